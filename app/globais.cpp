@@ -1,0 +1,20 @@
+#include "app/globais.h"
+
+void ReiniciarGlobais()
+{
+    EmpresaAtual = 0;
+    NomeEmpresa.clear();
+    UsuarioAtual = 0;
+    LoginUsuario.clear();
+    NomeUsuario.clear();
+    UsuarioAdministrador = false;
+    TelaAtual = 0;
+    TituloTelaAtiva.clear();
+    PastaServidor.clear();
+    ReferenciaLog.clear();
+    ObservacaoLog.clear();
+    StatusLog.clear();
+    ExtensoLinha1.clear();
+    ExtensoLinha2.clear();
+    DiaGlobal = MesGlobal = AnoGlobal = 0;
+}

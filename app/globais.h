@@ -1,0 +1,32 @@
+#pragma once
+// Values the screens share: the current company, user and screen, and the
+// hand-over values between screens. Each group is reset by tests.
+#include <QString>
+
+// Session
+inline int EmpresaAtual = 0;
+inline QString NomeEmpresa;
+inline int UsuarioAtual = 0;
+inline QString LoginUsuario;
+inline QString NomeUsuario;
+inline bool UsuarioAdministrador = false;
+inline int TelaAtual = 0;
+// Caption of the screen whose handler ran last (error log).
+inline QString TituloTelaAtiva;
+// Server folder, where erros.log and the shared folders live.
+inline QString PastaServidor;
+
+// History rows
+inline QString ReferenciaLog;
+inline QString ObservacaoLog;
+inline QString StatusLog;
+
+// Amounts and dates in words
+inline QString ExtensoLinha1;
+inline QString ExtensoLinha2;
+inline int DiaGlobal = 0;
+inline int MesGlobal = 0;
+inline int AnoGlobal = 0;
+
+// Puts every global back to its start value.
+void ReiniciarGlobais();

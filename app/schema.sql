@@ -1,0 +1,1 @@
+-- Subsystem 1: application frame and administration.

@@ -1,0 +1,84 @@
+# Shared build helpers.
+
+# Firebird client (object API), used through platform/db only.
+add_library(firebird_client INTERFACE)
+find_library(FBCLIENT_LIBRARY NAMES fbclient REQUIRED)
+target_link_libraries(firebird_client INTERFACE ${FBCLIENT_LIBRARY})
+
+# kelmaris_add_schema(ORDER <n> FILE <schema.sql>)
+# Registers a folder's schema; a new database runs them by ascending ORDER
+# (the subsystem number; 0 for what the platform itself needs).
+function(kelmaris_add_schema)
+  cmake_parse_arguments(S "" "ORDER;FILE" "" ${ARGN})
+  get_filename_component(abs ${S_FILE} ABSOLUTE)
+  math(EXPR padded "1000 + ${S_ORDER}")
+  set_property(GLOBAL APPEND PROPERTY KELMARIS_SCHEMAS "${padded}|${abs}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${abs})
+endfunction()
+
+# Writes every registered schema, in order, into the library kelmaris_schema
+# (function kelmaris::schemaScripts() of schema/schema_scripts.h).
+function(kelmaris_generate_schema_library)
+  get_property(entries GLOBAL PROPERTY KELMARIS_SCHEMAS)
+  list(SORT entries)
+  set(out_dir ${CMAKE_BINARY_DIR}/generated/schema)
+  set(body "")
+  foreach(e IN LISTS entries)
+    string(REPLACE "|" ";" parts "${e}")
+    list(GET parts 0 order)
+    list(GET parts 1 file)
+    math(EXPR order "${order} - 1000")
+    file(READ ${file} text)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${file})
+    string(APPEND body "        {${order}, \"${rel}\", R\"kelmaris_sql(${text})kelmaris_sql\"},\n")
+  endforeach()
+  file(MAKE_DIRECTORY ${out_dir}/schema)
+  file(CONFIGURE OUTPUT ${out_dir}/schema/schema_scripts.h CONTENT
+"#pragma once
+#include <string>
+#include <vector>
+
+namespace kelmaris {
+
+struct SchemaScript {
+    int order;
+    std::string file;
+    std::string sql;
+};
+
+// Every folder's schema.sql, in the order a new database runs them.
+const std::vector<SchemaScript>& schemaScripts();
+
+} // namespace kelmaris
+")
+  file(CONFIGURE OUTPUT ${out_dir}/schema_scripts.cpp CONTENT
+"#include \"schema/schema_scripts.h\"
+
+namespace kelmaris {
+
+const std::vector<SchemaScript>& schemaScripts()
+{
+    static const std::vector<SchemaScript> scripts = {
+@body@    };
+    return scripts;
+}
+
+} // namespace kelmaris
+" @ONLY)
+  add_library(kelmaris_schema STATIC ${out_dir}/schema_scripts.cpp)
+  target_include_directories(kelmaris_schema PUBLIC ${out_dir})
+endfunction()
+
+# kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...])
+# One test executable per folder; ctest runs it as one test, with the
+# Firebird test server available and Qt on the offscreen platform.
+function(kelmaris_add_test)
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES
+    FIXTURES_REQUIRED fbserver
+    TIMEOUT 1200
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+endfunction()

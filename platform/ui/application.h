@@ -1,0 +1,23 @@
+#pragma once
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+namespace ui {
+
+// The program's application object: an exception escaping an event handler
+// ends that handler only. The silent abort is swallowed; anything else goes
+// to the handler the main window installs (error log and translation).
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    using ExceptionHandler = std::function<void(const QString& message)>;
+    static void setExceptionHandler(ExceptionHandler handler);
+    // Runs the installed handler for the exception in flight; used by code
+    // that catches on its own (timers, worker hand-overs).
+    static void handleException(std::exception_ptr error);
+};
+
+} // namespace ui

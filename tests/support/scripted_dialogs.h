@@ -1,0 +1,42 @@
+#pragma once
+// Answers the program's message boxes from a queue and records every one.
+// A dialog with no answer queued fails the test; answers left unused when
+// the responder goes out of scope fail it too.
+#include "platform/ui/dialogs.h"
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+namespace testsupport {
+
+struct ShownDialog {
+    QString caption;
+    QString text;
+    ui::Icon icon;
+    std::vector<QString> buttonCaptions;
+};
+
+class ScriptedDialogs : public ui::DialogService {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    // Queues the answer to the next dialog; Button::None means "Esc".
+    ScriptedDialogs& answer(ui::Button button);
+    ScriptedDialogs& answerOk() { return answer(ui::Button::Ok); }
+
+    const std::vector<ShownDialog>& shown() const { return shown_; }
+    QString lastText() const { return shown_.empty() ? QString() : shown_.back().text; }
+    void clear() { shown_.clear(); }
+
+    ui::Button message(const ui::MessageRequest& request) override;
+
+private:
+    std::deque<ui::Button> answers_;
+    std::vector<ShownDialog> shown_;
+};
+
+} // namespace testsupport

@@ -1,0 +1,14 @@
+#pragma once
+
+// The bank files' 8-bit character set at the file boundary.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Text of a bank file in the banks' 8-bit character set.
+QByteArray TextoParaArquivoBanco(const QString& texto);
+
+// Writes the records, each followed by CR LF (the last one too), replacing the
+// file only once everything is written. Raises EvqCobranca on failure.
+void GravarArquivoBanco(const QString& nomeArquivo, const QStringList& registros);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "collection_engine/vqBancoClasse.h"
+
+class TvqBanco341 : public TvqBancoClasse {
+public:
+    bool GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa);
+
+    QString GetNomeBanco() override;
+    QString GetCampoLivreCodigoBarra(const TvqTitulo& titulo) override;
+    QString CalcularDigitoNossoNumero(const TvqTitulo& titulo) override;
+    void FormatarBoleto(const TvqTitulo& titulo, QString& agenciaCodigoCedente, QString& nossoNumero,
+                        QString& carteira, QString& especie) override;
+    bool GerarRemessa(TvqCobranca& cobranca, QStringList& remessa) override;
+};

@@ -1,0 +1,95 @@
+#include "platform/db/client_config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <mutex>
+
+namespace db {
+
+namespace {
+
+QString& rootSlot()
+{
+    static QString root;
+    return root;
+}
+
+// The installed engine: plugins, character sets and messages.
+QString engineFolder()
+{
+    const QStringList candidates = {
+        QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0"),
+        QStringLiteral("/usr/lib/aarch64-linux-gnu/firebird/3.0"),
+        QStringLiteral("/usr/lib/firebird/3.0"),
+        QStringLiteral("/opt/firebird"),
+    };
+    for (const QString& c : candidates)
+        if (QFileInfo::exists(c + QStringLiteral("/plugins")))
+            return c;
+    return {};
+}
+
+void writeIfChanged(const QString& path, const QByteArray& content)
+{
+    QFile current(path);
+    if (current.open(QIODevice::ReadOnly) && current.readAll() == content)
+        return;
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(content);
+        f.commit();
+    }
+}
+
+} // namespace
+
+void setClientRoot(const QString& folder) { rootSlot() = folder; }
+
+QString clientRoot()
+{
+    if (!rootSlot().isEmpty())
+        return rootSlot();
+    const QByteArray env = qgetenv("KELMARIS_FIREBIRD_ROOT");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        cache = QDir::tempPath();
+    return cache + QStringLiteral("/kelmaris/firebird");
+}
+
+void prepareClientEnvironment()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QString engine = engineFolder();
+        if (engine.isEmpty())
+            return; // the engine's own defaults; attaching will report what is missing
+        const QString root = clientRoot();
+        QDir().mkpath(root + QStringLiteral("/lock"));
+        for (const char* entry : {"plugins", "UDF", "firebird.msg", "plugins.conf"}) {
+            const QString link = root + QLatin1Char('/') + QLatin1String(entry);
+            if (!QFileInfo(link).exists() && !QFileInfo(link).isSymLink())
+                QFile::link(engine + QLatin1Char('/') + QLatin1String(entry), link);
+        }
+        // The character sets are not found through a linked folder, so they are copied.
+        QDir().mkpath(root + QStringLiteral("/intl"));
+        for (const char* entry : {"libfbintl.so", "fbintl.conf"}) {
+            const QString target = root + QStringLiteral("/intl/") + QLatin1String(entry);
+            if (!QFileInfo::exists(target))
+                QFile::copy(engine + QStringLiteral("/intl/") + QLatin1String(entry), target);
+        }
+        writeIfChanged(root + QStringLiteral("/firebird.conf"),
+                       QStringLiteral("ServerMode = SuperClassic\nSecurityDatabase = %1/security3.fdb\n")
+                           .arg(root)
+                           .toUtf8());
+        writeIfChanged(root + QStringLiteral("/databases.conf"), QByteArray());
+        qputenv("FIREBIRD", QFile::encodeName(root));
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(root + QStringLiteral("/lock")));
+    });
+}
+
+} // namespace db

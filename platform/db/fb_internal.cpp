@@ -1,0 +1,82 @@
+#include "platform/db/fb_internal.h"
+
+#include "platform/db/client_config.h"
+
+namespace db::detail {
+
+Firebird::IMaster* master()
+{
+    static Firebird::IMaster* m = [] {
+        prepareClientEnvironment();
+        return Firebird::fb_get_master_interface();
+    }();
+    return m;
+}
+
+Firebird::IUtil* util()
+{
+    static Firebird::IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+Status::Status() : wrapper_(master()->getStatus()) {}
+
+Status::~Status()
+{
+    wrapper_.dispose();
+}
+
+bool Status::failed() const
+{
+    return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0;
+}
+
+void Status::check(const QString& statement)
+{
+    if (!failed())
+        return;
+    Error e = toError();
+    if (!statement.isEmpty())
+        e.setStatement(statement);
+    throw e;
+}
+
+Error Status::toError() const
+{
+    std::vector<long> codes;
+    QStringList arguments;
+    QString sqlState;
+    const intptr_t* v = wrapper_.getErrors();
+    while (v && *v != isc_arg_end) {
+        const intptr_t kind = *v++;
+        switch (kind) {
+        case isc_arg_gds:
+            codes.push_back(static_cast<long>(*v++));
+            break;
+        case isc_arg_string:
+        case isc_arg_interpreted:
+            arguments << QString::fromUtf8(reinterpret_cast<const char*>(*v++));
+            break;
+        case isc_arg_sql_state:
+            sqlState = QString::fromLatin1(reinterpret_cast<const char*>(*v++));
+            break;
+        case isc_arg_cstring: {
+            const auto len = static_cast<qsizetype>(*v++);
+            arguments << QString::fromUtf8(reinterpret_cast<const char*>(*v++), len);
+            break;
+        }
+        default: // numbers, warnings, OS errors: one value each
+            ++v;
+            break;
+        }
+    }
+    char buffer[4096];
+    // formatStatus takes a non-const status; the wrapper is not changed by it.
+    auto* self = const_cast<Firebird::CheckStatusWrapper*>(&wrapper_);
+    const unsigned n = util()->formatStatus(buffer, sizeof buffer - 1, self);
+    buffer[std::min<unsigned>(n, sizeof buffer - 1)] = 0;
+    QString text = QString::fromUtf8(buffer).trimmed();
+    return Error(text, std::move(codes), sqlState, arguments);
+}
+
+} // namespace db::detail

@@ -1,0 +1,605 @@
+#include "platform/db/query.h"
+
+#include "platform/db/fb_internal.h"
+#include "platform/db/sql_text.h"
+
+#include <cstring>
+
+using namespace Firebird;
+
+namespace db {
+
+namespace {
+
+constexpr unsigned kCharsetUtf8 = 4;
+constexpr unsigned kCharsetOctets = 1;
+
+unsigned bytesPerChar(unsigned charset)
+{
+    switch (charset) {
+    case kCharsetUtf8: return 4;
+    case 3: return 3; // UNICODE_FSS
+    default: return 1;
+    }
+}
+
+// How a column of the output message is copied into the row store.
+struct OutColumn {
+    unsigned type;
+    unsigned offset;
+    unsigned nullOffset;
+    unsigned length;
+    bool scaled;
+};
+
+QByteArray readBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id)
+{
+    detail::Status st;
+    IBlob* blob = att->openBlob(&st, tra, id, 0, nullptr);
+    st.check();
+    QByteArray data;
+    char chunk[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT)
+            data.append(chunk, static_cast<qsizetype>(got));
+        else
+            break;
+    }
+    if (st.failed()) {
+        blob->release();
+        st.check();
+    }
+    blob->close(&st);
+    if (st.failed())
+        blob->release();
+    return data;
+}
+
+ISC_QUAD writeBlob(IAttachment* att, ITransaction* tra, const QByteArray& data)
+{
+    detail::Status st;
+    ISC_QUAD id{};
+    IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
+    st.check();
+    for (qsizetype pos = 0; pos < data.size() && !st.failed(); pos += 32768) {
+        const auto n = static_cast<unsigned>(std::min<qsizetype>(32768, data.size() - pos));
+        blob->putSegment(&st, n, data.constData() + pos);
+    }
+    if (!st.failed())
+        blob->close(&st);
+    if (st.failed()) {
+        blob->release();
+        st.check();
+    }
+    return id;
+}
+
+} // namespace
+
+struct Query::Statement {
+    IStatement* handle = nullptr;
+    IMessageMetadata* in = nullptr;
+    IMessageMetadata* out = nullptr;
+    unsigned type = 0;
+    IAttachment* attachment = nullptr;
+
+    ~Statement() { reset(); }
+    void reset()
+    {
+        if (in)
+            in->release();
+        if (out)
+            out->release();
+        if (handle) {
+            detail::Status st;
+            handle->free(&st);
+            if (st.failed())
+                handle->release();
+        }
+        handle = nullptr;
+        in = out = nullptr;
+        attachment = nullptr;
+    }
+};
+
+// Input message built for the values at hand; the engine converts them to
+// the declared parameter types (and reports what does not convert).
+class InputMessage {
+public:
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buffer;
+
+    ~InputMessage()
+    {
+        if (meta)
+            meta->release();
+    }
+};
+
+Query::Query(Transaction& transaction, const QString& sql)
+    : tr_(&transaction), stmt_(std::make_unique<Statement>())
+{
+    if (!sql.isEmpty())
+        setSql(sql);
+}
+
+Query::Query(const Database& database, Transaction& transaction, const QString& sql)
+    : Query(transaction, sql)
+{
+    if (database.connection() != transaction.database().connection())
+        throw Error(QStringLiteral("A transação pertence a outro banco de dados."));
+}
+
+Query::~Query() = default;
+
+void Query::setSql(const QString& sql)
+{
+    if (sql == sql_)
+        return;
+    close();
+    stmt_->reset();
+    sql_ = sql;
+    names_ = paramCheck_ ? detail::parseParameters(sql).names : QStringList();
+    // Values of parameters still present are kept, as when a filter is added.
+    for (auto it = params_.begin(); it != params_.end();)
+        it = names_.contains(it.key()) ? std::next(it) : params_.erase(it);
+}
+
+void Query::setParamCheck(bool check)
+{
+    if (check == paramCheck_)
+        return;
+    paramCheck_ = check;
+    const QString sql = sql_;
+    sql_.clear();
+    setSql(sql);
+}
+
+QStringList Query::paramNames() const
+{
+    QStringList unique;
+    for (const QString& n : names_)
+        if (!unique.contains(n))
+            unique << n;
+    return unique;
+}
+
+bool Query::hasParam(const QString& name) const
+{
+    return names_.contains(name.toUpper());
+}
+
+void Query::requireParam(const QString& name) const
+{
+    if (!hasParam(name))
+        throw Error(QStringLiteral("Parâmetro %1 não encontrado no comando.").arg(name));
+}
+
+void Query::setParam(const QString& name, const QVariant& v, bool blob)
+{
+    requireParam(name);
+    params_.insert(name.toUpper(), Param{v, blob});
+}
+
+void Query::setBlobText(const QString& name, const QString& v)
+{
+    setParam(name, v, true);
+}
+
+void Query::setBlob(const QString& name, const QByteArray& v)
+{
+    setParam(name, v, true);
+}
+
+const QVariant* Query::paramFor(const QString& name, bool* blob) const
+{
+    auto it = params_.constFind(name);
+    if (it == params_.constEnd())
+        return nullptr;
+    *blob = it->blob;
+    return &it->value;
+}
+
+QVariant Query::paramValue(const QString& name) const
+{
+    requireParam(name);
+    return params_.value(name.toUpper()).value;
+}
+
+void Query::clearParams()
+{
+    params_.clear();
+}
+
+void Query::checkCanModify() const
+{
+    throw Error(QStringLiteral("A consulta é somente leitura."));
+}
+
+void Query::prepare()
+{
+    tr_->ensureActive();
+    IAttachment* att = tr_->database().attachment();
+    if (stmt_->handle && stmt_->attachment == att)
+        return;
+    stmt_->reset();
+    if (detail::isBlankSql(sql_))
+        throw Error(QStringLiteral("Comando SQL vazio."));
+    const QByteArray text = (paramCheck_ ? detail::parseParameters(sql_).sql : sql_).toUtf8();
+    detail::Status st;
+    IStatement* s = att->prepare(&st, tr_->handle(), static_cast<unsigned>(text.size()), text.constData(),
+                                 3, IStatement::PREPARE_PREFETCH_METADATA);
+    st.check(sql_);
+    stmt_->handle = s;
+    stmt_->attachment = att;
+    stmt_->type = s->getType(&st);
+    stmt_->in = s->getInputMetadata(&st);
+    stmt_->out = s->getOutputMetadata(&st);
+    st.check(sql_);
+}
+
+namespace {
+
+void buildInput(InputMessage& msg, IMessageMetadata* declared, const QStringList& names,
+                const std::function<const QVariant*(const QString&, bool*)>& lookup,
+                IAttachment* att, ITransaction* tra, const QString& sql)
+{
+    detail::Status st;
+    const unsigned count = declared->getCount(&st);
+    if (count == 0) {
+        declared->addRef();
+        msg.meta = declared;
+        return;
+    }
+    if (count != static_cast<unsigned>(names.size()))
+        throw Error(QStringLiteral("O comando tem %1 parâmetros e %2 nomes.").arg(count).arg(names.size()));
+    IMetadataBuilder* b = declared->getBuilder(&st);
+    st.check(sql);
+    std::vector<QByteArray> bytes(count);
+    for (unsigned i = 0; i < count; ++i) {
+        bool blob = false;
+        const QVariant* v = lookup(names[static_cast<int>(i)], &blob);
+        const unsigned declaredType = declared->getType(&st, i) & ~1u;
+        if (!v || v->isNull() || !v->isValid())
+            continue; // declared type, null flag set below
+        const int id = v->metaType().id();
+        auto set = [&](unsigned type, unsigned len, int scale = 0) {
+            b->setType(&st, i, type);
+            b->setLength(&st, i, len);
+            b->setScale(&st, i, scale);
+        };
+        if (blob || declaredType == SQL_BLOB) {
+            set(SQL_BLOB, sizeof(ISC_QUAD));
+            if (declaredType != SQL_BLOB)
+                b->setSubType(&st, i, id == QMetaType::QByteArray ? 0 : 1);
+            continue;
+        }
+        switch (id) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+            set(SQL_INT64, 8);
+            break;
+        case QMetaType::Bool:
+            if (declaredType == SQL_BOOLEAN)
+                set(SQL_BOOLEAN, 1);
+            else
+                set(SQL_INT64, 8);
+            break;
+        case QMetaType::Double: case QMetaType::Float:
+            set(SQL_DOUBLE, 8);
+            break;
+        case QMetaType::QDate:
+            set(SQL_TYPE_DATE, 4);
+            break;
+        case QMetaType::QTime:
+            set(SQL_TYPE_TIME, 4);
+            break;
+        case QMetaType::QDateTime:
+            set(SQL_TIMESTAMP, 8);
+            break;
+        case QMetaType::QByteArray:
+            bytes[i] = v->toByteArray();
+            set(SQL_VARYING, static_cast<unsigned>(std::max<qsizetype>(1, bytes[i].size())));
+            b->setCharSet(&st, i, kCharsetOctets);
+            break;
+        default:
+            bytes[i] = detail::variantToString(*v).toUtf8();
+            set(SQL_VARYING, static_cast<unsigned>(std::max<qsizetype>(1, bytes[i].size())));
+            b->setCharSet(&st, i, kCharsetUtf8);
+            break;
+        }
+    }
+    msg.meta = b->getMetadata(&st);
+    b->release();
+    st.check(sql);
+    msg.buffer.assign(msg.meta->getMessageLength(&st), 0);
+    unsigned char* buf = msg.buffer.data();
+    for (unsigned i = 0; i < count; ++i) {
+        bool blob = false;
+        const QVariant* v = lookup(names[static_cast<int>(i)], &blob);
+        const unsigned off = msg.meta->getOffset(&st, i);
+        const auto nullFlag = reinterpret_cast<short*>(buf + msg.meta->getNullOffset(&st, i));
+        if (!v || v->isNull() || !v->isValid()) {
+            *nullFlag = -1;
+            continue;
+        }
+        *nullFlag = 0;
+        unsigned char* p = buf + off;
+        switch (msg.meta->getType(&st, i) & ~1u) {
+        case SQL_INT64: {
+            const ISC_INT64 x = detail::variantToInt64(*v);
+            std::memcpy(p, &x, 8);
+            break;
+        }
+        case SQL_BOOLEAN:
+            *p = v->toBool() ? 1 : 0;
+            break;
+        case SQL_DOUBLE: {
+            const double x = v->toDouble();
+            std::memcpy(p, &x, 8);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            const ISC_DATE d = static_cast<ISC_DATE>(v->toDate().toJulianDay() - detail::kJulianOffset);
+            std::memcpy(p, &d, 4);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            const ISC_TIME t = static_cast<ISC_TIME>(v->toTime().msecsSinceStartOfDay()) * 10;
+            std::memcpy(p, &t, 4);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = v->toDateTime();
+            const ISC_DATE d = static_cast<ISC_DATE>(dt.date().toJulianDay() - detail::kJulianOffset);
+            const ISC_TIME t = static_cast<ISC_TIME>(dt.time().msecsSinceStartOfDay()) * 10;
+            std::memcpy(p, &d, 4);
+            std::memcpy(p + 4, &t, 4);
+            break;
+        }
+        case SQL_VARYING: {
+            const auto len = static_cast<unsigned short>(bytes[i].size());
+            std::memcpy(p, &len, 2);
+            std::memcpy(p + 2, bytes[i].constData(), len);
+            break;
+        }
+        case SQL_BLOB: {
+            const QByteArray data = v->metaType().id() == QMetaType::QByteArray
+                ? v->toByteArray() : detail::variantToString(*v).toUtf8();
+            ISC_QUAD id = writeBlob(att, tra, data);
+            std::memcpy(p, &id, sizeof id);
+            break;
+        }
+        default:
+            throw Error(QStringLiteral("Tipo de parâmetro não suportado."));
+        }
+    }
+    st.check(sql);
+}
+
+} // namespace
+
+std::vector<FieldDef> Query::describeOutput()
+{
+    detail::Status st;
+    IMessageMetadata* m = stmt_->out;
+    const unsigned count = m->getCount(&st);
+    std::vector<FieldDef> defs(count);
+    for (unsigned i = 0; i < count; ++i) {
+        FieldDef& d = defs[i];
+        const char* alias = m->getAlias(&st, i);
+        d.name = QString::fromUtf8(alias && *alias ? alias : m->getField(&st, i));
+        const unsigned type = m->getType(&st, i) & ~1u;
+        const int scale = m->getScale(&st, i);
+        const unsigned len = m->getLength(&st, i);
+        d.scale = scale;
+        switch (type) {
+        case SQL_TEXT: d.type = FieldType::Char; d.size = static_cast<int>(len / bytesPerChar(m->getCharSet(&st, i))); break;
+        case SQL_VARYING: d.type = FieldType::VarChar; d.size = static_cast<int>(len / bytesPerChar(m->getCharSet(&st, i))); break;
+        case SQL_SHORT: d.type = scale < 0 ? FieldType::Numeric : FieldType::SmallInt; break;
+        case SQL_LONG: d.type = scale < 0 ? FieldType::Numeric : FieldType::Integer; break;
+        case SQL_INT64: d.type = scale < 0 ? FieldType::Numeric : FieldType::BigInt; break;
+        case SQL_FLOAT: d.type = FieldType::Float; break;
+        case SQL_DOUBLE: case SQL_D_FLOAT: d.type = FieldType::Double; break;
+        case SQL_TYPE_DATE: d.type = FieldType::Date; break;
+        case SQL_TYPE_TIME: d.type = FieldType::Time; break;
+        case SQL_TIMESTAMP: d.type = FieldType::DateTime; break;
+        case SQL_BLOB: d.type = m->getSubType(&st, i) == 1 ? FieldType::BlobText : FieldType::Blob; break;
+        case SQL_BOOLEAN: d.type = FieldType::Boolean; break;
+        default: d.type = FieldType::Unknown; break;
+        }
+    }
+    st.check(sql_);
+    return defs;
+}
+
+void Query::loadRows(bool cursor)
+{
+    detail::Status st;
+    IAttachment* att = stmt_->attachment;
+    ITransaction* tra = tr_->handle();
+    InputMessage in;
+    buildInput(in, stmt_->in, names_,
+               [this](const QString& n, bool* blob) { return paramFor(n, blob); },
+               att, tra, sql_);
+
+    std::vector<FieldDef> defs = describeOutput();
+    IMessageMetadata* m = stmt_->out;
+    const unsigned count = m->getCount(&st);
+    std::vector<OutColumn> cols(count);
+    for (unsigned i = 0; i < count; ++i)
+        cols[i] = {m->getType(&st, i) & ~1u, m->getOffset(&st, i), m->getNullOffset(&st, i),
+                   m->getLength(&st, i), defs[i].type == FieldType::Numeric};
+    std::vector<unsigned char> buffer(m->getMessageLength(&st));
+    st.check(sql_);
+
+    defineFields(std::move(defs));
+    detail::RowStore& rows = store();
+    const unsigned char* buf = buffer.data();
+    auto storeRow = [&]() {
+        rows.begin();
+        for (unsigned i = 0; i < count; ++i) {
+            const OutColumn& c = cols[i];
+            if (*reinterpret_cast<const short*>(buf + c.nullOffset))
+                continue;
+            const int col = static_cast<int>(i);
+            const unsigned char* p = buf + c.offset;
+            switch (c.type) {
+            case SQL_VARYING: {
+                unsigned short len;
+                std::memcpy(&len, p, 2);
+                rows.setBytes(col, reinterpret_cast<const char*>(p + 2), len);
+                break;
+            }
+            case SQL_TEXT: {
+                // Padding is dropped here and restored to the declared size on read.
+                unsigned len = c.length;
+                while (len > 0 && p[len - 1] == ' ')
+                    --len;
+                rows.setBytes(col, reinterpret_cast<const char*>(p), len);
+                break;
+            }
+            case SQL_SHORT: {
+                short x;
+                std::memcpy(&x, p, 2);
+                c.scaled ? rows.setInt64(col, x) : rows.setInt32(col, x);
+                break;
+            }
+            case SQL_LONG: {
+                int32_t x;
+                std::memcpy(&x, p, 4);
+                c.scaled ? rows.setInt64(col, x) : rows.setInt32(col, x);
+                break;
+            }
+            case SQL_INT64: {
+                int64_t x;
+                std::memcpy(&x, p, 8);
+                rows.setInt64(col, x);
+                break;
+            }
+            case SQL_FLOAT: {
+                float x;
+                std::memcpy(&x, p, 4);
+                rows.setDouble(col, x);
+                break;
+            }
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                double x;
+                std::memcpy(&x, p, 8);
+                rows.setDouble(col, x);
+                break;
+            }
+            case SQL_TYPE_DATE:
+            case SQL_TYPE_TIME: {
+                int32_t x;
+                std::memcpy(&x, p, 4);
+                rows.setInt32(col, x);
+                break;
+            }
+            case SQL_TIMESTAMP: {
+                int32_t d;
+                uint32_t t;
+                std::memcpy(&d, p, 4);
+                std::memcpy(&t, p + 4, 4);
+                rows.setInt64(col, (static_cast<int64_t>(d) << 32) | t);
+                break;
+            }
+            case SQL_BOOLEAN:
+                rows.setBool(col, *p != 0);
+                break;
+            case SQL_BLOB: {
+                ISC_QUAD id;
+                std::memcpy(&id, p, sizeof id);
+                const QByteArray data = readBlob(att, tra, &id);
+                rows.setBytes(col, data.constData(), static_cast<size_t>(data.size()));
+                break;
+            }
+            default:
+                break; // arrays and the like read as null
+            }
+        }
+        rows.append();
+    };
+
+    if (cursor) {
+        IResultSet* rs = stmt_->handle->openCursor(&st, tra, in.meta, in.buffer.data(), m, 0);
+        st.check(sql_);
+        int r;
+        while ((r = rs->fetchNext(&st, buffer.data())) == IStatus::RESULT_OK)
+            storeRow();
+        if (st.failed()) {
+            rs->release();
+            deactivate();
+            st.check(sql_);
+        }
+        rs->close(&st);
+        if (st.failed())
+            rs->release();
+        rowsAffected_ = 0;
+    } else {
+        stmt_->handle->execute(&st, tra, in.meta, in.buffer.data(), m, buffer.data());
+        st.check(sql_);
+        storeRow();
+        rowsAffected_ = static_cast<qint64>(stmt_->handle->getAffectedRecords(&st));
+    }
+    activate();
+}
+
+void Query::open()
+{
+    close();
+    prepare();
+    if (stmt_->type != isc_info_sql_stmt_select && stmt_->type != isc_info_sql_stmt_select_for_upd) {
+        detail::Status st;
+        if (stmt_->out->getCount(&st) == 0)
+            throw Error(QStringLiteral("O comando não retorna registros."), {});
+    }
+    if (stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd)
+        loadRows(true);
+    else
+        loadRows(false);
+}
+
+void Query::close()
+{
+    deactivate();
+}
+
+qint64 Query::execute()
+{
+    close();
+    prepare();
+    if (stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd) {
+        loadRows(true);
+        return recordCount();
+    }
+    detail::Status st;
+    if (stmt_->out->getCount(&st) > 0) {
+        loadRows(false);
+        return rowsAffected_;
+    }
+    InputMessage in;
+    buildInput(in, stmt_->in, names_,
+               [this](const QString& n, bool* blob) { return paramFor(n, blob); },
+               stmt_->attachment, tr_->handle(), sql_);
+    stmt_->handle->execute(&st, tr_->handle(), in.meta, in.buffer.data(), nullptr, nullptr);
+    st.check(sql_);
+    rowsAffected_ = static_cast<qint64>(stmt_->handle->getAffectedRecords(&st));
+    if (st.failed())
+        rowsAffected_ = 0;
+    return rowsAffected_;
+}
+
+void Query::clear()
+{
+    close();
+    stmt_->reset();
+    sql_.clear();
+    names_.clear();
+    params_.clear();
+}
+
+} // namespace db

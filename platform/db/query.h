@@ -1,0 +1,83 @@
+#pragma once
+// A statement with :NAME parameters. A SELECT is opened and all its rows are
+// fetched into the buffer; other statements are executed. Rows stay readable
+// after the transaction ends.
+#include "platform/db/record_set.h"
+#include "platform/db/transaction.h"
+
+#include <memory>
+
+namespace db {
+
+class Query : public RecordSet {
+public:
+    explicit Query(Transaction& transaction, const QString& sql = {});
+    Query(const Database& database, Transaction& transaction, const QString& sql = {});
+    ~Query() override;
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    // Off for procedure and trigger bodies, whose :variables are not parameters.
+    void setParamCheck(bool check);
+    bool paramCheck() const { return paramCheck_; }
+
+    Transaction& transaction() const { return *tr_; }
+    Database database() const { return tr_->database(); }
+
+    // Parameters, by name (case-insensitive); a name used several times in the
+    // SQL takes the same value everywhere. A parameter never set is NULL.
+    QStringList paramNames() const;
+    bool hasParam(const QString& name) const;
+    void setInt(const QString& name, int v) { setParam(name, v); }
+    void setInt64(const QString& name, qint64 v) { setParam(name, static_cast<qlonglong>(v)); }
+    void setDouble(const QString& name, double v) { setParam(name, v); }
+    void setBool(const QString& name, bool v) { setParam(name, v); }
+    void setString(const QString& name, const QString& v) { setParam(name, v); }
+    void setDate(const QString& name, const QDate& v) { setParam(name, v.isValid() ? QVariant(v) : QVariant()); }
+    void setDateTime(const QString& name, const QDateTime& v) { setParam(name, v.isValid() ? QVariant(v) : QVariant()); }
+    void setTime(const QString& name, const QTime& v) { setParam(name, v.isValid() ? QVariant(v) : QVariant()); }
+    void setBlobText(const QString& name, const QString& v);
+    void setBlob(const QString& name, const QByteArray& v);
+    void setNull(const QString& name) { setParam(name, QVariant()); }
+    void setValue(const QString& name, const QVariant& v) { setParam(name, v); }
+    QVariant paramValue(const QString& name) const;
+    void clearParams();
+
+    void prepare();
+    // Runs a SELECT and buffers every row; the cursor is on the first row.
+    void open();
+    void close();
+    bool isOpen() const { return isActive(); }
+    // Runs any other statement and returns the rows it changed. Output values
+    // (EXECUTE PROCEDURE, RETURNING) become the current record. A SELECT is opened.
+    qint64 execute();
+    qint64 executeProcedure() { return execute(); }
+    qint64 rowsAffected() const { return rowsAffected_; }
+    // Closes and forgets the SQL and the parameters.
+    void clear();
+
+protected:
+    void checkCanModify() const override;
+
+private:
+    struct Param {
+        QVariant value;
+        bool blob = false;
+    };
+    struct Statement;
+    void setParam(const QString& name, const QVariant& v, bool blob = false);
+    void requireParam(const QString& name) const;
+    const QVariant* paramFor(const QString& name, bool* blob) const;
+    std::vector<FieldDef> describeOutput();
+    void loadRows(bool cursor);
+
+    Transaction* tr_;
+    QString sql_;
+    bool paramCheck_ = true;
+    QStringList names_;
+    QHash<QString, Param> params_;
+    qint64 rowsAffected_ = 0;
+    std::unique_ptr<Statement> stmt_;
+};
+
+} // namespace db

@@ -1,0 +1,208 @@
+#pragma once
+// Buffered rows with a cursor, the base of queries, editable datasets and
+// in-memory tables: navigation, field access, and the edit cycle
+// (append/edit/post/cancel/remove) with its hooks and field events.
+#include "platform/db/error.h"
+#include "platform/db/row_store.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+namespace db {
+
+class RecordSet;
+
+// Accessor for one column, on the current row (or on a fixed row for filters).
+class Field {
+public:
+    Field() = default;
+    Field(RecordSet* set, int column, int storeRow = -1) : set_(set), col_(column), row_(storeRow) {}
+
+    bool isValid() const { return set_ != nullptr; }
+    int index() const { return col_; }
+    const FieldDef& def() const;
+    const QString& name() const { return def().name; }
+    FieldType type() const { return def().type; }
+    int size() const { return def().size; }
+
+    bool isNull() const;
+    QString asString() const;
+    int asInt() const;
+    qint64 asInt64() const;
+    double asDouble() const;
+    bool asBool() const;
+    QDate asDate() const;
+    QDateTime asDateTime() const;
+    QTime asTime() const;
+    QString asBlobText() const { return asString(); }
+    QByteArray asByteArray() const;
+    QVariant value() const;
+
+    // Writes go to the edit buffer (edit/insert state) or, for calculated
+    // fields, to the row being calculated.
+    void setValue(const QVariant& v);
+    void setString(const QString& v) { setValue(v); }
+    void setInt(int v) { setValue(v); }
+    void setInt64(qint64 v) { setValue(static_cast<qlonglong>(v)); }
+    void setDouble(double v) { setValue(v); }
+    void setBool(bool v) { setValue(v); }
+    void setDate(const QDate& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
+    void setDateTime(const QDateTime& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
+    void setTime(const QTime& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
+    void setBlobText(const QString& v) { setValue(v); }
+    void setNull() { setValue(QVariant()); }
+    // Text typed by the user: passes through the field's text setter first.
+    void setText(const QString& text);
+
+private:
+    const char* storedRow() const;
+    const QVariant* buffered() const;
+
+    RecordSet* set_ = nullptr;
+    int col_ = -1;
+    int row_ = -1;
+};
+
+// One row seen by a filter.
+class RowRef {
+public:
+    RowRef(const RecordSet* set, int storeRow) : set_(set), row_(storeRow) {}
+    Field field(const QString& name) const;
+
+private:
+    const RecordSet* set_;
+    int row_;
+};
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+
+struct SortKey {
+    int column = -1;
+    bool descending = false;
+    bool caseInsensitive = false;
+};
+
+class RecordSet {
+public:
+    using Hook = std::function<void(RecordSet&)>;
+    using FieldHook = std::function<void(Field)>;
+    using TextSetter = std::function<QVariant(Field, const QString&)>;
+
+    RecordSet() = default;
+    virtual ~RecordSet() = default;
+    RecordSet(const RecordSet&) = delete;
+    RecordSet& operator=(const RecordSet&) = delete;
+
+    bool isActive() const { return state_ != DatasetState::Inactive; }
+    DatasetState state() const { return state_; }
+
+    // Navigation. After first()/open bof() is true; next() past the last row
+    // sets eof() and stays on the last row. Navigating while editing posts.
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    int recNo() const; // 1-based; 0 when empty
+    void setRecNo(int recNo);
+
+    // Positions on the first row whose fields ("A;B") equal the values (a
+    // QVariantList for several fields); stays put and returns false if none.
+    bool locate(const QString& fields, const QVariant& values, int options = 0);
+    // On rows sorted ascending by the fields, positions on the first row whose
+    // key is >= the values; true when that row matches exactly.
+    bool locateNearest(const QString& fields, const QVariantList& values);
+
+    int fieldCount() const { return static_cast<int>(store_.defs().size()); }
+    const FieldDef& fieldDef(int index) const { return store_.defs()[static_cast<size_t>(index)]; }
+    const std::vector<FieldDef>& fieldDefs() const { return store_.defs(); }
+    QStringList fieldNames() const;
+    int fieldIndex(const QString& name) const; // -1 when absent; case-insensitive
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    Field field(const QString& name) const;    // throws db::Error when absent
+    Field field(int index) const;
+
+    // Editing.
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+    bool isEditing() const { return state_ == DatasetState::Edit || state_ == DatasetState::Insert; }
+
+    // Hooks: beforePost and beforeDelete refuse by throwing.
+    Hook onNewRecord, beforePost, afterPost, beforeDelete, afterDelete, afterScroll, onCalcFields;
+
+    // Field options, set before or after opening (kept by name).
+    void setFieldReadOnly(const QString& name, bool readOnly = true);
+    void setTextSetter(const QString& name, TextSetter setter);
+    void setValidator(const QString& name, FieldHook validate); // throws to refuse the value
+    void setOnChange(const QString& name, FieldHook changed);
+    // A column that exists only in memory, filled by onCalcFields.
+    void addCalculatedField(const QString& name, FieldType type, int size = 0);
+
+    // Bytes held by the buffered rows.
+    size_t memoryUsed() const { return store_.memoryUsed(); }
+
+protected:
+    // Sets the columns (the calculated ones are added at the end) and empties the rows.
+    void defineFields(std::vector<FieldDef> defs);
+    detail::RowStore& store() { return store_; }
+    const detail::RowStore& store() const { return store_; }
+    // After rows were loaded: browse state on the first row.
+    void activate();
+    void deactivate();
+    // Persistence of a posted or removed row; throwing keeps the row as it was.
+    virtual void checkCanModify() const {}
+    virtual void writeRow(bool inserting, const std::vector<QVariant>& values, const char* oldRow);
+    virtual void deleteRow(const char* row);
+    // The order and filter of the rows; rebuildView() applies them.
+    virtual std::vector<SortKey> sortKeys() const { return {}; }
+    void setFilterPredicate(std::function<bool(const RowRef&)> filter);
+    void rebuildView();
+    void calculateAllRows();
+    bool seek(const std::vector<SortKey>& keys, const QVariantList& values);
+    int currentStoreRow() const;
+    void scrolled();
+    bool isFieldReadOnly(int col) const;
+
+private:
+    friend class Field;
+    friend class RowRef;
+    struct FieldEvents {
+        bool readOnly = false;
+        TextSetter textSetter;
+        FieldHook validate, changed;
+    };
+    const FieldEvents* eventsFor(int col) const;
+    void setFieldValue(int col, const QVariant& v, int storeRow);
+    void recalculate();
+    void checkBrowse();
+    int storeRowAt(int pos) const { return hasView_ ? view_[static_cast<size_t>(pos)] : pos; }
+    void moveTo(int pos);
+
+    detail::RowStore store_;
+    std::vector<FieldDef> calculated_;
+    QHash<QString, int> index_;
+    QHash<QString, FieldEvents> events_;
+    DatasetState state_ = DatasetState::Inactive;
+    int pos_ = -1;
+    bool bof_ = true, eof_ = true;
+    bool hasView_ = false;
+    std::vector<int> view_;
+    std::function<bool(const RowRef&)> filter_;
+    std::vector<QVariant> buffer_;
+    // Row whose calculated fields are being filled (-1: none).
+    int calcRow_ = -1;
+    std::vector<QVariant> calcValues_;
+};
+
+} // namespace db

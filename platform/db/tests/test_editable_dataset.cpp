@@ -1,0 +1,184 @@
+#include "platform/db/tests/scratch_schema.h"
+
+#include "platform/db/editable_dataset.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditableDatasetTest : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        db = dbtest::openScratch(engine());
+        tr = std::make_unique<db::Transaction>(db);
+        db::Query seed(*tr, "insert into T_PAI (ID, NOME) values (:ID, :NOME)");
+        for (auto [id, nome] : {std::pair{800, "Pai A"}, std::pair{801, "Pai B"}}) {
+            seed.setInt("ID", id);
+            seed.setString("NOME", nome);
+            seed.execute();
+        }
+    }
+    void TearDown() override
+    {
+        if (tr && tr->isActive())
+            tr->rollback();
+    }
+
+    // The items of parent 800, with the parent's name joined in.
+    std::unique_ptr<db::EditableDataset> items()
+    {
+        auto ds = std::make_unique<db::EditableDataset>(*tr);
+        ds->setSelectSql("select f.ID, f.PAI, f.DESCRICAO, f.QTD, f.UNITARIO, p.NOME as NOME_PAI "
+                         "from T_FILHO f join T_PAI p on p.ID = f.PAI where f.PAI = :PAI order by f.ID");
+        ds->setInsertSql("insert into T_FILHO (ID, PAI, DESCRICAO, QTD, UNITARIO) "
+                         "values (:ID, :PAI, :DESCRICAO, :QTD, :UNITARIO)");
+        ds->setModifySql("update T_FILHO set ID = :ID, DESCRICAO = :DESCRICAO, QTD = :QTD, "
+                         "UNITARIO = :UNITARIO where ID = :OLD_ID");
+        ds->setDeleteSql("delete from T_FILHO where ID = :OLD_ID");
+        ds->setFieldReadOnly("NOME_PAI");
+        ds->setInt("PAI", 800);
+        return ds;
+    }
+
+    QVariantList row(int id)
+    {
+        db::Query q(*tr, "select DESCRICAO, QTD, UNITARIO from T_FILHO where ID = :ID");
+        q.setInt("ID", id);
+        q.open();
+        if (q.isEmpty())
+            return {};
+        return {q.field("DESCRICAO").value(), q.field("QTD").value(), q.field("UNITARIO").value()};
+    }
+
+    db::Database db;
+    std::unique_ptr<db::Transaction> tr;
+};
+
+TEST_P(EditableDatasetTest, InsertEditAndDeleteWriteThroughTheStatements)
+{
+    auto ds = items();
+    ds->addCalculatedField("TOTAL", db::FieldType::Double);
+    ds->onCalcFields = [](db::RecordSet& r) {
+        r.field("TOTAL").setDouble(r.field("QTD").asDouble() * r.field("UNITARIO").asDouble());
+    };
+    ds->onNewRecord = [](db::RecordSet& r) {
+        r.field("PAI").setInt(800);
+        r.field("QTD").setDouble(1);
+    };
+    int posts = 0, deletes = 0;
+    ds->afterPost = [&](db::RecordSet&) { ++posts; };
+    ds->afterDelete = [&](db::RecordSet&) { ++deletes; };
+    ds->open();
+    EXPECT_TRUE(ds->isEmpty());
+
+    ds->append();
+    EXPECT_EQ(ds->state(), db::DatasetState::Insert);
+    EXPECT_EQ(ds->field("QTD").asDouble(), 1.0); // from the new-record hook
+    ds->field("ID").setInt(900);
+    ds->field("DESCRICAO").setString(QString::fromUtf8("Peça"));
+    ds->field("QTD").setDouble(2.5);
+    ds->field("UNITARIO").setDouble(4);
+    EXPECT_EQ(ds->field("TOTAL").asDouble(), 10.0); // recalculated while editing
+    EXPECT_THROW(ds->field("NOME_PAI").setString("x"), db::Error);
+    ds->post();
+    EXPECT_EQ(ds->state(), db::DatasetState::Browse);
+    EXPECT_EQ(row(900), (QVariantList{QString::fromUtf8("Peça"), 2.5, 4.0}));
+    EXPECT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->field("TOTAL").asDouble(), 10.0);
+
+    // Editing the key: the update finds the row by its original key.
+    ds->edit();
+    ds->field("ID").setInt(901);
+    ds->field("UNITARIO").setDouble(5);
+    ds->post();
+    EXPECT_TRUE(row(900).isEmpty());
+    EXPECT_EQ(row(901), (QVariantList{QString::fromUtf8("Peça"), 2.5, 5.0}));
+    EXPECT_EQ(ds->field("ID").asInt(), 901);
+    EXPECT_EQ(ds->lastRowsAffected(), 1);
+
+    // Reopening reads the rows back with the joined and calculated fields.
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->field("NOME_PAI").asString(), "Pai A");
+    EXPECT_EQ(ds->field("TOTAL").asDouble(), 12.5);
+
+    ds->edit();
+    ds->field("DESCRICAO").setString("descartada");
+    ds->cancel();
+    EXPECT_EQ(ds->field("DESCRICAO").asString(), QString::fromUtf8("Peça"));
+    EXPECT_EQ(row(901)[0].toString(), QString::fromUtf8("Peça"));
+
+    ds->remove();
+    EXPECT_TRUE(row(901).isEmpty());
+    EXPECT_TRUE(ds->isEmpty());
+    EXPECT_EQ(posts, 2);
+    EXPECT_EQ(deletes, 1);
+}
+
+TEST_P(EditableDatasetTest, BeforePostRefusalKeepsTheEditAndWritesNothing)
+{
+    auto ds = items();
+    ds->beforePost = [](db::RecordSet& r) {
+        if (r.field("DESCRICAO").asString().trimmed().isEmpty())
+            throw db::Error(QString::fromUtf8("Descrição não informado."));
+    };
+    ds->open();
+    ds->append();
+    ds->field("ID").setInt(910);
+    ds->field("PAI").setInt(800);
+    EXPECT_THROW(ds->post(), db::Error);
+    EXPECT_EQ(ds->state(), db::DatasetState::Insert);
+    EXPECT_TRUE(row(910).isEmpty());
+    ds->field("DESCRICAO").setString("agora sim");
+    ds->post();
+    EXPECT_EQ(row(910)[0].toString(), "agora sim");
+
+    // An engine refusal (duplicate key) also keeps the record in insert state.
+    ds->append();
+    ds->field("ID").setInt(910);
+    ds->field("PAI").setInt(800);
+    ds->field("DESCRICAO").setString("duplicado");
+    try {
+        ds->post();
+        FAIL() << "duplicate key accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.what();
+    }
+    EXPECT_EQ(ds->state(), db::DatasetState::Insert);
+    ds->cancel();
+    EXPECT_EQ(ds->recordCount(), 1);
+}
+
+TEST_P(EditableDatasetTest, FieldEventsTransformValidateAndNotify)
+{
+    auto ds = items();
+    ds->setTextSetter("DESCRICAO", [](db::Field, const QString& typed) { return QVariant(typed.trimmed().toUpper()); });
+    ds->setValidator("QTD", [](db::Field f) {
+        if (f.asDouble() < 0)
+            throw db::Error("Quantidade negativa.");
+    });
+    QStringList changes;
+    ds->setOnChange("QTD", [&](db::Field f) { changes << f.asString(); });
+    ds->open();
+    ds->append();
+    ds->field("ID").setInt(920);
+    ds->field("PAI").setInt(800);
+    ds->field("DESCRICAO").setText("  parafuso ");
+    EXPECT_EQ(ds->field("DESCRICAO").asString(), "PARAFUSO");
+    ds->field("QTD").setText("3");
+    EXPECT_THROW(ds->field("QTD").setDouble(-1), db::Error);
+    EXPECT_EQ(ds->field("QTD").asDouble(), 3.0); // the refused value is not kept
+    ds->field("QTD").setText("");               // empty text clears a number
+    EXPECT_TRUE(ds->field("QTD").isNull());
+    ds->field("QTD").setDouble(1.2345);         // NUMERIC(15,3) keeps three decimals
+    EXPECT_EQ(ds->field("QTD").asDouble(), 1.235);
+    EXPECT_THROW(ds->field("QTD").setText("abc"), db::Error);
+    EXPECT_EQ(changes, (QStringList{"3", "", "1.235"}));
+    ds->post();
+    EXPECT_EQ(row(920), (QVariantList{"PARAFUSO", 1.235, QVariant()}));
+}
+
+KELMARIS_ON_BOTH_ENGINES(EditableDatasetTest);
+
+} // namespace

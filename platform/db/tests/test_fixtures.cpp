@@ -1,0 +1,42 @@
+#include "tests/support/test_database.h"
+
+#include "platform/db/query.h"
+#include "schema/schema_scripts.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using FixtureDatabase = testsupport::DatabaseTest;
+
+TEST_P(FixtureDatabase, HoldsEveryTableOfTheSchemaAndAcceptsSeveralConnections)
+{
+    static const QRegularExpression createTable(QStringLiteral("CREATE\\s+TABLE\\s+([A-Za-z0-9_$]+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QStringList expected;
+    for (const auto& s : kelmaris::schemaScripts()) {
+        auto it = createTable.globalMatch(QString::fromStdString(s.sql));
+        while (it.hasNext())
+            expected << it.next().captured(1).toUpper();
+    }
+    db::Database first = open();
+    db::Database second = open();
+    EXPECT_EQ(first.isRemote(), engine() == testsupport::Engine::Server);
+    const QStringList tables = first.tables();
+    for (const QString& t : expected)
+        EXPECT_TRUE(tables.contains(t)) << t.toStdString();
+
+    // The two connections are independent attachments of the same database.
+    db::Transaction a(first), b(second);
+    db::Query qa(a, "select current_connection from rdb$database");
+    db::Query qb(b, "select current_connection from rdb$database");
+    qa.open();
+    qb.open();
+    EXPECT_NE(qa.field(0).asInt64(), qb.field(0).asInt64());
+    EXPECT_EQ(first.connectionString(), second.connectionString());
+}
+
+KELMARIS_ON_BOTH_ENGINES(FixtureDatabase);
+
+} // namespace

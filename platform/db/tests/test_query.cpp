@@ -1,0 +1,335 @@
+#include "platform/db/tests/scratch_schema.h"
+
+#include "platform/db/query.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::Engine;
+
+namespace {
+
+class QueryTest : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override { db = dbtest::openScratch(engine()); }
+    db::Database db;
+};
+
+// Every character Windows-1252 defines (0x81, 0x8D, 0x8F, 0x90 and 0x9D are not).
+QString allWin1252()
+{
+    static const char16_t high[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+                                      0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+    QString s;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        s += QChar(c);
+    for (char16_t c : high)
+        if (c)
+            s += QChar(c);
+    for (char16_t c = 0xA0; c <= 0xFF; ++c)
+        s += QChar(c);
+    return s;
+}
+
+TEST_P(QueryTest, RepeatedParameterTakesOneValueAndQuotedNamesAreNotParameters)
+{
+    db::Transaction tr(db);
+    db::Query ins(tr, "insert into T_PAI (ID, NOME, CODIGO) values (:ID, :NOME, ':NAO' || :ID)");
+    EXPECT_EQ(ins.paramNames(), QStringList({"ID", "NOME"}));
+    ins.setInt("id", 9001);
+    ins.setString("Nome", "Repetido");
+    EXPECT_EQ(ins.execute(), 1);
+
+    db::Query q(tr, "select CODIGO from T_PAI where ID = :ID and (NOME = :N or :N is null) /* :X */ -- :Y");
+    EXPECT_EQ(q.paramNames(), QStringList({"ID", "N"}));
+    q.setInt("ID", 9001);
+    q.setNull("N");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field("codigo").asString(), ":NAO9001");
+    EXPECT_THROW(q.setInt("X", 1), db::Error);
+    tr.rollback();
+}
+
+TEST_P(QueryTest, NullIsDistinctFromZeroAndEmpty)
+{
+    db::Transaction tr(db);
+    db::Query ins(tr, "insert into T_TIPOS (ID, TXT, VALOR, PRECO, GRANDE, DIA) values (:ID, :TXT, :VALOR, :PRECO, :GRANDE, :DIA)");
+    ins.setInt("ID", 1);
+    ins.setString("TXT", "");
+    ins.setDouble("VALOR", 0);
+    ins.setDouble("PRECO", 0);
+    ins.setInt64("GRANDE", 0);
+    ins.setDate("DIA", QDate(2024, 1, 31));
+    ins.execute();
+    ins.setInt("ID", 2);
+    for (const char* n : {"TXT", "VALOR", "PRECO", "GRANDE", "DIA"})
+        ins.setNull(n);
+    ins.execute();
+
+    db::Query q(tr, "select * from T_TIPOS where ID in (1, 2) order by ID");
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    for (const char* n : {"TXT", "VALOR", "PRECO", "GRANDE", "DIA"})
+        EXPECT_FALSE(q.field(n).isNull()) << n;
+    EXPECT_EQ(q.field("TXT").asString(), "");
+    EXPECT_EQ(q.field("VALOR").asDouble(), 0.0);
+    EXPECT_TRUE(q.field("FIXO").isNull());
+    q.next();
+    for (const char* n : {"TXT", "VALOR", "PRECO", "GRANDE", "DIA", "FIXO", "MEMO"})
+        EXPECT_TRUE(q.field(n).isNull()) << n;
+    EXPECT_EQ(q.field("VALOR").asInt(), 0);
+    EXPECT_FALSE(q.field("DIA").asDate().isValid());
+
+    db::Query count(tr, "select count(*) as N from T_TIPOS where ID in (1, 2) and TXT = :T");
+    count.setString("T", "");
+    count.open();
+    EXPECT_EQ(count.field("N").asInt(), 1);
+    tr.rollback();
+}
+
+TEST_P(QueryTest, TextRoundTripsThroughWin1252Columns)
+{
+    db::Transaction tr(db);
+    const QString all = allWin1252();
+    const QString accented = QString::fromUtf8("Ação São João — “aspas” ‘curvas’ € ç Ü ñ ÿ");
+    db::Query ins(tr, "insert into T_TIPOS (ID, TXT, MEMO, FIXO) values (:ID, :TXT, :MEMO, :FIXO)");
+    ins.setInt("ID", 10);
+    ins.setString("TXT", all);
+    ins.setBlobText("MEMO", all + all);
+    ins.setString("FIXO", QString::fromUtf8("€çÃ"));
+    ins.execute();
+    ins.setInt("ID", 11);
+    ins.setString("TXT", accented);
+    ins.setString("MEMO", accented); // a plain string into a text BLOB
+    ins.setNull("FIXO");
+    ins.execute();
+
+    db::Query q(tr, "select ID, TXT, MEMO, FIXO, char_length(TXT) as CHARS, octet_length(TXT) as BYTES, "
+                    "octet_length(MEMO) as MEMO_BYTES "
+                    "from T_TIPOS where ID in (10, 11) order by ID");
+    q.open();
+    EXPECT_EQ(q.field("TXT").asString(), all);
+    EXPECT_EQ(q.field("MEMO").asBlobText(), all + all);
+    // Stored in the column's 8-bit set: one byte per character.
+    EXPECT_EQ(q.field("BYTES").asInt(), all.size());
+    EXPECT_EQ(q.field("CHARS").asInt(), all.size());
+    EXPECT_EQ(q.field("MEMO_BYTES").asInt(), 2 * all.size());
+    EXPECT_EQ(q.field("FIXO").asString(), QString::fromUtf8("€çÃ  "));
+    q.next();
+    EXPECT_EQ(q.field("TXT").asString(), accented);
+    EXPECT_EQ(q.field("MEMO").asString(), accented);
+
+    // Searching by accented text matches the stored value.
+    db::Query find(tr, "select ID from T_TIPOS where TXT = :T");
+    find.setString("T", accented);
+    find.open();
+    ASSERT_EQ(find.recordCount(), 1);
+    EXPECT_EQ(find.field("ID").asInt(), 11);
+    tr.rollback();
+}
+
+TEST_P(QueryTest, TypedValuesRoundTrip)
+{
+    db::Transaction tr(db);
+    const QDateTime moment(QDate(2023, 12, 31), QTime(23, 59, 58, 123));
+    db::Query ins(tr, "insert into T_TIPOS (ID, VALOR, PRECO, GRANDE, DIA, MOMENTO, HORA, PEQUENO, FIXO) "
+                      "values (:ID, :VALOR, :PRECO, :GRANDE, :DIA, :MOMENTO, :HORA, :PEQUENO, :FIXO)");
+    ins.setInt("ID", 20);
+    ins.setDouble("VALOR", 1234.5678);
+    ins.setDouble("PRECO", 12345.675); // engine rounds to the column's scale
+    ins.setInt64("GRANDE", 9007199254740993LL);
+    ins.setDate("DIA", QDate(1900, 2, 28));
+    ins.setDateTime("MOMENTO", moment);
+    ins.setTime("HORA", QTime(7, 5, 3));
+    ins.setInt("PEQUENO", -32768);
+    ins.setString("FIXO", "AB");
+    ins.execute();
+    ins.setInt("ID", 21);
+    ins.setValue("VALOR", QVariant(-0.1));
+    ins.setValue("PRECO", QVariant(QString("99.99"))); // text converted by the engine
+    ins.setValue("GRANDE", QVariant(qlonglong(-1)));
+    ins.setValue("DIA", QVariant(QDate(2000, 2, 29)));
+    ins.setValue("MOMENTO", QVariant(QDateTime(QDate(1858, 11, 17), QTime(0, 0))));
+    ins.setValue("HORA", QVariant(QTime(23, 59, 59, 999)));
+    ins.setValue("PEQUENO", QVariant(32767));
+    ins.setValue("FIXO", QVariant(QString("ABCDE")));
+    ins.execute();
+
+    db::Query q(tr, "select * from T_TIPOS where ID in (20, 21) order by ID");
+    q.open();
+    EXPECT_DOUBLE_EQ(q.field("VALOR").asDouble(), 1234.5678);
+    EXPECT_EQ(q.field("PRECO").asDouble(), 12345.68);
+    EXPECT_EQ(q.field("PRECO").type(), db::FieldType::Numeric);
+    EXPECT_EQ(q.field("PRECO").asInt(), 12346);
+    EXPECT_EQ(q.field("GRANDE").asInt64(), 9007199254740993LL);
+    EXPECT_EQ(q.field("GRANDE").asString(), "9007199254740993");
+    EXPECT_EQ(q.field("DIA").asDate(), QDate(1900, 2, 28));
+    EXPECT_EQ(q.field("DIA").asString(), "28/02/1900");
+    EXPECT_EQ(q.field("MOMENTO").asDateTime(), moment);
+    EXPECT_EQ(q.field("HORA").asTime(), QTime(7, 5, 3));
+    EXPECT_EQ(q.field("PEQUENO").asInt(), -32768);
+    EXPECT_EQ(q.field("FIXO").asString(), "AB   ");
+    EXPECT_EQ(q.field("FIXO").size(), 5);
+    EXPECT_EQ(q.field("FIXO").type(), db::FieldType::Char);
+    q.next();
+    EXPECT_DOUBLE_EQ(q.field("VALOR").asDouble(), -0.1);
+    EXPECT_EQ(q.field("PRECO").asDouble(), 99.99);
+    EXPECT_EQ(q.field("GRANDE").asInt64(), -1);
+    EXPECT_EQ(q.field("DIA").asDate(), QDate(2000, 2, 29));
+    EXPECT_EQ(q.field("MOMENTO").asDateTime(), QDateTime(QDate(1858, 11, 17), QTime(0, 0)));
+    EXPECT_EQ(q.field("HORA").asTime(), QTime(23, 59, 59, 999));
+    EXPECT_EQ(q.field("PEQUENO").asInt(), 32767);
+    EXPECT_EQ(q.field("FIXO").asString(), "ABCDE");
+    EXPECT_EQ(q.fieldNames().first(), "ID");
+    tr.rollback();
+}
+
+TEST_P(QueryTest, NavigationLocateAndNearestKey)
+{
+    db::Transaction tr(db);
+    db::Query ins(tr, "insert into T_PAI (ID, NOME) values (:ID, :NOME)");
+    const QStringList names = {"Carlos", "ana", "Bruno", "Daniela", "Eva"};
+    for (int i = 0; i < names.size(); ++i) {
+        ins.setInt("ID", 100 + i * 10);
+        ins.setString("NOME", names[i]);
+        ins.execute();
+    }
+    db::Query q(tr, "select ID, NOME from T_PAI where ID between 100 and 199 order by ID");
+    int scrolls = 0;
+    q.afterScroll = [&](db::RecordSet&) { ++scrolls; };
+    q.open();
+    EXPECT_EQ(q.recordCount(), 5);
+    EXPECT_TRUE(q.bof());
+    EXPECT_FALSE(q.eof());
+    QStringList seen;
+    for (; !q.eof(); q.next())
+        seen << q.field("NOME").asString();
+    EXPECT_EQ(seen, names);
+    EXPECT_EQ(q.field("ID").asInt(), 140); // stays on the last row
+    q.prior();
+    EXPECT_EQ(q.field("ID").asInt(), 130);
+    q.first();
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recNo(), 1);
+    q.last();
+    EXPECT_TRUE(q.eof());
+    EXPECT_EQ(q.recNo(), 5);
+    EXPECT_GT(scrolls, 5);
+
+    EXPECT_TRUE(q.locate("NOME", "ANA", db::CaseInsensitive));
+    EXPECT_EQ(q.field("ID").asInt(), 110);
+    EXPECT_FALSE(q.locate("NOME", "ANA"));
+    EXPECT_EQ(q.field("ID").asInt(), 110);
+    EXPECT_TRUE(q.locate("NOME", "Dan", db::PartialKey));
+    EXPECT_EQ(q.field("ID").asInt(), 130);
+    EXPECT_TRUE(q.locate("ID;NOME", QVariantList{120, "Bruno"}));
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_TRUE(q.locate("ID", "140")); // text compared as the column's type
+
+    EXPECT_TRUE(q.locateNearest("ID", {120}));
+    EXPECT_EQ(q.field("ID").asInt(), 120);
+    EXPECT_FALSE(q.locateNearest("ID", {121}));
+    EXPECT_EQ(q.field("ID").asInt(), 130);
+    EXPECT_FALSE(q.locateNearest("ID", {500}));
+    EXPECT_EQ(q.field("ID").asInt(), 140);
+    EXPECT_THROW(q.field("NAO_EXISTE"), db::Error);
+    EXPECT_THROW(q.edit(), db::Error); // a plain query is read-only
+
+    q.setSql("select ID from T_PAI where ID = -1");
+    q.open();
+    EXPECT_TRUE(q.eof());
+    EXPECT_TRUE(q.bof());
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_TRUE(q.field("ID").isNull());
+    tr.rollback();
+}
+
+TEST_P(QueryTest, ProcedureOutputsAndRowsAffected)
+{
+    db::Transaction tr(db);
+    db::Query p(tr, "execute procedure P_DOBRO(:X)");
+    p.setInt("X", 21);
+    p.execute();
+    EXPECT_EQ(p.field("Y").asInt(), 42);
+    EXPECT_EQ(p.field("TXT").asString(), "a;b'c");
+
+    db::Query ins(tr, "insert into T_PAI (ID, NOME) values (:ID, 'x') returning ID");
+    ins.setInt("ID", 300);
+    ins.execute();
+    EXPECT_EQ(ins.field("ID").asInt(), 300);
+    ins.setInt("ID", 301);
+    ins.execute();
+
+    db::Query upd(tr, "update T_PAI set SALDO = SALDO + :V where ID in (300, 301, 302)");
+    upd.setDouble("V", 1.5);
+    EXPECT_EQ(upd.execute(), 2);
+    EXPECT_EQ(upd.rowsAffected(), 2);
+    // The guarded update of a state change: zero rows when the row moved on.
+    db::Query guarded(tr, "update T_PAI set NOME = 'y' where ID = 300 and SALDO = :ESPERADO");
+    guarded.setDouble("ESPERADO", 0);
+    EXPECT_EQ(guarded.execute(), 0);
+    tr.rollback();
+}
+
+TEST_P(QueryTest, CommitRollbackAndRetaining)
+{
+    db::Database other = dbtest::openScratch(engine());
+    db::Transaction tr(db, {"read_committed", "rec_version", "nowait"});
+    db::Transaction reader(other, {"read_committed", "rec_version", "read"});
+    auto visible = [&](int id) {
+        db::Query q(reader, "select count(*) from T_PAI where ID = :ID");
+        q.setInt("ID", id);
+        q.open();
+        return q.field(0).asInt() == 1;
+    };
+    db::Query ins(tr, "insert into T_PAI (ID, NOME) values (:ID, 'tr')");
+    EXPECT_FALSE(tr.isActive());
+    ins.setInt("ID", 400);
+    ins.execute(); // starts the transaction on demand
+    EXPECT_TRUE(tr.isActive());
+    EXPECT_FALSE(visible(400));
+    tr.commitRetaining();
+    EXPECT_TRUE(tr.isActive());
+    EXPECT_TRUE(visible(400));
+
+    ins.setInt("ID", 401);
+    ins.execute();
+    tr.rollbackRetaining();
+    EXPECT_TRUE(tr.isActive());
+    EXPECT_FALSE(visible(401));
+
+    ins.setInt("ID", 402);
+    ins.execute();
+    tr.rollback();
+    EXPECT_FALSE(tr.isActive());
+    EXPECT_FALSE(visible(402));
+    EXPECT_THROW(tr.commit(), db::Error);
+
+    // Buffered rows stay readable after the transaction ends.
+    db::Query q(tr, "select ID from T_PAI where ID = 400");
+    q.open();
+    tr.commit();
+    EXPECT_EQ(q.field("ID").asInt(), 400);
+
+    db::Query del(tr, "delete from T_PAI where ID = 400");
+    EXPECT_EQ(del.execute(), 1);
+    tr.commit();
+    EXPECT_FALSE(visible(400));
+    EXPECT_THROW(db::Transaction(db, {"read_commited"}), db::Error);
+}
+
+TEST_P(QueryTest, TellsEmbeddedFromServer)
+{
+    EXPECT_EQ(db.isRemote(), engine() == Engine::Server);
+    EXPECT_TRUE(db.isAttached());
+    db::Database copy = db;
+    copy.detach();
+    EXPECT_FALSE(db.isAttached());
+}
+
+KELMARIS_ON_BOTH_ENGINES(QueryTest);
+
+} // namespace

@@ -1,0 +1,556 @@
+#include "platform/report/paginator.h"
+
+#include "platform/report/datasource.h"
+#include "platform/report/format.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QtDebug>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+namespace report {
+
+namespace {
+
+// Metrics are taken at the resolution of the PDF and print output, so the
+// text fits the same way on every output.
+constexpr int kMeasureDpi = 1200;
+
+class FontMeasurer : public Measurer {
+public:
+    FontMeasurer() : m_device(1, 1, QImage::Format_ARGB32)
+    {
+        const int dpm = int(kMeasureDpi / 0.0254 + 0.5);
+        m_device.setDotsPerMeterX(dpm);
+        m_device.setDotsPerMeterY(dpm);
+    }
+    double lineHeight(const QFont& font) override { return metrics(font).lineSpacing() * kScale; }
+    double width(const QFont& font, const QString& text) override
+    {
+        return metrics(font).horizontalAdvance(text) * kScale;
+    }
+
+private:
+    static constexpr double kScale = 72.0 / kMeasureDpi;
+    QFontMetricsF& metrics(const QFont& font)
+    {
+        const QString key = font.key();
+        auto it = m_cache.find(key);
+        if (it == m_cache.end())
+            it = m_cache.insert(key, QFontMetricsF(font, &m_device));
+        return it.value();
+    }
+    QImage m_device;
+    QHash<QString, QFontMetricsF> m_cache;
+};
+
+class CellMeasurer : public Measurer {
+public:
+    double lineHeight(const QFont&) override { return 1; }
+    double width(const QFont&, const QString& text) override { return text.size(); }
+};
+
+struct ElementInfo {
+    int font = 0;
+    int column = -1;   // field column
+    int total = -1;    // total slot
+    double lineHeight = 0;
+};
+
+struct BandInfo {
+    std::vector<ElementInfo> elements;
+    bool resetTotals = false;
+    bool stretches = false;
+};
+
+struct TotalSlot {
+    const Element* element = nullptr;
+    int column = -1;
+    double sum = 0, min = 0, max = 0;
+    qint64 count = 0;
+
+    void reset() { sum = min = max = 0; count = 0; }
+    QVariant value() const
+    {
+        switch (element->total) {
+        case TotalKind::Sum: return sum;
+        case TotalKind::Count: return count;
+        case TotalKind::Average: return count ? QVariant(sum / double(count)) : QVariant();
+        case TotalKind::Minimum: return count ? QVariant(min) : QVariant();
+        case TotalKind::Maximum: return count ? QVariant(max) : QVariant();
+        }
+        return {};
+    }
+};
+
+struct Pending {
+    int page;
+    size_t item;
+};
+
+class Paginator {
+public:
+    Paginator(const Layout& layout, DataSource& data, const QDateTime& printed)
+        : L(layout), D(data), m_measurer(makeMeasurer(layout.page.isCharacterGrid()))
+    {
+        const QDateTime when = printed.isValid() ? printed : QDateTime::currentDateTime();
+        m_date = formatDateTime(when, QStringLiteral("dd/mm/yyyy"));
+        m_time = formatDateTime(when, QStringLiteral("hh:nn:ss"));
+        m_grid = layout.page.isCharacterGrid();
+        m_content = layout.page.contentRect();
+        m_endless = m_grid && layout.page.lines <= 0;
+
+        doc.paper = layout.page.paper;
+        doc.orientation = layout.page.orientation;
+        doc.pageSize = layout.page.pageSize();
+        doc.margins = layout.page.margins;
+        doc.columns = layout.page.columns;
+        doc.lines = layout.page.lines;
+
+        const QStringList names = data.fieldNames();
+        m_columns = int(names.size());
+        m_started.assign(layout.groups.size(), false);
+        for (int i = 0; i < names.size(); ++i)
+            m_fieldIndex.insert(names.at(i).toUpper(), i);
+        m_ctx.fieldIndex = &m_fieldIndex;
+        m_ctx.totalLookup = [this](const QString& name) -> QVariant {
+            const auto it = m_totalByName.constFind(name);
+            return it == m_totalByName.constEnd() ? QVariant() : m_totals[size_t(*it)].value();
+        };
+
+        m_textPool.resize(4);
+        m_visiblePool.resize(4);
+        prepare(L.pageHeader, false);
+        prepare(L.title, false);
+        prepare(L.columnHeader, false);
+        for (const Group& g : L.groups) {
+            prepare(g.header, false);
+            prepare(g.footer, true);
+        }
+        prepare(L.detail, false);
+        prepare(L.summary, false);
+        prepare(L.pageFooter, true);
+    }
+
+    Document run()
+    {
+        const bool any = D.first();
+        if (!any && !L.printIfEmpty)
+            return std::move(doc);
+        m_footerHeight = L.pageFooter.height;
+        m_bodyBottom = m_endless ? std::numeric_limits<double>::max() : m_content.bottom() - m_footerHeight;
+
+        const int ng = int(L.groups.size());
+        std::vector<QVariant> keys(static_cast<size_t>(ng));
+        if (any) {
+            readRow(m_cur);
+            m_ctx.row = &m_cur;
+        }
+        startPage();
+        if (any) {
+            for (int g = 0; g < ng; ++g) {
+                keys[size_t(g)] = groupKey(L.groups[size_t(g)]);
+                openGroup(g);
+            }
+            for (;;) {
+                ++m_record;
+                m_ctx.row = &m_cur;
+                m_ctx.m_record = m_record;
+                placeBand(L.detail, 0, true);
+                const bool more = D.next();
+                int level = 0;
+                if (more) {
+                    readRow(m_next);
+                    m_ctx.row = &m_next;
+                    level = ng;
+                    for (int g = 0; g < ng; ++g) {
+                        const QVariant k = groupKey(L.groups[size_t(g)]);
+                        if (level == ng && k != keys[size_t(g)])
+                            level = g;
+                        keys[size_t(g)] = k;
+                    }
+                    m_ctx.row = &m_cur;
+                }
+                for (int g = ng - 1; g >= level; --g) {
+                    placeBand(L.groups[size_t(g)].footer, 0);
+                    m_openDepth = g;
+                }
+                if (!more)
+                    break;
+                std::swap(m_cur, m_next);
+                m_ctx.row = &m_cur;
+                for (int g = level; g < ng; ++g)
+                    openGroup(g);
+            }
+        }
+        m_ctx.row = any ? &m_cur : nullptr;
+        placeBand(L.summary, 0);
+        finishPage();
+        resolvePageCount();
+        return std::move(doc);
+    }
+
+private:
+    void prepare(const Band& band, bool resetTotals)
+    {
+        BandInfo info;
+        info.resetTotals = resetTotals;
+        const QFont& bandFont = band.font ? *band.font : L.font;
+        for (const Element& e : band.elements) {
+            ElementInfo ei;
+            const QFont f = e.effectiveFont(bandFont);
+            ei.font = doc.fontIndex(f);
+            ei.lineHeight = m_measurer->lineHeight(f);
+            if (!e.field.isEmpty()) {
+                ei.column = m_fieldIndex.value(e.field.toUpper(), -1);
+                if (ei.column < 0)
+                    qWarning("report: field %s is not among the data source's fields", qPrintable(e.field));
+            }
+            if (e.kind == ElementKind::Total) {
+                TotalSlot slot;
+                slot.element = &e;
+                slot.column = ei.column;
+                ei.total = int(m_totals.size());
+                m_totals.push_back(slot);
+                if (!e.name.isEmpty())
+                    m_totalByName.insert(e.name, ei.total);
+            }
+            info.stretches = info.stretches || e.wordWrap;
+            info.elements.push_back(ei);
+        }
+        m_bands.emplace(&band, std::move(info));
+    }
+
+    void readRow(QVector<QVariant>& row)
+    {
+        const int n = m_columns;
+        row.resize(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = D.value(i);
+    }
+
+    QVariant groupKey(const Group& g) const
+    {
+        if (g.key)
+            return g.key(m_ctx);
+        if (g.keyFields.size() == 1)
+            return m_ctx.value(g.keyFields.first());
+        QVariantList list;
+        for (const QString& f : g.keyFields)
+            list.append(m_ctx.value(f));
+        return list;
+    }
+
+    void openGroup(int g)
+    {
+        const Group& group = L.groups[size_t(g)];
+        if (group.newPageBefore && m_started[size_t(g)] && m_bodyHasContent) {
+            finishPage();
+            startPage();
+        }
+        // Keep the header with the first detail under it.
+        placeBand(group.header, L.detail.height);
+        m_openDepth = g + 1;
+        m_started[size_t(g)] = true;
+    }
+
+    void accumulate()
+    {
+        for (TotalSlot& s : m_totals) {
+            const Element& e = *s.element;
+            QVariant v;
+            if (e.value)
+                v = e.value(m_ctx);
+            else if (s.column >= 0)
+                v = m_cur.at(s.column);
+            if (e.total == TotalKind::Count) {
+                if (e.field.isEmpty() && !e.value)
+                    ++s.count;
+                else if (!v.isNull())
+                    ++s.count;
+                continue;
+            }
+            if (v.isNull() || !v.isValid())
+                continue;
+            const double d = v.toDouble();
+            if (s.count == 0)
+                s.min = s.max = d;
+            s.sum += d;
+            s.min = std::min(s.min, d);
+            s.max = std::max(s.max, d);
+            ++s.count;
+        }
+    }
+
+    QString elementText(const Element& e, const ElementInfo& ei)
+    {
+        switch (e.kind) {
+        case ElementKind::Label:
+            return e.text;
+        case ElementKind::Field:
+            return ei.column >= 0 && m_ctx.row ? formatValue(m_ctx.row->at(ei.column), e.mask) : QString();
+        case ElementKind::Computed:
+            return e.value ? formatValue(e.value(m_ctx), e.mask) : QString();
+        case ElementKind::Total:
+            return formatValue(m_totals[size_t(ei.total)].value(), e.mask);
+        case ElementKind::SystemText: {
+            QString t = e.text;
+            t.replace(QLatin1String("{page}"), QString::number(m_page));
+            t.replace(QLatin1String("{date}"), m_date);
+            t.replace(QLatin1String("{time}"), m_time);
+            return t;
+        }
+        default:
+            return QString();
+        }
+    }
+
+    // A detail row counts in the totals once it is known on which page it
+    // lands, so the page it moved away from does not count it.
+    void placeBand(const Band& band, double keepWithNext, bool countRow = false)
+    {
+        if (band.elements.empty() && band.height <= 0) {
+            if (countRow)
+                accumulate();
+            return;
+        }
+        m_ctx.m_page = m_page;
+        if (band.printWhen && !band.printWhen(m_ctx)) {
+            if (countRow)
+                accumulate();
+            return;
+        }
+        const BandInfo& info = m_bands.at(&band);
+        const size_t n = band.elements.size();
+        // A page break while this band waits for room places other bands
+        // first; each nesting level keeps its own texts.
+        Q_ASSERT(m_depth < int(m_textPool.size()));
+        std::vector<QString>& texts = m_textPool[size_t(m_depth)];
+        std::vector<char>& visible = m_visiblePool[size_t(m_depth)];
+        texts.resize(n);
+        visible.assign(n, 1);
+        double height = band.height;
+        double extra = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Element& e = band.elements[i];
+            if (e.printWhen && !e.printWhen(m_ctx)) {
+                visible[i] = 0;
+                continue;
+            }
+            if (e.wordWrap) {
+                texts[i] = elementText(e, info.elements[i]);
+                const QFont& f = doc.fonts.at(info.elements[i].font);
+                const int lines = int(wrapText(*m_measurer, f, texts[i], e.rect.width()).size());
+                extra = std::max(extra, lines * info.elements[i].lineHeight - e.rect.height());
+            }
+        }
+        height += extra;
+        ++m_depth;
+        ensureRoom(height + keepWithNext);
+        --m_depth;
+        if (countRow)
+            accumulate();
+        // Texts are taken on the page the band lands on ({page}).
+        m_ctx.m_page = m_page;
+        for (size_t i = 0; i < n; ++i)
+            if (visible[i])
+                texts[i] = elementText(band.elements[i], info.elements[i]);
+        emitItems(band, info, texts, visible, m_y);
+        m_y += height;
+        m_bodyHasContent = true;
+        if (info.resetTotals)
+            for (const ElementInfo& ei : info.elements)
+                if (ei.total >= 0)
+                    m_totals[size_t(ei.total)].reset();
+    }
+
+    void emitItems(const Band& band, const BandInfo& info, std::vector<QString>& texts,
+                   const std::vector<char>& visible, double top)
+    {
+        Page& page = doc.pages.back();
+        const double left = m_content.left();
+        for (size_t i = 0; i < band.elements.size(); ++i) {
+            if (!visible[i])
+                continue;
+            const Element& e = band.elements[i];
+            const ElementInfo& ei = info.elements[i];
+            Item it;
+            it.font = quint16(ei.font);
+            it.alignment = quint16(e.alignment);
+            switch (e.kind) {
+            case ElementKind::Line: {
+                const double x2 = e.rect.right() < 0 ? m_content.width() : e.rect.right();
+                it.type = Item::Line;
+                it.x = float(left + e.rect.left());
+                it.y = float(top + e.rect.top());
+                it.w = float(x2 - e.rect.left());
+                it.penWidth = float(e.penWidth);
+                page.items.push_back(std::move(it));
+                continue;
+            }
+            case ElementKind::Box:
+                it.type = Item::Box;
+                it.penWidth = float(e.penWidth);
+                break;
+            case ElementKind::Image:
+                it.type = Item::Image;
+                it.image = doc.imageIndex(e.image);
+                break;
+            default:
+                it.type = Item::Text;
+                break;
+            }
+            it.x = float(left + e.rect.x());
+            it.y = float(top + e.rect.y());
+            it.w = float(e.rect.width());
+            it.h = float(e.rect.height() > 0 ? e.rect.height() : ei.lineHeight);
+            if (it.type != Item::Text) {
+                page.items.push_back(std::move(it));
+                continue;
+            }
+            QString& text = texts[i];
+            if (e.wordWrap) {
+                const QStringList lines = wrapText(*m_measurer, doc.fonts.at(ei.font), text, e.rect.width());
+                for (int l = 0; l < lines.size(); ++l) {
+                    Item line = it;
+                    line.y = float(top + e.rect.y() + l * ei.lineHeight);
+                    line.h = float(ei.lineHeight);
+                    line.text = lines.at(l);
+                    page.items.push_back(std::move(line));
+                }
+                continue;
+            }
+            if (text.isEmpty())
+                continue;
+            if (e.kind == ElementKind::SystemText && text.contains(QLatin1String("{pages}")))
+                m_pending.push_back({int(doc.pages.size()) - 1, page.items.size()});
+            it.text = std::move(text);
+            page.items.push_back(std::move(it));
+        }
+    }
+
+    void ensureRoom(double height)
+    {
+        if (m_y + height > m_bodyBottom + 1e-6 && m_bodyHasContent) {
+            finishPage();
+            startPage();
+        }
+    }
+
+    void startPage()
+    {
+        doc.pages.emplace_back();
+        ++m_page;
+        m_y = m_content.top();
+        m_bodyHasContent = false;
+        placeBand(L.pageHeader, 0);
+        if (m_page == 1)
+            placeBand(L.title, 0);
+        placeBand(L.columnHeader, 0);
+        for (int g = 0; g < m_openDepth; ++g)
+            if (L.groups[size_t(g)].repeatHeader)
+                placeBand(L.groups[size_t(g)].header, 0);
+        m_bodyHasContent = false;
+    }
+
+    void finishPage()
+    {
+        if (!L.pageFooter.isEmpty()) {
+            if (!m_endless)
+                m_y = m_content.bottom() - m_footerHeight;
+            const bool had = m_bodyHasContent;
+            m_bodyHasContent = false;
+            placeBand(L.pageFooter, 0);
+            m_bodyHasContent = had;
+        }
+    }
+
+    void resolvePageCount()
+    {
+        const QString total = QString::number(doc.pageCount());
+        for (const Pending& p : m_pending)
+            doc.pages[size_t(p.page)].items[p.item].text.replace(QLatin1String("{pages}"), total);
+    }
+
+    const Layout& L;
+    DataSource& D;
+    Document doc;
+    std::unique_ptr<Measurer> m_measurer;
+    QHash<QString, int> m_fieldIndex;
+    std::unordered_map<const Band*, BandInfo> m_bands;
+    std::vector<TotalSlot> m_totals;
+    QHash<QString, int> m_totalByName;
+    std::vector<Pending> m_pending;
+    std::vector<std::vector<QString>> m_textPool;
+    std::vector<std::vector<char>> m_visiblePool;
+    int m_depth = 0; // a band waiting for room places the page's bands: two levels at most
+    QVector<QVariant> m_cur, m_next;
+    Context m_ctx;
+    QString m_date, m_time;
+    QRectF m_content;
+    bool m_grid = false;
+    bool m_endless = false;
+    double m_footerHeight = 0;
+    double m_bodyBottom = 0;
+    double m_y = 0;
+    bool m_bodyHasContent = false;
+    std::vector<bool> m_started;
+    int m_columns = 0;
+    int m_openDepth = 0;
+    int m_page = 0;
+    int m_record = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Measurer> makeMeasurer(bool characterGrid)
+{
+    if (characterGrid)
+        return std::make_unique<CellMeasurer>();
+    return std::make_unique<FontMeasurer>();
+}
+
+QStringList wrapText(Measurer& m, const QFont& font, const QString& text, double width)
+{
+    QStringList out;
+    if (text.isEmpty())
+        return out;
+    const QStringList paragraphs = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    for (const QString& para : paragraphs) {
+        const QStringList words = para.split(u' ', Qt::SkipEmptyParts);
+        QString line;
+        for (QString word : words) {
+            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
+            if (m.width(font, candidate) <= width + 1e-6) {
+                line = candidate;
+                continue;
+            }
+            if (!line.isEmpty())
+                out.append(line);
+            line.clear();
+            // A word wider than the column is cut where it no longer fits.
+            while (m.width(font, word) > width + 1e-6 && word.size() > 1) {
+                int cut = 1;
+                while (cut < word.size() && m.width(font, word.left(cut + 1)) <= width + 1e-6)
+                    ++cut;
+                out.append(word.left(cut));
+                word = word.mid(cut);
+            }
+            line = word;
+        }
+        out.append(line);
+    }
+    while (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast();
+    return out;
+}
+
+Document paginate(const Layout& layout, DataSource& data, const QDateTime& printed)
+{
+    return Paginator(layout, data, printed).run();
+}
+
+} // namespace report

@@ -1,0 +1,134 @@
+#include "tests/support/test_database.h"
+
+#include "platform/db/script.h"
+#include "schema/schema_scripts.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtGlobal>
+
+#include <mutex>
+#include <stdexcept>
+
+namespace testsupport {
+
+namespace {
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kelmaris-test-XXXXXX"));
+    if (!dir.isValid())
+        throw std::runtime_error("cannot create a temporary folder for the test databases");
+    return dir;
+}
+
+std::vector<db::Script> fullSchema()
+{
+    std::vector<db::Script> scripts;
+    for (const auto& s : kelmaris::schemaScripts())
+        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
+    return scripts;
+}
+
+QString env(const char* name)
+{
+    return qEnvironmentVariable(name);
+}
+
+QString createOnce(std::once_flag& flag, QString& result, const QString& connection,
+                   const db::Credentials& credentials)
+{
+    std::call_once(flag, [&] {
+        db::Database created = db::createDatabase(connection, credentials, fullSchema());
+        created.detach();
+        result = connection;
+    });
+    if (result.isEmpty())
+        throw std::runtime_error("the test database could not be created");
+    return result;
+}
+
+} // namespace
+
+QString scratchFolder()
+{
+    return folder().path();
+}
+
+db::Credentials embeddedCredentials()
+{
+    return {QStringLiteral("SYSDBA"), QString(), QString()};
+}
+
+db::Credentials serverCredentials()
+{
+    const QString server = env("KELMARIS_TEST_SERVER");
+    if (server.isEmpty())
+        throw std::runtime_error("KELMARIS_TEST_SERVER is not set: the server tests need the Firebird "
+                                 "test server (run them through ctest, which starts it)");
+    QString user = env("KELMARIS_TEST_SERVER_USER");
+    if (user.isEmpty())
+        user = QStringLiteral("SYSDBA");
+    return {user, env("KELMARIS_TEST_SERVER_PASSWORD"), QString()};
+}
+
+QString scratchDatabase(Engine engine, const QString& fileName)
+{
+    const QString path = scratchFolder() + QLatin1Char('/') + fileName;
+    if (engine == Engine::Embedded)
+        return path;
+    serverCredentials(); // fails clearly when no server is configured
+    return env("KELMARIS_TEST_SERVER") + QLatin1Char(':') + path;
+}
+
+QString embeddedDatabase()
+{
+    static std::once_flag flag;
+    static QString path;
+    return createOnce(flag, path, scratchDatabase(Engine::Embedded, QStringLiteral("embedded.fdb")),
+                      embeddedCredentials());
+}
+
+QString serverDatabase()
+{
+    static std::once_flag flag;
+    static QString path;
+    return createOnce(flag, path, scratchDatabase(Engine::Server, QStringLiteral("server.fdb")),
+                      serverCredentials());
+}
+
+db::Database openEmbedded()
+{
+    db::Database d;
+    d.attach(embeddedDatabase(), embeddedCredentials());
+    return d;
+}
+
+db::Database openServer()
+{
+    db::Database d;
+    d.attach(serverDatabase(), serverCredentials());
+    return d;
+}
+
+QString connectionString(Engine engine)
+{
+    return engine == Engine::Embedded ? embeddedDatabase() : serverDatabase();
+}
+
+db::Credentials credentials(Engine engine)
+{
+    return engine == Engine::Embedded ? embeddedCredentials() : serverCredentials();
+}
+
+db::Database openDatabase(Engine engine)
+{
+    return engine == Engine::Embedded ? openEmbedded() : openServer();
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info)
+{
+    return info.param == Engine::Embedded ? "Embedded" : "Server";
+}
+
+} // namespace testsupport

@@ -1,0 +1,53 @@
+#pragma once
+// Test databases: one embedded and one on the test server, each created once
+// per test executable from the full schema, in a temporary folder.
+#include "platform/db/database.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <string>
+
+namespace testsupport {
+
+enum class Engine { Embedded, Server };
+
+// Path of the embedded test database (created on first use).
+QString embeddedDatabase();
+db::Credentials embeddedCredentials();
+db::Database openEmbedded();
+
+// "host/port:path" of the server test database (created on first use), from
+// KELMARIS_TEST_SERVER, KELMARIS_TEST_SERVER_USER, KELMARIS_TEST_SERVER_PASSWORD.
+// Throws (failing the test) when the environment does not name a server.
+QString serverDatabase();
+db::Credentials serverCredentials();
+// Each call opens a new connection, so a test can hold several.
+db::Database openServer();
+
+QString connectionString(Engine engine);
+db::Credentials credentials(Engine engine);
+db::Database openDatabase(Engine engine);
+
+// A folder of this test executable for scratch files; the server can reach it.
+QString scratchFolder();
+// "host/port:" prefix for a new server database in the scratch folder, or the
+// plain path for the embedded engine.
+QString scratchDatabase(Engine engine, const QString& fileName);
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info);
+
+// Base of tests that run on both engines.
+class DatabaseTest : public ::testing::TestWithParam<Engine> {
+protected:
+    Engine engine() const { return GetParam(); }
+    db::Database open() const { return openDatabase(GetParam()); }
+};
+
+} // namespace testsupport
+
+#define KELMARIS_ON_BOTH_ENGINES(Suite)                                                           \
+    INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                      \
+                             ::testing::Values(::testsupport::Engine::Embedded,                  \
+                                               ::testsupport::Engine::Server),                   \
+                             ::testsupport::engineName)

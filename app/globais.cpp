@@ -11,6 +11,15 @@ void ReiniciarGlobais()
     TelaAtual = 0;
     TituloTelaAtiva.clear();
     PastaServidor.clear();
+    VersaoCompilacao.clear();
+    EstacaoCliente.clear();
+    CaminhoServidorLinux.clear();
+    PortaServidor.clear();
+    PortaImpressora1.clear();
+    PortaImpressora2.clear();
+    PortaImpressora3.clear();
+    UsuarioPadrao.clear();
+    BibliotecaSsl.clear();
     ReferenciaLog.clear();
     ObservacaoLog.clear();
     StatusLog.clear();

@@ -16,6 +16,22 @@ inline QString TituloTelaAtiva;
 // Server folder, where erros.log and the shared folders live.
 inline QString PastaServidor;
 
+// Start-up
+// Build variant; customer builds switch their own behaviour on it.
+inline QString VersaoCompilacao;
+// "Sim": the station reaches the server folder; "Não": stand-alone.
+inline QString EstacaoCliente;
+// Database path on the server used in place of the one built from the folder.
+inline QString CaminhoServidorLinux;
+inline QString PortaServidor;
+// Device or file of text printers 1 to 3.
+inline QString PortaImpressora1;
+inline QString PortaImpressora2;
+inline QString PortaImpressora3;
+// Login proposed by the login form.
+inline QString UsuarioPadrao;
+inline QString BibliotecaSsl;
+
 // History rows
 inline QString ReferenciaLog;
 inline QString ObservacaoLog;

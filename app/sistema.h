@@ -1,0 +1,42 @@
+#pragma once
+// History log, server clock, numbering, reference tests and catalogue
+// queries shared by every screen. They work on the data module's connection.
+#include <QString>
+
+// Appends and commits one LOG_SISTEMA row of the current company. The
+// caller's own change is already committed: a history row that cannot be
+// written goes to erros.log and never reports the caller's save as failed.
+void GravarLogSistema(int usuario, int tela, const QString& referencia, const QString& status,
+                      const QString& observacao);
+// The usual call: the logged user, the open screen and the three log globals.
+void GravarLogSistemaAtual();
+int ProximoNumeroLog(int usuario);
+// The server's date and time, "dd/mm/yyyy hh:mm:ss".
+QString DataHoraServidor();
+// Next free NUMERO (or CADASTRO) of the table, within the current company
+// when the table has EMPRESA.
+int ProximoNumero(const QString& tabela);
+bool ExisteReferencia(int empresa, int codigo, const QString& coluna, const QString& tabela);
+// "Produto", "Material", "Cliente" or "Fornecedor": true when a movement uses the record.
+bool VerificarRegistroMovimentado(int empresa, int codigo, const QString& tipo);
+
+QString ChavePrimariaTabela(const QString& tabela);
+QString ObterNomeChavePrimaria(const QString& tabela);
+bool TabelaExiste(const QString& tabela);
+bool VerificarViewExiste(const QString& view);
+bool VerificarTriggerExiste(const QString& trigger);
+bool VerificarIndiceExiste(const QString& tabela, const QString& indice);
+bool CampoExiste(const QString& tabela, const QString& campo);
+QString ObterTipoCampo(const QString& tabela, const QString& campo);
+int ObterTamanhoCampo(const QString& tabela, const QString& campo);
+QString ObterNomeComputador();
+
+class Tdm;
+// The same on a given data module (a second station in tests, a worker thread).
+void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referencia, const QString& status,
+                      const QString& observacao);
+int ProximoNumeroLog(Tdm& modulo, int usuario);
+QString DataHoraServidor(Tdm& modulo);
+
+// Pause before the history row is written again after a collision (ms).
+inline int EsperaRepeticaoLogMs = 2000;

@@ -1,0 +1,257 @@
+# Company parameters (PARSIS): the table, the view VIEW_EMPRESA and the C++
+# column table are all generated from app/parsis.catalogo, so the three can
+# never disagree. Included from app/CMakeLists.txt after the app target.
+
+set(_parsis_catalogo ${CMAKE_SOURCE_DIR}/app/parsis.catalogo)
+set(_parsis_saida ${CMAKE_BINARY_DIR}/generated/app)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_parsis_catalogo})
+
+# Writes a generated file only when its text changed, so a reconfigure does
+# not rebuild everything that includes it.
+function(_parsis_gravar arquivo texto)
+  file(WRITE ${arquivo}.tmp "${texto}")
+  file(COPY_FILE ${arquivo}.tmp ${arquivo} ONLY_IF_DIFFERENT)
+  file(REMOVE ${arquivo}.tmp)
+endfunction()
+
+function(_parsis_gerar)
+  file(STRINGS ${_parsis_catalogo} linhas ENCODING UTF-8)
+  set(ddl "")
+  set(view_colunas "")
+  set(tabela_cpp "")
+  set(enum_cpp "")
+  set(acessores_cpp "")
+  set(nomes "")
+  set(chaves "")
+  set(total 0)
+  foreach(linha IN LISTS linhas)
+    string(STRIP "${linha}" linha)
+    if(linha STREQUAL "" OR linha MATCHES "^#")
+      continue()
+    endif()
+    string(REPLACE "|" ";" campos "${linha}")
+    list(LENGTH campos n)
+    if(NOT n EQUAL 6)
+      message(FATAL_ERROR "parsis.catalogo: expected 6 fields separated by |: ${linha}")
+    endif()
+    set(valores "")
+    foreach(c IN LISTS campos)
+      string(STRIP "${c}" c)
+      list(APPEND valores "${c}")
+    endforeach()
+    list(GET valores 0 nome)
+    list(GET valores 1 tipo)
+    list(GET valores 2 tamanho)
+    list(GET valores 3 inicial)
+    list(GET valores 4 view)
+    list(GET valores 5 notas)
+
+    if(NOT nome MATCHES "^[A-Z][A-Z0-9_]*$")
+      message(FATAL_ERROR "parsis.catalogo: invalid column name '${nome}'")
+    endif()
+    if(nome IN_LIST nomes)
+      message(FATAL_ERROR "parsis.catalogo: column ${nome} appears twice")
+    endif()
+    list(APPEND nomes ${nome})
+
+    # Notes: comma-separated words.
+    set(chave OFF)
+    set(nao_nulo OFF)
+    set(padrao "")
+    set(se_vazio OFF)
+    set(copia_de "")
+    set(view_expr "")
+    string(REPLACE ", " ";" lista_notas "${notas}")
+    foreach(nota IN LISTS lista_notas)
+      string(STRIP "${nota}" nota)
+      if(nota STREQUAL "")
+      elseif(nota STREQUAL "key")
+        set(chave ON)
+      elseif(nota STREQUAL "not null")
+        set(nao_nulo ON)
+      elseif(nota MATCHES "^default (.+)$")
+        set(padrao "${CMAKE_MATCH_1}")
+      elseif(nota STREQUAL "where empty")
+        set(se_vazio ON)
+      elseif(nota MATCHES "^from (.+)$")
+        set(copia_de "${CMAKE_MATCH_1}")
+      elseif(nota MATCHES "^view as (.+)$")
+        set(view_expr "${CMAKE_MATCH_1}")
+      else()
+        message(FATAL_ERROR "parsis.catalogo: unknown note '${nota}' of ${nome}")
+      endif()
+    endforeach()
+
+    set(tamanho_cpp 0)
+    if(tipo STREQUAL "flag")
+      set(sql "VARCHAR(1)")
+      set(tipo_cpp Flag)
+      set(tamanho_cpp 1)
+      set(acessor "bool ${nome}() const { return linha().ativo(Coluna::${nome}); }")
+    elseif(tipo STREQUAL "text")
+      if(NOT tamanho MATCHES "^[0-9]+$")
+        message(FATAL_ERROR "parsis.catalogo: text column ${nome} needs a size")
+      endif()
+      set(sql "VARCHAR(${tamanho})")
+      set(tipo_cpp Texto)
+      set(tamanho_cpp ${tamanho})
+      set(acessor "QString ${nome}() const { return linha().texto(Coluna::${nome}); }")
+    elseif(tipo STREQUAL "integer")
+      set(sql "INTEGER")
+      set(tipo_cpp Inteiro)
+      set(acessor "int ${nome}() const { return linha().inteiro(Coluna::${nome}); }")
+    elseif(tipo STREQUAL "double")
+      set(sql "DOUBLE PRECISION")
+      set(tipo_cpp Duplo)
+      set(acessor "double ${nome}() const { return linha().duplo(Coluna::${nome}); }")
+    elseif(tipo STREQUAL "date")
+      set(sql "TIMESTAMP")
+      set(tipo_cpp Data)
+      set(acessor "QDateTime ${nome}() const { return linha().dataHora(Coluna::${nome}); }")
+    elseif(tipo STREQUAL "blob binary")
+      set(sql "BLOB SUB_TYPE 0")
+      set(tipo_cpp BlobBinario)
+      set(acessor "QByteArray ${nome}() const { return linha().bytes(Coluna::${nome}); }")
+    elseif(tipo STREQUAL "blob text")
+      set(sql "BLOB SUB_TYPE 1")
+      set(tipo_cpp BlobTexto)
+      set(acessor "QString ${nome}() const { return linha().texto(Coluna::${nome}); }")
+    else()
+      message(FATAL_ERROR "parsis.catalogo: unknown type '${tipo}' of ${nome}")
+    endif()
+
+    if(NOT padrao STREQUAL "")
+      if(tipo_cpp MATCHES "^(Flag|Texto)$")
+        string(APPEND sql " DEFAULT '${padrao}'")
+      else()
+        string(APPEND sql " DEFAULT ${padrao}")
+      endif()
+    endif()
+    if(chave OR nao_nulo)
+      string(APPEND sql " NOT NULL")
+    endif()
+    if(chave)
+      list(APPEND chaves ${nome})
+    endif()
+    if(total GREATER 0)
+      string(APPEND ddl ",\n")
+    endif()
+    string(APPEND ddl "    ${nome} ${sql}")
+
+    set(na_view false)
+    if(view STREQUAL "view")
+      set(na_view true)
+      if(view_expr STREQUAL "")
+        list(APPEND view_colunas "P.${nome}")
+      else()
+        list(APPEND view_colunas "${view_expr} ${nome}")
+      endif()
+    elseif(NOT view STREQUAL "")
+      message(FATAL_ERROR "parsis.catalogo: the view field of ${nome} is 'view' or empty")
+    endif()
+
+    foreach(b chave nao_nulo se_vazio)
+      if(${b})
+        set(${b}_cpp true)
+      else()
+        set(${b}_cpp false)
+      endif()
+    endforeach()
+    string(REPLACE "\"" "\\\"" inicial_cpp "${inicial}")
+    string(APPEND tabela_cpp
+      "    {\"${nome}\", TipoColuna::${tipo_cpp}, ${tamanho_cpp}, \"${inicial_cpp}\", ${se_vazio_cpp}, \"${copia_de}\", ${nao_nulo_cpp}, ${chave_cpp}, ${na_view}},\n")
+    string(APPEND enum_cpp "    ${nome},\n")
+    string(APPEND acessores_cpp "    ${acessor}\n")
+    math(EXPR total "${total} + 1")
+  endforeach()
+
+  # SQL --------------------------------------------------------------------
+  if(NOT chaves)
+    message(FATAL_ERROR "parsis.catalogo: no column is marked key")
+  endif()
+  list(JOIN chaves ", " chave_sql)
+  string(APPEND ddl ",\n    CONSTRAINT PK_PARSIS PRIMARY KEY (${chave_sql})")
+  list(JOIN view_colunas ",\n    " view_sql)
+  _parsis_gravar(${_parsis_saida}/parsis.sql
+"-- Company parameters, one row per company (generated from app/parsis.catalogo).
+
+CREATE TABLE PARSIS (
+${ddl}
+);
+")
+  _parsis_gravar(${_parsis_saida}/view_empresa.sql
+"-- What the NF-e, CT-e and MDF-e companion programs read of each company
+-- (generated from app/parsis.catalogo).
+
+CREATE VIEW VIEW_EMPRESA AS
+SELECT
+    ${view_sql},
+    (SELECT C.CODIGO_ESTADO_IBGE FROM CIDADE C WHERE C.CADASTRO = P.CODIGO_CIDADE) CODIGO_ESTADO_IBGE,
+    21 NFE_FTP_PORTA
+FROM PARSIS P;
+")
+
+  # C++ --------------------------------------------------------------------
+  _parsis_gravar(${_parsis_saida}/parsis_colunas.h
+"#pragma once
+// Columns of PARSIS, generated from app/parsis.catalogo; do not edit.
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <string_view>
+
+namespace parsis {
+
+enum class TipoColuna { Flag, Texto, Inteiro, Duplo, Data, BlobBinario, BlobTexto };
+
+struct DefinicaoColuna {
+    std::string_view nome;
+    TipoColuna tipo;
+    int tamanho;               // characters of text and flag columns, 0 otherwise
+    std::string_view inicial;  // written by the schema upgrade when it adds the column
+    bool inicialSeVazio;       // ... only into rows where the column is NULL
+    std::string_view inicialDe; // columns whose first non-empty value is copied instead
+    bool naoNulo;
+    bool chave;
+    bool viewEmpresa;          // read by the companion programs through VIEW_EMPRESA
+};
+
+inline constexpr int NumeroColunas = ${total};
+
+// In the order of the table's columns.
+enum class Coluna : int {
+${enum_cpp}};
+
+inline constexpr std::array<DefinicaoColuna, NumeroColunas> Colunas{{
+${tabela_cpp}}};
+
+constexpr const DefinicaoColuna& definicao(Coluna c)
+{
+    return Colunas[static_cast<std::size_t>(c)];
+}
+
+// One typed getter per column, for any class that holds a row and offers
+// ativo/texto/inteiro/duplo/dataHora/bytes by column.
+template <class Linha>
+class AcessoresParsis {
+public:
+${acessores_cpp}
+private:
+    const Linha& linha() const { return static_cast<const Linha&>(*this); }
+};
+
+} // namespace parsis
+")
+  set(PARSIS_NUMERO_COLUNAS ${total} PARENT_SCOPE)
+endfunction()
+
+_parsis_gerar()
+
+target_sources(app PRIVATE ${_parsis_saida}/parsis_colunas.h)
+target_include_directories(app PUBLIC ${CMAKE_BINARY_DIR}/generated)
+kelmaris_add_schema(ORDER 1 FILE ${_parsis_saida}/parsis.sql)
+# The view reads the company's city, whose table comes later in the schema
+# order; subsystem 25 (maintenance) is the view's owner in the upgrade.
+kelmaris_add_schema(ORDER 25 FILE ${_parsis_saida}/view_empresa.sql)

@@ -1,0 +1,31 @@
+#pragma once
+// Replaces the program's files with the copies published in the Upgrade
+// folder, once the program has ended. A copy is installed only when the
+// SHA-256 published beside it ("X.sha256") matches.
+#include <QString>
+#include <QStringList>
+
+namespace atualizar {
+
+struct Pedido {
+    QString modo;            // "Atualizar" or "Download"
+    QString programa;        // full path of the program to update
+    QString pastaFtp;        // Download only
+    QString pastaUpgrade;    // where the new files are (the updater's folder)
+    int esperaMs = 30000;    // how long the program may take to end
+};
+
+// Hex SHA-256 read from a checksum file ("hex" or "hex  name" as sha256sum
+// writes it); empty when the file is missing or holds no such line, or names
+// another file.
+QString LerSomaPublicada(const QString& arquivoSoma, const QString& nomeArquivo);
+QString CalcularSoma(const QString& arquivo);
+
+// True once no process runs the program file (waits at most esperaMs).
+bool AguardarFimPrograma(const QString& programa, int esperaMs);
+
+// Runs the request: answers the exit code (0 all done, 1 a file was not
+// replaced or the program did not end, 2 bad request).
+int Executar(const Pedido& pedido);
+
+} // namespace atualizar

@@ -1,0 +1,27 @@
+// atualizar <Atualizar|Download> <program path> [FTP folder]
+#include "companions/atualizar/atualizador.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList argumentos = app.arguments().mid(1);
+    if (argumentos.size() < 2) {
+        std::fprintf(stderr, "%s\n", "Uso: atualizar Atualizar|Download <programa> [pasta FTP]");
+        return 2;
+    }
+    atualizar::Pedido pedido;
+    pedido.modo = argumentos.at(0);
+    pedido.programa = argumentos.at(1);
+    pedido.pastaFtp = argumentos.value(2);
+    pedido.pastaUpgrade = QCoreApplication::applicationDirPath();
+    // A longer or shorter wait for the program to end, in milliseconds.
+    bool ok = false;
+    const int espera = qEnvironmentVariableIntValue("KELMARIS_ATUALIZAR_ESPERA_MS", &ok);
+    if (ok && espera >= 0)
+        pedido.esperaMs = espera;
+    return atualizar::Executar(pedido);
+}

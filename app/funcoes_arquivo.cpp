@@ -1,5 +1,7 @@
 #include "app/funcoes_arquivo.h"
 
+#include "app/udm.h"
+
 #include "app/funcoes_texto.h"
 #include "platform/os/cp1252.h"
 #include "platform/os/desktop.h"
@@ -256,4 +258,11 @@ QString DecodificarBase64(const QString& texto)
     if (!r)
         return QString();
     return os::fromCp1252(*r);
+}
+
+QString MontarLinkConversaSuporte()
+{
+    if (!dm || !dm->qrsoftware_house->isActive() || dm->qrsoftware_house->isEmpty())
+        return {};
+    return MontarLinkConversa(dm->qrsoftware_house->field("CELULAR").asString());
 }

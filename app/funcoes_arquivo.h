@@ -44,6 +44,8 @@ bool ContemBits(quint64 valor, quint64 mascara);
 // Support chat link: host of the messaging service, a setting kept here.
 inline QString HostLinkConversa = QStringLiteral("https://api.whatsapp.com");
 QString MontarLinkConversa(const QString& telefone);
+// The chat link of the support contact's mobile number (data module).
+QString MontarLinkConversaSuporte();
 
 // Base64 of the text's Windows-1252 bytes, as the stored values were made.
 QString CodificarBase64(const QString& texto);

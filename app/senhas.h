@@ -1,0 +1,19 @@
+#pragma once
+// Stored passwords: salted hashes (yescrypt) of the upper-cased password.
+// Values stored by older versions (the Base64 text of the password, or the
+// password itself) are still recognised once, so they can be replaced.
+#include <QString>
+
+// The hash to store for a password as typed (upper-cased here).
+QString GerarHashSenha(const QString& senha);
+// True when the stored value is one of our hashes.
+bool SenhaEmHash(const QString& armazenada);
+
+enum class ConferenciaSenha {
+    Recusada,
+    Aceita,         // matched a stored hash
+    AceitaAntiga    // matched an old plain or Base64 value: store a hash now
+};
+// Compares a typed password with what is stored. An empty stored value never
+// matches (a user without a password cannot log in).
+ConferenciaSenha ConferirSenha(const QString& digitada, const QString& armazenada);

@@ -20,6 +20,7 @@ const char* const senhaGasmourBase64 = "Zk9yZXN0UGF0aEh1YnE3Yw==";
 QString valorIni(const QString& chave)
 {
     os::IniFile ini(QDir(ObterDiretorioPrograma()).filePath(QStringLiteral("kelmaris.ini")));
+    ini.load();
     return ini.value(QStringLiteral("Kelmaris"), chave).trimmed();
 }
 

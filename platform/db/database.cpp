@@ -37,8 +37,13 @@ void Database::create(const QString& connectionString, const Credentials& creden
     open(connectionString, credentials, true, options);
 }
 
+void Database::attachSettingForcedWrites(const QString& connectionString, const Credentials& credentials, bool on)
+{
+    open(connectionString, credentials, false, {}, on ? 1 : 0);
+}
+
 void Database::open(const QString& connectionString, const Credentials& credentials, bool create,
-                    const CreateOptions& options)
+                    const CreateOptions& options, int forcedWrites)
 {
     if (isAttached())
         throw Error(QStringLiteral("O banco de dados já está conectado."));
@@ -54,6 +59,10 @@ void Database::open(const QString& connectionString, const Credentials& credenti
     if (!role.isEmpty())
         dpb->insertString(&st, isc_dpb_sql_role_name, role.constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    if (create)
+        forcedWrites = 0;
+    if (forcedWrites >= 0)
+        dpb->insertInt(&st, isc_dpb_force_write, forcedWrites);
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, options.pageSize);
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);

@@ -27,6 +27,9 @@ struct Credentials {
 struct CreateOptions {
     int pageSize = 8192;
     QString defaultCharacterSet = QStringLiteral("WIN1252");
+    // Synchronous writes of the finished database. createDatabase() always
+    // loads the schema without them (much faster) and switches them on at the end.
+    bool forcedWrites = true;
 };
 
 struct ColumnInfo {
@@ -64,6 +67,8 @@ public:
     // Creates a database (dialect 3) and leaves it attached.
     void create(const QString& connectionString, const Credentials& credentials,
                 const CreateOptions& options = {});
+    // Attaches and sets the database's synchronous writes on or off (owner only).
+    void attachSettingForcedWrites(const QString& connectionString, const Credentials& credentials, bool on);
     // Rolls back the transactions still active and detaches.
     void detach();
     // Removes the database file; the connection must be attached and is closed.
@@ -98,7 +103,7 @@ public:
 
 private:
     void open(const QString& connectionString, const Credentials& credentials, bool create,
-              const CreateOptions& options);
+              const CreateOptions& options, int forcedWrites = -1);
     QStringList names(const QString& sql, const QString& parameter = {}) const;
 
     std::shared_ptr<detail::Connection> c_;

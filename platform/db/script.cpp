@@ -121,6 +121,10 @@ Database createDatabase(const QString& connectionString, const Credentials& cred
         }
         throw;
     }
+    if (options.forcedWrites) {
+        db.detach();
+        db.attachSettingForcedWrites(connectionString, credentials, true);
+    }
     return db;
 }
 

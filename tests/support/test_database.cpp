@@ -22,6 +22,14 @@ QTemporaryDir& folder()
     return dir;
 }
 
+// Test databases need no synchronous writes: they are thrown away.
+db::CreateOptions testOptions()
+{
+    db::CreateOptions o;
+    o.forcedWrites = false;
+    return o;
+}
+
 std::vector<db::Script> fullSchema()
 {
     std::vector<db::Script> scripts;
@@ -39,7 +47,7 @@ QString createOnce(std::once_flag& flag, QString& result, const QString& connect
                    const db::Credentials& credentials)
 {
     std::call_once(flag, [&] {
-        db::Database created = db::createDatabase(connection, credentials, fullSchema());
+        db::Database created = db::createDatabase(connection, credentials, fullSchema(), testOptions());
         created.detach();
         result = connection;
     });

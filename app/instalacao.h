@@ -1,0 +1,15 @@
+#pragma once
+// A new stand-alone installation: the program's folder with its INI file, the
+// data folder with the server marker and DADOS.FDB, company 1 and its
+// administrator (who chooses the password at the first login).
+#include "platform/db/script.h"
+
+#include <QString>
+#include <vector>
+
+inline const QString NomeMarcadorServidor = QStringLiteral("Servidor do VEXU");
+
+// Creates what is missing in the folder and leaves what exists untouched.
+// Answers false with the reason in erro when something could not be made.
+bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<db::Script>& scripts,
+                               QString* erro = nullptr);

@@ -1,0 +1,26 @@
+// Prepares a stand-alone installation in a folder: kelmaris-instalar <folder>.
+#include "app/instalacao.h"
+#include "schema/schema_scripts.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTextStream erroPadrao(stderr);
+    if (args.size() != 2) {
+        erroPadrao << "uso: kelmaris-instalar <pasta>\n";
+        return 2;
+    }
+    std::vector<db::Script> scripts;
+    for (const kelmaris::SchemaScript& s : kelmaris::schemaScripts())
+        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
+    QString erro;
+    if (!PrepararInstalacaoIsolada(args.at(1), scripts, &erro)) {
+        erroPadrao << erro << "\n";
+        return 1;
+    }
+    return 0;
+}

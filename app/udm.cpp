@@ -4,6 +4,7 @@
 #include "app/globais.h"
 #include "app/inicializacao.h"
 #include "app/mensagens.h"
+#include "app/modo_atualizacao.h"
 #include "app/parsis.h"
 #include "app/sistema.h"
 #include "platform/os/ini_file.h"
@@ -69,6 +70,9 @@ Tdm::Tdm()
     criarObjetos();
     AbrirParametrosEmpresa();
     VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO);
+    // Another station may have switched update mode on: count down and end.
+    ReiniciarModoAtualizacao();
+    VerificarModoAtualizacao();
 }
 
 Tdm::Tdm(const db::Database& banco) : Interbase(banco) { criarObjetos(); }

@@ -1,6 +1,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <map>
@@ -22,6 +23,8 @@ QMessageBox::Icon qtIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 } // namespace
+
+int DialogService::execDialog(QDialog& dialog) { return dialog.exec(); }
 
 DialogService& dialogService()
 {

@@ -3,8 +3,11 @@
 // program shows Qt dialogs while tests answer them from a script.
 #include <QString>
 #include <exception>
+#include <functional>
 #include <utility>
 #include <vector>
+
+class QDialog;
 
 namespace ui {
 
@@ -28,6 +31,9 @@ public:
     virtual ~DialogService() = default;
     // Shows the message modally and answers the button that closed it.
     virtual Button message(const MessageRequest& request) = 0;
+    // Runs one of the program's own modal dialogs (value prompt, questions with
+    // a layout of their own, lookups) and answers its result code.
+    virtual int execDialog(QDialog& dialog);
 };
 
 // The service in force: the Qt one unless another was installed.

@@ -14,6 +14,8 @@ ScriptedDialogs::~ScriptedDialogs()
     ui::setDialogService(nullptr);
     if (!answers_.empty())
         ADD_FAILURE() << answers_.size() << " expected dialog(s) were never shown";
+    if (!handlers_.empty())
+        ADD_FAILURE() << handlers_.size() << " expected modal form(s) were never shown";
 }
 
 ScriptedDialogs& ScriptedDialogs::answer(ui::Button button)
@@ -36,6 +38,29 @@ ui::Button ScriptedDialogs::message(const ui::MessageRequest& request)
     ui::Button b = answers_.front();
     answers_.pop_front();
     return b == ui::Button::None ? request.escapeButton : b;
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+ScriptedDialogs& ScriptedDialogs::onDialog(DialogHandler handler)
+{
+    handlers_.push_back(std::move(handler));
+    return *this;
+}
+
+int ScriptedDialogs::execDialog(QDialog& dialog)
+{
+    dialogsShown_.push_back(dialog.metaObject()->className() + QStringLiteral(" ") + dialog.windowTitle());
+    if (handlers_.empty()) {
+        ADD_FAILURE() << "unexpected modal form: " << dialog.metaObject()->className() << " ["
+                      << dialog.windowTitle().toStdString() << "]";
+        return QDialog::Rejected;
+    }
+    DialogHandler h = std::move(handlers_.front());
+    handlers_.pop_front();
+    return h(dialog);
 }
 
 } // namespace testsupport

@@ -4,7 +4,9 @@
 // the responder goes out of scope fail it too.
 #include "platform/ui/dialogs.h"
 
+#include <QDialog>
 #include <QString>
+#include <functional>
 #include <deque>
 #include <vector>
 
@@ -34,8 +36,17 @@ public:
 
     ui::Button message(const ui::MessageRequest& request) override;
 
+    // Queues what to do with the next modal dialog of the program's own: the
+    // handler may fill its fields, and answers the dialog's result code.
+    using DialogHandler = std::function<int(QDialog&)>;
+    ScriptedDialogs& onDialog(DialogHandler handler);
+    int execDialog(QDialog& dialog) override;
+    const std::vector<QString>& dialogsShown() const { return dialogsShown_; }
+
 private:
     std::deque<ui::Button> answers_;
+    std::deque<DialogHandler> handlers_;
+    std::vector<QString> dialogsShown_;
     std::vector<ShownDialog> shown_;
 };
 

@@ -4,6 +4,7 @@
 #include "schema/schema_scripts.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -68,9 +69,25 @@ db::Credentials embeddedCredentials()
     return {QStringLiteral("SYSDBA"), QString(), QString()};
 }
 
+// The test server's "host/port": the address file the server script writes
+// (it moves to a free port when the configured one is taken), else the variable.
+QString serverAddress()
+{
+    const QString arquivo = env("KELMARIS_TEST_SERVER_FILE");
+    if (!arquivo.isEmpty()) {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly)) {
+            const QString address = QString::fromUtf8(f.readAll()).trimmed();
+            if (!address.isEmpty())
+                return address;
+        }
+    }
+    return env("KELMARIS_TEST_SERVER");
+}
+
 db::Credentials serverCredentials()
 {
-    const QString server = env("KELMARIS_TEST_SERVER");
+    const QString server = serverAddress();
     if (server.isEmpty())
         throw std::runtime_error("KELMARIS_TEST_SERVER is not set: the server tests need the Firebird "
                                  "test server (run them through ctest, which starts it)");
@@ -86,7 +103,7 @@ QString scratchDatabase(Engine engine, const QString& fileName)
     if (engine == Engine::Embedded)
         return path;
     serverCredentials(); // fails clearly when no server is configured
-    return env("KELMARIS_TEST_SERVER") + QLatin1Char(':') + path;
+    return serverAddress() + QLatin1Char(':') + path;
 }
 
 QString embeddedDatabase()

@@ -1,0 +1,78 @@
+#pragma once
+// The form opener and the screen access check: every screen is created from
+// its class name, gets the same frame, and asks on show whether the logged
+// user may open it in the current company.
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace report {
+class Layout;
+}
+
+// Menu code of the screen being opened ("2.3.4"); empty when the screen was
+// not opened from a menu entry. Cleared when a modal screen closes.
+inline QString CodigoTelaMenu;
+// Form name handed to the screen register when an unregistered screen is
+// opened, so that it can be registered at once; empty for an ordinary opening.
+inline QString NomeFormularioNovaTela;
+
+// The support password prompt the screen register requires when the access
+// check opens it; true when the password was accepted. The program points it
+// at its support prompt; unset, the register is not opened.
+inline std::function<bool()> SolicitarSenhaSuporte;
+
+// Creates a screen (a QWidget or a QDialog) without a parent.
+using FabricaFormulario = std::function<QWidget*()>;
+
+// Registers a screen class by its class name ("Tfrmcad_departamento").
+void RegistrarFormulario(const QString& classe, FabricaFormulario fabrica);
+bool FormularioRegistrado(const QString& classe);
+// The form name of a class: "Tfrmcad_usuario_sistema" -> "frmcad_usuario_sistema".
+QString NomeFormulario(const QString& classe);
+
+// Opens a screen: records the menu code of the sender, creates the screen
+// (a placeholder naming the class when none is registered), gives it the
+// common frame and shows it modal or modeless. Returns the screen, or nullptr
+// when the access check refused it. A modal screen has closed by then; it is
+// deleted once control returns to the event loop.
+QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal);
+
+// The menu code a sender gives: a menu entry the text before its first "-"
+// without "&", trimmed (no "-": empty); a push button its whole caption
+// without "&", trimmed; anything else (tool buttons, windows) empty.
+QString CodigoTelaDoRemetente(QObject* remetente);
+void RegistrarCodigoTela(QObject* remetente);
+
+// The access check. Refusals are reported here; the caller only closes the
+// screen. TelaAtual is the screen's code after a pass and 0 otherwise.
+bool VerificarPrivilegioTela(const QString& nomeFormulario, const QString& titulo);
+// The screens' show event: the check with the screen's objectName and
+// windowTitle; a refused screen is closed. True when it may stay open.
+bool VerificarAcessoAoMostrar(QWidget* tela);
+// True when the access check refused the screen on its last show.
+bool AcessoRecusado(const QWidget* tela);
+
+// TELA_SISTEMA.CADASTRO of a form name; 0 after a message when unregistered.
+int CodigoTelaSistema(const QString& nomeFormulario);
+
+// Stamps "Tela: <code>" on a report layout with CodigoTelaMenu.
+void CarimbarCodigoTelaRelatorio(report::Layout& layout);
+// Same with the code the screen was opened with: a report run later from a
+// screen keeps that screen's code whatever was opened since.
+void CarimbarCodigoTelaRelatorio(report::Layout& layout, const QWidget* tela);
+// The menu code a screen was opened with by AbrirFormulario.
+QString CodigoTelaMenuDaTela(const QWidget* tela);
+
+// Stands in for a screen whose class is not built into this program yet:
+// names the class and still runs the access check when shown.
+class TelaProvisoria : public QDialog {
+public:
+    explicit TelaProvisoria(const QString& classe);
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+};

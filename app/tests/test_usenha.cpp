@@ -1,0 +1,806 @@
+#include "app/funcoes_arquivo.h"
+#include "app/globais.h"
+#include "app/inicializacao.h"
+#include "app/parsis.h"
+#include "app/relogio.h"
+#include "app/senhas.h"
+#include "app/uSplash.h"
+#include "app/udm.h"
+#include "app/usenha.h"
+#include "platform/db/query.h"
+#include "platform/os/ini_file.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+
+using testsupport::DatabaseTest;
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QString SenhaInvalida = QStringLiteral("Senha inválida. Tente novamente...");
+const QString UsuarioSemSenha = QStringLiteral("Usuário sem senha. Configure uma senha para login...");
+
+int novaEmpresa()
+{
+    static std::atomic<int> n{31000};
+    return ++n;
+}
+
+// Runs the action once on the next modal window with that object name, from
+// inside its event loop. A window that never opens fails the test and any
+// modal window then open is closed, so the test cannot hang.
+void aoAbrirModal(const QString& nome, std::function<void(QWidget&)> acao)
+{
+    auto* timer = new QTimer;
+    auto* relogio = new QElapsedTimer;
+    relogio->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, relogio, nome, acao] {
+        QWidget* janela = QApplication::activeModalWidget();
+        const bool achou = janela && janela->objectName() == nome;
+        if (!achou && relogio->elapsed() < 8000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        delete relogio;
+        if (achou) {
+            acao(*janela);
+        } else {
+            ADD_FAILURE() << "window " << nome.toStdString() << " never opened";
+            if (janela)
+                janela->close();
+        }
+    });
+    timer->start();
+}
+
+template <typename T>
+T* filho(QWidget& janela, const char* nome)
+{
+    T* w = janela.findChild<T*>(QLatin1String(nome));
+    EXPECT_NE(w, nullptr) << nome;
+    return w;
+}
+
+class Login : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobais();
+        ReiniciarLogin();
+        ASSERT_TRUE(pastaIni.isValid());
+        DefinirPastaIniLogin(pastaIni.path());
+        banco = open();
+        modulo = std::make_unique<Tdm>(banco);
+        dm = modulo.get();
+        // A station that already answered the default-user question.
+        UsuarioPadrao = QStringLiteral("0");
+    }
+    void TearDown() override
+    {
+        modulo.reset();
+        dm = nullptr;
+        ParsisEmpresaAtual().limpar();
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarGlobais();
+        ReiniciarLogin();
+    }
+
+    void executar(const QString& sql, const std::function<void(db::Query&)>& parametros = {})
+    {
+        db::Transaction tr(banco);
+        db::Query q(tr, sql);
+        if (parametros)
+            parametros(q);
+        q.execute();
+        tr.commit();
+    }
+
+    int empresa(const QString& nome, int codigo = 0, bool inativa = false)
+    {
+        if (codigo == 0)
+            codigo = novaEmpresa();
+        executar(QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO) "
+                                "VALUES (:EMPRESA, :INSTITUICAO, :INATIVO) MATCHING (EMPRESA)"),
+                 [&](db::Query& q) {
+                     q.setInt("EMPRESA", codigo);
+                     q.setString("INSTITUICAO", nome);
+                     q.setString("INATIVO", inativa ? "2" : "1");
+                 });
+        return codigo;
+    }
+
+    struct Usuario {
+        int empresa = 0;
+        int codigo = 0;
+        QString login;
+        QString senha;
+        QString administrador = QStringLiteral("1");
+        QString liberacao = QStringLiteral("1");
+        QString inativo = QStringLiteral("1");
+        QString pontoReposicao = QStringLiteral("1");
+        QString fci = QStringLiteral("1");
+    };
+
+    void usuario(const Usuario& u)
+    {
+        executar(QStringLiteral("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, SENHA, "
+                                "INATIVO, ADMINISTRADOR_SISTEMA, RESP_LIBERACAO_PEDIDO_COMPRA, "
+                                "CONS_ESTOQUE_MINIMO_MATERIAL, RESPONSAVEL_FCI) VALUES (:EMPRESA, :CADASTRO, :LOGIN, "
+                                ":NOME, :SENHA, :INATIVO, :ADM, :LIB, :PONTO, :FCI) MATCHING (EMPRESA, CADASTRO)"),
+                 [&](db::Query& q) {
+                     q.setInt("EMPRESA", u.empresa);
+                     q.setInt("CADASTRO", u.codigo);
+                     q.setString("LOGIN", u.login);
+                     q.setString("NOME", QStringLiteral("NOME DE ") + u.login);
+                     q.setString("SENHA", u.senha);
+                     q.setString("INATIVO", u.inativo);
+                     q.setString("ADM", u.administrador);
+                     q.setString("LIB", u.liberacao);
+                     q.setString("PONTO", u.pontoReposicao);
+                     q.setString("FCI", u.fci);
+                 });
+    }
+
+    QString senhaGravada(int empresa, int codigo)
+    {
+        db::Transaction tr(banco);
+        db::Query q(tr, QStringLiteral("SELECT SENHA FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", empresa);
+        q.setInt("C", codigo);
+        q.open();
+        return q.field("SENHA").asString();
+    }
+
+    QString usuarioPadraoNoIni()
+    {
+        os::IniFile ini(QDir(pastaIni.path()).filePath(ArquivoIni));
+        if (!ini.load())
+            return QStringLiteral("<sem arquivo>");
+        return ini.value(SecaoIni, QStringLiteral("Usuario_padrao"));
+    }
+
+    static QStringList itens(QComboBox* combo)
+    {
+        QStringList r;
+        for (int i = 0; i < combo->count(); ++i)
+            r << combo->itemText(i);
+        return r;
+    }
+
+    static void escolherUsuario(Tfrmsenha& f, const QString& login)
+    {
+        const int linha = f.cbusuario->findText(login);
+        ASSERT_GE(linha, 0) << login.toStdString();
+        f.cbusuario->setCurrentIndex(linha);
+    }
+
+    static void entrar(Tfrmsenha& f, const QString& login, const QString& senha)
+    {
+        escolherUsuario(f, login);
+        f.edtsenha->setText(senha);
+        f.btnOk->click();
+    }
+
+    QTemporaryDir pastaIni;
+    db::Database banco;
+    std::unique_ptr<Tdm> modulo;
+};
+
+} // namespace
+
+struct CasoSenha {
+    const char* nome;
+    QString armazenada;
+    QString digitada;
+    bool aceita;
+    bool trocadaPorHash;
+};
+
+TEST_P(Login, AcceptsStoredFormsAndReplacesOldOnesByTheirHash)
+{
+    const int e = empresa(QStringLiteral("ACEITACAO"));
+    EmpresaAtual = e;
+    const std::vector<CasoSenha> casos = {
+        {"hash", GerarHashSenha("SEGREDO"), "SEGREDO", true, false},
+        {"hash typed in lower case", GerarHashSenha("SEGREDO"), "segredo", true, false},
+        {"hash wrong", GerarHashSenha("SEGREDO"), "SEGREDA", false, false},
+        {"old Base64", CodificarBase64("SEGREDO"), "SEGREDO", true, true},
+        {"old plain", "ABC", "ABC", true, true},
+        {"old plain wrong", "ABC", "ABD", false, false},
+        {"empty typed for plain", "ABC", "", false, false},
+        {"no master password", GerarHashSenha("SEGREDO"), "K#T$W5830", false, false},
+    };
+    int codigo = 0;
+    for (const CasoSenha& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++codigo;
+        const QString login = QStringLiteral("USUARIO%1").arg(codigo);
+        usuario({e, codigo, login, c.armazenada});
+        ResultadoSenha.clear();
+        UsuarioAtual = 0;
+        ScriptedDialogs dialogos;
+        if (!c.aceita)
+            dialogos.answerOk();
+        Tfrmsenha f;
+        f.show();
+        entrar(f, login, c.digitada);
+
+        const QString gravada = senhaGravada(e, codigo);
+        if (c.aceita) {
+            EXPECT_TRUE(dialogos.shown().empty());
+            EXPECT_EQ(ResultadoSenha, QString("ok"));
+            EXPECT_FALSE(f.isVisible());
+            EXPECT_EQ(UsuarioAtual, codigo);
+            EXPECT_EQ(LoginUsuario, login);
+        } else {
+            EXPECT_EQ(dialogos.lastText(), SenhaInvalida);
+            EXPECT_TRUE(ResultadoSenha.isEmpty());
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(UsuarioAtual, 0);
+            EXPECT_EQ(f.Tentativas(), 1);
+        }
+        if (c.trocadaPorHash) {
+            EXPECT_TRUE(SenhaEmHash(gravada)) << gravada.toStdString();
+            EXPECT_EQ(ConferirSenha(c.digitada, gravada), ConferenciaSenha::Aceita);
+            // Committed: another connection sees it.
+            db::Database outra = open();
+            db::Transaction tr(outra);
+            db::Query q(tr, "SELECT SENHA FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND CADASTRO = :C");
+            q.setInt("E", e);
+            q.setInt("C", codigo);
+            q.open();
+            EXPECT_EQ(q.field("SENHA").asString(), gravada);
+        } else {
+            EXPECT_EQ(gravada, c.armazenada);
+        }
+    }
+}
+
+TEST_P(Login, LoginProperFillsTheSessionOfTheChosenCompanyAndUser)
+{
+    const int atual = empresa(QStringLiteral("EMPRESA ATUAL"));
+    const int cento = empresa(QStringLiteral("EMPRESA CENTO E VINTE"), 120);
+    usuario({atual, 1, "ANA", GerarHashSenha("X1")});
+    usuario({cento, 1, "BRUNO", GerarHashSenha("B1")});
+    Usuario carla{cento, 2, "CARLA", GerarHashSenha("C2")};
+    carla.administrador = "2";
+    usuario(carla);
+    Usuario inativo{cento, 3, "DANIEL", GerarHashSenha("D3")};
+    inativo.inativo = "2";
+    usuario(inativo);
+    EmpresaAtual = atual;
+    UsuarioAtual = 1;
+
+    ScriptedDialogs dialogos;
+    Tfrmsenha f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), QString(">>>>>>>  Senha de Acesso  <<<<<<<"));
+    EXPECT_TRUE(f.cbempresa->isEnabled());
+    EXPECT_EQ(f.cbempresa->currentData().toInt(), atual);
+    EXPECT_EQ(itens(f.cbusuario), QStringList{"ANA"});
+
+    const int linha = f.cbempresa->findData(120);
+    ASSERT_GE(linha, 0);
+    EXPECT_EQ(f.cbempresa->itemText(linha), QString("120 - EMPRESA CENTO E VINTE"));
+    f.cbempresa->setCurrentIndex(linha);
+    EXPECT_EQ(itens(f.cbusuario), (QStringList{"BRUNO", "CARLA"}));
+    EXPECT_EQ(itens(f.cbcodigo_usuario), (QStringList{"1", "2"}));
+    EXPECT_EQ(itens(f.cbnome_usuario), (QStringList{"NOME DE BRUNO", "NOME DE CARLA"}));
+    EXPECT_FALSE(f.cbnome_usuario->isEnabled());
+
+    // Choosing a user moves the hidden code and the name with it.
+    escolherUsuario(f, "CARLA");
+    EXPECT_EQ(f.cbcodigo_usuario->currentText(), QString("2"));
+    EXPECT_EQ(f.cbnome_usuario->currentText(), QString("NOME DE CARLA"));
+
+    entrar(f, "CARLA", "C2");
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_EQ(ResultadoSenha, QString("ok"));
+    EXPECT_EQ(EmpresaAtual, 120);
+    EXPECT_EQ(NomeEmpresa, QString("EMPRESA CENTO E VINTE"));
+    EXPECT_EQ(UsuarioAtual, 2);
+    EXPECT_EQ(LoginUsuario, QString("CARLA"));
+    EXPECT_EQ(NomeUsuario, QString("NOME DE CARLA"));
+    EXPECT_TRUE(UsuarioAdministrador);
+    // Closing the form reopened the parameters of the new company.
+    EXPECT_EQ(ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO), QString("EMPRESA CENTO E VINTE"));
+}
+
+TEST_P(Login, CompanyListShowsOnlyActiveCompaniesAndUsersOfTheCompanyShown)
+{
+    const int inativa = empresa(QStringLiteral("EMPRESA INATIVA"), 0, true);
+    const int ativa = empresa(QStringLiteral("EMPRESA ATIVA"));
+    usuario({inativa, 1, "INATIVA", GerarHashSenha("A")});
+    usuario({ativa, 1, "ATIVA", GerarHashSenha("A")});
+    EmpresaAtual = inativa;
+
+    ScriptedDialogs dialogos;
+    Tfrmsenha f;
+    f.show();
+    EXPECT_LT(f.cbempresa->findData(inativa), 0);
+    ASSERT_GE(f.cbempresa->findData(ativa), 0);
+    // The company shown is the first active one, and so are the users offered:
+    // a code typed for one company is never checked against another.
+    ASSERT_EQ(f.cbempresa->currentIndex(), 0);
+    const int primeira = f.cbempresa->currentData().toInt();
+    EXPECT_NE(primeira, inativa);
+    EXPECT_EQ(itens(f.cbusuario).contains("INATIVA"), false);
+}
+
+TEST_P(Login, DefaultUserOfTheStationIsProposed)
+{
+    const int e = empresa(QStringLiteral("PADRAO"));
+    usuario({e, 1, "ALFA", GerarHashSenha("A")});
+    usuario({e, 2, "BETA", GerarHashSenha("B")});
+    usuario({e, 3, "GAMA", GerarHashSenha("G")});
+    EmpresaAtual = e;
+    struct Caso {
+        QString padrao;
+        QString esperado;
+        bool focoSenha;
+    };
+    for (const Caso& c : std::vector<Caso>{{"2", "BETA", true}, {"9", "ALFA", false}, {"", "ALFA", false},
+                                           {"0", "ALFA", false}, {" 3 ", "GAMA", true}}) {
+        SCOPED_TRACE(c.padrao.toStdString());
+        UsuarioPadrao = c.padrao;
+        Tfrmsenha f;
+        f.show();
+        EXPECT_EQ(f.cbusuario->currentText(), c.esperado);
+        EXPECT_EQ(f.cbnome_usuario->currentText(), QString("NOME DE ") + c.esperado);
+        EXPECT_EQ(f.focusWidget() == f.edtsenha, c.focoSenha);
+        EXPECT_EQ(f.focusWidget() == f.cbusuario, !c.focoSenha);
+        f.close();
+    }
+
+    // Changing the company proposes the default user there, or nobody.
+    const int outra = empresa(QStringLiteral("OUTRA"));
+    usuario({outra, 1, "DELTA", GerarHashSenha("D")});
+    usuario({outra, 3, "EPSILON", GerarHashSenha("E")});
+    for (const auto& [padrao, esperado] : std::vector<std::pair<QString, QString>>{
+             {"3", "EPSILON"}, {"2", ""}, {"", "DELTA"}}) {
+        SCOPED_TRACE(padrao.toStdString());
+        UsuarioPadrao = padrao;
+        Tfrmsenha f;
+        f.show();
+        f.cbempresa->setCurrentIndex(f.cbempresa->findData(outra));
+        EXPECT_EQ(f.cbusuario->currentText(), esperado);
+        f.close();
+    }
+
+    // With nobody chosen the press is refused as an invalid user.
+    UsuarioPadrao = "2";
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    Tfrmsenha f;
+    f.show();
+    f.cbempresa->setCurrentIndex(f.cbempresa->findData(outra));
+    f.edtsenha->setText("D");
+    f.btnOk->click();
+    EXPECT_EQ(dialogos.lastText(), QString("Usuário inválido. Tente novamente..."));
+    EXPECT_TRUE(ResultadoSenha.isEmpty());
+}
+
+TEST_P(Login, UserWithoutPasswordChoosesOneAndThenLogsInWithIt)
+{
+    const int e = empresa(QStringLiteral("SEM SENHA"));
+    usuario({e, 4, "NOVATO", ""});
+    usuario({e, 5, "BRANCO", "   "});
+    EmpresaAtual = e;
+    UsuarioAtual = 77;
+
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();  // no password yet
+    dialogos.answerOk();  // confirmation differs
+    dialogos.answerOk();  // nothing typed
+    int cadastroDurante = -1;
+    int atualDurante = -1;
+    aoAbrirModal("frmdefinir_senha", [&](QWidget& janela) {
+        cadastroDurante = UsuarioParaCadastro;
+        atualDurante = UsuarioAtual;
+        auto* nova = filho<QLineEdit>(janela, "edtnova_senha");
+        auto* confirma = filho<QLineEdit>(janela, "edtconfirma_senha");
+        auto* ok = filho<QPushButton>(janela, "btnOk");
+        EXPECT_EQ(nova->maxLength(), 15);
+        EXPECT_EQ(nova->echoMode(), QLineEdit::Password);
+        nova->setText("primeira");
+        confirma->setText("PRIMEIRO");
+        ok->click();
+        EXPECT_TRUE(janela.isVisible());
+        nova->clear();
+        confirma->clear();
+        ok->click();
+        EXPECT_TRUE(janela.isVisible());
+        nova->setText("primeira");
+        confirma->setText("PRIMEIRA");
+        ok->click();
+    });
+
+    Tfrmsenha f;
+    f.show();
+    entrar(f, "NOVATO", "");
+    ASSERT_EQ(dialogos.shown().size(), 3u);
+    EXPECT_EQ(dialogos.shown()[0].text, UsuarioSemSenha);
+    EXPECT_EQ(dialogos.shown()[1].text,
+              QString("A confirmação não confere com a nova senha. Digite a mesma senha nos dois campos..."));
+    EXPECT_EQ(dialogos.shown()[2].text, QString("Nova senha não informada. Digite a senha para login..."));
+    EXPECT_EQ(cadastroDurante, 4);
+    EXPECT_EQ(atualDurante, 4);
+    EXPECT_EQ(UsuarioParaCadastro, 0);
+    EXPECT_EQ(UsuarioAtual, 77);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(ResultadoSenha.isEmpty());
+    const QString gravada = senhaGravada(e, 4);
+    EXPECT_TRUE(SenhaEmHash(gravada));
+    EXPECT_EQ(ConferirSenha("PRIMEIRA", gravada), ConferenciaSenha::Aceita);
+
+    entrar(f, "NOVATO", "PRIMEIRA");
+    EXPECT_EQ(ResultadoSenha, QString("ok"));
+    EXPECT_EQ(UsuarioAtual, 4);
+
+    // A blank stored value counts as none; the registration step is replaceable.
+    std::vector<std::pair<int, int>> chamadas;
+    DefinirCadastroSenhaLogin([&](int codigoEmpresa, int codigoUsuario) {
+        chamadas.emplace_back(codigoEmpresa, codigoUsuario);
+    });
+    dialogos.answerOk();
+    Tfrmsenha g;
+    g.show();
+    entrar(g, "BRANCO", "QUALQUER");
+    EXPECT_EQ(dialogos.lastText(), UsuarioSemSenha);
+    EXPECT_EQ(chamadas, (std::vector<std::pair<int, int>>{{e, 5}}));
+    EXPECT_TRUE(senhaGravada(e, 5).trimmed().isEmpty());
+}
+
+TEST_P(Login, SupervisorWithoutPasswordCannotChooseOneAtTheProtectedAction)
+{
+    const int e = empresa(QStringLiteral("SUPERVISOR"));
+    Usuario admin{e, 1, "ADMIN", ""};
+    admin.administrador = "2";
+    usuario(admin);
+    EmpresaAtual = e;
+    UsuarioAtual = 1;
+    int chamadas = 0;
+    DefinirCadastroSenhaLogin([&](int, int) { ++chamadas; });
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    aoAbrirModal("frmsenha", [&](QWidget& janela) {
+        auto& f = static_cast<Tfrmsenha&>(janela);
+        f.edtsenha->setText("QUALQUER");
+        f.btnOk->click();
+        EXPECT_TRUE(f.isVisible());
+        f.btnCancelar->click();
+    });
+    EXPECT_FALSE(SolicitarSenhaPrevencao());
+    EXPECT_EQ(dialogos.lastText(), UsuarioSemSenha);
+    EXPECT_EQ(chamadas, 0);
+    EXPECT_TRUE(senhaGravada(e, 1).isEmpty());
+}
+
+TEST_P(Login, ThreeRefusedPressesEndTheStartUpLogin)
+{
+    const int e = empresa(QStringLiteral("TENTATIVAS"));
+    usuario({e, 1, "ZECA", GerarHashSenha("CERTA")});
+    EmpresaAtual = e;
+    int encerramentos = 0;
+    DefinirEncerramentoLogin([&] { ++encerramentos; });
+    LoginInicial = true;
+
+    ScriptedDialogs dialogos;
+    dialogos.answerOk().answerOk().answerOk().answerOk();
+    Tfrmsenha f;
+    f.show();
+    entrar(f, "ZECA", "ERRADA");
+    entrar(f, "ZECA", "ERRADA");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(encerramentos, 0);
+    entrar(f, "ZECA", "ERRADA");
+    ASSERT_EQ(dialogos.shown().size(), 4u);
+    EXPECT_EQ(dialogos.shown()[2].text, SenhaInvalida);
+    EXPECT_EQ(dialogos.lastText(), QString("Você ultrapassou as três tentativas de acesso ao sistema\n"
+                                           "Contate ao Administrador do Sistema da sua Empresa."));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(encerramentos, 1);
+    EXPECT_TRUE(ResultadoSenha.isEmpty());
+
+    // Outside the start-up login the form just closes; the count starts again per showing.
+    LoginInicial = false;
+    dialogos.clear();
+    dialogos.answerOk().answerOk().answerOk();
+    Tfrmsenha g;
+    g.show();
+    entrar(g, "ZECA", "ERRADA");
+    entrar(g, "ZECA", "ERRADA");
+    g.close();
+    g.show();
+    EXPECT_EQ(g.Tentativas(), 0);
+    entrar(g, "ZECA", "ERRADA");
+    EXPECT_TRUE(g.isVisible());
+    g.btnCancelar->click();
+    EXPECT_FALSE(g.isVisible());
+    EXPECT_EQ(encerramentos, 1);
+}
+
+TEST_P(Login, PasswordPromptsOfferOnlyTheirUsersAndKeepTheSession)
+{
+    const int e = empresa(QStringLiteral("PROMPTS"));
+    Usuario admin{e, 1, "ADMIN", GerarHashSenha("ADM")};
+    admin.administrador = "2";
+    Usuario adminInativo{e, 2, "ADMINVELHO", GerarHashSenha("ADM")};
+    adminInativo.administrador = "2";
+    adminInativo.inativo = "2";
+    Usuario comprador{e, 3, "COMPRADOR", GerarHashSenha("LIB")};
+    comprador.liberacao = "2";
+    Usuario comum{e, 4, "COMUM", GerarHashSenha("COM")};
+    for (const Usuario& u : {admin, adminInativo, comprador, comum})
+        usuario(u);
+    EmpresaAtual = e;
+    UsuarioAtual = 4;
+    LoginUsuario = "COMUM";
+
+    ScriptedDialogs dialogos;
+    aoAbrirModal("frmsenha", [&](QWidget& janela) {
+        auto& f = static_cast<Tfrmsenha&>(janela);
+        EXPECT_EQ(ModoAbertura, QString("Prevenção"));
+        EXPECT_EQ(itens(f.cbempresa), QStringList{QString("%1 - PROMPTS").arg(e)});
+        EXPECT_FALSE(f.cbempresa->isEnabled());
+        EXPECT_EQ(itens(f.cbusuario), QStringList{"ADMIN"});
+        f.edtsenha->setText("ADM");
+        f.btnOk->click();
+    });
+    EXPECT_TRUE(SolicitarSenhaPrevencao());
+    EXPECT_TRUE(ModoAbertura.isEmpty());
+    // The session's user is not replaced by the supervisor.
+    EXPECT_EQ(UsuarioAtual, 4);
+    EXPECT_EQ(LoginUsuario, QString("COMUM"));
+    EXPECT_EQ(EmpresaAtual, e);
+
+    aoAbrirModal("frmsenha", [&](QWidget& janela) {
+        auto& f = static_cast<Tfrmsenha&>(janela);
+        EXPECT_EQ(ModoAbertura, QString("Liberação"));
+        EXPECT_EQ(itens(f.cbusuario), QStringList{"COMPRADOR"});
+        f.edtsenha->setText("LIB");
+        f.btnOk->click();
+    });
+    EXPECT_TRUE(SolicitarSenhaLiberacao());
+    EXPECT_EQ(UsuarioAtual, 4);
+
+    // A refused prompt answers false and clears the mode.
+    dialogos.answerOk();
+    aoAbrirModal("frmsenha", [&](QWidget& janela) {
+        auto& f = static_cast<Tfrmsenha&>(janela);
+        f.edtsenha->setText("COM");
+        f.btnOk->click();
+        f.btnCancelar->click();
+    });
+    EXPECT_FALSE(SolicitarSenhaLiberacao());
+    EXPECT_EQ(dialogos.lastText(), SenhaInvalida);
+    EXPECT_TRUE(ModoAbertura.isEmpty());
+    EXPECT_TRUE(ResultadoSenha.isEmpty());
+}
+
+TEST_P(Login, DefaultUserQuestionWritesTheStationIni)
+{
+    const int e = empresa(QStringLiteral("INI"));
+    usuario({e, 6, "SEXTO", GerarHashSenha("S")});
+    EmpresaAtual = e;
+    // Lines the program does not own stay as they were.
+    {
+        os::IniFile ini(QDir(pastaIni.path()).filePath(ArquivoIni));
+        ini.setValue(SecaoIni, "Empresa", "1");
+        ASSERT_TRUE(ini.save());
+    }
+
+    UsuarioPadrao.clear();
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::No);
+    Tfrmsenha f;
+    f.show();
+    entrar(f, "SEXTO", "S");
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(dialogos.lastText(), QString("Nenhum Usuário Padrão foi Detectado nesta Estação de Trabalho. \n"
+                                           "Deseja configurar o Usuário Logado como Padrão para esta Estação de "
+                                           "Trabalho? "));
+    EXPECT_EQ(usuarioPadraoNoIni(), QString("0"));
+    EXPECT_EQ(UsuarioPadrao, QString("0"));
+
+    // Once answered, the question is not asked again.
+    Tfrmsenha::GravarUsuarioPadrao();
+    EXPECT_EQ(dialogos.shown().size(), 1u);
+
+    UsuarioPadrao.clear();
+    UsuarioAtual = 6;
+    dialogos.answer(ui::Button::Yes);
+    Tfrmsenha::GravarUsuarioPadrao();
+    EXPECT_EQ(usuarioPadraoNoIni(), QString("6"));
+    os::IniFile ini(QDir(pastaIni.path()).filePath(ArquivoIni));
+    ASSERT_TRUE(ini.load());
+    EXPECT_EQ(ini.value(SecaoIni, "Empresa"), QString("1"));
+
+    // A folder that cannot be written is no obstacle to the login.
+    DefinirPastaIniLogin(QDir(pastaIni.path()).filePath("nao/existe"));
+    UsuarioPadrao.clear();
+    dialogos.answer(ui::Button::Yes);
+    EXPECT_NO_THROW(Tfrmsenha::GravarUsuarioPadrao());
+}
+
+TEST_P(Login, LoginOpensReorderPointAndFciScreensWhenTheUserAsks)
+{
+    const int e = empresa(QStringLiteral("FCI"));
+    Usuario u{e, 1, "FISCAL", GerarHashSenha("F")};
+    u.pontoReposicao = "2";
+    u.fci = "2";
+    usuario(u);
+    EmpresaAtual = e;
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 2, 10), QTime(9, 0)); });
+    int pontoReposicao = 0;
+    int fci = 0;
+    DefinirTelaPontoReposicaoMateriaPrima([&] {
+        EXPECT_TRUE(ConsultaPontoReposicaoLogin);
+        ++pontoReposicao;
+    });
+    DefinirTelaGerenciamentoFci([&] { ++fci; });
+    const QString aviso = QString("O sistema detectou que não foram geradas as FCI(Ficha do Conteudo de Importação)!\n"
+                                  "A tela de Geração da mesma será aberta para podermos gerá-las.");
+
+    // Only in the start-up login is the FCI checked; last month's row does not count.
+    executar(QStringLiteral("INSERT INTO FCI (EMPRESA, NUMERO, DATA) VALUES (:E, 1, '2024-01-31 18:00:00')"),
+             [&](db::Query& q) { q.setInt("E", e); });
+    {
+        ScriptedDialogs dialogos;
+        Tfrmsenha f;
+        f.show();
+        entrar(f, "FISCAL", "F");
+        EXPECT_TRUE(ConsultaPontoReposicaoLogin);
+        EXPECT_EQ(pontoReposicao, 1);
+        EXPECT_EQ(fci, 0);
+    }
+    LoginInicial = true;
+    {
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        Tfrmsenha f;
+        f.show();
+        entrar(f, "FISCAL", "F");
+        EXPECT_EQ(dialogos.lastText(), aviso);
+        EXPECT_EQ(fci, 1);
+    }
+    // A row on the last day of the month, late in the day, is this month's.
+    executar(QStringLiteral("INSERT INTO FCI (EMPRESA, NUMERO, DATA) VALUES (:E, 2, '2024-02-29 18:00:00')"),
+             [&](db::Query& q) { q.setInt("E", e); });
+    {
+        ScriptedDialogs dialogos;
+        Tfrmsenha f;
+        f.show();
+        entrar(f, "FISCAL", "F");
+        EXPECT_TRUE(dialogos.shown().empty());
+        EXPECT_EQ(fci, 1);
+        EXPECT_EQ(pontoReposicao, 3);
+    }
+
+    // Without the flags nothing opens.
+    u.pontoReposicao = "1";
+    u.fci = "1";
+    usuario(u);
+    executar(QStringLiteral("DELETE FROM FCI WHERE EMPRESA = :E"), [&](db::Query& q) { q.setInt("E", e); });
+    ScriptedDialogs dialogos;
+    Tfrmsenha f;
+    f.show();
+    entrar(f, "FISCAL", "F");
+    EXPECT_FALSE(ConsultaPontoReposicaoLogin);
+    EXPECT_EQ(pontoReposicao, 3);
+    EXPECT_EQ(fci, 1);
+}
+
+TEST_P(Login, StartUpLoginShowsSplashThenTheFormAndEndsOnCancel)
+{
+    const int e = empresa(QStringLiteral("INICIO"));
+    usuario({e, 1, "INICIAL", GerarHashSenha("I")});
+    EmpresaAtual = e;
+    int encerramentos = 0;
+    DefinirEncerramentoLogin([&] { ++encerramentos; });
+
+    ScriptedDialogs dialogos;
+    QElapsedTimer relogio;
+    bool inicialDurante = false;
+    aoAbrirModal("frmsenha", [&](QWidget& janela) {
+        inicialDurante = LoginInicial;
+        auto& f = static_cast<Tfrmsenha&>(janela);
+        f.edtsenha->setText("I");
+        f.btnOk->click();
+    });
+    relogio.start();
+    EXPECT_TRUE(EfetuarLogin());
+    // The splash stays for its 1.5 seconds before the form.
+    EXPECT_GE(relogio.elapsed(), 1400);
+    EXPECT_TRUE(inicialDurante);
+    EXPECT_FALSE(LoginInicial);
+    EXPECT_EQ(UsuarioAtual, 1);
+    EXPECT_EQ(encerramentos, 0);
+
+    aoAbrirModal("frmsenha", [&](QWidget& janela) { static_cast<Tfrmsenha&>(janela).btnCancelar->click(); });
+    EXPECT_FALSE(EfetuarLogin());
+    EXPECT_EQ(encerramentos, 1);
+    EXPECT_FALSE(LoginInicial);
+}
+
+TEST_P(Login, KeysMoveOnAndF4NarrowsTheListToTheChosenCompany)
+{
+    const int atual = empresa(QStringLiteral("TECLAS"));
+    const int escolhida = empresa(QStringLiteral("ESCOLHIDA PELA CONSULTA"));
+    usuario({atual, 1, "TECLA", GerarHashSenha("T")});
+    usuario({escolhida, 7, "ESCOLHIDO", GerarHashSenha("E")});
+    EmpresaAtual = atual;
+    int resposta = 0;
+    int consultas = 0;
+    DefinirConsultaEmpresaLogin([&] {
+        ++consultas;
+        return resposta;
+    });
+    auto tecla = [](QWidget& alvo, int codigo) {
+        QKeyEvent evento(QEvent::KeyPress, codigo, Qt::NoModifier);
+        QCoreApplication::sendEvent(&alvo, &evento);
+        return evento.isAccepted();
+    };
+
+    ScriptedDialogs dialogos;
+    Tfrmsenha f;
+    f.show();
+    const int empresasAntes = f.cbempresa->count();
+
+    // Enter goes to the next field and never presses a button.
+    f.cbusuario->setFocus();
+    EXPECT_TRUE(tecla(f, Qt::Key_Return));
+    EXPECT_NE(f.focusWidget(), f.cbusuario);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(dialogos.shown().empty());
+
+    // F10 opens nothing before a login.
+    tecla(f, Qt::Key_F10);
+    EXPECT_TRUE(f.isVisible());
+
+    // Nothing chosen, or a company without parameters: the list stays.
+    TituloTelaAtiva.clear();
+    tecla(f, Qt::Key_F4);
+    EXPECT_EQ(TituloTelaAtiva, f.windowTitle());
+    resposta = novaEmpresa();
+    tecla(f, Qt::Key_F4);
+    EXPECT_EQ(f.cbempresa->count(), empresasAntes);
+
+    resposta = escolhida;
+    tecla(f, Qt::Key_F4);
+    EXPECT_EQ(consultas, 3);
+    EXPECT_EQ(itens(f.cbempresa), QStringList{QString("%1 - ESCOLHIDA PELA CONSULTA").arg(escolhida)});
+    EXPECT_EQ(itens(f.cbusuario), QStringList{"ESCOLHIDO"});
+    entrar(f, "ESCOLHIDO", "E");
+    EXPECT_EQ(ResultadoSenha, QString("ok"));
+    EXPECT_EQ(EmpresaAtual, escolhida);
+    EXPECT_EQ(UsuarioAtual, 7);
+}
+
+KELMARIS_ON_BOTH_ENGINES(Login);
+
+TEST(Splash, ClosesItselfAfterSixTicks)
+{
+    TfrmSplash splash;
+    EXPECT_EQ(splash.size(), QSize(500, 275));
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    QElapsedTimer relogio;
+    relogio.start();
+    splash.exec();
+    // Coarse timers may fire a little early; six ticks still take well over five.
+    EXPECT_GE(relogio.elapsed(), TfrmSplash::IntervaloMs * (TfrmSplash::TicksAteFechar - 1));
+    EXPECT_LT(relogio.elapsed(), 5000);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The splash shown once before the start-up login; it closes itself.
+#include <QDialog>
+
+class QLabel;
+class QTimer;
+
+class TfrmSplash : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSplash(QWidget* parent = nullptr);
+
+    // The timer's period and the tick that closes the splash (1.5 seconds).
+    static constexpr int IntervaloMs = 250;
+    static constexpr int TicksAteFechar = 6;
+
+    QLabel* lbltitulo = nullptr;
+    QTimer* Timer1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+
+private:
+    void Timer1Timer();
+    int ticks_ = 0;
+};

@@ -66,13 +66,21 @@ db::Credentials CredenciaisBanco()
 
 Tdm::Tdm()
 {
-    Interbase.attach(CaminhoBancoConexao(), CredenciaisBanco());
-    criarObjetos();
-    AbrirParametrosEmpresa();
-    VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO);
-    // Another station may have switched update mode on: count down and end.
-    ReiniciarModoAtualizacao();
-    VerificarModoAtualizacao();
+    // The program's one data module: the shared functions it runs while it
+    // opens the parameters already work through it.
+    dm = this;
+    try {
+        Interbase.attach(CaminhoBancoConexao(), CredenciaisBanco());
+        criarObjetos();
+        AbrirParametrosEmpresa();
+        VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO);
+        // Another station may have switched update mode on: count down and end.
+        ReiniciarModoAtualizacao();
+        VerificarModoAtualizacao();
+    } catch (...) {
+        dm = nullptr;
+        throw;
+    }
 }
 
 Tdm::Tdm(const db::Database& banco) : Interbase(banco) { criarObjetos(); }

@@ -124,6 +124,47 @@ Field RowRef::field(const QString& name) const
     return Field(const_cast<RecordSet*>(set_), f.index(), row_);
 }
 
+// ---- RecordSet: observers ------------------------------------------------
+
+RecordSet::~RecordSet()
+{
+    notify(Event::Destroyed);
+}
+
+int RecordSet::addObserver(Observer observer)
+{
+    const int id = nextObserverId_++;
+    observers_.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void RecordSet::removeObserver(int id)
+{
+    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
+                                    [id](const auto& o) { return o.first == id; }),
+                     observers_.end());
+}
+
+void RecordSet::notify(Event event, int column)
+{
+    if (observers_.empty())
+        return;
+    // A copy: an observer may remove itself or another while being told.
+    const auto observers = observers_;
+    for (const auto& o : observers)
+        if (std::any_of(observers_.begin(), observers_.end(), [&](const auto& x) { return x.first == o.first; }))
+            o.second(*this, event, column);
+}
+
+Field RecordSet::fieldAt(int position, int column) const
+{
+    if (position < 0 || position >= recordCount())
+        throw Error(QStringLiteral("Registro %1 não existe.").arg(position + 1));
+    if (column < 0 || column >= fieldCount())
+        throw Error(QStringLiteral("Campo de índice %1 não existe.").arg(column));
+    return Field(const_cast<RecordSet*>(this), column, storeRowAt(position));
+}
+
 // ---- RecordSet: fields -----------------------------------------------------
 
 void RecordSet::defineFields(std::vector<FieldDef> defs)
@@ -244,6 +285,7 @@ void RecordSet::setFieldValue(int col, const QVariant& v, int storeRow)
     if (ev && ev->changed)
         ev->changed(Field(this, col));
     recalculate();
+    notify(Event::FieldChanged, col);
 }
 
 // ---- RecordSet: navigation -------------------------------------------------
@@ -292,6 +334,7 @@ void RecordSet::moveTo(int pos)
     pos_ = std::clamp(pos, 0, n - 1);
     bof_ = eof_ = false;
     scrolled();
+    notify(Event::Scrolled);
 }
 
 void RecordSet::first()
@@ -423,6 +466,7 @@ void RecordSet::activate()
     rebuildView();
     moveTo(0);
     bof_ = true;
+    notify(Event::Opened);
 }
 
 void RecordSet::deactivate()
@@ -434,6 +478,7 @@ void RecordSet::deactivate()
     hasView_ = false;
     pos_ = -1;
     bof_ = eof_ = true;
+    notify(Event::Closed);
 }
 
 void RecordSet::setFilterPredicate(std::function<bool(const RowRef&)> filter)
@@ -447,6 +492,7 @@ void RecordSet::rebuildView()
     if (keys.empty() && !filter_) {
         hasView_ = false;
         view_.clear();
+        notify(Event::RowsChanged);
         return;
     }
     view_.clear();
@@ -465,6 +511,7 @@ void RecordSet::rebuildView()
             return false;
         });
     hasView_ = true;
+    notify(Event::RowsChanged);
 }
 
 void RecordSet::calculateAllRows()
@@ -519,6 +566,7 @@ void RecordSet::append()
         cancel();
         throw;
     }
+    notify(Event::StateChanged);
 }
 
 void RecordSet::edit()
@@ -537,10 +585,14 @@ void RecordSet::edit()
     for (int c = 0; c < fieldCount(); ++c)
         buffer_[static_cast<size_t>(c)] = store_.value(row, c);
     state_ = DatasetState::Edit;
+    notify(Event::StateChanged);
 }
 
 void RecordSet::post()
 {
+    if (!isEditing())
+        return;
+    notify(Event::BeforePost);
     if (!isEditing())
         return;
     if (beforePost)
@@ -569,6 +621,7 @@ void RecordSet::post()
         pos_ = r;
     }
     bof_ = eof_ = recordCount() == 0;
+    notify(Event::StateChanged);
     if (afterPost)
         afterPost(*this);
 }
@@ -579,6 +632,7 @@ void RecordSet::cancel()
         return;
     buffer_.clear();
     state_ = DatasetState::Browse;
+    notify(Event::StateChanged);
 }
 
 void RecordSet::remove()
@@ -603,6 +657,7 @@ void RecordSet::remove()
     if (afterDelete)
         afterDelete(*this);
     moveTo(std::min(keep, recordCount() - 1));
+    notify(Event::StateChanged);
 }
 
 } // namespace db

@@ -94,7 +94,7 @@ public:
     using TextSetter = std::function<QVariant(Field, const QString&)>;
 
     RecordSet() = default;
-    virtual ~RecordSet() = default;
+    virtual ~RecordSet();
     RecordSet(const RecordSet&) = delete;
     RecordSet& operator=(const RecordSet&) = delete;
 
@@ -152,6 +152,26 @@ public:
     // Bytes held by the buffered rows.
     size_t memoryUsed() const { return store_.memoryUsed(); }
 
+    // Reads a column of the row at a 0-based position of the current order
+    // without moving the cursor (grids); the stored value, not an edit buffer.
+    Field fieldAt(int position, int column) const;
+
+    // Observers see what happens to the dataset (bound controls, grid models),
+    // independently of the single hooks above, which belong to the screen.
+    enum class Event {
+        Opened,       // rows loaded, cursor on the first row
+        Closed,
+        Scrolled,     // the cursor moved
+        StateChanged, // append, edit, post, cancel or delete finished
+        FieldChanged, // a field of the edit buffer got a value (column given)
+        RowsChanged,  // rows added, removed, reordered or filtered
+        BeforePost,   // controls hand over what is typed before the row is posted
+        Destroyed,
+    };
+    using Observer = std::function<void(RecordSet&, Event, int column)>;
+    int addObserver(Observer observer);
+    void removeObserver(int id);
+
 protected:
     // Sets the columns (the calculated ones are added at the end) and empties the rows.
     void defineFields(std::vector<FieldDef> defs);
@@ -189,7 +209,11 @@ private:
     int storeRowAt(int pos) const { return hasView_ ? view_[static_cast<size_t>(pos)] : pos; }
     void moveTo(int pos);
 
+    void notify(Event event, int column = -1);
+
     detail::RowStore store_;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserverId_ = 1;
     std::vector<FieldDef> calculated_;
     QHash<QString, int> index_;
     QHash<QString, FieldEvents> events_;

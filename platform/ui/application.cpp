@@ -2,6 +2,8 @@
 
 #include "platform/ui/dialogs.h"
 
+#include <stdexcept>
+
 namespace ui {
 
 namespace {
@@ -34,10 +36,10 @@ void Application::handleException(std::exception_ptr error)
         // The message was already shown; the action just ends.
     } catch (const std::exception& e) {
         if (handlerSlot())
-            handlerSlot()(QString::fromUtf8(e.what()));
+            handlerSlot()(e);
     } catch (...) {
         if (handlerSlot())
-            handlerSlot()(QStringLiteral("Erro desconhecido"));
+            handlerSlot()(std::runtime_error("Erro desconhecido"));
     }
 }
 

@@ -13,7 +13,8 @@ public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 
-    using ExceptionHandler = std::function<void(const QString& message)>;
+    // Receives the exception itself, so database errors keep their kind.
+    using ExceptionHandler = std::function<void(const std::exception& error)>;
     static void setExceptionHandler(ExceptionHandler handler);
     // Runs the installed handler for the exception in flight; used by code
     // that catches on its own (timers, worker hand-overs).

@@ -1,0 +1,98 @@
+#pragma once
+// The stock postings: every document line that moves an item into or out of
+// stock changes PRODUTO.SALDO (and, with stock per bar code, the bar code's
+// balance) through these services, which also append the movement to the
+// ledger MOVIMENTACAO_ESTOQUE with its running balance and average cost.
+// Only items whose CONTROLA_ESTOQUE is "2" are moved.
+//
+// Each service has two forms: the usual one works on the data module's
+// product transaction and commits it; the one taking a transaction runs
+// inside the caller's (read committed) transaction, so the document line
+// and its stock commit together, and commits nothing.
+//
+// The item row is locked before its balance is read. When another station
+// holds it, the posting is undone, waits and is repeated; when it is still
+// held, the warning MensagemRegistroEmUso is shown and the caller's action
+// is aborted (ui::SilentAbort), so the document is not stored without its
+// stock movement.
+#include <QDateTime>
+#include <QString>
+
+#include <stdexcept>
+
+namespace db {
+class Transaction;
+}
+
+inline int EsperaRepeticaoEstoqueMs = 2000;
+inline int RepeticoesLancamentoEstoque = 1;
+
+inline const QString MensagemRegistroEmUso =
+    QStringLiteral("O Registro esta sendo utilizado por outro usuário. Aguarde a Liberação...");
+
+void ReiniciarGlobaisEstoque();
+
+// A posting that cannot be made (a bar code the item does not have).
+// Nothing of it was stored.
+class ErroLancamentoEstoque : public std::runtime_error {
+public:
+    explicit ErroLancamentoEstoque(const QString& mensagem);
+    QString mensagem() const { return QString::fromUtf8(what()); }
+};
+
+// A saved line: the line's product and quantity now, and as they were at its
+// last posting (0 for a new line); only the difference is moved.
+void LancarSaidaEstoque(int produto, int produtoAnterior, const QString& historico, double quantidade,
+                        double quantidadeAnterior, const QDateTime& data);
+void LancarEntradaEstoque(int produto, int produtoAnterior, const QString& historico, double quantidade,
+                          double quantidadeAnterior, const QDateTime& data);
+void LancarSaidaEstoque(db::Transaction& transacao, int produto, int produtoAnterior, const QString& historico,
+                        double quantidade, double quantidadeAnterior, const QDateTime& data);
+void LancarEntradaEstoque(db::Transaction& transacao, int produto, int produtoAnterior, const QString& historico,
+                          double quantidade, double quantidadeAnterior, const QDateTime& data);
+
+// A deleted line: its movement is undone.
+void EstornarSaidaEstoque(int produto, const QString& historico, double quantidade, const QDateTime& data);
+void EstornarEntradaEstoque(int produto, const QString& historico, double quantidade, const QDateTime& data);
+void EstornarSaidaEstoque(db::Transaction& transacao, int produto, const QString& historico, double quantidade,
+                          const QDateTime& data);
+void EstornarEntradaEstoque(db::Transaction& transacao, int produto, const QString& historico, double quantidade,
+                            const QDateTime& data);
+
+// The same, keeping the bar code's own balance when the company keeps stock
+// per bar code (PARSIS.UTILIZA_MULTIPLO_CODIGO_BARRA); otherwise exactly the
+// services above. A bar code the item does not have is reported
+// (ErroLancamentoEstoque).
+void LancarSaidaEstoqueCodigoBarra(int produto, int produtoAnterior, const QString& codigoBarra,
+                                   const QString& codigoBarraAnterior, double quantidade, double quantidadeAnterior,
+                                   const QString& historico, const QDateTime& data);
+void LancarEntradaEstoqueCodigoBarra(int produto, int produtoAnterior, const QString& codigoBarra,
+                                     const QString& codigoBarraAnterior, double quantidade,
+                                     double quantidadeAnterior, const QString& historico, const QDateTime& data);
+void LancarSaidaEstoqueCodigoBarra(db::Transaction& transacao, int produto, int produtoAnterior,
+                                   const QString& codigoBarra, const QString& codigoBarraAnterior, double quantidade,
+                                   double quantidadeAnterior, const QString& historico, const QDateTime& data);
+void LancarEntradaEstoqueCodigoBarra(db::Transaction& transacao, int produto, int produtoAnterior,
+                                     const QString& codigoBarra, const QString& codigoBarraAnterior,
+                                     double quantidade, double quantidadeAnterior, const QString& historico,
+                                     const QDateTime& data);
+void EstornarSaidaEstoqueCodigoBarra(int produto, const QString& codigoBarra, const QString& historico,
+                                     double quantidade, const QDateTime& data);
+void EstornarEntradaEstoqueCodigoBarra(int produto, const QString& codigoBarra, const QString& historico,
+                                       double quantidade, const QDateTime& data);
+void EstornarSaidaEstoqueCodigoBarra(db::Transaction& transacao, int produto, const QString& codigoBarra,
+                                     const QString& historico, double quantidade, const QDateTime& data);
+void EstornarEntradaEstoqueCodigoBarra(db::Transaction& transacao, int produto, const QString& codigoBarra,
+                                       const QString& historico, double quantidade, const QDateTime& data);
+
+// Appends one ledger row for the item (history with its prefix, such as
+// "Entrada - "); an exit quantity above 0 makes it an exit row. The item's
+// row is locked first, so its ledger balances follow one another.
+void GravarMovimentacaoEstoque(int produto, const QString& historico, double entrada, double saida,
+                               const QDateTime& data);
+void GravarMovimentacaoEstoque(db::Transaction& transacao, int produto, const QString& historico, double entrada,
+                               double saida, const QDateTime& data);
+
+// GEN_ID(gerador, passo); the generator's name comes from the program.
+qint64 ProximoValorGerador(const QString& gerador, int passo);
+qint64 ProximoValorGerador(db::Transaction& transacao, const QString& gerador, int passo);

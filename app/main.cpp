@@ -1,0 +1,78 @@
+// The program: start-up in the order every station follows, then the main
+// window after a login.
+#include "app/atualizacao_programa.h"
+#include "app/erros.h"
+#include "app/formularios.h"
+#include "app/globais.h"
+#include "app/inicializacao.h"
+#include "app/modo_atualizacao.h"
+#include "app/ukelmaris.h"
+#include "app/udm.h"
+#include "app/urel_mapa_historico_sistema.h"
+#include "app/usenha.h"
+#include "maintenance/umodo_atualizacao.h"
+#include "maintenance/usenha_suporte.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+bool pedirSenhaSuporte()
+{
+    Tfrmsenha_suporte senha;
+    ui::dialogService().execDialog(senha);
+    return ResultadoSenha == ResultadoSenhaOk;
+}
+
+void criarDataModule()
+{
+    try {
+        new Tdm(); // becomes dm; a failed connection leaves dm empty
+        dm->trgeral->ensureActive();
+    } catch (const std::exception& e) {
+        // The login then meets the failed connection and says so.
+        GravarLogErro(QString::fromUtf8(e.what()));
+        TraduzirErroBanco(e);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    VersaoCompilacao = VersaoCompilacaoPadrao;
+    ui::Application app(argc, argv);
+
+    if (!VerificarFormatoData())
+        return 0;
+    ConfigurarAplicacao();
+    if (!LerConfiguracaoIni())
+        return 0;
+
+    InstalarFinalizacaoSistema();
+    InstalarTelasModoAtualizacao();
+    SolicitarSenhaSuporte = pedirSenhaSuporte;
+    DefinirAcoesErroFatal({[] {
+                               if (dm)
+                                   dm->Interbase.detach();
+                           },
+                           [] { FinalizarSistema(false); }, {}});
+    RegistrarTelasRelatoriosSistema();
+
+    if (!VerificarAtualizacao())
+        return 0;
+    criarDataModule();
+
+    Tfrmkelmaris principal;
+    if (!dm || !dm->Interbase.isAttached() || !EfetuarLogin()) {
+        delete dm;
+        return 0;
+    }
+    principal.showMaximized();
+    principal.IniciarCanalMensagens();
+    const int resultado = app.exec();
+    delete dm;
+    return resultado;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The message a companion program sends the main window to bring one of its
+// documents up: a text of four fields, each ended by ";" (the sender's file
+// name, the series, the number and a kind). It arrives over a local socket
+// that only this user's processes may reach; the reply is "1".
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// The document handed over by the last message (and by the menu: 0 = new).
+inline QString ProgramaMensagem;
+inline QString SerieDocumento;
+inline int NumeroDocumento = 0;
+inline QString TipoMensagem;
+
+struct MensagemPrograma {
+    QString programa;
+    QString serie;
+    int numero = 0;
+    QString tipo;
+};
+
+struct InterpretacaoMensagem {
+    bool valida = false;
+    QString erro; // the user's message when not valida
+    MensagemPrograma campos;
+};
+
+// Splits the text up to its first zero: every piece ended by ";" fills the
+// next field; pieces after the fourth and text after the last ";" are
+// dropped. A field the text does not reach is empty (number 0). A number
+// that is not a whole number makes the message invalid.
+InterpretacaoMensagem InterpretarMensagemPrograma(const QString& texto);
+
+// The form class that shows the message's document; empty for an unknown sender.
+QString ClasseFormularioMensagem(const MensagemPrograma& mensagem);
+
+// Longest message accepted (bytes); longer ones are cut there.
+inline constexpr int TamanhoMaximoMensagemPrograma = 4096;
+
+// Name of the local socket the main window listens on.
+QString NomeCanalMensagemProgramas();
+
+// Listens for the companions' messages. Each text is answered "1" at once and
+// handed to recebida through the event loop, so the sender never waits for
+// the screen it opens.
+class ServidorMensagemProgramas : public QObject {
+    Q_OBJECT
+public:
+    explicit ServidorMensagemProgramas(QObject* parent = nullptr);
+    ~ServidorMensagemProgramas() override;
+    // False (with the reason in erro) when the channel could not be opened.
+    bool Iniciar(const QString& nome = NomeCanalMensagemProgramas(), QString* erro = nullptr);
+    void Parar();
+    QString Nome() const;
+
+signals:
+    void recebida(const QString& texto);
+
+private:
+    void novaConexao();
+    void ler(QLocalSocket* socket);
+    QLocalServer* servidor_ = nullptr;
+};
+
+// What a companion does: sends the text and waits for the reply (the number
+// answered, or -1 when nobody answered within the time).
+int EnviarMensagemPrograma(const QString& texto, const QString& nome = NomeCanalMensagemProgramas(),
+                           int esperaMs = 5000);

@@ -1,0 +1,433 @@
+#include "app/formularios.h"
+#include "app/funcoes_arquivo.h"
+#include "app/globais.h"
+#include "app/inicializacao.h"
+#include "app/mensagem_programas.h"
+#include "app/menu_principal.h"
+#include "app/modo_atualizacao.h"
+#include "app/paineis.h"
+#include "app/parsis.h"
+#include "app/programas_companheiros.h"
+#include "app/udm.h"
+#include "app/ukelmaris.h"
+#include "app/usenha.h"
+#include "platform/db/query.h"
+#include "platform/os/desktop.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// ---- The companions' message ----
+
+struct CasoMensagem {
+    const char* texto;
+    bool valida;
+    const char* programa;
+    const char* serie;
+    int numero;
+    const char* tipo;
+    const char* classe;
+};
+
+const CasoMensagem casosMensagem[] = {
+    {"NFe.exe;1;1234;VENDA;", true, "NFe.exe", "1", 1234, "VENDA", "Tfrmmov_nota_fiscal_venda"},
+    {"NFe.exe;1;1234;COMPRA;", true, "NFe.exe", "1", 1234, "COMPRA", "Tfrmmov_nota_fiscal_compra"},
+    // Fields the text does not reach are empty, never the last message's.
+    {"CTe.exe;2;15", true, "CTe.exe", "2", 0, "", "Tfrmmov_conhecimento_transporte"},
+    {"MDFe.exe;3;", true, "MDFe.exe", "3", 0, "", "Tfrmmov_manifesto_documento_fiscal"},
+    {"NFe.exe;1;99;VENDA;extra;mais;", true, "NFe.exe", "1", 99, "VENDA", "Tfrmmov_nota_fiscal_venda"},
+    {"NFe.exe;1;5;VENDA;\0lixo;", true, "NFe.exe", "1", 5, "VENDA", "Tfrmmov_nota_fiscal_venda"},
+    {"Outro.exe;1;5;VENDA;", true, "Outro.exe", "1", 5, "VENDA", ""},
+    {"sem separador", true, "", "", 0, "", ""},
+    {"", true, "", "", 0, "", ""},
+    {"NFe.exe;1;12a;VENDA;", false, "", "", 0, "", ""},
+    {"NFe.exe;1;;VENDA;", false, "", "", 0, "", ""},
+    {"NFe.exe;1;1.5;VENDA;", false, "", "", 0, "", ""},
+};
+
+TEST(MensagemProgramas, ParsingTable)
+{
+    for (const CasoMensagem& c : casosMensagem) {
+        SCOPED_TRACE(c.texto);
+        const InterpretacaoMensagem m = InterpretarMensagemPrograma(QString::fromUtf8(c.texto));
+        EXPECT_EQ(m.valida, c.valida);
+        if (!c.valida) {
+            EXPECT_FALSE(m.erro.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(m.campos.programa, QString(c.programa));
+        EXPECT_EQ(m.campos.serie, QString(c.serie));
+        EXPECT_EQ(m.campos.numero, c.numero);
+        EXPECT_EQ(m.campos.tipo, QString(c.tipo));
+        EXPECT_EQ(ClasseFormularioMensagem(m.campos), QString(c.classe));
+    }
+    // Text after a zero is not read.
+    const QString comZero = QString("NFe.exe;1;") + QChar(0) + QString("2;VENDA;");
+    EXPECT_EQ(InterpretarMensagemPrograma(comZero).campos.numero, 0);
+    EXPECT_EQ(InterpretarMensagemPrograma(comZero).campos.serie, QString("1"));
+}
+
+// ---- The main window with a logged user ----
+
+class JanelaPrincipal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobais();
+        ReiniciarModoAtualizacao();
+        ASSERT_TRUE(pasta.isValid());
+        banco = testsupport::openEmbedded();
+        modulo = std::make_unique<Tdm>(banco);
+        dm = modulo.get();
+        static std::atomic<int> n{37300};
+        EmpresaAtual = ++n;
+        UsuarioAtual = 1;
+        PastaServidor = pasta.path() + "/";
+        PastaPapelParedeDefinida = pasta.path() + "/picture";
+        executar(QString("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, EXECUTA_ESPELHO_BANCO_DADOS, TIPO_PEDIDO_VENDA) "
+                         "VALUES (%1, 'Indústria Teste', '2', 'Facção')").arg(EmpresaAtual));
+        executar(QString("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, INATIVO, "
+                         "USA_MENU_ACESSO_FAVORITO, EXECUTA_ESPELHO_BANCO_DADOS) "
+                         "VALUES (%1, 1, 'ANA', 'ANA TESTE', '1', '2', '1')").arg(EmpresaAtual));
+        dm->AbrirParametrosEmpresa();
+
+        // Companions that start and end at once.
+        for (const char* programa : {"NFe", "CTe", "MDFe"}) {
+            QFile f(pasta.path() + "/" + programa);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\nexit 0\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        PastaProgramasCompanheiros = pasta.path();
+        os::setDesktopHandOver([this](const QUrl& url) {
+            abertosNoDesktop << url.toString();
+            return true;
+        });
+        SolicitarSenhaSuporte = [this] {
+            ++senhasPedidas;
+            return senhaAceita;
+        };
+        DefinirEncerramentoPrograma([this](bool) { ++encerramentos; });
+
+        // Every modal screen is closed as soon as it shows, and noted.
+        fechador.setInterval(5);
+        QObject::connect(&fechador, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || !podeFechar())
+                return;
+            abertas.push_back({modal->objectName(), CodigoTelaMenu});
+            modal->close();
+        });
+        fechador.start();
+    }
+
+    void TearDown() override
+    {
+        fechador.stop();
+        janela.reset();
+        SolicitarSenhaSuporte = nullptr;
+        DefinirEncerramentoPrograma(nullptr);
+        os::setDesktopHandOver(nullptr);
+        PastaProgramasCompanheiros.clear();
+        PastaPapelParedeDefinida.clear();
+        dm = nullptr;
+        modulo.reset();
+        ParsisEmpresaAtual().limpar();
+        ReiniciarGlobais();
+        ReiniciarModoAtualizacao();
+    }
+
+    void executar(const QString& sql)
+    {
+        db::Transaction tr(banco);
+        db::Query q(tr, sql);
+        q.execute();
+        tr.commit();
+    }
+
+    // Registers each form (unless registered) and grants it to the user.
+    void concederTelas(const QSet<QString>& formularios)
+    {
+        db::Transaction tr(banco);
+        int codigo = 37500;
+        for (const QString& nome : formularios) {
+            db::Query existe(tr, "SELECT CADASTRO, MODULO FROM TELA_SISTEMA WHERE NAME_FORM = :NOME");
+            existe.setString("NOME", nome);
+            existe.open();
+            if (existe.eof()) {
+                while (true) {
+                    db::Query livre(tr, "SELECT 1 FROM TELA_SISTEMA WHERE CADASTRO = :C");
+                    livre.setInt("C", codigo);
+                    livre.open();
+                    if (livre.eof())
+                        break;
+                    ++codigo;
+                }
+                db::Query ins(tr, "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                  "VALUES (:C, :D, :N, 1)");
+                ins.setInt("C", codigo);
+                ins.setString("D", nome.left(70));
+                ins.setString("N", nome);
+                ins.execute();
+                existe.open();
+            }
+            for (existe.first(); !existe.eof(); existe.next()) {
+                db::Query p(tr, "UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                                "VALUES (:E, :U, :M, :T, '2') MATCHING (EMPRESA, USUARIO, MODULO, TELA)");
+                p.setInt("E", EmpresaAtual);
+                p.setInt("U", UsuarioAtual);
+                p.setInt("M", existe.field("MODULO").isNull() ? 0 : existe.field("MODULO").asInt());
+                p.setInt("T", existe.field("CADASTRO").asInt());
+                p.execute();
+            }
+        }
+        tr.commit();
+    }
+
+    void abrirJanela()
+    {
+        janela = std::make_unique<Tfrmkelmaris>();
+        janela->resize(1024, 768);
+        janela->show();
+        QApplication::processEvents();
+    }
+
+    std::function<bool()> podeFechar = [] { return true; };
+    QTemporaryDir pasta;
+    db::Database banco;
+    std::unique_ptr<Tdm> modulo;
+    std::unique_ptr<Tfrmkelmaris> janela;
+    QTimer fechador;
+    std::vector<std::pair<QString, QString>> abertas; // form name, menu code
+    QStringList abertosNoDesktop;
+    int senhasPedidas = 0;
+    bool senhaAceita = true;
+    int encerramentos = 0;
+};
+
+TEST_F(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
+{
+    testsupport::ScriptedDialogs dialogos;
+    abrirJanela();
+    for (const BotaoFerramenta& b : BotoesFerramenta()) {
+        auto* botao = janela->findChild<QToolButton*>(b.nome);
+        ASSERT_NE(botao, nullptr) << b.nome;
+        EXPECT_FALSE(botao->isHidden()) << b.nome;
+    }
+    EXPECT_FALSE(janela->findChild<QToolButton*>("sbcad_produto")->isEnabled());
+    EXPECT_FALSE(janela->findChild<QToolButton*>("sbmov_pedido_venda")->isEnabled());
+    EXPECT_TRUE(janela->findChild<QToolButton*>("sbbackup")->isEnabled());
+    EXPECT_FALSE(janela->Item("cad_produto")->isVisible());
+    EXPECT_TRUE(janela->Item("mngeral")->isVisible());
+    EXPECT_FALSE(janela->Item("mngerencial")->isVisible());
+    EXPECT_TRUE(janela->Item("mnsql")->isVisible());
+    EXPECT_TRUE(janela->Item("mnplano_contas_centro_custo")->isVisible());
+    EXPECT_TRUE(janela->Item("mnespelho_banco_dados")->isVisible()); // the company mirrors
+    EXPECT_EQ(janela->windowTitle(), QString("Kelmaris Duzadora e Comércio Ltda - Sistema de Gestão Industrial..."));
+
+    // F10 shows the support menu and hides it again.
+    EXPECT_FALSE(janela->Item("mnsuporte")->isVisible());
+    QKeyEvent f10(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+    QApplication::sendEvent(janela.get(), &f10);
+    EXPECT_TRUE(janela->Item("mnsuporte")->isVisible());
+    QApplication::sendEvent(janela.get(), &f10);
+    EXPECT_FALSE(janela->Item("mnsuporte")->isVisible());
+
+    // The status bar.
+    NomeEmpresa = "Indústria Teste";
+    LoginUsuario = "ANA";
+    janela->Timer1Timer();
+    EXPECT_EQ(janela->TextoPainel(3), QString("Indústria Teste"));
+    EXPECT_EQ(janela->TextoPainel(4), QString("ANA"));
+    EXPECT_TRUE(janela->TextoPainel(2).startsWith("Versão "));
+    EXPECT_TRUE(janela->TextoPainel(5).startsWith("     <<< >>>"));
+
+    // A support entry behind a refused password opens nothing.
+    senhaAceita = false;
+    janela->Item("mnsql")->trigger();
+    EXPECT_EQ(senhasPedidas, 1);
+    EXPECT_TRUE(abertas.empty());
+}
+
+TEST_F(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
+{
+    QSet<QString> formularios;
+    for (const EntradaMenu& e : EntradasMenu()) {
+        if (e.tipo == TipoEntradaMenu::Item)
+            formularios << QString("frm") + QString::fromUtf8(e.nome).toLower();
+        for (const char* c : {e.classe, e.classeAlternativa})
+            if (c)
+                formularios << NomeFormulario(QString::fromUtf8(c));
+    }
+    for (const char* c : {"Tfrmpesquisa_tela", "Tfrmrel_mapa_historico_sistema", "Tfrmajuda_tecla_funcao",
+                          "Tfrmconfig_comercio", "Tfrmmov_nota_fiscal_venda", "Tfrmmov_conhecimento_transporte",
+                          "Tfrmmov_servico_atendimento_cliente", "Tfrmcad_favorito_tela"})
+        formularios << NomeFormulario(c);
+    concederTelas(formularios);
+    executar("UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, CELULAR) VALUES (1, 'Suporte', "
+             "'(47) 99999-0000') MATCHING (CADASTRO)");
+    dm->AbrirParametrosEmpresa();
+    testsupport::ScriptedDialogs dialogos;
+    abrirJanela();
+    EXPECT_TRUE(janela->Item("cad_produto")->isVisible());
+    EXPECT_TRUE(janela->findChild<QToolButton*>("sbcad_produto")->isEnabled());
+
+    int entradas = 0;
+    for (const EntradaMenu& e : EntradasMenu()) {
+        if (e.tipo != TipoEntradaMenu::Item || e.acao == AcaoMenu::Sair)
+            continue;
+        const QString nome = QString::fromUtf8(e.nome);
+        SCOPED_TRACE(nome.toStdString());
+        QAction* acao = janela->Item(nome);
+        ASSERT_NE(acao, nullptr);
+        EXPECT_EQ(acao->text(), QString::fromUtf8(e.legenda));
+        const bool abreTela = e.classe && e.acao != AcaoMenu::Nenhuma;
+        const bool semRemetente = e.acao == AcaoMenu::SemRemetente || e.acao == AcaoMenu::EstruturaProduto;
+        if (e.acao == AcaoMenu::LiberarRegistros)
+            dialogos.answerOk();
+        if (e.acao == AcaoMenu::ConfiguracaoEstacao && !QFile::exists(ObterDiretorioPrograma() + ArquivoIni))
+            dialogos.answerOk();
+        const size_t antes = abertas.size();
+        const int senhasAntes = senhasPedidas;
+        acao->trigger();
+        QApplication::processEvents();
+        ++entradas;
+        EXPECT_EQ(senhasPedidas - senhasAntes, e.tem(FlagSenhaSuporte) ? 1 : 0);
+        if (nome == "mov_contas_receber")
+            EXPECT_EQ(ModoAbertura, QString("Baixar"));
+        if (nome == "mov_ocorrencia_titulo")
+            EXPECT_EQ(ModoAbertura, QString("Ocorrência"));
+        if (!abreTela)
+            continue;
+        ASSERT_EQ(abertas.size(), antes + 1) << "no screen opened";
+        EXPECT_EQ(abertas.back().first, NomeFormulario(ClasseFormularioEntrada(e)));
+        // The screen code is the caption's code, which is the table's code.
+        EXPECT_EQ(abertas.back().second, semRemetente ? QString() : QString::fromUtf8(e.codigo));
+    }
+    EXPECT_GT(entradas, 380);
+    // The company works with the garment order screen.
+    EXPECT_TRUE(std::any_of(abertas.begin(), abertas.end(),
+                            [](const auto& a) { return a.first == "frmmov_pedido_venda_faccao"; }));
+
+    // Tool-bar buttons open the same screens without a code.
+    for (const BotaoFerramenta& b : BotoesFerramenta()) {
+        if (QString(b.nome) == "sbsair")
+            continue;
+        const size_t antes = abertas.size();
+        janela->findChild<QToolButton*>(b.nome)->click();
+        QApplication::processEvents();
+        if (QString(b.nome) == "sbwhatsapp" || QString(b.nome) == "sbmov_nota_fiscal_venda_gerenciar_nfe")
+            continue;
+        ASSERT_EQ(abertas.size(), antes + 1) << b.nome;
+        EXPECT_EQ(abertas.back().second, QString()) << b.nome;
+    }
+    EXPECT_EQ(abertas.back().first, QString("frmrel_mapa_historico_sistema"));
+    EXPECT_TRUE(std::any_of(abertosNoDesktop.begin(), abertosNoDesktop.end(),
+                            [](const QString& u) { return u.contains("whatsapp"); }));
+
+    // Keys.
+    const size_t antes = abertas.size();
+    QKeyEvent f2(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+    ClienteAtual = 5;
+    QApplication::sendEvent(janela.get(), &f2);
+    EXPECT_EQ(ClienteAtual, 0);
+    QKeyEvent altT(QEvent::KeyRelease, Qt::Key_T, Qt::AltModifier);
+    QApplication::sendEvent(janela.get(), &altT);
+    QKeyEvent altShiftT(QEvent::KeyRelease, Qt::Key_T, Qt::AltModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(janela.get(), &altShiftT); // not alone: nothing
+    QKeyEvent ctrlC(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(janela.get(), &ctrlC);
+    ASSERT_EQ(abertas.size(), antes + 3);
+    EXPECT_EQ(abertas[antes].first, QString("frmcons_historico_cliente"));
+    EXPECT_EQ(abertas[antes + 1].first, QString("frmpesquisa_tela"));
+    EXPECT_EQ(abertas[antes + 2].first, QString("frmconfig_comercio"));
+    EXPECT_EQ(TituloTelaAtiva, janela->windowTitle());
+
+    // Leaving: this user may not mirror, so no question; the program ends.
+    janela->Item("mnsair")->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(janela->isVisible());
+    EXPECT_EQ(encerramentos, 1);
+}
+
+TEST_F(JanelaPrincipal, CompanionMessageOpensItsDocumentWithoutHoldingTheSender)
+{
+    concederTelas({"frmmov_nota_fiscal_venda", "frmmov_conhecimento_transporte", "frmmov_manifesto_documento_fiscal"});
+    testsupport::ScriptedDialogs dialogos;
+    abrirJanela();
+
+    janela->TratarMensagemPrograma("NFe.exe;1;1234;VENDA;");
+    ASSERT_EQ(abertas.size(), 1u);
+    EXPECT_EQ(abertas.back().first, QString("frmmov_nota_fiscal_venda"));
+    EXPECT_EQ(abertas.back().second, QString()); // sent by the window: no code
+    EXPECT_EQ(NumeroDocumento, 1234);
+    EXPECT_EQ(TipoMensagem, QString("VENDA"));
+    janela->TratarMensagemPrograma("CTe.exe;2;15");
+    ASSERT_EQ(abertas.size(), 2u);
+    EXPECT_EQ(abertas.back().first, QString("frmmov_conhecimento_transporte"));
+    EXPECT_EQ(SerieDocumento, QString("2"));
+    EXPECT_EQ(NumeroDocumento, 0);
+    EXPECT_EQ(TipoMensagem, QString());
+
+    dialogos.answerOk();
+    janela->TratarMensagemPrograma("NFe.exe;1;12x;VENDA;");
+    EXPECT_EQ(abertas.size(), 2u);
+    EXPECT_TRUE(dialogos.lastText().contains("12x"));
+
+    // Over the socket: the sender has its answer while the screen is still open.
+    const QString canal = "kelmaris-teste-" + QUuid::createUuid().toString(QUuid::Id128);
+    ASSERT_TRUE(janela->IniciarCanalMensagens(canal));
+    std::atomic<bool> terminou{false};
+    std::atomic<int> resposta{0};
+    QElapsedTimer relogio;
+    relogio.start();
+    bool respondidoAntesDeFechar = false;
+    podeFechar = [&] {
+        if (terminou)
+            respondidoAntesDeFechar = true;
+        return terminou || relogio.elapsed() > 3000;
+    };
+    std::thread remetente([&] {
+        resposta = EnviarMensagemPrograma("MDFe.exe;1;77;X;", canal, 5000);
+        terminou = true;
+    });
+    while (abertas.size() < 3 && relogio.elapsed() < 8000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    remetente.join();
+    EXPECT_EQ(resposta, 1);
+    ASSERT_EQ(abertas.size(), 3u);
+    EXPECT_EQ(abertas.back().first, QString("frmmov_manifesto_documento_fiscal"));
+    EXPECT_TRUE(respondidoAntesDeFechar);
+    EXPECT_EQ(NumeroDocumento, 77);
+}
+
+TEST_F(JanelaPrincipal, MirrorAskedOnlyWhenCompanyAndUserBothAllow)
+{
+    testsupport::ScriptedDialogs dialogos;
+    abrirJanela();
+    EXPECT_FALSE(janela->PerguntarEspelhoBanco()); // user without permission: no question
+    executar(QString("UPDATE USUARIO_SISTEMA SET EXECUTA_ESPELHO_BANCO_DADOS = '2' WHERE EMPRESA = %1").arg(EmpresaAtual));
+    dialogos.answer(ui::Button::Yes);
+    EXPECT_TRUE(janela->PerguntarEspelhoBanco());
+    EXPECT_EQ(dialogos.lastText(), QString("Deseja Executar o Espelho do Banco de Dados antes de Fechar o Sistema ?"));
+    executar(QString("UPDATE PARSIS SET EXECUTA_ESPELHO_BANCO_DADOS = '1' WHERE EMPRESA = %1").arg(EmpresaAtual));
+    EXPECT_FALSE(janela->PerguntarEspelhoBanco());
+}
+
+} // namespace

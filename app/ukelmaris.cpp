@@ -1,0 +1,632 @@
+#include "app/ukelmaris.h"
+
+#include "app/erros.h"
+#include "app/formularios.h"
+#include "app/funcoes_arquivo.h"
+#include "app/funcoes_texto.h"
+#include "app/globais.h"
+#include "app/inicializacao.h"
+#include "app/mensagem_programas.h"
+#include "app/mensagens.h"
+#include "app/modo_atualizacao.h"
+#include "app/paineis.h"
+#include "app/parsis.h"
+#include "app/programas_companheiros.h"
+#include "app/sistema.h"
+#include "app/udm.h"
+#include "app/usenha.h"
+#include "platform/db/query.h"
+#include "platform/os/process.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolBar* criarBarra(Tfrmkelmaris* janela, const QString& nome, Qt::ToolBarArea area)
+{
+    auto* barra = new QToolBar(janela);
+    barra->setObjectName(nome);
+    barra->setOrientation(Qt::Vertical);
+    barra->setMovable(false);
+    barra->setFixedWidth(41);
+    janela->addToolBar(area, barra);
+    return barra;
+}
+
+} // namespace
+
+Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmkelmaris"));
+    setWindowTitle(TituloJanelaPrincipal);
+    setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+    ui::Application::setExceptionHandler([](const std::exception& erro) {
+        GravarLogErro(QString::fromUtf8(erro.what()));
+        TraduzirErroBanco(erro);
+    });
+
+    CoolBar1 = criarBarra(this, QStringLiteral("CoolBar1"), Qt::LeftToolBarArea);
+    CoolBar2 = criarBarra(this, QStringLiteral("CoolBar2"), Qt::RightToolBarArea);
+
+    auto* centro = new QWidget(this);
+    centro->setObjectName(QStringLiteral("pnlcentro"));
+    auto* coluna = new QVBoxLayout(centro);
+    coluna->setContentsMargins(0, 0, 0, 0);
+    coluna->setSpacing(0);
+    auto* area = new QWidget(centro);
+    auto* linha = new QHBoxLayout(area);
+    linha->setContentsMargins(0, 0, 0, 0);
+    linha->setSpacing(0);
+    imfundo = new QLabel(area);
+    imfundo->setObjectName(QStringLiteral("imfundo"));
+    imfundo->setScaledContents(true);
+    imfundo->setAlignment(Qt::AlignCenter);
+    imfundo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+
+    const AcionamentoMenu acionar = [this](const EntradaMenu& e, QObject* remetente) {
+        ExecutarEntradaMenu(e, remetente);
+    };
+    pnlfavoritos = new TPainelFavoritos(area, acionar, [this] {
+        abrir(QStringLiteral("Tfrmcad_favorito_tela"), this);
+        AplicarPrivilegiosMenu();
+    });
+    pnldados_programa = new QFrame(area);
+    pnldados_programa->setObjectName(QStringLiteral("pnldados_programa"));
+    pnldados_programa->hide();
+    linha->addWidget(pnlfavoritos);
+    linha->addWidget(imfundo, 1);
+    linha->addWidget(pnldados_programa);
+    pnlagendamento = new TPainelAgendamento(imfundo, [this] {
+        abrir(QStringLiteral("Tfrmmov_servico_atendimento_cliente"), this);
+    });
+
+    lblmodo_atualizacao = new QLabel(QStringLiteral("ATENÇÃO!!! MODO ATUALIZAÇÃO"), centro);
+    lblmodo_atualizacao->setObjectName(QStringLiteral("lblmodo_atualizacao"));
+    lblmodo_atualizacao->setAlignment(Qt::AlignCenter);
+    lblmodo_atualizacao->setStyleSheet(
+        QStringLiteral("background-color: red; color: white; font-weight: bold; font-size: 14pt;"));
+    lblmodo_atualizacao->hide();
+    sbmala_direta = new QStatusBar(centro);
+    sbmala_direta->setObjectName(QStringLiteral("sbmala_direta"));
+    sbmala_direta->setSizeGripEnabled(false);
+    sbmala_direta->hide();
+    mdocs = new QPlainTextEdit(centro);
+    mdocs->setObjectName(QStringLiteral("mdocs"));
+    mdocs->hide();
+    coluna->addWidget(area, 1);
+    coluna->addWidget(lblmodo_atualizacao);
+    coluna->addWidget(sbmala_direta);
+    setCentralWidget(centro);
+
+    sb = new QStatusBar(this);
+    sb->setObjectName(QStringLiteral("sb"));
+    sb->setSizeGripEnabled(false);
+    const int larguras[6] = {60, 70, 85, 350, 110, 0};
+    for (int i = 0; i < 6; ++i) {
+        paineis_[i] = new QLabel(sb);
+        paineis_[i]->setObjectName(QStringLiteral("sbpainel%1").arg(i));
+        if (larguras[i] > 0) {
+            paineis_[i]->setFixedWidth(larguras[i]);
+            sb->addWidget(paineis_[i]);
+        } else {
+            sb->addWidget(paineis_[i], 1);
+        }
+        if (i < 3)
+            paineis_[i]->setAlignment(Qt::AlignCenter);
+    }
+    paineis_[3]->setStyleSheet(QStringLiteral("font-weight: bold; color: red;"));
+    paineis_[4]->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));
+    setStatusBar(sb);
+
+    MontarMenuPrincipal(this, CoolBar1, CoolBar2, acionar,
+                        [this](const BotaoFerramenta& b, QObject* remetente) { ExecutarBotao(b, remetente); });
+
+    malaDireta = new TControleMalaDireta(this, sbmala_direta);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(250);
+    connect(Timer1, &QTimer::timeout, this, &Tfrmkelmaris::Timer1Timer);
+    Timer1->start();
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(30000);
+    connect(Timer3, &QTimer::timeout, this, [] { MonitorarModoAtualizacao(); });
+
+    servidorMensagens = new ServidorMensagemProgramas(this);
+    connect(servidorMensagens, &ServidorMensagemProgramas::recebida, this, &Tfrmkelmaris::TratarMensagemPrograma);
+
+    if (!frmkelmaris)
+        frmkelmaris = this;
+}
+
+Tfrmkelmaris::~Tfrmkelmaris()
+{
+    if (frmkelmaris == this)
+        frmkelmaris = nullptr;
+}
+
+bool Tfrmkelmaris::IniciarCanalMensagens(const QString& nome)
+{
+    QString erro;
+    if (servidorMensagens->Iniciar(nome.isEmpty() ? NomeCanalMensagemProgramas() : nome, &erro))
+        return true;
+    GravarLogErro(QStringLiteral("Canal de mensagens dos programas companheiros: ") + erro);
+    return false;
+}
+
+QAction* Tfrmkelmaris::Item(const QString& nome) const
+{
+    return findChild<QAction*>(nome);
+}
+
+QString Tfrmkelmaris::TextoPainel(int painel) const
+{
+    return painel >= 0 && painel < 6 ? paineis_[painel]->text() : QString();
+}
+
+void Tfrmkelmaris::showEvent(QShowEvent* evento)
+{
+    QMainWindow::showEvent(evento);
+    if (!mostrada_) {
+        mostrada_ = true;
+        FormShow();
+    }
+}
+
+void Tfrmkelmaris::abrir(const QString& classe, QObject* remetente)
+{
+    AbrirFormulario(classe, remetente, true);
+}
+
+bool Tfrmkelmaris::verificarEsquema(const QString& tabela, const QString& campo, const QString& legenda,
+                                    const QString& aviso, const QString& passos)
+{
+    // A database that does not hold the table yet has nothing to convert.
+    if (!TabelaExiste(tabela) || CampoExiste(tabela, campo))
+        return true;
+    auto mostrar = [&legenda](const QString& texto) {
+        ui::MessageRequest r;
+        r.caption = legenda;
+        r.text = texto;
+        r.icon = ui::Icon::Warning;
+        ui::dialogService().message(r);
+    };
+    mostrar(aviso);
+    if (!SolicitarSenhaSuporte || !SolicitarSenhaSuporte()) {
+        FinalizarSistema(false);
+        return false;
+    }
+    mostrar(passos);
+    return true;
+}
+
+void Tfrmkelmaris::FormShow()
+{
+    Timer3->start();
+    ConfigurarFormatosRegionais();
+    if (!VerificarAnoQuatroDigitos()) {
+        MensagemAtencao(QStringLiteral("O windows não está configurado para trabalhar com 4 dígitos no ano.\n"
+                                       "Configure seu windows para poder rodar o sistema no Painel de Controle "
+                                       "(configurações regionais)."));
+        FinalizarSistema(false);
+        return;
+    }
+    bool encerrar = false;
+    if (dm) {
+        auto temParametros = [] {
+            dm->trgeral->ensureActive();
+            db::Query q(*dm->trgeral, "SELECT EMPRESA FROM PARSIS WHERE EMPRESA = :EMPRESA");
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.open();
+            return !q.eof();
+        };
+        if (!temParametros()) {
+            abrir(QStringLiteral("Tfrmparsis"), this);
+            encerrar = !temParametros();
+        }
+    }
+    AplicarPapelParede(imfundo);
+    AplicarPrivilegiosMenu();
+    if (QAction* a = Item(QStringLiteral("mnplano_contas_centro_custo")))
+        a->setVisible(true);
+    const QString nome = CampoContatoSuporte("NOME");
+    const QString fone = CampoContatoSuporte("FONE_01");
+    if (dm) {
+        if (!verificarEsquema(
+                QStringLiteral("PARSIS"), QStringLiteral("USA_SPED_FISCAL"), CaptionAtencao,
+                QStringLiteral("A Atualização do Sistema deverá ser Feita com o Acompanhamento de um Técnico da ") + nome
+                    + QStringLiteral(".\nFavor Entrar em Contato pelo Suporte Técnico ou pelo Telefone ") + fone
+                    + QStringLiteral("."),
+                QStringLiteral("A Atualização do Sistema a seguir é Referente ao Cadastro Único de Produtos e Materiais.\n\n"
+                               "Antes de Executar a Atualização do Banco de Dados, Execute os Seguintes Passos:\n\n"
+                               "1º Execute o Backup do Sistema;\n"
+                               "2º Atualize o Banco de Dados \"Atualização do Sistema (Upgrade)\";\n"
+                               "3º Acesse o Menu Suporte e Execute a Rotina \"Juntar Matéria-Prima no Cadastro de Produtos\";\n"
+                               "4º Verifique as Informações do Cadastro dos Materiais na Tabela \"PRODUTO\";\n"
+                               "5º Exclua a Tabela \"MATERIA_PRIMA\" do Banco de Dados")))
+            return;
+        if (!verificarEsquema(
+                QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral("UNIDADE_MEDIDA_EXPORTACAO"),
+                QStringLiteral("ATENÇÃO!"),
+                QStringLiteral("A atualização do sistema deverá ser feita com o acompanhamento de um técnico da ") + nome
+                    + QStringLiteral(".\nFavor entrar em contato pelo suporte técnico ou pelo telefone ") + fone
+                    + QStringLiteral("."),
+                QStringLiteral(
+                    "A atualização do sistema a seguir é referente às unidades de medida de exportação no cadastro da "
+                    "classificação fiscal.\n\n"
+                    "Antes de executar a atualização do banco de dados, execute os seguintes passos:\n\n"
+                    "1º Verifique se os arquivos .sql foram baixados corretamente na pasta \\Dados\\Upgrade\\SQL;\n"
+                    "2º Feche o sistema em todas as máquinas;\n"
+                    "3º Derrube e reative o Firebird no servidor;\n"
+                    "4º Abra o sistema e execute o upgrade do banco de dados;\n"
+                    "5º Verifique se as informações de unidade exportação na tabela CLASSIFICACAO_FISCAL foram criadas, "
+                    "caso não tenham sido, rode o SCRIPT \"CLASSIFICACAO_FISCAL_UPDATE_UNIDADE_EXPORTACAO.sql\" direto "
+                    "pelo IBExpert;")))
+            return;
+        dm->AbrirParametrosEmpresa();
+    }
+    UtilizaReferencia = ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA"));
+    paineis_[5]->setText(MontarTextoSuporte());
+    VerificarValidadeCertificado();
+    if (encerrar)
+        FinalizarSistema(false);
+}
+
+void Tfrmkelmaris::Timer1Timer()
+{
+    paineis_[0]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    paineis_[1]->setText(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    paineis_[2]->setText(QStringLiteral("Versão ") + VersaoSistema);
+    paineis_[3]->setText(NomeEmpresa);
+    paineis_[4]->setText(LoginUsuario);
+    paineis_[5]->setText(RotacionarTextoSuporte(paineis_[5]->text()));
+}
+
+void Tfrmkelmaris::AplicarPrivilegiosMenu()
+{
+    const QSet<QString> telas = TelasPermitidasUsuario(EmpresaAtual, UsuarioAtual);
+    if (dm)
+        dm->AbrirParametrosEmpresa();
+    AplicarVisibilidadeMenu(this, CalcularVisibilidadeMenu(telas, ParametroAtivo(QStringLiteral("EXECUTA_ESPELHO_BANCO_DADOS"))));
+
+    QString favoritos;
+    QString responsavelLiberacao;
+    if (dm) {
+        const bool temFavorito = CampoExiste(QStringLiteral("USUARIO_SISTEMA"), QStringLiteral("USA_MENU_ACESSO_FAVORITO"));
+        const bool temLiberacao = CampoExiste(QStringLiteral("USUARIO_SISTEMA"), QStringLiteral("RESP_LIBERACAO_PEDIDO_COMPRA"));
+        if (temFavorito || temLiberacao) {
+            dm->trgeral->ensureActive();
+            db::Query q(*dm->trgeral, QStringLiteral("SELECT %1, %2 FROM USUARIO_SISTEMA WHERE EMPRESA = :EMPRESA AND "
+                                                     "CADASTRO = :USUARIO")
+                                          .arg(temFavorito ? QStringLiteral("USA_MENU_ACESSO_FAVORITO")
+                                                           : QStringLiteral("CAST(NULL AS VARCHAR(1))"),
+                                               temLiberacao ? QStringLiteral("RESP_LIBERACAO_PEDIDO_COMPRA")
+                                                            : QStringLiteral("CAST(NULL AS VARCHAR(1))")));
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.setInt("USUARIO", UsuarioAtual);
+            q.open();
+            if (!q.eof()) {
+                favoritos = q.field(0).asString();
+                responsavelLiberacao = q.field(1).asString();
+            }
+        }
+    }
+    if (favoritos == QLatin1String("2"))
+        pnlfavoritos->MontarPainelFavoritos();
+    else
+        pnlfavoritos->hide();
+    pnlagendamento->CarregarAgendamentos();
+    LiberacaoPedidoCompra = ParametroAtivo(QStringLiteral("USA_LIBERACAO_PEDIDO_COMPRA"))
+                                    && responsavelLiberacao == QLatin1String("2")
+                                ? QStringLiteral("Liberado")
+                                : QString();
+}
+
+void Tfrmkelmaris::ExecutarEntradaMenu(const EntradaMenu& entrada, QObject* remetente)
+{
+    const QString classe = QString::fromUtf8(entrada.classe ? entrada.classe : "");
+    if (entrada.tem(FlagSenhaSuporte) && !(SolicitarSenhaSuporte && SolicitarSenhaSuporte())) {
+        if (entrada.acao == AcaoMenu::ParametrosSistema && dm)
+            dm->AbrirParametrosEmpresa();
+        return;
+    }
+    if (entrada.novoCadastro == NovoCadastroMenu::Liga)
+        PermiteNovoCadastro = true;
+    else if (entrada.novoCadastro == NovoCadastroMenu::Desliga)
+        PermiteNovoCadastro = false;
+    switch (entrada.acao) {
+    case AcaoMenu::Nenhuma:
+        return;
+    case AcaoMenu::Padrao:
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::NotaFiscalCompra:
+        NumeroDocumento = 0;
+        FornecedorAtual = 0;
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::NovoDocumento:
+        NumeroDocumento = 0;
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::HistoricoMaterial:
+        MateriaPrimaHistorico = 0;
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::HistoricoCliente:
+        ClienteAtual = 0;
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::BaixaContasReceber:
+        ModoAbertura = QStringLiteral("Baixar");
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::OcorrenciaTitulo:
+        ModoAbertura = QStringLiteral("Ocorrência");
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::ReciboFornecedor:
+        ValorDocumento = 0;
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::ReciboCliente:
+        ClienteRecibo = 0;
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::CentroCusto:
+        FiltroPesquisa.limpar();
+        abrir(classe, remetente);
+        break;
+    case AcaoMenu::VarianteParsis:
+        abrir(ClasseFormularioEntrada(entrada), remetente);
+        break;
+    case AcaoMenu::EstruturaProduto:
+        PermiteNovoCadastro = true;
+        abrir(classe, nullptr);
+        break;
+    case AcaoMenu::SemRemetente:
+        abrir(classe, nullptr);
+        break;
+    case AcaoMenu::ExecutarNFe:
+        ExecutarNFe(QString::fromUtf8(entrada.argumento));
+        break;
+    case AcaoMenu::ExecutarCTe:
+        ExecutarCTe(QString::fromUtf8(entrada.argumento));
+        break;
+    case AcaoMenu::GerenciarMDFe:
+        IniciarProgramaCompanheiro(ProgramaMDFe,
+                                   {QStringLiteral("Gerenciar_MDFE"), QString::number(EmpresaAtual),
+                                    QStringLiteral("1"), QStringLiteral("1")},
+                                   QStringLiteral("O Sistema não Conseguiu Localizar o Aplicativo MDFe.exe"));
+        break;
+    case AcaoMenu::PapelParede:
+        configurarPapelParede();
+        break;
+    case AcaoMenu::AlterarUsuario:
+        AlterarUsuario();
+        break;
+    case AcaoMenu::ParametrosSistema:
+        abrir(classe, remetente);
+        if (dm)
+            dm->AbrirParametrosEmpresa();
+        break;
+    case AcaoMenu::ConfiguracaoEstacao:
+        AbrirArquivoLink(ObterDiretorioPrograma() + ArquivoIni);
+        break;
+    case AcaoMenu::LiberarRegistros:
+        liberarRegistros();
+        break;
+    case AcaoMenu::ModoAtualizacao:
+        AlternarModoAtualizacao([this](bool ligado) { mostrarModoAtualizacao(ligado); });
+        break;
+    case AcaoMenu::SuporteOnline:
+        acessarSuporteOnline();
+        break;
+    case AcaoMenu::Sair:
+        Sair();
+        return;
+    }
+    if (entrada.tem(FlagRestauraTitulo))
+        TituloTelaAtiva = windowTitle();
+}
+
+void Tfrmkelmaris::ExecutarBotao(const BotaoFerramenta& botao, QObject* remetente)
+{
+    if (botao.entrada) {
+        if (const EntradaMenu* e = EntradaMenuPorNome(QString::fromUtf8(botao.entrada)))
+            ExecutarEntradaMenu(*e, remetente);
+        return;
+    }
+    const QString nome = QString::fromUtf8(botao.nome);
+    if (nome == QLatin1String("sbpesquisa_tela"))
+        abrir(QStringLiteral("Tfrmpesquisa_tela"), remetente);
+    else if (nome == QLatin1String("sbwhatsapp"))
+        AbrirArquivoLink(MontarLinkConversaSuporte());
+    else if (nome == QLatin1String("sbrel_mapa_historico_sistema"))
+        abrir(QStringLiteral("Tfrmrel_mapa_historico_sistema"), remetente);
+}
+
+void Tfrmkelmaris::mostrarModoAtualizacao(bool ligado)
+{
+    lblmodo_atualizacao->setVisible(ligado);
+    if (QAction* a = Item(QStringLiteral("mnmodo_atualizacao")))
+        a->setText(LegendaMenuModoAtualizacao(ligado));
+}
+
+void Tfrmkelmaris::acessarSuporteOnline()
+{
+    const QString programa = ObterDiretorioPrograma() + QStringLiteral("Suporte_Online/vovuzevirad.exe");
+    if (QFileInfo::exists(programa)) {
+        os::startProgram(programa, {});
+        return;
+    }
+    AbrirArquivoLink(CampoContatoSuporte("HOME_PAGE"));
+}
+
+void Tfrmkelmaris::configurarPapelParede()
+{
+    const QString arquivo = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Selecionar Papel de Parede"), PastaPapelParede(),
+        QStringLiteral("Imagens (*.jpg *.jpeg *.bmp *.png *.JPG *.JPEG *.BMP);;Todos os arquivos (*)"));
+    ConfigurarPapelParede(imfundo, arquivo);
+}
+
+void Tfrmkelmaris::liberarRegistros()
+{
+    // Our datasets hold their rows in memory; what is left to release is the
+    // shared datasets of the data module, read again.
+    try {
+        if (dm)
+            dm->AbrirParametrosEmpresa();
+        MensagemAtencao(QStringLiteral("Registros liberados da memória com sucesso..."));
+    } catch (const std::exception&) {
+        MensagemAtencao(
+            QStringLiteral("O sistema não conseguir liberar os registros da memória. Reinicie o sistema..."));
+    }
+}
+
+void Tfrmkelmaris::TratarMensagemPrograma(const QString& texto)
+{
+    const InterpretacaoMensagem m = InterpretarMensagemPrograma(texto);
+    if (!m.valida) {
+        GravarLogErro(m.erro);
+        MensagemAtencao(m.erro);
+        return;
+    }
+    ProgramaMensagem = m.campos.programa;
+    SerieDocumento = m.campos.serie;
+    NumeroDocumento = m.campos.numero;
+    TipoMensagem = m.campos.tipo;
+    const QString classe = ClasseFormularioMensagem(m.campos);
+    if (classe.isEmpty())
+        return;
+    FecharFormulariosAbertos();
+    abrir(classe, this);
+}
+
+bool Tfrmkelmaris::PerguntarEspelhoBanco()
+{
+    if (!dm)
+        return false;
+    dm->AbrirParametrosEmpresa();
+    const auto consulta = ConsultaDoUsuario("SELECT EXECUTA_ESPELHO_BANCO_DADOS FROM USUARIO_SISTEMA "
+                                            "WHERE EMPRESA = :EMPRESA AND CADASTRO = :USUARIO");
+    const db::Query& q = *consulta;
+    const bool usuario = !q.eof() && q.field("EXECUTA_ESPELHO_BANCO_DADOS").asString() == QLatin1String("2");
+    if (!ParametroAtivo(QStringLiteral("EXECUTA_ESPELHO_BANCO_DADOS")) || !usuario)
+        return false;
+    return Confirmar(QStringLiteral("Deseja Executar o Espelho do Banco de Dados antes de Fechar o Sistema ?"));
+}
+
+void Tfrmkelmaris::Sair()
+{
+    if (PerguntarEspelhoBanco())
+        abrir(QStringLiteral("Tfrmespelho_banco_dados"), this);
+    close();
+}
+
+void Tfrmkelmaris::closeEvent(QCloseEvent* evento)
+{
+    QMainWindow::closeEvent(evento);
+    if (evento->isAccepted())
+        FinalizarSistema(false);
+}
+
+void Tfrmkelmaris::AlterarUsuario()
+{
+    ModoAbertura.clear();
+    ResultadoSenha.clear();
+    Tfrmsenha login(this);
+    login.exec();
+    if (ResultadoSenha != ResultadoSenhaOk)
+        return;
+    AplicarPrivilegiosMenu();
+    if (QAction* a = Item(QStringLiteral("mnplano_contas_centro_custo")))
+        a->setVisible(true);
+    AplicarPapelParede(imfundo);
+}
+
+void Tfrmkelmaris::IniciarEnvioMalaDireta(int numeroMalaDireta)
+{
+    malaDireta->Iniciar(numeroMalaDireta);
+}
+
+void Tfrmkelmaris::AlternarMenuSuporte()
+{
+    if (QAction* a = Item(QStringLiteral("mnsuporte")))
+        a->setVisible(!a->isVisible());
+}
+
+void Tfrmkelmaris::AlternarPainelDadosPrograma()
+{
+    pnldados_programa->setVisible(pnldados_programa->isHidden());
+}
+
+void Tfrmkelmaris::keyPressEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_C && evento->modifiers() == Qt::ControlModifier) {
+        abrir(QStringLiteral("Tfrmconfig_comercio"), this);
+        return;
+    }
+    QMainWindow::keyPressEvent(evento);
+}
+
+void Tfrmkelmaris::keyReleaseEvent(QKeyEvent* evento)
+{
+    const auto mods = evento->modifiers();
+    switch (evento->key()) {
+    case Qt::Key_F1:
+        abrir(QStringLiteral("Tfrmajuda_tecla_funcao"), this);
+        TituloTelaAtiva = windowTitle();
+        return;
+    case Qt::Key_F2:
+        ClienteAtual = 0;
+        abrir(QStringLiteral("Tfrmcons_historico_cliente"), this);
+        TituloTelaAtiva = windowTitle();
+        return;
+    case Qt::Key_F9:
+        AlternarPainelDadosPrograma();
+        return;
+    case Qt::Key_F10:
+        AlternarMenuSuporte();
+        return;
+    case Qt::Key_F11:
+        pnlagendamento->AlternarPainelAgendamento();
+        return;
+    case Qt::Key_T:
+        if (mods == Qt::AltModifier) {
+            abrir(QStringLiteral("Tfrmpesquisa_tela"), this);
+            return;
+        }
+        break;
+    case Qt::Key_W:
+        if (mods == Qt::AltModifier) {
+            if (auto* b = findChild<QToolButton*>(QStringLiteral("sbwhatsapp")))
+                b->click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QMainWindow::keyReleaseEvent(evento);
+}

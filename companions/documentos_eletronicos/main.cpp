@@ -1,0 +1,69 @@
+// Stand-in for the electronic-document companions (NFe, CTe, MDFe): one
+// program under three names. It appends the argument vector it was started
+// with to "<name>.log" beside itself, one JSON array per start. While a file
+// "<name>.manter" lies beside it, it stays open like the real companion's
+// window, until it is asked to close.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSocketNotifier>
+#include <QStringList>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int sinalEncerrar[2] = {-1, -1};
+
+void aoEncerrar(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(sinalEncerrar[0], &c, 1);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QFileInfo programa(QCoreApplication::applicationFilePath());
+    const QString nome = programa.fileName();
+    const QDir pasta = programa.absoluteDir();
+
+    const bool manterAberto = QFileInfo::exists(pasta.filePath(nome + QStringLiteral(".manter")));
+    // The closing request may come as soon as the start is logged: listen first.
+    if (manterAberto) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sinalEncerrar) != 0)
+            return 3;
+        struct sigaction acao {};
+        acao.sa_handler = aoEncerrar;
+        sigemptyset(&acao.sa_mask);
+        ::sigaction(SIGTERM, &acao, nullptr);
+    }
+
+    QJsonArray argumentos;
+    const QStringList lista = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < lista.size(); ++i)
+        argumentos.append(lista.at(i));
+    QFile log(pasta.filePath(nome + QStringLiteral(".log")));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return 2;
+    log.write(QJsonDocument(argumentos).toJson(QJsonDocument::Compact) + '\n');
+    log.close();
+    if (!manterAberto)
+        return 0;
+
+    QSocketNotifier notificador(sinalEncerrar[1], QSocketNotifier::Read);
+    QObject::connect(&notificador, &QSocketNotifier::activated, &app, [&] {
+        QFile fechado(pasta.filePath(nome + QStringLiteral(".log")));
+        if (fechado.open(QIODevice::WriteOnly | QIODevice::Append))
+            fechado.write("fechado\n");
+        app.quit();
+    });
+    return app.exec();
+}

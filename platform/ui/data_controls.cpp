@@ -1,0 +1,468 @@
+#include "platform/ui/data_controls.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/value_text.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <QTimer>
+#include <QToolButton>
+#include <QValidator>
+
+namespace ui {
+
+QString applyCase(const QString& text, CharCase c)
+{
+    switch (c) {
+    case CharCase::Upper: return text.toUpper();
+    case CharCase::Lower: return text.toLower();
+    case CharCase::Normal: break;
+    }
+    return text;
+}
+
+namespace {
+
+// Turns typed letters to the edit's case as they are typed.
+class CaseValidator : public QValidator {
+public:
+    CaseValidator(CharCase c, QObject* parent) : QValidator(parent), case_(c) {}
+    State validate(QString& input, int&) const override
+    {
+        input = applyCase(input, case_);
+        return Acceptable;
+    }
+
+private:
+    CharCase case_;
+};
+
+void keepFocusOnError(QWidget* w)
+{
+    QTimer::singleShot(0, w, [w] { w->setFocus(); });
+}
+
+// The user moved to another control (not to another window or a popup).
+bool leftByUser(const QFocusEvent* e)
+{
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+QValidator* makeCaseValidator(CharCase charCase, QObject* parent)
+{
+    return charCase == CharCase::Normal ? nullptr : new CaseValidator(charCase, parent);
+}
+
+namespace {
+int refused = 0;
+}
+
+int refusedInputCount()
+{
+    return refused;
+}
+
+void refuseInput(const QString& message)
+{
+    ++refused;
+    MessageRequest r;
+    r.caption = QStringLiteral("Atenção");
+    r.text = message;
+    r.icon = Icon::Warning;
+    dialogService().message(r);
+    throw SilentAbort();
+}
+
+// ---- DataLineEdit ----------------------------------------------------------
+
+DataLineEdit::DataLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (userChanged())
+            emit changedByUser();
+    });
+}
+
+void DataLineEdit::setEditMask(const QString& declaration)
+{
+    mask_ = EditMask(declaration);
+    userMask_ = !mask_.isEmpty();
+    load();
+}
+
+void DataLineEdit::setCharCase(CharCase charCase)
+{
+    case_ = charCase;
+    setValidator(makeCaseValidator(charCase, this));
+    load();
+}
+
+void DataLineEdit::setMaximumLength(int length)
+{
+    maxLength_ = length;
+    load();
+}
+
+void DataLineEdit::setDisplayFormat(const QString& format)
+{
+    display_ = NumberFormat(format);
+    load();
+}
+
+void DataLineEdit::setEditFormat(const QString& format)
+{
+    edit_ = NumberFormat(format);
+    load();
+}
+
+bool DataLineEdit::isNumber() const
+{
+    const db::Field f = field();
+    const ValueKind k = valueKind(f.isValid() ? f.type() : db::FieldType::VarChar);
+    return k == ValueKind::Integer || k == ValueKind::Number;
+}
+
+void DataLineEdit::configure()
+{
+    const db::Field f = field();
+    const ValueKind k = valueKind(f.isValid() ? f.type() : db::FieldType::VarChar);
+    if (!userMask_) {
+        if (k == ValueKind::Date)
+            mask_ = EditMask(QStringLiteral("99/99/9999;1;_"));
+        else if (k == ValueKind::Time)
+            mask_ = EditMask(QStringLiteral("99:99;1;_"));
+        else
+            mask_ = EditMask();
+    }
+    QString qtMask = mask_.qtInputMask();
+    if (!qtMask.isEmpty() && case_ != CharCase::Normal && !mask_.declaration().contains(QLatin1Char('>'))
+        && !mask_.declaration().contains(QLatin1Char('<')))
+        qtMask.prepend(case_ == CharCase::Upper ? QLatin1Char('>') : QLatin1Char('<'));
+    if (inputMask() != qtMask)
+        setInputMask(qtMask);
+    if (k == ValueKind::Text && mask_.isEmpty()) {
+        const int size = maxLength_ > 0 ? maxLength_ : (f.isValid() && f.size() > 0 && db::isTextType(f.type()) ? f.size() : 32767);
+        setMaxLength(size);
+    }
+    const bool number = k == ValueKind::Integer || k == ValueKind::Number;
+    setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void DataLineEdit::load()
+{
+    configure();
+    showValue(hasFocus());
+    setPendingChange(false);
+}
+
+void DataLineEdit::showValue(bool editing)
+{
+    const db::Field f = field();
+    const NumberFormat& fmt = editing && !edit_.isEmpty() ? edit_ : display_;
+    setText(valueToText(valueKind(f.isValid() ? f.type() : db::FieldType::VarChar),
+                        f.isValid() ? f.value() : QVariant(), mask_, fmt));
+}
+
+QString DataLineEdit::valueText() const
+{
+    if (!mask_.isEmpty())
+        return applyCase(mask_.toStored(displayText()), case_);
+    return applyCase(text(), case_);
+}
+
+void DataLineEdit::store()
+{
+    if (!hasPendingChange())
+        return;
+    const db::Field f = field();
+    if (!f.isValid() || !dataSource()->dataSet()->isEditing()) {
+        setPendingChange(false);
+        return;
+    }
+    const ValueKind k = valueKind(f.type());
+    if (k == ValueKind::Text) {
+        writeText(valueText());
+        return;
+    }
+    const QString typed = mask_.isEmpty() ? text() : mask_.toStored(displayText());
+    writeText(typedToFieldText(k, typed, !edit_.isEmpty() ? edit_ : display_));
+}
+
+void DataLineEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (!hasPendingChange() && !edit_.isEmpty() && isNumber()) {
+        showValue(true);
+        selectAll();
+    }
+}
+
+void DataLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (!leftByUser(event))
+        return;
+    try {
+        store();
+    } catch (...) {
+        keepFocusOnError(this);
+        throw;
+    }
+    if (!hasPendingChange() && isNumber())
+        showValue(false);
+    emit left();
+}
+
+// ---- DataCheckBox ----------------------------------------------------------
+
+DataCheckBox::DataCheckBox(QWidget* parent) : DataCheckBox(QString(), parent) {}
+
+DataCheckBox::DataCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent)
+{
+    connect(this, &QCheckBox::clicked, this, [this] {
+        if (storeUserChange())
+            emit changedByUser();
+    });
+}
+
+void DataCheckBox::setValues(const QString& checked, const QString& unchecked)
+{
+    checked_ = checked;
+    unchecked_ = unchecked;
+    load();
+}
+
+void DataCheckBox::load()
+{
+    const db::Field f = field();
+    setChecked(f.isValid() && !f.isNull() && f.asString().trimmed() == checked_);
+}
+
+void DataCheckBox::store()
+{
+    if (!hasPendingChange() || !field().isValid())
+        return;
+    writeText(isChecked() ? checked_ : unchecked_);
+}
+
+// ---- DataComboBox ----------------------------------------------------------
+
+DataComboBox::DataComboBox(QWidget* parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this, [this] {
+        if (storeUserChange())
+            emit changedByUser();
+    });
+}
+
+void DataComboBox::setTextItems(const QStringList& texts)
+{
+    codes_ = false;
+    clear();
+    addItems(texts);
+    load();
+}
+
+void DataComboBox::setCodeItems(const QList<QPair<QString, QVariant>>& items)
+{
+    codes_ = true;
+    clear();
+    for (const auto& item : items)
+        addItem(item.first, item.second);
+    load();
+}
+
+void DataComboBox::load()
+{
+    const db::Field f = field();
+    if (!f.isValid() || f.isNull()) {
+        setCurrentIndex(-1);
+        return;
+    }
+    const QString stored = f.asString().trimmed();
+    int found = -1;
+    for (int i = 0; i < count() && found < 0; ++i)
+        if ((codes_ ? itemData(i).toString().trimmed() : itemText(i)) == stored)
+            found = i;
+    setCurrentIndex(found);
+    if (found < 0 && isEditable() && !codes_)
+        setEditText(stored);
+}
+
+void DataComboBox::store()
+{
+    if (!hasPendingChange() || !field().isValid())
+        return;
+    if (codes_)
+        writeText(currentIndex() < 0 ? QString() : itemData(currentIndex()).toString());
+    else
+        writeText(currentText());
+}
+
+// ---- DataMemo --------------------------------------------------------------
+
+DataMemo::DataMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { textEdited(); });
+}
+
+void DataMemo::load()
+{
+    const db::Field f = field();
+    maxLength_ = f.isValid() && f.type() != db::FieldType::BlobText && db::isTextType(f.type()) ? f.size() : 0;
+    const QSignalBlocker block(this);
+    setPlainText(f.isValid() ? f.asString() : QString());
+}
+
+void DataMemo::textEdited()
+{
+    if (maxLength_ > 0) {
+        const int excess = static_cast<int>(toPlainText().size()) - maxLength_;
+        if (excess > 0) {
+            // The column holds no more: what was just typed beyond it is dropped.
+            QTextCursor c = textCursor();
+            c.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess);
+            const QSignalBlocker block(this);
+            c.removeSelectedText();
+        }
+    }
+    if (userChanged())
+        emit changedByUser();
+}
+
+void DataMemo::store()
+{
+    if (!hasPendingChange() || !field().isValid())
+        return;
+    writeText(applyCase(toPlainText(), case_));
+}
+
+void DataMemo::focusOutEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (!leftByUser(event))
+        return;
+    try {
+        store();
+    } catch (...) {
+        keepFocusOnError(this);
+        throw;
+    }
+    emit left();
+}
+
+// ---- DataImage -------------------------------------------------------------
+
+DataImage::DataImage(QWidget* parent) : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+}
+
+void DataImage::load()
+{
+    const db::Field f = field();
+    image_ = QImage();
+    if (f.isValid() && !f.isNull())
+        image_.loadFromData(f.asByteArray());
+    showImage();
+}
+
+bool DataImage::setImageData(const QByteArray& bytes)
+{
+    QImage img;
+    if (!bytes.isEmpty() && !img.loadFromData(bytes))
+        return false;
+    if (!userChanged())
+        return false;
+    writeValue(bytes.isEmpty() ? QVariant() : QVariant(bytes));
+    image_ = img;
+    showImage();
+    return true;
+}
+
+void DataImage::showImage()
+{
+    if (image_.isNull()) {
+        clear();
+        return;
+    }
+    const QSize box = size().isEmpty() ? image_.size() : size();
+    setPixmap(QPixmap::fromImage(image_.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+// ---- DataCodeEdit ----------------------------------------------------------
+
+DataCodeEdit::DataCodeEdit(QWidget* parent)
+    : QWidget(parent), code_(new DataLineEdit(this)), button_(new QToolButton(this)),
+      description_(new DataLineEdit(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(code_);
+    layout->addWidget(button_);
+    layout->addWidget(description_, 1);
+    button_->setText(QStringLiteral("..."));
+    button_->setFocusPolicy(Qt::NoFocus);
+    description_->setEnabled(false);
+    description_->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(code_);
+    code_->installEventFilter(this);
+    connect(button_, &QToolButton::clicked, this, [this] { runLookup(Trigger::Button); });
+    connect(code_, &DataLineEdit::left, this, &DataCodeEdit::left);
+    connect(code_, &DataLineEdit::changedByUser, this, &DataCodeEdit::changedByUser);
+}
+
+void DataCodeEdit::bind(DataSource* source, const QString& codeField)
+{
+    code_->bind(source, codeField);
+}
+
+void DataCodeEdit::bindDescription(DataSource* source, const QString& descriptionField)
+{
+    description_->bind(source, descriptionField);
+}
+
+void DataCodeEdit::setDescriptionText(const QString& text)
+{
+    description_->setText(text);
+}
+
+QString DataCodeEdit::descriptionText() const
+{
+    return description_->text();
+}
+
+void DataCodeEdit::runLookup(Trigger trigger)
+{
+    if (!lookup_)
+        return;
+    // What was typed reaches the field before the lookup reads or replaces it.
+    code_->store();
+    lookup_(trigger);
+    code_->selectAll();
+}
+
+bool DataCodeEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == code_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::NoModifier && lookup_) {
+            runLookup(Trigger::Key);
+            return true;
+        }
+        if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier && register_) {
+            register_();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace ui

@@ -1,0 +1,202 @@
+#pragma once
+// Controls bound to a column of a dataset through a DataSource.
+#include "platform/ui/data_source.h"
+#include "platform/ui/edit_mask.h"
+#include "platform/ui/trigger.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <functional>
+
+class QToolButton;
+class QValidator;
+
+namespace ui {
+
+enum class CharCase { Normal, Upper, Lower };
+
+// Tells the user why a typed value cannot be taken and ends the action.
+[[noreturn]] void refuseInput(const QString& message);
+// How many typed values were refused so far (an action started by a key can
+// tell that moving the focus was refused).
+int refusedInputCount();
+
+QString applyCase(const QString& text, CharCase charCase);
+// A validator that turns letters to the case as they are typed.
+QValidator* makeCaseValidator(CharCase charCase, QObject* parent);
+
+// One-line edit of a text, number, date or time column.
+// Text: edit mask, letter case, maximum length (the column's size unless set).
+// Numbers: display format while the focus is elsewhere, edit format while editing.
+// Dates as dd/mm/yyyy, times as hh:mm.
+class DataLineEdit : public QLineEdit, public DataBinding {
+    Q_OBJECT
+public:
+    explicit DataLineEdit(QWidget* parent = nullptr);
+
+    void setEditMask(const QString& declaration);
+    const EditMask& editMask() const { return mask_; }
+    void setCharCase(CharCase charCase);
+    CharCase charCase() const { return case_; }
+    // 0: the column's size.
+    void setMaximumLength(int length);
+    void setDisplayFormat(const QString& format);
+    void setEditFormat(const QString& format);
+
+    // What storing the control's text now would write (for text columns).
+    QString valueText() const;
+
+    void load() override;
+    void store() override;
+
+signals:
+    // The user changed the text (never while a row loads).
+    void changedByUser();
+    // The focus left the control after its value reached the field.
+    void left();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void configure();
+    void showValue(bool editing);
+    bool isNumber() const;
+
+    EditMask mask_;
+    NumberFormat display_, edit_;
+    CharCase case_ = CharCase::Normal;
+    int maxLength_ = 0;
+    bool userMask_ = false;
+};
+
+// Check box of a flag column: checked stores "2", unchecked "1" (any other
+// stored value, NULL included, shows unchecked).
+class DataCheckBox : public QCheckBox, public DataBinding {
+    Q_OBJECT
+public:
+    explicit DataCheckBox(QWidget* parent = nullptr);
+    explicit DataCheckBox(const QString& text, QWidget* parent = nullptr);
+
+    void setValues(const QString& checked, const QString& unchecked);
+
+    void load() override;
+    void store() override;
+
+signals:
+    void changedByUser();
+
+private:
+    QString checked_ = QStringLiteral("2"), unchecked_ = QStringLiteral("1");
+};
+
+// Combo box that stores the chosen item's text, or its code when items carry codes.
+class DataComboBox : public QComboBox, public DataBinding {
+    Q_OBJECT
+public:
+    explicit DataComboBox(QWidget* parent = nullptr);
+
+    // Items stored by their text.
+    void setTextItems(const QStringList& texts);
+    // Items stored by a code (the text shows, the code is stored).
+    void setCodeItems(const QList<QPair<QString, QVariant>>& items);
+    bool storesCodes() const { return codes_; }
+
+    void load() override;
+    void store() override;
+
+signals:
+    void changedByUser();
+
+private:
+    bool codes_ = false;
+};
+
+// Multi-line text (text blobs and long text columns).
+class DataMemo : public QPlainTextEdit, public DataBinding {
+    Q_OBJECT
+public:
+    explicit DataMemo(QWidget* parent = nullptr);
+
+    void setCharCase(CharCase charCase) { case_ = charCase; }
+
+    void load() override;
+    void store() override;
+
+signals:
+    void changedByUser();
+    void left();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void textEdited();
+    CharCase case_ = CharCase::Normal;
+    int maxLength_ = 0;
+};
+
+// A picture kept in a blob (JPEG, PNG or BMP bytes).
+class DataImage : public QLabel, public DataBinding {
+    Q_OBJECT
+public:
+    explicit DataImage(QWidget* parent = nullptr);
+
+    // Stores new picture bytes (empty: no picture); false when they are no picture.
+    bool setImageData(const QByteArray& bytes);
+    bool hasPicture() const { return !image_.isNull(); }
+    const QImage& image() const { return image_; }
+
+    void load() override;
+    void store() override {}
+
+private:
+    void showImage();
+    QImage image_;
+};
+
+// Code of a row of another table: the code edit, a button, and the
+// description beside it. The button and F4 in the code run the lookup
+// callback, F3 the registration callback.
+class DataCodeEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataCodeEdit(QWidget* parent = nullptr);
+
+    void bind(DataSource* source, const QString& codeField);
+    // The description shown beside, from a (read-only) column...
+    void bindDescription(DataSource* source, const QString& descriptionField);
+    // ...or set by the program.
+    void setDescriptionText(const QString& text);
+    QString descriptionText() const;
+
+    void setLookup(std::function<void(Trigger)> lookup) { lookup_ = std::move(lookup); }
+    void setOpenRegistration(std::function<void()> open) { register_ = std::move(open); }
+    // Runs the lookup as the button or F4 would.
+    void runLookup(Trigger trigger);
+
+    DataLineEdit* codeEdit() const { return code_; }
+    DataLineEdit* descriptionEdit() const { return description_; }
+    QToolButton* button() const { return button_; }
+
+signals:
+    // The focus left the code after its value reached the field.
+    void left();
+    void changedByUser();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    DataLineEdit* code_;
+    QToolButton* button_;
+    DataLineEdit* description_;
+    std::function<void(Trigger)> lookup_;
+    std::function<void()> register_;
+};
+
+} // namespace ui

@@ -1,0 +1,92 @@
+#include "platform/ui/screen.h"
+
+#include "platform/ui/data_controls.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+
+namespace ui {
+
+namespace {
+Screen::AccessCheck& accessCheck()
+{
+    static Screen::AccessCheck check;
+    return check;
+}
+} // namespace
+
+void Screen::setAccessCheck(AccessCheck check)
+{
+    accessCheck() = std::move(check);
+}
+
+Screen::Screen(const QString& formName, QWidget* parent) : QDialog(parent), formName_(formName), keys_(this)
+{
+    setObjectName(formName);
+}
+
+void Screen::declareAction(const QString& name, Action action)
+{
+    if (action.button)
+        connect(action.button, &QAbstractButton::clicked, this, [this, name] { runAction(name, Trigger::Button); });
+    if (action.key)
+        keys_.addAction({action.key, Qt::NoModifier, [this, name] { keyAction(name); }, action.onRelease, action.onlyIn});
+    actions_.insert(name, std::move(action));
+}
+
+void Screen::keyAction(const QString& name)
+{
+    const Action a = actions_.value(name);
+    if (a.focusButtonFirst && a.button) {
+        const int refused = refusedInputCount();
+        a.button->setFocus(Qt::OtherFocusReason);
+        // The field being left refused its value: the action does not run.
+        if (refusedInputCount() != refused)
+            return;
+    }
+    runAction(name, Trigger::Key);
+}
+
+void Screen::runAction(const QString& name, Trigger trigger)
+{
+    const auto it = actions_.constFind(name);
+    if (it == actions_.constEnd() || !it->handler)
+        return;
+    const auto handler = it->handler;
+    const Trigger previous = trigger_;
+    trigger_ = trigger;
+    ++running_;
+    struct Restore {
+        Screen* s;
+        Trigger t;
+        ~Restore()
+        {
+            s->trigger_ = t;
+            --s->running_;
+        }
+    } restore{this, previous};
+    handler(trigger);
+}
+
+void Screen::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (checked_)
+        return;
+    checked_ = true;
+    granted_ = !accessCheck() || accessCheck()(formName_, windowTitle());
+    if (!granted_) {
+        // Closes as soon as it has appeared; the check told the user why.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    screenShown();
+}
+
+void Screen::closeEvent(QCloseEvent* event)
+{
+    screenClosing();
+    QDialog::closeEvent(event);
+}
+
+} // namespace ui

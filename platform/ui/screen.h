@@ -1,0 +1,70 @@
+#pragma once
+// Base of every screen: the access check when it is shown (the screen closes
+// itself when refused), the screen's keys, and its declared actions, each
+// told what started it.
+#include "platform/ui/key_filter.h"
+#include "platform/ui/trigger.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <functional>
+
+class QAbstractButton;
+
+namespace ui {
+
+class Screen : public QDialog {
+    Q_OBJECT
+public:
+    // Answers whether the user may open the screen (form name, caption).
+    using AccessCheck = std::function<bool(const QString& formName, const QString& caption)>;
+    // The check every screen runs when first shown; none: always allowed.
+    static void setAccessCheck(AccessCheck check);
+
+    explicit Screen(const QString& formName, QWidget* parent = nullptr);
+
+    const QString& formName() const { return formName_; }
+    // False when the access check refused the screen (it then closes itself).
+    bool accessGranted() const { return granted_; }
+    bool accessChecked() const { return checked_; }
+    KeyFilter& keys() { return keys_; }
+
+    struct Action {
+        std::function<void(Trigger)> handler;
+        QPointer<QAbstractButton> button;
+        int key = 0;            // 0: no key
+        bool onRelease = false; // the key acts when released
+        // The key first moves the focus to the button, so the field being
+        // left runs its leave rules before the action (a save by F10).
+        bool focusButtonFirst = false;
+        QPointer<QWidget> onlyIn; // the key acts only in this field
+    };
+    void declareAction(const QString& name, Action action);
+    // Runs a declared action as started by trigger.
+    void runAction(const QString& name, Trigger trigger);
+    // What started the action that is running (Program outside actions).
+    Trigger currentTrigger() const { return trigger_; }
+    bool isRunningAction() const { return running_ > 0; }
+
+protected:
+    // The screen's own start, after the access check allowed it.
+    virtual void screenShown() {}
+    // The screen is closing (pending edits are to be dropped here).
+    virtual void screenClosing() {}
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void keyAction(const QString& name);
+
+    QString formName_;
+    KeyFilter keys_;
+    QHash<QString, Action> actions_;
+    bool checked_ = false, granted_ = true;
+    Trigger trigger_ = Trigger::Program;
+    int running_ = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,158 @@
+#pragma once
+// Grid model over a row source: a dataset or in-memory table read in place
+// (no copy of its rows), or any other source such as a lookup that fetches
+// windows of rows. Columns are declared (field, caption, width, alignment,
+// formats, mask); rows may be coloured by a callback.
+#include "platform/db/record_set.h"
+#include "platform/ui/data_controls.h"
+#include "platform/ui/edit_mask.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <memory>
+
+class QTableView;
+
+namespace ui {
+
+// Rows as a grid reads them, one cell at a time.
+class RowSource {
+public:
+    enum class Change {
+        Reset,      // rows or their number changed
+        CurrentRow, // the current row moved
+        RowData,    // the values of one row changed
+    };
+    using Listener = std::function<void(Change, int row)>;
+
+    virtual ~RowSource() = default;
+    virtual int rowCount() const = 0;
+    virtual int columnIndex(const QString& field) const = 0; // -1 when absent
+    virtual db::FieldType columnType(int column) const = 0;
+    virtual QVariant value(int row, int column) const = 0;
+    virtual int currentRow() const { return -1; }
+    virtual void setCurrentRow(int) {}
+    virtual bool isEditable() const { return false; }
+    // Text typed into a cell, handed through the field's text setter.
+    virtual void setText(int row, int column, const QString& text);
+
+    void setListener(Listener listener) { listener_ = std::move(listener); }
+
+protected:
+    void changed(Change change, int row = -1)
+    {
+        if (listener_)
+            listener_(change, row);
+    }
+
+private:
+    Listener listener_;
+};
+
+// A RecordSet read in place. While a row is being edited its cells show the
+// edit buffer; a row being appended shows as an extra last row.
+class RecordSetRowSource : public RowSource {
+public:
+    explicit RecordSetRowSource(db::RecordSet& dataSet);
+    ~RecordSetRowSource() override;
+
+    db::RecordSet* dataSet() const { return set_; }
+    int rowCount() const override;
+    int columnIndex(const QString& field) const override;
+    db::FieldType columnType(int column) const override;
+    QVariant value(int row, int column) const override;
+    int currentRow() const override;
+    void setCurrentRow(int row) override;
+    bool isEditable() const override { return true; }
+    void setText(int row, int column, const QString& text) override;
+
+private:
+    db::RecordSet* set_;
+    int observer_ = 0;
+    int lastCount_ = 0;
+};
+
+struct ColumnSpec {
+    QString field;
+    QString caption;
+    int width = 0;                  // pixels; 0: the view's default
+    Qt::Alignment alignment = {};   // none: numbers right, the rest left
+    QString displayFormat;          // numbers: ",0.00"
+    QString editFormat;             // numbers while edited: "0.00"
+    QString mask;                   // edit mask of text columns
+    bool readOnly = false;
+    CharCase charCase = CharCase::Normal;
+};
+
+class DataTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The colour of a row's text or background; an invalid colour keeps the default.
+    using RowColor = std::function<QColor(int row)>;
+
+    // The source is not owned.
+    explicit DataTableModel(RowSource* source, QObject* parent = nullptr);
+    // Over a dataset (read in place).
+    explicit DataTableModel(db::RecordSet& dataSet, QObject* parent = nullptr);
+    ~DataTableModel() override;
+
+    RowSource* source() const { return source_; }
+    void setColumns(const QList<ColumnSpec>& columns);
+    const QList<ColumnSpec>& columns() const { return columns_; }
+    const ColumnSpec& column(int index) const { return columns_.at(index); }
+    void setEditable(bool editable) { editable_ = editable; }
+
+    void setRowForeground(RowColor color) { foreground_ = std::move(color); }
+    void setRowBackground(RowColor color) { background_ = std::move(color); }
+    // A foreground callback: rows whose field holds the value get the colour
+    // (red 255 for INATIVO = "2" in the lookups).
+    RowColor colorWhen(const QString& field, const QString& value, QColor color = QColor(255, 0, 0)) const;
+
+    // A cell's value as the source holds it.
+    QVariant value(int row, const QString& field) const;
+    int currentRow() const { return source_->currentRow(); }
+    void setCurrentRow(int row) { source_->setCurrentRow(row); }
+
+    // Column widths, captions and the editing delegate on a view.
+    void setupView(QTableView* view);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    void currentRowChanged(int row);
+
+private:
+    struct Resolved {
+        int column = -1;
+        EditMask mask;
+        NumberFormat display, edit;
+    };
+    void resolve();
+    void sourceChanged(RowSource::Change change, int row);
+
+    RowSource* source_;
+    std::unique_ptr<RowSource> owned_;
+    QList<ColumnSpec> columns_;
+    std::vector<Resolved> resolved_;
+    bool editable_ = false;
+    RowColor foreground_, background_;
+};
+
+// Cell editor of editable grids: the column's mask, case and formats.
+class DataItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
+
+} // namespace ui

@@ -1,0 +1,326 @@
+#include "platform/ui/data_controls.h"
+#include "tests/support/scripted_dialogs.h"
+#include "ui_fixture.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using uitest::BoundWindow;
+
+namespace {
+
+class DataControls : public BoundWindow {
+protected:
+    ui::DataLineEdit* lineEdit(const QString& field)
+    {
+        auto* e = new ui::DataLineEdit(window.get());
+        e->bind(source.get(), field);
+        layout()->addWidget(e);
+        return e;
+    }
+    QVBoxLayout* layout()
+    {
+        if (!window->layout())
+            new QVBoxLayout(window.get());
+        return static_cast<QVBoxLayout*>(window->layout());
+    }
+    // A plain widget that takes the focus away.
+    QLineEdit* elsewhere()
+    {
+        if (!other_) {
+            other_ = new QLineEdit(window.get());
+            layout()->addWidget(other_);
+        }
+        return other_;
+    }
+    QLineEdit* other_ = nullptr;
+};
+
+TEST_F(DataControls, MaskStoresLiteralsOrNotAsDeclared)
+{
+    table.setRecNo(3);
+    auto* withLiterals = lineEdit("CNPJ");
+    withLiterals->setEditMask("99.999.999/9999-99");
+    auto* other = elsewhere();
+    showWindow();
+    withLiterals->setFocus();
+    withLiterals->home(false);
+    typeAndLeave(withLiterals, "12345678000195", other);
+    EXPECT_EQ(table.field("CNPJ").asString(), "12.345.678/0001-95");
+
+    withLiterals->setEditMask("99.999.999/9999-99;0;_");
+    withLiterals->setFocus();
+    withLiterals->selectAll();
+    withLiterals->del();
+    withLiterals->home(false);
+    typeAndLeave(withLiterals, "98765432000110", other);
+    EXPECT_EQ(table.field("CNPJ").asString(), "98765432000110");
+}
+
+TEST_F(DataControls, CaseAndMaximumLengthFromTheColumn)
+{
+    auto* nome = lineEdit("NOME");
+    auto* other = elsewhere();
+    EXPECT_EQ(nome->maxLength(), 10); // VARCHAR(10)
+    nome->setCharCase(ui::CharCase::Upper);
+    showWindow();
+    nome->setFocus();
+    nome->selectAll();
+    typeAndLeave(nome, "joao da silva", other);
+    EXPECT_EQ(table.field("NOME").asString(), "JOAO DA SI");
+
+    nome->setCharCase(ui::CharCase::Lower);
+    nome->setFocus();
+    nome->selectAll();
+    typeAndLeave(nome, "MARIA", other);
+    EXPECT_EQ(table.field("NOME").asString(), "maria");
+}
+
+TEST_F(DataControls, NumberShowsDisplayFormatAndEditsWithEditFormat)
+{
+    auto* valor = lineEdit("VALOR");
+    valor->setDisplayFormat(",0.00");
+    valor->setEditFormat("0.00");
+    auto* other = elsewhere();
+    EXPECT_EQ(valor->text(), "1.234,50");
+    showWindow();
+    valor->setFocus();
+    EXPECT_EQ(valor->text(), "1234,50");
+    valor->selectAll();
+    typeAndLeave(valor, "2.500,755", other);
+    EXPECT_DOUBLE_EQ(table.field("VALOR").asDouble(), 2500.755);
+    EXPECT_EQ(valor->text(), "2.500,76"); // shown rounded half away, stored as typed
+
+    table.post();
+    table.next();
+    EXPECT_EQ(valor->text(), "2,68"); // 2.675
+
+    table.next();
+    EXPECT_EQ(valor->text(), ""); // NULL
+}
+
+TEST_F(DataControls, BadNumberIsRefusedAndTheFieldKeepsItsValue)
+{
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answerOk();
+    auto* valor = lineEdit("VALOR");
+    valor->setDisplayFormat(",0.00");
+    auto* other = elsewhere();
+    showWindow();
+    valor->setFocus();
+    valor->selectAll();
+    typeAndLeave(valor, "doze", other);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.lastText(), "'doze' não é um valor numérico válido.");
+    EXPECT_DOUBLE_EQ(table.field("VALOR").asDouble(), 1234.5);
+    EXPECT_TRUE(valor->hasPendingChange());
+    table.cancel();
+    EXPECT_FALSE(valor->hasPendingChange());
+    EXPECT_EQ(valor->text(), "1.234,50");
+}
+
+TEST_F(DataControls, DatesAsDayMonthYear)
+{
+    testsupport::ScriptedDialogs dialogs;
+    auto* emissao = lineEdit("EMISSAO");
+    auto* other = elsewhere();
+    EXPECT_EQ(emissao->text(), "31/01/2024");
+    table.next();
+    EXPECT_EQ(emissao->displayText(), "__/__/____");
+    EXPECT_TRUE(table.field("EMISSAO").isNull());
+
+    showWindow();
+    emissao->setFocus();
+    emissao->home(false);
+    typeAndLeave(emissao, "31122024", other);
+    EXPECT_EQ(table.field("EMISSAO").asDate(), QDate(2024, 12, 31));
+
+    dialogs.answerOk();
+    emissao->setFocus();
+    emissao->home(false);
+    typeAndLeave(emissao, "31022024", other);
+    EXPECT_EQ(dialogs.lastText(), "'31/02/2024' não é uma data válida.");
+    EXPECT_EQ(table.field("EMISSAO").asDate(), QDate(2024, 12, 31));
+
+    // Clearing the date stores NULL.
+    emissao->setFocus();
+    emissao->selectAll();
+    emissao->del();
+    QTest::keyClick(emissao, Qt::Key_Backspace);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(table.field("EMISSAO").isNull());
+}
+
+TEST_F(DataControls, FlagCheckBoxStoresTwoForCheckedAndOneForUnchecked)
+{
+    auto* ativo = new ui::DataCheckBox("Ativo", window.get());
+    ativo->bind(source.get(), "ATIVO");
+    EXPECT_TRUE(ativo->isChecked()); // "2"
+    table.next();
+    EXPECT_FALSE(ativo->isChecked()); // "1"
+    table.next();
+    EXPECT_FALSE(ativo->isChecked()); // NULL
+    EXPECT_EQ(table.state(), db::DatasetState::Browse);
+
+    ativo->click();
+    EXPECT_EQ(table.state(), db::DatasetState::Edit);
+    EXPECT_EQ(table.field("ATIVO").asString(), "2");
+    ativo->click();
+    EXPECT_EQ(table.field("ATIVO").asString(), "1");
+}
+
+TEST_F(DataControls, ComboStoresTheCodeOrTheText)
+{
+    auto* tipo = new ui::DataComboBox(window.get());
+    tipo->setCodeItems({{"Física", "F"}, {"Jurídica", "J"}});
+    tipo->bind(source.get(), "TIPO");
+    EXPECT_EQ(tipo->currentText(), "Jurídica");
+    table.next();
+    EXPECT_EQ(tipo->currentText(), "Física");
+    table.next();
+    EXPECT_EQ(tipo->currentIndex(), -1);
+    EXPECT_EQ(table.state(), db::DatasetState::Browse);
+
+    tipo->setCurrentIndex(1);
+    emit tipo->activated(1); // the user's choice
+    EXPECT_EQ(table.field("TIPO").asString(), "J");
+
+    tipo->setTextItems({"Física", "Jurídica"});
+    tipo->setCurrentIndex(0);
+    emit tipo->activated(0);
+    EXPECT_EQ(table.field("TIPO").asString(), "Física");
+}
+
+TEST_F(DataControls, LoadingARowFiresNoRuleAndLeavesBrowseStateButTypingEdits)
+{
+    int ruleRuns = 0;
+    source->setFieldRule("NOME", [&](db::Field) { ++ruleRuns; });
+    auto* nome = lineEdit("NOME");
+    auto* ativo = new ui::DataCheckBox(window.get());
+    ativo->bind(source.get(), "ATIVO");
+    auto* tipo = new ui::DataComboBox(window.get());
+    tipo->setCodeItems({{"Física", "F"}, {"Jurídica", "J"}});
+    tipo->bind(source.get(), "TIPO");
+    int userChanges = 0;
+    QObject::connect(nome, &ui::DataLineEdit::changedByUser, [&] { ++userChanges; });
+    QObject::connect(ativo, &ui::DataCheckBox::changedByUser, [&] { ++userChanges; });
+    QObject::connect(tipo, &ui::DataComboBox::changedByUser, [&] { ++userChanges; });
+    auto* other = elsewhere();
+
+    table.next();
+    table.next();
+    table.first();
+    EXPECT_EQ(nome->text(), "ANA");
+    EXPECT_EQ(table.state(), db::DatasetState::Browse);
+    EXPECT_EQ(ruleRuns, 0);
+    EXPECT_EQ(userChanges, 0);
+
+    // Values the program sets while loading keep the rules quiet, and show.
+    table.edit();
+    {
+        ui::LoadingGuard loading(*source);
+        table.field("NOME").setString("PROGRAMA");
+    }
+    EXPECT_EQ(ruleRuns, 0);
+    EXPECT_EQ(nome->text(), "PROGRAMA");
+    table.cancel();
+    EXPECT_EQ(nome->text(), "ANA");
+
+    showWindow();
+    nome->setFocus();
+    nome->selectAll();
+    QTest::keyClicks(nome, "ZECA");
+    EXPECT_EQ(table.state(), db::DatasetState::Edit);
+    EXPECT_EQ(userChanges, 4);
+    EXPECT_EQ(ruleRuns, 0); // handed over when the field is left
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ruleRuns, 1);
+    EXPECT_EQ(table.field("NOME").asString(), "ZECA");
+}
+
+TEST_F(DataControls, PendingTypingReachesTheFieldBeforePost)
+{
+    auto* nome = lineEdit("NOME");
+    showWindow();
+    nome->setFocus();
+    nome->selectAll();
+    QTest::keyClicks(nome, "DORA");
+    table.post(); // without leaving the control
+    EXPECT_EQ(table.field("NOME").asString(), "DORA");
+    EXPECT_FALSE(nome->hasPendingChange());
+}
+
+TEST_F(DataControls, TextSetterOfTheFieldRunsOnWhatIsTyped)
+{
+    table.setTextSetter("NOME", [](db::Field, const QString& text) { return QVariant(text.trimmed() + "!"); });
+    auto* nome = lineEdit("NOME");
+    auto* other = elsewhere();
+    showWindow();
+    nome->setFocus();
+    nome->selectAll();
+    typeAndLeave(nome, "ELI ", other);
+    EXPECT_EQ(table.field("NOME").asString(), "ELI!");
+    EXPECT_EQ(nome->text(), "ELI!");
+}
+
+TEST_F(DataControls, CodeFieldWithDescriptionAndLookupByButtonOrF4)
+{
+    auto* cliente = new ui::DataCodeEdit(window.get());
+    cliente->bind(source.get(), "CLIENTE");
+    cliente->bindDescription(source.get(), "NOME_CLIENTE");
+    layout()->addWidget(cliente);
+    auto* other = elsewhere();
+    EXPECT_EQ(cliente->codeEdit()->text(), "7");
+    EXPECT_EQ(cliente->descriptionText(), "ACME");
+    EXPECT_FALSE(cliente->descriptionEdit()->isEnabled());
+
+    std::vector<ui::Trigger> asked;
+    cliente->setLookup([&](ui::Trigger t) {
+        asked.push_back(t);
+        table.edit();
+        table.field("CLIENTE").setInt(42);
+        table.field("NOME_CLIENTE").setString("INDÚSTRIA");
+    });
+    showWindow();
+    cliente->codeEdit()->setFocus();
+    QTest::keyClick(cliente->codeEdit(), Qt::Key_F4);
+    cliente->button()->click();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], ui::Trigger::Key);
+    EXPECT_EQ(asked[1], ui::Trigger::Button);
+    EXPECT_EQ(cliente->codeEdit()->text(), "42");
+    EXPECT_EQ(cliente->descriptionText(), "INDÚSTRIA");
+
+    // Leaving the code runs the screen's leave rule after the code is stored.
+    int leftWith = 0;
+    QObject::connect(cliente, &ui::DataCodeEdit::left, [&] { leftWith = table.field("CLIENTE").asInt(); });
+    cliente->codeEdit()->setFocus();
+    cliente->codeEdit()->selectAll();
+    typeAndLeave(cliente->codeEdit(), "15", other);
+    EXPECT_EQ(leftWith, 15);
+}
+
+TEST_F(DataControls, MemoShowsAndStoresBlobText)
+{
+    auto* obs = new ui::DataMemo(window.get());
+    obs->bind(source.get(), "OBS");
+    layout()->addWidget(obs);
+    auto* other = elsewhere();
+    EXPECT_EQ(obs->toPlainText(), "primeira");
+    EXPECT_EQ(table.state(), db::DatasetState::Browse);
+    table.next();
+    EXPECT_EQ(obs->toPlainText(), "");
+    showWindow();
+    obs->setFocus();
+    QTest::keyClicks(obs, "linha 1");
+    QTest::keyClick(obs, Qt::Key_Return);
+    QTest::keyClicks(obs, "linha 2");
+    EXPECT_EQ(table.state(), db::DatasetState::Edit);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(table.field("OBS").asString(), "linha 1\nlinha 2");
+}
+
+} // namespace

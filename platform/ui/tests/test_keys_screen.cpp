@@ -1,0 +1,187 @@
+#include "platform/ui/data_controls.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_model.h"
+#include "ui_fixture.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+class TestScreen : public ui::Screen {
+public:
+    TestScreen() : ui::Screen("frmteste")
+    {
+        setWindowTitle("Tela de Teste");
+        auto* l = new QVBoxLayout(this);
+        first = new QLineEdit(this);
+        second = new QLineEdit(this);
+        memo = new QPlainTextEdit(this);
+        memo->setTabChangesFocus(true);
+        grid = new QTableView(this);
+        last = new QLineEdit(this);
+        gravar = new QPushButton("&Gravar", this);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, second, memo, grid, last, gravar})
+            l->addWidget(w);
+    }
+    int shownCount = 0;
+    QLineEdit *first, *second, *last;
+    QPlainTextEdit* memo;
+    QTableView* grid;
+    QPushButton* gravar;
+
+protected:
+    void screenShown() override { ++shownCount; }
+};
+
+class Keys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        uitest::fillPeople(table);
+        screen = std::make_unique<TestScreen>();
+        model = std::make_unique<ui::DataTableModel>(table);
+        model->setColumns({{"NOME", "Nome"}});
+        model->setupView(screen->grid);
+        screen->show();
+        QApplication::setActiveWindow(screen.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+    }
+    void TearDown() override
+    {
+        ui::Screen::setAccessCheck({});
+        screen.reset();
+        model.reset();
+    }
+    db::MemoryTable table;
+    std::unique_ptr<TestScreen> screen;
+    std::unique_ptr<ui::DataTableModel> model;
+};
+
+TEST_F(Keys, EnterMovesToTheNextField)
+{
+    screen->first->setFocus();
+    QTest::keyClick(screen->first, Qt::Key_Return);
+    EXPECT_EQ(screen->focusWidget(), screen->second);
+    QTest::keyClick(screen->second, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(screen->focusWidget(), screen->memo);
+}
+
+TEST_F(Keys, EnterInAMemoBreaksTheLineAndASecondEnterLeaves)
+{
+    screen->memo->setFocus();
+    QTest::keyClicks(screen->memo, "a");
+    QTest::keyClick(screen->memo, Qt::Key_Return);
+    QTest::keyClicks(screen->memo, "b");
+    QTest::keyClick(screen->memo, Qt::Key_Return);
+    EXPECT_EQ(screen->memo->toPlainText(), "a\nb\n");
+    EXPECT_EQ(screen->focusWidget(), screen->memo);
+    QTest::keyClick(screen->memo, Qt::Key_Return);
+    EXPECT_EQ(screen->memo->toPlainText(), "a\nb"); // the second break is taken back
+    EXPECT_EQ(screen->focusWidget(), screen->grid);
+}
+
+TEST_F(Keys, UpAndDownMoveBetweenFieldsButNotInMemosOrGrids)
+{
+    screen->first->setFocus();
+    QTest::keyClick(screen->first, Qt::Key_Down);
+    EXPECT_EQ(screen->focusWidget(), screen->second);
+    QTest::keyClick(screen->second, Qt::Key_Up);
+    EXPECT_EQ(screen->focusWidget(), screen->first);
+
+    screen->memo->setFocus();
+    screen->memo->setPlainText("um\ndois");
+    QTest::keyClick(screen->memo, Qt::Key_Down);
+    EXPECT_EQ(screen->focusWidget(), screen->memo);
+
+    screen->grid->setFocus();
+    screen->grid->setCurrentIndex(model->index(0, 0));
+    QTest::keyClick(screen->grid, Qt::Key_Down);
+    EXPECT_EQ(screen->focusWidget(), screen->grid);
+    EXPECT_EQ(screen->grid->currentIndex().row(), 1);
+    EXPECT_EQ(table.recNo(), 2); // the grid moved the dataset
+}
+
+TEST_F(Keys, EscClosesTheScreen)
+{
+    screen->second->setFocus();
+    QTest::keyClick(screen->second, Qt::Key_Escape);
+    EXPECT_FALSE(screen->isVisible());
+}
+
+TEST_F(Keys, DeclaredActionsKnowWhatStartedThem)
+{
+    std::vector<ui::Trigger> runs;
+    screen->declareAction("limpar", {[&](ui::Trigger t) { runs.push_back(t); }, nullptr, Qt::Key_F5});
+    screen->first->setFocus();
+    QTest::keyClick(screen->first, Qt::Key_F5);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], ui::Trigger::Key);
+    screen->runAction("limpar", ui::Trigger::LeaveRule);
+    EXPECT_EQ(runs.back(), ui::Trigger::LeaveRule);
+    EXPECT_EQ(screen->currentTrigger(), ui::Trigger::Program);
+}
+
+TEST_F(Keys, SaveByF10RunsOnReleaseAfterTheFieldWasLeft)
+{
+    ui::DataSource source(&table);
+    auto* nome = new ui::DataLineEdit(screen.get());
+    nome->bind(&source, "NOME");
+    screen->layout()->addWidget(nome);
+    nome->show();
+    QString seen;
+    std::vector<ui::Trigger> runs;
+    QWidget* focusInAction = nullptr;
+    screen->declareAction("gravar", {[&](ui::Trigger t) {
+                                         runs.push_back(t);
+                                         seen = table.field("NOME").asString();
+                                         focusInAction = screen->focusWidget();
+                                     },
+                                     screen->gravar, Qt::Key_F10, true, true});
+    nome->setFocus();
+    nome->selectAll();
+    QTest::keyClicks(nome, "GIL");
+    QTest::keyPress(nome, Qt::Key_F10);
+    EXPECT_TRUE(runs.empty()); // acts on release
+    QTest::keyRelease(nome, Qt::Key_F10);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], ui::Trigger::Key);
+    EXPECT_EQ(seen, "GIL"); // the edit was left first
+    EXPECT_EQ(focusInAction, screen->gravar);
+
+    screen->gravar->click();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1], ui::Trigger::Button);
+}
+
+TEST(ScreenAccess, RefusedScreenClosesItselfAndDoesNotStart)
+{
+    QString askedForm, askedCaption;
+    ui::Screen::setAccessCheck([&](const QString& form, const QString& caption) {
+        askedForm = form;
+        askedCaption = caption;
+        return false;
+    });
+    TestScreen screen;
+    screen.show();
+    QApplication::processEvents();
+    EXPECT_EQ(askedForm, "frmteste");
+    EXPECT_EQ(askedCaption, "Tela de Teste");
+    EXPECT_FALSE(screen.accessGranted());
+    EXPECT_EQ(screen.shownCount, 0);
+    EXPECT_FALSE(screen.isVisible());
+
+    ui::Screen::setAccessCheck([](const QString&, const QString&) { return true; });
+    TestScreen allowed;
+    allowed.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(allowed.accessGranted());
+    EXPECT_TRUE(allowed.isVisible());
+    allowed.hide();
+    allowed.show();
+    EXPECT_EQ(allowed.shownCount, 1); // checked and started once
+    ui::Screen::setAccessCheck({});
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "platform/ui/table_model.h"
+#include "tests/support/scripted_dialogs.h"
+#include "ui_fixture.h"
+
+#include <QBrush>
+#include <QTableView>
+
+namespace {
+
+class TableModel : public ::testing::Test {
+protected:
+    void SetUp() override { uitest::fillPeople(table); }
+    QList<ui::ColumnSpec> columns() const
+    {
+        return {
+            {"CODIGO", "Cadastro", 60},
+            {"NOME", "Nome", 200},
+            {"VALOR", "Valor", 90, {}, ",0.00", "0.00"},
+            {"EMISSAO", "Emissão"},
+            {"CNPJ", "CNPJ", 0, {}, {}, {}, "00.000.000/0000-00;0;_"},
+        };
+    }
+    db::MemoryTable table;
+};
+
+TEST_F(TableModel, ReadsTheTableInPlace)
+{
+    for (int i = 4; i <= 2000; ++i)
+        table.appendRecord({i, QStringLiteral("P%1").arg(i), QVariant(), i * 1.5});
+    const size_t before = table.memoryUsed();
+    ui::DataTableModel model(table);
+    model.setColumns(columns());
+    EXPECT_EQ(model.rowCount(), 2000);
+    EXPECT_EQ(model.columnCount(), 5);
+    EXPECT_EQ(model.index(1999, 1).data().toString(), "P2000");
+    EXPECT_EQ(model.index(1999, 2).data().toString(), "3.000,00");
+    EXPECT_EQ(table.memoryUsed(), before);
+
+    // A new row and a changed row show at once: nothing was copied.
+    table.appendRecord({2001, "NOVO"});
+    EXPECT_EQ(model.rowCount(), 2001);
+    EXPECT_EQ(model.index(2000, 1).data().toString(), "NOVO");
+    table.first();
+    table.edit();
+    table.field("NOME").setString("ALTERADO");
+    EXPECT_EQ(model.index(0, 1).data().toString(), "ALTERADO");
+    table.cancel();
+    EXPECT_EQ(model.index(0, 1).data().toString(), "ANA");
+
+    // Reading cells does not move the dataset's cursor.
+    table.setRecNo(5);
+    model.index(1500, 1).data();
+    EXPECT_EQ(table.recNo(), 5);
+}
+
+TEST_F(TableModel, FollowsTheIndexOrderAndFilter)
+{
+    table.addIndex("NOME_DESC", "NOME", "NOME");
+    ui::DataTableModel model(table);
+    model.setColumns(columns());
+    table.setIndexName("NOME_DESC");
+    EXPECT_EQ(model.index(0, 1).data().toString(), "CARLA");
+    table.setFilter([](const db::RowRef& r) { return r.field("CODIGO").asInt() != 3; });
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(0, 1).data().toString(), "BRUNO");
+}
+
+TEST_F(TableModel, FormatsCaptionsAndAlignment)
+{
+    ui::DataTableModel model(table);
+    model.setColumns(columns());
+    EXPECT_EQ(model.headerData(3, Qt::Horizontal).toString(), "Emissão");
+    EXPECT_EQ(model.index(0, 2).data().toString(), "1.234,50");
+    EXPECT_EQ(model.index(0, 2).data(Qt::EditRole).toString(), "1234,50");
+    EXPECT_EQ(model.index(1, 2).data().toString(), "2,68");
+    EXPECT_EQ(model.index(0, 3).data().toString(), "31/01/2024");
+    EXPECT_EQ(model.index(1, 3).data().toString(), "");
+    EXPECT_TRUE(model.index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_TRUE(model.index(0, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+}
+
+TEST_F(TableModel, InactiveRowsInRed)
+{
+    ui::DataTableModel model(table);
+    model.setColumns(columns());
+    model.setRowForeground(model.colorWhen("INATIVO", "2"));
+    EXPECT_FALSE(model.index(0, 1).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(model.index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(model.index(2, 1).data(Qt::ForegroundRole).isValid()); // NULL is not inactive
+}
+
+TEST_F(TableModel, EditableGridWritesThroughTheFieldsTextSetter)
+{
+    int setterRuns = 0;
+    table.setTextSetter("NOME", [&](db::Field, const QString& t) {
+        ++setterRuns;
+        return QVariant(t);
+    });
+    ui::DataTableModel model(table);
+    QList<ui::ColumnSpec> cols = columns();
+    cols[0].readOnly = true;
+    cols[1].charCase = ui::CharCase::Upper;
+    model.setColumns(cols);
+    EXPECT_FALSE(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+    model.setEditable(true);
+    EXPECT_FALSE(model.flags(model.index(1, 0)) & Qt::ItemIsEditable);
+    ASSERT_TRUE(model.flags(model.index(1, 1)) & Qt::ItemIsEditable);
+
+    EXPECT_TRUE(model.setData(model.index(1, 2), "1.234,56"));
+    EXPECT_EQ(table.recNo(), 2);
+    EXPECT_EQ(table.state(), db::DatasetState::Edit);
+    EXPECT_TRUE(model.setData(model.index(1, 1), "beto"));
+    EXPECT_EQ(setterRuns, 1);
+    EXPECT_EQ(model.index(1, 1).data().toString(), "BETO");
+    EXPECT_TRUE(model.setData(model.index(1, 4), "12.345.678/0001-95"));
+    table.post();
+    EXPECT_DOUBLE_EQ(table.field("VALOR").asDouble(), 1234.56);
+    EXPECT_EQ(table.field("CNPJ").asString(), "12345678000195");
+    EXPECT_EQ(model.index(1, 4).data().toString(), "12.345.678/0001-95");
+
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answerOk();
+    EXPECT_THROW(model.setData(model.index(1, 3), "32/01/2024"), ui::SilentAbort);
+    EXPECT_EQ(dialogs.lastText(), "'32/01/2024' não é uma data válida.");
+}
+
+TEST_F(TableModel, RowBeingAppendedShowsAsLastRow)
+{
+    ui::DataTableModel model(table);
+    model.setColumns(columns());
+    table.append();
+    EXPECT_EQ(model.rowCount(), 4);
+    table.field("NOME").setString("NOVA");
+    EXPECT_EQ(model.index(3, 1).data().toString(), "NOVA");
+    EXPECT_EQ(model.currentRow(), 3);
+    table.cancel();
+    EXPECT_EQ(model.rowCount(), 3);
+}
+
+TEST_F(TableModel, GridAndDatasetShareTheCurrentRow)
+{
+    ui::DataTableModel model(table);
+    model.setColumns(columns());
+    QTableView view;
+    model.setupView(&view);
+    EXPECT_EQ(view.columnWidth(1), 200);
+    view.setCurrentIndex(model.index(2, 1));
+    EXPECT_EQ(table.recNo(), 3);
+    table.first();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+}
+
+// A source that fetches its rows in windows, as a lookup over a large table.
+class WindowedSource : public ui::RowSource {
+public:
+    int rowCount() const override { return 1000000; }
+    int columnIndex(const QString& field) const override { return field == "CODIGO" ? 0 : -1; }
+    db::FieldType columnType(int) const override { return db::FieldType::Integer; }
+    QVariant value(int row, int) const override
+    {
+        const int window = row / 100;
+        if (window != loaded_) {
+            loaded_ = window;
+            ++fetches;
+        }
+        return row + 1;
+    }
+    mutable int fetches = 0;
+
+private:
+    mutable int loaded_ = -1;
+};
+
+TEST(TableModelSource, AnyRowSourceServesTheGrid)
+{
+    WindowedSource source;
+    ui::DataTableModel model(&source);
+    model.setColumns({{"CODIGO", "Cadastro"}});
+    EXPECT_EQ(model.rowCount(), 1000000);
+    EXPECT_EQ(model.index(999999, 0).data().toString(), "1000000");
+    EXPECT_EQ(model.index(999950, 0).data().toString(), "999951");
+    EXPECT_EQ(source.fetches, 1);
+}
+
+} // namespace

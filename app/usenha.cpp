@@ -1,5 +1,7 @@
 #include "app/usenha.h"
 
+#include "app/campos_senha.h"
+
 #include "app/erros.h"
 #include "app/funcoes_arquivo.h"
 #include "app/globais.h"
@@ -64,25 +66,6 @@ private:
     T& variavel_;
     T anterior_;
 };
-
-// Password edit as the users know it: upper case, 15 characters, shown as "*".
-QLineEdit* criarEditSenha(QWidget* pai, const QString& nome)
-{
-    auto* edit = new QLineEdit(pai);
-    edit->setObjectName(nome);
-    edit->setMaxLength(TamanhoMaximoSenha);
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& texto) {
-        const QString maiusculo = texto.toUpper();
-        if (maiusculo == texto)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(maiusculo);
-        edit->setCursorPosition(cursor);
-    });
-    return edit;
-}
 
 QPushButton* criarBotao(QWidget* pai, const QString& nome, const QString& texto)
 {
@@ -163,8 +146,8 @@ public:
     {
         setObjectName(QStringLiteral("frmdefinir_senha"));
         setWindowTitle(CaptionSenha);
-        edtnova_senha = criarEditSenha(this, QStringLiteral("edtnova_senha"));
-        edtconfirma_senha = criarEditSenha(this, QStringLiteral("edtconfirma_senha"));
+        edtnova_senha = CriarEditSenha(this, QStringLiteral("edtnova_senha"), TamanhoMaximoSenha);
+        edtconfirma_senha = CriarEditSenha(this, QStringLiteral("edtconfirma_senha"), TamanhoMaximoSenha);
         auto* btnOk = criarBotao(this, QStringLiteral("btnOk"), QStringLiteral("&Ok"));
         auto* btnCancelar = criarBotao(this, QStringLiteral("btnCancelar"), QStringLiteral("&Cancelar"));
 
@@ -184,15 +167,9 @@ private:
     void gravar()
     {
         const QString senha = edtnova_senha->text();
-        if (senha.trimmed().isEmpty()) {
-            MensagemAtencao(QStringLiteral("Nova senha não informada. Digite a senha para login..."));
-            edtnova_senha->setFocus();
-            return;
-        }
-        if (senha != edtconfirma_senha->text()) {
-            MensagemAtencao(QStringLiteral("A confirmação não confere com a nova senha. Digite a mesma senha nos dois campos..."));
+        if (!ConferirNovaSenha(senha, edtconfirma_senha->text())) {
             edtconfirma_senha->clear();
-            edtconfirma_senha->setFocus();
+            (senha.trimmed().isEmpty() ? edtnova_senha : edtconfirma_senha)->setFocus();
             return;
         }
         try {
@@ -254,7 +231,7 @@ Tfrmsenha::Tfrmsenha(QWidget* parent) : QDialog(parent)
     cbnome_usuario = new QComboBox(this);
     cbnome_usuario->setObjectName(QStringLiteral("cbnome_usuario"));
     cbnome_usuario->setEnabled(false);
-    edtsenha = criarEditSenha(this, QStringLiteral("edtsenha"));
+    edtsenha = CriarEditSenha(this, QStringLiteral("edtsenha"), TamanhoMaximoSenha);
     btnOk = criarBotao(this, QStringLiteral("btnOk"), QStringLiteral("&Ok"));
     btnCancelar = criarBotao(this, QStringLiteral("btnCancelar"), QStringLiteral("&Cancelar"));
 

@@ -1,5 +1,7 @@
 #include "maintenance/usenha_suporte.h"
 
+#include "app/campos_senha.h"
+
 #include "app/erros.h"
 #include "app/globais.h"
 #include "app/mensagens.h"
@@ -22,24 +24,6 @@ namespace {
 
 constexpr int cadastroParametros = 1;
 constexpr int tamanhoSenha = 20;
-
-QLineEdit* campoSenha(QWidget* pai, const QString& nome)
-{
-    auto* campo = new QLineEdit(pai);
-    campo->setObjectName(nome);
-    campo->setEchoMode(QLineEdit::Password);
-    campo->setMaxLength(tamanhoSenha);
-    return campo;
-}
-
-QHBoxLayout* botoes(QPushButton* ok, QPushButton* cancelar)
-{
-    auto* linha = new QHBoxLayout;
-    linha->addStretch();
-    linha->addWidget(ok);
-    linha->addWidget(cancelar);
-    return linha;
-}
 
 // An old value kept in clear is replaced by its hash once it was accepted.
 void substituirPorHash(const QString& digitada, const QString& armazenada)
@@ -78,15 +62,8 @@ QString SenhaSuporteArmazenada()
 
 bool DefinirSenhaSuporte(const QString& novaSenha, const QString& confirmacao)
 {
-    if (novaSenha.trimmed().isEmpty()) {
-        MensagemAtencao(QStringLiteral("Informe a nova senha de suporte..."));
+    if (!ConferirNovaSenha(novaSenha, confirmacao))
         return false;
-    }
-    // Compared as the prompt compares them: upper case.
-    if (novaSenha.toUpper() != confirmacao.toUpper()) {
-        MensagemAtencao(QStringLiteral("A confirmação não confere com a nova senha. Digite novamente..."));
-        return false;
-    }
     if (!dm)
         return false;
     try {
@@ -148,7 +125,7 @@ Tfrmsenha_suporte::Tfrmsenha_suporte(QWidget* parent) : QDialog(parent)
     edtlogin->setObjectName(QStringLiteral("edtlogin"));
     edtlogin->setMaxLength(tamanhoSenha);
     edtlogin->setEnabled(false);
-    edtsenha = campoSenha(this, QStringLiteral("edtsenha"));
+    edtsenha = CriarEditSenha(this, QStringLiteral("edtsenha"), tamanhoSenha);
 
     btnok = new QPushButton(QStringLiteral("&Ok"), this);
     btnok->setObjectName(QStringLiteral("btnok"));
@@ -165,7 +142,7 @@ Tfrmsenha_suporte::Tfrmsenha_suporte(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lbltitulo);
     layout->addLayout(campos);
-    layout->addLayout(botoes(btnok, btncancelar));
+    layout->addLayout(LinhaBotoesOkCancelar(btnok, btncancelar));
     edtsenha->setFocus();
 }
 
@@ -227,8 +204,8 @@ Tfrmnova_senha_suporte::Tfrmnova_senha_suporte(QWidget* parent) : QDialog(parent
 {
     setObjectName(QStringLiteral("frmnova_senha_suporte"));
     setWindowTitle(QStringLiteral("Definir Senha de Suporte..."));
-    edtnova_senha = campoSenha(this, QStringLiteral("edtnova_senha"));
-    edtconfirmacao = campoSenha(this, QStringLiteral("edtconfirmacao"));
+    edtnova_senha = CriarEditSenha(this, QStringLiteral("edtnova_senha"), tamanhoSenha);
+    edtconfirmacao = CriarEditSenha(this, QStringLiteral("edtconfirmacao"), tamanhoSenha);
     btnok = new QPushButton(QStringLiteral("&Ok"), this);
     btnok->setObjectName(QStringLiteral("btnok"));
     btncancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
@@ -241,7 +218,7 @@ Tfrmnova_senha_suporte::Tfrmnova_senha_suporte(QWidget* parent) : QDialog(parent
     campos->addRow(QStringLiteral("Confirme a Senha"), edtconfirmacao);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(campos);
-    layout->addLayout(botoes(btnok, btncancelar));
+    layout->addLayout(LinhaBotoesOkCancelar(btnok, btncancelar));
 }
 
 void Tfrmnova_senha_suporte::btnokClick()

@@ -435,7 +435,7 @@ TEST_P(Login, UserWithoutPasswordChoosesOneAndThenLogsInWithIt)
     EXPECT_EQ(dialogos.shown()[0].text, UsuarioSemSenha);
     EXPECT_EQ(dialogos.shown()[1].text,
               QString("A confirmação não confere com a nova senha. Digite a mesma senha nos dois campos..."));
-    EXPECT_EQ(dialogos.shown()[2].text, QString("Nova senha não informada. Digite a senha para login..."));
+    EXPECT_EQ(dialogos.shown()[2].text, QString("Nova senha não informada. Digite a nova senha..."));
     EXPECT_EQ(cadastroDurante, 4);
     EXPECT_EQ(atualDurante, 4);
     EXPECT_EQ(UsuarioParaCadastro, 0);

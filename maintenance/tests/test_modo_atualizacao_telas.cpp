@@ -231,8 +231,8 @@ TEST_P(SenhaSuporte, AdministratorDefinesItAndOnlyItsHashIsStored)
     ASSERT_EQ(dialogos.shown().size(), 5u);
     EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("Senha de suporte não configurada..."));
     EXPECT_EQ(dialogos.shown()[2].text,
-              QStringLiteral("A confirmação não confere com a nova senha. Digite novamente..."));
-    EXPECT_EQ(dialogos.shown()[3].text, QStringLiteral("Informe a nova senha de suporte..."));
+              QStringLiteral("A confirmação não confere com a nova senha. Digite a mesma senha nos dois campos..."));
+    EXPECT_EQ(dialogos.shown()[3].text, QStringLiteral("Nova senha não informada. Digite a nova senha..."));
     EXPECT_EQ(dialogos.shown()[4].text, QStringLiteral("Senha de suporte definida com sucesso!"));
 
     const QString hash = armazenada();

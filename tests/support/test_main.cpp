@@ -8,6 +8,9 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // ctest names the source tree; a test run by hand finds it here.
+    if (qEnvironmentVariableIsEmpty("KELMARIS_SOURCE_DIR"))
+        qputenv("KELMARIS_SOURCE_DIR", KELMARIS_SOURCE_DIR_PADRAO);
     ui::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

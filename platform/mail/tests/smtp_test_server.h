@@ -44,7 +44,9 @@ public:
     explicit SmtpTestServer(const QString& user = QString(), const QString& password = QString())
     {
         port_ = freePort();
-        const QString script = QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/smtp_server.py");
+        // The source tree, as ctest gives it (compiler-cache builds make __FILE__ relative).
+        const QString script = qEnvironmentVariable("KELMARIS_SOURCE_DIR") +
+                               QStringLiteral("/platform/mail/tests/smtp_server.py");
         const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
                                                                                      : QStringLiteral("python3");
         QStringList args{script, QString::number(port_), folder_.path()};

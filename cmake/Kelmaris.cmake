@@ -1,5 +1,10 @@
 # Shared build helpers.
 
+# The private Firebird server the tests start (scripts/fbserver); known before
+# any folder declares its tests.
+set(KELMARIS_TEST_FB_PORT 3051 CACHE STRING "port of the Firebird test server")
+set(KELMARIS_TEST_FB_PASSWORD masterkey CACHE STRING "SYSDBA password of the Firebird test server")
+
 # Firebird client (object API), used through platform/db only.
 add_library(firebird_client INTERFACE)
 find_library(FBCLIENT_LIBRARY NAMES fbclient REQUIRED)

@@ -1,5 +1,6 @@
 // Shared business functions on a real database, and the cheque printer
 // writer against a file and a pseudo-terminal standing in for the printer.
+#include "app/tests/modulo_teste.h"
 #include "app/funcoes_negocio.h"
 #include "app/globais.h"
 #include "app/parsis.h"
@@ -28,42 +29,19 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-int proximaEmpresa()
-{
-    static std::atomic<int> n{35500};
-    return ++n;
-}
-
-class FuncoesNegocio : public DatabaseTest {
+class FuncoesNegocio : public TesteComModulo {
 protected:
+    FuncoesNegocio() : TesteComModulo(35500) {}
     void SetUp() override
     {
-        ReiniciarGlobais();
+        TesteComModulo::SetUp();
         ReiniciarModeloEtiqueta();
-        modulo = std::make_unique<Tdm>(open());
-        dm = modulo.get();
-        EmpresaAtual = proximaEmpresa();
     }
     void TearDown() override
     {
         ConsultarModeloEtiqueta = nullptr;
         ReiniciarModeloEtiqueta();
-        dm = nullptr;
-        modulo.reset();
-        ReiniciarGlobais();
-    }
-    // Committed on a connection of its own, as another station would.
-    void executar(const QString& sql, const QVariantMap& parametros = {})
-    {
-        db::Database outra = open();
-        db::Transaction tr(outra);
-        db::Query q(tr, sql);
-        for (auto it = parametros.begin(); it != parametros.end(); ++it)
-            q.setValue(it.key(), it.value());
-        q.execute();
-        tr.commit();
-        if (dm->trgeral->isActive())
-            dm->trgeral->commit();
+        TesteComModulo::TearDown();
     }
     void parametro(const QString& coluna, const QString& valor)
     {
@@ -80,8 +58,6 @@ protected:
         q.open();
         return q.field("V").asInt();
     }
-
-    std::unique_ptr<Tdm> modulo;
 };
 
 TEST_P(FuncoesNegocio, FiltroDeDigitosVirgulaEAsterisco)

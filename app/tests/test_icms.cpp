@@ -1,5 +1,6 @@
 // ICMS rules: the pure rules as tables of cases, and the database-backed
 // functions the screens call, on both engines.
+#include "app/tests/modulo_teste.h"
 #include "app/globais.h"
 #include "app/icms.h"
 #include "app/parsis.h"
@@ -352,39 +353,13 @@ TEST(TipoInscricaoEstadual, Descricao)
 
 // ---- the functions over the database -----------------------------------------------------
 
-int proximaEmpresa()
-{
-    static std::atomic<int> n{39000};
-    return ++n;
-}
-
-class IcmsBanco : public DatabaseTest {
+class IcmsBanco : public TesteComModulo {
 protected:
-    void SetUp() override
-    {
-        ReiniciarGlobais();
-        modulo = std::make_unique<Tdm>(open());
-        dm = modulo.get();
-        EmpresaAtual = proximaEmpresa();
-    }
+    IcmsBanco() : TesteComModulo(39000) {}
     void TearDown() override
     {
         DefinirRelogioEstacao(nullptr);
-        dm = nullptr;
-        modulo.reset();
-        ReiniciarGlobais();
-    }
-    void executar(const QString& sql, const QVariantMap& parametros)
-    {
-        db::Database outra = open();
-        db::Transaction tr(outra);
-        db::Query q(tr, sql);
-        for (auto it = parametros.begin(); it != parametros.end(); ++it)
-            q.setValue(it.key(), it.value());
-        q.execute();
-        tr.commit();
-        if (dm->trgeral->isActive())
-            dm->trgeral->commit();
+        TesteComModulo::TearDown();
     }
     void empresa(const QString& estado, int regime, double reduzidaDifal)
     {
@@ -415,7 +390,6 @@ protected:
                  {{"E", EmpresaAtual}, {"C", codigo}, {"X", excecao12}, {"P", partilha}, {"DV", devolucao}});
     }
 
-    std::unique_ptr<Tdm> modulo;
 };
 
 TEST_P(IcmsBanco, AliquotaDoItemLidaDoBanco)

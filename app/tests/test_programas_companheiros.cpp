@@ -1,5 +1,6 @@
 // The companion launcher against the recording stand-in, the NF-e paths and
 // the register of received NF-e.
+#include "app/tests/modulo_teste.h"
 #include "app/funcoes_arquivo.h"
 #include "app/globais.h"
 #include "app/programas_companheiros.h"
@@ -189,28 +190,9 @@ TEST(CaminhosNFe, PastaDaEmpresaXmlECartaDeCorrecao)
     ReiniciarGlobais();
 }
 
-int proximaEmpresa()
-{
-    static std::atomic<int> n{35000};
-    return ++n;
-}
-
-class NfDestinada : public DatabaseTest {
+class NfDestinada : public TesteComModulo {
 protected:
-    void SetUp() override
-    {
-        ReiniciarGlobais();
-        modulo = std::make_unique<Tdm>(open());
-        dm = modulo.get();
-        EmpresaAtual = proximaEmpresa();
-    }
-    void TearDown() override
-    {
-        dm = nullptr;
-        modulo.reset();
-        ReiniciarGlobais();
-    }
-    std::unique_ptr<Tdm> modulo;
+    NfDestinada() : TesteComModulo(35000) {}
 };
 
 TEST_P(NfDestinada, RegistraUmaVezPorChaveENumeraPorEmpresa)

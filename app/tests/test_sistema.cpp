@@ -5,6 +5,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
+#include "app/tests/modulo_teste.h"
 #include "tests/support/test_database.h"
 
 #include <QRegularExpression>
@@ -15,29 +16,18 @@ using testsupport::DatabaseTest;
 
 namespace {
 
-// Each test works in a company of its own, so rows of other tests never count.
-int proximaEmpresa()
-{
-    static std::atomic<int> n{9000};
-    return ++n;
-}
-
-class Sistema : public DatabaseTest {
+class Sistema : public TesteComModulo {
 protected:
+    Sistema() : TesteComModulo(9000) {}
     void SetUp() override
     {
-        ReiniciarGlobais();
-        modulo = std::make_unique<Tdm>(open());
-        dm = modulo.get();
-        EmpresaAtual = proximaEmpresa();
+        TesteComModulo::SetUp();
         EsperaRepeticaoLogMs = 20;
     }
     void TearDown() override
     {
-        dm = nullptr;
-        modulo.reset();
         EsperaRepeticaoLogMs = 2000;
-        ReiniciarGlobais();
+        TesteComModulo::TearDown();
     }
     void executar(const QString& sql)
     {
@@ -68,7 +58,6 @@ protected:
         q.open();
         return q.field("N").asInt();
     }
-    std::unique_ptr<Tdm> modulo;
 };
 
 } // namespace

@@ -1,0 +1,497 @@
+#include "app/consulta_base.h"
+
+#include "app/formularios.h"
+#include "app/globais.h"
+#include "app/protocolo_pesquisa.h"
+#include "app/uconsulta.h"
+#include "app/udm.h"
+#include "platform/db/query.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+QString q(const QString& nome)
+{
+    return db::Database::quoteIdentifier(nome);
+}
+
+DeclaracaoConsulta completar(DeclaracaoConsulta d)
+{
+    if (d.ordens.isEmpty())
+        d.ordens.append({d.descricao, QStringLiteral("Consultar pela Descrição  ( F2 )"), Qt::Key_F2, QStringLiteral("n")});
+    return d;
+}
+
+// Every text compared with a column is cut to a size any column accepts, so
+// an over-long typed value lists instead of failing.
+// "*", a digit or a letter starts a typed search.
+bool teclaDePesquisa(const QString& t)
+{
+    return t.size() == 1 && (t[0] == QLatin1Char('*') || (t[0].unicode() < 128 && t[0].isLetterOrNumber()));
+}
+
+const QString kTextoVinculado = QStringLiteral("CAST(:PESQUISA AS VARCHAR(255))");
+
+} // namespace
+
+// ---------------------------------------------------------------- JanelaConsulta
+
+JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta declaracao)
+    : decl_(completar(std::move(declaracao))), banco_(banco)
+{
+    tr_ = std::make_unique<db::Transaction>(banco_);
+    tr_->start();
+    ordem_ = decl_.ordemInicialDescricao ? 0 : -1;
+
+    QStringList campos{decl_.chave, decl_.descricao};
+    for (const ColunaConsulta& c : decl_.colunas)
+        campos << c.campo;
+    for (const OrdemConsulta& o : decl_.ordens)
+        campos << o.coluna;
+    campos << decl_.camposExtras;
+    if (decl_.temInativo)
+        campos << QStringLiteral("INATIVO");
+    for (const QString& c : campos)
+        if (!campos_.contains(c.toUpper()))
+            campos_ << c.toUpper();
+}
+
+JanelaConsulta::~JanelaConsulta()
+{
+    if (tr_ && tr_->isActive())
+        tr_->rollback();
+}
+
+QString JanelaConsulta::colunaOrdem() const
+{
+    return ordem_ < 0 ? decl_.chave : decl_.ordens.at(ordem_).coluna;
+}
+
+QString JanelaConsulta::modoOrdem() const
+{
+    return ordem_ < 0 ? QStringLiteral("s") : decl_.ordens.at(ordem_).modo;
+}
+
+QString JanelaConsulta::listar(const QString& texto)
+{
+    contem_.clear();
+    valor_ = QVariant();
+    QString guardado = texto;
+    if (texto.startsWith(QLatin1Char('*'))) {
+        contem_ = texto.mid(1);
+        guardado = QLatin1Char('%') + contem_ + QLatin1Char('%');
+    } else if (ordem_ < 0) {
+        // "0" + the text: an empty value lists from code 0, the whole table.
+        bool ok = false;
+        const qlonglong n = (QStringLiteral("0") + texto.trimmed()).toLongLong(&ok);
+        valor_ = static_cast<int>(ok ? std::clamp<qlonglong>(n, INT_MIN, INT_MAX) : 0);
+    } else {
+        valor_ = texto.left(255);
+    }
+    direcao_ = QStringLiteral("Crescente");
+    buscar(Limite::Nenhum, {}, false);
+    return guardado;
+}
+
+void JanelaConsulta::restaurar(const std::vector<std::vector<QVariant>>& linhas, int linha)
+{
+    linhas_ = linhas;
+    linha_ = linha;
+    changed(Change::Reset);
+    changed(Change::CurrentRow, linha_);
+}
+
+bool JanelaConsulta::descer()
+{
+    if (linha_ < 0)
+        return false;
+    const int partida = linha_;
+    const auto anteriores = linhas_;
+    buscar(Limite::APartirDe, chaveDaLinha(partida), false);
+    if (rowCount() <= 1) {
+        // Nothing beyond the row: keep what was shown.
+        restaurar(anteriores, partida);
+        return false;
+    }
+    direcao_ = QStringLiteral("Crescente");
+    setCurrentRow(1);
+    return true;
+}
+
+bool JanelaConsulta::subir()
+{
+    if (rowCount() == 0)
+        return false;
+    const auto anteriores = linhas_;
+    const int partida = linha_;
+    buscar(Limite::Antes, chaveDaLinha(0), true);
+    if (rowCount() == 0) {
+        restaurar(anteriores, partida);
+        return false;
+    }
+    direcao_ = QStringLiteral("Decrescente");
+    return true;
+}
+
+QVariantList JanelaConsulta::chaveDaLinha(int linha) const
+{
+    const QVariant codigo = linhas_[linha][columnIndex(decl_.chave)];
+    if (ordem_ < 0)
+        return {codigo};
+    return {linhas_[linha][columnIndex(colunaOrdem())], codigo};
+}
+
+void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool decrescente)
+{
+    ocupado_ = true;
+    struct Livre {
+        bool& f;
+        ~Livre() { f = false; }
+    } livre{ocupado_};
+
+    const bool porCodigo = ordem_ < 0;
+    const QString col = q(colunaOrdem());
+    const QString chave = q(decl_.chave);
+
+    QStringList lista;
+    for (const QString& c : campos_)
+        lista << q(c);
+    QString sql = QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE 1 = 1")
+                      .arg(decl_.tamanhoJanela)
+                      .arg(lista.join(QStringLiteral(", ")), q(decl_.tabela));
+    if (decl_.porEmpresa)
+        sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+    if (decl_.leFiltro)
+        sql += CondicoesSqlFiltro(FiltroPesquisa);
+    if (decl_.temInativo && !inativos_)
+        sql += QStringLiteral(" AND (INATIVO IS NULL OR INATIVO <> '2')");
+    if (!contem_.isEmpty()) {
+        const QString onde = porCodigo ? q(decl_.descricao) : col;
+        sql += QStringLiteral(" AND %1 CONTAINING CAST(:CONTEM AS VARCHAR(255))").arg(onde);
+    }
+    if (limite == Limite::Nenhum && valor_.isValid())
+        sql += QStringLiteral(" AND %1 >= %2").arg(col, porCodigo ? QStringLiteral(":PESQUISA") : kTextoVinculado);
+    if (limite != Limite::Nenhum) {
+        const QString op = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">=");
+        const QString estrito = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">");
+        if (porCodigo)
+            sql += QStringLiteral(" AND %1 %2 :K").arg(chave, op);
+        else
+            // The plain bound beside the pair lets the engine start the index
+            // walk at the row instead of scanning up to it.
+            sql += QStringLiteral(" AND %1 %2= :C AND (%1 %2 :C OR (%1 = :C AND %3 %4 :K))")
+                       .arg(col, estrito, chave, op);
+    }
+    const QString dir = decrescente ? QStringLiteral(" DESC") : QString();
+    QStringList ordem;
+    if (decl_.porEmpresa)
+        ordem << QStringLiteral("EMPRESA") + dir;
+    ordem << col + dir;
+    if (!porCodigo)
+        ordem << chave + dir;
+    sql += QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    sql_ = sql;
+
+    if (!tr_->isActive())
+        tr_->start();
+    db::Query consulta(*tr_, sql);
+    if (decl_.porEmpresa)
+        consulta.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (decl_.leFiltro)
+        VincularFiltro(consulta, FiltroPesquisa);
+    if (!contem_.isEmpty())
+        consulta.setString(QStringLiteral("CONTEM"), contem_.left(255));
+    if (limite == Limite::Nenhum && valor_.isValid())
+        consulta.setValue(QStringLiteral("PESQUISA"), valor_);
+    if (limite != Limite::Nenhum) {
+        consulta.setValue(QStringLiteral("K"), chaveLimite.last());
+        if (!porCodigo)
+            consulta.setValue(QStringLiteral("C"), chaveLimite.first());
+    }
+    consulta.open();
+
+    tipos_.clear();
+    for (const QString& c : campos_)
+        tipos_.push_back(consulta.fieldDef(consulta.fieldIndex(c)).type);
+    linhas_.clear();
+    std::vector<int> indices;
+    for (const QString& c : campos_)
+        indices.push_back(consulta.fieldIndex(c));
+    for (consulta.first(); !consulta.eof(); consulta.next()) {
+        std::vector<QVariant> linha;
+        linha.reserve(indices.size());
+        for (int i : indices)
+            linha.push_back(consulta.field(i).value());
+        linhas_.push_back(std::move(linha));
+    }
+    if (decrescente)
+        std::reverse(linhas_.begin(), linhas_.end());
+    linha_ = linhas_.empty() ? -1 : (decrescente ? rowCount() - 1 : 0);
+    changed(Change::Reset);
+    changed(Change::CurrentRow, linha_);
+}
+
+int JanelaConsulta::codigo(int linha) const
+{
+    if (linha < 0 || linha >= rowCount())
+        return 0;
+    return linhas_[linha][columnIndex(decl_.chave)].toInt();
+}
+
+int JanelaConsulta::columnIndex(const QString& field) const
+{
+    return campos_.indexOf(field.toUpper());
+}
+
+db::FieldType JanelaConsulta::columnType(int column) const
+{
+    return column >= 0 && column < static_cast<int>(tipos_.size()) ? tipos_[column] : db::FieldType::Unknown;
+}
+
+QVariant JanelaConsulta::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(campos_.size()))
+        return {};
+    return linhas_[row][column];
+}
+
+void JanelaConsulta::setCurrentRow(int row)
+{
+    if (row < -1 || row >= rowCount() || row == linha_)
+        return;
+    linha_ = row;
+    changed(Change::CurrentRow, row);
+}
+
+// ---------------------------------------------------------------- TfrmConsultaBase
+
+TfrmConsultaBase::TfrmConsultaBase(const QString& nomeFormulario, DeclaracaoConsulta declaracao, QWidget* parent)
+    : TfrmConsultaBase(nomeFormulario, std::move(declaracao), dm->Interbase, parent)
+{
+}
+
+TfrmConsultaBase::TfrmConsultaBase(const QString& nomeFormulario, DeclaracaoConsulta declaracao,
+                                   const db::Database& banco, QWidget* parent)
+    : ui::Screen(nomeFormulario, parent)
+{
+    janela_ = std::make_unique<JanelaConsulta>(banco, std::move(declaracao));
+    setWindowTitle(janela_->declaracao().titulo);
+    TituloTelaAtiva = windowTitle();
+    if (dm)
+        dm->AbrirParametrosEmpresa();
+    montar();
+}
+
+TfrmConsultaBase::~TfrmConsultaBase()
+{
+    delete modelo_;
+}
+
+void TfrmConsultaBase::montar()
+{
+    const DeclaracaoConsulta& d = janela_->declaracao();
+    auto* layout = new QVBoxLayout(this);
+
+    auto* opcoes = new QHBoxLayout;
+    for (int i = 0; i < d.ordens.size(); ++i) {
+        auto* caixa = new QCheckBox(d.ordens[i].caixa, this);
+        caixa->setChecked(janela_->ordem() == i);
+        connect(caixa, &QCheckBox::clicked, this, [this, i] { ordemClicada(i); });
+        caixasOrdem << caixa;
+        opcoes->addWidget(caixa);
+        if (d.ordens[i].tecla)
+            keys().addAction({d.ordens[i].tecla, Qt::NoModifier, [this, i] {
+                                  caixasOrdem[i]->setChecked(true);
+                                  ordemClicada(i);
+                              }});
+    }
+    if (d.temInativo) {
+        ckInativos = new QCheckBox(d.caixaInativos, this);
+        connect(ckInativos, &QCheckBox::clicked, this, [this] {
+            janela_->definirListarInativos(ckInativos->isChecked());
+            listar();
+        });
+        opcoes->addWidget(ckInativos);
+        if (d.teclaInativos)
+            keys().addAction({d.teclaInativos, Qt::NoModifier, [this] {
+                                  ckInativos->setChecked(!ckInativos->isChecked());
+                                  janela_->definirListarInativos(ckInativos->isChecked());
+                                  listar();
+                              }});
+    }
+    opcoes->addStretch();
+    layout->addLayout(opcoes);
+
+    grade = new QTableView(this);
+    modelo_ = new ui::DataTableModel(janela_.get());
+    QList<ui::ColumnSpec> colunas;
+    for (const ColunaConsulta& c : d.colunas) {
+        ui::ColumnSpec s;
+        s.field = c.campo;
+        s.caption = c.titulo;
+        s.width = c.largura;
+        s.alignment = c.alinhamento;
+        s.readOnly = true;
+        colunas << s;
+    }
+    modelo_->setColumns(colunas);
+    if (d.temInativo)
+        modelo_->setRowForeground(modelo_->colorWhen(QStringLiteral("INATIVO"), QStringLiteral("2")));
+    grade->setModel(modelo_);
+    modelo_->setupView(grade);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->installEventFilter(this);
+    connect(grade, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        janela_->setCurrentRow(i.row());
+        escolher();
+    });
+    connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                if (!janela_->ocupado() && atual.isValid())
+                    janela_->setCurrentRow(atual.row());
+            });
+    connect(modelo_, &ui::DataTableModel::currentRowChanged, this, [this](int) { mostrarLinhaAtual(); });
+    layout->addWidget(grade, 1);
+
+    auto* botoes = new QHBoxLayout;
+    btnNovo = new QPushButton(QStringLiteral("Novo"), this);
+    btnVoltar = new QPushButton(QStringLiteral("Voltar"), this);
+    btnSair = new QPushButton(QStringLiteral("Sair"), this);
+    for (QPushButton* b : {btnNovo, btnVoltar, btnSair}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    botoes->insertStretch(1);
+    layout->addLayout(botoes);
+    connect(btnNovo, &QPushButton::clicked, this, [this] { novo(); });
+    connect(btnVoltar, &QPushButton::clicked, this, [this] { escolher(); });
+    connect(btnSair, &QPushButton::clicked, this, [this] { reject(); });
+    keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { escolher(); }, false, grade});
+    keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { escolher(); }, false, grade});
+    resize(760, 460);
+}
+
+void TfrmConsultaBase::mostrarLinhaAtual()
+{
+    const int linha = janela_->currentRow();
+    if (linha < 0)
+        return;
+    const QModelIndex alvo = modelo_->index(linha, 0);
+    if (grade->currentIndex().row() != linha)
+        grade->setCurrentIndex(alvo);
+    grade->scrollTo(alvo);
+}
+
+void TfrmConsultaBase::screenShown()
+{
+    btnNovo->setVisible(PermiteNovoCadastro);
+    NovoCadastroSolicitado = false;
+    listar();
+    grade->setFocus();
+}
+
+void TfrmConsultaBase::listar()
+{
+    grade->setUpdatesEnabled(false);
+    struct Volta {
+        QTableView* g;
+        ~Volta() { g->setUpdatesEnabled(true); }
+    } volta{grade};
+    TextoPesquisa = janela_->listar(TextoPesquisa);
+    mostrarLinhaAtual();
+}
+
+void TfrmConsultaBase::ordemClicada(int indice)
+{
+    const bool marcada = caixasOrdem[indice]->isChecked();
+    for (int i = 0; i < caixasOrdem.size(); ++i)
+        if (i != indice)
+            caixasOrdem[i]->setChecked(false);
+    janela_->definirOrdem(marcada ? indice : -1);
+    TextoPesquisa.clear();
+    listar();
+    grade->setFocus();
+}
+
+void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
+{
+    const int ordem = janela_->ordem();
+    // Only the name order and the code order follow what is typed; any other
+    // order in force stays.
+    if (ordem <= 0 && !caixasOrdem.isEmpty()) {
+        const bool nome = !tecla.isDigit();
+        if (caixasOrdem[0]->isChecked() != nome) {
+            caixasOrdem[0]->setChecked(nome);
+            ordemClicada(0);
+        }
+    }
+    TextoPesquisa = QString(tecla);
+    ModoPesquisa = janela_->modoOrdem();
+    const QString coluna = janela_->colunaOrdem();
+    RotuloPesquisa.clear();
+    for (const ColunaConsulta& c : janela_->declaracao().colunas)
+        if (c.campo.compare(coluna, Qt::CaseInsensitive) == 0)
+            RotuloPesquisa = c.titulo;
+    MostrarConsulta();
+    listar();
+}
+
+void TfrmConsultaBase::escolher()
+{
+    // An empty list answers 0, the code of no row.
+    CodigoSelecionado = janela_->codigoAtual();
+    accept();
+}
+
+void TfrmConsultaBase::novo()
+{
+    NovoCadastroSolicitado = true;
+    reject();
+}
+
+bool TfrmConsultaBase::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == grade && evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        const int linha = janela_->currentRow();
+        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
+            return true; // nothing is deleted from a lookup
+        if (!janela_->ocupado() && k->modifiers() == Qt::NoModifier) {
+            if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_PageDown) && linha == janela_->rowCount() - 1) {
+                janela_->descer();
+                mostrarLinhaAtual();
+                return true;
+            }
+            if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_PageUp) && linha == 0) {
+                janela_->subir();
+                mostrarLinhaAtual();
+                return true;
+            }
+        }
+        if (teclaDePesquisa(k->text())) {
+            pesquisaDigitada(k->text()[0]);
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}
+
+void TfrmConsultaBase::keyPressEvent(QKeyEvent* evento)
+{
+    if (teclaDePesquisa(evento->text())) {
+        pesquisaDigitada(evento->text()[0]);
+        return;
+    }
+    ui::Screen::keyPressEvent(evento);
+}

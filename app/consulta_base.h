@@ -1,0 +1,167 @@
+#pragma once
+// The query-window lookup: a modal grid over one master table from which the
+// user picks a row. A concrete lookup only declares its table, columns and
+// orders. The grid never holds the whole table: it reads one window of rows
+// from the search value onwards (or the window before, going back), so a
+// lookup over a large table opens as fast as over a small one.
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_model.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+struct ColunaConsulta {
+    QString campo;
+    QString titulo;
+    int largura = 0;
+    Qt::Alignment alinhamento = {};
+};
+
+// An order other than the code order, with its check box.
+struct OrdemConsulta {
+    QString coluna;   // ordering column (a program constant)
+    QString caixa;    // "Consultar pelo Nome   ( F2 )"
+    int tecla = 0;    // Qt::Key_F2
+    QString modo = QStringLiteral("n"); // mode of the value prompt
+};
+
+struct DeclaracaoConsulta {
+    QString titulo;                 // window caption
+    QString tabela;
+    QString chave = QStringLiteral("CADASTRO"); // integer code answered
+    QString descricao = QStringLiteral("DESCRICAO");
+    QList<ColunaConsulta> colunas;  // grid columns, in order
+    QStringList camposExtras;       // read but not shown
+    QList<OrdemConsulta> ordens;    // empty: one order on the description, F2
+    bool porEmpresa = true;         // WHERE EMPRESA = EmpresaAtual
+    bool temInativo = false;        // INATIVO "2" = inactive; NULL counts as active
+    QString caixaInativos = QStringLiteral("Listar os Inativos ( F6 )");
+    int teclaInativos = Qt::Key_F6;
+    bool leFiltro = true;           // appends FiltroPesquisa
+    bool ordemInicialDescricao = true; // first listing in the first declared order
+    int tamanhoJanela = 60;         // rows per window
+};
+
+// The rows of one window, read in place by the grid.
+class JanelaConsulta : public ui::RowSource {
+public:
+    // database: the connection; the lookup reads in a transaction of its own.
+    JanelaConsulta(const db::Database& banco, DeclaracaoConsulta declaracao);
+    ~JanelaConsulta() override;
+
+    const DeclaracaoConsulta& declaracao() const { return decl_; }
+
+    // Order in force: -1 the code order, else an index into ordens().
+    int ordem() const { return ordem_; }
+    void definirOrdem(int ordem) { ordem_ = ordem; }
+    const QList<OrdemConsulta>& ordens() const { return decl_.ordens; }
+    QString colunaOrdem() const;
+    QString modoOrdem() const; // "s" for the code order
+
+    bool listarInativos() const { return inativos_; }
+    void definirListarInativos(bool listar) { inativos_ = listar; }
+
+    // "Crescente" or "Decrescente".
+    const QString& direcao() const { return direcao_; }
+    bool ocupado() const { return ocupado_; }
+
+    // Lists from a search value: "*text" lists the rows whose ordering column
+    // (the description in the code order) contains the text; otherwise the
+    // rows from the value onwards. TextoPesquisa-like text, typed by the user.
+    // Returns the text as the lookup keeps it ("%text%" after a contains search).
+    QString listar(const QString& texto);
+    // The window after the current row (from it onwards); false when there is
+    // nothing beyond it.
+    bool descer();
+    // The window before the first row; false at the start of the table.
+    bool subir();
+
+    int codigo(int linha) const;
+    int codigoAtual() const { return linha_ >= 0 ? codigo(linha_) : 0; }
+
+    // RowSource
+    int rowCount() const override { return static_cast<int>(linhas_.size()); }
+    int columnIndex(const QString& field) const override;
+    db::FieldType columnType(int column) const override;
+    QVariant value(int row, int column) const override;
+    int currentRow() const override { return linha_; }
+    void setCurrentRow(int row) override;
+
+    // The last statement run (for the tests and the log).
+    const QString& ultimoSql() const { return sql_; }
+
+private:
+    enum class Limite { Nenhum, APartirDe, Antes };
+    void buscar(Limite limite, const QVariantList& chaveLimite, bool decrescente);
+    QVariantList chaveDaLinha(int linha) const;
+
+    DeclaracaoConsulta decl_;
+    db::Database banco_;
+    std::unique_ptr<db::Transaction> tr_;
+    int ordem_ = -1;
+    bool inativos_ = false;
+    QString direcao_ = QStringLiteral("Crescente");
+    bool ocupado_ = false;
+    QString contem_;        // text of a contains search in force
+    QVariant valor_;        // value of a typed search in force
+    QStringList campos_;
+    std::vector<db::FieldType> tipos_;
+    std::vector<std::vector<QVariant>> linhas_;
+    int linha_ = -1;
+    QString sql_;
+
+    // Puts back the rows shown before a slide that found nothing.
+    void restaurar(const std::vector<std::vector<QVariant>>& linhas, int linha);
+};
+
+// The lookup window. Answers through CodigoSelecionado and
+// NovoCadastroSolicitado (app/protocolo_pesquisa.h).
+class TfrmConsultaBase : public ui::Screen {
+    Q_OBJECT
+public:
+    TfrmConsultaBase(const QString& nomeFormulario, DeclaracaoConsulta declaracao, QWidget* parent = nullptr);
+    // Over another connection than the data module's.
+    TfrmConsultaBase(const QString& nomeFormulario, DeclaracaoConsulta declaracao, const db::Database& banco,
+                     QWidget* parent = nullptr);
+    ~TfrmConsultaBase() override;
+
+    JanelaConsulta& janela() { return *janela_; }
+    ui::DataTableModel& modelo() { return *modelo_; }
+
+    QTableView* grade;
+    QList<QCheckBox*> caixasOrdem;
+    QCheckBox* ckInativos = nullptr;
+    QPushButton* btnNovo;
+    QPushButton* btnVoltar;
+    QPushButton* btnSair;
+
+    // A typed search as the key "*", a digit or a letter starts it.
+    void pesquisaDigitada(QChar tecla);
+    // Lists again from TextoPesquisa with the options in force.
+    void listar();
+    void escolher();         // "Voltar", Enter, double click
+    void novo();             // "Novo"
+    void ordemClicada(int indice); // tick/untick of an order box
+
+protected:
+    void screenShown() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void montar();
+    void mostrarLinhaAtual();
+
+    std::unique_ptr<JanelaConsulta> janela_;
+    ui::DataTableModel* modelo_ = nullptr;
+};

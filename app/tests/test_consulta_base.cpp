@@ -62,11 +62,11 @@ DeclaracaoConsulta declaracao(int janela = 4)
     return d;
 }
 
-class ConsultaBaseTest : public ::testing::Test {
+class ConsultaBaseTest : public testsupport::DatabaseTest {
 protected:
     void SetUp() override
     {
-        banco = testsupport::openEmbedded();
+        banco = open();
         criarTabela(banco);
         db::Transaction tr(banco);
         tr.start();
@@ -117,7 +117,7 @@ protected:
 
 using V = std::vector<int>;
 
-TEST_F(ConsultaBaseTest, TypedValuePositionsAtTheNearestKeyInEitherOrder)
+TEST_P(ConsultaBaseTest, TypedValuePositionsAtTheNearestKeyInEitherOrder)
 {
     JanelaConsulta j(banco, declaracao(3));
     // Description order: from the first name at or after the value.
@@ -138,7 +138,7 @@ TEST_F(ConsultaBaseTest, TypedValuePositionsAtTheNearestKeyInEitherOrder)
     EXPECT_EQ(j.codigoAtual(), 0);
 }
 
-TEST_F(ConsultaBaseTest, ContainsSearchIsBoundAndKeepsPercentText)
+TEST_P(ConsultaBaseTest, ContainsSearchIsBoundAndKeepsPercentText)
 {
     JanelaConsulta j(banco, declaracao(10));
     EXPECT_EQ(j.listar("*ANA"), QString("%ANA%"));
@@ -154,7 +154,7 @@ TEST_F(ConsultaBaseTest, ContainsSearchIsBoundAndKeepsPercentText)
     EXPECT_EQ(j.codigo(0), 4);
 }
 
-TEST_F(ConsultaBaseTest, InactiveRowsOnlyWithTheBoxAndNullCountsAsActive)
+TEST_P(ConsultaBaseTest, InactiveRowsOnlyWithTheBoxAndNullCountsAsActive)
 {
     JanelaConsulta j(banco, declaracao(20));
     j.definirOrdem(-1);
@@ -165,7 +165,7 @@ TEST_F(ConsultaBaseTest, InactiveRowsOnlyWithTheBoxAndNullCountsAsActive)
     EXPECT_EQ(codigos(j), (V{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
 }
 
-TEST_F(ConsultaBaseTest, WindowSlidesDownAndUpWithoutGapsOrRepeats)
+TEST_P(ConsultaBaseTest, WindowSlidesDownAndUpWithoutGapsOrRepeats)
 {
     for (int ordem : {-1, 0}) {
         SCOPED_TRACE(ordem);
@@ -208,7 +208,7 @@ TEST_F(ConsultaBaseTest, WindowSlidesDownAndUpWithoutGapsOrRepeats)
     }
 }
 
-TEST_F(ConsultaBaseTest, CallersFilterIsAppendedAndBound)
+TEST_P(ConsultaBaseTest, CallersFilterIsAppendedAndBound)
 {
     JanelaConsulta j(banco, declaracao(20));
     j.definirOrdem(-1);
@@ -223,7 +223,7 @@ TEST_F(ConsultaBaseTest, CallersFilterIsAppendedAndBound)
     EXPECT_THROW(j.listar(""), std::invalid_argument);
 }
 
-TEST_F(ConsultaBaseTest, ScreenAnswersThroughTheProtocol)
+TEST_P(ConsultaBaseTest, ScreenAnswersThroughTheProtocol)
 {
     ScriptedDialogs d;
     // Choosing a row answers its code; inactive rows are drawn red.
@@ -307,3 +307,5 @@ TEST_F(ConsultaBaseTest, ScreenAnswersThroughTheProtocol)
 }
 
 } // namespace
+
+KELMARIS_ON_BOTH_ENGINES(ConsultaBaseTest);

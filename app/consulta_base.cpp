@@ -8,6 +8,7 @@
 #include "platform/db/query.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -89,6 +90,11 @@ QString JanelaConsulta::listar(const QString& texto)
     if (texto.startsWith(QLatin1Char('*'))) {
         contem_ = texto.mid(1);
         guardado = QLatin1Char('%') + contem_ + QLatin1Char('%');
+    } else if (modoOrdem() == QLatin1String("d")) {
+        // Typed as dd/mm/yyyy; a date not complete lists from the start.
+        const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (data.isValid())
+            valor_ = data;
     } else if (ordem_ < 0) {
         // "0" + the text: an empty value lists from code 0, the whole table.
         bool ok = false;
@@ -179,7 +185,9 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         sql += QStringLiteral(" AND %1 CONTAINING CAST(:CONTEM AS VARCHAR(255))").arg(onde);
     }
     if (limite == Limite::Nenhum && valor_.isValid())
-        sql += QStringLiteral(" AND %1 >= %2").arg(col, porCodigo ? QStringLiteral(":PESQUISA") : kTextoVinculado);
+        sql += QStringLiteral(" AND %1 >= %2")
+                   .arg(col, porCodigo || valor_.typeId() == QMetaType::QDate ? QStringLiteral(":PESQUISA")
+                                                                              : kTextoVinculado);
     if (limite != Limite::Nenhum) {
         const QString op = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">=");
         const QString estrito = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">");
@@ -328,6 +336,8 @@ void TfrmConsultaBase::montar()
                                   listar();
                               }});
     }
+    if (d.teclaOrdemCodigo)
+        keys().addAction({d.teclaOrdemCodigo, Qt::NoModifier, [this] { selecionarOrdem(-1); }});
     opcoes->addStretch();
     layout->addLayout(opcoes);
 
@@ -362,6 +372,22 @@ void TfrmConsultaBase::montar()
                     janela_->setCurrentRow(atual.row());
             });
     connect(modelo_, &ui::DataTableModel::currentRowChanged, this, [this](int) { mostrarLinhaAtual(); });
+    if (d.ordenaPeloTitulo)
+        connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
+            const DeclaracaoConsulta& dc = janela_->declaracao();
+            if (secao < 0 || secao >= dc.colunas.size())
+                return;
+            const QString campo = dc.colunas[secao].campo;
+            if (campo.compare(dc.chave, Qt::CaseInsensitive) == 0) {
+                selecionarOrdem(-1);
+                return;
+            }
+            for (int i = 0; i < dc.ordens.size(); ++i)
+                if (dc.ordens[i].coluna.compare(campo, Qt::CaseInsensitive) == 0) {
+                    selecionarOrdem(i);
+                    return;
+                }
+        });
     layout->addWidget(grade, 1);
 
     auto* botoes = new QHBoxLayout;
@@ -395,7 +421,7 @@ void TfrmConsultaBase::mostrarLinhaAtual()
 
 void TfrmConsultaBase::screenShown()
 {
-    btnNovo->setVisible(PermiteNovoCadastro);
+    btnNovo->setVisible(PermiteNovoCadastro && janela_->declaracao().temNovo);
     NovoCadastroSolicitado = false;
     listar();
     grade->setFocus();
@@ -424,9 +450,28 @@ void TfrmConsultaBase::ordemClicada(int indice)
     grade->setFocus();
 }
 
+void TfrmConsultaBase::selecionarOrdem(int ordem)
+{
+    if (ordem < 0) {
+        if (caixasOrdem.isEmpty()) {
+            janela_->definirOrdem(-1);
+            TextoPesquisa.clear();
+            listar();
+            return;
+        }
+        caixasOrdem[0]->setChecked(false);
+        ordemClicada(0);
+        return;
+    }
+    caixasOrdem[ordem]->setChecked(true);
+    ordemClicada(ordem);
+}
+
 void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
 {
     const int ordem = janela_->ordem();
+    if (ordem >= 0 && janela_->ordens().at(ordem).ignoraLetras && !tecla.isDigit())
+        return;
     // Only the name order and the code order follow what is typed; any other
     // order in force stays.
     if (ordem <= 0 && !caixasOrdem.isEmpty()) {
@@ -436,7 +481,9 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
             ordemClicada(0);
         }
     }
-    TextoPesquisa = QString(tecla);
+    // The prompt's field is upper case: the key that opened it is too, or a
+    // lower-case first letter would list from past the last name.
+    TextoPesquisa = QString(tecla).toUpper();
     ModoPesquisa = janela_->modoOrdem();
     const QString coluna = janela_->colunaOrdem();
     RotuloPesquisa.clear();

@@ -32,7 +32,8 @@ struct OrdemConsulta {
     QString coluna;   // ordering column (a program constant)
     QString caixa;    // "Consultar pelo Nome   ( F2 )"
     int tecla = 0;    // Qt::Key_F2
-    QString modo = QStringLiteral("n"); // mode of the value prompt
+    QString modo = QStringLiteral("n"); // mode of the value prompt; "d": a date order
+    bool ignoraLetras = false; // a letter typed in this order opens no prompt
 };
 
 struct DeclaracaoConsulta {
@@ -50,6 +51,9 @@ struct DeclaracaoConsulta {
     bool leFiltro = true;           // appends FiltroPesquisa
     bool ordemInicialDescricao = true; // first listing in the first declared order
     int tamanhoJanela = 60;         // rows per window
+    bool temNovo = true;            // "Novo" offered while PermiteNovoCadastro
+    bool ordenaPeloTitulo = false;  // a click on a column title orders by it
+    int teclaOrdemCodigo = 0;       // a key that clears every order box (code order)
 };
 
 // The rows of one window, read in place by the grid.
@@ -152,6 +156,8 @@ public:
     void escolher();         // "Voltar", Enter, double click
     void novo();             // "Novo"
     void ordemClicada(int indice); // tick/untick of an order box
+    // Puts the order in force: -1 the code order (every box cleared).
+    void selecionarOrdem(int ordem);
 
 protected:
     void screenShown() override;

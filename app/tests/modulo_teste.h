@@ -3,6 +3,7 @@
 // global `dm` pointing at it, and a company of the test's own (numbers from
 // the range the suite gives), so rows of other tests never count.
 #include "app/globais.h"
+#include "app/parsis.h"
 #include "app/udm.h"
 #include "platform/db/query.h"
 #include "tests/support/test_database.h"
@@ -18,14 +19,17 @@ protected:
     void SetUp() override
     {
         ReiniciarGlobais();
-        modulo = std::make_unique<Tdm>(open());
+        banco = open();
+        modulo = std::make_unique<Tdm>(banco);
         dm = modulo.get();
         EmpresaAtual = proximaEmpresa();
+        ParsisEmpresaAtual().limpar();
     }
     void TearDown() override
     {
         dm = nullptr;
         modulo.reset();
+        ParsisEmpresaAtual().limpar();
         ReiniciarGlobais();
     }
     // Committed on a connection of its own, as another station would; the
@@ -48,6 +52,7 @@ protected:
         return primeiraEmpresa_ + ++usadas;
     }
 
+    db::Database banco;
     std::unique_ptr<Tdm> modulo;
 
 private:

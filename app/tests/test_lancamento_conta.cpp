@@ -1,3 +1,4 @@
+#include "app/tests/modulo_teste.h"
 #include "app/globais.h"
 #include "app/lancamento_conta.h"
 #include "app/parsis.h"
@@ -100,28 +101,21 @@ double saldoConta(const db::Database& banco, int empresa, int conta)
     return ::testing::AssertionSuccess();
 }
 
-class ContaCorrente : public DatabaseTest {
+class ContaCorrente : public TesteComModulo {
 protected:
+    ContaCorrente() : TesteComModulo(33200) {}
     void SetUp() override
     {
-        ReiniciarGlobais();
         ReiniciarGlobaisContaCorrente();
-        banco = open();
-        modulo = std::make_unique<Tdm>(banco);
-        dm = modulo.get();
-        EmpresaAtual = proximaEmpresaConta();
-        ParsisEmpresaAtual().limpar();
+        TesteComModulo::SetUp();
         DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(10, 30)); });
         EsperaRepeticaoContaCorrenteMs = 10;
     }
     void TearDown() override
     {
-        dm = nullptr;
-        modulo.reset();
-        ParsisEmpresaAtual().limpar();
         DefinirRelogioEstacao(nullptr);
         ReiniciarGlobaisContaCorrente();
-        ReiniciarGlobais();
+        TesteComModulo::TearDown();
     }
     void criarConta(int conta, double saldo = 0, int prazo = 0)
     {
@@ -156,8 +150,6 @@ protected:
     std::vector<Linha> linhas(int conta) { return linhasConta(banco, EmpresaAtual, conta); }
     double saldo(int conta) { return saldoConta(banco, EmpresaAtual, conta); }
 
-    db::Database banco;
-    std::unique_ptr<Tdm> modulo;
 };
 
 } // namespace

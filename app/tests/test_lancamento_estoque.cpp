@@ -1,3 +1,4 @@
+#include "app/tests/modulo_teste.h"
 #include "app/globais.h"
 #include "app/lancamento_conta.h"
 #include "app/lancamento_estoque.h"
@@ -111,26 +112,19 @@ double saldoProduto(const db::Database& banco, int empresa, int produto)
     return ::testing::AssertionSuccess();
 }
 
-class Estoque : public DatabaseTest {
+class Estoque : public TesteComModulo {
 protected:
+    Estoque() : TesteComModulo(33700) {}
     void SetUp() override
     {
-        ReiniciarGlobais();
         ReiniciarGlobaisEstoque();
-        banco = open();
-        modulo = std::make_unique<Tdm>(banco);
-        dm = modulo.get();
-        EmpresaAtual = proximaEmpresaEstoque();
-        ParsisEmpresaAtual().limpar();
+        TesteComModulo::SetUp();
         EsperaRepeticaoEstoqueMs = 10;
     }
     void TearDown() override
     {
-        dm = nullptr;
-        modulo.reset();
-        ParsisEmpresaAtual().limpar();
         ReiniciarGlobaisEstoque();
-        ReiniciarGlobais();
+        TesteComModulo::TearDown();
     }
     void criarProduto(int produto, double saldo = 0, double custo = 2.5, const QString& controla = QStringLiteral("2"))
     {
@@ -172,8 +166,6 @@ protected:
     }
     std::vector<Movimento> movimentos(int produto) { return ledger(banco, EmpresaAtual, produto); }
 
-    db::Database banco;
-    std::unique_ptr<Tdm> modulo;
 };
 
 } // namespace

@@ -15,7 +15,6 @@
 #include <set>
 #include <thread>
 
-using testsupport::DatabaseTest;
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include <set>
 #include <thread>
 
-using testsupport::DatabaseTest;
 
 namespace {
 

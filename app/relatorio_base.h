@@ -26,6 +26,7 @@
 //       if (empresa->valor() != 0) { sql << "WHERE R.EMPRESA = :EMPRESA"; sql.parametro("EMPRESA", empresa->valor()); }
 //       ...
 //   }
+#include "app/cadastros.h"
 #include "platform/db/memory_table.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -70,45 +71,6 @@ void ReiniciarGlobaisRelatorio();
 
 inline const QString MensagemRelatorioSemDados =
     QStringLiteral("Não existem dados a serem exibidos no relatório. Verifique a sua seleção...");
-
-// ---------------------------------------------------------------------------
-// Registries behind code fields.
-
-struct CadastroCodigo {
-    QString tabela;                 // "CLIENTE"
-    QString colunaCodigo;           // "CADASTRO"
-    QString colunaNome;             // "NOME"
-    bool porEmpresa = true;         // rows of the current company only
-    QString classeConsulta;         // lookup screen: "Tfrmcons_cliente"
-    QString indiceNome;             // IndicePesquisaNome of the lookup
-    QString indiceAlternativo;      // IndicePesquisaAlternativo
-    bool textoPesquisaNome = true;  // TextoPesquisa := the name shown
-    QString classeCadastro;         // registration screen of F3; empty: none
-};
-
-namespace cadastros {
-CadastroCodigo empresa();
-CadastroCodigo usuarioSistema();
-CadastroCodigo telaSistema();
-CadastroCodigo cliente();
-CadastroCodigo instrucaoCobranca();
-CadastroCodigo formaPagamento();
-CadastroCodigo representanteVenda();
-} // namespace cadastros
-
-struct LinhaCadastro {
-    int codigo = 0;
-    QString nome;
-};
-
-// The look-up query of a registry: code and name for codes between
-// :CADASTRO_INICIAL and :CADASTRO_FINAL (and EMPRESA = :EMPRESA), by code.
-QString SqlConsultaCadastro(const CadastroCodigo& cadastro);
-// One code of the registry, of the current company where it has companies.
-std::optional<LinhaCadastro> BuscarCadastro(db::Transaction& tr, const CadastroCodigo& cadastro, int codigo);
-// The lowest and the highest code registered (codes 1 to 99999999).
-std::optional<QPair<LinhaCadastro, LinhaCadastro>> FaixaCadastro(db::Transaction& tr,
-                                                                 const CadastroCodigo& cadastro);
 
 // ---------------------------------------------------------------------------
 // The report query, built line by line; every value is a bound parameter.

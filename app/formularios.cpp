@@ -374,3 +374,11 @@ void TelaProvisoria::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     VerificarAcessoAoMostrar(this);
 }
+
+RestaurarTelaAtiva::RestaurarTelaAtiva(QString tituloChamador) : titulo(std::move(tituloChamador)), tela(TelaAtual) {}
+
+RestaurarTelaAtiva::~RestaurarTelaAtiva()
+{
+    TituloTelaAtiva = titulo;
+    TelaAtual = tela;
+}

@@ -67,6 +67,18 @@ void CarimbarCodigoTelaRelatorio(report::Layout& layout, const QWidget* tela);
 // The menu code a screen was opened with by AbrirFormulario.
 QString CodigoTelaMenuDaTela(const QWidget* tela);
 
+// Puts the caption and the screen code of the calling screen back when a
+// modal child (a lookup, another registration screen) closes: the child's
+// own access check changed them.
+struct RestaurarTelaAtiva {
+    QString titulo;
+    int tela;
+    explicit RestaurarTelaAtiva(QString tituloChamador);
+    ~RestaurarTelaAtiva();
+    RestaurarTelaAtiva(const RestaurarTelaAtiva&) = delete;
+    RestaurarTelaAtiva& operator=(const RestaurarTelaAtiva&) = delete;
+};
+
 // Stands in for a screen whose class is not built into this program yet:
 // names the class and still runs the access check when shown.
 class TelaProvisoria : public QDialog {

@@ -10,6 +10,7 @@
 #include "app/udm.h"
 #include "app/urel_mapa_historico_sistema.h"
 #include "app/usenha.h"
+#include "hr/ucad_departamento.h"
 #include "maintenance/umodo_atualizacao.h"
 #include "maintenance/usenha_suporte.h"
 #include "platform/ui/application.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
                            },
                            [] { FinalizarSistema(false); }, {}});
     RegistrarTelasRelatoriosSistema();
+    RegistrarTelasRH();
 
     if (!VerificarAtualizacao())
         return 0;

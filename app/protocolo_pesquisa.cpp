@@ -50,9 +50,10 @@ RespostaPesquisa Pesquisar(const PedidoPesquisa& pedido, const std::function<voi
     IndicePesquisaData = pedido.indiceData;
     PermiteNovoCadastro = pedido.permiteNovo;
     FiltroPesquisa = pedido.filtro;
-    CodigoSelecionado = 0;
+    CodigoSelecionado = pedido.codigoInicial;
     NovoCadastroSolicitado = false;
     RespostaPesquisa r;
+    r.semEscolha = pedido.codigoInicial;
     try {
         mostrar();
     } catch (...) {

@@ -61,13 +61,16 @@ struct PedidoPesquisa {
     QString indiceData;
     bool permiteNovo = false;
     FiltroPesquisaEstruturado filtro;
+    // CodigoSelecionado before the lookup: -1 for tables in which 0 is a code.
+    int codigoInicial = 0;
 };
 
 struct RespostaPesquisa {
-    int codigo = 0;      // CodigoSelecionado (0: nothing chosen)
+    int codigo = 0;      // CodigoSelecionado (semEscolha: nothing chosen)
     QString texto;       // TextoPesquisa as the lookup left it (text keys)
     bool novoSolicitado = false;
-    bool escolheu() const { return codigo != 0; }
+    int semEscolha = 0;  // the request's codigoInicial
+    bool escolheu() const { return codigo != semEscolha; }
 };
 
 // Sets every input global, shows the lookup (the function creates and shows

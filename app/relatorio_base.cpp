@@ -256,22 +256,6 @@ void CampoCodigoRelatorio::buscar(int codigo)
         limpar();
 }
 
-namespace {
-
-// Lookups and registration screens are screens of their own: the title and
-// the screen code of the report come back when they close.
-struct RestaurarTela {
-    QString titulo;
-    int tela = TelaAtual;
-    ~RestaurarTela()
-    {
-        TituloTelaAtiva = titulo;
-        TelaAtual = tela;
-    }
-};
-
-} // namespace
-
 void CampoCodigoRelatorio::pesquisar()
 {
     if (cadastro.classeConsulta.isEmpty())
@@ -284,7 +268,7 @@ void CampoCodigoRelatorio::pesquisar()
         pedido.texto = nome->text();
     RespostaPesquisa resposta;
     {
-        RestaurarTela restaurar{tituloTela};
+        RestaurarTelaAtiva restaurar{tituloTela};
         const QString classe = cadastro.classeConsulta;
         resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
     }
@@ -298,7 +282,7 @@ void CampoCodigoRelatorio::abrirCadastro()
 {
     if (cadastro.classeCadastro.isEmpty())
         return;
-    RestaurarTela restaurar{tituloTela};
+    RestaurarTelaAtiva restaurar{tituloTela};
     AbrirFormulario(cadastro.classeCadastro, nullptr, true);
 }
 
@@ -420,7 +404,7 @@ TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& tit
     teclas_->addAction({Qt::Key_F2, Qt::NoModifier,
                         [this] {
                             executarAcao([this] {
-                                RestaurarTela restaurar{windowTitle()};
+                                RestaurarTelaAtiva restaurar{windowTitle()};
                                 AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
                             });
                         },

@@ -1,0 +1,52 @@
+#include "hr/ucad_departamento.h"
+
+#include "app/formularios.h"
+
+namespace {
+
+DeclaracaoCadastro declaracaoDepartamento()
+{
+    DeclaracaoCadastro d;
+    d.tabela = QStringLiteral("DEPARTAMENTO");
+    d.rotuloDescricao = QStringLiteral("Descrição do Departamento");
+    d.classeConsulta = QStringLiteral("Tfrmcons_departamento");
+    d.indiceNome = QStringLiteral("IDXDESCRICAO_DEPARTAMENTO");
+    d.campos = {QStringLiteral("DESCRICAO")};
+    return d;
+}
+
+} // namespace
+
+Tfrmcad_departamento::Tfrmcad_departamento(QWidget* parent)
+    : TfrmCadastroSimples(QStringLiteral("frmcad_departamento"),
+                          QStringLiteral("Cadastro dos Deparamentos da Empresa..."), declaracaoDepartamento(), parent)
+{
+    edtdescricao->setMaximumLength(50);
+}
+
+Tfrmcons_departamento::Tfrmcons_departamento(QWidget* parent)
+    : TfrmTela_Cons_Nome(QStringLiteral("frmcons_departamento"),
+                         TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("DEPARTAMENTO")), parent)
+{
+    setWindowTitle(QStringLiteral("Consulta dos Departamentos..."));
+}
+
+namespace cadastros {
+CadastroCodigo departamento()
+{
+    CadastroCodigo c;
+    c.tabela = QStringLiteral("DEPARTAMENTO");
+    c.colunaCodigo = QStringLiteral("CADASTRO");
+    c.colunaNome = QStringLiteral("DESCRICAO");
+    c.classeConsulta = QStringLiteral("Tfrmcons_departamento");
+    c.indiceNome = QStringLiteral("IDXDESCRICAO_DEPARTAMENTO");
+    c.classeCadastro = QStringLiteral("Tfrmcad_departamento");
+    return c;
+}
+} // namespace cadastros
+
+void RegistrarTelasRH()
+{
+    RegistrarFormulario(QStringLiteral("Tfrmcad_departamento"), [] { return new Tfrmcad_departamento; });
+    RegistrarFormulario(QStringLiteral("Tfrmcons_departamento"), [] { return new Tfrmcons_departamento; });
+}

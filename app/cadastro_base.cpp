@@ -441,6 +441,18 @@ bool TfrmCadastroBase::verificarCampos()
     return true;
 }
 
+bool TfrmCadastroBase::verificarCodigo()
+{
+    dsquery->storeAll();
+    if (!codigoVazio())
+        return true;
+    // Nothing typed is dropped: the user is told and the row stays.
+    CampoTextoObrigatorio(QString(), decl_.rotuloCodigoObrigatorio.isEmpty() ? lbCadastro->text()
+                                                                             : decl_.rotuloCodigoObrigatorio);
+    focar(edtCadastro);
+    return false;
+}
+
 QString TfrmCadastroBase::referenciaLog(const QVariant& codigo) const
 {
     QString nome;
@@ -480,14 +492,13 @@ void TfrmCadastroBase::gravar(ui::Trigger)
 {
     if (!query1->isActive())
         return;
+    // Text codes are checked before the fields, numbered codes after them.
+    if (!inteiro() && !verificarCodigo())
+        return;
     if (!verificarCampos())
         return;
-    if (codigoVazio()) {
-        // Nothing typed is dropped: the user is told and the row stays.
-        CampoTextoObrigatorio(QString(), lbCadastro->text());
-        focar(edtCadastro);
+    if (inteiro() && !verificarCodigo())
         return;
-    }
     antesGravar();
     dsquery->storeAll();
     if (!query1->isEditing())
@@ -673,9 +684,13 @@ void TfrmCadastroBase::pesquisar()
             escolhido = resposta.codigo;
     } else {
         const QString t = resposta.texto.trimmed();
-        if (!t.isEmpty() && t.size() <= decl_.tamanhoCodigo)
-            escolhido = t.toUpper();
+        const int limite = abrindo_ ? (decl_.tamanhoRespostaAbertura > 0 ? decl_.tamanhoRespostaAbertura
+                                                                         : decl_.tamanhoCodigo)
+                                    : decl_.tamanhoRespostaPesquisa;
+        if (!t.isEmpty() && (limite <= 0 || t.size() <= limite))
+            escolhido = t;
     }
+    escolheuNaPesquisa_ = escolhido.isValid();
     // Nothing chosen: the row stays as it was (a new row stays new).
     if (escolhido.isValid())
         carregar(escolhido);
@@ -792,9 +807,16 @@ void TfrmCadastroBase::screenShown()
     montar();
     prepararTela();
     if (PermiteNovoCadastro) {
-        pesquisar();
+        abrindo_ = true;
+        try {
+            pesquisar();
+        } catch (...) {
+            abrindo_ = false;
+            throw;
+        }
+        abrindo_ = false;
+        const bool escolheu = escolheuNaPesquisa_;
         const RespostaPesquisa r = ultimaPesquisa_;
-        const bool escolheu = inteiro() ? r.escolheu() : !r.texto.trimmed().isEmpty();
         if (!escolheu) {
             if (r.novoSolicitado) {
                 limpar();

@@ -44,6 +44,13 @@ struct DeclaracaoCadastro {
     QString indiceNome;                          // "IDXDESCRICAO_DEPARTAMENTO"
     QString indiceAlternativo;
     bool textoPesquisaDescricao = true;          // TextoPesquisa := the description shown
+    // Name of the code in the required-field message; empty: the code's label.
+    QString rotuloCodigoObrigatorio;
+    // Text codes: the longest answer of the lookup taken when the screen
+    // opens with it, and after the lookup of the code field (0: the code
+    // field's length, and any length).
+    int tamanhoRespostaAbertura = 0;
+    int tamanhoRespostaPesquisa = 0;
     // Commit retaining instead of a full commit after a save or delete.
     bool commitRetaining = false;
     // F2 opens the customer history.
@@ -104,6 +111,7 @@ public:
     void proximo();                        // F8
     void procurar();                       // F9 and btnProcurar: nearest at or below
     void pesquisar();                      // own lookup: F4 and the buttons of the code and description
+    // The lookup the screen opens with; true when a code or "Novo" was chosen.
     // The code field's events.
     void entrouCodigo();
     void digitouCodigo();
@@ -178,6 +186,7 @@ private:
     QVariant codigoDoTexto(const QString& texto) const;
     QVariant codigoDaLinha() const;
     bool codigoVazio() const;
+    bool verificarCodigo();
     void reabrir(const QVariant& codigo);
     bool existe() const;
     void novaLinha(int modo, const QVariant& codigo);
@@ -203,6 +212,8 @@ private:
     int modoAoEntrar_ = 0;
     bool digitou_ = false;
     bool montado_ = false;
+    bool abrindo_ = false;
+    bool escolheuNaPesquisa_ = false;
     RespostaPesquisa ultimaPesquisa_;
 };
 

@@ -97,7 +97,9 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
         h->addWidget(edtdescricao);
         h->addWidget(btnConsultaDescricao);
         form_->addRow(decl_.rotuloDescricao, linha);
-        exigirTexto(edtdescricao, decl_.rotuloDescricao, decl_.descricao);
+        exigirTexto(edtdescricao,
+                    decl_.exigenciaDescricao.isEmpty() ? decl_.rotuloDescricao : decl_.exigenciaDescricao,
+                    decl_.descricao);
     }
 
     raiz->addStretch();
@@ -148,9 +150,12 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
                                                              nullptr, Qt::Key_F2});
 
     connect(dsquery, &ui::DataSource::rowLoaded, this, [this] {
+        // A closed dataset (reopening) has no row to describe.
+        const bool aberto = query1->isActive();
         for (const auto& r : referencias_)
             if (r->controle)
-                r->controle->setDescriptionText(descricaoReferencia(*r, query1->field(r->coluna).value()));
+                r->controle->setDescriptionText(
+                    aberto ? descricaoReferencia(*r, query1->field(r->coluna).value()) : QString());
     });
 
     if (!decl_.tabela.isEmpty() && decl_.campos.isEmpty() == false)
@@ -349,10 +354,16 @@ void TfrmCadastroBase::saiuCodigo()
     // typed in it; a proposed code left untouched is taken when saving.
     if (edtCadastro->text().trimmed() == codigoAoEntrar_.trimmed()) {
         const bool novo = query1->state() == db::DatasetState::Insert;
+        if (novo && !digitou_ && !inteiro() && decl_.codigoNovoModoDois && modoAoEntrar_ == 2) {
+            novaLinha(1, QVariant());
+            codigoAoEntrar_ = edtCadastro->text();
+            modoAoEntrar_ = ModoCadastro;
+            return;
+        }
         if (!novo)
             ModoCadastro = 0;
         else if (digitou_)
-            ModoCadastro = inteiro() ? 2 : 1; // the code shown was typed again: chosen
+            ModoCadastro = inteiro() || decl_.codigoNovoModoDois ? 2 : 1; // the code shown was typed again: chosen
         else if (inteiro() && modoAoEntrar_ == 2 && codigoDaLinha() == QVariant(ProximoCodigoCadastro()))
             ModoCadastro = 1;
         else
@@ -361,6 +372,13 @@ void TfrmCadastroBase::saiuCodigo()
         return;
     }
     digitou_ = false;
+    if (inteiro() && decl_.codigoZeroValido && textoCodigo().isEmpty()) {
+        // Where 0 is a code, an emptied field is no code: the row waits for one.
+        novaLinha(1, QVariant());
+        codigoAoEntrar_ = edtCadastro->text();
+        modoAoEntrar_ = ModoCadastro;
+        return;
+    }
     const QVariant digitado = codigoDoTexto(edtCadastro->text());
     reabrir(digitado);
     if (existe()) {
@@ -368,7 +386,7 @@ void TfrmCadastroBase::saiuCodigo()
         query1->edit();
         registroCarregado();
     } else if (!inteiro()) {
-        novaLinha(1, digitado);
+        novaLinha(decl_.codigoNovoModoDois ? 2 : 1, digitado);
     } else {
         const int c = digitado.toInt();
         const int n = ProximoCodigoCadastro();
@@ -488,9 +506,10 @@ bool TfrmCadastroBase::postarNovo()
     return true;
 }
 
-void TfrmCadastroBase::gravar(ui::Trigger)
+void TfrmCadastroBase::gravar(ui::Trigger origem)
 {
-    if (!query1->isActive())
+    // A disabled button's key does nothing either.
+    if (!query1->isActive() || !btnGravar->isEnabled())
         return;
     // Text codes are checked before the fields, numbered codes after them.
     if (!inteiro() && !verificarCodigo())
@@ -517,13 +536,17 @@ void TfrmCadastroBase::gravar(ui::Trigger)
     const QVariant gravado = codigoDaLinha();
     confirmarTransacao();
     ReferenciaLog = referenciaLog(gravado);
-    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
+    if (decl_.registraHistorico)
+        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
     if (novo && gravado != mostrado)
         MensagemAtencao(QStringLiteral("O código %1 já estava em uso. O registro foi gravado com o código %2.")
                             .arg(mostrado.toString(), gravado.toString()));
     emit registroGravado(gravado);
     aposGravar(gravado);
-    limpar();
+    if (decl_.novoRegistroSomentePeloBotao && origem != ui::Trigger::Button && origem != ui::Trigger::Key)
+        carregar(gravado);
+    else
+        limpar();
 }
 
 // ---- Delete --------------------------------------------------------------------
@@ -536,7 +559,7 @@ void TfrmCadastroBase::recusarExclusaoSeReferenciado(const QString& tabela, cons
 
 void TfrmCadastroBase::excluir()
 {
-    if (!query1->isActive())
+    if (!query1->isActive() || !btnExcluir->isEnabled())
         return;
     const bool novo = query1->state() == db::DatasetState::Insert;
     const QVariant codigo = novo ? QVariant() : codigoDaLinha();
@@ -579,7 +602,8 @@ void TfrmCadastroBase::excluir()
         excluirDetalhes(*trquery1);
         query1->remove();
         confirmarTransacao();
-        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
+        if (decl_.registraHistorico)
+            GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
         emit registroExcluido(codigo);
     }
     limpar();
@@ -734,31 +758,41 @@ QString TfrmCadastroBase::descricaoReferencia(const CampoReferencia& referencia,
 {
     if (codigo.isNull() || !codigo.isValid() || codigo.toString().trimmed().isEmpty())
         return {};
-    bool ok = false;
-    const int c = codigo.toInt(&ok);
-    if (!ok)
-        return {};
-    const auto linha = BuscarCadastro(trgeral(), referencia.cadastro, c);
-    return linha ? linha->nome : QString();
+    return lerReferencia(referencia, codigo.toString()).value_or(QString());
+}
+
+std::optional<QString> TfrmCadastroBase::lerReferencia(const CampoReferencia& referencia, const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    std::optional<QString> nome;
+    if (referencia.cadastro.codigoTexto) {
+        nome = BuscarCadastroTexto(trgeral(), referencia.cadastro, t);
+    } else {
+        bool ok = false;
+        const int c = (QStringLiteral("0") + t).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        if (const auto linha = BuscarCadastro(trgeral(), referencia.cadastro, c))
+            nome = linha->nome;
+    }
+    if (nome && referencia.tamanhoDescricao > 0)
+        nome = nome->left(referencia.tamanhoDescricao);
+    return nome;
 }
 
 void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
 {
     const QString texto = referencia.controle->codeEdit()->text().trimmed();
-    std::optional<LinhaCadastro> linha;
-    if (!texto.isEmpty()) {
-        bool ok = false;
-        const int c = (QStringLiteral("0") + texto).toInt(&ok);
-        if (ok)
-            linha = BuscarCadastro(trgeral(), referencia.cadastro, c);
-    }
-    if (!linha && !texto.isEmpty()) {
+    const std::optional<QString> nome = lerReferencia(referencia, texto);
+    if (!nome && !texto.isEmpty()) {
         // An unknown code is cleared, without a message.
         if (!query1->isEditing())
             query1->edit();
         query1->field(referencia.coluna).setNull();
     }
-    referencia.controle->setDescriptionText(linha ? linha->nome : QString());
+    referencia.controle->setDescriptionText(nome.value_or(QString()));
 }
 
 void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
@@ -767,9 +801,10 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
     if (c.classeConsulta.isEmpty())
         return;
     PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
+    pedido.modo = referencia.modoPesquisa;
     pedido.indiceNome = c.indiceNome;
     pedido.indiceAlternativo = c.indiceAlternativo;
+    pedido.filtro = referencia.filtro;
     if (referencia.textoPesquisaDescricao)
         pedido.texto = referencia.controle->descriptionText();
     if (referencia.zeroValido)
@@ -781,7 +816,19 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
         resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
     }
     IndicePesquisaNome.clear();
-    if (resposta.escolheu()) {
+    if (c.codigoTexto) {
+        const QString t = resposta.texto.trimmed();
+        if (!t.isEmpty() && (referencia.tamanhoResposta <= 0 || t.size() <= referencia.tamanhoResposta)) {
+            const std::optional<QString> nome = lerReferencia(referencia, t);
+            if (!query1->isEditing())
+                query1->edit();
+            if (nome)
+                query1->field(referencia.coluna).setString(t);
+            else
+                query1->field(referencia.coluna).setNull();
+            referencia.controle->setDescriptionText(nome.value_or(QString()));
+        }
+    } else if (resposta.escolheu()) {
         const auto linha = BuscarCadastro(trgeral(), c, resposta.codigo);
         if (!query1->isEditing())
             query1->edit();
@@ -804,9 +851,13 @@ void TfrmCadastroBase::abrirCadastroReferencia(CampoReferencia& referencia)
 
 void TfrmCadastroBase::screenShown()
 {
+    if (decl_.verificaAcesso && !VerificarAcessoAoMostrar(this)) {
+        PermiteNovoCadastro = false;
+        return;
+    }
     montar();
     prepararTela();
-    if (PermiteNovoCadastro) {
+    if (PermiteNovoCadastro && decl_.abreComConsulta) {
         abrindo_ = true;
         try {
             pesquisar();
@@ -827,7 +878,7 @@ void TfrmCadastroBase::screenShown()
             }
         }
     } else {
-        limpar();
+        iniciarRegistro();
     }
     PermiteNovoCadastro = false;
 }

@@ -36,7 +36,10 @@ struct DeclaracaoCadastro {
     bool porEmpresa = true;                      // keyed by (EMPRESA, code)
     TipoCodigoCadastro tipoCodigo = TipoCodigoCadastro::Inteiro;
     int tamanhoCodigo = 8;                       // characters of the code field (text codes: the column's size)
-    bool codigoZeroValido = false;               // 0 is a code that can be stored
+    bool codigoZeroValido = false;               // 0 is a code that can be stored (an emptied field is no code)
+    // Text codes: a code typed that is not on file gives a new row in state 2;
+    // passing through the field again without typing drops it for an empty row.
+    bool codigoNovoModoDois = false;
     // Stored columns besides EMPRESA and the key; empty: every column of the table.
     QStringList campos;
     // The own lookup.
@@ -55,6 +58,17 @@ struct DeclaracaoCadastro {
     bool commitRetaining = false;
     // F2 opens the customer history.
     bool teclaHistoricoCliente = true;
+    // Name of the description in the required-field message; empty: rotuloDescricao.
+    QString exigenciaDescricao;
+    // A history row (GravarLogSistema) after every save and delete.
+    bool registraHistorico = true;
+    // PermiteNovoCadastro makes the screen start with its lookup.
+    bool abreComConsulta = true;
+    // The screen runs the access check itself when shown and closes when refused.
+    bool verificaAcesso = false;
+    // A save not started by the "&Gravar" button or F10 (entering a detail
+    // grid, the button's accelerator) keeps the saved row on the screen.
+    bool novoRegistroSomentePeloBotao = false;
 };
 
 // A field whose column holds the code of a row of another table, with the
@@ -65,6 +79,11 @@ struct CampoReferencia {
     QString rotulo;
     bool textoPesquisaDescricao = true; // the lookup starts from the description shown
     bool zeroValido = false;      // 0 is a valid code of that table (the lookup answers -1 for none)
+    // Text codes (cadastro.codigoTexto): the longest answer of the lookup taken (0: any).
+    int tamanhoResposta = 0;
+    QString modoPesquisa = QStringLiteral("n");
+    FiltroPesquisaEstruturado filtro; // handed to the lookup
+    int tamanhoDescricao = 0;         // characters of the description shown (0: all)
     QPointer<ui::DataCodeEdit> controle;
 };
 
@@ -141,6 +160,8 @@ public:
 
     // The description of a reference field's code (empty when none).
     QString descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo);
+    // The row of a reference's code typed as text: its description, none when absent.
+    std::optional<QString> lerReferencia(const CampoReferencia& referencia, const QString& texto);
 
 signals:
     // A row was saved (code it was stored under) or deleted.
@@ -161,6 +182,7 @@ protected:
     virtual void aposGravar(const QVariant&) {}         // after the commit
     virtual void registroCarregado() {}                 // a row is shown (stored or new)
     virtual void prepararTela() {}                      // own preparations when shown
+    virtual void iniciarRegistro() { limpar(); }        // the start when not opened through the lookup
     // The reference text of the history row.
     virtual QString referenciaLog(const QVariant& codigo) const;
 

@@ -38,6 +38,16 @@ CadastroCodigo telaSistema()
 {
     return novo("TELA_SISTEMA", "CADASTRO", "DESCRICAO", false, "Tfrmcons_tela_sistema", "", "", "");
 }
+CadastroCodigo moduloSistema()
+{
+    return novo("MODULO_SISTEMA", "CADASTRO", "DESCRICAO", false, "Tfrmcons_modulo_sistema", "IDXDESCRICAO_MODULO", "",
+                "");
+}
+CadastroCodigo departamento()
+{
+    return novo("DEPARTAMENTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_departamento", "IDXDESCRICAO_DEPARTAMENTO",
+                "", "Tfrmcad_departamento");
+}
 CadastroCodigo cliente()
 {
     return novo("CLIENTE", "CADASTRO", "NOME", true, "Tfrmcons_cliente", "IDXNOME_CLIENTE", "IDXFANTASIA_CLIENTE",
@@ -61,6 +71,143 @@ CadastroCodigo representanteVenda()
 {
     return novo("REPRESENTANTE_VENDA", "CADASTRO", "NOME", true, "Tfrmcons_representante_venda",
                 "IDXNOME_REPRESENTANTE_VENDA", "IDXFANTASIA_REPRES_VENDA", "Tfrmcad_representante_venda");
+}
+
+CadastroCodigo cidade()
+{
+    return novo("CIDADE", "CADASTRO", "NOME", false, "Tfrmcons_cidade", "IDXNOME_CIDADE", "", "Tfrmcad_cidade");
+}
+CadastroCodigo planoContas()
+{
+    auto c = novo("PLANO_CONTAS", "CADASTRO", "DESCRICAO", true, "Tfrmcons_plano_contas", "IDXDESCRICAO_PLANO_CONTAS",
+                  "", "Tfrmcad_plano_contas");
+    c.codigoTexto = true;
+    c.textoPesquisaNome = false; // the lookup starts from the code typed
+    return c;
+}
+CadastroCodigo centroCusto()
+{
+    return novo("CENTRO_CUSTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_centro_custo", "IDXDESCRICAO_CENTRO_CUSTO", "",
+                "Tfrmcad_centro_custo");
+}
+CadastroCodigo situacaoTitulo()
+{
+    return novo("SITUACAO_TITULO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_situacao_titulo",
+                "IDXDESCRICAO_SITUACAO_TITULO", "", "Tfrmcad_situacao_titulo");
+}
+CadastroCodigo gastoFixoMensal()
+{
+    return novo("GASTO_FIXO_MENSAL", "CADASTRO", "DESCRICAO", true, "Tfrmcons_gasto_fixo_mensal",
+                "IDXDESCRICAO_GASTO_FIXO_MENSAL", "", "Tfrmcad_gasto_fixo_mensal");
+}
+
+// Fiscal tables.
+namespace {
+CadastroCodigo comCodigoTexto(CadastroCodigo c)
+{
+    c.codigoTexto = true;
+    return c;
+}
+} // namespace
+CadastroCodigo tributo()
+{
+    return comCodigoTexto(novo(
+        "TRIBUTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tributo", "IDXDESCRICAO_TRIBUTO", "", "Tfrmcad_tributo"));
+}
+CadastroCodigo tributoIpi()
+{
+    return comCodigoTexto(novo("TRIBUTO_IPI", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tributo_ipi",
+        "IDXDESCRICAO_TRIBUTO_IPI", "", "Tfrmcad_tributo_ipi"));
+}
+CadastroCodigo tributoPis()
+{
+    return comCodigoTexto(novo("TRIBUTO_PIS", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tributo_pis",
+        "IDXDESCRICAO_TRIBUTO_PIS", "", "Tfrmcad_tributo_pis"));
+}
+CadastroCodigo tributoCofins()
+{
+    return comCodigoTexto(novo("TRIBUTO_COFINS", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tributo_cofins",
+        "IDXDESCRICAO_TRIBUTO_COFINS", "", "Tfrmcad_tributo_cofins"));
+}
+CadastroCodigo tributoSimplesNacional()
+{
+    return comCodigoTexto(novo("TRIBUTO_SIMPLES_NACIONAL", "CADASTRO", "DESCRICAO", true,
+        "Tfrmcons_tributo_simples_nacional", "IDXDESCRICAO_TRIBUTO_NACIONAL", "", "Tfrmcad_tributo_simples_nacional"));
+}
+CadastroCodigo cenq()
+{
+    return comCodigoTexto(
+        novo("CENQ", "CADASTRO", "DESCRICAO", false, "Tfrmcons_cenq", "IDXDESCRICAO_CENQ", "", "Tfrmcad_cenq"));
+}
+CadastroCodigo regimeTributario()
+{
+    return novo("REGIME_TRIBUTARIO", "CADASTRO", "DESCRICAO", false, "Tfrmcons_regime_tributario",
+        "IDXREGIME_TRIBUTARIO", "", "Tfrmcad_regime_tributario");
+}
+CadastroCodigo legislacao()
+{
+    return novo("LEGISLACAO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_legislacao", "IDXDESCRICAO_LEGISLACAO", "",
+        "Tfrmcad_legislacao");
+}
+CadastroCodigo observacaoLancamentoFiscal()
+{
+    return novo("OBSERVACAO_LANCAMENTO_FISCAL", "CADASTRO", "DESCRICAO", true, "Tfrmcons_observacao_lancamento_fiscal",
+        "", "", "Tfrmcad_observacao_lancamento_fiscal");
+}
+CadastroCodigo classificacaoFiscal()
+{
+    return comCodigoTexto(novo("CLASSIFICACAO_FISCAL", "CADASTRO", "DESCRICAO", false, "Tfrmcons_classificacao_fiscal",
+        "IDXDESCRICAO_CLASSIFICACAO", "", "Tfrmcad_classificacao_fiscal"));
+}
+CadastroCodigo cest()
+{
+    return comCodigoTexto(
+        novo("CEST", "CADASTRO", "DESCRICAO", false, "Tfrmcons_cest", "IDXDESCRICAO_CEST", "", "Tfrmcad_cest"));
+}
+CadastroCodigo beneficioFiscal()
+{
+    return comCodigoTexto(novo("BENEFICIO_FISCAL", "CADASTRO", "DESCRICAO", false, "Tfrmcons_beneficio_fiscal",
+        "IDXDESCRICAO_BENEFICIO_FISCAL", "", "Tfrmcad_beneficio_fiscal"));
+}
+CadastroCodigo aliquotaEstado()
+{
+    return comCodigoTexto(novo("ALIQUOTA_ESTADO", "ESTADO", "NOME", true, "Tfrmcons_aliquota_estado", "IDXNOME_ESTADO",
+        "", "Tfrmcad_aliquota_estado"));
+}
+CadastroCodigo origemMercadoria()
+{
+    return novo("ORIGEM_MERCADORIA", "CADASTRO", "DESCRICAO", false, "Tfrmcons_origem_mercadoria",
+        "IDXDESCRICAO_ORIGEM_MERCADORIA", "", "Tfrmcad_origem_mercadoria");
+}
+CadastroCodigo situacaoDocumentoFiscal()
+{
+    return novo("SITUACAO_DOCUMENTO_FISCAL", "CADASTRO", "DESCRICAO", false, "Tfrmcons_situacao_documento_fiscal",
+        "IDXDESCRICAO_SITUACAO_DOCUMENTO", "", "Tfrmcad_situacao_documento_fiscal");
+}
+CadastroCodigo naturezaOperacao()
+{
+    return comCodigoTexto(novo("NATUREZA_OPERACAO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_natureza_operacao",
+        "IDXDESCRICAO_NATUREZA", "", "Tfrmcad_natureza_operacao"));
+}
+CadastroCodigo motivoDesoneracaoIcms()
+{
+    return novo("MOTIVO_DESONERACAO_ICMS", "CADASTRO", "DESCRICAO", false, "Tfrmcons_motivo_desoneracao_icms", "", "",
+        "Tfrmcad_motivo_desoneracao_icms");
+}
+CadastroCodigo indicadorTipoPagamento()
+{
+    return novo("INDICADOR_TIPO_PAGAMENTO", "CADASTRO", "DESCRICAO", false, "Tfrmcons_indicador_tipo_pagamento",
+        "IDXDESCRICAO_TIPO_PAGAMENTO", "", "Tfrmcad_indicador_tipo_pagamento");
+}
+CadastroCodigo indicadorFormaPagamento()
+{
+    return novo("INDICADOR_FORMA_PAGAMENTO", "CADASTRO", "DESCRICAO", false, "Tfrmcons_indicador_forma_pagamento",
+        "IDXDESC_INDICADOR_FORMA_PAGTO", "", "Tfrmcad_indicador_forma_pagamento");
+}
+CadastroCodigo modeloDocumentoFiscal()
+{
+    return comCodigoTexto(novo("MODELO_DOCUMENTO_FISCAL", "CADASTRO", "DESCRICAO", false,
+        "Tfrmcons_modelo_documento_fiscal", "IDXDESCRICAO_MODELO_DOCUMENTO", "", "Tfrmcad_modelo_documento_fiscal"));
 }
 
 } // namespace cadastros
@@ -104,6 +251,24 @@ std::optional<LinhaCadastro> BuscarCadastro(db::Transaction& tr, const CadastroC
     if (q.isEmpty())
         return std::nullopt;
     return linhaAtual(q);
+}
+
+std::optional<QString> BuscarCadastroTexto(db::Transaction& tr, const CadastroCodigo& c, const QString& codigo)
+{
+    tr.ensureActive();
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :CODIGO")
+                      .arg(db::Database::quoteIdentifier(c.colunaNome), db::Database::quoteIdentifier(c.tabela),
+                           db::Database::quoteIdentifier(c.colunaCodigo));
+    if (c.porEmpresa)
+        sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+    db::Query q(tr, sql);
+    q.setString("CODIGO", codigo);
+    if (c.porEmpresa)
+        q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asString();
 }
 
 std::optional<QPair<LinhaCadastro, LinhaCadastro>> FaixaCadastro(db::Transaction& tr, const CadastroCodigo& c)

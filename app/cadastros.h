@@ -19,16 +19,50 @@ struct CadastroCodigo {
     QString indiceAlternativo;      // IndicePesquisaAlternativo
     bool textoPesquisaNome = true;  // TextoPesquisa := the name shown
     QString classeCadastro;         // registration screen of F3; empty: none
+    // Codes are text (the chart of accounts): the lookup answers in
+    // TextoPesquisa instead of CodigoSelecionado.
+    bool codigoTexto = false;
 };
 
 namespace cadastros {
 CadastroCodigo empresa();
 CadastroCodigo usuarioSistema();
 CadastroCodigo telaSistema();
+CadastroCodigo moduloSistema();
+// Departments belong to human resources; F3 opens their screen by class name.
+CadastroCodigo departamento();
 CadastroCodigo cliente();
 CadastroCodigo instrucaoCobranca();
 CadastroCodigo formaPagamento();
 CadastroCodigo representanteVenda();
+CadastroCodigo cidade();
+CadastroCodigo planoContas();
+CadastroCodigo centroCusto();
+CadastroCodigo situacaoTitulo();
+CadastroCodigo gastoFixoMensal();
+// Fiscal tables. Text codes (codigoTexto) answer in TextoPesquisa; the
+// situation and payment-indicator lookups answer -1 for nothing chosen, as 0
+// is one of their codes.
+CadastroCodigo tributo();
+CadastroCodigo tributoIpi();
+CadastroCodigo tributoPis();
+CadastroCodigo tributoCofins();
+CadastroCodigo tributoSimplesNacional();
+CadastroCodigo cenq();
+CadastroCodigo regimeTributario();
+CadastroCodigo legislacao();
+CadastroCodigo observacaoLancamentoFiscal();
+CadastroCodigo classificacaoFiscal();
+CadastroCodigo cest();
+CadastroCodigo beneficioFiscal();
+CadastroCodigo aliquotaEstado();
+CadastroCodigo origemMercadoria();
+CadastroCodigo situacaoDocumentoFiscal();
+CadastroCodigo naturezaOperacao();
+CadastroCodigo motivoDesoneracaoIcms();
+CadastroCodigo indicadorTipoPagamento();
+CadastroCodigo indicadorFormaPagamento();
+CadastroCodigo modeloDocumentoFiscal();
 } // namespace cadastros
 
 struct LinhaCadastro {
@@ -41,6 +75,8 @@ struct LinhaCadastro {
 QString SqlConsultaCadastro(const CadastroCodigo& cadastro);
 // One code of the registry, of the current company where it has companies.
 std::optional<LinhaCadastro> BuscarCadastro(db::Transaction& tr, const CadastroCodigo& cadastro, int codigo);
+// One text code (registries with codigoTexto); the name, nothing when absent.
+std::optional<QString> BuscarCadastroTexto(db::Transaction& tr, const CadastroCodigo& cadastro, const QString& codigo);
 // The lowest and the highest code registered (codes 1 to 99999999).
 std::optional<QPair<LinhaCadastro, LinhaCadastro>> FaixaCadastro(db::Transaction& tr,
                                                                  const CadastroCodigo& cadastro);

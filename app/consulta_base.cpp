@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -79,7 +81,7 @@ QString JanelaConsulta::colunaOrdem() const
 
 QString JanelaConsulta::modoOrdem() const
 {
-    return ordem_ < 0 ? QStringLiteral("s") : decl_.ordens.at(ordem_).modo;
+    return ordem_ < 0 ? decl_.modoCodigo : decl_.ordens.at(ordem_).modo;
 }
 
 QString JanelaConsulta::listar(const QString& texto)
@@ -95,6 +97,9 @@ QString JanelaConsulta::listar(const QString& texto)
         const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
         if (data.isValid())
             valor_ = data;
+    } else if (ordem_ < 0 && decl_.chaveTexto) {
+        if (!texto.isEmpty())
+            valor_ = texto.left(decl_.tamanhoPesquisaCodigo);
     } else if (ordem_ < 0) {
         // "0" + the text: an empty value lists from code 0, the whole table.
         bool ok = false;
@@ -165,12 +170,20 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
     } livre{ocupado_};
 
     const bool porCodigo = ordem_ < 0;
-    const QString col = q(colunaOrdem());
+    // A computed column is written as its expression.
+    const auto ref = [this](const QString& nome) {
+        for (const auto& [coluna, expressao] : decl_.expressoes)
+            if (coluna.compare(nome, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("(%1)").arg(expressao);
+        return q(nome);
+    };
+    const bool ordemCalculada = ref(colunaOrdem()) != q(colunaOrdem());
+    const QString col = ref(colunaOrdem());
     const QString chave = q(decl_.chave);
 
     QStringList lista;
     for (const QString& c : campos_)
-        lista << q(c);
+        lista << (ref(c) == q(c) ? q(c) : ref(c) + QStringLiteral(" AS ") + q(c));
     QString sql = QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE 1 = 1")
                       .arg(decl_.tamanhoJanela)
                       .arg(lista.join(QStringLiteral(", ")), q(decl_.tabela));
@@ -178,16 +191,22 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
     if (decl_.leFiltro)
         sql += CondicoesSqlFiltro(FiltroPesquisa);
+    CondicoesConsulta proprias;
+    if (decl_.condicoes) {
+        proprias = decl_.condicoes();
+        sql += proprias.sql;
+    }
     if (decl_.temInativo && !inativos_)
         sql += QStringLiteral(" AND (INATIVO IS NULL OR INATIVO <> '2')");
     if (!contem_.isEmpty()) {
-        const QString onde = porCodigo ? q(decl_.descricao) : col;
+        const QString onde = porCodigo || ordemCalculada ? ref(decl_.descricao) : col;
         sql += QStringLiteral(" AND %1 CONTAINING CAST(:CONTEM AS VARCHAR(255))").arg(onde);
     }
     if (limite == Limite::Nenhum && valor_.isValid())
         sql += QStringLiteral(" AND %1 >= %2")
-                   .arg(col, porCodigo || valor_.typeId() == QMetaType::QDate ? QStringLiteral(":PESQUISA")
-                                                                              : kTextoVinculado);
+                   .arg(col, (porCodigo && !decl_.chaveTexto) || valor_.typeId() == QMetaType::QDate
+                                 ? QStringLiteral(":PESQUISA")
+                                 : kTextoVinculado);
     if (limite != Limite::Nenhum) {
         const QString op = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">=");
         const QString estrito = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">");
@@ -216,6 +235,8 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         consulta.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     if (decl_.leFiltro)
         VincularFiltro(consulta, FiltroPesquisa);
+    for (auto it = proprias.valores.cbegin(); it != proprias.valores.cend(); ++it)
+        consulta.setValue(it.key(), it.value());
     if (!contem_.isEmpty())
         consulta.setString(QStringLiteral("CONTEM"), contem_.left(255));
     if (limite == Limite::Nenhum && valor_.isValid())
@@ -253,6 +274,13 @@ int JanelaConsulta::codigo(int linha) const
     if (linha < 0 || linha >= rowCount())
         return 0;
     return linhas_[linha][columnIndex(decl_.chave)].toInt();
+}
+
+QString JanelaConsulta::chaveTexto(int linha) const
+{
+    if (linha < 0 || linha >= rowCount())
+        return {};
+    return linhas_[linha][columnIndex(decl_.chave)].toString();
 }
 
 int JanelaConsulta::columnIndex(const QString& field) const
@@ -389,6 +417,14 @@ void TfrmConsultaBase::montar()
                 }
         });
     layout->addWidget(grade, 1);
+    if (!d.campoDetalhe.isEmpty()) {
+        layout->addWidget(new QLabel(d.rotuloDetalhe, this));
+        meDetalhe = new QPlainTextEdit(this);
+        meDetalhe->setReadOnly(true);
+        meDetalhe->setFocusPolicy(Qt::NoFocus);
+        meDetalhe->setMaximumHeight(110);
+        layout->addWidget(meDetalhe);
+    }
 
     auto* botoes = new QHBoxLayout;
     btnNovo = new QPushButton(QStringLiteral("Novo"), this);
@@ -411,6 +447,10 @@ void TfrmConsultaBase::montar()
 void TfrmConsultaBase::mostrarLinhaAtual()
 {
     const int linha = janela_->currentRow();
+    if (meDetalhe)
+        meDetalhe->setPlainText(janela_->value(linha, janela_->columnIndex(janela_->declaracao().campoDetalhe))
+                                    .toString()
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     if (linha < 0)
         return;
     const QModelIndex alvo = modelo_->index(linha, 0);
@@ -423,6 +463,8 @@ void TfrmConsultaBase::screenShown()
 {
     btnNovo->setVisible(PermiteNovoCadastro && janela_->declaracao().temNovo);
     NovoCadastroSolicitado = false;
+    if (janela_->declaracao().nadaEscolhido != 0)
+        CodigoSelecionado = janela_->declaracao().nadaEscolhido;
     listar();
     grade->setFocus();
 }
@@ -435,6 +477,8 @@ void TfrmConsultaBase::listar()
         ~Volta() { g->setUpdatesEnabled(true); }
     } volta{grade};
     TextoPesquisa = janela_->listar(TextoPesquisa);
+    if (janela_->declaracao().chaveTexto)
+        TextoPesquisa.clear();
     mostrarLinhaAtual();
 }
 
@@ -474,7 +518,7 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
         return;
     // Only the name order and the code order follow what is typed; any other
     // order in force stays.
-    if (ordem <= 0 && !caixasOrdem.isEmpty()) {
+    if (janela_->declaracao().digitacaoTrocaOrdem && ordem <= 0 && !caixasOrdem.isEmpty()) {
         const bool nome = !tecla.isDigit();
         if (caixasOrdem[0]->isChecked() != nome) {
             caixasOrdem[0]->setChecked(nome);
@@ -486,7 +530,8 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
     TextoPesquisa = QString(tecla).toUpper();
     ModoPesquisa = janela_->modoOrdem();
     const QString coluna = janela_->colunaOrdem();
-    RotuloPesquisa.clear();
+    const int emVigor = janela_->ordem();
+    RotuloPesquisa = emVigor >= 0 ? janela_->ordens().at(emVigor).rotulo : QString();
     for (const ColunaConsulta& c : janela_->declaracao().colunas)
         if (c.campo.compare(coluna, Qt::CaseInsensitive) == 0)
             RotuloPesquisa = c.titulo;
@@ -496,8 +541,12 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
 
 void TfrmConsultaBase::escolher()
 {
-    // An empty list answers 0, the code of no row.
-    CodigoSelecionado = janela_->codigoAtual();
+    const DeclaracaoConsulta& d = janela_->declaracao();
+    if (d.chaveTexto)
+        TextoPesquisa = janela_->chaveTextoAtual();
+    else
+        // An empty list answers the code of no row.
+        CodigoSelecionado = janela_->currentRow() >= 0 ? janela_->codigoAtual() : d.nadaEscolhido;
     accept();
 }
 

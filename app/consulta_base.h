@@ -10,13 +10,17 @@
 #include "platform/ui/table_model.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
@@ -34,6 +38,14 @@ struct OrdemConsulta {
     int tecla = 0;    // Qt::Key_F2
     QString modo = QStringLiteral("n"); // mode of the value prompt; "d": a date order
     bool ignoraLetras = false; // a letter typed in this order opens no prompt
+    QString rotulo;   // label of the value prompt; empty: the title of the order's column
+};
+
+// Conditions of a lookup's own: program text with :names, and the values
+// bound to them.
+struct CondicoesConsulta {
+    QString sql;          // " AND ..."
+    QVariantMap valores;
 };
 
 struct DeclaracaoConsulta {
@@ -54,6 +66,29 @@ struct DeclaracaoConsulta {
     bool temNovo = true;            // "Novo" offered while PermiteNovoCadastro
     bool ordenaPeloTitulo = false;  // a click on a column title orders by it
     int teclaOrdemCodigo = 0;       // a key that clears every order box (code order)
+
+    // A text key (tax codes, NCM): the answer is the row's key in
+    // TextoPesquisa, which is emptied after every listing, so leaving without
+    // a choice answers nothing. A typed code is compared as text, cut to
+    // tamanhoPesquisaCodigo characters.
+    bool chaveTexto = false;
+    int tamanhoPesquisaCodigo = 10;
+    // CodigoSelecionado when nothing was chosen: -1 where 0 is a valid code.
+    int nadaEscolhido = 0;
+    // Columns the engine computes: name -> SQL expression (program text).
+    // A blob description orders and slides through a VARCHAR of its first
+    // characters (the engine orders blobs by their id, not their text); an
+    // order on a computed column searches "*text" in `descricao` itself.
+    QList<QPair<QString, QString>> expressoes;
+    // Conditions of the lookup itself, asked before every reading.
+    std::function<CondicoesConsulta()> condicoes;
+    // A digit typed switches to the code order and a letter to the first
+    // order; false: what is typed searches the order in force.
+    bool digitacaoTrocaOrdem = true;
+    QString modoCodigo = QStringLiteral("s"); // value-prompt mode of the code order
+    // A read-only memo under the grid showing this field of the current row.
+    QString campoDetalhe;
+    QString rotuloDetalhe;
 };
 
 // The rows of one window, read in place by the grid.
@@ -92,6 +127,9 @@ public:
 
     int codigo(int linha) const;
     int codigoAtual() const { return linha_ >= 0 ? codigo(linha_) : 0; }
+    // A text key as stored (empty: no row).
+    QString chaveTexto(int linha) const;
+    QString chaveTextoAtual() const { return chaveTexto(linha_); }
 
     // RowSource
     int rowCount() const override { return static_cast<int>(linhas_.size()); }
@@ -148,6 +186,7 @@ public:
     QPushButton* btnNovo;
     QPushButton* btnVoltar;
     QPushButton* btnSair;
+    QPlainTextEdit* meDetalhe = nullptr; // the detail memo, when declared
 
     // A typed search as the key "*", a digit or a letter starts it.
     void pesquisaDigitada(QChar tecla);

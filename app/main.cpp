@@ -8,11 +8,21 @@
 #include "app/modo_atualizacao.h"
 #include "app/ukelmaris.h"
 #include "app/udm.h"
+#include "app/uconfig_comercio.h"
+#include "app/uparsis.h"
 #include "app/urel_mapa_historico_sistema.h"
+#include "app/uprivilegio_acesso.h"
+#include "app/ucad_usuario_sistema.h"
 #include "app/usenha.h"
 #include "hr/ucad_departamento.h"
 #include "maintenance/umodo_atualizacao.h"
 #include "maintenance/usenha_suporte.h"
+#include "costing/telas_costing.h"
+#include "fiscal_tables/cadastros_fiscais.h"
+#include "fiscal_tables/tabelas_fiscais.h"
+#include "fiscal_tables/cadastros_icms.h"
+#include "parties/telas_parties.h"
+#include "treasury/telas_treasury.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -61,7 +71,17 @@ int main(int argc, char** argv)
                            },
                            [] { FinalizarSistema(false); }, {}});
     RegistrarTelasRelatoriosSistema();
+    RegistrarTelasTabelasFiscais();
+    RegistrarCadastrosIcms();
+    RegistrarCadastrosFiscais();
+    RegistrarTelaConfiguracao();
+    RegistrarTelasParametros();
+    RegistrarTelasParties();
+    RegistrarTelasTreasury();
+    RegistrarTelasCosting();
+    RegistrarTelasPrivilegios();
     RegistrarTelasRH();
+    RegistrarTelasCadastroSistema();
 
     if (!VerificarAtualizacao())
         return 0;

@@ -13,6 +13,7 @@
 #include "app/parsis.h"
 #include "app/programas_companheiros.h"
 #include "app/sistema.h"
+#include "app/udados_programa.h"
 #include "app/udm.h"
 #include "app/usenha.h"
 #include "platform/db/query.h"
@@ -88,12 +89,12 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
         abrir(QStringLiteral("Tfrmcad_favorito_tela"), this);
         AplicarPrivilegiosMenu();
     });
-    pnldados_programa = new QFrame(area);
-    pnldados_programa->setObjectName(QStringLiteral("pnldados_programa"));
-    pnldados_programa->hide();
+    // Floats over the wallpaper where F9 places it.
+    auto* dadosPrograma = new TPainelDadosPrograma(this);
+    dadosPrograma->AcompanharMouse(imfundo);
+    pnldados_programa = dadosPrograma;
     linha->addWidget(pnlfavoritos);
     linha->addWidget(imfundo, 1);
-    linha->addWidget(pnldados_programa);
     pnlagendamento = new TPainelAgendamento(imfundo, [this] {
         abrir(QStringLiteral("Tfrmmov_servico_atendimento_cliente"), this);
     });
@@ -578,7 +579,8 @@ void Tfrmkelmaris::AlternarMenuSuporte()
 
 void Tfrmkelmaris::AlternarPainelDadosPrograma()
 {
-    pnldados_programa->setVisible(pnldados_programa->isHidden());
+    static_cast<TPainelDadosPrograma*>(pnldados_programa)
+        ->Alternar(height(), width(), sb->height(), CoolBar1->width());
 }
 
 void Tfrmkelmaris::keyPressEvent(QKeyEvent* evento)

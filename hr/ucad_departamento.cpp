@@ -31,20 +31,6 @@ Tfrmcons_departamento::Tfrmcons_departamento(QWidget* parent)
     setWindowTitle(QStringLiteral("Consulta dos Departamentos..."));
 }
 
-namespace cadastros {
-CadastroCodigo departamento()
-{
-    CadastroCodigo c;
-    c.tabela = QStringLiteral("DEPARTAMENTO");
-    c.colunaCodigo = QStringLiteral("CADASTRO");
-    c.colunaNome = QStringLiteral("DESCRICAO");
-    c.classeConsulta = QStringLiteral("Tfrmcons_departamento");
-    c.indiceNome = QStringLiteral("IDXDESCRICAO_DEPARTAMENTO");
-    c.classeCadastro = QStringLiteral("Tfrmcad_departamento");
-    return c;
-}
-} // namespace cadastros
-
 void RegistrarTelasRH()
 {
     RegistrarFormulario(QStringLiteral("Tfrmcad_departamento"), [] { return new Tfrmcad_departamento; });

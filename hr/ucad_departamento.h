@@ -17,9 +17,5 @@ public:
     explicit Tfrmcons_departamento(QWidget* parent = nullptr);
 };
 
-namespace cadastros {
-CadastroCodigo departamento();
-}
-
 // Registers the screens of human resources with the form opener.
 void RegistrarTelasRH();

@@ -1,0 +1,3 @@
+#pragma once
+// The screens of costing, registered with the form opener.
+void RegistrarTelasCosting();

@@ -1,0 +1,24 @@
+#include "app/tests/consultas_teste.h"
+#include "app/tests/modulo_teste.h"
+#include "costing/telas_costing.h"
+#include "tests/support/scripted_dialogs.h"
+
+namespace {
+
+class ConsultasCosting : public TesteComModulo {
+protected:
+    ConsultasCosting() : TesteComModulo(38900) {}
+};
+
+TEST_P(ConsultasCosting, EachLookupListsItsRowsAndAnswersTheCode)
+{
+    testsupport::ScriptedDialogs dialogos; // no message expected
+    RegistrarTelasCosting();
+    consultasteste::verificarConsultas(banco, EmpresaAtual, EmpresaAtual + 500, {
+        {cadastros::gastoFixoMensal()},
+    });
+}
+
+KELMARIS_ON_BOTH_ENGINES(ConsultasCosting);
+
+} // namespace

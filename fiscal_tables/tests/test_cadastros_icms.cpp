@@ -1,0 +1,534 @@
+// The ICMS registration screens on a real database: the ST grid of the NCM,
+// the state rates, the nature of operation checks and rules, the CEST and
+// the relief reasons with their situation codes.
+#include "app/globais.h"
+#include "app/tests/modulo_teste.h"
+#include "fiscal_tables/cadastros_icms.h"
+#include "fiscal_tables/ucad_aliquota_estado.h"
+#include "fiscal_tables/ucad_cest.h"
+#include "fiscal_tables/ucad_classificacao_fiscal.h"
+#include "fiscal_tables/ucad_motivo_desoneracao_icms.h"
+#include "fiscal_tables/ucad_natureza_operacao.h"
+#include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+void digitar(QLineEdit* campo, const QString& texto)
+{
+    campo->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(campo, Qt::Key_Delete);
+    // Typed one key at a time; accented letters carry only their text.
+    for (const QChar c : texto) {
+        QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(campo, &tecla);
+    }
+}
+
+template <typename Tela>
+void irParaCodigo(Tela& t, const QString& codigo)
+{
+    t.entrouCodigo();
+    digitar(t.edtCadastro, codigo);
+    t.saiuCodigo();
+}
+
+// Posts the grid's row; false when a rule refused it (its message was shown).
+bool postar(db::RecordSet& r)
+{
+    try {
+        r.post();
+        return true;
+    } catch (const ui::SilentAbort&) {
+        return false;
+    }
+}
+
+} // namespace
+
+class CadastrosIcms : public TesteComModulo {
+protected:
+    CadastrosIcms() : TesteComModulo(71000) {}
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        TelaAtual = 88;
+        RegistrarCadastrosIcms();
+    }
+
+    QStringList linhas(const QString& sql, const QVariantMap& parametros = {})
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            q.setValue(it.key(), it.value());
+        q.open();
+        QStringList r;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                campos << q.field(i).asString().trimmed();
+            r << campos.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+
+    void estado(int empresa, const QString& uf)
+    {
+        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+                 "VALUES (:E, :UF, :N, 18, 12)",
+                 {{"E", empresa}, {"UF", uf}, {"N", QStringLiteral("ESTADO ") + uf}});
+    }
+};
+
+// ---- NCM ---------------------------------------------------------------------------
+
+TEST_P(CadastrosIcms, NcmTaxGridChecksEachRowAndContinuesTheSequenceOfAllCompanies)
+{
+    const QString ncm = QStringLiteral("%1.01.01").arg(EmpresaAtual);
+    const int outra = proximaEmpresa();
+    estado(EmpresaAtual, "SP");
+    estado(EmpresaAtual, "MG");
+    // Another company's row of the same NCM: the sequence goes on after it.
+    executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST) "
+             "VALUES (:E, :N, 7, 'SP', 30, 17)",
+             {{"E", outra}, {"N", ncm}});
+
+    ScriptedDialogs d;
+    Tfrmcad_classificacao_fiscal t;
+    t.show();
+    irParaCodigo(t, ncm);
+    digitar(t.edtdescricao, "parafusos");
+    ASSERT_TRUE(t.entrarGrade()); // the NCM is stored before its first tax row
+    EXPECT_EQ(linhas("SELECT DESCRICAO, TIPO_CLASSIFICACAO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = :N",
+                     {{"N", ncm}}),
+              QStringList{"PARAFUSOS|0"});
+
+    struct Caso {
+        const char* estado;
+        double mva, icmsSt, carga;
+        const char* mensagem; // nullptr: posted
+    };
+    const Caso casos[] = {
+        {"sp", 0, 18, 5, nullptr}, // the average load stands in for the MVA
+        {"SP", 40, 18, 0, "O Estado SP já possui alíquotas para este NCM. Verifique..."},
+        {"MG", 0, 18, 0, "Percentual do MVA não Informado. Verifique..."},
+        {"MG", 40, 0, 0, "Percentual do ICMS da Substituição Tributária não Informado. Verifique..."},
+        {"XX", 0, 0, 0, nullptr}, // not a state of the company: emptied and dropped, no check
+        {"MG", 40, 12, 0, nullptr},
+    };
+    auto& grade = t.dbimpostos->dados;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.estado).arg(c.mva).arg(c.icmsSt).toStdString());
+        t.dbimpostos->cancelar();
+        grade.append();
+        grade.field("ESTADO").setText(QString::fromUtf8(c.estado));
+        grade.field("MVA").setDouble(c.mva);
+        grade.field("ICMS_ST").setDouble(c.icmsSt);
+        grade.field("PERCENTUAL_CARGA_TRIB_MEDIA").setDouble(c.carga);
+        if (c.mensagem)
+            d.answerOk();
+        EXPECT_EQ(postar(grade), c.mensagem == nullptr);
+        if (c.mensagem)
+            EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+    }
+    t.dbimpostos->cancelar();
+    EXPECT_EQ(linhas("SELECT EMPRESA, SEQ, ESTADO, CAST(MVA AS INTEGER), CAST(ICMS_ST AS INTEGER) "
+                     "FROM IMPOSTOS_CLASSIFICACAO_FISCAL "
+                     "WHERE CLASSIFICACAO_FISCAL = :N ORDER BY SEQ",
+                     {{"N", ncm}}),
+              (QStringList{QStringLiteral("%1|7|SP|30|17").arg(outra), QStringLiteral("%1|8|SP|0|18").arg(EmpresaAtual),
+                           QStringLiteral("%1|9|MG|40|12").arg(EmpresaAtual)}));
+    // The grid shows the company's rows with the state's name.
+    ASSERT_EQ(grade.recordCount(), 2);
+    grade.first();
+    EXPECT_EQ(grade.field("NOME_ESTADO").asString(), "ESTADO SP");
+}
+
+TEST_P(CadastrosIcms, NcmUsedByAProductOfAnyCompanyIsNotDeleted)
+{
+    const QString ncm = QStringLiteral("%1.02.02").arg(EmpresaAtual);
+    const int outra = proximaEmpresa();
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, DESCRICAO, INATIVO, TIPO_CLASSIFICACAO) "
+             "VALUES (:N, 'PORCAS', '1', '0')",
+             {{"N", ncm}});
+    for (int empresa : {EmpresaAtual, outra})
+        executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST) "
+                 "VALUES (:E, :N, :S, 'SP', 30, 17)",
+                 {{"E", empresa}, {"N", ncm}, {"S", empresa}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, TIPO_PRODUTO, CLASSIFICACAO_FISCAL) VALUES (:E, 1, '2', :N)",
+             {{"E", outra}, {"N", ncm}});
+
+    ScriptedDialogs d;
+    Tfrmcad_classificacao_fiscal t;
+    t.show();
+    irParaCodigo(t, ncm);
+    ASSERT_EQ(t.ModoCadastro, 0);
+    d.answerOk();
+    t.excluir();
+    EXPECT_EQ(d.lastText(), "Existem 1 Produtos que estão Utilizando este NCM, Impossível Excluir este NCM.");
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = :N", {{"N", ncm}}), QStringList{"1"});
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM IMPOSTOS_CLASSIFICACAO_FISCAL WHERE CLASSIFICACAO_FISCAL = :N", {{"N", ncm}}),
+              QStringList{"2"});
+
+    // Once no product has it, it goes with the company's own tax rows only.
+    executar("DELETE FROM PRODUTO WHERE EMPRESA = :E", {{"E", outra}});
+    irParaCodigo(t, ncm);
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = :N", {{"N", ncm}}), QStringList{"0"});
+    EXPECT_EQ(linhas("SELECT EMPRESA FROM IMPOSTOS_CLASSIFICACAO_FISCAL WHERE CLASSIFICACAO_FISCAL = :N", {{"N", ncm}}),
+              QStringList{QString::number(outra)});
+}
+
+TEST_P(CadastrosIcms, NcmFieldsFollowTheImportedFlagAndTheReservedCode)
+{
+    const QString importada = QStringLiteral("%1.03.03").arg(EmpresaAtual);
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, DESCRICAO, CLASSIFICACAO_IMPORTADA) VALUES (:N, 'X', '2')",
+             {{"N", importada}});
+    executar("UPDATE OR INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, DESCRICAO, CLASSIFICACAO_IMPORTADA) "
+             "VALUES ('9999.99.99', 'OUTROS', '1') MATCHING (CADASTRO)");
+    Tfrmcad_classificacao_fiscal t;
+    t.show();
+    irParaCodigo(t, importada);
+    EXPECT_FALSE(t.edtaliquota_imposto_nacional->isEnabled());
+    EXPECT_FALSE(t.edtaliquota_imposto_importacao->isEnabled());
+    EXPECT_FALSE(t.edtexcessao_fiscal->isEnabled());
+    EXPECT_TRUE(t.ckinativo->isEnabled());
+    irParaCodigo(t, "9999.99.99");
+    EXPECT_TRUE(t.edtaliquota_imposto_nacional->isEnabled());
+    EXPECT_FALSE(t.ckinativo->isEnabled());
+    t.limpar();
+    EXPECT_TRUE(t.ckinativo->isEnabled());
+}
+
+// ---- State rates ---------------------------------------------------------------------
+
+TEST_P(CadastrosIcms, StateRateRequiresBothRatesAndAValidStRegistration)
+{
+    struct Caso {
+        double origem, destino;
+        const char* inscricao;
+        const char* mensagem; // nullptr: saved
+    };
+    const Caso casos[] = {
+        {0, 12, "", "Icms de Origem não informado. Preencha o campo para poder salvar o registro..."},
+        {18, 0, "", "Icms de Destino não informado. Preencha o campo para poder salvar o registro..."},
+        {18, 12, "110.042.490.115", "Inscrição Estadual da S.T. Inválida. Vefique..."},
+        {18, 12, "110.042.490.114", nullptr}, // checked without its punctuation
+        {18, 12, "", nullptr},                // an empty one is not checked
+    };
+    ScriptedDialogs d;
+    Tfrmcad_aliquota_estado t;
+    t.show();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.inscricao);
+        t.limpar();
+        irParaCodigo(t, "sp");
+        digitar(t.edtdescricao, "são paulo");
+        digitar(t.edticms_origem_estado, QString::number(c.origem));
+        digitar(t.edticms_destino_estado, QString::number(c.destino));
+        digitar(t.edtinscricao_estadual_st, QString::fromUtf8(c.inscricao));
+        if (c.mensagem)
+            d.answerOk();
+        t.gravar();
+        if (c.mensagem)
+            EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+        const QStringList gravado = linhas("SELECT NOME, INSCRICAO_ESTADUAL_ST FROM ALIQUOTA_ESTADO "
+                                           "WHERE EMPRESA = :E AND ESTADO = 'SP'",
+                                           {{"E", EmpresaAtual}});
+        if (c.mensagem)
+            EXPECT_TRUE(gravado.isEmpty());
+        else
+            EXPECT_EQ(gravado, QStringList{QStringLiteral("SÃO PAULO|") + QString::fromUtf8(c.inscricao)});
+        executar("DELETE FROM ALIQUOTA_ESTADO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    }
+}
+
+// ---- Natures of operation ---------------------------------------------------------------
+
+class Naturezas : public CadastrosIcms {
+protected:
+    void SetUp() override
+    {
+        CadastrosIcms::SetUp();
+        regime(3);
+    }
+    void regime(int r)
+    {
+        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, ESTADO, REGIME_TRIBUTARIO) VALUES (:E, 'SP', :R) "
+                 "MATCHING (EMPRESA)",
+                 {{"E", EmpresaAtual}, {"R", r}});
+        AbrirParametrosEmpresa();
+    }
+    // A nature ready to save but for the values of the case.
+    void preencher(Tfrmcad_natureza_operacao& t, const QString& codigo)
+    {
+        t.limpar();
+        irParaCodigo(t, codigo);
+        digitar(t.edtdescricao, "venda");
+        digitar(t.edtdescricao_nota_fiscal, "venda de mercadoria");
+        t.query1->field("TRIBUTO").setString("000");
+        t.query1->field("INCIDE_ICMS").setString("2");
+    }
+    bool gravada(const QString& codigo)
+    {
+        return !linhas("SELECT 1 FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C",
+                       {{"E", EmpresaAtual}, {"C", codigo}})
+                    .isEmpty();
+    }
+};
+
+TEST_P(Naturezas, SaveChecksTheSituationCodesAgainstTheirSwitchesAndTheDeferral)
+{
+    struct Caso {
+        const char* icms;
+        const char* incideIcms;
+        const char* ipi;
+        const char* incideIpi;
+        double diferimento;
+        const char* mensagem; // nullptr: saved
+    };
+    const char* icmsExige = "A CST do ICMS \"020\" exige a incidência de ICMS. \n"
+                            "Para gravar o registro, marque a opção abaixo \"Incide ICMS\".";
+    const char* icmsProibe = "A CST do ICMS \"041\" exige a não incidência de ICMS. \n"
+                             "Para gravar o registro, desmarque a opção abaixo \"Incide ICMS\".";
+    const char* ipiExige = "A CST do IPI \"50\" exige a incidência de IPI. \n"
+                           "Para gravar o registro, marque a opção abaixo \"Incide IPI\".";
+    const char* ipiProibe52 = "A CST do IPI \"52\" exige a não incidência de IPI. \n"
+                              "Para gravar o registro, desmarque a opção abaixo \"Incide IPI\".";
+    const char* ipiProibe99 = "A CST do IPI \"99\" exige a não incidência de IPI. \n"
+                              "Para gravar o registro, desmarque a opção abaixo \"Incide IPI\".";
+    const char* diferimento = "Percentual de diferimento inválido.";
+    const Caso casos[] = {
+        {"020", "1", "", "1", 0, icmsExige},
+        {"020", "2", "", "1", 0, nullptr},
+        {"041", "2", "", "1", 0, icmsProibe},
+        {"041", "1", "", "1", 0, nullptr},
+        {"060", "1", "", "1", 0, nullptr},
+        {"060", "2", "", "1", 0, nullptr},
+        {"000", "2", "50", "1", 0, ipiExige},
+        {"000", "2", "50", "2", 0, nullptr},
+        {"000", "2", "52", "2", 0, ipiProibe52},
+        {"000", "2", "99", "2", 0, ipiProibe99},
+        {"000", "2", "99", "1", 0, nullptr},
+        {"000", "2", "5A", "2", 0, "A CST do IPI \"5A\" é inválida. Informe uma CST de dois dígitos."},
+        {"000", "2", "", "1", 100, nullptr},
+        {"000", "2", "", "1", 100.01, diferimento},
+        {"000", "2", "", "1", -1, diferimento},
+    };
+    ScriptedDialogs d;
+    Tfrmcad_natureza_operacao t;
+    t.show();
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString codigo = QStringLiteral("5.102.%1").arg(++n, 2, 10, QLatin1Char('0'));
+        SCOPED_TRACE(codigo.toStdString());
+        preencher(t, codigo);
+        t.query1->field("TRIBUTO").setString(QString::fromUtf8(c.icms));
+        t.query1->field("INCIDE_ICMS").setString(QString::fromUtf8(c.incideIcms));
+        if (*c.ipi)
+            t.query1->field("TRIBUTO_IPI").setString(QString::fromUtf8(c.ipi));
+        t.query1->field("INCIDE_IPI").setString(QString::fromUtf8(c.incideIpi));
+        t.query1->field("PERCENTUAL_DIFERIMENTO").setDouble(c.diferimento);
+        if (c.mensagem)
+            d.answerOk();
+        t.gravar();
+        if (c.mensagem)
+            EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(gravada(codigo), c.mensagem == nullptr);
+    }
+}
+
+TEST_P(Naturezas, RequiredTextsPurchaseLegalTextAndCsosnUnderTheSimplesNacional)
+{
+    executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO_LANCAMENTO) VALUES (:E, 1, 'COMPRAS', 'Compra')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmcad_natureza_operacao t;
+    t.show();
+
+    preencher(t, "5.102.01");
+    digitar(t.edtdescricao_nota_fiscal, "");
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(),
+              "Descrição da Natureza na Nota Fiscal não informado. Preencha o campo para poder salvar o registro...");
+
+    preencher(t, "5.102.01");
+    t.query1->field("LEGISLACAO").setInt(1);
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), "A Legislação COMPRAS\nÉ Utilizado somente nos Lançamentos de Compra. Verifique...");
+
+    preencher(t, "5.102.01");
+    t.query1->field("TRIBUTO").setNull();
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), "CST do ICMS não informado. Preencha o campo para poder salvar o registro...");
+
+    regime(1);
+    preencher(t, "5.102.01");
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(),
+              "Empresa Optante pelo Simples Nacional. CSOSN não informado. Preencha o campo para poder salvar o "
+              "registro...");
+    EXPECT_FALSE(gravada("5.102.01"));
+    preencher(t, "5.102.01");
+    t.query1->field("TRIBUTO_SIMPLES_NACIONAL").setString("102");
+    t.gravar();
+    EXPECT_TRUE(gravada("5.102.01"));
+    EXPECT_EQ(linhas("SELECT TIPO, GERA_PARTILHA_ICMS, TIPO_OPERACAO_MERCADORIA, CAST(PERCENTUAL_DIFERIMENTO AS INTEGER) "
+                     "FROM NATUREZA_OPERACAO WHERE EMPRESA = :E",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"Saída|1|1|0"});
+}
+
+TEST_P(Naturezas, SwitchRulesActOnTheUserNotOnALoadingRow)
+{
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, DESCRICAO_NOTA_FISCAL, TRIBUTO, "
+             "GERA_COMISSAO, GERA_DUPLICATA, INCIDE_ICMS_SUFRAMA, DESCONTO_ICMS_SUFRAMA) "
+             "VALUES (:E, '5.101.01', 'ANTIGA', 'ANTIGA', '060', '2', '1', '1', '2')",
+             {{"E", EmpresaAtual}});
+    Tfrmcad_natureza_operacao t;
+    t.show();
+    auto valor = [&t](const char* c) { return t.query1->field(QString::fromLatin1(c)).asString(); };
+
+    // A stored row keeps what it has, even against the rules.
+    irParaCodigo(t, "5.101.01");
+    ASSERT_EQ(t.ModoCadastro, 0);
+    EXPECT_EQ(valor("GERA_COMISSAO"), "2");
+    EXPECT_EQ(valor("GERA_DUPLICATA"), "1");
+    EXPECT_EQ(valor("DESCONTO_ICMS_SUFRAMA"), "2");
+    EXPECT_TRUE(t.marcador("GERA_COMISSAO")->isChecked());
+
+    // The user's changes follow them.
+    t.limpar();
+    t.marcador("GERA_COMISSAO")->click();
+    EXPECT_EQ(valor("GERA_COMISSAO"), "2");
+    EXPECT_EQ(valor("GERA_DUPLICATA"), "2");
+    EXPECT_TRUE(t.marcador("GERA_DUPLICATA")->isChecked());
+    t.marcador("GERA_DUPLICATA")->click();
+    EXPECT_EQ(valor("GERA_DUPLICATA"), "1");
+    EXPECT_EQ(valor("GERA_COMISSAO"), "1");
+    EXPECT_FALSE(t.marcador("GERA_COMISSAO")->isChecked());
+
+    for (const auto& [incide, desconto] : {std::pair{"INCIDE_ICMS_SUFRAMA", "DESCONTO_ICMS_SUFRAMA"},
+                                           std::pair{"INCIDE_PIS_COFINS_SUFRAMA", "DESCONTO_PIS_COFINS_SUFRAMA"},
+                                           std::pair{"INCIDE_IPI_SUFRAMA", "DESCONTO_IPI_SUFRAMA"}}) {
+        SCOPED_TRACE(incide);
+        t.marcador(incide)->click();
+        t.marcador(desconto)->click();
+        EXPECT_EQ(valor(desconto), "2");
+        t.marcador(incide)->click();
+        EXPECT_EQ(valor(incide), "1");
+        EXPECT_EQ(valor(desconto), "1");
+    }
+    // A discount without its relief is not prevented.
+    t.marcador("DESCONTO_IPI_SUFRAMA")->click();
+    EXPECT_EQ(valor("DESCONTO_IPI_SUFRAMA"), "2");
+}
+
+TEST_P(Naturezas, ANatureInUseIsNotDeleted)
+{
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, DESCRICAO_NOTA_FISCAL, TRIBUTO) "
+             "VALUES (:E, '5.101.01', 'VENDA', 'VENDA', '000')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, TIPO_PRODUTO, NATUREZA_OPERACAO) VALUES (:E, 1, '2', '5.101.01')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmcad_natureza_operacao t;
+    t.show();
+    irParaCodigo(t, "5.101.01");
+    d.answerOk();
+    t.excluir();
+    EXPECT_EQ(d.lastText(), "Esta Natureza de Operação está sendo utilizada e não pode ser excluída. Verifique...");
+    EXPECT_TRUE(gravada("5.101.01"));
+
+    executar("DELETE FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    irParaCodigo(t, "5.101.01");
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_FALSE(gravada("5.101.01"));
+}
+
+// ---- CEST ----------------------------------------------------------------------------
+
+TEST_P(CadastrosIcms, CestDescriptionInUpperCaseAndTheReservedCodeStaysActive)
+{
+    const QString cest = QStringLiteral("%1.001").arg(EmpresaAtual).left(10);
+    executar("DELETE FROM CEST WHERE CADASTRO = :C", {{"C", cest}});
+    executar("UPDATE OR INSERT INTO CEST (CADASTRO, DESCRICAO, INATIVO) VALUES ('99.999.99', 'OUTROS', '1') "
+             "MATCHING (CADASTRO)");
+    Tfrmcad_cest t;
+    t.show();
+    irParaCodigo(t, cest);
+    t.mmdescricao->insertPlainText(QStringLiteral("peças de veículos"));
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(linhas("SELECT DESCRICAO, INATIVO FROM CEST WHERE CADASTRO = :C", {{"C", cest}}),
+              QStringList{"PEÇAS DE VEÍCULOS|1"});
+    EXPECT_TRUE(t.ckinativo->isEnabled());
+    irParaCodigo(t, "99.999.99");
+    EXPECT_FALSE(t.ckinativo->isEnabled());
+    executar("DELETE FROM CEST WHERE CADASTRO = :C", {{"C", cest}});
+}
+
+// ---- Relief reasons ---------------------------------------------------------------------
+
+TEST_P(CadastrosIcms, ReliefReasonKeepsItsSituationCodes)
+{
+    for (const char* c : {"020", "040"})
+        executar("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, :D)",
+                 {{"E", EmpresaAtual}, {"C", c}, {"D", QStringLiteral("CST ") + c}});
+    ScriptedDialogs d;
+    Tfrmcad_motivo_desoneracao_icms t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    ASSERT_GT(codigo, 12);
+    digitar(t.edtdescricao, "zona franca");
+    ASSERT_TRUE(t.entrarGrade()); // the reason is stored before its first row
+    EXPECT_EQ(t.edtCadastro->text(), QString::number(codigo));
+
+    auto& grade = t.dbtributo->dados;
+    for (const char* tributo : {"040", "20", "99"}) { // "99" is no code of the company
+        grade.append();
+        grade.field("TRIBUTO_ICMS").setText(QString::fromLatin1(tributo));
+        ASSERT_TRUE(postar(grade));
+    }
+    EXPECT_EQ(linhas("SELECT SEQ, TRIBUTO_ICMS FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C ORDER BY SEQ",
+                     {{"C", codigo}}),
+              (QStringList{"1|40", "2|20"}));
+
+    // Read again with the descriptions of the company's codes.
+    t.limpar();
+    irParaCodigo(t, QString::number(codigo));
+    ASSERT_EQ(grade.recordCount(), 2);
+    grade.first();
+    EXPECT_EQ(grade.field("DESCRICAO_TRIBUTO_ICMS").asString(), "CST 040");
+    grade.next();
+    EXPECT_EQ(grade.field("DESCRICAO_TRIBUTO_ICMS").asString(), "CST 020");
+
+    // The reason goes with its rows.
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C", {{"C", codigo}}),
+              QStringList{"0"});
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C", {{"C", codigo}}),
+              QStringList{"0"});
+}
+
+KELMARIS_ON_BOTH_ENGINES(CadastrosIcms);
+KELMARIS_ON_BOTH_ENGINES(Naturezas);

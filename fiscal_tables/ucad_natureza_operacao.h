@@ -1,0 +1,52 @@
+#pragma once
+// Natures of operation of the current company: the tax, billing and stock
+// switches behind each CFOP.
+#include "app/cadastro_base.h"
+
+#include <QGroupBox>
+
+class QButtonGroup;
+class QTabWidget;
+
+// Radio buttons storing a code in one column.
+class GrupoOpcoes : public QGroupBox, public ui::DataBinding {
+    Q_OBJECT
+public:
+    GrupoOpcoes(const QString& titulo, const QList<QPair<QString, QString>>& opcoes, QWidget* parent = nullptr);
+    void load() override;
+    void store() override;
+    QString valor() const;
+
+private:
+    QButtonGroup* grupo_;
+    QStringList codigos_;
+};
+
+class Tfrmcad_natureza_operacao : public TfrmCadastroBase {
+    Q_OBJECT
+public:
+    explicit Tfrmcad_natureza_operacao(QWidget* parent = nullptr);
+
+    ui::DataLineEdit* edtdescricao_nota_fiscal = nullptr;
+    ui::DataComboBox* cbtipo = nullptr;
+    QTabWidget* pc = nullptr;
+    GrupoOpcoes* rgtipo_operacao_mercadoria = nullptr;
+    ui::DataLineEdit* edtpercentual_diferimento = nullptr;
+    ui::DataCheckBox* ckinativo = nullptr;
+    // The switches by column.
+    ui::DataCheckBox* marcador(const QString& coluna) const { return marcadores_.value(coluna); }
+    ui::DataCodeEdit* referencia(const QString& coluna) const { return referencias_.value(coluna); }
+
+protected:
+    void valoresPadrao(db::RecordSet& r) override;
+    bool verificarCampos() override;
+
+private:
+    void adicionarReferenciaFiscal(const CadastroCodigo& cadastro, const QString& coluna, const QString& rotulo,
+                                   int tamanhoResposta, bool textoDescricao = true);
+    QWidget* abaMarcadores(const QList<QPair<QString, QString>>& marcadores);
+    bool verificarIcms();
+    bool verificarIpi();
+    QHash<QString, ui::DataCheckBox*> marcadores_;
+    QHash<QString, ui::DataCodeEdit*> referencias_;
+};

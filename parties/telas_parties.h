@@ -1,0 +1,3 @@
+#pragma once
+// The screens of parties and contacts, registered with the form opener.
+void RegistrarTelasParties();

@@ -1,0 +1,25 @@
+#include "app/tests/consultas_teste.h"
+#include "app/tests/modulo_teste.h"
+#include "parties/telas_parties.h"
+#include "tests/support/scripted_dialogs.h"
+
+namespace {
+
+class ConsultasParties : public TesteComModulo {
+protected:
+    ConsultasParties() : TesteComModulo(38700) {}
+};
+
+TEST_P(ConsultasParties, EachLookupListsItsRowsAndAnswersTheCode)
+{
+    testsupport::ScriptedDialogs dialogos; // no message expected
+    RegistrarTelasParties();
+    consultasteste::verificarConsultas(banco, EmpresaAtual, EmpresaAtual + 500, {
+        {cadastros::cidade()},
+        {cadastros::cliente(), true},
+    });
+}
+
+KELMARIS_ON_BOTH_ENGINES(ConsultasParties);
+
+} // namespace

@@ -1,0 +1,26 @@
+#include "parties/ucons_cidade.h"
+
+#include "app/protocolo_pesquisa.h"
+
+DeclaracaoConsulta Tfrmcons_cidade::declaracao()
+{
+    DeclaracaoConsulta d = TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("CIDADE"));
+    d.porEmpresa = false; // one city table for every company
+    d.descricao = QStringLiteral("NOME");
+    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 70, Qt::AlignRight | Qt::AlignVCenter},
+                 {QStringLiteral("NOME"), QStringLiteral("Nome"), 320},
+                 {QStringLiteral("ESTADO"), QStringLiteral("Estado"), 50}};
+    d.ordens[0].coluna = ColunaDoIndice(IndicePesquisaNome, d.tabela, QStringLiteral("NOME"));
+    d.ordens[0].caixa = QStringLiteral("Ordenar pelo Nome");
+    return d;
+}
+
+Tfrmcons_cidade::Tfrmcons_cidade(QWidget* parent)
+    : TfrmTela_Cons_Nome(QStringLiteral("frmcons_cidade"), declaracao(), parent)
+{
+}
+
+Tfrmcons_cidade::Tfrmcons_cidade(const db::Database& banco, QWidget* parent)
+    : TfrmTela_Cons_Nome(QStringLiteral("frmcons_cidade"), declaracao(), banco, parent)
+{
+}

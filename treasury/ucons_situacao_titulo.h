@@ -1,0 +1,13 @@
+#pragma once
+// The title-situation lookup of the company, by description; the chosen code
+// comes back in CodigoSelecionado.
+#include "app/utela_cons_base.h"
+
+class Tfrmcons_situacao_titulo : public TfrmTela_Cons_Nome {
+    Q_OBJECT
+public:
+    static DeclaracaoConsulta declaracao();
+
+    explicit Tfrmcons_situacao_titulo(QWidget* parent = nullptr);
+    explicit Tfrmcons_situacao_titulo(const db::Database& banco, QWidget* parent = nullptr);
+};

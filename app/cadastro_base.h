@@ -65,7 +65,7 @@ struct DeclaracaoCadastro {
     // PermiteNovoCadastro makes the screen start with its lookup.
     bool abreComConsulta = true;
     // The screen runs the access check itself when shown and closes when refused.
-    bool verificaAcesso = false;
+    bool verificaAcesso = true;
     // A save not started by the "&Gravar" button or F10 (entering a detail
     // grid, the button's accelerator) keeps the saved row on the screen.
     bool novoRegistroSomentePeloBotao = false;

@@ -191,6 +191,15 @@ bool FormularioRegistrado(const QString& classe)
     return it != r.end() && it->second;
 }
 
+QStringList FormulariosRegistrados()
+{
+    QStringList classes;
+    for (const auto& [classe, fabrica] : registro())
+        if (fabrica)
+            classes << classe;
+    return classes;
+}
+
 QString NomeFormulario(const QString& classe)
 {
     QString nome = classe.trimmed();

@@ -4,6 +4,7 @@
 // user may open it in the current company.
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QObject;
@@ -31,6 +32,8 @@ using FabricaFormulario = std::function<QWidget*()>;
 // Registers a screen class by its class name ("Tfrmcad_departamento").
 void RegistrarFormulario(const QString& classe, FabricaFormulario fabrica);
 bool FormularioRegistrado(const QString& classe);
+// Every class registered so far.
+QStringList FormulariosRegistrados();
 // The form name of a class: "Tfrmcad_usuario_sistema" -> "frmcad_usuario_sistema".
 QString NomeFormulario(const QString& classe);
 

@@ -12,6 +12,7 @@ DeclaracaoCadastro declaracaoModulo()
     d.indiceNome = QStringLiteral("IDXDESCRICAO_MODULO");
     d.campos = {QStringLiteral("DESCRICAO")};
     d.registraHistorico = false;
+    d.verificaAcesso = false;
     d.abreComConsulta = false;
     return d;
 }

@@ -18,6 +18,7 @@ DeclaracaoCadastro declaracaoTela()
     d.indiceNome = QStringLiteral("IDXDESCRICAO_TELA");
     d.campos = {QStringLiteral("DESCRICAO"), QStringLiteral("NAME_FORM"), QStringLiteral("MODULO")};
     d.registraHistorico = false;
+    d.verificaAcesso = false;
     d.abreComConsulta = false;
     return d;
 }

@@ -91,7 +91,6 @@ DeclaracaoCadastro declaracaoUsuario()
                 QStringLiteral("EMAIL_TIPO_CRIPTOGRAFIA"),
                 QStringLiteral("CONTROLA_EXAME_FUNCIONARIO")};
     d.abreComConsulta = false;
-    d.verificaAcesso = true;
     return d;
 }
 

@@ -5,6 +5,7 @@
 #include "app/globais.h"
 #include "app/parsis.h"
 #include "app/udm.h"
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "tests/support/test_database.h"
 
@@ -46,6 +47,55 @@ protected:
         if (dm->trgeral->isActive())
             dm->trgeral->commit();
     }
+    // Gives the logged user of the test the right to open these screens in
+    // the test's company, registering each screen first when it is not yet.
+    // Returns the screen codes, in the order given.
+    QList<int> concederAcesso(const QStringList& formularios)
+    {
+        QList<int> codigos;
+        db::Database outra = open();
+        for (const QString& nome : formularios) {
+            int codigo = 0;
+            for (int tentativa = 0; codigo == 0; ++tentativa) {
+                db::Transaction tr(outra);
+                db::Query busca(tr, "SELECT MIN(CADASTRO) FROM TELA_SISTEMA WHERE NAME_FORM = :F");
+                busca.setString("F", nome);
+                busca.open();
+                if (!busca.field(0).isNull()) {
+                    codigo = busca.field(0).asInt();
+                    break;
+                }
+                try {
+                    db::Query novo(tr, "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                       "SELECT COALESCE(MAX(CADASTRO), 0) + 1, :F, :F, 1 FROM TELA_SISTEMA");
+                    novo.setString("F", nome);
+                    novo.execute();
+                    tr.commit();
+                } catch (const db::Error& e) {
+                    // Another test process registered a screen at the same time.
+                    if (!e.isUniqueViolation() || tentativa > 10)
+                        throw;
+                }
+            }
+            db::Transaction tr(outra);
+            db::Query m(tr, "SELECT MODULO FROM TELA_SISTEMA WHERE CADASTRO = :T");
+            m.setInt("T", codigo);
+            m.open();
+            db::Query p(tr, "UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                            "VALUES (:E, :U, :M, :T, '2') MATCHING (EMPRESA, USUARIO, MODULO, TELA)");
+            p.setInt("E", EmpresaAtual);
+            p.setInt("U", UsuarioAtual);
+            p.setInt("M", m.field(0).isNull() ? 0 : m.field(0).asInt());
+            p.setInt("T", codigo);
+            p.execute();
+            tr.commit();
+            codigos << codigo;
+        }
+        if (dm->trprivilegio->isActive())
+            dm->trprivilegio->commit();
+        return codigos;
+    }
+
     int proximaEmpresa()
     {
         static std::atomic<int> usadas{0};

@@ -104,6 +104,11 @@ protected:
         TelaAtual = 77;
         RegistrarTelasTabelasFiscais();
         RegistrarCadastrosFiscais();
+        QStringList telas;
+        for (const QString& classe : FormulariosRegistrados())
+            if (classe.startsWith("Tfrmcad_"))
+                telas << NomeFormulario(classe);
+        concederAcesso(telas);
     }
     void TearDown() override
     {

@@ -2,6 +2,7 @@
 // the state rates, the nature of operation checks and rules, the CEST and
 // the relief reasons with their situation codes.
 #include "app/globais.h"
+#include "app/formularios.h"
 #include "app/tests/modulo_teste.h"
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/ucad_aliquota_estado.h"
@@ -65,6 +66,11 @@ protected:
         UsuarioAtual = 1;
         TelaAtual = 88;
         RegistrarCadastrosIcms();
+        QStringList telas;
+        for (const QString& classe : FormulariosRegistrados())
+            if (classe.startsWith("Tfrmcad_"))
+                telas << NomeFormulario(classe);
+        concederAcesso(telas);
     }
 
     QStringList linhas(const QString& sql, const QVariantMap& parametros = {})

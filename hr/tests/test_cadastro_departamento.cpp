@@ -58,9 +58,10 @@ protected:
     {
         TesteComModulo::SetUp();
         UsuarioAtual = 1;
-        TelaAtual = 77;
         RegistrarTelasRH();
+        tela = QString::number(concederAcesso({"frmcad_departamento"}).value(0));
     }
+    QString tela;
 
     void departamentos(std::initializer_list<int> codigos)
     {
@@ -128,7 +129,7 @@ TEST_P(CadastroDepartamento, NewRowTakesTheNextCodeAndSavesWithItsHistory)
     digitar(t->edtdescricao, "vendas");
     t->gravar();
     EXPECT_EQ(descricaoGravada(1), "VENDAS");
-    EXPECT_EQ(historico(), QStringList{"Inclusão|VENDAS ( 1 )|77"});
+    EXPECT_EQ(historico(), QStringList{"Inclusão|VENDAS ( 1 )|" + tela});
     EXPECT_EQ(t->edtCadastro->text(), "2");
     EXPECT_EQ(t->edtdescricao->text(), "");
 
@@ -141,7 +142,7 @@ TEST_P(CadastroDepartamento, NewRowTakesTheNextCodeAndSavesWithItsHistory)
     digitar(t->edtdescricao, "compras");
     t->gravar();
     EXPECT_EQ(descricaoGravada(1), "COMPRAS");
-    EXPECT_EQ(historico().last(), "Alteração|COMPRAS ( 1 )|77");
+    EXPECT_EQ(historico().last(), "Alteração|COMPRAS ( 1 )|" + tela);
 }
 
 TEST_P(CadastroDepartamento, LeavingTheCodeField)
@@ -251,7 +252,7 @@ TEST_P(CadastroDepartamento, ConcurrentSaveTakesTheNextFreeCode)
     EXPECT_EQ(descricaoGravada(1), "PRIMEIRO");
     EXPECT_EQ(descricaoGravada(2), "SEGUNDO");
     EXPECT_EQ(d.lastText(), "O código 1 já estava em uso. O registro foi gravado com o código 2.");
-    EXPECT_EQ(historico().last(), "Inclusão|SEGUNDO ( 2 )|77");
+    EXPECT_EQ(historico().last(), "Inclusão|SEGUNDO ( 2 )|" + tela);
 }
 
 TEST_P(CadastroDepartamento, SteppingThroughCodes)
@@ -304,7 +305,7 @@ TEST_P(CadastroDepartamento, Delete)
     t->excluir();
     EXPECT_EQ(d.lastText(), "Confirma a exclusão permanente do registro?");
     EXPECT_EQ(descricaoGravada(2), "<nenhum>");
-    EXPECT_EQ(historico(), QStringList{"Exclusão|DEP 2 ( 2 )|77"});
+    EXPECT_EQ(historico(), QStringList{"Exclusão|DEP 2 ( 2 )|" + tela});
     EXPECT_EQ(t->edtCadastro->text(), "2"); // the next code again
 
     // A delete refused while another table refers to the row.
@@ -374,6 +375,18 @@ TEST_P(CadastroDepartamento, OpeningWithTheLookupFirst)
     }
 }
 
+TEST_P(CadastroDepartamento, RefusedWithoutTheRightAndClosed)
+{
+    ScriptedDialogs d;
+    UsuarioAtual = 2; // no rights row in this company
+    d.answerOk();
+    auto t = abrir();
+    QTest::qWait(20);
+    EXPECT_TRUE(d.lastText().startsWith("Privilégio de Acesso não Cadastrado")) << d.lastText().toStdString();
+    EXPECT_FALSE(t->isVisible());
+    EXPECT_EQ(TelaAtual, 0);
+}
+
 KELMARIS_ON_BOTH_ENGINES(CadastroDepartamento);
 
 // ---- A table whose code is typed text -------------------------------------------
@@ -405,6 +418,8 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        concederAcesso({"frmcad_teste"});
         db::Transaction tr(banco);
         db::Query existe(tr, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TESTE_CODIGO_TEXTO'");
         existe.open();

@@ -159,14 +159,11 @@ void abrirCadastroNovaTela(const QString& nomeFormulario, const QString& titulo)
         return;
     abrindo = true;
     try {
-        if (SolicitarSenhaSuporte && SolicitarSenhaSuporte()) {
-            // The prompt is a screen too and may have changed them.
-            TituloTelaAtiva = titulo;
-            NomeFormularioNovaTela = nomeFormulario;
-            const QString codigoMenu = CodigoTelaMenu;
-            AbrirFormulario(QStringLiteral("Tfrmcad_tela_sistema"), nullptr, true);
-            CodigoTelaMenu = codigoMenu;
-        }
+        // The register asks the supervisor password itself before it
+        // registers the screen.
+        const QString codigoMenu = CodigoTelaMenu;
+        AbrirFormulario(QStringLiteral("Tfrmcad_tela_sistema"), nullptr, true);
+        CodigoTelaMenu = codigoMenu;
     } catch (...) {
         abrindo = false;
         NomeFormularioNovaTela.clear();

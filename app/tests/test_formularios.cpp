@@ -269,7 +269,7 @@ TEST_P(AcessoTelas, CodeOfARegisteredScreen)
     EXPECT_EQ(dialogos.lastText(), QString("Não foi possível encontrar a tela do sistema. Verifique..."));
 }
 
-TEST_P(AcessoTelas, UnregisteredScreenOpensTheRegisterOnlyAfterTheSupportPassword)
+TEST_P(AcessoTelas, UnregisteredScreenOpensTheRegisterWithItsName)
 {
     int cadastrosAbertos = 0;
     QString nomeVisto, tituloVisto;
@@ -287,20 +287,8 @@ TEST_P(AcessoTelas, UnregisteredScreenOpensTheRegisterOnlyAfterTheSupportPasswor
     });
     const QString titulo = QStringLiteral("Tela Nova");
 
-    int perguntas = 0;
-    bool senhaAceita = false;
-    SolicitarSenhaSuporte = [&] {
-        ++perguntas;
-        EXPECT_EQ(NomeFormularioNovaTela, telaNova);
-        EXPECT_EQ(TituloTelaAtiva, titulo);
-        // The prompt is a screen and takes the active caption.
-        TituloTelaAtiva = QStringLiteral("Senha de Acesso ( Suporte )...");
-        return senhaAceita;
-    };
-
-    for (bool aceita : {false, true}) {
-        SCOPED_TRACE(aceita);
-        senhaAceita = aceita;
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
         ScriptedDialogs dialogos;
         dialogos.answerOk();
         TelaAtual = 7;
@@ -311,17 +299,9 @@ TEST_P(AcessoTelas, UnregisteredScreenOpensTheRegisterOnlyAfterTheSupportPasswor
         // A later opening of the register is an ordinary one.
         EXPECT_TRUE(NomeFormularioNovaTela.isEmpty());
     }
-    EXPECT_EQ(perguntas, 2);
-    EXPECT_EQ(cadastrosAbertos, 1);
+    EXPECT_EQ(cadastrosAbertos, 2);
     EXPECT_EQ(nomeVisto, telaNova);
     EXPECT_EQ(tituloVisto, titulo);
-
-    // Without a support prompt the register stays closed.
-    SolicitarSenhaSuporte = nullptr;
-    ScriptedDialogs dialogos;
-    dialogos.answerOk();
-    EXPECT_FALSE(VerificarPrivilegioTela(telaNova, titulo));
-    EXPECT_EQ(cadastrosAbertos, 1);
 }
 
 TEST_P(AcessoTelas, UnregisteredRegisterDoesNotReopenItself)
@@ -329,15 +309,9 @@ TEST_P(AcessoTelas, UnregisteredRegisterDoesNotReopenItself)
     // Neither the register nor the screen is in TELA_SISTEMA: the register's
     // own check reports it once and does not start over.
     executar(banco, QStringLiteral("DELETE FROM TELA_SISTEMA WHERE NAME_FORM = 'frmcad_tela_sistema'"));
-    int perguntas = 0;
-    SolicitarSenhaSuporte = [&] {
-        ++perguntas;
-        return true;
-    };
     ScriptedDialogs dialogos;
     dialogos.answerOk().answerOk();
     EXPECT_FALSE(VerificarPrivilegioTela(telaNova, QStringLiteral("Tela Nova")));
-    EXPECT_EQ(perguntas, 1);
     ASSERT_EQ(dialogos.shown().size(), 2u);
     EXPECT_EQ(dialogos.shown()[1].text, mensagemTelaNaoCadastrada(QStringLiteral("Tfrmcad_tela_sistema")));
 }

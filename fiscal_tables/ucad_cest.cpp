@@ -23,21 +23,16 @@ DeclaracaoCadastro declaracaoCest()
 } // namespace
 
 Tfrmcad_cest::Tfrmcad_cest(QWidget* parent)
-    : TfrmCadastroBase(QStringLiteral("frmcad_cest"),
+    : TfrmCadastroFiscal(QStringLiteral("frmcad_cest"),
                        QStringLiteral("Cadastro do Código Especificador da Substituição Tributária ( CEST )"),
                        declaracaoCest(), parent)
 {
     lbCadastro->setText(QStringLiteral("Código CEST"));
     const QString rotulo = QStringLiteral("Descrição do Código Especificador da Substituição Tributária");
-    mmdescricao = adicionarMemo(rotulo, QStringLiteral("DESCRICAO"));
-    mmdescricao->setCharCase(ui::CharCase::Upper);
+    mmdescricao = adicionarMemoMaiusculo(rotulo, QStringLiteral("DESCRICAO"), {});
     exigirTexto(mmdescricao, rotulo, QStringLiteral("DESCRICAO"));
-    ckinativo = adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
-}
-
-void Tfrmcad_cest::valoresPadrao(db::RecordSet& r)
-{
-    r.field(QStringLiteral("INATIVO")).setString(QStringLiteral("1"));
+    adicionarInativo();
+    ckinativo = cbinativo;
 }
 
 void Tfrmcad_cest::registroCarregado()

@@ -1,9 +1,9 @@
 #pragma once
 // CEST codes (shared by all companies); the NCM codes each applies to come
 // only from the installation scripts.
-#include "app/cadastro_base.h"
+#include "fiscal_tables/cadastros_fiscais.h"
 
-class Tfrmcad_cest : public TfrmCadastroBase {
+class Tfrmcad_cest : public TfrmCadastroFiscal {
     Q_OBJECT
 public:
     explicit Tfrmcad_cest(QWidget* parent = nullptr);
@@ -12,6 +12,5 @@ public:
     ui::DataCheckBox* ckinativo = nullptr;
 
 protected:
-    void valoresPadrao(db::RecordSet& r) override;
     void registroCarregado() override;
 };

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -390,6 +392,18 @@ void TfrmConsultaBase::montar()
     grade->setSelectionMode(QAbstractItemView::SingleSelection);
     grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade->installEventFilter(this);
+    grade->viewport()->installEventFilter(this);
+    // The scroll bar and the wheel slide the window across its edges as the
+    // arrow keys do.
+    connect(grade->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int acao) {
+        const QScrollBar* barra = grade->verticalScrollBar();
+        const bool desce = acao == QAbstractSlider::SliderSingleStepAdd || acao == QAbstractSlider::SliderPageStepAdd;
+        const bool sobe = acao == QAbstractSlider::SliderSingleStepSub || acao == QAbstractSlider::SliderPageStepSub;
+        if (desce && barra->value() >= barra->maximum())
+            deslizar(true);
+        else if (sobe && barra->value() <= barra->minimum())
+            deslizar(false);
+    });
     connect(grade, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         janela_->setCurrentRow(i.row());
         escolher();
@@ -556,8 +570,32 @@ void TfrmConsultaBase::novo()
     reject();
 }
 
+void TfrmConsultaBase::deslizar(bool descer)
+{
+    if (janela_->ocupado() || janela_->rowCount() == 0)
+        return;
+    // The bar moves past the window's edge row, wherever the cursor is.
+    if (descer)
+        janela_->setCurrentRow(janela_->rowCount() - 1);
+    if (descer ? janela_->descer() : janela_->subir())
+        mostrarLinhaAtual();
+}
+
 bool TfrmConsultaBase::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == grade->viewport() && evento->type() == QEvent::Wheel) {
+        const auto* roda = static_cast<QWheelEvent*>(evento);
+        const QScrollBar* barra = grade->verticalScrollBar();
+        const int passo = roda->angleDelta().y();
+        if (passo < 0 && barra->value() >= barra->maximum()) {
+            deslizar(true);
+            return true;
+        }
+        if (passo > 0 && barra->value() <= barra->minimum()) {
+            deslizar(false);
+            return true;
+        }
+    }
     if (objeto == grade && evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
         const int linha = janela_->currentRow();

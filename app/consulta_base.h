@@ -206,6 +206,8 @@ protected:
 private:
     void montar();
     void mostrarLinhaAtual();
+    // Slides the window past its last (descer) or first row.
+    void deslizar(bool descer);
 
     std::unique_ptr<JanelaConsulta> janela_;
     ui::DataTableModel* modelo_ = nullptr;

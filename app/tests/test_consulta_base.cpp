@@ -10,7 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QApplication>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,6 +209,35 @@ TEST_P(ConsultaBaseTest, WindowSlidesDownAndUpWithoutGapsOrRepeats)
         std::reverse(esperado.begin(), esperado.end());
         EXPECT_EQ(voltando, esperado);
     }
+}
+
+TEST_P(ConsultaBaseTest, ScrollBarAndWheelSlideTheWindowAsTheArrowsDo)
+{
+    ScriptedDialogs d;
+    TfrmConsultaBase tela("frmcons_teste", declaracao(4), banco);
+    tela.resize(600, 140); // fewer rows visible than the window holds
+    tela.show();
+    tela.ckInativos->click();
+    QTest::qWait(0);
+    QScrollBar* barra = tela.grade->verticalScrollBar();
+    const std::vector<int> inicial = codigos(tela.janela());
+    ASSERT_EQ(inicial.size(), 4u);
+
+    // At the bottom of the window one more step down brings the next rows.
+    barra->setValue(barra->maximum());
+    const int ultimo = tela.janela().codigo(tela.janela().rowCount() - 1);
+    barra->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(tela.janela().codigo(0), ultimo);
+    EXPECT_EQ(tela.janela().direcao(), QString("Crescente"));
+
+    // The wheel at the top goes back to the rows before the window.
+    barra->setValue(barra->minimum());
+    QWheelEvent roda(QPointF(10, 10), tela.grade->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                     QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tela.grade->viewport(), &roda);
+    EXPECT_EQ(tela.janela().direcao(), QString("Decrescente"));
+    // The window now ends on the row just before where it started.
+    EXPECT_EQ(tela.janela().codigo(tela.janela().rowCount() - 1), inicial[2]);
 }
 
 TEST_P(ConsultaBaseTest, CallersFilterIsAppendedAndBound)

@@ -14,6 +14,7 @@ enum class TipoCampoConfig {
     Numero,          // one-line edit of a double column
     Data,            // date dd/mm/yyyy
     Escolha,         // list of items: their text is stored, or the stored value given
+    GrupoRadio,      // radio buttons under the caption, stored as Escolha
     Codigo,          // code of another table with its description beside it
     Imagem,          // picture kept in a blob
     TextoRico,       // formatted text kept as RTF

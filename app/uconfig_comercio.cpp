@@ -35,6 +35,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <type_traits>
 
 namespace {
 
@@ -232,6 +233,24 @@ void Tfrmconfig_comercio::montar()
                   {[this](ui::Trigger) { MostrarCamposOcultos(); }, nullptr, Qt::Key_F12, true});
 }
 
+namespace {
+
+// The items of a list or radio group: stored by their text, or by the values the line gives.
+template <class Controle>
+void definirItens(Controle& c, const CampoConfig& campo)
+{
+    if (campo.valores.isEmpty()) {
+        c.setTextItems(campo.itens);
+        return;
+    }
+    QList<QPair<QString, QVariant>> itens;
+    for (int i = 0; i < campo.itens.size(); ++i)
+        itens.append({campo.itens[i], campo.valores.value(i)});
+    c.setCodeItems(itens);
+}
+
+} // namespace
+
 QWidget* Tfrmconfig_comercio::criarLinha(const CampoConfig& campo)
 {
     auto* linhaNova = new QWidget;
@@ -242,6 +261,14 @@ QWidget* Tfrmconfig_comercio::criarLinha(const CampoConfig& campo)
             layout->addWidget(new QLabel(campo.rotulo));
     };
     QWidget* controleNovo = nullptr;
+    // A list or a radio group: the same items, stored alike.
+    const auto escolha = [&](auto* c) {
+        definirItens(*c, campo);
+        c->bind(dsquery1, campo.coluna);
+        connect(c, &std::remove_pointer_t<decltype(c)>::changedByUser, this, [this, col = campo.coluna] { regra(col); });
+        controleNovo = c;
+        layout->addWidget(c, 1);
+    };
     switch (campo.tipo) {
     case TipoCampoConfig::Marcador: {
         auto* c = new ui::DataCheckBox(campo.rotulo);
@@ -251,23 +278,13 @@ QWidget* Tfrmconfig_comercio::criarLinha(const CampoConfig& campo)
         layout->addWidget(c);
         break;
     }
-    case TipoCampoConfig::Escolha: {
+    case TipoCampoConfig::Escolha:
         rotular();
-        auto* c = new ui::DataComboBox;
-        if (campo.valores.isEmpty()) {
-            c->setTextItems(campo.itens);
-        } else {
-            QList<QPair<QString, QVariant>> itens;
-            for (int i = 0; i < campo.itens.size(); ++i)
-                itens.append({campo.itens[i], campo.valores.value(i)});
-            c->setCodeItems(itens);
-        }
-        c->bind(dsquery1, campo.coluna);
-        connect(c, &ui::DataComboBox::changedByUser, this, [this, col = campo.coluna] { regra(col); });
-        controleNovo = c;
-        layout->addWidget(c, 1);
+        escolha(new ui::DataComboBox);
         break;
-    }
+    case TipoCampoConfig::GrupoRadio:
+        escolha(new ui::DataRadioGroup(campo.rotulo));
+        break;
     case TipoCampoConfig::Codigo: {
         if (!campo.rotulo.isEmpty())
             layout->addWidget(new QLabel(campo.rotulo));

@@ -7,52 +7,9 @@
 #include "app/udm.h"
 #include "platform/db/query.h"
 
-#include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
-#include <QRadioButton>
 #include <QTabWidget>
-#include <QVBoxLayout>
-
-// ---- GrupoOpcoes --------------------------------------------------------------
-
-GrupoOpcoes::GrupoOpcoes(const QString& titulo, const QList<QPair<QString, QString>>& opcoes, QWidget* parent)
-    : QGroupBox(titulo, parent), grupo_(new QButtonGroup(this))
-{
-    auto* v = new QVBoxLayout(this);
-    for (const auto& [codigo, texto] : opcoes) {
-        auto* b = new QRadioButton(texto, this);
-        grupo_->addButton(b, static_cast<int>(codigos_.size()));
-        codigos_ << codigo;
-        v->addWidget(b);
-    }
-    connect(grupo_, &QButtonGroup::idClicked, this, [this] { storeUserChange(); });
-}
-
-QString GrupoOpcoes::valor() const
-{
-    const int i = grupo_->checkedId();
-    return i >= 0 ? codigos_.at(i) : QString();
-}
-
-void GrupoOpcoes::load()
-{
-    const db::Field f = field();
-    const int i = f.isValid() && !f.isNull() ? static_cast<int>(codigos_.indexOf(f.asString().trimmed())) : -1;
-    grupo_->setExclusive(false);
-    for (QAbstractButton* b : grupo_->buttons())
-        b->setChecked(false);
-    grupo_->setExclusive(true);
-    if (i >= 0)
-        grupo_->button(i)->setChecked(true);
-}
-
-void GrupoOpcoes::store()
-{
-    if (!hasPendingChange() || !field().isValid() || valor().isEmpty())
-        return;
-    writeText(valor());
-}
 
 // ---- The screen -------------------------------------------------------------------
 
@@ -227,11 +184,11 @@ Tfrmcad_natureza_operacao::Tfrmcad_natureza_operacao(QWidget* parent)
     adicionarCampo(QString(), pc);
 
     rgtipo_operacao_mercadoria =
-        new GrupoOpcoes(QStringLiteral(" Controle das Operações de Mercadorias "),
-                        {{QStringLiteral("1"), QStringLiteral("Não Controla")},
-                         {QStringLiteral("2"), QStringLiteral("Registra a Entrada das Mercadorias")},
-                         {QStringLiteral("3"), QStringLiteral("Registra a Baixa das Mercadorias")}},
-                        this);
+        new ui::DataRadioGroup(QStringLiteral(" Controle das Operações de Mercadorias "), this);
+    rgtipo_operacao_mercadoria->setObjectName(QStringLiteral("rgtipo_operacao_mercadoria"));
+    rgtipo_operacao_mercadoria->setCodeItems({{QStringLiteral("Não Controla"), QStringLiteral("1")},
+                                              {QStringLiteral("Registra a Entrada das Mercadorias"), QStringLiteral("2")},
+                                              {QStringLiteral("Registra a Baixa das Mercadorias"), QStringLiteral("3")}});
     rgtipo_operacao_mercadoria->bind(dsquery, QStringLiteral("TIPO_OPERACAO_MERCADORIA"));
     adicionarCampo(QString(), rgtipo_operacao_mercadoria);
     ckinativo = adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));

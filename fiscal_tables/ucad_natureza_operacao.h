@@ -3,24 +3,7 @@
 // switches behind each CFOP.
 #include "app/cadastro_base.h"
 
-#include <QGroupBox>
-
-class QButtonGroup;
 class QTabWidget;
-
-// Radio buttons storing a code in one column.
-class GrupoOpcoes : public QGroupBox, public ui::DataBinding {
-    Q_OBJECT
-public:
-    GrupoOpcoes(const QString& titulo, const QList<QPair<QString, QString>>& opcoes, QWidget* parent = nullptr);
-    void load() override;
-    void store() override;
-    QString valor() const;
-
-private:
-    QButtonGroup* grupo_;
-    QStringList codigos_;
-};
 
 class Tfrmcad_natureza_operacao : public TfrmCadastroBase {
     Q_OBJECT
@@ -30,7 +13,7 @@ public:
     ui::DataLineEdit* edtdescricao_nota_fiscal = nullptr;
     ui::DataComboBox* cbtipo = nullptr;
     QTabWidget* pc = nullptr;
-    GrupoOpcoes* rgtipo_operacao_mercadoria = nullptr;
+    ui::DataRadioGroup* rgtipo_operacao_mercadoria = nullptr;
     ui::DataLineEdit* edtpercentual_diferimento = nullptr;
     ui::DataCheckBox* ckinativo = nullptr;
     // The switches by column.

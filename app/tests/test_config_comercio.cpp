@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
+#include <QRadioButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -79,12 +80,34 @@ protected:
         c->setChecked(on);
         emit c->clicked(on);
     }
+    // Picks an item of a list or clicks an option of a radio group.
     static void escolher(QWidget* w, int indice)
     {
+        if (auto* g = qobject_cast<ui::DataRadioGroup*>(w)) {
+            ASSERT_NE(g->button(indice), nullptr);
+            g->button(indice)->click();
+            return;
+        }
         auto* c = qobject_cast<ui::DataComboBox*>(w);
         ASSERT_NE(c, nullptr);
         c->setCurrentIndex(indice);
         emit c->activated(indice);
+    }
+    static int indiceDoTexto(QWidget* w, const QString& texto)
+    {
+        if (auto* g = qobject_cast<ui::DataRadioGroup*>(w)) {
+            for (int i = 0; i < g->count(); ++i)
+                if (g->button(i)->text() == texto)
+                    return i;
+            return -1;
+        }
+        return qobject_cast<QComboBox*>(w)->findText(texto);
+    }
+    static QString escolhido(QWidget* w)
+    {
+        if (auto* g = qobject_cast<ui::DataRadioGroup*>(w))
+            return g->currentText();
+        return qobject_cast<QComboBox*>(w)->currentText();
     }
     static void digitar(QWidget* w, const QString& texto)
     {
@@ -125,6 +148,8 @@ TEST(ConfigComercioCampos, EveryLineEditsARealColumnOnceOnADeclaredTab)
         EXPECT_TRUE(abas.contains(c.aba.join(QLatin1Char('|')))) << c.coluna.toStdString();
         if (!c.valores.isEmpty())
             EXPECT_EQ(c.valores.size(), c.itens.size()) << c.coluna.toStdString();
+        if (c.tipo == TipoCampoConfig::Escolha || c.tipo == TipoCampoConfig::GrupoRadio)
+            EXPECT_FALSE(c.itens.isEmpty()) << c.coluna.toStdString();
         EXPECT_EQ(c.tipo == TipoCampoConfig::Codigo, c.cadastro != CadastroConfig::Nenhum) << c.coluna.toStdString();
         if (c.tipo == TipoCampoConfig::Codigo)
             EXPECT_FALSE(CadastroDoCampo(c.cadastro).classeConsulta.isEmpty()) << c.coluna.toStdString();
@@ -180,7 +205,8 @@ TEST_P(ConfigComercio, EveryControlStoresItsColumnAndShowsItAgain)
                 marcar(w, passo == 0);
                 v.armazenado = passo == 0 ? QStringLiteral("2") : QStringLiteral("1");
                 break;
-            case TipoCampoConfig::Escolha: {
+            case TipoCampoConfig::Escolha:
+            case TipoCampoConfig::GrupoRadio: {
                 const int idx = passo == 0 ? int(c.itens.size()) - 1 : (c.itens.first().isEmpty() ? 1 : 0);
                 escolher(w, idx);
                 v.armazenado = c.valores.isEmpty() ? c.itens[idx] : c.valores[idx];
@@ -271,7 +297,8 @@ TEST_P(ConfigComercio, EveryControlStoresItsColumnAndShowsItAgain)
                 EXPECT_EQ(qobject_cast<QCheckBox*>(w)->isChecked(), passo == 0) << c.coluna.toStdString();
                 break;
             case TipoCampoConfig::Escolha:
-                EXPECT_EQ(qobject_cast<QComboBox*>(w)->currentText(), v.mostrado) << c.coluna.toStdString();
+            case TipoCampoConfig::GrupoRadio:
+                EXPECT_EQ(escolhido(w), v.mostrado) << c.coluna.toStdString();
                 break;
             case TipoCampoConfig::Imagem:
                 EXPECT_EQ(qobject_cast<ui::DataImage*>(w)->image().width(), 2 + passo);
@@ -416,7 +443,7 @@ TEST_P(ConfigComercio, RulesBetweenOptions)
                 if (p.acao.typeId() == QMetaType::Bool)
                     marcar(w, p.acao.toBool());
                 else
-                    escolher(w, qobject_cast<QComboBox*>(w)->findText(p.acao.toString()));
+                    escolher(w, indiceDoTexto(w, p.acao.toString()));
             }
             for (const Esperado& e : p.esperado) {
                 const QString alvo = QString::fromUtf8(e.alvo);
@@ -699,4 +726,25 @@ TEST_P(ConfigComercio, OnlyContabilPaymentFormsForDiscountedDuplicates)
     t.SairCodigo(col);
     EXPECT_TRUE(dialogos.shown().empty());
     EXPECT_TRUE(t.query1->field(col).isNull());
+}
+
+TEST_P(ConfigComercio, RadioGroupsShowTheStoredOptionAndKeepAValueOfNoOption)
+{
+    definirLinha(m({{"AMBIENTE_NFE", "Contingência"}, {"TIPO_IMPRESSAO_DANFE", "2"}, {"AMBIENTE_CTE", "Homologação"}}));
+    Tfrmconfig_comercio& t = abrir();
+    auto* nfe = qobject_cast<ui::DataRadioGroup*>(t.controle(QStringLiteral("AMBIENTE_NFE")));
+    auto* danfe = qobject_cast<ui::DataRadioGroup*>(t.controle(QStringLiteral("TIPO_IMPRESSAO_DANFE")));
+    auto* cte = qobject_cast<ui::DataRadioGroup*>(t.controle(QStringLiteral("AMBIENTE_CTE")));
+    ASSERT_TRUE(nfe && danfe && cte);
+    EXPECT_EQ(nfe->title(), QStringLiteral("Ambiente da NF-e"));
+    EXPECT_EQ(nfe->currentIndex(), -1);
+    EXPECT_EQ(danfe->currentText(), QStringLiteral("Paisagem"));
+    EXPECT_EQ(cte->currentText(), QStringLiteral("Homologação"));
+
+    cte->button(0)->click();
+    danfe->button(0)->click();
+    ASSERT_TRUE(t.Gravar());
+    EXPECT_EQ(armazenado(QStringLiteral("AMBIENTE_NFE")).toString(), QStringLiteral("Contingência"));
+    EXPECT_EQ(armazenado(QStringLiteral("AMBIENTE_CTE")).toString(), QStringLiteral("Produção"));
+    EXPECT_EQ(armazenado(QStringLiteral("TIPO_IMPRESSAO_DANFE")).toString(), QStringLiteral("1"));
 }

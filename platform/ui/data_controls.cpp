@@ -3,14 +3,17 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/value_text.h"
 
+#include <QButtonGroup>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QValidator>
+#include <QVBoxLayout>
 
 namespace ui {
 
@@ -302,6 +305,118 @@ void DataComboBox::store()
         writeText(currentIndex() < 0 ? QString() : itemData(currentIndex()).toString());
     else
         writeText(currentText());
+}
+
+// ---- DataRadioGroup --------------------------------------------------------
+
+DataRadioGroup::DataRadioGroup(QWidget* parent) : DataRadioGroup(QString(), parent) {}
+
+DataRadioGroup::DataRadioGroup(const QString& caption, QWidget* parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this))
+{
+    new QVBoxLayout(this);
+    connect(group_, &QButtonGroup::idClicked, this, [this](int index) { clicked(index); });
+}
+
+void DataRadioGroup::setTextItems(const QStringList& texts)
+{
+    QList<QPair<QString, QVariant>> items;
+    for (const QString& t : texts)
+        items.append({t, t});
+    setItems(items, false);
+}
+
+void DataRadioGroup::setCodeItems(const QList<QPair<QString, QVariant>>& items)
+{
+    setItems(items, true);
+}
+
+void DataRadioGroup::setItems(const QList<QPair<QString, QVariant>>& items, bool codes)
+{
+    setFocusProxy(nullptr);
+    for (QRadioButton* b : buttons_) {
+        group_->removeButton(b);
+        delete b;
+    }
+    buttons_.clear();
+    values_.clear();
+    codes_ = codes;
+    for (const auto& [text, value] : items) {
+        auto* b = new QRadioButton(text, this);
+        group_->addButton(b, static_cast<int>(buttons_.size()));
+        buttons_.append(b);
+        values_.append(value.toString());
+        layout()->addWidget(b);
+    }
+    load();
+}
+
+QRadioButton* DataRadioGroup::button(int index) const
+{
+    return index >= 0 && index < count() ? buttons_.at(index) : nullptr;
+}
+
+int DataRadioGroup::currentIndex() const
+{
+    return group_->checkedId();
+}
+
+QString DataRadioGroup::currentText() const
+{
+    const int i = currentIndex();
+    return i < 0 ? QString() : buttons_.at(i)->text();
+}
+
+QString DataRadioGroup::currentValue() const
+{
+    const int i = currentIndex();
+    return i < 0 ? QString() : values_.at(i);
+}
+
+void DataRadioGroup::setCurrentIndex(int index)
+{
+    // An exclusive group keeps one button checked: clearing needs it lifted.
+    group_->setExclusive(false);
+    for (QRadioButton* b : buttons_)
+        b->setChecked(false);
+    group_->setExclusive(true);
+    if (QRadioButton* b = button(index))
+        b->setChecked(true);
+    setFocusProxy(button(index) ? button(index) : button(0));
+}
+
+void DataRadioGroup::clicked(int)
+{
+    try {
+        if (storeUserChange())
+            emit changedByUser();
+    } catch (...) {
+        // The row could not be edited or the value was refused: show what
+        // the field still holds.
+        setPendingChange(false);
+        load();
+        throw;
+    }
+}
+
+void DataRadioGroup::load()
+{
+    const db::Field f = field();
+    int found = -1;
+    if (f.isValid() && !f.isNull()) {
+        const QString stored = f.asString().trimmed();
+        for (int i = 0; i < count() && found < 0; ++i)
+            if (values_.at(i).trimmed() == stored)
+                found = i;
+    }
+    setCurrentIndex(found);
+}
+
+void DataRadioGroup::store()
+{
+    if (!hasPendingChange() || !field().isValid() || currentIndex() < 0)
+        return;
+    writeText(currentValue());
 }
 
 // ---- DataMemo --------------------------------------------------------------

@@ -6,11 +6,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <functional>
 
+class QButtonGroup;
+class QRadioButton;
 class QToolButton;
 class QValidator;
 
@@ -113,6 +116,47 @@ signals:
     void changedByUser();
 
 private:
+    bool codes_ = false;
+};
+
+// Radio buttons under a caption, one per option, storing the chosen option's
+// text, or its code when options carry codes. A stored value that matches no
+// option (NULL included) shows none checked.
+class DataRadioGroup : public QGroupBox, public DataBinding {
+    Q_OBJECT
+public:
+    explicit DataRadioGroup(QWidget* parent = nullptr);
+    explicit DataRadioGroup(const QString& caption, QWidget* parent = nullptr);
+
+    // Options stored by their text.
+    void setTextItems(const QStringList& texts);
+    // Options stored by a code (the text shows, the code is stored).
+    void setCodeItems(const QList<QPair<QString, QVariant>>& items);
+    bool storesCodes() const { return codes_; }
+
+    int count() const { return static_cast<int>(buttons_.size()); }
+    QRadioButton* button(int index) const;
+    // The checked option; -1 when none.
+    int currentIndex() const;
+    QString currentText() const;
+    // What choosing the checked option stores (empty when none is checked).
+    QString currentValue() const;
+    // Checks an option (-1: none) without touching the field.
+    void setCurrentIndex(int index);
+
+    void load() override;
+    void store() override;
+
+signals:
+    void changedByUser();
+
+private:
+    void setItems(const QList<QPair<QString, QVariant>>& items, bool codes);
+    void clicked(int index);
+
+    QButtonGroup* group_;
+    QList<QRadioButton*> buttons_;
+    QStringList values_;
     bool codes_ = false;
 };
 

@@ -2,8 +2,10 @@
 #include "tests/support/scripted_dialogs.h"
 #include "ui_fixture.h"
 
+#include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 using uitest::BoundWindow;
 
@@ -190,6 +192,98 @@ TEST_F(DataControls, ComboStoresTheCodeOrTheText)
     tipo->setCurrentIndex(0);
     emit tipo->activated(0);
     EXPECT_EQ(table.field("TIPO").asString(), "Física");
+}
+
+TEST_F(DataControls, RadioGroupShowsTheStoredOptionAndStoresTheClickedOne)
+{
+    auto* tipo = new ui::DataRadioGroup(" Tipo ", window.get());
+    tipo->setCodeItems({{"Física", "F"}, {"Jurídica", "J"}});
+    tipo->bind(source.get(), "TIPO");
+    int userChanges = 0;
+    QObject::connect(tipo, &ui::DataRadioGroup::changedByUser, [&] { ++userChanges; });
+    EXPECT_EQ(tipo->title(), " Tipo ");
+    ASSERT_EQ(tipo->count(), 2);
+    EXPECT_EQ(tipo->button(1)->text(), "Jurídica");
+
+    EXPECT_EQ(tipo->currentText(), "Jurídica"); // "J"
+    table.next();
+    EXPECT_EQ(tipo->currentText(), "Física"); // "F"
+    EXPECT_FALSE(tipo->button(1)->isChecked());
+    table.next();
+    EXPECT_EQ(tipo->currentIndex(), -1); // NULL: none checked
+    EXPECT_FALSE(tipo->button(0)->isChecked());
+    EXPECT_FALSE(tipo->button(1)->isChecked());
+    EXPECT_EQ(table.state(), db::DatasetState::Browse);
+    EXPECT_EQ(userChanges, 0);
+
+    tipo->button(1)->click();
+    EXPECT_EQ(table.state(), db::DatasetState::Edit);
+    EXPECT_EQ(table.field("TIPO").asString(), "J");
+    EXPECT_EQ(userChanges, 1);
+    tipo->button(0)->click();
+    EXPECT_EQ(table.field("TIPO").asString(), "F");
+    EXPECT_EQ(tipo->currentValue(), "F");
+    table.post();
+    EXPECT_EQ(table.field("TIPO").asString(), "F");
+
+    // Options stored by their text.
+    auto* nome = new ui::DataRadioGroup(window.get());
+    nome->setTextItems({"ANA", "BRUNO"});
+    nome->bind(source.get(), "NOME");
+    EXPECT_EQ(nome->currentIndex(), -1); // "CARLA" is no option
+    nome->button(1)->click();
+    EXPECT_EQ(table.field("NOME").asString(), "BRUNO");
+    table.first();
+    EXPECT_EQ(nome->currentText(), "ANA");
+}
+
+TEST_F(DataControls, RadioGroupWritesNothingWhileARowLoads)
+{
+    table.edit();
+    table.field("TIPO").setString("X"); // a value no option stands for
+    table.post();
+    int ruleRuns = 0;
+    source->setFieldRule("TIPO", [&](db::Field) { ++ruleRuns; });
+    auto* tipo = new ui::DataRadioGroup(window.get());
+    tipo->setCodeItems({{"Física", "F"}, {"Jurídica", "J"}});
+    tipo->bind(source.get(), "TIPO");
+    EXPECT_EQ(tipo->currentIndex(), -1);
+
+    table.next();
+    table.first();
+    table.edit();
+    {
+        ui::LoadingGuard loading(*source);
+        table.field("TIPO").setString("F");
+    }
+    EXPECT_EQ(tipo->currentText(), "Física"); // shown, rule quiet
+    EXPECT_EQ(ruleRuns, 0);
+    table.cancel();
+    EXPECT_EQ(tipo->currentIndex(), -1);
+    table.edit();
+    table.field("NOME").setString("OUTRO");
+    table.post(); // pending changes are handed over before posting: none here
+    EXPECT_EQ(table.field("TIPO").asString(), "X");
+    EXPECT_EQ(ruleRuns, 0);
+
+    tipo->button(0)->click();
+    EXPECT_EQ(ruleRuns, 1);
+    EXPECT_EQ(table.field("TIPO").asString(), "F");
+}
+
+TEST_F(DataControls, RadioGroupRefusedClickShowsWhatTheFieldHolds)
+{
+    table.setValidator("TIPO", [](db::Field f) {
+        if (f.asString() == "F")
+            throw std::runtime_error("refused");
+    });
+    auto* tipo = new ui::DataRadioGroup(window.get());
+    tipo->setCodeItems({{"Física", "F"}, {"Jurídica", "J"}});
+    tipo->bind(source.get(), "TIPO");
+    EXPECT_THROW(tipo->button(0)->click(), std::runtime_error);
+    EXPECT_EQ(table.field("TIPO").asString(), "J");
+    EXPECT_EQ(tipo->currentText(), "Jurídica");
+    EXPECT_FALSE(tipo->hasPendingChange());
 }
 
 TEST_F(DataControls, LoadingARowFiresNoRuleAndLeavesBrowseStateButTypingEdits)

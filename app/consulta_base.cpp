@@ -347,10 +347,7 @@ void TfrmConsultaBase::montar()
         caixasOrdem << caixa;
         opcoes->addWidget(caixa);
         if (d.ordens[i].tecla)
-            keys().addAction({d.ordens[i].tecla, Qt::NoModifier, [this, i] {
-                                  caixasOrdem[i]->setChecked(true);
-                                  ordemClicada(i);
-                              }});
+            keys().addAction({d.ordens[i].tecla, Qt::NoModifier, [this, i] { teclaOrdem(i); }});
     }
     if (d.temInativo) {
         ckInativos = new QCheckBox(d.caixaInativos, this);
@@ -490,10 +487,32 @@ void TfrmConsultaBase::listar()
         QTableView* g;
         ~Volta() { g->setUpdatesEnabled(true); }
     } volta{grade};
+    if (!janela_->declaracao().caixaOrdemImediata)
+        ordemDasCaixas();
     TextoPesquisa = janela_->listar(TextoPesquisa);
     if (janela_->declaracao().chaveTexto)
         TextoPesquisa.clear();
     mostrarLinhaAtual();
+}
+
+void TfrmConsultaBase::teclaOrdem(int indice)
+{
+    const OrdemConsulta& o = janela_->declaracao().ordens.at(indice);
+    if (o.teclaLimpaInativos && ckInativos) {
+        ckInativos->setChecked(false);
+        janela_->definirListarInativos(false);
+    }
+    caixasOrdem[indice]->setChecked(o.teclaAlterna ? !caixasOrdem[indice]->isChecked() : true);
+    ordemClicada(indice);
+}
+
+void TfrmConsultaBase::ordemDasCaixas()
+{
+    int ordem = -1;
+    for (int i = 0; i < caixasOrdem.size() && ordem < 0; ++i)
+        if (caixasOrdem[i]->isChecked())
+            ordem = i;
+    janela_->definirOrdem(ordem);
 }
 
 void TfrmConsultaBase::ordemClicada(int indice)
@@ -502,6 +521,10 @@ void TfrmConsultaBase::ordemClicada(int indice)
     for (int i = 0; i < caixasOrdem.size(); ++i)
         if (i != indice)
             caixasOrdem[i]->setChecked(false);
+    if (!janela_->declaracao().caixaOrdemImediata) {
+        grade->setFocus();
+        return;
+    }
     janela_->definirOrdem(marcada ? indice : -1);
     TextoPesquisa.clear();
     listar();
@@ -527,6 +550,8 @@ void TfrmConsultaBase::selecionarOrdem(int ordem)
 
 void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
 {
+    if (!janela_->declaracao().caixaOrdemImediata)
+        ordemDasCaixas();
     const int ordem = janela_->ordem();
     if (ordem >= 0 && janela_->ordens().at(ordem).ignoraLetras && !tecla.isDigit())
         return;
@@ -537,6 +562,8 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
         if (caixasOrdem[0]->isChecked() != nome) {
             caixasOrdem[0]->setChecked(nome);
             ordemClicada(0);
+            if (!janela_->declaracao().caixaOrdemImediata)
+                ordemDasCaixas();
         }
     }
     // The prompt's field is upper case: the key that opened it is too, or a

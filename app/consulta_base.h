@@ -39,6 +39,8 @@ struct OrdemConsulta {
     QString modo = QStringLiteral("n"); // mode of the value prompt; "d": a date order
     bool ignoraLetras = false; // a letter typed in this order opens no prompt
     QString rotulo;   // label of the value prompt; empty: the title of the order's column
+    bool teclaAlterna = false;       // the key toggles the box (false: ticks it)
+    bool teclaLimpaInativos = false; // the key also clears the inactive box
 };
 
 // Conditions of a lookup's own: program text with :names, and the values
@@ -89,6 +91,9 @@ struct DeclaracaoConsulta {
     // A read-only memo under the grid showing this field of the current row.
     QString campoDetalhe;
     QString rotuloDetalhe;
+    // False: ticking or clearing an order box only focuses the grid; the
+    // order changes at the next typed search or listing.
+    bool caixaOrdemImediata = true;
 };
 
 // The rows of one window, read in place by the grid.
@@ -206,6 +211,9 @@ protected:
 private:
     void montar();
     void mostrarLinhaAtual();
+    // The order the boxes show, put in force.
+    void ordemDasCaixas();
+    void teclaOrdem(int indice);
     // Slides the window past its last (descer) or first row.
     void deslizar(bool descer);
 

@@ -23,6 +23,8 @@
 
 namespace {
 
+enum Coluna { ColTela = 0, ColNomeTela = 1, ColNomeExibicao = 2, ColFavorito = 3 };
+
 const QString Sim = QStringLiteral("Sim");
 const QString Nao = QStringLiteral("Não");
 
@@ -39,7 +41,7 @@ public:
     void setCurrentRow(int row) override
     {
         if (dataSet()->isEditing() && row != currentRow())
-            tela_.GravarFavorito();
+            tela_.SairLinha();
         RecordSetRowSource::setCurrentRow(row);
     }
 
@@ -131,13 +133,29 @@ Tfrmcad_favorito_tela::Tfrmcad_favorito_tela(QWidget* parent)
     dbfavorito->setObjectName(QStringLiteral("dbfavorito"));
     dbfavorito->setMinimumSize(640, 300);
     modelo = new ui::DataTableModel(new FonteFavoritos(*qrfavorito, *this), this);
+    ui::ColumnSpec colTela{QStringLiteral("TELA"), QStringLiteral("Tela"), 60};
+    colTela.buttonClick = [this](int) { PesquisarTelaFavorito(); };
+    ui::ColumnSpec colFavorito{QStringLiteral("FAVORITO"), QStringLiteral("Favorito"), 60, Qt::AlignCenter};
+    colFavorito.pickList = {Nao, Sim};
+    colFavorito.bold = true;
     modelo->setColumns({
-        {QStringLiteral("TELA"), QStringLiteral("Tela"), 60},
+        colTela,
         {QStringLiteral("NOME_TELA"), QStringLiteral("Nome da Tela no Sistema"), 280, {}, {}, {}, {}, true},
         {QStringLiteral("NOME_EXIBICAO"), QStringLiteral("Nome de Exibição nos Favoritos"), 200},
-        {QStringLiteral("FAVORITO"), QStringLiteral("Favorito"), 60, Qt::AlignCenter},
+        colFavorito,
     });
     modelo->setEditable(true);
+    modelo->setupView(dbfavorito);
+    dbfavorito->setSelectionBehavior(QAbstractItemView::SelectItems);
+    dbfavorito->horizontalHeader()->setStretchLastSection(true);
+    connect(dbfavorito->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &Tfrmcad_favorito_tela::colunaMudou);
+    qrfavorito->addObserver([this](db::RecordSet& r, db::RecordSet::Event e, int) {
+        if (e == db::RecordSet::Event::StateChanged && r.state() == db::DatasetState::Insert)
+            linhaTocada_ = false; // the defaults of a new row do not count
+        else if (e == db::RecordSet::Event::FieldChanged && r.state() == db::DatasetState::Insert)
+            linhaTocada_ = true;
+    });
     btnLimpar = new QPushButton(QStringLiteral("Limpar"), this);
     btnLimpar->setObjectName(QStringLiteral("btnLimpar"));
     btnLimpar->setAutoDefault(false);
@@ -156,11 +174,23 @@ Tfrmcad_favorito_tela::Tfrmcad_favorito_tela(QWidget* parent)
     dbfavorito->installEventFilter(this);
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar, Qt::Key_F5, true});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    // The grid's own keys, also while a cell is being edited.
+    const auto naGrade = [this](int tecla, Qt::KeyboardModifiers mods, std::function<void()> acao) {
+        keys().addAction({tecla, mods, std::move(acao), false, dbfavorito});
+    };
+    naGrade(Qt::Key_F4, Qt::NoModifier, [this] { PesquisarTelaFavorito(); });
+    naGrade(Qt::Key_Delete, Qt::ControlModifier, [this] { ExcluirFavorito(); });
+    naGrade(Qt::Key_Return, Qt::NoModifier, [this] { TeclaEnterGrade(); });
+    naGrade(Qt::Key_Enter, Qt::NoModifier, [this] { TeclaEnterGrade(); });
+    naGrade(Qt::Key_Down, Qt::NoModifier, [this] { TeclaBaixoGrade(); });
     DeclararTeclasAjudaHistorico(*this);
+    conexaoFoco_ = connect(qApp, &QApplication::focusChanged, this, &Tfrmcad_favorito_tela::focoMudou);
 }
 
 Tfrmcad_favorito_tela::~Tfrmcad_favorito_tela()
 {
+    // Widgets going away move the focus: nothing of this screen may run then.
+    disconnect(conexaoFoco_);
     if (qrfavorito && qrfavorito->isEditing())
         qrfavorito->cancel();
 }
@@ -168,8 +198,6 @@ Tfrmcad_favorito_tela::~Tfrmcad_favorito_tela()
 void Tfrmcad_favorito_tela::screenShown()
 {
     btnLimparClick();
-    modelo->setupView(dbfavorito);
-    dbfavorito->horizontalHeader()->setStretchLastSection(true);
 }
 
 void Tfrmcad_favorito_tela::screenClosing()
@@ -192,7 +220,7 @@ void Tfrmcad_favorito_tela::btnLimparClick()
 
 void Tfrmcad_favorito_tela::NovoFavorito()
 {
-    if (qrfavorito->isEditing() && !GravarFavorito())
+    if (qrfavorito->isEditing() && !SairLinha())
         return;
     qrfavorito->append();
 }
@@ -262,8 +290,80 @@ bool Tfrmcad_favorito_tela::GravarFavorito()
     return false;
 }
 
+bool Tfrmcad_favorito_tela::SairLinha()
+{
+    if (qrfavorito->state() == db::DatasetState::Insert && !linhaTocada_) {
+        qrfavorito->cancel();
+        return true;
+    }
+    return GravarFavorito();
+}
+
+void Tfrmcad_favorito_tela::irPara(int linha, int coluna)
+{
+    dbfavorito->setCurrentIndex(modelo->index(linha, coluna));
+}
+
+void Tfrmcad_favorito_tela::colunaMudou(const QModelIndex& atual, const QModelIndex& anterior)
+{
+    // The screen's description is not typed: the cursor passes over it.
+    if (atual.isValid() && atual.column() == ColNomeTela)
+        irPara(atual.row(), anterior.isValid() && anterior.column() > ColNomeTela ? ColTela : ColNomeExibicao);
+}
+
+void Tfrmcad_favorito_tela::TeclaEnterGrade()
+{
+    ui::closeCellEditor(dbfavorito, true);
+    const QModelIndex atual = dbfavorito->currentIndex();
+    if (!atual.isValid())
+        return;
+    if (atual.column() < ColFavorito) {
+        irPara(atual.row(), atual.column() == ColTela ? ColNomeExibicao : atual.column() + 1);
+        return;
+    }
+    if (qrfavorito->field("TELA").isNull()) {
+        btnSair->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    TeclaBaixoGrade();
+}
+
+void Tfrmcad_favorito_tela::TeclaBaixoGrade()
+{
+    ui::closeCellEditor(dbfavorito, true);
+    const int linha = modelo->currentRow();
+    if (linha + 1 < modelo->rowCount()) {
+        irPara(linha + 1, ColTela);
+        return;
+    }
+    // Past the last row: a new one, unless the new row is still untouched.
+    if (!(qrfavorito->state() == db::DatasetState::Insert && !linhaTocada_))
+        NovoFavorito();
+    irPara(modelo->currentRow(), ColTela);
+}
+
+void Tfrmcad_favorito_tela::focoMudou(QWidget*, QWidget* agora)
+{
+    // A dialog over the screen (lookup, question) neither enters nor leaves the grid.
+    if (!agora || agora->window() != this || !qrfavorito->isActive())
+        return;
+    const bool naGrade = agora == dbfavorito || dbfavorito->isAncestorOf(agora);
+    if (naGrade == naGrade_)
+        return;
+    naGrade_ = naGrade;
+    if (naGrade) {
+        if (!qrfavorito->isEditing())
+            NovoFavorito();
+        irPara(modelo->currentRow(), ColTela);
+    } else if (qrfavorito->isEditing()) {
+        SairLinha();
+    }
+}
+
 void Tfrmcad_favorito_tela::PesquisarTelaFavorito()
 {
+    // What is typed in the cell gives way to the chosen screen.
+    ui::closeCellEditor(dbfavorito, false);
     PedidoPesquisa pedido;
     pedido.modo = QStringLiteral("n");
     pedido.indiceNome = QStringLiteral("IDXDESCRICAO_TELA");
@@ -295,37 +395,13 @@ void Tfrmcad_favorito_tela::ExcluirFavorito()
 
 bool Tfrmcad_favorito_tela::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == dbfavorito) {
-        switch (evento->type()) {
-        case QEvent::FocusIn:
-            if (!qrfavorito->isEditing()) {
-                NovoFavorito();
-                dbfavorito->setCurrentIndex(modelo->index(qMax(0, qrfavorito->recNo() - 1), 0));
-            }
-            break;
-        case QEvent::FocusOut:
-            if (qrfavorito->isEditing() && !dbfavorito->isAncestorOf(QApplication::focusWidget())) {
-                // An untouched new row is dropped when the grid is left.
-                if (qrfavorito->state() == db::DatasetState::Insert && qrfavorito->field("TELA").isNull())
-                    qrfavorito->cancel();
-                else
-                    GravarFavorito();
-            }
-            break;
-        case QEvent::KeyPress: {
-            auto* tecla = static_cast<QKeyEvent*>(evento);
-            if (tecla->key() == Qt::Key_F4) {
-                PesquisarTelaFavorito();
-                return true;
-            }
-            if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::ControlModifier) {
-                ExcluirFavorito();
-                return true;
-            }
-            break;
-        }
-        default:
-            break;
+    if (objeto == dbfavorito && evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        // Left from the display name goes back to the screen code.
+        if (tecla->key() == Qt::Key_Left && tecla->modifiers() == Qt::NoModifier
+            && dbfavorito->currentIndex().column() == ColNomeExibicao) {
+            irPara(dbfavorito->currentIndex().row(), ColTela);
+            return true;
         }
     }
     return ui::Screen::eventFilter(objeto, evento);

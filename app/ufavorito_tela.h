@@ -51,6 +51,13 @@ public:
     void ExcluirFavorito();
     // Fills the row's screen, its description and the label from a screen code.
     void DefinirTela(int tela);
+    // Leaving the row: an untouched new row is dropped, any other edit stored.
+    bool SairLinha();
+    // Enter in the grid: the next column; from "Favorito" the next row, or
+    // "Sair" when the row has no screen.
+    void TeclaEnterGrade();
+    // Down in the grid: the first column of the next row, a new row past the last.
+    void TeclaBaixoGrade();
 
 protected:
     void screenShown() override;
@@ -60,4 +67,11 @@ protected:
 private:
     void validarAntesGravar();
     void aposGravar();
+    void focoMudou(QWidget* antes, QWidget* agora);
+    void colunaMudou(const QModelIndex& atual, const QModelIndex& anterior);
+    void irPara(int linha, int coluna);
+
+    QMetaObject::Connection conexaoFoco_;
+    bool naGrade_ = false;
+    bool linhaTocada_ = false; // the row being appended got a value after its defaults
 };

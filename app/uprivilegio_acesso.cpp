@@ -204,6 +204,8 @@ Tfrmcad_privilegio_acesso::Tfrmcad_privilegio_acesso(QWidget* parent)
     setTabOrder(edtusuario, cbmodulo);
     setTabOrder(cbmodulo, clblista);
     setTabOrder(clblista, cbselecionar);
+    // Up and Down go from control to control here too, the list of screens included.
+    keys().letArrowsLeave(clblista);
     connect(cbmodulo, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int i) { cbcodigo_modulo->setCurrentIndex(i); });
     connect(cbselecionar, &QCheckBox::clicked, this, &Tfrmcad_privilegio_acesso::cbselecionarClick);

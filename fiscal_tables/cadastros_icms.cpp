@@ -2,6 +2,7 @@
 
 #include "app/formularios.h"
 #include "app/mensagens.h"
+#include "app/protocolo_pesquisa.h"
 #include "fiscal_tables/ucad_aliquota_estado.h"
 #include "fiscal_tables/ucad_cest.h"
 #include "fiscal_tables/ucad_classificacao_fiscal.h"
@@ -35,8 +36,115 @@ void GradeDetalhe::definirColunas(const QList<ui::ColumnSpec>& colunas)
         modelo = new ui::DataTableModel(dados, this);
         modelo->setEditable(true);
     }
+    colunas_ = colunas;
     modelo->setColumns(colunas);
     modelo->setupView(this);
+}
+
+ui::DataItemDelegate* GradeDetalhe::delegado() const
+{
+    return qobject_cast<ui::DataItemDelegate*>(itemDelegate());
+}
+
+int GradeDetalhe::coluna(const QString& campo) const
+{
+    if (!modelo)
+        return -1;
+    for (int i = 0; i < modelo->columnCount(); ++i)
+        if (modelo->column(i).field.compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void GradeDetalhe::colunaCodigo(const QString& campo, std::function<QString()> pesquisa,
+                                std::function<QString()> cadastro)
+{
+    ui::DataItemDelegate* d = delegado();
+    if (!d)
+        return;
+    if (pesquisa) {
+        d->setCellKey(campo, Qt::Key_F4, [pesquisa](int) { return pesquisa(); });
+        // The ellipsis of the cell does what F4 does.
+        const int c = coluna(campo);
+        if (c >= 0) {
+            colunas_[c].buttonClick = [this, campo, pesquisa](int linha) {
+                const QString codigo = pesquisa();
+                const int col = coluna(campo);
+                if (!codigo.isEmpty() && col >= 0 && linha >= 0 && linha < modelo->rowCount())
+                    modelo->setData(modelo->index(linha, col), codigo, Qt::EditRole);
+            };
+            modelo->setColumns(colunas_);
+        }
+    }
+    if (cadastro)
+        d->setCellKey(campo, Qt::Key_F3, [cadastro](int) { return cadastro(); });
+}
+
+void GradeDetalhe::colunaDecimal(const QString& campo)
+{
+    if (ui::DataItemDelegate* d = delegado())
+        d->setDecimalComma(campo);
+}
+
+void GradeDetalhe::definirTeclas(ui::KeyFilter& teclas)
+{
+    // The filter compares without the keypad flag: one action per key.
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        teclas.addAction({tecla, Qt::NoModifier, [this] { teclaEnter(); }, false, this});
+    teclas.addAction({Qt::Key_Up, Qt::NoModifier, [this] { teclaAcima(); }, false, this});
+}
+
+void GradeDetalhe::terminarEdicao()
+{
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void GradeDetalhe::teclaEnter()
+{
+    const QModelIndex atual = currentIndex();
+    if (!modelo || !atual.isValid())
+        return;
+    terminarEdicao();
+    const QString campo = modelo->column(atual.column()).field;
+    if (destinoSaida && !colunaSaida.isEmpty() && campo.compare(colunaSaida, Qt::CaseInsensitive) == 0 && saiNoEnter &&
+        saiNoEnter()) {
+        destinoSaida->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    int proxima = atual.column() + 1;
+    while (proxima < modelo->columnCount() && colunasPuladas.contains(modelo->column(proxima).field, Qt::CaseInsensitive))
+        ++proxima;
+    if (proxima < modelo->columnCount()) {
+        setCurrentIndex(modelo->index(atual.row(), proxima));
+        return;
+    }
+    // Past the last column: the next row, or a new one after the last.
+    if (atual.row() + 1 < modelo->rowCount()) {
+        setCurrentIndex(modelo->index(atual.row() + 1, 0));
+        return;
+    }
+    if (dados.isEditing())
+        dados.post();
+    novaLinha();
+    if (modelo->rowCount() > 0)
+        setCurrentIndex(modelo->index(modelo->rowCount() - 1, 0));
+}
+
+void GradeDetalhe::teclaAcima()
+{
+    const QModelIndex atual = currentIndex();
+    if (modelo && atual.isValid() && atual.row() == 0 && destinoSubida && !colunaSubida.isEmpty() &&
+        modelo->column(atual.column()).field.compare(colunaSubida, Qt::CaseInsensitive) == 0) {
+        terminarEdicao();
+        destinoSubida->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
+    // Anywhere else Up is the grid's own move (an open editor hands its text over).
+    QKeyEvent acima(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QTableView::keyPressEvent(&acima);
 }
 
 void GradeDetalhe::confirmar()
@@ -139,6 +247,22 @@ bool GravarAntesDaGrade(TfrmCadastroBase& tela)
     if (gravou)
         tela.ModoCadastro = 0;
     return gravou;
+}
+
+QString PesquisarCodigoGrade(const QString& tituloTela, const QString& classe, const QString& indiceNome,
+                             int tamanhoMaximo)
+{
+    PedidoPesquisa pedido;
+    pedido.indiceNome = indiceNome;
+    pedido.modo = QStringLiteral("n");
+    RespostaPesquisa resposta;
+    {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    IndicePesquisaNome.clear();
+    const QString codigo = resposta.texto.trimmed();
+    return codigo.size() <= tamanhoMaximo ? codigo : QString();
 }
 
 bool PositivoInformado(const db::Field& campo)

@@ -4,8 +4,10 @@
 #include "app/cadastro_base.h"
 #include "platform/db/editable_dataset.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/key_filter.h"
 #include "platform/ui/table_model.h"
 
+#include <QPointer>
 #include <QTableView>
 #include <functional>
 
@@ -40,6 +42,27 @@ public:
     // An empty row to type in, unless one is being typed already.
     void novaLinha();
 
+    // The grid's keys on its screen. Enter ends the typing in the cell and
+    // moves to the next column (past colunasPuladas; after the last one, the
+    // next row or a new one); in colunaSaida, while saiNoEnter holds for the
+    // current row, it leaves the grid for destinoSaida instead. Up on the first
+    // row in colunaSubida leaves for destinoSubida.
+    void definirTeclas(ui::KeyFilter& teclas);
+    QStringList colunasPuladas;
+    QString colunaSaida;
+    std::function<bool()> saiNoEnter;
+    QPointer<QWidget> destinoSaida;
+    QString colunaSubida;
+    QPointer<QWidget> destinoSubida;
+    // A code column: F4 (and its ellipsis button) runs pesquisa, F3 runs
+    // cadastro; a code they answer goes into the cell as if typed. Set after
+    // definirColunas.
+    void colunaCodigo(const QString& campo, std::function<QString()> pesquisa,
+                      std::function<QString()> cadastro = {});
+    // Typing "." in the column gives ",".
+    void colunaDecimal(const QString& campo);
+    ui::DataItemDelegate* delegado() const;
+
 protected:
     void focusInEvent(QFocusEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
@@ -47,6 +70,12 @@ protected:
 
 private:
     void confirmar();
+    void teclaEnter();
+    void teclaAcima();
+    // Hands the open editor's text to the row and closes the editor.
+    void terminarEdicao();
+    int coluna(const QString& campo) const;
+    QList<ui::ColumnSpec> colunas_;
     db::Transaction& tr_;
     bool entrando_ = false;
 };
@@ -54,6 +83,13 @@ private:
 // Saves the screen's row before its detail rows are typed (they refer to it);
 // the row stays on the screen. False when it was not saved (told why).
 bool GravarAntesDaGrade(TfrmCadastroBase& tela);
+
+// A grid's code lookup opened from a screen with that caption: the text code
+// chosen ("n" mode, the name index given), trimmed; empty when nothing was
+// chosen or the answer is longer than tamanhoMaximo. The screen names itself
+// again afterwards.
+QString PesquisarCodigoGrade(const QString& tituloTela, const QString& classe, const QString& indiceNome,
+                             int tamanhoMaximo);
 
 // A number field holding a value above 0 (NULL counts as 0).
 bool PositivoInformado(const db::Field& campo);

@@ -133,7 +133,7 @@ DeclaracaoConsulta DeclaracaoDescricaoLonga(const QString& titulo, const QString
     d.colunas = {{QStringLiteral("CADASTRO"), tituloCodigo, 80},
                  {QStringLiteral("DESCRICAO_VARCHAR"), tituloDescricao, 520}};
     d.ordens = {{QStringLiteral("DESCRICAO_ORDEM"), QStringLiteral("Consultar pela Descrição ( F2 )"), Qt::Key_F2,
-                 QStringLiteral("n"), false, tituloDescricao}};
+                 QStringLiteral("n"), false, tituloDescricao, true, true}};
     d.temInativo = true;
     d.caixaInativos = QStringLiteral("Listar os Inativos ( F7 )");
     d.teclaInativos = Qt::Key_F7;

@@ -1,5 +1,6 @@
 #include "fiscal_tables/ucad_classificacao_fiscal.h"
 
+#include "app/formularios.h"
 #include "app/globais.h"
 #include "app/mensagens.h"
 #include "platform/db/query.h"
@@ -7,6 +8,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -153,6 +155,22 @@ Tfrmcad_classificacao_fiscal::Tfrmcad_classificacao_fiscal(QWidget* parent)
         {QStringLiteral("PERCENTUAL_CARGA_TRIB_MEDIA"), QStringLiteral("% Carga Trib.Média"), 110, {},
          QStringLiteral(",0.00"), QStringLiteral("0.00")},
     });
+    // The state is typed or chosen (F4, ellipsis); F3 registers a state's rates.
+    dbimpostos->colunaCodigo(
+        QStringLiteral("ESTADO"), [this] { return pesquisarEstado(); },
+        [this] {
+            abrirCadastroEstado();
+            return QString();
+        });
+    dbimpostos->colunaDecimal(QStringLiteral("MVA"));
+    dbimpostos->colunaDecimal(QStringLiteral("ICMS_ST"));
+    dbimpostos->colunasPuladas = {QStringLiteral("NOME_ESTADO")};
+    // Enter in the MVA of a row without a state is the way out after the last row.
+    dbimpostos->colunaSaida = QStringLiteral("MVA");
+    dbimpostos->saiNoEnter = [this] {
+        return dbimpostos->dados.field(QStringLiteral("ESTADO")).asString().trimmed().isEmpty();
+    };
+    dbimpostos->colunaSubida = QStringLiteral("ESTADO");
     auto* titulo = new QLabel(QStringLiteral("Aliquotas do ICMS e do MVA da Substituição Tributaria por Estado"), this);
     adicionarCampo(QString(), titulo);
     adicionarCampo(QString(), dbimpostos);
@@ -160,7 +178,23 @@ Tfrmcad_classificacao_fiscal::Tfrmcad_classificacao_fiscal(QWidget* parent)
     adicionarMarcador(QStringLiteral("Convênio 52/91"), QStringLiteral("CONVENIO_52_91"));
     ckinativo = adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
     montar();
+    dbimpostos->destinoSaida = btnGravar;
+    dbimpostos->destinoSubida = edtdescricao;
+    dbimpostos->definirTeclas(keys());
     reabrirImpostos();
+}
+
+QString Tfrmcad_classificacao_fiscal::pesquisarEstado()
+{
+    // Only a state code counts; the cell then reads it as if typed.
+    return PesquisarCodigoGrade(windowTitle(), QStringLiteral("Tfrmcons_aliquota_estado"),
+                                QStringLiteral("IDXNOME_ESTADO"), 2);
+}
+
+void Tfrmcad_classificacao_fiscal::abrirCadastroEstado()
+{
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    AbrirFormulario(QStringLiteral("Tfrmcad_aliquota_estado"), nullptr, true);
 }
 
 std::optional<QString> Tfrmcad_classificacao_fiscal::nomeEstado(const QString& estado)

@@ -17,6 +17,10 @@ public:
 
     // The grid's first step: the NCM row is saved so that tax rows refer to it.
     bool entrarGrade();
+    // The grid's "Estado" column: F4 answers the state chosen in the
+    // lookup (empty: none), F3 opens the state rates' registration.
+    QString pesquisarEstado();
+    void abrirCadastroEstado();
 
 protected:
     void valoresPadrao(db::RecordSet& r) override;

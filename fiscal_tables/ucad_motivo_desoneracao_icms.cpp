@@ -79,9 +79,19 @@ Tfrmcad_motivo_desoneracao_icms::Tfrmcad_motivo_desoneracao_icms(QWidget* parent
         {QStringLiteral("DESCRICAO_TRIBUTO_ICMS"), QStringLiteral("Descrição do Tributo de ICMS"), 320, {}, {}, {},
          {}, true},
     });
+    dbtributo->colunaCodigo(QStringLiteral("TRIBUTO_ICMS"), [this] { return pesquisarTributo(); });
+    // Enter on a row without a code leaves the grid for "Inativo".
+    dbtributo->colunaSaida = QStringLiteral("TRIBUTO_ICMS");
+    dbtributo->saiNoEnter = [this] {
+        return dbtributo->dados.field(QStringLiteral("TRIBUTO_ICMS")).asString().trimmed().isEmpty();
+    };
+    dbtributo->colunaSubida = QStringLiteral("TRIBUTO_ICMS");
     adicionarCampo(QString(), dbtributo);
     ckinativo = adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
     montar();
+    dbtributo->destinoSaida = ckinativo;
+    dbtributo->destinoSubida = edtdescricao;
+    dbtributo->definirTeclas(keys());
     reabrirTributos();
 }
 
@@ -93,6 +103,13 @@ void Tfrmcad_motivo_desoneracao_icms::reabrirTributos()
         q.setInt(QStringLiteral("EMPRESA"), novo ? 0 : EmpresaAtual);
         q.setInt(QStringLiteral("CADASTRO"), motivo);
     });
+}
+
+QString Tfrmcad_motivo_desoneracao_icms::pesquisarTributo()
+{
+    // The cell reads the code as if typed: unknown codes empty the row's code.
+    return PesquisarCodigoGrade(windowTitle(), QStringLiteral("Tfrmcons_tributo"),
+                                QStringLiteral("IDXDESCRICAO_TRIBUTO"), 10);
 }
 
 void Tfrmcad_motivo_desoneracao_icms::valoresPadrao(db::RecordSet& r)

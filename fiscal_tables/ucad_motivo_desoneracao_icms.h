@@ -14,6 +14,9 @@ public:
 
     // The grid's first step: the reason is saved so that its rows refer to it.
     bool entrarGrade();
+    // The grid's "Tributo" column (F4, ellipsis): the ICMS code chosen in
+    // the lookup, empty when none.
+    QString pesquisarTributo();
 
 protected:
     void valoresPadrao(db::RecordSet& r) override;

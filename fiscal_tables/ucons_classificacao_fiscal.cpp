@@ -12,7 +12,7 @@ DeclaracaoConsulta Tfrmcons_classificacao_fiscal::declaracao()
     d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("NCM"), 90},
                  {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição da Classificação Fiscal"), 520}};
     d.ordens = {{QStringLiteral("DESCRICAO"), QStringLiteral("Consultar pela Descrição ( F2 )"), Qt::Key_F2,
-                 QStringLiteral("n")}};
+                 QStringLiteral("n"), false, {}, true, true}};
     d.temInativo = true;
     d.caixaInativos = QStringLiteral("Listar os Inativos ( F7 )");
     d.teclaInativos = Qt::Key_F7;

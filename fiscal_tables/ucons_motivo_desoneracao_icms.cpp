@@ -35,7 +35,7 @@ DeclaracaoConsulta Tfrmcons_motivo_desoneracao_icms::declaracao()
                                                      QStringLiteral("MOTIVO_DESONERACAO_ICMS"),
                                                      QStringLiteral("Descrição do Motivo de Desoneração do ICMS"));
     d.ordens = {{QStringLiteral("DESCRICAO"), QStringLiteral("Ordenar pela Descrição  ( F2 ) "), Qt::Key_F2,
-                 QStringLiteral("n")}};
+                 QStringLiteral("n"), false, {}, true}};
     d.caixaInativos = QStringLiteral("Listar os Inativos ( F7 )");
     d.teclaInativos = Qt::Key_F7;
     d.condicoes = porTributo;

@@ -12,7 +12,9 @@ DeclaracaoConsulta Tfrmcons_observacao_lancamento_fiscal::declaracao()
     const QString titulo = QStringLiteral("Descrição da Observação do Lançamento Fiscal");
     d.colunas = {ColunaCadastro(), {QStringLiteral("DESCRICAO"), titulo, 520}};
     d.ordens = {{QStringLiteral("DESCRICAO"), QStringLiteral("Pesquisar pela Descrição ( F2 )"), Qt::Key_F2,
-                 QStringLiteral("n")}};
+                 QStringLiteral("n"), false, {}, true}};
+    // The box picks the order of the next search; the rows stay as they are.
+    d.caixaOrdemImediata = false;
     d.camposExtras = {QStringLiteral("DETALHAMENTO")};
     d.campoDetalhe = QStringLiteral("DETALHAMENTO");
     d.rotuloDetalhe = titulo;

@@ -1,7 +1,18 @@
 #include "app/ufavorito_tela.h"
 #include "modulo_teste.h"
 #include "platform/db/editable_dataset.h"
+#include "platform/ui/table_model.h"
+#include "app/formularios.h"
+#include "app/protocolo_pesquisa.h"
 #include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using testsupport::ScriptedDialogs;
 
@@ -179,6 +190,178 @@ TEST_P(Favoritos, DeleteAsksFirst)
     EXPECT_TRUE(armazenados().isEmpty());
 }
 
+// Stands in for the screen lookup: chooses the screen the test asks for.
+class ConsultaTelaTeste : public QDialog {
+public:
+    static inline int escolher = 0;
+    static inline QString indiceRecebido;
+    static inline QVariant filtroRecebido;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        indiceRecebido = IndicePesquisaNome;
+        filtroRecebido = FiltroPesquisa.condicoes.isEmpty() ? QVariant() : FiltroPesquisa.condicoes.first().valor;
+        CodigoSelecionado = escolher;
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+// The screen shown and active: the grid's keys as a user presses them.
+class FavoritosGrade : public Favoritos {
+protected:
+    void SetUp() override
+    {
+        Favoritos::SetUp();
+        RegistrarFormulario(QStringLiteral("Tfrmcons_tela_sistema"), [] { return new ConsultaTelaTeste; });
+        tela->show();
+        QApplication::setActiveWindow(tela.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+        grade = tela->dbfavorito;
+        grade->setFocus();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        RegistrarFormulario(QStringLiteral("Tfrmcons_tela_sistema"), nullptr);
+        ReiniciarProtocoloPesquisa();
+        Favoritos::TearDown();
+    }
+    void tecla(int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); }
+    // Typed where the focus is, as the first key opens the cell editor.
+    void digitar(const QString& texto)
+    {
+        for (QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    int coluna() const { return grade->currentIndex().column(); }
+    // A modal lookup leaves no window active on the offscreen platform.
+    void ativar()
+    {
+        QApplication::setActiveWindow(tela.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+    }
+    bool linhaNova() const { return tela->qrfavorito->state() == db::DatasetState::Insert; }
+
+    QTableView* grade = nullptr;
+};
+
+TEST_P(FavoritosGrade, EnteringAddsARowAndLeavingUntouchedDropsIt)
+{
+    ASSERT_TRUE(linhaNova()) << "entering the grid appends";
+    EXPECT_EQ(coluna(), 0);
+    EXPECT_EQ(grade->model()->rowCount(), 1);
+    tela->btnLimpar->setFocus();
+    EXPECT_FALSE(linhaNova());
+    EXPECT_EQ(grade->model()->rowCount(), 0);
+    grade->setFocus();
+    ASSERT_TRUE(linhaNova());
+
+    // Typed, then left: stored, not dropped.
+    digitar(QString::number(telaPedidos));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(tela->qrfavorito->field("NOME_TELA").asString(), QStringLiteral("PEDIDOS DE VENDA"));
+    tela->btnLimpar->setFocus();
+    EXPECT_EQ(armazenados(), QStringList{QStringLiteral("%1:Pedidos de venda:Sim").arg(telaPedidos)});
+}
+
+TEST_P(FavoritosGrade, EnterWalksTheColumnsSkippingTheDescription)
+{
+    digitar(QString::number(telaClientes));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(coluna(), 2) << "the description column is passed over";
+    tecla(Qt::Key_Left);
+    EXPECT_EQ(coluna(), 0) << "Left from the display name";
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(coluna(), 3);
+    // From "Favorito" of a row with a screen: stored, and a new row.
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(armazenados(), QStringList{QStringLiteral("%1:Cadastro de clientes e fo:Sim").arg(telaClientes)});
+    ASSERT_TRUE(linhaNova());
+    EXPECT_EQ(grade->currentIndex().row(), 1);
+    EXPECT_EQ(coluna(), 0);
+    // From "Favorito" of a row without a screen: out to "Sair", the row dropped.
+    for (int i = 0; i < 3; ++i)
+        tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), tela->btnSair);
+    EXPECT_FALSE(linhaNova());
+    EXPECT_EQ(tela->qrfavorito->recordCount(), 1);
+
+    // Entered from either side, the description column gives way.
+    grade->setFocus();
+    grade->setCurrentIndex(grade->model()->index(0, 0));
+    grade->setCurrentIndex(grade->model()->index(0, 1));
+    EXPECT_EQ(coluna(), 2);
+    grade->setCurrentIndex(grade->model()->index(0, 1));
+    EXPECT_EQ(coluna(), 0);
+}
+
+TEST_P(FavoritosGrade, DownGoesToTheFirstColumnAndAddsPastTheLastRow)
+{
+    tela->btnLimpar->setFocus();
+    novo(telaClientes);
+    ASSERT_TRUE(tela->GravarFavorito());
+    novo(telaPedidos);
+    ASSERT_TRUE(tela->GravarFavorito());
+    grade->setFocus();
+    ASSERT_TRUE(linhaNova());
+    grade->setCurrentIndex(grade->model()->index(0, 2));
+    EXPECT_FALSE(linhaNova()) << "the untouched row went when the cursor left it";
+    EXPECT_EQ(grade->model()->rowCount(), 2);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(grade->currentIndex().row(), 1);
+    EXPECT_EQ(coluna(), 0);
+    tecla(Qt::Key_Down);
+    ASSERT_TRUE(linhaNova());
+    EXPECT_EQ(grade->currentIndex().row(), 2);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(grade->model()->rowCount(), 3) << "no second untouched row";
+}
+
+TEST_P(FavoritosGrade, FavoritoPickListAndTelaEllipsis)
+{
+    // The ellipsis runs the lookup of the screens the user may open; the
+    // dialog it opens does not count as leaving the grid.
+    grade->edit(grade->currentIndex());
+    QWidget* editor = grade->indexWidget(grade->currentIndex());
+    ASSERT_NE(editor, nullptr);
+    auto* botao = editor->findChild<QToolButton*>(QStringLiteral("ellipsis"));
+    ASSERT_NE(botao, nullptr);
+    ConsultaTelaTeste::escolher = telaPedidos;
+    botao->click();
+    EXPECT_EQ(ConsultaTelaTeste::indiceRecebido, QStringLiteral("IDXDESCRICAO_TELA"));
+    EXPECT_EQ(ConsultaTelaTeste::filtroRecebido, QVariant(QStringLiteral("2")));
+    EXPECT_TRUE(IndicePesquisaNome.isEmpty());
+    ASSERT_TRUE(linhaNova());
+    EXPECT_EQ(tela->qrfavorito->field("TELA").asInt(), telaPedidos);
+    EXPECT_EQ(tela->qrfavorito->field("NOME_EXIBICAO").asString(), QStringLiteral("Pedidos de venda"));
+
+    // F4 does the same from the grid.
+    ConsultaTelaTeste::escolher = telaClientes;
+    ativar();
+    grade->setFocus();
+    tecla(Qt::Key_F4);
+    ativar();
+    EXPECT_EQ(tela->qrfavorito->field("TELA").asInt(), telaClientes);
+
+    grade->setCurrentIndex(grade->model()->index(0, 3));
+    grade->edit(grade->currentIndex());
+    auto* lista = qobject_cast<QComboBox*>(grade->indexWidget(grade->currentIndex()));
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->itemText(0), QStringLiteral("Não"));
+    EXPECT_EQ(lista->itemText(1), QStringLiteral("Sim"));
+    EXPECT_EQ(lista->currentText(), QStringLiteral("Sim"));
+    lista->setCurrentIndex(0);
+    ui::closeCellEditor(grade, true);
+    EXPECT_EQ(tela->qrfavorito->field("FAVORITO").asString(), QStringLiteral("Não"));
+    ASSERT_TRUE(tela->GravarFavorito());
+    EXPECT_EQ(armazenados(), QStringList{QStringLiteral("%1:Cadastro de clientes e fo:Não").arg(telaClientes)});
+}
+
 KELMARIS_ON_BOTH_ENGINES(Favoritos);
+KELMARIS_ON_BOTH_ENGINES(FavoritosGrade);
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 #include <QTimer>
 
 using testsupport::ScriptedDialogs;
@@ -415,6 +416,26 @@ TEST_P(Privilegios, ScreenClosesWhenTheUserMayNotOpenIt)
     QApplication::processEvents();
     EXPECT_FALSE(t.isVisible());
     EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Privilégio de Acesso não Cadastrado")));
+}
+
+TEST_P(Privilegios, UpAndDownInTheListOfScreensMoveBetweenControls)
+{
+    ScriptedDialogs dialogos;
+    auto t = abrirTela();
+    QApplication::setActiveWindow(t.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    listar(*t, 2, moduloA);
+    ASSERT_EQ(t->clblista->count(), 3);
+    t->clblista->setFocus();
+    t->clblista->setCurrentRow(0);
+    ASSERT_EQ(QApplication::focusWidget(), t->clblista);
+    QTest::keyClick(t->clblista, Qt::Key_Down);
+    EXPECT_EQ(t->focusWidget(), t->cbselecionar);
+    EXPECT_EQ(t->clblista->currentRow(), 0) << "the key was consumed";
+    t->clblista->setFocus();
+    QTest::keyClick(t->clblista, Qt::Key_Up);
+    EXPECT_EQ(t->focusWidget(), t->cbmodulo);
+    EXPECT_EQ(t->clblista->currentRow(), 0);
 }
 
 KELMARIS_ON_BOTH_ENGINES(Privilegios);

@@ -3,6 +3,7 @@
 // the relief reasons with their situation codes.
 #include "app/globais.h"
 #include "app/formularios.h"
+#include "app/protocolo_pesquisa.h"
 #include "app/tests/modulo_teste.h"
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/ucad_aliquota_estado.h"
@@ -15,9 +16,12 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPushButton>
 #include <QKeyEvent>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using testsupport::ScriptedDialogs;
@@ -53,6 +57,46 @@ bool postar(db::RecordSet& r)
     } catch (const ui::SilentAbort&) {
         return false;
     }
+}
+
+// A lookup or registration screen standing in for the real one: records
+// what the protocol handed over and answers the code in TextoPesquisa.
+class TelaFalsa : public QDialog {
+public:
+    static inline QString resposta;
+    static inline QStringList abertas;
+    static inline QString indiceRecebido, modoRecebido;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        abertas << objectName();
+        indiceRecebido = IndicePesquisaNome;
+        modoRecebido = ModoPesquisa;
+        TituloTelaAtiva = QStringLiteral("outra tela");
+        TextoPesquisa = resposta;
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+void falsa(const char* classe)
+{
+    RegistrarFormulario(QString::fromLatin1(classe), [] { return new TelaFalsa; });
+}
+
+// The screen active with the focus in the widget, as the user leaves it.
+void focar(QWidget& tela, QWidget* campo)
+{
+    QApplication::setActiveWindow(&tela);
+    campo->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+}
+
+// A key pressed where the screen's focus is.
+void tecla(QWidget& tela, Qt::Key k)
+{
+    QTest::keyClick(tela.focusWidget() ? tela.focusWidget() : &tela, k);
 }
 
 } // namespace
@@ -534,6 +578,152 @@ TEST_P(CadastrosIcms, ReliefReasonKeepsItsSituationCodes)
               QStringList{"0"});
     EXPECT_EQ(linhas("SELECT COUNT(*) FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C", {{"C", codigo}}),
               QStringList{"0"});
+}
+
+TEST_P(CadastrosIcms, NcmTaxGridKeys)
+{
+    const QString ncm = QStringLiteral("%1.02.02").arg(EmpresaAtual);
+    estado(EmpresaAtual, "SP");
+    falsa("Tfrmcons_aliquota_estado");
+    falsa("Tfrmcad_aliquota_estado");
+    TelaFalsa::abertas.clear();
+
+    ScriptedDialogs d;
+    Tfrmcad_classificacao_fiscal t;
+    t.show();
+    irParaCodigo(t, ncm);
+    digitar(t.edtdescricao, "porcas");
+    auto* g = t.dbimpostos;
+    focar(t, g); // stores the NCM and offers an empty row in "Estado"
+    ASSERT_EQ(g->currentIndex().column(), 0);
+    auto& dados = g->dados;
+    auto celula = [&] { return g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString(); };
+
+    // Up on the first row goes back to the description.
+    tecla(t, Qt::Key_Up);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.edtdescricao));
+    focar(t, g);
+    g->setCurrentIndex(g->model()->index(0, 0));
+
+    // F4 in "Estado": the state chosen, read as if typed; only codes of at
+    // most two characters count, unknown states are emptied.
+    struct Escolha {
+        const char* resposta;
+        const char* estado;
+        const char* nome;
+    };
+    const Escolha escolhas[] = {{"sp", "SP", "ESTADO SP"}, {"SPX", "SP", "ESTADO SP"}, {"", "SP", "ESTADO SP"},
+                                {"XX", "", ""}, {" sp ", "SP", "ESTADO SP"}};
+    for (const Escolha& e : escolhas) {
+        SCOPED_TRACE(e.resposta);
+        TelaFalsa::resposta = QString::fromLatin1(e.resposta);
+        tecla(t, Qt::Key_F4);
+        EXPECT_EQ(dados.field("ESTADO").asString(), e.estado);
+        EXPECT_EQ(dados.field("NOME_ESTADO").asString(), e.nome);
+    }
+    EXPECT_EQ(TelaFalsa::indiceRecebido, "IDXNOME_ESTADO");
+    EXPECT_EQ(TelaFalsa::modoRecebido, "n");
+    EXPECT_EQ(TituloTelaAtiva, t.windowTitle()); // the screen names itself again
+
+    // F3 there opens the state rates' registration, the cell unchanged.
+    TelaFalsa::abertas.clear();
+    tecla(t, Qt::Key_F3);
+    EXPECT_EQ(TelaFalsa::abertas, QStringList{"frmcad_aliquota_estado"});
+    EXPECT_EQ(dados.field("ESTADO").asString(), "SP");
+    EXPECT_EQ(TituloTelaAtiva, t.windowTitle());
+
+    // Enter passes over the state's name to "MVA"; "." typed there is ","
+    // and the value is read as one and a half.
+    tecla(t, Qt::Key_Return);
+    EXPECT_EQ(celula(), "MVA");
+    for (const char* campo : {"MVA", "ICMS ST"}) {
+        SCOPED_TRACE(campo);
+        ASSERT_EQ(celula(), campo);
+        g->edit(g->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(g->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        QTest::keyClicks(editor, "17.5");
+        EXPECT_EQ(editor->text(), "17,5");
+        tecla(t, Qt::Key_Return);
+    }
+    EXPECT_DOUBLE_EQ(dados.field("MVA").asDouble(), 17.5);
+    EXPECT_DOUBLE_EQ(dados.field("ICMS_ST").asDouble(), 17.5);
+    EXPECT_EQ(celula(), "% Red.ST");
+    // Past the last column: the row is posted and a new one offered.
+    tecla(t, Qt::Key_Return);
+    tecla(t, Qt::Key_Return);
+    EXPECT_EQ(linhas("SELECT ESTADO, CAST(MVA * 10 AS INTEGER), CAST(ICMS_ST * 10 AS INTEGER) "
+                     "FROM IMPOSTOS_CLASSIFICACAO_FISCAL WHERE EMPRESA = :E AND CLASSIFICACAO_FISCAL = :N",
+                     {{"E", EmpresaAtual}, {"N", ncm}}),
+              QStringList{"SP|175|175"});
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    EXPECT_EQ(celula(), "Estado");
+
+    // Enter on the row without a state: "MVA" is the way out to "&Gravar";
+    // Up on a row other than the first stays in the grid.
+    tecla(t, Qt::Key_Return);
+    EXPECT_EQ(celula(), "MVA");
+    tecla(t, Qt::Key_Return);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.btnGravar));
+    focar(t, g);
+    g->setCurrentIndex(g->model()->index(1, 0));
+    tecla(t, Qt::Key_Up);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(g));
+    EXPECT_EQ(g->currentIndex().row(), 0);
+
+    RegistrarFormulario("Tfrmcons_aliquota_estado", nullptr);
+}
+
+TEST_P(CadastrosIcms, ReliefReasonGridKeys)
+{
+    executar("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '040', 'CST 040')",
+             {{"E", EmpresaAtual}});
+    falsa("Tfrmcons_tributo");
+    ScriptedDialogs d;
+    Tfrmcad_motivo_desoneracao_icms t;
+    t.show();
+    digitar(t.edtdescricao, "teste de teclas");
+    auto* g = t.dbtributo;
+    focar(t, g);
+    auto& dados = g->dados;
+
+    // F4 in "Tributo": a code of the company is taken, any other empties the cell.
+    const std::pair<const char*, const char*> escolhas[] = {{"040", "CST 040"}, {"077", ""}, {"040", "CST 040"}};
+    for (const auto& [resposta, descricao] : escolhas) {
+        SCOPED_TRACE(resposta);
+        TelaFalsa::resposta = QString::fromLatin1(resposta);
+        tecla(t, Qt::Key_F4);
+        EXPECT_EQ(dados.field("DESCRICAO_TRIBUTO_ICMS").asString(), descricao);
+    }
+    EXPECT_EQ(dados.field("TRIBUTO_ICMS").asInt(), 40);
+    EXPECT_EQ(TelaFalsa::indiceRecebido, "IDXDESCRICAO_TRIBUTO");
+    EXPECT_TRUE(IndicePesquisaNome.isEmpty());
+
+    // Enter with a code goes on to the next column; past it a new row, where
+    // Enter without a code leaves for "Inativo".
+    tecla(t, Qt::Key_Return);
+    EXPECT_EQ(g->currentIndex().column(), 1);
+    tecla(t, Qt::Key_Return);
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    tecla(t, Qt::Key_Return);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.ckinativo));
+    EXPECT_EQ(linhas("SELECT TRIBUTO_ICMS FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C",
+                     {{"C", t.edtCadastro->text().toInt()}}),
+              QStringList{"40"});
+
+    // Up on the first row of "Tributo" goes back to the description.
+    focar(t, g);
+    g->setCurrentIndex(g->model()->index(0, 0));
+    tecla(t, Qt::Key_Up);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.edtdescricao));
+    RegistrarFormulario("Tfrmcons_tributo", nullptr);
+
+    // The reasons are shared by every company: this one goes.
+    t.dbtributo->cancelar();
+    const int motivo = t.edtCadastro->text().toInt();
+    executar("DELETE FROM IT_MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C", {{"C", motivo}});
+    executar("DELETE FROM MOTIVO_DESONERACAO_ICMS WHERE CADASTRO = :C", {{"C", motivo}});
 }
 
 KELMARIS_ON_BOTH_ENGINES(CadastrosIcms);

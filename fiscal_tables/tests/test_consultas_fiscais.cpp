@@ -5,6 +5,7 @@
 #include "fiscal_tables/ucons_beneficio_fiscal.h"
 #include "fiscal_tables/ucons_cenq.h"
 #include "fiscal_tables/ucons_cest.h"
+#include "fiscal_tables/ucons_classificacao_fiscal.h"
 #include "fiscal_tables/ucons_indicador_forma_pagamento.h"
 #include "fiscal_tables/ucons_indicador_tipo_pagamento.h"
 #include "fiscal_tables/ucons_legislacao.h"
@@ -15,6 +16,8 @@
 #include "platform/db/query.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -273,6 +276,64 @@ TEST_P(ConsultasFiscaisTest, ObservationIsOneLineInTheGridAndWholeInTheMemo)
         EXPECT_EQ(t.meDetalhe->toPlainText(), "PRIMEIRA LINHA\nSEGUNDA LINHA\nTERCEIRA");
         t.btnVoltar->click();
         EXPECT_EQ(CodigoSelecionado, 1);
+    });
+}
+
+// F2 in the description-box lookups: toggles the box, clears "Listar os
+// Inativos" and lists again in the order it gives.
+template <typename Tela>
+void f2AlternaELimpaInativos()
+{
+    pesquisar<Tela>({}, [](Tela& t) {
+        QApplication::setActiveWindow(&t);
+        t.grade->setFocus();
+        ASSERT_TRUE(t.caixasOrdem[0]->isChecked());
+        ASSERT_NE(t.ckInativos, nullptr);
+        const bool esperadas[] = {false, true, false};
+        for (const bool marcada : esperadas) {
+            SCOPED_TRACE(marcada);
+            t.ckInativos->click();
+            ASSERT_TRUE(t.janela().listarInativos());
+            QTest::keyClick(t.focusWidget(), Qt::Key_F2);
+            EXPECT_EQ(t.caixasOrdem[0]->isChecked(), marcada);
+            EXPECT_EQ(t.janela().ordem(), marcada ? 0 : -1);
+            EXPECT_FALSE(t.ckInativos->isChecked());
+            EXPECT_FALSE(t.janela().listarInativos());
+            EXPECT_TRUE(t.janela().ultimoSql().contains("INATIVO <> '2'")); // listed again without them
+        }
+    });
+}
+
+TEST_P(ConsultasFiscaisTest, F2TogglesTheDescriptionBoxAndClearsTheInactives)
+{
+    f2AlternaELimpaInativos<Tfrmcons_cenq>();
+    f2AlternaELimpaInativos<Tfrmcons_classificacao_fiscal>();
+    f2AlternaELimpaInativos<Tfrmcons_cest>();
+    f2AlternaELimpaInativos<Tfrmcons_beneficio_fiscal>();
+}
+
+TEST_P(ConsultasFiscaisTest, ObservationBoxWaitsForTheNextListing)
+{
+    for (const auto& [codigo, texto] : {std::pair{1, "ZEBRA"}, std::pair{2, "ABELHA"}, std::pair{3, "MACACO"}})
+        executar("INSERT INTO OBSERVACAO_LANCAMENTO_FISCAL (EMPRESA, CADASTRO, DESCRICAO, INATIVO) "
+                 "VALUES (:E, :C, :D, '1')",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", QString::fromLatin1(texto)}});
+    pesquisar<Tfrmcons_observacao_lancamento_fiscal>({}, [](auto& t) {
+        QApplication::setActiveWindow(&t);
+        t.grade->setFocus();
+        ASSERT_EQ(codigos(t), (Codigos{2, 3, 1}));
+        // The box changed by mouse or F2: the rows stay in their order.
+        t.caixasOrdem[0]->click();
+        EXPECT_FALSE(t.caixasOrdem[0]->isChecked());
+        EXPECT_EQ(codigos(t), (Codigos{2, 3, 1}));
+        QTest::keyClick(t.focusWidget(), Qt::Key_F2);
+        EXPECT_TRUE(t.caixasOrdem[0]->isChecked());
+        QTest::keyClick(t.focusWidget(), Qt::Key_F2);
+        EXPECT_FALSE(t.caixasOrdem[0]->isChecked());
+        EXPECT_EQ(codigos(t), (Codigos{2, 3, 1}));
+        // The next load (the inactive box) lists in the box's order.
+        QTest::keyClick(t.focusWidget(), Qt::Key_F12);
+        EXPECT_EQ(codigos(t), (Codigos{1, 2, 3}));
     });
 }
 

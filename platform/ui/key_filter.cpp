@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
 namespace ui {
 
@@ -167,7 +168,9 @@ bool KeyFilter::keyPress(QWidget* focus, int key, Qt::KeyboardModifiers modifier
     if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt)
         enterCount_ = 0;
     if ((key == Qt::Key_Down || key == Qt::Key_Up) && mods == Qt::NoModifier && arrows_) {
-        if (isMemo(focus) || isInGrid(focus))
+        const bool leaves = std::any_of(arrowsLeave_.begin(), arrowsLeave_.end(),
+                                        [focus](const QPointer<QWidget>& v) { return v && isInside(focus, v); });
+        if (isMemo(focus) || (isInGrid(focus) && !leaves))
             return false;
         moveFocus(key == Qt::Key_Down);
         return true;

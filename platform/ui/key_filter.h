@@ -32,6 +32,10 @@ public:
     void setArrowsMoveFocus(bool on) { arrows_ = on; }
     void setEscapeCloses(bool on) { escape_ = on; }
 
+    // A list or grid in which Up and Down still move between fields, as
+    // everywhere else, instead of between its rows.
+    void letArrowsLeave(QWidget* view) { arrowsLeave_.emplace_back(view); }
+
     void addAction(KeyAction action);
     void removeActions(int key);
 
@@ -47,6 +51,7 @@ private:
 
     QPointer<QWidget> window_;
     std::vector<KeyAction> actions_;
+    std::vector<QPointer<QWidget>> arrowsLeave_;
     bool enterAsTab_ = true, arrows_ = true, escape_ = true;
     int enterCount_ = 0;
 };

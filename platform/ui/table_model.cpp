@@ -3,9 +3,16 @@
 #include "platform/ui/value_text.h"
 
 #include <QBrush>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFont>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QTableView>
+#include <QToolButton>
 
 namespace ui {
 
@@ -219,6 +226,13 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue(spec.alignment);
         return QVariant::fromValue((kind == ValueKind::Integer || kind == ValueKind::Number ? Qt::AlignRight : Qt::AlignLeft)
                                    | Qt::AlignVCenter);
+    case Qt::FontRole:
+        if (spec.bold) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
     case Qt::ForegroundRole:
         if (foreground_) {
             const QColor c = foreground_(index.row());
@@ -297,33 +311,169 @@ void DataTableModel::setupView(QTableView* view)
 
 // ---- DataItemDelegate ------------------------------------------------------
 
+namespace {
+
+// The text part of any of the delegate's editors.
+QLineEdit* textOf(QWidget* editor)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(editor))
+        return e;
+    if (auto* c = qobject_cast<QComboBox*>(editor))
+        return c->lineEdit();
+    return editor ? editor->findChild<QLineEdit*>() : nullptr;
+}
+
+} // namespace
+
 QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    auto* editor = new QLineEdit(parent);
-    if (const auto* model = qobject_cast<const DataTableModel*>(index.model())) {
-        const ColumnSpec& spec = model->column(index.column());
-        const EditMask mask(spec.mask);
+    const auto* model = qobject_cast<const DataTableModel*>(index.model());
+    const ColumnSpec* spec = model ? &model->column(index.column()) : nullptr;
+    if (spec && !spec->pickList.isEmpty()) {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(spec->pickList);
+        combo->lineEdit()->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
+        return combo;
+    }
+    QWidget* editor = nullptr;
+    QLineEdit* line = nullptr;
+    if (spec && spec->buttonClick) {
+        editor = new QWidget(parent);
+        editor->setAutoFillBackground(true);
+        auto* layout = new QHBoxLayout(editor);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        line = new QLineEdit(editor);
+        line->setFrame(false);
+        auto* button = new QToolButton(editor);
+        button->setObjectName(QStringLiteral("ellipsis"));
+        button->setText(QStringLiteral("..."));
+        button->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(line, 1);
+        layout->addWidget(button);
+        editor->setFocusProxy(line);
+        // What was typed is dropped: the button's action fills the row itself.
+        const QPersistentModelIndex cell(index);
+        const auto click = spec->buttonClick;
+        auto* self = const_cast<DataItemDelegate*>(this); // createEditor is const; the signal is not
+        connect(button, &QToolButton::clicked, self, [self, editor, cell, click] {
+            emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (cell.isValid())
+                click(cell.row());
+        });
+    } else {
+        line = new QLineEdit(parent);
+        editor = line;
+    }
+    if (spec) {
+        const EditMask mask(spec->mask);
         if (!mask.isEmpty())
-            editor->setInputMask(mask.qtInputMask());
-        editor->setValidator(makeCaseValidator(spec.charCase, editor));
-        editor->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
+            line->setInputMask(mask.qtInputMask());
+        line->setValidator(makeCaseValidator(spec->charCase, line));
+        line->setAlignment(index.data(Qt::TextAlignmentRole).value<Qt::Alignment>());
     }
     return editor;
 }
 
 void DataItemDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
-    if (auto* e = qobject_cast<QLineEdit*>(editor))
-        e->setText(index.data(Qt::EditRole).toString());
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        c->setCurrentIndex(c->findText(text));
+        c->setEditText(text);
+        return;
+    }
+    if (QLineEdit* e = textOf(editor))
+        e->setText(text);
 }
 
 void DataItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    if (auto* e = qobject_cast<QLineEdit*>(editor)) {
+    if (auto* c = qobject_cast<QComboBox*>(editor)) {
+        if (c->currentText() != index.data(Qt::EditRole).toString())
+            model->setData(index, c->currentText(), Qt::EditRole);
+        return;
+    }
+    if (QLineEdit* e = textOf(editor)) {
         if (!e->isModified())
             return;
         model->setData(index, e->inputMask().isEmpty() ? e->text() : e->displayText(), Qt::EditRole);
     }
+}
+
+void closeCellEditor(QAbstractItemView* view, bool commit)
+{
+    QWidget* editor = view->indexWidget(view->currentIndex());
+    QAbstractItemDelegate* delegate = view->itemDelegate();
+    if (!editor || !delegate)
+        return;
+    if (commit)
+        emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+// ---- DataItemDelegate: column options ----------------------------------------
+
+void DataItemDelegate::setDecimalComma(const QString& field)
+{
+    decimalCommaFields_ << field;
+}
+
+void DataItemDelegate::setCellKey(const QString& field, int key, CellKeyAction action)
+{
+    cellKeys_.push_back({field, key, std::move(action)});
+    // The view's own keys too, for a cell that is not being edited.
+    if (!watchingView_)
+        if (auto* view = qobject_cast<QAbstractItemView*>(parent())) {
+            view->installEventFilter(this);
+            watchingView_ = true;
+        }
+}
+
+QString DataItemDelegate::fieldOf(const QModelIndex& index) const
+{
+    const auto* model = qobject_cast<const DataTableModel*>(index.model());
+    if (!model || !index.isValid() || index.column() >= model->columnCount())
+        return {};
+    return model->column(index.column()).field;
+}
+
+bool DataItemDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(parent());
+    const bool onView = view && object == view;
+    if (view && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex index = view->currentIndex();
+        const QString field = fieldOf(index);
+        if (!field.isEmpty()) {
+            if (!onView && key->text() == QLatin1String(".") &&
+                decimalCommaFields_.contains(field, Qt::CaseInsensitive)) {
+                QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), QStringLiteral(","),
+                                key->isAutoRepeat(), static_cast<quint16>(key->count()));
+                QCoreApplication::sendEvent(object, &comma);
+                return true;
+            }
+            if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+                for (const CellKey& c : cellKeys_) {
+                    if (c.key != key->key() || c.field.compare(field, Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (!onView)
+                        emit closeEditor(qobject_cast<QWidget*>(object), QAbstractItemDelegate::NoHint);
+                    const QPersistentModelIndex cell(index);
+                    const CellKeyAction action = c.action;
+                    const QString code = action(cell.row());
+                    if (!code.isEmpty() && cell.isValid())
+                        view->model()->setData(cell, code, Qt::EditRole);
+                    return true;
+                }
+        }
+    }
+    if (onView)
+        return false; // the view's other keys are its own
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 } // namespace ui

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemView;
 class QTableView;
 
 namespace ui {
@@ -84,6 +85,12 @@ struct ColumnSpec {
     QString mask;                   // edit mask of text columns
     bool readOnly = false;
     CharCase charCase = CharCase::Normal;
+    // The cell editor offers these values (the typed text still goes
+    // through the field's text setter).
+    QStringList pickList;
+    bool bold = false;
+    // The cell editor carries an ellipsis button that runs this on the row.
+    std::function<void(int row)> buttonClick;
 };
 
 class DataTableModel : public QAbstractTableModel {
@@ -145,7 +152,8 @@ private:
     RowColor foreground_, background_;
 };
 
-// Cell editor of editable grids: the column's mask, case and formats.
+// Cell editor of editable grids: the column's mask, case and formats, its
+// pick list or its ellipsis button.
 class DataItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -153,6 +161,33 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+    // Options a grid declares for its columns, by field name.
+    // A "." typed in the column's editor becomes "," (the decimal separator).
+    void setDecimalComma(const QString& field);
+    // The key (no modifier) in the column, on its cell or in its open editor,
+    // runs the action on the row; a code it answers goes into the cell as if
+    // typed (an empty answer changes nothing). What was being typed is dropped.
+    using CellKeyAction = std::function<QString(int row)>;
+    void setCellKey(const QString& field, int key, CellKeyAction action);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    struct CellKey {
+        QString field;
+        int key = 0;
+        CellKeyAction action;
+    };
+    QString fieldOf(const QModelIndex& index) const;
+    std::vector<CellKey> cellKeys_;
+    QStringList decimalCommaFields_;
+    bool watchingView_ = false;
 };
+
+// Closes the open cell editor of the view, handing its text over first when
+// commit is set; nothing when no cell is being edited.
+void closeCellEditor(QAbstractItemView* view, bool commit);
 
 } // namespace ui

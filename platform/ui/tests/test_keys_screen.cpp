@@ -3,6 +3,7 @@
 #include "platform/ui/table_model.h"
 #include "ui_fixture.h"
 
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -101,6 +102,31 @@ TEST_F(Keys, UpAndDownMoveBetweenFieldsButNotInMemosOrGrids)
     EXPECT_EQ(screen->focusWidget(), screen->grid);
     EXPECT_EQ(screen->grid->currentIndex().row(), 1);
     EXPECT_EQ(table.recNo(), 2); // the grid moved the dataset
+}
+
+TEST_F(Keys, AListMayLetUpAndDownMoveBetweenFields)
+{
+    auto* inside = new QListWidget(screen.get());
+    auto* leaving = new QListWidget(screen.get());
+    for (QListWidget* l : {inside, leaving}) {
+        l->addItems({"um", "dois"});
+        l->setCurrentRow(0);
+        screen->layout()->addWidget(l);
+        l->show();
+    }
+    screen->keys().letArrowsLeave(leaving);
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_Down);
+    EXPECT_EQ(screen->focusWidget(), inside);
+    EXPECT_EQ(inside->currentRow(), 1);
+    leaving->setFocus();
+    QTest::keyClick(leaving, Qt::Key_Up);
+    EXPECT_EQ(screen->focusWidget(), inside);
+    EXPECT_EQ(leaving->currentRow(), 0);
+    leaving->setFocus();
+    QTest::keyClick(leaving, Qt::Key_Down);
+    EXPECT_NE(screen->focusWidget(), leaving);
+    EXPECT_EQ(leaving->currentRow(), 0);
 }
 
 TEST_F(Keys, EscClosesTheScreen)

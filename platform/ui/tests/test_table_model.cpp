@@ -3,7 +3,11 @@
 #include "ui_fixture.h"
 
 #include <QBrush>
+#include <QComboBox>
+#include <QFont>
+#include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 
 namespace {
 
@@ -122,6 +126,63 @@ TEST_F(TableModel, EditableGridWritesThroughTheFieldsTextSetter)
     dialogs.answerOk();
     EXPECT_THROW(model.setData(model.index(1, 3), "32/01/2024"), ui::SilentAbort);
     EXPECT_EQ(dialogs.lastText(), "'32/01/2024' não é uma data válida.");
+}
+
+TEST_F(TableModel, ColumnsDeclareAPickListOrAnEllipsisButton)
+{
+    int clickedRow = -1;
+    ui::DataTableModel model(table);
+    QList<ui::ColumnSpec> cols = columns();
+    cols[1].pickList = {"ANA", "BRUNO"};
+    cols[1].bold = true;
+    cols[0].buttonClick = [&](int row) { clickedRow = row; };
+    model.setColumns(cols);
+    model.setEditable(true);
+    QTableView view;
+    model.setupView(&view);
+    view.show();
+    view.setFocus();
+    EXPECT_TRUE(model.index(0, 1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(model.index(0, 2).data(Qt::FontRole).isValid());
+
+    // Pick list: the values offered, a chosen or typed one handed to the field.
+    view.setCurrentIndex(model.index(1, 1));
+    view.edit(view.currentIndex());
+    auto* combo = qobject_cast<QComboBox*>(view.indexWidget(view.currentIndex()));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentText(), "BRUNO");
+    combo->setCurrentIndex(0);
+    ui::closeCellEditor(&view, true);
+    EXPECT_EQ(view.indexWidget(view.currentIndex()), nullptr);
+    EXPECT_EQ(table.field("NOME").asString(), "ANA");
+    view.edit(view.currentIndex());
+    qobject_cast<QComboBox*>(view.indexWidget(view.currentIndex()))->setEditText("OUTRO");
+    ui::closeCellEditor(&view, false); // dropped
+    EXPECT_EQ(table.field("NOME").asString(), "ANA");
+    table.cancel();
+
+    // Ellipsis: the typed text is dropped and the column's action runs on the row.
+    view.setCurrentIndex(model.index(2, 0));
+    view.edit(view.currentIndex());
+    QWidget* editor = view.indexWidget(view.currentIndex());
+    ASSERT_NE(editor, nullptr);
+    auto* line = editor->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), "3");
+    line->setText("99");
+    line->setModified(true);
+    editor->findChild<QToolButton*>("ellipsis")->click();
+    EXPECT_EQ(clickedRow, 2);
+    EXPECT_EQ(view.indexWidget(view.currentIndex()), nullptr);
+    EXPECT_EQ(table.field("CODIGO").asInt(), 3);
+    // Its text part edits as any cell.
+    view.edit(view.currentIndex());
+    line = view.indexWidget(view.currentIndex())->findChild<QLineEdit*>();
+    line->setText("30");
+    line->setModified(true);
+    ui::closeCellEditor(&view, true);
+    EXPECT_EQ(table.field("CODIGO").asInt(), 30);
 }
 
 TEST_F(TableModel, RowBeingAppendedShowsAsLastRow)

@@ -1,4 +1,5 @@
 #include "app/ufavorito_tela.h"
+#include "app/tests/consulta_roteirizada.h"
 #include "modulo_teste.h"
 #include "platform/db/editable_dataset.h"
 #include "platform/ui/table_model.h"
@@ -190,23 +191,6 @@ TEST_P(Favoritos, DeleteAsksFirst)
     EXPECT_TRUE(armazenados().isEmpty());
 }
 
-// Stands in for the screen lookup: chooses the screen the test asks for.
-class ConsultaTelaTeste : public QDialog {
-public:
-    static inline int escolher = 0;
-    static inline QString indiceRecebido;
-    static inline QVariant filtroRecebido;
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        indiceRecebido = IndicePesquisaNome;
-        filtroRecebido = FiltroPesquisa.condicoes.isEmpty() ? QVariant() : FiltroPesquisa.condicoes.first().valor;
-        CodigoSelecionado = escolher;
-        QTimer::singleShot(0, this, &QDialog::accept);
-    }
-};
 
 // The screen shown and active: the grid's keys as a user presses them.
 class FavoritosGrade : public Favoritos {
@@ -214,7 +198,7 @@ protected:
     void SetUp() override
     {
         Favoritos::SetUp();
-        RegistrarFormulario(QStringLiteral("Tfrmcons_tela_sistema"), [] { return new ConsultaTelaTeste; });
+        RegistrarFormulario(QStringLiteral("Tfrmcons_tela_sistema"), [] { return new ConsultaRoteirizada; });
         tela->show();
         QApplication::setActiveWindow(tela.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
@@ -329,17 +313,17 @@ TEST_P(FavoritosGrade, FavoritoPickListAndTelaEllipsis)
     ASSERT_NE(editor, nullptr);
     auto* botao = editor->findChild<QToolButton*>(QStringLiteral("ellipsis"));
     ASSERT_NE(botao, nullptr);
-    ConsultaTelaTeste::escolher = telaPedidos;
+    ConsultaRoteirizada::escolher = telaPedidos;
     botao->click();
-    EXPECT_EQ(ConsultaTelaTeste::indiceRecebido, QStringLiteral("IDXDESCRICAO_TELA"));
-    EXPECT_EQ(ConsultaTelaTeste::filtroRecebido, QVariant(QStringLiteral("2")));
+    EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, QStringLiteral("IDXDESCRICAO_TELA"));
+    EXPECT_EQ(ConsultaRoteirizada::filtroRecebido, QVariant(QStringLiteral("2")));
     EXPECT_TRUE(IndicePesquisaNome.isEmpty());
     ASSERT_TRUE(linhaNova());
     EXPECT_EQ(tela->qrfavorito->field("TELA").asInt(), telaPedidos);
     EXPECT_EQ(tela->qrfavorito->field("NOME_EXIBICAO").asString(), QStringLiteral("Pedidos de venda"));
 
     // F4 does the same from the grid.
-    ConsultaTelaTeste::escolher = telaClientes;
+    ConsultaRoteirizada::escolher = telaClientes;
     ativar();
     grade->setFocus();
     tecla(Qt::Key_F4);

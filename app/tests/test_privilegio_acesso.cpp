@@ -1,4 +1,5 @@
 #include "app/formularios.h"
+#include "app/tests/consulta_roteirizada.h"
 #include "app/globais.h"
 #include "app/protocolo_pesquisa.h"
 #include "app/ukelmaris.h"
@@ -22,23 +23,6 @@ namespace {
 
 const QString MensagemCopiado = QStringLiteral("Privilégios copiados com sucesso!!!");
 
-// Stands in for the user lookup: chooses the user the test asks for.
-class ConsultaUsuarioTeste : public QDialog {
-public:
-    static inline int escolher = 0;
-    static inline QString textoRecebido;
-    static inline QString indiceRecebido;
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        textoRecebido = TextoPesquisa;
-        indiceRecebido = IndicePesquisaNome;
-        CodigoSelecionado = escolher;
-        QTimer::singleShot(0, this, &QDialog::accept);
-    }
-};
 
 class Privilegios : public TesteComModulo {
 protected:
@@ -68,8 +52,8 @@ protected:
                   criarTela(moduloA, QStringLiteral("COTAÇÃO")), criarTela(moduloA, QStringLiteral("FORNECEDOR"))};
         telasB = {criarTela(moduloB, QStringLiteral("PEDIDO DE VENDA")), criarTela(moduloB, QStringLiteral("CLIENTE"))};
         telasC = {criarTela(moduloC, QStringLiteral("AJUSTE DE ESTOQUE"))};
-        RegistrarFormulario(QStringLiteral("Tfrmcons_usuario_sistema"), [] { return new ConsultaUsuarioTeste; });
-        ConsultaUsuarioTeste::escolher = 0;
+        RegistrarFormulario(QStringLiteral("Tfrmcons_usuario_sistema"), [] { return new ConsultaRoteirizada; });
+        ConsultaRoteirizada::escolher = 0;
     }
     void TearDown() override
     {
@@ -317,11 +301,11 @@ TEST_P(Privilegios, CopyAllModulesReplacesTheDestinationsRights)
     const QStringList origem = direitos(2);
     escolherUsuario(*t, 1);
     escolherModulo(*t, moduloA);
-    ConsultaUsuarioTeste::escolher = 2;
+    ConsultaRoteirizada::escolher = 2;
     dialogos.answer(ui::Button::Yes).answer(ui::Button::Yes).answerOk();
     t->btnCopiarClick();
-    EXPECT_TRUE(ConsultaUsuarioTeste::textoRecebido.isEmpty());
-    EXPECT_EQ(ConsultaUsuarioTeste::indiceRecebido, QStringLiteral("IDXNOME_USUARIO"));
+    EXPECT_TRUE(ConsultaRoteirizada::textoRecebido.isEmpty());
+    EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, QStringLiteral("IDXNOME_USUARIO"));
     ASSERT_EQ(dialogos.shown().size(), 3u);
     EXPECT_EQ(dialogos.shown()[0].text,
               QStringLiteral("Atenção, o sistema irá copiar os privilédios de acesso:\nUsuário de Origem: 2 - BETO\n"
@@ -344,7 +328,7 @@ TEST_P(Privilegios, CopyOneModuleShowsTheSourceAndWritesOnSave)
     auto t = abrirTela();
     escolherUsuario(*t, 1);
     escolherModulo(*t, moduloA);
-    ConsultaUsuarioTeste::escolher = 2;
+    ConsultaRoteirizada::escolher = 2;
     dialogos.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
     const QStringList antes = direitos(1);
     t->btnCopiarClick();
@@ -366,7 +350,7 @@ TEST_P(Privilegios, CopyFromTheDestinationItselfIsRefused)
     const QStringList antes = direitos(1);
     escolherUsuario(*t, 1);
     escolherModulo(*t, moduloA);
-    ConsultaUsuarioTeste::escolher = 1;
+    ConsultaRoteirizada::escolher = 1;
     dialogos.answerOk();
     t->btnCopiarClick();
     ASSERT_EQ(dialogos.shown().size(), 1u);
@@ -375,7 +359,7 @@ TEST_P(Privilegios, CopyFromTheDestinationItselfIsRefused)
     EXPECT_EQ(direitos(1), antes);
 
     // No choice in the lookup: nothing at all.
-    ConsultaUsuarioTeste::escolher = 0;
+    ConsultaRoteirizada::escolher = 0;
     dialogos.clear();
     t->btnCopiarClick();
     EXPECT_TRUE(dialogos.shown().empty());

@@ -29,7 +29,7 @@ Tfrmcad_cest::Tfrmcad_cest(QWidget* parent)
 {
     lbCadastro->setText(QStringLiteral("Código CEST"));
     const QString rotulo = QStringLiteral("Descrição do Código Especificador da Substituição Tributária");
-    mmdescricao = adicionarMemoMaiusculo(rotulo, QStringLiteral("DESCRICAO"), {});
+    mmdescricao = adicionarMemoMaiusculo(rotulo, QStringLiteral("DESCRICAO"), {false, true}); // Enter moves on
     exigirTexto(mmdescricao, rotulo, QStringLiteral("DESCRICAO"));
     adicionarInativo();
     ckinativo = cbinativo;

@@ -526,7 +526,13 @@ TEST_P(CadastrosIcms, CestDescriptionInUpperCaseAndTheReservedCodeStaysActive)
     Tfrmcad_cest t;
     t.show();
     irParaCodigo(t, cest);
+    t.activateWindow();
+    t.mmdescricao->setFocus();
     t.mmdescricao->insertPlainText(QStringLiteral("peças de veículos"));
+    // Enter in the description moves on, without a line break.
+    QTest::keyClick(t.mmdescricao, Qt::Key_Return);
+    EXPECT_FALSE(t.mmdescricao->toPlainText().contains(QLatin1Char('\n')));
+    EXPECT_EQ(t.focusWidget(), t.ckinativo);
     t.gravar(ui::Trigger::Button);
     EXPECT_EQ(linhas("SELECT DESCRICAO, INATIVO FROM CEST WHERE CADASTRO = :C", {{"C", cest}}),
               QStringList{"PEÇAS DE VEÍCULOS|1"});

@@ -746,18 +746,15 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
 
 db::Transaction& TfrmCadastroBase::trgeral()
 {
+    // Read committed: every read already sees what other stations stored.
     if (!trgeral_)
         trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
-    if (trgeral_->isActive())
-        trgeral_->commit(); // see what other stations stored since
     trgeral_->ensureActive();
     return *trgeral_;
 }
 
 QString TfrmCadastroBase::descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo)
 {
-    if (codigo.isNull() || !codigo.isValid() || codigo.toString().trimmed().isEmpty())
-        return {};
     return lerReferencia(referencia, codigo.toString()).value_or(QString());
 }
 

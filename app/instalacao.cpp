@@ -1,7 +1,7 @@
 #include "app/instalacao.h"
 
-#include "app/globais.h"
-#include "app/udm.h"
+#include "services/globais.h"
+#include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
 

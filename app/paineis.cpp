@@ -1,14 +1,14 @@
 #include "app/paineis.h"
 
-#include "app/globais.h"
-#include "app/mensagens.h"
-#include "app/mensagem_programas.h"
-#include "app/parsis.h"
-#include "app/udm.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/mensagem_programas.h"
+#include "services/parsis.h"
+#include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/report/preview.h"
 #include "platform/ui/dialogs.h"
-#include "app/funcoes_arquivo.h"
+#include "services/funcoes_arquivo.h"
 
 #include <QDir>
 #include <QEvent>

@@ -2,7 +2,7 @@
 // What the main window shows besides its menu: the status-bar line, the
 // favourite screens, the pending customer-service calls, the wallpaper and
 // the progress of a direct-mail sending.
-#include "app/menu_principal.h"
+#include "frames/menu_principal.h"
 
 #include <QFrame>
 #include <QObject>

@@ -1,6 +1,7 @@
 #include "app/uSplash.h"
+#include "frames/usenha.h"
 
-#include "app/inicializacao.h"
+#include "services/inicializacao.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -45,4 +46,23 @@ void TfrmSplash::Timer1Timer()
         return;
     Timer1->stop();
     accept();
+}
+
+bool EfetuarLogin()
+{
+    // No automatic login exists: every start shows the login form.
+    struct Inicial {
+        bool anterior = LoginInicial;
+        Inicial() { LoginInicial = true; }
+        ~Inicial() { LoginInicial = anterior; }
+    } inicial;
+    {
+        TfrmSplash splash;
+        splash.exec();
+    }
+    {
+        Tfrmsenha formulario;
+        formulario.exec();
+    }
+    return ResultadoSenha == ResultadoSenhaOk;
 }

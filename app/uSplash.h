@@ -24,3 +24,7 @@ private:
     void Timer1Timer();
     int ticks_ = 0;
 };
+
+// The start-up login: the splash, then the login form. True when a user
+// logged in; otherwise the program's end was requested and the caller stops.
+bool EfetuarLogin();

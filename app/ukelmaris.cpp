@@ -1,21 +1,21 @@
 #include "app/ukelmaris.h"
 
-#include "app/erros.h"
-#include "app/formularios.h"
-#include "app/funcoes_arquivo.h"
-#include "app/funcoes_texto.h"
-#include "app/globais.h"
-#include "app/inicializacao.h"
-#include "app/mensagem_programas.h"
-#include "app/mensagens.h"
-#include "app/modo_atualizacao.h"
+#include "services/erros.h"
+#include "frames/formularios.h"
+#include "services/funcoes_arquivo.h"
+#include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/inicializacao.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/modo_atualizacao.h"
 #include "app/paineis.h"
-#include "app/parsis.h"
-#include "app/programas_companheiros.h"
-#include "app/sistema.h"
-#include "app/udados_programa.h"
-#include "app/udm.h"
-#include "app/usenha.h"
+#include "services/parsis.h"
+#include "services/programas_companheiros.h"
+#include "services/sistema.h"
+#include "admin/udados_programa.h"
+#include "services/udm.h"
+#include "frames/usenha.h"
 #include "platform/db/query.h"
 #include "platform/os/process.h"
 #include "platform/ui/application.h"
@@ -155,14 +155,22 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
     servidorMensagens = new ServidorMensagemProgramas(this);
     connect(servidorMensagens, &ServidorMensagemProgramas::recebida, this, &Tfrmkelmaris::TratarMensagemPrograma);
 
-    if (!frmkelmaris)
+    if (!frmkelmaris) {
         frmkelmaris = this;
+        JanelaPrincipalAtual.abrirItem = [this](const QString& nomeItem) {
+            if (QAction* acao = Item(nomeItem))
+                acao->trigger();
+        };
+        JanelaPrincipalAtual.aplicarPrivilegios = [this] { AplicarPrivilegiosMenu(); };
+    }
 }
 
 Tfrmkelmaris::~Tfrmkelmaris()
 {
-    if (frmkelmaris == this)
+    if (frmkelmaris == this) {
         frmkelmaris = nullptr;
+        JanelaPrincipalAtual = {};
+    }
 }
 
 bool Tfrmkelmaris::IniciarCanalMensagens(const QString& nome)

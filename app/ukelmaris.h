@@ -3,8 +3,8 @@
 // bars, the status bar and the panels. Every screen is opened from here;
 // companion programs bring their documents up through it; closing it ends
 // the program.
-#include "app/menu_principal.h"
-#include "app/protocolo_pesquisa.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
 
 #include <QMainWindow>
 #include <QString>

@@ -1,9 +1,9 @@
 # Company parameters (PARSIS): the table, the view VIEW_EMPRESA and the C++
-# column table are all generated from app/parsis.catalogo, so the three can
-# never disagree. Included from app/CMakeLists.txt after the app target.
+# column table are all generated from services/parsis.catalogo, so the three can
+# never disagree. Included from services/CMakeLists.txt after the services target.
 
-set(_parsis_catalogo ${CMAKE_SOURCE_DIR}/app/parsis.catalogo)
-set(_parsis_saida ${CMAKE_BINARY_DIR}/generated/app)
+set(_parsis_catalogo ${CMAKE_SOURCE_DIR}/services/parsis.catalogo)
+set(_parsis_saida ${CMAKE_BINARY_DIR}/generated/services)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_parsis_catalogo})
 
 # Writes a generated file only when its text changed, so a reconfigure does
@@ -173,7 +173,7 @@ function(_parsis_gerar)
   string(APPEND ddl ",\n    CONSTRAINT PK_PARSIS PRIMARY KEY (${chave_sql})")
   list(JOIN view_colunas ",\n    " view_sql)
   _parsis_gravar(${_parsis_saida}/parsis.sql
-"-- Company parameters, one row per company (generated from app/parsis.catalogo).
+"-- Company parameters, one row per company (generated from services/parsis.catalogo).
 
 CREATE TABLE PARSIS (
 ${ddl}
@@ -181,7 +181,7 @@ ${ddl}
 ")
   _parsis_gravar(${_parsis_saida}/view_empresa.sql
 "-- What the NF-e, CT-e and MDF-e companion programs read of each company
--- (generated from app/parsis.catalogo).
+-- (generated from services/parsis.catalogo).
 
 CREATE VIEW VIEW_EMPRESA AS
 SELECT
@@ -194,7 +194,7 @@ FROM PARSIS P;
   # C++ --------------------------------------------------------------------
   _parsis_gravar(${_parsis_saida}/parsis_colunas.h
 "#pragma once
-// Columns of PARSIS, generated from app/parsis.catalogo; do not edit.
+// Columns of PARSIS, generated from services/parsis.catalogo; do not edit.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -249,8 +249,8 @@ endfunction()
 
 _parsis_gerar()
 
-target_sources(app PRIVATE ${_parsis_saida}/parsis_colunas.h)
-target_include_directories(app PUBLIC ${CMAKE_BINARY_DIR}/generated)
+target_sources(services PRIVATE ${_parsis_saida}/parsis_colunas.h)
+target_include_directories(services PUBLIC ${CMAKE_BINARY_DIR}/generated)
 kelmaris_add_schema(ORDER 1 FILE ${_parsis_saida}/parsis.sql)
 # The view reads the company's city, whose table comes later in the schema
 # order; subsystem 25 (maintenance) is the view's owner in the upgrade.

@@ -1,6 +1,6 @@
 #include "costing/telas_costing.h"
 
-#include "app/formularios.h"
+#include "frames/formularios.h"
 #include "costing/ucons_gasto_fixo_mensal.h"
 
 void RegistrarTelasCosting()

@@ -1,6 +1,6 @@
 #include "fiscal_tables/cadastros_fiscais.h"
 
-#include "app/formularios.h"
+#include "frames/formularios.h"
 #include "fiscal_tables/ucad_beneficio_fiscal.h"
 #include "fiscal_tables/ucad_cenq.h"
 #include "fiscal_tables/ucad_indicador_forma_pagamento.h"

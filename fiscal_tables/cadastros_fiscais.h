@@ -1,7 +1,7 @@
 #pragma once
 // The registration screens of the fiscal tables and what they share: the
 // "Inativo" box, new-row defaults, long descriptions in a memo.
-#include "app/cadastro_base.h"
+#include "frames/cadastro_base.h"
 
 #include <QVariantMap>
 

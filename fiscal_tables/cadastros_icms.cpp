@@ -1,8 +1,8 @@
 #include "fiscal_tables/cadastros_icms.h"
 
-#include "app/formularios.h"
-#include "app/mensagens.h"
-#include "app/protocolo_pesquisa.h"
+#include "frames/formularios.h"
+#include "services/mensagens.h"
+#include "frames/protocolo_pesquisa.h"
 #include "fiscal_tables/ucad_aliquota_estado.h"
 #include "fiscal_tables/ucad_cest.h"
 #include "fiscal_tables/ucad_classificacao_fiscal.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The ICMS registration screens (NCM, CEST, state rates, natures of operation,
 // relief reasons) and the detail grid two of them share.
-#include "app/cadastro_base.h"
+#include "frames/cadastro_base.h"
 #include "platform/db/editable_dataset.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/key_filter.h"

@@ -1,6 +1,6 @@
 #include "fiscal_tables/consultas_fiscais.h"
 
-#include "app/globais.h"
+#include "services/globais.h"
 
 #include <QCheckBox>
 

@@ -2,8 +2,8 @@
 // What the lookups of the fiscal tables share: how each one starts when
 // shown, the first characters of blob descriptions, and the filters callers
 // hand over (always bound values, never SQL text).
-#include "app/consulta_base.h"
-#include "app/protocolo_pesquisa.h"
+#include "frames/consulta_base.h"
+#include "frames/protocolo_pesquisa.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "fiscal_tables/tabelas_fiscais.h"
 
-#include "app/formularios.h"
+#include "frames/formularios.h"
 #include "fiscal_tables/ucons_tributo.h"
 #include "fiscal_tables/ucons_cenq.h"
 #include "fiscal_tables/ucons_regime_tributario.h"

@@ -1,8 +1,8 @@
 #include "fiscal_tables/ucad_aliquota_estado.h"
 
-#include "app/funcoes_texto.h"
-#include "app/inscricao_estadual.h"
-#include "app/mensagens.h"
+#include "services/funcoes_texto.h"
+#include "services/inscricao_estadual.h"
+#include "services/mensagens.h"
 
 namespace {
 

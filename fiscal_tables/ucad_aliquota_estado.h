@@ -1,6 +1,6 @@
 #pragma once
 // ICMS rates and settings of the current company per state.
-#include "app/cadastro_base.h"
+#include "frames/cadastro_base.h"
 
 class Tfrmcad_aliquota_estado : public TfrmCadastroBase {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "fiscal_tables/ucad_classificacao_fiscal.h"
 
-#include "app/formularios.h"
-#include "app/globais.h"
-#include "app/mensagens.h"
+#include "frames/formularios.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
 #include "platform/db/query.h"
 
 #include <QGroupBox>

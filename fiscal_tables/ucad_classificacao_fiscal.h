@@ -1,7 +1,7 @@
 #pragma once
 // NCM classifications (shared by all companies) with the ST parameters of
 // the current company per destination state in a grid below.
-#include "app/cadastro_base.h"
+#include "frames/cadastro_base.h"
 #include "fiscal_tables/cadastros_icms.h"
 
 class Tfrmcad_classificacao_fiscal : public TfrmCadastroBase {

@@ -1,7 +1,7 @@
 #include "fiscal_tables/ucad_motivo_desoneracao_icms.h"
 
-#include "app/globais.h"
-#include "app/udm.h"
+#include "services/globais.h"
+#include "services/udm.h"
 #include "platform/db/query.h"
 
 namespace {

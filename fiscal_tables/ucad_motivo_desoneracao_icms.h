@@ -1,7 +1,7 @@
 #pragma once
 // ICMS relief reasons (shared by all companies) with the ICMS situations each
 // may be used with.
-#include "app/cadastro_base.h"
+#include "frames/cadastro_base.h"
 #include "fiscal_tables/cadastros_icms.h"
 
 class Tfrmcad_motivo_desoneracao_icms : public TfrmCadastroBase {

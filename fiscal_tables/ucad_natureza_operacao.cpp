@@ -1,10 +1,10 @@
 #include "fiscal_tables/ucad_natureza_operacao.h"
 
-#include "app/globais.h"
-#include "app/icms.h"
-#include "app/mensagens.h"
-#include "app/sistema.h"
-#include "app/udm.h"
+#include "services/globais.h"
+#include "services/icms.h"
+#include "services/mensagens.h"
+#include "services/sistema.h"
+#include "services/udm.h"
 #include "platform/db/query.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // Natures of operation of the current company: the tax, billing and stock
 // switches behind each CFOP.
-#include "app/cadastro_base.h"
+#include "frames/cadastro_base.h"
 
 class QTabWidget;
 

@@ -1,6 +1,6 @@
 #include "fiscal_tables/ucad_tributo.h"
 
-#include "app/formularios.h"
+#include "frames/formularios.h"
 
 namespace {
 

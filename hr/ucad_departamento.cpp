@@ -1,6 +1,6 @@
 #include "hr/ucad_departamento.h"
 
-#include "app/formularios.h"
+#include "frames/formularios.h"
 
 namespace {
 

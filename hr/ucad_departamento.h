@@ -1,8 +1,8 @@
 #pragma once
 // Departments of the company: the model of a registration screen whose
 // integer code the system numbers.
-#include "app/cadastro_base.h"
-#include "app/utela_cons_base.h"
+#include "frames/cadastro_base.h"
+#include "frames/utela_cons_base.h"
 
 class Tfrmcad_departamento : public TfrmCadastroSimples {
     Q_OBJECT

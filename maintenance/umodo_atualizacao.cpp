@@ -1,7 +1,7 @@
 #include "maintenance/umodo_atualizacao.h"
 
-#include "app/modo_atualizacao.h"
-#include "app/usenha.h"
+#include "services/modo_atualizacao.h"
+#include "frames/usenha.h"
 #include "maintenance/usenha_suporte.h"
 
 #include <QCloseEvent>

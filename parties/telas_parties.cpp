@@ -1,6 +1,6 @@
 #include "parties/telas_parties.h"
 
-#include "app/formularios.h"
+#include "frames/formularios.h"
 #include "parties/ucons_cidade.h"
 #include "parties/ucons_cliente.h"
 

@@ -1,6 +1,6 @@
 #include "parties/ucons_cidade.h"
 
-#include "app/protocolo_pesquisa.h"
+#include "frames/protocolo_pesquisa.h"
 
 DeclaracaoConsulta Tfrmcons_cidade::declaracao()
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The city lookup: the shared city table by name; the chosen city comes back
 // in CodigoSelecionado.
-#include "app/utela_cons_base.h"
+#include "frames/utela_cons_base.h"
 
 class Tfrmcons_cidade : public TfrmTela_Cons_Nome {
     Q_OBJECT

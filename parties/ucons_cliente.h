@@ -1,7 +1,7 @@
 #pragma once
 // The customer lookup by name or trade name, inactive customers hidden until
 // asked for; the chosen customer comes back in CodigoSelecionado.
-#include "app/utela_cons_base.h"
+#include "frames/utela_cons_base.h"
 
 class Tfrmcons_cliente : public Tfrmtela_cons_nome_fantasia {
     Q_OBJECT

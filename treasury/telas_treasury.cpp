@@ -1,6 +1,6 @@
 #include "treasury/telas_treasury.h"
 
-#include "app/formularios.h"
+#include "frames/formularios.h"
 #include "treasury/ucons_centro_custo.h"
 #include "treasury/ucons_forma_pagamento.h"
 #include "treasury/ucons_plano_contas.h"

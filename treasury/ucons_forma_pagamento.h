@@ -2,7 +2,7 @@
 // The payment-form lookup of the company, by description. It honours the
 // caller's FiltroPesquisa (the accounting payment forms only, for example);
 // the chosen code comes back in CodigoSelecionado.
-#include "app/utela_cons_base.h"
+#include "frames/utela_cons_base.h"
 
 class Tfrmcons_forma_pagamento : public TfrmTela_Cons_Nome {
     Q_OBJECT

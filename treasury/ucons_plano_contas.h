@@ -2,7 +2,7 @@
 // The chart-of-accounts lookup. Account codes are text ("01.01.01.01.001"):
 // the code order positions on the typed text, and the chosen account comes
 // back in TextoPesquisa (empty when the lookup was left without a choice).
-#include "app/utela_cons_base.h"
+#include "frames/utela_cons_base.h"
 
 class Tfrmcons_plano_contas : public TfrmTela_Cons_Nome {
     Q_OBJECT

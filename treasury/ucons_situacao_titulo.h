@@ -1,7 +1,7 @@
 #pragma once
 // The title-situation lookup of the company, by description; the chosen code
 // comes back in CodigoSelecionado.
-#include "app/utela_cons_base.h"
+#include "frames/utela_cons_base.h"
 
 class Tfrmcons_situacao_titulo : public TfrmTela_Cons_Nome {
     Q_OBJECT

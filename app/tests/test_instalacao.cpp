@@ -1,5 +1,5 @@
 #include "app/instalacao.h"
-#include "app/udm.h"
+#include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
 #include "schema/schema_scripts.h"

@@ -1,10 +1,10 @@
-#include "app/formularios.h"
-#include "app/tests/consulta_roteirizada.h"
-#include "app/globais.h"
-#include "app/protocolo_pesquisa.h"
+#include "frames/formularios.h"
+#include "tests/support/consulta_roteirizada.h"
+#include "services/globais.h"
+#include "frames/protocolo_pesquisa.h"
 #include "app/ukelmaris.h"
-#include "app/uprivilegio_acesso.h"
-#include "modulo_teste.h"
+#include "admin/uprivilegio_acesso.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QAction>

@@ -2,8 +2,8 @@
 // search to the first screen of rows, then scrolling down and back up across
 // window boundaries. The window reads only the rows it shows, so the large
 // table should cost about what the small one does. Prints both and the ratio.
-#include "app/consulta_base.h"
-#include "app/globais.h"
+#include "frames/consulta_base.h"
+#include "services/globais.h"
 #include "platform/db/script.h"
 
 #include <benchmark/benchmark.h>

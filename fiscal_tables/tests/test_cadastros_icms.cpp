@@ -1,10 +1,10 @@
 // The ICMS registration screens on a real database: the ST grid of the NCM,
 // the state rates, the nature of operation checks and rules, the CEST and
 // the relief reasons with their situation codes.
-#include "app/globais.h"
-#include "app/formularios.h"
-#include "app/protocolo_pesquisa.h"
-#include "app/tests/modulo_teste.h"
+#include "services/globais.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "tests/support/modulo_teste.h"
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/ucad_aliquota_estado.h"
 #include "fiscal_tables/ucad_cest.h"

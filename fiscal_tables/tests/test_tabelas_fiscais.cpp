@@ -1,5 +1,5 @@
-#include "app/globais.h"
-#include "app/tests/modulo_teste.h"
+#include "services/globais.h"
+#include "tests/support/modulo_teste.h"
 #include "fiscal_tables/ucad_produto_classificacao_fiscal.h"
 #include "platform/db/query.h"
 #include "tests/support/scripted_dialogs.h"

@@ -1,11 +1,11 @@
 // The registration frame, proven on the department screen (integer code the
 // system numbers) and on a table whose code is typed text.
-#include "app/consulta_base.h"
-#include "app/formularios.h"
-#include "app/globais.h"
-#include "app/protocolo_pesquisa.h"
-#include "app/tests/modulo_teste.h"
-#include "app/uselecao_cadastro_novo.h"
+#include "frames/consulta_base.h"
+#include "frames/formularios.h"
+#include "services/globais.h"
+#include "frames/protocolo_pesquisa.h"
+#include "tests/support/modulo_teste.h"
+#include "frames/uselecao_cadastro_novo.h"
 #include "hr/ucad_departamento.h"
 #include "platform/db/query.h"
 #include "tests/support/scripted_dialogs.h"

@@ -1,5 +1,5 @@
-#include "app/tests/consultas_teste.h"
-#include "app/tests/modulo_teste.h"
+#include "tests/support/consultas_teste.h"
+#include "tests/support/modulo_teste.h"
 #include "treasury/telas_treasury.h"
 #include "tests/support/scripted_dialogs.h"
 #include "treasury/ucons_forma_pagamento.h"

@@ -1,6 +1,6 @@
 // Runs the real updater from a temporary Upgrade folder over a temporary
 // program folder.
-#include "app/tests/arquivos_teste.h"
+#include "tests/support/arquivos_teste.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -1,0 +1,750 @@
+#include "admin/config_comercio_campos.h"
+#include "services/globais.h"
+#include "services/parsis.h"
+#include "services/rtf.h"
+#include "services/senhas.h"
+#include "tests/support/modulo_teste.h"
+#include "admin/uconfig_comercio.h"
+#include "platform/os/numbers.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QRadioButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedDialogs;
+
+class ConfigComercio : public TesteComModulo {
+protected:
+    ConfigComercio() : TesteComModulo(61000) {}
+
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        executar(QStringLiteral("UPDATE OR INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                "VALUES (61999, 'CONFIGURACOES DO SISTEMA', 'frmconfig_comercio', 1) MATCHING (CADASTRO)"));
+        executar(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, "
+                                "DIA_VENCIMENTO_REPRESENTANTE) VALUES (:E, 'Empresa Configuração', '1', '1', 10)"),
+                 {{QStringLiteral("E"), EmpresaAtual}});
+        SenhaSupervisorConfiguracao = [] { return true; };
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        SenhaSupervisorConfiguracao = nullptr;
+        EscolherArquivoConfiguracao = nullptr;
+        TesteComModulo::TearDown();
+    }
+
+    void definirLinha(const QVariantMap& valores)
+    {
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            executar(QStringLiteral("UPDATE PARSIS SET %1 = :V WHERE EMPRESA = :E").arg(it.key()),
+                     {{QStringLiteral("V"), it.value()}, {QStringLiteral("E"), EmpresaAtual}});
+    }
+
+    Tfrmconfig_comercio& abrir()
+    {
+        tela = std::make_unique<Tfrmconfig_comercio>();
+        tela->show();
+        QCoreApplication::processEvents();
+        return *tela;
+    }
+
+    // The stored row, read on a connection of its own.
+    QVariant armazenado(const QString& coluna)
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, QStringLiteral("SELECT %1 FROM PARSIS WHERE EMPRESA = :E").arg(coluna));
+        q.setInt("E", EmpresaAtual);
+        q.open();
+        return q.field(0).value();
+    }
+
+    // What the user does with each kind of control.
+    static void marcar(QWidget* w, bool on)
+    {
+        auto* c = qobject_cast<ui::DataCheckBox*>(w);
+        ASSERT_NE(c, nullptr);
+        c->setChecked(on);
+        emit c->clicked(on);
+    }
+    // Picks an item of a list or clicks an option of a radio group.
+    static void escolher(QWidget* w, int indice)
+    {
+        if (auto* g = qobject_cast<ui::DataRadioGroup*>(w)) {
+            ASSERT_NE(g->button(indice), nullptr);
+            g->button(indice)->click();
+            return;
+        }
+        auto* c = qobject_cast<ui::DataComboBox*>(w);
+        ASSERT_NE(c, nullptr);
+        c->setCurrentIndex(indice);
+        emit c->activated(indice);
+    }
+    static int indiceDoTexto(QWidget* w, const QString& texto)
+    {
+        if (auto* g = qobject_cast<ui::DataRadioGroup*>(w)) {
+            for (int i = 0; i < g->count(); ++i)
+                if (g->button(i)->text() == texto)
+                    return i;
+            return -1;
+        }
+        return qobject_cast<QComboBox*>(w)->findText(texto);
+    }
+    static QString escolhido(QWidget* w)
+    {
+        if (auto* g = qobject_cast<ui::DataRadioGroup*>(w))
+            return g->currentText();
+        return qobject_cast<QComboBox*>(w)->currentText();
+    }
+    static void digitar(QWidget* w, const QString& texto)
+    {
+        ui::DataLineEdit* e = qobject_cast<ui::DataLineEdit*>(w);
+        if (auto* codigo = qobject_cast<ui::DataCodeEdit*>(w))
+            e = codigo->codeEdit();
+        ASSERT_NE(e, nullptr);
+        e->setText(texto);
+        emit e->textEdited(texto);
+        e->store();
+    }
+
+    ScriptedDialogs dialogos;
+    std::unique_ptr<Tfrmconfig_comercio> tela;
+};
+
+parsis::DefinicaoColuna def(const CampoConfig& c)
+{
+    return parsis::Colunas[static_cast<size_t>(*parsis::colunaPorNome(c.coluna))];
+}
+
+} // namespace
+
+KELMARIS_ON_BOTH_ENGINES(ConfigComercio);
+
+// ---- The declarative table itself -------------------------------------------------
+
+TEST(ConfigComercioCampos, EveryLineEditsARealColumnOnceOnADeclaredTab)
+{
+    QSet<QString> vistas;
+    QSet<QString> abas;
+    for (const QStringList& a : AbasConfiguracao())
+        abas.insert(a.join(QLatin1Char('|')));
+    for (const CampoConfig& c : CamposConfiguracao()) {
+        EXPECT_TRUE(parsis::colunaPorNome(c.coluna).has_value()) << c.coluna.toStdString();
+        EXPECT_FALSE(vistas.contains(c.coluna)) << c.coluna.toStdString() << " has two controls";
+        vistas.insert(c.coluna);
+        EXPECT_TRUE(abas.contains(c.aba.join(QLatin1Char('|')))) << c.coluna.toStdString();
+        if (!c.valores.isEmpty())
+            EXPECT_EQ(c.valores.size(), c.itens.size()) << c.coluna.toStdString();
+        if (c.tipo == TipoCampoConfig::Escolha || c.tipo == TipoCampoConfig::GrupoRadio)
+            EXPECT_FALSE(c.itens.isEmpty()) << c.coluna.toStdString();
+        EXPECT_EQ(c.tipo == TipoCampoConfig::Codigo, c.cadastro != CadastroConfig::Nenhum) << c.coluna.toStdString();
+        if (c.tipo == TipoCampoConfig::Codigo)
+            EXPECT_FALSE(CadastroDoCampo(c.cadastro).classeConsulta.isEmpty()) << c.coluna.toStdString();
+    }
+}
+
+// ---- Generated round trip ----------------------------------------------------------
+
+namespace {
+
+struct ValorGerado {
+    QVariant armazenado; // expected in the column (invalid: NULL)
+    QString mostrado;    // what the control shows again
+};
+
+QByteArray png(int largura)
+{
+    QImage img(largura, 3, QImage::Format_RGB32);
+    img.fill(QColor(10 * largura, 20, 30));
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST_P(ConfigComercio, EveryControlStoresItsColumnAndShowsItAgain)
+{
+    // Rules that change other options when the test ticks everything in
+    // screen order: the later option of each pair wins.
+    const QHash<QString, QVariant> depoisDasRegras{
+        {QStringLiteral("GERA_PARCELA_UNICA_IMPOSTOS_NF"), QStringLiteral("1")},
+        {QStringLiteral("PRAZO_PARCELA_UNICA_IMPOSTOS_NF"), QVariant()},
+        {QStringLiteral("NAO_GERAR_TITULO_QUEBRADO"), QStringLiteral("1")},
+        {QStringLiteral("CALCULA_PC_PRODUTO_SUBCONJUNTO"), QStringLiteral("1")},
+        {QStringLiteral("UTILIZA_EMPRESA_ESPELHO_DADOS"), QStringLiteral("1")},
+    };
+    for (int passo = 0; passo < 2; ++passo) {
+        SCOPED_TRACE(passo);
+        Tfrmconfig_comercio& t = abrir();
+        QHash<QString, ValorGerado> esperado;
+        int i = 0;
+        for (const CampoConfig& c : CamposConfiguracao()) {
+            ++i;
+            QWidget* w = t.controle(c.coluna);
+            ASSERT_NE(w, nullptr) << c.coluna.toStdString();
+            const parsis::DefinicaoColuna coluna = def(c);
+            ValorGerado v;
+            switch (c.tipo) {
+            case TipoCampoConfig::Marcador:
+                marcar(w, passo == 0);
+                v.armazenado = passo == 0 ? QStringLiteral("2") : QStringLiteral("1");
+                break;
+            case TipoCampoConfig::Escolha:
+            case TipoCampoConfig::GrupoRadio: {
+                const int idx = passo == 0 ? int(c.itens.size()) - 1 : (c.itens.first().isEmpty() ? 1 : 0);
+                escolher(w, idx);
+                v.armazenado = c.valores.isEmpty() ? c.itens[idx] : c.valores[idx];
+                v.mostrado = c.itens[idx];
+                break;
+            }
+            case TipoCampoConfig::Imagem: {
+                const QByteArray bytes = png(2 + passo);
+                ASSERT_TRUE(qobject_cast<ui::DataImage*>(w)->setImageData(bytes));
+                v.armazenado = bytes;
+                break;
+            }
+            case TipoCampoConfig::TextoRico: {
+                auto* e = qobject_cast<EditorTextoRico*>(w);
+                e->setHtml(QStringLiteral("<b>Texto</b> do e-mail %1").arg(passo));
+                v.mostrado = QStringLiteral("Texto do e-mail %1").arg(passo);
+                break;
+            }
+            case TipoCampoConfig::SenhaSupervisor:
+                if (passo == 0)
+                    t.edtSenhaPrevencao()->setText(QStringLiteral("SUPERVISOR1"));
+                break;
+            default: {
+                QString texto;
+                if (coluna.tipo == parsis::TipoColuna::Inteiro) {
+                    texto = QString::number(1 + (i + passo) % 9);
+                    v.armazenado = texto;
+                } else if (coluna.tipo == parsis::TipoColuna::Duplo) {
+                    texto = QStringLiteral("%1,25").arg(i + passo);
+                    v.armazenado = QStringLiteral("%1.25").arg(i + passo);
+                } else if (coluna.tipo == parsis::TipoColuna::Data) {
+                    const QDate d = QDate(2020, 1, 1).addDays(i + passo);
+                    texto = d.toString(QStringLiteral("dd/MM/yyyy"));
+                    v.armazenado = d.toString(Qt::ISODate);
+                } else {
+                    texto = QStringLiteral("V%1p%2x").arg(i).arg(passo).left(coluna.tamanho);
+                    v.armazenado = texto;
+                }
+                digitar(w, texto);
+                v.mostrado = texto;
+                break;
+            }
+            }
+            esperado.insert(c.coluna, v);
+        }
+        ASSERT_TRUE(t.Gravar()) << (dialogos.shown().empty() ? std::string() : dialogos.lastText().toStdString());
+        EXPECT_FALSE(t.isVisible());
+
+        // The stored row.
+        for (const CampoConfig& c : CamposConfiguracao()) {
+            const QVariant guardado = armazenado(c.coluna);
+            QVariant previsto = esperado.value(c.coluna).armazenado;
+            if (passo == 0 && depoisDasRegras.contains(c.coluna))
+                previsto = depoisDasRegras.value(c.coluna);
+            if (c.tipo == TipoCampoConfig::TextoRico) {
+                EXPECT_TRUE(TextoEhRtf(guardado.toString())) << guardado.toString().toStdString();
+                continue;
+            }
+            if (c.tipo == TipoCampoConfig::SenhaSupervisor) {
+                EXPECT_EQ(ConferirSenha(QStringLiteral("SUPERVISOR1"), guardado.toString()), ConferenciaSenha::Aceita);
+                continue;
+            }
+            if (c.tipo == TipoCampoConfig::Imagem) {
+                EXPECT_EQ(guardado.toByteArray(), previsto.toByteArray());
+                continue;
+            }
+            if (def(c).tipo == parsis::TipoColuna::Data) {
+                EXPECT_EQ(guardado.toDateTime().date().toString(Qt::ISODate), previsto.toString()) << c.coluna.toStdString();
+                continue;
+            }
+            if (def(c).tipo == parsis::TipoColuna::Duplo) {
+                EXPECT_DOUBLE_EQ(guardado.toDouble(), previsto.toDouble()) << c.coluna.toStdString();
+                continue;
+            }
+            EXPECT_EQ(guardado.isNull() ? QString() : guardado.toString(), previsto.isValid() ? previsto.toString() : QString())
+                << c.coluna.toStdString();
+        }
+
+        // Reopened, every control shows it again.
+        Tfrmconfig_comercio& r = abrir();
+        for (const CampoConfig& c : CamposConfiguracao()) {
+            QWidget* w = r.controle(c.coluna);
+            const ValorGerado& v = esperado[c.coluna];
+            if (passo == 0 && depoisDasRegras.contains(c.coluna))
+                continue;
+            switch (c.tipo) {
+            case TipoCampoConfig::Marcador:
+                EXPECT_EQ(qobject_cast<QCheckBox*>(w)->isChecked(), passo == 0) << c.coluna.toStdString();
+                break;
+            case TipoCampoConfig::Escolha:
+            case TipoCampoConfig::GrupoRadio:
+                EXPECT_EQ(escolhido(w), v.mostrado) << c.coluna.toStdString();
+                break;
+            case TipoCampoConfig::Imagem:
+                EXPECT_EQ(qobject_cast<ui::DataImage*>(w)->image().width(), 2 + passo);
+                break;
+            case TipoCampoConfig::TextoRico: {
+                auto* e = qobject_cast<EditorTextoRico*>(w);
+                EXPECT_EQ(e->toPlainText(), v.mostrado);
+                EXPECT_EQ(e->document()->begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+                break;
+            }
+            case TipoCampoConfig::SenhaSupervisor:
+                EXPECT_TRUE(qobject_cast<QLineEdit*>(w)->text().isEmpty());
+                break;
+            default: {
+                const QLineEdit* e = qobject_cast<ui::DataCodeEdit*>(w) ? qobject_cast<ui::DataCodeEdit*>(w)->codeEdit()
+                                                                       : qobject_cast<QLineEdit*>(w);
+                QString mostrado = e->text();
+                if (def(c).tipo == parsis::TipoColuna::Duplo)
+                    mostrado = QString::number(os::parseNumber(mostrado), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+                EXPECT_EQ(mostrado, v.mostrado) << c.coluna.toStdString();
+            }
+            }
+        }
+        tela.reset();
+    }
+}
+
+// ---- Rules between options ---------------------------------------------------------
+
+namespace {
+
+enum class Ver { Visivel, Oculto, Habilitado, Desabilitado, Valor, AbaVisivel, AbaOculta };
+struct Esperado {
+    Ver ver;
+    const char* alvo; // column, tab path "A|B", or "lbComposicaoSobMedida"
+    const char* valor = "";
+};
+struct Passo {
+    const char* coluna = nullptr; // nullptr: the state on showing
+    QVariant acao;                // bool ticks a box; a text chooses a list item
+    std::vector<Esperado> esperado;
+};
+struct CasoRegra {
+    const char* nome;
+    QVariantMap linha;
+    std::vector<Passo> passos;
+};
+
+QVariantMap m(std::initializer_list<std::pair<const char*, QVariant>> l)
+{
+    QVariantMap r;
+    for (const auto& [k, v] : l)
+        r.insert(QString::fromLatin1(k), v);
+    return r;
+}
+
+const std::vector<CasoRegra>& casosRegras()
+{
+    static const std::vector<CasoRegra> casos{
+        {"R1", {}, {{nullptr, {}, {{Ver::Oculto, "PREFIXO_CODIGO_BARRA_EAN_13"}}},
+                    {"GERA_CODIGO_BARRA", true, {{Ver::Visivel, "PREFIXO_CODIGO_BARRA_EAN_13"}}},
+                    {"GERA_CODIGO_BARRA", false, {{Ver::Oculto, "PREFIXO_CODIGO_BARRA_EAN_13"}}}}},
+        {"R2", m({{"GERA_SPED_PIS_COFINS", "2"}}),
+         {{nullptr, {}, {{Ver::AbaOculta, "SPED Fiscal|Fiscal"}, {Ver::AbaVisivel, "SPED Fiscal|PIS/COFINS"}}},
+          {"GERA_SPED_FISCAL", true, {{Ver::AbaVisivel, "SPED Fiscal|Fiscal"}}},
+          {"GERA_SPED_PIS_COFINS", false, {{Ver::AbaOculta, "SPED Fiscal|PIS/COFINS"}}}}},
+        {"R3", {}, {{nullptr, {}, {{Ver::Oculto, "UTILIZA_NFE_VERSAO_2_0"}, {Ver::Desabilitado, "QTD_COPIAS_NFE"},
+                                   {Ver::Desabilitado, "IMPRIMIR_FONE_NFE"}, {Ver::Desabilitado, "ENVIAR_EMAIL_NFE_REPRESENTANTE"},
+                                   {Ver::Habilitado, "ENVIAR_COPIA_NFE_POR_EMAIL"}, {Ver::Habilitado, "LISTAR_FATURA_AVISTA_XML_NFE"}}},
+                    {"UTILIZA_NFE", true, {{Ver::Visivel, "UTILIZA_NFE_VERSAO_2_0"}, {Ver::Habilitado, "QTD_COPIAS_NFE"},
+                                           {Ver::Habilitado, "IMPRIMIR_FONE_NFE"}}},
+                    {"UTILIZA_NFE", false, {{Ver::Oculto, "UTILIZA_NFE_VERSAO_2_0"}, {Ver::Desabilitado, "ENVIAR_COPIA_NFE_POR_EMAIL"},
+                                            {Ver::Desabilitado, "ENDERECO_COPIA_NFE_POR_EMAIL"},
+                                            {Ver::Desabilitado, "LISTAR_FATURA_AVISTA_XML_NFE"}}}}},
+        {"R4", {}, {{"UTILIZA_VALOR_FRETE_UNITARIO", true, {{Ver::Visivel, "DESCONTA_VALOR_FRETE_PRODUTO"}}},
+                    {"UTILIZA_VALOR_FRETE_UNITARIO", false, {{Ver::Oculto, "DESCONTA_VALOR_FRETE_PRODUTO"}}}}},
+        {"R5", {}, {{nullptr, {}, {{Ver::Desabilitado, "USA_COR_PRODUTO_COMPOSICAO"}, {Ver::Oculto, "TIPO_BASE_COMPOSICAO_PRODUTO"}}},
+                    {"USA_COMPOSICAO_TECNICA_PRODUTO", true, {{Ver::Habilitado, "USA_COR_PRODUTO_COMPOSICAO"},
+                                                              {Ver::Visivel, "TIPO_BASE_COMPOSICAO_PRODUTO"},
+                                                              {Ver::Oculto, "lbComposicaoSobMedida"}}},
+                    {"TIPO_BASE_COMPOSICAO_PRODUTO", QStringLiteral("Base da Composição sob Medida"),
+                     {{Ver::Visivel, "lbComposicaoSobMedida"}}},
+                    {"USA_COMPOSICAO_TECNICA_PRODUTO", false, {{Ver::Oculto, "lbComposicaoSobMedida"},
+                                                               {Ver::Desabilitado, "USA_COR_PRODUTO_COMPOSICAO"}}}}},
+        {"R6 ticking 10", m({{"GERA_PARCELA_UNICA_IMPOSTOS_NF", "2"}, {"PRAZO_PARCELA_UNICA_IMPOSTOS_NF", 30}}),
+         {{nullptr, {}, {{Ver::Desabilitado, "SOMAR_IMPOSTOS_PRIMEIRA_PARCELA"}}},
+          {"SOMAR_IMPOSTOS_PRIMEIRA_PARCELA", true, {{Ver::Valor, "GERA_PARCELA_UNICA_IMPOSTOS_NF", "1"},
+                                                     {Ver::Valor, "PRAZO_PARCELA_UNICA_IMPOSTOS_NF", ""},
+                                                     {Ver::Desabilitado, "GERA_PARCELA_UNICA_IMPOSTOS_NF"},
+                                                     {Ver::Desabilitado, "PRAZO_PARCELA_UNICA_IMPOSTOS_NF"}}},
+          {"SOMAR_IMPOSTOS_PRIMEIRA_PARCELA", false, {{Ver::Habilitado, "GERA_PARCELA_UNICA_IMPOSTOS_NF"},
+                                                      {Ver::Habilitado, "PRAZO_PARCELA_UNICA_IMPOSTOS_NF"}}}}},
+        {"R6 ticking 11", m({{"SOMAR_IMPOSTOS_PRIMEIRA_PARCELA", "2"}}),
+         {{nullptr, {}, {{Ver::Desabilitado, "GERA_PARCELA_UNICA_IMPOSTOS_NF"}, {Ver::Habilitado, "SOMAR_IMPOSTOS_PRIMEIRA_PARCELA"}}},
+          {"GERA_PARCELA_UNICA_IMPOSTOS_NF", true, {{Ver::Valor, "SOMAR_IMPOSTOS_PRIMEIRA_PARCELA", "1"},
+                                                    {Ver::Desabilitado, "SOMAR_IMPOSTOS_PRIMEIRA_PARCELA"}}},
+          {"GERA_PARCELA_UNICA_IMPOSTOS_NF", false, {{Ver::Habilitado, "SOMAR_IMPOSTOS_PRIMEIRA_PARCELA"}}}}},
+        {"R7", m({{"OPCAO_BOLETO_BANCARIO", "WINDOWS"}}),
+         {{nullptr, {}, {{Ver::Oculto, "OPCAO_BOLETO_BANCARIO"}, {Ver::Oculto, "TIPO_IMPRESSAO_BOLETO_BANCARIO"}}},
+          {"USA_BOLETO", true, {{Ver::Visivel, "OPCAO_BOLETO_BANCARIO"}, {Ver::Oculto, "TIPO_IMPRESSAO_BOLETO_BANCARIO"}}},
+          {"OPCAO_BOLETO_BANCARIO", QStringLiteral("DOS"), {{Ver::Visivel, "TIPO_IMPRESSAO_BOLETO_BANCARIO"},
+                                                            {Ver::Habilitado, "TIPO_IMPRESSAO_BOLETO_BANCARIO"}}},
+          {"USA_BOLETO", false, {{Ver::Oculto, "OPCAO_BOLETO_BANCARIO"}, {Ver::Desabilitado, "TIPO_IMPRESSAO_BOLETO_BANCARIO"}}}}},
+        {"R8", {}, {{nullptr, {}, {{Ver::Oculto, "FORMA_PAGTO_DEVOLUCAO_COMPRA"}}},
+                    {"BAIXAR_PAGAR_DEVOLUCAO_COMPRA", true, {{Ver::Visivel, "FORMA_PAGTO_DEVOLUCAO_COMPRA"}}}}},
+        {"R9", m({{"UTILIZA_IMPRESSORA_CHEQUE", "1"}}),
+         {{nullptr, {}, {{Ver::Visivel, "IMPRIME_CHEQUE_NO_LANCAMENTO"}, {Ver::Habilitado, "PORTA_COMUNICACAO_CHEQUE"}}},
+          {"UTILIZA_IMPRESSORA_CHEQUE", false, {{Ver::Oculto, "IMPRIME_CHEQUE_NO_LANCAMENTO"},
+                                                {Ver::Desabilitado, "PORTA_COMUNICACAO_CHEQUE"},
+                                                {Ver::Desabilitado, "MODELO_IMPRESSORA_CHEQUE"}}}}},
+        {"R10", m({{"NAO_GERAR_TITULO_QUEBRADO", "2"}}),
+         {{"NAO_GERAR_TITULO_QUEBRADO_FIM", true, {{Ver::Valor, "NAO_GERAR_TITULO_QUEBRADO", "1"}}},
+          {"NAO_GERAR_TITULO_QUEBRADO", true, {{Ver::Valor, "NAO_GERAR_TITULO_QUEBRADO_FIM", "1"}}}}},
+        {"R11", m({{"CALCULA_PC_PRODUTO_SUBCONJUNTO", "2"}}),
+         {{"UTILIZA_PC_PRODUTO_SUBCONJUNTO", true, {{Ver::Valor, "CALCULA_PC_PRODUTO_SUBCONJUNTO", "1"}}}}},
+        {"R12", m({{"UTILIZA_EMPRESA_ESPELHO_DADOS", "2"}}),
+         {{nullptr, {}, {{Ver::Oculto, "DIRETORIO_ESPELHO_BANCO_DADOS"}, {Ver::Visivel, "EMPRESA_ESPELHO_BANCO_DADOS"}}},
+          {"EXECUTA_ESPELHO_BANCO_DADOS", true, {{Ver::Visivel, "DIRETORIO_ESPELHO_BANCO_DADOS"}}},
+          {"SEPARA_ESPELHAMENTO_EMPRESA", true, {{Ver::Valor, "UTILIZA_EMPRESA_ESPELHO_DADOS", "1"},
+                                                 {Ver::Visivel, "EMPRESA_ESPELHO_BANCO_DADOS"}}},
+          {"SEPARA_ESPELHAMENTO_EMPRESA", false, {{Ver::Oculto, "EMPRESA_ESPELHO_BANCO_DADOS"}}}}},
+    };
+    return casos;
+}
+
+} // namespace
+
+TEST_P(ConfigComercio, RulesBetweenOptions)
+{
+    for (const CasoRegra& caso : casosRegras()) {
+        SCOPED_TRACE(caso.nome);
+        executar(QStringLiteral("DELETE FROM PARSIS WHERE EMPRESA = :E"), {{QStringLiteral("E"), EmpresaAtual}});
+        executar(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA) VALUES (:E, '1', '1')"),
+                 {{QStringLiteral("E"), EmpresaAtual}});
+        definirLinha(caso.linha);
+        Tfrmconfig_comercio& t = abrir();
+        int n = 0;
+        for (const Passo& p : caso.passos) {
+            SCOPED_TRACE(n++);
+            if (p.coluna) {
+                QWidget* w = t.controle(QString::fromLatin1(p.coluna));
+                if (p.acao.typeId() == QMetaType::Bool)
+                    marcar(w, p.acao.toBool());
+                else
+                    escolher(w, indiceDoTexto(w, p.acao.toString()));
+            }
+            for (const Esperado& e : p.esperado) {
+                const QString alvo = QString::fromUtf8(e.alvo);
+                SCOPED_TRACE(e.alvo);
+                QWidget* l = alvo == QLatin1String("lbComposicaoSobMedida") ? t.lbComposicaoSobMedida : t.linha(alvo);
+                switch (e.ver) {
+                case Ver::Visivel: EXPECT_FALSE(l->isHidden()); break;
+                case Ver::Oculto: EXPECT_TRUE(l->isHidden()); break;
+                case Ver::Habilitado: EXPECT_TRUE(l->isEnabled()); break;
+                case Ver::Desabilitado: EXPECT_FALSE(l->isEnabled()); break;
+                case Ver::Valor: {
+                    const db::Field f = t.query1->field(alvo);
+                    EXPECT_EQ(f.isNull() ? QString() : f.asString(), QString::fromUtf8(e.valor));
+                    if (auto* c = qobject_cast<QCheckBox*>(t.controle(alvo)))
+                        EXPECT_EQ(c->isChecked(), QString::fromUtf8(e.valor) == QLatin1String("2"));
+                    break;
+                }
+                case Ver::AbaVisivel: EXPECT_TRUE(t.abaVisivel(alvo.split(QLatin1Char('|')))); break;
+                case Ver::AbaOculta: EXPECT_FALSE(t.abaVisivel(alvo.split(QLatin1Char('|')))); break;
+                }
+            }
+        }
+        tela.reset();
+    }
+}
+
+// ---- Save checks -----------------------------------------------------------------
+
+namespace {
+struct CasoGravacao {
+    const char* nome;
+    QVariantMap linha;
+    const char* mensagem; // part of the message shown
+    const char* aba;      // tab path shown
+    const char* foco;     // column whose field gets the focus
+};
+} // namespace
+
+TEST_P(ConfigComercio, SaveChecksInOrderShowTheTabAndFocusTheField)
+{
+    const std::vector<CasoGravacao> casos{
+        {"prefixo antes de tudo", m({{"GERA_CODIGO_BARRA", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29},
+                                     {"GERA_SPED_FISCAL", "2"}, {"EXECUTA_ESPELHO_BANCO_DADOS", "2"}}),
+         "Prefixo do Código de Barra EAN-13", "Geral", "PREFIXO_CODIGO_BARRA_EAN_13"},
+        {"período do IPI", m({{"GERA_SPED_FISCAL", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29}}),
+         "Indicador do Período de Apuração do IPI", "SPED Fiscal|Fiscal", "INDICADOR_PERIODO_APURACAO_IPI"},
+        {"conta de estoque", m({{"GERA_SPED_FISCAL", "2"}, {"INDICADOR_PERIODO_APURACAO_IPI", "Mensal"}}),
+         "Plano de Contas da Conta Estoque de Produtos", "SPED Fiscal|Fiscal", "PLANO_CONTAS_ESTOQUE_PRODUTO"},
+        {"prazo dos impostos", m({{"GERA_PARCELA_UNICA_IMPOSTOS_NF", "2"}, {"DIA_VENCIMENTO_REPRESENTANTE", 29}}),
+         "Prazo Vencimento Impostos", "Vendas|Nota Fiscal| Geral ", "PRAZO_PARCELA_UNICA_IMPOSTOS_NF"},
+        {"dia da comissão", m({{"DIA_VENCIMENTO_REPRESENTANTE", 29}, {"CERTIFICADO_NOME_ARQUIVO", "a.pfx"}}),
+         "não pode ser maior que 28", "Vendas|Geral", "DIA_VENCIMENTO_REPRESENTANTE"},
+        {"senha do certificado", m({{"CERTIFICADO_NOME_ARQUIVO", "a.pfx"}, {"UTILIZA_NFE", "2"},
+                                    {"UTILIZA_NFE_VERSAO_2_0", "2"}}),
+         "Informe a senha do certificado digital.", "Certificado Digital", "CERTIFICADO_SENHA"},
+        {"regime tributário", m({{"UTILIZA_NFE", "2"}, {"UTILIZA_NFE_VERSAO_2_0", "2"}, {"ENVIAR_COPIA_NFE_POR_EMAIL", "2"}}),
+         "Regime Tributário", "Geral", "REGIME_TRIBUTARIO"},
+        {"cópia por e-mail", m({{"UTILIZA_NFE", "2"}, {"ENVIAR_COPIA_NFE_POR_EMAIL", "2"}, {"EXECUTA_ESPELHO_BANCO_DADOS", "2"}}),
+         "Endereço da Cópia da NFe por E-mail", "Vendas|Nota Fiscal| NF-e 1 ", "ENDERECO_COPIA_NFE_POR_EMAIL"},
+        {"pasta do espelho", m({{"EXECUTA_ESPELHO_BANCO_DADOS", "2"}, {"SEPARA_ESPELHAMENTO_EMPRESA", "2"}}),
+         "Favor informar o endereço para salvar a Base de Dados do Espelhamento.", "Espelho", "DIRETORIO_ESPELHO_BANCO_DADOS"},
+        {"empresa do espelho", m({{"SEPARA_ESPELHAMENTO_EMPRESA", "2"}}), "Empresa do Espelho dos Dados", "Espelho",
+         "EMPRESA_ESPELHO_BANCO_DADOS"},
+    };
+    for (const CasoGravacao& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        executar(QStringLiteral("DELETE FROM PARSIS WHERE EMPRESA = :E"), {{QStringLiteral("E"), EmpresaAtual}});
+        executar(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, DIA_VENCIMENTO_REPRESENTANTE, "
+                                "VERSAO) VALUES (:E, '1', '1', 10, 'antes')"),
+                 {{QStringLiteral("E"), EmpresaAtual}});
+        definirLinha(caso.linha);
+        Tfrmconfig_comercio& t = abrir();
+        digitar(t.controle(QStringLiteral("VERSAO")), QStringLiteral("depois"));
+        dialogos.clear();
+        dialogos.answerOk();
+        EXPECT_FALSE(t.Gravar());
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_TRUE(dialogos.lastText().contains(QString::fromUtf8(caso.mensagem))) << dialogos.lastText().toStdString();
+        EXPECT_EQ(t.abaAtual(), QString::fromUtf8(caso.aba).split(QLatin1Char('|')));
+        EXPECT_EQ(t.focusWidget(), t.campoFoco(QString::fromUtf8(caso.foco)));
+        EXPECT_TRUE(t.isVisible());
+        EXPECT_EQ(armazenado(QStringLiteral("VERSAO")).toString(), QStringLiteral("antes")) << "nothing written";
+        tela.reset();
+    }
+}
+
+TEST_P(ConfigComercio, CommissionDayAcceptsOneToTwentyEight)
+{
+    const struct {
+        const char* digitado;
+        const char* mensagem; // nullptr: saved
+    } casos[] = {
+        {"28", nullptr},
+        {"1", nullptr},
+        {"29", "O Dia do Vencimento da Comissão do Representante não pode ser maior que 28. Verifique..."},
+        {"", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique..."},
+        {"0", "Dia do Vencimento da Comissão do Representante não Informado ou Inválido. Verifique..."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        Tfrmconfig_comercio& t = abrir();
+        digitar(t.controle(QStringLiteral("DIA_VENCIMENTO_REPRESENTANTE")), QString::fromLatin1(caso.digitado));
+        dialogos.clear();
+        if (caso.mensagem)
+            dialogos.answerOk();
+        EXPECT_EQ(t.Gravar(), caso.mensagem == nullptr);
+        if (caso.mensagem) {
+            EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(caso.mensagem));
+            EXPECT_EQ(t.abaAtual(), (QStringList{QStringLiteral("Vendas"), QStringLiteral("Geral")}));
+        } else {
+            EXPECT_EQ(armazenado(QStringLiteral("DIA_VENCIMENTO_REPRESENTANTE")).toInt(), QString::fromLatin1(caso.digitado).toInt());
+        }
+        tela.reset();
+    }
+}
+
+TEST_P(ConfigComercio, CubageDecimalsAreKeptBetweenZeroAndTen)
+{
+    const struct {
+        const char* digitado;
+        int fica;
+        bool mensagem;
+    } casos[] = {{"7", 7, false}, {"10", 10, false}, {"12", 10, true}, {"-3", 0, false}, {"x", 5, false}};
+    Tfrmconfig_comercio& t = abrir();
+    auto* campo = qobject_cast<ui::DataLineEdit*>(t.controle(QStringLiteral("CASAS_DECIMAIS_CUBAGEM")));
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        dialogos.clear();
+        if (caso.mensagem)
+            dialogos.answerOk();
+        campo->setText(QString::fromLatin1(caso.digitado));
+        emit campo->textEdited(campo->text());
+        if (QString::fromLatin1(caso.digitado) != QLatin1String("x"))
+            campo->store();
+        t.SairCasasDecimaisCubagem();
+        EXPECT_EQ(t.query1->field("CASAS_DECIMAIS_CUBAGEM").asInt(), caso.fica);
+        EXPECT_EQ(campo->text(), QString::number(caso.fica));
+        if (caso.mensagem)
+            EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Cubagem deve ter no máximo 10 casas decimais."));
+        else
+            EXPECT_TRUE(dialogos.shown().empty());
+    }
+}
+
+// ---- Certificate, secrets, XML folder, export right ----------------------------------
+
+TEST_P(ConfigComercio, CertificateLoadedIntoTheRowAndRemovedWithItsPassword)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("empresa.pfx"));
+    {
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x30\x82\x01\x02pfx", 8));
+    }
+    Tfrmconfig_comercio& t = abrir();
+    t.CarregarCertificado(arquivo);
+    EXPECT_EQ(t.abaAtual(), QStringList{QStringLiteral("Certificado Digital")});
+    digitar(t.controle(QStringLiteral("CERTIFICADO_SENHA")), QStringLiteral("s3nh@"));
+    ASSERT_TRUE(t.Gravar());
+    EXPECT_EQ(armazenado(QStringLiteral("CERTIFICADO_NOME_ARQUIVO")).toString(), QStringLiteral("empresa.pfx"));
+    EXPECT_EQ(armazenado(QStringLiteral("CERTIFICADO_DIGITAL")).toByteArray(), QByteArray("\x30\x82\x01\x02pfx", 8));
+    EXPECT_EQ(armazenado(QStringLiteral("CERTIFICADO_SENHA")).toString(), QStringLiteral("s3nh@"));
+
+    // Removing the file name removes the certificate and its password.
+    definirLinha(m({{"CERTIFICADO_TIPO_LIB", "OpenSSL"}}));
+    Tfrmconfig_comercio& r = abrir();
+    digitar(r.controle(QStringLiteral("CERTIFICADO_NOME_ARQUIVO")), QString());
+    ASSERT_TRUE(r.Gravar());
+    EXPECT_TRUE(armazenado(QStringLiteral("CERTIFICADO_DIGITAL")).isNull());
+    EXPECT_TRUE(armazenado(QStringLiteral("CERTIFICADO_SENHA")).isNull());
+    EXPECT_EQ(armazenado(QStringLiteral("CERTIFICADO_TIPO_LIB")).toString(), QStringLiteral("WinCrypt"));
+
+    // A missing file is reported and changes nothing.
+    Tfrmconfig_comercio& s = abrir();
+    dialogos.answerOk();
+    s.CarregarCertificado(pasta.filePath(QStringLiteral("nao_existe.pfx")));
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Arquivo não encontrado: ")));
+    EXPECT_TRUE(s.query1->field("CERTIFICADO_DIGITAL").isNull());
+}
+
+TEST_P(ConfigComercio, SearchingTheCertificateAsksBeforeDroppingChanges)
+{
+    Tfrmconfig_comercio& t = abrir();
+    marcar(t.controle(QStringLiteral("GERA_SINTEGRA")), true);
+    dialogos.answer(ui::Button::No);
+    t.ProcurarCertificado();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("As alterações não gravadas serão perdidas. Deseja continuar?"));
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(t.query1->field("GERA_SINTEGRA").asString(), QStringLiteral("2"));
+}
+
+TEST_P(ConfigComercio, SecretsAreNeverShown)
+{
+    definirLinha(m({{"CERTIFICADO_SENHA", "cert"}, {"EMAIL_SENHA", "mail"}, {"NFE_FTP_SENHA", "ftp"},
+                    {"SENHA_PREVENCAO", GerarHashSenha(QStringLiteral("SUP"))}}));
+    Tfrmconfig_comercio& t = abrir();
+    for (const char* c : {"CERTIFICADO_SENHA", "EMAIL_SENHA", "NFE_FTP_SENHA"}) {
+        auto* e = qobject_cast<QLineEdit*>(t.controle(QString::fromLatin1(c)));
+        ASSERT_NE(e, nullptr) << c;
+        EXPECT_EQ(e->echoMode(), QLineEdit::Password) << c;
+    }
+    EXPECT_TRUE(t.linha(QStringLiteral("SENHA_PREVENCAO"))->isHidden());
+    EXPECT_TRUE(t.linha(QStringLiteral("VERSAO"))->isHidden());
+    t.MostrarCamposOcultos();
+    EXPECT_FALSE(t.linha(QStringLiteral("SENHA_PREVENCAO"))->isHidden());
+    EXPECT_FALSE(t.linha(QStringLiteral("VERSAO"))->isHidden());
+    EXPECT_TRUE(t.edtSenhaPrevencao()->text().isEmpty());
+    EXPECT_EQ(t.edtSenhaPrevencao()->echoMode(), QLineEdit::Password);
+    // Saved untouched, the supervisor password stays as it was.
+    const QString antes = armazenado(QStringLiteral("SENHA_PREVENCAO")).toString();
+    ASSERT_TRUE(t.Gravar());
+    EXPECT_EQ(armazenado(QStringLiteral("SENHA_PREVENCAO")).toString(), antes);
+}
+
+TEST_P(ConfigComercio, RefusedSupervisorPasswordClosesWithoutLoading)
+{
+    SenhaSupervisorConfiguracao = [] { return false; };
+    Tfrmconfig_comercio& t = abrir();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_FALSE(t.query1->isActive());
+}
+
+TEST_P(ConfigComercio, SavingWithNfeOffKeepsTheXmlFolder)
+{
+    definirLinha(m({{"UTILIZA_NFE", "1"}, {"ENDERECO_SALVAR_XML_NFE", "/srv/nfe/xml"}}));
+    Tfrmconfig_comercio& t = abrir();
+    ASSERT_TRUE(t.Gravar());
+    EXPECT_EQ(armazenado(QStringLiteral("ENDERECO_SALVAR_XML_NFE")).toString(), QStringLiteral("/srv/nfe/xml"));
+}
+
+TEST_P(ConfigComercio, ExportDestinationNeedsTheRightToTheExportScreenByItsFormName)
+{
+    executar(QStringLiteral("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN) VALUES (:E, 1, 'CONFIG') "
+                            "MATCHING (EMPRESA, CADASTRO)"),
+             {{QStringLiteral("E"), EmpresaAtual}});
+    // The description differs from any fixed text: the form name finds the screen.
+    executar(QStringLiteral("UPDATE OR INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                            "VALUES (61998, 'Exportação dos Dados', 'frmmov_exportacao_dados_entre_empresas', 1) "
+                            "MATCHING (CADASTRO)"));
+    definirLinha(m({{"EMPRESA_DESTINO_EXPORTACAO", 7}}));
+    EXPECT_TRUE(abrir().linha(QStringLiteral("EMPRESA_DESTINO_EXPORTACAO"))->isHidden());
+    ASSERT_TRUE(tela->Gravar());
+    EXPECT_EQ(armazenado(QStringLiteral("EMPRESA_DESTINO_EXPORTACAO")).toInt(), 7) << "written back unchanged";
+
+    executar(QStringLiteral("UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                            "VALUES (:E, 1, 1, 61998, '2') MATCHING (EMPRESA, USUARIO, MODULO, TELA)"),
+             {{QStringLiteral("E"), EmpresaAtual}});
+    EXPECT_FALSE(abrir().linha(QStringLiteral("EMPRESA_DESTINO_EXPORTACAO"))->isHidden());
+}
+
+TEST_P(ConfigComercio, OnlyContabilPaymentFormsForDiscountedDuplicates)
+{
+    executar(QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES "
+                            "(:E, 1, 'DINHEIRO', 'Financeiro')"),
+             {{QStringLiteral("E"), EmpresaAtual}});
+    executar(QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES "
+                            "(:E, 2, 'DESCONTO', 'Contábil')"),
+             {{QStringLiteral("E"), EmpresaAtual}});
+    Tfrmconfig_comercio& t = abrir();
+    const QString col = QStringLiteral("FORMA_PAGAMENTO_DESCONTO_TITULO");
+    auto* campo = qobject_cast<ui::DataCodeEdit*>(t.controle(col));
+    digitar(campo, QStringLiteral("1"));
+    dialogos.answerOk();
+    t.SairCodigo(col);
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Somente é possível utilizar Formas de Pagamento do Tipo \"Contábil\". Verifique..."));
+    EXPECT_TRUE(t.query1->field(col).isNull());
+    EXPECT_TRUE(campo->descriptionText().isEmpty());
+
+    digitar(campo, QStringLiteral("2"));
+    t.SairCodigo(col);
+    EXPECT_EQ(t.query1->field(col).asInt(), 2);
+    EXPECT_EQ(campo->descriptionText(), QStringLiteral("DESCONTO"));
+
+    // A code that does not exist is cleared without a word.
+    digitar(campo, QStringLiteral("99"));
+    dialogos.clear();
+    t.SairCodigo(col);
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_TRUE(t.query1->field(col).isNull());
+}
+
+TEST_P(ConfigComercio, RadioGroupsShowTheStoredOptionAndKeepAValueOfNoOption)
+{
+    definirLinha(m({{"AMBIENTE_NFE", "Contingência"}, {"TIPO_IMPRESSAO_DANFE", "2"}, {"AMBIENTE_CTE", "Homologação"}}));
+    Tfrmconfig_comercio& t = abrir();
+    auto* nfe = qobject_cast<ui::DataRadioGroup*>(t.controle(QStringLiteral("AMBIENTE_NFE")));
+    auto* danfe = qobject_cast<ui::DataRadioGroup*>(t.controle(QStringLiteral("TIPO_IMPRESSAO_DANFE")));
+    auto* cte = qobject_cast<ui::DataRadioGroup*>(t.controle(QStringLiteral("AMBIENTE_CTE")));
+    ASSERT_TRUE(nfe && danfe && cte);
+    EXPECT_EQ(nfe->title(), QStringLiteral("Ambiente da NF-e"));
+    EXPECT_EQ(nfe->currentIndex(), -1);
+    EXPECT_EQ(danfe->currentText(), QStringLiteral("Paisagem"));
+    EXPECT_EQ(cte->currentText(), QStringLiteral("Homologação"));
+
+    cte->button(0)->click();
+    danfe->button(0)->click();
+    ASSERT_TRUE(t.Gravar());
+    EXPECT_EQ(armazenado(QStringLiteral("AMBIENTE_NFE")).toString(), QStringLiteral("Contingência"));
+    EXPECT_EQ(armazenado(QStringLiteral("AMBIENTE_CTE")).toString(), QStringLiteral("Produção"));
+    EXPECT_EQ(armazenado(QStringLiteral("TIPO_IMPRESSAO_DANFE")).toString(), QStringLiteral("1"));
+}

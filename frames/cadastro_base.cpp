@@ -1,0 +1,936 @@
+#include "frames/cadastro_base.h"
+
+#include "frames/formularios.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "frames/protocolo_pesquisa.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "frames/uselecao_cadastro_novo.h"
+#include "platform/db/database.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList parametrosTransacao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                      QStringLiteral("nowait")};
+
+QString q(const QString& nome)
+{
+    return db::Database::quoteIdentifier(nome);
+}
+
+QToolButton* botaoPequeno(const QString& texto, const QString& dica, QWidget* pai)
+{
+    auto* b = new QToolButton(pai);
+    b->setText(texto);
+    b->setToolTip(dica);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+const QString mensagemExcluirNaoDefinido =
+    QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+
+} // namespace
+
+TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString& titulo,
+                                   DeclaracaoCadastro declaracao, QWidget* parent)
+    : ui::Screen(nomeFormulario, parent), decl_(std::move(declaracao)), titulo_(titulo)
+{
+    setWindowTitle(titulo);
+    TituloTelaAtiva = titulo;
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+
+    trquery1 = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
+    query1 = std::make_unique<db::EditableDataset>(*trquery1);
+    dsquery = new ui::DataSource(query1.get(), this);
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* linhaCodigo = new QHBoxLayout;
+    lbCadastro = new QLabel(QStringLiteral("Cadastro"), this);
+    edtCadastro = new ui::DataLineEdit(this);
+    edtCadastro->setObjectName(QStringLiteral("edtCadastro"));
+    edtCadastro->setCharCase(ui::CharCase::Upper);
+    edtCadastro->setMaximumLength(decl_.tamanhoCodigo);
+    edtCadastro->setMaximumWidth(110);
+    btnConsultaCadastro = botaoPequeno(QStringLiteral("..."), QStringLiteral("Abre tela de consulta"), this);
+    btnAnterior = botaoPequeno(QStringLiteral("<"), QStringLiteral("Vai para o registro anterior"), this);
+    btnProcurar = botaoPequeno(QStringLiteral("?"), QStringLiteral("Abre tela de consulta"), this);
+    btnProximo = botaoPequeno(QStringLiteral(">"), QStringLiteral("Vai para o próximo registro"), this);
+    btnAnterior->setObjectName(QStringLiteral("btnAnterior"));
+    btnProcurar->setObjectName(QStringLiteral("btnProcurar"));
+    btnProximo->setObjectName(QStringLiteral("btnProximo"));
+    lbCadastro->setBuddy(edtCadastro);
+    linhaCodigo->addWidget(lbCadastro);
+    linhaCodigo->addWidget(edtCadastro);
+    linhaCodigo->addWidget(btnConsultaCadastro);
+    linhaCodigo->addWidget(btnAnterior);
+    linhaCodigo->addWidget(btnProcurar);
+    linhaCodigo->addWidget(btnProximo);
+    linhaCodigo->addStretch();
+    raiz->addLayout(linhaCodigo);
+
+    form_ = new QFormLayout;
+    raiz->addLayout(form_);
+    if (!decl_.rotuloDescricao.isEmpty()) {
+        auto* linha = new QWidget(this);
+        auto* h = new QHBoxLayout(linha);
+        h->setContentsMargins(0, 0, 0, 0);
+        edtdescricao = new ui::DataLineEdit(linha);
+        edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
+        edtdescricao->setCharCase(ui::CharCase::Upper);
+        edtdescricao->bind(dsquery, decl_.descricao);
+        btnConsultaDescricao = botaoPequeno(QStringLiteral("..."), QStringLiteral("Abre tela de consulta"), linha);
+        h->addWidget(edtdescricao);
+        h->addWidget(btnConsultaDescricao);
+        form_->addRow(decl_.rotuloDescricao, linha);
+        exigirTexto(edtdescricao,
+                    decl_.exigenciaDescricao.isEmpty() ? decl_.rotuloDescricao : decl_.exigenciaDescricao,
+                    decl_.descricao);
+    }
+
+    raiz->addStretch();
+    auto* botoes = new QHBoxLayout;
+    btnGravar = new QPushButton(QStringLiteral("&Gravar"), this);
+    btnExcluir = new QPushButton(QStringLiteral("&Excluir"), this);
+    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
+    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnGravar->setObjectName(QStringLiteral("btnGravar"));
+    btnExcluir->setObjectName(QStringLiteral("btnExcluir"));
+    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    for (QPushButton* b : {btnGravar, btnExcluir, btnlimpar, btnSair}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    raiz->addLayout(botoes);
+
+    edtCadastro->bind(dsquery, decl_.chave);
+    connect(edtCadastro, &QLineEdit::textEdited, this, [this] { digitouCodigo(); });
+    connect(edtCadastro, &ui::DataLineEdit::left, this, [this] { saiuCodigo(); });
+    edtCadastro->installEventFilter(this);
+
+    declareAction(QStringLiteral("gravar"),
+                  {[this](ui::Trigger t) { gravar(t); }, btnGravar, Qt::Key_F10, true, true, {}});
+    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluir(); }, btnExcluir, Qt::Key_F6, true});
+    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5, true});
+    declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
+    declareAction(QStringLiteral("anterior"),
+                  {[this](ui::Trigger) { anterior(); }, btnAnterior, Qt::Key_F7, false, false, edtCadastro});
+    declareAction(QStringLiteral("proximo"),
+                  {[this](ui::Trigger) { proximo(); }, btnProximo, Qt::Key_F8, false, false, edtCadastro});
+    declareAction(QStringLiteral("procurar"),
+                  {[this](ui::Trigger) { procurar(); }, btnProcurar, Qt::Key_F9, false, false, edtCadastro});
+    declareAction(QStringLiteral("pesquisar"),
+                  {[this](ui::Trigger) { pesquisar(); }, btnConsultaCadastro, Qt::Key_F4, false, false, edtCadastro});
+    if (edtdescricao)
+        declareAction(QStringLiteral("pesquisar_descricao"), {[this](ui::Trigger) { pesquisar(); },
+                                                              btnConsultaDescricao, Qt::Key_F4, false, false,
+                                                              edtdescricao});
+    if (decl_.teclaHistoricoCliente)
+        declareAction(QStringLiteral("historico_cliente"), {[this](ui::Trigger) {
+                                                                 RestaurarTelaAtiva restaurar{windowTitle()};
+                                                                 AbrirFormulario(
+                                                                     QStringLiteral("Tfrmcons_historico_cliente"),
+                                                                     nullptr, true);
+                                                             },
+                                                             nullptr, Qt::Key_F2});
+
+    connect(dsquery, &ui::DataSource::rowLoaded, this, [this] {
+        // A closed dataset (reopening) has no row to describe.
+        const bool aberto = query1->isActive();
+        for (const auto& r : referencias_)
+            if (r->controle)
+                r->controle->setDescriptionText(
+                    aberto ? descricaoReferencia(*r, query1->field(r->coluna).value()) : QString());
+    });
+
+    if (!decl_.tabela.isEmpty() && decl_.campos.isEmpty() == false)
+        montar();
+}
+
+TfrmCadastroBase::~TfrmCadastroBase()
+{
+    if (dsquery)
+        dsquery->setDataSet(nullptr);
+}
+
+void TfrmCadastroBase::montar()
+{
+    if (montado_)
+        return;
+    montado_ = true;
+    QStringList campos = decl_.campos;
+    if (campos.isEmpty()) {
+        for (const db::ColumnInfo& c : dm->Interbase.columns(decl_.tabela))
+            campos << c.name.trimmed();
+    }
+    campos.removeAll(QStringLiteral("EMPRESA"));
+    campos.removeAll(decl_.chave);
+
+    QStringList chave;
+    if (decl_.porEmpresa)
+        chave << QStringLiteral("EMPRESA");
+    chave << decl_.chave;
+    QStringList todos = chave + campos;
+    QStringList colunas, valores, atribuicoes, condicao, condicaoAntiga;
+    for (const QString& c : todos) {
+        colunas << q(c);
+        valores << QLatin1Char(':') + c;
+    }
+    for (const QString& c : campos)
+        atribuicoes << QStringLiteral("%1 = :%2").arg(q(c), c);
+    for (const QString& c : chave) {
+        condicao << QStringLiteral("%1 = :%2").arg(q(c), c);
+        condicaoAntiga << QStringLiteral("%1 = :OLD_%2").arg(q(c), c);
+    }
+    const QString tabela = q(decl_.tabela);
+    query1->setSelectSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                             .arg(colunas.join(QStringLiteral(", ")), tabela, condicao.join(QStringLiteral(" AND "))));
+    query1->setInsertSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+    if (!atribuicoes.isEmpty())
+        query1->setModifySql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                 .arg(tabela, atribuicoes.join(QStringLiteral(", ")),
+                                      condicaoAntiga.join(QStringLiteral(" AND "))));
+    query1->setDeleteSql(
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabela, condicaoAntiga.join(QStringLiteral(" AND "))));
+    query1->onNewRecord = [this](db::RecordSet& r) {
+        if (decl_.porEmpresa)
+            r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
+        valoresPadrao(r);
+    };
+    // Open with no row until a code is set.
+    reabrir(QVariant());
+}
+
+// ---- Codes -----------------------------------------------------------------
+
+QString TfrmCadastroBase::textoCodigo() const
+{
+    return edtCadastro->text().trimmed();
+}
+
+int TfrmCadastroBase::codigoDigitado() const
+{
+    bool ok = false;
+    const int v = (QStringLiteral("0") + textoCodigo()).toInt(&ok);
+    return ok ? v : 0;
+}
+
+QVariant TfrmCadastroBase::codigoDoTexto(const QString& texto) const
+{
+    if (inteiro()) {
+        bool ok = false;
+        const int v = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
+        return ok ? v : 0;
+    }
+    return texto.trimmed().toUpper();
+}
+
+QVariant TfrmCadastroBase::codigoDaLinha() const
+{
+    if (!query1->isActive() || (query1->state() == db::DatasetState::Browse && query1->isEmpty()))
+        return {};
+    const db::Field f = query1->field(decl_.chave);
+    if (f.isNull())
+        return {};
+    return inteiro() ? QVariant(f.asInt()) : QVariant(f.asString().trimmed());
+}
+
+bool TfrmCadastroBase::codigoVazio() const
+{
+    // The field and the row agree once the field was left; both are asked so
+    // that a row is never stored under a code the user did not see.
+    const QVariant c = codigoDaLinha();
+    if (textoCodigo().isEmpty() || !c.isValid() || c.toString().trimmed().isEmpty())
+        return true;
+    return inteiro() && c.toInt() == 0 && !decl_.codigoZeroValido;
+}
+
+db::Transaction& TfrmCadastroBase::trauxiliar()
+{
+    trquery1->ensureActive();
+    return *trquery1;
+}
+
+int TfrmCadastroBase::ProximoCodigoCadastro()
+{
+    if (!inteiro())
+        return 0;
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(q(decl_.chave), q(decl_.tabela));
+    if (decl_.porEmpresa)
+        sql += QStringLiteral(" WHERE EMPRESA = :EMPRESA");
+    db::Query qrauxiliar(trauxiliar(), sql);
+    if (decl_.porEmpresa)
+        qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    qrauxiliar.open();
+    const db::Field f = qrauxiliar.field(0);
+    return f.isNull() ? 1 : f.asInt() + 1;
+}
+
+void TfrmCadastroBase::reabrir(const QVariant& codigo)
+{
+    ui::LoadingGuard guarda(*dsquery);
+    if (query1->isEditing())
+        query1->cancel();
+    query1->close();
+    trquery1->ensureActive();
+    if (decl_.porEmpresa)
+        query1->setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    query1->setValue(decl_.chave, codigo);
+    query1->open();
+}
+
+bool TfrmCadastroBase::existe() const
+{
+    return query1->isActive() && !query1->isEmpty() && query1->state() == db::DatasetState::Browse;
+}
+
+void TfrmCadastroBase::novaLinha(int modo, const QVariant& codigo)
+{
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+        query1->append();
+        query1->field(decl_.chave).setValue(codigo.isValid() && !(inteiro() && codigo.toString().isEmpty())
+                                                ? codigo
+                                                : QVariant());
+    }
+    ModoCadastro = modo;
+    dsquery->reload();
+    registroCarregado();
+}
+
+void TfrmCadastroBase::selecionarCodigo()
+{
+    edtCadastro->selectAll();
+}
+
+// ---- Actions -----------------------------------------------------------------
+
+void TfrmCadastroBase::limpar()
+{
+    novaLinha(1, inteiro() ? QVariant(ProximoCodigoCadastro()) : QVariant());
+    codigoAoEntrar_ = edtCadastro->text();
+    if (isVisible())
+        edtCadastro->setFocus(Qt::OtherFocusReason);
+    selecionarCodigo();
+}
+
+void TfrmCadastroBase::entrouCodigo()
+{
+    codigoAoEntrar_ = edtCadastro->text();
+    digitou_ = false;
+    if (inteiro() && query1->state() == db::DatasetState::Insert && codigoDaLinha() == QVariant(ProximoCodigoCadastro()))
+        ModoCadastro = 2;
+    modoAoEntrar_ = ModoCadastro;
+    selecionarCodigo();
+}
+
+void TfrmCadastroBase::digitouCodigo()
+{
+    digitou_ = true;
+    ModoCadastro = 0;
+}
+
+void TfrmCadastroBase::saiuCodigo()
+{
+    // Passing through without changing the code keeps the row and what was
+    // typed in it; a proposed code left untouched is taken when saving.
+    if (edtCadastro->text().trimmed() == codigoAoEntrar_.trimmed()) {
+        const bool novo = query1->state() == db::DatasetState::Insert;
+        if (novo && !digitou_ && !inteiro() && decl_.codigoNovoModoDois && modoAoEntrar_ == 2) {
+            novaLinha(1, QVariant());
+            codigoAoEntrar_ = edtCadastro->text();
+            modoAoEntrar_ = ModoCadastro;
+            return;
+        }
+        if (!novo)
+            ModoCadastro = 0;
+        else if (digitou_)
+            ModoCadastro = inteiro() || decl_.codigoNovoModoDois ? 2 : 1; // the code shown was typed again: chosen
+        else if (inteiro() && modoAoEntrar_ == 2 && codigoDaLinha() == QVariant(ProximoCodigoCadastro()))
+            ModoCadastro = 1;
+        else
+            ModoCadastro = modoAoEntrar_;
+        digitou_ = false;
+        return;
+    }
+    digitou_ = false;
+    if (inteiro() && decl_.codigoZeroValido && textoCodigo().isEmpty()) {
+        // Where 0 is a code, an emptied field is no code: the row waits for one.
+        novaLinha(1, QVariant());
+        codigoAoEntrar_ = edtCadastro->text();
+        modoAoEntrar_ = ModoCadastro;
+        return;
+    }
+    const QVariant digitado = codigoDoTexto(edtCadastro->text());
+    reabrir(digitado);
+    if (existe()) {
+        ModoCadastro = 0;
+        query1->edit();
+        registroCarregado();
+    } else if (!inteiro()) {
+        novaLinha(decl_.codigoNovoModoDois ? 2 : 1, digitado);
+    } else {
+        const int c = digitado.toInt();
+        const int n = ProximoCodigoCadastro();
+        if (c > n) {
+            const bool manter = PerguntarCadastroNovo();
+            novaLinha(manter ? 2 : 1, manter ? c : n);
+        } else {
+            novaLinha(2, c);
+        }
+    }
+    codigoAoEntrar_ = edtCadastro->text();
+    modoAoEntrar_ = ModoCadastro;
+}
+
+bool TfrmCadastroBase::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == edtCadastro && evento->type() == QEvent::FocusIn) {
+        const auto* foco = static_cast<QFocusEvent*>(evento);
+        if (foco->reason() != Qt::ActiveWindowFocusReason && foco->reason() != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                if (edtCadastro->hasFocus())
+                    entrouCodigo();
+            });
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}
+
+// ---- Save ----------------------------------------------------------------------
+
+void TfrmCadastroBase::exigirTexto(QWidget* campo, const QString& rotulo, const QString& coluna)
+{
+    exigencias_.append({campo, rotulo, coluna, false});
+}
+
+void TfrmCadastroBase::exigirValor(QWidget* campo, const QString& rotulo, const QString& coluna)
+{
+    exigencias_.append({campo, rotulo, coluna, true});
+}
+
+void TfrmCadastroBase::focar(QWidget* campo)
+{
+    if (!campo)
+        return;
+    // Bring the page that holds the field forward first.
+    for (QWidget* w = campo; w; w = w->parentWidget()) {
+        if (auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget())) {
+            if (auto* abas = qobject_cast<QTabWidget*>(pilha->parentWidget()))
+                abas->setCurrentWidget(w);
+            else
+                pilha->setCurrentWidget(w);
+        }
+    }
+    campo->setFocus(Qt::OtherFocusReason);
+    if (auto* e = qobject_cast<QLineEdit*>(campo))
+        e->selectAll();
+}
+
+bool TfrmCadastroBase::verificarCampos()
+{
+    dsquery->storeAll();
+    for (const Exigencia& e : exigencias_) {
+        const db::Field f = query1->field(e.coluna);
+        const bool falta = e.valor ? CampoValorObrigatorio(e.rotulo, f.isNull() ? 0.0 : f.asDouble())
+                                   : CampoTextoObrigatorio(f.isNull() ? QString() : f.asString(), e.rotulo);
+        if (falta) {
+            focar(e.campo);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TfrmCadastroBase::verificarCodigo()
+{
+    dsquery->storeAll();
+    if (!codigoVazio())
+        return true;
+    // Nothing typed is dropped: the user is told and the row stays.
+    CampoTextoObrigatorio(QString(), decl_.rotuloCodigoObrigatorio.isEmpty() ? lbCadastro->text()
+                                                                             : decl_.rotuloCodigoObrigatorio);
+    focar(edtCadastro);
+    return false;
+}
+
+QString TfrmCadastroBase::referenciaLog(const QVariant& codigo) const
+{
+    QString nome;
+    if (!decl_.descricao.isEmpty() && query1->hasField(decl_.descricao))
+        nome = query1->field(decl_.descricao).asString().trimmed();
+    return nome + QStringLiteral(" ( ") + codigo.toString() + QStringLiteral(" )");
+}
+
+void TfrmCadastroBase::confirmarTransacao()
+{
+    if (decl_.commitRetaining)
+        trquery1->commitRetaining();
+    else
+        trquery1->commit();
+    trquery1->ensureActive();
+}
+
+bool TfrmCadastroBase::postarNovo()
+{
+    try {
+        query1->post();
+        return false;
+    } catch (const db::Error& e) {
+        // Another station stored this code first: the row takes the next
+        // free code. Any other failure is reported as it is.
+        if (!inteiro() || !e.isUniqueViolation())
+            throw;
+    }
+    if (decl_.porEmpresa)
+        query1->field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
+    query1->field(decl_.chave).setInt(ProximoCodigoCadastro());
+    query1->post();
+    return true;
+}
+
+void TfrmCadastroBase::gravar(ui::Trigger origem)
+{
+    // A disabled button's key does nothing either.
+    if (!query1->isActive() || !btnGravar->isEnabled())
+        return;
+    // Text codes are checked before the fields, numbered codes after them.
+    if (!inteiro() && !verificarCodigo())
+        return;
+    if (!verificarCampos())
+        return;
+    if (inteiro() && !verificarCodigo())
+        return;
+    antesGravar();
+    dsquery->storeAll();
+    if (!query1->isEditing())
+        query1->edit();
+
+    const QVariant mostrado = codigoDaLinha();
+    const bool novo = query1->state() == db::DatasetState::Insert;
+    ObservacaoLog.clear();
+    StatusLog = novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração");
+    if (novo && inteiro() && ModoCadastro == 1)
+        query1->field(decl_.chave).setInt(ProximoCodigoCadastro());
+    if (novo)
+        postarNovo();
+    else
+        query1->post();
+    const QVariant gravado = codigoDaLinha();
+    confirmarTransacao();
+    ReferenciaLog = referenciaLog(gravado);
+    if (decl_.registraHistorico)
+        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
+    if (novo && gravado != mostrado)
+        MensagemAtencao(QStringLiteral("O código %1 já estava em uso. O registro foi gravado com o código %2.")
+                            .arg(mostrado.toString(), gravado.toString()));
+    emit registroGravado(gravado);
+    aposGravar(gravado);
+    if (decl_.novoRegistroSomentePeloBotao && origem != ui::Trigger::Button && origem != ui::Trigger::Key)
+        carregar(gravado);
+    else
+        limpar();
+}
+
+// ---- Delete --------------------------------------------------------------------
+
+void TfrmCadastroBase::recusarExclusaoSeReferenciado(const QString& tabela, const QString& coluna,
+                                                      const QString& mensagem, bool porEmpresa)
+{
+    recusas_.append({tabela, coluna, mensagem, porEmpresa});
+}
+
+void TfrmCadastroBase::excluir()
+{
+    if (!query1->isActive() || !btnExcluir->isEnabled())
+        return;
+    const bool novo = query1->state() == db::DatasetState::Insert;
+    const QVariant codigo = novo ? QVariant() : codigoDaLinha();
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    if (novo || !codigo.isValid()) {
+        limpar();
+        MensagemAtencao(mensagemExcluirNaoDefinido);
+        return;
+    }
+    reabrir(codigo);
+    if (!existe()) {
+        MensagemAtencao(mensagemExcluirNaoDefinido);
+        focar(edtCadastro);
+        return;
+    }
+    for (const RecusaExclusao& r : recusas_) {
+        QString sql = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2 = :CODIGO").arg(q(r.tabela), q(r.coluna));
+        if (r.porEmpresa)
+            sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+        db::Query qrauxiliar(trauxiliar(), sql);
+        qrauxiliar.setValue(QStringLiteral("CODIGO"), codigo);
+        if (r.porEmpresa)
+            qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        qrauxiliar.open();
+        if (!qrauxiliar.isEmpty()) {
+            MensagemAtencao(r.mensagem);
+            return;
+        }
+    }
+    if (!podeExcluir())
+        return;
+    if (Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))) {
+        ReferenciaLog = referenciaLog(codigo);
+        ObservacaoLog.clear();
+        StatusLog = QStringLiteral("Exclusão");
+        excluirDetalhes(*trquery1);
+        query1->remove();
+        confirmarTransacao();
+        if (decl_.registraHistorico)
+            GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
+        emit registroExcluido(codigo);
+    }
+    limpar();
+}
+
+// ---- Stepping through codes ---------------------------------------------------
+
+QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
+{
+    QString sql = QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE ").arg(q(decl_.chave), q(decl_.tabela));
+    if (decl_.porEmpresa)
+        sql += QStringLiteral("EMPRESA = :EMPRESA AND ");
+    sql += QStringLiteral("%1 %2 :CODIGO ORDER BY %1%3")
+               .arg(q(decl_.chave), comparacao, decrescente ? QStringLiteral(" DESC") : QString());
+    db::Query qrauxiliar(trauxiliar(), sql);
+    if (decl_.porEmpresa)
+        qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    qrauxiliar.setValue(QStringLiteral("CODIGO"), codigoDoTexto(edtCadastro->text()));
+    qrauxiliar.open();
+    if (qrauxiliar.isEmpty() || qrauxiliar.field(0).isNull())
+        return {};
+    if (inteiro()) {
+        const int c = qrauxiliar.field(0).asInt();
+        if (c > 0 || (c == 0 && decl_.codigoZeroValido))
+            return c;
+        return {};
+    }
+    const QString c = qrauxiliar.field(0).asString().trimmed();
+    return c.isEmpty() ? QVariant() : QVariant(c);
+}
+
+void TfrmCadastroBase::irPara(const QVariant& codigo)
+{
+    if (codigo.isValid()) {
+        reabrir(codigo);
+        dsquery->reload();
+        registroCarregado();
+    }
+    ModoCadastro = 0;
+    codigoAoEntrar_ = edtCadastro->text();
+    modoAoEntrar_ = 0;
+    selecionarCodigo();
+}
+
+void TfrmCadastroBase::anterior()
+{
+    irPara(passo(QStringLiteral("<"), true));
+}
+
+void TfrmCadastroBase::proximo()
+{
+    irPara(passo(QStringLiteral(">"), false));
+}
+
+void TfrmCadastroBase::procurar()
+{
+    irPara(passo(QStringLiteral("<="), true));
+}
+
+// ---- Lookup ---------------------------------------------------------------------
+
+void TfrmCadastroBase::carregar(const QVariant& codigo)
+{
+    reabrir(codigo);
+    if (existe()) {
+        ModoCadastro = 0;
+        query1->edit();
+        dsquery->reload();
+        registroCarregado();
+    } else if (inteiro()) {
+        limpar();
+    } else {
+        novaLinha(1, codigo);
+    }
+    codigoAoEntrar_ = edtCadastro->text();
+    modoAoEntrar_ = ModoCadastro;
+}
+
+void TfrmCadastroBase::pesquisar()
+{
+    if (decl_.classeConsulta.isEmpty())
+        return;
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = decl_.indiceNome;
+    pedido.indiceAlternativo = decl_.indiceAlternativo;
+    pedido.permiteNovo = PermiteNovoCadastro;
+    if (decl_.textoPesquisaDescricao && edtdescricao)
+        pedido.texto = edtdescricao->text();
+    if (decl_.codigoZeroValido)
+        pedido.codigoInicial = -1;
+    RespostaPesquisa resposta;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        const QString classe = decl_.classeConsulta;
+        resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    ultimaPesquisa_ = resposta;
+    QVariant escolhido;
+    if (inteiro()) {
+        if (resposta.escolheu())
+            escolhido = resposta.codigo;
+    } else {
+        const QString t = resposta.texto.trimmed();
+        const int limite = abrindo_ ? (decl_.tamanhoRespostaAbertura > 0 ? decl_.tamanhoRespostaAbertura
+                                                                         : decl_.tamanhoCodigo)
+                                    : decl_.tamanhoRespostaPesquisa;
+        if (!t.isEmpty() && (limite <= 0 || t.size() <= limite))
+            escolhido = t;
+    }
+    escolheuNaPesquisa_ = escolhido.isValid();
+    // Nothing chosen: the row stays as it was (a new row stays new).
+    if (escolhido.isValid())
+        carregar(escolhido);
+    QWidget* foco = focusWidget();
+    if (foco == edtdescricao && edtdescricao)
+        edtdescricao->selectAll();
+    else
+        selecionarCodigo();
+}
+
+// ---- Reference fields ---------------------------------------------------------
+
+ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& referencia)
+{
+    auto r = std::make_shared<CampoReferencia>(referencia);
+    auto* campo = new ui::DataCodeEdit(this);
+    campo->setObjectName(QStringLiteral("edt") + referencia.coluna.toLower());
+    campo->bind(dsquery, referencia.coluna);
+    r->controle = campo;
+    CampoReferencia* p = r.get();
+    campo->setLookup([this, p](ui::Trigger) { pesquisarReferencia(*p); });
+    if (!referencia.cadastro.classeCadastro.isEmpty())
+        campo->setOpenRegistration([this, p] { abrirCadastroReferencia(*p); });
+    connect(campo, &ui::DataCodeEdit::left, this, [this, p] { sairReferencia(*p); });
+    referencias_.append(r);
+    form_->addRow(referencia.rotulo, campo);
+    return campo;
+}
+
+db::Transaction& TfrmCadastroBase::trgeral()
+{
+    // Read committed: every read already sees what other stations stored.
+    if (!trgeral_)
+        trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
+    trgeral_->ensureActive();
+    return *trgeral_;
+}
+
+QString TfrmCadastroBase::descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo)
+{
+    return lerReferencia(referencia, codigo.toString()).value_or(QString());
+}
+
+std::optional<QString> TfrmCadastroBase::lerReferencia(const CampoReferencia& referencia, const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    std::optional<QString> nome;
+    if (referencia.cadastro.codigoTexto) {
+        nome = BuscarCadastroTexto(trgeral(), referencia.cadastro, t);
+    } else {
+        bool ok = false;
+        const int c = (QStringLiteral("0") + t).toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        if (const auto linha = BuscarCadastro(trgeral(), referencia.cadastro, c))
+            nome = linha->nome;
+    }
+    if (nome && referencia.tamanhoDescricao > 0)
+        nome = nome->left(referencia.tamanhoDescricao);
+    return nome;
+}
+
+void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
+{
+    const QString texto = referencia.controle->codeEdit()->text().trimmed();
+    const std::optional<QString> nome = lerReferencia(referencia, texto);
+    if (!nome && !texto.isEmpty()) {
+        // An unknown code is cleared, without a message.
+        if (!query1->isEditing())
+            query1->edit();
+        query1->field(referencia.coluna).setNull();
+    }
+    referencia.controle->setDescriptionText(nome.value_or(QString()));
+}
+
+void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
+{
+    const CadastroCodigo& c = referencia.cadastro;
+    if (c.classeConsulta.isEmpty())
+        return;
+    PedidoPesquisa pedido;
+    pedido.modo = referencia.modoPesquisa;
+    pedido.indiceNome = c.indiceNome;
+    pedido.indiceAlternativo = c.indiceAlternativo;
+    pedido.filtro = referencia.filtro;
+    if (referencia.textoPesquisaDescricao)
+        pedido.texto = referencia.controle->descriptionText();
+    if (referencia.zeroValido)
+        pedido.codigoInicial = -1;
+    RespostaPesquisa resposta;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        const QString classe = c.classeConsulta;
+        resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    IndicePesquisaNome.clear();
+    if (c.codigoTexto) {
+        const QString t = resposta.texto.trimmed();
+        if (!t.isEmpty() && (referencia.tamanhoResposta <= 0 || t.size() <= referencia.tamanhoResposta)) {
+            const std::optional<QString> nome = lerReferencia(referencia, t);
+            if (!query1->isEditing())
+                query1->edit();
+            if (nome)
+                query1->field(referencia.coluna).setString(t);
+            else
+                query1->field(referencia.coluna).setNull();
+            referencia.controle->setDescriptionText(nome.value_or(QString()));
+        }
+    } else if (resposta.escolheu()) {
+        const auto linha = BuscarCadastro(trgeral(), c, resposta.codigo);
+        if (!query1->isEditing())
+            query1->edit();
+        if (linha)
+            query1->field(referencia.coluna).setInt(linha->codigo);
+        else
+            query1->field(referencia.coluna).setNull();
+        referencia.controle->setDescriptionText(linha ? linha->nome : QString());
+    }
+    referencia.controle->codeEdit()->selectAll();
+}
+
+void TfrmCadastroBase::abrirCadastroReferencia(CampoReferencia& referencia)
+{
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    AbrirFormulario(referencia.cadastro.classeCadastro, nullptr, true);
+}
+
+// ---- Lifecycle -------------------------------------------------------------------
+
+void TfrmCadastroBase::screenShown()
+{
+    if (decl_.verificaAcesso && !VerificarAcessoAoMostrar(this)) {
+        PermiteNovoCadastro = false;
+        return;
+    }
+    montar();
+    prepararTela();
+    if (PermiteNovoCadastro && decl_.abreComConsulta) {
+        abrindo_ = true;
+        try {
+            pesquisar();
+        } catch (...) {
+            abrindo_ = false;
+            throw;
+        }
+        abrindo_ = false;
+        const bool escolheu = escolheuNaPesquisa_;
+        const RespostaPesquisa r = ultimaPesquisa_;
+        if (!escolheu) {
+            if (r.novoSolicitado) {
+                limpar();
+            } else {
+                PermiteNovoCadastro = false;
+                QTimer::singleShot(0, this, &QWidget::close);
+                return;
+            }
+        }
+    } else {
+        iniciarRegistro();
+    }
+    PermiteNovoCadastro = false;
+}
+
+void TfrmCadastroBase::screenClosing()
+{
+    ui::LoadingGuard guarda(*dsquery);
+    if (query1->isEditing())
+        query1->cancel();
+    query1->close();
+    if (trquery1->isActive())
+        trquery1->rollback();
+    if (trgeral_ && trgeral_->isActive())
+        trgeral_->rollback();
+}
+
+// ---- Field helpers ------------------------------------------------------------------
+
+void TfrmCadastroBase::adicionarCampo(const QString& rotulo, QWidget* campo)
+{
+    form_->addRow(rotulo, campo);
+}
+
+ui::DataLineEdit* TfrmCadastroBase::adicionarTexto(const QString& rotulo, const QString& coluna, ui::CharCase caixa)
+{
+    auto* e = new ui::DataLineEdit(this);
+    e->setObjectName(QStringLiteral("edt") + coluna.toLower());
+    e->setCharCase(caixa);
+    e->bind(dsquery, coluna);
+    form_->addRow(rotulo, e);
+    return e;
+}
+
+ui::DataCheckBox* TfrmCadastroBase::adicionarMarcador(const QString& texto, const QString& coluna)
+{
+    auto* c = new ui::DataCheckBox(texto, this);
+    c->setObjectName(QStringLiteral("ck") + coluna.toLower());
+    c->bind(dsquery, coluna);
+    form_->addRow(QString(), c);
+    return c;
+}
+
+ui::DataMemo* TfrmCadastroBase::adicionarMemo(const QString& rotulo, const QString& coluna)
+{
+    auto* m = new ui::DataMemo(this);
+    m->setObjectName(QStringLiteral("mm") + coluna.toLower());
+    m->bind(dsquery, coluna);
+    form_->addRow(rotulo, m);
+    return m;
+}
+
+// ---- The simple code-and-description screen ---------------------------------------
+
+TfrmCadastroSimples::TfrmCadastroSimples(const QString& nomeFormulario, const QString& titulo,
+                                         DeclaracaoCadastro declaracao, QWidget* parent)
+    : TfrmCadastroBase(nomeFormulario, titulo, std::move(declaracao), parent)
+{
+}

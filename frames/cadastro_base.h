@@ -1,0 +1,249 @@
+#pragma once
+// The registration screen: one row of a master table edited by its code.
+// Every registration screen is this frame plus a declaration (table, key,
+// code kind, lookup, required fields, reference fields) and, where a screen
+// differs, the hooks it overrides. The frame numbers new rows, steps through
+// codes, saves and deletes with the history row, and opens its lookup first
+// when the caller asks for it.
+#include "frames/cadastros.h"
+#include "frames/protocolo_pesquisa.h"
+#include "platform/db/editable_dataset.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/data_controls.h"
+#include "platform/ui/data_source.h"
+#include "platform/ui/screen.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFormLayout;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QToolButton;
+
+enum class TipoCodigoCadastro { Inteiro, Texto };
+
+struct DeclaracaoCadastro {
+    QString tabela;                              // "DEPARTAMENTO"
+    QString chave = QStringLiteral("CADASTRO");  // the code column
+    QString descricao = QStringLiteral("DESCRICAO"); // name or description: history reference, lookup text
+    QString rotuloDescricao;                     // caption of the description field; empty: no field
+    bool porEmpresa = true;                      // keyed by (EMPRESA, code)
+    TipoCodigoCadastro tipoCodigo = TipoCodigoCadastro::Inteiro;
+    int tamanhoCodigo = 8;                       // characters of the code field (text codes: the column's size)
+    bool codigoZeroValido = false;               // 0 is a code that can be stored (an emptied field is no code)
+    // Text codes: a code typed that is not on file gives a new row in state 2;
+    // passing through the field again without typing drops it for an empty row.
+    bool codigoNovoModoDois = false;
+    // Stored columns besides EMPRESA and the key; empty: every column of the table.
+    QStringList campos;
+    // The own lookup.
+    QString classeConsulta;                      // "Tfrmcons_departamento"
+    QString indiceNome;                          // "IDXDESCRICAO_DEPARTAMENTO"
+    QString indiceAlternativo;
+    bool textoPesquisaDescricao = true;          // TextoPesquisa := the description shown
+    // Name of the code in the required-field message; empty: the code's label.
+    QString rotuloCodigoObrigatorio;
+    // Text codes: the longest answer of the lookup taken when the screen
+    // opens with it, and after the lookup of the code field (0: the code
+    // field's length, and any length).
+    int tamanhoRespostaAbertura = 0;
+    int tamanhoRespostaPesquisa = 0;
+    // Commit retaining instead of a full commit after a save or delete.
+    bool commitRetaining = false;
+    // F2 opens the customer history.
+    bool teclaHistoricoCliente = true;
+    // Name of the description in the required-field message; empty: rotuloDescricao.
+    QString exigenciaDescricao;
+    // A history row (GravarLogSistema) after every save and delete.
+    bool registraHistorico = true;
+    // PermiteNovoCadastro makes the screen start with its lookup.
+    bool abreComConsulta = true;
+    // The screen runs the access check itself when shown and closes when refused.
+    bool verificaAcesso = true;
+    // A save not started by the "&Gravar" button or F10 (entering a detail
+    // grid, the button's accelerator) keeps the saved row on the screen.
+    bool novoRegistroSomentePeloBotao = false;
+};
+
+// A field whose column holds the code of a row of another table, with the
+// description beside it.
+struct CampoReferencia {
+    CadastroCodigo cadastro;
+    QString coluna;               // column of this table holding the code
+    QString rotulo;
+    bool textoPesquisaDescricao = true; // the lookup starts from the description shown
+    bool zeroValido = false;      // 0 is a valid code of that table (the lookup answers -1 for none)
+    // Text codes (cadastro.codigoTexto): the longest answer of the lookup taken (0: any).
+    int tamanhoResposta = 0;
+    QString modoPesquisa = QStringLiteral("n");
+    FiltroPesquisaEstruturado filtro; // handed to the lookup
+    int tamanhoDescricao = 0;         // characters of the description shown (0: all)
+    QPointer<ui::DataCodeEdit> controle;
+};
+
+class TfrmCadastroBase : public ui::Screen {
+    Q_OBJECT
+public:
+    TfrmCadastroBase(const QString& nomeFormulario, const QString& titulo, DeclaracaoCadastro declaracao,
+                     QWidget* parent = nullptr);
+    ~TfrmCadastroBase() override;
+
+    const DeclaracaoCadastro& declaracao() const { return decl_; }
+
+    // Components under the names the screens know.
+    std::unique_ptr<db::Transaction> trquery1;
+    std::unique_ptr<db::EditableDataset> query1;
+    ui::DataSource* dsquery = nullptr;
+    ui::DataLineEdit* edtCadastro = nullptr;
+    QToolButton* btnConsultaCadastro = nullptr;
+    ui::DataLineEdit* edtdescricao = nullptr;
+    QToolButton* btnConsultaDescricao = nullptr;
+    QToolButton* btnAnterior = nullptr;
+    QToolButton* btnProcurar = nullptr;
+    QToolButton* btnProximo = nullptr;
+    QPushButton* btnGravar = nullptr;
+    QPushButton* btnExcluir = nullptr;
+    QPushButton* btnlimpar = nullptr;
+    QPushButton* btnSair = nullptr;
+    QLabel* lbCadastro = nullptr;
+
+    // 0 stored row, 1 new row numbered when saved, 2 new row with a chosen code.
+    int ModoCadastro = 0;
+
+    // The next free code: the highest code (of the company) plus one.
+    int ProximoCodigoCadastro();
+    // The code field read as the value of "0" + its text (integer codes).
+    int codigoDigitado() const;
+    QString textoCodigo() const;
+
+    // ---- Actions (the buttons and keys run these) ----
+    void limpar();                         // "&Limpar", F5: a new row
+    void gravar(ui::Trigger origem = ui::Trigger::Program); // "&Gravar", F10
+    void excluir();                        // "&Excluir", F6
+    void anterior();                       // F7
+    void proximo();                        // F8
+    void procurar();                       // F9 and btnProcurar: nearest at or below
+    void pesquisar();                      // own lookup: F4 and the buttons of the code and description
+    // The lookup the screen opens with; true when a code or "Novo" was chosen.
+    // The code field's events.
+    void entrouCodigo();
+    void digitouCodigo();
+    void saiuCodigo();
+    // Loads a code: the stored row in edit state, or a new row when none.
+    void carregar(const QVariant& codigo);
+
+    // ---- Building the screen's own fields ----
+    // The form the screen adds its fields to (below the code and description).
+    QFormLayout* formulario() const { return form_; }
+    void adicionarCampo(const QString& rotulo, QWidget* campo);
+    // A bound line edit added to the form.
+    ui::DataLineEdit* adicionarTexto(const QString& rotulo, const QString& coluna,
+                                     ui::CharCase caixa = ui::CharCase::Upper);
+    ui::DataCheckBox* adicionarMarcador(const QString& texto, const QString& coluna);
+    ui::DataMemo* adicionarMemo(const QString& rotulo, const QString& coluna);
+    // A reference field added to the form: lookup by the button and F4,
+    // registration by F3, the description read on leaving.
+    ui::DataCodeEdit* adicionarReferencia(const CampoReferencia& referencia);
+
+    // Required fields checked by the save, in the order declared.
+    void exigirTexto(QWidget* campo, const QString& rotulo, const QString& coluna);
+    void exigirValor(QWidget* campo, const QString& rotulo, const QString& coluna);
+    // Delete refused while another table refers to the row.
+    void recusarExclusaoSeReferenciado(const QString& tabela, const QString& coluna, const QString& mensagem,
+                                       bool porEmpresa = true);
+
+    // The description of a reference field's code (empty when none).
+    QString descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo);
+    // The row of a reference's code typed as text: its description, none when absent.
+    std::optional<QString> lerReferencia(const CampoReferencia& referencia, const QString& texto);
+
+signals:
+    // A row was saved (code it was stored under) or deleted.
+    void registroGravado(const QVariant& codigo);
+    void registroExcluido(const QVariant& codigo);
+
+protected:
+    // Builds the SQL from the declaration; call once the screen's own
+    // declaration is complete (the constructor of the final class, at its end).
+    void montar();
+
+    // Hooks of a screen that differs.
+    virtual void valoresPadrao(db::RecordSet&) {}        // new-row defaults beyond EMPRESA
+    virtual bool verificarCampos();                     // required fields; false stops the save
+    virtual bool podeExcluir() { return true; }         // own refusal checks (message shown there)
+    virtual void excluirDetalhes(db::Transaction&) {}   // detail rows deleted with the row
+    virtual void antesGravar() {}                       // last changes before the post
+    virtual void aposGravar(const QVariant&) {}         // after the commit
+    virtual void registroCarregado() {}                 // a row is shown (stored or new)
+    virtual void prepararTela() {}                      // own preparations when shown
+    virtual void iniciarRegistro() { limpar(); }        // the start when not opened through the lookup
+    // The reference text of the history row.
+    virtual QString referenciaLog(const QVariant& codigo) const;
+
+    void screenShown() override;
+    void screenClosing() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+    // Focus to a field (switching a tab page first when it lies on one).
+    static void focar(QWidget* campo);
+
+private:
+    struct Exigencia {
+        QPointer<QWidget> campo;
+        QString rotulo, coluna;
+        bool valor = false;
+    };
+    struct RecusaExclusao {
+        QString tabela, coluna, mensagem;
+        bool porEmpresa = true;
+    };
+
+    bool inteiro() const { return decl_.tipoCodigo == TipoCodigoCadastro::Inteiro; }
+    QVariant codigoDoTexto(const QString& texto) const;
+    QVariant codigoDaLinha() const;
+    bool codigoVazio() const;
+    bool verificarCodigo();
+    void reabrir(const QVariant& codigo);
+    bool existe() const;
+    void novaLinha(int modo, const QVariant& codigo);
+    QVariant passo(const QString& comparacao, bool decrescente);
+    void irPara(const QVariant& codigo);
+    void selecionarCodigo();
+    void confirmarTransacao();
+    bool postarNovo();
+    void sairReferencia(CampoReferencia& referencia);
+    void pesquisarReferencia(CampoReferencia& referencia);
+    void abrirCadastroReferencia(CampoReferencia& referencia);
+    db::Transaction& trauxiliar();
+    db::Transaction& trgeral();
+
+    DeclaracaoCadastro decl_;
+    QString titulo_;
+    QFormLayout* form_ = nullptr;
+    QList<Exigencia> exigencias_;
+    QList<RecusaExclusao> recusas_;
+    QList<std::shared_ptr<CampoReferencia>> referencias_;
+    std::unique_ptr<db::Transaction> trgeral_;
+    QString codigoAoEntrar_;
+    int modoAoEntrar_ = 0;
+    bool digitou_ = false;
+    bool montado_ = false;
+    bool abrindo_ = false;
+    bool escolheuNaPesquisa_ = false;
+    RespostaPesquisa ultimaPesquisa_;
+};
+
+// The registration screen of a table of code and description only (the
+// department model): the frame with the description field required.
+class TfrmCadastroSimples : public TfrmCadastroBase {
+    Q_OBJECT
+public:
+    TfrmCadastroSimples(const QString& nomeFormulario, const QString& titulo, DeclaracaoCadastro declaracao,
+                        QWidget* parent = nullptr);
+};

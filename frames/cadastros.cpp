@@ -1,0 +1,285 @@
+#include "frames/cadastros.h"
+
+#include "services/globais.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+// ---------------------------------------------------------------------------
+
+namespace cadastros {
+
+namespace {
+CadastroCodigo novo(const char* tabela, const char* codigo, const char* nome, bool porEmpresa, const char* consulta,
+                    const char* indiceNome, const char* indiceAlternativo, const char* cadastro)
+{
+    CadastroCodigo c;
+    c.tabela = QString::fromUtf8(tabela);
+    c.colunaCodigo = QString::fromUtf8(codigo);
+    c.colunaNome = QString::fromUtf8(nome);
+    c.porEmpresa = porEmpresa;
+    c.classeConsulta = QString::fromUtf8(consulta);
+    c.indiceNome = QString::fromUtf8(indiceNome);
+    c.indiceAlternativo = QString::fromUtf8(indiceAlternativo);
+    c.classeCadastro = QString::fromUtf8(cadastro);
+    return c;
+}
+} // namespace
+
+CadastroCodigo empresa()
+{
+    return novo("PARSIS", "EMPRESA", "INSTITUICAO", false, "Tfrmcons_empresa", "IDXINSTITUICAO_EMPRESA", "", "");
+}
+CadastroCodigo usuarioSistema()
+{
+    return novo("USUARIO_SISTEMA", "CADASTRO", "LOGIN", true, "Tfrmcons_usuario_sistema", "", "",
+                "Tfrmcad_usuario_sistema");
+}
+CadastroCodigo telaSistema()
+{
+    return novo("TELA_SISTEMA", "CADASTRO", "DESCRICAO", false, "Tfrmcons_tela_sistema", "", "", "");
+}
+CadastroCodigo moduloSistema()
+{
+    return novo("MODULO_SISTEMA", "CADASTRO", "DESCRICAO", false, "Tfrmcons_modulo_sistema", "IDXDESCRICAO_MODULO", "",
+                "");
+}
+CadastroCodigo departamento()
+{
+    return novo("DEPARTAMENTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_departamento", "IDXDESCRICAO_DEPARTAMENTO",
+                "", "Tfrmcad_departamento");
+}
+CadastroCodigo cliente()
+{
+    return novo("CLIENTE", "CADASTRO", "NOME", true, "Tfrmcons_cliente", "IDXNOME_CLIENTE", "IDXFANTASIA_CLIENTE",
+                "Tfrmcad_cliente");
+}
+CadastroCodigo instrucaoCobranca()
+{
+    auto c = novo("INSTRUCAO_COBRANCA", "CADASTRO", "DESCRICAO", true, "Tfrmcons_instrucao_cobranca",
+                  "IDXDESCRICAO_INSTRUCAO_COBRANCA", "", "Tfrmcad_instrucao_cobranca");
+    c.textoPesquisaNome = false;
+    return c;
+}
+CadastroCodigo formaPagamento()
+{
+    auto c = novo("FORMA_PAGAMENTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_forma_pagamento",
+                  "IDXDESCRICAO_FORMA_PAGAMENTO", "IDXDESCRICAO_FORMA_PAGAMENTO", "Tfrmcad_forma_pagamento");
+    c.textoPesquisaNome = false;
+    return c;
+}
+CadastroCodigo representanteVenda()
+{
+    return novo("REPRESENTANTE_VENDA", "CADASTRO", "NOME", true, "Tfrmcons_representante_venda",
+                "IDXNOME_REPRESENTANTE_VENDA", "IDXFANTASIA_REPRES_VENDA", "Tfrmcad_representante_venda");
+}
+
+CadastroCodigo cidade()
+{
+    return novo("CIDADE", "CADASTRO", "NOME", false, "Tfrmcons_cidade", "IDXNOME_CIDADE", "", "Tfrmcad_cidade");
+}
+CadastroCodigo planoContas()
+{
+    auto c = novo("PLANO_CONTAS", "CADASTRO", "DESCRICAO", true, "Tfrmcons_plano_contas", "IDXDESCRICAO_PLANO_CONTAS",
+                  "", "Tfrmcad_plano_contas");
+    c.codigoTexto = true;
+    c.textoPesquisaNome = false; // the lookup starts from the code typed
+    return c;
+}
+CadastroCodigo centroCusto()
+{
+    return novo("CENTRO_CUSTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_centro_custo", "IDXDESCRICAO_CENTRO_CUSTO", "",
+                "Tfrmcad_centro_custo");
+}
+CadastroCodigo situacaoTitulo()
+{
+    return novo("SITUACAO_TITULO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_situacao_titulo",
+                "IDXDESCRICAO_SITUACAO_TITULO", "", "Tfrmcad_situacao_titulo");
+}
+CadastroCodigo gastoFixoMensal()
+{
+    return novo("GASTO_FIXO_MENSAL", "CADASTRO", "DESCRICAO", true, "Tfrmcons_gasto_fixo_mensal",
+                "IDXDESCRICAO_GASTO_FIXO_MENSAL", "", "Tfrmcad_gasto_fixo_mensal");
+}
+
+// Fiscal tables.
+namespace {
+CadastroCodigo comCodigoTexto(CadastroCodigo c)
+{
+    c.codigoTexto = true;
+    return c;
+}
+} // namespace
+CadastroCodigo tributo()
+{
+    return comCodigoTexto(novo(
+        "TRIBUTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tributo", "IDXDESCRICAO_TRIBUTO", "", "Tfrmcad_tributo"));
+}
+CadastroCodigo tributoIpi()
+{
+    return comCodigoTexto(novo("TRIBUTO_IPI", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tributo_ipi",
+        "IDXDESCRICAO_TRIBUTO_IPI", "", "Tfrmcad_tributo_ipi"));
+}
+CadastroCodigo tributoPis()
+{
+    return comCodigoTexto(novo("TRIBUTO_PIS", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tributo_pis",
+        "IDXDESCRICAO_TRIBUTO_PIS", "", "Tfrmcad_tributo_pis"));
+}
+CadastroCodigo tributoCofins()
+{
+    return comCodigoTexto(novo("TRIBUTO_COFINS", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tributo_cofins",
+        "IDXDESCRICAO_TRIBUTO_COFINS", "", "Tfrmcad_tributo_cofins"));
+}
+CadastroCodigo tributoSimplesNacional()
+{
+    return comCodigoTexto(novo("TRIBUTO_SIMPLES_NACIONAL", "CADASTRO", "DESCRICAO", true,
+        "Tfrmcons_tributo_simples_nacional", "IDXDESCRICAO_TRIBUTO_NACIONAL", "", "Tfrmcad_tributo_simples_nacional"));
+}
+CadastroCodigo cenq()
+{
+    return comCodigoTexto(
+        novo("CENQ", "CADASTRO", "DESCRICAO", false, "Tfrmcons_cenq", "IDXDESCRICAO_CENQ", "", "Tfrmcad_cenq"));
+}
+CadastroCodigo regimeTributario()
+{
+    return novo("REGIME_TRIBUTARIO", "CADASTRO", "DESCRICAO", false, "Tfrmcons_regime_tributario",
+        "IDXREGIME_TRIBUTARIO", "", "Tfrmcad_regime_tributario");
+}
+CadastroCodigo legislacao()
+{
+    return novo("LEGISLACAO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_legislacao", "IDXDESCRICAO_LEGISLACAO", "",
+        "Tfrmcad_legislacao");
+}
+CadastroCodigo observacaoLancamentoFiscal()
+{
+    return novo("OBSERVACAO_LANCAMENTO_FISCAL", "CADASTRO", "DESCRICAO", true, "Tfrmcons_observacao_lancamento_fiscal",
+        "", "", "Tfrmcad_observacao_lancamento_fiscal");
+}
+CadastroCodigo classificacaoFiscal()
+{
+    return comCodigoTexto(novo("CLASSIFICACAO_FISCAL", "CADASTRO", "DESCRICAO", false, "Tfrmcons_classificacao_fiscal",
+        "IDXDESCRICAO_CLASSIFICACAO", "", "Tfrmcad_classificacao_fiscal"));
+}
+CadastroCodigo cest()
+{
+    return comCodigoTexto(
+        novo("CEST", "CADASTRO", "DESCRICAO", false, "Tfrmcons_cest", "IDXDESCRICAO_CEST", "", "Tfrmcad_cest"));
+}
+CadastroCodigo beneficioFiscal()
+{
+    return comCodigoTexto(novo("BENEFICIO_FISCAL", "CADASTRO", "DESCRICAO", false, "Tfrmcons_beneficio_fiscal",
+        "IDXDESCRICAO_BENEFICIO_FISCAL", "", "Tfrmcad_beneficio_fiscal"));
+}
+CadastroCodigo aliquotaEstado()
+{
+    return comCodigoTexto(novo("ALIQUOTA_ESTADO", "ESTADO", "NOME", true, "Tfrmcons_aliquota_estado", "IDXNOME_ESTADO",
+        "", "Tfrmcad_aliquota_estado"));
+}
+CadastroCodigo origemMercadoria()
+{
+    return novo("ORIGEM_MERCADORIA", "CADASTRO", "DESCRICAO", false, "Tfrmcons_origem_mercadoria",
+        "IDXDESCRICAO_ORIGEM_MERCADORIA", "", "Tfrmcad_origem_mercadoria");
+}
+CadastroCodigo situacaoDocumentoFiscal()
+{
+    return novo("SITUACAO_DOCUMENTO_FISCAL", "CADASTRO", "DESCRICAO", false, "Tfrmcons_situacao_documento_fiscal",
+        "IDXDESCRICAO_SITUACAO_DOCUMENTO", "", "Tfrmcad_situacao_documento_fiscal");
+}
+CadastroCodigo naturezaOperacao()
+{
+    return comCodigoTexto(novo("NATUREZA_OPERACAO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_natureza_operacao",
+        "IDXDESCRICAO_NATUREZA", "", "Tfrmcad_natureza_operacao"));
+}
+CadastroCodigo motivoDesoneracaoIcms()
+{
+    return novo("MOTIVO_DESONERACAO_ICMS", "CADASTRO", "DESCRICAO", false, "Tfrmcons_motivo_desoneracao_icms", "", "",
+        "Tfrmcad_motivo_desoneracao_icms");
+}
+CadastroCodigo indicadorTipoPagamento()
+{
+    return novo("INDICADOR_TIPO_PAGAMENTO", "CADASTRO", "DESCRICAO", false, "Tfrmcons_indicador_tipo_pagamento",
+        "IDXDESCRICAO_TIPO_PAGAMENTO", "", "Tfrmcad_indicador_tipo_pagamento");
+}
+CadastroCodigo indicadorFormaPagamento()
+{
+    return novo("INDICADOR_FORMA_PAGAMENTO", "CADASTRO", "DESCRICAO", false, "Tfrmcons_indicador_forma_pagamento",
+        "IDXDESC_INDICADOR_FORMA_PAGTO", "", "Tfrmcad_indicador_forma_pagamento");
+}
+CadastroCodigo modeloDocumentoFiscal()
+{
+    return comCodigoTexto(novo("MODELO_DOCUMENTO_FISCAL", "CADASTRO", "DESCRICAO", false,
+        "Tfrmcons_modelo_documento_fiscal", "IDXDESCRICAO_MODELO_DOCUMENTO", "", "Tfrmcad_modelo_documento_fiscal"));
+}
+
+} // namespace cadastros
+
+QString SqlConsultaCadastro(const CadastroCodigo& c)
+{
+    const QString codigo = db::Database::quoteIdentifier(c.colunaCodigo);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE ")
+                      .arg(codigo, db::Database::quoteIdentifier(c.colunaNome), db::Database::quoteIdentifier(c.tabela));
+    if (c.porEmpresa)
+        sql += QStringLiteral("EMPRESA = :EMPRESA AND ");
+    sql += QStringLiteral("%1 BETWEEN :CADASTRO_INICIAL AND :CADASTRO_FINAL ORDER BY %1").arg(codigo);
+    return sql;
+}
+
+namespace {
+
+constexpr int maiorCodigo = 99999999;
+
+void abrirConsultaCadastro(db::Query& q, const CadastroCodigo& c, int inicial, int final)
+{
+    if (c.porEmpresa)
+        q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO_INICIAL", inicial);
+    q.setInt("CADASTRO_FINAL", final);
+    q.open();
+}
+
+LinhaCadastro linhaAtual(const db::Query& q)
+{
+    return {q.field(0).asInt(), q.field(1).asString()};
+}
+
+} // namespace
+
+std::optional<LinhaCadastro> BuscarCadastro(db::Transaction& tr, const CadastroCodigo& c, int codigo)
+{
+    tr.ensureActive();
+    db::Query q(tr, SqlConsultaCadastro(c));
+    abrirConsultaCadastro(q, c, codigo, codigo);
+    if (q.isEmpty())
+        return std::nullopt;
+    return linhaAtual(q);
+}
+
+std::optional<QString> BuscarCadastroTexto(db::Transaction& tr, const CadastroCodigo& c, const QString& codigo)
+{
+    tr.ensureActive();
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :CODIGO")
+                      .arg(db::Database::quoteIdentifier(c.colunaNome), db::Database::quoteIdentifier(c.tabela),
+                           db::Database::quoteIdentifier(c.colunaCodigo));
+    if (c.porEmpresa)
+        sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+    db::Query q(tr, sql);
+    q.setString("CODIGO", codigo);
+    if (c.porEmpresa)
+        q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.field(0).asString();
+}
+
+std::optional<QPair<LinhaCadastro, LinhaCadastro>> FaixaCadastro(db::Transaction& tr, const CadastroCodigo& c)
+{
+    tr.ensureActive();
+    db::Query q(tr, SqlConsultaCadastro(c));
+    abrirConsultaCadastro(q, c, 1, maiorCodigo);
+    if (q.isEmpty())
+        return std::nullopt;
+    q.first();
+    const LinhaCadastro primeira = linhaAtual(q);
+    q.last();
+    return QPair<LinhaCadastro, LinhaCadastro>(primeira, linhaAtual(q));
+}

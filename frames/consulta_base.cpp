@@ -1,0 +1,658 @@
+#include "frames/consulta_base.h"
+
+#include "frames/formularios.h"
+#include "services/globais.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uconsulta.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+QString q(const QString& nome)
+{
+    return db::Database::quoteIdentifier(nome);
+}
+
+DeclaracaoConsulta completar(DeclaracaoConsulta d)
+{
+    if (d.ordens.isEmpty())
+        d.ordens.append({d.descricao, QStringLiteral("Consultar pela Descrição  ( F2 )"), Qt::Key_F2, QStringLiteral("n")});
+    return d;
+}
+
+// Every text compared with a column is cut to a size any column accepts, so
+// an over-long typed value lists instead of failing.
+// "*", a digit or a letter starts a typed search.
+bool teclaDePesquisa(const QString& t)
+{
+    return t.size() == 1 && (t[0] == QLatin1Char('*') || (t[0].unicode() < 128 && t[0].isLetterOrNumber()));
+}
+
+const QString kTextoVinculado = QStringLiteral("CAST(:PESQUISA AS VARCHAR(255))");
+
+} // namespace
+
+// ---------------------------------------------------------------- JanelaConsulta
+
+JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta declaracao)
+    : decl_(completar(std::move(declaracao))), banco_(banco)
+{
+    tr_ = std::make_unique<db::Transaction>(banco_);
+    tr_->start();
+    ordem_ = decl_.ordemInicialDescricao ? 0 : -1;
+
+    QStringList campos{decl_.chave, decl_.descricao};
+    for (const ColunaConsulta& c : decl_.colunas)
+        campos << c.campo;
+    for (const OrdemConsulta& o : decl_.ordens)
+        campos << o.coluna;
+    campos << decl_.camposExtras;
+    if (decl_.temInativo)
+        campos << QStringLiteral("INATIVO");
+    for (const QString& c : campos)
+        if (!campos_.contains(c.toUpper()))
+            campos_ << c.toUpper();
+}
+
+JanelaConsulta::~JanelaConsulta()
+{
+    if (tr_ && tr_->isActive())
+        tr_->rollback();
+}
+
+QString JanelaConsulta::colunaOrdem() const
+{
+    return ordem_ < 0 ? decl_.chave : decl_.ordens.at(ordem_).coluna;
+}
+
+QString JanelaConsulta::modoOrdem() const
+{
+    return ordem_ < 0 ? decl_.modoCodigo : decl_.ordens.at(ordem_).modo;
+}
+
+QString JanelaConsulta::listar(const QString& texto)
+{
+    contem_.clear();
+    valor_ = QVariant();
+    QString guardado = texto;
+    if (texto.startsWith(QLatin1Char('*'))) {
+        contem_ = texto.mid(1);
+        guardado = QLatin1Char('%') + contem_ + QLatin1Char('%');
+    } else if (modoOrdem() == QLatin1String("d")) {
+        // Typed as dd/mm/yyyy; a date not complete lists from the start.
+        const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (data.isValid())
+            valor_ = data;
+    } else if (ordem_ < 0 && decl_.chaveTexto) {
+        if (!texto.isEmpty())
+            valor_ = texto.left(decl_.tamanhoPesquisaCodigo);
+    } else if (ordem_ < 0) {
+        // "0" + the text: an empty value lists from code 0, the whole table.
+        bool ok = false;
+        const qlonglong n = (QStringLiteral("0") + texto.trimmed()).toLongLong(&ok);
+        valor_ = static_cast<int>(ok ? std::clamp<qlonglong>(n, INT_MIN, INT_MAX) : 0);
+    } else {
+        valor_ = texto.left(255);
+    }
+    direcao_ = QStringLiteral("Crescente");
+    buscar(Limite::Nenhum, {}, false);
+    return guardado;
+}
+
+void JanelaConsulta::restaurar(const std::vector<std::vector<QVariant>>& linhas, int linha)
+{
+    linhas_ = linhas;
+    linha_ = linha;
+    changed(Change::Reset);
+    changed(Change::CurrentRow, linha_);
+}
+
+bool JanelaConsulta::descer()
+{
+    if (linha_ < 0)
+        return false;
+    const int partida = linha_;
+    const auto anteriores = linhas_;
+    buscar(Limite::APartirDe, chaveDaLinha(partida), false);
+    if (rowCount() <= 1) {
+        // Nothing beyond the row: keep what was shown.
+        restaurar(anteriores, partida);
+        return false;
+    }
+    direcao_ = QStringLiteral("Crescente");
+    setCurrentRow(1);
+    return true;
+}
+
+bool JanelaConsulta::subir()
+{
+    if (rowCount() == 0)
+        return false;
+    const auto anteriores = linhas_;
+    const int partida = linha_;
+    buscar(Limite::Antes, chaveDaLinha(0), true);
+    if (rowCount() == 0) {
+        restaurar(anteriores, partida);
+        return false;
+    }
+    direcao_ = QStringLiteral("Decrescente");
+    return true;
+}
+
+QVariantList JanelaConsulta::chaveDaLinha(int linha) const
+{
+    const QVariant codigo = linhas_[linha][columnIndex(decl_.chave)];
+    if (ordem_ < 0)
+        return {codigo};
+    return {linhas_[linha][columnIndex(colunaOrdem())], codigo};
+}
+
+void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool decrescente)
+{
+    ocupado_ = true;
+    struct Livre {
+        bool& f;
+        ~Livre() { f = false; }
+    } livre{ocupado_};
+
+    const bool porCodigo = ordem_ < 0;
+    // A computed column is written as its expression.
+    const auto ref = [this](const QString& nome) {
+        for (const auto& [coluna, expressao] : decl_.expressoes)
+            if (coluna.compare(nome, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("(%1)").arg(expressao);
+        return q(nome);
+    };
+    const bool ordemCalculada = ref(colunaOrdem()) != q(colunaOrdem());
+    const QString col = ref(colunaOrdem());
+    const QString chave = q(decl_.chave);
+
+    QStringList lista;
+    for (const QString& c : campos_)
+        lista << (ref(c) == q(c) ? q(c) : ref(c) + QStringLiteral(" AS ") + q(c));
+    QString sql = QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE 1 = 1")
+                      .arg(decl_.tamanhoJanela)
+                      .arg(lista.join(QStringLiteral(", ")), q(decl_.tabela));
+    if (decl_.porEmpresa)
+        sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+    if (decl_.leFiltro)
+        sql += CondicoesSqlFiltro(FiltroPesquisa);
+    CondicoesConsulta proprias;
+    if (decl_.condicoes) {
+        proprias = decl_.condicoes();
+        sql += proprias.sql;
+    }
+    if (decl_.temInativo && !inativos_)
+        sql += QStringLiteral(" AND (INATIVO IS NULL OR INATIVO <> '2')");
+    if (!contem_.isEmpty()) {
+        const QString onde = porCodigo || ordemCalculada ? ref(decl_.descricao) : col;
+        sql += QStringLiteral(" AND %1 CONTAINING CAST(:CONTEM AS VARCHAR(255))").arg(onde);
+    }
+    if (limite == Limite::Nenhum && valor_.isValid())
+        sql += QStringLiteral(" AND %1 >= %2")
+                   .arg(col, (porCodigo && !decl_.chaveTexto) || valor_.typeId() == QMetaType::QDate
+                                 ? QStringLiteral(":PESQUISA")
+                                 : kTextoVinculado);
+    if (limite != Limite::Nenhum) {
+        const QString op = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">=");
+        const QString estrito = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">");
+        if (porCodigo)
+            sql += QStringLiteral(" AND %1 %2 :K").arg(chave, op);
+        else
+            // The plain bound beside the pair lets the engine start the index
+            // walk at the row instead of scanning up to it.
+            sql += QStringLiteral(" AND %1 %2= :C AND (%1 %2 :C OR (%1 = :C AND %3 %4 :K))")
+                       .arg(col, estrito, chave, op);
+    }
+    const QString dir = decrescente ? QStringLiteral(" DESC") : QString();
+    QStringList ordem;
+    if (decl_.porEmpresa)
+        ordem << QStringLiteral("EMPRESA") + dir;
+    ordem << col + dir;
+    if (!porCodigo)
+        ordem << chave + dir;
+    sql += QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
+    sql_ = sql;
+
+    if (!tr_->isActive())
+        tr_->start();
+    db::Query consulta(*tr_, sql);
+    if (decl_.porEmpresa)
+        consulta.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (decl_.leFiltro)
+        VincularFiltro(consulta, FiltroPesquisa);
+    for (auto it = proprias.valores.cbegin(); it != proprias.valores.cend(); ++it)
+        consulta.setValue(it.key(), it.value());
+    if (!contem_.isEmpty())
+        consulta.setString(QStringLiteral("CONTEM"), contem_.left(255));
+    if (limite == Limite::Nenhum && valor_.isValid())
+        consulta.setValue(QStringLiteral("PESQUISA"), valor_);
+    if (limite != Limite::Nenhum) {
+        consulta.setValue(QStringLiteral("K"), chaveLimite.last());
+        if (!porCodigo)
+            consulta.setValue(QStringLiteral("C"), chaveLimite.first());
+    }
+    consulta.open();
+
+    tipos_.clear();
+    for (const QString& c : campos_)
+        tipos_.push_back(consulta.fieldDef(consulta.fieldIndex(c)).type);
+    linhas_.clear();
+    std::vector<int> indices;
+    for (const QString& c : campos_)
+        indices.push_back(consulta.fieldIndex(c));
+    for (consulta.first(); !consulta.eof(); consulta.next()) {
+        std::vector<QVariant> linha;
+        linha.reserve(indices.size());
+        for (int i : indices)
+            linha.push_back(consulta.field(i).value());
+        linhas_.push_back(std::move(linha));
+    }
+    if (decrescente)
+        std::reverse(linhas_.begin(), linhas_.end());
+    linha_ = linhas_.empty() ? -1 : (decrescente ? rowCount() - 1 : 0);
+    changed(Change::Reset);
+    changed(Change::CurrentRow, linha_);
+}
+
+int JanelaConsulta::codigo(int linha) const
+{
+    if (linha < 0 || linha >= rowCount())
+        return 0;
+    return linhas_[linha][columnIndex(decl_.chave)].toInt();
+}
+
+QString JanelaConsulta::chaveTexto(int linha) const
+{
+    if (linha < 0 || linha >= rowCount())
+        return {};
+    return linhas_[linha][columnIndex(decl_.chave)].toString();
+}
+
+int JanelaConsulta::columnIndex(const QString& field) const
+{
+    return campos_.indexOf(field.toUpper());
+}
+
+db::FieldType JanelaConsulta::columnType(int column) const
+{
+    return column >= 0 && column < static_cast<int>(tipos_.size()) ? tipos_[column] : db::FieldType::Unknown;
+}
+
+QVariant JanelaConsulta::value(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= static_cast<int>(campos_.size()))
+        return {};
+    return linhas_[row][column];
+}
+
+void JanelaConsulta::setCurrentRow(int row)
+{
+    if (row < -1 || row >= rowCount() || row == linha_)
+        return;
+    linha_ = row;
+    changed(Change::CurrentRow, row);
+}
+
+// ---------------------------------------------------------------- TfrmConsultaBase
+
+TfrmConsultaBase::TfrmConsultaBase(const QString& nomeFormulario, DeclaracaoConsulta declaracao, QWidget* parent)
+    : TfrmConsultaBase(nomeFormulario, std::move(declaracao), dm->Interbase, parent)
+{
+}
+
+TfrmConsultaBase::TfrmConsultaBase(const QString& nomeFormulario, DeclaracaoConsulta declaracao,
+                                   const db::Database& banco, QWidget* parent)
+    : ui::Screen(nomeFormulario, parent)
+{
+    janela_ = std::make_unique<JanelaConsulta>(banco, std::move(declaracao));
+    setWindowTitle(janela_->declaracao().titulo);
+    TituloTelaAtiva = windowTitle();
+    if (dm)
+        dm->AbrirParametrosEmpresa();
+    montar();
+}
+
+TfrmConsultaBase::~TfrmConsultaBase()
+{
+    delete modelo_;
+}
+
+void TfrmConsultaBase::montar()
+{
+    const DeclaracaoConsulta& d = janela_->declaracao();
+    auto* layout = new QVBoxLayout(this);
+
+    auto* opcoes = new QHBoxLayout;
+    for (int i = 0; i < d.ordens.size(); ++i) {
+        auto* caixa = new QCheckBox(d.ordens[i].caixa, this);
+        caixa->setChecked(janela_->ordem() == i);
+        connect(caixa, &QCheckBox::clicked, this, [this, i] { ordemClicada(i); });
+        caixasOrdem << caixa;
+        opcoes->addWidget(caixa);
+        if (d.ordens[i].tecla)
+            keys().addAction({d.ordens[i].tecla, Qt::NoModifier, [this, i] { teclaOrdem(i); }});
+    }
+    if (d.temInativo) {
+        ckInativos = new QCheckBox(d.caixaInativos, this);
+        connect(ckInativos, &QCheckBox::clicked, this, [this] {
+            janela_->definirListarInativos(ckInativos->isChecked());
+            listar();
+        });
+        opcoes->addWidget(ckInativos);
+        if (d.teclaInativos)
+            keys().addAction({d.teclaInativos, Qt::NoModifier, [this] {
+                                  ckInativos->setChecked(!ckInativos->isChecked());
+                                  janela_->definirListarInativos(ckInativos->isChecked());
+                                  listar();
+                              }});
+    }
+    if (d.teclaOrdemCodigo)
+        keys().addAction({d.teclaOrdemCodigo, Qt::NoModifier, [this] { selecionarOrdem(-1); }});
+    opcoes->addStretch();
+    layout->addLayout(opcoes);
+
+    grade = new QTableView(this);
+    modelo_ = new ui::DataTableModel(janela_.get());
+    QList<ui::ColumnSpec> colunas;
+    for (const ColunaConsulta& c : d.colunas) {
+        ui::ColumnSpec s;
+        s.field = c.campo;
+        s.caption = c.titulo;
+        s.width = c.largura;
+        s.alignment = c.alinhamento;
+        s.readOnly = true;
+        colunas << s;
+    }
+    modelo_->setColumns(colunas);
+    if (d.temInativo)
+        modelo_->setRowForeground(modelo_->colorWhen(QStringLiteral("INATIVO"), QStringLiteral("2")));
+    grade->setModel(modelo_);
+    modelo_->setupView(grade);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->installEventFilter(this);
+    grade->viewport()->installEventFilter(this);
+    // The scroll bar and the wheel slide the window across its edges as the
+    // arrow keys do.
+    connect(grade->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int acao) {
+        const QScrollBar* barra = grade->verticalScrollBar();
+        const bool desce = acao == QAbstractSlider::SliderSingleStepAdd || acao == QAbstractSlider::SliderPageStepAdd;
+        const bool sobe = acao == QAbstractSlider::SliderSingleStepSub || acao == QAbstractSlider::SliderPageStepSub;
+        if (desce && barra->value() >= barra->maximum())
+            deslizar(true);
+        else if (sobe && barra->value() <= barra->minimum())
+            deslizar(false);
+    });
+    connect(grade, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        janela_->setCurrentRow(i.row());
+        escolher();
+    });
+    connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                if (!janela_->ocupado() && atual.isValid())
+                    janela_->setCurrentRow(atual.row());
+            });
+    connect(modelo_, &ui::DataTableModel::currentRowChanged, this, [this](int) { mostrarLinhaAtual(); });
+    if (d.ordenaPeloTitulo)
+        connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
+            const DeclaracaoConsulta& dc = janela_->declaracao();
+            if (secao < 0 || secao >= dc.colunas.size())
+                return;
+            const QString campo = dc.colunas[secao].campo;
+            if (campo.compare(dc.chave, Qt::CaseInsensitive) == 0) {
+                selecionarOrdem(-1);
+                return;
+            }
+            for (int i = 0; i < dc.ordens.size(); ++i)
+                if (dc.ordens[i].coluna.compare(campo, Qt::CaseInsensitive) == 0) {
+                    selecionarOrdem(i);
+                    return;
+                }
+        });
+    layout->addWidget(grade, 1);
+    if (!d.campoDetalhe.isEmpty()) {
+        layout->addWidget(new QLabel(d.rotuloDetalhe, this));
+        meDetalhe = new QPlainTextEdit(this);
+        meDetalhe->setReadOnly(true);
+        meDetalhe->setFocusPolicy(Qt::NoFocus);
+        meDetalhe->setMaximumHeight(110);
+        layout->addWidget(meDetalhe);
+    }
+
+    auto* botoes = new QHBoxLayout;
+    btnNovo = new QPushButton(QStringLiteral("Novo"), this);
+    btnVoltar = new QPushButton(QStringLiteral("Voltar"), this);
+    btnSair = new QPushButton(QStringLiteral("Sair"), this);
+    for (QPushButton* b : {btnNovo, btnVoltar, btnSair}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    botoes->insertStretch(1);
+    layout->addLayout(botoes);
+    connect(btnNovo, &QPushButton::clicked, this, [this] { novo(); });
+    connect(btnVoltar, &QPushButton::clicked, this, [this] { escolher(); });
+    connect(btnSair, &QPushButton::clicked, this, [this] { reject(); });
+    keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { escolher(); }, false, grade});
+    keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { escolher(); }, false, grade});
+    resize(760, 460);
+}
+
+void TfrmConsultaBase::mostrarLinhaAtual()
+{
+    const int linha = janela_->currentRow();
+    if (meDetalhe)
+        meDetalhe->setPlainText(janela_->value(linha, janela_->columnIndex(janela_->declaracao().campoDetalhe))
+                                    .toString()
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    if (linha < 0)
+        return;
+    const QModelIndex alvo = modelo_->index(linha, 0);
+    if (grade->currentIndex().row() != linha)
+        grade->setCurrentIndex(alvo);
+    grade->scrollTo(alvo);
+}
+
+void TfrmConsultaBase::screenShown()
+{
+    btnNovo->setVisible(PermiteNovoCadastro && janela_->declaracao().temNovo);
+    NovoCadastroSolicitado = false;
+    if (janela_->declaracao().nadaEscolhido != 0)
+        CodigoSelecionado = janela_->declaracao().nadaEscolhido;
+    listar();
+    grade->setFocus();
+}
+
+void TfrmConsultaBase::listar()
+{
+    grade->setUpdatesEnabled(false);
+    struct Volta {
+        QTableView* g;
+        ~Volta() { g->setUpdatesEnabled(true); }
+    } volta{grade};
+    if (!janela_->declaracao().caixaOrdemImediata)
+        ordemDasCaixas();
+    TextoPesquisa = janela_->listar(TextoPesquisa);
+    if (janela_->declaracao().chaveTexto)
+        TextoPesquisa.clear();
+    mostrarLinhaAtual();
+}
+
+void TfrmConsultaBase::teclaOrdem(int indice)
+{
+    const OrdemConsulta& o = janela_->declaracao().ordens.at(indice);
+    if (o.teclaLimpaInativos && ckInativos) {
+        ckInativos->setChecked(false);
+        janela_->definirListarInativos(false);
+    }
+    caixasOrdem[indice]->setChecked(o.teclaAlterna ? !caixasOrdem[indice]->isChecked() : true);
+    ordemClicada(indice);
+}
+
+void TfrmConsultaBase::ordemDasCaixas()
+{
+    int ordem = -1;
+    for (int i = 0; i < caixasOrdem.size() && ordem < 0; ++i)
+        if (caixasOrdem[i]->isChecked())
+            ordem = i;
+    janela_->definirOrdem(ordem);
+}
+
+void TfrmConsultaBase::ordemClicada(int indice)
+{
+    const bool marcada = caixasOrdem[indice]->isChecked();
+    for (int i = 0; i < caixasOrdem.size(); ++i)
+        if (i != indice)
+            caixasOrdem[i]->setChecked(false);
+    if (!janela_->declaracao().caixaOrdemImediata) {
+        grade->setFocus();
+        return;
+    }
+    janela_->definirOrdem(marcada ? indice : -1);
+    TextoPesquisa.clear();
+    listar();
+    grade->setFocus();
+}
+
+void TfrmConsultaBase::selecionarOrdem(int ordem)
+{
+    if (ordem < 0) {
+        if (caixasOrdem.isEmpty()) {
+            janela_->definirOrdem(-1);
+            TextoPesquisa.clear();
+            listar();
+            return;
+        }
+        caixasOrdem[0]->setChecked(false);
+        ordemClicada(0);
+        return;
+    }
+    caixasOrdem[ordem]->setChecked(true);
+    ordemClicada(ordem);
+}
+
+void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
+{
+    if (!janela_->declaracao().caixaOrdemImediata)
+        ordemDasCaixas();
+    const int ordem = janela_->ordem();
+    if (ordem >= 0 && janela_->ordens().at(ordem).ignoraLetras && !tecla.isDigit())
+        return;
+    // Only the name order and the code order follow what is typed; any other
+    // order in force stays.
+    if (janela_->declaracao().digitacaoTrocaOrdem && ordem <= 0 && !caixasOrdem.isEmpty()) {
+        const bool nome = !tecla.isDigit();
+        if (caixasOrdem[0]->isChecked() != nome) {
+            caixasOrdem[0]->setChecked(nome);
+            ordemClicada(0);
+            if (!janela_->declaracao().caixaOrdemImediata)
+                ordemDasCaixas();
+        }
+    }
+    // The prompt's field is upper case: the key that opened it is too, or a
+    // lower-case first letter would list from past the last name.
+    TextoPesquisa = QString(tecla).toUpper();
+    ModoPesquisa = janela_->modoOrdem();
+    const QString coluna = janela_->colunaOrdem();
+    const int emVigor = janela_->ordem();
+    RotuloPesquisa = emVigor >= 0 ? janela_->ordens().at(emVigor).rotulo : QString();
+    for (const ColunaConsulta& c : janela_->declaracao().colunas)
+        if (c.campo.compare(coluna, Qt::CaseInsensitive) == 0)
+            RotuloPesquisa = c.titulo;
+    MostrarConsulta();
+    listar();
+}
+
+void TfrmConsultaBase::escolher()
+{
+    const DeclaracaoConsulta& d = janela_->declaracao();
+    if (d.chaveTexto)
+        TextoPesquisa = janela_->chaveTextoAtual();
+    else
+        // An empty list answers the code of no row.
+        CodigoSelecionado = janela_->currentRow() >= 0 ? janela_->codigoAtual() : d.nadaEscolhido;
+    accept();
+}
+
+void TfrmConsultaBase::novo()
+{
+    NovoCadastroSolicitado = true;
+    reject();
+}
+
+void TfrmConsultaBase::deslizar(bool descer)
+{
+    if (janela_->ocupado() || janela_->rowCount() == 0)
+        return;
+    // The bar moves past the window's edge row, wherever the cursor is.
+    if (descer)
+        janela_->setCurrentRow(janela_->rowCount() - 1);
+    if (descer ? janela_->descer() : janela_->subir())
+        mostrarLinhaAtual();
+}
+
+bool TfrmConsultaBase::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == grade->viewport() && evento->type() == QEvent::Wheel) {
+        const auto* roda = static_cast<QWheelEvent*>(evento);
+        const QScrollBar* barra = grade->verticalScrollBar();
+        const int passo = roda->angleDelta().y();
+        if (passo < 0 && barra->value() >= barra->maximum()) {
+            deslizar(true);
+            return true;
+        }
+        if (passo > 0 && barra->value() <= barra->minimum()) {
+            deslizar(false);
+            return true;
+        }
+    }
+    if (objeto == grade && evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        const int linha = janela_->currentRow();
+        if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
+            return true; // nothing is deleted from a lookup
+        if (!janela_->ocupado() && k->modifiers() == Qt::NoModifier) {
+            if ((k->key() == Qt::Key_Down || k->key() == Qt::Key_PageDown) && linha == janela_->rowCount() - 1) {
+                janela_->descer();
+                mostrarLinhaAtual();
+                return true;
+            }
+            if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_PageUp) && linha == 0) {
+                janela_->subir();
+                mostrarLinhaAtual();
+                return true;
+            }
+        }
+        if (teclaDePesquisa(k->text())) {
+            pesquisaDigitada(k->text()[0]);
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}
+
+void TfrmConsultaBase::keyPressEvent(QKeyEvent* evento)
+{
+    if (teclaDePesquisa(evento->text())) {
+        pesquisaDigitada(evento->text()[0]);
+        return;
+    }
+    ui::Screen::keyPressEvent(evento);
+}

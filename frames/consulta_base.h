@@ -1,0 +1,222 @@
+#pragma once
+// The query-window lookup: a modal grid over one master table from which the
+// user picks a row. A concrete lookup only declares its table, columns and
+// orders. The grid never holds the whole table: it reads one window of rows
+// from the search value onwards (or the window before, going back), so a
+// lookup over a large table opens as fast as over a small one.
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/table_model.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+struct ColunaConsulta {
+    QString campo;
+    QString titulo;
+    int largura = 0;
+    Qt::Alignment alinhamento = {};
+};
+
+// An order other than the code order, with its check box.
+struct OrdemConsulta {
+    QString coluna;   // ordering column (a program constant)
+    QString caixa;    // "Consultar pelo Nome   ( F2 )"
+    int tecla = 0;    // Qt::Key_F2
+    QString modo = QStringLiteral("n"); // mode of the value prompt; "d": a date order
+    bool ignoraLetras = false; // a letter typed in this order opens no prompt
+    QString rotulo;   // label of the value prompt; empty: the title of the order's column
+    bool teclaAlterna = false;       // the key toggles the box (false: ticks it)
+    bool teclaLimpaInativos = false; // the key also clears the inactive box
+};
+
+// Conditions of a lookup's own: program text with :names, and the values
+// bound to them.
+struct CondicoesConsulta {
+    QString sql;          // " AND ..."
+    QVariantMap valores;
+};
+
+struct DeclaracaoConsulta {
+    QString titulo;                 // window caption
+    QString tabela;
+    QString chave = QStringLiteral("CADASTRO"); // integer code answered
+    QString descricao = QStringLiteral("DESCRICAO");
+    QList<ColunaConsulta> colunas;  // grid columns, in order
+    QStringList camposExtras;       // read but not shown
+    QList<OrdemConsulta> ordens;    // empty: one order on the description, F2
+    bool porEmpresa = true;         // WHERE EMPRESA = EmpresaAtual
+    bool temInativo = false;        // INATIVO "2" = inactive; NULL counts as active
+    QString caixaInativos = QStringLiteral("Listar os Inativos ( F6 )");
+    int teclaInativos = Qt::Key_F6;
+    bool leFiltro = true;           // appends FiltroPesquisa
+    bool ordemInicialDescricao = true; // first listing in the first declared order
+    int tamanhoJanela = 60;         // rows per window
+    bool temNovo = true;            // "Novo" offered while PermiteNovoCadastro
+    bool ordenaPeloTitulo = false;  // a click on a column title orders by it
+    int teclaOrdemCodigo = 0;       // a key that clears every order box (code order)
+
+    // A text key (tax codes, NCM): the answer is the row's key in
+    // TextoPesquisa, which is emptied after every listing, so leaving without
+    // a choice answers nothing. A typed code is compared as text, cut to
+    // tamanhoPesquisaCodigo characters.
+    bool chaveTexto = false;
+    int tamanhoPesquisaCodigo = 10;
+    // CodigoSelecionado when nothing was chosen: -1 where 0 is a valid code.
+    int nadaEscolhido = 0;
+    // Columns the engine computes: name -> SQL expression (program text).
+    // A blob description orders and slides through a VARCHAR of its first
+    // characters (the engine orders blobs by their id, not their text); an
+    // order on a computed column searches "*text" in `descricao` itself.
+    QList<QPair<QString, QString>> expressoes;
+    // Conditions of the lookup itself, asked before every reading.
+    std::function<CondicoesConsulta()> condicoes;
+    // A digit typed switches to the code order and a letter to the first
+    // order; false: what is typed searches the order in force.
+    bool digitacaoTrocaOrdem = true;
+    QString modoCodigo = QStringLiteral("s"); // value-prompt mode of the code order
+    // A read-only memo under the grid showing this field of the current row.
+    QString campoDetalhe;
+    QString rotuloDetalhe;
+    // False: ticking or clearing an order box only focuses the grid; the
+    // order changes at the next typed search or listing.
+    bool caixaOrdemImediata = true;
+};
+
+// The rows of one window, read in place by the grid.
+class JanelaConsulta : public ui::RowSource {
+public:
+    // database: the connection; the lookup reads in a transaction of its own.
+    JanelaConsulta(const db::Database& banco, DeclaracaoConsulta declaracao);
+    ~JanelaConsulta() override;
+
+    const DeclaracaoConsulta& declaracao() const { return decl_; }
+
+    // Order in force: -1 the code order, else an index into ordens().
+    int ordem() const { return ordem_; }
+    void definirOrdem(int ordem) { ordem_ = ordem; }
+    const QList<OrdemConsulta>& ordens() const { return decl_.ordens; }
+    QString colunaOrdem() const;
+    QString modoOrdem() const; // "s" for the code order
+
+    bool listarInativos() const { return inativos_; }
+    void definirListarInativos(bool listar) { inativos_ = listar; }
+
+    // "Crescente" or "Decrescente".
+    const QString& direcao() const { return direcao_; }
+    bool ocupado() const { return ocupado_; }
+
+    // Lists from a search value: "*text" lists the rows whose ordering column
+    // (the description in the code order) contains the text; otherwise the
+    // rows from the value onwards. TextoPesquisa-like text, typed by the user.
+    // Returns the text as the lookup keeps it ("%text%" after a contains search).
+    QString listar(const QString& texto);
+    // The window after the current row (from it onwards); false when there is
+    // nothing beyond it.
+    bool descer();
+    // The window before the first row; false at the start of the table.
+    bool subir();
+
+    int codigo(int linha) const;
+    int codigoAtual() const { return linha_ >= 0 ? codigo(linha_) : 0; }
+    // A text key as stored (empty: no row).
+    QString chaveTexto(int linha) const;
+    QString chaveTextoAtual() const { return chaveTexto(linha_); }
+
+    // RowSource
+    int rowCount() const override { return static_cast<int>(linhas_.size()); }
+    int columnIndex(const QString& field) const override;
+    db::FieldType columnType(int column) const override;
+    QVariant value(int row, int column) const override;
+    int currentRow() const override { return linha_; }
+    void setCurrentRow(int row) override;
+
+    // The last statement run (for the tests and the log).
+    const QString& ultimoSql() const { return sql_; }
+
+private:
+    enum class Limite { Nenhum, APartirDe, Antes };
+    void buscar(Limite limite, const QVariantList& chaveLimite, bool decrescente);
+    QVariantList chaveDaLinha(int linha) const;
+
+    DeclaracaoConsulta decl_;
+    db::Database banco_;
+    std::unique_ptr<db::Transaction> tr_;
+    int ordem_ = -1;
+    bool inativos_ = false;
+    QString direcao_ = QStringLiteral("Crescente");
+    bool ocupado_ = false;
+    QString contem_;        // text of a contains search in force
+    QVariant valor_;        // value of a typed search in force
+    QStringList campos_;
+    std::vector<db::FieldType> tipos_;
+    std::vector<std::vector<QVariant>> linhas_;
+    int linha_ = -1;
+    QString sql_;
+
+    // Puts back the rows shown before a slide that found nothing.
+    void restaurar(const std::vector<std::vector<QVariant>>& linhas, int linha);
+};
+
+// The lookup window. Answers through CodigoSelecionado and
+// NovoCadastroSolicitado (frames/protocolo_pesquisa.h).
+class TfrmConsultaBase : public ui::Screen {
+    Q_OBJECT
+public:
+    TfrmConsultaBase(const QString& nomeFormulario, DeclaracaoConsulta declaracao, QWidget* parent = nullptr);
+    // Over another connection than the data module's.
+    TfrmConsultaBase(const QString& nomeFormulario, DeclaracaoConsulta declaracao, const db::Database& banco,
+                     QWidget* parent = nullptr);
+    ~TfrmConsultaBase() override;
+
+    JanelaConsulta& janela() { return *janela_; }
+    ui::DataTableModel& modelo() { return *modelo_; }
+
+    QTableView* grade;
+    QList<QCheckBox*> caixasOrdem;
+    QCheckBox* ckInativos = nullptr;
+    QPushButton* btnNovo;
+    QPushButton* btnVoltar;
+    QPushButton* btnSair;
+    QPlainTextEdit* meDetalhe = nullptr; // the detail memo, when declared
+
+    // A typed search as the key "*", a digit or a letter starts it.
+    void pesquisaDigitada(QChar tecla);
+    // Lists again from TextoPesquisa with the options in force.
+    void listar();
+    void escolher();         // "Voltar", Enter, double click
+    void novo();             // "Novo"
+    void ordemClicada(int indice); // tick/untick of an order box
+    // Puts the order in force: -1 the code order (every box cleared).
+    void selecionarOrdem(int ordem);
+
+protected:
+    void screenShown() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void montar();
+    void mostrarLinhaAtual();
+    // The order the boxes show, put in force.
+    void ordemDasCaixas();
+    void teclaOrdem(int indice);
+    // Slides the window past its last (descer) or first row.
+    void deslizar(bool descer);
+
+    std::unique_ptr<JanelaConsulta> janela_;
+    ui::DataTableModel* modelo_ = nullptr;
+};

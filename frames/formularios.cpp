@@ -1,0 +1,390 @@
+#include "frames/formularios.h"
+
+#include "frames/dialogos.h"
+#include "services/erros.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/report/layout.h"
+#include "platform/ui/dialogs.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace {
+
+const char* const propriedadeCodigoMenu = "kelmarisCodigoTelaMenu";
+const char* const propriedadeRecusada = "kelmarisAcessoRecusado";
+
+std::map<QString, FabricaFormulario>& registro()
+{
+    static std::map<QString, FabricaFormulario> fabricas;
+    static bool iniciado = false;
+    if (!iniciado) {
+        iniciado = true;
+        RegistrarTelasDialogos();
+    }
+    return fabricas;
+}
+
+// Centres the screen on the first show, once its size is final.
+class Centralizador : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Show) {
+            auto* tela = static_cast<QWidget*>(objeto);
+            QScreen* tela_fisica = tela->screen() ? tela->screen() : QGuiApplication::primaryScreen();
+            if (tela_fisica) {
+                const QRect area = tela_fisica->availableGeometry();
+                tela->move(area.center() - QPoint(tela->width() / 2, tela->height() / 2));
+            }
+            objeto->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+// Single border with only the system-menu and close buttons, not resizable,
+// centred on the screen.
+void aplicarMoldura(QWidget* tela)
+{
+    const Qt::WindowFlags tipo = qobject_cast<QDialog*>(tela) ? Qt::Dialog : Qt::Window;
+    tela->setWindowFlags(tipo | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                         | Qt::WindowCloseButtonHint);
+    if (tela->testAttribute(Qt::WA_Resized))
+        tela->setFixedSize(tela->size());
+    else if (tela->layout())
+        tela->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    tela->installEventFilter(new Centralizador(tela));
+}
+
+// Ends a local event loop when the screen it watches is hidden or destroyed.
+class FimTelaModal : public QObject {
+public:
+    FimTelaModal(QWidget* tela, QEventLoop& laco) : QObject(tela), laco_(laco)
+    {
+        tela->installEventFilter(this);
+        connect(tela, &QObject::destroyed, &laco, &QEventLoop::quit);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Hide)
+            laco_.quit();
+        return false;
+    }
+
+private:
+    QEventLoop& laco_;
+};
+
+void executarModal(QWidget* tela)
+{
+    if (auto* dialogo = qobject_cast<QDialog*>(tela)) {
+        dialogo->exec();
+        return;
+    }
+    QPointer<QWidget> guarda(tela);
+    QEventLoop laco;
+    new FimTelaModal(tela, laco);
+    tela->setWindowModality(Qt::ApplicationModal);
+    tela->show();
+    if (guarda && tela->isVisible())
+        laco.exec(QEventLoop::DialogExec);
+    if (guarda)
+        tela->hide();
+}
+
+QString nomeSoftwareHouse()
+{
+    if (!dm || !dm->qrsoftware_house || !dm->qrsoftware_house->isActive() || dm->qrsoftware_house->isEmpty())
+        return {};
+    return dm->qrsoftware_house->field("NOME").asString();
+}
+
+QString linhaTela(const QString& titulo)
+{
+    return QStringLiteral("\nTela: \" ") + titulo + QStringLiteral(" \"");
+}
+
+struct TelaSistema {
+    bool encontrada = false;
+    int cadastro = 0;
+    int modulo = 0;
+};
+
+TelaSistema lerTelaSistema(const QString& nomeFormulario)
+{
+    dm->trtela_sistema->ensureActive();
+    db::Query q(*dm->trtela_sistema,
+                QStringLiteral("SELECT CADASTRO, MODULO FROM TELA_SISTEMA WHERE NAME_FORM = :NAME_FORM"));
+    q.setString("NAME_FORM", nomeFormulario);
+    q.open();
+    TelaSistema t;
+    if (q.isEmpty())
+        return t;
+    t.encontrada = true;
+    t.cadastro = q.field("CADASTRO").asInt();
+    t.modulo = q.field("MODULO").asInt();
+    return t;
+}
+
+// The register of an unregistered screen, behind the support password. A
+// register that is itself unregistered must not open itself again.
+void abrirCadastroNovaTela(const QString& nomeFormulario, const QString& titulo)
+{
+    static bool abrindo = false;
+    TituloTelaAtiva = titulo;
+    NomeFormularioNovaTela = nomeFormulario;
+    if (abrindo)
+        return;
+    abrindo = true;
+    try {
+        // The register asks the supervisor password itself before it
+        // registers the screen.
+        const QString codigoMenu = CodigoTelaMenu;
+        AbrirFormulario(QStringLiteral("Tfrmcad_tela_sistema"), nullptr, true);
+        CodigoTelaMenu = codigoMenu;
+    } catch (...) {
+        abrindo = false;
+        NomeFormularioNovaTela.clear();
+        throw;
+    }
+    abrindo = false;
+    // A later opening of the register is an ordinary one.
+    NomeFormularioNovaTela.clear();
+}
+
+} // namespace
+
+void RegistrarFormulario(const QString& classe, FabricaFormulario fabrica)
+{
+    registro()[classe] = std::move(fabrica);
+}
+
+bool FormularioRegistrado(const QString& classe)
+{
+    const auto& r = registro();
+    const auto it = r.find(classe);
+    return it != r.end() && it->second;
+}
+
+QStringList FormulariosRegistrados()
+{
+    QStringList classes;
+    for (const auto& [classe, fabrica] : registro())
+        if (fabrica)
+            classes << classe;
+    return classes;
+}
+
+QString NomeFormulario(const QString& classe)
+{
+    QString nome = classe.trimmed();
+    if (nome.startsWith(QLatin1Char('T')) || nome.startsWith(QLatin1Char('t')))
+        nome.remove(0, 1);
+    return nome.toLower();
+}
+
+QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal)
+{
+    RegistrarCodigoTela(remetente);
+
+    QWidget* tela = nullptr;
+    const auto& r = registro();
+    const auto it = r.find(classe);
+    if (it != r.end() && it->second)
+        tela = it->second();
+    if (!tela)
+        tela = new TelaProvisoria(classe);
+    if (tela->objectName().isEmpty())
+        tela->setObjectName(NomeFormulario(classe));
+
+    aplicarMoldura(tela);
+    tela->setProperty(propriedadeCodigoMenu, CodigoTelaMenu);
+
+    QPointer<QWidget> guarda(tela);
+    if (!modal) {
+        tela->setAttribute(Qt::WA_DeleteOnClose, true);
+        tela->show();
+        if (!guarda)
+            return nullptr;
+        if (AcessoRecusado(tela)) {
+            tela->close();
+            return nullptr;
+        }
+        return tela;
+    }
+
+    // Deleted after the caller had its chance to read what the screen left.
+    tela->setAttribute(Qt::WA_DeleteOnClose, false);
+    executarModal(tela);
+    CodigoTelaMenu.clear();
+    if (!guarda)
+        return nullptr;
+    const bool recusada = AcessoRecusado(tela);
+    tela->deleteLater();
+    return recusada ? nullptr : tela;
+}
+
+QString CodigoTelaDoRemetente(QObject* remetente)
+{
+    if (auto* acao = qobject_cast<QAction*>(remetente)) {
+        QString texto = acao->text();
+        texto.remove(QLatin1Char('&'));
+        const qsizetype hifen = texto.indexOf(QLatin1Char('-'));
+        return hifen < 0 ? QString() : texto.left(hifen).trimmed();
+    }
+    // Tool buttons are the toolbar's: no code.
+    if (qobject_cast<QToolButton*>(remetente))
+        return {};
+    if (auto* botao = qobject_cast<QAbstractButton*>(remetente)) {
+        QString texto = botao->text();
+        texto.remove(QLatin1Char('&'));
+        return texto.trimmed();
+    }
+    return {};
+}
+
+void RegistrarCodigoTela(QObject* remetente)
+{
+    CodigoTelaMenu = CodigoTelaDoRemetente(remetente);
+}
+
+bool VerificarPrivilegioTela(const QString& nomeFormulario, const QString& titulo)
+{
+    TelaAtual = 0;
+    if (!dm)
+        return false;
+
+    const TelaSistema tela = lerTelaSistema(nomeFormulario);
+    if (!tela.encontrada) {
+        MensagemAtencao(QStringLiteral("Não foi Possível Encontrar a Tela do Sistema: ") + titulo
+                        + QStringLiteral("\nEntre em Contato com a ") + nomeSoftwareHouse()
+                        + QStringLiteral(" para maiores informações."));
+        abrirCadastroNovaTela(nomeFormulario, titulo);
+        return false;
+    }
+
+    dm->trprivilegio->ensureActive();
+    db::Query q(*dm->trprivilegio,
+                QStringLiteral("SELECT EMPRESA, CONSULTAR FROM PRIVILEGIO WHERE EMPRESA = :EMPRESA AND "
+                               "USUARIO = :USUARIO AND MODULO = :MODULO AND TELA = :TELA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("USUARIO", UsuarioAtual);
+    q.setInt("MODULO", tela.modulo);
+    q.setInt("TELA", tela.cadastro);
+    q.open();
+    if (q.isEmpty()) {
+        MensagemAtencao(
+            QStringLiteral("Privilégio de Acesso não Cadastrado. Verifique com o Administrador do Sistema")
+            + linhaTela(titulo));
+        return false;
+    }
+    if (q.field("CONSULTAR").asString() != QStringLiteral("2")) {
+        MensagemAtencao(QStringLiteral("Usuário sem Permissão de Acesso. Consulte o Administrador do Sistema.")
+                        + linhaTela(titulo));
+        return false;
+    }
+    TelaAtual = tela.cadastro;
+    return true;
+}
+
+bool VerificarAcessoAoMostrar(QWidget* tela)
+{
+    bool permitida = false;
+    try {
+        permitida = VerificarPrivilegioTela(tela->objectName(), tela->windowTitle());
+    } catch (const ui::SilentAbort&) {
+        permitida = false;
+    } catch (const std::exception& erro) {
+        // A check that could not run refuses the screen.
+        TelaAtual = 0;
+        TraduzirErroBanco(erro);
+        permitida = false;
+    }
+    tela->setProperty(propriedadeRecusada, !permitida);
+    if (!permitida)
+        QMetaObject::invokeMethod(tela, &QWidget::close, Qt::QueuedConnection);
+    return permitida;
+}
+
+bool AcessoRecusado(const QWidget* tela)
+{
+    return tela && tela->property(propriedadeRecusada).toBool();
+}
+
+int CodigoTelaSistema(const QString& nomeFormulario)
+{
+    if (!dm)
+        return 0;
+    const TelaSistema tela = lerTelaSistema(nomeFormulario);
+    if (!tela.encontrada) {
+        MensagemAtencao(QStringLiteral("Não foi possível encontrar a tela do sistema. Verifique..."));
+        return 0;
+    }
+    return tela.cadastro;
+}
+
+void CarimbarCodigoTelaRelatorio(report::Layout& layout)
+{
+    layout.stampScreenCode(CodigoTelaMenu);
+}
+
+void CarimbarCodigoTelaRelatorio(report::Layout& layout, const QWidget* tela)
+{
+    layout.stampScreenCode(CodigoTelaMenuDaTela(tela));
+}
+
+QString CodigoTelaMenuDaTela(const QWidget* tela)
+{
+    return tela ? tela->property(propriedadeCodigoMenu).toString() : QString();
+}
+
+TelaProvisoria::TelaProvisoria(const QString& classe)
+{
+    setObjectName(NomeFormulario(classe));
+    setWindowTitle(classe);
+    auto* layout = new QVBoxLayout(this);
+    auto* texto = new QLabel(QStringLiteral("A tela %1 ainda não está disponível nesta versão do sistema.").arg(classe),
+                             this);
+    texto->setObjectName(QStringLiteral("lbtexto"));
+    layout->addWidget(texto);
+    auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    fechar->setObjectName(QStringLiteral("btnFechar"));
+    layout->addWidget(fechar, 0, Qt::AlignRight);
+    connect(fechar, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TelaProvisoria::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    VerificarAcessoAoMostrar(this);
+}
+
+RestaurarTelaAtiva::RestaurarTelaAtiva(QString tituloChamador) : titulo(std::move(tituloChamador)), tela(TelaAtual) {}
+
+RestaurarTelaAtiva::~RestaurarTelaAtiva()
+{
+    TituloTelaAtiva = titulo;
+    TelaAtual = tela;
+}

@@ -1,0 +1,84 @@
+#include "frames/protocolo_pesquisa.h"
+
+#include "platform/db/query.h"
+
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+bool colunaValida(const QString& coluna)
+{
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}(\\.[A-Za-z][A-Za-z0-9_$]{0,62})?$"));
+    return nome.match(coluna).hasMatch();
+}
+
+bool operadorValido(const QString& operador)
+{
+    static const QStringList aceitos = {QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("<"),
+                                        QStringLiteral("<="), QStringLiteral(">"),  QStringLiteral(">="),
+                                        QStringLiteral("STARTING WITH"), QStringLiteral("CONTAINING")};
+    return aceitos.contains(operador);
+}
+
+} // namespace
+
+QString CondicoesSqlFiltro(const FiltroPesquisaEstruturado& filtro)
+{
+    QString sql;
+    for (int i = 0; i < filtro.condicoes.size(); ++i) {
+        const CondicaoPesquisa& c = filtro.condicoes[i];
+        if (!colunaValida(c.coluna) || !operadorValido(c.operador))
+            throw std::invalid_argument("condição de pesquisa inválida");
+        sql += QStringLiteral(" AND %1 %2 :FILTRO_%3").arg(c.coluna.toUpper(), c.operador).arg(i + 1);
+    }
+    return sql;
+}
+
+void VincularFiltro(db::Query& consulta, const FiltroPesquisaEstruturado& filtro)
+{
+    for (int i = 0; i < filtro.condicoes.size(); ++i)
+        consulta.setValue(QStringLiteral("FILTRO_%1").arg(i + 1), filtro.condicoes[i].valor);
+}
+
+RespostaPesquisa Pesquisar(const PedidoPesquisa& pedido, const std::function<void()>& mostrar)
+{
+    TextoPesquisa = pedido.texto;
+    ModoPesquisa = pedido.modo;
+    IndicePesquisaNome = pedido.indiceNome;
+    IndicePesquisaAlternativo = pedido.indiceAlternativo;
+    IndicePesquisaData = pedido.indiceData;
+    PermiteNovoCadastro = pedido.permiteNovo;
+    FiltroPesquisa = pedido.filtro;
+    CodigoSelecionado = pedido.codigoInicial;
+    NovoCadastroSolicitado = false;
+    RespostaPesquisa r;
+    r.semEscolha = pedido.codigoInicial;
+    try {
+        mostrar();
+    } catch (...) {
+        FiltroPesquisa.limpar();
+        PermiteNovoCadastro = false;
+        throw;
+    }
+    r.codigo = CodigoSelecionado;
+    r.texto = TextoPesquisa;
+    r.novoSolicitado = NovoCadastroSolicitado;
+    FiltroPesquisa.limpar();
+    PermiteNovoCadastro = false;
+    return r;
+}
+
+void ReiniciarProtocoloPesquisa()
+{
+    TextoPesquisa.clear();
+    ModoPesquisa.clear();
+    RotuloPesquisa.clear();
+    IndicePesquisaNome.clear();
+    IndicePesquisaAlternativo.clear();
+    IndicePesquisaData.clear();
+    CodigoSelecionado = 0;
+    PermiteNovoCadastro = false;
+    NovoCadastroSolicitado = false;
+    FiltroPesquisa.limpar();
+}

@@ -1,0 +1,81 @@
+#pragma once
+// The lookup protocol: the caller sets the inputs, shows a lookup, and reads
+// the answer. The globals keep the names every screen knows; callers go
+// through Pesquisar(), which sets every input and reads every output, so a
+// value left by an earlier lookup never leaks into the next one.
+#include "frames/dialogos.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace db {
+class Query;
+}
+
+// One condition a caller adds to a lookup's own filter. The column comes from
+// the program's constants; the value is always bound as a parameter.
+struct CondicaoPesquisa {
+    QString coluna;
+    QString operador = QStringLiteral("="); // "=", "<>", "<", "<=", ">", ">=", "STARTING WITH", "CONTAINING"
+    QVariant valor;
+};
+
+struct FiltroPesquisaEstruturado {
+    QList<CondicaoPesquisa> condicoes;
+    // A kind word some lookups compare ("Material"); never part of SQL.
+    QString tipo;
+    bool vazio() const { return condicoes.isEmpty() && tipo.isEmpty(); }
+    void limpar()
+    {
+        condicoes.clear();
+        tipo.clear();
+    }
+};
+
+inline QString TextoPesquisa;
+inline QString ModoPesquisa;
+inline QString RotuloPesquisa;
+inline QString IndicePesquisaNome;
+inline QString IndicePesquisaAlternativo;
+inline QString IndicePesquisaData;
+inline int CodigoSelecionado = 0;
+inline bool PermiteNovoCadastro = false;
+inline bool NovoCadastroSolicitado = false;
+inline FiltroPesquisaEstruturado FiltroPesquisa;
+// QuantidadeCopias (services/globais.h) also carries the answer of the new-code
+// question (1 = keep the typed code).
+
+// " AND <col> <op> :FILTRO_n" for each condition, columns checked against
+// what a column name may be. Throws std::invalid_argument on anything else.
+QString CondicoesSqlFiltro(const FiltroPesquisaEstruturado& filtro);
+// Binds the values of those conditions on a query built with them.
+void VincularFiltro(db::Query& consulta, const FiltroPesquisaEstruturado& filtro);
+
+struct PedidoPesquisa {
+    QString texto;
+    QString modo;
+    QString indiceNome;
+    QString indiceAlternativo;
+    QString indiceData;
+    bool permiteNovo = false;
+    FiltroPesquisaEstruturado filtro;
+    // CodigoSelecionado before the lookup: -1 for tables in which 0 is a code.
+    int codigoInicial = 0;
+};
+
+struct RespostaPesquisa {
+    int codigo = 0;      // CodigoSelecionado (semEscolha: nothing chosen)
+    QString texto;       // TextoPesquisa as the lookup left it (text keys)
+    bool novoSolicitado = false;
+    int semEscolha = 0;  // the request's codigoInicial
+    bool escolheu() const { return codigo != semEscolha; }
+};
+
+// Sets every input global, shows the lookup (the function creates and shows
+// it modally), reads the answer and empties the filter again.
+RespostaPesquisa Pesquisar(const PedidoPesquisa& pedido, const std::function<void()>& mostrar);
+
+// Puts every protocol global back to its start value.
+void ReiniciarProtocoloPesquisa();

@@ -1,0 +1,921 @@
+#include "frames/relatorio_base.h"
+
+#include "frames/dialogos.h"
+#include "services/email.h"
+#include "services/erros.h"
+#include "frames/formularios.h"
+#include "services/funcoes_arquivo.h"
+#include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "frames/protocolo_pesquisa.h"
+#include "services/relogio.h"
+#include "services/udm.h"
+#include "platform/report/preview.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/key_filter.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+void ReiniciarGlobaisRelatorio()
+{
+    TituloRelatorio.clear();
+    FiltroRelatorio1.clear();
+    FiltroRelatorio2.clear();
+    FiltroRelatorio3.clear();
+}
+
+// ---------------------------------------------------------------------------
+
+void SqlRelatorio::parametro(const QString& nome, const QVariant& valor)
+{
+    for (auto& p : parametros_)
+        if (p.first.compare(nome, Qt::CaseInsensitive) == 0) {
+            p.second = valor;
+            return;
+        }
+    parametros_.append({nome, valor});
+}
+
+QVariant SqlRelatorio::valorParametro(const QString& nome) const
+{
+    for (const auto& p : parametros_)
+        if (p.first.compare(nome, Qt::CaseInsensitive) == 0)
+            return p.second;
+    return {};
+}
+
+void SqlRelatorio::aplicar(db::Query& consulta) const
+{
+    consulta.close();
+    consulta.setSql(texto());
+    for (const auto& p : parametros_)
+        consulta.setValue(p.first, p.second);
+}
+
+// ---------------------------------------------------------------------------
+
+QStringList FonteRegistros::fieldNames() const
+{
+    return registros_ ? registros_->fieldNames() : QStringList();
+}
+
+bool FonteRegistros::first()
+{
+    posicao_ = 0;
+    return registros_ && registros_->isActive() && registros_->recordCount() > 0;
+}
+
+bool FonteRegistros::next()
+{
+    ++posicao_;
+    return registros_ && posicao_ < registros_->recordCount();
+}
+
+QVariant FonteRegistros::value(int column) const
+{
+    return registros_->fieldAt(posicao_, column).value();
+}
+
+// ---------------------------------------------------------------------------
+
+QString LinhaEnderecoEmpresa()
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    using C = parsis::Coluna;
+    const QString sep = QStringLiteral(" - ");
+    return p.texto(C::ENDERECO) + sep + p.texto(C::CEP) + sep + p.texto(C::BAIRRO) + sep + p.texto(C::CIDADE) + sep
+           + p.texto(C::ESTADO) + QStringLiteral("          Fone: ") + p.texto(C::FONE);
+}
+
+namespace {
+QString nomeEmpresa()
+{
+    return ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO);
+}
+} // namespace
+
+void MontarCabecalhoPadrao(report::Layout& l)
+{
+    const double w = l.width();
+    auto& b = l.pageHeader;
+    if (l.page.isCharacterGrid()) {
+        b.height = 3;
+        b.addComputed({0, 0, w - 40, 1}, [](const report::Context&) { return nomeEmpresa(); });
+        b.addSystemText({w - 40, 0, 40, 1}, QStringLiteral("Data: {date}  Hora: {time}"), Qt::AlignRight);
+        b.addComputed({0, 1, w - 20, 1}, [](const report::Context&) { return TituloRelatorio; });
+        b.addSystemText({w - 20, 1, 20, 1}, QStringLiteral("Página: {page}"), Qt::AlignRight);
+        b.addLabel({0, 2, w, 1}, QString(int(w), QLatin1Char('-')));
+        return;
+    }
+    const double direita = report::px(140);
+    b.height = report::px(64);
+    QFont empresa = report::defaultFont(10);
+    empresa.setBold(true);
+    empresa.setItalic(true);
+    empresa.setUnderline(true);
+    b.addComputed({0, 0, w - direita, report::px(18)}, [](const report::Context&) { return nomeEmpresa(); })
+        .setFont(empresa);
+    b.addSystemText({w - direita, 0, direita, report::px(14)}, QStringLiteral("Data: {date}"), Qt::AlignRight);
+    b.addSystemText({w - direita, report::px(15), direita, report::px(14)}, QStringLiteral("Hora: {time}"),
+                    Qt::AlignRight);
+    b.addSystemText({w - direita, report::px(30), direita, report::px(14)}, QStringLiteral("Página: {page}"),
+                    Qt::AlignRight);
+    b.addComputed({0, report::px(38), w - direita, report::px(18)},
+                  [](const report::Context&) { return TituloRelatorio; })
+        .setBold()
+        .setPointSize(10);
+    b.addLine(report::px(60));
+}
+
+void MontarRodapePadrao(report::Layout& l, bool comEndereco)
+{
+    const double w = l.width();
+    auto& b = l.pageFooter;
+    if (l.page.isCharacterGrid()) {
+        b.height = 2;
+        b.addLabel({0, 0, w, 1}, QString(int(w), QLatin1Char('-')));
+        if (comEndereco)
+            b.addComputed({0, 1, w - 16, 1}, [](const report::Context&) { return LinhaEnderecoEmpresa(); });
+        return;
+    }
+    b.height = report::px(21);
+    b.addLine(report::px(2));
+    if (comEndereco)
+        b.addComputed({report::px(4), report::px(4), w * 0.8, report::px(12)},
+                      [](const report::Context&) { return LinhaEnderecoEmpresa(); })
+            .setPointSize(7);
+}
+
+// ---------------------------------------------------------------------------
+
+QString CampoDataRelatorio::texto() const
+{
+    return edit->text();
+}
+
+void CampoDataRelatorio::definir(const QDate& data)
+{
+    edit->setText(data.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+std::optional<QDate> CampoDataRelatorio::data() const
+{
+    const QDate d = QDate::fromString(edit->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        return std::nullopt;
+    return d;
+}
+
+QDate CampoDataRelatorio::dataValida() const
+{
+    if (auto d = data())
+        return *d;
+    QString texto = mensagemInvalida;
+    if (texto.isEmpty())
+        texto = rotulo->text() + QStringLiteral(" não Informada ou Inválida. Verifique...");
+    MensagemAtencao(texto);
+    edit->setFocus();
+    throw ui::SilentAbort();
+}
+
+void PeriodoRelatorio::rotular(const QString& rotuloInicial, const QString& rotuloFinal) const
+{
+    inicial->rotulo->setText(rotuloInicial);
+    final->rotulo->setText(rotuloFinal);
+}
+
+int GrupoOpcoesRelatorio::indice() const
+{
+    for (int i = 0; i < opcoes.size(); ++i)
+        if (opcoes[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void GrupoOpcoesRelatorio::escolher(int i) const
+{
+    if (i >= 0 && i < opcoes.size())
+        opcoes[i]->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------
+
+CampoCodigoRelatorio::CampoCodigoRelatorio(const CadastroCodigo& c, QObject* pai) : QObject(pai), cadastro(c) {}
+
+int CampoCodigoRelatorio::valor() const
+{
+    bool ok = false;
+    const int v = (QStringLiteral("0") + edit->text().trimmed()).toInt(&ok);
+    return ok ? v : 0;
+}
+
+void CampoCodigoRelatorio::definir(const QString& codigo, const QString& texto)
+{
+    edit->setText(codigo);
+    nome->setText(texto);
+    emit alterado();
+}
+
+void CampoCodigoRelatorio::limpar()
+{
+    if (textoTodos.isEmpty())
+        definir(QString(), QString());
+    else
+        definir(QStringLiteral("0"), textoTodos);
+}
+
+void CampoCodigoRelatorio::buscar(int codigo)
+{
+    std::optional<LinhaCadastro> linha;
+    if (codigo > 0 && transacao)
+        linha = BuscarCadastro(*transacao, cadastro, codigo);
+    if (linha)
+        definir(QString::number(linha->codigo), linha->nome);
+    else
+        limpar();
+}
+
+void CampoCodigoRelatorio::pesquisar()
+{
+    if (cadastro.classeConsulta.isEmpty())
+        return;
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = cadastro.indiceNome;
+    pedido.indiceAlternativo = cadastro.indiceAlternativo;
+    if (cadastro.textoPesquisaNome)
+        pedido.texto = nome->text();
+    RespostaPesquisa resposta;
+    {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        const QString classe = cadastro.classeConsulta;
+        resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    if (resposta.escolheu())
+        buscar(resposta.codigo);
+    edit->setFocus();
+    edit->selectAll();
+}
+
+void CampoCodigoRelatorio::abrirCadastro()
+{
+    if (cadastro.classeCadastro.isEmpty())
+        return;
+    RestaurarTelaAtiva restaurar{tituloTela};
+    AbrirFormulario(cadastro.classeCadastro, nullptr, true);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+EnvioEmailRelatorio& envioEmail()
+{
+    static EnvioEmailRelatorio envio;
+    return envio;
+}
+
+// The destination dialog as a report screen offers it.
+class DestinoRelatorio : public TfrmDestino {
+public:
+    DestinoRelatorio(bool texto, bool email, QWidget* pai) : TfrmDestino(pai), texto_(texto), email_(email) {}
+
+protected:
+    void showEvent(QShowEvent* evento) override
+    {
+        TfrmDestino::showEvent(evento);
+        if (!texto_) {
+            cbDOS->setChecked(false);
+            cbDOS->setEnabled(false);
+        }
+        rbemail->setEnabled(email_);
+    }
+
+private:
+    bool texto_, email_;
+};
+
+// A calendar for the date fields (F4).
+void escolherDataNoCalendario(CampoDataRelatorio& campo)
+{
+    QDialog dialogo(campo.edit->window());
+    dialogo.setWindowTitle(campo.rotulo->text());
+    auto* calendario = new QCalendarWidget(&dialogo);
+    calendario->setObjectName(QStringLiteral("calendario"));
+    if (auto d = campo.data())
+        calendario->setSelectedDate(*d);
+    else
+        calendario->setSelectedDate(HojeEstacao());
+    auto* layout = new QVBoxLayout(&dialogo);
+    layout->addWidget(calendario);
+    QObject::connect(calendario, &QCalendarWidget::activated, &dialogo, &QDialog::accept);
+    if (ui::dialogService().execDialog(dialogo) == QDialog::Accepted)
+        campo.definir(calendario->selectedDate());
+    campo.edit->setFocus();
+}
+
+} // namespace
+
+void DefinirEnvioEmailRelatorio(EnvioEmailRelatorio envio)
+{
+    envioEmail() = std::move(envio);
+}
+
+void EnviarEmailRelatorio(const QString& assunto, const QString& corpo, const QStringList& destinatarios,
+                          const QStringList& anexos)
+{
+    if (envioEmail())
+        envioEmail()(assunto, corpo, destinatarios, anexos);
+    else
+        EnviarEmailOutlook(assunto, corpo, destinatarios, anexos);
+}
+
+QString CaminhoAnexoUnico(const QString& nomeArquivo)
+{
+    const QString pastaTemp = ObterDiretorioPrograma() + QStringLiteral("Temp");
+    if (!QDir().mkpath(pastaTemp))
+        throw std::runtime_error(
+            QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(pastaTemp)).toStdString());
+    // The mail program reads the file after we return: the folder stays.
+    QTemporaryDir pasta(pastaTemp + QStringLiteral("/email_XXXXXX"));
+    if (!pasta.isValid())
+        throw std::runtime_error(QStringLiteral("Não foi possível criar uma pasta em %1.")
+                                     .arg(QDir::toNativeSeparators(pastaTemp))
+                                     .toStdString());
+    pasta.setAutoRemove(false);
+    return pasta.filePath(nomeArquivo);
+}
+
+// ---------------------------------------------------------------------------
+
+TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& titulo, QWidget* pai) : QDialog(pai)
+{
+    setObjectName(nomeFormulario);
+    setWindowTitle(titulo);
+    TituloTelaAtiva = titulo;
+    if (!dm)
+        throw std::logic_error("report screen without a data module");
+    dm->AbrirParametrosEmpresa();
+    trgeral = std::make_unique<db::Transaction>(
+        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                   QStringLiteral("nowait")});
+    trgeral->start();
+    query1 = std::make_unique<db::Query>(*trgeral);
+    tbtemp = std::make_unique<db::MemoryTable>();
+
+    auto* principal = new QVBoxLayout(this);
+    grade_ = new QGridLayout;
+    principal->addLayout(grade_);
+
+    btnImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    btnImprimir->setObjectName(QStringLiteral("btnImprimir"));
+    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
+    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
+    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    for (QPushButton* b : {btnImprimir, btnlimpar, btnSair})
+        b->setAutoDefault(false);
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { executarAcao([this] { Imprimir(); }); });
+    connect(btnlimpar, &QPushButton::clicked, this, [this] { executarAcao([this] { Limpar(); }); });
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+
+    teclas_ = new ui::KeyFilter(this);
+    teclas_->addAction({Qt::Key_F2, Qt::NoModifier,
+                        [this] {
+                            executarAcao([this] {
+                                RestaurarTelaAtiva restaurar{windowTitle()};
+                                AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                            });
+                        },
+                        true, nullptr});
+    teclas_->addAction({Qt::Key_F5, Qt::NoModifier,
+                        [this] {
+                            btnlimpar->setFocus();
+                            executarAcao([this] { Limpar(); });
+                        },
+                        true, nullptr});
+    teclas_->addAction({Qt::Key_F10, Qt::NoModifier,
+                        [this] {
+                            btnImprimir->setFocus();
+                            executarAcao([this] { Imprimir(); });
+                        },
+                        true, nullptr});
+}
+
+TRelatorioBase::~TRelatorioBase()
+{
+    report::closeAllPreviews();
+    query1.reset();
+    if (trgeral && trgeral->isActive()) {
+        try {
+            trgeral->commit();
+        } catch (...) {
+        }
+    }
+}
+
+void TRelatorioBase::executarAcao(const std::function<void()>& acao)
+{
+    try {
+        acao();
+    } catch (const ui::SilentAbort&) {
+    } catch (const std::exception& erro) {
+        TraduzirErroBanco(erro);
+    }
+}
+
+void TRelatorioBase::registrarCampo(QWidget* campo)
+{
+    if (!primeiroFiltro_)
+        primeiroFiltro_ = campo;
+    if (qobject_cast<QLineEdit*>(campo))
+        campo->installEventFilter(this);
+}
+
+void TRelatorioBase::linhaFiltro(QLabel* rotulo, QWidget* campo, QWidget* extra, QWidget* descricao)
+{
+    int coluna = 0;
+    grade_->addWidget(rotulo, linha_, coluna++);
+    grade_->addWidget(campo, linha_, coluna++);
+    if (extra)
+        grade_->addWidget(extra, linha_, coluna);
+    ++coluna;
+    if (descricao)
+        grade_->addWidget(descricao, linha_, coluna);
+    ++linha_;
+}
+
+PeriodoRelatorio TRelatorioBase::adicionarPeriodo(const QString& rotuloInicial, const QString& rotuloFinal,
+                                                  const QString& nomeInicial, const QString& nomeFinal)
+{
+    PeriodoRelatorio p;
+    p.inicial = adicionarData(nomeInicial, rotuloInicial);
+    p.final = adicionarData(nomeFinal, rotuloFinal);
+    p.inicial->rotulo->setObjectName(QStringLiteral("lbl") + nomeInicial.mid(3));
+    p.final->rotulo->setObjectName(QStringLiteral("lbl") + nomeFinal.mid(3));
+    padroes_.push_back([p] {
+        const QDate hoje = HojeEstacao();
+        p.inicial->definir(PrimeiroDiaMes(hoje));
+        p.final->definir(UltimoDiaMes(hoje));
+    });
+    // A single date's default (today) is replaced by the period's.
+    return p;
+}
+
+CampoDataRelatorio* TRelatorioBase::adicionarData(const QString& nome, const QString& rotulo)
+{
+    datas_.emplace_back();
+    CampoDataRelatorio* campo = &datas_.back();
+    campo->rotulo = new QLabel(rotulo, this);
+    campo->edit = new QLineEdit(this);
+    campo->edit->setObjectName(nome);
+    campo->edit->setMaxLength(10);
+    campo->edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), campo->edit));
+    campo->rotulo->setBuddy(campo->edit);
+    linhaFiltro(campo->rotulo, campo->edit);
+    registrarCampo(campo->edit);
+    teclas_->addAction({Qt::Key_F4, Qt::NoModifier, [campo] { escolherDataNoCalendario(*campo); }, false,
+                        campo->edit});
+    padroes_.push_back([campo] { campo->definir(HojeEstacao()); });
+    return campo;
+}
+
+CampoCodigoRelatorio* TRelatorioBase::novoCampoCodigo(const QString& nome, const QString& nomeDescricao,
+                                                     const CadastroCodigo& cadastro, const QString& rotulo,
+                                                     const QString& rotuloDescricao)
+{
+    auto* c = new CampoCodigoRelatorio(cadastro, this);
+    c->transacao = trgeral.get();
+    c->tituloTela = windowTitle();
+    c->rotulo = new QLabel(rotulo, this);
+    c->edit = new QLineEdit(this);
+    c->edit->setObjectName(QStringLiteral("edt") + nome);
+    c->edit->setAlignment(Qt::AlignRight);
+    c->edit->setMaxLength(8);
+    c->edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), c->edit));
+    c->rotulo->setBuddy(c->edit);
+    c->botao = new QToolButton(this);
+    c->botao->setObjectName(QStringLiteral("btn") + nome);
+    c->botao->setText(QStringLiteral("..."));
+    c->botao->setFocusPolicy(Qt::NoFocus);
+    c->nome = new QLineEdit(this);
+    c->nome->setObjectName(QStringLiteral("edt") + nomeDescricao);
+    c->nome->setEnabled(false);
+    c->nome->setMinimumWidth(280);
+    c->nome->setToolTip(rotuloDescricao);
+    c->rotuloNome = rotuloDescricao.isEmpty() ? nullptr : new QLabel(rotuloDescricao, this);
+    QWidget* descricao = c->nome;
+    if (c->rotuloNome) {
+        auto* caixa = new QWidget(this);
+        auto* l = new QVBoxLayout(caixa);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        l->addWidget(c->rotuloNome);
+        l->addWidget(c->nome);
+        descricao = caixa;
+    }
+    linhaFiltro(c->rotulo, c->edit, c->botao, descricao);
+    registrarCampo(c->edit);
+    connect(c->botao, &QToolButton::clicked, this, [this, c] { executarAcao([c] { c->pesquisar(); }); });
+    teclas_->addAction({Qt::Key_F4, Qt::NoModifier, [this, c] { executarAcao([c] { c->pesquisar(); }); }, false,
+                        c->edit});
+    if (!cadastro.classeCadastro.isEmpty())
+        teclas_->addAction({Qt::Key_F3, Qt::NoModifier, [this, c] { executarAcao([c] { c->abrirCadastro(); }); },
+                            false, c->edit});
+    return c;
+}
+
+CampoCodigoRelatorio* TRelatorioBase::adicionarEmpresa(const QString& textoTodos)
+{
+    auto* c = novoCampoCodigo(QStringLiteral("empresa"), QStringLiteral("instituicao"), cadastros::empresa(),
+                              QStringLiteral("Empresa"), QStringLiteral("Razão Social / Nome da Empresa"));
+    c->edit->setMaxLength(8);
+    c->textoTodos = textoTodos;
+    padroes_.push_back([c] {
+        c->definir(QString::number(EmpresaAtual), ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO));
+    });
+    return c;
+}
+
+CampoCodigoRelatorio* TRelatorioBase::adicionarCodigo(const QString& nome, const QString& nomeDescricao,
+                                                     const CadastroCodigo& cadastro, const QString& rotulo,
+                                                     const QString& rotuloDescricao)
+{
+    auto* c = novoCampoCodigo(nome, nomeDescricao, cadastro, rotulo, rotuloDescricao);
+    padroes_.push_back([c] { c->definir(QString(), QString()); });
+    return c;
+}
+
+FaixaCodigosRelatorio TRelatorioBase::adicionarFaixaCodigos(const QString& nome, const QString& nomeDescricao,
+                                                           const CadastroCodigo& cadastro,
+                                                           const QStringList& rotulos,
+                                                           const QStringList& rotulosDescricao)
+{
+    FaixaCodigosRelatorio f;
+    const auto rotuloDescricao = [&](int i) { return i < rotulosDescricao.size() ? rotulosDescricao[i] : QString(); };
+    f.inicial = novoCampoCodigo(nome + QStringLiteral("_inicial"), nomeDescricao + QStringLiteral("_inicial"),
+                                cadastro, rotulos.value(0), rotuloDescricao(0));
+    f.final = novoCampoCodigo(nome + QStringLiteral("_final"), nomeDescricao + QStringLiteral("_final"), cadastro,
+                              rotulos.value(1), rotuloDescricao(1));
+    padroes_.push_back([this, f] {
+        const auto faixa = FaixaCadastro(*trgeral, f.inicial->cadastro);
+        if (!faixa) {
+            f.inicial->definir(QString(), QString());
+            f.final->definir(QString(), QString());
+            return;
+        }
+        f.inicial->definir(QString::number(faixa->first.codigo), faixa->first.nome);
+        f.final->definir(QString::number(faixa->second.codigo), faixa->second.nome);
+    });
+    return f;
+}
+
+QComboBox* TRelatorioBase::adicionarCombo(const QString& nome, const QString& rotulo, const QStringList& itens,
+                                          int padrao)
+{
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(nome);
+    combo->addItems(itens);
+    auto* r = new QLabel(rotulo, this);
+    r->setBuddy(combo);
+    linhaFiltro(r, combo);
+    registrarCampo(combo);
+    padroes_.push_back([combo, padrao] { combo->setCurrentIndex(padrao); });
+    return combo;
+}
+
+void TRelatorioBase::rotularPeriodoPeloCombo(QComboBox* combo, const PeriodoRelatorio& periodo,
+                                             const QList<QPair<QString, QString>>& rotulos)
+{
+    const auto aplicar = [combo, periodo, rotulos] {
+        const int i = combo->currentIndex();
+        if (i >= 0 && i < rotulos.size())
+            periodo.rotular(rotulos[i].first, rotulos[i].second);
+    };
+    connect(combo, &QComboBox::currentIndexChanged, this, aplicar);
+    padroes_.push_back(aplicar);
+}
+
+QCheckBox* TRelatorioBase::adicionarCaixa(const QString& nome, const QString& texto, bool padrao)
+{
+    auto* caixa = new QCheckBox(texto, this);
+    caixa->setObjectName(nome);
+    grade_->addWidget(caixa, linha_++, 1, 1, 3);
+    registrarCampo(caixa);
+    padroes_.push_back([caixa, padrao] { caixa->setChecked(padrao); });
+    return caixa;
+}
+
+void TRelatorioBase::excluirMutuamente(const QList<QCheckBox*>& caixas, bool desabilitar)
+{
+    for (QCheckBox* caixa : caixas) {
+        connect(caixa, &QCheckBox::toggled, this, [caixa, caixas, desabilitar](bool marcada) {
+            for (QCheckBox* outra : caixas) {
+                if (outra == caixa)
+                    continue;
+                if (marcada)
+                    outra->setChecked(false);
+                if (desabilitar)
+                    outra->setEnabled(!marcada);
+            }
+        });
+    }
+}
+
+GrupoOpcoesRelatorio TRelatorioBase::adicionarOpcoes(const QString& nome, const QString& titulo,
+                                                     const QStringList& itens, int padrao)
+{
+    GrupoOpcoesRelatorio g;
+    g.grupo = new QGroupBox(titulo, this);
+    g.grupo->setObjectName(nome);
+    auto* l = new QHBoxLayout(g.grupo);
+    for (const QString& item : itens) {
+        auto* r = new QRadioButton(item, g.grupo);
+        l->addWidget(r);
+        g.opcoes << r;
+    }
+    grade_->addWidget(g.grupo, linha_++, 0, 1, 4);
+    if (!g.opcoes.isEmpty())
+        registrarCampo(g.opcoes.first());
+    padroes_.push_back([g, padrao] { g.escolher(padrao); });
+    return g;
+}
+
+QLineEdit* TRelatorioBase::adicionarTexto(const QString& nome, const QString& rotulo, int tamanhoMaximo)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(nome);
+    if (tamanhoMaximo > 0)
+        edit->setMaxLength(tamanhoMaximo);
+    auto* r = new QLabel(rotulo, this);
+    r->setBuddy(edit);
+    grade_->addWidget(r, linha_, 0);
+    grade_->addWidget(edit, linha_++, 1, 1, 3);
+    registrarCampo(edit);
+    padroes_.push_back([edit] { edit->clear(); });
+    return edit;
+}
+
+void TRelatorioBase::adicionarPadrao(std::function<void()> padrao)
+{
+    padroes_.push_back(std::move(padrao));
+}
+
+LayoutRelatorio& TRelatorioBase::adicionarLayout(const QString& nome, bool texto)
+{
+    layouts_.emplace_back();
+    LayoutRelatorio& l = layouts_.back();
+    l.nome = nome;
+    l.texto = texto;
+    l.relatorio.setTitle(windowTitle());
+    l.relatorio.setDataSource(&fonte_);
+    if (texto) {
+        l.relatorio.layout().page.columns = 136;
+        l.relatorio.layout().page.lines = 66;
+    }
+    return l;
+}
+
+LayoutRelatorio* TRelatorioBase::layoutRelatorio(const QString& nome)
+{
+    for (auto& l : layouts_)
+        if (l.nome == nome)
+            return &l;
+    return nullptr;
+}
+
+LayoutRelatorio* TRelatorioBase::LayoutEscolhido()
+{
+    return escolhido_;
+}
+
+void TRelatorioBase::concluirMontagem()
+{
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnImprimir);
+    botoes->addWidget(btnlimpar);
+    botoes->addWidget(btnSair);
+    static_cast<QVBoxLayout*>(QDialog::layout())->addLayout(botoes);
+    if (padroesNaCriacao_)
+        restaurarPadroes();
+}
+
+void TRelatorioBase::restaurarPadroes()
+{
+    for (const auto& padrao : padroes_)
+        padrao();
+    aposPadroes();
+    if (primeiroFiltro_) {
+        primeiroFiltro_->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(primeiroFiltro_))
+            edit->selectAll();
+    }
+}
+
+void TRelatorioBase::Limpar()
+{
+    if (!padroesNaCriacao_ && !VerificarAcessoAoMostrar(this))
+        return;
+    restaurarPadroes();
+}
+
+void TRelatorioBase::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (evento->spontaneous())
+        return;
+    if (!carimbado_) {
+        carimbado_ = true;
+        for (auto& l : layouts_)
+            CarimbarCodigoTelaRelatorio(l.relatorio.layout(), this);
+    }
+    if (!VerificarAcessoAoMostrar(this))
+        return;
+    executarAcao([this] {
+        if (padroesNaCriacao_) {
+            if (primeiroFiltro_) {
+                primeiroFiltro_->setFocus();
+                if (auto* edit = qobject_cast<QLineEdit*>(primeiroFiltro_))
+                    edit->selectAll();
+            }
+        } else {
+            restaurarPadroes();
+        }
+    });
+}
+
+void TRelatorioBase::closeEvent(QCloseEvent* evento)
+{
+    query1->close();
+    tbtemp->close();
+    if (trgeral->isActive())
+        trgeral->commit();
+    QDialog::closeEvent(evento);
+}
+
+bool TRelatorioBase::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(objeto)) {
+        if (evento->type() == QEvent::FocusIn) {
+            QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
+        } else if (evento->type() == QEvent::FocusOut) {
+            const auto razao = static_cast<QFocusEvent*>(evento)->reason();
+            // Opening a lookup or a message moves the focus away for a while only.
+            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+                for (auto* c : findChildren<CampoCodigoRelatorio*>())
+                    if (c->edit == edit) {
+                        executarAcao([c] { c->buscar(c->valor()); });
+                        break;
+                    }
+            }
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+SqlRelatorio TRelatorioBase::ConsultaAtual()
+{
+    SqlRelatorio sql;
+    montarConsulta(sql);
+    return sql;
+}
+
+bool TRelatorioBase::carregarDados()
+{
+    return !query1->isEmpty();
+}
+
+bool TRelatorioBase::PrepararRelatorio()
+{
+    escolhido_ = nullptr;
+    for (auto& d : datas_)
+        if (d.edit->isVisibleTo(this) && d.edit->isEnabled())
+            d.dataValida();
+    validarFiltros();
+    TituloRelatorio = montarTitulo();
+    const SqlRelatorio sql = ConsultaAtual();
+    trgeral->ensureActive();
+    sql.aplicar(*query1);
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Cursor {
+            ~Cursor() { QApplication::restoreOverrideCursor(); }
+        } restaurar;
+        query1->open();
+    }
+    fonte_.definir(deTbtemp_ ? static_cast<db::RecordSet*>(tbtemp.get()) : query1.get());
+    if (!carregarDados()) {
+        MensagemAtencao(MensagemRelatorioSemDados);
+        return false;
+    }
+    return true;
+}
+
+LayoutRelatorio* TRelatorioBase::escolherLayout()
+{
+    if (ImpressaoDos == 2)
+        for (auto& l : layouts_)
+            if (l.texto)
+                return &l;
+    for (auto& l : layouts_)
+        if (!l.texto)
+            return &l;
+    return layouts_.empty() ? nullptr : &layouts_.front();
+}
+
+void TRelatorioBase::Imprimir()
+{
+    if (!PrepararRelatorio())
+        return;
+    antesDoDestino();
+    {
+        DestinoRelatorio destino(textoNoDestino_, emailNoDestino_, this);
+        ui::dialogService().execDialog(destino);
+    }
+    TituloTelaAtiva = windowTitle();
+    if (DestinoImpressao == 0)
+        return;
+    escolhido_ = escolherLayout();
+    if (escolhido_)
+        saida(*escolhido_);
+}
+
+void TRelatorioBase::saida(LayoutRelatorio& l)
+{
+    report::Report& r = l.relatorio;
+    if (l.papelDoDialogo)
+        r.setPaperCode(TipoPapel);
+    r.setTitle(windowTitle());
+    QString erro;
+    bool feito = false;
+    switch (DestinoImpressao) {
+    case 1:
+        r.preview(this, true);
+        feito = true;
+        break;
+    case 2:
+        if (!r.print(1, &erro) && !erro.isEmpty())
+            MensagemAtencao(erro);
+        feito = true;
+        break;
+    case 3:
+        if (!l.imprimeAposConfigurar)
+            return;
+        if (!r.printWithSetup(this, &erro) && !erro.isEmpty())
+            MensagemAtencao(erro);
+        feito = true;
+        break;
+    case 4:
+        enviarPorEmail(l);
+        return;
+    default:
+        return;
+    }
+    if (!feito)
+        return;
+    switch (aposSaida_) {
+    case AposSaida::Nada:
+        break;
+    case AposSaida::FecharVisualizacoes:
+        report::closeAllPreviews();
+        break;
+    case AposSaida::FecharTela:
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        break;
+    }
+}
+
+void TRelatorioBase::enviarPorEmail(LayoutRelatorio& l)
+{
+    QString nome = objectName();
+    if (nome.startsWith(QStringLiteral("frm")))
+        nome.remove(0, 3);
+    const QString anexo = CaminhoAnexoUnico(nome + QStringLiteral(".pdf"));
+    QString erro;
+    if (!l.relatorio.savePdf(anexo, &erro))
+        throw std::runtime_error(erro.toStdString());
+    EnviarEmailRelatorio(TituloRelatorio, QString(), {}, {anexo});
+}

@@ -1,0 +1,357 @@
+#pragma once
+// The report screen every report of the system is built on: filter fields
+// with their defaults and look-ups, the keys, the report query rebuilt line by
+// line at every print, the empty-result warning, the destination dialog, the
+// choice of layout and its output, the standard page header and footer and
+// the screen stamp. A report screen declares its filters, builds its query and
+// declares its layouts:
+//
+//   Tfrmrel_mapa_exemplo::Tfrmrel_mapa_exemplo()
+//       : TRelatorioBase("frmrel_mapa_exemplo", "Mapa de Exemplo...")
+//   {
+//       periodo = adicionarPeriodo();
+//       empresa = adicionarEmpresa(QStringLiteral("TODAS AS EMPRESAS..."));
+//       clientes = adicionarFaixaCodigos("cliente", "nome_cliente", cadastros::cliente(),
+//                                        {"Cliente Inicial", "Cliente Final"});
+//       auto& l = adicionarLayout("qr_windows").relatorio.layout();
+//       MontarCabecalhoPadrao(l);
+//       l.detail.addField(...);
+//       MontarRodapePadrao(l);
+//       concluirMontagem();
+//   }
+//   QString montarTitulo() { return "Mapa ... de " + periodo.textoInicial() + " até " + ...; }
+//   void montarConsulta(SqlRelatorio& sql)
+//   {
+//       sql << "SELECT ..." << "FROM RECEBER R";
+//       if (empresa->valor() != 0) { sql << "WHERE R.EMPRESA = :EMPRESA"; sql.parametro("EMPRESA", empresa->valor()); }
+//       ...
+//   }
+#include "frames/cadastros.h"
+#include "platform/db/memory_table.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/report/datasource.h"
+#include "platform/report/report.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace ui {
+class KeyFilter;
+}
+
+// The report title line, composed at print and printed by the layouts.
+inline QString TituloRelatorio;
+// Three columns of filter description lines, for layouts that print the filters.
+inline QString FiltroRelatorio1;
+inline QString FiltroRelatorio2;
+inline QString FiltroRelatorio3;
+void ReiniciarGlobaisRelatorio();
+
+inline const QString MensagemRelatorioSemDados =
+    QStringLiteral("Não existem dados a serem exibidos no relatório. Verifique a sua seleção...");
+
+// ---------------------------------------------------------------------------
+// The report query, built line by line; every value is a bound parameter.
+
+class SqlRelatorio {
+public:
+    SqlRelatorio& operator<<(const QString& linha)
+    {
+        linhas_ << linha;
+        return *this;
+    }
+    void parametro(const QString& nome, const QVariant& valor);
+    const QStringList& linhas() const { return linhas_; }
+    const QList<QPair<QString, QVariant>>& parametros() const { return parametros_; }
+    QVariant valorParametro(const QString& nome) const;
+    QString texto() const { return linhas_.join(QLatin1Char('\n')); }
+    // Closes the query, replaces its SQL and binds the parameters.
+    void aplicar(db::Query& consulta) const;
+
+private:
+    QStringList linhas_;
+    QList<QPair<QString, QVariant>> parametros_;
+};
+
+// The rows of a query or an in-memory table as the report engine reads them.
+class FonteRegistros : public report::DataSource {
+public:
+    explicit FonteRegistros(db::RecordSet* registros = nullptr) : registros_(registros) {}
+    void definir(db::RecordSet* registros) { registros_ = registros; }
+    db::RecordSet* registros() const { return registros_; }
+
+    QStringList fieldNames() const override;
+    bool first() override;
+    bool next() override;
+    QVariant value(int column) const override;
+
+private:
+    db::RecordSet* registros_;
+    int posicao_ = -1;
+};
+
+// ---------------------------------------------------------------------------
+// Standard bands.
+
+// ENDERECO - CEP - BAIRRO - CIDADE - ESTADO          Fone: FONE of the company.
+QString LinhaEnderecoEmpresa();
+// Company name at the left, "Data: ", "Hora: ", "Página: " at the right,
+// TituloRelatorio below, a rule (a row of "-" on a text layout).
+void MontarCabecalhoPadrao(report::Layout& layout);
+// A rule and the company address line; the screen stamp goes at its right end.
+void MontarRodapePadrao(report::Layout& layout, bool comEndereco = true);
+
+// ---------------------------------------------------------------------------
+// Filter fields.
+
+// A date typed as dd/mm/yyyy; F4 opens a calendar.
+class CampoDataRelatorio {
+public:
+    QLabel* rotulo = nullptr;
+    QLineEdit* edit = nullptr;
+    // Warning when the text is not a date; empty: "<label> não Informada ou Inválida. Verifique...".
+    QString mensagemInvalida;
+
+    QString texto() const;
+    void definir(const QDate& data);
+    // The date, or nothing when the text is not a valid date.
+    std::optional<QDate> data() const;
+    // The date; a warning, the focus on the field and a silent abort otherwise.
+    QDate dataValida() const;
+};
+
+struct PeriodoRelatorio {
+    CampoDataRelatorio* inicial = nullptr;
+    CampoDataRelatorio* final = nullptr;
+    // Relabels both dates ("Vencto Inicial", "Vencto Final").
+    void rotular(const QString& rotuloInicial, const QString& rotuloFinal) const;
+};
+
+// A code with its lookup button and the name beside it.
+class CampoCodigoRelatorio : public QObject {
+    Q_OBJECT
+public:
+    CampoCodigoRelatorio(const CadastroCodigo& cadastro, QObject* pai);
+
+    CadastroCodigo cadastro;
+    QLabel* rotulo = nullptr;
+    QLineEdit* edit = nullptr;
+    QToolButton* botao = nullptr;
+    QLabel* rotuloNome = nullptr;
+    QLineEdit* nome = nullptr;
+    // Not empty for the company field: a code that does not exist becomes 0
+    // with this text ("TODAS AS EMPRESAS...").
+    QString textoTodos;
+
+    // The code as the query takes it: "0" followed by the text.
+    int valor() const;
+    void definir(const QString& codigo, const QString& nome);
+    void limpar();
+    // Reads the code from the registry and shows it with its name; a code
+    // that does not exist empties both (or gives 0 and textoTodos).
+    void buscar(int codigo);
+    // The lookup screen of the registry (button, F4).
+    void pesquisar();
+    // The registration screen of the registry (F3).
+    void abrirCadastro();
+
+    // The transaction of the screen, for the name look-ups.
+    db::Transaction* transacao = nullptr;
+    QString tituloTela;
+
+signals:
+    void alterado();
+};
+
+struct FaixaCodigosRelatorio {
+    CampoCodigoRelatorio* inicial = nullptr;
+    CampoCodigoRelatorio* final = nullptr;
+};
+
+// A radio group: the chosen item's index.
+struct GrupoOpcoesRelatorio {
+    QGroupBox* grupo = nullptr;
+    QList<QRadioButton*> opcoes;
+    int indice() const;
+    void escolher(int indice) const;
+};
+
+// ---------------------------------------------------------------------------
+
+struct LayoutRelatorio {
+    QString nome;                     // "qr_windows", "qr_dos", "rl"
+    report::Report relatorio;
+    bool texto = false;               // text-printer layout
+    bool papelDoDialogo = true;       // the paper follows the destination dialog
+    bool imprimeAposConfigurar = true; // destination 3 prints after the printer set-up
+};
+
+enum class AposSaida {
+    Nada,
+    FecharVisualizacoes,  // closes every report preview
+    FecharTela,           // closes the report screen
+};
+
+// Sends a report by e-mail: subject, body, recipients, attachments. By
+// default the user's mail program; tests put their own in its place.
+using EnvioEmailRelatorio =
+    std::function<void(const QString&, const QString&, const QStringList&, const QStringList&)>;
+void DefinirEnvioEmailRelatorio(EnvioEmailRelatorio envio);
+void EnviarEmailRelatorio(const QString& assunto, const QString& corpo, const QStringList& destinatarios,
+                          const QStringList& anexos);
+// A path for an attachment of one message: the file name as given, in a
+// folder of its own under the program's "Temp" folder, so that two messages
+// never share a file.
+QString CaminhoAnexoUnico(const QString& nomeArquivo);
+
+class TRelatorioBase : public QDialog {
+    Q_OBJECT
+public:
+    TRelatorioBase(const QString& nomeFormulario, const QString& titulo, QWidget* pai = nullptr);
+    ~TRelatorioBase() override;
+
+    // Composes the title, rebuilds and opens query1, loads the work tables;
+    // false (after the warning) when there is nothing to print.
+    bool PrepararRelatorio();
+    // "&Imprimir": prepares, asks the destination and outputs.
+    void Imprimir();
+    // "&Limpar": the defaults again.
+    void Limpar();
+
+    // The SQL and parameters the filters give now, without running them.
+    SqlRelatorio ConsultaAtual();
+
+    LayoutRelatorio* layoutRelatorio(const QString& nome);
+    // The layout the last destination answer chooses.
+    LayoutRelatorio* LayoutEscolhido();
+
+    QPushButton* btnImprimir = nullptr;
+    QPushButton* btnlimpar = nullptr;
+    QPushButton* btnSair = nullptr;
+    std::unique_ptr<db::Transaction> trgeral;
+    std::unique_ptr<db::Query> query1;
+    std::unique_ptr<db::MemoryTable> tbtemp;
+
+protected:
+    // --- what a report declares ---
+    virtual QString montarTitulo() = 0;
+    virtual void montarConsulta(SqlRelatorio& sql) = 0;
+    // Checks beyond the date fields; stop with MensagemAtencao(texto, true).
+    virtual void validarFiltros() {}
+    // After query1 opened: fills the work tables of a two-pass report.
+    // True when there is something to print (default: query1 has rows).
+    virtual bool carregarDados();
+    // Before the destination dialog (column captions and the like).
+    virtual void antesDoDestino() {}
+    // The layout for the destination answer: the text layout when text
+    // printing was chosen and the screen has one, else the first graphic one.
+    virtual LayoutRelatorio* escolherLayout();
+    // Destination 4: saves the layout as PDF and hands it to the e-mail.
+    virtual void enviarPorEmail(LayoutRelatorio& layout);
+    // After the defaults were restored.
+    virtual void aposPadroes() {}
+
+    // --- filters, in tab order ---
+    PeriodoRelatorio adicionarPeriodo(const QString& rotuloInicial = QStringLiteral("Data Inicial"),
+                                      const QString& rotuloFinal = QStringLiteral("Data Final"),
+                                      const QString& nomeInicial = QStringLiteral("edtdata_inicial"),
+                                      const QString& nomeFinal = QStringLiteral("edtdata_final"));
+    // A single date; today by default.
+    CampoDataRelatorio* adicionarData(const QString& nome, const QString& rotulo);
+    // The company field: current company by default, 0 = all companies.
+    CampoCodigoRelatorio* adicionarEmpresa(const QString& textoTodos);
+    // One code field ("edt" + nome, "edt" + nomeDescricao); empty by default.
+    CampoCodigoRelatorio* adicionarCodigo(const QString& nome, const QString& nomeDescricao,
+                                          const CadastroCodigo& cadastro, const QString& rotulo,
+                                          const QString& rotuloDescricao = QString());
+    // A code range: "edt<nome>_inicial"/"_final"; lowest and highest code by default.
+    FaixaCodigosRelatorio adicionarFaixaCodigos(const QString& nome, const QString& nomeDescricao,
+                                               const CadastroCodigo& cadastro, const QStringList& rotulos,
+                                               const QStringList& rotulosDescricao = {});
+    QComboBox* adicionarCombo(const QString& nome, const QString& rotulo, const QStringList& itens, int padrao);
+    // The combo relabels the period: one pair of labels per item.
+    void rotularPeriodoPeloCombo(QComboBox* combo, const PeriodoRelatorio& periodo,
+                                 const QList<QPair<QString, QString>>& rotulos);
+    QCheckBox* adicionarCaixa(const QString& nome, const QString& texto, bool padrao);
+    // Ticking one box clears the others; with desabilitar it also disables
+    // them until it is cleared again.
+    void excluirMutuamente(const QList<QCheckBox*>& caixas, bool desabilitar);
+    GrupoOpcoesRelatorio adicionarOpcoes(const QString& nome, const QString& titulo, const QStringList& itens,
+                                         int padrao);
+    // Free text, empty by default.
+    QLineEdit* adicionarTexto(const QString& nome, const QString& rotulo, int tamanhoMaximo = 0);
+    // A default of the screen's own, run with the others.
+    void adicionarPadrao(std::function<void()> padrao);
+
+    // --- layouts and options ---
+    LayoutRelatorio& adicionarLayout(const QString& nome, bool texto = false);
+    // Layouts read the work table instead of query1.
+    void imprimirDeTbtemp(bool sim) { deTbtemp_ = sim; }
+    void definirTextoNoDestino(bool habilitado) { textoNoDestino_ = habilitado; }
+    void definirEmailNoDestino(bool habilitado) { emailNoDestino_ = habilitado; }
+    void definirAposSaida(AposSaida politica) { aposSaida_ = politica; }
+    // Defaults when the screen is created (show then only checks access and
+    // focuses), instead of at every show; "&Limpar" then runs no access check.
+    void definirPadroesNaCriacao(bool sim) { padroesNaCriacao_ = sim; }
+
+    // Lays the controls out and, with padroesNaCriacao, fills the defaults.
+    // Call at the end of the report's constructor.
+    void concluirMontagem();
+    // Restores every default and focuses the first filter.
+    void restaurarPadroes();
+    // Runs an action of the screen: a silent abort ends it quietly, other
+    // errors are reported.
+    void executarAcao(const std::function<void()>& acao);
+    QWidget* primeiroFiltro() const { return primeiroFiltro_; }
+    ui::KeyFilter* teclas() const { return teclas_; }
+
+    void showEvent(QShowEvent* evento) override;
+    void closeEvent(QCloseEvent* evento) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void saida(LayoutRelatorio& layout);
+    void linhaFiltro(QLabel* rotulo, QWidget* campo, QWidget* extra = nullptr, QWidget* descricao = nullptr);
+    void registrarCampo(QWidget* campo);
+    CampoCodigoRelatorio* novoCampoCodigo(const QString& nome, const QString& nomeDescricao,
+                                          const CadastroCodigo& cadastro, const QString& rotulo,
+                                          const QString& rotuloDescricao);
+
+    QGridLayout* grade_ = nullptr;
+    int linha_ = 0;
+    QWidget* primeiroFiltro_ = nullptr;
+    ui::KeyFilter* teclas_ = nullptr;
+    std::vector<std::function<void()>> padroes_;
+    std::deque<LayoutRelatorio> layouts_;
+    std::deque<CampoDataRelatorio> datas_;
+    FonteRegistros fonte_;
+    LayoutRelatorio* escolhido_ = nullptr;
+    bool deTbtemp_ = false;
+    bool textoNoDestino_ = true;
+    bool emailNoDestino_ = false;
+    bool padroesNaCriacao_ = false;
+    bool carimbado_ = false;
+    AposSaida aposSaida_ = AposSaida::Nada;
+};

@@ -1,0 +1,436 @@
+#include "frames/formularios.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "tests/support/telas_teste.h"
+#include "services/udm.h"
+#include "platform/report/layout.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+
+using telasteste::executar;
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const int moduloTeste = 36000;
+const QString nomeSoftwareHouse = QStringLiteral("Kelmaris Duzadora Suporte");
+
+// Screens of this test: form name, code, and what the logged user may do.
+const QString telaPermitida = QStringLiteral("frmteste_permitida");
+const QString telaRecusada = QStringLiteral("frmteste_recusada");
+const QString telaSemPrivilegio = QStringLiteral("frmteste_sem_privilegio");
+const QString telaMovida = QStringLiteral("frmteste_movida");
+const QString telaNova = QStringLiteral("frmteste_nao_cadastrada");
+
+QString mensagemSemPrivilegio(const QString& titulo)
+{
+    return QStringLiteral("Privilégio de Acesso não Cadastrado. Verifique com o Administrador do Sistema\n"
+                          "Tela: \" %1 \"")
+        .arg(titulo);
+}
+
+QString mensagemSemPermissao(const QString& titulo)
+{
+    return QStringLiteral("Usuário sem Permissão de Acesso. Consulte o Administrador do Sistema.\nTela: \" %1 \"")
+        .arg(titulo);
+}
+
+QString mensagemTelaNaoCadastrada(const QString& titulo)
+{
+    return QStringLiteral("Não foi Possível Encontrar a Tela do Sistema: %1\nEntre em Contato com a %2 para "
+                          "maiores informações.")
+        .arg(titulo, nomeSoftwareHouse);
+}
+
+// A registered screen: the screens' show event runs the access check.
+class TelaTeste : public QWidget {
+public:
+    TelaTeste() { setWindowTitle(QStringLiteral("Cadastro de Teste")); }
+    int mostrada = 0;
+
+protected:
+    void showEvent(QShowEvent*) override
+    {
+        ++mostrada;
+        VerificarAcessoAoMostrar(this);
+    }
+};
+
+// A modal screen that the "user" closes as soon as it is up.
+class DialogoTeste : public QDialog {
+public:
+    explicit DialogoTeste(const QString& titulo) { setWindowTitle(titulo); }
+    std::function<void(DialogoTeste*)> aoMostrar;
+    bool verificaAcesso = true;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        if (aoMostrar)
+            aoMostrar(this);
+        if (!verificaAcesso || VerificarAcessoAoMostrar(this))
+            QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+void processarExclusoes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class AcessoTelas : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobais();
+        CodigoTelaMenu.clear();
+        NomeFormularioNovaTela.clear();
+        banco = open();
+        modulo = std::make_unique<Tdm>(banco);
+        dm = modulo.get();
+        EmpresaAtual = telasteste::novaEmpresa();
+        UsuarioAtual = 5;
+
+        executar(banco, QStringLiteral("UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, FONE_01) VALUES "
+                                       "(1, '%1', '(47) 3333-0000') MATCHING (CADASTRO)")
+                            .arg(nomeSoftwareHouse));
+        executar(banco, QStringLiteral("UPDATE OR INSERT INTO MODULO_SISTEMA (CADASTRO, DESCRICAO) VALUES "
+                                       "(%1, 'TESTES') MATCHING (CADASTRO)")
+                            .arg(moduloTeste));
+        registrarTela(36001, telaPermitida, moduloTeste);
+        registrarTela(36002, telaRecusada, moduloTeste);
+        registrarTela(36003, telaSemPrivilegio, moduloTeste);
+        registrarTela(36004, telaMovida, moduloTeste + 1);
+        executar(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, "
+                                       "ADMINISTRADOR_SISTEMA) VALUES (%1, 5, 'ADMIN', 'ADMINISTRADOR', '2')")
+                            .arg(EmpresaAtual));
+        conceder(36001, moduloTeste, "'2'");
+        conceder(36002, moduloTeste, "'1'");
+        // Granted under the module the screen had before it moved.
+        conceder(36004, moduloTeste, "'2'");
+        dm->AbrirParametrosEmpresa();
+    }
+
+    void TearDown() override
+    {
+        RegistrarFormulario(QStringLiteral("Tfrmteste_permitida"), {});
+        RegistrarFormulario(QStringLiteral("Tfrmcad_tela_sistema"), {});
+        SolicitarSenhaSuporte = nullptr;
+        processarExclusoes();
+        modulo.reset();
+        dm = nullptr;
+        CodigoTelaMenu.clear();
+        NomeFormularioNovaTela.clear();
+        ReiniciarGlobais();
+    }
+
+    void registrarTela(int cadastro, const QString& nome, int moduloTela)
+    {
+        executar(banco, QStringLiteral("UPDATE OR INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                       "VALUES (%1, 'TELA DE TESTE %1', '%2', %3) MATCHING (CADASTRO)")
+                            .arg(cadastro)
+                            .arg(nome)
+                            .arg(moduloTela));
+    }
+
+    void conceder(int tela, int moduloTela, const char* consultar)
+    {
+        executar(banco, QStringLiteral("UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                                       "VALUES (%1, 5, %2, %3, %4) MATCHING (EMPRESA, USUARIO, MODULO, TELA)")
+                            .arg(EmpresaAtual)
+                            .arg(moduloTela)
+                            .arg(tela)
+                            .arg(QString::fromLatin1(consultar)));
+    }
+
+    db::Database banco;
+    std::unique_ptr<Tdm> modulo;
+};
+
+} // namespace
+
+TEST(CodigoTela, FromTheSendersCaption)
+{
+    QAction menu(QStringLiteral("&1.2.3 - Cadastro..."));
+    QAction notaEntrada(QStringLiteral("2.3.4 - Lançamento de Nota Fiscal de Entrada..."));
+    QAction emissao(QStringLiteral("10 - Emissão"));
+    QAction ampersandDepois(QStringLiteral("1.&4 - Consulta - Detalhe"));
+    QAction semHifen(QStringLiteral("&Utilitários"));
+    QPushButton botao(QStringLiteral(" &Imprimir Relatório "));
+    QToolButton botaoBarra;
+    botaoBarra.setText(QStringLiteral("1.2 - Clientes"));
+    QWidget janela;
+
+    const std::vector<std::pair<QObject*, QString>> casos = {
+        {&menu, "1.2.3"},  {&notaEntrada, "2.3.4"}, {&emissao, "10"},   {&ampersandDepois, "1.4"},
+        {&semHifen, ""},   {&botao, "Imprimir Relatório"}, {&botaoBarra, ""}, {&janela, ""},
+        {nullptr, ""},
+    };
+    for (const auto& [remetente, codigo] : casos) {
+        EXPECT_EQ(CodigoTelaDoRemetente(remetente), codigo);
+        CodigoTelaMenu = QStringLiteral("velho");
+        RegistrarCodigoTela(remetente);
+        EXPECT_EQ(CodigoTelaMenu, codigo);
+    }
+    CodigoTelaMenu.clear();
+}
+
+TEST(CodigoTela, FormNameOfAClass)
+{
+    EXPECT_EQ(NomeFormulario("Tfrmcad_usuario_sistema"), QString("frmcad_usuario_sistema"));
+    EXPECT_EQ(NomeFormulario("TfrmDestino"), QString("frmdestino"));
+    EXPECT_EQ(NomeFormulario("Tfrmajuda_tecla_funcao"), QString("frmajuda_tecla_funcao"));
+}
+
+TEST(CodigoTela, StampsReportsWithTheMenuCode)
+{
+    CodigoTelaMenu = QStringLiteral("9.1.2");
+    report::Layout comCodigo;
+    CarimbarCodigoTelaRelatorio(comCodigo);
+    ASSERT_FALSE(comCodigo.pageFooter.elements.empty());
+    EXPECT_EQ(comCodigo.pageFooter.elements.back().text, QString("Tela: 9.1.2"));
+
+    // Opened from the toolbar: no code, no stamp.
+    CodigoTelaMenu.clear();
+    report::Layout semCodigo;
+    CarimbarCodigoTelaRelatorio(semCodigo);
+    EXPECT_TRUE(semCodigo.pageFooter.elements.empty());
+}
+
+TEST_P(AcessoTelas, RefusesWithTheExactMessagesAndLeavesTelaAtualZero)
+{
+    // The administrator flag grants no screen rights.
+    UsuarioAdministrador = true;
+    struct Caso {
+        QString nome;
+        QString mensagem;
+    };
+    const QString titulo = QStringLiteral("Cadastro de Teste");
+    const std::vector<Caso> casos = {
+        {telaSemPrivilegio, mensagemSemPrivilegio(titulo)},
+        {telaRecusada, mensagemSemPermissao(titulo)},
+        // Rights stay under the module the screen had when they were made.
+        {telaMovida, mensagemSemPrivilegio(titulo)},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome.toStdString());
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        TelaAtual = 99;
+        EXPECT_FALSE(VerificarPrivilegioTela(caso.nome, titulo));
+        EXPECT_EQ(TelaAtual, 0);
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.shown()[0].caption, CaptionAtencao);
+        EXPECT_EQ(dialogos.shown()[0].text, caso.mensagem);
+    }
+
+    EXPECT_TRUE(VerificarPrivilegioTela(telaPermitida, titulo));
+    EXPECT_EQ(TelaAtual, 36001);
+}
+
+TEST_P(AcessoTelas, SeesRightsGrantedByAnotherStationWithoutRestarting)
+{
+    {
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_FALSE(VerificarPrivilegioTela(telaRecusada, QStringLiteral("Tela")));
+    }
+    db::Database outraEstacao = open();
+    executar(outraEstacao, QStringLiteral("UPDATE PRIVILEGIO SET CONSULTAR = '2' WHERE EMPRESA = %1 AND TELA = 36002")
+                               .arg(EmpresaAtual));
+    EXPECT_TRUE(VerificarPrivilegioTela(telaRecusada, QStringLiteral("Tela")));
+    EXPECT_EQ(TelaAtual, 36002);
+
+    // Another company of the same user has no rights on it.
+    EmpresaAtual = telasteste::novaEmpresa();
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    EXPECT_FALSE(VerificarPrivilegioTela(telaRecusada, QStringLiteral("Tela")));
+    EXPECT_EQ(dialogos.lastText(), mensagemSemPrivilegio(QStringLiteral("Tela")));
+}
+
+TEST_P(AcessoTelas, CodeOfARegisteredScreen)
+{
+    EXPECT_EQ(CodigoTelaSistema(telaMovida), 36004);
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    EXPECT_EQ(CodigoTelaSistema(telaNova), 0);
+    EXPECT_EQ(dialogos.lastText(), QString("Não foi possível encontrar a tela do sistema. Verifique..."));
+}
+
+TEST_P(AcessoTelas, UnregisteredScreenOpensTheRegisterWithItsName)
+{
+    int cadastrosAbertos = 0;
+    QString nomeVisto, tituloVisto;
+    RegistrarFormulario(QStringLiteral("Tfrmcad_tela_sistema"), [&] {
+        auto* d = new DialogoTeste(QStringLiteral("Cadastro das Telas do Sistema"));
+        d->setObjectName(QStringLiteral("frmcad_tela_sistema"));
+        // The register runs no access check of its own.
+        d->verificaAcesso = false;
+        d->aoMostrar = [&](DialogoTeste*) {
+            ++cadastrosAbertos;
+            nomeVisto = NomeFormularioNovaTela;
+            tituloVisto = TituloTelaAtiva;
+        };
+        return d;
+    });
+    const QString titulo = QStringLiteral("Tela Nova");
+
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        TelaAtual = 7;
+        EXPECT_FALSE(VerificarPrivilegioTela(telaNova, titulo));
+        EXPECT_EQ(TelaAtual, 0);
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.shown()[0].text, mensagemTelaNaoCadastrada(titulo));
+        // A later opening of the register is an ordinary one.
+        EXPECT_TRUE(NomeFormularioNovaTela.isEmpty());
+    }
+    EXPECT_EQ(cadastrosAbertos, 2);
+    EXPECT_EQ(nomeVisto, telaNova);
+    EXPECT_EQ(tituloVisto, titulo);
+}
+
+TEST_P(AcessoTelas, UnregisteredRegisterDoesNotReopenItself)
+{
+    // Neither the register nor the screen is in TELA_SISTEMA: the register's
+    // own check reports it once and does not start over.
+    executar(banco, QStringLiteral("DELETE FROM TELA_SISTEMA WHERE NAME_FORM = 'frmcad_tela_sistema'"));
+    ScriptedDialogs dialogos;
+    dialogos.answerOk().answerOk();
+    EXPECT_FALSE(VerificarPrivilegioTela(telaNova, QStringLiteral("Tela Nova")));
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown()[1].text, mensagemTelaNaoCadastrada(QStringLiteral("Tfrmcad_tela_sistema")));
+}
+
+TEST_P(AcessoTelas, RegisteredClassOpensItsScreenWithTheCommonFrame)
+{
+    QPointer<TelaTeste> criada;
+    RegistrarFormulario(QStringLiteral("Tfrmteste_permitida"), [&] {
+        auto* t = new TelaTeste;
+        t->resize(300, 200);
+        criada = t;
+        return t;
+    });
+    ASSERT_TRUE(FormularioRegistrado("Tfrmteste_permitida"));
+    QAction menu(QStringLiteral("&1.2.3 - Cadastro de Teste..."));
+
+    QPointer<QWidget> tela = AbrirFormulario(QStringLiteral("Tfrmteste_permitida"), &menu, false);
+    ASSERT_TRUE(tela);
+    EXPECT_EQ(tela.data(), criada.data());
+    EXPECT_EQ(criada->mostrada, 1);
+    EXPECT_TRUE(tela->isVisible());
+    EXPECT_EQ(tela->objectName(), telaPermitida);
+    EXPECT_EQ(TelaAtual, 36001);
+    // Modeless: the code stays for the screen's reports.
+    EXPECT_EQ(CodigoTelaMenu, QString("1.2.3"));
+    EXPECT_EQ(CodigoTelaMenuDaTela(tela), QString("1.2.3"));
+
+    const Qt::WindowFlags f = tela->windowFlags();
+    EXPECT_TRUE(f & Qt::WindowSystemMenuHint);
+    EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(tela->minimumSize(), tela->maximumSize());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((tela->geometry().center() - area.center()).manhattanLength(), 2);
+
+    // A report run later keeps the code the screen was opened with.
+    CodigoTelaMenu = QStringLiteral("4.4");
+    report::Layout layout;
+    CarimbarCodigoTelaRelatorio(layout, tela);
+    ASSERT_FALSE(layout.pageFooter.elements.empty());
+    EXPECT_EQ(layout.pageFooter.elements.back().text, QString("Tela: 1.2.3"));
+
+    // Screens free themselves when closed.
+    tela->close();
+    processarExclusoes();
+    EXPECT_FALSE(tela);
+}
+
+TEST_P(AcessoTelas, UnbuiltClassOpensAPlaceholderThatStillChecksAccess)
+{
+    ASSERT_FALSE(FormularioRegistrado("Tfrmteste_permitida"));
+    QPointer<QWidget> tela = AbrirFormulario(QStringLiteral("Tfrmteste_permitida"), nullptr, false);
+    ASSERT_TRUE(tela);
+    EXPECT_NE(dynamic_cast<TelaProvisoria*>(tela.data()), nullptr);
+    EXPECT_TRUE(tela->windowTitle().contains("Tfrmteste_permitida"));
+    EXPECT_EQ(TelaAtual, 36001);
+    EXPECT_TRUE(CodigoTelaMenu.isEmpty());
+    tela->close();
+
+    // Refused: the message, then the screen is gone.
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    EXPECT_EQ(AbrirFormulario(QStringLiteral("Tfrmteste_recusada"), nullptr, false), nullptr);
+    EXPECT_EQ(dialogos.lastText(), mensagemSemPermissao(QStringLiteral("Tfrmteste_recusada")));
+    EXPECT_EQ(TelaAtual, 0);
+    processarExclusoes();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(dynamic_cast<TelaProvisoria*>(w), nullptr) << w->objectName().toStdString();
+}
+
+TEST_P(AcessoTelas, ModalScreenClearsTheMenuCodeWhenItCloses)
+{
+    QPointer<DialogoTeste> criado;
+    QString codigoDuranteATela;
+    RegistrarFormulario(QStringLiteral("Tfrmteste_permitida"), [&] {
+        auto* d = new DialogoTeste(QStringLiteral("Cadastro de Teste"));
+        d->aoMostrar = [&](DialogoTeste*) { codigoDuranteATela = CodigoTelaMenu; };
+        criado = d;
+        return d;
+    });
+    QAction menu(QStringLiteral("&1.2.3 - Cadastro de Teste..."));
+
+    QWidget* tela = AbrirFormulario(QStringLiteral("Tfrmteste_permitida"), &menu, true);
+    EXPECT_EQ(codigoDuranteATela, QString("1.2.3"));
+    EXPECT_TRUE(CodigoTelaMenu.isEmpty());
+    ASSERT_NE(tela, nullptr);
+    EXPECT_EQ(tela, criado.data());
+    EXPECT_FALSE(tela->isVisible());
+    // Freed once the caller is back in the event loop.
+    processarExclusoes();
+    EXPECT_FALSE(criado);
+
+    // A refused modal screen returns at once, without a screen.
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    QPushButton botao(QStringLiteral("Recusada"));
+    EXPECT_EQ(AbrirFormulario(QStringLiteral("Tfrmteste_recusada"), &botao, true), nullptr);
+    EXPECT_EQ(dialogos.lastText(), mensagemSemPermissao(QStringLiteral("Tfrmteste_recusada")));
+    EXPECT_TRUE(CodigoTelaMenu.isEmpty());
+    EXPECT_EQ(TelaAtual, 0);
+}
+
+TEST_P(AcessoTelas, ModalPlainWidgetScreenWaitsUntilItCloses)
+{
+    bool fechadaPeloUsuario = false;
+    RegistrarFormulario(QStringLiteral("Tfrmteste_permitida"), [&] {
+        auto* t = new TelaTeste;
+        QTimer::singleShot(20, t, [t, &fechadaPeloUsuario] {
+            EXPECT_EQ(QApplication::activeModalWidget(), t);
+            fechadaPeloUsuario = true;
+            t->close();
+        });
+        return t;
+    });
+    QWidget* tela = AbrirFormulario(QStringLiteral("Tfrmteste_permitida"), nullptr, true);
+    EXPECT_TRUE(fechadaPeloUsuario);
+    EXPECT_NE(tela, nullptr);
+    EXPECT_EQ(TelaAtual, 36001);
+}
+
+KELMARIS_ON_BOTH_ENGINES(AcessoTelas);

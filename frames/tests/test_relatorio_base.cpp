@@ -1,0 +1,358 @@
+#include "frames/relatorio_base.h"
+
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "tests/support/relatorios_teste.h"
+#include "platform/report/preview.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using relatoriosteste::RelatorioTeste;
+
+namespace {
+
+// A lookup that answers code 2 as the user would by choosing it.
+class ConsultaUsuarioTeste : public QDialog {
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        textoRecebido = TextoPesquisa;
+        CodigoSelecionado = 2;
+        QTimer::singleShot(0, this, &QDialog::close);
+    }
+
+public:
+    static inline QString textoRecebido;
+};
+
+CadastroCodigo usuariosTeste()
+{
+    CadastroCodigo c = cadastros::usuarioSistema();
+    c.classeConsulta = QStringLiteral("Tfrmcons_usuario_relatorio_teste");
+    return c;
+}
+
+// A report over the users: every kind of filter the screens use.
+class RelatorioUsuarios : public TRelatorioBase {
+public:
+    RelatorioUsuarios() : TRelatorioBase(QStringLiteral("frmrel_mapa_usuarios_teste"), QStringLiteral("Mapa de Teste..."))
+    {
+        empresa = adicionarEmpresa(QStringLiteral("TODAS AS EMPRESAS..."));
+        periodo = adicionarPeriodo();
+        cbfiltro = adicionarCombo(QStringLiteral("cbfiltro"), QStringLiteral("Filtrar por"),
+                                  {QStringLiteral("Emissão"), QStringLiteral("Vencimento")}, 1);
+        rotularPeriodoPeloCombo(cbfiltro, periodo,
+                                {{QStringLiteral("Emissão Inicial"), QStringLiteral("Emissão Final")},
+                                 {QStringLiteral("Vencto Inicial"), QStringLiteral("Vencto Final")}});
+        usuarios = adicionarFaixaCodigos(QStringLiteral("usuario"), QStringLiteral("nome_usuario"), usuariosTeste(),
+                                         {QStringLiteral("Usuário Inicial"), QStringLiteral("Usuário Final")});
+        cbplano = adicionarCaixa(QStringLiteral("cbplano_contas"), QStringLiteral("Listar o Plano de Contas"), false);
+        cbcheques = adicionarCaixa(QStringLiteral("cbcheques_recebidos"), QStringLiteral("Listar Cheques Recebidos"),
+                                   false);
+        excluirMutuamente({cbplano, cbcheques}, true);
+
+        for (bool texto : {false, true}) {
+            auto& l = adicionarLayout(texto ? QStringLiteral("qr_dos") : QStringLiteral("qr_windows"), texto);
+            auto& layout = l.relatorio.layout();
+            MontarCabecalhoPadrao(layout);
+            layout.detail.height = texto ? 1 : report::px(14);
+            layout.detail.addField({0, 0, texto ? 10.0 : 60.0, texto ? 1.0 : report::px(14)}, "CADASTRO", QString(),
+                                   Qt::AlignRight);
+            layout.detail.addField({texto ? 12.0 : 80.0, 0, texto ? 40.0 : 200.0, texto ? 1.0 : report::px(14)},
+                                   "LOGIN");
+            MontarRodapePadrao(layout);
+        }
+        definirEmailNoDestino(true);
+        concluirMontagem();
+    }
+
+    QString montarTitulo() override
+    {
+        return QStringLiteral("Mapa dos Usuários de ") + periodo.inicial->texto() + QStringLiteral(" até ")
+               + periodo.final->texto();
+    }
+
+    void montarConsulta(SqlRelatorio& sql) override
+    {
+        sql << QStringLiteral("SELECT CADASTRO, LOGIN FROM USUARIO_SISTEMA");
+        if (empresa->valor() != 0) {
+            sql << QStringLiteral("WHERE EMPRESA = :EMPRESA");
+            sql << QStringLiteral("AND CADASTRO BETWEEN :USUARIO_INICIAL AND :USUARIO_FINAL");
+            sql.parametro(QStringLiteral("EMPRESA"), empresa->valor());
+        } else {
+            sql << QStringLiteral("WHERE CADASTRO BETWEEN :USUARIO_INICIAL AND :USUARIO_FINAL");
+        }
+        sql << QStringLiteral("ORDER BY CADASTRO");
+        sql.parametro(QStringLiteral("USUARIO_INICIAL"), usuarios.inicial->valor());
+        sql.parametro(QStringLiteral("USUARIO_FINAL"), usuarios.final->valor());
+    }
+
+    void usarAposSaida(AposSaida a) { definirAposSaida(a); }
+
+    CampoCodigoRelatorio* empresa;
+    PeriodoRelatorio periodo;
+    QComboBox* cbfiltro;
+    FaixaCodigosRelatorio usuarios;
+    QCheckBox* cbplano;
+    QCheckBox* cbcheques;
+};
+
+class RelatorioBase : public RelatorioTeste {
+protected:
+    void SetUp() override
+    {
+        RelatorioTeste::SetUp();
+        permitir(QStringLiteral("frmrel_mapa_usuarios_teste"), 38200);
+        RegistrarFormulario("Tfrmrel_mapa_usuarios_teste", [] { return new RelatorioUsuarios; });
+        RegistrarFormulario("Tfrmcons_usuario_relatorio_teste", [] {
+            auto* c = new ConsultaUsuarioTeste;
+            c->setObjectName("frmcons_usuario_relatorio_teste");
+            return c;
+        });
+    }
+
+    // The destination dialog answered with one choice.
+    static testsupport::ScriptedDialogs::DialogHandler destino(QRadioButton* TfrmDestino::*opcao, bool dos = false)
+    {
+        return [opcao, dos](QDialog& d) {
+            auto& destino = dynamic_cast<TfrmDestino&>(d);
+            d.show();
+            (destino.*opcao)->click();
+            destino.cbDOS->setChecked(dos);
+            destino.btnOk->click();
+            return d.result();
+        };
+    }
+};
+
+} // namespace
+
+TEST_P(RelatorioBase, CompanyFieldWithZeroForAllCompanies)
+{
+    usuario(1, "ANA");
+    usuario(3, "BIA");
+    usuario(2, "DE OUTRA", EmpresaAtual + 700);
+    RelatorioUsuarios t;
+    t.show();
+    EXPECT_EQ(t.empresa->edit->text(), QString::number(EmpresaAtual));
+    EXPECT_EQ(t.empresa->nome->text(), QStringLiteral("Malharia Teste %1 Ltda").arg(EmpresaAtual));
+
+    SqlRelatorio uma = t.ConsultaAtual();
+    EXPECT_EQ(uma.linhas(), QStringList({"SELECT CADASTRO, LOGIN FROM USUARIO_SISTEMA", "WHERE EMPRESA = :EMPRESA",
+                                         "AND CADASTRO BETWEEN :USUARIO_INICIAL AND :USUARIO_FINAL",
+                                         "ORDER BY CADASTRO"}));
+    testsupport::ScriptedDialogs dialogos;
+    ASSERT_TRUE(t.PrepararRelatorio());
+    EXPECT_EQ(t.query1->recordCount(), 2);
+
+    // A company without parameters becomes 0: every company.
+    t.empresa->buscar(EmpresaAtual + 700);
+    EXPECT_EQ(t.empresa->edit->text(), QString("0"));
+    EXPECT_EQ(t.empresa->nome->text(), QString("TODAS AS EMPRESAS..."));
+    SqlRelatorio todas = t.ConsultaAtual();
+    EXPECT_FALSE(todas.texto().contains("EMPRESA"));
+    EXPECT_FALSE(todas.valorParametro("EMPRESA").isValid());
+    ASSERT_TRUE(t.PrepararRelatorio());
+    EXPECT_TRUE(t.query1->locate("LOGIN", "DE OUTRA"));
+}
+
+TEST_P(RelatorioBase, EmptyRegistryLeavesTheRangeEmptyAndSelectsCodeZero)
+{
+    RelatorioUsuarios t;
+    t.show();
+    EXPECT_TRUE(t.usuarios.inicial->edit->text().isEmpty());
+    EXPECT_TRUE(t.usuarios.final->nome->text().isEmpty());
+    const SqlRelatorio sql = t.ConsultaAtual();
+    EXPECT_EQ(sql.valorParametro("USUARIO_INICIAL").toInt(), 0);
+    EXPECT_EQ(sql.valorParametro("USUARIO_FINAL").toInt(), 0);
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    EXPECT_FALSE(t.PrepararRelatorio());
+    EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+}
+
+TEST_P(RelatorioBase, ComboRelabelsThePeriodAndBoxesExcludeEachOther)
+{
+    RelatorioUsuarios t;
+    t.show();
+    EXPECT_EQ(t.periodo.inicial->rotulo->text(), QString("Vencto Inicial"));
+    t.cbfiltro->setCurrentIndex(0);
+    EXPECT_EQ(t.periodo.inicial->rotulo->text(), QString("Emissão Inicial"));
+    EXPECT_EQ(t.periodo.final->rotulo->text(), QString("Emissão Final"));
+
+    t.cbplano->setChecked(true);
+    EXPECT_FALSE(t.cbcheques->isEnabled());
+    t.cbplano->setChecked(false);
+    EXPECT_TRUE(t.cbcheques->isEnabled());
+    t.cbcheques->setChecked(true);
+    EXPECT_FALSE(t.cbplano->isChecked());
+    EXPECT_FALSE(t.cbplano->isEnabled());
+
+    // Clear restores labels, boxes and the current month.
+    t.periodo.inicial->definir(QDate(2023, 5, 5));
+    t.Limpar();
+    EXPECT_EQ(t.periodo.inicial->rotulo->text(), QString("Vencto Inicial"));
+    EXPECT_EQ(t.periodo.inicial->texto(), QString("01/03/2024"));
+    EXPECT_EQ(t.periodo.final->texto(), QString("31/03/2024"));
+    EXPECT_FALSE(t.cbcheques->isChecked());
+    EXPECT_TRUE(t.cbplano->isEnabled());
+}
+
+TEST_P(RelatorioBase, LookupButtonFillsCodeAndNameAndGivesTheTitleBack)
+{
+    usuario(1, "ANA");
+    usuario(2, "BIA");
+    usuario(4, "CAIO");
+    RelatorioUsuarios t;
+    t.show();
+    EXPECT_EQ(t.usuarios.final->nome->text(), QString("CAIO"));
+    TelaAtual = 38200;
+    t.usuarios.final->botao->click();
+    EXPECT_EQ(ConsultaUsuarioTeste::textoRecebido, QString("CAIO"));
+    EXPECT_EQ(t.usuarios.final->edit->text(), QString("2"));
+    EXPECT_EQ(t.usuarios.final->nome->text(), QString("BIA"));
+    EXPECT_EQ(TituloTelaAtiva, t.windowTitle());
+    EXPECT_EQ(TelaAtual, 38200);
+    t.close();
+}
+
+TEST_P(RelatorioBase, CancelledDestinationPrintsNothing)
+{
+    usuario(1, "ANA");
+    RelatorioUsuarios t;
+    t.show();
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog([](QDialog& d) {
+        d.show();
+        EXPECT_TRUE(dynamic_cast<TfrmDestino&>(d).rbemail->isEnabled());
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    t.Imprimir();
+    EXPECT_EQ(DestinoImpressao, 0);
+    EXPECT_EQ(t.LayoutEscolhido(), nullptr);
+    EXPECT_TRUE(report::openPreviews().isEmpty());
+}
+
+TEST_P(RelatorioBase, TextPrintingChoosesTheTextLayoutOnTheDialogsPaper)
+{
+    usuario(1, "ANA");
+    RelatorioUsuarios t;
+    t.usarAposSaida(AposSaida::FecharTela);
+    t.show();
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog(destino(&TfrmDestino::rbVideo, true));
+    QStringList itens;
+    telasteste::aoAbrirModal([&itens](QWidget* janela) {
+        if (auto* p = qobject_cast<report::PreviewDialog*>(janela))
+            for (const auto& item : p->document().pages.at(0).items)
+                itens << item.text;
+        janela->close();
+    });
+    t.Imprimir();
+    ASSERT_NE(t.LayoutEscolhido(), nullptr);
+    EXPECT_EQ(t.LayoutEscolhido()->nome, QString("qr_dos"));
+    EXPECT_EQ(TipoPapel, 1);
+    EXPECT_EQ(t.LayoutEscolhido()->relatorio.layout().page.paper, QPageSize::Letter);
+    EXPECT_TRUE(itens.contains("ANA")) << itens.join('|').toStdString();
+    EXPECT_TRUE(itens.contains("Mapa dos Usuários de 01/03/2024 até 31/03/2024"));
+    // The screen closes after its preview.
+    QApplication::processEvents();
+    EXPECT_FALSE(t.isVisible());
+}
+
+TEST_P(RelatorioBase, EmailSavesEachMessagesPdfUnderItsOwnPath)
+{
+    usuario(1, "ANA");
+    RelatorioUsuarios t;
+    t.show();
+    QStringList anexos;
+    QStringList assuntos;
+    DefinirEnvioEmailRelatorio([&](const QString& assunto, const QString&, const QStringList&, const QStringList& a) {
+        assuntos << assunto;
+        anexos << a;
+        ASSERT_EQ(a.size(), 1);
+        // The file is complete when the mail program gets it.
+        EXPECT_TRUE(relatoriosteste::textoPdf(a.first()).contains("ANA"));
+    });
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog(destino(&TfrmDestino::rbemail));
+    dialogos.onDialog(destino(&TfrmDestino::rbemail));
+    t.Imprimir();
+    t.Imprimir();
+    ASSERT_EQ(anexos.size(), 2);
+    EXPECT_NE(anexos[0], anexos[1]);
+    EXPECT_EQ(QFileInfo(anexos[0]).fileName(), QFileInfo(anexos[1]).fileName());
+    EXPECT_TRUE(QFileInfo::exists(anexos[0]));
+    EXPECT_EQ(assuntos.value(0), QString("Mapa dos Usuários de 01/03/2024 até 31/03/2024"));
+    for (const QString& a : anexos)
+        QDir(QFileInfo(a).absolutePath()).removeRecursively();
+}
+
+TEST_P(RelatorioBase, ScreenStampOnlyWhenOpenedFromAMenuEntry)
+{
+    usuario(1, "ANA");
+    QAction menu("&4.9.1 - Mapa de Teste...");
+    auto* t = dynamic_cast<RelatorioUsuarios*>(AbrirFormulario("Tfrmrel_mapa_usuarios_teste", &menu, false));
+    ASSERT_NE(t, nullptr);
+    testsupport::ScriptedDialogs dialogos;
+    ASSERT_TRUE(t->PrepararRelatorio());
+    const auto doc = t->layoutRelatorio("qr_windows")->relatorio.generate();
+    QStringList textos;
+    for (const auto& item : doc->pages.at(0).items)
+        textos << item.text;
+    EXPECT_TRUE(textos.contains("Tela: 4.9.1")) << textos.join('|').toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("Malharia Teste %1 Ltda").arg(EmpresaAtual)));
+    t->close();
+
+    RelatorioUsuarios semMenu;
+    semMenu.show();
+    ASSERT_TRUE(semMenu.PrepararRelatorio());
+    const auto doc2 = semMenu.layoutRelatorio("qr_windows")->relatorio.generate();
+    for (const auto& item : doc2->pages.at(0).items)
+        EXPECT_FALSE(item.text.startsWith("Tela: "));
+}
+
+TEST_P(RelatorioBase, KeysOfTheScreen)
+{
+    usuario(1, "ANA");
+    RelatorioUsuarios t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    EXPECT_EQ(t.focusWidget(), t.empresa->edit);
+    t.empresa->edit->setFocus();
+    QTest::keyClick(t.empresa->edit, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t.periodo.inicial->edit);
+    QTest::keyClick(t.periodo.inicial->edit, Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), t.periodo.final->edit);
+    QTest::keyClick(t.periodo.final->edit, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), t.periodo.inicial->edit);
+
+    t.periodo.inicial->edit->setText("01/01/2000");
+    QTest::keyClick(t.periodo.inicial->edit, Qt::Key_F5);
+    EXPECT_EQ(t.periodo.inicial->texto(), QString("01/03/2024"));
+
+    // F10 prints: here the destination is cancelled.
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.onDialog([](QDialog& d) { return int(QDialog::Rejected); });
+    EXPECT_EQ(QApplication::focusWidget(), t.empresa->edit);
+    QTest::keyClick(t.empresa->edit, Qt::Key_F10);
+    EXPECT_EQ(dialogos.dialogsShown().size(), 1u);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(t.isVisible());
+}
+
+KELMARIS_ON_BOTH_ENGINES(RelatorioBase);

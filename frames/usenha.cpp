@@ -1,0 +1,621 @@
+#include "frames/usenha.h"
+
+#include "frames/campos_senha.h"
+
+#include "services/erros.h"
+#include "services/funcoes_arquivo.h"
+#include "services/globais.h"
+#include "services/inicializacao.h"
+#include "services/mensagens.h"
+#include "services/relogio.h"
+#include "services/senhas.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/ini_file.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Ganchos {
+    CadastroSenhaLogin cadastroSenha;
+    EncerramentoLogin encerrar;
+    TelaLogin pontoReposicao;
+    TelaLogin gerenciamentoFci;
+    ConsultaEmpresaLogin consultaEmpresa;
+    QString pastaIni;
+};
+
+Ganchos& ganchos()
+{
+    static Ganchos g;
+    return g;
+}
+
+const QString CaptionSenha = QStringLiteral(">>>>>>>  Senha de Acesso  <<<<<<<");
+constexpr int TamanhoMaximoSenha = 15;
+constexpr int TentativasPermitidas = 3;
+constexpr int PapelCodigoEmpresa = Qt::UserRole;
+constexpr int PapelInstituicao = Qt::UserRole + 1;
+
+// Puts a global back when the scope ends, also on an exception.
+template <typename T>
+class Restaurar {
+public:
+    Restaurar(T& variavel, T valor) : variavel_(variavel), anterior_(variavel) { variavel_ = std::move(valor); }
+    ~Restaurar() { variavel_ = anterior_; }
+    Restaurar(const Restaurar&) = delete;
+    Restaurar& operator=(const Restaurar&) = delete;
+
+private:
+    T& variavel_;
+    T anterior_;
+};
+
+QPushButton* criarBotao(QWidget* pai, const QString& nome, const QString& texto)
+{
+    auto* botao = new QPushButton(texto, pai);
+    botao->setObjectName(nome);
+    return botao;
+}
+
+// The fields one under another with their labels, and the buttons below.
+QVBoxLayout* montarFormulario(QDialog* dialogo, const std::vector<std::pair<QString, QWidget*>>& linhas,
+                              QPushButton* ok, QPushButton* cancelar)
+{
+    auto* campos = new QFormLayout;
+    for (const auto& [rotulo, campo] : linhas)
+        campos->addRow(rotulo, campo);
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(ok);
+    botoes->addWidget(cancelar);
+    auto* layout = new QVBoxLayout(dialogo);
+    layout->addLayout(campos);
+    layout->addLayout(botoes);
+    return layout;
+}
+
+// Stores the hash of the password in the user's row; the caller commits.
+void gravarSenhaUsuario(db::Transaction& tr, int empresa, int usuario, const QString& senha)
+{
+    db::Query q(tr, QStringLiteral("UPDATE USUARIO_SISTEMA SET SENHA = :SENHA "
+                                   "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setString("SENHA", GerarHashSenha(senha));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("CADASTRO", usuario);
+    q.execute();
+}
+
+void cadastrarSenha(int empresa, int usuario)
+{
+    if (ganchos().cadastroSenha)
+        ganchos().cadastroSenha(empresa, usuario);
+    else
+        DefinirSenhaUsuario(empresa, usuario);
+}
+
+void encerrarPrograma()
+{
+    if (ganchos().encerrar) {
+        ganchos().encerrar();
+        return;
+    }
+    if (dm) {
+        dm->FecharParametros();
+        try {
+            dm->Interbase.detach();
+        } catch (...) {
+            // The program is ending; a connection already lost has nothing to close.
+        }
+    }
+    QCoreApplication::exit(0);
+}
+
+void abrirTela(const TelaLogin& tela)
+{
+    if (tela)
+        tela();
+}
+
+QString caminhoIni()
+{
+    const QString pasta = ganchos().pastaIni.isEmpty() ? ObterDiretorioPrograma() : ganchos().pastaIni;
+    return QDir(pasta).filePath(ArquivoIni);
+}
+
+// The dialog that lets a user without a password choose one.
+class DefinicaoSenha : public QDialog {
+public:
+    DefinicaoSenha(int empresa, int usuario) : empresa_(empresa), usuario_(usuario)
+    {
+        setObjectName(QStringLiteral("frmdefinir_senha"));
+        setWindowTitle(CaptionSenha);
+        edtnova_senha = CriarEditSenha(this, QStringLiteral("edtnova_senha"), TamanhoMaximoSenha);
+        edtconfirma_senha = CriarEditSenha(this, QStringLiteral("edtconfirma_senha"), TamanhoMaximoSenha);
+        auto* btnOk = criarBotao(this, QStringLiteral("btnOk"), QStringLiteral("&Ok"));
+        auto* btnCancelar = criarBotao(this, QStringLiteral("btnCancelar"), QStringLiteral("&Cancelar"));
+
+        montarFormulario(this,
+                         {{QStringLiteral("Nova senha"), edtnova_senha},
+                          {QStringLiteral("Confirme a nova senha"), edtconfirma_senha}},
+                         btnOk, btnCancelar);
+
+        connect(btnOk, &QPushButton::clicked, this, [this] { gravar(); });
+        connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    }
+
+    QLineEdit* edtnova_senha;
+    QLineEdit* edtconfirma_senha;
+
+private:
+    void gravar()
+    {
+        const QString senha = edtnova_senha->text();
+        if (!ConferirNovaSenha(senha, edtconfirma_senha->text())) {
+            edtconfirma_senha->clear();
+            (senha.trimmed().isEmpty() ? edtnova_senha : edtconfirma_senha)->setFocus();
+            return;
+        }
+        try {
+            db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+            gravarSenhaUsuario(tr, empresa_, usuario_, senha);
+            tr.commit();
+        } catch (const std::exception& e) {
+            TraduzirErroBanco(e);
+            return;
+        }
+        accept();
+    }
+
+    int empresa_;
+    int usuario_;
+};
+
+} // namespace
+
+// ---- Replaceable steps ----
+
+void DefinirCadastroSenhaLogin(CadastroSenhaLogin cadastro) { ganchos().cadastroSenha = std::move(cadastro); }
+void DefinirEncerramentoLogin(EncerramentoLogin encerrar) { ganchos().encerrar = std::move(encerrar); }
+void DefinirTelaPontoReposicaoMateriaPrima(TelaLogin tela) { ganchos().pontoReposicao = std::move(tela); }
+void DefinirTelaGerenciamentoFci(TelaLogin tela) { ganchos().gerenciamentoFci = std::move(tela); }
+void DefinirConsultaEmpresaLogin(ConsultaEmpresaLogin consulta) { ganchos().consultaEmpresa = std::move(consulta); }
+void DefinirPastaIniLogin(const QString& pasta) { ganchos().pastaIni = pasta; }
+
+void ReiniciarLogin()
+{
+    ResultadoSenha.clear();
+    ModoAbertura.clear();
+    LoginInicial = false;
+    ConsultaPontoReposicaoLogin = false;
+    UsuarioParaCadastro = 0;
+    ganchos() = Ganchos{};
+}
+
+bool DefinirSenhaUsuario(int empresa, int usuario)
+{
+    DefinicaoSenha dialogo(empresa, usuario);
+    return dialogo.exec() == QDialog::Accepted;
+}
+
+// ---- The login form ----
+
+Tfrmsenha::Tfrmsenha(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmsenha"));
+    setWindowTitle(CaptionSenha);
+
+    cbempresa = new QComboBox(this);
+    cbempresa->setObjectName(QStringLiteral("cbempresa"));
+    cbcodigo_usuario = new QComboBox(this);
+    cbcodigo_usuario->setObjectName(QStringLiteral("cbcodigo_usuario"));
+    cbcodigo_usuario->setVisible(false);
+    cbusuario = new QComboBox(this);
+    cbusuario->setObjectName(QStringLiteral("cbusuario"));
+    cbnome_usuario = new QComboBox(this);
+    cbnome_usuario->setObjectName(QStringLiteral("cbnome_usuario"));
+    cbnome_usuario->setEnabled(false);
+    edtsenha = CriarEditSenha(this, QStringLiteral("edtsenha"), TamanhoMaximoSenha);
+    btnOk = criarBotao(this, QStringLiteral("btnOk"), QStringLiteral("&Ok"));
+    btnCancelar = criarBotao(this, QStringLiteral("btnCancelar"), QStringLiteral("&Cancelar"));
+
+    QVBoxLayout* layout = montarFormulario(this,
+                                           {{QStringLiteral("Empresa"), cbempresa},
+                                            {QStringLiteral("Usuário"), cbusuario},
+                                            {QStringLiteral("Nome"), cbnome_usuario},
+                                            {QStringLiteral("Senha"), edtsenha}},
+                                           btnOk, btnCancelar);
+    layout->addWidget(cbcodigo_usuario);
+
+    connect(cbempresa, &QComboBox::currentIndexChanged, this, [this] { cbempresaChange(); });
+    connect(cbusuario, &QComboBox::currentIndexChanged, this, [this] { cbusuarioChange(); });
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+
+    transacao_ = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoTela());
+    transacao_->start();
+}
+
+Tfrmsenha::~Tfrmsenha() = default;
+
+void Tfrmsenha::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (mostrado_)
+        return;
+    mostrado_ = true;
+    FormShow();
+    // Draws the user's eye to the login among the other windows.
+    QApplication::alert(this);
+}
+
+void Tfrmsenha::AdicionarEmpresa(int codigo, const QString& instituicao)
+{
+    // At least two digits; codes above 99 keep all of theirs, so the code is
+    // read from the item's data, never from its text.
+    const QString texto = QStringLiteral("%1 - %2").arg(codigo, 2, 10, QLatin1Char('0')).arg(instituicao);
+    cbempresa->addItem(texto);
+    const int i = cbempresa->count() - 1;
+    cbempresa->setItemData(i, codigo, PapelCodigoEmpresa);
+    cbempresa->setItemData(i, instituicao, PapelInstituicao);
+}
+
+void Tfrmsenha::CarregarUsuarios(int empresa, const QString& colunaFiltro)
+{
+    QString sql = QStringLiteral("SELECT CADASTRO, LOGIN, NOME_COMPLETO FROM USUARIO_SISTEMA "
+                                 "WHERE EMPRESA = :EMPRESA AND INATIVO = '1'");
+    // The filter column is one of the program's own names.
+    if (!colunaFiltro.isEmpty())
+        sql += QStringLiteral(" AND %1 = '2'").arg(colunaFiltro);
+    sql += QStringLiteral(" ORDER BY LOGIN");
+    db::Query q(*transacao_, sql);
+    q.setInt("EMPRESA", empresa);
+    q.open();
+
+    const bool anterior = carregando_;
+    carregando_ = true;
+    cbcodigo_usuario->clear();
+    cbusuario->clear();
+    cbnome_usuario->clear();
+    for (q.first(); !q.eof(); q.next()) {
+        cbcodigo_usuario->addItem(QString::number(q.field("CADASTRO").asInt()));
+        cbusuario->addItem(q.field("LOGIN").asString());
+        cbnome_usuario->addItem(q.field("NOME_COMPLETO").asString());
+    }
+    cbusuario->setCurrentIndex(-1);
+    cbcodigo_usuario->setCurrentIndex(-1);
+    cbnome_usuario->setCurrentIndex(-1);
+    carregando_ = anterior;
+}
+
+void Tfrmsenha::SelecionarUsuario(int codigo)
+{
+    cbusuario->setCurrentIndex(cbcodigo_usuario->findText(QString::number(codigo)));
+}
+
+void Tfrmsenha::FormShow()
+{
+    ResultadoSenha.clear();
+    edtsenha->clear();
+    tentativas_ = 0;
+    fechado_ = false;
+    if (!transacao_->isActive())
+        transacao_->start();
+
+    carregando_ = true;
+    cbempresa->clear();
+    if (ModoAbertura.isEmpty()) {
+        db::Query empresas(*transacao_, QStringLiteral(
+                                            "SELECT EMPRESA, INSTITUICAO FROM PARSIS WHERE INATIVO = '1' ORDER BY EMPRESA"));
+        empresas.open();
+        int lembrada = -1;
+        for (empresas.first(); !empresas.eof(); empresas.next()) {
+            const int codigo = empresas.field("EMPRESA").asInt();
+            if (codigo == EmpresaAtual)
+                lembrada = cbempresa->count();
+            AdicionarEmpresa(codigo, empresas.field("INSTITUICAO").asString());
+        }
+        if (lembrada < 0 && cbempresa->count() > 0)
+            lembrada = 0;
+        cbempresa->setCurrentIndex(lembrada);
+        cbempresa->setEnabled(true);
+
+        // The users listed belong to the company shown, also when the current
+        // company is not among the active ones.
+        CarregarUsuarios(lembrada >= 0 ? EmpresaSelecionada() : EmpresaAtual);
+        const QString padrao = UsuarioPadrao.trimmed();
+        const int codigoPadrao = padrao.toInt();
+        const int linhaPadrao = codigoPadrao >= 1 ? cbcodigo_usuario->findText(QString::number(codigoPadrao)) : -1;
+        if (linhaPadrao >= 0) {
+            cbusuario->setCurrentIndex(linhaPadrao);
+            edtsenha->setFocus();
+        } else {
+            cbusuario->setCurrentIndex(cbusuario->count() > 0 ? 0 : -1);
+            cbusuario->setFocus();
+        }
+        carregando_ = false;
+        AbrirParametrosEmpresa();
+    } else {
+        db::Query empresa(*transacao_, QStringLiteral("SELECT EMPRESA, INSTITUICAO FROM PARSIS WHERE EMPRESA = :EMPRESA"));
+        empresa.setInt("EMPRESA", EmpresaAtual);
+        empresa.open();
+        if (!empresa.isEmpty())
+            AdicionarEmpresa(empresa.field("EMPRESA").asInt(), empresa.field("INSTITUICAO").asString());
+        cbempresa->setCurrentIndex(cbempresa->count() > 0 ? 0 : -1);
+        cbempresa->setEnabled(false);
+        CarregarUsuarios(EmpresaAtual, ModoAbertura == ModoLiberacao ? QStringLiteral("RESP_LIBERACAO_PEDIDO_COMPRA")
+                                                                     : QStringLiteral("ADMINISTRADOR_SISTEMA"));
+        cbusuario->setCurrentIndex(cbusuario->count() > 0 ? 0 : -1);
+        edtsenha->setFocus();
+        carregando_ = false;
+    }
+}
+
+int Tfrmsenha::EmpresaSelecionada() const
+{
+    // The password prompts always ask within the current company.
+    if (cbempresa->currentIndex() < 0 || !ModoAbertura.isEmpty())
+        return EmpresaAtual;
+    return cbempresa->currentData(PapelCodigoEmpresa).toInt();
+}
+
+int Tfrmsenha::UsuarioSelecionado() const
+{
+    bool ok = false;
+    const int codigo = cbcodigo_usuario->currentText().toInt(&ok);
+    return ok ? codigo : -1;
+}
+
+void Tfrmsenha::cbempresaChange()
+{
+    if (carregando_ || cbempresa->currentIndex() < 0)
+        return;
+    CarregarUsuarios(EmpresaSelecionada());
+    if (!UsuarioPadrao.trimmed().isEmpty())
+        SelecionarUsuario(UsuarioPadrao.trimmed().toInt());
+    else
+        cbusuario->setCurrentIndex(cbusuario->count() > 0 ? 0 : -1);
+}
+
+void Tfrmsenha::cbusuarioChange()
+{
+    const int linha = cbusuario->currentIndex();
+    cbcodigo_usuario->setCurrentIndex(linha);
+    cbnome_usuario->setCurrentIndex(linha);
+}
+
+void Tfrmsenha::btnOkClick()
+{
+    ++tentativas_;
+    if (ConferirUsuario())
+        return;
+    if (tentativas_ >= TentativasPermitidas) {
+        MensagemAtencao(QStringLiteral("Você ultrapassou as três tentativas de acesso ao sistema\n"
+                                       "Contate ao Administrador do Sistema da sua Empresa."));
+        btnCancelarClick();
+    }
+}
+
+bool Tfrmsenha::ConferirUsuario()
+{
+    const int empresa = EmpresaSelecionada();
+    const QString instituicao = cbempresa->currentData(PapelInstituicao).toString();
+    db::Query usuario(*transacao_, QStringLiteral(
+                                       "SELECT EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, SENHA, ADMINISTRADOR_SISTEMA "
+                                       "FROM USUARIO_SISTEMA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    usuario.setInt("EMPRESA", empresa);
+    usuario.setInt("CADASTRO", UsuarioSelecionado());
+    usuario.open();
+
+    if (usuario.isEmpty()) {
+        MensagemAtencao(QStringLiteral("Usuário inválido. Tente novamente..."));
+        cbusuario->setFocus();
+        return false;
+    }
+
+    const int codigo = usuario.field("CADASTRO").asInt();
+    const QString armazenada = usuario.field("SENHA").asString();
+    if (armazenada.trimmed().isEmpty()) {
+        MensagemAtencao(QStringLiteral("Usuário sem senha. Configure uma senha para login..."));
+        // A supervisor's or releaser's password protects an action: whoever is
+        // at the station must not be able to choose it here and pass.
+        if (!ModoAbertura.isEmpty()) {
+            edtsenha->setFocus();
+            return false;
+        }
+        {
+            // The session's user stays who it was, whatever the registration does.
+            Restaurar<int> cadastro(UsuarioParaCadastro, codigo);
+            Restaurar<int> atual(UsuarioAtual, codigo);
+            cadastrarSenha(empresa, codigo);
+        }
+        UsuarioParaCadastro = 0;
+        edtsenha->setFocus();
+        return false;
+    }
+
+    const QString digitada = edtsenha->text();
+    const ConferenciaSenha conferencia = ConferirSenha(digitada, armazenada);
+    if (conferencia == ConferenciaSenha::Recusada) {
+        MensagemAtencao(QStringLiteral("Senha inválida. Tente novamente..."));
+        edtsenha->setFocus();
+        return false;
+    }
+    if (conferencia == ConferenciaSenha::AceitaAntiga) {
+        // An old readable value: from now on only its hash is kept.
+        gravarSenhaUsuario(*transacao_, empresa, codigo, digitada);
+        transacao_->commitRetaining();
+    }
+
+    ResultadoSenha = ResultadoSenhaOk;
+    if (ModoAbertura.isEmpty())
+        ConcluirLogin(usuario.field("EMPRESA").asInt(), instituicao, usuario);
+    accept();
+    return true;
+}
+
+void Tfrmsenha::ConcluirLogin(int empresa, const QString& instituicao, const db::Query& usuario)
+{
+    EmpresaAtual = empresa;
+    NomeEmpresa = instituicao.left(50);
+    UsuarioAtual = usuario.field("CADASTRO").asInt();
+    LoginUsuario = usuario.field("LOGIN").asString();
+    NomeUsuario = usuario.field("NOME_COMPLETO").asString();
+    UsuarioAdministrador = usuario.field("ADMINISTRADOR_SISTEMA").asString() == QStringLiteral("2");
+    if (!dm->trgeral->isActive())
+        dm->trgeral->start();
+    if (!CarregarUsuario())
+        return;
+
+    ConsultaPontoReposicaoLogin = false;
+    if (dm->qrusuario->field("CONS_ESTOQUE_MINIMO_MATERIAL").asString() == QStringLiteral("2")) {
+        ConsultaPontoReposicaoLogin = true;
+        abrirTela(ganchos().pontoReposicao);
+    }
+    GravarUsuarioPadrao();
+    if (LoginInicial && dm->qrusuario->field("RESPONSAVEL_FCI").asString() == QStringLiteral("2"))
+        VerificarFci();
+}
+
+void Tfrmsenha::VerificarFci()
+{
+    const QDate hoje = HojeEstacao();
+    const QDate inicio(hoje.year(), hoje.month(), 1);
+    const QDate fim = inicio.addMonths(1).addDays(-1);
+    db::Query q(*transacao_, QStringLiteral("SELECT COUNT(*) QUANTIDADE_FCI FROM FCI "
+                                            "WHERE EMPRESA = :EMPRESA AND DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    // The whole of the last day counts, whatever the time stored with it.
+    q.setDateTime("DATA_INICIAL", QDateTime(inicio, QTime(0, 0)));
+    q.setDateTime("DATA_FINAL", QDateTime(fim, QTime(23, 59, 59, 999)));
+    q.open();
+    if (q.field("QUANTIDADE_FCI").asInt() > 0)
+        return;
+    MensagemAtencao(QStringLiteral("O sistema detectou que não foram geradas as FCI(Ficha do Conteudo de Importação)!\n"
+                                   "A tela de Geração da mesma será aberta para podermos gerá-las."));
+    abrirTela(ganchos().gerenciamentoFci);
+}
+
+void Tfrmsenha::btnCancelarClick() { reject(); }
+
+void Tfrmsenha::reject()
+{
+    QDialog::reject();
+    // Giving up the start-up login ends the program.
+    if (LoginInicial && ResultadoSenha != ResultadoSenhaOk)
+        encerrarPrograma();
+}
+
+void Tfrmsenha::done(int resultado)
+{
+    if (!fechado_) {
+        fechado_ = true;
+        try {
+            if (transacao_->isActive())
+                transacao_->commit();
+        } catch (...) {
+            // Only reads are left on it; a lost connection loses nothing.
+        }
+        // The login may have changed the company: its parameters are read again.
+        AbrirParametrosEmpresa();
+    }
+    mostrado_ = false;
+    QDialog::done(resultado);
+}
+
+void Tfrmsenha::keyPressEvent(QKeyEvent* evento)
+{
+    switch (evento->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter moves to the next field, as everywhere in the system.
+        focusNextChild();
+        evento->accept();
+        return;
+    case Qt::Key_F4:
+        ConsultarEmpresa();
+        evento->accept();
+        return;
+    default:
+        // F10 opens nothing here: the support tools need a logged user.
+        QDialog::keyPressEvent(evento);
+    }
+}
+
+void Tfrmsenha::ConsultarEmpresa()
+{
+    const int escolhida = ganchos().consultaEmpresa ? ganchos().consultaEmpresa() : 0;
+    TituloTelaAtiva = windowTitle();
+    if (escolhida <= 0)
+        return;
+    db::Query q(*transacao_, QStringLiteral("SELECT EMPRESA, INSTITUICAO FROM PARSIS WHERE EMPRESA = :EMPRESA"));
+    q.setInt("EMPRESA", escolhida);
+    q.open();
+    if (q.isEmpty())
+        return;
+    carregando_ = true;
+    cbempresa->clear();
+    AdicionarEmpresa(q.field("EMPRESA").asInt(), q.field("INSTITUICAO").asString());
+    carregando_ = false;
+    // The only company is the chosen one, and its users are the ones offered.
+    cbempresa->setCurrentIndex(0);
+    cbempresaChange();
+}
+
+// ---- Default user of the station ----
+
+void Tfrmsenha::GravarUsuarioPadrao()
+{
+    if (!UsuarioPadrao.trimmed().isEmpty())
+        return;
+    const bool configurar =
+        Confirmar(QStringLiteral("Nenhum Usuário Padrão foi Detectado nesta Estação de Trabalho. \n"
+                                 "Deseja configurar o Usuário Logado como Padrão para esta Estação de Trabalho? "));
+    const QString valor = QString::number(configurar ? UsuarioAtual : 0);
+    try {
+        os::IniFile ini(caminhoIni());
+        ini.load();
+        ini.setValue(SecaoIni, QStringLiteral("Usuario_padrao"), valor);
+        ini.save();
+    } catch (...) {
+        // A station that cannot write its INI file just asks again next time.
+    }
+    // The session follows what the station now holds, so it is not asked twice.
+    UsuarioPadrao = valor;
+}
+
+// ---- Entry points ----
+
+namespace {
+bool solicitarSenha(const QString& modo)
+{
+    ModoAbertura = modo;
+    try {
+        Tfrmsenha formulario;
+        formulario.exec();
+    } catch (...) {
+        ModoAbertura.clear();
+        throw;
+    }
+    ModoAbertura.clear();
+    return ResultadoSenha == ResultadoSenhaOk;
+}
+} // namespace
+
+bool SolicitarSenhaPrevencao() { return solicitarSenha(ModoPrevencao); }
+bool SolicitarSenhaLiberacao() { return solicitarSenha(ModoLiberacao); }

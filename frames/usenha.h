@@ -1,0 +1,121 @@
+#pragma once
+// The login form and the two password prompts that share it: the login
+// proper (company and user), an administrator's password for a protected
+// action, and the password of a user who releases purchase orders.
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+namespace db {
+class Query;
+class Transaction;
+}
+
+// "ok" when the last login or password prompt accepted a password.
+inline QString ResultadoSenha;
+// Empty: the login proper; ModoPrevencao or ModoLiberacao: a password prompt.
+inline QString ModoAbertura;
+// True only while the start-up login runs.
+inline bool LoginInicial = false;
+// The raw-material reorder-point lookup was opened by the login.
+inline bool ConsultaPontoReposicaoLogin = false;
+// User whose password is being set from the login form; 0 otherwise.
+inline int UsuarioParaCadastro = 0;
+
+inline const QString ResultadoSenhaOk = QStringLiteral("ok");
+inline const QString ModoPrevencao = QStringLiteral("Prevenção");
+inline const QString ModoLiberacao = QStringLiteral("Liberação");
+
+class Tfrmsenha : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmsenha(QWidget* parent = nullptr);
+    ~Tfrmsenha() override;
+
+    // Offers to store the logged user as this station's default user.
+    static void GravarUsuarioPadrao();
+
+    // Presses of "&Ok" since the form was shown.
+    int Tentativas() const { return tentativas_; }
+
+    QComboBox* cbempresa = nullptr;
+    QComboBox* cbcodigo_usuario = nullptr;
+    QComboBox* cbusuario = nullptr;
+    QComboBox* cbnome_usuario = nullptr;
+    QLineEdit* edtsenha = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancelar = nullptr;
+
+    void btnOkClick();
+    void btnCancelarClick();
+
+public slots:
+    // Every way of leaving without a password (button, Esc, window close).
+    void reject() override;
+    void done(int resultado) override;
+
+protected:
+    void showEvent(QShowEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    void FormShow();
+    void cbempresaChange();
+    void cbusuarioChange();
+    void ConsultarEmpresa();
+    // Fills the three user lists; a non-empty filter is a flag column that must be "2".
+    void CarregarUsuarios(int empresa, const QString& colunaFiltro = QString());
+    void SelecionarUsuario(int codigo);
+    int EmpresaSelecionada() const;
+    int UsuarioSelecionado() const;
+    void AdicionarEmpresa(int codigo, const QString& instituicao);
+    bool ConferirUsuario();
+    void ConcluirLogin(int empresa, const QString& instituicao, const db::Query& usuario);
+    void VerificarFci();
+
+    std::unique_ptr<db::Transaction> transacao_;
+    int tentativas_ = 0;
+    bool carregando_ = false;
+    bool mostrado_ = false;
+    bool fechado_ = false;
+};
+
+// An administrator's password of the current company for a protected action.
+bool SolicitarSenhaPrevencao();
+// The password of a user who may release purchase orders.
+bool SolicitarSenhaLiberacao();
+
+// Asks a new password twice and stores its hash for the user. True when stored.
+bool DefinirSenhaUsuario(int empresa, int usuario);
+
+// ---- Replaceable steps ----
+// Each setter takes nullptr (an empty function) to go back to the default.
+
+// Lets a user without a password choose one. Default: DefinirSenhaUsuario.
+using CadastroSenhaLogin = std::function<void(int empresa, int usuario)>;
+void DefinirCadastroSenhaLogin(CadastroSenhaLogin cadastro);
+
+// Ends the program when the start-up login is given up. Default: closes the
+// connections and leaves the event loop; the start-up login then answers false.
+using EncerramentoLogin = std::function<void()>;
+void DefinirEncerramentoLogin(EncerramentoLogin encerrar);
+
+// Screens of other subsystems the login opens modally. Default: nothing.
+using TelaLogin = std::function<void()>;
+void DefinirTelaPontoReposicaoMateriaPrima(TelaLogin tela);
+void DefinirTelaGerenciamentoFci(TelaLogin tela);
+
+// The company lookup (F4): the chosen company code, 0 when none. Default: none.
+using ConsultaEmpresaLogin = std::function<int()>;
+void DefinirConsultaEmpresaLogin(ConsultaEmpresaLogin consulta);
+
+// Folder of the station's INI file written by GravarUsuarioPadrao; empty is
+// the program's folder.
+void DefinirPastaIniLogin(const QString& pasta);
+
+// Puts the globals above and every replaceable step back to their defaults.
+void ReiniciarLogin();

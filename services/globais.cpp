@@ -1,0 +1,37 @@
+#include "services/globais.h"
+
+void ReiniciarGlobais()
+{
+    EmpresaAtual = 0;
+    NomeEmpresa.clear();
+    UsuarioAtual = 0;
+    LoginUsuario.clear();
+    NomeUsuario.clear();
+    UsuarioAdministrador = false;
+    TelaAtual = 0;
+    TituloTelaAtiva.clear();
+    PastaServidor.clear();
+    VersaoCompilacao.clear();
+    EstacaoCliente.clear();
+    CaminhoServidorLinux.clear();
+    PortaServidor.clear();
+    PortaImpressora1.clear();
+    PortaImpressora2.clear();
+    PortaImpressora3.clear();
+    UsuarioPadrao.clear();
+    BibliotecaSsl.clear();
+    ReferenciaLog.clear();
+    ObservacaoLog.clear();
+    StatusLog.clear();
+    ExtensoLinha1.clear();
+    ExtensoLinha2.clear();
+    DiaGlobal = MesGlobal = AnoGlobal = 0;
+}
+
+void ReiniciarGlobaisImpressao()
+{
+    DestinoImpressao = 0;
+    ImpressaoDos = 0;
+    TipoPapel = 9;
+    QuantidadeCopias = 0;
+}

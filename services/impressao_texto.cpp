@@ -1,0 +1,404 @@
+#include "services/impressao_texto.h"
+
+#include "services/erros.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "platform/os/cp1252.h"
+#include "platform/os/desktop.h"
+#include "platform/os/numbers.h"
+#include "platform/os/process.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const QByteArray fimLinha("\r\n");
+
+[[noreturn]] void falhar(const QString& mensagem)
+{
+    throw std::runtime_error(mensagem.toStdString());
+}
+
+enum class TipoCampo { Texto, Inteiro, Decimal, Data };
+
+bool separadorCampo(QChar c)
+{
+    return c == QLatin1Char('_') || c == QLatin1Char(',') || c == QLatin1Char('.') || c == QLatin1Char('/');
+}
+
+QString valorAtual()
+{
+    if (IndiceValorImpressao < 1 || IndiceValorImpressao > MaximoValoresImpressao)
+        falhar(QStringLiteral("Índice de valor de impressão fora do limite (1 a %1): %2")
+                   .arg(MaximoValoresImpressao)
+                   .arg(IndiceValorImpressao));
+    return ValoresImpressao[static_cast<std::size_t>(IndiceValorImpressao)];
+}
+
+// A value that does not fit its field shows as "*" in the whole field, so
+// that no digit is lost unnoticed.
+QString estouro(const QString& valor, int largura)
+{
+    GravarLogErro(QStringLiteral("Valor maior que o campo do modelo de impressão (%1 posições): \"%2\"")
+                      .arg(largura)
+                      .arg(valor));
+    return QString(largura, QLatin1Char('*'));
+}
+
+QString formatarInteiro(const QString& valor, int largura)
+{
+    const QString v = valor.trimmed().isEmpty() ? QStringLiteral("0") : valor.trimmed();
+    static const QRegularExpression inteiro(QStringLiteral("^[+-]?\\d+$"));
+    bool ok = inteiro.match(v).hasMatch();
+    const qlonglong numero = ok ? v.toLongLong(&ok) : 0;
+    if (!ok)
+        falhar(QStringLiteral("'%1' não é um valor inteiro válido").arg(valor));
+    if (numero == 0)
+        return QString(largura, QLatin1Char(' '));
+    const QString texto = QString::number(numero);
+    if (texto.size() > largura)
+        return estouro(valor, largura);
+    return texto.rightJustified(largura, QLatin1Char(' '));
+}
+
+// The field's own text is the mask: its last "." is the decimal point, every
+// "_" after it a decimal (the first six forced), "," anywhere groups thousands.
+QString formatarDecimal(const QString& valor, const QString& campo)
+{
+    const int largura = static_cast<int>(campo.size());
+    QString v = valor;
+    v.remove(QLatin1Char('.'));
+    v = v.trimmed();
+    if (v.isEmpty())
+        v = QStringLiteral("0");
+    static const QRegularExpression numero(QStringLiteral("^[+-]?\\d+(,\\d*)?$|^[+-]?,\\d+$"));
+    if (!numero.match(v).hasMatch())
+        falhar(QStringLiteral("'%1' não é um valor numérico válido").arg(valor));
+    bool ok = false;
+    const double n = os::parseNumber(v, &ok);
+    if (!ok)
+        falhar(QStringLiteral("'%1' não é um valor numérico válido").arg(valor));
+    if (n == 0)
+        return QString(largura, QLatin1Char(' '));
+
+    const int ponto = static_cast<int>(campo.lastIndexOf(QLatin1Char('.')));
+    const int decimais = ponto < 0 ? 0 : static_cast<int>(campo.mid(ponto + 1).count(QLatin1Char('_')));
+    const bool agrupar = campo.contains(QLatin1Char(','));
+    QString texto = os::formatNumber(n, std::min(decimais, 15), agrupar);
+    // Decimals beyond the sixth are optional digits: their trailing zeros go.
+    if (decimais > 6) {
+        const int minimo = static_cast<int>(texto.indexOf(QLatin1Char(','))) + 1 + 6;
+        while (texto.size() > minimo && texto.endsWith(QLatin1Char('0')))
+            texto.chop(1);
+    }
+    // Without a decimal point no digit is forced: a zero integer part prints nothing.
+    if (ponto < 0 && (texto == QLatin1String("0") || texto == QLatin1String("-0")))
+        texto.clear();
+    if (texto.size() > largura) {
+        // Only the mask's surplus decimal zeros may be dropped; any other
+        // character would change the amount.
+        const int virgula = static_cast<int>(texto.indexOf(QLatin1Char(',')));
+        const QString cortado = texto.mid(largura);
+        const bool soZerosDecimais = virgula >= 0 && virgula < largura
+                                     && cortado.count(QLatin1Char('0')) == cortado.size();
+        return soZerosDecimais ? texto.left(largura) : estouro(valor, largura);
+    }
+    return texto.rightJustified(largura, QLatin1Char(' '));
+}
+
+// Two-digit years: the century that puts the year at most 50 years after today.
+QString anoQuatroDigitos(int ano)
+{
+    const int hoje = HojeEstacao().year();
+    int completo = hoje / 100 * 100 + ano;
+    if (completo > hoje + 50)
+        completo -= 100;
+    else if (completo <= hoje - 50)
+        completo += 100;
+    return QString::number(completo);
+}
+
+QString formatarData(const QString& valor, int largura)
+{
+    if (valor.isEmpty())
+        return QString(largura, QLatin1Char(' '));
+    static const QRegularExpression curta(QStringLiteral("^(\\d\\d/\\d\\d/)(\\d\\d)$"));
+    static const QRegularExpression longa(QStringLiteral("^(\\d\\d/\\d\\d/)\\d\\d(\\d\\d)$"));
+    QString v = valor;
+    // The date takes the form that fits the field: dd/mm/yyyy or dd/mm/yy.
+    if (const auto m = curta.match(v); m.hasMatch() && largura >= 10)
+        v = m.captured(1) + anoQuatroDigitos(m.captured(2).toInt());
+    else if (const auto l = longa.match(v); l.hasMatch() && largura < 10 && largura >= 8)
+        v = l.captured(1) + l.captured(2);
+    if (v.size() > largura)
+        return estouro(valor, largura);
+    return v.leftJustified(largura, QLatin1Char(' '));
+}
+
+QString preencherCampo(const QString& campo, TipoCampo tipo)
+{
+    const int largura = static_cast<int>(campo.size());
+    const QString v = valorAtual();
+    QString resultado;
+    switch (tipo) {
+    case TipoCampo::Texto:
+        resultado = v.left(largura).leftJustified(largura, QLatin1Char(' '));
+        break;
+    case TipoCampo::Inteiro:
+        resultado = formatarInteiro(v, largura);
+        break;
+    case TipoCampo::Decimal:
+        resultado = formatarDecimal(v, campo);
+        break;
+    case TipoCampo::Data:
+        resultado = formatarData(v, largura);
+        break;
+    }
+    ++IndiceValorImpressao;
+    return resultado.left(largura);
+}
+
+QString preencherLinha(const QString& linha)
+{
+    QString saida;
+    saida.reserve(linha.size());
+    const int n = static_cast<int>(linha.size());
+    int i = 0;
+    while (i < n) {
+        if (linha[i] != QLatin1Char('_')) {
+            saida += linha[i++];
+            continue;
+        }
+        TipoCampo tipo = TipoCampo::Texto;
+        int j = i + 1;
+        for (; j < n && separadorCampo(linha[j]); ++j) {
+            const QChar c = linha[j];
+            if (c == QLatin1Char('_') || linha[j - 1] != QLatin1Char('_'))
+                continue;
+            const bool seguidoSublinhado = j + 1 < n && linha[j + 1] == QLatin1Char('_');
+            if (c == QLatin1Char('.')) {
+                if (seguidoSublinhado)
+                    tipo = TipoCampo::Decimal;
+                else if (tipo != TipoCampo::Decimal)
+                    tipo = TipoCampo::Inteiro;
+            } else if (seguidoSublinhado) {
+                tipo = c == QLatin1Char(',') ? TipoCampo::Decimal : TipoCampo::Data;
+            }
+        }
+        saida += preencherCampo(linha.mid(i, j - i), tipo);
+        i = j;
+    }
+    return saida;
+}
+
+} // namespace
+
+SaidaImpressora::~SaidaImpressora()
+{
+    try {
+        fechar();
+    } catch (...) {
+        // Ending the program: nothing left to report to.
+    }
+}
+
+void SaidaImpressora::abrir(const QString& porta)
+{
+    fechar();
+    porta_ = porta.trimmed();
+    fila_.clear();
+    if (porta_.isEmpty())
+        falhar(QStringLiteral("A porta da impressora não está configurada no arquivo de inicialização."));
+    if (porta_.startsWith(QLatin1String("lpr:"), Qt::CaseInsensitive)) {
+        fila_ = porta_.mid(4).trimmed();
+        if (fila_.isEmpty())
+            falhar(QStringLiteral("A fila de impressão da porta \"%1\" não foi informada.").arg(porta_));
+        if (QStandardPaths::findExecutable(QStringLiteral("lpr")).isEmpty())
+            falhar(QStringLiteral("O programa lpr não está instalado: não é possível imprimir na fila \"%1\".")
+                       .arg(fila_));
+        auto temporario = std::make_unique<QTemporaryFile>();
+        if (!temporario->open())
+            falhar(QStringLiteral("Não foi possível preparar a impressão na fila \"%1\": %2")
+                       .arg(fila_, temporario->errorString()));
+        arquivo_ = std::move(temporario);
+        return;
+    }
+    auto arquivo = std::make_unique<QFile>(porta_);
+    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        falhar(QStringLiteral("Não foi possível abrir a porta da impressora \"%1\": %2")
+                   .arg(porta_, arquivo->errorString()));
+    arquivo_ = std::move(arquivo);
+}
+
+void SaidaImpressora::escrever(const QByteArray& bytes)
+{
+    if (!arquivo_)
+        falhar(QStringLiteral("A porta da impressora não está aberta."));
+    if (arquivo_->write(bytes) != bytes.size())
+        falhar(QStringLiteral("Erro de gravação na porta da impressora \"%1\": %2")
+                   .arg(porta_, arquivo_->errorString()));
+}
+
+void SaidaImpressora::descarregar()
+{
+    if (arquivo_ && !arquivo_->flush())
+        falhar(QStringLiteral("Erro de gravação na porta da impressora \"%1\": %2")
+                   .arg(porta_, arquivo_->errorString()));
+}
+
+void SaidaImpressora::fechar()
+{
+    if (!arquivo_)
+        return;
+    const std::unique_ptr<QFile> arquivo = std::move(arquivo_);
+    const bool gravado = arquivo->flush();
+    if (fila_.isEmpty()) {
+        arquivo->close();
+        if (!gravado)
+            falhar(QStringLiteral("Erro de gravação na porta da impressora \"%1\".").arg(porta_));
+        return;
+    }
+    if (!gravado)
+        falhar(QStringLiteral("Não foi possível preparar a impressão na fila \"%1\".").arg(fila_));
+    const QString lpr = QStandardPaths::findExecutable(QStringLiteral("lpr"));
+    const os::RunResult r = os::runAndWait(
+        lpr, {QStringLiteral("-o"), QStringLiteral("raw"), QStringLiteral("-P"), fila_, arquivo->fileName()},
+        QString(), 60000);
+    if (!r.started || !r.finished || r.exitCode != 0)
+        falhar(QStringLiteral("A fila de impressão \"%1\" não aceitou o documento (lpr: %2).")
+                   .arg(fila_, r.started ? QString::number(r.exitCode) : r.error));
+}
+
+void EscreverLinhaImpressora(SaidaImpressora& arquivo, const QString& linha)
+{
+    auto controle = [&](const QByteArray& codigo) {
+        arquivo.escrever(codigo);
+        arquivo.descarregar();
+    };
+    if (linha.isEmpty()) {
+        arquivo.escrever(fimLinha);
+        return;
+    }
+    if (linha.startsWith(QLatin1Char('#'))) {
+        if (linha.startsWith(QLatin1String("#15")))
+            controle(QByteArray(1, '\x0f'));
+        else if (linha.startsWith(QLatin1String("#1")))
+            controle(QByteArray(1, '\x12'));
+        else if (linha.startsWith(QLatin1String("#4")))
+            controle(QByteArrayLiteral("\x1b" "0"));
+        else if (linha.startsWith(QLatin1String("#5")))
+            controle(QByteArrayLiteral("\x1b" "2"));
+        else if (linha == QLatin1String("#27"))
+            controle(QByteArrayLiteral("\x1b" "E"));
+        else if (linha == QLatin1String("#28"))
+            controle(QByteArrayLiteral("\x1b" "F"));
+        return;
+    }
+    if (linha == QLatin1String("<repete>")) {
+        ++ContadorRepeticoes;
+        RepeticaoAtual = ContadorRepeticoes;
+        return;
+    }
+    arquivo.escrever(os::toCp1252(preencherLinha(linha)) + fimLinha);
+}
+
+void LimparValoresImpressao()
+{
+    for (QString& v : ValoresImpressao)
+        v.clear();
+    ContadorRepeticoes = 0;
+}
+
+void CompletarFolhaImpressora()
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    const bool compactado = p.ativo(parsis::Coluna::USA_IMPRESSAO_COMPACTADO);
+    const int meia = compactado ? p.MEIA_FOLHA_COMPACTADO() : p.MEIA_FOLHA_NORMAL();
+    const int inteira = compactado ? p.FOLHA_INTEIRA_COMPACTADO() : p.FOLHA_INTEIRA_NORMAL();
+    int brancas = 0;
+    if (DestinoImpressao < meia)
+        brancas = meia - DestinoImpressao + 1;
+    else if (DestinoImpressao < inteira)
+        brancas = inteira - DestinoImpressao + 1;
+    QByteArray saida;
+    for (int i = 0; i < brancas; ++i)
+        saida += ' ' + fimLinha;
+    if (!saida.isEmpty())
+        ArquivoImpressora.escrever(saida);
+}
+
+void MontarMascaraDecimal(int decimais, bool agrupar, bool limitar, QString& mascara)
+{
+    int d = std::max(0, decimais);
+    if (limitar)
+        d = std::min(d, 4);
+    mascara = (agrupar ? QStringLiteral(",0.") : QStringLiteral("0.")) + QString(d, QLatin1Char('0'));
+}
+
+bool CarregarModeloImpressao(const QString& caminho, QStringList& linhas)
+{
+    linhas.clear();
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        const QString erro = QStringLiteral("Arquivo de impressão inexistente.: ") + caminho;
+        GravarLogErro(erro);
+        TraduzirErroBanco(erro);
+        MensagemAtencao(QStringLiteral("O sistema não conseguiu localizar o arquivo de impressão do documento\n"
+                                       "Arquivo.: ") +
+                        caminho);
+        return false;
+    }
+    QString texto = os::fromCp1252(arquivo.readAll());
+    texto.remove(QLatin1Char('\r'));
+    linhas = texto.split(QLatin1Char('\n'));
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return true;
+}
+
+bool ImprimirModeloTexto(const QString& caminhoModelo, const QString& porta, int itensDetalhe)
+{
+    QStringList linhas;
+    if (!CarregarModeloImpressao(caminhoModelo, linhas))
+        return false;
+    try {
+        ArquivoImpressora.abrir(porta);
+        IndiceValorImpressao = 1;
+        RepeticaoAtual = 0;
+        DestinoImpressao = 0;
+        for (const QString& linha : linhas) {
+            if (RepeticaoAtual == 1) {
+                RepeticaoAtual = 0;
+                for (int item = 0; item < itensDetalhe; ++item) {
+                    EscreverLinhaImpressora(ArquivoImpressora, linha);
+                    ++DestinoImpressao;
+                }
+            } else {
+                EscreverLinhaImpressora(ArquivoImpressora, linha);
+                ++DestinoImpressao;
+            }
+        }
+        CompletarFolhaImpressora();
+        ArquivoImpressora.fechar();
+    } catch (const std::exception& e) {
+        try {
+            ArquivoImpressora.fechar();
+        } catch (...) {
+            // The first error is the one reported.
+        }
+        GravarLogErro(QString::fromUtf8(e.what()));
+        TraduzirErroBanco(e);
+        return false;
+    }
+    // A text file stands in for the printer: show it.
+    if (porta.trimmed().toUpper().endsWith(QLatin1String(".TXT")))
+        os::openWithDesktop(porta.trimmed());
+    return true;
+}

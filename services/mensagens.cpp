@@ -1,0 +1,55 @@
+#include "services/mensagens.h"
+
+#include "platform/ui/dialogs.h"
+
+namespace {
+void avisar(const QString& texto)
+{
+    ui::MessageRequest r;
+    r.caption = CaptionAtencao;
+    r.text = texto;
+    ui::dialogService().message(r);
+}
+} // namespace
+
+void MensagemAtencao(const QString& mensagem, bool abortar)
+{
+    avisar(mensagem);
+    if (abortar)
+        throw ui::SilentAbort();
+}
+
+bool Confirmar(const QString& pergunta)
+{
+    ui::MessageRequest r;
+    r.caption = CaptionConfirmacao;
+    r.text = pergunta;
+    r.buttons = {{ui::Button::Yes, QStringLiteral("&Sim")}, {ui::Button::No, QStringLiteral("&Não")}};
+    r.defaultButton = ui::Button::Yes;
+    r.escapeButton = ui::Button::No;
+    return ui::dialogService().message(r) == ui::Button::Yes;
+}
+
+bool CampoTextoObrigatorio(const QString& valor, const QString& campo)
+{
+    if (!valor.trimmed().isEmpty())
+        return false;
+    avisar(campo + QStringLiteral(" não informado. Preencha o campo para poder salvar o registro..."));
+    return true;
+}
+
+bool VerificarCampoInformado(const QString& valor, const QString& campo)
+{
+    if (!valor.trimmed().isEmpty())
+        return false;
+    avisar(campo + QStringLiteral(" não informado. Verifique..."));
+    return true;
+}
+
+bool CampoValorObrigatorio(const QString& campo, double valor)
+{
+    if (valor != 0.0)
+        return false;
+    avisar(campo + QStringLiteral(" não informado. Preencha o campo para poder salvar o registro..."));
+    return true;
+}

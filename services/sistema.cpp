@@ -1,0 +1,281 @@
+#include "services/sistema.h"
+
+#include "services/erros.h"
+#include "services/globais.h"
+#include "services/udm.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+
+#include <QSysInfo>
+#include <QThread>
+
+namespace {
+
+Tdm& moduloAtual()
+{
+    if (!dm)
+        throw db::Error(QStringLiteral("Banco de dados não conectado."));
+    return *dm;
+}
+
+db::Transaction& geral(Tdm& modulo = moduloAtual())
+{
+    modulo.trgeral->ensureActive();
+    return *modulo.trgeral;
+}
+
+// Runs a one-row catalogue or scratch query on the general transaction.
+std::unique_ptr<db::Query> consultar(const QString& sql, const QVariantList& valores, const QStringList& nomes)
+{
+    auto q = std::make_unique<db::Query>(geral(), sql);
+    for (int i = 0; i < nomes.size(); ++i)
+        q->setValue(nomes[i], valores.value(i));
+    q->open();
+    return q;
+}
+
+const QString sqlTipoCampo = QStringLiteral(
+    "SELECT TRIM(T.RDB$TYPE_NAME) TIPO, F.RDB$FIELD_LENGTH TAMANHO "
+    "FROM RDB$RELATION_FIELDS RF "
+    "JOIN RDB$FIELDS F ON (RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME) "
+    "JOIN RDB$TYPES T ON (T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND F.RDB$FIELD_TYPE = T.RDB$TYPE) "
+    "WHERE RF.RDB$RELATION_NAME = :TABELA AND RF.RDB$FIELD_NAME = :CAMPO");
+
+bool existe(const QString& sql, const QVariantList& valores, const QStringList& nomes)
+{
+    auto q = consultar(sql, valores, nomes);
+    return !q->isEmpty() && !q->field(0).asString().trimmed().isEmpty();
+}
+
+} // namespace
+
+QString DataHoraServidor() { return DataHoraServidor(moduloAtual()); }
+
+QString DataHoraServidor(Tdm& modulo)
+{
+    db::Query q(geral(modulo), QStringLiteral("SELECT CURRENT_DATE DATA, CURRENT_TIME HORA FROM RDB$DATABASE"));
+    q.open();
+    if (q.isEmpty())
+        return {};
+    return q.field("DATA").asDate().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ') +
+           q.field("HORA").asTime().toString(QStringLiteral("hh:mm:ss"));
+}
+
+int ProximoNumeroLog(int usuario) { return ProximoNumeroLog(moduloAtual(), usuario); }
+
+int ProximoNumeroLog(Tdm& modulo, int usuario)
+{
+    modulo.trlog_sistema->ensureActive();
+    db::Query sp(*modulo.trlog_sistema,
+                 QStringLiteral("EXECUTE PROCEDURE BUSCA_ULTIMO_LOG(:E_EMPRESA, :E_USUARIO)"));
+    sp.setInt("E_EMPRESA", EmpresaAtual);
+    sp.setInt("E_USUARIO", usuario);
+    sp.execute();
+    return (sp.isEmpty() || sp.field("S_NUMERO").isNull() ? 0 : sp.field("S_NUMERO").asInt()) + 1;
+}
+
+void GravarLogSistema(int usuario, int tela, const QString& referencia, const QString& status,
+                      const QString& observacao)
+{
+    if (!dm) {
+        GravarLogErro(QStringLiteral("Histórico do sistema não gravado (") + referencia +
+                      QStringLiteral("): banco de dados não conectado."));
+        return;
+    }
+    GravarLogSistema(*dm, usuario, tela, referencia, status, observacao);
+}
+
+void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referencia, const QString& status,
+                      const QString& observacao)
+{
+    db::Transaction& tr = *modulo.trlog_sistema;
+    // Numbers are the highest plus one: a collision with another station
+    // writing for the same user is absorbed by drawing again.
+    constexpr int tentativas = 5;
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            tr.ensureActive();
+            db::Query q(tr, QStringLiteral(
+                                "INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, DATA, TELA_SISTEMA, "
+                                "REFERENCIA, OBSERVACAO, STATUS) VALUES (:EMPRESA, :USUARIO, :NUMERO, :DATA, "
+                                ":TELA_SISTEMA, :REFERENCIA, :OBSERVACAO, :STATUS)"));
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.setInt("USUARIO", usuario);
+            q.setInt("NUMERO", ProximoNumeroLog(modulo, usuario));
+            q.setDateTime("DATA",
+                          QDateTime::fromString(DataHoraServidor(modulo), QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+            q.setInt("TELA_SISTEMA", tela);
+            q.setString("REFERENCIA", referencia);
+            q.setString("OBSERVACAO", observacao);
+            q.setString("STATUS", status);
+            q.execute();
+            tr.commit();
+            return;
+        } catch (const db::Error& e) {
+            if (tr.isActive())
+                tr.rollback();
+            const bool colisao = e.isUniqueViolation() || e.isLockConflict();
+            if (tentativa >= (colisao ? tentativas : 2)) {
+                GravarLogErro(QStringLiteral("Histórico do sistema não gravado (") + referencia +
+                              QStringLiteral("): ") + e.message());
+                return;
+            }
+            QThread::msleep(static_cast<unsigned long>(EsperaRepeticaoLogMs));
+        }
+    }
+}
+
+void GravarLogSistemaAtual() { GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog); }
+
+int ProximoNumero(const QString& tabela)
+{
+    QString coluna;
+    if (CampoExiste(tabela, QStringLiteral("NUMERO")))
+        coluna = QStringLiteral("NUMERO");
+    else if (CampoExiste(tabela, QStringLiteral("CADASTRO")))
+        coluna = QStringLiteral("CADASTRO");
+    else
+        throw db::Error(QStringLiteral("A tabela %1 não tem coluna NUMERO nem CADASTRO.").arg(tabela));
+    const bool porEmpresa = CampoExiste(tabela, QStringLiteral("EMPRESA"));
+    QString sql = QStringLiteral("SELECT MAX(%1) ULTIMO FROM %2")
+                      .arg(coluna, db::Database::quoteIdentifier(tabela.toUpper()));
+    if (porEmpresa)
+        sql += QStringLiteral(" WHERE EMPRESA = :EMPRESA");
+    db::Query q(geral(), sql);
+    if (porEmpresa)
+        q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    return (q.isEmpty() || q.field("ULTIMO").isNull() ? 0 : q.field("ULTIMO").asInt()) + 1;
+}
+
+bool ExisteReferencia(int empresa, int codigo, const QString& coluna, const QString& tabela)
+{
+    const QString c = db::Database::quoteIdentifier(coluna.toUpper());
+    db::Query q(geral(), QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE EMPRESA = :EMPRESA AND %1 = :VALOR")
+                             .arg(c, db::Database::quoteIdentifier(tabela.toUpper())));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("VALOR", codigo);
+    q.open();
+    return !q.isEmpty() && q.field(0).asInt() > 0;
+}
+
+bool VerificarRegistroMovimentado(int empresa, int codigo, const QString& tipo)
+{
+    struct Movimentos {
+        const char* tipo;
+        const char* coluna;
+        std::initializer_list<const char*> tabelas;
+    };
+    static const Movimentos todos[] = {
+        {"Produto", "PRODUTO",
+         {"IT_NOTA", "IT_CONTROLE_INTERNO", "IT_PEDIDO_VENDA", "IT_ORCAMENTO", "IT_ORDEM_PRODUCAO"}},
+        {"Material", "MATERIA_PRIMA",
+         {"IT_ENTRADA", "IT_REQUISICAO_MATERIAL", "IT_PEDIDO_COMPRA", "IT_COTACAO",
+          "IT_REQUISICAO_MATERIAL_CLIENTE"}},
+        {"Cliente", "CLIENTE",
+         {"RECEBER", "NOTA", "CONTROLE_INTERNO", "PEDIDO_VENDA", "ORCAMENTO", "REQUISICAO_MATERIAL_CLIENTE",
+          "ADIANTAMENTO_RECEBIMENTO", "DUPLICATA", "EBCT", "CHEQUE_RECEBIDO"}},
+        {"Fornecedor", "FORNECEDOR",
+         {"PAGAR", "ENTRADA", "PEDIDO_COMPRA", "COTACAO", "REPRESENTANTE_VENDA", "ADIANTAMENTO_PAGAMENTO",
+          "CHEQUE_EMITIDO", "CHEQUE_RECEBIDO"}},
+    };
+    for (const Movimentos& m : todos) {
+        if (tipo != QLatin1String(m.tipo))
+            continue;
+        for (const char* tabela : m.tabelas)
+            if (ExisteReferencia(empresa, codigo, QLatin1String(m.coluna), QLatin1String(tabela)))
+                return true;
+    }
+    return false;
+}
+
+QString ChavePrimariaTabela(const QString& tabela)
+{
+    auto q = consultar(QStringLiteral("SELECT RDB$INDEX_NAME CHAVE_PRIMARIA FROM RDB$INDICES "
+                                           "WHERE RDB$RELATION_NAME = :TABELA AND RDB$UNIQUE_FLAG = 1"),
+                            {tabela}, {QStringLiteral("TABELA")});
+    return q->isEmpty() ? QString() : q->field(0).asString().trimmed();
+}
+
+QString ObterNomeChavePrimaria(const QString& tabela)
+{
+    auto q = consultar(QStringLiteral("SELECT ORIGEM.RDB$CONSTRAINT_NAME NOME FROM RDB$RELATION_CONSTRAINTS ORIGEM "
+                                           "WHERE ORIGEM.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                           "AND ORIGEM.RDB$RELATION_NAME = :TABELA"),
+                            {tabela.toUpper()}, {QStringLiteral("TABELA")});
+    if (q->isEmpty())
+        return {};
+    QString nome = q->field(0).asString();
+    if (nome.startsWith(QLatin1Char('\'')))
+        nome.remove(0, 1);
+    return nome;
+}
+
+bool TabelaExiste(const QString& tabela)
+{
+    return !consultar(QStringLiteral("SELECT RDB$RELATION_NAME NOME_TABELA FROM RDB$RELATIONS "
+                                     "WHERE RDB$RELATION_NAME = :NOME_TABELA"),
+                      {tabela}, {QStringLiteral("NOME_TABELA")})
+                ->isEmpty();
+}
+
+bool VerificarViewExiste(const QString& view)
+{
+    try {
+        return existe(QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME_VIEW"),
+                      {view}, {QStringLiteral("NOME_VIEW")});
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
+bool VerificarTriggerExiste(const QString& trigger)
+{
+    try {
+        return existe(QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE TRIM(RDB$TRIGGER_NAME) = :NOME_TRIGGER"),
+                      {trigger}, {QStringLiteral("NOME_TRIGGER")});
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
+bool VerificarIndiceExiste(const QString& tabela, const QString& indice)
+{
+    return existe(QStringLiteral("SELECT RDB$INDEX_NAME NOME_INDICE FROM RDB$INDICES "
+                                 "WHERE RDB$RELATION_NAME = :TABELA AND RDB$INDEX_NAME = :INDICE"),
+                  {tabela.toUpper(), indice.toUpper()}, {QStringLiteral("TABELA"), QStringLiteral("INDICE")});
+}
+
+bool CampoExiste(const QString& tabela, const QString& campo)
+{
+    return !consultar(QStringLiteral("SELECT RDB$FIELD_NAME NOME_CAMPO FROM RDB$RELATION_FIELDS "
+                                     "WHERE RDB$RELATION_NAME = :TABELA AND RDB$FIELD_NAME = :CAMPO"),
+                      {tabela.toUpper(), campo.toUpper()}, {QStringLiteral("TABELA"), QStringLiteral("CAMPO")})
+                ->isEmpty();
+}
+
+QString ObterTipoCampo(const QString& tabela, const QString& campo)
+{
+    auto q = consultar(sqlTipoCampo, {tabela.toUpper(), campo.toUpper()},
+                            {QStringLiteral("TABELA"), QStringLiteral("CAMPO")});
+    if (q->isEmpty())
+        return {};
+    const QString tipo = q->field("TIPO").asString().trimmed();
+    static const QHash<QString, QString> nomes = {
+        {QStringLiteral("VARYING"), QStringLiteral("String")},
+        {QStringLiteral("LONG"), QStringLiteral("Integer")},
+        {QStringLiteral("DOUBLE"), QStringLiteral("Double Precision")},
+        {QStringLiteral("BLOB"), QStringLiteral("Blob")},
+        {QStringLiteral("DATE"), QStringLiteral("Date")},
+    };
+    return nomes.value(tipo, tipo);
+}
+
+int ObterTamanhoCampo(const QString& tabela, const QString& campo)
+{
+    auto q = consultar(sqlTipoCampo, {tabela.toUpper(), campo.toUpper()},
+                            {QStringLiteral("TABELA"), QStringLiteral("CAMPO")});
+    return q->isEmpty() ? 0 : q->field("TAMANHO").asInt();
+}
+
+QString ObterNomeComputador() { return QSysInfo::machineHostName(); }

@@ -1,0 +1,229 @@
+#include "services/atualizacao_programa.h"
+#include "services/globais.h"
+#include "tests/support/arquivos_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const char* const kPerguntaNovaVersao =
+    "O sistema detectou uma nova versão do Sistema Kelmaris\nDesejas que o sistema faça a atualização automatica agora ?";
+
+std::string s(const QString& t)
+{
+    return t.toStdString();
+}
+
+using testearquivos::aguardarArquivo;
+using testearquivos::escrever;
+using testearquivos::ler;
+
+const QDateTime kVersao(QDate(2024, 3, 5), QTime(9, 7, 30));
+
+class AtualizacaoPrograma : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(raiz.isValid());
+        ReiniciarGlobais();
+        estacao = raiz.filePath(QStringLiteral("estacao"));
+        PastaServidor = raiz.filePath(QStringLiteral("servidor"));
+        upgrade = PastaServidor + QStringLiteral("/Upgrade");
+        QDir().mkpath(upgrade);
+        executavel = estacao + QStringLiteral("/kelmaris");
+        instalarNaEstacao(QStringLiteral("kelmaris"), kVersao);
+        DefinirFinalizacaoSistema([this](bool encerrarProcessos) { finalizacoes.push_back(encerrarProcessos); });
+    }
+    void TearDown() override
+    {
+        DefinirFinalizacaoSistema(nullptr);
+        ReiniciarGlobais();
+    }
+
+    void instalarNaEstacao(const QString& nome, const QDateTime& versao)
+    {
+        escrever(estacao + QLatin1Char('/') + nome, "local");
+        ASSERT_TRUE(DefinirDataArquivo(estacao + QLatin1Char('/') + nome, versao));
+    }
+    void publicar(const QString& nome, const QDateTime& versao)
+    {
+        escrever(upgrade + QLatin1Char('/') + nome, "servidor");
+        ASSERT_TRUE(DefinirDataArquivo(upgrade + QLatin1Char('/') + nome, versao));
+    }
+    // An updater that writes down the arguments it was given, one a line.
+    void publicarAtualizador()
+    {
+        escrever(upgrade + QStringLiteral("/atualizar"),
+                 "#!/bin/sh\nd=\"$(dirname \"$0\")\"\n"
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/args.tmp\"\n"
+                 "mv \"$d/args.tmp\" \"$d/argumentos.txt\"\n",
+                 true);
+    }
+    QStringList argumentosRecebidos()
+    {
+        if (!aguardarArquivo(upgrade + QStringLiteral("/argumentos.txt")))
+            return {QStringLiteral("<o atualizador não foi iniciado>")};
+        return QString::fromUtf8(ler(upgrade + QStringLiteral("/argumentos.txt"))).split(QLatin1Char('\n'),
+                                                                                         Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir raiz;
+    QString estacao;
+    QString upgrade;
+    QString executavel;
+    std::vector<bool> finalizacoes;
+};
+
+TEST_F(AtualizacaoPrograma, ParesComparadosEmOrdem)
+{
+    const auto pares = ParesAtualizacao(executavel, PastaServidor);
+    ASSERT_EQ(pares.size(), 4u);
+    const char* const nomes[] = {"kelmaris", "NFe", "CTe", "MDFe"};
+    for (size_t i = 0; i < pares.size(); ++i) {
+        EXPECT_EQ(pares[i].local, estacao + QLatin1Char('/') + QLatin1String(nomes[i]));
+        EXPECT_EQ(pares[i].servidor, upgrade + QLatin1Char('/') + QLatin1String(nomes[i]));
+    }
+    EXPECT_TRUE(ParesAtualizacao(executavel, QString()).empty());
+}
+
+TEST_F(AtualizacaoPrograma, UpgradeSemArquivosOuComAsMesmasVersoesNaoPergunta)
+{
+    ScriptedDialogs dialogos;
+    EXPECT_TRUE(VerificarAtualizacao(executavel));
+
+    for (const char* nome : {"NFe", "CTe", "MDFe"})
+        instalarNaEstacao(QString::fromLatin1(nome), kVersao.addDays(-3));
+    for (const char* nome : {"kelmaris", "NFe", "CTe", "MDFe"})
+        publicar(QString::fromLatin1(nome), QString::fromLatin1(nome) == QLatin1String("kelmaris") ? kVersao
+                                                                                                 : kVersao.addDays(-3));
+    EXPECT_TRUE(VerificarAtualizacao(executavel));
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_TRUE(finalizacoes.empty());
+}
+
+TEST_F(AtualizacaoPrograma, ProgramaNovoAceitoIniciaOAtualizadorEEncerra)
+{
+    publicar(QStringLiteral("kelmaris"), kVersao.addDays(1));
+    publicar(QStringLiteral("NFe"), kVersao.addDays(1));
+    publicarAtualizador();
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes);
+
+    EXPECT_FALSE(VerificarAtualizacao(executavel));
+
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_EQ(s(dialogos.shown()[0].text), kPerguntaNovaVersao);
+    EXPECT_EQ(argumentosRecebidos(), (QStringList{QStringLiteral("Atualizar"), executavel}));
+    EXPECT_EQ(finalizacoes, std::vector<bool>{true});
+}
+
+TEST_F(AtualizacaoPrograma, RecusarOSegundoParEncerraOPrograma)
+{
+    publicar(QStringLiteral("kelmaris"), kVersao);
+    instalarNaEstacao(QStringLiteral("NFe"), kVersao);
+    publicar(QStringLiteral("NFe"), kVersao.addSecs(60));
+    publicar(QStringLiteral("CTe"), kVersao.addSecs(60));
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::No).answerOk();
+
+    EXPECT_FALSE(VerificarAtualizacao(executavel));
+
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(s(dialogos.shown()[0].text), kPerguntaNovaVersao);
+    EXPECT_EQ(s(dialogos.shown()[1].text),
+              "Atualização automática do sistema abortado pelo usuário. O sistema só executará após a atualização "
+              "automática do Sistema Kelmaris ter sido executado. O sistema será encerrado...");
+    EXPECT_EQ(finalizacoes, std::vector<bool>{false});
+}
+
+TEST_F(AtualizacaoPrograma, CompanheiroAusenteNaEstacaoPergunta)
+{
+    publicar(QStringLiteral("MDFe"), kVersao);
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::No);
+    EXPECT_EQ(s(CompararVersaoArquivo(estacao + QStringLiteral("/MDFe"), upgrade + QStringLiteral("/MDFe"))),
+              "Cancelar");
+    EXPECT_EQ(s(dialogos.lastText()), kPerguntaNovaVersao);
+}
+
+TEST_F(AtualizacaoPrograma, CopiaMaisAntigaNoServidorTambemPergunta)
+{
+    publicar(QStringLiteral("kelmaris"), kVersao.addDays(-10));
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes);
+    EXPECT_EQ(s(CompararVersaoArquivo(executavel, upgrade + QStringLiteral("/kelmaris"))), "Atualizar");
+    // Without a server copy there is nothing to do.
+    EXPECT_EQ(s(CompararVersaoArquivo(executavel, upgrade + QStringLiteral("/CTe"))), "");
+}
+
+TEST_F(AtualizacaoPrograma, AtualizadorAusenteAvisaEEncerra)
+{
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+
+    EXPECT_FALSE(ExecutarAtualizacao(QStringLiteral("Atualizar"), QString(), executavel));
+
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O sistema não localizou o arquivo de atualização do Sistema "
+                                                  "Kelmaris\n\nArquivo.: atualizar\nLocal...: ")
+                                       + upgrade);
+    EXPECT_EQ(finalizacoes, std::vector<bool>{false});
+}
+
+TEST_F(AtualizacaoPrograma, ModoDownloadPassaAPastaFtp)
+{
+    publicarAtualizador();
+    ScriptedDialogs dialogos;
+
+    EXPECT_TRUE(ExecutarAtualizacao(QStringLiteral("Download"), QStringLiteral("/ftp/Duzadora/Upgrade"), executavel));
+
+    EXPECT_EQ(argumentosRecebidos(),
+              (QStringList{QStringLiteral("Download"), executavel, QStringLiteral("/ftp/Duzadora/Upgrade")}));
+    EXPECT_EQ(finalizacoes, std::vector<bool>{true});
+}
+
+TEST_F(AtualizacaoPrograma, DataDoArquivo)
+{
+    const QString arquivo = estacao + QStringLiteral("/CTe");
+    escrever(arquivo, "conteúdo");
+    EXPECT_TRUE(DefinirDataArquivo(arquivo, kVersao));
+    EXPECT_EQ(s(ObterDataArquivo(arquivo)), "05/03/2024 09:07:30");
+    EXPECT_EQ(ler(arquivo), QByteArray("conteúdo"));
+
+    EXPECT_FALSE(DefinirDataArquivo(estacao + QStringLiteral("/nenhum"), kVersao));
+    EXPECT_FALSE(QFileInfo::exists(estacao + QStringLiteral("/nenhum")));
+    EXPECT_EQ(s(ObterDataArquivo(estacao + QStringLiteral("/nenhum"))), "");
+}
+
+TEST_F(AtualizacaoPrograma, ExecutarOcultoAguardaOFim)
+{
+    const QString marca = estacao + QStringLiteral("/feito");
+    EXPECT_TRUE(ExecutarOcultoAguardar(QStringLiteral("/bin/sh"),
+                                       {QStringLiteral("-c"), QStringLiteral("sleep 0.3; touch \"$0\""), marca}));
+    EXPECT_TRUE(QFileInfo::exists(marca));
+    EXPECT_FALSE(ExecutarOcultoAguardar(estacao + QStringLiteral("/inexistente"), {}));
+
+    // A command line is split into arguments; nothing in it reaches a shell.
+    const QString alvo = estacao + QStringLiteral("/alvo");
+    escrever(alvo, "x");
+    // Through a shell this would delete alvo.
+    EXPECT_TRUE(ExecutarOcultoAguardar(QStringLiteral("touch ") + estacao + QStringLiteral("/x;rm -f ") + alvo));
+    EXPECT_TRUE(QFileInfo::exists(estacao + QStringLiteral("/x;rm")));
+    EXPECT_TRUE(QFileInfo::exists(alvo));
+    // Quotes keep an argument with blanks together.
+    const QString nome = estacao + QStringLiteral("/com espaço");
+    EXPECT_TRUE(ExecutarOcultoAguardar(QStringLiteral("touch \"") + nome + QLatin1Char('"')));
+    EXPECT_TRUE(QFileInfo::exists(nome));
+    EXPECT_FALSE(ExecutarOcultoAguardar(QStringLiteral("   ")));
+}
+
+} // namespace

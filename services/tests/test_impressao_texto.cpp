@@ -1,0 +1,314 @@
+#include "services/globais.h"
+#include "services/impressao_texto.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "platform/os/desktop.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+QByteArray ler(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void gravar(const QString& caminho, const QByteArray& bytes, bool executavel = false)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    if (executavel)
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+class ImpressaoTexto : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pasta.isValid());
+        ReiniciarGlobais();
+        PastaServidor = pasta.path();
+        porta = pasta.filePath(QStringLiteral("saida.txt"));
+        LimparValoresImpressao();
+        IndiceValorImpressao = 1;
+        RepeticaoAtual = 0;
+        DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 1), QTime(10, 0)); });
+    }
+    void TearDown() override
+    {
+        ArquivoImpressora.fechar();
+        DefinirRelogioEstacao(nullptr);
+        ParsisEmpresaAtual().limpar();
+        LimparValoresImpressao();
+        ReiniciarGlobais();
+    }
+    // Prints the lines with the values from index 1 and answers the bytes.
+    QByteArray imprimir(const QStringList& linhas, const QStringList& valores)
+    {
+        LimparValoresImpressao();
+        for (int i = 0; i < valores.size(); ++i)
+            ValoresImpressao[static_cast<std::size_t>(i + 1)] = valores[i];
+        IndiceValorImpressao = 1;
+        SaidaImpressora saida;
+        saida.abrir(porta);
+        for (const QString& l : linhas)
+            EscreverLinhaImpressora(saida, l);
+        saida.fechar();
+        return ler(porta);
+    }
+    QByteArray logErros() { return ler(QDir(pasta.path()).filePath(QStringLiteral("erros.log"))); }
+
+    QTemporaryDir pasta;
+    QString porta;
+};
+
+struct CasoCampo {
+    const char* modelo;
+    const char* valor;
+    QByteArray esperado; // without the line break
+};
+
+} // namespace
+
+TEST_F(ImpressaoTexto, FieldsAreShapedByTheirRun)
+{
+    const CasoCampo casos[] = {
+        // text: cut or padded on the right
+        {"___", "ABCDEF", "ABC"},
+        {"___", "A", "A  "},
+        {"Nome: ___", "Jo", "Nome: Jo "},
+        {"[___]", "", "[   ]"},
+        // a comma or point after the run's underscores belongs to the field
+        {"___, fim", "AB", "AB   fim"},
+        // integer: four underscores and a point
+        {"____.", "42", "   42"},
+        {"____.", "0", "     "},
+        {"____.", "", "     "},
+        {"____.", "-7", "   -7"},
+        // decimal, mask with "," grouping and "." as decimal point
+        {"___,___.__", "1234,5", "  1.234,50"},
+        {"___,___.__", "1.234,5", "  1.234,50"},
+        {"___,___.__", "0", "          "},
+        {"___,___.__", "0,004", "      0,00"},
+        {"_____.__", "1234,567", " 1234,57"},
+        {"_____.__", "-2,5", "   -2,50"},
+        {"_____.__", "0,125", "    0,13"},
+        // Brazilian-looking mask: the surplus decimal zeros fall outside the field
+        {"__.___,__", "1234,5", "1.234,500"},
+        // date
+        {"__/__/____", "05/03/2024", "05/03/2024"},
+        {"__/__/____", "05/03/24", "05/03/2024"},
+        {"__/__/____", "05/03/99", "05/03/1999"},
+        {"__/__/____", "", "          "},
+        {"__/__/____", "5/3", "5/3       "},
+        {"__/__/__", "05/03/2024", "05/03/24"},
+        // Windows-1252 bytes
+        {"______", "Ação", "A\xe7\xe3o  "},
+    };
+    for (const CasoCampo& c : casos) {
+        const QByteArray saida = imprimir({QString::fromUtf8(c.modelo)}, {QString::fromUtf8(c.valor)});
+        EXPECT_EQ(saida, c.esperado + "\r\n") << c.modelo << " <- " << c.valor;
+    }
+}
+
+TEST_F(ImpressaoTexto, ValuesAreTakenInOrderAndEmptyOnesStillCountAcrossLines)
+{
+    const QByteArray saida = imprimir({QStringLiteral("___,___.__|___"), QStringLiteral("Total: ____. fim ___")},
+                                      {QString(), QStringLiteral("XYZ"), QStringLiteral("15"), QStringLiteral("ok")});
+    EXPECT_EQ(saida, QByteArray("          |XYZ\r\nTotal:    15 fim ok \r\n"));
+    EXPECT_EQ(IndiceValorImpressao, 5);
+}
+
+TEST_F(ImpressaoTexto, NumberWiderThanItsFieldShowsStarsAndIsLogged)
+{
+    EXPECT_EQ(imprimir({QStringLiteral("[____.]")}, {QStringLiteral("123456")}), QByteArray("[*****]\r\n"));
+    EXPECT_TRUE(logErros().contains("\"123456\"")) << logErros().constData();
+    EXPECT_EQ(imprimir({QStringLiteral("__.__")}, {QStringLiteral("1234,5")}), QByteArray("*****\r\n"));
+    EXPECT_EQ(imprimir({QStringLiteral("___,___.__")}, {QStringLiteral("1234567,5")}), QByteArray("**********\r\n"));
+    EXPECT_EQ(imprimir({QStringLiteral("__/__/__")}, {QStringLiteral("texto longo")}), QByteArray("********\r\n"));
+    // A value that fits is not logged.
+    const QByteArray antes = logErros();
+    EXPECT_EQ(imprimir({QStringLiteral("__.__")}, {QStringLiteral("12,3")}), QByteArray("12,30\r\n"));
+    EXPECT_EQ(logErros(), antes);
+}
+
+TEST_F(ImpressaoTexto, MarkerLinesSendControlCodesOnly)
+{
+    const QByteArray saida = imprimir({QStringLiteral("#15"), QStringLiteral("texto"), QStringLiteral("#18"),
+                                       QStringLiteral("#1x"), QStringLiteral("#4"), QStringLiteral("#5"),
+                                       QStringLiteral("#27"), QStringLiteral("#28"), QStringLiteral("#27 negrito"),
+                                       QStringLiteral("#99"), QString(), QStringLiteral("fim")},
+                                      {});
+    EXPECT_EQ(saida, QByteArray("\x0f" "texto\r\n" "\x12" "\x12" "\x1b" "0" "\x1b" "2" "\x1b" "E" "\x1b" "F"
+                                "\r\nfim\r\n"));
+}
+
+TEST_F(ImpressaoTexto, RepeatMarkersCountAndPrintNothing)
+{
+    ContadorRepeticoes = 0;
+    SaidaImpressora saida;
+    saida.abrir(porta);
+    EscreverLinhaImpressora(saida, QStringLiteral("<repete>"));
+    EXPECT_EQ(RepeticaoAtual, 1);
+    RepeticaoAtual = 0;
+    EscreverLinhaImpressora(saida, QStringLiteral("<repete>"));
+    EXPECT_EQ(RepeticaoAtual, 2);
+    EXPECT_EQ(ContadorRepeticoes, 2);
+    saida.fechar();
+    EXPECT_TRUE(ler(porta).isEmpty());
+    LimparValoresImpressao();
+    EXPECT_EQ(ContadorRepeticoes, 0);
+}
+
+TEST_F(ImpressaoTexto, ConversionErrorsRaiseAndTheLineIsNotWritten)
+{
+    const struct {
+        const char* modelo;
+        const char* valor;
+    } ruins[] = {{"antes ____. depois", "12,5"}, {"____.", "abc"}, {"___.__", "1x"}, {"___.__", "abc"}};
+    for (const auto& r : ruins) {
+        LimparValoresImpressao();
+        ValoresImpressao[1] = QString::fromUtf8(r.valor);
+        IndiceValorImpressao = 1;
+        SaidaImpressora saida;
+        saida.abrir(porta);
+        EXPECT_THROW(EscreverLinhaImpressora(saida, QString::fromUtf8(r.modelo)), std::runtime_error) << r.modelo;
+        saida.fechar();
+        EXPECT_TRUE(ler(porta).isEmpty()) << r.modelo;
+    }
+    // Beyond the last value slot.
+    SaidaImpressora saida;
+    saida.abrir(porta);
+    IndiceValorImpressao = MaximoValoresImpressao + 1;
+    EXPECT_THROW(EscreverLinhaImpressora(saida, QStringLiteral("___")), std::runtime_error);
+}
+
+TEST_F(ImpressaoTexto, PortErrorsRaise)
+{
+    SaidaImpressora saida;
+    EXPECT_THROW(saida.abrir(QString()), std::runtime_error);
+    EXPECT_THROW(saida.abrir(pasta.filePath(QStringLiteral("nao/existe/saida.txt"))), std::runtime_error);
+    EXPECT_THROW(saida.escrever("x"), std::runtime_error);
+}
+
+TEST_F(ImpressaoTexto, SheetIsCompletedToHalfOrWhole)
+{
+    const struct {
+        bool compactado;
+        int linhas;
+        int brancas;
+    } casos[] = {{false, 10, 24}, {false, 33, 34}, {false, 65, 2}, {false, 66, 0}, {true, 5, 18}, {true, 30, 0}};
+    for (const auto& c : casos) {
+        QVariantMap parametros{{"USA_IMPRESSAO_COMPACTADO", c.compactado ? "2" : "1"},
+                               {"MEIA_FOLHA_NORMAL", 33},
+                               {"FOLHA_INTEIRA_NORMAL", 66},
+                               {"MEIA_FOLHA_COMPACTADO", 22},
+                               {"FOLHA_INTEIRA_COMPACTADO", 30}};
+        ParsisEmpresaAtual().carregar(parametros);
+        ArquivoImpressora.abrir(porta);
+        DestinoImpressao = c.linhas;
+        CompletarFolhaImpressora();
+        ArquivoImpressora.fechar();
+        EXPECT_EQ(ler(porta), QByteArray(" \r\n").repeated(c.brancas)) << c.linhas;
+    }
+}
+
+TEST(MascaraDecimal, Forms)
+{
+    QString m;
+    MontarMascaraDecimal(2, true, false, m);
+    EXPECT_EQ(m, QString(",0.00"));
+    MontarMascaraDecimal(3, false, false, m);
+    EXPECT_EQ(m, QString("0.000"));
+    MontarMascaraDecimal(6, false, true, m);
+    EXPECT_EQ(m, QString("0.0000"));
+    MontarMascaraDecimal(6, true, false, m);
+    EXPECT_EQ(m, QString(",0.000000"));
+}
+
+TEST_F(ImpressaoTexto, DocumentRepeatsTheDetailLinePerItemAndOpensTextFiles)
+{
+    const QString modelo = pasta.filePath(QStringLiteral("recibo.kvp"));
+    gravar(modelo, "#15\r\nRecibo ___\r\n<repete>\r\n  ____. ___\r\nTotal ___.__\r\n");
+    ParsisEmpresaAtual().carregar(QVariantMap{{"MEIA_FOLHA_NORMAL", 8}, {"FOLHA_INTEIRA_NORMAL", 16}});
+    LimparValoresImpressao();
+    const QStringList valores{"123", "1", "AAA", "2", "BBB", "3", "CCC", "6,5"};
+    for (int i = 0; i < valores.size(); ++i)
+        ValoresImpressao[static_cast<std::size_t>(i + 1)] = valores[i];
+    // A stale marker of an earlier document does not repeat the first line.
+    RepeticaoAtual = 1;
+    QUrl aberto;
+    os::setDesktopHandOver([&](const QUrl& u) {
+        aberto = u;
+        return true;
+    });
+    const QString saida = pasta.filePath(QStringLiteral("RECIBO.TXT"));
+    EXPECT_TRUE(ImprimirModeloTexto(modelo, saida, 3));
+    os::setDesktopHandOver(nullptr);
+    // 7 lines passed to the writer (the detail line three times); 8 - 7 + 1 blanks.
+    EXPECT_EQ(DestinoImpressao, 7);
+    EXPECT_EQ(ler(saida), QByteArray("\x0fRecibo 123\r\n      1 AAA\r\n      2 BBB\r\n      3 CCC\r\nTotal   6,50\r\n") +
+                              QByteArray(" \r\n").repeated(2));
+    EXPECT_EQ(aberto.toLocalFile(), saida);
+}
+
+TEST_F(ImpressaoTexto, MissingTemplateOrBadValueIsReported)
+{
+    ScriptedDialogs dialogos;
+    dialogos.answerOk().answerOk();
+    const QString modelo = pasta.filePath(QStringLiteral("docs/nao_existe.kvp"));
+    EXPECT_FALSE(ImprimirModeloTexto(modelo, porta, 0));
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown()[1].text,
+              QString("O sistema não conseguiu localizar o arquivo de impressão do documento\nArquivo.: ") + modelo);
+    EXPECT_TRUE(logErros().contains("Arquivo de impress\xe3o inexistente.: "));
+
+    dialogos.clear();
+    dialogos.answerOk();
+    const QString outro = pasta.filePath(QStringLiteral("ruim.kvp"));
+    gravar(outro, "Qtd ____.\r\n");
+    LimparValoresImpressao();
+    ValoresImpressao[1] = QStringLiteral("1,5");
+    EXPECT_FALSE(ImprimirModeloTexto(outro, porta, 0));
+    EXPECT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_FALSE(ArquivoImpressora.aberta());
+}
+
+TEST_F(ImpressaoTexto, RawQueueGoesThroughLprWithArguments)
+{
+    const QString bin = pasta.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString registro = pasta.filePath(QStringLiteral("lpr.txt"));
+    const QString copia = pasta.filePath(QStringLiteral("lpr.dat"));
+    gravar(bin + QStringLiteral("/lpr"),
+           "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + registro.toUtf8() +
+               "'; done\neval last=\\${$#}\n/bin/cp \"$last\" '" + copia.toUtf8() + "'\n",
+           true);
+    const QByteArray caminhoAntigo = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8());
+
+    SaidaImpressora saida;
+    saida.abrir(QStringLiteral("lpr:Matricial_1"));
+    EscreverLinhaImpressora(saida, QStringLiteral("#27"));
+    EscreverLinhaImpressora(saida, QStringLiteral("linha"));
+    saida.fechar();
+    const QStringList args = QString::fromUtf8(ler(registro)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 5);
+    EXPECT_EQ(args.mid(0, 4), QStringList({"-o", "raw", "-P", "Matricial_1"}));
+    EXPECT_EQ(ler(copia), QByteArray("\x1b" "Elinha\r\n"));
+
+    // Without lpr the queue cannot be used.
+    QFile::remove(bin + QStringLiteral("/lpr"));
+    EXPECT_THROW(saida.abrir(QStringLiteral("lpr:Matricial_1")), std::runtime_error);
+    qputenv("PATH", caminhoAntigo);
+}

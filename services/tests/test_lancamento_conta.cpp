@@ -1,0 +1,652 @@
+#include "tests/support/modulo_teste.h"
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/udm.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "tests/support/test_database.h"
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <set>
+#include <thread>
+
+
+namespace {
+
+int proximaEmpresaConta()
+{
+    static std::atomic<int> n{33000};
+    return ++n;
+}
+
+// The company whose account updates a test trigger makes fail.
+constexpr int EmpresaFalha = 33999;
+
+const QDate Hoje(2024, 1, 15);
+
+struct Linha {
+    int numero = 0;
+    QDate data;
+    double credito = 0;
+    double debito = 0;
+    double saldo = 0;
+    QString historico;
+};
+
+void executarSql(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.setParamCheck(false);
+    q.execute();
+    tr.commit();
+}
+
+std::vector<Linha> linhasConta(const db::Database& banco, int empresa, int conta)
+{
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Query q(tr, QStringLiteral("SELECT NUMERO, DATA, CREDITO, DEBITO, SALDO, HISTORICO FROM IT_CONTA "
+                                   "WHERE EMPRESA = :E AND CONTA = :C ORDER BY DATA, NUMERO"));
+    q.setInt("E", empresa);
+    q.setInt("C", conta);
+    q.open();
+    std::vector<Linha> r;
+    for (q.first(); !q.eof(); q.next())
+        r.push_back({q.field("NUMERO").asInt(), q.field("DATA").asDate(), q.field("CREDITO").asDouble(),
+                     q.field("DEBITO").asDouble(), q.field("SALDO").asDouble(), q.field("HISTORICO").asString()});
+    tr.commit();
+    return r;
+}
+
+double saldoConta(const db::Database& banco, int empresa, int conta)
+{
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Query q(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt("E", empresa);
+    q.setInt("C", conta);
+    q.open();
+    const double s = q.field("SALDO").asDouble();
+    tr.commit();
+    return s;
+}
+
+// The running-balance invariant: every line's balance follows from the one
+// before it, the numbers are 1..n without gaps or repeats, and the account
+// holds the balance of its last line.
+::testing::AssertionResult cadeiaConsistente(const db::Database& banco, int empresa, int conta)
+{
+    const auto linhas = linhasConta(banco, empresa, conta);
+    double anterior = 0;
+    std::set<int> numeros;
+    for (const auto& l : linhas) {
+        const double esperado = os::roundHalfAway(anterior + l.credito - l.debito, 2);
+        if (l.saldo != esperado)
+            return ::testing::AssertionFailure() << "line " << l.numero << " balance " << l.saldo << ", expected "
+                                                 << esperado;
+        if (!numeros.insert(l.numero).second)
+            return ::testing::AssertionFailure() << "number " << l.numero << " used twice";
+        anterior = l.saldo;
+    }
+    if (!numeros.empty() && (*numeros.begin() != 1 || *numeros.rbegin() != static_cast<int>(numeros.size())))
+        return ::testing::AssertionFailure() << "numbers are not 1.." << numeros.size();
+    const double s = saldoConta(banco, empresa, conta);
+    if (s != anterior)
+        return ::testing::AssertionFailure() << "account balance " << s << ", last line " << anterior;
+    return ::testing::AssertionSuccess();
+}
+
+class ContaCorrente : public TesteComModulo {
+protected:
+    ContaCorrente() : TesteComModulo(33200) {}
+    void SetUp() override
+    {
+        ReiniciarGlobaisContaCorrente();
+        TesteComModulo::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(10, 30)); });
+        EsperaRepeticaoContaCorrenteMs = 10;
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarGlobaisContaCorrente();
+        TesteComModulo::TearDown();
+    }
+    void criarConta(int conta, double saldo = 0, int prazo = 0)
+    {
+        db::Transaction tr(banco);
+        db::Query q(tr, QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, "
+                                       "PRAZO_CREDITA_VALOR_BOLETO) VALUES (:E, :C, :D, 'Caixa', :S, :P)"));
+        q.setInt("E", EmpresaAtual);
+        q.setInt("C", conta);
+        q.setString("D", QStringLiteral("CAIXA %1").arg(conta));
+        q.setDouble("S", saldo);
+        q.setInt("P", prazo);
+        q.execute();
+        tr.commit();
+    }
+    void criarForma(int forma, const QString& cobranca)
+    {
+        db::Transaction tr(banco);
+        db::Query q(tr, QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA, "
+                                       "COBRANCA_BANCARIA) VALUES (:E, :C, 'BOLETO', 'Financeiro', :B)"));
+        q.setInt("E", EmpresaAtual);
+        q.setInt("C", forma);
+        q.setString("B", cobranca);
+        q.execute();
+        tr.commit();
+    }
+    ResultadoLancamentoConta lancar(int conta, const QString& tipo, const QString& data, double valor,
+                                    int forma = 0, const QString& historico = QStringLiteral("Teste"))
+    {
+        return LancarContaCorrente(conta, historico, QStringLiteral("Ref"), tipo, QStringLiteral(" "), data, valor,
+                                   forma);
+    }
+    std::vector<Linha> linhas(int conta) { return linhasConta(banco, EmpresaAtual, conta); }
+    double saldo(int conta) { return saldoConta(banco, EmpresaAtual, conta); }
+
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Kinds and modes
+
+struct CasoTipo {
+    const char* tipo;
+    bool contabil;
+    double credito;
+    double debito;
+    double saldo; // from an account holding 100.00 in one line
+};
+
+class ContaCorrenteTipo : public ContaCorrente {};
+
+TEST_P(ContaCorrenteTipo, EachKindMovesTheBalanceItsWayInBothModes)
+{
+    const CasoTipo casos[] = {
+        {"receita", false, 25.5, 0, 125.5},         {"despesa", false, 0, 25.5, 74.5},
+        {"estorno receita", false, 0, 25.5, 74.5},  {"estorno despesa", false, 25.5, 0, 125.5},
+        {"receita", true, 0, 25.5, 125.5},          {"despesa", true, 25.5, 0, 74.5},
+        {"estorno receita", true, 25.5, 0, 74.5},   {"estorno despesa", true, 0, 25.5, 125.5},
+    };
+    int conta = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + (c.contabil ? " accounting" : " running"));
+        ++conta;
+        criarConta(conta);
+        ParsisEmpresaAtual().definir(parsis::Coluna::UTILIZA_FINANCEIRO_CONTABIL, QStringLiteral("1"));
+        ASSERT_EQ(lancar(conta, "receita", "01/01/2024", 100), ResultadoLancamentoConta::Lancado);
+        ParsisEmpresaAtual().definir(parsis::Coluna::UTILIZA_FINANCEIRO_CONTABIL,
+                                     c.contabil ? QStringLiteral("2") : QStringLiteral("1"));
+        ASSERT_EQ(lancar(conta, c.tipo, "02/01/2024", 25.5), ResultadoLancamentoConta::Lancado);
+        const auto l = linhas(conta);
+        ASSERT_EQ(l.size(), 2u);
+        EXPECT_EQ(l[1].numero, 2);
+        EXPECT_EQ(l[1].credito, c.credito);
+        EXPECT_EQ(l[1].debito, c.debito);
+        EXPECT_EQ(l[1].saldo, c.saldo);
+        EXPECT_EQ(saldo(conta), c.saldo);
+    }
+}
+
+TEST_P(ContaCorrenteTipo, UnknownKindOrDateIsRefusedAndWritesNothing)
+{
+    criarConta(1, 0);
+    EXPECT_THROW(lancar(1, "Receita", "", 10), ErroLancamentoConta);
+    EXPECT_THROW(lancar(1, "transferencia", "", 10), ErroLancamentoConta);
+    EXPECT_THROW(lancar(1, "receita", "31/02/2024", 10), ErroLancamentoConta);
+    EXPECT_TRUE(linhas(1).empty());
+    EXPECT_EQ(saldo(1), 0);
+}
+
+KELMARIS_ON_BOTH_ENGINES(ContaCorrenteTipo);
+
+// ---------------------------------------------------------------------------
+// Edge cases of the running balance
+
+class ContaCorrenteSaldo : public ContaCorrente {};
+
+TEST_P(ContaCorrenteSaldo, FirstLineOfAnAccountStartsFromZero)
+{
+    criarConta(1, 999.99); // a stale account balance is not the opening balance
+    lancar(1, "receita", "15/01/2024", 150.00);
+    const auto l = linhas(1);
+    ASSERT_EQ(l.size(), 1u);
+    EXPECT_EQ(l[0].numero, 1);
+    EXPECT_EQ(l[0].credito, 150.0);
+    EXPECT_EQ(l[0].debito, 0.0);
+    EXPECT_EQ(l[0].saldo, 150.0);
+    EXPECT_EQ(saldo(1), 150.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(ContaCorrenteSaldo, BackDatedPostingRewritesEveryLaterLine)
+{
+    criarConta(1);
+    lancar(1, "receita", "10/01/2024", 100);
+    lancar(1, "receita", "12/01/2024", 50);
+    lancar(1, "receita", "14/01/2024", 30);
+    lancar(1, "despesa", "11/01/2024", 40);
+    const auto l = linhas(1);
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[1].numero, 4);
+    EXPECT_EQ(l[1].data, QDate(2024, 1, 11));
+    EXPECT_EQ(l[1].saldo, 60.0);
+    EXPECT_EQ(l[2].saldo, 110.0);
+    EXPECT_EQ(l[3].saldo, 140.0);
+    EXPECT_EQ(saldo(1), 140.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
+
+    // Before every line: it becomes the first, from zero.
+    lancar(1, "receita", "01/01/2024", 5);
+    EXPECT_EQ(linhas(1).front().saldo, 5.0);
+    EXPECT_EQ(saldo(1), 145.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(ContaCorrenteSaldo, ANewLineIsTheLastOfItsDate)
+{
+    criarConta(1);
+    lancar(1, "receita", "12/01/2024", 100);
+    lancar(1, "receita", "13/01/2024", 10);
+    lancar(1, "despesa", "12/01/2024", 30);
+    const auto l = linhas(1);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0].numero, 1);
+    EXPECT_EQ(l[1].numero, 3);
+    EXPECT_EQ(l[1].saldo, 70.0);
+    EXPECT_EQ(l[2].saldo, 80.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(ContaCorrenteSaldo, AmountsAndEveryRecomputedBalanceAreRoundedToCents)
+{
+    criarConta(1);
+    lancar(1, "receita", "12/01/2024", 10.257);
+    lancar(1, "receita", "13/01/2024", 1.005);
+    lancar(1, "despesa", "11/01/2024", 0.125);
+    const auto l = linhas(1);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[0].debito, 0.13);
+    EXPECT_EQ(l[0].saldo, -0.13);
+    EXPECT_EQ(l[1].credito, 10.26);
+    EXPECT_EQ(l[1].saldo, 10.13);
+    EXPECT_EQ(l[2].credito, 1.01);
+    EXPECT_EQ(l[2].saldo, 11.14);
+    EXPECT_EQ(saldo(1), 11.14);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(ContaCorrenteSaldo, AccountingModeLeavesLaterLinesAlone)
+{
+    criarConta(1);
+    ParsisEmpresaAtual().definir(parsis::Coluna::UTILIZA_FINANCEIRO_CONTABIL, QStringLiteral("2"));
+    lancar(1, "receita", "14/01/2024", 100);
+    lancar(1, "receita", "10/01/2024", 20);
+    const auto l = linhas(1);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[0].data, QDate(2024, 1, 10));
+    EXPECT_EQ(l[0].debito, 20.0);
+    EXPECT_EQ(l[0].credito, 0.0);
+    EXPECT_EQ(l[0].saldo, 120.0); // from the account, not from the lines before it
+    EXPECT_EQ(l[1].saldo, 100.0);
+    EXPECT_EQ(saldo(1), 120.0);
+}
+
+TEST_P(ContaCorrenteSaldo, NumbersRunPerCompanyAndAccount)
+{
+    criarConta(1);
+    criarConta(2);
+    lancar(1, "receita", "", 1);
+    lancar(2, "receita", "", 1);
+    lancar(1, "receita", "", 1);
+    EXPECT_EQ(ProximoNumeroContaCorrente(1), 3);
+    EXPECT_EQ(ProximoNumeroContaCorrente(2), 2);
+    EXPECT_EQ(ProximoNumeroContaCorrente(3), 1);
+    const int outra = EmpresaAtual;
+    EmpresaAtual = proximaEmpresaConta();
+    EXPECT_EQ(ProximoNumeroContaCorrente(1), 1);
+    EmpresaAtual = outra;
+}
+
+KELMARIS_ON_BOTH_ENGINES(ContaCorrenteSaldo);
+
+// ---------------------------------------------------------------------------
+// Posting date and the delayed credit of bank collections
+
+struct CasoData {
+    const char* nome;
+    const char* tipo;
+    int forma;         // 0 none, 1 bank collection, 2 other form, 9 no such form
+    int prazo;         // days of the account
+    const char* data;
+    QDate esperada;
+};
+
+class ContaCorrenteData : public ContaCorrente {};
+
+TEST_P(ContaCorrenteData, PostingDateFollowsTheGivenDateAndTheBankDelay)
+{
+    const CasoData casos[] = {
+        {"bank collection receipt", "receita", 1, 2, "10/01/2024", QDate(2024, 1, 12)},
+        {"bank collection receipt reversal", "estorno receita", 1, 2, "10/01/2024", QDate(2024, 1, 12)},
+        {"bank collection without date", "receita", 1, 2, "", QDate(2024, 1, 17)},
+        {"no payment form", "receita", 0, 2, "10/01/2024", QDate(2024, 1, 10)},
+        {"form not bank collection", "receita", 2, 2, "10/01/2024", QDate(2024, 1, 10)},
+        {"form that does not exist", "receita", 9, 2, "10/01/2024", QDate(2024, 1, 10)},
+        {"account without delay", "receita", 1, 0, "10/01/2024", QDate(2024, 1, 10)},
+        {"expense never delayed", "despesa", 1, 2, "10/01/2024", QDate(2024, 1, 10)},
+        {"expense reversal never delayed", "estorno despesa", 1, 2, "10/01/2024", QDate(2024, 1, 10)},
+        {"empty date", "receita", 0, 0, "", Hoje},
+        {"blank date", "despesa", 0, 0, "   ", Hoje},
+        {"month end delay", "receita", 1, 3, "30/01/2024", QDate(2024, 2, 2)},
+    };
+    criarForma(1, QStringLiteral("2"));
+    criarForma(2, QStringLiteral("1"));
+    int conta = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++conta;
+        criarConta(conta, 0, c.prazo);
+        lancar(conta, c.tipo, c.data, 10, c.forma);
+        const auto l = linhas(conta);
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_EQ(l[0].data, c.esperada);
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(ContaCorrenteData);
+
+// ---------------------------------------------------------------------------
+// What is not posted is reported
+
+class ContaCorrenteRecusa : public ContaCorrente {};
+
+TEST_P(ContaCorrenteRecusa, CompanyWithoutCurrentAccountsPostsNothingAndSaysSo)
+{
+    criarConta(1, 50);
+    ParsisEmpresaAtual().definir(parsis::Coluna::NAO_CONTROLA_CONTA_CORRENTE, QStringLiteral("2"));
+    EXPECT_EQ(lancar(1, "receita", "", 10), ResultadoLancamentoConta::SemControleContaCorrente);
+    EXPECT_EQ(lancar(77, "receita", "", 10), ResultadoLancamentoConta::SemControleContaCorrente);
+    EXPECT_TRUE(linhas(1).empty());
+    EXPECT_EQ(saldo(1), 50.0);
+}
+
+TEST_P(ContaCorrenteRecusa, MissingAccountIsReportedAndNothingIsStored)
+{
+    criarConta(1);
+    try {
+        lancar(2, "receita", "", 10);
+        FAIL() << "no error";
+    } catch (const ErroLancamentoConta& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Conta Corrente 2"))) << e.what();
+    }
+    EXPECT_TRUE(linhas(2).empty());
+    // The data module's transaction is usable afterwards.
+    EXPECT_EQ(lancar(1, "receita", "", 10), ResultadoLancamentoConta::Lancado);
+    EXPECT_EQ(saldo(1), 10.0);
+}
+
+TEST_P(ContaCorrenteRecusa, AccountOfAnotherCompanyIsMissing)
+{
+    criarConta(1);
+    const int dona = EmpresaAtual;
+    EmpresaAtual = proximaEmpresaConta();
+    EXPECT_THROW(lancar(1, "receita", "", 10), ErroLancamentoConta);
+    EXPECT_TRUE(linhasConta(banco, dona, 1).empty());
+}
+
+KELMARIS_ON_BOTH_ENGINES(ContaCorrenteRecusa);
+
+// ---------------------------------------------------------------------------
+// One transaction: with the caller's document, or alone
+
+class ContaCorrenteTransacao : public ContaCorrente {
+protected:
+    // A step of the posting that fails: the account update of one company.
+    void instalarFalha()
+    {
+        executarSql(banco, QStringLiteral(
+                               "CREATE OR ALTER TRIGGER CONTA_FALHA_TESTE FOR CONTA BEFORE UPDATE AS BEGIN "
+                               "IF (NEW.EMPRESA = %1 AND NEW.SALDO < 0) THEN NEW.CADASTRO = NULL; END")
+                               .arg(EmpresaFalha));
+    }
+    void inserirDocumento(db::Transaction& tr, int numero)
+    {
+        // A payment form stands for the caller's document row.
+        db::Query q(tr, QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, 'DOC')"));
+        q.setInt("E", EmpresaAtual);
+        q.setInt("C", numero);
+        q.execute();
+    }
+    bool documentoExiste(int numero)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Query q(tr, QStringLiteral("SELECT 1 FROM FORMA_PAGAMENTO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", EmpresaAtual);
+        q.setInt("C", numero);
+        q.open();
+        return !q.isEmpty();
+    }
+};
+
+TEST_P(ContaCorrenteTransacao, CallersTransactionCommitsDocumentAndPostingTogether)
+{
+    criarConta(1);
+    {
+        db::Transaction tr(banco, ParametrosTransacaoTela());
+        inserirDocumento(tr, 500);
+        LancarContaCorrente(tr, 1, "Doc 500", "", "receita", "", "", 80, 0);
+        LancarContaCorrente(tr, 1, "Doc 500", "", "despesa", "", "", 30, 0);
+        EXPECT_TRUE(linhas(1).empty()); // nothing committed yet
+        tr.rollback();
+    }
+    EXPECT_FALSE(documentoExiste(500));
+    EXPECT_TRUE(linhas(1).empty());
+    EXPECT_EQ(saldo(1), 0.0);
+
+    db::Transaction tr(banco, ParametrosTransacaoTela());
+    inserirDocumento(tr, 501);
+    LancarContaCorrente(tr, 1, "Doc 501", "", "receita", "", "", 80, 0);
+    LancarContaCorrente(tr, 1, "Doc 501", "", "despesa", "", "", 30, 0);
+    tr.commit();
+    EXPECT_TRUE(documentoExiste(501));
+    EXPECT_EQ(linhas(1).size(), 2u);
+    EXPECT_EQ(saldo(1), 50.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(ContaCorrenteTransacao, AFailingStepLeavesNothingOfThePosting)
+{
+    instalarFalha();
+    EmpresaAtual = EmpresaFalha;
+    {
+        db::Transaction limpa(banco);
+        for (const char* t : {"DELETE FROM IT_CONTA WHERE EMPRESA = :E", "DELETE FROM CONTA WHERE EMPRESA = :E",
+                              "DELETE FROM FORMA_PAGAMENTO WHERE EMPRESA = :E"}) {
+            db::Query q(limpa, QString::fromLatin1(t));
+            q.setInt("E", EmpresaFalha);
+            q.execute();
+        }
+        limpa.commit();
+    }
+    criarConta(1);
+    lancar(1, "receita", "10/01/2024", 10);
+
+    // Alone: the line inserted before the failing update is gone too.
+    EXPECT_THROW(lancar(1, "despesa", "11/01/2024", 25), db::Error);
+    EXPECT_EQ(linhas(1).size(), 1u);
+    EXPECT_EQ(saldo(1), 10.0);
+
+    // In the caller's transaction: the posting is undone, the caller's own
+    // rows stay and the transaction goes on.
+    db::Transaction tr(banco, ParametrosTransacaoTela());
+    inserirDocumento(tr, 600);
+    EXPECT_THROW(LancarContaCorrente(tr, 1, "Doc 600", "", "despesa", "", "11/01/2024", 25, 0), db::Error);
+    LancarContaCorrente(tr, 1, "Doc 600", "", "receita", "", "11/01/2024", 5, 0);
+    tr.commit();
+    EXPECT_TRUE(documentoExiste(600));
+    const auto l = linhas(1);
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_EQ(l[1].credito, 5.0);
+    EXPECT_EQ(l[1].numero, 2);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+KELMARIS_ON_BOTH_ENGINES(ContaCorrenteTransacao);
+
+// ---------------------------------------------------------------------------
+// Several stations on the server
+
+class ContaCorrenteServidor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobais();
+        ReiniciarGlobaisContaCorrente();
+        ParsisEmpresaAtual().limpar();
+        EmpresaAtual = proximaEmpresaConta();
+        DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(10, 30)); });
+        banco = testsupport::openServer();
+        db::Transaction tr(banco);
+        db::Query q(tr, QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, SALDO) VALUES (:E, 1, 'BANCO', 0)"));
+        q.setInt("E", EmpresaAtual);
+        q.execute();
+        tr.commit();
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarGlobaisContaCorrente();
+        ReiniciarGlobais();
+    }
+    db::Database banco;
+};
+
+TEST_F(ContaCorrenteServidor, LockOfAnotherStationIsWaitedForThenReported)
+{
+    db::Transaction outra(banco, ParametrosTransacaoTela());
+    db::Query trava(outra, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 1 WITH LOCK"));
+    trava.setInt("E", EmpresaAtual);
+    trava.open();
+
+    Tdm estacao(testsupport::openServer());
+    RepeticoesContaCorrente = 2;
+    EsperaRepeticaoContaCorrenteMs = 30;
+    const auto inicio = std::chrono::steady_clock::now();
+    try {
+        LancarContaCorrente(estacao, 1, "H", "R", "receita", "", "", 10, 0);
+        FAIL() << "posting went through a held lock";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.what();
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(60));
+    EXPECT_TRUE(linhasConta(banco, EmpresaAtual, 1).empty());
+
+    // Released while the posting waits: it goes through.
+    RepeticoesContaCorrente = 50;
+    std::thread liberar([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        outra.commit();
+    });
+    EXPECT_EQ(LancarContaCorrente(estacao, 1, "H", "R", "receita", "", "", 10, 0), ResultadoLancamentoConta::Lancado);
+    liberar.join();
+    EXPECT_EQ(saldoConta(banco, EmpresaAtual, 1), 10.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+namespace {
+
+struct Movimento {
+    const char* tipo;
+    double valor;
+    double efeito;
+};
+const Movimento Movimentos[] = {
+    {"receita", 10.25, 10.25},
+    {"despesa", 3.10, -3.10},
+    {"estorno receita", 1.05, -1.05},
+    {"estorno despesa", 0.40, 0.40},
+};
+
+// Eight stations, 200 postings each to one account at once; every fiftieth
+// is dated the day before, so later lines are rewritten while others post.
+void postarEmParalelo(bool transacaoDoChamador, double* esperado, double* segundos)
+{
+    constexpr int Estacoes = 8;
+    constexpr int PorEstacao = 200;
+    // Enough short waits that every posting gets through.
+    RepeticoesContaCorrente = 100000;
+    EsperaRepeticaoContaCorrenteMs = 1;
+    std::atomic<int> falhas{0};
+    std::vector<std::thread> estacoes;
+    const auto inicio = std::chrono::steady_clock::now();
+    for (int e = 0; e < Estacoes; ++e) {
+        estacoes.emplace_back([&, e] {
+            try {
+                db::Database conexao = testsupport::openServer();
+                Tdm modulo(conexao);
+                db::Transaction documento(conexao, ParametrosTransacaoTela());
+                for (int i = 0; i < PorEstacao; ++i) {
+                    const Movimento& m = Movimentos[(e + i) % 4];
+                    const QString data = i % 50 == 7 ? Hoje.addDays(-1).toString("dd/MM/yyyy") : QString();
+                    const QString hist = QStringLiteral("E%1 M%2").arg(e).arg(i);
+                    if (transacaoDoChamador) {
+                        documento.start();
+                        LancarContaCorrente(documento, 1, hist, "", m.tipo, "", data, m.valor, 0);
+                        documento.commit();
+                    } else {
+                        LancarContaCorrente(modulo, 1, hist, "", m.tipo, "", data, m.valor, 0);
+                    }
+                }
+            } catch (const std::exception& ex) {
+                ++falhas;
+                ADD_FAILURE() << "station " << e << ": " << ex.what();
+            }
+        });
+    }
+    for (auto& t : estacoes)
+        t.join();
+    *segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+    EXPECT_EQ(falhas.load(), 0);
+    double total = 0;
+    for (int e = 0; e < Estacoes; ++e)
+        for (int i = 0; i < PorEstacao; ++i)
+            total += Movimentos[(e + i) % 4].efeito;
+    *esperado = os::roundHalfAway(total, 2);
+}
+
+void conferirParalelo(const db::Database& banco, int empresa, double esperado)
+{
+    const auto l = linhasConta(banco, empresa, 1);
+    ASSERT_EQ(l.size(), 1600u);
+    std::set<QString> historicos;
+    for (const auto& x : l)
+        historicos.insert(x.historico);
+    EXPECT_EQ(historicos.size(), 1600u); // none lost, none doubled
+    EXPECT_NEAR(saldoConta(banco, empresa, 1), esperado, 0.001);
+    EXPECT_TRUE(cadeiaConsistente(banco, empresa, 1));
+}
+
+} // namespace
+
+TEST_F(ContaCorrenteServidor, EightStationsPostingInTheirOwnTransactions)
+{
+    double esperado = 0, segundos = 0;
+    postarEmParalelo(true, &esperado, &segundos);
+    std::cout << "[ timing ] 8 x 200 account postings in the callers' transactions: " << segundos << " s\n";
+    conferirParalelo(banco, EmpresaAtual, esperado);
+}
+
+TEST_F(ContaCorrenteServidor, EightStationsPostingAlone)
+{
+    double esperado = 0, segundos = 0;
+    postarEmParalelo(false, &esperado, &segundos);
+    std::cout << "[ timing ] 8 x 200 account postings committing alone: " << segundos << " s\n";
+    conferirParalelo(banco, EmpresaAtual, esperado);
+}

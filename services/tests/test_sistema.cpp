@@ -1,0 +1,263 @@
+#include "services/erros.h"
+#include "services/globais.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/script.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/test_database.h"
+
+#include <QRegularExpression>
+#include <atomic>
+#include <thread>
+
+using testsupport::DatabaseTest;
+
+namespace {
+
+class Sistema : public TesteComModulo {
+protected:
+    Sistema() : TesteComModulo(9000) {}
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        EsperaRepeticaoLogMs = 20;
+    }
+    void TearDown() override
+    {
+        EsperaRepeticaoLogMs = 2000;
+        TesteComModulo::TearDown();
+    }
+    void executar(const QString& sql)
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query q(tr, sql);
+        q.setParamCheck(false);
+        q.execute();
+        tr.commit();
+    }
+    // What other connections committed becomes visible to the general transaction.
+    void renovarGeral()
+    {
+        if (dm->trgeral->isActive())
+            dm->trgeral->commit();
+    }
+    void criarTabela(const QString& nome, const QString& colunas)
+    {
+        if (!TabelaExiste(nome))
+            executar(QStringLiteral("CREATE TABLE %1 (%2)").arg(nome, colunas));
+        renovarGeral();
+    }
+    int contarLog(int usuario)
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query q(tr, "SELECT COUNT(*) N, MAX(NUMERO) M FROM LOG_SISTEMA WHERE EMPRESA = :E AND USUARIO = :U");
+        q.setInt("E", EmpresaAtual);
+        q.setInt("U", usuario);
+        q.open();
+        return q.field("N").asInt();
+    }
+};
+
+} // namespace
+
+TEST_P(Sistema, LogNumbersRunPerCompanyAndUser)
+{
+    GravarLogSistema(1, 7, "Departamento ( 1 )", "Inclusão", "");
+    GravarLogSistema(1, 7, "Departamento ( 1 )", "Alteração", "");
+    GravarLogSistema(2, 7, "Departamento ( 2 )", "Exclusão", "obs");
+    const int empresa = EmpresaAtual;
+    EmpresaAtual = proximaEmpresa();
+    GravarLogSistema(1, 7, "Outra empresa", "Inclusão", "");
+
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, "SELECT EMPRESA, USUARIO, NUMERO, TELA_SISTEMA, REFERENCIA, OBSERVACAO, STATUS, DATA "
+                    "FROM LOG_SISTEMA WHERE EMPRESA IN (:A, :B) ORDER BY EMPRESA, USUARIO, NUMERO");
+    q.setInt("A", empresa);
+    q.setInt("B", EmpresaAtual);
+    q.open();
+    struct Linha {
+        int empresa, usuario, numero;
+        const char* status;
+    };
+    const Linha esperado[] = {{empresa, 1, 1, "Inclusão"},
+                              {empresa, 1, 2, "Alteração"},
+                              {empresa, 2, 1, "Exclusão"},
+                              {EmpresaAtual, 1, 1, "Inclusão"}};
+    ASSERT_EQ(q.recordCount(), 4);
+    for (const Linha& l : esperado) {
+        EXPECT_EQ(q.field("EMPRESA").asInt(), l.empresa);
+        EXPECT_EQ(q.field("USUARIO").asInt(), l.usuario);
+        EXPECT_EQ(q.field("NUMERO").asInt(), l.numero);
+        EXPECT_EQ(q.field("STATUS").asString(), QString::fromUtf8(l.status));
+        EXPECT_EQ(q.field("TELA_SISTEMA").asInt(), 7);
+        EXPECT_LT(q.field("DATA").asDateTime().secsTo(QDateTime::currentDateTime()), 120);
+        q.next();
+    }
+    q.first();
+    q.next();
+    q.next();
+    EXPECT_EQ(q.field("OBSERVACAO").asString(), QString("obs"));
+}
+
+TEST_P(Sistema, TwoStationsLoggingAtOnceBothKeepTheirRows)
+{
+    // Both stations log as the same user at the same moment: numbers collide
+    // and are drawn again, and no row is lost.
+    Tdm outra(open());
+    constexpr int porEstacao = 15;
+    auto gravar = [&](Tdm* m, const char* quem) {
+        for (int i = 0; i < porEstacao; ++i)
+            GravarLogSistema(*m, 3, 1, QStringLiteral("%1 %2").arg(quem).arg(i), "Inclusão", "");
+    };
+    std::thread a(gravar, modulo.get(), "A");
+    std::thread b(gravar, &outra, "B");
+    a.join();
+    b.join();
+    EXPECT_EQ(contarLog(3), 2 * porEstacao);
+    EXPECT_EQ(ProximoNumeroLog(3), 2 * porEstacao + 1);
+}
+
+TEST_P(Sistema, ServerClockText)
+{
+    static const QRegularExpression formato(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(formato.match(DataHoraServidor()).hasMatch()) << DataHoraServidor().toStdString();
+}
+
+TEST_P(Sistema, NextNumber)
+{
+    criarTabela("TESTE_NUMERO", "EMPRESA INTEGER, NUMERO INTEGER, CADASTRO INTEGER");
+    criarTabela("TESTE_CADASTRO", "CADASTRO INTEGER");
+    criarTabela("TESTE_SEM_CHAVE", "NOME VARCHAR(10)");
+    EXPECT_EQ(ProximoNumero("TESTE_NUMERO"), 1);
+    executar(QStringLiteral("INSERT INTO TESTE_NUMERO VALUES (%1, 4, 90)").arg(EmpresaAtual));
+    executar(QStringLiteral("INSERT INTO TESTE_NUMERO VALUES (%1, 50, 1)").arg(EmpresaAtual + 1));
+    renovarGeral();
+    // Counts NUMERO, within the company.
+    EXPECT_EQ(ProximoNumero("TESTE_NUMERO"), 5);
+    const int antes = ProximoNumero("teste_cadastro");
+    executar(QStringLiteral("INSERT INTO TESTE_CADASTRO VALUES (%1)").arg(antes + 10));
+    renovarGeral();
+    EXPECT_EQ(ProximoNumero("TESTE_CADASTRO"), antes + 11);
+    EXPECT_THROW(ProximoNumero("TESTE_SEM_CHAVE"), db::Error);
+}
+
+TEST_P(Sistema, RecordInUseByMovements)
+{
+    executar(QStringLiteral("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO) VALUES (%1, 1, 1, 77)")
+                 .arg(EmpresaAtual));
+    executar(QStringLiteral("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, FORNECEDOR) VALUES (%1, 1, 55)")
+                 .arg(EmpresaAtual));
+    renovarGeral();
+    EXPECT_TRUE(VerificarRegistroMovimentado(EmpresaAtual, 77, "Produto"));
+    EXPECT_FALSE(VerificarRegistroMovimentado(EmpresaAtual, 77, "produto"));
+    EXPECT_FALSE(VerificarRegistroMovimentado(EmpresaAtual, 78, "Produto"));
+    EXPECT_FALSE(VerificarRegistroMovimentado(EmpresaAtual + 1, 77, "Produto"));
+    EXPECT_TRUE(VerificarRegistroMovimentado(EmpresaAtual, 55, "Fornecedor"));
+    EXPECT_FALSE(VerificarRegistroMovimentado(EmpresaAtual, 55, "Cliente"));
+    EXPECT_FALSE(VerificarRegistroMovimentado(EmpresaAtual, 77, "Material"));
+    EXPECT_TRUE(ExisteReferencia(EmpresaAtual, 77, "PRODUTO", "IT_PEDIDO_VENDA"));
+}
+
+TEST_P(Sistema, CatalogueQueries)
+{
+    criarTabela("TESTE_CATALOGO",
+                "ID INTEGER NOT NULL, SIGLA CHAR(2), NOME VARCHAR(40), VALOR DOUBLE PRECISION, "
+                "TEXTO BLOB SUB_TYPE 1, DIA DATE, MOMENTO TIMESTAMP, GRANDE BIGINT, "
+                "CONSTRAINT PK_TESTE_CATALOGO PRIMARY KEY (ID)");
+    if (!VerificarIndiceExiste("TESTE_CATALOGO", "IDXNOME_TESTE_CATALOGO"))
+        executar("CREATE INDEX IDXNOME_TESTE_CATALOGO ON TESTE_CATALOGO (NOME)");
+    renovarGeral();
+    struct Caso {
+        const char* coluna;
+        const char* tipo;
+        int tamanho;
+    };
+    const Caso casos[] = {{"SIGLA", "TEXT", 2},   {"NOME", "String", 40},   {"ID", "Integer", 4},
+                          {"VALOR", "Double Precision", 8}, {"TEXTO", "Blob", 8}, {"DIA", "Date", 4},
+                          {"MOMENTO", "TIMESTAMP", 8},      {"GRANDE", "INT64", 8}};
+    for (const Caso& c : casos) {
+        EXPECT_EQ(ObterTipoCampo("teste_catalogo", c.coluna), QString(c.tipo)) << c.coluna;
+        EXPECT_EQ(ObterTamanhoCampo("TESTE_CATALOGO", c.coluna), c.tamanho) << c.coluna;
+        EXPECT_TRUE(CampoExiste("teste_catalogo", QString(c.coluna).toLower())) << c.coluna;
+    }
+    EXPECT_FALSE(CampoExiste("TESTE_CATALOGO", "NAO_EXISTE"));
+    EXPECT_TRUE(TabelaExiste("TESTE_CATALOGO"));
+    EXPECT_FALSE(TabelaExiste("NAO_EXISTE"));
+    EXPECT_TRUE(VerificarViewExiste("VIEW_EMPRESA"));
+    EXPECT_FALSE(VerificarViewExiste("VIEW_NAO_EXISTE"));
+    EXPECT_FALSE(VerificarTriggerExiste("TRIGGER_NAO_EXISTE"));
+    EXPECT_TRUE(VerificarIndiceExiste("teste_catalogo", "idxnome_teste_catalogo"));
+    // As stored in the catalogue: the name padded to the column's width.
+    EXPECT_EQ(ObterNomeChavePrimaria("teste_catalogo").trimmed(), QString("PK_TESTE_CATALOGO"));
+    EXPECT_EQ(ChavePrimariaTabela("TESTE_CATALOGO"), QString("PK_TESTE_CATALOGO"));
+    EXPECT_EQ(ObterNomeChavePrimaria("NAO_EXISTE"), QString());
+    // A name with a quote is only a value: it finds nothing and breaks nothing.
+    EXPECT_FALSE(TabelaExiste("X' OR '1'='1"));
+    EXPECT_FALSE(CampoExiste("TESTE_CATALOGO", "NOME' OR '1'='1"));
+}
+
+TEST_P(Sistema, DatabaseErrorsTranslatedByKind)
+{
+    criarTabela("TESTE_PAI", "ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(10) NOT NULL");
+    criarTabela("TESTE_FILHO", "ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER REFERENCES TESTE_PAI(ID)");
+    executar("DELETE FROM TESTE_FILHO");
+    executar("DELETE FROM TESTE_PAI");
+    executar("INSERT INTO TESTE_PAI VALUES (1, 'um')");
+    executar("INSERT INTO TESTE_FILHO VALUES (1, 1)");
+
+    auto traduzir = [&](const QString& sql) -> TraducaoErro {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+        db::Query q(tr, sql);
+        try {
+            q.execute();
+        } catch (const db::Error& e) {
+            return TraduzirExcecao(e);
+        }
+        ADD_FAILURE() << "no error for " << sql.toStdString();
+        return {};
+    };
+    EXPECT_EQ(traduzir("INSERT INTO TESTE_PAI VALUES (1, 'dois')").mensagem,
+              QString("Registros duplicados. O registro já foi cadastrado anteriormente"));
+    EXPECT_EQ(traduzir("INSERT INTO TESTE_PAI VALUES (2, NULL)").mensagem,
+              QString("Campo << NOME >> obrigatório. Preencha o campo para poder salvar o registro."));
+    EXPECT_EQ(traduzir("DELETE FROM TESTE_PAI WHERE ID = 1").mensagem,
+              QString("Registro com referência a outro(s) registro(s). Não é possível excluí-lo ou modificá-lo..."));
+    EXPECT_EQ(traduzir("INSERT INTO TESTE_PAI VALUES (3, 'longo demais para dez')").mensagem,
+              QString("Valor do campo inválido. Preencha um valor válido para o campo"));
+
+    // A row held by another station.
+    db::Transaction segura(dm->Interbase, ParametrosTransacaoTela());
+    db::Query trava(segura, "UPDATE TESTE_PAI SET NOME = 'outro' WHERE ID = 1");
+    trava.execute();
+    Tdm outra(open());
+    {
+        db::Transaction tr(outra.Interbase, ParametrosTransacaoTela());
+        db::Query q(tr, "UPDATE TESTE_PAI SET NOME = 'meu' WHERE ID = 1");
+        try {
+            q.execute();
+            ADD_FAILURE() << "no lock conflict";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(TraduzirExcecao(e).mensagem,
+                      QString("O registro está sendo utilizado por outro usuário na rede. Aguarde liberação do "
+                              "registro..."));
+        }
+    }
+    segura.rollback();
+}
+
+TEST(SistemaRede, UnreachableServerIsANetworkFailure)
+{
+    db::Database banco;
+    try {
+        banco.attach("127.0.0.1/1:/nao/existe/DADOS.FDB", testsupport::serverCredentials());
+        ADD_FAILURE() << "attached to a closed port";
+    } catch (const db::Error& e) {
+        const TraducaoErro t = TraduzirExcecao(e);
+        EXPECT_EQ(t.acao, AcaoErro::DesconectarEncerrar);
+        EXPECT_TRUE(t.mensagem.startsWith("O Sistema detectou problemas na rede.")) << t.mensagem.toStdString();
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(Sistema);

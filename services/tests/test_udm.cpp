@@ -1,0 +1,143 @@
+#include "services/funcoes_arquivo.h"
+#include "services/globais.h"
+#include "services/parsis.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/script.h"
+#include "tests/support/test_database.h"
+
+#include <atomic>
+
+using testsupport::DatabaseTest;
+
+namespace {
+
+int novaEmpresa()
+{
+    static std::atomic<int> n{7000};
+    return ++n;
+}
+
+void executar(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.execute();
+    tr.commit();
+}
+
+class DataModule : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobais();
+        banco = open();
+        modulo = std::make_unique<Tdm>(banco);
+        dm = modulo.get();
+        EmpresaAtual = novaEmpresa();
+    }
+    void TearDown() override
+    {
+        modulo.reset();
+        ParsisEmpresaAtual().limpar();
+        ReiniciarGlobais();
+    }
+    db::Database banco;
+    std::unique_ptr<Tdm> modulo;
+};
+
+} // namespace
+
+TEST_P(DataModule, OpensCompanyUserAndSupportContact)
+{
+    executar(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, VERSAO, UTILIZA_NFE) "
+                                   "VALUES (%1, 'Metalúrgica Exemplo', '2.26.12', '2')")
+                        .arg(EmpresaAtual));
+    executar(banco, QStringLiteral("INSERT INTO DEPARTAMENTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 3, 'VENDAS')")
+                        .arg(EmpresaAtual));
+    executar(banco, QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, "
+                                   "DEPARTAMENTO, ADMINISTRADOR_SISTEMA, INATIVO) "
+                                   "VALUES (%1, 5, 'JOSE', 'JOSÉ DA SILVA', 3, '2', '1')")
+                        .arg(EmpresaAtual));
+    executar(banco, "UPDATE OR INSERT INTO SOFTWARE_HOUSE (CADASTRO, NOME, CELULAR) VALUES (1, 'Suporte', "
+                    "'(47) 99999-0000') MATCHING (CADASTRO)");
+    UsuarioAtual = 5;
+    dm->AbrirParametrosEmpresa();
+
+    EXPECT_EQ(ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO), QString("Metalúrgica Exemplo"));
+    EXPECT_TRUE(ParametroAtivo("UTILIZA_NFE"));
+    EXPECT_EQ(NomeEmpresa, QString("Metalúrgica Exemplo"));
+    EXPECT_EQ(LoginUsuario, QString("JOSE"));
+    EXPECT_EQ(NomeUsuario, QString("JOSÉ DA SILVA"));
+    EXPECT_TRUE(UsuarioAdministrador);
+    EXPECT_EQ(dm->qrusuario->field("DESCRICAO_DEPARTAMENTO").asString(), QString("VENDAS"));
+    EXPECT_TRUE(MontarLinkConversaSuporte().endsWith("phone=5547999990000"));
+
+    // A company without a row: every switch off.
+    EmpresaAtual = novaEmpresa();
+    dm->AbrirParametrosEmpresa();
+    EXPECT_FALSE(ParametroAtivo("UTILIZA_NFE"));
+    EXPECT_TRUE(ParsisEmpresaAtual().isNull(parsis::Coluna::INSTITUICAO));
+}
+
+TEST_P(DataModule, ReopeningKeepsWorkLeftOnTheGeneralTransaction)
+{
+    db::Query q(*dm->trgeral, QStringLiteral("INSERT INTO MODULO_SISTEMA (CADASTRO, DESCRICAO) VALUES (:C, 'PENDENTE')"));
+    q.setInt("C", EmpresaAtual);
+    q.execute();
+    dm->AbrirParametrosEmpresa();
+
+    db::Database outra = open();
+    db::Transaction tr(outra);
+    db::Query v(tr, "SELECT COUNT(*) N FROM MODULO_SISTEMA WHERE CADASTRO = :C");
+    v.setInt("C", EmpresaAtual);
+    v.open();
+    EXPECT_EQ(v.field("N").asInt(), 1);
+}
+
+TEST_P(DataModule, UserLoadRefusesAnOutdatedUserTable)
+{
+    // A database the schema upgrade has not reached: the user table lacks
+    // the newer columns, and the user globals stay as they were.
+    const QString caminho = testsupport::scratchDatabase(engine(), QStringLiteral("antigo_%1.fdb").arg(EmpresaAtual));
+    db::Database antigo = db::createDatabase(
+        caminho, testsupport::credentials(engine()),
+        {{"antigo", "CREATE TABLE USUARIO_SISTEMA (EMPRESA INTEGER, CADASTRO INTEGER, LOGIN VARCHAR(50), "
+                    "NOME_COMPLETO VARCHAR(50), SENHA VARCHAR(200));"}});
+    Tdm velho(antigo);
+    dm = &velho;
+    LoginUsuario = "ANTES";
+    EXPECT_FALSE(CarregarUsuario());
+    EXPECT_EQ(LoginUsuario, QString("ANTES"));
+    dm = modulo.get();
+    antigo.drop();
+}
+
+TEST(DataModuleConnection, StandAloneStationUsesTheDataFolderFile)
+{
+    ReiniciarGlobais();
+    EstacaoCliente = "Não";
+    PastaServidor = "/opt/kelmaris/dados";
+    EXPECT_EQ(CaminhoBancoConexao(), QString("/opt/kelmaris/dados/DADOS.FDB"));
+    EstacaoCliente = "Sim";
+    PastaServidor = "\\\\SRV\\D\\Dados";
+    PortaServidor = "3050";
+    EXPECT_EQ(CaminhoBancoConexao(), QString("SRV/3050:D:\\Dados\\DADOS.FDB"));
+    CaminhoServidorLinux = "/opt/base/";
+    EXPECT_EQ(CaminhoBancoConexao(), QString("/opt/base/"));
+    ReiniciarGlobais();
+}
+
+TEST(DataModuleConnection, CredentialsFromTheEnvironment)
+{
+    qputenv("KELMARIS_DB_USER", "OPERADOR");
+    qputenv("KELMARIS_DB_PASSWORD", "segredo");
+    const db::Credentials c = CredenciaisBanco();
+    EXPECT_EQ(c.user, QString("OPERADOR"));
+    EXPECT_EQ(c.password, QString("segredo"));
+    qunsetenv("KELMARIS_DB_USER");
+    qunsetenv("KELMARIS_DB_PASSWORD");
+    EXPECT_EQ(CredenciaisBanco().password, QString("Nordicap"));
+}
+
+KELMARIS_ON_BOTH_ENGINES(DataModule);

@@ -1,0 +1,214 @@
+#include "services/udm.h"
+
+#include "services/funcoes_arquivo.h"
+#include "services/globais.h"
+#include "services/inicializacao.h"
+#include "services/mensagens.h"
+#include "services/modo_atualizacao.h"
+#include "services/parsis.h"
+#include "services/sistema.h"
+#include "platform/os/ini_file.h"
+
+#include <QDir>
+
+namespace {
+
+// The program's own database account, kept encoded as it always was.
+const char* const usuarioPadraoBase64 = "L9jDVJKU";
+const char* const senhaPadraoBase64 = "Tm9yZGljYXA=";
+const char* const senhaGasmourBase64 = "Zk9yZXN0UGF0aEh1YnE3Yw==";
+
+QString valorIni(const QString& chave)
+{
+    os::IniFile ini(QDir(ObterDiretorioPrograma()).filePath(QStringLiteral("kelmaris.ini")));
+    ini.load();
+    return ini.value(QStringLiteral("Kelmaris"), chave).trimmed();
+}
+
+void mostrarErro(const QString& prefixo, const std::exception& e)
+{
+    MensagemAtencao(prefixo + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
+}
+
+} // namespace
+
+QStringList ParametrosTransacaoTela()
+{
+    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+}
+
+QString CaminhoBancoConexao()
+{
+    if (EstacaoCliente != QStringLiteral("Sim"))
+        return QDir(PastaServidor).filePath(QStringLiteral("DADOS.FDB"));
+    if (!CaminhoServidorLinux.trimmed().isEmpty())
+        return CaminhoServidorLinux;
+    return MontarCaminhoBanco(PastaServidor);
+}
+
+db::Credentials CredenciaisBanco()
+{
+    db::Credentials c;
+    const QByteArray usuarioAmbiente = qgetenv("KELMARIS_DB_USER");
+    const QByteArray senhaAmbiente = qgetenv("KELMARIS_DB_PASSWORD");
+    const QString usuarioIni = valorIni(QStringLiteral("Usuario_banco"));
+    const QString senhaIni = valorIni(QStringLiteral("Senha_banco"));
+    const char* senhaPadrao =
+        VersaoCompilacao == QStringLiteral("metalurgica_gasmour") ? senhaGasmourBase64 : senhaPadraoBase64;
+    c.user = !usuarioAmbiente.isEmpty() ? QString::fromUtf8(usuarioAmbiente)
+             : !usuarioIni.isEmpty()    ? DecodificarBase64(usuarioIni)
+                                        : DecodificarBase64(QLatin1String(usuarioPadraoBase64));
+    c.password = !senhaAmbiente.isEmpty() ? QString::fromUtf8(senhaAmbiente)
+                 : !senhaIni.isEmpty()    ? DecodificarBase64(senhaIni)
+                                          : DecodificarBase64(QLatin1String(senhaPadrao));
+    return c;
+}
+
+Tdm::Tdm()
+{
+    // The program's one data module: the shared functions it runs while it
+    // opens the parameters already work through it.
+    dm = this;
+    try {
+        Interbase.attach(CaminhoBancoConexao(), CredenciaisBanco());
+        criarObjetos();
+        AbrirParametrosEmpresa();
+        VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO);
+        // Another station may have switched update mode on: count down and end.
+        ReiniciarModoAtualizacao();
+        VerificarModoAtualizacao();
+    } catch (...) {
+        dm = nullptr;
+        throw;
+    }
+}
+
+Tdm::Tdm(const db::Database& banco) : Interbase(banco) { criarObjetos(); }
+
+Tdm::~Tdm()
+{
+    if (dm == this)
+        dm = nullptr;
+    try {
+        if (trgeral && trgeral->isActive())
+            trgeral->commit();
+    } catch (...) {
+        // The connection may already be gone; nothing is left to save.
+    }
+}
+
+void Tdm::criarObjetos()
+{
+    auto nova = [this] { return std::make_unique<db::Transaction>(Interbase, ParametrosTransacaoTela()); };
+    trgeral = nova();
+    trtela_sistema = nova();
+    trprivilegio = nova();
+    trlog_sistema = nova();
+    trconta = nova();
+    trproduto = nova();
+    trcheque_recebido = nova();
+    tr_receber = nova();
+    qrusuario = std::make_unique<db::Query>(*trgeral);
+    qrsoftware_house = std::make_unique<db::Query>(*trgeral);
+    qrparametro_sistema = std::make_unique<db::Query>(*trgeral);
+}
+
+void Tdm::AbrirParametrosEmpresa()
+{
+    // What other functions left on the general transaction is theirs and is
+    // kept: the transaction is committed, never rolled back, before reopening.
+    if (trgeral->isActive())
+        trgeral->commit();
+    trgeral->start();
+
+    try {
+        db::Query q(*trgeral, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.open();
+        ParsisEmpresaAtual().carregar(q);
+    } catch (const std::exception& e) {
+        ParsisEmpresaAtual().limpar();
+        mostrarErro(QStringLiteral("Erro ao abrir o parsis: "), e);
+    }
+
+    try {
+        qrsoftware_house->close();
+        if (TabelaExiste(QStringLiteral("SOFTWARE_HOUSE"))) {
+            qrsoftware_house->setSql(QStringLiteral(
+                "SELECT S.CADASTRO, S.NOME, S.FANTASIA, S.ENDERECO, S.BAIRRO, S.CEP, S.CODIGO_CIDADE, "
+                "C.NOME NOME_CIDADE, C.ESTADO ESTADO_CIDADE, S.CNPJ_CPF, S.IE_RG, S.FONE_01, S.FONE_02, S.FAX, "
+                "S.CELULAR, S.EMAIL, S.HOME_PAGE FROM SOFTWARE_HOUSE S "
+                "LEFT OUTER JOIN CIDADE C ON (C.CADASTRO = S.CODIGO_CIDADE) WHERE S.CADASTRO = 1"));
+            qrsoftware_house->open();
+        }
+    } catch (const std::exception& e) {
+        mostrarErro(QStringLiteral("Erro ao abrir o softwarehouse: "), e);
+    }
+
+    CarregarUsuario();
+
+    try {
+        qrparametro_sistema->close();
+        if (CampoExiste(QStringLiteral("PARAMETRO_SISTEMA"), QStringLiteral("ENDERECO_FTP"))) {
+            qrparametro_sistema->setSql(QStringLiteral(
+                "SELECT CADASTRO, ENDERECO_FTP, USUARIO_FTP, SENHA_FTP, DIRETORIO_FTP FROM PARAMETRO_SISTEMA "
+                "WHERE CADASTRO = :CADASTRO"));
+            qrparametro_sistema->setInt("CADASTRO", 1);
+            qrparametro_sistema->open();
+        }
+    } catch (const std::exception& e) {
+        mostrarErro(QStringLiteral("Erro ao abrir os parametros do sistema: "), e);
+    }
+}
+
+bool Tdm::CarregarUsuario()
+{
+    static const char* const colunas[] = {
+        "CONS_ESTOQUE_MINIMO_MATERIAL", "FONE", "USA_MENU_ACESSO_FAVORITO", "ADMINISTRADOR_SISTEMA",
+        "UTILIZA_ASSINATURA_EMAIL", "RESPONSAVEL_FCI", "MATA_PROCESSO_OUTLOOK", "USA_EMAIL_OUTLOOK",
+        "RESP_LIBERACAO_PEDIDO_COMPRA", "LARGURA_PAINEL_FAVORITOS", "EMAIL_PORTA_SAIDA", "EMAIL_SERVIDOR_SAIDA",
+        "EMAIL_SENHA", "EMAIL_REQUER_AUTENTICACAO", "EMAIL_UTILIZAR_CRIPTOGRAFIA", "EMAIL_TIPO_CRIPTOGRAFIA",
+        "CONTROLA_EXAME_FUNCIONARIO"};
+    for (const char* c : colunas)
+        if (!CampoExiste(QStringLiteral("USUARIO_SISTEMA"), QLatin1String(c)))
+            return false;
+
+    qrusuario->close();
+    qrusuario->setSql(QStringLiteral(
+        "SELECT U.CADASTRO, U.LOGIN, U.NOME_COMPLETO, D.DESCRICAO DESCRICAO_DEPARTAMENTO, U.EMAIL, "
+        "U.CONS_ESTOQUE_MINIMO_MATERIAL, U.FONE, UTILIZA_ASSINATURA_EMAIL, RESPONSAVEL_FCI, ADMINISTRADOR_SISTEMA, "
+        "U.USA_EMAIL_OUTLOOK, U.MATA_PROCESSO_OUTLOOK, U.RESP_LIBERACAO_PEDIDO_COMPRA, U.LARGURA_PAINEL_FAVORITOS, "
+        "U.RESP_FINANCEIRO, P.INSTITUICAO, U.EMAIL_PORTA_SAIDA, U.EMAIL_SERVIDOR_SAIDA, U.EMAIL_SENHA, "
+        "U.EMAIL_REQUER_AUTENTICACAO, U.EMAIL_UTILIZAR_CRIPTOGRAFIA, U.EMAIL_TIPO_CRIPTOGRAFIA, "
+        "U.CONTROLA_EXAME_FUNCIONARIO FROM USUARIO_SISTEMA U "
+        "LEFT OUTER JOIN PARSIS P ON (P.EMPRESA = U.EMPRESA) "
+        "LEFT OUTER JOIN DEPARTAMENTO D ON (D.EMPRESA = U.EMPRESA AND D.CADASTRO = U.DEPARTAMENTO) "
+        "WHERE U.EMPRESA = :EMPRESA AND U.CADASTRO = :USUARIO"));
+    qrusuario->setInt("EMPRESA", EmpresaAtual);
+    qrusuario->setInt("USUARIO", UsuarioAtual);
+    qrusuario->open();
+    NomeEmpresa = qrusuario->field("INSTITUICAO").asString();
+    LoginUsuario = qrusuario->field("LOGIN").asString();
+    NomeUsuario = qrusuario->field("NOME_COMPLETO").asString();
+    UsuarioAdministrador = qrusuario->field("ADMINISTRADOR_SISTEMA").asString() == QStringLiteral("2");
+    return true;
+}
+
+void Tdm::FecharParametros()
+{
+    ParsisEmpresaAtual().limpar();
+    try {
+        if (trgeral->isActive())
+            trgeral->rollback();
+    } catch (...) {
+        // Ending the program: a lost connection has nothing left to end.
+    }
+}
+
+void AbrirParametrosEmpresa()
+{
+    if (dm)
+        dm->AbrirParametrosEmpresa();
+}
+
+bool CarregarUsuario() { return dm && dm->CarregarUsuario(); }

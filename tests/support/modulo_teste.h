@@ -1,0 +1,110 @@
+#pragma once
+// The data module of a test station: a connection of the test's engine, the
+// global `dm` pointing at it, and a company of the test's own (numbers from
+// the range the suite gives), so rows of other tests never count.
+#include "services/globais.h"
+#include "services/parsis.h"
+#include "services/udm.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "tests/support/test_database.h"
+
+#include <QVariantMap>
+#include <atomic>
+#include <memory>
+
+class TesteComModulo : public testsupport::DatabaseTest {
+protected:
+    explicit TesteComModulo(int primeiraEmpresa) : primeiraEmpresa_(primeiraEmpresa) {}
+
+    void SetUp() override
+    {
+        ReiniciarGlobais();
+        banco = open();
+        modulo = std::make_unique<Tdm>(banco);
+        dm = modulo.get();
+        EmpresaAtual = proximaEmpresa();
+        ParsisEmpresaAtual().limpar();
+    }
+    void TearDown() override
+    {
+        dm = nullptr;
+        modulo.reset();
+        ParsisEmpresaAtual().limpar();
+        ReiniciarGlobais();
+    }
+    // Committed on a connection of its own, as another station would; the
+    // general transaction then starts again to see it.
+    void executar(const QString& sql, const QVariantMap& parametros = {})
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            q.setValue(it.key(), it.value());
+        q.execute();
+        tr.commit();
+        if (dm->trgeral->isActive())
+            dm->trgeral->commit();
+    }
+    // Gives the logged user of the test the right to open these screens in
+    // the test's company, registering each screen first when it is not yet.
+    // Returns the screen codes, in the order given.
+    QList<int> concederAcesso(const QStringList& formularios)
+    {
+        QList<int> codigos;
+        db::Database outra = open();
+        for (const QString& nome : formularios) {
+            int codigo = 0;
+            for (int tentativa = 0; codigo == 0; ++tentativa) {
+                db::Transaction tr(outra);
+                db::Query busca(tr, "SELECT MIN(CADASTRO) FROM TELA_SISTEMA WHERE NAME_FORM = :F");
+                busca.setString("F", nome);
+                busca.open();
+                if (!busca.field(0).isNull()) {
+                    codigo = busca.field(0).asInt();
+                    break;
+                }
+                try {
+                    db::Query novo(tr, "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                       "SELECT COALESCE(MAX(CADASTRO), 0) + 1, :F, :F, 1 FROM TELA_SISTEMA");
+                    novo.setString("F", nome);
+                    novo.execute();
+                    tr.commit();
+                } catch (const db::Error& e) {
+                    // Another test process registered a screen at the same time.
+                    if (!e.isUniqueViolation() || tentativa > 10)
+                        throw;
+                }
+            }
+            db::Transaction tr(outra);
+            db::Query m(tr, "SELECT MODULO FROM TELA_SISTEMA WHERE CADASTRO = :T");
+            m.setInt("T", codigo);
+            m.open();
+            db::Query p(tr, "UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                            "VALUES (:E, :U, :M, :T, '2') MATCHING (EMPRESA, USUARIO, MODULO, TELA)");
+            p.setInt("E", EmpresaAtual);
+            p.setInt("U", UsuarioAtual);
+            p.setInt("M", m.field(0).isNull() ? 0 : m.field(0).asInt());
+            p.setInt("T", codigo);
+            p.execute();
+            tr.commit();
+            codigos << codigo;
+        }
+        if (dm->trprivilegio->isActive())
+            dm->trprivilegio->commit();
+        return codigos;
+    }
+
+    int proximaEmpresa()
+    {
+        static std::atomic<int> usadas{0};
+        return primeiraEmpresa_ + ++usadas;
+    }
+
+    db::Database banco;
+    std::unique_ptr<Tdm> modulo;
+
+private:
+    int primeiraEmpresa_;
+};

@@ -1,0 +1,113 @@
+#pragma once
+// Fixture of the report screen tests: a data module on a test database, a
+// company of this range with its parameters and users, access to the screens
+// under test, and a fixed station clock.
+#include "frames/dialogos.h"
+#include "services/globais.h"
+#include "services/parsis.h"
+#include "frames/relatorio_base.h"
+#include "services/relogio.h"
+#include "services/udm.h"
+#include "tests/support/telas_teste.h"
+#include "tests/support/test_database.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+
+namespace relatoriosteste {
+
+inline int novaEmpresa()
+{
+    static std::atomic<int> n{38000};
+    return ++n;
+}
+
+// The text of a PDF, laid out as on the page.
+inline QString textoPdf(const QString& caminho)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), caminho, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    EXPECT_EQ(p.exitCode(), 0) << "pdftotext failed on " << caminho.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class RelatorioTeste : public testsupport::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobais();
+        ReiniciarGlobaisImpressao();
+        ReiniciarGlobaisRelatorio();
+        banco = open();
+        modulo = std::make_unique<Tdm>(banco);
+        dm = modulo.get();
+        EmpresaAtual = novaEmpresa();
+        UsuarioAtual = 1;
+        DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 30)); });
+        sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, ENDERECO, CEP, BAIRRO, CIDADE, ESTADO, FONE, "
+                           "IMPRESSAO_DOS) VALUES (%1, 'Malharia Teste %1 Ltda', 'Rua das Flores, 10', '89000-000', "
+                           "'Centro', 'Blumenau', 'SC', '(47) 3333-1234', '1')")
+                .arg(EmpresaAtual));
+        dm->AbrirParametrosEmpresa();
+    }
+
+    void TearDown() override
+    {
+        modulo.reset();
+        dm = nullptr;
+        ParsisEmpresaAtual().limpar();
+        DefinirRelogioEstacao(nullptr);
+        DefinirEnvioEmailRelatorio(nullptr);
+        ReiniciarGlobais();
+        ReiniciarGlobaisImpressao();
+        ReiniciarGlobaisRelatorio();
+    }
+
+    void sql(const QString& texto) { telasteste::executar(banco, texto); }
+
+    void usuario(int codigo, const QString& login, int empresa = 0)
+    {
+        sql(QStringLiteral("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN) VALUES (%1, %2, '%3')")
+                .arg(empresa ? empresa : EmpresaAtual)
+                .arg(codigo)
+                .arg(login));
+    }
+
+    // Lets the logged user open every screen registered under the form name
+    // (another test may have registered the same form under another code).
+    void permitir(const QString& nomeFormulario, int codigoSeNova, const QString& consultar = QStringLiteral("2"))
+    {
+        sql(QStringLiteral("UPDATE OR INSERT INTO MODULO_SISTEMA (CADASTRO, DESCRICAO) VALUES (38000, 'Relatórios "
+                           "Teste') MATCHING (CADASTRO)"));
+        db::Transaction tr(banco);
+        db::Query existe(tr, QStringLiteral("SELECT COUNT(*) FROM TELA_SISTEMA WHERE NAME_FORM = :N"));
+        existe.setString("N", nomeFormulario);
+        existe.open();
+        const bool nova = existe.field(0).asInt() == 0;
+        tr.commit();
+        if (nova)
+            sql(QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) VALUES "
+                               "(%1, 'TELA %2', '%2', 38000)")
+                    .arg(codigoSeNova)
+                    .arg(nomeFormulario));
+        sql(QStringLiteral("DELETE FROM PRIVILEGIO WHERE EMPRESA = %1 AND USUARIO = %2 AND TELA IN "
+                           "(SELECT CADASTRO FROM TELA_SISTEMA WHERE NAME_FORM = '%3')")
+                .arg(EmpresaAtual)
+                .arg(UsuarioAtual)
+                .arg(nomeFormulario));
+        sql(QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                           "SELECT %1, %2, COALESCE(MODULO, 0), CADASTRO, '%3' FROM TELA_SISTEMA WHERE NAME_FORM = '%4'")
+                .arg(EmpresaAtual)
+                .arg(UsuarioAtual)
+                .arg(consultar, nomeFormulario));
+    }
+
+    db::Database banco;
+    std::unique_ptr<Tdm> modulo;
+};
+
+} // namespace relatoriosteste

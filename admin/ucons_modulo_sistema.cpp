@@ -2,7 +2,7 @@
 
 namespace {
 
-DeclaracaoConsulta declaracaoModulo()
+DeclaracaoConsulta declaracaoConsultaModulo()
 {
     DeclaracaoConsulta d = TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("MODULO_SISTEMA"));
     d.titulo = QStringLiteral("Consulta dos Módulos do Sistema...");
@@ -15,6 +15,6 @@ DeclaracaoConsulta declaracaoModulo()
 } // namespace
 
 Tfrmcons_modulo_sistema::Tfrmcons_modulo_sistema(QWidget* parent)
-    : TfrmTela_Cons_Nome(QStringLiteral("frmcons_modulo_sistema"), declaracaoModulo(), parent)
+    : TfrmTela_Cons_Nome(QStringLiteral("frmcons_modulo_sistema"), declaracaoConsultaModulo(), parent)
 {
 }

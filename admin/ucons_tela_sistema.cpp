@@ -5,7 +5,7 @@
 
 namespace {
 
-DeclaracaoConsulta declaracaoTela()
+DeclaracaoConsulta declaracaoConsultaTela()
 {
     DeclaracaoConsulta d;
     d.titulo = QStringLiteral("Consulta das Telas do Sistema...");
@@ -39,7 +39,7 @@ DeclaracaoConsulta declaracaoTela()
 } // namespace
 
 Tfrmcons_tela_sistema::Tfrmcons_tela_sistema(QWidget* parent)
-    : TfrmConsultaBase(QStringLiteral("frmcons_tela_sistema"), declaracaoTela(), parent),
+    : TfrmConsultaBase(QStringLiteral("frmcons_tela_sistema"), declaracaoConsultaTela(), parent),
       DBGrid1(grade), cbordem(caixasOrdem.value(0))
 {
 }

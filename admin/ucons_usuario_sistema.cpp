@@ -2,7 +2,7 @@
 
 namespace {
 
-DeclaracaoConsulta declaracaoUsuario()
+DeclaracaoConsulta declaracaoConsultaUsuario()
 {
     DeclaracaoConsulta d = TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("USUARIO_SISTEMA"));
     d.titulo = QStringLiteral("Consulta dos Usuários do Sistema");
@@ -21,7 +21,7 @@ DeclaracaoConsulta declaracaoUsuario()
 } // namespace
 
 Tfrmcons_usuario_sistema::Tfrmcons_usuario_sistema(QWidget* parent)
-    : TfrmTela_Cons_Nome(QStringLiteral("frmcons_usuario_sistema"), declaracaoUsuario(), parent),
+    : TfrmTela_Cons_Nome(QStringLiteral("frmcons_usuario_sistema"), declaracaoConsultaUsuario(), parent),
       cbinativo(ckInativos)
 {
     cbinativo->setStyleSheet(QStringLiteral("color: red"));

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString Titulo = QStringLiteral("Parametros do Sistema");
+const QString TituloParametros = QStringLiteral("Parametros do Sistema");
 // Base64 of 20 characters takes 28, which the columns hold.
 constexpr int tamanhoContaFtp = 20;
 } // namespace
@@ -23,8 +23,8 @@ constexpr int tamanhoContaFtp = 20;
 Tfrmparametro_sistema::Tfrmparametro_sistema(QWidget* parent)
     : ui::Screen(QStringLiteral("frmparametro_sistema"), parent)
 {
-    setWindowTitle(Titulo);
-    TituloTelaAtiva = Titulo;
+    setWindowTitle(TituloParametros);
+    TituloTelaAtiva = TituloParametros;
     trquery1 = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoTela());
     trquery1->start();
     qrparametro_sistema = std::make_unique<db::EditableDataset>(

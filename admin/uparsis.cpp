@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString Titulo = QStringLiteral("Parâmetros do Sistema...");
+const QString TituloParsis = QStringLiteral("Parâmetros do Sistema...");
 
 const char* const sqlSelecao =
     "SELECT P.EMPRESA, P.INSTITUICAO, P.ENDERECO, P.NUMERO, P.BAIRRO, P.CNPJ, P.IE, P.INSCRICAO_MUNICIPAL, P.CEP, "
@@ -94,8 +94,8 @@ QWidget* linha(QWidget* pai, std::initializer_list<QWidget*> campos)
 
 Tfrmparsis::Tfrmparsis(QWidget* parent) : ui::Screen(QStringLiteral("frmparsis"), parent)
 {
-    setWindowTitle(Titulo);
-    TituloTelaAtiva = Titulo;
+    setWindowTitle(TituloParsis);
+    TituloTelaAtiva = TituloParsis;
     AbrirParametrosEmpresa();
     trgeral = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoTela());
     trquery1 = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoTela());

@@ -126,28 +126,18 @@ DeclaracaoCadastro DeclaracaoCadastroGlobal(const QString& tabela, const QString
     return d;
 }
 
-namespace {
-
-template <typename Tela>
-void registrar(const char* classe)
-{
-    RegistrarFormulario(QString::fromUtf8(classe), [] { return new Tela(); });
-}
-
-} // namespace
-
 void RegistrarCadastrosFiscais()
 {
     for (const MembroTributo& m : MembrosTributo())
         RegistrarFormulario(QString::fromUtf8(m.classe), [&m] { return new TfrmCadastroTributo(m); });
-    registrar<Tfrmcad_cenq>("Tfrmcad_cenq");
-    registrar<Tfrmcad_regime_tributario>("Tfrmcad_regime_tributario");
-    registrar<Tfrmcad_legislacao>("Tfrmcad_legislacao");
-    registrar<Tfrmcad_observacao_lancamento_fiscal>("Tfrmcad_observacao_lancamento_fiscal");
-    registrar<Tfrmcad_beneficio_fiscal>("Tfrmcad_beneficio_fiscal");
-    registrar<Tfrmcad_origem_mercadoria>("Tfrmcad_origem_mercadoria");
-    registrar<Tfrmcad_situacao_documento_fiscal>("Tfrmcad_situacao_documento_fiscal");
-    registrar<Tfrmcad_indicador_tipo_pagamento>("Tfrmcad_indicador_tipo_pagamento");
-    registrar<Tfrmcad_indicador_forma_pagamento>("Tfrmcad_indicador_forma_pagamento");
-    registrar<Tfrmcad_modelo_documento_fiscal>("Tfrmcad_modelo_documento_fiscal");
+    RegistrarFormulario<Tfrmcad_cenq>("Tfrmcad_cenq");
+    RegistrarFormulario<Tfrmcad_regime_tributario>("Tfrmcad_regime_tributario");
+    RegistrarFormulario<Tfrmcad_legislacao>("Tfrmcad_legislacao");
+    RegistrarFormulario<Tfrmcad_observacao_lancamento_fiscal>("Tfrmcad_observacao_lancamento_fiscal");
+    RegistrarFormulario<Tfrmcad_beneficio_fiscal>("Tfrmcad_beneficio_fiscal");
+    RegistrarFormulario<Tfrmcad_origem_mercadoria>("Tfrmcad_origem_mercadoria");
+    RegistrarFormulario<Tfrmcad_situacao_documento_fiscal>("Tfrmcad_situacao_documento_fiscal");
+    RegistrarFormulario<Tfrmcad_indicador_tipo_pagamento>("Tfrmcad_indicador_tipo_pagamento");
+    RegistrarFormulario<Tfrmcad_indicador_forma_pagamento>("Tfrmcad_indicador_forma_pagamento");
+    RegistrarFormulario<Tfrmcad_modelo_documento_fiscal>("Tfrmcad_modelo_documento_fiscal");
 }

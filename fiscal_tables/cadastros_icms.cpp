@@ -270,21 +270,11 @@ bool PositivoInformado(const db::Field& campo)
     return !campo.isNull() && campo.asDouble() > 0;
 }
 
-namespace {
-
-template <typename Tela>
-void registrar(const char* classe)
-{
-    RegistrarFormulario(QString::fromUtf8(classe), [] { return new Tela(); });
-}
-
-} // namespace
-
 void RegistrarCadastrosIcms()
 {
-    registrar<Tfrmcad_classificacao_fiscal>("Tfrmcad_classificacao_fiscal");
-    registrar<Tfrmcad_cest>("Tfrmcad_cest");
-    registrar<Tfrmcad_aliquota_estado>("Tfrmcad_aliquota_estado");
-    registrar<Tfrmcad_natureza_operacao>("Tfrmcad_natureza_operacao");
-    registrar<Tfrmcad_motivo_desoneracao_icms>("Tfrmcad_motivo_desoneracao_icms");
+    RegistrarFormulario<Tfrmcad_classificacao_fiscal>("Tfrmcad_classificacao_fiscal");
+    RegistrarFormulario<Tfrmcad_cest>("Tfrmcad_cest");
+    RegistrarFormulario<Tfrmcad_aliquota_estado>("Tfrmcad_aliquota_estado");
+    RegistrarFormulario<Tfrmcad_natureza_operacao>("Tfrmcad_natureza_operacao");
+    RegistrarFormulario<Tfrmcad_motivo_desoneracao_icms>("Tfrmcad_motivo_desoneracao_icms");
 }

@@ -24,7 +24,7 @@
 
 namespace {
 
-QString q(const QString& nome)
+QString identificador(const QString& nome)
 {
     return db::Database::quoteIdentifier(nome);
 }
@@ -177,18 +177,18 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         for (const auto& [coluna, expressao] : decl_.expressoes)
             if (coluna.compare(nome, Qt::CaseInsensitive) == 0)
                 return QStringLiteral("(%1)").arg(expressao);
-        return q(nome);
+        return identificador(nome);
     };
-    const bool ordemCalculada = ref(colunaOrdem()) != q(colunaOrdem());
+    const bool ordemCalculada = ref(colunaOrdem()) != identificador(colunaOrdem());
     const QString col = ref(colunaOrdem());
-    const QString chave = q(decl_.chave);
+    const QString chave = identificador(decl_.chave);
 
     QStringList lista;
     for (const QString& c : campos_)
-        lista << (ref(c) == q(c) ? q(c) : ref(c) + QStringLiteral(" AS ") + q(c));
+        lista << (ref(c) == identificador(c) ? identificador(c) : ref(c) + QStringLiteral(" AS ") + identificador(c));
     QString sql = QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE 1 = 1")
                       .arg(decl_.tamanhoJanela)
-                      .arg(lista.join(QStringLiteral(", ")), q(decl_.tabela));
+                      .arg(lista.join(QStringLiteral(", ")), identificador(decl_.tabela));
     if (decl_.porEmpresa)
         sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
     if (decl_.leFiltro)

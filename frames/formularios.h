@@ -31,6 +31,12 @@ using FabricaFormulario = std::function<QWidget*()>;
 
 // Registers a screen class by its class name ("Tfrmcad_departamento").
 void RegistrarFormulario(const QString& classe, FabricaFormulario fabrica);
+// The usual factory: a new screen of class Tela, without parent.
+template <class Tela>
+void RegistrarFormulario(const QString& classe)
+{
+    RegistrarFormulario(classe, [] { return new Tela(); });
+}
 bool FormularioRegistrado(const QString& classe);
 // Every class registered so far.
 QStringList FormulariosRegistrados();

@@ -34,17 +34,12 @@ const char* const classesCadastroSistema[] = {"Tfrmcad_tela_sistema",  "Tfrmcad_
                                               "Tfrmcad_usuario_sistema", "Tfrmcons_tela_sistema",
                                               "Tfrmcons_modulo_sistema", "Tfrmcons_usuario_sistema"};
 
-void digitar(QLineEdit* campo, const QString& texto)
-{
-    campo->selectAll();
-    QTest::keyClicks(campo, texto);
-}
+using telasteste::digitar;
 
 } // namespace
 
 class CadastroTelaModulo : public TesteComModulo {
 protected:
-    CadastroTelaModulo() : TesteComModulo(41700) {}
     void SetUp() override
     {
         TesteComModulo::SetUp();

@@ -5,6 +5,7 @@
 #include "frames/formularios.h"
 #include "services/globais.h"
 #include "services/senhas.h"
+#include "tests/support/telas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "admin/ucad_usuario_sistema.h"
 #include "frames/usenha.h"
@@ -27,20 +28,12 @@ namespace {
 const int telaUsuarios = 41501;
 const int moduloUsuarios = 41501;
 
-void digitar(QLineEdit* campo, const QString& texto)
-{
-    campo->selectAll();
-    if (texto.isEmpty())
-        QTest::keyClick(campo, Qt::Key_Delete);
-    else
-        QTest::keyClicks(campo, texto);
-}
+using telasteste::digitar;
 
 } // namespace
 
 class CadastroUsuario : public TesteComModulo {
 protected:
-    CadastroUsuario() : TesteComModulo(41500) {}
     void SetUp() override
     {
         TesteComModulo::SetUp();

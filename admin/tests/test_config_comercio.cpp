@@ -25,7 +25,6 @@ using testsupport::ScriptedDialogs;
 
 class ConfigComercio : public TesteComModulo {
 protected:
-    ConfigComercio() : TesteComModulo(61000) {}
 
     void SetUp() override
     {

@@ -49,7 +49,6 @@ TEST(FavoritoNormalizacao, DisplayNameFromTheDescription)
 
 class Favoritos : public TesteComModulo {
 protected:
-    Favoritos() : TesteComModulo(53100) {}
 
     void SetUp() override
     {

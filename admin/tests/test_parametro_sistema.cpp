@@ -20,7 +20,6 @@ namespace {
 // the state it needs and puts back what was there.
 class TelaParametroSistema : public TesteComModulo {
 protected:
-    TelaParametroSistema() : TesteComModulo(38600) {}
 
     void SetUp() override
     {

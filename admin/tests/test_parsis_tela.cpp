@@ -23,7 +23,6 @@ constexpr int cidadeSaoPaulo = 3550308;
 
 class TelaParsis : public TesteComModulo {
 protected:
-    TelaParsis() : TesteComModulo(38500) {}
 
     void SetUp() override
     {

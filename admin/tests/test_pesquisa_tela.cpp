@@ -9,7 +9,6 @@ namespace {
 
 class PesquisaTela : public TesteComModulo {
 protected:
-    PesquisaTela() : TesteComModulo(53300) {}
 
     void SetUp() override
     {

@@ -32,11 +32,7 @@ void executar(const db::Database& banco, const QString& sql)
     tr.commit();
 }
 
-int novaEmpresa()
-{
-    static std::atomic<int> n{37100};
-    return ++n;
-}
+using testsupport::novaEmpresa;
 
 void gravarImagem(const QString& caminho, QColor cor)
 {

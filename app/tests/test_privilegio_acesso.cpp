@@ -26,7 +26,6 @@ const QString MensagemCopiado = QStringLiteral("Privilégios copiados com sucess
 
 class Privilegios : public TesteComModulo {
 protected:
-    Privilegios() : TesteComModulo(52700) {}
 
     void SetUp() override
     {

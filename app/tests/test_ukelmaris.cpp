@@ -94,8 +94,7 @@ protected:
         banco = testsupport::openEmbedded();
         modulo = std::make_unique<Tdm>(banco);
         dm = modulo.get();
-        static std::atomic<int> n{37300};
-        EmpresaAtual = ++n;
+        EmpresaAtual = testsupport::novaEmpresa();
         UsuarioAtual = 1;
         PastaServidor = pasta.path() + "/";
         PastaPapelParedeDefinida = pasta.path() + "/picture";

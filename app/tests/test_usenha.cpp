@@ -32,11 +32,7 @@ namespace {
 const QString SenhaInvalida = QStringLiteral("Senha inválida. Tente novamente...");
 const QString UsuarioSemSenha = QStringLiteral("Usuário sem senha. Configure uma senha para login...");
 
-int novaEmpresa()
-{
-    static std::atomic<int> n{31000};
-    return ++n;
-}
+using testsupport::novaEmpresa;
 
 // Runs the action once on the next modal window with that object name, from
 // inside its event loop. A window that never opens fails the test and any

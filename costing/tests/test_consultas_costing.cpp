@@ -7,7 +7,6 @@ namespace {
 
 class ConsultasCosting : public TesteComModulo {
 protected:
-    ConsultasCosting() : TesteComModulo(38900) {}
 };
 
 TEST_P(ConsultasCosting, EachLookupListsItsRowsAndAnswersTheCode)

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "services/globais.h"
 #include "frames/protocolo_pesquisa.h"
+#include "tests/support/telas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "fiscal_tables/cadastros_fiscais.h"
 #include "fiscal_tables/tabelas_fiscais.h"
@@ -37,24 +38,8 @@ namespace {
 const QString faltando = QStringLiteral(" não informado. Preencha o campo para poder salvar o registro...");
 
 // Key by key, accented letters included.
-void teclar(QWidget* campo, const QString& texto)
-{
-    for (const QChar c : texto) {
-        if (c.unicode() < 128)
-            QTest::keyClick(campo, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
-
-void digitar(QLineEdit* campo, const QString& texto)
-{
-    campo->selectAll();
-    if (texto.isEmpty())
-        QTest::keyClick(campo, Qt::Key_Delete);
-    else
-        teclar(campo, texto);
-}
+using telasteste::digitar;
+using telasteste::teclar;
 
 // Types a code into the code field as the user does: enter, type, leave.
 void digitarCodigo(TfrmCadastroBase& t, const QString& codigo)
@@ -96,7 +81,6 @@ QString rotuloDoCampo(TfrmCadastroBase& t, QWidget* campo)
 
 class CadastrosFiscais : public TesteComModulo {
 protected:
-    CadastrosFiscais() : TesteComModulo(47000) {}
     void SetUp() override
     {
         TesteComModulo::SetUp();

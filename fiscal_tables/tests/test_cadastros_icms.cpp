@@ -4,6 +4,7 @@
 #include "services/globais.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
+#include "tests/support/telas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/ucad_aliquota_estado.h"
@@ -28,17 +29,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-void digitar(QLineEdit* campo, const QString& texto)
-{
-    campo->selectAll();
-    if (texto.isEmpty())
-        QTest::keyClick(campo, Qt::Key_Delete);
-    // Typed one key at a time; accented letters carry only their text.
-    for (const QChar c : texto) {
-        QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(campo, &tecla);
-    }
-}
+using telasteste::digitar;
 
 template <typename Tela>
 void irParaCodigo(Tela& t, const QString& codigo)
@@ -103,7 +94,6 @@ void tecla(QWidget& tela, Qt::Key k)
 
 class CadastrosIcms : public TesteComModulo {
 protected:
-    CadastrosIcms() : TesteComModulo(71000) {}
     void SetUp() override
     {
         TesteComModulo::SetUp();

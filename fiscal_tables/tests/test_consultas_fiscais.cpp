@@ -64,7 +64,6 @@ RespostaPesquisa pesquisar(const PedidoPesquisa& pedido, const std::function<voi
 
 class ConsultasFiscaisTest : public TesteComModulo {
 protected:
-    ConsultasFiscaisTest() : TesteComModulo(31000) {}
     void TearDown() override
     {
         ReiniciarProtocoloPesquisa();

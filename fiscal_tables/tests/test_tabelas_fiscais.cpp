@@ -13,7 +13,6 @@ using testsupport::ScriptedDialogs;
 
 class TabelasFiscaisTest : public TesteComModulo {
 protected:
-    TabelasFiscaisTest() : TesteComModulo(32000) {}
 
     QString valor(const QString& sql, const QVariantMap& parametros = {})
     {

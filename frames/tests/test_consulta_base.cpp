@@ -23,7 +23,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-constexpr int kEmpresa = 40001;
+const int kEmpresa = testsupport::novaEmpresa();
 
 // A master table of this test only, with the indexes a lookup walks in both
 // directions.

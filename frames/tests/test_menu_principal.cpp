@@ -3,6 +3,7 @@
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
+#include "tests/support/telas_teste.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,8 @@ QString s(const char* t)
     return t ? QString::fromUtf8(t) : QString();
 }
 
-void executar(const db::Database& banco, const QString& sql)
-{
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.execute();
-    tr.commit();
-}
-
-int novaEmpresa()
-{
-    static std::atomic<int> n{37000};
-    return ++n;
-}
+using testsupport::novaEmpresa;
+using telasteste::executar;
 
 } // namespace
 

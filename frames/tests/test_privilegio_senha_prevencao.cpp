@@ -15,7 +15,6 @@ const QString SenhaInvalida = QStringLiteral("Senha de prevenção inválida. Te
 
 class SenhaSupervisor : public TesteComModulo {
 protected:
-    SenhaSupervisor() : TesteComModulo(52900) {}
 
     void SetUp() override
     {

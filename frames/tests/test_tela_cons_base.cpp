@@ -18,7 +18,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-constexpr int kEmpresa = 41001;
+const int kEmpresaConsulta = testsupport::novaEmpresa();
 
 void executar(db::Transaction& tr, const QString& sql)
 {
@@ -59,12 +59,12 @@ protected:
         tr.start();
         for (const char* t : {"TCB_NOME", "TCB_FANT", "TCB_MOV"})
             executar(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA IN (%2, %3)")
-                             .arg(QLatin1String(t)).arg(kEmpresa).arg(kEmpresa + 1));
+                             .arg(QLatin1String(t)).arg(kEmpresaConsulta).arg(kEmpresaConsulta + 1));
         const std::pair<int, const char*> nomes[] = {
             {1, "TORNO"}, {2, "FRESA"}, {3, "ABRASIVO"}, {5, "MARTELO"}, {8, "LIXA"}, {9, "CHAVE"}};
         for (const auto& [codigo, descricao] : nomes) {
             db::Query ins(tr, "INSERT INTO TCB_NOME VALUES (:E, :C, :D)");
-            ins.setInt("E", kEmpresa);
+            ins.setInt("E", kEmpresaConsulta);
             ins.setInt("C", codigo);
             ins.setString("D", QString::fromUtf8(descricao));
             ins.execute();
@@ -79,7 +79,7 @@ protected:
                               {4, "ANA SILVA", "BETA", "1"}};
         for (const Fant& f : fants) {
             db::Query ins(tr, "INSERT INTO TCB_FANT VALUES (:E, :C, :N, :F, :I)");
-            ins.setInt("E", kEmpresa);
+            ins.setInt("E", kEmpresaConsulta);
             ins.setInt("C", f.codigo);
             ins.setString("N", f.nome);
             ins.setString("F", f.fantasia);
@@ -102,7 +102,7 @@ protected:
             {13, "BOLETO LUZ", QDateTime(QDate(2024, 6, 1), QTime(0, 0)), QDate(2024, 2, 10)}};
         for (const Mov& m : movs) {
             db::Query ins(tr, "INSERT INTO TCB_MOV VALUES (:E, :N, :D, :T, :V)");
-            ins.setInt("E", kEmpresa);
+            ins.setInt("E", kEmpresaConsulta);
             ins.setInt("N", m.numero);
             ins.setString("D", m.descricao);
             ins.setDateTime("T", m.emissao);
@@ -110,10 +110,10 @@ protected:
             ins.execute();
         }
         // Another company's rows never show.
-        executar(tr, QStringLiteral("INSERT INTO TCB_NOME VALUES (%1, 4, 'ABACO')").arg(kEmpresa + 1));
-        executar(tr, QStringLiteral("INSERT INTO TCB_FANT VALUES (%1, 9, 'AAA OUTRA', 'AAA', '1')").arg(kEmpresa + 1));
+        executar(tr, QStringLiteral("INSERT INTO TCB_NOME VALUES (%1, 4, 'ABACO')").arg(kEmpresaConsulta + 1));
+        executar(tr, QStringLiteral("INSERT INTO TCB_FANT VALUES (%1, 9, 'AAA OUTRA', 'AAA', '1')").arg(kEmpresaConsulta + 1));
         tr.commit();
-        EmpresaAtual = kEmpresa;
+        EmpresaAtual = kEmpresaConsulta;
         ReiniciarProtocoloPesquisa();
         IndicePesquisaNome = QStringLiteral("IDXDESCRICAO_TCB_NOME");
     }

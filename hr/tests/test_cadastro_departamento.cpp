@@ -53,7 +53,6 @@ void naConsulta(std::function<void(TfrmConsultaBase&)> acao)
 
 class CadastroDepartamento : public TesteComModulo {
 protected:
-    CadastroDepartamento() : TesteComModulo(24000) {}
     void SetUp() override
     {
         TesteComModulo::SetUp();
@@ -414,7 +413,6 @@ public:
 
 class CadastroCodigoTexto : public TesteComModulo {
 protected:
-    CadastroCodigoTexto() : TesteComModulo(24500) {}
     void SetUp() override
     {
         TesteComModulo::SetUp();

@@ -25,11 +25,7 @@ using testsupport::DatabaseTest;
 
 namespace {
 
-int novaEmpresa()
-{
-    static std::atomic<int> n{32100};
-    return ++n;
-}
+using testsupport::novaEmpresa;
 
 // Acts on the next modal window of type T as soon as it shows.
 template <class T>

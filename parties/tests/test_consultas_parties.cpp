@@ -7,7 +7,6 @@ namespace {
 
 class ConsultasParties : public TesteComModulo {
 protected:
-    ConsultasParties() : TesteComModulo(38700) {}
 };
 
 TEST_P(ConsultasParties, EachLookupListsItsRowsAndAnswersTheCode)

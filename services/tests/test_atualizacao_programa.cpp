@@ -1,3 +1,4 @@
+#include "tests/support/texto_teste.h"
 #include "services/atualizacao_programa.h"
 #include "services/globais.h"
 #include "tests/support/arquivos_teste.h"
@@ -19,10 +20,7 @@ namespace {
 const char* const kPerguntaNovaVersao =
     "O sistema detectou uma nova versão do Sistema Kelmaris\nDesejas que o sistema faça a atualização automatica agora ?";
 
-std::string s(const QString& t)
-{
-    return t.toStdString();
-}
+using testetexto::s;
 
 using testearquivos::aguardarArquivo;
 using testearquivos::escrever;

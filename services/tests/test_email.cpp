@@ -19,11 +19,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-int novaEmpresa()
-{
-    static std::atomic<int> n{34000};
-    return ++n;
-}
+using testsupport::novaEmpresa;
 
 struct Conta {
     QString servidor;

@@ -1,3 +1,5 @@
+#include "tests/support/arquivos_teste.h"
+#include "tests/support/texto_teste.h"
 #include "services/funcoes_arquivo.h"
 #include "platform/os/desktop.h"
 #include "platform/os/process.h"
@@ -17,24 +19,10 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-std::string s(const QString& t)
-{
-    return t.toStdString();
-}
+using testetexto::s;
 
-void escrever(const QString& caminho, const QByteArray& conteudo)
-{
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(conteudo);
-}
-
-QByteArray ler(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testearquivos::escrever;
+using testearquivos::ler;
 
 TEST(FuncoesArquivo, ProgramLocation)
 {

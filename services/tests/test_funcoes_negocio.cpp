@@ -31,7 +31,6 @@ namespace {
 
 class FuncoesNegocio : public TesteComModulo {
 protected:
-    FuncoesNegocio() : TesteComModulo(35500) {}
     void SetUp() override
     {
         TesteComModulo::SetUp();

@@ -1,3 +1,4 @@
+#include "tests/support/texto_teste.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "tests/support/scripted_dialogs.h"
@@ -8,10 +9,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-std::string s(const QString& t)
-{
-    return t.toStdString();
-}
+using testetexto::s;
 
 TEST(FuncoesTexto, FillingAndFiltering)
 {

@@ -355,7 +355,6 @@ TEST(TipoInscricaoEstadual, Descricao)
 
 class IcmsBanco : public TesteComModulo {
 protected:
-    IcmsBanco() : TesteComModulo(39000) {}
     void TearDown() override
     {
         DefinirRelogioEstacao(nullptr);

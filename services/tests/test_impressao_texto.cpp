@@ -1,3 +1,4 @@
+#include "tests/support/arquivos_teste.h"
 #include "services/globais.h"
 #include "services/impressao_texto.h"
 #include "services/parsis.h"
@@ -15,11 +16,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-QByteArray ler(const QString& caminho)
-{
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testearquivos::ler;
 
 void gravar(const QString& caminho, const QByteArray& bytes, bool executavel = false)
 {

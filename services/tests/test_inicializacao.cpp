@@ -1,3 +1,4 @@
+#include "tests/support/texto_teste.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/inicializacao.h"
@@ -19,10 +20,7 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-std::string s(const QString& t)
-{
-    return t.toStdString();
-}
+using testetexto::s;
 
 using testearquivos::escrever;
 using testearquivos::ler;

@@ -18,14 +18,10 @@
 
 namespace {
 
-int proximaEmpresaConta()
-{
-    static std::atomic<int> n{33000};
-    return ++n;
-}
+using testsupport::novaEmpresa;
 
 // The company whose account updates a test trigger makes fail.
-constexpr int EmpresaFalha = 33999;
+const int EmpresaFalha = testsupport::novaEmpresa();
 
 const QDate Hoje(2024, 1, 15);
 
@@ -102,7 +98,6 @@ double saldoConta(const db::Database& banco, int empresa, int conta)
 
 class ContaCorrente : public TesteComModulo {
 protected:
-    ContaCorrente() : TesteComModulo(33200) {}
     void SetUp() override
     {
         ReiniciarGlobaisContaCorrente();
@@ -309,7 +304,7 @@ TEST_P(ContaCorrenteSaldo, NumbersRunPerCompanyAndAccount)
     EXPECT_EQ(ProximoNumeroContaCorrente(2), 2);
     EXPECT_EQ(ProximoNumeroContaCorrente(3), 1);
     const int outra = EmpresaAtual;
-    EmpresaAtual = proximaEmpresaConta();
+    EmpresaAtual = novaEmpresa();
     EXPECT_EQ(ProximoNumeroContaCorrente(1), 1);
     EmpresaAtual = outra;
 }
@@ -396,7 +391,7 @@ TEST_P(ContaCorrenteRecusa, AccountOfAnotherCompanyIsMissing)
 {
     criarConta(1);
     const int dona = EmpresaAtual;
-    EmpresaAtual = proximaEmpresaConta();
+    EmpresaAtual = novaEmpresa();
     EXPECT_THROW(lancar(1, "receita", "", 10), ErroLancamentoConta);
     EXPECT_TRUE(linhasConta(banco, dona, 1).empty());
 }
@@ -510,7 +505,7 @@ protected:
         ReiniciarGlobais();
         ReiniciarGlobaisContaCorrente();
         ParsisEmpresaAtual().limpar();
-        EmpresaAtual = proximaEmpresaConta();
+        EmpresaAtual = novaEmpresa();
         DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(10, 30)); });
         banco = testsupport::openServer();
         db::Transaction tr(banco);

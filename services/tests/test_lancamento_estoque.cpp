@@ -20,15 +20,11 @@
 
 namespace {
 
-int proximaEmpresaEstoque()
-{
-    static std::atomic<int> n{33500};
-    return ++n;
-}
+using testsupport::novaEmpresa;
 
 const QDateTime Agora(QDate(2024, 3, 5), QTime(9, 15));
 
-struct Movimento {
+struct MovimentoEstoque {
     int numero = 0;
     QString historico;
     double entrada = 0, entradaCusto = 0, entradaTotal = 0;
@@ -36,16 +32,16 @@ struct Movimento {
     double saldo = 0, saldoCusto = 0, saldoTotal = 0;
 };
 
-std::vector<Movimento> ledger(const db::Database& banco, int empresa, int produto)
+std::vector<MovimentoEstoque> ledger(const db::Database& banco, int empresa, int produto)
 {
     db::Transaction tr(banco, {"read_committed", "rec_version"});
     db::Query q(tr, QStringLiteral("SELECT * FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = :P ORDER BY NUMERO"));
     q.setInt("E", empresa);
     q.setInt("P", produto);
     q.open();
-    std::vector<Movimento> r;
+    std::vector<MovimentoEstoque> r;
     for (q.first(); !q.eof(); q.next()) {
-        Movimento m;
+        MovimentoEstoque m;
         m.numero = q.field("NUMERO").asInt();
         m.historico = q.field("HISTORICO").asString();
         m.entrada = q.field("ENTRADA").asDouble();
@@ -113,7 +109,6 @@ double saldoProduto(const db::Database& banco, int empresa, int produto)
 
 class Estoque : public TesteComModulo {
 protected:
-    Estoque() : TesteComModulo(33700) {}
     void SetUp() override
     {
         ReiniciarGlobaisEstoque();
@@ -163,7 +158,7 @@ protected:
         q.open();
         return q.field("SALDO").asDouble();
     }
-    std::vector<Movimento> movimentos(int produto) { return ledger(banco, EmpresaAtual, produto); }
+    std::vector<MovimentoEstoque> movimentos(int produto) { return ledger(banco, EmpresaAtual, produto); }
 
 };
 
@@ -203,7 +198,7 @@ TEST_P(EstoqueLinha, SavedLinesMoveOnlyWhatChanged)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        EmpresaAtual = proximaEmpresaEstoque();
+        EmpresaAtual = novaEmpresa();
         criarProduto(1, 100);
         criarProduto(2, 100);
         if (c.entrada)
@@ -455,7 +450,7 @@ protected:
         ReiniciarGlobaisEstoque();
         ReiniciarGlobaisContaCorrente();
         ParsisEmpresaAtual().limpar();
-        EmpresaAtual = proximaEmpresaEstoque();
+        EmpresaAtual = novaEmpresa();
         banco = testsupport::openServer();
         db::Transaction tr(banco);
         db::Query p(tr, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, SALDO, PRECO_CUSTO, CONTROLA_ESTOQUE) "

@@ -19,11 +19,7 @@ using testsupport::DatabaseTest;
 
 namespace {
 
-int novaEmpresa()
-{
-    static std::atomic<int> n{32000};
-    return n += 2;
-}
+using testsupport::novaEmpresa;
 
 struct Contagem {
     QString estacao;
@@ -43,7 +39,7 @@ protected:
         ReiniciarGlobais();
         ReiniciarModoAtualizacao();
         empresa = novaEmpresa();
-        outraEmpresa = empresa + 1;
+        outraEmpresa = novaEmpresa();
         observador = open();
         criarEmpresa(observador, empresa);
         criarEmpresa(observador, outraEmpresa);

@@ -237,20 +237,22 @@ class ParsisBanco : public testsupport::DatabaseTest {};
 TEST_P(ParsisBanco, NewCompanyRowGetsTheNotNullFlagsButRefusesAnExplicitNull)
 {
     const db::Database banco = open();
+    const int empresa = testsupport::novaEmpresa();
     db::Transaction tr(banco);
     db::Query ins(tr, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:EMPRESA, :INSTITUICAO)"));
-    ins.setInt(QStringLiteral("EMPRESA"), 7001);
+    ins.setInt(QStringLiteral("EMPRESA"), empresa);
     ins.setString(QStringLiteral("INSTITUICAO"), QStringLiteral("EMPRESA NOVA"));
     ins.execute();
     db::Query sel(tr, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
-    sel.setInt(QStringLiteral("EMPRESA"), 7001);
+    sel.setInt(QStringLiteral("EMPRESA"), empresa);
     sel.open();
     ASSERT_EQ(sel.recordCount(), 1);
     EXPECT_EQ(sel.field(QStringLiteral("INATIVO")).asString(), QStringLiteral("1"));
     EXPECT_EQ(sel.field(QStringLiteral("GERA_CODIGO_BARRA")).asString(), QStringLiteral("1"));
     EXPECT_TRUE(sel.field(QStringLiteral("UTILIZA_NFE")).isNull());
 
-    db::Query nulo(tr, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INATIVO) VALUES (7002, :INATIVO)"));
+    db::Query nulo(tr, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INATIVO) VALUES (:EMPRESA, :INATIVO)"));
+    nulo.setInt(QStringLiteral("EMPRESA"), testsupport::novaEmpresa());
     nulo.setNull(QStringLiteral("INATIVO"));
     try {
         nulo.execute();
@@ -317,12 +319,14 @@ TEST_P(ParsisBanco, ViewEmpresaAnswersForACompanyRow)
 TEST_P(ParsisBanco, LoadsTheRowOfAQueryWithTypedValues)
 {
     const db::Database banco = open();
+    const int empresa = testsupport::novaEmpresa();
     db::Transaction tr(banco);
     db::Query ins(tr, QStringLiteral(
         "INSERT INTO PARSIS (EMPRESA, INSTITUICAO, NOTA_SERIE, ALIQUOTA_REDUZIDA_DIFAL, REGISTRO_JUNTA_DATA, "
         "LOGOMARCA, TEXTO_ENVIO_EMAIL_NFE, UTILIZA_NFE, USA_CENTRO_CUSTO_FINANCEIRO, AMBIENTE_NFE) "
-        "VALUES (7201, :INSTITUICAO, 3, 8.8, :DATA, :LOGO, :TEXTO, '2', '1', :AMBIENTE)"));
+        "VALUES (:EMPRESA, :INSTITUICAO, 3, 8.8, :DATA, :LOGO, :TEXTO, '2', '1', :AMBIENTE)"));
     const QByteArray logo("BM\x00\xff\x7f\x80 fim", 10);
+    ins.setInt(QStringLiteral("EMPRESA"), empresa);
     ins.setString(QStringLiteral("INSTITUICAO"), QStringLiteral("CONFECÇÕES AÇAÍ LTDA"));
     ins.setDateTime(QStringLiteral("DATA"), QDateTime(QDate(2021, 7, 14), QTime(0, 0)));
     ins.setBlob(QStringLiteral("LOGO"), logo);
@@ -331,12 +335,12 @@ TEST_P(ParsisBanco, LoadsTheRowOfAQueryWithTypedValues)
     ins.execute();
 
     db::Query sel(tr, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
-    sel.setInt(QStringLiteral("EMPRESA"), 7201);
+    sel.setInt(QStringLiteral("EMPRESA"), empresa);
     sel.open();
     Parsis p;
     p.carregar(sel);
     EXPECT_TRUE(p.carregado());
-    EXPECT_EQ(p.EMPRESA(), 7201);
+    EXPECT_EQ(p.EMPRESA(), empresa);
     EXPECT_EQ(p.INSTITUICAO(), QStringLiteral("CONFECÇÕES AÇAÍ LTDA"));
     EXPECT_EQ(p.NOTA_SERIE(), 3);
     EXPECT_DOUBLE_EQ(p.ALIQUOTA_REDUZIDA_DIFAL(), 8.8);
@@ -355,7 +359,7 @@ TEST_P(ParsisBanco, LoadsTheRowOfAQueryWithTypedValues)
 
     // A company without a row: every column NULL, every switch off.
     sel.close();
-    sel.setInt(QStringLiteral("EMPRESA"), 7299);
+    sel.setInt(QStringLiteral("EMPRESA"), testsupport::novaEmpresa());
     sel.open();
     p.carregar(sel);
     EXPECT_FALSE(p.carregado());

@@ -192,7 +192,6 @@ TEST(CaminhosNFe, PastaDaEmpresaXmlECartaDeCorrecao)
 
 class NfDestinada : public TesteComModulo {
 protected:
-    NfDestinada() : TesteComModulo(35000) {}
 };
 
 TEST_P(NfDestinada, RegistraUmaVezPorChaveENumeraPorEmpresa)

@@ -18,7 +18,6 @@ namespace {
 
 class Sistema : public TesteComModulo {
 protected:
-    Sistema() : TesteComModulo(9000) {}
     void SetUp() override
     {
         TesteComModulo::SetUp();

@@ -12,11 +12,7 @@ using testsupport::DatabaseTest;
 
 namespace {
 
-int novaEmpresa()
-{
-    static std::atomic<int> n{7000};
-    return ++n;
-}
+using testsupport::novaEmpresa;
 
 void executar(const db::Database& banco, const QString& sql)
 {

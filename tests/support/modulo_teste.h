@@ -1,7 +1,7 @@
 #pragma once
 // The data module of a test station: a connection of the test's engine, the
-// global `dm` pointing at it, and a company of the test's own (numbers from
-// the range the suite gives), so rows of other tests never count.
+// global `dm` pointing at it, and a company of the test's own (drawn from the
+// shared allocator), so rows of other tests never count.
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/udm.h"
@@ -10,13 +10,10 @@
 #include "tests/support/test_database.h"
 
 #include <QVariantMap>
-#include <atomic>
 #include <memory>
 
 class TesteComModulo : public testsupport::DatabaseTest {
 protected:
-    explicit TesteComModulo(int primeiraEmpresa) : primeiraEmpresa_(primeiraEmpresa) {}
-
     void SetUp() override
     {
         ReiniciarGlobais();
@@ -96,15 +93,8 @@ protected:
         return codigos;
     }
 
-    int proximaEmpresa()
-    {
-        static std::atomic<int> usadas{0};
-        return primeiraEmpresa_ + ++usadas;
-    }
+    static int proximaEmpresa() { return testsupport::novaEmpresa(); }
 
     db::Database banco;
     std::unique_ptr<Tdm> modulo;
-
-private:
-    int primeiraEmpresa_;
 };

@@ -19,11 +19,7 @@
 
 namespace relatoriosteste {
 
-inline int novaEmpresa()
-{
-    static std::atomic<int> n{38000};
-    return ++n;
-}
+using testsupport::novaEmpresa;
 
 // The text of a PDF, laid out as on the page.
 inline QString textoPdf(const QString& caminho)

@@ -1,11 +1,15 @@
 #pragma once
 // Helpers of the screen tests: SQL on a test database, a company number of
-// this folder's range, and acting on the modal window a call is about to show.
+// the test's own, typing into fields, and acting on the modal window a call is
+// about to show.
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "tests/support/test_database.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -15,10 +19,28 @@
 
 namespace telasteste {
 
-inline int novaEmpresa()
+using testsupport::novaEmpresa;
+
+// Types as a user does, one key at a time; letters outside ASCII, which the
+// test key table does not know, arrive as typed text.
+inline void teclar(QWidget* campo, const QString& texto)
 {
-    static std::atomic<int> n{36000};
-    return ++n;
+    for (const QChar c : texto) {
+        if (c.unicode() < 128)
+            QTest::keyClick(campo, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Replaces what the field holds by the typed text; an empty text deletes it.
+inline void digitar(QLineEdit* campo, const QString& texto)
+{
+    campo->selectAll();
+    if (texto.isEmpty())
+        QTest::keyClick(campo, Qt::Key_Delete);
+    else
+        teclar(campo, texto);
 }
 
 inline void executar(const db::Database& banco, const QString& sql)

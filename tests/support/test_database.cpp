@@ -1,5 +1,7 @@
 #include "tests/support/test_database.h"
 
+#include <atomic>
+
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
 
@@ -154,6 +156,12 @@ db::Database openDatabase(Engine engine)
 std::string engineName(const ::testing::TestParamInfo<Engine>& info)
 {
     return info.param == Engine::Embedded ? "Embedded" : "Server";
+}
+
+int novaEmpresa()
+{
+    static std::atomic<int> ultima{PrimeiraEmpresaSorteada};
+    return ++ultima;
 }
 
 } // namespace testsupport

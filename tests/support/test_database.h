@@ -37,6 +37,11 @@ QString scratchDatabase(Engine engine, const QString& fileName);
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info);
 
+// A company number of the test's own: no other test of this executable draws
+// it, and no test writes a fixed company number in the drawn range.
+int novaEmpresa();
+inline constexpr int PrimeiraEmpresaSorteada = 100000;
+
 // Base of tests that run on both engines.
 class DatabaseTest : public ::testing::TestWithParam<Engine> {
 protected:

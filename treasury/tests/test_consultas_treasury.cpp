@@ -12,7 +12,6 @@ namespace {
 
 class ConsultasTreasury : public TesteComModulo {
 protected:
-    ConsultasTreasury() : TesteComModulo(38800) {}
 };
 
 TEST_P(ConsultasTreasury, EachLookupListsItsRowsAndAnswersTheCode)

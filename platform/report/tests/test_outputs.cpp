@@ -22,7 +22,7 @@ using namespace report::testing;
 
 namespace {
 
-const QDateTime kPrinted(QDate(2024, 3, 5), QTime(14, 7, 9));
+const QDateTime kPrintedAt(QDate(2024, 3, 5), QTime(14, 7, 9));
 
 MemoryDataSource accentedRows()
 {
@@ -88,7 +88,7 @@ TEST(PdfOutput, AccentedTextAndNumbersReachThePdf)
     MemoryDataSource rows = accentedRows();
     r.setDataSource(&rows);
     r.setTitle(QStringLiteral("Mapa dos Títulos"));
-    r.setPrintDateTime(kPrinted);
+    r.setPrintDateTime(kPrintedAt);
     const QString path = dir.filePath(QStringLiteral("titulos.pdf"));
     QString error;
     ASSERT_TRUE(r.savePdf(path, &error)) << error.toStdString();
@@ -216,7 +216,7 @@ TEST(TextOutput, TextPrinterLayoutExactLines)
     l.stampScreenCode(QStringLiteral("4.4.1.2"));
 
     MemoryDataSource rows = accentedRows();
-    const Document doc = paginate(l, rows, kPrinted);
+    const Document doc = paginate(l, rows, kPrintedAt);
     const QString expected = QStringLiteral(
         "Empresa Demonstração                   Página: 1\n"
         "Títulos em Aberto\n"
@@ -248,7 +248,7 @@ TEST(MarkupOutput, HtmlAndRtfCarryTheTexts)
     Layout l;
     buildTitlesLayout(l);
     MemoryDataSource rows = accentedRows();
-    const Document doc = paginate(l, rows, kPrinted);
+    const Document doc = paginate(l, rows, kPrintedAt);
     const QString html = toHtml(doc);
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     EXPECT_TRUE(html.contains(QStringLiteral(">1 - Ação Comercial Ltda</div>")));

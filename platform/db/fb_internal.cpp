@@ -19,6 +19,16 @@ Firebird::IUtil* util()
     return u;
 }
 
+Connection::~Connection()
+{
+    if (!attachment)
+        return;
+    Status st;
+    attachment->detach(&st);
+    if (st.failed())
+        attachment->release(); // a lost connection: nothing left to detach
+}
+
 Status::Status() : wrapper_(master()->getStatus()) {}
 
 Status::~Status()

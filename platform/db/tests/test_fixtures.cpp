@@ -37,6 +37,27 @@ TEST_P(FixtureDatabase, HoldsEveryTableOfTheSchemaAndAcceptsSeveralConnections)
     EXPECT_EQ(first.connectionString(), second.connectionString());
 }
 
+// A connection nobody detached ends with its last copy: the engine no longer
+// lists it, so a station that opens connections for a while leaves none behind.
+TEST_P(FixtureDatabase, LastCopyOfAConnectionDetachesIt)
+{
+    db::Database observer = open();
+    qint64 id = 0;
+    {
+        db::Database passing = open();
+        db::Database copy = passing;
+        db::Transaction t(copy);
+        db::Query q(t, "select current_connection from rdb$database");
+        q.open();
+        id = q.field(0).asInt64();
+    }
+    db::Transaction t(observer);
+    db::Query q(t, "select count(*) from mon$attachments where mon$attachment_id = :ID");
+    q.setInt64("ID", id);
+    q.open();
+    EXPECT_EQ(q.field(0).asInt(), 0);
+}
+
 KELMARIS_ON_BOTH_ENGINES(FixtureDatabase);
 
 } // namespace

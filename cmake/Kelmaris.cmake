@@ -74,18 +74,44 @@ const std::vector<SchemaScript>& schemaScripts()
   target_include_directories(kelmaris_schema PUBLIC ${out_dir})
 endfunction()
 
-# kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...])
-# One test executable per folder; ctest runs it as one test, with the
-# Firebird test server available and Qt on the offscreen platform.
+# kelmaris_pch(<target> [TEST])
+# The headers nearly every file of a large target reads, compiled once for it.
+function(kelmaris_pch target)
+  if(NOT KELMARIS_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(P "TEST" "" "" ${ARGN})
+  set(headers <algorithm> <functional> <memory> <optional> <string> <vector>
+      <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QDir> <QFile> <QTimer>
+      <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton>
+      <QComboBox> <QCheckBox> <QVBoxLayout> <QHBoxLayout> <QKeyEvent>)
+  if(P_TEST)
+    list(APPEND headers <gtest/gtest.h> <QTest> <QTemporaryDir>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+# kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...] [COST <n>] [PCH])
+# One test executable per folder or area; ctest runs it as one test, with the
+# Firebird test server available and Qt on the offscreen platform. COST, the
+# seconds it usually takes, lets ctest start the long ones first. PCH: the
+# screen tests' precompiled header (Qt widgets and test headers).
 function(kelmaris_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PCH" "NAME;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
+  if(T_PCH)
+    target_link_libraries(${T_NAME} PRIVATE Qt6::Test)
+    kelmaris_pch(${T_NAME} TEST)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
     FIXTURES_REQUIRED fbserver
     TIMEOUT 1200
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_FILE=${CMAKE_BINARY_DIR}/fbserver/server.address;KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(T_COST)
+    set_tests_properties(${T_NAME} PROPERTIES COST ${T_COST})
+  endif()
 endfunction()
 
 # kelmaris_subsystem(<target>)

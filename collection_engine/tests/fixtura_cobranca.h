@@ -67,21 +67,32 @@ inline QString Pos(const QString& registro, int de, int ate)
     return registro.mid(de - 1, ate - de + 1);
 }
 
-// One expected field of one record of a file.
+// Blanks, zeros and a text left-aligned in blanks, to write expected fields.
+inline QString B(int n) { return QString(n, u' '); }
+inline QString Z(int n) { return QString(n, u'0'); }
+inline QString E(const char* texto, int n) { return QString::fromUtf8(texto).leftJustified(n, u' '); }
+
+// One expected field of one record: positions as the layout tables give them.
 struct Campo {
-    int registro; // 0-based line of the file
     int de;
     int ate;
-    const char* esperado;
+    QString esperado;
 };
 
-inline void ConferirCampos(const QStringList& registros, std::initializer_list<Campo> campos)
+// Checks the fields of a record and that they cover it from position 1 to
+// its end, so a table that forgets a field fails.
+inline void ConferirRegistro(const QString& registro, std::initializer_list<Campo> campos, bool completo = true)
 {
+    int proxima = 1;
     for (const Campo& c : campos) {
-        ASSERT_LT(c.registro, registros.size());
-        EXPECT_EQ(Pos(registros[c.registro], c.de, c.ate), QString::fromUtf8(c.esperado))
-            << "registro " << c.registro << ", posições " << c.de << "-" << c.ate;
+        EXPECT_EQ(c.esperado.size(), c.ate - c.de + 1) << "tabela do teste, posições " << c.de << "-" << c.ate;
+        EXPECT_EQ(Pos(registro, c.de, c.ate), c.esperado) << "posições " << c.de << "-" << c.ate;
+        if (completo)
+            EXPECT_EQ(c.de, proxima) << "tabela do teste salta posições antes de " << c.de;
+        proxima = c.ate + 1;
     }
+    if (completo)
+        EXPECT_EQ(proxima, registro.size() + 1) << "tabela do teste não chega ao fim do registro";
 }
 
 // Writes the collection's remittance through the engine and returns its

@@ -195,8 +195,10 @@ Campos TrailerArquivo(const QString& banco, int registros, bool zerosEm30a35)
 
 int RegistrosDoLote(const QStringList& remessa)
 {
-    // Everything after the file header, plus the batch trailer itself.
-    return static_cast<int>(remessa.size() - 1 + 1);
+    // The batch header and details already written (everything after the
+    // file header) and the batch trailer itself.
+    const qsizetype jaNoLote = remessa.size() - 1;
+    return static_cast<int>(jaNoLote + 1);
 }
 
 void RecusarSemTitulos(const TvqCobranca& cobranca)

@@ -54,6 +54,9 @@ protected:
     cnab::Campos SegmentoP(int sequencia, const TvqTitulo& t) const override
     {
         using namespace cnab;
+        // A number that does not fit is refused naming the title, before
+        // anything else reads it.
+        NossoNumeroNumerico(t, t.NossoNumero, 5);
         const bool temJuros = t.ValorMoraJuros > 0;
         const QString juros = !temJuros                          ? QStringLiteral("0")
             : t.TipoMoraJuros == QLatin1String("Dia")             ? QStringLiteral("1")

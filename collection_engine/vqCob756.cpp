@@ -186,7 +186,8 @@ cnab::Campos RemessaCnab240Sicoob::SegmentoP(int sequencia, const TvqTitulo& t) 
         cnab240::InicioSegmento(Codigo(), sequencia, QStringLiteral("P"), t),
         cnab240::ContaSegmentoP(t),
         {
-            {38, 47, lit(NossoNumeroNumerico(t, t.NossoNumero.trimmed() + t.DigitoNossoNumero(), 10))},
+            // Seven digits, as the check digit and the barcode take them, and the digit.
+            {38, 47, num(NossoNumeroNumerico(t, t.NossoNumero, 7) + t.DigitoNossoNumero())},
             {48, 49, num(t.NumeroParcela)},
             {50, 51, num(t.CarteiraCodigo)},
             {52, 57, lit(QStringLiteral("6     "))},

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <vector>
 

@@ -515,6 +515,12 @@ TEST(Remessa240Banco756, TresTitulos)
 
     c = fixtura::Cobranca(laCNAB240, {a, fixtura::Titulo("399", "1", 1)});
     EXPECT_EQ(fixtura::RecusaSemArquivo(c), "O título (Nosso Número: 1) não pertence ao banco 756 (SICOOB)");
+    a.NossoNumero = "01234567"; // a zero on the left may drop
+    c = fixtura::Cobranca(laCNAB240, {a});
+    EXPECT_EQ(fixtura::Pos(fixtura::GerarArquivo(c, 240)[2], 38, 47), "0012345671");
+    a.NossoNumero = "12345678";
+    c = fixtura::Cobranca(laCNAB240, {a});
+    EXPECT_TRUE(fixtura::RecusaSemArquivo(c).contains("Nosso número 12345678, documento NF1234567"));
     // CNAB 400 of this bank is not available here.
     c = fixtura::Cobranca(laCNAB400, {a});
     EXPECT_EQ(fixtura::RecusaSemArquivo(c), "A geração de arquivo remessa para o banco 756 não está disponível");
@@ -598,10 +604,10 @@ TEST(Remessa240Banco399, UmTituloComR)
     c.NomeArquivo = "nao-gravado.rem";
     EXPECT_FALSE(c.GerarRemessa());
     EXPECT_FALSE(QFile::exists(c.NomeArquivo));
-    // A nosso número of six significant digits does not fit.
+    // A nosso número of six significant digits does not fit; the message names the title.
     t.NossoNumero = "123456";
     c = fixtura::Cobranca(laCNAB240, {t});
-    EXPECT_TRUE(fixtura::RecusaSemArquivo(c).contains("nosso número"));
+    EXPECT_TRUE(fixtura::RecusaSemArquivo(c).contains("Nosso número 123456, documento NF12345"));
 }
 
 } // namespace remessa240

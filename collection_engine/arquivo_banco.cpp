@@ -4,6 +4,7 @@
 
 #include "platform/os/cp1252.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 QByteArray TextoParaArquivoBanco(const QString& texto) { return os::toCp1252(texto); }
@@ -19,4 +20,30 @@ void GravarArquivoBanco(const QString& nomeArquivo, const QStringList& registros
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
         throw EvqCobranca(QStringLiteral("Não foi possível gravar o arquivo remessa %1: %2")
                               .arg(nomeArquivo, arquivo.errorString()));
+}
+
+QStringList LerArquivoBanco(const QString& nomeArquivo)
+{
+    QFile arquivo(nomeArquivo);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw EvqCobranca(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(nomeArquivo, arquivo.errorString()));
+    QByteArray conteudo = arquivo.readAll();
+    if (conteudo.endsWith('\x1A'))
+        conteudo.chop(1);
+
+    const QString texto = os::fromCp1252(conteudo);
+    QStringList linhas;
+    qsizetype inicio = 0;
+    while (inicio < texto.size()) {
+        qsizetype fim = texto.indexOf(u'\n', inicio);
+        const qsizetype proximo = fim < 0 ? texto.size() : fim + 1;
+        if (fim < 0)
+            fim = texto.size();
+        const qsizetype tamanho = fim > inicio && texto.at(fim - 1) == u'\r' ? fim - 1 - inicio : fim - inicio;
+        linhas.append(texto.mid(inicio, tamanho));
+        inicio = proximo;
+    }
+    while (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
 }

@@ -12,3 +12,8 @@ QByteArray TextoParaArquivoBanco(const QString& texto);
 // Writes the records, each followed by CR LF (the last one too), replacing the
 // file only once everything is written. Raises EvqCobranca on failure.
 void GravarArquivoBanco(const QString& nomeArquivo, const QStringList& registros);
+
+// The inverse of GravarArquivoBanco: the file's Windows-1252 text split into
+// lines on LF, a CR before the LF removed, a final Ctrl-Z and the empty lines
+// at the end ignored. Raises EvqCobranca when the file cannot be read.
+QStringList LerArquivoBanco(const QString& nomeArquivo);

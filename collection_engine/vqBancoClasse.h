@@ -48,6 +48,17 @@ EscritorRemessa ObterEscritorRemessa(const QString& codigoBanco, TLayoutArquivo 
 // writer raises the engine's message for a missing remittance.
 bool GerarRemessaPorLayout(const QString& codigoBanco, TvqCobranca& cobranca, QStringList& remessa);
 
+// Registers the CNAB 240 and CNAB 400 writers of a bank class that has both
+// (GerarRemessaCNAB240 and GerarRemessaCNAB400).
+template <typename Banco>
+bool RegistrarEscritoresCnab(const QString& codigoBanco)
+{
+    RegistrarEscritorRemessa(codigoBanco, laCNAB240,
+                             [](TvqCobranca& c, QStringList& r) { return Banco().GerarRemessaCNAB240(c, r); });
+    return RegistrarEscritorRemessa(codigoBanco, laCNAB400,
+                                    [](TvqCobranca& c, QStringList& r) { return Banco().GerarRemessaCNAB400(c, r); });
+}
+
 // Registration at start-up, one line per bank unit.
 #define VQ_REGISTRAR_BANCO(Classe)                                                              \
     namespace {                                                                                 \
@@ -70,6 +81,15 @@ inline QString L0(const QString& v, int n) { return FormatarCampo(v, n, true, u'
 inline QString B(int n) { return QString(n, u' '); }
 inline QString Z(int n) { return QString(n, u'0'); }
 } // namespace campo
+
+// The value without blanks around it and without zeros on the left.
+QString DigitosSignificativos(const QString& valor);
+
+// A number of the barcode's free field, right-aligned and zero-filled to its
+// width. Zeros on the left may drop; a value with more significant digits is
+// refused with a message naming the field (`nomeCampo`), never cut: the cut
+// code would be a valid-looking barcode of another title or account.
+QString DigitosCampoLivre(const QString& valor, int largura, const QString& nomeCampo);
 
 // Raises "Titulo não pertence ao banco %s - %s" when the title's bank differs.
 void VerificarBancoTitulo(const TvqTitulo& titulo, const QString& codigoBanco, const QString& nomeBanco);

@@ -4,9 +4,7 @@ using namespace campo;
 
 VQ_REGISTRAR_BANCO(TvqBanco001)
 
-namespace {
-
-const QString kCodigo = QStringLiteral("001");
+namespace cob001 {
 
 bool carteiraComConvenio(const QString& cart)
 {
@@ -14,7 +12,50 @@ bool carteiraComConvenio(const QString& cart)
         || cart == QLatin1String("18");
 }
 
-} // namespace
+QString carteira2(const TvqTitulo& t)
+{
+    return A(t.Carteira, 2).left(2);
+}
+
+// The nosso número the free field carries and the boleto prints, so both show
+// the same digits. With a convênio carteira it is the convênio followed by the
+// sequence: a NossoNumero that fits the sequence gets the convênio in front;
+// a longer one already carries it (as the boleto screens fill it) and must
+// start with that convênio. Empty for a convênio of more than 7 characters.
+QString numeroBoleto(const TvqTitulo& t)
+{
+    const QString nossoNumero = QStringLiteral("nosso número");
+    if (!carteiraComConvenio(carteira2(t)))
+        return DigitosCampoLivre(t.NossoNumero, 11, nossoNumero);
+
+    const qsizetype tamanhoConvenio = t.Convenio.size();
+    int larguraConvenio = 0;
+    int larguraSequencia = 0;
+    if (tamanhoConvenio <= 4) {
+        larguraConvenio = 4;
+        larguraSequencia = 7;
+    } else if (tamanhoConvenio <= 6) {
+        larguraConvenio = 6;
+        larguraSequencia = 5;
+    } else if (tamanhoConvenio == 7) {
+        larguraConvenio = 7;
+        larguraSequencia = 10;
+    } else {
+        return {};
+    }
+    const QString convenio = DigitosCampoLivre(t.Convenio, larguraConvenio, QStringLiteral("convênio"));
+    if (DigitosSignificativos(t.NossoNumero).size() <= larguraSequencia)
+        return convenio + N(t.NossoNumero, larguraSequencia);
+
+    const QString completo = DigitosCampoLivre(t.NossoNumero, larguraConvenio + larguraSequencia, nossoNumero);
+    if (!completo.startsWith(convenio))
+        throw EvqCobranca(QStringLiteral("O nosso número %1 não começa pelo convênio %2 do título; o boleto não pode "
+                                         "ser gerado com ele")
+                              .arg(t.NossoNumero.trimmed(), convenio));
+    return completo;
+}
+
+} // namespace cob001
 
 QString TvqBanco001::GetNomeBanco()
 {
@@ -37,33 +78,23 @@ QString TvqBanco001::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco001::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    const QString cart = A(t.Carteira, 2).left(2);
+    const QString cart = cob001::carteira2(t);
     if ((cart == QLatin1String("16") || cart == QLatin1String("17") || cart == QLatin1String("18"))
         && t.Convenio.isEmpty()) {
-        MostrarAvisoCobranca(QStringLiteral(
+        AvisarCobranca(QStringLiteral(
             "Seu boleto será impresso com erro!!! Informe o Convênio do Cliente com carteira de Cobrança 18!!! "
             "Para isto adicione o comando \"vqTitulo.Convenio := ´123456´;\" ou \"vqTitulo.Convenio := ´1234567´;\" "
             "nos seus parâmetros!!!"));
     }
 
-    const qsizetype tamanhoConvenio = t.Convenio.size();
-    QString numero;
-    if (carteiraComConvenio(cart)) {
-        if (tamanhoConvenio <= 4)
-            numero = N(t.Convenio, 4) + N(t.NossoNumero, 7);
-        else if (tamanhoConvenio <= 6)
-            numero = N(t.Convenio, 6) + N(t.NossoNumero, 5);
-        else if (tamanhoConvenio == 7)
-            numero = N(t.Convenio, 7) + N(t.NossoNumero, 10);
-        // A longer convênio leaves the number empty; the barcode then refuses
-        // the short free field.
-    } else {
-        numero = N(t.NossoNumero, 11);
-    }
-
-    if (tamanhoConvenio == 7)
+    // A convênio of more than 7 characters leaves the number empty, and a
+    // convênio of 7 with another carteira gives 19 characters; the barcode
+    // then refuses the free field.
+    const QString numero = cob001::numeroBoleto(t);
+    if (t.Convenio.size() == 7)
         return Z(6) + numero + cart;
-    return numero + N(t.Cedente.ContaBancaria.CodigoAgencia, 4) + N(t.Cedente.CodigoCedente, 8) + cart;
+    return numero + DigitosCampoLivre(t.Cedente.ContaBancaria.CodigoAgencia, 4, QStringLiteral("agência"))
+        + DigitosCampoLivre(t.Cedente.CodigoCedente, 8, QStringLiteral("conta")) + cart;
 }
 
 void TvqBanco001::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,
@@ -73,12 +104,18 @@ void TvqBanco001::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCeden
     agenciaCodigoCedente = N(cb.CodigoAgencia, 4) + u'-' + cb.DigitoAgencia + QStringLiteral(" / ")
         + t.Cedente.CodigoCedente + u'-' + t.Cedente.DigitoCodigoCedente;
 
-    if (t.Convenio.size() == 7)
-        nossoNumero = N(t.NossoNumero, 17);
-    else if (t.Convenio.size() == 6)
-        nossoNumero = N(t.NossoNumero, 11) + u'-' + t.DigitoNossoNumero();
-    else
-        nossoNumero = N(t.NossoNumero, 11) + u'.' + Modulo11_BB(N(t.NossoNumero, 11), 9, false);
+    // The same digits the free field carries.
+    QString numero = cob001::carteiraComConvenio(cob001::carteira2(t)) ? cob001::numeroBoleto(t) : QString();
+    if (numero.isEmpty())
+        numero = N(t.NossoNumero, t.Convenio.size() == 7 ? 17 : 11);
+    if (t.Convenio.size() == 7) {
+        nossoNumero = numero;
+    } else if (t.Convenio.size() == 6) {
+        const QString r = CalculaModulo1111Digitos(numero, 0);
+        nossoNumero = numero + u'-' + (r == QLatin1String("10") ? QStringLiteral("X") : r);
+    } else {
+        nossoNumero = numero + u'.' + Modulo11_BB(numero, 9, false);
+    }
 
     carteira = t.TipoLayout == QLatin1String("BANCO DO BRASIL") ? A(t.Carteira, 2) : A(t.Carteira, 6);
     especie = QStringLiteral("DM");
@@ -86,5 +123,10 @@ void TvqBanco001::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCeden
 
 bool TvqBanco001::GerarRemessa(TvqCobranca& cobranca, QStringList& remessa)
 {
-    return GerarRemessaPorLayout(kCodigo, cobranca, remessa);
+    return GerarRemessaPorLayout(CodigoBanco(), cobranca, remessa);
+}
+
+TvqBanco001::Layout240 TvqBanco001::LayoutRemessa240(const TvqTitulo& primeiro) const
+{
+    return primeiro.TipoLayout == QLatin1String("BANCO DO BRASIL") ? Layout240::Banco : Layout240::Cooperativa;
 }

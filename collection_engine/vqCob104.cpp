@@ -4,9 +4,7 @@ using namespace campo;
 
 VQ_REGISTRAR_BANCO(TvqBanco104)
 
-namespace {
-
-const QString kCodigo = QStringLiteral("104");
+namespace cob104 {
 
 QString ag4(const TvqTitulo& t) { return N(t.Cedente.ContaBancaria.CodigoAgencia, 4); }
 QString cod8(const TvqTitulo& t) { return N(t.Cedente.CodigoCedente, 8); }
@@ -54,7 +52,7 @@ QString especie(TEspecieDocumento e)
     return QStringLiteral("OU");
 }
 
-} // namespace
+} // namespace cob104
 
 QString TvqBanco104::GetNomeBanco()
 {
@@ -71,42 +69,52 @@ QString TvqBanco104::CalcularDigitoNossoNumero(const TvqTitulo& t)
     // Carteira 14 prints the digit of "14" + N15, but the bank's own digit
     // routine works on N10 as for the other carteiras.
     const bool sicob = t.Carteira == QLatin1String("11") || t.Carteira == QLatin1String("12");
-    return modulo11(sicob ? nossoNumeroImpresso(t) : N(t.NossoNumero, 10), 9, false);
+    return modulo11(sicob ? cob104::nossoNumeroImpresso(t) : N(t.NossoNumero, 10), 9, false);
 }
 
 QString TvqBanco104::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    if (t.Carteira == QLatin1String("11") || t.Carteira == QLatin1String("12"))
-        return nossoNumeroImpresso(t) + ag4(t) + QStringLiteral("870") + cod8(t);
+    const auto digitos = [](const QString& valor, int largura, const char* nome) {
+        return DigitosCampoLivre(valor, largura, QString::fromUtf8(nome));
+    };
+    const QString& agencia = t.Cedente.ContaBancaria.CodigoAgencia;
+    const QString& codigo = t.Cedente.CodigoCedente;
+    if (t.Carteira == QLatin1String("11"))
+        return QStringLiteral("82") + digitos(t.NossoNumero, 8, "nosso número") + digitos(agencia, 4, "agência")
+            + QStringLiteral("870") + digitos(codigo, 8, "código do cedente");
+    if (t.Carteira == QLatin1String("12"))
+        return QStringLiteral("9") + digitos(t.NossoNumero, 9, "nosso número") + digitos(agencia, 4, "agência")
+            + QStringLiteral("870") + digitos(codigo, 8, "código do cedente");
     if (t.Carteira == QLatin1String("14")) {
-        const QString nn = N(t.NossoNumero, 15);
-        const QString base = cod6(t) + t.Cedente.DigitoCodigoCedente + nn.mid(0, 3) + QStringLiteral("1") + nn.mid(3, 3)
-            + QStringLiteral("4") + nn.mid(6, 9);
+        const QString nn = digitos(t.NossoNumero, 15, "nosso número");
+        const QString base = digitos(codigo, 6, "código do cedente") + t.Cedente.DigitoCodigoCedente + nn.mid(0, 3)
+            + QStringLiteral("1") + nn.mid(3, 3) + QStringLiteral("4") + nn.mid(6, 9);
         return base + modulo11(base, 9, false);
     }
-    return N(t.NossoNumero, 10) + ag4(t) + N(t.Carteira, 3) + cod8(t);
+    return digitos(t.NossoNumero, 10, "nosso número") + digitos(agencia, 4, "agência") + digitos(t.Carteira, 3, "carteira")
+        + digitos(codigo, 8, "código do cedente");
 }
 
 void TvqBanco104::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,
                                  QString& carteira, QString& especieTexto)
 {
     const QString& dv = t.Cedente.DigitoCodigoCedente;
-    const QString nn = nossoNumeroImpresso(t);
+    const QString nn = cob104::nossoNumeroImpresso(t);
     nossoNumero = nn + u'-' + modulo11(nn, 9, false);
     if (t.Carteira == QLatin1String("11") || t.Carteira == QLatin1String("12")) {
-        agenciaCodigoCedente = ag4(t) + QStringLiteral(".870.") + cod8(t) + u'-' + dv;
+        agenciaCodigoCedente = cob104::ag4(t) + QStringLiteral(".870.") + cob104::cod8(t) + u'-' + dv;
         carteira = t.Carteira == QLatin1String("11") ? QStringLiteral("SR") : QStringLiteral("CR");
     } else if (t.Carteira == QLatin1String("14")) {
-        agenciaCodigoCedente = ag4(t) + u'/' + cod6(t) + u'-' + dv;
+        agenciaCodigoCedente = cob104::ag4(t) + u'/' + cob104::cod6(t) + u'-' + dv;
         carteira = QStringLiteral("RG");
     } else {
-        agenciaCodigoCedente = ag4(t) + u'.' + cod8(t) + u'-' + dv;
+        agenciaCodigoCedente = cob104::ag4(t) + u'.' + cob104::cod8(t) + u'-' + dv;
         carteira = A(t.Carteira, 2);
     }
-    especieTexto = especie(t.EspecieDocumento);
+    especieTexto = cob104::especie(t.EspecieDocumento);
 }
 
 bool TvqBanco104::GerarRemessa(TvqCobranca& cobranca, QStringList& remessa)
 {
-    return GerarRemessaPorLayout(kCodigo, cobranca, remessa);
+    return GerarRemessaPorLayout(QStringLiteral("104"), cobranca, remessa);
 }

@@ -11,6 +11,14 @@ public:
                         QString& carteira, QString& especie) override;
     // Dispatches by layout to the writers registered for bank 104.
     bool GerarRemessa(TvqCobranca& cobranca, QStringList& remessa) override;
+    // CNAB 240 and CNAB 400 returns, chosen by the first line's length.
+    bool LerRetorno(TvqCobranca& cobranca, const QStringList& retorno) override;
 
     QString Modulo11_Caixa(const QString& digitos, int base, bool resto);
+
+    // CNAB 240 in the SICOB layout (first title's TipoLayout "SICOB") or SIGCB.
+    bool GerarRemessaCNAB240(TvqCobranca& cobranca, QStringList& remessa);
+    bool GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa);
+    void LerRetornoCNAB240(TvqCobranca& cobranca, const QStringList& retorno, TvqTituloList& titulos);
+    void LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& retorno, TvqTituloList& titulos);
 };

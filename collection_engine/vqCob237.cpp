@@ -6,12 +6,12 @@ using namespace campo;
 
 VQ_REGISTRAR_BANCO(TvqBanco237)
 
-namespace {
+namespace cob237 {
 
 QString agencia4(const TvqTitulo& t) { return N(t.Cedente.ContaBancaria.CodigoAgencia, 4); }
 QString conta7(const TvqTitulo& t) { return N(t.Cedente.ContaBancaria.NumeroConta, 7); }
 
-} // namespace
+} // namespace cob237
 
 QString TvqBanco237::GetNomeBanco()
 {
@@ -30,14 +30,18 @@ QString TvqBanco237::CalcularDigitoNossoNumero(const TvqTitulo& t)
 
 QString TvqBanco237::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    return agencia4(t) + N(t.Carteira, 2) + N(t.NossoNumero, 11) + conta7(t) + QStringLiteral("0");
+    const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
+    return DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"))
+        + DigitosCampoLivre(t.Carteira, 2, QStringLiteral("carteira"))
+        + DigitosCampoLivre(t.NossoNumero, 11, QStringLiteral("nosso número"))
+        + DigitosCampoLivre(cb.NumeroConta, 7, QStringLiteral("conta")) + QStringLiteral("0");
 }
 
 void TvqBanco237::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,
                                  QString& carteira, QString& especie)
 {
     const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
-    agenciaCodigoCedente = agencia4(t) + u'-' + cb.DigitoAgencia + QStringLiteral(" / ") + conta7(t) + u'-' + cb.DigitoConta;
+    agenciaCodigoCedente = cob237::agencia4(t) + u'-' + cb.DigitoAgencia + QStringLiteral(" / ") + cob237::conta7(t) + u'-' + cb.DigitoConta;
     nossoNumero = N(t.Carteira, 2) + u'/' + N(t.NossoNumero, 11) + u'-' + t.DigitoNossoNumero();
     carteira = N(t.Carteira, 3);
     especie = QStringLiteral("DM");

@@ -4,7 +4,7 @@ using namespace campo;
 
 VQ_REGISTRAR_BANCO(TvqBanco341)
 
-namespace {
+namespace cob341 {
 
 const QString kCodigo = QStringLiteral("341");
 
@@ -49,7 +49,7 @@ QString codigoEspecie(TEspecieDocumento especie)
     return QStringLiteral("99");
 }
 
-} // namespace
+} // namespace cob341
 
 QString TvqBanco341::GetNomeBanco()
 {
@@ -58,19 +58,23 @@ QString TvqBanco341::GetNomeBanco()
 
 QString TvqBanco341::CalcularDigitoNossoNumero(const TvqTitulo& t)
 {
-    return modulo10(agencia(t) + conta(t) + N(t.Carteira, 3) + N(t.NossoNumero, 8));
+    return modulo10(cob341::agencia(t) + cob341::conta(t) + N(t.Carteira, 3) + N(t.NossoNumero, 8));
 }
 
 QString TvqBanco341::GetCampoLivreCodigoBarra(const TvqTitulo& t)
 {
-    return N(t.Carteira, 3) + N(t.NossoNumero, 8) + CalcularDigitoNossoNumero(t) + agencia(t) + conta(t)
-        + modulo10(agencia(t) + conta(t)) + QStringLiteral("000");
+    const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
+    const QString agencia = DigitosCampoLivre(cb.CodigoAgencia, 4, QStringLiteral("agência"));
+    const QString conta = DigitosCampoLivre(cb.NumeroConta, 5, QStringLiteral("conta"));
+    return DigitosCampoLivre(t.Carteira, 3, QStringLiteral("carteira"))
+        + DigitosCampoLivre(t.NossoNumero, 8, QStringLiteral("nosso número")) + CalcularDigitoNossoNumero(t) + agencia
+        + conta + modulo10(agencia + conta) + QStringLiteral("000");
 }
 
 void TvqBanco341::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCedente, QString& nossoNumero,
                                  QString& carteira, QString& especie)
 {
-    agenciaCodigoCedente = agencia(t) + u'/' + N(t.Cedente.CodigoCedente, 5) + u'-' + t.Cedente.DigitoCodigoCedente;
+    agenciaCodigoCedente = cob341::agencia(t) + u'/' + N(t.Cedente.CodigoCedente, 5) + u'-' + t.Cedente.DigitoCodigoCedente;
     especie.clear();
     carteira = N(t.Carteira, 3);
     nossoNumero = N(t.Carteira, 3) + u'/' + N(t.NossoNumero, 8) + u'-' + t.DigitoNossoNumero();
@@ -103,16 +107,16 @@ bool TvqBanco341::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
 
     for (int i = 0; i < cobranca.Titulos.Count(); ++i) {
         const TvqTitulo& t = cobranca.Titulos.ObterTitulo(i);
-        VerificarBancoTitulo(t, kCodigo, nome);
+        VerificarBancoTitulo(t, cob341::kCodigo, nome);
         const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
         const TvqEndereco& end = t.Sacado.Endereco;
 
         adicionar(QStringLiteral("1") + N(CodigoInscricao(t.Cedente.TipoInscricao), 2) + N(t.Cedente.NumeroCPFCGC, 14)
                   + N(cb.CodigoAgencia, 4) + QStringLiteral("00") + N(cb.NumeroConta, 5) + A(cb.DigitoConta, 1)
                   + B(4) + Z(4) + A(t.SeuNumero, 25) + N(t.NossoNumero, 8) + Z(13) + N(t.Carteira, 3) + B(21)
-                  + QStringLiteral("I") + codigoOcorrencia(t) + A(t.NumeroDocumento, 10)
+                  + QStringLiteral("I") + cob341::codigoOcorrencia(t) + A(t.NumeroDocumento, 10)
                   + FormatarData(t.DataVencimento, QStringLiteral("ddMMyy")) + FormatarValor(t.ValorDocumento, 13)
-                  + N(cb.Banco.Codigo(), 3) + Z(5) + codigoEspecie(t.EspecieDocumento)
+                  + N(cb.Banco.Codigo(), 3) + Z(5) + cob341::codigoEspecie(t.EspecieDocumento)
                   + (t.AceiteDocumento == adSim ? QStringLiteral("A") : QStringLiteral("N"))
                   + FormatarData(t.DataDocumento, QStringLiteral("ddMMyy")) + QStringLiteral("00")
                   + QStringLiteral("00") + FormatarValor(t.ValorMoraJuros, 13)

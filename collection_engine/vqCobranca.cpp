@@ -157,7 +157,13 @@ constexpr qint64 kDiasCiclo = kUltimoFatorCiclo - kPrimeiroFatorCiclo + 1; // 90
 
 QString FatorVencimento(const QDate& data)
 {
+    if (!data.isValid())
+        return QStringLiteral("0");
     const qint64 dias = kDataBaseFator.daysTo(data);
+    if (dias < 0)
+        throw EvqCobranca(QStringLiteral("A data de vencimento %1 é anterior a 07/10/1997, data base do fator de "
+                                         "vencimento dos boletos. Verifique o vencimento do título")
+                              .arg(data.toString(QStringLiteral("dd/MM/yyyy"))));
     if (dias <= kUltimoFatorCiclo)
         return QString::number(dias);
     return QString::number(kPrimeiroFatorCiclo + (dias - kPrimeiroFatorCiclo) % kDiasCiclo);
@@ -167,7 +173,8 @@ QDate DataFatorVencimento(const QString& fator, const QDate& hoje)
 {
     bool ok = false;
     const qint64 valor = fator.trimmed().toLongLong(&ok);
-    if (!ok || valor < 0 || valor > kUltimoFatorCiclo)
+    // Factor 0 is the banks' "no due date", not 07/10/1997.
+    if (!ok || valor <= 0 || valor > kUltimoFatorCiclo)
         return {};
     // Candidates: the first count itself, then the same factor in every later cycle.
     QDate melhor = kDataBaseFator.addDays(valor);
@@ -224,27 +231,28 @@ QString CodigoInscricao(TTipoInscricao tipo)
 }
 
 // ---------------------------------------------------------------------------
-// Notices
+// Warnings
 
 namespace {
 
-AvisoCobranca& avisoAtual()
-{
-    static AvisoCobranca aviso;
-    return aviso;
-}
+thread_local ColetaAvisosCobranca* coletaAtual = nullptr;
 
 } // namespace
 
-void DefinirAvisoCobranca(AvisoCobranca aviso)
+ColetaAvisosCobranca::ColetaAvisosCobranca() : anterior_(coletaAtual)
 {
-    avisoAtual() = std::move(aviso);
+    coletaAtual = this;
 }
 
-void MostrarAvisoCobranca(const QString& texto)
+ColetaAvisosCobranca::~ColetaAvisosCobranca()
 {
-    if (avisoAtual())
-        avisoAtual()(texto);
+    coletaAtual = anterior_;
+}
+
+void AvisarCobranca(const QString& texto)
+{
+    if (coletaAtual)
+        coletaAtual->avisos_.append(texto);
     else
         qInfo().noquote() << texto;
 }
@@ -350,6 +358,25 @@ void VerificarBancoTitulo(const TvqTitulo& titulo, const QString& codigoBanco, c
         throw EvqCobranca(QStringLiteral("Titulo não pertence ao banco %1 - %2").arg(codigoBanco, nomeBanco));
 }
 
+QString DigitosSignificativos(const QString& valor)
+{
+    const QString texto = valor.trimmed();
+    qsizetype zeros = 0;
+    while (zeros < texto.size() && texto.at(zeros) == u'0')
+        ++zeros;
+    return texto.mid(zeros);
+}
+
+QString DigitosCampoLivre(const QString& valor, int largura, const QString& nomeCampo)
+{
+    if (DigitosSignificativos(valor).size() > largura)
+        throw EvqCobranca(QStringLiteral("O campo %1 (\"%2\") tem mais dígitos do que as %3 posições que ocupa no "
+                                         "código de barras; o boleto não pode ser gerado com ele")
+                              .arg(nomeCampo, valor.trimmed())
+                              .arg(largura));
+    return FormatarCampo(valor, largura, false, u'0');
+}
+
 void VerificarTamanhoRegistro(const QString& registro, int tamanho)
 {
     if (registro.size() != tamanho)
@@ -402,6 +429,7 @@ TvqCobCodBar TvqTitulo::CodigoBarrasTitulo() const
                            "R$ 99.999.999,99 e valores negativos não são aceitos")
                 .arg(QString::number(ValorDocumento, 'f', 2)));
 
+    ColetaAvisosCobranca avisos;
     const QString campoLivre = chamarBanco(
         banco, kSemBoletos,
         QStringLiteral("A geração de código de barras para títulos do banco %1 não está disponível"),
@@ -426,6 +454,7 @@ TvqCobCodBar TvqTitulo::CodigoBarrasTitulo() const
 
     TvqCobCodBar codigo;
     codigo.CodigoBarras = juncao.left(4) + digito + juncao.mid(4);
+    codigo.Avisos = avisos.Avisos();
     return codigo;
 }
 
@@ -484,6 +513,12 @@ TvqTitulo& TvqTituloList::Adicionar(const TvqTitulo& titulo)
     return *titulos_.back();
 }
 
+TvqTitulo& TvqTituloList::Adicionar(TvqTitulo&& titulo)
+{
+    titulos_.push_back(std::make_unique<TvqTitulo>(std::move(titulo)));
+    return *titulos_.back();
+}
+
 bool TvqCobranca::GerarRemessa()
 {
     if (Titulos.Count() == 0)
@@ -512,6 +547,15 @@ bool TvqCobranca::GerarRemessa()
 QString TvqCobCodBar::LinhaDigitavel() const
 {
     const QString& cb = CodigoBarras;
+    // Built from anything but a whole code, the line would pay another title.
+    bool valido = cb.size() == 44;
+    for (QChar c : cb)
+        valido = valido && c >= u'0' && c <= u'9';
+    if (!valido)
+        throw EvqCobranca(QStringLiteral("A linha digitável só pode ser montada de um código de barras de 44 dígitos; "
+                                         "o código recebido foi \"%1\" (%2 caracteres)")
+                              .arg(cb)
+                              .arg(cb.size()));
     const QString campo1 = cb.mid(0, 4) + cb.mid(19, 5);
     const QString campo2 = cb.mid(24, 10);
     const QString campo3 = cb.mid(34, 10);

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <exception>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -237,6 +236,8 @@ public:
     const TvqTitulo& ObterTitulo(int indice) const;
     // Appends an independent copy; the caller keeps its title.
     TvqTitulo& Adicionar(const TvqTitulo& titulo);
+    // Appends a title the caller gives up (the return readers build one per detail).
+    TvqTitulo& Adicionar(TvqTitulo&& titulo);
 
 private:
     std::vector<std::unique_ptr<TvqTitulo>> titulos_;
@@ -260,8 +261,11 @@ public:
 class TvqCobCodBar {
 public:
     QString CodigoBarras;
+    // Warnings the bank gave while computing the code, for the caller to show.
+    QStringList Avisos;
 
-    // 47 digits in five fields, 54 characters with points and spaces.
+    // 47 digits in five fields, 54 characters with points and spaces. Refuses
+    // a code that is not 44 digits.
     QString LinhaDigitavel() const;
     // Interleaved 2 of 5 elements: "0" narrow, "1" wide, bars and spaces
     // alternating from a bar; "Erro" when the barcode holds a non-digit.
@@ -281,10 +285,12 @@ QString CalculaModulo1111Digitos(const QString& digitos, int naoUsado = 0);
 QString CalculaModulo1110Digitos(const QString& digitos, int naoUsado = 0);
 
 // Due-date factor. Day count from 07/10/1997 while it is at most 9999; from
-// 22/02/2025 on the banks restart it at 1000 every 9000 days.
+// 22/02/2025 on the banks restart it at 1000 every 9000 days. No date gives
+// "0", the banks' "no due date"; a date before 07/10/1997 is refused.
 QString FatorVencimento(const QDate& data);
 // The due date a factor stands for: of the dates carrying that factor, the
-// one nearest to `hoje`. Null for a factor outside 0..9999 or not numeric.
+// one nearest to `hoje`. Null for factor 0 (no due date), for a factor
+// outside 0..9999 and for one that is not numeric.
 QDate DataFatorVencimento(const QString& fator, const QDate& hoje);
 
 // Whole days from the first date to the second (second − first).
@@ -297,9 +303,26 @@ QString FormatarValor(double valor, int largura);                  // N13 and th
 QString CodigoInscricao(TTipoInscricao tipo);                      // "01", "02", "03"
 
 // ---------------------------------------------------------------------------
-// Notices that the bank classes show to the user and that never stop the work
-// (the screens install a message box; the default only logs).
+// Warnings a bank class gives while the engine computes (a boleto that will
+// print with an error, for one). They never stop the work and never open a
+// dialog in the middle of a computation: the engine hands them back with its
+// result and the caller shows them afterwards.
 
-using AvisoCobranca = std::function<void(const QString&)>;
-void DefinirAvisoCobranca(AvisoCobranca aviso);
-void MostrarAvisoCobranca(const QString& texto);
+void AvisarCobranca(const QString& texto);
+
+// Collects the warnings given on this thread while it lives; without one a
+// warning is only logged.
+class ColetaAvisosCobranca {
+public:
+    ColetaAvisosCobranca();
+    ~ColetaAvisosCobranca();
+    ColetaAvisosCobranca(const ColetaAvisosCobranca&) = delete;
+    ColetaAvisosCobranca& operator=(const ColetaAvisosCobranca&) = delete;
+
+    const QStringList& Avisos() const { return avisos_; }
+
+private:
+    friend void AvisarCobranca(const QString& texto);
+    QStringList avisos_;
+    ColetaAvisosCobranca* anterior_;
+};

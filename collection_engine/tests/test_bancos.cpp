@@ -181,17 +181,22 @@ TEST(Banco001, CampoLivreNossoNumeroLivreEConvenio4)
     EXPECT_EQ(TvqBanco001().GetCampoLivreCodigoBarra(t), "1234" "0000055" "4321" "00098765" "16");
 }
 
-TEST(Banco001, AvisoDeCarteiraSemConvenio)
+TEST(Banco001, AvisoDeCarteiraSemConvenioVoltaAoChamador)
 {
-    QStringList avisos;
-    DefinirAvisoCobranca([&avisos](const QString& texto) { avisos << texto; });
     TvqTitulo t = montar(kExemplos[5]);
     t.Convenio.clear();
+    t.NossoNumero = "42";
+    // The warning comes back with the result; nothing is shown meanwhile.
+    ColetaAvisosCobranca coleta;
     const QString campo = TvqBanco001().GetCampoLivreCodigoBarra(t);
-    DefinirAvisoCobranca({});
-    ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos.first().startsWith("Seu boleto será impresso com erro!!!"));
-    EXPECT_EQ(campo, "0000" "5600042" "4321" "00098765" "18");
+    ASSERT_EQ(coleta.Avisos().size(), 1);
+    EXPECT_TRUE(coleta.Avisos().first().startsWith("Seu boleto será impresso com erro!!!"));
+    EXPECT_EQ(campo, "0000" "0000042" "4321" "00098765" "18");
+
+    const TvqCobCodBar codigo = t.CodigoBarrasTitulo();
+    ASSERT_EQ(codigo.Avisos.size(), 1);
+    EXPECT_EQ(codigo.Avisos.first(), coleta.Avisos().first());
+    EXPECT_EQ(coleta.Avisos().size(), 1); // the barcode kept its own
 }
 
 TEST(Banco001, TextosDoBoleto)
@@ -207,20 +212,37 @@ TEST(Banco001, TextosDoBoleto)
     EXPECT_EQ(cart, "18");
     EXPECT_EQ(esp, "DM");
 
+    // A 7-digit convênio: the box prints the 17 digits the free field carries,
+    // whether NossoNumero holds the sequence alone or the convênio too.
     t.Convenio = "1234567";
     t.TipoLayout = "SICREDI";
-    ASSERT_TRUE(t.FormatarBoleto(ag, nn, cart, esp));
-    EXPECT_EQ(nn, "00000012345600042");
+    for (const char* numero : {"42", "12345670000000042"}) {
+        t.NossoNumero = numero;
+        ASSERT_TRUE(t.FormatarBoleto(ag, nn, cart, esp));
+        EXPECT_EQ(nn, "12345670000000042");
+        EXPECT_EQ(t.CodigoBarrasTitulo().CodigoBarras.mid(25, 17), nn);
+    }
     EXPECT_EQ(cart, "18    ");
+    // A number carrying another convênio is refused, not printed.
+    t.NossoNumero = "12345600042";
+    EXPECT_THROW(t.FormatarBoleto(ag, nn, cart, esp), EvqCobranca);
+    EXPECT_THROW(t.CodigoBarrasTitulo(), EvqCobranca);
 
-    // Other convênios: eleven digits, a point and the digit where remainders 0 and 1 give X.
+    // Other convênios with a free carteira: eleven digits, a point and the
+    // digit where remainders 0 and 1 give X.
     t.Convenio = "1234";
+    t.Carteira = "19";
     t.NossoNumero = "00000000001"; // sum 2, 11 - 2 = 9
     ASSERT_TRUE(t.FormatarBoleto(ag, nn, cart, esp));
     EXPECT_EQ(nn, "00000000001.9");
     t.NossoNumero = "00000000000";
     ASSERT_TRUE(t.FormatarBoleto(ag, nn, cart, esp));
     EXPECT_EQ(nn, "00000000000.X");
+    // With a convênio carteira the box shows the convênio the free field carries.
+    t.Carteira = "16";
+    t.NossoNumero = "55";
+    ASSERT_TRUE(t.FormatarBoleto(ag, nn, cart, esp));
+    EXPECT_EQ(nn, "12340000055." + TvqBanco001().Modulo11_BB("12340000055", 9, false));
     EXPECT_EQ(TvqBanco001().Modulo11_BB("00000000006", 9, false), "X"); // 6 * 2 = 12, remainder 1
     EXPECT_EQ(TvqBanco001().Modulo11_BB("00000000006", 9, true), "1");
 }
@@ -247,7 +269,7 @@ TEST(Banco104, CarteirasEDigitos)
     EXPECT_EQ(esp, "OU");
 
     t.Carteira = "12";
-    t.NossoNumero = "1234567890"; // keeps its last nine digits
+    t.NossoNumero = "0234567890"; // a zero on the left may drop
     EXPECT_EQ(TvqBanco104().GetCampoLivreCodigoBarra(t), "9234567890" "1234" "870" "00005678");
     ASSERT_TRUE(t.FormatarBoleto(ag, nn, cart, esp));
     EXPECT_EQ(cart, "CR");
@@ -303,10 +325,12 @@ TEST(Banco341, TextosDoBoleto)
     EXPECT_EQ(cart, "110");
     EXPECT_EQ(esp, "");
 
-    // A longer nosso número keeps its last eight digits everywhere.
-    t.NossoNumero = "9912345678";
+    // Zeros on the left drop; a ninth significant digit is refused.
+    t.NossoNumero = "0012345678";
     EXPECT_EQ(t.DigitoNossoNumero(), "8");
     EXPECT_EQ(t.CodigoBarrasTitulo().CodigoBarras.mid(19), kExemplos[0].campoLivre);
+    t.NossoNumero = "912345678";
+    EXPECT_THROW(t.CodigoBarrasTitulo(), EvqCobranca);
 }
 
 } // namespace

@@ -280,12 +280,22 @@ TEST(Remessa237, LayoutsRecusadosE133)
     EXPECT_FALSE(QFile::exists(d.NomeArquivo));
 }
 
+// A bank whose layouts are written by registered writers, as 001 and 104 do.
+class TvqBanco997 : public TvqBancoClasse {
+public:
+    bool GerarRemessa(TvqCobranca& cobranca, QStringList& remessa) override
+    {
+        return GerarRemessaPorLayout("997", cobranca, remessa);
+    }
+};
+VQ_REGISTRAR_BANCO(TvqBanco997)
+
 TEST(RemessaPorLayout, EscritorRegistradoDepois)
 {
-    // Banks 001 and 104 write their layouts through writers registered by
-    // their own units; without one the engine says the remittance is missing.
+    // Without a writer for the layout the engine says the remittance is
+    // missing; another layout writes nothing.
     TvqCobranca c;
-    c.Titulos.Adicionar(titulo("104", "1", 10));
+    c.Titulos.Adicionar(titulo("997", "1", 10));
     c.LayoutArquivo = laOutro;
     EXPECT_FALSE(c.GerarRemessa());
     c.LayoutArquivo = laCNAB400;
@@ -293,18 +303,15 @@ TEST(RemessaPorLayout, EscritorRegistradoDepois)
         c.GerarRemessa();
         FAIL();
     } catch (const EvqCobranca& e) {
-        EXPECT_EQ(e.Mensagem(), "A geração de arquivo remessa para o banco 104 não está disponível");
+        EXPECT_EQ(e.Mensagem(), "A geração de arquivo remessa para o banco 997 não está disponível");
     }
 
-    RegistrarEscritorRemessa("1", laCNAB240, [](TvqCobranca& cob, QStringList& linhas) {
-        linhas << QString("A").repeated(240) << QString::number(cob.Titulos.Count()).rightJustified(240, u'0');
+    RegistrarEscritorRemessa("997", laCNAB400, [](TvqCobranca& cob, QStringList& linhas) {
+        linhas << QString("A").repeated(400) << QString::number(cob.Titulos.Count()).rightJustified(400, u'0');
         return true;
     });
-    TvqCobranca b;
-    b.Titulos.Adicionar(titulo("001", "1", 10));
-    b.LayoutArquivo = laCNAB240;
     QTemporaryDir dir;
-    const QStringList r = registros(gerar(b, dir), 240);
+    const QStringList r = registros(gerar(c, dir), 400);
     ASSERT_EQ(r.size(), 2);
     EXPECT_TRUE(r[1].endsWith("1"));
 }

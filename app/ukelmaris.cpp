@@ -20,6 +20,7 @@
 #include "platform/os/process.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/elided_label.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -40,13 +41,17 @@
 
 namespace {
 
+// A vertical bar as wide as its widest caption; buttons that do not fit
+// its height move to the bar's extension menu.
 QToolBar* criarBarra(Tfrmkelmaris* janela, const QString& nome, Qt::ToolBarArea area)
 {
     auto* barra = new QToolBar(janela);
     barra->setObjectName(nome);
     barra->setOrientation(Qt::Vertical);
     barra->setMovable(false);
-    barra->setFixedWidth(41);
+    barra->setFloatable(false);
+    barra->setIconSize(QSize(22, 22));
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     janela->addToolBar(area, barra);
     return barra;
 }
@@ -120,18 +125,22 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
     sb = new QStatusBar(this);
     sb->setObjectName(QStringLiteral("sb"));
     sb->setSizeGripEnabled(false);
-    const int larguras[6] = {60, 70, 85, 350, 110, 0};
+    // Time, date and version take their width (at least the panel's); the
+    // company and the user give up width down to a minimum, shortened with
+    // "…"; the support line takes what is left and is cut where it scrolls.
+    const int larguras[6] = {0, 0, 0, 350, 110, 0};
+    const int minimas[6] = {60, 70, 85, 120, 60, 0};
     for (int i = 0; i < 6; ++i) {
-        paineis_[i] = new QLabel(sb);
-        paineis_[i]->setObjectName(QStringLiteral("sbpainel%1").arg(i));
-        if (larguras[i] > 0) {
-            paineis_[i]->setFixedWidth(larguras[i]);
-            sb->addWidget(paineis_[i]);
-        } else {
-            sb->addWidget(paineis_[i], 1);
-        }
+        auto* painel = new ui::ElidedLabel(sb);
+        paineis_[i] = painel;
+        painel->setObjectName(QStringLiteral("sbpainel%1").arg(i));
+        painel->setPreferredWidth(larguras[i]);
+        painel->setMinimumWidth(minimas[i]);
+        if (i == 5)
+            painel->setElideMode(Qt::ElideNone);
+        sb->addWidget(painel, i == 5 ? 1 : 0);
         if (i < 3)
-            paineis_[i]->setAlignment(Qt::AlignCenter);
+            painel->setAlignment(Qt::AlignCenter);
     }
     paineis_[3]->setStyleSheet(QStringLiteral("font-weight: bold; color: red;"));
     paineis_[4]->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));

@@ -21,6 +21,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/elided_label.h"
+#include "platform/ui/window_fit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -68,6 +69,9 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
         GravarLogErro(QString::fromUtf8(erro.what()));
         TraduzirErroBanco(erro);
     });
+
+    // Fills the work area even where no window manager maximizes it.
+    setGeometry(ui::usableClientArea(this));
 
     CoolBar1 = criarBarra(this, QStringLiteral("CoolBar1"), Qt::LeftToolBarArea);
     CoolBar2 = criarBarra(this, QStringLiteral("CoolBar2"), Qt::RightToolBarArea);
@@ -125,10 +129,10 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
     sb = new QStatusBar(this);
     sb->setObjectName(QStringLiteral("sb"));
     sb->setSizeGripEnabled(false);
-    // Time, date and version take their width (at least the panel's); the
+    // Each panel asks for its width or its text's, whichever is wider; the
     // company and the user give up width down to a minimum, shortened with
     // "…"; the support line takes what is left and is cut where it scrolls.
-    const int larguras[6] = {0, 0, 0, 350, 110, 0};
+    const int larguras[6] = {60, 70, 85, 350, 110, 0};
     const int minimas[6] = {60, 70, 85, 120, 60, 0};
     for (int i = 0; i < 6; ++i) {
         auto* painel = new ui::ElidedLabel(sb);
@@ -136,8 +140,10 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
         painel->setObjectName(QStringLiteral("sbpainel%1").arg(i));
         painel->setPreferredWidth(larguras[i]);
         painel->setMinimumWidth(minimas[i]);
-        if (i == 5)
+        if (i == 5) {
             painel->setElideMode(Qt::ElideNone);
+            painel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        }
         sb->addWidget(painel, i == 5 ? 1 : 0);
         if (i < 3)
             painel->setAlignment(Qt::AlignCenter);

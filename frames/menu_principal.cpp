@@ -731,8 +731,9 @@ void MontarMenuPrincipal(QMainWindow* janela, QToolBar* barraEsquerda, QToolBar*
         botao->setToolTip(QString::fromUtf8(b.dica));
         botao->setText(QString::fromUtf8(b.legenda));
         botao->setIcon(ui::themeIcon(QString::fromUtf8(b.icones)));
-        // The caption beside the icon, as the bar sets; every button as wide as the bar.
-        botao->setToolButtonStyle(Qt::ToolButtonFollowStyle);
+        // The caption beside the icon; every button as wide as the bar.
+        botao->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        botao->setIconSize(destino->iconSize());
         botao->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         botao->setFocusPolicy(Qt::NoFocus);
         destino->addWidget(botao);

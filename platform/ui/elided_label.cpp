@@ -20,7 +20,7 @@ QString ElidedLabel::shownText() const
 QSize ElidedLabel::sizeHint() const
 {
     const QSize own = QLabel::sizeHint();
-    return {qMax(preferred_ > 0 ? preferred_ : own.width(), minimumWidth()), own.height()};
+    return {qMax(qMax(preferred_, own.width()), minimumWidth()), own.height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const

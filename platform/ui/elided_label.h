@@ -11,7 +11,7 @@ class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 
-    // The width asked for; 0: the text's own width (never below the minimum).
+    // The least width asked for; a longer text asks for its own width.
     void setPreferredWidth(int width) { preferred_ = width; updateGeometry(); }
     // Qt::ElideNone cuts the text at the edge without a mark.
     void setElideMode(Qt::TextElideMode mode) { mode_ = mode; update(); }

@@ -118,10 +118,19 @@ bool fitToScreen(QWidget* window)
     const QRect area = usableClientArea(window);
     if (!root || area.isEmpty())
         return false;
-    root->activate();
-    const QSize wanted = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-    if (wanted.width() <= area.width() && wanted.height() <= area.height())
+    // The hint, not an activation: activating the layout of a window not yet
+    // shown would size it to its contents. The window takes its size now, as
+    // its native window is made at the size it has when first shown: a
+    // screen that opens a lookup while it is being shown gets that size back
+    // from the window system afterwards, whatever its layout asked since.
+    window->ensurePolished();
+    const bool resized = window->testAttribute(Qt::WA_Resized);
+    const QSize wanted = resized ? window->size() : window->sizeHint();
+    if (wanted.width() <= area.width() && wanted.height() <= area.height()) {
+        window->resize(wanted);
+        window->setAttribute(Qt::WA_Resized, resized);
         return false;
+    }
 
     const QMargins margins = root->contentsMargins();
     const int spacing = qMax(0, root->spacing());
@@ -167,9 +176,10 @@ bool fitToScreen(QWidget* window)
         if (guard && now && guard->widget() && guard->widget()->isAncestorOf(now))
             guard->ensureWidgetVisible(now);
     });
-    if (window->testAttribute(Qt::WA_Resized))
-        window->resize(window->size().boundedTo(area.size()));
-    outer->activate();
+    // A size the window may already have taken from its contents goes too.
+    window->setMinimumSize(0, 0);
+    window->resize(resized ? window->size().boundedTo(area.size()) : window->sizeHint().boundedTo(area.size()));
+    window->setAttribute(Qt::WA_Resized, resized);
     return true;
 }
 

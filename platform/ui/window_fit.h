@@ -21,10 +21,11 @@ QRect usableClientArea(const QWidget* window);
 // the middle of the screen's available area (never above or left of it).
 QPoint centredPosition(const QWidget* window);
 
-// Makes the window fit the usable area: nothing changes when its size (the
-// size it was given, or else its size hint) already fits. Otherwise its
-// layout moves into a scroll area sized to the screen and a trailing row of
-// buttons stays below it. True when the window was changed.
+// Makes the window fit the usable area and gives it its size before it is
+// first shown. A window whose size (the size it was given, or else its size
+// hint) fits stays as it is; otherwise its layout moves into a scroll area
+// sized to the screen and a trailing row of buttons stays below it. True
+// when the window was changed.
 bool fitToScreen(QWidget* window);
 
 } // namespace ui

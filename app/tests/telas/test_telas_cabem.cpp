@@ -26,6 +26,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -99,6 +102,30 @@ QStringList problemas(QWidget* janela)
     return p;
 }
 
+// Tells when the window of that name shows.
+class VigiaExibicao : public QObject {
+public:
+    VigiaExibicao(QString nome, std::function<void(QWidget*)> aoMostrar)
+        : nome_(std::move(nome)), aoMostrar_(std::move(aoMostrar))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~VigiaExibicao() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Show && objeto->isWidgetType() && objeto->objectName() == nome_
+            && static_cast<QWidget*>(objeto)->isWindow())
+            aoMostrar_(static_cast<QWidget*>(objeto));
+        return false;
+    }
+
+private:
+    QString nome_;
+    std::function<void(QWidget*)> aoMostrar_;
+};
+
 class TelasCabem : public TesteComModulo {
 protected:
     void SetUp() override
@@ -106,23 +133,56 @@ protected:
         TesteComModulo::SetUp();
         UsuarioAtual = 1;
         RegistrarTelasPrograma();
-        // A screen that opens another modal one as it shows gets it closed.
-        fechador.setInterval(5);
-        QObject::connect(&fechador, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal != emTeste && modal->isVisible())
-                modal->close();
-        });
-        fechador.start();
-    }
-    void TearDown() override
-    {
-        fechador.stop();
-        TesteComModulo::TearDown();
     }
 
-    QTimer fechador;
-    QPointer<QWidget> emTeste;
+    // Opens a screen as a menu entry does: modal, through the form opener,
+    // first with its own lookup when comConsulta (where "Novo" is chosen).
+    // Any other window it opens is closed. Answers what did not fit the
+    // display, or nothing when the screen never showed.
+    std::optional<QStringList> abrirEVerificar(const QString& classe, bool comConsulta)
+    {
+        const QString nome = NomeFormulario(classe);
+        std::optional<QStringList> achado;
+        auto verificar = [&achado](QWidget* tela) {
+            QStringList p = achado.value_or(QStringList());
+            for (const QString& problema : problemas(tela))
+                if (!p.contains(problema))
+                    p << problema;
+            achado = p;
+        };
+        // Checked as soon as it has shown (it may close itself right after)...
+        VigiaExibicao vigia(nome, [&](QWidget* tela) {
+            QPointer<QWidget> guarda(tela);
+            QMetaObject::invokeMethod(
+                tela, [guarda, &verificar] { if (guarda) verificar(guarda); }, Qt::QueuedConnection);
+        });
+        // ...and again while it is the window in use, after a lookup it
+        // opened first; any other window is answered "Novo" or closed.
+        QTimer agente;
+        agente.setInterval(5);
+        QObject::connect(&agente, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (modal->objectName() == nome) {
+                verificar(modal);
+                modal->close();
+                return;
+            }
+            for (QPushButton* b : modal->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("Novo") && b->isVisible() && b->isEnabled()) {
+                    b->click();
+                    return;
+                }
+            modal->close();
+        });
+        agente.start();
+        PermiteNovoCadastro = comConsulta;
+        AbrirFormulario(classe, nullptr, true);
+        PermiteNovoCadastro = false;
+        QApplication::processEvents();
+        return achado;
+    }
 };
 
 TEST_P(TelasCabem, TheDisplayIs1366x768)
@@ -142,20 +202,34 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
     concederAcesso(formularios);
 
     RespostasNeutras respostas;
+    // Created, before it shows: the native window is made at this size, and
+    // a window system may give it back later whatever the layout says.
+    const QRect util = ui::usableClientArea(nullptr);
     for (const QString& classe : classes) {
-        SCOPED_TRACE(classe.toStdString());
-        QWidget* tela = CriarFormulario(classe);
-        emTeste = tela;
+        std::unique_ptr<QWidget> tela(CriarFormulario(classe));
+        const QSize criada = tela->size();
+        EXPECT_LE(criada.width(), util.width()) << classe.toStdString();
+        EXPECT_LE(criada.height(), util.height()) << classe.toStdString();
+        QPointer<QWidget> guarda(tela.get());
         tela->show();
         QApplication::processEvents();
-        if (!emTeste)
-            continue;
-        const QStringList p = problemas(tela);
-        EXPECT_TRUE(p.isEmpty()) << classe.toStdString() << ": " << p.join(QStringLiteral("; ")).toStdString();
-        tela->close();
-        delete emTeste.data();
+        if (guarda && guarda->isVisible())
+            EXPECT_EQ(tela->size(), criada) << classe.toStdString();
+        if (guarda)
+            tela->close();
+        else
+            tela.release();
         QApplication::processEvents();
-        PermiteNovoCadastro = false;
+    }
+    // Registration screens open from the menu with their lookup first; the
+    // window must still fit once the lookup has closed.
+    for (const bool comConsulta : {false, true}) {
+        for (const QString& classe : classes) {
+            SCOPED_TRACE(classe.toStdString() + (comConsulta ? " com consulta" : ""));
+            const std::optional<QStringList> p = abrirEVerificar(classe, comConsulta);
+            ASSERT_TRUE(p.has_value()) << "não abriu";
+            EXPECT_TRUE(p->isEmpty()) << p->join(QStringLiteral("; ")).toStdString();
+        }
     }
 }
 
@@ -167,8 +241,15 @@ TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
     NomeEmpresa = QStringLiteral("Indústria e Comércio de Artefatos de Teste Ltda - Matriz");
     LoginUsuario = QStringLiteral("ADMINISTRADOR");
     RespostasNeutras respostas;
+    // A screen the first show opens is closed at once.
+    QTimer fechador;
+    fechador.setInterval(5);
+    QObject::connect(&fechador, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+            modal->close();
+    });
+    fechador.start();
     Tfrmkelmaris janela;
-    emTeste = &janela;
     const QRect util = ui::usableClientArea(&janela);
 
     // Maximized on the display, as the program shows it, with the panels filled.

@@ -13,12 +13,12 @@
 #include "services/udm.h"
 #include "frames/usenha_prevencao.h"
 #include "platform/db/query.h"
+#include "platform/ui/file_dialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QHBoxLayout>
@@ -415,7 +415,7 @@ QWidget* Tfrmconfig_comercio::criarLinha(const CampoConfig& campo)
             auto* botao = new QToolButton;
             botao->setText(QStringLiteral("..."));
             connect(botao, &QToolButton::clicked, this, [this, c] {
-                const QString pasta = QFileDialog::getExistingDirectory(this, QString(), c->text());
+                const QString pasta = ui::getExistingDirectory(this, QString(), c->text());
                 if (pasta.isEmpty())
                     return;
                 c->setFocus();
@@ -989,8 +989,8 @@ QString Tfrmconfig_comercio::escolherArquivo(const QString& filtro, const QStrin
 {
     if (EscolherArquivoConfiguracao)
         return EscolherArquivoConfiguracao(filtro, sugestao, salvar);
-    return salvar ? QFileDialog::getSaveFileName(this, QString(), sugestao, filtro)
-                  : QFileDialog::getOpenFileName(this, QString(), sugestao, filtro);
+    return salvar ? ui::getSaveFileName(this, QString(), sugestao, filtro)
+                  : ui::getOpenFileName(this, QString(), sugestao, filtro);
 }
 
 void Tfrmconfig_comercio::CarregarLogomarca(const QString& arquivo)

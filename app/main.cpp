@@ -6,24 +6,13 @@
 #include "services/globais.h"
 #include "services/inicializacao.h"
 #include "services/modo_atualizacao.h"
+#include "app/telas_programa.h"
 #include "app/uSplash.h"
 #include "app/ukelmaris.h"
 #include "services/udm.h"
-#include "admin/uconfig_comercio.h"
-#include "admin/uparsis.h"
-#include "admin/urel_mapa_historico_sistema.h"
-#include "admin/uprivilegio_acesso.h"
-#include "admin/ucad_usuario_sistema.h"
 #include "frames/usenha.h"
-#include "hr/ucad_departamento.h"
 #include "maintenance/umodo_atualizacao.h"
 #include "maintenance/usenha_suporte.h"
-#include "costing/telas_costing.h"
-#include "fiscal_tables/cadastros_fiscais.h"
-#include "fiscal_tables/tabelas_fiscais.h"
-#include "fiscal_tables/cadastros_icms.h"
-#include "parties/telas_parties.h"
-#include "treasury/telas_treasury.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -71,18 +60,7 @@ int main(int argc, char** argv)
                                    dm->Interbase.detach();
                            },
                            [] { FinalizarSistema(false); }, {}});
-    RegistrarTelasRelatoriosSistema();
-    RegistrarTelasTabelasFiscais();
-    RegistrarCadastrosIcms();
-    RegistrarCadastrosFiscais();
-    RegistrarTelaConfiguracao();
-    RegistrarTelasParametros();
-    RegistrarTelasParties();
-    RegistrarTelasTreasury();
-    RegistrarTelasCosting();
-    RegistrarTelasPrivilegios();
-    RegistrarTelasRH();
-    RegistrarTelasCadastroSistema();
+    RegistrarTelasPrograma();
 
     if (!VerificarAtualizacao())
         return 0;

@@ -20,6 +20,8 @@
 #include "platform/os/process.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/elided_label.h"
+#include "platform/ui/window_fit.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -40,13 +42,17 @@
 
 namespace {
 
+// A vertical bar as wide as its widest caption; buttons that do not fit
+// its height move to the bar's extension menu.
 QToolBar* criarBarra(Tfrmkelmaris* janela, const QString& nome, Qt::ToolBarArea area)
 {
     auto* barra = new QToolBar(janela);
     barra->setObjectName(nome);
     barra->setOrientation(Qt::Vertical);
     barra->setMovable(false);
-    barra->setFixedWidth(41);
+    barra->setFloatable(false);
+    barra->setIconSize(QSize(22, 22));
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     janela->addToolBar(area, barra);
     return barra;
 }
@@ -63,6 +69,9 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
         GravarLogErro(QString::fromUtf8(erro.what()));
         TraduzirErroBanco(erro);
     });
+
+    // Fills the work area even where no window manager maximizes it.
+    setGeometry(ui::usableClientArea(this));
 
     CoolBar1 = criarBarra(this, QStringLiteral("CoolBar1"), Qt::LeftToolBarArea);
     CoolBar2 = criarBarra(this, QStringLiteral("CoolBar2"), Qt::RightToolBarArea);
@@ -120,18 +129,24 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
     sb = new QStatusBar(this);
     sb->setObjectName(QStringLiteral("sb"));
     sb->setSizeGripEnabled(false);
+    // Each panel asks for its width or its text's, whichever is wider; the
+    // company and the user give up width down to a minimum, shortened with
+    // "…"; the support line takes what is left and is cut where it scrolls.
     const int larguras[6] = {60, 70, 85, 350, 110, 0};
+    const int minimas[6] = {60, 70, 85, 120, 60, 0};
     for (int i = 0; i < 6; ++i) {
-        paineis_[i] = new QLabel(sb);
-        paineis_[i]->setObjectName(QStringLiteral("sbpainel%1").arg(i));
-        if (larguras[i] > 0) {
-            paineis_[i]->setFixedWidth(larguras[i]);
-            sb->addWidget(paineis_[i]);
-        } else {
-            sb->addWidget(paineis_[i], 1);
+        auto* painel = new ui::ElidedLabel(sb);
+        paineis_[i] = painel;
+        painel->setObjectName(QStringLiteral("sbpainel%1").arg(i));
+        painel->setPreferredWidth(larguras[i]);
+        painel->setMinimumWidth(minimas[i]);
+        if (i == 5) {
+            painel->setElideMode(Qt::ElideNone);
+            painel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         }
+        sb->addWidget(painel, i == 5 ? 1 : 0);
         if (i < 3)
-            paineis_[i]->setAlignment(Qt::AlignCenter);
+            painel->setAlignment(Qt::AlignCenter);
     }
     paineis_[3]->setStyleSheet(QStringLiteral("font-weight: bold; color: red;"));
     paineis_[4]->setStyleSheet(QStringLiteral("font-weight: bold; color: blue;"));

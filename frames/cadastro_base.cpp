@@ -488,6 +488,35 @@ void TfrmCadastroBase::confirmarTransacao()
     trquery1->ensureActive();
 }
 
+bool TfrmCadastroBase::gravarSeInalterado(const std::function<void()>& gravacao, const QVariant& codigo)
+{
+    try {
+        gravacao();
+        return true;
+    } catch (const db::Error& e) {
+        if (!e.isRecordChanged())
+            throw;
+        alteradoPorOutro(e, codigo);
+        return false;
+    }
+}
+
+void TfrmCadastroBase::alteradoPorOutro(const db::Error& erro, const QVariant& codigo)
+{
+    // Another station changed or deleted the row since it was loaded: what
+    // this screen did in the transaction goes, and the stored row comes back.
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    trquery1->rollback();
+    trquery1->ensureActive();
+    MensagemAtencao(erro.engineText());
+    carregar(codigo);
+    selecionarCodigo();
+}
+
 bool TfrmCadastroBase::postarNovo()
 {
     try {
@@ -531,8 +560,8 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
         query1->field(decl_.chave).setInt(ProximoCodigoCadastro());
     if (novo)
         postarNovo();
-    else
-        query1->post();
+    else if (!gravarSeInalterado([this] { query1->post(); }, mostrado))
+        return;
     const QVariant gravado = codigoDaLinha();
     confirmarTransacao();
     ReferenciaLog = referenciaLog(gravado);
@@ -600,7 +629,8 @@ void TfrmCadastroBase::excluir()
         ObservacaoLog.clear();
         StatusLog = QStringLiteral("Exclusão");
         excluirDetalhes(*trquery1);
-        query1->remove();
+        if (!gravarSeInalterado([this] { query1->remove(); }, codigo))
+            return;
         confirmarTransacao();
         if (decl_.registraHistorico)
             GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);

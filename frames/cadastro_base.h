@@ -8,6 +8,7 @@
 #include "frames/cadastros.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/editable_dataset.h"
+#include "platform/db/error.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/data_controls.h"
 #include "platform/ui/data_source.h"
@@ -217,6 +218,10 @@ private:
     void selecionarCodigo();
     void confirmarTransacao();
     bool postarNovo();
+    // Runs the update or delete of the shown row; false (told, and the stored
+    // row loaded) when another station changed or deleted it meanwhile.
+    bool gravarSeInalterado(const std::function<void()>& gravacao, const QVariant& codigo);
+    void alteradoPorOutro(const db::Error& erro, const QVariant& codigo);
     void sairReferencia(CampoReferencia& referencia);
     void pesquisarReferencia(CampoReferencia& referencia);
     void abrirCadastroReferencia(CampoReferencia& referencia);

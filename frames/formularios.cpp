@@ -8,17 +8,16 @@
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/window_fit.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QEvent>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -50,11 +49,7 @@ protected:
     {
         if (evento->type() == QEvent::Show) {
             auto* tela = static_cast<QWidget*>(objeto);
-            QScreen* tela_fisica = tela->screen() ? tela->screen() : QGuiApplication::primaryScreen();
-            if (tela_fisica) {
-                const QRect area = tela_fisica->availableGeometry();
-                tela->move(area.center() - QPoint(tela->width() / 2, tela->height() / 2));
-            }
+            tela->move(ui::centredPosition(tela));
             objeto->removeEventFilter(this);
             deleteLater();
         }
@@ -69,6 +64,8 @@ void aplicarMoldura(QWidget* tela)
     const Qt::WindowFlags tipo = qobject_cast<QDialog*>(tela) ? Qt::Dialog : Qt::Window;
     tela->setWindowFlags(tipo | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint);
+    // Taller or wider than the screen: the fields scroll, the buttons stay.
+    ui::fitToScreen(tela);
     if (tela->testAttribute(Qt::WA_Resized))
         tela->setFixedSize(tela->size());
     else if (tela->layout())
@@ -205,10 +202,8 @@ QString NomeFormulario(const QString& classe)
     return nome.toLower();
 }
 
-QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal)
+QWidget* CriarFormulario(const QString& classe)
 {
-    RegistrarCodigoTela(remetente);
-
     QWidget* tela = nullptr;
     const auto& r = registro();
     const auto it = r.find(classe);
@@ -218,8 +213,15 @@ QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal)
         tela = new TelaProvisoria(classe);
     if (tela->objectName().isEmpty())
         tela->setObjectName(NomeFormulario(classe));
-
     aplicarMoldura(tela);
+    return tela;
+}
+
+QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal)
+{
+    RegistrarCodigoTela(remetente);
+
+    QWidget* tela = CriarFormulario(classe);
     tela->setProperty(propriedadeCodigoMenu, CodigoTelaMenu);
 
     QPointer<QWidget> guarda(tela);

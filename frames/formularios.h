@@ -43,6 +43,9 @@ QStringList FormulariosRegistrados();
 // The form name of a class: "Tfrmcad_usuario_sistema" -> "frmcad_usuario_sistema".
 QString NomeFormulario(const QString& classe);
 
+// Creates a screen (a placeholder naming the class when none is registered)
+// with the common frame, sized to fit the screen, without showing it.
+QWidget* CriarFormulario(const QString& classe);
 // Opens a screen: records the menu code of the sender, creates the screen
 // (a placeholder naming the class when none is registered), gives it the
 // common frame and shows it modal or modeless. Returns the screen, or nullptr

@@ -3,6 +3,7 @@
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
+#include "platform/ui/icons.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -546,24 +547,35 @@ const EntradaMenu tabelaMenu[] = {
 };
 
 const BotaoFerramenta tabelaBotoes[] = {
-    {"Produtos...", "sbcad_produto", "cad_produto", false},
-    {"Clientes...", "sbcad_cliente", "cad_cliente", false},
-    {"Fornecedores...", "sbcad_fornecedor", "cad_fornecedor", false},
-    {"Pedidos de Venda...", "sbmov_pedido_venda", "mov_pedido_venda", false},
+    {"Produtos...", "sbcad_produto", "cad_produto", false, "Produtos", "package-x-generic"},
+    {"Clientes...", "sbcad_cliente", "cad_cliente", false, "Clientes", "system-users;contact-new"},
+    {"Fornecedores...", "sbcad_fornecedor", "cad_fornecedor", false, "Fornecedores",
+     "resource-group;system-users"},
+    {"Pedidos de Venda...", "sbmov_pedido_venda", "mov_pedido_venda", false, "Pedidos de Venda",
+     "document-edit;accessories-text-editor"},
     {"Gerenciador das Notas Fiscais Eletrônicas...", "sbmov_nota_fiscal_venda_gerenciar_nfe",
-     "mov_nota_fiscal_venda_gerenciar_nfe", false},
-    {"Notas Fiscais...", "sbmov_nota_fiscal_venda", "mov_nota_fiscal_venda", false},
-    {"Contas a Receber...", "sbmov_contas_receber", "mov_contas_receber", false},
-    {"Contas a Pagar (Fornecedor) ...", "sbmov_contas_pagar", "mov_contas_pagar", false},
+     "mov_nota_fiscal_venda_gerenciar_nfe", false, "Gerenciar NF-e", "document-multiple;folder-documents"},
+    {"Notas Fiscais...", "sbmov_nota_fiscal_venda", "mov_nota_fiscal_venda", false, "Notas Fiscais",
+     "x-office-document;text-x-generic"},
+    {"Contas a Receber...", "sbmov_contas_receber", "mov_contas_receber", false, "Contas a Receber",
+     "view-financial-account;go-down"},
+    {"Contas a Pagar (Fornecedor) ...", "sbmov_contas_pagar", "mov_contas_pagar", false, "Contas a Pagar",
+     "wallet-open;go-up"},
     // Named apart from its entry: the backup stays available whatever the rights.
-    {"Cópia de Segurança...", "sbbackup", "mnbackup", false},
-    {"Cadastro dos Materiais", "sbcad_materia_prima", "cad_materia_prima", false},
-    {"Lançamento das Notas Fiscais de Compra...", "sbmov_nota_fiscal_compra", "mov_nota_fiscal_compra", false},
-    {"Pedidos ( Fornecedores )...", "sbmov_pedido_compra", "mov_pedido_compra", false},
-    {"Pesquisa de telas (ALT + T)", "sbpesquisa_tela", nullptr, false},
-    {"Chamar suporte no Whatsapp (ALT + W)", "sbwhatsapp", nullptr, false},
-    {"Histórico do Sistema", "sbrel_mapa_historico_sistema", nullptr, true},
-    {"Fechar - Finalizar o Sistema", "sbsair", "mnsair", true},
+    {"Cópia de Segurança...", "sbbackup", "mnbackup", false, "Cópia de Segurança",
+     "backup;document-save-all;drive-harddisk"},
+    {"Cadastro dos Materiais", "sbcad_materia_prima", "cad_materia_prima", false, "Materiais",
+     "view-list-details;text-x-generic"},
+    {"Lançamento das Notas Fiscais de Compra...", "sbmov_nota_fiscal_compra", "mov_nota_fiscal_compra", false,
+     "NF de Compra", "document-import;x-office-document"},
+    {"Pedidos ( Fornecedores )...", "sbmov_pedido_compra", "mov_pedido_compra", false, "Pedidos de Compra",
+     "view-task;document-new"},
+    {"Pesquisa de telas (ALT + T)", "sbpesquisa_tela", nullptr, false, "Pesquisar Telas", "system-search;edit-find"},
+    {"Chamar suporte no Whatsapp (ALT + W)", "sbwhatsapp", nullptr, false, "Suporte WhatsApp",
+     "view-conversation-balloon;mail-message-new"},
+    {"Histórico do Sistema", "sbrel_mapa_historico_sistema", nullptr, true, "Histórico",
+     "view-history;document-open-recent"},
+    {"Fechar - Finalizar o Sistema", "sbsair", "mnsair", true, "Fechar", "application-exit;system-shutdown"},
 };
 
 QString texto(const char* s)
@@ -717,8 +729,12 @@ void MontarMenuPrincipal(QMainWindow* janela, QToolBar* barraEsquerda, QToolBar*
         auto* botao = new QToolButton(destino);
         botao->setObjectName(QString::fromUtf8(b.nome));
         botao->setToolTip(QString::fromUtf8(b.dica));
-        botao->setText(QString::fromUtf8(b.dica));
-        botao->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        botao->setText(QString::fromUtf8(b.legenda));
+        botao->setIcon(ui::themeIcon(QString::fromUtf8(b.icones)));
+        // The caption beside the icon; every button as wide as the bar.
+        botao->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        botao->setIconSize(destino->iconSize());
+        botao->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         botao->setFocusPolicy(Qt::NoFocus);
         destino->addWidget(botao);
         QObject::connect(botao, &QToolButton::clicked, janela, [&b, botao, acionarBotao] { acionarBotao(b, botao); });

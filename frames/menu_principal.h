@@ -93,6 +93,8 @@ struct BotaoFerramenta {
     const char* nome;    // object name: "sb" + the entry it repeats, when it repeats one
     const char* entrada; // object name of the menu entry it acts as; nullptr for its own action
     bool direita;        // right-hand bar
+    const char* legenda; // short caption beside the icon
+    const char* icones;  // icon names of the freedesktop theme, the first one found is used
 };
 std::span<const BotaoFerramenta> BotoesFerramenta();
 

@@ -13,6 +13,7 @@
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "platform/report/preview.h"
+#include "platform/ui/data_controls.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/key_filter.h"
 
@@ -490,9 +491,7 @@ CampoDataRelatorio* TRelatorioBase::adicionarData(const QString& nome, const QSt
     campo->rotulo = new QLabel(rotulo, this);
     campo->edit = new QLineEdit(this);
     campo->edit->setObjectName(nome);
-    campo->edit->setMaxLength(10);
-    campo->edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/]{0,10}")), campo->edit));
+    ui::applyDateMask(campo->edit);
     campo->rotulo->setBuddy(campo->edit);
     linhaFiltro(campo->rotulo, campo->edit);
     registrarCampo(campo->edit);

@@ -23,6 +23,8 @@ QString colunaDoErro(const db::Error& e)
 TraducaoErro TraduzirExcecao(const std::exception& erro)
 {
     const auto* e = dynamic_cast<const db::Error*>(&erro);
+    if (e && e->isRecordChanged())
+        return {true, e->engineText(), AcaoErro::Nenhuma};
     if (!e || !e->isEngineError())
         return TraduzirMensagemErro(QString::fromUtf8(erro.what()));
 

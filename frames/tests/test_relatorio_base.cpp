@@ -4,6 +4,8 @@
 #include "frames/protocolo_pesquisa.h"
 #include "tests/support/relatorios_teste.h"
 #include "platform/report/preview.h"
+#include "platform/ui/data_controls.h"
+#include "platform/ui/edit_mask.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QAction>
@@ -323,6 +325,38 @@ TEST_P(RelatorioBase, ScreenStampOnlyWhenOpenedFromAMenuEntry)
     const auto doc2 = semMenu.layoutRelatorio("qr_windows")->relatorio.generate();
     for (const auto& item : doc2->pages.at(0).items)
         EXPECT_FALSE(item.text.startsWith("Tela: "));
+}
+
+TEST_P(RelatorioBase, DateFiltersTakeTheSharedDateMask)
+{
+    RelatorioUsuarios t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    // The same mask as a date column's field on a registration screen.
+    ui::DataLineEdit campoDeColuna;
+    campoDeColuna.setEditMask(ui::kDateMask);
+    QLineEdit* edit = t.periodo.inicial->edit;
+    EXPECT_EQ(edit->inputMask(), campoDeColuna.inputMask());
+
+    // Digits alone: the separators are the mask's.
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "15032024");
+    EXPECT_EQ(edit->displayText(), QString("15/03/2024"));
+    EXPECT_EQ(t.periodo.inicial->data(), QDate(2024, 3, 15));
+
+    // Half a date is no date.
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "1503");
+    EXPECT_FALSE(t.periodo.inicial->data().has_value());
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    EXPECT_THROW(t.periodo.inicial->dataValida(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), t.periodo.inicial->rotulo->text() + " não Informada ou Inválida. Verifique...");
 }
 
 TEST_P(RelatorioBase, KeysOfTheScreen)

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <utility>
 
 using testsupport::ScriptedDialogs;
 
@@ -317,6 +318,140 @@ TEST_P(CadastroDepartamento, Delete)
     t->excluir();
     EXPECT_EQ(d.lastText(), "Departamento em uso.");
     EXPECT_EQ(descricaoGravada(1), "DEP 1");
+}
+
+// A second station: its own connection and data module. What it does runs
+// with the program's data module pointing at it, as on its own computer.
+class OutraEstacao {
+public:
+    explicit OutraEstacao(const db::Database& banco) : modulo_(banco) {}
+    template <class F> void agir(F&& f)
+    {
+        Tdm* propria = dm;
+        dm = &modulo_;
+        try {
+            f();
+        } catch (...) {
+            dm = propria;
+            throw;
+        }
+        dm = propria;
+    }
+
+private:
+    Tdm modulo_;
+};
+
+// The row of a code on the screen.
+void mostrar(Tfrmcad_departamento& tela, const QString& codigo)
+{
+    tela.edtCadastro->setText(codigo);
+    tela.procurar();
+}
+
+// The department screen open on both stations, on the same row.
+std::pair<std::unique_ptr<Tfrmcad_departamento>, std::unique_ptr<Tfrmcad_departamento>>
+abrirNasDuas(OutraEstacao& estacao2, const QString& codigo)
+{
+    auto a = std::make_unique<Tfrmcad_departamento>();
+    a->show();
+    mostrar(*a, codigo);
+    std::unique_ptr<Tfrmcad_departamento> b;
+    estacao2.agir([&] {
+        b = std::make_unique<Tfrmcad_departamento>();
+        b->show();
+        mostrar(*b, codigo);
+    });
+    return {std::move(a), std::move(b)};
+}
+
+const QString alteradoPorOutro =
+    QString::fromUtf8("O registro foi alterado por outro usuário. Os dados atuais serão carregados.");
+
+TEST_P(CadastroDepartamento, TwoStationsSavingOneRowTheLaterIsRefusedAndSeesTheStoredRow)
+{
+    departamentos({1});
+    ScriptedDialogs d;
+    OutraEstacao estacao2(open());
+    auto [a, b] = abrirNasDuas(estacao2, "1");
+    for (auto* t : {a.get(), b.get()})
+        ASSERT_EQ(t->edtdescricao->text(), "DEP 1");
+    digitar(a->edtdescricao, "financeiro a");
+    a->gravar();
+    ASSERT_EQ(descricaoGravada(1), "FINANCEIRO A");
+
+    estacao2.agir([&] {
+        digitar(b->edtdescricao, "financeiro b");
+        d.answerOk();
+        b->gravar();
+    });
+    EXPECT_EQ(d.lastText(), alteradoPorOutro);
+    EXPECT_EQ(descricaoGravada(1), "FINANCEIRO A");
+    EXPECT_EQ(linhas(), 1);
+    // The stored row is shown, ready to be changed again.
+    EXPECT_EQ(b->edtCadastro->text(), "1");
+    EXPECT_EQ(b->edtdescricao->text(), "FINANCEIRO A");
+    EXPECT_EQ(b->ModoCadastro, 0);
+    EXPECT_EQ(historico(), QStringList{"Alteração|FINANCEIRO A ( 1 )|" + tela});
+
+    estacao2.agir([&] {
+        digitar(b->edtdescricao, "financeiro b");
+        b->gravar();
+    });
+    EXPECT_EQ(descricaoGravada(1), "FINANCEIRO B");
+    EXPECT_EQ(historico().last(), "Alteração|FINANCEIRO B ( 1 )|" + tela);
+}
+
+// Runs what another station does while the next message is on the screen.
+class DialogosComOutraEstacao : public ScriptedDialogs {
+public:
+    std::function<void()> enquantoPergunta;
+    ui::Button message(const ui::MessageRequest& pedido) override
+    {
+        if (auto f = std::exchange(enquantoPergunta, nullptr))
+            f();
+        return ScriptedDialogs::message(pedido);
+    }
+};
+
+TEST_P(CadastroDepartamento, DeleteAgainstAChangeAndSaveAgainstADeleteAreRefused)
+{
+    departamentos({1, 2});
+    DialogosComOutraEstacao d;
+    OutraEstacao estacao2(open());
+    auto [a, b] = abrirNasDuas(estacao2, "2");
+
+    // While the first station asks whether to delete, the second saves the row.
+    d.enquantoPergunta = [&] {
+        estacao2.agir([&] {
+            digitar(b->edtdescricao, "compras");
+            b->gravar();
+        });
+    };
+    d.answer(ui::Button::Yes).answerOk();
+    a->excluir();
+    EXPECT_EQ(d.lastText(), alteradoPorOutro);
+    EXPECT_EQ(descricaoGravada(2), "COMPRAS");
+    EXPECT_EQ(a->edtCadastro->text(), "2");
+    EXPECT_EQ(a->edtdescricao->text(), "COMPRAS");
+    EXPECT_EQ(historico(), QStringList{"Alteração|COMPRAS ( 2 )|" + tela}); // no deletion logged
+
+    // The second station deletes a row the first one then saves.
+    for (auto* t : {a.get(), b.get()})
+        mostrar(*t, "1");
+    estacao2.agir([&] {
+        d.answer(ui::Button::Yes);
+        b->excluir();
+    });
+    ASSERT_EQ(descricaoGravada(1), "<nenhum>");
+    digitar(a->edtdescricao, "ressuscitado");
+    d.answerOk();
+    a->gravar();
+    EXPECT_EQ(d.lastText(), alteradoPorOutro);
+    EXPECT_EQ(descricaoGravada(1), "<nenhum>");
+    EXPECT_EQ(linhas(), 1);
+    EXPECT_EQ(a->ModoCadastro, 1); // nothing stored under the code: a new row
+    EXPECT_TRUE(a->edtdescricao->text().isEmpty());
 }
 
 TEST_P(CadastroDepartamento, OwnLookup)

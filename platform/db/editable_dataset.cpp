@@ -1,27 +1,55 @@
 #include "platform/db/editable_dataset.h"
 
+#include "platform/db/sql_text.h"
+
 namespace db {
 
+namespace {
+// Undoes the row lock taken to compare when the compare refuses the change.
+const char* const savepointName = "EDITABLE_DATASET_ROW";
+} // namespace
+
 EditableDataset::EditableDataset(Transaction& transaction, const QString& selectSql)
-    : Query(transaction, selectSql), insert_(transaction), modify_(transaction), delete_(transaction)
+    : Query(transaction, selectSql), insert_(transaction), modify_(transaction), delete_(transaction),
+      refresh_(transaction)
 {
 }
 
 EditableDataset::~EditableDataset() = default;
 
 void EditableDataset::setInsertSql(const QString& sql) { insert_.setSql(sql); }
-void EditableDataset::setModifySql(const QString& sql) { modify_.setSql(sql); }
-void EditableDataset::setDeleteSql(const QString& sql) { delete_.setSql(sql); }
+
+void EditableDataset::setModifySql(const QString& sql)
+{
+    modify_.setSql(sql);
+    if (!refreshGiven_)
+        refresh_.setSql(detail::selectForRowsOf(sql.isEmpty() ? delete_.sql() : sql));
+}
+
+void EditableDataset::setDeleteSql(const QString& sql)
+{
+    delete_.setSql(sql);
+    if (!refreshGiven_ && modify_.sql().isEmpty())
+        refresh_.setSql(detail::selectForRowsOf(sql));
+}
+
+void EditableDataset::setRefreshSql(const QString& sql)
+{
+    refreshGiven_ = !sql.isEmpty();
+    refresh_.setSql(refreshGiven_ ? sql
+                                  : detail::selectForRowsOf(modify_.sql().isEmpty() ? delete_.sql() : modify_.sql()));
+}
+
 QString EditableDataset::insertSql() const { return insert_.sql(); }
 QString EditableDataset::modifySql() const { return modify_.sql(); }
 QString EditableDataset::deleteSql() const { return delete_.sql(); }
+QString EditableDataset::refreshSql() const { return refresh_.sql(); }
 
-void EditableDataset::run(Query& q, const std::vector<QVariant>& current, const char* oldRow)
+void EditableDataset::bindParams(Query& q, const std::vector<QVariant>& current, const char* oldRow, Binding binding)
 {
-    if (q.sql().isEmpty())
-        throw Error(QStringLiteral("O conjunto de dados não tem o comando para gravar esta alteração."));
     auto bind = [&](const QString& param, int col, bool old) {
-        const QVariant v = old && oldRow ? store().value(oldRow, col) : current[static_cast<size_t>(col)];
+        const QVariant v = old && oldRow && binding == Binding::AsStatement ? store().value(oldRow, col)
+                                                                            : current[static_cast<size_t>(col)];
         switch (fieldDef(col).type) {
         case FieldType::BlobText: q.setBlobText(param, v.isNull() ? QString() : v.toString()); break;
         case FieldType::Blob: q.setBlob(param, v.toByteArray()); break;
@@ -43,12 +71,98 @@ void EditableDataset::run(Query& q, const std::vector<QVariant>& current, const 
         else
             throw Error(QStringLiteral("O parâmetro %1 não corresponde a nenhum campo gravável.").arg(name));
     }
+}
+
+void EditableDataset::run(Query& q, const std::vector<QVariant>& current, const char* oldRow)
+{
+    if (q.sql().isEmpty())
+        throw Error(QStringLiteral("O conjunto de dados não tem o comando para gravar esta alteração."));
+    bindParams(q, current, oldRow, Binding::AsStatement);
     lastRowsAffected_ = q.execute();
 }
 
-void EditableDataset::writeRow(bool inserting, const std::vector<QVariant>& values, const char* oldRow)
+std::vector<std::pair<int, int>> EditableDataset::sharedColumns(const Query& stored) const
 {
+    // Joined (read-only) and calculated fields are not the row's; a column
+    // read under another type is not compared either.
+    std::vector<std::pair<int, int>> shared;
+    for (int c = 0; c < stored.fieldCount(); ++c) {
+        const int f = fieldIndex(stored.fieldDef(c).name);
+        if (f < 0 || fieldDef(f).calculated || isFieldReadOnly(f) || fieldDef(f).type != stored.fieldDef(c).type)
+            continue;
+        shared.emplace_back(f, c);
+    }
+    return shared;
+}
+
+void EditableDataset::savepoint(const char* command)
+{
+    Query q(transaction(), QString::fromLatin1(command) + QLatin1Char(' ') + QString::fromLatin1(savepointName));
+    q.execute();
+}
+
+void EditableDataset::lockUnchanged(const std::vector<QVariant>& current, const char* oldRow)
+{
+    if (refresh_.sql().isEmpty() || !oldRow)
+        return;
+    Query lock(transaction(), refresh_.sql() + QStringLiteral(" WITH LOCK"));
+    bindParams(lock, current, oldRow, Binding::AsStatement);
+    transaction().ensureActive();
+    savepoint("SAVEPOINT");
+    bool gone = false;
+    std::vector<std::pair<int, QVariant>> stored;
+    bool same = true;
+    try {
+        lock.open();
+        // Several rows: the statement does not address one row; nothing to compare.
+        if (lock.recordCount() == 0) {
+            gone = true;
+            same = false;
+        } else if (lock.recordCount() == 1) {
+            for (const auto& [f, c] : sharedColumns(lock)) {
+                stored.emplace_back(f, lock.field(c).value());
+                if (store().value(oldRow, f) != stored.back().second)
+                    same = false;
+            }
+        }
+    } catch (...) {
+        savepoint("ROLLBACK TO SAVEPOINT");
+        throw;
+    }
+    if (same) {
+        savepoint("RELEASE SAVEPOINT");
+        return;
+    }
+    savepoint("ROLLBACK TO SAVEPOINT");
+    showStoredRow(oldRow, gone ? nullptr : &stored);
+    throw Error::recordChanged();
+}
+
+void EditableDataset::readBack(std::vector<QVariant>& values)
+{
+    if (refresh_.sql().isEmpty())
+        return;
+    // The row now stands under its new values, its "old" ones from here on.
+    // Not reading it back only makes the next change of it compare against
+    // what was typed, which refuses rather than overwrites: the write stands.
+    try {
+        bindParams(refresh_, values, nullptr, Binding::CurrentRow);
+        refresh_.open();
+        if (refresh_.recordCount() == 1)
+            for (const auto& [f, c] : sharedColumns(refresh_))
+                values[static_cast<size_t>(f)] = refresh_.field(c).value();
+        refresh_.close();
+    } catch (const Error&) {
+        refresh_.close();
+    }
+}
+
+void EditableDataset::writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow)
+{
+    if (!inserting)
+        lockUnchanged(values, oldRow);
     run(inserting ? insert_ : modify_, values, oldRow);
+    readBack(values);
 }
 
 void EditableDataset::deleteRow(const char* row)
@@ -56,6 +170,7 @@ void EditableDataset::deleteRow(const char* row)
     std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
     for (int c = 0; c < fieldCount(); ++c)
         values[static_cast<size_t>(c)] = store().value(row, c);
+    lockUnchanged(values, row);
     run(delete_, values, row);
 }
 

@@ -4,6 +4,13 @@
 // Statement parameters take the values of the fields of the same name;
 // :OLD_<field> takes the value the row had before the edit. A parameter with
 // no field takes the select's parameter of that name.
+//
+// A row is updated or deleted only while it is still as it was read: the
+// stored row is first read under a row lock and its columns compared with
+// those the dataset read; a difference (or a row gone) refuses the change
+// with Error::recordChanged() and leaves the row unlocked and untouched.
+// After a write the row is read back, so what the engine stored (padded
+// text, rounded numbers, trigger values) is what the next change compares.
 #include "platform/db/query.h"
 
 namespace db {
@@ -20,18 +27,34 @@ public:
     QString insertSql() const;
     QString modifySql() const;
     QString deleteSql() const;
+    // The SELECT that reads the stored row the modify and delete statements
+    // address, with their parameters. Empty (the default): built from the
+    // modify statement, or the delete statement when there is none.
+    void setRefreshSql(const QString& sql);
+    QString refreshSql() const;
     // Rows changed by the last insert, update or delete.
     qint64 lastRowsAffected() const { return lastRowsAffected_; }
 
 protected:
     void checkCanModify() const override {}
-    void writeRow(bool inserting, const std::vector<QVariant>& values, const char* oldRow) override;
+    void writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow) override;
     void deleteRow(const char* row) override;
 
 private:
+    enum class Binding { AsStatement, CurrentRow };
+    void bindParams(Query& q, const std::vector<QVariant>& current, const char* oldRow, Binding binding);
     void run(Query& q, const std::vector<QVariant>& current, const char* oldRow);
+    // The columns both read by the dataset and stored in the row, as pairs of
+    // (dataset field, column of the row read back).
+    std::vector<std::pair<int, int>> sharedColumns(const Query& stored) const;
+    // Locks the stored row; when it is no longer the one read, the row shows
+    // what is stored and Error::recordChanged() is thrown.
+    void lockUnchanged(const std::vector<QVariant>& current, const char* oldRow);
+    void readBack(std::vector<QVariant>& values);
+    void savepoint(const char* command);
 
-    Query insert_, modify_, delete_;
+    Query insert_, modify_, delete_, refresh_;
+    bool refreshGiven_ = false;
     qint64 lastRowsAffected_ = 0;
 };
 

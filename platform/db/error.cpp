@@ -75,6 +75,13 @@ bool Error::isNetworkFailure() const
     return std::any_of(std::begin(codes), std::end(codes), [this](long c) { return hasCode(c); });
 }
 
+Error Error::recordChanged()
+{
+    Error e(QStringLiteral("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+    e.recordChanged_ = true;
+    return e;
+}
+
 bool Error::isShutdown() const { return hasCode(isc_att_shutdown); }
 
 bool Error::isEngineUnavailable() const { return hasCode(isc_unavailable); }

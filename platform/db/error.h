@@ -44,6 +44,11 @@ public:
     bool isEngineUnavailable() const;
     bool isConversion() const;
 
+    // Another connection changed or deleted the row since it was read, so an
+    // update or delete of it was refused.
+    static Error recordChanged();
+    bool isRecordChanged() const { return recordChanged_; }
+
 private:
     void updateWhat();
 
@@ -53,6 +58,7 @@ private:
     QStringList arguments_;
     QString statement_;
     std::string what_;
+    bool recordChanged_ = false;
 };
 
 } // namespace db

@@ -546,8 +546,46 @@ void RecordSet::recalculate()
 
 // ---- RecordSet: editing ----------------------------------------------------
 
-void RecordSet::writeRow(bool, const std::vector<QVariant>&, const char*) {}
+void RecordSet::writeRow(bool, std::vector<QVariant>&, const char*) {}
 void RecordSet::deleteRow(const char*) {}
+
+void RecordSet::showStoredRow(const char* row, const std::vector<std::pair<int, QVariant>>* stored)
+{
+    int r = -1;
+    for (int i = 0; i < store_.rowCount() && r < 0; ++i)
+        if (store_.row(i) == row)
+            r = i;
+    buffer_.clear();
+    if (isActive())
+        state_ = DatasetState::Browse;
+    if (r < 0) {
+        notify(Event::StateChanged);
+        return;
+    }
+    const int keep = pos_;
+    if (stored) {
+        std::vector<QVariant> values(static_cast<size_t>(fieldCount()));
+        for (int c = 0; c < fieldCount(); ++c)
+            values[static_cast<size_t>(c)] = store_.value(row, c);
+        for (const auto& [c, v] : *stored)
+            values[static_cast<size_t>(c)] = v;
+        store_.begin();
+        for (int c = 0; c < fieldCount(); ++c)
+            store_.setVariant(c, values[static_cast<size_t>(c)]);
+        store_.replace(r);
+        calculateAllRows();
+    } else {
+        store_.remove(r);
+    }
+    rebuildView();
+    if (stored && hasView_) {
+        auto it = std::find(view_.begin(), view_.end(), r);
+        moveTo(it != view_.end() ? static_cast<int>(it - view_.begin()) : keep);
+    } else {
+        moveTo(std::min(keep, recordCount() - 1));
+    }
+    notify(Event::StateChanged);
+}
 
 void RecordSet::append()
 {

@@ -182,8 +182,12 @@ protected:
     void deactivate();
     // Persistence of a posted or removed row; throwing keeps the row as it was.
     virtual void checkCanModify() const {}
-    virtual void writeRow(bool inserting, const std::vector<QVariant>& values, const char* oldRow);
+    virtual void writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow);
     virtual void deleteRow(const char* row);
+    // A change of the row was refused because the stored row is no longer the
+    // one read: the edit is dropped and the row takes the stored values given
+    // (column, value), or leaves the buffer when stored is null (it is gone).
+    void showStoredRow(const char* row, const std::vector<std::pair<int, QVariant>>* stored);
     // The order and filter of the rows; rebuildView() applies them.
     virtual std::vector<SortKey> sortKeys() const { return {}; }
     void setFilterPredicate(std::function<bool(const RowRef&)> filter);

@@ -19,4 +19,9 @@ ParsedSql parseParameters(const QString& sql);
 // True when the text holds nothing but blanks and comments.
 bool isBlankSql(const QString& sql);
 
+// The SELECT * that reads the rows an "UPDATE <table> SET ... WHERE ..." or a
+// "DELETE FROM <table> WHERE ..." addresses, with the same condition and
+// parameters; empty for any other statement or one without a WHERE.
+QString selectForRowsOf(const QString& updateOrDelete);
+
 } // namespace db::detail

@@ -1,9 +1,9 @@
 #include "platform/report/preview.h"
 
 #include "platform/report/outputs.h"
+#include "platform/ui/file_dialogs.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -197,8 +197,8 @@ void PreviewDialog::saveAs()
         filters << QStringLiteral("Planilha Excel (*.xlsx)");
     filters << QStringLiteral("Página da Web (*.html)") << QStringLiteral("Formato RichText (*.rtf)");
     QString selected = filters.first();
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar Relatório"), QString(),
-                                                filters.join(QStringLiteral(";;")), &selected);
+    QString path = ui::getSaveFileName(this, QStringLiteral("Salvar Relatório"), QString(),
+                                       filters.join(QStringLiteral(";;")), &selected);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty()) {

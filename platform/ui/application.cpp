@@ -1,6 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/icons.h"
 
 #include <stdexcept>
 
@@ -14,7 +15,10 @@ Application::ExceptionHandler& handlerSlot()
 }
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    chooseIconTheme();
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -117,6 +117,11 @@ void DataLineEdit::setDisplayFormat(const QString& format)
     load();
 }
 
+void applyDateMask(QLineEdit* edit)
+{
+    edit->setInputMask(EditMask(kDateMask).qtInputMask());
+}
+
 void DataLineEdit::setEditFormat(const QString& format)
 {
     edit_ = NumberFormat(format);
@@ -136,9 +141,9 @@ void DataLineEdit::configure()
     const ValueKind k = valueKind(f.isValid() ? f.type() : db::FieldType::VarChar);
     if (!userMask_) {
         if (k == ValueKind::Date)
-            mask_ = EditMask(QStringLiteral("99/99/9999;1;_"));
+            mask_ = EditMask(kDateMask);
         else if (k == ValueKind::Time)
-            mask_ = EditMask(QStringLiteral("99:99;1;_"));
+            mask_ = EditMask(kTimeMask);
         else
             mask_ = EditMask();
     }

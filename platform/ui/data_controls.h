@@ -31,6 +31,10 @@ QString applyCase(const QString& text, CharCase charCase);
 // A validator that turns letters to the case as they are typed.
 QValidator* makeCaseValidator(CharCase charCase, QObject* parent);
 
+// An unbound edit of a date (report filters, prompts): the date mask, the
+// same as every date field bound to a column.
+void applyDateMask(QLineEdit* edit);
+
 // One-line edit of a text, number, date or time column.
 // Text: edit mask, letter case, maximum length (the column's size unless set).
 // Numbers: display format while the focus is elsewhere, edit format while editing.

@@ -15,6 +15,10 @@
 
 namespace ui {
 
+// The one mask of every date field (dd/mm/yyyy) and of time fields (hh:mm).
+inline const QString kDateMask = QStringLiteral("99/99/9999;1;_");
+inline const QString kTimeMask = QStringLiteral("99:99;1;_");
+
 class EditMask {
 public:
     EditMask() = default;

@@ -220,7 +220,7 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const
         return valueToText(kind, v, EditMask(), r.display);
     }
     case Qt::EditRole:
-        return valueToText(kind, source_->value(index.row(), r.column), r.mask, r.edit);
+        return valueToText(kind, source_->value(index.row(), r.column), editMask(index.column()), r.edit);
     case Qt::TextAlignmentRole:
         if (spec.alignment)
             return QVariant::fromValue(spec.alignment);
@@ -278,11 +278,19 @@ bool DataTableModel::setData(const QModelIndex& index, const QVariant& value, in
     const ColumnSpec& spec = columns_.at(index.column());
     const ValueKind kind = valueKind(source_->columnType(r.column));
     QString typed = value.toString();
-    if (!r.mask.isEmpty())
-        typed = r.mask.toStored(typed);
+    if (const EditMask mask = editMask(index.column()); !mask.isEmpty())
+        typed = mask.toStored(typed);
     const QString text = kind == ValueKind::Text ? applyCase(typed, spec.charCase) : typedToFieldText(kind, typed, r.edit);
     source_->setText(index.row(), r.column, text);
     return true;
+}
+
+EditMask DataTableModel::editMask(int column) const
+{
+    const Resolved& r = resolved_[static_cast<size_t>(column)];
+    if (r.mask.isEmpty() && valueKind(source_->columnType(r.column)) == ValueKind::Date)
+        return EditMask(kDateMask);
+    return r.mask;
 }
 
 void DataTableModel::setupView(QTableView* view)
@@ -368,7 +376,7 @@ QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         editor = line;
     }
     if (spec) {
-        const EditMask mask(spec->mask);
+        const EditMask mask = model->editMask(index.column());
         if (!mask.isEmpty())
             line->setInputMask(mask.qtInputMask());
         line->setValidator(makeCaseValidator(spec->charCase, line));

@@ -131,6 +131,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // The edit mask of a column: its own, or the date mask on a date column.
+    EditMask editMask(int column) const;
 
 signals:
     void currentRowChanged(int row);

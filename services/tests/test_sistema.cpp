@@ -244,6 +244,14 @@ TEST_P(Sistema, DatabaseErrorsTranslatedByKind)
         }
     }
     segura.rollback();
+
+    // A row changed by another station since it was read: the message as it
+    // stands, not an "ERRO: " text.
+    const TraducaoErro alterado = TraduzirExcecao(db::Error::recordChanged());
+    EXPECT_TRUE(alterado.mostrar);
+    EXPECT_EQ(alterado.mensagem,
+              QString("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+    EXPECT_EQ(alterado.acao, AcaoErro::Nenhuma);
 }
 
 TEST(SistemaRede, UnreachableServerIsANetworkFailure)

@@ -181,4 +181,165 @@ TEST_P(EditableDatasetTest, FieldEventsTransformValidateAndNotify)
 
 KELMARIS_ON_BOTH_ENGINES(EditableDatasetTest);
 
+// Two stations on one row of every column type: each has its own connection
+// and a read-committed, no-wait transaction, as the screens do.
+class RowVersionGuardTest : public testsupport::DatabaseTest {
+protected:
+    static constexpr int Id = 7001;
+    const QStringList params{"read_committed", "rec_version", "nowait"};
+
+    void SetUp() override
+    {
+        a = dbtest::openScratch(engine());
+        b = dbtest::openScratch(engine());
+        outra("delete from T_TIPOS where ID = :ID", {});
+        outra("insert into T_TIPOS (ID, TXT, FIXO, MEMO, VALOR, PRECO, GRANDE, DIA, MOMENTO, HORA, PEQUENO) "
+              "values (:ID, 'cliente', 'AB', 'obs', 1.5, 10.25, 5000000000, '2024-03-01', "
+              "'2024-03-01 10:11:12.3456', '08:30:00', 7)",
+              {});
+    }
+    void TearDown() override { outra("delete from T_TIPOS where ID = :ID", {}); }
+
+    // A change committed by the other station.
+    void outra(const QString& sql, const QVariantMap& valores)
+    {
+        db::Transaction tr(b, params);
+        db::Query q(tr, sql);
+        q.setInt("ID", Id);
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            q.setValue(it.key(), it.value());
+        q.execute();
+        tr.commit();
+    }
+    QVariant gravado(const char* coluna)
+    {
+        db::Transaction tr(b, params);
+        db::Query q(tr, QStringLiteral("select %1 from T_TIPOS where ID = :ID").arg(QLatin1String(coluna)));
+        q.setInt("ID", Id);
+        q.open();
+        return q.isEmpty() ? QVariant(QStringLiteral("<nenhum>")) : q.field(0).value();
+    }
+
+    std::unique_ptr<db::EditableDataset> linha(db::Transaction& tr)
+    {
+        auto ds = std::make_unique<db::EditableDataset>(tr, "select * from T_TIPOS where ID = :ID");
+        ds->setModifySql("update T_TIPOS set TXT = :TXT, FIXO = :FIXO, MEMO = :MEMO, VALOR = :VALOR, "
+                         "PRECO = :PRECO, GRANDE = :GRANDE, DIA = :DIA, MOMENTO = :MOMENTO, HORA = :HORA, "
+                         "PEQUENO = :PEQUENO where ID = :OLD_ID");
+        ds->setDeleteSql("delete from T_TIPOS where ID = :OLD_ID");
+        ds->setInt("ID", Id);
+        ds->open();
+        return ds;
+    }
+    bool alterar(db::EditableDataset& ds, const char* campo, const QVariant& valor)
+    {
+        ds.edit();
+        ds.field(campo).setValue(valor);
+        try {
+            ds.post();
+            return true;
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.isRecordChanged()) << e.what();
+            EXPECT_EQ(e.engineText(),
+                      QString::fromUtf8("O registro foi alterado por outro usuário. Os dados atuais serão carregados."));
+            return false;
+        }
+    }
+
+    db::Database a, b;
+};
+
+TEST_P(RowVersionGuardTest, OwnSavesPassAndAChangeFromAnotherStationIsRefusedAndShown)
+{
+    db::Transaction tr(a, params);
+    auto ds = linha(tr);
+    ASSERT_EQ(ds->recordCount(), 1);
+
+    // Values the engine stores otherwise than typed (padded text, rounded
+    // numeric) are read back, so saving again is not taken for a conflict.
+    ASSERT_TRUE(alterar(*ds, "FIXO", "xy"));
+    ASSERT_TRUE(alterar(*ds, "PRECO", 10.005));
+    tr.commit();
+    ASSERT_TRUE(alterar(*ds, "TXT", "cliente 2"));
+    ASSERT_TRUE(alterar(*ds, "MEMO", "observação longa"));
+    tr.commit();
+    EXPECT_EQ(gravado("TXT").toString(), "cliente 2");
+
+    // The other station changes one column; this one saves another: refused,
+    // nothing of either lost, and the row shows what is stored.
+    outra("update T_TIPOS set VALOR = 99.5 where ID = :ID", {});
+    EXPECT_FALSE(alterar(*ds, "TXT", "sobrescreveria"));
+    EXPECT_EQ(ds->state(), db::DatasetState::Browse);
+    EXPECT_EQ(ds->field("VALOR").asDouble(), 99.5);
+    EXPECT_EQ(ds->field("TXT").asString(), "cliente 2");
+    EXPECT_EQ(gravado("TXT").toString(), "cliente 2");
+    EXPECT_EQ(gravado("VALOR").toDouble(), 99.5);
+
+    // The row is not left locked by the refused save while this transaction
+    // goes on: the other station still writes it at once.
+    ASSERT_TRUE(tr.isActive());
+    outra("update T_TIPOS set PEQUENO = 8 where ID = :ID", {});
+    EXPECT_FALSE(alterar(*ds, "TXT", "de novo")); // PEQUENO changed too
+    EXPECT_EQ(ds->field("PEQUENO").asInt(), 8);
+
+    // Saved again on what is now shown, the change goes through.
+    EXPECT_TRUE(alterar(*ds, "TXT", "cliente 3"));
+    tr.commit();
+    EXPECT_EQ(gravado("TXT").toString(), "cliente 3");
+    EXPECT_EQ(gravado("VALOR").toDouble(), 99.5);
+
+    // A row the other station deleted is not written back: it leaves the rows.
+    outra("delete from T_TIPOS where ID = :ID", {});
+    EXPECT_FALSE(alterar(*ds, "TXT", "ressuscitaria"));
+    EXPECT_TRUE(ds->isEmpty());
+    EXPECT_EQ(gravado("TXT").toString(), "<nenhum>");
+}
+
+TEST_P(RowVersionGuardTest, DeleteOfARowChangedMeanwhileIsRefused)
+{
+    db::Transaction tr(a, params);
+    auto ds = linha(tr);
+    outra("update T_TIPOS set TXT = 'alterado na outra' where ID = :ID", {});
+    try {
+        ds->remove();
+        FAIL() << "a row changed by another station was deleted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isRecordChanged()) << e.what();
+    }
+    tr.commit();
+    EXPECT_EQ(gravado("TXT").toString(), "alterado na outra");
+    ASSERT_EQ(ds->recordCount(), 1);
+    EXPECT_EQ(ds->field("TXT").asString(), "alterado na outra");
+
+    // Unchanged since it was shown, it goes.
+    ds->remove();
+    tr.commit();
+    EXPECT_EQ(gravado("TXT").toString(), "<nenhum>");
+}
+
+TEST_P(RowVersionGuardTest, ARowBeingChangedByAnotherStationIsReportedAsLocked)
+{
+    db::Transaction tr(a, params);
+    auto ds = linha(tr);
+    db::Transaction pendente(b, params);
+    db::Query q(pendente, "update T_TIPOS set TXT = 'pendente' where ID = :ID");
+    q.setInt("ID", Id);
+    q.execute();
+    ds->edit();
+    ds->field("TXT").setValue("minha");
+    try {
+        ds->post();
+        FAIL() << "saved over an uncommitted change";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isLockConflict()) << e.what();
+    }
+    EXPECT_EQ(ds->state(), db::DatasetState::Edit); // what was typed stays to try again
+    pendente.rollback();
+    ds->post();
+    tr.commit();
+    EXPECT_EQ(gravado("TXT").toString(), "minha");
+}
+
+KELMARIS_ON_BOTH_ENGINES(RowVersionGuardTest);
+
 } // namespace

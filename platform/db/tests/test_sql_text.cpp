@@ -57,3 +57,22 @@ TEST(SqlScript, SplitsOnTerminatorHonouringSetTerm)
 }
 
 } // namespace
+
+TEST(SqlRowsOfStatement, SelectReadsTheRowsAnUpdateOrDeleteAddresses)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"UPDATE DEPARTAMENTO SET DESCRICAO = :DESCRICAO WHERE EMPRESA = :OLD_EMPRESA AND CADASTRO = :OLD_CADASTRO",
+         "SELECT * FROM DEPARTAMENTO WHERE EMPRESA = :OLD_EMPRESA AND CADASTRO = :OLD_CADASTRO"},
+        {"delete from T_FILHO where ID = :OLD_ID", "SELECT * FROM T_FILHO WHERE ID = :OLD_ID"},
+        {"update \"PARSIS\" p set p.X = (select max(Y) from Z where Z.A = p.A), p.W = 'WHERE' where p.EMPRESA = :EMPRESA",
+         "SELECT * FROM \"PARSIS\" p WHERE p.EMPRESA = :EMPRESA"},
+        {"update T set A = :A where ID = :ID returning A", "SELECT * FROM T WHERE ID = :ID"},
+        {"update T set A = :A -- where nothing\n where ID = :OLD_ID", "SELECT * FROM T WHERE ID = :OLD_ID"},
+        // Nothing to read back: every row, or not a row statement at all.
+        {"update T set A = :A", ""},
+        {"execute procedure GRAVAR :A", ""},
+        {"insert into T (A) values (:A)", ""},
+    };
+    for (const auto& [sql, expected] : cases)
+        EXPECT_EQ(db::detail::selectForRowsOf(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
+}

@@ -7,7 +7,9 @@
 #include <QFont>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -126,6 +128,36 @@ TEST_F(TableModel, EditableGridWritesThroughTheFieldsTextSetter)
     dialogs.answerOk();
     EXPECT_THROW(model.setData(model.index(1, 3), "32/01/2024"), ui::SilentAbort);
     EXPECT_EQ(dialogs.lastText(), "'32/01/2024' não é uma data válida.");
+}
+
+TEST_F(TableModel, DateCellsTakeTheSharedDateMask)
+{
+    ui::DataTableModel model(table);
+    model.setColumns(columns());
+    model.setEditable(true);
+    QTableView view;
+    model.setupView(&view);
+    view.show();
+    const QModelIndex emissao = model.index(0, 3);
+    QAbstractItemDelegate* delegado = view.itemDelegate();
+    std::unique_ptr<QWidget> editor(delegado->createEditor(view.viewport(), {}, emissao));
+    auto* linha = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(linha, nullptr);
+    EXPECT_EQ(linha->inputMask(), ui::EditMask(ui::kDateMask).qtInputMask());
+    delegado->setEditorData(editor.get(), emissao);
+    EXPECT_EQ(linha->displayText(), "31/01/2024");
+
+    // Emptied: no date. Typed as digits: the date.
+    linha->selectAll();
+    QTest::keyClick(linha, Qt::Key_Delete);
+    delegado->setModelData(editor.get(), &model, emissao);
+    table.post();
+    EXPECT_TRUE(table.field("EMISSAO").isNull());
+    linha->setCursorPosition(0);
+    QTest::keyClicks(linha, "01022024");
+    delegado->setModelData(editor.get(), &model, emissao);
+    table.post();
+    EXPECT_EQ(table.field("EMISSAO").asDate(), QDate(2024, 2, 1));
 }
 
 TEST_F(TableModel, ColumnsDeclareAPickListOrAnEllipsisButton)

@@ -1,0 +1,30 @@
+#include "app/telas_programa.h"
+
+#include "admin/ucad_usuario_sistema.h"
+#include "admin/uconfig_comercio.h"
+#include "admin/uparsis.h"
+#include "admin/uprivilegio_acesso.h"
+#include "admin/urel_mapa_historico_sistema.h"
+#include "costing/telas_costing.h"
+#include "fiscal_tables/cadastros_fiscais.h"
+#include "fiscal_tables/cadastros_icms.h"
+#include "fiscal_tables/tabelas_fiscais.h"
+#include "hr/ucad_departamento.h"
+#include "parties/telas_parties.h"
+#include "treasury/telas_treasury.h"
+
+void RegistrarTelasPrograma()
+{
+    RegistrarTelasRelatoriosSistema();
+    RegistrarTelasTabelasFiscais();
+    RegistrarCadastrosIcms();
+    RegistrarCadastrosFiscais();
+    RegistrarTelaConfiguracao();
+    RegistrarTelasParametros();
+    RegistrarTelasParties();
+    RegistrarTelasTreasury();
+    RegistrarTelasCosting();
+    RegistrarTelasPrivilegios();
+    RegistrarTelasRH();
+    RegistrarTelasCadastroSistema();
+}

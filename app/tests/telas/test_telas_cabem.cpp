@@ -1,0 +1,301 @@
+// Every screen of the program, and the main window, on a 1366x768 display:
+// the window with its frame fits, and its buttons lie inside it, never in a
+// scrolled part.
+#include "app/paineis.h"
+#include "app/telas_programa.h"
+#include "app/ukelmaris.h"
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "services/globais.h"
+#include "services/modo_atualizacao.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/window_fit.h"
+#include "tests/support/modulo_teste.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// Whatever a screen asks while it opens is answered as Esc and noted; the
+// check is about the windows, not their questions.
+class RespostasNeutras : public ui::DialogService {
+public:
+    RespostasNeutras() { ui::setDialogService(this); }
+    ~RespostasNeutras() override { ui::setDialogService(nullptr); }
+    ui::Button message(const ui::MessageRequest& pedido) override
+    {
+        textos << pedido.text;
+        return pedido.escapeButton;
+    }
+    int execDialog(QDialog& dialogo) override
+    {
+        textos << dialogo.objectName();
+        return QDialog::Rejected;
+    }
+    QStringList textos;
+};
+
+bool dentroDeRolagem(const QWidget* w, const QWidget* janela)
+{
+    for (const QWidget* p = w->parentWidget(); p && p != janela; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return true;
+    return false;
+}
+
+bool emAbaEscondida(const QWidget* w, const QWidget* janela)
+{
+    for (const QWidget* p = w; p && p != janela; p = p->parentWidget())
+        if (auto* abas = qobject_cast<const QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr))
+            if (abas->indexOf(const_cast<QWidget*>(p)) >= 0 && abas->currentWidget() != p)
+                return true;
+    return false;
+}
+
+// What does not fit: empty when the window fits the screen with its frame
+// and every button shown lies inside it.
+QStringList problemas(QWidget* janela)
+{
+    QStringList p;
+    const QRect disponivel = janela->screen()->availableGeometry();
+    const QRect util = ui::usableClientArea(janela);
+    if (janela->width() > util.width() || janela->height() > util.height())
+        p << QStringLiteral("%1x%2 maior que %3x%4")
+                 .arg(janela->width())
+                 .arg(janela->height())
+                 .arg(util.width())
+                 .arg(util.height());
+    const QRect moldura(janela->pos(), janela->size() + QSize(ui::kFrameWidth, ui::kFrameHeight));
+    if (!disponivel.contains(moldura))
+        p << QStringLiteral("moldura fora da tela em (%1,%2)").arg(moldura.x()).arg(moldura.y());
+    for (QAbstractButton* b : janela->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(janela) || emAbaEscondida(b, janela))
+            continue;
+        const bool principal = b->text() == QStringLiteral("&Gravar") || b->text() == QStringLiteral("&Sair");
+        const bool rolado = dentroDeRolagem(b, janela);
+        if (principal && rolado) {
+            p << b->text() + QStringLiteral(" numa parte rolada");
+            continue;
+        }
+        if (rolado || !qobject_cast<QPushButton*>(b))
+            continue;
+        const QRect r(b->mapTo(janela, QPoint(0, 0)), b->size());
+        if (!janela->rect().contains(r))
+            p << QStringLiteral("botão \"%1\" fora da janela").arg(b->text());
+    }
+    return p;
+}
+
+// Tells when the window of that name shows.
+class VigiaExibicao : public QObject {
+public:
+    VigiaExibicao(QString nome, std::function<void(QWidget*)> aoMostrar)
+        : nome_(std::move(nome)), aoMostrar_(std::move(aoMostrar))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~VigiaExibicao() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Show && objeto->isWidgetType() && objeto->objectName() == nome_
+            && static_cast<QWidget*>(objeto)->isWindow())
+            aoMostrar_(static_cast<QWidget*>(objeto));
+        return false;
+    }
+
+private:
+    QString nome_;
+    std::function<void(QWidget*)> aoMostrar_;
+};
+
+class TelasCabem : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        RegistrarTelasPrograma();
+    }
+
+    // Opens a screen as a menu entry does: modal, through the form opener,
+    // first with its own lookup when comConsulta (where "Novo" is chosen).
+    // Any other window it opens is closed. Answers what did not fit the
+    // display, or nothing when the screen never showed.
+    std::optional<QStringList> abrirEVerificar(const QString& classe, bool comConsulta)
+    {
+        const QString nome = NomeFormulario(classe);
+        std::optional<QStringList> achado;
+        auto verificar = [&achado](QWidget* tela) {
+            QStringList p = achado.value_or(QStringList());
+            for (const QString& problema : problemas(tela))
+                if (!p.contains(problema))
+                    p << problema;
+            achado = p;
+        };
+        // Checked as soon as it has shown (it may close itself right after)...
+        VigiaExibicao vigia(nome, [&](QWidget* tela) {
+            QPointer<QWidget> guarda(tela);
+            QMetaObject::invokeMethod(
+                tela, [guarda, &verificar] { if (guarda) verificar(guarda); }, Qt::QueuedConnection);
+        });
+        // ...and again while it is the window in use, after a lookup it
+        // opened first; any other window is answered "Novo" or closed.
+        QTimer agente;
+        agente.setInterval(5);
+        QObject::connect(&agente, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible())
+                return;
+            if (modal->objectName() == nome) {
+                verificar(modal);
+                modal->close();
+                return;
+            }
+            for (QPushButton* b : modal->findChildren<QPushButton*>())
+                if (b->text() == QLatin1String("Novo") && b->isVisible() && b->isEnabled()) {
+                    b->click();
+                    return;
+                }
+            modal->close();
+        });
+        agente.start();
+        PermiteNovoCadastro = comConsulta;
+        AbrirFormulario(classe, nullptr, true);
+        PermiteNovoCadastro = false;
+        QApplication::processEvents();
+        return achado;
+    }
+};
+
+TEST_P(TelasCabem, TheDisplayIs1366x768)
+{
+    // The other checks mean nothing on another size (ctest sets the display).
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1366, 768));
+}
+
+TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
+{
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+    const QStringList classes = FormulariosRegistrados();
+    ASSERT_GT(classes.size(), 20);
+    QStringList formularios;
+    for (const QString& c : classes)
+        formularios << NomeFormulario(c);
+    concederAcesso(formularios);
+
+    RespostasNeutras respostas;
+    // Created, before it shows: the native window is made at this size, and
+    // a window system may give it back later whatever the layout says.
+    const QRect util = ui::usableClientArea(nullptr);
+    for (const QString& classe : classes) {
+        std::unique_ptr<QWidget> tela(CriarFormulario(classe));
+        const QSize criada = tela->size();
+        EXPECT_LE(criada.width(), util.width()) << classe.toStdString();
+        EXPECT_LE(criada.height(), util.height()) << classe.toStdString();
+        QPointer<QWidget> guarda(tela.get());
+        tela->show();
+        QApplication::processEvents();
+        if (guarda && guarda->isVisible())
+            EXPECT_EQ(tela->size(), criada) << classe.toStdString();
+        if (guarda)
+            tela->close();
+        else
+            tela.release();
+        QApplication::processEvents();
+    }
+    // Registration screens open from the menu with their lookup first; the
+    // window must still fit once the lookup has closed.
+    for (const bool comConsulta : {false, true}) {
+        for (const QString& classe : classes) {
+            SCOPED_TRACE(classe.toStdString() + (comConsulta ? " com consulta" : ""));
+            const std::optional<QStringList> p = abrirEVerificar(classe, comConsulta);
+            ASSERT_TRUE(p.has_value()) << "não abriu";
+            EXPECT_TRUE(p->isEmpty()) << p->join(QStringLiteral("; ")).toStdString();
+        }
+    }
+}
+
+TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
+{
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, :N)",
+             {{"E", EmpresaAtual}, {"N", QStringLiteral("Indústria e Comércio de Artefatos de Teste Ltda")}});
+    dm->AbrirParametrosEmpresa();
+    NomeEmpresa = QStringLiteral("Indústria e Comércio de Artefatos de Teste Ltda - Matriz");
+    LoginUsuario = QStringLiteral("ADMINISTRADOR");
+    RespostasNeutras respostas;
+    // A screen the first show opens is closed at once.
+    QTimer fechador;
+    fechador.setInterval(5);
+    QObject::connect(&fechador, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+            modal->close();
+    });
+    fechador.start();
+    Tfrmkelmaris janela;
+    const QRect util = ui::usableClientArea(&janela);
+
+    // Maximized on the display, as the program shows it, with the panels filled.
+    janela.setGeometry(util);
+    janela.show();
+    QApplication::processEvents();
+    janela.Timer1Timer();
+    QApplication::processEvents();
+    EXPECT_EQ(janela.size(), util.size());
+    ASSERT_GT(janela.TextoPainel(5).size(), 100); // the long support line
+
+    // The smallest window that still works fits the display with its frame.
+    const QSize minimo = janela.minimumSizeHint().expandedTo(janela.minimumSize());
+    EXPECT_LE(minimo.width(), util.width());
+    EXPECT_LE(minimo.height(), util.height());
+
+    int botoes = 0;
+    for (QToolBar* barra : {janela.CoolBar1, janela.CoolBar2}) {
+        for (QToolButton* b : barra->findChildren<QToolButton*>()) {
+            if (b->objectName() == QLatin1String("qt_toolbar_ext_button"))
+                continue;
+            ++botoes;
+            SCOPED_TRACE(b->objectName().toStdString());
+            // Every button stays on its bar (none pushed to the bar's extension)...
+            EXPECT_TRUE(b->isVisible());
+            const QRect r(b->mapTo(&janela, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(janela.rect().contains(r));
+            // ...with its icon and its whole caption beside it.
+            EXPECT_FALSE(b->icon().isNull());
+            EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+            EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + b->iconSize().width());
+        }
+    }
+    EXPECT_EQ(botoes, static_cast<int>(BotoesFerramenta().size()));
+
+    // The status panels lie inside the window; the long ones shortened, not cut off.
+    for (auto* painel : janela.sb->findChildren<QLabel*>()) {
+        const QRect r(painel->mapTo(&janela, QPoint(0, 0)), painel->size());
+        EXPECT_TRUE(janela.rect().contains(r)) << painel->objectName().toStdString();
+    }
+    EXPECT_TRUE(janela.rect().contains(QRect(janela.menuBar()->mapTo(&janela, QPoint(0, 0)), janela.menuBar()->size())));
+    janela.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Embarcado, TelasCabem, ::testing::Values(testsupport::Engine::Embedded),
+                         testsupport::engineName);
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "platform/ui/window_fit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWidget>
+
+namespace ui {
+
+namespace {
+
+// A scroll area that asks for its contents' size, up to a limit.
+class FittingScrollArea : public QScrollArea {
+public:
+    FittingScrollArea(QSize limit, QWidget* parent) : QScrollArea(parent), limit_(limit) {}
+
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        if (!content)
+            return QScrollArea::sizeHint();
+        const QSize wanted = content->sizeHint();
+        const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        QSize s = wanted;
+        // A scroll bar takes room across the other direction.
+        if (wanted.height() > limit_.height())
+            s.rwidth() += bar;
+        if (s.width() > limit_.width())
+            s.rheight() += bar;
+        return s.boundedTo(limit_);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+    QSize limit_;
+};
+
+bool onlyButtons(QLayoutItem* item, int* buttons)
+{
+    if (item->spacerItem())
+        return true;
+    if (QWidget* w = item->widget()) {
+        if (qobject_cast<QAbstractButton*>(w)) {
+            ++*buttons;
+            return true;
+        }
+        // A panel holding only buttons (and its own spacing).
+        if (w->layout()) {
+            for (int i = 0; i < w->layout()->count(); ++i)
+                if (!onlyButtons(w->layout()->itemAt(i), buttons))
+                    return false;
+            return true;
+        }
+        return false;
+    }
+    if (QLayout* l = item->layout()) {
+        for (int i = 0; i < l->count(); ++i)
+            if (!onlyButtons(l->itemAt(i), buttons))
+                return false;
+        return true;
+    }
+    return false;
+}
+
+// The index of the row of buttons closing a vertical layout; -1 when none.
+int trailingButtonRow(QBoxLayout* root)
+{
+    if (root->direction() != QBoxLayout::TopToBottom)
+        return -1;
+    for (int i = root->count() - 1; i >= 0; --i) {
+        QLayoutItem* item = root->itemAt(i);
+        if (item->spacerItem())
+            continue;
+        int buttons = 0;
+        return onlyButtons(item, &buttons) && buttons > 0 ? i : -1;
+    }
+    return -1;
+}
+
+} // namespace
+
+QRect usableClientArea(const QWidget* window)
+{
+    QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    return screen->availableGeometry().adjusted(kFrameWidth / 2, kFrameHeight - kFrameWidth / 2, -kFrameWidth / 2,
+                                                -kFrameWidth / 2);
+}
+
+QPoint centredPosition(const QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return window->pos();
+    const QRect area = screen->availableGeometry();
+    // Before the window manager framed it, the frame is not known yet.
+    QSize frame = window->frameGeometry().size();
+    if (frame == window->size())
+        frame += QSize(kFrameWidth, kFrameHeight);
+    const QPoint corner = area.topLeft() + QPoint((area.width() - frame.width()) / 2,
+                                                  (area.height() - frame.height()) / 2);
+    return QPoint(qMax(area.left(), corner.x()), qMax(area.top(), corner.y()));
+}
+
+bool fitToScreen(QWidget* window)
+{
+    QLayout* root = window ? window->layout() : nullptr;
+    const QRect area = usableClientArea(window);
+    if (!root || area.isEmpty())
+        return false;
+    // The hint, not an activation: activating the layout of a window not yet
+    // shown would size it to its contents. The window takes its size now, as
+    // its native window is made at the size it has when first shown: a
+    // screen that opens a lookup while it is being shown gets that size back
+    // from the window system afterwards, whatever its layout asked since.
+    window->ensurePolished();
+    const bool resized = window->testAttribute(Qt::WA_Resized);
+    const QSize wanted = resized ? window->size() : window->sizeHint();
+    if (wanted.width() <= area.width() && wanted.height() <= area.height()) {
+        window->resize(wanted);
+        window->setAttribute(Qt::WA_Resized, resized);
+        return false;
+    }
+
+    const QMargins margins = root->contentsMargins();
+    const int spacing = qMax(0, root->spacing());
+    QLayoutItem* buttons = nullptr;
+    if (auto* box = qobject_cast<QBoxLayout*>(root)) {
+        const int row = trailingButtonRow(box);
+        if (row >= 0)
+            buttons = box->takeAt(row);
+    }
+    // The window's layout and the widgets in it move into the scrolled panel.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("conteudoRolavel"));
+    content->setLayout(root);
+    root->setSizeConstraint(QLayout::SetDefaultConstraint);
+
+    const int buttonsHeight = buttons ? buttons->sizeHint().height() + spacing + margins.bottom() : 0;
+    const QSize limit(area.width(), area.height() - buttonsHeight);
+    auto* scroll = new FittingScrollArea(limit, window);
+    scroll->setObjectName(QStringLiteral("rolagemTela"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(spacing);
+    outer->addWidget(scroll, 1);
+    if (buttons) {
+        // The buttons stay the window's own children, below the scrolled part.
+        auto* row = new QVBoxLayout;
+        row->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+        if (QLayout* l = buttons->layout()) {
+            row->addLayout(l);
+        } else {
+            row->addWidget(buttons->widget());
+            delete buttons;
+        }
+        outer->addLayout(row);
+    }
+    // A field reached by the keyboard is brought into view.
+    QPointer<FittingScrollArea> guard(scroll);
+    QObject::connect(qApp, &QApplication::focusChanged, scroll, [guard](QWidget*, QWidget* now) {
+        if (guard && now && guard->widget() && guard->widget()->isAncestorOf(now))
+            guard->ensureWidgetVisible(now);
+    });
+    // A size the window may already have taken from its contents goes too.
+    window->setMinimumSize(0, 0);
+    window->resize(resized ? window->size().boundedTo(area.size()) : window->sizeHint().boundedTo(area.size()));
+    window->setAttribute(Qt::WA_Resized, resized);
+    return true;
+}
+
+} // namespace ui

@@ -886,6 +886,7 @@ void TfrmCadastroBase::screenShown()
         return;
     }
     montar();
+    botoesNoFimDaOrdem();
     prepararTela();
     if (PermiteNovoCadastro && decl_.abreComConsulta) {
         abrindo_ = true;
@@ -911,6 +912,23 @@ void TfrmCadastroBase::screenShown()
         iniciarRegistro();
     }
     PermiteNovoCadastro = false;
+}
+
+void TfrmCadastroBase::botoesNoFimDaOrdem()
+{
+    // Fields a screen adds are created after the frame's buttons; Enter and
+    // Tab still go through every field before reaching "&Gravar".
+    const QList<QWidget*> botoes{btnGravar, btnExcluir, btnlimpar, btnSair};
+    QWidget* ultimo = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && !botoes.contains(w) && (w->focusPolicy() & Qt::TabFocus))
+            ultimo = w;
+    if (!ultimo)
+        return;
+    for (QWidget* b : botoes) {
+        setTabOrder(ultimo, b);
+        ultimo = b;
+    }
 }
 
 void TfrmCadastroBase::screenClosing()

@@ -238,6 +238,8 @@ private:
     void selecionarCodigo();
     void confirmarTransacao();
     bool postarNovo();
+    // "&Gravar", "&Excluir", "&Limpar" and "&Sair" last in the tab order.
+    void botoesNoFimDaOrdem();
     // A line edit with the lookup button beside it, in a row of its own.
     ui::DataLineEdit* campoComPesquisa(const QString& coluna, QToolButton*& botao);
     void sairReferencia(CampoReferencia& referencia);

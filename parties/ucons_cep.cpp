@@ -15,7 +15,7 @@ DeclaracaoConsulta Tfrmcons_cep::declaracao()
     d.asteriscoPesquisa = false;
     d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("C.E.P."), 71},
                  {QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 266},
-                 {QStringLiteral("ESTADO"), QStringLiteral("Estado"), 45, Qt::AlignCenter}};
+                 {QStringLiteral("ESTADO"), QStringLiteral("Estado"), 50, Qt::AlignCenter}};
     d.ordens[0].coluna = ColunaDoIndice(IndicePesquisaNome, d.tabela, QStringLiteral("CIDADE"));
     d.ordens[0].caixa = QStringLiteral("Ordenar pela Cidade");
     return d;

@@ -11,7 +11,7 @@ DeclaracaoConsulta Tfrmcons_cidade::declaracao()
     d.asteriscoPesquisa = false;
     d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 70, Qt::AlignRight | Qt::AlignVCenter},
                  {QStringLiteral("NOME"), QStringLiteral("Cidade"), 312},
-                 {QStringLiteral("ESTADO"), QStringLiteral("Estado"), 41, Qt::AlignCenter}};
+                 {QStringLiteral("ESTADO"), QStringLiteral("Estado"), 50, Qt::AlignCenter}};
     d.ordens[0].coluna = ColunaDoIndice(IndicePesquisaNome, d.tabela, QStringLiteral("NOME"));
     d.ordens[0].caixa = QStringLiteral("Ordenar pelo Nome");
     return d;

@@ -83,6 +83,14 @@ TEST_P(Geografia, LeavingTheStateBoxSetsItsIbgeCode)
     ASSERT_EQ(t.cbestado->count(), 28);
     EXPECT_EQ(t.cbestado->itemText(8), "EX");
     telasteste::digitar(t.edtdescricao, "cidade dos estados");
+    // Enter goes through the screen's own fields before the buttons.
+    telasparties::focarCampo(t, t.edtdescricao);
+    telasparties::pressionar(t, Qt::Key_Return);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.cbestado));
+    telasparties::pressionar(t, Qt::Key_Return);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.edtpais->codeEdit()));
+    telasparties::pressionar(t, Qt::Key_Return);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.btnGravar));
     const std::pair<const char*, int> casos[] = {{"EX", 99}, {"AC", 12}, {"TO", 17}};
     for (const auto& [sigla, ibge] : casos) {
         SCOPED_TRACE(sigla);

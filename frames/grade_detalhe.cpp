@@ -240,7 +240,8 @@ void GradeDetalhe::excluirLinha()
 void GradeDetalhe::focusInEvent(QFocusEvent* evento)
 {
     QTableView::focusInEvent(evento);
-    if (entrando_ || evento->reason() == Qt::ActiveWindowFocusReason || evento->reason() == Qt::PopupFocusReason)
+    if (entrando_ || voltandoDoEditor_ || evento->reason() == Qt::ActiveWindowFocusReason ||
+        evento->reason() == Qt::PopupFocusReason)
         return;
     entrando_ = true;
     bool ok = true;
@@ -257,6 +258,19 @@ void GradeDetalhe::focusInEvent(QFocusEvent* evento)
         novaLinha();
     if (modelo && modelo->columnCount() > 0)
         setCurrentIndex(modelo->index(qMax(0, modelo->currentRow()), 0));
+}
+
+void GradeDetalhe::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica)
+{
+    // The focus coming back from a cell's editor is no entering of the grid.
+    voltandoDoEditor_ = true;
+    try {
+        QTableView::closeEditor(editor, dica);
+    } catch (...) {
+        voltandoDoEditor_ = false;
+        throw;
+    }
+    voltandoDoEditor_ = false;
 }
 
 void GradeDetalhe::keyPressEvent(QKeyEvent* evento)

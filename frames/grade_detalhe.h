@@ -93,6 +93,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* evento) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void keyReleaseEvent(QKeyEvent* evento) override;
 
@@ -106,6 +107,7 @@ private:
     QList<ui::ColumnSpec> colunas_;
     db::Transaction& tr_;
     bool entrando_ = false;
+    bool voltandoDoEditor_ = false;
 };
 
 // Saves the screen's row before its detail rows are typed (they refer to it);

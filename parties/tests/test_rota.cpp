@@ -199,4 +199,30 @@ TEST_P(Rotas, LookupHidesInactiveRoutesUntilF7AndSearchesByDescription)
     executar("DELETE FROM ROTA WHERE CADASTRO >= 88000001 AND CADASTRO <= 88000003");
 }
 
+
+TEST_P(Rotas, StatesTypedInTheGridWithTheKeyboard)
+{
+    ScriptedDialogs d;
+    Tfrmcad_rota t;
+    t.show();
+    telasteste::digitar(t.edtdescricao, "rota digitada");
+    auto* g = t.dbrota;
+    telasparties::focarCampo(t, g); // stores the route
+    const int rota = t.edtCadastro->text().toInt();
+    for (const Qt::Key tecla : {Qt::Key_S, Qt::Key_P, Qt::Key_Return, Qt::Key_Return, Qt::Key_R, Qt::Key_J,
+                                Qt::Key_Return, Qt::Key_Return})
+        telasparties::pressionar(t, tecla);
+    EXPECT_EQ(estadosDaRota(rota), (QStringList{"1|SP|SAO PAULO", "2|RJ|RIO DE JANEIRO"}));
+    // Enter on the new row without a state leaves the grid for "Inativo".
+    EXPECT_EQ(g->currentIndex().column(), 0);
+    telasparties::pressionar(t, Qt::Key_Return);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.cbinativo));
+    // Up on the first row goes back to the description.
+    telasparties::focarCampo(t, g);
+    g->setCurrentIndex(g->model()->index(0, 0));
+    telasparties::pressionar(t, Qt::Key_Up);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(t.edtdescricao));
+    EXPECT_EQ(linhas("SELECT COUNT(*) FROM ROTA WHERE CADASTRO = :C", {{"C", rota}}), QStringList{"1"});
+}
+
 KELMARIS_ON_BOTH_ENGINES(Rotas);

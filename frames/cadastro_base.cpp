@@ -166,6 +166,10 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
 
 TfrmCadastroBase::~TfrmCadastroBase()
 {
+    // The fields die after the datasets: a field that had the focus must not
+    // run its leave rules on them while it is being deleted.
+    for (QObject* filho : findChildren<QObject*>())
+        QObject::disconnect(filho, nullptr, this, nullptr);
     if (dsquery)
         dsquery->setDataSet(nullptr);
 }

@@ -72,13 +72,14 @@ TEST_P(Frete, ModalityZeroIsReachedChosenAndSaved)
     EXPECT_EQ(t.windowTitle(), "Cadastro da Modalidade do Frete da NFe");
     EXPECT_EQ(t.edtCadastro->text(), "10"); // after the standard 9
 
-    // Previous from 1 is 0, and before 0 there is nothing.
-    telasparties::digitarCodigo(t, "1");
-    t.anterior();
+    // F7 from 1 is 0, and before 0 there is nothing.
+    telasparties::focarCampo(t, t.edtCadastro);
+    telasteste::digitar(t.edtCadastro, "1");
+    telasparties::pressionar(t, Qt::Key_F7);
     EXPECT_EQ(t.edtCadastro->text(), "0");
     EXPECT_EQ(t.edtdescricao->text().toStdString(), "CONTRATAÇÃO DO FRETE POR CONTA DO REMETENTE (CIF)");
     EXPECT_EQ(t.edtindicador_tipo_frete->descriptionText(), "CONTA DO EMITENTE");
-    t.anterior();
+    telasparties::pressionar(t, Qt::Key_F7);
     EXPECT_EQ(t.edtCadastro->text(), "0");
 
     // Chosen in the real lookup from a new row, then changed and saved.

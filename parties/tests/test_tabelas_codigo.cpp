@@ -151,4 +151,36 @@ TEST_P(TabelasCodigo, LookupCaptionsColumnsAndOrderBoxes)
     }
 }
 
+TEST(EsquemaParties, NameIndexesOfTheLookupsEndWithTheKey)
+{
+    const db::Database banco = testsupport::openEmbedded();
+    const struct {
+        const char* tabela;
+        const char* indice;
+        QStringList segmentos;
+    } casos[] = {
+        {"PARSIS", "IDXINSTITUICAO_EMPRESA", {"INSTITUICAO", "EMPRESA"}},
+        {"RAMO_ATIVIDADE", "IDXDESCRICAO_RAMO_ATIVIDADE", {"EMPRESA", "DESCRICAO", "CADASTRO"}},
+        {"TIPO_FORNECEDOR", "IDXDESCRICAO_TIPO_FORNECEDOR", {"EMPRESA", "DESCRICAO", "CADASTRO"}},
+        {"TIPO_FRETE", "IDXDESCRICAO_TIPO_FRETE", {"EMPRESA", "DESCRICAO", "CADASTRO"}},
+        {"REGIAO", "IDXNOME_REGIAO", {"EMPRESA", "NOME", "CADASTRO"}},
+        {"MODALIDADE_FRETE", "IDXDESCRICAO_MODALIDADE_FRETE", {"DESCRICAO", "CADASTRO"}},
+        {"INDICADOR_TIPO_FRETE", "IDXDESC_INDICADOR_TIPO_FRETE", {"DESCRICAO", "CADASTRO"}},
+        {"PAIS", "IDXNOME_PAIS", {"NOME", "CADASTRO"}},
+        {"CIDADE", "IDXNOME_CIDADE", {"NOME", "CADASTRO"}},
+        {"CEP", "IDXCIDADE_CEP", {"CIDADE", "CADASTRO"}},
+        {"ROTA", "IDXDESCRICAO_ROTA", {"DESCRICAO", "CADASTRO"}},
+        {"AGENDA_TELEFONICA", "IDXNOME_CONTATO", {"NOME", "CADASTRO"}},
+    };
+    for (const auto& caso : casos) {
+        bool achou = false;
+        for (const auto& i : banco.indexes(QString::fromLatin1(caso.tabela)))
+            if (i.name == QLatin1String(caso.indice)) {
+                achou = true;
+                EXPECT_EQ(i.segments, caso.segmentos) << caso.indice;
+            }
+        EXPECT_TRUE(achou) << caso.indice;
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(TabelasCodigo);

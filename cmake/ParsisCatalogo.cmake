@@ -178,6 +178,9 @@ function(_parsis_gerar)
 CREATE TABLE PARSIS (
 ${ddl}
 );
+
+-- The company lookup reads the companies by name through it.
+CREATE INDEX IDXINSTITUICAO_EMPRESA ON PARSIS (INSTITUICAO, EMPRESA);
 ")
   _parsis_gravar(${_parsis_saida}/view_empresa.sql
 "-- What the NF-e, CT-e and MDF-e companion programs read of each company

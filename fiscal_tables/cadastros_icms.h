@@ -1,88 +1,10 @@
 #pragma once
 // The ICMS registration screens (NCM, CEST, state rates, natures of operation,
-// relief reasons) and the detail grid two of them share.
+// relief reasons) and what two of them share around their detail grids.
 #include "frames/cadastro_base.h"
-#include "platform/db/editable_dataset.h"
-#include "platform/db/transaction.h"
-#include "platform/ui/key_filter.h"
-#include "platform/ui/table_model.h"
+#include "frames/grade_detalhe.h"
 
-#include <QPointer>
-#include <QTableView>
 #include <functional>
-
-// Detail rows of a registration screen in an editable grid over a dataset on
-// the screen's transaction. Every posted or deleted row is committed at once,
-// keeping the transaction; entering the grid first runs aoEntrar (the screen
-// saves its row there, so the rows always have a parent); the Delete key asks
-// before removing a row and Ctrl+Delete never removes one.
-class GradeDetalhe : public QTableView {
-    Q_OBJECT
-public:
-    explicit GradeDetalhe(db::Transaction& transacao, QWidget* parent = nullptr);
-    ~GradeDetalhe() override;
-
-    db::EditableDataset dados;
-    ui::DataTableModel* modelo = nullptr;
-
-    // Set before the first reopening.
-    void definirColunas(const QList<ui::ColumnSpec>& colunas);
-    QString perguntaExclusao;
-    // False: the master could not be saved, the focus stays outside.
-    std::function<bool()> aoEntrar;
-    // Runs after a post, before its commit.
-    std::function<void(db::RecordSet&)> aposPostar;
-
-    // Reopens the rows with the parameters the function binds.
-    void reabrir(const std::function<void(db::Query&)>& parametros);
-    // Drops the pending change of the current row.
-    void cancelar();
-    // The Delete key: confirmation, removal, then an empty row to type in.
-    void excluirLinha();
-    // An empty row to type in, unless one is being typed already.
-    void novaLinha();
-
-    // The grid's keys on its screen. Enter ends the typing in the cell and
-    // moves to the next column (past colunasPuladas; after the last one, the
-    // next row or a new one); in colunaSaida, while saiNoEnter holds for the
-    // current row, it leaves the grid for destinoSaida instead. Up on the first
-    // row in colunaSubida leaves for destinoSubida.
-    void definirTeclas(ui::KeyFilter& teclas);
-    QStringList colunasPuladas;
-    QString colunaSaida;
-    std::function<bool()> saiNoEnter;
-    QPointer<QWidget> destinoSaida;
-    QString colunaSubida;
-    QPointer<QWidget> destinoSubida;
-    // A code column: F4 (and its ellipsis button) runs pesquisa, F3 runs
-    // cadastro; a code they answer goes into the cell as if typed. Set after
-    // definirColunas.
-    void colunaCodigo(const QString& campo, std::function<QString()> pesquisa,
-                      std::function<QString()> cadastro = {});
-    // Typing "." in the column gives ",".
-    void colunaDecimal(const QString& campo);
-    ui::DataItemDelegate* delegado() const;
-
-protected:
-    void focusInEvent(QFocusEvent* evento) override;
-    void keyPressEvent(QKeyEvent* evento) override;
-    void keyReleaseEvent(QKeyEvent* evento) override;
-
-private:
-    void confirmar();
-    void teclaEnter();
-    void teclaAcima();
-    // Hands the open editor's text to the row and closes the editor.
-    void terminarEdicao();
-    int coluna(const QString& campo) const;
-    QList<ui::ColumnSpec> colunas_;
-    db::Transaction& tr_;
-    bool entrando_ = false;
-};
-
-// Saves the screen's row before its detail rows are typed (they refer to it);
-// the row stays on the screen. False when it was not saved (told why).
-bool GravarAntesDaGrade(TfrmCadastroBase& tela);
 
 // A grid's code lookup opened from a screen with that caption: the text code
 // chosen ("n" mode, the name index given), trimmed; empty when nothing was

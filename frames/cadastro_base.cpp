@@ -1,6 +1,7 @@
 #include "frames/cadastro_base.h"
 
 #include "frames/formularios.h"
+#include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "frames/protocolo_pesquisa.h"
@@ -65,6 +66,8 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     edtCadastro->setObjectName(QStringLiteral("edtCadastro"));
     edtCadastro->setCharCase(ui::CharCase::Upper);
     edtCadastro->setMaximumLength(decl_.tamanhoCodigo);
+    if (!decl_.mascaraCodigo.isEmpty())
+        edtCadastro->setEditMask(decl_.mascaraCodigo);
     edtCadastro->setMaximumWidth(110);
     btnConsultaCadastro = botaoPequeno(QStringLiteral("..."), QStringLiteral("Abre tela de consulta"), this);
     btnAnterior = botaoPequeno(QStringLiteral("<"), QStringLiteral("Vai para o registro anterior"), this);
@@ -86,17 +89,9 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     form_ = new QFormLayout;
     raiz->addLayout(form_);
     if (!decl_.rotuloDescricao.isEmpty()) {
-        auto* linha = new QWidget(this);
-        auto* h = new QHBoxLayout(linha);
-        h->setContentsMargins(0, 0, 0, 0);
-        edtdescricao = new ui::DataLineEdit(linha);
+        edtdescricao = campoComPesquisa(decl_.descricao, btnConsultaDescricao);
         edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
-        edtdescricao->setCharCase(ui::CharCase::Upper);
-        edtdescricao->bind(dsquery, decl_.descricao);
-        btnConsultaDescricao = botaoPequeno(QStringLiteral("..."), QStringLiteral("Abre tela de consulta"), linha);
-        h->addWidget(edtdescricao);
-        h->addWidget(btnConsultaDescricao);
-        form_->addRow(decl_.rotuloDescricao, linha);
+        form_->addRow(decl_.rotuloDescricao, edtdescricao->parentWidget());
         exigirTexto(edtdescricao,
                     decl_.exigenciaDescricao.isEmpty() ? decl_.rotuloDescricao : decl_.exigenciaDescricao,
                     decl_.descricao);
@@ -106,7 +101,7 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     auto* botoes = new QHBoxLayout;
     btnGravar = new QPushButton(QStringLiteral("&Gravar"), this);
     btnExcluir = new QPushButton(QStringLiteral("&Excluir"), this);
-    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
+    btnlimpar = new QPushButton(decl_.legendaLimpar, this);
     btnSair = new QPushButton(QStringLiteral("&Sair"), this);
     btnGravar->setObjectName(QStringLiteral("btnGravar"));
     btnExcluir->setObjectName(QStringLiteral("btnExcluir"));
@@ -140,6 +135,9 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
         declareAction(QStringLiteral("pesquisar_descricao"), {[this](ui::Trigger) { pesquisar(); },
                                                               btnConsultaDescricao, Qt::Key_F4, false, false,
                                                               edtdescricao});
+    if (decl_.topicoAjuda > 0)
+        declareAction(QStringLiteral("ajuda"),
+                      {[topico = decl_.topicoAjuda](ui::Trigger) { AbrirTopicoAjuda(topico); }, nullptr, Qt::Key_F1});
     if (decl_.teclaHistoricoCliente)
         declareAction(QStringLiteral("historico_cliente"), {[this](ui::Trigger) {
                                                                  RestaurarTelaAtiva restaurar{windowTitle()};
@@ -152,10 +150,14 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     connect(dsquery, &ui::DataSource::rowLoaded, this, [this] {
         // A closed dataset (reopening) has no row to describe.
         const bool aberto = query1->isActive();
-        for (const auto& r : referencias_)
-            if (r->controle)
-                r->controle->setDescriptionText(
-                    aberto ? descricaoReferencia(*r, query1->field(r->coluna).value()) : QString());
+        for (const auto& r : referencias_) {
+            if (!r->controle)
+                continue;
+            const QVariant codigo = aberto ? query1->field(r->coluna).value() : QVariant();
+            r->controle->setDescriptionText(aberto ? descricaoReferencia(*r, codigo) : QString());
+            if (r->aposLer)
+                r->aposLer(codigo);
+        }
     });
 
     if (!decl_.tabela.isEmpty() && decl_.campos.isEmpty() == false)
@@ -164,6 +166,10 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
 
 TfrmCadastroBase::~TfrmCadastroBase()
 {
+    // The fields die after the datasets: a field that had the focus must not
+    // run its leave rules on them while it is being deleted.
+    for (QObject* filho : findChildren<QObject*>())
+        QObject::disconnect(filho, nullptr, this, nullptr);
     if (dsquery)
         dsquery->setDataSet(nullptr);
 }
@@ -221,7 +227,14 @@ void TfrmCadastroBase::montar()
 
 QString TfrmCadastroBase::textoCodigo() const
 {
-    return edtCadastro->text().trimmed();
+    const ui::EditMask& mascara = edtCadastro->editMask();
+    if (mascara.isEmpty())
+        return edtCadastro->text().trimmed();
+    // Only the mask's punctuation shown: nothing was typed.
+    const QString digitado = edtCadastro->valueText();
+    if (digitado.trimmed() == mascara.toStored(mascara.toEditText(QString())).trimmed())
+        return {};
+    return digitado.trimmed();
 }
 
 int TfrmCadastroBase::codigoDigitado() const
@@ -379,7 +392,7 @@ void TfrmCadastroBase::saiuCodigo()
         modoAoEntrar_ = ModoCadastro;
         return;
     }
-    const QVariant digitado = codigoDoTexto(edtCadastro->text());
+    const QVariant digitado = codigoDoTexto(textoCodigo());
     reabrir(digitado);
     if (existe()) {
         ModoCadastro = 0;
@@ -651,7 +664,7 @@ QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
     db::Query qrauxiliar(trauxiliar(), sql);
     if (decl_.porEmpresa)
         qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    qrauxiliar.setValue(QStringLiteral("CODIGO"), codigoDoTexto(edtCadastro->text()));
+    qrauxiliar.setValue(QStringLiteral("CODIGO"), codigoDoTexto(textoCodigo()));
     qrauxiliar.open();
     if (qrauxiliar.isEmpty() || qrauxiliar.field(0).isNull())
         return {};
@@ -678,19 +691,27 @@ void TfrmCadastroBase::irPara(const QVariant& codigo)
     selecionarCodigo();
 }
 
+bool TfrmCadastroBase::podePassar() const
+{
+    return !decl_.passosSomenteNoCodigo || focusWidget() == edtCadastro;
+}
+
 void TfrmCadastroBase::anterior()
 {
-    irPara(passo(QStringLiteral("<"), true));
+    if (podePassar())
+        irPara(passo(QStringLiteral("<"), true));
 }
 
 void TfrmCadastroBase::proximo()
 {
-    irPara(passo(QStringLiteral(">"), false));
+    if (podePassar())
+        irPara(passo(QStringLiteral(">"), false));
 }
 
 void TfrmCadastroBase::procurar()
 {
-    irPara(passo(QStringLiteral("<="), true));
+    if (podePassar())
+        irPara(passo(QStringLiteral("<="), true));
 }
 
 // ---- Lookup ---------------------------------------------------------------------
@@ -769,6 +790,18 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
     if (!referencia.cadastro.classeCadastro.isEmpty())
         campo->setOpenRegistration([this, p] { abrirCadastroReferencia(*p); });
     connect(campo, &ui::DataCodeEdit::left, this, [this, p] { sairReferencia(*p); });
+    if (referencia.leAoDigitar)
+        query1->setTextSetter(referencia.coluna, [this, p](db::Field, const QString& texto) -> QVariant {
+            const QString t = texto.trimmed();
+            const std::optional<QString> nome = lerReferencia(*p, t);
+            p->controle->setDescriptionText(nome.value_or(QString()));
+            QVariant codigo;
+            if (nome)
+                codigo = p->cadastro.codigoTexto ? QVariant(t) : QVariant((QStringLiteral("0") + t).toInt());
+            if (p->aposLer)
+                p->aposLer(codigo);
+            return codigo;
+        });
     referencias_.append(r);
     form_->addRow(referencia.rotulo, campo);
     return campo;
@@ -820,6 +853,8 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
         query1->field(referencia.coluna).setNull();
     }
     referencia.controle->setDescriptionText(nome.value_or(QString()));
+    if (referencia.aposLer)
+        referencia.aposLer(query1->field(referencia.coluna).value());
 }
 
 void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
@@ -842,7 +877,7 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
         const QString classe = c.classeConsulta;
         resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
     }
-    IndicePesquisaNome.clear();
+    IndicePesquisaNome = referencia.indiceAposPesquisa;
     if (c.codigoTexto) {
         const QString t = resposta.texto.trimmed();
         if (!t.isEmpty() && (referencia.tamanhoResposta <= 0 || t.size() <= referencia.tamanhoResposta)) {
@@ -865,6 +900,8 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
             query1->field(referencia.coluna).setNull();
         referencia.controle->setDescriptionText(linha ? linha->nome : QString());
     }
+    if (referencia.aposLer && query1->isActive())
+        referencia.aposLer(query1->field(referencia.coluna).value());
     referencia.controle->codeEdit()->selectAll();
 }
 
@@ -883,6 +920,7 @@ void TfrmCadastroBase::screenShown()
         return;
     }
     montar();
+    botoesNoFimDaOrdem();
     prepararTela();
     if (PermiteNovoCadastro && decl_.abreComConsulta) {
         abrindo_ = true;
@@ -908,6 +946,23 @@ void TfrmCadastroBase::screenShown()
         iniciarRegistro();
     }
     PermiteNovoCadastro = false;
+}
+
+void TfrmCadastroBase::botoesNoFimDaOrdem()
+{
+    // Fields a screen adds are created after the frame's buttons; Enter and
+    // Tab still go through every field before reaching "&Gravar".
+    const QList<QWidget*> botoes{btnGravar, btnExcluir, btnlimpar, btnSair};
+    QWidget* ultimo = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && !botoes.contains(w) && (w->focusPolicy() & Qt::TabFocus))
+            ultimo = w;
+    if (!ultimo)
+        return;
+    for (QWidget* b : botoes) {
+        setTabOrder(ultimo, b);
+        ultimo = b;
+    }
 }
 
 void TfrmCadastroBase::screenClosing()
@@ -936,6 +991,31 @@ ui::DataLineEdit* TfrmCadastroBase::adicionarTexto(const QString& rotulo, const 
     e->setCharCase(caixa);
     e->bind(dsquery, coluna);
     form_->addRow(rotulo, e);
+    return e;
+}
+
+ui::DataLineEdit* TfrmCadastroBase::campoComPesquisa(const QString& coluna, QToolButton*& botao)
+{
+    auto* linha = new QWidget(this);
+    auto* h = new QHBoxLayout(linha);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* e = new ui::DataLineEdit(linha);
+    e->setObjectName(QStringLiteral("edt") + coluna.toLower());
+    e->setCharCase(ui::CharCase::Upper);
+    e->bind(dsquery, coluna);
+    botao = botaoPequeno(QStringLiteral("..."), QStringLiteral("Abre tela de consulta"), linha);
+    h->addWidget(e);
+    h->addWidget(botao);
+    return e;
+}
+
+ui::DataLineEdit* TfrmCadastroBase::adicionarTextoPesquisa(const QString& rotulo, const QString& coluna)
+{
+    QToolButton* botao = nullptr;
+    ui::DataLineEdit* e = campoComPesquisa(coluna, botao);
+    form_->addRow(rotulo, e->parentWidget());
+    declareAction(QStringLiteral("pesquisar_") + coluna.toLower(),
+                  {[this](ui::Trigger) { pesquisar(); }, botao, Qt::Key_F4, false, false, e});
     return e;
 }
 

@@ -70,6 +70,15 @@ struct DeclaracaoCadastro {
     // A save not started by the "&Gravar" button or F10 (entering a detail
     // grid, the button's accelerator) keeps the saved row on the screen.
     bool novoRegistroSomentePeloBotao = false;
+    // Caption of the button that starts a new row (F5).
+    QString legendaLimpar = QStringLiteral("&Limpar");
+    // The three stepping buttons act only while the code field has the focus.
+    bool passosSomenteNoCodigo = false;
+    // Edit mask of the code field (text codes typed with their punctuation,
+    // stored with it: "##.###-###").
+    QString mascaraCodigo;
+    // F1 opens this topic of the program's help (0: F1 does nothing).
+    int topicoAjuda = 0;
 };
 
 // A field whose column holds the code of a row of another table, with the
@@ -85,6 +94,14 @@ struct CampoReferencia {
     QString modoPesquisa = QStringLiteral("n");
     FiltroPesquisaEstruturado filtro; // handed to the lookup
     int tamanhoDescricao = 0;         // characters of the description shown (0: all)
+    // IndicePesquisaNome after the lookup (empty: cleared), for screens
+    // whose own lookup follows.
+    QString indiceAposPesquisa;
+    // The code is read as it is typed into the column (its text setter): an
+    // unknown code never reaches the row, whatever runs next.
+    bool leAoDigitar = false;
+    // Runs each time the field's code was read (the row's value; null when none).
+    std::function<void(const QVariant& codigo)> aposLer;
     QPointer<ui::DataCodeEdit> controle;
 };
 
@@ -146,6 +163,9 @@ public:
     // A bound line edit added to the form.
     ui::DataLineEdit* adicionarTexto(const QString& rotulo, const QString& coluna,
                                      ui::CharCase caixa = ui::CharCase::Upper);
+    // An upper-case line edit whose button and F4 open the screen's own
+    // lookup, as those of the code and the description do.
+    ui::DataLineEdit* adicionarTextoPesquisa(const QString& rotulo, const QString& coluna);
     ui::DataCheckBox* adicionarMarcador(const QString& texto, const QString& coluna);
     ui::DataMemo* adicionarMemo(const QString& rotulo, const QString& coluna);
     // A reference field added to the form: lookup by the button and F4,
@@ -206,6 +226,7 @@ private:
     };
 
     bool inteiro() const { return decl_.tipoCodigo == TipoCodigoCadastro::Inteiro; }
+    bool podePassar() const;
     QVariant codigoDoTexto(const QString& texto) const;
     QVariant codigoDaLinha() const;
     bool codigoVazio() const;
@@ -222,6 +243,10 @@ private:
     // row loaded) when another station changed or deleted it meanwhile.
     bool gravarSeInalterado(const std::function<void()>& gravacao, const QVariant& codigo);
     void alteradoPorOutro(const db::Error& erro, const QVariant& codigo);
+    // "&Gravar", "&Excluir", "&Limpar" and "&Sair" last in the tab order.
+    void botoesNoFimDaOrdem();
+    // A line edit with the lookup button beside it, in a row of its own.
+    ui::DataLineEdit* campoComPesquisa(const QString& coluna, QToolButton*& botao);
     void sairReferencia(CampoReferencia& referencia);
     void pesquisarReferencia(CampoReferencia& referencia);
     void abrirCadastroReferencia(CampoReferencia& referencia);

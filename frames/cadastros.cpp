@@ -77,6 +77,54 @@ CadastroCodigo cidade()
 {
     return novo("CIDADE", "CADASTRO", "NOME", false, "Tfrmcons_cidade", "IDXNOME_CIDADE", "", "Tfrmcad_cidade");
 }
+CadastroCodigo pais()
+{
+    return novo("PAIS", "CADASTRO", "NOME", false, "Tfrmcons_pais", "IDXNOME_PAIS", "", "Tfrmcad_pais");
+}
+CadastroCodigo cep()
+{
+    auto c = novo("CEP", "CADASTRO", "CIDADE", false, "Tfrmcons_cep", "IDXCIDADE_CEP", "", "Tfrmcad_cep");
+    c.codigoTexto = true;
+    c.textoPesquisaNome = false; // the lookup opens on the first postal code by city
+    return c;
+}
+CadastroCodigo rota()
+{
+    return novo("ROTA", "CADASTRO", "DESCRICAO", false, "Tfrmcons_rota", "IDXDESCRICAO_ROTA", "", "Tfrmcad_rota");
+}
+CadastroCodigo regiao()
+{
+    return novo("REGIAO", "CADASTRO", "NOME", true, "Tfrmcons_regiao", "IDXNOME_REGIAO", "", "Tfrmcad_regiao");
+}
+CadastroCodigo ramoAtividade()
+{
+    return novo("RAMO_ATIVIDADE", "CADASTRO", "DESCRICAO", true, "Tfrmcons_ramo_atividade",
+                "IDXDESCRICAO_RAMO_ATIVIDADE", "", "Tfrmcad_ramo_atividade");
+}
+CadastroCodigo tipoFornecedor()
+{
+    return novo("TIPO_FORNECEDOR", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tipo_fornecedor",
+                "IDXDESCRICAO_TIPO_FORNECEDOR", "", "Tfrmcad_tipo_fornecedor");
+}
+CadastroCodigo tipoFrete()
+{
+    return novo("TIPO_FRETE", "CADASTRO", "DESCRICAO", true, "Tfrmcons_tipo_frete", "IDXDESCRICAO_TIPO_FRETE", "",
+                "Tfrmcad_tipo_frete");
+}
+CadastroCodigo modalidadeFrete()
+{
+    auto c = novo("MODALIDADE_FRETE", "CADASTRO", "DESCRICAO", false, "Tfrmcons_modalidade_frete",
+                  "IDXDESCRICAO_MODALIDADE_FRETE", "", "Tfrmcad_modalidade_frete");
+    c.textoPesquisaNome = false;
+    return c;
+}
+CadastroCodigo indicadorTipoFrete()
+{
+    auto c = novo("INDICADOR_TIPO_FRETE", "CADASTRO", "DESCRICAO", false, "Tfrmcons_indicador_tipo_frete",
+                  "IDXDESC_INDICADOR_TIPO_FRETE", "", "Tfrmcad_indicador_tipo_frete");
+    c.textoPesquisaNome = false;
+    return c;
+}
 CadastroCodigo planoContas()
 {
     auto c = novo("PLANO_CONTAS", "CADASTRO", "DESCRICAO", true, "Tfrmcons_plano_contas", "IDXDESCRICAO_PLANO_CONTAS",

@@ -36,6 +36,17 @@ CadastroCodigo instrucaoCobranca();
 CadastroCodigo formaPagamento();
 CadastroCodigo representanteVenda();
 CadastroCodigo cidade();
+// Parties and geography. The modality and indicator lookups answer -1 for
+// nothing chosen (0 is one of their codes); postal codes are text codes.
+CadastroCodigo pais();
+CadastroCodigo cep();
+CadastroCodigo rota();
+CadastroCodigo regiao();
+CadastroCodigo ramoAtividade();
+CadastroCodigo tipoFornecedor();
+CadastroCodigo tipoFrete();
+CadastroCodigo modalidadeFrete();
+CadastroCodigo indicadorTipoFrete();
 CadastroCodigo planoContas();
 CadastroCodigo centroCusto();
 CadastroCodigo situacaoTitulo();

@@ -472,10 +472,11 @@ void TfrmConsultaBase::mostrarLinhaAtual()
 
 void TfrmConsultaBase::screenShown()
 {
-    btnNovo->setVisible(PermiteNovoCadastro && janela_->declaracao().temNovo);
+    const DeclaracaoConsulta& d = janela_->declaracao();
+    btnNovo->setVisible((PermiteNovoCadastro || d.novoSempreVisivel) && d.temNovo);
     NovoCadastroSolicitado = false;
-    if (janela_->declaracao().nadaEscolhido != 0)
-        CodigoSelecionado = janela_->declaracao().nadaEscolhido;
+    if (d.nadaEscolhido != 0)
+        CodigoSelecionado = d.nadaEscolhido;
     listar();
     grade->setFocus();
 }
@@ -608,6 +609,11 @@ void TfrmConsultaBase::deslizar(bool descer)
         mostrarLinhaAtual();
 }
 
+bool TfrmConsultaBase::teclaPesquisa(const QString& texto) const
+{
+    return teclaDePesquisa(texto) && (janela_->declaracao().asteriscoPesquisa || texto != QLatin1String("*"));
+}
+
 bool TfrmConsultaBase::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == grade->viewport() && evento->type() == QEvent::Wheel) {
@@ -640,7 +646,7 @@ bool TfrmConsultaBase::eventFilter(QObject* objeto, QEvent* evento)
                 return true;
             }
         }
-        if (teclaDePesquisa(k->text())) {
+        if (teclaPesquisa(k->text())) {
             pesquisaDigitada(k->text()[0]);
             return true;
         }
@@ -650,7 +656,7 @@ bool TfrmConsultaBase::eventFilter(QObject* objeto, QEvent* evento)
 
 void TfrmConsultaBase::keyPressEvent(QKeyEvent* evento)
 {
-    if (teclaDePesquisa(evento->text())) {
+    if (teclaPesquisa(evento->text())) {
         pesquisaDigitada(evento->text()[0]);
         return;
     }

@@ -66,6 +66,8 @@ struct DeclaracaoConsulta {
     bool ordemInicialDescricao = true; // first listing in the first declared order
     int tamanhoJanela = 60;         // rows per window
     bool temNovo = true;            // "Novo" offered while PermiteNovoCadastro
+    bool novoSempreVisivel = false; // "Novo" offered whatever PermiteNovoCadastro says
+    bool asteriscoPesquisa = true;  // "*" starts a typed search (a contains search)
     bool ordenaPeloTitulo = false;  // a click on a column title orders by it
     int teclaOrdemCodigo = 0;       // a key that clears every order box (code order)
 
@@ -216,6 +218,8 @@ private:
     void teclaOrdem(int indice);
     // Slides the window past its last (descer) or first row.
     void deslizar(bool descer);
+    // "*", a digit or a letter the lookup takes as the start of a typed search.
+    bool teclaPesquisa(const QString& texto) const;
 
     std::unique_ptr<JanelaConsulta> janela_;
     ui::DataTableModel* modelo_ = nullptr;

@@ -1,11 +1,47 @@
 #include "parties/telas_parties.h"
 
 #include "frames/formularios.h"
+#include "frames/usenha.h"
+#include "parties/ucad_agenda_telefonica.h"
+#include "parties/ucad_cep.h"
+#include "parties/ucad_cidade.h"
+#include "parties/ucad_indicador_tipo_frete.h"
+#include "parties/ucad_modalidade_frete.h"
+#include "parties/ucad_pais.h"
+#include "parties/ucad_ramo_atividade.h"
+#include "parties/ucad_rota.h"
+#include "parties/ucons_agenda_telefonica.h"
+#include "parties/ucons_cep.h"
 #include "parties/ucons_cidade.h"
 #include "parties/ucons_cliente.h"
+#include "parties/ucons_empresa.h"
+#include "parties/ucons_modalidade_frete.h"
+#include "parties/ucons_pais.h"
+#include "parties/ucons_ramo_atividade.h"
+#include "parties/ucons_rota.h"
 
 void RegistrarTelasParties()
 {
+    for (const MembroTabelaCodigo& m : MembrosTabelaCodigo()) {
+        RegistrarFormulario(QString::fromUtf8(m.classe), [&m] { return new TfrmCadastroTabelaCodigo(m); });
+        RegistrarFormulario(QString::fromUtf8(m.classeConsulta), [&m] { return new TfrmConsultaTabelaCodigo(m); });
+    }
+    RegistrarFormulario<Tfrmcad_modalidade_frete>(QStringLiteral("Tfrmcad_modalidade_frete"));
+    RegistrarFormulario<Tfrmcons_modalidade_frete>(QStringLiteral("Tfrmcons_modalidade_frete"));
+    RegistrarFormulario<Tfrmcad_indicador_tipo_frete>(QStringLiteral("Tfrmcad_indicador_tipo_frete"));
+    RegistrarFormulario<Tfrmcons_indicador_tipo_frete>(QStringLiteral("Tfrmcons_indicador_tipo_frete"));
+    RegistrarFormulario<Tfrmcad_pais>(QStringLiteral("Tfrmcad_pais"));
+    RegistrarFormulario<Tfrmcons_pais>(QStringLiteral("Tfrmcons_pais"));
+    RegistrarFormulario<Tfrmcad_cidade>(QStringLiteral("Tfrmcad_cidade"));
     RegistrarFormulario(QStringLiteral("Tfrmcons_cidade"), [] { return new Tfrmcons_cidade; });
+    RegistrarFormulario<Tfrmcad_cep>(QStringLiteral("Tfrmcad_cep"));
+    RegistrarFormulario<Tfrmcons_cep>(QStringLiteral("Tfrmcons_cep"));
+    RegistrarFormulario<Tfrmcad_rota>(QStringLiteral("Tfrmcad_rota"));
+    RegistrarFormulario<Tfrmcons_rota>(QStringLiteral("Tfrmcons_rota"));
+    RegistrarFormulario<Tfrmcad_agenda_telefonica>(QStringLiteral("Tfrmcad_agenda_telefonica"));
+    RegistrarFormulario<Tfrmcons_agenda_telefonica>(QStringLiteral("Tfrmcons_agenda_telefonica"));
+    RegistrarFormulario<Tfrmcons_empresa>(QStringLiteral("Tfrmcons_empresa"));
     RegistrarFormulario(QStringLiteral("Tfrmcons_cliente"), [] { return new Tfrmcons_cliente; });
+    // F4 of the login's company box.
+    DefinirConsultaEmpresaLogin(ConsultarEmpresaLogin);
 }

@@ -5,11 +5,13 @@
 DeclaracaoConsulta Tfrmcons_cidade::declaracao()
 {
     DeclaracaoConsulta d = TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("CIDADE"));
+    d.titulo = QStringLiteral("Consulta das Cidades...");
     d.porEmpresa = false; // one city table for every company
     d.descricao = QStringLiteral("NOME");
+    d.asteriscoPesquisa = false;
     d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 70, Qt::AlignRight | Qt::AlignVCenter},
-                 {QStringLiteral("NOME"), QStringLiteral("Nome"), 320},
-                 {QStringLiteral("ESTADO"), QStringLiteral("Estado"), 50}};
+                 {QStringLiteral("NOME"), QStringLiteral("Cidade"), 312},
+                 {QStringLiteral("ESTADO"), QStringLiteral("Estado"), 50, Qt::AlignCenter}};
     d.ordens[0].coluna = ColunaDoIndice(IndicePesquisaNome, d.tabela, QStringLiteral("NOME"));
     d.ordens[0].caixa = QStringLiteral("Ordenar pelo Nome");
     return d;

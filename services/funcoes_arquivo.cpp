@@ -225,6 +225,11 @@ void AbrirArquivoLink(const QString& alvo)
     ui::dialogService().message(r);
 }
 
+void AbrirTopicoAjuda(int topico)
+{
+    AbrirArquivoLink(ObterDiretorioPrograma() + QStringLiteral("ajuda/%1.html").arg(topico));
+}
+
 bool ContemBits(quint64 valor, quint64 mascara)
 {
     return (valor & mascara) == mascara;

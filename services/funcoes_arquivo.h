@@ -39,6 +39,9 @@ bool EncerrarProcesso(const QString& programa);
 void LiberarMemoriaProcesso();
 void FecharFormulariosAbertos();
 void AbrirArquivoLink(const QString& alvo);
+// F1 of the screens that have a help topic: the page "ajuda/<topico>.html"
+// beside the program, handed to the desktop (a message when it is missing).
+void AbrirTopicoAjuda(int topico);
 bool ContemBits(quint64 valor, quint64 mascara);
 
 // Support chat link: host of the messaging service, a setting kept here.

@@ -88,11 +88,7 @@ protected:
         TelaAtual = 77;
         RegistrarTelasTabelasFiscais();
         RegistrarCadastrosFiscais();
-        QStringList telas;
-        for (const QString& classe : FormulariosRegistrados())
-            if (classe.startsWith("Tfrmcad_"))
-                telas << NomeFormulario(classe);
-        concederAcesso(telas);
+        concederAcessoCadastros();
     }
     void TearDown() override
     {

@@ -100,29 +100,7 @@ protected:
         UsuarioAtual = 1;
         TelaAtual = 88;
         RegistrarCadastrosIcms();
-        QStringList telas;
-        for (const QString& classe : FormulariosRegistrados())
-            if (classe.startsWith("Tfrmcad_"))
-                telas << NomeFormulario(classe);
-        concederAcesso(telas);
-    }
-
-    QStringList linhas(const QString& sql, const QVariantMap& parametros = {})
-    {
-        db::Database outra = open();
-        db::Transaction tr(outra);
-        db::Query q(tr, sql);
-        for (auto it = parametros.begin(); it != parametros.end(); ++it)
-            q.setValue(it.key(), it.value());
-        q.open();
-        QStringList r;
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList campos;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                campos << q.field(i).asString().trimmed();
-            r << campos.join(QLatin1Char('|'));
-        }
-        return r;
+        concederAcessoCadastros();
     }
 
     void estado(int empresa, const QString& uf)

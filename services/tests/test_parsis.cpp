@@ -182,7 +182,7 @@ TEST(ParsisEsquema, LookupIndexesCoverTheColumnsTheLookupsOrderBy)
         {"TELA_SISTEMA", "IDXDESCRICAO_TELA", {"DESCRICAO"}},
         {"MODULO_SISTEMA", "IDXDESCRICAO_MODULO", {"DESCRICAO"}},
         {"DEPARTAMENTO", "IDXDESCRICAO_DEPARTAMENTO", {"DESCRICAO"}},
-        {"CIDADE", "IDXNOME_CIDADE", {"NOME"}},
+        {"CIDADE", "IDXNOME_CIDADE", {"NOME", "CADASTRO"}},
     };
     for (const auto& caso : casos) {
         bool achou = false;

@@ -1,11 +1,13 @@
 #pragma once
 // Stands in for a lookup screen in tests: records what the caller handed
-// over and chooses the code the test asks for.
+// over and chooses the code the test asks for (a text key in TextoPesquisa
+// for lookups that answer there, or "Novo").
 #include "frames/protocolo_pesquisa.h"
 
 #include <QDialog>
 #include <QTimer>
 #include <QVariant>
+#include <optional>
 
 class ConsultaRoteirizada : public QDialog {
 public:
@@ -13,6 +15,10 @@ public:
     static inline QString textoRecebido;
     static inline QString indiceRecebido;
     static inline QVariant filtroRecebido;
+    // Set: the answer of a text-key lookup, left in TextoPesquisa.
+    static inline std::optional<QString> escolherTexto;
+    static inline bool pedirNovo = false;
+    static inline int aberturas = 0;
 
 protected:
     void showEvent(QShowEvent* e) override
@@ -22,6 +28,10 @@ protected:
         indiceRecebido = IndicePesquisaNome;
         filtroRecebido = FiltroPesquisa.condicoes.isEmpty() ? QVariant() : FiltroPesquisa.condicoes.first().valor;
         CodigoSelecionado = escolher;
+        if (escolherTexto)
+            TextoPesquisa = *escolherTexto;
+        NovoCadastroSolicitado = pedirNovo;
+        ++aberturas;
         QTimer::singleShot(0, this, &QDialog::accept);
     }
 };

@@ -2,6 +2,7 @@
 // The data module of a test station: a connection of the test's engine, the
 // global `dm` pointing at it, and a company of the test's own (drawn from the
 // shared allocator), so rows of other tests never count.
+#include "frames/formularios.h"
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/udm.h"
@@ -91,6 +92,36 @@ protected:
         if (dm->trprivilegio->isActive())
             dm->trprivilegio->commit();
         return codigos;
+    }
+
+    // Every registration screen registered so far (Tfrmcad_...), allowed.
+    void concederAcessoCadastros()
+    {
+        QStringList telas;
+        for (const QString& classe : FormulariosRegistrados())
+            if (classe.startsWith(QLatin1String("Tfrmcad_")))
+                telas << NomeFormulario(classe);
+        concederAcesso(telas);
+    }
+
+    // The rows of a statement read on a connection of its own (as another
+    // station sees them), the columns of each joined by "|"; NULL as empty.
+    QStringList linhas(const QString& sql, const QVariantMap& parametros = {})
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            q.setValue(it.key(), it.value());
+        q.open();
+        QStringList r;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                campos << q.field(i).asString().trimmed();
+            r << campos.join(QLatin1Char('|'));
+        }
+        return r;
     }
 
     static int proximaEmpresa() { return testsupport::novaEmpresa(); }

@@ -1,0 +1,315 @@
+#include "frames/grade_detalhe.h"
+
+#include "services/mensagens.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace {
+
+// Another station stored the key first (committed, or still in its open
+// transaction).
+bool chaveTomada(const db::Error& e)
+{
+    return e.isUniqueViolation() || e.isLockConflict();
+}
+
+} // namespace
+
+void DadosGradeDetalhe::writeRow(bool inserting, const std::vector<QVariant>& values, const char* oldRow)
+{
+    const int coluna = inserting && proximoNumero ? fieldIndex(campoNumero) : -1;
+    if (coluna < 0) {
+        db::EditableDataset::writeRow(inserting, values, oldRow);
+        return;
+    }
+    std::vector<QVariant> linha = values;
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        const int numero = proximoNumero();
+        linha[static_cast<size_t>(coluna)] = numero;
+        try {
+            db::EditableDataset::writeRow(inserting, linha, oldRow);
+        } catch (const db::Error& e) {
+            if (!chaveTomada(e))
+                throw;
+            continue;
+        }
+        // The row keeps the number it was stored under.
+        field(coluna).setInt(numero);
+        return;
+    }
+    descartando_ = true;
+}
+
+void DadosGradeDetalhe::deleteRow(const char* row)
+{
+    // A dropped row was never stored: nothing of another station's goes.
+    if (!descartando_)
+        db::EditableDataset::deleteRow(row);
+}
+
+GradeDetalhe::GradeDetalhe(db::Transaction& transacao, QWidget* parent)
+    : QTableView(parent), dados(transacao), tr_(transacao)
+{
+    dados.afterPost = [this](db::RecordSet& r) {
+        if (dados.descartando()) {
+            r.remove();
+            dados.descartado();
+            MensagemAtencao(QStringLiteral(
+                "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique..."));
+            return;
+        }
+        if (aposPostar)
+            aposPostar(r);
+        confirmar();
+    };
+    dados.afterDelete = [this](db::RecordSet&) { confirmar(); };
+}
+
+GradeDetalhe::~GradeDetalhe()
+{
+    dados.afterPost = nullptr;
+    dados.afterDelete = nullptr;
+}
+
+void GradeDetalhe::numerarAoGravar(const QString& campo, std::function<int()> proximo)
+{
+    dados.campoNumero = campo;
+    dados.proximoNumero = std::move(proximo);
+}
+
+void GradeDetalhe::definirColunas(const QList<ui::ColumnSpec>& colunas)
+{
+    if (!modelo) {
+        modelo = new ui::DataTableModel(dados, this);
+        modelo->setEditable(true);
+    }
+    colunas_ = colunas;
+    modelo->setColumns(colunas);
+    modelo->setupView(this);
+}
+
+ui::DataItemDelegate* GradeDetalhe::delegado() const
+{
+    return qobject_cast<ui::DataItemDelegate*>(itemDelegate());
+}
+
+int GradeDetalhe::coluna(const QString& campo) const
+{
+    if (!modelo)
+        return -1;
+    for (int i = 0; i < modelo->columnCount(); ++i)
+        if (modelo->column(i).field.compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void GradeDetalhe::colunaCodigo(const QString& campo, std::function<QString()> pesquisa,
+                                std::function<QString()> cadastro)
+{
+    ui::DataItemDelegate* d = delegado();
+    if (!d)
+        return;
+    if (pesquisa) {
+        d->setCellKey(campo, Qt::Key_F4, [pesquisa](int) { return pesquisa(); });
+        // The ellipsis of the cell does what F4 does.
+        const int c = coluna(campo);
+        if (c >= 0) {
+            colunas_[c].buttonClick = [this, campo, pesquisa](int linha) {
+                const QString codigo = pesquisa();
+                const int col = coluna(campo);
+                if (!codigo.isEmpty() && col >= 0 && linha >= 0 && linha < modelo->rowCount())
+                    modelo->setData(modelo->index(linha, col), codigo, Qt::EditRole);
+            };
+            modelo->setColumns(colunas_);
+        }
+    }
+    if (cadastro)
+        d->setCellKey(campo, Qt::Key_F3, [cadastro](int) { return cadastro(); });
+}
+
+void GradeDetalhe::colunaDecimal(const QString& campo)
+{
+    if (ui::DataItemDelegate* d = delegado())
+        d->setDecimalComma(campo);
+}
+
+void GradeDetalhe::definirTeclas(ui::KeyFilter& teclas)
+{
+    // The filter compares without the keypad flag: one action per key.
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        teclas.addAction({tecla, Qt::NoModifier, [this] { teclaEnter(); }, false, this});
+    teclas.addAction({Qt::Key_Up, Qt::NoModifier, [this] { teclaAcima(); }, false, this});
+}
+
+void GradeDetalhe::terminarEdicao()
+{
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void GradeDetalhe::teclaEnter()
+{
+    const QModelIndex atual = currentIndex();
+    if (!modelo || !atual.isValid())
+        return;
+    terminarEdicao();
+    const QString campo = modelo->column(atual.column()).field;
+    if (destinoSaida && !colunaSaida.isEmpty() && campo.compare(colunaSaida, Qt::CaseInsensitive) == 0 && saiNoEnter &&
+        saiNoEnter()) {
+        destinoSaida->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    int proxima = atual.column() + 1;
+    while (proxima < modelo->columnCount() && colunasPuladas.contains(modelo->column(proxima).field, Qt::CaseInsensitive))
+        ++proxima;
+    if (proxima < modelo->columnCount()) {
+        setCurrentIndex(modelo->index(atual.row(), proxima));
+        return;
+    }
+    // Past the last column: the next row, or a new one after the last.
+    if (atual.row() + 1 < modelo->rowCount()) {
+        setCurrentIndex(modelo->index(atual.row() + 1, 0));
+        return;
+    }
+    if (dados.isEditing())
+        dados.post();
+    novaLinha();
+    if (modelo->rowCount() > 0)
+        setCurrentIndex(modelo->index(modelo->rowCount() - 1, 0));
+}
+
+void GradeDetalhe::teclaAcima()
+{
+    const QModelIndex atual = currentIndex();
+    if (modelo && atual.isValid() && atual.row() == 0 && destinoSubida && !colunaSubida.isEmpty() &&
+        modelo->column(atual.column()).field.compare(colunaSubida, Qt::CaseInsensitive) == 0) {
+        terminarEdicao();
+        destinoSubida->setFocus(Qt::BacktabFocusReason);
+        return;
+    }
+    // Anywhere else Up is the grid's own move (an open editor hands its text over).
+    QKeyEvent acima(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QTableView::keyPressEvent(&acima);
+}
+
+void GradeDetalhe::confirmar()
+{
+    tr_.commitRetaining();
+}
+
+void GradeDetalhe::reabrir(const std::function<void(db::Query&)>& parametros)
+{
+    cancelar();
+    dados.close();
+    tr_.ensureActive();
+    parametros(dados);
+    dados.open();
+}
+
+void GradeDetalhe::cancelar()
+{
+    if (dados.isActive() && dados.isEditing())
+        dados.cancel();
+}
+
+void GradeDetalhe::novaLinha()
+{
+    if (!dados.isActive() || dados.state() == db::DatasetState::Insert)
+        return;
+    if (dados.state() == db::DatasetState::Edit)
+        dados.post();
+    dados.append();
+}
+
+void GradeDetalhe::excluirLinha()
+{
+    if (!dados.isActive() || dados.state() == db::DatasetState::Insert)
+        return;
+    cancelar();
+    if (!dados.isEmpty() && Confirmar(perguntaExclusao))
+        dados.remove();
+    novaLinha();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void GradeDetalhe::focusInEvent(QFocusEvent* evento)
+{
+    QTableView::focusInEvent(evento);
+    if (entrando_ || voltandoDoEditor_ || evento->reason() == Qt::ActiveWindowFocusReason ||
+        evento->reason() == Qt::PopupFocusReason)
+        return;
+    entrando_ = true;
+    bool ok = true;
+    try {
+        ok = !aoEntrar || aoEntrar();
+    } catch (...) {
+        entrando_ = false;
+        throw;
+    }
+    entrando_ = false;
+    if (!ok)
+        return;
+    if (dados.isActive() && dados.isEmpty())
+        novaLinha();
+    if (modelo && modelo->columnCount() > 0)
+        setCurrentIndex(modelo->index(qMax(0, modelo->currentRow()), 0));
+}
+
+void GradeDetalhe::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica)
+{
+    // The focus coming back from a cell's editor is no entering of the grid.
+    voltandoDoEditor_ = true;
+    try {
+        QTableView::closeEditor(editor, dica);
+    } catch (...) {
+        voltandoDoEditor_ = false;
+        throw;
+    }
+    voltandoDoEditor_ = false;
+}
+
+void GradeDetalhe::keyPressEvent(QKeyEvent* evento)
+{
+    // Rows leave only through the confirmation of the Delete key.
+    if (evento->key() == Qt::Key_Delete)
+        return;
+    if ((evento->key() == Qt::Key_Down || evento->key() == Qt::Key_Insert) && dados.isActive() &&
+        (evento->key() == Qt::Key_Insert || modelo->currentRow() >= modelo->rowCount() - 1)) {
+        novaLinha();
+        if (modelo->rowCount() > 0)
+            setCurrentIndex(modelo->index(modelo->rowCount() - 1, qMax(0, currentIndex().column())));
+        return;
+    }
+    QTableView::keyPressEvent(evento);
+}
+
+void GradeDetalhe::keyReleaseEvent(QKeyEvent* evento)
+{
+    if (evento->key() == Qt::Key_Delete && !(evento->modifiers() & Qt::ControlModifier)) {
+        excluirLinha();
+        return;
+    }
+    QTableView::keyReleaseEvent(evento);
+}
+
+bool GravarAntesDaGrade(TfrmCadastroBase& tela)
+{
+    bool gravou = false;
+    const auto conexao = QObject::connect(&tela, &TfrmCadastroBase::registroGravado, [&gravou] { gravou = true; });
+    try {
+        tela.gravar(ui::Trigger::Program);
+    } catch (...) {
+        QObject::disconnect(conexao);
+        throw;
+    }
+    QObject::disconnect(conexao);
+    if (gravou)
+        tela.ModoCadastro = 0;
+    return gravou;
+}
+

@@ -18,19 +18,18 @@ bool chaveTomada(const db::Error& e)
 
 } // namespace
 
-void DadosGradeDetalhe::writeRow(bool inserting, const std::vector<QVariant>& values, const char* oldRow)
+void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow)
 {
     const int coluna = inserting && proximoNumero ? fieldIndex(campoNumero) : -1;
     if (coluna < 0) {
         db::EditableDataset::writeRow(inserting, values, oldRow);
         return;
     }
-    std::vector<QVariant> linha = values;
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         const int numero = proximoNumero();
-        linha[static_cast<size_t>(coluna)] = numero;
+        values[static_cast<size_t>(coluna)] = numero;
         try {
-            db::EditableDataset::writeRow(inserting, linha, oldRow);
+            db::EditableDataset::writeRow(inserting, values, oldRow);
         } catch (const db::Error& e) {
             if (!chaveTomada(e))
                 throw;

@@ -26,7 +26,7 @@ public:
     void descartado() { descartando_ = false; }
 
 protected:
-    void writeRow(bool inserting, const std::vector<QVariant>& values, const char* oldRow) override;
+    void writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow) override;
     void deleteRow(const char* row) override;
 
 private:

@@ -742,8 +742,8 @@ void TfrmCadastroBase::pesquisar()
     pedido.indiceNome = decl_.indiceNome;
     pedido.indiceAlternativo = decl_.indiceAlternativo;
     pedido.permiteNovo = PermiteNovoCadastro;
-    if (decl_.textoPesquisaDescricao && edtdescricao)
-        pedido.texto = edtdescricao->text();
+    if (decl_.textoPesquisaDescricao)
+        pedido.texto = textoPesquisaPropria();
     if (decl_.codigoZeroValido)
         pedido.codigoInicial = -1;
     RespostaPesquisa resposta;
@@ -778,6 +778,11 @@ void TfrmCadastroBase::pesquisar()
 
 // ---- Reference fields ---------------------------------------------------------
 
+QString TfrmCadastroBase::textoPesquisaPropria() const
+{
+    return edtdescricao ? edtdescricao->text() : QString();
+}
+
 ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& referencia)
 {
     auto r = std::make_shared<CampoReferencia>(referencia);
@@ -803,7 +808,7 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
             return codigo;
         });
     referencias_.append(r);
-    form_->addRow(referencia.rotulo, campo);
+    formularioAtual()->addRow(referencia.rotulo, campo);
     return campo;
 }
 
@@ -855,6 +860,8 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     referencia.controle->setDescriptionText(nome.value_or(QString()));
     if (referencia.aposLer)
         referencia.aposLer(query1->field(referencia.coluna).value());
+    if (referencia.aoSair)
+        referencia.aoSair(query1->field(referencia.coluna).value());
 }
 
 void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
@@ -867,7 +874,9 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
     pedido.indiceNome = c.indiceNome;
     pedido.indiceAlternativo = c.indiceAlternativo;
     pedido.filtro = referencia.filtro;
-    if (referencia.textoPesquisaDescricao)
+    if (referencia.textoPesquisaCodigo)
+        pedido.texto = referencia.controle->codeEdit()->valueText().trimmed();
+    else if (referencia.textoPesquisaDescricao)
         pedido.texto = referencia.controle->descriptionText();
     if (referencia.zeroValido)
         pedido.codigoInicial = -1;
@@ -878,9 +887,11 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
         resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
     }
     IndicePesquisaNome = referencia.indiceAposPesquisa;
+    bool alterou = false;
     if (c.codigoTexto) {
         const QString t = resposta.texto.trimmed();
         if (!t.isEmpty() && (referencia.tamanhoResposta <= 0 || t.size() <= referencia.tamanhoResposta)) {
+            alterou = true;
             const std::optional<QString> nome = lerReferencia(referencia, t);
             if (!query1->isEditing())
                 query1->edit();
@@ -891,6 +902,7 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
             referencia.controle->setDescriptionText(nome.value_or(QString()));
         }
     } else if (resposta.escolheu()) {
+        alterou = true;
         const auto linha = BuscarCadastro(trgeral(), c, resposta.codigo);
         if (!query1->isEditing())
             query1->edit();
@@ -902,6 +914,8 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
     }
     if (referencia.aposLer && query1->isActive())
         referencia.aposLer(query1->field(referencia.coluna).value());
+    if (alterou && referencia.aoEscolher && query1->isActive())
+        referencia.aoEscolher(query1->field(referencia.coluna).value());
     referencia.controle->codeEdit()->selectAll();
 }
 
@@ -952,7 +966,15 @@ void TfrmCadastroBase::botoesNoFimDaOrdem()
 {
     // Fields a screen adds are created after the frame's buttons; Enter and
     // Tab still go through every field before reaching "&Gravar".
-    const QList<QWidget*> botoes{btnGravar, btnExcluir, btnlimpar, btnSair};
+    QList<QWidget*> botoes;
+    if (QLayout* linha = btnGravar->parentWidget()->layout())
+        for (int i = 0; i < linha->count(); ++i)
+            if (QLayout* l = linha->itemAt(i)->layout(); l && l->indexOf(btnGravar) >= 0)
+                for (int j = 0; j < l->count(); ++j)
+                    if (auto* b = qobject_cast<QPushButton*>(l->itemAt(j)->widget()))
+                        botoes << b;
+    if (botoes.isEmpty())
+        botoes = {btnGravar, btnExcluir, btnlimpar, btnSair};
     QWidget* ultimo = nullptr;
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
         if (isAncestorOf(w) && !botoes.contains(w) && (w->focusPolicy() & Qt::TabFocus))
@@ -981,7 +1003,7 @@ void TfrmCadastroBase::screenClosing()
 
 void TfrmCadastroBase::adicionarCampo(const QString& rotulo, QWidget* campo)
 {
-    form_->addRow(rotulo, campo);
+    formularioAtual()->addRow(rotulo, campo);
 }
 
 ui::DataLineEdit* TfrmCadastroBase::adicionarTexto(const QString& rotulo, const QString& coluna, ui::CharCase caixa)
@@ -990,8 +1012,23 @@ ui::DataLineEdit* TfrmCadastroBase::adicionarTexto(const QString& rotulo, const 
     e->setObjectName(QStringLiteral("edt") + coluna.toLower());
     e->setCharCase(caixa);
     e->bind(dsquery, coluna);
-    form_->addRow(rotulo, e);
+    formularioAtual()->addRow(rotulo, e);
     return e;
+}
+
+QPushButton* TfrmCadastroBase::adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe)
+{
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    if (QLayout* raiz = btnGravar->parentWidget()->layout())
+        for (int i = 0; i < raiz->count(); ++i)
+            if (auto* linha = qobject_cast<QBoxLayout*>(raiz->itemAt(i)->layout());
+                linha && linha->indexOf(depoisDe) >= 0) {
+                linha->insertWidget(linha->indexOf(depoisDe) + 1, b);
+                break;
+            }
+    return b;
 }
 
 ui::DataLineEdit* TfrmCadastroBase::campoComPesquisa(const QString& coluna, QToolButton*& botao)
@@ -1013,7 +1050,7 @@ ui::DataLineEdit* TfrmCadastroBase::adicionarTextoPesquisa(const QString& rotulo
 {
     QToolButton* botao = nullptr;
     ui::DataLineEdit* e = campoComPesquisa(coluna, botao);
-    form_->addRow(rotulo, e->parentWidget());
+    formularioAtual()->addRow(rotulo, e->parentWidget());
     declareAction(QStringLiteral("pesquisar_") + coluna.toLower(),
                   {[this](ui::Trigger) { pesquisar(); }, botao, Qt::Key_F4, false, false, e});
     return e;
@@ -1024,7 +1061,7 @@ ui::DataCheckBox* TfrmCadastroBase::adicionarMarcador(const QString& texto, cons
     auto* c = new ui::DataCheckBox(texto, this);
     c->setObjectName(QStringLiteral("ck") + coluna.toLower());
     c->bind(dsquery, coluna);
-    form_->addRow(QString(), c);
+    formularioAtual()->addRow(QString(), c);
     return c;
 }
 
@@ -1033,7 +1070,7 @@ ui::DataMemo* TfrmCadastroBase::adicionarMemo(const QString& rotulo, const QStri
     auto* m = new ui::DataMemo(this);
     m->setObjectName(QStringLiteral("mm") + coluna.toLower());
     m->bind(dsquery, coluna);
-    form_->addRow(rotulo, m);
+    formularioAtual()->addRow(rotulo, m);
     return m;
 }
 

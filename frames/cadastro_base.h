@@ -102,6 +102,12 @@ struct CampoReferencia {
     bool leAoDigitar = false;
     // Runs each time the field's code was read (the row's value; null when none).
     std::function<void(const QVariant& codigo)> aposLer;
+    // Run after aposLer when the user left the field, and when the user chose
+    // a row in its lookup (never when a row loads).
+    std::function<void(const QVariant& codigo)> aoSair;
+    std::function<void(const QVariant& codigo)> aoEscolher;
+    // The lookup starts from the code shown instead of the description.
+    bool textoPesquisaCodigo = false;
     QPointer<ui::DataCodeEdit> controle;
 };
 
@@ -171,6 +177,12 @@ public:
     // A reference field added to the form: lookup by the button and F4,
     // registration by F3, the description read on leaving.
     ui::DataCodeEdit* adicionarReferencia(const CampoReferencia& referencia);
+    // The fields added from here on go to that form (a tab page's); nullptr:
+    // the screen's own form again.
+    void adicionarEm(QFormLayout* formulario) { destino_ = formulario; }
+    // A button of the screen's own among the frame's, after depoisDe; Enter
+    // and Tab reach it in that place.
+    QPushButton* adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe);
 
     // Required fields checked by the save, in the order declared.
     void exigirTexto(QWidget* campo, const QString& rotulo, const QString& coluna);
@@ -206,6 +218,9 @@ protected:
     virtual void iniciarRegistro() { limpar(); }        // the start when not opened through the lookup
     // The reference text of the history row.
     virtual QString referenciaLog(const QVariant& codigo) const;
+    // TextoPesquisa of the own lookup when the declaration passes a text
+    // (textoPesquisaDescricao): the description shown.
+    virtual QString textoPesquisaPropria() const;
 
     void screenShown() override;
     void screenClosing() override;
@@ -256,6 +271,8 @@ private:
     DeclaracaoCadastro decl_;
     QString titulo_;
     QFormLayout* form_ = nullptr;
+    QFormLayout* destino_ = nullptr;
+    QFormLayout* formularioAtual() const { return destino_ ? destino_ : form_; }
     QList<Exigencia> exigencias_;
     QList<RecusaExclusao> recusas_;
     QList<std::shared_ptr<CampoReferencia>> referencias_;

@@ -72,6 +72,20 @@ CadastroCodigo representanteVenda()
     return novo("REPRESENTANTE_VENDA", "CADASTRO", "NOME", true, "Tfrmcons_representante_venda",
                 "IDXNOME_REPRESENTANTE_VENDA", "IDXFANTASIA_REPRES_VENDA", "Tfrmcad_representante_venda");
 }
+CadastroCodigo fornecedor()
+{
+    return novo("FORNECEDOR", "CADASTRO", "NOME", true, "Tfrmcons_fornecedor", "IDXNOME_FORNECEDOR",
+                "IDXFANTASIA_FORNECEDOR", "Tfrmcad_fornecedor");
+}
+CadastroCodigo representanteCompra()
+{
+    return novo("REPRESENTANTE_COMPRA", "CADASTRO", "NOME", true, "Tfrmcons_representante_compra",
+                "IDXNOME_REPRESENTANTE_COMPRA", "IDXFANTASIA_REPRES_COMPRA", "Tfrmcad_representante_compra");
+}
+CadastroCodigo banco()
+{
+    return novo("BANCO", "CADASTRO", "NOME", false, "Tfrmcons_banco", "IDXNOME_BANCO", "", "Tfrmcad_banco");
+}
 
 CadastroCodigo cidade()
 {

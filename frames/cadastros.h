@@ -35,6 +35,11 @@ CadastroCodigo cliente();
 CadastroCodigo instrucaoCobranca();
 CadastroCodigo formaPagamento();
 CadastroCodigo representanteVenda();
+// Suppliers and their representatives.
+CadastroCodigo fornecedor();
+CadastroCodigo representanteCompra();
+// Banks, shared by all companies.
+CadastroCodigo banco();
 CadastroCodigo cidade();
 // Parties and geography. The modality and indicator lookups answer -1 for
 // nothing chosen (0 is one of their codes); postal codes are text codes.

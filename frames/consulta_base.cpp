@@ -172,25 +172,46 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
     } livre{ocupado_};
 
     const bool porCodigo = ordem_ < 0;
-    // A computed column is written as its expression.
-    const auto ref = [this](const QString& nome) {
+    // A column of the table, with the alias when the lookup joins others.
+    const auto propria = [this](const QString& nome) {
+        return decl_.apelido.isEmpty() ? identificador(nome) : decl_.apelido + QLatin1Char('.') + identificador(nome);
+    };
+    // A computed column is written as its expression, a joined one as the
+    // joined table's column.
+    const auto calculada = [this](const QString& nome) {
         for (const auto& [coluna, expressao] : decl_.expressoes)
             if (coluna.compare(nome, Qt::CaseInsensitive) == 0)
                 return QStringLiteral("(%1)").arg(expressao);
-        return identificador(nome);
+        return QString();
     };
-    const bool ordemCalculada = ref(colunaOrdem()) != identificador(colunaOrdem());
+    const auto ref = [this, &propria, &calculada](const QString& nome) {
+        const QString expressao = calculada(nome);
+        if (!expressao.isEmpty())
+            return expressao;
+        for (const auto& [coluna, juntada] : decl_.colunasJuncao)
+            if (coluna.compare(nome, Qt::CaseInsensitive) == 0)
+                return QStringLiteral("(%1)").arg(juntada);
+        return propria(nome);
+    };
+    // EMPRESA and INATIVO as written before there were joins.
+    const auto fixa = [this](const char* nome) {
+        return decl_.apelido.isEmpty() ? QString::fromLatin1(nome) : decl_.apelido + QLatin1Char('.') + QLatin1String(nome);
+    };
+    const bool ordemCalculada = !calculada(colunaOrdem()).isEmpty();
     const QString col = ref(colunaOrdem());
-    const QString chave = identificador(decl_.chave);
+    const QString chave = propria(decl_.chave);
 
     QStringList lista;
     for (const QString& c : campos_)
-        lista << (ref(c) == identificador(c) ? identificador(c) : ref(c) + QStringLiteral(" AS ") + identificador(c));
+        lista << (ref(c) == propria(c) ? propria(c) : ref(c) + QStringLiteral(" AS ") + identificador(c));
+    QString origem = identificador(decl_.tabela);
+    if (!decl_.apelido.isEmpty())
+        origem += QLatin1Char(' ') + decl_.apelido + decl_.juncoes;
     QString sql = QStringLiteral("SELECT FIRST %1 %2 FROM %3 WHERE 1 = 1")
                       .arg(decl_.tamanhoJanela)
-                      .arg(lista.join(QStringLiteral(", ")), identificador(decl_.tabela));
+                      .arg(lista.join(QStringLiteral(", ")), origem);
     if (decl_.porEmpresa)
-        sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+        sql += QStringLiteral(" AND %1 = :EMPRESA").arg(fixa("EMPRESA"));
     if (decl_.leFiltro)
         sql += CondicoesSqlFiltro(FiltroPesquisa);
     CondicoesConsulta proprias;
@@ -199,7 +220,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         sql += proprias.sql;
     }
     if (decl_.temInativo && !inativos_)
-        sql += QStringLiteral(" AND (INATIVO IS NULL OR INATIVO <> '2')");
+        sql += QStringLiteral(" AND (%1 IS NULL OR %1 <> '2')").arg(fixa("INATIVO"));
     if (!contem_.isEmpty()) {
         const QString onde = porCodigo || ordemCalculada ? ref(decl_.descricao) : col;
         sql += QStringLiteral(" AND %1 CONTAINING CAST(:CONTEM AS VARCHAR(255))").arg(onde);
@@ -223,7 +244,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
     const QString dir = decrescente ? QStringLiteral(" DESC") : QString();
     QStringList ordem;
     if (decl_.porEmpresa)
-        ordem << QStringLiteral("EMPRESA") + dir;
+        ordem << fixa("EMPRESA") + dir;
     ordem << col + dir;
     if (!porCodigo)
         ordem << chave + dir;

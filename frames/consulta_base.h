@@ -96,6 +96,13 @@ struct DeclaracaoConsulta {
     // False: ticking or clearing an order box only focuses the grid; the
     // order changes at the next typed search or listing.
     bool caixaOrdemImediata = true;
+    // The table under an alias with joins of its own (program text): its
+    // columns are then written with the alias, and colunasJuncao names the
+    // columns the joins give (name -> qualified expression), which list,
+    // order and search like the table's own.
+    QString apelido;
+    QString juncoes;
+    QList<QPair<QString, QString>> colunasJuncao;
 };
 
 // The rows of one window, read in place by the grid.

@@ -850,10 +850,7 @@ void TRelatorioBase::Imprimir()
     if (!PrepararRelatorio())
         return;
     antesDoDestino();
-    {
-        DestinoRelatorio destino(textoNoDestino_, emailNoDestino_, this);
-        ui::dialogService().execDialog(destino);
-    }
+    PerguntarDestinoRelatorio(textoNoDestino_, emailNoDestino_, this);
     TituloTelaAtiva = windowTitle();
     if (DestinoImpressao == 0)
         return;
@@ -862,38 +859,46 @@ void TRelatorioBase::Imprimir()
         saida(*escolhido_);
 }
 
+int PerguntarDestinoRelatorio(bool texto, bool email, QWidget* pai)
+{
+    DestinoRelatorio destino(texto, email, pai);
+    ui::dialogService().execDialog(destino);
+    return DestinoImpressao;
+}
+
+bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar)
+{
+    QString erro;
+    switch (destino) {
+    case 1:
+        relatorio.preview(pai, true);
+        return true;
+    case 2:
+        if (!relatorio.print(1, &erro) && !erro.isEmpty())
+            MensagemAtencao(erro);
+        return true;
+    case 3:
+        if (!imprimeAposConfigurar)
+            return false;
+        if (!relatorio.printWithSetup(pai, &erro) && !erro.isEmpty())
+            MensagemAtencao(erro);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TRelatorioBase::saida(LayoutRelatorio& l)
 {
     report::Report& r = l.relatorio;
     if (l.papelDoDialogo)
         r.setPaperCode(TipoPapel);
     r.setTitle(windowTitle());
-    QString erro;
-    bool feito = false;
-    switch (DestinoImpressao) {
-    case 1:
-        r.preview(this, true);
-        feito = true;
-        break;
-    case 2:
-        if (!r.print(1, &erro) && !erro.isEmpty())
-            MensagemAtencao(erro);
-        feito = true;
-        break;
-    case 3:
-        if (!l.imprimeAposConfigurar)
-            return;
-        if (!r.printWithSetup(this, &erro) && !erro.isEmpty())
-            MensagemAtencao(erro);
-        feito = true;
-        break;
-    case 4:
+    if (DestinoImpressao == 4) {
         enviarPorEmail(l);
         return;
-    default:
-        return;
     }
-    if (!feito)
+    if (!SaidaRelatorio(r, DestinoImpressao, this, l.imprimeAposConfigurar))
         return;
     switch (aposSaida_) {
     case AposSaida::Nada:

@@ -214,6 +214,16 @@ enum class AposSaida {
     FecharTela,           // closes the report screen
 };
 
+// The destination dialog as a report offers it: text printing only when the
+// report has a text layout, e-mail only when it can be sent. Returns
+// DestinoImpressao.
+int PerguntarDestinoRelatorio(bool texto, bool email, QWidget* pai);
+// Outputs a report to a destination of the destination dialog: 1 a preview
+// (waited for), 2 the printer, 3 the printer after its set-up (only when
+// imprimeAposConfigurar). False when nothing was output (0, 4, or 3 without
+// imprimeAposConfigurar).
+bool SaidaRelatorio(report::Report& relatorio, int destino, QWidget* pai, bool imprimeAposConfigurar = true);
+
 // Sends a report by e-mail: subject, body, recipients, attachments. By
 // default the user's mail program; tests put their own in its place.
 using EnvioEmailRelatorio =

@@ -70,6 +70,11 @@ int refusedInputCount()
     return refused;
 }
 
+void noteRefusedInput()
+{
+    ++refused;
+}
+
 void refuseInput(const QString& message)
 {
     ++refused;

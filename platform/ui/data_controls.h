@@ -26,6 +26,8 @@ enum class CharCase { Normal, Upper, Lower };
 // How many typed values were refused so far (an action started by a key can
 // tell that moving the focus was refused).
 int refusedInputCount();
+// Counts a refusal that a field's own leave rule has told the user itself.
+void noteRefusedInput();
 
 QString applyCase(const QString& text, CharCase charCase);
 // A validator that turns letters to the case as they are typed.

@@ -1,6 +1,7 @@
 #include "treasury/telas_treasury.h"
 
 #include "frames/formularios.h"
+#include "treasury/ucons_banco.h"
 #include "treasury/ucons_centro_custo.h"
 #include "treasury/ucons_forma_pagamento.h"
 #include "treasury/ucons_plano_contas.h"
@@ -8,6 +9,7 @@
 
 void RegistrarTelasTreasury()
 {
+    RegistrarFormulario(QStringLiteral("Tfrmcons_banco"), [] { return new Tfrmcons_banco; });
     RegistrarFormulario(QStringLiteral("Tfrmcons_plano_contas"), [] { return new Tfrmcons_plano_contas; });
     RegistrarFormulario(QStringLiteral("Tfrmcons_centro_custo"), [] { return new Tfrmcons_centro_custo; });
     RegistrarFormulario(QStringLiteral("Tfrmcons_forma_pagamento"), [] { return new Tfrmcons_forma_pagamento; });

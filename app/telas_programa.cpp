@@ -11,6 +11,7 @@
 #include "fiscal_tables/tabelas_fiscais.h"
 #include "hr/ucad_departamento.h"
 #include "parties/telas_parties.h"
+#include "printing/uimprimir_dos_cliente.h"
 #include "treasury/telas_treasury.h"
 
 void RegistrarTelasPrograma()
@@ -23,6 +24,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasParametros();
     RegistrarTelasParties();
     RegistrarTelasTreasury();
+    RegistrarTelasPrinting();
     RegistrarTelasCosting();
     RegistrarTelasPrivilegios();
     RegistrarTelasRH();

@@ -1,0 +1,48 @@
+#include "printing/uimprimir_dos_cliente.h"
+
+#include "frames/formularios.h"
+#include "frames/relatorio_base.h"
+#include "printing/ficha_fornecedor.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/udm.h"
+#include "platform/report/preview.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmimprimir_dos_cliente"));
+    setWindowTitle(QStringLiteral("Impressão de Documentos ( Cliente ) Configuração do Cliente..."));
+    btnficha_fornecedor = new QPushButton(QStringLiteral("Ficha do Fornecedor"), this);
+    btnficha_fornecedor->setObjectName(QStringLiteral("btnficha_fornecedor"));
+    btnficha_fornecedor->setAutoDefault(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(btnficha_fornecedor);
+    connect(btnficha_fornecedor, &QPushButton::clicked, this, [this] { btnficha_fornecedorClick(); });
+    frmimprimir_dos_cliente = this;
+}
+
+Tfrmimprimir_dos_cliente::~Tfrmimprimir_dos_cliente()
+{
+    if (frmimprimir_dos_cliente == this)
+        frmimprimir_dos_cliente = nullptr;
+}
+
+void Tfrmimprimir_dos_cliente::btnficha_fornecedorClick()
+{
+    AbrirParametrosEmpresa();
+    FichaFornecedor ficha(EmpresaAtual, NumeroDocumento);
+    // A graphic sheet only: no text printing, no e-mail.
+    const int destino = PerguntarDestinoRelatorio(false, false, this);
+    report::Report& r = ficha.relatorio();
+    r.setPaperCode(TipoPapel);
+    SaidaRelatorio(r, destino, this);
+    report::closeAllPreviews();
+}
+
+void RegistrarTelasPrinting()
+{
+    RegistrarFormulario<Tfrmimprimir_dos_cliente>(QStringLiteral("Tfrmimprimir_dos_cliente"));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The print hub of the documents laid out for the installation's own
+// company. Screens print a document by creating the hub and clicking that
+// document's button without showing it; the hub reads the document's key
+// from the hand-over globals.
+#include <QDialog>
+
+class QPushButton;
+
+class Tfrmimprimir_dos_cliente : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmimprimir_dos_cliente(QWidget* parent = nullptr);
+    ~Tfrmimprimir_dos_cliente() override;
+
+    QPushButton* btnficha_fornecedor;
+
+    // "Ficha do Fornecedor": the sheet of the supplier NumeroDocumento of
+    // the current company, to the destination the user chooses.
+    void btnficha_fornecedorClick();
+};
+
+// The hub while one exists.
+inline Tfrmimprimir_dos_cliente* frmimprimir_dos_cliente = nullptr;
+
+// Registers the printing screens with the form opener.
+void RegistrarTelasPrinting();

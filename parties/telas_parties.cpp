@@ -5,19 +5,24 @@
 #include "parties/ucad_agenda_telefonica.h"
 #include "parties/ucad_cep.h"
 #include "parties/ucad_cidade.h"
+#include "parties/ucad_fornecedor.h"
 #include "parties/ucad_indicador_tipo_frete.h"
 #include "parties/ucad_modalidade_frete.h"
 #include "parties/ucad_pais.h"
 #include "parties/ucad_ramo_atividade.h"
+#include "parties/ucad_representante_compra.h"
 #include "parties/ucad_rota.h"
 #include "parties/ucons_agenda_telefonica.h"
 #include "parties/ucons_cep.h"
 #include "parties/ucons_cidade.h"
 #include "parties/ucons_cliente.h"
 #include "parties/ucons_empresa.h"
+#include "parties/ucons_fornecedor.h"
+#include "parties/ucons_fornecedor_propriedade.h"
 #include "parties/ucons_modalidade_frete.h"
 #include "parties/ucons_pais.h"
 #include "parties/ucons_ramo_atividade.h"
+#include "parties/ucons_representante_compra.h"
 #include "parties/ucons_rota.h"
 
 void RegistrarTelasParties()
@@ -42,6 +47,11 @@ void RegistrarTelasParties()
     RegistrarFormulario<Tfrmcons_agenda_telefonica>(QStringLiteral("Tfrmcons_agenda_telefonica"));
     RegistrarFormulario<Tfrmcons_empresa>(QStringLiteral("Tfrmcons_empresa"));
     RegistrarFormulario(QStringLiteral("Tfrmcons_cliente"), [] { return new Tfrmcons_cliente; });
+    RegistrarFormulario<Tfrmcad_fornecedor>(QStringLiteral("Tfrmcad_fornecedor"));
+    RegistrarFormulario<Tfrmcons_fornecedor>(QStringLiteral("Tfrmcons_fornecedor"));
+    RegistrarFormulario<Tfrmcons_fornecedor_propriedade>(QStringLiteral("Tfrmcons_fornecedor_propriedade"));
+    RegistrarFormulario<Tfrmcad_representante_compra>(QStringLiteral("Tfrmcad_representante_compra"));
+    RegistrarFormulario<Tfrmcons_representante_compra>(QStringLiteral("Tfrmcons_representante_compra"));
     // F4 of the login's company box.
     DefinirConsultaEmpresaLogin(ConsultarEmpresaLogin);
 }

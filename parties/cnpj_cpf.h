@@ -1,0 +1,87 @@
+#pragma once
+// The CNPJ/CPF of a party (supplier, carrier, driver, customer): what the
+// typed text is, what leaving its field does, and the other party of the
+// company that already holds the number.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace db {
+class Transaction;
+}
+namespace ui {
+class DataLineEdit;
+}
+class TfrmCadastroBase;
+
+enum class TipoCnpjCpf {
+    Vazio,              // nothing typed
+    SemDigitos,         // only punctuation or letters
+    QuantidadeInvalida, // neither 11 nor 14 digits
+    Cpf,
+    Cnpj,
+};
+
+struct VerificacaoCnpjCpf {
+    TipoCnpjCpf tipo = TipoCnpjCpf::Vazio;
+    QString formatado;  // CPF and CNPJ: the number in its mask; otherwise the text trimmed
+    bool valido = true; // false with the message that refuses it
+    QString mensagem;
+};
+
+// 11 digits are a CPF and 14 a CNPJ, whatever else was typed with them; 14
+// letters and digits ending in two digits are an alphanumeric CNPJ.
+VerificacaoCnpjCpf VerificarCnpjCpf(const QString& texto);
+
+enum class AcaoSaidaCnpjCpf {
+    Seguir,   // the focus goes on
+    Ficar,    // told why; the focus stays, the text selected
+    Esvaziar, // told why; the field emptied, the focus stays
+};
+
+struct SaidaCnpjCpf {
+    AcaoSaidaCnpjCpf acao = AcaoSaidaCnpjCpf::Seguir;
+    QString mensagem;
+    std::optional<QString> texto; // the masked number, written into the field and the column
+    bool buscarDuplicado = false; // another party may hold it: look for one
+};
+
+// Leaving the field. Moving to "&Sair" or "&Limpar", a wrong count or wrong
+// check digits do not hold the user.
+SaidaCnpjCpf SairCnpjCpf(const QString& texto, bool saindoParaSairOuLimpar);
+
+struct ParteCnpjCpf {
+    int codigo = 0;
+    QString nome;
+};
+
+// The party of the company in tabela (a program constant: "FORNECEDOR")
+// whose CNPJ_CPF is that text, other than the one of code exceto.
+std::optional<ParteCnpjCpf> BuscarCnpjCpf(db::Transaction& transacao, const QString& tabela, int empresa,
+                                          const QString& cnpjCpf, std::optional<int> exceto = std::nullopt);
+
+// Texts about a number another party holds; parte names its kind in the
+// sentence ("fornecedor").
+QString PerguntaCnpjCpfExistente(const QString& cnpjCpf, const QString& parte, const ParteCnpjCpf& dono);
+QString MensagemCnpjCpfExistente(const QString& cnpjCpf, const QString& parte, const ParteCnpjCpf& dono);
+
+// The leave rule of a CNPJ/CPF field bound to a column of a registration
+// screen: the number masked into the column, refusals told with the focus
+// kept in the field, then duplicado with the number when another party may
+// hold it (none: no search, as for representatives).
+class SaidaCampoCnpjCpf : public QObject {
+public:
+    SaidaCampoCnpjCpf(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& coluna);
+
+    std::function<void(const QString& numero)> duplicado;
+
+    // Runs when the field is left (connected to it); public for the tests.
+    void sair();
+
+private:
+    TfrmCadastroBase& tela_;
+    ui::DataLineEdit* campo_;
+    QString coluna_;
+};

@@ -823,7 +823,7 @@ bool Tfrmcad_fornecedor::verificarCampos()
         conta.open();
         const QString descricao = conta.isEmpty() ? QString() : conta.field(0).asString().trimmed();
         const QString tipoConta = conta.isEmpty() ? QString() : conta.field(1).asString().trimmed();
-        if (tipoConta != QLatin1String("Analítico")) {
+        if (tipoConta != QStringLiteral("Analítico")) {
             MensagemAtencao(QStringLiteral("O Plano de Contas ") + plano.asString().trimmed() + QLatin1Char(' ') +
                             descricao + QStringLiteral(" é do Tipo ") + tipoConta + QLatin1Char('\r') +
                             QStringLiteral("Somente é permitido lançar Plano de Contas do Tipo Analítico. Verifique..."));

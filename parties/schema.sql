@@ -243,45 +243,43 @@ CREATE INDEX IDXFANTASIA_REPRES_COMPRA ON REPRESENTANTE_COMPRA (EMPRESA, FANTASI
 -- A new supplier with a CNPJ/CPF and no participant code draws one from the
 -- company's generator, shared with the customers. The generator's name is
 -- built from the company number alone; a company without one gets it here,
--- committed apart so that it outlives this insert. When another station is
--- creating it at the same moment, the draw is tried again until that
--- station's creation is committed.
+-- committed apart so that it outlives this insert. A generator is drawn from
+-- only once its creation is committed (the engine resets it at that commit),
+-- so a station that finds another one creating it waits for that commit.
 SET TERM ^ ;
 CREATE TRIGGER FORNECEDOR_01 FOR FORNECEDOR ACTIVE BEFORE INSERT POSITION 1
 AS
 DECLARE VARIABLE GERADOR VARCHAR(63);
 DECLARE VARIABLE VALOR BIGINT;
+DECLARE VARIABLE EXISTE INTEGER;
 DECLARE VARIABLE TENTATIVAS INTEGER = 0;
-DECLARE VARIABLE TIRADO SMALLINT = 0;
 BEGIN
     IF (TRIM(COALESCE(NEW.CNPJ_CPF, '')) <> '' AND COALESCE(NEW.PARTICIPANTE_SPED_FISCAL, 0) = 0) THEN
     BEGIN
         GERADOR = 'PARTICIPANTE_SPED_FISCAL_' ||
                   IIF(CHAR_LENGTH(CAST(NEW.EMPRESA AS VARCHAR(11))) < 3,
                       LPAD(CAST(NEW.EMPRESA AS VARCHAR(11)), 3, '0'), CAST(NEW.EMPRESA AS VARCHAR(11)));
-        WHILE (TIRADO = 0) DO
+        -- What this transaction sees of the catalogue was committed.
+        SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :GERADOR INTO :EXISTE;
+        WHILE (EXISTE = 0 AND TENTATIVAS < 100000) DO
         BEGIN
+            TENTATIVAS = TENTATIVAS + 1;
+            IF (TENTATIVAS = 1) THEN
             BEGIN
-                EXECUTE STATEMENT 'SELECT GEN_ID("' || GERADOR || '", 1) FROM RDB$DATABASE' INTO :VALOR;
-                TIRADO = 1;
-                WHEN ANY DO
                 BEGIN
-                    TENTATIVAS = TENTATIVAS + 1;
-                    IF (TENTATIVAS > 200000) THEN
-                        EXCEPTION;
-                    IF (TENTATIVAS = 1) THEN
+                    EXECUTE STATEMENT 'CREATE SEQUENCE "' || GERADOR || '"' WITH AUTONOMOUS TRANSACTION;
+                    WHEN ANY DO
                     BEGIN
-                        BEGIN
-                            EXECUTE STATEMENT 'CREATE SEQUENCE "' || GERADOR || '"' WITH AUTONOMOUS TRANSACTION;
-                            WHEN ANY DO
-                            BEGIN
-                                -- Another station created it first.
-                            END
-                        END
+                        -- Another station is creating it, or has.
                     END
                 END
             END
+            -- A transaction of its own sees what is committed now, whatever
+            -- this one's isolation.
+            EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ''' || GERADOR || ''''
+                WITH AUTONOMOUS TRANSACTION INTO :EXISTE;
         END
+        EXECUTE STATEMENT 'SELECT GEN_ID("' || GERADOR || '", 1) FROM RDB$DATABASE' INTO :VALOR;
         NEW.PARTICIPANTE_SPED_FISCAL = VALOR;
     END
 END^

@@ -8,8 +8,13 @@
 #include "frames/relatorio_base.h"
 #include "services/relogio.h"
 #include "services/udm.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 #include "tests/support/test_database.h"
+#include "platform/report/preview.h"
+
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +34,29 @@ inline QString textoPdf(const QString& caminho)
     p.waitForFinished(30000);
     EXPECT_EQ(p.exitCode(), 0) << "pdftotext failed on " << caminho.toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The destination dialog answered "Vídeo" as the user does.
+inline testsupport::ScriptedDialogs::DialogHandler destinoVideo()
+{
+    return [](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        destino.rbVideo->click();
+        destino.btnOk->click();
+        return dialogo.result();
+    };
+}
+
+// The texts of the first page of the next report preview, which is closed.
+inline void aoVisualizar(QStringList& textos)
+{
+    telasteste::aoAbrirModal([&textos](QWidget* janela) {
+        if (auto* p = qobject_cast<report::PreviewDialog*>(janela))
+            for (const auto& item : p->document().pages.at(0).items)
+                textos << item.text;
+        janela->close();
+    });
 }
 
 class RelatorioTeste : public testsupport::DatabaseTest {

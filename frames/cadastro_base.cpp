@@ -1016,6 +1016,40 @@ ui::DataLineEdit* TfrmCadastroBase::adicionarTexto(const QString& rotulo, const 
     return e;
 }
 
+void TfrmCadastroBase::juntarNaLinha(QWidget* campo, QWidget* seguinte)
+{
+    QFormLayout* form = formularioAtual();
+    int linha = -1, linhaSeguinte = -1;
+    QFormLayout::ItemRole papel;
+    form->getWidgetPosition(campo, &linha, &papel);
+    form->getWidgetPosition(seguinte, &linhaSeguinte, &papel);
+    if (linha < 0 || linhaSeguinte < 0)
+        return;
+    QString rotuloSeguinte;
+    const QFormLayout::TakeRowResult tirada = form->takeRow(linhaSeguinte);
+    if (tirada.labelItem) {
+        if (auto* r = qobject_cast<QLabel*>(tirada.labelItem->widget()))
+            rotuloSeguinte = r->text();
+        delete tirada.labelItem->widget();
+        delete tirada.labelItem;
+    }
+    delete tirada.fieldItem;
+    if (linhaSeguinte < linha)
+        --linha;
+    QLayoutItem* item = form->itemAt(linha, QFormLayout::FieldRole);
+    auto* caixa = new QWidget(this);
+    auto* h = new QHBoxLayout(caixa);
+    h->setContentsMargins(0, 0, 0, 0);
+    form->removeItem(item);
+    delete item;
+    h->addWidget(campo, 1);
+    auto* rotulo = new QLabel(rotuloSeguinte, caixa);
+    rotulo->setBuddy(seguinte);
+    h->addWidget(rotulo);
+    h->addWidget(seguinte, 1);
+    form->setWidget(linha, QFormLayout::FieldRole, caixa);
+}
+
 QPushButton* TfrmCadastroBase::adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe)
 {
     auto* b = new QPushButton(texto, this);

@@ -177,6 +177,9 @@ public:
     // A reference field added to the form: lookup by the button and F4,
     // registration by F3, the description read on leaving.
     ui::DataCodeEdit* adicionarReferencia(const CampoReferencia& referencia);
+    // Puts the field seguinte, with its caption, at the end of the row of
+    // campo (both already added to the same form); the order of entry stays.
+    void juntarNaLinha(QWidget* campo, QWidget* seguinte);
     // The fields added from here on go to that form (a tab page's); nullptr:
     // the screen's own form again.
     void adicionarEm(QFormLayout* formulario) { destino_ = formulario; }

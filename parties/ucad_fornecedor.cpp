@@ -254,8 +254,17 @@ Tfrmcad_fornecedor::Tfrmcad_fornecedor(QWidget* parent)
     cbregime_tributacao->bind(dsquery, QStringLiteral("REGIME_TRIBUTACAO"));
     adicionarCampo(QStringLiteral("Regime de Tributação"), cbregime_tributacao);
     edtdata_cadastro = adicionarTexto(QStringLiteral("Data Cadastro"), QStringLiteral("DATA_CADASTRO"));
+    edtdata_cadastro->setMinimumWidth(150);
     edtdata_cadastro->setMaximumWidth(170);
     DataDeHojeAoEntrar(*this, edtdata_cadastro, QStringLiteral("DATA_CADASTRO"));
+    // Short fields two to a row, in their order of entry.
+    juntarNaLinha(edtcnpj_cpf, edtie_rg);
+    juntarNaLinha(edtnumero_endereco, edtcomplemento);
+    juntarNaLinha(edtbairro, edtcep);
+    juntarNaLinha(edtcidade, cbestado);
+    juntarNaLinha(edtfone, edtfone_02);
+    juntarNaLinha(edtfax, edtcelular);
+    juntarNaLinha(cbregime_tributacao, edtdata_cadastro);
 
     montarPaginas();
     adicionarInativo();
@@ -287,7 +296,7 @@ void Tfrmcad_fornecedor::montarPaginas()
     // Enter and Tab go from the header straight into the page shown.
     pc->tabBar()->setFocusPolicy(Qt::NoFocus);
     pc->setFocusPolicy(Qt::NoFocus);
-    adicionarCampo(QString(), pc);
+    formulario()->addRow(pc);
 
     QFormLayout* gerais = novaPagina(pc, QStringLiteral(" Informações Gerais "));
     adicionarEm(gerais);
@@ -459,7 +468,9 @@ void Tfrmcad_fornecedor::prepararTela()
 
 void Tfrmcad_fornecedor::colorirObrigatorio(QWidget* campo, bool obrigatorio)
 {
-    if (auto* rotulo = qobject_cast<QLabel*>(formulario()->labelForField(campo)))
+    // A field sharing its row with another is inside the row's box.
+    QWidget* rotuloDe = formulario()->labelForField(campo) ? campo : campo->parentWidget();
+    if (auto* rotulo = qobject_cast<QLabel*>(formulario()->labelForField(rotuloDe)))
         rotulo->setStyleSheet(obrigatorio ? QStringLiteral("color: red;") : QString());
 }
 

@@ -17,8 +17,9 @@ DeclaracaoConsulta Tfrmcons_fornecedor::declaracao()
     d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 52, Qt::AlignRight | Qt::AlignVCenter},
                  {QStringLiteral("NOME"), QStringLiteral("Razão Social / Nome"), 303},
                  {QStringLiteral("FANTASIA"), QStringLiteral("Fantasia / Sobrenome"), 117},
-                 {QStringLiteral("CNPJ_CPF"), QStringLiteral("CNPJ / CPF"), 110},
-                 {QStringLiteral("FONE"), QStringLiteral("Fone"), 85},
+                 // Wide enough for a formatted CNPJ and a masked phone.
+                 {QStringLiteral("CNPJ_CPF"), QStringLiteral("CNPJ / CPF"), 135},
+                 {QStringLiteral("FONE"), QStringLiteral("Fone"), 110},
                  {QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 135}};
     d.ordens = {{QStringLiteral("NOME"), QStringLiteral("Consultar pelo Nome   ( F2 )"), Qt::Key_F2},
                 {QStringLiteral("FANTASIA"), QStringLiteral("Consultar pela Fantasia  ( F3 )"), Qt::Key_F3},
@@ -39,6 +40,8 @@ Tfrmcons_fornecedor::Tfrmcons_fornecedor(QWidget* parent)
     cbfantasia = caixasOrdem.value(1);
     cbcidade = caixasOrdem.value(2);
     cbcnpj_cpf = caixasOrdem.value(3);
+    // Room for its five boxes and six columns.
+    resize(1010, 500);
 }
 
 void Tfrmcons_fornecedor::screenShown()

@@ -34,11 +34,13 @@ void Tfrmimprimir_dos_cliente::btnficha_fornecedorClick()
 {
     AbrirParametrosEmpresa();
     FichaFornecedor ficha(EmpresaAtual, NumeroDocumento);
+    // The hub is not shown: its dialogs stand over the screen that uses it.
+    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
     // A graphic sheet only: no text printing, no e-mail.
-    const int destino = PerguntarDestinoRelatorio(false, false, this);
+    const int destino = PerguntarDestinoRelatorio(false, false, dono);
     report::Report& r = ficha.relatorio();
     r.setPaperCode(TipoPapel);
-    SaidaRelatorio(r, destino, this);
+    SaidaRelatorio(r, destino, dono);
     report::closeAllPreviews();
 }
 

@@ -255,6 +255,7 @@ TEST_P(Fornecedores, PrintingSavesWhatChangedThenPrintsTheSheet)
     t.query1->field("TIPO_FORNECEDOR").setInt(1);
     d.answer(ui::Button::Yes);
     d.onDialog([](QDialog& dlg) {
+        dlg.show();
         EXPECT_FALSE(dynamic_cast<TfrmDestino&>(dlg).cbDOS->isEnabled()); // no text layout
         return relatoriosteste::destinoVideo()(dlg);
     });

@@ -375,6 +375,9 @@ QWidget* DataItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         line = new QLineEdit(parent);
         editor = line;
     }
+    // A case validator that changes what is typed clears the line's
+    // modified flag: what the user typed is noted apart.
+    connect(line, &QLineEdit::textEdited, line, [line] { line->setProperty("digitado", true); });
     if (spec) {
         const EditMask mask = model->editMask(index.column());
         if (!mask.isEmpty())
@@ -405,7 +408,7 @@ void DataItemDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, 
         return;
     }
     if (QLineEdit* e = textOf(editor)) {
-        if (!e->isModified())
+        if (!e->isModified() && !e->property("digitado").toBool())
             return;
         model->setData(index, e->inputMask().isEmpty() ? e->text() : e->displayText(), Qt::EditRole);
     }

@@ -89,6 +89,7 @@ TEST_P(FichaFornecedorTeste, TheHubPrintsToTheDestinationChosen)
     EXPECT_EQ(frmimprimir_dos_cliente, nullptr);
     // On screen: the preview of the sheet; no e-mail is offered.
     d.onDialog([](QDialog& dlg) {
+        dlg.show();
         EXPECT_FALSE(dynamic_cast<TfrmDestino&>(dlg).rbemail->isEnabled());
         return relatoriosteste::destinoVideo()(dlg);
     });

@@ -160,6 +160,38 @@ TEST_F(TableModel, DateCellsTakeTheSharedDateMask)
     EXPECT_EQ(table.field("EMISSAO").asDate(), QDate(2024, 2, 1));
 }
 
+TEST_F(TableModel, ACellTurnedUpperCaseAsTypedIsStillStored)
+{
+    ui::DataTableModel model(table);
+    QList<ui::ColumnSpec> cols = columns();
+    cols[1].charCase = ui::CharCase::Upper;
+    model.setColumns(cols);
+    model.setEditable(true);
+    QTableView view;
+    model.setupView(&view);
+    view.show();
+    const QModelIndex nome = model.index(0, 1);
+    QAbstractItemDelegate* delegado = view.itemDelegate();
+    std::unique_ptr<QWidget> editor(delegado->createEditor(view.viewport(), {}, nome));
+    auto* linha = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(linha, nullptr);
+    delegado->setEditorData(editor.get(), nome);
+    linha->selectAll();
+    QTest::keyClicks(linha, "carla");
+    EXPECT_EQ(linha->text(), "CARLA");
+    delegado->setModelData(editor.get(), &model, nome);
+    table.post();
+    EXPECT_EQ(table.field("NOME").asString(), "CARLA");
+    // An editor left untouched writes nothing.
+    std::unique_ptr<QWidget> outro(delegado->createEditor(view.viewport(), {}, nome));
+    delegado->setEditorData(outro.get(), nome);
+    table.edit();
+    table.field("NOME").setString("DIRETO");
+    delegado->setModelData(outro.get(), &model, nome);
+    EXPECT_EQ(table.field("NOME").asString(), "DIRETO");
+    table.cancel();
+}
+
 TEST_F(TableModel, ColumnsDeclareAPickListOrAnEllipsisButton)
 {
     int clickedRow = -1;

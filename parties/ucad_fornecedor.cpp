@@ -440,6 +440,8 @@ void Tfrmcad_fornecedor::montarPropriedades(QWidget* pagina)
             Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cidade"), nullptr, true); });
         return r.escolheu() ? QString::number(r.codigo) : QString();
     });
+    // Enter passes over the city's name and state, which are only shown.
+    dbpropriedade->colunasPuladas = {QStringLiteral("NOME_CIDADE"), QStringLiteral("ESTADO")};
     // Enter on the city of a row without description leaves the grid.
     dbpropriedade->colunaSaida = QStringLiteral("CIDADE");
     dbpropriedade->saiNoEnter = [this] {

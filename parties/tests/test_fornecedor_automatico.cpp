@@ -400,3 +400,41 @@ TEST_P(Fornecedores, PropertyLookupOfOneSupplier)
         EXPECT_EQ(CodigoSelecionado, 0);
     }
 }
+
+TEST_P(Fornecedores, PropertiesTypedInTheGrid)
+{
+    const int codigo = gravarFornecedor(6, "COM GRADE");
+    ScriptedDialogs d;
+    Tfrmcad_fornecedor t;
+    t.show();
+    telasparties::digitarCodigo(t, QString::number(codigo));
+    t.pc->setCurrentIndex(3);
+    telasparties::focarCampo(t, t.dbpropriedade);
+    GradeDetalhe* g = t.dbpropriedade;
+    const auto digitarCelula = [&](const char* texto) {
+        g->edit(g->currentIndex());
+        QWidget* celula = g->indexWidget(g->currentIndex());
+        ASSERT_NE(celula, nullptr);
+        // A code cell's editor is a line with the lookup's ellipsis.
+        auto* editor = qobject_cast<QLineEdit*>(celula) ? qobject_cast<QLineEdit*>(celula) : celula->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        QTest::keyClicks(editor, texto);
+        QTest::keyClick(t.focusWidget(), Qt::Key_Return);
+    };
+    const auto coluna = [g] { return g->modelo->column(g->currentIndex().column()).field; };
+    digitarCelula("fazenda boa vista");
+    EXPECT_EQ(coluna(), "CIDADE");
+    digitarCelula(QString::number(Blumenau).toLatin1().constData());
+    // The city's name and state are passed over: a new row.
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    EXPECT_EQ(coluna(), "DESCRICAO");
+    EXPECT_EQ(linhas("SELECT SEQ, DESCRICAO, CIDADE FROM IT_FORNECEDOR_PROPRIEDADE WHERE EMPRESA = :E AND CADASTRO = :C",
+                     {{"E", EmpresaAtual}, {"C", codigo}}),
+              QStringList{"1|FAZENDA BOA VISTA|9900101"});
+    // Enter on the city of a row without description leaves for "Inativo".
+    QTest::keyClick(t.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(coluna(), "CIDADE");
+    QTest::keyClick(t.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(t.focusWidget(), t.cbinativo);
+}

@@ -21,8 +21,9 @@ struct ConfiguracaoBoleto {
     QString PastaLogos;
 };
 
-// Everything the page prints, by component name. Part 1's names carry no
-// suffix; parts 2 and 3 repeat them with "2" and "3".
+// Everything the page prints, by component name. The control copy's names
+// carry no suffix; the payer's receipt and the compensation form repeat them
+// with "2" and "3".
 struct DadosBoleto {
     QString Titulo;        // "Cobrança - <bank> - Sacado: <payer>"
     QHash<QString, QString> Textos;

@@ -26,7 +26,8 @@ constexpr Qt::Alignment kEsq = Qt::AlignLeft | Qt::AlignTop;
 constexpr Qt::Alignment kCentro = Qt::AlignHCenter | Qt::AlignTop;
 constexpr Qt::Alignment kDir = Qt::AlignRight | Qt::AlignTop;
 
-// Part 1's rows; parts 2 and 3 repeat them lower, their names suffixed.
+// The control copy's rows; the receipt and the compensation form repeat
+// them lower, their names suffixed.
 const Componente kLinhas[] = {
     {"txtNomeBanco", 0, 24, 146, 13, 11, true, kCentro, nullptr},
     {"txtCodigoBanco", 151, 16, 68, 23, 24, true, kCentro, nullptr},

@@ -37,14 +37,7 @@ QString TvqBanco756::CalcularDigitoNossoNumero(const TvqTitulo& t)
 {
     const QString entrada = campo::N(t.Cedente.ContaBancaria.CodigoAgencia, 4) + campo::N(t.Cedente.CodigoCedente, 9)
         + campo::N(t.Cedente.DigitoCodigoCedente, 1) + campo::N(t.NossoNumero, 7);
-    static const char pesos[] = "319731973197319731973";
-    qint64 soma = 0;
-    for (int i = 0; i < 21; ++i) {
-        const QChar c = entrada.at(i);
-        if (c < u'0' || c > u'9')
-            throw EvqCobranca(QStringLiteral("\"%1\" não é um número inteiro válido").arg(entrada));
-        soma += (c.unicode() - u'0') * (pesos[i] - '0');
-    }
+    const int soma = SomaPonderada(entrada, {3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3});
     const QString digito = Modulo11(QString::number(soma));
     return digito == QLatin1String("10") ? QStringLiteral("0") : digito;
 }

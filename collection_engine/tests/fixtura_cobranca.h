@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace fixtura {
 
@@ -127,6 +129,27 @@ inline QString RecusaSemArquivo(TvqCobranca& c)
     }
     EXPECT_FALSE(QFile::exists(c.NomeArquivo)) << mensagem.toStdString();
     return mensagem;
+}
+
+// A record of `tamanho` blanks with texts at the given 1-based positions, as
+// a bank writes its return lines.
+inline QString montar(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString linha(tamanho, u' ');
+    for (const auto& [posicao, texto] : campos)
+        linha.replace(posicao - 1, texto.size(), texto);
+    return linha.left(tamanho);
+}
+
+// The message of the engine's refusal, or a marker when nothing was raised.
+inline QString mensagemDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EvqCobranca& e) {
+        return e.Mensagem();
+    }
+    return QStringLiteral("<nada levantado>");
 }
 
 } // namespace fixtura

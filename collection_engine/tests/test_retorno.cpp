@@ -13,14 +13,7 @@
 
 namespace retornos {
 
-// A record of `tamanho` blanks with texts at the given 1-based positions.
-QString montar(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString linha(tamanho, u' ');
-    for (const auto& [posicao, texto] : campos)
-        linha.replace(posicao - 1, texto.size(), texto);
-    return linha.left(tamanho);
-}
+using fixtura::montar;
 
 // Bank 001's CNAB 240 return, as the bank writes it.
 QString header240(const QString& banco = "001", const QString& retorno = "2")

@@ -8,6 +8,7 @@
 #include "frames/relatorio_base.h"
 #include "services/relogio.h"
 #include "services/udm.h"
+#include "tests/support/pdf_teste.h"
 #include "tests/support/telas_teste.h"
 #include "tests/support/test_database.h"
 
@@ -21,15 +22,7 @@ namespace relatoriosteste {
 
 using testsupport::novaEmpresa;
 
-// The text of a PDF, laid out as on the page.
-inline QString textoPdf(const QString& caminho)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), caminho, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    EXPECT_EQ(p.exitCode(), 0) << "pdftotext failed on " << caminho.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using pdfteste::textoPdf;
 
 class RelatorioTeste : public testsupport::DatabaseTest {
 protected:

@@ -2,6 +2,7 @@
 
 #include "collection_engine/registro_cnab.h"
 #include "collection_engine/vqBancoClasse.h"
+#include "collection_engine/vqCob001.h"
 
 class TvqBanco756 : public TvqBancoClasse {
 public:
@@ -12,10 +13,15 @@ public:
                         QString& carteira, QString& especie) override;
     // Dispatches by layout to the writers registered for bank 756.
     bool GerarRemessa(TvqCobranca& cobranca, QStringList& remessa) override;
+    // CNAB 240 and CNAB 400 returns in bank 001's agreement layouts.
+    bool LerRetorno(TvqCobranca& cobranca, const QStringList& retorno) override;
 
     // Check digit of a whole number: 11 minus its remainder of 11, "0" for
     // remainders 0 and 1. Works in 64 bits.
     QString Modulo11(const QString& valor);
+
+private:
+    LeituraConvenio LeituraRetorno();
 };
 
 // The CNAB 240 remittance of bank 756. Bank 399 writes its file as this one

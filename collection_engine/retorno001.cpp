@@ -400,11 +400,8 @@ void LerRetornoCNAB400(const LeituraConvenio& leitura, TvqCobranca& cobranca, co
                        TvqTituloList& titulos)
 {
     using retorno::Destino;
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = leitura.codigo;
-    cabecalho.nome = leitura.nome;
-    cabecalho.numeroDe = 101;
-    cabecalho.numeroAte = 107;
+    const retorno::Cabecalho400 cabecalho{.codigo = leitura.codigo, .nome = leitura.nome, .numeroDe = 101,
+                                          .numeroAte = 107};
     retorno::LerDetalhes400(cobranca, linhas, titulos, cabecalho, [&leitura](const retorno::Linha& l, TvqTitulo& t) {
         retorno::LerCampos(l, t, {
             {18, 21, Destino::CodigoAgencia}, {22, 22, leitura.posicao22}, {38, 62, Destino::SeuNumero},

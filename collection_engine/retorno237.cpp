@@ -118,12 +118,8 @@ bool TvqBanco237::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 void TvqBanco237::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
 {
     using retorno::Destino;
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = CodigoBanco();
-    cabecalho.nome = GetNomeBanco();
-    cabecalho.mensagemComLayout = false;
-    cabecalho.numeroDe = 109;
-    cabecalho.numeroAte = 113;
+    const retorno::Cabecalho400 cabecalho{.codigo = CodigoBanco(), .nome = GetNomeBanco(), .mensagemComLayout = false,
+                                          .numeroDe = 109, .numeroAte = 113};
     retorno::LerDetalhes400(cobranca, linhas, titulos, cabecalho, [this](const retorno::Linha& l, TvqTitulo& t) {
         retorno::LerCampos(l, t, {
             {22, 24, Destino::Carteira}, {25, 29, Destino::CodigoAgencia}, {30, 36, Destino::NumeroConta},

@@ -184,13 +184,9 @@ bool TvqBanco341::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 void TvqBanco341::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
 {
     using retorno::Destino;
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = QStringLiteral("341");
-    cabecalho.nome = GetNomeBanco();
-    cabecalho.verificacao = retorno::Cabecalho400::Verificacao::CabecalhoETamanho;
-    cabecalho.mensagemComLayout = false;
-    cabecalho.numeroDe = 109;
-    cabecalho.numeroAte = 113;
+    const retorno::Cabecalho400 cabecalho{.codigo = QStringLiteral("341"), .nome = GetNomeBanco(),
+                                          .verificacao = retorno::Cabecalho400::Verificacao::CabecalhoETamanho,
+                                          .mensagemComLayout = false, .numeroDe = 109, .numeroAte = 113};
     retorno::LerDetalhes400(cobranca, linhas, titulos, cabecalho, [this](const retorno::Linha& l, TvqTitulo& t) {
         retorno::LerCampos(l, t, {
             {18, 21, Destino::CodigoAgencia}, {24, 28, Destino::NumeroConta}, {24, 28, Destino::CodigoCedente},

@@ -137,13 +137,9 @@ cnab::Campos TvqBanco021::DetalheRemessa(const TvqCobranca&, const TvqTitulo& t,
 bool TvqBanco021::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
     using retorno::Destino;
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = CodigoBanco();
-    cabecalho.nome = GetNomeBanco();
-    cabecalho.verificacao = retorno::Cabecalho400::Verificacao::SoCabecalho;
-    cabecalho.mensagemComLayout = false;
-    cabecalho.numeroDe = 101;
-    cabecalho.numeroAte = 107;
+    const retorno::Cabecalho400 cabecalho{.codigo = CodigoBanco(), .nome = GetNomeBanco(),
+                                          .verificacao = retorno::Cabecalho400::Verificacao::SoCabecalho,
+                                          .mensagemComLayout = false, .numeroDe = 101, .numeroAte = 107};
     return retorno::LerRetorno400(cobranca, retorno, cabecalho, [](const retorno::Linha& l, TvqTitulo& t) {
         retorno::LerCampos(l, t, {
             {18, 28, Destino::CodigoCedente}, {18, 28, Destino::NumeroConta}, {38, 62, Destino::SeuNumero},

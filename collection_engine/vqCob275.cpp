@@ -162,12 +162,8 @@ cnab::Campos TvqBanco275::TrailerRemessa(const TvqCobranca&, int sequencia, int 
 bool TvqBanco275::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
     using retorno::Destino;
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = CodigoBanco();
-    cabecalho.nome = GetNomeBanco();
-    cabecalho.mensagemComLayout = false;
-    cabecalho.numeroDe = 109;
-    cabecalho.numeroAte = 116;
+    const retorno::Cabecalho400 cabecalho{.codigo = CodigoBanco(), .nome = GetNomeBanco(), .mensagemComLayout = false,
+                                          .numeroDe = 109, .numeroAte = 116};
     return retorno::LerRetorno400(cobranca, retorno, cabecalho, [](const retorno::Linha& l, TvqTitulo& t) {
         retorno::LerCampos(l, t, {
             {19, 22, Destino::CodigoAgencia}, {24, 30, Destino::NumeroConta}, {24, 30, Destino::CodigoCedente},

@@ -151,11 +151,8 @@ void TvqBanco320::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& li
 
 retorno::Cabecalho400 TvqBanco320::CabecalhoRetorno()
 {
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = CodigoBanco();
-    cabecalho.nome = GetNomeBanco();
-    cabecalho.numeroDe = 109;
-    cabecalho.numeroAte = 115;
+    const retorno::Cabecalho400 cabecalho{.codigo = CodigoBanco(), .nome = GetNomeBanco(), .numeroDe = 109,
+                                          .numeroAte = 115};
     return cabecalho;
 }
 

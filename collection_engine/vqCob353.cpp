@@ -165,11 +165,8 @@ cnab::Campos TvqBanco353::TrailerRemessa(const TvqCobranca&, int sequencia, int 
 bool TvqBanco353::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
     using retorno::Destino;
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = CodigoBanco();
-    cabecalho.nome = GetNomeBanco();
-    cabecalho.numeroDe = 392;
-    cabecalho.numeroAte = 394;
+    const retorno::Cabecalho400 cabecalho{.codigo = CodigoBanco(), .nome = GetNomeBanco(), .numeroDe = 392,
+                                          .numeroAte = 394};
     return retorno::LerRetorno400(cobranca, retorno, cabecalho, [](const retorno::Linha& l, TvqTitulo& t) {
         TvqBanco320::LerDetalheComum(l, t, cob353::kTextosOcorrencia);
         retorno::LerCampos(l, t, {

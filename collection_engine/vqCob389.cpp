@@ -100,13 +100,9 @@ cnab::Campos TvqBanco389::DetalheRemessa(const TvqCobranca&, const TvqTitulo& t,
 bool TvqBanco389::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
     using retorno::Destino;
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = CodigoBanco();
-    cabecalho.nome = GetNomeBanco();
-    cabecalho.verificacao = retorno::Cabecalho400::Verificacao::SoCabecalho;
-    cabecalho.mensagemComLayout = false;
-    cabecalho.numeroDe = 390;
-    cabecalho.numeroAte = 394;
+    const retorno::Cabecalho400 cabecalho{.codigo = CodigoBanco(), .nome = GetNomeBanco(),
+                                          .verificacao = retorno::Cabecalho400::Verificacao::SoCabecalho,
+                                          .mensagemComLayout = false, .numeroDe = 390, .numeroAte = 394};
     return retorno::LerRetorno400(cobranca, retorno, cabecalho, [](const retorno::Linha& l, TvqTitulo& t) {
         retorno::LerCampos(l, t, {
             {18, 21, Destino::CodigoAgencia}, {24, 30, Destino::NumeroConta}, {29, 37, Destino::CodigoCedente},

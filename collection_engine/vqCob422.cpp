@@ -270,11 +270,8 @@ bool TvqBanco422::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 void TvqBanco422::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
 {
     using retorno::Destino;
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = CodigoBanco();
-    cabecalho.nome = GetNomeBanco();
-    cabecalho.numeroDe = 392;
-    cabecalho.numeroAte = 394;
+    const retorno::Cabecalho400 cabecalho{.codigo = CodigoBanco(), .nome = GetNomeBanco(), .numeroDe = 392,
+                                          .numeroAte = 394};
     retorno::LerDetalhes400(cobranca, linhas, titulos, cabecalho, [](const retorno::Linha& l, TvqTitulo& t) {
         retorno::LerCampos(l, t, {
             {38, 62, Destino::SeuNumero}, {63, 71, Destino::NossoNumero}, {108, 108, Destino::Carteira},

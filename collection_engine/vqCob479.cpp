@@ -161,16 +161,10 @@ cnab::Campos TvqBanco479::DetalheRemessa(const TvqCobranca&, const TvqTitulo& t,
 bool TvqBanco479::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
     using retorno::Destino;
-    retorno::Cabecalho400 cabecalho;
-    cabecalho.codigo = CodigoBanco();
-    cabecalho.nome = GetNomeBanco();
-    cabecalho.verificacao = retorno::Cabecalho400::Verificacao::SoCabecalho;
-    cabecalho.mensagemComLayout = false;
-    cabecalho.numeroDe = 391;
-    cabecalho.numeroAte = 394;
-    cabecalho.nomeDe = 38;
-    cabecalho.codigoCedenteDe = 30;
-    cabecalho.codigoCedenteAte = 37;
+    const retorno::Cabecalho400 cabecalho{.codigo = CodigoBanco(), .nome = GetNomeBanco(),
+                                          .verificacao = retorno::Cabecalho400::Verificacao::SoCabecalho,
+                                          .mensagemComLayout = false, .numeroDe = 391, .numeroAte = 394, .nomeDe = 38,
+                                          .codigoCedenteDe = 30, .codigoCedenteAte = 37};
     return retorno::LerRetorno400(cobranca, retorno, cabecalho, [](const retorno::Linha& l, TvqTitulo& t) {
         retorno::LerCampos(l, t, {
             {38, 62, Destino::SeuNumero}, {63, 71, Destino::NossoNumero}, {111, 116, Destino::DataOcorrencia},

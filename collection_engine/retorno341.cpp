@@ -1,5 +1,6 @@
 // Return files of bank 341: the CNAB 400 reader and its code tables.
 
+#include "collection_engine/retorno.h"
 #include "collection_engine/vqCob341.h"
 
 namespace ret341 {

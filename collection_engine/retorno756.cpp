@@ -176,20 +176,20 @@ const TextoCodigo kMotivos400[] = {
     {"99", "99-Outros motivos"},
 };
 
-} // namespace ret756
-
-LeituraConvenio TvqBanco756::LeituraRetorno()
+// The occurrence, tariff and settlement texts are bank 001's.
+LeituraConvenio leitura756(TvqBanco756& banco)
 {
-    // The occurrence, tariff and settlement texts are bank 001's.
-    LeituraConvenio leitura = LeituraConvenio001(QStringLiteral("756"), GetNomeBanco());
-    leitura.rejeicoes240 = ret756::kRejeicoes240;
-    leitura.motivos400 = ret756::kMotivos400;
+    LeituraConvenio leitura = LeituraConvenio001(QStringLiteral("756"), banco.GetNomeBanco());
+    leitura.rejeicoes240 = kRejeicoes240;
+    leitura.motivos400 = kMotivos400;
     leitura.numeroDe17Digitos = false;
     leitura.posicao22 = retorno::Destino::DigitoConta;
     return leitura;
 }
 
+} // namespace ret756
+
 bool TvqBanco756::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 {
-    return convenio::LerRetorno(LeituraRetorno(), cobranca, retorno);
+    return convenio::LerRetorno(ret756::leitura756(*this), cobranca, retorno);
 }

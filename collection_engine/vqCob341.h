@@ -1,6 +1,5 @@
 #pragma once
 
-#include "collection_engine/retorno.h"
 #include "collection_engine/vqBancoClasse.h"
 
 class TvqBanco341 : public TvqBancoClasse {

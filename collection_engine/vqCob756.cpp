@@ -1,6 +1,7 @@
 #include "collection_engine/vqCob756.h"
 
 #include "collection_engine/cnab240.h"
+#include "collection_engine/vqCob001.h"
 
 VQ_REGISTRAR_BANCO(TvqBanco756)
 

@@ -2,7 +2,6 @@
 
 #include "collection_engine/registro_cnab.h"
 #include "collection_engine/vqBancoClasse.h"
-#include "collection_engine/vqCob001.h"
 
 class TvqBanco756 : public TvqBancoClasse {
 public:
@@ -19,9 +18,6 @@ public:
     // Check digit of a whole number: 11 minus its remainder of 11, "0" for
     // remainders 0 and 1. Works in 64 bits.
     QString Modulo11(const QString& valor);
-
-private:
-    LeituraConvenio LeituraRetorno();
 };
 
 // The CNAB 240 remittance of bank 756. Bank 399 writes its file as this one

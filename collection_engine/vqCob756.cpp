@@ -1,6 +1,7 @@
 #include "collection_engine/vqCob756.h"
 
 #include "collection_engine/cnab240.h"
+#include "collection_engine/vqCob001.h"
 
 VQ_REGISTRAR_BANCO(TvqBanco756)
 
@@ -8,6 +9,10 @@ namespace cob756 {
 
 const bool registrado240 = RegistrarEscritorRemessa(
     QStringLiteral("756"), laCNAB240, [](TvqCobranca& c, QStringList& r) { return RemessaCnab240Sicoob().Gerar(c, r); });
+// The CNAB 400 file is bank 001's agreement layout under the bank's code.
+const bool registrado400 = RegistrarEscritorRemessa(QStringLiteral("756"), laCNAB400, [](TvqCobranca& c, QStringList& r) {
+    return convenio::GerarRemessaCNAB400(c, r, QStringLiteral("756"), QStringLiteral("SICOOB"));
+});
 
 int diasAposVencimento756(const TvqTitulo& t, const QDate& data)
 {

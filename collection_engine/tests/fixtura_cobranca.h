@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace fixtura {
 
@@ -63,6 +64,16 @@ inline TvqCobranca Cobranca(TLayoutArquivo layout, std::initializer_list<TvqTitu
     return c;
 }
 
+// A record of `tamanho` blanks with texts at the given 1-based positions, as
+// a bank writes its return files.
+inline QString Montar(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString linha(tamanho, u' ');
+    for (const auto& [posicao, texto] : campos)
+        linha.replace(posicao - 1, texto.size(), texto);
+    return linha.left(tamanho);
+}
+
 // The field at 1-based inclusive positions, as the layouts give them.
 inline QString Pos(const QString& registro, int de, int ate)
 {
@@ -83,7 +94,7 @@ struct Campo {
 
 // Checks the fields of a record and that they cover it from position 1 to
 // its end, so a table that forgets a field fails.
-inline void ConferirRegistro(const QString& registro, std::initializer_list<Campo> campos, bool completo = true)
+inline void ConferirRegistro(const QString& registro, const std::vector<Campo>& campos, bool completo = true)
 {
     int proxima = 1;
     for (const Campo& c : campos) {
@@ -95,6 +106,10 @@ inline void ConferirRegistro(const QString& registro, std::initializer_list<Camp
     }
     if (completo)
         EXPECT_EQ(proxima, registro.size() + 1) << "tabela do teste não chega ao fim do registro";
+}
+inline void ConferirRegistro(const QString& registro, std::initializer_list<Campo> campos, bool completo = true)
+{
+    ConferirRegistro(registro, std::vector<Campo>(campos), completo);
 }
 
 // Writes the collection's remittance through the engine and returns its
@@ -129,16 +144,6 @@ inline QString RecusaSemArquivo(TvqCobranca& c)
     }
     EXPECT_FALSE(QFile::exists(c.NomeArquivo)) << mensagem.toStdString();
     return mensagem;
-}
-
-// A record of `tamanho` blanks with texts at the given 1-based positions, as
-// a bank writes its return lines.
-inline QString montar(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString linha(tamanho, u' ');
-    for (const auto& [posicao, texto] : campos)
-        linha.replace(posicao - 1, texto.size(), texto);
-    return linha.left(tamanho);
 }
 
 // The message of the engine's refusal, or a marker when nothing was raised.

@@ -78,7 +78,7 @@ TEST(Remessa748, RecusasSemArquivo)
 
 QString linha748(std::initializer_list<std::pair<int, QString>> campos)
 {
-    return montar(400, campos);
+    return Montar(400, campos);
 }
 
 QString headerRetorno(const QString& banco = "748")

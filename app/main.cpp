@@ -6,6 +6,8 @@
 #include "services/globais.h"
 #include "services/inicializacao.h"
 #include "services/modo_atualizacao.h"
+#include "services/parsis.h"
+#include "app/instalacao.h"
 #include "app/uSplash.h"
 #include "app/ukelmaris.h"
 #include "services/udm.h"
@@ -28,6 +30,9 @@
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 
@@ -42,6 +47,9 @@ void criarDataModule()
 {
     try {
         new Tdm(); // becomes dm; a failed connection leaves dm empty
+        AtualizarCadastrosSistema(dm->Interbase);
+        dm->AbrirParametrosEmpresa();
+        VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO);
         dm->trgeral->ensureActive();
     } catch (const std::exception& e) {
         // The login then meets the failed connection and says so.
@@ -56,6 +64,11 @@ int main(int argc, char** argv)
 {
     VersaoCompilacao = VersaoCompilacaoPadrao;
     ui::Application app(argc, argv);
+    // Qt's own dialogs and buttons in Portuguese.
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&traducaoQt);
 
     if (!VerificarFormatoData())
         return 0;

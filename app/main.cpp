@@ -19,6 +19,7 @@
 #include "frames/usenha.h"
 #include "hr/ucad_departamento.h"
 #include "maintenance/umodo_atualizacao.h"
+#include "maintenance/telas_manutencao.h"
 #include "maintenance/usenha_suporte.h"
 #include "costing/telas_costing.h"
 #include "fiscal_tables/cadastros_fiscais.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
     RegistrarTelasPrivilegios();
     RegistrarTelasRH();
     RegistrarTelasCadastroSistema();
+    RegistrarTelasManutencao();
 
     if (!VerificarAtualizacao())
         return 0;

@@ -161,11 +161,13 @@ bool TfrmBackup::btniniciarClick()
         }
         arquivo = QDir(pasta).filePath(nome);
     } else {
-        // The first backup starts in the user's documents; later ones where
-        // the last one went.
-        const QString pasta = !ultimo.isEmpty() && QFileInfo(ultimo).absoluteDir().exists()
-                                  ? QFileInfo(ultimo).absolutePath()
-                                  : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        // The first backup starts in the user's documents (or his home when
+        // he has none); later ones where the last one went.
+        QString pasta = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!ultimo.isEmpty() && QFileInfo(ultimo).absoluteDir().exists())
+            pasta = QFileInfo(ultimo).absolutePath();
+        else if (!QFileInfo(pasta).isDir())
+            pasta = QDir::homePath();
         sdl->setDirectory(pasta);
         sdl->selectFile(nome.chopped(ExtensaoCopiaSeguranca.size()));
         if (ui::dialogService().execDialog(*sdl) != QDialog::Accepted || sdl->selectedFiles().isEmpty())

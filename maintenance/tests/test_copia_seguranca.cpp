@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -317,6 +318,10 @@ TEST_P(TelaBackup, FirstBackupAsksWhereThenTheSameFolderIsUsed)
     dialogos.onDialog([&](QDialog& d) {
         EXPECT_EQ(&d, tela.sdl);
         EXPECT_EQ(d.windowTitle(), QString("Destino da Cópia de Segurança"));
+        // Not the folder the program was started from.
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        EXPECT_EQ(static_cast<QFileDialog&>(d).directory().absolutePath(),
+                  QFileInfo(documentos).isDir() ? documentos : QDir::homePath());
         return int(QDialog::Rejected);
     });
     EXPECT_FALSE(tela.btniniciarClick());

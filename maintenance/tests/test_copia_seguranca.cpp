@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -351,6 +352,17 @@ TEST_P(TelaBackup, FirstBackupAsksWhereThenTheSameFolderIsUsed)
     const QString segundo = QDir(pasta.path()).filePath("bk_1-3-2024_9-5.fbk.gz");
     EXPECT_TRUE(QFile::exists(segundo));
     EXPECT_EQ(registradas(segundo).first, registradas(segundo).second);
+
+    // F12: the same backup first, then the release after the question.
+    QFile::remove(segundo);
+    dialogos.answerOk().answer(ui::Button::Yes).answerOk();
+    QTest::keyClick(&tela, Qt::Key_F12);
+    ASSERT_EQ(dialogos.shown().size(), 5u);
+    EXPECT_EQ(dialogos.shown()[2].text, QString("Backup executado com Sucesso. Verifique..."));
+    EXPECT_EQ(dialogos.shown()[3].text, QString("Desejas realmente liberar os Registros?\nAlguns registros podem ser "
+                                                "perdidos com a liberação"));
+    EXPECT_EQ(dialogos.shown()[4].text, QString("Registros liberados da memória com sucesso..."));
+    EXPECT_TRUE(QFile::exists(segundo));
     tela.close();
 }
 

@@ -122,10 +122,12 @@ protected:
         conexao = testsupport::scratchDatabase(engine(), QUuid::createUuid().toString(QUuid::Id128) + ".fdb");
         banco.create(conexao, testsupport::credentials(engine()));
         executar(banco, "CREATE TABLE ITEM (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), VALOR DOUBLE PRECISION)");
-        // Enough rows for the backup to take a while.
+    }
+    void preencher(int linhas)
+    {
         db::Transaction tr(banco);
         db::Query q(tr, "INSERT INTO ITEM (ID, NOME, VALOR) VALUES (:ID, :NOME, :VALOR)");
-        for (int i = 1; i <= iniciais; ++i) {
+        for (int i = 1; i <= linhas; ++i) {
             q.setInt("ID", i);
             q.setString("NOME", QStringLiteral("ITEM Nº %1 ÁÇÃ").arg(i));
             q.setDouble("VALOR", i * 1.25);
@@ -159,7 +161,6 @@ protected:
         return p;
     }
 
-    static constexpr int iniciais = 20000;
     QTemporaryDir destino;
     QString conexao;
     db::Database banco;
@@ -167,6 +168,9 @@ protected:
 
 TEST_P(CopiaSegurancaBanco, BackupOfADatabaseInUseRestoresToAConsistentCopy)
 {
+    // Enough rows for the backup to take a while.
+    constexpr int iniciais = 20000;
+    preencher(iniciais);
     // Another station: a change it has not committed, and rows it commits
     // one by one while the backup runs.
     db::Database outra;
@@ -231,6 +235,7 @@ TEST_P(CopiaSegurancaBanco, BackupOfADatabaseInUseRestoresToAConsistentCopy)
 
 TEST_P(CopiaSegurancaBanco, StoppedBackupLeavesNoArchive)
 {
+    preencher(2000);
     const QString arquivo = QDir(destino.path()).filePath("bk_1-1-2025_1-1.fbk.gz");
     std::atomic<bool> cancelar{false};
     PedidoCopiaSeguranca p = pedido(arquivo);
@@ -245,11 +250,13 @@ TEST_P(CopiaSegurancaBanco, StoppedBackupLeavesNoArchive)
     EXPECT_EQ(erro, QString("Cópia de segurança cancelada."));
     EXPECT_TRUE(arquivosDa(destino.path()).isEmpty()) << arquivosDa(destino.path()).join(", ").toStdString();
     // The database goes on as before.
-    EXPECT_EQ(linhas(banco, "SELECT COUNT(*) FROM ITEM").first().first().toInt(), iniciais);
+    EXPECT_EQ(linhas(banco, "SELECT COUNT(*) FROM ITEM").first().first().toInt(), 2000);
 }
 
 TEST_P(CopiaSegurancaBanco, WriteFailureLeavesNoArchive)
 {
+    // Compressed, more than the small disk below holds.
+    preencher(5000);
     // A folder nobody may write into, not even the administrator.
     QString erro;
     EXPECT_FALSE(GerarCopiaSeguranca(pedido("/proc/self/bk_1-1-2025_1-1.fbk.gz"), &erro));
@@ -258,7 +265,7 @@ TEST_P(CopiaSegurancaBanco, WriteFailureLeavesNoArchive)
 
     // A disk that fills up half way.
     QTemporaryDir pequeno;
-    if (geteuid() != 0 || mount("tmpfs", pequeno.path().toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
+    if (geteuid() != 0 || mount("tmpfs", pequeno.path().toLocal8Bit().constData(), "tmpfs", 0, "size=8k") != 0)
         GTEST_SKIP() << "a small file system needs the administrator";
     const QString arquivo = QDir(pequeno.path()).filePath("bk_1-1-2025_1-1.fbk.gz");
     erro.clear();

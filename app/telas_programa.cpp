@@ -10,6 +10,7 @@
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/tabelas_fiscais.h"
 #include "hr/ucad_departamento.h"
+#include "maintenance/telas_manutencao.h"
 #include "parties/telas_parties.h"
 #include "treasury/telas_treasury.h"
 
@@ -27,4 +28,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasPrivilegios();
     RegistrarTelasRH();
     RegistrarTelasCadastroSistema();
+    RegistrarTelasManutencao();
 }

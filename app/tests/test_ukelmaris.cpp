@@ -9,6 +9,7 @@
 #include "services/parsis.h"
 #include "services/programas_companheiros.h"
 #include "services/udm.h"
+#include "admin/uprivilegio_acesso.h"
 #include "app/ukelmaris.h"
 #include "frames/usenha.h"
 #include "platform/db/query.h"
@@ -22,7 +23,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -427,6 +432,74 @@ TEST_F(JanelaPrincipal, MirrorAskedOnlyWhenCompanyAndUserBothAllow)
     EXPECT_EQ(dialogos.lastText(), QString("Deseja Executar o Espelho do Banco de Dados antes de Fechar o Sistema ?"));
     executar(QString("UPDATE PARSIS SET EXECUTA_ESPELHO_BANCO_DADOS = '1' WHERE EMPRESA = %1").arg(EmpresaAtual));
     EXPECT_FALSE(janela->PerguntarEspelhoBanco());
+}
+
+TEST_F(JanelaPrincipal, RightsGrantedOnTheRightsScreenShowInTheOpenMenus)
+{
+    concederTelas({"frmrel_natureza_operacao", "frmcad_privilegio_acesso"});
+    executar(QString("UPDATE PRIVILEGIO SET CONSULTAR = '1' WHERE EMPRESA = %1 AND USUARIO = 1 AND TELA = "
+                     "(SELECT MIN(CADASTRO) FROM TELA_SISTEMA WHERE NAME_FORM = 'frmrel_natureza_operacao')")
+                 .arg(EmpresaAtual));
+    db::Transaction tr(banco);
+    db::Query m(tr, "SELECT MODULO, CADASTRO FROM TELA_SISTEMA WHERE NAME_FORM = 'frmrel_natureza_operacao'");
+    m.open();
+    const int modulo = m.field("MODULO").asInt();
+    const int tela = m.field("CADASTRO").asInt();
+    tr.commit();
+    executar(QString("UPDATE OR INSERT INTO MODULO_SISTEMA (CADASTRO, DESCRICAO) VALUES (%1, 'MODULO %1') "
+                     "MATCHING (CADASTRO)").arg(modulo));
+    testsupport::ScriptedDialogs dialogos;
+    abrirJanela();
+    EXPECT_FALSE(janela->Item("rel_natureza_operacao")->isVisible());
+    // The user opens the reports submenu while it is still empty.
+    QMenu* relatorios = janela->findChild<QMenu*>("mn1_24");
+    ASSERT_NE(relatorios, nullptr);
+    EXPECT_TRUE(relatorios->isEmpty());
+    relatorios->popup(janela->mapToGlobal(QPoint(50, 50)));
+    QApplication::processEvents();
+    relatorios->close();
+
+    // Granted on the rights screen: the open window shows the entry at once.
+    auto marcar = [&](bool marcada) {
+        Tfrmcad_privilegio_acesso direitos;
+        direitos.show();
+        direitos.edtusuario->setText("1");
+        direitos.cbmodulo->setCurrentIndex(direitos.cbcodigo_modulo->findText(QString::number(modulo)));
+        direitos.btnFiltrarClick();
+        const int linha = [&] {
+            for (int i = 0; i < direitos.clbcodigo_tela->count(); ++i)
+                if (direitos.clbcodigo_tela->item(i)->text().toInt() == tela)
+                    return i;
+            return -1;
+        }();
+        EXPECT_GE(linha, 0);
+        direitos.clblista->item(linha)->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
+        direitos.btnGravarClick();
+        return direitos.isVisible();
+    };
+    EXPECT_TRUE(marcar(true));
+    EXPECT_TRUE(janela->Item("rel_natureza_operacao")->isVisible());
+    relatorios = janela->findChild<QMenu*>("mn1_24");
+    ASSERT_NE(relatorios, nullptr);
+    EXPECT_FALSE(relatorios->isEmpty());
+    QApplication::processEvents(); // the main window is active again
+    relatorios->popup(janela->mapToGlobal(QPoint(50, 50)));
+    QApplication::processEvents();
+    EXPECT_TRUE(relatorios->isVisible());
+    EXPECT_GT(relatorios->height(), 10);
+    relatorios->close();
+
+    // The entry opens its screen; revoked, it is gone again.
+    const size_t antes = abertas.size();
+    janela->Item("rel_natureza_operacao")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(abertas.size(), antes + 1);
+    EXPECT_EQ(abertas.back().first, QString("frmrel_natureza_operacao"));
+    marcar(false);
+    EXPECT_FALSE(janela->Item("rel_natureza_operacao")->isVisible());
+    // Nothing of the old menus is left to find.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(janela->findChildren<QAction*>("rel_natureza_operacao").size(), 1);
 }
 
 } // namespace

@@ -19,6 +19,17 @@ Firebird::IUtil* util()
     return u;
 }
 
+Connection::~Connection()
+{
+    if (!attachment)
+        return;
+    Status st;
+    attachment->detach(&st);
+    // A connection already lost (or a transaction left open) is released all the same.
+    if (st.failed())
+        attachment->release();
+}
+
 Status::Status() : wrapper_(master()->getStatus()) {}
 
 Status::~Status()

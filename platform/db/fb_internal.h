@@ -33,8 +33,14 @@ private:
     Firebird::CheckStatusWrapper wrapper_;
 };
 
-// The attachment shared by a Database and its copies.
+// The attachment shared by a Database and its copies; the last copy to go
+// detaches it, so connections are not left open until the process ends.
 struct Connection {
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection();
+
     Firebird::IAttachment* attachment = nullptr;
     QString connectionString;
     bool remote = false;

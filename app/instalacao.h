@@ -13,3 +13,10 @@ inline const QString NomeMarcadorServidor = QStringLiteral("Servidor do VEXU");
 // Answers false with the reason in erro when something could not be made.
 bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<db::Script>& scripts,
                                QString* erro = nullptr);
+
+// Writes the database user and password of a station that connects to a
+// server into the installation's settings file (ArquivoCredenciaisBanco)
+// in the program's folder, readable and writable only by its owner.
+// Answers false with the reason in erro.
+bool GravarCredenciaisBanco(const QString& pastaPrograma, const QString& usuario, const QString& senha,
+                            QString* erro = nullptr);

@@ -45,12 +45,13 @@ namespace {
 using Relogio = std::chrono::steady_clock;
 
 // The n-th wait (from 0): the first wait setting, growing by half each time
-// up to eight times the first, each time taken at random between half and
+// up to twice the first (a station keeps several tries before the deadline
+// however long it waited), each time taken at random between half and
 // one and a half of that, and never past the deadline.
 qint64 esperaDaTentativa(int tentativa, qint64 restanteMs)
 {
     const double primeira = std::max(0, PrimeiraEsperaRegistroMs);
-    const double base = primeira * std::min(std::pow(1.5, tentativa), 8.0);
+    const double base = primeira * std::min(std::pow(1.5, tentativa), 2.0);
     const double sorteada = base * (0.5 + QRandomGenerator::global()->generateDouble());
     return std::clamp(static_cast<qint64>(sorteada), qint64(0), std::max(restanteMs, qint64(0)));
 }

@@ -43,8 +43,8 @@ TEST_F(Repeticao, RepeatableFailuresAreUndoneAndTriedAgainAfterGrowingWaits)
         [&] { ++desfeitas; });
     EXPECT_EQ(tentativas, 4);
     EXPECT_EQ(desfeitas, 3);
-    // Three waits of at least half of 20, 30 and 45 ms.
-    EXPECT_GE(msDesde(inicio), 47);
+    // Three waits of at least half of 20, 30 and 40 ms.
+    EXPECT_GE(msDesde(inicio), 45);
 }
 
 TEST_F(Repeticao, AtTheDeadlineTheRecordIsReportedBusyByName)

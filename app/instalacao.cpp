@@ -125,3 +125,30 @@ void AtualizarCadastrosSistema(const db::Database& banco)
         GravarLogErro(QStringLiteral("Registro das telas do sistema: ") + QString::fromUtf8(e.what()));
     }
 }
+
+bool GravarCredenciaisBanco(const QString& pastaPrograma, const QString& usuario, const QString& senha,
+                            QString* erro)
+{
+    const QString caminho = QDir(pastaPrograma).filePath(ArquivoCredenciaisBanco);
+    auto falhar = [&](const QString& motivo) {
+        if (erro)
+            *erro = motivo;
+        return false;
+    };
+    os::IniFile ini(caminho);
+    // The password is quoted, so blanks or quotes around it are kept.
+    if (usuario.trimmed().isEmpty() || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Usuario"), usuario.trimmed())
+        || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Senha"), QLatin1Char('"') + senha + QLatin1Char('"')))
+        return falhar(QStringLiteral("Usuário ou senha do banco de dados inválidos (vazios ou com quebra de linha)."));
+    const QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile f(caminho);
+    // Closed to others before the password is written into it.
+    if (f.exists() && !f.setPermissions(soDono))
+        return falhar(QStringLiteral("Não foi possível proteger o arquivo %1.").arg(caminho));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, soDono))
+        return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
+    const QByteArray conteudo = ini.toBytes();
+    if (f.write(conteudo) != conteudo.size() || !f.flush())
+        return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
+    return true;
+}

@@ -29,3 +29,10 @@ bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<d
 // and stamps the program's version. A failure goes to the error log; the
 // program goes on with what the database holds.
 void AtualizarCadastrosSistema(const db::Database& banco);
+
+// Writes the database user and password of a station that connects to a
+// server into the installation's settings file (ArquivoCredenciaisBanco)
+// in the program's folder, readable and writable only by its owner.
+// Answers false with the reason in erro.
+bool GravarCredenciaisBanco(const QString& pastaPrograma, const QString& usuario, const QString& senha,
+                            QString* erro = nullptr);

@@ -2,6 +2,8 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "maintenance/cadastros_sistema.h"
+
+#include "services/globais.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
@@ -222,4 +224,33 @@ TEST(Instalacao, LaterStartRegistersOnlyWhatIsNewAndKeepsTheAdministratorsChange
     AtualizarCadastrosSistema(inst.banco);
     EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1").toString(), VersaoPrograma);
     EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 2").toString(), QString("9.99.99"));
+}
+
+TEST(Instalacao, DatabaseCredentialsAreKeptReadableOnlyByTheOwner)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = QDir(pasta.path()).filePath(ArquivoCredenciaisBanco);
+    // A file left readable by others is closed before the password goes in.
+    {
+        QFile velho(arquivo);
+        ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+        velho.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                             | QFileDevice::ReadOther);
+    }
+    QString erro;
+    ASSERT_TRUE(GravarCredenciaisBanco(pasta.path(), "OPERADOR", "\"s3nh@ x\"", &erro)) << erro.toStdString();
+    EXPECT_EQ(QFile(arquivo).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    ReiniciarGlobais();
+    EstacaoCliente = "Sim";
+    const db::Credentials c = CredenciaisBanco(pasta.path());
+    EXPECT_EQ(c.user, QString("OPERADOR"));
+    EXPECT_EQ(c.password, QString("\"s3nh@ x\""));
+
+    // A line break would add keys of its own: refused, the file as it was.
+    EXPECT_FALSE(GravarCredenciaisBanco(pasta.path(), "OUTRO", "x\r\nUsuario=SYSDBA", &erro));
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(CredenciaisBanco(pasta.path()).user, QString("OPERADOR"));
+    ReiniciarGlobais();
 }

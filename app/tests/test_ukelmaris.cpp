@@ -204,9 +204,14 @@ protected:
         tr.commit();
     }
 
-    void abrirJanela()
+    // pararPaineis: the window's own 250 ms timer, which also scrolls the
+    // support panel, is stopped before the first event, so the panels move
+    // only when the test calls Timer1Timer.
+    void abrirJanela(bool pararPaineis = false)
     {
         janela = std::make_unique<Tfrmkelmaris>();
+        if (pararPaineis)
+            janela->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
         janela->resize(1024, 768);
         janela->show();
         QApplication::processEvents();
@@ -228,7 +233,7 @@ protected:
 TEST_F(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
 {
     testsupport::ScriptedDialogs dialogos;
-    abrirJanela();
+    abrirJanela(true);
     for (const BotaoFerramenta& b : BotoesFerramenta()) {
         auto* botao = janela->findChild<QToolButton*>(b.nome);
         ASSERT_NE(botao, nullptr) << b.nome;

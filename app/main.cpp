@@ -23,6 +23,8 @@
 #include "fiscal_tables/tabelas_fiscais.h"
 #include "fiscal_tables/cadastros_icms.h"
 #include "parties/telas_parties.h"
+#include "products/telas_products.h"
+#include "materials/telas_materials.h"
 #include "treasury/telas_treasury.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -78,6 +80,8 @@ int main(int argc, char** argv)
     RegistrarTelaConfiguracao();
     RegistrarTelasParametros();
     RegistrarTelasParties();
+    RegistrarTelasProducts();
+    RegistrarTelasMaterials();
     RegistrarTelasTreasury();
     RegistrarTelasCosting();
     RegistrarTelasPrivilegios();

@@ -1060,6 +1060,23 @@ void TfrmCadastroBase::pesquisarComPai()
         selecionarCodigo();
 }
 
+void TfrmCadastroBase::botoesNoFimDaTabulacao()
+{
+    // The screen's own fields are created after the buttons; Enter and Tab
+    // reach every field before the buttons.
+    const QList<QWidget*> botoes{btnGravar, btnExcluir, btnlimpar, btnSair};
+    QWidget* anterior = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (w->window() == this && !botoes.contains(w))
+            anterior = w;
+    if (!anterior)
+        return;
+    for (QWidget* b : botoes) {
+        setTabOrder(anterior, b);
+        anterior = b;
+    }
+}
+
 QString TfrmCadastroBase::observacaoLog() const
 {
     if (!temPai() || decl_.observacaoPai.isEmpty())
@@ -1077,6 +1094,7 @@ void TfrmCadastroBase::screenShown()
         return;
     }
     montar();
+    botoesNoFimDaTabulacao();
     prepararTela();
     if (PermiteNovoCadastro && decl_.abreComConsulta) {
         abrindo_ = true;

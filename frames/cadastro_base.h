@@ -282,6 +282,7 @@ private:
     void limparComPai();
     void entrouCodigoComPai();
     void pesquisarComPai();
+    void botoesNoFimDaTabulacao();
     QVariant pai_;
     CampoReferencia* campoPai_ = nullptr;
 };

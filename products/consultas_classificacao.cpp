@@ -2,6 +2,7 @@
 
 #include "frames/utela_cons_base.h"
 #include "platform/db/database.h"
+#include "platform/ui/table_model.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -98,6 +99,8 @@ TfrmConsultaFilhos::TfrmConsultaFilhos(const QString& nomeFormulario, const Text
                                        QWidget* parent)
     : TfrmConsultaFiscal(nomeFormulario, DeclaracaoConsultaFilhos(textos), {[] { return 2; }, false, true}, parent)
 {
+    // Room for the four order boxes side by side.
+    resize(1000, 500);
     // Each column title orders by its column.
     connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
         if (secao >= 0 && secao < caixasOrdem.size())
@@ -137,4 +140,6 @@ TfrmConsultaEstrutura::TfrmConsultaEstrutura(const QString& nomeFormulario, Decl
                                              QWidget* parent)
     : TfrmConsultaFiscal(nomeFormulario, std::move(declaracao), {[] { return -1; }, false, true}, parent)
 {
+    // Inactive nodes are listed on request but not marked.
+    modelo().setRowForeground({});
 }

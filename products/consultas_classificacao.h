@@ -42,8 +42,9 @@ public:
 };
 
 // The nodes of a structure table of the company, from the first one, by code
-// or, with "Ordenar pela Descrição", by description; the answer is the
-// stored code in TextoPesquisa. modoCodigo: the prompt's mode for codes.
+// or, with "Ordenar pela Descrição", by description; inactive nodes only with
+// F6. The answer is the stored code in TextoPesquisa. modoCodigo: the
+// prompt's mode for codes.
 DeclaracaoConsulta DeclaracaoConsultaEstrutura(const QString& titulo, const QString& tabela,
                                                const QString& tituloDescricao, const QString& modoCodigo);
 

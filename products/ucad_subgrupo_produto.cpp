@@ -9,6 +9,10 @@ Tfrmcad_subgrupo_produto::Tfrmcad_subgrupo_produto(QWidget* parent)
                                             {QString(), QStringLiteral("Quantidade"), QStringLiteral("Volume")});
     cbcompensado = adicionarMarcador(QStringLiteral("Compensado"), QStringLiteral("COMPENSADO"));
     cbcompensado->setObjectName(QStringLiteral("cbcompensado"));
+}
+
+void Tfrmcad_subgrupo_produto::prepararTela()
+{
     // The box comes after the buttons, as the last control.
     setTabOrder(btnSair, cbcompensado);
 }

@@ -10,4 +10,7 @@ public:
     ui::DataLineEdit* edtproducao_diaria = nullptr;
     ui::DataComboBox* cbtipo_producao_diaria = nullptr;
     ui::DataCheckBox* cbcompensado = nullptr;
+
+protected:
+    void prepararTela() override;
 };

@@ -1,7 +1,5 @@
 #include "products/ucons_estrutura_produto.h"
 
-#include "platform/ui/table_model.h"
-
 Tfrmcons_estrutura_produto::Tfrmcons_estrutura_produto(QWidget* parent)
     : TfrmConsultaEstrutura(QStringLiteral("frmcons_estrutura_produto"),
                             DeclaracaoConsultaEstrutura(QStringLiteral("Consulta da Estrutura dos Produtos..."),
@@ -10,6 +8,4 @@ Tfrmcons_estrutura_produto::Tfrmcons_estrutura_produto(QWidget* parent)
                                                         QStringLiteral("n")),
                             parent)
 {
-    // Inactive product nodes are not marked.
-    modelo().setRowForeground({});
 }

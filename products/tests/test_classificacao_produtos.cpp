@@ -235,6 +235,12 @@ TEST_P(ClassificacaoProdutos, SubgroupParentField)
     ScriptedDialogs d;
     Tfrmcad_subgrupo_produto t;
     t.show();
+    t.activateWindow();
+    // Enter goes through the screen's own fields before the buttons.
+    t.edtdescricao->setFocus();
+    QTest::keyClick(t.edtdescricao, Qt::Key_Return);
+    EXPECT_EQ(t.focusWidget(), t.edtproducao_diaria);
+    t.limpar();
 
     // A group that is not registered empties the field; the save then asks for it.
     digitarPai(t, 9);

@@ -613,9 +613,9 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
                 ordemDasCaixas();
         }
     }
-    // Only the name order and the code order follow what is typed; any other
-    // order in force stays.
     else if (janela_->declaracao().digitacaoTrocaOrdem && ordem <= 0 && !caixasOrdem.isEmpty()) {
+        // Only the name order and the code order follow what is typed; any
+        // other order in force stays.
         const bool nome = !tecla.isDigit();
         if (caixasOrdem[0]->isChecked() != nome) {
             caixasOrdem[0]->setChecked(nome);

@@ -20,6 +20,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+#include <tuple>
+
 const std::vector<MembroClassificacao>& MembrosEmTeste()
 {
     return MembrosClassificacaoProdutos();
@@ -503,6 +506,72 @@ TEST_P(ClassificacaoProdutos, AllSubgroupsLookupAnswersGroupAndSubgroup)
     });
     t.pesquisar();
     EXPECT_EQ(t.edtdescricao->text(), "ETA");
+}
+
+// The list of every subgroup slides window by window in each of its four
+// orders, rows of equal values ordered by the next column, none lost or repeated.
+TEST_P(ClassificacaoProdutos, AllSubgroupsSlideThroughEveryRowInEachOrder)
+{
+    struct Linha {
+        int grupo, sub;
+        QString descricao, descricaoGrupo;
+    };
+    QList<Linha> linhas;
+    const QStringList grupos{"GAMA", "ALFA", "BETA"};
+    for (int g = 1; g <= 3; ++g) {
+        executar("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :G, :D)",
+                 {{"E", EmpresaAtual}, {"G", g}, {"D", grupos[g - 1]}});
+        for (int s = 1; s <= 45; ++s) {
+            // Few distinct descriptions: most rows tie on them.
+            const QString d = QStringLiteral("SUB %1").arg(QChar('A' + (s * 7 + g) % 4));
+            executar("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (:E, :G, :C, :D)",
+                     {{"E", EmpresaAtual}, {"G", g}, {"C", s}, {"D", d}});
+            linhas << Linha{g, s, d, grupos[g - 1]};
+        }
+    }
+    using Chave = std::tuple<QString, QString, int, int>;
+    const std::function<Chave(const Linha&)> chaves[] = {
+        [](const Linha& l) { return Chave{QString("%1").arg(l.sub, 8, 10, QChar('0')), QString(), l.grupo, 0}; },
+        [](const Linha& l) { return Chave{l.descricao, l.descricaoGrupo, l.grupo, l.sub}; },
+        [](const Linha& l) { return Chave{QString("%1").arg(l.grupo, 8, 10, QChar('0')), QString(), l.sub, 0}; },
+        [](const Linha& l) { return Chave{l.descricaoGrupo, l.descricao, l.grupo, l.sub}; },
+    };
+    for (int ordem = 0; ordem < 4; ++ordem) {
+        SCOPED_TRACE(ordem);
+        QList<Linha> esperado = linhas;
+        std::stable_sort(esperado.begin(), esperado.end(),
+                         [&](const Linha& a, const Linha& b) { return chaves[ordem](a) < chaves[ordem](b); });
+        QList<QPair<int, int>> pares;
+        for (const Linha& l : esperado)
+            pares << qMakePair(l.grupo, l.sub);
+        naConsulta([ordem, pares](TfrmConsultaBase& c) {
+            c.selecionarOrdem(ordem);
+            JanelaConsulta& j = c.janela();
+            auto par = [&j](int i) { return qMakePair(j.grupo(i), j.codigo(i)); };
+            QList<QPair<int, int>> descendo;
+            for (int i = 0; i < j.rowCount(); ++i)
+                descendo << par(i);
+            for (;;) {
+                j.setCurrentRow(j.rowCount() - 1);
+                if (!j.descer())
+                    break;
+                for (int i = 1; i < j.rowCount(); ++i)
+                    descendo << par(i);
+            }
+            EXPECT_EQ(descendo, pares);
+            // And back up from the last window to the first row.
+            QList<QPair<int, int>> subindo;
+            for (int i = j.rowCount() - 1; i >= 0; --i)
+                subindo.prepend(par(i));
+            while (j.subir())
+                for (int i = j.rowCount() - 1; i >= 0; --i)
+                    subindo.prepend(par(i));
+            EXPECT_EQ(subindo, pares);
+            c.btnSair->click();
+        });
+        PedidoPesquisa pedido;
+        Pesquisar(pedido, [] { AbrirFormulario("Tfrmcons_subgrupo_grupo_produto", nullptr, true); });
+    }
 }
 
 // ---- Deleting rows in use ------------------------------------------------------------------

@@ -11,7 +11,9 @@
 #include "fiscal_tables/tabelas_fiscais.h"
 #include "hr/ucad_departamento.h"
 #include "maintenance/telas_manutencao.h"
+#include "materials/telas_materials.h"
 #include "parties/telas_parties.h"
+#include "products/telas_products.h"
 #include "treasury/telas_treasury.h"
 
 void RegistrarTelasPrograma()
@@ -23,6 +25,8 @@ void RegistrarTelasPrograma()
     RegistrarTelaConfiguracao();
     RegistrarTelasParametros();
     RegistrarTelasParties();
+    RegistrarTelasProducts();
+    RegistrarTelasMaterials();
     RegistrarTelasTreasury();
     RegistrarTelasCosting();
     RegistrarTelasPrivilegios();

@@ -41,6 +41,9 @@ struct OrdemConsulta {
     QString rotulo;   // label of the value prompt; empty: the title of the order's column
     bool teclaAlterna = false;       // the key toggles the box (false: ticks it)
     bool teclaLimpaInativos = false; // the key also clears the inactive box
+    // Lookups keyed by parent and code (chaveGrupo): the column that orders
+    // rows of equal values next, before the key.
+    QString desempate;
 };
 
 // Conditions of a lookup's own: program text with :names, and the values
@@ -96,6 +99,12 @@ struct DeclaracaoConsulta {
     // False: ticking or clearing an order box only focuses the grid; the
     // order changes at the next typed search or listing.
     bool caixaOrdemImediata = true;
+    // Rows keyed by a parent and a code (subgroups with their groups): the
+    // parent's column, answered in GrupoSelecionado beside the code.
+    QString chaveGrupo;
+    // The order a typed key switches to from the order in force (-1: the
+    // code order); unset, digitacaoTrocaOrdem decides.
+    std::function<int(int ordem, QChar tecla)> ordemAoDigitar;
 };
 
 // The rows of one window, read in place by the grid.
@@ -134,6 +143,8 @@ public:
 
     int codigo(int linha) const;
     int codigoAtual() const { return linha_ >= 0 ? codigo(linha_) : 0; }
+    // The parent of a row (chaveGrupo).
+    int grupo(int linha) const;
     // A text key as stored (empty: no row).
     QString chaveTexto(int linha) const;
     QString chaveTextoAtual() const { return chaveTexto(linha_); }
@@ -153,6 +164,8 @@ private:
     enum class Limite { Nenhum, APartirDe, Antes };
     void buscar(Limite limite, const QVariantList& chaveLimite, bool decrescente);
     QVariantList chaveDaLinha(int linha) const;
+    // With chaveGrupo: the columns that order the rows, the key last.
+    QStringList colunasChaveComposta() const;
 
     DeclaracaoConsulta decl_;
     db::Database banco_;

@@ -14,6 +14,7 @@
 #include "frames/usenha.h"
 #include "platform/db/query.h"
 #include "platform/os/desktop.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -89,17 +90,13 @@ TEST(MensagemProgramas, ParsingTable)
 
 // ---- The main window with a logged user ----
 
-class JanelaPrincipal : public ::testing::Test {
+class JanelaPrincipal : public TesteComModulo {
 protected:
     void SetUp() override
     {
-        ReiniciarGlobais();
+        TesteComModulo::SetUp();
         ReiniciarModoAtualizacao();
         ASSERT_TRUE(pasta.isValid());
-        banco = testsupport::openEmbedded();
-        modulo = std::make_unique<Tdm>(banco);
-        dm = modulo.get();
-        EmpresaAtual = testsupport::novaEmpresa();
         UsuarioAtual = 1;
         PastaServidor = pasta.path() + "/";
         PastaPapelParedeDefinida = pasta.path() + "/picture";
@@ -150,10 +147,7 @@ protected:
         os::setDesktopHandOver(nullptr);
         PastaProgramasCompanheiros.clear();
         PastaPapelParedeDefinida.clear();
-        dm = nullptr;
-        modulo.reset();
-        ParsisEmpresaAtual().limpar();
-        ReiniciarGlobais();
+        TesteComModulo::TearDown();
         ReiniciarModoAtualizacao();
     }
 
@@ -219,8 +213,6 @@ protected:
 
     std::function<bool()> podeFechar = [] { return true; };
     QTemporaryDir pasta;
-    db::Database banco;
-    std::unique_ptr<Tdm> modulo;
     std::unique_ptr<Tfrmkelmaris> janela;
     QTimer fechador;
     std::vector<std::pair<QString, QString>> abertas; // form name, menu code
@@ -230,7 +222,7 @@ protected:
     int encerramentos = 0;
 };
 
-TEST_F(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
+TEST_P(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
 {
     testsupport::ScriptedDialogs dialogos;
     abrirJanela(true);
@@ -274,7 +266,7 @@ TEST_F(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
     EXPECT_TRUE(abertas.empty());
 }
 
-TEST_F(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
+TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
 {
     QSet<QString> formularios;
     for (const EntradaMenu& e : EntradasMenu()) {
@@ -375,7 +367,7 @@ TEST_F(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
     EXPECT_EQ(encerramentos, 1);
 }
 
-TEST_F(JanelaPrincipal, CompanionMessageOpensItsDocumentWithoutHoldingTheSender)
+TEST_P(JanelaPrincipal, CompanionMessageOpensItsDocumentWithoutHoldingTheSender)
 {
     concederTelas({"frmmov_nota_fiscal_venda", "frmmov_conhecimento_transporte", "frmmov_manifesto_documento_fiscal"});
     testsupport::ScriptedDialogs dialogos;
@@ -426,7 +418,7 @@ TEST_F(JanelaPrincipal, CompanionMessageOpensItsDocumentWithoutHoldingTheSender)
     EXPECT_EQ(NumeroDocumento, 77);
 }
 
-TEST_F(JanelaPrincipal, MirrorAskedOnlyWhenCompanyAndUserBothAllow)
+TEST_P(JanelaPrincipal, MirrorAskedOnlyWhenCompanyAndUserBothAllow)
 {
     testsupport::ScriptedDialogs dialogos;
     abrirJanela();
@@ -439,7 +431,7 @@ TEST_F(JanelaPrincipal, MirrorAskedOnlyWhenCompanyAndUserBothAllow)
     EXPECT_FALSE(janela->PerguntarEspelhoBanco());
 }
 
-TEST_F(JanelaPrincipal, RightsGrantedOnTheRightsScreenShowInTheOpenMenus)
+TEST_P(JanelaPrincipal, RightsGrantedOnTheRightsScreenShowInTheOpenMenus)
 {
     concederTelas({"frmrel_natureza_operacao", "frmcad_privilegio_acesso"});
     executar(QString("UPDATE PRIVILEGIO SET CONSULTAR = '1' WHERE EMPRESA = %1 AND USUARIO = 1 AND TELA = "
@@ -506,5 +498,9 @@ TEST_F(JanelaPrincipal, RightsGrantedOnTheRightsScreenShowInTheOpenMenus)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(janela->findChildren<QAction*>("rel_natureza_operacao").size(), 1);
 }
+
+// The window and its menus do not depend on the engine.
+INSTANTIATE_TEST_SUITE_P(Embedded, JanelaPrincipal, ::testing::Values(testsupport::Engine::Embedded),
+                         testsupport::engineName);
 
 } // namespace

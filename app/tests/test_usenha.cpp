@@ -10,6 +10,7 @@
 #include "frames/usenha_prevencao.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -71,27 +72,23 @@ T* filho(QWidget& janela, const char* nome)
     return w;
 }
 
-class Login : public DatabaseTest {
+class Login : public TesteComModulo {
 protected:
     void SetUp() override
     {
-        ReiniciarGlobais();
+        TesteComModulo::SetUp();
+        // Nobody is logged in yet.
+        EmpresaAtual = 0;
         ReiniciarLogin();
         ASSERT_TRUE(pastaIni.isValid());
         DefinirPastaIniLogin(pastaIni.path());
-        banco = open();
-        modulo = std::make_unique<Tdm>(banco);
-        dm = modulo.get();
         // A station that already answered the default-user question.
         UsuarioPadrao = QStringLiteral("0");
     }
     void TearDown() override
     {
-        modulo.reset();
-        dm = nullptr;
-        ParsisEmpresaAtual().limpar();
         DefinirRelogioEstacao(nullptr);
-        ReiniciarGlobais();
+        TesteComModulo::TearDown();
         ReiniciarLogin();
     }
 
@@ -192,8 +189,6 @@ protected:
     }
 
     QTemporaryDir pastaIni;
-    db::Database banco;
-    std::unique_ptr<Tdm> modulo;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "services/relogio.h"
 #include "services/udm.h"
 #include "tests/support/pdf_teste.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/telas_teste.h"
 #include "tests/support/test_database.h"
 
@@ -24,17 +25,13 @@ using testsupport::novaEmpresa;
 
 using pdfteste::textoPdf;
 
-class RelatorioTeste : public testsupport::DatabaseTest {
+class RelatorioTeste : public TesteComModulo {
 protected:
     void SetUp() override
     {
-        ReiniciarGlobais();
+        TesteComModulo::SetUp();
         ReiniciarGlobaisImpressao();
         ReiniciarGlobaisRelatorio();
-        banco = open();
-        modulo = std::make_unique<Tdm>(banco);
-        dm = modulo.get();
-        EmpresaAtual = novaEmpresa();
         UsuarioAtual = 1;
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 30)); });
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, ENDERECO, CEP, BAIRRO, CIDADE, ESTADO, FONE, "
@@ -46,12 +43,9 @@ protected:
 
     void TearDown() override
     {
-        modulo.reset();
-        dm = nullptr;
-        ParsisEmpresaAtual().limpar();
         DefinirRelogioEstacao(nullptr);
         DefinirEnvioEmailRelatorio(nullptr);
-        ReiniciarGlobais();
+        TesteComModulo::TearDown();
         ReiniciarGlobaisImpressao();
         ReiniciarGlobaisRelatorio();
     }
@@ -94,9 +88,6 @@ protected:
                 .arg(UsuarioAtual)
                 .arg(consultar, nomeFormulario));
     }
-
-    db::Database banco;
-    std::unique_ptr<Tdm> modulo;
 };
 
 } // namespace relatoriosteste

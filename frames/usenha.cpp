@@ -1,4 +1,5 @@
 #include "frames/usenha.h"
+#include "frames/dialogos.h"
 
 #include "frames/campos_senha.h"
 #include "frames/usenha_prevencao.h"
@@ -142,7 +143,7 @@ QString caminhoIni()
 // The dialog that lets a user without a password choose one and, for the
 // first administrator of a company that has none yet, the company's
 // supervisor password in the same step. Both are stored together.
-class DefinicaoSenha : public QDialog {
+class DefinicaoSenha : public DialogoCompartilhado {
 public:
     DefinicaoSenha(int empresa, int usuario, bool pedirSupervisor)
         : empresa_(empresa), usuario_(usuario)
@@ -178,6 +179,8 @@ public:
 
         connect(btnOk, &QPushButton::clicked, this, [this] { gravar(); });
         connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+        // Enter moves on through the fields; only the buttons act.
+        verTeclasPrimeiro();
     }
 
     QLineEdit* edtnova_senha = nullptr;

@@ -410,6 +410,10 @@ TEST_P(Login, UserWithoutPasswordChoosesOneAndThenLogsInWithIt)
         auto* ok = filho<QPushButton>(janela, "btnOk");
         EXPECT_EQ(nova->maxLength(), 15);
         EXPECT_EQ(nova->echoMode(), QLineEdit::Password);
+        // Enter moves on to the confirmation; it does not press "&Ok".
+        nova->setFocus();
+        QTest::keyClick(nova, Qt::Key_Return);
+        EXPECT_EQ(janela.focusWidget(), confirma);
         nova->setText("primeira");
         confirma->setText("PRIMEIRO");
         ok->click();

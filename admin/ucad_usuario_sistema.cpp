@@ -215,6 +215,15 @@ Tfrmcad_usuario_sistema::Tfrmcad_usuario_sistema(QWidget* parent)
     adicionarCampo(QString(), pgcontrole);
 
     camposDados_ << edtemail << edtfone;
+
+    // Enter goes from the login through the fields this screen adds: the
+    // frame's buttons, made before them, go to the end of the order.
+    for (QWidget* b : {static_cast<QWidget*>(btnGravar), static_cast<QWidget*>(btnExcluir),
+                       static_cast<QWidget*>(btnlimpar), static_cast<QWidget*>(btnSair)}) {
+        QWidget* ultimo = previousInFocusChain();
+        if (ultimo != b)
+            setTabOrder(ultimo, b);
+    }
 }
 
 ui::DataCheckBox* Tfrmcad_usuario_sistema::marcador(const QString& coluna) const

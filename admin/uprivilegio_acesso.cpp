@@ -28,6 +28,14 @@ const QString SelecionarTodos = QStringLiteral("Selecionar Todos");
 const QString DesmarcarTodos = QStringLiteral("Desmarcar Todos");
 
 
+// The running main window's menus follow a change of rights at once, also
+// when the logged user changed his own.
+void AplicarPrivilegiosJanelaPrincipal()
+{
+    if (JanelaPrincipalAtual.aplicarPrivilegios)
+        JanelaPrincipalAtual.aplicarPrivilegios();
+}
+
 QPushButton* botao(QWidget* pai, const QString& nome, const QString& legenda)
 {
     auto* b = new QPushButton(legenda, pai);
@@ -219,10 +227,7 @@ Tfrmcad_privilegio_acesso::Tfrmcad_privilegio_acesso(QWidget* parent)
     DeclararTeclasAjudaHistorico(*this);
 
     // However it is closed, the logged user's menu follows the rights again.
-    connect(this, &QDialog::finished, this, [] {
-        if (JanelaPrincipalAtual.aplicarPrivilegios)
-            JanelaPrincipalAtual.aplicarPrivilegios();
-    });
+    connect(this, &QDialog::finished, this, [] { AplicarPrivilegiosJanelaPrincipal(); });
 }
 
 Tfrmcad_privilegio_acesso::~Tfrmcad_privilegio_acesso() = default;
@@ -362,13 +367,16 @@ void Tfrmcad_privilegio_acesso::btnGravarClick()
         telas.append(t);
     }
     GravarPrivilegiosModulo(EmpresaAtual, UsuarioInformado(), ModuloSelecionado(), telas);
+    AplicarPrivilegiosJanelaPrincipal();
     btnLimparClick();
 }
 
 void Tfrmcad_privilegio_acesso::btnExcluirClick()
 {
-    if (Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?")))
+    if (Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))) {
         ExcluirPrivilegiosModulo(EmpresaAtual, UsuarioInformado(), ModuloSelecionado());
+        AplicarPrivilegiosJanelaPrincipal();
+    }
     btnLimparClick();
 }
 
@@ -410,9 +418,10 @@ void Tfrmcad_privilegio_acesso::btnCopiarClick()
                    + QStringLiteral("\nUsuário de Destino: ") + QString::number(destino) + QStringLiteral(" - ")
                    + loginDestino + QStringLiteral("\n\nDeseja realmente copiar os privilégios?")))
         return;
-    if (Confirmar(QStringLiteral("Copiar os Privilégios de todos os Módulos?")))
+    if (Confirmar(QStringLiteral("Copiar os Privilégios de todos os Módulos?"))) {
         CopiarPrivilegiosTodosModulos(EmpresaAtual, origem, destino);
-    else
+        AplicarPrivilegiosJanelaPrincipal();
+    } else
         CarregarPrivilegiosModulo(origem, ModuloSelecionado(), ModoPrivilegiosGravados);
     MensagemAtencao(QStringLiteral("Privilégios copiados com sucesso!!!"));
 }

@@ -1,5 +1,7 @@
 #include "app/instalacao.h"
 
+#include "maintenance/cadastros_sistema.h"
+#include "services/erros.h"
 #include "services/globais.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -19,9 +21,10 @@ void executar(db::Transaction& tr, const QString& sql, const QVariantList& valor
     q.execute();
 }
 
-// Company 1, its administrator, and the administration screens open to him,
-// so that the first login can grant every other right.
-void primeirosRegistros(const db::Database& banco)
+// Company 1, its administrator, the support contact, every screen of the
+// program and the administrator's right to open each of them (the
+// administrator flag gives none), and the program's version.
+void primeirosRegistros(const db::Database& banco, const QString& caminhoIni)
 {
     db::Transaction tr(banco);
     executar(tr, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) "
@@ -34,38 +37,32 @@ void primeirosRegistros(const db::Database& banco)
                      "EMAIL_REQUER_AUTENTICACAO, EMAIL_UTILIZAR_CRIPTOGRAFIA, CONTROLA_EXAME_FUNCIONARIO) "
                      "VALUES (1, 1, 'ADMINISTRADOR', 'ADMINISTRADOR DO SISTEMA', '', '1', '2', '1', '1', '1', '1', "
                      "'1', '1', '1', '1', '1', '1', '1', '1')"));
-    executar(tr, QStringLiteral("INSERT INTO MODULO_SISTEMA (CADASTRO, DESCRICAO) VALUES (1, 'ADMINISTRAÇÃO')"));
     executar(tr, QStringLiteral("INSERT INTO PARAMETRO_SISTEMA (CADASTRO) VALUES (1)"));
-    struct Tela {
-        const char* formulario;
-        const char* descricao;
-    };
-    static const Tela telas[] = {
-        {"frmcad_usuario_sistema", "CADASTRO DOS USUÁRIOS DO SISTEMA..."},
-        {"frmcad_privilegio_acesso", "CADASTRO DOS PRIVILÁGIOS DE ACESSO..."},
-        {"frmcad_tela_sistema", "CADASTRO DAS TELAS DO SISTEMA"},
-        {"frmcad_modulo_sistema", "CADASTRO DOS MÓDULOS DO SISTEMA"},
-        {"frmparsis", "PARÂMETROS DO SISTEMA..."},
-        {"frmconfig_comercio", "CONFIGURAÇÕES DO SISTEMA..."},
-        {"frmrel_mapa_historico_sistema", "MAPA DO HISTÓRICO DO SISTEMA..."},
-        {"frmcad_favorito_tela", "CONFIGURAÇÃO DOS FAVORITOS..."},
-    };
-    int codigo = 0;
-    for (const Tela& t : telas) {
-        ++codigo;
-        executar(tr,
-                 QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
-                                "VALUES (:CADASTRO, :DESCRICAO, :NAME_FORM, 1)"),
-                 {codigo, QString::fromUtf8(t.descricao), QString::fromUtf8(t.formulario)});
-        executar(tr,
-                 QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
-                                "VALUES (1, 1, 1, :TELA, '2')"),
-                 {codigo});
-    }
+    GravarSoftwareHouse(tr, ContatoSoftwareHouseIni(caminhoIni));
+    GravarVersaoSistema(tr, VersaoPrograma);
     tr.commit();
+
+    RegistrarTelasSistema(banco);
+    db::Transaction direitos(banco);
+    ConcederTodasTelas(direitos, 1, 1);
+    direitos.commit();
 }
 
 } // namespace
+
+ContatoSoftwareHouse ContatoSoftwareHouseIni(const QString& caminhoIni)
+{
+    os::IniFile ini(caminhoIni);
+    ini.load();
+    const QString secao = QStringLiteral("Kelmaris");
+    ContatoSoftwareHouse c;
+    c.nome = ini.value(secao, QStringLiteral("Software_house"), NomeSoftwareHousePadrao).trimmed();
+    c.fone = ini.value(secao, QStringLiteral("Software_house_fone")).trimmed();
+    c.celular = ini.value(secao, QStringLiteral("Software_house_celular")).trimmed();
+    c.email = ini.value(secao, QStringLiteral("Software_house_email")).trimmed();
+    c.homePage = ini.value(secao, QStringLiteral("Software_house_site")).trimmed();
+    return c;
+}
 
 bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<db::Script>& scripts, QString* erro)
 {
@@ -106,7 +103,7 @@ bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<d
     if (!QFile::exists(banco)) {
         try {
             db::Database novo = db::createDatabase(banco, CredenciaisBanco(), scripts);
-            primeirosRegistros(novo);
+            primeirosRegistros(novo, caminhoIni);
             novo.detach();
         } catch (const std::exception& e) {
             QFile::remove(banco);
@@ -114,5 +111,44 @@ bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<d
                               .arg(banco, QString::fromUtf8(e.what())));
         }
     }
+    return true;
+}
+
+void AtualizarCadastrosSistema(const db::Database& banco)
+{
+    try {
+        RegistrarTelasSistema(banco);
+        db::Transaction tr(banco);
+        GravarVersaoSistema(tr, VersaoPrograma);
+        tr.commit();
+    } catch (const std::exception& e) {
+        GravarLogErro(QStringLiteral("Registro das telas do sistema: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+bool GravarCredenciaisBanco(const QString& pastaPrograma, const QString& usuario, const QString& senha,
+                            QString* erro)
+{
+    const QString caminho = QDir(pastaPrograma).filePath(ArquivoCredenciaisBanco);
+    auto falhar = [&](const QString& motivo) {
+        if (erro)
+            *erro = motivo;
+        return false;
+    };
+    os::IniFile ini(caminho);
+    // The password is quoted, so blanks or quotes around it are kept.
+    if (usuario.trimmed().isEmpty() || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Usuario"), usuario.trimmed())
+        || !ini.setValue(SecaoCredenciaisBanco, QStringLiteral("Senha"), QLatin1Char('"') + senha + QLatin1Char('"')))
+        return falhar(QStringLiteral("Usuário ou senha do banco de dados inválidos (vazios ou com quebra de linha)."));
+    const QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    QFile f(caminho);
+    // Closed to others before the password is written into it.
+    if (f.exists() && !f.setPermissions(soDono))
+        return falhar(QStringLiteral("Não foi possível proteger o arquivo %1.").arg(caminho));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate, soDono))
+        return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
+    const QByteArray conteudo = ini.toBytes();
+    if (f.write(conteudo) != conteudo.size() || !f.flush())
+        return falhar(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(caminho));
     return true;
 }

@@ -2,10 +2,21 @@
 // A new stand-alone installation: the program's folder with its INI file, the
 // data folder with the server marker and DADOS.FDB, company 1 and its
 // administrator (who chooses the password at the first login).
+#include "maintenance/cadastros_sistema.h"
 #include "platform/db/script.h"
 
 #include <QString>
 #include <vector>
+
+// The program's version, from the build; PARSIS.VERSAO holds it.
+inline const QString VersaoPrograma = QStringLiteral(KELMARIS_VERSAO);
+
+// The maker, quoted in the messages that send the user to support.
+inline const QString NomeSoftwareHousePadrao = QStringLiteral("Kelmaris Duzadora e Comércio Ltda");
+// The support contact a new database starts with: INI keys Software_house,
+// Software_house_fone, Software_house_celular, Software_house_email and
+// Software_house_site of section [Kelmaris]; the maker's name by default.
+ContatoSoftwareHouse ContatoSoftwareHouseIni(const QString& caminhoIni);
 
 inline const QString NomeMarcadorServidor = QStringLiteral("Servidor do VEXU");
 
@@ -13,3 +24,15 @@ inline const QString NomeMarcadorServidor = QStringLiteral("Servidor do VEXU");
 // Answers false with the reason in erro when something could not be made.
 bool PrepararInstalacaoIsolada(const QString& pastaPrograma, const std::vector<db::Script>& scripts,
                                QString* erro = nullptr);
+
+// Every start: registers the screens this program has and the database lacks
+// and stamps the program's version. A failure goes to the error log; the
+// program goes on with what the database holds.
+void AtualizarCadastrosSistema(const db::Database& banco);
+
+// Writes the database user and password of a station that connects to a
+// server into the installation's settings file (ArquivoCredenciaisBanco)
+// in the program's folder, readable and writable only by its owner.
+// Answers false with the reason in erro.
+bool GravarCredenciaisBanco(const QString& pastaPrograma, const QString& usuario, const QString& senha,
+                            QString* erro = nullptr);

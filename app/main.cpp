@@ -7,16 +7,22 @@
 #include "services/inicializacao.h"
 #include "services/modo_atualizacao.h"
 #include "app/telas_programa.h"
+#include "services/parsis.h"
+#include "app/instalacao.h"
 #include "app/uSplash.h"
 #include "app/ukelmaris.h"
 #include "services/udm.h"
 #include "frames/usenha.h"
 #include "maintenance/umodo_atualizacao.h"
+#include "maintenance/telas_manutencao.h"
 #include "maintenance/usenha_suporte.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace {
 
@@ -31,6 +37,9 @@ void criarDataModule()
 {
     try {
         new Tdm(); // becomes dm; a failed connection leaves dm empty
+        AtualizarCadastrosSistema(dm->Interbase);
+        dm->AbrirParametrosEmpresa();
+        VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO);
         dm->trgeral->ensureActive();
     } catch (const std::exception& e) {
         // The login then meets the failed connection and says so.
@@ -45,6 +54,11 @@ int main(int argc, char** argv)
 {
     VersaoCompilacao = VersaoCompilacaoPadrao;
     ui::Application app(argc, argv);
+    // Qt's own dialogs and buttons in Portuguese.
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&traducaoQt);
 
     if (!VerificarFormatoData())
         return 0;

@@ -10,8 +10,11 @@
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/tabelas_fiscais.h"
 #include "hr/ucad_departamento.h"
+#include "maintenance/telas_manutencao.h"
+#include "materials/telas_materials.h"
 #include "parties/telas_parties.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "products/telas_products.h"
 #include "treasury/telas_treasury.h"
 
 void RegistrarTelasPrograma()
@@ -23,10 +26,13 @@ void RegistrarTelasPrograma()
     RegistrarTelaConfiguracao();
     RegistrarTelasParametros();
     RegistrarTelasParties();
+    RegistrarTelasProducts();
+    RegistrarTelasMaterials();
     RegistrarTelasTreasury();
     RegistrarTelasPrinting();
     RegistrarTelasCosting();
     RegistrarTelasPrivilegios();
     RegistrarTelasRH();
     RegistrarTelasCadastroSistema();
+    RegistrarTelasManutencao();
 }

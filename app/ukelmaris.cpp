@@ -325,8 +325,37 @@ void Tfrmkelmaris::Timer1Timer()
     paineis_[5]->setText(RotacionarTextoSuporte(paineis_[5]->text()));
 }
 
+void Tfrmkelmaris::remontarMenus()
+{
+    // Menus made afresh from the table: a popup once opened empty keeps
+    // nothing of the rights it was built under. The old entries may be on the
+    // call stack (the entry that opened the rights screen), so they leave the
+    // window's lookups now and are deleted from the event loop.
+    QList<QObject*> antigos;
+    for (QMenu* m : menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+        antigos << m;
+    for (QAction* a : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly))
+        if (EntradaMenuPorNome(a->objectName()))
+            antigos << a;
+    menuBar()->clear();
+    for (QObject* o : antigos) {
+        for (QObject* filho : o->findChildren<QObject*>())
+            filho->setObjectName(QString());
+        o->setObjectName(QString());
+        o->deleteLater();
+    }
+    // The tool-bar buttons stay: the rights only enable or disable them.
+    MontarMenuPrincipal(
+        this, nullptr, nullptr, [this](const EntradaMenu& e, QObject* remetente) { ExecutarEntradaMenu(e, remetente); },
+        [this](const BotaoFerramenta& b, QObject* remetente) { ExecutarBotao(b, remetente); });
+    mostrarModoAtualizacao(!lblmodo_atualizacao->isHidden());
+}
+
 void Tfrmkelmaris::AplicarPrivilegiosMenu()
 {
+    if (privilegiosAplicados_)
+        remontarMenus();
+    privilegiosAplicados_ = true;
     const QSet<QString> telas = TelasPermitidasUsuario(EmpresaAtual, UsuarioAtual);
     if (dm)
         dm->AbrirParametrosEmpresa();

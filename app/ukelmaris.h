@@ -77,6 +77,7 @@ protected:
 private:
     void abrir(const QString& classe, QObject* remetente);
     void mostrarModoAtualizacao(bool ligado);
+    void remontarMenus();
     bool verificarEsquema(const QString& tabela, const QString& campo, const QString& legenda,
                           const QString& aviso, const QString& passos);
     void acessarSuporteOnline();
@@ -85,6 +86,7 @@ private:
 
     QLabel* paineis_[6] = {};
     bool mostrada_ = false;
+    bool privilegiosAplicados_ = false;
 };
 
 // The one main window (nullptr before start-up created it).

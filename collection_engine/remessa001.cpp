@@ -1,6 +1,7 @@
 // Remittance files of bank 001 (CNAB 240 in the bank's and the cooperatives'
 // layouts, CNAB 400) and of bank 085, which writes them with its own
-// differences through the same code.
+// differences through the same code; bank 756 writes the CNAB 400 file with
+// its own code and name.
 
 #include "collection_engine/cnab240.h"
 #include "collection_engine/vqCob001.h"
@@ -318,11 +319,15 @@ bool TvqBanco001::GerarRemessaCNAB240(TvqCobranca& cobranca, QStringList& remess
 
 bool TvqBanco001::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa)
 {
+    return convenio::GerarRemessaCNAB400(cobranca, remessa, CodigoBanco(), GetNomeBanco());
+}
+
+bool convenio::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa, const QString& codigo,
+                                   const QString& nome)
+{
     using namespace cnab;
     remessa.clear();
     cnab240::RecusarSemTitulos(cobranca);
-    const QString codigo = CodigoBanco();
-    const QString nome = GetNomeBanco();
     const TvqTitulo& primeiro = cobranca.Titulos.ObterTitulo(0);
     const TvqContaBancaria& contaCedente = primeiro.Cedente.ContaBancaria;
 

@@ -1,6 +1,7 @@
 // Remittance files of bank 104: CNAB 240 in its SICOB and SIGCB layouts, CNAB 400.
 
 #include "collection_engine/cnab240.h"
+#include "collection_engine/cnab400.h"
 #include "collection_engine/vqCob104.h"
 
 namespace rem104 {
@@ -300,8 +301,7 @@ bool TvqBanco104::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
         const TvqTitulo& t = cobranca.Titulos.ObterTitulo(i);
         VerificarBancoTitulo(t, QStringLiteral("104"), rem104::kNome104);
         const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
-        const TvqEndereco& e = t.Sacado.Endereco;
-        remessa.append(Registro(400, {
+        remessa.append(Registro(400, cnab400::Juntar({{
             {1, 1, lit(QStringLiteral("1"))},
             {2, 3, lit(CodigoInscricao(t.Cedente.TipoInscricao))},
             {4, 17, num(t.Cedente.NumeroCPFCGC)},
@@ -327,20 +327,13 @@ bool TvqBanco104::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
             {151, 156, ddmmaa(t.DataDocumento)},
             {157, 160, brancos()},
             {161, 218, zeros()},
-            {219, 220, lit(CodigoInscricao(t.Sacado.TipoInscricao))},
-            {221, 234, num(t.Sacado.NumeroCPFCGC)},
-            {235, 274, alfa(t.Sacado.Nome)},
-            {275, 314, alfa(EnderecoCompleto(e))},
-            {315, 326, alfa(e.Bairro)},
-            {327, 334, esquerdaZero(e.CEP())},
-            {335, 349, alfa(e.Cidade)},
-            {350, 351, direitaBranco(e.Estado())},
+        }, cnab400::Sacado(t), {
             {352, 367, zeros()},
             {368, 389, brancos()},
             {390, 393, lit(QStringLiteral("0000"))},
             {394, 394, lit(QStringLiteral("1"))},
             {395, 400, num(i + 2)},
-        }));
+        }})));
     }
     remessa.append(Trailer400(quantidade + 2));
     return true;

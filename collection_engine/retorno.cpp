@@ -54,6 +54,15 @@ qint64 Linha::Inteiro(int de, int ate, const char* campo) const
     return n;
 }
 
+QString Linha::Codigo(int de, int ate, const char* campo) const
+{
+    const QString codigo = Texto(de, ate);
+    for (QChar c : codigo)
+        if (c < u'0' || c > u'9')
+            Recusar(de, ate, campo, QStringLiteral("\"%1\" não é um código").arg(Trecho(de, ate)));
+    return codigo;
+}
+
 QDate Linha::data(int de, int ate, const char* campo, bool quatroDigitosAno) const
 {
     const QStringView valor = Trecho(de, ate).trimmed();
@@ -171,6 +180,103 @@ void VerificarHeader400(const TvqCobranca& cobranca, const Linha& header, const 
         RecusarBanco(codigo, nome);
 }
 
+Leitor RecusaCnab240(const QString& nomeBanco)
+{
+    return [nomeBanco](TvqCobranca&, const QStringList&, TvqTituloList&) {
+        throw EvqCobranca(QStringLiteral("A leitura de arquivo de retorno para o %1 não está está disponível para o "
+                                         "layout laCNAB240")
+                              .arg(nomeBanco));
+    };
+}
+
+void LerCampos(const Linha& l, TvqTitulo& t, std::initializer_list<CampoRetorno> campos)
+{
+    TvqContaBancaria& conta = t.Cedente.ContaBancaria;
+    for (const CampoRetorno& c : campos) {
+        switch (c.destino) {
+        case Destino::SeuNumero: t.SeuNumero = l.Texto(c.de, c.ate); break;
+        case Destino::NossoNumero: t.NossoNumero = l.Texto(c.de, c.ate); break;
+        case Destino::NumeroDocumento: t.NumeroDocumento = l.Texto(c.de, c.ate); break;
+        case Destino::Carteira: t.Carteira = l.Texto(c.de, c.ate); break;
+        case Destino::CodigoCedente: t.Cedente.CodigoCedente = l.Texto(c.de, c.ate); break;
+        case Destino::CodigoAgencia: conta.CodigoAgencia = l.Texto(c.de, c.ate); break;
+        case Destino::DigitoAgencia: conta.DigitoAgencia = l.Texto(c.de, c.ate); break;
+        case Destino::NumeroConta: conta.NumeroConta = l.Texto(c.de, c.ate); break;
+        case Destino::DigitoConta: conta.DigitoConta = l.Texto(c.de, c.ate); break;
+        case Destino::NomeSacado: t.Sacado.Nome = l.Texto(c.de, c.ate); break;
+        case Destino::DataOcorrencia: t.DataOcorrencia = l.DataDDMMAA(c.de, c.ate, "data da ocorrência"); break;
+        case Destino::DataCredito: t.DataCredito = l.DataDDMMAA(c.de, c.ate, "data do crédito"); break;
+        case Destino::ValorDocumento: t.ValorDocumento = l.Centavos(c.de, c.ate, "valor do título"); break;
+        case Destino::ValorDespesaCobranca: t.ValorDespesaCobranca = l.Centavos(c.de, c.ate, "tarifa"); break;
+        case Destino::ValorOutrasDespesas: t.ValorOutrasDespesas = l.Centavos(c.de, c.ate, "outras despesas"); break;
+        case Destino::ValorIOF: t.ValorIOF = l.Centavos(c.de, c.ate, "IOF"); break;
+        case Destino::ValorAbatimento: t.ValorAbatimento = l.Centavos(c.de, c.ate, "abatimento"); break;
+        case Destino::ValorDesconto: t.ValorDesconto = l.Centavos(c.de, c.ate, "desconto"); break;
+        case Destino::ValorMoraJuros: t.ValorMoraJuros = l.Centavos(c.de, c.ate, "juros"); break;
+        case Destino::ValorOutrosCreditos: t.ValorOutrosCreditos = l.Centavos(c.de, c.ate, "outros créditos"); break;
+        }
+    }
+}
+
+void LerDetalhes400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos,
+                    const Cabecalho400& cab, const LeitorDetalhe400& ler)
+{
+    using Verificacao = Cabecalho400::Verificacao;
+    if (linhas.isEmpty())
+        throw EvqCobranca(QStringLiteral("O retorno está vazio. Não há dados para processar"));
+    if (cab.verificacao == Verificacao::TamanhoECabecalho)
+        VerificarTamanho(cobranca, linhas, 400, 1);
+    Cursor cursor(linhas, 400);
+    const Linha header = cursor.Proxima();
+    if (!header.Contem(1, 19, u"02RETORNO01COBRANCA"))
+        throw EvqCobranca(cobranca.NomeArquivo
+                          + (cab.mensagemComLayout
+                                 ? QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400")
+                                 : QStringLiteral(" não é um arquivo de retorno de cobrança")));
+    if (cab.verificacao == Verificacao::CabecalhoETamanho)
+        VerificarTamanho(cobranca, linhas, 400, 1);
+    if (!header.Contem(77, 79, cab.codigo))
+        RecusarBanco(cab.codigo, cab.nome);
+
+    TvqCedente cedente;
+    cedente.Nome = header.Texto(cab.nomeDe, 76);
+    cedente.ContaBancaria.Banco.SetCodigo(cab.codigo);
+    if (cab.codigoCedenteDe > 0)
+        cedente.CodigoCedente = header.Texto(cab.codigoCedenteDe, cab.codigoCedenteAte);
+    cobranca.DataArquivo = QDateTime(header.DataDDMMAA(95, 100, "data do arquivo"), QTime(0, 0));
+    if (cab.numeroDe > 0)
+        cobranca.NumeroArquivo = static_cast<int>(header.Inteiro(cab.numeroDe, cab.numeroAte, "número do arquivo"));
+
+    while (!cursor.Fim()) {
+        const Linha l = cursor.Proxima();
+        if (l.Em(1) != u'1')
+            continue;
+        TvqTitulo t;
+        t.Cedente = cedente;
+        t.Cedente.TipoInscricao = InscricaoDe(l.Trecho(2, 3), u"01", u"02");
+        t.Cedente.NumeroCPFCGC = l.Texto(4, 17);
+        ler(l, t);
+        titulos.Adicionar(std::move(t));
+    }
+}
+
+bool LerRetornoCompleto(TvqCobranca& cobranca, const QStringList& linhas, const Leitor& leitor)
+{
+    cobranca.Titulos.Clear();
+    TvqTituloList titulos;
+    leitor(cobranca, linhas, titulos);
+    cobranca.Titulos = std::move(titulos);
+    return true;
+}
+
+bool LerRetorno400(TvqCobranca& cobranca, const QStringList& linhas, const Cabecalho400& cabecalho,
+                   const LeitorDetalhe400& ler)
+{
+    return LerRetornoCompleto(cobranca, linhas, [&cabecalho, &ler](TvqCobranca& c, const QStringList& l, TvqTituloList& t) {
+        LerDetalhes400(c, l, t, cabecalho, ler);
+    });
+}
+
 TvqTitulo TituloDetalhe400(const Linha& l, const QString& nomeCedente, const QString& codigoBanco)
 {
     TvqTitulo t;
@@ -245,6 +351,36 @@ const OcorrenciaCodigo kOcorrenciasCnab240[22] = {
     {"45", toRetornoDadosAlterados},
 };
 
+const OcorrenciaCodigo kOcorrenciasCnab400[27] = {
+    {"01", toRetornoRegistroConfirmado},
+    {"02", toRetornoBaixado},
+    {"23", toRetornoBaixado},
+    {"24", toRetornoBaixado},
+    {"03", toRetornoAbatimentoConcedido},
+    {"04", toRetornoAbatimentoCancelado},
+    {"05", toRetornoVencimentoAlterado},
+    {"06", toRetornoDadosAlterados},
+    {"07", toRetornoDadosAlterados},
+    {"08", toRetornoDadosAlterados},
+    {"09", toRetornoDadosAlterados},
+    {"10", toRetornoDadosAlterados},
+    {"11", toRetornoDadosAlterados},
+    {"12", toRetornoDadosAlterados},
+    {"30", toRetornoDadosAlterados},
+    {"20", toRetornoTituloEmSer},
+    {"21", toRetornoLiquidado},
+    {"22", toRetornoLiquidado},
+    {"25", toRetornoProtestado},
+    {"26", toRetornoEncaminhadoACartorio},
+    {"27", toRetornoProtestoSustado},
+    {"28", toRetornoProtestoOuSustacaoEstornado},
+    {"29", toRetornoProtestoOuSustacaoEstornado},
+    {"31", toRetornoDebitoTarifas},
+    {"32", toRetornoDebitoTarifas},
+    {"33", toRetornoBaixaOuLiquidacaoEstornada},
+    {"99", toRetornoRegistroRecusado},
+};
+
 QString TextoDoCodigo(std::span<const TextoCodigo> tabela, QStringView codigo)
 {
     for (const TextoCodigo& t : tabela)
@@ -259,6 +395,24 @@ TTipoOcorrencia TipoDoCodigo(std::span<const OcorrenciaCodigo> tabela, QStringVi
         if (codigo == QLatin1String(o.codigo))
             return o.tipo;
     return toRetornoOutrasOcorrencias;
+}
+
+QStringList TextosDosPares(const Linha& l, int de, int ate, const char* campo, std::span<const TextoCodigo> tabela)
+{
+    QStringList textos;
+    for (int p = de; p < ate; p += 2) {
+        const QChar a = l.Em(p);
+        const QChar b = l.Em(p + 1);
+        if (a == u' ' && b == u' ')
+            continue;
+        if (a < u'0' || a > u'9' || b < u'0' || b > u'9')
+            l.Recusar(de, ate, campo, QStringLiteral("\"%1\" não é uma lista de códigos de dois dígitos").arg(l.Trecho(de, ate)));
+        const QChar par[] = {a, b};
+        const QString texto = TextoDoCodigo(tabela, QString(par, 2));
+        if (!texto.isEmpty())
+            textos.append(texto);
+    }
+    return textos;
 }
 
 TTipoInscricao InscricaoDe(QStringView valor, QStringView fisica, QStringView juridica)

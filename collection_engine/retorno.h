@@ -15,6 +15,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <initializer_list>
 #include <span>
 
 namespace retorno {
@@ -39,6 +40,9 @@ public:
     // A field of digits, blanks around them ignored; blank reads as zero. A
     // field holding anything else is refused.
     qint64 Inteiro(int de, int ate, const char* campo) const;
+    // A code of the bank's tables: the digits as they stand, without the
+    // blanks around them (empty when blank); anything else is refused.
+    QString Codigo(int de, int ate, const char* campo) const;
     // An amount in cents.
     double Centavos(int de, int ate, const char* campo) const { return static_cast<double>(Inteiro(de, ate, campo)) / 100.0; }
     // "ddmmyyyy"; zeros or blanks give no date, an impossible date is refused.
@@ -111,6 +115,63 @@ void LerSegmentosTU(Cursor& cursor, TvqTituloList& titulos, const std::function<
 // IOF, other charges and credits, occurrence and credit dates.
 void LerSegmentoU(const Linha& linha, TvqTitulo& titulo);
 
+// A CNAB 240 return given to a bank that reads only CNAB 400: refused with
+// "A leitura de arquivo de retorno para o <nome> não está está disponível
+// para o layout laCNAB240".
+Leitor RecusaCnab240(const QString& nomeBanco);
+
+// Where a field of a CNAB 400 return detail goes. Texts are trimmed, dates
+// read as "ddmmyy", amounts as cents.
+enum class Destino {
+    SeuNumero, NossoNumero, NumeroDocumento, Carteira, CodigoCedente, CodigoAgencia, DigitoAgencia, NumeroConta,
+    DigitoConta, NomeSacado, DataOcorrencia, DataCredito, ValorDocumento, ValorDespesaCobranca, ValorOutrasDespesas,
+    ValorIOF, ValorAbatimento, ValorDesconto, ValorMoraJuros, ValorOutrosCreditos,
+};
+struct CampoRetorno {
+    int de;
+    int ate;
+    Destino destino;
+};
+// Reads the fields of a detail into its title, as a layout table gives them.
+void LerCampos(const Linha& linha, TvqTitulo& titulo, std::initializer_list<CampoRetorno> campos);
+
+// How a bank's CNAB 400 return begins.
+struct Cabecalho400 {
+    // The order of the first line's checks, as each bank makes them.
+    enum class Verificacao {
+        TamanhoECabecalho, // length (laOutro and the length message), laCNAB400, then the header
+        CabecalhoETamanho, // the header's literal first, then the length
+        SoCabecalho,       // the header only; LayoutArquivo is left as it was
+    };
+    QString codigo; // expected in 77-79 and given to every title
+    QString nome;   // the bank's name in the messages
+    Verificacao verificacao = Verificacao::TamanhoECabecalho;
+    // Whether a header without "02RETORNO01COBRANCA" is refused with the file
+    // name and " não é um arquivo de retorno de cobrança com layout CNAB400"
+    // or without the layout's words.
+    bool mensagemComLayout = true;
+    int numeroDe = 0; // NumeroArquivo, when the header carries it
+    int numeroAte = 0;
+    int nomeDe = 47;  // the beneficiary's name, up to 76
+    int codigoCedenteDe = 0; // CodigoCedente, when the header carries it
+    int codigoCedenteAte = 0;
+};
+
+// Fills the rest of a detail's title: the frame has given it the header's
+// beneficiary and the detail's inscription (2-3) and CPF or CNPJ (4-17).
+using LeitorDetalhe400 = std::function<void(const Linha& detalhe, TvqTitulo& titulo)>;
+
+// A CNAB 400 return read into `titulos`: the header checked and read, then
+// every further line whose first character is "1" read into a fresh title.
+void LerDetalhes400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos,
+                    const Cabecalho400& cabecalho, const LeitorDetalhe400& ler);
+// The published LerRetorno of a bank with one reader: clears the titles and
+// hands them over only when the whole file was read.
+bool LerRetornoCompleto(TvqCobranca& cobranca, const QStringList& linhas, const Leitor& leitor);
+// The same for a bank that reads CNAB 400 only, through LerDetalhes400.
+bool LerRetorno400(TvqCobranca& cobranca, const QStringList& linhas, const Cabecalho400& cabecalho,
+                   const LeitorDetalhe400& ler);
+
 // Code tables of the banks, as data.
 struct TextoCodigo {
     const char* codigo;
@@ -123,10 +184,18 @@ struct OcorrenciaCodigo {
 
 // Occurrence codes of segment T as banks 001, 085 and 104 map them.
 extern const OcorrenciaCodigo kOcorrenciasCnab240[22];
+// Occurrence codes of the CNAB 400 detail as bank 001 maps them; banks 085,
+// 756, 745, 422, 320, 394, 409 and 353 map theirs alike.
+extern const OcorrenciaCodigo kOcorrenciasCnab400[27];
 
 // The text of a code, empty when the table has none.
 QString TextoDoCodigo(std::span<const TextoCodigo> tabela, QStringView codigo);
 TTipoOcorrencia TipoDoCodigo(std::span<const OcorrenciaCodigo> tabela, QStringView codigo);
+// The texts of a field of two-digit codes, in their order: pairs of blanks
+// are skipped, codes without a text give none, a pair that is not two digits
+// is refused.
+QStringList TextosDosPares(const Linha& linha, int de, int ate, const char* campo,
+                           std::span<const TextoCodigo> tabela);
 
 // Inscription type of a return field: `fisica` for a person, `juridica` for a company, anything else other.
 TTipoInscricao InscricaoDe(QStringView valor, QStringView fisica, QStringView juridica);

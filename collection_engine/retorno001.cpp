@@ -1,43 +1,13 @@
-// Return files of bank 001 (and of bank 085, which reads them with its own
-// code and name): CNAB 240 and CNAB 400 readers and their code tables.
+// Return files of bank 001's agreements: CNAB 240 and CNAB 400 readers and
+// their code tables. Bank 085 reads them with its own code and name, bank 756
+// with its own code, name and texts.
 
 #include "collection_engine/retorno.h"
 #include "collection_engine/vqCob001.h"
 
 namespace ret001 {
 
-using retorno::OcorrenciaCodigo;
 using retorno::TextoCodigo;
-
-const OcorrenciaCodigo kOcorrencias400[] = {
-    {"01", toRetornoRegistroConfirmado},
-    {"02", toRetornoBaixado},
-    {"23", toRetornoBaixado},
-    {"24", toRetornoBaixado},
-    {"03", toRetornoAbatimentoConcedido},
-    {"04", toRetornoAbatimentoCancelado},
-    {"05", toRetornoVencimentoAlterado},
-    {"06", toRetornoDadosAlterados},
-    {"07", toRetornoDadosAlterados},
-    {"08", toRetornoDadosAlterados},
-    {"09", toRetornoDadosAlterados},
-    {"10", toRetornoDadosAlterados},
-    {"11", toRetornoDadosAlterados},
-    {"12", toRetornoDadosAlterados},
-    {"30", toRetornoDadosAlterados},
-    {"20", toRetornoTituloEmSer},
-    {"21", toRetornoLiquidado},
-    {"22", toRetornoLiquidado},
-    {"25", toRetornoProtestado},
-    {"26", toRetornoEncaminhadoACartorio},
-    {"27", toRetornoProtestoSustado},
-    {"28", toRetornoProtestoOuSustacaoEstornado},
-    {"29", toRetornoProtestoOuSustacaoEstornado},
-    {"31", toRetornoDebitoTarifas},
-    {"32", toRetornoDebitoTarifas},
-    {"33", toRetornoBaixaOuLiquidacaoEstornada},
-    {"99", toRetornoRegistroRecusado},
-};
 
 const TextoCodigo kTextosOcorrencia240[] = {
     {"02", "02-Entrada confirmada"},
@@ -314,14 +284,30 @@ bool umDe(const QString& codigo, std::initializer_list<const char*> codigos)
 
 } // namespace ret001
 
-QString TvqBanco001::DescricaoOcorrencia(const QString& codigo, TLayoutArquivo layout)
+LeituraConvenio LeituraConvenio001(const QString& codigo, const QString& nome)
 {
-    if (layout == laCNAB240)
-        return retorno::TextoDoCodigo(ret001::kTextosOcorrencia240, codigo);
-    return retorno::TextoDoCodigo(ret001::kTextosOcorrencia400, codigo);
+    LeituraConvenio leitura;
+    leitura.codigo = codigo;
+    leitura.nome = nome;
+    leitura.ocorrencias240 = ret001::kTextosOcorrencia240;
+    leitura.ocorrencias400 = ret001::kTextosOcorrencia400;
+    leitura.motivos400 = ret001::kMotivos400;
+    leitura.rejeicoes240 = ret001::kMotivosRejeicao240;
+    leitura.tarifas240 = ret001::kMotivosTarifa240;
+    leitura.liquidacoes240 = ret001::kMotivosLiquidacao240;
+    leitura.numeroDe17Digitos = true;
+    return leitura;
 }
 
-QString TvqBanco001::DescricaoMotivoRejeicao(const QString& ocorrencia, const QString& motivo, TLayoutArquivo layout)
+namespace convenio {
+
+QString DescricaoOcorrencia(const LeituraConvenio& leitura, const QString& codigo, TLayoutArquivo layout)
+{
+    return retorno::TextoDoCodigo(layout == laCNAB240 ? leitura.ocorrencias240 : leitura.ocorrencias400, codigo);
+}
+
+QString DescricaoMotivoRejeicao(const LeituraConvenio& leitura, const QString& ocorrencia, const QString& motivo,
+                                TLayoutArquivo layout)
 {
     // The reason is one whole number of two digits.
     bool numero = false;
@@ -330,31 +316,32 @@ QString TvqBanco001::DescricaoMotivoRejeicao(const QString& ocorrencia, const QS
         return {};
     const QString codigo = QString::number(valor).rightJustified(2, u'0');
     if (layout != laCNAB240)
-        return retorno::TextoDoCodigo(ret001::kMotivos400, codigo);
+        return retorno::TextoDoCodigo(leitura.motivos400, codigo);
     if (ret001::umDe(ocorrencia, {"02", "03", "26", "30"}))
-        return retorno::TextoDoCodigo(ret001::kMotivosRejeicao240, codigo);
+        return retorno::TextoDoCodigo(leitura.rejeicoes240, codigo);
     if (ocorrencia == QLatin1String("28"))
-        return retorno::TextoDoCodigo(ret001::kMotivosTarifa240, codigo);
+        return retorno::TextoDoCodigo(leitura.tarifas240, codigo);
     if (ret001::umDe(ocorrencia, {"06", "09", "17"}))
-        return retorno::TextoDoCodigo(ret001::kMotivosLiquidacao240, codigo);
+        return retorno::TextoDoCodigo(leitura.liquidacoes240, codigo);
     return {};
 }
 
-bool TvqBanco001::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
+bool LerRetorno(const LeituraConvenio& leitura, TvqCobranca& cobranca, const QStringList& linhas)
 {
     return retorno::LerPorTamanho(
-        cobranca, retorno,
-        [this](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB240(c, l, t); },
-        [this](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB400(c, l, t); });
+        cobranca, linhas,
+        [&leitura](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB240(leitura, c, l, t); },
+        [&leitura](TvqCobranca& c, const QStringList& l, TvqTituloList& t) { LerRetornoCNAB400(leitura, c, l, t); });
 }
 
-void TvqBanco001::LerRetornoCNAB240(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
+void LerRetornoCNAB240(const LeituraConvenio& leitura, TvqCobranca& cobranca, const QStringList& linhas,
+                       TvqTituloList& titulos)
 {
-    const QString codigo = CodigoBanco();
+    const QString& codigo = leitura.codigo;
     retorno::VerificarTamanho(cobranca, linhas, 240, 1);
     retorno::Cursor cursor(linhas, 240);
     const retorno::Linha header = cursor.Proxima();
-    retorno::VerificarHeader240(cobranca, header, codigo, GetNomeBanco());
+    retorno::VerificarHeader240(cobranca, header, codigo, leitura.nome);
     if (cursor.Fim())
         throw EvqCobranca(QStringLiteral("Este não é um lote de retorno de cobrança"));
     retorno::VerificarLote240(cursor.Proxima());
@@ -377,14 +364,14 @@ void TvqBanco001::LerRetornoCNAB240(TvqCobranca& cobranca, const QStringList& li
         t.Cedente = cedente;
         return t;
     };
-    const auto lerT = [this](const retorno::Linha& l, TvqTitulo& t) {
+    const auto lerT = [&leitura](const retorno::Linha& l, TvqTitulo& t) {
         t.OcorrenciaOriginal = l.Texto(16, 17);
-        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(t.OcorrenciaOriginal, laCNAB240);
+        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(leitura, t.OcorrenciaOriginal, laCNAB240);
         t.TipoOcorrencia = retorno::TipoDoCodigo(retorno::kOcorrenciasCnab240, t.OcorrenciaOriginal);
         // Positions 38-57 hold the number with its digit (11 + 1) or, for a
-        // 7-digit convênio, the whole 17-digit number.
+        // 7-digit convênio of bank 001, the whole 17-digit number.
         const QString numero = l.Texto(38, 57);
-        t.NossoNumero = numero.size() == 17 ? numero : l.Texto(38, 48);
+        t.NossoNumero = leitura.numeroDe17Digitos && numero.size() == 17 ? numero : l.Texto(38, 48);
         t.SeuNumero = l.Texto(59, 73);
         t.DataVencimento = l.DataDDMMAAAA(74, 81, "vencimento");
         t.ValorDocumento = l.Centavos(82, 96, "valor do título");
@@ -395,7 +382,7 @@ void TvqBanco001::LerRetornoCNAB240(TvqCobranca& cobranca, const QStringList& li
         // Up to five reasons of two digits.
         QStringList motivos;
         for (int p = 214; p < 224; p += 2) {
-            const QString texto = DescricaoMotivoRejeicao(t.OcorrenciaOriginal, l.Texto(p, p + 1), laCNAB240);
+            const QString texto = DescricaoMotivoRejeicao(leitura, t.OcorrenciaOriginal, l.Texto(p, p + 1), laCNAB240);
             if (!texto.isEmpty())
                 motivos.append(texto);
         }
@@ -409,42 +396,57 @@ void TvqBanco001::LerRetornoCNAB240(TvqCobranca& cobranca, const QStringList& li
     retorno::LerSegmentosTU(cursor, titulos, novo, lerT, lerU);
 }
 
+void LerRetornoCNAB400(const LeituraConvenio& leitura, TvqCobranca& cobranca, const QStringList& linhas,
+                       TvqTituloList& titulos)
+{
+    using retorno::Destino;
+    const retorno::Cabecalho400 cabecalho{.codigo = leitura.codigo, .nome = leitura.nome, .numeroDe = 101,
+                                          .numeroAte = 107};
+    retorno::LerDetalhes400(cobranca, linhas, titulos, cabecalho, [&leitura](const retorno::Linha& l, TvqTitulo& t) {
+        retorno::LerCampos(l, t, {
+            {18, 21, Destino::CodigoAgencia}, {22, 22, leitura.posicao22}, {38, 62, Destino::SeuNumero},
+            {63, 73, Destino::NossoNumero}, {107, 108, Destino::Carteira}, {111, 116, Destino::DataOcorrencia},
+            {111, 116, Destino::DataCredito}, {117, 126, Destino::NumeroDocumento}, {153, 165, Destino::ValorDocumento},
+            {189, 201, Destino::ValorDespesaCobranca}, {215, 227, Destino::ValorIOF},
+            {228, 240, Destino::ValorAbatimento}, {241, 253, Destino::ValorDesconto},
+            {267, 279, Destino::ValorMoraJuros}, {280, 292, Destino::ValorOutrosCreditos},
+            {347, 376, Destino::NomeSacado},
+        });
+        t.OcorrenciaOriginal = l.Texto(109, 110);
+        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(leitura, t.OcorrenciaOriginal, laCNAB400);
+        t.TipoOcorrencia = retorno::TipoDoCodigo(retorno::kOcorrenciasCnab400, t.OcorrenciaOriginal);
+        t.MotivoRejeicaoComando = DescricaoMotivoRejeicao(leitura, t.OcorrenciaOriginal, l.Texto(81, 82), laCNAB400);
+    });
+}
+
+} // namespace convenio
+
+LeituraConvenio TvqBanco001::LeituraRetorno()
+{
+    return LeituraConvenio001(CodigoBanco(), GetNomeBanco());
+}
+
+QString TvqBanco001::DescricaoOcorrencia(const QString& codigo, TLayoutArquivo layout)
+{
+    return convenio::DescricaoOcorrencia(LeituraRetorno(), codigo, layout);
+}
+
+QString TvqBanco001::DescricaoMotivoRejeicao(const QString& ocorrencia, const QString& motivo, TLayoutArquivo layout)
+{
+    return convenio::DescricaoMotivoRejeicao(LeituraRetorno(), ocorrencia, motivo, layout);
+}
+
+bool TvqBanco001::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
+{
+    return convenio::LerRetorno(LeituraRetorno(), cobranca, retorno);
+}
+
+void TvqBanco001::LerRetornoCNAB240(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
+{
+    convenio::LerRetornoCNAB240(LeituraRetorno(), cobranca, linhas, titulos);
+}
+
 void TvqBanco001::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
 {
-    const QString codigo = CodigoBanco();
-    retorno::VerificarTamanho(cobranca, linhas, 400, 1);
-    retorno::Cursor cursor(linhas, 400);
-    const retorno::Linha header = cursor.Proxima();
-    retorno::VerificarHeader400(cobranca, header, codigo, GetNomeBanco());
-
-    const QString nomeCedente = header.Texto(47, 76);
-    cobranca.DataArquivo = QDateTime(header.DataDDMMAA(95, 100, "data do arquivo"), QTime(0, 0));
-    cobranca.NumeroArquivo = static_cast<int>(header.Inteiro(101, 107, "número do arquivo"));
-
-    while (!cursor.Fim()) {
-        const retorno::Linha l = cursor.Proxima();
-        if (l.Em(1) != u'1')
-            continue;
-        TvqTitulo t = retorno::TituloDetalhe400(l, nomeCedente, codigo);
-        t.Cedente.ContaBancaria.DigitoAgencia = l.Texto(22, 22);
-        t.SeuNumero = l.Texto(38, 62);
-        t.NossoNumero = l.Texto(63, 73);
-        t.Carteira = l.Texto(107, 108);
-        t.OcorrenciaOriginal = l.Texto(109, 110);
-        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(t.OcorrenciaOriginal, laCNAB400);
-        t.TipoOcorrencia = retorno::TipoDoCodigo(ret001::kOcorrencias400, t.OcorrenciaOriginal);
-        t.MotivoRejeicaoComando = DescricaoMotivoRejeicao(t.OcorrenciaOriginal, l.Texto(81, 82), laCNAB400);
-        t.DataOcorrencia = l.DataDDMMAA(111, 116, "data da ocorrência");
-        t.DataCredito = t.DataOcorrencia;
-        t.NumeroDocumento = l.Texto(117, 126);
-        t.ValorDocumento = l.Centavos(153, 165, "valor do título");
-        t.ValorDespesaCobranca = l.Centavos(189, 201, "tarifa");
-        t.ValorIOF = l.Centavos(215, 227, "IOF");
-        t.ValorAbatimento = l.Centavos(228, 240, "abatimento");
-        t.ValorDesconto = l.Centavos(241, 253, "desconto");
-        t.ValorMoraJuros = l.Centavos(267, 279, "juros");
-        t.ValorOutrosCreditos = l.Centavos(280, 292, "outros créditos");
-        t.Sacado.Nome = l.Texto(347, 376);
-        titulos.Adicionar(std::move(t));
-    }
+    convenio::LerRetornoCNAB400(LeituraRetorno(), cobranca, linhas, titulos);
 }

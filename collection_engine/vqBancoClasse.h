@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TvqBancoClasse {
 public:
@@ -48,6 +49,11 @@ EscritorRemessa ObterEscritorRemessa(const QString& codigoBanco, TLayoutArquivo 
 // writer raises the engine's message for a missing remittance.
 bool GerarRemessaPorLayout(const QString& codigoBanco, TvqCobranca& cobranca, QStringList& remessa);
 
+// GerarRemessa of a bank that writes CNAB 400 only: CNAB 240 is refused
+// naming the bank, any other layout as invalid.
+bool GerarRemessaSomenteCnab400(const QString& nomeBanco, const TvqCobranca& cobranca,
+                                const std::function<bool()>& escreverCnab400);
+
 // Registers the CNAB 240 and CNAB 400 writers of a bank class that has both
 // (GerarRemessaCNAB240 and GerarRemessaCNAB400).
 template <typename Banco>
@@ -81,6 +87,10 @@ inline QString L0(const QString& v, int n) { return FormatarCampo(v, n, true, u'
 inline QString B(int n) { return QString(n, u' '); }
 inline QString Z(int n) { return QString(n, u'0'); }
 } // namespace campo
+
+// Sum of the digits weighted position by position from the left; the text
+// must have at least as many digits as there are weights.
+int SomaPonderada(const QString& digitos, const std::vector<int>& pesos);
 
 // The value without blanks around it and without zeros on the left.
 QString DigitosSignificativos(const QString& valor);

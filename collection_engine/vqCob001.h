@@ -1,6 +1,42 @@
 #pragma once
 
+#include "collection_engine/retorno.h"
 #include "collection_engine/vqBancoClasse.h"
+
+// The return files of bank 001's agreements, which banks 085 and 756 read
+// too, each with its own code, name and texts.
+struct LeituraConvenio {
+    QString codigo;
+    QString nome;
+    // Texts of the occurrence codes and of the reasons: of any CNAB 400
+    // occurrence, and of CNAB 240 refusals, tariffs and settlements.
+    std::span<const retorno::TextoCodigo> ocorrencias240, ocorrencias400, motivos400, rejeicoes240, tarifas240,
+        liquidacoes240;
+    // Bank 001 reads a 7-digit convênio's 17-digit number whole from 38-57.
+    bool numeroDe17Digitos = false;
+    // Position 22 of the CNAB 400 detail: the agency's digit (001) or the account's (756).
+    retorno::Destino posicao22 = retorno::Destino::DigitoAgencia;
+};
+
+// Bank 001's reading under a code and name.
+LeituraConvenio LeituraConvenio001(const QString& codigo, const QString& nome);
+
+namespace convenio {
+
+// Texts of the return codes; empty for a blank code or one without a text.
+QString DescricaoOcorrencia(const LeituraConvenio& leitura, const QString& codigo, TLayoutArquivo layout);
+QString DescricaoMotivoRejeicao(const LeituraConvenio& leitura, const QString& ocorrencia, const QString& motivo,
+                                TLayoutArquivo layout);
+// CNAB 240 and CNAB 400 returns, chosen by the first line's length.
+bool LerRetorno(const LeituraConvenio& leitura, TvqCobranca& cobranca, const QStringList& linhas);
+void LerRetornoCNAB240(const LeituraConvenio& leitura, TvqCobranca& cobranca, const QStringList& linhas,
+                       TvqTituloList& titulos);
+void LerRetornoCNAB400(const LeituraConvenio& leitura, TvqCobranca& cobranca, const QStringList& linhas,
+                       TvqTituloList& titulos);
+// The CNAB 400 remittance of the agreements under a bank's code and name.
+bool GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa, const QString& codigo, const QString& nome);
+
+} // namespace convenio
 
 // Bank 001. Bank 085 (vqCob085.h) is this class with its own code, name and
 // the differences of its layouts.
@@ -32,5 +68,6 @@ public:
 
 protected:
     virtual QString CodigoBanco() const { return QStringLiteral("001"); }
+    LeituraConvenio LeituraRetorno();
     virtual Layout240 LayoutRemessa240(const TvqTitulo& primeiro) const;
 };

@@ -49,17 +49,8 @@ void TvqBanco237::FormatarBoleto(const TvqTitulo& t, QString& agenciaCodigoCeden
 
 bool TvqBanco237::GerarRemessa(TvqCobranca& cobranca, QStringList& remessa)
 {
-    switch (cobranca.LayoutArquivo) {
-    case laCNAB240:
-        throw EvqCobranca(QStringLiteral("A geração de arquivo de remessa para o %1 não está está disponível para o "
-                                         "layout laCNAB240")
-                              .arg(GetNomeBanco()));
-    case laCNAB400:
-        return GerarRemessaCNAB400(cobranca, remessa);
-    case laOutro:
-        break;
-    }
-    throw EvqCobranca(QStringLiteral("Layout de arquivo inválido. Diferente de laCNAB400"));
+    return GerarRemessaSomenteCnab400(GetNomeBanco(), cobranca,
+                                      [&] { return GerarRemessaCNAB400(cobranca, remessa); });
 }
 
 bool TvqBanco237::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa)

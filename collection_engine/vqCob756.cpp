@@ -1,6 +1,7 @@
 #include "collection_engine/vqCob756.h"
 
 #include "collection_engine/cnab240.h"
+#include "collection_engine/vqCob001.h"
 
 VQ_REGISTRAR_BANCO(TvqBanco756)
 
@@ -8,6 +9,10 @@ namespace cob756 {
 
 const bool registrado240 = RegistrarEscritorRemessa(
     QStringLiteral("756"), laCNAB240, [](TvqCobranca& c, QStringList& r) { return RemessaCnab240Sicoob().Gerar(c, r); });
+// The CNAB 400 file is bank 001's agreement layout under the bank's code.
+const bool registrado400 = RegistrarEscritorRemessa(QStringLiteral("756"), laCNAB400, [](TvqCobranca& c, QStringList& r) {
+    return convenio::GerarRemessaCNAB400(c, r, QStringLiteral("756"), QStringLiteral("SICOOB"));
+});
 
 int diasAposVencimento756(const TvqTitulo& t, const QDate& data)
 {
@@ -37,14 +42,7 @@ QString TvqBanco756::CalcularDigitoNossoNumero(const TvqTitulo& t)
 {
     const QString entrada = campo::N(t.Cedente.ContaBancaria.CodigoAgencia, 4) + campo::N(t.Cedente.CodigoCedente, 9)
         + campo::N(t.Cedente.DigitoCodigoCedente, 1) + campo::N(t.NossoNumero, 7);
-    static const char pesos[] = "319731973197319731973";
-    qint64 soma = 0;
-    for (int i = 0; i < 21; ++i) {
-        const QChar c = entrada.at(i);
-        if (c < u'0' || c > u'9')
-            throw EvqCobranca(QStringLiteral("\"%1\" não é um número inteiro válido").arg(entrada));
-        soma += (c.unicode() - u'0') * (pesos[i] - '0');
-    }
+    const int soma = SomaPonderada(entrada, {3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3, 1, 9, 7, 3});
     const QString digito = Modulo11(QString::number(soma));
     return digito == QLatin1String("10") ? QStringLiteral("0") : digito;
 }

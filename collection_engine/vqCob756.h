@@ -12,6 +12,8 @@ public:
                         QString& carteira, QString& especie) override;
     // Dispatches by layout to the writers registered for bank 756.
     bool GerarRemessa(TvqCobranca& cobranca, QStringList& remessa) override;
+    // CNAB 240 and CNAB 400 returns in bank 001's agreement layouts.
+    bool LerRetorno(TvqCobranca& cobranca, const QStringList& retorno) override;
 
     // Check digit of a whole number: 11 minus its remainder of 11, "0" for
     // remainders 0 and 1. Works in 64 bits.

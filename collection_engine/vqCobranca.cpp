@@ -118,9 +118,7 @@ QString modulo11(const QString& digitos, int base, bool resto)
     return QString::number(r <= 1 ? 0 : 11 - r);
 }
 
-namespace {
-
-int somaPonderada(const QString& digitos, const std::vector<int>& pesos)
+int SomaPonderada(const QString& digitos, const std::vector<int>& pesos)
 {
     if (digitos.size() < static_cast<qsizetype>(pesos.size()))
         throw EvqCobranca(QStringLiteral("\"%1\" não é um número inteiro válido").arg(digitos));
@@ -130,16 +128,14 @@ int somaPonderada(const QString& digitos, const std::vector<int>& pesos)
     return soma;
 }
 
-} // namespace
-
 QString CalculaModulo1111Digitos(const QString& digitos, int)
 {
-    return QString::number(somaPonderada(digitos, {7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9}) % 11);
+    return QString::number(SomaPonderada(digitos, {7, 8, 9, 2, 3, 4, 5, 6, 7, 8, 9}) % 11);
 }
 
 QString CalculaModulo1110Digitos(const QString& digitos, int)
 {
-    const int r = somaPonderada(digitos, {5, 4, 3, 2, 7, 6, 5, 4, 3, 2}) % 11;
+    const int r = SomaPonderada(digitos, {5, 4, 3, 2, 7, 6, 5, 4, 3, 2}) % 11;
     return QString::number(r <= 1 ? 0 : 11 - r);
 }
 
@@ -340,6 +336,22 @@ bool GerarRemessaPorLayout(const QString& codigoBanco, TvqCobranca& cobranca, QS
         throw EvqCobranca(QStringLiteral("A geração de arquivo remessa para o banco %1 não está disponível")
                               .arg(codigoTresDigitos(codigoBanco)));
     return escritor(cobranca, remessa);
+}
+
+bool GerarRemessaSomenteCnab400(const QString& nomeBanco, const TvqCobranca& cobranca,
+                                const std::function<bool()>& escreverCnab400)
+{
+    switch (cobranca.LayoutArquivo) {
+    case laCNAB240:
+        throw EvqCobranca(QStringLiteral("A geração de arquivo de remessa para o %1 não está está disponível para o "
+                                         "layout laCNAB240")
+                              .arg(nomeBanco));
+    case laCNAB400:
+        return escreverCnab400();
+    case laOutro:
+        break;
+    }
+    throw EvqCobranca(QStringLiteral("Layout de arquivo inválido. Diferente de laCNAB400"));
 }
 
 QString TvqBancoClasse::GetNomeBanco() { throw MetodoNaoPublicado{}; }

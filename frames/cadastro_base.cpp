@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -60,13 +61,15 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     dsquery = new ui::DataSource(query1.get(), this);
 
     auto* raiz = new QVBoxLayout(this);
+    if (temPai())
+        montarPai(raiz);
     auto* linhaCodigo = new QHBoxLayout;
     lbCadastro = new QLabel(QStringLiteral("Cadastro"), this);
     edtCadastro = new ui::DataLineEdit(this);
     edtCadastro->setObjectName(QStringLiteral("edtCadastro"));
     edtCadastro->setCharCase(ui::CharCase::Upper);
     edtCadastro->setMaximumLength(decl_.tamanhoCodigo);
-    if (!decl_.mascaraCodigo.isEmpty())
+    if (mascarado())
         edtCadastro->setEditMask(decl_.mascaraCodigo);
     edtCadastro->setMaximumWidth(110);
     btnConsultaCadastro = botaoPequeno(QStringLiteral("..."), QStringLiteral("Abre tela de consulta"), this);
@@ -92,9 +95,10 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
         edtdescricao = campoComPesquisa(decl_.descricao, btnConsultaDescricao);
         edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
         form_->addRow(decl_.rotuloDescricao, edtdescricao->parentWidget());
-        exigirTexto(edtdescricao,
-                    decl_.exigenciaDescricao.isEmpty() ? decl_.rotuloDescricao : decl_.exigenciaDescricao,
-                    decl_.descricao);
+        if (decl_.descricaoObrigatoria)
+            exigirTexto(edtdescricao,
+                        decl_.exigenciaDescricao.isEmpty() ? decl_.rotuloDescricao : decl_.exigenciaDescricao,
+                        decl_.descricao);
     }
 
     raiz->addStretch();
@@ -186,10 +190,15 @@ void TfrmCadastroBase::montar()
     }
     campos.removeAll(QStringLiteral("EMPRESA"));
     campos.removeAll(decl_.chave);
+    campos.removeAll(decl_.colunaPai);
+    for (const QString& c : decl_.camposLeitura)
+        campos.removeAll(c);
 
     QStringList chave;
     if (decl_.porEmpresa)
         chave << QStringLiteral("EMPRESA");
+    if (temPai())
+        chave << decl_.colunaPai;
     chave << decl_.chave;
     QStringList todos = chave + campos;
     QStringList colunas, valores, atribuicoes, condicao, condicaoAntiga;
@@ -204,8 +213,11 @@ void TfrmCadastroBase::montar()
         condicaoAntiga << QStringLiteral("%1 = :OLD_%2").arg(q(c), c);
     }
     const QString tabela = q(decl_.tabela);
+    QStringList lidas = colunas;
+    for (const QString& c : decl_.camposLeitura)
+        lidas << q(c);
     query1->setSelectSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                             .arg(colunas.join(QStringLiteral(", ")), tabela, condicao.join(QStringLiteral(" AND "))));
+                             .arg(lidas.join(QStringLiteral(", ")), tabela, condicao.join(QStringLiteral(" AND "))));
     query1->setInsertSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
     if (!atribuicoes.isEmpty())
@@ -246,6 +258,9 @@ int TfrmCadastroBase::codigoDigitado() const
 
 QVariant TfrmCadastroBase::codigoDoTexto(const QString& texto) const
 {
+    // A masked code is read from the field, every position in place.
+    if (mascarado())
+        return edtCadastro->valueText();
     if (inteiro()) {
         bool ok = false;
         const int v = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
@@ -271,6 +286,9 @@ bool TfrmCadastroBase::codigoVazio() const
     const QVariant c = codigoDaLinha();
     if (textoCodigo().isEmpty() || !c.isValid() || c.toString().trimmed().isEmpty())
         return true;
+    const QString texto = c.toString();
+    if (mascarado() && std::none_of(texto.cbegin(), texto.cend(), [](QChar ch) { return ch.isLetterOrNumber(); }))
+        return true;
     return inteiro() && c.toInt() == 0 && !decl_.codigoZeroValido;
 }
 
@@ -284,12 +302,19 @@ int TfrmCadastroBase::ProximoCodigoCadastro()
 {
     if (!inteiro())
         return 0;
+    if (temPai() && pai_.toInt() < 1)
+        return 0;
     QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(q(decl_.chave), q(decl_.tabela));
     if (decl_.porEmpresa)
         sql += QStringLiteral(" WHERE EMPRESA = :EMPRESA");
+    if (temPai())
+        sql += QStringLiteral(" %1 %2 = :PAI").arg(decl_.porEmpresa ? QStringLiteral("AND") : QStringLiteral("WHERE"),
+                                                  q(decl_.colunaPai));
     db::Query qrauxiliar(trauxiliar(), sql);
     if (decl_.porEmpresa)
         qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (temPai())
+        qrauxiliar.setInt(QStringLiteral("PAI"), pai_.toInt());
     qrauxiliar.open();
     const db::Field f = qrauxiliar.field(0);
     return f.isNull() ? 1 : f.asInt() + 1;
@@ -304,6 +329,8 @@ void TfrmCadastroBase::reabrir(const QVariant& codigo)
     trquery1->ensureActive();
     if (decl_.porEmpresa)
         query1->setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (temPai())
+        query1->setValue(decl_.colunaPai, pai_);
     query1->setValue(decl_.chave, codigo);
     query1->open();
 }
@@ -323,9 +350,13 @@ void TfrmCadastroBase::novaLinha(int modo, const QVariant& codigo)
         query1->field(decl_.chave).setValue(codigo.isValid() && !(inteiro() && codigo.toString().isEmpty())
                                                 ? codigo
                                                 : QVariant());
+        if (temPai())
+            query1->field(decl_.colunaPai).setValue(pai_.toInt() >= 1 ? pai_ : QVariant());
     }
     ModoCadastro = modo;
     dsquery->reload();
+    if (temPai())
+        edtpai->setDescriptionText(descricaoReferencia(*campoPai_, pai_));
     registroCarregado();
 }
 
@@ -338,6 +369,10 @@ void TfrmCadastroBase::selecionarCodigo()
 
 void TfrmCadastroBase::limpar()
 {
+    if (temPai()) {
+        limparComPai();
+        return;
+    }
     novaLinha(1, inteiro() ? QVariant(ProximoCodigoCadastro()) : QVariant());
     codigoAoEntrar_ = edtCadastro->text();
     if (isVisible())
@@ -347,6 +382,10 @@ void TfrmCadastroBase::limpar()
 
 void TfrmCadastroBase::entrouCodigo()
 {
+    if (temPai()) {
+        entrouCodigoComPai();
+        return;
+    }
     codigoAoEntrar_ = edtCadastro->text();
     digitou_ = false;
     if (inteiro() && query1->state() == db::DatasetState::Insert && codigoDaLinha() == QVariant(ProximoCodigoCadastro()))
@@ -416,6 +455,19 @@ void TfrmCadastroBase::saiuCodigo()
 
 bool TfrmCadastroBase::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (edtpai && objeto == edtpai->codeEdit() && evento->type() == QEvent::FocusIn) {
+        // Reached by a click or going back (Up), the parent field passes the
+        // focus through "&Sair" and back, so its leave rule runs again.
+        const auto razao = static_cast<const QFocusEvent*>(evento)->reason();
+        if (razao == Qt::MouseFocusReason || razao == Qt::BacktabFocusReason)
+            QTimer::singleShot(0, this, [this] {
+                QWidget* campo = edtpai->codeEdit();
+                if (!campo->hasFocus())
+                    return;
+                btnSair->setFocus(Qt::OtherFocusReason);
+                campo->setFocus(Qt::OtherFocusReason);
+            });
+    }
     if (objeto == edtCadastro && evento->type() == QEvent::FocusIn) {
         const auto* foco = static_cast<QFocusEvent*>(evento);
         if (foco->reason() != Qt::ActiveWindowFocusReason && foco->reason() != Qt::PopupFocusReason)
@@ -567,7 +619,7 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
 
     const QVariant mostrado = codigoDaLinha();
     const bool novo = query1->state() == db::DatasetState::Insert;
-    ObservacaoLog.clear();
+    ObservacaoLog = observacaoLog();
     StatusLog = novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração");
     if (novo && inteiro() && ModoCadastro == 1)
         query1->field(decl_.chave).setInt(ProximoCodigoCadastro());
@@ -639,7 +691,7 @@ void TfrmCadastroBase::excluir()
         return;
     if (Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))) {
         ReferenciaLog = referenciaLog(codigo);
-        ObservacaoLog.clear();
+        ObservacaoLog = observacaoLog();
         StatusLog = QStringLiteral("Exclusão");
         excluirDetalhes(*trquery1);
         if (!gravarSeInalterado([this] { query1->remove(); }, codigo))
@@ -659,11 +711,15 @@ QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
     QString sql = QStringLiteral("SELECT FIRST 1 %1 FROM %2 WHERE ").arg(q(decl_.chave), q(decl_.tabela));
     if (decl_.porEmpresa)
         sql += QStringLiteral("EMPRESA = :EMPRESA AND ");
+    if (temPai())
+        sql += QStringLiteral("%1 = :PAI AND ").arg(q(decl_.colunaPai));
     sql += QStringLiteral("%1 %2 :CODIGO ORDER BY %1%3")
                .arg(q(decl_.chave), comparacao, decrescente ? QStringLiteral(" DESC") : QString());
     db::Query qrauxiliar(trauxiliar(), sql);
     if (decl_.porEmpresa)
         qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (temPai())
+        qrauxiliar.setValue(QStringLiteral("PAI"), pai_);
     qrauxiliar.setValue(QStringLiteral("CODIGO"), codigoDoTexto(textoCodigo()));
     qrauxiliar.open();
     if (qrauxiliar.isEmpty() || qrauxiliar.field(0).isNull())
@@ -735,6 +791,10 @@ void TfrmCadastroBase::carregar(const QVariant& codigo)
 
 void TfrmCadastroBase::pesquisar()
 {
+    if (temPai()) {
+        pesquisarComPai();
+        return;
+    }
     if (decl_.classeConsulta.isEmpty())
         return;
     PedidoPesquisa pedido;
@@ -923,6 +983,168 @@ void TfrmCadastroBase::abrirCadastroReferencia(CampoReferencia& referencia)
 {
     RestaurarTelaAtiva restaurar{windowTitle()};
     AbrirFormulario(referencia.cadastro.classeCadastro, nullptr, true);
+}
+
+// ---- Parent key ------------------------------------------------------------------
+
+void TfrmCadastroBase::montarPai(QVBoxLayout* raiz)
+{
+    auto r = std::make_shared<CampoReferencia>();
+    r->cadastro = decl_.cadastroPai;
+    r->coluna = decl_.colunaPai;
+    r->rotulo = decl_.rotuloPai;
+    auto* linha = new QHBoxLayout;
+    auto* rotulo = new QLabel(decl_.rotuloPai, this);
+    edtpai = new ui::DataCodeEdit(this);
+    edtpai->setObjectName(QStringLiteral("edt") + decl_.colunaPai.toLower());
+    edtpai->bind(dsquery, decl_.colunaPai);
+    edtpai->codeEdit()->setMaximumWidth(110);
+    edtpai->codeEdit()->installEventFilter(this);
+    rotulo->setBuddy(edtpai->codeEdit());
+    r->controle = edtpai;
+    campoPai_ = r.get();
+    edtpai->setLookup([this](ui::Trigger) { pesquisarReferencia(*campoPai_); });
+    if (!decl_.cadastroPai.classeCadastro.isEmpty())
+        edtpai->setOpenRegistration([this] { abrirCadastroReferencia(*campoPai_); });
+    connect(edtpai, &ui::DataCodeEdit::left, this, [this] { saiuPai(); });
+    referencias_.append(r);
+    linha->addWidget(rotulo);
+    linha->addWidget(edtpai, 1);
+    if (!decl_.rotuloDescricaoPai.isEmpty())
+        edtpai->descriptionEdit()->setToolTip(decl_.rotuloDescricaoPai);
+    raiz->addLayout(linha);
+    // The parent is checked before every other field.
+    exigirTexto(edtpai->codeEdit(), decl_.exigenciaPai, decl_.colunaPai);
+}
+
+int TfrmCadastroBase::paiDigitado() const
+{
+    if (!edtpai)
+        return 0;
+    bool ok = false;
+    const int v = (QStringLiteral("0") + edtpai->codeEdit()->text().trimmed()).toInt(&ok);
+    return ok ? v : 0;
+}
+
+void TfrmCadastroBase::limparComPai()
+{
+    // A new row waits for its parent: no code until one is typed.
+    pai_ = QVariant();
+    novaLinha(1, QVariant());
+    codigoAoEntrar_ = edtCadastro->text();
+    modoAoEntrar_ = ModoCadastro;
+    if (isVisible())
+        edtpai->codeEdit()->setFocus(Qt::OtherFocusReason);
+    edtpai->codeEdit()->selectAll();
+}
+
+void TfrmCadastroBase::saiuPai()
+{
+    if (!query1->isActive())
+        return;
+    const int digitado = paiDigitado();
+    std::optional<LinhaCadastro> linha;
+    if (digitado >= 1)
+        linha = BuscarCadastro(trgeral(), decl_.cadastroPai, digitado);
+    const QVariant pai = linha ? QVariant(linha->codigo) : QVariant();
+    const bool novo = query1->state() == db::DatasetState::Insert;
+    if (!novo && linha && linha->codigo == pai_.toInt()) {
+        // The stored row's own parent: the row stays as it is.
+        edtpai->setDescriptionText(linha->nome);
+        return;
+    }
+    if (!novo) {
+        // Another parent for a stored row: a new row of that parent with the
+        // description typed, never the stored row under another key.
+        dsquery->storeAll();
+        const QVariant descricao =
+            query1->hasField(decl_.descricao) ? query1->field(decl_.descricao).value() : QVariant();
+        pai_ = pai;
+        novaLinha(linha ? 1 : 0, linha ? QVariant(ProximoCodigoCadastro()) : QVariant());
+        if (descricao.isValid() && query1->hasField(decl_.descricao)) {
+            query1->field(decl_.descricao).setValue(descricao);
+            dsquery->reload();
+        }
+    } else {
+        dsquery->storeAll();
+        pai_ = pai;
+        {
+            ui::LoadingGuard guarda(*dsquery);
+            query1->field(decl_.colunaPai).setValue(pai);
+            query1->field(decl_.chave).setValue(linha ? QVariant(ProximoCodigoCadastro()) : QVariant());
+        }
+        ModoCadastro = linha ? 1 : 0;
+        dsquery->reload();
+    }
+    edtpai->setDescriptionText(linha ? linha->nome : QString());
+    codigoAoEntrar_ = edtCadastro->text();
+    modoAoEntrar_ = ModoCadastro;
+}
+
+void TfrmCadastroBase::entrouCodigoComPai()
+{
+    // Entering the code always starts a new row of the parent shown, with
+    // the parent's next code.
+    const int proximo = pai_.toInt() >= 1 ? ProximoCodigoCadastro() : 0;
+    if (pai_.toInt() < 1 || proximo < 1) {
+        pai_ = QVariant();
+        novaLinha(1, QVariant());
+    } else {
+        novaLinha(2, proximo);
+    }
+    codigoAoEntrar_ = edtCadastro->text();
+    digitou_ = false;
+    modoAoEntrar_ = ModoCadastro;
+    selecionarCodigo();
+}
+
+void TfrmCadastroBase::carregar(const QVariant& pai, const QVariant& codigo)
+{
+    pai_ = pai.toInt() >= 1 ? pai : QVariant();
+    carregar(codigo);
+}
+
+void TfrmCadastroBase::pesquisarComPai()
+{
+    const int pai = paiDigitado();
+    // The lookup of every row opens first, while no parent is typed, and
+    // where the screen has no lookup of one parent's rows.
+    const bool geral = abrindo_ || pai < 1 || decl_.classeConsulta.isEmpty();
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.permiteNovo = PermiteNovoCadastro;
+    if (!abrindo_ && pai >= 1) {
+        pedido.grupo = pai;
+        if (edtdescricao)
+            pedido.texto = edtdescricao->text();
+    }
+    if (!geral)
+        pedido.indiceNome = decl_.indiceNome;
+    RespostaPesquisa resposta;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        const QString classe = geral ? decl_.classeConsultaGeral : decl_.classeConsulta;
+        resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    ultimaPesquisa_ = resposta;
+    escolheuNaPesquisa_ = resposta.escolheu();
+    if (escolheuNaPesquisa_) {
+        carregar(geral ? QVariant(resposta.grupo) : QVariant(pai), resposta.codigo);
+        ModoCadastro = 0;
+    }
+    QWidget* foco = focusWidget();
+    if (foco == edtdescricao && edtdescricao)
+        edtdescricao->selectAll();
+    else
+        selecionarCodigo();
+}
+
+QString TfrmCadastroBase::observacaoLog() const
+{
+    if (!temPai() || decl_.observacaoPai.isEmpty())
+        return {};
+    return decl_.observacaoPai + edtpai->descriptionText().trimmed() + QStringLiteral(" ( ") + pai_.toString() +
+           QStringLiteral(" )");
 }
 
 // ---- Lifecycle -------------------------------------------------------------------

@@ -26,6 +26,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 enum class TipoCodigoCadastro { Inteiro, Texto };
 
@@ -74,11 +75,31 @@ struct DeclaracaoCadastro {
     QString legendaLimpar = QStringLiteral("&Limpar");
     // The three stepping buttons act only while the code field has the focus.
     bool passosSomenteNoCodigo = false;
-    // Edit mask of the code field (text codes typed with their punctuation,
-    // stored with it: "##.###-###").
-    QString mascaraCodigo;
     // F1 opens this topic of the program's help (0: F1 does nothing).
     int topicoAjuda = 0;
+    // Rows numbered within a row of another table (subgroups within their
+    // group): the parent's column, first in the key after EMPRESA. Its field
+    // stands before the code with the parent's description, lookup (F4) and
+    // screen (F3); the next code is the parent's highest plus one (0 while no
+    // parent of at least 1 is typed) and stepping stays within the parent.
+    QString colunaPai;
+    CadastroCodigo cadastroPai;
+    QString rotuloPai;          // "Grupo"
+    QString rotuloDescricaoPai; // "Descrição do Grupo de Produto"
+    QString exigenciaPai;       // name in the required-field message
+    // History remark: this text + the parent's description + " ( " + parent + " )".
+    QString observacaoPai;
+    // The lookup of every row with its parent (GrupoSelecionado answers the
+    // parent): opened first, and by F4 while no parent is typed or when the
+    // screen has no lookup of one parent's rows (classeConsulta empty).
+    QString classeConsultaGeral;
+    // Text codes typed through an edit mask ("##.##.##.###;1;_"), stored
+    // with its literals; a code without any digit or letter is no code.
+    QString mascaraCodigo;
+    // Columns shown but never written by this screen.
+    QStringList camposLeitura;
+    // False: the description field may be left empty.
+    bool descricaoObrigatoria = true;
 };
 
 // A field whose column holds the code of a row of another table, with the
@@ -194,6 +215,17 @@ public:
     void recusarExclusaoSeReferenciado(const QString& tabela, const QString& coluna, const QString& mensagem,
                                        bool porEmpresa = true);
 
+    // ---- Parent key (declared colunaPai) ----
+    ui::DataCodeEdit* edtpai = nullptr;
+    // The parent field read as "0" + its text.
+    int paiDigitado() const;
+    // The parent of the shown row (invalid while none).
+    const QVariant& paiAtual() const { return pai_; }
+    // Loads a code of a parent: the stored row in edit state, or a new row.
+    void carregar(const QVariant& pai, const QVariant& codigo);
+    // The parent field's leave rule.
+    void saiuPai();
+
     // The description of a reference field's code (empty when none).
     QString descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo);
     // The row of a reference's code typed as text: its description, none when absent.
@@ -224,6 +256,8 @@ protected:
     // TextoPesquisa of the own lookup when the declaration passes a text
     // (textoPesquisaDescricao): the description shown.
     virtual QString textoPesquisaPropria() const;
+    // The remark of the history row (with a parent: its description and code).
+    virtual QString observacaoLog() const;
 
     void screenShown() override;
     void screenClosing() override;
@@ -287,6 +321,16 @@ private:
     bool abrindo_ = false;
     bool escolheuNaPesquisa_ = false;
     RespostaPesquisa ultimaPesquisa_;
+
+    // Parent key and masked codes.
+    bool temPai() const { return !decl_.colunaPai.isEmpty(); }
+    bool mascarado() const { return !inteiro() && !decl_.mascaraCodigo.isEmpty(); }
+    void montarPai(QVBoxLayout* raiz);
+    void limparComPai();
+    void entrouCodigoComPai();
+    void pesquisarComPai();
+    QVariant pai_;
+    CampoReferencia* campoPai_ = nullptr;
 };
 
 // The registration screen of a table of code and description only (the

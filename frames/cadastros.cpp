@@ -272,6 +272,100 @@ CadastroCodigo modeloDocumentoFiscal()
         "Tfrmcons_modelo_documento_fiscal", "IDXDESCRICAO_MODELO_DOCUMENTO", "", "Tfrmcad_modelo_documento_fiscal"));
 }
 
+// Classification tables of the items.
+CadastroCodigo grupoProduto()
+{
+    return novo("GRUPO_PRODUTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_grupo_produto", "IDXDESCRICAO_GRUPO_PRODUTO",
+                "", "Tfrmcad_grupo_produto");
+}
+CadastroCodigo subgrupoProduto()
+{
+    return novo("SUBGRUPO_PRODUTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_subgrupo_produto",
+                "IDXDESCRICAO_SUBGRUPO_PRODUTO", "", "Tfrmcad_subgrupo_produto");
+}
+CadastroCodigo referencia()
+{
+    return comCodigoTexto(novo("REFERENCIA", "REFERENCIA", "DESCRICAO", true, "Tfrmcons_referencia",
+                               "IDXDESCRICAO_REFERENCIA", "", "Tfrmcad_referencia"));
+}
+CadastroCodigo gradeProduto()
+{
+    return novo("GRADE_PRODUTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_grade_produto", "IDXDESCRICAO_GRADE_PRODUTO",
+                "", "Tfrmcad_grade_produto");
+}
+CadastroCodigo cores()
+{
+    return novo("CORES", "CADASTRO", "DESCRICAO", true, "Tfrmcons_cores", "IDXDESCRICAO_COR", "", "Tfrmcad_cores");
+}
+CadastroCodigo tipoItemProduto()
+{
+    return novo("TIPO_ITEM_PRODUTO", "CADASTRO", "DESCRICAO", false, "Tfrmcons_tipo_item_produto",
+                "IDXDESCRICAO_TIPO_ITEM_PRODUTO", "", "Tfrmcad_tipo_item_produto");
+}
+CadastroCodigo generoItemProduto()
+{
+    auto c = novo("GENERO_ITEM_PRODUTO", "CADASTRO", "DESCRICAO", false, "Tfrmcons_genero_item_produto", "", "",
+                  "Tfrmcad_genero_item_produto");
+    c.textoPesquisaNome = false;
+    return c;
+}
+CadastroCodigo estruturaProduto()
+{
+    auto c = comCodigoTexto(novo("ESTRUTURA_PRODUTO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_estrutura_produto",
+                                 "IDXDESCRICAO_ESTRUTURA", "", "Tfrmcad_estrutura_produto"));
+    c.textoPesquisaNome = false;
+    return c;
+}
+CadastroCodigo listaServico()
+{
+    auto c = comCodigoTexto(
+        novo("LISTA_SERVICO", "CADASTRO", "DESCRICAO", false, "Tfrmcons_lista_servico", "", "", "Tfrmcad_lista_servico"));
+    c.textoPesquisaNome = false;
+    return c;
+}
+CadastroCodigo unidadeMedida()
+{
+    auto c = comCodigoTexto(novo("UNIDADE_MEDIDA", "CADASTRO", "DESCRICAO", true, "Tfrmcons_unidade_medida",
+                                 "IDXDESCRICAO_UNIDADE_MEDIDA", "", "Tfrmcad_unidade_medida"));
+    c.textoPesquisaNome = false;
+    return c;
+}
+CadastroCodigo estruturaMateriaPrima()
+{
+    auto c = comCodigoTexto(novo("ESTRUTURA_MATERIA_PRIMA", "CADASTRO", "DESCRICAO", true,
+                                 "Tfrmcons_estrutura_materia_prima", "IDXDESCRICAO_ESTRUTURA", "",
+                                 "Tfrmcad_estrutura_materia_prima"));
+    c.textoPesquisaNome = false;
+    return c;
+}
+CadastroCodigo grupoMateriaPrima()
+{
+    return novo("GRUPO_MATERIA_PRIMA", "CADASTRO", "DESCRICAO", true, "Tfrmcons_grupo_materia_prima",
+                "IDXDESCRICAO_GRUPO_MATERIA", "", "Tfrmcad_grupo_materia_prima");
+}
+CadastroCodigo subgrupoMateriaPrima()
+{
+    return novo("SUBGRUPO_MATERIA_PRIMA", "CADASTRO", "DESCRICAO", true, "Tfrmcons_subgrupo_materia_prima",
+                "IDXDESCRICAO_SUBGRUPO_MATERIA", "", "Tfrmcad_subgrupo_materia_prima");
+}
+CadastroCodigo familiaMateriaPrima()
+{
+    return novo("FAMILIA_MATERIA_PRIMA", "CADASTRO", "DESCRICAO", true, "Tfrmcons_familia_materia_prima",
+                "IDXDESCRICAO_FAMILIA_MATERIA", "", "Tfrmcad_familia_materia_prima");
+}
+CadastroCodigo subfamiliaMateriaPrima()
+{
+    return novo("SUBFAMILIA_MATERIA_PRIMA", "CADASTRO", "DESCRICAO", true, "Tfrmcons_subfamilia_materia_prima", "",
+                "", "Tfrmcad_subfamilia_materia_prima");
+}
+CadastroCodigo formulasConsumoMaterial()
+{
+    auto c = novo("FORMULAS_CONSUMO_MATERIAL", "NUMERO", "DESCRICAO", true, "Tfrmcons_formulas_consumo_material", "",
+                  "", "Tfrmcad_formulas_consumo_material");
+    c.textoPesquisaNome = false;
+    return c;
+}
+
 } // namespace cadastros
 
 QString SqlConsultaCadastro(const CadastroCodigo& c)

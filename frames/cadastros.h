@@ -79,6 +79,27 @@ CadastroCodigo motivoDesoneracaoIcms();
 CadastroCodigo indicadorTipoPagamento();
 CadastroCodigo indicadorFormaPagamento();
 CadastroCodigo modeloDocumentoFiscal();
+// Classification tables of the items. References, structures, units and the
+// service list have text codes (the lookup answers in TextoPesquisa); item
+// types and genres answer -1 for nothing chosen, as 0 is one of their codes.
+// Subgroups and subfamilies are numbered within their parent: their lookup
+// lists one parent's rows (GrupoSelecionado) and a code alone names no row.
+CadastroCodigo grupoProduto();
+CadastroCodigo subgrupoProduto();
+CadastroCodigo referencia();
+CadastroCodigo gradeProduto();
+CadastroCodigo cores();
+CadastroCodigo tipoItemProduto();
+CadastroCodigo generoItemProduto();
+CadastroCodigo estruturaProduto();
+CadastroCodigo listaServico();
+CadastroCodigo unidadeMedida();
+CadastroCodigo estruturaMateriaPrima();
+CadastroCodigo grupoMateriaPrima();
+CadastroCodigo subgrupoMateriaPrima();
+CadastroCodigo familiaMateriaPrima();
+CadastroCodigo subfamiliaMateriaPrima();
+CadastroCodigo formulasConsumoMaterial();
 } // namespace cadastros
 
 struct LinhaCadastro {

@@ -102,7 +102,7 @@ QString JanelaConsulta::listar(const QString& texto)
     } else if (ordem_ < 0 && decl_.chaveTexto) {
         if (!texto.isEmpty())
             valor_ = texto.left(decl_.tamanhoPesquisaCodigo);
-    } else if (ordem_ < 0) {
+    } else if (ordem_ < 0 || modoOrdem() == QLatin1String("s")) {
         // "0" + the text: an empty value lists from code 0, the whole table.
         bool ok = false;
         const qlonglong n = (QStringLiteral("0") + texto.trimmed()).toLongLong(&ok);
@@ -155,8 +155,24 @@ bool JanelaConsulta::subir()
     return true;
 }
 
+QStringList JanelaConsulta::colunasChaveComposta() const
+{
+    QStringList colunas{colunaOrdem()};
+    if (ordem_ >= 0 && !decl_.ordens.at(ordem_).desempate.isEmpty())
+        colunas << decl_.ordens.at(ordem_).desempate;
+    colunas << decl_.chaveGrupo << decl_.chave;
+    colunas.removeDuplicates();
+    return colunas;
+}
+
 QVariantList JanelaConsulta::chaveDaLinha(int linha) const
 {
+    if (!decl_.chaveGrupo.isEmpty()) {
+        QVariantList valores;
+        for (const QString& c : colunasChaveComposta())
+            valores << linhas_[linha][columnIndex(c)];
+        return valores;
+    }
     const QVariant codigo = linhas_[linha][columnIndex(decl_.chave)];
     if (ordem_ < 0)
         return {codigo};
@@ -227,10 +243,29 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
     }
     if (limite == Limite::Nenhum && valor_.isValid())
         sql += QStringLiteral(" AND %1 >= %2")
-                   .arg(col, (porCodigo && !decl_.chaveTexto) || valor_.typeId() == QMetaType::QDate
+                   .arg(col, (porCodigo && !decl_.chaveTexto) || valor_.typeId() == QMetaType::QDate ||
+                                     valor_.typeId() == QMetaType::Int
                                  ? QStringLiteral(":PESQUISA")
                                  : kTextoVinculado);
-    if (limite != Limite::Nenhum) {
+    const bool composta = !decl_.chaveGrupo.isEmpty();
+    const QStringList colunasChave = composta ? colunasChaveComposta() : QStringList();
+    if (limite != Limite::Nenhum && composta) {
+        // (a, b, c) after or before the row's values, column by column:
+        // a > :L0 OR (a = :L0 AND (b > :L1 OR (b = :L1 AND c >= :L2))).
+        const bool antes = limite == Limite::Antes;
+        QString condicao;
+        for (int i = colunasChave.size() - 1; i >= 0; --i) {
+            const QString c = ref(colunasChave[i]);
+            const QString p = QStringLiteral(":L%1").arg(i);
+            if (i == colunasChave.size() - 1)
+                condicao = QStringLiteral("%1 %2 %3").arg(c, antes ? QStringLiteral("<") : QStringLiteral(">="), p);
+            else
+                condicao = QStringLiteral("(%1 %2 %3 OR (%1 = %3 AND %4))")
+                               .arg(c, antes ? QStringLiteral("<") : QStringLiteral(">"), p, condicao);
+        }
+        sql += QStringLiteral(" AND %1 %2 :L0 AND %3")
+                   .arg(ref(colunasChave.first()), antes ? QStringLiteral("<=") : QStringLiteral(">="), condicao);
+    } else if (limite != Limite::Nenhum) {
         const QString op = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">=");
         const QString estrito = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">");
         if (porCodigo)
@@ -245,9 +280,14 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
     QStringList ordem;
     if (decl_.porEmpresa)
         ordem << fixa("EMPRESA") + dir;
-    ordem << col + dir;
-    if (!porCodigo)
-        ordem << chave + dir;
+    if (composta) {
+        for (const QString& c : colunasChave)
+            ordem << ref(c) + dir;
+    } else {
+        ordem << col + dir;
+        if (!porCodigo)
+            ordem << chave + dir;
+    }
     sql += QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));
     sql_ = sql;
 
@@ -264,7 +304,10 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         consulta.setString(QStringLiteral("CONTEM"), contem_.left(255));
     if (limite == Limite::Nenhum && valor_.isValid())
         consulta.setValue(QStringLiteral("PESQUISA"), valor_);
-    if (limite != Limite::Nenhum) {
+    if (limite != Limite::Nenhum && composta) {
+        for (int i = 0; i < colunasChave.size(); ++i)
+            consulta.setValue(QStringLiteral("L%1").arg(i), chaveLimite.value(i));
+    } else if (limite != Limite::Nenhum) {
         consulta.setValue(QStringLiteral("K"), chaveLimite.last());
         if (!porCodigo)
             consulta.setValue(QStringLiteral("C"), chaveLimite.first());
@@ -297,6 +340,13 @@ int JanelaConsulta::codigo(int linha) const
     if (linha < 0 || linha >= rowCount())
         return 0;
     return linhas_[linha][columnIndex(decl_.chave)].toInt();
+}
+
+int JanelaConsulta::grupo(int linha) const
+{
+    if (linha < 0 || linha >= rowCount() || decl_.chaveGrupo.isEmpty())
+        return 0;
+    return linhas_[linha][columnIndex(decl_.chaveGrupo)].toInt();
 }
 
 QString JanelaConsulta::chaveTexto(int linha) const
@@ -577,9 +627,17 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
     const int ordem = janela_->ordem();
     if (ordem >= 0 && janela_->ordens().at(ordem).ignoraLetras && !tecla.isDigit())
         return;
-    // Only the name order and the code order follow what is typed; any other
-    // order in force stays.
-    if (janela_->declaracao().digitacaoTrocaOrdem && ordem <= 0 && !caixasOrdem.isEmpty()) {
+    if (janela_->declaracao().ordemAoDigitar) {
+        const int nova = janela_->declaracao().ordemAoDigitar(ordem, tecla);
+        if (nova != ordem) {
+            selecionarOrdem(nova);
+            if (!janela_->declaracao().caixaOrdemImediata)
+                ordemDasCaixas();
+        }
+    }
+    else if (janela_->declaracao().digitacaoTrocaOrdem && ordem <= 0 && !caixasOrdem.isEmpty()) {
+        // Only the name order and the code order follow what is typed; any
+        // other order in force stays.
         const bool nome = !tecla.isDigit();
         if (caixasOrdem[0]->isChecked() != nome) {
             caixasOrdem[0]->setChecked(nome);
@@ -610,6 +668,8 @@ void TfrmConsultaBase::escolher()
     else
         // An empty list answers the code of no row.
         CodigoSelecionado = janela_->currentRow() >= 0 ? janela_->codigoAtual() : d.nadaEscolhido;
+    if (!d.chaveGrupo.isEmpty() && janela_->currentRow() >= 0)
+        GrupoSelecionado = janela_->grupo(janela_->currentRow());
     accept();
 }
 

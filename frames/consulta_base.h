@@ -41,6 +41,9 @@ struct OrdemConsulta {
     QString rotulo;   // label of the value prompt; empty: the title of the order's column
     bool teclaAlterna = false;       // the key toggles the box (false: ticks it)
     bool teclaLimpaInativos = false; // the key also clears the inactive box
+    // Lookups keyed by parent and code (chaveGrupo): the column that orders
+    // rows of equal values next, before the key.
+    QString desempate;
 };
 
 // Conditions of a lookup's own: program text with :names, and the values
@@ -103,6 +106,12 @@ struct DeclaracaoConsulta {
     QString apelido;
     QString juncoes;
     QList<QPair<QString, QString>> colunasJuncao;
+    // Rows keyed by a parent and a code (subgroups with their groups): the
+    // parent's column, answered in GrupoSelecionado beside the code.
+    QString chaveGrupo;
+    // The order a typed key switches to from the order in force (-1: the
+    // code order); unset, digitacaoTrocaOrdem decides.
+    std::function<int(int ordem, QChar tecla)> ordemAoDigitar;
 };
 
 // The rows of one window, read in place by the grid.
@@ -141,6 +150,8 @@ public:
 
     int codigo(int linha) const;
     int codigoAtual() const { return linha_ >= 0 ? codigo(linha_) : 0; }
+    // The parent of a row (chaveGrupo).
+    int grupo(int linha) const;
     // A text key as stored (empty: no row).
     QString chaveTexto(int linha) const;
     QString chaveTextoAtual() const { return chaveTexto(linha_); }
@@ -160,6 +171,8 @@ private:
     enum class Limite { Nenhum, APartirDe, Antes };
     void buscar(Limite limite, const QVariantList& chaveLimite, bool decrescente);
     QVariantList chaveDaLinha(int linha) const;
+    // With chaveGrupo: the columns that order the rows, the key last.
+    QStringList colunasChaveComposta() const;
 
     DeclaracaoConsulta decl_;
     db::Database banco_;

@@ -1,6 +1,7 @@
 #include "frames/formularios.h"
 
 #include "frames/dialogos.h"
+#include "frames/menu_principal.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -14,6 +15,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -362,14 +365,36 @@ QString CodigoTelaMenuDaTela(const QWidget* tela)
     return tela ? tela->property(propriedadeCodigoMenu).toString() : QString();
 }
 
+namespace {
+
+// How the screen register names a screen of the menu, for the placeholder.
+QString descricaoTelaMenu(const QString& nomeFormulario)
+{
+    static const QHash<QString, QString> descricoes = [] {
+        QHash<QString, QString> h;
+        for (const TelaCatalogo& t : TelasMenuPrincipal())
+            h.insert(t.nomeFormulario, t.descricao);
+        return h;
+    }();
+    return descricoes.value(nomeFormulario);
+}
+
+} // namespace
+
 TelaProvisoria::TelaProvisoria(const QString& classe)
 {
     setObjectName(NomeFormulario(classe));
-    setWindowTitle(classe);
+    // The user knows the screen by its menu entry, never by its class.
+    const QString descricao = descricaoTelaMenu(objectName());
+    setWindowTitle(descricao.isEmpty() ? QStringLiteral("Tela em desenvolvimento") : descricao);
     auto* layout = new QVBoxLayout(this);
-    auto* texto = new QLabel(QStringLiteral("A tela %1 ainda não está disponível nesta versão do sistema.").arg(classe),
-                             this);
+    const QString mensagem =
+        descricao.isEmpty()
+            ? QStringLiteral("Esta tela ainda não está disponível nesta versão do sistema.")
+            : QStringLiteral("A tela \"%1\" ainda não está disponível nesta versão do sistema.").arg(descricao);
+    auto* texto = new QLabel(mensagem, this);
     texto->setObjectName(QStringLiteral("lbtexto"));
+    texto->setWordWrap(true);
     layout->addWidget(texto);
     auto* fechar = new QPushButton(QStringLiteral("&Fechar"), this);
     fechar->setObjectName(QStringLiteral("btnFechar"));
@@ -380,7 +405,16 @@ TelaProvisoria::TelaProvisoria(const QString& classe)
 void TelaProvisoria::showEvent(QShowEvent* evento)
 {
     QDialog::showEvent(evento);
-    VerificarAcessoAoMostrar(this);
+    // A screen the register does not know has nothing to protect yet: it is
+    // not offered for registration, only announced.
+    bool registrada = false;
+    try {
+        registrada = dm && lerTelaSistema(objectName()).encontrada;
+    } catch (const std::exception&) {
+        registrada = true; // the check then reports what went wrong
+    }
+    if (registrada)
+        VerificarAcessoAoMostrar(this);
 }
 
 RestaurarTelaAtiva::RestaurarTelaAtiva(QString tituloChamador) : titulo(std::move(tituloChamador)), tela(TelaAtual) {}

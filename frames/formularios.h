@@ -91,8 +91,9 @@ struct RestaurarTelaAtiva {
     RestaurarTelaAtiva& operator=(const RestaurarTelaAtiva&) = delete;
 };
 
-// Stands in for a screen whose class is not built into this program yet:
-// names the class and still runs the access check when shown.
+// Stands in for a screen whose class is not built into this program yet: says
+// so in the words of the menu and, when the screen is registered, still runs
+// the access check when shown.
 class TelaProvisoria : public QDialog {
 public:
     explicit TelaProvisoria(const QString& classe);

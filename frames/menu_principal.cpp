@@ -1,5 +1,6 @@
 #include "frames/menu_principal.h"
 
+#include "frames/formularios.h"
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -625,6 +626,102 @@ QString ClasseFormularioEntrada(const EntradaMenu& entrada)
             return texto(entrada.classeAlternativa);
     }
     return texto(entrada.classe);
+}
+
+namespace {
+
+// The menus without a number of their own.
+constexpr int ModuloUtilitarios = 11;
+constexpr int ModuloSuporte = 12;
+
+// The caption without its code, its "&" and its trailing dots.
+QString tituloEntrada(const EntradaMenu& e)
+{
+    QString t = QString::fromUtf8(e.legenda);
+    if (*e.codigo)
+        t = t.mid(t.indexOf(QLatin1Char('-')) + 1);
+    t.remove(QLatin1Char('&'));
+    t = t.trimmed();
+    while (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t.trimmed();
+}
+
+const EntradaMenu* paiDe(const EntradaMenu& e)
+{
+    return *e.pai ? EntradaMenuPorNome(QString::fromUtf8(e.pai)) : nullptr;
+}
+
+int moduloDoTopo(const EntradaMenu& topo)
+{
+    if (*topo.codigo)
+        return QString::fromUtf8(topo.codigo).toInt();
+    if (qstrcmp(topo.nome, "mnutilitarios") == 0)
+        return ModuloUtilitarios;
+    if (qstrcmp(topo.nome, "mnsuporte") == 0)
+        return ModuloSuporte;
+    return 0;
+}
+
+// Groups whose title says nothing of the screen ("Cadastros", ...) are left
+// out of its description; a named submenu ("Pedido de Clientes") goes in front.
+QString descricaoTela(const EntradaMenu& e)
+{
+    QString descricao = tituloEntrada(e);
+    const EntradaMenu* pai = paiDe(e);
+    if (pai && *pai->pai) {
+        static const QStringList genericos = {QStringLiteral("Cadastros"), QStringLiteral("Consultas"),
+                                              QStringLiteral("Rotinas"), QStringLiteral("Relatórios"),
+                                              QStringLiteral("Emissão")};
+        const QString grupo = tituloEntrada(*pai);
+        if (!genericos.contains(grupo))
+            descricao = grupo + QStringLiteral(" - ") + descricao;
+    }
+    return descricao.toUpper().left(70);
+}
+
+} // namespace
+
+QList<ModuloCatalogo> ModulosMenuPrincipal()
+{
+    QList<ModuloCatalogo> modulos;
+    for (const EntradaMenu& e : tabelaMenu)
+        if (e.tipo == Tipo::Menu && !*e.pai && moduloDoTopo(e) > 0)
+            modulos.append({moduloDoTopo(e), tituloEntrada(e).toUpper()});
+    return modulos;
+}
+
+QList<TelaCatalogo> TelasMenuPrincipal()
+{
+    QList<TelaCatalogo> telas;
+    QSet<QString> vistas;
+    auto incluir = [&](const QString& nome, const QString& descricao, int modulo) {
+        if (nome.isEmpty() || vistas.contains(nome))
+            return;
+        vistas.insert(nome);
+        telas.append({nome, descricao.left(70), modulo});
+    };
+    for (const EntradaMenu& e : tabelaMenu) {
+        if (e.tipo != Tipo::Item || !*e.pai)
+            continue;
+        const EntradaMenu* topo = &e;
+        while (const EntradaMenu* pai = paiDe(*topo))
+            topo = pai;
+        const int modulo = moduloDoTopo(*topo);
+        const QString descricao = descricaoTela(e);
+        const QString nome = QString::fromUtf8(e.nome).toLower();
+        // The rights decide this entry's visibility through "frm" + its name;
+        // the "mn" entries are shown by the window itself.
+        if (!e.tem(FlagSempreVisivel) && !nome.startsWith(QLatin1String("mn")))
+            incluir(QStringLiteral("frm") + nome, descricao, modulo);
+        if (e.acao == Acao::VarianteParsis) {
+            incluir(NomeFormulario(texto(e.classe)), descricao + QStringLiteral(" (MADEIREIRA)"), modulo);
+            incluir(NomeFormulario(texto(e.classeAlternativa)), descricao + QStringLiteral(" (FACÇÃO)"), modulo);
+        } else if (e.classe) {
+            incluir(NomeFormulario(texto(e.classe)), descricao, modulo);
+        }
+    }
+    return telas;
 }
 
 QSet<QString> TelasPermitidasUsuario(int empresa, int usuario)

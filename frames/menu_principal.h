@@ -4,6 +4,7 @@
 // main window builds its menu bar and tool bars from this table and decides
 // from it which entries a user sees.
 #include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -105,6 +106,21 @@ QString CodigoDaLegenda(const QString& legenda);
 // The form class an entry opens now: for the order-type variants, the
 // "Facção" class when the company's PARSIS column holds "Facção".
 QString ClasseFormularioEntrada(const EntradaMenu& entrada);
+
+// The screen register's view of the menu: the modules (one per top-level menu
+// that opens screens: its number, or 11 for the utilities and 12 for support)
+// and every form the menu opens or shows by rights, once each.
+struct ModuloCatalogo {
+    int codigo = 0;
+    QString descricao; // upper case
+};
+struct TelaCatalogo {
+    QString nomeFormulario; // lower case: "frmcad_cliente"
+    QString descricao;      // upper case, at most 70 characters
+    int modulo = 0;
+};
+QList<ModuloCatalogo> ModulosMenuPrincipal();
+QList<TelaCatalogo> TelasMenuPrincipal();
 
 // Names (lower case) of the forms the user may open in the company:
 // NAME_FORM of the PRIVILEGIO rows with CONSULTAR = '2'.

@@ -51,6 +51,7 @@ RespostaPesquisa Pesquisar(const PedidoPesquisa& pedido, const std::function<voi
     PermiteNovoCadastro = pedido.permiteNovo;
     FiltroPesquisa = pedido.filtro;
     CodigoSelecionado = pedido.codigoInicial;
+    GrupoSelecionado = pedido.grupo;
     NovoCadastroSolicitado = false;
     RespostaPesquisa r;
     r.semEscolha = pedido.codigoInicial;
@@ -64,6 +65,7 @@ RespostaPesquisa Pesquisar(const PedidoPesquisa& pedido, const std::function<voi
     r.codigo = CodigoSelecionado;
     r.texto = TextoPesquisa;
     r.novoSolicitado = NovoCadastroSolicitado;
+    r.grupo = GrupoSelecionado;
     FiltroPesquisa.limpar();
     PermiteNovoCadastro = false;
     return r;
@@ -78,6 +80,7 @@ void ReiniciarProtocoloPesquisa()
     IndicePesquisaAlternativo.clear();
     IndicePesquisaData.clear();
     CodigoSelecionado = 0;
+    GrupoSelecionado = 0;
     PermiteNovoCadastro = false;
     NovoCadastroSolicitado = false;
     FiltroPesquisa.limpar();

@@ -41,6 +41,10 @@ inline QString IndicePesquisaNome;
 inline QString IndicePesquisaAlternativo;
 inline QString IndicePesquisaData;
 inline int CodigoSelecionado = 0;
+// The parent that goes with a subgroup or subfamily code: callers set it
+// before the lookup of one parent's rows; the lookups of every row with its
+// parent answer the chosen row's parent in it.
+inline int GrupoSelecionado = 0;
 inline bool PermiteNovoCadastro = false;
 inline bool NovoCadastroSolicitado = false;
 inline FiltroPesquisaEstruturado FiltroPesquisa;
@@ -63,6 +67,8 @@ struct PedidoPesquisa {
     FiltroPesquisaEstruturado filtro;
     // CodigoSelecionado before the lookup: -1 for tables in which 0 is a code.
     int codigoInicial = 0;
+    // GrupoSelecionado: the parent whose rows are listed.
+    int grupo = 0;
 };
 
 struct RespostaPesquisa {
@@ -71,6 +77,7 @@ struct RespostaPesquisa {
     bool novoSolicitado = false;
     int semEscolha = 0;  // the request's codigoInicial
     bool escolheu() const { return codigo != semEscolha; }
+    int grupo = 0;       // GrupoSelecionado as the lookup left it
 };
 
 // Sets every input global, shows the lookup (the function creates and shows

@@ -1,6 +1,8 @@
 #include "frames/usenha.h"
+#include "frames/dialogos.h"
 
 #include "frames/campos_senha.h"
+#include "frames/usenha_prevencao.h"
 
 #include "services/erros.h"
 #include "services/funcoes_arquivo.h"
@@ -138,42 +140,104 @@ QString caminhoIni()
     return QDir(pasta).filePath(ArquivoIni);
 }
 
-// The dialog that lets a user without a password choose one.
-class DefinicaoSenha : public QDialog {
+// The dialog that lets a user without a password choose one and, for the
+// first administrator of a company that has none yet, the company's
+// supervisor password in the same step. Both are stored together.
+class DefinicaoSenha : public DialogoCompartilhado {
 public:
-    DefinicaoSenha(int empresa, int usuario) : empresa_(empresa), usuario_(usuario)
+    DefinicaoSenha(int empresa, int usuario, bool pedirSupervisor)
+        : empresa_(empresa), usuario_(usuario)
     {
-        setObjectName(QStringLiteral("frmdefinir_senha"));
+        setObjectName(usuario > 0 ? QStringLiteral("frmdefinir_senha") : QStringLiteral("frmdefinir_senha_prevencao"));
         setWindowTitle(CaptionSenha);
-        edtnova_senha = CriarEditSenha(this, QStringLiteral("edtnova_senha"), TamanhoMaximoSenha);
-        edtconfirma_senha = CriarEditSenha(this, QStringLiteral("edtconfirma_senha"), TamanhoMaximoSenha);
+        std::vector<std::pair<QString, QWidget*>> linhas;
+        if (usuario_ > 0) {
+            edtnova_senha = CriarEditSenha(this, QStringLiteral("edtnova_senha"), TamanhoMaximoSenha);
+            edtconfirma_senha = CriarEditSenha(this, QStringLiteral("edtconfirma_senha"), TamanhoMaximoSenha);
+            linhas.emplace_back(QStringLiteral("Nova senha"), edtnova_senha);
+            linhas.emplace_back(QStringLiteral("Confirme a nova senha"), edtconfirma_senha);
+        }
+        if (pedirSupervisor) {
+            edtsenha_prevencao = CriarEditSenha(this, QStringLiteral("edtsenha_prevencao"), TamanhoMaximoSenha);
+            edtconfirma_senha_prevencao =
+                CriarEditSenha(this, QStringLiteral("edtconfirma_senha_prevencao"), TamanhoMaximoSenha);
+            linhas.emplace_back(QStringLiteral("Senha de prevenção (supervisor) da empresa"), edtsenha_prevencao);
+            linhas.emplace_back(QStringLiteral("Confirme a senha de prevenção"), edtconfirma_senha_prevencao);
+        }
         auto* btnOk = criarBotao(this, QStringLiteral("btnOk"), QStringLiteral("&Ok"));
         auto* btnCancelar = criarBotao(this, QStringLiteral("btnCancelar"), QStringLiteral("&Cancelar"));
-
-        montarFormulario(this,
-                         {{QStringLiteral("Nova senha"), edtnova_senha},
-                          {QStringLiteral("Confirme a nova senha"), edtconfirma_senha}},
-                         btnOk, btnCancelar);
+        QVBoxLayout* layout = montarFormulario(this, linhas, btnOk, btnCancelar);
+        if (pedirSupervisor) {
+            auto* aviso = new QLabel(
+                QStringLiteral("A senha de prevenção libera as ações protegidas da empresa (preço abaixo do mínimo, "
+                               "configurações do sistema)."),
+                this);
+            aviso->setObjectName(QStringLiteral("lbaviso_prevencao"));
+            aviso->setWordWrap(true);
+            layout->insertWidget(0, aviso);
+        }
 
         connect(btnOk, &QPushButton::clicked, this, [this] { gravar(); });
         connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+        // Enter moves on through the fields; only the buttons act.
+        verTeclasPrimeiro();
     }
 
-    QLineEdit* edtnova_senha;
-    QLineEdit* edtconfirma_senha;
+    QLineEdit* edtnova_senha = nullptr;
+    QLineEdit* edtconfirma_senha = nullptr;
+    QLineEdit* edtsenha_prevencao = nullptr;
+    QLineEdit* edtconfirma_senha_prevencao = nullptr;
+
+protected:
+    void showEvent(QShowEvent* evento) override
+    {
+        QDialog::showEvent(evento);
+        // Opened from the login: it takes the keyboard the same way.
+        raise();
+        activateWindow();
+    }
 
 private:
-    void gravar()
+    bool conferirSenhaUsuario()
     {
         const QString senha = edtnova_senha->text();
-        if (!ConferirNovaSenha(senha, edtconfirma_senha->text())) {
-            edtconfirma_senha->clear();
-            (senha.trimmed().isEmpty() ? edtnova_senha : edtconfirma_senha)->setFocus();
-            return;
+        if (ConferirNovaSenha(senha, edtconfirma_senha->text()))
+            return true;
+        edtconfirma_senha->clear();
+        (senha.trimmed().isEmpty() ? edtnova_senha : edtconfirma_senha)->setFocus();
+        return false;
+    }
+
+    bool conferirSenhaSupervisor()
+    {
+        const QString senha = edtsenha_prevencao->text();
+        if (senha.trimmed().isEmpty()) {
+            MensagemAtencao(QStringLiteral("Senha de prevenção não informada. Digite a senha de prevenção da empresa..."));
+            edtsenha_prevencao->setFocus();
+            return false;
         }
+        if (senha.toUpper() != edtconfirma_senha_prevencao->text().toUpper()) {
+            MensagemAtencao(QStringLiteral(
+                "A confirmação não confere com a senha de prevenção. Digite a mesma senha nos dois campos..."));
+            edtconfirma_senha_prevencao->clear();
+            edtconfirma_senha_prevencao->setFocus();
+            return false;
+        }
+        return true;
+    }
+
+    void gravar()
+    {
+        if (edtnova_senha && !conferirSenhaUsuario())
+            return;
+        if (edtsenha_prevencao && !conferirSenhaSupervisor())
+            return;
         try {
             db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
-            gravarSenhaUsuario(tr, empresa_, usuario_, senha);
+            if (edtnova_senha)
+                gravarSenhaUsuario(tr, empresa_, usuario_, edtnova_senha->text());
+            if (edtsenha_prevencao)
+                GravarSenhaSupervisor(tr, empresa_, edtsenha_prevencao->text());
             tr.commit();
         } catch (const std::exception& e) {
             TraduzirErroBanco(e);
@@ -185,6 +249,21 @@ private:
     int empresa_;
     int usuario_;
 };
+
+// The company still lacks the supervisor password and the user is the one to
+// choose it: an administrator of that company.
+bool faltaSenhaSupervisor(int empresa, int usuario)
+{
+    if (SenhaSupervisorCadastrada(empresa))
+        return false;
+    db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+    db::Query q(tr, QStringLiteral("SELECT ADMINISTRADOR_SISTEMA FROM USUARIO_SISTEMA "
+                                   "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("CADASTRO", usuario);
+    q.open();
+    return !q.eof() && q.field("ADMINISTRADOR_SISTEMA").asString() == QStringLiteral("2");
+}
 
 } // namespace
 
@@ -209,7 +288,13 @@ void ReiniciarLogin()
 
 bool DefinirSenhaUsuario(int empresa, int usuario)
 {
-    DefinicaoSenha dialogo(empresa, usuario);
+    DefinicaoSenha dialogo(empresa, usuario, faltaSenhaSupervisor(empresa, usuario));
+    return dialogo.exec() == QDialog::Accepted;
+}
+
+bool DefinirSenhaSupervisor(int empresa)
+{
+    DefinicaoSenha dialogo(empresa, 0, true);
     return dialogo.exec() == QDialog::Accepted;
 }
 
@@ -260,6 +345,10 @@ void Tfrmsenha::showEvent(QShowEvent* evento)
         return;
     mostrado_ = true;
     FormShow();
+    // Without a window manager nobody hands the keyboard to a new window: the
+    // login takes it itself (the request waits until the window is mapped).
+    raise();
+    activateWindow();
     // Draws the user's eye to the login among the other windows.
     QApplication::alert(this);
 }
@@ -463,6 +552,11 @@ bool Tfrmsenha::ConferirUsuario()
     }
 
     ResultadoSenha = ResultadoSenhaOk;
+    // An administrator of a company without a supervisor password chooses it
+    // now; he may leave it for a later login.
+    if (ModoAbertura.isEmpty() && usuario.field("ADMINISTRADOR_SISTEMA").asString() == QStringLiteral("2")
+        && !SenhaSupervisorCadastrada(empresa))
+        DefinirSenhaSupervisor(empresa);
     if (ModoAbertura.isEmpty())
         ConcluirLogin(usuario.field("EMPRESA").asInt(), instituicao, usuario);
     accept();

@@ -89,8 +89,12 @@ bool SolicitarSenhaPrevencao();
 // The password of a user who may release purchase orders.
 bool SolicitarSenhaLiberacao();
 
-// Asks a new password twice and stores its hash for the user. True when stored.
+// Asks a new password twice and stores its hash for the user; for an
+// administrator of a company without a supervisor password, asks that one in
+// the same step and stores both together. True when stored.
 bool DefinirSenhaUsuario(int empresa, int usuario);
+// Asks the company's supervisor password twice and stores its hash.
+bool DefinirSenhaSupervisor(int empresa);
 
 // ---- Replaceable steps ----
 // Each setter takes nullptr (an empty function) to go back to the default.

@@ -42,14 +42,6 @@ void gravarSenhaArmazenada(db::Transaction& tr, int empresa, const QString& valo
     q.execute();
 }
 
-bool senhaCadastrada(int empresa)
-{
-    if (!dm)
-        return false;
-    db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
-    return !lerSenhaArmazenada(tr, empresa).isEmpty();
-}
-
 } // namespace
 
 QString HashSenhaSupervisor(const QString& senha)
@@ -60,8 +52,21 @@ QString HashSenhaSupervisor(const QString& senha)
 void GravarSenhaSupervisor(int empresa, const QString& senha)
 {
     db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
-    gravarSenhaArmazenada(tr, empresa, HashSenhaSupervisor(senha));
+    GravarSenhaSupervisor(tr, empresa, senha);
     tr.commit();
+}
+
+void GravarSenhaSupervisor(db::Transaction& tr, int empresa, const QString& senha)
+{
+    gravarSenhaArmazenada(tr, empresa, HashSenhaSupervisor(senha));
+}
+
+bool SenhaSupervisorCadastrada(int empresa)
+{
+    if (!dm)
+        return false;
+    db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+    return !lerSenhaArmazenada(tr, empresa).isEmpty();
 }
 
 bool ConferirSenhaSupervisor(int empresa, const QString& digitada)
@@ -147,7 +152,7 @@ void Tfrmsenha_prevencao::keyPressEvent(QKeyEvent* evento)
 
 void Tfrmsenha_prevencao::btnOkClick()
 {
-    if (!senhaCadastrada(EmpresaAtual)) {
+    if (!SenhaSupervisorCadastrada(EmpresaAtual)) {
         MensagemAtencao(QStringLiteral("Senha de prevenção não cadastrada para esta empresa.\r"
                                        "Contate ao Administrador do Sistema da sua Empresa"));
         btnCancelarClick();

@@ -6,6 +6,9 @@
 #include <QString>
 
 class QComboBox;
+namespace db {
+class Transaction;
+}
 class QLineEdit;
 class QPushButton;
 
@@ -42,6 +45,10 @@ bool SolicitarSenhaSupervisor();
 QString HashSenhaSupervisor(const QString& senha);
 // Stores the supervisor password of a company (hashed) and commits.
 void GravarSenhaSupervisor(int empresa, const QString& senha);
+// The same within the caller's transaction, which commits.
+void GravarSenhaSupervisor(db::Transaction& tr, int empresa, const QString& senha);
+// True when the company has a supervisor password.
+bool SenhaSupervisorCadastrada(int empresa);
 // True when the typed password is the company's supervisor password. An old
 // clear value that matches is replaced by its hash.
 bool ConferirSenhaSupervisor(int empresa, const QString& digitada);

@@ -1,5 +1,7 @@
 #include "services/globais.h"
 
+#include "services/repeticao.h"
+
 void ReiniciarGlobais()
 {
     EmpresaAtual = 0;
@@ -26,6 +28,7 @@ void ReiniciarGlobais()
     ExtensoLinha1.clear();
     ExtensoLinha2.clear();
     DiaGlobal = MesGlobal = AnoGlobal = 0;
+    ReiniciarEsperaRegistro();
 }
 
 void ReiniciarGlobaisImpressao()

@@ -5,6 +5,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/relogio.h"
+#include "services/repeticao.h"
 #include "platform/os/ini_file.h"
 
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <limits>
 
 namespace {
 
@@ -121,6 +123,8 @@ ValoresIni LerValoresIni(const QString& caminhoIni)
     v.LPT3 = ini.value(SecaoIni, QStringLiteral("LPT3"));
     v.Usuario_padrao = ini.value(SecaoIni, QStringLiteral("Usuario_padrao"));
     v.SSLLib = ini.value(SecaoIni, QStringLiteral("SSLLib"));
+    v.Prazo_espera_registro = ini.value(SecaoIni, QStringLiteral("Prazo_espera_registro"));
+    v.Primeira_espera_registro = ini.value(SecaoIni, QStringLiteral("Primeira_espera_registro"));
     return v;
 }
 
@@ -140,6 +144,13 @@ void AplicarValoresIni(const ValoresIni& v)
     PortaImpressora3 = v.LPT3;
     UsuarioPadrao = v.Usuario_padrao;
     BibliotecaSsl = v.SSLLib;
+    const auto naoNegativo = [](const QString& texto, int padrao, int fator) {
+        bool ok = false;
+        const qint64 n = texto.trimmed().toLongLong(&ok);
+        return ok && n >= 0 && n * fator <= std::numeric_limits<int>::max() ? static_cast<int>(n * fator) : padrao;
+    };
+    PrazoEsperaRegistroMs = naoNegativo(v.Prazo_espera_registro, PrazoEsperaRegistroPadraoMs, 1000);
+    PrimeiraEsperaRegistroMs = naoNegativo(v.Primeira_espera_registro, PrimeiraEsperaRegistroPadraoMs, 1);
 }
 
 DecisaoServidor DecidirPastaServidor(const QString& estacaoCliente, const QString& pastaServidor,
@@ -266,8 +277,15 @@ bool GravarConfiguracaoIni(const QString& pastaPrograma)
     // A missing file starts as the section alone; the section is added by
     // the first key written.
     ini.load();
-    for (const auto& [chave, valor] : ValoresGravacaoIni(AgoraEstacao()))
-        ini.setValue(SecaoIni, chave, valor);
+    for (const auto& [chave, valor] : ValoresGravacaoIni(AgoraEstacao())) {
+        if (!ini.setValue(SecaoIni, chave, valor)) {
+            MensagemAtencao(QStringLiteral("O valor de ") + chave
+                            + QStringLiteral(" contém uma quebra de linha e não pode ser gravado no arquivo de "
+                                             "configuração < ")
+                            + caminho + QStringLiteral(" >..."));
+            return false;
+        }
+    }
     if (ini.save())
         return true;
     MensagemAtencao(QStringLiteral("Não foi possível gravar o arquivo de configuração < ") + caminho

@@ -58,10 +58,15 @@ struct ValoresIni {
     QString LPT3;
     QString Usuario_padrao;
     QString SSLLib;
+    // How long a station waits for a record another station holds
+    // (services/repeticao.h): seconds, and the first wait in milliseconds.
+    QString Prazo_espera_registro;
+    QString Primeira_espera_registro;
 };
 ValoresIni LerValoresIni(const QString& caminhoIni);
 // Fills the start-up globals from the values. An Empresa that is not a whole
-// number becomes 0 and the other keys are still taken; an empty port is 3050.
+// number becomes 0 and the other keys are still taken; an empty port is 3050;
+// waits that are empty or not whole numbers of at least 0 keep their defaults.
 void AplicarValoresIni(const ValoresIni& valores);
 
 // Where the station finds its server folder.
@@ -85,7 +90,8 @@ std::vector<std::pair<QString, QString>> ValoresGravacaoIni(const QDateTime& ago
 // The program's folder when pastaPrograma is empty.
 bool LerConfiguracaoIni(const QString& pastaPrograma = QString());
 bool LocalizarServidor(const QString& pastaPrograma = QString());
-// False (after a message) when the file could not be written; start-up goes on.
+// False (after a message) when the file could not be written, or a value
+// holds a line break (it would add keys of its own); start-up goes on.
 bool GravarConfiguracaoIni(const QString& pastaPrograma = QString());
 
 // Chooses the marker file starting in a folder; empty when cancelled. It may

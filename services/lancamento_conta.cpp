@@ -3,16 +3,13 @@
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
+#include "services/repeticao.h"
+#include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
-
-#include <QRandomGenerator>
-#include <QThread>
-
-#include <algorithm>
 
 #include <cmath>
 #include <optional>
@@ -23,88 +20,7 @@ void ReiniciarGlobaisContaCorrente()
 {
     HistoricoContaCorrente.clear();
     ReferenciaContaCorrente.clear();
-    EsperaRepeticaoContaCorrenteMs = 2000;
-    RepeticoesContaCorrente = 1;
 }
-
-namespace lancamento {
-
-bool conflitoRepetivel(const std::exception& erro)
-{
-    const auto* e = dynamic_cast<const db::Error*>(&erro);
-    return e && (e->isLockConflict() || e->isUniqueViolation());
-}
-
-namespace {
-
-// The first wait is the one configured; when many repetitions are allowed,
-// later waits grow (up to 32 times) with a random part, so stations waiting
-// for one lock do not keep the server busy asking for it in step.
-void esperar(int esperaMs, int tentativa)
-{
-    if (esperaMs <= 0)
-        return;
-    qint64 ms = esperaMs;
-    if (tentativa > 0) {
-        const qint64 teto = static_cast<qint64>(esperaMs) << std::min(tentativa, 5);
-        ms = esperaMs + static_cast<qint64>(QRandomGenerator::global()->bounded(static_cast<double>(teto - esperaMs + 1)));
-    }
-    QThread::msleep(static_cast<unsigned long>(ms));
-}
-
-void executar(db::Transaction& transacao, const QString& sql)
-{
-    db::Query q(transacao, sql);
-    q.setParamCheck(false);
-    q.execute();
-}
-
-} // namespace
-
-void repetirNaTransacao(db::Transaction& transacao, const QString& savepoint, int repeticoes, int esperaMs,
-                        const std::function<void()>& passo)
-{
-    transacao.ensureActive();
-    const QString nome = db::Database::quoteIdentifier(savepoint);
-    for (int tentativa = 0;; ++tentativa) {
-        executar(transacao, QStringLiteral("SAVEPOINT ") + nome);
-        try {
-            passo();
-            executar(transacao, QStringLiteral("RELEASE SAVEPOINT ") + nome);
-            return;
-        } catch (const std::exception& e) {
-            executar(transacao, QStringLiteral("ROLLBACK TO SAVEPOINT ") + nome);
-            executar(transacao, QStringLiteral("RELEASE SAVEPOINT ") + nome);
-            if (!conflitoRepetivel(e) || tentativa >= repeticoes)
-                throw;
-        }
-        esperar(esperaMs, tentativa);
-    }
-}
-
-void repetirComCommit(db::Transaction& transacao, int repeticoes, int esperaMs, const std::function<void()>& passo)
-{
-    for (int tentativa = 0;; ++tentativa) {
-        transacao.ensureActive();
-        try {
-            passo();
-            transacao.commit();
-            return;
-        } catch (const std::exception& e) {
-            try {
-                if (transacao.isActive())
-                    transacao.rollback();
-            } catch (...) {
-                // The original error says more than a failed rollback.
-            }
-            if (!conflitoRepetivel(e) || tentativa >= repeticoes)
-                throw;
-        }
-        esperar(esperaMs, tentativa);
-    }
-}
-
-} // namespace lancamento
 
 namespace {
 
@@ -210,15 +126,34 @@ double atualizarPosteriores(db::Transaction& tr, const Lancamento& l, const QDat
     return b;
 }
 
+QString registroConta(const Lancamento& l)
+{
+    return QStringLiteral("Conta Corrente %1 da empresa %2").arg(l.conta).arg(l.empresa);
+}
+
+// A balance outside what the money fields hold is refused; the attempt is
+// then undone, so nothing of the posting is stored.
+void conferirSaldo(const Lancamento& l, double saldo)
+{
+    if (std::abs(saldo) > MaiorValorContaCorrente)
+        throw ErroLancamentoConta(
+            QStringLiteral("O saldo da %1 passaria do maior valor aceito (%2). O lançamento não foi gravado.")
+                .arg(registroConta(l), os::formatNumber(MaiorValorContaCorrente, 2)));
+}
+
 // One attempt; runs with the account row locked from its first statement.
 void lancarComTrava(db::Transaction& tr, const Lancamento& l)
 {
-    db::Query conta(tr, QStringLiteral("SELECT SALDO, PRAZO_CREDITA_VALOR_BOLETO FROM CONTA "
-                                       "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO WITH LOCK"));
-    conta.setInt("EMPRESA", l.empresa);
-    conta.setInt("CADASTRO", l.conta);
-    conta.open();
-    if (conta.isEmpty())
+    const auto conta = repeticao::abrirComTrava(
+        tr,
+        QStringLiteral("SELECT SALDO, PRAZO_CREDITA_VALOR_BOLETO FROM CONTA "
+                       "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"),
+        [&](db::Query& q) {
+            q.setInt("EMPRESA", l.empresa);
+            q.setInt("CADASTRO", l.conta);
+        },
+        registroConta(l));
+    if (conta->isEmpty())
         throw ErroLancamentoConta(
             QStringLiteral("A Conta Corrente %1 não está cadastrada na empresa %2. O lançamento não foi gravado.")
                 .arg(l.conta)
@@ -226,7 +161,7 @@ void lancarComTrava(db::Transaction& tr, const Lancamento& l)
 
     // Receipts collected by the bank reach the account some days later.
     std::optional<QDate> data = l.data;
-    const int prazo = conta.field("PRAZO_CREDITA_VALOR_BOLETO").asInt();
+    const int prazo = conta->field("PRAZO_CREDITA_VALOR_BOLETO").asInt();
     if ((l.tipo == Tipo::Receita || l.tipo == Tipo::EstornoReceita) && l.formaPagamento > 0 && prazo > 0
         && formaCobrancaBancaria(tr, l.empresa, l.formaPagamento))
         data = data.value_or(HojeEstacao()).addDays(prazo);
@@ -242,8 +177,9 @@ void lancarComTrava(db::Transaction& tr, const Lancamento& l)
     const double sinal = entra ? 1.0 : -1.0;
 
     const int numero = ProximoNumeroContaCorrente(tr, l.conta);
-    const double base = contabil ? conta.field("SALDO").asDouble() : saldoAnterior(tr, l, dataLinha);
+    const double base = contabil ? conta->field("SALDO").asDouble() : saldoAnterior(tr, l, dataLinha);
     const double saldo = arredondar2(base + sinal * valor);
+    conferirSaldo(l, saldo);
 
     db::Query ins(tr, QStringLiteral("INSERT INTO IT_CONTA (EMPRESA, CONTA, NUMERO, DATA, HISTORICO, REFERENCIA, "
                                      "CREDITO, DEBITO, SALDO) VALUES (:EMPRESA, :CONTA, :NUMERO, :DATA, "
@@ -252,8 +188,10 @@ void lancarComTrava(db::Transaction& tr, const Lancamento& l)
     ins.setInt("CONTA", l.conta);
     ins.setInt("NUMERO", numero);
     ins.setDateTime("DATA", dataLinha);
-    ins.setString("HISTORICO", l.historico);
-    ins.setString("REFERENCIA", l.referencia);
+    ins.setString("HISTORICO", AjustarAoTamanhoColuna(tr, QStringLiteral("IT_CONTA"), QStringLiteral("HISTORICO"),
+                                                      l.historico));
+    ins.setString("REFERENCIA", AjustarAoTamanhoColuna(tr, QStringLiteral("IT_CONTA"), QStringLiteral("REFERENCIA"),
+                                                       l.referencia));
     ins.setDouble("CREDITO", credito);
     ins.setDouble("DEBITO", debito);
     ins.setDouble("SALDO", saldo);
@@ -261,6 +199,7 @@ void lancarComTrava(db::Transaction& tr, const Lancamento& l)
 
     // Accounting mode leaves later lines alone; the account takes the new line's balance.
     const double saldoConta = contabil ? saldo : atualizarPosteriores(tr, l, dataLinha, saldo);
+    conferirSaldo(l, saldoConta);
     db::Query upd(tr, QStringLiteral("UPDATE CONTA SET SALDO = :SALDO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     upd.setDouble("SALDO", saldoConta);
     upd.setInt("EMPRESA", l.empresa);
@@ -276,6 +215,18 @@ std::optional<Lancamento> prepararLancamento(int conta, const QString& historico
     const auto t = lerTipo(tipo);
     if (!t)
         throw ErroLancamentoConta(QStringLiteral("Tipo de lançamento da conta corrente inválido: \"%1\".").arg(tipo));
+    if (!std::isfinite(valor))
+        throw ErroLancamentoConta(
+            QStringLiteral("Valor do lançamento da conta corrente inválido (não é um número finito). "
+                           "O lançamento não foi gravado."));
+    if (valor < 0)
+        throw ErroLancamentoConta(QStringLiteral("Valor do lançamento da conta corrente negativo (%1): o tipo \"%2\" já "
+                                                 "dá o sentido do lançamento. O lançamento não foi gravado.")
+                                      .arg(os::formatNumber(valor, 2), tipo));
+    if (valor > MaiorValorContaCorrente)
+        throw ErroLancamentoConta(QStringLiteral("Valor do lançamento da conta corrente acima do maior valor aceito "
+                                                 "(%1). O lançamento não foi gravado.")
+                                      .arg(os::formatNumber(MaiorValorContaCorrente, 2)));
     Lancamento l;
     l.empresa = EmpresaAtual;
     l.conta = conta;
@@ -311,8 +262,8 @@ ResultadoLancamentoConta LancarContaCorrente(db::Transaction& transacao, int con
     const auto l = prepararLancamento(conta, historico, referencia, tipo, data, valor, formaPagamento);
     if (!l)
         return ResultadoLancamentoConta::SemControleContaCorrente;
-    lancamento::repetirNaTransacao(transacao, QStringLiteral("LANCAMENTO_CONTA"), RepeticoesContaCorrente,
-                                   EsperaRepeticaoContaCorrenteMs, [&] { lancarComTrava(transacao, *l); });
+    repeticao::repetirNaTransacao(transacao, QStringLiteral("LANCAMENTO_CONTA"), registroConta(*l),
+                                  [&] { lancarComTrava(transacao, *l); });
     return ResultadoLancamentoConta::Lancado;
 }
 
@@ -324,8 +275,7 @@ ResultadoLancamentoConta LancarContaCorrente(Tdm& modulo, int conta, const QStri
     if (!l)
         return ResultadoLancamentoConta::SemControleContaCorrente;
     db::Transaction& tr = *modulo.trconta;
-    lancamento::repetirComCommit(tr, RepeticoesContaCorrente, EsperaRepeticaoContaCorrenteMs,
-                                 [&] { lancarComTrava(tr, *l); });
+    repeticao::repetirComCommit(tr, registroConta(*l), [&] { lancarComTrava(tr, *l); });
     return ResultadoLancamentoConta::Lancado;
 }
 

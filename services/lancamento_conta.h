@@ -5,7 +5,6 @@
 // balance of the account, all in one transaction.
 #include <QString>
 
-#include <functional>
 #include <stdexcept>
 
 class Tdm;
@@ -17,10 +16,14 @@ class Transaction;
 inline QString HistoricoContaCorrente;
 inline QString ReferenciaContaCorrente;
 
-// A posting that meets a lock of another station (or a line number another
-// station has just taken) is undone, waits and is repeated.
-inline int EsperaRepeticaoContaCorrenteMs = 2000;
-inline int RepeticoesContaCorrente = 1;
+// A posting waits for another station's lock (and draws its line number
+// again) under the shared policy of services/repeticao.h; an account still
+// busy at the deadline is refused with ErroRegistroEmUso.
+
+// The largest amount a posting takes, and the largest balance it leaves: the
+// size of the money fields (13 digits and the cents), all of whose cents a
+// double still holds exactly.
+inline constexpr double MaiorValorContaCorrente = 9999999999999.99;
 
 void ReiniciarGlobaisContaCorrente();
 
@@ -32,7 +35,8 @@ enum class ResultadoLancamentoConta {
 };
 
 // A posting that cannot be made (unknown account, unreadable date, unknown
-// kind). Nothing of it was stored.
+// kind, a value that is not a finite positive amount the fields hold).
+// Nothing of it was stored.
 class ErroLancamentoConta : public std::runtime_error {
 public:
     explicit ErroLancamentoConta(const QString& mensagem);
@@ -45,7 +49,8 @@ int ProximoNumeroContaCorrente(db::Transaction& transacao, int conta);
 
 // kind: "receita", "despesa", "estorno receita" or "estorno despesa";
 // data: "dd/mm/yyyy", empty for today; valor positive; formaPagamento 0 when none.
-// The fifth argument is not read.
+// The fifth argument is not read. A history or reference longer than its
+// column is cut to it.
 //
 // On the data module's account transaction, committed here.
 ResultadoLancamentoConta LancarContaCorrente(int conta, const QString& historico, const QString& referencia,
@@ -63,24 +68,3 @@ ResultadoLancamentoConta LancarContaCorrente(db::Transaction& transacao, int con
                                              const QString& referencia, const QString& tipo,
                                              const QString& naoLido, const QString& data, double valor,
                                              int formaPagamento);
-
-// ---------------------------------------------------------------------------
-// Shared by the account and stock postings.
-namespace lancamento {
-
-// True for a lock held by another station and for a key another station
-// has just taken: both go away when the posting is repeated.
-bool conflitoRepetivel(const std::exception& erro);
-
-// Runs the step inside the caller's transaction under a savepoint. On a
-// repeatable conflict the savepoint is rolled back, and after the wait the
-// step runs again, up to `repeticoes` more times; the last conflict, and
-// every other error, is thrown with the step's work undone.
-void repetirNaTransacao(db::Transaction& transacao, const QString& savepoint, int repeticoes, int esperaMs,
-                        const std::function<void()>& passo);
-// Runs the step on a transaction of its own and commits it. On a repeatable
-// conflict the transaction is rolled back and the step repeated as above.
-void repetirComCommit(db::Transaction& transacao, int repeticoes, int esperaMs,
-                      const std::function<void()>& passo);
-
-} // namespace lancamento

@@ -1,27 +1,23 @@
 #include "services/lancamento_estoque.h"
 
 #include "services/globais.h"
-#include "services/lancamento_conta.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <tuple>
 #include <utility>
 
 ErroLancamentoEstoque::ErroLancamentoEstoque(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
-
-void ReiniciarGlobaisEstoque()
-{
-    EsperaRepeticaoEstoqueMs = 2000;
-    RepeticoesLancamentoEstoque = 1;
-}
 
 namespace {
 
@@ -30,6 +26,48 @@ const QString GeradorMovimentacao = QStringLiteral("MOVIMENTACAO_ESTOQUE_001");
 enum class Sentido { Saida, Entrada };
 
 double arredondar3(double v) { return os::roundHalfAway(v, 3); }
+
+QString registroProduto(int produto)
+{
+    return QStringLiteral("Produto %1 da empresa %2").arg(produto).arg(EmpresaAtual);
+}
+
+// What every service checks before touching the database.
+void conferirQuantidade(double q)
+{
+    if (!std::isfinite(q))
+        throw ErroLancamentoEstoque(QStringLiteral("Quantidade do movimento de estoque inválida (não é um número "
+                                                   "finito). O estoque não foi movimentado."));
+    if (q < 0)
+        throw ErroLancamentoEstoque(QStringLiteral("Quantidade do movimento de estoque negativa (%1): o lançamento "
+                                                   "já dá o sentido do movimento. O estoque não foi movimentado.")
+                                        .arg(os::formatNumber(q, 3)));
+    if (q > MaiorQuantidadeEstoque)
+        throw ErroLancamentoEstoque(QStringLiteral("Quantidade do movimento de estoque acima da maior aceita (%1). "
+                                                   "O estoque não foi movimentado.")
+                                        .arg(os::formatNumber(MaiorQuantidadeEstoque, 3)));
+}
+
+void conferirMovimento(std::initializer_list<double> quantidades, const QDateTime& data)
+{
+    for (double q : quantidades)
+        conferirQuantidade(q);
+    if (!data.isValid())
+        throw ErroLancamentoEstoque(
+            QStringLiteral("Data do movimento de estoque inválida. O estoque não foi movimentado."));
+}
+
+// A balance outside what the quantity fields hold is refused; the attempt is
+// then undone, so nothing of the posting is stored.
+double novoSaldo(int produto, double saldo)
+{
+    const double s = arredondar3(saldo);
+    if (!std::isfinite(s) || std::abs(s) > MaiorQuantidadeEstoque)
+        throw ErroLancamentoEstoque(QStringLiteral("O saldo do %1 passaria da maior quantidade aceita (%2). "
+                                                   "O estoque não foi movimentado.")
+                                        .arg(registroProduto(produto), os::formatNumber(MaiorQuantidadeEstoque, 3)));
+    return s;
+}
 
 QString prefixo(Sentido s, bool estorno)
 {
@@ -50,7 +88,7 @@ struct CodigoBarra {
     double saldo = 0;
 };
 
-// The ledger row; the caller holds the item's row locked (or it does not exist).
+// The ledger row; the caller holds the row that stands for the item's ledger.
 void gravarLinhaMovimentacao(db::Transaction& tr, int produto, const QString& historico, double entrada,
                              double saida, const QDateTime& data)
 {
@@ -76,7 +114,7 @@ void gravarLinhaMovimentacao(db::Transaction& tr, int produto, const QString& hi
     const double saidaCusto = saidaLinha ? precoCusto : 0.0;
     const double entradaTotal = qEntrada * entradaCusto;
     const double saidaTotal = qSaida * saidaCusto;
-    const double saldo = arredondar3(qEntrada + saldoAnterior - qSaida);
+    const double saldo = novoSaldo(produto, qEntrada + saldoAnterior - qSaida);
     const double saldoTotal = saldo > 0 ? entradaTotal + totalAnterior - saidaTotal : 0.0;
     const double saldoCusto = saldo > 0 ? saldoTotal / saldo : 0.0;
 
@@ -89,7 +127,9 @@ void gravarLinhaMovimentacao(db::Transaction& tr, int produto, const QString& hi
     ins.setInt("EMPRESA", empresa);
     ins.setInt("PRODUTO", produto);
     ins.setDateTime("DATA", data);
-    ins.setString("HISTORICO", historico);
+    ins.setString("HISTORICO",
+                  AjustarAoTamanhoColuna(tr, QStringLiteral("MOVIMENTACAO_ESTOQUE"), QStringLiteral("HISTORICO"),
+                                         historico));
     ins.setDouble("ENTRADA", qEntrada);
     ins.setDouble("ENTRADA_CUSTO", entradaCusto);
     ins.setDouble("ENTRADA_TOTAL", entradaTotal);
@@ -99,16 +139,10 @@ void gravarLinhaMovimentacao(db::Transaction& tr, int produto, const QString& hi
     ins.setDouble("SALDO", saldo);
     ins.setDouble("SALDO_CUSTO", saldoCusto);
     ins.setDouble("SALDO_TOTAL", saldoTotal);
+    // A number already stored (a generator set back) fails the insert; the
+    // whole step is then repeated with a new number.
     ins.setInt64("NUMERO", ProximoValorGerador(tr, GeradorMovimentacao, 1));
-    try {
-        ins.execute();
-    } catch (const db::Error& e) {
-        // A generator set back below stored numbers: one more number is tried.
-        if (!e.isUniqueViolation())
-            throw;
-        ins.setInt64("NUMERO", ProximoValorGerador(tr, GeradorMovimentacao, 1));
-        ins.execute();
-    }
+    ins.execute();
 }
 
 // The postings of one call, on one transaction.
@@ -125,14 +159,24 @@ public:
         q.open();
         if (q.isEmpty() || q.field("CONTROLA_ESTOQUE").asString() != QLatin1String("2"))
             return std::nullopt;
-        db::Query trava(tr_, QStringLiteral("SELECT SALDO, CONTROLA_ESTOQUE FROM PRODUTO "
-                                            "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO WITH LOCK"));
-        trava.setInt("EMPRESA", empresa_);
-        trava.setInt("CADASTRO", produto);
-        trava.open();
-        if (trava.isEmpty() || trava.field("CONTROLA_ESTOQUE").asString() != QLatin1String("2"))
+        const auto trava = travarLinhaProduto(produto, QStringLiteral("SALDO, CONTROLA_ESTOQUE"));
+        if (trava->isEmpty() || trava->field("CONTROLA_ESTOQUE").asString() != QLatin1String("2"))
             return std::nullopt;
-        return Item{trava.field("SALDO").asDouble()};
+        return Item{trava->field("SALDO").asDouble()};
+    }
+
+    // The ledger of one item is written by one station at a time: its item
+    // row is locked whatever its stock control, and a code without an item
+    // row locks the row that stands for its ledger.
+    void travarMovimentacao(int produto)
+    {
+        if (!travarLinhaProduto(produto, QStringLiteral("CADASTRO"))->isEmpty())
+            return;
+        db::Query q(tr_, QStringLiteral("UPDATE OR INSERT INTO TRAVA_MOVIMENTACAO_ESTOQUE (EMPRESA, PRODUTO) "
+                                        "VALUES (:EMPRESA, :PRODUTO) MATCHING (EMPRESA, PRODUTO)"));
+        q.setInt("EMPRESA", empresa_);
+        q.setInt("PRODUTO", produto);
+        q.execute();
     }
 
     // Both items of a line that changed item, always in code order, so two
@@ -149,19 +193,23 @@ public:
 
     CodigoBarra travarCodigoBarra(int produto, const QString& codigo)
     {
-        db::Query q(tr_, QStringLiteral("SELECT SEQ, SALDO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :EMPRESA "
-                                        "AND PRODUTO = :PRODUTO AND CODIGO_BARRA = :CODIGO_BARRA WITH LOCK"));
-        q.setInt("EMPRESA", empresa_);
-        q.setInt("PRODUTO", produto);
-        q.setString("CODIGO_BARRA", codigo);
-        q.open();
-        if (q.isEmpty())
+        const auto q = repeticao::abrirComTrava(
+            tr_,
+            QStringLiteral("SELECT SEQ, SALDO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :EMPRESA "
+                           "AND PRODUTO = :PRODUTO AND CODIGO_BARRA = :CODIGO_BARRA"),
+            [&](db::Query& p) {
+                p.setInt("EMPRESA", empresa_);
+                p.setInt("PRODUTO", produto);
+                p.setString("CODIGO_BARRA", codigo);
+            },
+            QStringLiteral("Código de Barra \"%1\" do %2").arg(codigo, registroProduto(produto)));
+        if (q->isEmpty())
             throw ErroLancamentoEstoque(
                 QStringLiteral("O Código de Barra \"%1\" não está cadastrado no Produto %2. "
                                "O estoque não foi movimentado.")
                     .arg(codigo)
                     .arg(produto));
-        return CodigoBarra{q.field("SEQ").asInt(), q.field("SALDO").asDouble()};
+        return CodigoBarra{q->field("SEQ").asInt(), q->field("SALDO").asDouble()};
     }
 
     // Moves the item by q in the direction of the prefix and writes its ledger row.
@@ -169,7 +217,7 @@ public:
                       const QDateTime& data)
     {
         const double delta = sinal(s, estorno) * q;
-        item.saldo = arredondar3(item.saldo + delta);
+        item.saldo = novoSaldo(produto, item.saldo + delta);
         db::Query upd(tr_, QStringLiteral("UPDATE PRODUTO SET SALDO = :SALDO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
         upd.setDouble("SALDO", item.saldo);
         upd.setInt("EMPRESA", empresa_);
@@ -181,7 +229,7 @@ public:
 
     void moverCodigoBarra(int produto, CodigoBarra& cb, double delta)
     {
-        cb.saldo = arredondar3(cb.saldo + delta);
+        cb.saldo = novoSaldo(produto, cb.saldo + delta);
         db::Query upd(tr_, QStringLiteral("UPDATE PRODUTO_CODIGO_BARRA SET SALDO = :SALDO "
                                           "WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO AND SEQ = :SEQ"));
         upd.setDouble("SALDO", cb.saldo);
@@ -270,6 +318,17 @@ private:
             moverProduto(produto, item, s, true, -d, historico, data);
     }
 
+    std::unique_ptr<db::Query> travarLinhaProduto(int produto, const QString& colunas)
+    {
+        return repeticao::abrirComTrava(
+            tr_, QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO").arg(colunas),
+            [&](db::Query& p) {
+                p.setInt("EMPRESA", empresa_);
+                p.setInt("CADASTRO", produto);
+            },
+            registroProduto(produto));
+    }
+
     db::Transaction& tr_;
     int empresa_;
 };
@@ -277,41 +336,50 @@ private:
 bool estoquePorCodigoBarra() { return ParametroAtivo(parsis::Coluna::UTILIZA_MULTIPLO_CODIGO_BARRA); }
 
 // Runs one service on the caller's transaction, or on the product
-// transaction of the data module (committed). A lock still held after the
-// repetitions is shown once and ends the caller's action.
-void executar(db::Transaction* transacao, const std::function<void(Postagem&)>& passo)
+// transaction of the data module (committed). A record still busy at the
+// deadline is shown once and ends the caller's action.
+void executar(db::Transaction* transacao, const QString& registro, const std::function<void(Postagem&)>& passo)
 {
     try {
         if (transacao) {
-            lancamento::repetirNaTransacao(*transacao, QStringLiteral("LANCAMENTO_ESTOQUE"),
-                                           RepeticoesLancamentoEstoque, EsperaRepeticaoEstoqueMs, [&] {
-                                               Postagem p(*transacao);
-                                               passo(p);
-                                           });
+            repeticao::repetirNaTransacao(*transacao, QStringLiteral("LANCAMENTO_ESTOQUE"), registro, [&] {
+                Postagem p(*transacao);
+                passo(p);
+            });
         } else {
             db::Transaction& tr = *dm->trproduto;
-            lancamento::repetirComCommit(tr, RepeticoesLancamentoEstoque, EsperaRepeticaoEstoqueMs, [&] {
+            repeticao::repetirComCommit(tr, registro, [&] {
                 Postagem p(tr);
                 passo(p);
             });
         }
-    } catch (const db::Error& e) {
-        if (!e.isLockConflict())
-            throw;
-        MensagemAtencao(MensagemRegistroEmUso, true);
+    } catch (const ErroRegistroEmUso& e) {
+        MensagemAtencao(e.mensagem(), true);
     }
+}
+
+// The item the step waits for: the line's item, or both when it changed item.
+QString registroLinha(int produto, int anterior)
+{
+    return anterior > 0 && anterior != produto
+               ? registroProduto(std::min(produto, anterior)) + QStringLiteral(" ou ") +
+                     registroProduto(std::max(produto, anterior))
+               : registroProduto(produto);
 }
 
 void lancar(db::Transaction* tr, Sentido s, int produto, int anterior, const QString& historico, double q,
             double q0, const QDateTime& data)
 {
-    executar(tr, [&](Postagem& p) { p.lancar(s, produto, anterior, historico, q, q0, data); });
+    conferirMovimento({q, q0}, data);
+    executar(tr, registroLinha(produto, anterior),
+             [&](Postagem& p) { p.lancar(s, produto, anterior, historico, q, q0, data); });
 }
 
 void estornar(db::Transaction* tr, Sentido s, int produto, const QString& historico, double q,
               const QDateTime& data)
 {
-    executar(tr, [&](Postagem& p) { p.estornar(s, produto, historico, q, data); });
+    conferirMovimento({q}, data);
+    executar(tr, registroProduto(produto), [&](Postagem& p) { p.estornar(s, produto, historico, q, data); });
 }
 
 void lancarCodigoBarra(db::Transaction* tr, Sentido s, int produto, int anterior, const QString& codigo,
@@ -322,7 +390,8 @@ void lancarCodigoBarra(db::Transaction* tr, Sentido s, int produto, int anterior
         lancar(tr, s, produto, anterior, historico, q, q0, data);
         return;
     }
-    executar(tr, [&](Postagem& p) {
+    conferirMovimento({q, q0}, data);
+    executar(tr, registroLinha(produto, anterior), [&](Postagem& p) {
         p.lancarCodigoBarra(s, produto, anterior, codigo, codigoAnterior, historico, q, q0, data);
     });
 }
@@ -334,15 +403,18 @@ void estornarCodigoBarra(db::Transaction* tr, Sentido s, int produto, const QStr
         estornar(tr, s, produto, historico, q, data);
         return;
     }
-    executar(tr, [&](Postagem& p) { p.estornarCodigoBarra(s, produto, codigo, historico, q, data); });
+    conferirMovimento({q}, data);
+    executar(tr, registroProduto(produto),
+             [&](Postagem& p) { p.estornarCodigoBarra(s, produto, codigo, historico, q, data); });
 }
 
 void gravarMovimentacao(db::Transaction* tr, int produto, const QString& historico, double entrada, double saida,
                         const QDateTime& data)
 {
-    executar(tr, [&](Postagem& p) {
+    conferirMovimento({entrada, saida}, data);
+    executar(tr, registroProduto(produto), [&](Postagem& p) {
         // Locked only to keep the item's rows in order; its balance is not touched.
-        (void)p.travarProduto(produto);
+        p.travarMovimentacao(produto);
         gravarLinhaMovimentacao(tr ? *tr : *dm->trproduto, produto, historico, entrada, saida, data);
     });
 }

@@ -11,10 +11,17 @@
 // and its stock commit together, and commits nothing.
 //
 // The item row is locked before its balance is read. When another station
-// holds it, the posting is undone, waits and is repeated; when it is still
-// held, the warning MensagemRegistroEmUso is shown and the caller's action
-// is aborted (ui::SilentAbort), so the document is not stored without its
-// stock movement.
+// holds it, the posting is undone, waits and is repeated under the shared
+// policy of services/repeticao.h; when it is still held at the deadline, the
+// warning MensagemRegistroEmUso (naming the item) is shown and the caller's
+// action is aborted (ui::SilentAbort), so the document is not stored without
+// its stock movement.
+//
+// Quantities must be finite, not negative (the service gives the direction)
+// and within MaiorQuantidadeEstoque, and the date valid; the history is cut
+// to its column. Otherwise ErroLancamentoEstoque, before anything is written.
+#include "services/repeticao.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -24,16 +31,12 @@ namespace db {
 class Transaction;
 }
 
-inline int EsperaRepeticaoEstoqueMs = 2000;
-inline int RepeticoesLancamentoEstoque = 1;
+// The largest quantity a posting moves and the largest balance it leaves:
+// 12 digits and the thousandths, all of which a double still holds exactly.
+inline constexpr double MaiorQuantidadeEstoque = 999999999999.999;
 
-inline const QString MensagemRegistroEmUso =
-    QStringLiteral("O Registro esta sendo utilizado por outro usuário. Aguarde a Liberação...");
-
-void ReiniciarGlobaisEstoque();
-
-// A posting that cannot be made (a bar code the item does not have).
-// Nothing of it was stored.
+// A posting that cannot be made (a bar code the item does not have, a
+// quantity or date it cannot take). Nothing of it was stored.
 class ErroLancamentoEstoque : public std::runtime_error {
 public:
     explicit ErroLancamentoEstoque(const QString& mensagem);
@@ -87,7 +90,9 @@ void EstornarEntradaEstoqueCodigoBarra(db::Transaction& transacao, int produto, 
 
 // Appends one ledger row for the item (history with its prefix, such as
 // "Entrada - "); an exit quantity above 0 makes it an exit row. The item's
-// row is locked first, so its ledger balances follow one another.
+// row is locked first whatever its stock control (for a code without an item
+// row, the row of TRAVA_MOVIMENTACAO_ESTOQUE that stands for its ledger), so
+// its ledger balances follow one another.
 void GravarMovimentacaoEstoque(int produto, const QString& historico, double entrada, double saida,
                                const QDateTime& data);
 void GravarMovimentacaoEstoque(db::Transaction& transacao, int produto, const QString& historico, double entrada,

@@ -2,12 +2,14 @@
 
 #include "services/erros.h"
 #include "services/globais.h"
+#include "services/repeticao.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QSysInfo>
-#include <QThread>
 
 namespace {
 
@@ -89,39 +91,38 @@ void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referen
                       const QString& observacao)
 {
     db::Transaction& tr = *modulo.trlog_sistema;
-    // Numbers are the highest plus one: a collision with another station
-    // writing for the same user is absorbed by drawing again.
-    constexpr int tentativas = 5;
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            tr.ensureActive();
-            db::Query q(tr, QStringLiteral(
-                                "INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, DATA, TELA_SISTEMA, "
-                                "REFERENCIA, OBSERVACAO, STATUS) VALUES (:EMPRESA, :USUARIO, :NUMERO, :DATA, "
-                                ":TELA_SISTEMA, :REFERENCIA, :OBSERVACAO, :STATUS)"));
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setInt("USUARIO", usuario);
-            q.setInt("NUMERO", ProximoNumeroLog(modulo, usuario));
-            q.setDateTime("DATA",
-                          QDateTime::fromString(DataHoraServidor(modulo), QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-            q.setInt("TELA_SISTEMA", tela);
-            q.setString("REFERENCIA", referencia);
-            q.setString("OBSERVACAO", observacao);
-            q.setString("STATUS", status);
-            q.execute();
-            tr.commit();
-            return;
-        } catch (const db::Error& e) {
-            if (tr.isActive())
-                tr.rollback();
-            const bool colisao = e.isUniqueViolation() || e.isLockConflict();
-            if (tentativa >= (colisao ? tentativas : 2)) {
-                GravarLogErro(QStringLiteral("Histórico do sistema não gravado (") + referencia +
-                              QStringLiteral("): ") + e.message());
-                return;
-            }
-            QThread::msleep(static_cast<unsigned long>(EsperaRepeticaoLogMs));
-        }
+    const int empresa = EmpresaAtual;
+    const auto naoGravado = [&](const QString& motivo) {
+        GravarLogErro(QStringLiteral("Histórico do sistema não gravado (") + referencia + QStringLiteral("): ") +
+                      motivo);
+    };
+    try {
+        // Numbers are the highest plus one: a collision with another station
+        // writing for the same user is absorbed by drawing again.
+        repeticao::repetirComCommit(
+            tr, QStringLiteral("Histórico do sistema (empresa %1, usuário %2)").arg(empresa).arg(usuario), [&] {
+                const auto texto = [&](const char* coluna, const QString& valor) {
+                    return AjustarAoTamanhoColuna(tr, QStringLiteral("LOG_SISTEMA"), QLatin1String(coluna), valor);
+                };
+                db::Query q(tr, QStringLiteral(
+                                    "INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, DATA, TELA_SISTEMA, "
+                                    "REFERENCIA, OBSERVACAO, STATUS) VALUES (:EMPRESA, :USUARIO, :NUMERO, :DATA, "
+                                    ":TELA_SISTEMA, :REFERENCIA, :OBSERVACAO, :STATUS)"));
+                q.setInt("EMPRESA", empresa);
+                q.setInt("USUARIO", usuario);
+                q.setInt("NUMERO", ProximoNumeroLog(modulo, usuario));
+                q.setDateTime("DATA", QDateTime::fromString(DataHoraServidor(modulo),
+                                                            QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+                q.setInt("TELA_SISTEMA", tela);
+                q.setString("REFERENCIA", texto("REFERENCIA", referencia));
+                q.setString("OBSERVACAO", texto("OBSERVACAO", observacao));
+                q.setString("STATUS", texto("STATUS", status));
+                q.execute();
+            });
+    } catch (const ErroRegistroEmUso& e) {
+        naoGravado(e.mensagem());
+    } catch (const db::Error& e) {
+        naoGravado(e.message());
     }
 }
 
@@ -279,3 +280,50 @@ int ObterTamanhoCampo(const QString& tabela, const QString& campo)
 }
 
 QString ObterNomeComputador() { return QSysInfo::machineHostName(); }
+
+namespace {
+
+// Sizes read once per database, table and column.
+struct TamanhosColunas {
+    QMutex trava;
+    QHash<QString, int> tamanhos;
+};
+
+TamanhosColunas& tamanhosColunas()
+{
+    static TamanhosColunas t;
+    return t;
+}
+
+int tamanhoColunaTexto(db::Transaction& transacao, const QString& tabela, const QString& coluna)
+{
+    const QString chave = transacao.database().connectionString() + QLatin1Char('|') + tabela.toUpper() +
+                          QLatin1Char('.') + coluna.toUpper();
+    TamanhosColunas& t = tamanhosColunas();
+    {
+        QMutexLocker guarda(&t.trava);
+        const auto it = t.tamanhos.constFind(chave);
+        if (it != t.tamanhos.constEnd())
+            return *it;
+    }
+    transacao.ensureActive();
+    db::Query q(transacao, QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH TAMANHO FROM RDB$RELATION_FIELDS RF "
+                                          "JOIN RDB$FIELDS F ON (F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE) "
+                                          "WHERE RF.RDB$RELATION_NAME = :TABELA AND RF.RDB$FIELD_NAME = :CAMPO"));
+    q.setString("TABELA", tabela.toUpper());
+    q.setString("CAMPO", coluna.toUpper());
+    q.open();
+    const int tamanho = q.isEmpty() || q.field("TAMANHO").isNull() ? 0 : q.field("TAMANHO").asInt();
+    QMutexLocker guarda(&t.trava);
+    t.tamanhos.insert(chave, tamanho);
+    return tamanho;
+}
+
+} // namespace
+
+QString AjustarAoTamanhoColuna(db::Transaction& transacao, const QString& tabela, const QString& coluna,
+                               const QString& texto)
+{
+    const int tamanho = tamanhoColunaTexto(transacao, tabela, coluna);
+    return tamanho > 0 && texto.size() > tamanho ? texto.left(tamanho) : texto;
+}

@@ -4,8 +4,11 @@
 #include <QString>
 
 // Appends and commits one LOG_SISTEMA row of the current company. The
-// caller's own change is already committed: a history row that cannot be
-// written goes to erros.log and never reports the caller's save as failed.
+// caller's own change is already committed. A number another station has
+// just taken is drawn again under the shared waiting policy
+// (services/repeticao.h); texts longer than their columns are cut. A row the
+// database does not take (unreachable, or still refused at the deadline) goes
+// to erros.log and never reports the caller's save as failed.
 void GravarLogSistema(int usuario, int tela, const QString& referencia, const QString& status,
                       const QString& observacao);
 // The usual call: the logged user, the open screen and the three log globals.
@@ -38,5 +41,11 @@ void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referen
 int ProximoNumeroLog(Tdm& modulo, int usuario);
 QString DataHoraServidor(Tdm& modulo);
 
-// Pause before the history row is written again after a collision (ms).
-inline int EsperaRepeticaoLogMs = 2000;
+namespace db {
+class Transaction;
+}
+// The text cut to the size (characters) of a text column, so that a long
+// text keeps its start instead of being refused by the engine. A column the
+// catalogue does not know leaves the text whole.
+QString AjustarAoTamanhoColuna(db::Transaction& transacao, const QString& tabela, const QString& coluna,
+                               const QString& texto);

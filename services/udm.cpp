@@ -13,18 +13,6 @@
 
 namespace {
 
-// The program's own database account, kept encoded as it always was.
-const char* const usuarioPadraoBase64 = "L9jDVJKU";
-const char* const senhaPadraoBase64 = "Tm9yZGljYXA=";
-const char* const senhaGasmourBase64 = "Zk9yZXN0UGF0aEh1YnE3Yw==";
-
-QString valorIni(const QString& chave)
-{
-    os::IniFile ini(QDir(ObterDiretorioPrograma()).filePath(QStringLiteral("kelmaris.ini")));
-    ini.load();
-    return ini.value(QStringLiteral("Kelmaris"), chave).trimmed();
-}
-
 void mostrarErro(const QString& prefixo, const std::exception& e)
 {
     MensagemAtencao(prefixo + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
@@ -46,21 +34,36 @@ QString CaminhoBancoConexao()
     return MontarCaminhoBanco(PastaServidor);
 }
 
-db::Credentials CredenciaisBanco()
+ErroCredenciaisBanco::ErroCredenciaisBanco(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+
+db::Credentials CredenciaisBanco(const QString& pastaPrograma)
 {
     db::Credentials c;
     const QByteArray usuarioAmbiente = qgetenv("KELMARIS_DB_USER");
-    const QByteArray senhaAmbiente = qgetenv("KELMARIS_DB_PASSWORD");
-    const QString usuarioIni = valorIni(QStringLiteral("Usuario_banco"));
-    const QString senhaIni = valorIni(QStringLiteral("Senha_banco"));
-    const char* senhaPadrao =
-        VersaoCompilacao == QStringLiteral("metalurgica_gasmour") ? senhaGasmourBase64 : senhaPadraoBase64;
-    c.user = !usuarioAmbiente.isEmpty() ? QString::fromUtf8(usuarioAmbiente)
-             : !usuarioIni.isEmpty()    ? DecodificarBase64(usuarioIni)
-                                        : DecodificarBase64(QLatin1String(usuarioPadraoBase64));
-    c.password = !senhaAmbiente.isEmpty() ? QString::fromUtf8(senhaAmbiente)
-                 : !senhaIni.isEmpty()    ? DecodificarBase64(senhaIni)
-                                          : DecodificarBase64(QLatin1String(senhaPadrao));
+    if (!usuarioAmbiente.isEmpty()) {
+        c.user = QString::fromUtf8(usuarioAmbiente);
+        c.password = QString::fromUtf8(qgetenv("KELMARIS_DB_PASSWORD"));
+        return c;
+    }
+    const QString arquivo =
+        QDir(pastaPrograma.isEmpty() ? ObterDiretorioPrograma() : pastaPrograma).filePath(ArquivoCredenciaisBanco);
+    os::IniFile ini(arquivo);
+    if (ini.load()) {
+        c.user = ini.value(SecaoCredenciaisBanco, QStringLiteral("Usuario")).trimmed();
+        c.password = ini.value(SecaoCredenciaisBanco, QStringLiteral("Senha"));
+    }
+    if (EstacaoCliente != QStringLiteral("Sim")) {
+        // The embedded engine checks no password.
+        if (c.user.isEmpty())
+            c.user = QStringLiteral("SYSDBA");
+        return c;
+    }
+    if (c.user.isEmpty() || c.password.isEmpty())
+        throw ErroCredenciaisBanco(
+            QStringLiteral("O usuário e a senha do banco de dados não estão configurados nesta estação.\n\n"
+                           "Informe-os no arquivo %1 (seção [%2], chaves Usuario e Senha), legível somente "
+                           "pelo seu dono, ou peça ao responsável pelo sistema.")
+                .arg(QDir::toNativeSeparators(arquivo), SecaoCredenciaisBanco));
     return c;
 }
 

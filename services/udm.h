@@ -7,6 +7,7 @@
 #include "platform/db/transaction.h"
 
 #include <memory>
+#include <stdexcept>
 
 class Tdm {
 public:
@@ -58,10 +59,26 @@ QStringList ParametrosTransacaoTela();
 // The connection the data module makes: the stand-alone station's file
 // through the embedded engine, or the server.
 QString CaminhoBancoConexao();
-// User and password of the database, from the settings (environment
-// KELMARIS_DB_USER / KELMARIS_DB_PASSWORD, or the INI keys Usuario_banco /
-// Senha_banco in Base64), with the program's own values as defaults.
-db::Credentials CredenciaisBanco();
+// The installation's settings file that holds the database user and password
+// of a station connecting to a server: beside the program, section [Banco],
+// keys Usuario and Senha, readable only by its owner (the installer writes it
+// with mode 0600).
+inline const QString ArquivoCredenciaisBanco = QStringLiteral("kelmaris-banco.ini");
+inline const QString SecaoCredenciaisBanco = QStringLiteral("Banco");
+
+// A station connecting to a server without a database user and password.
+class ErroCredenciaisBanco : public std::runtime_error {
+public:
+    explicit ErroCredenciaisBanco(const QString& mensagem);
+};
+
+// User and password of the database: the environment (KELMARIS_DB_USER,
+// KELMARIS_DB_PASSWORD), else the installation's settings file in the
+// program's folder (or the folder given). No password is built in: a
+// stand-alone station needs none (embedded access, as SYSDBA unless the
+// settings name a user); a client station without them is refused
+// (ErroCredenciaisBanco).
+db::Credentials CredenciaisBanco(const QString& pastaPrograma = QString());
 
 // Free functions over the one data module, as every screen calls them.
 void AbrirParametrosEmpresa();

@@ -193,6 +193,24 @@ TEST_P(CadastroUsuario, NoUserIsStoredWithoutAPasswordAndThePasswordIsStoredHash
               "JOAO DE SOUZA");
 }
 
+TEST_P(CadastroUsuario, EnterGoesThroughTheFieldsBeforeTheButtons)
+{
+    ScriptedDialogs d;
+    auto t = abrir();
+    t->activateWindow();
+    t->edtlogin->setFocus();
+    digitar(t->edtlogin, "joao");
+    const QList<QWidget*> ordem = {t->edtnome,  t->edtdepartamento->codeEdit(), t->edtemail,
+                                   t->edtfone,  t->edtsenha,                    t->edtconfirmar_senha};
+    for (QWidget* esperado : ordem) {
+        QTest::keyClick(t->focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(t->focusWidget(), esperado) << (t->focusWidget() ? t->focusWidget()->objectName().toStdString() : "");
+    }
+    // The keys typed after the login reach the name.
+    EXPECT_EQ(t->edtlogin->text(), "JOAO");
+    EXPECT_TRUE(d.shown().empty());
+}
+
 TEST_P(CadastroUsuario, DeletingAUserDeletesHisRightsRowsOnly)
 {
     usuario(2, "MARIA", "1", GerarHashSenha("X"));

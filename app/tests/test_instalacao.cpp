@@ -1,4 +1,9 @@
 #include "app/instalacao.h"
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "maintenance/cadastros_sistema.h"
+
+#include "services/globais.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
@@ -6,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +23,41 @@ std::vector<db::Script> todosOsScripts()
         scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
     return scripts;
 }
+
+QVariant valor(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.open();
+    return q.eof() ? QVariant() : q.field(0).value();
+}
+
+// The forms the user may open: rows with CONSULTAR '2' under the screen's current module.
+QSet<QString> telasAbertas(const db::Database& banco, int empresa, int usuario)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, "SELECT T.NAME_FORM FROM PRIVILEGIO P JOIN TELA_SISTEMA T ON (T.CADASTRO = P.TELA AND "
+                    "T.MODULO = P.MODULO) WHERE P.EMPRESA = :E AND P.USUARIO = :U AND P.CONSULTAR = '2'");
+    q.setInt("E", empresa);
+    q.setInt("U", usuario);
+    q.open();
+    QSet<QString> r;
+    for (q.first(); !q.eof(); q.next())
+        r.insert(q.field(0).asString());
+    return r;
+}
+
+struct Instalada {
+    QTemporaryDir pasta;
+    db::Database banco;
+    Instalada()
+    {
+        QString erro;
+        EXPECT_TRUE(PrepararInstalacaoIsolada(pasta.path(), todosOsScripts(), &erro)) << erro.toStdString();
+        banco.attach(QDir(pasta.filePath("dados")).filePath("DADOS.FDB"), CredenciaisBanco());
+    }
+    ~Instalada() { banco.detach(); }
+};
 } // namespace
 
 TEST(Instalacao, NewStandAloneInstallationIsReadyAndKeptOnTheNextRun)
@@ -66,4 +107,150 @@ TEST(Instalacao, NewStandAloneInstallationIsReadyAndKeptOnTheNextRun)
     db::Query q(tr, "SELECT INSTITUICAO FROM PARSIS WHERE EMPRESA = 1");
     q.open();
     EXPECT_EQ(q.field("INSTITUICAO").asString(), QString("MINHA EMPRESA"));
+}
+
+TEST(Instalacao, AdministratorOfANewInstallationSeesEveryScreenOfTheMenu)
+{
+    Instalada inst;
+    const QSet<QString> abertas = telasAbertas(inst.banco, 1, 1);
+    for (const TelaCatalogo& t : CatalogoTelasSistema())
+        EXPECT_TRUE(abertas.contains(t.nomeFormulario)) << t.nomeFormulario.toStdString();
+
+    // Every entry the rights decide shows, and every screen an entry opens passes the check.
+    const VisibilidadeMenu v = CalcularVisibilidadeMenu(abertas, false);
+    int entradas = 0;
+    for (const EntradaMenu& e : EntradasMenu()) {
+        if (e.tipo != TipoEntradaMenu::Item || !*e.pai)
+            continue;
+        const QString nome = QString::fromUtf8(e.nome);
+        ++entradas;
+        // The "mn" entries are shown by the window itself, whatever the rights.
+        if (!e.tem(FlagSempreVisivel) && !nome.startsWith(QLatin1String("mn")))
+            EXPECT_TRUE(v.entradas.value(nome)) << nome.toStdString();
+        for (const char* classe : {e.classe, e.classeAlternativa})
+            if (classe)
+                EXPECT_TRUE(abertas.contains(NomeFormulario(QString::fromUtf8(classe)))) << classe;
+    }
+    EXPECT_GT(entradas, 380);
+    for (const char* topo : {"mngeral", "mncompras", "mnvendas", "mnfinanceiro", "mnproducao", "mncustos",
+                             "mnrecursos_humanos", "mnexportacao", "mngerencial", "mnemissao"})
+        EXPECT_TRUE(v.entradas.value(QString::fromLatin1(topo))) << topo;
+
+    // The screens are grouped in one module per menu, all of them registered.
+    EXPECT_EQ(valor(inst.banco, "SELECT COUNT(*) FROM TELA_SISTEMA T WHERE NOT EXISTS "
+                                "(SELECT 1 FROM MODULO_SISTEMA M WHERE M.CADASTRO = T.MODULO)").toInt(), 0);
+    EXPECT_EQ(valor(inst.banco, "SELECT DESCRICAO FROM MODULO_SISTEMA WHERE CADASTRO = 5").toString(),
+              QString("PRODUÇÃO"));
+    EXPECT_EQ(valor(inst.banco, "SELECT DESCRICAO || '|' || MODULO FROM TELA_SISTEMA WHERE NAME_FORM = 'frmcad_cliente'")
+                  .toString(),
+              QString("CLIENTES|3"));
+    // The schema upgrade's own rows keep their texts.
+    EXPECT_EQ(valor(inst.banco, "SELECT DESCRICAO || '|' || MODULO FROM TELA_SISTEMA WHERE NAME_FORM = 'frmcad_cest'")
+                  .toString(),
+              QString("CADASTRO CODIGO ESPECIFICADOR DA SUBSTITUICAO TRIBUTARIA|3"));
+    // Messages name the maker; the status bar shows the program's version.
+    EXPECT_EQ(valor(inst.banco, "SELECT NOME FROM SOFTWARE_HOUSE WHERE CADASTRO = 1").toString(), NomeSoftwareHousePadrao);
+    EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1").toString(), VersaoPrograma);
+    EXPECT_FALSE(VersaoPrograma.isEmpty());
+}
+
+TEST(Instalacao, SupportContactComesFromTheIniOfTheInstallation)
+{
+    QTemporaryDir pasta;
+    os::IniFile ini(pasta.filePath("kelmaris.ini"));
+    ini.setValue("Kelmaris", "Empresa", "1");
+    ini.setValue("Kelmaris", "Software_house", "SUPORTE LOCAL LTDA");
+    ini.setValue("Kelmaris", "Software_house_fone", "(051)3333-4444");
+    ini.setValue("Kelmaris", "Software_house_celular", "(051)99999-0000");
+    ASSERT_TRUE(ini.save());
+    QString erro;
+    ASSERT_TRUE(PrepararInstalacaoIsolada(pasta.path(), todosOsScripts(), &erro)) << erro.toStdString();
+    db::Database banco;
+    banco.attach(QDir(pasta.filePath("dados")).filePath("DADOS.FDB"), CredenciaisBanco());
+    EXPECT_EQ(valor(banco, "SELECT NOME || '|' || FONE_01 || '|' || CELULAR FROM SOFTWARE_HOUSE").toString(),
+              QString("SUPORTE LOCAL LTDA|(051)3333-4444|(051)99999-0000"));
+    banco.detach();
+}
+
+TEST(Instalacao, LaterStartRegistersOnlyWhatIsNewAndKeepsTheAdministratorsChanges)
+{
+    Instalada inst;
+    auto executar = [&](const QString& sql) {
+        db::Transaction tr(inst.banco);
+        db::Query q(tr, sql);
+        q.execute();
+        tr.commit();
+    };
+    executar("UPDATE TELA_SISTEMA SET DESCRICAO = 'MEUS CLIENTES', MODULO = 9 WHERE NAME_FORM = 'frmcad_cliente'");
+    executar("UPDATE MODULO_SISTEMA SET DESCRICAO = 'VENDAS E PÓS-VENDA' WHERE CADASTRO = 3");
+    // A cost-centre map left under finance by an older version, one retired
+    // invoice screen with a favourite, and an older version stamp.
+    executar("UPDATE TELA_SISTEMA SET MODULO = 4 WHERE NAME_FORM = 'frmrel_mapa_centro_custo'");
+    executar("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+             "VALUES (9001, 'CANCELAMENTO NF', 'frmmov_nota_fiscal_venda_cancelamento', 3)");
+    executar("INSERT INTO REGISTRO_TELA_FAVORITO (EMPRESA, USUARIO, TELA, NOME_EXIBICAO, FAVORITO) "
+             "VALUES (1, 1, 9001, 'CANCELAR', 'Sim')");
+    executar("UPDATE PARSIS SET VERSAO = '2.20.01'");
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, VERSAO) VALUES (2, 'FILIAL', '1', '9.99.99')");
+    const int antes = valor(inst.banco, "SELECT COUNT(*) FROM TELA_SISTEMA").toInt();
+    const int ultimo = valor(inst.banco, "SELECT MAX(CADASTRO) FROM TELA_SISTEMA").toInt();
+
+    QList<TelaCatalogo> catalogo = CatalogoTelasSistema();
+    catalogo.append({"frmcad_tela_nova", "TELA NOVA DESTA VERSÃO", 2});
+    const QList<int> adicionadas = RegistrarTelasSistema(inst.banco, catalogo);
+    ASSERT_EQ(adicionadas.size(), 1);
+    EXPECT_EQ(adicionadas.first(), ultimo + 1);
+    EXPECT_EQ(valor(inst.banco, "SELECT NAME_FORM || '|' || DESCRICAO || '|' || MODULO FROM TELA_SISTEMA "
+                                "WHERE CADASTRO = " + QString::number(ultimo + 1)).toString(),
+              QString("frmcad_tela_nova|TELA NOVA DESTA VERSÃO|2"));
+    EXPECT_EQ(valor(inst.banco, "SELECT DESCRICAO || '|' || MODULO FROM TELA_SISTEMA WHERE NAME_FORM = 'frmcad_cliente'")
+                  .toString(),
+              QString("MEUS CLIENTES|9"));
+    EXPECT_EQ(valor(inst.banco, "SELECT DESCRICAO FROM MODULO_SISTEMA WHERE CADASTRO = 3").toString(),
+              QString("VENDAS E PÓS-VENDA"));
+    // Registered again under production: the map's old rights no longer apply.
+    EXPECT_EQ(valor(inst.banco, "SELECT MODULO FROM TELA_SISTEMA WHERE NAME_FORM = 'frmrel_mapa_centro_custo'").toInt(), 5);
+    EXPECT_GT(valor(inst.banco, "SELECT CADASTRO FROM TELA_SISTEMA WHERE NAME_FORM = 'frmrel_mapa_centro_custo'").toInt(),
+              ultimo + 1);
+    EXPECT_EQ(valor(inst.banco, "SELECT COUNT(*) FROM TELA_SISTEMA WHERE CADASTRO = 9001").toInt(), 0);
+    EXPECT_EQ(valor(inst.banco, "SELECT COUNT(*) FROM REGISTRO_TELA_FAVORITO WHERE TELA = 9001").toInt(), 0);
+    // One screen added, one retired.
+    EXPECT_EQ(valor(inst.banco, "SELECT COUNT(*) FROM TELA_SISTEMA").toInt(), antes);
+    // A new screen is closed to everyone until its rights are granted.
+    EXPECT_FALSE(telasAbertas(inst.banco, 1, 1).contains("frmcad_tela_nova"));
+
+    // The next start finds nothing to add; the version follows the program.
+    EXPECT_TRUE(RegistrarTelasSistema(inst.banco, catalogo).isEmpty());
+    AtualizarCadastrosSistema(inst.banco);
+    EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1").toString(), VersaoPrograma);
+    EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 2").toString(), QString("9.99.99"));
+}
+
+TEST(Instalacao, DatabaseCredentialsAreKeptReadableOnlyByTheOwner)
+{
+    QTemporaryDir pasta;
+    const QString arquivo = QDir(pasta.path()).filePath(ArquivoCredenciaisBanco);
+    // A file left readable by others is closed before the password goes in.
+    {
+        QFile velho(arquivo);
+        ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
+        velho.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                             | QFileDevice::ReadOther);
+    }
+    QString erro;
+    ASSERT_TRUE(GravarCredenciaisBanco(pasta.path(), "OPERADOR", "\"s3nh@ x\"", &erro)) << erro.toStdString();
+    EXPECT_EQ(QFile(arquivo).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    ReiniciarGlobais();
+    EstacaoCliente = "Sim";
+    const db::Credentials c = CredenciaisBanco(pasta.path());
+    EXPECT_EQ(c.user, QString("OPERADOR"));
+    EXPECT_EQ(c.password, QString("\"s3nh@ x\""));
+
+    // A line break would add keys of its own: refused, the file as it was.
+    EXPECT_FALSE(GravarCredenciaisBanco(pasta.path(), "OUTRO", "x\r\nUsuario=SYSDBA", &erro));
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(CredenciaisBanco(pasta.path()).user, QString("OPERADOR"));
+    ReiniciarGlobais();
 }

@@ -364,7 +364,7 @@ TEST_P(Privilegios, CopyFromTheDestinationItselfIsRefused)
     EXPECT_TRUE(dialogos.shown().empty());
 }
 
-TEST_P(Privilegios, ClosingRefreshesTheLoggedUsersMenu)
+TEST_P(Privilegios, SavingAndClosingRefreshTheLoggedUsersMenu)
 {
     // A menu entry of ours: a screen of module C named after it.
     const int tela = criarTela(moduloC, QStringLiteral("LISTA DE SERVIÇO"), QStringLiteral("frmcad_lista_servico"));
@@ -382,9 +382,11 @@ TEST_P(Privilegios, ClosingRefreshesTheLoggedUsersMenu)
         if (t->clblista->item(i)->text() == QStringLiteral("LISTA DE SERVIÇO"))
             t->clblista->item(i)->setCheckState(Qt::Unchecked);
     t->btnGravarClick();
-    EXPECT_TRUE(janela.Item(QStringLiteral("cad_lista_servico"))->isVisible()) << "only on closing";
-    t->close();
+    // The saved rights show at once, and again when the screen closes.
     EXPECT_FALSE(janela.Item(QStringLiteral("cad_lista_servico"))->isVisible());
+    definir(UsuarioAtual, moduloC, tela, "2");
+    t->close();
+    EXPECT_TRUE(janela.Item(QStringLiteral("cad_lista_servico"))->isVisible());
 }
 
 TEST_P(Privilegios, ScreenClosesWhenTheUserMayNotOpenIt)

@@ -9,10 +9,12 @@
 #include "services/parsis.h"
 #include "services/programas_companheiros.h"
 #include "services/udm.h"
+#include "admin/uprivilegio_acesso.h"
 #include "app/ukelmaris.h"
 #include "frames/usenha.h"
 #include "platform/db/query.h"
 #include "platform/os/desktop.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -22,7 +24,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -84,17 +90,13 @@ TEST(MensagemProgramas, ParsingTable)
 
 // ---- The main window with a logged user ----
 
-class JanelaPrincipal : public ::testing::Test {
+class JanelaPrincipal : public TesteComModulo {
 protected:
     void SetUp() override
     {
-        ReiniciarGlobais();
+        TesteComModulo::SetUp();
         ReiniciarModoAtualizacao();
         ASSERT_TRUE(pasta.isValid());
-        banco = testsupport::openEmbedded();
-        modulo = std::make_unique<Tdm>(banco);
-        dm = modulo.get();
-        EmpresaAtual = testsupport::novaEmpresa();
         UsuarioAtual = 1;
         PastaServidor = pasta.path() + "/";
         PastaPapelParedeDefinida = pasta.path() + "/picture";
@@ -145,10 +147,7 @@ protected:
         os::setDesktopHandOver(nullptr);
         PastaProgramasCompanheiros.clear();
         PastaPapelParedeDefinida.clear();
-        dm = nullptr;
-        modulo.reset();
-        ParsisEmpresaAtual().limpar();
-        ReiniciarGlobais();
+        TesteComModulo::TearDown();
         ReiniciarModoAtualizacao();
     }
 
@@ -199,9 +198,14 @@ protected:
         tr.commit();
     }
 
-    void abrirJanela()
+    // pararPaineis: the window's own 250 ms timer, which also scrolls the
+    // support panel, is stopped before the first event, so the panels move
+    // only when the test calls Timer1Timer.
+    void abrirJanela(bool pararPaineis = false)
     {
         janela = std::make_unique<Tfrmkelmaris>();
+        if (pararPaineis)
+            janela->findChild<QTimer*>(QStringLiteral("Timer1"))->stop();
         janela->resize(1024, 768);
         janela->show();
         QApplication::processEvents();
@@ -209,8 +213,6 @@ protected:
 
     std::function<bool()> podeFechar = [] { return true; };
     QTemporaryDir pasta;
-    db::Database banco;
-    std::unique_ptr<Tdm> modulo;
     std::unique_ptr<Tfrmkelmaris> janela;
     QTimer fechador;
     std::vector<std::pair<QString, QString>> abertas; // form name, menu code
@@ -220,10 +222,10 @@ protected:
     int encerramentos = 0;
 };
 
-TEST_F(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
+TEST_P(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
 {
     testsupport::ScriptedDialogs dialogos;
-    abrirJanela();
+    abrirJanela(true);
     for (const BotaoFerramenta& b : BotoesFerramenta()) {
         auto* botao = janela->findChild<QToolButton*>(b.nome);
         ASSERT_NE(botao, nullptr) << b.nome;
@@ -264,7 +266,7 @@ TEST_F(JanelaPrincipal, WithoutRightsButtonsDisabledNotHidden)
     EXPECT_TRUE(abertas.empty());
 }
 
-TEST_F(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
+TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
 {
     QSet<QString> formularios;
     for (const EntradaMenu& e : EntradasMenu()) {
@@ -365,7 +367,7 @@ TEST_F(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
     EXPECT_EQ(encerramentos, 1);
 }
 
-TEST_F(JanelaPrincipal, CompanionMessageOpensItsDocumentWithoutHoldingTheSender)
+TEST_P(JanelaPrincipal, CompanionMessageOpensItsDocumentWithoutHoldingTheSender)
 {
     concederTelas({"frmmov_nota_fiscal_venda", "frmmov_conhecimento_transporte", "frmmov_manifesto_documento_fiscal"});
     testsupport::ScriptedDialogs dialogos;
@@ -416,7 +418,7 @@ TEST_F(JanelaPrincipal, CompanionMessageOpensItsDocumentWithoutHoldingTheSender)
     EXPECT_EQ(NumeroDocumento, 77);
 }
 
-TEST_F(JanelaPrincipal, MirrorAskedOnlyWhenCompanyAndUserBothAllow)
+TEST_P(JanelaPrincipal, MirrorAskedOnlyWhenCompanyAndUserBothAllow)
 {
     testsupport::ScriptedDialogs dialogos;
     abrirJanela();
@@ -428,5 +430,77 @@ TEST_F(JanelaPrincipal, MirrorAskedOnlyWhenCompanyAndUserBothAllow)
     executar(QString("UPDATE PARSIS SET EXECUTA_ESPELHO_BANCO_DADOS = '1' WHERE EMPRESA = %1").arg(EmpresaAtual));
     EXPECT_FALSE(janela->PerguntarEspelhoBanco());
 }
+
+TEST_P(JanelaPrincipal, RightsGrantedOnTheRightsScreenShowInTheOpenMenus)
+{
+    concederTelas({"frmrel_natureza_operacao", "frmcad_privilegio_acesso"});
+    executar(QString("UPDATE PRIVILEGIO SET CONSULTAR = '1' WHERE EMPRESA = %1 AND USUARIO = 1 AND TELA = "
+                     "(SELECT MIN(CADASTRO) FROM TELA_SISTEMA WHERE NAME_FORM = 'frmrel_natureza_operacao')")
+                 .arg(EmpresaAtual));
+    db::Transaction tr(banco);
+    db::Query m(tr, "SELECT MODULO, CADASTRO FROM TELA_SISTEMA WHERE NAME_FORM = 'frmrel_natureza_operacao'");
+    m.open();
+    const int modulo = m.field("MODULO").asInt();
+    const int tela = m.field("CADASTRO").asInt();
+    tr.commit();
+    executar(QString("UPDATE OR INSERT INTO MODULO_SISTEMA (CADASTRO, DESCRICAO) VALUES (%1, 'MODULO %1') "
+                     "MATCHING (CADASTRO)").arg(modulo));
+    testsupport::ScriptedDialogs dialogos;
+    abrirJanela();
+    EXPECT_FALSE(janela->Item("rel_natureza_operacao")->isVisible());
+    // The user opens the reports submenu while it is still empty.
+    QMenu* relatorios = janela->findChild<QMenu*>("mn1_24");
+    ASSERT_NE(relatorios, nullptr);
+    EXPECT_TRUE(relatorios->isEmpty());
+    relatorios->popup(janela->mapToGlobal(QPoint(50, 50)));
+    QApplication::processEvents();
+    relatorios->close();
+
+    // Granted on the rights screen: the open window shows the entry at once.
+    auto marcar = [&](bool marcada) {
+        Tfrmcad_privilegio_acesso direitos;
+        direitos.show();
+        direitos.edtusuario->setText("1");
+        direitos.cbmodulo->setCurrentIndex(direitos.cbcodigo_modulo->findText(QString::number(modulo)));
+        direitos.btnFiltrarClick();
+        const int linha = [&] {
+            for (int i = 0; i < direitos.clbcodigo_tela->count(); ++i)
+                if (direitos.clbcodigo_tela->item(i)->text().toInt() == tela)
+                    return i;
+            return -1;
+        }();
+        EXPECT_GE(linha, 0);
+        direitos.clblista->item(linha)->setCheckState(marcada ? Qt::Checked : Qt::Unchecked);
+        direitos.btnGravarClick();
+        return direitos.isVisible();
+    };
+    EXPECT_TRUE(marcar(true));
+    EXPECT_TRUE(janela->Item("rel_natureza_operacao")->isVisible());
+    relatorios = janela->findChild<QMenu*>("mn1_24");
+    ASSERT_NE(relatorios, nullptr);
+    EXPECT_FALSE(relatorios->isEmpty());
+    QApplication::processEvents(); // the main window is active again
+    relatorios->popup(janela->mapToGlobal(QPoint(50, 50)));
+    QApplication::processEvents();
+    EXPECT_TRUE(relatorios->isVisible());
+    EXPECT_GT(relatorios->height(), 10);
+    relatorios->close();
+
+    // The entry opens its screen; revoked, it is gone again.
+    const size_t antes = abertas.size();
+    janela->Item("rel_natureza_operacao")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(abertas.size(), antes + 1);
+    EXPECT_EQ(abertas.back().first, QString("frmrel_natureza_operacao"));
+    marcar(false);
+    EXPECT_FALSE(janela->Item("rel_natureza_operacao")->isVisible());
+    // Nothing of the old menus is left to find.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(janela->findChildren<QAction*>("rel_natureza_operacao").size(), 1);
+}
+
+// The window and its menus do not depend on the engine.
+INSTANTIATE_TEST_SUITE_P(Embedded, JanelaPrincipal, ::testing::Values(testsupport::Engine::Embedded),
+                         testsupport::engineName);
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "app/uSplash.h"
 #include "services/udm.h"
 #include "frames/usenha.h"
+#include "frames/usenha_prevencao.h"
 #include "platform/db/query.h"
 #include "platform/os/ini_file.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -70,27 +72,23 @@ T* filho(QWidget& janela, const char* nome)
     return w;
 }
 
-class Login : public DatabaseTest {
+class Login : public TesteComModulo {
 protected:
     void SetUp() override
     {
-        ReiniciarGlobais();
+        TesteComModulo::SetUp();
+        // Nobody is logged in yet.
+        EmpresaAtual = 0;
         ReiniciarLogin();
         ASSERT_TRUE(pastaIni.isValid());
         DefinirPastaIniLogin(pastaIni.path());
-        banco = open();
-        modulo = std::make_unique<Tdm>(banco);
-        dm = modulo.get();
         // A station that already answered the default-user question.
         UsuarioPadrao = QStringLiteral("0");
     }
     void TearDown() override
     {
-        modulo.reset();
-        dm = nullptr;
-        ParsisEmpresaAtual().limpar();
         DefinirRelogioEstacao(nullptr);
-        ReiniciarGlobais();
+        TesteComModulo::TearDown();
         ReiniciarLogin();
     }
 
@@ -191,8 +189,6 @@ protected:
     }
 
     QTemporaryDir pastaIni;
-    db::Database banco;
-    std::unique_ptr<Tdm> modulo;
 };
 
 } // namespace
@@ -274,6 +270,9 @@ TEST_P(Login, LoginProperFillsTheSessionOfTheChosenCompanyAndUser)
     Usuario carla{cento, 2, "CARLA", GerarHashSenha("C2")};
     carla.administrador = "2";
     usuario(carla);
+    // The company's supervisor password was chosen already.
+    executar(QStringLiteral("UPDATE PARSIS SET SENHA_PREVENCAO = :S WHERE EMPRESA = 120"),
+             [](db::Query& q) { q.setString("S", GerarHashSenha("SUPERVISOR")); });
     Usuario inativo{cento, 3, "DANIEL", GerarHashSenha("D3")};
     inativo.inativo = "2";
     usuario(inativo);
@@ -411,6 +410,10 @@ TEST_P(Login, UserWithoutPasswordChoosesOneAndThenLogsInWithIt)
         auto* ok = filho<QPushButton>(janela, "btnOk");
         EXPECT_EQ(nova->maxLength(), 15);
         EXPECT_EQ(nova->echoMode(), QLineEdit::Password);
+        // Enter moves on to the confirmation; it does not press "&Ok".
+        nova->setFocus();
+        QTest::keyClick(nova, Qt::Key_Return);
+        EXPECT_EQ(janela.focusWidget(), confirma);
         nova->setText("primeira");
         confirma->setText("PRIMEIRO");
         ok->click();
@@ -784,6 +787,113 @@ TEST_P(Login, KeysMoveOnAndF4NarrowsTheListToTheChosenCompany)
     EXPECT_EQ(ResultadoSenha, QString("ok"));
     EXPECT_EQ(EmpresaAtual, escolhida);
     EXPECT_EQ(UsuarioAtual, 7);
+}
+
+// Fails and closes any modal window that opens while it lives.
+class SemJanelaModal {
+public:
+    SemJanelaModal()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (QWidget* janela = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "unexpected window " << janela->objectName().toStdString();
+                janela->close();
+            }
+        });
+        timer_.start();
+    }
+
+private:
+    QTimer timer_;
+};
+
+TEST_P(Login, FirstLoginAsksTheAdministratorsAndTheSupervisorPasswordsOnce)
+{
+    struct Caso {
+        const char* nome;
+        bool administrador;
+        bool comSenha;      // the user's own password is set
+        bool comSupervisor; // the company's supervisor password is set
+        bool pedeSenha;     // the first login asks the user's password
+        bool pedeSupervisor;
+    };
+    const Caso casos[] = {
+        {"new administrator, new company", true, false, false, true, true},
+        {"new administrator, supervisor set", true, false, true, true, false},
+        {"administrator set, no supervisor", true, true, false, false, true},
+        {"both set", true, true, true, false, false},
+        {"new clerk, no supervisor", false, false, false, true, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int e = empresa(QStringLiteral("PRIMEIRO ACESSO"));
+        Usuario u{e, 1, "CHEFE", c.comSenha ? GerarHashSenha("CHEFE1") : QString()};
+        u.administrador = c.administrador ? "2" : "1";
+        usuario(u);
+        if (c.comSupervisor)
+            executar(QStringLiteral("UPDATE PARSIS SET SENHA_PREVENCAO = :S WHERE EMPRESA = :E"), [&](db::Query& q) {
+                q.setString("S", GerarHashSenha("ANTIGA"));
+                q.setInt("E", e);
+            });
+        EmpresaAtual = e;
+        ScriptedDialogs dialogos;
+        Tfrmsenha f;
+        f.show();
+        if (c.pedeSenha) {
+            dialogos.answerOk(); // no password yet
+            if (c.pedeSupervisor) {
+                dialogos.answerOk(); // supervisor confirmation differs
+            }
+            bool camposSupervisor = false;
+            aoAbrirModal("frmdefinir_senha", [&](QWidget& janela) {
+                camposSupervisor = janela.findChild<QLineEdit*>("edtsenha_prevencao") != nullptr;
+                filho<QLineEdit>(janela, "edtnova_senha")->setText("chefe1");
+                filho<QLineEdit>(janela, "edtconfirma_senha")->setText("CHEFE1");
+                if (camposSupervisor) {
+                    filho<QLineEdit>(janela, "edtsenha_prevencao")->setText("guarda");
+                    filho<QLineEdit>(janela, "edtconfirma_senha_prevencao")->setText("GUARDO");
+                    filho<QPushButton>(janela, "btnOk")->click();
+                    EXPECT_TRUE(janela.isVisible());
+                    filho<QLineEdit>(janela, "edtconfirma_senha_prevencao")->setText("GUARDA");
+                }
+                filho<QPushButton>(janela, "btnOk")->click();
+            });
+            entrar(f, "CHEFE", "");
+            EXPECT_EQ(camposSupervisor, c.pedeSupervisor);
+            if (c.pedeSupervisor)
+                EXPECT_EQ(dialogos.lastText(), QString("A confirmação não confere com a senha de prevenção. Digite a "
+                                                       "mesma senha nos dois campos..."));
+            EXPECT_TRUE(ResultadoSenha.isEmpty());
+            EXPECT_EQ(ConferirSenha("CHEFE1", senhaGravada(e, 1)), ConferenciaSenha::Aceita);
+            // The password just chosen logs in; nothing more is asked.
+            SemJanelaModal nada;
+            entrar(f, "CHEFE", "CHEFE1");
+        } else if (c.pedeSupervisor) {
+            aoAbrirModal("frmdefinir_senha_prevencao", [&](QWidget& janela) {
+                EXPECT_EQ(janela.findChild<QLineEdit*>("edtnova_senha"), nullptr);
+                filho<QLineEdit>(janela, "edtsenha_prevencao")->setText("guarda");
+                filho<QLineEdit>(janela, "edtconfirma_senha_prevencao")->setText("GUARDA");
+                filho<QPushButton>(janela, "btnOk")->click();
+            });
+            entrar(f, "CHEFE", "CHEFE1");
+        } else {
+            SemJanelaModal nada;
+            entrar(f, "CHEFE", "CHEFE1");
+        }
+        EXPECT_EQ(ResultadoSenha, QString("ok"));
+        EXPECT_EQ(UsuarioAtual, 1);
+        EXPECT_TRUE(dialogos.shown().size() == (c.pedeSenha ? 1u : 0u) + (c.pedeSenha && c.pedeSupervisor ? 1u : 0u));
+        // Stored hashed; "ANTIGA" stays when it was set already.
+        EXPECT_EQ(ConferirSenhaSupervisor(e, c.pedeSupervisor ? "GUARDA" : "ANTIGA"), c.pedeSupervisor || c.comSupervisor);
+
+        // A later login asks nothing.
+        SemJanelaModal nada;
+        Tfrmsenha g;
+        g.show();
+        entrar(g, "CHEFE", "CHEFE1");
+        EXPECT_EQ(ResultadoSenha, QString("ok"));
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(Login);

@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace fixtura {
 
@@ -61,6 +64,16 @@ inline TvqCobranca Cobranca(TLayoutArquivo layout, std::initializer_list<TvqTitu
     return c;
 }
 
+// A record of `tamanho` blanks with texts at the given 1-based positions, as
+// a bank writes its return files.
+inline QString Montar(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString linha(tamanho, u' ');
+    for (const auto& [posicao, texto] : campos)
+        linha.replace(posicao - 1, texto.size(), texto);
+    return linha.left(tamanho);
+}
+
 // The field at 1-based inclusive positions, as the layouts give them.
 inline QString Pos(const QString& registro, int de, int ate)
 {
@@ -81,7 +94,7 @@ struct Campo {
 
 // Checks the fields of a record and that they cover it from position 1 to
 // its end, so a table that forgets a field fails.
-inline void ConferirRegistro(const QString& registro, std::initializer_list<Campo> campos, bool completo = true)
+inline void ConferirRegistro(const QString& registro, const std::vector<Campo>& campos, bool completo = true)
 {
     int proxima = 1;
     for (const Campo& c : campos) {
@@ -93,6 +106,10 @@ inline void ConferirRegistro(const QString& registro, std::initializer_list<Camp
     }
     if (completo)
         EXPECT_EQ(proxima, registro.size() + 1) << "tabela do teste não chega ao fim do registro";
+}
+inline void ConferirRegistro(const QString& registro, std::initializer_list<Campo> campos, bool completo = true)
+{
+    ConferirRegistro(registro, std::vector<Campo>(campos), completo);
 }
 
 // Writes the collection's remittance through the engine and returns its
@@ -127,6 +144,17 @@ inline QString RecusaSemArquivo(TvqCobranca& c)
     }
     EXPECT_FALSE(QFile::exists(c.NomeArquivo)) << mensagem.toStdString();
     return mensagem;
+}
+
+// The message of the engine's refusal, or a marker when nothing was raised.
+inline QString mensagemDe(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const EvqCobranca& e) {
+        return e.Mensagem();
+    }
+    return QStringLiteral("<nada levantado>");
 }
 
 } // namespace fixtura

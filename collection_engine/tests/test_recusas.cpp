@@ -3,6 +3,7 @@
 // digitable lines of codes that are not whole.
 #include "collection_engine/vqCobranca.h"
 
+#include "fixtura_cobranca.h"
 #include "verificacao.h"
 
 #include <gtest/gtest.h>
@@ -109,15 +110,7 @@ const CampoDoBanco kCampos[] = {
      [](TvqTitulo& t, const QString& v) { t.Cedente.ContaBancaria.DigitoConta = v; }, "12"},
 };
 
-QString mensagemDe(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const EvqCobranca& e) {
-        return e.Mensagem();
-    }
-    return QStringLiteral("<nada levantado>");
-}
+using fixtura::mensagemDe;
 
 TEST(RecusasDoNucleo, CampoUmDigitoMaiorRecusadoComZeroAceito)
 {

@@ -521,9 +521,6 @@ TEST(Remessa240Banco756, TresTitulos)
     a.NossoNumero = "12345678";
     c = fixtura::Cobranca(laCNAB240, {a});
     EXPECT_TRUE(fixtura::RecusaSemArquivo(c).contains("Nosso número 12345678, documento NF1234567"));
-    // CNAB 400 of this bank is not available here.
-    c = fixtura::Cobranca(laCNAB400, {a});
-    EXPECT_EQ(fixtura::RecusaSemArquivo(c), "A geração de arquivo remessa para o banco 756 não está disponível");
 }
 
 TvqTitulo tituloHsbc(const char* convenio, const char* nossoNumero)

@@ -13,41 +13,34 @@
 
 namespace retornos {
 
-// A record of `tamanho` blanks with texts at the given 1-based positions.
-QString montar(int tamanho, std::initializer_list<std::pair<int, QString>> campos)
-{
-    QString linha(tamanho, u' ');
-    for (const auto& [posicao, texto] : campos)
-        linha.replace(posicao - 1, texto.size(), texto);
-    return linha.left(tamanho);
-}
+using fixtura::Montar;
 
 // Bank 001's CNAB 240 return, as the bank writes it.
 QString header240(const QString& banco = "001", const QString& retorno = "2")
 {
-    return montar(240, {{1, banco + "00000"}, {18, "2"}, {19, "12345678000199"}, {33, "445566"}, {53, "012345"},
+    return Montar(240, {{1, banco + "00000"}, {18, "2"}, {19, "12345678000199"}, {33, "445566"}, {53, "012345"},
                         {59, "0000000678901"}, {73, "CONFECCOES LIDER LTDA"}, {143, retorno}, {144, "02032025"},
                         {152, "140509"}, {158, "000042"}});
 }
 QString lote240(const QString& banco = "001")
 {
-    return montar(240, {{1, banco + "00011T01"}});
+    return Montar(240, {{1, banco + "00011T01"}});
 }
 QString segmentoT(const QString& ocorrencia, const QString& nossoNumero, const QString& motivos = "",
                   const QString& valor = "000000000015025", const QString& vencimento = "31032025")
 {
-    return montar(240, {{1, "00100013"}, {14, "T"}, {16, ocorrencia}, {38, nossoNumero}, {59, "SN77"},
+    return Montar(240, {{1, "00100013"}, {14, "T"}, {16, ocorrencia}, {38, nossoNumero}, {59, "SN77"},
                         {74, vencimento}, {82, valor}, {133, "1"}, {134, "000012345678909"},
                         {149, "JOSE DA SILVA"}, {199, "000000000000350"}, {214, motivos}});
 }
 QString segmentoU(const QString& ocorrencia = "05042025", const QString& credito = "07042025")
 {
-    return montar(240, {{1, "00100013"}, {14, "U"}, {18, "000000000000012"}, {33, "000000000000100"},
+    return Montar(240, {{1, "00100013"}, {14, "U"}, {18, "000000000000012"}, {33, "000000000000100"},
                         {48, "000000000000200"}, {63, "000000000000003"}, {108, "000000000000004"},
                         {123, "000000000000005"}, {138, ocorrencia}, {146, credito}});
 }
-QString trailerLote240() { return montar(240, {{1, "00100015"}, {18, "000008"}}); }
-QString trailerArquivo240() { return montar(240, {{1, "00199999"}, {18, "000001000010"}}); }
+QString trailerLote240() { return Montar(240, {{1, "00100015"}, {18, "000008"}}); }
+QString trailerArquivo240() { return Montar(240, {{1, "00199999"}, {18, "000001000010"}}); }
 
 QStringList arquivo001()
 {
@@ -147,7 +140,7 @@ TEST(Retorno240Banco001, ArquivosMalFormadosNaoDeixamTitulos)
         {"remessa", trocar(0, header240("001", "1")), "RET001.RET não é um arquivo de retorno de cobrança com layout CNAB240"},
         {"tipo do header", trocar(0, QString(header240()).replace(7, 1, "1")),
          "Este não é um registro HEADER válido para arquivo de retorno de cobrança com layout CNAB240"},
-        {"sem T01", trocar(1, montar(240, {{1, "00100011R01"}})), "Este não é um lote de retorno de cobrança"},
+        {"sem T01", trocar(1, Montar(240, {{1, "00100011R01"}})), "Este não é um lote de retorno de cobrança"},
         {"só o header", {header240()}, "Este não é um lote de retorno de cobrança"},
         {"valor não numérico", naoNumerico,
          "Linha 3 do arquivo retorno, campo valor do título (posições 82 a 96): \"00001A200015025\" não é um número. "
@@ -178,7 +171,7 @@ TEST(Retorno240Banco001, SegmentosForaDeOrdem)
     // a T without its U at the end is kept with what it has; a U without a T
     // is passed over.
     const QStringList linhas = {header240(), lote240(),
-                                segmentoT("06", "1"), montar(240, {{1, "00100013"}, {14, "Y"}}), segmentoU(),
+                                segmentoT("06", "1"), Montar(240, {{1, "00100013"}, {14, "Y"}}), segmentoU(),
                                 trailerLote240(), lote240(), segmentoU("09042025"),
                                 segmentoT("09", "2"), trailerLote240(), trailerArquivo240()};
     TvqCobranca c;
@@ -265,7 +258,7 @@ TEST(Retorno240Banco085, ComOCodigoDaCentral)
 // Bank 001's CNAB 400 return.
 QString detalhe400(const QString& ocorrencia, const QString& data, const QString& motivo = "00")
 {
-    return montar(400, {{1, "102"}, {4, "12345678000199"}, {18, "12345"}, {38, "SN1"}, {63, "00000012345"},
+    return Montar(400, {{1, "102"}, {4, "12345678000199"}, {18, "12345"}, {38, "SN1"}, {63, "00000012345"},
                         {81, motivo}, {107, "17"}, {109, ocorrencia}, {111, data}, {117, "NF1"},
                         {153, "0000000010050"}, {189, "0000000000250"}, {215, "0000000000001"},
                         {228, "0000000000002"}, {241, "0000000000003"}, {267, "0000000000004"},
@@ -275,9 +268,9 @@ QString detalhe400(const QString& ocorrencia, const QString& data, const QString
 TEST(Retorno400Banco001, DetalhesEDatasDeDoisDigitos)
 {
     const QStringList linhas = {
-        montar(400, {{1, "02RETORNO01COBRANCA"}, {47, "CONFECCOES LIDER LTDA"}, {77, "001"}, {95, "150370"},
+        Montar(400, {{1, "02RETORNO01COBRANCA"}, {47, "CONFECCOES LIDER LTDA"}, {77, "001"}, {95, "150370"},
                      {101, "0000042"}}),
-        detalhe400("99", "150369", "33"), detalhe400("06", "010125"), montar(400, {{1, "9"}})};
+        detalhe400("99", "150369", "33"), detalhe400("06", "010125"), Montar(400, {{1, "9"}})};
     TvqCobranca c;
     ASSERT_TRUE(TvqBanco001().LerRetorno(c, linhas));
     EXPECT_EQ(c.LayoutArquivo, laCNAB400);
@@ -324,13 +317,13 @@ TEST(Retorno400Banco001, DetalhesEDatasDeDoisDigitos)
 // Bank 104's CNAB 240 return, SICOB with the number in 47-56.
 QString segmentoT104(const QString& ocorrencia, int posicaoNumero, const QString& numero, const QString& motivo)
 {
-    return montar(240, {{1, "10400013"}, {14, "T"}, {16, ocorrencia}, {posicaoNumero, numero}, {59, "SN9"},
+    return Montar(240, {{1, "10400013"}, {14, "T"}, {16, ocorrencia}, {posicaoNumero, numero}, {59, "SN9"},
                         {74, "31032025"}, {82, "000000000001000"}, {133, "2"}, {135, "12345678000199"},
                         {149, "EMPRESA PAGADORA"}, {199, "000000000000150"}, {214, motivo}});
 }
 QString segmentoU104()
 {
-    return montar(240, {{1, "10400013"}, {14, "U"}, {18, "000000000000007"}, {138, "05042025"}, {146, "06042025"}});
+    return Montar(240, {{1, "10400013"}, {14, "U"}, {18, "000000000000007"}, {138, "05042025"}, {146, "06042025"}});
 }
 
 TEST(Retorno240Banco104, SicobSigcbEMotivos)
@@ -344,13 +337,13 @@ TEST(Retorno240Banco104, SicobSigcbEMotivos)
     const QString numeroRegistrado = fixtura::Pos(escritas[2], 41, 57);
 
     const QStringList linhas = {
-        montar(240, {{1, "10400000"}, {18, "2"}, {19, "12345678000199"}, {33, "123400870000056780"},
+        Montar(240, {{1, "10400000"}, {18, "2"}, {19, "12345678000199"}, {33, "123400870000056780"},
                      {53, "012345"}, {59, "0000000056781"}, {73, "CONFECCOES LIDER LTDA"}, {143, "2"}}),
-        montar(240, {{1, "10400011T01"}, {184, "00000042"}, {192, "02032025"}}),
+        Montar(240, {{1, "10400011T01"}, {184, "00000042"}, {192, "02032025"}}),
         segmentoT104("03", 47, "0000001234", "10"), segmentoU104(),
         segmentoT104("26", 47, "0000001235", "99"), segmentoU104(),
         segmentoT104("06", 41, numeroRegistrado, ""), segmentoU104(),
-        montar(240, {{1, "10400015"}}), montar(240, {{1, "10499999"}})};
+        Montar(240, {{1, "10400015"}}), Montar(240, {{1, "10499999"}})};
     TvqCobranca c;
     ASSERT_TRUE(TvqBanco104().LerRetorno(c, linhas));
     EXPECT_EQ(c.NumeroArquivo, 42);
@@ -389,7 +382,7 @@ TEST(Retorno240Banco104, SicobSigcbEMotivos)
 
 QString detalhe400_104(const QString& ocorrencia, const QString& data, const QString& motivo)
 {
-    return montar(400, {{1, "101"}, {4, "00012345678909"}, {18, "1234000000678901"}, {38, "NF9"}, {63, "0000000077"},
+    return Montar(400, {{1, "101"}, {4, "00012345678909"}, {18, "1234000000678901"}, {38, "NF9"}, {63, "0000000077"},
                         {80, motivo}, {107, "02"}, {109, ocorrencia}, {111, data}, {153, "0000000002000"},
                         {176, "0000000000150"}, {294, data}});
 }
@@ -397,10 +390,10 @@ QString detalhe400_104(const QString& ocorrencia, const QString& data, const QSt
 TEST(Retorno400Banco104, SeculosEMotivosDeTresDigitos)
 {
     const QStringList linhas = {
-        montar(400, {{1, "02RETORNO01COBRANCA"}, {47, "CONFECCOES LIDER LTDA"}, {77, "104"}, {95, "311299"},
+        Montar(400, {{1, "02RETORNO01COBRANCA"}, {47, "CONFECCOES LIDER LTDA"}, {77, "104"}, {95, "311299"},
                      {390, "00042"}}),
         detalhe400_104("99", "010170", "010"), detalhe400_104("03", "010169", "123"),
-        detalhe400_104("21", "000000", "000"), montar(400, {{1, "9"}})};
+        detalhe400_104("21", "000000", "000"), Montar(400, {{1, "9"}})};
     TvqCobranca c;
     ASSERT_TRUE(TvqBanco104().LerRetorno(c, linhas));
     EXPECT_EQ(c.DataArquivo.date(), QDate(1999, 12, 31));

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -309,6 +310,8 @@ TEST_P(AcessoTelas, UnregisteredRegisterDoesNotReopenItself)
     // Neither the register nor the screen is in TELA_SISTEMA: the register's
     // own check reports it once and does not start over.
     executar(banco, QStringLiteral("DELETE FROM TELA_SISTEMA WHERE NAME_FORM = 'frmcad_tela_sistema'"));
+    RegistrarFormulario(QStringLiteral("Tfrmcad_tela_sistema"),
+                        [] { return new DialogoTeste(QStringLiteral("Tfrmcad_tela_sistema")); });
     ScriptedDialogs dialogos;
     dialogos.answerOk().answerOk();
     EXPECT_FALSE(VerificarPrivilegioTela(telaNova, QStringLiteral("Tela Nova")));
@@ -367,7 +370,10 @@ TEST_P(AcessoTelas, UnbuiltClassOpensAPlaceholderThatStillChecksAccess)
     QPointer<QWidget> tela = AbrirFormulario(QStringLiteral("Tfrmteste_permitida"), nullptr, false);
     ASSERT_TRUE(tela);
     EXPECT_NE(dynamic_cast<TelaProvisoria*>(tela.data()), nullptr);
-    EXPECT_TRUE(tela->windowTitle().contains("Tfrmteste_permitida"));
+    // Plain words, no class name.
+    EXPECT_EQ(tela->windowTitle(), QString("Tela em desenvolvimento"));
+    EXPECT_EQ(tela->findChild<QLabel*>("lbtexto")->text(),
+              QString("Esta tela ainda não está disponível nesta versão do sistema."));
     EXPECT_EQ(TelaAtual, 36001);
     EXPECT_TRUE(CodigoTelaMenu.isEmpty());
     tela->close();
@@ -376,11 +382,28 @@ TEST_P(AcessoTelas, UnbuiltClassOpensAPlaceholderThatStillChecksAccess)
     ScriptedDialogs dialogos;
     dialogos.answerOk();
     EXPECT_EQ(AbrirFormulario(QStringLiteral("Tfrmteste_recusada"), nullptr, false), nullptr);
-    EXPECT_EQ(dialogos.lastText(), mensagemSemPermissao(QStringLiteral("Tfrmteste_recusada")));
+    EXPECT_EQ(dialogos.lastText(), mensagemSemPermissao(QStringLiteral("Tela em desenvolvimento")));
     EXPECT_EQ(TelaAtual, 0);
     processarExclusoes();
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(dynamic_cast<TelaProvisoria*>(w), nullptr) << w->objectName().toStdString();
+
+    // Not registered: announced in the menu's words, nothing asked, no register opened.
+    dialogos.clear();
+    bool registroAberto = false;
+    RegistrarFormulario(QStringLiteral("Tfrmcad_tela_sistema"), [&] {
+        registroAberto = true;
+        return new QDialog;
+    });
+    tela = AbrirFormulario(QStringLiteral("Tfrmcad_transportadora"), nullptr, false);
+    ASSERT_TRUE(tela);
+    EXPECT_EQ(tela->windowTitle(), QString("TRANSPORTADORA"));
+    const QString texto = tela->findChild<QLabel*>("lbtexto")->text();
+    EXPECT_EQ(texto, QString("A tela \"TRANSPORTADORA\" ainda não está disponível nesta versão do sistema."));
+    EXPECT_FALSE(texto.contains("frm", Qt::CaseInsensitive));
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_FALSE(registroAberto);
+    tela->close();
 }
 
 TEST_P(AcessoTelas, ModalScreenClearsTheMenuCodeWhenItCloses)
@@ -410,7 +433,7 @@ TEST_P(AcessoTelas, ModalScreenClearsTheMenuCodeWhenItCloses)
     dialogos.answerOk();
     QPushButton botao(QStringLiteral("Recusada"));
     EXPECT_EQ(AbrirFormulario(QStringLiteral("Tfrmteste_recusada"), &botao, true), nullptr);
-    EXPECT_EQ(dialogos.lastText(), mensagemSemPermissao(QStringLiteral("Tfrmteste_recusada")));
+    EXPECT_EQ(dialogos.lastText(), mensagemSemPermissao(QStringLiteral("Tela em desenvolvimento")));
     EXPECT_TRUE(CodigoTelaMenu.isEmpty());
     EXPECT_EQ(TelaAtual, 0);
 }

@@ -8,6 +8,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 using testsupport::ScriptedDialogs;
 

@@ -167,17 +167,23 @@ QString IniFile::value(const QString& section, const QString& key, const QString
     return i < 0 ? defaultValue : unquote(lines_[i].value);
 }
 
-void IniFile::setValue(const QString& section, const QString& key, const QString& value)
+bool IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
+    const auto quebra = [](const QString& t) {
+        return t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'));
+    };
+    if (quebra(section) || quebra(key) || quebra(value) || key.contains(QLatin1Char('=')) ||
+        section.contains(QLatin1Char(']')) || key.trimmed().isEmpty())
+        return false;
     const int existing = findKey(section, key);
     if (existing >= 0) {
         Line& l = lines_[existing];
         if (l.value == value.trimmed())
-            return;
+            return true;
         // The key keeps the spelling the file gave it.
         l = parse(toCp1252(l.key + QLatin1Char('=') + value), l.eol.isEmpty() ? kCrLf : l.eol, l.section);
         modified_ = true;
-        return;
+        return true;
     }
     int header = findSection(section);
     if (header < 0) {
@@ -198,6 +204,7 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
     lines_.insert(lines_.begin() + after + 1,
                   parse(toCp1252(key.trimmed() + QLatin1Char('=') + value), kCrLf, lines_[header].section));
     modified_ = true;
+    return true;
 }
 
 void IniFile::removeKey(const QString& section, const QString& key)

@@ -27,8 +27,10 @@ public:
     // A missing key reads as defaultValue; surrounding quotes are dropped.
     QString value(const QString& section, const QString& key, const QString& defaultValue = QString()) const;
     // Rewrites the key in place, or adds it at the end of its section, or
-    // adds the section at the end of the file.
-    void setValue(const QString& section, const QString& key, const QString& value);
+    // adds the section at the end of the file. A line break in the section,
+    // key or value (which would start lines of its own), a "=" in the key or
+    // a "]" in the section is refused: false, and nothing changes.
+    bool setValue(const QString& section, const QString& key, const QString& value);
     void removeKey(const QString& section, const QString& key);
     void removeSection(const QString& section);
 

@@ -65,6 +65,9 @@ QString Document::dump() const
             case Item::Image:
                 out += QStringLiteral("  image %1\n").arg(pos);
                 break;
+            case Item::FilledRect:
+                out += QStringLiteral("  fill %1\n").arg(pos);
+                break;
             }
         }
     }

@@ -16,7 +16,7 @@
 namespace report {
 
 struct Item {
-    enum Type : quint8 { Text, Line, Box, Image };
+    enum Type : quint8 { Text, Line, Box, Image, FilledRect };
     Type type = Text;
     quint16 font = 0;     // index into Document::fonts
     quint16 alignment = 0;

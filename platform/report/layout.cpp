@@ -122,6 +122,11 @@ Element& Band::addImage(const QRectF& rect, const QImage& image)
     return add(std::move(e));
 }
 
+Element& Band::addFilledRect(const QRectF& rect)
+{
+    return add(element(ElementKind::FilledRect, rect));
+}
+
 QSizeF PageSetup::pageSize() const
 {
     if (isCharacterGrid())

@@ -46,7 +46,7 @@ public:
 using ValueFunction = std::function<QVariant(const Context&)>;
 using Condition = std::function<bool(const Context&)>;
 
-enum class ElementKind { Label, Field, Computed, Total, SystemText, Line, Box, Image };
+enum class ElementKind { Label, Field, Computed, Total, SystemText, Line, Box, Image, FilledRect };
 enum class TotalKind { Sum, Count, Average, Minimum, Maximum };
 
 struct Element {
@@ -60,6 +60,7 @@ struct Element {
     std::optional<bool> bold;
     double pointSize = 0;
     bool wordWrap = false; // wraps within its width and stretches the band
+    bool stretch = true;   // false: a wrapped text keeps its height, lines past it are left out
     ValueFunction value;   // computed value, or the value a total adds up
     TotalKind total = TotalKind::Sum;
     QString name;          // totals read back through Context::total
@@ -77,6 +78,7 @@ struct Element {
     Element& setAlignment(Qt::Alignment a) { alignment = a; return *this; }
     Element& setMask(const QString& m) { mask = m; return *this; }
     Element& setWordWrap(bool on = true) { wordWrap = on; return *this; }
+    Element& setStretch(bool on) { stretch = on; return *this; }
     Element& setName(const QString& n) { name = n; return *this; }
     Element& setPrintWhen(Condition c) { printWhen = std::move(c); return *this; }
 };
@@ -108,6 +110,9 @@ public:
     Element& addLine(double y, double x1 = 0, double x2 = -1, double penWidth = 0.75);
     Element& addBox(const QRectF& rect, double penWidth = 0.75);
     Element& addImage(const QRectF& rect, const QImage& image);
+    // A solid black rectangle (bars of a barcode, thick rules), drawn as a
+    // vector at its exact size on every output.
+    Element& addFilledRect(const QRectF& rect);
 
     bool isEmpty() const { return elements.empty() && height <= 0; }
 

@@ -100,6 +100,10 @@ QString toHtml(const Document& doc)
                   << "pt;height:" << n1(h) << "pt;border:" << n1(std::max(0.5, double(it.penWidth)))
                   << "pt solid #000\"></div>\n";
                 break;
+            case Item::FilledRect:
+                s << "<div style=\"left:" << n1(x) << "pt;top:" << n1(y) << "pt;width:" << n1(w)
+                  << "pt;height:" << n1(h) << "pt;background:#000\"></div>\n";
+                break;
             case Item::Image: {
                 QByteArray png;
                 QBuffer buf(&png);
@@ -167,6 +171,10 @@ QString toRtf(const Document& doc)
                   << "\\dpptx0\\dppty0\\dpptx" << w << "\\dppty" << (it.type == Item::Line ? 0 : h) << "\\dpx" << x
                   << "\\dpy" << y << "\\dpxsize" << w << "\\dpysize" << (it.type == Item::Line ? 0 : h)
                   << "\\dplinew" << twips(std::max(0.5, double(it.penWidth))) << "\\dplinesolid}\n";
+                break;
+            case Item::FilledRect:
+                s << "{\\*\\do\\dobxpage\\dobypage\\dprect\\dpx" << x << "\\dpy" << y << "\\dpxsize" << w
+                  << "\\dpysize" << h << "\\dpfillfgcr0\\dpfillfgcg0\\dpfillfgcb0\\dpfillpat1\\dplinehollow}\n";
                 break;
             case Item::Image:
                 break; // pictures stay in the PDF and the preview

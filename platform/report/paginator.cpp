@@ -218,7 +218,7 @@ private:
                 if (!e.name.isEmpty())
                     m_totalByName.insert(e.name, ei.total);
             }
-            info.stretches = info.stretches || e.wordWrap;
+            info.stretches = info.stretches || (e.wordWrap && e.stretch);
             info.elements.push_back(ei);
         }
         m_bands.emplace(&band, std::move(info));
@@ -340,7 +340,7 @@ private:
                 visible[i] = 0;
                 continue;
             }
-            if (e.wordWrap) {
+            if (e.wordWrap && e.stretch) {
                 texts[i] = elementText(e, info.elements[i]);
                 const QFont& f = doc.fonts.at(info.elements[i].font);
                 const int lines = int(wrapText(*m_measurer, f, texts[i], e.rect.width()).size());
@@ -399,6 +399,9 @@ private:
                 it.type = Item::Image;
                 it.image = doc.imageIndex(e.image);
                 break;
+            case ElementKind::FilledRect:
+                it.type = Item::FilledRect;
+                break;
             default:
                 it.type = Item::Text;
                 break;
@@ -415,6 +418,8 @@ private:
             if (e.wordWrap) {
                 const QStringList lines = wrapText(*m_measurer, doc.fonts.at(ei.font), text, e.rect.width());
                 for (int l = 0; l < lines.size(); ++l) {
+                    if (!e.stretch && (l + 1) * ei.lineHeight > e.rect.height() + 1e-6)
+                        break;
                     Item line = it;
                     line.y = float(top + e.rect.y() + l * ei.lineHeight);
                     line.h = float(ei.lineHeight);

@@ -89,6 +89,9 @@ void paintPage(QPainter& painter, const Document& doc, int pageIndex, double sca
             if (it.image >= 0 && it.image < doc.images.size())
                 painter.drawImage(map(it), doc.images.at(it.image));
             break;
+        case Item::FilledRect:
+            painter.fillRect(map(it), Qt::black);
+            break;
         }
     }
 }

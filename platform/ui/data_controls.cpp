@@ -544,6 +544,14 @@ DataCodeEdit::DataCodeEdit(QWidget* parent)
     connect(code_, &DataLineEdit::changedByUser, this, &DataCodeEdit::changedByUser);
 }
 
+DataCodeEdit::~DataCodeEdit()
+{
+    // The code field outlives this part of the object while the widget base
+    // deletes its children; losing the focus then must not reach it.
+    code_->removeEventFilter(this);
+    code_->disconnect(this);
+}
+
 void DataCodeEdit::bind(DataSource* source, const QString& codeField)
 {
     code_->bind(source, codeField);

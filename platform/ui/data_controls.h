@@ -216,6 +216,7 @@ class DataCodeEdit : public QWidget {
     Q_OBJECT
 public:
     explicit DataCodeEdit(QWidget* parent = nullptr);
+    ~DataCodeEdit() override;
 
     void bind(DataSource* source, const QString& codeField);
     // The description shown beside, from a (read-only) column...

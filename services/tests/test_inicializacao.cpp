@@ -3,6 +3,7 @@
 #include "services/globais.h"
 #include "services/inicializacao.h"
 #include "services/relogio.h"
+#include "services/repeticao.h"
 #include "tests/support/arquivos_teste.h"
 #include "platform/os/cp1252.h"
 #include "tests/support/scripted_dialogs.h"
@@ -94,6 +95,34 @@ TEST(Inicializacao, ValoresIniPreenchemAsGlobais)
         EXPECT_EQ(s(PastaServidor), c.servidor);
         EXPECT_EQ(s(PortaServidor), c.porta);
     }
+}
+
+TEST(Inicializacao, EsperaPorRegistroOcupadoVemDoIni)
+{
+    struct Caso {
+        const char* prazo;
+        const char* primeira;
+        int prazoMs;
+        int primeiraMs;
+    };
+    const Caso casos[] = {
+        {"", "", PrazoEsperaRegistroPadraoMs, PrimeiraEsperaRegistroPadraoMs},
+        {"45", "500", 45000, 500},
+        {" 0 ", "0", 0, 0},
+        {"abc", "-1", PrazoEsperaRegistroPadraoMs, PrimeiraEsperaRegistroPadraoMs},
+        {"99999999999", "1.5", PrazoEsperaRegistroPadraoMs, PrimeiraEsperaRegistroPadraoMs},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.prazo) + " / " + c.primeira);
+        ReiniciarGlobais();
+        ValoresIni v;
+        v.Prazo_espera_registro = QString::fromUtf8(c.prazo);
+        v.Primeira_espera_registro = QString::fromUtf8(c.primeira);
+        AplicarValoresIni(v);
+        EXPECT_EQ(PrazoEsperaRegistroMs, c.prazoMs);
+        EXPECT_EQ(PrimeiraEsperaRegistroMs, c.primeiraMs);
+    }
+    ReiniciarGlobais();
 }
 
 TEST(Inicializacao, DecisaoDaPastaDoServidor)
@@ -302,6 +331,21 @@ TEST_F(ConfiguracaoIni, ServidorSemMarcadorEscolhidoDeNovo)
     const QString texto = os::fromCp1252(ler(ini));
     EXPECT_TRUE(texto.contains(QStringLiteral("Servidor=") + servidor + QStringLiteral("\r\n")));
     EXPECT_FALSE(texto.contains(QStringLiteral("=LPT1")));
+}
+
+TEST_F(ConfiguracaoIni, PastaComQuebraDeLinhaNaoAcrescentaChaves)
+{
+    escrever(ini, "[Kelmaris]\r\nEmpresa=2\r\n");
+    PastaServidor = servidor + QStringLiteral("\r\nUsuario_padrao=1");
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+
+    EXPECT_FALSE(GravarConfiguracaoIni(programa));
+
+    EXPECT_EQ(s(dialogos.lastText()), s(QStringLiteral("O valor de Servidor contém uma quebra de linha e não pode ser "
+                                                        "gravado no arquivo de configuração < ")
+                                        + ini + QStringLiteral(" >...")));
+    EXPECT_EQ(ler(ini), QByteArray("[Kelmaris]\r\nEmpresa=2\r\n"));
 }
 
 TEST_F(ConfiguracaoIni, EscolhaCanceladaEncerra)

@@ -3,15 +3,19 @@
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
+#include "services/repeticao.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
+#include "tests/support/estacoes_paralelas.h"
 #include "tests/support/test_database.h"
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -103,7 +107,7 @@ protected:
         ReiniciarGlobaisContaCorrente();
         TesteComModulo::SetUp();
         DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(10, 30)); });
-        EsperaRepeticaoContaCorrenteMs = 10;
+        PrimeiraEsperaRegistroMs = 10;
     }
     void TearDown() override
     {
@@ -396,6 +400,70 @@ TEST_P(ContaCorrenteRecusa, AccountOfAnotherCompanyIsMissing)
     EXPECT_TRUE(linhasConta(banco, dona, 1).empty());
 }
 
+TEST_P(ContaCorrenteRecusa, ValuesThatAreNotAmountsTheFieldsHoldAreRefusedBeforeAnyWrite)
+{
+    criarConta(1);
+    lancar(1, "receita", "10/01/2024", 100);
+    struct Caso {
+        const char* nome;
+        const char* tipo;
+        double valor;
+        bool aceito;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Caso casos[] = {
+        {"not a number", "receita", std::numeric_limits<double>::quiet_NaN(), false},
+        {"infinity", "despesa", inf, false},
+        {"minus infinity", "estorno despesa", -inf, false},
+        {"1e300", "receita", 1e300, false},
+        {"just above the largest amount", "receita", MaiorValorContaCorrente + 0.02, false},
+        {"negative receipt", "receita", -5, false},
+        {"negative reversal", "estorno receita", -5, false},
+        {"zero", "receita", 0, true},
+        {"the largest amount", "estorno despesa", MaiorValorContaCorrente, false}, // the balance would pass it
+        {"the largest amount", "despesa", MaiorValorContaCorrente, true},
+    };
+    double esperado = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const std::size_t antes = linhas(1).size();
+        if (c.aceito) {
+            EXPECT_EQ(lancar(1, c.tipo, "11/01/2024", c.valor), ResultadoLancamentoConta::Lancado);
+            EXPECT_EQ(linhas(1).size(), antes + 1);
+            esperado = os::roundHalfAway(esperado - (QString(c.tipo) == "despesa" ? c.valor : 0), 2);
+        } else {
+            try {
+                lancar(1, c.tipo, "11/01/2024", c.valor);
+                ADD_FAILURE() << "taken";
+            } catch (const ErroLancamentoConta& e) {
+                EXPECT_TRUE(e.mensagem().contains(QStringLiteral("O lançamento não foi gravado"))) << e.what();
+            }
+            EXPECT_EQ(linhas(1).size(), antes);
+        }
+        EXPECT_EQ(saldo(1), esperado);
+    }
+    EXPECT_EQ(saldo(1), os::roundHalfAway(100 - MaiorValorContaCorrente, 2));
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
+    // Later postings still count.
+    lancar(1, "receita", "12/01/2024", 5);
+    EXPECT_EQ(saldo(1), os::roundHalfAway(105 - MaiorValorContaCorrente, 2));
+}
+
+TEST_P(ContaCorrenteRecusa, TextsLongerThanTheirColumnsAreCut)
+{
+    criarConta(1);
+    const QString historico = QStringLiteral("Recebimento do título ") + QString(150, QChar(u'é'));
+    const QString referencia = QString(80, QLatin1Char('R'));
+    LancarContaCorrente(1, historico, referencia, "receita", "", "", 10, 0);
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Query q(tr, QStringLiteral("SELECT HISTORICO, REFERENCIA FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 1"));
+    q.setInt("E", EmpresaAtual);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field("HISTORICO").asString(), historico.left(100));
+    EXPECT_EQ(q.field("REFERENCIA").asString(), referencia.left(60));
+}
+
 KELMARIS_ON_BOTH_ENGINES(ContaCorrenteRecusa);
 
 // ---------------------------------------------------------------------------
@@ -530,27 +598,45 @@ TEST_F(ContaCorrenteServidor, LockOfAnotherStationIsWaitedForThenReported)
     trava.setInt("E", EmpresaAtual);
     trava.open();
 
+    // Held past the deadline: refused in Portuguese, naming the account, and
+    // nothing stored.
     Tdm estacao(testsupport::openServer());
-    RepeticoesContaCorrente = 2;
-    EsperaRepeticaoContaCorrenteMs = 30;
-    const auto inicio = std::chrono::steady_clock::now();
+    PrimeiraEsperaRegistroMs = 20;
+    PrazoEsperaRegistroMs = 300;
+    auto inicio = std::chrono::steady_clock::now();
     try {
         LancarContaCorrente(estacao, 1, "H", "R", "receita", "", "", 10, 0);
         FAIL() << "posting went through a held lock";
-    } catch (const db::Error& e) {
-        EXPECT_TRUE(e.isLockConflict()) << e.what();
+    } catch (const ErroRegistroEmUso& e) {
+        EXPECT_EQ(e.mensagem(), MensagemRegistroEmUso + QStringLiteral("\n\nConta Corrente 1 da empresa %1").arg(EmpresaAtual));
     }
-    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(60));
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(300));
+    // The same inside a caller's document: its own rows stay.
+    {
+        db::Transaction documento(estacao.Interbase, ParametrosTransacaoTela());
+        db::Query doc(documento, QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO) "
+                                                "VALUES (:E, 1, 'DOC')"));
+        doc.setInt("E", EmpresaAtual);
+        doc.execute();
+        EXPECT_THROW(LancarContaCorrente(documento, 1, "H", "R", "despesa", "", "", 10, 0), ErroRegistroEmUso);
+        db::Query n(documento, QStringLiteral("SELECT COUNT(*) FROM FORMA_PAGAMENTO WHERE EMPRESA = :E"));
+        n.setInt("E", EmpresaAtual);
+        n.open();
+        EXPECT_EQ(n.field(0).asInt(), 1);
+    }
     EXPECT_TRUE(linhasConta(banco, EmpresaAtual, 1).empty());
+    EXPECT_EQ(saldoConta(banco, EmpresaAtual, 1), 0.0);
 
     // Released while the posting waits: it goes through.
-    RepeticoesContaCorrente = 50;
+    PrazoEsperaRegistroMs = 20000;
+    inicio = std::chrono::steady_clock::now();
     std::thread liberar([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         outra.commit();
     });
     EXPECT_EQ(LancarContaCorrente(estacao, 1, "H", "R", "receita", "", "", 10, 0), ResultadoLancamentoConta::Lancado);
     liberar.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(150));
     EXPECT_EQ(saldoConta(banco, EmpresaAtual, 1), 10.0);
     EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
 }
@@ -571,44 +657,39 @@ const Movimento Movimentos[] = {
 
 // Eight stations, 200 postings each to one account at once; every fiftieth
 // is dated the day before, so later lines are rewritten while others post.
-void postarEmParalelo(bool transacaoDoChamador, double* esperado, double* segundos)
+// The waiting policy as shipped, with shorter waits and deadline.
+void postarEmParalelo(bool transacaoDoChamador, double* esperado, double* segundos, double* maisLonga)
 {
     constexpr int Estacoes = 8;
     constexpr int PorEstacao = 200;
-    // Enough short waits that every posting gets through.
-    RepeticoesContaCorrente = 100000;
-    EsperaRepeticaoContaCorrenteMs = 1;
-    std::atomic<int> falhas{0};
-    std::vector<std::thread> estacoes;
-    const auto inicio = std::chrono::steady_clock::now();
-    for (int e = 0; e < Estacoes; ++e) {
-        estacoes.emplace_back([&, e] {
-            try {
-                db::Database conexao = testsupport::openServer();
-                Tdm modulo(conexao);
-                db::Transaction documento(conexao, ParametrosTransacaoTela());
-                for (int i = 0; i < PorEstacao; ++i) {
-                    const Movimento& m = Movimentos[(e + i) % 4];
-                    const QString data = i % 50 == 7 ? Hoje.addDays(-1).toString("dd/MM/yyyy") : QString();
-                    const QString hist = QStringLiteral("E%1 M%2").arg(e).arg(i);
-                    if (transacaoDoChamador) {
-                        documento.start();
-                        LancarContaCorrente(documento, 1, hist, "", m.tipo, "", data, m.valor, 0);
-                        documento.commit();
-                    } else {
-                        LancarContaCorrente(modulo, 1, hist, "", m.tipo, "", data, m.valor, 0);
-                    }
-                }
-            } catch (const std::exception& ex) {
-                ++falhas;
-                ADD_FAILURE() << "station " << e << ": " << ex.what();
+    PrimeiraEsperaRegistroMs = 5;
+    PrazoEsperaRegistroMs = 20000;
+    std::atomic<long long> maiorUs{0};
+    const auto r = testeparalelo::emParalelo(Estacoes, [&](int e, const db::Database& conexao) {
+        Tdm modulo(conexao);
+        db::Transaction documento(conexao, ParametrosTransacaoTela());
+        for (int i = 0; i < PorEstacao; ++i) {
+            const Movimento& m = Movimentos[(e + i) % 4];
+            const QString data = i % 50 == 7 ? Hoje.addDays(-1).toString("dd/MM/yyyy") : QString();
+            const QString hist = QStringLiteral("E%1 M%2").arg(e).arg(i);
+            const auto inicio = std::chrono::steady_clock::now();
+            if (transacaoDoChamador) {
+                documento.start();
+                LancarContaCorrente(documento, 1, hist, "", m.tipo, "", data, m.valor, 0);
+                documento.commit();
+            } else {
+                LancarContaCorrente(modulo, 1, hist, "", m.tipo, "", data, m.valor, 0);
             }
-        });
-    }
-    for (auto& t : estacoes)
-        t.join();
-    *segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
-    EXPECT_EQ(falhas.load(), 0);
+            const long long us =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - inicio)
+                    .count();
+            for (long long atual = maiorUs.load(); us > atual && !maiorUs.compare_exchange_weak(atual, us);) {
+            }
+        }
+    });
+    *segundos = r.segundos;
+    *maisLonga = maiorUs.load() / 1e6;
+    EXPECT_EQ(r.falhas, 0);
     double total = 0;
     for (int e = 0; e < Estacoes; ++e)
         for (int i = 0; i < PorEstacao; ++i)
@@ -632,16 +713,18 @@ void conferirParalelo(const db::Database& banco, int empresa, double esperado)
 
 TEST_F(ContaCorrenteServidor, EightStationsPostingInTheirOwnTransactions)
 {
-    double esperado = 0, segundos = 0;
-    postarEmParalelo(true, &esperado, &segundos);
-    std::cout << "[ timing ] 8 x 200 account postings in the callers' transactions: " << segundos << " s\n";
+    double esperado = 0, segundos = 0, maisLonga = 0;
+    postarEmParalelo(true, &esperado, &segundos, &maisLonga);
+    std::cout << "[ timing ] 8 x 200 account postings in the callers' transactions: " << segundos
+              << " s, the longest " << maisLonga << " s\n";
     conferirParalelo(banco, EmpresaAtual, esperado);
 }
 
 TEST_F(ContaCorrenteServidor, EightStationsPostingAlone)
 {
-    double esperado = 0, segundos = 0;
-    postarEmParalelo(false, &esperado, &segundos);
-    std::cout << "[ timing ] 8 x 200 account postings committing alone: " << segundos << " s\n";
+    double esperado = 0, segundos = 0, maisLonga = 0;
+    postarEmParalelo(false, &esperado, &segundos, &maisLonga);
+    std::cout << "[ timing ] 8 x 200 account postings committing alone: " << segundos << " s, the longest "
+              << maisLonga << " s\n";
     conferirParalelo(banco, EmpresaAtual, esperado);
 }

@@ -3,17 +3,20 @@
 #include "services/lancamento_conta.h"
 #include "services/lancamento_estoque.h"
 #include "services/parsis.h"
+#include "services/repeticao.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/estacoes_paralelas.h"
 #include "tests/support/test_database.h"
 
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -82,7 +85,8 @@ double saldoProduto(const db::Database& banco, int empresa, int produto)
 // average cost follow while the balance is positive and are 0 otherwise,
 // each row is an entry or an exit, and the last balance is the item's stock
 // (when the ledger started with the item at 0).
-::testing::AssertionResult ledgerConsistente(const db::Database& banco, int empresa, int produto)
+::testing::AssertionResult ledgerConsistente(const db::Database& banco, int empresa, int produto,
+                                             bool comSaldoDoItem = true)
 {
     double saldo = 0, total = 0;
     for (const auto& m : ledger(banco, empresa, produto)) {
@@ -101,6 +105,8 @@ double saldoProduto(const db::Database& banco, int empresa, int produto)
         saldo = m.saldo;
         total = m.saldoTotal;
     }
+    if (!comSaldoDoItem)
+        return ::testing::AssertionSuccess();
     const double s = saldoProduto(banco, empresa, produto);
     if (s != saldo)
         return ::testing::AssertionFailure() << "item balance " << s << ", ledger " << saldo;
@@ -111,14 +117,8 @@ class Estoque : public TesteComModulo {
 protected:
     void SetUp() override
     {
-        ReiniciarGlobaisEstoque();
         TesteComModulo::SetUp();
-        EsperaRepeticaoEstoqueMs = 10;
-    }
-    void TearDown() override
-    {
-        ReiniciarGlobaisEstoque();
-        TesteComModulo::TearDown();
+        PrimeiraEsperaRegistroMs = 10;
     }
     void criarProduto(int produto, double saldo = 0, double custo = 2.5, const QString& controla = QStringLiteral("2"))
     {
@@ -324,7 +324,77 @@ TEST_P(EstoqueLedger, GeneratorValues)
     EXPECT_THROW(ProximoValorGerador("NAO_EXISTE\" FROM RDB$DATABASE; --", 1), db::Error);
 }
 
+TEST_P(EstoqueLedger, LongHistoryIsCutToItsColumnKeepingItsStart)
+{
+    criarProduto(1, 10);
+    const QString h = QStringLiteral("Devolução da nota fiscal 123456 do cliente ") + QString(60, QChar(u'ç'));
+    EstornarSaidaEstoque(1, h, 2, Agora);
+    const auto m = movimentos(1);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].historico, ("Estorno Saida - " + h).left(100));
+    EXPECT_EQ(saldo(1), 12.0);
+}
+
 KELMARIS_ON_BOTH_ENGINES(EstoqueLedger);
+
+// ---------------------------------------------------------------------------
+// Quantities and dates a posting cannot take
+
+class EstoqueRecusa : public Estoque {};
+
+TEST_P(EstoqueRecusa, QuantitiesThatAreNotWhatTheFieldsHoldAreRefusedBeforeAnyWrite)
+{
+    criarProduto(1, 0);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Caso {
+        const char* nome;
+        std::function<void()> servico;
+        bool aceito;
+        double saldo; // of item 1 afterwards
+    };
+    const Caso casos[] = {
+        {"exit of infinity", [&] { LancarSaidaEstoque(1, 0, "V", inf, 0, Agora); }, false, 0},
+        {"entry of NaN", [&] { LancarEntradaEstoque(1, 0, "C", nan, 0, Agora); }, false, 0},
+        {"previous quantity NaN", [&] { LancarEntradaEstoque(1, 1, "C", 1, nan, Agora); }, false, 0},
+        {"entry of minus infinity", [&] { LancarEntradaEstoque(1, 0, "C", -inf, 0, Agora); }, false, 0},
+        {"entry of 1e300", [&] { LancarEntradaEstoque(1, 0, "C", 1e300, 0, Agora); }, false, 0},
+        {"negative exit", [&] { LancarSaidaEstoque(1, 0, "V", -5, 0, Agora); }, false, 0},
+        {"negative reversal", [&] { EstornarEntradaEstoque(1, "C", -5, Agora); }, false, 0},
+        {"ledger row of infinity", [&] { GravarMovimentacaoEstoque(1, "Entrada - C", inf, 0, Agora); }, false, 0},
+        {"negative ledger exit", [&] { GravarMovimentacaoEstoque(1, "Saida - V", 0, -5, Agora); }, false, 0},
+        {"invalid date", [&] { LancarEntradaEstoque(1, 0, "C", 1, 0, QDateTime()); }, false, 0},
+        {"invalid date of a reversal", [&] { EstornarSaidaEstoque(1, "V", 1, QDateTime(QDate(2024, 2, 30), QTime(1, 0))); },
+         false, 0},
+        {"zero", [&] { LancarEntradaEstoque(1, 0, "C", 0, 0, Agora); }, true, 0},
+        {"the largest quantity", [&] { LancarEntradaEstoque(1, 0, "C", MaiorQuantidadeEstoque, 0, Agora); }, true,
+         MaiorQuantidadeEstoque},
+        {"past the largest balance", [&] { EstornarSaidaEstoque(1, "V", 1, Agora); }, false, MaiorQuantidadeEstoque},
+        {"down again", [&] { LancarSaidaEstoque(1, 0, "V", MaiorQuantidadeEstoque - 2, 0, Agora); }, true, 2},
+    };
+    std::size_t linhas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.aceito) {
+            c.servico();
+        } else {
+            try {
+                c.servico();
+                ADD_FAILURE() << "taken";
+            } catch (const ErroLancamentoEstoque& e) {
+                EXPECT_TRUE(e.mensagem().contains(QStringLiteral("O estoque não foi movimentado"))) << e.what();
+            }
+        }
+        EXPECT_EQ(saldo(1), c.saldo);
+        const auto m = movimentos(1);
+        if (c.aceito && c.saldo != 0)
+            ++linhas;
+        EXPECT_EQ(m.size(), linhas);
+    }
+    EXPECT_TRUE(ledgerConsistente(banco, EmpresaAtual, 1));
+}
+
+KELMARIS_ON_BOTH_ENGINES(EstoqueRecusa);
 
 // ---------------------------------------------------------------------------
 // Stock per bar code
@@ -447,7 +517,6 @@ protected:
     void SetUp() override
     {
         ReiniciarGlobais();
-        ReiniciarGlobaisEstoque();
         ReiniciarGlobaisContaCorrente();
         ParsisEmpresaAtual().limpar();
         EmpresaAtual = novaEmpresa();
@@ -464,7 +533,6 @@ protected:
     }
     void TearDown() override
     {
-        ReiniciarGlobaisEstoque();
         ReiniciarGlobaisContaCorrente();
         ReiniciarGlobais();
     }
@@ -480,13 +548,16 @@ TEST_F(EstoqueServidor, ItemHeldByAnotherStationIsWarnedOnceAndTheSaveStops)
 
     Tdm estacao(testsupport::openServer());
     dm = &estacao;
-    EsperaRepeticaoEstoqueMs = 20;
-    RepeticoesLancamentoEstoque = 2;
+    PrimeiraEsperaRegistroMs = 20;
+    PrazoEsperaRegistroMs = 300;
     testsupport::ScriptedDialogs dialogos;
     dialogos.answerOk();
+    const auto inicio = std::chrono::steady_clock::now();
     EXPECT_THROW(LancarSaidaEstoque(1, 0, "Venda", 3, 0, Agora), ui::SilentAbort);
+    EXPECT_GE(std::chrono::steady_clock::now() - inicio, std::chrono::milliseconds(300));
     ASSERT_EQ(dialogos.shown().size(), 1u);
-    EXPECT_EQ(dialogos.lastText(), MensagemRegistroEmUso);
+    EXPECT_EQ(dialogos.lastText(),
+              MensagemRegistroEmUso + QStringLiteral("\n\nProduto 1 da empresa %1").arg(EmpresaAtual));
 
     // The caller's document goes with it: its transaction is rolled back by
     // the abort, and nothing of the posting is left in it either.
@@ -512,7 +583,7 @@ TEST_F(EstoqueServidor, ItemHeldByAnotherStationIsWarnedOnceAndTheSaveStops)
     db::Query trava2(outra2, QStringLiteral("UPDATE PRODUTO SET SALDO = SALDO WHERE EMPRESA = :E AND CADASTRO = 1"));
     trava2.setInt("E", EmpresaAtual);
     trava2.execute();
-    RepeticoesLancamentoEstoque = 50;
+    PrazoEsperaRegistroMs = 20000;
     std::thread liberar([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         outra2.commit();
@@ -525,6 +596,47 @@ TEST_F(EstoqueServidor, ItemHeldByAnotherStationIsWarnedOnceAndTheSaveStops)
     EXPECT_EQ(dialogos.shown().size(), 2u); // the two refusals above, nothing more
 }
 
+// Ledger rows written directly, as screens of other subsystems do, for an
+// item whose stock is not controlled and for a code without an item row: two
+// stations writing at once still leave one chain each.
+TEST_F(EstoqueServidor, TwoStationsWritingLedgerRowsOfUncontrolledAndMissingItems)
+{
+    {
+        db::Transaction tr(banco);
+        db::Query p(tr, QStringLiteral("INSERT INTO PRODUTO (EMPRESA, CADASTRO, SALDO, PRECO_CUSTO, CONTROLA_ESTOQUE) "
+                                       "VALUES (:E, 2, 0, 2, '1')"));
+        p.setInt("E", EmpresaAtual);
+        p.execute();
+        tr.commit();
+    }
+    PrimeiraEsperaRegistroMs = 5;
+    PrazoEsperaRegistroMs = 20000;
+    constexpr int PorEstacao = 100;
+    const auto r = testeparalelo::emParalelo(2, [&](int, const db::Database& conexao) {
+        db::Transaction documento(conexao, ParametrosTransacaoTela());
+        for (int i = 0; i < PorEstacao; ++i) {
+            for (int produto : {2, 77}) {
+                documento.start();
+                if (i % 3 == 2)
+                    GravarMovimentacaoEstoque(documento, produto, "Saida - V", 0, 1.5, Agora);
+                else
+                    GravarMovimentacaoEstoque(documento, produto, "Entrada - C", 2.25, 0, Agora);
+                documento.commit();
+            }
+        }
+    });
+    ASSERT_EQ(r.falhas, 0);
+    for (int produto : {2, 77}) {
+        SCOPED_TRACE(produto);
+        const auto m = ledger(banco, EmpresaAtual, produto);
+        ASSERT_EQ(m.size(), 2u * PorEstacao);
+        EXPECT_TRUE(ledgerConsistente(banco, EmpresaAtual, produto, false));
+        EXPECT_NEAR(m.back().saldo, 2 * (67 * 2.25 - 33 * 1.5), 1e-6);
+    }
+    // Nothing of the balance of an item whose stock is not controlled moves.
+    EXPECT_EQ(saldoProduto(banco, EmpresaAtual, 2), 0.0);
+}
+
 // Eight stations, 200 documents each: every document posts one stock
 // movement of the same item and one current-account posting of the same
 // account, in one transaction.
@@ -532,50 +644,38 @@ TEST_F(EstoqueServidor, EightStationsPostingStockAndMoneyTogether)
 {
     constexpr int Estacoes = 8;
     constexpr int PorEstacao = 200;
-    RepeticoesLancamentoEstoque = RepeticoesContaCorrente = 100000;
-    EsperaRepeticaoEstoqueMs = EsperaRepeticaoContaCorrenteMs = 1;
-    std::atomic<int> falhas{0};
-    std::vector<std::thread> estacoes;
-    const auto inicio = std::chrono::steady_clock::now();
-    for (int e = 0; e < Estacoes; ++e) {
-        estacoes.emplace_back([&, e] {
-            try {
-                db::Database conexao = testsupport::openServer();
-                db::Transaction documento(conexao, ParametrosTransacaoTela());
-                for (int i = 0; i < PorEstacao; ++i) {
-                    const QString hist = QStringLiteral("E%1 D%2").arg(e).arg(i);
-                    documento.start();
-                    switch ((e + i) % 4) {
-                    case 0:
-                        LancarEntradaEstoque(documento, 1, 0, hist, 2.5, 0, Agora);
-                        LancarContaCorrente(documento, 1, hist, "", "despesa", "", "", 3.75, 0);
-                        break;
-                    case 1:
-                        LancarSaidaEstoque(documento, 1, 0, hist, 1.25, 0, Agora);
-                        LancarContaCorrente(documento, 1, hist, "", "receita", "", "", 5.5, 0);
-                        break;
-                    case 2:
-                        LancarSaidaEstoque(documento, 1, 1, hist, 0.5, 1.5, Agora); // edited: 1.5 -> 0.5
-                        LancarContaCorrente(documento, 1, hist, "", "estorno receita", "", "", 1.1, 0);
-                        break;
-                    default:
-                        EstornarEntradaEstoque(documento, 1, hist, 0.75, Agora);
-                        LancarContaCorrente(documento, 1, hist, "", "estorno despesa", "", "", 0.9, 0);
-                        break;
-                    }
-                    documento.commit();
-                }
-            } catch (const std::exception& ex) {
-                ++falhas;
-                ADD_FAILURE() << "station " << e << ": " << ex.what();
+    // The waiting policy as shipped, with shorter waits and deadline.
+    PrimeiraEsperaRegistroMs = 5;
+    PrazoEsperaRegistroMs = 20000;
+    const auto r = testeparalelo::emParalelo(Estacoes, [&](int e, const db::Database& conexao) {
+        db::Transaction documento(conexao, ParametrosTransacaoTela());
+        for (int i = 0; i < PorEstacao; ++i) {
+            const QString hist = QStringLiteral("E%1 D%2").arg(e).arg(i);
+            documento.start();
+            switch ((e + i) % 4) {
+            case 0:
+                LancarEntradaEstoque(documento, 1, 0, hist, 2.5, 0, Agora);
+                LancarContaCorrente(documento, 1, hist, "", "despesa", "", "", 3.75, 0);
+                break;
+            case 1:
+                LancarSaidaEstoque(documento, 1, 0, hist, 1.25, 0, Agora);
+                LancarContaCorrente(documento, 1, hist, "", "receita", "", "", 5.5, 0);
+                break;
+            case 2:
+                LancarSaidaEstoque(documento, 1, 1, hist, 0.5, 1.5, Agora); // edited: 1.5 -> 0.5
+                LancarContaCorrente(documento, 1, hist, "", "estorno receita", "", "", 1.1, 0);
+                break;
+            default:
+                EstornarEntradaEstoque(documento, 1, hist, 0.75, Agora);
+                LancarContaCorrente(documento, 1, hist, "", "estorno despesa", "", "", 0.9, 0);
+                break;
             }
-        });
-    }
-    for (auto& t : estacoes)
-        t.join();
-    const double segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
+            documento.commit();
+        }
+    });
+    const double segundos = r.segundos;
     std::cout << "[ timing ] 8 x 200 documents with a stock and an account posting each: " << segundos << " s\n";
-    ASSERT_EQ(falhas.load(), 0);
+    ASSERT_EQ(r.falhas, 0);
 
     // 400 documents of each kind.
     const double estoque = 400 * (2.5 - 1.25 + 1.0 - 0.75);

@@ -1,5 +1,6 @@
 #include "services/erros.h"
 #include "services/globais.h"
+#include "services/repeticao.h"
 #include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
@@ -21,12 +22,7 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
-        EsperaRepeticaoLogMs = 20;
-    }
-    void TearDown() override
-    {
-        EsperaRepeticaoLogMs = 2000;
-        TesteComModulo::TearDown();
+        PrimeiraEsperaRegistroMs = 20;
     }
     void executar(const QString& sql)
     {
@@ -116,6 +112,22 @@ TEST_P(Sistema, TwoStationsLoggingAtOnceBothKeepTheirRows)
     b.join();
     EXPECT_EQ(contarLog(3), 2 * porEstacao);
     EXPECT_EQ(ProximoNumeroLog(3), 2 * porEstacao + 1);
+}
+
+TEST_P(Sistema, LongTextsAreCutToTheirColumns)
+{
+    const QString referencia = QStringLiteral("Cliente ") + QString(300, QChar(u'ã'));
+    GravarLogSistema(4, 1, referencia, QStringLiteral("Alteração de um status longo demais"), QString(5000, 'o'));
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, "SELECT REFERENCIA, OBSERVACAO, STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E AND USUARIO = 4");
+    q.setInt("E", EmpresaAtual);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field("REFERENCIA").asString(), referencia.left(250));
+    EXPECT_EQ(q.field("OBSERVACAO").asString().size(), 4000);
+    EXPECT_EQ(q.field("STATUS").asString(), QString("Alteração de um stat"));
+    // A column the catalogue does not know leaves the text whole.
+    EXPECT_EQ(AjustarAoTamanhoColuna(tr, "LOG_SISTEMA", "NAO_EXISTE", referencia), referencia);
 }
 
 TEST_P(Sistema, ServerClockText)

@@ -6,6 +6,10 @@
 #include "platform/db/script.h"
 #include "tests/support/test_database.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <atomic>
 
 using testsupport::DatabaseTest;
@@ -124,16 +128,55 @@ TEST(DataModuleConnection, StandAloneStationUsesTheDataFolderFile)
     ReiniciarGlobais();
 }
 
-TEST(DataModuleConnection, CredentialsFromTheEnvironment)
+TEST(DataModuleConnection, CredentialsComeFromTheSettingsNeverFromTheProgram)
 {
-    qputenv("KELMARIS_DB_USER", "OPERADOR");
-    qputenv("KELMARIS_DB_PASSWORD", "segredo");
-    const db::Credentials c = CredenciaisBanco();
+    ReiniciarGlobais();
+    qunsetenv("KELMARIS_DB_USER");
+    qunsetenv("KELMARIS_DB_PASSWORD");
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+
+    // Stand-alone: the embedded engine needs no password.
+    EstacaoCliente = "Não";
+    db::Credentials c = CredenciaisBanco(pasta.path());
+    EXPECT_EQ(c.user, QString("SYSDBA"));
+    EXPECT_TRUE(c.password.isEmpty());
+
+    // A client station without them is refused, told where they go.
+    EstacaoCliente = "Sim";
+    try {
+        CredenciaisBanco(pasta.path());
+        ADD_FAILURE() << "no error";
+    } catch (const ErroCredenciaisBanco& e) {
+        const QString m = QString::fromUtf8(e.what());
+        EXPECT_TRUE(m.startsWith("O usuário e a senha do banco de dados não estão configurados nesta estação."))
+            << e.what();
+        EXPECT_TRUE(m.contains(QDir(pasta.path()).filePath("kelmaris-banco.ini"))) << e.what();
+    }
+    // The data module of such a station does not connect.
+    PastaServidor = "\\\\127.0.0.1\\dados";
+    PortaServidor = "1";
+    EXPECT_THROW(Tdm(), ErroCredenciaisBanco);
+    EXPECT_EQ(dm, nullptr);
+
+    // From the installation's settings file; the quotes keep the blanks.
+    QFile f(QDir(pasta.path()).filePath("kelmaris-banco.ini"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Banco]\r\nUsuario=OPERADOR\r\nSenha=\" s3nh@ \"\r\n");
+    f.close();
+    c = CredenciaisBanco(pasta.path());
     EXPECT_EQ(c.user, QString("OPERADOR"));
+    EXPECT_EQ(c.password, QString(" s3nh@ "));
+
+    // The environment comes first.
+    qputenv("KELMARIS_DB_USER", "SERVICO");
+    qputenv("KELMARIS_DB_PASSWORD", "segredo");
+    c = CredenciaisBanco(pasta.path());
+    EXPECT_EQ(c.user, QString("SERVICO"));
     EXPECT_EQ(c.password, QString("segredo"));
     qunsetenv("KELMARIS_DB_USER");
     qunsetenv("KELMARIS_DB_PASSWORD");
-    EXPECT_EQ(CredenciaisBanco().password, QString("Nordicap"));
+    ReiniciarGlobais();
 }
 
 KELMARIS_ON_BOTH_ENGINES(DataModule);

@@ -45,6 +45,20 @@ protected:
         if (dm->trgeral->isActive())
             dm->trgeral->commit();
     }
+    // One value as another station reads it: "<nenhum>" when there is no
+    // row, "<null>" for NULL.
+    QString ler(const QString& sql, const QVariantMap& parametros = {})
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            q.setValue(it.key(), it.value());
+        q.open();
+        if (q.isEmpty())
+            return QStringLiteral("<nenhum>");
+        return q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString();
+    }
     // Gives the logged user of the test the right to open these screens in
     // the test's company, registering each screen first when it is not yet.
     // Returns the screen codes, in the order given.

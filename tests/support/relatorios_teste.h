@@ -8,6 +8,8 @@
 #include "frames/relatorio_base.h"
 #include "services/relogio.h"
 #include "services/udm.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/pdf_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 #include "tests/support/test_database.h"
@@ -26,15 +28,7 @@ namespace relatoriosteste {
 
 using testsupport::novaEmpresa;
 
-// The text of a PDF, laid out as on the page.
-inline QString textoPdf(const QString& caminho)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), caminho, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    EXPECT_EQ(p.exitCode(), 0) << "pdftotext failed on " << caminho.toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using pdfteste::textoPdf;
 
 // The destination dialog answered "Vídeo" as the user does.
 inline testsupport::ScriptedDialogs::DialogHandler destinoVideo()
@@ -59,17 +53,13 @@ inline void aoVisualizar(QStringList& textos)
     });
 }
 
-class RelatorioTeste : public testsupport::DatabaseTest {
+class RelatorioTeste : public TesteComModulo {
 protected:
     void SetUp() override
     {
-        ReiniciarGlobais();
+        TesteComModulo::SetUp();
         ReiniciarGlobaisImpressao();
         ReiniciarGlobaisRelatorio();
-        banco = open();
-        modulo = std::make_unique<Tdm>(banco);
-        dm = modulo.get();
-        EmpresaAtual = novaEmpresa();
         UsuarioAtual = 1;
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 30)); });
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, ENDERECO, CEP, BAIRRO, CIDADE, ESTADO, FONE, "
@@ -81,12 +71,9 @@ protected:
 
     void TearDown() override
     {
-        modulo.reset();
-        dm = nullptr;
-        ParsisEmpresaAtual().limpar();
         DefinirRelogioEstacao(nullptr);
         DefinirEnvioEmailRelatorio(nullptr);
-        ReiniciarGlobais();
+        TesteComModulo::TearDown();
         ReiniciarGlobaisImpressao();
         ReiniciarGlobaisRelatorio();
     }
@@ -129,9 +116,6 @@ protected:
                 .arg(UsuarioAtual)
                 .arg(consultar, nomeFormulario));
     }
-
-    db::Database banco;
-    std::unique_ptr<Tdm> modulo;
 };
 
 } // namespace relatoriosteste

@@ -122,6 +122,40 @@ TEST_F(IniFileTest, EraseKeysAndSections)
                                    "\r\n"));
 }
 
+TEST_F(IniFileTest, ValuesThatWouldStartLinesOfTheirOwnAreRefused)
+{
+    os::IniFile ini(path);
+    ASSERT_TRUE(ini.load());
+    struct Caso {
+        const char* secao;
+        const char* chave;
+        const char* valor;
+    };
+    const Caso casos[] = {
+        {"Kelmaris", "Servidor", "x\r\nUsuario_banco=y"}, // an existing key
+        {"Kelmaris", "Nova", "x\nUsuario_banco=y"},        // a new key
+        {"Nova", "Chave", "x\rUsuario_banco=y"},           // a new section
+        {"Kelmaris", "Chave\r\nUsuario_banco", "y"},
+        {"Kelmaris", "Usuario_banco=y", "z"},
+        {"Kelmaris]\r\n[Outra", "Usuario_banco", "y"},
+        {"Kelmaris]x", "Chave", "y"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.chave);
+        EXPECT_FALSE(ini.setValue(c.secao, c.chave, c.valor));
+    }
+    EXPECT_FALSE(ini.isModified());
+    EXPECT_TRUE(ini.setValue("Kelmaris", "Servidor", "/srv/dados"));
+    ASSERT_TRUE(ini.save());
+
+    os::IniFile again(path);
+    ASSERT_TRUE(again.load());
+    for (const QString& secao : again.sections())
+        EXPECT_FALSE(again.hasKey(secao, "Usuario_banco")) << secao.toStdString();
+    EXPECT_EQ(again.sections(), (QStringList{"Kelmaris", "Outra"}));
+    EXPECT_EQ(again.value("Kelmaris", "Servidor"), QString("/srv/dados"));
+}
+
 TEST_F(IniFileTest, MissingFileIsCreatedWithCrLf)
 {
     os::IniFile ini(dir.filePath("sub/novo.ini"));

@@ -129,6 +129,38 @@ TEST(PdfOutput, LandscapeLetterPagesHaveTheirSize)
     EXPECT_TRUE(info.contains(QStringLiteral("792 x 612 pts"))) << info.toStdString();
 }
 
+TEST(PdfOutput, FilledRectanglesAreSolidOnThePage)
+{
+    QTemporaryDir dir;
+    Report r;
+    r.layout().page.margins = {0, 0, 0, 0};
+    r.layout().detail.height = px(300);
+    r.layout().detail.addFilledRect({px(100), px(200), px(30), px(50)});
+    MemoryDataSource rows({QStringLiteral("V")}, {{1}});
+    r.setDataSource(&rows);
+    const QString path = dir.filePath(QStringLiteral("barras.pdf"));
+    ASSERT_TRUE(r.savePdf(path));
+    // At 96 dpi a designer's pixel is a pixel of the rendered page.
+    int rc = -1;
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("pagina"))},
+            &rc);
+    ASSERT_EQ(rc, 0);
+    const QImage page(dir.filePath(QStringLiteral("pagina.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_EQ(qGray(page.pixel(115, 225)), 0);
+    EXPECT_EQ(qGray(page.pixel(101, 201)), 0);
+    EXPECT_EQ(qGray(page.pixel(128, 248)), 0);
+    EXPECT_EQ(qGray(page.pixel(97, 225)), 255);
+    EXPECT_EQ(qGray(page.pixel(133, 225)), 255);
+    EXPECT_EQ(qGray(page.pixel(115, 253)), 255);
+
+    const QString html = toHtml(*r.generate());
+    EXPECT_TRUE(html.contains(QStringLiteral("left:75.0pt;top:150.0pt;width:22.5pt;height:37.5pt;background:#000")))
+        << html.toStdString();
+    EXPECT_TRUE(toRtf(*r.generate()).contains(QStringLiteral("\\dprect\\dpx1500\\dpy3000\\dpxsize450")));
+}
+
 TEST(XlsxOutput, DetailRowsAsTypedCellsUnderCaptions)
 {
     QTemporaryDir dir;

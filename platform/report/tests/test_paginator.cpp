@@ -180,6 +180,43 @@ TEST(Paginator, MemoLinesGrowTheDetailBand)
     EXPECT_NEAR(c->y, b->y + 12, 0.01);
 }
 
+TEST(Paginator, FixedHeightMemoDropsLinesPastItsBottom)
+{
+    Layout l;
+    l.detail.height = 30;
+    // Room for two lines: the third and later are left out and the band keeps its height.
+    auto measurer = makeMeasurer(false);
+    const double lh = measurer->lineHeight(l.font);
+    l.detail.addMemo({0, 0, 200, 2 * lh + 1}, QStringLiteral("OBS")).setStretch(false);
+    MemoryDataSource rows({QStringLiteral("OBS")},
+                          {{QStringLiteral("primeira\nsegunda\nterceira\nquarta")}, {QStringLiteral("fim")}});
+    const Document doc = paginate(l, rows, kPrinted);
+    ASSERT_EQ(doc.pageCount(), 1);
+    EXPECT_EQ(pageTexts(doc.pages[0]), (QStringList{"primeira", "segunda", "fim"}));
+    const Item* first = textItems(doc.pages[0], QStringLiteral("primeira")).at(0);
+    EXPECT_NEAR(textItems(doc.pages[0], QStringLiteral("fim")).at(0)->y, first->y + 30, 0.01);
+}
+
+TEST(Paginator, FilledRectanglesKeepTheirExactGeometry)
+{
+    Layout l;
+    l.page.margins = {px(38), 0, 0, 0};
+    l.detail.height = px(60);
+    l.detail.addFilledRect({px(1), px(5), px(1), px(50)});
+    l.detail.addFilledRect({px(5), px(5), px(3), px(50)});
+    MemoryDataSource rows({QStringLiteral("V")}, {{1}});
+    const Document doc = paginate(l, rows, kPrinted);
+    ASSERT_EQ(doc.pageCount(), 1);
+    std::vector<const Item*> fills;
+    for (const Item& it : doc.pages[0].items)
+        if (it.type == Item::FilledRect)
+            fills.push_back(&it);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0]->rect(), QRectF(px(39), px(5), px(1), px(50)));
+    EXPECT_EQ(fills[1]->rect(), QRectF(px(43), px(5), px(3), px(50)));
+    EXPECT_TRUE(doc.dump().contains(QStringLiteral("fill 32.3,3.8 2.3x37.5")));
+}
+
 TEST(Paginator, TallDetailMovesWholeToTheNextPage)
 {
     Layout l;

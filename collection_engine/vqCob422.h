@@ -1,0 +1,24 @@
+#pragma once
+
+#include "collection_engine/cnab400.h"
+
+class TvqBanco422 : public TvqBancoCnab400 {
+public:
+    QString GetNomeBanco() override;
+    QString GetCampoLivreCodigoBarra(const TvqTitulo& titulo) override;
+    QString CalcularDigitoNossoNumero(const TvqTitulo& titulo) override;
+    void FormatarBoleto(const TvqTitulo& titulo, QString& agenciaCodigoCedente, QString& nossoNumero,
+                        QString& carteira, QString& especie) override;
+    // CNAB 400 only; a CNAB 240 file is refused.
+    bool LerRetorno(TvqCobranca& cobranca, const QStringList& retorno) override;
+    bool GerarRemessa(TvqCobranca& cobranca, QStringList& remessa) override;
+
+    void LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& retorno, TvqTituloList& titulos);
+
+protected:
+    QString CodigoBanco() const override { return QStringLiteral("422"); }
+    cnab::Campos HeaderRemessa(const TvqCobranca& cobranca, const TvqTitulo& primeiro) override;
+    cnab::Campos DetalheRemessa(const TvqCobranca& cobranca, const TvqTitulo& titulo, int sequencia) override;
+    // Count and total of the titles.
+    cnab::Campos TrailerRemessa(const TvqCobranca& cobranca, int sequencia, int titulos, qint64 totalCentavos) override;
+};

@@ -1,0 +1,9 @@
+#include "maintenance/telas_manutencao.h"
+
+#include "frames/formularios.h"
+#include "maintenance/uBackup.h"
+
+void RegistrarTelasManutencao()
+{
+    RegistrarFormulario(QStringLiteral("TfrmBackup"), [] { return new TfrmBackup; });
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the maintenance screens with the form opener.
+void RegistrarTelasManutencao();

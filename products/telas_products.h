@@ -1,0 +1,3 @@
+#pragma once
+// Registers the screens of the products subsystem with the form opener.
+void RegistrarTelasProducts();

@@ -229,6 +229,8 @@ void TfrmCadastroBase::montar()
     query1->onNewRecord = [this](db::RecordSet& r) {
         if (decl_.porEmpresa)
             r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
+        for (auto it = decl_.padroes.cbegin(); it != decl_.padroes.cend(); ++it)
+            r.field(it.key()).setValue(it.value());
         valoresPadrao(r);
     };
     // Open with no row until a code is set.
@@ -684,6 +686,13 @@ void TfrmCadastroBase::excluir()
         qrauxiliar.open();
         if (!qrauxiliar.isEmpty()) {
             MensagemAtencao(r.mensagem);
+            return;
+        }
+    }
+    if (decl_.usoRegistro) {
+        const QStringList tabelas = decl_.usoRegistro(trauxiliar(), codigo);
+        if (!tabelas.isEmpty()) {
+            MensagemAtencao(MensagemRegistroEmUso(tabelas));
             return;
         }
     }

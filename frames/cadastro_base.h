@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +101,11 @@ struct DeclaracaoCadastro {
     QStringList camposLeitura;
     // False: the description field may be left empty.
     bool descricaoObrigatoria = true;
+    // The tables whose rows still name the code (frames/cadastros.h,
+    // TabelasQueUsam); a row still in use is not deleted.
+    std::function<QStringList(db::Transaction&, const QVariant& codigo)> usoRegistro;
+    // Values of a new row (column -> value), besides EMPRESA.
+    QVariantMap padroes;
 };
 
 // A field whose column holds the code of a row of another table, with the

@@ -157,6 +157,18 @@ CadastroCodigo situacaoTitulo()
     return novo("SITUACAO_TITULO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_situacao_titulo",
                 "IDXDESCRICAO_SITUACAO_TITULO", "", "Tfrmcad_situacao_titulo");
 }
+CadastroCodigo descricaoReceitaDespesa()
+{
+    return novo("DESCRICAO_RECEITA_DESPESA", "CADASTRO", "DESCRICAO", false, "Tfrmcons_descricao_receita_despesa",
+                "IDXDESCRICAO_RECEITA_DESPESA", "", "Tfrmcad_descricao_receita_despesa");
+}
+CadastroCodigo funcionario()
+{
+    auto c = novo("FUNCIONARIO", "CADASTRO", "NOME", true, "Tfrmcons_funcionario", "IDXNOME_FUNCIONARIO",
+                  "IDXFANTASIA_FUNCIONARIO", "Tfrmcad_funcionario");
+    c.textoPesquisaNome = false; // the lookup opens on the first employee
+    return c;
+}
 CadastroCodigo gastoFixoMensal()
 {
     return novo("GASTO_FIXO_MENSAL", "CADASTRO", "DESCRICAO", true, "Tfrmcons_gasto_fixo_mensal",
@@ -438,4 +450,50 @@ std::optional<QPair<LinhaCadastro, LinhaCadastro>> FaixaCadastro(db::Transaction
     const LinhaCadastro primeira = linhaAtual(q);
     q.last();
     return QPair<LinhaCadastro, LinhaCadastro>(primeira, linhaAtual(q));
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool colunaDaReferenciaExiste(db::Transaction& tr, const QString& tabela, const QString& coluna)
+{
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS "
+                                   "WHERE RDB$RELATION_NAME = :TABELA AND RDB$FIELD_NAME = :COLUNA"));
+    q.setString("TABELA", tabela);
+    q.setString("COLUNA", coluna);
+    q.open();
+    return !q.isEmpty();
+}
+
+} // namespace
+
+QStringList TabelasQueUsam(db::Transaction& tr, const QList<ReferenciaUso>& referencias, const QVariant& codigo)
+{
+    tr.ensureActive();
+    QStringList tabelas;
+    for (const ReferenciaUso& r : referencias) {
+        if (tabelas.contains(r.tabela) || !colunaDaReferenciaExiste(tr, r.tabela, r.coluna))
+            continue;
+        QString sql = QStringLiteral("SELECT FIRST 1 1 FROM %1 WHERE %2 = :CODIGO")
+                          .arg(db::Database::quoteIdentifier(r.tabela), db::Database::quoteIdentifier(r.coluna));
+        if (r.porEmpresa)
+            sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+        if (!r.condicao.isEmpty())
+            sql += QStringLiteral(" AND (%1)").arg(r.condicao);
+        db::Query q(tr, sql);
+        q.setValue("CODIGO", codigo);
+        if (r.porEmpresa)
+            q.setInt("EMPRESA", EmpresaAtual);
+        q.open();
+        if (!q.isEmpty())
+            tabelas << r.tabela;
+    }
+    return tabelas;
+}
+
+QString MensagemRegistroEmUso(const QStringList& tabelas)
+{
+    return QStringLiteral("Exclusão não permitida. O registro está sendo utilizado em: ") +
+           tabelas.join(QStringLiteral(", ")) + QStringLiteral(". Verifique...");
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Registries behind code fields: which table, code and name a field refers
 // to, which lookup lists it and which screen registers it (F3).
+#include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <optional>
 
 namespace db {
@@ -55,7 +58,10 @@ CadastroCodigo indicadorTipoFrete();
 CadastroCodigo planoContas();
 CadastroCodigo centroCusto();
 CadastroCodigo situacaoTitulo();
+CadastroCodigo descricaoReceitaDespesa();
 CadastroCodigo gastoFixoMensal();
+// Employees belong to human resources.
+CadastroCodigo funcionario();
 // Fiscal tables. Text codes (codigoTexto) answer in TextoPesquisa; the
 // situation and payment-indicator lookups answer -1 for nothing chosen, as 0
 // is one of their codes.
@@ -114,6 +120,19 @@ QString SqlConsultaCadastro(const CadastroCodigo& cadastro);
 std::optional<LinhaCadastro> BuscarCadastro(db::Transaction& tr, const CadastroCodigo& cadastro, int codigo);
 // One text code (registries with codigoTexto); the name, nothing when absent.
 std::optional<QString> BuscarCadastroTexto(db::Transaction& tr, const CadastroCodigo& cadastro, const QString& codigo);
+// A column of another table that names rows of a registry.
+struct ReferenciaUso {
+    QString tabela;
+    QString coluna;
+    bool porEmpresa = true; // only the current company's rows count (else every company's)
+    QString condicao;       // a further condition (program text, may use :CODIGO)
+};
+// The tables (each once, in the order given) whose rows name the code. A
+// table or column this database does not have yet names nothing.
+QStringList TabelasQueUsam(db::Transaction& tr, const QList<ReferenciaUso>& referencias, const QVariant& codigo);
+// "Exclusão não permitida. O registro está sendo utilizado em: " + the tables + ...
+QString MensagemRegistroEmUso(const QStringList& tabelas);
+
 // The lowest and the highest code registered (codes 1 to 99999999).
 std::optional<QPair<LinhaCadastro, LinhaCadastro>> FaixaCadastro(db::Transaction& tr,
                                                                  const CadastroCodigo& cadastro);

@@ -239,7 +239,9 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         sql += QStringLiteral(" AND (%1 IS NULL OR %1 <> '2')").arg(fixa("INATIVO"));
     if (!contem_.isEmpty()) {
         const QString onde = porCodigo || ordemCalculada ? ref(decl_.descricao) : col;
-        sql += QStringLiteral(" AND %1 CONTAINING CAST(:CONTEM AS VARCHAR(255))").arg(onde);
+        sql += decl_.contemComLike
+                   ? QStringLiteral(" AND %1 LIKE CAST(:CONTEM AS VARCHAR(257))").arg(onde)
+                   : QStringLiteral(" AND %1 CONTAINING CAST(:CONTEM AS VARCHAR(255))").arg(onde);
     }
     if (limite == Limite::Nenhum && valor_.isValid())
         sql += QStringLiteral(" AND %1 >= %2")
@@ -301,7 +303,9 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
     for (auto it = proprias.valores.cbegin(); it != proprias.valores.cend(); ++it)
         consulta.setValue(it.key(), it.value());
     if (!contem_.isEmpty())
-        consulta.setString(QStringLiteral("CONTEM"), contem_.left(255));
+        consulta.setString(QStringLiteral("CONTEM"), decl_.contemComLike
+                                                          ? QLatin1Char('%') + contem_.left(255) + QLatin1Char('%')
+                                                          : contem_.left(255));
     if (limite == Limite::Nenhum && valor_.isValid())
         consulta.setValue(QStringLiteral("PESQUISA"), valor_);
     if (limite != Limite::Nenhum && composta) {

@@ -71,6 +71,9 @@ struct DeclaracaoConsulta {
     bool temNovo = true;            // "Novo" offered while PermiteNovoCadastro
     bool novoSempreVisivel = false; // "Novo" offered whatever PermiteNovoCadastro says
     bool asteriscoPesquisa = true;  // "*" starts a typed search (a contains search)
+    // The contains search compares with LIKE: letter case counts, and "%" or
+    // "_" typed stand for any text or any character.
+    bool contemComLike = false;
     bool ordenaPeloTitulo = false;  // a click on a column title orders by it
     int teclaOrdemCodigo = 0;       // a key that clears every order box (code order)
 

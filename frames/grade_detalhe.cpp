@@ -64,7 +64,11 @@ GradeDetalhe::GradeDetalhe(db::Transaction& transacao, QWidget* parent)
             aposPostar(r);
         confirmar();
     };
-    dados.afterDelete = [this](db::RecordSet&) { confirmar(); };
+    dados.afterDelete = [this](db::RecordSet& r) {
+        if (aposExcluir && !dados.descartando())
+            aposExcluir(r);
+        confirmar();
+    };
 }
 
 GradeDetalhe::~GradeDetalhe()
@@ -158,9 +162,12 @@ void GradeDetalhe::teclaEnter()
         return;
     terminarEdicao();
     const QString campo = modelo->column(atual.column()).field;
-    if (destinoSaida && !colunaSaida.isEmpty() && campo.compare(colunaSaida, Qt::CaseInsensitive) == 0 && saiNoEnter &&
-        saiNoEnter()) {
-        destinoSaida->setFocus(Qt::TabFocusReason);
+    if ((destinoSaida || sair) && !colunaSaida.isEmpty() && campo.compare(colunaSaida, Qt::CaseInsensitive) == 0 &&
+        saiNoEnter && saiNoEnter()) {
+        if (sair)
+            sair();
+        else
+            destinoSaida->setFocus(Qt::TabFocusReason);
         return;
     }
     int proxima = atual.column() + 1;

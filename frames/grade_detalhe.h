@@ -54,6 +54,8 @@ public:
     std::function<bool()> aoEntrar;
     // Runs after a post, before its commit.
     std::function<void(db::RecordSet&)> aposPostar;
+    // Runs after a row was removed, before its commit.
+    std::function<void(db::RecordSet&)> aposExcluir;
     // A new row takes its number in campo when it is stored: proximo() (the
     // highest stored number plus one, as the screen reads it). When another
     // station stored that number first, the next one is drawn once; when that
@@ -80,6 +82,8 @@ public:
     QString colunaSaida;
     std::function<bool()> saiNoEnter;
     QPointer<QWidget> destinoSaida;
+    // Where the focus goes instead, when it must first bring a page forward.
+    std::function<void()> sair;
     QString colunaSubida;
     QPointer<QWidget> destinoSubida;
     // A code column: F4 (and its ellipsis button) runs pesquisa, F3 runs

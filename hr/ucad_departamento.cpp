@@ -1,6 +1,7 @@
 #include "hr/ucad_departamento.h"
 
 #include "frames/formularios.h"
+#include "hr/ucons_funcionario.h"
 
 namespace {
 
@@ -35,4 +36,5 @@ void RegistrarTelasRH()
 {
     RegistrarFormulario(QStringLiteral("Tfrmcad_departamento"), [] { return new Tfrmcad_departamento; });
     RegistrarFormulario(QStringLiteral("Tfrmcons_departamento"), [] { return new Tfrmcons_departamento; });
+    RegistrarFormulario<Tfrmcons_funcionario>(QStringLiteral("Tfrmcons_funcionario"));
 }

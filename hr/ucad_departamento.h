@@ -17,5 +17,6 @@ public:
     explicit Tfrmcons_departamento(QWidget* parent = nullptr);
 };
 
-// Registers the screens of human resources with the form opener.
+// Registers the screens of human resources with the form opener (the
+// employee lookup among them).
 void RegistrarTelasRH();

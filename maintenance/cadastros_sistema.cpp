@@ -90,12 +90,13 @@ const TelaFixa telasUpgrade[] = {
 
 // Screens outside the menu that check the user's rights: the favourites
 // configuration, the history report of the tool bar, and the screen and
-// module registers of the support tools.
+// module registers and the account fix of the support tools.
 const TelaFixa telasForaMenu[] = {
     {"frmcad_favorito_tela", "CONFIGURAÇÃO DOS FAVORITOS", 11},
     {"frmrel_mapa_historico_sistema", "MAPA DO HISTÓRICO DO SISTEMA", 11},
     {"frmcad_tela_sistema", "CADASTRO DAS TELAS DO SISTEMA", 12},
     {"frmcad_modulo_sistema", "CADASTRO DOS MÓDULOS DO SISTEMA", 12},
+    {"frmmov_acerto_plano_contas_contas_pagar", "ACERTO DO PLANO DE CONTAS DO CONTAS A PAGAR", 12},
 };
 
 // Invoice screens that no longer exist.

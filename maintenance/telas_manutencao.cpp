@@ -2,8 +2,10 @@
 
 #include "frames/formularios.h"
 #include "maintenance/uBackup.h"
+#include "maintenance/usuporte.h"
 
 void RegistrarTelasManutencao()
 {
     RegistrarFormulario(QStringLiteral("TfrmBackup"), [] { return new TfrmBackup; });
+    RegistrarFormulario<Tfrmsuporte>(QStringLiteral("Tfrmsuporte"));
 }

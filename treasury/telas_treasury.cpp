@@ -1,17 +1,45 @@
 #include "treasury/telas_treasury.h"
 
 #include "frames/formularios.h"
+#include "treasury/ucad_banco.h"
+#include "treasury/ucad_centro_custo.h"
+#include "treasury/ucad_descricao_receita_despesa.h"
+#include "treasury/ucad_forma_pagamento.h"
+#include "treasury/ucad_instrucao_cobranca.h"
+#include "treasury/ucad_plano_contas.h"
+#include "treasury/ucad_situacao_titulo.h"
 #include "treasury/ucons_banco.h"
 #include "treasury/ucons_centro_custo.h"
+#include "treasury/ucons_descricao_receita_despesa.h"
 #include "treasury/ucons_forma_pagamento.h"
+#include "treasury/ucons_instrucao_cobranca.h"
 #include "treasury/ucons_plano_contas.h"
 #include "treasury/ucons_situacao_titulo.h"
+#include "treasury/umov_acerto_centro_custo.h"
+#include "treasury/umov_acerto_plano_contas_contas_centro_custo.h"
+#include "treasury/umov_acerto_plano_contas_contas_pagar.h"
 
 void RegistrarTelasTreasury()
 {
-    RegistrarFormulario(QStringLiteral("Tfrmcons_banco"), [] { return new Tfrmcons_banco; });
-    RegistrarFormulario(QStringLiteral("Tfrmcons_plano_contas"), [] { return new Tfrmcons_plano_contas; });
-    RegistrarFormulario(QStringLiteral("Tfrmcons_centro_custo"), [] { return new Tfrmcons_centro_custo; });
-    RegistrarFormulario(QStringLiteral("Tfrmcons_forma_pagamento"), [] { return new Tfrmcons_forma_pagamento; });
-    RegistrarFormulario(QStringLiteral("Tfrmcons_situacao_titulo"), [] { return new Tfrmcons_situacao_titulo; });
+    RegistrarFormulario<Tfrmcons_banco>(QStringLiteral("Tfrmcons_banco"));
+    RegistrarFormulario<Tfrmcons_plano_contas>(QStringLiteral("Tfrmcons_plano_contas"));
+    RegistrarFormulario<Tfrmcons_centro_custo>(QStringLiteral("Tfrmcons_centro_custo"));
+    RegistrarFormulario<Tfrmcons_forma_pagamento>(QStringLiteral("Tfrmcons_forma_pagamento"));
+    RegistrarFormulario<Tfrmcons_situacao_titulo>(QStringLiteral("Tfrmcons_situacao_titulo"));
+    RegistrarFormulario<Tfrmcons_instrucao_cobranca>(QStringLiteral("Tfrmcons_instrucao_cobranca"));
+    RegistrarFormulario<Tfrmcons_descricao_receita_despesa>(QStringLiteral("Tfrmcons_descricao_receita_despesa"));
+
+    RegistrarFormulario<Tfrmcad_banco>(QStringLiteral("Tfrmcad_banco"));
+    RegistrarFormulario<Tfrmcad_situacao_titulo>(QStringLiteral("Tfrmcad_situacao_titulo"));
+    RegistrarFormulario<Tfrmcad_instrucao_cobranca>(QStringLiteral("Tfrmcad_instrucao_cobranca"));
+    RegistrarFormulario<Tfrmcad_descricao_receita_despesa>(QStringLiteral("Tfrmcad_descricao_receita_despesa"));
+    RegistrarFormulario<Tfrmcad_forma_pagamento>(QStringLiteral("Tfrmcad_forma_pagamento"));
+    RegistrarFormulario<Tfrmcad_plano_contas>(QStringLiteral("Tfrmcad_plano_contas"));
+    RegistrarFormulario<Tfrmcad_centro_custo>(QStringLiteral("Tfrmcad_centro_custo"));
+
+    RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_pagar>(
+        QStringLiteral("Tfrmmov_acerto_plano_contas_contas_pagar"));
+    RegistrarFormulario<Tfrmmov_acerto_centro_custo>(QStringLiteral("Tfrmmov_acerto_centro_custo"));
+    RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_centro_custo>(
+        QStringLiteral("Tfrmmov_acerto_plano_contas_contas_centro_custo"));
 }

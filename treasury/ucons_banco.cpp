@@ -5,7 +5,7 @@
 DeclaracaoConsulta Tfrmcons_banco::declaracao()
 {
     DeclaracaoConsulta d = TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("BANCO"));
-    d.titulo = QStringLiteral("Consulta dos Bancos...");
+    d.titulo = QStringLiteral("Consulta de Bancos...");
     d.porEmpresa = false;
     d.descricao = QStringLiteral("NOME");
     d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 60, Qt::AlignRight | Qt::AlignVCenter},
@@ -18,4 +18,21 @@ DeclaracaoConsulta Tfrmcons_banco::declaracao()
 Tfrmcons_banco::Tfrmcons_banco(QWidget* parent)
     : TfrmTela_Cons_Nome(QStringLiteral("frmcons_banco"), declaracao(), parent)
 {
+}
+
+Tfrmcons_banco::Tfrmcons_banco(const db::Database& banco, QWidget* parent)
+    : TfrmTela_Cons_Nome(QStringLiteral("frmcons_banco"), declaracao(), banco, parent)
+{
+}
+
+void Tfrmcons_banco::screenShown()
+{
+    PosicionarNoCodigoSelecionado();
+    TfrmTela_Cons_Nome::screenShown();
+}
+
+void PosicionarNoCodigoSelecionado()
+{
+    if (ModoPesquisa == QLatin1String("s"))
+        TextoPesquisa = CodigoSelecionado > 0 ? QString::number(CodigoSelecionado) : QString();
 }

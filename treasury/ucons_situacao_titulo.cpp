@@ -2,7 +2,13 @@
 
 DeclaracaoConsulta Tfrmcons_situacao_titulo::declaracao()
 {
-    return TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("SITUACAO_TITULO"));
+    DeclaracaoConsulta d = TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("SITUACAO_TITULO"));
+    d.titulo = QStringLiteral("Consulta da Situação do Título...");
+    d.colunas[1].titulo = QStringLiteral("Descrição da Situação do Título");
+    d.temInativo = true; // inactive situations only when asked for
+    d.caixaInativos = QStringLiteral("Listar os Inativos ( F5 )");
+    d.teclaInativos = Qt::Key_F5;
+    return d;
 }
 
 Tfrmcons_situacao_titulo::Tfrmcons_situacao_titulo(QWidget* parent)

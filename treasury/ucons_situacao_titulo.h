@@ -1,5 +1,6 @@
 #pragma once
-// The title-situation lookup of the company, by description; the chosen code
+// The title-situation lookup of the company, by description or by code; the
+// inactive situations only after "Listar os Inativos ( F5 )". The chosen code
 // comes back in CodigoSelecionado.
 #include "frames/utela_cons_base.h"
 

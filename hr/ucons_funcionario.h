@@ -1,0 +1,13 @@
+#pragma once
+// The employee lookup of the company: by name, by nickname or by code, the
+// inactive employees only when asked for; the chosen employee comes back in
+// CodigoSelecionado.
+#include "frames/utela_cons_base.h"
+
+class Tfrmcons_funcionario : public Tfrmtela_cons_nome_fantasia {
+    Q_OBJECT
+public:
+    static DeclaracaoConsulta declaracao();
+
+    explicit Tfrmcons_funcionario(QWidget* parent = nullptr);
+};

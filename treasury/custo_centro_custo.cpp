@@ -1,0 +1,73 @@
+#include "treasury/custo_centro_custo.h"
+
+#include "platform/os/numbers.h"
+
+namespace {
+
+double duasCasas(double valor)
+{
+    return os::roundHalfAway(valor, 2);
+}
+
+VerificacaoLinhaCentro recusa(const char* mensagem)
+{
+    return {false, QString::fromUtf8(mensagem)};
+}
+
+} // namespace
+
+double CustoMedioMaoObra(const QList<LinhaFuncionarioCentro>& linhas)
+{
+    int integrais = 0;
+    double somaIntegrais = 0;
+    double parciais = 0;
+    for (const LinhaFuncionarioCentro& l : linhas) {
+        if (duasCasas(l.percentual) == 100.0) {
+            ++integrais;
+            somaIntegrais += l.custoHora;
+        } else {
+            parciais += l.custoHora / 100.0 * l.percentual;
+        }
+    }
+    const double media = integrais > 0 ? somaIntegrais / integrais : 0.0;
+    return duasCasas(media + parciais);
+}
+
+VerificacaoLinhaCentro VerificarLinhaFuncionario(bool funcionarioExiste, double custoHora, double percentual)
+{
+    if (!funcionarioExiste)
+        return {false, {}};
+    if (duasCasas(custoHora) <= 0)
+        return recusa("Custo da Hora Mensal do Funcionário não Informado. Verifique...");
+    if (duasCasas(percentual) <= 0)
+        return recusa("% Perc. Custo Hora do Funcionário não Informado. Verifique...");
+    return {};
+}
+
+VerificacaoLinhaCentro VerificarLinhaPlanoContas(bool contaExiste, double percentual)
+{
+    if (!contaExiste)
+        return {false, {}};
+    const double p = duasCasas(percentual);
+    if (p <= 0 || p > 100)
+        return recusa("% Perc. Plano de Contas inválido. Verifique...");
+    return {};
+}
+
+VerificacaoLinhaCentro VerificarLinhaCentroAuxiliar(const LinhaCentroAuxiliar& linha)
+{
+    if (!linha.centroExiste)
+        return {false, {}};
+    const double p = duasCasas(linha.percentual);
+    if (p <= 0)
+        return recusa("Percentual do Centro de Custo não Informado. Verifique...");
+    if (linha.repetido)
+        return recusa("Centro de Custo já foi Informado Anteriormente. Verifique...");
+    if (linha.proprio)
+        return recusa("Centro de Custo já foi Informado Anteriormente como Centro de Custo Pai. Verifique...");
+    if (!linha.auxiliar)
+        return {false, MensagemCentroSomenteAuxiliar};
+    if (p > 100)
+        return recusa("% Perc. Centro de Custo inválido. Verifique...");
+    return {};
+}

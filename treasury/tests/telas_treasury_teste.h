@@ -1,0 +1,85 @@
+#pragma once
+// The station of the treasury screens' tests: the screens registered, the
+// test user allowed to open them, and reads on a connection of the test's
+// own (as another station sees the data).
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/telas_teste.h"
+#include "treasury/telas_treasury.h"
+#include "treasury/ucons_plano_contas.h"
+
+#include <QApplication>
+#include <QTest>
+
+class TelasTreasury : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        TelaAtual = 77;
+        RegistrarTelasTreasury();
+        concederAcessoCadastros();
+    }
+    void TearDown() override
+    {
+        RegistrarTelasTreasury();
+        ReiniciarProtocoloPesquisa();
+        PlanoContasSelecionado.clear();
+        PlanoContasInicial.clear();
+        PlanoContasFinal.clear();
+        TesteComModulo::TearDown();
+    }
+
+    // The history rows of the test's company, newest first: "status|reference".
+    QStringList historico()
+    {
+        return linhas("SELECT STATUS, REFERENCIA FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC",
+                      {{"E", EmpresaAtual}});
+    }
+    // A company switch of the test's company ("2" on, anything else off).
+    void parametro(const QString& coluna, const QString& valor)
+    {
+        executar(QStringLiteral("UPDATE OR INSERT INTO PARSIS (EMPRESA, %1) VALUES (:E, :V) MATCHING (EMPRESA)")
+                     .arg(coluna),
+                 {{"E", EmpresaAtual}, {"V", valor}});
+    }
+    void conta(const QString& codigo, const QString& descricao, const QString& tipo = QStringLiteral("Analítico"),
+               const QString& lancamento = {})
+    {
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO, TIPO_LANCAMENTO_FINANCEIRO, INATIVO) "
+                 "VALUES (:E, :C, :D, :T, :L, '1')",
+                 {{"E", EmpresaAtual},
+                  {"C", codigo},
+                  {"D", descricao},
+                  {"T", tipo},
+                  {"L", lancamento.isEmpty() ? QVariant() : QVariant(lancamento)}});
+    }
+    void centro(int codigo, const QString& descricao, const QString& tipo = {})
+    {
+        executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) VALUES (:E, :C, :D, :T, '1')",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", descricao}, {"T", tipo.isEmpty() ? QVariant() : QVariant(tipo)}});
+    }
+};
+
+namespace telastreasury {
+
+// The screen active with the focus in the widget, as the user would put it.
+inline void focarCampo(QWidget& tela, QWidget* campo)
+{
+    QApplication::setActiveWindow(&tela);
+    campo->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+}
+
+// Types a code into the code field as the user does: enter, type, leave.
+template <typename Tela>
+void digitarCodigo(Tela& t, const QString& codigo)
+{
+    t.entrouCodigo();
+    telasteste::digitar(t.edtCadastro, codigo);
+    t.saiuCodigo();
+}
+
+} // namespace telastreasury

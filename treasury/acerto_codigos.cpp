@@ -365,7 +365,7 @@ bool TfrmAcertoCodigos::validarConta(CampoCodigoAcerto* campo, const QString& me
     q.setString(QStringLiteral("CADASTRO"), campo->texto());
     q.open();
     const QString tipo = q.field(2).asString().trimmed();
-    if (tipo != QLatin1String("Analítico"))
+    if (tipo != QStringLiteral("Analítico"))
         return recusar(mensagemNaoAnalitico.arg(q.field(0).asString().trimmed(), q.field(1).asString().trimmed(), tipo));
     return true;
 }

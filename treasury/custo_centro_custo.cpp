@@ -1,5 +1,6 @@
 #include "treasury/custo_centro_custo.h"
 
+#include "platform/db/query.h"
 #include "platform/os/numbers.h"
 
 namespace {
@@ -70,4 +71,25 @@ VerificacaoLinhaCentro VerificarLinhaCentroAuxiliar(const LinhaCentroAuxiliar& l
     if (p > 100)
         return recusa("% Perc. Centro de Custo inválido. Verifique...");
     return {};
+}
+
+double AtualizarCustoMedioMaoObra(db::Transaction& tr, int empresa, int centro)
+{
+    db::Query linhas(tr, QStringLiteral("SELECT CUSTO_HORA_MENSAL, PERCENTUAL_CUSTO_HORA_MENSAL "
+                                        "FROM IT_CENTRO_CUSTO WHERE EMPRESA = :EMPRESA AND CENTRO_CUSTO = :CENTRO"));
+    linhas.setInt(QStringLiteral("EMPRESA"), empresa);
+    linhas.setInt(QStringLiteral("CENTRO"), centro);
+    linhas.open();
+    QList<LinhaFuncionarioCentro> funcionarios;
+    for (linhas.first(); !linhas.eof(); linhas.next())
+        funcionarios.append({linhas.field(0).isNull() ? 0.0 : linhas.field(0).asDouble(),
+                             linhas.field(1).isNull() ? 0.0 : linhas.field(1).asDouble()});
+    const double custo = CustoMedioMaoObra(funcionarios);
+    db::Query grava(tr, QStringLiteral("UPDATE CENTRO_CUSTO SET CUSTO_MEDIO_MAO_OBRA = :CUSTO "
+                                       "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CENTRO"));
+    grava.setDouble(QStringLiteral("CUSTO"), custo);
+    grava.setInt(QStringLiteral("EMPRESA"), empresa);
+    grava.setInt(QStringLiteral("CENTRO"), centro);
+    grava.execute();
+    return custo;
 }

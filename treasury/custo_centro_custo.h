@@ -15,6 +15,14 @@ struct LinhaFuncionarioCentro {
 // employees.
 double CustoMedioMaoObra(const QList<LinhaFuncionarioCentro>& linhas);
 
+namespace db {
+class Transaction;
+}
+// Recomputes a centre's CUSTO_MEDIO_MAO_OBRA from its stored employee lines
+// and stores it, in the caller's transaction (the cost-centre screen after
+// each line, the hourly-cost update after each centre). Returns the value.
+double AtualizarCustoMedioMaoObra(db::Transaction& tr, int empresa, int centro);
+
 // The verdict on a line: stored, or refused with a message (empty: the line
 // goes without one, as a line naming no row does).
 struct VerificacaoLinhaCentro {

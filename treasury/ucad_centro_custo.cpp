@@ -463,22 +463,7 @@ void Tfrmcad_centro_custo::cancelarListas()
 
 void Tfrmcad_centro_custo::atualizarCustoMedio()
 {
-    const int centro = centroAtual();
-    db::Query linhas(*trquery1, QStringLiteral("SELECT CUSTO_HORA_MENSAL, PERCENTUAL_CUSTO_HORA_MENSAL "
-                                               "FROM IT_CENTRO_CUSTO WHERE EMPRESA = :EMPRESA AND CENTRO_CUSTO = :CENTRO"));
-    linhas.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    linhas.setInt(QStringLiteral("CENTRO"), centro);
-    linhas.open();
-    QList<LinhaFuncionarioCentro> funcionarios;
-    for (linhas.first(); !linhas.eof(); linhas.next())
-        funcionarios.append({linhas.field(0).isNull() ? 0.0 : linhas.field(0).asDouble(),
-                             linhas.field(1).isNull() ? 0.0 : linhas.field(1).asDouble()});
-    db::Query grava(*trquery1, QStringLiteral("UPDATE CENTRO_CUSTO SET CUSTO_MEDIO_MAO_OBRA = :CUSTO "
-                                              "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CENTRO"));
-    grava.setDouble(QStringLiteral("CUSTO"), CustoMedioMaoObra(funcionarios));
-    grava.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    grava.setInt(QStringLiteral("CENTRO"), centro);
-    grava.execute();
+    AtualizarCustoMedioMaoObra(*trquery1, EmpresaAtual, centroAtual());
     mostrarCustoMedio();
 }
 

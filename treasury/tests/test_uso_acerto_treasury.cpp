@@ -6,6 +6,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "treasury/acerto_codigos.h"
 #include "treasury/tests/telas_treasury_teste.h"
+#include "treasury/ucad_centro_custo.h"
 #include "treasury/ucad_forma_pagamento.h"
 #include "treasury/ucad_instrucao_cobranca.h"
 #include "treasury/uso_cadastros.h"
@@ -318,6 +319,69 @@ TEST_P(UsoAcertoTreasury, InstructionPercentageAndSituation)
                      "FROM INSTRUCAO_COBRANCA WHERE EMPRESA = :E",
                      {{"E", EmpresaAtual}}),
               QStringList{"2|0|2"});
+}
+
+TEST_P(UsoAcertoTreasury, CostCentreListsCheckEachLineAndKeepTheAverage)
+{
+    ScriptedDialogs d;
+    parametro("UTILIZA_FUNCIONAR_CENTRO_CUSTO", "2");
+    for (const auto& [codigo, custo] : {std::pair{1, 10.0}, std::pair{2, 20.0}, std::pair{3, 30.0}})
+        executar("INSERT INTO FUNCIONARIO (EMPRESA, CADASTRO, NOME, CUSTO_HORA_MENSAL) VALUES (:E, :C, 'F', :H)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"H", custo}});
+    conta(codigoConta, "BANCO DO POVO");
+    centro(5, "APOIO", "Auxiliar");
+    centro(6, "DIRETO", "Direto");
+    auto t = abrir<Tfrmcad_centro_custo>("Tfrmcad_centro_custo");
+    // A list entered stores its centre first.
+    telasteste::digitar(t->edtdescricao, "montagem");
+    ASSERT_TRUE(t->entrarGrade());
+    EXPECT_EQ(ler("SELECT DESCRICAO FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = 7", {{"E", EmpresaAtual}}),
+              "MONTAGEM");
+
+    // A line: its code typed, then its value; a refused line stores nothing.
+    const auto linha = [&d](GradeDetalhe* g, const char* coluna, const QString& codigo, const char* valor,
+                            double numero, const QString& recusa = {}) {
+        g->dados.append();
+        g->dados.field(QString::fromLatin1(coluna)).setText(codigo);
+        g->dados.field(QString::fromLatin1(valor)).setDouble(numero);
+        if (!recusa.isEmpty())
+            d.answerOk();
+        try {
+            g->dados.post();
+        } catch (const ui::SilentAbort&) {
+        }
+        if (!recusa.isEmpty())
+            EXPECT_EQ(d.lastText(), recusa);
+    };
+    const QVariantMap e{{"E", EmpresaAtual}};
+    const auto custoMedio = [this, &e] {
+        return ler("SELECT CUSTO_MEDIO_MAO_OBRA FROM CENTRO_CUSTO WHERE EMPRESA = :E AND CADASTRO = 7", e);
+    };
+    linha(t->RxDBGrid1, "FUNCIONARIO", "3", "PERCENTUAL_CUSTO_HORA_MENSAL", 50);
+    EXPECT_EQ(custoMedio(), "15");
+    linha(t->RxDBGrid1, "FUNCIONARIO", "1", "PERCENTUAL_CUSTO_HORA_MENSAL", 100);
+    linha(t->RxDBGrid1, "FUNCIONARIO", "2", "PERCENTUAL_CUSTO_HORA_MENSAL", 100);
+    EXPECT_EQ(custoMedio(), "30");
+    linha(t->RxDBGrid1, "FUNCIONARIO", "1", "PERCENTUAL_CUSTO_HORA_MENSAL", 0,
+          "% Perc. Custo Hora do Funcionário não Informado. Verifique...");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CENTRO_CUSTO WHERE EMPRESA = :E", e), "3");
+
+    linha(t->RxDBGrid2, "PLANO_CONTAS", codigoConta, "PERCENTUAL_PLANO_CONTAS", 100);
+    linha(t->RxDBGrid2, "PLANO_CONTAS", codigoConta, "PERCENTUAL_PLANO_CONTAS", 100.01,
+          "% Perc. Plano de Contas inválido. Verifique...");
+    EXPECT_EQ(linhas("SELECT PLANO_CONTAS, PERCENTUAL_PLANO_CONTAS FROM IT_CENTRO_CUSTO_PLANO_CONTAS WHERE EMPRESA = :E",
+                     e),
+              QStringList{codigoConta + "|100"});
+
+    d.answerOk();
+    linha(t->dbcentro_custo, "CENTRO_CUSTO", "6", "PERCENTUAL_CENTRO_CUSTO", 10);
+    EXPECT_EQ(d.shown().at(d.shown().size() - 1).text, "Só é Permitido Informar Centro de Custo do Tipo Auxiliar");
+    linha(t->dbcentro_custo, "CENTRO_CUSTO", "5", "PERCENTUAL_CENTRO_CUSTO", 40);
+    linha(t->dbcentro_custo, "CENTRO_CUSTO", "5", "PERCENTUAL_CENTRO_CUSTO", 40,
+          "Centro de Custo já foi Informado Anteriormente. Verifique...");
+    EXPECT_EQ(linhas("SELECT CADASTRO, CENTRO_CUSTO, PERCENTUAL_CENTRO_CUSTO FROM IT_CENTRO_CUSTO_AUX WHERE EMPRESA = :E",
+                     e),
+              QStringList{"7|5|40"});
 }
 
 // ---- The bulk rewrite ---------------------------------------------------------------

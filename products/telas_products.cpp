@@ -9,6 +9,7 @@
 #include "products/ucad_grade_produto.h"
 #include "products/ucad_grupo_produto.h"
 #include "products/ucad_lista_servico.h"
+#include "products/ucad_produto.h"
 #include "products/ucad_referencia.h"
 #include "products/ucad_subgrupo_produto.h"
 #include "products/ucad_tipo_item_produto.h"
@@ -145,4 +146,5 @@ void RegistrarTelasProducts()
     RegistrarFormulario<Tfrmcons_estrutura_produto>(QStringLiteral("Tfrmcons_estrutura_produto"));
     RegistrarFormulario<Tfrmcons_lista_servico>(QStringLiteral("Tfrmcons_lista_servico"));
     RegistrarFormulario<Tfrmcons_unidade_medida>(QStringLiteral("Tfrmcons_unidade_medida"));
+    RegistrarFormulario<Tfrmcad_produto>(QStringLiteral("Tfrmcad_produto"));
 }

@@ -165,6 +165,15 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
 
     montar();
     query1->setFieldReadOnly(QStringLiteral("CUBAGEM"));
+    // The stored row a change is checked against leaves out the balance and
+    // the cubage: other stations and the packagings move them meanwhile, and
+    // the save never writes them from the screen.
+    {
+        QString colunas = query1->sql().left(query1->sql().lastIndexOf(QStringLiteral(" WHERE ")));
+        colunas.remove(QStringLiteral(", SALDO"));
+        colunas.remove(QStringLiteral(", CUBAGEM"));
+        query1->setRefreshSql(colunas + QStringLiteral(" WHERE EMPRESA = :OLD_EMPRESA AND CADASTRO = :OLD_CADASTRO"));
+    }
     // A balance typed in "Estoque" moves the stored one by its difference, in
     // the same step as the row.
     query1->aposEscrever = [this](bool inserindo) {
@@ -1096,8 +1105,8 @@ void Tfrmcad_produto::antesGravar()
 
 void Tfrmcad_produto::aposGravar(const QVariant& codigo)
 {
-    // The item as stored now is what the next change compares with.
-    saldoMostrado_ = SaldoArmazenadoProduto(*trquery1, codigo.toInt());
+    // The balance as stored now is what the next change compares with.
+    mostrarSaldoProduto();
     if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
         extensao_->aposGravarPeloUsuario(codigo.toInt());
 }

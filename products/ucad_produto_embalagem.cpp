@@ -36,6 +36,8 @@ Tfrmcad_produto_embalagem::Tfrmcad_produto_embalagem(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Cadastro da Embalagem dos Produtos..."));
     TituloTelaAtiva = windowTitle();
+    // The switches that shape the columns, as the company has them now.
+    AbrirParametrosEmpresa();
     trquery1 = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacaoEmbalagem);
     trquery1->start();
 

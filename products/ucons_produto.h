@@ -60,11 +60,12 @@ public:
     explicit Tfrmcons_produto_descricao_multipla(QWidget* parent = nullptr);
     // The product has no further description: the screen is never shown.
     bool vazia() const { return vazia_; }
+    // "Sair", Esc, the close box.
+    void reject() override;
 
 protected:
     void screenShown() override;
     void aoEscolher() override;
-    void reject() override;
 
 private:
     bool vazia_ = false;

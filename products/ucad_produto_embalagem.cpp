@@ -191,6 +191,11 @@ void Tfrmcad_produto_embalagem::montarColunas()
             c.caption = p.texto(parsis::Coluna::DESCRICAO_EMBALAGEM_LARGURA);
             break;
         }
+        // Without the company's titles, the grid's own.
+        if (c.caption.trimmed().isEmpty())
+            c.caption = c.field == QLatin1String("ALTURA")   ? QStringLiteral("Altura m")
+                        : c.field == QLatin1String("LARGURA") ? QStringLiteral("Largura m")
+                                                              : QStringLiteral("Comprimento m");
         c.caption += sufixo;
         colunas << c;
     }

@@ -51,7 +51,7 @@ DeclaracaoConsulta Tfrmcons_produto::declaracao(const std::shared_ptr<EstadoCons
         return c;
     };
     const ColunaConsulta codigoBarra{QStringLiteral("CODIGO_BARRA"), QStringLiteral("Código Barra"), 100};
-    const ColunaConsulta cadastro = numero("CADASTRO", "Cadastro", 60);
+    const ColunaConsulta cadastro = numero("CADASTRO", "Cadastro", 70);
     const ColunaConsulta descricao{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto"),
                                    complemento ? 390 : 425};
     const ColunaConsulta terceira =
@@ -131,9 +131,15 @@ Tfrmcons_produto::Tfrmcons_produto(std::shared_ptr<EstadoConsultaProduto> estado
     auto* linha = new QHBoxLayout;
     for (QCheckBox* c : {cblistar_somente_produto, cblistar_somente_material, cblistar_componente})
         linha->addWidget(c);
-    linha->addStretch();
-    if (auto* v = qobject_cast<QVBoxLayout*>(layout()))
+    if (auto* v = qobject_cast<QVBoxLayout*>(layout())) {
+        // The filters on a second line, the inactive box with them: the five
+        // modes fill the first.
+        if (QLayout* modos = v->itemAt(0) ? v->itemAt(0)->layout() : nullptr)
+            modos->removeWidget(cbinativo);
         v->insertLayout(1, linha);
+    }
+    linha->addWidget(cbinativo);
+    linha->addStretch();
     connect(cblistar_somente_produto, &QCheckBox::clicked, this, [this] { tipoClicado(cblistar_somente_produto); });
     connect(cblistar_somente_material, &QCheckBox::clicked, this, [this] { tipoClicado(cblistar_somente_material); });
     connect(cblistar_componente, &QCheckBox::clicked, this, [this] {
@@ -233,6 +239,7 @@ void Tfrmcons_produto::screenShown()
     for (int i = 0; i < caixasOrdem.size(); ++i)
         caixasOrdem[i]->setChecked(i == ordem);
     janela().definirOrdem(ordem);
+    resize(qMax(1010, minimumSizeHint().width()), height());
     TfrmConsultaBase::screenShown();
 }
 

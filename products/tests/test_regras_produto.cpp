@@ -1,10 +1,16 @@
 // The item rules that need no screen: a new item's values, the save checks in
 // their order, prices, CEST codes, the fields of a 12-character bar code, the
-// packaging columns and volumes.
+// packaging columns and volumes, the photo files.
 #include "fiscal_tables/consultas_fiscais.h"
 #include "products/embalagem.h"
+#include "products/foto_produto.h"
 #include "products/regras_produto.h"
+#include "services/globais.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +238,49 @@ TEST(RegrasProduto, PackageVolumeWithSillAndRounding)
     EXPECT_DOUBLE_EQ(VolumeEmbalagem(0.3333, 1, 1, 0, false, 2), 0.33);
     EXPECT_DOUBLE_EQ(VolumeEmbalagem(0, 0.5, 2, 0, false, 3), 0.0);
     EXPECT_DOUBLE_EQ(VolumeEmbalagem(1005, 1, 1, 0, false, 0), 1005.0);
+}
+
+} // namespace
+
+// ---- Photo files ---------------------------------------------------------------------------------
+
+namespace {
+
+TEST(FotoProduto, OnePhotoPerItemAsJpgOrBmpInLowerCase)
+{
+    QTemporaryDir servidor, origem;
+    PastaServidor = servidor.path();
+    const QString jpg = origem.filePath("FOTO.JPG"), bmp = origem.filePath("foto.bmp"), png = origem.filePath("foto.png");
+    QImage imagem(4, 4, QImage::Format_RGB32);
+    imagem.fill(Qt::red);
+    ASSERT_TRUE(imagem.save(jpg, "JPG"));
+    ASSERT_TRUE(imagem.save(bmp, "BMP"));
+    ASSERT_TRUE(imagem.save(png, "PNG"));
+    const QString base = QDir(servidor.path()).filePath("Foto/Produto/Produto_03_15");
+    EXPECT_EQ(BaseFotoProduto(3, 15), base);
+    EXPECT_EQ(ArquivoFotoProduto(3, 15), "");
+
+    EXPECT_EQ(GuardarFotoProduto(jpg, 3, 15), "");
+    EXPECT_EQ(ArquivoFotoProduto(3, 15), base + ".jpg");
+    QString erro;
+    EXPECT_FALSE(CarregarFotoProduto(ArquivoFotoProduto(3, 15), &erro).isNull());
+    // Another kind of picture is refused and the photo kept.
+    EXPECT_FALSE(GuardarFotoProduto(png, 3, 15).isEmpty());
+    EXPECT_EQ(ArquivoFotoProduto(3, 15), base + ".jpg");
+    // A BMP replaces the JPG: never two photos, the shown one the last chosen.
+    EXPECT_EQ(GuardarFotoProduto(bmp, 3, 15), "");
+    EXPECT_EQ(ArquivoFotoProduto(3, 15), base + ".bmp");
+    EXPECT_FALSE(QFile::exists(base + ".jpg"));
+    RemoverFotosProduto(3, 15);
+    EXPECT_EQ(ArquivoFotoProduto(3, 15), "");
+    // A file that is no picture reports why it cannot be shown.
+    QFile lixo(base + ".jpg");
+    ASSERT_TRUE(lixo.open(QIODevice::WriteOnly));
+    lixo.write("nada");
+    lixo.close();
+    EXPECT_TRUE(CarregarFotoProduto(base + ".jpg", &erro).isNull());
+    EXPECT_FALSE(erro.isEmpty());
+    PastaServidor.clear();
 }
 
 } // namespace

@@ -113,6 +113,21 @@ TEST_P(CadastroProduto, NewItemTakesTheNextCodeOfProductsAndMaterialsTogether)
               uc("Inclusão"));
 }
 
+TEST_P(CadastroProduto, SteppingPassesOverMaterials)
+{
+    ScriptedDialogs d;
+    item(1, "PRIMEIRO");
+    item(2, "MATERIAL", "1", "2");
+    item(3, "TERCEIRO");
+    auto t = abrir(1);
+    // The stepping keys act from the code field.
+    t->edtCadastro->setFocus();
+    t->proximo();
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 3);
+    t->anterior();
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 1);
+}
+
 TEST_P(CadastroProduto, FinishedProductRefusedWithTheFirstMissingFieldNamed)
 {
     ScriptedDialogs d;

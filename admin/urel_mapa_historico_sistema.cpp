@@ -208,6 +208,7 @@ void RegistrarTelasRelatoriosSistema()
 {
     RegistrarFormulario(QStringLiteral("Tfrmrel_mapa_historico_sistema"),
                         [] { return new Tfrmrel_mapa_historico_sistema; });
+    AbrirHistoricoRegistro = AbrirHistoricoSistemaRegistro;
 }
 
 void AbrirHistoricoSistemaRegistro(const QString& nomeFormularioChamador, const QString& descricao,

@@ -14,6 +14,7 @@
 #include "materials/telas_materials.h"
 #include "parties/telas_parties.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "production/telas_production.h"
 #include "products/telas_products.h"
 #include "treasury/telas_treasury.h"
 
@@ -28,6 +29,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasParties();
     RegistrarTelasProducts();
     RegistrarTelasMaterials();
+    RegistrarTelasProduction();
     RegistrarTelasTreasury();
     RegistrarTelasPrinting();
     RegistrarTelasCosting();

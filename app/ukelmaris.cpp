@@ -2,6 +2,7 @@
 
 #include "services/erros.h"
 #include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "services/funcoes_arquivo.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -308,7 +309,7 @@ void Tfrmkelmaris::FormShow()
             return;
         dm->AbrirParametrosEmpresa();
     }
-    UtilizaReferencia = ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA"));
+    PesquisaPorReferencia = ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA"));
     paineis_[5]->setText(MontarTextoSuporte());
     VerificarValidadeCertificado();
     if (encerrar)

@@ -19,9 +19,6 @@ class TControleMalaDireta;
 class TPainelAgendamento;
 class TPainelFavoritos;
 
-// The company works with product references (PARSIS.UTILIZA_REFERENCIA).
-inline bool UtilizaReferencia = false;
-
 inline const QString TituloJanelaPrincipal =
     QStringLiteral("Kelmaris Duzadora e Comércio Ltda - Sistema de Gestão Industrial...");
 

@@ -2,8 +2,7 @@
 
 namespace {
 
-// The NCM itself and its leading 7, 6, 5, 4 and 2 characters: a CEST listed
-// for the chapter, heading, sub-heading or the full code is offered.
+// A CEST listed for the NCM or one of its leading parts is offered.
 CondicoesConsulta porNcm()
 {
     CondicoesConsulta c;
@@ -16,9 +15,9 @@ CondicoesConsulta porNcm()
             continue;
         QStringList nomes;
         int n = 0;
-        for (int corte : {0, 7, 6, 5, 4, 2}) {
+        for (const QString& prefixo : PrefixosNcm(ncm)) {
             const QString nome = QStringLiteral("NCM_%1").arg(++n);
-            c.valores.insert(nome, corte == 0 ? ncm : ncm.left(corte));
+            c.valores.insert(nome, prefixo);
             nomes << QLatin1Char(':') + nome;
         }
         c.sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM IT_CEST IC WHERE IC.CADASTRO = CEST.CADASTRO"

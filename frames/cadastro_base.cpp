@@ -1,7 +1,9 @@
 #include "frames/cadastro_base.h"
 
 #include "frames/formularios.h"
+#include "frames/ponto_salvamento.h"
 #include "services/funcoes_arquivo.h"
+#include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "frames/protocolo_pesquisa.h"
@@ -47,6 +49,18 @@ const QString mensagemExcluirNaoDefinido =
 
 } // namespace
 
+void DadosCadastro::writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow)
+{
+    if (!aposEscrever) {
+        db::EditableDataset::writeRow(inserting, values, oldRow);
+        return;
+    }
+    PontoSalvamento passo(transaction(), "CADASTRO_LINHA");
+    db::EditableDataset::writeRow(inserting, values, oldRow);
+    aposEscrever(inserting);
+    passo.concluir();
+}
+
 TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString& titulo,
                                    DeclaracaoCadastro declaracao, QWidget* parent)
     : ui::Screen(nomeFormulario, parent), decl_(std::move(declaracao)), titulo_(titulo)
@@ -57,7 +71,7 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
                    Qt::WindowCloseButtonHint);
 
     trquery1 = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacao);
-    query1 = std::make_unique<db::EditableDataset>(*trquery1);
+    query1 = std::make_unique<DadosCadastro>(*trquery1);
     dsquery = new ui::DataSource(query1.get(), this);
 
     auto* raiz = new QVBoxLayout(this);
@@ -493,7 +507,7 @@ void TfrmCadastroBase::exigirValor(QWidget* campo, const QString& rotulo, const 
     exigencias_.append({campo, rotulo, coluna, true});
 }
 
-void TfrmCadastroBase::focar(QWidget* campo)
+void FocarNaPagina(QWidget* campo)
 {
     if (!campo)
         return;
@@ -509,6 +523,33 @@ void TfrmCadastroBase::focar(QWidget* campo)
     campo->setFocus(Qt::OtherFocusReason);
     if (auto* e = qobject_cast<QLineEdit*>(campo))
         e->selectAll();
+}
+
+QWidget* PrimeiroCampoMostrado(const QList<QPointer<QWidget>>& campos)
+{
+    for (const QPointer<QWidget>& campo : campos) {
+        if (!campo || !campo->isEnabled())
+            continue;
+        bool mostrado = true;
+        // A tab page counts by its tab (the current page is not the only one
+        // shown); any other widget by being hidden itself.
+        for (QWidget* w = campo; w && mostrado && !w->isWindow(); w = w->parentWidget()) {
+            auto* pilha = qobject_cast<QStackedWidget*>(w->parentWidget());
+            auto* abas = pilha ? qobject_cast<QTabWidget*>(pilha->parentWidget()) : nullptr;
+            if (abas)
+                mostrado = abas->isTabVisible(abas->indexOf(w)) && abas->isTabEnabled(abas->indexOf(w));
+            else if (!pilha)
+                mostrado = !w->isHidden();
+        }
+        if (mostrado)
+            return campo;
+    }
+    return nullptr;
+}
+
+void TfrmCadastroBase::focar(QWidget* campo)
+{
+    FocarNaPagina(campo);
 }
 
 bool TfrmCadastroBase::verificarCampos()
@@ -607,6 +648,7 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
     // A disabled button's key does nothing either.
     if (!query1->isActive() || !btnGravar->isEnabled())
         return;
+    origemGravacao_ = origem;
     // Text codes are checked before the fields, numbered codes after them.
     if (!inteiro() && !verificarCodigo())
         return;
@@ -722,6 +764,8 @@ QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
         sql += QStringLiteral("EMPRESA = :EMPRESA AND ");
     if (temPai())
         sql += QStringLiteral("%1 = :PAI AND ").arg(q(decl_.colunaPai));
+    if (!decl_.condicaoPassos.isEmpty())
+        sql += QStringLiteral("(%1) AND ").arg(decl_.condicaoPassos);
     sql += QStringLiteral("%1 %2 :CODIGO ORDER BY %1%3")
                .arg(q(decl_.chave), comparacao, decrescente ? QStringLiteral(" DESC") : QString());
     db::Query qrauxiliar(trauxiliar(), sql);
@@ -863,7 +907,8 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
     campo->setLookup([this, p](ui::Trigger) { pesquisarReferencia(*p); });
     if (!referencia.cadastro.classeCadastro.isEmpty())
         campo->setOpenRegistration([this, p] { abrirCadastroReferencia(*p); });
-    connect(campo, &ui::DataCodeEdit::left, this, [this, p] { sairReferencia(*p); });
+    if (referencia.validaAoSair)
+        connect(campo, &ui::DataCodeEdit::left, this, [this, p] { sairReferencia(*p); });
     if (referencia.leAoDigitar)
         query1->setTextSetter(referencia.coluna, [this, p](db::Field, const QString& texto) -> QVariant {
             const QString t = texto.trimmed();
@@ -911,6 +956,8 @@ std::optional<QString> TfrmCadastroBase::lerReferencia(const CampoReferencia& re
         if (const auto linha = BuscarCadastro(trgeral(), referencia.cadastro, c))
             nome = linha->nome;
     }
+    if (nome && referencia.descricaoEmUmaLinha)
+        nome = TrocarQuebraLinhaPorEspaco(*nome);
     if (nome && referencia.tamanhoDescricao > 0)
         nome = nome->left(referencia.tamanhoDescricao);
     return nome;
@@ -938,11 +985,13 @@ void TfrmCadastroBase::pesquisarReferencia(CampoReferencia& referencia)
     const CadastroCodigo& c = referencia.cadastro;
     if (c.classeConsulta.isEmpty())
         return;
+    if (referencia.antesPesquisar && !referencia.antesPesquisar())
+        return;
     PedidoPesquisa pedido;
     pedido.modo = referencia.modoPesquisa;
     pedido.indiceNome = c.indiceNome;
     pedido.indiceAlternativo = c.indiceAlternativo;
-    pedido.filtro = referencia.filtro;
+    pedido.filtro = referencia.filtroAoPesquisar ? referencia.filtroAoPesquisar() : referencia.filtro;
     if (referencia.textoPesquisaCodigo)
         pedido.texto = referencia.controle->codeEdit()->valueText().trimmed();
     else if (referencia.textoPesquisaDescricao)

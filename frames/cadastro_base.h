@@ -31,6 +31,18 @@ class QVBoxLayout;
 
 enum class TipoCodigoCadastro { Inteiro, Texto };
 
+// The row of a registration screen. aposEscrever runs right after the row's
+// insert or update statement, in the same step: when it throws, the statement
+// is undone with it and the row stays as typed (a balance kept beside the row).
+class DadosCadastro : public db::EditableDataset {
+public:
+    using db::EditableDataset::EditableDataset;
+    std::function<void(bool inserindo)> aposEscrever;
+
+protected:
+    void writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow) override;
+};
+
 struct DeclaracaoCadastro {
     QString tabela;                              // "DEPARTAMENTO"
     QString chave = QStringLiteral("CADASTRO");  // the code column
@@ -99,6 +111,9 @@ struct DeclaracaoCadastro {
     QString mascaraCodigo;
     // Columns shown but never written by this screen.
     QStringList camposLeitura;
+    // The three stepping keys pass only over rows meeting this condition
+    // (program text on the table's columns, " AND ..." added to the search).
+    QString condicaoPassos;
     // False: the description field may be left empty.
     bool descricaoObrigatoria = true;
     // The tables whose rows still name the code (frames/cadastros.h,
@@ -107,6 +122,13 @@ struct DeclaracaoCadastro {
     // Values of a new row (column -> value), besides EMPRESA.
     QVariantMap padroes;
 };
+
+// Brings forward the tab pages (and stacked pages) that hold the field, then
+// gives it the focus, its text selected.
+void FocarNaPagina(QWidget* campo);
+// The first of the fields that is shown (enabled, and on no hidden tab page
+// or hidden widget); nullptr when none is.
+QWidget* PrimeiroCampoMostrado(const QList<QPointer<QWidget>>& campos);
 
 // A field whose column holds the code of a row of another table, with the
 // description beside it.
@@ -135,6 +157,15 @@ struct CampoReferencia {
     std::function<void(const QVariant& codigo)> aoEscolher;
     // The lookup starts from the code shown instead of the description.
     bool textoPesquisaCodigo = false;
+    // The description shown on one line (line breaks turned into blanks),
+    // before tamanhoDescricao cuts it.
+    bool descricaoEmUmaLinha = false;
+    // False: leaving the field reads nothing (the screen's own rule does).
+    bool validaAoSair = true;
+    // Asked when the lookup opens: false keeps it closed (told why there);
+    // the filter handed to it when set, else `filtro`.
+    std::function<bool()> antesPesquisar;
+    std::function<FiltroPesquisaEstruturado()> filtroAoPesquisar;
     QPointer<ui::DataCodeEdit> controle;
 };
 
@@ -149,7 +180,7 @@ public:
 
     // Components under the names the screens know.
     std::unique_ptr<db::Transaction> trquery1;
-    std::unique_ptr<db::EditableDataset> query1;
+    std::unique_ptr<DadosCadastro> query1;
     ui::DataSource* dsquery = nullptr;
     ui::DataLineEdit* edtCadastro = nullptr;
     QToolButton* btnConsultaCadastro = nullptr;
@@ -254,6 +285,9 @@ protected:
     virtual void excluirDetalhes(db::Transaction&) {}   // detail rows deleted with the row
     virtual void antesGravar() {}                       // last changes before the post
     virtual void aposGravar(const QVariant&) {}         // after the commit
+    // What started the save that is running (the button, F10, or the program:
+    // a detail grid entered).
+    ui::Trigger origemGravacao() const { return origemGravacao_; }
     virtual void registroCarregado() {}                 // a row is shown (stored or new)
     virtual void prepararTela() {}                      // own preparations when shown
     virtual void iniciarRegistro() { limpar(); }        // the start when not opened through the lookup
@@ -327,6 +361,7 @@ private:
     bool abrindo_ = false;
     bool escolheuNaPesquisa_ = false;
     RespostaPesquisa ultimaPesquisa_;
+    ui::Trigger origemGravacao_ = ui::Trigger::Program;
 
     // Parent key and masked codes.
     bool temPai() const { return !decl_.colunaPai.isEmpty(); }

@@ -91,6 +91,17 @@ QString JanelaConsulta::listar(const QString& texto)
     contem_.clear();
     valor_ = QVariant();
     QString guardado = texto;
+    if (decl_.sentenca) {
+        // The lookup's own statement reads the text itself; an order found by
+        // equality compares a leading "*" as typed.
+        texto_ = texto;
+        contemTexto_ = texto.startsWith(QLatin1Char('*')) && (ordem_ < 0 || decl_.ordens.at(ordem_).desliza);
+        if (contemTexto_)
+            guardado = QLatin1Char('%') + texto.mid(1);
+        direcao_ = QStringLiteral("Crescente");
+        buscar(Limite::Nenhum, {}, false);
+        return guardado;
+    }
     if (texto.startsWith(QLatin1Char('*'))) {
         contem_ = texto.mid(1);
         guardado = QLatin1Char('%') + contem_ + QLatin1Char('%');
@@ -123,31 +134,46 @@ void JanelaConsulta::restaurar(const std::vector<std::vector<QVariant>>& linhas,
     changed(Change::CurrentRow, linha_);
 }
 
+bool JanelaConsulta::deslizaNaOrdem() const
+{
+    return ordem_ < 0 || decl_.ordens.at(ordem_).desliza;
+}
+
 bool JanelaConsulta::descer()
 {
-    if (linha_ < 0)
+    if (linha_ < 0 || !deslizaNaOrdem())
         return false;
     const int partida = linha_;
     const auto anteriores = linhas_;
-    buscar(Limite::APartirDe, chaveDaLinha(partida), false);
-    if (rowCount() <= 1) {
+    const QVariantList chave = chaveDaLinha(partida);
+    buscar(Limite::APartirDe, chave, false);
+    // The window starts with the row's own key (every row of it); the rows
+    // after those are the new ones.
+    int mesmas = 0;
+    while (mesmas < rowCount() && chaveDaLinha(mesmas) == chave)
+        ++mesmas;
+    if (rowCount() <= qMax(mesmas, 1)) {
         // Nothing beyond the row: keep what was shown.
         restaurar(anteriores, partida);
         return false;
     }
     direcao_ = QStringLiteral("Crescente");
-    setCurrentRow(1);
+    setCurrentRow(qMax(mesmas, 1));
     return true;
 }
 
 bool JanelaConsulta::subir()
 {
-    if (rowCount() == 0)
+    if (rowCount() == 0 || !deslizaNaOrdem())
         return false;
     const auto anteriores = linhas_;
     const int partida = linha_;
+    const bool contemAntes = contemTexto_;
+    if (decl_.sentenca && decl_.contemSomenteAdiante)
+        contemTexto_ = false;
     buscar(Limite::Antes, chaveDaLinha(0), true);
     if (rowCount() == 0) {
+        contemTexto_ = contemAntes;
         restaurar(anteriores, partida);
         return false;
     }
@@ -160,14 +186,16 @@ QStringList JanelaConsulta::colunasChaveComposta() const
     QStringList colunas{colunaOrdem()};
     if (ordem_ >= 0 && !decl_.ordens.at(ordem_).desempate.isEmpty())
         colunas << decl_.ordens.at(ordem_).desempate;
-    colunas << decl_.chaveGrupo << decl_.chave;
+    if (!decl_.chaveGrupo.isEmpty())
+        colunas << decl_.chaveGrupo;
+    colunas << decl_.chave;
     colunas.removeDuplicates();
     return colunas;
 }
 
 QVariantList JanelaConsulta::chaveDaLinha(int linha) const
 {
-    if (!decl_.chaveGrupo.isEmpty()) {
+    if (!decl_.chaveGrupo.isEmpty() || decl_.sentenca) {
         QVariantList valores;
         for (const QString& c : colunasChaveComposta())
             valores << linhas_[linha][columnIndex(c)];
@@ -179,6 +207,52 @@ QVariantList JanelaConsulta::chaveDaLinha(int linha) const
     return {linhas_[linha][columnIndex(colunaOrdem())], codigo};
 }
 
+void JanelaConsulta::buscarSentenca(Limite limite, const QVariantList& chaveLimite, bool decrescente)
+{
+    PedidoJanela pedido;
+    pedido.limite = limite == Limite::Nenhum    ? PedidoJanela::Limite::Nenhum
+                    : limite == Limite::APartirDe ? PedidoJanela::Limite::APartirDe
+                                                  : PedidoJanela::Limite::Antes;
+    pedido.ordem = ordem_;
+    pedido.texto = texto_;
+    pedido.chave = chaveLimite;
+    pedido.contem = contemTexto_;
+    pedido.inativos = inativos_;
+    pedido.tamanho = decl_.tamanhoJanela;
+    const SentencaJanela sentenca = decl_.sentenca(pedido);
+    sql_ = sentenca.sql;
+    if (!tr_->isActive())
+        tr_->start();
+    db::Query consulta(*tr_, sentenca.sql);
+    for (auto it = sentenca.valores.cbegin(); it != sentenca.valores.cend(); ++it)
+        consulta.setValue(it.key(), it.value());
+    consulta.open();
+    carregarLinhas(consulta, decrescente);
+}
+
+void JanelaConsulta::carregarLinhas(db::Query& consulta, bool decrescente)
+{
+    tipos_.clear();
+    for (const QString& c : campos_)
+        tipos_.push_back(consulta.fieldDef(consulta.fieldIndex(c)).type);
+    linhas_.clear();
+    std::vector<int> indices;
+    for (const QString& c : campos_)
+        indices.push_back(consulta.fieldIndex(c));
+    for (consulta.first(); !consulta.eof(); consulta.next()) {
+        std::vector<QVariant> linha;
+        linha.reserve(indices.size());
+        for (int i : indices)
+            linha.push_back(consulta.field(i).value());
+        linhas_.push_back(std::move(linha));
+    }
+    if (decrescente)
+        std::reverse(linhas_.begin(), linhas_.end());
+    linha_ = linhas_.empty() ? -1 : (decrescente ? rowCount() - 1 : 0);
+    changed(Change::Reset);
+    changed(Change::CurrentRow, linha_);
+}
+
 void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool decrescente)
 {
     ocupado_ = true;
@@ -186,6 +260,10 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         bool& f;
         ~Livre() { f = false; }
     } livre{ocupado_};
+    if (decl_.sentenca) {
+        buscarSentenca(limite, chaveLimite, decrescente);
+        return;
+    }
 
     const bool porCodigo = ordem_ < 0;
     // A column of the table, with the alias when the lookup joins others.
@@ -317,26 +395,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
             consulta.setValue(QStringLiteral("C"), chaveLimite.first());
     }
     consulta.open();
-
-    tipos_.clear();
-    for (const QString& c : campos_)
-        tipos_.push_back(consulta.fieldDef(consulta.fieldIndex(c)).type);
-    linhas_.clear();
-    std::vector<int> indices;
-    for (const QString& c : campos_)
-        indices.push_back(consulta.fieldIndex(c));
-    for (consulta.first(); !consulta.eof(); consulta.next()) {
-        std::vector<QVariant> linha;
-        linha.reserve(indices.size());
-        for (int i : indices)
-            linha.push_back(consulta.field(i).value());
-        linhas_.push_back(std::move(linha));
-    }
-    if (decrescente)
-        std::reverse(linhas_.begin(), linhas_.end());
-    linha_ = linhas_.empty() ? -1 : (decrescente ? rowCount() - 1 : 0);
-    changed(Change::Reset);
-    changed(Change::CurrentRow, linha_);
+    carregarLinhas(consulta, decrescente);
 }
 
 int JanelaConsulta::codigo(int linha) const
@@ -573,6 +632,9 @@ void TfrmConsultaBase::listar()
 
 void TfrmConsultaBase::teclaOrdem(int indice)
 {
+    // A box the screen hid takes no key either.
+    if (caixasOrdem[indice]->isHidden())
+        return;
     const OrdemConsulta& o = janela_->declaracao().ordens.at(indice);
     if (o.teclaLimpaInativos && ckInativos) {
         ckInativos->setChecked(false);
@@ -598,6 +660,11 @@ void TfrmConsultaBase::ordemClicada(int indice)
         if (i != indice)
             caixasOrdem[i]->setChecked(false);
     if (!janela_->declaracao().caixaOrdemImediata) {
+        grade->setFocus();
+        return;
+    }
+    if (!janela_->declaracao().ordens.at(indice).listaAoMarcar) {
+        janela_->definirOrdem(marcada ? indice : -1);
         grade->setFocus();
         return;
     }
@@ -657,10 +724,12 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
     const QString coluna = janela_->colunaOrdem();
     const int emVigor = janela_->ordem();
     RotuloPesquisa = emVigor >= 0 ? janela_->ordens().at(emVigor).rotulo : QString();
-    for (const ColunaConsulta& c : janela_->declaracao().colunas)
-        if (c.campo.compare(coluna, Qt::CaseInsensitive) == 0)
-            RotuloPesquisa = c.titulo;
+    if (RotuloPesquisa.isEmpty())
+        for (const ColunaConsulta& c : janela_->declaracao().colunas)
+            if (c.campo.compare(coluna, Qt::CaseInsensitive) == 0)
+                RotuloPesquisa = c.titulo;
     MostrarConsulta();
+    TextoPesquisa = textoDigitado(TextoPesquisa);
     listar();
 }
 
@@ -674,6 +743,7 @@ void TfrmConsultaBase::escolher()
         CodigoSelecionado = janela_->currentRow() >= 0 ? janela_->codigoAtual() : d.nadaEscolhido;
     if (!d.chaveGrupo.isEmpty() && janela_->currentRow() >= 0)
         GrupoSelecionado = janela_->grupo(janela_->currentRow());
+    aoEscolher();
     accept();
 }
 

@@ -24,6 +24,10 @@ class QPlainTextEdit;
 class QPushButton;
 class QTableView;
 
+namespace db {
+class Query;
+}
+
 struct ColunaConsulta {
     QString campo;
     QString titulo;
@@ -44,6 +48,31 @@ struct OrdemConsulta {
     // Lookups keyed by parent and code (chaveGrupo): the column that orders
     // rows of equal values next, before the key.
     QString desempate;
+    // False: the rows of this order are found by equality (a bar code) and
+    // the window never slides past them.
+    bool desliza = true;
+    // False: ticking the box only chooses the order; the list follows at the
+    // next typed search.
+    bool listaAoMarcar = true;
+};
+
+// What a lookup with a statement of its own is asked for (see
+// DeclaracaoConsulta::sentenca).
+struct PedidoJanela {
+    enum class Limite { Nenhum, APartirDe, Antes };
+    Limite limite = Limite::Nenhum;
+    int ordem = -1;            // -1 the code order, else an index into ordens
+    QString texto;             // Nenhum: the search text as typed ("*" starts a contains search)
+    QVariantList chave;        // APartirDe, Antes: the row's key (order column, tie-breaker, code)
+    bool contem = false;       // the contains search of the last typed text is still in force
+    bool inativos = false;     // the inactive box is ticked
+    int tamanho = 60;          // rows (items) per window
+};
+
+// The statement and the values bound to it.
+struct SentencaJanela {
+    QString sql;
+    QVariantMap valores;
 };
 
 // Conditions of a lookup's own: program text with :names, and the values
@@ -115,6 +144,16 @@ struct DeclaracaoConsulta {
     // The order a typed key switches to from the order in force (-1: the
     // code order); unset, digitacaoTrocaOrdem decides.
     std::function<int(int ordem, QChar tecla)> ordemAoDigitar;
+    // A statement of the lookup's own (detail rows joined, modes of its own):
+    // the window hands it what to list and reads the rows it answers, in the
+    // order they come (reversed for Antes, which answers them descending).
+    // A row's key is then the order column, the order's tie-breaker and the
+    // code; several rows may share one key (an item and its bar codes), and
+    // a window holds every row of the keys it reaches.
+    std::function<SentencaJanela(const PedidoJanela&)> sentenca;
+    // With a statement of its own: a slide back past the first row drops the
+    // contains search in force (the window lists by the plain order from there).
+    bool contemSomenteAdiante = false;
 };
 
 // The rows of one window, read in place by the grid.
@@ -169,10 +208,15 @@ public:
 
     // The last statement run (for the tests and the log).
     const QString& ultimoSql() const { return sql_; }
+    // The search in force is a contains search ("*text").
+    bool contemEmVigor() const { return !contem_.isEmpty() || contemTexto_; }
 
 private:
     enum class Limite { Nenhum, APartirDe, Antes };
     void buscar(Limite limite, const QVariantList& chaveLimite, bool decrescente);
+    void buscarSentenca(Limite limite, const QVariantList& chaveLimite, bool decrescente);
+    void carregarLinhas(db::Query& consulta, bool decrescente);
+    bool deslizaNaOrdem() const;
     QVariantList chaveDaLinha(int linha) const;
     // With chaveGrupo: the columns that order the rows, the key last.
     QStringList colunasChaveComposta() const;
@@ -186,6 +230,8 @@ private:
     bool ocupado_ = false;
     QString contem_;        // text of a contains search in force
     QVariant valor_;        // value of a typed search in force
+    QString texto_;         // the typed text (statements of the lookup's own)
+    bool contemTexto_ = false;
     QStringList campos_;
     std::vector<db::FieldType> tipos_;
     std::vector<std::vector<QVariant>> linhas_;
@@ -229,6 +275,10 @@ public:
     void selecionarOrdem(int ordem);
 
 protected:
+    // The row chosen (the answer is set; the window closes right after).
+    virtual void aoEscolher() {}
+    // The text typed in the value prompt, before it is listed.
+    virtual QString textoDigitado(const QString& texto) { return texto; }
     void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;

@@ -26,6 +26,12 @@ inline QString NomeFormularioNovaTela;
 // at its support prompt; unset, the register is not opened.
 inline std::function<bool()> SolicitarSenhaSuporte;
 
+// The history report of one record (Ctrl+H of the record screens), opened
+// modal and filled for the caller's screen (form name) and the record's
+// description and code. Set where that report is registered.
+inline std::function<void(const QString& nomeFormulario, const QString& descricao, const QString& codigo)>
+    AbrirHistoricoRegistro;
+
 // Creates a screen (a QWidget or a QDialog) without a parent.
 using FabricaFormulario = std::function<QWidget*()>;
 

@@ -1,5 +1,6 @@
 #include "frames/grade_detalhe.h"
 
+#include "frames/ponto_salvamento.h"
 #include "services/mensagens.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -18,18 +19,33 @@ bool chaveTomada(const db::Error& e)
 
 } // namespace
 
+void DadosGradeDetalhe::escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow)
+{
+    if (!antesEscrever) {
+        db::EditableDataset::writeRow(inserting, values, oldRow);
+        return;
+    }
+    PontoSalvamento passo(transaction(), "GRADE_DETALHE_LINHA");
+    antesEscrever(inserting, [this, &values](const QString& campo) {
+        const int i = fieldIndex(campo);
+        return i < 0 ? QVariant() : values[static_cast<size_t>(i)];
+    });
+    db::EditableDataset::writeRow(inserting, values, oldRow);
+    passo.concluir();
+}
+
 void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow)
 {
     const int coluna = inserting && proximoNumero ? fieldIndex(campoNumero) : -1;
     if (coluna < 0) {
-        db::EditableDataset::writeRow(inserting, values, oldRow);
+        escreverLinha(inserting, values, oldRow);
         return;
     }
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         const int numero = proximoNumero();
         values[static_cast<size_t>(coluna)] = numero;
         try {
-            db::EditableDataset::writeRow(inserting, values, oldRow);
+            escreverLinha(inserting, values, oldRow);
         } catch (const db::Error& e) {
             if (!chaveTomada(e))
                 throw;
@@ -45,8 +61,19 @@ void DadosGradeDetalhe::writeRow(bool inserting, std::vector<QVariant>& values, 
 void DadosGradeDetalhe::deleteRow(const char* row)
 {
     // A dropped row was never stored: nothing of another station's goes.
-    if (!descartando_)
+    if (descartando_)
+        return;
+    if (!antesRemover) {
         db::EditableDataset::deleteRow(row);
+        return;
+    }
+    PontoSalvamento passo(transaction(), "GRADE_DETALHE_LINHA");
+    antesRemover([this, row](const QString& campo) {
+        const int i = fieldIndex(campo);
+        return i < 0 ? QVariant() : store().value(row, i);
+    });
+    db::EditableDataset::deleteRow(row);
+    passo.concluir();
 }
 
 GradeDetalhe::GradeDetalhe(db::Transaction& transacao, QWidget* parent)
@@ -62,6 +89,14 @@ GradeDetalhe::GradeDetalhe(db::Transaction& transacao, QWidget* parent)
         }
         if (aposPostar)
             aposPostar(r);
+        if (conferirAposPostar && r.state() == db::DatasetState::Browse && !r.isEmpty()) {
+            if (const std::optional<QString> recusa = conferirAposPostar(r)) {
+                if (!recusa->isEmpty())
+                    MensagemAtencao(*recusa);
+                r.remove();
+                return;
+            }
+        }
         confirmar();
     };
     dados.afterDelete = [this](db::RecordSet& r) {
@@ -133,6 +168,11 @@ void GradeDetalhe::colunaCodigo(const QString& campo, std::function<QString()> p
         d->setCellKey(campo, Qt::Key_F3, [cadastro](int) { return cadastro(); });
 }
 
+void GradeDetalhe::colunaRetorno(const QString& de, const QString& para)
+{
+    retornos_.insert(de.toUpper(), para.toUpper());
+}
+
 void GradeDetalhe::colunaDecimal(const QString& campo)
 {
     if (ui::DataItemDelegate* d = delegado())
@@ -162,13 +202,15 @@ void GradeDetalhe::teclaEnter()
         return;
     terminarEdicao();
     const QString campo = modelo->column(atual.column()).field;
-    if ((destinoSaida || sair) && !colunaSaida.isEmpty() && campo.compare(colunaSaida, Qt::CaseInsensitive) == 0 &&
-        saiNoEnter && saiNoEnter()) {
-        if (sair)
+    if (!colunaSaida.isEmpty() && campo.compare(colunaSaida, Qt::CaseInsensitive) == 0 && saiPeloEnter()) {
+        if (sair) {
             sair();
-        else
-            destinoSaida->setFocus(Qt::TabFocusReason);
-        return;
+            return;
+        }
+        if (QWidget* destino = destinoVisivel()) {
+            FocarNaPagina(destino);
+            return;
+        }
     }
     int proxima = atual.column() + 1;
     while (proxima < modelo->columnCount() && colunasPuladas.contains(modelo->column(proxima).field, Qt::CaseInsensitive))
@@ -187,6 +229,27 @@ void GradeDetalhe::teclaEnter()
     novaLinha();
     if (modelo->rowCount() > 0)
         setCurrentIndex(modelo->index(modelo->rowCount() - 1, 0));
+}
+
+bool GradeDetalhe::saiPeloEnter()
+{
+    if (saiNoEnter)
+        return saiNoEnter();
+    if (colunaChave.isEmpty() || !dados.isActive())
+        return false;
+    // The new row at the end, or an empty grid, with its key still empty.
+    const bool ultimaNova = dados.isEmpty() || (dados.state() == db::DatasetState::Insert &&
+                                                 modelo->currentRow() >= modelo->rowCount() - 1);
+    return ultimaNova && (dados.isEmpty() || dados.field(colunaChave).asString().trimmed().isEmpty());
+}
+
+QWidget* GradeDetalhe::destinoVisivel() const
+{
+    QList<QPointer<QWidget>> alvos;
+    if (destinoSaida)
+        alvos << destinoSaida;
+    alvos << destinosSaida;
+    return PrimeiroCampoMostrado(alvos);
 }
 
 void GradeDetalhe::teclaAcima()
@@ -239,7 +302,8 @@ void GradeDetalhe::excluirLinha()
     cancelar();
     if (!dados.isEmpty() && Confirmar(perguntaExclusao))
         dados.remove();
-    novaLinha();
+    if (novaLinhaAposExcluir)
+        novaLinha();
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -284,6 +348,15 @@ void GradeDetalhe::keyPressEvent(QKeyEvent* evento)
     // Rows leave only through the confirmation of the Delete key.
     if (evento->key() == Qt::Key_Delete)
         return;
+    if (evento->key() == Qt::Key_Left && evento->modifiers() == Qt::NoModifier && modelo && currentIndex().isValid()) {
+        const QString para = retornos_.value(modelo->column(currentIndex().column()).field.toUpper());
+        const int destino = para.isEmpty() ? -1 : coluna(para);
+        if (destino >= 0) {
+            terminarEdicao();
+            setCurrentIndex(modelo->index(currentIndex().row(), destino));
+            return;
+        }
+    }
     if ((evento->key() == Qt::Key_Down || evento->key() == Qt::Key_Insert) && dados.isActive() &&
         (evento->key() == Qt::Key_Insert || modelo->currentRow() >= modelo->rowCount() - 1)) {
         novaLinha();

@@ -7,9 +7,11 @@
 #include "platform/ui/key_filter.h"
 #include "platform/ui/table_model.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QTableView>
 #include <functional>
+#include <optional>
 
 // The rows of a detail grid. A numbered grid draws the number of a new row
 // when it is stored, so two stations typing rows under one parent never
@@ -20,6 +22,13 @@ public:
 
     QString campoNumero;
     std::function<int()> proximoNumero;
+    // A row's value by field name, as it is being written or removed.
+    using ValorLinha = std::function<QVariant(const QString& campo)>;
+    // Run with the statement of a row, in the same step: when the statement
+    // fails, what these did is undone with it, and when these throw the row
+    // is not written (stock balances that follow their rows).
+    std::function<void(bool inserindo, const ValorLinha& valor)> antesEscrever;
+    std::function<void(const ValorLinha& valor)> antesRemover;
     // The last insert lost its number twice to other stations: the row is
     // in the dataset only until the grid drops it.
     bool descartando() const { return descartando_; }
@@ -30,6 +39,7 @@ protected:
     void deleteRow(const char* row) override;
 
 private:
+    void escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow);
     bool descartando_ = false;
 };
 
@@ -56,6 +66,12 @@ public:
     std::function<void(db::RecordSet&)> aposPostar;
     // Runs after a row was removed, before its commit.
     std::function<void(db::RecordSet&)> aposExcluir;
+    // The grid's check of a posted row: nothing passes it (the row is
+    // committed); a text removes the row again, telling the text when it is
+    // not empty.
+    std::function<std::optional<QString>(db::RecordSet&)> conferirAposPostar;
+    // The Delete key leaves an empty row to type in after a deletion.
+    bool novaLinhaAposExcluir = true;
     // A new row takes its number in campo when it is stored: proximo() (the
     // highest stored number plus one, as the screen reads it). When another
     // station stored that number first, the next one is drawn once; when that
@@ -84,6 +100,14 @@ public:
     QPointer<QWidget> destinoSaida;
     // Where the focus goes instead, when it must first bring a page forward.
     std::function<void()> sair;
+    // Without saiNoEnter: Enter in colunaSaida leaves while the current row is
+    // the new one at the end (or the grid is empty) and colunaChave is empty.
+    QString colunaChave;
+    // Targets tried in order after destinoSaida: the first one shown (its
+    // tab page not hidden) takes the focus, its pages brought forward.
+    QList<QPointer<QWidget>> destinosSaida;
+    // The Left arrow in column de moves the cursor to column para.
+    void colunaRetorno(const QString& de, const QString& para);
     QString colunaSubida;
     QPointer<QWidget> destinoSubida;
     // A code column: F4 (and its ellipsis button) runs pesquisa, F3 runs
@@ -108,7 +132,10 @@ private:
     // Hands the open editor's text to the row and closes the editor.
     void terminarEdicao();
     int coluna(const QString& campo) const;
+    bool saiPeloEnter();
+    QWidget* destinoVisivel() const;
     QList<ui::ColumnSpec> colunas_;
+    QHash<QString, QString> retornos_;
     db::Transaction& tr_;
     bool entrando_ = false;
     bool voltandoDoEditor_ = false;

@@ -20,6 +20,11 @@ class QObject;
 inline int FornecedorAtual = 0;
 inline int ClienteAtual = 0;
 inline int MateriaPrimaHistorico = 0;
+// An item handed to the item screens (F3 on an item field: the item to
+// show, below 1 a new one), and a product line handed to its satellites.
+inline int MateriaPrimaAtual = 0;
+inline int ProdutoAtual = 0;
+inline int SequenciaDocumento = 0;
 inline double ValorDocumento = 0;
 inline int ClienteRecibo = 0;
 // "Liberado" when the logged user releases the company's purchase orders.

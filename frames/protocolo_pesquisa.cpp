@@ -84,4 +84,9 @@ void ReiniciarProtocoloPesquisa()
     PermiteNovoCadastro = false;
     NovoCadastroSolicitado = false;
     FiltroPesquisa.limpar();
+    for (QString* t : {&CodigoItemSelecionado, &CodigoBarraSelecionado, &ReferenciaSelecionada, &DescricaoSelecionada,
+                       &UnidadeSelecionada, &ClassificacaoFiscalSelecionada})
+        t->clear();
+    ItemSelecionadoInativo = false;
+    PesquisaPorReferencia = false;
 }

@@ -51,6 +51,19 @@ inline FiltroPesquisaEstruturado FiltroPesquisa;
 // QuantidadeCopias (services/globais.h) also carries the answer of the new-code
 // question (1 = keep the typed code).
 
+// The item last chosen in the product or material lookup; the product lookup
+// starts its first search from DescricaoSelecionada.
+inline QString CodigoItemSelecionado;
+inline QString CodigoBarraSelecionado;
+inline QString ReferenciaSelecionada;
+inline QString DescricaoSelecionada;
+inline QString UnidadeSelecionada;
+inline bool ItemSelecionadoInativo = false;
+inline QString ClassificacaoFiscalSelecionada;
+// The last choice in those lookups was made by reference; the main window
+// sets it from the company's UTILIZA_REFERENCIA when it is shown.
+inline bool PesquisaPorReferencia = false;
+
 // " AND <col> <op> :FILTRO_n" for each condition, columns checked against
 // what a column name may be. Throws std::invalid_argument on anything else.
 QString CondicoesSqlFiltro(const FiltroPesquisaEstruturado& filtro);

@@ -9,6 +9,9 @@
 #include "products/ucad_grade_produto.h"
 #include "products/ucad_grupo_produto.h"
 #include "products/ucad_lista_servico.h"
+#include "products/ucad_produto.h"
+#include "products/ucad_produto_embalagem.h"
+#include "products/ucons_produto.h"
 #include "products/ucad_referencia.h"
 #include "products/ucad_subgrupo_produto.h"
 #include "products/ucad_tipo_item_produto.h"
@@ -145,4 +148,8 @@ void RegistrarTelasProducts()
     RegistrarFormulario<Tfrmcons_estrutura_produto>(QStringLiteral("Tfrmcons_estrutura_produto"));
     RegistrarFormulario<Tfrmcons_lista_servico>(QStringLiteral("Tfrmcons_lista_servico"));
     RegistrarFormulario<Tfrmcons_unidade_medida>(QStringLiteral("Tfrmcons_unidade_medida"));
+    RegistrarFormulario<Tfrmcad_produto>(QStringLiteral("Tfrmcad_produto"));
+    RegistrarFormulario<Tfrmcons_produto>(QStringLiteral("Tfrmcons_produto"));
+    RegistrarFormulario<Tfrmcad_produto_embalagem>(QStringLiteral("Tfrmcad_produto_embalagem"));
+    RegistrarFormulario<Tfrmcons_produto_descricao_multipla>(QStringLiteral("Tfrmcons_produto_descricao_multipla"));
 }

@@ -158,7 +158,8 @@ bool KeyFilter::keyPress(QWidget* focus, int key, Qt::KeyboardModifiers modifier
                 c.deletePreviousChar();
                 t->setTextCursor(c);
             }
-            moveFocus(true);
+            if (!memoLeftByEnter || !memoLeftByEnter(focus))
+                moveFocus(true);
             return true;
         }
         enterCount_ = 0;

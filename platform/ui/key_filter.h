@@ -42,6 +42,10 @@ public:
     // Focus to the next or previous field of the window, as Tab does.
     void moveFocus(bool forward);
 
+    // A memo left by its second Enter: true when the window moved the focus
+    // itself (elsewhere than the next field).
+    std::function<bool(QWidget* memo)> memoLeftByEnter;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

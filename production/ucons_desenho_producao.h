@@ -1,0 +1,15 @@
+#pragma once
+// The production drawings of the company, by description; the chosen
+// drawing's code comes back as text in TextoPesquisa (and in CodigoSelecionado).
+#include "frames/utela_cons_base.h"
+
+class Tfrmcons_desenho_producao : public TfrmTela_Cons_Nome {
+    Q_OBJECT
+public:
+    static DeclaracaoConsulta declaracao();
+
+    explicit Tfrmcons_desenho_producao(QWidget* parent = nullptr);
+
+protected:
+    void aoEscolher() override;
+};

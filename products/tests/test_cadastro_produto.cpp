@@ -1,0 +1,307 @@
+// The product screen on a real database: the new item, one code sequence with
+// the materials, the save and its retry under a fresh code, the balance typed
+// and the balances of the bar codes moving the stored one by differences, the
+// delete with its refusals and cascade.
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uselecao_cadastro_novo.h"
+#include "products/saldo_produto.h"
+#include "products/telas_products.h"
+#include "products/ucad_produto.h"
+#include "services/mensagens.h"
+#include "platform/db/query.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedDialogs;
+
+QString uc(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+
+class CadastroProduto : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        RegistrarTelasProducts();
+        RegistrarFormulario(QStringLiteral("Tfrmselecao_cadastro_novo"), [] { return new Tfrmselecao_cadastro_novo; });
+        concederAcesso({QStringLiteral("frmcad_produto")});
+        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'PECA')",
+                 {{"E", EmpresaAtual}});
+    }
+    void TearDown() override
+    {
+        MateriaPrimaAtual = 0;
+        ReiniciarProtocoloPesquisa();
+        TesteComModulo::TearDown();
+    }
+    void parsis(const QString& colunas, const QString& valores)
+    {
+        executar(QStringLiteral("INSERT INTO PARSIS (EMPRESA, %1) VALUES (:E, %2)").arg(colunas, valores),
+                 {{"E", EmpresaAtual}});
+    }
+    void item(int codigo, const QString& descricao, const QString& produto = "2", const QString& material = "1",
+              double saldo = 0)
+    {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, TIPO_MATERIA_PRIMA, "
+                 "CLASSIFICACAO_PRODUTO, SALDO, CONTROLA_ESTOQUE) VALUES (:E, :C, :D, 'PC', :P, :M, 'Componente', :S, '2')",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", descricao}, {"P", produto}, {"M", material}, {"S", saldo}});
+    }
+    QString saldo(int codigo)
+    {
+        return ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", EmpresaAtual}, {"C", codigo}});
+    }
+    QStringList razao(int codigo)
+    {
+        return linhas("SELECT HISTORICO, ENTRADA, SAIDA, SALDO FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E "
+                      "AND PRODUTO = :C ORDER BY NUMERO",
+                      {{"E", EmpresaAtual}, {"C", codigo}});
+    }
+    // A screen opened as F3 from another screen does: the item handed over, or a new one.
+    std::unique_ptr<Tfrmcad_produto> abrir(int codigo = 0)
+    {
+        MateriaPrimaAtual = codigo;
+        auto t = std::make_unique<Tfrmcad_produto>();
+        t->show();
+        return t;
+    }
+    // What a component needs to be saved.
+    void preencher(Tfrmcad_produto& t, const QString& descricao)
+    {
+        if (!t.query1->isEditing())
+            t.query1->edit();
+        t.query1->field("DESCRICAO").setValue(descricao);
+        t.query1->field("UNIDADE").setValue("PC");
+        t.query1->field("CLASSIFICACAO_PRODUTO").setValue("Componente");
+    }
+};
+
+TEST_P(CadastroProduto, NewItemTakesTheNextCodeOfProductsAndMaterialsTogether)
+{
+    ScriptedDialogs d;
+    item(1, "PRODUTO");
+    // A material with the highest code: products and materials share the codes.
+    item(7, "MATERIAL", "1", "2");
+    auto t = abrir();
+    ASSERT_EQ(t->query1->state(), db::DatasetState::Insert);
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 8);
+    EXPECT_EQ(t->query1->field("TIPO_PRODUTO").asString(), "2");
+    EXPECT_EQ(t->query1->field("TIPO_MATERIA_PRIMA").asString(), "1");
+    EXPECT_EQ(t->query1->field("CONTROLA_ESTOQUE").asString(), "2");
+    EXPECT_EQ(t->query1->field("CLASSIFICACAO_PRODUTO").asString(), "Acabado");
+    EXPECT_EQ(t->query1->field("INATIVO").asString(), "1");
+    EXPECT_TRUE(t->query1->field("GRUPO").isNull());
+    // A finished product marks its fiscal labels red; a component does not.
+    EXPECT_TRUE(t->rotulo(t->edttributo)->styleSheet().contains("red"));
+    preencher(*t, "ARRUELA");
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 8", {{"E", EmpresaAtual}}),
+              "ARRUELA");
+    // The button's save starts a new item under the next code.
+    EXPECT_EQ(t->query1->state(), db::DatasetState::Insert);
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 9);
+    EXPECT_EQ(ler("SELECT STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC", {{"E", EmpresaAtual}}),
+              uc("Inclusão"));
+}
+
+TEST_P(CadastroProduto, SteppingPassesOverMaterials)
+{
+    ScriptedDialogs d;
+    item(1, "PRIMEIRO");
+    item(2, "MATERIAL", "1", "2");
+    item(3, "TERCEIRO");
+    auto t = abrir(1);
+    // The stepping keys act from the code field.
+    t->edtCadastro->setFocus();
+    t->proximo();
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 3);
+    t->anterior();
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 1);
+}
+
+TEST_P(CadastroProduto, FinishedProductRefusedWithTheFirstMissingFieldNamed)
+{
+    ScriptedDialogs d;
+    auto t = abrir();
+    t->query1->field("DESCRICAO").setValue("PORCA");
+    t->query1->field("UNIDADE").setValue("PC");
+    d.answerOk();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), uc("Grupo do Produto não informado. Preencha o campo para poder salvar o registro..."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+}
+
+TEST_P(CadastroProduto, InsertLostToAnotherStationIsRetriedUnderAFreshCode)
+{
+    ScriptedDialogs d;
+    auto t = abrir();
+    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), 1);
+    // The user accepts the code shown: it is kept at the save...
+    t->entrouCodigo();
+    preencher(*t, "PINO");
+    // ...but another station stores an item under it first.
+    item(1, "OUTRA ESTACAO");
+    d.answerOk();
+    t->gravar(ui::Trigger::Program);
+    EXPECT_EQ(linhas("SELECT CADASTRO, DESCRICAO FROM PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|OUTRA ESTACAO", "2|PINO"}));
+}
+
+TEST_P(CadastroProduto, TypedBalanceMovesTheStoredOneByItsDifference)
+{
+    ScriptedDialogs d;
+    item(3, "EIXO", "2", "1", 10);
+    auto t = abrir(3);
+    ASSERT_EQ(t->query1->field("SALDO").asDouble(), 10.0);
+    t->query1->edit();
+    t->query1->field("SALDO").setValue(12.0);
+    // Meanwhile another station posts 5 into the item.
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        MoverSaldoCadastroProduto(tr, 3, 5);
+        tr.commit();
+    }
+    t->gravar(ui::Trigger::Program);
+    EXPECT_EQ(saldo(3), "17");
+    EXPECT_EQ(razao(3), (QStringList{"Entrada - Cadastro de Produtos|5|0|5", "Entrada - Cadastro de Produtos|2|0|7"}));
+    // Saved again untouched: nothing moves.
+    t->gravar(ui::Trigger::Program);
+    EXPECT_EQ(saldo(3), "17");
+    EXPECT_EQ(razao(3).size(), 2);
+}
+
+TEST_P(CadastroProduto, BarCodeBalancesMoveTheProductBalance)
+{
+    ScriptedDialogs d;
+    parsis("USA_CODIGO_BARRA_PRODUTO", "'2'");
+    item(4, "CAMISA", "2", "1", 1);
+    auto t = abrir(4);
+    auto& b = t->dbcodigo_barra->dados;
+    ASSERT_TRUE(b.isActive());
+    b.append();
+    b.field("CODIGO_BARRA").setText("7890000000011");
+    b.field("SALDO").setValue(5.0);
+    b.post();
+    EXPECT_EQ(saldo(4), "6");
+    EXPECT_EQ(t->query1->field("SALDO").asDouble(), 6.0);
+    EXPECT_TRUE(t->lbtotal_codigo_barra->text().endsWith("6,000"));
+    b.edit();
+    b.field("SALDO").setValue(3.0);
+    b.post();
+    EXPECT_EQ(saldo(4), "4");
+    // Posting the row again as it is moves nothing.
+    b.edit();
+    b.post();
+    EXPECT_EQ(saldo(4), "4");
+    d.answer(ui::Button::Yes);
+    t->dbcodigo_barra->excluirLinha();
+    EXPECT_EQ(saldo(4), "1");
+    EXPECT_EQ(razao(4), (QStringList{"Entrada - Cadastro de Produtos|5|0|5", "Saida - Cadastro de Produtos|0|2|3",
+                                     "Saida - Cadastro de Produtos|0|3|0"}));
+    // The header's save after the grids keeps the stored balance.
+    t->gravar(ui::Trigger::Program);
+    EXPECT_EQ(saldo(4), "1");
+}
+
+TEST_P(CadastroProduto, BarCodeOfAnotherItemRefusedAndSupplierCodeMayBeTheItemsOwn)
+{
+    ScriptedDialogs d;
+    parsis("USA_CODIGO_BARRA_PRODUTO, UTILIZA_GRADE_FORNECEDOR", "'2', '2'");
+    item(5, "BLUSA");
+    item(6, "CALCA");
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 5, 1, '111')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 6, 1, '222')",
+             {{"E", EmpresaAtual}});
+    auto t = abrir(6);
+    auto& b = t->dbcodigo_barra->dados;
+    b.append();
+    d.answerOk();
+    b.field("CODIGO_BARRA").setText("111");
+    EXPECT_EQ(d.lastText(), uc("O Código de Barra 111 já se encontra cadastrado no Produto BLUSA ( 5 )"));
+    EXPECT_TRUE(b.field("CODIGO_BARRA").isNull());
+    b.cancel();
+    // The row's own code typed again is its own.
+    b.first();
+    b.edit();
+    b.field("CODIGO_BARRA").setText("222");
+    EXPECT_EQ(b.field("CODIGO_BARRA").asString(), "222");
+    b.cancel();
+
+    auto& f = t->dbgrade_fornecedor->dados;
+    f.append();
+    f.field("CODIGO_BARRA").setText("222");
+    EXPECT_EQ(f.field("CODIGO_BARRA").asString(), "222");
+    d.answerOk();
+    f.field("CODIGO_BARRA").setText("111");
+    EXPECT_TRUE(f.field("CODIGO_BARRA").isNull());
+    EXPECT_EQ(d.lastText(), uc("O Código de Barra 111 já se encontra cadastrado no Produto BLUSA ( 5 )"));
+    f.cancel();
+    // The engine refuses a bar code stored twice, whoever stores it.
+    EXPECT_ANY_THROW(executar(
+        "INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 6, 2, '111')",
+        {{"E", EmpresaAtual}}));
+}
+
+TEST_P(CadastroProduto, DeleteRefusedWhileUsedElseEveryDetailGoesWithTheItem)
+{
+    item(10, "VENDIDO");
+    item(11, "COMPONENTE USADO");
+    item(12, "COM FCI");
+    item(13, "LIVRE");
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO) VALUES (:E, 1, 1)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO) VALUES (:E, 1, 1, 1, 10)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA) VALUES (:E, 13, 1, 11)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO FCI (EMPRESA, NUMERO, PRODUTO) VALUES (:E, 1, 12)", {{"E", EmpresaAtual}});
+    const QString referenciado =
+        uc("O registro esta referenciado nas movimentações que utilizam o mesmo. Favor Inativar o registro.");
+    for (int codigo : {10, 11, 12}) {
+        SCOPED_TRACE(codigo);
+        ScriptedDialogs d;
+        auto t = abrir(codigo);
+        d.answerOk();
+        t->excluir();
+        EXPECT_EQ(d.lastText(), referenciado);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C",
+                      {{"E", EmpresaAtual}, {"C", codigo}}),
+                  "1");
+    }
+    for (const char* tabela : {"PRODUTO_CODIGO_BARRA", "PRODUTO_DESCRICAO", "PRODUTO_GRADE_FORNECEDOR"})
+        executar(QStringLiteral("INSERT INTO %1 (EMPRESA, PRODUTO, SEQ) VALUES (:E, 13, 1)").arg(tabela),
+                 {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (:E, 13, 4)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_EMBALAGEM (EMPRESA, PRODUTO, SEQ, TOTAL) VALUES (:E, 13, 1, 1)", {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    auto t = abrir(13);
+    d.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_EQ(d.lastText(), "Confirma a exclusão permanente do registro?");
+    for (const char* tabela : {"PRODUTO", "PRODUTO_CODIGO_BARRA", "PRODUTO_DESCRICAO", "PRODUTO_GRADE_FORNECEDOR",
+                               "PRODUTO_DESENHO", "PRODUTO_EMBALAGEM", "PRODUTO_COMPOSICAO"}) {
+        const QString coluna = QString::fromLatin1(tabela) == "PRODUTO" ? "CADASTRO" : "PRODUTO";
+        EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND %2 = 13").arg(tabela, coluna),
+                      {{"E", EmpresaAtual}}),
+                  "0")
+            << tabela;
+    }
+    EXPECT_EQ(ler("SELECT STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC", {{"E", EmpresaAtual}}),
+              uc("Exclusão"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CadastroProduto,
+                         ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
+                         ::testsupport::engineName);
+
+} // namespace

@@ -1,0 +1,1609 @@
+#include "products/ucad_produto.h"
+
+#include "fiscal_tables/consultas_fiscais.h"
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "products/foto_produto.h"
+#include "products/regras_produto.h"
+#include "products/saldo_produto.h"
+#include "services/funcoes_arquivo.h"
+#include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/impressao_texto.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/ui/file_dialogs.h"
+
+#include <QFile>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+FabricaExtensaoCadastroProduto& fabricaExtensaoProduto()
+{
+    static FabricaExtensaoCadastroProduto fabrica;
+    return fabrica;
+}
+
+DeclaracaoCadastro declaracaoProduto()
+{
+    DeclaracaoCadastro d;
+    d.tabela = QStringLiteral("PRODUTO");
+    d.rotuloDescricao = QStringLiteral("Descrição do Produto");
+    // The save's own checks name the description in their order.
+    d.descricaoObrigatoria = false;
+    d.classeConsulta = QStringLiteral("Tfrmcons_produto");
+    d.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    d.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    d.novoRegistroSomentePeloBotao = true;
+    d.passosSomenteNoCodigo = true;
+    d.commitRetaining = true;
+    // Materials share the codes; the stepping keys pass over them.
+    d.condicaoPassos = QStringLiteral("TIPO_PRODUTO = '2'");
+    // The balance moves by differences and the cubage follows the packagings:
+    // neither is written from what the screen loaded.
+    d.camposLeitura = {QStringLiteral("SALDO"), QStringLiteral("CUBAGEM")};
+    d.rotuloCodigoObrigatorio = QStringLiteral("Cadastro do Produto");
+    return d;
+}
+
+// A cell of the header's grid: a form of its own, so the frame's field
+// helpers lay their label beside the field.
+QFormLayout* celulaProduto(QGridLayout* grade, int linha, int coluna, int colunas = 1)
+{
+    auto* f = new QFormLayout;
+    f->setContentsMargins(0, 0, 0, 0);
+    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    grade->addLayout(f, linha, coluna, 1, colunas);
+    return f;
+}
+
+QWidget* paginaProduto(QTabWidget* abas, const QString& nome, const QString& titulo)
+{
+    auto* p = new QWidget(abas);
+    p->setObjectName(nome);
+    abas->addTab(p, titulo);
+    return p;
+}
+
+// A page laid out as columns of forms.
+QList<QFormLayout*> colunasDaPagina(QWidget* pagina, int colunas)
+{
+    auto* h = new QHBoxLayout(pagina);
+    QList<QFormLayout*> forms;
+    for (int i = 0; i < colunas; ++i) {
+        auto* f = new QFormLayout;
+        f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+        h->addLayout(f, 1);
+        forms << f;
+    }
+    return forms;
+}
+
+void formatoNumero(ui::DataLineEdit* e, const QString& exibe, const QString& edita, int largura = 110)
+{
+    e->setDisplayFormat(exibe);
+    e->setEditFormat(edita);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(largura);
+}
+
+QList<QPair<QString, QVariant>> itensCodigo(const QStringList& textos, int primeiro = 1)
+{
+    QList<QPair<QString, QVariant>> itens;
+    for (int i = 0; i < textos.size(); ++i)
+        itens.append({textos[i], primeiro + i});
+    return itens;
+}
+
+const QString mensagemReferenciadoProduto =
+    QStringLiteral("O registro esta referenciado nas movimentações que utilizam o mesmo. Favor Inativar o registro.");
+
+} // namespace
+
+void ExtensaoCadastroProduto::custo()
+{
+    AbrirFormulario(QStringLiteral("Tfrmmov_planilha_custo_produto"), nullptr, true);
+}
+
+void DefinirExtensaoCadastroProduto(FabricaExtensaoCadastroProduto fabrica)
+{
+    fabricaExtensaoProduto() = std::move(fabrica);
+}
+
+// ---- Construction ------------------------------------------------------------------------
+
+Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
+    : TfrmCadastroBase(QStringLiteral("frmcad_produto"), QStringLiteral("Cadastro de Produtos..."),
+                       declaracaoProduto(), parent)
+{
+    AbrirParametrosEmpresa();
+    escolherArquivoFoto = [this] {
+        return ui::getOpenFileName(this, QStringLiteral("Foto do Produto"), QString(),
+                                   QStringLiteral("Fotos (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP)"));
+    };
+    edtdescricao->setMaximumLength(120);
+    connect(edtdescricao, &ui::DataLineEdit::left, this, [this] { saiuDescricao(); });
+
+    montarCabecalho();
+    montarPaginas();
+    montarTeclas();
+
+    btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnSair);
+    btnCusto = adicionarBotao(QStringLiteral("&Custo"), QStringLiteral("btnCusto"), btnImprimir);
+    btnCusto->setToolTip(QStringLiteral("Planilha de Custo do Produto"));
+    declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnImprimir});
+    declareAction(QStringLiteral("custo"), {[this](ui::Trigger) {
+                                                RestaurarTelaAtiva restaurar{windowTitle()};
+                                                extensao_->custo();
+                                            },
+                                            btnCusto});
+    if (QBoxLayout* linha = qobject_cast<QBoxLayout*>(btnGravar->parentWidget()->layout()->itemAt(
+            btnGravar->parentWidget()->layout()->count() - 1)->layout())) {
+        auto* dicas = new QLabel(QStringLiteral("( F11 ) Cadastra Produto em Processo...\n"
+                                                "( F12 ) Duplica Cadastro do Produto..."),
+                                 this);
+        linha->insertWidget(0, dicas);
+    }
+
+    montar();
+    query1->setFieldReadOnly(QStringLiteral("CUBAGEM"));
+    // The stored row a change is checked against leaves out the balance and
+    // the cubage: other stations and the packagings move them meanwhile, and
+    // the save never writes them from the screen.
+    {
+        QString colunas = query1->sql().left(query1->sql().lastIndexOf(QStringLiteral(" WHERE ")));
+        colunas.remove(QStringLiteral(", SALDO"));
+        colunas.remove(QStringLiteral(", CUBAGEM"));
+        query1->setRefreshSql(colunas + QStringLiteral(" WHERE EMPRESA = :OLD_EMPRESA AND CADASTRO = :OLD_CADASTRO"));
+    }
+    // A balance typed in "Estoque" moves the stored one by its difference, in
+    // the same step as the row.
+    query1->aposEscrever = [this](bool inserindo) {
+        const db::Field saldo = query1->field(QStringLiteral("SALDO"));
+        const double digitado = saldo.isNull() ? 0.0 : saldo.asDouble();
+        const double diferenca = digitado - (inserindo ? 0.0 : saldoMostrado_);
+        if (diferenca != 0)
+            MoverSaldoCadastroProduto(*trquery1, query1->field(QStringLiteral("CADASTRO")).asInt(), diferenca);
+    };
+    connect(this, &TfrmCadastroBase::registroExcluido, this, [](const QVariant& codigo) {
+        // The photo goes only once the item is gone.
+        RemoverFotosProduto(EmpresaAtual, codigo.toInt());
+    });
+
+    extensao_ = fabricaExtensaoProduto() ? fabricaExtensaoProduto()(*this) : nullptr;
+    if (!extensao_)
+        extensao_ = std::make_unique<ExtensaoCadastroProduto>();
+}
+
+Tfrmcad_produto::~Tfrmcad_produto() = default;
+
+void Tfrmcad_produto::montarCabecalho()
+{
+    auto* caixa = new QWidget(this);
+    auto* grade = new QGridLayout(caixa);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->setVerticalSpacing(2);
+    formulario()->addRow(caixa);
+
+    // Unit and reference or complement.
+    adicionarEm(celulaProduto(grade, 0, 0, 2));
+    CampoReferencia unidade;
+    unidade.cadastro = cadastros::unidadeMedida();
+    unidade.coluna = QStringLiteral("UNIDADE");
+    unidade.rotulo = QStringLiteral("Unidade");
+    unidade.tamanhoResposta = 3;
+    unidade.validaAoSair = false;
+    edtunidade = adicionarReferencia(unidade);
+    edtunidade->codeEdit()->setMaximumWidth(60);
+    query1->setTextSetter(QStringLiteral("UNIDADE"),
+                          [this](db::Field, const QString& texto) { return unidadeDigitada(texto); });
+
+    QFormLayout* celulaReferencia = celulaProduto(grade, 0, 2, 2);
+    adicionarEm(celulaReferencia);
+    CampoReferencia referencia;
+    referencia.cadastro = cadastros::referencia();
+    referencia.coluna = QStringLiteral("REFERENCIA");
+    referencia.rotulo = QStringLiteral("Referência");
+    referencia.textoPesquisaCodigo = true;
+    referencia.tamanhoResposta = 18;
+    referencia.validaAoSair = false;
+    edtreferencia = adicionarReferencia(referencia);
+    edtreferencia->descriptionEdit()->hide();
+    connect(edtreferencia->codeEdit(), &ui::DataLineEdit::changedByUser, this, [this] { referenciaDigitada_ = true; });
+    connect(edtreferencia, &ui::DataCodeEdit::left, this, [this] { saiuReferencia(); });
+    edtespessura_tecnica = adicionarTexto(QStringLiteral("Complemento do Produto"), QStringLiteral("ESPESSURA_TECNICA"));
+
+    // Group and subgroup.
+    adicionarEm(celulaProduto(grade, 1, 0, 2));
+    CampoReferencia grupo;
+    grupo.cadastro = cadastros::grupoProduto();
+    grupo.coluna = QStringLiteral("GRUPO");
+    grupo.rotulo = QStringLiteral("Grupo");
+    grupo.aoSair = [this](const QVariant&) { saiuGrupo(); };
+    grupo.aoEscolher = grupo.aoSair;
+    edtgrupo = adicionarReferencia(grupo);
+    edtgrupo->codeEdit()->setMaximumWidth(70);
+
+    QFormLayout* celulaSubgrupo = celulaProduto(grade, 1, 2, 2);
+    edtsubgrupo = new ui::DataCodeEdit(this);
+    edtsubgrupo->setObjectName(QStringLiteral("edtsubgrupo"));
+    edtsubgrupo->bind(dsquery, QStringLiteral("SUBGRUPO"));
+    edtsubgrupo->codeEdit()->setMaximumWidth(70);
+    edtsubgrupo->setLookup([this](ui::Trigger) { pesquisarSubgrupo(); });
+    edtsubgrupo->setOpenRegistration([this] {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmcad_subgrupo_produto"), nullptr, true);
+    });
+    connect(edtsubgrupo, &ui::DataCodeEdit::left, this, [this] { saiuSubgrupo(); });
+    celulaSubgrupo->addRow(QStringLiteral("SubGrupo"), edtsubgrupo);
+    connect(dsquery, &ui::DataSource::rowLoaded, this, [this] { lerSubgrupo(); });
+
+    // Prices.
+    const auto numero = [this, grade](int linha, int coluna, const QString& rotulo, const QString& campo,
+                                      const QString& exibe, const QString& edita) {
+        adicionarEm(celulaProduto(grade, linha, coluna));
+        ui::DataLineEdit* e = adicionarTexto(rotulo, campo, ui::CharCase::Normal);
+        formatoNumero(e, exibe, edita);
+        return e;
+    };
+    edtpreco_custo = numero(2, 0, QStringLiteral("Preço Custo"), QStringLiteral("PRECO_CUSTO"), QStringLiteral(",0.000"),
+                            QStringLiteral("0.000"));
+    edtpreco_venda = numero(2, 1, QStringLiteral("Preço Venda"), QStringLiteral("PRECO_VENDA"), QStringLiteral(",0.000"),
+                            QStringLiteral("0.000"));
+    adicionarEm(celulaProduto(grade, 2, 2));
+    edtdata_alteracao_preco_venda = adicionarTexto(QStringLiteral("Alteração Preço"),
+                                                   QStringLiteral("DATA_ALTERACAO_PRECO_VENDA"), ui::CharCase::Normal);
+    edtdata_alteracao_preco_venda->setMaximumWidth(110);
+    QFormLayout* celulaMargem = celulaProduto(grade, 2, 3);
+    adicionarEm(celulaMargem);
+    edtlucro = adicionarTexto(QStringLiteral("Markup"), QStringLiteral("LUCRO"), ui::CharCase::Normal);
+    formatoNumero(edtlucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
+    edtpercentual_lucro = adicionarTexto(QStringLiteral("% Lucro"), QStringLiteral("PERCENTUAL_LUCRO"),
+                                         ui::CharCase::Normal);
+    formatoNumero(edtpercentual_lucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
+    edtintervalo = numero(3, 0, QStringLiteral("% Intervalo"), QStringLiteral("INTERVALO"), QStringLiteral(",0.00"),
+                          QStringLiteral("0.00"));
+    edtpreco_minimo = numero(3, 1, QStringLiteral("Preço Mínimo"), QStringLiteral("PRECO_MINIMO"),
+                             QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    edtpreco_maximo = numero(3, 2, QStringLiteral("Preço Máximo"), QStringLiteral("PRECO_MAXIMO"),
+                             QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    edtsaldo = numero(3, 3, QStringLiteral("Estoque"), QStringLiteral("SALDO"), QStringLiteral(",0.000"),
+                      QStringLiteral("0.000"));
+    edtpercentual_comissao = numero(4, 0, QStringLiteral("Comissão (Vend.)"), QStringLiteral("PERCENTUAL_COMISSAO"),
+                                    QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    edtpercentual_comissao_repres =
+        numero(4, 1, QStringLiteral("Comissão (Rep.)"), QStringLiteral("PERCENTUAL_COMISSAO_REPRES"),
+               QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    edtpeso_bruto = numero(4, 2, QStringLiteral("Peso Bruto"), QStringLiteral("PESO_BRUTO"), QStringLiteral(",0.00000"),
+                           QStringLiteral("0.00000"));
+    edtpeso_liquido = numero(4, 3, QStringLiteral("Peso Liquido"), QStringLiteral("PESO_LIQUIDO"),
+                             QStringLiteral(",0.00000"), QStringLiteral("0.00000"));
+    edtvolume = numero(5, 0, QStringLiteral("Volume"), QStringLiteral("VOLUME"), QStringLiteral(",0.00000"),
+                       QStringLiteral("0.00000"));
+    edtcubagem = numero(5, 1, QStringLiteral("Cubagem (F2)"), QStringLiteral("CUBAGEM"), QStringLiteral(",0.000"),
+                        QStringLiteral("0.000"));
+    edtcubagem->setReadOnly(true);
+    edtpeso_metro_cubico = numero(5, 2, QStringLiteral("Peso m³"), QStringLiteral("PESO_METRO_CUBICO"),
+                                  QStringLiteral(",0.000"), QStringLiteral("0.000"));
+    edtpeso_producao = numero(5, 3, QStringLiteral("Peso Produção"), QStringLiteral("PESO_PRODUCAO"),
+                              QStringLiteral(",0.00000"), QStringLiteral("0.00000"));
+    connect(edtpreco_custo, &ui::DataLineEdit::left, this, [this] { saiuPrecoCusto(); });
+    connect(edtpreco_venda, &ui::DataLineEdit::left, this, [this] { saiuPrecoVenda(); });
+    connect(edtintervalo, &ui::DataLineEdit::left, this, [this] { saiuIntervalo(); });
+    connect(edtpercentual_lucro, &ui::DataLineEdit::left, this, [this] { saiuPercentualLucro(); });
+    edtpercentual_lucro->installEventFilter(this);
+
+    // Account and structure.
+    adicionarEm(celulaProduto(grade, 6, 0, 2));
+    CampoReferencia plano;
+    plano.cadastro = cadastros::planoContas();
+    plano.coluna = QStringLiteral("PLANO_CONTAS");
+    plano.rotulo = QStringLiteral("Plano Contas");
+    plano.modoPesquisa = QStringLiteral("s");
+    plano.textoPesquisaCodigo = true;
+    plano.tamanhoResposta = 20;
+    edtplano_contas = adicionarReferencia(plano);
+    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
+    edtplano_contas->codeEdit()->setMaximumWidth(120);
+    adicionarEm(celulaProduto(grade, 6, 2, 2));
+    CampoReferencia estrutura;
+    estrutura.cadastro = cadastros::estruturaProduto();
+    estrutura.coluna = QStringLiteral("ESTRUTURA_PRODUTO");
+    estrutura.rotulo = QStringLiteral("Estrutura");
+    estrutura.modoPesquisa = QStringLiteral("s");
+    estrutura.textoPesquisaCodigo = true;
+    estrutura.tamanhoResposta = 15;
+    edtestrutura_produto = adicionarReferencia(estrutura);
+    edtestrutura_produto->codeEdit()->setEditMask(QStringLiteral("##.##.##.###;1;_"));
+    edtestrutura_produto->codeEdit()->setMaximumWidth(110);
+
+    // Classification, order, pallets, length and the kind.
+    adicionarEm(celulaProduto(grade, 7, 0));
+    cbclassificacao_produto = new ui::DataComboBox(this);
+    cbclassificacao_produto->setObjectName(QStringLiteral("cbclassificacao_produto"));
+    cbclassificacao_produto->setTextItems({QStringLiteral("Acabado"), QStringLiteral("Componente")});
+    cbclassificacao_produto->bind(dsquery, QStringLiteral("CLASSIFICACAO_PRODUTO"));
+    adicionarCampo(QStringLiteral("Classificação Produto"), cbclassificacao_produto);
+    connect(cbclassificacao_produto, &ui::DataComboBox::changedByUser, this, [this] { marcarObrigatorios(); });
+    edtordem = numero(7, 1, QStringLiteral("Ordem"), QStringLiteral("ORDEM"), QString(), QString());
+    edtnumero_pallets = numero(7, 2, QStringLiteral("N° Pallets"), QStringLiteral("NUMERO_PALLETS"),
+                               QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    edtcomprimento = numero(7, 3, QStringLiteral("Comprimento"), QStringLiteral("COMPRIMENTO"),
+                            QStringLiteral(",0.00000"), QStringLiteral("0.00000"));
+    auto* tipo = new QGroupBox(QStringLiteral(" Tipo "), this);
+    auto* h = new QHBoxLayout(tipo);
+    h->setContentsMargins(4, 0, 4, 0);
+    cktipo_produto = new ui::DataCheckBox(QStringLiteral("Produto"), tipo);
+    cktipo_produto->setObjectName(QStringLiteral("cktipo_produto"));
+    cktipo_produto->bind(dsquery, QStringLiteral("TIPO_PRODUTO"));
+    cktipo_materia_prima = new ui::DataCheckBox(QStringLiteral("Matéria Prima"), tipo);
+    cktipo_materia_prima->setObjectName(QStringLiteral("cktipo_materia_prima"));
+    cktipo_materia_prima->bind(dsquery, QStringLiteral("TIPO_MATERIA_PRIMA"));
+    h->addWidget(cktipo_produto);
+    h->addWidget(cktipo_materia_prima);
+    grade->addWidget(tipo, 8, 3);
+    adicionarEm(nullptr);
+}
+
+void Tfrmcad_produto::montarPaginas()
+{
+    pc = new QTabWidget(this);
+    pc->setObjectName(QStringLiteral("pc"));
+    pc->tabBar()->setFocusPolicy(Qt::NoFocus);
+    pc->setFocusPolicy(Qt::NoFocus);
+    formulario()->addRow(pc);
+
+    tstributacao = paginaProduto(pc, QStringLiteral("tstributacao"), QStringLiteral(" Tributação "));
+    montarTributacao(tstributacao);
+
+    tsicms_st_retido = paginaProduto(pc, QStringLiteral("tsicms_st_retido"), QStringLiteral("ICMS ST Retido"));
+    adicionarEm(colunasDaPagina(tsicms_st_retido, 2).first());
+    for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"B.C. ICMS Retido", "BASE_ICMS_ST_RETIDO"},
+             {"Alíq. ICMS Retido", "ALIQ_ICMS_ST_RETIDO"},
+             {"Valor ICMS Retido", "VALOR_ICMS_ST_RETIDO"},
+             {"Valor ICMS Substituto", "VALOR_ICMS_SUBSTITUTO"}})
+        formatoNumero(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
+                      QStringLiteral(",0.000"), QStringLiteral("0.000"));
+
+    tssped_fiscal = paginaProduto(pc, QStringLiteral("tssped_fiscal"), QStringLiteral(" SPED FISCAL "));
+    montarSped(tssped_fiscal);
+
+    tsdescricao = paginaProduto(pc, QStringLiteral("tsdescricao"), QStringLiteral(" Descrição "));
+    montarDescricoes(tsdescricao);
+
+    tscomposicao = paginaProduto(pc, QStringLiteral("tscomposicao"), QStringLiteral(" Composição Técnica "));
+    auto* layoutComposicao = new QVBoxLayout(tscomposicao);
+    pccomposicao = new QTabWidget(tscomposicao);
+    pccomposicao->setObjectName(QStringLiteral("pccomposicao"));
+    pccomposicao->tabBar()->setFocusPolicy(Qt::NoFocus);
+    layoutComposicao->addWidget(pccomposicao);
+    tsmedidas = paginaProduto(pccomposicao, QStringLiteral("tsmedidas"), QStringLiteral("Medidas"));
+    adicionarEm(colunasDaPagina(tsmedidas, 2).first());
+    for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"Altura/Espessura", "ALTURA"}, {"Largura", "LARGURA"}, {"Comprimento", "COMPRIMENTO"}}) {
+        ui::DataLineEdit* e = adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal);
+        e->setObjectName(QStringLiteral("edtmedida_") + QString::fromLatin1(coluna).toLower());
+        formatoNumero(e, QStringLiteral(",0.00000"), QStringLiteral("0.00000"));
+    }
+
+    tslista_desenho = paginaProduto(pc, QStringLiteral("tslista_desenho"), QStringLiteral("  Lista de Desenhos  "));
+    montarDesenhos(tslista_desenho);
+    tscodigo_barra = paginaProduto(pc, QStringLiteral("tscodigo_barra"), QStringLiteral(" Códigos de Barra "));
+    montarCodigosBarra(tscodigo_barra);
+    tsgrade_fornecedor = paginaProduto(pc, QStringLiteral("tsgrade_fornecedor"), QStringLiteral(" Grade Fornecedor "));
+    montarGradeFornecedor(tsgrade_fornecedor);
+    tsgrade = paginaProduto(pc, QStringLiteral("tsgrade"), QStringLiteral(" Grade "));
+    montarGradeTamanhos(tsgrade);
+
+    tsdetalhamento = paginaProduto(pc, QStringLiteral("tsdetalhamento"), QStringLiteral("&Detalhamento"));
+    auto* layoutDetalhe = new QVBoxLayout(tsdetalhamento);
+    mmdetalhamento = new ui::DataMemo(tsdetalhamento);
+    mmdetalhamento->setObjectName(QStringLiteral("mmdetalhamento"));
+    mmdetalhamento->bind(dsquery, QStringLiteral("DETALHAMENTO"));
+    mmdetalhamento->installEventFilter(this);
+    layoutDetalhe->addWidget(mmdetalhamento);
+
+    tsfoto = paginaProduto(pc, QStringLiteral("tsfoto"), QStringLiteral("Foto"));
+    montarFoto(tsfoto);
+    tscores = paginaProduto(pc, QStringLiteral("tscores"), QStringLiteral("Cores"));
+    montarCores(tscores);
+    tsfci = paginaProduto(pc, QStringLiteral("tsfci"), QStringLiteral("FCI"));
+    montarFci(tsfci);
+
+    tsdocumento_exportacao =
+        paginaProduto(pc, QStringLiteral("tsdocumento_exportacao"), QStringLiteral("Doc. Exportação"));
+    adicionarEm(colunasDaPagina(tsdocumento_exportacao, 1).first());
+    edtdescricao_exportacao = adicionarTexto(QStringLiteral("Descrição do Produto em Inglês"),
+                                             QStringLiteral("DESCRICAO_EXPORTACAO"), ui::CharCase::Normal);
+
+    tsveiculo = paginaProduto(pc, QStringLiteral("tsveiculo"), QStringLiteral(" Veículo "));
+    montarVeiculo(tsveiculo);
+
+    tscombustivel = paginaProduto(pc, QStringLiteral("tscombustivel"), QStringLiteral(" Combustível "));
+    adicionarEm(colunasDaPagina(tscombustivel, 2).first());
+    edtcodigo_anp = adicionarTexto(QStringLiteral("Código ANP"), QStringLiteral("CODIGO_ANP"));
+    edtcodigo_anp->setMaximumWidth(120);
+    for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"(%) Perc. GLP (Gás Liquefeito de Petróleo)", "COMBUSTIVEL_PERCENTUAL_GLP"},
+             {"(%) Perc. GNn (Gás Natural Nacional)", "COMBUSTIVEL_PERCENTUAL_GNN"},
+             {"(%) Perc. GNi (Gás Natural Importado)", "COMBUSTIVEL_PERCENTUAL_GNI"}})
+        formatoNumero(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
+                      QStringLiteral("0.00"), QStringLiteral("0.00"));
+    adicionarCampo(QString(), new QLabel(QStringLiteral("Obs.: O resultado do somatório dos 3 campos tem que ser 100%"),
+                                         tscombustivel));
+
+    tsparametros = paginaProduto(pc, QStringLiteral("tsparametros"), QStringLiteral(" Parâmetros "));
+    montarParametros(tsparametros);
+    adicionarEm(nullptr);
+}
+
+void Tfrmcad_produto::montarTributacao(QWidget* pagina)
+{
+    const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 2);
+    const auto referencia = [this](CadastroCodigo cadastro, const char* coluna, const char* rotulo,
+                                   int tamanhoResposta = 0, const char* modo = "n") {
+        CampoReferencia r;
+        r.cadastro = std::move(cadastro);
+        r.coluna = QString::fromLatin1(coluna);
+        r.rotulo = QString::fromUtf8(rotulo);
+        r.tamanhoResposta = tamanhoResposta;
+        r.modoPesquisa = QString::fromLatin1(modo);
+        return r;
+    };
+    adicionarEm(colunas[0]);
+    CampoReferencia tributo = referencia(cadastros::tributo(), "TRIBUTO", "Tributo ICMS", 10);
+    tributo.textoPesquisaDescricao = false;
+    edttributo = adicionarReferencia(tributo);
+    CampoReferencia legislacao = referencia(cadastros::legislacao(), "LEGISLACAO", "Legislação");
+    legislacao.filtro = FiltroLegislacao(QStringLiteral("Venda"));
+    edtlegislacao = adicionarReferencia(legislacao);
+    edtnatureza_operacao =
+        adicionarReferencia(referencia(cadastros::naturezaOperacao(), "NATUREZA_OPERACAO", "Natureza Sai.", 10));
+    edtnatureza_operacao_entrada = adicionarReferencia(
+        referencia(cadastros::naturezaOperacao(), "NATUREZA_OPERACAO_ENTRADA", "Natureza Ent.", 10));
+
+    CampoReferencia ncm = referencia(cadastros::classificacaoFiscal(), "CLASSIFICACAO_FISCAL", "Classif. Fiscal");
+    ncm.textoPesquisaDescricao = false;
+    ncm.aoEscolher = [this](const QVariant& codigo) { ncmEscolhido(codigo); };
+    ncm.aoSair = [this](const QVariant& codigo) { ncmDigitado(codigo); };
+    edtclassificacao_fiscal = adicionarReferencia(ncm);
+    for (const auto& [cadastro, coluna, rotulo] :
+         std::initializer_list<std::tuple<CadastroCodigo (*)(), const char*, const char*>>{
+             {cadastros::tributoPis, "TRIBUTO_PIS", "Tributo PIS"},
+             {cadastros::tributoCofins, "TRIBUTO_COFINS", "Tributo COFINS"}}) {
+        CampoReferencia r = referencia(cadastro(), coluna, rotulo, 10);
+        r.textoPesquisaDescricao = false;
+        ui::DataCodeEdit* e = adicionarReferencia(r);
+        (QString::fromLatin1(coluna) == QLatin1String("TRIBUTO_PIS") ? edttributo_pis : edttributo_cofins) = e;
+    }
+    edttributo_ipi = adicionarReferencia(referencia(cadastros::tributoIpi(), "TRIBUTO_IPI", "Tributo IPI", 2, "c"));
+
+    adicionarEm(colunas[1]);
+    CampoReferencia cenq = referencia(cadastros::cenq(), "CENQ", "CENQ", 3, "c");
+    cenq.textoPesquisaDescricao = false;
+    cenq.descricaoEmUmaLinha = true;
+    cenq.tamanhoDescricao = 100;
+    edtcenq = adicionarReferencia(cenq);
+
+    CampoReferencia motivo =
+        referencia(cadastros::motivoDesoneracaoIcms(), "MOTIVO_DESONERACAO_ICMS", "Motivo Deson.");
+    motivo.textoPesquisaDescricao = false;
+    motivo.antesPesquisar = [this] {
+        // The reasons depend on the ICMS situation: none without one.
+        if (!query1->field(QStringLiteral("TRIBUTO")).asString().trimmed().isEmpty())
+            return true;
+        MensagemAtencao(QStringLiteral("Tributo de ICMS inválido. Verifique..."));
+        focar(edttributo->codeEdit());
+        return false;
+    };
+    motivo.filtroAoPesquisar = [this] {
+        return FiltroMotivoPorTributo(query1->field(QStringLiteral("TRIBUTO")).asString().trimmed());
+    };
+    edtmotivo_desoneracao_icms = adicionarReferencia(motivo);
+
+    CampoReferencia cest = referencia(cadastros::cest(), "CEST", "CEST");
+    cest.descricaoEmUmaLinha = true;
+    cest.tamanhoDescricao = 100;
+    cest.validaAoSair = false;
+    cest.filtroAoPesquisar = [this] {
+        return FiltroCestPorNcm(query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
+    };
+    // A CEST chosen goes through the same check as one typed.
+    cest.aoEscolher = [this](const QVariant& codigo) {
+        query1->field(QStringLiteral("CEST")).setValue(cestDigitado(codigo.toString()));
+    };
+    edtcest = adicionarReferencia(cest);
+    query1->setTextSetter(QStringLiteral("CEST"), [this](db::Field, const QString& texto) { return cestDigitado(texto); });
+
+    CampoReferencia beneficio = referencia(cadastros::beneficioFiscal(), "BENEFICIO_FISCAL", "Benefício Fiscal");
+    beneficio.descricaoEmUmaLinha = true;
+    beneficio.tamanhoDescricao = 100;
+    edtbeneficio_fiscal = adicionarReferencia(beneficio);
+
+    ui::DataLineEdit* ipi = adicionarTexto(QStringLiteral("%  I.P.I."), QStringLiteral("IPI"), ui::CharCase::Normal);
+    formatoNumero(ipi, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
+    ui::DataLineEdit* iss = adicionarTexto(QStringLiteral("%  I.S.S."), QStringLiteral("ISS"), ui::CharCase::Normal);
+    formatoNumero(iss, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
+    ui::DataLineEdit* ii =
+        adicionarTexto(QStringLiteral("%  I.I."), QStringLiteral("ALIQUOTA_IMPORTACAO"), ui::CharCase::Normal);
+    formatoNumero(ii, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
+    juntarNaLinha(ipi, iss);
+    juntarNaLinha(ipi->parentWidget(), ii);
+    QList<ui::DataLineEdit*> reducoes;
+    for (const char* aliquota : {"04", "07", "12", "17", "18", "19"}) {
+        ui::DataLineEdit* r =
+            adicionarTexto(QStringLiteral("Red %1% Icms").arg(QString::fromLatin1(aliquota)),
+                           QStringLiteral("REDUCAO_ALIQUOTA_") + QString::fromLatin1(aliquota), ui::CharCase::Normal);
+        formatoNumero(r, QStringLiteral(",0.0000"), QStringLiteral("0.0000"), 80);
+        reducoes << r;
+    }
+    for (int i = 0; i < 6; i += 3) {
+        juntarNaLinha(reducoes[i], reducoes[i + 1]);
+        juntarNaLinha(reducoes[i]->parentWidget(), reducoes[i + 2]);
+    }
+    edtobservacao_faturamento_produto =
+        adicionarTexto(QStringLiteral("Observação do Faturamento do Produto"),
+                       QStringLiteral("OBSERVACAO_FATURAMENTO_PRODUTO"));
+    adicionarEm(nullptr);
+}
+
+void Tfrmcad_produto::montarSped(QWidget* pagina)
+{
+    adicionarEm(colunasDaPagina(pagina, 1).first());
+    CampoReferencia tipo;
+    tipo.cadastro = cadastros::tipoItemProduto();
+    tipo.coluna = QStringLiteral("TIPO_ITEM_PRODUTO");
+    tipo.rotulo = QStringLiteral("Tipo Item");
+    tipo.zeroValido = true;
+    edttipo_item_produto = adicionarReferencia(tipo);
+    CampoReferencia genero;
+    genero.cadastro = cadastros::generoItemProduto();
+    genero.coluna = QStringLiteral("GENERO_ITEM_PRODUTO");
+    genero.rotulo = QStringLiteral("Gênero Item");
+    genero.zeroValido = true;
+    genero.textoPesquisaDescricao = false;
+    genero.descricaoEmUmaLinha = true;
+    genero.tamanhoDescricao = 150;
+    edtgenero_item_produto = adicionarReferencia(genero);
+    CampoReferencia lista;
+    lista.cadastro = cadastros::listaServico();
+    lista.coluna = QStringLiteral("LISTA_SERVICO");
+    lista.rotulo = QStringLiteral("Lista Serviço");
+    lista.textoPesquisaDescricao = false;
+    lista.tamanhoResposta = 5;
+    lista.descricaoEmUmaLinha = true;
+    lista.tamanhoDescricao = 150;
+    edtlista_servico = adicionarReferencia(lista);
+    edtlista_servico->codeEdit()->setEditMask(QStringLiteral("##.##;1;_"));
+    edtlista_servico->codeEdit()->setMaximumWidth(70);
+    adicionarEm(nullptr);
+}
+
+void Tfrmcad_produto::montarVeiculo(QWidget* pagina)
+{
+    const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 3);
+    const auto texto = [this](const char* rotulo, const char* coluna) {
+        return adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna));
+    };
+    const auto numero = [this](const char* rotulo, const char* coluna, const QString& formato) {
+        ui::DataLineEdit* e = adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal);
+        formatoNumero(e, formato, formato.isEmpty() ? QString() : QString(formato).remove(QLatin1Char(',')));
+        return e;
+    };
+    const auto lista = [this](const char* rotulo, const char* coluna, const QList<QPair<QString, QVariant>>& itens) {
+        auto* c = new ui::DataComboBox(this);
+        c->setObjectName(QStringLiteral("cb") + QString::fromLatin1(coluna).toLower());
+        c->setCodeItems(itens);
+        c->bind(dsquery, QString::fromLatin1(coluna));
+        adicionarCampo(QString::fromUtf8(rotulo), c);
+        return c;
+    };
+    adicionarEm(colunas[0]);
+    texto("Número do Chassi", "VEICULO_CHASSI");
+    CampoReferencia cor;
+    cor.cadastro = cadastros::cores();
+    cor.coluna = QStringLiteral("VEICULO_COR");
+    cor.rotulo = QStringLiteral("Cor");
+    cor.textoPesquisaDescricao = false;
+    edtveiculo_cor = adicionarReferencia(cor);
+    numero("Potência (CV)", "VEICULO_POTENCIA", QString());
+    numero("Cilindradas", "VEICULO_CILINDRADA", QString());
+    numero("Peso Líquido", "VEICULO_PESO_LIQUIDO", QStringLiteral(",0.000"));
+    numero("Peso Bruto", "VEICULO_PESO_BRUTO", QStringLiteral(",0.000"));
+    texto("Número de Série", "VEICULO_SERIE");
+    adicionarEm(colunas[1]);
+    lista("Tipo de Combustível", "VEICULO_TIPO_COMBUSTIVEL",
+          itensCodigo({"01 - ALCOOL", "02 - GASOLINA", "03 - DIESEL", "04 - GASOGENIO", "05 - GAS METANO",
+                       "06 - ELETRICO/FONTE INTERNA", "07 - ELETRICO/FONTE EXTERNA",
+                       "08 - GASOLINA/GAS NATURAL COMBUSTIVEL", "09 - ALCOOL/GAS NATURAL COMBUSTIVEL",
+                       "10 - DIESEL/GAS NATURAL COMBUSTIVEL", "11 - VIDE CAMPO OBSERVACAO",
+                       "12 - ALCOOL/GAS NATURAL VEICULAR", "13 - GASOLINA/GAS NATURAL VEICULAR",
+                       "14 - DIESEL/GAS NATURAL VEICULAR", "15 - GAS NATURAL VEICULAR", "16 - ALCOOL/GASOLINA",
+                       "17 - GASOLINA/ALCOOL/GAS NATURAL VEICULAR", "18 - GASOLINA/ELETRICO"}));
+    texto("Número do Motor", "VEICULO_NUMERO_MOTOR");
+    numero("Cap. Max. Tração", "VEICULO_CAPACIDADE_TRACAO", QStringLiteral(",0.000"));
+    texto("Distância Entre Eixos", "VEICULO_DISTANCIA_EIXOS");
+    numero("Modelo Fabricação", "VEICULO_MODELO", QString());
+    numero("Ano Fabricação", "VEICULO_ANO", QString());
+    lista("Tipo de Veículo", "VEICULO_TIPO",
+          itensCodigo({"01 - BICICLETA", "02 - CICLOMOTOR", "03 - MOTONETA", "04 - MOTOCICLETA", "05 - TRICICLO",
+                       "06 - AUTOMOVEL", "07 - MICROONIBUS", "08 - ONIBUS", "09 - BONDE", "10 - REBOQUE",
+                       "11 - SEMI-REBOQUE", "12 - CHARRETE", "13 - CAMIONETA", "14 - CAMINHAO", "15 - CARROCA",
+                       "16 - CARRO DE MAO", "17 - CAMINHAO TRATOR", "18 - TRATOR DE RODAS", "19 - TRATOR DE ESTEIRAS",
+                       "20 - TRATOR MISTO", "21 - QUADRICICLO", "22 - CHASSI/PLATAFORMA", "23 - CAMINHONETE",
+                       "24 - SIDE-CAR", "25 - UTILITARIO", "26 - MOTOR-CASA"}));
+    adicionarEm(colunas[2]);
+    lista("Espécie de Veículo", "VEICULO_ESPECIE",
+          itensCodigo({"01 - PASSAGEIRO", "02 - CARGA", "03 - MISTO", "04 - CORRIDA", "05 - TRACAO", "06 - ESPECIAL",
+                       "07 - COLECAO"}));
+    adicionarMarcador(QStringLiteral("VIN Remarcado"), QStringLiteral("VEICULO_VIN_REMARCADO"));
+    lista("Condição do Veículo", "VEICULO_CONDICAO",
+          itensCodigo({"1 - ACABADO", "2 - INACABADO", "3 - SEMIACABADO"}));
+    texto("Código Marca/Modelo", "VEICULO_CODIGO_MARCA_MODELO");
+    lista("Código da Cor (Denatran)", "VEICULO_COR_DENATRAN",
+          itensCodigo({"01 - AMARELA", "02 - AZUL", "03 - BEGE", "04 - BRANCA", "05 - CINZA", "06 - DOURADA",
+                       "07 - GRENA", "08 - LARANJA", "09 - MARROM", "10 - PRATA", "11 - PRETA", "12 - ROSA",
+                       "13 - ROXA", "14 - VERDE", "15 - VERMELHA", "16 - FANTASIA"}));
+    numero("Lotação", "VEICULO_LOTACAO", QString());
+    lista("Restrição", "VEICULO_RESTRICAO",
+          itensCodigo({"00 - SEM RESTRICAO", "01 - ARRENDAMENTO", "02 - RESERVA DE DOMINIO", "03 - ALIENACAO FIDUCIARIA",
+                       "04 - RESTRICAO JUDICIAL", "05 - RESTRICAO ADMINISTRATIVA", "06 - RESTRICAO POR ROUBO/FURTO",
+                       "07 - RESTRICAO BENEFICIO TRIBUTARIO", "08 - BAIXA ALIENACAO POR ORDEM JUDICIARIA",
+                       "09 - PENHOR DE VEICULO"},
+                      0));
+    adicionarEm(nullptr);
+}
+
+void Tfrmcad_produto::montarParametros(QWidget* pagina)
+{
+    const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 3);
+    adicionarEm(colunas[0]);
+    adicionarMarcador(QStringLiteral("Controla Estoque"), QStringLiteral("CONTROLA_ESTOQUE"));
+    ckcontrola_lote = adicionarMarcador(QStringLiteral("Controla Lote"), QStringLiteral("CONTROLA_LOTE"));
+    adicionarMarcador(QStringLiteral("Produto Padrão"), QStringLiteral("PRODUTO_PADRAO"));
+    adicionarMarcador(QStringLiteral("Aliquota Diferenciada"), QStringLiteral("USA_ALIQUOTA_DIFERENCIADA"));
+    adicionarMarcador(QStringLiteral("Importado e sem similar nacional (não utiliza alíquota 4%)"),
+                      QStringLiteral("IMPORTADO_SEM_SIMILAR_NACIONAL"));
+    adicionarMarcador(QStringLiteral("Não Imprimir Etiqueta Produto"), QStringLiteral("NAO_IMPRIMIR_ETIQUETA"));
+    ckveiculo = adicionarMarcador(QStringLiteral("Veículo"), QStringLiteral("VEICULO"));
+    connect(ckveiculo, &ui::DataCheckBox::changedByUser, this, [this] { veiculoMudou(); });
+    ckinativo = adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
+    ckgera_programacao_lote =
+        adicionarMarcador(QStringLiteral("Gera Programação de Lote"), QStringLiteral("GERA_PROGRAMACAO_LOTE"));
+
+    adicionarEm(colunas[1]);
+    auto* tratamento = new ui::DataComboBox(this);
+    tratamento->setObjectName(QStringLiteral("cbtipo_tratamento_especifico"));
+    tratamento->setCodeItems({{QStringLiteral("Nenhum"), 0},
+                              {QStringLiteral("Alíquota de ICMS 12% (Decreto RICMS/SC 2870/01)"), 1}});
+    tratamento->bind(dsquery, QStringLiteral("TIPO_TRATAMENTO_ESPECIFICO"));
+    adicionarCampo(QStringLiteral("Tratamento Específico"), tratamento);
+    auto* distribuicao = new ui::DataRadioGroup(QStringLiteral("Tipo da Distribuição do Produto"), this);
+    distribuicao->setObjectName(QStringLiteral("rgforma_distribuicao"));
+    distribuicao->setTextItems({QStringLiteral("Produto Importado e Distribuído"),
+                                QStringLiteral("Produto Nacional e Distribuído"), QStringLiteral("Produzido")});
+    distribuicao->bind(dsquery, QStringLiteral("FORMA_DISTRIBUICAO"));
+    adicionarCampo(QString(), distribuicao);
+    CampoReferencia emProcesso;
+    emProcesso.cadastro.tabela = QStringLiteral("PRODUTO");
+    emProcesso.cadastro.colunaCodigo = QStringLiteral("CADASTRO");
+    emProcesso.cadastro.colunaNome = QStringLiteral("DESCRICAO");
+    emProcesso.coluna = QStringLiteral("PRODUTO_EM_PROCESSO");
+    emProcesso.rotulo = QStringLiteral("Em Processo");
+    emProcesso.validaAoSair = false;
+    edtproduto_em_processo = adicionarReferencia(emProcesso);
+    // Made by F11 only.
+    edtproduto_em_processo->codeEdit()->setReadOnly(true);
+    edtproduto_em_processo->codeEdit()->setFocusPolicy(Qt::NoFocus);
+    edtproduto_em_processo->button()->hide();
+
+    adicionarEm(colunas[2]);
+    formatoNumero(adicionarTexto(QStringLiteral("Aliquota Reduzida DIFAL"), QStringLiteral("ALIQUOTA_REDUZIDA_DIFAL"),
+                                 ui::CharCase::Normal),
+                  QStringLiteral("0.00"), QStringLiteral("0.00"));
+    formatoNumero(
+        adicionarTexto(QStringLiteral("Quantidade Venda"), QStringLiteral("QUANTIDADE_VENDA"), ui::CharCase::Normal),
+        QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    gbbase_composicao = new QGroupBox(QStringLiteral(" Base de Composição "), this);
+    auto* base = new QFormLayout(gbbase_composicao);
+    adicionarEm(base);
+    formatoNumero(adicionarTexto(QStringLiteral("Chapa"), QStringLiteral("TAMANHO_CHAPA"), ui::CharCase::Normal),
+                  QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    formatoNumero(adicionarTexto(QStringLiteral("Placa"), QStringLiteral("TAMANHO_PLACA"), ui::CharCase::Normal),
+                  QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    gbvariacao_tabela_custo = new QGroupBox(QStringLiteral(" Variação da Tabela de Custo "), this);
+    auto* variacao = new QFormLayout(gbvariacao_tabela_custo);
+    adicionarEm(variacao);
+    formatoNumero(adicionarTexto(QStringLiteral("% Variação Valor"), QStringLiteral("VARIACAO_PRECO_PLANILHA_CUSTO"),
+                                 ui::CharCase::Normal),
+                  QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    formatoNumero(adicionarTexto(QStringLiteral("Aliq. ICMS"), QStringLiteral("ALIQUOTA_ICMS_PLANILHA_CUSTO"),
+                                 ui::CharCase::Normal),
+                  QStringLiteral(",0.00"), QStringLiteral("0.00"));
+    colunas[2]->addRow(gbbase_composicao);
+    colunas[2]->addRow(gbvariacao_tabela_custo);
+    adicionarEm(nullptr);
+}
+
+void Tfrmcad_produto::montarFoto(QWidget* pagina)
+{
+    auto* h = new QHBoxLayout(pagina);
+    imgfoto = new QLabel(pagina);
+    imgfoto->setObjectName(QStringLiteral("imgfoto"));
+    imgfoto->setFrameShape(QFrame::Box);
+    imgfoto->setAlignment(Qt::AlignCenter);
+    imgfoto->setMinimumSize(260, 180);
+    imgfoto->setToolTip(QStringLiteral("Clique no quadro da imagem para selecionar (apenas arquivos JPG)"));
+    imgfoto->installEventFilter(this);
+    h->addWidget(imgfoto, 1);
+    auto* botoes = new QVBoxLayout;
+    btnadicionar_foto = new QPushButton(QStringLiteral("Adicionar"), pagina);
+    btnabrir_foto = new QPushButton(QStringLiteral("Abrir"), pagina);
+    btnexcluir_foto = new QPushButton(QStringLiteral("Excluir"), pagina);
+    for (QPushButton* b : {btnadicionar_foto, btnabrir_foto, btnexcluir_foto}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        botoes->addWidget(b);
+    }
+    botoes->addStretch();
+    h->addLayout(botoes);
+    connect(btnadicionar_foto, &QPushButton::clicked, this, [this] { adicionarFoto(); });
+    connect(btnabrir_foto, &QPushButton::clicked, this, [this] { abrirFoto(); });
+    connect(btnexcluir_foto, &QPushButton::clicked, this, [this] { excluirFoto(); });
+}
+
+void Tfrmcad_produto::montarGradeTamanhos(QWidget* pagina)
+{
+    auto* v = new QVBoxLayout(pagina);
+    auto* form = new QFormLayout;
+    v->addLayout(form);
+    adicionarEm(form);
+    CampoReferencia grade;
+    grade.cadastro = cadastros::gradeProduto();
+    grade.coluna = QStringLiteral("GRADE_PRODUTO");
+    grade.rotulo = QStringLiteral("Grade");
+    grade.aposLer = [this](const QVariant& codigo) { lerGrade(codigo); };
+    edtgrade_produto = adicionarReferencia(grade);
+    edtgrade_produto->codeEdit()->setMaximumWidth(70);
+    adicionarEm(nullptr);
+    auto* tamanhos = new QGridLayout;
+    for (int i = 0; i < 15; ++i) {
+        auto* t = new QLineEdit(pagina);
+        t->setObjectName(QStringLiteral("edttamanho_%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        t->setReadOnly(true);
+        t->setFocusPolicy(Qt::NoFocus);
+        t->setMaximumWidth(60);
+        tamanhos->addWidget(t, 0, i);
+        edttamanhos << t;
+    }
+    v->addLayout(tamanhos);
+    v->addStretch();
+}
+
+void Tfrmcad_produto::montarTeclas()
+{
+    declareAction(QStringLiteral("embalagem"),
+                  {[this](ui::Trigger) { embalagem(); }, nullptr, Qt::Key_F2, false, false, edtcubagem});
+    declareAction(QStringLiteral("produto_em_processo"),
+                  {[this](ui::Trigger) { extensao_->produtoEmProcesso(); }, nullptr, Qt::Key_F11, true});
+    declareAction(QStringLiteral("duplicar"),
+                  {[this](ui::Trigger) { extensao_->duplicarProduto(); }, nullptr, Qt::Key_F12, true});
+    keys().addAction({Qt::Key_H, Qt::ControlModifier, [this] { historico(); }});
+
+    // Enter from the fuel code and the service list goes to the first grid or
+    // field shown of this chain.
+    const auto cadeia = [this](bool comSped) {
+        QList<QPointer<QWidget>> campos;
+        if (comSped)
+            campos << edttipo_item_produto->codeEdit();
+        campos << dbdescricao << dbbase_composicao << dbcodigo_barra << dbgrade_fornecedor
+               << edtgrade_produto->codeEdit() << mmdetalhamento;
+        return campos;
+    };
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        keys().addAction({tecla, Qt::NoModifier, [this, cadeia] { focarPrimeiroMostrado(cadeia(true)); }, false,
+                          edtcodigo_anp});
+        keys().addAction({tecla, Qt::NoModifier, [this, cadeia] { focarPrimeiroMostrado(cadeia(false)); }, false,
+                          edtlista_servico->codeEdit()});
+        keys().addAction({tecla, Qt::NoModifier, [this] { FocarNaPagina(mmdetalhamento); }, false,
+                          ckgera_programacao_lote});
+    }
+    // The detail memo left by its second Enter goes to the colours when shown.
+    keys().memoLeftByEnter = [this](QWidget* memo) {
+        if (memo != mmdetalhamento || !pc->isTabVisible(pc->indexOf(tscores)))
+            return false;
+        FocarNaPagina(dbcores);
+        return true;
+    };
+}
+
+// ---- Showing and loading -------------------------------------------------------------------
+
+void Tfrmcad_produto::prepararTela()
+{
+    aplicarChaves();
+    extensao_->prepararTela();
+    // The build's cost button.
+    if (VersaoCompilacao == QLatin1String("metalurgica_gasmour")) {
+        btnCusto->setText(QStringLiteral("&Venda"));
+        gbvariacao_tabela_custo->setVisible(true);
+    }
+    btnCusto->setEnabled(true);
+    const bool milimetros = ParametroAtivo(QStringLiteral("USA_CUBAGEM_MILIMETROS"));
+    QString formato;
+    if (milimetros)
+        formato = QStringLiteral(",0");
+    else
+        MontarMascaraDecimal(ParsisEmpresaAtual().inteiro(parsis::Coluna::CASAS_DECIMAIS_CUBAGEM), true, false, formato);
+    edtcubagem->setDisplayFormat(formato);
+    edtcubagem->setEditFormat(QString(formato).remove(QLatin1Char(',')));
+    pc->setCurrentIndex(0);
+    pccomposicao->setCurrentIndex(0);
+}
+
+void Tfrmcad_produto::aplicarChaves()
+{
+    gbbase_composicao->setVisible(false);
+    gbbase_composicao->setEnabled(false);
+    gbvariacao_tabela_custo->setVisible(false);
+    gbvariacao_tabela_custo->setEnabled(false);
+    const auto aba = [](QTabWidget* abas, QWidget* pagina, bool ativa) { abas->setTabVisible(abas->indexOf(pagina), ativa); };
+    const auto campo = [this](QWidget* w, bool ativa) {
+        // The field and its label, in whichever form it lies.
+        for (QFormLayout* f : findChildren<QFormLayout*>())
+            if (f->indexOf(w) >= 0) {
+                f->setRowVisible(w, ativa);
+                return;
+            }
+        w->setVisible(ativa);
+    };
+    QWidget* pagina = nullptr;
+    for (const EfeitoChaveProduto& e : EfeitosChavesProduto([](const char* c) { return ParametroAtivo(QString::fromLatin1(c)); })) {
+        switch (e.parte) {
+        case ParteTelaProduto::AbaComposicao: aba(pc, tscomposicao, e.ativa); break;
+        case ParteTelaProduto::AbaListaDesenho: aba(pc, tslista_desenho, e.ativa); break;
+        case ParteTelaProduto::AbaCodigoBarra: aba(pc, tscodigo_barra, e.ativa); break;
+        case ParteTelaProduto::CampoEstoqueEditavel: edtsaldo->setEnabled(e.ativa); break;
+        case ParteTelaProduto::AbaGradeFornecedor: aba(pc, tsgrade_fornecedor, e.ativa); break;
+        case ParteTelaProduto::AbaGrade: aba(pc, tsgrade, e.ativa); break;
+        case ParteTelaProduto::AbaCores: aba(pc, tscores, e.ativa); break;
+        case ParteTelaProduto::AbaProcessos:
+            pagina = pccomposicao->findChild<QWidget*>(QStringLiteral("tsprocessos_producao"));
+            if (pagina)
+                aba(pccomposicao, pagina, e.ativa);
+            break;
+        case ParteTelaProduto::CampoComplemento: campo(edtespessura_tecnica, e.ativa); break;
+        case ParteTelaProduto::CampoReferencia: campo(edtreferencia, e.ativa); break;
+        case ParteTelaProduto::CampoClassificacao: campo(cbclassificacao_produto, e.ativa); break;
+        case ParteTelaProduto::ColunaCorProduto: corProdutoInformada_ = e.ativa; break;
+        case ParteTelaProduto::AbaSpedFiscal: aba(pc, tssped_fiscal, e.ativa); break;
+        case ParteTelaProduto::AbaFci: aba(pc, tsfci, e.ativa); fciMostrado_ = e.ativa; break;
+        case ParteTelaProduto::CampoObservacaoFaturamento: campo(edtobservacao_faturamento_produto, e.ativa); break;
+        case ParteTelaProduto::CampoPercentualLucro:
+            campo(edtpercentual_lucro, e.ativa);
+            usaPercentualLucro_ = e.ativa;
+            break;
+        case ParteTelaProduto::CampoMarkup: campo(edtlucro, e.ativa); break;
+        case ParteTelaProduto::CampoPallets: campo(edtnumero_pallets, e.ativa); break;
+        case ParteTelaProduto::AbaDocumentoExportacao: aba(pc, tsdocumento_exportacao, e.ativa); break;
+        case ParteTelaProduto::DescricaoMinusculas:
+            edtdescricao->setCharCase(e.ativa ? ui::CharCase::Normal : ui::CharCase::Upper);
+            break;
+        case ParteTelaProduto::AbaDescricao: aba(pc, tsdescricao, e.ativa); break;
+        case ParteTelaProduto::AbaTempoSetor:
+        case ParteTelaProduto::AbaTempoCentroCusto:
+            pagina = pccomposicao->findChild<QWidget*>(e.parte == ParteTelaProduto::AbaTempoSetor
+                                                           ? QStringLiteral("tstempo_setor")
+                                                           : QStringLiteral("tstempo_centro_custo"));
+            if (pagina)
+                aba(pccomposicao, pagina, e.ativa);
+            break;
+        }
+    }
+    aplicarColunaCorCodigoBarra();
+    definirSaidasGrades();
+}
+
+void Tfrmcad_produto::iniciarRegistro()
+{
+    // Opened with F3 from another screen: the item handed over, or a new one.
+    if (MateriaPrimaAtual < 1) {
+        limpar();
+        return;
+    }
+    carregar(MateriaPrimaAtual);
+}
+
+void Tfrmcad_produto::valoresPadrao(db::RecordSet& registro)
+{
+    for (const auto& [coluna, valor] : ValoresNovoItem())
+        registro.field(coluna).setValue(valor);
+}
+
+void Tfrmcad_produto::registroCarregado()
+{
+    const db::Field saldo = query1->field(QStringLiteral("SALDO"));
+    saldoMostrado_ = saldo.isNull() ? 0.0 : saldo.asDouble();
+    referenciaDigitada_ = false;
+    CarregarDetalhesProduto();
+    mostrarFoto();
+    marcarObrigatorios();
+    pc->setTabVisible(pc->indexOf(tsveiculo), query1->field(QStringLiteral("VEICULO")).asString() == QLatin1String("2"));
+    pc->setCurrentWidget(tstributacao);
+    if (query1->state() == db::DatasetState::Insert)
+        pccomposicao->setCurrentIndex(0);
+    mostrarSaldoProduto();
+    valoresCarregados_ = valoresDoRegistro();
+}
+
+void Tfrmcad_produto::CarregarDetalhesProduto()
+{
+    const bool novo = !query1->isActive() || query1->state() == db::DatasetState::Insert;
+    const int produto = novo ? 0 : query1->field(QStringLiteral("CADASTRO")).asInt();
+    if (novo)
+        extensao_->novoRegistro();
+    reabrirGradesIdentificacao(produto);
+    extensao_->carregarDetalhes(produto);
+}
+
+QVariantList Tfrmcad_produto::valoresDoRegistro() const
+{
+    QVariantList valores;
+    if (!query1->isActive())
+        return valores;
+    // The balance moves with the bar codes and other stations; not an edit.
+    for (int i = 0; i < query1->fieldCount(); ++i)
+        if (query1->fieldDef(i).name != QLatin1String("SALDO"))
+            valores << query1->field(i).value();
+    return valores;
+}
+
+bool Tfrmcad_produto::registroAlterado() const
+{
+    return query1->isActive() && valoresDoRegistro() != valoresCarregados_;
+}
+
+QLabel* Tfrmcad_produto::rotulo(QWidget* campo) const
+{
+    for (QFormLayout* f : findChildren<QFormLayout*>())
+        if (QWidget* r = f->labelForField(campo))
+            return qobject_cast<QLabel*>(r);
+    return nullptr;
+}
+
+void Tfrmcad_produto::marcarObrigatorios()
+{
+    if (!query1->isActive())
+        return;
+    dsquery->storeAll();
+    const QSet<CampoProduto> obrigatorios = CamposObrigatoriosProduto(
+        query1->field(QStringLiteral("CLASSIFICACAO_PRODUTO")).asString().trimmed(),
+        {ParametroAtivo(QStringLiteral("USA_ESTRUTURA_PRODUTO")), ParametroAtivo(QStringLiteral("UTILIZA_NFE")),
+         ParametroAtivo(QStringLiteral("GERA_SPED_FISCAL"))});
+    const QList<QPair<CampoProduto, QWidget*>> campos{
+        {CampoProduto::Descricao, edtdescricao->parentWidget()},
+        {CampoProduto::Unidade, edtunidade},
+        {CampoProduto::Tributo, edttributo},
+        {CampoProduto::Estrutura, edtestrutura_produto},
+        {CampoProduto::Grupo, edtgrupo},
+        {CampoProduto::Subgrupo, edtsubgrupo},
+        {CampoProduto::ClassificacaoFiscal, edtclassificacao_fiscal},
+        {CampoProduto::TipoItem, edttipo_item_produto},
+    };
+    for (const auto& [campo, controle] : campos)
+        if (QLabel* r = rotulo(controle))
+            r->setStyleSheet(obrigatorios.contains(campo) ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+}
+
+// ---- Save and delete ------------------------------------------------------------------------
+
+bool Tfrmcad_produto::verificarCampos()
+{
+    dsquery->storeAll();
+    const auto texto = [this](const char* coluna) { return query1->field(QString::fromLatin1(coluna)).asString(); };
+    ProdutoEmGravacao p;
+    p.descricao = texto("DESCRICAO");
+    p.unidade = texto("UNIDADE");
+    p.classificacao = texto("CLASSIFICACAO_PRODUTO").trimmed();
+    p.estrutura = texto("ESTRUTURA_PRODUTO");
+    p.tributo = texto("TRIBUTO");
+    p.classificacaoFiscal = texto("CLASSIFICACAO_FISCAL").trimmed();
+    p.cest = texto("CEST");
+    p.grupo = query1->field(QStringLiteral("GRUPO")).value();
+    p.subgrupo = query1->field(QStringLiteral("SUBGRUPO")).value();
+    p.tipoItem = query1->field(QStringLiteral("TIPO_ITEM_PRODUTO")).value();
+    int i = 0;
+    for (const char* aliquota : {"04", "07", "12", "17", "18", "19"})
+        p.reducoes[i++] = valor(QStringLiteral("REDUCAO_ALIQUOTA_%1").arg(QString::fromLatin1(aliquota)).toLatin1().constData());
+
+    trquery1->ensureActive();
+    std::optional<EstruturaLida> estrutura;
+    if (!ExtrairAlfanumericos(p.estrutura).isEmpty()) {
+        db::Query q(*trquery1, QStringLiteral("SELECT CADASTRO, DESCRICAO, TIPO FROM ESTRUTURA_PRODUTO "
+                                              "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setString(QStringLiteral("CADASTRO"), p.estrutura);
+        q.open();
+        if (!q.isEmpty())
+            estrutura = EstruturaLida{q.field(0).asString(), q.field(1).asString(), q.field(2).asString()};
+    }
+    std::optional<NcmLido> ncm;
+    if (!p.classificacaoFiscal.isEmpty()) {
+        db::Query q(*trquery1, QStringLiteral("SELECT INATIVO, CONVENIO_52_91 FROM CLASSIFICACAO_FISCAL "
+                                              "WHERE CADASTRO = :CADASTRO"));
+        q.setString(QStringLiteral("CADASTRO"), p.classificacaoFiscal);
+        q.open();
+        if (!q.isEmpty())
+            ncm = NcmLido{q.field(0).asString(), q.field(1).asString()};
+    }
+
+    const QHash<CampoProduto, QWidget*> controles{
+        {CampoProduto::Descricao, edtdescricao},
+        {CampoProduto::Unidade, edtunidade->codeEdit()},
+        {CampoProduto::Estrutura, edtestrutura_produto->codeEdit()},
+        {CampoProduto::Grupo, edtgrupo->codeEdit()},
+        {CampoProduto::Subgrupo, edtsubgrupo->codeEdit()},
+        {CampoProduto::Tributo, edttributo->codeEdit()},
+        {CampoProduto::ClassificacaoFiscal, edtclassificacao_fiscal->codeEdit()},
+        {CampoProduto::Cest, edtcest->codeEdit()},
+        {CampoProduto::TipoItem, edttipo_item_produto->codeEdit()},
+    };
+    const ChavesGravacaoProduto chaves{ParametroAtivo(QStringLiteral("USA_ESTRUTURA_PRODUTO")),
+                                       ParametroAtivo(QStringLiteral("UTILIZA_NFE")),
+                                       ParametroAtivo(QStringLiteral("GERA_SPED_FISCAL"))};
+    for (const PassoGravacaoProduto& passo : VerificarGravacaoProduto(p, chaves, estrutura, ncm)) {
+        switch (passo.tipo) {
+        case PassoGravacaoProduto::Tipo::Recusa:
+            MensagemAtencao(passo.mensagem);
+            focar(controles.value(passo.campo));
+            return false;
+        case PassoGravacaoProduto::Tipo::Pergunta:
+            if (!Confirmar(passo.mensagem)) {
+                focar(controles.value(passo.campo));
+                return false;
+            }
+            break;
+        case PassoGravacaoProduto::Tipo::Aviso:
+            MensagemAtencao(passo.mensagem);
+            break;
+        }
+    }
+    return true;
+}
+
+void Tfrmcad_produto::antesGravar()
+{
+    cancelarGrades();
+    extensao_->cancelarPendentes();
+    if (!query1->isEditing())
+        query1->edit();
+    if (ParametroAtivo(QStringLiteral("GERA_SPED_FISCAL")))
+        query1->field(QStringLiteral("ACERTO_CADASTRO_SPED_FISCAL")).setValue(QStringLiteral("2"));
+    db::Field quantidade = query1->field(QStringLiteral("QUANTIDADE_VENDA"));
+    if (quantidade.isNull())
+        quantidade.setValue(0.0);
+}
+
+void Tfrmcad_produto::aposGravar(const QVariant& codigo)
+{
+    // The balance as stored now is what the next change compares with.
+    mostrarSaldoProduto();
+    if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
+        extensao_->aposGravarPeloUsuario(codigo.toInt());
+}
+
+bool Tfrmcad_produto::gravarParaDetalhe()
+{
+    dsquery->storeAll();
+    return GravarAntesDaGrade(*this);
+}
+
+bool Tfrmcad_produto::podeExcluir()
+{
+    const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
+    const bool produto = query1->field(QStringLiteral("TIPO_PRODUTO")).asString() == QLatin1String("2");
+    const bool material = query1->field(QStringLiteral("TIPO_MATERIA_PRIMA")).asString() == QLatin1String("2");
+    bool usado = (produto && VerificarRegistroMovimentado(EmpresaAtual, codigo, QStringLiteral("Produto"))) ||
+                 (material && VerificarRegistroMovimentado(EmpresaAtual, codigo, QStringLiteral("Material")));
+    // Another item made of it, and its FCI records (fiscal history that a
+    // later item of the same code must not inherit), keep it as well.
+    static const char* const usos[] = {
+        "SELECT FIRST 1 1 FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :EMPRESA AND MATERIA_PRIMA = :CODIGO "
+        "AND PRODUTO <> :CODIGO",
+        "SELECT FIRST 1 1 FROM PRODUTO_SUBCONJUNTO_COMPOSICAO WHERE EMPRESA = :EMPRESA AND PRODUTO <> :CODIGO "
+        "AND (SUBCONJUNTO = :CODIGO OR CHAPA = :CODIGO OR TINTA = :CODIGO OR BORRACHA = :CODIGO)",
+        "SELECT FIRST 1 1 FROM PRODUTO_SERVICO_TERCERIALIZADO WHERE EMPRESA = :EMPRESA AND MATERIA_PRIMA = :CODIGO "
+        "AND PRODUTO <> :CODIGO",
+        "SELECT FIRST 1 1 FROM FCI WHERE EMPRESA = :EMPRESA AND PRODUTO = :CODIGO",
+    };
+    trquery1->ensureActive();
+    for (const char* sql : usos) {
+        if (usado)
+            break;
+        db::Query q(*trquery1, QString::fromLatin1(sql));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("CODIGO"), codigo);
+        q.open();
+        usado = !q.isEmpty();
+    }
+    if (usado)
+        MensagemAtencao(mensagemReferenciadoProduto);
+    return !usado;
+}
+
+void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
+{
+    const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
+    cancelarGrades();
+    extensao_->cancelarPendentes();
+    extensao_->antesExcluir(codigo);
+    // Every detail row goes with the item, in the item's transaction.
+    for (const char* tabela : {"PRODUTO_SUBCONJUNTO_COMPOSICAO", "PRODUTO_DESCRICAO", "PRODUTO_COMPOSICAO",
+                               "PRODUTO_SERVICO_TERCERIALIZADO", "PRODUTO_TEMPO_CENTRO_CUSTO", "PRODUTO_TEMPO_SETOR",
+                               "PRODUTO_CODIGO_BARRA", "PRODUTO_GRADE_FORNECEDOR", "PRODUTO_EMBALAGEM", "PRODUTO_CORES",
+                               "PRODUTO_PROCESSOS", "PRODUTO_DESENHO", "PRODUTO_UNIDADE_COMPRA"}) {
+        db::Query q(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO")
+                            .arg(QString::fromLatin1(tabela)));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("PRODUTO"), codigo);
+        q.execute();
+    }
+}
+
+void Tfrmcad_produto::screenClosing()
+{
+    cancelarGrades();
+    extensao_->cancelarPendentes();
+    TfrmCadastroBase::screenClosing();
+}
+
+// ---- Header rules -------------------------------------------------------------------------------
+
+double Tfrmcad_produto::valor(const char* coluna) const
+{
+    const db::Field f = query1->field(QString::fromLatin1(coluna));
+    return f.isNull() ? 0.0 : f.asDouble();
+}
+
+void Tfrmcad_produto::definir(const char* coluna, double v)
+{
+    query1->field(QString::fromLatin1(coluna)).setValue(v);
+}
+
+void Tfrmcad_produto::editarSeNavegando()
+{
+    if (query1->isActive() && !query1->isEditing())
+        query1->edit();
+}
+
+void Tfrmcad_produto::saiuDescricao()
+{
+    if (!query1->isActive() || query1->field(QStringLiteral("DESCRICAO")).isNull())
+        return;
+    const QString atual = query1->field(QStringLiteral("DESCRICAO")).asString();
+    const QString limpa = RemoverQuebrasLinha(atual).trimmed();
+    if (limpa != atual) {
+        editarSeNavegando();
+        query1->field(QStringLiteral("DESCRICAO")).setValue(limpa);
+    }
+}
+
+void Tfrmcad_produto::saiuPrecoCusto()
+{
+    editarSeNavegando();
+    definir("PRECO_VENDA", PrecoVendaPeloCusto(valor("PRECO_CUSTO"), valor("LUCRO"), valor("PERCENTUAL_LUCRO"),
+                                               usaPercentualLucro_));
+}
+
+void Tfrmcad_produto::saiuPrecoVenda()
+{
+    editarSeNavegando();
+    const double margem = MargemPelaVenda(valor("PRECO_VENDA"), valor("PRECO_CUSTO"), usaPercentualLucro_);
+    definir(usaPercentualLucro_ ? "PERCENTUAL_LUCRO" : "LUCRO", margem);
+    saiuIntervalo();
+}
+
+void Tfrmcad_produto::saiuIntervalo()
+{
+    editarSeNavegando();
+    if (const auto precos = PrecosDoIntervalo(valor("PRECO_VENDA"), valor("INTERVALO"))) {
+        definir("PRECO_MINIMO", precos->first);
+        definir("PRECO_MAXIMO", precos->second);
+    }
+}
+
+void Tfrmcad_produto::entrouPercentualLucro()
+{
+    percentualLucroAoEntrar_ = query1->isActive() ? valor("PERCENTUAL_LUCRO") : 0.0;
+}
+
+void Tfrmcad_produto::saiuPercentualLucro()
+{
+    if (!usaPercentualLucro_ || valor("PERCENTUAL_LUCRO") == percentualLucroAoEntrar_)
+        return;
+    percentualLucroAoEntrar_ = valor("PERCENTUAL_LUCRO");
+    if (!Confirmar(QStringLiteral("Desejas Atualizar o Preço do Produto ?")))
+        return;
+    editarSeNavegando();
+    definir("PRECO_VENDA", PrecoVendaPeloCusto(valor("PRECO_CUSTO"), 0, valor("PERCENTUAL_LUCRO"), true));
+}
+
+QVariant Tfrmcad_produto::unidadeDigitada(const QString& texto)
+{
+    const QString t = texto.trimmed().toUpper();
+    if (t.isEmpty())
+        return QVariant();
+    if (lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t))
+        return t;
+    MensagemAtencao(QStringLiteral("Unidade de Medida do Produto não Informado ou Inexistente") +
+                    QStringLiteral("\r\n") + QStringLiteral("Pressione a Tecla F4 para Consultar"));
+    QTimer::singleShot(0, this, [this] {
+        edtunidade->codeEdit()->setFocus(Qt::OtherFocusReason);
+        edtunidade->codeEdit()->selectAll();
+    });
+    return QVariant();
+}
+
+void Tfrmcad_produto::saiuReferencia()
+{
+    const bool digitada = referenciaDigitada_;
+    referenciaDigitada_ = false;
+    if (!digitada || !query1->isActive() || !ParametroAtivo(QStringLiteral("USA_REFERENCIA_UNICA_PRODUTO")))
+        return;
+    const QString referencia = query1->field(QStringLiteral("REFERENCIA")).asString().trimmed();
+    if (referencia.isEmpty())
+        return;
+    trquery1->ensureActive();
+    db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 CADASTRO, DESCRICAO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
+                                          "AND REFERENCIA = :REFERENCIA AND CADASTRO <> :CADASTRO ORDER BY CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setString(QStringLiteral("REFERENCIA"), referencia);
+    const db::Field proprio = query1->field(QStringLiteral("CADASTRO"));
+    q.setInt(QStringLiteral("CADASTRO"), proprio.isNull() ? 0 : proprio.asInt());
+    q.open();
+    if (q.isEmpty())
+        return;
+    const int dono = q.field(0).asInt();
+    const QString mensagem = QStringLiteral("A Referencia ") + referencia +
+                             QStringLiteral(" já se encontra Cadastrado no Produto ( ") + QString::number(dono) +
+                             QStringLiteral(" ) ") + q.field(1).asString().trimmed() + QStringLiteral(". Verifique...");
+    // Another item's reference: that item comes; typed changes are dropped
+    // only when the user agrees.
+    bool abrir = true;
+    {
+        QVariantList semReferencia = valoresDoRegistro();
+        QVariantList carregados = valoresCarregados_;
+        const int i = query1->fieldIndex(QStringLiteral("REFERENCIA"));
+        const int posicao = i - (query1->fieldIndex(QStringLiteral("SALDO")) < i ? 1 : 0);
+        if (posicao >= 0 && posicao < semReferencia.size() && posicao < carregados.size())
+            semReferencia[posicao] = carregados[posicao];
+        if (semReferencia != carregados)
+            abrir = Confirmar(mensagem + QStringLiteral("\r\n") +
+                              QStringLiteral("Deseja abrir esse cadastro? Os dados digitados serão descartados."));
+        else
+            MensagemAtencao(mensagem);
+    }
+    if (abrir) {
+        carregar(dono);
+        ModoCadastro = 0;
+        return;
+    }
+    editarSeNavegando();
+    query1->field(QStringLiteral("REFERENCIA")).setNull();
+}
+
+void Tfrmcad_produto::saiuGrupo()
+{
+    saiuSubgrupo();
+}
+
+void Tfrmcad_produto::lerSubgrupo()
+{
+    QString descricao;
+    if (query1->isActive()) {
+        const db::Field grupo = query1->field(QStringLiteral("GRUPO"));
+        const db::Field subgrupo = query1->field(QStringLiteral("SUBGRUPO"));
+        if (!grupo.isNull() && !subgrupo.isNull()) {
+            trquery1->ensureActive();
+            db::Query q(*trquery1, QStringLiteral("SELECT DESCRICAO FROM SUBGRUPO_PRODUTO WHERE EMPRESA = :EMPRESA "
+                                                  "AND GRUPO = :GRUPO AND CADASTRO = :CADASTRO"));
+            q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+            q.setInt(QStringLiteral("GRUPO"), grupo.asInt());
+            q.setInt(QStringLiteral("CADASTRO"), subgrupo.asInt());
+            q.open();
+            if (!q.isEmpty())
+                descricao = q.field(0).asString();
+        }
+    }
+    edtsubgrupo->setDescriptionText(descricao);
+}
+
+void Tfrmcad_produto::saiuSubgrupo()
+{
+    if (!query1->isActive())
+        return;
+    lerSubgrupo();
+    // A subgroup of no row of the group shown is emptied.
+    if (edtsubgrupo->descriptionText().isEmpty() && !query1->field(QStringLiteral("SUBGRUPO")).isNull()) {
+        editarSeNavegando();
+        query1->field(QStringLiteral("SUBGRUPO")).setNull();
+    }
+}
+
+void Tfrmcad_produto::pesquisarSubgrupo()
+{
+    const db::Field grupo = query1->field(QStringLiteral("GRUPO"));
+    const bool comGrupo = !grupo.isNull() && BuscarCadastro(*trquery1, cadastros::grupoProduto(), grupo.asInt());
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    QString classe;
+    if (comGrupo) {
+        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
+        pedido.grupo = grupo.asInt();
+        pedido.texto = edtdescricao->text();
+        classe = QStringLiteral("Tfrmcons_subgrupo_produto");
+    } else {
+        pedido.indiceAlternativo = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
+        pedido.texto = edtgrupo->codeEdit()->text();
+        classe = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
+    }
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    IndicePesquisaNome.clear();
+    if (!r.escolheu())
+        return;
+    editarSeNavegando();
+    if (!comGrupo)
+        query1->field(QStringLiteral("GRUPO")).setValue(r.grupo);
+    query1->field(QStringLiteral("SUBGRUPO")).setValue(r.codigo);
+    edtgrupo->setDescriptionText(descricaoReferencia(CampoReferencia{cadastros::grupoProduto()},
+                                                     query1->field(QStringLiteral("GRUPO")).value()));
+    saiuSubgrupo();
+    edtsubgrupo->codeEdit()->selectAll();
+}
+
+namespace {
+// The NCM row, when it exists and is active.
+std::optional<QString> ncmAtivo(db::Transaction& tr, const QString& ncm)
+{
+    if (ncm.trimmed().isEmpty())
+        return std::nullopt;
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, INATIVO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = :CADASTRO"));
+    q.setString(QStringLiteral("CADASTRO"), ncm.trimmed());
+    q.open();
+    if (q.isEmpty() || q.field(1).asString().trimmed() != QLatin1String("1"))
+        return std::nullopt;
+    return q.field(0).asString();
+}
+} // namespace
+
+void Tfrmcad_produto::ncmEscolhido(const QVariant& codigo)
+{
+    trquery1->ensureActive();
+    const std::optional<QString> ativo = ncmAtivo(*trquery1, codigo.toString());
+    editarSeNavegando();
+    if (!ativo) {
+        query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).setNull();
+        edtclassificacao_fiscal->setDescriptionText(QString());
+    }
+    // The CESTs allowed depend on the NCM: a choice starts the CEST afresh.
+    query1->field(QStringLiteral("CEST")).setNull();
+    edtcest->setDescriptionText(QString());
+}
+
+void Tfrmcad_produto::ncmDigitado(const QVariant& codigo)
+{
+    if (codigo.isNull() && edtclassificacao_fiscal->codeEdit()->text().trimmed().isEmpty() &&
+        query1->field(QStringLiteral("CEST")).isNull())
+        return;
+    trquery1->ensureActive();
+    if (ncmAtivo(*trquery1, codigo.toString()))
+        return;
+    editarSeNavegando();
+    query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).setNull();
+    edtclassificacao_fiscal->setDescriptionText(QString());
+    query1->field(QStringLiteral("CEST")).setNull();
+    edtcest->setDescriptionText(QString());
+}
+
+QVariant Tfrmcad_produto::cestDigitado(const QString& texto)
+{
+    const QString cest = NormalizarCest(texto);
+    QString descricao;
+    QVariant aceito;
+    if (!cest.isEmpty()) {
+        trquery1->ensureActive();
+        const QStringList prefixos =
+            PrefixosNcm(query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
+        db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 C.CADASTRO, C.DESCRICAO FROM CEST C "
+                                              "LEFT OUTER JOIN IT_CEST I ON (I.CADASTRO = C.CADASTRO) "
+                                              "WHERE C.CADASTRO = :CADASTRO AND I.CLASSIFICACAO_FISCAL IN "
+                                              "(:NCM_1, :NCM_2, :NCM_3, :NCM_4, :NCM_5, :NCM_6)"));
+        q.setString(QStringLiteral("CADASTRO"), cest);
+        for (int i = 0; i < 6; ++i)
+            q.setString(QStringLiteral("NCM_%1").arg(i + 1), prefixos.value(i));
+        q.open();
+        if (!q.isEmpty()) {
+            aceito = q.field(0).asString().trimmed();
+            descricao = TrocarQuebraLinhaPorEspaco(q.field(1).asString()).left(100);
+        }
+    }
+    edtcest->setDescriptionText(descricao);
+    return aceito;
+}
+
+void Tfrmcad_produto::lerGrade(const QVariant& codigo)
+{
+    QStringList tamanhos;
+    if (!codigo.isNull() && query1->isActive()) {
+        trquery1->ensureActive();
+        db::Query q(*trquery1, QStringLiteral("SELECT * FROM GRADE_PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("CADASTRO"), codigo.toInt());
+        q.open();
+        if (!q.isEmpty())
+            for (int i = 1; i <= 15; ++i)
+                tamanhos << q.field(QStringLiteral("TAMANHO_%1").arg(i, 2, 10, QLatin1Char('0'))).asString().trimmed();
+    }
+    for (int i = 0; i < edttamanhos.size(); ++i)
+        edttamanhos[i]->setText(tamanhos.value(i));
+}
+
+void Tfrmcad_produto::veiculoMudou()
+{
+    pc->setTabVisible(pc->indexOf(tsveiculo), query1->field(QStringLiteral("VEICULO")).asString() == QLatin1String("2"));
+    pc->setCurrentWidget(tstributacao);
+}
+
+void Tfrmcad_produto::focarPrimeiroMostrado(const QList<QPointer<QWidget>>& campos)
+{
+    if (QWidget* campo = PrimeiroCampoMostrado(campos))
+        FocarNaPagina(campo);
+    else
+        keys().moveFocus(true);
+}
+
+// ---- Packaging, printing, history ------------------------------------------------------------
+
+void Tfrmcad_produto::embalagem()
+{
+    if (!gravarParaDetalhe())
+        return;
+    const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
+    NumeroDocumento = codigo;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmcad_produto_embalagem"), nullptr, true);
+    }
+    // The cubage and the measures the packagings left, read back as stored.
+    carregar(codigo);
+    ModoCadastro = 0;
+    if (ParametroAtivo(QStringLiteral("GRAVA_CUBAGEM_NO_VOLUME"))) {
+        editarSeNavegando();
+        query1->field(QStringLiteral("VOLUME")).setValue(query1->field(QStringLiteral("CUBAGEM")).value());
+    }
+    extensao_->aposEmbalagem(codigo);
+}
+
+void Tfrmcad_produto::imprimir()
+{
+    if (!query1->isActive())
+        return;
+    if (currentTrigger() == ui::Trigger::Button && !gravarParaDetalhe())
+        return;
+    NumeroDocumento = query1->field(QStringLiteral("CADASTRO")).asInt();
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    AbrirFormulario(QStringLiteral("Tfrmimprimir_produto"), nullptr, true);
+}
+
+void Tfrmcad_produto::historico()
+{
+    // The code field is left first, so what was typed there is taken.
+    if (focusWidget() == edtCadastro)
+        cktipo_produto->setFocus(Qt::OtherFocusReason);
+    if (!query1->isActive() || !AbrirHistoricoRegistro)
+        return;
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    AbrirHistoricoRegistro(formName(), query1->field(QStringLiteral("DESCRICAO")).asString().trimmed(),
+                           query1->field(QStringLiteral("CADASTRO")).asString());
+}
+
+// ---- Photo ------------------------------------------------------------------------------------
+
+QString Tfrmcad_produto::baseFoto() const
+{
+    return BaseFotoProduto(EmpresaAtual, query1->field(QStringLiteral("CADASTRO")).asInt());
+}
+
+void Tfrmcad_produto::mostrarFoto()
+{
+    imgfoto->clear();
+    if (!query1->isActive() || query1->field(QStringLiteral("CADASTRO")).isNull())
+        return;
+    const QString arquivo = ArquivoFotoProduto(EmpresaAtual, query1->field(QStringLiteral("CADASTRO")).asInt());
+    if (arquivo.isEmpty())
+        return;
+    QString erro;
+    const QPixmap foto = CarregarFotoProduto(arquivo, &erro);
+    if (foto.isNull()) {
+        MensagemAtencao(QStringLiteral("Erro ao carregar a foto do produto: ") + QStringLiteral("\r\n\r\n") + erro);
+        return;
+    }
+    imgfoto->setPixmap(foto.scaled(imgfoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void Tfrmcad_produto::adicionarFoto()
+{
+    if (!gravarParaDetalhe())
+        return;
+    const QString escolhido = escolherArquivoFoto ? escolherArquivoFoto() : QString();
+    if (escolhido.isEmpty())
+        return;
+    const QString erro = GuardarFotoProduto(escolhido, EmpresaAtual, query1->field(QStringLiteral("CADASTRO")).asInt());
+    if (!erro.isEmpty())
+        MensagemAtencao(erro);
+    mostrarFoto();
+}
+
+void Tfrmcad_produto::abrirFoto()
+{
+    const QString arquivo = query1->isActive() ? ArquivoFotoProduto(EmpresaAtual, query1->field(QStringLiteral("CADASTRO")).asInt())
+                                               : QString();
+    if (arquivo.isEmpty()) {
+        MensagemAtencao(QStringLiteral("O Produto não possuí nenhuma foto para ser visualizado. Verifique..."));
+        return;
+    }
+    AbrirArquivoLink(arquivo);
+}
+
+void Tfrmcad_produto::excluirFoto()
+{
+    const QString arquivo = query1->isActive() ? ArquivoFotoProduto(EmpresaAtual, query1->field(QStringLiteral("CADASTRO")).asInt())
+                                               : QString();
+    if (arquivo.isEmpty()) {
+        MensagemAtencao(QStringLiteral("O Produto não possuí nenhuma foto para ser excluído. Verifique..."));
+        return;
+    }
+    if (!Confirmar(QStringLiteral("Desejas realmente excluir a foto do produto ?")))
+        return;
+    if (!QFile::remove(arquivo))
+        MensagemAtencao(QStringLiteral("Erro ao excluir a foto do produto. Verifique..."));
+    mostrarFoto();
+}
+
+bool Tfrmcad_produto::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == edtpercentual_lucro && evento->type() == QEvent::FocusIn)
+        entrouPercentualLucro();
+    if (objeto == mmdetalhamento && evento->type() == QEvent::FocusIn) {
+        // The caret goes to the end of the detail text.
+        QTimer::singleShot(0, mmdetalhamento, [m = mmdetalhamento] { m->moveCursor(QTextCursor::End); });
+    }
+    if (objeto == imgfoto && evento->type() == QEvent::MouseButtonRelease) {
+        adicionarFoto();
+        return true;
+    }
+    return TfrmCadastroBase::eventFilter(objeto, evento);
+}

@@ -734,7 +734,7 @@ void TfrmCadastroBase::excluir()
     if (decl_.usoRegistro) {
         const QStringList tabelas = decl_.usoRegistro(trauxiliar(), codigo);
         if (!tabelas.isEmpty()) {
-            MensagemAtencao(MensagemRegistroEmUso(tabelas));
+            MensagemAtencao(MensagemExclusaoEmUso(tabelas));
             return;
         }
     }

@@ -492,7 +492,7 @@ QStringList TabelasQueUsam(db::Transaction& tr, const QList<ReferenciaUso>& refe
     return tabelas;
 }
 
-QString MensagemRegistroEmUso(const QStringList& tabelas)
+QString MensagemExclusaoEmUso(const QStringList& tabelas)
 {
     return QStringLiteral("Exclusão não permitida. O registro está sendo utilizado em: ") +
            tabelas.join(QStringLiteral(", ")) + QStringLiteral(". Verifique...");

@@ -131,7 +131,7 @@ struct ReferenciaUso {
 // table or column this database does not have yet names nothing.
 QStringList TabelasQueUsam(db::Transaction& tr, const QList<ReferenciaUso>& referencias, const QVariant& codigo);
 // "Exclusão não permitida. O registro está sendo utilizado em: " + the tables + ...
-QString MensagemRegistroEmUso(const QStringList& tabelas);
+QString MensagemExclusaoEmUso(const QStringList& tabelas);
 
 // The lowest and the highest code registered (codes 1 to 99999999).
 std::optional<QPair<LinhaCadastro, LinhaCadastro>> FaixaCadastro(db::Transaction& tr,

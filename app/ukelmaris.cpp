@@ -23,6 +23,7 @@
 #include "platform/ui/elided_label.h"
 #include "platform/ui/window_fit.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
@@ -156,6 +157,7 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
                         [this](const BotaoFerramenta& b, QObject* remetente) { ExecutarBotao(b, remetente); });
 
     malaDireta = new TControleMalaDireta(this, sbmala_direta);
+    ::IniciarEnvioMalaDireta = [this](int numero) { IniciarEnvioMalaDireta(numero); };
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -186,6 +188,7 @@ Tfrmkelmaris::~Tfrmkelmaris()
         frmkelmaris = nullptr;
         JanelaPrincipalAtual = {};
     }
+    ::IniciarEnvioMalaDireta = nullptr;
 }
 
 bool Tfrmkelmaris::IniciarCanalMensagens(const QString& nome)
@@ -600,8 +603,11 @@ void Tfrmkelmaris::Sair()
 void Tfrmkelmaris::closeEvent(QCloseEvent* evento)
 {
     QMainWindow::closeEvent(evento);
-    if (evento->isAccepted())
+    if (evento->isAccepted()) {
+        // Marks already written stay; a later send goes on with the rest.
+        malaDireta->Parar();
         FinalizarSistema(false);
+    }
 }
 
 void Tfrmkelmaris::AlterarUsuario()
@@ -621,6 +627,7 @@ void Tfrmkelmaris::AlterarUsuario()
 void Tfrmkelmaris::IniciarEnvioMalaDireta(int numeroMalaDireta)
 {
     malaDireta->Iniciar(numeroMalaDireta);
+    QCoreApplication::processEvents();
 }
 
 void Tfrmkelmaris::AlternarMenuSuporte()

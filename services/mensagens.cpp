@@ -2,15 +2,31 @@
 
 #include "platform/ui/dialogs.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
 namespace {
 void avisar(const QString& texto)
 {
-    ui::MessageRequest r;
-    r.caption = CaptionAtencao;
-    r.text = texto;
-    ui::dialogService().message(r);
+    ExecutarNaThreadPrincipal([&texto] {
+        ui::MessageRequest r;
+        r.caption = CaptionAtencao;
+        r.text = texto;
+        ui::dialogService().message(r);
+    });
 }
 } // namespace
+
+void ExecutarNaThreadPrincipal(const std::function<void()>& trabalho)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        trabalho();
+        return;
+    }
+    QMetaObject::invokeMethod(app, trabalho, Qt::BlockingQueuedConnection);
+}
 
 void MensagemAtencao(const QString& mensagem, bool abortar)
 {

@@ -98,6 +98,8 @@ void TWMinhaThread::dormir(int ms)
 
 void TWMinhaThread::run()
 {
+    // The user answers the pass's warnings while the windows keep running.
+    MensagensNaThreadPrincipal mensagens;
     try {
         Execute();
     } catch (const std::exception& e) {

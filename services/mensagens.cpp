@@ -18,10 +18,18 @@ void avisar(const QString& texto)
 }
 } // namespace
 
+namespace {
+thread_local bool mensagensNaThreadPrincipal = false;
+} // namespace
+
+MensagensNaThreadPrincipal::MensagensNaThreadPrincipal() { mensagensNaThreadPrincipal = true; }
+
+MensagensNaThreadPrincipal::~MensagensNaThreadPrincipal() { mensagensNaThreadPrincipal = false; }
+
 void ExecutarNaThreadPrincipal(const std::function<void()>& trabalho)
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread()) {
+    if (!mensagensNaThreadPrincipal || !app || QThread::currentThread() == app->thread()) {
         trabalho();
         return;
     }

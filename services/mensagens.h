@@ -17,7 +17,17 @@ bool VerificarCampoInformado(const QString& valor, const QString& campo);
 // True (after the message) when the value is exactly 0.
 bool CampoValorObrigatorio(const QString& campo, double valor);
 
-// Runs the work on the program's main thread and waits for it; called there,
-// runs it at once. A background task's messages and log lines go through it,
-// so the user answers them while the windows keep running.
+// A background task of the program (the mailing sender) declares itself for
+// its lifetime; its messages and error-log lines are then shown and written
+// by the main thread, which keeps running while the task waits for them.
+// Other threads show theirs where they run, as before.
+class MensagensNaThreadPrincipal {
+public:
+    MensagensNaThreadPrincipal();
+    ~MensagensNaThreadPrincipal();
+    MensagensNaThreadPrincipal(const MensagensNaThreadPrincipal&) = delete;
+    MensagensNaThreadPrincipal& operator=(const MensagensNaThreadPrincipal&) = delete;
+};
+// Runs the work on the main thread and waits for it when the calling thread
+// declared itself so; at once otherwise.
 void ExecutarNaThreadPrincipal(const std::function<void()>& trabalho);

@@ -11,6 +11,7 @@ protected:
     void SetUp() override
     {
         TelasParties::SetUp();
+        ReiniciarGlobaisImpressao();
         PastaServidor = pasta.path();
     }
     QTemporaryDir pasta;

@@ -282,7 +282,11 @@ TEST_P(MalaDiretaTela, MarkAllUnsentDeleteAndTheList)
 
     // The list: one line per entry under the mailing's header.
     d.answer(ui::Button::Yes);
-    d.onDialog([](QDialog&) { return 0; }); // destination cancelled: no output
+    d.onDialog([](QDialog& destino) { // cancelled: no output
+        DestinoImpressao = 0;
+        destino.reject();
+        return 0;
+    });
     t.imprimir();
     EXPECT_EQ(d.shown()[d.shown().size() - 1].text, "Desejas imprimir a lista de Clientes do registro selecionado?");
     const QString pdf = pasta.filePath("lista.pdf");

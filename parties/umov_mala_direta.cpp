@@ -73,6 +73,10 @@ Tfrmmov_mala_direta::Tfrmmov_mala_direta(QWidget* parent)
 {
     edtnumero = edtCadastro;
     lbCadastro->setText(QStringLiteral("Número"));
+    // Mailings have no lookup.
+    if (btnConsultaDescricao)
+        btnConsultaDescricao->hide();
+    setMinimumWidth(920);
 
     cbfiltro = new ui::DataComboBox(this);
     cbfiltro->setObjectName(QStringLiteral("cbfiltro"));
@@ -117,7 +121,7 @@ Tfrmmov_mala_direta::Tfrmmov_mala_direta(QWidget* parent)
     lf->addWidget(btnfiltrar);
     lf->addWidget(gbtipo_email);
     lf->addStretch(1);
-    adicionarCampo(QString(), linhaFiltro);
+    formulario()->addRow(linhaFiltro);
     connect(btnfiltrar, &QPushButton::clicked, this, [this] { runAction(QStringLiteral("filtrar"), ui::Trigger::Button); });
     declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { filtrar(); }, nullptr});
 
@@ -181,7 +185,7 @@ Tfrmmov_mala_direta::Tfrmmov_mala_direta(QWidget* parent)
     };
     dbmala_direta->colunaSubida = QStringLiteral("CLIENTE");
     dbmala_direta->setMinimumHeight(180);
-    adicionarCampo(QString(), dbmala_direta);
+    formulario()->addRow(dbmala_direta);
 
     RxDBComboEdit1 = new QLineEdit(this);
     RxDBComboEdit1->setObjectName(QStringLiteral("RxDBComboEdit1"));
@@ -199,7 +203,7 @@ Tfrmmov_mala_direta::Tfrmmov_mala_direta(QWidget* parent)
     le->addWidget(RxDBComboEdit1, 1);
     le->addWidget(lblcontador);
     le->addWidget(btnmarcar_nao_enviado);
-    adicionarCampo(QString(), linhaEmail);
+    formulario()->addRow(linhaEmail);
 
     edtassunto = adicionarTexto(QStringLiteral("Assunto do Email da Mala Direta"), QStringLiteral("ASSUNTO"),
                                 ui::CharCase::Normal);
@@ -210,6 +214,7 @@ Tfrmmov_mala_direta::Tfrmmov_mala_direta(QWidget* parent)
     cbabrir_arquivo->setObjectName(QStringLiteral("cbabrir_arquivo"));
     cbabrir_arquivo->setText(QStringLiteral("..."));
     cbabrir_arquivo->setToolTip(QStringLiteral("Clique para adicionar o Arquivo..."));
+    adicionarCampo(QString(), cbabrir_arquivo);
     juntarNaLinha(edtendereco_arquivo_mala_direta, cbabrir_arquivo);
     connect(cbabrir_arquivo, &QToolButton::clicked, this,
             [this] { runAction(QStringLiteral("abrir_arquivo"), ui::Trigger::Button); });
@@ -222,6 +227,8 @@ Tfrmmov_mala_direta::Tfrmmov_mala_direta(QWidget* parent)
     edtstatus->setObjectName(QStringLiteral("edtstatus"));
     edtstatus->setReadOnly(true);
     edtstatus->setFocusPolicy(Qt::NoFocus);
+    edtstatus->setMaximumWidth(120);
+    juntarNaLinha(cbfiltro, edtstatus);
 
     btnemail = adicionarBotao(QStringLiteral("E-mail"), QStringLiteral("btnemail"), btnGravar);
     declareAction(QStringLiteral("email"), {[this](ui::Trigger) { SolicitarEnvio(); }, btnemail});

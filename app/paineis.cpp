@@ -424,8 +424,8 @@ void TControleMalaDireta::timer_threadTimer()
         return;
     }
     if (envio_->Suspenso() && !timer_thread_reativar->isActive()) {
-        const int minutos = ParsisEmpresaAtual().inteiro(parsis::Coluna::MALA_DIRETA_TEMPO_MINUTOS);
-        timer_thread_reativar->setInterval(std::max(0, minutos) * 60000);
+        // The pause read when the send started; 0 resumes at once.
+        timer_thread_reativar->setInterval(std::max(0, envio_->PausaMinutos()) * 60000);
         timer_thread_reativar->start();
     } else if (!sbmala_direta->isHidden() && envio_->EmExecucao()) {
         lblmala_direta->setText(envio_->Enviados() > 0
@@ -434,8 +434,11 @@ void TControleMalaDireta::timer_threadTimer()
                                           .arg(envio_->Total())
                                     : QString());
     } else if (!envio_->EmExecucao()) {
+        const int falhas = envio_->Falhas();
         envio_.reset();
         timer_thread->stop();
+        lblmala_direta->setText(falhas > 0 ? QStringLiteral("Mala Direta enviada com %1 falha(s).").arg(falhas)
+                                           : QStringLiteral("Mala Direta enviada com Sucesso!"));
     }
 }
 
@@ -444,6 +447,15 @@ void TControleMalaDireta::timer_thread_reativarTimer()
     if (envio_)
         envio_->Retomar();
     timer_thread_reativar->stop();
+}
+
+void TControleMalaDireta::Parar()
+{
+    timer_thread->stop();
+    timer_thread_reativar->stop();
+    if (envio_)
+        envio_->Parar();
+    envio_.reset();
 }
 
 void FecharVisualizacoesRelatorio()

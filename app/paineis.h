@@ -3,6 +3,7 @@
 // favourite screens, the pending customer-service calls, the wallpaper and
 // the progress of a direct-mail sending.
 #include "frames/menu_principal.h"
+#include "services/envio_mala_direta.h"
 
 #include <QFrame>
 #include <QObject>
@@ -112,20 +113,6 @@ QString ConfigurarPapelParede(QLabel* imfundo, const QString& arquivoEscolhido);
 
 // ---- Direct-mail progress ----
 
-// What the main window sees of a running mailing (the sender thread).
-class EnvioMalaDireta {
-public:
-    virtual ~EnvioMalaDireta() = default;
-    virtual int Enviados() const = 0;
-    virtual int Total() const = 0;
-    virtual bool Suspenso() const = 0;
-    virtual bool EmExecucao() const = 0;
-    virtual void Retomar() = 0;
-};
-// Starts the sender of a mailing; installed by the direct-mail screens.
-using FabricaEnvioMalaDireta = std::function<std::unique_ptr<EnvioMalaDireta>(int numeroMalaDireta)>;
-inline FabricaEnvioMalaDireta CriarEnvioMalaDireta;
-
 class TControleMalaDireta : public QObject {
 public:
     TControleMalaDireta(QObject* parent, QStatusBar* sbmala_direta);
@@ -134,6 +121,8 @@ public:
     void timer_threadTimer();
     void timer_thread_reativarTimer();
     const EnvioMalaDireta* Envio() const { return envio_.get(); }
+    // At exit: a running or paused sender ends after its message in progress.
+    void Parar();
 
     QStatusBar* sbmala_direta;
     QLabel* lblmala_direta = nullptr;

@@ -24,6 +24,7 @@
 #include "platform/ui/elided_label.h"
 #include "platform/ui/window_fit.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QCloseEvent>
 #include <QDate>
@@ -157,6 +158,7 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
                         [this](const BotaoFerramenta& b, QObject* remetente) { ExecutarBotao(b, remetente); });
 
     malaDireta = new TControleMalaDireta(this, sbmala_direta);
+    ::IniciarEnvioMalaDireta = [this](int numero) { IniciarEnvioMalaDireta(numero); };
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -187,6 +189,7 @@ Tfrmkelmaris::~Tfrmkelmaris()
         frmkelmaris = nullptr;
         JanelaPrincipalAtual = {};
     }
+    ::IniciarEnvioMalaDireta = nullptr;
 }
 
 bool Tfrmkelmaris::IniciarCanalMensagens(const QString& nome)
@@ -601,8 +604,11 @@ void Tfrmkelmaris::Sair()
 void Tfrmkelmaris::closeEvent(QCloseEvent* evento)
 {
     QMainWindow::closeEvent(evento);
-    if (evento->isAccepted())
+    if (evento->isAccepted()) {
+        // Marks already written stay; a later send goes on with the rest.
+        malaDireta->Parar();
         FinalizarSistema(false);
+    }
 }
 
 void Tfrmkelmaris::AlterarUsuario()
@@ -622,6 +628,7 @@ void Tfrmkelmaris::AlterarUsuario()
 void Tfrmkelmaris::IniciarEnvioMalaDireta(int numeroMalaDireta)
 {
     malaDireta->Iniciar(numeroMalaDireta);
+    QCoreApplication::processEvents();
 }
 
 void Tfrmkelmaris::AlternarMenuSuporte()

@@ -24,6 +24,9 @@
 #include "parties/ucons_ramo_atividade.h"
 #include "parties/ucons_representante_compra.h"
 #include "parties/ucons_rota.h"
+#include "parties/umov_mala_direta.h"
+#include "parties/urel_mapa_lista_email.h"
+#include "parties/uthread_mov_mala_direta.h"
 
 void RegistrarTelasParties()
 {
@@ -52,6 +55,10 @@ void RegistrarTelasParties()
     RegistrarFormulario<Tfrmcons_fornecedor_propriedade>(QStringLiteral("Tfrmcons_fornecedor_propriedade"));
     RegistrarFormulario<Tfrmcad_representante_compra>(QStringLiteral("Tfrmcad_representante_compra"));
     RegistrarFormulario<Tfrmcons_representante_compra>(QStringLiteral("Tfrmcons_representante_compra"));
+    RegistrarFormulario<Tfrmmov_mala_direta>(QStringLiteral("Tfrmmov_mala_direta"));
+    RegistrarFormulario<Tfrmrel_mapa_lista_email>(QStringLiteral("Tfrmrel_mapa_lista_email"));
+    // The main window's direct-mail sender.
+    CriarEnvioMalaDireta = CriarThreadMalaDireta;
     // F4 of the login's company box.
     DefinirConsultaEmpresaLogin(ConsultarEmpresaLogin);
 }

@@ -131,20 +131,33 @@ bool VerificarEmailEmpresa()
     return contaCompleta(p.EMAIL_PORTA_SAIDA(), p.EMAIL_SERVIDOR_SAIDA(), p.EMAIL(), p.EMAIL_SENHA());
 }
 
+std::optional<ContaEmail> ContaEmailEmUso()
+{
+    if (VerificarEmailUsuario())
+        return ContaEmail{campoUsuario("EMAIL_PORTA_SAIDA").toInt(),  campoUsuario("EMAIL_SERVIDOR_SAIDA"),
+                          campoUsuario("EMAIL"),                      flagUsuario("EMAIL_REQUER_AUTENTICACAO"),
+                          flagUsuario("EMAIL_UTILIZAR_CRIPTOGRAFIA"), campoUsuario("EMAIL_TIPO_CRIPTOGRAFIA"),
+                          campoUsuario("EMAIL_SENHA")};
+    if (VerificarEmailEmpresa()) {
+        const Parsis& p = ParsisEmpresaAtual();
+        return ContaEmail{p.EMAIL_PORTA_SAIDA(),         p.EMAIL_SERVIDOR_SAIDA(),
+                          p.EMAIL_NOME_USUARIO(),        p.EMAIL_REQUER_AUTENTICACAO(),
+                          p.EMAIL_UTILIZAR_CRIPTOGRAFIA(), p.EMAIL_TIPO_CRIPTOGRAFIA(),
+                          p.EMAIL_SENHA()};
+    }
+    return std::nullopt;
+}
+
 bool ConfigurarEmail(bool mostrarMensagens)
 {
-    bool conectado = false;
-    if (VerificarEmailUsuario()) {
-        conectado = ConectarEmail(campoUsuario("EMAIL_PORTA_SAIDA").toInt(), campoUsuario("EMAIL_SERVIDOR_SAIDA"),
-                                  campoUsuario("EMAIL"), mostrarMensagens, flagUsuario("EMAIL_REQUER_AUTENTICACAO"),
-                                  flagUsuario("EMAIL_UTILIZAR_CRIPTOGRAFIA"), campoUsuario("EMAIL_TIPO_CRIPTOGRAFIA"),
-                                  campoUsuario("EMAIL_SENHA"));
-    } else if (VerificarEmailEmpresa()) {
-        const Parsis& p = ParsisEmpresaAtual();
-        conectado = ConectarEmail(p.EMAIL_PORTA_SAIDA(), p.EMAIL_SERVIDOR_SAIDA(), p.EMAIL_NOME_USUARIO(),
-                                  mostrarMensagens, p.EMAIL_REQUER_AUTENTICACAO(), p.EMAIL_UTILIZAR_CRIPTOGRAFIA(),
-                                  p.EMAIL_TIPO_CRIPTOGRAFIA(), p.EMAIL_SENHA());
-    }
+    return ConectarContaEmail(ContaEmailEmUso(), mostrarMensagens);
+}
+
+bool ConectarContaEmail(const std::optional<ContaEmail>& conta, bool mostrarMensagens)
+{
+    const bool conectado = conta && ConectarEmail(conta->porta, conta->servidor, conta->usuario, mostrarMensagens,
+                                                  conta->autenticacao, conta->criptografia, conta->protocolo,
+                                                  conta->senha);
     if (!conectado && mostrarMensagens)
         MensagemAtencao(QStringLiteral("Erro na configuração de email."));
     return conectado;
@@ -180,8 +193,12 @@ bool ConectarEmail(int porta, const QString& servidor, const QString& usuario, b
     }
 }
 
-bool EnviarEmail(const QString& remetente, const QString& destinatarios, const QString& nomeRemetente,
-                 bool mostrarMensagens, const QString& anexo, const QString& corpo, const QString& assunto)
+namespace {
+
+// One message over the thread's connection; the attachment comes from the caller.
+bool enviarMensagemEmail(const QString& remetente, const QString& destinatarios, const QString& nomeRemetente,
+                         bool mostrarMensagens, const std::function<void(mail::Message&)>& anexar,
+                         const QString& corpo, const QString& assunto)
 {
     try {
         if (!ClienteSmtp)
@@ -192,8 +209,7 @@ bool EnviarEmail(const QString& remetente, const QString& destinatarios, const Q
         m.subject = assunto;
         m.date = AgoraEstacao();
         m.body = corpo;
-        if (!anexo.trimmed().isEmpty())
-            m.attachments << mail::attachmentFromFile(anexo);
+        anexar(m);
         ClienteSmtp->send(m);
         return true;
     } catch (const std::exception& e) {
@@ -213,6 +229,33 @@ bool EnviarEmail(const QString& remetente, const QString& destinatarios, const Q
         GravarLogErro(QStringLiteral("Erro ao enviar o email: ") + ObterQuebraLinhaDupla() + erro);
         return false;
     }
+}
+
+} // namespace
+
+bool EnviarEmail(const QString& remetente, const QString& destinatarios, const QString& nomeRemetente,
+                 bool mostrarMensagens, const QString& anexo, const QString& corpo, const QString& assunto)
+{
+    return enviarMensagemEmail(
+        remetente, destinatarios, nomeRemetente, mostrarMensagens,
+        [&anexo](mail::Message& m) {
+            if (!anexo.trimmed().isEmpty())
+                m.attachments << mail::attachmentFromFile(anexo);
+        },
+        corpo, assunto);
+}
+
+bool EnviarEmailAnexo(const QString& remetente, const QString& destinatarios, const QString& nomeRemetente,
+                      bool mostrarMensagens, const mail::Attachment* anexo, const QString& corpo,
+                      const QString& assunto)
+{
+    return enviarMensagemEmail(
+        remetente, destinatarios, nomeRemetente, mostrarMensagens,
+        [anexo](mail::Message& m) {
+            if (anexo)
+                m.attachments << *anexo;
+        },
+        corpo, assunto);
 }
 
 bool DesconectarEmail()

@@ -1,9 +1,12 @@
 #pragma once
 // E-mail: documents handed to the user's own mail program, and unattended
 // mail through the SMTP account of the user or, failing that, of the company.
+#include "platform/mail/message.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Prepares the message in the user's mail program (xdg-email) and leaves it
 // there for the user to send. Recipients: entries of one or more addresses
@@ -16,13 +19,33 @@ void EnviarEmailOutlook(const QString& assunto, const QString& corpo, const QStr
 bool VerificarEmailUsuario();
 bool VerificarEmailEmpresa();
 
+// An outgoing account as ConfigurarEmail chooses it.
+struct ContaEmail {
+    int porta = 0;
+    QString servidor;
+    QString usuario;
+    bool autenticacao = false;
+    bool criptografia = false;
+    QString protocolo;
+    QString senha; // kept in memory only
+};
+// The user's account when complete, else the company's (with its login
+// EMAIL_NOME_USUARIO), else none. Reads the data module: main thread only.
+std::optional<ContaEmail> ContaEmailEmUso();
+
 // The SMTP client belongs to the calling thread: the mailing thread and the
 // user-interface thread each have their own.
 bool ConfigurarEmail(bool mostrarMensagens);
+// ConfigurarEmail with an account read beforehand (another thread's pass).
+bool ConectarContaEmail(const std::optional<ContaEmail>& conta, bool mostrarMensagens);
 bool ConectarEmail(int porta, const QString& servidor, const QString& usuario, bool mostrarMensagens,
                    bool autenticacao, bool criptografia, const QString& protocolo, const QString& senha);
 bool EnviarEmail(const QString& remetente, const QString& destinatarios, const QString& nomeRemetente,
                  bool mostrarMensagens, const QString& anexo, const QString& corpo, const QString& assunto);
+// The same with the attachment already read (none: nullptr).
+bool EnviarEmailAnexo(const QString& remetente, const QString& destinatarios, const QString& nomeRemetente,
+                      bool mostrarMensagens, const mail::Attachment* anexo, const QString& corpo,
+                      const QString& assunto);
 bool DesconectarEmail();
 
 // Every stored protocol name ("sslvSSLv2", "sslvSSLv23", "sslvSSLv3",

@@ -64,7 +64,8 @@ QString NomeLogErroDeslocado(const QDateTime& momento)
         .arg(t.minute());
 }
 
-void GravarLogErro(const QString& mensagem)
+namespace {
+void gravarLinhaLogErro(const QString& mensagem)
 {
     try {
         const QString pasta = PastaServidor.isEmpty() ? QDir::currentPath() : PastaServidor;
@@ -80,6 +81,14 @@ void GravarLogErro(const QString& mensagem)
         // The error log never raises.
     }
 }
+} // namespace
+
+void GravarLogErro(const QString& mensagem)
+{
+    // The line takes the active screen's caption: read where it is written.
+    ExecutarNaThreadPrincipal([&mensagem] { gravarLinhaLogErro(mensagem); });
+}
+
 
 TraducaoErro TraduzirMensagemErro(const QString& mensagem)
 {

@@ -2,15 +2,39 @@
 
 #include "platform/ui/dialogs.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
 namespace {
 void avisar(const QString& texto)
 {
-    ui::MessageRequest r;
-    r.caption = CaptionAtencao;
-    r.text = texto;
-    ui::dialogService().message(r);
+    ExecutarNaThreadPrincipal([&texto] {
+        ui::MessageRequest r;
+        r.caption = CaptionAtencao;
+        r.text = texto;
+        ui::dialogService().message(r);
+    });
 }
 } // namespace
+
+namespace {
+thread_local bool mensagensNaThreadPrincipal = false;
+} // namespace
+
+MensagensNaThreadPrincipal::MensagensNaThreadPrincipal() { mensagensNaThreadPrincipal = true; }
+
+MensagensNaThreadPrincipal::~MensagensNaThreadPrincipal() { mensagensNaThreadPrincipal = false; }
+
+void ExecutarNaThreadPrincipal(const std::function<void()>& trabalho)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!mensagensNaThreadPrincipal || !app || QThread::currentThread() == app->thread()) {
+        trabalho();
+        return;
+    }
+    QMetaObject::invokeMethod(app, trabalho, Qt::BlockingQueuedConnection);
+}
 
 void MensagemAtencao(const QString& mensagem, bool abortar)
 {

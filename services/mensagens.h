@@ -1,6 +1,7 @@
 #pragma once
 // The system's message boxes and required-field checks.
 #include <QString>
+#include <functional>
 
 inline const QString CaptionAtencao = QStringLiteral(" A T E N Ç Ã O    ! ! !");
 inline const QString CaptionConfirmacao = QStringLiteral(" C O N F I R M A Ç Ã O    ! ! !");
@@ -15,3 +16,18 @@ bool CampoTextoObrigatorio(const QString& valor, const QString& campo);
 bool VerificarCampoInformado(const QString& valor, const QString& campo);
 // True (after the message) when the value is exactly 0.
 bool CampoValorObrigatorio(const QString& campo, double valor);
+
+// A background task of the program (the mailing sender) declares itself for
+// its lifetime; its messages and error-log lines are then shown and written
+// by the main thread, which keeps running while the task waits for them.
+// Other threads show theirs where they run, as before.
+class MensagensNaThreadPrincipal {
+public:
+    MensagensNaThreadPrincipal();
+    ~MensagensNaThreadPrincipal();
+    MensagensNaThreadPrincipal(const MensagensNaThreadPrincipal&) = delete;
+    MensagensNaThreadPrincipal& operator=(const MensagensNaThreadPrincipal&) = delete;
+};
+// Runs the work on the main thread and waits for it when the calling thread
+// declared itself so; at once otherwise.
+void ExecutarNaThreadPrincipal(const std::function<void()>& trabalho);

@@ -278,8 +278,18 @@ public:
     bool suspenso = false;
     bool executando = true;
     int retomadas = 0;
+    int falhas = 0;
+    int pausa = 3;
+    bool* parado = nullptr;
     int Enviados() const override { return enviados; }
     int Total() const override { return total; }
+    int Falhas() const override { return falhas; }
+    int PausaMinutos() const override { return pausa; }
+    void Parar() override
+    {
+        if (parado)
+            *parado = true;
+    }
     bool Suspenso() const override { return suspenso; }
     bool EmExecucao() const override { return executando; }
     void Retomar() override
@@ -319,9 +329,16 @@ TEST(MalaDireta, ProgressPauseAndEnd)
     controle.timer_threadTimer();
     EXPECT_EQ(controle.lblmala_direta->text(), QString("Informações da Mala Direta:    Enviando Email 3 de 10"));
 
+    // The pause is armed once, with the length read when the send started,
+    // and the panel keeps its text meanwhile.
     envio->suspenso = true;
     controle.timer_threadTimer();
     EXPECT_TRUE(controle.timer_thread_reativar->isActive());
+    EXPECT_EQ(controle.timer_thread_reativar->interval(), 3 * 60000);
+    controle.timer_thread_reativar->setInterval(1);
+    controle.timer_threadTimer();
+    EXPECT_EQ(controle.timer_thread_reativar->interval(), 1);
+    EXPECT_EQ(controle.lblmala_direta->text(), QString("Informações da Mala Direta:    Enviando Email 3 de 10"));
     controle.timer_thread_reativarTimer();
     EXPECT_EQ(envio->retomadas, 1);
     EXPECT_FALSE(controle.timer_thread_reativar->isActive());
@@ -330,6 +347,27 @@ TEST(MalaDireta, ProgressPauseAndEnd)
     controle.timer_threadTimer();
     EXPECT_EQ(controle.Envio(), nullptr);
     EXPECT_FALSE(controle.timer_thread->isActive());
-    EXPECT_EQ(controle.lblmala_direta->text(), QString("Informações da Mala Direta:    Enviando Email 3 de 10"));
+    EXPECT_EQ(controle.lblmala_direta->text(), QString("Mala Direta enviada com Sucesso!"));
+
+    // A pass with failed entries says so; a pause of 0 resumes at once.
+    ASSERT_TRUE(controle.Iniciar(43));
+    envio->pausa = 0;
+    envio->suspenso = true;
+    controle.timer_threadTimer();
+    EXPECT_EQ(controle.timer_thread_reativar->interval(), 0);
+    controle.timer_thread_reativarTimer();
+    envio->executando = false;
+    envio->falhas = 2;
+    controle.timer_threadTimer();
+    EXPECT_EQ(controle.lblmala_direta->text(), QString("Mala Direta enviada com 2 falha(s)."));
+
+    // At exit a running sender is stopped and waited for.
+    ASSERT_TRUE(controle.Iniciar(44));
+    bool parado = false;
+    envio->parado = &parado;
+    controle.Parar();
+    EXPECT_TRUE(parado);
+    EXPECT_EQ(controle.Envio(), nullptr);
+    EXPECT_FALSE(controle.timer_thread->isActive());
     CriarEnvioMalaDireta = nullptr;
 }

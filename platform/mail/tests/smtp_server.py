@@ -2,7 +2,7 @@
 
 Usage: smtp_server.py PORT FOLDER [USER PASSWORD]
 With USER and PASSWORD the server requires that login (over the plain
-connection). Each message is written as FOLDER/N.eml with FOLDER/N.json
+connection). Recipients whose address begins with "recusado" are refused. Each message is written as FOLDER/N.eml with FOLDER/N.json
 holding the envelope. Prints "ready" once listening; stops when stdin closes.
 """
 import base64
@@ -37,6 +37,12 @@ class Store:
     def __init__(self, folder):
         self.folder = folder
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower().startswith("recusado"):
+            return "550 5.1.1 Caixa postal inexistente"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1

@@ -100,6 +100,8 @@ struct DeclaracaoCadastro {
     QStringList camposLeitura;
     // False: the description field may be left empty.
     bool descricaoObrigatoria = true;
+    // The next code follows the highest code of every company's rows.
+    bool proximoCodigoTodasEmpresas = false;
 };
 
 // A field whose column holds the code of a row of another table, with the

@@ -63,6 +63,8 @@ JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta dec
     for (const OrdemConsulta& o : decl_.ordens)
         campos << o.coluna;
     campos << decl_.camposExtras;
+    if (!decl_.chaveLinha.isEmpty())
+        campos << decl_.chaveLinha;
     if (decl_.temInativo)
         campos << QStringLiteral("INATIVO");
     for (const QString& c : campos)
@@ -160,14 +162,15 @@ QStringList JanelaConsulta::colunasChaveComposta() const
     QStringList colunas{colunaOrdem()};
     if (ordem_ >= 0 && !decl_.ordens.at(ordem_).desempate.isEmpty())
         colunas << decl_.ordens.at(ordem_).desempate;
-    colunas << decl_.chaveGrupo << decl_.chave;
+    colunas << decl_.chaveGrupo << decl_.chave << decl_.chaveLinha;
+    colunas.removeAll(QString());
     colunas.removeDuplicates();
     return colunas;
 }
 
 QVariantList JanelaConsulta::chaveDaLinha(int linha) const
 {
-    if (!decl_.chaveGrupo.isEmpty()) {
+    if (chaveComposta()) {
         QVariantList valores;
         for (const QString& c : colunasChaveComposta())
             valores << linhas_[linha][columnIndex(c)];
@@ -247,7 +250,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
                                      valor_.typeId() == QMetaType::Int
                                  ? QStringLiteral(":PESQUISA")
                                  : kTextoVinculado);
-    const bool composta = !decl_.chaveGrupo.isEmpty();
+    const bool composta = chaveComposta();
     const QStringList colunasChave = composta ? colunasChaveComposta() : QStringList();
     if (limite != Limite::Nenhum && composta) {
         // (a, b, c) after or before the row's values, column by column:
@@ -448,6 +451,7 @@ void TfrmConsultaBase::montar()
         s.caption = c.titulo;
         s.width = c.largura;
         s.alignment = c.alinhamento;
+        s.displayFormat = c.formato;
         s.readOnly = true;
         colunas << s;
     }

@@ -607,15 +607,18 @@ bool Tfrmcad_transportadora::verificarCampos()
         !exigir(QStringLiteral("CIDADE"), QStringLiteral("Cidade da Transportadora"), edtcidade) ||
         !exigir(QStringLiteral("ESTADO"), QStringLiteral("Estado da Transportadora"), cbestado))
         return false;
-    // A number refused when its field was left is never stored.
-    const VerificacaoCnpjCpf numero = VerificarCnpjCpf(query1->field(QStringLiteral("CNPJ_CPF")).asString());
-    if (!numero.valido) {
-        MensagemAtencao(numero.mensagem);
-        focar(edtcnpj_cpf);
-        return false;
+    if (query1->field(QStringLiteral("FORNECEDOR")).isNull()) {
+        if (!vincularFornecedor())
+            return false;
+    } else {
+        // A number refused when its field was left is never stored.
+        const VerificacaoCnpjCpf numero = VerificarCnpjCpf(textoCampo(*query1, "CNPJ_CPF"));
+        if (!numero.valido) {
+            MensagemAtencao(numero.mensagem);
+            focar(edtcnpj_cpf);
+            return false;
+        }
     }
-    if (query1->field(QStringLiteral("FORNECEDOR")).isNull() && !vincularFornecedor())
-        return false;
     if (query1->field(QStringLiteral("FORNECEDOR")).isNull()) {
         CampoTextoObrigatorio(QString(), QStringLiteral("Fornecedor da Transportadora"));
         focar(edtfornecedor->codeEdit());

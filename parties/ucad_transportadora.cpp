@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -167,6 +168,7 @@ Tfrmcad_transportadora::Tfrmcad_transportadora(QWidget* parent)
                           QStringLiteral("ENVIAR_COMUNICADO_NFE"));
     ckenviar_comunicado_nfe->setObjectName(QStringLiteral("ckenviar_comunicado_nfe"));
     dbtransportadora_veiculo->destinoSaida = cbinativo;
+    dbtransportadora_motorista->destinoSaida = dbtransportadora_veiculo;
 
     padrao(QStringLiteral("ENVIAR_COMUNICADO_NFE"), QStringLiteral("1"));
     for (const char* coluna : {"FANTASIA", "ENDERECO", "BAIRRO", "CEP", "CIDADE", "ESTADO", "FONE", "FAX", "EMAIL",
@@ -528,6 +530,8 @@ void Tfrmcad_transportadora::reabrirGrades()
 
 bool Tfrmcad_transportadora::entrarGrade()
 {
+    // The carrier read again after this save keeps the grid's page in front.
+    const QScopedValueRollback<bool> pelaGrade(gravandoPelaGrade_, true);
     return GravarAntesDaGradeSeAlterado(*this, valoresCarregados_);
 }
 
@@ -542,7 +546,8 @@ void Tfrmcad_transportadora::registroCarregado()
 {
     reabrirGrades();
     valoresCarregados_.guardar(*query1);
-    pc->setCurrentIndex(0);
+    if (!gravandoPelaGrade_)
+        pc->setCurrentIndex(0);
     if (query1->state() == db::DatasetState::Insert)
         ReiniciarCadastroAutomatico();
 }

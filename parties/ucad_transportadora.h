@@ -85,4 +85,5 @@ private:
 
     ValoresCarregados valoresCarregados_{{QStringLiteral("CNPJ_CPF")}};
     int entersObservacao_ = 0;
+    bool gravandoPelaGrade_ = false;
 };

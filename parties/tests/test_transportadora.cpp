@@ -556,4 +556,47 @@ TEST_P(Transportadoras, PlatesVehiclesAndConductorsOfCarriers)
     EXPECT_FALSE(PesquisarMotoristaTransportadora(921).escolheu());
 }
 
+TEST_P(Transportadoras, EnterLeadsFromTheRemarkThroughTheGrids)
+{
+    const int fornecedor = gravarFornecedor(50, "TRANSPORTES RAPIDO", CnpjValido);
+    ScriptedDialogs d;
+    Tfrmcad_transportadora t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    preencherTransportadora(t, fornecedor);
+    telasparties::focarCampo(t, t.mmobservacao);
+    // Enter, a key, Enter: still in the remark; a second Enter in a row leaves.
+    for (Qt::Key tecla : {Qt::Key_Return, Qt::Key_A, Qt::Key_Return})
+        telasparties::pressionar(t, tecla);
+    EXPECT_EQ(t.focusWidget(), t.mmobservacao);
+    EXPECT_EQ(t.pc->currentIndex(), 0);
+    telasparties::pressionar(t, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(t.pc->currentIndex(), 1);
+    EXPECT_EQ(t.focusWidget(), t.dbtransportadora_motorista);
+    // Entering the drivers stored the carrier.
+    EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|TRANSPORTES RAPIDO ( %1 )").arg(codigo));
+    EXPECT_EQ(transportadoras().size(), 1);
+    const auto campoAtual = [](GradeDetalhe* g) { return g->modelo->column(g->currentIndex().column()).field; };
+    EXPECT_EQ(campoAtual(t.dbtransportadora_motorista), "NOME");
+    // Through a new driver without a name: on to the vehicles.
+    telasparties::pressionar(t, Qt::Key_Return);
+    EXPECT_EQ(campoAtual(t.dbtransportadora_motorista), "CNPJ_CPF");
+    telasparties::pressionar(t, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(t.pc->currentIndex(), 2);
+    EXPECT_EQ(t.focusWidget(), t.dbtransportadora_veiculo);
+    EXPECT_EQ(campoAtual(t.dbtransportadora_veiculo), "TIPO");
+    // Through a new vehicle without a type: on to "Inativo".
+    telasparties::pressionar(t, Qt::Key_Return);
+    EXPECT_EQ(campoAtual(t.dbtransportadora_veiculo), "PLACA");
+    telasparties::pressionar(t, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(t.focusWidget(), t.cbinativo);
+    // The untouched rows were not stored; the carrier was stored once.
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_TRANSPORTADORA_MOTORISTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    EXPECT_EQ(historico().size(), 1);
+    EXPECT_TRUE(d.shown().empty());
+}
+
 KELMARIS_ON_BOTH_ENGINES(Transportadoras);

@@ -8,6 +8,7 @@
 #include "parties/ucons_transportadora_placa.h"
 #include "parties/ucons_veiculo_transportadora.h"
 #include "parties/vinculo_fornecedor.h"
+#include "services/mensagem_programas.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
@@ -597,6 +598,39 @@ TEST_P(Transportadoras, EnterLeadsFromTheRemarkThroughTheGrids)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_TRANSPORTADORA_MOTORISTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
     EXPECT_EQ(historico().size(), 1);
     EXPECT_TRUE(d.shown().empty());
+}
+
+TEST_P(Transportadoras, PrintingSavesWhatWasChangedFirst)
+{
+    const int fornecedor = gravarFornecedor(50, "TRANSPORTES RAPIDO", CnpjValido);
+    ScriptedDialogs d;
+    Tfrmcad_transportadora t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    preencherTransportadora(t, fornecedor);
+    // A new carrier is stored before it is printed; "&Não" prints nothing.
+    d.answer(ui::Button::No);
+    t.imprimir();
+    EXPECT_EQ(d.lastText(), "Confirma a impressão do registro?");
+    EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|TRANSPORTES RAPIDO ( %1 )").arg(codigo));
+    EXPECT_EQ(t.edtCadastro->text().toInt(), codigo);
+    // A change is stored too; "&Sim" asks the destination of the sheet.
+    valorTransportadora(t, "CONTATO", "MARCOS");
+    d.answer(ui::Button::Yes);
+    int destinos = 0;
+    d.onDialog([&destinos](QDialog& dlg) {
+        ++destinos;
+        dlg.show();
+        dlg.reject();
+        return dlg.result();
+    });
+    t.imprimir();
+    EXPECT_EQ(destinos, 1);
+    EXPECT_EQ(NumeroDocumento, codigo);
+    EXPECT_EQ(historico().value(0), QStringLiteral("Alteração|TRANSPORTES RAPIDO ( %1 )").arg(codigo));
+    EXPECT_EQ(ler("SELECT CONTATO FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C",
+                  {{"E", EmpresaAtual}, {"C", codigo}}),
+              "MARCOS");
 }
 
 KELMARIS_ON_BOTH_ENGINES(Transportadoras);

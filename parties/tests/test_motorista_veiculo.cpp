@@ -3,9 +3,14 @@
 #include "parties/tests/fornecedores_teste.h"
 #include "parties/ucad_motorista.h"
 #include "parties/ucad_veiculo.h"
+#include "parties/ucons_motorista.h"
+#include "parties/ucons_veiculo.h"
+#include "frames/uconsulta.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 using namespace fornecedoresteste;
@@ -165,6 +170,87 @@ TEST_P(MotoristasVeiculos, CompanyVehicles)
                   {{"E", EmpresaAtual}, {"C", codigo}}),
               "ABC-1D23");
     EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|CAMINHAO BAU ( %1 )").arg(codigo));
+}
+
+TEST_P(MotoristasVeiculos, TheVehicleLookup)
+{
+    const QString veiculo = QStringLiteral("INSERT INTO VEICULO (EMPRESA, CADASTRO, DESCRICAO, PLACA, INATIVO) "
+                                           "VALUES (:E, :C, :D, :P, :I)");
+    executar(veiculo, {{"E", EmpresaAtual}, {"C", 14}, {"D", "VAN BRANCA"}, {"P", "AAA-1111"}, {"I", "1"}});
+    executar(veiculo, {{"E", EmpresaAtual}, {"C", 15}, {"D", "CAMINHAO TOCO"}, {"P", "BBB-2222"}, {"I", "1"}});
+    executar(veiculo, {{"E", EmpresaAtual}, {"C", 16}, {"D", "CAMINHAO TRUCK"}, {"P", "CCC-3333"}, {"I", "2"}});
+    ScriptedDialogs d;
+    Tfrmcons_veiculo l;
+    l.show();
+    const auto codigos = [&l] {
+        QList<int> r;
+        for (int i = 0; i < l.janela().rowCount(); ++i)
+            r << l.janela().codigo(i);
+        return r;
+    };
+    // The active vehicles from the first description.
+    EXPECT_TRUE(l.cbdescricao->isChecked());
+    EXPECT_EQ(codigos(), (QList<int>{15, 14}));
+    // A contains-search; the inactive one only with its box, in red.
+    TextoPesquisa = QStringLiteral("*CAMINHAO");
+    l.listar();
+    EXPECT_EQ(codigos(), QList<int>{15});
+    QTest::keyClick(l.grade, Qt::Key_F6);
+    EXPECT_TRUE(l.cbinativo->isChecked());
+    TextoPesquisa = QStringLiteral("*CAMINHAO");
+    l.listar();
+    EXPECT_EQ(codigos(), (QList<int>{15, 16}));
+    EXPECT_EQ(l.modelo().data(l.modelo().index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    // Outside the description order a digit searches codes from its value.
+    l.cbdescricao->click();
+    d.onDialog([](QDialog& dlg) {
+        auto& prompt = dynamic_cast<TfrmConsulta&>(dlg);
+        EXPECT_EQ(ModoPesquisa, "s");
+        EXPECT_EQ(RotuloPesquisa, "Cadastro");
+        prompt.show();
+        prompt.edtprocura->setText("15");
+        QTest::keyClick(prompt.edtprocura, Qt::Key_Return);
+        return prompt.result();
+    });
+    QTest::keyClick(l.grade, Qt::Key_1);
+    EXPECT_EQ(codigos(), (QList<int>{15, 16}));
+    l.grade->setCurrentIndex(l.modelo().index(0, 0));
+    l.btnVoltar->click();
+    EXPECT_EQ(CodigoSelecionado, 15);
+}
+
+TEST_P(MotoristasVeiculos, TheDriverLookup)
+{
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 5, 'TRANSPORTES DO MOTORISTA')",
+             {{"E", EmpresaAtual}});
+    const QString motorista = QStringLiteral("INSERT INTO MOTORISTA (EMPRESA, CADASTRO, NOME, CEP, TRANSPORTADORA) "
+                                             "VALUES (:E, :C, :N, :CEP, :T)");
+    const int base = ler("SELECT COALESCE(MAX(CADASTRO), 0) FROM MOTORISTA").toInt();
+    executar(motorista, {{"E", EmpresaAtual}, {"C", base + 1}, {"N", "ZECA"}, {"CEP", CepBlumenau}, {"T", 5}});
+    executar(motorista, {{"E", EmpresaAtual}, {"C", base + 2}, {"N", "ANTONIO"}, {"CEP", QVariant()}, {"T", QVariant()}});
+    ScriptedDialogs d;
+    ModoPesquisa = QStringLiteral("n");
+    IndicePesquisaNome = QStringLiteral("IDXNOME_MOTORISTA");
+    Tfrmcons_motorista l;
+    l.show();
+    EXPECT_EQ(l.windowTitle(), "Consulta dos Motoristas...");
+    ASSERT_EQ(l.janela().rowCount(), 2);
+    EXPECT_EQ(l.janela().codigo(0), base + 2);
+    EXPECT_EQ(l.janela().value(1, l.janela().columnIndex("CIDADE")).toString(), "BLUMENAU");
+    EXPECT_EQ(l.janela().value(1, l.janela().columnIndex("NOME_TRANSPORTADORA")).toString(), "TRANSPORTES DO MOTORISTA");
+    // A letter searches the names.
+    d.onDialog([](QDialog& dlg) {
+        auto& prompt = dynamic_cast<TfrmConsulta&>(dlg);
+        EXPECT_EQ(RotuloPesquisa, "Nome do Motorista");
+        prompt.show();
+        QTest::keyClick(prompt.edtprocura, Qt::Key_Return);
+        return prompt.result();
+    });
+    QTest::keyClick(l.grade, Qt::Key_Z);
+    ASSERT_GE(l.janela().rowCount(), 1);
+    EXPECT_EQ(l.janela().codigo(0), base + 1);
+    l.btnVoltar->click();
+    EXPECT_EQ(CodigoSelecionado, base + 1);
 }
 
 KELMARIS_ON_BOTH_ENGINES(MotoristasVeiculos);

@@ -633,4 +633,46 @@ TEST_P(Transportadoras, PrintingSavesWhatWasChangedFirst)
               "MARCOS");
 }
 
+TEST_P(Transportadoras, TheCarrierLookupSlidesOverACarrierWithManyVehicles)
+{
+    gravarTransportadora(931, "ALFA CARGAS");
+    gravarTransportadora(932, "BETA FRETES", QStringLiteral("ZZZ-0001"));
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, "INSERT INTO IT_TRANSPORTADORA_VEICULO (EMPRESA, CADASTRO, CODIGO_INTERNO, TIPO, PLACA) "
+                        "VALUES (:E, 931, :N, 'Tração', :P)");
+        for (int n = 1; n <= 150; ++n) {
+            q.setInt("E", EmpresaAtual);
+            q.setInt("N", n);
+            q.setString("P", QStringLiteral("AAA-%1").arg(n, 4, 10, QLatin1Char('0')));
+            q.execute();
+        }
+        tr.commit();
+    }
+    ScriptedDialogs d;
+    Tfrmcons_transportadora l;
+    l.show();
+    const auto linha = [&l](int i) {
+        return QStringLiteral("%1:%2").arg(l.janela().codigo(i)).arg(
+            l.janela().value(i, l.janela().columnIndex("PLACA")).toString());
+    };
+    QStringList vistas;
+    for (int i = 0; i < l.janela().rowCount(); ++i)
+        vistas << linha(i);
+    ASSERT_LT(vistas.size(), 151); // read a window at a time
+    for (int janelas = 0; janelas < 10; ++janelas) {
+        l.janela().setCurrentRow(l.janela().rowCount() - 1);
+        if (!l.janela().descer())
+            break;
+        for (int i = 1; i < l.janela().rowCount(); ++i)
+            vistas << linha(i);
+    }
+    QStringList esperadas;
+    for (int n = 1; n <= 150; ++n)
+        esperadas << QStringLiteral("931:AAA-%1").arg(n, 4, 10, QLatin1Char('0'));
+    esperadas << QStringLiteral("932:ZZZ-0001");
+    EXPECT_EQ(vistas, esperadas);
+}
+
 KELMARIS_ON_BOTH_ENGINES(Transportadoras);

@@ -404,19 +404,19 @@ void Tfrmcad_transportadora::montarVeiculos(QWidget* pagina)
     const QString capacidade = QStringLiteral(",0.00");
     ui::ColumnSpec tipo{QStringLiteral("TIPO"), QStringLiteral("Tipo"), 65};
     tipo.pickList = {TipoVeiculoTracao, TipoVeiculoReboque};
-    ui::ColumnSpec estado{QStringLiteral("ESTADO_PLACA"), QStringLiteral("UF Placa"), 55};
+    ui::ColumnSpec estado{QStringLiteral("ESTADO_PLACA"), QStringLiteral("UF Placa"), 50};
     estado.pickList = SiglasEstados();
     estado.charCase = ui::CharCase::Upper;
     g->definirColunas({
         {QStringLiteral("CODIGO_INTERNO"), QStringLiteral("Cadastro"), 55, Qt::AlignCenter, {}, {}, {}, true},
         tipo,
-        {QStringLiteral("PLACA"), QStringLiteral("Placa"), 80, {}, {}, {}, {}, false, ui::CharCase::Upper},
+        {QStringLiteral("PLACA"), QStringLiteral("Placa"), 70, {}, {}, {}, {}, false, ui::CharCase::Upper},
         estado,
-        {QStringLiteral("MOTORISTA"), QStringLiteral("Motorista"), 70},
+        {QStringLiteral("MOTORISTA"), QStringLiteral("Motorista"), 64},
         {QStringLiteral("NOME_MOTORISTA"), QStringLiteral("Nome do Motorista"), 188, {}, {}, {}, {}, true},
         {QStringLiteral("TARA"), QStringLiteral("Tara"), 70},
-        {QStringLiteral("CAPACIDADE_KG"), QStringLiteral("Cap. Kg"), 80, {}, capacidade, QStringLiteral("0.00")},
-        {QStringLiteral("CAPACIDADE_M3"), QStringLiteral("Cap. M³"), 80, {}, capacidade, QStringLiteral("0.00")},
+        {QStringLiteral("CAPACIDADE_KG"), QStringLiteral("Cap. Kg"), 70, {}, capacidade, QStringLiteral("0.00")},
+        {QStringLiteral("CAPACIDADE_M3"), QStringLiteral("Cap. M³"), 70, {}, capacidade, QStringLiteral("0.00")},
     });
     g->colunaCodigo(QStringLiteral("MOTORISTA"), [this] {
         return pesquisarMotorista(dbtransportadora_veiculo->modelo->currentRow());

@@ -33,7 +33,8 @@ Tfrmcad_veiculo::Tfrmcad_veiculo(QWidget* parent)
     edtdescricao->setMaximumLength(80);
     edtplaca = adicionarTextoPesquisa(QStringLiteral("Placa"), QStringLiteral("PLACA"));
     edtplaca->setEditMask(MascaraPlacaVeiculo);
-    edtplaca->setMaximumWidth(110);
+    // The plate and its button stay together at the left of the row.
+    edtplaca->parentWidget()->setMaximumWidth(150);
     edtano_fabricacao = adicionarTexto(QStringLiteral("Ano Fabricação"), QStringLiteral("ANO_FABRICACAO"));
     edtano_modelo = adicionarTexto(QStringLiteral("Ano Modelo"), QStringLiteral("ANO_MODELO"));
     edtcor = adicionarTexto(QStringLiteral("Cor"), QStringLiteral("COR"));

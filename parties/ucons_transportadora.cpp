@@ -26,9 +26,9 @@ DeclaracaoConsulta Tfrmcons_transportadora::declaracao()
     };
     d.chaveLinha = QStringLiteral("NUMERO_LINHA");
     const auto centro = Qt::AlignCenter;
-    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 52, Qt::AlignRight | Qt::AlignVCenter},
+    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 60, Qt::AlignRight | Qt::AlignVCenter},
                  {QStringLiteral("NOME"), QStringLiteral("Razão Social / Nome"), 259},
-                 {QStringLiteral("FANTASIA"), QStringLiteral("Fantasia / Sobrenome"), 117},
+                 {QStringLiteral("FANTASIA"), QStringLiteral("Fantasia / Sobrenome"), 140},
                  {QStringLiteral("CNPJ_CPF"), QStringLiteral("CNPJ / CPF"), 125},
                  {QStringLiteral("FONE"), QStringLiteral("Fone"), 110},
                  {QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 130},
@@ -55,7 +55,7 @@ Tfrmcons_transportadora::Tfrmcons_transportadora(QWidget* parent)
     cbcnpj_cpf = caixasOrdem.value(3);
     cbplaca = caixasOrdem.value(4);
     cbinativo = ckInativos;
-    resize(1010, 500);
+    resize(1200, 500); // the six boxes side by side
 }
 
 void Tfrmcons_transportadora::screenShown()

@@ -4,11 +4,10 @@
 
 QString NormalizarTipoVeiculo(const QString& texto)
 {
-    const QString t = texto.trimmed();
-    if (t == QStringLiteral("TRAÇÃO") || t == TipoVeiculoTracao)
-        return TipoVeiculoTracao;
-    const QString maiusculo = t.toUpper();
-    if (maiusculo == QLatin1String("TRACAO") || maiusculo == QLatin1String("T"))
+    // The grid's pick list completes a typed "t" to "tração": any case counts.
+    const QString maiusculo = texto.trimmed().toUpper();
+    if (maiusculo == QStringLiteral("TRAÇÃO") || maiusculo == QLatin1String("TRACAO") ||
+        maiusculo == QLatin1String("T"))
         return TipoVeiculoTracao;
     if (maiusculo == QLatin1String("REBOQUE") || maiusculo == QLatin1String("R"))
         return TipoVeiculoReboque;

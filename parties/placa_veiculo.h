@@ -9,8 +9,8 @@
 inline const QString TipoVeiculoTracao = QStringLiteral("Tração");
 inline const QString TipoVeiculoReboque = QStringLiteral("Reboque");
 
-// "Tração" for "TRAÇÃO", "Tração", "TRACAO" or "T" (any case), "Reboque" for
-// "REBOQUE" or "R" (any case); anything else empty.
+// "Tração" for "TRAÇÃO", "TRACAO" or "T", "Reboque" for "REBOQUE" or "R",
+// in any case; anything else empty.
 QString NormalizarTipoVeiculo(const QString& texto);
 
 inline const QString MensagemPlacaInvalida =

@@ -14,7 +14,7 @@ TEST(VeiculoTransportadora, TypedType)
         const char* tipo;
     } casos[] = {
         {"t", "Tração"},      {"T", "Tração"},       {"TRACAO", "Tração"},  {"tracao", "Tração"},
-        {"Tração", "Tração"}, {"TRAÇÃO", "Tração"},  {" tração ", ""},      {"r", "Reboque"},
+        {"Tração", "Tração"}, {"TRAÇÃO", "Tração"},  {" tração ", "Tração"},      {"r", "Reboque"},
         {"R", "Reboque"},     {"reboque", "Reboque"}, {"REBOQUE", "Reboque"}, {"x", ""},
         {"", ""},             {"TR", ""},
     };

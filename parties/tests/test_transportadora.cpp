@@ -675,4 +675,30 @@ TEST_P(Transportadoras, TheCarrierLookupSlidesOverACarrierWithManyVehicles)
     EXPECT_EQ(vistas, esperadas);
 }
 
+TEST_P(Transportadoras, AVehicleTypedInTheGrid)
+{
+    const int fornecedor = gravarFornecedor(50, "TRANSPORTES RAPIDO", CnpjValido);
+    ScriptedDialogs d;
+    Tfrmcad_transportadora t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    preencherTransportadora(t, fornecedor);
+    t.pc->setCurrentIndex(2);
+    telasparties::focarCampo(t, t.dbtransportadora_veiculo);
+    ASSERT_EQ(transportadoras().size(), 1);
+    // Type (the pick list completes "t"), plate, state, no driver, tare, and
+    // the capacity with a point for the comma; one key at a time where the focus is.
+    for (const char* texto : {"t", "abc1234", "sc", "", "100", "1.5", ""}) {
+        for (const QChar c : QString::fromLatin1(texto))
+            QTest::keyClicks(t.focusWidget(), QString(c));
+        telasparties::pressionar(t, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(linhas("SELECT CODIGO_INTERNO, TIPO, PLACA, ESTADO_PLACA, MOTORISTA, TARA, CAPACIDADE_KG, CAPACIDADE_M3 "
+                     "FROM IT_TRANSPORTADORA_VEICULO WHERE EMPRESA = :E AND CADASTRO = :C",
+                     {{"E", EmpresaAtual}, {"C", codigo}}),
+              QStringList{"1|Tração|ABC-1234|SC||100|1.5|"});
+    EXPECT_TRUE(d.shown().empty());
+}
+
 KELMARIS_ON_BOTH_ENGINES(Transportadoras);

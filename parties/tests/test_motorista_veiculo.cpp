@@ -253,4 +253,33 @@ TEST_P(MotoristasVeiculos, TheDriverLookup)
     EXPECT_EQ(CodigoSelecionado, base + 1);
 }
 
+TEST_P(MotoristasVeiculos, PlatesTypedAndMarkedInTheGrid)
+{
+    ScriptedDialogs d;
+    Tfrmcad_motorista t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    preencherMotorista(t);
+    GradeDetalhe* g = t.dbit_placa_motorista;
+    telasparties::focarCampo(t, g);
+    // Entering stored the driver and gave him an empty plate row.
+    ASSERT_EQ(g->modelo->rowCount(), 1);
+    EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|JOSE MOTORISTA ( %1 )").arg(codigo));
+    // A plate and Enter: the next row; Enter on an empty plate: "&Gravar".
+    for (const QChar c : QStringLiteral("abc1d23"))
+        QTest::keyClicks(t.focusWidget(), QString(c));
+    telasparties::pressionar(t, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|"});
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    telasparties::pressionar(t, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(t.focusWidget(), t.btnGravar);
+    // A click on the stored plate's "Reboque" marks it a trailer's.
+    const QRect celula = g->visualRect(g->modelo->index(0, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|2"});
+    EXPECT_TRUE(d.shown().empty());
+}
+
 KELMARIS_ON_BOTH_ENGINES(MotoristasVeiculos);

@@ -324,12 +324,26 @@ TEST_P(Transportadoras, DriversAndVehiclesOfACarrier)
     t.dbtransportadora_motorista->cancelar();
     motorista("tiago", "529.982.247-25");
     EXPECT_EQ(listaMotoristas().value(2), "3|TIAGO|529.982.247-25");
+    // Another station adds a driver right after this screen read the number: the next is drawn.
+    const auto proximo = motoristas.proximoNumero;
+    bool antecipou = false;
+    motoristas.proximoNumero = [&] {
+        const int n = proximo();
+        if (!antecipou) {
+            antecipou = true;
+            gravarMotorista(codigo, n, "DA OUTRA ESTACAO", "111.444.777-35");
+        }
+        return n;
+    };
+    motorista("mateus", "529.982.247-25");
+    motoristas.proximoNumero = proximo;
+    EXPECT_EQ(listaMotoristas().mid(3), (QStringList{"4|DA OUTRA ESTACAO|111.444.777-35", "5|MATEUS|529.982.247-25"}));
     // A name without a CPF waits to be completed.
     d.answerOk();
     EXPECT_THROW(motorista("sem cpf", ""), ui::SilentAbort);
     EXPECT_EQ(d.lastText(), "C.P.F. do Motorista" + faltaTransportadora);
     EXPECT_EQ(motoristas.state(), db::DatasetState::Insert);
-    EXPECT_EQ(listaMotoristas().size(), 3);
+    EXPECT_EQ(listaMotoristas().size(), 5);
     // A number of the wrong length is refused as typed.
     d.answerOk();
     motoristas.field("CNPJ_CPF").setText("12345");
@@ -389,7 +403,7 @@ TEST_P(Transportadoras, DriversAndVehiclesOfACarrier)
     EXPECT_EQ(motoristas.recordCount(), 0);
     EXPECT_EQ(veiculos.recordCount(), 0);
     telasparties::digitarCodigo(t, QString::number(codigo));
-    EXPECT_EQ(motoristas.recordCount(), 3);
+    EXPECT_EQ(motoristas.recordCount(), 5);
     EXPECT_EQ(veiculos.recordCount(), 2);
 }
 

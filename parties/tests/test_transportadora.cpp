@@ -715,4 +715,41 @@ TEST_P(Transportadoras, AVehicleTypedInTheGrid)
     EXPECT_TRUE(d.shown().empty());
 }
 
+TEST_P(Transportadoras, TypingTheNumberOfAnotherCarrier)
+{
+    gravarTransportadora(941, "DONA DO CNPJ");
+    executar("UPDATE TRANSPORTADORA SET CNPJ_CPF = :N WHERE EMPRESA = :E AND CADASTRO = 941",
+             {{"N", CnpjValido}, {"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmcad_transportadora t;
+    t.show();
+    const auto digitarCnpj = [&t](const QString& numero) {
+        telasparties::focarCampo(t, t.edtcnpj_cpf);
+        telasteste::digitar(t.edtcnpj_cpf, numero);
+        telasparties::focarCampo(t, t.edtie_rg);
+    };
+    // Two carriers may share it: the new row keeps it, punctuated.
+    executar("UPDATE PARSIS SET GRAVA_CNPJ_IGUAL_TRANSPORTADORA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    const int novo = t.edtCadastro->text().toInt();
+    digitarCnpj("11222333000181");
+    EXPECT_EQ(t.edtCadastro->text().toInt(), novo);
+    EXPECT_EQ(t.query1->field("CNPJ_CPF").asString(), CnpjValido);
+    // Otherwise the carrier that has it is shown, without a word.
+    executar("UPDATE PARSIS SET GRAVA_CNPJ_IGUAL_TRANSPORTADORA = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    t.limpar();
+    digitarCnpj("11222333000181");
+    EXPECT_EQ(t.edtCadastro->text().toInt(), 941);
+    EXPECT_EQ(t.edtnome->text(), "DONA DO CNPJ");
+    EXPECT_EQ(t.ModoCadastro, 0);
+    // A number of the wrong length is refused where it was typed.
+    t.limpar();
+    d.answerOk();
+    digitarCnpj("1234");
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  ou  C.P.F.  inválido.  Verifique...");
+    EXPECT_EQ(t.focusWidget(), t.edtcnpj_cpf);
+    EXPECT_EQ(d.shown().size(), 1u);
+}
+
 KELMARIS_ON_BOTH_ENGINES(Transportadoras);

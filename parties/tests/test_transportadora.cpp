@@ -26,15 +26,6 @@ void valorTransportadora(Tfrmcad_transportadora& t, const char* coluna, const QV
     t.query1->field(QString::fromLatin1(coluna)).setValue(v);
 }
 
-// What the screen holds of the row, "column=value" for the columns given.
-QString valoresTransportadora(const Tfrmcad_transportadora& t, const QStringList& colunas)
-{
-    QStringList r;
-    for (const QString& c : colunas)
-        r << c + QLatin1Char('=') + (t.query1->field(c).isNull() ? QStringLiteral("<null>") : t.query1->field(c).asString());
-    return r.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 class Transportadoras : public Fornecedores {
@@ -220,7 +211,7 @@ TEST_P(Transportadoras, ASupplierThatDiffersIsOfferedTheCarriersData)
                                 "- Número de Endereço do Fornecedor;\r\n- Bairro do Fornecedor;\r\n"
                                 "- Cep do Fornecedor;\r\n- Fone do Fornecedor;\r\n- Email do Fornecedor;\r\n"));
     EXPECT_EQ(transportadoras(), QStringList{QStringLiteral("%1|TRANSPORTES RAPIDO|%2").arg(codigo).arg(fornecedor)});
-    EXPECT_EQ(valoresTransportadora(t, {"FANTASIA", "FONE", "EMAIL"}),
+    EXPECT_EQ(telasparties::valoresRegistro(*t.query1, {"FANTASIA", "FONE", "EMAIL"}),
               "FANTASIA=RAPIDO FONE=(047)32222-1111 EMAIL=frete@rapido.com.br");
     EXPECT_EQ(t.edtfornecedor->descriptionText(), "OUTRO NOME");
 
@@ -480,19 +471,20 @@ TEST_P(Transportadoras, TheCarrierLookupListsALinePerVehicle)
     EXPECT_EQ(r.codigo, 911);
     EXPECT_EQ(r.texto, "2");
     // A carrier without vehicles answers no vehicle; leaving answers nothing.
-    r = Pesquisar({}, [&] {
-        Tfrmcons_transportadora l;
-        l.show();
-        l.grade->setCurrentIndex(l.modelo().index(3, 0));
-        l.btnVoltar->click();
-    });
+    const auto escolher = [](int linha) { // -1: "Sair"
+        return Pesquisar({}, [linha] {
+            Tfrmcons_transportadora l;
+            l.show();
+            if (linha < 0)
+                return l.btnSair->click();
+            l.grade->setCurrentIndex(l.modelo().index(linha, 0));
+            l.btnVoltar->click();
+        });
+    };
+    r = escolher(3);
     EXPECT_EQ(r.codigo, 912);
     EXPECT_EQ(r.texto, "");
-    r = Pesquisar({}, [&] {
-        Tfrmcons_transportadora l;
-        l.show();
-        l.btnSair->click();
-    });
+    r = escolher(-1);
     EXPECT_FALSE(r.escolheu());
     EXPECT_EQ(r.texto, "");
 }

@@ -320,14 +320,15 @@ int TfrmCadastroBase::ProximoCodigoCadastro()
         return 0;
     if (temPai() && pai_.toInt() < 1)
         return 0;
+    const bool daEmpresa = decl_.porEmpresa && !decl_.proximoCodigoTodasEmpresas;
     QString sql = QStringLiteral("SELECT MAX(%1) FROM %2").arg(q(decl_.chave), q(decl_.tabela));
-    if (decl_.porEmpresa)
+    if (daEmpresa)
         sql += QStringLiteral(" WHERE EMPRESA = :EMPRESA");
     if (temPai())
-        sql += QStringLiteral(" %1 %2 = :PAI").arg(decl_.porEmpresa ? QStringLiteral("AND") : QStringLiteral("WHERE"),
+        sql += QStringLiteral(" %1 %2 = :PAI").arg(daEmpresa ? QStringLiteral("AND") : QStringLiteral("WHERE"),
                                                   q(decl_.colunaPai));
     db::Query qrauxiliar(trauxiliar(), sql);
-    if (decl_.porEmpresa)
+    if (daEmpresa)
         qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     if (temPai())
         qrauxiliar.setInt(QStringLiteral("PAI"), pai_.toInt());

@@ -121,6 +121,8 @@ struct DeclaracaoCadastro {
     std::function<QStringList(db::Transaction&, const QVariant& codigo)> usoRegistro;
     // Values of a new row (column -> value), besides EMPRESA.
     QVariantMap padroes;
+    // The next code follows the highest code of every company's rows.
+    bool proximoCodigoTodasEmpresas = false;
 };
 
 // Brings forward the tab pages (and stacked pages) that hold the field, then

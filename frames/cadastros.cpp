@@ -82,6 +82,11 @@ CadastroCodigo representanteCompra()
     return novo("REPRESENTANTE_COMPRA", "CADASTRO", "NOME", true, "Tfrmcons_representante_compra",
                 "IDXNOME_REPRESENTANTE_COMPRA", "IDXFANTASIA_REPRES_COMPRA", "Tfrmcad_representante_compra");
 }
+CadastroCodigo transportadora()
+{
+    return novo("TRANSPORTADORA", "CADASTRO", "NOME", true, "Tfrmcons_transportadora", "IDXNOME_TRANSPORTADORA",
+                "IDXFANTASIA_TRANSPORTADORA", "Tfrmcad_transportadora");
+}
 CadastroCodigo banco()
 {
     return novo("BANCO", "CADASTRO", "NOME", false, "Tfrmcons_banco", "IDXNOME_BANCO", "", "Tfrmcad_banco");

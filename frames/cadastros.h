@@ -38,9 +38,10 @@ CadastroCodigo cliente();
 CadastroCodigo instrucaoCobranca();
 CadastroCodigo formaPagamento();
 CadastroCodigo representanteVenda();
-// Suppliers and their representatives.
+// Suppliers and their representatives; carriers.
 CadastroCodigo fornecedor();
 CadastroCodigo representanteCompra();
+CadastroCodigo transportadora();
 // Banks, shared by all companies.
 CadastroCodigo banco();
 CadastroCodigo cidade();

@@ -63,6 +63,8 @@ JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta dec
     for (const OrdemConsulta& o : decl_.ordens)
         campos << o.coluna;
     campos << decl_.camposExtras;
+    if (!decl_.chaveLinha.isEmpty())
+        campos << decl_.chaveLinha;
     if (decl_.temInativo)
         campos << QStringLiteral("INATIVO");
     for (const QString& c : campos)
@@ -186,16 +188,15 @@ QStringList JanelaConsulta::colunasChaveComposta() const
     QStringList colunas{colunaOrdem()};
     if (ordem_ >= 0 && !decl_.ordens.at(ordem_).desempate.isEmpty())
         colunas << decl_.ordens.at(ordem_).desempate;
-    if (!decl_.chaveGrupo.isEmpty())
-        colunas << decl_.chaveGrupo;
-    colunas << decl_.chave;
+    colunas << decl_.chaveGrupo << decl_.chave << decl_.chaveLinha;
+    colunas.removeAll(QString());
     colunas.removeDuplicates();
     return colunas;
 }
 
 QVariantList JanelaConsulta::chaveDaLinha(int linha) const
 {
-    if (!decl_.chaveGrupo.isEmpty() || decl_.sentenca) {
+    if (chaveComposta() || decl_.sentenca) {
         QVariantList valores;
         for (const QString& c : colunasChaveComposta())
             valores << linhas_[linha][columnIndex(c)];
@@ -327,7 +328,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
                                      valor_.typeId() == QMetaType::Int
                                  ? QStringLiteral(":PESQUISA")
                                  : kTextoVinculado);
-    const bool composta = !decl_.chaveGrupo.isEmpty();
+    const bool composta = chaveComposta();
     const QStringList colunasChave = composta ? colunasChaveComposta() : QStringList();
     if (limite != Limite::Nenhum && composta) {
         // (a, b, c) after or before the row's values, column by column:
@@ -511,6 +512,7 @@ void TfrmConsultaBase::montar()
         s.caption = c.titulo;
         s.width = c.largura;
         s.alignment = c.alinhamento;
+        s.displayFormat = c.formato;
         s.readOnly = true;
         colunas << s;
     }

@@ -33,6 +33,7 @@ struct ColunaConsulta {
     QString titulo;
     int largura = 0;
     Qt::Alignment alinhamento = {};
+    QString formato; // numbers: ",0.00"
 };
 
 // An order other than the code order, with its check box.
@@ -141,6 +142,11 @@ struct DeclaracaoConsulta {
     // Rows keyed by a parent and a code (subgroups with their groups): the
     // parent's column, answered in GrupoSelecionado beside the code.
     QString chaveGrupo;
+    // Several rows per code (a carrier listed once per vehicle): the column
+    // that tells the rows of one code apart, after the key in the order and
+    // in the position the window slides from. Never null (a computed column
+    // with a default where the join finds nothing).
+    QString chaveLinha;
     // The order a typed key switches to from the order in force (-1: the
     // code order); unset, digitacaoTrocaOrdem decides.
     std::function<int(int ordem, QChar tecla)> ordemAoDigitar;
@@ -218,8 +224,10 @@ private:
     void carregarLinhas(db::Query& consulta, bool decrescente);
     bool deslizaNaOrdem() const;
     QVariantList chaveDaLinha(int linha) const;
-    // With chaveGrupo: the columns that order the rows, the key last.
+    // With chaveGrupo or chaveLinha: the columns that order the rows, the
+    // key (and chaveLinha) last.
     QStringList colunasChaveComposta() const;
+    bool chaveComposta() const { return !decl_.chaveGrupo.isEmpty() || !decl_.chaveLinha.isEmpty(); }
 
     DeclaracaoConsulta decl_;
     db::Database banco_;

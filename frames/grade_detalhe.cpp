@@ -5,8 +5,10 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 
@@ -104,6 +106,11 @@ GradeDetalhe::GradeDetalhe(db::Transaction& transacao, QWidget* parent)
             aposExcluir(r);
         confirmar();
     };
+    dados.addObserver([this](db::RecordSet& r, db::RecordSet::Event e, int) {
+        if (e == db::RecordSet::Event::BeforePost && linhaIntocada && r.state() == db::DatasetState::Insert &&
+            linhaIntocada(r))
+            r.cancel();
+    });
 }
 
 GradeDetalhe::~GradeDetalhe()
@@ -328,6 +335,25 @@ void GradeDetalhe::focusInEvent(QFocusEvent* evento)
         novaLinha();
     if (modelo && modelo->columnCount() > 0)
         setCurrentIndex(modelo->index(qMax(0, modelo->currentRow()), 0));
+}
+
+void GradeDetalhe::focusOutEvent(QFocusEvent* evento)
+{
+    QTableView::focusOutEvent(evento);
+    const Qt::FocusReason razao = evento->reason();
+    if (!linhaIntocada || razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason)
+        return;
+    // Decided once the focus has settled: a cell's editor is still the grid.
+    QTimer::singleShot(0, this, [this] { saiu(); });
+}
+
+void GradeDetalhe::saiu()
+{
+    QWidget* foco = QApplication::focusWidget();
+    if (!dados.isActive() || !dados.isEditing() || !foco || foco->window() != window() || isAncestorOf(foco) ||
+        foco == this)
+        return;
+    dados.post();
 }
 
 void GradeDetalhe::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica)

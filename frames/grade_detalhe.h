@@ -72,6 +72,10 @@ public:
     std::function<std::optional<QString>(db::RecordSet&)> conferirAposPostar;
     // The Delete key leaves an empty row to type in after a deletion.
     bool novaLinhaAposExcluir = true;
+    // True for a new row the user has typed nothing into: such a row is
+    // dropped instead of stored, and leaving the grid then stores the row
+    // being typed (a refusal is told and the row stays to be completed).
+    std::function<bool(const db::RecordSet&)> linhaIntocada;
     // A new row takes its number in campo when it is stored: proximo() (the
     // highest stored number plus one, as the screen reads it). When another
     // station stored that number first, the next one is drawn once; when that
@@ -121,6 +125,7 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* evento) override;
+    void focusOutEvent(QFocusEvent* evento) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void keyReleaseEvent(QKeyEvent* evento) override;
@@ -131,6 +136,8 @@ private:
     void teclaAcima();
     // Hands the open editor's text to the row and closes the editor.
     void terminarEdicao();
+    // The focus left the grid for another field of the screen.
+    void saiu();
     int coluna(const QString& campo) const;
     bool saiPeloEnter();
     QWidget* destinoVisivel() const;

@@ -1,15 +1,21 @@
 #include "parties/campos_parte.h"
 
 #include "frames/formularios.h"
+#include "frames/grade_detalhe.h"
 #include "frames/protocolo_pesquisa.h"
+#include "parties/endereco.h"
+#include "parties/placa_veiculo.h"
 #include "parties/ucad_cep.h"
 #include "services/globais.h"
+#include "services/mensagens.h"
 #include "services/relogio.h"
 
 #include <QDate>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -87,7 +93,98 @@ ui::DataCodeEdit* AdicionarCampoCep(TfrmCadastroBase& tela, const QString& rotul
     return campo;
 }
 
+void CopiarCepTexto(TfrmCadastroBase& tela, const QString& cep, const QString& colunaCep, const QString& colunaCidade,
+                    const QString& colunaEstado)
+{
+    db::EditableDataset& linha = *tela.query1;
+    if (!linha.isActive())
+        return;
+    LeitorEnderecoBanco leitor(*tela.trquery1);
+    const std::optional<CepEndereco> lido = leitor.cep(cep.trimmed());
+    if (!lido)
+        return;
+    if (!linha.isEditing())
+        linha.edit();
+    linha.field(colunaCep).setString(lido->cep);
+    linha.field(colunaCidade).setString(lido->nomeCidade);
+    linha.field(colunaEstado).setString(lido->estado);
+}
+
 void DataDeHojeAoEntrar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& coluna)
 {
     new DataAoEntrar(tela, campo, coluna);
+}
+
+QVariantList ValoresCarregados::ler(const db::RecordSet& registro) const
+{
+    QVariantList valores;
+    if (!registro.isActive())
+        return valores;
+    for (int i = 0; i < registro.fieldCount(); ++i)
+        if (!ignoradas_.contains(registro.fieldDef(i).name))
+            valores << registro.field(i).value();
+    return valores;
+}
+
+bool GravarAntesDaGradeSeAlterado(TfrmCadastroBase& tela, const ValoresCarregados& carregados)
+{
+    tela.dsquery->storeAll();
+    if (tela.query1->state() != db::DatasetState::Insert && !carregados.alterado(*tela.query1))
+        return true;
+    return GravarAntesDaGrade(tela);
+}
+
+QTabWidget* AdicionarPaginas(TfrmCadastroBase& tela)
+{
+    auto* pc = new QTabWidget(&tela);
+    pc->setObjectName(QStringLiteral("pc"));
+    pc->tabBar()->setFocusPolicy(Qt::NoFocus);
+    pc->setFocusPolicy(Qt::NoFocus);
+    tela.formulario()->addRow(pc);
+    return pc;
+}
+
+QFormLayout* NovaPaginaFormulario(QTabWidget* abas, const QString& titulo)
+{
+    auto* pagina = new QWidget(abas);
+    auto* form = new QFormLayout(pagina);
+    abas->addTab(pagina, titulo);
+    return form;
+}
+
+void ReabrirGradeDoRegistro(TfrmCadastroBase& tela, GradeDetalhe& grade)
+{
+    const db::EditableDataset& linha = *tela.query1;
+    const bool novo = !linha.isActive() || linha.state() == db::DatasetState::Insert;
+    const int codigo = novo ? 0 : linha.field(QStringLiteral("CADASTRO")).asInt();
+    grade.reabrir([codigo](db::Query& q) {
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("CADASTRO"), codigo);
+    });
+}
+
+int ConfirmarImpressaoFicha(TfrmCadastroBase& tela, const ValoresCarregados& carregados)
+{
+    db::EditableDataset& linha = *tela.query1;
+    if (!linha.isActive())
+        return 0;
+    tela.dsquery->storeAll();
+    if (carregados.alterado(linha) && !GravarAntesDaGrade(tela))
+        return 0;
+    const int codigo = linha.field(QStringLiteral("CADASTRO")).asInt();
+    if (linha.state() != db::DatasetState::Insert)
+        tela.carregar(codigo);
+    if (!Confirmar(QStringLiteral("Confirma a impressão do registro?")))
+        return 0;
+    return codigo;
+}
+
+QVariant PlacaDigitadaNaCelula(const QString& texto)
+{
+    const std::optional<QString> placa = NormalizarPlaca(texto);
+    if (!placa) {
+        MensagemAtencao(MensagemPlacaInvalida);
+        return texto.trimmed().toUpper().left(8);
+    }
+    return placa->isEmpty() ? QVariant() : QVariant(*placa);
 }

@@ -4,7 +4,12 @@
 // registration date that takes today when entered empty.
 #include "frames/cadastro_base.h"
 
+#include <QVariantList>
+
 #include <functional>
+
+class GradeDetalhe;
+class QTabWidget;
 
 inline const QString MascaraCep = QStringLiteral("##.###-###;1;_");
 inline const QString MascaraFone = QStringLiteral("(###)#####-####;1;_");
@@ -16,6 +21,52 @@ inline const QString MascaraFone = QStringLiteral("(###)#####-####;1;_");
 ui::DataCodeEdit* AdicionarCampoCep(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
                                     std::function<void(const QString& cep)> escolhido);
 
+// A screen that keeps the city's name and state as text: a postal code
+// typed or chosen that is stored fills the postal code, the city's name and
+// the state from its row; one that is not stored changes nothing.
+void CopiarCepTexto(TfrmCadastroBase& tela, const QString& cep, const QString& colunaCep = QStringLiteral("CEP"),
+                    const QString& colunaCidade = QStringLiteral("CIDADE"),
+                    const QString& colunaEstado = QStringLiteral("ESTADO"));
+
 // Entering the field while its text is no date puts today's date into the
 // column (the row is put in edit state first).
 void DataDeHojeAoEntrar(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& coluna);
+
+// The row's values as loaded, to tell whether the user has changed it since.
+// Columns a leave rule rewrites by itself (a number put in its mask) can be
+// left out of the comparison.
+class ValoresCarregados {
+public:
+    explicit ValoresCarregados(QStringList ignoradas = {}) : ignoradas_(std::move(ignoradas)) {}
+    void guardar(const db::RecordSet& registro) { valores_ = ler(registro); }
+    bool alterado(const db::RecordSet& registro) const { return registro.isActive() && ler(registro) != valores_; }
+
+private:
+    QVariantList ler(const db::RecordSet& registro) const;
+    QStringList ignoradas_;
+    QVariantList valores_;
+};
+
+// Entering a detail grid: the screen's row is saved first (and stays on the
+// screen) when it is new or was changed, so the grid's rows have a stored
+// parent and an unchanged row writes no history. False when the save stopped.
+bool GravarAntesDaGradeSeAlterado(TfrmCadastroBase& tela, const ValoresCarregados& carregados);
+
+// The page control under the header of a party's screen, added to its form;
+// Enter and Tab go from the header straight into the page shown.
+QTabWidget* AdicionarPaginas(TfrmCadastroBase& tela);
+// A page of fields with its form.
+QFormLayout* NovaPaginaFormulario(QTabWidget* abas, const QString& titulo);
+
+// Reopens a detail grid on the rows of the screen's row (EMPRESA and the
+// code in CADASTRO); a new row has none yet.
+void ReabrirGradeDoRegistro(TfrmCadastroBase& tela, GradeDetalhe& grade);
+
+// "&Imprimir" of a party's sheet: what was changed is saved first (with its
+// checks), the stored row read again and the printing confirmed. Answers the
+// code to print, 0 when nothing is to be printed.
+int ConfirmarImpressaoFicha(TfrmCadastroBase& tela, const ValoresCarregados& carregados);
+
+// A plate typed into a grid cell: stored as "XXX-XXXX"; one without seven
+// letters and digits is told and stays as typed, to be corrected.
+QVariant PlacaDigitadaNaCelula(const QString& texto);

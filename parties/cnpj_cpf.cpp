@@ -2,6 +2,7 @@
 
 #include "frames/cadastro_base.h"
 #include "services/funcoes_texto.h"
+#include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -97,14 +98,14 @@ SaidaCnpjCpf SairCnpjCpf(const QString& texto, bool saindoParaSairOuLimpar)
 }
 
 std::optional<ParteCnpjCpf> BuscarCnpjCpf(db::Transaction& transacao, const QString& tabela, int empresa,
-                                          const QString& cnpjCpf, std::optional<int> exceto)
+                                          const QString& cnpjCpf, std::optional<int> exceto, const QString& coluna)
 {
     const QString numero = cnpjCpf.trimmed();
     if (numero.isEmpty())
         return std::nullopt;
     transacao.ensureActive();
-    QString sql = QStringLiteral("SELECT FIRST 1 CADASTRO, NOME FROM %1 WHERE EMPRESA = :EMPRESA AND CNPJ_CPF = :CNPJ_CPF")
-                      .arg(db::Database::quoteIdentifier(tabela));
+    QString sql = QStringLiteral("SELECT FIRST 1 CADASTRO, NOME FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :CNPJ_CPF")
+                      .arg(db::Database::quoteIdentifier(tabela), db::Database::quoteIdentifier(coluna));
     if (exceto)
         sql += QStringLiteral(" AND CADASTRO <> :EXCETO");
     sql += QStringLiteral(" ORDER BY CADASTRO");
@@ -117,6 +118,14 @@ std::optional<ParteCnpjCpf> BuscarCnpjCpf(db::Transaction& transacao, const QStr
     if (q.isEmpty())
         return std::nullopt;
     return ParteCnpjCpf{q.field(0).asInt(), q.field(1).asString().trimmed()};
+}
+
+std::optional<ParteCnpjCpf> OutraParteComCnpjCpf(TfrmCadastroBase& tela, const QString& tabela, const QString& numero,
+                                                 const QString& coluna)
+{
+    const QVariant proprio = tela.query1->field(QStringLiteral("CADASTRO")).value();
+    return BuscarCnpjCpf(*tela.trquery1, tabela, EmpresaAtual, numero,
+                         proprio.isNull() ? std::nullopt : std::optional<int>(proprio.toInt()), coluna);
 }
 
 namespace {

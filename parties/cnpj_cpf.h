@@ -58,9 +58,16 @@ struct ParteCnpjCpf {
 };
 
 // The party of the company in tabela (a program constant: "FORNECEDOR")
-// whose CNPJ_CPF is that text, other than the one of code exceto.
+// whose coluna (CNPJ_CPF, a driver's CPF) is that text, other than the one
+// of code exceto.
 std::optional<ParteCnpjCpf> BuscarCnpjCpf(db::Transaction& transacao, const QString& tabela, int empresa,
-                                          const QString& cnpjCpf, std::optional<int> exceto = std::nullopt);
+                                          const QString& cnpjCpf, std::optional<int> exceto = std::nullopt,
+                                          const QString& coluna = QStringLiteral("CNPJ_CPF"));
+
+// The party of the company, other than the screen's row, whose coluna holds
+// the number.
+std::optional<ParteCnpjCpf> OutraParteComCnpjCpf(TfrmCadastroBase& tela, const QString& tabela, const QString& numero,
+                                                 const QString& coluna = QStringLiteral("CNPJ_CPF"));
 
 // Texts about a number another party holds; parte names its kind in the
 // sentence ("fornecedor").

@@ -8,18 +8,23 @@
 #include "parties/ucad_fornecedor.h"
 #include "parties/ucad_indicador_tipo_frete.h"
 #include "parties/ucad_modalidade_frete.h"
+#include "parties/ucad_motorista.h"
 #include "parties/ucad_pais.h"
 #include "parties/ucad_ramo_atividade.h"
 #include "parties/ucad_representante_compra.h"
 #include "parties/ucad_rota.h"
+#include "parties/ucad_transportadora.h"
+#include "parties/ucad_veiculo.h"
 #include "parties/ucons_agenda_telefonica.h"
 #include "parties/ucons_cep.h"
 #include "parties/ucons_cidade.h"
 #include "parties/ucons_cliente.h"
+#include "parties/ucons_condutor_transportadora.h"
 #include "parties/ucons_empresa.h"
 #include "parties/ucons_fornecedor.h"
 #include "parties/ucons_fornecedor_propriedade.h"
 #include "parties/ucons_modalidade_frete.h"
+#include "parties/ucons_motorista.h"
 #include "parties/ucons_pais.h"
 #include "parties/ucons_ramo_atividade.h"
 #include "parties/ucons_representante_compra.h"
@@ -27,6 +32,11 @@
 #include "parties/umov_mala_direta.h"
 #include "parties/urel_mapa_lista_email.h"
 #include "parties/uthread_mov_mala_direta.h"
+#include "parties/ucons_transportadora.h"
+#include "parties/ucons_transportadora_motorista.h"
+#include "parties/ucons_transportadora_placa.h"
+#include "parties/ucons_veiculo.h"
+#include "parties/ucons_veiculo_transportadora.h"
 
 void RegistrarTelasParties()
 {
@@ -59,6 +69,16 @@ void RegistrarTelasParties()
     RegistrarFormulario<Tfrmrel_mapa_lista_email>(QStringLiteral("Tfrmrel_mapa_lista_email"));
     // The main window's direct-mail sender.
     CriarEnvioMalaDireta = CriarThreadMalaDireta;
+    RegistrarFormulario<Tfrmcad_transportadora>(QStringLiteral("Tfrmcad_transportadora"));
+    RegistrarFormulario<Tfrmcons_transportadora>(QStringLiteral("Tfrmcons_transportadora"));
+    RegistrarFormulario<Tfrmcons_transportadora_placa>(QStringLiteral("Tfrmcons_transportadora_placa"));
+    RegistrarFormulario<Tfrmcons_transportadora_motorista>(QStringLiteral("Tfrmcons_transportadora_motorista"));
+    RegistrarFormulario<Tfrmcons_veiculo_transportadora>(QStringLiteral("Tfrmcons_veiculo_transportadora"));
+    RegistrarFormulario<Tfrmcons_condutor_transportadora>(QStringLiteral("Tfrmcons_condutor_transportadora"));
+    RegistrarFormulario<Tfrmcad_motorista>(QStringLiteral("Tfrmcad_motorista"));
+    RegistrarFormulario<Tfrmcons_motorista>(QStringLiteral("Tfrmcons_motorista"));
+    RegistrarFormulario<Tfrmcad_veiculo>(QStringLiteral("Tfrmcad_veiculo"));
+    RegistrarFormulario<Tfrmcons_veiculo>(QStringLiteral("Tfrmcons_veiculo"));
     // F4 of the login's company box.
     DefinirConsultaEmpresaLogin(ConsultarEmpresaLogin);
 }

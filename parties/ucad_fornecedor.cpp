@@ -62,14 +62,6 @@ bool semTexto(const db::Field& f)
     return f.isNull() || f.asString().trimmed().isEmpty();
 }
 
-QFormLayout* novaPagina(QTabWidget* abas, const QString& titulo)
-{
-    auto* pagina = new QWidget(abas);
-    auto* form = new QFormLayout(pagina);
-    abas->addTab(pagina, titulo);
-    return form;
-}
-
 QLineEdit* somenteLeitura(QWidget* pai, const QString& nome)
 {
     auto* e = new QLineEdit(pai);
@@ -291,14 +283,9 @@ Tfrmcad_fornecedor::Tfrmcad_fornecedor(QWidget* parent)
 
 void Tfrmcad_fornecedor::montarPaginas()
 {
-    pc = new QTabWidget(this);
-    pc->setObjectName(QStringLiteral("pc"));
-    // Enter and Tab go from the header straight into the page shown.
-    pc->tabBar()->setFocusPolicy(Qt::NoFocus);
-    pc->setFocusPolicy(Qt::NoFocus);
-    formulario()->addRow(pc);
+    pc = AdicionarPaginas(*this);
 
-    QFormLayout* gerais = novaPagina(pc, QStringLiteral(" Informações Gerais "));
+    QFormLayout* gerais = NovaPaginaFormulario(pc, QStringLiteral(" Informações Gerais "));
     adicionarEm(gerais);
     edtcontato_financeiro = adicionarTexto(QStringLiteral("Contato ---> Financeiro"), QStringLiteral("CONTATO_FINANCEIRO"));
     edtcontato_venda = adicionarTexto(QStringLiteral("Contato ---> Venda"), QStringLiteral("CONTATO_VENDA"));
@@ -342,7 +329,7 @@ void Tfrmcad_fornecedor::montarPaginas()
     pc->addTab(paginaRepresentante, QStringLiteral(" Informações do Representante "));
 
     QFormLayout* instituicao =
-        novaPagina(pc, QStringLiteral(" Informações da Instituição Financeira ( Banco / Factoring )"));
+        NovaPaginaFormulario(pc, QStringLiteral(" Informações da Instituição Financeira ( Banco / Factoring )"));
     adicionarEm(instituicao);
     cbtipo_instituicao_financeira = new ui::DataComboBox(this);
     cbtipo_instituicao_financeira->setObjectName(QStringLiteral("cbtipo_instituicao_financeira"));
@@ -549,25 +536,14 @@ void Tfrmcad_fornecedor::iniciarAutomatico()
 void Tfrmcad_fornecedor::registroCarregado()
 {
     reabrirPropriedades();
-    valoresCarregados_ = valoresDoRegistro();
+    valoresCarregados_.guardar(*query1);
     if (query1->state() == db::DatasetState::Insert)
         pc->setCurrentIndex(0);
 }
 
-QVariantList Tfrmcad_fornecedor::valoresDoRegistro() const
-{
-    QVariantList valores;
-    if (!query1->isActive())
-        return valores;
-    for (int i = 0; i < query1->fieldCount(); ++i)
-        if (query1->fieldDef(i).name != QLatin1String("CNPJ_CPF"))
-            valores << query1->field(i).value();
-    return valores;
-}
-
 bool Tfrmcad_fornecedor::registroAlterado() const
 {
-    return query1->isActive() && valoresDoRegistro() != valoresCarregados_;
+    return valoresCarregados_.alterado(*query1);
 }
 
 // ---- Address, nature and representative -------------------------------------------------
@@ -666,10 +642,7 @@ void Tfrmcad_fornecedor::mostrarRepresentante(const QVariant& codigo)
 
 void Tfrmcad_fornecedor::cnpjCpfExistente(const QString& numero)
 {
-    const QVariant proprio = query1->field(QStringLiteral("CADASTRO")).value();
-    const std::optional<ParteCnpjCpf> dono =
-        BuscarCnpjCpf(*trquery1, QStringLiteral("FORNECEDOR"), EmpresaAtual, numero,
-                      proprio.isNull() ? std::nullopt : std::optional<int>(proprio.toInt()));
+    const std::optional<ParteCnpjCpf> dono = OutraParteComCnpjCpf(*this, QStringLiteral("FORNECEDOR"), numero);
     if (!dono)
         return;
     // Nothing else typed: the stored supplier comes, as if its code was typed.
@@ -687,15 +660,8 @@ void Tfrmcad_fornecedor::cnpjCpfExistente(const QString& numero)
 
 void Tfrmcad_fornecedor::reabrirPropriedades()
 {
-    if (!dbpropriedade)
-        return;
-    // A new supplier has no properties yet.
-    const bool novo = !query1->isActive() || query1->state() == db::DatasetState::Insert;
-    const int fornecedor = novo ? 0 : query1->field(QStringLiteral("CADASTRO")).asInt();
-    dbpropriedade->reabrir([fornecedor](db::Query& q) {
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setInt(QStringLiteral("CADASTRO"), fornecedor);
-    });
+    if (dbpropriedade)
+        ReabrirGradeDoRegistro(*this, *dbpropriedade);
 }
 
 int Tfrmcad_fornecedor::proximaPropriedade()
@@ -710,10 +676,7 @@ int Tfrmcad_fornecedor::proximaPropriedade()
 
 bool Tfrmcad_fornecedor::entrarGrade()
 {
-    dsquery->storeAll();
-    if (query1->state() != db::DatasetState::Insert && !registroAlterado())
-        return true;
-    return GravarAntesDaGrade(*this);
+    return GravarAntesDaGradeSeAlterado(*this, valoresCarregados_);
 }
 
 // ---- Save and delete ---------------------------------------------------------------------
@@ -890,16 +853,8 @@ void Tfrmcad_fornecedor::excluirDetalhes(db::Transaction& tr)
 
 void Tfrmcad_fornecedor::imprimir()
 {
-    if (!query1->isActive())
-        return;
-    dsquery->storeAll();
-    // What was changed is saved first (with its checks) rather than lost.
-    if (registroAlterado() && !GravarAntesDaGrade(*this))
-        return;
-    const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
-    if (query1->state() != db::DatasetState::Insert)
-        carregar(codigo);
-    if (!Confirmar(QStringLiteral("Confirma a impressão do registro?")))
+    const int codigo = ConfirmarImpressaoFicha(*this, valoresCarregados_);
+    if (codigo == 0)
         return;
     NumeroDocumento = codigo;
     RestaurarTelaAtiva restaurar{windowTitle()};

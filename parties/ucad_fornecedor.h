@@ -7,6 +7,7 @@
 // a supplier through CadastrarFornecedorAutomatico.
 #include "fiscal_tables/cadastros_fiscais.h"
 #include "frames/grade_detalhe.h"
+#include "parties/campos_parte.h"
 
 #include <QVariantList>
 
@@ -147,11 +148,10 @@ private:
     void mostrarRepresentante(const QVariant& codigo);
     void reabrirPropriedades();
     int proximaPropriedade();
-    QVariantList valoresDoRegistro() const;
     bool perguntar(const QString& pergunta, QWidget* campo);
     bool exigir(const QString& coluna, const QString& rotulo, QWidget* campo);
     void colorirObrigatorio(QWidget* campo, bool obrigatorio);
 
-    QVariantList valoresCarregados_;
+    ValoresCarregados valoresCarregados_{{QStringLiteral("CNPJ_CPF")}};
     bool automatico_ = false;
 };

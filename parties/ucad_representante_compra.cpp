@@ -5,6 +5,7 @@
 #include "parties/endereco.h"
 #include "parties/estados.h"
 #include "services/mensagens.h"
+#include "services/udm.h"
 
 namespace {
 
@@ -76,17 +77,7 @@ QString Tfrmcad_representante_compra::textoPesquisaPropria() const
 
 void Tfrmcad_representante_compra::copiarCep(const QString& cep)
 {
-    if (!query1->isActive())
-        return;
-    LeitorEnderecoBanco leitor(*trquery1);
-    const std::optional<CepEndereco> lido = leitor.cep(cep.trimmed());
-    if (!lido)
-        return;
-    if (!query1->isEditing())
-        query1->edit();
-    query1->field(QStringLiteral("CEP")).setString(lido->cep);
-    query1->field(QStringLiteral("CIDADE")).setString(lido->nomeCidade);
-    query1->field(QStringLiteral("ESTADO")).setString(lido->estado);
+    CopiarCepTexto(*this, cep);
 }
 
 bool Tfrmcad_representante_compra::verificarCampos()

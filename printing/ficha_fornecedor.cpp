@@ -1,16 +1,10 @@
 #include "printing/ficha_fornecedor.h"
 
 #include "frames/formularios.h"
-#include "services/udm.h"
 
 namespace {
 
-// Text joined by one blank, a missing part as empty.
-QString juntar(const char* a, const char* b)
-{
-    return QStringLiteral("TRIM(COALESCE(TRIM(%1), '') || ' ' || COALESCE(TRIM(%2), ''))")
-        .arg(QLatin1String(a), QLatin1String(b));
-}
+using namespace fichacadastro;
 
 QString sqlFicha()
 {
@@ -38,58 +32,18 @@ QString sqlFicha()
              juntar("R.CIDADE", "R.ESTADO"));
 }
 
-constexpr double alturaLinha = 14;
-constexpr double alturaTexto = 11;
-
-// "Rótulo" and the field beside it.
-void par(report::Band& banda, double x, double y, double larguraRotulo, const QString& rotulo, const QString& campo,
-         double larguraCampo, const QString& mascara = QString())
-{
-    banda.addLabel({x, y, larguraRotulo, alturaTexto}, rotulo);
-    banda.addField({x + larguraRotulo + 2, y, larguraCampo, alturaTexto}, campo, mascara);
-}
-
-void titulo(report::Band& banda, double y, const QString& texto, double largura)
-{
-    banda.addLabel({0, y, largura, 13}, texto).setBold().setPointSize(10);
-    banda.addLine(y + 14);
-}
-
 void montar(report::Layout& l)
 {
     const double largura = l.width();
     const double meio = largura / 2 + 20;
     l.font = report::defaultFont(8);
 
-    l.title.height = 36;
-    l.title.addLabel({0, 0, largura, 18}, QStringLiteral("FICHA DO FORNECEDOR"), Qt::AlignHCenter).setBold().setPointSize(14);
-    l.title.addComputed({largura - 120, 20, 120, alturaTexto},
-                        [](const report::Context& c) {
-                            const QString codigo = c.text(QStringLiteral("CADASTRO"));
-                            return QVariant(QStringLiteral("Nº ") + codigo);
-                        },
-                        QString(), Qt::AlignRight)
-        .setBold();
-    l.title.addLine(34);
+    cabecalho(l, QStringLiteral("FICHA DO FORNECEDOR"));
 
     report::Band& d = l.detail;
     double y = 4;
     const double r = 72; // labels
-    par(d, 0, y, r, QStringLiteral("Razão Social.:"), QStringLiteral("NOME"), largura - r - 2);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Fantasia........:"), QStringLiteral("FANTASIA"), largura - r - 2);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Endereço......:"), QStringLiteral("ENDERECO"), largura - r - 2);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Bairro...........:"), QStringLiteral("BAIRRO"), largura - r - 2);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("CEP.............:"), QStringLiteral("CEP"), 70);
-    par(d, 150, y, 40, QStringLiteral("Cidade..:"), QStringLiteral("NOME_CIDADE"), 200);
-    par(d, 400, y, 40, QStringLiteral("Estado..:"), QStringLiteral("ESTADO"), 30);
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("CNPJ / CPF.:"), QStringLiteral("CNPJ_CPF"), 110);
-    par(d, meio, y, 40, QStringLiteral("IE / RG.:"), QStringLiteral("IE_RG"), 120);
-    y += alturaLinha;
+    y = identificacao(d, y, largura, QStringLiteral("NOME_CIDADE"));
     par(d, 0, y, r, QStringLiteral("Fone.............:"), QStringLiteral("FONE"), 110);
     par(d, meio, y, 40, QStringLiteral("Fone.....:"), QStringLiteral("FONE_02"), 120);
     y += alturaLinha;
@@ -154,28 +108,7 @@ void montar(report::Layout& l)
 } // namespace
 
 FichaFornecedor::FichaFornecedor(int empresa, int fornecedor)
+    : FichaCadastro(sqlFicha(), empresa, fornecedor, QStringLiteral("Ficha do Fornecedor"))
 {
-    tr_ = std::make_unique<db::Transaction>(dm->Interbase);
-    tr_->start();
-    dados_ = std::make_unique<db::Query>(*tr_, sqlFicha());
-    dados_->setInt(QStringLiteral("EMPRESA"), empresa);
-    dados_->setInt(QStringLiteral("CADASTRO"), fornecedor);
-    dados_->open();
-    fonte_.definir(dados_.get());
-    relatorio_.setDataSource(&fonte_);
-    relatorio_.setTitle(QStringLiteral("Ficha do Fornecedor"));
-    montar(relatorio_.layout());
-}
-
-FichaFornecedor::~FichaFornecedor()
-{
-    relatorio_.setDataSource(nullptr);
-    dados_.reset();
-    if (tr_ && tr_->isActive())
-        tr_->rollback();
-}
-
-bool FichaFornecedor::encontrado() const
-{
-    return !dados_->isEmpty() && !dados_->field(QStringLiteral("CADASTRO")).isNull();
+    montar(relatorio().layout());
 }

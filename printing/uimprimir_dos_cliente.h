@@ -5,6 +5,7 @@
 // from the hand-over globals.
 #include <QDialog>
 
+class FichaCadastro;
 class QPushButton;
 
 class Tfrmimprimir_dos_cliente : public QDialog {
@@ -14,10 +15,19 @@ public:
     ~Tfrmimprimir_dos_cliente() override;
 
     QPushButton* btnficha_fornecedor;
+    QPushButton* btnficha_transportadora;
 
     // "Ficha do Fornecedor": the sheet of the supplier NumeroDocumento of
     // the current company, to the destination the user chooses.
     void btnficha_fornecedorClick();
+    // "Ficha da Transportadora": the sheet of the carrier NumeroDocumento,
+    // to the destination chosen, when that carrier exists.
+    void btnficha_transportadoraClick();
+
+private:
+    // Asks the destination and sends the sheet there (a sheet whose party is
+    // missing only when somenteEncontrada is false).
+    void imprimirFicha(FichaCadastro& ficha, bool somenteEncontrada);
 };
 
 // The hub while one exists.

@@ -61,4 +61,14 @@ void digitarCodigo(Tela& t, const QString& codigo)
     t.saiuCodigo();
 }
 
+// What a screen holds of its row, "column=value" for the columns given
+// ("<null>" for NULL).
+inline QString valoresRegistro(const db::RecordSet& registro, const QStringList& colunas)
+{
+    QStringList r;
+    for (const QString& c : colunas)
+        r << c + QLatin1Char('=') + (registro.field(c).isNull() ? QStringLiteral("<null>") : registro.field(c).asString());
+    return r.join(QLatin1Char(' '));
+}
+
 } // namespace telasparties

@@ -36,10 +36,7 @@ DadosFornecedorAutomatico dadosImportados()
 // What the screen shows of the row, "column=value" for the columns given.
 QString valores(const Tfrmcad_fornecedor& t, const QStringList& colunas)
 {
-    QStringList r;
-    for (const QString& c : colunas)
-        r << c + QLatin1Char('=') + (t.query1->field(c).isNull() ? QStringLiteral("<null>") : t.query1->field(c).asString());
-    return r.join(QLatin1Char(' '));
+    return telasparties::valoresRegistro(*t.query1, colunas);
 }
 
 } // namespace

@@ -1,0 +1,285 @@
+// The register of the drivers who bring goods in, with their plates, and the
+// register of the company's own vehicles.
+#include "parties/tests/fornecedores_teste.h"
+#include "parties/ucad_motorista.h"
+#include "parties/ucad_veiculo.h"
+#include "parties/ucons_motorista.h"
+#include "parties/ucons_veiculo.h"
+#include "frames/uconsulta.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+using namespace fornecedoresteste;
+
+namespace {
+
+const QString faltaMotorista = QStringLiteral(" não informado. Preencha o campo para poder salvar o registro...");
+
+void preencherMotorista(Tfrmcad_motorista& t)
+{
+    const QVariantMap valores{{"NOME", "JOSE MOTORISTA"}, {"ENDERECO", "RUA DA BALANCA"}, {"CEP", CepBlumenau},
+                              {"FONE", "(047)3333-4444"}};
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        t.query1->field(it.key()).setValue(it.value());
+}
+
+} // namespace
+
+class MotoristasVeiculos : public Fornecedores {
+protected:
+    QStringList placas(int motorista)
+    {
+        return linhas("SELECT PLACA, REBOQUE FROM IT_MOTORISTA_PLACA WHERE EMPRESA = :E AND CADASTRO = :C "
+                      "ORDER BY PLACA",
+                      {{"E", EmpresaAtual}, {"C", motorista}});
+    }
+};
+
+TEST_P(MotoristasVeiculos, DriverCodesFollowEveryCompanysHighest)
+{
+    const int maior = ler("SELECT COALESCE(MAX(CADASTRO), 0) FROM MOTORISTA").toInt();
+    const int outraEmpresa = testsupport::novaEmpresa();
+    executar("INSERT INTO MOTORISTA (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'DE OUTRA EMPRESA')",
+             {{"E", outraEmpresa}, {"C", maior + 40}});
+    ScriptedDialogs d;
+    Tfrmcad_motorista t;
+    t.show();
+    EXPECT_EQ(t.edtCadastro->text().toInt(), maior + 41);
+
+    // A CPF and a CNPJ typed bare are stored punctuated, the CNPJ whole.
+    const auto digitarCpf = [&t](const QString& numero) {
+        telasparties::focarCampo(t, t.EDTCPF);
+        telasteste::digitar(t.EDTCPF, numero);
+        telasparties::focarCampo(t, t.EDTRG);
+    };
+    digitarCpf("11144477735");
+    EXPECT_EQ(t.query1->field("CPF").asString(), "111.444.777-35");
+    digitarCpf("11222333000181");
+    EXPECT_EQ(t.query1->field("CPF").asString(), CnpjValido);
+    preencherMotorista(t);
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(ler("SELECT CPF FROM MOTORISTA WHERE EMPRESA = :E AND CADASTRO = :C",
+                  {{"E", EmpresaAtual}, {"C", maior + 41}}),
+              CnpjValido);
+    EXPECT_TRUE(d.shown().empty());
+    // The number of a driver of the company brings that driver, without a word.
+    EXPECT_EQ(t.query1->state(), db::DatasetState::Insert);
+    digitarCpf("11.222.333/0001-81");
+    EXPECT_EQ(t.edtCadastro->text().toInt(), maior + 41);
+    EXPECT_EQ(t.query1->field("NOME").asString(), "JOSE MOTORISTA");
+    EXPECT_TRUE(d.shown().empty());
+}
+
+TEST_P(MotoristasVeiculos, PlatesOfADriver)
+{
+    ScriptedDialogs d;
+    Tfrmcad_motorista t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    // Entering the plates with a field missing: told, nothing stored.
+    d.answerOk();
+    EXPECT_FALSE(t.entrarGrade());
+    EXPECT_EQ(d.lastText(), "Nome do Motorista" + faltaMotorista);
+    preencherMotorista(t);
+    t.query1->field("ENDERECO").setValue(" ");
+    d.answerOk();
+    EXPECT_FALSE(t.entrarGrade());
+    EXPECT_EQ(d.lastText(), "Endereço do Motorista" + faltaMotorista);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM MOTORISTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    preencherMotorista(t);
+    ASSERT_TRUE(t.entrarGrade());
+    EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|JOSE MOTORISTA ( %1 )").arg(codigo));
+
+    auto& dados = t.dbit_placa_motorista->dados;
+    const auto placa = [&](const QString& texto) {
+        dados.append();
+        dados.field("PLACA").setText(texto);
+        dados.post();
+    };
+    placa("abc1234");
+    placa("abc1d23");
+    EXPECT_EQ(placas(codigo), (QStringList{"ABC-1234|", "ABC-1D23|"}));
+    // The trailer mark toggled twice is empty again.
+    t.alternarReboque(1);
+    EXPECT_EQ(placas(codigo).value(1), "ABC-1D23|2");
+    t.alternarReboque(1);
+    EXPECT_EQ(placas(codigo).value(1), "ABC-1D23|");
+    // The same plate twice for the driver: refused, an empty row in its place.
+    d.answerOk();
+    EXPECT_THROW(placa("ABC-1234"), ui::SilentAbort);
+    EXPECT_EQ(d.lastText(), "Placa Duplicada. Verifique...");
+    QApplication::processEvents();
+    EXPECT_EQ(dados.state(), db::DatasetState::Insert);
+    EXPECT_TRUE(dados.field("PLACA").isNull());
+    t.dbit_placa_motorista->cancelar();
+    // A plate changed in place replaces its row.
+    dados.first();
+    dados.edit();
+    dados.field("PLACA").setText("def5678");
+    dados.post();
+    EXPECT_EQ(placas(codigo), (QStringList{"ABC-1D23|", "DEF-5678|"}));
+    // Deleting one plate (the one changed, still first on the screen) asks first.
+    dados.first();
+    ASSERT_EQ(dados.field("PLACA").asString(), "DEF-5678");
+    d.answer(ui::Button::Yes);
+    t.dbit_placa_motorista->excluirLinha();
+    EXPECT_EQ(d.lastText(), "Confirma a exclusão permanente da placa?");
+    t.dbit_placa_motorista->cancelar();
+    EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|"});
+
+    // F10 with a plate being typed stores it with the driver and starts a new one.
+    dados.append();
+    dados.field("PLACA").setText("ghi9012");
+    t.query1->field("RG").setValue("1234567");
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(t.query1->state(), db::DatasetState::Insert);
+    EXPECT_EQ(historico().value(0), QStringLiteral("Alteração|JOSE MOTORISTA ( %1 )").arg(codigo));
+    // Closing loses no plate posted.
+    telasparties::digitarCodigo(t, QString::number(codigo));
+    ASSERT_TRUE(t.entrarGrade());
+    placa("jkl3456");
+    t.close();
+    EXPECT_EQ(placas(codigo), (QStringList{"ABC-1D23|", "GHI-9012|", "JKL-3456|"}));
+    EXPECT_EQ(ler("SELECT RG FROM MOTORISTA WHERE EMPRESA = :E AND CADASTRO = :C",
+                  {{"E", EmpresaAtual}, {"C", codigo}}),
+              "1234567");
+}
+
+TEST_P(MotoristasVeiculos, CompanyVehicles)
+{
+    ScriptedDialogs d;
+    Tfrmcad_veiculo t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    t.query1->field("DESCRICAO").setValue("CAMINHAO BAU");
+    // No plate: stops at the plate.
+    d.answerOk();
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), "Placa do Veículo" + faltaMotorista);
+    EXPECT_EQ(t.focusWidget(), t.edtplaca);
+    // A Mercosul plate typed through the mask is stored with its hyphen.
+    telasparties::focarCampo(t, t.edtplaca);
+    telasteste::digitar(t.edtplaca, "abc1d23");
+    telasparties::focarCampo(t, t.edtcor);
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(ler("SELECT PLACA FROM VEICULO WHERE EMPRESA = :E AND CADASTRO = :C",
+                  {{"E", EmpresaAtual}, {"C", codigo}}),
+              "ABC-1D23");
+    EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|CAMINHAO BAU ( %1 )").arg(codigo));
+}
+
+TEST_P(MotoristasVeiculos, TheVehicleLookup)
+{
+    const QString veiculo = QStringLiteral("INSERT INTO VEICULO (EMPRESA, CADASTRO, DESCRICAO, PLACA, INATIVO) "
+                                           "VALUES (:E, :C, :D, :P, :I)");
+    executar(veiculo, {{"E", EmpresaAtual}, {"C", 14}, {"D", "VAN BRANCA"}, {"P", "AAA-1111"}, {"I", "1"}});
+    executar(veiculo, {{"E", EmpresaAtual}, {"C", 15}, {"D", "CAMINHAO TOCO"}, {"P", "BBB-2222"}, {"I", "1"}});
+    executar(veiculo, {{"E", EmpresaAtual}, {"C", 16}, {"D", "CAMINHAO TRUCK"}, {"P", "CCC-3333"}, {"I", "2"}});
+    ScriptedDialogs d;
+    Tfrmcons_veiculo l;
+    l.show();
+    const auto codigos = [&l] {
+        QList<int> r;
+        for (int i = 0; i < l.janela().rowCount(); ++i)
+            r << l.janela().codigo(i);
+        return r;
+    };
+    // The active vehicles from the first description.
+    EXPECT_TRUE(l.cbdescricao->isChecked());
+    EXPECT_EQ(codigos(), (QList<int>{15, 14}));
+    // A contains-search; the inactive one only with its box, in red.
+    TextoPesquisa = QStringLiteral("*CAMINHAO");
+    l.listar();
+    EXPECT_EQ(codigos(), QList<int>{15});
+    QTest::keyClick(l.grade, Qt::Key_F6);
+    EXPECT_TRUE(l.cbinativo->isChecked());
+    TextoPesquisa = QStringLiteral("*CAMINHAO");
+    l.listar();
+    EXPECT_EQ(codigos(), (QList<int>{15, 16}));
+    EXPECT_EQ(l.modelo().data(l.modelo().index(1, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    // Outside the description order a digit searches codes from its value.
+    l.cbdescricao->click();
+    d.onDialog([](QDialog& dlg) {
+        auto& prompt = dynamic_cast<TfrmConsulta&>(dlg);
+        EXPECT_EQ(ModoPesquisa, "s");
+        EXPECT_EQ(RotuloPesquisa, "Cadastro");
+        prompt.show();
+        prompt.edtprocura->setText("15");
+        QTest::keyClick(prompt.edtprocura, Qt::Key_Return);
+        return prompt.result();
+    });
+    QTest::keyClick(l.grade, Qt::Key_1);
+    EXPECT_EQ(codigos(), (QList<int>{15, 16}));
+    l.grade->setCurrentIndex(l.modelo().index(0, 0));
+    l.btnVoltar->click();
+    EXPECT_EQ(CodigoSelecionado, 15);
+}
+
+TEST_P(MotoristasVeiculos, TheDriverLookup)
+{
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 5, 'TRANSPORTES DO MOTORISTA')",
+             {{"E", EmpresaAtual}});
+    const QString motorista = QStringLiteral("INSERT INTO MOTORISTA (EMPRESA, CADASTRO, NOME, CEP, TRANSPORTADORA) "
+                                             "VALUES (:E, :C, :N, :CEP, :T)");
+    const int base = ler("SELECT COALESCE(MAX(CADASTRO), 0) FROM MOTORISTA").toInt();
+    executar(motorista, {{"E", EmpresaAtual}, {"C", base + 1}, {"N", "ZECA"}, {"CEP", CepBlumenau}, {"T", 5}});
+    executar(motorista, {{"E", EmpresaAtual}, {"C", base + 2}, {"N", "ANTONIO"}, {"CEP", QVariant()}, {"T", QVariant()}});
+    ScriptedDialogs d;
+    ModoPesquisa = QStringLiteral("n");
+    IndicePesquisaNome = QStringLiteral("IDXNOME_MOTORISTA");
+    Tfrmcons_motorista l;
+    l.show();
+    EXPECT_EQ(l.windowTitle(), "Consulta dos Motoristas...");
+    ASSERT_EQ(l.janela().rowCount(), 2);
+    EXPECT_EQ(l.janela().codigo(0), base + 2);
+    EXPECT_EQ(l.janela().value(1, l.janela().columnIndex("CIDADE")).toString(), "BLUMENAU");
+    EXPECT_EQ(l.janela().value(1, l.janela().columnIndex("NOME_TRANSPORTADORA")).toString(), "TRANSPORTES DO MOTORISTA");
+    // A letter searches the names.
+    d.onDialog([](QDialog& dlg) {
+        auto& prompt = dynamic_cast<TfrmConsulta&>(dlg);
+        EXPECT_EQ(RotuloPesquisa, "Nome do Motorista");
+        prompt.show();
+        QTest::keyClick(prompt.edtprocura, Qt::Key_Return);
+        return prompt.result();
+    });
+    QTest::keyClick(l.grade, Qt::Key_Z);
+    ASSERT_GE(l.janela().rowCount(), 1);
+    EXPECT_EQ(l.janela().codigo(0), base + 1);
+    l.btnVoltar->click();
+    EXPECT_EQ(CodigoSelecionado, base + 1);
+}
+
+TEST_P(MotoristasVeiculos, PlatesTypedAndMarkedInTheGrid)
+{
+    ScriptedDialogs d;
+    Tfrmcad_motorista t;
+    t.show();
+    const int codigo = t.edtCadastro->text().toInt();
+    preencherMotorista(t);
+    GradeDetalhe* g = t.dbit_placa_motorista;
+    telasparties::focarCampo(t, g);
+    // Entering stored the driver and gave him an empty plate row.
+    ASSERT_EQ(g->modelo->rowCount(), 1);
+    EXPECT_EQ(historico().value(0), QStringLiteral("Inclusão|JOSE MOTORISTA ( %1 )").arg(codigo));
+    // A plate and Enter: the next row; Enter on an empty plate: "&Gravar".
+    for (const QChar c : QStringLiteral("abc1d23"))
+        QTest::keyClicks(t.focusWidget(), QString(c));
+    telasparties::pressionar(t, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|"});
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    telasparties::pressionar(t, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(t.focusWidget(), t.btnGravar);
+    // A click on the stored plate's "Reboque" marks it a trailer's.
+    const QRect celula = g->visualRect(g->modelo->index(0, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(placas(codigo), QStringList{"ABC-1D23|2"});
+    EXPECT_TRUE(d.shown().empty());
+}
+
+KELMARIS_ON_BOTH_ENGINES(MotoristasVeiculos);

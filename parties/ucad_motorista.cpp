@@ -13,6 +13,7 @@
 
 #include <QFormLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>

@@ -732,6 +732,11 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
                 RotuloPesquisa = c.titulo;
     MostrarConsulta();
     TextoPesquisa = textoDigitado(TextoPesquisa);
+    if (!TextoPesquisa.isEmpty() && !aceitaDigitado(TextoPesquisa)) {
+        TextoPesquisa.clear();
+        grade->setFocus();
+        return;
+    }
     listar();
 }
 

@@ -287,6 +287,9 @@ protected:
     virtual void aoEscolher() {}
     // The text typed in the value prompt, before it is listed.
     virtual QString textoDigitado(const QString& texto) { return texto; }
+    // False: the typed text is not listed (the lookup has told why) and the
+    // rows shown stay.
+    virtual bool aceitaDigitado(const QString& texto) { return !texto.isNull(); }
     void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;

@@ -4,6 +4,7 @@
 #include "services/funcoes_negocio.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
+#include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -315,11 +316,12 @@ Tfrmcons_produto_descricao_multipla::Tfrmcons_produto_descricao_multipla(QWidget
                        declaracaoDescricoesProduto(produtoDasDescricoes()), parent)
 {
     ModoPesquisa = QStringLiteral("n");
+    produto_ = produtoDasDescricoes();
     dm->trgeral->ensureActive();
     db::Query q(*dm->trgeral, QStringLiteral("SELECT FIRST 1 1 FROM PRODUTO_DESCRICAO "
                                                      "WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO"));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("PRODUTO"), produtoDasDescricoes());
+    q.setInt(QStringLiteral("PRODUTO"), produto_);
     q.open();
     vazia_ = q.isEmpty();
     if (vazia_)
@@ -346,6 +348,34 @@ void Tfrmcons_produto_descricao_multipla::aoEscolher()
     escolheu_ = linha >= 0;
     TextoPesquisa = escolheu_ ? janela().value(linha, janela().columnIndex(QStringLiteral("DESCRICAO"))).toString()
                               : QString();
+}
+
+bool Tfrmcons_produto_descricao_multipla::aceitaDigitado(const QString& texto)
+{
+    const bool porNumero = janela().ordem() < 0;
+    bool ok = true;
+    const int numero = porNumero ? texto.trimmed().toInt(&ok) : 0;
+    bool achou = false;
+    if (ok) {
+        dm->trgeral->ensureActive();
+        db::Query q(*dm->trgeral,
+                    QStringLiteral("SELECT FIRST 1 1 FROM PRODUTO_DESCRICAO WHERE EMPRESA = :EMPRESA AND "
+                                   "PRODUTO = :PRODUTO AND ") +
+                        (porNumero ? QStringLiteral("SEQ = :VALOR")
+                                   : QStringLiteral("DESCRICAO STARTING WITH CAST(:VALOR AS VARCHAR(500))")));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("PRODUTO"), produto_);
+        if (porNumero)
+            q.setInt(QStringLiteral("VALOR"), numero);
+        else
+            q.setString(QStringLiteral("VALOR"), texto);
+        q.open();
+        achou = !q.isEmpty();
+    }
+    if (!achou)
+        MensagemAtencao(porNumero ? QStringLiteral("Número da Descrição não Encontrado. Verifique...")
+                                  : QStringLiteral("Descrição não Encontrada. Verifique..."));
+    return achou;
 }
 
 void Tfrmcons_produto_descricao_multipla::reject()

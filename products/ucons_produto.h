@@ -66,8 +66,12 @@ public:
 protected:
     void screenShown() override;
     void aoEscolher() override;
+    // A typed description (its beginning, letter case counting) or number
+    // that no description of the product has is told, not listed.
+    bool aceitaDigitado(const QString& texto) override;
 
 private:
+    int produto_ = 0;
     bool vazia_ = false;
     bool escolheu_ = false;
 };

@@ -5,6 +5,7 @@
 #include "products/consulta_itens.h"
 #include "products/telas_products.h"
 #include "products/ucons_produto.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -242,6 +243,51 @@ TEST_P(ConsultaProduto, FurtherDescriptionsAnswerTheChosenOneOrNothing)
     Tfrmcons_produto_descricao_multipla vazia;
     EXPECT_TRUE(vazia.vazia());
     EXPECT_EQ(TextoPesquisa, "");
+}
+
+TEST_P(ConsultaProduto, FurtherDescriptionSearchLocatesOrTellsWhatIsMissing)
+{
+    using consultasteste::digitarNoPrompt;
+    ScriptedDialogs d;
+    item(1, "CAMISA");
+    int seq = 0;
+    for (const char* descricao : {"CAMISA VERDE", "CAMISA AZUL", "BLUSA", "Camisa clara"})
+        executar("INSERT INTO PRODUTO_DESCRICAO (EMPRESA, PRODUTO, SEQ, DESCRICAO) VALUES (:E, 1, :S, :D)",
+                 {{"E", EmpresaAtual}, {"S", ++seq}, {"D", QString::fromUtf8(descricao)}});
+    FiltroPesquisa.tipo = "1";
+    TextoPesquisa = "(1) - CAMISA";
+    Tfrmcons_produto_descricao_multipla t;
+    t.show();
+    const auto atual = [&t] {
+        JanelaConsulta& j = t.janela();
+        return j.value(j.currentRow(), j.columnIndex("DESCRICAO")).toString();
+    };
+    // Number order (as it opens): the row of the number typed.
+    d.onDialog(digitarNoPrompt(""));
+    t.pesquisaDigitada('3');
+    EXPECT_EQ(atual(), "BLUSA");
+    // A number no description has: told, and the row shown stays.
+    d.onDialog(digitarNoPrompt(""));
+    d.answerOk();
+    t.pesquisaDigitada('9');
+    EXPECT_EQ(d.lastText(), "Número da Descrição não Encontrado. Verifique...");
+    EXPECT_EQ(atual(), "BLUSA");
+    EXPECT_TRUE(TextoPesquisa.isEmpty());
+    // Description order: the first description beginning with the text, letter
+    // case counting ("Camisa clara" does not begin with "CAMISA").
+    t.caixasOrdem[0]->click();
+    d.clear();
+    d.onDialog(digitarNoPrompt("AMISA"));
+    t.pesquisaDigitada('c');
+    EXPECT_EQ(atual(), "CAMISA AZUL");
+    EXPECT_TRUE(d.shown().empty());
+    d.onDialog(digitarNoPrompt("AMISETA"));
+    d.answerOk();
+    t.pesquisaDigitada('c');
+    EXPECT_EQ(d.lastText(), "Descrição não Encontrada. Verifique...");
+    EXPECT_EQ(atual(), "CAMISA AZUL");
+    t.escolher();
+    EXPECT_EQ(TextoPesquisa, "CAMISA AZUL");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConsultaProduto,

@@ -7,15 +7,33 @@
 #include "frames/consulta_base.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
+#include "frames/uconsulta.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace consultasteste {
+
+// Types in the value prompt a lookup opens (it holds the key that opened
+// it), then confirms it; rotulo receives the prompt's label.
+inline testsupport::ScriptedDialogs::DialogHandler digitarNoPrompt(const QString& teclas, QString* rotulo = nullptr)
+{
+    return [teclas, rotulo](QDialog& d) {
+        auto& prompt = dynamic_cast<TfrmConsulta&>(d);
+        if (rotulo)
+            *rotulo = RotuloPesquisa;
+        prompt.show();
+        QTest::keyClicks(prompt.edtprocura, teclas);
+        QTest::keyClick(prompt.edtprocura, Qt::Key_Return);
+        return prompt.result();
+    };
+}
 
 struct CasoConsulta {
     CadastroCodigo cadastro;  // the registry the lookup serves

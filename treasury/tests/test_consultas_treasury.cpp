@@ -2,6 +2,7 @@
 // its typed searches, the cost centres of a kind, the payment forms from the
 // first description, the banks from the code handed over.
 #include "frames/uconsulta.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "treasury/tests/telas_treasury_teste.h"
 #include "treasury/ucons_banco.h"
@@ -17,6 +18,7 @@
 #include <QTableView>
 #include <QTest>
 
+using consultasteste::digitarNoPrompt;
 using testsupport::ScriptedDialogs;
 
 namespace {
@@ -31,20 +33,6 @@ QStringList listados(TfrmConsultaBase& tela)
     return r;
 }
 
-// Types in the value prompt the lookup opens (it holds the key that opened
-// it), then confirms it.
-ScriptedDialogs::DialogHandler digitarNoPrompt(const QString& teclas, QString* rotulo = nullptr)
-{
-    return [teclas, rotulo](QDialog& d) {
-        auto& prompt = dynamic_cast<TfrmConsulta&>(d);
-        if (rotulo)
-            *rotulo = RotuloPesquisa;
-        prompt.show();
-        QTest::keyClicks(prompt.edtprocura, teclas);
-        QTest::keyClick(prompt.edtprocura, Qt::Key_Return);
-        return prompt.result();
-    };
-}
 
 } // namespace
 

@@ -488,6 +488,8 @@ void TfrmConsultaBase::montar()
         ckInativos = new QCheckBox(d.caixaInativos, this);
         connect(ckInativos, &QCheckBox::clicked, this, [this] {
             janela_->definirListarInativos(ckInativos->isChecked());
+            if (janela_->declaracao().inativosDoInicio)
+                TextoPesquisa.clear();
             listar();
         });
         opcoes->addWidget(ckInativos);
@@ -495,6 +497,8 @@ void TfrmConsultaBase::montar()
             keys().addAction({d.teclaInativos, Qt::NoModifier, [this] {
                                   ckInativos->setChecked(!ckInativos->isChecked());
                                   janela_->definirListarInativos(ckInativos->isChecked());
+                                  if (janela_->declaracao().inativosDoInicio)
+                                      TextoPesquisa.clear();
                                   listar();
                               }});
     }

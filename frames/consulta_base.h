@@ -94,6 +94,7 @@ struct DeclaracaoConsulta {
     bool porEmpresa = true;         // WHERE EMPRESA = EmpresaAtual
     bool temInativo = false;        // INATIVO "2" = inactive; NULL counts as active
     QString caixaInativos = QStringLiteral("Listar os Inativos ( F6 )");
+    bool inativosDoInicio = false;  // the inactive box lists from the start, the search text emptied
     int teclaInativos = Qt::Key_F6;
     bool leFiltro = true;           // appends FiltroPesquisa
     bool ordemInicialDescricao = true; // first listing in the first declared order

@@ -95,6 +95,7 @@ DeclaracaoConsulta Tfrmcons_produto::declaracao(const std::shared_ptr<EstadoCons
     d.temInativo = true;
     d.caixaInativos = QStringLiteral("Listar os Inativos ( F6 )");
     d.teclaInativos = Qt::Key_F6;
+    d.inativosDoInicio = true;
     d.leFiltro = false;
     d.digitacaoTrocaOrdem = false;
     d.ordenaPeloTitulo = true;

@@ -10,6 +10,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,6 +161,7 @@ TEST_P(ConsultaProduto, WindowSlidesAcrossBothEndsAndKeepsTheListWhereNothingIsB
     for (int i = 1; i <= 10; ++i)
         item(i, QStringLiteral("ITEM %1").arg(i, 2, 10, QLatin1Char('0')));
     item(11, "MATERIAL SO", "1", "1");
+    item(12, "ITEM 00 VELHO", "2");
     DescricaoSelecionada = "ITEM 05";
     Tfrmcons_produto t;
     t.show();
@@ -181,6 +183,14 @@ TEST_P(ConsultaProduto, WindowSlidesAcrossBothEndsAndKeepsTheListWhereNothingIsB
     t.janela().setCurrentRow(t.janela().rowCount() - 1);
     EXPECT_FALSE(t.janela().descer());
     EXPECT_EQ(lista(t).last(), "ITEM 10");
+    // F6 lists the inactive items too, from the first item again.
+    d.onDialog(consultasteste::digitarNoPrompt("TEM 07"));
+    t.pesquisaDigitada('i');
+    EXPECT_EQ(lista(t).first(), "ITEM 07");
+    QTest::keyClick(t.grade, Qt::Key_F6);
+    ASSERT_TRUE(t.cbinativo->isChecked());
+    EXPECT_EQ(lista(t).first(), "ITEM 00 VELHO");
+    EXPECT_TRUE(TextoPesquisa.isEmpty());
     // The materials-only box lists the material alone.
     t.cblistar_somente_material->click();
     EXPECT_EQ(lista(t), QStringList{"MATERIAL SO"});

@@ -606,6 +606,7 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
     // A disabled button's key does nothing either.
     if (!query1->isActive() || !btnGravar->isEnabled())
         return;
+    origemGravacao_ = origem;
     // Text codes are checked before the fields, numbered codes after them.
     if (!inteiro() && !verificarCodigo())
         return;

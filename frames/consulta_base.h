@@ -19,6 +19,7 @@
 #include <vector>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -45,6 +46,9 @@ struct OrdemConsulta {
     // Lookups keyed by parent and code (chaveGrupo): the column that orders
     // rows of equal values next, before the key.
     QString desempate;
+    // A typed value lists only the rows holding exactly it (a CNPJ/CPF);
+    // an empty one lists the whole order.
+    bool exata = false;
 };
 
 // Conditions of a lookup's own: program text with :names, and the values
@@ -232,6 +236,8 @@ public:
     void ordemClicada(int indice); // tick/untick of an order box
     // Puts the order in force: -1 the code order (every box cleared).
     void selecionarOrdem(int ordem);
+    // A button of the lookup's own, before "Voltar".
+    QPushButton* adicionarBotao(const QString& texto, const QString& nome);
 
 protected:
     void screenShown() override;
@@ -251,4 +257,5 @@ private:
 
     std::unique_ptr<JanelaConsulta> janela_;
     ui::DataTableModel* modelo_ = nullptr;
+    QHBoxLayout* botoes_ = nullptr;
 };

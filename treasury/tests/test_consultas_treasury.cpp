@@ -23,6 +23,7 @@ TEST_P(ConsultasTreasury, EachLookupListsItsRowsAndAnswersTheCode)
         {cadastros::centroCusto()},
         {cadastros::formaPagamento(), true},
         {cadastros::situacaoTitulo()},
+        {cadastros::instrucaoCobranca()},
     });
 }
 

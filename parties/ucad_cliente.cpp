@@ -26,6 +26,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -236,9 +237,12 @@ Tfrmcad_cliente::Tfrmcad_cliente(QWidget* parent)
     lbhistorico->setObjectName(QStringLiteral("lbhistorico"));
     lbhistorico->setCursor(Qt::PointingHandCursor);
     lbhistorico->installEventFilter(this);
-    if (QLayout* raiz = btnGravar->parentWidget()->layout())
-        if (auto* caixa = qobject_cast<QBoxLayout*>(raiz))
+    // Beside the buttons, at the bottom.
+    for (QBoxLayout* caixa : findChildren<QBoxLayout*>())
+        if (caixa->indexOf(btnGravar) >= 0) {
             caixa->insertWidget(0, lbhistorico);
+            break;
+        }
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { historico(); }});
 
     escolherArquivo = [this] {
@@ -343,6 +347,7 @@ void Tfrmcad_cliente::montarCabecalho()
     });
     query1->setTextSetter(QStringLiteral("CEP"),
                           [this](db::Field, const QString& texto) { return cepInformado(texto); });
+    edtcep->codeEdit()->setMinimumWidth(100);
     edtproximidade = adicionarTexto(QStringLiteral("Proximidade"), QStringLiteral("PROXIMIDADE"));
 
     CampoReferencia cidade;
@@ -418,6 +423,15 @@ void Tfrmcad_cliente::montarCabecalho()
             bloquearVenda();
     });
 
+    const std::pair<QWidget*, int> larguras[] = {
+        {edtnome, 330},      {edtfantasia, 170},        {edtendereco, 300},       {edtcomplemento, 150},
+        {edtbairro, 200},    {edtproximidade, 170},     {edtfone, 125},           {edtfax, 125},
+        {edtcelular, 125},   {edtfone_02, 125},         {edtcnpj_cpf, 150},       {edtie_rg, 150},
+        {edtcontato, 200},   {edtcontato_financeiro, 200}, {edtsuframa, 130},     {edtdata_cadastro, 150},
+        {edtdata_fundacao, 150}, {cbtipo_ie, 170},       {edtnumero_endereco, 80},
+    };
+    for (const auto& [campo, largura] : larguras)
+        campo->setMinimumWidth(largura);
     // Short fields share their rows, in their order of entry.
     juntarNaLinha(cbtipo_ie, edtassociado);
     juntarNaLinha(linhaDe(cbtipo_ie), cbtipo_lista_tabela_preco);
@@ -683,7 +697,7 @@ void Tfrmcad_cliente::montarConsultaSerasa(QWidget* pagina)
     dbconsulta_serasa->definirColunas({
         {QStringLiteral("SEQ"), QStringLiteral("Seq"), 50, {}, {}, {}, {}, true},
         {QStringLiteral("DATA_CONSULTA"), QStringLiteral("Data da Consulta"), 160},
-        {QStringLiteral("ARQUIVO"), QString(), 40, {}, {}, {}, {}, false, ui::CharCase::Normal, {}, false,
+        {QStringLiteral("ARQUIVO"), QStringLiteral(" "), 40, {}, {}, {}, {}, false, ui::CharCase::Normal, {}, false,
          [this](int) { anexarConsultaSerasa(); }},
     });
     dbconsulta_serasa->colunasPuladas = {QStringLiteral("SEQ")};
@@ -722,6 +736,7 @@ void Tfrmcad_cliente::prepararTela()
     pc->setCurrentIndex(0);
     for (QWidget* obrigatorio :
          {static_cast<QWidget*>(edtnome->parentWidget()), static_cast<QWidget*>(edtendereco),
+          static_cast<QWidget*>(edtnumero_endereco), static_cast<QWidget*>(edtpais),
           static_cast<QWidget*>(edtbairro), static_cast<QWidget*>(edtcodigo_cidade),
           static_cast<QWidget*>(edtplano_contas), static_cast<QWidget*>(cbtipo_substituicao_tributaria),
           static_cast<QWidget*>(cbenquadramento_tributario)})
@@ -730,19 +745,21 @@ void Tfrmcad_cliente::prepararTela()
 
 void Tfrmcad_cliente::colorirObrigatorio(QWidget* campo)
 {
+    // The caption of a field that shares its row is the label beside it; the
+    // first of a row has the form's own.
+    const QList<QFormLayout*> formularios = findChildren<QFormLayout*>() << formulario();
     for (QWidget* w = campo; w && w != this; w = w->parentWidget()) {
-        if (auto* form = qobject_cast<QFormLayout*>(w->parentWidget() ? w->parentWidget()->layout() : nullptr)) {
-            if (auto* rotulo = qobject_cast<QLabel*>(form->labelForField(w))) {
-                rotulo->setStyleSheet(QStringLiteral("color: red;"));
-                return;
-            }
-        }
         if (QWidget* pai = w->parentWidget())
             for (QLabel* l : pai->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-                if (l->buddy() == w || (w == campo && l->buddy() && campo->isAncestorOf(l->buddy()))) {
+                if (l->buddy() == w) {
                     l->setStyleSheet(QStringLiteral("color: red;"));
                     return;
                 }
+        for (QFormLayout* f : formularios)
+            if (auto* rotulo = qobject_cast<QLabel*>(f->labelForField(w))) {
+                rotulo->setStyleSheet(QStringLiteral("color: red;"));
+                return;
+            }
     }
 }
 
@@ -774,6 +791,20 @@ void Tfrmcad_cliente::registroCarregado()
 bool Tfrmcad_cliente::registroAlterado() const
 {
     return valoresCarregados_.alterado(*query1);
+}
+
+bool Tfrmcad_cliente::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == lbhistorico) {
+        // A link: blue under the mouse, the history on a click.
+        if (evento->type() == QEvent::Enter)
+            lbhistorico->setStyleSheet(QStringLiteral("color: blue;"));
+        else if (evento->type() == QEvent::Leave)
+            lbhistorico->setStyleSheet(QString());
+        else if (evento->type() == QEvent::MouseButtonRelease)
+            historico();
+    }
+    return TfrmCadastroFiscal::eventFilter(objeto, evento);
 }
 
 void Tfrmcad_cliente::screenClosing()

@@ -154,6 +154,7 @@ protected:
     bool podeExcluir() override;
     void excluirDetalhes(db::Transaction& tr) override;
     void screenClosing() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void montarCabecalho();

@@ -52,7 +52,7 @@ void montarFichaCliente(report::Layout& l)
     par(d, meio, y, 40, QStringLiteral("CFOP......:"), QStringLiteral("NATUREZA"), 120);
     y += alturaLinha;
     par(d, 0, y, r, QStringLiteral("Plano Contas..:"), QStringLiteral("PLANO_CONTAS"), 110);
-    par(d, meio, y, 40, QStringLiteral("Limite....:"), QStringLiteral("LIMITE_CREDITO"), 120);
+    par(d, meio, y, 40, QStringLiteral("Limite....:"), QStringLiteral("LIMITE_CREDITO"), 120, QStringLiteral(",0.00"));
     y += alturaLinha;
     d.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação...:"));
     d.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("OBSERVACAO"));

@@ -317,6 +317,32 @@ TEST_P(Clientes, TheStateRegistrationAndItsKindFollowEachOther)
     EXPECT_EQ(textoCampo(t, "TIPO_IE"), "ISENTO");
 }
 
+TEST_P(Clientes, ASecondEnterInTheRemarks)
+{
+    ScriptedDialogs d;
+    Tfrmcad_cliente t;
+    t.show();
+    t.pc->setCurrentIndex(t.paginaObservacoes);
+    auto* sub = qobject_cast<QTabWidget*>(t.pc->widget(t.paginaObservacoes));
+    ASSERT_NE(sub, nullptr);
+    // Sales remarks: the second Enter takes the first line break back.
+    sub->setCurrentIndex(1);
+    telasparties::focarCampo(t, t.mmobservacao_venda);
+    QTest::keyClicks(t.mmobservacao_venda, "a");
+    QTest::keyClick(t.mmobservacao_venda, Qt::Key_Return);
+    QTest::keyClick(t.mmobservacao_venda, Qt::Key_Return);
+    EXPECT_EQ(t.mmobservacao_venda->toPlainText(), "A");
+    EXPECT_EQ(QApplication::focusWidget(), t.mmobservacao_venda);
+    // General remarks: the first break stays and the second Enter moves on.
+    sub->setCurrentIndex(0);
+    telasparties::focarCampo(t, t.mmobservacao);
+    QTest::keyClicks(t.mmobservacao, "b");
+    QTest::keyClick(t.mmobservacao, Qt::Key_Return);
+    QTest::keyClick(t.mmobservacao, Qt::Key_Return);
+    EXPECT_EQ(t.mmobservacao->toPlainText(), " B\n"); // after the blank of a new customer
+    EXPECT_EQ(QApplication::focusWidget(), t.ckbloquear_venda);
+}
+
 TEST_P(Clientes, CompanySwitchesShowTheirFields)
 {
     Tfrmcad_cliente com;

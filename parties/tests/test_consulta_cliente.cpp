@@ -2,6 +2,7 @@
 // inactive customers, the filter for one listing beside the caller's own
 // restriction, the blocked customers in red and the customer chosen last.
 #include "parties/tests/clientes_teste.h"
+#include "frames/relatorio_base.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QCheckBox>
@@ -146,6 +147,37 @@ TEST_P(ConsultaClientes, BlockedCustomersInRedAndTheCustomerChosenLast)
     CodigoSelecionado = 0;
     c.btnSair->click();
     EXPECT_EQ(CodigoSelecionado, 0);
+}
+
+TEST_P(ConsultaClientes, TheFilterDialogKeepsWhatExists)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO RAMO_ATIVIDADE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 4, 'VAREJO')",
+             {{"E", EmpresaAtual}});
+    Tfrmcons_cliente_filtro f;
+    f.show();
+    const auto digitar = [&f](QLineEdit* campo, const QString& texto) {
+        telasparties::focarCampo(f, campo);
+        telasteste::digitar(campo, texto);
+        telasparties::focarCampo(f, f.edtcidade);
+    };
+    digitar(f.representante->edit, "7");
+    EXPECT_EQ(f.representante->nome->text(), "VENDEDOR SETE");
+    digitar(f.edtestado, "sc");
+    EXPECT_EQ(f.edtnome_estado->text(), "SANTA CATARINA");
+    digitar(f.ramo->edit, "5");
+    EXPECT_EQ(f.ramo->edit->text(), "");
+    telasteste::digitar(f.edtcidade, "santa barbara d'oeste");
+    f.filtrar();
+    EXPECT_EQ(f.filtro().vendedor, std::optional<int>(7));
+    EXPECT_EQ(f.filtro().estado, "SC");
+    EXPECT_EQ(f.filtro().cidade, "SANTA BARBARA D'OESTE");
+    EXPECT_FALSE(f.filtro().ramoAtividade.has_value());
+    // "&Limpar" empties every field and the filter.
+    f.limpar();
+    EXPECT_TRUE(f.representante->edit->text().isEmpty());
+    EXPECT_TRUE(f.filtro().vazio());
+    EXPECT_TRUE(d.shown().empty());
 }
 
 KELMARIS_ON_BOTH_ENGINES(ConsultaClientes);

@@ -235,3 +235,16 @@ void AplicarNaturezaDoEstado(TfrmCadastroBase& tela, ui::DataCodeEdit* campo, co
     linha.field(coluna).setNull();
     campo->setDescriptionText(QString());
 }
+
+void TeclasAjudaHistoricoCliente(ui::Screen& tela)
+{
+    QPointer<ui::Screen> dona(&tela);
+    const auto abrir = [dona](const char* classe) {
+        if (!dona)
+            return;
+        RestaurarTelaAtiva restaurar{dona->windowTitle()};
+        AbrirFormulario(QString::fromLatin1(classe), nullptr, true);
+    };
+    tela.keys().addAction({Qt::Key_F1, Qt::NoModifier, [abrir] { abrir("Tfrmajuda_tecla_funcao"); }});
+    tela.keys().addAction({Qt::Key_F2, Qt::NoModifier, [abrir] { abrir("Tfrmcons_historico_cliente"); }});
+}

@@ -81,6 +81,10 @@ struct DigitosNatureza;
 void AplicarNaturezaDoEstado(TfrmCadastroBase& tela, ui::DataCodeEdit* campo, const QString& coluna,
                              const QString& estadoParte, const DigitosNatureza& digitos, const QString& parte);
 
+// The keys of the customer's own small screens: F1 opens the function-key
+// help, F2 the customer history; the caller's caption comes back after each.
+void TeclasAjudaHistoricoCliente(ui::Screen& tela);
+
 // A plate typed into a grid cell: stored as "XXX-XXXX"; one without seven
 // letters and digits is told and stays as typed, to be corrected.
 QVariant PlacaDigitadaNaCelula(const QString& texto);

@@ -200,10 +200,8 @@ Tfrmcad_cliente_endereco_cobranca::Tfrmcad_cliente_endereco_cobranca(QWidget* pa
         new SaidaCampoCnpjCpf(*query1, {btnSair}, campo, campo->fieldName());
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { gravar(); }, btnGravar, Qt::Key_F10, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                      }});
+    // F1 the function keys, F2 the customer history.
+    TeclasAjudaHistoricoCliente(*this);
     resize(620, 640);
 }
 

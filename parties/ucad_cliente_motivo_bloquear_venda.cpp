@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "parties/campos_parte.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -92,10 +93,8 @@ Tfrmcad_cliente_motivo_bloquear_venda::Tfrmcad_cliente_motivo_bloquear_venda(QWi
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         keys().addAction({tecla, Qt::NoModifier, [this] { btnGravar->setFocus(Qt::TabFocusReason); }, false,
                           mmmotivo_bloquear_venda});
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          RestaurarTelaAtiva restaurar{windowTitle()};
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                      }});
+    // F1 the function keys, F2 the customer history.
+    TeclasAjudaHistoricoCliente(*this);
     resize(560, 260);
 }
 

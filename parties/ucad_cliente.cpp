@@ -1354,6 +1354,8 @@ bool Tfrmcad_cliente::anexarArquivoSerasa(const QString& arquivo)
         nova = true;
         for (int tentativa = 0; tentativa < 2 && seq == 0; ++tentativa) {
             const int candidato = proximaConsulta(cliente);
+            if (aoNumerarConsulta)
+                aoNumerarConsulta(candidato);
             try {
                 db::Query inserir(*trquery1,
                                   QStringLiteral("INSERT INTO IT_CLIENTE_CONSULTA_SERASA (EMPRESA, CLIENTE, SEQ, "

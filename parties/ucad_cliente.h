@@ -131,6 +131,9 @@ public:
 
     // Chooses the file of a query (tests answer it): empty for none.
     std::function<QString()> escolherArquivo;
+    // Runs with the number drawn for a new query row, before it is stored
+    // (tests put another station's row there).
+    std::function<void(int seq)> aoNumerarConsulta;
     // The supervisor password (tests answer it).
     std::function<bool()> senhaSupervisor;
     // The address and reason screens opened for the customer (tests answer them).

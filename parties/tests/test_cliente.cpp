@@ -733,6 +733,32 @@ TEST_P(Clientes, CreditBureauFilesGoUnderTheirQueryRow)
     EXPECT_EQ(linhas("SELECT SEQ FROM IT_CLIENTE_CONSULTA_SERASA WHERE EMPRESA = :E AND CLIENTE = :C ORDER BY SEQ",
                      {{"E", EmpresaAtual}, {"C", codigo}}),
               (QStringList{"1", "2", "3"}));
+    // Another station stores the number drawn just before this one does:
+    // the next number is drawn, and each row has its own file.
+    t.aoNumerarConsulta = [this, codigo](int seq) {
+        if (seq == 4)
+            executar("INSERT INTO IT_CLIENTE_CONSULTA_SERASA (EMPRESA, CLIENTE, SEQ) VALUES (:E, :C, 4)",
+                     {{"E", EmpresaAtual}, {"C", codigo}});
+    };
+    EXPECT_TRUE(t.anexarArquivoSerasa(pdf));
+    EXPECT_EQ(linhas("SELECT SEQ FROM IT_CLIENTE_CONSULTA_SERASA WHERE EMPRESA = :E AND CLIENTE = :C ORDER BY SEQ",
+                     {{"E", EmpresaAtual}, {"C", codigo}}),
+              (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_TRUE(QFileInfo::exists(
+        QDir(PastaConsultaSerasa(PastaServidor)).filePath(ArquivoConsultaSerasa(EmpresaAtual, codigo, 5))));
+    EXPECT_FALSE(QFileInfo::exists(
+        QDir(PastaConsultaSerasa(PastaServidor)).filePath(ArquivoConsultaSerasa(EmpresaAtual, codigo, 4))));
+    // Taken twice: told, and nothing stored.
+    t.aoNumerarConsulta = [this, codigo](int seq) {
+        executar("INSERT INTO IT_CLIENTE_CONSULTA_SERASA (EMPRESA, CLIENTE, SEQ) VALUES (:E, :C, :S)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"S", seq}});
+    };
+    d.answerOk();
+    EXPECT_FALSE(t.anexarArquivoSerasa(pdf));
+    EXPECT_EQ(d.lastText(), "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
+    t.aoNumerarConsulta = {};
+    executar("DELETE FROM IT_CLIENTE_CONSULTA_SERASA WHERE EMPRESA = :E AND CLIENTE = :C AND SEQ > 3",
+             {{"E", EmpresaAtual}, {"C", codigo}});
     // A file that cannot be copied leaves no query row.
     d.answerOk();
     EXPECT_FALSE(t.anexarArquivoSerasa(QDir(origem.path()).filePath("nao_existe.pdf")));
@@ -742,8 +768,9 @@ TEST_P(Clientes, CreditBureauFilesGoUnderTheirQueryRow)
               QStringList{"3"});
     // No file chosen: nothing happens.
     escolhido.clear();
+    const size_t mostradas = d.shown().size();
     t.anexarConsultaSerasa();
-    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.shown().size(), mostradas);
     PastaServidor.clear();
 }
 
@@ -832,6 +859,45 @@ TEST_P(Clientes, DeliveryAndBillingAddresses)
     EXPECT_EQ(linhas("SELECT NOME, ENDERECO_ENTREGA FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C",
                      {{"E", EmpresaAtual}, {"C", codigo}}),
               QStringList{"CLIENTE ALTERADO|RUA DA ENTREGA"});
+}
+
+TEST_P(Clientes, TheAddressScreensTaxIdsAndPostalCodes)
+{
+    gravarCliente(90, "CLIENTE DO ENDERECO", CnpjValido);
+    ClienteAtual = 90;
+    ScriptedDialogs d;
+    {
+        Tfrmcad_cliente_endereco_cobranca e;
+        e.show();
+        // Without a postal code nothing is checked and no tax id defaulted;
+        // a billing street takes the customer's own.
+        e.query1->field("ENDERECO_ENTREGA").setValue("RUA SEM CEP");
+        e.query1->field("ENDERECO_COBRANCA").setValue("RUA DA COBRANCA");
+        EXPECT_TRUE(e.gravar());
+    }
+    EXPECT_EQ(linhas("SELECT CNPJ_CPF_ENTREGA, CNPJ_CPF_COBRANCA FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = 90",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"|" + CnpjValido});
+    Tfrmcad_cliente_endereco_cobranca e;
+    e.show();
+    // A tax id of 12 digits is refused on leaving and by the save.
+    telasparties::focarCampo(e, e.edtcnpj_cpf_entrega);
+    telasteste::digitar(e.edtcnpj_cpf_entrega, "123456789012");
+    d.answerOk();
+    telasparties::focarCampo(e, e.edtie_local_entrega);
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  ou  C.P.F.  inválido.  Verifique...");
+    QApplication::processEvents();
+    d.answerOk();
+    EXPECT_FALSE(e.gravar());
+    EXPECT_EQ(d.lastText(), "C.N.P.J.  ou  C.P.F.  inválido.  Verifique...");
+    // A CPF typed without punctuation is stored in its mask.
+    e.query1->field("CNPJ_CPF_ENTREGA").setValue("11144477735");
+    // A postal code without digits clears itself without a question.
+    e.query1->field("CEP_ENTREGA").setText("  .   -   ");
+    EXPECT_TRUE(e.query1->field("CEP_ENTREGA").isNull());
+    EXPECT_TRUE(e.gravar());
+    EXPECT_EQ(ler("SELECT CNPJ_CPF_ENTREGA FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = 90", {{"E", EmpresaAtual}}),
+              CpfValido);
 }
 
 KELMARIS_ON_BOTH_ENGINES(Clientes);

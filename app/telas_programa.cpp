@@ -5,6 +5,7 @@
 #include "admin/uparsis.h"
 #include "admin/uprivilegio_acesso.h"
 #include "admin/urel_mapa_historico_sistema.h"
+#include "commercial/telas_commercial.h"
 #include "costing/telas_costing.h"
 #include "fiscal_tables/cadastros_fiscais.h"
 #include "fiscal_tables/cadastros_icms.h"
@@ -31,6 +32,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasMaterials();
     RegistrarTelasProduction();
     RegistrarTelasTreasury();
+    RegistrarTelasCommercial();
     RegistrarTelasPrinting();
     RegistrarTelasCosting();
     RegistrarTelasPrivilegios();

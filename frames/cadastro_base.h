@@ -209,6 +209,8 @@ public:
     // ---- Actions (the buttons and keys run these) ----
     void limpar();                         // "&Limpar", F5: a new row
     void gravar(ui::Trigger origem = ui::Trigger::Program); // "&Gravar", F10
+    // What started the save that is running (its button or F10: a save of the user's own).
+    ui::Trigger origemGravacao() const { return origemGravacao_; }
     void excluir();                        // "&Excluir", F6
     void anterior();                       // F7
     void proximo();                        // F8
@@ -243,6 +245,8 @@ public:
     // The fields added from here on go to that form (a tab page's); nullptr:
     // the screen's own form again.
     void adicionarEm(QFormLayout* formulario) { destino_ = formulario; }
+    // The form fields are being added to.
+    QFormLayout* formularioAtual() const { return destino_ ? destino_ : form_; }
     // A button of the screen's own among the frame's, after depoisDe; Enter
     // and Tab reach it in that place.
     QPushButton* adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe);
@@ -351,7 +355,6 @@ private:
     QString titulo_;
     QFormLayout* form_ = nullptr;
     QFormLayout* destino_ = nullptr;
-    QFormLayout* formularioAtual() const { return destino_ ? destino_ : form_; }
     QList<Exigencia> exigencias_;
     QList<RecusaExclusao> recusas_;
     QList<std::shared_ptr<CampoReferencia>> referencias_;

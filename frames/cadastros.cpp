@@ -72,6 +72,13 @@ CadastroCodigo representanteVenda()
     return novo("REPRESENTANTE_VENDA", "CADASTRO", "NOME", true, "Tfrmcons_representante_venda",
                 "IDXNOME_REPRESENTANTE_VENDA", "IDXFANTASIA_REPRES_VENDA", "Tfrmcad_representante_venda");
 }
+CadastroCodigo listaTabelaPreco()
+{
+    auto c = novo("LISTA_TABELA_PRECO", "NUMERO", "DESCRICAO_LISTA", true, "Tfrmcons_lista_tabela_preco",
+                  "IDXDESCRICAO_LISTA_TABELA_PRECO", "IDXNUMERO_LISTA_TABELA_PRECO", "Tfrmmov_lista_tabela_preco");
+    c.textoPesquisaNome = false;
+    return c;
+}
 CadastroCodigo fornecedor()
 {
     return novo("FORNECEDOR", "CADASTRO", "NOME", true, "Tfrmcons_fornecedor", "IDXNOME_FORNECEDOR",

@@ -38,6 +38,8 @@ CadastroCodigo cliente();
 CadastroCodigo instrucaoCobranca();
 CadastroCodigo formaPagamento();
 CadastroCodigo representanteVenda();
+// Price lists: numbered by NUMERO, F3 opens the price-list screen.
+CadastroCodigo listaTabelaPreco();
 // Suppliers and their representatives; carriers.
 CadastroCodigo fornecedor();
 CadastroCodigo representanteCompra();

@@ -322,7 +322,11 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
                    ? QStringLiteral(" AND %1 LIKE CAST(:CONTEM AS VARCHAR(257))").arg(onde)
                    : QStringLiteral(" AND %1 CONTAINING CAST(:CONTEM AS VARCHAR(255))").arg(onde);
     }
-    if (limite == Limite::Nenhum && valor_.isValid())
+    const bool exata = ordem_ >= 0 && decl_.ordens.at(ordem_).exata && valor_.isValid() &&
+                       !valor_.toString().trimmed().isEmpty();
+    if (exata)
+        sql += QStringLiteral(" AND %1 = %2").arg(col, kTextoVinculado);
+    else if (limite == Limite::Nenhum && valor_.isValid())
         sql += QStringLiteral(" AND %1 >= %2")
                    .arg(col, (porCodigo && !decl_.chaveTexto) || valor_.typeId() == QMetaType::QDate ||
                                      valor_.typeId() == QMetaType::Int
@@ -385,7 +389,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         consulta.setString(QStringLiteral("CONTEM"), decl_.contemComLike
                                                           ? QLatin1Char('%') + contem_.left(255) + QLatin1Char('%')
                                                           : contem_.left(255));
-    if (limite == Limite::Nenhum && valor_.isValid())
+    if (exata || (limite == Limite::Nenhum && valor_.isValid()))
         consulta.setValue(QStringLiteral("PESQUISA"), valor_);
     if (limite != Limite::Nenhum && composta) {
         for (int i = 0; i < colunasChave.size(); ++i)
@@ -587,6 +591,7 @@ void TfrmConsultaBase::montar()
     }
     botoes->insertStretch(1);
     layout->addLayout(botoes);
+    botoes_ = botoes;
     connect(btnNovo, &QPushButton::clicked, this, [this] { novo(); });
     connect(btnVoltar, &QPushButton::clicked, this, [this] { escolher(); });
     connect(btnSair, &QPushButton::clicked, this, [this] { reject(); });
@@ -608,6 +613,16 @@ void TfrmConsultaBase::mostrarLinhaAtual()
     if (grade->currentIndex().row() != linha)
         grade->setCurrentIndex(alvo);
     grade->scrollTo(alvo);
+}
+
+QPushButton* TfrmConsultaBase::adicionarBotao(const QString& texto, const QString& nome)
+{
+    auto* botao = new QPushButton(texto, this);
+    botao->setObjectName(nome);
+    botao->setAutoDefault(false);
+    botoes_->insertWidget(botoes_->indexOf(btnVoltar), botao);
+    QWidget::setTabOrder(botao, btnVoltar);
+    return botao;
 }
 
 void TfrmConsultaBase::screenShown()

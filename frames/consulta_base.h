@@ -19,6 +19,7 @@
 #include <vector>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -55,6 +56,9 @@ struct OrdemConsulta {
     // False: ticking the box only chooses the order; the list follows at the
     // next typed search.
     bool listaAoMarcar = true;
+    // A typed value lists only the rows holding exactly it (a CNPJ/CPF);
+    // an empty one lists the whole order.
+    bool exata = false;
 };
 
 // What a lookup with a statement of its own is asked for (see
@@ -282,6 +286,8 @@ public:
     void ordemClicada(int indice); // tick/untick of an order box
     // Puts the order in force: -1 the code order (every box cleared).
     void selecionarOrdem(int ordem);
+    // A button of the lookup's own, before "Voltar".
+    QPushButton* adicionarBotao(const QString& texto, const QString& nome);
 
 protected:
     // The row chosen (the answer is set; the window closes right after).
@@ -308,4 +314,5 @@ private:
 
     std::unique_ptr<JanelaConsulta> janela_;
     ui::DataTableModel* modelo_ = nullptr;
+    QHBoxLayout* botoes_ = nullptr;
 };

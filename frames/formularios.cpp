@@ -217,7 +217,31 @@ QWidget* CriarFormulario(const QString& classe)
     if (tela->objectName().isEmpty())
         tela->setObjectName(NomeFormulario(classe));
     aplicarMoldura(tela);
+    RegistrarFormularioAberto(tela, classe);
     return tela;
+}
+
+namespace {
+QHash<QString, int>& formulariosAbertos()
+{
+    static QHash<QString, int> abertos;
+    return abertos;
+}
+} // namespace
+
+void RegistrarFormularioAberto(QWidget* tela, const QString& classe)
+{
+    ++formulariosAbertos()[classe];
+    QObject::connect(tela, &QObject::destroyed, [classe] {
+        auto& abertos = formulariosAbertos();
+        if (--abertos[classe] <= 0)
+            abertos.remove(classe);
+    });
+}
+
+bool FormularioAberto(const QString& classe)
+{
+    return formulariosAbertos().value(classe) > 0;
 }
 
 QWidget* AbrirFormulario(const QString& classe, QObject* remetente, bool modal)

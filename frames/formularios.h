@@ -52,6 +52,10 @@ QString NomeFormulario(const QString& classe);
 // Creates a screen (a placeholder naming the class when none is registered)
 // with the common frame, sized to fit the screen, without showing it.
 QWidget* CriarFormulario(const QString& classe);
+// The register of open screens: a screen created through the opener counts
+// as open until it is destroyed. A screen created otherwise registers itself.
+void RegistrarFormularioAberto(QWidget* tela, const QString& classe);
+bool FormularioAberto(const QString& classe);
 // Opens a screen: records the menu code of the sender, creates the screen
 // (a placeholder naming the class when none is registered), gives it the
 // common frame and shows it modal or modeless. Returns the screen, or nullptr

@@ -4,6 +4,8 @@
 #include "frames/grade_detalhe.h"
 #include "frames/protocolo_pesquisa.h"
 #include "parties/endereco.h"
+#include "parties/natureza_estado.h"
+#include "services/parsis.h"
 #include "parties/placa_veiculo.h"
 #include "parties/ucad_cep.h"
 #include "services/globais.h"
@@ -56,39 +58,46 @@ private:
 
 } // namespace
 
-ui::DataCodeEdit* AdicionarCampoCep(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
-                                    std::function<void(const QString& cep)> escolhido)
+ui::DataCodeEdit* NovoCampoCep(QWidget* dona, ui::DataSource* fonte, const QString& coluna,
+                               std::function<void(const QString& cep)> escolhido)
 {
-    auto* campo = new ui::DataCodeEdit(&tela);
+    auto* campo = new ui::DataCodeEdit(dona);
     campo->setObjectName(QStringLiteral("edt") + coluna.toLower());
     campo->codeEdit()->setObjectName(QStringLiteral("edt") + coluna.toLower() + QStringLiteral("_codigo"));
     campo->codeEdit()->setEditMask(MascaraCep);
     campo->codeEdit()->setMaximumWidth(110);
     campo->descriptionEdit()->hide();
     static_cast<QHBoxLayout*>(campo->layout())->addStretch(1);
-    campo->bind(tela.dsquery, coluna);
-    QPointer<TfrmCadastroBase> dona(&tela);
-    campo->setLookup([dona, escolhido](ui::Trigger) {
-        if (!dona)
+    campo->bind(fonte, coluna);
+    QPointer<QWidget> tela(dona);
+    campo->setLookup([tela, escolhido](ui::Trigger) {
+        if (!tela)
             return;
         PedidoPesquisa pedido;
         pedido.modo = QStringLiteral("n");
         pedido.indiceNome = QStringLiteral("IDXCIDADE_CEP");
         RespostaPesquisa resposta;
         {
-            RestaurarTelaAtiva restaurar{dona->windowTitle()};
+            RestaurarTelaAtiva restaurar{tela->windowTitle()};
             resposta = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cep"), nullptr, true); });
         }
         const QString cep = resposta.texto.trimmed();
         if (!cep.isEmpty() && cep.size() <= 10 && escolhido)
             escolhido(cep);
     });
-    campo->setOpenRegistration([dona, campo] {
-        if (!dona)
+    campo->setOpenRegistration([tela, campo] {
+        if (!tela)
             return;
-        RestaurarTelaAtiva restaurar{dona->windowTitle()};
+        RestaurarTelaAtiva restaurar{tela->windowTitle()};
         AbrirCadastroCep(campo->codeEdit()->valueText(), AberturaCep::Cadastro);
     });
+    return campo;
+}
+
+ui::DataCodeEdit* AdicionarCampoCep(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
+                                    std::function<void(const QString& cep)> escolhido)
+{
+    ui::DataCodeEdit* campo = NovoCampoCep(&tela, tela.dsquery, coluna, std::move(escolhido));
     tela.adicionarCampo(rotulo, campo);
     return campo;
 }
@@ -187,4 +196,55 @@ QVariant PlacaDigitadaNaCelula(const QString& texto)
         return texto.trimmed().toUpper().left(8);
     }
     return placa->isEmpty() ? QVariant() : QVariant(*placa);
+}
+
+QString MensagemPlanoContasNaoAnalitico(db::Transaction& transacao, const QString& conta)
+{
+    transacao.ensureActive();
+    db::Query q(transacao, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS "
+                                          "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setString(QStringLiteral("CADASTRO"), conta.trimmed());
+    q.open();
+    const QString descricao = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
+    const QString tipo = q.isEmpty() ? QString() : q.field(1).asString().trimmed();
+    if (tipo == QStringLiteral("Analítico"))
+        return {};
+    return QStringLiteral("O Plano de Contas ") + conta.trimmed() + QLatin1Char(' ') + descricao +
+           QStringLiteral(" é do Tipo ") + tipo + QLatin1Char('\r') +
+           QStringLiteral("Somente é permitido lançar Plano de Contas do Tipo Analítico. Verifique...");
+}
+
+void AplicarNaturezaDoEstado(TfrmCadastroBase& tela, ui::DataCodeEdit* campo, const QString& coluna,
+                             const QString& estadoParte, const DigitosNatureza& digitos, const QString& parte)
+{
+    db::EditableDataset& linha = *tela.query1;
+    const db::Field f = linha.field(coluna);
+    const QString natureza = f.asString().trimmed();
+    if (f.isNull() || natureza.isEmpty())
+        return;
+    const VereditoNatureza v =
+        VerificarNaturezaEstado(natureza, ExisteAliquotaEstado(*tela.trquery1, EmpresaAtual, estadoParte), estadoParte,
+                                ParsisEmpresaAtual().texto(parsis::Coluna::ESTADO), digitos);
+    if (v == VereditoNatureza::Aceita)
+        return;
+    MensagemAtencao(
+        MensagemNaturezaEstado(v, parte, linha.field(QStringLiteral("NOME")).asString().trimmed(), natureza));
+    if (!linha.isEditing())
+        linha.edit();
+    linha.field(coluna).setNull();
+    campo->setDescriptionText(QString());
+}
+
+void TeclasAjudaHistoricoCliente(ui::Screen& tela)
+{
+    QPointer<ui::Screen> dona(&tela);
+    const auto abrir = [dona](const char* classe) {
+        if (!dona)
+            return;
+        RestaurarTelaAtiva restaurar{dona->windowTitle()};
+        AbrirFormulario(QString::fromLatin1(classe), nullptr, true);
+    };
+    tela.keys().addAction({Qt::Key_F1, Qt::NoModifier, [abrir] { abrir("Tfrmajuda_tecla_funcao"); }});
+    tela.keys().addAction({Qt::Key_F2, Qt::NoModifier, [abrir] { abrir("Tfrmcons_historico_cliente"); }});
 }

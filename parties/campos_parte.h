@@ -20,6 +20,9 @@ inline const QString MascaraFone = QStringLiteral("(###)#####-####;1;_");
 // postal-code registration. Added to the screen's form.
 ui::DataCodeEdit* AdicionarCampoCep(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
                                     std::function<void(const QString& cep)> escolhido);
+// The same field on any screen's row, not placed in a form.
+ui::DataCodeEdit* NovoCampoCep(QWidget* dona, ui::DataSource* fonte, const QString& coluna,
+                               std::function<void(const QString& cep)> escolhido);
 
 // A screen that keeps the city's name and state as text: a postal code
 // typed or chosen that is stored fills the postal code, the city's name and
@@ -66,6 +69,21 @@ void ReabrirGradeDoRegistro(TfrmCadastroBase& tela, GradeDetalhe& grade);
 // checks), the stored row read again and the printing confirmed. Answers the
 // code to print, 0 when nothing is to be printed.
 int ConfirmarImpressaoFicha(TfrmCadastroBase& tela, const ValoresCarregados& carregados);
+
+// A revenue or expense account must take postings: the message refusing
+// conta ("O Plano de Contas ... é do Tipo ..."), empty for an analytic one.
+QString MensagemPlanoContasNaoAnalitico(db::Transaction& transacao, const QString& conta);
+
+// The operation nature in coluna against the party's state (the rule of
+// natureza_estado.h): a refused nature is told ("O Cliente " ... with parte)
+// and cleared with its description in campo.
+struct DigitosNatureza;
+void AplicarNaturezaDoEstado(TfrmCadastroBase& tela, ui::DataCodeEdit* campo, const QString& coluna,
+                             const QString& estadoParte, const DigitosNatureza& digitos, const QString& parte);
+
+// The keys of the customer's own small screens: F1 opens the function-key
+// help, F2 the customer history; the caller's caption comes back after each.
+void TeclasAjudaHistoricoCliente(ui::Screen& tela);
 
 // A plate typed into a grid cell: stored as "XXX-XXXX"; one without seven
 // letters and digits is told and stays as typed, to be corrected.

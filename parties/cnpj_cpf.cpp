@@ -150,18 +150,28 @@ QString MensagemCnpjCpfExistente(const QString& cnpjCpf, const QString& parte, c
 // ---- The field ------------------------------------------------------------------
 
 SaidaCampoCnpjCpf::SaidaCampoCnpjCpf(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& coluna)
-    : QObject(campo), tela_(tela), campo_(campo), coluna_(coluna)
+    : SaidaCampoCnpjCpf(*tela.query1, {tela.btnSair, tela.btnlimpar}, campo, coluna)
 {
+}
+
+SaidaCampoCnpjCpf::SaidaCampoCnpjCpf(db::EditableDataset& linha, QList<QWidget*> saidas, ui::DataLineEdit* campo,
+                                     const QString& coluna)
+    : QObject(campo), linha_(linha), campo_(campo), coluna_(coluna)
+{
+    for (QWidget* w : saidas)
+        saidas_ << w;
     connect(campo, &ui::DataLineEdit::left, this, [this] { sair(); });
 }
 
 void SaidaCampoCnpjCpf::sair()
 {
-    db::EditableDataset& linha = *tela_.query1;
+    db::EditableDataset& linha = linha_;
     if (!linha.isActive())
         return;
     QWidget* destino = QApplication::focusWidget();
-    const bool saindo = destino && (destino == tela_.btnSair || destino == tela_.btnlimpar);
+    bool saindo = false;
+    for (const QPointer<QWidget>& w : saidas_)
+        saindo = saindo || (destino && w == destino);
     const SaidaCnpjCpf s = SairCnpjCpf(campo_->text(), saindo);
     const auto gravar = [&](const QVariant& valor) {
         if (!linha.isEditing())
@@ -190,4 +200,43 @@ void SaidaCampoCnpjCpf::sair()
     const QString numero = s.texto.value_or(campo_->text().trimmed());
     if (s.buscarDuplicado && duplicado && !numero.isEmpty())
         duplicado(numero);
+}
+
+void AbrirParteComCnpjCpf(TfrmCadastroBase& tela, const ParteCnpjCpf& dono, const QString& numero,
+                          const QString& parte, bool alterado)
+{
+    if (!alterado || Confirmar(PerguntaCnpjCpfExistente(numero, parte, dono))) {
+        tela.carregar(dono.codigo);
+        return;
+    }
+    if (!tela.query1->isEditing())
+        tela.query1->edit();
+    tela.query1->field(QStringLiteral("CNPJ_CPF")).setNull();
+}
+
+bool CnpjCpfAceitoAoGravar(TfrmCadastroBase& tela, QWidget* campo, const QString& tabela, const QString& parte,
+                           bool duplicadoPermitido)
+{
+    db::Field cnpjCpf = tela.query1->field(QStringLiteral("CNPJ_CPF"));
+    const VerificacaoCnpjCpf numero = VerificarCnpjCpf(cnpjCpf.asString());
+    const auto recusar = [&campo](const QString& mensagem) {
+        MensagemAtencao(mensagem);
+        campo->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (!numero.valido)
+        return recusar(numero.mensagem);
+    if (numero.tipo != TipoCnpjCpf::Cpf && numero.tipo != TipoCnpjCpf::Cnpj)
+        return true;
+    if (!duplicadoPermitido) {
+        const bool novo = tela.query1->state() == db::DatasetState::Insert;
+        const std::optional<ParteCnpjCpf> dono = BuscarCnpjCpf(
+            *tela.trquery1, tabela, EmpresaAtual, numero.formatado,
+            novo ? std::nullopt : std::optional<int>(tela.query1->field(QStringLiteral("CADASTRO")).asInt()));
+        if (dono)
+            return recusar(MensagemCnpjCpfExistente(numero.formatado, parte, *dono));
+    }
+    if (cnpjCpf.asString() != numero.formatado)
+        cnpjCpf.setValue(numero.formatado);
+    return true;
 }

@@ -2,13 +2,16 @@
 // The CNPJ/CPF of a party (supplier, carrier, driver, customer): what the
 // typed text is, what leaving its field does, and the other party of the
 // company that already holds the number.
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
 namespace db {
+class EditableDataset;
 class Transaction;
 }
 namespace ui {
@@ -69,6 +72,19 @@ std::optional<ParteCnpjCpf> BuscarCnpjCpf(db::Transaction& transacao, const QStr
 std::optional<ParteCnpjCpf> OutraParteComCnpjCpf(TfrmCadastroBase& tela, const QString& tabela, const QString& numero,
                                                  const QString& coluna = QStringLiteral("CNPJ_CPF"));
 
+// Another party of the company holds the number typed: nothing else typed
+// (alterado false), it is loaded as if its code was typed; otherwise the
+// user is asked, and "Não" empties the number, keeping the rest.
+void AbrirParteComCnpjCpf(TfrmCadastroBase& tela, const ParteCnpjCpf& dono, const QString& numero,
+                          const QString& parte, bool alterado);
+
+// The save's check of the number on the screen's row: a number refused on
+// leaving its field, or held by another party of tabela (unless
+// duplicadoPermitido), is told with the focus in campo (false); a valid one
+// is stored in its mask.
+bool CnpjCpfAceitoAoGravar(TfrmCadastroBase& tela, QWidget* campo, const QString& tabela, const QString& parte,
+                           bool duplicadoPermitido = false);
+
 // Texts about a number another party holds; parte names its kind in the
 // sentence ("fornecedor").
 QString PerguntaCnpjCpfExistente(const QString& cnpjCpf, const QString& parte, const ParteCnpjCpf& dono);
@@ -81,6 +97,9 @@ QString MensagemCnpjCpfExistente(const QString& cnpjCpf, const QString& parte, c
 class SaidaCampoCnpjCpf : public QObject {
 public:
     SaidaCampoCnpjCpf(TfrmCadastroBase& tela, ui::DataLineEdit* campo, const QString& coluna);
+    // On a row of another screen: moving to one of saidas ("&Sair") holds no one.
+    SaidaCampoCnpjCpf(db::EditableDataset& linha, QList<QWidget*> saidas, ui::DataLineEdit* campo,
+                      const QString& coluna);
 
     std::function<void(const QString& numero)> duplicado;
 
@@ -88,7 +107,8 @@ public:
     void sair();
 
 private:
-    TfrmCadastroBase& tela_;
+    db::EditableDataset& linha_;
+    QList<QPointer<QWidget>> saidas_;
     ui::DataLineEdit* campo_;
     QString coluna_;
 };

@@ -1,5 +1,6 @@
 #include "parties/endereco.h"
 
+#include "frames/formularios.h"
 #include "services/funcoes_texto.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
@@ -101,4 +102,25 @@ QString VerificarCepDaCidade(LeitorEndereco& leitor, const QString& cep, int cid
     if (lido->cidade != cidade)
         return naoPertence(codigo, nomeCidade, estado);
     return {};
+}
+
+Endereco CepDigitadoNaTela(db::Transaction& transacao, const QString& tituloTela, const QString& cep)
+{
+    LeitorEnderecoBanco leitor(transacao);
+    return PreencherPeloCep(leitor, cep, [&tituloTela](const QString& codigo, AberturaCep abertura) {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        AbrirCadastroCep(codigo, abertura);
+    });
+}
+
+std::optional<CidadeEndereco> CidadeDigitadaNaTela(db::Transaction& transacao, const QString& cep,
+                                                   const QString& textoCidade)
+{
+    bool ok = false;
+    const int codigo = (QStringLiteral("0") + textoCidade.trimmed()).toInt(&ok);
+    LeitorEnderecoBanco leitor(transacao);
+    const ResultadoCidade r = PreencherPelaCidade(leitor, cep, ok ? codigo : 0);
+    if (!r.mensagem.isEmpty())
+        MensagemAtencao(r.mensagem);
+    return r.cidade;
 }

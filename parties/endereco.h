@@ -81,3 +81,9 @@ QString VerificarCepDaCidade(LeitorEndereco& leitor, const QString& cep, int cid
 
 // True when the text holds a digit (a mask alone or blanks do not).
 bool TemDigitos(const QString& texto);
+
+// The same rules on a screen: the postal-code registration offered over the
+// screen (caption tituloTela), the city's contradiction told.
+Endereco CepDigitadoNaTela(db::Transaction& transacao, const QString& tituloTela, const QString& cep);
+std::optional<CidadeEndereco> CidadeDigitadaNaTela(db::Transaction& transacao, const QString& cep,
+                                                   const QString& textoCidade);

@@ -5,6 +5,9 @@
 #include "parties/ucad_agenda_telefonica.h"
 #include "parties/ucad_cep.h"
 #include "parties/ucad_cidade.h"
+#include "parties/ucad_cliente.h"
+#include "parties/ucad_cliente_endereco_cobranca.h"
+#include "parties/ucad_cliente_motivo_bloquear_venda.h"
 #include "parties/ucad_fornecedor.h"
 #include "parties/ucad_indicador_tipo_frete.h"
 #include "parties/ucad_modalidade_frete.h"
@@ -60,6 +63,10 @@ void RegistrarTelasParties()
     RegistrarFormulario<Tfrmcons_agenda_telefonica>(QStringLiteral("Tfrmcons_agenda_telefonica"));
     RegistrarFormulario<Tfrmcons_empresa>(QStringLiteral("Tfrmcons_empresa"));
     RegistrarFormulario(QStringLiteral("Tfrmcons_cliente"), [] { return new Tfrmcons_cliente; });
+    RegistrarFormulario<Tfrmcons_cliente_filtro>(QStringLiteral("Tfrmcons_cliente_filtro"));
+    RegistrarFormulario<Tfrmcad_cliente>(QStringLiteral("Tfrmcad_cliente"));
+    RegistrarFormulario<Tfrmcad_cliente_endereco_cobranca>(QStringLiteral("Tfrmcad_cliente_endereco_cobranca"));
+    RegistrarFormulario<Tfrmcad_cliente_motivo_bloquear_venda>(QStringLiteral("Tfrmcad_cliente_motivo_bloquear_venda"));
     RegistrarFormulario<Tfrmcad_fornecedor>(QStringLiteral("Tfrmcad_fornecedor"));
     RegistrarFormulario<Tfrmcons_fornecedor>(QStringLiteral("Tfrmcons_fornecedor"));
     RegistrarFormulario<Tfrmcons_fornecedor_propriedade>(QStringLiteral("Tfrmcons_fornecedor_propriedade"));

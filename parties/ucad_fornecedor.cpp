@@ -575,47 +575,25 @@ void Tfrmcad_fornecedor::definirCidade(const std::optional<CidadeEndereco>& cida
 
 QVariant Tfrmcad_fornecedor::cepInformado(const QString& cep)
 {
-    LeitorEnderecoBanco leitor(*trquery1);
-    const Endereco e = PreencherPeloCep(leitor, cep, [this](const QString& codigo, AberturaCep abertura) {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirCadastroCep(codigo, abertura);
-    });
+    const Endereco e = CepDigitadoNaTela(*trquery1, windowTitle(), cep);
     definirCidade(e.cidade);
     return e.cep.isEmpty() ? QVariant() : QVariant(e.cep);
 }
 
 QVariant Tfrmcad_fornecedor::cidadeDigitada(const QString& texto)
 {
-    bool ok = false;
-    const int codigo = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
-    LeitorEnderecoBanco leitor(*trquery1);
-    const ResultadoCidade r =
-        PreencherPelaCidade(leitor, query1->field(QStringLiteral("CEP")).asString(), ok ? codigo : 0);
-    if (!r.mensagem.isEmpty())
-        MensagemAtencao(r.mensagem);
+    const std::optional<CidadeEndereco> cidade =
+        CidadeDigitadaNaTela(*trquery1, query1->field(QStringLiteral("CEP")).asString(), texto);
     // The code itself is what the caller stores.
-    definirCidade(r.cidade, false);
-    return r.cidade ? QVariant(r.cidade->codigo) : QVariant();
+    definirCidade(cidade, false);
+    return cidade ? QVariant(cidade->codigo) : QVariant();
 }
 
-void Tfrmcad_fornecedor::aplicarRegraNatureza(const QVariant& codigo)
+void Tfrmcad_fornecedor::aplicarRegraNatureza(const QVariant&)
 {
-    const QString natureza = codigo.toString().trimmed();
-    if (codigo.isNull() || natureza.isEmpty())
-        return;
     const std::optional<CidadeEndereco> cidade = cidadeDoRegistro();
-    const QString estado = cidade ? cidade->estado : QString();
-    const VereditoNatureza v =
-        VerificarNaturezaEstado(natureza, ExisteAliquotaEstado(*trquery1, EmpresaAtual, estado), estado,
-                                ParsisEmpresaAtual().texto(parsis::Coluna::ESTADO), NaturezaFornecedor);
-    if (v == VereditoNatureza::Aceita)
-        return;
-    MensagemAtencao(MensagemNaturezaEstado(v, QStringLiteral("O Fornecedor "),
-                                           query1->field(QStringLiteral("NOME")).asString().trimmed(), natureza));
-    if (!query1->isEditing())
-        query1->edit();
-    query1->field(QStringLiteral("NATUREZA_OPERACAO")).setNull();
-    edtnatureza_operacao->setDescriptionText(QString());
+    AplicarNaturezaDoEstado(*this, edtnatureza_operacao, QStringLiteral("NATUREZA_OPERACAO"),
+                            cidade ? cidade->estado : QString(), NaturezaFornecedor, QStringLiteral("O Fornecedor "));
 }
 
 void Tfrmcad_fornecedor::mostrarRepresentante(const QVariant& codigo)
@@ -643,17 +621,8 @@ void Tfrmcad_fornecedor::mostrarRepresentante(const QVariant& codigo)
 void Tfrmcad_fornecedor::cnpjCpfExistente(const QString& numero)
 {
     const std::optional<ParteCnpjCpf> dono = OutraParteComCnpjCpf(*this, QStringLiteral("FORNECEDOR"), numero);
-    if (!dono)
-        return;
-    // Nothing else typed: the stored supplier comes, as if its code was typed.
-    if (!registroAlterado() ||
-        Confirmar(PerguntaCnpjCpfExistente(numero, QStringLiteral("fornecedor"), *dono))) {
-        carregar(dono->codigo);
-        return;
-    }
-    if (!query1->isEditing())
-        query1->edit();
-    query1->field(QStringLiteral("CNPJ_CPF")).setNull();
+    if (dono)
+        AbrirParteComCnpjCpf(*this, *dono, numero, QStringLiteral("fornecedor"), registroAlterado());
 }
 
 // ---- Properties ---------------------------------------------------------------------------
@@ -708,26 +677,10 @@ bool Tfrmcad_fornecedor::verificarCampos()
 
     // A number refused when its field was left, or held by another supplier,
     // is never stored, whatever the way to the save.
+    if (!CnpjCpfAceitoAoGravar(*this, edtcnpj_cpf, QStringLiteral("FORNECEDOR"), QStringLiteral("fornecedor")))
+        return false;
     db::Field cnpjCpf = query1->field(QStringLiteral("CNPJ_CPF"));
     const VerificacaoCnpjCpf numero = VerificarCnpjCpf(cnpjCpf.asString());
-    if (!numero.valido) {
-        MensagemAtencao(numero.mensagem);
-        focar(edtcnpj_cpf);
-        return false;
-    }
-    if (numero.tipo == TipoCnpjCpf::Cpf || numero.tipo == TipoCnpjCpf::Cnpj) {
-        const bool novo = query1->state() == db::DatasetState::Insert;
-        const std::optional<ParteCnpjCpf> dono =
-            BuscarCnpjCpf(*trquery1, QStringLiteral("FORNECEDOR"), EmpresaAtual, numero.formatado,
-                          novo ? std::nullopt : std::optional<int>(query1->field(QStringLiteral("CADASTRO")).asInt()));
-        if (dono) {
-            MensagemAtencao(MensagemCnpjCpfExistente(numero.formatado, QStringLiteral("fornecedor"), *dono));
-            focar(edtcnpj_cpf);
-            return false;
-        }
-        if (cnpjCpf.asString() != numero.formatado)
-            cnpjCpf.setValue(numero.formatado);
-    }
 
     // An inactive supplier needs only its name.
     if (query1->field(QStringLiteral("INATIVO")).asString() == QLatin1String("2"))
@@ -791,18 +744,9 @@ bool Tfrmcad_fornecedor::verificarCampos()
         return false;
     const db::Field plano = query1->field(QStringLiteral("PLANO_CONTAS"));
     if (!vazio(plano)) {
-        trquery1->ensureActive();
-        db::Query conta(*trquery1, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS "
-                                                  "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
-        conta.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        conta.setString(QStringLiteral("CADASTRO"), plano.asString().trimmed());
-        conta.open();
-        const QString descricao = conta.isEmpty() ? QString() : conta.field(0).asString().trimmed();
-        const QString tipoConta = conta.isEmpty() ? QString() : conta.field(1).asString().trimmed();
-        if (tipoConta != QStringLiteral("Analítico")) {
-            MensagemAtencao(QStringLiteral("O Plano de Contas ") + plano.asString().trimmed() + QLatin1Char(' ') +
-                            descricao + QStringLiteral(" é do Tipo ") + tipoConta + QLatin1Char('\r') +
-                            QStringLiteral("Somente é permitido lançar Plano de Contas do Tipo Analítico. Verifique..."));
+        const QString erro = MensagemPlanoContasNaoAnalitico(*trquery1, plano.asString());
+        if (!erro.isEmpty()) {
+            MensagemAtencao(erro);
             focar(edtplano_contas);
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
+#include "printing/ficha_cliente.h"
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_transportadora.h"
 #include "services/globais.h"
@@ -16,6 +17,9 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("frmimprimir_dos_cliente"));
     setWindowTitle(QStringLiteral("Impressão de Documentos ( Cliente ) Configuração do Cliente..."));
+    btnficha_cliente = new QPushButton(QStringLiteral("Ficha do Cliente"), this);
+    btnficha_cliente->setObjectName(QStringLiteral("btnficha_cliente"));
+    btnficha_cliente->setAutoDefault(false);
     btnficha_fornecedor = new QPushButton(QStringLiteral("Ficha do Fornecedor"), this);
     btnficha_fornecedor->setObjectName(QStringLiteral("btnficha_fornecedor"));
     btnficha_fornecedor->setAutoDefault(false);
@@ -23,8 +27,10 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
     btnficha_transportadora->setObjectName(QStringLiteral("btnficha_transportadora"));
     btnficha_transportadora->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(btnficha_cliente);
     layout->addWidget(btnficha_fornecedor);
     layout->addWidget(btnficha_transportadora);
+    connect(btnficha_cliente, &QPushButton::clicked, this, [this] { btnficha_clienteClick(); });
     connect(btnficha_fornecedor, &QPushButton::clicked, this, [this] { btnficha_fornecedorClick(); });
     connect(btnficha_transportadora, &QPushButton::clicked, this, [this] { btnficha_transportadoraClick(); });
     frmimprimir_dos_cliente = this;
@@ -48,6 +54,13 @@ void Tfrmimprimir_dos_cliente::imprimirFicha(FichaCadastro& ficha, bool somenteE
         SaidaRelatorio(r, destino, dono);
     }
     report::closeAllPreviews();
+}
+
+void Tfrmimprimir_dos_cliente::btnficha_clienteClick()
+{
+    AbrirParametrosEmpresa();
+    FichaCliente ficha(EmpresaAtual, NumeroDocumento);
+    imprimirFicha(ficha, true);
 }
 
 void Tfrmimprimir_dos_cliente::btnficha_fornecedorClick()

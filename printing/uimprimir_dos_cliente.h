@@ -14,9 +14,13 @@ public:
     explicit Tfrmimprimir_dos_cliente(QWidget* parent = nullptr);
     ~Tfrmimprimir_dos_cliente() override;
 
+    QPushButton* btnficha_cliente;
     QPushButton* btnficha_fornecedor;
     QPushButton* btnficha_transportadora;
 
+    // "Ficha do Cliente": the sheet of the customer NumeroDocumento of the
+    // current company, to the destination chosen, when that customer exists.
+    void btnficha_clienteClick();
     // "Ficha do Fornecedor": the sheet of the supplier NumeroDocumento of
     // the current company, to the destination the user chooses.
     void btnficha_fornecedorClick();

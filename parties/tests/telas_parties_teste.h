@@ -5,6 +5,7 @@
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "parties/telas_parties.h"
+#include "parties/ucons_cliente.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/telas_teste.h"
 
@@ -18,6 +19,8 @@ protected:
         TesteComModulo::SetUp();
         UsuarioAtual = 1;
         TelaAtual = 77;
+        // The customer lookup opens at the customer chosen last.
+        NomeClienteAtual.clear();
         RegistrarTelasParties();
         concederAcessoCadastros();
     }

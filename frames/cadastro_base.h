@@ -291,9 +291,6 @@ protected:
     virtual void excluirDetalhes(db::Transaction&) {}   // detail rows deleted with the row
     virtual void antesGravar() {}                       // last changes before the post
     virtual void aposGravar(const QVariant&) {}         // after the commit
-    // What started the save that is running (the button, F10, or the program:
-    // a detail grid entered).
-    ui::Trigger origemGravacao() const { return origemGravacao_; }
     virtual void registroCarregado() {}                 // a row is shown (stored or new)
     virtual void prepararTela() {}                      // own preparations when shown
     virtual void iniciarRegistro() { limpar(); }        // the start when not opened through the lookup

@@ -16,9 +16,9 @@ DeclaracaoConsulta Tfrmcons_cliente::declaracao(std::shared_ptr<FiltroCliente> f
     d.titulo = QStringLiteral("Consulta de Clientes...");
     d.tabela = QStringLiteral("CLIENTE");
     d.descricao = QStringLiteral("NOME");
-    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 52, Qt::AlignRight | Qt::AlignVCenter},
+    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 62, Qt::AlignRight | Qt::AlignVCenter},
                  {QStringLiteral("NOME"), QStringLiteral("Razão Social / Nome"), 303},
-                 {QStringLiteral("FANTASIA"), QStringLiteral("Fantasia / Sobrenome"), 117},
+                 {QStringLiteral("FANTASIA"), QStringLiteral("Fantasia / Sobrenome"), 140},
                  {QStringLiteral("CNPJ_CPF"), QStringLiteral("CNPJ / CPF"), 110},
                  {QStringLiteral("FONE"), QStringLiteral("Fone"), 85},
                  {QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 135}};
@@ -75,7 +75,7 @@ Tfrmcons_cliente::Tfrmcons_cliente(std::shared_ptr<FiltroCliente> filtro, QWidge
         dialogo.exec();
         return dialogo.filtro();
     };
-    resize(960, 500);
+    resize(1120, 500); // the five boxes and the columns read whole
 }
 
 void Tfrmcons_cliente::screenShown()

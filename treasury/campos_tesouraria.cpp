@@ -1,5 +1,8 @@
 #include "treasury/campos_tesouraria.h"
 
+#include <QFormLayout>
+#include <QTabWidget>
+
 ui::DataLineEdit* AdicionarValor(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
                                  int casasEdicao)
 {
@@ -15,4 +18,47 @@ ui::DataCheckBox* AdicionarInativo(TfrmCadastroBase& tela)
     ui::DataCheckBox* c = tela.adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
     c->setObjectName(QStringLiteral("cbinativo"));
     return c;
+}
+
+CadastroCodigo CadastroContaCorrente()
+{
+    CadastroCodigo c;
+    c.tabela = QStringLiteral("CONTA");
+    c.colunaCodigo = QStringLiteral("CADASTRO");
+    c.colunaNome = QStringLiteral("DESCRICAO");
+    c.classeConsulta = QStringLiteral("Tfrmcons_conta_corrente");
+    c.indiceNome = QStringLiteral("IDXDESCRICAO_CONTA");
+    c.classeCadastro = QStringLiteral("Tfrmcad_conta_corrente");
+    return c;
+}
+
+QFormLayout* PaginaTesouraria(QTabWidget* abas, const QString& titulo, QWidget*& pagina)
+{
+    pagina = new QWidget(abas);
+    auto* form = new QFormLayout(pagina);
+    abas->addTab(pagina, titulo);
+    return form;
+}
+
+ui::DataComboBox* AdicionarCombo(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
+                                 const QStringList& itens)
+{
+    auto* c = new ui::DataComboBox(&tela);
+    c->setObjectName(QStringLiteral("cb") + coluna.toLower());
+    c->setTextItems(itens);
+    c->bind(tela.dsquery, coluna);
+    tela.adicionarCampo(rotulo, c);
+    return c;
+}
+
+ui::DataCodeEdit* AdicionarIntermediador(TfrmCadastroBase& tela)
+{
+    CampoReferencia intermediador;
+    intermediador.cadastro = cadastros::cliente();
+    intermediador.cadastro.indiceAlternativo.clear();
+    intermediador.coluna = QStringLiteral("INTERMEDIADOR_PAGTO_ELETRONICO");
+    intermediador.rotulo = QStringLiteral("Intermediador");
+    ui::DataCodeEdit* e = tela.adicionarReferencia(intermediador);
+    e->setObjectName(QStringLiteral("edtintermediador"));
+    return e;
 }

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "treasury/ucad_banco.h"
 #include "treasury/ucad_centro_custo.h"
+#include "treasury/ucad_conta_corrente.h"
 #include "treasury/ucad_descricao_receita_despesa.h"
 #include "treasury/ucad_forma_pagamento.h"
 #include "treasury/ucad_instrucao_cobranca.h"
@@ -10,6 +11,7 @@
 #include "treasury/ucad_situacao_titulo.h"
 #include "treasury/ucons_banco.h"
 #include "treasury/ucons_centro_custo.h"
+#include "treasury/ucons_conta_corrente.h"
 #include "treasury/ucons_descricao_receita_despesa.h"
 #include "treasury/ucons_forma_pagamento.h"
 #include "treasury/ucons_instrucao_cobranca.h"
@@ -29,7 +31,10 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmcons_instrucao_cobranca>(QStringLiteral("Tfrmcons_instrucao_cobranca"));
     RegistrarFormulario<Tfrmcons_descricao_receita_despesa>(QStringLiteral("Tfrmcons_descricao_receita_despesa"));
 
+    RegistrarFormulario<Tfrmcons_conta_corrente>(QStringLiteral("Tfrmcons_conta_corrente"));
+
     RegistrarFormulario<Tfrmcad_banco>(QStringLiteral("Tfrmcad_banco"));
+    RegistrarFormulario<Tfrmcad_conta_corrente>(QStringLiteral("Tfrmcad_conta_corrente"));
     RegistrarFormulario<Tfrmcad_situacao_titulo>(QStringLiteral("Tfrmcad_situacao_titulo"));
     RegistrarFormulario<Tfrmcad_instrucao_cobranca>(QStringLiteral("Tfrmcad_instrucao_cobranca"));
     RegistrarFormulario<Tfrmcad_descricao_receita_despesa>(QStringLiteral("Tfrmcad_descricao_receita_despesa"));

@@ -13,6 +13,7 @@
 #include "treasury/ucons_centro_custo.h"
 #include "treasury/ucons_conta_corrente.h"
 #include "treasury/ucons_descricao_receita_despesa.h"
+#include "treasury/ucons_extrato_bancario.h"
 #include "treasury/ucons_forma_pagamento.h"
 #include "treasury/ucons_instrucao_cobranca.h"
 #include "treasury/ucons_plano_contas.h"
@@ -20,6 +21,7 @@
 #include "treasury/umov_acerto_centro_custo.h"
 #include "treasury/umov_acerto_plano_contas_contas_centro_custo.h"
 #include "treasury/umov_acerto_plano_contas_contas_pagar.h"
+#include "treasury/umov_extrato_bancario_acerto_saldo.h"
 
 void RegistrarTelasTreasury()
 {
@@ -44,6 +46,9 @@ void RegistrarTelasTreasury()
 
     RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_pagar>(
         QStringLiteral("Tfrmmov_acerto_plano_contas_contas_pagar"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario>(QStringLiteral("Tfrmcons_extrato_bancario"));
+    RegistrarFormulario<Tfrmmov_extrato_bancario_acerto_saldo>(
+        QStringLiteral("Tfrmmov_extrato_bancario_acerto_saldo"));
     RegistrarFormulario<Tfrmmov_acerto_centro_custo>(QStringLiteral("Tfrmmov_acerto_centro_custo"));
     RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_centro_custo>(
         QStringLiteral("Tfrmmov_acerto_plano_contas_contas_centro_custo"));

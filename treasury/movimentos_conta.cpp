@@ -62,9 +62,9 @@ std::pair<QString, QString> travarContasTransferencia(db::Transaction& tr, int o
     const auto a = travarContaMovimento(tr, primeira);
     const auto b = primeira == segunda ? a : travarContaMovimento(tr, segunda);
     if (!(origem == primeira ? a : b))
-        throw naoInformado(QStringLiteral("Conta Corrente Origem"), QStringLiteral("CONTA_ORIGEM"));
+        throw naoInformado(QStringLiteral("Conta Corrente Origem"), QStringLiteral("edtconta_origem"));
     if (!(destino == primeira ? a : b))
-        throw naoInformado(QStringLiteral("Conta Corrente Destino"), QStringLiteral("CONTA_DESTINO"));
+        throw naoInformado(QStringLiteral("Conta Corrente Destino"), QStringLiteral("edtconta_destino"));
     return {*(origem == primeira ? a : b), *(destino == primeira ? a : b)};
 }
 
@@ -234,12 +234,12 @@ std::optional<Transferencia> LerTransferencia(db::Transaction& tr, int numero)
 Transferencia GravarTransferencia(db::Transaction& tr, const Transferencia& pedido)
 {
     if (pedido.contaOrigem <= 0)
-        throw naoInformado(QStringLiteral("Conta Corrente Origem"), QStringLiteral("CONTA_ORIGEM"));
+        throw naoInformado(QStringLiteral("Conta Corrente Origem"), QStringLiteral("edtconta_origem"));
     if (pedido.contaDestino <= 0)
-        throw naoInformado(QStringLiteral("Conta Corrente Destino"), QStringLiteral("CONTA_DESTINO"));
-    conferirValorPositivo(pedido.valor, QStringLiteral("Valor da Transferência"), QStringLiteral("VALOR"));
+        throw naoInformado(QStringLiteral("Conta Corrente Destino"), QStringLiteral("edtconta_destino"));
+    conferirValorPositivo(pedido.valor, QStringLiteral("Valor da Transferência"), QStringLiteral("edtvalor"));
     if (!pedido.data.isValid())
-        throw ErroMovimentoConta(QStringLiteral("Data não Informada ou Inválida. Verifique..."), QStringLiteral("DATA"));
+        throw ErroMovimentoConta(QStringLiteral("Data não Informada ou Inválida. Verifique..."), QStringLiteral("edtdata"));
     tr.ensureActive();
     Transferencia t = pedido;
     t.empresa = EmpresaAtual;

@@ -12,6 +12,7 @@
 #include "treasury/ucons_banco.h"
 #include "treasury/ucons_centro_custo.h"
 #include "treasury/ucons_conta_corrente.h"
+#include "treasury/ucons_deposito.h"
 #include "treasury/ucons_descricao_receita_despesa.h"
 #include "treasury/ucons_extrato_bancario.h"
 #include "treasury/ucons_forma_pagamento.h"
@@ -21,7 +22,9 @@
 #include "treasury/umov_acerto_centro_custo.h"
 #include "treasury/umov_acerto_plano_contas_contas_centro_custo.h"
 #include "treasury/umov_acerto_plano_contas_contas_pagar.h"
+#include "treasury/umov_deposito.h"
 #include "treasury/umov_extrato_bancario_acerto_saldo.h"
+#include "treasury/umov_extrato_bancario_transferencia.h"
 
 void RegistrarTelasTreasury()
 {
@@ -49,6 +52,10 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmcons_extrato_bancario>(QStringLiteral("Tfrmcons_extrato_bancario"));
     RegistrarFormulario<Tfrmmov_extrato_bancario_acerto_saldo>(
         QStringLiteral("Tfrmmov_extrato_bancario_acerto_saldo"));
+    RegistrarFormulario<Tfrmmov_extrato_bancario_transferencia>(
+        QStringLiteral("Tfrmmov_extrato_bancario_transferencia"));
+    RegistrarFormulario<Tfrmmov_deposito>(QStringLiteral("Tfrmmov_deposito"));
+    RegistrarFormulario<Tfrmcons_deposito>(QStringLiteral("Tfrmcons_deposito"));
     RegistrarFormulario<Tfrmmov_acerto_centro_custo>(QStringLiteral("Tfrmmov_acerto_centro_custo"));
     RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_centro_custo>(
         QStringLiteral("Tfrmmov_acerto_plano_contas_contas_centro_custo"));

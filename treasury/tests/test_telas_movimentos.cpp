@@ -1,0 +1,205 @@
+// The screens of the money operations: the statement opened on account 1
+// with its figures, the adjustment's preview and refusals, a transfer saved,
+// refused when loaded and deleted, a deposit whose stored fields never change.
+#include "services/lancamento_conta.h"
+#include "services/relogio.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "treasury/tests/telas_treasury_teste.h"
+#include "treasury/ucons_deposito.h"
+#include "treasury/ucons_extrato_bancario.h"
+#include "treasury/umov_deposito.h"
+#include "treasury/umov_extrato_bancario_acerto_saldo.h"
+#include "treasury/umov_extrato_bancario_transferencia.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QDate HojeTelas(2024, 3, 15);
+
+} // namespace
+
+class TelasMovimentos : public TelasTreasury {
+protected:
+    void SetUp() override
+    {
+        TelasTreasury::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(HojeTelas, QTime(9, 0)); });
+        concederAcesso({"frmcons_extrato_bancario", "frmmov_extrato_bancario_acerto_saldo",
+                        "frmmov_extrato_bancario_transferencia", "frmmov_deposito"});
+        for (int c : {1, 2})
+            executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, :D, 'Caixa', 0)",
+                     {{"E", EmpresaAtual}, {"C", c}, {"D", c == 1 ? "CAIXA" : "BANCO"}});
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TelasTreasury::TearDown();
+    }
+    void lancar(int conta, const QString& historico, const QString& tipo, double valor)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        LancarContaCorrente(tr, conta, historico, {}, tipo, {}, "01/03/2024", valor, 0);
+        tr.commit();
+    }
+    QString contar(const QString& tabela)
+    {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(tabela), {{"E", EmpresaAtual}});
+    }
+};
+
+TEST_P(TelasMovimentos, StatementOpensOnAccountOneWithItsFigures)
+{
+    ScriptedDialogs d;
+    lancar(1, "VENDA", "receita", 1000);
+    lancar(1, "Estorno VENDA", "estorno receita", 100);
+    executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, VALOR, STATUS) VALUES (:E, 1, 1, 100, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    ContaAtual = 0;
+    Tfrmcons_extrato_bancario t;
+    t.show();
+    EXPECT_EQ(t.edtcadastro->text(), "1");
+    EXPECT_EQ(t.edtdescricao->text(), "CAIXA");
+    EXPECT_EQ(t.edtsaldo_atual->text(), "900,00");
+    EXPECT_EQ(t.edttotal_dinheiro->text(), "900,00");
+    EXPECT_EQ(t.edtsaldo_disponivel->text(), "800,00");
+    ASSERT_EQ(t.dbconta->model()->rowCount(), 2);
+    EXPECT_EQ(t.dbconta->model()->data(t.dbconta->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(),
+              QColor(255, 0, 0));
+    t.edtcadastro->setText("2");
+    t.saiuConta();
+    EXPECT_EQ(t.dbconta->model()->rowCount(), 0);
+    EXPECT_EQ(t.edtsaldo_atual->text(), "0,00");
+    t.anterior();
+    EXPECT_EQ(t.edtcadastro->text(), "1");
+    ContaAtual = 2;
+    Tfrmcons_extrato_bancario outra;
+    outra.show();
+    EXPECT_EQ(outra.edtdescricao->text(), "BANCO");
+}
+
+TEST_P(TelasMovimentos, AdjustmentPreviewsThenPostsAfterTheQuestion)
+{
+    ScriptedDialogs d;
+    lancar(1, "VENDA", "receita", 1000);
+    Tfrmmov_extrato_bancario_acerto_saldo t;
+    t.show();
+    EXPECT_TRUE(t.edtdata_acerto->isEnabled());
+    t.edtdebito->setText("100,00");
+    t.edtdebitoExit();
+    EXPECT_EQ(t.edtsaldo_atual->text(), "900,00");
+    t.edtmotivo->setText("QUEBRA DE CAIXA");
+    t.edtdata_acerto->setText("10/03/2024");
+    d.answer(ui::Button::No);
+    t.btnalterarClick();
+    EXPECT_EQ(contar("IT_CONTA"), "1");
+    t.edtdebito->setText("100,00");
+    t.edtmotivo->setText("QUEBRA DE CAIXA");
+    t.edtdata_acerto->setText("10/03/2024");
+    d.answer(ui::Button::Yes);
+    t.btnalterarClick();
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 900.0);
+    EXPECT_EQ(t.edtsaldo_atual->text(), "900,00");
+    EXPECT_TRUE(t.edtmotivo->text().isEmpty());
+    // An account that does not exist is refused before the question.
+    t.edtcadastro->setText("9");
+    t.edtcredito->setText("5");
+    t.edtmotivo->setText("X");
+    t.edtdata_acerto->setText("10/03/2024");
+    d.answerOk();
+    t.btnalterarClick();
+    EXPECT_EQ(d.lastText(), "Conta Bancária / Caixa não Informado ou Inválido. Verifique...");
+    EXPECT_EQ(contar("IT_CONTA"), "2");
+}
+
+TEST_P(TelasMovimentos, TransferSavedOnlyWhenNewAndDeletedWithItsReversals)
+{
+    ScriptedDialogs d;
+    Tfrmmov_extrato_bancario_transferencia t;
+    t.show();
+    EXPECT_EQ(t.ModoDocumento, 1);
+    t.edtdata->setText("14/03/2024");
+    t.contaOrigem.codigo->setText("1");
+    t.saiuConta(t.contaOrigem);
+    t.contaDestino.codigo->setText("2");
+    t.saiuConta(t.contaDestino);
+    EXPECT_EQ(t.contaDestino.descricao->text(), "BANCO");
+    t.edtvalor->setText("0");
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), "Valor da Transferência não informado. Preencha o campo para poder salvar o registro...");
+    t.edtvalor->setText("100,00");
+    t.gravar();
+    EXPECT_EQ(contar("TRANSFERENCIA_ENTRE_CONTAS"), "1");
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), 100.0);
+    EXPECT_EQ(historico().value(0), "Inclusão|Conta Origem: 1(CAIXA)Conta Destino: 2(BANCO)");
+
+    const QString numero = ler("SELECT NUMERO FROM TRANSFERENCIA_ENTRE_CONTAS WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    t.edtnumero->setText(numero);
+    t.saiuNumero();
+    EXPECT_EQ(t.ModoDocumento, 0);
+    EXPECT_EQ(t.edtvalor->text(), "100,00");
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), "Não é possível Alterar o Lançamento.\rSomente Incluir e Excluir.");
+    EXPECT_EQ(contar("IT_CONTA"), "2");
+
+    t.edtnumero->setText(numero);
+    t.saiuNumero();
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_EQ(contar("TRANSFERENCIA_ENTRE_CONTAS"), "0");
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 0.0);
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), 0.0);
+    EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
+}
+
+TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
+{
+    ScriptedDialogs d;
+    Tfrmmov_deposito t;
+    t.show();
+    t.edtdata->setText("10/03/2024");
+    t.conta.codigo->setText("2");
+    t.saiuConta(t.conta);
+    t.edtvalor->setText("500,00");
+    t.gravar();
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), 500.0);
+    EXPECT_EQ(historico().value(0), "Inclusão|Depósito em Conta Corrente:  ( 1 )");
+
+    t.edtnumero->setText("1");
+    t.saiuNumero();
+    EXPECT_EQ(t.edtstatus->text(), "Pendente");
+    t.edtvalor->setText("600,00");
+    d.answerOk();
+    t.gravar();
+    EXPECT_TRUE(d.lastText().startsWith("Valor de Depósito alterado.\r"));
+    t.edtvalor->setText("500,00");
+    t.gravar();
+    EXPECT_EQ(historico().value(0), "Alteração|Depósito em Conta Corrente:  ( 1 )");
+    EXPECT_EQ(contar("IT_CONTA"), "1");
+
+    executar("UPDATE DEPOSITO SET SALDO = 300 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    t.edtnumero->setText("1");
+    t.saiuNumero();
+    d.answer(ui::Button::Yes).answerOk();
+    t.excluir();
+    EXPECT_EQ(d.lastText(), "O Depósito já foi utilizado em baixas de títulos. Impossível excluir. Verifique...");
+    EXPECT_EQ(contar("DEPOSITO"), "1");
+
+    Tfrmcons_deposito consulta;
+    consulta.show();
+    EXPECT_EQ(consulta.janela().rowCount(), 1);
+    consulta.filtrarStatus("Baixado");
+    EXPECT_EQ(consulta.janela().rowCount(), 0);
+    consulta.filtrarStatus("Pendente");
+    EXPECT_EQ(consulta.janela().rowCount(), 1);
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasMovimentos);

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QTabWidget>
+#include <QToolButton>
 
 ui::DataLineEdit* AdicionarValor(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
                                  int casasEdicao)
@@ -61,4 +62,13 @@ ui::DataCodeEdit* AdicionarIntermediador(TfrmCadastroBase& tela)
     ui::DataCodeEdit* e = tela.adicionarReferencia(intermediador);
     e->setObjectName(QStringLiteral("edtintermediador"));
     return e;
+}
+
+QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(texto);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
 }

@@ -4,6 +4,7 @@
 
 class QFormLayout;
 class QTabWidget;
+class QToolButton;
 
 // A number field shown ",0.00" and typed with casasEdicao decimals.
 ui::DataLineEdit* AdicionarValor(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
@@ -23,3 +24,6 @@ ui::DataComboBox* AdicionarCombo(TfrmCadastroBase& tela, const QString& rotulo, 
 // The customer through whom electronic payments reach the company
 // (INTERMEDIADOR_PAGTO_ELETRONICO), looked up by name only.
 ui::DataCodeEdit* AdicionarIntermediador(TfrmCadastroBase& tela);
+
+// A small button beside a field (lookup, stepping) that takes no focus.
+QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString& texto);

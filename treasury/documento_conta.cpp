@@ -4,6 +4,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uselecao_cadastro_novo.h"
 #include "services/globais.h"
+#include "treasury/campos_tesouraria.h"
 #include "services/mensagens.h"
 #include "services/relogio.h"
 #include "services/udm.h"
@@ -23,14 +24,6 @@ namespace {
 const QString MensagemExcluirNaoDefinidoDocumento =
     QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
 
-QToolButton* botaoDocumento(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 } // namespace
 
@@ -53,9 +46,9 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
     edtnumero->setMaximumWidth(100);
     edtnumero->setAlignment(Qt::AlignRight);
     edtnumero->installEventFilter(this);
-    btnAnterior = botaoDocumento(this, "btnAnterior", QStringLiteral("<"));
-    btnProcurar = botaoDocumento(this, "btnProcurar", QStringLiteral("="));
-    btnProximo = botaoDocumento(this, "btnProximo", QStringLiteral(">"));
+    btnAnterior = BotaoPassoTesouraria(this, "btnAnterior", QStringLiteral("<"));
+    btnProcurar = BotaoPassoTesouraria(this, "btnProcurar", QStringLiteral("="));
+    btnProximo = BotaoPassoTesouraria(this, "btnProximo", QStringLiteral(">"));
     linhaNumero->addWidget(edtnumero);
     linhaNumero->addWidget(btnAnterior);
     linhaNumero->addWidget(btnProcurar);
@@ -103,7 +96,7 @@ CampoContaDocumento TfrmDocumentoConta::adicionarConta(const QString& rotulo, co
     c.codigo->setObjectName(nome);
     c.codigo->setMaximumWidth(90);
     c.codigo->setAlignment(Qt::AlignRight);
-    auto* b = botaoDocumento(this, "", QStringLiteral("..."));
+    auto* b = BotaoPassoTesouraria(this, "", QStringLiteral("..."));
     b->setObjectName(QStringLiteral("btn") + nome.mid(3));
     c.descricao = new QLineEdit(this);
     c.descricao->setObjectName(QStringLiteral("edtdescricao_") + nome.mid(3));

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
+#include "treasury/campos_tesouraria.h"
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "platform/os/numbers.h"
@@ -37,14 +38,6 @@ QLineEdit* figuraExtrato(QWidget* pai, const char* nome)
     return e;
 }
 
-QToolButton* passoExtrato(QWidget* pai, const char* nome, const QString& texto)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    b->setText(texto);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 } // namespace
 
@@ -68,10 +61,10 @@ TfrmExtratoContaBase::TfrmExtratoContaBase(const QString& nomeFormulario, const 
     edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
     edtdescricao->setReadOnly(true);
     edtdescricao->setFocusPolicy(Qt::NoFocus);
-    auto* btnConsulta = passoExtrato(this, "btnConsultaConta", QStringLiteral("..."));
-    btnAnterior = passoExtrato(this, "btnAnterior", QStringLiteral("<"));
-    btnProcurar = passoExtrato(this, "btnProcurar", QStringLiteral("="));
-    btnProximo = passoExtrato(this, "btnProximo", QStringLiteral(">"));
+    auto* btnConsulta = BotaoPassoTesouraria(this, "btnConsultaConta", QStringLiteral("..."));
+    btnAnterior = BotaoPassoTesouraria(this, "btnAnterior", QStringLiteral("<"));
+    btnProcurar = BotaoPassoTesouraria(this, "btnProcurar", QStringLiteral("="));
+    btnProximo = BotaoPassoTesouraria(this, "btnProximo", QStringLiteral(">"));
     linhaConta->addWidget(new QLabel(QStringLiteral("Conta"), this));
     linhaConta->addWidget(edtcadastro);
     linhaConta->addWidget(btnConsulta);

@@ -15,6 +15,10 @@
 #include "treasury/ucons_deposito.h"
 #include "treasury/ucons_descricao_receita_despesa.h"
 #include "treasury/ucons_extrato_bancario.h"
+#include "treasury/ucons_extrato_bancario_cheque_nao_compensado.h"
+#include "treasury/ucons_extrato_bancario_cheque_recebido.h"
+#include "treasury/ucons_extrato_bancario_deposito_vinculado.h"
+#include "treasury/ucons_extrato_bancario_programacao_pagamento_contas_pagar.h"
 #include "treasury/ucons_forma_pagamento.h"
 #include "treasury/ucons_instrucao_cobranca.h"
 #include "treasury/ucons_plano_contas.h"
@@ -50,6 +54,14 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_pagar>(
         QStringLiteral("Tfrmmov_acerto_plano_contas_contas_pagar"));
     RegistrarFormulario<Tfrmcons_extrato_bancario>(QStringLiteral("Tfrmcons_extrato_bancario"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario_cheque_recebido>(
+        QStringLiteral("Tfrmcons_extrato_bancario_cheque_recebido"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario_deposito_vinculado>(
+        QStringLiteral("Tfrmcons_extrato_bancario_deposito_vinculado"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario_cheque_nao_compensado>(
+        QStringLiteral("Tfrmcons_extrato_bancario_cheque_nao_compensado"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar>(
+        QStringLiteral("Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar"));
     RegistrarFormulario<Tfrmmov_extrato_bancario_acerto_saldo>(
         QStringLiteral("Tfrmmov_extrato_bancario_acerto_saldo"));
     RegistrarFormulario<Tfrmmov_extrato_bancario_transferencia>(

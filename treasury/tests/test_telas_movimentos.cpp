@@ -8,10 +8,15 @@
 #include "treasury/tests/telas_treasury_teste.h"
 #include "treasury/ucons_deposito.h"
 #include "treasury/ucons_extrato_bancario.h"
+#include "treasury/ucons_extrato_bancario_cheque_nao_compensado.h"
+#include "treasury/ucons_extrato_bancario_cheque_recebido.h"
+#include "treasury/ucons_extrato_bancario_deposito_vinculado.h"
+#include "treasury/ucons_extrato_bancario_programacao_pagamento_contas_pagar.h"
 #include "treasury/umov_deposito.h"
 #include "treasury/umov_extrato_bancario_acerto_saldo.h"
 #include "treasury/umov_extrato_bancario_transferencia.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -203,3 +208,99 @@ TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasMovimentos);
+
+// ---------------------------------------------------------------- detail views
+
+class VisoesExtrato : public TelasMovimentos {
+protected:
+    QDate hojeServidor() { return QDate::fromString(ler("SELECT CURRENT_DATE FROM RDB$DATABASE"), "dd/MM/yyyy"); }
+    void cheque(int numero, int dias, double valor, const QString& status = "Pendente")
+    {
+        executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE, CONTA_CORRENTE, VENCIMENTO, VALOR, STATUS, "
+                 "NUMERO_CHEQUE) VALUES (:E, :N, 1, 1, :V, :VALOR, :S, :N)",
+                 {{"E", EmpresaAtual},
+                  {"N", numero},
+                  {"V", QDateTime(hojeServidor().addDays(dias), QTime())},
+                  {"VALOR", valor},
+                  {"S", status}});
+    }
+};
+
+TEST_P(VisoesExtrato, ReceivedChequesByBandOnTheServerDate)
+{
+    ScriptedDialogs d;
+    cheque(1, 0, 10);
+    cheque(2, 15, 20);
+    cheque(3, -1, 40);
+    cheque(4, 180, 80);
+    cheque(5, 181, 160);
+    cheque(6, 5, 999, "Baixado");
+    CodigoSelecionado = 1;
+    Tfrmcons_extrato_bancario_cheque_recebido v;
+    v.show();
+    EXPECT_EQ(v.hoje(), hojeServidor());
+    EXPECT_EQ(v.linhas(), 5);
+    EXPECT_EQ(v.totalFaixa(Faixa01a15), 30.0);
+    EXPECT_EQ(v.totalFaixa(FaixaVencidos), 40.0);
+    EXPECT_EQ(v.totalFaixa(Faixa151a180), 80.0);
+    EXPECT_EQ(v.totalFaixa(FaixaMais180), 160.0);
+    EXPECT_EQ(v.total(), 310.0);
+    v.cbfaixas[FaixaVencidos]->setChecked(false);
+    EXPECT_EQ(v.linhas(), 4);
+    EXPECT_EQ(v.total(), 270.0);
+    for (QCheckBox* c : v.cbfaixas)
+        c->setChecked(false);
+    EXPECT_EQ(v.linhas(), 0);
+    EXPECT_EQ(v.total(), 0.0);
+    EXPECT_EQ(v.edttotais[Faixa01a15]->text(), "0,00");
+    d.answerOk();
+    v.btnImprimir->click();
+    EXPECT_EQ(d.lastText(), "Não existem dados a serem exibidos no relatório. Verifique a sua seleção...");
+    v.cbfaixas[FaixaMais180]->setChecked(true);
+    v.grade->setCurrentIndex(v.grade->model()->index(0, 0));
+    v.escolher();
+    EXPECT_EQ(CodigoSelecionado, 5);
+}
+
+TEST_P(VisoesExtrato, LinkedIssuedAndScheduledViewsListWhatMakesTheirFigures)
+{
+    ScriptedDialogs d;
+    cheque(1, -3, 70, "Depósito");
+    cheque(2, 3, 30, "Baixado");
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, CONTA) VALUES (:E, 1, 1)", e);
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, ITEM, CHEQUE_RECEBIDO, BANCO) "
+             "VALUES (:E, 1, 1, 1, 237)", e);
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, ITEM, CHEQUE_RECEBIDO, BANCO) "
+             "VALUES (:E, 1, 2, 2, 237)", e);
+    executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, VALOR, STATUS, VENCIMENTO) "
+             "VALUES (:E, 1, 1, 100, 'Pendente', '2000-01-01')", e);
+    executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, VALOR, STATUS) VALUES (:E, 2, 1, 100, 'Baixado')", e);
+    executar("INSERT INTO PROGRAMACAO_PAGAMENTO_PAGAR (EMPRESA, NUMERO, CONTA, STATUS) VALUES (:E, 4, 1, 'Pendente')", e);
+    executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, SALDO, "
+             "NUMERO_PROGRAMACAO_PAGAMENTO) VALUES (:E, 'NF', 1, 1, '1', 1, 50, 4)", e);
+    executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, SALDO, "
+             "NUMERO_PROGRAMACAO_PAGAMENTO) VALUES (:E, 'NF', 1, 1, '1', 2, 25, 4)", e);
+    CodigoSelecionado = 1;
+    Tfrmcons_extrato_bancario_deposito_vinculado vinculados;
+    vinculados.show();
+    ASSERT_EQ(vinculados.linhas(), 1); // the released cheque is not listed
+    EXPECT_EQ(vinculados.valor(0, "VALOR").toDouble(), 70.0);
+    EXPECT_EQ(vinculados.grade->model()->data(vinculados.grade->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(),
+              QColor(255, 0, 0));
+    Tfrmcons_extrato_bancario_cheque_nao_compensado emitidos;
+    emitidos.show();
+    EXPECT_EQ(emitidos.linhas(), 1);
+    emitidos.ordenarPor("Valor");
+    EXPECT_EQ(emitidos.linhas(), 1);
+    Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar programacao;
+    programacao.show();
+    ASSERT_EQ(programacao.linhas(), 1);
+    EXPECT_EQ(programacao.valor(0, "TOTAL").toDouble(), 75.0);
+    CodigoSelecionado = 2;
+    Tfrmcons_extrato_bancario_deposito_vinculado vazia;
+    vazia.show();
+    EXPECT_EQ(vazia.linhas(), 0);
+}
+
+KELMARIS_ON_BOTH_ENGINES(VisoesExtrato);

@@ -27,6 +27,7 @@
 #include "treasury/umov_acerto_plano_contas_contas_centro_custo.h"
 #include "treasury/umov_acerto_plano_contas_contas_pagar.h"
 #include "treasury/umov_deposito.h"
+#include "treasury/urel_mapa_deposito.h"
 #include "treasury/umov_extrato_bancario_acerto_saldo.h"
 #include "treasury/umov_extrato_bancario_transferencia.h"
 
@@ -68,6 +69,7 @@ void RegistrarTelasTreasury()
         QStringLiteral("Tfrmmov_extrato_bancario_transferencia"));
     RegistrarFormulario<Tfrmmov_deposito>(QStringLiteral("Tfrmmov_deposito"));
     RegistrarFormulario<Tfrmcons_deposito>(QStringLiteral("Tfrmcons_deposito"));
+    RegistrarFormulario<Tfrmrel_mapa_deposito>(QStringLiteral("Tfrmrel_mapa_deposito"));
     RegistrarFormulario<Tfrmmov_acerto_centro_custo>(QStringLiteral("Tfrmmov_acerto_centro_custo"));
     RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_centro_custo>(
         QStringLiteral("Tfrmmov_acerto_plano_contas_contas_centro_custo"));

@@ -15,6 +15,7 @@
 #include "treasury/umov_deposito.h"
 #include "treasury/umov_extrato_bancario_acerto_saldo.h"
 #include "treasury/umov_extrato_bancario_transferencia.h"
+#include "treasury/urel_mapa_deposito.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -304,3 +305,36 @@ TEST_P(VisoesExtrato, LinkedIssuedAndScheduledViewsListWhatMakesTheirFigures)
 }
 
 KELMARIS_ON_BOTH_ENGINES(VisoesExtrato);
+
+TEST_P(TelasMovimentos, DepositMapCountsEachDepositsBalanceOnce)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmrel_mapa_deposito"});
+    parametro("INSTITUICAO", "EMPRESA DO TESTE");
+    executar("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) "
+             "VALUES (:E, 1, 2, '2024-03-10', 500, 300, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) "
+             "VALUES (:E, 2, 2, '2024-03-11', 80, 80, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    for (int item : {1, 2})
+        executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, "
+                 "NUMERO_DEPOSITO) VALUES (:E, 'NF', 1, 1, 1, 1, :I, '2024-03-12', 100, 1)",
+                 {{"E", EmpresaAtual}, {"I", item}});
+    Tfrmrel_mapa_deposito t;
+    t.show();
+    t.cbfiltrar_empresa->setChecked(true);
+    t.edtempresa->buscar(EmpresaAtual);
+    ASSERT_TRUE(t.PrepararRelatorio());
+    EXPECT_EQ(t.query1->recordCount(), 3);
+    EXPECT_EQ(t.saldoDepositos(), 380.0);
+    t.cbfiltrar_status->setChecked(true);
+    t.cbstatus->setCurrentIndex(1);
+    d.answerOk();
+    EXPECT_FALSE(t.PrepararRelatorio());
+    EXPECT_EQ(d.lastText(), "Não existem dados a serem exibidos no relatório. Verifique a sua seleção...");
+    t.cbfiltrar_status->setChecked(false);
+    t.cbfiltrar_empresa->setChecked(false);
+    ASSERT_TRUE(t.PrepararRelatorio());
+    EXPECT_TRUE(t.ConsultaAtual().texto().indexOf("D.EMPRESA = :EMPRESA") < 0);
+}

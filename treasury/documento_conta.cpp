@@ -309,4 +309,10 @@ void TfrmDocumentoConta::excluir()
     limpar();
 }
 
-void TfrmDocumentoConta::screenShown() { limpar(); }
+void TfrmDocumentoConta::screenShown()
+{
+    const bool permitida = VerificarAcessoAoMostrar(this);
+    PermiteNovoCadastro = false;
+    if (permitida)
+        limpar();
+}

@@ -273,6 +273,8 @@ void TfrmExtratoContaBase::abrirVisao(const QString& classe)
 
 void TfrmExtratoContaBase::screenShown()
 {
+    if (!VerificarAcessoAoMostrar(this))
+        return;
     carregarConta(ContaAtual < 1 ? 1 : ContaAtual);
     edtcadastro->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "treasury/umov_extrato_bancario_acerto_saldo.h"
 
+#include "frames/formularios.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
@@ -71,6 +72,8 @@ Tfrmmov_extrato_bancario_acerto_saldo::Tfrmmov_extrato_bancario_acerto_saldo(QWi
 void Tfrmmov_extrato_bancario_acerto_saldo::screenShown()
 {
     TfrmExtratoContaBase::screenShown();
+    if (AcessoRecusado(this))
+        return;
     btnlimparClick();
     // The posting date is today's in accounting mode.
     edtdata_acerto->setEnabled(!ParametroAtivo(parsis::Coluna::UTILIZA_FINANCEIRO_CONTABIL));

@@ -474,6 +474,12 @@ TEST_P(SequenciaBoleto, EachCompanyAccountHasItsOwnSequenceStartingAfterItsTitle
     // Created again: nothing changes.
     CriarSequenciaBoleto(banco, e1, 7);
     EXPECT_EQ(ProximoNumeroBoleto(banco, e1, 7), 44);
+    // The former sequence shared by every company's account 9 issued up to
+    // 500: a new sequence starts after it.
+    if (!banco.generators().contains("CONTA_009"))
+        executar("CREATE SEQUENCE CONTA_009");
+    banco.setGenerator("CONTA_009", 500);
+    EXPECT_EQ(ProximoNumeroBoleto(banco, e2, 9), 501);
 }
 
 KELMARIS_ON_BOTH_ENGINES(SequenciaBoleto);

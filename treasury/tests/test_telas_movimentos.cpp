@@ -90,6 +90,22 @@ TEST_P(TelasMovimentos, StatementOpensOnAccountOneWithItsFigures)
     EXPECT_EQ(outra.edtdescricao->text(), "BANCO");
 }
 
+TEST_P(TelasMovimentos, MoneyScreensCheckTheUsersRights)
+{
+    ScriptedDialogs d;
+    EmpresaAtual = proximaEmpresa();
+    d.answerOk().answerOk();
+    {
+        Tfrmcons_extrato_bancario t;
+        t.show();
+        EXPECT_TRUE(AcessoRecusado(&t));
+        Tfrmmov_deposito deposito;
+        deposito.show();
+        EXPECT_TRUE(AcessoRecusado(&deposito));
+    }
+    EXPECT_TRUE(d.lastText().startsWith("Privilégio de Acesso não Cadastrado.")) << d.lastText().toStdString();
+}
+
 TEST_P(TelasMovimentos, AdjustmentPreviewsThenPostsAfterTheQuestion)
 {
     ScriptedDialogs d;

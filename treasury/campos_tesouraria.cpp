@@ -1,6 +1,9 @@
 #include "treasury/campos_tesouraria.h"
 
+#include "frames/formularios.h"
+
 #include <QFormLayout>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -71,4 +74,15 @@ QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString&
     b->setText(texto);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+void DeclararHistoricoClienteTesouraria(ui::Screen& tela)
+{
+    QPointer<ui::Screen> alvo(&tela);
+    tela.declareAction(QStringLiteral("historico_cliente"), {[alvo](ui::Trigger) {
+                                                                 RestaurarTelaAtiva restaurar{alvo->windowTitle()};
+                                                                 AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"),
+                                                                                 nullptr, true);
+                                                             },
+                                                             nullptr, Qt::Key_F2});
 }

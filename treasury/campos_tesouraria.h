@@ -5,6 +5,9 @@
 class QFormLayout;
 class QTabWidget;
 class QToolButton;
+namespace ui {
+class Screen;
+}
 
 // A number field shown ",0.00" and typed with casasEdicao decimals.
 ui::DataLineEdit* AdicionarValor(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
@@ -27,3 +30,6 @@ ui::DataCodeEdit* AdicionarIntermediador(TfrmCadastroBase& tela);
 
 // A small button beside a field (lookup, stepping) that takes no focus.
 QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString& texto);
+
+// F2 opens the customer history, as on every treasury screen.
+void DeclararHistoricoClienteTesouraria(ui::Screen& tela);

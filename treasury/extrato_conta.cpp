@@ -147,6 +147,7 @@ TfrmExtratoContaBase::TfrmExtratoContaBase(const QString& nomeFormulario, const 
     connect(btnAnterior, &QToolButton::clicked, this, [this] { anterior(); });
     connect(btnProcurar, &QToolButton::clicked, this, [this] { procurar(); });
     connect(btnProximo, &QToolButton::clicked, this, [this] { proximo(); });
+    DeclararHistoricoClienteTesouraria(*this);
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, nullptr, Qt::Key_F7});
     declareAction(QStringLiteral("proximo"), {[this](ui::Trigger) { proximo(); }, nullptr, Qt::Key_F8});
     declareAction(QStringLiteral("procurar"), {[this](ui::Trigger) { procurar(); }, nullptr, Qt::Key_F9});

@@ -8,6 +8,7 @@
 #include "treasury/movimentos_conta.h"
 #include "treasury/uso_cadastros.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -283,7 +284,12 @@ Tfrmcad_conta_corrente::Tfrmcad_conta_corrente(QWidget* parent)
     connect(cbtipo_conta, &ui::DataComboBox::changedByUser, this, [this] { aplicarTipoConta(); });
     connect(cbgera_boleto_bancario, &ui::DataCheckBox::changedByUser, this, [this] { mostrarAbas(); });
     connect(cbforma_pagamento_eletronica, &ui::DataCheckBox::changedByUser, this, [this] { mostrarAbas(); });
-    connect(edtcnpj_cpf, &QLineEdit::editingFinished, this, [this] { saiuCnpjCpf(); });
+    connect(edtcnpj_cpf, &QLineEdit::editingFinished, this, [this] {
+        // Leaving for "&Sair" or "&Limpar" checks nothing.
+        QWidget* destino = QApplication::focusWidget();
+        if (destino != btnSair && destino != btnlimpar)
+            saiuCnpjCpf();
+    });
 
     montar();
 }

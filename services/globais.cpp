@@ -25,6 +25,7 @@ void ReiniciarGlobais()
     ReferenciaLog.clear();
     ObservacaoLog.clear();
     StatusLog.clear();
+    ContaAtual = 0;
     ExtensoLinha1.clear();
     ExtensoLinha2.clear();
     DiaGlobal = MesGlobal = AnoGlobal = 0;

@@ -37,6 +37,9 @@ inline QString ReferenciaLog;
 inline QString ObservacaoLog;
 inline QString StatusLog;
 
+// The account the statement opens on (0: none, the statement shows account 1).
+inline int ContaAtual = 0;
+
 // Amounts and dates in words
 inline QString ExtensoLinha1;
 inline QString ExtensoLinha2;

@@ -1,5 +1,12 @@
 #include "treasury/campos_tesouraria.h"
 
+#include "frames/formularios.h"
+
+#include <QFormLayout>
+#include <QPointer>
+#include <QTabWidget>
+#include <QToolButton>
+
 ui::DataLineEdit* AdicionarValor(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
                                  int casasEdicao)
 {
@@ -15,4 +22,67 @@ ui::DataCheckBox* AdicionarInativo(TfrmCadastroBase& tela)
     ui::DataCheckBox* c = tela.adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
     c->setObjectName(QStringLiteral("cbinativo"));
     return c;
+}
+
+CadastroCodigo CadastroContaCorrente()
+{
+    CadastroCodigo c;
+    c.tabela = QStringLiteral("CONTA");
+    c.colunaCodigo = QStringLiteral("CADASTRO");
+    c.colunaNome = QStringLiteral("DESCRICAO");
+    c.classeConsulta = QStringLiteral("Tfrmcons_conta_corrente");
+    c.indiceNome = QStringLiteral("IDXDESCRICAO_CONTA");
+    c.classeCadastro = QStringLiteral("Tfrmcad_conta_corrente");
+    return c;
+}
+
+QFormLayout* PaginaTesouraria(QTabWidget* abas, const QString& titulo, QWidget*& pagina)
+{
+    pagina = new QWidget(abas);
+    auto* form = new QFormLayout(pagina);
+    abas->addTab(pagina, titulo);
+    return form;
+}
+
+ui::DataComboBox* AdicionarCombo(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
+                                 const QStringList& itens)
+{
+    auto* c = new ui::DataComboBox(&tela);
+    c->setObjectName(QStringLiteral("cb") + coluna.toLower());
+    c->setTextItems(itens);
+    c->bind(tela.dsquery, coluna);
+    tela.adicionarCampo(rotulo, c);
+    return c;
+}
+
+ui::DataCodeEdit* AdicionarIntermediador(TfrmCadastroBase& tela)
+{
+    CampoReferencia intermediador;
+    intermediador.cadastro = cadastros::cliente();
+    intermediador.cadastro.indiceAlternativo.clear();
+    intermediador.coluna = QStringLiteral("INTERMEDIADOR_PAGTO_ELETRONICO");
+    intermediador.rotulo = QStringLiteral("Intermediador");
+    ui::DataCodeEdit* e = tela.adicionarReferencia(intermediador);
+    e->setObjectName(QStringLiteral("edtintermediador"));
+    return e;
+}
+
+QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* b = new QToolButton(pai);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setText(texto);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void DeclararHistoricoClienteTesouraria(ui::Screen& tela)
+{
+    QPointer<ui::Screen> alvo(&tela);
+    tela.declareAction(QStringLiteral("historico_cliente"), {[alvo](ui::Trigger) {
+                                                                 RestaurarTelaAtiva restaurar{alvo->windowTitle()};
+                                                                 AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"),
+                                                                                 nullptr, true);
+                                                             },
+                                                             nullptr, Qt::Key_F2});
 }

@@ -2,8 +2,34 @@
 // Fields the treasury's registration screens share.
 #include "frames/cadastro_base.h"
 
+class QFormLayout;
+class QTabWidget;
+class QToolButton;
+namespace ui {
+class Screen;
+}
+
 // A number field shown ",0.00" and typed with casasEdicao decimals.
 ui::DataLineEdit* AdicionarValor(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
                                  int casasEdicao = 2);
 // The "Inativo" box; a new row is active (declare "INATIVO" = "1" among the defaults).
 ui::DataCheckBox* AdicionarInativo(TfrmCadastroBase& tela);
+
+// The company's bank and cash accounts as a code field refers to them.
+CadastroCodigo CadastroContaCorrente();
+
+// A tab page of a registration screen with a form for its fields.
+QFormLayout* PaginaTesouraria(QTabWidget* abas, const QString& titulo, QWidget*& pagina);
+
+// A combo box storing the text of the item chosen.
+ui::DataComboBox* AdicionarCombo(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
+                                 const QStringList& itens);
+// The customer through whom electronic payments reach the company
+// (INTERMEDIADOR_PAGTO_ELETRONICO), looked up by name only.
+ui::DataCodeEdit* AdicionarIntermediador(TfrmCadastroBase& tela);
+
+// A small button beside a field (lookup, stepping) that takes no focus.
+QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString& texto);
+
+// F2 opens the customer history, as on every treasury screen.
+void DeclararHistoricoClienteTesouraria(ui::Screen& tela);

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "treasury/ucad_banco.h"
 #include "treasury/ucad_centro_custo.h"
+#include "treasury/ucad_conta_corrente.h"
 #include "treasury/ucad_descricao_receita_despesa.h"
 #include "treasury/ucad_forma_pagamento.h"
 #include "treasury/ucad_instrucao_cobranca.h"
@@ -10,7 +11,14 @@
 #include "treasury/ucad_situacao_titulo.h"
 #include "treasury/ucons_banco.h"
 #include "treasury/ucons_centro_custo.h"
+#include "treasury/ucons_conta_corrente.h"
+#include "treasury/ucons_deposito.h"
 #include "treasury/ucons_descricao_receita_despesa.h"
+#include "treasury/ucons_extrato_bancario.h"
+#include "treasury/ucons_extrato_bancario_cheque_nao_compensado.h"
+#include "treasury/ucons_extrato_bancario_cheque_recebido.h"
+#include "treasury/ucons_extrato_bancario_deposito_vinculado.h"
+#include "treasury/ucons_extrato_bancario_programacao_pagamento_contas_pagar.h"
 #include "treasury/ucons_forma_pagamento.h"
 #include "treasury/ucons_instrucao_cobranca.h"
 #include "treasury/ucons_plano_contas.h"
@@ -18,6 +26,10 @@
 #include "treasury/umov_acerto_centro_custo.h"
 #include "treasury/umov_acerto_plano_contas_contas_centro_custo.h"
 #include "treasury/umov_acerto_plano_contas_contas_pagar.h"
+#include "treasury/umov_deposito.h"
+#include "treasury/urel_mapa_deposito.h"
+#include "treasury/umov_extrato_bancario_acerto_saldo.h"
+#include "treasury/umov_extrato_bancario_transferencia.h"
 
 void RegistrarTelasTreasury()
 {
@@ -29,7 +41,10 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmcons_instrucao_cobranca>(QStringLiteral("Tfrmcons_instrucao_cobranca"));
     RegistrarFormulario<Tfrmcons_descricao_receita_despesa>(QStringLiteral("Tfrmcons_descricao_receita_despesa"));
 
+    RegistrarFormulario<Tfrmcons_conta_corrente>(QStringLiteral("Tfrmcons_conta_corrente"));
+
     RegistrarFormulario<Tfrmcad_banco>(QStringLiteral("Tfrmcad_banco"));
+    RegistrarFormulario<Tfrmcad_conta_corrente>(QStringLiteral("Tfrmcad_conta_corrente"));
     RegistrarFormulario<Tfrmcad_situacao_titulo>(QStringLiteral("Tfrmcad_situacao_titulo"));
     RegistrarFormulario<Tfrmcad_instrucao_cobranca>(QStringLiteral("Tfrmcad_instrucao_cobranca"));
     RegistrarFormulario<Tfrmcad_descricao_receita_despesa>(QStringLiteral("Tfrmcad_descricao_receita_despesa"));
@@ -39,6 +54,22 @@ void RegistrarTelasTreasury()
 
     RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_pagar>(
         QStringLiteral("Tfrmmov_acerto_plano_contas_contas_pagar"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario>(QStringLiteral("Tfrmcons_extrato_bancario"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario_cheque_recebido>(
+        QStringLiteral("Tfrmcons_extrato_bancario_cheque_recebido"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario_deposito_vinculado>(
+        QStringLiteral("Tfrmcons_extrato_bancario_deposito_vinculado"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario_cheque_nao_compensado>(
+        QStringLiteral("Tfrmcons_extrato_bancario_cheque_nao_compensado"));
+    RegistrarFormulario<Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar>(
+        QStringLiteral("Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar"));
+    RegistrarFormulario<Tfrmmov_extrato_bancario_acerto_saldo>(
+        QStringLiteral("Tfrmmov_extrato_bancario_acerto_saldo"));
+    RegistrarFormulario<Tfrmmov_extrato_bancario_transferencia>(
+        QStringLiteral("Tfrmmov_extrato_bancario_transferencia"));
+    RegistrarFormulario<Tfrmmov_deposito>(QStringLiteral("Tfrmmov_deposito"));
+    RegistrarFormulario<Tfrmcons_deposito>(QStringLiteral("Tfrmcons_deposito"));
+    RegistrarFormulario<Tfrmrel_mapa_deposito>(QStringLiteral("Tfrmrel_mapa_deposito"));
     RegistrarFormulario<Tfrmmov_acerto_centro_custo>(QStringLiteral("Tfrmmov_acerto_centro_custo"));
     RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_centro_custo>(
         QStringLiteral("Tfrmmov_acerto_plano_contas_contas_centro_custo"));

@@ -76,13 +76,7 @@ Tfrmcad_forma_pagamento::Tfrmcad_forma_pagamento(QWidget* parent)
     cbforma_pagamento_eletronica = adicionarMarcador(QStringLiteral("Forma de Pagamento Eletrônica"),
                                                      QStringLiteral("FORMA_PAGAMENTO_ELETRONICA"));
     cbforma_pagamento_eletronica->setObjectName(QStringLiteral("cbforma_pagamento_eletronica"));
-    CampoReferencia intermediador;
-    intermediador.cadastro = cadastros::cliente();
-    intermediador.cadastro.indiceAlternativo.clear();
-    intermediador.coluna = QStringLiteral("INTERMEDIADOR_PAGTO_ELETRONICO");
-    intermediador.rotulo = QStringLiteral("Intermediador");
-    edtintermediador = adicionarReferencia(intermediador);
-    edtintermediador->setObjectName(QStringLiteral("edtintermediador"));
+    edtintermediador = AdicionarIntermediador(*this);
     edtintermediador->descriptionEdit()->setObjectName(QStringLiteral("edtnome_intermediador"));
     edtintermediador->descriptionEdit()->setToolTip(
         QStringLiteral("Razão Social do Intermediador da Transf. Eletrônica"));

@@ -59,25 +59,6 @@ DeclaracaoCadastro declaracaoPlanoContas()
     return d;
 }
 
-QFormLayout* paginaPlanoContas(QTabWidget* abas, const QString& titulo, QWidget*& pagina)
-{
-    pagina = new QWidget(abas);
-    auto* form = new QFormLayout(pagina);
-    abas->addTab(pagina, titulo);
-    return form;
-}
-
-ui::DataComboBox* comboPlanoContas(TfrmCadastroBase& tela, const QString& rotulo, const QString& coluna,
-                                   const QStringList& itens)
-{
-    auto* c = new ui::DataComboBox(&tela);
-    c->setObjectName(QStringLiteral("cb") + coluna.toLower());
-    c->setTextItems(itens);
-    c->bind(tela.dsquery, coluna);
-    tela.adicionarCampo(rotulo, c);
-    return c;
-}
-
 } // namespace
 
 Tfrmcad_plano_contas::Tfrmcad_plano_contas(QWidget* parent)
@@ -97,10 +78,10 @@ Tfrmcad_plano_contas::Tfrmcad_plano_contas(QWidget* parent)
         const int grupo = texto.trimmed().toInt(&ok);
         return ok ? QVariant(grupo) : QVariant();
     });
-    cbtipo = comboPlanoContas(*this, QStringLiteral("Nivel"), QStringLiteral("TIPO"),
+    cbtipo = AdicionarCombo(*this, QStringLiteral("Nivel"), QStringLiteral("TIPO"),
                               {QStringLiteral("Analítico"), tipoSintetico});
     cbtipo_lancamento_financeiro =
-        comboPlanoContas(*this, QStringLiteral("Lacto Financeiro"), QStringLiteral("TIPO_LANCAMENTO_FINANCEIRO"),
+        AdicionarCombo(*this, QStringLiteral("Lacto Financeiro"), QStringLiteral("TIPO_LANCAMENTO_FINANCEIRO"),
                          {QString(), QStringLiteral("Despesa"), QStringLiteral("Patrimônio"), QStringLiteral("Receita")});
     juntarNaLinha(cbtipo, cbtipo_lancamento_financeiro);
 
@@ -136,11 +117,11 @@ Tfrmcad_plano_contas::Tfrmcad_plano_contas(QWidget* parent)
     pc->tabBar()->setFocusPolicy(Qt::NoFocus);
     pc->setFocusPolicy(Qt::NoFocus);
     formulario()->addRow(pc);
-    adicionarEm(paginaPlanoContas(pc, QStringLiteral(" &Dados Adicionais da Contabilidade (SPED FISCAL) "), tssped));
+    adicionarEm(PaginaTesouraria(pc, QStringLiteral(" &Dados Adicionais da Contabilidade (SPED FISCAL) "), tssped));
     edtdata_inclusao_alteracao =
         adicionarTexto(QStringLiteral("Inclusão / Alteração"), QStringLiteral("DATA_INCLUSAO_ALTERACAO"));
     edtdata_inclusao_alteracao->setMaximumWidth(110);
-    cbcodigo_natureza_conta = comboPlanoContas(
+    cbcodigo_natureza_conta = AdicionarCombo(
         *this, QStringLiteral("Código da Natureza da Conta"), QStringLiteral("CODIGO_NATUREZA_CONTA"),
         {QString(), QStringLiteral("01 - Contas de Ativo"), QStringLiteral("02 - Contas de Passivo"),
          QStringLiteral("03 - Patrimônio Líquido"), QStringLiteral("04 - Contas de Resultado"),
@@ -153,7 +134,7 @@ Tfrmcad_plano_contas::Tfrmcad_plano_contas(QWidget* parent)
     edtcodigo_conta_analitica->setMaximumWidth(180);
     edtnome_conta_analitica = adicionarTexto(QStringLiteral("Nome da Conta Analítica / Grupo de Contas"),
                                              QStringLiteral("NOME_CONTA_ANALITICA"));
-    adicionarEm(paginaPlanoContas(pc, QStringLiteral("&Percentuais Créditos Mapa das Despesas Trimestrais "),
+    adicionarEm(PaginaTesouraria(pc, QStringLiteral("&Percentuais Créditos Mapa das Despesas Trimestrais "),
                                   tspercentuais));
     edtpercentual_deducao_despesa =
         AdicionarValor(*this, QStringLiteral("% Dedução Despesa"), QStringLiteral("PERCENTUAL_DEDUCAO_DESPESA"));

@@ -173,3 +173,22 @@ QStringList UsoCentroCusto(db::Transaction& tr, int codigo)
 {
     return TabelasQueUsam(tr, ReferenciasCentroCusto(), codigo);
 }
+
+QStringList UsoConta(db::Transaction& tr, int conta)
+{
+    const QList<ReferenciaUso> referencias = {
+        {QStringLiteral("IT_CONTA"), QStringLiteral("CONTA"), true, {}},
+        {QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("CONTA_CORRENTE"), true, {}},
+        {QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("CONTA"), true, {}},
+        {QStringLiteral("DEPOSITO"), QStringLiteral("CONTA"), true, {}},
+        {QStringLiteral("DEPOSITO_CHEQUE_RECEBIDO"), QStringLiteral("CONTA"), true, {}},
+        {QStringLiteral("TRANSFERENCIA_ENTRE_CONTAS"), QStringLiteral("CONTA_ORIGEM"), true, {}},
+        {QStringLiteral("TRANSFERENCIA_ENTRE_CONTAS"), QStringLiteral("CONTA_DESTINO"), true, {}},
+        {QStringLiteral("IT_RECEBER"), QStringLiteral("CONTA"), true, {}},
+        {QStringLiteral("IT_PAGAR"), QStringLiteral("CONTA"), true, {}},
+        {QStringLiteral("PROGRAMACAO_PAGAMENTO_PAGAR"), QStringLiteral("CONTA"), true, {}},
+        {QStringLiteral("RECEBER"), QStringLiteral("BOLETO_CONTA"), true, {}},
+        {QStringLiteral("CONTA"), QStringLiteral("CONTA_BAIXA"), true, QStringLiteral("CADASTRO <> :CODIGO")},
+    };
+    return TabelasQueUsam(tr, referencias, conta);
+}

@@ -26,3 +26,6 @@ QStringList UsoDescricaoReceitaDespesa(db::Transaction& tr, int codigo);
 QStringList UsoFormaPagamento(db::Transaction& tr, int codigo);
 QStringList UsoPlanoContas(db::Transaction& tr, const QString& codigo);
 QStringList UsoCentroCusto(db::Transaction& tr, int codigo);
+// Movements, cheques, deposits, transfers, payments, schedules, boleto
+// titles and other accounts settling on it.
+QStringList UsoConta(db::Transaction& tr, int conta);

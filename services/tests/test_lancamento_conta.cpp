@@ -8,6 +8,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
+#include "tests/support/dinheiro_teste.h"
 #include "tests/support/estacoes_paralelas.h"
 #include "tests/support/test_database.h"
 
@@ -29,15 +30,6 @@ const int EmpresaFalha = testsupport::novaEmpresa();
 
 const QDate Hoje(2024, 1, 15);
 
-struct Linha {
-    int numero = 0;
-    QDate data;
-    double credito = 0;
-    double debito = 0;
-    double saldo = 0;
-    QString historico;
-};
-
 void executarSql(const db::Database& banco, const QString& sql)
 {
     db::Transaction tr(banco);
@@ -47,58 +39,9 @@ void executarSql(const db::Database& banco, const QString& sql)
     tr.commit();
 }
 
-std::vector<Linha> linhasConta(const db::Database& banco, int empresa, int conta)
-{
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
-    db::Query q(tr, QStringLiteral("SELECT NUMERO, DATA, CREDITO, DEBITO, SALDO, HISTORICO FROM IT_CONTA "
-                                   "WHERE EMPRESA = :E AND CONTA = :C ORDER BY DATA, NUMERO"));
-    q.setInt("E", empresa);
-    q.setInt("C", conta);
-    q.open();
-    std::vector<Linha> r;
-    for (q.first(); !q.eof(); q.next())
-        r.push_back({q.field("NUMERO").asInt(), q.field("DATA").asDate(), q.field("CREDITO").asDouble(),
-                     q.field("DEBITO").asDouble(), q.field("SALDO").asDouble(), q.field("HISTORICO").asString()});
-    tr.commit();
-    return r;
-}
-
-double saldoConta(const db::Database& banco, int empresa, int conta)
-{
-    db::Transaction tr(banco, {"read_committed", "rec_version"});
-    db::Query q(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = :C"));
-    q.setInt("E", empresa);
-    q.setInt("C", conta);
-    q.open();
-    const double s = q.field("SALDO").asDouble();
-    tr.commit();
-    return s;
-}
-
-// The running-balance invariant: every line's balance follows from the one
-// before it, the numbers are 1..n without gaps or repeats, and the account
-// holds the balance of its last line.
-::testing::AssertionResult cadeiaConsistente(const db::Database& banco, int empresa, int conta)
-{
-    const auto linhas = linhasConta(banco, empresa, conta);
-    double anterior = 0;
-    std::set<int> numeros;
-    for (const auto& l : linhas) {
-        const double esperado = os::roundHalfAway(anterior + l.credito - l.debito, 2);
-        if (l.saldo != esperado)
-            return ::testing::AssertionFailure() << "line " << l.numero << " balance " << l.saldo << ", expected "
-                                                 << esperado;
-        if (!numeros.insert(l.numero).second)
-            return ::testing::AssertionFailure() << "number " << l.numero << " used twice";
-        anterior = l.saldo;
-    }
-    if (!numeros.empty() && (*numeros.begin() != 1 || *numeros.rbegin() != static_cast<int>(numeros.size())))
-        return ::testing::AssertionFailure() << "numbers are not 1.." << numeros.size();
-    const double s = saldoConta(banco, empresa, conta);
-    if (s != anterior)
-        return ::testing::AssertionFailure() << "account balance " << s << ", last line " << anterior;
-    return ::testing::AssertionSuccess();
-}
+using testedinheiro::cadeiaConsistente;
+using testedinheiro::linhasConta;
+using testedinheiro::saldoConta;
 
 class ContaCorrente : public TesteComModulo {
 protected:
@@ -145,7 +88,7 @@ protected:
         return LancarContaCorrente(conta, historico, QStringLiteral("Ref"), tipo, QStringLiteral(" "), data, valor,
                                    forma);
     }
-    std::vector<Linha> linhas(int conta) { return linhasConta(banco, EmpresaAtual, conta); }
+    std::vector<testedinheiro::LinhaConta> linhas(int conta) { return linhasConta(banco, EmpresaAtual, conta); }
     double saldo(int conta) { return saldoConta(banco, EmpresaAtual, conta); }
 
 };

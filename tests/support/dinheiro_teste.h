@@ -1,0 +1,185 @@
+#pragma once
+// Checks shared by the tests of money operations: the running-balance chain
+// of an account, two stations racing for one document, and a step made to
+// fail with the rows compared before and after.
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testedinheiro {
+
+struct LinhaConta {
+    int numero = 0;
+    QDate data;
+    double credito = 0;
+    double debito = 0;
+    double saldo = 0;
+    QString historico;
+};
+
+// The lines of an account in (DATA, NUMERO) order, as another station reads them.
+inline std::vector<LinhaConta> linhasConta(const db::Database& banco, int empresa, int conta)
+{
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Query q(tr, QStringLiteral("SELECT NUMERO, DATA, CREDITO, DEBITO, SALDO, HISTORICO FROM IT_CONTA "
+                                   "WHERE EMPRESA = :E AND CONTA = :C ORDER BY DATA, NUMERO"));
+    q.setInt("E", empresa);
+    q.setInt("C", conta);
+    q.open();
+    std::vector<LinhaConta> r;
+    for (q.first(); !q.eof(); q.next())
+        r.push_back({q.field("NUMERO").asInt(), q.field("DATA").asDate(), q.field("CREDITO").asDouble(),
+                     q.field("DEBITO").asDouble(), q.field("SALDO").asDouble(), q.field("HISTORICO").asString()});
+    tr.commit();
+    return r;
+}
+
+inline double saldoConta(const db::Database& banco, int empresa, int conta)
+{
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Query q(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt("E", empresa);
+    q.setInt("C", conta);
+    q.open();
+    const double s = q.isEmpty() ? 0.0 : q.field("SALDO").asDouble();
+    tr.commit();
+    return s;
+}
+
+// The running-balance invariant: every line's balance follows from the one
+// before it, the numbers are 1..n without gaps or repeats, and the account
+// holds the balance of its last line.
+inline ::testing::AssertionResult cadeiaConsistente(const db::Database& banco, int empresa, int conta)
+{
+    const auto linhas = linhasConta(banco, empresa, conta);
+    double anterior = 0;
+    std::set<int> numeros;
+    for (const auto& l : linhas) {
+        const double esperado = os::roundHalfAway(anterior + l.credito - l.debito, 2);
+        if (l.saldo != esperado)
+            return ::testing::AssertionFailure() << "line " << l.numero << " balance " << l.saldo << ", expected "
+                                                 << esperado;
+        if (!numeros.insert(l.numero).second)
+            return ::testing::AssertionFailure() << "number " << l.numero << " used twice";
+        anterior = l.saldo;
+    }
+    if (!numeros.empty() && (*numeros.begin() != 1 || *numeros.rbegin() != static_cast<int>(numeros.size())))
+        return ::testing::AssertionFailure() << "numbers are not 1.." << numeros.size();
+    const double s = saldoConta(banco, empresa, conta);
+    if (s != anterior)
+        return ::testing::AssertionFailure() << "account balance " << s << ", last line " << anterior;
+    return ::testing::AssertionSuccess();
+}
+
+// Two stations on one document: station A has run the operation in
+// `transacaoA`, still open; station B runs `operacaoB` on a server
+// connection of its own and waits for A; then A commits. Answers B's error
+// text (empty when B went through). B must still be waiting when A commits.
+inline std::string corridaDuasEstacoes(db::Transaction& transacaoA,
+                                       const std::function<void(db::Transaction&)>& operacaoB, int esperaMs = 400)
+{
+    std::string erroB;
+    std::atomic<bool> terminou{false};
+    std::thread b([&] {
+        try {
+            const db::Database conexao = testsupport::openServer();
+            db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+            operacaoB(tr);
+            tr.commit();
+        } catch (const std::exception& e) {
+            erroB = e.what();
+        }
+        terminou = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(esperaMs));
+    EXPECT_FALSE(terminou.load()) << "station B did not wait for station A";
+    transacaoA.commit();
+    b.join();
+    return erroB;
+}
+
+// Every row of the tables given for one company, as text, sorted: what an
+// operation that fails must leave as it was.
+inline QStringList retratoEmpresa(const db::Database& banco, const QStringList& tabelas, int empresa)
+{
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    QStringList r;
+    for (const QString& tabela : tabelas) {
+        db::Query q(tr, QStringLiteral("SELECT * FROM %1 WHERE EMPRESA = :E").arg(db::Database::quoteIdentifier(tabela)));
+        q.setInt("E", empresa);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList campos{tabela};
+            for (int i = 0; i < q.fieldCount(); ++i)
+                campos << q.field(i).asString();
+            r << campos.join(QLatin1Char('|'));
+        }
+    }
+    tr.commit();
+    r.sort();
+    return r;
+}
+
+// A test trigger that fails the n-th write (insert, update or delete) of one
+// company's rows to a table, counted within each transaction; removed when
+// the hook goes out of scope.
+class FalhaNaEscrita {
+public:
+    FalhaNaEscrita(const db::Database& banco, const QString& tabela, int empresa, int enesima)
+        : banco_(banco), gatilho_(QStringLiteral("FALHA_TESTE_%1").arg(tabela.left(18)))
+    {
+        executar(QStringLiteral("EXECUTE BLOCK AS BEGIN "
+                                "IF (NOT EXISTS (SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'FALHA_TESTE')) "
+                                "THEN EXECUTE STATEMENT 'CREATE EXCEPTION FALHA_TESTE ''falha de teste'''; END"));
+        const QString contador = QStringLiteral("'%1'").arg(gatilho_);
+        executar(QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR %2 BEFORE INSERT OR UPDATE OR DELETE AS "
+                                "DECLARE N INTEGER; BEGIN "
+                                "IF (COALESCE(NEW.EMPRESA, OLD.EMPRESA) = %3) THEN BEGIN "
+                                "N = COALESCE(CAST(RDB$GET_CONTEXT('USER_TRANSACTION', %4) AS INTEGER), 0) + 1; "
+                                "RDB$SET_CONTEXT('USER_TRANSACTION', %4, N); "
+                                "IF (N = %5) THEN EXCEPTION FALHA_TESTE; END END")
+                     .arg(gatilho_, db::Database::quoteIdentifier(tabela))
+                     .arg(empresa)
+                     .arg(contador)
+                     .arg(enesima));
+    }
+    ~FalhaNaEscrita()
+    {
+        try {
+            executar(QStringLiteral("DROP TRIGGER %1").arg(gatilho_));
+        } catch (...) {
+        }
+    }
+    FalhaNaEscrita(const FalhaNaEscrita&) = delete;
+    FalhaNaEscrita& operator=(const FalhaNaEscrita&) = delete;
+
+private:
+    void executar(const QString& sql)
+    {
+        db::Transaction tr(banco_);
+        db::Query q(tr, sql);
+        q.setParamCheck(false);
+        q.execute();
+        tr.commit();
+    }
+    db::Database banco_;
+    QString gatilho_;
+};
+
+} // namespace testedinheiro

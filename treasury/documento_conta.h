@@ -1,0 +1,86 @@
+#pragma once
+// The frame of the treasury's money documents (transfers, unidentified
+// deposits): a number field that steps through the company's documents and
+// starts new ones, account fields with their description, lookup (F4) and
+// register (F3), and the buttons "&Gravar", "&Excluir", "&Limpar", "&Sair".
+// The document itself is stored by the money operations, never by the frame.
+#include "platform/ui/screen.h"
+
+#include <QDate>
+#include <QString>
+
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+// An account code typed with the account's description beside it.
+struct CampoContaDocumento {
+    QLineEdit* codigo = nullptr;
+    QLineEdit* descricao = nullptr;
+    int valor() const;
+};
+
+class TfrmDocumentoConta : public ui::Screen {
+    Q_OBJECT
+public:
+    // tabela: the document's table (program constant); porEmpresa: numbers
+    // run within the company (false: over the whole table).
+    TfrmDocumentoConta(const QString& nomeFormulario, const QString& titulo, const QString& tabela, bool porEmpresa,
+                       QWidget* parent = nullptr);
+
+    QLineEdit* edtnumero = nullptr;
+    QToolButton* btnAnterior = nullptr;
+    QToolButton* btnProcurar = nullptr;
+    QToolButton* btnProximo = nullptr;
+    QPushButton* btnGravar = nullptr;
+    QPushButton* btnExcluir = nullptr;
+    QPushButton* btnlimpar = nullptr;
+    QPushButton* btnSair = nullptr;
+
+    // 0 a stored document, 1 a new one numbered when saved, 2 a new one with
+    // a typed number.
+    int ModoDocumento = 1;
+
+    int numeroDigitado() const;
+    int proximoNumero() const;
+    void limpar();
+    void gravar();
+    void excluir();
+    void anterior();
+    void proximo();
+    void procurar();
+    void saiuNumero();
+    // Reads the account typed in the field (description, or both cleared).
+    void saiuConta(CampoContaDocumento& campo);
+    void pesquisarConta(CampoContaDocumento& campo);
+
+protected:
+    QFormLayout* formulario() const { return form_; }
+    // An account field added to the form.
+    CampoContaDocumento adicionarConta(const QString& rotulo, const QString& rotuloDescricao, const QString& nome);
+    QLineEdit* adicionarCampoTexto(const QString& rotulo, const QString& nome);
+    // A date field "dd/mm/yyyy" that shows today when entered empty.
+    QLineEdit* adicionarData(const QString& rotulo, const QString& nome);
+    static QDate lerData(const QLineEdit* campo);
+
+    // The document's own steps.
+    virtual void novoDocumento() = 0;                // empties the fields
+    virtual bool carregarDocumento(int numero) = 0;  // false when none
+    virtual void gravarDocumento() = 0;
+    virtual void excluirDocumento(int numero) = 0;
+    virtual bool podeGravar() { return true; }
+    virtual bool podeExcluir() { return true; }
+
+    void screenShown() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void irPara(const QString& comparacao, bool decrescente);
+    void mostrarNumero(int numero, int modo);
+
+    QString tabela_;
+    bool porEmpresa_;
+    QFormLayout* form_ = nullptr;
+    QString numeroAoEntrar_;
+};

@@ -1,0 +1,356 @@
+// The screens of the money operations: the statement opened on account 1
+// with its figures, the adjustment's preview and refusals, a transfer saved,
+// refused when loaded and deleted, a deposit whose stored fields never change.
+#include "services/lancamento_conta.h"
+#include "services/relogio.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "treasury/tests/telas_treasury_teste.h"
+#include "treasury/ucons_deposito.h"
+#include "treasury/ucons_extrato_bancario.h"
+#include "treasury/ucons_extrato_bancario_cheque_nao_compensado.h"
+#include "treasury/ucons_extrato_bancario_cheque_recebido.h"
+#include "treasury/ucons_extrato_bancario_deposito_vinculado.h"
+#include "treasury/ucons_extrato_bancario_programacao_pagamento_contas_pagar.h"
+#include "treasury/umov_deposito.h"
+#include "treasury/umov_extrato_bancario_acerto_saldo.h"
+#include "treasury/umov_extrato_bancario_transferencia.h"
+#include "treasury/urel_mapa_deposito.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QDate HojeTelas(2024, 3, 15);
+
+} // namespace
+
+class TelasMovimentos : public TelasTreasury {
+protected:
+    void SetUp() override
+    {
+        TelasTreasury::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(HojeTelas, QTime(9, 0)); });
+        concederAcesso({"frmcons_extrato_bancario", "frmmov_extrato_bancario_acerto_saldo",
+                        "frmmov_extrato_bancario_transferencia", "frmmov_deposito"});
+        for (int c : {1, 2})
+            executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, :D, 'Caixa', 0)",
+                     {{"E", EmpresaAtual}, {"C", c}, {"D", c == 1 ? "CAIXA" : "BANCO"}});
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TelasTreasury::TearDown();
+    }
+    void lancar(int conta, const QString& historico, const QString& tipo, double valor)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        LancarContaCorrente(tr, conta, historico, {}, tipo, {}, "01/03/2024", valor, 0);
+        tr.commit();
+    }
+    QString contar(const QString& tabela)
+    {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(tabela), {{"E", EmpresaAtual}});
+    }
+};
+
+TEST_P(TelasMovimentos, StatementOpensOnAccountOneWithItsFigures)
+{
+    ScriptedDialogs d;
+    lancar(1, "VENDA", "receita", 1000);
+    lancar(1, "Estorno VENDA", "estorno receita", 100);
+    executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, VALOR, STATUS) VALUES (:E, 1, 1, 100, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    ContaAtual = 0;
+    Tfrmcons_extrato_bancario t;
+    t.show();
+    EXPECT_EQ(t.edtcadastro->text(), "1");
+    EXPECT_EQ(t.edtdescricao->text(), "CAIXA");
+    EXPECT_EQ(t.edtsaldo_atual->text(), "900,00");
+    EXPECT_EQ(t.edttotal_dinheiro->text(), "900,00");
+    EXPECT_EQ(t.edtsaldo_disponivel->text(), "800,00");
+    ASSERT_EQ(t.dbconta->model()->rowCount(), 2);
+    EXPECT_EQ(t.dbconta->model()->data(t.dbconta->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(),
+              QColor(255, 0, 0));
+    t.edtcadastro->setText("2");
+    t.saiuConta();
+    EXPECT_EQ(t.dbconta->model()->rowCount(), 0);
+    EXPECT_EQ(t.edtsaldo_atual->text(), "0,00");
+    t.anterior();
+    EXPECT_EQ(t.edtcadastro->text(), "1");
+    ContaAtual = 2;
+    Tfrmcons_extrato_bancario outra;
+    outra.show();
+    EXPECT_EQ(outra.edtdescricao->text(), "BANCO");
+}
+
+TEST_P(TelasMovimentos, MoneyScreensCheckTheUsersRights)
+{
+    ScriptedDialogs d;
+    EmpresaAtual = proximaEmpresa();
+    d.answerOk().answerOk();
+    {
+        Tfrmcons_extrato_bancario t;
+        t.show();
+        EXPECT_TRUE(AcessoRecusado(&t));
+        Tfrmmov_deposito deposito;
+        deposito.show();
+        EXPECT_TRUE(AcessoRecusado(&deposito));
+    }
+    EXPECT_TRUE(d.lastText().startsWith("Privilégio de Acesso não Cadastrado.")) << d.lastText().toStdString();
+}
+
+TEST_P(TelasMovimentos, AdjustmentPreviewsThenPostsAfterTheQuestion)
+{
+    ScriptedDialogs d;
+    lancar(1, "VENDA", "receita", 1000);
+    Tfrmmov_extrato_bancario_acerto_saldo t;
+    t.show();
+    EXPECT_TRUE(t.edtdata_acerto->isEnabled());
+    t.edtdebito->setText("100,00");
+    t.edtdebitoExit();
+    EXPECT_EQ(t.edtsaldo_atual->text(), "900,00");
+    t.edtmotivo->setText("QUEBRA DE CAIXA");
+    t.edtdata_acerto->setText("10/03/2024");
+    d.answer(ui::Button::No);
+    t.btnalterarClick();
+    EXPECT_EQ(contar("IT_CONTA"), "1");
+    t.edtdebito->setText("100,00");
+    t.edtmotivo->setText("QUEBRA DE CAIXA");
+    t.edtdata_acerto->setText("10/03/2024");
+    d.answer(ui::Button::Yes);
+    t.btnalterarClick();
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 900.0);
+    EXPECT_EQ(t.edtsaldo_atual->text(), "900,00");
+    EXPECT_TRUE(t.edtmotivo->text().isEmpty());
+    // An account that does not exist is refused before the question.
+    t.edtcadastro->setText("9");
+    t.edtcredito->setText("5");
+    t.edtmotivo->setText("X");
+    t.edtdata_acerto->setText("10/03/2024");
+    d.answerOk();
+    t.btnalterarClick();
+    EXPECT_EQ(d.lastText(), "Conta Bancária / Caixa não Informado ou Inválido. Verifique...");
+    EXPECT_EQ(contar("IT_CONTA"), "2");
+}
+
+TEST_P(TelasMovimentos, TransferSavedOnlyWhenNewAndDeletedWithItsReversals)
+{
+    ScriptedDialogs d;
+    Tfrmmov_extrato_bancario_transferencia t;
+    t.show();
+    EXPECT_EQ(t.ModoDocumento, 1);
+    t.edtdata->setText("14/03/2024");
+    t.contaOrigem.codigo->setText("1");
+    t.saiuConta(t.contaOrigem);
+    t.contaDestino.codigo->setText("2");
+    t.saiuConta(t.contaDestino);
+    EXPECT_EQ(t.contaDestino.descricao->text(), "BANCO");
+    t.edtvalor->setText("0");
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), "Valor da Transferência não informado. Preencha o campo para poder salvar o registro...");
+    t.edtvalor->setText("100,00");
+    t.gravar();
+    EXPECT_EQ(contar("TRANSFERENCIA_ENTRE_CONTAS"), "1");
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), 100.0);
+    EXPECT_EQ(historico().value(0), "Inclusão|Conta Origem: 1(CAIXA)Conta Destino: 2(BANCO)");
+
+    const QString numero = ler("SELECT NUMERO FROM TRANSFERENCIA_ENTRE_CONTAS WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    t.edtnumero->setText(numero);
+    t.saiuNumero();
+    EXPECT_EQ(t.ModoDocumento, 0);
+    EXPECT_EQ(t.edtvalor->text(), "100,00");
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), "Não é possível Alterar o Lançamento.\rSomente Incluir e Excluir.");
+    EXPECT_EQ(contar("IT_CONTA"), "2");
+
+    t.edtnumero->setText(numero);
+    t.saiuNumero();
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_EQ(contar("TRANSFERENCIA_ENTRE_CONTAS"), "0");
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 0.0);
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), 0.0);
+    EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
+}
+
+TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
+{
+    ScriptedDialogs d;
+    Tfrmmov_deposito t;
+    t.show();
+    t.edtdata->setText("10/03/2024");
+    t.conta.codigo->setText("2");
+    t.saiuConta(t.conta);
+    t.edtvalor->setText("500,00");
+    t.gravar();
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), 500.0);
+    EXPECT_EQ(historico().value(0), "Inclusão|Depósito em Conta Corrente:  ( 1 )");
+
+    t.edtnumero->setText("1");
+    t.saiuNumero();
+    EXPECT_EQ(t.edtstatus->text(), "Pendente");
+    t.edtvalor->setText("600,00");
+    d.answerOk();
+    t.gravar();
+    EXPECT_TRUE(d.lastText().startsWith("Valor de Depósito alterado.\r"));
+    t.edtvalor->setText("500,00");
+    t.gravar();
+    EXPECT_EQ(historico().value(0), "Alteração|Depósito em Conta Corrente:  ( 1 )");
+    EXPECT_EQ(contar("IT_CONTA"), "1");
+
+    executar("UPDATE DEPOSITO SET SALDO = 300 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    t.edtnumero->setText("1");
+    t.saiuNumero();
+    d.answer(ui::Button::Yes).answerOk();
+    t.excluir();
+    EXPECT_EQ(d.lastText(), "O Depósito já foi utilizado em baixas de títulos. Impossível excluir. Verifique...");
+    EXPECT_EQ(contar("DEPOSITO"), "1");
+
+    Tfrmcons_deposito consulta;
+    consulta.show();
+    EXPECT_EQ(consulta.janela().rowCount(), 1);
+    consulta.filtrarStatus("Baixado");
+    EXPECT_EQ(consulta.janela().rowCount(), 0);
+    consulta.filtrarStatus("Pendente");
+    EXPECT_EQ(consulta.janela().rowCount(), 1);
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasMovimentos);
+
+// ---------------------------------------------------------------- detail views
+
+class VisoesExtrato : public TelasMovimentos {
+protected:
+    QDate hojeServidor() { return QDate::fromString(ler("SELECT CURRENT_DATE FROM RDB$DATABASE"), "dd/MM/yyyy"); }
+    void cheque(int numero, int dias, double valor, const QString& status = "Pendente")
+    {
+        executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE, CONTA_CORRENTE, VENCIMENTO, VALOR, STATUS, "
+                 "NUMERO_CHEQUE) VALUES (:E, :N, 1, 1, :V, :VALOR, :S, :N)",
+                 {{"E", EmpresaAtual},
+                  {"N", numero},
+                  {"V", QDateTime(hojeServidor().addDays(dias), QTime())},
+                  {"VALOR", valor},
+                  {"S", status}});
+    }
+};
+
+TEST_P(VisoesExtrato, ReceivedChequesByBandOnTheServerDate)
+{
+    ScriptedDialogs d;
+    cheque(1, 0, 10);
+    cheque(2, 15, 20);
+    cheque(3, -1, 40);
+    cheque(4, 180, 80);
+    cheque(5, 181, 160);
+    cheque(6, 5, 999, "Baixado");
+    CodigoSelecionado = 1;
+    Tfrmcons_extrato_bancario_cheque_recebido v;
+    v.show();
+    EXPECT_EQ(v.hoje(), hojeServidor());
+    EXPECT_EQ(v.linhas(), 5);
+    EXPECT_EQ(v.totalFaixa(Faixa01a15), 30.0);
+    EXPECT_EQ(v.totalFaixa(FaixaVencidos), 40.0);
+    EXPECT_EQ(v.totalFaixa(Faixa151a180), 80.0);
+    EXPECT_EQ(v.totalFaixa(FaixaMais180), 160.0);
+    EXPECT_EQ(v.total(), 310.0);
+    v.cbfaixas[FaixaVencidos]->setChecked(false);
+    EXPECT_EQ(v.linhas(), 4);
+    EXPECT_EQ(v.total(), 270.0);
+    for (QCheckBox* c : v.cbfaixas)
+        c->setChecked(false);
+    EXPECT_EQ(v.linhas(), 0);
+    EXPECT_EQ(v.total(), 0.0);
+    EXPECT_EQ(v.edttotais[Faixa01a15]->text(), "0,00");
+    d.answerOk();
+    v.btnImprimir->click();
+    EXPECT_EQ(d.lastText(), "Não existem dados a serem exibidos no relatório. Verifique a sua seleção...");
+    v.cbfaixas[FaixaMais180]->setChecked(true);
+    v.grade->setCurrentIndex(v.grade->model()->index(0, 0));
+    v.escolher();
+    EXPECT_EQ(CodigoSelecionado, 5);
+}
+
+TEST_P(VisoesExtrato, LinkedIssuedAndScheduledViewsListWhatMakesTheirFigures)
+{
+    ScriptedDialogs d;
+    cheque(1, -3, 70, "Depósito");
+    cheque(2, 3, 30, "Baixado");
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, CONTA) VALUES (:E, 1, 1)", e);
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, ITEM, CHEQUE_RECEBIDO, BANCO) "
+             "VALUES (:E, 1, 1, 1, 237)", e);
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, ITEM, CHEQUE_RECEBIDO, BANCO) "
+             "VALUES (:E, 1, 2, 2, 237)", e);
+    executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, VALOR, STATUS, VENCIMENTO) "
+             "VALUES (:E, 1, 1, 100, 'Pendente', '2000-01-01')", e);
+    executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, VALOR, STATUS) VALUES (:E, 2, 1, 100, 'Baixado')", e);
+    executar("INSERT INTO PROGRAMACAO_PAGAMENTO_PAGAR (EMPRESA, NUMERO, CONTA, STATUS) VALUES (:E, 4, 1, 'Pendente')", e);
+    executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, SALDO, "
+             "NUMERO_PROGRAMACAO_PAGAMENTO) VALUES (:E, 'NF', 1, 1, '1', 1, 50, 4)", e);
+    executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, SALDO, "
+             "NUMERO_PROGRAMACAO_PAGAMENTO) VALUES (:E, 'NF', 1, 1, '1', 2, 25, 4)", e);
+    CodigoSelecionado = 1;
+    Tfrmcons_extrato_bancario_deposito_vinculado vinculados;
+    vinculados.show();
+    ASSERT_EQ(vinculados.linhas(), 1); // the released cheque is not listed
+    EXPECT_EQ(vinculados.valor(0, "VALOR").toDouble(), 70.0);
+    EXPECT_EQ(vinculados.grade->model()->data(vinculados.grade->model()->index(0, 0), Qt::ForegroundRole).value<QColor>(),
+              QColor(255, 0, 0));
+    Tfrmcons_extrato_bancario_cheque_nao_compensado emitidos;
+    emitidos.show();
+    EXPECT_EQ(emitidos.linhas(), 1);
+    emitidos.ordenarPor("Valor");
+    EXPECT_EQ(emitidos.linhas(), 1);
+    Tfrmcons_extrato_bancario_programacao_pagamento_contas_pagar programacao;
+    programacao.show();
+    ASSERT_EQ(programacao.linhas(), 1);
+    EXPECT_EQ(programacao.valor(0, "TOTAL").toDouble(), 75.0);
+    CodigoSelecionado = 2;
+    Tfrmcons_extrato_bancario_deposito_vinculado vazia;
+    vazia.show();
+    EXPECT_EQ(vazia.linhas(), 0);
+}
+
+KELMARIS_ON_BOTH_ENGINES(VisoesExtrato);
+
+TEST_P(TelasMovimentos, DepositMapCountsEachDepositsBalanceOnce)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmrel_mapa_deposito"});
+    parametro("INSTITUICAO", "EMPRESA DO TESTE");
+    executar("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) "
+             "VALUES (:E, 1, 2, '2024-03-10', 500, 300, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) "
+             "VALUES (:E, 2, 2, '2024-03-11', 80, 80, 'Pendente')",
+             {{"E", EmpresaAtual}});
+    for (int item : {1, 2})
+        executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, "
+                 "NUMERO_DEPOSITO) VALUES (:E, 'NF', 1, 1, 1, 1, :I, '2024-03-12', 100, 1)",
+                 {{"E", EmpresaAtual}, {"I", item}});
+    Tfrmrel_mapa_deposito t;
+    t.show();
+    t.cbfiltrar_empresa->setChecked(true);
+    t.edtempresa->buscar(EmpresaAtual);
+    ASSERT_TRUE(t.PrepararRelatorio());
+    EXPECT_EQ(t.query1->recordCount(), 3);
+    EXPECT_EQ(t.saldoDepositos(), 380.0);
+    t.cbfiltrar_status->setChecked(true);
+    t.cbstatus->setCurrentIndex(1);
+    d.answerOk();
+    EXPECT_FALSE(t.PrepararRelatorio());
+    EXPECT_EQ(d.lastText(), "Não existem dados a serem exibidos no relatório. Verifique a sua seleção...");
+    t.cbfiltrar_status->setChecked(false);
+    t.cbfiltrar_empresa->setChecked(false);
+    ASSERT_TRUE(t.PrepararRelatorio());
+    EXPECT_TRUE(t.ConsultaAtual().texto().indexOf("D.EMPRESA = :EMPRESA") < 0);
+}

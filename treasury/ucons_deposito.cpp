@@ -1,0 +1,60 @@
+#include "treasury/ucons_deposito.h"
+
+#include "frames/protocolo_pesquisa.h"
+
+DeclaracaoConsulta Tfrmcons_deposito::declaracao(std::shared_ptr<const QString> status)
+{
+    DeclaracaoConsulta d;
+    d.titulo = QStringLiteral("Consulta dos Depósitos em Conta Corrente...");
+    d.tabela = QStringLiteral("DEPOSITO");
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = QStringLiteral("DESCRICAO_CONTA_CORRENTE");
+    d.apelido = QStringLiteral("D");
+    d.juncoes = QStringLiteral(" LEFT JOIN CONTA C ON C.EMPRESA = D.EMPRESA AND C.CADASTRO = D.CONTA");
+    d.colunasJuncao = {{QStringLiteral("DESCRICAO_CONTA_CORRENTE"), QStringLiteral("COALESCE(C.DESCRICAO, '')")}};
+    d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, Qt::AlignRight | Qt::AlignVCenter},
+                 {QStringLiteral("DATA"), QStringLiteral("Data"), 85},
+                 {QStringLiteral("CONTA"), QStringLiteral("Conta"), 60, Qt::AlignRight | Qt::AlignVCenter},
+                 {QStringLiteral("DESCRICAO_CONTA_CORRENTE"), QStringLiteral("Descrição da Conta Corrente"), 250},
+                 {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100},
+                 {QStringLiteral("SALDO"), QStringLiteral("Saldo"), 100},
+                 {QStringLiteral("STATUS"), QStringLiteral("Status"), 80}};
+    d.ordens = {{QStringLiteral("DATA"), QStringLiteral("Consultar pela Data  ( F6 )"), Qt::Key_F6, QStringLiteral("d")}};
+    d.ordemInicialDescricao = false;
+    d.modoCodigo = QStringLiteral("s");
+    d.asteriscoPesquisa = false;
+    d.temNovo = false;
+    d.leFiltro = true;
+    if (status)
+        d.condicoes = [status] {
+            CondicoesConsulta c;
+            if (!status->isEmpty()) {
+                c.sql = QStringLiteral(" AND D.STATUS = :STATUS_DEPOSITO");
+                c.valores.insert(QStringLiteral("STATUS_DEPOSITO"), *status);
+            }
+            return c;
+        };
+    return d;
+}
+
+Tfrmcons_deposito::Tfrmcons_deposito(QWidget* parent) : Tfrmcons_deposito(std::make_shared<QString>(), parent) {}
+
+Tfrmcons_deposito::Tfrmcons_deposito(std::shared_ptr<QString> status, QWidget* parent)
+    : TfrmConsultaBase(QStringLiteral("frmcons_deposito"), declaracao(status), parent), status_(status)
+{
+    const struct {
+        int tecla;
+        const char* status;
+    } filtros[] = {{Qt::Key_F2, "Pendente"}, {Qt::Key_F3, "Baixado"}, {Qt::Key_F4, ""}};
+    for (const auto& f : filtros) {
+        const QString status = QString::fromLatin1(f.status);
+        keys().addAction({f.tecla, Qt::NoModifier, [this, status] { filtrarStatus(status); }});
+    }
+    resize(860, 480);
+}
+
+void Tfrmcons_deposito::filtrarStatus(const QString& status)
+{
+    *status_ = status;
+    listar();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The unidentified deposits of the company, by number or by date, all of
+// them or only the open or the closed ones; the caller's FiltroPesquisa (the
+// receivable settlement asks for the open ones) is honoured. The chosen
+// deposit's number comes back in CodigoSelecionado.
+#include "frames/consulta_base.h"
+
+#include <memory>
+
+class Tfrmcons_deposito : public TfrmConsultaBase {
+    Q_OBJECT
+public:
+    // status: the status filter in force, read at every listing.
+    static DeclaracaoConsulta declaracao(std::shared_ptr<const QString> status = {});
+
+    explicit Tfrmcons_deposito(QWidget* parent = nullptr);
+
+    // "Pendente", "Baixado", or empty for every deposit.
+    void filtrarStatus(const QString& status);
+    const QString& statusFiltrado() const { return *status_; }
+
+private:
+    Tfrmcons_deposito(std::shared_ptr<QString> status, QWidget* parent);
+    std::shared_ptr<QString> status_;
+};

@@ -1,0 +1,119 @@
+#include "treasury/umov_extrato_bancario_transferencia.h"
+
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+
+#include <QLineEdit>
+
+namespace {
+
+void mostrarErroMovimento(QWidget* tela, const ErroMovimentoConta& e)
+{
+    MensagemAtencao(e.mensagem());
+    if (!e.campo().isEmpty())
+        if (auto* w = tela->findChild<QWidget*>(e.campo()))
+            w->setFocus();
+}
+
+} // namespace
+
+Tfrmmov_extrato_bancario_transferencia::Tfrmmov_extrato_bancario_transferencia(QWidget* parent)
+    : TfrmDocumentoConta(QStringLiteral("frmmov_extrato_bancario_transferencia"),
+                         QStringLiteral("Transferência entre as Contas Bancárias..."),
+                         QStringLiteral("TRANSFERENCIA_ENTRE_CONTAS"), false, parent)
+{
+    edtdata = adicionarData(QStringLiteral("Data Transação"), QStringLiteral("edtdata"));
+    contaOrigem = adicionarConta(QStringLiteral("Conta Origem"), QStringLiteral("Descrição da Conta Corrente de Origem"),
+                                 QStringLiteral("edtconta_origem"));
+    contaDestino = adicionarConta(QStringLiteral("Conta Destino"),
+                                  QStringLiteral("Descrição da Conta Corrente de Destino"), QStringLiteral("edtconta_destino"));
+    edtobservacao = adicionarCampoTexto(QStringLiteral("Observação"), QStringLiteral("edtobservacao"));
+    edtobservacao->setMaxLength(60);
+    edtvalor = adicionarCampoTexto(QStringLiteral("R$ Valor"), QStringLiteral("edtvalor"));
+    edtvalor->setMaximumWidth(150);
+    edtvalor->setAlignment(Qt::AlignRight);
+    resize(720, 300);
+}
+
+void Tfrmmov_extrato_bancario_transferencia::novoDocumento()
+{
+    for (QLineEdit* e : {edtdata, contaOrigem.codigo, contaOrigem.descricao, contaDestino.codigo,
+                         contaDestino.descricao, edtobservacao, edtvalor})
+        e->clear();
+}
+
+bool Tfrmmov_extrato_bancario_transferencia::carregarDocumento(int numero)
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    const auto t = LerTransferencia(tr, numero);
+    tr.commit();
+    if (!t)
+        return false;
+    edtdata->setText(t->data.toString(QStringLiteral("dd/MM/yyyy")));
+    contaOrigem.codigo->setText(QString::number(t->contaOrigem));
+    contaOrigem.descricao->setText(t->descricaoOrigem);
+    contaDestino.codigo->setText(QString::number(t->contaDestino));
+    contaDestino.descricao->setText(t->descricaoDestino);
+    edtobservacao->setText(t->observacao);
+    edtvalor->setText(os::formatNumber(t->valor, 2, false));
+    return true;
+}
+
+void Tfrmmov_extrato_bancario_transferencia::gravarDocumento()
+{
+    if (CampoTextoObrigatorio(contaOrigem.codigo->text(), QStringLiteral("Conta Corrente Origem"))) {
+        contaOrigem.codigo->setFocus();
+        return;
+    }
+    if (CampoTextoObrigatorio(contaDestino.codigo->text(), QStringLiteral("Conta Corrente Destino"))) {
+        contaDestino.codigo->setFocus();
+        return;
+    }
+    const double valor = os::parseNumber(edtvalor->text());
+    if (CampoValorObrigatorio(QStringLiteral("Valor da Transferência"), valor)) {
+        edtvalor->setFocus();
+        return;
+    }
+    if (ModoDocumento != 1) {
+        MensagemAtencao(QStringLiteral("Não é possível Alterar o Lançamento.\rSomente Incluir e Excluir."));
+        limpar();
+        return;
+    }
+    Transferencia pedido;
+    pedido.data = lerData(edtdata);
+    pedido.contaOrigem = contaOrigem.valor();
+    pedido.contaDestino = contaDestino.valor();
+    pedido.valor = valor;
+    pedido.observacao = edtobservacao->text();
+    Transferencia gravada;
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        gravada = GravarTransferencia(tr, pedido);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        mostrarErroMovimento(this, e);
+        return;
+    }
+    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogTransferencia(gravada), QStringLiteral("Inclusão"),
+                     QStringLiteral("Transferência entre contas."));
+    limpar();
+}
+
+void Tfrmmov_extrato_bancario_transferencia::excluirDocumento(int numero)
+{
+    Transferencia excluida;
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        excluida = ExcluirTransferencia(tr, numero);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        mostrarErroMovimento(this, e);
+        return;
+    }
+    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogTransferencia(excluida), QStringLiteral("Exclusão"),
+                     QStringLiteral("Exclusão da Transferência entre contas."));
+}

@@ -107,6 +107,8 @@ QString JanelaConsulta::listar(const QString& texto)
     if (texto.startsWith(QLatin1Char('*'))) {
         contem_ = texto.mid(1);
         guardado = QLatin1Char('%') + contem_ + QLatin1Char('%');
+    } else if (decl_.decrescente && texto.trimmed().isEmpty()) {
+        // Nothing typed: from the top of the descending order.
     } else if (modoOrdem() == QLatin1String("d")) {
         // Typed as dd/mm/yyyy; a date not complete lists from the start.
         const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
@@ -327,32 +329,34 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
     if (exata)
         sql += QStringLiteral(" AND %1 = %2").arg(col, kTextoVinculado);
     else if (limite == Limite::Nenhum && valor_.isValid())
-        sql += QStringLiteral(" AND %1 >= %2")
-                   .arg(col, (porCodigo && !decl_.chaveTexto) || valor_.typeId() == QMetaType::QDate ||
+        sql += QStringLiteral(" AND %1 %2 %3")
+                   .arg(col, decl_.decrescente ? QStringLiteral("<=") : QStringLiteral(">="),
+                        (porCodigo && !decl_.chaveTexto) || valor_.typeId() == QMetaType::QDate ||
                                      valor_.typeId() == QMetaType::Int
                                  ? QStringLiteral(":PESQUISA")
                                  : kTextoVinculado);
     const bool composta = chaveComposta();
     const QStringList colunasChave = composta ? colunasChaveComposta() : QStringList();
+    // The rows wanted lie below the row's key: the window before it, or the
+    // window after it in a descending lookup.
+    const bool abaixo = (limite == Limite::Antes) != decl_.decrescente;
+    const QString estrito = abaixo ? QStringLiteral("<") : QStringLiteral(">");
+    // Antes leaves the row out; APartirDe starts with it.
+    const QString op = limite == Limite::Antes ? estrito : estrito + QLatin1Char('=');
     if (limite != Limite::Nenhum && composta) {
         // (a, b, c) after or before the row's values, column by column:
         // a > :L0 OR (a = :L0 AND (b > :L1 OR (b = :L1 AND c >= :L2))).
-        const bool antes = limite == Limite::Antes;
         QString condicao;
         for (int i = colunasChave.size() - 1; i >= 0; --i) {
             const QString c = ref(colunasChave[i]);
             const QString p = QStringLiteral(":L%1").arg(i);
             if (i == colunasChave.size() - 1)
-                condicao = QStringLiteral("%1 %2 %3").arg(c, antes ? QStringLiteral("<") : QStringLiteral(">="), p);
+                condicao = QStringLiteral("%1 %2 %3").arg(c, op, p);
             else
-                condicao = QStringLiteral("(%1 %2 %3 OR (%1 = %3 AND %4))")
-                               .arg(c, antes ? QStringLiteral("<") : QStringLiteral(">"), p, condicao);
+                condicao = QStringLiteral("(%1 %2 %3 OR (%1 = %3 AND %4))").arg(c, estrito, p, condicao);
         }
-        sql += QStringLiteral(" AND %1 %2 :L0 AND %3")
-                   .arg(ref(colunasChave.first()), antes ? QStringLiteral("<=") : QStringLiteral(">="), condicao);
+        sql += QStringLiteral(" AND %1 %2= :L0 AND %3").arg(ref(colunasChave.first()), estrito, condicao);
     } else if (limite != Limite::Nenhum) {
-        const QString op = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">=");
-        const QString estrito = limite == Limite::Antes ? QStringLiteral("<") : QStringLiteral(">");
         if (porCodigo)
             sql += QStringLiteral(" AND %1 %2 :K").arg(chave, op);
         else
@@ -361,7 +365,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
             sql += QStringLiteral(" AND %1 %2= :C AND (%1 %2 :C OR (%1 = :C AND %3 %4 :K))")
                        .arg(col, estrito, chave, op);
     }
-    const QString dir = decrescente ? QStringLiteral(" DESC") : QString();
+    const QString dir = decrescente != decl_.decrescente ? QStringLiteral(" DESC") : QString();
     QStringList ordem;
     if (decl_.porEmpresa)
         ordem << fixa("EMPRESA") + dir;

@@ -103,6 +103,11 @@ struct DeclaracaoConsulta {
     bool leFiltro = true;           // appends FiltroPesquisa
     bool ordemInicialDescricao = true; // first listing in the first declared order
     int tamanhoJanela = 60;         // rows per window
+    // Every order lists from its highest value down (newest first): a typed
+    // value lists from it downwards, an empty one from the top, and the
+    // window slides down and up in that order. Not for a statement of the
+    // lookup's own.
+    bool decrescente = false;
     bool temNovo = true;            // "Novo" offered while PermiteNovoCadastro
     bool novoSempreVisivel = false; // "Novo" offered whatever PermiteNovoCadastro says
     bool asteriscoPesquisa = true;  // "*" starts a typed search (a contains search)

@@ -21,6 +21,7 @@ DeclaracaoConsulta Tfrmcons_deposito::declaracao(std::shared_ptr<const QString> 
                  {QStringLiteral("STATUS"), QStringLiteral("Status"), 80}};
     d.ordens = {{QStringLiteral("DATA"), QStringLiteral("Consultar pela Data  ( F6 )"), Qt::Key_F6, QStringLiteral("d")}};
     d.ordemInicialDescricao = false;
+    d.decrescente = true; // the newest deposit first
     d.modoCodigo = QStringLiteral("s");
     d.asteriscoPesquisa = false;
     d.temNovo = false;

@@ -211,6 +211,51 @@ TEST_P(ConsultaBaseTest, WindowSlidesDownAndUpWithoutGapsOrRepeats)
     }
 }
 
+TEST_P(ConsultaBaseTest, DescendingLookupListsFromTheTopAndSlidesBothWays)
+{
+    struct Caso {
+        int ordem;
+        const char* valor;
+        V aPartirDoValor; // the first window from the typed value down
+        V todos;          // the whole table, top first
+    };
+    const Caso casos[] = {
+        {-1, "7", {7, 6, 5, 4}, {13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {0, "BANANAS", {5, 13, 2, 1}, {12, 11, 10, 9, 8, 7, 6, 4, 3, 5, 13, 2, 1}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ordem);
+        DeclaracaoConsulta d = declaracao(4);
+        d.decrescente = true;
+        JanelaConsulta j(banco, d);
+        j.definirListarInativos(true);
+        j.definirOrdem(c.ordem);
+        j.listar(c.valor);
+        EXPECT_EQ(codigos(j), c.aPartirDoValor);
+        // Nothing typed: from the top.
+        j.listar("");
+        V vistos = codigos(j);
+        for (;;) {
+            j.setCurrentRow(j.rowCount() - 1);
+            const int antes = j.codigoAtual();
+            if (!j.descer())
+                break;
+            EXPECT_EQ(j.codigo(0), antes);
+            for (int i = 1; i < j.rowCount(); ++i)
+                vistos.push_back(j.codigo(i));
+        }
+        EXPECT_EQ(vistos, c.todos);
+        // Back up to the top, each row once.
+        V voltando{j.codigo(0)};
+        while (j.subir())
+            for (int i = j.rowCount() - 1; i >= 0; --i)
+                voltando.push_back(j.codigo(i));
+        V esperado(c.todos.begin(), std::find(c.todos.begin(), c.todos.end(), voltando.front()) + 1);
+        std::reverse(esperado.begin(), esperado.end());
+        EXPECT_EQ(voltando, esperado);
+    }
+}
+
 TEST_P(ConsultaBaseTest, ScrollBarAndWheelSlideTheWindowAsTheArrowsDo)
 {
     ScriptedDialogs d;

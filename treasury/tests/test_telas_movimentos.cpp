@@ -224,6 +224,36 @@ TEST_P(TelasMovimentos, DepositKeepsItsStoredFieldsAndIsListedByTheLookup)
     EXPECT_EQ(consulta.janela().rowCount(), 1);
 }
 
+TEST_P(TelasMovimentos, DepositLookupListsTheNewestFirst)
+{
+    ScriptedDialogs d;
+    const struct {
+        int numero;
+        const char* data;
+    } depositos[] = {{1, "2024-03-12"}, {2, "2024-03-10"}, {3, "2024-03-12"}, {4, "2024-03-01"}};
+    for (const auto& dep : depositos)
+        executar("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) "
+                 "VALUES (:E, :N, 1, :D, 10, 10, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", dep.numero}, {"D", QDate::fromString(dep.data, Qt::ISODate)}});
+    const auto numeros = [](Tfrmcons_deposito& c) {
+        std::vector<int> r;
+        for (int i = 0; i < c.janela().rowCount(); ++i)
+            r.push_back(c.janela().codigo(i));
+        return r;
+    };
+    Tfrmcons_deposito consulta;
+    consulta.show();
+    EXPECT_EQ(numeros(consulta), (std::vector<int>{4, 3, 2, 1}));
+    // By date, then number, both descending.
+    consulta.selecionarOrdem(0);
+    EXPECT_EQ(numeros(consulta), (std::vector<int>{3, 1, 2, 4}));
+    // A typed number lists from it down.
+    consulta.selecionarOrdem(-1);
+    TextoPesquisa = "2";
+    consulta.listar();
+    EXPECT_EQ(numeros(consulta), (std::vector<int>{2, 1}));
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelasMovimentos);
 
 // ---------------------------------------------------------------- detail views

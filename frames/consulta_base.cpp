@@ -130,6 +130,12 @@ QString JanelaConsulta::listar(const QString& texto)
     return guardado;
 }
 
+void JanelaConsulta::repetir()
+{
+    direcao_ = QStringLiteral("Crescente");
+    buscar(Limite::Nenhum, {}, false);
+}
+
 void JanelaConsulta::restaurar(const std::vector<std::vector<QVariant>>& linhas, int linha)
 {
     linhas_ = linhas;
@@ -494,20 +500,12 @@ void TfrmConsultaBase::montar()
     }
     if (d.temInativo) {
         ckInativos = new QCheckBox(d.caixaInativos, this);
-        connect(ckInativos, &QCheckBox::clicked, this, [this] {
-            janela_->definirListarInativos(ckInativos->isChecked());
-            if (janela_->declaracao().inativosDoInicio)
-                TextoPesquisa.clear();
-            listar();
-        });
+        connect(ckInativos, &QCheckBox::clicked, this, [this] { inativosMudaram(); });
         opcoes->addWidget(ckInativos);
         if (d.teclaInativos)
             keys().addAction({d.teclaInativos, Qt::NoModifier, [this] {
                                   ckInativos->setChecked(!ckInativos->isChecked());
-                                  janela_->definirListarInativos(ckInativos->isChecked());
-                                  if (janela_->declaracao().inativosDoInicio)
-                                      TextoPesquisa.clear();
-                                  listar();
+                                  inativosMudaram();
                               }});
     }
     if (d.teclaOrdemCodigo)
@@ -653,6 +651,23 @@ void TfrmConsultaBase::listar()
     if (janela_->declaracao().chaveTexto)
         TextoPesquisa.clear();
     mostrarLinhaAtual();
+}
+
+void TfrmConsultaBase::inativosMudaram()
+{
+    janela_->definirListarInativos(ckInativos->isChecked());
+    if (janela_->declaracao().inativosDoInicio) {
+        TextoPesquisa.clear();
+    } else if (janela_->contemEmVigor()) {
+        // TextoPesquisa holds the contains text as "%text%", no value to
+        // list from: the window repeats its own search.
+        grade->setUpdatesEnabled(false);
+        janela_->repetir();
+        grade->setUpdatesEnabled(true);
+        mostrarLinhaAtual();
+        return;
+    }
+    listar();
 }
 
 void TfrmConsultaBase::teclaOrdem(int indice)

@@ -200,6 +200,9 @@ public:
     // rows from the value onwards. TextoPesquisa-like text, typed by the user.
     // Returns the text as the lookup keeps it ("%text%" after a contains search).
     QString listar(const QString& texto);
+    // Lists again from the search in force, a contains search kept (the
+    // inactive box changed).
+    void repetir();
     // The window after the current row (from it onwards); false when there is
     // nothing beyond it.
     bool descer();
@@ -312,6 +315,8 @@ private:
     // The order the boxes show, put in force.
     void ordemDasCaixas();
     void teclaOrdem(int indice);
+    // The inactive box changed: lists again.
+    void inativosMudaram();
     // Slides the window past its last (descer) or first row.
     void deslizar(bool descer);
     // "*", a digit or a letter the lookup takes as the start of a typed search.

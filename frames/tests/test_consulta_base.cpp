@@ -285,6 +285,37 @@ TEST_P(ConsultaBaseTest, ScrollBarAndWheelSlideTheWindowAsTheArrowsDo)
     EXPECT_EQ(tela.janela().codigo(tela.janela().rowCount() - 1), inicial[2]);
 }
 
+TEST_P(ConsultaBaseTest, InactiveBoxKeepsTheContainsSearchUnlessItListsFromTheStart)
+{
+    ScriptedDialogs d;
+    for (bool doInicio : {false, true}) {
+        SCOPED_TRACE(doInicio);
+        DeclaracaoConsulta decl = declaracao(20);
+        decl.inativosDoInicio = doInicio;
+        TfrmConsultaBase tela("frmcons_teste", decl, banco);
+        tela.show();
+        d.onDialog([](QDialog& dlg) {
+            auto& p = dynamic_cast<TfrmConsulta&>(dlg);
+            p.show();
+            QTest::keyClicks(p.edtprocura, "an");
+            QTest::keyClick(p.edtprocura, Qt::Key_Return);
+            return p.result();
+        });
+        QTest::keyClick(tela.grade, Qt::Key_Asterisk, Qt::NoModifier);
+        EXPECT_EQ(codigos(tela.janela()), (V{2, 13, 5, 8}));
+        tela.ckInativos->click();
+        if (doInicio) {
+            EXPECT_EQ(tela.janela().rowCount(), 13);
+            continue;
+        }
+        EXPECT_EQ(codigos(tela.janela()), (V{2, 13, 5, 8, 9})); // MANGA is inactive
+        QTest::keyClick(tela.grade, Qt::Key_F6);
+        EXPECT_FALSE(tela.ckInativos->isChecked());
+        EXPECT_EQ(codigos(tela.janela()), (V{2, 13, 5, 8}));
+        EXPECT_EQ(TextoPesquisa, QString("%AN%"));
+    }
+}
+
 TEST_P(ConsultaBaseTest, CallersFilterIsAppendedAndBound)
 {
     JanelaConsulta j(banco, declaracao(20));

@@ -214,6 +214,19 @@ TEST_P(ConsultasTreasury, PaymentFormsFromTheFirstDescriptionWithTheCallersFilte
         tela.cbinativo->click();
         EXPECT_EQ(listados(tela), (QStringList{"3", "2", "1"}));
     }
+    // A "*" search stays in force when the inactive box changes.
+    {
+        Tfrmcons_forma_pagamento tela;
+        tela.show();
+        d.onDialog(digitarNoPrompt("ET"));
+        tela.pesquisaDigitada('*');
+        EXPECT_TRUE(listados(tela).isEmpty());
+        tela.cbinativo->click();
+        EXPECT_EQ(listados(tela), QStringList{"3"});
+        QTest::keyClick(tela.grade, Qt::Key_F7);
+        EXPECT_TRUE(listados(tela).isEmpty());
+        EXPECT_EQ(TextoPesquisa, "%ET%");
+    }
     FiltroPesquisa.condicoes = {{"TIPO_BAIXA", "=", QString("Contábil")}};
     Tfrmcons_forma_pagamento tela;
     tela.show();

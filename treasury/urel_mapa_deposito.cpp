@@ -1,14 +1,31 @@
 #include "treasury/urel_mapa_deposito.h"
 
+#include "services/funcoes_texto.h"
 #include "services/globais.h"
+#include "services/relogio.h"
 #include "services/mensagens.h"
 #include "treasury/campos_tesouraria.h"
 #include "platform/os/numbers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSet>
+#include <QToolButton>
+
+namespace {
+
+// The label the report frame put beside a combo.
+QLabel* rotuloDoComboMapaDeposito(QWidget* tela, QWidget* combo)
+{
+    for (QLabel* rotulo : tela->findChildren<QLabel*>())
+        if (rotulo->buddy() == combo)
+            return rotulo;
+    return nullptr;
+}
+
+} // namespace
 
 Tfrmrel_mapa_deposito::Tfrmrel_mapa_deposito(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_mapa_deposito"),
@@ -26,6 +43,43 @@ Tfrmrel_mapa_deposito::Tfrmrel_mapa_deposito(QWidget* pai)
     cbfiltrar_conta = adicionarCaixa(QStringLiteral("cbfiltrar_conta"), QStringLiteral("Conta"), false);
     edtconta = adicionarCodigo(QStringLiteral("conta"), QStringLiteral("descricao_conta"), CadastroContaCorrente(),
                                QStringLiteral("Conta"), QStringLiteral("Descrição da Conta Corrente"));
+    // Each filter's fields show only while its box is ticked; ticking
+    // focuses the first of them.
+    const auto filtro = [this](QCheckBox* caixa, QList<QWidget*> campos, std::function<void()> aoMarcar = {}) {
+        campos.removeAll(nullptr);
+        for (QWidget* campo : campos)
+            campo->setVisible(caixa->isChecked());
+        connect(caixa, &QCheckBox::toggled, this, [campos, aoMarcar](bool marcada) {
+            for (QWidget* campo : campos)
+                campo->setVisible(marcada);
+            if (!marcada)
+                return;
+            if (aoMarcar)
+                aoMarcar();
+            campos.first()->setFocus();
+        });
+    };
+    const auto camposCodigo = [](CampoCodigoRelatorio* c) {
+        return QList<QWidget*>{c->edit, c->rotulo, c->botao, c->rotuloNome, c->nome};
+    };
+    filtro(cbfiltrar_empresa, camposCodigo(edtempresa));
+    filtro(cbfiltrar_data,
+           {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->rotulo, periodo.final->edit, cbtipo_data,
+            rotuloDoComboMapaDeposito(this, cbtipo_data)},
+           [this] {
+               const QDate hoje = HojeEstacao();
+               periodo.inicial->definir(PrimeiroDiaMes(hoje));
+               periodo.final->definir(UltimoDiaMes(hoje));
+               cbtipo_data->setCurrentIndex(0);
+           });
+    filtro(cbfiltrar_status, {cbstatus, rotuloDoComboMapaDeposito(this, cbstatus)});
+    filtro(cbfiltrar_conta, camposCodigo(edtconta));
+    // "Limpar" empties every field; a ticked filter fills its own.
+    adicionarPadrao([this] {
+        edtempresa->definir(QString(), QString());
+        periodo.inicial->edit->clear();
+        periodo.final->edit->clear();
+    });
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")));
     definirTextoNoDestino(false);
     concluirMontagem();

@@ -3,6 +3,8 @@
 // refused when loaded and deleted, a deposit whose stored fields never change.
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
+#include "frames/uprogresso.h"
+#include "tests/support/consultas_teste.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "treasury/tests/telas_treasury_teste.h"
@@ -18,6 +20,9 @@
 #include "treasury/urel_mapa_deposito.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -351,6 +356,54 @@ TEST_P(VisoesExtrato, LinkedIssuedAndScheduledViewsListWhatMakesTheirFigures)
 }
 
 KELMARIS_ON_BOTH_ENGINES(VisoesExtrato);
+
+TEST_P(TelasMovimentos, DepositMapShowsTheFieldsOfTheTickedFiltersOnly)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmrel_mapa_deposito"});
+    Tfrmrel_mapa_deposito t;
+    t.show();
+    const struct {
+        QCheckBox* caixa;
+        QWidget* primeiro; // focused on ticking
+        QWidget* outro;
+    } filtros[] = {{t.cbfiltrar_empresa, t.edtempresa->edit, t.edtempresa->nome},
+                   {t.cbfiltrar_data, t.periodo.inicial->edit, t.cbtipo_data},
+                   {t.cbfiltrar_status, t.cbstatus, t.cbstatus},
+                   {t.cbfiltrar_conta, t.edtconta->edit, t.edtconta->nome}};
+    // "Limpar" on show: nothing ticked, every field hidden and empty.
+    for (const auto& f : filtros) {
+        SCOPED_TRACE(f.caixa->objectName().toStdString());
+        EXPECT_FALSE(f.caixa->isChecked());
+        EXPECT_TRUE(f.primeiro->isHidden());
+        EXPECT_TRUE(f.outro->isHidden());
+    }
+    EXPECT_TRUE(t.edtempresa->edit->text().isEmpty());
+    EXPECT_FALSE(t.periodo.inicial->data().has_value());
+    EXPECT_EQ(t.cbstatus->currentText(), "Pendente");
+    for (const auto& f : filtros) {
+        SCOPED_TRACE(f.caixa->objectName().toStdString());
+        f.caixa->click();
+        EXPECT_FALSE(f.primeiro->isHidden());
+        EXPECT_FALSE(f.outro->isHidden());
+        EXPECT_EQ(t.focusWidget(), f.primeiro);
+    }
+    // Ticking "Data" fills the workstation's month and the issue-date kind.
+    EXPECT_EQ(t.periodo.inicial->edit->text(), "01/03/2024");
+    EXPECT_EQ(t.periodo.final->edit->text(), "31/03/2024");
+    EXPECT_EQ(t.cbtipo_data->currentText(), "Emissão");
+    t.cbtipo_data->setCurrentIndex(1);
+    t.cbfiltrar_data->click();
+    EXPECT_TRUE(t.periodo.final->edit->isHidden());
+    t.periodo.inicial->edit->setText("05/01/2020");
+    t.cbfiltrar_data->click();
+    EXPECT_EQ(t.periodo.inicial->edit->text(), "01/03/2024");
+    EXPECT_EQ(t.cbtipo_data->currentIndex(), 0);
+    // "Limpar" hides them all again.
+    t.btnlimpar->click();
+    for (const auto& f : filtros)
+        EXPECT_TRUE(f.primeiro->isHidden());
+}
 
 TEST_P(TelasMovimentos, DepositMapCountsEachDepositsBalanceOnce)
 {

@@ -1,13 +1,18 @@
 #include "treasury/ucons_extrato_bancario_cheque_recebido.h"
 
 #include "frames/protocolo_pesquisa.h"
+#include "frames/uconsulta.h"
+#include "frames/uprogresso.h"
 #include "platform/os/numbers.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -30,6 +35,11 @@ const char* const RotulosTotaisMapa[QuantidadeFaixas] = {
 const QString OrdemClienteCheque =
     QStringLiteral("C.NOME, CH.CLIENTE, B.NOME, CH.BANCO, CH.NUMERO_CONTA, CH.NUMERO_CHEQUE, CH.VALOR");
 
+// The rows kept in memory, in the grid's and the prompt's terms.
+const char* const CamposChequesRecebidos[] = {"NUMERO",        "CLIENTE",       "NOME_CLIENTE", "TITULAR",
+                                              "BANCO",         "NOME_BANCO",    "AGENCIA",      "NUMERO_CONTA",
+                                              "NUMERO_CHEQUE", "VENCIMENTO",    "VALOR"};
+
 } // namespace
 
 Tfrmcons_extrato_bancario_cheque_recebido::Tfrmcons_extrato_bancario_cheque_recebido(QWidget* parent)
@@ -43,14 +53,17 @@ Tfrmcons_extrato_bancario_cheque_recebido::Tfrmcons_extrato_bancario_cheque_rece
             {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 75},
             {QStringLiteral("VENCIMENTO"), QStringLiteral("Vencto"), 85},
             {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, {}, QStringLiteral(",0.00")}},
-           {{QStringLiteral("Cliente"), QStringLiteral("CH.CLIENTE, CH.NUMERO")},
-            {QStringLiteral("Razão Social / Nome do Cliente"), OrdemClienteCheque},
-            {QStringLiteral("Títular do Cheque"), QStringLiteral("CH.TITULAR, CH.NUMERO")},
-            {QStringLiteral("Nome do Banco"), QStringLiteral("B.NOME, CH.NUMERO")},
-            {QStringLiteral("Nº Cheque"), QStringLiteral("CH.NUMERO_CHEQUE, CH.NUMERO")},
-            {QStringLiteral("Vencto"), QStringLiteral("CH.VENCIMENTO, CH.NUMERO")},
-            {QStringLiteral("Valor"), QStringLiteral("CH.VALOR, CH.NUMERO")}},
-           OrdemClienteCheque, true);
+           {}, OrdemClienteCheque, true);
+    // The rows are read in the customer order and ordered again in memory.
+    // Names in any case: the prompt types upper case.
+    for (const char* campo : CamposChequesRecebidos)
+        cheques_.addIndex(QString::fromLatin1(campo), QString::fromLatin1(campo), {}, true);
+    cheques_.setIndexName(campoOrdem_);
+    connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
+        if (auto* m = qobject_cast<ui::DataTableModel*>(grade->model()); m && secao >= 0 && secao < m->columnCount())
+            ordenarPeloCampo(m->column(secao).field);
+    });
+    grade->installEventFilter(this);
 
     auto* grupo = new QGroupBox(QStringLiteral(" Opções de Filtro"), this);
     auto* faixas = new QGridLayout(grupo);
@@ -62,7 +75,7 @@ Tfrmcons_extrato_bancario_cheque_recebido::Tfrmcons_extrato_bancario_cheque_rece
         edttotais[f]->setAlignment(Qt::AlignRight);
         faixas->addWidget(cbfaixas[f], f % 5, (f / 5) * 2);
         faixas->addWidget(edttotais[f], f % 5, (f / 5) * 2 + 1);
-        connect(cbfaixas[f], &QCheckBox::toggled, this, [this] { ler(); });
+        connect(cbfaixas[f], &QCheckBox::toggled, this, [this] { lerFiltrando(); });
     }
     faixas->addWidget(new QLabel(QStringLiteral("Total dos Cheques Pré ==>"), grupo), 4, 2);
     edttotal = new QLabel(QStringLiteral("0,00"), grupo);
@@ -77,16 +90,8 @@ Tfrmcons_extrato_bancario_cheque_recebido::Tfrmcons_extrato_bancario_cheque_rece
     ordens->addWidget(cbtitular);
     ordens->addStretch();
     layoutTopo()->addLayout(ordens);
-    const auto ordenarCliente = [this] {
-        cbnome_cliente->setChecked(true);
-        cbtitular->setChecked(false);
-        ordenarPor(QStringLiteral("Razão Social / Nome do Cliente"));
-    };
-    const auto ordenarTitular = [this] {
-        cbtitular->setChecked(true);
-        cbnome_cliente->setChecked(false);
-        ordenarPor(QStringLiteral("Títular do Cheque"));
-    };
+    const auto ordenarCliente = [this] { ordenarPeloCampo(QStringLiteral("NOME_CLIENTE")); };
+    const auto ordenarTitular = [this] { ordenarPeloCampo(QStringLiteral("TITULAR")); };
     connect(cbnome_cliente, &QCheckBox::clicked, this, ordenarCliente);
     connect(cbtitular, &QCheckBox::clicked, this, ordenarTitular);
     keys().addAction({Qt::Key_F2, Qt::NoModifier, ordenarCliente});
@@ -95,6 +100,115 @@ Tfrmcons_extrato_bancario_cheque_recebido::Tfrmcons_extrato_bancario_cheque_rece
         keys().addAction({tecla, Qt::NoModifier, [this] { escolher(); }, false, grade});
     connect(grade, &QTableView::doubleClicked, this, [this] { escolher(); });
     resize(1000, 640);
+}
+
+void Tfrmcons_extrato_bancario_cheque_recebido::screenShown() { lerFiltrando(); }
+
+void Tfrmcons_extrato_bancario_cheque_recebido::lerFiltrando()
+{
+    AbrirBarraProgresso(0, QStringLiteral("Filtrando os Cheques Recebidos. Aguarde..."));
+    struct Fecha {
+        ~Fecha()
+        {
+            if (frmbarra_progresso)
+                frmbarra_progresso->fechar();
+        }
+    } fecha;
+    ler();
+}
+
+db::RecordSet& Tfrmcons_extrato_bancario_cheque_recebido::linhasDaGrade(db::Query& lida)
+{
+    if (cheques_.fieldCount() == 0) {
+        for (const char* campo : CamposChequesRecebidos) {
+            const QString nome = QString::fromLatin1(campo);
+            const db::FieldDef& def = lida.fieldDef(lida.fieldIndex(nome));
+            cheques_.addField(nome, nome == QLatin1String("VENCIMENTO") ? db::FieldType::Date : def.type, def.size,
+                              def.scale);
+        }
+    }
+    cheques_.open();
+    if (frmbarra_progresso) {
+        frmbarra_progresso->gauge->setRange(0, lida.recordCount());
+        frmbarra_progresso->gauge->setVisible(lida.recordCount() > 0);
+    }
+    for (lida.first(); !lida.eof(); lida.next()) {
+        QVariantList valores;
+        for (const char* campo : CamposChequesRecebidos) {
+            const QString nome = QString::fromLatin1(campo);
+            const db::Field f = lida.field(nome);
+            valores << (f.isNull()                              ? QVariant()
+                        : nome == QLatin1String("VENCIMENTO") ? QVariant(f.asDate())
+                                                                : f.value());
+        }
+        cheques_.appendRecord(valores);
+        AvancarBarraProgresso(1);
+    }
+    cheques_.first();
+    return cheques_;
+}
+
+void Tfrmcons_extrato_bancario_cheque_recebido::ordenarPeloCampo(const QString& campo)
+{
+    if (campo.isEmpty())
+        return;
+    campoOrdem_ = campo;
+    cbnome_cliente->setChecked(campo == QLatin1String("NOME_CLIENTE"));
+    cbtitular->setChecked(campo == QLatin1String("TITULAR"));
+    cheques_.setIndexName(campo);
+    if (linhas() > 0)
+        grade->setCurrentIndex(grade->model()->index(0, 0));
+}
+
+void Tfrmcons_extrato_bancario_cheque_recebido::pesquisaDigitada(QChar tecla)
+{
+    auto* modelo = qobject_cast<ui::DataTableModel*>(grade->model());
+    if (!modelo || linhas() == 0)
+        return;
+    const bool data = campoOrdem_ == QLatin1String("VENCIMENTO");
+    const bool numero = campoOrdem_ == QLatin1String("CLIENTE") || campoOrdem_ == QLatin1String("NUMERO_CHEQUE");
+    const bool valor = campoOrdem_ == QLatin1String("VALOR");
+    if ((data || numero) && !tecla.isDigit())
+        return;
+    int coluna = 0;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (modelo->column(c).field == campoOrdem_)
+            coluna = c;
+    TextoPesquisa = QString(tecla).toUpper();
+    ModoPesquisa = data ? QStringLiteral("d") : numero ? QStringLiteral("s") : QStringLiteral("n");
+    RotuloPesquisa = modelo->column(coluna).caption;
+    const bool confirmado = MostrarConsulta();
+    const QString texto = TextoPesquisa.trimmed();
+    TextoPesquisa.clear();
+    if (!confirmado || texto.isEmpty())
+        return;
+    QVariant chave = texto;
+    bool ok = true;
+    if (data) {
+        const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+        ok = d.isValid();
+        chave = d;
+    } else if (numero) {
+        chave = texto.toLongLong(&ok);
+    } else if (valor) {
+        chave = os::parseNumber(texto, &ok);
+    }
+    if (!ok)
+        return;
+    cheques_.findNearest({chave});
+    grade->setCurrentIndex(modelo->index(cheques_.recNo() - 1, coluna));
+}
+
+bool Tfrmcons_extrato_bancario_cheque_recebido::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == grade && evento->type() == QEvent::KeyPress) {
+        const QString texto = static_cast<QKeyEvent*>(evento)->text();
+        if (texto.size() == 1 && texto[0].unicode() < 128 && texto[0].isLetterOrNumber()) {
+            pesquisaDigitada(texto[0]);
+            return true;
+        }
+    }
+    return TfrmVisaoExtratoBase::eventFilter(objeto, evento);
 }
 
 QString Tfrmcons_extrato_bancario_cheque_recebido::sql() const

@@ -2,6 +2,7 @@
 // The received cheques held for the account, by maturity band: each band
 // can be left out, and shows its total. Enter or a double click hands the
 // chosen cheque's number back in CodigoSelecionado.
+#include "platform/db/memory_table.h"
 #include "treasury/movimentos_conta.h"
 #include "treasury/visoes_extrato.h"
 
@@ -25,8 +26,17 @@ public:
     double total() const { return total_; }
     // Enter, double click: the cheque's number back to the caller.
     void escolher();
+    // Orders the rows read by a column (its field), as a title click does.
+    void ordenarPeloCampo(const QString& campo);
+    const QString& campoOrdem() const { return campoOrdem_; }
+    // A letter or digit typed on the grid: the value prompt, then the
+    // nearest row of the order in force.
+    void pesquisaDigitada(QChar tecla);
 
 protected:
+    db::RecordSet& linhasDaGrade(db::Query& lida) override;
+    void screenShown() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
     QString sql() const override;
     void vincular(db::Query& q) override;
     QColor corLinha(int linha) const override;
@@ -34,6 +44,11 @@ protected:
     void imprimir() override;
 
 private:
+    // Reads the bands ticked behind the progress window.
+    void lerFiltrando();
+
+    db::MemoryTable cheques_;
+    QString campoOrdem_ = QStringLiteral("NOME_CLIENTE");
     std::array<double, QuantidadeFaixas> totais_{};
     double total_ = 0;
 };

@@ -76,12 +76,15 @@ void TfrmVisaoExtratoBase::ler()
     qrvisao->setInt("CONTA", conta_);
     vincular(*qrvisao);
     qrvisao->open();
-    auto* modelo = new ui::DataTableModel(*qrvisao, grade);
+    // The old model lets go of the rows before a view copies them again.
+    grade->setModel(nullptr);
+    delete modelo_;
+    modelo_ = nullptr;
+    auto* modelo = new ui::DataTableModel(linhasDaGrade(*qrvisao), grade);
     modelo->setColumns(colunas_);
     modelo->setRowForeground([this](int linha) { return corLinha(linha); });
     grade->setModel(modelo);
     modelo->setupView(grade);
-    delete modelo_;
     modelo_ = modelo;
     aposLer();
 }

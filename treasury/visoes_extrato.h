@@ -76,6 +76,9 @@ protected:
     virtual QString sql() const = 0;       // program text, :EMPRESA, :CONTA and the view's own names
     virtual void vincular(db::Query&) {}
     virtual QColor corLinha(int) const { return {}; }
+    // The rows the grid shows, once read: the statement's own, or a copy the
+    // view keeps (and orders) itself.
+    virtual db::RecordSet& linhasDaGrade(db::Query& lida) { return lida; }
     virtual void aposLer() {}
     virtual void imprimir() {}
     void ler();

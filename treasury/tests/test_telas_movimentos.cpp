@@ -314,6 +314,74 @@ TEST_P(VisoesExtrato, ReceivedChequesByBandOnTheServerDate)
     EXPECT_EQ(CodigoSelecionado, 5);
 }
 
+TEST_P(VisoesExtrato, ReceivedChequesReadBehindTheProgressAndOrderInMemory)
+{
+    ScriptedDialogs d;
+    for (const auto& [codigo, nome] : {std::pair{1, "MARIA"}, std::pair{2, "JOAO"}})
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, :N)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"N", nome}});
+    const struct {
+        int numero, cliente;
+        const char* titular;
+        int dias;
+    } cheques[] = {{1, 1, "ZECA", 3}, {2, 2, "ANA", 20}, {3, 1, "BETO", 40}};
+    for (const auto& c : cheques)
+        executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE, TITULAR, CONTA_CORRENTE, VENCIMENTO, VALOR, "
+                 "STATUS, NUMERO_CHEQUE) VALUES (:E, :N, :C, :T, 1, :V, 10, 'Pendente', :N)",
+                 {{"E", EmpresaAtual},
+                  {"N", c.numero},
+                  {"C", c.cliente},
+                  {"T", c.titular},
+                  {"V", QDateTime(hojeServidor().addDays(c.dias), QTime())}});
+    CodigoSelecionado = 1;
+    Tfrmcons_extrato_bancario_cheque_recebido v;
+    const auto numeros = [&v] {
+        std::vector<int> r;
+        for (int i = 0; i < v.linhas(); ++i)
+            r.push_back(v.valor(i, "NUMERO").toInt());
+        return r;
+    };
+    const auto atual = [&v] { return v.valor(v.grade->currentIndex().row(), "NUMERO").toInt(); };
+    v.show();
+    EXPECT_EQ(numeros(), (std::vector<int>{2, 1, 3})); // customer name first
+    // A band changed reads again behind the progress window.
+    QString texto;
+    QTimer::singleShot(0, [&texto] {
+        if (frmbarra_progresso)
+            texto = frmbarra_progresso->lbtexto->text();
+    });
+    v.cbfaixas[Faixa31a60]->click();
+    EXPECT_EQ(texto, "Filtrando os Cheques Recebidos. Aguarde...");
+    EXPECT_TRUE(frmbarra_progresso.isNull() || !frmbarra_progresso->isVisible()); // closed after the read
+    EXPECT_EQ(numeros(), (std::vector<int>{2, 1}));
+    v.cbfaixas[Faixa31a60]->click();
+
+    // A title click orders by that column alone; the order boxes follow.
+    emit v.grade->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(numeros(), (std::vector<int>{2, 3, 1}));
+    EXPECT_TRUE(v.cbtitular->isChecked());
+    EXPECT_FALSE(v.cbnome_cliente->isChecked());
+    emit v.grade->horizontalHeader()->sectionClicked(5);
+    EXPECT_EQ(numeros(), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(v.cbtitular->isChecked() || v.cbnome_cliente->isChecked());
+
+    // Typing: the prompt labelled by the ordering column, then the nearest row.
+    const QDate alvo = hojeServidor().addDays(25);
+    const QString digitos = alvo.toString("ddMMyyyy");
+    QString rotulo;
+    d.onDialog(consultasteste::digitarNoPrompt(digitos.mid(1), &rotulo));
+    QTest::keyClick(v.grade, digitos[0].toLatin1());
+    EXPECT_EQ(rotulo, "Vencto");
+    EXPECT_EQ(atual(), 3);
+    QTest::keyClick(v.grade, Qt::Key_F3);
+    d.onDialog(consultasteste::digitarNoPrompt("", &rotulo));
+    QTest::keyClick(v.grade, 'b');
+    EXPECT_EQ(rotulo, "Títular do Cheque");
+    EXPECT_EQ(atual(), 3);
+    QTest::keyClick(v.grade, Qt::Key_Return);
+    EXPECT_EQ(CodigoSelecionado, 3);
+}
+
 TEST_P(VisoesExtrato, LinkedIssuedAndScheduledViewsListWhatMakesTheirFigures)
 {
     ScriptedDialogs d;

@@ -272,28 +272,29 @@ void Tfrmcons_pedido_venda::tituloClicado(int secao)
     selecionarOrdem(chave);
 }
 
-bool Tfrmcons_pedido_venda::aceitaDigitado(const QString& texto)
+bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estado, int chaveBusca,
+                          const QString& texto)
 {
-    const int busca = janela().ordem() >= 0 ? janela().ordem() : kChaveOrdemCompra;
-    const ChavePedidoVenda& k = kChavesPedidoVenda[busca];
-    const int ordem = estado_->ordemLista;
+    const ChavePedidoVenda& k = kChavesPedidoVenda[chaveBusca >= 0 ? chaveBusca : kChaveOrdemCompra];
+    const int ordem = estado.ordemLista;
     QString condicao = QString::fromUtf8(k.procurada)
                            .replace(QLatin1String("%1"), QLatin1String("P"))
                            .replace(QLatin1String("%2"), QLatin1String("CL"));
     QVariantMap valores;
-    bool valido = true;
     switch (k.busca) {
     case BuscaPedido::Numero: {
         bool ok = false;
         const int n = texto.trimmed().toInt(&ok);
-        valido = ok;
+        if (!ok)
+            return false;
         condicao = QStringLiteral(" AND %1 = :VALOR").arg(condicao);
         valores[QStringLiteral("VALOR")] = n;
         break;
     }
     case BuscaPedido::Data: {
         const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
-        valido = data.isValid();
+        if (!data.isValid())
+            return false;
         condicao = QStringLiteral(" AND %1 >= :DIA AND %1 < :SEGUINTE").arg(condicao);
         valores[QStringLiteral("DIA")] = data.startOfDay();
         valores[QStringLiteral("SEGUINTE")] = data.addDays(1).startOfDay();
@@ -304,27 +305,31 @@ bool Tfrmcons_pedido_venda::aceitaDigitado(const QString& texto)
         valores[QStringLiteral("VALOR")] = texto.left(255);
         break;
     }
-    if (valido) {
-        db::Transaction tr(dm->Interbase);
-        tr.start();
-        db::Query q(tr, QStringLiteral("SELECT FIRST 1 P.NUMERO, %1 AS VALOR_ORDEM").arg(expressaoPedido(ordem)) +
-                            kOrigemPedidoVenda + condicaoStatusPedido(*estado_) + condicao +
-                            ordenacaoPedido(ordem, false));
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        if (!estado_->status.isEmpty())
-            q.setString(QStringLiteral("STATUS"), estado_->status);
-        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-            q.setValue(it.key(), it.value());
-        q.open();
-        if (!q.isEmpty()) {
-            estado_->achado = true;
-            estado_->numeroAchado = q.field(0).asInt();
-            estado_->valorAchado = q.field(1).value();
-            tr.rollback();
-            return true;
-        }
-        tr.rollback();
+    db::Transaction tr(banco);
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 P.NUMERO, %1 AS VALOR_ORDEM").arg(expressaoPedido(ordem)) +
+                        kOrigemPedidoVenda + condicaoStatusPedido(estado) + condicao + ordenacaoPedido(ordem, false));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (!estado.status.isEmpty())
+        q.setString(QStringLiteral("STATUS"), estado.status);
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        q.setValue(it.key(), it.value());
+    q.open();
+    const bool achou = !q.isEmpty();
+    if (achou) {
+        estado.achado = true;
+        estado.numeroAchado = q.field(0).asInt();
+        estado.valorAchado = q.field(1).value();
     }
-    MensagemAtencao(QString::fromUtf8(k.naoEncontrado));
+    tr.rollback();
+    return achou;
+}
+
+bool Tfrmcons_pedido_venda::aceitaDigitado(const QString& texto)
+{
+    const int busca = janela().ordem();
+    if (LocalizarPedidoVenda(dm->Interbase, *estado_, busca, texto))
+        return true;
+    MensagemAtencao(QString::fromUtf8(kChavesPedidoVenda[busca >= 0 ? busca : kChaveOrdemCompra].naoEncontrado));
     return false;
 }

@@ -20,6 +20,12 @@ struct EstadoConsultaPedido {
     QVariant valorAchado;
 };
 
+// The first row, in the ordering of the list, whose key column matches a
+// typed value (chaveBusca -1: the purchase order); the next listing starts
+// there. False when no row of the status filter matches.
+bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estado, int chaveBusca,
+                          const QString& texto);
+
 class Tfrmcons_pedido_venda : public TfrmConsultaBase {
     Q_OBJECT
 public:

@@ -308,7 +308,10 @@ bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estad
     db::Transaction tr(banco);
     tr.start();
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 P.NUMERO, %1 AS VALOR_ORDEM").arg(expressaoPedido(ordem)) +
-                        kOrigemPedidoVenda + condicaoStatusPedido(estado) + condicao + ordenacaoPedido(ordem, false));
+                        kOrigemPedidoVenda + condicaoStatusPedido(estado) + condicao +
+                        // A number is one order of the company: read through its key, not
+                        // by walking the ordering down to it.
+                        (k.busca == BuscaPedido::Numero ? QString() : ordenacaoPedido(ordem, false)));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     if (!estado.status.isEmpty())
         q.setString(QStringLiteral("STATUS"), estado.status);

@@ -17,6 +17,7 @@
 #include "printing/uimprimir_dos_cliente.h"
 #include "production/telas_production.h"
 #include "products/telas_products.h"
+#include "sales/telas_sales.h"
 #include "treasury/telas_treasury.h"
 
 void RegistrarTelasPrograma()
@@ -30,6 +31,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasParties();
     RegistrarTelasProducts();
     RegistrarTelasMaterials();
+    RegistrarTelasSales();
     RegistrarTelasProduction();
     RegistrarTelasTreasury();
     RegistrarTelasCommercial();

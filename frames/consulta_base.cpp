@@ -763,7 +763,7 @@ void TfrmConsultaBase::pesquisaDigitada(QChar tecla)
     ModoPesquisa = janela_->modoOrdem();
     const QString coluna = janela_->colunaOrdem();
     const int emVigor = janela_->ordem();
-    RotuloPesquisa = emVigor >= 0 ? janela_->ordens().at(emVigor).rotulo : QString();
+    RotuloPesquisa = emVigor >= 0 ? janela_->ordens().at(emVigor).rotulo : janela_->declaracao().rotuloCodigo;
     if (RotuloPesquisa.isEmpty())
         for (const ColunaConsulta& c : janela_->declaracao().colunas)
             if (c.campo.compare(coluna, Qt::CaseInsensitive) == 0)

@@ -136,6 +136,7 @@ struct DeclaracaoConsulta {
     // order; false: what is typed searches the order in force.
     bool digitacaoTrocaOrdem = true;
     QString modoCodigo = QStringLiteral("s"); // value-prompt mode of the code order
+    QString rotuloCodigo; // label of the code order's value prompt; empty: the key column's title
     // A read-only memo under the grid showing this field of the current row.
     QString campoDetalhe;
     QString rotuloDetalhe;

@@ -1,6 +1,7 @@
 #include "parties/ucad_cliente_motivo_bloquear_venda.h"
 
 #include "frames/formularios.h"
+#include "frames/maiusculas_digitadas.h"
 #include "frames/menu_principal.h"
 #include "parties/campos_parte.h"
 #include "services/funcoes_texto.h"
@@ -8,37 +9,11 @@
 #include "services/mensagens.h"
 #include "services/udm.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Letters typed into the reason come out in capitals, accented ones too.
-class MaiusculasMotivoBloqueio : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override
-    {
-        if (evento->type() != QEvent::KeyPress)
-            return false;
-        auto* tecla = static_cast<QKeyEvent*>(evento);
-        const QString texto = tecla->text();
-        if (texto.isEmpty() || !texto.at(0).isLetter() || MaiusculasComAcentos(texto) == texto)
-            return false;
-        QKeyEvent maiuscula(QEvent::KeyPress, tecla->key(), tecla->modifiers(), MaiusculasComAcentos(texto));
-        QCoreApplication::sendEvent(objeto, &maiuscula);
-        return true;
-    }
-};
-
-} // namespace
 
 Tfrmcad_cliente_motivo_bloquear_venda::Tfrmcad_cliente_motivo_bloquear_venda(QWidget* parent)
     : ui::Screen(QStringLiteral("frmcad_cliente_motivo_bloquear_venda"), parent)
@@ -72,7 +47,7 @@ Tfrmcad_cliente_motivo_bloquear_venda::Tfrmcad_cliente_motivo_bloquear_venda(QWi
     mmmotivo_bloquear_venda->setCharCase(ui::CharCase::Upper);
     mmmotivo_bloquear_venda->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     mmmotivo_bloquear_venda->bind(dsquery, QStringLiteral("MOTIVO_BLOQUEAR_VENDA"));
-    mmmotivo_bloquear_venda->installEventFilter(new MaiusculasMotivoBloqueio(mmmotivo_bloquear_venda));
+    MaiusculasDigitadas::instalar(mmmotivo_bloquear_venda);
     layoutGrupo->addWidget(mmmotivo_bloquear_venda);
     raiz->addWidget(grupo, 1);
     auto* botoes = new QHBoxLayout;

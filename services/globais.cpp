@@ -1,5 +1,6 @@
 #include "services/globais.h"
 
+#include "services/globais_vendas.h"
 #include "services/repeticao.h"
 
 void ReiniciarGlobais()
@@ -30,6 +31,7 @@ void ReiniciarGlobais()
     ExtensoLinha2.clear();
     DiaGlobal = MesGlobal = AnoGlobal = 0;
     ReiniciarEsperaRegistro();
+    ReiniciarGlobaisVendas();
 }
 
 void ReiniciarGlobaisImpressao()

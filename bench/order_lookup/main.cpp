@@ -1,0 +1,112 @@
+// The sales order lookup over a company of 200,000 orders against one of
+// 2,000 in the same table: the first window of every search key with every
+// status and with the pending ones only, and a typed search in each key.
+// Prints both companies' times per key and their ratio (target 1.5).
+#include "sales/ucons_pedido_venda.h"
+#include "services/globais.h"
+#include "platform/db/script.h"
+#include "schema/schema_scripts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+QString gPath;
+const int gEmpresa[2] = {2, 1};
+double gMs[2][5] = {};
+
+// Customers of the company and their orders: four statuses, issue dates over
+// three years, purchase orders on two of three orders.
+QString pedidos(int empresa, int linhas)
+{
+    return QStringLiteral(R"sql(
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+DECLARE N VARCHAR(14);
+BEGIN
+  WHILE (I <= %2 / 10) DO BEGIN
+    N = LPAD(MOD(:I * 7919, 100000000), 8, '0') || '000199';
+    INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF)
+    VALUES (%1, :I, 'CLIENTE ' || MOD(:I * 7919, %2) || ' LTDA',
+      SUBSTRING(:N FROM 1 FOR 2) || '.' || SUBSTRING(:N FROM 3 FOR 3) || '.' || SUBSTRING(:N FROM 6 FOR 3) || '/' ||
+      SUBSTRING(:N FROM 9 FOR 4) || '-' || SUBSTRING(:N FROM 13 FOR 2));
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= %2) DO BEGIN
+    INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, EMISSAO, STATUS, NUMERO_PEDIDO, TOTAL, CONTATO)
+    VALUES (%1, :I, 1 + MOD(:I * 31, %2 / 10), DATEADD(MOD(:I, 1000) DAY TO TIMESTAMP '2022-01-01'),
+      DECODE(MOD(:I, 4), 0, 'Pendente', 1, 'Faturado', 2, 'Liberado', 'Programado'),
+      IIF(MOD(:I, 3) = 0, NULL, 'OC-' || MOD(:I * 13, 50000)), :I * 1.5, 'CONTATO');
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+)sql").arg(empresa).arg(linhas);
+}
+
+const char* const kBuscaPedido[5] = {"1500", "15/06/2023", "CLIENTE 15", "12.345", "OC-12"};
+
+void BM_Pedidos(benchmark::State& state)
+{
+    const int qual = static_cast<int>(state.range(0));
+    const int chave = static_cast<int>(state.range(1));
+    db::Database banco;
+    banco.attach(gPath, {QStringLiteral("SYSDBA"), {}, {}});
+    EmpresaAtual = gEmpresa[qual];
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const char* status : {"", "Pendente"}) {
+            auto estado = std::make_shared<EstadoConsultaPedido>();
+            estado->status = QString::fromLatin1(status);
+            JanelaConsulta j(banco, Tfrmcons_pedido_venda::declaracao(estado));
+            j.definirOrdem(chave);
+            j.listar(QString());
+            benchmark::DoNotOptimize(j.codigoAtual());
+            if (LocalizarPedidoVenda(banco, *estado, chave, QString::fromLatin1(kBuscaPedido[chave])))
+                j.listar(QString());
+            benchmark::DoNotOptimize(j.rowCount());
+        }
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    gMs[qual][chave] = total / static_cast<double>(state.iterations());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    gPath = dir.path() + QStringLiteral("/bench_order_lookup.fdb");
+    std::printf("creating 200,000 and 2,000 orders in %s ...\n", qPrintable(gPath));
+    std::vector<db::Script> scripts;
+    for (const kelmaris::SchemaScript& s : kelmaris::schemaScripts())
+        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
+    scripts.push_back({QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)});
+    scripts.push_back({QStringLiteral("pequena"), pedidos(gEmpresa[0], 2000)});
+    db::Database d = db::createDatabase(gPath, {QStringLiteral("SYSDBA"), {}, {}}, scripts);
+    d.detach();
+
+    benchmark::Initialize(&argc, argv);
+    for (int chave = 0; chave < 5; ++chave) {
+        benchmark::RegisterBenchmark("Pedidos2000", BM_Pedidos)->Args({0, chave})->Iterations(5)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Pedidos200000", BM_Pedidos)->Args({1, chave})->Iterations(5)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const char* nomes[5] = {"number", "issue date", "customer", "CNPJ/CPF", "purchase order"};
+    for (int chave = 0; chave < 5; ++chave)
+        std::printf("%-15s 2,000 orders %8.2f ms, 200,000 orders %8.2f ms, ratio %6.2f (target <= 1.50)\n",
+                    nomes[chave], gMs[0][chave], gMs[1][chave], gMs[1][chave] / gMs[0][chave]);
+    return 0;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Rules of the sales order record that need no screen: numbering, the
+// delete with its guards, the due dates typed per instalment, and the copy of
+// an order (duplication and the mirror in company 2).
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// The next order number: the company's highest plus one, or the highest of
+// every company when order numbers run across companies.
+int ProximoNumeroPedido(db::Transaction& tr, int empresa, bool sequencialUnico);
+
+// Why an order of this status cannot be deleted (empty: it can).
+QString MotivoNaoExcluirPedido(const QString& status, bool permiteAlterarFaturado);
+
+struct ExclusaoPedido {
+    bool excluido = false;
+    QString mensagem;     // why not, when not
+    int cliente = 0;
+    QString nomeCliente;
+};
+// Deletes the order's due dates, items and header in one transaction, the
+// header locked first and its status checked on the locked row. Each item
+// passes through aoExcluirItem (the item rules: lot reservation) before it
+// goes; a failing step undoes the whole delete.
+ExclusaoPedido ExcluirPedidoVenda(const db::Database& banco, int empresa, int numero, bool permiteAlterarFaturado,
+                                  const std::function<void(db::Transaction&, int seq)>& aoExcluirItem = {});
+
+// What a typed instalment field gives the row.
+struct RegraVencimento {
+    bool altera = false;  // false: the row keeps what it had
+    QVariant dias;        // null: emptied
+    QVariant vencimento;  // QDate; null: emptied
+    QString mensagem;     // shown before the change (empty: none)
+};
+// DIAS typed: whole days from the issue date.
+RegraVencimento RegraDiasVencimento(const QDate& emissao, const QString& texto);
+// VENCIMENTO typed (dd/mm/yyyy): never before the issue date.
+RegraVencimento RegraDataVencimento(const QDate& emissao, const QString& texto);
+// SEQ of a new instalment: the order's highest stored plus one.
+int ProximaSeqVencimento(db::Transaction& tr, int empresa, int numero);
+
+// Copies a stored order (header and items, no due dates) to another number
+// or company, inside the caller's transaction. duplicaEmpresas: the company
+// switch that keeps the copy's dates, status, production order and
+// quantities as the source had them.
+void DuplicarPedidoVenda(db::Transaction& tr, int empresaOrigem, int numeroOrigem, int empresaDestino,
+                         int numeroDestino, bool duplicaEmpresas, const QDate& hoje);
+// The copy under the next free number, committed; a number another station
+// took meanwhile is drawn again once. Returns the new number.
+int DuplicarPedidoNovoNumero(const db::Database& banco, int empresa, int numero, bool sequencialUnico,
+                             bool duplicaEmpresas, const QDate& hoje);
+// The mirror of an order in company 2 under the same number, replacing the
+// order company 2 has there, in one transaction with that row locked.
+// Nothing is done when the order is company 2's own.
+void DuplicarPedidoEmpresas(const db::Database& banco, int empresa, int numero, bool duplicaEmpresas,
+                            const QDate& hoje);

@@ -1,0 +1,168 @@
+#include "sales/regras_pedido_venda.h"
+
+#include "parties/natureza_estado.h"
+#include "platform/os/numbers.h"
+
+namespace {
+
+double r2Pedido(double v)
+{
+    return os::roundHalfAway(v, 2);
+}
+
+double r3Pedido(double v)
+{
+    return os::roundHalfAway(v, 3);
+}
+
+} // namespace
+
+QString MensagemNaturezaCliente(const QString& natureza, const QString& nomeCliente, const QString& estadoCliente,
+                                const QString& estadoEntrega, const QString& estadoEmpresa)
+{
+    const QString d = natureza.trimmed().left(1);
+    const QString c = estadoCliente.trimmed();
+    const QString e = estadoEmpresa.trimmed();
+    const QString entrega = estadoEntrega.trimmed();
+    if (c == QLatin1String("EX")) {
+        if (d == QLatin1String("3") || d == QLatin1String("7"))
+            return {};
+        return QStringLiteral("A Natureza de Operação  ") + natureza +
+               QStringLiteral("  Somente é Utilizada na Nota Fiscal de Mercado Interno.") + QLatin1Char('\r') +
+               QStringLiteral("Para Emitir uma Nota Fiscal de Importação ou Exportação, utilize a Natureza de "
+                              "Operação \"3\" ou \"7\".");
+    }
+    // Which side of the state border the operation must be on; none when
+    // customer and delivery are on different sides.
+    std::optional<bool> interestadual;
+    if (entrega.isEmpty())
+        interestadual = c != e;
+    else if (c != e && entrega != e)
+        interestadual = true;
+    else if (c == e && entrega == e)
+        interestadual = false;
+    if (!interestadual)
+        return {};
+    const QStringList& aceitos = *interestadual ? NaturezaCliente.fora : NaturezaCliente.dentro;
+    if (aceitos.contains(d))
+        return {};
+    if (d == QLatin1String("3"))
+        return QStringLiteral("A Natureza de Operação  ") + natureza +
+               QStringLiteral("  Somente é Utilizada na Nota Fiscal de Importação. Verifique...");
+    if (d == QLatin1String("7"))
+        return QStringLiteral("A Natureza de Operação  ") + natureza +
+               QStringLiteral("  Somente é Utilizada na Nota Fiscal de Exportação. Verifique...");
+    const QString inicio = QStringLiteral("O Cliente ") + nomeCliente + QStringLiteral(" está cadastrado no estado de ") +
+                           c + QLatin1Char('.') + QLatin1Char('\r') + QStringLiteral("A Natureza de Operação ") +
+                           natureza;
+    return *interestadual ? inicio + QStringLiteral(" somente é utilizada para Clientes que Residem no Estado de ") + e
+                          : inicio + QStringLiteral(" somente é utilizada para Clientes que Residem Fora do Estado de ") + c;
+}
+
+double ComissaoPedidoRepresentante(std::optional<double> comissaoRepresentante, bool naturezaExiste,
+                                   const QString& geraComissao)
+{
+    if (!comissaoRepresentante || *comissaoRepresentante <= 0)
+        return 0;
+    if (!naturezaExiste || geraComissao == QLatin1String("2"))
+        return r2Pedido(*comissaoRepresentante);
+    return 0;
+}
+
+DecisaoComissao ValidarComissaoRepresentante(const std::optional<RepresentanteComissao>& representante,
+                                             const std::optional<NaturezaComissao>& natureza, double comissao)
+{
+    using Tipo = DecisaoComissao::Tipo;
+    if (!representante)
+        return {};
+    if (representante->comissao <= 0) {
+        if (comissao <= 0)
+            return {};
+        return {Tipo::Recusada, QStringLiteral("O Representante ") + QString::number(representante->codigo) +
+                                    QStringLiteral(" - ") + representante->nome + QStringLiteral("\r\r") +
+                                    QStringLiteral("Não está Configurado para Receber a Comissão na Venda. Verifique...")};
+    }
+    if (!natureza)
+        return {};
+    if (natureza->geraComissao == QLatin1String("2") && comissao == 0)
+        return {Tipo::Perguntar, QStringLiteral("O Percentual da Comissão do Representante não foi Informado.\r\r"
+                                                "Desejas Informar a Comissão ao Representante ?")};
+    if (natureza->geraComissao == QLatin1String("1") && comissao > 0)
+        return {Tipo::Recusada, QStringLiteral("A CFOP ") + natureza->codigo + QStringLiteral(" - ") +
+                                    natureza->descricao + QLatin1Char('\r') +
+                                    QStringLiteral("Não Gera Comissão ao Representante. Verifique...")};
+    return {};
+}
+
+std::optional<double> AliquotaIcmsCabecalho(bool naturezaComIcms, bool simplesNacional, bool temCliente,
+                                            const std::function<double()>& buscarAliquota)
+{
+    if (!naturezaComIcms || simplesNacional)
+        return 0.0;
+    if (!temCliente)
+        return std::nullopt;
+    return buscarAliquota();
+}
+
+QString ValidarPercentualDesconto(double percentual)
+{
+    if (percentual < 0 || percentual >= 100)
+        return QStringLiteral("Percentual de Desconto Inválido. Verifique...");
+    return {};
+}
+
+void AtualizarCabecalhoPedido(CabecalhoPedido& c, bool freteNoTotal, bool baseIcmsMove)
+{
+    // The total as it was before the percentage discount last applied.
+    const double bruto = c.total == 0 ? 0 : r2Pedido(c.total * 100 / (100 - c.lastPercDesconto));
+    const double frete = freteNoTotal ? c.valorFrete - c.lastValorFrete : 0;
+    const double acessorios = frete + (c.valorDespesa - c.lastValorDespesa) + (c.valorSeguro - c.lastValorSeguro);
+    double total = bruto + acessorios;
+    total -= c.valorDesconto - c.lastValorDesconto;
+    c.total = r2Pedido(total - c.percentualDesconto / 100 * total);
+    if (baseIcmsMove)
+        c.baseIcms = r2Pedido(c.baseIcms + acessorios);
+    if (c.valorSubstituicaoObservacao > 0) {
+        c.observacao02 = QStringLiteral("BASE DE CALCULO DO ICMS ANTECIPADO: R$ ") +
+                         os::formatNumber(c.baseSubstituicaoObservacao, 2);
+        c.observacao03 = QStringLiteral("VALOR DO ICMS ANTECIPADO: R$ ") + os::formatNumber(c.valorSubstituicaoObservacao, 2);
+    }
+    c.lastValorFrete = c.valorFrete;
+    c.lastValorDespesa = c.valorDespesa;
+    c.lastValorSeguro = c.valorSeguro;
+    c.lastValorDesconto = c.valorDesconto;
+    c.lastPercDesconto = c.percentualDesconto;
+    c.lastRepresentante = c.representante;
+    if (c.quantidade < 0)
+        c.quantidade = 0;
+}
+
+std::vector<Rateio> RatearAcessoriosPedido(double frete, double seguro, double despesa, double totalProduto,
+                                           const std::vector<ItemRateio>& itens)
+{
+    std::vector<Rateio> partes(itens.size());
+    if (totalProduto == 0 || itens.empty())
+        return partes;
+    double freteProprio = 0;
+    for (const ItemRateio& i : itens)
+        freteProprio += r3Pedido(i.valorFrete * i.quantidade);
+    const double restoFrete = frete - freteProprio;
+    Rateio somados;
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+        Rateio& p = partes[k];
+        if (k + 1 == itens.size()) {
+            p.frete = r3Pedido(frete - somados.frete);
+            p.seguro = r3Pedido(seguro - somados.seguro);
+            p.despesa = r3Pedido(despesa - somados.despesa);
+            break;
+        }
+        const double fatia = itens[k].total / totalProduto;
+        p.frete = r3Pedido(itens[k].valorFrete * itens[k].quantidade + restoFrete * fatia);
+        p.seguro = r3Pedido(seguro * fatia);
+        p.despesa = r3Pedido(despesa * fatia);
+        somados.frete += p.frete;
+        somados.seguro += p.seguro;
+        somados.despesa += p.despesa;
+    }
+    return partes;
+}

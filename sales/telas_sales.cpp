@@ -1,0 +1,12 @@
+#include "sales/telas_sales.h"
+
+#include "frames/formularios.h"
+#include "sales/ucons_pedido_venda.h"
+#include "sales/umov_pedido_venda_instrucao_montagem.h"
+
+void RegistrarTelasSales()
+{
+    RegistrarFormulario<Tfrmcons_pedido_venda>(QStringLiteral("Tfrmcons_pedido_venda"));
+    RegistrarFormulario<Tfrmmov_pedido_venda_instrucao_montagem>(
+        QStringLiteral("Tfrmmov_pedido_venda_instrucao_montagem"));
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The screens of sales orders and quotes, registered with the form opener.
+void RegistrarTelasSales();

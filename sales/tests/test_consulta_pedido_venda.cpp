@@ -1,0 +1,245 @@
+// The sales order lookup: every search key's ordering read window by window
+// in both directions, the status filters, typed searches (first row in the
+// ordering in force, equality on number and date, the message per key), the
+// empty list and the row colours.
+#include "sales/ucons_pedido_venda.h"
+#include "tests/support/consultas_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QRadioButton>
+#include <QTableView>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+QList<int> numerosDaJanela(JanelaConsulta& j, int desde = 0)
+{
+    QList<int> numeros;
+    for (int i = desde; i < j.rowCount(); ++i)
+        numeros << j.codigo(i);
+    return numeros;
+}
+
+class ConsultaPedidos : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        cliente(1, "CARLOS", "222.333.444-05");
+        cliente(2, "ANA", "111.444.777-35");
+        pedido(1, 1, "2024-01-10", "Pendente", "OC-9");
+        pedido(2, 2, "2024-01-10", "Faturado", "OC-1");
+        pedido(3, 1, "2024-01-12", "Liberado", "AB");
+        pedido(4, 99, "2024-01-11", "Cancelado", QVariant()); // customer not registered
+        pedido(5, 2, "2024-01-12", "Programado", "OC-10");
+        // Another company's order never shows.
+        const int outra = testsupport::novaEmpresa();
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (:E, 6, 1, 'Pendente')",
+                 {{"E", outra}});
+    }
+    void cliente(int codigo, const char* nome, const char* cnpj)
+    {
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (:E, :C, :N, :J)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"N", nome}, {"J", cnpj}});
+    }
+    void pedido(int numero, int cliente, const char* emissao, const char* status, const QVariant& ordemCompra)
+    {
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, EMISSAO, STATUS, NUMERO_PEDIDO, TOTAL) "
+                 "VALUES (:E, :N, :C, :D, :S, :O, :T)",
+                 {{"E", EmpresaAtual},
+                  {"N", numero},
+                  {"C", cliente},
+                  {"D", QDateTime(QDate::fromString(emissao, Qt::ISODate), QTime(0, 0))},
+                  {"S", status},
+                  {"O", ordemCompra},
+                  {"T", numero * 10.5}});
+    }
+};
+
+TEST_P(ConsultaPedidos, EachKeyOrdersTheListAndSlidesWindowByWindowBothWays)
+{
+    struct Caso {
+        const char* caso;
+        int chave;
+        const char* status;
+        QList<int> esperados;
+    };
+    const Caso casos[] = {
+        {"number, newest first", 0, "", {5, 4, 3, 2, 1}},
+        {"issue date, newest first, then number", 1, "", {5, 3, 4, 2, 1}},
+        {"customer name, an unknown customer first", 2, "", {4, 5, 2, 3, 1}},
+        {"CNPJ/CPF", 3, "", {4, 5, 2, 3, 1}},
+        {"purchase order", 4, "", {4, 3, 2, 5, 1}},
+        {"pending by name", 2, "Pendente", {1}},
+        {"released by number", 0, "Liberado", {3}},
+        {"invoiced by date", 1, "Faturado", {2}},
+        {"scheduled by purchase order", 4, "Programado", {5}},
+        {"no cancelled filter: nothing", 0, "Cancelado", {4}},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        auto estado = std::make_shared<EstadoConsultaPedido>();
+        estado->status = QString::fromUtf8(caso.status);
+        DeclaracaoConsulta d = Tfrmcons_pedido_venda::declaracao(estado);
+        d.tamanhoJanela = 2;
+        JanelaConsulta j(banco, d);
+        j.definirOrdem(caso.chave);
+        j.listar(QString());
+        QList<int> adiante = numerosDaJanela(j);
+        for (j.setCurrentRow(j.rowCount() - 1); j.descer(); j.setCurrentRow(j.rowCount() - 1))
+            adiante << numerosDaJanela(j, 1);
+        EXPECT_EQ(adiante, caso.esperados);
+        // Back up from the last window to the first row.
+        QList<int> atras = numerosDaJanela(j);
+        while (j.subir())
+            atras = numerosDaJanela(j) + atras;
+        EXPECT_EQ(atras.mid(atras.size() - caso.esperados.size()), caso.esperados);
+        EXPECT_EQ(atras.first(), caso.esperados.first());
+    }
+}
+
+TEST_P(ConsultaPedidos, OpensByCustomerWithEveryStatusAndFiltersByTheStatusKeys)
+{
+    ScriptedDialogs dialogos;
+    CodigoSelecionado = 0;
+    Tfrmcons_pedido_venda c;
+    c.show();
+    EXPECT_TRUE(c.cbcliente->isChecked());
+    EXPECT_TRUE(c.rbpedidos_todos->isChecked());
+    EXPECT_EQ(numerosDaJanela(c.janela()), (QList<int>{4, 5, 2, 3, 1}));
+    // An unknown customer lists with empty name and CNPJ/CPF.
+    EXPECT_TRUE(c.janela().value(0, c.janela().columnIndex("NOME_CLIENTE")).isNull());
+    // Row colours by status: invoiced red, scheduled blue, released green, others the grid's.
+    const auto cor = [&c](int linha) {
+        return c.modelo().data(c.modelo().index(linha, 0), Qt::ForegroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(cor(1), QColor(0, 0, 255));
+    EXPECT_EQ(cor(2), QColor(255, 0, 0));
+    EXPECT_EQ(cor(3), QColor(0, 128, 0));
+    EXPECT_FALSE(c.modelo().data(c.modelo().index(0, 0), Qt::ForegroundRole).isValid());
+
+    QTest::keyClick(c.grade, Qt::Key_F8);
+    EXPECT_TRUE(c.rbpedidos_pendentes->isChecked());
+    EXPECT_EQ(numerosDaJanela(c.janela()), QList<int>{1});
+    QTest::keyClick(c.grade, Qt::Key_F2);
+    EXPECT_TRUE(c.cbnumero->isChecked());
+    EXPECT_FALSE(c.cbcliente->isChecked());
+    QTest::keyClick(c.grade, Qt::Key_F10);
+    EXPECT_EQ(numerosDaJanela(c.janela()), QList<int>{2});
+    QTest::keyClick(c.grade, Qt::Key_F7);
+    EXPECT_EQ(numerosDaJanela(c.janela()), (QList<int>{5, 4, 3, 2, 1}));
+    // Ctrl+Delete deletes nothing; Enter answers the current row.
+    QTest::keyClick(c.grade, Qt::Key_Delete, Qt::ControlModifier);
+    c.janela().setCurrentRow(1);
+    QTest::keyClick(c.grade, Qt::Key_Return);
+    EXPECT_EQ(CodigoSelecionado, 4);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "5");
+}
+
+TEST_P(ConsultaPedidos, TypedSearchFindsTheFirstMatchingRowOrSaysWhatWasNotFound)
+{
+    ScriptedDialogs dialogos;
+    Tfrmcons_pedido_venda c;
+    c.show();
+    const auto atual = [&c] { return c.janela().codigoAtual(); };
+    struct Caso {
+        const char* caso;
+        int chave; // -1 none ticked
+        const char* status;
+        QChar tecla;
+        const char* resto;
+        int esperado;        // 0: not found
+        const char* rotulo;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"name begins with", 2, "", 'C', "AR", 3, "Razão Social / Nome do Cliente", nullptr},
+        {"name not found", 2, "", 'Z', "", 0, "Razão Social / Nome do Cliente",
+         "Nome do Cliente não Encontrado. Verifique..."},
+        {"number equal", 0, "", '2', "", 2, "Número", nullptr},
+        {"number outside the status filter", 0, "Pendente", '2', "", 0, "Número",
+         "Número do Pedido não Encontrado. Verifique..."},
+        {"issue date equal", 1, "", '1', "1012024", 4, "Emissão", nullptr},
+        {"issue date without orders", 1, "", '1', "3012024", 0, "Emissão",
+         "Emissão do Pedido não Encontrado. Verifique..."},
+        {"CNPJ/CPF", 3, "", '2', "2233344405", 3, "CNPJ / CPF", nullptr},
+        {"CNPJ/CPF not found", 3, "", '5', "2998224725", 0, "CNPJ / CPF", "CNPJ / CPF do Cliente não Encontrado. Verifique..."},
+        {"purchase order", 4, "", 'O', "C-9", 1, "Ordem Compra", nullptr},
+        {"purchase order not found", 4, "", 'X', "", 0, "Ordem Compra",
+         "Número da Ordem de Compra não Encontrado. Verifique..."},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        if (QString::fromUtf8(caso.status).isEmpty())
+            QTest::keyClick(c.grade, Qt::Key_F7);
+        else
+            QTest::keyClick(c.grade, Qt::Key_F8);
+        c.selecionarOrdem(caso.chave);
+        c.janela().setCurrentRow(c.janela().rowCount() - 1);
+        const int antes = atual();
+        QString rotulo;
+        dialogos.onDialog(consultasteste::digitarNoPrompt(QString::fromUtf8(caso.resto), &rotulo));
+        if (caso.mensagem)
+            dialogos.answerOk();
+        dialogos.clear();
+        c.pesquisaDigitada(caso.tecla);
+        EXPECT_EQ(rotulo, QString::fromUtf8(caso.rotulo));
+        if (caso.mensagem) {
+            ASSERT_EQ(dialogos.shown().size(), 1u);
+            EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(caso.mensagem));
+            EXPECT_EQ(atual(), antes); // the cursor stays
+        } else {
+            EXPECT_TRUE(dialogos.shown().empty());
+            EXPECT_EQ(atual(), caso.esperado);
+        }
+    }
+}
+
+TEST_P(ConsultaPedidos, WithNoKeyTickedTheListKeepsItsOrderAndTheSearchLooksInThePurchaseOrder)
+{
+    ScriptedDialogs dialogos;
+    Tfrmcons_pedido_venda c;
+    c.show();
+    // Unticking the customer key: the list stays in customer order.
+    c.cbcliente->setChecked(false);
+    c.ordemClicada(2);
+    EXPECT_EQ(numerosDaJanela(c.janela()), (QList<int>{4, 5, 2, 3, 1}));
+    // "OC-1" begins "OC-1" and "OC-10": the first in customer order is 5.
+    QString rotulo;
+    dialogos.onDialog(consultasteste::digitarNoPrompt("C-1", &rotulo));
+    c.pesquisaDigitada('O');
+    EXPECT_EQ(rotulo, "Ordem Compra");
+    EXPECT_EQ(c.janela().codigoAtual(), 5);
+    EXPECT_EQ(c.janela().codigo(0), 5);
+    // Sliding back from there still follows the customer order.
+    EXPECT_TRUE(c.janela().subir());
+    EXPECT_EQ(c.janela().codigo(c.janela().rowCount() - 1), 4);
+}
+
+TEST_P(ConsultaPedidos, SairLeavesTheCallersZeroAndAnEmptyListAnswersNoOrder)
+{
+    ScriptedDialogs dialogos;
+    CodigoSelecionado = 0;
+    {
+        Tfrmcons_pedido_venda c;
+        c.show();
+        ASSERT_GT(c.janela().rowCount(), 0);
+        c.btnSair->click();
+        EXPECT_EQ(CodigoSelecionado, 0);
+    }
+    EmpresaAtual = testsupport::novaEmpresa();
+    Tfrmcons_pedido_venda c;
+    c.show();
+    EXPECT_EQ(c.janela().rowCount(), 0);
+    CodigoSelecionado = 77;
+    c.btnVoltar->click();
+    EXPECT_EQ(CodigoSelecionado, 0);
+}
+
+} // namespace
+
+KELMARIS_ON_BOTH_ENGINES(ConsultaPedidos);

@@ -1,0 +1,338 @@
+#include "sales/ucons_pedido_venda.h"
+
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "frames/protocolo_pesquisa.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/udm.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+enum class BuscaPedido { Numero, Data, Inicio };
+
+// One search key: its ordering (the first column descending or ascending,
+// then the number descending) and how a typed value is matched.
+struct ChavePedidoVenda {
+    const char* coluna;    // column of the list
+    const char* expressao; // ordering expression; %1 the order's alias, %2 the customer's
+    const char* procurada; // column a typed value is matched against
+    bool decrescente;
+    BuscaPedido busca;
+    const char* naoEncontrado;
+};
+
+const ChavePedidoVenda kChavesPedidoVenda[] = {
+    {"NUMERO", "%1.NUMERO", "%1.NUMERO", true, BuscaPedido::Numero, "Número do Pedido não Encontrado. Verifique..."},
+    {"EMISSAO", "%1.EMISSAO", "%1.EMISSAO", true, BuscaPedido::Data, "Emissão do Pedido não Encontrado. Verifique..."},
+    {"NOME_CLIENTE", "COALESCE(%2.NOME, '')", "%2.NOME", false, BuscaPedido::Inicio,
+     "Nome do Cliente não Encontrado. Verifique..."},
+    {"CNPJ_CPF", "COALESCE(%2.CNPJ_CPF, '')", "%2.CNPJ_CPF", false, BuscaPedido::Inicio,
+     "CNPJ / CPF do Cliente não Encontrado. Verifique..."},
+    {"NUMERO_PEDIDO", "COALESCE(%1.NUMERO_PEDIDO, '')", "%1.NUMERO_PEDIDO", false, BuscaPedido::Inicio,
+     "Número da Ordem de Compra não Encontrado. Verifique..."},
+};
+constexpr int kChaveOrdemCompra = 4;
+
+QString expressaoPedido(int chave, const char* pedido = "P", const char* cliente = "CL")
+{
+    return QString::fromUtf8(kChavesPedidoVenda[chave].expressao)
+        .replace(QLatin1String("%1"), QLatin1String(pedido))
+        .replace(QLatin1String("%2"), QLatin1String(cliente));
+}
+
+const QString kOrigemPedidoVenda = QStringLiteral(
+    " FROM PEDIDO_VENDA P LEFT OUTER JOIN CLIENTE CL ON CL.EMPRESA = P.EMPRESA AND CL.CADASTRO = P.CLIENTE"
+    " WHERE P.EMPRESA = :EMPRESA");
+
+QString condicaoStatusPedido(const EstadoConsultaPedido& estado)
+{
+    return estado.status.isEmpty() ? QString() : QStringLiteral(" AND P.STATUS = :STATUS");
+}
+
+// ORDER BY of an ordering; `inverso` reads it backwards (the window before a row).
+QString ordenacaoPedido(int chave, bool inverso)
+{
+    const bool desc = kChavesPedidoVenda[chave].decrescente != inverso;
+    const QString d = desc ? QStringLiteral(" DESC") : QString();
+    QString sql = QStringLiteral(" ORDER BY P.EMPRESA%1, %2%1").arg(d, expressaoPedido(chave));
+    if (chave != 0)
+        sql += inverso ? QStringLiteral(", P.NUMERO") : QStringLiteral(", P.NUMERO DESC");
+    return sql;
+}
+
+// The rows after (from the row on) or before a row of an ordering, the row
+// named by its ordering value :V (or the expression giving it) and number :K.
+QString limitePedido(int chave, bool antes, const QString& valor)
+{
+    if (chave == 0)
+        return antes ? QStringLiteral(" AND P.NUMERO > :K") : QStringLiteral(" AND P.NUMERO <= :K");
+    const QString e = expressaoPedido(chave);
+    // Ahead in the ordering: lower values when it runs descending.
+    const bool adiante = kChavesPedidoVenda[chave].decrescente == antes;
+    const QString estrito = adiante ? QStringLiteral(">") : QStringLiteral("<");
+    return QStringLiteral(" AND %1 %2= %3 AND (%1 %2 %3 OR (%1 = %3 AND P.NUMERO %4))")
+        .arg(e, estrito, valor, antes ? QStringLiteral("> :K") : QStringLiteral("<= :K"));
+}
+
+} // namespace
+
+DeclaracaoConsulta Tfrmcons_pedido_venda::declaracao(std::shared_ptr<EstadoConsultaPedido> estado)
+{
+    DeclaracaoConsulta d;
+    d.titulo = QStringLiteral("Consulta dos Pedidos de Venda...");
+    d.tabela = QStringLiteral("PEDIDO_VENDA");
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = QStringLiteral("NOME_CLIENTE");
+    const auto direita = Qt::AlignRight | Qt::AlignVCenter;
+    d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 60, direita},
+                 {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 75},
+                 {QStringLiteral("CLIENTE"), QStringLiteral("Código"), 55, direita},
+                 {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente"), 290},
+                 {QStringLiteral("CNPJ_CPF"), QStringLiteral("CNPJ / CPF"), 120},
+                 {QStringLiteral("CONTATO"), QStringLiteral("Contato"), 110},
+                 {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Ordem Compra"), 95},
+                 {QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, direita, QStringLiteral(",0.00")}};
+    d.camposExtras = {QStringLiteral("STATUS")};
+    const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, const char* rotulo) {
+        OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
+        o.rotulo = QString::fromUtf8(rotulo);
+        return o;
+    };
+    d.ordens = {ordem("NUMERO", "Consultar pelo Número ( F2 )", Qt::Key_F2, "s", "Número"),
+                ordem("EMISSAO", "Consultar pela Emissão   ( F3 )", Qt::Key_F3, "d", "Emissão"),
+                ordem("NOME_CLIENTE", "Consultar pelo Cliente ( F4 )", Qt::Key_F4, "n",
+                      "Razão Social / Nome do Cliente"),
+                ordem("CNPJ_CPF", "Consultar pelo CNPJ/CPF ( F5 )", Qt::Key_F5, "cnpj", "CNPJ / CPF"),
+                ordem("NUMERO_PEDIDO", "Consultar pela Ordem de Compra ( F6 )", Qt::Key_F6, "n", "Ordem Compra")};
+    // With no key ticked a typed value is looked for in the purchase order.
+    d.modoCodigo = QStringLiteral("n");
+    d.rotuloCodigo = QStringLiteral("Ordem Compra");
+    d.temNovo = false;
+    d.leFiltro = false;
+    d.asteriscoPesquisa = false;
+    d.digitacaoTrocaOrdem = false;
+    d.sentenca = [estado](const PedidoJanela& pedido) {
+        if (pedido.ordem >= 0)
+            estado->ordemLista = pedido.ordem;
+        const int chave = estado->ordemLista;
+        SentencaJanela s;
+        s.sql = QStringLiteral("SELECT FIRST %1 P.NUMERO, P.EMISSAO, P.CLIENTE, CL.NOME AS NOME_CLIENTE, CL.CNPJ_CPF,"
+                               " P.CONTATO, P.NUMERO_PEDIDO, P.TOTAL, P.STATUS")
+                    .arg(pedido.tamanho) +
+                kOrigemPedidoVenda + condicaoStatusPedido(*estado);
+        s.valores[QStringLiteral("EMPRESA")] = EmpresaAtual;
+        if (!estado->status.isEmpty())
+            s.valores[QStringLiteral("STATUS")] = estado->status;
+        bool antes = false;
+        bool limitado = false;
+        QVariant valor;
+        int numero = 0;
+        if (pedido.limite == PedidoJanela::Limite::Nenhum && estado->achado) {
+            limitado = true;
+            valor = estado->valorAchado;
+            numero = estado->numeroAchado;
+            estado->achado = false;
+        } else if (pedido.limite != PedidoJanela::Limite::Nenhum && !pedido.chave.isEmpty()) {
+            limitado = true;
+            antes = pedido.limite == PedidoJanela::Limite::Antes;
+            numero = pedido.chave.last().toInt();
+            if (pedido.ordem == chave && chave != 0)
+                valor = pedido.chave.first();
+        }
+        if (limitado) {
+            QString v = QStringLiteral(":V");
+            if (chave != 0 && !valor.isValid())
+                // The key of the row holds only its number here (no key ticked):
+                // its ordering value is read from the order itself.
+                v = QStringLiteral("(SELECT %1 FROM PEDIDO_VENDA P2 LEFT OUTER JOIN CLIENTE CL2 ON CL2.EMPRESA ="
+                                   " P2.EMPRESA AND CL2.CADASTRO = P2.CLIENTE WHERE P2.EMPRESA = :EMPRESA AND"
+                                   " P2.NUMERO = :K)")
+                        .arg(expressaoPedido(chave, "P2", "CL2"));
+            s.sql += limitePedido(chave, antes, v);
+            s.valores[QStringLiteral("K")] = numero;
+            if (chave != 0 && v == QLatin1String(":V"))
+                s.valores[QStringLiteral("V")] =
+                    kChavesPedidoVenda[chave].busca == BuscaPedido::Inicio ? QVariant(valor.toString()) : valor;
+        }
+        s.sql += ordenacaoPedido(chave, antes);
+        return s;
+    };
+    return d;
+}
+
+Tfrmcons_pedido_venda::Tfrmcons_pedido_venda(QWidget* parent)
+    : Tfrmcons_pedido_venda(std::make_shared<EstadoConsultaPedido>(), parent)
+{
+}
+
+Tfrmcons_pedido_venda::Tfrmcons_pedido_venda(std::shared_ptr<EstadoConsultaPedido> estado, QWidget* parent)
+    : TfrmConsultaBase(QStringLiteral("frmcons_pedido_venda"), declaracao(estado), parent), estado_(std::move(estado))
+{
+    cbnumero = caixasOrdem.value(0);
+    cbemissao = caixasOrdem.value(1);
+    cbcliente = caixasOrdem.value(2);
+    cbcnpj = caixasOrdem.value(3);
+    cbordem_compra = caixasOrdem.value(4);
+    // The customer key from the start.
+    for (int i = 0; i < caixasOrdem.size(); ++i)
+        caixasOrdem[i]->setChecked(i == 2);
+    janela().definirOrdem(2);
+
+    auto* filtros = new QHBoxLayout;
+    struct Filtro {
+        QRadioButton** botao;
+        const char* texto;
+        const char* status;
+        int tecla;
+        QColor cor;
+    };
+    const Filtro lista[] = {
+        {&rbpedidos_todos, "( F7 ) Mostra Todos os Pedidos de Venda", "", Qt::Key_F7, QColor()},
+        {&rbpedidos_pendentes, "( F8 ) Mostra Pedidos de Venda Pendentes", "Pendente", Qt::Key_F8, QColor()},
+        {&rbpedidos_liberados, "( F9 ) Mostra Pedidos de Venda Liberados", "Liberado", Qt::Key_F9, QColor(0, 128, 0)},
+        {&rbpedidos_faturados, "( F10 ) Mostra Pedidos de Venda Faturados", "Faturado", Qt::Key_F10, QColor(255, 0, 0)},
+        {&rbpedidos_programados, "(  F11  ) Mostra Pedidos de Venda Programados", "Programado", Qt::Key_F11,
+         QColor(0, 0, 255)},
+    };
+    for (const Filtro& f : lista) {
+        auto* botao = new QRadioButton(QString::fromUtf8(f.texto), this);
+        QFont fonte = botao->font();
+        fonte.setBold(true);
+        botao->setFont(fonte);
+        if (f.cor.isValid()) {
+            QPalette paleta = botao->palette();
+            paleta.setColor(QPalette::WindowText, f.cor);
+            botao->setPalette(paleta);
+        }
+        *f.botao = botao;
+        filtros->addWidget(botao);
+        const QString status = QString::fromUtf8(f.status);
+        connect(botao, &QRadioButton::clicked, this, [this, botao, status] { filtrarStatus(botao, status); });
+        keys().addAction({f.tecla, Qt::NoModifier, [this, botao, status] { filtrarStatus(botao, status); }});
+    }
+    rbpedidos_todos->setChecked(true);
+    filtros->addStretch();
+    if (auto* principal = qobject_cast<QVBoxLayout*>(layout()))
+        principal->insertLayout(1, filtros);
+
+    grade->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
+    connect(grade->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) { tituloClicado(secao); });
+    modelo().setRowForeground([this](int linha) {
+        const QString status = janela().value(linha, janela().columnIndex(QStringLiteral("STATUS"))).toString();
+        if (status == QLatin1String("Faturado"))
+            return QColor(255, 0, 0);
+        if (status == QLatin1String("Programado"))
+            return QColor(0, 0, 255);
+        if (status == QLatin1String("Liberado"))
+            return QColor(0, 128, 0);
+        return QColor();
+    });
+    resize(1000, 520);
+}
+
+void Tfrmcons_pedido_venda::screenShown()
+{
+    // The lookup reads no search text of the caller.
+    TextoPesquisa.clear();
+    TfrmConsultaBase::screenShown();
+}
+
+void Tfrmcons_pedido_venda::MontarConsultaPedidos()
+{
+    TextoPesquisa.clear();
+    estado_->achado = false;
+    listar();
+}
+
+void Tfrmcons_pedido_venda::filtrarStatus(QRadioButton* botao, const QString& status)
+{
+    botao->setChecked(true);
+    estado_->status = status;
+    MontarConsultaPedidos();
+}
+
+void Tfrmcons_pedido_venda::tituloClicado(int secao)
+{
+    const int chave = secao == 0 ? 0 : secao == 1 ? 1 : secao == 3 ? 2 : -1;
+    if (chave < 0)
+        return;
+    caixasOrdem[chave]->setFocus();
+    if (caixasOrdem[chave]->isChecked())
+        return;
+    selecionarOrdem(chave);
+}
+
+bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estado, int chaveBusca,
+                          const QString& texto)
+{
+    const ChavePedidoVenda& k = kChavesPedidoVenda[chaveBusca >= 0 ? chaveBusca : kChaveOrdemCompra];
+    const int ordem = estado.ordemLista;
+    QString condicao = QString::fromUtf8(k.procurada)
+                           .replace(QLatin1String("%1"), QLatin1String("P"))
+                           .replace(QLatin1String("%2"), QLatin1String("CL"));
+    QVariantMap valores;
+    switch (k.busca) {
+    case BuscaPedido::Numero: {
+        bool ok = false;
+        const int n = texto.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        condicao = QStringLiteral(" AND %1 = :VALOR").arg(condicao);
+        valores[QStringLiteral("VALOR")] = n;
+        break;
+    }
+    case BuscaPedido::Data: {
+        const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (!data.isValid())
+            return false;
+        condicao = QStringLiteral(" AND %1 >= :DIA AND %1 < :SEGUINTE").arg(condicao);
+        valores[QStringLiteral("DIA")] = data.startOfDay();
+        valores[QStringLiteral("SEGUINTE")] = data.addDays(1).startOfDay();
+        break;
+    }
+    case BuscaPedido::Inicio:
+        condicao = QStringLiteral(" AND %1 STARTING WITH CAST(:VALOR AS VARCHAR(255))").arg(condicao);
+        valores[QStringLiteral("VALOR")] = texto.left(255);
+        break;
+    }
+    db::Transaction tr(banco);
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 P.NUMERO, %1 AS VALOR_ORDEM").arg(expressaoPedido(ordem)) +
+                        kOrigemPedidoVenda + condicaoStatusPedido(estado) + condicao +
+                        // A number is one order of the company: read through its key, not
+                        // by walking the ordering down to it.
+                        (k.busca == BuscaPedido::Numero ? QString() : ordenacaoPedido(ordem, false)));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (!estado.status.isEmpty())
+        q.setString(QStringLiteral("STATUS"), estado.status);
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        q.setValue(it.key(), it.value());
+    q.open();
+    const bool achou = !q.isEmpty();
+    if (achou) {
+        estado.achado = true;
+        estado.numeroAchado = q.field(0).asInt();
+        estado.valorAchado = q.field(1).value();
+    }
+    tr.rollback();
+    return achou;
+}
+
+bool Tfrmcons_pedido_venda::aceitaDigitado(const QString& texto)
+{
+    const int busca = janela().ordem();
+    if (LocalizarPedidoVenda(dm->Interbase, *estado_, busca, texto))
+        return true;
+    MensagemAtencao(QString::fromUtf8(kChavesPedidoVenda[busca >= 0 ? busca : kChaveOrdemCompra].naoEncontrado));
+    return false;
+}

@@ -1,4 +1,5 @@
 #include "parties/telas_parties.h"
+#include "parties/ucons_historico_cliente.h"
 
 #include "frames/formularios.h"
 #include "frames/usenha.h"
@@ -76,6 +77,7 @@ void RegistrarTelasParties()
     RegistrarFormulario<Tfrmrel_mapa_lista_email>(QStringLiteral("Tfrmrel_mapa_lista_email"));
     // The main window's direct-mail sender.
     CriarEnvioMalaDireta = CriarThreadMalaDireta;
+    RegistrarFormulario<Tfrmcons_historico_cliente>(QStringLiteral("Tfrmcons_historico_cliente"));
     RegistrarFormulario<Tfrmcad_transportadora>(QStringLiteral("Tfrmcad_transportadora"));
     RegistrarFormulario<Tfrmcons_transportadora>(QStringLiteral("Tfrmcons_transportadora"));
     RegistrarFormulario<Tfrmcons_transportadora_placa>(QStringLiteral("Tfrmcons_transportadora_placa"));

@@ -1,5 +1,6 @@
 #include "parties/telas_parties.h"
 #include "parties/ucons_historico_cliente.h"
+#include "parties/umov_alteracao_representante_cliente.h"
 
 #include "frames/formularios.h"
 #include "frames/usenha.h"
@@ -78,6 +79,8 @@ void RegistrarTelasParties()
     // The main window's direct-mail sender.
     CriarEnvioMalaDireta = CriarThreadMalaDireta;
     RegistrarFormulario<Tfrmcons_historico_cliente>(QStringLiteral("Tfrmcons_historico_cliente"));
+    RegistrarFormulario<Tfrmmov_alteracao_representante_cliente>(
+        QStringLiteral("Tfrmmov_alteracao_representante_cliente"));
     RegistrarFormulario<Tfrmcad_transportadora>(QStringLiteral("Tfrmcad_transportadora"));
     RegistrarFormulario<Tfrmcons_transportadora>(QStringLiteral("Tfrmcons_transportadora"));
     RegistrarFormulario<Tfrmcons_transportadora_placa>(QStringLiteral("Tfrmcons_transportadora_placa"));

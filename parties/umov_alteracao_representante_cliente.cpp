@@ -56,22 +56,8 @@ Tfrmmov_alteracao_representante_cliente::Tfrmmov_alteracao_representante_cliente
                                             const QString& rotulo, const QString& rotuloNome) {
         auto* c = new CampoCodigoRelatorio(cadastro, this);
         c->transacao = tr_.get();
-        c->tituloTela = windowTitle();
-        c->rotulo = new QLabel(rotulo, this);
-        c->edit = new QLineEdit(this);
-        c->edit->setObjectName(QStringLiteral("edt") + nome);
-        c->edit->setAlignment(Qt::AlignRight);
-        c->edit->setMaxLength(8);
+        c->criarControles(this, nome, QStringLiteral("nome_") + nome, rotulo, rotuloNome);
         c->edit->setMaximumWidth(90);
-        c->edit->setValidator(
-            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), c->edit));
-        c->botao = new QToolButton(this);
-        c->botao->setText(QStringLiteral("..."));
-        c->botao->setFocusPolicy(Qt::NoFocus);
-        c->rotuloNome = new QLabel(rotuloNome, this);
-        c->nome = new QLineEdit(this);
-        c->nome->setObjectName(QStringLiteral("edtnome_") + nome);
-        c->nome->setEnabled(false);
         c->nome->setMinimumWidth(320);
         grade->addWidget(c->rotulo, linha, 0);
         grade->addWidget(c->rotuloNome, linha, 2);

@@ -1,5 +1,8 @@
 #include "parties/telas_parties.h"
 #include "parties/ucons_historico_cliente.h"
+#include "parties/ucons_historico_cliente_cadastro.h"
+#include "parties/ucons_historico_cliente_ebct.h"
+#include "parties/ucons_historico_cliente_lista_tabela_preco.h"
 #include "parties/umov_alteracao_representante_cliente.h"
 
 #include "frames/formularios.h"
@@ -79,6 +82,10 @@ void RegistrarTelasParties()
     // The main window's direct-mail sender.
     CriarEnvioMalaDireta = CriarThreadMalaDireta;
     RegistrarFormulario<Tfrmcons_historico_cliente>(QStringLiteral("Tfrmcons_historico_cliente"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_cadastro>(QStringLiteral("Tfrmcons_historico_cliente_cadastro"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_ebct>(QStringLiteral("Tfrmcons_historico_cliente_ebct"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_lista_tabela_preco>(
+        QStringLiteral("Tfrmcons_historico_cliente_lista_tabela_preco"));
     RegistrarFormulario<Tfrmmov_alteracao_representante_cliente>(
         QStringLiteral("Tfrmmov_alteracao_representante_cliente"));
     RegistrarFormulario<Tfrmcad_transportadora>(QStringLiteral("Tfrmcad_transportadora"));

@@ -66,16 +66,6 @@ QLineEdit* campoHistorico(QWidget* pai, const QString& nome, bool valor = false)
     return e;
 }
 
-ui::ColumnSpec colunaHistorico(const char* campo, const char* titulo, int largura, const char* formato = "")
-{
-    ui::ColumnSpec c;
-    c.field = QString::fromLatin1(campo);
-    c.caption = QString::fromUtf8(titulo);
-    c.width = largura;
-    c.displayFormat = QString::fromLatin1(formato);
-    c.readOnly = true;
-    return c;
-}
 
 } // namespace
 
@@ -254,35 +244,35 @@ Tfrmcons_historico_cliente::Tfrmcons_historico_cliente(QWidget* parent)
     };
 
     ligarGrade(dbnota_fiscal, *qrnota,
-               {colunaHistorico("EMPRESA", "Empresa", 55), colunaHistorico("SERIE", "Série", 45),
-                colunaHistorico("NUMERO", "Número", 70), colunaHistorico("EMISSAO", "Emissão", 85),
-                colunaHistorico("NUMERO_PEDIDO", "Nr. Pedido", 160),
-                colunaHistorico("NATUREZA_OPERACAO", "CFOP", 60), colunaHistorico("TOTAL", "Total", 110, ",0.00"),
-                colunaHistorico("TIPO_NF", "Tipo NF", 70)});
+               {ColunaHistorico("EMPRESA", "Empresa", 55), ColunaHistorico("SERIE", "Série", 45),
+                ColunaHistorico("NUMERO", "Número", 70), ColunaHistorico("EMISSAO", "Emissão", 85),
+                ColunaHistorico("NUMERO_PEDIDO", "Nr. Pedido", 160),
+                ColunaHistorico("NATUREZA_OPERACAO", "CFOP", 60), ColunaHistorico("TOTAL", "Total", 110, ",0.00"),
+                ColunaHistorico("TIPO_NF", "Tipo NF", 70)});
     ligarGrade(dbpedido, *qrpedido,
-               {colunaHistorico("EMPRESA", "Empresa", 55), colunaHistorico("NUMERO", "Número", 70),
-                colunaHistorico("EMISSAO", "Emissão", 85),
-                colunaHistorico("VALOR_ADIANTAMENTO", "Adiantamento", 100, ",0.00"),
-                colunaHistorico("TOTAL", "Total", 110, ",0.00"), colunaHistorico("STATUS", "Status", 80),
-                colunaHistorico("NUMERO_PEDIDO", "Ordem Compra", 110),
-                colunaHistorico("P_NUMERO_CARGA", "Número da Carga", 110),
-                colunaHistorico("P_NUMERO_ORDEM_PRODUCAO", "Ordem Produção", 110)});
+               {ColunaHistorico("EMPRESA", "Empresa", 55), ColunaHistorico("NUMERO", "Número", 70),
+                ColunaHistorico("EMISSAO", "Emissão", 85),
+                ColunaHistorico("VALOR_ADIANTAMENTO", "Adiantamento", 100, ",0.00"),
+                ColunaHistorico("TOTAL", "Total", 110, ",0.00"), ColunaHistorico("STATUS", "Status", 80),
+                ColunaHistorico("NUMERO_PEDIDO", "Ordem Compra", 110),
+                ColunaHistorico("P_NUMERO_CARGA", "Número da Carga", 110),
+                ColunaHistorico("P_NUMERO_ORDEM_PRODUCAO", "Ordem Produção", 110)});
     ligarGrade(dbcheque_recebido, *qrcheque_recebido,
-               {colunaHistorico("EMPRESA", "Empresa", 55), colunaHistorico("EMISSAO", "Emissão", 85),
-                colunaHistorico("VENCIMENTO", "Vencimento", 85), colunaHistorico("VALOR", "Valor", 110, ",0.00"),
-                colunaHistorico("NUMERO_CHEQUE", "Nr. Cheque", 100), colunaHistorico("STATUS", "Status", 90)});
+               {ColunaHistorico("EMPRESA", "Empresa", 55), ColunaHistorico("EMISSAO", "Emissão", 85),
+                ColunaHistorico("VENCIMENTO", "Vencimento", 85), ColunaHistorico("VALOR", "Valor", 110, ",0.00"),
+                ColunaHistorico("NUMERO_CHEQUE", "Nr. Cheque", 100), ColunaHistorico("STATUS", "Status", 90)});
     ligarGrade(dbebct, *qrebct,
-               {colunaHistorico("EMPRESA", "Empresa", 55), colunaHistorico("NUMERO_EBCT", "Nr. EBCT", 120),
-                colunaHistorico("EMISSAO", "Emissão", 85), colunaHistorico("VOLUME", "Volume", 70, ",0.00"),
-                colunaHistorico("TOTAL", "Total", 100, ",0.00")});
+               {ColunaHistorico("EMPRESA", "Empresa", 55), ColunaHistorico("NUMERO_EBCT", "Nr. EBCT", 120),
+                ColunaHistorico("EMISSAO", "Emissão", 85), ColunaHistorico("VOLUME", "Volume", 70, ",0.00"),
+                ColunaHistorico("TOTAL", "Total", 100, ",0.00")});
     ligarGrade(dbcontas_receber, *qrreceber,
-               {colunaHistorico("EMPRESA", "Empresa", 55), colunaHistorico("DOCUMENTO", "Doc.", 40),
-                colunaHistorico("NUMERO", "Número", 70), colunaHistorico("SEQ", "Parc.", 40),
-                colunaHistorico("VENCIMENTO", "Vecto", 85), colunaHistorico("VALOR", "Valor", 100, ",0.00"),
-                colunaHistorico("DIAS_ATRAZO", "Atraso", 55), colunaHistorico("SALDO", "Saldo", 100, ",0.00"),
-                colunaHistorico("DATA_RECEBIMENTO", "Pagto", 85), colunaHistorico("BOLETO_NUMERO", "Nº Boleto", 90),
-                colunaHistorico("BOLETO_LOTE", "Lote Boleto", 75),
-                colunaHistorico("REFERENCIA", "Referência", 150), colunaHistorico("OBSERVACAO", "Observação", 200)});
+               {ColunaHistorico("EMPRESA", "Empresa", 55), ColunaHistorico("DOCUMENTO", "Doc.", 40),
+                ColunaHistorico("NUMERO", "Número", 70), ColunaHistorico("SEQ", "Parc.", 40),
+                ColunaHistorico("VENCIMENTO", "Vecto", 85), ColunaHistorico("VALOR", "Valor", 100, ",0.00"),
+                ColunaHistorico("DIAS_ATRAZO", "Atraso", 55), ColunaHistorico("SALDO", "Saldo", 100, ",0.00"),
+                ColunaHistorico("DATA_RECEBIMENTO", "Pagto", 85), ColunaHistorico("BOLETO_NUMERO", "Nº Boleto", 90),
+                ColunaHistorico("BOLETO_LOTE", "Lote Boleto", 75),
+                ColunaHistorico("REFERENCIA", "Referência", 150), ColunaHistorico("OBSERVACAO", "Observação", 200)});
     modelos_.value(dbcontas_receber)->setRowForeground([this](int linha) {
         const auto* m = modelos_.value(dbcontas_receber);
         return CorTituloHistorico(m->value(linha, QStringLiteral("SALDO")).toDouble(),

@@ -3,6 +3,7 @@
 // the same tax id), orders, titles, cheques and shipments with their totals
 // and summaries, read in one transaction; its rows open the documents.
 #include "parties/historico_cliente.h"
+#include "parties/visao_historico.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/table_model.h"
 

@@ -4,6 +4,7 @@
 #include "parties/ucons_historico_cliente_ebct.h"
 #include "parties/ucons_historico_cliente_lista_tabela_preco.h"
 #include "parties/umov_alteracao_representante_cliente.h"
+#include "parties/umov_servico_atendimento_cliente.h"
 
 #include "frames/formularios.h"
 #include "frames/usenha.h"
@@ -86,6 +87,7 @@ void RegistrarTelasParties()
     RegistrarFormulario<Tfrmcons_historico_cliente_ebct>(QStringLiteral("Tfrmcons_historico_cliente_ebct"));
     RegistrarFormulario<Tfrmcons_historico_cliente_lista_tabela_preco>(
         QStringLiteral("Tfrmcons_historico_cliente_lista_tabela_preco"));
+    RegistrarFormulario<Tfrmmov_servico_atendimento_cliente>(QStringLiteral("Tfrmmov_servico_atendimento_cliente"));
     RegistrarFormulario<Tfrmmov_alteracao_representante_cliente>(
         QStringLiteral("Tfrmmov_alteracao_representante_cliente"));
     RegistrarFormulario<Tfrmcad_transportadora>(QStringLiteral("Tfrmcad_transportadora"));

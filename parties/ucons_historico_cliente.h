@@ -74,6 +74,8 @@ public:
 
     // Rebuilds every list and total for ClienteAtual.
     void CarregarHistorico();
+    // The header of ClienteAtual, then every list.
+    void abrirCliente();
     // Double click on a row of a list (the current row).
     void abrirLinha(QTableView* lista);
     // Click on a column title of the titles list.
@@ -97,7 +99,6 @@ private:
     // The customer lookup (only the customers associated to the current one
     // for "Associados"); false when nothing was chosen.
     bool selecionarClienteHistorico(bool associados);
-    void abrirCliente();
     // A view of the customer on display (registration, price list).
     void abrirVisaoCliente(const QString& classe);
     void verificarAtrasoAutomatico();

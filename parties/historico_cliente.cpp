@@ -5,6 +5,7 @@
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
+#include "services/parsis.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
@@ -168,4 +169,19 @@ bool AbrirDocumentoHistorico(const DocumentoHistorico& d, int empresaLogada, con
     }
     EmpresaAtual = empresaAnterior;
     return true;
+}
+
+void ConsultarHistoricoAutomatico(int cliente, const QString& tituloChamador)
+{
+    if (cliente <= 0 || !ParametroAtivo(QStringLiteral("CONSULTAR_HISTORICO_CLIENTE")))
+        return;
+    const int clienteAnterior = ClienteAtual;
+    ConsultaHistoricoAutomatica = true;
+    ClienteAtual = cliente;
+    {
+        RestaurarTelaAtiva restaurar{tituloChamador};
+        AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+    }
+    ConsultaHistoricoAutomatica = false;
+    ClienteAtual = clienteAnterior;
 }

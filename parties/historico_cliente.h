@@ -93,3 +93,8 @@ struct DocumentoHistorico {
 // puts the company, the customer and the caller's caption back. An editable
 // screen of another company is refused with a message; false then.
 bool AbrirDocumentoHistorico(const DocumentoHistorico& documento, int empresaLogada, const QString& tituloChamador);
+
+// The overdue warning of the sales screens once a customer is chosen: with the
+// company's CONSULTAR_HISTORICO_CLIENTE on, the history opens for the customer
+// and closes at once unless it has overdue titles and the user asks to see it.
+void ConsultarHistoricoAutomatico(int cliente, const QString& tituloChamador);

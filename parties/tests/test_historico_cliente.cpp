@@ -289,4 +289,23 @@ TEST_P(Historico, AutomaticOverdueCheck)
         t.close();
     }
 }
+TEST_P(Historico, SalesScreensOpenTheWarningOnlyWhenTheCompanyAsks)
+{
+    cliente(empresa, 9, QStringLiteral("ATRASADO"));
+    titulo(empresa, 9, 1, 1, hoje.addDays(-10), 50);
+    ScriptedDialogs d;
+    ConsultarHistoricoAutomatico(9, QStringLiteral("Pedido"));
+    EXPECT_TRUE(d.shown().empty());
+    executar("UPDATE PARSIS SET CONSULTAR_HISTORICO_CLIENTE = '2' WHERE EMPRESA = :E", {{"E", empresa}});
+    AbrirParametrosEmpresa();
+    d.answer(ui::Button::No);
+    ClienteAtual = 3;
+    ConsultarHistoricoAutomatico(9, QStringLiteral("Pedido"));
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.shown()[0].text.startsWith(QStringLiteral("O cliente ATRASADO,")));
+    EXPECT_FALSE(ConsultaHistoricoAutomatica);
+    EXPECT_EQ(ClienteAtual, 3);
+    EXPECT_EQ(TituloTelaAtiva, QStringLiteral("Pedido"));
+}
+
 KELMARIS_ON_BOTH_ENGINES(Historico);

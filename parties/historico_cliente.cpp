@@ -139,6 +139,8 @@ QString CondicaoEmpresasHistorico(const QString& coluna, const QList<int>& empre
 
 bool AbrirDocumentoHistorico(const DocumentoHistorico& d, int empresaLogada, const QString& tituloChamador)
 {
+    if (empresaLogada == 0)
+        empresaLogada = EmpresaAtual;
     if (d.editavel && d.empresa != empresaLogada) {
         MensagemAtencao(QStringLiteral("Este documento pertence à empresa %1. Entre nessa empresa para abri-lo.")
                             .arg(d.empresa));

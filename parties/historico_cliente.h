@@ -75,6 +75,10 @@ void VincularEmpresasHistorico(Consulta& q, const QList<int>& empresas)
         q.setInt(QStringLiteral("EMPRESA_%1").arg(i), empresas[i]);
 }
 
+// The company the history was opened in: the editable screens open only its
+// documents. Set by the history when it is first shown.
+inline int EmpresaLogadaHistorico = 0;
+
 // A document listed in the history, opened on top of it.
 struct DocumentoHistorico {
     QString classe;            // form class opened
@@ -91,7 +95,8 @@ struct DocumentoHistorico {
 };
 // Sets the document-key globals, opens the screen modal and, when it returns,
 // puts the company, the customer and the caller's caption back. An editable
-// screen of another company is refused with a message; false then.
+// screen of another company is refused with a message; false then. An
+// empresaLogada of 0 is the current company.
 bool AbrirDocumentoHistorico(const DocumentoHistorico& documento, int empresaLogada, const QString& tituloChamador);
 
 // The overdue warning of the sales screens once a customer is chosen: with the

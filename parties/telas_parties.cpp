@@ -3,6 +3,8 @@
 #include "parties/ucons_historico_cliente_cadastro.h"
 #include "parties/ucons_historico_cliente_ebct.h"
 #include "parties/ucons_historico_cliente_lista_tabela_preco.h"
+#include "parties/ucons_historico_cliente_nota_fiscal.h"
+#include "parties/ucons_historico_cliente_nota_fiscal_vencimentos.h"
 #include "parties/umov_alteracao_representante_cliente.h"
 #include "parties/umov_servico_atendimento_cliente.h"
 
@@ -84,6 +86,9 @@ void RegistrarTelasParties()
     CriarEnvioMalaDireta = CriarThreadMalaDireta;
     RegistrarFormulario<Tfrmcons_historico_cliente>(QStringLiteral("Tfrmcons_historico_cliente"));
     RegistrarFormulario<Tfrmcons_historico_cliente_cadastro>(QStringLiteral("Tfrmcons_historico_cliente_cadastro"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_nota_fiscal>(QStringLiteral("Tfrmcons_historico_cliente_nota_fiscal"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_nota_fiscal_vencimentos>(
+        QStringLiteral("Tfrmcons_historico_cliente_nota_fiscal_vencimentos"));
     RegistrarFormulario<Tfrmcons_historico_cliente_ebct>(QStringLiteral("Tfrmcons_historico_cliente_ebct"));
     RegistrarFormulario<Tfrmcons_historico_cliente_lista_tabela_preco>(
         QStringLiteral("Tfrmcons_historico_cliente_lista_tabela_preco"));

@@ -320,6 +320,7 @@ void Tfrmcons_historico_cliente::screenShown()
     if (primeiraExibicao_) {
         primeiraExibicao_ = false;
         EmpresaInicial = EmpresaAtual;
+        EmpresaLogadaHistorico = EmpresaInicial;
     }
     if (!selecionarClienteHistorico(false))
         return;

@@ -96,12 +96,9 @@ Tfrmcons_historico_cliente_cadastro::Tfrmcons_historico_cliente_cadastro(QWidget
              QStringLiteral("Bloquear vendas a prazo para o cliente ( emitindo uma mensagem ao bloquear )"),
              QStringLiteral("BLOQUEAR_VENDA"), 4);
     marcador(g, l, 4, QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
-    auto* sair = new QPushButton(QStringLiteral("&Sair"), this);
-    sair->setObjectName(QStringLiteral("btnsair"));
-    sair->setAutoDefault(false);
+    QPushButton* sair = botaoSair(QStringLiteral("&Sair"));
     raiz->addStretch();
     raiz->addWidget(sair, 0, Qt::AlignRight);
-    declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, sair});
     resize(1200, 640);
 }
 

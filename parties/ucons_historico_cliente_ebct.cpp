@@ -34,15 +34,7 @@ Tfrmcons_historico_cliente_ebct::Tfrmcons_historico_cliente_ebct(QWidget* parent
     auto* g = new QGridLayout;
     raiz->addLayout(g);
     edtnumero = campo(g, 0, 0, QStringLiteral("Número"), QStringLiteral("NUMERO"));
-    btnanterior = new QToolButton(this);
-    btnanterior->setArrowType(Qt::LeftArrow);
-    btnanterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
-    btnproximo = new QToolButton(this);
-    btnproximo->setArrowType(Qt::RightArrow);
-    btnproximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
-    auto* setas = new QHBoxLayout;
-    setas->addWidget(btnanterior);
-    setas->addWidget(btnproximo);
+    QHBoxLayout* setas = setasPasso(btnanterior, btnproximo);
     g->addLayout(setas, 0, 1, Qt::AlignBottom | Qt::AlignLeft);
     campo(g, 0, 5, QStringLiteral("R$ Total"), QStringLiteral("TOTAL"), 2);
     campo(g, 1, 0, QStringLiteral("Cliente"), QStringLiteral("CLIENTE"));
@@ -74,11 +66,8 @@ Tfrmcons_historico_cliente_ebct::Tfrmcons_historico_cliente_ebct(QWidget* parent
                        ColunaHistorico("QUANTIDADE", "Quantidade", 90, ",0.000"),
                        ColunaHistorico("VALOR", "Valor", 90, ",0.00"), ColunaHistorico("TOTAL", "Total", 100, ",0.00")});
     raiz->addWidget(dbit_ebct, 1);
-    auto* sair = new QPushButton(QStringLiteral("Sair"), this);
-    sair->setObjectName(QStringLiteral("btnsair"));
-    sair->setAutoDefault(false);
+    QPushButton* sair = botaoSair(QStringLiteral("Sair"));
     raiz->addWidget(sair, 0, Qt::AlignRight);
-    declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, sair});
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, btnanterior, Qt::Key_F7, false,
                                                false, edtnumero});
     declareAction(QStringLiteral("proximo"),

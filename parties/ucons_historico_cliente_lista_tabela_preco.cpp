@@ -62,11 +62,8 @@ Tfrmcons_historico_cliente_lista_tabela_preco::Tfrmcons_historico_cliente_lista_
                      ColunaHistorico("PESO_LIQUIDO", "Peso", 80, ",0.00"),
                      ColunaHistorico("IPI", "% IPI", 60, ",0.00")});
     raiz->addWidget(dbitens, 1);
-    auto* sair = new QPushButton(QStringLiteral("Sair"), this);
-    sair->setObjectName(QStringLiteral("btnsair"));
-    sair->setAutoDefault(false);
+    QPushButton* sair = botaoSair(QStringLiteral("Sair"));
     raiz->addWidget(sair, 0, Qt::AlignRight);
-    declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, sair});
     resize(1000, 640);
 }
 

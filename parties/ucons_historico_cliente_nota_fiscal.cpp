@@ -39,15 +39,7 @@ Tfrmcons_historico_cliente_nota_fiscal::Tfrmcons_historico_cliente_nota_fiscal(Q
     raiz->addLayout(g);
     int l = 0;
     edtnumero = campo(g, l, 0, QStringLiteral("Nº Nota Fiscal"), QStringLiteral("NUMERO"));
-    btnanterior = new QToolButton(this);
-    btnanterior->setArrowType(Qt::LeftArrow);
-    btnanterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
-    btnproximo = new QToolButton(this);
-    btnproximo->setArrowType(Qt::RightArrow);
-    btnproximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
-    auto* setas = new QHBoxLayout;
-    setas->addWidget(btnanterior);
-    setas->addWidget(btnproximo);
+    QHBoxLayout* setas = setasPasso(btnanterior, btnproximo);
     g->addLayout(setas, l, 1, Qt::AlignBottom | Qt::AlignLeft);
     edtserie = campo(g, l, 2, QStringLiteral("Série"), QStringLiteral("SERIE"));
     marcador(g, l, 3, QStringLiteral("Nota Fiscal de Entrada"), QStringLiteral("NOTA_ENTRADA"));
@@ -152,16 +144,14 @@ Tfrmcons_historico_cliente_nota_fiscal::Tfrmcons_historico_cliente_nota_fiscal(Q
     botoes->addStretch();
     btnvencimento = new QPushButton(QStringLiteral("Vencto"), this);
     btnvisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
-    auto* sair = new QPushButton(QStringLiteral("Sair"), this);
+    QPushButton* sair = botaoSair(QStringLiteral("Sair"));
     btnvencimento->setObjectName(QStringLiteral("btnvencimento"));
     btnvisualizar->setObjectName(QStringLiteral("btnvisualizar"));
-    sair->setObjectName(QStringLiteral("btnsair"));
     for (QPushButton* b : {btnvencimento, btnvisualizar, sair}) {
         b->setAutoDefault(false);
         botoes->addWidget(b);
     }
     raiz->addLayout(botoes);
-    declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, sair});
     declareAction(QStringLiteral("vencimento"), {[this](ui::Trigger) { btnvencimentoClick(); }, btnvencimento});
     declareAction(QStringLiteral("visualizar"), {[this](ui::Trigger) { btnvisualizarClick(); }, btnvisualizar});
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, btnanterior});

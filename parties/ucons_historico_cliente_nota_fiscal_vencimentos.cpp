@@ -53,11 +53,8 @@ Tfrmcons_historico_cliente_nota_fiscal_vencimentos::Tfrmcons_historico_cliente_n
     melegislacao->setReadOnly(true);
     melegislacao->setMaximumHeight(70);
     raiz->addWidget(melegislacao);
-    auto* sair = new QPushButton(QStringLiteral("&Sair"), this);
-    sair->setObjectName(QStringLiteral("btnsair"));
-    sair->setAutoDefault(false);
+    QPushButton* sair = botaoSair(QStringLiteral("&Sair"));
     raiz->addWidget(sair, 0, Qt::AlignRight);
-    declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, sair});
 
     AbrirBarraProgresso(0, QStringLiteral("Comunicando com o Servidor. Aguarde..."), true);
     const int serie = (QStringLiteral("0") + SerieDocumento.trimmed()).toInt();

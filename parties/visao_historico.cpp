@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -116,6 +118,29 @@ QTableView* TfrmVisaoHistorico::grade(const QString& nome, db::Query& dados, con
     modelo->setupView(g);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     return g;
+}
+
+QHBoxLayout* TfrmVisaoHistorico::setasPasso(QToolButton*& anterior, QToolButton*& proximo)
+{
+    anterior = new QToolButton(this);
+    anterior->setArrowType(Qt::LeftArrow);
+    anterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
+    proximo = new QToolButton(this);
+    proximo->setArrowType(Qt::RightArrow);
+    proximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
+    auto* setas = new QHBoxLayout;
+    setas->addWidget(anterior);
+    setas->addWidget(proximo);
+    return setas;
+}
+
+QPushButton* TfrmVisaoHistorico::botaoSair(const QString& texto)
+{
+    auto* sair = new QPushButton(texto, this);
+    sair->setObjectName(QStringLiteral("btnsair"));
+    sair->setAutoDefault(false);
+    declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, sair});
+    return sair;
 }
 
 void TfrmVisaoHistorico::mostrarLinha(const db::RecordSet& linha)

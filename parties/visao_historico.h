@@ -11,6 +11,9 @@
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
+class QPushButton;
+class QToolButton;
 class QLineEdit;
 class QPlainTextEdit;
 class QTableView;
@@ -47,6 +50,11 @@ public:
     QPlainTextEdit* memo(QGridLayout* g, int linha, int coluna, const QString& rotulo, const QString& campoDados,
                          int colunas = 1);
     QTableView* grade(const QString& nome, db::Query& dados, const QList<ui::ColumnSpec>& colunas);
+
+    // The previous / next arrows with their hints, side by side.
+    QHBoxLayout* setasPasso(QToolButton*& anterior, QToolButton*& proximo);
+    // The button that closes the view ("Sair" or "&Sair"), declared as its action.
+    QPushButton* botaoSair(const QString& texto);
 
     // Every bound control from the current row (empty with no row).
     void mostrarLinha(const db::RecordSet& linha);

@@ -409,7 +409,8 @@ void Tfrmcons_historico_cliente::CarregarHistorico()
                 << itens.field(3).asString();
     }
     QString sqlNota = QStringLiteral(
-        "SELECT N.EMPRESA, CAST(N.SERIE AS VARCHAR(5)) AS SERIE, N.NUMERO, N.CLIENTE, N.EMISSAO, N.DATA_SAIDA, "
+        "SELECT N.EMPRESA, CAST(N.SERIE AS VARCHAR(5)) AS SERIE, N.NUMERO, N.CLIENTE, CAST(N.EMISSAO AS DATE) AS EMISSAO, "
+        "CAST(N.DATA_SAIDA AS DATE) AS DATA_SAIDA, "
         "N.NATUREZA_OPERACAO, N.TOTAL, CAST('Saída  ' AS VARCHAR(7)) AS TIPO_NF, "
         "O.GERA_FATURAMENTO_OPERACIONAL, CAST(NULL AS VARCHAR(50)) AS NOTA_ENTRADA FROM NOTA N "
         "LEFT JOIN NATUREZA_OPERACAO O ON O.EMPRESA = N.EMPRESA AND O.CADASTRO = N.NATUREZA_OPERACAO "
@@ -418,7 +419,8 @@ void Tfrmcons_historico_cliente::CarregarHistorico()
     // A customer without a tax id has no purchase invoices of its own.
     if (!cnpjCpf.isEmpty())
         sqlNota += QStringLiteral(
-            " UNION SELECT E.EMPRESA, E.SERIE, E.NUMERO, E.FORNECEDOR, E.EMISSAO, E.RECEBIMENTO, E.NATUREZA, "
+            " UNION SELECT E.EMPRESA, E.SERIE, E.NUMERO, E.FORNECEDOR, CAST(E.EMISSAO AS DATE), CAST(E.RECEBIMENTO AS DATE), "
+            "E.NATUREZA, "
             "E.TOTAL, 'Entrada', O.GERA_FATURAMENTO_OPERACIONAL, E.NOTA FROM ENTRADA E "
             "LEFT JOIN NATUREZA_OPERACAO O ON O.EMPRESA = E.EMPRESA AND O.CADASTRO = E.NATUREZA "
             "WHERE E.CNPJ_CPF_FORNECEDOR = :CNPJ_CPF") +
@@ -468,7 +470,7 @@ void Tfrmcons_historico_cliente::CarregarHistorico()
     passo("Filtrando os Pedidos do Cliente. Aguarde...");
     preparar(*qrpedido,
              QStringLiteral(
-                 "SELECT P.EMPRESA, P.NUMERO, P.CLIENTE, P.EMISSAO, P.NUMERO_PEDIDO, "
+                 "SELECT P.EMPRESA, P.NUMERO, P.CLIENTE, CAST(P.EMISSAO AS DATE) AS EMISSAO, P.NUMERO_PEDIDO, "
                  "SUM(I.QUANTIDADE) AS I_QUANTIDADE, SUM(I.QUANTIDADE_FATURADA) AS I_QUANTIDADE_FATURADA, "
                  "SUM(I.QUANTIDADE_FATURADA * I.VALOR) AS TOTAL_FATURADO, SUM(I.QUANTIDADE * I.VALOR) AS TOTAL_PEDIDO, "
                  "COALESCE((SELECT SUM(A.VALOR) FROM ADIANTAMENTO_RECEBIMENTO A WHERE A.EMPRESA = P.EMPRESA "
@@ -492,7 +494,8 @@ void Tfrmcons_historico_cliente::CarregarHistorico()
 
     passo("Filtrando os Cheques do Cliente. Aguarde...");
     preparar(*qrcheque_recebido,
-             QStringLiteral("SELECT EMPRESA, NUMERO, CLIENTE, EMISSAO, VENCIMENTO, VALOR, NUMERO_CHEQUE, STATUS "
+             QStringLiteral("SELECT EMPRESA, NUMERO, CLIENTE, CAST(EMISSAO AS DATE) AS EMISSAO, "
+                            "CAST(VENCIMENTO AS DATE) AS VENCIMENTO, VALOR, NUMERO_CHEQUE, STATUS "
                             "FROM CHEQUE_RECEBIDO WHERE CLIENTE = :CLIENTE AND STATUS IN "
                             "('Pendente', 'Depósito', 'Baixado', 'Repassado', 'Devolvido')") +
                  CondicaoEmpresasHistorico(QStringLiteral("EMPRESA"), empresasListadas) +
@@ -506,7 +509,8 @@ void Tfrmcons_historico_cliente::CarregarHistorico()
     qrcheque_recebido->first();
 
     passo("Filtrando os EBCTs do Cliente. Aguarde...");
-    preparar(*qrebct, QStringLiteral("SELECT EMPRESA, NUMERO, CLIENTE, EMISSAO, NUMERO_EBCT, VOLUME, TOTAL FROM EBCT "
+    preparar(*qrebct, QStringLiteral("SELECT EMPRESA, NUMERO, CLIENTE, CAST(EMISSAO AS DATE) AS EMISSAO, NUMERO_EBCT, VOLUME, TOTAL "
+                                     "FROM EBCT "
                                      "WHERE CLIENTE = :CLIENTE") +
                           CondicaoEmpresasHistorico(QStringLiteral("EMPRESA"), empresasListadas) +
                           QStringLiteral(" ORDER BY EMPRESA, EMISSAO DESC"));
@@ -515,8 +519,9 @@ void Tfrmcons_historico_cliente::CarregarHistorico()
     passo("Filtrando os Titulos do Cliente. Aguarde...");
     // OrdemTitulos is one of the program's own ORDER BY texts.
     preparar(*qrreceber,
-             QStringLiteral("SELECT EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
-                            "DATA_RECEBIMENTO, VALOR_RECEBIDO, SALDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, CONTA, "
+             QStringLiteral("SELECT EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, CAST(EMISSAO AS DATE) AS EMISSAO, "
+                            "CAST(VENCIMENTO AS DATE) AS VENCIMENTO, VALOR, CAST(DATA_RECEBIMENTO AS DATE) AS DATA_RECEBIMENTO, "
+                            "VALOR_RECEBIDO, SALDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, CONTA, "
                             "SELECIONA_REGISTRO, REFERENCIA, TAXA_JUROS_MENSAL, BOLETO_NUMERO, BOLETO_LOTE, OBSERVACAO "
                             "FROM RECEBER WHERE CLIENTE = :CLIENTE") +
                  CondicaoEmpresasHistorico(QStringLiteral("EMPRESA"), empresasListadas) + QLatin1Char(' ') +

@@ -63,7 +63,8 @@ Tfrmcons_historico_cliente_nota_fiscal_vencimentos::Tfrmcons_historico_cliente_n
         q.setInt(QStringLiteral("SERIE"), serie);
         q.setInt(QStringLiteral("NUMERO"), NumeroDocumento);
     };
-    qrreceber->setSql(QStringLiteral("SELECT SEQ, EMISSAO, DIAS, VENCIMENTO, VALOR, DATA_RECEBIMENTO FROM RECEBER "
+    qrreceber->setSql(QStringLiteral("SELECT SEQ, CAST(EMISSAO AS DATE) AS EMISSAO, DIAS, CAST(VENCIMENTO AS DATE) AS VENCIMENTO, "
+                                     "VALOR, DATA_RECEBIMENTO FROM RECEBER "
                                      "WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
                                      "AND NUMERO = :NUMERO AND SERIE = :SERIE ORDER BY SEQ"));
     chave(*qrreceber);

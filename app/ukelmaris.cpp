@@ -2,6 +2,7 @@
 
 #include "services/erros.h"
 #include "frames/formularios.h"
+#include "parties/chamado_cliente.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/funcoes_arquivo.h"
 #include "services/funcoes_texto.h"
@@ -107,7 +108,7 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
     linha->addWidget(pnlfavoritos);
     linha->addWidget(imfundo, 1);
     pnlagendamento = new TPainelAgendamento(imfundo, [this] {
-        abrir(QStringLiteral("Tfrmmov_servico_atendimento_cliente"), this);
+        AbrirChamadoCliente(0, NumeroDocumento);
     });
 
     lblmodo_atualizacao = new QLabel(QStringLiteral("ATENÇÃO!!! MODO ATUALIZAÇÃO"), centro);

@@ -775,6 +775,8 @@ QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
     if (temPai())
         qrauxiliar.setValue(QStringLiteral("PAI"), pai_);
     qrauxiliar.setValue(QStringLiteral("CODIGO"), codigoDoTexto(textoCodigo()));
+    if (decl_.vincularPassos)
+        decl_.vincularPassos(qrauxiliar);
     qrauxiliar.open();
     if (qrauxiliar.isEmpty() || qrauxiliar.field(0).isNull())
         return {};

@@ -114,6 +114,8 @@ struct DeclaracaoCadastro {
     // The three stepping keys pass only over rows meeting this condition
     // (program text on the table's columns, " AND ..." added to the search).
     QString condicaoPassos;
+    // Binds the parameters that condition names (the screen's current values).
+    std::function<void(db::Query&)> vincularPassos;
     // False: the description field may be left empty.
     bool descricaoObrigatoria = true;
     // The tables whose rows still name the code (frames/cadastros.h,

@@ -25,6 +25,10 @@ inline int MateriaPrimaHistorico = 0;
 inline int MateriaPrimaAtual = 0;
 inline int ProdutoAtual = 0;
 inline int SequenciaDocumento = 0;
+// Kind of the document handed over (a receivable's DOCUMENTO, "NF").
+inline QString TipoDocumento;
+// True while a sales screen opens the customer history as an overdue warning.
+inline bool ConsultaHistoricoAutomatica = false;
 inline double ValorDocumento = 0;
 inline int ClienteRecibo = 0;
 // "Liberado" when the logged user releases the company's purchase orders.

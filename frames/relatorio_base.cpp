@@ -224,6 +224,29 @@ void GrupoOpcoesRelatorio::escolher(int i) const
 
 CampoCodigoRelatorio::CampoCodigoRelatorio(const CadastroCodigo& c, QObject* pai) : QObject(pai), cadastro(c) {}
 
+void CampoCodigoRelatorio::criarControles(QWidget* tela, const QString& nomeCampo, const QString& nomeDescricao,
+                                          const QString& textoRotulo, const QString& rotuloDescricao)
+{
+    tituloTela = tela->windowTitle();
+    rotulo = new QLabel(textoRotulo, tela);
+    edit = new QLineEdit(tela);
+    edit->setObjectName(QStringLiteral("edt") + nomeCampo);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setMaxLength(8);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), edit));
+    rotulo->setBuddy(edit);
+    botao = new QToolButton(tela);
+    botao->setObjectName(QStringLiteral("btn") + nomeCampo);
+    botao->setText(QStringLiteral("..."));
+    botao->setFocusPolicy(Qt::NoFocus);
+    nome = new QLineEdit(tela);
+    nome->setObjectName(QStringLiteral("edt") + nomeDescricao);
+    nome->setEnabled(false);
+    nome->setMinimumWidth(280);
+    nome->setToolTip(rotuloDescricao);
+    rotuloNome = rotuloDescricao.isEmpty() ? nullptr : new QLabel(rotuloDescricao, tela);
+}
+
 int CampoCodigoRelatorio::valor() const
 {
     bool ok = false;
@@ -507,24 +530,7 @@ CampoCodigoRelatorio* TRelatorioBase::novoCampoCodigo(const QString& nome, const
 {
     auto* c = new CampoCodigoRelatorio(cadastro, this);
     c->transacao = trgeral.get();
-    c->tituloTela = windowTitle();
-    c->rotulo = new QLabel(rotulo, this);
-    c->edit = new QLineEdit(this);
-    c->edit->setObjectName(QStringLiteral("edt") + nome);
-    c->edit->setAlignment(Qt::AlignRight);
-    c->edit->setMaxLength(8);
-    c->edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), c->edit));
-    c->rotulo->setBuddy(c->edit);
-    c->botao = new QToolButton(this);
-    c->botao->setObjectName(QStringLiteral("btn") + nome);
-    c->botao->setText(QStringLiteral("..."));
-    c->botao->setFocusPolicy(Qt::NoFocus);
-    c->nome = new QLineEdit(this);
-    c->nome->setObjectName(QStringLiteral("edt") + nomeDescricao);
-    c->nome->setEnabled(false);
-    c->nome->setMinimumWidth(280);
-    c->nome->setToolTip(rotuloDescricao);
-    c->rotuloNome = rotuloDescricao.isEmpty() ? nullptr : new QLabel(rotuloDescricao, this);
+    c->criarControles(this, nome, nomeDescricao, rotulo, rotuloDescricao);
     QWidget* descricao = c->nome;
     if (c->rotuloNome) {
         auto* caixa = new QWidget(this);

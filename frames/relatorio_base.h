@@ -165,6 +165,10 @@ public:
     // with this text ("TODAS AS EMPRESAS...").
     QString textoTodos;
 
+    // The label, the code ("edt" + nomeCampo), its button, the name beside it
+    // ("edt" + nomeDescricao) and its label, on the screen, not yet laid out.
+    void criarControles(QWidget* tela, const QString& nomeCampo, const QString& nomeDescricao,
+                        const QString& textoRotulo, const QString& rotuloDescricao);
     // The code as the query takes it: "0" followed by the text.
     int valor() const;
     void definir(const QString& codigo, const QString& nome);

@@ -1,4 +1,12 @@
 #include "parties/telas_parties.h"
+#include "parties/ucons_historico_cliente.h"
+#include "parties/ucons_historico_cliente_cadastro.h"
+#include "parties/ucons_historico_cliente_ebct.h"
+#include "parties/ucons_historico_cliente_lista_tabela_preco.h"
+#include "parties/ucons_historico_cliente_nota_fiscal.h"
+#include "parties/ucons_historico_cliente_nota_fiscal_vencimentos.h"
+#include "parties/umov_alteracao_representante_cliente.h"
+#include "parties/umov_servico_atendimento_cliente.h"
 
 #include "frames/formularios.h"
 #include "frames/usenha.h"
@@ -76,6 +84,17 @@ void RegistrarTelasParties()
     RegistrarFormulario<Tfrmrel_mapa_lista_email>(QStringLiteral("Tfrmrel_mapa_lista_email"));
     // The main window's direct-mail sender.
     CriarEnvioMalaDireta = CriarThreadMalaDireta;
+    RegistrarFormulario<Tfrmcons_historico_cliente>(QStringLiteral("Tfrmcons_historico_cliente"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_cadastro>(QStringLiteral("Tfrmcons_historico_cliente_cadastro"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_nota_fiscal>(QStringLiteral("Tfrmcons_historico_cliente_nota_fiscal"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_nota_fiscal_vencimentos>(
+        QStringLiteral("Tfrmcons_historico_cliente_nota_fiscal_vencimentos"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_ebct>(QStringLiteral("Tfrmcons_historico_cliente_ebct"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_lista_tabela_preco>(
+        QStringLiteral("Tfrmcons_historico_cliente_lista_tabela_preco"));
+    RegistrarFormulario<Tfrmmov_servico_atendimento_cliente>(QStringLiteral("Tfrmmov_servico_atendimento_cliente"));
+    RegistrarFormulario<Tfrmmov_alteracao_representante_cliente>(
+        QStringLiteral("Tfrmmov_alteracao_representante_cliente"));
     RegistrarFormulario<Tfrmcad_transportadora>(QStringLiteral("Tfrmcad_transportadora"));
     RegistrarFormulario<Tfrmcons_transportadora>(QStringLiteral("Tfrmcons_transportadora"));
     RegistrarFormulario<Tfrmcons_transportadora_placa>(QStringLiteral("Tfrmcons_transportadora_placa"));

@@ -1,6 +1,7 @@
 #include "parties/ucons_cliente.h"
 
 #include "frames/formularios.h"
+#include "parties/chamado_cliente.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
@@ -101,12 +102,10 @@ void Tfrmcons_cliente::sac()
     const int linha = janela().currentRow();
     if (linha < 0)
         return;
-    ClienteAtual = janela().codigo(linha);
     NomeClienteAtual = janela().value(linha, janela().columnIndex(QStringLiteral("NOME"))).toString();
-    NumeroDocumento = 0;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirFormulario(QStringLiteral("Tfrmmov_servico_atendimento_cliente"), nullptr, true);
+        AbrirChamadoCliente(janela().codigo(linha), 0);
     }
     ClienteAtual = 0;
 }

@@ -5,6 +5,7 @@
 #include "services/email.h"
 #include "services/envio_mala_direta.h"
 #include "platform/db/database.h"
+#include "platform/db/transaction.h"
 
 #include <QThread>
 

@@ -6,5 +6,6 @@
 class FichaCliente : public FichaCadastro {
 public:
     // Reads the customer at once, on a transaction of its own.
-    FichaCliente(int empresa, int cliente);
+    // With titulosAbertos, the filled sheet: the customer's open titles below.
+    FichaCliente(int empresa, int cliente, bool titulosAbertos = false);
 };

@@ -1,6 +1,7 @@
 #include "printing/uimprimir_dos_cliente.h"
 
 #include "frames/formularios.h"
+#include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
 #include "printing/ficha_cliente.h"
 #include "printing/ficha_fornecedor.h"
@@ -17,22 +18,23 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("frmimprimir_dos_cliente"));
     setWindowTitle(QStringLiteral("Impressão de Documentos ( Cliente ) Configuração do Cliente..."));
-    btnficha_cliente = new QPushButton(QStringLiteral("Ficha do Cliente"), this);
-    btnficha_cliente->setObjectName(QStringLiteral("btnficha_cliente"));
-    btnficha_cliente->setAutoDefault(false);
-    btnficha_fornecedor = new QPushButton(QStringLiteral("Ficha do Fornecedor"), this);
-    btnficha_fornecedor->setObjectName(QStringLiteral("btnficha_fornecedor"));
-    btnficha_fornecedor->setAutoDefault(false);
-    btnficha_transportadora = new QPushButton(QStringLiteral("Ficha da Transportadora"), this);
-    btnficha_transportadora->setObjectName(QStringLiteral("btnficha_transportadora"));
-    btnficha_transportadora->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(btnficha_cliente);
-    layout->addWidget(btnficha_fornecedor);
-    layout->addWidget(btnficha_transportadora);
-    connect(btnficha_cliente, &QPushButton::clicked, this, [this] { btnficha_clienteClick(); });
-    connect(btnficha_fornecedor, &QPushButton::clicked, this, [this] { btnficha_fornecedorClick(); });
-    connect(btnficha_transportadora, &QPushButton::clicked, this, [this] { btnficha_transportadoraClick(); });
+    const auto botao = [this, layout](const QString& texto, const QString& nome, void (Tfrmimprimir_dos_cliente::*acao)()) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        layout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, acao] { (this->*acao)(); });
+        return b;
+    };
+    btnficha_cliente = botao(QStringLiteral("Ficha do Cliente"), QStringLiteral("btnficha_cliente"),
+                             &Tfrmimprimir_dos_cliente::btnficha_clienteClick);
+    btnficha_preencher = botao(QStringLiteral("Ficha Preenchida"), QStringLiteral("btnficha_preencher"),
+                               &Tfrmimprimir_dos_cliente::btnficha_preencherClick);
+    btnficha_fornecedor = botao(QStringLiteral("Ficha do Fornecedor"), QStringLiteral("btnficha_fornecedor"),
+                                &Tfrmimprimir_dos_cliente::btnficha_fornecedorClick);
+    btnficha_transportadora = botao(QStringLiteral("Ficha da Transportadora"), QStringLiteral("btnficha_transportadora"),
+                                    &Tfrmimprimir_dos_cliente::btnficha_transportadoraClick);
     frmimprimir_dos_cliente = this;
 }
 
@@ -60,6 +62,13 @@ void Tfrmimprimir_dos_cliente::btnficha_clienteClick()
 {
     AbrirParametrosEmpresa();
     FichaCliente ficha(EmpresaAtual, NumeroDocumento);
+    imprimirFicha(ficha, true);
+}
+
+void Tfrmimprimir_dos_cliente::btnficha_preencherClick()
+{
+    AbrirParametrosEmpresa();
+    FichaCliente ficha(EmpresaAtual, ClienteAtual, true);
     imprimirFicha(ficha, true);
 }
 

@@ -15,12 +15,16 @@ public:
     ~Tfrmimprimir_dos_cliente() override;
 
     QPushButton* btnficha_cliente;
+    QPushButton* btnficha_preencher;
     QPushButton* btnficha_fornecedor;
     QPushButton* btnficha_transportadora;
 
     // "Ficha do Cliente": the sheet of the customer NumeroDocumento of the
     // current company, to the destination chosen, when that customer exists.
     void btnficha_clienteClick();
+    // "Ficha Preenchida": the sheet of the customer ClienteAtual with its
+    // open titles, when that customer exists.
+    void btnficha_preencherClick();
     // "Ficha do Fornecedor": the sheet of the supplier NumeroDocumento of
     // the current company, to the destination the user chooses.
     void btnficha_fornecedorClick();

@@ -12,6 +12,9 @@ class QLocalSocket;
 // The document handed over by the last message (and by the menu: 0 = new).
 inline QString ProgramaMensagem;
 inline QString SerieDocumento;
+// The caller handed SerieDocumento on purpose: the invoice and transport-bill
+// screens open that series instead of their default one.
+inline bool SerieDocumentoInformada = false;
 inline int NumeroDocumento = 0;
 inline QString TipoMensagem;
 

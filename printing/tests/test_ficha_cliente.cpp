@@ -35,4 +35,29 @@ TEST_P(FichaClienteTeste, TheSheetReadFromItsPdf)
     EXPECT_FALSE(vazia.encontrado());
 }
 
+TEST_P(FichaClienteTeste, TheFilledSheetListsTheOpenTitles)
+{
+    const QString e = QString::number(EmpresaAtual);
+    sql("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (" + e + ", 251, 'CLIENTE COM TITULOS')");
+    const QString titulo = "INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VENCIMENTO, SALDO) "
+                           "VALUES (" + e + ", 'NF', 251, %1, 1, %2, '%3', %4)";
+    sql(titulo.arg(700).arg(2).arg("2026-05-20").arg("1234.5"));
+    sql(titulo.arg(700).arg(1).arg("2026-04-20").arg("10"));
+    sql(titulo.arg(650).arg(1).arg("2026-01-20").arg("0"));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("preenchida.pdf"));
+    {
+        FichaCliente ficha(EmpresaAtual, 251, true);
+        QString erro;
+        ASSERT_TRUE(ficha.relatorio().savePdf(pdf, &erro)) << erro.toStdString();
+    }
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("TÍTULOS EM ABERTO"))) << texto.toStdString();
+    const qsizetype abril = texto.indexOf(QStringLiteral("NF 700-1 Vecto: 20/04/2026 Saldo: 10,00"));
+    const qsizetype maio = texto.indexOf(QStringLiteral("NF 700-2 Vecto: 20/05/2026 Saldo: 1234,50"));
+    EXPECT_GE(abril, 0) << texto.toStdString();
+    EXPECT_GT(maio, abril);
+    EXPECT_FALSE(texto.contains(QStringLiteral("NF 650")));
+}
+
 KELMARIS_ON_BOTH_ENGINES(FichaClienteTeste);

@@ -205,6 +205,16 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
     // Created, before it shows: the native window is made at this size, and
     // a window system may give it back later whatever the layout says.
     const QRect util = ui::usableClientArea(nullptr);
+    // A screen that asks for its record first (the customer history) opens
+    // that lookup as it shows: it is closed, as a user would.
+    QTimer fechaConsultas;
+    fechaConsultas.setInterval(5);
+    QObject::connect(&fechaConsultas, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == QLatin1String("frmcons_cliente"))
+            modal->close();
+    });
+    fechaConsultas.start();
     for (const QString& classe : classes) {
         std::unique_ptr<QWidget> tela(CriarFormulario(classe));
         const QSize criada = tela->size();
@@ -221,6 +231,7 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
             tela.release();
         QApplication::processEvents();
     }
+    fechaConsultas.stop();
     // Registration screens open from the menu with their lookup first; the
     // window must still fit once the lookup has closed.
     for (const bool comConsulta : {false, true}) {
@@ -245,7 +256,8 @@ TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
     QTimer fechador;
     fechador.setInterval(5);
     QObject::connect(&fechador, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && modal->objectName() == QLatin1String("frmcons_cliente"))
             modal->close();
     });
     fechador.start();

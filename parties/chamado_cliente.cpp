@@ -1,0 +1,16 @@
+#include "parties/chamado_cliente.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+
+void AbrirChamadoCliente(int cliente, int numero, int orcamento)
+{
+    RestaurarTelaAtiva restaurar{TituloTelaAtiva};
+    ClienteAtual = cliente;
+    NumeroDocumento = numero;
+    OrcamentoChamadoCliente = orcamento;
+    AbrirFormulario(QStringLiteral("Tfrmmov_servico_atendimento_cliente"), nullptr, true);
+    OrcamentoChamadoCliente = 0;
+}

@@ -4,6 +4,7 @@
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "products/campos_fiscais_item.h"
 #include "products/foto_produto.h"
 #include "products/regras_produto.h"
 #include "products/saldo_produto.h"
@@ -113,8 +114,6 @@ QList<QPair<QString, QVariant>> itensCodigo(const QStringList& textos, int prime
     return itens;
 }
 
-const QString mensagemReferenciadoProduto =
-    QStringLiteral("O registro esta referenciado nas movimentações que utilizam o mesmo. Favor Inativar o registro.");
 
 } // namespace
 
@@ -459,86 +458,20 @@ void Tfrmcad_produto::montarPaginas()
 void Tfrmcad_produto::montarTributacao(QWidget* pagina)
 {
     const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 2);
-    const auto referencia = [this](CadastroCodigo cadastro, const char* coluna, const char* rotulo,
-                                   int tamanhoResposta = 0, const char* modo = "n") {
-        CampoReferencia r;
-        r.cadastro = std::move(cadastro);
-        r.coluna = QString::fromLatin1(coluna);
-        r.rotulo = QString::fromUtf8(rotulo);
-        r.tamanhoResposta = tamanhoResposta;
-        r.modoPesquisa = QString::fromLatin1(modo);
-        return r;
-    };
-    adicionarEm(colunas[0]);
-    CampoReferencia tributo = referencia(cadastros::tributo(), "TRIBUTO", "Tributo ICMS", 10);
-    tributo.textoPesquisaDescricao = false;
-    edttributo = adicionarReferencia(tributo);
-    CampoReferencia legislacao = referencia(cadastros::legislacao(), "LEGISLACAO", "Legislação");
-    legislacao.filtro = FiltroLegislacao(QStringLiteral("Venda"));
-    edtlegislacao = adicionarReferencia(legislacao);
-    edtnatureza_operacao =
-        adicionarReferencia(referencia(cadastros::naturezaOperacao(), "NATUREZA_OPERACAO", "Natureza Sai.", 10));
-    edtnatureza_operacao_entrada = adicionarReferencia(
-        referencia(cadastros::naturezaOperacao(), "NATUREZA_OPERACAO_ENTRADA", "Natureza Ent.", 10));
-
-    CampoReferencia ncm = referencia(cadastros::classificacaoFiscal(), "CLASSIFICACAO_FISCAL", "Classif. Fiscal");
-    ncm.textoPesquisaDescricao = false;
-    ncm.aoEscolher = [this](const QVariant& codigo) { ncmEscolhido(codigo); };
-    ncm.aoSair = [this](const QVariant& codigo) { ncmDigitado(codigo); };
-    edtclassificacao_fiscal = adicionarReferencia(ncm);
-    for (const auto& [cadastro, coluna, rotulo] :
-         std::initializer_list<std::tuple<CadastroCodigo (*)(), const char*, const char*>>{
-             {cadastros::tributoPis, "TRIBUTO_PIS", "Tributo PIS"},
-             {cadastros::tributoCofins, "TRIBUTO_COFINS", "Tributo COFINS"}}) {
-        CampoReferencia r = referencia(cadastro(), coluna, rotulo, 10);
-        r.textoPesquisaDescricao = false;
-        ui::DataCodeEdit* e = adicionarReferencia(r);
-        (QString::fromLatin1(coluna) == QLatin1String("TRIBUTO_PIS") ? edttributo_pis : edttributo_cofins) = e;
-    }
-    edttributo_ipi = adicionarReferencia(referencia(cadastros::tributoIpi(), "TRIBUTO_IPI", "Tributo IPI", 2, "c"));
-
+    const CamposFiscaisItem fiscais = AdicionarCamposFiscaisItem(*this, colunas[0], colunas[1]);
+    edttributo = fiscais.edttributo;
+    edtlegislacao = fiscais.edtlegislacao;
+    edtnatureza_operacao = fiscais.edtnatureza_operacao;
+    edtnatureza_operacao_entrada = fiscais.edtnatureza_operacao_entrada;
+    edtclassificacao_fiscal = fiscais.edtclassificacao_fiscal;
+    edttributo_pis = fiscais.edttributo_pis;
+    edttributo_cofins = fiscais.edttributo_cofins;
+    edttributo_ipi = fiscais.edttributo_ipi;
+    edtcenq = fiscais.edtcenq;
+    edtmotivo_desoneracao_icms = fiscais.edtmotivo_desoneracao_icms;
+    edtcest = fiscais.edtcest;
+    edtbeneficio_fiscal = fiscais.edtbeneficio_fiscal;
     adicionarEm(colunas[1]);
-    CampoReferencia cenq = referencia(cadastros::cenq(), "CENQ", "CENQ", 3, "c");
-    cenq.textoPesquisaDescricao = false;
-    cenq.descricaoEmUmaLinha = true;
-    cenq.tamanhoDescricao = 100;
-    edtcenq = adicionarReferencia(cenq);
-
-    CampoReferencia motivo =
-        referencia(cadastros::motivoDesoneracaoIcms(), "MOTIVO_DESONERACAO_ICMS", "Motivo Deson.");
-    motivo.textoPesquisaDescricao = false;
-    motivo.antesPesquisar = [this] {
-        // The reasons depend on the ICMS situation: none without one.
-        if (!query1->field(QStringLiteral("TRIBUTO")).asString().trimmed().isEmpty())
-            return true;
-        MensagemAtencao(QStringLiteral("Tributo de ICMS inválido. Verifique..."));
-        focar(edttributo->codeEdit());
-        return false;
-    };
-    motivo.filtroAoPesquisar = [this] {
-        return FiltroMotivoPorTributo(query1->field(QStringLiteral("TRIBUTO")).asString().trimmed());
-    };
-    edtmotivo_desoneracao_icms = adicionarReferencia(motivo);
-
-    CampoReferencia cest = referencia(cadastros::cest(), "CEST", "CEST");
-    cest.descricaoEmUmaLinha = true;
-    cest.tamanhoDescricao = 100;
-    cest.validaAoSair = false;
-    cest.filtroAoPesquisar = [this] {
-        return FiltroCestPorNcm(query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
-    };
-    // A CEST chosen goes through the same check as one typed.
-    cest.aoEscolher = [this](const QVariant& codigo) {
-        query1->field(QStringLiteral("CEST")).setValue(cestDigitado(codigo.toString()));
-    };
-    edtcest = adicionarReferencia(cest);
-    query1->setTextSetter(QStringLiteral("CEST"), [this](db::Field, const QString& texto) { return cestDigitado(texto); });
-
-    CampoReferencia beneficio = referencia(cadastros::beneficioFiscal(), "BENEFICIO_FISCAL", "Benefício Fiscal");
-    beneficio.descricaoEmUmaLinha = true;
-    beneficio.tamanhoDescricao = 100;
-    edtbeneficio_fiscal = adicionarReferencia(beneficio);
-
     ui::DataLineEdit* ipi = adicionarTexto(QStringLiteral("%  I.P.I."), QStringLiteral("IPI"), ui::CharCase::Normal);
     formatoNumero(ipi, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
     ui::DataLineEdit* iss = adicionarTexto(QStringLiteral("%  I.S.S."), QStringLiteral("ISS"), ui::CharCase::Normal);
@@ -1119,34 +1052,13 @@ bool Tfrmcad_produto::gravarParaDetalhe()
 
 bool Tfrmcad_produto::podeExcluir()
 {
-    const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
-    const bool produto = query1->field(QStringLiteral("TIPO_PRODUTO")).asString() == QLatin1String("2");
-    const bool material = query1->field(QStringLiteral("TIPO_MATERIA_PRIMA")).asString() == QLatin1String("2");
-    bool usado = (produto && VerificarRegistroMovimentado(EmpresaAtual, codigo, QStringLiteral("Produto"))) ||
-                 (material && VerificarRegistroMovimentado(EmpresaAtual, codigo, QStringLiteral("Material")));
-    // Another item made of it, and its FCI records (fiscal history that a
-    // later item of the same code must not inherit), keep it as well.
-    static const char* const usos[] = {
-        "SELECT FIRST 1 1 FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :EMPRESA AND MATERIA_PRIMA = :CODIGO "
-        "AND PRODUTO <> :CODIGO",
-        "SELECT FIRST 1 1 FROM PRODUTO_SUBCONJUNTO_COMPOSICAO WHERE EMPRESA = :EMPRESA AND PRODUTO <> :CODIGO "
-        "AND (SUBCONJUNTO = :CODIGO OR CHAPA = :CODIGO OR TINTA = :CODIGO OR BORRACHA = :CODIGO)",
-        "SELECT FIRST 1 1 FROM PRODUTO_SERVICO_TERCERIALIZADO WHERE EMPRESA = :EMPRESA AND MATERIA_PRIMA = :CODIGO "
-        "AND PRODUTO <> :CODIGO",
-        "SELECT FIRST 1 1 FROM FCI WHERE EMPRESA = :EMPRESA AND PRODUTO = :CODIGO",
-    };
     trquery1->ensureActive();
-    for (const char* sql : usos) {
-        if (usado)
-            break;
-        db::Query q(*trquery1, QString::fromLatin1(sql));
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setInt(QStringLiteral("CODIGO"), codigo);
-        q.open();
-        usado = !q.isEmpty();
-    }
+    const bool usado = ItemReferenciado(*trquery1, query1->field(QStringLiteral("CADASTRO")).asInt(),
+                                        query1->field(QStringLiteral("TIPO_PRODUTO")).asString() == QLatin1String("2"),
+                                        query1->field(QStringLiteral("TIPO_MATERIA_PRIMA")).asString() ==
+                                            QLatin1String("2"));
     if (usado)
-        MensagemAtencao(mensagemReferenciadoProduto);
+        MensagemAtencao(MensagemItemReferenciado());
     return !usado;
 }
 
@@ -1156,17 +1068,7 @@ void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
     cancelarGrades();
     extensao_->cancelarPendentes();
     extensao_->antesExcluir(codigo);
-    // Every detail row goes with the item, in the item's transaction.
-    for (const char* tabela : {"PRODUTO_SUBCONJUNTO_COMPOSICAO", "PRODUTO_DESCRICAO", "PRODUTO_COMPOSICAO",
-                               "PRODUTO_SERVICO_TERCERIALIZADO", "PRODUTO_TEMPO_CENTRO_CUSTO", "PRODUTO_TEMPO_SETOR",
-                               "PRODUTO_CODIGO_BARRA", "PRODUTO_GRADE_FORNECEDOR", "PRODUTO_EMBALAGEM", "PRODUTO_CORES",
-                               "PRODUTO_PROCESSOS", "PRODUTO_DESENHO", "PRODUTO_UNIDADE_COMPRA"}) {
-        db::Query q(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO")
-                            .arg(QString::fromLatin1(tabela)));
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setInt(QStringLiteral("PRODUTO"), codigo);
-        q.execute();
-    }
+    ExcluirDetalhesItem(tr, codigo);
 }
 
 void Tfrmcad_produto::screenClosing()
@@ -1382,76 +1284,6 @@ void Tfrmcad_produto::pesquisarSubgrupo()
                                                      query1->field(QStringLiteral("GRUPO")).value()));
     saiuSubgrupo();
     edtsubgrupo->codeEdit()->selectAll();
-}
-
-namespace {
-// The NCM row, when it exists and is active.
-std::optional<QString> ncmAtivo(db::Transaction& tr, const QString& ncm)
-{
-    if (ncm.trimmed().isEmpty())
-        return std::nullopt;
-    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, INATIVO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = :CADASTRO"));
-    q.setString(QStringLiteral("CADASTRO"), ncm.trimmed());
-    q.open();
-    if (q.isEmpty() || q.field(1).asString().trimmed() != QLatin1String("1"))
-        return std::nullopt;
-    return q.field(0).asString();
-}
-} // namespace
-
-void Tfrmcad_produto::ncmEscolhido(const QVariant& codigo)
-{
-    trquery1->ensureActive();
-    const std::optional<QString> ativo = ncmAtivo(*trquery1, codigo.toString());
-    editarSeNavegando();
-    if (!ativo) {
-        query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).setNull();
-        edtclassificacao_fiscal->setDescriptionText(QString());
-    }
-    // The CESTs allowed depend on the NCM: a choice starts the CEST afresh.
-    query1->field(QStringLiteral("CEST")).setNull();
-    edtcest->setDescriptionText(QString());
-}
-
-void Tfrmcad_produto::ncmDigitado(const QVariant& codigo)
-{
-    if (codigo.isNull() && edtclassificacao_fiscal->codeEdit()->text().trimmed().isEmpty() &&
-        query1->field(QStringLiteral("CEST")).isNull())
-        return;
-    trquery1->ensureActive();
-    if (ncmAtivo(*trquery1, codigo.toString()))
-        return;
-    editarSeNavegando();
-    query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).setNull();
-    edtclassificacao_fiscal->setDescriptionText(QString());
-    query1->field(QStringLiteral("CEST")).setNull();
-    edtcest->setDescriptionText(QString());
-}
-
-QVariant Tfrmcad_produto::cestDigitado(const QString& texto)
-{
-    const QString cest = NormalizarCest(texto);
-    QString descricao;
-    QVariant aceito;
-    if (!cest.isEmpty()) {
-        trquery1->ensureActive();
-        const QStringList prefixos =
-            PrefixosNcm(query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
-        db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 C.CADASTRO, C.DESCRICAO FROM CEST C "
-                                              "LEFT OUTER JOIN IT_CEST I ON (I.CADASTRO = C.CADASTRO) "
-                                              "WHERE C.CADASTRO = :CADASTRO AND I.CLASSIFICACAO_FISCAL IN "
-                                              "(:NCM_1, :NCM_2, :NCM_3, :NCM_4, :NCM_5, :NCM_6)"));
-        q.setString(QStringLiteral("CADASTRO"), cest);
-        for (int i = 0; i < 6; ++i)
-            q.setString(QStringLiteral("NCM_%1").arg(i + 1), prefixos.value(i));
-        q.open();
-        if (!q.isEmpty()) {
-            aceito = q.field(0).asString().trimmed();
-            descricao = TrocarQuebraLinhaPorEspaco(q.field(1).asString()).left(100);
-        }
-    }
-    edtcest->setDescriptionText(descricao);
-    return aceito;
 }
 
 void Tfrmcad_produto::lerGrade(const QVariant& codigo)

@@ -7,6 +7,7 @@
 // duplication and costing parts plug in through ExtensaoCadastroProduto.
 #include "frames/cadastro_base.h"
 #include "frames/grade_detalhe.h"
+#include "products/grades_item.h"
 
 #include <QVariantList>
 
@@ -227,11 +228,11 @@ private:
     void definirSaidasGrades();
     // The bar code typed on a row: accepted, or refused with the owner named.
     QVariant codigoBarraDigitado(const QString& texto);
-    QVariant codigoFornecedorDigitado(const QString& texto);
     QVariant desenhoDigitado(const QString& texto);
     void lerDesenho(const QVariant& codigo);
     void mostrarSaldoProduto();
     int proximaSequencia(const QString& tabela, GradeDetalhe* grade);
+    OpcoesGradeItem opcoesGradesItem();
 
     // Header rules.
     void saiuDescricao();
@@ -246,11 +247,6 @@ private:
     void pesquisarSubgrupo();
     void lerSubgrupo();
     QVariant unidadeDigitada(const QString& texto);
-    void ncmEscolhido(const QVariant& codigo);
-    void ncmDigitado(const QVariant& codigo);
-    QVariant cestDigitado(const QString& texto);
-    void pesquisarCest();
-    void pesquisarMotivo();
     void lerGrade(const QVariant& codigo);
     void mostrarGrade();
     void veiculoMudou();

@@ -1,0 +1,173 @@
+#include "products/campos_fiscais_item.h"
+
+#include "fiscal_tables/consultas_fiscais.h"
+#include "frames/cadastro_base.h"
+#include "frames/cadastros.h"
+#include "products/regras_produto.h"
+#include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "platform/db/query.h"
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The NCM row, when it exists and is active.
+std::optional<QString> ncmAtivoItem(db::Transaction& tr, const QString& ncm)
+{
+    if (ncm.trimmed().isEmpty())
+        return std::nullopt;
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, INATIVO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = :CADASTRO"));
+    q.setString(QStringLiteral("CADASTRO"), ncm.trimmed());
+    q.open();
+    if (q.isEmpty() || q.field(1).asString().trimmed() != QLatin1String("1"))
+        return std::nullopt;
+    return q.field(0).asString();
+}
+
+void editarItemFiscal(TfrmCadastroBase& tela)
+{
+    if (tela.query1->isActive() && !tela.query1->isEditing())
+        tela.query1->edit();
+}
+
+// The NCM and the CEST emptied with their descriptions.
+void limparNcmItem(TfrmCadastroBase& tela, const CamposFiscaisItem& c, bool ncm)
+{
+    editarItemFiscal(tela);
+    if (ncm) {
+        tela.query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).setNull();
+        c.edtclassificacao_fiscal->setDescriptionText(QString());
+    }
+    tela.query1->field(QStringLiteral("CEST")).setNull();
+    c.edtcest->setDescriptionText(QString());
+}
+
+// A CEST typed or chosen: its code when related to the item's NCM (or one of
+// its leading parts), the description shown beside it.
+QVariant cestItemDigitado(TfrmCadastroBase& tela, const CamposFiscaisItem& c, const QString& texto)
+{
+    const QString cest = NormalizarCest(texto);
+    QString descricao;
+    QVariant aceito;
+    if (!cest.isEmpty()) {
+        tela.trquery1->ensureActive();
+        const QStringList prefixos =
+            PrefixosNcm(tela.query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
+        db::Query q(*tela.trquery1, QStringLiteral("SELECT FIRST 1 C.CADASTRO, C.DESCRICAO FROM CEST C "
+                                                   "LEFT OUTER JOIN IT_CEST I ON (I.CADASTRO = C.CADASTRO) "
+                                                   "WHERE C.CADASTRO = :CADASTRO AND I.CLASSIFICACAO_FISCAL IN "
+                                                   "(:NCM_1, :NCM_2, :NCM_3, :NCM_4, :NCM_5, :NCM_6)"));
+        q.setString(QStringLiteral("CADASTRO"), cest);
+        for (int i = 0; i < 6; ++i)
+            q.setString(QStringLiteral("NCM_%1").arg(i + 1), prefixos.value(i));
+        q.open();
+        if (!q.isEmpty()) {
+            aceito = q.field(0).asString().trimmed();
+            descricao = TrocarQuebraLinhaPorEspaco(q.field(1).asString()).left(100);
+        }
+    }
+    c.edtcest->setDescriptionText(descricao);
+    return aceito;
+}
+
+} // namespace
+
+CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout* primeira, QFormLayout* segunda)
+{
+    // The fields' rules read the pointers after this returns: each rule holds them.
+    const auto c = std::make_shared<CamposFiscaisItem>();
+    const auto referencia = [](CadastroCodigo cadastro, const char* coluna, const char* rotulo,
+                               int tamanhoResposta = 0, const char* modo = "n") {
+        CampoReferencia r;
+        r.cadastro = std::move(cadastro);
+        r.coluna = QString::fromLatin1(coluna);
+        r.rotulo = QString::fromUtf8(rotulo);
+        r.tamanhoResposta = tamanhoResposta;
+        r.modoPesquisa = QString::fromLatin1(modo);
+        return r;
+    };
+    tela.adicionarEm(primeira);
+    CampoReferencia tributo = referencia(cadastros::tributo(), "TRIBUTO", "Tributo ICMS", 10);
+    tributo.textoPesquisaDescricao = false;
+    c->edttributo = tela.adicionarReferencia(tributo);
+    CampoReferencia legislacao = referencia(cadastros::legislacao(), "LEGISLACAO", "Legislação");
+    legislacao.filtro = FiltroLegislacao(QStringLiteral("Venda"));
+    c->edtlegislacao = tela.adicionarReferencia(legislacao);
+    c->edtnatureza_operacao =
+        tela.adicionarReferencia(referencia(cadastros::naturezaOperacao(), "NATUREZA_OPERACAO", "Natureza Sai.", 10));
+    c->edtnatureza_operacao_entrada = tela.adicionarReferencia(
+        referencia(cadastros::naturezaOperacao(), "NATUREZA_OPERACAO_ENTRADA", "Natureza Ent.", 10));
+
+    CampoReferencia ncm = referencia(cadastros::classificacaoFiscal(), "CLASSIFICACAO_FISCAL", "Classif. Fiscal");
+    ncm.textoPesquisaDescricao = false;
+    // The CESTs allowed depend on the NCM: a choice starts the CEST afresh.
+    ncm.aoEscolher = [&tela, c](const QVariant& codigo) {
+        tela.trquery1->ensureActive();
+        limparNcmItem(tela, *c, !ncmAtivoItem(*tela.trquery1, codigo.toString()));
+    };
+    ncm.aoSair = [&tela, c](const QVariant& codigo) {
+        if (codigo.isNull() && c->edtclassificacao_fiscal->codeEdit()->text().trimmed().isEmpty() &&
+            tela.query1->field(QStringLiteral("CEST")).isNull())
+            return;
+        tela.trquery1->ensureActive();
+        if (!ncmAtivoItem(*tela.trquery1, codigo.toString()))
+            limparNcmItem(tela, *c, true);
+    };
+    c->edtclassificacao_fiscal = tela.adicionarReferencia(ncm);
+    CampoReferencia pis = referencia(cadastros::tributoPis(), "TRIBUTO_PIS", "Tributo PIS", 10);
+    pis.textoPesquisaDescricao = false;
+    c->edttributo_pis = tela.adicionarReferencia(pis);
+    CampoReferencia cofins = referencia(cadastros::tributoCofins(), "TRIBUTO_COFINS", "Tributo COFINS", 10);
+    cofins.textoPesquisaDescricao = false;
+    c->edttributo_cofins = tela.adicionarReferencia(cofins);
+    c->edttributo_ipi =
+        tela.adicionarReferencia(referencia(cadastros::tributoIpi(), "TRIBUTO_IPI", "Tributo IPI", 2, "c"));
+
+    tela.adicionarEm(segunda);
+    CampoReferencia cenq = referencia(cadastros::cenq(), "CENQ", "CENQ", 3, "c");
+    cenq.textoPesquisaDescricao = false;
+    cenq.descricaoEmUmaLinha = true;
+    cenq.tamanhoDescricao = 100;
+    c->edtcenq = tela.adicionarReferencia(cenq);
+
+    CampoReferencia motivo =
+        referencia(cadastros::motivoDesoneracaoIcms(), "MOTIVO_DESONERACAO_ICMS", "Motivo Deson.");
+    motivo.textoPesquisaDescricao = false;
+    motivo.antesPesquisar = [&tela, c] {
+        // The reasons depend on the ICMS situation: none without one.
+        if (!tela.query1->field(QStringLiteral("TRIBUTO")).asString().trimmed().isEmpty())
+            return true;
+        MensagemAtencao(QStringLiteral("Tributo de ICMS inválido. Verifique..."));
+        FocarNaPagina(c->edttributo->codeEdit());
+        return false;
+    };
+    motivo.filtroAoPesquisar = [&tela] {
+        return FiltroMotivoPorTributo(tela.query1->field(QStringLiteral("TRIBUTO")).asString().trimmed());
+    };
+    c->edtmotivo_desoneracao_icms = tela.adicionarReferencia(motivo);
+
+    CampoReferencia cest = referencia(cadastros::cest(), "CEST", "CEST");
+    cest.descricaoEmUmaLinha = true;
+    cest.tamanhoDescricao = 100;
+    cest.validaAoSair = false;
+    cest.filtroAoPesquisar = [&tela] {
+        return FiltroCestPorNcm(tela.query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
+    };
+    // A CEST chosen goes through the same check as one typed.
+    cest.aoEscolher = [&tela, c](const QVariant& codigo) {
+        tela.query1->field(QStringLiteral("CEST")).setValue(cestItemDigitado(tela, *c, codigo.toString()));
+    };
+    c->edtcest = tela.adicionarReferencia(cest);
+    tela.query1->setTextSetter(QStringLiteral("CEST"), [&tela, c](db::Field, const QString& texto) {
+        return cestItemDigitado(tela, *c, texto);
+    });
+
+    CampoReferencia beneficio = referencia(cadastros::beneficioFiscal(), "BENEFICIO_FISCAL", "Benefício Fiscal");
+    beneficio.descricaoEmUmaLinha = true;
+    beneficio.tamanhoDescricao = 100;
+    c->edtbeneficio_fiscal = tela.adicionarReferencia(beneficio);
+    return *c;
+}

@@ -4,7 +4,7 @@
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
-#include "products/campos_fiscais_item.h"
+#include "products/campos_item.h"
 #include "products/foto_produto.h"
 #include "products/regras_produto.h"
 #include "products/saldo_produto.h"
@@ -204,16 +204,7 @@ void Tfrmcad_produto::montarCabecalho()
 
     // Unit and reference or complement.
     adicionarEm(celulaProduto(grade, 0, 0, 2));
-    CampoReferencia unidade;
-    unidade.cadastro = cadastros::unidadeMedida();
-    unidade.coluna = QStringLiteral("UNIDADE");
-    unidade.rotulo = QStringLiteral("Unidade");
-    unidade.tamanhoResposta = 3;
-    unidade.validaAoSair = false;
-    edtunidade = adicionarReferencia(unidade);
-    edtunidade->codeEdit()->setMaximumWidth(60);
-    query1->setTextSetter(QStringLiteral("UNIDADE"),
-                          [this](db::Field, const QString& texto) { return unidadeDigitada(texto); });
+    edtunidade = AdicionarUnidadeItem(*this, QStringLiteral("UNIDADE"), QStringLiteral("Unidade"), QStringLiteral("Produto"));
 
     QFormLayout* celulaReferencia = celulaProduto(grade, 0, 2, 2);
     adicionarEm(celulaReferencia);
@@ -471,31 +462,7 @@ void Tfrmcad_produto::montarTributacao(QWidget* pagina)
     edtmotivo_desoneracao_icms = fiscais.edtmotivo_desoneracao_icms;
     edtcest = fiscais.edtcest;
     edtbeneficio_fiscal = fiscais.edtbeneficio_fiscal;
-    adicionarEm(colunas[1]);
-    ui::DataLineEdit* ipi = adicionarTexto(QStringLiteral("%  I.P.I."), QStringLiteral("IPI"), ui::CharCase::Normal);
-    formatoNumero(ipi, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
-    ui::DataLineEdit* iss = adicionarTexto(QStringLiteral("%  I.S.S."), QStringLiteral("ISS"), ui::CharCase::Normal);
-    formatoNumero(iss, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
-    ui::DataLineEdit* ii =
-        adicionarTexto(QStringLiteral("%  I.I."), QStringLiteral("ALIQUOTA_IMPORTACAO"), ui::CharCase::Normal);
-    formatoNumero(ii, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
-    juntarNaLinha(ipi, iss);
-    juntarNaLinha(ipi->parentWidget(), ii);
-    QList<ui::DataLineEdit*> reducoes;
-    for (const char* aliquota : {"04", "07", "12", "17", "18", "19"}) {
-        ui::DataLineEdit* r =
-            adicionarTexto(QStringLiteral("Red %1% Icms").arg(QString::fromLatin1(aliquota)),
-                           QStringLiteral("REDUCAO_ALIQUOTA_") + QString::fromLatin1(aliquota), ui::CharCase::Normal);
-        formatoNumero(r, QStringLiteral(",0.0000"), QStringLiteral("0.0000"), 80);
-        reducoes << r;
-    }
-    for (int i = 0; i < 6; i += 3) {
-        juntarNaLinha(reducoes[i], reducoes[i + 1]);
-        juntarNaLinha(reducoes[i]->parentWidget(), reducoes[i + 2]);
-    }
-    edtobservacao_faturamento_produto =
-        adicionarTexto(QStringLiteral("Observação do Faturamento do Produto"),
-                       QStringLiteral("OBSERVACAO_FATURAMENTO_PRODUTO"));
+    edtobservacao_faturamento_produto = fiscais.edtobservacao_faturamento_produto;
     adicionarEm(nullptr);
 }
 
@@ -1147,22 +1114,6 @@ void Tfrmcad_produto::saiuPercentualLucro()
         return;
     editarSeNavegando();
     definir("PRECO_VENDA", PrecoVendaPeloCusto(valor("PRECO_CUSTO"), 0, valor("PERCENTUAL_LUCRO"), true));
-}
-
-QVariant Tfrmcad_produto::unidadeDigitada(const QString& texto)
-{
-    const QString t = texto.trimmed().toUpper();
-    if (t.isEmpty())
-        return QVariant();
-    if (lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t))
-        return t;
-    MensagemAtencao(QStringLiteral("Unidade de Medida do Produto não Informado ou Inexistente") +
-                    QStringLiteral("\r\n") + QStringLiteral("Pressione a Tecla F4 para Consultar"));
-    QTimer::singleShot(0, this, [this] {
-        edtunidade->codeEdit()->setFocus(Qt::OtherFocusReason);
-        edtunidade->codeEdit()->selectAll();
-    });
-    return QVariant();
 }
 
 void Tfrmcad_produto::saiuReferencia()

@@ -246,7 +246,6 @@ private:
     void saiuSubgrupo();
     void pesquisarSubgrupo();
     void lerSubgrupo();
-    QVariant unidadeDigitada(const QString& texto);
     void lerGrade(const QVariant& codigo);
     void mostrarGrade();
     void veiculoMudou();

@@ -11,6 +11,7 @@ class QFormLayout;
 class TfrmCadastroBase;
 namespace ui {
 class DataCodeEdit;
+class DataLineEdit;
 }
 
 struct CamposFiscaisItem {
@@ -26,9 +27,17 @@ struct CamposFiscaisItem {
     ui::DataCodeEdit* edtmotivo_desoneracao_icms = nullptr;
     ui::DataCodeEdit* edtcest = nullptr;
     ui::DataCodeEdit* edtbeneficio_fiscal = nullptr;
+    ui::DataLineEdit* edtobservacao_faturamento_produto = nullptr;
 };
 
 // Adds the fields to the screen: the situations, natures, NCM, PIS, COFINS
-// and IPI to `primeira`, the rest to `segunda`; the screen's form is the
-// destination again afterwards.
+// and IPI to `primeira`, the CENQ, relief reason, CEST, benefit, rates, base
+// reductions and the invoice remark to `segunda`, which stays the destination.
 CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout* primeira, QFormLayout* segunda);
+
+// A unit of measure field (F4 its lookup, F3 its registration): a unit typed
+// is taken in capitals when the company has it; otherwise "Unidade de Medida
+// do <nomeItem> não Informado ou Inexistente", the column emptied and the
+// focus back in the field.
+ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo,
+                                       const QString& nomeItem);

@@ -1,4 +1,4 @@
-#include "products/campos_fiscais_item.h"
+#include "products/campos_item.h"
 
 #include "fiscal_tables/consultas_fiscais.h"
 #include "frames/cadastro_base.h"
@@ -8,6 +8,9 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/db/query.h"
+
+#include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -169,5 +172,62 @@ CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout
     beneficio.descricaoEmUmaLinha = true;
     beneficio.tamanhoDescricao = 100;
     c->edtbeneficio_fiscal = tela.adicionarReferencia(beneficio);
+
+    // Rates, the ICMS base reductions per rate and the invoice remark.
+    const auto taxa = [&tela](const QString& rotulo, const QString& coluna, const char* formato) {
+        ui::DataLineEdit* e = tela.adicionarTexto(rotulo, coluna, ui::CharCase::Normal);
+        e->setDisplayFormat(QString::fromLatin1(formato));
+        e->setEditFormat(QString::fromLatin1(formato).remove(QLatin1Char(',')));
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(80);
+        return e;
+    };
+    ui::DataLineEdit* ipi = taxa(QStringLiteral("%  I.P.I."), QStringLiteral("IPI"), "0.00");
+    ui::DataLineEdit* iss = taxa(QStringLiteral("%  I.S.S."), QStringLiteral("ISS"), "0.00");
+    ui::DataLineEdit* ii = taxa(QStringLiteral("%  I.I."), QStringLiteral("ALIQUOTA_IMPORTACAO"), "0.00");
+    tela.juntarNaLinha(ipi, iss);
+    tela.juntarNaLinha(ipi->parentWidget(), ii);
+    QList<ui::DataLineEdit*> reducoes;
+    for (const char* aliquota : {"04", "07", "12", "17", "18", "19"})
+        reducoes << taxa(QStringLiteral("Red %1% Icms").arg(QString::fromLatin1(aliquota)),
+                         QStringLiteral("REDUCAO_ALIQUOTA_") + QString::fromLatin1(aliquota), ",0.0000");
+    for (int i = 0; i < 6; i += 3) {
+        tela.juntarNaLinha(reducoes[i], reducoes[i + 1]);
+        tela.juntarNaLinha(reducoes[i]->parentWidget(), reducoes[i + 2]);
+    }
+    c->edtobservacao_faturamento_produto = tela.adicionarTexto(
+        QStringLiteral("Observação do Faturamento do Produto"), QStringLiteral("OBSERVACAO_FATURAMENTO_PRODUTO"));
     return *c;
+}
+
+ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo,
+                                       const QString& nomeItem)
+{
+    CampoReferencia unidade;
+    unidade.cadastro = cadastros::unidadeMedida();
+    unidade.coluna = coluna;
+    unidade.rotulo = rotulo;
+    unidade.tamanhoResposta = 3;
+    unidade.validaAoSair = false;
+    ui::DataCodeEdit* campo = tela.adicionarReferencia(unidade);
+    campo->codeEdit()->setMaximumWidth(60);
+    QPointer<ui::DataCodeEdit> ponteiro(campo);
+    tela.query1->setTextSetter(coluna, [&tela, ponteiro, nomeItem](db::Field, const QString& texto) -> QVariant {
+        const QString t = texto.trimmed().toUpper();
+        if (t.isEmpty())
+            return QVariant();
+        if (tela.lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t))
+            return t;
+        MensagemAtencao(QStringLiteral("Unidade de Medida do ") + nomeItem +
+                        QStringLiteral(" não Informado ou Inexistente") + QStringLiteral("\r\n") +
+                        QStringLiteral("Pressione a Tecla F4 para Consultar"));
+        QTimer::singleShot(0, &tela, [ponteiro] {
+            if (!ponteiro)
+                return;
+            ponteiro->codeEdit()->setFocus(Qt::OtherFocusReason);
+            ponteiro->codeEdit()->selectAll();
+        });
+        return QVariant();
+    });
+    return campo;
 }

@@ -3,6 +3,8 @@
 #include "fiscal_tables/consultas_fiscais.h"
 #include "frames/cadastro_base.h"
 #include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "products/regras_produto.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -230,4 +232,95 @@ ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& co
         return QVariant();
     });
     return campo;
+}
+
+CampoSubclasseItem CriarSubclasseItem(TfrmCadastroBase& tela, QWidget* pai, const QString& nomeObjeto,
+                                      const DeclaracaoSubclasseItem& d, ui::DataCodeEdit* campoPai)
+{
+    CampoSubclasseItem r;
+    auto* campo = new ui::DataCodeEdit(pai);
+    campo->setObjectName(nomeObjeto);
+    campo->bind(tela.dsquery, d.coluna);
+    campo->codeEdit()->setMaximumWidth(70);
+    r.campo = campo;
+    QPointer<ui::DataCodeEdit> ponteiro(campo);
+    const auto ler = [&tela, ponteiro, d] {
+        QString descricao;
+        if (tela.query1->isActive()) {
+            const db::Field p = tela.query1->field(d.colunaPai);
+            const db::Field c = tela.query1->field(d.coluna);
+            if (!p.isNull() && !c.isNull()) {
+                tela.trquery1->ensureActive();
+                db::Query q(*tela.trquery1, QStringLiteral("SELECT DESCRICAO FROM %1 WHERE EMPRESA = :EMPRESA "
+                                                           "AND %2 = :PAI AND CADASTRO = :CADASTRO")
+                                                .arg(d.tabela, d.colunaPaiTabela));
+                q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+                q.setInt(QStringLiteral("PAI"), p.asInt());
+                q.setInt(QStringLiteral("CADASTRO"), c.asInt());
+                q.open();
+                if (!q.isEmpty())
+                    descricao = q.field(0).asString();
+            }
+        }
+        if (ponteiro)
+            ponteiro->setDescriptionText(descricao);
+    };
+    const auto reler = [&tela, ponteiro, d, ler] {
+        if (!tela.query1->isActive() || !ponteiro)
+            return;
+        ler();
+        // A code of no row of the parent shown is emptied.
+        if (ponteiro->descriptionText().isEmpty() && !tela.query1->field(d.coluna).isNull()) {
+            if (!tela.query1->isEditing())
+                tela.query1->edit();
+            tela.query1->field(d.coluna).setNull();
+        }
+    };
+    r.reler = reler;
+    QPointer<ui::DataCodeEdit> paiPonteiro(campoPai);
+    campo->setLookup([&tela, ponteiro, paiPonteiro, d, reler](ui::Trigger) {
+        const db::Field codigoPai = tela.query1->field(d.colunaPai);
+        const bool comPai = !d.consultaDoPai.isEmpty() && !codigoPai.isNull() &&
+                            BuscarCadastro(*tela.trquery1, d.pai, codigoPai.asInt());
+        PedidoPesquisa pedido;
+        pedido.modo = QStringLiteral("n");
+        QString classe;
+        if (comPai) {
+            pedido.indiceNome = d.indice;
+            pedido.grupo = codigoPai.asInt();
+            pedido.texto = d.textoPesquisaDoPai ? d.textoPesquisaDoPai() : QString();
+            classe = d.consultaDoPai;
+        } else {
+            pedido.indiceAlternativo = d.indice;
+            pedido.texto = paiPonteiro ? paiPonteiro->codeEdit()->text() : QString();
+            classe = d.consultaGeral;
+        }
+        RespostaPesquisa resposta;
+        {
+            RestaurarTelaAtiva restaurar{tela.windowTitle()};
+            resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+        }
+        IndicePesquisaNome.clear();
+        if (!resposta.escolheu())
+            return;
+        if (!tela.query1->isEditing())
+            tela.query1->edit();
+        if (!comPai && d.escolhaDefinePai)
+            tela.query1->field(d.colunaPai).setValue(resposta.grupo);
+        tela.query1->field(d.coluna).setValue(resposta.codigo);
+        if (paiPonteiro)
+            paiPonteiro->setDescriptionText(
+                tela.descricaoReferencia(CampoReferencia{d.pai}, tela.query1->field(d.colunaPai).value()));
+        reler();
+        if (ponteiro)
+            ponteiro->codeEdit()->selectAll();
+    });
+    const QString cadastro = d.telaCadastro;
+    campo->setOpenRegistration([&tela, cadastro] {
+        RestaurarTelaAtiva restaurar{tela.windowTitle()};
+        AbrirFormulario(cadastro, nullptr, true);
+    });
+    QObject::connect(campo, &ui::DataCodeEdit::left, &tela, reler);
+    QObject::connect(tela.dsquery, &ui::DataSource::rowLoaded, &tela, ler);
+    return r;
 }

@@ -7,7 +7,12 @@
 #include <QString>
 #include <QVariant>
 
+#include "frames/cadastros.h"
+
+#include <functional>
+
 class QFormLayout;
+class QWidget;
 class TfrmCadastroBase;
 namespace ui {
 class DataCodeEdit;
@@ -41,3 +46,32 @@ CamposFiscaisItem AdicionarCamposFiscaisItem(TfrmCadastroBase& tela, QFormLayout
 // focus back in the field.
 ui::DataCodeEdit* AdicionarUnidadeItem(TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo,
                                        const QString& nomeItem);
+
+// A code numbered within the row of another field's table (a subgroup within
+// its group): read with the parent shown, emptied when the parent has no such
+// row, its lookup listing the parent's rows or, while no stored parent is
+// shown, every row with its parent.
+struct DeclaracaoSubclasseItem {
+    QString colunaPai, coluna;       // the item's columns: "GRUPO", "SUBGRUPO"
+    CadastroCodigo pai;              // the parent's registry
+    QString tabela;                  // "SUBGRUPO_PRODUTO", keyed by EMPRESA, colunaPaiTabela, CADASTRO
+    QString colunaPaiTabela;         // "GRUPO"
+    QString indice;                  // the lookups' description index
+    QString consultaDoPai;           // lookup of one parent's rows (empty: always consultaGeral)
+    QString consultaGeral;           // lookup of every row with its parent
+    QString telaCadastro;            // F3
+    // The general lookup's choice sets the parent as well (else the choice is
+    // read with the parent shown).
+    bool escolhaDefinePai = true;
+    // TextoPesquisa of the one-parent lookup.
+    std::function<QString()> textoPesquisaDoPai;
+};
+
+// The field, bound to the screen's row; nomeObjeto names the widget. The
+// parent's field calls the returned rule `reler` after it changed.
+struct CampoSubclasseItem {
+    ui::DataCodeEdit* campo = nullptr;
+    std::function<void()> reler; // read again with the parent shown; emptied when none
+};
+CampoSubclasseItem CriarSubclasseItem(TfrmCadastroBase& tela, QWidget* pai, const QString& nomeObjeto,
+                                      const DeclaracaoSubclasseItem& declaracao, ui::DataCodeEdit* campoPai);

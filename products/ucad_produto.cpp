@@ -227,24 +227,27 @@ void Tfrmcad_produto::montarCabecalho()
     grupo.cadastro = cadastros::grupoProduto();
     grupo.coluna = QStringLiteral("GRUPO");
     grupo.rotulo = QStringLiteral("Grupo");
-    grupo.aoSair = [this](const QVariant&) { saiuGrupo(); };
+    grupo.aoSair = [this](const QVariant&) { releSubgrupo_(); };
     grupo.aoEscolher = grupo.aoSair;
     edtgrupo = adicionarReferencia(grupo);
     edtgrupo->codeEdit()->setMaximumWidth(70);
 
     QFormLayout* celulaSubgrupo = celulaProduto(grade, 1, 2, 2);
-    edtsubgrupo = new ui::DataCodeEdit(this);
-    edtsubgrupo->setObjectName(QStringLiteral("edtsubgrupo"));
-    edtsubgrupo->bind(dsquery, QStringLiteral("SUBGRUPO"));
-    edtsubgrupo->codeEdit()->setMaximumWidth(70);
-    edtsubgrupo->setLookup([this](ui::Trigger) { pesquisarSubgrupo(); });
-    edtsubgrupo->setOpenRegistration([this] {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirFormulario(QStringLiteral("Tfrmcad_subgrupo_produto"), nullptr, true);
-    });
-    connect(edtsubgrupo, &ui::DataCodeEdit::left, this, [this] { saiuSubgrupo(); });
+    DeclaracaoSubclasseItem subgrupo;
+    subgrupo.colunaPai = QStringLiteral("GRUPO");
+    subgrupo.coluna = QStringLiteral("SUBGRUPO");
+    subgrupo.pai = cadastros::grupoProduto();
+    subgrupo.tabela = QStringLiteral("SUBGRUPO_PRODUTO");
+    subgrupo.colunaPaiTabela = QStringLiteral("GRUPO");
+    subgrupo.indice = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
+    subgrupo.consultaDoPai = QStringLiteral("Tfrmcons_subgrupo_produto");
+    subgrupo.consultaGeral = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
+    subgrupo.telaCadastro = QStringLiteral("Tfrmcad_subgrupo_produto");
+    subgrupo.textoPesquisaDoPai = [this] { return edtdescricao->text(); };
+    const CampoSubclasseItem sub = CriarSubclasseItem(*this, this, QStringLiteral("edtsubgrupo"), subgrupo, edtgrupo);
+    edtsubgrupo = sub.campo;
+    releSubgrupo_ = sub.reler;
     celulaSubgrupo->addRow(QStringLiteral("SubGrupo"), edtsubgrupo);
-    connect(dsquery, &ui::DataSource::rowLoaded, this, [this] { lerSubgrupo(); });
 
     // Prices.
     const auto numero = [this, grade](int linha, int coluna, const QString& rotulo, const QString& campo,
@@ -1162,79 +1165,6 @@ void Tfrmcad_produto::saiuReferencia()
     }
     editarSeNavegando();
     query1->field(QStringLiteral("REFERENCIA")).setNull();
-}
-
-void Tfrmcad_produto::saiuGrupo()
-{
-    saiuSubgrupo();
-}
-
-void Tfrmcad_produto::lerSubgrupo()
-{
-    QString descricao;
-    if (query1->isActive()) {
-        const db::Field grupo = query1->field(QStringLiteral("GRUPO"));
-        const db::Field subgrupo = query1->field(QStringLiteral("SUBGRUPO"));
-        if (!grupo.isNull() && !subgrupo.isNull()) {
-            trquery1->ensureActive();
-            db::Query q(*trquery1, QStringLiteral("SELECT DESCRICAO FROM SUBGRUPO_PRODUTO WHERE EMPRESA = :EMPRESA "
-                                                  "AND GRUPO = :GRUPO AND CADASTRO = :CADASTRO"));
-            q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-            q.setInt(QStringLiteral("GRUPO"), grupo.asInt());
-            q.setInt(QStringLiteral("CADASTRO"), subgrupo.asInt());
-            q.open();
-            if (!q.isEmpty())
-                descricao = q.field(0).asString();
-        }
-    }
-    edtsubgrupo->setDescriptionText(descricao);
-}
-
-void Tfrmcad_produto::saiuSubgrupo()
-{
-    if (!query1->isActive())
-        return;
-    lerSubgrupo();
-    // A subgroup of no row of the group shown is emptied.
-    if (edtsubgrupo->descriptionText().isEmpty() && !query1->field(QStringLiteral("SUBGRUPO")).isNull()) {
-        editarSeNavegando();
-        query1->field(QStringLiteral("SUBGRUPO")).setNull();
-    }
-}
-
-void Tfrmcad_produto::pesquisarSubgrupo()
-{
-    const db::Field grupo = query1->field(QStringLiteral("GRUPO"));
-    const bool comGrupo = !grupo.isNull() && BuscarCadastro(*trquery1, cadastros::grupoProduto(), grupo.asInt());
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    QString classe;
-    if (comGrupo) {
-        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
-        pedido.grupo = grupo.asInt();
-        pedido.texto = edtdescricao->text();
-        classe = QStringLiteral("Tfrmcons_subgrupo_produto");
-    } else {
-        pedido.indiceAlternativo = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
-        pedido.texto = edtgrupo->codeEdit()->text();
-        classe = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
-    }
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
-    }
-    IndicePesquisaNome.clear();
-    if (!r.escolheu())
-        return;
-    editarSeNavegando();
-    if (!comGrupo)
-        query1->field(QStringLiteral("GRUPO")).setValue(r.grupo);
-    query1->field(QStringLiteral("SUBGRUPO")).setValue(r.codigo);
-    edtgrupo->setDescriptionText(descricaoReferencia(CampoReferencia{cadastros::grupoProduto()},
-                                                     query1->field(QStringLiteral("GRUPO")).value()));
-    saiuSubgrupo();
-    edtsubgrupo->codeEdit()->selectAll();
 }
 
 void Tfrmcad_produto::lerGrade(const QVariant& codigo)

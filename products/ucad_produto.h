@@ -242,10 +242,6 @@ private:
     void entrouPercentualLucro();
     void saiuPercentualLucro();
     void saiuReferencia();
-    void saiuGrupo();
-    void saiuSubgrupo();
-    void pesquisarSubgrupo();
-    void lerSubgrupo();
     void lerGrade(const QVariant& codigo);
     void mostrarGrade();
     void veiculoMudou();
@@ -257,6 +253,7 @@ private:
     QString baseFoto() const;
 
     std::unique_ptr<ExtensaoCadastroProduto> extensao_;
+    std::function<void()> releSubgrupo_;
     QVariantList valoresCarregados_;
     double saldoMostrado_ = 0;
     double percentualLucroAoEntrar_ = 0;

@@ -137,6 +137,39 @@ std::optional<std::pair<int, QString>> FornecedorAtivoDigitado(db::Transaction& 
     return std::pair{q.field(0).asInt(), q.field(1).asString()};
 }
 
+void ColunaFornecedorItem(GradeDetalhe& grade, db::Transaction& tr, const QString& titulo)
+{
+    auto& d = grade.dados;
+    d.setTextSetter(QStringLiteral("FORNECEDOR"), [&tr, &d](db::Field, const QString& texto) -> QVariant {
+        const auto f = FornecedorAtivoDigitado(tr, texto);
+        d.field(QStringLiteral("NOME_FORNECEDOR")).setValue(f ? QVariant(f->second) : QVariant());
+        return f ? QVariant(f->first) : QVariant();
+    });
+    const CadastroCodigo fornecedores = cadastros::fornecedor();
+    grade.colunaCodigo(
+        QStringLiteral("FORNECEDOR"),
+        [&tr, &d, fornecedores, titulo] {
+            PedidoPesquisa pedido;
+            pedido.modo = QStringLiteral("n");
+            RestaurarTelaAtiva restaurar{titulo};
+            const RespostaPesquisa r =
+                Pesquisar(pedido, [&fornecedores] { AbrirFormulario(fornecedores.classeConsulta, nullptr, true); });
+            if (!r.escolheu())
+                return QString();
+            // A supplier chosen in the lookup is taken, active or not.
+            editarLinhaGradeItem(d);
+            const std::optional<LinhaCadastro> f = BuscarCadastro(tr, fornecedores, r.codigo);
+            d.field(QStringLiteral("FORNECEDOR")).setValue(f ? QVariant(f->codigo) : QVariant());
+            d.field(QStringLiteral("NOME_FORNECEDOR")).setValue(f ? QVariant(f->nome) : QVariant());
+            return QString();
+        },
+        [fornecedores, titulo] {
+            RestaurarTelaAtiva restaurar{titulo};
+            AbrirFormulario(fornecedores.classeCadastro, nullptr, true);
+            return QString();
+        });
+}
+
 void ConfigurarGradeFornecedorItem(GradeDetalhe& grade, const OpcoesGradeItem& o)
 {
     db::Transaction& tr = *o.tr;
@@ -181,11 +214,6 @@ void ConfigurarGradeFornecedorItem(GradeDetalhe& grade, const OpcoesGradeItem& o
         }
         return texto;
     });
-    d.setTextSetter(QStringLiteral("FORNECEDOR"), [&tr, &d](db::Field, const QString& texto) -> QVariant {
-        const auto f = FornecedorAtivoDigitado(tr, texto);
-        d.field(QStringLiteral("NOME_FORNECEDOR")).setValue(f ? QVariant(f->second) : QVariant());
-        return f ? QVariant(f->first) : QVariant();
-    });
     grade.conferirAposPostar = [](db::RecordSet& r) -> std::optional<QString> {
         if (r.field(QStringLiteral("CODIGO_BARRA")).asString().trimmed().isEmpty())
             return QStringLiteral("Código de barra do fornecedor do produto não informado. Verifique...");
@@ -200,30 +228,7 @@ void ConfigurarGradeFornecedorItem(GradeDetalhe& grade, const OpcoesGradeItem& o
         {QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Razão Social / Nome do Fornecedor"), 380, {}, {}, {}, {},
          true},
     });
-    const CadastroCodigo fornecedores = cadastros::fornecedor();
-    const QString titulo = o.tituloTela;
-    grade.colunaCodigo(
-        QStringLiteral("FORNECEDOR"),
-        [&tr, &d, fornecedores, titulo] {
-            PedidoPesquisa pedido;
-            pedido.modo = QStringLiteral("n");
-            RestaurarTelaAtiva restaurar{titulo};
-            const RespostaPesquisa r =
-                Pesquisar(pedido, [&fornecedores] { AbrirFormulario(fornecedores.classeConsulta, nullptr, true); });
-            if (!r.escolheu())
-                return QString();
-            // A supplier chosen in the lookup is taken, active or not.
-            editarLinhaGradeItem(d);
-            const std::optional<LinhaCadastro> f = BuscarCadastro(tr, fornecedores, r.codigo);
-            d.field(QStringLiteral("FORNECEDOR")).setValue(f ? QVariant(f->codigo) : QVariant());
-            d.field(QStringLiteral("NOME_FORNECEDOR")).setValue(f ? QVariant(f->nome) : QVariant());
-            return QString();
-        },
-        [fornecedores, titulo] {
-            RestaurarTelaAtiva restaurar{titulo};
-            AbrirFormulario(fornecedores.classeCadastro, nullptr, true);
-            return QString();
-        });
+    ColunaFornecedorItem(grade, tr, o.tituloTela);
     grade.colunasPuladas = {QStringLiteral("NOME_FORNECEDOR")};
     grade.colunaSaida = QStringLiteral("FORNECEDOR");
     grade.colunaChave = QStringLiteral("CODIGO_BARRA");

@@ -38,6 +38,11 @@ void ConfigurarGradeCodigoBarraItem(GradeDetalhe& grade, const OpcoesGradeItem& 
 // the code's check against other items' bar codes, columns and keys.
 void ConfigurarGradeFornecedorItem(GradeDetalhe& grade, const OpcoesGradeItem& opcoes);
 
+// The FORNECEDOR column of a grid (with NOME_FORNECEDOR beside it): a code
+// typed is kept when the supplier is active, F4 its lookup (any supplier
+// chosen is taken), F3 its registration; a code set in the grid's columns.
+void ColunaFornecedorItem(GradeDetalhe& grade, db::Transaction& tr, const QString& tituloTela);
+
 // A supplier typed as a code: (code, name) when it is stored and active.
 std::optional<std::pair<int, QString>> FornecedorAtivoDigitado(db::Transaction& tr, const QString& texto);
 

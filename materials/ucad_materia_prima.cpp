@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "materials/importacao_xml_material.h"
 #include "materials/regras_materia_prima.h"
+#include "products/copia_item.h"
 #include "products/estrutura_codigo.h"
 #include "products/grades_item.h"
 #include "products/saldo_produto.h"
@@ -972,6 +973,8 @@ void Tfrmcad_materia_prima::montarTeclas()
 {
     declareAction(QStringLiteral("embalagem"),
                   {[this](ui::Trigger) { embalagem(); }, nullptr, Qt::Key_F2, false, false, edtcubagem});
+    declareAction(QStringLiteral("duplicar"), {[this](ui::Trigger) { duplicar(); }, nullptr, Qt::Key_F12, true});
+    lbduplica->installEventFilter(this);
     keys().addAction({Qt::Key_H, Qt::ControlModifier, [this] { historico(); }});
     // Enter in the process goes on to the group while the classification box is shown.
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
@@ -989,6 +992,10 @@ void Tfrmcad_materia_prima::montarTeclas()
 
 bool Tfrmcad_materia_prima::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == lbduplica && evento->type() == QEvent::MouseButtonRelease) {
+        duplicar();
+        return true;
+    }
     if (objeto == edtpreco_custo && evento->type() == QEvent::FocusIn)
         custoAoEntrar_ = query1->isActive() ? valor("PRECO_CUSTO") : 0.0;
     // F4 in the item fields: the material lookup.
@@ -1442,6 +1449,13 @@ void Tfrmcad_materia_prima::aposGravar(const QVariant& codigo)
     CodigoItemSelecionado = codigo.toString();
     mostrarSaldo();
     const bool peloUsuario = origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key;
+    if (peloUsuario && ParametroAtivo(QStringLiteral("DUPLICA_CADASTRO_PRODUTO"))) {
+        trquery1->ensureActive();
+        const ResultadoCopiaIrmas copia = CopiarItemParaIrmas(*trquery1, codigo.toInt(), TipoItemCopia::Material);
+        trquery1->commitRetaining();
+        if (!copia.puladas.isEmpty())
+            MensagemAtencao(MensagemEmpresasPuladas(codigo.toInt(), copia.puladas));
+    }
     // Opened by the XML matching: the save by the user closes the screen with its answer.
     if (peloUsuario && (CadastroNovoXml || CadastroEdicaoXml))
         accept();
@@ -1467,7 +1481,35 @@ bool Tfrmcad_materia_prima::podeExcluir()
 void Tfrmcad_materia_prima::excluirDetalhes(db::Transaction& tr)
 {
     cancelarGrades();
-    ExcluirDetalhesItem(tr, query1->field(QStringLiteral("CADASTRO")).asInt());
+    const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
+    // The copies in the sister companies go in the same step, where unused.
+    if (ParametroAtivo(QStringLiteral("DUPLICA_CADASTRO_PRODUTO")))
+        RemoverCopiasItem(tr, codigo, TipoItemCopia::Material, texto("DESCRICAO"));
+    ExcluirDetalhesItem(tr, codigo);
+}
+
+void Tfrmcad_materia_prima::duplicar()
+{
+    if (!query1->isActive() || query1->state() == db::DatasetState::Insert)
+        return;
+    if (!Confirmar(QStringLiteral("Deseja realmente Duplicar este cadastro de Material?")))
+        return;
+    const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
+    const int novo = ProximoCodigoCadastro();
+    // The copy is a new material: no purchase history, no standard cost, no stock.
+    static const QStringList vazias{
+        QStringLiteral("COMPRA_CONHECIMENTO_FRETE"), QStringLiteral("COMPRA_CUSTO_MEDIO"), QStringLiteral("COMPRA_DATA"),
+        QStringLiteral("COMPRA_DESCONTO"), QStringLiteral("COMPRA_DESCONTO_TOTAL"), QStringLiteral("COMPRA_ENTRADA"),
+        QStringLiteral("COMPRA_FORNECEDOR"), QStringLiteral("COMPRA_FRETE"), QStringLiteral("COMPRA_NOTA"),
+        QStringLiteral("COMPRA_OUTRAS_DESPESAS"), QStringLiteral("COMPRA_PRECO"), QStringLiteral("COMPRA_QUANTIDADE"),
+        QStringLiteral("COMPRA_SEQ"), QStringLiteral("COMPRA_SERIE"), QStringLiteral("COMPRA_TIPO_ENTRADA"),
+        QStringLiteral("COMPRA_TOTAL"), QStringLiteral("COMPRA_ULTIMO_CUSTO"), QStringLiteral("COMPRA_VALOR"),
+        QStringLiteral("COMPRA_VALOR_ICMS"), QStringLiteral("COMPRA_VALOR_IPI"), QStringLiteral("COMPRA_VALOR_PIS_COFINS"),
+        QStringLiteral("COMPRA_VALOR_SUBSTITUICAO"), QStringLiteral("PRECO_CUSTO")};
+    trquery1->ensureActive();
+    DuplicarItem(*trquery1, codigo, novo, vazias, {{QStringLiteral("SALDO"), 0.0}});
+    trquery1->commitRetaining();
+    limpar();
 }
 
 void Tfrmcad_materia_prima::screenClosing()

@@ -118,6 +118,8 @@ public:
     bool importarXml();
     // F2 on the cubage: the material saved, the packagings, the cubage read back.
     void embalagem();
+    // F12: a copy under the next code, without purchase history, cost or stock.
+    void duplicar();
     // Ctrl+H.
     void historico();
     // Saves the material as entering a grid does; false when refused.

@@ -241,8 +241,13 @@ QString MensagemItemReferenciado()
 
 bool ItemReferenciado(db::Transaction& tr, int codigo, bool produto, bool material)
 {
-    if ((produto && VerificarRegistroMovimentado(EmpresaAtual, codigo, QStringLiteral("Produto"))) ||
-        (material && VerificarRegistroMovimentado(EmpresaAtual, codigo, QStringLiteral("Material"))))
+    return ItemReferenciadoNaEmpresa(tr, EmpresaAtual, codigo, produto, material);
+}
+
+bool ItemReferenciadoNaEmpresa(db::Transaction& tr, int empresa, int codigo, bool produto, bool material)
+{
+    if ((produto && VerificarRegistroMovimentado(empresa, codigo, QStringLiteral("Produto"))) ||
+        (material && VerificarRegistroMovimentado(empresa, codigo, QStringLiteral("Material"))))
         return true;
     static const char* const usos[] = {
         "SELECT FIRST 1 1 FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :EMPRESA AND MATERIA_PRIMA = :CODIGO "
@@ -256,7 +261,7 @@ bool ItemReferenciado(db::Transaction& tr, int codigo, bool produto, bool materi
     tr.ensureActive();
     for (const char* sql : usos) {
         db::Query q(tr, QString::fromLatin1(sql));
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
         q.setInt(QStringLiteral("CODIGO"), codigo);
         q.open();
         if (!q.isEmpty())

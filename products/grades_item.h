@@ -54,5 +54,7 @@ QString MensagemItemReferenciado();
 // kinds), named by another item's composition, sub-assembly or service, or
 // holding FCI records (fiscal history a later item of that code must not inherit).
 bool ItemReferenciado(db::Transaction& tr, int codigo, bool produto, bool material);
+// The same, in another company.
+bool ItemReferenciadoNaEmpresa(db::Transaction& tr, int empresa, int codigo, bool produto, bool material);
 // Every detail row of the item, in the caller's transaction.
 void ExcluirDetalhesItem(db::Transaction& tr, int codigo);

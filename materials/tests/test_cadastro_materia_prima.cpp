@@ -358,6 +358,84 @@ TEST_P(CadastroMateriaPrima, DeleteRefusedWhileUsedElseEveryDetailGoesWithTheMat
     EXPECT_EQ(ultimoLog(), ucMateria("Exclusão"));
 }
 
+// The sister companies: regime 1 (Simples Nacional), regime 3, an inactive
+// one and one holding another item under the code.
+TEST_P(CadastroMateriaPrima, CopiesToSisterCompaniesSkipOtherItemsAndRemovalTakesOnlyUnusedCopies)
+{
+    ScriptedDialogs d;
+    const int atual = EmpresaAtual;
+    const int simples = testsupport::novaEmpresa();
+    const int normal = testsupport::novaEmpresa();
+    const int inativa = testsupport::novaEmpresa();
+    const int ocupada = testsupport::novaEmpresa();
+    parsis("DUPLICA_CADASTRO_PRODUTO", "'2'");
+    for (const auto& [empresa, regime, situacao] : {std::tuple{simples, 1, "1"}, std::tuple{normal, 3, "1"},
+                                                     std::tuple{inativa, 3, "2"}, std::tuple{ocupada, 3, "1"}})
+        executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, :R, :I)",
+                 {{"E", empresa}, {"R", regime}, {"I", QString::fromLatin1(situacao)}});
+    const int codigo = 987001;
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO) VALUES (:E, :C, 'CANETA', '2')",
+             {{"E", ocupada}, {"C", codigo}});
+    // The highest code of the company makes the new material's code.
+    item(codigo - 1, "ANTERIOR");
+    auto t = abrir();
+    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), codigo);
+    preencher(*t, "FITA");
+    t->query1->field("IPI").setValue(5.0);
+    t->query1->field("TRIBUTO_IPI").setValue("50");
+    t->query1->field("CENQ").setValue("999");
+    d.answerOk();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), ucMateria("O código 987001 já pertence a outro item nas empresas ") + QString::number(ocupada) +
+                                ". O cadastro não foi copiado para elas.");
+    const auto copia = [this, codigo](int empresa) {
+        return ler("SELECT DESCRICAO || '|' || COALESCE(TRIBUTO_IPI, '-') || '|' || COALESCE(CENQ, '-') || '|' || "
+                   "COALESCE(CAST(IPI AS INTEGER), -1) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C",
+                   {{"E", empresa}, {"C", codigo}});
+    };
+    EXPECT_EQ(copia(atual), "FITA|50|999|5");
+    EXPECT_EQ(copia(simples), "FITA|-|-|-1");
+    EXPECT_EQ(copia(normal), "FITA|50|999|5");
+    EXPECT_EQ(copia(inativa), "<nenhum>");
+    EXPECT_EQ(copia(ocupada), "CANETA|-|-|-1");
+
+    // A copy used in its company stays; a product's composition is never the copy's to remove.
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA) VALUES (:E, 77, 1, :C)",
+             {{"E", normal}, {"C", codigo}});
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA) VALUES (:E, :C, 1, 5)",
+             {{"E", simples}, {"C", codigo}});
+    t->carregar(codigo);
+    d.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_EQ(copia(atual), "<nenhum>");
+    EXPECT_EQ(copia(simples), "<nenhum>");
+    EXPECT_EQ(copia(normal), "FITA|50|999|5");
+    EXPECT_EQ(copia(ocupada), "CANETA|-|-|-1");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :E AND PRODUTO = :C",
+                  {{"E", simples}, {"C", codigo}}),
+              "1");
+}
+
+TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHistory)
+{
+    ScriptedDialogs d;
+    item(8, "PERFIL", "1", "2", 10);
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 3, COMPRA_ULTIMO_CUSTO = 4, COMPRA_FORNECEDOR = 2, MINIMA = 7 "
+             "WHERE EMPRESA = :E AND CADASTRO = 8",
+             {{"E", EmpresaAtual}});
+    auto t = abrir(8);
+    d.answer(ui::Button::Yes);
+    t->duplicar();
+    EXPECT_EQ(d.lastText(), "Deseja realmente Duplicar este cadastro de Material?");
+    EXPECT_EQ(ler("SELECT DESCRICAO || '|' || CAST(SALDO AS INTEGER) || '|' || COALESCE(CAST(PRECO_CUSTO AS INTEGER), -1) "
+                  "|| '|' || COALESCE(CAST(COMPRA_ULTIMO_CUSTO AS INTEGER), -1) || '|' || COALESCE(COMPRA_FORNECEDOR, -1) "
+                  "|| '|' || CAST(MINIMA AS INTEGER) "
+                  "FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 9",
+                  {{"E", EmpresaAtual}}),
+              "PERFIL|0|-1|-1|-1|7");
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 10);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CadastroMateriaPrima,
                          ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
                          ::testsupport::engineName);

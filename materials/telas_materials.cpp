@@ -14,6 +14,7 @@
 #include "materials/ucons_formulas_consumo_material.h"
 #include "materials/ucons_grupo_materia_prima.h"
 #include "materials/ucons_materia_prima.h"
+#include "materials/umov_acerto_estrutura_materia_prima.h"
 #include "materials/ucons_subfamilia_materia_prima.h"
 #include "materials/ucons_subgrupo_grupo_materia_prima.h"
 #include "materials/ucons_subgrupo_materia_prima.h"
@@ -114,6 +115,8 @@ void RegistrarTelasMaterials()
     RegistrarFormulario<Tfrmcons_estrutura_materia_prima>(QStringLiteral("Tfrmcons_estrutura_materia_prima"));
     RegistrarFormulario<Tfrmcad_materia_prima>(QStringLiteral("Tfrmcad_materia_prima"));
     RegistrarFormulario<Tfrmcons_materia_prima>(QStringLiteral("Tfrmcons_materia_prima"));
+    RegistrarFormulario<Tfrmmov_acerto_estrutura_materia_prima>(
+        QStringLiteral("Tfrmmov_acerto_estrutura_materia_prima"));
     RegistrarFormulario<Tfrmcons_grupo_materia_prima>(QStringLiteral("Tfrmcons_grupo_materia_prima"));
     RegistrarFormulario<Tfrmcons_subgrupo_materia_prima>(QStringLiteral("Tfrmcons_subgrupo_materia_prima"));
     RegistrarFormulario<Tfrmcons_subgrupo_grupo_materia_prima>(

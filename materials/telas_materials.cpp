@@ -14,6 +14,7 @@
 #include "materials/ucons_familia_materia_prima.h"
 #include "materials/ucons_formulas_consumo_material.h"
 #include "materials/ucons_grupo_materia_prima.h"
+#include "materials/ucons_historico_materia_prima.h"
 #include "materials/ucons_materia_prima.h"
 #include "materials/ucons_materia_prima_ponto_reposicao.h"
 #include "materials/umov_acerto_estrutura_materia_prima.h"
@@ -117,6 +118,7 @@ void RegistrarTelasMaterials()
     RegistrarFormulario<Tfrmcons_estrutura_materia_prima>(QStringLiteral("Tfrmcons_estrutura_materia_prima"));
     RegistrarFormulario<Tfrmcad_materia_prima>(QStringLiteral("Tfrmcad_materia_prima"));
     RegistrarFormulario<Tfrmcons_materia_prima>(QStringLiteral("Tfrmcons_materia_prima"));
+    RegistrarFormulario<Tfrmcons_historico_materia_prima>(QStringLiteral("Tfrmcons_historico_materia_prima"));
     RegistrarFormulario<Tfrmcons_materia_prima_ponto_reposicao>(
         QStringLiteral("Tfrmcons_materia_prima_ponto_reposicao"));
     // Users who follow the minimum stock get the reorder list right after their login.

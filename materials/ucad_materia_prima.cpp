@@ -4,6 +4,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
+#include "materials/consumo_material.h"
 #include "materials/importacao_xml_material.h"
 #include "materials/regras_materia_prima.h"
 #include "products/copia_item.h"
@@ -17,6 +18,7 @@
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/sistema.h"
+#include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
@@ -833,13 +835,7 @@ void Tfrmcad_materia_prima::montarUso()
          "WHERE C.EMPRESA = :EMPRESA AND C.MATERIA_PRIMA = :PRODUTO AND P.INATIVO = '1' ORDER BY P.DESCRICAO",
          {n("PRODUTO", "Código", 60), n("REFERENCIA", "Referência", 100), n("DESCRICAO", "Descrição do Produto", 360),
           n("UNIDADE", "UN", 40), n("QUANTIDADE", "Quantidade", 90, ",0.000")}},
-        {tsconsumo, &dbconsumo, "dbconsumo",
-         "SELECT FIRST 6 EXTRACT(YEAR FROM R.EMISSAO) AS ANO, EXTRACT(MONTH FROM R.EMISSAO) AS MES, "
-         "SUM(I.QUANTIDADE) AS QUANTIDADE FROM IT_REQUISICAO_MATERIAL I "
-         "JOIN REQUISICAO_MATERIAL R ON R.EMPRESA = I.EMPRESA AND R.NUMERO = I.NUMERO "
-         "WHERE I.EMPRESA = :EMPRESA AND I.MATERIA_PRIMA = :PRODUTO "
-         "GROUP BY 1, 2 ORDER BY 1 DESC, 2 DESC",
-         {n("MES_ANO", "Consumo do Material dos Últimos 06 Meses", 260), n("QUANTIDADE", "Quantidade", 100, ",0.000")}},
+        {tsconsumo, &dbconsumo, "dbconsumo", nullptr, ColunasConsumoMensal()},
         {tsacerto_estoque, &dbacerto_estoque, "dbacerto_estoque",
          "SELECT A.DATA, A.SALDO_ANTERIOR, A.TIPO, A.QUANTIDADE, A.SALDO_ATUAL, U.NOME_COMPLETO "
          "FROM ACERTO_ESTOQUE_MATERIA_PRIMA A LEFT JOIN USUARIO_SISTEMA U ON U.EMPRESA = A.EMPRESA "
@@ -851,7 +847,10 @@ void Tfrmcad_materia_prima::montarUso()
     };
     for (const Uso& u : usos) {
         auto dados = std::make_unique<db::EditableDataset>(*trquery1);
-        dados->setSelectSql(QString::fromLatin1(u.sql));
+        if (u.sql)
+            dados->setSelectSql(QString::fromLatin1(u.sql));
+        else
+            PrepararConsumoMensal(*dados);
         auto* v = new QVBoxLayout(u.pagina);
         *u.grade = gradeUso(u.pagina, QString::fromLatin1(u.nome));
         v->addWidget(*u.grade);
@@ -878,12 +877,6 @@ void Tfrmcad_materia_prima::montarUso()
         const std::optional<double> liquido = ValorLiquidoUnitario(numero("TOTAL"), numero("VALOR_DESCONTO_RATEADO"),
                                                                    numero("DESCONTO"), numero("QUANTIDADE"));
         r.field(QStringLiteral("LIQUIDO")).setValue(liquido ? QVariant(*liquido) : QVariant());
-    };
-    db::EditableDataset& consumo = *uso_[UsoConsumo];
-    consumo.addCalculatedField(QStringLiteral("MES_ANO"), db::FieldType::VarChar, 30);
-    consumo.onCalcFields = [](db::RecordSet& r) {
-        r.field(QStringLiteral("MES_ANO"))
-            .setValue(RotuloMesConsumo(r.field(QStringLiteral("ANO")).asInt(), r.field(QStringLiteral("MES")).asInt()));
     };
     for (int i = 0; i < int(usos.size()); ++i) {
         auto* modelo = new ui::DataTableModel(*uso_[i], *usos[i].grade);
@@ -946,18 +939,9 @@ void Tfrmcad_materia_prima::CarregarDetalhesMateriaPrima()
         d->setInt(QStringLiteral("PRODUTO"), codigo);
         d->open();
     }
-    QList<ConsumoMensal> meses;
-    db::EditableDataset& consumo = *uso_[UsoConsumo];
-    for (consumo.first(); !consumo.eof(); consumo.next())
-        meses << ConsumoMensal{consumo.field(QStringLiteral("ANO")).asInt(), consumo.field(QStringLiteral("MES")).asInt(),
-                               consumo.field(QStringLiteral("QUANTIDADE")).isNull()
-                                   ? 0.0
-                                   : consumo.field(QStringLiteral("QUANTIDADE")).asDouble()};
-    consumo.first();
-    const FigurasConsumo figuras = CalcularFigurasConsumo(meses, HojeEstacao());
-    lbconsumo_medio->setText(QStringLiteral("Consumo Médio dos Últimos 03 Meses ==>  ") +
-                             os::formatNumber(figuras.media, 3));
-    lbconsumo_total->setText(QStringLiteral("T.O.T.A.L. ==>  ") + os::formatNumber(figuras.total, 3));
+    const FigurasConsumo figuras = FigurasConsumoMensal(*uso_[UsoConsumo], HojeEstacao());
+    lbconsumo_medio->setText(TextoConsumoMedio(figuras));
+    lbconsumo_total->setText(TextoConsumoTotal(figuras));
 
     const auto parametros = [codigo](db::Query& q) {
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);

@@ -1,7 +1,14 @@
 #include "materials/consumo_material.h"
 
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
 #include "platform/db/editable_dataset.h"
 #include "platform/os/numbers.h"
+
+#include <QTableView>
 
 void PrepararConsumoMensal(db::EditableDataset& dados)
 {
@@ -44,4 +51,50 @@ QString TextoConsumoMedio(const FigurasConsumo& f)
 QString TextoConsumoTotal(const FigurasConsumo& f)
 {
     return QStringLiteral("T.O.T.A.L. ==>  ") + os::formatNumber(f.total, 3);
+}
+
+void AbrirDocumentoNoDuploClique(QTableView* grade, QWidget* tela, db::EditableDataset& dados,
+                                 DocumentoUsoMaterial documento)
+{
+    QObject::connect(grade, &QTableView::doubleClicked, tela, [tela, &dados, documento](const QModelIndex& i) {
+        if (!dados.isActive() || dados.isEmpty()) {
+            switch (documento) {
+            case DocumentoUsoMaterial::PedidoCompra:
+                MensagemAtencao(QStringLiteral("Não Existem Pedidos a serem exibidos. Verifique..."));
+                break;
+            case DocumentoUsoMaterial::Produto:
+                MensagemAtencao(QStringLiteral("Não Existem Produtos a serem exibidas. Verifique..."));
+                break;
+            default:
+                MensagemAtencao(QStringLiteral("Não Existem Notas Fiscais a serem exibidas. Verifique..."));
+            }
+            return;
+        }
+        dados.setRecNo(i.row() + 1);
+        RestaurarTelaAtiva restaurar{tela->windowTitle()};
+        const auto inteiro = [&dados](const char* c) { return dados.field(QString::fromLatin1(c)).asInt(); };
+        switch (documento) {
+        case DocumentoUsoMaterial::PedidoCompra:
+            NumeroDocumento = inteiro("NUMERO");
+            FornecedorAtual = inteiro("FORNECEDOR");
+            AbrirFormulario(QStringLiteral("Tfrmcons_historico_fornecedor_pedido_compra"), nullptr, true);
+            break;
+        case DocumentoUsoMaterial::NotaCompra:
+            NumeroDocumento = inteiro("NUMERO");
+            FornecedorAtual = inteiro("FORNECEDOR");
+            AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_compra"), nullptr, true);
+            break;
+        case DocumentoUsoMaterial::NotaVenda:
+            SerieDocumento = dados.field(QStringLiteral("SERIE")).asString();
+            NumeroDocumento = inteiro("NUMERO");
+            AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_venda"), nullptr, true);
+            break;
+        case DocumentoUsoMaterial::Produto:
+            MateriaPrimaAtual = inteiro("PRODUTO");
+            PermiteNovoCadastro = false;
+            AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
+            MateriaPrimaAtual = 0;
+            break;
+        }
+    });
 }

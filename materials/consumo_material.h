@@ -8,6 +8,9 @@
 
 #include <QDate>
 
+class QTableView;
+class QWidget;
+
 namespace db {
 class EditableDataset;
 }
@@ -20,3 +23,11 @@ FigurasConsumo FigurasConsumoMensal(db::EditableDataset& dados, const QDate& hoj
 // "Consumo Médio dos Últimos 03 Meses ==>  n" and "T.O.T.A.L. ==>  n".
 QString TextoConsumoMedio(const FigurasConsumo& f);
 QString TextoConsumoTotal(const FigurasConsumo& f);
+
+// The documents a material's usage grids open on a double click.
+enum class DocumentoUsoMaterial { PedidoCompra, NotaCompra, NotaVenda, Produto };
+// A double click on the grid opens the document of its row (the grid's rows
+// are `dados`); an empty grid tells so instead. The caption of `tela` is
+// restored afterwards.
+void AbrirDocumentoNoDuploClique(QTableView* grade, QWidget* tela, db::EditableDataset& dados,
+                                 DocumentoUsoMaterial documento);

@@ -894,38 +894,9 @@ void Tfrmcad_materia_prima::montarUso()
     qobject_cast<QVBoxLayout*>(tsconsumo->layout())->addLayout(linha);
 
     // Double clicks open the document or the product of the row.
-    const auto abrirDe = [this](QTableView* grade, int indice, const QString& vazio,
-                                std::function<void(db::EditableDataset&)> abrir) {
-        connect(grade, &QTableView::doubleClicked, this, [this, indice, vazio, abrir](const QModelIndex& i) {
-            db::EditableDataset& d = *uso_[indice];
-            if (!d.isActive() || d.isEmpty()) {
-                MensagemAtencao(vazio);
-                return;
-            }
-            d.setRecNo(i.row() + 1);
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            abrir(d);
-        });
-    };
-    abrirDe(dbnotas_fiscais, UsoNotas, QStringLiteral("Não Existem Notas Fiscais a serem exibidas. Verifique..."),
-            [](db::EditableDataset& d) {
-                NumeroDocumento = d.field(QStringLiteral("NUMERO")).asInt();
-                FornecedorAtual = d.field(QStringLiteral("FORNECEDOR")).asInt();
-                AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_compra"), nullptr, true);
-            });
-    abrirDe(dbpedidos, UsoPedidos, QStringLiteral("Não Existem Pedidos a serem exibidos. Verifique..."),
-            [](db::EditableDataset& d) {
-                NumeroDocumento = d.field(QStringLiteral("NUMERO")).asInt();
-                FornecedorAtual = d.field(QStringLiteral("FORNECEDOR")).asInt();
-                AbrirFormulario(QStringLiteral("Tfrmcons_historico_fornecedor_pedido_compra"), nullptr, true);
-            });
-    abrirDe(dblista_produtos, UsoProdutos, QStringLiteral("Não Existem Produtos a serem exibidas. Verifique..."),
-            [](db::EditableDataset& d) {
-                MateriaPrimaAtual = d.field(QStringLiteral("PRODUTO")).asInt();
-                PermiteNovoCadastro = false;
-                AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
-                MateriaPrimaAtual = 0;
-            });
+    AbrirDocumentoNoDuploClique(dbnotas_fiscais, this, *uso_[UsoNotas], DocumentoUsoMaterial::NotaCompra);
+    AbrirDocumentoNoDuploClique(dbpedidos, this, *uso_[UsoPedidos], DocumentoUsoMaterial::PedidoCompra);
+    AbrirDocumentoNoDuploClique(dblista_produtos, this, *uso_[UsoProdutos], DocumentoUsoMaterial::Produto);
 }
 
 void Tfrmcad_materia_prima::CarregarDetalhesMateriaPrima()

@@ -157,37 +157,9 @@ Tfrmcons_historico_materia_prima::Tfrmcons_historico_materia_prima(QWidget* pare
     qobject_cast<QVBoxLayout*>(pc->widget(0)->layout())->addLayout(linha);
 
     // Double clicks open the order or the invoice of the row.
-    const auto abrir = [this](QTableView* grade, int indice, const QString& vazio,
-                              std::function<void(db::EditableDataset&)> acao) {
-        connect(grade, &QTableView::doubleClicked, this, [this, indice, vazio, acao](const QModelIndex& i) {
-            db::EditableDataset& d = *dados_[indice];
-            if (!d.isActive() || d.isEmpty()) {
-                MensagemAtencao(vazio);
-                return;
-            }
-            d.setRecNo(i.row() + 1);
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            acao(d);
-        });
-    };
-    abrir(dbpedidos, DadosPedidos, QStringLiteral("Não Existem Pedidos a serem exibidos. Verifique..."),
-          [](db::EditableDataset& d) {
-              NumeroDocumento = d.field(QStringLiteral("NUMERO")).asInt();
-              FornecedorAtual = d.field(QStringLiteral("FORNECEDOR")).asInt();
-              AbrirFormulario(QStringLiteral("Tfrmcons_historico_fornecedor_pedido_compra"), nullptr, true);
-          });
-    abrir(dbnotas_compra, DadosCompras, QStringLiteral("Não Existem Notas Fiscais a serem exibidas. Verifique..."),
-          [](db::EditableDataset& d) {
-              NumeroDocumento = d.field(QStringLiteral("NUMERO")).asInt();
-              FornecedorAtual = d.field(QStringLiteral("FORNECEDOR")).asInt();
-              AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_compra"), nullptr, true);
-          });
-    abrir(dbnotas_venda, DadosVendas, QStringLiteral("Não Existem Notas Fiscais a serem exibidas. Verifique..."),
-          [](db::EditableDataset& d) {
-              SerieDocumento = d.field(QStringLiteral("SERIE")).asString();
-              NumeroDocumento = d.field(QStringLiteral("NUMERO")).asInt();
-              AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_venda"), nullptr, true);
-          });
+    AbrirDocumentoNoDuploClique(dbpedidos, this, *dados_[DadosPedidos], DocumentoUsoMaterial::PedidoCompra);
+    AbrirDocumentoNoDuploClique(dbnotas_compra, this, *dados_[DadosCompras], DocumentoUsoMaterial::NotaCompra);
+    AbrirDocumentoNoDuploClique(dbnotas_venda, this, *dados_[DadosVendas], DocumentoUsoMaterial::NotaVenda);
     declareAction(QStringLiteral("outro"), {[this](ui::Trigger) {
                                                 MateriaPrimaHistorico = 0;
                                                 if (!carregar())

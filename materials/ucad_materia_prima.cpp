@@ -11,6 +11,7 @@
 #include "products/estrutura_codigo.h"
 #include "products/grades_item.h"
 #include "products/saldo_produto.h"
+#include "products/tela_item.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -42,64 +43,10 @@ namespace {
 
 const QString historicoSaldoMateriaPrima = QStringLiteral("Cadastro de Materiais");
 
-DeclaracaoCadastro declaracaoMateriaPrima()
-{
-    DeclaracaoCadastro d;
-    d.tabela = QStringLiteral("PRODUTO");
-    d.rotuloDescricao = QStringLiteral("Descrição do Material");
-    // The save's own checks name the description in their order.
-    d.descricaoObrigatoria = false;
-    d.classeConsulta = QStringLiteral("Tfrmcons_materia_prima");
-    d.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    d.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    d.novoRegistroSomentePeloBotao = true;
-    d.passosSomenteNoCodigo = true;
-    d.commitRetaining = true;
-    // Products share the codes; the stepping keys pass over them.
-    d.condicaoPassos = QStringLiteral("TIPO_MATERIA_PRIMA = '2'");
-    // The balance moves by differences and the cubage follows the packagings.
-    d.camposLeitura = {QStringLiteral("SALDO"), QStringLiteral("CUBAGEM")};
-    d.rotuloCodigoObrigatorio = QStringLiteral("Cadastro do Material");
-    return d;
-}
-
-QFormLayout* celulaMateria(QGridLayout* grade, int linha, int coluna, int colunas = 1)
-{
-    auto* f = new QFormLayout;
-    f->setContentsMargins(0, 0, 0, 0);
-    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    grade->addLayout(f, linha, coluna, 1, colunas);
-    return f;
-}
-
-QWidget* paginaMateria(QTabWidget* abas, const QString& nome, const QString& titulo)
-{
-    auto* p = new QWidget(abas);
-    p->setObjectName(nome);
-    abas->addTab(p, titulo);
-    return p;
-}
-
-QList<QFormLayout*> colunasMateria(QWidget* pagina, int colunas)
-{
-    auto* h = new QHBoxLayout(pagina);
-    QList<QFormLayout*> forms;
-    for (int i = 0; i < colunas; ++i) {
-        auto* f = new QFormLayout;
-        f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        h->addLayout(f, 1);
-        forms << f;
-    }
-    return forms;
-}
-
 void formatoMateria(ui::DataLineEdit* e, int casas, int largura = 110)
 {
     const QString edita = casas > 0 ? QStringLiteral("0.") + QString(casas, QLatin1Char('0')) : QStringLiteral("0");
-    e->setDisplayFormat(QStringLiteral(",") + edita);
-    e->setEditFormat(edita);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(largura);
+    FormatoNumeroItem(e, QStringLiteral(",") + edita, edita, largura);
 }
 
 QLineEdit* descricaoSomenteLeitura(QWidget* pai)
@@ -124,20 +71,12 @@ QTableView* gradeUso(QWidget* pagina, const QString& nome)
 
 Tfrmcad_materia_prima::Tfrmcad_materia_prima(QWidget* parent)
     : TfrmCadastroBase(QStringLiteral("frmcad_materia_prima"), QStringLiteral("Cadastro de Materiais..."),
-                       declaracaoMateriaPrima(), parent)
+                       DeclaracaoCadastroItem(QStringLiteral("Descrição do Material"), QStringLiteral("Tfrmcons_materia_prima"),
+                                              QStringLiteral("TIPO_MATERIA_PRIMA = '2'"), QStringLiteral("Cadastro do Material")), parent)
 {
     AbrirParametrosEmpresa();
     edtdescricao->setMaximumLength(120);
-    connect(edtdescricao, &ui::DataLineEdit::left, this, [this] {
-        if (!query1->isActive() || query1->field(QStringLiteral("DESCRICAO")).isNull())
-            return;
-        const QString atual = texto("DESCRICAO");
-        const QString limpa = RemoverQuebrasLinha(atual).trimmed();
-        if (limpa != atual) {
-            editarSeNavegando();
-            query1->field(QStringLiteral("DESCRICAO")).setValue(limpa);
-        }
-    });
+    LimparDescricaoAoSair(*this);
 
     montarCabecalho();
 
@@ -145,18 +84,18 @@ Tfrmcad_materia_prima::Tfrmcad_materia_prima(QWidget* parent)
     pc->setObjectName(QStringLiteral("pc"));
     pc->tabBar()->setFocusPolicy(Qt::NoFocus);
     formulario()->addRow(pc);
-    tsinformacoes_gerais = paginaMateria(pc, QStringLiteral("tsinformacoes_gerais"), QStringLiteral(" Informações Gerais "));
+    tsinformacoes_gerais = PaginaItem(pc, QStringLiteral("tsinformacoes_gerais"), QStringLiteral(" Informações Gerais "));
     montarInformacoesGerais(tsinformacoes_gerais);
-    tstributacao = paginaMateria(pc, QStringLiteral("tstributacao"), QStringLiteral(" Tributação "));
+    tstributacao = PaginaItem(pc, QStringLiteral("tstributacao"), QStringLiteral(" Tributação "));
     {
-        const QList<QFormLayout*> colunas = colunasMateria(tstributacao, 2);
+        const QList<QFormLayout*> colunas = ColunasPaginaItem(tstributacao, 2);
         fiscais = AdicionarCamposFiscaisItem(*this, colunas[0], colunas[1]);
         edtcodigo_anp = adicionarTexto(QStringLiteral("Código ANP"), QStringLiteral("CODIGO_ANP"));
         edtcodigo_anp->setMaximumWidth(120);
     }
-    tssped_fiscal = paginaMateria(pc, QStringLiteral("tssped_fiscal"), QStringLiteral("Informações do SPED FISCAL "));
+    tssped_fiscal = PaginaItem(pc, QStringLiteral("tssped_fiscal"), QStringLiteral("Informações do SPED FISCAL "));
     montarSped(tssped_fiscal);
-    tsproducao = paginaMateria(pc, QStringLiteral("tsproducao"), QStringLiteral("Produção"));
+    tsproducao = PaginaItem(pc, QStringLiteral("tsproducao"), QStringLiteral("Produção"));
     montarProducao(tsproducao);
     adicionarEm(nullptr);
 
@@ -165,10 +104,10 @@ Tfrmcad_materia_prima::Tfrmcad_materia_prima(QWidget* parent)
     pcultima_compra->tabBar()->setFocusPolicy(Qt::NoFocus);
     formulario()->addRow(pcultima_compra);
     tsultima_compra =
-        paginaMateria(pcultima_compra, QStringLiteral("tsultima_compra"), QStringLiteral("  Inf. da Última Compra  "));
+        PaginaItem(pcultima_compra, QStringLiteral("tsultima_compra"), QStringLiteral("  Inf. da Última Compra  "));
     montarUltimaCompra(tsultima_compra);
-    tsicms_st_retido = paginaMateria(pcultima_compra, QStringLiteral("tsicms_st_retido"), QStringLiteral("ICMS ST Retido"));
-    adicionarEm(colunasMateria(tsicms_st_retido, 2).first());
+    tsicms_st_retido = PaginaItem(pcultima_compra, QStringLiteral("tsicms_st_retido"), QStringLiteral("ICMS ST Retido"));
+    adicionarEm(ColunasPaginaItem(tsicms_st_retido, 2).first());
     for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
              {"B.C. ICMS Retido", "BASE_ICMS_ST_RETIDO"},
              {"Alíq. ICMS Retido", "ALIQ_ICMS_ST_RETIDO"},
@@ -176,18 +115,18 @@ Tfrmcad_materia_prima::Tfrmcad_materia_prima(QWidget* parent)
              {"Valor ICMS Substituto", "VALOR_ICMS_SUBSTITUTO"}})
         formatoMateria(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal), 3);
     adicionarEm(nullptr);
-    tsnotas_fiscais = paginaMateria(pcultima_compra, QStringLiteral("tsnotas_fiscais"), QStringLiteral("  Notas Fiscais  "));
-    tscodigo_barra = paginaMateria(pcultima_compra, QStringLiteral("tscodigo_barra"), QStringLiteral("Código de Barras"));
+    tsnotas_fiscais = PaginaItem(pcultima_compra, QStringLiteral("tsnotas_fiscais"), QStringLiteral("  Notas Fiscais  "));
+    tscodigo_barra = PaginaItem(pcultima_compra, QStringLiteral("tscodigo_barra"), QStringLiteral("Código de Barras"));
     tsgrade_fornecedor =
-        paginaMateria(pcultima_compra, QStringLiteral("tsgrade_fornecedor"), QStringLiteral(" Grade Fornecedor "));
+        PaginaItem(pcultima_compra, QStringLiteral("tsgrade_fornecedor"), QStringLiteral(" Grade Fornecedor "));
     tsunidade_compra =
-        paginaMateria(pcultima_compra, QStringLiteral("tsunidade_compra"), QStringLiteral(" Unidade de Compra "));
-    tspedidos = paginaMateria(pcultima_compra, QStringLiteral("tspedidos"), QStringLiteral(" Pedidos em Aberto"));
+        PaginaItem(pcultima_compra, QStringLiteral("tsunidade_compra"), QStringLiteral(" Unidade de Compra "));
+    tspedidos = PaginaItem(pcultima_compra, QStringLiteral("tspedidos"), QStringLiteral(" Pedidos em Aberto"));
     tsalteracoes_precos =
-        paginaMateria(pcultima_compra, QStringLiteral("tsalteracoes_precos"), QStringLiteral(" Alterações de Preços"));
-    tslista_produtos = paginaMateria(pcultima_compra, QStringLiteral("tslista_produtos"), QStringLiteral("Lista dos Produtos"));
-    tsconsumo = paginaMateria(pcultima_compra, QStringLiteral("tsconsumo"), QStringLiteral(" Consumo Mensal "));
-    tsacerto_estoque = paginaMateria(pcultima_compra, QStringLiteral("tsacerto_estoque"), QStringLiteral(" Acerto Estoque "));
+        PaginaItem(pcultima_compra, QStringLiteral("tsalteracoes_precos"), QStringLiteral(" Alterações de Preços"));
+    tslista_produtos = PaginaItem(pcultima_compra, QStringLiteral("tslista_produtos"), QStringLiteral("Lista dos Produtos"));
+    tsconsumo = PaginaItem(pcultima_compra, QStringLiteral("tsconsumo"), QStringLiteral(" Consumo Mensal "));
+    tsacerto_estoque = PaginaItem(pcultima_compra, QStringLiteral("tsacerto_estoque"), QStringLiteral(" Acerto Estoque "));
     montarGrades();
     montarUso();
 
@@ -218,23 +157,7 @@ Tfrmcad_materia_prima::Tfrmcad_materia_prima(QWidget* parent)
 
     montarTeclas();
     montar();
-    query1->setFieldReadOnly(QStringLiteral("CUBAGEM"));
-    // The stored row a change is checked against leaves out the balance and
-    // the cubage: other stations and the packagings move them meanwhile.
-    {
-        QString colunas = query1->sql().left(query1->sql().lastIndexOf(QStringLiteral(" WHERE ")));
-        colunas.remove(QStringLiteral(", SALDO"));
-        colunas.remove(QStringLiteral(", CUBAGEM"));
-        query1->setRefreshSql(colunas + QStringLiteral(" WHERE EMPRESA = :OLD_EMPRESA AND CADASTRO = :OLD_CADASTRO"));
-    }
-    // A balance typed moves the stored one by its difference, after the row is
-    // stored and in its step, under the code it was stored with.
-    query1->aposEscrever = [this](bool inserindo) {
-        const double diferenca = valor("SALDO") - (inserindo ? 0.0 : saldoMostrado_);
-        if (diferenca != 0)
-            MoverSaldoCadastroProduto(*trquery1, query1->field(QStringLiteral("CADASTRO")).asInt(), diferenca,
-                                      historicoSaldoMateriaPrima);
-    };
+    SaldoPorDiferencaItem(*this, [this] { return saldoMostrado_; }, historicoSaldoMateriaPrima);
     resize(1200, 740);
 }
 
@@ -248,14 +171,14 @@ void Tfrmcad_materia_prima::montarCabecalho()
     grade->setVerticalSpacing(2);
     formulario()->addRow(caixa);
 
-    adicionarEm(celulaMateria(grade, 0, 0, 3));
+    adicionarEm(CelulaItem(grade, 0, 0, 3));
     edtespessura_tecnica = adicionarTexto(QStringLiteral("Especificação Técnica"), QStringLiteral("ESPESSURA_TECNICA"));
     edtespessura_tecnica->setMaximumLength(70);
-    adicionarEm(celulaMateria(grade, 0, 3));
+    adicionarEm(CelulaItem(grade, 0, 3));
     edtreferencia = adicionarTexto(QStringLiteral("Referência"), QStringLiteral("REFERENCIA"));
     edtreferencia->setMaximumLength(20);
 
-    adicionarEm(celulaMateria(grade, 1, 0, 2));
+    adicionarEm(CelulaItem(grade, 1, 0, 2));
     CampoReferencia estrutura;
     estrutura.cadastro = cadastros::estruturaMateriaPrima();
     estrutura.coluna = QStringLiteral("ESTRUTURA");
@@ -272,7 +195,7 @@ void Tfrmcad_materia_prima::montarCabecalho()
     edtestrutura->codeEdit()->setEditMask(QStringLiteral("##.##.##.###;1;_"));
     edtestrutura->codeEdit()->setMaximumWidth(110);
 
-    adicionarEm(celulaMateria(grade, 1, 2, 2));
+    adicionarEm(CelulaItem(grade, 1, 2, 2));
     CampoReferencia plano;
     plano.cadastro = cadastros::planoContas();
     plano.coluna = QStringLiteral("PLANO_CONTAS");
@@ -336,7 +259,7 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     ge->setVerticalSpacing(2);
     grade->addWidget(estoque, 1, 0, 1, 2);
     const auto numero = [this, ge](int linha, int coluna, const QString& rotulo, const char* campo, int casas) {
-        adicionarEm(celulaMateria(ge, linha, coluna));
+        adicionarEm(CelulaItem(ge, linha, coluna));
         ui::DataLineEdit* e = adicionarTexto(rotulo, QString::fromLatin1(campo), ui::CharCase::Normal);
         formatoMateria(e, casas);
         return e;
@@ -345,7 +268,7 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     edtminima = numero(0, 1, QStringLiteral("Estoq. Mínimo"), "MINIMA", 3);
     edtestoque_em_uso = numero(0, 2, QStringLiteral("Estoq. em Uso"), "ESTOQUE_EM_USO", 3);
     edtpreco_custo = numero(1, 0, QStringLiteral("Custo Padrão"), "PRECO_CUSTO", 3);
-    adicionarEm(celulaMateria(ge, 1, 1));
+    adicionarEm(CelulaItem(ge, 1, 1));
     edtdata_alteracao_preco_custo = adicionarTexto(QStringLiteral("Alteração Custo"),
                                                    QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO"), ui::CharCase::Normal);
     edtdata_alteracao_preco_custo->setReadOnly(true);
@@ -353,13 +276,13 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     edtcompra_custo_medio = numero(1, 2, QStringLiteral("Custo Médio"), "COMPRA_CUSTO_MEDIO", 3);
     edtlucro = numero(2, 0, QStringLiteral("Markup"), "LUCRO", 3);
     edtpreco_venda = numero(2, 1, QStringLiteral("Preço Venda"), "PRECO_VENDA", 2);
-    adicionarEm(celulaMateria(ge, 2, 2));
+    adicionarEm(CelulaItem(ge, 2, 2));
     edtsaldo_financeiro = descricaoSomenteLeitura(estoque);
     edtsaldo_financeiro->setObjectName(QStringLiteral("edtsaldo_financeiro"));
     edtsaldo_financeiro->setAlignment(Qt::AlignRight);
     edtsaldo_financeiro->setMaximumWidth(110);
     adicionarCampo(QStringLiteral("Saldo Financ."), edtsaldo_financeiro);
-    adicionarEm(celulaMateria(ge, 3, 0, 3));
+    adicionarEm(CelulaItem(ge, 3, 0, 3));
     adicionarTexto(QStringLiteral("Localização Física do Material"), QStringLiteral("LOCALIZACAO"))->setMaximumLength(50);
     connect(edtlucro, &ui::DataLineEdit::left, this, [this] { saiuMarkup(); });
     connect(edtpreco_custo, &ui::DataLineEdit::left, this, [this] { saiuPrecoCusto(); });
@@ -372,7 +295,7 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     gm->setVerticalSpacing(2);
     grade->addWidget(medidas, 0, 2, 2, 1);
     const auto medida = [this, gm](int linha, const QString& rotulo, const char* campo, int casas) {
-        adicionarEm(celulaMateria(gm, linha, 0));
+        adicionarEm(CelulaItem(gm, linha, 0));
         ui::DataLineEdit* e = adicionarTexto(rotulo, QString::fromLatin1(campo), ui::CharCase::Normal);
         formatoMateria(e, casas);
         return e;
@@ -383,7 +306,7 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     edtcubagem->setReadOnly(true);
     medida(3, QStringLiteral("Peso Produção (Kg)"), "PESO_PRODUCAO", 5);
     edtcomprimento = medida(4, QStringLiteral("Tamanho (mts/m²)"), "COMPRIMENTO", 5);
-    adicionarEm(celulaMateria(gm, 5, 0));
+    adicionarEm(CelulaItem(gm, 5, 0));
     edtpeso_producao_calc = descricaoSomenteLeitura(medidas);
     edtpeso_producao_calc->setObjectName(QStringLiteral("edtpeso_producao_calc"));
     edtpeso_producao_calc->setAlignment(Qt::AlignRight);
@@ -467,7 +390,7 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
 
 void Tfrmcad_materia_prima::montarSped(QWidget* pagina)
 {
-    const QList<QFormLayout*> colunas = colunasMateria(pagina, 2);
+    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 2);
     adicionarEm(colunas[0]);
     CampoReferencia tipo;
     tipo.cadastro = cadastros::tipoItemProduto();
@@ -586,7 +509,7 @@ void Tfrmcad_materia_prima::montarProducao(QWidget* pagina)
 
 void Tfrmcad_materia_prima::montarUltimaCompra(QWidget* pagina)
 {
-    const QList<QFormLayout*> colunas = colunasMateria(pagina, 3);
+    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 3);
     const auto campo = [this](const QString& rotulo, const char* coluna, int casas) {
         ui::DataLineEdit* e = adicionarTexto(rotulo, QString::fromLatin1(coluna), ui::CharCase::Normal);
         if (casas >= 0)
@@ -1041,10 +964,7 @@ void Tfrmcad_materia_prima::screenShown()
 
 QLabel* Tfrmcad_materia_prima::rotulo(QWidget* campo) const
 {
-    for (QFormLayout* f : findChildren<QFormLayout*>())
-        if (QWidget* r = f->labelForField(campo))
-            return qobject_cast<QLabel*>(r);
-    return nullptr;
+    return RotuloDoCampo(this, campo);
 }
 
 // ---- Loading -----------------------------------------------------------------------------------
@@ -1582,10 +1502,5 @@ void Tfrmcad_materia_prima::embalagem()
 
 void Tfrmcad_materia_prima::historico()
 {
-    if (focusWidget() == edtCadastro)
-        cktipo_produto->setFocus(Qt::OtherFocusReason);
-    if (!query1->isActive() || !AbrirHistoricoRegistro)
-        return;
-    RestaurarTelaAtiva restaurar{windowTitle()};
-    AbrirHistoricoRegistro(formName(), texto("DESCRICAO").trimmed(), texto("CADASTRO"));
+    HistoricoRegistroItem(*this, cktipo_produto);
 }

@@ -6,6 +6,7 @@
 #include "frames/menu_principal.h"
 #include "products/campos_item.h"
 #include "products/foto_produto.h"
+#include "products/tela_item.h"
 #include "products/regras_produto.h"
 #include "products/saldo_produto.h"
 #include "services/funcoes_arquivo.h"
@@ -43,69 +44,6 @@ FabricaExtensaoCadastroProduto& fabricaExtensaoProduto()
     return fabrica;
 }
 
-DeclaracaoCadastro declaracaoProduto()
-{
-    DeclaracaoCadastro d;
-    d.tabela = QStringLiteral("PRODUTO");
-    d.rotuloDescricao = QStringLiteral("Descrição do Produto");
-    // The save's own checks name the description in their order.
-    d.descricaoObrigatoria = false;
-    d.classeConsulta = QStringLiteral("Tfrmcons_produto");
-    d.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    d.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    d.novoRegistroSomentePeloBotao = true;
-    d.passosSomenteNoCodigo = true;
-    d.commitRetaining = true;
-    // Materials share the codes; the stepping keys pass over them.
-    d.condicaoPassos = QStringLiteral("TIPO_PRODUTO = '2'");
-    // The balance moves by differences and the cubage follows the packagings:
-    // neither is written from what the screen loaded.
-    d.camposLeitura = {QStringLiteral("SALDO"), QStringLiteral("CUBAGEM")};
-    d.rotuloCodigoObrigatorio = QStringLiteral("Cadastro do Produto");
-    return d;
-}
-
-// A cell of the header's grid: a form of its own, so the frame's field
-// helpers lay their label beside the field.
-QFormLayout* celulaProduto(QGridLayout* grade, int linha, int coluna, int colunas = 1)
-{
-    auto* f = new QFormLayout;
-    f->setContentsMargins(0, 0, 0, 0);
-    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    grade->addLayout(f, linha, coluna, 1, colunas);
-    return f;
-}
-
-QWidget* paginaProduto(QTabWidget* abas, const QString& nome, const QString& titulo)
-{
-    auto* p = new QWidget(abas);
-    p->setObjectName(nome);
-    abas->addTab(p, titulo);
-    return p;
-}
-
-// A page laid out as columns of forms.
-QList<QFormLayout*> colunasDaPagina(QWidget* pagina, int colunas)
-{
-    auto* h = new QHBoxLayout(pagina);
-    QList<QFormLayout*> forms;
-    for (int i = 0; i < colunas; ++i) {
-        auto* f = new QFormLayout;
-        f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        h->addLayout(f, 1);
-        forms << f;
-    }
-    return forms;
-}
-
-void formatoNumero(ui::DataLineEdit* e, const QString& exibe, const QString& edita, int largura = 110)
-{
-    e->setDisplayFormat(exibe);
-    e->setEditFormat(edita);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(largura);
-}
-
 QList<QPair<QString, QVariant>> itensCodigo(const QStringList& textos, int primeiro = 1)
 {
     QList<QPair<QString, QVariant>> itens;
@@ -131,7 +69,8 @@ void DefinirExtensaoCadastroProduto(FabricaExtensaoCadastroProduto fabrica)
 
 Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
     : TfrmCadastroBase(QStringLiteral("frmcad_produto"), QStringLiteral("Cadastro de Produtos..."),
-                       declaracaoProduto(), parent)
+                       DeclaracaoCadastroItem(QStringLiteral("Descrição do Produto"), QStringLiteral("Tfrmcons_produto"),
+                                              QStringLiteral("TIPO_PRODUTO = '2'"), QStringLiteral("Cadastro do Produto")), parent)
 {
     AbrirParametrosEmpresa();
     escolherArquivoFoto = [this] {
@@ -139,7 +78,7 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
                                    QStringLiteral("Fotos (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP)"));
     };
     edtdescricao->setMaximumLength(120);
-    connect(edtdescricao, &ui::DataLineEdit::left, this, [this] { saiuDescricao(); });
+    LimparDescricaoAoSair(*this);
 
     montarCabecalho();
     montarPaginas();
@@ -163,25 +102,7 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
     }
 
     montar();
-    query1->setFieldReadOnly(QStringLiteral("CUBAGEM"));
-    // The stored row a change is checked against leaves out the balance and
-    // the cubage: other stations and the packagings move them meanwhile, and
-    // the save never writes them from the screen.
-    {
-        QString colunas = query1->sql().left(query1->sql().lastIndexOf(QStringLiteral(" WHERE ")));
-        colunas.remove(QStringLiteral(", SALDO"));
-        colunas.remove(QStringLiteral(", CUBAGEM"));
-        query1->setRefreshSql(colunas + QStringLiteral(" WHERE EMPRESA = :OLD_EMPRESA AND CADASTRO = :OLD_CADASTRO"));
-    }
-    // A balance typed in "Estoque" moves the stored one by its difference, in
-    // the same step as the row.
-    query1->aposEscrever = [this](bool inserindo) {
-        const db::Field saldo = query1->field(QStringLiteral("SALDO"));
-        const double digitado = saldo.isNull() ? 0.0 : saldo.asDouble();
-        const double diferenca = digitado - (inserindo ? 0.0 : saldoMostrado_);
-        if (diferenca != 0)
-            MoverSaldoCadastroProduto(*trquery1, query1->field(QStringLiteral("CADASTRO")).asInt(), diferenca);
-    };
+    SaldoPorDiferencaItem(*this, [this] { return saldoMostrado_; }, QString::fromLatin1(HistoricoSaldoCadastroProduto));
     connect(this, &TfrmCadastroBase::registroExcluido, this, [](const QVariant& codigo) {
         // The photo goes only once the item is gone.
         RemoverFotosProduto(EmpresaAtual, codigo.toInt());
@@ -203,10 +124,10 @@ void Tfrmcad_produto::montarCabecalho()
     formulario()->addRow(caixa);
 
     // Unit and reference or complement.
-    adicionarEm(celulaProduto(grade, 0, 0, 2));
+    adicionarEm(CelulaItem(grade, 0, 0, 2));
     edtunidade = AdicionarUnidadeItem(*this, QStringLiteral("UNIDADE"), QStringLiteral("Unidade"), QStringLiteral("Produto"));
 
-    QFormLayout* celulaReferencia = celulaProduto(grade, 0, 2, 2);
+    QFormLayout* celulaReferencia = CelulaItem(grade, 0, 2, 2);
     adicionarEm(celulaReferencia);
     CampoReferencia referencia;
     referencia.cadastro = cadastros::referencia();
@@ -222,7 +143,7 @@ void Tfrmcad_produto::montarCabecalho()
     edtespessura_tecnica = adicionarTexto(QStringLiteral("Complemento do Produto"), QStringLiteral("ESPESSURA_TECNICA"));
 
     // Group and subgroup.
-    adicionarEm(celulaProduto(grade, 1, 0, 2));
+    adicionarEm(CelulaItem(grade, 1, 0, 2));
     CampoReferencia grupo;
     grupo.cadastro = cadastros::grupoProduto();
     grupo.coluna = QStringLiteral("GRUPO");
@@ -232,7 +153,7 @@ void Tfrmcad_produto::montarCabecalho()
     edtgrupo = adicionarReferencia(grupo);
     edtgrupo->codeEdit()->setMaximumWidth(70);
 
-    QFormLayout* celulaSubgrupo = celulaProduto(grade, 1, 2, 2);
+    QFormLayout* celulaSubgrupo = CelulaItem(grade, 1, 2, 2);
     DeclaracaoSubclasseItem subgrupo;
     subgrupo.colunaPai = QStringLiteral("GRUPO");
     subgrupo.coluna = QStringLiteral("SUBGRUPO");
@@ -252,26 +173,26 @@ void Tfrmcad_produto::montarCabecalho()
     // Prices.
     const auto numero = [this, grade](int linha, int coluna, const QString& rotulo, const QString& campo,
                                       const QString& exibe, const QString& edita) {
-        adicionarEm(celulaProduto(grade, linha, coluna));
+        adicionarEm(CelulaItem(grade, linha, coluna));
         ui::DataLineEdit* e = adicionarTexto(rotulo, campo, ui::CharCase::Normal);
-        formatoNumero(e, exibe, edita);
+        FormatoNumeroItem(e, exibe, edita);
         return e;
     };
     edtpreco_custo = numero(2, 0, QStringLiteral("Preço Custo"), QStringLiteral("PRECO_CUSTO"), QStringLiteral(",0.000"),
                             QStringLiteral("0.000"));
     edtpreco_venda = numero(2, 1, QStringLiteral("Preço Venda"), QStringLiteral("PRECO_VENDA"), QStringLiteral(",0.000"),
                             QStringLiteral("0.000"));
-    adicionarEm(celulaProduto(grade, 2, 2));
+    adicionarEm(CelulaItem(grade, 2, 2));
     edtdata_alteracao_preco_venda = adicionarTexto(QStringLiteral("Alteração Preço"),
                                                    QStringLiteral("DATA_ALTERACAO_PRECO_VENDA"), ui::CharCase::Normal);
     edtdata_alteracao_preco_venda->setMaximumWidth(110);
-    QFormLayout* celulaMargem = celulaProduto(grade, 2, 3);
+    QFormLayout* celulaMargem = CelulaItem(grade, 2, 3);
     adicionarEm(celulaMargem);
     edtlucro = adicionarTexto(QStringLiteral("Markup"), QStringLiteral("LUCRO"), ui::CharCase::Normal);
-    formatoNumero(edtlucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
+    FormatoNumeroItem(edtlucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
     edtpercentual_lucro = adicionarTexto(QStringLiteral("% Lucro"), QStringLiteral("PERCENTUAL_LUCRO"),
                                          ui::CharCase::Normal);
-    formatoNumero(edtpercentual_lucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
+    FormatoNumeroItem(edtpercentual_lucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
     edtintervalo = numero(3, 0, QStringLiteral("% Intervalo"), QStringLiteral("INTERVALO"), QStringLiteral(",0.00"),
                           QStringLiteral("0.00"));
     edtpreco_minimo = numero(3, 1, QStringLiteral("Preço Mínimo"), QStringLiteral("PRECO_MINIMO"),
@@ -305,7 +226,7 @@ void Tfrmcad_produto::montarCabecalho()
     edtpercentual_lucro->installEventFilter(this);
 
     // Account and structure.
-    adicionarEm(celulaProduto(grade, 6, 0, 2));
+    adicionarEm(CelulaItem(grade, 6, 0, 2));
     CampoReferencia plano;
     plano.cadastro = cadastros::planoContas();
     plano.coluna = QStringLiteral("PLANO_CONTAS");
@@ -316,7 +237,7 @@ void Tfrmcad_produto::montarCabecalho()
     edtplano_contas = adicionarReferencia(plano);
     edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
     edtplano_contas->codeEdit()->setMaximumWidth(120);
-    adicionarEm(celulaProduto(grade, 6, 2, 2));
+    adicionarEm(CelulaItem(grade, 6, 2, 2));
     CampoReferencia estrutura;
     estrutura.cadastro = cadastros::estruturaProduto();
     estrutura.coluna = QStringLiteral("ESTRUTURA_PRODUTO");
@@ -329,7 +250,7 @@ void Tfrmcad_produto::montarCabecalho()
     edtestrutura_produto->codeEdit()->setMaximumWidth(110);
 
     // Classification, order, pallets, length and the kind.
-    adicionarEm(celulaProduto(grade, 7, 0));
+    adicionarEm(CelulaItem(grade, 7, 0));
     cbclassificacao_produto = new ui::DataComboBox(this);
     cbclassificacao_produto->setObjectName(QStringLiteral("cbclassificacao_produto"));
     cbclassificacao_produto->setTextItems({QStringLiteral("Acabado"), QStringLiteral("Componente")});
@@ -364,50 +285,50 @@ void Tfrmcad_produto::montarPaginas()
     pc->setFocusPolicy(Qt::NoFocus);
     formulario()->addRow(pc);
 
-    tstributacao = paginaProduto(pc, QStringLiteral("tstributacao"), QStringLiteral(" Tributação "));
+    tstributacao = PaginaItem(pc, QStringLiteral("tstributacao"), QStringLiteral(" Tributação "));
     montarTributacao(tstributacao);
 
-    tsicms_st_retido = paginaProduto(pc, QStringLiteral("tsicms_st_retido"), QStringLiteral("ICMS ST Retido"));
-    adicionarEm(colunasDaPagina(tsicms_st_retido, 2).first());
+    tsicms_st_retido = PaginaItem(pc, QStringLiteral("tsicms_st_retido"), QStringLiteral("ICMS ST Retido"));
+    adicionarEm(ColunasPaginaItem(tsicms_st_retido, 2).first());
     for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
              {"B.C. ICMS Retido", "BASE_ICMS_ST_RETIDO"},
              {"Alíq. ICMS Retido", "ALIQ_ICMS_ST_RETIDO"},
              {"Valor ICMS Retido", "VALOR_ICMS_ST_RETIDO"},
              {"Valor ICMS Substituto", "VALOR_ICMS_SUBSTITUTO"}})
-        formatoNumero(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
+        FormatoNumeroItem(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
                       QStringLiteral(",0.000"), QStringLiteral("0.000"));
 
-    tssped_fiscal = paginaProduto(pc, QStringLiteral("tssped_fiscal"), QStringLiteral(" SPED FISCAL "));
+    tssped_fiscal = PaginaItem(pc, QStringLiteral("tssped_fiscal"), QStringLiteral(" SPED FISCAL "));
     montarSped(tssped_fiscal);
 
-    tsdescricao = paginaProduto(pc, QStringLiteral("tsdescricao"), QStringLiteral(" Descrição "));
+    tsdescricao = PaginaItem(pc, QStringLiteral("tsdescricao"), QStringLiteral(" Descrição "));
     montarDescricoes(tsdescricao);
 
-    tscomposicao = paginaProduto(pc, QStringLiteral("tscomposicao"), QStringLiteral(" Composição Técnica "));
+    tscomposicao = PaginaItem(pc, QStringLiteral("tscomposicao"), QStringLiteral(" Composição Técnica "));
     auto* layoutComposicao = new QVBoxLayout(tscomposicao);
     pccomposicao = new QTabWidget(tscomposicao);
     pccomposicao->setObjectName(QStringLiteral("pccomposicao"));
     pccomposicao->tabBar()->setFocusPolicy(Qt::NoFocus);
     layoutComposicao->addWidget(pccomposicao);
-    tsmedidas = paginaProduto(pccomposicao, QStringLiteral("tsmedidas"), QStringLiteral("Medidas"));
-    adicionarEm(colunasDaPagina(tsmedidas, 2).first());
+    tsmedidas = PaginaItem(pccomposicao, QStringLiteral("tsmedidas"), QStringLiteral("Medidas"));
+    adicionarEm(ColunasPaginaItem(tsmedidas, 2).first());
     for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Altura/Espessura", "ALTURA"}, {"Largura", "LARGURA"}, {"Comprimento", "COMPRIMENTO"}}) {
         ui::DataLineEdit* e = adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal);
         e->setObjectName(QStringLiteral("edtmedida_") + QString::fromLatin1(coluna).toLower());
-        formatoNumero(e, QStringLiteral(",0.00000"), QStringLiteral("0.00000"));
+        FormatoNumeroItem(e, QStringLiteral(",0.00000"), QStringLiteral("0.00000"));
     }
 
-    tslista_desenho = paginaProduto(pc, QStringLiteral("tslista_desenho"), QStringLiteral("  Lista de Desenhos  "));
+    tslista_desenho = PaginaItem(pc, QStringLiteral("tslista_desenho"), QStringLiteral("  Lista de Desenhos  "));
     montarDesenhos(tslista_desenho);
-    tscodigo_barra = paginaProduto(pc, QStringLiteral("tscodigo_barra"), QStringLiteral(" Códigos de Barra "));
+    tscodigo_barra = PaginaItem(pc, QStringLiteral("tscodigo_barra"), QStringLiteral(" Códigos de Barra "));
     montarCodigosBarra(tscodigo_barra);
-    tsgrade_fornecedor = paginaProduto(pc, QStringLiteral("tsgrade_fornecedor"), QStringLiteral(" Grade Fornecedor "));
+    tsgrade_fornecedor = PaginaItem(pc, QStringLiteral("tsgrade_fornecedor"), QStringLiteral(" Grade Fornecedor "));
     montarGradeFornecedor(tsgrade_fornecedor);
-    tsgrade = paginaProduto(pc, QStringLiteral("tsgrade"), QStringLiteral(" Grade "));
+    tsgrade = PaginaItem(pc, QStringLiteral("tsgrade"), QStringLiteral(" Grade "));
     montarGradeTamanhos(tsgrade);
 
-    tsdetalhamento = paginaProduto(pc, QStringLiteral("tsdetalhamento"), QStringLiteral("&Detalhamento"));
+    tsdetalhamento = PaginaItem(pc, QStringLiteral("tsdetalhamento"), QStringLiteral("&Detalhamento"));
     auto* layoutDetalhe = new QVBoxLayout(tsdetalhamento);
     mmdetalhamento = new ui::DataMemo(tsdetalhamento);
     mmdetalhamento->setObjectName(QStringLiteral("mmdetalhamento"));
@@ -415,43 +336,43 @@ void Tfrmcad_produto::montarPaginas()
     mmdetalhamento->installEventFilter(this);
     layoutDetalhe->addWidget(mmdetalhamento);
 
-    tsfoto = paginaProduto(pc, QStringLiteral("tsfoto"), QStringLiteral("Foto"));
+    tsfoto = PaginaItem(pc, QStringLiteral("tsfoto"), QStringLiteral("Foto"));
     montarFoto(tsfoto);
-    tscores = paginaProduto(pc, QStringLiteral("tscores"), QStringLiteral("Cores"));
+    tscores = PaginaItem(pc, QStringLiteral("tscores"), QStringLiteral("Cores"));
     montarCores(tscores);
-    tsfci = paginaProduto(pc, QStringLiteral("tsfci"), QStringLiteral("FCI"));
+    tsfci = PaginaItem(pc, QStringLiteral("tsfci"), QStringLiteral("FCI"));
     montarFci(tsfci);
 
     tsdocumento_exportacao =
-        paginaProduto(pc, QStringLiteral("tsdocumento_exportacao"), QStringLiteral("Doc. Exportação"));
-    adicionarEm(colunasDaPagina(tsdocumento_exportacao, 1).first());
+        PaginaItem(pc, QStringLiteral("tsdocumento_exportacao"), QStringLiteral("Doc. Exportação"));
+    adicionarEm(ColunasPaginaItem(tsdocumento_exportacao, 1).first());
     edtdescricao_exportacao = adicionarTexto(QStringLiteral("Descrição do Produto em Inglês"),
                                              QStringLiteral("DESCRICAO_EXPORTACAO"), ui::CharCase::Normal);
 
-    tsveiculo = paginaProduto(pc, QStringLiteral("tsveiculo"), QStringLiteral(" Veículo "));
+    tsveiculo = PaginaItem(pc, QStringLiteral("tsveiculo"), QStringLiteral(" Veículo "));
     montarVeiculo(tsveiculo);
 
-    tscombustivel = paginaProduto(pc, QStringLiteral("tscombustivel"), QStringLiteral(" Combustível "));
-    adicionarEm(colunasDaPagina(tscombustivel, 2).first());
+    tscombustivel = PaginaItem(pc, QStringLiteral("tscombustivel"), QStringLiteral(" Combustível "));
+    adicionarEm(ColunasPaginaItem(tscombustivel, 2).first());
     edtcodigo_anp = adicionarTexto(QStringLiteral("Código ANP"), QStringLiteral("CODIGO_ANP"));
     edtcodigo_anp->setMaximumWidth(120);
     for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
              {"(%) Perc. GLP (Gás Liquefeito de Petróleo)", "COMBUSTIVEL_PERCENTUAL_GLP"},
              {"(%) Perc. GNn (Gás Natural Nacional)", "COMBUSTIVEL_PERCENTUAL_GNN"},
              {"(%) Perc. GNi (Gás Natural Importado)", "COMBUSTIVEL_PERCENTUAL_GNI"}})
-        formatoNumero(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
+        FormatoNumeroItem(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
                       QStringLiteral("0.00"), QStringLiteral("0.00"));
     adicionarCampo(QString(), new QLabel(QStringLiteral("Obs.: O resultado do somatório dos 3 campos tem que ser 100%"),
                                          tscombustivel));
 
-    tsparametros = paginaProduto(pc, QStringLiteral("tsparametros"), QStringLiteral(" Parâmetros "));
+    tsparametros = PaginaItem(pc, QStringLiteral("tsparametros"), QStringLiteral(" Parâmetros "));
     montarParametros(tsparametros);
     adicionarEm(nullptr);
 }
 
 void Tfrmcad_produto::montarTributacao(QWidget* pagina)
 {
-    const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 2);
+    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 2);
     const CamposFiscaisItem fiscais = AdicionarCamposFiscaisItem(*this, colunas[0], colunas[1]);
     edttributo = fiscais.edttributo;
     edtlegislacao = fiscais.edtlegislacao;
@@ -471,7 +392,7 @@ void Tfrmcad_produto::montarTributacao(QWidget* pagina)
 
 void Tfrmcad_produto::montarSped(QWidget* pagina)
 {
-    adicionarEm(colunasDaPagina(pagina, 1).first());
+    adicionarEm(ColunasPaginaItem(pagina, 1).first());
     CampoReferencia tipo;
     tipo.cadastro = cadastros::tipoItemProduto();
     tipo.coluna = QStringLiteral("TIPO_ITEM_PRODUTO");
@@ -503,13 +424,13 @@ void Tfrmcad_produto::montarSped(QWidget* pagina)
 
 void Tfrmcad_produto::montarVeiculo(QWidget* pagina)
 {
-    const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 3);
+    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 3);
     const auto texto = [this](const char* rotulo, const char* coluna) {
         return adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna));
     };
     const auto numero = [this](const char* rotulo, const char* coluna, const QString& formato) {
         ui::DataLineEdit* e = adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal);
-        formatoNumero(e, formato, formato.isEmpty() ? QString() : QString(formato).remove(QLatin1Char(',')));
+        FormatoNumeroItem(e, formato, formato.isEmpty() ? QString() : QString(formato).remove(QLatin1Char(',')));
         return e;
     };
     const auto lista = [this](const char* rotulo, const char* coluna, const QList<QPair<QString, QVariant>>& itens) {
@@ -578,7 +499,7 @@ void Tfrmcad_produto::montarVeiculo(QWidget* pagina)
 
 void Tfrmcad_produto::montarParametros(QWidget* pagina)
 {
-    const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 3);
+    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 3);
     adicionarEm(colunas[0]);
     adicionarMarcador(QStringLiteral("Controla Estoque"), QStringLiteral("CONTROLA_ESTOQUE"));
     ckcontrola_lote = adicionarMarcador(QStringLiteral("Controla Lote"), QStringLiteral("CONTROLA_LOTE"));
@@ -620,26 +541,26 @@ void Tfrmcad_produto::montarParametros(QWidget* pagina)
     edtproduto_em_processo->button()->hide();
 
     adicionarEm(colunas[2]);
-    formatoNumero(adicionarTexto(QStringLiteral("Aliquota Reduzida DIFAL"), QStringLiteral("ALIQUOTA_REDUZIDA_DIFAL"),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("Aliquota Reduzida DIFAL"), QStringLiteral("ALIQUOTA_REDUZIDA_DIFAL"),
                                  ui::CharCase::Normal),
                   QStringLiteral("0.00"), QStringLiteral("0.00"));
-    formatoNumero(
+    FormatoNumeroItem(
         adicionarTexto(QStringLiteral("Quantidade Venda"), QStringLiteral("QUANTIDADE_VENDA"), ui::CharCase::Normal),
         QStringLiteral(",0.00"), QStringLiteral("0.00"));
     gbbase_composicao = new QGroupBox(QStringLiteral(" Base de Composição "), this);
     auto* base = new QFormLayout(gbbase_composicao);
     adicionarEm(base);
-    formatoNumero(adicionarTexto(QStringLiteral("Chapa"), QStringLiteral("TAMANHO_CHAPA"), ui::CharCase::Normal),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("Chapa"), QStringLiteral("TAMANHO_CHAPA"), ui::CharCase::Normal),
                   QStringLiteral(",0.00"), QStringLiteral("0.00"));
-    formatoNumero(adicionarTexto(QStringLiteral("Placa"), QStringLiteral("TAMANHO_PLACA"), ui::CharCase::Normal),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("Placa"), QStringLiteral("TAMANHO_PLACA"), ui::CharCase::Normal),
                   QStringLiteral(",0.00"), QStringLiteral("0.00"));
     gbvariacao_tabela_custo = new QGroupBox(QStringLiteral(" Variação da Tabela de Custo "), this);
     auto* variacao = new QFormLayout(gbvariacao_tabela_custo);
     adicionarEm(variacao);
-    formatoNumero(adicionarTexto(QStringLiteral("% Variação Valor"), QStringLiteral("VARIACAO_PRECO_PLANILHA_CUSTO"),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("% Variação Valor"), QStringLiteral("VARIACAO_PRECO_PLANILHA_CUSTO"),
                                  ui::CharCase::Normal),
                   QStringLiteral(",0.00"), QStringLiteral("0.00"));
-    formatoNumero(adicionarTexto(QStringLiteral("Aliq. ICMS"), QStringLiteral("ALIQUOTA_ICMS_PLANILHA_CUSTO"),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("Aliq. ICMS"), QStringLiteral("ALIQUOTA_ICMS_PLANILHA_CUSTO"),
                                  ui::CharCase::Normal),
                   QStringLiteral(",0.00"), QStringLiteral("0.00"));
     colunas[2]->addRow(gbbase_composicao);
@@ -887,10 +808,7 @@ bool Tfrmcad_produto::registroAlterado() const
 
 QLabel* Tfrmcad_produto::rotulo(QWidget* campo) const
 {
-    for (QFormLayout* f : findChildren<QFormLayout*>())
-        if (QWidget* r = f->labelForField(campo))
-            return qobject_cast<QLabel*>(r);
-    return nullptr;
+    return RotuloDoCampo(this, campo);
 }
 
 void Tfrmcad_produto::marcarObrigatorios()
@@ -1067,18 +985,6 @@ void Tfrmcad_produto::editarSeNavegando()
         query1->edit();
 }
 
-void Tfrmcad_produto::saiuDescricao()
-{
-    if (!query1->isActive() || query1->field(QStringLiteral("DESCRICAO")).isNull())
-        return;
-    const QString atual = query1->field(QStringLiteral("DESCRICAO")).asString();
-    const QString limpa = RemoverQuebrasLinha(atual).trimmed();
-    if (limpa != atual) {
-        editarSeNavegando();
-        query1->field(QStringLiteral("DESCRICAO")).setValue(limpa);
-    }
-}
-
 void Tfrmcad_produto::saiuPrecoCusto()
 {
     editarSeNavegando();
@@ -1233,14 +1139,7 @@ void Tfrmcad_produto::imprimir()
 
 void Tfrmcad_produto::historico()
 {
-    // The code field is left first, so what was typed there is taken.
-    if (focusWidget() == edtCadastro)
-        cktipo_produto->setFocus(Qt::OtherFocusReason);
-    if (!query1->isActive() || !AbrirHistoricoRegistro)
-        return;
-    RestaurarTelaAtiva restaurar{windowTitle()};
-    AbrirHistoricoRegistro(formName(), query1->field(QStringLiteral("DESCRICAO")).asString().trimmed(),
-                           query1->field(QStringLiteral("CADASTRO")).asString());
+    HistoricoRegistroItem(*this, cktipo_produto);
 }
 
 // ---- Photo ------------------------------------------------------------------------------------

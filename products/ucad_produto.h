@@ -235,7 +235,6 @@ private:
     OpcoesGradeItem opcoesGradesItem();
 
     // Header rules.
-    void saiuDescricao();
     void saiuPrecoCusto();
     void saiuPrecoVenda();
     void saiuIntervalo();

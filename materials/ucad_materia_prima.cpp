@@ -332,18 +332,27 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     auto* fc = new QFormLayout(gbconfiguracoes_gerais);
     grade->addWidget(gbconfiguracoes_gerais, 2, 0, 1, 3);
     adicionarEm(fc);
-    CampoReferencia grupo;
-    grupo.cadastro = cadastros::grupoMateriaPrima();
-    grupo.coluna = QStringLiteral("GRUPO_MATERIAL");
-    grupo.rotulo = QStringLiteral("Grupo");
-    grupo.aoSair = [this](const QVariant&) { releSubgrupo_(); };
-    grupo.aoEscolher = grupo.aoSair;
-    edtgrupo_material = adicionarReferencia(grupo);
-    edtgrupo_material->codeEdit()->setMaximumWidth(70);
+    // A parent (group, family) and its child numbered within it.
+    const auto classe = [this](CadastroCodigo pai, const char* colunaPai, const char* rotuloPai, const char* colunaFilho,
+                               const char* rotuloFilho, DeclaracaoSubclasseItem filho, std::function<void()>& reler) {
+        CampoReferencia r;
+        r.cadastro = pai;
+        r.coluna = QString::fromLatin1(colunaPai);
+        r.rotulo = QString::fromUtf8(rotuloPai);
+        r.aoSair = [&reler](const QVariant&) { reler(); };
+        r.aoEscolher = r.aoSair;
+        ui::DataCodeEdit* campoPai = adicionarReferencia(r);
+        campoPai->codeEdit()->setMaximumWidth(70);
+        filho.colunaPai = r.coluna;
+        filho.coluna = QString::fromLatin1(colunaFilho);
+        filho.pai = pai;
+        const CampoSubclasseItem sub = CriarSubclasseItem(*this, gbconfiguracoes_gerais,
+                                                          QStringLiteral("edt") + filho.coluna.toLower(), filho, campoPai);
+        reler = sub.reler;
+        adicionarCampo(QString::fromUtf8(rotuloFilho), sub.campo);
+        return std::pair{campoPai, sub.campo};
+    };
     DeclaracaoSubclasseItem subgrupo;
-    subgrupo.colunaPai = QStringLiteral("GRUPO_MATERIAL");
-    subgrupo.coluna = QStringLiteral("SUBGRUPO_MATERIAL");
-    subgrupo.pai = cadastros::grupoMateriaPrima();
     subgrupo.tabela = QStringLiteral("SUBGRUPO_MATERIA_PRIMA");
     subgrupo.colunaPaiTabela = QStringLiteral("GRUPO");
     subgrupo.indice = QStringLiteral("IDXDESCRICAO_SUBGRUPO_MATERIA");
@@ -351,25 +360,9 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     subgrupo.consultaGeral = QStringLiteral("Tfrmcons_subgrupo_grupo_materia_prima");
     subgrupo.telaCadastro = QStringLiteral("Tfrmcad_subgrupo_materia_prima");
     subgrupo.textoPesquisaDoPai = [this] { return edtsubgrupo_material->descriptionText(); };
-    const CampoSubclasseItem sub =
-        CriarSubclasseItem(*this, gbconfiguracoes_gerais, QStringLiteral("edtsubgrupo_material"), subgrupo,
-                           edtgrupo_material);
-    edtsubgrupo_material = sub.campo;
-    releSubgrupo_ = sub.reler;
-    adicionarCampo(QStringLiteral("SubGrupo"), edtsubgrupo_material);
-
-    CampoReferencia familia;
-    familia.cadastro = cadastros::familiaMateriaPrima();
-    familia.coluna = QStringLiteral("FAMILIA_MATERIAL");
-    familia.rotulo = QStringLiteral("Família");
-    familia.aoSair = [this](const QVariant&) { releSubfamilia_(); };
-    familia.aoEscolher = familia.aoSair;
-    edtfamilia_material = adicionarReferencia(familia);
-    edtfamilia_material->codeEdit()->setMaximumWidth(70);
+    std::tie(edtgrupo_material, edtsubgrupo_material) = classe(
+        cadastros::grupoMateriaPrima(), "GRUPO_MATERIAL", "Grupo", "SUBGRUPO_MATERIAL", "SubGrupo", subgrupo, releSubgrupo_);
     DeclaracaoSubclasseItem subfamilia;
-    subfamilia.colunaPai = QStringLiteral("FAMILIA_MATERIAL");
-    subfamilia.coluna = QStringLiteral("SUBFAMILIA_MATERIAL");
-    subfamilia.pai = cadastros::familiaMateriaPrima();
     subfamilia.tabela = QStringLiteral("SUBFAMILIA_MATERIA_PRIMA");
     subfamilia.colunaPaiTabela = QStringLiteral("FAMILIA");
     subfamilia.indice = QStringLiteral("IDXDESCRICAO_SUBFAMILIA_MATERIA");
@@ -377,12 +370,9 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     subfamilia.telaCadastro = QStringLiteral("Tfrmcad_subfamilia_materia_prima");
     // Every subfamily is offered; one of another family is emptied.
     subfamilia.escolhaDefinePai = false;
-    const CampoSubclasseItem subf =
-        CriarSubclasseItem(*this, gbconfiguracoes_gerais, QStringLiteral("edtsubfamilia_material"), subfamilia,
-                           edtfamilia_material);
-    edtsubfamilia_material = subf.campo;
-    releSubfamilia_ = subf.reler;
-    adicionarCampo(QStringLiteral("SubFamília"), edtsubfamilia_material);
+    std::tie(edtfamilia_material, edtsubfamilia_material) =
+        classe(cadastros::familiaMateriaPrima(), "FAMILIA_MATERIAL", "Família", "SUBFAMILIA_MATERIAL", "SubFamília",
+               subfamilia, releSubfamilia_);
     juntarNaLinha(edtgrupo_material, edtsubgrupo_material);
     juntarNaLinha(edtfamilia_material, edtsubfamilia_material);
     adicionarEm(nullptr);
@@ -392,12 +382,7 @@ void Tfrmcad_materia_prima::montarSped(QWidget* pagina)
 {
     const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 2);
     adicionarEm(colunas[0]);
-    CampoReferencia tipo;
-    tipo.cadastro = cadastros::tipoItemProduto();
-    tipo.coluna = QStringLiteral("TIPO_ITEM_PRODUTO");
-    tipo.rotulo = QStringLiteral("Tipo Item");
-    tipo.zeroValido = true;
-    tipo.aoSair = [this](const QVariant& codigo) {
+    const auto aoSairTipo = [this](const QVariant& codigo) {
         // A fixed asset marks what the SPED file's asset records need.
         const bool ativo = !codigo.isNull() && codigo.toInt() == 8;
         for (QWidget* w : {static_cast<QWidget*>(cbtipo_patrimonio), static_cast<QWidget*>(edtplano_contas_patrimonio),
@@ -409,26 +394,10 @@ void Tfrmcad_materia_prima::montarSped(QWidget* pagina)
             r->setStyleSheet(!codigo.isNull() && ((t >= 7 && t <= 10) || t == 99) ? QStringLiteral("color: black;")
                                                                                  : QStringLiteral("color: red;"));
     };
-    edttipo_item_produto = adicionarReferencia(tipo);
-    CampoReferencia genero;
-    genero.cadastro = cadastros::generoItemProduto();
-    genero.coluna = QStringLiteral("GENERO_ITEM_PRODUTO");
-    genero.rotulo = QStringLiteral("Gênero Item");
-    genero.zeroValido = true;
-    genero.textoPesquisaDescricao = false;
-    genero.descricaoEmUmaLinha = true;
-    genero.tamanhoDescricao = 150;
-    edtgenero_item_produto = adicionarReferencia(genero);
-    CampoReferencia lista;
-    lista.cadastro = cadastros::listaServico();
-    lista.coluna = QStringLiteral("LISTA_SERVICO");
-    lista.rotulo = QStringLiteral("Lista Serviço");
-    lista.textoPesquisaDescricao = false;
-    lista.tamanhoResposta = 5;
-    lista.descricaoEmUmaLinha = true;
-    lista.tamanhoDescricao = 150;
-    edtlista_servico = adicionarReferencia(lista);
-    edtlista_servico->codeEdit()->setEditMask(QStringLiteral("##.##;1;_"));
+    const CamposSpedItem sped = AdicionarCamposSpedItem(*this, aoSairTipo);
+    edttipo_item_produto = sped.edttipo_item_produto;
+    edtgenero_item_produto = sped.edtgenero_item_produto;
+    edtlista_servico = sped.edtlista_servico;
 
     adicionarEm(colunas[1]);
     cbtipo_patrimonio = new ui::DataComboBox(pagina);

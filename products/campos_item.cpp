@@ -324,3 +324,36 @@ CampoSubclasseItem CriarSubclasseItem(TfrmCadastroBase& tela, QWidget* pai, cons
     QObject::connect(tela.dsquery, &ui::DataSource::rowLoaded, &tela, ler);
     return r;
 }
+
+CamposSpedItem AdicionarCamposSpedItem(TfrmCadastroBase& tela, std::function<void(const QVariant& tipo)> aoSairTipo)
+{
+    CamposSpedItem c;
+    CampoReferencia tipo;
+    tipo.cadastro = cadastros::tipoItemProduto();
+    tipo.coluna = QStringLiteral("TIPO_ITEM_PRODUTO");
+    tipo.rotulo = QStringLiteral("Tipo Item");
+    tipo.zeroValido = true;
+    tipo.aoSair = std::move(aoSairTipo);
+    c.edttipo_item_produto = tela.adicionarReferencia(tipo);
+    CampoReferencia genero;
+    genero.cadastro = cadastros::generoItemProduto();
+    genero.coluna = QStringLiteral("GENERO_ITEM_PRODUTO");
+    genero.rotulo = QStringLiteral("Gênero Item");
+    genero.zeroValido = true;
+    genero.textoPesquisaDescricao = false;
+    genero.descricaoEmUmaLinha = true;
+    genero.tamanhoDescricao = 150;
+    c.edtgenero_item_produto = tela.adicionarReferencia(genero);
+    CampoReferencia lista;
+    lista.cadastro = cadastros::listaServico();
+    lista.coluna = QStringLiteral("LISTA_SERVICO");
+    lista.rotulo = QStringLiteral("Lista Serviço");
+    lista.textoPesquisaDescricao = false;
+    lista.tamanhoResposta = 5;
+    lista.descricaoEmUmaLinha = true;
+    lista.tamanhoDescricao = 150;
+    c.edtlista_servico = tela.adicionarReferencia(lista);
+    c.edtlista_servico->codeEdit()->setEditMask(QStringLiteral("##.##;1;_"));
+    c.edtlista_servico->codeEdit()->setMaximumWidth(70);
+    return c;
+}

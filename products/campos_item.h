@@ -75,3 +75,13 @@ struct CampoSubclasseItem {
 };
 CampoSubclasseItem CriarSubclasseItem(TfrmCadastroBase& tela, QWidget* pai, const QString& nomeObjeto,
                                       const DeclaracaoSubclasseItem& declaracao, ui::DataCodeEdit* campoPai);
+
+// The SPED item type (0 is a type), its genre and the service list, added to
+// the screen's current form; aoSairTipo runs when the type field is left.
+struct CamposSpedItem {
+    ui::DataCodeEdit* edttipo_item_produto = nullptr;
+    ui::DataCodeEdit* edtgenero_item_produto = nullptr;
+    ui::DataCodeEdit* edtlista_servico = nullptr;
+};
+CamposSpedItem AdicionarCamposSpedItem(TfrmCadastroBase& tela,
+                                       std::function<void(const QVariant& tipo)> aoSairTipo = {});

@@ -393,32 +393,10 @@ void Tfrmcad_produto::montarTributacao(QWidget* pagina)
 void Tfrmcad_produto::montarSped(QWidget* pagina)
 {
     adicionarEm(ColunasPaginaItem(pagina, 1).first());
-    CampoReferencia tipo;
-    tipo.cadastro = cadastros::tipoItemProduto();
-    tipo.coluna = QStringLiteral("TIPO_ITEM_PRODUTO");
-    tipo.rotulo = QStringLiteral("Tipo Item");
-    tipo.zeroValido = true;
-    edttipo_item_produto = adicionarReferencia(tipo);
-    CampoReferencia genero;
-    genero.cadastro = cadastros::generoItemProduto();
-    genero.coluna = QStringLiteral("GENERO_ITEM_PRODUTO");
-    genero.rotulo = QStringLiteral("Gênero Item");
-    genero.zeroValido = true;
-    genero.textoPesquisaDescricao = false;
-    genero.descricaoEmUmaLinha = true;
-    genero.tamanhoDescricao = 150;
-    edtgenero_item_produto = adicionarReferencia(genero);
-    CampoReferencia lista;
-    lista.cadastro = cadastros::listaServico();
-    lista.coluna = QStringLiteral("LISTA_SERVICO");
-    lista.rotulo = QStringLiteral("Lista Serviço");
-    lista.textoPesquisaDescricao = false;
-    lista.tamanhoResposta = 5;
-    lista.descricaoEmUmaLinha = true;
-    lista.tamanhoDescricao = 150;
-    edtlista_servico = adicionarReferencia(lista);
-    edtlista_servico->codeEdit()->setEditMask(QStringLiteral("##.##;1;_"));
-    edtlista_servico->codeEdit()->setMaximumWidth(70);
+    const CamposSpedItem sped = AdicionarCamposSpedItem(*this);
+    edttipo_item_produto = sped.edttipo_item_produto;
+    edtgenero_item_produto = sped.edtgenero_item_produto;
+    edtlista_servico = sped.edtlista_servico;
     adicionarEm(nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "materials/consumo_material.h"
 #include "materials/importacao_xml_material.h"
 #include "materials/regras_materia_prima.h"
+#include "materials/ucons_materia_prima.h"
 #include "products/copia_item.h"
 #include "products/estrutura_codigo.h"
 #include "products/grades_item.h"
@@ -196,16 +197,7 @@ void Tfrmcad_materia_prima::montarCabecalho()
     edtestrutura->codeEdit()->setMaximumWidth(110);
 
     adicionarEm(CelulaItem(grade, 1, 2, 2));
-    CampoReferencia plano;
-    plano.cadastro = cadastros::planoContas();
-    plano.coluna = QStringLiteral("PLANO_CONTAS");
-    plano.rotulo = QStringLiteral("Plano Contas");
-    plano.modoPesquisa = QStringLiteral("s");
-    plano.textoPesquisaCodigo = true;
-    plano.tamanhoResposta = 20;
-    edtplano_contas = adicionarReferencia(plano);
-    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
-    edtplano_contas->codeEdit()->setMaximumWidth(120);
+    edtplano_contas = AdicionarPlanoContasItem(*this, QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
 
     lbduplica = new QLabel(QStringLiteral("( F12 ) Duplica Cadastro do Material..."), caixa);
     lbduplica->setObjectName(QStringLiteral("lbduplica"));
@@ -411,16 +403,8 @@ void Tfrmcad_materia_prima::montarSped(QWidget* pagina)
     edtdescricao_patrimonio_principal = descricaoSomenteLeitura(pagina);
     colunas[1]->addRow(QString(), edtdescricao_patrimonio_principal);
     connect(edtpatrimonio_principal, &ui::DataLineEdit::left, this, [this] { saiuPatrimonioPrincipal(); });
-    CampoReferencia plano;
-    plano.cadastro = cadastros::planoContas();
-    plano.coluna = QStringLiteral("PLANO_CONTAS_PATRIMONIO");
-    plano.rotulo = QStringLiteral("Plano Contas");
-    plano.modoPesquisa = QStringLiteral("s");
-    plano.textoPesquisaCodigo = true;
-    plano.tamanhoResposta = 20;
-    edtplano_contas_patrimonio = adicionarReferencia(plano);
-    edtplano_contas_patrimonio->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
-    edtplano_contas_patrimonio->codeEdit()->setMaximumWidth(120);
+    edtplano_contas_patrimonio =
+        AdicionarPlanoContasItem(*this, QStringLiteral("PLANO_CONTAS_PATRIMONIO"), QStringLiteral("Plano Contas"));
     edttotal_parcelas_patrimonio = adicionarTexto(QStringLiteral("Total Parcelas"),
                                                   QStringLiteral("TOTAL_PARCELAS_PATRIMONIO"), ui::CharCase::Normal);
     edttotal_parcelas_patrimonio->setMaximumWidth(80);
@@ -1116,16 +1100,7 @@ void Tfrmcad_materia_prima::saiuMaterialPrimario()
 
 void Tfrmcad_materia_prima::pesquisarMaterialPrimario()
 {
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    pedido.filtro.tipo = QStringLiteral("Material");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-    }
+    const RespostaPesquisa r = PesquisarMateriaPrima(windowTitle(), true);
     if (!r.escolheu())
         return;
     const std::optional<ItemLidoMateria> item = lerItemMateria(*trquery1, r.codigo);
@@ -1159,15 +1134,7 @@ void Tfrmcad_materia_prima::saiuPatrimonioPrincipal()
 
 void Tfrmcad_materia_prima::pesquisarPatrimonioPrincipal()
 {
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-    }
+    const RespostaPesquisa r = PesquisarMateriaPrima(windowTitle(), false);
     if (!r.escolheu())
         return;
     const std::optional<ItemLidoMateria> item = lerItemMateria(*trquery1, r.codigo);

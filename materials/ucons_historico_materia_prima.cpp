@@ -5,6 +5,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
 #include "materials/consumo_material.h"
+#include "materials/ucons_materia_prima.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
@@ -185,16 +186,7 @@ void Tfrmcons_historico_materia_prima::screenShown()
 bool Tfrmcons_historico_materia_prima::carregar()
 {
     if (MateriaPrimaHistorico < 1) {
-        PedidoPesquisa pedido;
-        pedido.modo = QStringLiteral("n");
-        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-        pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-        pedido.filtro.tipo = QStringLiteral("Material");
-        RespostaPesquisa r;
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-        }
+        const RespostaPesquisa r = PesquisarMateriaPrima(windowTitle(), true);
         if (!r.escolheu())
             return false;
         MateriaPrimaHistorico = r.codigo;

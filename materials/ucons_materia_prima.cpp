@@ -1,5 +1,6 @@
 #include "materials/ucons_materia_prima.h"
 
+#include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
@@ -202,4 +203,16 @@ void Tfrmcons_materia_prima::screenClosing()
     // The caller's filter is for this listing only.
     FiltroPesquisa.limpar();
     TfrmConsultaBase::screenClosing();
+}
+
+RespostaPesquisa PesquisarMateriaPrima(const QString& tituloChamador, bool somenteMateriais)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    if (somenteMateriais)
+        pedido.filtro.tipo = QStringLiteral("Material");
+    RestaurarTelaAtiva restaurar{tituloChamador};
+    return Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
 }

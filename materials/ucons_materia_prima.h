@@ -4,6 +4,7 @@
 // materials only (or, when the caller allows, products or every item), with
 // the inactive filter. Rows below their minimum stock are drawn in blue.
 #include "frames/consulta_base.h"
+#include "frames/protocolo_pesquisa.h"
 #include "products/ucons_produto.h"
 
 #include <memory>
@@ -40,3 +41,7 @@ private:
 
 // The mode of an order index of the material lookup (-1: the code).
 ModoConsultaItens ModoDaOrdemConsultaMateriaPrima(int ordem);
+
+// The material lookup opened from a field: every item, or materials only;
+// the caption of the caller restored afterwards.
+RespostaPesquisa PesquisarMateriaPrima(const QString& tituloChamador, bool somenteMateriais);

@@ -85,3 +85,6 @@ struct CamposSpedItem {
 };
 CamposSpedItem AdicionarCamposSpedItem(TfrmCadastroBase& tela,
                                        std::function<void(const QVariant& tipo)> aoSairTipo = {});
+
+// An account of the chart of accounts ("##.##.##.##.###", dots stored).
+ui::DataCodeEdit* AdicionarPlanoContasItem(TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo);

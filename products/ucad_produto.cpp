@@ -227,16 +227,7 @@ void Tfrmcad_produto::montarCabecalho()
 
     // Account and structure.
     adicionarEm(CelulaItem(grade, 6, 0, 2));
-    CampoReferencia plano;
-    plano.cadastro = cadastros::planoContas();
-    plano.coluna = QStringLiteral("PLANO_CONTAS");
-    plano.rotulo = QStringLiteral("Plano Contas");
-    plano.modoPesquisa = QStringLiteral("s");
-    plano.textoPesquisaCodigo = true;
-    plano.tamanhoResposta = 20;
-    edtplano_contas = adicionarReferencia(plano);
-    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
-    edtplano_contas->codeEdit()->setMaximumWidth(120);
+    edtplano_contas = AdicionarPlanoContasItem(*this, QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
     adicionarEm(CelulaItem(grade, 6, 2, 2));
     CampoReferencia estrutura;
     estrutura.cadastro = cadastros::estruturaProduto();

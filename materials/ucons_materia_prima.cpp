@@ -198,11 +198,11 @@ void Tfrmcons_materia_prima::aoEscolher()
     PesquisaPorReferencia = janela().ordem() == OrdemReferencia;
 }
 
-void Tfrmcons_materia_prima::screenClosing()
+void Tfrmcons_materia_prima::done(int resultado)
 {
-    // The caller's filter is for this listing only.
+    // The caller's filter is for this listing only, whatever ends it.
     FiltroPesquisa.limpar();
-    TfrmConsultaBase::screenClosing();
+    TfrmConsultaBase::done(resultado);
 }
 
 RespostaPesquisa PesquisarMateriaPrima(const QString& tituloChamador, bool somenteMateriais)

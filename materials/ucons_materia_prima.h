@@ -30,7 +30,7 @@ public:
 protected:
     void screenShown() override;
     void aoEscolher() override;
-    void screenClosing() override;
+    void done(int resultado) override;
 
 private:
     Tfrmcons_materia_prima(std::shared_ptr<EstadoConsultaProduto> estado, QWidget* parent);

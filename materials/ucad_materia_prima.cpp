@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -48,6 +49,18 @@ void formatoMateria(ui::DataLineEdit* e, int casas, int largura = 110)
 {
     const QString edita = casas > 0 ? QStringLiteral("0.") + QString(casas, QLatin1Char('0')) : QStringLiteral("0");
     FormatoNumeroItem(e, QStringLiteral(",") + edita, edita, largura);
+}
+
+// The page's fields scroll inside it, so the screen fits the smallest display.
+QWidget* conteudoRolavelMateria(QWidget* pagina)
+{
+    auto* rolagem = new QScrollArea(pagina);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    auto* conteudo = new QWidget(rolagem);
+    rolagem->setWidget(conteudo);
+    (new QVBoxLayout(pagina))->addWidget(rolagem);
+    return conteudo;
 }
 
 QLineEdit* descricaoSomenteLeitura(QWidget* pai)
@@ -89,7 +102,7 @@ Tfrmcad_materia_prima::Tfrmcad_materia_prima(QWidget* parent)
     montarInformacoesGerais(tsinformacoes_gerais);
     tstributacao = PaginaItem(pc, QStringLiteral("tstributacao"), QStringLiteral(" Tributação "));
     {
-        const QList<QFormLayout*> colunas = ColunasPaginaItem(tstributacao, 2);
+        const QList<QFormLayout*> colunas = ColunasPaginaItem(conteudoRolavelMateria(tstributacao), 2);
         fiscais = AdicionarCamposFiscaisItem(*this, colunas[0], colunas[1]);
         edtcodigo_anp = adicionarTexto(QStringLiteral("Código ANP"), QStringLiteral("CODIGO_ANP"));
         edtcodigo_anp->setMaximumWidth(120);
@@ -106,9 +119,9 @@ Tfrmcad_materia_prima::Tfrmcad_materia_prima(QWidget* parent)
     formulario()->addRow(pcultima_compra);
     tsultima_compra =
         PaginaItem(pcultima_compra, QStringLiteral("tsultima_compra"), QStringLiteral("  Inf. da Última Compra  "));
-    montarUltimaCompra(tsultima_compra);
+    montarUltimaCompra(conteudoRolavelMateria(tsultima_compra));
     tsicms_st_retido = PaginaItem(pcultima_compra, QStringLiteral("tsicms_st_retido"), QStringLiteral("ICMS ST Retido"));
-    adicionarEm(ColunasPaginaItem(tsicms_st_retido, 2).first());
+    adicionarEm(ColunasPaginaItem(conteudoRolavelMateria(tsicms_st_retido), 2).first());
     for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
              {"B.C. ICMS Retido", "BASE_ICMS_ST_RETIDO"},
              {"Alíq. ICMS Retido", "ALIQ_ICMS_ST_RETIDO"},
@@ -130,6 +143,9 @@ Tfrmcad_materia_prima::Tfrmcad_materia_prima(QWidget* parent)
     tsacerto_estoque = PaginaItem(pcultima_compra, QStringLiteral("tsacerto_estoque"), QStringLiteral(" Acerto Estoque "));
     montarGrades();
     montarUso();
+    // The fields above keep the height their pages need; the lower grids take what is left.
+    pc->setMaximumHeight(pc->minimumSizeHint().height());
+    formulario()->setVerticalSpacing(3);
 
     // Bottom: the flags and the kind.
     auto* rodape = new QWidget(this);
@@ -201,7 +217,7 @@ void Tfrmcad_materia_prima::montarCabecalho()
 
     lbduplica = new QLabel(QStringLiteral("( F12 ) Duplica Cadastro do Material..."), caixa);
     lbduplica->setObjectName(QStringLiteral("lbduplica"));
-    grade->addWidget(lbduplica, 2, 3, Qt::AlignRight);
+    grade->addWidget(lbduplica, 0, 4, Qt::AlignRight);
     adicionarEm(nullptr);
 }
 
@@ -239,8 +255,16 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     edtdescricao_material_primario = descricaoSomenteLeitura(primario);
     edtunidade_material_primario = descricaoSomenteLeitura(primario);
     edtunidade_material_primario->setMaximumWidth(40);
-    fp->addRow(QString(), edtdescricao_material_primario);
-    juntarNaLinha(edtdescricao_material_primario, edtunidade_material_primario);
+    // The description and the purchase unit of the primary material beside its code.
+    if (QLayoutItem* item = fp->itemAt(fp->rowCount() - 1, QFormLayout::FieldRole)) {
+        fp->removeItem(item);
+        auto* linha = new QHBoxLayout;
+        linha->addWidget(item->widget());
+        linha->addWidget(edtdescricao_material_primario, 1);
+        linha->addWidget(edtunidade_material_primario);
+        delete item;
+        fp->setLayout(fp->rowCount() - 1, QFormLayout::FieldRole, linha);
+    }
     connect(edtmaterial_primario, &ui::DataLineEdit::left, this, [this] { saiuMaterialPrimario(); });
     formatoMateria(adicionarTexto(QStringLiteral("Peso"), QStringLiteral("MATERIAL_PRIMARIO_PESO"), ui::CharCase::Normal),
                    3);
@@ -259,23 +283,24 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     edtsaldo = numero(0, 0, QStringLiteral("Saldo  Atual"), "SALDO", 3);
     edtminima = numero(0, 1, QStringLiteral("Estoq. Mínimo"), "MINIMA", 3);
     edtestoque_em_uso = numero(0, 2, QStringLiteral("Estoq. em Uso"), "ESTOQUE_EM_USO", 3);
-    edtpreco_custo = numero(1, 0, QStringLiteral("Custo Padrão"), "PRECO_CUSTO", 3);
-    adicionarEm(CelulaItem(ge, 1, 1));
+    edtpreco_custo = numero(0, 3, QStringLiteral("Custo Padrão"), "PRECO_CUSTO", 3);
+    adicionarEm(CelulaItem(ge, 1, 0));
     edtdata_alteracao_preco_custo = adicionarTexto(QStringLiteral("Alteração Custo"),
                                                    QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO"), ui::CharCase::Normal);
     edtdata_alteracao_preco_custo->setReadOnly(true);
     edtdata_alteracao_preco_custo->setMaximumWidth(110);
-    edtcompra_custo_medio = numero(1, 2, QStringLiteral("Custo Médio"), "COMPRA_CUSTO_MEDIO", 3);
-    edtlucro = numero(2, 0, QStringLiteral("Markup"), "LUCRO", 3);
-    edtpreco_venda = numero(2, 1, QStringLiteral("Preço Venda"), "PRECO_VENDA", 2);
-    adicionarEm(CelulaItem(ge, 2, 2));
+    edtcompra_custo_medio = numero(1, 1, QStringLiteral("Custo Médio"), "COMPRA_CUSTO_MEDIO", 3);
+    edtlucro = numero(1, 2, QStringLiteral("Markup"), "LUCRO", 3);
+    edtpreco_venda = numero(1, 3, QStringLiteral("Preço Venda"), "PRECO_VENDA", 2);
+    adicionarEm(CelulaItem(ge, 2, 0));
     edtsaldo_financeiro = descricaoSomenteLeitura(estoque);
     edtsaldo_financeiro->setObjectName(QStringLiteral("edtsaldo_financeiro"));
     edtsaldo_financeiro->setAlignment(Qt::AlignRight);
     edtsaldo_financeiro->setMaximumWidth(110);
     adicionarCampo(QStringLiteral("Saldo Financ."), edtsaldo_financeiro);
-    adicionarEm(CelulaItem(ge, 3, 0, 3));
+    adicionarEm(CelulaItem(ge, 2, 1, 3));
     adicionarTexto(QStringLiteral("Localização Física do Material"), QStringLiteral("LOCALIZACAO"))->setMaximumLength(50);
+    ge->setContentsMargins(6, 2, 6, 2);
     connect(edtlucro, &ui::DataLineEdit::left, this, [this] { saiuMarkup(); });
     connect(edtpreco_custo, &ui::DataLineEdit::left, this, [this] { saiuPrecoCusto(); });
     connect(edtsaldo, &ui::DataLineEdit::left, this, [this] { mostrarCalculados(); });
@@ -286,8 +311,9 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     auto* gm = new QGridLayout(medidas);
     gm->setVerticalSpacing(2);
     grade->addWidget(medidas, 0, 2, 2, 1);
-    const auto medida = [this, gm](int linha, const QString& rotulo, const char* campo, int casas) {
-        adicionarEm(CelulaItem(gm, linha, 0));
+    grade->setRowStretch(3, 1);
+    const auto medida = [this, gm](int posicao, const QString& rotulo, const char* campo, int casas) {
+        adicionarEm(CelulaItem(gm, posicao / 2, posicao % 2));
         ui::DataLineEdit* e = adicionarTexto(rotulo, QString::fromLatin1(campo), ui::CharCase::Normal);
         formatoMateria(e, casas);
         return e;
@@ -298,7 +324,7 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     edtcubagem->setReadOnly(true);
     medida(3, QStringLiteral("Peso Produção (Kg)"), "PESO_PRODUCAO", 5);
     edtcomprimento = medida(4, QStringLiteral("Tamanho (mts/m²)"), "COMPRIMENTO", 5);
-    adicionarEm(CelulaItem(gm, 5, 0));
+    adicionarEm(CelulaItem(gm, 2, 1));
     edtpeso_producao_calc = descricaoSomenteLeitura(medidas);
     edtpeso_producao_calc->setObjectName(QStringLiteral("edtpeso_producao_calc"));
     edtpeso_producao_calc->setAlignment(Qt::AlignRight);
@@ -309,7 +335,7 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
     medida(8, QStringLiteral("Altura"), "ALTURA", 5);
     gbvariacao_tabela_custo = new QGroupBox(QStringLiteral(" Variação da Tabela de Custo "), medidas);
     auto* fv = new QFormLayout(gbvariacao_tabela_custo);
-    gm->addWidget(gbvariacao_tabela_custo, 9, 0);
+    gm->addWidget(gbvariacao_tabela_custo, 5, 0, 1, 2);
     adicionarEm(fv);
     formatoMateria(adicionarTexto(QStringLiteral("% Variação Valor"), QStringLiteral("VARIACAO_PRECO_PLANILHA_CUSTO"),
                                   ui::CharCase::Normal),
@@ -372,6 +398,7 @@ void Tfrmcad_materia_prima::montarInformacoesGerais(QWidget* pagina)
 
 void Tfrmcad_materia_prima::montarSped(QWidget* pagina)
 {
+    pagina = conteudoRolavelMateria(pagina);
     const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 2);
     adicionarEm(colunas[0]);
     const auto aoSairTipo = [this](const QVariant& codigo) {
@@ -462,7 +489,7 @@ void Tfrmcad_materia_prima::montarProducao(QWidget* pagina)
 
 void Tfrmcad_materia_prima::montarUltimaCompra(QWidget* pagina)
 {
-    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 3);
+    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 5);
     const auto campo = [this](const QString& rotulo, const char* coluna, int casas) {
         ui::DataLineEdit* e = adicionarTexto(rotulo, QString::fromLatin1(coluna), ui::CharCase::Normal);
         if (casas >= 0)
@@ -470,30 +497,27 @@ void Tfrmcad_materia_prima::montarUltimaCompra(QWidget* pagina)
         e->setEnabled(false);
         return e;
     };
-    adicionarEm(colunas[0]);
-    campo(QStringLiteral("Entrada"), "COMPRA_ENTRADA", -1);
-    campo(QStringLiteral("Nota Fiscal"), "COMPRA_NOTA", -1);
-    campo(QStringLiteral("Série"), "COMPRA_SERIE", -1);
-    campo(QStringLiteral("Data"), "COMPRA_DATA", -1);
-    campo(QStringLiteral("Fornecedor"), "COMPRA_FORNECEDOR", -1);
-    campo(QStringLiteral("Tipo Entrada"), "COMPRA_TIPO_ENTRADA", -1);
-    adicionarEm(colunas[1]);
-    campo(QStringLiteral("Quantidade"), "COMPRA_QUANTIDADE", 3);
-    edtcompra_preco = campo(QStringLiteral("Preço"), "COMPRA_PRECO", 4);
+    const std::tuple<const char*, const char*, int> campos[] = {
+        {"Entrada", "COMPRA_ENTRADA", -1},           {"Nota Fiscal", "COMPRA_NOTA", -1},
+        {"Série", "COMPRA_SERIE", -1},               {"Data", "COMPRA_DATA", -1},
+        {"Fornecedor", "COMPRA_FORNECEDOR", -1},     {"Tipo Entrada", "COMPRA_TIPO_ENTRADA", -1},
+        {"Quantidade", "COMPRA_QUANTIDADE", 3},      {"Preço", "COMPRA_PRECO", 4},
+        {"Frete", "COMPRA_FRETE", 3},                {"Conhec. Frete", "COMPRA_CONHECIMENTO_FRETE", 3},
+        {"Outras Despesas", "COMPRA_OUTRAS_DESPESAS", 3}, {"Valor IPI", "COMPRA_VALOR_IPI", 3},
+        {"Valor Subst.", "COMPRA_VALOR_SUBSTITUICAO", 3}, {"Desconto Item", "COMPRA_DESCONTO", 3},
+        {"Desconto Nota", "COMPRA_DESCONTO_TOTAL", 3},    {"Valor PIS/COFINS", "COMPRA_VALOR_PIS_COFINS", 3},
+        {"Valor ICMS", "COMPRA_VALOR_ICMS", 2},      {"Total", "COMPRA_TOTAL", 2},
+        {"Último Custo", "COMPRA_ULTIMO_CUSTO", 3},
+    };
+    int i = 0;
+    for (const auto& [rotulo, coluna, casas] : campos) {
+        adicionarEm(colunas[i++ / 4]);
+        ui::DataLineEdit* e = campo(QString::fromUtf8(rotulo), coluna, casas);
+        if (QLatin1String(coluna) == QLatin1String("COMPRA_PRECO"))
+            edtcompra_preco = e;
+    }
     // The price is the one value of the last purchase the user may correct.
     edtcompra_preco->setEnabled(true);
-    campo(QStringLiteral("Frete"), "COMPRA_FRETE", 3);
-    campo(QStringLiteral("Conhec. Frete"), "COMPRA_CONHECIMENTO_FRETE", 3);
-    campo(QStringLiteral("Outras Despesas"), "COMPRA_OUTRAS_DESPESAS", 3);
-    campo(QStringLiteral("Valor IPI"), "COMPRA_VALOR_IPI", 3);
-    adicionarEm(colunas[2]);
-    campo(QStringLiteral("Valor Subst."), "COMPRA_VALOR_SUBSTITUICAO", 3);
-    campo(QStringLiteral("Desconto Item"), "COMPRA_DESCONTO", 3);
-    campo(QStringLiteral("Desconto Nota"), "COMPRA_DESCONTO_TOTAL", 3);
-    campo(QStringLiteral("Valor PIS/COFINS"), "COMPRA_VALOR_PIS_COFINS", 3);
-    campo(QStringLiteral("Valor ICMS"), "COMPRA_VALOR_ICMS", 2);
-    campo(QStringLiteral("Total"), "COMPRA_TOTAL", 2);
-    campo(QStringLiteral("Último Custo"), "COMPRA_ULTIMO_CUSTO", 3);
     adicionarEm(nullptr);
 }
 

@@ -436,6 +436,15 @@ TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHist
     EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 10);
 }
 
+TEST_P(CadastroMateriaPrima, ScreenFitsTheSmallestDisplay)
+{
+    ScriptedDialogs d;
+    auto t = abrir();
+    const QSize minimo = t->minimumSizeHint();
+    EXPECT_LE(minimo.width(), 1366);
+    EXPECT_LE(minimo.height(), 740);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CadastroMateriaPrima,
                          ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
                          ::testsupport::engineName);

@@ -7,6 +7,8 @@
 #include "services/parsis.h"
 #include "services/udm.h"
 
+#include "platform/ui/dialogs.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QTableView>
@@ -214,5 +216,10 @@ RespostaPesquisa PesquisarMateriaPrima(const QString& tituloChamador, bool somen
     if (somenteMateriais)
         pedido.filtro.tipo = QStringLiteral("Material");
     RestaurarTelaAtiva restaurar{tituloChamador};
-    return Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
+    // Shown through the dialog service, as the program's other prompts are.
+    return Pesquisar(pedido, [] {
+        std::unique_ptr<QWidget> tela(CriarFormulario(QStringLiteral("Tfrmcons_materia_prima")));
+        if (auto* dialogo = qobject_cast<QDialog*>(tela.get()))
+            ui::dialogService().execDialog(*dialogo);
+    });
 }

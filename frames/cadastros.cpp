@@ -354,6 +354,18 @@ CadastroCodigo unidadeMedida()
     c.textoPesquisaNome = false;
     return c;
 }
+CadastroCodigo processoProducao()
+{
+    return novo("PROCESSO_PRODUCAO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_processo_producao",
+                "IDXDESCRICAO_PROCESSO_PRODUCAO", "", "Tfrmcad_processo_producao");
+}
+CadastroCodigo setorProducao()
+{
+    auto c = comCodigoTexto(novo("SETOR", "CADASTRO", "DESCRICAO", true, "Tfrmcons_setor_producao",
+                                 "IDXDESCRICAO_SETOR", "", "Tfrmcad_setor_producao"));
+    c.textoPesquisaNome = false;
+    return c;
+}
 CadastroCodigo estruturaMateriaPrima()
 {
     auto c = comCodigoTexto(novo("ESTRUTURA_MATERIA_PRIMA", "CADASTRO", "DESCRICAO", true,

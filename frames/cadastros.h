@@ -109,6 +109,9 @@ CadastroCodigo subgrupoMateriaPrima();
 CadastroCodigo familiaMateriaPrima();
 CadastroCodigo subfamiliaMateriaPrima();
 CadastroCodigo formulasConsumoMaterial();
+// Production processes and sectors (text codes of two characters).
+CadastroCodigo processoProducao();
+CadastroCodigo setorProducao();
 } // namespace cadastros
 
 struct LinhaCadastro {

@@ -32,6 +32,10 @@ Tfrmsuporte::Tfrmsuporte(QWidget* parent) : QDialog(parent)
             [this] { abrirFerramenta(QStringLiteral("Tfrmmov_acerto_plano_contas_contas_pagar")); });
     connect(AcertodoCentrodeCusto1, &QAction::triggered, this,
             [this] { abrirFerramenta(QStringLiteral("Tfrmmov_acerto_centro_custo")); });
+    QMenu* compras = baseDados->addMenu(QStringLiteral("Compras..."));
+    AcertodaEstruturadosMateriais1 = compras->addAction(QStringLiteral("Acerto da Estrutura dos Materiais..."));
+    connect(AcertodaEstruturadosMateriais1, &QAction::triggered, this,
+            [this] { abrirFerramenta(QStringLiteral("Tfrmmov_acerto_estrutura_materia_prima")); });
     Sair1 = mm->addAction(QStringLiteral("&Sair"));
     connect(Sair1, &QAction::triggered, this, &QDialog::close);
     resize(640, 420);

@@ -16,6 +16,7 @@ public:
     QMenuBar* mm = nullptr;
     QAction* AcertodoPlanodeContasDespesaContasaPagar1 = nullptr;
     QAction* AcertodoCentrodeCusto1 = nullptr;
+    QAction* AcertodaEstruturadosMateriais1 = nullptr;
     QAction* Sair1 = nullptr;
 
 private:

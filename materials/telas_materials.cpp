@@ -2,16 +2,22 @@
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
+#include "frames/usenha.h"
 #include "materials/ucad_estrutura_materia_prima.h"
 #include "materials/ucad_familia_materia_prima.h"
 #include "materials/ucad_formulas_consumo_material.h"
 #include "materials/ucad_grupo_materia_prima.h"
+#include "materials/ucad_materia_prima.h"
 #include "materials/ucad_subfamilia_materia_prima.h"
 #include "materials/ucad_subgrupo_materia_prima.h"
 #include "materials/ucons_estrutura_materia_prima.h"
 #include "materials/ucons_familia_materia_prima.h"
 #include "materials/ucons_formulas_consumo_material.h"
 #include "materials/ucons_grupo_materia_prima.h"
+#include "materials/ucons_historico_materia_prima.h"
+#include "materials/ucons_materia_prima.h"
+#include "materials/ucons_materia_prima_ponto_reposicao.h"
+#include "materials/umov_acerto_estrutura_materia_prima.h"
 #include "materials/ucons_subfamilia_materia_prima.h"
 #include "materials/ucons_subgrupo_grupo_materia_prima.h"
 #include "materials/ucons_subgrupo_materia_prima.h"
@@ -110,6 +116,16 @@ void RegistrarTelasMaterials()
     for (const MembroClassificacao& m : MembrosClassificacaoMateriais())
         RegistrarFormulario(QString::fromUtf8(m.classe), [&m] { return m.criar(); });
     RegistrarFormulario<Tfrmcons_estrutura_materia_prima>(QStringLiteral("Tfrmcons_estrutura_materia_prima"));
+    RegistrarFormulario<Tfrmcad_materia_prima>(QStringLiteral("Tfrmcad_materia_prima"));
+    RegistrarFormulario<Tfrmcons_materia_prima>(QStringLiteral("Tfrmcons_materia_prima"));
+    RegistrarFormulario<Tfrmcons_historico_materia_prima>(QStringLiteral("Tfrmcons_historico_materia_prima"));
+    RegistrarFormulario<Tfrmcons_materia_prima_ponto_reposicao>(
+        QStringLiteral("Tfrmcons_materia_prima_ponto_reposicao"));
+    // Users who follow the minimum stock get the reorder list right after their login.
+    DefinirTelaPontoReposicaoMateriaPrima(
+        [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima_ponto_reposicao"), nullptr, true); });
+    RegistrarFormulario<Tfrmmov_acerto_estrutura_materia_prima>(
+        QStringLiteral("Tfrmmov_acerto_estrutura_materia_prima"));
     RegistrarFormulario<Tfrmcons_grupo_materia_prima>(QStringLiteral("Tfrmcons_grupo_materia_prima"));
     RegistrarFormulario<Tfrmcons_subgrupo_materia_prima>(QStringLiteral("Tfrmcons_subgrupo_materia_prima"));
     RegistrarFormulario<Tfrmcons_subgrupo_grupo_materia_prima>(

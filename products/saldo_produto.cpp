@@ -29,7 +29,7 @@ void naTransacao(db::Transaction& tr, int produto, const std::function<void()>& 
     }
 }
 
-void moverItem(db::Transaction& tr, int produto, double diferenca)
+void moverItem(db::Transaction& tr, int produto, double diferenca, const QString& historico)
 {
     const double d = os::roundHalfAway(diferenca, 3);
     if (d == 0 || !std::isfinite(d))
@@ -49,7 +49,6 @@ void moverItem(db::Transaction& tr, int produto, double diferenca)
     grava.setInt("EMPRESA", EmpresaAtual);
     grava.setInt("CADASTRO", produto);
     grava.execute();
-    const QString historico = QString::fromLatin1(HistoricoSaldoCadastroProduto);
     if (d > 0)
         GravarMovimentacaoEstoque(tr, produto, QStringLiteral("Entrada - ") + historico, d, 0, AgoraEstacao());
     else
@@ -74,19 +73,21 @@ double saldoCodigoBarra(db::Transaction& tr, int produto, int seq)
 
 } // namespace
 
-void MoverSaldoCadastroProduto(db::Transaction& tr, int produto, double diferenca)
+void MoverSaldoCadastroProduto(db::Transaction& tr, int produto, double diferenca, const QString& historico)
 {
-    naTransacao(tr, produto, [&] { moverItem(tr, produto, diferenca); });
+    naTransacao(tr, produto, [&] { moverItem(tr, produto, diferenca, historico); });
 }
 
-void MoverSaldoCodigoBarraGravado(db::Transaction& tr, int produto, int seq, double novoSaldo)
+void MoverSaldoCodigoBarraGravado(db::Transaction& tr, int produto, int seq, double novoSaldo,
+                                  const QString& historico)
 {
-    naTransacao(tr, produto, [&] { moverItem(tr, produto, novoSaldo - saldoCodigoBarra(tr, produto, seq)); });
+    naTransacao(tr, produto,
+                [&] { moverItem(tr, produto, novoSaldo - saldoCodigoBarra(tr, produto, seq), historico); });
 }
 
-void MoverSaldoCodigoBarraExcluido(db::Transaction& tr, int produto, int seq)
+void MoverSaldoCodigoBarraExcluido(db::Transaction& tr, int produto, int seq, const QString& historico)
 {
-    naTransacao(tr, produto, [&] { moverItem(tr, produto, -saldoCodigoBarra(tr, produto, seq)); });
+    naTransacao(tr, produto, [&] { moverItem(tr, produto, -saldoCodigoBarra(tr, produto, seq), historico); });
 }
 
 double SaldoArmazenadoProduto(db::Transaction& tr, int produto)

@@ -4,7 +4,9 @@
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "products/campos_item.h"
 #include "products/foto_produto.h"
+#include "products/tela_item.h"
 #include "products/regras_produto.h"
 #include "products/saldo_produto.h"
 #include "services/funcoes_arquivo.h"
@@ -42,69 +44,6 @@ FabricaExtensaoCadastroProduto& fabricaExtensaoProduto()
     return fabrica;
 }
 
-DeclaracaoCadastro declaracaoProduto()
-{
-    DeclaracaoCadastro d;
-    d.tabela = QStringLiteral("PRODUTO");
-    d.rotuloDescricao = QStringLiteral("Descrição do Produto");
-    // The save's own checks name the description in their order.
-    d.descricaoObrigatoria = false;
-    d.classeConsulta = QStringLiteral("Tfrmcons_produto");
-    d.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    d.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    d.novoRegistroSomentePeloBotao = true;
-    d.passosSomenteNoCodigo = true;
-    d.commitRetaining = true;
-    // Materials share the codes; the stepping keys pass over them.
-    d.condicaoPassos = QStringLiteral("TIPO_PRODUTO = '2'");
-    // The balance moves by differences and the cubage follows the packagings:
-    // neither is written from what the screen loaded.
-    d.camposLeitura = {QStringLiteral("SALDO"), QStringLiteral("CUBAGEM")};
-    d.rotuloCodigoObrigatorio = QStringLiteral("Cadastro do Produto");
-    return d;
-}
-
-// A cell of the header's grid: a form of its own, so the frame's field
-// helpers lay their label beside the field.
-QFormLayout* celulaProduto(QGridLayout* grade, int linha, int coluna, int colunas = 1)
-{
-    auto* f = new QFormLayout;
-    f->setContentsMargins(0, 0, 0, 0);
-    f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    grade->addLayout(f, linha, coluna, 1, colunas);
-    return f;
-}
-
-QWidget* paginaProduto(QTabWidget* abas, const QString& nome, const QString& titulo)
-{
-    auto* p = new QWidget(abas);
-    p->setObjectName(nome);
-    abas->addTab(p, titulo);
-    return p;
-}
-
-// A page laid out as columns of forms.
-QList<QFormLayout*> colunasDaPagina(QWidget* pagina, int colunas)
-{
-    auto* h = new QHBoxLayout(pagina);
-    QList<QFormLayout*> forms;
-    for (int i = 0; i < colunas; ++i) {
-        auto* f = new QFormLayout;
-        f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-        h->addLayout(f, 1);
-        forms << f;
-    }
-    return forms;
-}
-
-void formatoNumero(ui::DataLineEdit* e, const QString& exibe, const QString& edita, int largura = 110)
-{
-    e->setDisplayFormat(exibe);
-    e->setEditFormat(edita);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(largura);
-}
-
 QList<QPair<QString, QVariant>> itensCodigo(const QStringList& textos, int primeiro = 1)
 {
     QList<QPair<QString, QVariant>> itens;
@@ -113,8 +52,6 @@ QList<QPair<QString, QVariant>> itensCodigo(const QStringList& textos, int prime
     return itens;
 }
 
-const QString mensagemReferenciadoProduto =
-    QStringLiteral("O registro esta referenciado nas movimentações que utilizam o mesmo. Favor Inativar o registro.");
 
 } // namespace
 
@@ -132,7 +69,8 @@ void DefinirExtensaoCadastroProduto(FabricaExtensaoCadastroProduto fabrica)
 
 Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
     : TfrmCadastroBase(QStringLiteral("frmcad_produto"), QStringLiteral("Cadastro de Produtos..."),
-                       declaracaoProduto(), parent)
+                       DeclaracaoCadastroItem(QStringLiteral("Descrição do Produto"), QStringLiteral("Tfrmcons_produto"),
+                                              QStringLiteral("TIPO_PRODUTO = '2'"), QStringLiteral("Cadastro do Produto")), parent)
 {
     AbrirParametrosEmpresa();
     escolherArquivoFoto = [this] {
@@ -140,7 +78,7 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
                                    QStringLiteral("Fotos (*.jpg *.jpeg *.bmp *.JPG *.JPEG *.BMP)"));
     };
     edtdescricao->setMaximumLength(120);
-    connect(edtdescricao, &ui::DataLineEdit::left, this, [this] { saiuDescricao(); });
+    LimparDescricaoAoSair(*this);
 
     montarCabecalho();
     montarPaginas();
@@ -164,25 +102,7 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
     }
 
     montar();
-    query1->setFieldReadOnly(QStringLiteral("CUBAGEM"));
-    // The stored row a change is checked against leaves out the balance and
-    // the cubage: other stations and the packagings move them meanwhile, and
-    // the save never writes them from the screen.
-    {
-        QString colunas = query1->sql().left(query1->sql().lastIndexOf(QStringLiteral(" WHERE ")));
-        colunas.remove(QStringLiteral(", SALDO"));
-        colunas.remove(QStringLiteral(", CUBAGEM"));
-        query1->setRefreshSql(colunas + QStringLiteral(" WHERE EMPRESA = :OLD_EMPRESA AND CADASTRO = :OLD_CADASTRO"));
-    }
-    // A balance typed in "Estoque" moves the stored one by its difference, in
-    // the same step as the row.
-    query1->aposEscrever = [this](bool inserindo) {
-        const db::Field saldo = query1->field(QStringLiteral("SALDO"));
-        const double digitado = saldo.isNull() ? 0.0 : saldo.asDouble();
-        const double diferenca = digitado - (inserindo ? 0.0 : saldoMostrado_);
-        if (diferenca != 0)
-            MoverSaldoCadastroProduto(*trquery1, query1->field(QStringLiteral("CADASTRO")).asInt(), diferenca);
-    };
+    SaldoPorDiferencaItem(*this, [this] { return saldoMostrado_; }, QString::fromLatin1(HistoricoSaldoCadastroProduto));
     connect(this, &TfrmCadastroBase::registroExcluido, this, [](const QVariant& codigo) {
         // The photo goes only once the item is gone.
         RemoverFotosProduto(EmpresaAtual, codigo.toInt());
@@ -204,19 +124,10 @@ void Tfrmcad_produto::montarCabecalho()
     formulario()->addRow(caixa);
 
     // Unit and reference or complement.
-    adicionarEm(celulaProduto(grade, 0, 0, 2));
-    CampoReferencia unidade;
-    unidade.cadastro = cadastros::unidadeMedida();
-    unidade.coluna = QStringLiteral("UNIDADE");
-    unidade.rotulo = QStringLiteral("Unidade");
-    unidade.tamanhoResposta = 3;
-    unidade.validaAoSair = false;
-    edtunidade = adicionarReferencia(unidade);
-    edtunidade->codeEdit()->setMaximumWidth(60);
-    query1->setTextSetter(QStringLiteral("UNIDADE"),
-                          [this](db::Field, const QString& texto) { return unidadeDigitada(texto); });
+    adicionarEm(CelulaItem(grade, 0, 0, 2));
+    edtunidade = AdicionarUnidadeItem(*this, QStringLiteral("UNIDADE"), QStringLiteral("Unidade"), QStringLiteral("Produto"));
 
-    QFormLayout* celulaReferencia = celulaProduto(grade, 0, 2, 2);
+    QFormLayout* celulaReferencia = CelulaItem(grade, 0, 2, 2);
     adicionarEm(celulaReferencia);
     CampoReferencia referencia;
     referencia.cadastro = cadastros::referencia();
@@ -232,53 +143,56 @@ void Tfrmcad_produto::montarCabecalho()
     edtespessura_tecnica = adicionarTexto(QStringLiteral("Complemento do Produto"), QStringLiteral("ESPESSURA_TECNICA"));
 
     // Group and subgroup.
-    adicionarEm(celulaProduto(grade, 1, 0, 2));
+    adicionarEm(CelulaItem(grade, 1, 0, 2));
     CampoReferencia grupo;
     grupo.cadastro = cadastros::grupoProduto();
     grupo.coluna = QStringLiteral("GRUPO");
     grupo.rotulo = QStringLiteral("Grupo");
-    grupo.aoSair = [this](const QVariant&) { saiuGrupo(); };
+    grupo.aoSair = [this](const QVariant&) { releSubgrupo_(); };
     grupo.aoEscolher = grupo.aoSair;
     edtgrupo = adicionarReferencia(grupo);
     edtgrupo->codeEdit()->setMaximumWidth(70);
 
-    QFormLayout* celulaSubgrupo = celulaProduto(grade, 1, 2, 2);
-    edtsubgrupo = new ui::DataCodeEdit(this);
-    edtsubgrupo->setObjectName(QStringLiteral("edtsubgrupo"));
-    edtsubgrupo->bind(dsquery, QStringLiteral("SUBGRUPO"));
-    edtsubgrupo->codeEdit()->setMaximumWidth(70);
-    edtsubgrupo->setLookup([this](ui::Trigger) { pesquisarSubgrupo(); });
-    edtsubgrupo->setOpenRegistration([this] {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirFormulario(QStringLiteral("Tfrmcad_subgrupo_produto"), nullptr, true);
-    });
-    connect(edtsubgrupo, &ui::DataCodeEdit::left, this, [this] { saiuSubgrupo(); });
+    QFormLayout* celulaSubgrupo = CelulaItem(grade, 1, 2, 2);
+    DeclaracaoSubclasseItem subgrupo;
+    subgrupo.colunaPai = QStringLiteral("GRUPO");
+    subgrupo.coluna = QStringLiteral("SUBGRUPO");
+    subgrupo.pai = cadastros::grupoProduto();
+    subgrupo.tabela = QStringLiteral("SUBGRUPO_PRODUTO");
+    subgrupo.colunaPaiTabela = QStringLiteral("GRUPO");
+    subgrupo.indice = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
+    subgrupo.consultaDoPai = QStringLiteral("Tfrmcons_subgrupo_produto");
+    subgrupo.consultaGeral = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
+    subgrupo.telaCadastro = QStringLiteral("Tfrmcad_subgrupo_produto");
+    subgrupo.textoPesquisaDoPai = [this] { return edtdescricao->text(); };
+    const CampoSubclasseItem sub = CriarSubclasseItem(*this, this, QStringLiteral("edtsubgrupo"), subgrupo, edtgrupo);
+    edtsubgrupo = sub.campo;
+    releSubgrupo_ = sub.reler;
     celulaSubgrupo->addRow(QStringLiteral("SubGrupo"), edtsubgrupo);
-    connect(dsquery, &ui::DataSource::rowLoaded, this, [this] { lerSubgrupo(); });
 
     // Prices.
     const auto numero = [this, grade](int linha, int coluna, const QString& rotulo, const QString& campo,
                                       const QString& exibe, const QString& edita) {
-        adicionarEm(celulaProduto(grade, linha, coluna));
+        adicionarEm(CelulaItem(grade, linha, coluna));
         ui::DataLineEdit* e = adicionarTexto(rotulo, campo, ui::CharCase::Normal);
-        formatoNumero(e, exibe, edita);
+        FormatoNumeroItem(e, exibe, edita);
         return e;
     };
     edtpreco_custo = numero(2, 0, QStringLiteral("Preço Custo"), QStringLiteral("PRECO_CUSTO"), QStringLiteral(",0.000"),
                             QStringLiteral("0.000"));
     edtpreco_venda = numero(2, 1, QStringLiteral("Preço Venda"), QStringLiteral("PRECO_VENDA"), QStringLiteral(",0.000"),
                             QStringLiteral("0.000"));
-    adicionarEm(celulaProduto(grade, 2, 2));
+    adicionarEm(CelulaItem(grade, 2, 2));
     edtdata_alteracao_preco_venda = adicionarTexto(QStringLiteral("Alteração Preço"),
                                                    QStringLiteral("DATA_ALTERACAO_PRECO_VENDA"), ui::CharCase::Normal);
     edtdata_alteracao_preco_venda->setMaximumWidth(110);
-    QFormLayout* celulaMargem = celulaProduto(grade, 2, 3);
+    QFormLayout* celulaMargem = CelulaItem(grade, 2, 3);
     adicionarEm(celulaMargem);
     edtlucro = adicionarTexto(QStringLiteral("Markup"), QStringLiteral("LUCRO"), ui::CharCase::Normal);
-    formatoNumero(edtlucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
+    FormatoNumeroItem(edtlucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
     edtpercentual_lucro = adicionarTexto(QStringLiteral("% Lucro"), QStringLiteral("PERCENTUAL_LUCRO"),
                                          ui::CharCase::Normal);
-    formatoNumero(edtpercentual_lucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
+    FormatoNumeroItem(edtpercentual_lucro, QStringLiteral(",0.000"), QStringLiteral("0.000"));
     edtintervalo = numero(3, 0, QStringLiteral("% Intervalo"), QStringLiteral("INTERVALO"), QStringLiteral(",0.00"),
                           QStringLiteral("0.00"));
     edtpreco_minimo = numero(3, 1, QStringLiteral("Preço Mínimo"), QStringLiteral("PRECO_MINIMO"),
@@ -312,18 +226,9 @@ void Tfrmcad_produto::montarCabecalho()
     edtpercentual_lucro->installEventFilter(this);
 
     // Account and structure.
-    adicionarEm(celulaProduto(grade, 6, 0, 2));
-    CampoReferencia plano;
-    plano.cadastro = cadastros::planoContas();
-    plano.coluna = QStringLiteral("PLANO_CONTAS");
-    plano.rotulo = QStringLiteral("Plano Contas");
-    plano.modoPesquisa = QStringLiteral("s");
-    plano.textoPesquisaCodigo = true;
-    plano.tamanhoResposta = 20;
-    edtplano_contas = adicionarReferencia(plano);
-    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
-    edtplano_contas->codeEdit()->setMaximumWidth(120);
-    adicionarEm(celulaProduto(grade, 6, 2, 2));
+    adicionarEm(CelulaItem(grade, 6, 0, 2));
+    edtplano_contas = AdicionarPlanoContasItem(*this, QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
+    adicionarEm(CelulaItem(grade, 6, 2, 2));
     CampoReferencia estrutura;
     estrutura.cadastro = cadastros::estruturaProduto();
     estrutura.coluna = QStringLiteral("ESTRUTURA_PRODUTO");
@@ -336,7 +241,7 @@ void Tfrmcad_produto::montarCabecalho()
     edtestrutura_produto->codeEdit()->setMaximumWidth(110);
 
     // Classification, order, pallets, length and the kind.
-    adicionarEm(celulaProduto(grade, 7, 0));
+    adicionarEm(CelulaItem(grade, 7, 0));
     cbclassificacao_produto = new ui::DataComboBox(this);
     cbclassificacao_produto->setObjectName(QStringLiteral("cbclassificacao_produto"));
     cbclassificacao_produto->setTextItems({QStringLiteral("Acabado"), QStringLiteral("Componente")});
@@ -371,50 +276,50 @@ void Tfrmcad_produto::montarPaginas()
     pc->setFocusPolicy(Qt::NoFocus);
     formulario()->addRow(pc);
 
-    tstributacao = paginaProduto(pc, QStringLiteral("tstributacao"), QStringLiteral(" Tributação "));
+    tstributacao = PaginaItem(pc, QStringLiteral("tstributacao"), QStringLiteral(" Tributação "));
     montarTributacao(tstributacao);
 
-    tsicms_st_retido = paginaProduto(pc, QStringLiteral("tsicms_st_retido"), QStringLiteral("ICMS ST Retido"));
-    adicionarEm(colunasDaPagina(tsicms_st_retido, 2).first());
+    tsicms_st_retido = PaginaItem(pc, QStringLiteral("tsicms_st_retido"), QStringLiteral("ICMS ST Retido"));
+    adicionarEm(ColunasPaginaItem(tsicms_st_retido, 2).first());
     for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
              {"B.C. ICMS Retido", "BASE_ICMS_ST_RETIDO"},
              {"Alíq. ICMS Retido", "ALIQ_ICMS_ST_RETIDO"},
              {"Valor ICMS Retido", "VALOR_ICMS_ST_RETIDO"},
              {"Valor ICMS Substituto", "VALOR_ICMS_SUBSTITUTO"}})
-        formatoNumero(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
+        FormatoNumeroItem(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
                       QStringLiteral(",0.000"), QStringLiteral("0.000"));
 
-    tssped_fiscal = paginaProduto(pc, QStringLiteral("tssped_fiscal"), QStringLiteral(" SPED FISCAL "));
+    tssped_fiscal = PaginaItem(pc, QStringLiteral("tssped_fiscal"), QStringLiteral(" SPED FISCAL "));
     montarSped(tssped_fiscal);
 
-    tsdescricao = paginaProduto(pc, QStringLiteral("tsdescricao"), QStringLiteral(" Descrição "));
+    tsdescricao = PaginaItem(pc, QStringLiteral("tsdescricao"), QStringLiteral(" Descrição "));
     montarDescricoes(tsdescricao);
 
-    tscomposicao = paginaProduto(pc, QStringLiteral("tscomposicao"), QStringLiteral(" Composição Técnica "));
+    tscomposicao = PaginaItem(pc, QStringLiteral("tscomposicao"), QStringLiteral(" Composição Técnica "));
     auto* layoutComposicao = new QVBoxLayout(tscomposicao);
     pccomposicao = new QTabWidget(tscomposicao);
     pccomposicao->setObjectName(QStringLiteral("pccomposicao"));
     pccomposicao->tabBar()->setFocusPolicy(Qt::NoFocus);
     layoutComposicao->addWidget(pccomposicao);
-    tsmedidas = paginaProduto(pccomposicao, QStringLiteral("tsmedidas"), QStringLiteral("Medidas"));
-    adicionarEm(colunasDaPagina(tsmedidas, 2).first());
+    tsmedidas = PaginaItem(pccomposicao, QStringLiteral("tsmedidas"), QStringLiteral("Medidas"));
+    adicionarEm(ColunasPaginaItem(tsmedidas, 2).first());
     for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
              {"Altura/Espessura", "ALTURA"}, {"Largura", "LARGURA"}, {"Comprimento", "COMPRIMENTO"}}) {
         ui::DataLineEdit* e = adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal);
         e->setObjectName(QStringLiteral("edtmedida_") + QString::fromLatin1(coluna).toLower());
-        formatoNumero(e, QStringLiteral(",0.00000"), QStringLiteral("0.00000"));
+        FormatoNumeroItem(e, QStringLiteral(",0.00000"), QStringLiteral("0.00000"));
     }
 
-    tslista_desenho = paginaProduto(pc, QStringLiteral("tslista_desenho"), QStringLiteral("  Lista de Desenhos  "));
+    tslista_desenho = PaginaItem(pc, QStringLiteral("tslista_desenho"), QStringLiteral("  Lista de Desenhos  "));
     montarDesenhos(tslista_desenho);
-    tscodigo_barra = paginaProduto(pc, QStringLiteral("tscodigo_barra"), QStringLiteral(" Códigos de Barra "));
+    tscodigo_barra = PaginaItem(pc, QStringLiteral("tscodigo_barra"), QStringLiteral(" Códigos de Barra "));
     montarCodigosBarra(tscodigo_barra);
-    tsgrade_fornecedor = paginaProduto(pc, QStringLiteral("tsgrade_fornecedor"), QStringLiteral(" Grade Fornecedor "));
+    tsgrade_fornecedor = PaginaItem(pc, QStringLiteral("tsgrade_fornecedor"), QStringLiteral(" Grade Fornecedor "));
     montarGradeFornecedor(tsgrade_fornecedor);
-    tsgrade = paginaProduto(pc, QStringLiteral("tsgrade"), QStringLiteral(" Grade "));
+    tsgrade = PaginaItem(pc, QStringLiteral("tsgrade"), QStringLiteral(" Grade "));
     montarGradeTamanhos(tsgrade);
 
-    tsdetalhamento = paginaProduto(pc, QStringLiteral("tsdetalhamento"), QStringLiteral("&Detalhamento"));
+    tsdetalhamento = PaginaItem(pc, QStringLiteral("tsdetalhamento"), QStringLiteral("&Detalhamento"));
     auto* layoutDetalhe = new QVBoxLayout(tsdetalhamento);
     mmdetalhamento = new ui::DataMemo(tsdetalhamento);
     mmdetalhamento->setObjectName(QStringLiteral("mmdetalhamento"));
@@ -422,191 +327,79 @@ void Tfrmcad_produto::montarPaginas()
     mmdetalhamento->installEventFilter(this);
     layoutDetalhe->addWidget(mmdetalhamento);
 
-    tsfoto = paginaProduto(pc, QStringLiteral("tsfoto"), QStringLiteral("Foto"));
+    tsfoto = PaginaItem(pc, QStringLiteral("tsfoto"), QStringLiteral("Foto"));
     montarFoto(tsfoto);
-    tscores = paginaProduto(pc, QStringLiteral("tscores"), QStringLiteral("Cores"));
+    tscores = PaginaItem(pc, QStringLiteral("tscores"), QStringLiteral("Cores"));
     montarCores(tscores);
-    tsfci = paginaProduto(pc, QStringLiteral("tsfci"), QStringLiteral("FCI"));
+    tsfci = PaginaItem(pc, QStringLiteral("tsfci"), QStringLiteral("FCI"));
     montarFci(tsfci);
 
     tsdocumento_exportacao =
-        paginaProduto(pc, QStringLiteral("tsdocumento_exportacao"), QStringLiteral("Doc. Exportação"));
-    adicionarEm(colunasDaPagina(tsdocumento_exportacao, 1).first());
+        PaginaItem(pc, QStringLiteral("tsdocumento_exportacao"), QStringLiteral("Doc. Exportação"));
+    adicionarEm(ColunasPaginaItem(tsdocumento_exportacao, 1).first());
     edtdescricao_exportacao = adicionarTexto(QStringLiteral("Descrição do Produto em Inglês"),
                                              QStringLiteral("DESCRICAO_EXPORTACAO"), ui::CharCase::Normal);
 
-    tsveiculo = paginaProduto(pc, QStringLiteral("tsveiculo"), QStringLiteral(" Veículo "));
+    tsveiculo = PaginaItem(pc, QStringLiteral("tsveiculo"), QStringLiteral(" Veículo "));
     montarVeiculo(tsveiculo);
 
-    tscombustivel = paginaProduto(pc, QStringLiteral("tscombustivel"), QStringLiteral(" Combustível "));
-    adicionarEm(colunasDaPagina(tscombustivel, 2).first());
+    tscombustivel = PaginaItem(pc, QStringLiteral("tscombustivel"), QStringLiteral(" Combustível "));
+    adicionarEm(ColunasPaginaItem(tscombustivel, 2).first());
     edtcodigo_anp = adicionarTexto(QStringLiteral("Código ANP"), QStringLiteral("CODIGO_ANP"));
     edtcodigo_anp->setMaximumWidth(120);
     for (const auto& [rotulo, coluna] : std::initializer_list<std::pair<const char*, const char*>>{
              {"(%) Perc. GLP (Gás Liquefeito de Petróleo)", "COMBUSTIVEL_PERCENTUAL_GLP"},
              {"(%) Perc. GNn (Gás Natural Nacional)", "COMBUSTIVEL_PERCENTUAL_GNN"},
              {"(%) Perc. GNi (Gás Natural Importado)", "COMBUSTIVEL_PERCENTUAL_GNI"}})
-        formatoNumero(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
+        FormatoNumeroItem(adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal),
                       QStringLiteral("0.00"), QStringLiteral("0.00"));
     adicionarCampo(QString(), new QLabel(QStringLiteral("Obs.: O resultado do somatório dos 3 campos tem que ser 100%"),
                                          tscombustivel));
 
-    tsparametros = paginaProduto(pc, QStringLiteral("tsparametros"), QStringLiteral(" Parâmetros "));
+    tsparametros = PaginaItem(pc, QStringLiteral("tsparametros"), QStringLiteral(" Parâmetros "));
     montarParametros(tsparametros);
     adicionarEm(nullptr);
 }
 
 void Tfrmcad_produto::montarTributacao(QWidget* pagina)
 {
-    const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 2);
-    const auto referencia = [this](CadastroCodigo cadastro, const char* coluna, const char* rotulo,
-                                   int tamanhoResposta = 0, const char* modo = "n") {
-        CampoReferencia r;
-        r.cadastro = std::move(cadastro);
-        r.coluna = QString::fromLatin1(coluna);
-        r.rotulo = QString::fromUtf8(rotulo);
-        r.tamanhoResposta = tamanhoResposta;
-        r.modoPesquisa = QString::fromLatin1(modo);
-        return r;
-    };
-    adicionarEm(colunas[0]);
-    CampoReferencia tributo = referencia(cadastros::tributo(), "TRIBUTO", "Tributo ICMS", 10);
-    tributo.textoPesquisaDescricao = false;
-    edttributo = adicionarReferencia(tributo);
-    CampoReferencia legislacao = referencia(cadastros::legislacao(), "LEGISLACAO", "Legislação");
-    legislacao.filtro = FiltroLegislacao(QStringLiteral("Venda"));
-    edtlegislacao = adicionarReferencia(legislacao);
-    edtnatureza_operacao =
-        adicionarReferencia(referencia(cadastros::naturezaOperacao(), "NATUREZA_OPERACAO", "Natureza Sai.", 10));
-    edtnatureza_operacao_entrada = adicionarReferencia(
-        referencia(cadastros::naturezaOperacao(), "NATUREZA_OPERACAO_ENTRADA", "Natureza Ent.", 10));
-
-    CampoReferencia ncm = referencia(cadastros::classificacaoFiscal(), "CLASSIFICACAO_FISCAL", "Classif. Fiscal");
-    ncm.textoPesquisaDescricao = false;
-    ncm.aoEscolher = [this](const QVariant& codigo) { ncmEscolhido(codigo); };
-    ncm.aoSair = [this](const QVariant& codigo) { ncmDigitado(codigo); };
-    edtclassificacao_fiscal = adicionarReferencia(ncm);
-    for (const auto& [cadastro, coluna, rotulo] :
-         std::initializer_list<std::tuple<CadastroCodigo (*)(), const char*, const char*>>{
-             {cadastros::tributoPis, "TRIBUTO_PIS", "Tributo PIS"},
-             {cadastros::tributoCofins, "TRIBUTO_COFINS", "Tributo COFINS"}}) {
-        CampoReferencia r = referencia(cadastro(), coluna, rotulo, 10);
-        r.textoPesquisaDescricao = false;
-        ui::DataCodeEdit* e = adicionarReferencia(r);
-        (QString::fromLatin1(coluna) == QLatin1String("TRIBUTO_PIS") ? edttributo_pis : edttributo_cofins) = e;
-    }
-    edttributo_ipi = adicionarReferencia(referencia(cadastros::tributoIpi(), "TRIBUTO_IPI", "Tributo IPI", 2, "c"));
-
-    adicionarEm(colunas[1]);
-    CampoReferencia cenq = referencia(cadastros::cenq(), "CENQ", "CENQ", 3, "c");
-    cenq.textoPesquisaDescricao = false;
-    cenq.descricaoEmUmaLinha = true;
-    cenq.tamanhoDescricao = 100;
-    edtcenq = adicionarReferencia(cenq);
-
-    CampoReferencia motivo =
-        referencia(cadastros::motivoDesoneracaoIcms(), "MOTIVO_DESONERACAO_ICMS", "Motivo Deson.");
-    motivo.textoPesquisaDescricao = false;
-    motivo.antesPesquisar = [this] {
-        // The reasons depend on the ICMS situation: none without one.
-        if (!query1->field(QStringLiteral("TRIBUTO")).asString().trimmed().isEmpty())
-            return true;
-        MensagemAtencao(QStringLiteral("Tributo de ICMS inválido. Verifique..."));
-        focar(edttributo->codeEdit());
-        return false;
-    };
-    motivo.filtroAoPesquisar = [this] {
-        return FiltroMotivoPorTributo(query1->field(QStringLiteral("TRIBUTO")).asString().trimmed());
-    };
-    edtmotivo_desoneracao_icms = adicionarReferencia(motivo);
-
-    CampoReferencia cest = referencia(cadastros::cest(), "CEST", "CEST");
-    cest.descricaoEmUmaLinha = true;
-    cest.tamanhoDescricao = 100;
-    cest.validaAoSair = false;
-    cest.filtroAoPesquisar = [this] {
-        return FiltroCestPorNcm(query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
-    };
-    // A CEST chosen goes through the same check as one typed.
-    cest.aoEscolher = [this](const QVariant& codigo) {
-        query1->field(QStringLiteral("CEST")).setValue(cestDigitado(codigo.toString()));
-    };
-    edtcest = adicionarReferencia(cest);
-    query1->setTextSetter(QStringLiteral("CEST"), [this](db::Field, const QString& texto) { return cestDigitado(texto); });
-
-    CampoReferencia beneficio = referencia(cadastros::beneficioFiscal(), "BENEFICIO_FISCAL", "Benefício Fiscal");
-    beneficio.descricaoEmUmaLinha = true;
-    beneficio.tamanhoDescricao = 100;
-    edtbeneficio_fiscal = adicionarReferencia(beneficio);
-
-    ui::DataLineEdit* ipi = adicionarTexto(QStringLiteral("%  I.P.I."), QStringLiteral("IPI"), ui::CharCase::Normal);
-    formatoNumero(ipi, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
-    ui::DataLineEdit* iss = adicionarTexto(QStringLiteral("%  I.S.S."), QStringLiteral("ISS"), ui::CharCase::Normal);
-    formatoNumero(iss, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
-    ui::DataLineEdit* ii =
-        adicionarTexto(QStringLiteral("%  I.I."), QStringLiteral("ALIQUOTA_IMPORTACAO"), ui::CharCase::Normal);
-    formatoNumero(ii, QStringLiteral("0.00"), QStringLiteral("0.00"), 80);
-    juntarNaLinha(ipi, iss);
-    juntarNaLinha(ipi->parentWidget(), ii);
-    QList<ui::DataLineEdit*> reducoes;
-    for (const char* aliquota : {"04", "07", "12", "17", "18", "19"}) {
-        ui::DataLineEdit* r =
-            adicionarTexto(QStringLiteral("Red %1% Icms").arg(QString::fromLatin1(aliquota)),
-                           QStringLiteral("REDUCAO_ALIQUOTA_") + QString::fromLatin1(aliquota), ui::CharCase::Normal);
-        formatoNumero(r, QStringLiteral(",0.0000"), QStringLiteral("0.0000"), 80);
-        reducoes << r;
-    }
-    for (int i = 0; i < 6; i += 3) {
-        juntarNaLinha(reducoes[i], reducoes[i + 1]);
-        juntarNaLinha(reducoes[i]->parentWidget(), reducoes[i + 2]);
-    }
-    edtobservacao_faturamento_produto =
-        adicionarTexto(QStringLiteral("Observação do Faturamento do Produto"),
-                       QStringLiteral("OBSERVACAO_FATURAMENTO_PRODUTO"));
+    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 2);
+    const CamposFiscaisItem fiscais = AdicionarCamposFiscaisItem(*this, colunas[0], colunas[1]);
+    edttributo = fiscais.edttributo;
+    edtlegislacao = fiscais.edtlegislacao;
+    edtnatureza_operacao = fiscais.edtnatureza_operacao;
+    edtnatureza_operacao_entrada = fiscais.edtnatureza_operacao_entrada;
+    edtclassificacao_fiscal = fiscais.edtclassificacao_fiscal;
+    edttributo_pis = fiscais.edttributo_pis;
+    edttributo_cofins = fiscais.edttributo_cofins;
+    edttributo_ipi = fiscais.edttributo_ipi;
+    edtcenq = fiscais.edtcenq;
+    edtmotivo_desoneracao_icms = fiscais.edtmotivo_desoneracao_icms;
+    edtcest = fiscais.edtcest;
+    edtbeneficio_fiscal = fiscais.edtbeneficio_fiscal;
+    edtobservacao_faturamento_produto = fiscais.edtobservacao_faturamento_produto;
     adicionarEm(nullptr);
 }
 
 void Tfrmcad_produto::montarSped(QWidget* pagina)
 {
-    adicionarEm(colunasDaPagina(pagina, 1).first());
-    CampoReferencia tipo;
-    tipo.cadastro = cadastros::tipoItemProduto();
-    tipo.coluna = QStringLiteral("TIPO_ITEM_PRODUTO");
-    tipo.rotulo = QStringLiteral("Tipo Item");
-    tipo.zeroValido = true;
-    edttipo_item_produto = adicionarReferencia(tipo);
-    CampoReferencia genero;
-    genero.cadastro = cadastros::generoItemProduto();
-    genero.coluna = QStringLiteral("GENERO_ITEM_PRODUTO");
-    genero.rotulo = QStringLiteral("Gênero Item");
-    genero.zeroValido = true;
-    genero.textoPesquisaDescricao = false;
-    genero.descricaoEmUmaLinha = true;
-    genero.tamanhoDescricao = 150;
-    edtgenero_item_produto = adicionarReferencia(genero);
-    CampoReferencia lista;
-    lista.cadastro = cadastros::listaServico();
-    lista.coluna = QStringLiteral("LISTA_SERVICO");
-    lista.rotulo = QStringLiteral("Lista Serviço");
-    lista.textoPesquisaDescricao = false;
-    lista.tamanhoResposta = 5;
-    lista.descricaoEmUmaLinha = true;
-    lista.tamanhoDescricao = 150;
-    edtlista_servico = adicionarReferencia(lista);
-    edtlista_servico->codeEdit()->setEditMask(QStringLiteral("##.##;1;_"));
-    edtlista_servico->codeEdit()->setMaximumWidth(70);
+    adicionarEm(ColunasPaginaItem(pagina, 1).first());
+    const CamposSpedItem sped = AdicionarCamposSpedItem(*this);
+    edttipo_item_produto = sped.edttipo_item_produto;
+    edtgenero_item_produto = sped.edtgenero_item_produto;
+    edtlista_servico = sped.edtlista_servico;
     adicionarEm(nullptr);
 }
 
 void Tfrmcad_produto::montarVeiculo(QWidget* pagina)
 {
-    const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 3);
+    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 3);
     const auto texto = [this](const char* rotulo, const char* coluna) {
         return adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna));
     };
     const auto numero = [this](const char* rotulo, const char* coluna, const QString& formato) {
         ui::DataLineEdit* e = adicionarTexto(QString::fromUtf8(rotulo), QString::fromLatin1(coluna), ui::CharCase::Normal);
-        formatoNumero(e, formato, formato.isEmpty() ? QString() : QString(formato).remove(QLatin1Char(',')));
+        FormatoNumeroItem(e, formato, formato.isEmpty() ? QString() : QString(formato).remove(QLatin1Char(',')));
         return e;
     };
     const auto lista = [this](const char* rotulo, const char* coluna, const QList<QPair<QString, QVariant>>& itens) {
@@ -675,7 +468,7 @@ void Tfrmcad_produto::montarVeiculo(QWidget* pagina)
 
 void Tfrmcad_produto::montarParametros(QWidget* pagina)
 {
-    const QList<QFormLayout*> colunas = colunasDaPagina(pagina, 3);
+    const QList<QFormLayout*> colunas = ColunasPaginaItem(pagina, 3);
     adicionarEm(colunas[0]);
     adicionarMarcador(QStringLiteral("Controla Estoque"), QStringLiteral("CONTROLA_ESTOQUE"));
     ckcontrola_lote = adicionarMarcador(QStringLiteral("Controla Lote"), QStringLiteral("CONTROLA_LOTE"));
@@ -717,26 +510,26 @@ void Tfrmcad_produto::montarParametros(QWidget* pagina)
     edtproduto_em_processo->button()->hide();
 
     adicionarEm(colunas[2]);
-    formatoNumero(adicionarTexto(QStringLiteral("Aliquota Reduzida DIFAL"), QStringLiteral("ALIQUOTA_REDUZIDA_DIFAL"),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("Aliquota Reduzida DIFAL"), QStringLiteral("ALIQUOTA_REDUZIDA_DIFAL"),
                                  ui::CharCase::Normal),
                   QStringLiteral("0.00"), QStringLiteral("0.00"));
-    formatoNumero(
+    FormatoNumeroItem(
         adicionarTexto(QStringLiteral("Quantidade Venda"), QStringLiteral("QUANTIDADE_VENDA"), ui::CharCase::Normal),
         QStringLiteral(",0.00"), QStringLiteral("0.00"));
     gbbase_composicao = new QGroupBox(QStringLiteral(" Base de Composição "), this);
     auto* base = new QFormLayout(gbbase_composicao);
     adicionarEm(base);
-    formatoNumero(adicionarTexto(QStringLiteral("Chapa"), QStringLiteral("TAMANHO_CHAPA"), ui::CharCase::Normal),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("Chapa"), QStringLiteral("TAMANHO_CHAPA"), ui::CharCase::Normal),
                   QStringLiteral(",0.00"), QStringLiteral("0.00"));
-    formatoNumero(adicionarTexto(QStringLiteral("Placa"), QStringLiteral("TAMANHO_PLACA"), ui::CharCase::Normal),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("Placa"), QStringLiteral("TAMANHO_PLACA"), ui::CharCase::Normal),
                   QStringLiteral(",0.00"), QStringLiteral("0.00"));
     gbvariacao_tabela_custo = new QGroupBox(QStringLiteral(" Variação da Tabela de Custo "), this);
     auto* variacao = new QFormLayout(gbvariacao_tabela_custo);
     adicionarEm(variacao);
-    formatoNumero(adicionarTexto(QStringLiteral("% Variação Valor"), QStringLiteral("VARIACAO_PRECO_PLANILHA_CUSTO"),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("% Variação Valor"), QStringLiteral("VARIACAO_PRECO_PLANILHA_CUSTO"),
                                  ui::CharCase::Normal),
                   QStringLiteral(",0.00"), QStringLiteral("0.00"));
-    formatoNumero(adicionarTexto(QStringLiteral("Aliq. ICMS"), QStringLiteral("ALIQUOTA_ICMS_PLANILHA_CUSTO"),
+    FormatoNumeroItem(adicionarTexto(QStringLiteral("Aliq. ICMS"), QStringLiteral("ALIQUOTA_ICMS_PLANILHA_CUSTO"),
                                  ui::CharCase::Normal),
                   QStringLiteral(",0.00"), QStringLiteral("0.00"));
     colunas[2]->addRow(gbbase_composicao);
@@ -984,10 +777,7 @@ bool Tfrmcad_produto::registroAlterado() const
 
 QLabel* Tfrmcad_produto::rotulo(QWidget* campo) const
 {
-    for (QFormLayout* f : findChildren<QFormLayout*>())
-        if (QWidget* r = f->labelForField(campo))
-            return qobject_cast<QLabel*>(r);
-    return nullptr;
+    return RotuloDoCampo(this, campo);
 }
 
 void Tfrmcad_produto::marcarObrigatorios()
@@ -1119,34 +909,13 @@ bool Tfrmcad_produto::gravarParaDetalhe()
 
 bool Tfrmcad_produto::podeExcluir()
 {
-    const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
-    const bool produto = query1->field(QStringLiteral("TIPO_PRODUTO")).asString() == QLatin1String("2");
-    const bool material = query1->field(QStringLiteral("TIPO_MATERIA_PRIMA")).asString() == QLatin1String("2");
-    bool usado = (produto && VerificarRegistroMovimentado(EmpresaAtual, codigo, QStringLiteral("Produto"))) ||
-                 (material && VerificarRegistroMovimentado(EmpresaAtual, codigo, QStringLiteral("Material")));
-    // Another item made of it, and its FCI records (fiscal history that a
-    // later item of the same code must not inherit), keep it as well.
-    static const char* const usos[] = {
-        "SELECT FIRST 1 1 FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :EMPRESA AND MATERIA_PRIMA = :CODIGO "
-        "AND PRODUTO <> :CODIGO",
-        "SELECT FIRST 1 1 FROM PRODUTO_SUBCONJUNTO_COMPOSICAO WHERE EMPRESA = :EMPRESA AND PRODUTO <> :CODIGO "
-        "AND (SUBCONJUNTO = :CODIGO OR CHAPA = :CODIGO OR TINTA = :CODIGO OR BORRACHA = :CODIGO)",
-        "SELECT FIRST 1 1 FROM PRODUTO_SERVICO_TERCERIALIZADO WHERE EMPRESA = :EMPRESA AND MATERIA_PRIMA = :CODIGO "
-        "AND PRODUTO <> :CODIGO",
-        "SELECT FIRST 1 1 FROM FCI WHERE EMPRESA = :EMPRESA AND PRODUTO = :CODIGO",
-    };
     trquery1->ensureActive();
-    for (const char* sql : usos) {
-        if (usado)
-            break;
-        db::Query q(*trquery1, QString::fromLatin1(sql));
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setInt(QStringLiteral("CODIGO"), codigo);
-        q.open();
-        usado = !q.isEmpty();
-    }
+    const bool usado = ItemReferenciado(*trquery1, query1->field(QStringLiteral("CADASTRO")).asInt(),
+                                        query1->field(QStringLiteral("TIPO_PRODUTO")).asString() == QLatin1String("2"),
+                                        query1->field(QStringLiteral("TIPO_MATERIA_PRIMA")).asString() ==
+                                            QLatin1String("2"));
     if (usado)
-        MensagemAtencao(mensagemReferenciadoProduto);
+        MensagemAtencao(MensagemItemReferenciado());
     return !usado;
 }
 
@@ -1156,17 +925,7 @@ void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
     cancelarGrades();
     extensao_->cancelarPendentes();
     extensao_->antesExcluir(codigo);
-    // Every detail row goes with the item, in the item's transaction.
-    for (const char* tabela : {"PRODUTO_SUBCONJUNTO_COMPOSICAO", "PRODUTO_DESCRICAO", "PRODUTO_COMPOSICAO",
-                               "PRODUTO_SERVICO_TERCERIALIZADO", "PRODUTO_TEMPO_CENTRO_CUSTO", "PRODUTO_TEMPO_SETOR",
-                               "PRODUTO_CODIGO_BARRA", "PRODUTO_GRADE_FORNECEDOR", "PRODUTO_EMBALAGEM", "PRODUTO_CORES",
-                               "PRODUTO_PROCESSOS", "PRODUTO_DESENHO", "PRODUTO_UNIDADE_COMPRA"}) {
-        db::Query q(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO")
-                            .arg(QString::fromLatin1(tabela)));
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setInt(QStringLiteral("PRODUTO"), codigo);
-        q.execute();
-    }
+    ExcluirDetalhesItem(tr, codigo);
 }
 
 void Tfrmcad_produto::screenClosing()
@@ -1193,18 +952,6 @@ void Tfrmcad_produto::editarSeNavegando()
 {
     if (query1->isActive() && !query1->isEditing())
         query1->edit();
-}
-
-void Tfrmcad_produto::saiuDescricao()
-{
-    if (!query1->isActive() || query1->field(QStringLiteral("DESCRICAO")).isNull())
-        return;
-    const QString atual = query1->field(QStringLiteral("DESCRICAO")).asString();
-    const QString limpa = RemoverQuebrasLinha(atual).trimmed();
-    if (limpa != atual) {
-        editarSeNavegando();
-        query1->field(QStringLiteral("DESCRICAO")).setValue(limpa);
-    }
 }
 
 void Tfrmcad_produto::saiuPrecoCusto()
@@ -1245,22 +992,6 @@ void Tfrmcad_produto::saiuPercentualLucro()
         return;
     editarSeNavegando();
     definir("PRECO_VENDA", PrecoVendaPeloCusto(valor("PRECO_CUSTO"), 0, valor("PERCENTUAL_LUCRO"), true));
-}
-
-QVariant Tfrmcad_produto::unidadeDigitada(const QString& texto)
-{
-    const QString t = texto.trimmed().toUpper();
-    if (t.isEmpty())
-        return QVariant();
-    if (lerReferencia(CampoReferencia{cadastros::unidadeMedida()}, t))
-        return t;
-    MensagemAtencao(QStringLiteral("Unidade de Medida do Produto não Informado ou Inexistente") +
-                    QStringLiteral("\r\n") + QStringLiteral("Pressione a Tecla F4 para Consultar"));
-    QTimer::singleShot(0, this, [this] {
-        edtunidade->codeEdit()->setFocus(Qt::OtherFocusReason);
-        edtunidade->codeEdit()->selectAll();
-    });
-    return QVariant();
 }
 
 void Tfrmcad_produto::saiuReferencia()
@@ -1309,149 +1040,6 @@ void Tfrmcad_produto::saiuReferencia()
     }
     editarSeNavegando();
     query1->field(QStringLiteral("REFERENCIA")).setNull();
-}
-
-void Tfrmcad_produto::saiuGrupo()
-{
-    saiuSubgrupo();
-}
-
-void Tfrmcad_produto::lerSubgrupo()
-{
-    QString descricao;
-    if (query1->isActive()) {
-        const db::Field grupo = query1->field(QStringLiteral("GRUPO"));
-        const db::Field subgrupo = query1->field(QStringLiteral("SUBGRUPO"));
-        if (!grupo.isNull() && !subgrupo.isNull()) {
-            trquery1->ensureActive();
-            db::Query q(*trquery1, QStringLiteral("SELECT DESCRICAO FROM SUBGRUPO_PRODUTO WHERE EMPRESA = :EMPRESA "
-                                                  "AND GRUPO = :GRUPO AND CADASTRO = :CADASTRO"));
-            q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-            q.setInt(QStringLiteral("GRUPO"), grupo.asInt());
-            q.setInt(QStringLiteral("CADASTRO"), subgrupo.asInt());
-            q.open();
-            if (!q.isEmpty())
-                descricao = q.field(0).asString();
-        }
-    }
-    edtsubgrupo->setDescriptionText(descricao);
-}
-
-void Tfrmcad_produto::saiuSubgrupo()
-{
-    if (!query1->isActive())
-        return;
-    lerSubgrupo();
-    // A subgroup of no row of the group shown is emptied.
-    if (edtsubgrupo->descriptionText().isEmpty() && !query1->field(QStringLiteral("SUBGRUPO")).isNull()) {
-        editarSeNavegando();
-        query1->field(QStringLiteral("SUBGRUPO")).setNull();
-    }
-}
-
-void Tfrmcad_produto::pesquisarSubgrupo()
-{
-    const db::Field grupo = query1->field(QStringLiteral("GRUPO"));
-    const bool comGrupo = !grupo.isNull() && BuscarCadastro(*trquery1, cadastros::grupoProduto(), grupo.asInt());
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    QString classe;
-    if (comGrupo) {
-        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
-        pedido.grupo = grupo.asInt();
-        pedido.texto = edtdescricao->text();
-        classe = QStringLiteral("Tfrmcons_subgrupo_produto");
-    } else {
-        pedido.indiceAlternativo = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
-        pedido.texto = edtgrupo->codeEdit()->text();
-        classe = QStringLiteral("Tfrmcons_subgrupo_grupo_produto");
-    }
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
-    }
-    IndicePesquisaNome.clear();
-    if (!r.escolheu())
-        return;
-    editarSeNavegando();
-    if (!comGrupo)
-        query1->field(QStringLiteral("GRUPO")).setValue(r.grupo);
-    query1->field(QStringLiteral("SUBGRUPO")).setValue(r.codigo);
-    edtgrupo->setDescriptionText(descricaoReferencia(CampoReferencia{cadastros::grupoProduto()},
-                                                     query1->field(QStringLiteral("GRUPO")).value()));
-    saiuSubgrupo();
-    edtsubgrupo->codeEdit()->selectAll();
-}
-
-namespace {
-// The NCM row, when it exists and is active.
-std::optional<QString> ncmAtivo(db::Transaction& tr, const QString& ncm)
-{
-    if (ncm.trimmed().isEmpty())
-        return std::nullopt;
-    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, INATIVO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = :CADASTRO"));
-    q.setString(QStringLiteral("CADASTRO"), ncm.trimmed());
-    q.open();
-    if (q.isEmpty() || q.field(1).asString().trimmed() != QLatin1String("1"))
-        return std::nullopt;
-    return q.field(0).asString();
-}
-} // namespace
-
-void Tfrmcad_produto::ncmEscolhido(const QVariant& codigo)
-{
-    trquery1->ensureActive();
-    const std::optional<QString> ativo = ncmAtivo(*trquery1, codigo.toString());
-    editarSeNavegando();
-    if (!ativo) {
-        query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).setNull();
-        edtclassificacao_fiscal->setDescriptionText(QString());
-    }
-    // The CESTs allowed depend on the NCM: a choice starts the CEST afresh.
-    query1->field(QStringLiteral("CEST")).setNull();
-    edtcest->setDescriptionText(QString());
-}
-
-void Tfrmcad_produto::ncmDigitado(const QVariant& codigo)
-{
-    if (codigo.isNull() && edtclassificacao_fiscal->codeEdit()->text().trimmed().isEmpty() &&
-        query1->field(QStringLiteral("CEST")).isNull())
-        return;
-    trquery1->ensureActive();
-    if (ncmAtivo(*trquery1, codigo.toString()))
-        return;
-    editarSeNavegando();
-    query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).setNull();
-    edtclassificacao_fiscal->setDescriptionText(QString());
-    query1->field(QStringLiteral("CEST")).setNull();
-    edtcest->setDescriptionText(QString());
-}
-
-QVariant Tfrmcad_produto::cestDigitado(const QString& texto)
-{
-    const QString cest = NormalizarCest(texto);
-    QString descricao;
-    QVariant aceito;
-    if (!cest.isEmpty()) {
-        trquery1->ensureActive();
-        const QStringList prefixos =
-            PrefixosNcm(query1->field(QStringLiteral("CLASSIFICACAO_FISCAL")).asString().trimmed());
-        db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 C.CADASTRO, C.DESCRICAO FROM CEST C "
-                                              "LEFT OUTER JOIN IT_CEST I ON (I.CADASTRO = C.CADASTRO) "
-                                              "WHERE C.CADASTRO = :CADASTRO AND I.CLASSIFICACAO_FISCAL IN "
-                                              "(:NCM_1, :NCM_2, :NCM_3, :NCM_4, :NCM_5, :NCM_6)"));
-        q.setString(QStringLiteral("CADASTRO"), cest);
-        for (int i = 0; i < 6; ++i)
-            q.setString(QStringLiteral("NCM_%1").arg(i + 1), prefixos.value(i));
-        q.open();
-        if (!q.isEmpty()) {
-            aceito = q.field(0).asString().trimmed();
-            descricao = TrocarQuebraLinhaPorEspaco(q.field(1).asString()).left(100);
-        }
-    }
-    edtcest->setDescriptionText(descricao);
-    return aceito;
 }
 
 void Tfrmcad_produto::lerGrade(const QVariant& codigo)
@@ -1520,14 +1108,7 @@ void Tfrmcad_produto::imprimir()
 
 void Tfrmcad_produto::historico()
 {
-    // The code field is left first, so what was typed there is taken.
-    if (focusWidget() == edtCadastro)
-        cktipo_produto->setFocus(Qt::OtherFocusReason);
-    if (!query1->isActive() || !AbrirHistoricoRegistro)
-        return;
-    RestaurarTelaAtiva restaurar{windowTitle()};
-    AbrirHistoricoRegistro(formName(), query1->field(QStringLiteral("DESCRICAO")).asString().trimmed(),
-                           query1->field(QStringLiteral("CADASTRO")).asString());
+    HistoricoRegistroItem(*this, cktipo_produto);
 }
 
 // ---- Photo ------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 // duplication and costing parts plug in through ExtensaoCadastroProduto.
 #include "frames/cadastro_base.h"
 #include "frames/grade_detalhe.h"
+#include "products/grades_item.h"
 
 #include <QVariantList>
 
@@ -227,30 +228,19 @@ private:
     void definirSaidasGrades();
     // The bar code typed on a row: accepted, or refused with the owner named.
     QVariant codigoBarraDigitado(const QString& texto);
-    QVariant codigoFornecedorDigitado(const QString& texto);
     QVariant desenhoDigitado(const QString& texto);
     void lerDesenho(const QVariant& codigo);
     void mostrarSaldoProduto();
     int proximaSequencia(const QString& tabela, GradeDetalhe* grade);
+    OpcoesGradeItem opcoesGradesItem();
 
     // Header rules.
-    void saiuDescricao();
     void saiuPrecoCusto();
     void saiuPrecoVenda();
     void saiuIntervalo();
     void entrouPercentualLucro();
     void saiuPercentualLucro();
     void saiuReferencia();
-    void saiuGrupo();
-    void saiuSubgrupo();
-    void pesquisarSubgrupo();
-    void lerSubgrupo();
-    QVariant unidadeDigitada(const QString& texto);
-    void ncmEscolhido(const QVariant& codigo);
-    void ncmDigitado(const QVariant& codigo);
-    QVariant cestDigitado(const QString& texto);
-    void pesquisarCest();
-    void pesquisarMotivo();
     void lerGrade(const QVariant& codigo);
     void mostrarGrade();
     void veiculoMudou();
@@ -262,6 +252,7 @@ private:
     QString baseFoto() const;
 
     std::unique_ptr<ExtensaoCadastroProduto> extensao_;
+    std::function<void()> releSubgrupo_;
     QVariantList valoresCarregados_;
     double saldoMostrado_ = 0;
     double percentualLucroAoEntrar_ = 0;

@@ -6,6 +6,7 @@
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
+#include "products/grades_item.h"
 #include "products/regras_produto.h"
 #include "products/saldo_produto.h"
 #include "services/funcoes_texto.h"
@@ -41,30 +42,25 @@ QVariant textoOuNuloGrade(const QString& texto)
     return texto.trimmed().isEmpty() ? QVariant() : QVariant(texto);
 }
 
-void editarLinhaGrade(db::RecordSet& dados)
-{
-    if (dados.isEditing())
-        return;
-    if (dados.isEmpty())
-        dados.append();
-    else
-        dados.edit();
-}
-
-const QString mensagemCodigoBarraOutroProduto = QStringLiteral("O Código de Barra %1 já se encontra cadastrado no Produto %2 ( %3 )");
-
 } // namespace
 
 // ---- Building ---------------------------------------------------------------------------------
 
 int Tfrmcad_produto::proximaSequencia(const QString& tabela, GradeDetalhe* grade)
 {
-    db::Query q(*trquery1, QStringLiteral("SELECT MAX(SEQ) FROM %1 WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO")
-                               .arg(tabela));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("PRODUTO"), grade->dados.field(QStringLiteral("PRODUTO")).asInt());
-    q.open();
-    return q.field(0).isNull() ? 1 : q.field(0).asInt() + 1;
+    return ProximaSequenciaItem(*trquery1, tabela, grade->dados.field(QStringLiteral("PRODUTO")).asInt());
+}
+
+OpcoesGradeItem Tfrmcad_produto::opcoesGradesItem()
+{
+    OpcoesGradeItem o;
+    o.tr = trquery1.get();
+    o.item = [this] { return query1->field(QStringLiteral("CADASTRO")).asInt(); };
+    o.gravarItem = [this] { return gravarParaDetalhe(); };
+    o.nomeDono = QStringLiteral("Produto");
+    o.historicoSaldo = QString::fromLatin1(HistoricoSaldoCadastroProduto);
+    o.tituloTela = windowTitle();
+    return o;
 }
 
 void Tfrmcad_produto::montarCodigosBarra(QWidget* pagina)
@@ -79,29 +75,8 @@ void Tfrmcad_produto::montarCodigosBarra(QWidget* pagina)
     lbtotal_codigo_barra->setAlignment(Qt::AlignRight);
     v->addWidget(lbtotal_codigo_barra);
 
+    ConfigurarGradeCodigoBarraItem(*dbcodigo_barra, opcoesGradesItem());
     auto& d = dbcodigo_barra->dados;
-    d.setSelectSql(QStringLiteral(
-        "SELECT B.EMPRESA, B.PRODUTO, B.SEQ, B.CODIGO_BARRA, B.DESCRICAO, B.SALDO, B.COR, B.TAMANHO, B.COR_PRODUTO, "
-        "C.DESCRICAO AS DESCRICAO_COR FROM PRODUTO_CODIGO_BARRA B "
-        "LEFT JOIN CORES C ON C.EMPRESA = B.EMPRESA AND C.CADASTRO = B.COR "
-        "WHERE B.EMPRESA = :EMPRESA AND B.PRODUTO = :PRODUTO ORDER BY B.PRODUTO, B.SEQ"));
-    d.setInsertSql(QStringLiteral(
-        "INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, DESCRICAO, SALDO, COR, TAMANHO, "
-        "COR_PRODUTO) VALUES (:EMPRESA, :PRODUTO, :SEQ, :CODIGO_BARRA, :DESCRICAO, :SALDO, :COR, :TAMANHO, "
-        ":COR_PRODUTO)"));
-    d.setModifySql(QStringLiteral(
-        "UPDATE PRODUTO_CODIGO_BARRA SET CODIGO_BARRA = :CODIGO_BARRA, DESCRICAO = :DESCRICAO, SALDO = :SALDO, "
-        "COR = :COR, TAMANHO = :TAMANHO, COR_PRODUTO = :COR_PRODUTO "
-        "WHERE EMPRESA = :OLD_EMPRESA AND PRODUTO = :OLD_PRODUTO AND SEQ = :OLD_SEQ"));
-    d.setDeleteSql(QStringLiteral(
-        "DELETE FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :OLD_EMPRESA AND PRODUTO = :OLD_PRODUTO AND SEQ = :OLD_SEQ"));
-    d.onNewRecord = [this](db::RecordSet& r) {
-        r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
-        r.field(QStringLiteral("PRODUTO")).setInt(query1->field(QStringLiteral("CADASTRO")).asInt());
-    };
-    dbcodigo_barra->numerarAoGravar(QStringLiteral("SEQ"), [this] {
-        return proximaSequencia(QStringLiteral("PRODUTO_CODIGO_BARRA"), dbcodigo_barra);
-    });
     d.setTextSetter(QStringLiteral("CODIGO_BARRA"),
                     [this](db::Field, const QString& texto) { return codigoBarraDigitado(texto); });
     for (const char* coluna : {"DESCRICAO", "TAMANHO"})
@@ -121,23 +96,6 @@ void Tfrmcad_produto::montarCodigosBarra(QWidget* pagina)
         if (corProdutoInformada_ && r.field(QStringLiteral("COR_PRODUTO")).asString().trimmed().isEmpty())
             MensagemAtencao(QStringLiteral("Cor do Código de Barra não informado. Verifique..."), true);
     };
-    // The item's balance moves by the difference from what the row held as
-    // stored (read locked), in the row's own step: storing a row twice moves
-    // nothing more, and another station's postings are kept.
-    d.antesEscrever = [this](bool, const DadosGradeDetalhe::ValorLinha& valor) {
-        const QVariant saldo = valor(QStringLiteral("SALDO"));
-        MoverSaldoCodigoBarraGravado(*trquery1, valor(QStringLiteral("PRODUTO")).toInt(),
-                                     valor(QStringLiteral("SEQ")).toInt(), saldo.isNull() ? 0.0 : saldo.toDouble());
-    };
-    d.antesRemover = [this](const DadosGradeDetalhe::ValorLinha& valor) {
-        MoverSaldoCodigoBarraExcluido(*trquery1, valor(QStringLiteral("PRODUTO")).toInt(),
-                                      valor(QStringLiteral("SEQ")).toInt());
-    };
-    dbcodigo_barra->conferirAposPostar = [](db::RecordSet& r) -> std::optional<QString> {
-        if (r.field(QStringLiteral("CODIGO_BARRA")).asString().trimmed().isEmpty())
-            return QStringLiteral("Código de barra do produto não informado. Verifique...");
-        return std::nullopt;
-    };
     dbcodigo_barra->aposPostar = [this](db::RecordSet&) { mostrarSaldoProduto(); };
     auto aposExcluir = d.afterDelete;
     d.afterDelete = [this, aposExcluir](db::RecordSet& r) {
@@ -145,11 +103,7 @@ void Tfrmcad_produto::montarCodigosBarra(QWidget* pagina)
             aposExcluir(r);
         mostrarSaldoProduto();
     };
-    dbcodigo_barra->aoEntrar = [this] { return gravarParaDetalhe(); };
     aplicarColunaCorCodigoBarra();
-    dbcodigo_barra->colunaDecimal(QStringLiteral("SALDO"));
-    dbcodigo_barra->colunaSaida = QStringLiteral("TAMANHO");
-    dbcodigo_barra->colunaChave = QStringLiteral("CODIGO_BARRA");
     dbcodigo_barra->definirTeclas(keys());
 }
 
@@ -198,25 +152,10 @@ void Tfrmcad_produto::aplicarColunaCorCodigoBarra()
 QVariant Tfrmcad_produto::codigoBarraDigitado(const QString& texto)
 {
     auto& d = dbcodigo_barra->dados;
-    if (texto.trimmed().isEmpty())
+    if (CodigoBarraItemDigitado(*trquery1, texto, d.field(QStringLiteral("PRODUTO")).asInt(),
+                                d.field(QStringLiteral("SEQ")).value(), QStringLiteral("Produto"))
+            .isNull())
         return QVariant();
-    trquery1->ensureActive();
-    db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 B.PRODUTO, B.SEQ, P.DESCRICAO FROM PRODUTO_CODIGO_BARRA B "
-                                          "LEFT JOIN PRODUTO P ON P.EMPRESA = B.EMPRESA AND P.CADASTRO = B.PRODUTO "
-                                          "WHERE B.EMPRESA = :EMPRESA AND B.CODIGO_BARRA = :CODIGO"));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setString(QStringLiteral("CODIGO"), texto);
-    q.open();
-    if (!q.isEmpty()) {
-        const bool mesmaLinha = q.field(0).asInt() == d.field(QStringLiteral("PRODUTO")).asInt() &&
-                                !d.field(QStringLiteral("SEQ")).isNull() &&
-                                q.field(1).asInt() == d.field(QStringLiteral("SEQ")).asInt();
-        if (!mesmaLinha) {
-            MensagemAtencao(mensagemCodigoBarraOutroProduto.arg(texto, q.field(2).asString().trimmed(),
-                                                                q.field(0).asString()));
-            return QVariant();
-        }
-    }
     if (ParametroAtivo(QStringLiteral("IMPORTAR_CAMPOS_CODIGO_BARRA"))) {
         const std::optional<CamposCodigoBarra> campos =
             LerCamposCodigoBarra(texto, query1->field(QStringLiteral("DESCRICAO")).asString().trimmed());
@@ -241,110 +180,8 @@ void Tfrmcad_produto::montarGradeFornecedor(QWidget* pagina)
     dbgrade_fornecedor->perguntaExclusao =
         QStringLiteral("Confirma a exclusão permanente do código de barra do fornecedor do produto ?");
     v->addWidget(dbgrade_fornecedor);
-    auto& d = dbgrade_fornecedor->dados;
-    d.setSelectSql(QStringLiteral(
-        "SELECT G.EMPRESA, G.PRODUTO, G.SEQ, G.CODIGO_BARRA, G.FORNECEDOR, F.NOME AS NOME_FORNECEDOR "
-        "FROM PRODUTO_GRADE_FORNECEDOR G LEFT JOIN FORNECEDOR F ON F.EMPRESA = G.EMPRESA AND F.CADASTRO = G.FORNECEDOR "
-        "WHERE G.EMPRESA = :EMPRESA AND G.PRODUTO = :PRODUTO ORDER BY G.SEQ"));
-    d.setInsertSql(QStringLiteral("INSERT INTO PRODUTO_GRADE_FORNECEDOR (EMPRESA, PRODUTO, SEQ, FORNECEDOR, CODIGO_BARRA) "
-                                  "VALUES (:EMPRESA, :PRODUTO, :SEQ, :FORNECEDOR, :CODIGO_BARRA)"));
-    d.setModifySql(QStringLiteral("UPDATE PRODUTO_GRADE_FORNECEDOR SET FORNECEDOR = :FORNECEDOR, CODIGO_BARRA = "
-                                  ":CODIGO_BARRA WHERE EMPRESA = :OLD_EMPRESA AND PRODUTO = :OLD_PRODUTO AND SEQ = :OLD_SEQ"));
-    d.setDeleteSql(QStringLiteral("DELETE FROM PRODUTO_GRADE_FORNECEDOR WHERE EMPRESA = :OLD_EMPRESA "
-                                  "AND PRODUTO = :OLD_PRODUTO AND SEQ = :OLD_SEQ"));
-    d.onNewRecord = [this](db::RecordSet& r) {
-        r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
-        r.field(QStringLiteral("PRODUTO")).setInt(query1->field(QStringLiteral("CADASTRO")).asInt());
-    };
-    dbgrade_fornecedor->numerarAoGravar(QStringLiteral("SEQ"), [this] {
-        return proximaSequencia(QStringLiteral("PRODUTO_GRADE_FORNECEDOR"), dbgrade_fornecedor);
-    });
-    d.setTextSetter(QStringLiteral("CODIGO_BARRA"),
-                    [this](db::Field, const QString& texto) { return codigoFornecedorDigitado(texto); });
-    d.setTextSetter(QStringLiteral("FORNECEDOR"), [this](db::Field, const QString& texto) -> QVariant {
-        bool ok = false;
-        const int codigo = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
-        QVariant nome, aceito;
-        if (ok && codigo > 0) {
-            trquery1->ensureActive();
-            db::Query q(*trquery1, QStringLiteral("SELECT CADASTRO, NOME, INATIVO FROM FORNECEDOR "
-                                                  "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
-            q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-            q.setInt(QStringLiteral("CADASTRO"), codigo);
-            q.open();
-            // Only an active supplier is taken when typed.
-            if (!q.isEmpty() && q.field(2).asString() == QLatin1String("1")) {
-                aceito = q.field(0).asInt();
-                nome = q.field(1).value();
-            }
-        }
-        dbgrade_fornecedor->dados.field(QStringLiteral("NOME_FORNECEDOR")).setValue(nome);
-        return aceito;
-    });
-    dbgrade_fornecedor->conferirAposPostar = [](db::RecordSet& r) -> std::optional<QString> {
-        if (r.field(QStringLiteral("CODIGO_BARRA")).asString().trimmed().isEmpty())
-            return QStringLiteral("Código de barra do fornecedor do produto não informado. Verifique...");
-        if (r.field(QStringLiteral("FORNECEDOR")).isNull() || r.field(QStringLiteral("FORNECEDOR")).asInt() == 0)
-            return QStringLiteral("Fornecedor do produto não informado. Verifique...");
-        return std::nullopt;
-    };
-    dbgrade_fornecedor->aoEntrar = [this] { return gravarParaDetalhe(); };
-    dbgrade_fornecedor->definirColunas({
-        {QStringLiteral("CODIGO_BARRA"), QStringLiteral("Código Barra"), 160},
-        {QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"), 80},
-        {QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Razão Social / Nome do Fornecedor"), 380, {}, {}, {}, {},
-         true},
-    });
-    const CadastroCodigo fornecedores = cadastros::fornecedor();
-    dbgrade_fornecedor->colunaCodigo(
-        QStringLiteral("FORNECEDOR"),
-        [this, fornecedores] {
-            PedidoPesquisa pedido;
-            pedido.modo = QStringLiteral("n");
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            const RespostaPesquisa r =
-                Pesquisar(pedido, [&fornecedores] { AbrirFormulario(fornecedores.classeConsulta, nullptr, true); });
-            if (!r.escolheu())
-                return QString();
-            // A supplier chosen in the lookup is taken, active or not.
-            auto& dados = dbgrade_fornecedor->dados;
-            editarLinhaGrade(dados);
-            const std::optional<LinhaCadastro> f = BuscarCadastro(*trquery1, fornecedores, r.codigo);
-            dados.field(QStringLiteral("FORNECEDOR")).setValue(f ? QVariant(f->codigo) : QVariant());
-            dados.field(QStringLiteral("NOME_FORNECEDOR")).setValue(f ? QVariant(f->nome) : QVariant());
-            return QString();
-        },
-        [this, fornecedores] {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            AbrirFormulario(fornecedores.classeCadastro, nullptr, true);
-            return QString();
-        });
-    dbgrade_fornecedor->colunasPuladas = {QStringLiteral("NOME_FORNECEDOR")};
-    dbgrade_fornecedor->colunaSaida = QStringLiteral("FORNECEDOR");
-    dbgrade_fornecedor->colunaChave = QStringLiteral("CODIGO_BARRA");
+    ConfigurarGradeFornecedorItem(*dbgrade_fornecedor, opcoesGradesItem());
     dbgrade_fornecedor->definirTeclas(keys());
-}
-
-QVariant Tfrmcad_produto::codigoFornecedorDigitado(const QString& texto)
-{
-    if (texto.trimmed().isEmpty())
-        return QVariant();
-    trquery1->ensureActive();
-    // A supplier's code may be one of this item's own bar codes, never another item's.
-    db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 B.PRODUTO, P.DESCRICAO FROM PRODUTO_CODIGO_BARRA B "
-                                          "LEFT JOIN PRODUTO P ON P.EMPRESA = B.EMPRESA AND P.CADASTRO = B.PRODUTO "
-                                          "WHERE B.EMPRESA = :EMPRESA AND B.CODIGO_BARRA = :CODIGO "
-                                          "AND B.PRODUTO <> :PRODUTO"));
-    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setString(QStringLiteral("CODIGO"), texto);
-    q.setInt(QStringLiteral("PRODUTO"), dbgrade_fornecedor->dados.field(QStringLiteral("PRODUTO")).asInt());
-    q.open();
-    if (!q.isEmpty()) {
-        MensagemAtencao(
-            mensagemCodigoBarraOutroProduto.arg(texto, q.field(1).asString().trimmed(), q.field(0).asString()));
-        return QVariant();
-    }
-    return texto;
 }
 
 void Tfrmcad_produto::montarCores(QWidget* pagina)

@@ -1,0 +1,102 @@
+// The structure given to a whole group and subgroup of materials, on a real
+// database: exactly the materials of the pair change, after the question.
+#include "materials/acerto_estrutura.h"
+
+#include "services/globais.h"
+#include "platform/db/transaction.h"
+#include "tests/support/modulo_teste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AcertoEstrutura : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        executar("INSERT INTO GRUPO_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'METAIS')",
+                 {{"E", EmpresaAtual}});
+        for (int s : {1, 2})
+            executar("INSERT INTO SUBGRUPO_MATERIA_PRIMA (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (:E, 1, :S, 'S')",
+                     {{"E", EmpresaAtual}, {"S", s}});
+        executar("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) VALUES "
+                 "(:E, '01.  .  .   ', 'METAIS', :T, '1')",
+                 {{"E", EmpresaAtual}, {"T", QString::fromUtf8("Sintético")}});
+        executar("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) VALUES "
+                 "(:E, '01.02.03.004', 'ACO 1020', :T, '1')",
+                 {{"E", EmpresaAtual}, {"T", QString::fromUtf8("Analítico")}});
+        // code, material flag, GRUPO_MATERIAL, SUBGRUPO_MATERIAL, GRUPO, SUBGRUPO
+        const std::tuple<int, const char*, int, int, int, int> itens[] = {
+            {1, "2", 1, 1, 0, 0}, // changes
+            {2, "2", 1, 1, 5, 5}, // changes
+            {3, "1", 1, 1, 0, 0}, // a product only: kept
+            {4, "2", 1, 2, 0, 0}, // another subgroup: kept
+            {5, "2", 3, 3, 1, 1}, // the product columns hold the pair: kept
+        };
+        for (const auto& [c, m, gm, sm, g, sg] : itens)
+            executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, TIPO_MATERIA_PRIMA, GRUPO_MATERIAL, SUBGRUPO_MATERIAL, "
+                     "GRUPO, SUBGRUPO, ESTRUTURA) VALUES (:E, :C, :M, :GM, :SM, :G, :SG, '09.  .  .   ')",
+                     {{"E", EmpresaAtual}, {"C", c}, {"M", QString::fromLatin1(m)}, {"GM", gm}, {"SM", sm},
+                      {"G", g}, {"SG", sg}});
+    }
+    QStringList estruturas()
+    {
+        return linhas("SELECT CADASTRO, ESTRUTURA FROM PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO",
+                      {{"E", EmpresaAtual}});
+    }
+};
+
+TEST_P(AcertoEstrutura, ChecksInOrderThenChangesExactlyTheMaterialsOfThePair)
+{
+    db::Transaction tr(banco);
+    const auto nunca = [](const QString&) -> bool {
+        ADD_FAILURE() << "no question before the checks pass";
+        return false;
+    };
+    struct Caso {
+        const char *grupo, *subgrupo, *estrutura;
+        CampoAcertoEstrutura campo;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"", "1", "01.02.03.004", CampoAcertoEstrutura::Grupo, "Grupo do Material não Informado. Verifique..."},
+        {"1X", "1", "01.02.03.004", CampoAcertoEstrutura::Grupo, "Grupo do Material não Informado. Verifique..."},
+        {"1", "7", "01.02.03.004", CampoAcertoEstrutura::Subgrupo, "SubGrupo do Material não Informado. Verifique..."},
+        {"1", "1", "01.02", CampoAcertoEstrutura::Estrutura, "Estrutura do Material não Informado. Verifique..."},
+        {"1", "1", "01.  .  .   ", CampoAcertoEstrutura::Estrutura,
+         "A Estrutura 01.  .  .    METAIS do Material é do Tipo Sintético\rSomente é permitido lançar Estruturas do "
+         "Tipo Analítico. Verifique..."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        const ResultadoAcertoEstrutura r = AcertarEstruturaMateriais(tr, c.grupo, c.subgrupo, c.estrutura, nunca);
+        ASSERT_TRUE(r.recusa.has_value());
+        EXPECT_EQ(r.recusa->campo, c.campo);
+        EXPECT_EQ(r.recusa->mensagem, QString::fromUtf8(c.mensagem));
+    }
+    QString pergunta;
+    ResultadoAcertoEstrutura r = AcertarEstruturaMateriais(tr, "1", "1", "01.02.03.004", [&pergunta](const QString& p) {
+        pergunta = p;
+        return false;
+    });
+    EXPECT_EQ(pergunta, QString::fromUtf8("Confirma a alteração da estrutura de 2 materiais?"));
+    EXPECT_FALSE(r.confirmado);
+    tr.commit();
+    EXPECT_EQ(estruturas(), (QStringList{"1|09.  .  .", "2|09.  .  .", "3|09.  .  .", "4|09.  .  .",
+                                         "5|09.  .  ."}));
+
+    db::Transaction tr2(banco);
+    r = AcertarEstruturaMateriais(tr2, "1", "1", "01.02.03.004", [](const QString&) { return true; });
+    EXPECT_TRUE(r.confirmado);
+    EXPECT_EQ(r.alterados, 2);
+    tr2.commit();
+    EXPECT_EQ(estruturas(), (QStringList{"1|01.02.03.004", "2|01.02.03.004", "3|09.  .  .", "4|09.  .  .",
+                                         "5|09.  .  ."}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AcertoEstrutura,
+                         ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
+                         ::testsupport::engineName);
+
+} // namespace

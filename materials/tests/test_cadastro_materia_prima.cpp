@@ -1,0 +1,452 @@
+// The material screen on a real database: the new material in the one code
+// sequence of the items, the save with its checks and its retry under a fresh
+// code, the balance typed moving the stored one by its difference, the XML
+// import of the purchase invoice, the purchase units and the delete.
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uselecao_cadastro_novo.h"
+#include "materials/importacao_xml_material.h"
+#include "materials/telas_materials.h"
+#include "materials/ucad_materia_prima.h"
+#include "products/saldo_produto.h"
+#include "services/mensagens.h"
+#include "platform/db/query.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedDialogs;
+
+QString ucMateria(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+
+class CadastroMateriaPrima : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        RegistrarTelasMaterials();
+        RegistrarFormulario(QStringLiteral("Tfrmselecao_cadastro_novo"), [] { return new Tfrmselecao_cadastro_novo; });
+        concederAcesso({QStringLiteral("frmcad_materia_prima")});
+        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, 'KG', 'QUILO', '1')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) VALUES "
+                 "(:E, '01.  .  .   ', 'METAIS', :S, '1')",
+                 {{"E", EmpresaAtual}, {"S", ucMateria("Sintético")}});
+        executar("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) VALUES "
+                 "(:E, '01.01.01.001', 'ACO 1020', :A, '1')",
+                 {{"E", EmpresaAtual}, {"A", ucMateria("Analítico")}});
+        executar("UPDATE OR INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, DESCRICAO, INATIVO) "
+                 "VALUES ('72085100', 'CHAPAS', '1') MATCHING (CADASTRO)");
+    }
+    void TearDown() override
+    {
+        MateriaPrimaAtual = 0;
+        ReiniciarMaterialXml();
+        ReiniciarProtocoloPesquisa();
+        TesteComModulo::TearDown();
+    }
+    void parsis(const QString& colunas, const QString& valores)
+    {
+        executar(QStringLiteral("INSERT INTO PARSIS (EMPRESA, %1) VALUES (:E, %2)").arg(colunas, valores),
+                 {{"E", EmpresaAtual}});
+    }
+    void item(int codigo, const QString& descricao, const QString& produto = "1", const QString& material = "2",
+              double saldo = 0)
+    {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, UNIDADE_COMPRA, TIPO_PRODUTO, "
+                 "TIPO_MATERIA_PRIMA, SALDO, CONTROLA_ESTOQUE, INATIVO, ESTRUTURA, CLASSIFICACAO_FISCAL) "
+                 "VALUES (:E, :C, :D, 'KG', 'KG', :P, :M, :S, '2', '1', '01.01.01.001', '72085100')",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", descricao}, {"P", produto}, {"M", material}, {"S", saldo}});
+    }
+    QString contar(const QString& tabela, const QString& condicao)
+    {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND %2").arg(tabela, condicao),
+                   {{"E", EmpresaAtual}});
+    }
+    QString saldo(int codigo)
+    {
+        return ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", EmpresaAtual}, {"C", codigo}});
+    }
+    QStringList razao(int codigo)
+    {
+        return linhas("SELECT HISTORICO, ENTRADA, SAIDA, SALDO FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E "
+                      "AND PRODUTO = :C ORDER BY NUMERO",
+                      {{"E", EmpresaAtual}, {"C", codigo}});
+    }
+    std::unique_ptr<Tfrmcad_materia_prima> abrir(int codigo = 0)
+    {
+        MateriaPrimaAtual = codigo;
+        auto t = std::make_unique<Tfrmcad_materia_prima>();
+        t->show();
+        return t;
+    }
+    void preencher(Tfrmcad_materia_prima& t, const QString& descricao)
+    {
+        if (!t.query1->isEditing())
+            t.query1->edit();
+        t.query1->field("DESCRICAO").setValue(descricao);
+        t.query1->field("UNIDADE").setValue("KG");
+        t.query1->field("UNIDADE_COMPRA").setValue("KG");
+        t.query1->field("ESTRUTURA").setValue("01.01.01.001");
+        t.query1->field("CLASSIFICACAO_FISCAL").setValue("72085100");
+    }
+    QString ultimoLog()
+    {
+        return ler("SELECT STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC", {{"E", EmpresaAtual}});
+    }
+};
+
+TEST_P(CadastroMateriaPrima, NewMaterialTakesTheItemsNextCodeAndSteppingPassesOverProducts)
+{
+    ScriptedDialogs d;
+    item(2, "ARAME");
+    item(3, "PRODUTO", "2", "1");
+    item(5, "BARRA");
+    auto t = abrir();
+    ASSERT_EQ(t->query1->state(), db::DatasetState::Insert);
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 6);
+    EXPECT_EQ(t->query1->field("TIPO_MATERIA_PRIMA").asString(), "2");
+    EXPECT_EQ(t->query1->field("TIPO_PRODUTO").asString(), "1");
+    EXPECT_EQ(t->query1->field("TIPO_MATERIAL").asString(), ucMateria("Primário"));
+    EXPECT_EQ(t->query1->field("CONTROLA_ESTOQUE").asString(), "2");
+    preencher(*t, "CHAPA");
+    t->query1->field("PRECO_CUSTO").setValue(2.5);
+    t->query1->field("DATA_ALTERACAO_PRECO_CUSTO").setValue(QDate(2020, 1, 1));
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(ler("SELECT DESCRICAO || '|' || COALESCE(DATA_ALTERACAO_PRECO_CUSTO, 'vazia') FROM PRODUTO "
+                  "WHERE EMPRESA = :E AND CADASTRO = 6",
+                  {{"E", EmpresaAtual}}),
+              "CHAPA|vazia");
+    EXPECT_EQ(CodigoItemSelecionado, "6");
+    EXPECT_EQ(ultimoLog(), ucMateria("Inclusão"));
+    EXPECT_EQ(ler("SELECT OBSERVACAO FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC", {{"E", EmpresaAtual}}),
+              ucMateria("Custo Padrão..: 2,50  Custo Médio..: 0,00  Saldo..: 0,00"));
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 7);
+
+    t->carregar(2);
+    t->edtCadastro->setFocus();
+    t->proximo();
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 5);
+    t->anterior();
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 2);
+}
+
+TEST_P(CadastroMateriaPrima, SaveRefusedUntilTheStructureIsAnAnalyticNode)
+{
+    ScriptedDialogs d;
+    auto t = abrir();
+    preencher(*t, "CHAPA");
+    t->query1->field("ESTRUTURA").setValue("01.  .  .   ");
+    d.answerOk();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), ucMateria("A Estrutura 01.  .  .    METAIS /  do Material é do Tipo Sintético\r"
+                               "Somente é permitido lançar Estruturas do Tipo Analítico. Verifique..."));
+    EXPECT_EQ(contar("PRODUTO", "1 = 1"), "0");
+    t->query1->field("ESTRUTURA").setValue("01.01.01.001");
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(contar("PRODUTO", "ESTRUTURA = '01.01.01.001'"), "1");
+}
+
+TEST_P(CadastroMateriaPrima, TypedBalanceMovesTheStoredOneByItsDifference)
+{
+    ScriptedDialogs d;
+    parsis("PERMITE_ALTERAR_SALDO_MATERIAL", "'2'");
+    item(3, "BOBINA", "1", "2", 10);
+    auto t = abrir(3);
+    EXPECT_FALSE(t->edtsaldo->isReadOnly());
+    t->query1->edit();
+    t->query1->field("SALDO").setValue(12.0);
+    t->gravar(ui::Trigger::Program);
+    EXPECT_EQ(saldo(3), "12");
+    // Saved again untouched: nothing moves.
+    t->gravar(ui::Trigger::Program);
+    EXPECT_EQ(razao(3), (QStringList{"Entrada - Cadastro de Materiais|2|0|2"}));
+    // Another station posts 5 meanwhile; lowering the shown 12 to 9 takes 3 out.
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        MoverSaldoCadastroProduto(tr, 3, 5);
+        tr.commit();
+    }
+    t->query1->edit();
+    t->query1->field("SALDO").setValue(9.0);
+    t->gravar(ui::Trigger::Program);
+    EXPECT_EQ(saldo(3), "14");
+    EXPECT_EQ(razao(3).last(), "Saida - Cadastro de Materiais|0|3|4");
+}
+
+TEST_P(CadastroMateriaPrima, InsertLostToAnotherStationIsStoredAndPostedUnderTheFreshCode)
+{
+    ScriptedDialogs d;
+    parsis("PERMITE_ALTERAR_SALDO_MATERIAL", "'2'");
+    auto t = abrir();
+    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), 1);
+    t->entrouCodigo();
+    preencher(*t, "TUBO");
+    t->query1->field("SALDO").setValue(4.0);
+    item(1, "OUTRA ESTACAO");
+    d.answerOk();
+    t->gravar(ui::Trigger::Program);
+    EXPECT_EQ(linhas("SELECT CADASTRO, DESCRICAO, SALDO FROM PRODUTO WHERE EMPRESA = :E ORDER BY CADASTRO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|OUTRA ESTACAO|0", "2|TUBO|4"}));
+    // The movement names the code the material was stored under.
+    EXPECT_TRUE(razao(1).isEmpty());
+    EXPECT_EQ(razao(2), (QStringList{"Entrada - Cadastro de Materiais|4|0|4"}));
+}
+
+TEST_P(CadastroMateriaPrima, XmlItemCreatesTheMaterialWithItsUnitNcmAndBarCode)
+{
+    ScriptedDialogs d;
+    auto t = abrir();
+    MaterialXml.ProdutoXml = "FORN-77";
+    MaterialXml.CodigoBarraXml = "7891234567895";
+    MaterialXml.DescricaoXml = "PARAFUSO M8";
+    MaterialXml.UnidadeConsumoXml = "pc";
+    MaterialXml.NcmXml = "73181500";
+    MaterialXml.TributoIcmsXml = "000";
+    MaterialXml.AliquotaIcmsXml = 18;
+    d.answer(ui::Button::Yes);
+    ASSERT_TRUE(t->importarXml());
+    EXPECT_EQ(d.lastText(), "Importar todos os dados do material da nota fiscal ao cadastro selecionado?");
+    EXPECT_EQ(MaterialXml.ProdutoXml, "1");
+    EXPECT_EQ(CodigoItemSelecionado, "1");
+    EXPECT_EQ(ler("SELECT REFERENCIA || '|' || DESCRICAO || '|' || UNIDADE || '|' || UNIDADE_COMPRA || '|' || "
+                  "CLASSIFICACAO_FISCAL || '|' || CAST(ICMS AS INTEGER) || '|' || TRIBUTO || '|' || TIPO_MATERIA_PRIMA FROM PRODUTO "
+                  "WHERE EMPRESA = :E AND CADASTRO = 1",
+                  {{"E", EmpresaAtual}}),
+              "FORN-77|PARAFUSO M8|PC|PC|73181500|18|000|2");
+    // The unit and the NCM the company lacked are registered, the NCM under its own code.
+    EXPECT_EQ(contar("UNIDADE_MEDIDA", "CADASTRO = 'PC'"), "1");
+    EXPECT_EQ(ler("SELECT DESCRICAO || '|' || INATIVO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = '73181500'"),
+              "73181500|1");
+    EXPECT_EQ(contar("PRODUTO_CODIGO_BARRA", "PRODUTO = 1 AND CODIGO_BARRA = '7891234567895'"), "1");
+    EXPECT_EQ(ultimoLog(), ucMateria("Inclusão"));
+    // Stored: the next save updates it, under the same code.
+    EXPECT_NE(t->query1->state(), db::DatasetState::Insert);
+    t->query1->edit();
+    t->query1->field("ESTRUTURA").setValue("01.01.01.001");
+    t->gravar(ui::Trigger::Program);
+    EXPECT_EQ(linhas("SELECT CADASTRO, ESTRUTURA FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              (QStringList{"1|01.01.01.001"}));
+}
+
+TEST_P(CadastroMateriaPrima, XmlItemIntoAStoredMaterialWithoutGtinAndAnOverlongUnitRefused)
+{
+    ScriptedDialogs d;
+    item(4, "ANTIGA");
+    auto t = abrir(4);
+    MaterialXml.ProdutoXml = "X1";
+    MaterialXml.CodigoBarraXml = "SEM GTIN";
+    MaterialXml.UnidadeConsumoXml = "KG";
+    d.answer(ui::Button::Yes);
+    ASSERT_TRUE(t->importarXml());
+    // No description in the XML keeps the material's own.
+    EXPECT_EQ(ler("SELECT REFERENCIA || '|' || DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 4",
+                  {{"E", EmpresaAtual}}),
+              "X1|ANTIGA");
+    EXPECT_EQ(contar("PRODUTO_CODIGO_BARRA", "1 = 1"), "0");
+    EXPECT_EQ(contar("PRODUTO", "1 = 1"), "1");
+
+    MaterialXml.UnidadeConsumoXml = "UNID";
+    d.answerOk();
+    EXPECT_FALSE(t->importarXml());
+    EXPECT_EQ(d.lastText(), "Unidade \"UNID\" do XML tem mais de 3 caracteres. Verifique...");
+    EXPECT_EQ(contar("UNIDADE_MEDIDA", "CADASTRO LIKE 'UNI%'"), "0");
+}
+
+TEST_P(CadastroMateriaPrima, MirroredXmlIsStoredWithoutQuestionAndTheScreenCloses)
+{
+    ScriptedDialogs d;
+    parsis("GRAVA_ESPELHO_XML_COMPRA, USA_GRUPO_FAMILIA_MATERIAL", "'2', '2'");
+    CadastroNovoXml = true;
+    MaterialXml.DescricaoXml = "ARRUELA";
+    MaterialXml.UnidadeConsumoXml = "KG";
+    MaterialXml.NcmXml = "72085100";
+    auto t = abrir();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}}),
+              "ARRUELA");
+    EXPECT_EQ(t->result(), int(QDialog::Accepted));
+}
+
+TEST_P(CadastroMateriaPrima, PurchaseUnitsNeedAConversionAndOneRowPerSupplierAndUnit)
+{
+    ScriptedDialogs d;
+    item(6, "CHAPA");
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 1, 'ACOS SA', '1')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, 'CX', 'CAIXA', '1')",
+             {{"E", EmpresaAtual}});
+    auto t = abrir(6);
+    auto& u = t->dbunidade_compra->dados;
+    ASSERT_TRUE(u.isActive());
+    u.append();
+    u.field("FORNECEDOR").setText("1");
+    EXPECT_EQ(u.field("NOME_FORNECEDOR").asString(), "ACOS SA");
+    d.answerOk();
+    u.field("UNIDADE").setText("zz");
+    EXPECT_EQ(d.lastText(), ucMateria("Unidade de Medida do Material não Informado ou Inexistente\r\n"
+                               "Pressione a Tecla F4 para Consultar"));
+    EXPECT_TRUE(u.field("UNIDADE").isNull());
+    u.field("UNIDADE").setText("cx");
+    EXPECT_EQ(u.field("UNIDADE").asString(), "CX");
+    // 0 would bring nothing into stock.
+    u.field("UNIDADE_CONVERSAO").setValue(0.0);
+    d.answerOk();
+    EXPECT_ANY_THROW(u.post());
+    EXPECT_EQ(d.lastText(), ucMateria("Unidade de Conversão da Mercadoria não informado. Preencha o campo para poder "
+                               "salvar o registro..."));
+    EXPECT_EQ(contar("PRODUTO_UNIDADE_COMPRA", "1 = 1"), "0");
+    u.field("UNIDADE_CONVERSAO").setValue(12.0);
+    u.post();
+    EXPECT_EQ(linhas("SELECT PRODUTO, SEQ, FORNECEDOR, UNIDADE, UNIDADE_CONVERSAO FROM PRODUTO_UNIDADE_COMPRA "
+                     "WHERE EMPRESA = :E",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"6|1|1|CX|12"}));
+    u.append();
+    u.field("FORNECEDOR").setText("1");
+    u.field("UNIDADE").setText("CX");
+    u.field("UNIDADE_CONVERSAO").setValue(6.0);
+    d.answerOk();
+    EXPECT_ANY_THROW(u.post());
+    EXPECT_EQ(d.lastText(), ucMateria("Unidade de Compra já cadastrada para este Fornecedor. Verifique..."));
+    u.cancel();
+    EXPECT_EQ(contar("PRODUTO_UNIDADE_COMPRA", "1 = 1"), "1");
+    // The engine holds the pair once, whoever writes it.
+    EXPECT_ANY_THROW(executar("INSERT INTO PRODUTO_UNIDADE_COMPRA (EMPRESA, PRODUTO, SEQ, FORNECEDOR, UNIDADE, "
+                              "UNIDADE_CONVERSAO) VALUES (:E, 6, 9, 1, 'CX', 2)",
+                              {{"E", EmpresaAtual}}));
+}
+
+TEST_P(CadastroMateriaPrima, DeleteRefusedWhileUsedElseEveryDetailGoesWithTheMaterial)
+{
+    item(10, "USADO");
+    item(11, "LIVRE");
+    item(12, "PRODUTO FINAL", "2", "1");
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA) VALUES (:E, 12, 1, 10)",
+             {{"E", EmpresaAtual}});
+    {
+        ScriptedDialogs d;
+        auto t = abrir(10);
+        d.answerOk();
+        t->excluir();
+        EXPECT_EQ(d.lastText(),
+                  ucMateria("O registro esta referenciado nas movimentações que utilizam o mesmo. Favor Inativar o registro."));
+        EXPECT_EQ(contar("PRODUTO", "CADASTRO = 10"), "1");
+    }
+    for (const char* tabela : {"PRODUTO_CODIGO_BARRA", "PRODUTO_GRADE_FORNECEDOR", "PRODUTO_UNIDADE_COMPRA"})
+        executar(QStringLiteral("INSERT INTO %1 (EMPRESA, PRODUTO, SEQ) VALUES (:E, 11, 1)").arg(tabela),
+                 {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    auto t = abrir(11);
+    d.answer(ui::Button::Yes);
+    t->excluir();
+    for (const char* tabela : {"PRODUTO_CODIGO_BARRA", "PRODUTO_GRADE_FORNECEDOR", "PRODUTO_UNIDADE_COMPRA"})
+        EXPECT_EQ(contar(QString::fromLatin1(tabela), "PRODUTO = 11"), "0") << tabela;
+    EXPECT_EQ(contar("PRODUTO", "CADASTRO = 11"), "0");
+    // The product's own bill of materials is not the material's to remove.
+    EXPECT_EQ(contar("PRODUTO_COMPOSICAO", "PRODUTO = 12"), "1");
+    EXPECT_EQ(ultimoLog(), ucMateria("Exclusão"));
+}
+
+// The sister companies: regime 1 (Simples Nacional), regime 3, an inactive
+// one and one holding another item under the code.
+TEST_P(CadastroMateriaPrima, CopiesToSisterCompaniesSkipOtherItemsAndRemovalTakesOnlyUnusedCopies)
+{
+    ScriptedDialogs d;
+    const int atual = EmpresaAtual;
+    const int simples = testsupport::novaEmpresa();
+    const int normal = testsupport::novaEmpresa();
+    const int inativa = testsupport::novaEmpresa();
+    const int ocupada = testsupport::novaEmpresa();
+    parsis("DUPLICA_CADASTRO_PRODUTO", "'2'");
+    for (const auto& [empresa, regime, situacao] : {std::tuple{simples, 1, "1"}, std::tuple{normal, 3, "1"},
+                                                     std::tuple{inativa, 3, "2"}, std::tuple{ocupada, 3, "1"}})
+        executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, :R, :I)",
+                 {{"E", empresa}, {"R", regime}, {"I", QString::fromLatin1(situacao)}});
+    const int codigo = 987001;
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO) VALUES (:E, :C, 'CANETA', '2')",
+             {{"E", ocupada}, {"C", codigo}});
+    // The highest code of the company makes the new material's code.
+    item(codigo - 1, "ANTERIOR");
+    auto t = abrir();
+    ASSERT_EQ(t->query1->field("CADASTRO").asInt(), codigo);
+    preencher(*t, "FITA");
+    t->query1->field("IPI").setValue(5.0);
+    t->query1->field("TRIBUTO_IPI").setValue("50");
+    t->query1->field("CENQ").setValue("999");
+    d.answerOk();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), ucMateria("O código 987001 já pertence a outro item nas empresas ") + QString::number(ocupada) +
+                                ". O cadastro não foi copiado para elas.");
+    const auto copia = [this, codigo](int empresa) {
+        return ler("SELECT DESCRICAO || '|' || COALESCE(TRIBUTO_IPI, '-') || '|' || COALESCE(CENQ, '-') || '|' || "
+                   "COALESCE(CAST(IPI AS INTEGER), -1) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C",
+                   {{"E", empresa}, {"C", codigo}});
+    };
+    EXPECT_EQ(copia(atual), "FITA|50|999|5");
+    EXPECT_EQ(copia(simples), "FITA|-|-|-1");
+    EXPECT_EQ(copia(normal), "FITA|50|999|5");
+    EXPECT_EQ(copia(inativa), "<nenhum>");
+    EXPECT_EQ(copia(ocupada), "CANETA|-|-|-1");
+
+    // A copy used in its company stays; a product's composition is never the copy's to remove.
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA) VALUES (:E, 77, 1, :C)",
+             {{"E", normal}, {"C", codigo}});
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA) VALUES (:E, :C, 1, 5)",
+             {{"E", simples}, {"C", codigo}});
+    t->carregar(codigo);
+    d.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_EQ(copia(atual), "<nenhum>");
+    EXPECT_EQ(copia(simples), "<nenhum>");
+    EXPECT_EQ(copia(normal), "FITA|50|999|5");
+    EXPECT_EQ(copia(ocupada), "CANETA|-|-|-1");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :E AND PRODUTO = :C",
+                  {{"E", simples}, {"C", codigo}}),
+              "1");
+}
+
+TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHistory)
+{
+    ScriptedDialogs d;
+    item(8, "PERFIL", "1", "2", 10);
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 3, COMPRA_ULTIMO_CUSTO = 4, COMPRA_FORNECEDOR = 2, MINIMA = 7 "
+             "WHERE EMPRESA = :E AND CADASTRO = 8",
+             {{"E", EmpresaAtual}});
+    auto t = abrir(8);
+    d.answer(ui::Button::Yes);
+    t->duplicar();
+    EXPECT_EQ(d.lastText(), "Deseja realmente Duplicar este cadastro de Material?");
+    EXPECT_EQ(ler("SELECT DESCRICAO || '|' || CAST(SALDO AS INTEGER) || '|' || COALESCE(CAST(PRECO_CUSTO AS INTEGER), -1) "
+                  "|| '|' || COALESCE(CAST(COMPRA_ULTIMO_CUSTO AS INTEGER), -1) || '|' || COALESCE(COMPRA_FORNECEDOR, -1) "
+                  "|| '|' || CAST(MINIMA AS INTEGER) "
+                  "FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 9",
+                  {{"E", EmpresaAtual}}),
+              "PERFIL|0|-1|-1|-1|7");
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 10);
+}
+
+TEST_P(CadastroMateriaPrima, ScreenFitsTheSmallestDisplay)
+{
+    ScriptedDialogs d;
+    auto t = abrir();
+    const QSize minimo = t->minimumSizeHint();
+    EXPECT_LE(minimo.width(), 1366);
+    EXPECT_LE(minimo.height(), 740);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CadastroMateriaPrima,
+                         ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
+                         ::testsupport::engineName);
+
+} // namespace

@@ -1,0 +1,178 @@
+#include "products/copia_item.h"
+
+#include "products/grades_item.h"
+#include "services/globais.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QVariant>
+
+namespace {
+
+QString colunaTipoCopia(TipoItemCopia tipo)
+{
+    return tipo == TipoItemCopia::Material ? QStringLiteral("TIPO_MATERIA_PRIMA") : QStringLiteral("TIPO_PRODUTO");
+}
+
+// The stored row of (empresa, codigo): its columns and values.
+QList<QPair<QString, QVariant>> linhaItemCopia(db::Transaction& tr, int empresa, int codigo)
+{
+    db::Query q(tr, QStringLiteral("SELECT * FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("CADASTRO"), codigo);
+    q.open();
+    QList<QPair<QString, QVariant>> linha;
+    if (q.isEmpty())
+        return linha;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        linha.append({q.fieldDef(i).name, q.field(i).value()});
+    return linha;
+}
+
+// The column names come from the table itself, never from what was typed.
+void inserirItemCopia(db::Transaction& tr, const QList<QPair<QString, QVariant>>& linha)
+{
+    QStringList colunas, parametros;
+    for (const auto& [coluna, valor] : linha) {
+        colunas << coluna;
+        parametros << QLatin1Char(':') + coluna;
+    }
+    db::Query q(tr, QStringLiteral("INSERT INTO PRODUTO (%1) VALUES (%2)")
+                        .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))));
+    for (const auto& [coluna, valor] : linha)
+        q.setValue(coluna, valor);
+    q.execute();
+}
+
+void definirCopia(QList<QPair<QString, QVariant>>& linha, const QString& coluna, const QVariant& valor)
+{
+    for (auto& [c, v] : linha)
+        if (c == coluna)
+            v = valor;
+}
+
+enum class CodigoNaIrma { Livre, CopiaDoItem, OutroItem };
+
+CodigoNaIrma codigoNaIrma(db::Transaction& tr, int empresa, int codigo, TipoItemCopia tipo, const QString& descricao)
+{
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, %1 FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO")
+                        .arg(colunaTipoCopia(tipo)));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("CADASTRO"), codigo);
+    q.open();
+    if (q.isEmpty())
+        return CodigoNaIrma::Livre;
+    const bool mesmo = q.field(1).asString() == QLatin1String("2") &&
+                       q.field(0).asString().trimmed() == descricao.trimmed();
+    return mesmo ? CodigoNaIrma::CopiaDoItem : CodigoNaIrma::OutroItem;
+}
+
+} // namespace
+
+QList<EmpresaIrma> EmpresasIrmas(db::Transaction& tr, int empresa)
+{
+    db::Query q(tr, QStringLiteral("SELECT EMPRESA, REGIME_TRIBUTARIO FROM PARSIS WHERE EMPRESA <> :EMPRESA "
+                                   "AND (INATIVO IS NULL OR INATIVO <> '2') ORDER BY EMPRESA"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.open();
+    QList<EmpresaIrma> irmas;
+    for (; !q.eof(); q.next())
+        irmas << EmpresaIrma{q.field(0).asInt(), q.field(1).isNull() ? 0 : q.field(1).asInt()};
+    return irmas;
+}
+
+const QStringList& ColunasIpiCopiaItem()
+{
+    static const QStringList colunas{QStringLiteral("IPI"), QStringLiteral("TRIBUTO_IPI"), QStringLiteral("CENQ")};
+    return colunas;
+}
+
+bool CopiaSemIpi(int regimeTributario)
+{
+    return regimeTributario == 1;
+}
+
+bool DuplicarItem(db::Transaction& tr, int codigo, int novoCodigo, const QStringList& vazias,
+                  const QList<QPair<QString, QVariant>>& valores)
+{
+    QList<QPair<QString, QVariant>> linha = linhaItemCopia(tr, EmpresaAtual, codigo);
+    if (linha.isEmpty())
+        return false;
+    definirCopia(linha, QStringLiteral("CADASTRO"), novoCodigo);
+    for (const QString& coluna : vazias)
+        definirCopia(linha, coluna, QVariant());
+    for (const auto& [coluna, valor] : valores)
+        definirCopia(linha, coluna, valor);
+    inserirItemCopia(tr, linha);
+    return true;
+}
+
+ResultadoCopiaIrmas CopiarItemParaIrmas(db::Transaction& tr, int codigo, TipoItemCopia tipo)
+{
+    ResultadoCopiaIrmas r;
+    const QList<QPair<QString, QVariant>> original = linhaItemCopia(tr, EmpresaAtual, codigo);
+    if (original.isEmpty())
+        return r;
+    QString descricao;
+    for (const auto& [c, v] : original)
+        if (c == QLatin1String("DESCRICAO"))
+            descricao = v.toString();
+    for (const EmpresaIrma& irma : EmpresasIrmas(tr, EmpresaAtual)) {
+        switch (codigoNaIrma(tr, irma.empresa, codigo, tipo, descricao)) {
+        case CodigoNaIrma::CopiaDoItem:
+            r.mantidas << irma.empresa;
+            continue;
+        case CodigoNaIrma::OutroItem:
+            r.puladas << irma.empresa;
+            continue;
+        case CodigoNaIrma::Livre:
+            break;
+        }
+        QList<QPair<QString, QVariant>> linha = original;
+        definirCopia(linha, QStringLiteral("EMPRESA"), irma.empresa);
+        if (CopiaSemIpi(irma.regimeTributario))
+            for (const QString& coluna : ColunasIpiCopiaItem())
+                definirCopia(linha, coluna, QVariant());
+        inserirItemCopia(tr, linha);
+        r.inseridas << irma.empresa;
+    }
+    return r;
+}
+
+ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoItemCopia tipo, const QString& descricao)
+{
+    ResultadoRemocaoIrmas r;
+    db::Query empresas(tr, QStringLiteral("SELECT EMPRESA FROM PRODUTO WHERE CADASTRO = :CADASTRO "
+                                          "AND EMPRESA <> :EMPRESA ORDER BY EMPRESA"));
+    empresas.setInt(QStringLiteral("CADASTRO"), codigo);
+    empresas.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    empresas.open();
+    QList<int> lista;
+    for (; !empresas.eof(); empresas.next())
+        lista << empresas.field(0).asInt();
+    for (int empresa : lista) {
+        if (codigoNaIrma(tr, empresa, codigo, tipo, descricao) != CodigoNaIrma::CopiaDoItem)
+            continue;
+        if (ItemReferenciadoNaEmpresa(tr, empresa, codigo, tipo == TipoItemCopia::Produto,
+                                      tipo == TipoItemCopia::Material)) {
+            r.usadas << empresa;
+            continue;
+        }
+        db::Query apaga(tr, QStringLiteral("DELETE FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+        apaga.setInt(QStringLiteral("EMPRESA"), empresa);
+        apaga.setInt(QStringLiteral("CADASTRO"), codigo);
+        apaga.execute();
+        r.removidas << empresa;
+    }
+    return r;
+}
+
+QString MensagemEmpresasPuladas(int codigo, const QList<int>& empresas)
+{
+    QStringList nomes;
+    for (int e : empresas)
+        nomes << QString::number(e);
+    return QStringLiteral("O código %1 já pertence a outro item nas empresas %2. O cadastro não foi copiado para elas.")
+        .arg(codigo)
+        .arg(nomes.join(QStringLiteral(", ")));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Copies of an item: a duplicate under a new code of the same company, and
+// the copies kept in the company's sister companies (the other active ones)
+// when the company duplicates its items. A sister company's code is written
+// only when it is free; a code that holds another item there is never
+// touched, and only the item's own copy (same kind, same description) is ever
+// removed, while nothing of that company uses it.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Transaction;
+}
+
+struct EmpresaIrma {
+    int empresa = 0;
+    int regimeTributario = 0; // PARSIS.REGIME_TRIBUTARIO; 1: Simples Nacional
+};
+
+// The companies other than `empresa` whose PARSIS row is not inactive, ascending.
+QList<EmpresaIrma> EmpresasIrmas(db::Transaction& tr, int empresa);
+// The columns a Simples Nacional company does not take from the copy.
+const QStringList& ColunasIpiCopiaItem();
+bool CopiaSemIpi(int regimeTributario);
+
+// The kind of item a copy is identified by.
+enum class TipoItemCopia { Produto, Material };
+
+// A new row of the company's item `codigo` under `novoCodigo`, the columns
+// in `vazias` empty and those in `valores` set; true when inserted.
+bool DuplicarItem(db::Transaction& tr, int codigo, int novoCodigo, const QStringList& vazias,
+                  const QList<QPair<QString, QVariant>>& valores);
+
+struct ResultadoCopiaIrmas {
+    QList<int> inseridas; // a free code: the copy was inserted
+    QList<int> mantidas;  // the code already holds this item's copy: left as it is
+    QList<int> puladas;   // the code holds another item: untouched
+};
+ResultadoCopiaIrmas CopiarItemParaIrmas(db::Transaction& tr, int codigo, TipoItemCopia tipo);
+
+struct ResultadoRemocaoIrmas {
+    QList<int> removidas;
+    QList<int> usadas; // the copy is moved or composed there: kept
+};
+// Removes the item's copies from every other company (inactive ones too).
+ResultadoRemocaoIrmas RemoverCopiasItem(db::Transaction& tr, int codigo, TipoItemCopia tipo, const QString& descricao);
+
+// "... nas empresas 2, 3 ...": the companies a copy skipped, for the user.
+QString MensagemEmpresasPuladas(int codigo, const QList<int>& empresas);

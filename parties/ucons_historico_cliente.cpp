@@ -421,7 +421,7 @@ void Tfrmcons_historico_cliente::CarregarHistorico()
         sqlNota += QStringLiteral(
             " UNION SELECT E.EMPRESA, E.SERIE, E.NUMERO, E.FORNECEDOR, CAST(E.EMISSAO AS DATE), CAST(E.RECEBIMENTO AS DATE), "
             "E.NATUREZA, "
-            "E.TOTAL, 'Entrada', O.GERA_FATURAMENTO_OPERACIONAL, E.NOTA FROM ENTRADA E "
+            "E.TOTAL, 'Entrada', O.GERA_FATURAMENTO_OPERACIONAL, CAST(E.NOTA AS VARCHAR(50)) FROM ENTRADA E "
             "LEFT JOIN NATUREZA_OPERACAO O ON O.EMPRESA = E.EMPRESA AND O.CADASTRO = E.NATUREZA "
             "WHERE E.CNPJ_CPF_FORNECEDOR = :CNPJ_CPF") +
             CondicaoEmpresasHistorico(QStringLiteral("E.EMPRESA"), empresasListadas);

@@ -189,7 +189,7 @@ TEST_P(Historico, MultiCompanyRowsAndCompanyAfterDrillDowns)
     nota(terceira, 1, 3, 5, hoje.addDays(-1), 30);
     pedido(outra, 7, 5, QStringLiteral("Aberto"), {{{1, 0, 1}}});
     executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, SERIE, FORNECEDOR, EMISSAO, TOTAL, CNPJ_CPF_FORNECEDOR, NOTA) "
-             "VALUES (:E, 40, '1', 3, :D, 99, '11.222.333/0001-81', 'PC 12')",
+             "VALUES (:E, 40, '1', 3, :D, 99, '11.222.333/0001-81', 12)",
              {{"E", outra}, {"D", hoje.startOfDay()}});
     for (const char* classe : {"Tfrmcons_historico_cliente_nota_fiscal", "Tfrmcons_historico_cliente_pedido_venda",
                                "Tfrmmov_nota_fiscal_compra"})
@@ -204,7 +204,7 @@ TEST_P(Historico, MultiCompanyRowsAndCompanyAfterDrillDowns)
         EXPECT_EQ(coluna(t.dbnota_fiscal, "Empresa"),
                   QStringList({QString::number(outra), QString::number(outra), QString::number(empresa)}));
         EXPECT_EQ(coluna(t.dbnota_fiscal, "Tipo NF"), QStringList({"Entrada", "Saída  ", "Saída  "}));
-        EXPECT_EQ(coluna(t.dbnota_fiscal, "Nr. Pedido")[0], QStringLiteral("PC 12"));
+        EXPECT_EQ(coluna(t.dbnota_fiscal, "Nr. Pedido")[0], QStringLiteral("12"));
 
         // A read-only view of the other company: the company comes back when it returns.
         t.dbnota_fiscal->selectRow(1);

@@ -436,6 +436,24 @@ TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHist
     EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 10);
 }
 
+TEST_P(CadastroMateriaPrima, LastPurchaseTabNamesTheSupplierOfEachLoadedMaterial)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 7, 'FERRO BRASIL', '1')",
+             {{"E", EmpresaAtual}});
+    item(2, "ARAME");
+    item(3, "BARRA");
+    executar("UPDATE PRODUTO SET COMPRA_FORNECEDOR = 7 WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
+    auto t = abrir(2);
+    EXPECT_EQ(t->edtnome_fornecedor_compra->text(), "FERRO BRASIL");
+    EXPECT_FALSE(t->edtnome_fornecedor_compra->isEnabled());
+    // The next material has no purchase yet: the name must not stay behind.
+    t->carregar(3);
+    EXPECT_EQ(t->edtnome_fornecedor_compra->text(), "");
+    t->carregar(2);
+    EXPECT_EQ(t->edtnome_fornecedor_compra->text(), "FERRO BRASIL");
+}
+
 TEST_P(CadastroMateriaPrima, ScreenFitsTheSmallestDisplay)
 {
     ScriptedDialogs d;

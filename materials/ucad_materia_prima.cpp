@@ -973,6 +973,8 @@ void Tfrmcad_materia_prima::registroCarregado()
     lerItemVinculado("PATRIMONIO_PRINCIPAL", edtdescricao_patrimonio_principal, nullptr);
     mostrarFornecedorCompra();
     mostrarCalculados();
+    if (gravandoParaGrade_)
+        return;
     pc->setCurrentWidget(tsinformacoes_gerais);
     pcultima_compra->setCurrentWidget(tsnotas_fiscais);
 }
@@ -1317,7 +1319,17 @@ void Tfrmcad_materia_prima::aposGravar(const QVariant& codigo)
 bool Tfrmcad_materia_prima::gravarParaDetalhe()
 {
     dsquery->storeAll();
-    return GravarAntesDaGrade(*this);
+    // The reload that follows keeps the grid being entered on display.
+    const bool antes = gravandoParaGrade_;
+    gravandoParaGrade_ = true;
+    try {
+        const bool gravou = GravarAntesDaGrade(*this);
+        gravandoParaGrade_ = antes;
+        return gravou;
+    } catch (...) {
+        gravandoParaGrade_ = antes;
+        throw;
+    }
 }
 
 bool Tfrmcad_materia_prima::podeExcluir()

@@ -180,4 +180,5 @@ private:
     bool importandoXml_ = false;
     std::function<void()> releSubgrupo_;
     std::function<void()> releSubfamilia_;
+    bool gravandoParaGrade_ = false;
 };

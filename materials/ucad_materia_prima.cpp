@@ -515,6 +515,11 @@ void Tfrmcad_materia_prima::montarUltimaCompra(QWidget* pagina)
         ui::DataLineEdit* e = campo(QString::fromUtf8(rotulo), coluna, casas);
         if (QLatin1String(coluna) == QLatin1String("COMPRA_PRECO"))
             edtcompra_preco = e;
+        if (QLatin1String(coluna) == QLatin1String("COMPRA_FORNECEDOR")) {
+            edtnome_fornecedor_compra = descricaoSomenteLeitura(pagina);
+            edtnome_fornecedor_compra->setObjectName(QStringLiteral("edtnome_fornecedor_compra"));
+            colunas[(i - 1) / 4]->addRow(QString(), edtnome_fornecedor_compra);
+        }
     }
     // The price is the one value of the last purchase the user may correct.
     edtcompra_preco->setEnabled(true);
@@ -966,7 +971,10 @@ void Tfrmcad_materia_prima::registroCarregado()
     CarregarDetalhesMateriaPrima();
     lerItemVinculado("MATERIAL_PRIMARIO", edtdescricao_material_primario, edtunidade_material_primario);
     lerItemVinculado("PATRIMONIO_PRINCIPAL", edtdescricao_patrimonio_principal, nullptr);
+    mostrarFornecedorCompra();
     mostrarCalculados();
+    if (gravandoParaGrade_)
+        return;
     pc->setCurrentWidget(tsinformacoes_gerais);
     pcultima_compra->setCurrentWidget(tsnotas_fiscais);
 }
@@ -1023,6 +1031,18 @@ void Tfrmcad_materia_prima::lerItemVinculado(const char* coluna, QLineEdit* desc
     descricao->setText(d);
     if (unidade)
         unidade->setText(u);
+}
+
+void Tfrmcad_materia_prima::mostrarFornecedorCompra()
+{
+    QString nome;
+    const db::Field f = query1->field(QStringLiteral("COMPRA_FORNECEDOR"));
+    if (query1->isActive() && !f.isNull()) {
+        trquery1->ensureActive();
+        if (const auto linha = BuscarCadastro(*trquery1, cadastros::fornecedor(), f.asInt()))
+            nome = linha->nome;
+    }
+    edtnome_fornecedor_compra->setText(nome);
 }
 
 // ---- Header rules ------------------------------------------------------------------------------
@@ -1299,7 +1319,17 @@ void Tfrmcad_materia_prima::aposGravar(const QVariant& codigo)
 bool Tfrmcad_materia_prima::gravarParaDetalhe()
 {
     dsquery->storeAll();
-    return GravarAntesDaGrade(*this);
+    // The reload that follows keeps the grid being entered on display.
+    const bool antes = gravandoParaGrade_;
+    gravandoParaGrade_ = true;
+    try {
+        const bool gravou = GravarAntesDaGrade(*this);
+        gravandoParaGrade_ = antes;
+        return gravou;
+    } catch (...) {
+        gravandoParaGrade_ = antes;
+        throw;
+    }
 }
 
 bool Tfrmcad_materia_prima::podeExcluir()

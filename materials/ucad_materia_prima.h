@@ -84,6 +84,7 @@ public:
     ui::DataComboBox* cbtipo_patrimonio = nullptr;
     ui::DataLineEdit* edtpatrimonio_principal = nullptr;
     QLineEdit* edtdescricao_patrimonio_principal = nullptr;
+    QLineEdit* edtnome_fornecedor_compra = nullptr;
     ui::DataCodeEdit* edtplano_contas_patrimonio = nullptr;
     ui::DataLineEdit* edttotal_parcelas_patrimonio = nullptr;
     ui::DataCodeEdit* edtcentro_custo_patrimonio = nullptr;
@@ -165,6 +166,7 @@ private:
     void saiuPatrimonioPrincipal();
     void pesquisarPatrimonioPrincipal();
     void lerItemVinculado(const char* coluna, QLineEdit* descricao, QLineEdit* unidade);
+    void mostrarFornecedorCompra();
     void mostrarSaldo();
     void cancelarGrades();
     void editarSeNavegando();
@@ -178,4 +180,5 @@ private:
     bool importandoXml_ = false;
     std::function<void()> releSubgrupo_;
     std::function<void()> releSubfamilia_;
+    bool gravandoParaGrade_ = false;
 };

@@ -49,10 +49,12 @@ QList<LinhaReposicao> ListarReposicao(db::Transaction& tr, const FiltroReposicao
         if (texto.startsWith(QLatin1Char('*')))
             sql += QStringLiteral(" AND P.DESCRICAO CONTAINING CAST(:TEXTO AS VARCHAR(120))");
         else
-            sql += QStringLiteral(" AND P.DESCRICAO >= CAST(:TEXTO AS VARCHAR(120))");
+            sql += QStringLiteral(" AND P.DESCRICAO %1 CAST(:TEXTO AS VARCHAR(120))")
+                       .arg(f.decrescente ? QStringLiteral("<") : QStringLiteral(">="));
         sql += QStringLiteral(" ORDER BY P.DESCRICAO, P.CADASTRO");
     } else {
-        sql += QStringLiteral(" AND P.CADASTRO >= :CODIGO ORDER BY P.CADASTRO");
+        sql += QStringLiteral(" AND P.CADASTRO %1 :CODIGO ORDER BY P.CADASTRO")
+                   .arg(f.decrescente ? QStringLiteral("<") : QStringLiteral(">="));
     }
     db::Query q(tr, sql);
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
@@ -138,18 +140,17 @@ Tfrmcons_materia_prima_ponto_reposicao::Tfrmcons_materia_prima_ponto_reposicao(Q
     v->addLayout(linha);
 
     connect(cbdescricao, &QCheckBox::clicked, this, [this] {
-        if (cbdescricao->isChecked()) {
-            filtro_.texto.clear();
-            listar();
-        }
+        if (cbdescricao->isChecked())
+            recomecar(QString());
         dbconsulta->setFocus();
     });
     for (QCheckBox* c : {cbinativo, cbpedidos})
         connect(c, &QCheckBox::clicked, this, [this] {
-            filtro_.texto.clear();
-            listar();
+            recomecar(QString());
             dbconsulta->setFocus();
         });
+    keys().addAction({Qt::Key_Up, Qt::NoModifier, [this] { subir(); }, false, dbconsulta});
+    keys().addAction({Qt::Key_Down, Qt::NoModifier, [this] { descer(); }, false, dbconsulta});
     const auto alterna = [this](QCheckBox* c) {
         return [c] { c->click(); };
     };
@@ -186,14 +187,60 @@ void Tfrmcons_materia_prima_ponto_reposicao::listar()
             i->setForeground(l.critica ? QColor(128, 0, 128) : QColor(Qt::black));
         modelo_->appendRow(itens);
     }
+    // A list of the rows before the key opens on its last row.
     if (!linhas_.isEmpty())
-        dbconsulta->selectRow(0);
+        dbconsulta->selectRow(filtro_.decrescente ? int(linhas_.size()) - 1 : 0);
+}
+
+void Tfrmcons_materia_prima_ponto_reposicao::recomecar(const QString& texto)
+{
+    filtro_.texto = texto;
+    filtro_.decrescente = false;
+    listar();
+}
+
+QString Tfrmcons_materia_prima_ponto_reposicao::chaveLinha(int linha) const
+{
+    if (linha < 0 || linha >= linhas_.size())
+        return {};
+    return filtro_.porDescricao ? linhas_[linha].descricao : QString::number(linhas_[linha].cadastro);
+}
+
+void Tfrmcons_materia_prima_ponto_reposicao::deslizar(bool decrescente)
+{
+    filtro_.texto = chaveLinha(dbconsulta->currentIndex().row());
+    filtro_.decrescente = decrescente;
+    listar();
+}
+
+void Tfrmcons_materia_prima_ponto_reposicao::subir()
+{
+    const int linha = dbconsulta->currentIndex().row();
+    if (linha > 0 && linha < linhas_.size()) {
+        dbconsulta->selectRow(linha - 1);
+        return;
+    }
+    // Above the first row of a list from a key onwards: the rows before it.
+    if (!filtro_.decrescente)
+        deslizar(true);
+}
+
+void Tfrmcons_materia_prima_ponto_reposicao::descer()
+{
+    const int linha = dbconsulta->currentIndex().row();
+    if (linha >= 0 && linha + 1 < linhas_.size()) {
+        dbconsulta->selectRow(linha + 1);
+        return;
+    }
+    // Below the last row of a list of the rows before a key (or an empty
+    // one): the rows from the current one onwards.
+    if (filtro_.decrescente)
+        deslizar(false);
 }
 
 void Tfrmcons_materia_prima_ponto_reposicao::screenShown()
 {
-    filtro_.texto.clear();
-    listar();
+    recomecar(QString());
     if (!ConsultaPontoReposicaoLogin || linhas_.isEmpty()) {
         dbconsulta->setFocus();
         return;
@@ -246,8 +293,7 @@ void Tfrmcons_materia_prima_ponto_reposicao::pesquisar(QChar tecla)
         MensagemAtencao(QStringLiteral("Cadastro do Material não Informado ou Inválido. Verifique..."));
         return;
     }
-    filtro_.texto = TextoPesquisa;
-    listar();
+    recomecar(TextoPesquisa);
 }
 
 void Tfrmcons_materia_prima_ponto_reposicao::keyPressEvent(QKeyEvent* evento)

@@ -21,6 +21,8 @@ struct FiltroReposicao {
     bool pedidos = false;      // count the open purchase-order lines
     bool porDescricao = true;  // else by code
     QString texto;             // start of the list; "*text": descriptions containing it
+    // The rows before texto instead of those from it onwards.
+    bool decrescente = false;
 };
 
 struct LinhaReposicao {
@@ -53,12 +55,20 @@ public:
     void historico();
     // A key typed to search (a digit: by code; anything else: by description).
     void pesquisar(QChar tecla);
+    // The arrows past either end of the list slide it over the table.
+    void subir();
+    void descer();
 
 protected:
     void screenShown() override;
     void keyPressEvent(QKeyEvent* evento) override;
 
 private:
+    // A fresh list from texto onwards.
+    void recomecar(const QString& texto);
+    // The key of a row in the order in force (description or code).
+    QString chaveLinha(int linha) const;
+    void deslizar(bool decrescente);
     QStandardItemModel* modelo_ = nullptr;
     QList<LinhaReposicao> linhas_;
     FiltroReposicao filtro_;

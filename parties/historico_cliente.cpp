@@ -83,7 +83,8 @@ QString JuntarNumerosPedido(const QStringList& numeros)
     return distintos.join(QLatin1Char('/'));
 }
 
-QString OrdemTitulosHistorico(const QString& campo, const QString& atual)
+namespace {
+const QHash<QString, QString>& ordensTitulosHistorico()
 {
     static const QHash<QString, QString> ordens{
         {QStringLiteral("DOCUMENTO"), QStringLiteral("ORDER BY EMPRESA, DOCUMENTO, NUMERO, SERIE, SEQ")},
@@ -94,7 +95,18 @@ QString OrdemTitulosHistorico(const QString& campo, const QString& atual)
         {QStringLiteral("DATA_RECEBIMENTO"),
          QStringLiteral("ORDER BY EMPRESA, DATA_RECEBIMENTO DESC, DOCUMENTO, NUMERO, SERIE, SEQ")},
     };
-    return ordens.value(campo, atual);
+    return ordens;
+}
+} // namespace
+
+QString OrdemTitulosHistorico(const QString& campo, const QString& atual)
+{
+    return ordensTitulosHistorico().value(campo, atual);
+}
+
+QString CampoOrdemTitulosHistorico(const QString& ordem)
+{
+    return ordensTitulosHistorico().key(ordem);
 }
 
 namespace {

@@ -58,6 +58,8 @@ QString JuntarNumerosPedido(const QStringList& numeros);
 // ORDER BY of the titles list after a click on the title of a column; the
 // current one for columns that do not sort.
 QString OrdemTitulosHistorico(const QString& campo, const QString& atual);
+// The column whose title click gives this order (empty when none).
+QString CampoOrdemTitulosHistorico(const QString& ordem);
 inline const QString OrdemTitulosInicial =
     QStringLiteral("ORDER BY EMPRESA, VENCIMENTO DESC, DOCUMENTO, NUMERO, SERIE, SEQ");
 

@@ -526,6 +526,7 @@ void Tfrmcons_historico_cliente::CarregarHistorico()
                             "FROM RECEBER WHERE CLIENTE = :CLIENTE") +
                  CondicaoEmpresasHistorico(QStringLiteral("EMPRESA"), empresasListadas) + QLatin1Char(' ') +
                  OrdemTitulos);
+    marcarTituloOrdem();
     dbcontas_receber->setUpdatesEnabled(false);
     qrreceber->open();
     passo("Calculando os Totais dos Titulos. Aguarde...");
@@ -628,6 +629,15 @@ void Tfrmcons_historico_cliente::abrirLinha(QTableView* lista)
     }
     AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
     TituloTelaAtiva = windowTitle();
+}
+
+void Tfrmcons_historico_cliente::marcarTituloOrdem()
+{
+    // The title that gives the order of the list stands out in blue.
+    ui::DataTableModel* m = modelos_.value(dbcontas_receber);
+    const QString campo = CampoOrdemTitulosHistorico(OrdemTitulos);
+    for (int i = 0; i < m->columnCount(); ++i)
+        m->setHeaderForeground(i, m->column(i).field == campo ? QColor(Qt::blue) : QColor());
 }
 
 void Tfrmcons_historico_cliente::dbcontas_receberTitleClick(const QString& campo)

@@ -80,6 +80,8 @@ public:
     void abrirLinha(QTableView* lista);
     // Click on a column title of the titles list.
     void dbcontas_receberTitleClick(const QString& campo);
+    // Paints the title of the column that orders the titles list.
+    void marcarTituloOrdem();
     void btncadastroClick();
     void btnimprimirClick();
     void btnsacClick();

@@ -54,7 +54,7 @@ Tfrmcons_historico_cliente_ebct::Tfrmcons_historico_cliente_ebct(QWidget* parent
     campo(g, 4, 2, QStringLiteral("Número do EBCT"), QStringLiteral("NUMERO_EBCT"), -1, 2);
     memo(g, 4, 4, QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"), 2);
     campo(g, 5, 0, QStringLiteral("Volume"), QStringLiteral("VOLUME"), 2);
-    campo(g, 5, 1, QStringLiteral("Data Saída"), QStringLiteral("DATA_SAIDA"));
+    QLineEdit* dataSaida = campo(g, 5, 1, QStringLiteral("Data Saída"), QStringLiteral("DATA_SAIDA"));
     edttipo_sedex = new QLineEdit(this);
     edttipo_sedex->setObjectName(QStringLiteral("edttipo_sedex"));
     edttipo_sedex->setReadOnly(true);
@@ -66,6 +66,7 @@ Tfrmcons_historico_cliente_ebct::Tfrmcons_historico_cliente_ebct(QWidget* parent
                        ColunaHistorico("QUANTIDADE", "Quantidade", 90, ",0.000"),
                        ColunaHistorico("VALOR", "Valor", 90, ",0.00"), ColunaHistorico("TOTAL", "Total", 100, ",0.00")});
     raiz->addWidget(dbit_ebct, 1);
+    subirParaCampo(dbit_ebct, dataSaida);
     QPushButton* sair = botaoSair(QStringLiteral("Sair"));
     raiz->addWidget(sair, 0, Qt::AlignRight);
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, btnanterior, Qt::Key_F7, false,

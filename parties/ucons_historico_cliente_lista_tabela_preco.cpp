@@ -42,7 +42,7 @@ Tfrmcons_historico_cliente_lista_tabela_preco::Tfrmcons_historico_cliente_lista_
     auto* raiz = new QVBoxLayout(this);
     auto* g = new QGridLayout;
     campo(g, 0, 0, QStringLiteral("Número"), QStringLiteral("NUMERO"));
-    campo(g, 0, 1, QStringLiteral("Data Vigência"), QStringLiteral("DATA_INICIO_VIGENCIA"));
+    QLineEdit* vigencia = campo(g, 0, 1, QStringLiteral("Data Vigência"), QStringLiteral("DATA_INICIO_VIGENCIA"));
     campo(g, 0, 2, QStringLiteral("Número da Lista"), QStringLiteral("NUMERO_LISTA"));
     campo(g, 0, 3, QStringLiteral("Descrição da Lista da Tabela de Preço"), QStringLiteral("DESCRICAO_LISTA"));
     marcador(g, 0, 4, QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
@@ -62,6 +62,7 @@ Tfrmcons_historico_cliente_lista_tabela_preco::Tfrmcons_historico_cliente_lista_
                      ColunaHistorico("PESO_LIQUIDO", "Peso", 80, ",0.00"),
                      ColunaHistorico("IPI", "% IPI", 60, ",0.00")});
     raiz->addWidget(dbitens, 1);
+    subirParaCampo(dbitens, vigencia, 0);
     QPushButton* sair = botaoSair(QStringLiteral("Sair"));
     raiz->addWidget(sair, 0, Qt::AlignRight);
     resize(1000, 640);

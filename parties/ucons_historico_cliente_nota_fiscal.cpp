@@ -98,7 +98,7 @@ Tfrmcons_historico_cliente_nota_fiscal::Tfrmcons_historico_cliente_nota_fiscal(Q
     campo(g, l, 0, QStringLiteral("N.S.U. Nota"), QStringLiteral("NSU_NOTA_FISCAL"));
     campo(g, l, 1, QStringLiteral("Frete"), QStringLiteral("VALOR_FRETE"), 2);
     campo(g, l, 2, QStringLiteral("Seguro"), QStringLiteral("VALOR_SEGURO"), 2);
-    campo(g, l, 3, QStringLiteral("Despesas"), QStringLiteral("VALOR_DESPESA"), 2);
+    QLineEdit* despesas = campo(g, l, 3, QStringLiteral("Despesas"), QStringLiteral("VALOR_DESPESA"), 2);
     campo(g, l, 4, QStringLiteral("Peso Bruto"), QStringLiteral("PESO_BRUTO"), 3);
     campo(g, l, 5, QStringLiteral("Peso Líquido"), QStringLiteral("PESO_LIQUIDO"), 3);
     campo(g, l, 6, QStringLiteral("Volume"), QStringLiteral("VOLUME"), 3);
@@ -156,6 +156,7 @@ Tfrmcons_historico_cliente_nota_fiscal::Tfrmcons_historico_cliente_nota_fiscal(Q
     declareAction(QStringLiteral("visualizar"), {[this](ui::Trigger) { btnvisualizarClick(); }, btnvisualizar});
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, btnanterior});
     declareAction(QStringLiteral("proximo"), {[this](ui::Trigger) { proximo(); }, btnproximo});
+    subirParaCampo(dbit_nota, despesas);
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { anteriorNaSerie(); }, false, edtnumero});
     keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { proximoNaSerie(); }, false, edtnumero});
     for (int tecla : {int(Qt::Key_F3), int(Qt::Key_F4)})

@@ -120,6 +120,19 @@ QTableView* TfrmVisaoHistorico::grade(const QString& nome, db::Query& dados, con
     return g;
 }
 
+void TfrmVisaoHistorico::subirParaCampo(QTableView* lista, QWidget* destino, int coluna)
+{
+    keys().addAction({Qt::Key_Up, Qt::NoModifier,
+                      [lista, destino, coluna] {
+                          const QModelIndex atual = lista->currentIndex();
+                          if (atual.row() > 0)
+                              lista->setCurrentIndex(atual.sibling(atual.row() - 1, atual.column()));
+                          else if (coluna < 0 || atual.column() == coluna)
+                              destino->setFocus(Qt::BacktabFocusReason);
+                      },
+                      false, lista});
+}
+
 QHBoxLayout* TfrmVisaoHistorico::setasPasso(QToolButton*& anterior, QToolButton*& proximo)
 {
     anterior = new QToolButton(this);

@@ -50,6 +50,9 @@ public:
     QPlainTextEdit* memo(QGridLayout* g, int linha, int coluna, const QString& rotulo, const QString& campoDados,
                          int colunas = 1);
     QTableView* grade(const QString& nome, db::Query& dados, const QList<ui::ColumnSpec>& colunas);
+    // Up on the first row of the list (in that column only, when coluna is
+    // not -1) moves the focus to destino; elsewhere Up moves up the list.
+    void subirParaCampo(QTableView* lista, QWidget* destino, int coluna = -1);
 
     // The previous / next arrows with their hints, side by side.
     QHBoxLayout* setasPasso(QToolButton*& anterior, QToolButton*& proximo);

@@ -3,6 +3,7 @@
 // code, the balance typed moving the stored one by its difference, the XML
 // import of the purchase invoice, the purchase units and the delete.
 #include "frames/formularios.h"
+#include "frames/grade_detalhe.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uselecao_cadastro_novo.h"
@@ -15,6 +16,9 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -434,6 +438,53 @@ TEST_P(CadastroMateriaPrima, ManualDuplicateStartsWithoutStockCostOrPurchaseHist
                   {{"E", EmpresaAtual}}),
               "PERFIL|0|-1|-1|-1|7");
     EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 10);
+}
+
+TEST_P(CadastroMateriaPrima, LastPurchaseTabNamesTheSupplierOfEachLoadedMaterial)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 7, 'FERRO BRASIL', '1')",
+             {{"E", EmpresaAtual}});
+    item(2, "ARAME");
+    item(3, "BARRA");
+    executar("UPDATE PRODUTO SET COMPRA_FORNECEDOR = 7 WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
+    auto t = abrir(2);
+    EXPECT_EQ(t->edtnome_fornecedor_compra->text(), "FERRO BRASIL");
+    EXPECT_FALSE(t->edtnome_fornecedor_compra->isEnabled());
+    // The next material has no purchase yet: the name must not stay behind.
+    t->carregar(3);
+    EXPECT_EQ(t->edtnome_fornecedor_compra->text(), "");
+    t->carregar(2);
+    EXPECT_EQ(t->edtnome_fornecedor_compra->text(), "FERRO BRASIL");
+}
+
+TEST_P(CadastroMateriaPrima, EnterOnTheEmptyLastRowLeavesTheGridsTowardsSave)
+{
+    ScriptedDialogs d;
+    item(2, "ARAME");
+    auto t = abrir(2);
+    t->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    const auto enterNaColuna = [](GradeDetalhe* g, const char* campo) {
+        g->setFocus();
+        QApplication::processEvents();
+        const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+        int coluna = 0;
+        while (coluna < m->columnCount() && m->column(coluna).field != QLatin1String(campo))
+            ++coluna;
+        g->setCurrentIndex(m->index(std::max(0, m->rowCount() - 1), coluna));
+        QTest::keyClick(g, Qt::Key_Return);
+    };
+    t->pcultima_compra->setCurrentWidget(t->tscodigo_barra);
+    enterNaColuna(t->dbcodigo_barra, "TAMANHO");
+    EXPECT_EQ(t->focusWidget(), static_cast<QWidget*>(t->dbgrade_fornecedor));
+    EXPECT_EQ(t->pcultima_compra->currentWidget(), t->tsgrade_fornecedor);
+    enterNaColuna(t->dbgrade_fornecedor, "FORNECEDOR");
+    EXPECT_EQ(t->focusWidget(), static_cast<QWidget*>(t->btnGravar));
+    t->pcultima_compra->setCurrentWidget(t->tsunidade_compra);
+    enterNaColuna(t->dbunidade_compra, "UNIDADE");
+    EXPECT_EQ(t->focusWidget(), static_cast<QWidget*>(t->btnGravar));
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 }
 
 TEST_P(CadastroMateriaPrima, ScreenFitsTheSmallestDisplay)

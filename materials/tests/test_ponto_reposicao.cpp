@@ -2,6 +2,7 @@
 // without the open purchase orders, their computed values and colour, and the
 // question asked on the opening right after the login.
 #include "frames/formularios.h"
+#include "frames/uconsulta.h"
 #include "frames/usenha.h"
 #include "materials/telas_materials.h"
 #include "materials/ucons_materia_prima_ponto_reposicao.h"
@@ -10,6 +11,8 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +122,57 @@ TEST_P(PontoReposicaoMateriais, QuestionOnlyOnTheOpeningRightAfterLogin)
     t.show();
     EXPECT_EQ(t.linhas().size(), 1);
     EXPECT_TRUE(d.shown().empty());
+}
+
+TEST_P(PontoReposicaoMateriais, ArrowsPastEitherEndSlideTheListOverTheTable)
+{
+    for (int c = 1; c <= 5; ++c)
+        material(c, QByteArray(1, char('A' + c - 1)).constData(), 10.0, 1);
+    ScriptedDialogs d;
+    Tfrmcons_materia_prima_ponto_reposicao t;
+    t.show();
+    const auto lista = [&t] {
+        QStringList r;
+        for (const LinhaReposicao& l : t.linhas())
+            r << QString::number(l.cadastro);
+        return r.join(' ') + " @" + QString::number(t.linhas().value(t.dbconsulta->currentIndex().row()).cadastro);
+    };
+    const auto tecla = [&t](Qt::Key k) { QTest::keyClick(t.dbconsulta, k); };
+    // The search prompt accepts the typed character as it stands.
+    const auto promptConfirmado = [](QDialog& dlg) {
+        auto& p = dynamic_cast<TfrmConsulta&>(dlg);
+        p.show();
+        QTest::keyClick(p.edtprocura, Qt::Key_Return);
+        return p.result();
+    };
+    t.dbconsulta->setFocus();
+    // Up above the first row of the whole table: nothing before it; Down lists from the start again.
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(lista(), " @0");
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(lista(), "1 2 3 4 5 @1");
+    // Typed code 3: from 3 onwards.
+    d.onDialog(promptConfirmado);
+    t.pesquisar(QLatin1Char('3'));
+    EXPECT_EQ(lista(), "3 4 5 @3");
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(lista(), "1 2 @2");
+    tecla(Qt::Key_Up);
+    tecla(Qt::Key_Up); // the start of the table: stays
+    EXPECT_EQ(lista(), "1 2 @1");
+    tecla(Qt::Key_Down);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(lista(), "2 3 4 5 @2");
+    for (int i = 0; i < 4; ++i)
+        tecla(Qt::Key_Down); // the end of the table: stays
+    EXPECT_EQ(lista(), "2 3 4 5 @5");
+    // By description the key is the description.
+    d.onDialog(promptConfirmado);
+    t.pesquisar(QLatin1Char('D'));
+    EXPECT_TRUE(t.cbdescricao->isChecked());
+    EXPECT_EQ(lista(), "4 5 @4");
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(lista(), "1 2 3 @3");
 }
 
 TEST_P(PontoReposicaoMateriais, EmptyListIsNotPrinted)

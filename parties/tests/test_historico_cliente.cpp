@@ -3,6 +3,7 @@
 #include "parties/ucons_historico_cliente.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QColor>
 #include <QLineEdit>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -141,11 +142,24 @@ TEST_P(Historico, SummaryBucketsChequesAndTotals)
     EXPECT_EQ(atraso[parcelas.indexOf("6")], QStringLiteral("1"));
     EXPECT_EQ(atraso.last(), QStringLiteral("3"));
     EXPECT_EQ(atraso[parcelas.indexOf("1")], QString());
-    // Re-sorted by a title click; "Saldo" does not sort.
+    // The titles in blue: only the one that orders the list.
+    const auto tituloAzul = [&t] {
+        const QAbstractItemModel* m = t.dbcontas_receber->model();
+        QStringList azuis;
+        for (int i = 0; i < m->columnCount(); ++i)
+            if (m->headerData(i, Qt::Horizontal, Qt::ForegroundRole).value<QColor>() == QColor(Qt::blue))
+                azuis << m->headerData(i, Qt::Horizontal).toString();
+        return azuis;
+    };
+    EXPECT_EQ(tituloAzul(), QStringList{"Vecto"});
+    // Re-sorted by a title click; "Saldo" does not sort, nor does "Referência".
     t.dbcontas_receberTitleClick(QStringLiteral("SEQ"));
     EXPECT_EQ(coluna(t.dbcontas_receber, "Parc."), QStringList({"1", "1", "2", "3", "4", "5", "6"}));
+    EXPECT_EQ(tituloAzul(), QStringList{"Parc."});
     t.dbcontas_receberTitleClick(QStringLiteral("SALDO"));
     EXPECT_EQ(t.OrdemTitulos, QStringLiteral("ORDER BY EMPRESA, SEQ, DOCUMENTO, NUMERO, SERIE"));
+    t.dbcontas_receberTitleClick(QStringLiteral("REFERENCIA"));
+    EXPECT_EQ(tituloAzul(), QStringList{"Parc."});
     t.close();
     EXPECT_EQ(ClienteAtual, 0);
 }

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using testsupport::ScriptedDialogs;
@@ -119,6 +121,41 @@ TEST_P(VisoesHistorico, ShipmentStepsWithinTheCustomerOfTheCompany)
     t.anterior();
     EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
     t.close();
+}
+
+TEST_P(VisoesHistorico, UpOnTheFirstItemLeavesForTheNamedField)
+{
+    ebct(empresa, 1, 7, "Sedex Pago");
+    executar("INSERT INTO IT_EBCT (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO, QUANTIDADE) "
+             "VALUES (:E, 1, 2, 6, 'OUTRO', 1)",
+             {{"E", empresa}});
+    ClienteAtual = 7;
+    NumeroDocumento = 1;
+    {
+        Tfrmcons_historico_cliente_ebct t;
+        t.show();
+        QTableView* g = t.dbit_ebct;
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(1, 3));
+        QTest::keyClick(g, Qt::Key_Up);
+        EXPECT_EQ(g->currentIndex().row(), 0);
+        EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(g));
+        QTest::keyClick(g, Qt::Key_Up);
+        EXPECT_EQ(t.focusWidget(), t.findChild<QLineEdit*>(QStringLiteral("edtdata_saida")));
+    }
+    // The price list leaves only from its first column.
+    lista(1, "LISTA UM", "1");
+    cliente(empresa, 7, QStringLiteral("COM LISTA"));
+    Tfrmcons_historico_cliente_lista_tabela_preco t;
+    t.show();
+    QTableView* g = t.dbitens;
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 1));
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(t.focusWidget(), static_cast<QWidget*>(g));
+    g->setCurrentIndex(g->model()->index(0, 0));
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(t.focusWidget(), t.findChild<QLineEdit*>(QStringLiteral("edtdata_inicio_vigencia")));
 }
 
 KELMARIS_ON_BOTH_ENGINES(VisoesHistorico);

@@ -259,7 +259,20 @@ QVariant DataTableModel::headerData(int section, Qt::Orientation orientation, in
     const ColumnSpec& c = columns_.at(section);
     if (role == Qt::DisplayRole)
         return c.caption.isEmpty() ? c.field : c.caption;
+    if (role == Qt::ForegroundRole && headerForeground_.contains(section))
+        return headerForeground_.value(section);
     return {};
+}
+
+void DataTableModel::setHeaderForeground(int column, const QColor& color)
+{
+    if (color.isValid() ? headerForeground_.value(column) == color : !headerForeground_.contains(column))
+        return;
+    if (color.isValid())
+        headerForeground_.insert(column, color);
+    else
+        headerForeground_.remove(column);
+    emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
 Qt::ItemFlags DataTableModel::flags(const QModelIndex& index) const

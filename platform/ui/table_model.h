@@ -9,6 +9,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <memory>
@@ -116,6 +117,8 @@ public:
     // A foreground callback: rows whose field holds the value get the colour
     // (red 255 for INATIVO = "2" in the lookups).
     RowColor colorWhen(const QString& field, const QString& value, QColor color = QColor(255, 0, 0)) const;
+    // The colour of one column's title; an invalid colour restores the default.
+    void setHeaderForeground(int column, const QColor& color);
 
     // A cell's value as the source holds it.
     QVariant value(int row, const QString& field) const;
@@ -152,6 +155,7 @@ private:
     std::vector<Resolved> resolved_;
     bool editable_ = false;
     RowColor foreground_, background_;
+    QHash<int, QColor> headerForeground_;
 };
 
 // Cell editor of editable grids: the column's mask, case and formats, its

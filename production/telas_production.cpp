@@ -1,9 +1,17 @@
 #include "production/telas_production.h"
 
 #include "frames/formularios.h"
+#include "production/ucad_processo_producao.h"
+#include "production/ucad_setor_producao.h"
 #include "production/ucons_desenho_producao.h"
+#include "production/ucons_processo_producao.h"
+#include "production/ucons_setor_producao.h"
 
 void RegistrarTelasProduction()
 {
     RegistrarFormulario<Tfrmcons_desenho_producao>(QStringLiteral("Tfrmcons_desenho_producao"));
+    RegistrarFormulario<Tfrmcons_setor_producao>(QStringLiteral("Tfrmcons_setor_producao"));
+    RegistrarFormulario<Tfrmcad_setor_producao>(QStringLiteral("Tfrmcad_setor_producao"));
+    RegistrarFormulario<Tfrmcons_processo_producao>(QStringLiteral("Tfrmcons_processo_producao"));
+    RegistrarFormulario<Tfrmcad_processo_producao>(QStringLiteral("Tfrmcad_processo_producao"));
 }

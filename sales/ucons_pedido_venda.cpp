@@ -47,25 +47,32 @@ bool chaveComposta(int chave)
     return kChavesPedidoVenda[chave].busca == BuscaPedido::Inicio;
 }
 
-// The company as the computed keys start with it.
-QString prefixoEmpresaPedido(const QString& empresa)
+// How the computed keys start: the company, and with a status filter the
+// status too, so that a filtered list reads only its own rows. `pedido`:
+// the order's alias, or none for the bound parameters.
+QString prefixoChavePedido(bool comStatus, const char* pedido = "P")
 {
-    return QStringLiteral("LPAD(%1, 11, '0')").arg(empresa);
+    if (!pedido)
+        return comStatus ? QStringLiteral("LPAD(CAST(:EMPRESA AS INTEGER), 11, '0') || CAST(:STATUS AS VARCHAR(15))"
+                                          " || ASCII_CHAR(1)")
+                         : QStringLiteral("LPAD(CAST(:EMPRESA AS INTEGER), 11, '0')");
+    const QString a = QString::fromLatin1(pedido);
+    return comStatus ? QStringLiteral("LPAD(%1.EMPRESA, 11, '0') || COALESCE(%1.STATUS, '') || ASCII_CHAR(1)").arg(a)
+                     : QStringLiteral("LPAD(%1.EMPRESA, 11, '0')").arg(a);
 }
 
-// The computed key of a text ordering from a company, a value and a number.
-QString chaveCompostaPedido(const QString& empresa, const QString& valor, const QString& numero)
+// The computed key of a text ordering from its start, a value and a number.
+QString chaveCompostaPedido(const QString& prefixo, const QString& valor, const QString& numero)
 {
-    return prefixoEmpresaPedido(empresa) +
-           QStringLiteral(" || COALESCE(%1, '') || ASCII_CHAR(1) || LPAD(2147483647 - %2, 10, '0')")
-               .arg(valor, numero);
+    return prefixo + QStringLiteral(" || COALESCE(%1, '') || ASCII_CHAR(1) || LPAD(2147483647 - %2, 10, '0')")
+                         .arg(valor, numero);
 }
 
-QString chaveCompostaLinha(int chave, const char* pedido = "P")
+QString chaveCompostaLinha(int chave, bool comStatus, const char* pedido = "P")
 {
     const QString a = QString::fromLatin1(pedido) + QLatin1Char('.');
-    return chaveCompostaPedido(a + QLatin1String("EMPRESA"), a + QString::fromUtf8(kChavesPedidoVenda[chave].valor),
-                               a + QLatin1String("NUMERO"));
+    return chaveCompostaPedido(prefixoChavePedido(comStatus, pedido),
+                               a + QString::fromUtf8(kChavesPedidoVenda[chave].valor), a + QLatin1String("NUMERO"));
 }
 
 // The value of an ordering, as listed and as a typed search finds it.
@@ -75,46 +82,48 @@ QString valorOrdemPedido(int chave)
     return chaveComposta(chave) ? QStringLiteral("COALESCE(%1, '')").arg(c) : c;
 }
 
-// The company's orders. The status is compared outside any index: the
+// The company's orders of the status filter, bounded so that the
 // ordering's index reads the window. `empresaNaBusca`: the caller's own
-// condition bounds the ordering's key to the company (and tighter), and
-// a second bound would leave the index the wider one.
+// condition bounds the ordering's key to them (and tighter), and a second
+// bound would leave the index the wider one.
 QString origemPedidoVenda(int chave, const EstadoConsultaPedido& estado, bool empresaNaBusca = false)
 {
+    const bool comStatus = !estado.status.isEmpty();
     QString sql = QStringLiteral(" FROM PEDIDO_VENDA P WHERE ");
-    if (!chaveComposta(chave))
-        sql += QStringLiteral("P.EMPRESA = :EMPRESA");
-    else if (empresaNaBusca)
-        sql += QStringLiteral("1 = 1");
-    else
-        sql += chaveCompostaLinha(chave) + QStringLiteral(" STARTING WITH ") +
-               prefixoEmpresaPedido(QStringLiteral("CAST(:EMPRESA AS INTEGER)"));
-    if (!estado.status.isEmpty())
-        sql += QStringLiteral(" AND P.STATUS || '' = :STATUS");
+    if (chaveComposta(chave))
+        return sql + (empresaNaBusca ? QStringLiteral("1 = 1")
+                                     : chaveCompostaLinha(chave, comStatus) + QStringLiteral(" STARTING WITH ") +
+                                           prefixoChavePedido(comStatus, nullptr));
+    sql += QStringLiteral("P.EMPRESA = :EMPRESA");
+    // The issue date reads through the status; the numbers, newest first,
+    // through their own index.
+    if (comStatus)
+        sql += chave == 0 ? QStringLiteral(" AND P.STATUS || '' = :STATUS") : QStringLiteral(" AND P.STATUS = :STATUS");
     return sql;
 }
 
 // ORDER BY of an ordering; `inverso` reads it backwards (the window before a row).
-QString ordenacaoPedido(int chave, bool inverso)
+QString ordenacaoPedido(int chave, bool comStatus, bool inverso)
 {
     const bool desc = kChavesPedidoVenda[chave].decrescente != inverso;
     const QString d = desc ? QStringLiteral(" DESC") : QString();
     if (chaveComposta(chave))
-        return QStringLiteral(" ORDER BY ") + chaveCompostaLinha(chave) + d;
+        return QStringLiteral(" ORDER BY ") + chaveCompostaLinha(chave, comStatus) + d;
     if (chave == 0)
         return QStringLiteral(" ORDER BY P.EMPRESA%1, P.NUMERO%1").arg(d);
-    return QStringLiteral(" ORDER BY P.EMPRESA%1, P.EMISSAO%1, P.NUMERO%1").arg(d);
+    return comStatus ? QStringLiteral(" ORDER BY P.EMPRESA%1, P.STATUS%1, P.EMISSAO%1, P.NUMERO%1").arg(d)
+                     : QStringLiteral(" ORDER BY P.EMPRESA%1, P.EMISSAO%1, P.NUMERO%1").arg(d);
 }
 
 // The rows after (from the row on) or before a row of an ordering, the row
 // named by its ordering value `valor` (an expression) and number :K.
-QString limitePedido(int chave, bool antes, const QString& valor)
+QString limitePedido(int chave, bool comStatus, bool antes, const QString& valor)
 {
     if (chave == 0)
         return antes ? QStringLiteral(" AND P.NUMERO > :K") : QStringLiteral(" AND P.NUMERO <= :K");
     if (chaveComposta(chave))
         return QStringLiteral(" AND %1 %2 %3")
-            .arg(chaveCompostaLinha(chave), antes ? QStringLiteral("<") : QStringLiteral(">="), valor);
+            .arg(chaveCompostaLinha(chave, comStatus), antes ? QStringLiteral("<") : QStringLiteral(">="), valor);
     // The issue date, descending: ahead are the lower values.
     const QString e = QStringLiteral("P.EMISSAO");
     const QString estrito = antes ? QStringLiteral(">") : QStringLiteral("<");
@@ -163,6 +172,7 @@ DeclaracaoConsulta Tfrmcons_pedido_venda::declaracao(std::shared_ptr<EstadoConsu
         if (pedido.ordem >= 0)
             estado->ordemLista = pedido.ordem;
         const int chave = estado->ordemLista;
+        const bool comStatus = !estado->status.isEmpty();
         SentencaJanela s;
         s.sql = QStringLiteral("SELECT FIRST %1 P.NUMERO, P.EMISSAO, P.CLIENTE, P.CLIENTE_NOME AS NOME_CLIENTE,"
                                " P.CLIENTE_CNPJ_CPF AS CNPJ_CPF, P.CONTATO, P.NUMERO_PEDIDO, P.TOTAL, P.STATUS")
@@ -193,19 +203,23 @@ DeclaracaoConsulta Tfrmcons_pedido_venda::declaracao(std::shared_ptr<EstadoConsu
                 // The key of the row holds only its number here (no key ticked):
                 // its ordering value is read from the order itself.
                 v = QStringLiteral("(SELECT %1 FROM PEDIDO_VENDA P2 WHERE P2.EMPRESA = :EMPRESA AND P2.NUMERO = :K)")
-                        .arg(chaveComposta(chave) ? chaveCompostaLinha(chave, "P2") : QStringLiteral("P2.EMISSAO"));
+                        .arg(chaveComposta(chave) ? chaveCompostaPedido(prefixoChavePedido(comStatus, nullptr),
+                                                                        QStringLiteral("P2.") + QString::fromUtf8(
+                                                                                                  kChavesPedidoVenda[chave].valor),
+                                                                        QStringLiteral("P2.NUMERO"))
+                                                  : QStringLiteral("P2.EMISSAO"));
             else if (chaveComposta(chave)) {
-                v = chaveCompostaPedido(QStringLiteral("CAST(:EMPRESA AS INTEGER)"), QStringLiteral("CAST(:V AS VARCHAR(50))"),
+                v = chaveCompostaPedido(prefixoChavePedido(comStatus, nullptr), QStringLiteral("CAST(:V AS VARCHAR(50))"),
                                         QStringLiteral("CAST(:K AS INTEGER)"));
                 s.valores[QStringLiteral("V")] = valor.toString();
             } else if (chave != 0) {
                 v = QStringLiteral(":V");
                 s.valores[QStringLiteral("V")] = valor;
             }
-            s.sql += limitePedido(chave, antes, v);
+            s.sql += limitePedido(chave, comStatus, antes, v);
             s.valores[QStringLiteral("K")] = numero;
         }
-        s.sql += ordenacaoPedido(chave, antes);
+        s.sql += ordenacaoPedido(chave, comStatus, antes);
         return s;
     };
     return d;
@@ -320,6 +334,7 @@ bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estad
     const int indiceBusca = chaveBusca >= 0 ? chaveBusca : kChaveOrdemCompra;
     const ChavePedidoVenda& k = kChavesPedidoVenda[indiceBusca];
     const int ordem = estado.ordemLista;
+    const bool comStatus = !estado.status.isEmpty();
     QString condicao = QStringLiteral("P.") + QString::fromUtf8(k.valor);
     QVariantMap valores;
     switch (k.busca) {
@@ -345,7 +360,7 @@ bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estad
         // The start of the value is the start of its computed key after the
         // company: the key's index finds it.
         condicao = QStringLiteral(" AND %1 STARTING WITH %2 || CAST(:VALOR AS VARCHAR(255))")
-                       .arg(chaveCompostaLinha(indiceBusca), prefixoEmpresaPedido(QStringLiteral("CAST(:EMPRESA AS INTEGER)")));
+                       .arg(chaveCompostaLinha(indiceBusca, comStatus), prefixoChavePedido(comStatus, nullptr));
         valores[QStringLiteral("VALOR")] = texto.left(255);
         break;
     }
@@ -356,7 +371,7 @@ bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estad
                         condicao +
                         // A number is one order of the company: read through its key, not
                         // by walking the ordering down to it.
-                        (k.busca == BuscaPedido::Numero ? QString() : ordenacaoPedido(ordem, false)));
+                        (k.busca == BuscaPedido::Numero ? QString() : ordenacaoPedido(ordem, comStatus, false)));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     if (!estado.status.isEmpty())
         q.setString(QStringLiteral("STATUS"), estado.status);

@@ -358,9 +358,11 @@ bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estad
     }
     case BuscaPedido::Inicio:
         // The start of the value is the start of its computed key after the
-        // company: the key's index finds it.
-        condicao = QStringLiteral(" AND %1 STARTING WITH %2 || CAST(:VALOR AS VARCHAR(255))")
-                       .arg(chaveCompostaLinha(indiceBusca, comStatus), prefixoChavePedido(comStatus, nullptr));
+        // company (and status): the key's index finds it. An order without
+        // the value is never found, though its key holds it empty.
+        condicao = QStringLiteral(" AND %1 STARTING WITH %2 || CAST(:VALOR AS VARCHAR(255)) AND %3 IS NOT NULL")
+                       .arg(chaveCompostaLinha(indiceBusca, comStatus), prefixoChavePedido(comStatus, nullptr),
+                            condicao);
         valores[QStringLiteral("VALOR")] = texto.left(255);
         break;
     }

@@ -20,65 +20,113 @@ namespace {
 enum class BuscaPedido { Numero, Data, Inicio };
 
 // One search key: its ordering (the first column descending or ascending,
-// then the number descending) and how a typed value is matched.
+// then the number descending) and how a typed value is matched. The text
+// keys order by one computed key of the order itself, read through the
+// table's expression indexes (the same expressions as the schema's).
 struct ChavePedidoVenda {
     const char* coluna;    // column of the list
-    const char* expressao; // ordering expression; %1 the order's alias, %2 the customer's
-    const char* procurada; // column a typed value is matched against
+    const char* valor;     // column of PEDIDO_VENDA holding the key's value
     bool decrescente;
     BuscaPedido busca;
     const char* naoEncontrado;
 };
 
 const ChavePedidoVenda kChavesPedidoVenda[] = {
-    {"NUMERO", "%1.NUMERO", "%1.NUMERO", true, BuscaPedido::Numero, "Número do Pedido não Encontrado. Verifique..."},
-    {"EMISSAO", "%1.EMISSAO", "%1.EMISSAO", true, BuscaPedido::Data, "Emissão do Pedido não Encontrado. Verifique..."},
-    {"NOME_CLIENTE", "COALESCE(%2.NOME, '')", "%2.NOME", false, BuscaPedido::Inicio,
-     "Nome do Cliente não Encontrado. Verifique..."},
-    {"CNPJ_CPF", "COALESCE(%2.CNPJ_CPF, '')", "%2.CNPJ_CPF", false, BuscaPedido::Inicio,
+    {"NUMERO", "NUMERO", true, BuscaPedido::Numero, "Número do Pedido não Encontrado. Verifique..."},
+    {"EMISSAO", "EMISSAO", true, BuscaPedido::Data, "Emissão do Pedido não Encontrado. Verifique..."},
+    {"NOME_CLIENTE", "CLIENTE_NOME", false, BuscaPedido::Inicio, "Nome do Cliente não Encontrado. Verifique..."},
+    {"CNPJ_CPF", "CLIENTE_CNPJ_CPF", false, BuscaPedido::Inicio,
      "CNPJ / CPF do Cliente não Encontrado. Verifique..."},
-    {"NUMERO_PEDIDO", "COALESCE(%1.NUMERO_PEDIDO, '')", "%1.NUMERO_PEDIDO", false, BuscaPedido::Inicio,
+    {"NUMERO_PEDIDO", "NUMERO_PEDIDO", false, BuscaPedido::Inicio,
      "Número da Ordem de Compra não Encontrado. Verifique..."},
 };
 constexpr int kChaveOrdemCompra = 4;
 
-QString expressaoPedido(int chave, const char* pedido = "P", const char* cliente = "CL")
+bool chaveComposta(int chave)
 {
-    return QString::fromUtf8(kChavesPedidoVenda[chave].expressao)
-        .replace(QLatin1String("%1"), QLatin1String(pedido))
-        .replace(QLatin1String("%2"), QLatin1String(cliente));
+    return kChavesPedidoVenda[chave].busca == BuscaPedido::Inicio;
 }
 
-const QString kOrigemPedidoVenda = QStringLiteral(
-    " FROM PEDIDO_VENDA P LEFT OUTER JOIN CLIENTE CL ON CL.EMPRESA = P.EMPRESA AND CL.CADASTRO = P.CLIENTE"
-    " WHERE P.EMPRESA = :EMPRESA");
-
-QString condicaoStatusPedido(const EstadoConsultaPedido& estado)
+// How the computed keys start: the company, and with a status filter the
+// status too, so that a filtered list reads only its own rows. `pedido`:
+// the order's alias, or none for the bound parameters.
+QString prefixoChavePedido(bool comStatus, const char* pedido = "P")
 {
-    return estado.status.isEmpty() ? QString() : QStringLiteral(" AND P.STATUS = :STATUS");
+    if (!pedido)
+        return comStatus ? QStringLiteral("LPAD(CAST(:EMPRESA AS INTEGER), 11, '0') || CAST(:STATUS AS VARCHAR(15))"
+                                          " || ASCII_CHAR(1)")
+                         : QStringLiteral("LPAD(CAST(:EMPRESA AS INTEGER), 11, '0')");
+    const QString a = QString::fromLatin1(pedido);
+    return comStatus ? QStringLiteral("LPAD(%1.EMPRESA, 11, '0') || COALESCE(%1.STATUS, '') || ASCII_CHAR(1)").arg(a)
+                     : QStringLiteral("LPAD(%1.EMPRESA, 11, '0')").arg(a);
 }
 
-// ORDER BY of an ordering; `inverso` reads it backwards (the window before a row).
-QString ordenacaoPedido(int chave, bool inverso)
+// The computed key of a text ordering from its start, a value and a number.
+QString chaveCompostaPedido(const QString& prefixo, const QString& valor, const QString& numero)
 {
-    const bool desc = kChavesPedidoVenda[chave].decrescente != inverso;
-    const QString d = desc ? QStringLiteral(" DESC") : QString();
-    QString sql = QStringLiteral(" ORDER BY P.EMPRESA%1, %2%1").arg(d, expressaoPedido(chave));
-    if (chave != 0)
-        sql += inverso ? QStringLiteral(", P.NUMERO") : QStringLiteral(", P.NUMERO DESC");
+    return prefixo + QStringLiteral(" || COALESCE(%1, '') || ASCII_CHAR(1) || LPAD(2147483647 - %2, 10, '0')")
+                         .arg(valor, numero);
+}
+
+QString chaveCompostaLinha(int chave, bool comStatus, const char* pedido = "P")
+{
+    const QString a = QString::fromLatin1(pedido) + QLatin1Char('.');
+    return chaveCompostaPedido(prefixoChavePedido(comStatus, pedido),
+                               a + QString::fromUtf8(kChavesPedidoVenda[chave].valor), a + QLatin1String("NUMERO"));
+}
+
+// The value of an ordering, as listed and as a typed search finds it.
+QString valorOrdemPedido(int chave)
+{
+    const QString c = QStringLiteral("P.") + QString::fromUtf8(kChavesPedidoVenda[chave].valor);
+    return chaveComposta(chave) ? QStringLiteral("COALESCE(%1, '')").arg(c) : c;
+}
+
+// The company's orders of the status filter, bounded so that the
+// ordering's index reads the window. `empresaNaBusca`: the caller's own
+// condition bounds the ordering's key to them (and tighter), and a second
+// bound would leave the index the wider one.
+QString origemPedidoVenda(int chave, const EstadoConsultaPedido& estado, bool empresaNaBusca = false)
+{
+    const bool comStatus = !estado.status.isEmpty();
+    QString sql = QStringLiteral(" FROM PEDIDO_VENDA P WHERE ");
+    if (chaveComposta(chave))
+        return sql + (empresaNaBusca ? QStringLiteral("1 = 1")
+                                     : chaveCompostaLinha(chave, comStatus) + QStringLiteral(" STARTING WITH ") +
+                                           prefixoChavePedido(comStatus, nullptr));
+    sql += QStringLiteral("P.EMPRESA = :EMPRESA");
+    // The issue date reads through the status; the numbers, newest first,
+    // through their own index.
+    if (comStatus)
+        sql += chave == 0 ? QStringLiteral(" AND P.STATUS || '' = :STATUS") : QStringLiteral(" AND P.STATUS = :STATUS");
     return sql;
 }
 
+// ORDER BY of an ordering; `inverso` reads it backwards (the window before a row).
+QString ordenacaoPedido(int chave, bool comStatus, bool inverso)
+{
+    const bool desc = kChavesPedidoVenda[chave].decrescente != inverso;
+    const QString d = desc ? QStringLiteral(" DESC") : QString();
+    if (chaveComposta(chave))
+        return QStringLiteral(" ORDER BY ") + chaveCompostaLinha(chave, comStatus) + d;
+    if (chave == 0)
+        return QStringLiteral(" ORDER BY P.EMPRESA%1, P.NUMERO%1").arg(d);
+    return comStatus ? QStringLiteral(" ORDER BY P.EMPRESA%1, P.STATUS%1, P.EMISSAO%1, P.NUMERO%1").arg(d)
+                     : QStringLiteral(" ORDER BY P.EMPRESA%1, P.EMISSAO%1, P.NUMERO%1").arg(d);
+}
+
 // The rows after (from the row on) or before a row of an ordering, the row
-// named by its ordering value :V (or the expression giving it) and number :K.
-QString limitePedido(int chave, bool antes, const QString& valor)
+// named by its ordering value `valor` (an expression) and number :K.
+QString limitePedido(int chave, bool comStatus, bool antes, const QString& valor)
 {
     if (chave == 0)
         return antes ? QStringLiteral(" AND P.NUMERO > :K") : QStringLiteral(" AND P.NUMERO <= :K");
-    const QString e = expressaoPedido(chave);
-    // Ahead in the ordering: lower values when it runs descending.
-    const bool adiante = kChavesPedidoVenda[chave].decrescente == antes;
-    const QString estrito = adiante ? QStringLiteral(">") : QStringLiteral("<");
+    if (chaveComposta(chave))
+        return QStringLiteral(" AND %1 %2 %3")
+            .arg(chaveCompostaLinha(chave, comStatus), antes ? QStringLiteral("<") : QStringLiteral(">="), valor);
+    // The issue date, descending: ahead are the lower values.
+    const QString e = QStringLiteral("P.EMISSAO");
+    const QString estrito = antes ? QStringLiteral(">") : QStringLiteral("<");
     return QStringLiteral(" AND %1 %2= %3 AND (%1 %2 %3 OR (%1 = %3 AND P.NUMERO %4))")
         .arg(e, estrito, valor, antes ? QStringLiteral("> :K") : QStringLiteral("<= :K"));
 }
@@ -124,11 +172,12 @@ DeclaracaoConsulta Tfrmcons_pedido_venda::declaracao(std::shared_ptr<EstadoConsu
         if (pedido.ordem >= 0)
             estado->ordemLista = pedido.ordem;
         const int chave = estado->ordemLista;
+        const bool comStatus = !estado->status.isEmpty();
         SentencaJanela s;
-        s.sql = QStringLiteral("SELECT FIRST %1 P.NUMERO, P.EMISSAO, P.CLIENTE, CL.NOME AS NOME_CLIENTE, CL.CNPJ_CPF,"
-                               " P.CONTATO, P.NUMERO_PEDIDO, P.TOTAL, P.STATUS")
+        s.sql = QStringLiteral("SELECT FIRST %1 P.NUMERO, P.EMISSAO, P.CLIENTE, P.CLIENTE_NOME AS NOME_CLIENTE,"
+                               " P.CLIENTE_CNPJ_CPF AS CNPJ_CPF, P.CONTATO, P.NUMERO_PEDIDO, P.TOTAL, P.STATUS")
                     .arg(pedido.tamanho) +
-                kOrigemPedidoVenda + condicaoStatusPedido(*estado);
+                origemPedidoVenda(chave, *estado);
         s.valores[QStringLiteral("EMPRESA")] = EmpresaAtual;
         if (!estado->status.isEmpty())
             s.valores[QStringLiteral("STATUS")] = estado->status;
@@ -149,21 +198,28 @@ DeclaracaoConsulta Tfrmcons_pedido_venda::declaracao(std::shared_ptr<EstadoConsu
                 valor = pedido.chave.first();
         }
         if (limitado) {
-            QString v = QStringLiteral(":V");
+            QString v;
             if (chave != 0 && !valor.isValid())
                 // The key of the row holds only its number here (no key ticked):
                 // its ordering value is read from the order itself.
-                v = QStringLiteral("(SELECT %1 FROM PEDIDO_VENDA P2 LEFT OUTER JOIN CLIENTE CL2 ON CL2.EMPRESA ="
-                                   " P2.EMPRESA AND CL2.CADASTRO = P2.CLIENTE WHERE P2.EMPRESA = :EMPRESA AND"
-                                   " P2.NUMERO = :K)")
-                        .arg(expressaoPedido(chave, "P2", "CL2"));
-            s.sql += limitePedido(chave, antes, v);
+                v = QStringLiteral("(SELECT %1 FROM PEDIDO_VENDA P2 WHERE P2.EMPRESA = :EMPRESA AND P2.NUMERO = :K)")
+                        .arg(chaveComposta(chave) ? chaveCompostaPedido(prefixoChavePedido(comStatus, nullptr),
+                                                                        QStringLiteral("P2.") + QString::fromUtf8(
+                                                                                                  kChavesPedidoVenda[chave].valor),
+                                                                        QStringLiteral("P2.NUMERO"))
+                                                  : QStringLiteral("P2.EMISSAO"));
+            else if (chaveComposta(chave)) {
+                v = chaveCompostaPedido(prefixoChavePedido(comStatus, nullptr), QStringLiteral("CAST(:V AS VARCHAR(50))"),
+                                        QStringLiteral("CAST(:K AS INTEGER)"));
+                s.valores[QStringLiteral("V")] = valor.toString();
+            } else if (chave != 0) {
+                v = QStringLiteral(":V");
+                s.valores[QStringLiteral("V")] = valor;
+            }
+            s.sql += limitePedido(chave, comStatus, antes, v);
             s.valores[QStringLiteral("K")] = numero;
-            if (chave != 0 && v == QLatin1String(":V"))
-                s.valores[QStringLiteral("V")] =
-                    kChavesPedidoVenda[chave].busca == BuscaPedido::Inicio ? QVariant(valor.toString()) : valor;
         }
-        s.sql += ordenacaoPedido(chave, antes);
+        s.sql += ordenacaoPedido(chave, comStatus, antes);
         return s;
     };
     return d;
@@ -275,11 +331,11 @@ void Tfrmcons_pedido_venda::tituloClicado(int secao)
 bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estado, int chaveBusca,
                           const QString& texto)
 {
-    const ChavePedidoVenda& k = kChavesPedidoVenda[chaveBusca >= 0 ? chaveBusca : kChaveOrdemCompra];
+    const int indiceBusca = chaveBusca >= 0 ? chaveBusca : kChaveOrdemCompra;
+    const ChavePedidoVenda& k = kChavesPedidoVenda[indiceBusca];
     const int ordem = estado.ordemLista;
-    QString condicao = QString::fromUtf8(k.procurada)
-                           .replace(QLatin1String("%1"), QLatin1String("P"))
-                           .replace(QLatin1String("%2"), QLatin1String("CL"));
+    const bool comStatus = !estado.status.isEmpty();
+    QString condicao = QStringLiteral("P.") + QString::fromUtf8(k.valor);
     QVariantMap valores;
     switch (k.busca) {
     case BuscaPedido::Numero: {
@@ -287,7 +343,7 @@ bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estad
         const int n = texto.trimmed().toInt(&ok);
         if (!ok)
             return false;
-        condicao = QStringLiteral(" AND %1 = :VALOR").arg(condicao);
+        condicao = QStringLiteral(" AND P.EMPRESA = :EMPRESA AND %1 = :VALOR").arg(condicao);
         valores[QStringLiteral("VALOR")] = n;
         break;
     }
@@ -301,17 +357,23 @@ bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estad
         break;
     }
     case BuscaPedido::Inicio:
-        condicao = QStringLiteral(" AND %1 STARTING WITH CAST(:VALOR AS VARCHAR(255))").arg(condicao);
+        // The start of the value is the start of its computed key after the
+        // company (and status): the key's index finds it. An order without
+        // the value is never found, though its key holds it empty.
+        condicao = QStringLiteral(" AND %1 STARTING WITH %2 || CAST(:VALOR AS VARCHAR(255)) AND %3 IS NOT NULL")
+                       .arg(chaveCompostaLinha(indiceBusca, comStatus), prefixoChavePedido(comStatus, nullptr),
+                            condicao);
         valores[QStringLiteral("VALOR")] = texto.left(255);
         break;
     }
     db::Transaction tr(banco);
     tr.start();
-    db::Query q(tr, QStringLiteral("SELECT FIRST 1 P.NUMERO, %1 AS VALOR_ORDEM").arg(expressaoPedido(ordem)) +
-                        kOrigemPedidoVenda + condicaoStatusPedido(estado) + condicao +
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 P.NUMERO, %1 AS VALOR_ORDEM").arg(valorOrdemPedido(ordem)) +
+                        origemPedidoVenda(ordem, estado, k.busca == BuscaPedido::Inicio && indiceBusca == ordem) +
+                        condicao +
                         // A number is one order of the company: read through its key, not
                         // by walking the ordering down to it.
-                        (k.busca == BuscaPedido::Numero ? QString() : ordenacaoPedido(ordem, false)));
+                        (k.busca == BuscaPedido::Numero ? QString() : ordenacaoPedido(ordem, comStatus, false)));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     if (!estado.status.isEmpty())
         q.setString(QStringLiteral("STATUS"), estado.status);

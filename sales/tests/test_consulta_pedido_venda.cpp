@@ -102,6 +102,43 @@ TEST_P(ConsultaPedidos, EachKeyOrdersTheListAndSlidesWindowByWindowBothWays)
     }
 }
 
+// The name and CNPJ/CPF the lists order by follow the customer's register:
+// registered late, renamed, given another CNPJ/CPF, removed, an order moved
+// to another customer.
+TEST_P(ConsultaPedidos, TheCustomerOrderingsFollowTheCustomersRegister)
+{
+    const auto lista = [this](int chave, const char* status) {
+        auto estado = std::make_shared<EstadoConsultaPedido>();
+        estado->status = QString::fromUtf8(status);
+        JanelaConsulta j(banco, Tfrmcons_pedido_venda::declaracao(estado));
+        j.definirOrdem(chave);
+        j.listar(QString());
+        QStringList linhas;
+        for (int i = 0; i < j.rowCount(); ++i)
+            linhas << QStringLiteral("%1 %2 %3")
+                          .arg(j.codigo(i))
+                          .arg(j.value(i, j.columnIndex("NOME_CLIENTE")).toString(),
+                               j.value(i, j.columnIndex("CNPJ_CPF")).toString());
+        return linhas;
+    };
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (:E, 99, 'BETO', '000.000.001-91')",
+             {{"E", EmpresaAtual}});
+    EXPECT_EQ(lista(2, ""), (QStringList{"5 ANA 111.444.777-35", "2 ANA 111.444.777-35", "4 BETO 000.000.001-91",
+                                         "3 CARLOS 222.333.444-05", "1 CARLOS 222.333.444-05"}));
+    EXPECT_EQ(lista(3, ""), (QStringList{"4 BETO 000.000.001-91", "5 ANA 111.444.777-35", "2 ANA 111.444.777-35",
+                                         "3 CARLOS 222.333.444-05", "1 CARLOS 222.333.444-05"}));
+    executar("UPDATE CLIENTE SET NOME = 'ZILDA', CNPJ_CPF = '999.444.777-35' WHERE EMPRESA = :E AND CADASTRO = 2",
+             {{"E", EmpresaAtual}});
+    executar("DELETE FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
+    EXPECT_EQ(lista(2, ""), (QStringList{"3  ", "1  ", "4 BETO 000.000.001-91", "5 ZILDA 999.444.777-35",
+                                         "2 ZILDA 999.444.777-35"}));
+    EXPECT_EQ(lista(2, "Programado"), QStringList{"5 ZILDA 999.444.777-35"});
+    executar("UPDATE PEDIDO_VENDA SET CLIENTE = 99 WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}});
+    executar("UPDATE CLIENTE SET CADASTRO = 98 WHERE EMPRESA = :E AND CADASTRO = 99", {{"E", EmpresaAtual}});
+    // Order 3 moved to 99, and 99 then renumbered: both of its orders lose the name.
+    EXPECT_EQ(lista(3, ""), (QStringList{"4  ", "3  ", "1  ", "5 ZILDA 999.444.777-35", "2 ZILDA 999.444.777-35"}));
+}
+
 TEST_P(ConsultaPedidos, OpensByCustomerWithEveryStatusAndFiltersByTheStatusKeys)
 {
     ScriptedDialogs dialogos;

@@ -36,21 +36,21 @@ DeclaracaoConsulta Tfrmcons_materia_prima::declaracao(const std::shared_ptr<Esta
         return ColunaConsulta{QString::fromLatin1(campo), QString::fromUtf8(titulo), largura,
                               Qt::AlignRight | Qt::AlignVCenter};
     };
-    d.colunas << numero("CADASTRO", "Cadastro", 50)
+    d.colunas << numero("CADASTRO", "Cadastro", 62)
               << ColunaConsulta{QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Material"), 340}
               << ColunaConsulta{QStringLiteral("UNIDADE"), QStringLiteral("UN"), 35};
     if (referencia)
         d.colunas << ColunaConsulta{QStringLiteral("REFERENCIA"), QStringLiteral("Referência"), 90};
-    d.colunas << ColunaConsulta{QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO"), QStringLiteral("Dt. Últ. Custo"), 70};
+    d.colunas << ColunaConsulta{QStringLiteral("DATA_ALTERACAO_PRECO_CUSTO"), QStringLiteral("Dt. Últ. Custo"), 95};
     if (!precoVenda)
         d.colunas << numero("COMPRA_ULTIMO_CUSTO", "Último Custo", 85);
     d.colunas << (precoCompra ? numero("COMPRA_PRECO", "R$ Preço Compra", 85) : numero("PRECO_CUSTO", "R$ Custo", 85));
     if (precoVenda)
         d.colunas << numero("PRECO_VENDA", "R$ Venda", 85);
     else
-        d.colunas << numero("MINIMA", "Est. Minimo", 60);
+        d.colunas << numero("MINIMA", "Est. Minimo", 80);
     d.colunas << numero("SALDO", "Estoque", 55)
-              << ColunaConsulta{QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Nome do Fornecedor"), 304};
+              << ColunaConsulta{QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Nome do Fornecedor"), 250};
     d.camposExtras = {QStringLiteral("INATIVO"), QStringLiteral("REFERENCIA"), QStringLiteral("CODIGO_BARRA"),
                       QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral("COMPRA_FORNECEDOR"),
                       QStringLiteral("MINIMA"), QStringLiteral("SALDO")};

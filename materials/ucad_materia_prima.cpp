@@ -26,6 +26,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
 
+#include <QScopedValueRollback>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -1320,27 +1321,13 @@ bool Tfrmcad_materia_prima::gravarParaDetalhe()
 {
     dsquery->storeAll();
     // The reload that follows keeps the grid being entered on display.
-    const bool antes = gravandoParaGrade_;
-    gravandoParaGrade_ = true;
-    try {
-        const bool gravou = GravarAntesDaGrade(*this);
-        gravandoParaGrade_ = antes;
-        return gravou;
-    } catch (...) {
-        gravandoParaGrade_ = antes;
-        throw;
-    }
+    const QScopedValueRollback<bool> gravando(gravandoParaGrade_, true);
+    return GravarAntesDaGrade(*this);
 }
 
 bool Tfrmcad_materia_prima::podeExcluir()
 {
-    trquery1->ensureActive();
-    const bool usado = ItemReferenciado(*trquery1, query1->field(QStringLiteral("CADASTRO")).asInt(),
-                                        texto("TIPO_PRODUTO") == QLatin1String("2"),
-                                        texto("TIPO_MATERIA_PRIMA") == QLatin1String("2"));
-    if (usado)
-        MensagemAtencao(MensagemItemReferenciado());
-    return !usado;
+    return ItemPodeSerExcluido(*this);
 }
 
 void Tfrmcad_materia_prima::excluirDetalhes(db::Transaction& tr)
@@ -1480,11 +1467,7 @@ void Tfrmcad_materia_prima::embalagem()
     if (!gravarParaDetalhe())
         return;
     const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
-    NumeroDocumento = codigo;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirFormulario(QStringLiteral("Tfrmcad_produto_embalagem"), nullptr, true);
-    }
+    AbrirEmbalagemItem(*this, codigo);
     // The cubage the packagings left, read back as stored.
     carregar(codigo);
     ModoCadastro = 0;

@@ -1,7 +1,10 @@
 #include "products/tela_item.h"
 
 #include "frames/formularios.h"
+#include "products/grades_item.h"
 #include "products/saldo_produto.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
 #include "services/funcoes_texto.h"
 #include "platform/db/query.h"
 
@@ -122,4 +125,24 @@ void HistoricoRegistroItem(TfrmCadastroBase& tela, QWidget* focoFora)
     RestaurarTelaAtiva restaurar{tela.windowTitle()};
     AbrirHistoricoRegistro(tela.formName(), tela.query1->field(QStringLiteral("DESCRICAO")).asString().trimmed(),
                            tela.query1->field(QStringLiteral("CADASTRO")).asString());
+}
+
+bool ItemPodeSerExcluido(TfrmCadastroBase& tela)
+{
+    tela.trquery1->ensureActive();
+    const auto marcado = [&tela](const char* coluna) {
+        return tela.query1->field(QString::fromLatin1(coluna)).asString().trimmed() == QLatin1String("2");
+    };
+    const bool usado = ItemReferenciado(*tela.trquery1, tela.query1->field(QStringLiteral("CADASTRO")).asInt(),
+                                        marcado("TIPO_PRODUTO"), marcado("TIPO_MATERIA_PRIMA"));
+    if (usado)
+        MensagemAtencao(MensagemItemReferenciado());
+    return !usado;
+}
+
+void AbrirEmbalagemItem(TfrmCadastroBase& tela, int codigo)
+{
+    NumeroDocumento = codigo;
+    RestaurarTelaAtiva restaurar{tela.windowTitle()};
+    AbrirFormulario(QStringLiteral("Tfrmcad_produto_embalagem"), nullptr, true);
 }

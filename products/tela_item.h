@@ -34,3 +34,9 @@ void SaldoPorDiferencaItem(TfrmCadastroBase& tela, std::function<double()> saldo
 void LimparDescricaoAoSair(TfrmCadastroBase& tela);
 // Ctrl+H: the history report of the shown item (the code field is left first).
 void HistoricoRegistroItem(TfrmCadastroBase& tela, QWidget* focoFora);
+// The delete refusal of the item shown: one still used by movements,
+// compositions or documents is told and kept. True when it may go.
+bool ItemPodeSerExcluido(TfrmCadastroBase& tela);
+// The packaging registration of the stored item codigo (NumeroDocumento),
+// opened modal with the screen's caption restored afterwards.
+void AbrirEmbalagemItem(TfrmCadastroBase& tela, int codigo);

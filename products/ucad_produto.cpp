@@ -909,14 +909,7 @@ bool Tfrmcad_produto::gravarParaDetalhe()
 
 bool Tfrmcad_produto::podeExcluir()
 {
-    trquery1->ensureActive();
-    const bool usado = ItemReferenciado(*trquery1, query1->field(QStringLiteral("CADASTRO")).asInt(),
-                                        query1->field(QStringLiteral("TIPO_PRODUTO")).asString() == QLatin1String("2"),
-                                        query1->field(QStringLiteral("TIPO_MATERIA_PRIMA")).asString() ==
-                                            QLatin1String("2"));
-    if (usado)
-        MensagemAtencao(MensagemItemReferenciado());
-    return !usado;
+    return ItemPodeSerExcluido(*this);
 }
 
 void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
@@ -1080,11 +1073,7 @@ void Tfrmcad_produto::embalagem()
     if (!gravarParaDetalhe())
         return;
     const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
-    NumeroDocumento = codigo;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirFormulario(QStringLiteral("Tfrmcad_produto_embalagem"), nullptr, true);
-    }
+    AbrirEmbalagemItem(*this, codigo);
     // The cubage and the measures the packagings left, read back as stored.
     carregar(codigo);
     ModoCadastro = 0;

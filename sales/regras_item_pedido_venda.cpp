@@ -1,0 +1,1053 @@
+#include "sales/regras_item_pedido_venda.h"
+
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "sales/regras_pedido_venda.h"
+#include "services/parsis.h"
+#include "services/repeticao.h"
+
+#include <cmath>
+
+namespace {
+
+const QStringList kTransacaoItemPedido{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                       QStringLiteral("nowait")};
+
+double rItem(double v, int casas)
+{
+    return os::roundHalfAway(v, casas);
+}
+
+// Item columns as stored, each with its member.
+struct ColunaDuploItem {
+    const char* nome;
+    double ItemPedidoVenda::*membro;
+};
+const ColunaDuploItem kDuplosItem[] = {
+    {"QUANTIDADE", &ItemPedidoVenda::quantidade},
+    {"VALOR", &ItemPedidoVenda::valor},
+    {"VALOR_PEDIDO", &ItemPedidoVenda::valorPedido},
+    {"TOTAL", &ItemPedidoVenda::total},
+    {"PERCENTUAL_DESCONTO_01", &ItemPedidoVenda::percentualDesconto01},
+    {"PERCENTUAL_DESCONTO_02", &ItemPedidoVenda::percentualDesconto02},
+    {"QUANTIDADE_FATURADA", &ItemPedidoVenda::quantidadeFaturada},
+    {"QUANTIDADE_PRODUZIDA", &ItemPedidoVenda::quantidadeProduzida},
+    {"ALIQUOTA_ICMS", &ItemPedidoVenda::aliquotaIcms},
+    {"BASE_ICMS", &ItemPedidoVenda::baseIcms},
+    {"VALOR_ICMS", &ItemPedidoVenda::valorIcms},
+    {"DESCONTO_ICMS", &ItemPedidoVenda::descontoIcms},
+    {"DESCONTO_PIS_COFINS", &ItemPedidoVenda::descontoPisCofins},
+    {"DESCONTO_IPI", &ItemPedidoVenda::descontoIpi},
+    {"DESCONTO_ICMS_TOTAL", &ItemPedidoVenda::descontoIcmsTotal},
+    {"DESCONTO_PIS_COFINS_TOTAL", &ItemPedidoVenda::descontoPisCofinsTotal},
+    {"DESCONTO_IPI_TOTAL", &ItemPedidoVenda::descontoIpiTotal},
+    {"BASE_IPI", &ItemPedidoVenda::baseIpi},
+    {"VALOR_IPI", &ItemPedidoVenda::valorIpi},
+    {"PERCENTUAL_ICMS_SUBSTITUICAO", &ItemPedidoVenda::percentualIcmsSubstituicao},
+    {"MVA_SUBSTITUICAO_TRIBUTARIA", &ItemPedidoVenda::mvaSubstituicaoTributaria},
+    {"PERCENTUAL_REDUCAO_SUBSTITUICAO", &ItemPedidoVenda::percentualReducaoSubstituicao},
+    {"BASE_SUBSTITUICAO_TRIBUTARIA", &ItemPedidoVenda::baseSubstituicaoTributaria},
+    {"VALOR_SUBSTITUICAO_TRIBUTARIA", &ItemPedidoVenda::valorSubstituicaoTributaria},
+    {"BASE_SUBSTITUICAO_OBSERVACAO", &ItemPedidoVenda::baseSubstituicaoObservacao},
+    {"VALOR_SUBSTITUICAO_OBSERVACAO", &ItemPedidoVenda::valorSubstituicaoObservacao},
+    {"PERCENT_CARGA_TRIB_MEDIA_ST", &ItemPedidoVenda::percentCargaTribMediaSt},
+    {"PESO_BRUTO", &ItemPedidoVenda::pesoBruto},
+    {"PESO_LIQUIDO", &ItemPedidoVenda::pesoLiquido},
+    {"VOLUME", &ItemPedidoVenda::volume},
+    {"CUBAGEM", &ItemPedidoVenda::cubagem},
+    {"PESO_METRO_CUBICO", &ItemPedidoVenda::pesoMetroCubico},
+    {"ULTIMO_CUSTO", &ItemPedidoVenda::ultimoCusto},
+    {"MARGEM_CONTRIBUICAO", &ItemPedidoVenda::margemContribuicao},
+    {"COMISSAO", &ItemPedidoVenda::comissao},
+    {"VALOR_FRETE", &ItemPedidoVenda::valorFrete},
+    {"VALOR_UNITARIO_FRETE", &ItemPedidoVenda::valorUnitarioFrete},
+    {"VALOR_FRETE_RATEADO", &ItemPedidoVenda::valorFreteRateado},
+    {"VALOR_SEGURO_RATEADO", &ItemPedidoVenda::valorSeguroRateado},
+    {"VALOR_DESPESA_RATEADO", &ItemPedidoVenda::valorDespesaRateado},
+};
+struct ColunaInteiroItem {
+    const char* nome;
+    int ItemPedidoVenda::*membro;
+};
+const ColunaInteiroItem kInteirosItem[] = {
+    {"PRODUTO", &ItemPedidoVenda::produto},
+    {"LOTE", &ItemPedidoVenda::lote},
+    {"LEGISLACAO", &ItemPedidoVenda::legislacao},
+    {"SEQ_ORDEM_COMPRA", &ItemPedidoVenda::seqOrdemCompra},
+};
+struct ColunaTextoItem {
+    const char* nome;
+    QString ItemPedidoVenda::*membro;
+};
+const ColunaTextoItem kTextosItem[] = {
+    {"DESCRICAO_PRODUTO", &ItemPedidoVenda::descricaoProduto},
+    {"UNIDADE_PRODUTO", &ItemPedidoVenda::unidadeProduto},
+    {"REFERENCIA", &ItemPedidoVenda::referencia},
+    {"NATUREZA_OPERACAO", &ItemPedidoVenda::naturezaOperacao},
+    {"TRIBUTO", &ItemPedidoVenda::tributo},
+    {"OBSERVACAO", &ItemPedidoVenda::observacao},
+    {"MEDIDA", &ItemPedidoVenda::medida},
+    {"COMPLEMENTO_PRODUTO", &ItemPedidoVenda::complementoProduto},
+    {"EMBALADO", &ItemPedidoVenda::embalado},
+};
+
+QStringList colunasItem()
+{
+    QStringList c;
+    for (const auto& d : kDuplosItem)
+        c << QLatin1String(d.nome);
+    for (const auto& i : kInteirosItem)
+        c << QLatin1String(i.nome);
+    for (const auto& t : kTextosItem)
+        c << QLatin1String(t.nome);
+    return c;
+}
+
+void lerLinhaItem(db::Query& q, ItemPedidoVenda& item)
+{
+    for (const auto& d : kDuplosItem)
+        item.*d.membro = q.field(QLatin1String(d.nome)).asDouble();
+    for (const auto& i : kInteirosItem)
+        item.*i.membro = q.field(QLatin1String(i.nome)).asInt();
+    for (const auto& t : kTextosItem)
+        item.*t.membro = q.field(QLatin1String(t.nome)).asString();
+}
+
+void gravarLinhaItem(db::Transaction& tr, const ItemPedidoVenda& item, bool novo)
+{
+    const QStringList colunas = colunasItem();
+    QString sql;
+    if (novo) {
+        sql = QStringLiteral("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, %1) VALUES (:EMPRESA, :NUMERO, :SEQ, :%2)")
+                  .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
+    } else {
+        QStringList sets;
+        for (const QString& c : colunas)
+            if (c != QLatin1String("QUANTIDADE_FATURADA") && c != QLatin1String("QUANTIDADE_PRODUZIDA"))
+                sets << c + QStringLiteral(" = :") + c;
+        sql = QStringLiteral("UPDATE IT_PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
+                  .arg(sets.join(QStringLiteral(", ")));
+    }
+    db::Query q(tr, sql);
+    q.setInt(QStringLiteral("EMPRESA"), item.empresa);
+    q.setInt(QStringLiteral("NUMERO"), item.numero);
+    q.setInt(QStringLiteral("SEQ"), item.seq);
+    for (const auto& d : kDuplosItem)
+        if (q.hasParam(QLatin1String(d.nome)))
+            q.setDouble(QLatin1String(d.nome), item.*d.membro);
+    for (const auto& i : kInteirosItem)
+        q.setInt(QLatin1String(i.nome), item.*i.membro);
+    for (const auto& t : kTextosItem)
+        q.setString(QLatin1String(t.nome), item.*t.membro);
+    q.execute();
+}
+
+std::optional<ItemPedidoVenda> lerItemPedido(db::Transaction& tr, int empresa, int numero, int seq, bool travar)
+{
+    const QString sql = QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S")
+                            .arg(colunasItem().join(QStringLiteral(", ")));
+    const auto parametros = [&](db::Query& q) {
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("N"), numero);
+        q.setInt(QStringLiteral("S"), seq);
+    };
+    std::unique_ptr<db::Query> q;
+    if (travar) {
+        q = repeticao::abrirComTrava(tr, sql, parametros, QStringLiteral("Item %1 do Pedido %2").arg(seq).arg(numero));
+    } else {
+        q = std::make_unique<db::Query>(tr, sql);
+        parametros(*q);
+        q->open();
+    }
+    if (q->isEmpty())
+        return std::nullopt;
+    ItemPedidoVenda item;
+    item.empresa = empresa;
+    item.numero = numero;
+    item.seq = seq;
+    item.novo = false;
+    lerLinhaItem(*q, item);
+    item.lastProduto = item.produto;
+    item.lastLote = item.lote;
+    item.last = ContribuicaoAtual(item);
+    return item;
+}
+
+// The order header as the item save needs it, locked.
+struct CabecalhoItemPedido {
+    int cliente = 0;
+    bool consumidorFinal = false;
+    double percentualDesconto = 0;
+    CabecalhoTributoItem tributo;
+    TotaisPedidoItens totais;
+    double valorDesconto = 0;
+};
+
+struct ColunaTotalPedido {
+    const char* nome;
+    double TotaisPedidoItens::*membro;
+};
+const ColunaTotalPedido kTotaisPedido[] = {
+    {"BASE_ICMS", &TotaisPedidoItens::baseIcms},
+    {"VALOR_ICMS", &TotaisPedidoItens::valorIcms},
+    {"DESCONTO_ICMS", &TotaisPedidoItens::descontoIcms},
+    {"DESCONTO_PIS_COFINS", &TotaisPedidoItens::descontoPisCofins},
+    {"DESCONTO_IPI", &TotaisPedidoItens::descontoIpi},
+    {"BASE_SUBSTITUICAO_TRIBUTARIA", &TotaisPedidoItens::baseSubstituicaoTributaria},
+    {"VALOR_SUBSTITUICAO_TRIBUTARIA", &TotaisPedidoItens::valorSubstituicaoTributaria},
+    {"BASE_SUBSTITUICAO_OBSERVACAO", &TotaisPedidoItens::baseSubstituicaoObservacao},
+    {"VALOR_SUBSTITUICAO_OBSERVACAO", &TotaisPedidoItens::valorSubstituicaoObservacao},
+    {"BASE_IPI", &TotaisPedidoItens::baseIpi},
+    {"VALOR_IPI", &TotaisPedidoItens::valorIpi},
+    {"TOTAL", &TotaisPedidoItens::total},
+    {"TOTAL_PRODUTO", &TotaisPedidoItens::totalProduto},
+    {"PESO_BRUTO", &TotaisPedidoItens::pesoBruto},
+    {"PESO_METRO_CUBICO", &TotaisPedidoItens::pesoMetroCubico},
+    {"PESO_LIQUIDO", &TotaisPedidoItens::pesoLiquido},
+    {"VOLUME", &TotaisPedidoItens::volume},
+    {"CUBAGEM", &TotaisPedidoItens::cubagem},
+    {"QUANTIDADE", &TotaisPedidoItens::quantidade},
+    {"VALOR_FRETE", &TotaisPedidoItens::valorFrete},
+};
+
+std::optional<CabecalhoItemPedido> travarCabecalhoItem(db::Transaction& tr, int empresa, int numero)
+{
+    QStringList colunas;
+    for (const auto& c : kTotaisPedido)
+        colunas << QLatin1String(c.nome);
+    const QString sql = QStringLiteral("SELECT CLIENTE, VENDA_A_CONSUMIDOR_FINAL, PERCENTUAL_DESCONTO, VALOR_SEGURO, "
+                                       "VALOR_DESPESA, VALOR_DESCONTO, %1 FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N")
+                            .arg(colunas.join(QStringLiteral(", ")));
+    auto q = repeticao::abrirComTrava(
+        tr, sql,
+        [&](db::Query& p) {
+            p.setInt(QStringLiteral("E"), empresa);
+            p.setInt(QStringLiteral("N"), numero);
+        },
+        QStringLiteral("Pedido de Venda %1").arg(numero));
+    if (q->isEmpty())
+        return std::nullopt;
+    CabecalhoItemPedido c;
+    c.cliente = q->field(QStringLiteral("CLIENTE")).asInt();
+    c.consumidorFinal = q->field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString() == QLatin1String("2");
+    c.percentualDesconto = q->field(QStringLiteral("PERCENTUAL_DESCONTO")).asDouble();
+    c.valorDesconto = q->field(QStringLiteral("VALOR_DESCONTO")).asDouble();
+    for (const auto& t : kTotaisPedido)
+        c.totais.*t.membro = q->field(QLatin1String(t.nome)).asDouble();
+    c.tributo.pesoBruto = c.totais.pesoBruto;
+    c.tributo.valorFrete = c.totais.valorFrete;
+    c.tributo.valorSeguro = q->field(QStringLiteral("VALOR_SEGURO")).asDouble();
+    c.tributo.valorDespesa = q->field(QStringLiteral("VALOR_DESPESA")).asDouble();
+    return c;
+}
+
+// Writes the moved totals and, as the header's own save does, its remark
+// lines of the ICMS collected in advance.
+void gravarTotaisPedido(db::Transaction& tr, int empresa, int numero, const CabecalhoItemPedido& cab,
+                        const TotaisPedidoItens& t)
+{
+    CabecalhoPedido h;
+    h.total = t.total;
+    h.percentualDesconto = h.lastPercDesconto = cab.percentualDesconto;
+    h.valorDesconto = h.lastValorDesconto = cab.valorDesconto;
+    h.valorFrete = h.lastValorFrete = t.valorFrete;
+    h.valorSeguro = h.lastValorSeguro = cab.tributo.valorSeguro;
+    h.valorDespesa = h.lastValorDespesa = cab.tributo.valorDespesa;
+    h.baseSubstituicaoObservacao = t.baseSubstituicaoObservacao;
+    h.valorSubstituicaoObservacao = t.valorSubstituicaoObservacao;
+    h.quantidade = t.quantidade;
+    AtualizarCabecalhoPedido(h, false, false);
+    QStringList sets;
+    for (const auto& c : kTotaisPedido)
+        sets << QLatin1String(c.nome) + QStringLiteral(" = :") + QLatin1String(c.nome);
+    const bool observacoes = !h.observacao02.isEmpty();
+    if (observacoes)
+        sets << QStringLiteral("OBSERVACAO_02 = :OBS2, OBSERVACAO_03 = :OBS3");
+    db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET %1 WHERE EMPRESA = :E AND NUMERO = :N")
+                        .arg(sets.join(QStringLiteral(", "))));
+    for (const auto& c : kTotaisPedido)
+        q.setDouble(QLatin1String(c.nome), t.*c.membro);
+    q.setDouble(QStringLiteral("QUANTIDADE"), h.quantidade);
+    if (observacoes) {
+        q.setString(QStringLiteral("OBS2"), h.observacao02);
+        q.setString(QStringLiteral("OBS3"), h.observacao03);
+    }
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.execute();
+}
+
+bool simPedido(const QString& flag)
+{
+    return flag == QLatin1String("2");
+}
+
+// The product as the item save reads it.
+struct ProdutoItemPedido {
+    ProdutoTributoItem tributo;
+    QString descricao, referencia;
+    bool controlaLote = false;
+    double quantidadeVenda = 0, pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0, pesoMetroCubico = 0,
+           precoCusto = 0;
+    int legislacao = 0, legislacaoClassificacao = 0;
+};
+
+std::optional<ProdutoItemPedido> lerProdutoItem(db::Transaction& tr, int empresa, int produto)
+{
+    db::Query q(tr, QStringLiteral(
+                        "SELECT P.*, C.ALIQUOTA_IPI AS C_ALIQUOTA_IPI, C.LEGISLACAO AS C_LEGISLACAO FROM PRODUTO P "
+                        "LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
+                        "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("P"), produto);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    const auto d = [&](const char* c) { return q.field(QLatin1String(c)).asDouble(); };
+    const auto s = [&](const char* c) { return q.field(QLatin1String(c)).asString(); };
+    ProdutoItemPedido p;
+    ProdutoTributoItem& t = p.tributo;
+    t.tributo = s("TRIBUTO");
+    t.classificacaoFiscal = s("CLASSIFICACAO_FISCAL");
+    t.tributoIpi = s("TRIBUTO_IPI");
+    t.tributoPis = s("TRIBUTO_PIS");
+    t.tributoCofins = s("TRIBUTO_COFINS");
+    t.importadoSemSimilarNacional = simPedido(s("IMPORTADO_SEM_SIMILAR_NACIONAL"));
+    t.usaAliquotaDiferenciada = s("USA_ALIQUOTA_DIFERENCIADA");
+    t.tipoTratamentoEspecifico = q.field(QStringLiteral("TIPO_TRATAMENTO_ESPECIFICO")).asInt();
+    t.reducaoAliquota04 = d("REDUCAO_ALIQUOTA_04");
+    t.reducaoAliquota07 = d("REDUCAO_ALIQUOTA_07");
+    t.reducaoAliquota12 = d("REDUCAO_ALIQUOTA_12");
+    t.reducaoAliquota17 = d("REDUCAO_ALIQUOTA_17");
+    t.reducaoAliquota18 = d("REDUCAO_ALIQUOTA_18");
+    t.reducaoAliquota19 = d("REDUCAO_ALIQUOTA_19");
+    t.ipi = d("IPI");
+    t.aliquotaIpiClassificacao = d("C_ALIQUOTA_IPI");
+    p.descricao = s("DESCRICAO");
+    p.referencia = s("REFERENCIA");
+    p.controlaLote = simPedido(s("CONTROLA_LOTE"));
+    p.quantidadeVenda = d("QUANTIDADE_VENDA");
+    p.pesoBruto = d("PESO_BRUTO");
+    p.pesoLiquido = d("PESO_LIQUIDO");
+    p.volume = d("VOLUME");
+    p.cubagem = d("CUBAGEM");
+    p.pesoMetroCubico = d("PESO_METRO_CUBICO");
+    p.precoCusto = d("PRECO_CUSTO");
+    p.legislacao = q.field(QStringLiteral("LEGISLACAO")).asInt();
+    p.legislacaoClassificacao = q.field(QStringLiteral("C_LEGISLACAO")).asInt();
+    return p;
+}
+
+std::optional<NaturezaTributoItem> lerNaturezaItem(db::Transaction& tr, int empresa, const QString& codigo)
+{
+    db::Query q(tr, QStringLiteral("SELECT * FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setString(QStringLiteral("C"), codigo);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    const auto s = [&](const char* c) { return q.field(QLatin1String(c)).asString(); };
+    const auto b = [&](const char* c) { return simPedido(s(c)); };
+    NaturezaTributoItem n;
+    n.icms.cadastro = codigo;
+    n.icms.excecaoAliquota12Sc = b("EXCECAO_ALIQUOTA_12_SC");
+    n.icms.geraPartilhaIcms = b("GERA_PARTILHA_ICMS");
+    n.icms.devolucao = b("DEVOLUCAO");
+    n.icms.incideIcms = b("INCIDE_ICMS");
+    n.icms.incideSubstituicaoTributaria = b("INCIDE_SUBSTITUICAO_TRIBUTARIA");
+    n.incideIpi = b("INCIDE_IPI");
+    n.creditoDebitoIcms = b("CREDITO_DEBITO_ICMS");
+    n.calculaDifaSt = b("CALCULA_DIFA_ST");
+    n.notaFiscalExportacao = b("NOTA_FISCAL_EXPORTACAO");
+    n.tributo = s("TRIBUTO");
+    n.tributoConsumidor = s("TRIBUTO_CONSUMIDOR");
+    n.tributoPis = s("TRIBUTO_PIS");
+    n.tributoCofins = s("TRIBUTO_COFINS");
+    n.geraComissao = s("GERA_COMISSAO");
+    n.incideIcmsSuframa = b("INCIDE_ICMS_SUFRAMA");
+    n.descontoIcmsSuframa = b("DESCONTO_ICMS_SUFRAMA");
+    n.incidePisCofinsSuframa = b("INCIDE_PIS_COFINS_SUFRAMA");
+    n.descontoPisCofinsSuframa = b("DESCONTO_PIS_COFINS_SUFRAMA");
+    n.incideIpiSuframa = b("INCIDE_IPI_SUFRAMA");
+    n.descontoIpiSuframa = b("DESCONTO_IPI_SUFRAMA");
+    n.tributoSuframa = s("TRIBUTO_SUFRAMA");
+    n.tributoIpiSuframa = s("TRIBUTO_IPI_SUFRAMA");
+    n.legislacao = q.field(QStringLiteral("LEGISLACAO")).asInt();
+    return n;
+}
+
+ClienteTributoItem lerClienteItem(db::Transaction& tr, int empresa, int cliente)
+{
+    db::Query q(tr, QStringLiteral("SELECT ESTADO, TIPO_SUBSTITUICAO_TRIBUTARIA, ENQUADRAMENTO_TRIBUTARIO, "
+                                   "MOTIVO_DESONERACAO_ICMS FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("C"), cliente);
+    q.open();
+    ClienteTributoItem c;
+    if (!q.isEmpty()) {
+        c.estado = q.field(0).asString();
+        c.tipoSubstituicaoTributaria = q.field(1).asString();
+        c.enquadramentoTributario = q.field(2).asString();
+        c.motivoDesoneracaoIcms = q.field(3).asString();
+    }
+    return c;
+}
+
+std::optional<EstadoTributoItem> lerEstadoItem(db::Transaction& tr, int empresa, const QString& estado)
+{
+    db::Query q(tr, QStringLiteral("SELECT ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, ALIQ_ICMS_INTER_PROD_IMPORTADO, "
+                                   "CST_ICMS_INTER_PROD_IMPORTADO FROM ALIQUOTA_ESTADO WHERE EMPRESA = :E AND ESTADO = :U"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setString(QStringLiteral("U"), estado);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return EstadoTributoItem{q.field(0).asDouble(), q.field(1).asDouble(), q.field(2).asDouble(), q.field(3).asString()};
+}
+
+std::optional<NcmTributoItem> lerNcmItem(db::Transaction& tr, int empresa, const QString& ncm, const QString& estado)
+{
+    db::Query q(tr, QStringLiteral("SELECT MVA, ICMS_ST, PERCENTUAL_CARGA_TRIB_MEDIA FROM IMPOSTOS_CLASSIFICACAO_FISCAL "
+                                   "WHERE EMPRESA = :E AND CLASSIFICACAO_FISCAL = :C AND ESTADO = :U"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setString(QStringLiteral("C"), ncm);
+    q.setString(QStringLiteral("U"), estado);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return NcmTributoItem{q.field(0).asDouble(), q.field(1).asDouble(), q.field(2).asDouble()};
+}
+
+struct LoteTravado {
+    QString referencia;
+    int quantidade = 0, empenhada = 0;
+};
+
+std::optional<LoteTravado> travarLote(db::Transaction& tr, int empresa, int lote)
+{
+    auto q = repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT REFERENCIA, QUANTIDADE, EMPENHADA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"),
+        [&](db::Query& p) {
+            p.setInt(QStringLiteral("E"), empresa);
+            p.setInt(QStringLiteral("N"), lote);
+        },
+        QStringLiteral("Lote %1").arg(lote));
+    if (q->isEmpty())
+        return std::nullopt;
+    return LoteTravado{q->field(0).asString(), q->field(1).asInt(), q->field(2).asInt()};
+}
+
+void moverEmpenho(db::Transaction& tr, int empresa, int lote, int unidades)
+{
+    db::Query q(tr, QStringLiteral("UPDATE LOTE SET EMPENHADA = COALESCE(EMPENHADA, 0) + :U WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("U"), unidades);
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), lote);
+    q.execute();
+}
+
+int contarLegislacoes(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT COUNT(DISTINCT LEGISLACAO) FROM IT_PEDIDO_VENDA "
+                                   "WHERE EMPRESA = :E AND NUMERO = :N AND LEGISLACAO > 0"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    return q.field(0).asInt();
+}
+
+int proximaSeqItem(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT MAX(SEQ) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    return q.field(0).asInt() + 1;
+}
+
+const QString kMensagemPedidoInexistente =
+    QStringLiteral("Nº do Pedido de Venda não Informado ou Inexistente. Verifique...");
+const QString kMensagemQuantidadeItem = QStringLiteral("Quantidade do Pedido não informado. Verifique...");
+
+// Thrown inside the save's transaction to refuse the item: the transaction
+// is rolled back, nothing is kept.
+struct RecusaItemPedido {
+    QString mensagem;
+    bool descartar = false; // a new row: dropped rather than refused
+};
+
+} // namespace
+
+ContribuicaoItem ContribuicaoAtual(const ItemPedidoVenda& i)
+{
+    ContribuicaoItem c;
+    c.quantidade = i.quantidade;
+    c.total = i.total;
+    c.baseIcms = i.baseIcms;
+    c.valorIcms = i.valorIcms;
+    c.descontoIcms = i.descontoIcms;
+    c.descontoIcmsTotal = i.descontoIcmsTotal;
+    c.baseIpi = i.baseIpi;
+    c.valorIpi = i.valorIpi;
+    c.descontoIpi = i.descontoIpi;
+    c.descontoIpiTotal = i.descontoIpiTotal;
+    c.descontoPisCofins = i.descontoPisCofins;
+    c.descontoPisCofinsTotal = i.descontoPisCofinsTotal;
+    c.baseSubstituicaoTributaria = i.baseSubstituicaoTributaria;
+    c.valorSubstituicaoTributaria = i.valorSubstituicaoTributaria;
+    c.baseSubstituicaoObservacao = i.baseSubstituicaoObservacao;
+    c.valorSubstituicaoObservacao = i.valorSubstituicaoObservacao;
+    c.pesoBruto = i.pesoBruto;
+    c.pesoLiquido = i.pesoLiquido;
+    c.volume = i.volume;
+    c.cubagem = i.cubagem;
+    c.pesoMetroCubico = i.pesoMetroCubico;
+    c.valorFrete = i.valorFrete;
+    return c;
+}
+
+
+RegraCampoItem LerQuantidadeItem(const QString& texto)
+{
+    bool ok = false;
+    const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
+    if (!ok || !(rItem(v, 3) > 0))
+        return {false, 0, QStringLiteral("Quantidade do Produto Inválido. Verifique...")};
+    return {true, rItem(v, 3), {}};
+}
+
+RegraCampoItem LerPercentualDescontoItem(const QString& texto)
+{
+    bool ok = false;
+    const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
+    if (!ok || v < 0 || v > 100)
+        return {false, 0, QStringLiteral("Percentual de Desconto Inválido. Verifique...")};
+    return {true, rItem(v, 2), {}};
+}
+
+double CubagemItem(double quantidade, double cubagemProduto, int casasCubagem)
+{
+    return rItem(quantidade * cubagemProduto, casasCubagem);
+}
+
+std::optional<QString> LerEmbaladoItem(const QString& texto)
+{
+    if (texto.compare(QLatin1String("S"), Qt::CaseInsensitive) == 0 || texto == QLatin1String("Sim"))
+        return QStringLiteral("Sim");
+    if (texto.compare(QLatin1String("N"), Qt::CaseInsensitive) == 0 || texto == QStringLiteral("Não"))
+        return QStringLiteral("Não");
+    return std::nullopt;
+}
+
+void CalcularTotalItem(ItemPedidoVenda& item, bool totalPelaCubagem)
+{
+    double total = rItem(item.valor * (totalPelaCubagem ? item.cubagem : item.quantidade), 2);
+    for (double desconto : {item.percentualDesconto01, item.percentualDesconto02})
+        if (desconto > 0)
+            total = rItem(total - desconto / 100 * total, 2);
+    item.total = total;
+}
+
+double CalcularComissaoItem(const ComissaoItemEntrada& e)
+{
+    if (!e.naturezaGeraComissao || !e.produtoExiste)
+        return 0;
+    if (!e.utilizaComissaoProduto)
+        return rItem(e.comissaoPedido, 2);
+    if (e.percentualComissao > 0 && e.tipoRepresentante == QLatin1String("VENDEDOR FIXO"))
+        return rItem(e.percentualComissao, 2);
+    if (e.percentualComissaoRepres > 0 && e.tipoRepresentante == QLatin1String("REPRESENTANTE"))
+        return rItem(e.percentualComissaoRepres, 2);
+    return rItem(e.comissaoPedido, 2);
+}
+
+RegraCampoItem LerComissaoItem(const QString& texto, double comissaoPedido, bool alterarComissao,
+                               const std::function<bool(double)>& validar)
+{
+    const QString invalido = QStringLiteral("Percentual da Comissão do Representante Inválido. Verifique...");
+    // The order's commission written as a plain number: 5, 5,5.
+    const QString doPedido = QString::number(comissaoPedido, 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    bool ok = false;
+    const double v = os::parseNumber(texto.trimmed(), &ok);
+    if (texto.trimmed() != doPedido) {
+        if (!alterarComissao)
+            return {true, 0,
+                    QStringLiteral("Percentual da Comissão do Representante Informado nos Itens é Diferente do "
+                                   "Informado no Pedido. Verifique...")};
+        if (!ok)
+            return {true, 0, invalido};
+        return {true, rItem(v, 2), {}};
+    }
+    if (!ok)
+        return {true, 0, invalido};
+    if (validar && !validar(rItem(v, 2)))
+        return {true, 0, {}};
+    return {true, rItem(v, 2), {}};
+}
+
+DivisaoValorPedido DividirValorPedido(double valorPedido, bool embalado, double precoLista, double freteLista,
+                                      double embalagemLista)
+{
+    const double a = rItem(valorPedido, 2);
+    const auto igual = [a](double x) { return a == rItem(x, 2); };
+    const double p = precoLista, f = freteLista, e = embalagemLista;
+    DivisaoValorPedido d;
+    if (embalado) {
+        if (igual(p + f + e))
+            d = {p + e, f, false};
+        else if (igual(p + e))
+            d = {p + e, 0, false};
+        else if (igual(p + f))
+            d = {p, f, true};
+        else
+            d = {p, 0, true};
+    } else {
+        if (igual(p + f))
+            d = {p, f, false};
+        else if (igual(p))
+            d = {p, 0, false};
+        else
+            d = {p, 0, true};
+    }
+    d.valor = rItem(d.valor, 5);
+    d.valorFrete = rItem(d.valorFrete, 5);
+    return d;
+}
+
+namespace {
+
+QString valorQuestaoPreco(double v, int largura)
+{
+    return os::formatNumber(v, 2, true).rightJustified(largura, QLatin1Char(' '));
+}
+
+QString questaoPrecoLimite(const QString& descricao, bool abaixo, double minimo, double maximo, double venda)
+{
+    return QStringLiteral("O Produto ") + descricao +
+           (abaixo ? QStringLiteral(" se encontra abaixo do Preço Mínimo.") : QStringLiteral(" se encontra acima do Preço Máximo.")) +
+           QStringLiteral("\rR$ Preço Mínimo...: ") + valorQuestaoPreco(minimo, 10) +
+           QStringLiteral("\rR$ Preço Máximo..: ") + valorQuestaoPreco(maximo, 10) +
+           QStringLiteral("\rR$ Preço Venda...: ") + valorQuestaoPreco(venda, abaixo ? 10 : 11) +
+           QStringLiteral("\rDesejas Continuar mesmo assim ?");
+}
+
+} // namespace
+
+std::optional<double> DecidirPrecoItem(const PrecoItemEntrada& e, bool& senhaLiberada, const DialogosPreco& d)
+{
+    const double digitado = e.digitado;
+    if (e.temTabela) {
+        if (!e.precoTabela)
+            return std::nullopt;
+        const double lista = *e.precoTabela;
+        if (digitado < lista && !senhaLiberada) {
+            d.avisar(QStringLiteral("O Valor Digitado é menor do que o Valor da Lista de Tabela de Preço.\r\r"
+                                    "Por favor, Informe a Senha de Administrador do Sistema."));
+            if (!d.senha())
+                return std::nullopt;
+            senhaLiberada = true;
+            return digitado;
+        }
+        if (rItem(digitado - lista, 5) > 0.10) {
+            if (d.confirmar(QStringLiteral("O Valor Digitado é maior do que o Valor da Lista de Tabela de Preço.\r\r"
+                                           "Deseja continuar mesmo assim?")))
+                return digitado;
+            return rItem(lista, 2);
+        }
+        return digitado;
+    }
+    if (!e.precoVenda)
+        return std::nullopt;
+    const double minimo = e.precoMinimo.value_or(0), maximo = e.precoMaximo.value_or(0), venda = *e.precoVenda;
+    if (minimo > 0 && digitado < minimo) {
+        if (!d.confirmar(questaoPrecoLimite(e.descricaoProduto, true, minimo, maximo, venda)))
+            return venda;
+        // A refused password keeps the price the item had.
+        if (e.utilizaSenhaPrecoMinimo && !d.senha())
+            return std::nullopt;
+        return digitado;
+    }
+    if (maximo > 0 && digitado > maximo)
+        return d.confirmar(questaoPrecoLimite(e.descricaoProduto, false, minimo, maximo, venda)) ? digitado : venda;
+    return digitado;
+}
+
+std::optional<QString> RecusaProdutoItem(bool existe, const QString& descricao, const QString& tipoProduto,
+                                         const QString& inativo)
+{
+    if (!existe)
+        return QString();
+    if (tipoProduto == QLatin1String("2") && inativo == QLatin1String("1"))
+        return std::nullopt;
+    if (tipoProduto == QLatin1String("1"))
+        return QStringLiteral("O Item  ") + descricao +
+               QStringLiteral("\restá configurado somente como Material. Para utilizá-lo, configure-o para Produto.");
+    return QStringLiteral("O Item  ") + descricao + QStringLiteral("  está inativo.");
+}
+
+RegraLoteItem LerLoteItem(const QString& texto, bool produtoExiste, const QString& descricaoProduto,
+                          const QString& referenciaProduto, bool controlaLote, bool loteExiste,
+                          const QString& referenciaLote)
+{
+    if (!produtoExiste || !loteExiste)
+        return {};
+    if (!controlaLote)
+        return {0, QStringLiteral("O Produto ") + descricaoProduto + QStringLiteral(" não controla Lote. Verifique..."), false};
+    if (referenciaLote != referenciaProduto)
+        return {0,
+                QStringLiteral("O Produto ") + descricaoProduto + QStringLiteral(" possuí a referência ") +
+                    referenciaProduto + QStringLiteral("\rO Lote ") + texto +
+                    QStringLiteral(" esta utilizando a Referência ") + referenciaLote + QStringLiteral(". Verifique..."),
+                true};
+    return {(QStringLiteral("0") + texto.trimmed()).toInt(), {}, false};
+}
+
+QString AvisoMultiploVenda(const QString& descricao, double quantidade, double quantidadeVenda)
+{
+    if (!(quantidadeVenda > 0))
+        return {};
+    const double resto = quantidade - quantidadeVenda * std::trunc(quantidade / quantidadeVenda);
+    if (!(rItem(resto, 6) > 0))
+        return {};
+    return QStringLiteral("O Produto ") + descricao + QStringLiteral(" está configurado para ser vendido em multiplos de ") +
+           os::formatNumber(quantidadeVenda, 2) + QStringLiteral(". Verifique...");
+}
+
+void AplicarItemTotais(TotaisPedidoItens& t, const ContribuicaoItem& agora, const ContribuicaoItem& antes,
+                       double percentualDescontoAnterior, double percentualDesconto, int casasCubagem)
+{
+    const auto mover = [&](double& total, double ContribuicaoItem::*m, int casas) {
+        total = rItem(total + agora.*m - antes.*m, casas);
+    };
+    mover(t.baseIcms, &ContribuicaoItem::baseIcms, 2);
+    mover(t.valorIcms, &ContribuicaoItem::valorIcms, 2);
+    mover(t.descontoIcms, &ContribuicaoItem::descontoIcms, 2);
+    mover(t.descontoPisCofins, &ContribuicaoItem::descontoPisCofins, 2);
+    mover(t.descontoIpi, &ContribuicaoItem::descontoIpi, 2);
+    mover(t.baseSubstituicaoTributaria, &ContribuicaoItem::baseSubstituicaoTributaria, 2);
+    mover(t.valorSubstituicaoTributaria, &ContribuicaoItem::valorSubstituicaoTributaria, 2);
+    mover(t.baseSubstituicaoObservacao, &ContribuicaoItem::baseSubstituicaoObservacao, 2);
+    mover(t.valorSubstituicaoObservacao, &ContribuicaoItem::valorSubstituicaoObservacao, 2);
+    mover(t.baseIpi, &ContribuicaoItem::baseIpi, 2);
+    mover(t.valorIpi, &ContribuicaoItem::valorIpi, 2);
+    mover(t.totalProduto, &ContribuicaoItem::total, 2);
+    mover(t.pesoBruto, &ContribuicaoItem::pesoBruto, 5);
+    mover(t.pesoLiquido, &ContribuicaoItem::pesoLiquido, 5);
+    mover(t.volume, &ContribuicaoItem::volume, 5);
+    mover(t.pesoMetroCubico, &ContribuicaoItem::pesoMetroCubico, 3);
+    mover(t.cubagem, &ContribuicaoItem::cubagem, casasCubagem);
+    mover(t.quantidade, &ContribuicaoItem::quantidade, 3);
+    t.valorFrete = rItem(t.valorFrete + agora.valorFrete * agora.quantidade - antes.valorFrete * antes.quantidade, 3);
+
+    const auto delta = [&](double ContribuicaoItem::*m) { return agora.*m - antes.*m; };
+    const double restante = 100 - percentualDescontoAnterior;
+    const double bruto = t.total == 0 || !(restante > 0) ? 0 : rItem(t.total * 100 / restante, 2);
+    double total = bruto + delta(&ContribuicaoItem::total) + delta(&ContribuicaoItem::valorIpi) +
+                   delta(&ContribuicaoItem::valorSubstituicaoTributaria) - delta(&ContribuicaoItem::descontoIcmsTotal) -
+                   delta(&ContribuicaoItem::descontoPisCofinsTotal) - delta(&ContribuicaoItem::descontoIpiTotal);
+    t.total = rItem(total - total * percentualDesconto / 100, 2);
+}
+
+int UnidadesLote(double quantidade)
+{
+    // EMPENHADA counts whole units; halves go to the even unit.
+    return static_cast<int>(std::nearbyint(rItem(quantidade, 3)));
+}
+
+std::vector<MovimentoLote> MovimentosLote(int lote, double quantidade, int loteAnterior, double quantidadeAnterior,
+                                          bool novo)
+{
+    std::vector<MovimentoLote> m;
+    if (novo || lote == loteAnterior) {
+        const int unidades = UnidadesLote(quantidade) - (novo ? 0 : UnidadesLote(quantidadeAnterior));
+        if (lote > 0 && unidades != 0)
+            m.push_back({lote, unidades});
+        return m;
+    }
+    if (loteAnterior > 0 && UnidadesLote(quantidadeAnterior) != 0)
+        m.push_back({loteAnterior, -UnidadesLote(quantidadeAnterior)});
+    if (lote > 0 && UnidadesLote(quantidade) != 0)
+        m.push_back({lote, UnidadesLote(quantidade)});
+    return m;
+}
+
+QString MensagemLoteExcedido(int lote, int quantidadeLote, int empenhada, int unidades)
+{
+    return QStringLiteral("Não é possível lançar um item de pedido com quantidade superior ao Lote Empenhado. "
+                          "Verifique... \rLote Nrº ") +
+           QString::number(lote) + QStringLiteral("\rQuantidade..: ") + QString::number(quantidadeLote) +
+           QStringLiteral("\rEmpenhada..: ") + QString::number(empenhada) + QStringLiteral("\rDiferença..: ") +
+           QString::number(quantidadeLote - (empenhada + unidades));
+}
+
+ParametrosItemPedido ParametrosItemPedidoAtual()
+{
+    const Parsis& s = ParsisEmpresaAtual();
+    ParametrosItemPedido p;
+    p.empresa.estado = s.ESTADO();
+    p.empresa.simplesNacional = s.REGIME_TRIBUTARIO() == 1;
+    p.empresa.reducaoSubstituicaoSimples = s.REDUCAO_SUBSTITUICAO_SIMPLES();
+    p.empresa.aliquotaPis = s.ALIQUOTA_PIS();
+    p.empresa.aliquotaCofins = s.ALIQUOTA_COFINS();
+    p.freteNoTotal = s.CALCULO_FRETE_VENDA() == QStringLiteral("Soma o Valor do Frete com o Total dos Produtos");
+    p.pesoBrutoPelaCubagem = s.FORMULA_CALCULO_PESO_BRUTO_PV() == QStringLiteral("Cubagem do Produto X Peso Bruto");
+    p.casasCubagem = s.CASAS_DECIMAIS_CUBAGEM();
+    p.totalPelaCubagem = s.USA_CUBAGEM_ITEM_PV_TOTAL();
+    return p;
+}
+
+std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empresa, int numero, int seq)
+{
+    return lerItemPedido(tr, empresa, numero, seq, false);
+}
+
+double CalcularFreteUnitarioTotal(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT SUM(VALOR_FRETE * QUANTIDADE) FROM IT_PEDIDO_VENDA "
+                                   "WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    return rItem(q.field(0).asDouble(), 2);
+}
+
+void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq)
+{
+    const auto item = lerItemPedido(tr, empresa, numero, seq, false);
+    if (!item || item->lote <= 0)
+        return;
+    const int unidades = UnidadesLote(item->quantidade);
+    if (unidades != 0 && travarLote(tr, empresa, item->lote))
+        moverEmpenho(tr, empresa, item->lote, -unidades);
+}
+
+namespace {
+
+// The item's checks and computations (the steps of the screen's before-post),
+// its row, the order totals and the lots, inside `tr`. Refusals throw.
+void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const ParametrosItemPedido& p,
+                           ResultadoItemPedido& r)
+{
+    const auto cab = travarCabecalhoItem(tr, item.empresa, item.numero);
+    if (!cab)
+        throw RecusaItemPedido{kMensagemPedidoInexistente};
+    // What the item added until now is what is stored, whatever the caller holds.
+    std::optional<ItemPedidoVenda> gravado;
+    if (!item.novo)
+        gravado = lerItemPedido(tr, item.empresa, item.numero, item.seq, true);
+    item.novo = !gravado;
+    if (gravado) {
+        item.lastProduto = gravado->produto;
+        item.lastLote = gravado->lote;
+        item.last = gravado->last;
+        item.quantidadeFaturada = gravado->quantidadeFaturada;
+        item.quantidadeProduzida = gravado->quantidadeProduzida;
+    } else {
+        item.lastProduto = item.lastLote = 0;
+        item.last = {};
+    }
+    item.quantidade = rItem(item.quantidade, 3);
+
+    // 1. Product and quantity: a new row without them is dropped; a stored
+    // item keeps what it has.
+    const auto produto = item.produto > 0 ? lerProdutoItem(tr, item.empresa, item.produto) : std::nullopt;
+    if (!produto || !(item.quantidade > 0)) {
+        const QString m = produto ? kMensagemQuantidadeItem
+                                  : QStringLiteral("Produto do Item do Pedido não informado ou inexistente. Verifique...");
+        throw RecusaItemPedido{item.novo && !produto ? QString() : m, item.novo};
+    }
+    if (item.quantidade < rItem(item.quantidadeFaturada, 3))
+        throw RecusaItemPedido{MensagemItemFaturado};
+    // 2. Sale multiple.
+    const QString multiplo = AvisoMultiploVenda(item.descricaoProduto, item.quantidade, produto->quantidadeVenda);
+    if (!multiplo.isEmpty())
+        r.avisos << multiplo;
+    // 3. Nature.
+    const auto natureza = lerNaturezaItem(tr, item.empresa, item.naturezaOperacao);
+    if (!natureza)
+        throw RecusaItemPedido{QStringLiteral("Natureza de Operação do Produto não Informado. Verifique...")};
+    // 4. Total.
+    item.cubagem = CubagemItem(item.quantidade, produto->cubagem, p.casasCubagem);
+    CalcularTotalItem(item, p.totalPelaCubagem);
+    // 5 and 6. Lots: every lot touched is locked and checked before any is
+    // written, so a refused item leaves them as they were.
+    const auto movimentos = MovimentosLote(item.lote, item.quantidade, item.lastLote, item.last.quantidade, item.novo);
+    std::vector<MovimentoLote> aGravar;
+    if (item.lote > 0 && produto->controlaLote) {
+        if (const auto lote = travarLote(tr, item.empresa, item.lote)) {
+            if (lote->referencia != produto->referencia)
+                throw RecusaItemPedido{QStringLiteral("O Produto ") + produto->descricao +
+                                       QStringLiteral(" possuí a referência ") + produto->referencia +
+                                       QStringLiteral("\rO Lote ") + QString::number(item.lote) +
+                                       QStringLiteral(" está utilizando a Referência ") + lote->referencia +
+                                       QStringLiteral(". Verifique...")};
+        }
+    }
+    for (const MovimentoLote& m : movimentos) {
+        const auto lote = travarLote(tr, item.empresa, m.lote);
+        if (!lote)
+            continue;
+        if (m.lote == item.lote && produto->controlaLote && m.unidades > 0 &&
+            lote->quantidade < lote->empenhada + m.unidades)
+            throw RecusaItemPedido{MensagemLoteExcedido(m.lote, lote->quantidade, lote->empenhada, m.unidades)};
+        aGravar.push_back(m);
+    }
+    // 7 to 10. Customer and the ST the nature asks for.
+    const ClienteTributoItem cliente = lerClienteItem(tr, item.empresa, cab->cliente);
+    const NaturezaTributoItem& nat = *natureza;
+    if (nat.icms.incideSubstituicaoTributaria && item.percentualIcmsSubstituicao > 0) {
+        const QString tipo = cliente.tipoSubstituicaoTributaria.trimmed();
+        if (tipo.isEmpty() || tipo == QLatin1String("Nenhuma"))
+            throw RecusaItemPedido{QStringLiteral("Para Calcular a Substituição Tributária é Necessário Informar o "
+                                                  "Tipo da Substituição Tributária\r\"Normal\" ou \"Regime Especial\" "
+                                                  "no Cadastro do Cliente. Verifique...")};
+    }
+    const auto ncm = lerNcmItem(tr, item.empresa, produto->tributo.classificacaoFiscal, cliente.estado);
+    if (nat.icms.incideSubstituicaoTributaria && item.mvaSubstituicaoTributaria == 0 &&
+        item.percentualIcmsSubstituicao == 0 && (!ncm || ncm->percentualCargaTribMedia == 0))
+        throw RecusaItemPedido{QStringLiteral("A Natureza de Operacão: ") + item.naturezaOperacao +
+                               QStringLiteral(" exige a incidência de Subst. Tributária. Verifique...")};
+    const QString avisoNcm = AvisarSubstituicaoNcm(item, produto->tributo.classificacaoFiscal,
+                                                   nat.icms.incideSubstituicaoTributaria, ncm.has_value());
+    if (!avisoNcm.isEmpty())
+        r.avisos << avisoNcm;
+    // 11. Reset.
+    item.baseIcms = item.valorIcms = item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
+    item.baseIpi = item.valorIpi = 0;
+    // 12. Legal text.
+    item.legislacao = produto->legislacaoClassificacao >= 1 ? produto->legislacaoClassificacao
+                      : nat.legislacao >= 1                 ? nat.legislacao
+                                                            : produto->legislacao;
+    // 13. IPI.
+    if (nat.incideIpi) {
+        CalcularIpiItem(item, produto->tributo, cab->tributo, p.freteNoTotal);
+        CalcularDesoneracaoIpi(item, nat, cliente);
+    }
+    // 14. Interstate rate.
+    const double interestadual = icms::aliquotaInterestadual(item.tributo, p.empresa.estado, cliente.estado, nat.icms,
+                                                             produto->tributo.importadoSemSimilarNacional);
+    if (interestadual > 0)
+        item.aliquotaIcms = interestadual;
+    // 15. ICMS, ST or DIFAL.
+    if (nat.icms.incideIcms && !p.empresa.simplesNacional)
+        CalcularBaseIcmsItem(item, produto->tributo, cab->consumidorFinal);
+    CalcularIcmsItem(item, nat, cliente);
+    const auto estado = lerEstadoItem(tr, item.empresa, cliente.estado);
+    const QString st =
+        CalcularSubstituicaoItem(item, nat, produto->tributo, p.empresa, cliente, estado, cab->consumidorFinal);
+    if (!st.isEmpty())
+        throw RecusaItemPedido{st};
+    // 16. PIS/COFINS relief.
+    CalcularDesoneracaoPisCofins(item, nat, produto->tributo, p.empresa, cliente);
+    // 17. Weights, cubage and cost.
+    const double q = item.quantidade;
+    item.pesoBruto = rItem(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
+                                                                           : q * produto->pesoBruto,
+                           5);
+    item.pesoLiquido = rItem(q * produto->pesoLiquido, 5);
+    item.volume = rItem(q * produto->volume, 5);
+    item.pesoMetroCubico = rItem(nat.notaFiscalExportacao ? q * produto->pesoMetroCubico
+                                                          : q * produto->pesoMetroCubico * produto->volume,
+                                 3);
+    item.ultimoCusto = rItem(produto->precoCusto, 3);
+    item.margemContribuicao = rItem(q * item.ultimoCusto, 3);
+    // 18. The row, the order totals and the lots.
+    if (item.novo) {
+        if (item.seq <= 0)
+            item.seq = proximaSeqItem(tr, item.empresa, item.numero);
+        item.quantidadeFaturada = 0;
+        item.quantidadeProduzida = 0;
+    }
+    gravarLinhaItem(tr, item, item.novo);
+    TotaisPedidoItens totais = cab->totais;
+    AplicarItemTotais(totais, ContribuicaoAtual(item), item.last, cab->percentualDesconto, cab->percentualDesconto,
+                      p.casasCubagem);
+    gravarTotaisPedido(tr, item.empresa, item.numero, *cab, totais);
+    for (const MovimentoLote& m : aGravar)
+        moverEmpenho(tr, item.empresa, m.lote, m.unidades);
+    if (contarLegislacoes(tr, item.empresa, item.numero) > 3)
+        throw RecusaItemPedido{QStringLiteral("Somente é permitido lançar no máximo 3 Legislações no Pedido. Verifique..."),
+                               item.novo};
+    r.totalFrete = CalcularFreteUnitarioTotal(tr, item.empresa, item.numero);
+    // 19. The LAST_ values are now what is stored.
+    item.novo = false;
+    item.lastProduto = item.produto;
+    item.lastLote = item.lote;
+    item.last = ContribuicaoAtual(item);
+}
+
+// Runs a step of the item rules on its own transaction, retried while another
+// station holds a row it locks; a refusal rolls everything back.
+ResultadoItemPedido executarItemPedido(const db::Database& banco, const QString& registro,
+                                       const std::function<void(db::Transaction&, ResultadoItemPedido&)>& passo)
+{
+    ResultadoItemPedido r;
+    db::Transaction tr(banco, kTransacaoItemPedido);
+    try {
+        repeticao::repetir(
+            registro,
+            [&] {
+                r = {};
+                tr.start();
+                try {
+                    passo(tr, r);
+                    tr.commit();
+                    r.gravado = true;
+                } catch (const RecusaItemPedido& recusa) {
+                    tr.rollback();
+                    r.mensagem = recusa.mensagem;
+                    r.descartado = recusa.descartar;
+                }
+            },
+            [&] {
+                if (tr.isActive())
+                    tr.rollback();
+            });
+    } catch (const ErroRegistroEmUso& e) {
+        r = {};
+        r.mensagem = e.mensagem();
+    }
+    return r;
+}
+
+} // namespace
+
+ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoVenda& item,
+                                          const ParametrosItemPedido& p)
+{
+    ItemPedidoVenda original = item;
+    ResultadoItemPedido r = executarItemPedido(
+        banco, QStringLiteral("Pedido de Venda %1").arg(item.numero), [&](db::Transaction& tr, ResultadoItemPedido& res) {
+            item = original;
+            gravarItemNaTransacao(tr, item, p, res);
+        });
+    if (!r.gravado)
+        item = original;
+    return r;
+}
+
+ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empresa, int numero, int seq,
+                                           const ParametrosItemPedido& p)
+{
+    return executarItemPedido(
+        banco, QStringLiteral("Pedido de Venda %1").arg(numero), [&](db::Transaction& tr, ResultadoItemPedido& r) {
+            const auto cab = travarCabecalhoItem(tr, empresa, numero);
+            if (!cab)
+                throw RecusaItemPedido{kMensagemPedidoInexistente};
+            const auto item = lerItemPedido(tr, empresa, numero, seq, true);
+            if (!item)
+                throw RecusaItemPedido{QStringLiteral("Item do Pedido não encontrado. Verifique...")};
+            if (item->quantidadeFaturada > 0)
+                throw RecusaItemPedido{MensagemItemFaturado};
+            LiberarLoteItemPedido(tr, empresa, numero, seq);
+            TotaisPedidoItens totais = cab->totais;
+            AplicarItemTotais(totais, {}, item->last, cab->percentualDesconto, cab->percentualDesconto, p.casasCubagem);
+            db::Query del(tr, QStringLiteral("DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
+            del.setInt(QStringLiteral("E"), empresa);
+            del.setInt(QStringLiteral("N"), numero);
+            del.setInt(QStringLiteral("S"), seq);
+            del.execute();
+            gravarTotaisPedido(tr, empresa, numero, *cab, totais);
+            r.totalFrete = CalcularFreteUnitarioTotal(tr, empresa, numero);
+        });
+}

@@ -1,0 +1,172 @@
+#pragma once
+// Item rules of the general sales order that need no screen: the typed
+// fields (quantity, discounts, packed flag, order value, unit price, lot,
+// commission), the item total and commission, the order totals moved by an
+// item, the lot reservation, and the item save and deletion, each one
+// transaction (item, order totals and lot).
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+#include "sales/impostos_item_pedido_venda.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+// What a typed field gives: taken (with its value) or refused (with the
+// message to show; the field keeps what it had).
+struct RegraCampoItem {
+    bool aceito = false;
+    double valor = 0;
+    QString mensagem;
+};
+
+// QUANTIDADE typed: a number above 0, three decimals.
+RegraCampoItem LerQuantidadeItem(const QString& texto);
+// PERCENTUAL_DESCONTO_01/02 typed: 0 to 100, two decimals.
+RegraCampoItem LerPercentualDescontoItem(const QString& texto);
+// CUBAGEM of the item for a quantity: quantity × the product's cubage.
+double CubagemItem(double quantidade, double cubagemProduto, int casasCubagem);
+// EMBALADO typed: "Sim" or "Não"; nothing for any other text.
+std::optional<QString> LerEmbaladoItem(const QString& texto);
+
+// CalcularTotalItem: price × quantity (or × cubage) less the two cascading
+// discounts, two decimals.
+void CalcularTotalItem(ItemPedidoVenda& item, bool totalPelaCubagem);
+
+// CalcularComissaoItem.
+struct ComissaoItemEntrada {
+    bool naturezaGeraComissao = false; // the nature exists with GERA_COMISSAO "2"
+    bool produtoExiste = false;
+    bool utilizaComissaoProduto = false;
+    double comissaoPedido = 0;
+    QString tipoRepresentante;         // "VENDEDOR FIXO" or "REPRESENTANTE"
+    double percentualComissao = 0, percentualComissaoRepres = 0;
+};
+double CalcularComissaoItem(const ComissaoItemEntrada& e);
+
+// COMISSAO typed. comissaoPedido: the order's; alterarComissao: the company
+// lets items differ from it; validar: ValidarComissaoRepresentante for the
+// item's nature (false: 0).
+RegraCampoItem LerComissaoItem(const QString& texto, double comissaoPedido, bool alterarComissao,
+                               const std::function<bool(double)>& validar);
+
+// VALOR_PEDIDO typed on a price-list company: the unit price and freight it
+// stands for, by comparing with the list's price, freight and packing.
+struct DivisaoValorPedido {
+    double valor = 0, valorFrete = 0;
+    bool diferente = false; // show MensagemValorPedidoDiferente
+};
+inline const QString MensagemValorPedidoDiferente =
+    QStringLiteral("O Valor do Pedido está Diferente dos Valores da Tabela de Preço...");
+DivisaoValorPedido DividirValorPedido(double valorPedido, bool embalado, double precoLista, double freteLista,
+                                      double embalagemLista);
+
+// VALOR typed: whether the price stands. The questions go to `confirmar`
+// ("Sim" = true), the supervisor password to `senha`, messages to `avisar`.
+struct PrecoItemEntrada {
+    double digitado = 0;
+    bool temTabela = false;             // the order has a price list
+    std::optional<double> precoTabela;  // the product's list price; nothing: not in the list
+    std::optional<double> precoMinimo, precoMaximo, precoVenda; // the product; nothing: not registered
+    QString descricaoProduto;
+    bool utilizaSenhaPrecoMinimo = false;
+};
+struct DialogosPreco {
+    std::function<bool(const QString&)> confirmar;
+    std::function<bool()> senha;
+    std::function<void(const QString&)> avisar;
+};
+// The price the field takes; nothing: it keeps its value. senhaLiberada is
+// the order's: once a lower price is released it holds until another order.
+std::optional<double> DecidirPrecoItem(const PrecoItemEntrada& e, bool& senhaLiberada, const DialogosPreco& d);
+
+// The product chosen for an item: nothing when it may be sold; else the item's
+// product fields are cleared, after the message when it is not empty.
+std::optional<QString> RecusaProdutoItem(bool existe, const QString& descricao, const QString& tipoProduto,
+                                         const QString& inativo);
+
+// LOTE typed: the lot the field takes (0: cleared) and the message, if any.
+struct RegraLoteItem {
+    int lote = 0;
+    QString mensagem;
+    bool paraEdicao = false; // the item edit stops
+};
+RegraLoteItem LerLoteItem(const QString& texto, bool produtoExiste, const QString& descricaoProduto,
+                          const QString& referenciaProduto, bool controlaLote, bool loteExiste,
+                          const QString& referenciaLote);
+
+// The warning of a quantity that is not a multiple of the sale multiple.
+QString AvisoMultiploVenda(const QString& descricao, double quantidade, double quantidadeVenda);
+
+// The order's totals that items move (PEDIDO_VENDA columns).
+struct TotaisPedidoItens {
+    double baseIcms = 0, valorIcms = 0, descontoIcms = 0, descontoPisCofins = 0, descontoIpi = 0;
+    double baseSubstituicaoTributaria = 0, valorSubstituicaoTributaria = 0;
+    double baseSubstituicaoObservacao = 0, valorSubstituicaoObservacao = 0;
+    double baseIpi = 0, valorIpi = 0, total = 0, totalProduto = 0;
+    double pesoBruto = 0, pesoMetroCubico = 0, pesoLiquido = 0, volume = 0, cubagem = 0, quantidade = 0;
+    double valorFrete = 0;
+};
+// Moves the totals from what the item added (`antes`, its LAST_ values) to
+// what it adds now; the order total is grossed up by the discount in force at
+// its last save and the current discount applied again. Removing an item is
+// moving it to an empty contribution.
+void AplicarItemTotais(TotaisPedidoItens& t, const ContribuicaoItem& agora, const ContribuicaoItem& antes,
+                       double percentualDescontoAnterior, double percentualDesconto, int casasCubagem);
+
+// Whole units a quantity reserves on a lot: half to even (2.5 → 2, 3.5 → 4).
+int UnidadesLote(double quantidade);
+// The lot reservations an item's save moves.
+struct MovimentoLote {
+    int lote = 0;
+    int unidades = 0; // added to EMPENHADA (negative: released)
+};
+std::vector<MovimentoLote> MovimentosLote(int lote, double quantidade, int loteAnterior, double quantidadeAnterior,
+                                          bool novo);
+QString MensagemLoteExcedido(int lote, int quantidadeLote, int empenhada, int unidades);
+
+// PARSIS switches the item save reads.
+struct ParametrosItemPedido {
+    EmpresaTributoItem empresa;
+    bool freteNoTotal = true;         // CALCULO_FRETE_VENDA adds the freight to the products
+    bool pesoBrutoPelaCubagem = false; // FORMULA_CALCULO_PESO_BRUTO_PV
+    int casasCubagem = 5;
+    bool totalPelaCubagem = false;    // USA_CUBAGEM_ITEM_PV_TOTAL
+};
+// The switches of the current company.
+ParametrosItemPedido ParametrosItemPedidoAtual();
+
+// The outcome of an item save or deletion.
+struct ResultadoItemPedido {
+    bool gravado = false;   // stored (or deleted); false: nothing changed
+    bool descartado = false; // a new row left without product or quantity: dropped, nothing stored
+    QString mensagem;        // refusal
+    QStringList avisos;      // warnings shown, the save went on
+    double totalFrete = 0;   // "Total Frete" after the save
+};
+
+inline const QString MensagemItemFaturado =
+    QStringLiteral("O Item do Pedido já possui quantidade faturada. Verifique...");
+
+// qrit_pedido_vendaBeforePost and AfterPost as one transaction: the item is
+// checked and computed, stored (a new one under the next SEQ), the order
+// totals moved by its difference and its lots reserved, all or nothing. The
+// LAST_ values are read from the stored row, not taken from `item`. On
+// success `item` holds what was stored (its LAST_ values the new ones).
+ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoVenda& item,
+                                          const ParametrosItemPedido& p);
+
+// qrit_pedido_vendaBeforeDelete: the item's lot released and its stored
+// amounts taken out of the order totals, one transaction.
+ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empresa, int numero, int seq,
+                                           const ParametrosItemPedido& p);
+
+// Reads a stored item (nothing when there is none).
+std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empresa, int numero, int seq);
+
+// Releases what a stored item reserves on its lot, inside the caller's
+// transaction (the order's deletion and cancellation use it).
+void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq);
+
+// CalcularFreteUnitarioTotal: the items' freight (per unit × quantity).
+double CalcularFreteUnitarioTotal(db::Transaction& tr, int empresa, int numero);

@@ -816,6 +816,13 @@ void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq
     const auto item = lerItemPedido(tr, empresa, numero, seq, false);
     if (!item || item->lote <= 0)
         return;
+    // A cancelled order gave its reservations back when it was cancelled.
+    db::Query status(tr, QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+    status.setInt(QStringLiteral("E"), empresa);
+    status.setInt(QStringLiteral("N"), numero);
+    status.open();
+    if (!status.isEmpty() && status.field(0).asString() == QLatin1String("Cancelado"))
+        return;
     const int unidades = UnidadesLote(item->quantidade);
     if (unidades != 0 && travarLote(tr, empresa, item->lote))
         moverEmpenho(tr, empresa, item->lote, -unidades);

@@ -165,7 +165,8 @@ ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empres
 std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empresa, int numero, int seq);
 
 // Releases what a stored item reserves on its lot, inside the caller's
-// transaction (the order's deletion and cancellation use it).
+// transaction (the order's deletion and cancellation use it). Nothing for an
+// order already cancelled: its cancellation released them.
 void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq);
 
 // CalcularFreteUnitarioTotal: the items' freight (per unit × quantity).

@@ -706,7 +706,8 @@ QString AvisoMultiploVenda(const QString& descricao, double quantidade, double q
 {
     if (!(quantidadeVenda > 0))
         return {};
-    const double resto = quantidade - quantidadeVenda * std::trunc(quantidade / quantidadeVenda);
+    // The quotient is taken at decimal precision: 0.3 / 0.1 is 3 multiples, not 2.
+    const double resto = quantidade - quantidadeVenda * std::trunc(rItem(quantidade / quantidadeVenda, 9));
     if (!(rItem(resto, 6) > 0))
         return {};
     return QStringLiteral("O Produto ") + descricao + QStringLiteral(" está configurado para ser vendido em multiplos de ") +

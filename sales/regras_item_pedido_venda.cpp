@@ -1029,8 +1029,17 @@ ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoV
             item = original;
             gravarItemNaTransacao(tr, item, p, res);
         });
-    if (!r.gravado)
+    if (!r.gravado) {
+        // A refused item returns to what is stored; a new one stays as typed.
         item = original;
+        if (!original.novo) {
+            db::Transaction tr(banco, kTransacaoItemPedido);
+            tr.start();
+            if (auto guardado = LerItemPedidoVenda(tr, original.empresa, original.numero, original.seq))
+                item = *guardado;
+            tr.commit();
+        }
+    }
     return r;
 }
 

@@ -152,7 +152,8 @@ inline const QString MensagemItemFaturado =
 // checked and computed, stored (a new one under the next SEQ), the order
 // totals moved by its difference and its lots reserved, all or nothing. The
 // LAST_ values are read from the stored row, not taken from `item`. On
-// success `item` holds what was stored (its LAST_ values the new ones).
+// success `item` holds what was stored (its LAST_ values the new ones); on a
+// refusal a stored item holds its stored values again.
 ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoVenda& item,
                                           const ParametrosItemPedido& p);
 

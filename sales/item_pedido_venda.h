@@ -29,6 +29,7 @@ struct ItemPedidoVenda {
     QString naturezaOperacao;
     QString tributo;    // origin digit + two-digit ICMS situation
     QString tributoIpi; // shown only, from the product
+    QString permiteQuantidadeFracionado; // shown only, from the product's unit ("2": fractions)
     double aliquotaIcms = 0;
     double baseIcms = 0, valorIcms = 0, descontoIcms = 0, descontoIcmsTotal = 0;
     double descontoPisCofins = 0, descontoPisCofinsTotal = 0, descontoIpi = 0, descontoIpiTotal = 0;

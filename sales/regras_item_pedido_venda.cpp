@@ -2,7 +2,9 @@
 
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
+#include "services/icms.h"
 #include "sales/regras_pedido_venda.h"
+#include "services/funcoes_negocio.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
 
@@ -290,13 +292,17 @@ struct ProdutoItemPedido {
     double quantidadeVenda = 0, pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0, pesoMetroCubico = 0,
            precoCusto = 0;
     int legislacao = 0, legislacaoClassificacao = 0;
+    QString unidade, permiteQuantidadeFracionado, observacaoFaturamento, espessuraTecnica, tipoProduto, inativo;
+    double precoVenda = 0, precoMinimo = 0, precoMaximo = 0, percentualComissao = 0, percentualComissaoRepres = 0;
 };
 
 std::optional<ProdutoItemPedido> lerProdutoItem(db::Transaction& tr, int empresa, int produto)
 {
     db::Query q(tr, QStringLiteral(
-                        "SELECT P.*, C.ALIQUOTA_IPI AS C_ALIQUOTA_IPI, C.LEGISLACAO AS C_LEGISLACAO FROM PRODUTO P "
+                        "SELECT P.*, C.ALIQUOTA_IPI AS C_ALIQUOTA_IPI, C.LEGISLACAO AS C_LEGISLACAO, "
+                        "U.PERMITE_QUANTIDADE_FRACIONADO AS U_FRACIONADO FROM PRODUTO P "
                         "LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
+                        "LEFT JOIN UNIDADE_MEDIDA U ON U.EMPRESA = P.EMPRESA AND U.CADASTRO = P.UNIDADE "
                         "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
     q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("P"), produto);
@@ -335,6 +341,17 @@ std::optional<ProdutoItemPedido> lerProdutoItem(db::Transaction& tr, int empresa
     p.precoCusto = d("PRECO_CUSTO");
     p.legislacao = q.field(QStringLiteral("LEGISLACAO")).asInt();
     p.legislacaoClassificacao = q.field(QStringLiteral("C_LEGISLACAO")).asInt();
+    p.unidade = s("UNIDADE");
+    p.permiteQuantidadeFracionado = s("U_FRACIONADO");
+    p.observacaoFaturamento = s("OBSERVACAO_FATURAMENTO_PRODUTO");
+    p.espessuraTecnica = s("ESPESSURA_TECNICA");
+    p.tipoProduto = s("TIPO_PRODUTO");
+    p.inativo = s("INATIVO");
+    p.precoVenda = d("PRECO_VENDA");
+    p.precoMinimo = d("PRECO_MINIMO");
+    p.precoMaximo = d("PRECO_MAXIMO");
+    p.percentualComissao = d("PERCENTUAL_COMISSAO");
+    p.percentualComissaoRepres = d("PERCENTUAL_COMISSAO_REPRES");
     return p;
 }
 
@@ -1067,4 +1084,207 @@ ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empres
             gravarTotaisPedido(tr, empresa, numero, *cab, totais);
             r.totalFrete = CalcularFreteUnitarioTotal(tr, empresa, numero);
         });
+}
+
+ParametrosCamposItem ParametrosCamposItemAtual()
+{
+    const Parsis& s = ParsisEmpresaAtual();
+    ParametrosCamposItem p;
+    p.item = ParametrosItemPedidoAtual();
+    p.usaObsFaturamentoProduto = s.USA_OBS_FATURAMENTO_PRODUTO();
+    p.usaComplementoProduto = s.USA_COMPLEMENTO_PRODUTO();
+    p.utilizaComissaoProduto = s.UTILIZA_COMISSAO_PRODUTO();
+    p.utilizaTabelaPrecoVenda = s.UTILIZA_TABELA_PRECO_VENDA();
+    p.utilizaSenhaPrecoMinimo = s.UTILIZA_SENHA_PRECO_MINIMO();
+    return p;
+}
+
+void LimparProdutoItem(ItemPedidoVenda& item)
+{
+    item.produto = 0;
+    item.descricaoProduto.clear();
+    item.unidadeProduto.clear();
+    item.observacao.clear();
+    item.valor = 0;
+    item.comissao = 0;
+    item.percentCargaTribMediaSt = 0;
+    item.percentualIcmsSubstituicao = 0;
+    item.mvaSubstituicaoTributaria = 0;
+    item.percentualReducaoSubstituicao = 0;
+    item.quantidade = 0;
+}
+
+std::optional<QString> VerificarProdutoItem(db::Transaction& tr, int empresa, int produto)
+{
+    const auto p = lerProdutoItem(tr, empresa, produto);
+    return RecusaProdutoItem(p.has_value(), p ? p->descricao : QString(), p ? p->tipoProduto : QString(),
+                             p ? p->inativo : QString());
+}
+
+namespace {
+
+// The ICMS rate of the item's nature for the order's customer (0 under
+// Simples Nacional); nothing when the nature has no ICMS.
+std::optional<double> aliquotaNaturezaItem(const NaturezaTributoItem& n, const ProdutoTributoItem& produto,
+                                           const PedidoCamposItem& pedido, const ParametrosCamposItem& p)
+{
+    if (!n.icms.incideIcms && !n.creditoDebitoIcms)
+        return std::nullopt;
+    if (p.item.empresa.simplesNacional)
+        return 0.0;
+    return BuscarAliquotaIcms(pedido.cliente, pedido.consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"),
+                              n.icms.cadastro, produto.usaAliquotaDiferenciada, produto.tipoTratamentoEspecifico);
+}
+
+} // namespace
+
+QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, const PedidoCamposItem& pedido,
+                                 const ParametrosCamposItem& p, const std::function<bool(const QString&)>& confirmar)
+{
+    QStringList avisos;
+    const auto produto = lerProdutoItem(tr, item.empresa, item.produto);
+    if (!produto) {
+        LimparProdutoItem(item);
+        return avisos;
+    }
+    item.descricaoProduto = produto->descricao;
+    item.unidadeProduto = produto->unidade;
+    item.referencia = produto->referencia;
+    item.valor = rItem(ObterPrecoTabelaVenda(item.produto, item.descricaoProduto, pedido.tabelaPrecoVenda,
+                                             produto->precoVenda, item.embalado),
+                       5);
+    item.permiteQuantidadeFracionado = produto->permiteQuantidadeFracionado;
+    item.valorUnitarioFrete = item.valorFrete =
+        rItem(ObterFreteTabelaVenda(item.produto, item.descricaoProduto, pedido.tabelaPrecoVenda), 5);
+
+    const ClienteTributoItem cliente = lerClienteItem(tr, item.empresa, pedido.cliente);
+    const auto natureza = lerNaturezaItem(tr, item.empresa, item.naturezaOperacao);
+    if (natureza) {
+        item.tributo = DefinirTributoItem(*natureza, produto->tributo, pedido.consumidorFinal);
+        if (const auto aliquota = aliquotaNaturezaItem(*natureza, produto->tributo, pedido, p))
+            item.aliquotaIcms = *aliquota;
+    }
+    const auto estado = lerEstadoItem(tr, item.empresa, cliente.estado);
+    if (estado)
+        AplicarAliquotaImportado(item, p.item.empresa, cliente, *estado, produto->tributo, pedido.consumidorFinal);
+    item.tributo = AjustarTributoReducao(produto->tributo, item.tributo, item.aliquotaIcms,
+                                         item.percentualReducaoSubstituicao);
+    if (p.usaObsFaturamentoProduto)
+        item.observacao = produto->observacaoFaturamento;
+    if (p.usaComplementoProduto)
+        item.medida = produto->espessuraTecnica;
+    item.tributoIpi = produto->tributo.tributoIpi;
+    if (item.quantidade > 0) {
+        item.quantidade = rItem(item.quantidade, 3);
+        item.cubagem = CubagemItem(item.quantidade, produto->cubagem, p.item.casasCubagem);
+    }
+    CalcularTotalItem(item, p.item.totalPelaCubagem);
+    item.comissao = CalcularComissaoItem({natureza && natureza->geraComissao == QLatin1String("2"), true,
+                                          p.utilizaComissaoProduto, pedido.comissao, pedido.tipoRepresentante,
+                                          produto->percentualComissao, produto->percentualComissaoRepres});
+    if (natureza)
+        BuscarPercentuaisSubstituicao(item, *natureza, produto->tributo, p.item.empresa, cliente, estado,
+                                      lerNcmItem(tr, item.empresa, produto->tributo.classificacaoFiscal, cliente.estado),
+                                      pedido.consumidorFinal);
+    // VerificarProdutoRepetido: product 1 is the free product, typed many times.
+    if (item.produto > 1) {
+        db::Query repetido(tr, QStringLiteral("SELECT FIRST 1 SEQ FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N "
+                                              "AND PRODUTO = :P AND SEQ <> :S"));
+        repetido.setInt(QStringLiteral("E"), item.empresa);
+        repetido.setInt(QStringLiteral("N"), item.numero);
+        repetido.setInt(QStringLiteral("P"), item.produto);
+        repetido.setInt(QStringLiteral("S"), item.seq);
+        repetido.open();
+        if (!repetido.isEmpty() &&
+            !confirmar(QStringLiteral("O Produto ( ") + QString::number(item.produto) + QStringLiteral(" ) ") +
+                       item.descricaoProduto +
+                       QStringLiteral(" Já se Encontra Lançado no Pedido de Venda.\r\rDesejas Incluir o Produto Mesmo Assim ?"))) {
+            item.produto = 0;
+            item.referencia.clear();
+            item.descricaoProduto.clear();
+            item.unidadeProduto.clear();
+            item.quantidade = item.valor = item.total = 0;
+            return avisos;
+        }
+    }
+    db::Query setores(tr, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_TEMPO_SETOR WHERE EMPRESA = :E AND PRODUTO = :P"));
+    setores.setInt(QStringLiteral("E"), item.empresa);
+    setores.setInt(QStringLiteral("P"), item.produto);
+    setores.open();
+    if (setores.field(0).asInt() == 0)
+        avisos << QStringLiteral("O Produto selecionado não possui nenhum Setor de Produção cadastrado. Verifique...");
+    return avisos;
+}
+
+RegraNaturezaItem AplicarNaturezaItem(db::Transaction& tr, ItemPedidoVenda& item, const QString& texto,
+                                      const PedidoCamposItem& pedido, const ParametrosCamposItem& p)
+{
+    RegraNaturezaItem r;
+    const QString codigo = texto.toUpper();
+    const auto natureza = lerNaturezaItem(tr, item.empresa, codigo);
+    const auto produto = lerProdutoItem(tr, item.empresa, item.produto);
+    const ProdutoTributoItem tributoProduto = produto ? produto->tributo : ProdutoTributoItem{};
+    bool aceita = natureza.has_value();
+    if (aceita) {
+        db::Query c(tr, QStringLiteral("SELECT NOME, ESTADO FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
+        c.setInt(QStringLiteral("E"), item.empresa);
+        c.setInt(QStringLiteral("C"), pedido.cliente);
+        c.open();
+        if (!c.isEmpty()) {
+            r.mensagem = MensagemNaturezaCliente(codigo, c.field(0).asString(), c.field(1).asString(),
+                                                 pedido.estadoEntrega, p.item.empresa.estado);
+            aceita = r.mensagem.isEmpty();
+        }
+    }
+    if (!aceita) {
+        item.naturezaOperacao.clear();
+    } else {
+        item.naturezaOperacao = codigo;
+        item.tributo = DefinirTributoItem(*natureza, tributoProduto, pedido.consumidorFinal);
+        if (const auto aliquota = aliquotaNaturezaItem(*natureza, tributoProduto, pedido, p)) {
+            item.aliquotaIcms = *aliquota;
+            r.aliquotaCabecalho = *aliquota;
+        }
+        const ClienteTributoItem cliente = lerClienteItem(tr, item.empresa, pedido.cliente);
+        BuscarPercentuaisSubstituicao(item, *natureza, tributoProduto, p.item.empresa, cliente,
+                                      lerEstadoItem(tr, item.empresa, cliente.estado),
+                                      lerNcmItem(tr, item.empresa, tributoProduto.classificacaoFiscal, cliente.estado),
+                                      pedido.consumidorFinal);
+        if (natureza->geraComissao == QLatin1String("1"))
+            item.comissao = 0;
+    }
+    item.tributo = AjustarTributoReducao(tributoProduto, item.tributo, item.aliquotaIcms,
+                                         item.percentualReducaoSubstituicao);
+    return r;
+}
+
+PrecoItemEntrada EntradaPrecoItem(db::Transaction& tr, int empresa, int produto, int tabelaPrecoVenda,
+                                  double digitado, const ParametrosCamposItem& p)
+{
+    PrecoItemEntrada e;
+    e.digitado = digitado;
+    e.utilizaSenhaPrecoMinimo = p.utilizaSenhaPrecoMinimo;
+    e.temTabela = tabelaPrecoVenda > 0;
+    if (e.temTabela) {
+        if (const auto linha = LerLinhaListaPreco(produto, tabelaPrecoVenda))
+            e.precoTabela = linha->precoVenda;
+    }
+    if (const auto prod = lerProdutoItem(tr, empresa, produto)) {
+        e.precoMinimo = prod->precoMinimo;
+        e.precoMaximo = prod->precoMaximo;
+        e.precoVenda = prod->precoVenda;
+        e.descricaoProduto = prod->descricao;
+    }
+    return e;
+}
+
+std::optional<DivisaoValorPedido> DividirValorPedidoItem(int produto, int tabelaPrecoVenda, double valorPedido,
+                                                         bool embalado, const ParametrosCamposItem& p)
+{
+    if (!p.utilizaTabelaPrecoVenda)
+        return std::nullopt;
+    const auto linha = LerLinhaListaPreco(produto, tabelaPrecoVenda);
+    if (!linha)
+        return std::nullopt;
+    return DividirValorPedido(valorPedido, embalado, linha->precoVenda, linha->valorFrete, linha->valorEmbalagem);
 }

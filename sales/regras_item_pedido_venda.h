@@ -172,3 +172,59 @@ void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq
 
 // CalcularFreteUnitarioTotal: the items' freight (per unit × quantity).
 double CalcularFreteUnitarioTotal(db::Transaction& tr, int empresa, int numero);
+
+// The order header as the item field rules read it.
+struct PedidoCamposItem {
+    int cliente = 0;
+    bool consumidorFinal = false;  // VENDA_A_CONSUMIDOR_FINAL "2"
+    int tabelaPrecoVenda = 0;
+    double comissao = 0;
+    QString tipoRepresentante;
+    QString estadoEntrega;
+};
+// PARSIS switches of the field rules.
+struct ParametrosCamposItem {
+    ParametrosItemPedido item;
+    bool usaObsFaturamentoProduto = false; // USA_OBS_FATURAMENTO_PRODUTO
+    bool usaComplementoProduto = false;    // USA_COMPLEMENTO_PRODUTO
+    bool utilizaComissaoProduto = false;   // UTILIZA_COMISSAO_PRODUTO
+    bool utilizaTabelaPrecoVenda = false;  // UTILIZA_TABELA_PRECO_VENDA
+    bool utilizaSenhaPrecoMinimo = false;  // UTILIZA_SENHA_PRECO_MINIMO
+};
+ParametrosCamposItem ParametrosCamposItemAtual();
+
+// Empties the product fields of an item whose product was refused.
+void LimparProdutoItem(ItemPedidoVenda& item);
+
+// The product typed or chosen for an item, read on the screen's transaction:
+// why it cannot be sold (RecusaProdutoItem), after the cubage and bar-code
+// questions of the screen. Nothing when the product may be sold.
+std::optional<QString> VerificarProdutoItem(db::Transaction& tr, int empresa, int produto);
+
+// Fills the item from an accepted product: description, unit, reference,
+// price and freight of the order's price list, tax situation and ICMS rate
+// of the item's nature, imported goods, reduction, remarks, total,
+// commission and ST percentages. `confirmar` asks the repeated-product
+// question ("Não" empties the product again). Returns the warnings to show.
+QStringList PreencherProdutoItem(db::Transaction& tr, ItemPedidoVenda& item, const PedidoCamposItem& pedido,
+                                 const ParametrosCamposItem& p, const std::function<bool(const QString&)>& confirmar);
+
+// NATUREZA_OPERACAO typed: the item's nature, tax situation, ICMS rate and
+// ST percentages. A nature that does not exist is emptied silently; one that
+// does not fit the customer is emptied after the message returned.
+struct RegraNaturezaItem {
+    QString mensagem;
+    std::optional<double> aliquotaCabecalho; // the header's ALIQUOTA_ICMS takes it
+};
+RegraNaturezaItem AplicarNaturezaItem(db::Transaction& tr, ItemPedidoVenda& item, const QString& texto,
+                                      const PedidoCamposItem& pedido, const ParametrosCamposItem& p);
+
+// VALOR typed: the inputs of DecidirPrecoItem for the item's product and the
+// order's price list.
+PrecoItemEntrada EntradaPrecoItem(db::Transaction& tr, int empresa, int produto, int tabelaPrecoVenda,
+                                  double digitado, const ParametrosCamposItem& p);
+
+// VALOR_PEDIDO typed: nothing (the value is dropped) when the company does
+// not use price lists or the list has no row for the product.
+std::optional<DivisaoValorPedido> DividirValorPedidoItem(int produto, int tabelaPrecoVenda, double valorPedido,
+                                                         bool embalado, const ParametrosCamposItem& p);

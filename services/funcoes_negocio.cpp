@@ -56,21 +56,12 @@ std::optional<ItemLista> itemListaPreco(int produto, int lista)
     AbrirParametrosEmpresa();
     if (!ParametroAtivo(parsis::Coluna::UTILIZA_TABELA_PRECO_VENDA) || lista <= 0)
         return std::nullopt;
-    db::Query q(geral(), QStringLiteral("SELECT FIRST 1 I.PRECO_VENDA, L.VALOR_EMBALAGEM, I.VALOR_FRETE "
-                                        "FROM IT_LISTA_TABELA_PRECO I "
-                                        "JOIN LISTA_TABELA_PRECO L ON L.EMPRESA = I.EMPRESA AND L.NUMERO = I.NUMERO "
-                                        "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :LISTA AND I.PRODUTO = :PRODUTO "
-                                        "ORDER BY I.SEQ"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("LISTA", lista);
-    q.setInt("PRODUTO", produto);
-    q.open();
     ItemLista item;
-    if (!q.isEmpty()) {
+    if (const std::optional<LinhaListaPreco> linha = LerLinhaListaPreco(produto, lista)) {
         item.encontrado = true;
-        item.precoVenda = q.field("PRECO_VENDA").asDouble();
-        item.valorEmbalagem = q.field("VALOR_EMBALAGEM").asDouble();
-        item.valorFrete = q.field("VALOR_FRETE").asDouble();
+        item.precoVenda = linha->precoVenda;
+        item.valorEmbalagem = linha->valorEmbalagem;
+        item.valorFrete = linha->valorFrete;
     }
     return item;
 }
@@ -263,6 +254,23 @@ int ObterParticipanteSped(int empresa, const QString& cnpjCpf, int cliente)
                              .arg(db::Database::quoteIdentifier(gerador)));
     g.open();
     return g.field("ULTIMO").asInt();
+}
+
+std::optional<LinhaListaPreco> LerLinhaListaPreco(int produto, int lista)
+{
+    db::Query q(geral(), QStringLiteral("SELECT FIRST 1 I.PRECO_VENDA, L.VALOR_EMBALAGEM, I.VALOR_FRETE "
+                                        "FROM IT_LISTA_TABELA_PRECO I "
+                                        "JOIN LISTA_TABELA_PRECO L ON L.EMPRESA = I.EMPRESA AND L.NUMERO = I.NUMERO "
+                                        "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :LISTA AND I.PRODUTO = :PRODUTO "
+                                        "ORDER BY I.SEQ"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("LISTA", lista);
+    q.setInt("PRODUTO", produto);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return LinhaListaPreco{q.field("PRECO_VENDA").asDouble(), q.field("VALOR_EMBALAGEM").asDouble(),
+                           q.field("VALOR_FRETE").asDouble()};
 }
 
 double ObterPrecoTabelaVenda(int produto, const QString& descricao, int lista, double precoNormal,

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 #include <functional>
 
 namespace db {
@@ -37,6 +39,13 @@ QString FiltrarDigitosVirgulaAsterisco(const QString& texto);
 // PARTICIPANTE_SPED_FISCAL_nnn. With neither a CNPJ/CPF nor a customer it
 // answers 0 and draws nothing. The caller stores the code.
 int ObterParticipanteSped(int empresa, const QString& cnpjCpf, int cliente = 0);
+
+// The product's row of a price list of the current company, with the list's
+// packaging amount; nothing when the list has no row for it.
+struct LinhaListaPreco {
+    double precoVenda = 0, valorEmbalagem = 0, valorFrete = 0;
+};
+std::optional<LinhaListaPreco> LerLinhaListaPreco(int produto, int lista);
 
 // Price of the product under the price list (the normal price when the
 // company does not use lists or no list is given). Packaging "SIM" (any

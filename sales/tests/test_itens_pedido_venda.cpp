@@ -324,6 +324,92 @@ TEST_P(ItensPedido, HeaderTotalsAndReservationsMatchTheItemsAfterRandomEdits)
     }
 }
 
+TEST_P(ItensPedido, ProductChoiceNatureAndPriceFieldsReadTheListAndTheTaxTables)
+{
+    executar("INSERT INTO PARSIS (EMPRESA, ESTADO, REGIME_TRIBUTARIO, UTILIZA_TABELA_PRECO_VENDA, CASAS_DECIMAIS_CUBAGEM) "
+             "VALUES (:E, 'SC', 3, '2', 3)",
+             {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    executar("INSERT INTO LISTA_TABELA_PRECO (EMPRESA, NUMERO, VALOR_EMBALAGEM) VALUES (:E, 3, 0.8)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_LISTA_TABELA_PRECO (EMPRESA, NUMERO, SEQ, PRODUTO, PRECO_VENDA, VALOR_FRETE) "
+             "VALUES (:E, 3, 1, 10, 10, 1.5)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS, TRIBUTO, GERA_COMISSAO) "
+             "VALUES (:E, '5101', '2', '000', '2')",
+             {{"E", EmpresaAtual}});
+    const ParametrosCamposItem campos = ParametrosCamposItemAtual();
+    ASSERT_TRUE(campos.utilizaTabelaPrecoVenda);
+    const PedidoCamposItem pedido{1, false, 3, 5, "REPRESENTANTE", ""};
+    db::Transaction& tr = *dm->trgeral;
+    tr.ensureActive();
+
+    EXPECT_EQ(VerificarProdutoItem(tr, EmpresaAtual, 10), std::nullopt);
+    EXPECT_EQ(VerificarProdutoItem(tr, EmpresaAtual, 999), QString());
+    executar("UPDATE PRODUTO SET TIPO_PRODUTO = '1' WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    tr.ensureActive();
+    EXPECT_EQ(VerificarProdutoItem(tr, EmpresaAtual, 10),
+              "O Item  MESA\restá configurado somente como Material. Para utilizá-lo, configure-o para Produto.");
+    executar("UPDATE PRODUTO SET TIPO_PRODUTO = '2' WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    tr.ensureActive();
+
+    ItemPedidoVenda i = novoItem(2, 0);
+    i.aliquotaIcms = 0;
+    i.tributo.clear();
+    QStringList perguntas;
+    const auto responde = [&](const QString& q) {
+        perguntas << q;
+        return false;
+    };
+    QStringList avisos = PreencherProdutoItem(tr, i, pedido, campos, responde);
+    EXPECT_EQ(avisos, QStringList{"O Produto selecionado não possui nenhum Setor de Produção cadastrado. Verifique..."});
+    EXPECT_TRUE(perguntas.isEmpty());
+    EXPECT_DOUBLE_EQ(i.valor, 10);
+    EXPECT_DOUBLE_EQ(i.valorFrete, 1.5);
+    EXPECT_DOUBLE_EQ(i.aliquotaIcms, 12); // the destination rate of PR
+    EXPECT_EQ(i.tributo, "020");          // the product reduces rate 12
+    EXPECT_DOUBLE_EQ(i.total, 20);
+    EXPECT_DOUBLE_EQ(i.cubagem, 0.2);
+    EXPECT_DOUBLE_EQ(i.comissao, 0); // 6101 does not generate commission
+
+    // The price typed against list 3; a product missing from it takes nothing.
+    bool liberada = false;
+    const DialogosPreco semPergunta{[](const QString&) { return false; }, [] { return false; }, [](const QString&) {}};
+    EXPECT_EQ(DecidirPrecoItem(EntradaPrecoItem(tr, EmpresaAtual, 10, 3, 10.05, campos), liberada, semPergunta), 10.05);
+    produto(11, "REF-A", 0);
+    tr.ensureActive();
+    EXPECT_EQ(DecidirPrecoItem(EntradaPrecoItem(tr, EmpresaAtual, 11, 3, 10.05, campos), liberada, semPergunta),
+              std::nullopt);
+    const auto divisao = DividirValorPedidoItem(10, 3, 12.30, true, campos);
+    ASSERT_TRUE(divisao);
+    EXPECT_DOUBLE_EQ(divisao->valor, 10.80);
+    EXPECT_DOUBLE_EQ(divisao->valorFrete, 1.50);
+    EXPECT_FALSE(DividirValorPedidoItem(11, 3, 12.30, true, campos));
+
+    // Natures: one that does not exist, one for customers in the company's state, an accepted one.
+    RegraNaturezaItem n = AplicarNaturezaItem(tr, i, "9999", pedido, campos);
+    EXPECT_TRUE(i.naturezaOperacao.isEmpty());
+    EXPECT_TRUE(n.mensagem.isEmpty());
+    n = AplicarNaturezaItem(tr, i, "5101", pedido, campos);
+    EXPECT_TRUE(i.naturezaOperacao.isEmpty());
+    EXPECT_EQ(n.mensagem, "O Cliente ANA está cadastrado no estado de PR.\rA Natureza de Operação 5101 somente é "
+                          "utilizada para Clientes que Residem no Estado de SC");
+    n = AplicarNaturezaItem(tr, i, "6101", pedido, campos);
+    EXPECT_EQ(i.naturezaOperacao, "6101");
+    EXPECT_EQ(n.aliquotaCabecalho, 12.0);
+
+    // A product already on the order asks; "Não" empties it.
+    ItemPedidoVenda primeiro = novoItem(1, 10);
+    ASSERT_TRUE(GravarItemPedidoVenda(banco, primeiro, p).gravado);
+    tr.commit();
+    tr.start();
+    ItemPedidoVenda segundo = novoItem(1, 0);
+    PreencherProdutoItem(tr, segundo, pedido, campos, responde);
+    EXPECT_EQ(perguntas, QStringList{"O Produto ( 10 ) MESA Já se Encontra Lançado no Pedido de Venda.\r\r"
+                                     "Desejas Incluir o Produto Mesmo Assim ?"});
+    EXPECT_EQ(segundo.produto, 0);
+    EXPECT_DOUBLE_EQ(segundo.total, 0);
+}
+
 class AcoesPedido : public ItensPedido {
 protected:
     void status(const char* s, int numero = 1)

@@ -3,6 +3,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
+#include "sales/regras_item_pedido_venda.h"
 
 #include <QRegularExpression>
 
@@ -229,6 +230,8 @@ void DuplicarPedidoVenda(db::Transaction& tr, int empresaOrigem, int numeroOrige
     item.setInt(QStringLiteral("ORIGEM"), empresaOrigem);
     item.setInt(QStringLiteral("NUMERO_ORIGEM"), numeroOrigem);
     item.execute();
+    // The copy reserves its lots in its own company as an item save would.
+    ReservarLotesPedido(tr, empresaDestino, numeroDestino);
 }
 
 int DuplicarPedidoNovoNumero(const db::Database& banco, int empresa, int numero, bool sequencialUnico,
@@ -260,7 +263,9 @@ void DuplicarPedidoEmpresas(const db::Database& banco, int empresa, int numero, 
     db::Transaction tr(banco, kTransacaoPedidoVenda);
     tr.start();
     if (travarPedido(tr, kEmpresaEspelho, numero))
-        excluirLinhasPedido(tr, kEmpresaEspelho, numero, {});
+        excluirLinhasPedido(tr, kEmpresaEspelho, numero, [numero](db::Transaction& t, int seq) {
+            LiberarLoteItemPedido(t, kEmpresaEspelho, numero, seq);
+        });
     DuplicarPedidoVenda(tr, empresa, numero, kEmpresaEspelho, numero, duplicaEmpresas, hoje);
     tr.commit();
 }

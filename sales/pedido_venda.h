@@ -45,7 +45,8 @@ RegraVencimento RegraDataVencimento(const QDate& emissao, const QString& texto);
 int ProximaSeqVencimento(db::Transaction& tr, int empresa, int numero);
 
 // Copies a stored order (header and items, no due dates) to another number
-// or company, inside the caller's transaction. duplicaEmpresas: the company
+// or company, inside the caller's transaction, reserving the copied items'
+// lots in the target company (ErroLoteSemSaldo when a lot has no room). duplicaEmpresas: the company
 // switch that keeps the copy's dates, status, production order and
 // quantities as the source had them.
 void DuplicarPedidoVenda(db::Transaction& tr, int empresaOrigem, int numeroOrigem, int empresaDestino,

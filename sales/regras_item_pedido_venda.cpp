@@ -846,6 +846,31 @@ void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq
         moverEmpenho(tr, empresa, item->lote, -unidades);
 }
 
+void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero)
+{
+    std::vector<ItemPedidoVenda> comLote;
+    {
+        db::Query q(tr, QStringLiteral("SELECT SEQ FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND LOTE > 0 "
+                                       "ORDER BY SEQ"));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("N"), numero);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            if (auto item = lerItemPedido(tr, empresa, numero, q.field(0).asInt(), false))
+                comLote.push_back(*item);
+    }
+    for (const ItemPedidoVenda& item : comLote) {
+        const int unidades = UnidadesLote(item.quantidade);
+        const auto lote = unidades != 0 ? travarLote(tr, empresa, item.lote) : std::nullopt;
+        if (!lote)
+            continue;
+        const auto produto = lerProdutoItem(tr, empresa, item.produto);
+        if (produto && produto->controlaLote && unidades > 0 && lote->quantidade < lote->empenhada + unidades)
+            throw ErroLoteSemSaldo(MensagemLoteExcedido(item.lote, lote->quantidade, lote->empenhada, unidades));
+        moverEmpenho(tr, empresa, item.lote, unidades);
+    }
+}
+
 namespace {
 
 // The item's checks and computations (the steps of the screen's before-post),

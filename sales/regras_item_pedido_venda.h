@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 // What a typed field gives: taken (with its value) or refused (with the
@@ -169,6 +170,17 @@ std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empre
 // transaction (the order's deletion and cancellation use it). Nothing for an
 // order already cancelled: its cancellation released them.
 void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq);
+
+// A lot without room for what a copied order reserves.
+class ErroLoteSemSaldo : public std::runtime_error {
+public:
+    explicit ErroLoteSemSaldo(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+    QString mensagem() const { return QString::fromUtf8(what()); }
+};
+// Reserves on their lots what the items of a stored order ask, inside the
+// caller's transaction (a copied order); a lot of a product that controls
+// lots without room throws ErroLoteSemSaldo with the lot message.
+void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero);
 
 // CalcularFreteUnitarioTotal: the items' freight (per unit × quantity).
 double CalcularFreteUnitarioTotal(db::Transaction& tr, int empresa, int numero);

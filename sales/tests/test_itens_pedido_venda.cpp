@@ -3,6 +3,7 @@
 // reservations with two stations, the legislation limit, and the whole-order
 // actions (cancel, release, reversal, print choice).
 #include "sales/acoes_pedido_venda.h"
+#include "sales/pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/repeticao.h"
 #include "tests/support/modulo_teste.h"
@@ -408,6 +409,28 @@ TEST_P(ItensPedido, ProductChoiceNatureAndPriceFieldsReadTheListAndTheTaxTables)
                                      "Desejas Incluir o Produto Mesmo Assim ?"});
     EXPECT_EQ(segundo.produto, 0);
     EXPECT_DOUBLE_EQ(segundo.total, 0);
+}
+
+TEST_P(ItensPedido, ADuplicateReservesItsLotsOrIsRefusedWithoutRoom)
+{
+    ItemPedidoVenda i = novoItem(3, 10, 7);
+    ASSERT_TRUE(GravarItemPedidoVenda(banco, i, p).gravado);
+    const int copia = DuplicarPedidoNovoNumero(banco, EmpresaAtual, 1, false, false, QDate(2024, 3, 1));
+    EXPECT_EQ(itens(copia), 1);
+    EXPECT_EQ(empenhada(7), 6);
+
+    pedido(5, 1);
+    ItemPedidoVenda cheio = novoItem(4, 10, 12, 5);
+    ASSERT_TRUE(GravarItemPedidoVenda(banco, cheio, p).gravado);
+    EXPECT_EQ(empenhada(12), 100);
+    try {
+        DuplicarPedidoNovoNumero(banco, EmpresaAtual, 5, false, false, QDate(2024, 3, 1));
+        ADD_FAILURE() << "copied an order without room on its lot";
+    } catch (const ErroLoteSemSaldo& e) {
+        EXPECT_TRUE(e.mensagem().endsWith("Lote Nrº 12\rQuantidade..: 100\rEmpenhada..: 100\rDiferença..: -4"));
+    }
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "3");
+    EXPECT_EQ(empenhada(12), 100);
 }
 
 class AcoesPedido : public ItensPedido {

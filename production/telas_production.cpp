@@ -4,6 +4,7 @@
 #include "production/ucad_processo_producao.h"
 #include "production/ucad_setor_producao.h"
 #include "production/ucons_desenho_producao.h"
+#include "production/ucons_lote_producao.h"
 #include "production/ucons_processo_producao.h"
 #include "production/ucons_setor_producao.h"
 
@@ -14,4 +15,5 @@ void RegistrarTelasProduction()
     RegistrarFormulario<Tfrmcad_setor_producao>(QStringLiteral("Tfrmcad_setor_producao"));
     RegistrarFormulario<Tfrmcons_processo_producao>(QStringLiteral("Tfrmcons_processo_producao"));
     RegistrarFormulario<Tfrmcad_processo_producao>(QStringLiteral("Tfrmcad_processo_producao"));
+    RegistrarFormulario<Tfrmcons_lote_producao>(QStringLiteral("Tfrmcons_lote_producao"));
 }

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "sales/ucons_pedido_venda.h"
+#include "sales/ucons_historico_cliente_pedido_venda.h"
 #include "sales/umov_pedido_venda_instrucao_montagem.h"
 
 void RegistrarTelasSales()
@@ -9,4 +10,6 @@ void RegistrarTelasSales()
     RegistrarFormulario<Tfrmcons_pedido_venda>(QStringLiteral("Tfrmcons_pedido_venda"));
     RegistrarFormulario<Tfrmmov_pedido_venda_instrucao_montagem>(
         QStringLiteral("Tfrmmov_pedido_venda_instrucao_montagem"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_pedido_venda>(
+        QStringLiteral("Tfrmcons_historico_cliente_pedido_venda"));
 }

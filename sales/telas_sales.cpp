@@ -3,6 +3,8 @@
 #include "frames/formularios.h"
 #include "sales/ucons_pedido_venda.h"
 #include "sales/ucons_historico_cliente_pedido_venda.h"
+#include "sales/ucons_pedido_venda_acompanhamento.h"
+#include "sales/umov_pedido_venda_baixa_manual.h"
 #include "sales/umov_pedido_venda_instrucao_montagem.h"
 
 void RegistrarTelasSales()
@@ -12,4 +14,6 @@ void RegistrarTelasSales()
         QStringLiteral("Tfrmmov_pedido_venda_instrucao_montagem"));
     RegistrarFormulario<Tfrmcons_historico_cliente_pedido_venda>(
         QStringLiteral("Tfrmcons_historico_cliente_pedido_venda"));
+    RegistrarFormulario<Tfrmcons_pedido_venda_acompanhamento>(QStringLiteral("Tfrmcons_pedido_venda_acompanhamento"));
+    RegistrarFormulario<Tfrmmov_pedido_venda_baixa_manual>(QStringLiteral("Tfrmmov_pedido_venda_baixa_manual"));
 }

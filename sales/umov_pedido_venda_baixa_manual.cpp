@@ -260,16 +260,14 @@ void Tfrmmov_pedido_venda_baixa_manual::btnGravarClick()
         const auto data = LerDataFaturamento(perguntar(QStringLiteral("Informe a Data do Faturamento."), QStringLiteral("d")));
         if (!data) {
             // That order is left as it was; the others go on.
-            MensagemAtencao(QStringLiteral("Pedido ") + QString::number(l.pedido.pedido) + QStringLiteral(": ") +
-                            MensagemDataFaturamentoInvalida);
+            MensagemAtencao(MensagemDataFaturamentoInvalida);
             continue;
         }
         nota.data = *data;
         const ResultadoPedidoManual r =
             BaixarPedidoVendaManual(dm->Interbase, EmpresaAtual, l.pedido.pedido, l.pedido.status, nota);
         if (!r.gravado)
-            MensagemAtencao(QStringLiteral("Pedido ") + QString::number(l.pedido.pedido) + QStringLiteral(": ") +
-                            r.mensagem);
+            MensagemAtencao(r.mensagem);
     }
     btnlimparClick();
 }

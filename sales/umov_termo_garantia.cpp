@@ -260,9 +260,9 @@ Tfrmmov_termo_garantia::Tfrmmov_termo_garantia(QWidget* parent)
                           TextoPesquisa.clear();
                           CodigoSelecionado = 0;
                           abrir(QStringLiteral("Tfrmcons_termo_garantia"));
+                          // The mode follows whether the term is stored.
                           if (CodigoSelecionado != 0)
                               CarregarTermo(TextoPesquisa, CodigoSelecionado);
-                          ModoRegistro = 0;
                           edtnumero_serie->selectAll();
                       },
                       false, edtnumero_serie});

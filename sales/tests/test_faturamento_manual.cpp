@@ -298,7 +298,7 @@ TEST_P(FaturamentoManual_, WriteOffScreenAsksEachMarkedOrderInListOrder)
     EXPECT_EQ(cabecalho(3), "Pendente|02/03/2024|77|1|");
     EXPECT_EQ(itens(3), QStringList{"1|1|1"});
     EXPECT_EQ(cabecalho(2).section('|', 0, 0), "Pendente");
-    EXPECT_EQ(d.lastText(), "Pedido 3: Data do Faturamento não informada ou inválida. Verifique...");
+    EXPECT_EQ(d.lastText(), "Data do Faturamento não informada ou inválida. Verifique...");
     EXPECT_TRUE(t.lista().isEmpty());
     // Nothing listed: refused, the screen cleared.
     d.answerOk();

@@ -235,6 +235,17 @@ Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda
     connect(btnProximo, &QPushButton::clicked, this, [this] { btnProximoClick(); });
     connect(btnalterar, &QPushButton::clicked, this, [this] { btnalterarClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    // Up above the first item goes back to the header.
+    keys().addAction({Qt::Key_Up, Qt::NoModifier,
+                      [this] {
+                          const int linha = dbit_pedido_venda->currentRow();
+                          if (linha <= 0)
+                              campo(QStringLiteral("VALOR_DESPESA"))->setFocus(Qt::OtherFocusReason);
+                          else
+                              dbit_pedido_venda->setCurrentCell(linha - 1, dbit_pedido_venda->currentColumn());
+                      },
+                      false, dbit_pedido_venda});
+    keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbit_pedido_venda});
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { btnAnteriorClick(); }, false, edtnumero});
     keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { btnProximoClick(); }, false, edtnumero});
     resize(1180, 700);

@@ -152,6 +152,14 @@ bool Tfrmmov_pedido_venda_baixa_manual::eventFilter(QObject* objeto, QEvent* eve
             pm_seleciona_registroClick();
             return true;
         }
+        // Enter in the selection column of a blank row goes to "Baixar".
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && RxDBGrid1->currentColumn() == 7) {
+            const int linha = RxDBGrid1->currentRow();
+            if (linha < 0 || linha >= lista_.size() || lista_[linha].pedido.cliente == 0) {
+                btnGravar->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+        }
         if (tecla->modifiers() == Qt::NoModifier && tecla->key() == Qt::Key_Delete) {
             excluirLinha();
             return true;

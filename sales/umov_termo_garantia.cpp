@@ -237,6 +237,33 @@ Tfrmmov_termo_garantia::Tfrmmov_termo_garantia(QWidget* parent)
     keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] { abrir(QStringLiteral("Tfrmajuda_tecla_funcao")); }, false, {}});
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] { abrir(QStringLiteral("Tfrmcons_historico_cliente")); }, false, {}});
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, RxDBGrid1});
+    // Enter acts as Tab in the occurrences; on an empty recall it goes to "Gravar".
+    keys().addAction({Qt::Key_Return, Qt::NoModifier,
+                      [this] {
+                          const int linha = RxDBGrid1->currentRow();
+                          const int coluna = RxDBGrid1->currentColumn();
+                          const QTableWidgetItem* recall = RxDBGrid1->item(linha, 1);
+                          if (coluna == 1 && (!recall || recall->text().trimmed().isEmpty())) {
+                              btnGravar->setFocus(Qt::OtherFocusReason);
+                              return;
+                          }
+                          if (coluna < 2)
+                              RxDBGrid1->setCurrentCell(linha, coluna + 1);
+                          else if (linha + 1 < RxDBGrid1->rowCount())
+                              RxDBGrid1->setCurrentCell(linha + 1, 0);
+                          else
+                              postarOcorrencia(linha);
+                      },
+                      false, RxDBGrid1});
+    keys().addAction({Qt::Key_Up, Qt::NoModifier,
+                      [this] {
+                          const int linha = RxDBGrid1->currentRow();
+                          if (linha <= 0 && RxDBGrid1->currentColumn() <= 0)
+                              edtfone_consumidor->setFocus(Qt::OtherFocusReason);
+                          else if (linha > 0)
+                              RxDBGrid1->setCurrentCell(linha - 1, RxDBGrid1->currentColumn());
+                      },
+                      false, RxDBGrid1});
 
     // F4: the field's lookup; F3: its register.
     keys().addAction({Qt::Key_F4, Qt::NoModifier,

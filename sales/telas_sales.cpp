@@ -2,6 +2,11 @@
 
 #include "frames/formularios.h"
 #include "sales/ucons_pedido_venda.h"
+#include "sales/ucons_historico_cliente_pedido_venda.h"
+#include "sales/ucons_pedido_venda_acompanhamento.h"
+#include "sales/ucons_termo_garantia.h"
+#include "sales/umov_pedido_venda_baixa_manual.h"
+#include "sales/umov_termo_garantia.h"
 #include "sales/umov_pedido_venda_instrucao_montagem.h"
 
 void RegistrarTelasSales()
@@ -9,4 +14,10 @@ void RegistrarTelasSales()
     RegistrarFormulario<Tfrmcons_pedido_venda>(QStringLiteral("Tfrmcons_pedido_venda"));
     RegistrarFormulario<Tfrmmov_pedido_venda_instrucao_montagem>(
         QStringLiteral("Tfrmmov_pedido_venda_instrucao_montagem"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_pedido_venda>(
+        QStringLiteral("Tfrmcons_historico_cliente_pedido_venda"));
+    RegistrarFormulario<Tfrmcons_pedido_venda_acompanhamento>(QStringLiteral("Tfrmcons_pedido_venda_acompanhamento"));
+    RegistrarFormulario<Tfrmmov_pedido_venda_baixa_manual>(QStringLiteral("Tfrmmov_pedido_venda_baixa_manual"));
+    RegistrarFormulario<Tfrmcons_termo_garantia>(QStringLiteral("Tfrmcons_termo_garantia"));
+    RegistrarFormulario<Tfrmmov_termo_garantia>(QStringLiteral("Tfrmmov_termo_garantia"));
 }

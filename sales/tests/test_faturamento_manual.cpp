@@ -1,0 +1,380 @@
+// Orders marked invoiced or given a status by hand: the pending list, what a
+// write-off writes, the status table with its guards, a change lost to
+// another station, the history row, and the two screens' main paths.
+#include "frames/uconsulta.h"
+#include "sales/faturamento_manual_pedido.h"
+#include "sales/telas_sales.h"
+#include "sales/ucons_historico_cliente_pedido_venda.h"
+#include "sales/umov_altera_status_pedido_venda.h"
+#include "sales/umov_pedido_venda_baixa_manual.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include "frames/menu_principal.h"
+
+#include <QButtonGroup>
+#include <QTableWidget>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using Acao = PlanoAlteracaoStatus::Acao;
+using testsupport::ScriptedDialogs;
+
+TEST(StatusManual, PlanForEachCurrentAndChosenStatus)
+{
+    struct Caso {
+        const char* atual;
+        const char* escolhido;
+        int ordem;
+        bool nota;
+        Acao acao;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"Pendente", "Liberado", 0, false, Acao::SomenteStatus, ""},
+        {"Liberado", "Programado", 0, false, Acao::SomenteStatus, ""},
+        {"Pendente", "Faturado", 0, false, Acao::Faturar, ""},
+        {"Programado", "Faturado", 0, false, Acao::Faturar, ""},
+        {"Faturado", "Pendente", 0, false, Acao::DesfazerFaturamento, ""},
+        {"Faturado", "Liberado", 0, false, Acao::DesfazerFaturamento, ""},
+        {"Liberado", "Cancelado", 0, false, Acao::Cancelar, ""},
+        {"Faturado", "Cancelado", 0, false, Acao::Cancelar, ""},
+        {"Pendente", "Pendente", 0, false, Acao::Recusar, "O pedido 15 já se encontra Pendente"},
+        {"Cancelado", "Pendente", 0, false, Acao::Recusar,
+         "Pedido de Venda Cancelado. Impossível alterar o referido Pedido de Venda..."},
+        {"Faturado", "Pendente", 0, true, Acao::Recusar,
+         "Existem Notas Fiscais autorizadas para este Pedido de Venda. Verifique..."},
+        {"Programado", "Liberado", 3, false, Acao::Recusar,
+         "O Pedido de Venda 15 esta Programado na Ordem de Produção 3.\rPara alterar o Status do Pedido de Venda o "
+         "mesmo devera ser excluido da Ordem de Produção."},
+        {"Programado", "Liberado", 0, false, Acao::SomenteStatus, ""},
+        {"Pendente", "Aprovado", 0, false, Acao::Recusar, "Status do Pedido de Venda não informado. Verifique..."},
+        {"Pendente", "", 0, false, Acao::Recusar, "Status do Pedido de Venda não informado. Verifique..."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.atual) + " -> " + c.escolhido);
+        const PlanoAlteracaoStatus p = PlanejarAlteracaoStatus(15, QString::fromUtf8(c.atual),
+                                                               QString::fromUtf8(c.escolhido), c.ordem, c.nota);
+        EXPECT_EQ(p.acao, c.acao);
+        EXPECT_EQ(p.mensagem, QString::fromUtf8(c.mensagem));
+    }
+    EXPECT_EQ(ReferenciaAlteracaoStatus(15, "Pendente", "Liberado"),
+              "Número 15, Status Anterior = Pendente, Status Novo = Liberado");
+}
+
+TEST(StatusManual, PromptAnswers)
+{
+    EXPECT_EQ(LerNumeroNotaFaturamento(""), 0);
+    EXPECT_EQ(LerNumeroNotaFaturamento("123"), 123);
+    EXPECT_EQ(LerDataFaturamento("29/02/2024"), QDate(2024, 2, 29));
+    for (const char* invalida : {"", "  /  /    ", "31/02/2024", "1/2/2024", "12/12/24"})
+        EXPECT_FALSE(LerDataFaturamento(QString::fromUtf8(invalida))) << invalida;
+}
+
+class FaturamentoManual_ : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        TelaAtual = 55;
+        executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, NOTA_SERIE) VALUES (:E, 'EMPRESA', 3)",
+                 {{"E", EmpresaAtual}});
+        AbrirParametrosEmpresa();
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'ANA')", {{"E", EmpresaAtual}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 2, 'BETO')", {{"E", EmpresaAtual}});
+    }
+    void pedido(int n, const char* status, int cliente = 1)
+    {
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, TOTAL, EMISSAO, DATA_FATURAMENTO, "
+                 "NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL) VALUES (:E, :N, :C, :S, 100, '2024-03-01', "
+                 "'2024-03-02', 77, 1)",
+                 {{"E", EmpresaAtual}, {"N", n}, {"C", cliente}, {"S", status}});
+    }
+    void item(int n, int seq, double quantidade, QVariant faturada)
+    {
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, QUANTIDADE_FATURADA, VALOR, TOTAL, "
+                 "A_FATURAR, LAST_A_FATURAR) VALUES (:E, :N, :S, :Q, :F, 2, :Q * 2, 1, 1)",
+                 {{"E", EmpresaAtual}, {"N", n}, {"S", seq}, {"Q", quantidade}, {"F", faturada}});
+    }
+    QString cabecalho(int n)
+    {
+        return linhas("SELECT STATUS, CAST(DATA_FATURAMENTO AS DATE), NUMERO_NOTA_FISCAL, SERIE_NOTA_FISCAL, "
+                      "MOTIVO_CANCELAMENTO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", n}})
+            .value(0);
+    }
+    QStringList itens(int n)
+    {
+        return linhas("SELECT QUANTIDADE_FATURADA, A_FATURAR, LAST_A_FATURAR FROM IT_PEDIDO_VENDA "
+                      "WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ",
+                      {{"E", EmpresaAtual}, {"N", n}});
+    }
+    QStringList historico()
+    {
+        return linhas("SELECT REFERENCIA, OBSERVACAO, STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO",
+                      {{"E", EmpresaAtual}});
+    }
+    QList<PedidoPendenteBaixa> pendentes(int cliente = 0)
+    {
+        dm->trgeral->ensureActive();
+        return ListarPedidosPendentesBaixa(*dm->trgeral, EmpresaAtual, cliente);
+    }
+};
+
+TEST_P(FaturamentoManual_, PendingListAndTheWriteOffOfOneOrder)
+{
+    pedido(1, "Liberado");
+    item(1, 1, 5, 2);
+    item(1, 2, 3, 3);
+    pedido(2, "Cancelado");
+    item(2, 1, 5, 0);
+    pedido(3, "Pendente");                 // no items
+    pedido(4, "Programado", 2);
+    item(4, 1, 5, QVariant());             // nothing invoiced recorded: not listed
+    pedido(5, "Programado", 2);
+    item(5, 1, 1.5, 0);
+    QList<PedidoPendenteBaixa> l = pendentes();
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0].pedido, 1);
+    EXPECT_EQ(l[0].nomeCliente, "ANA");
+    EXPECT_EQ(l[0].quantidade, 3);          // only the item not fully invoiced
+    EXPECT_EQ(l[0].totalPendente, 6);
+    EXPECT_EQ(l[0].status, "Liberado");
+    EXPECT_EQ(l[1].pedido, 5);
+    EXPECT_EQ(pendentes(2).size(), 1);
+
+    const ResultadoPedidoManual r =
+        BaixarPedidoVendaManual(banco, EmpresaAtual, 1, "Liberado", {0, QDate(2024, 4, 9), 3});
+    EXPECT_TRUE(r.gravado) << r.mensagem.toStdString();
+    EXPECT_EQ(cabecalho(1), "Faturado|09/04/2024|0|3|");
+    // Every item, the one already fully invoiced included.
+    EXPECT_EQ(itens(1), (QStringList{"5|0|0", "3|0|0"}));
+    EXPECT_EQ(historico(), QStringList{"Número 1|Baixando Pedido de Venda Manualmente|Alteração"});
+
+    // Changed by another station since it was listed: nothing written, no history.
+    executar("UPDATE PEDIDO_VENDA SET STATUS = 'Liberado' WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}});
+    const ResultadoPedidoManual outro =
+        BaixarPedidoVendaManual(banco, EmpresaAtual, 5, "Programado", {9, QDate(2024, 4, 9), 3});
+    EXPECT_FALSE(outro.gravado);
+    EXPECT_EQ(outro.mensagem, MensagemPedidoAlteradoOutroUsuario);
+    EXPECT_EQ(itens(5), QStringList{"0|1|1"});
+    EXPECT_EQ(historico().size(), 1);
+}
+
+TEST_P(FaturamentoManual_, StatusChangesWriteWhatTheirPlanSays)
+{
+    const auto aplicar = [this](int n, const char* atual, const char* escolhido, Acao acao,
+                                std::optional<FaturamentoManual> nota = std::nullopt, const char* motivo = "") {
+        AlteracaoStatusPedido a;
+        a.empresa = EmpresaAtual;
+        a.pedido = n;
+        a.atual = QString::fromUtf8(atual);
+        a.escolhido = QString::fromUtf8(escolhido);
+        a.acao = acao;
+        a.nota = nota;
+        a.motivoCancelamento = QString::fromUtf8(motivo);
+        return AplicarAlteracaoStatus(banco, a);
+    };
+    pedido(1, "Faturado");
+    item(1, 1, 5, 5);
+    EXPECT_TRUE(aplicar(1, "Faturado", "Pendente", Acao::DesfazerFaturamento).gravado);
+    EXPECT_EQ(cabecalho(1), "Pendente||||");
+    EXPECT_EQ(itens(1), QStringList{"0|1|1"});
+
+    pedido(2, "Pendente");
+    item(2, 1, 5, 1);
+    EXPECT_TRUE(aplicar(2, "Pendente", "Faturado", Acao::Faturar).gravado);
+    // Without the invoice data the header keeps its invoice.
+    EXPECT_EQ(cabecalho(2), "Faturado|02/03/2024|77|1|");
+    EXPECT_EQ(itens(2), QStringList{"5|0|0"});
+    pedido(3, "Pendente");
+    EXPECT_TRUE(aplicar(3, "Pendente", "Faturado", Acao::Faturar, FaturamentoManual{0, QDate(2024, 5, 1), 3}).gravado);
+    EXPECT_EQ(cabecalho(3), "Faturado|01/05/2024|0|3|");
+
+    pedido(4, "Liberado");
+    item(4, 1, 5, 2);
+    EXPECT_TRUE(aplicar(4, "Liberado", "Cancelado", Acao::Cancelar, std::nullopt, "DESISTIU").gravado);
+    EXPECT_EQ(cabecalho(4), "Cancelado|02/03/2024|77|1|DESISTIU");
+    EXPECT_EQ(itens(4), QStringList{"0|1|1"});
+
+    pedido(5, "Pendente");
+    EXPECT_TRUE(aplicar(5, "Pendente", "Liberado", Acao::SomenteStatus).gravado);
+    EXPECT_EQ(cabecalho(5).section('|', 0, 0), "Liberado");
+
+    // Guards read again when writing: a production order, an authorised invoice.
+    pedido(6, "Programado");
+    executar("INSERT INTO IT_ORDEM_PRODUCAO_PEDIDOS (EMPRESA, ORDEM_PRODUCAO, PEDIDO) VALUES (:E, 8, 6)",
+             {{"E", EmpresaAtual}});
+    const ResultadoPedidoManual programado = aplicar(6, "Programado", "Liberado", Acao::SomenteStatus);
+    EXPECT_FALSE(programado.gravado);
+    EXPECT_TRUE(programado.mensagem.contains("Ordem de Produção 8."));
+    pedido(7, "Faturado");
+    item(7, 1, 5, 5);
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS) VALUES (:E, 1, 900, 'NFE Autorizada')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PEDIDO_NUMERO) VALUES (:E, 1, 900, 1, 7)",
+             {{"E", EmpresaAtual}});
+    EXPECT_FALSE(aplicar(7, "Faturado", "Pendente", Acao::DesfazerFaturamento).gravado);
+    EXPECT_EQ(itens(7), QStringList{"5|1|1"});
+    executar("UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = :E AND NUMERO = 900", {{"E", EmpresaAtual}});
+    EXPECT_TRUE(aplicar(7, "Faturado", "Pendente", Acao::DesfazerFaturamento).gravado);
+
+    // Lost to a second connection holding the order.
+    pedido(9, "Pendente");
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, "UPDATE PEDIDO_VENDA SET CONTATO = 'X' WHERE EMPRESA = :E AND NUMERO = 9");
+        q.setInt("E", EmpresaAtual);
+        q.execute();
+        const ResultadoPedidoManual preso = aplicar(9, "Pendente", "Liberado", Acao::SomenteStatus);
+        EXPECT_FALSE(preso.gravado);
+        EXPECT_EQ(preso.mensagem, MensagemPedidoAlteradoOutroUsuario);
+    }
+    EXPECT_EQ(cabecalho(9).section('|', 0, 0), "Pendente");
+
+    EXPECT_EQ(historico(),
+              (QStringList{"Número 1, Status Anterior = Faturado, Status Novo = Pendente|Alteração do Status Pedido de "
+                           "Venda Manualmente|Alteração",
+                           "Número 2, Status Anterior = Pendente, Status Novo = Faturado|Alteração do Status Pedido de "
+                           "Venda Manualmente|Alteração",
+                           "Número 3, Status Anterior = Pendente, Status Novo = Faturado|Alteração do Status Pedido de "
+                           "Venda Manualmente|Alteração",
+                           "Número 4, Status Anterior = Liberado, Status Novo = Cancelado|Alteração do Status Pedido "
+                           "de Venda Manualmente|Alteração",
+                           "Número 5, Status Anterior = Pendente, Status Novo = Liberado|Alteração do Status Pedido de "
+                           "Venda Manualmente|Alteração",
+                           "Número 7, Status Anterior = Faturado, Status Novo = Pendente|Alteração do Status Pedido de "
+                           "Venda Manualmente|Alteração"}));
+}
+
+// Answers the value prompt with a text, as typed.
+ScriptedDialogs::DialogHandler responderConsulta(const QString& texto, QStringList* rotulos)
+{
+    return [texto, rotulos](QDialog& dlg) {
+        auto& p = dynamic_cast<TfrmConsulta&>(dlg);
+        if (rotulos)
+            *rotulos << RotuloPesquisa;
+        p.show();
+        p.edtprocura->setText(texto);
+        p.btnokClick();
+        return p.result();
+    };
+}
+
+TEST_P(FaturamentoManual_, WriteOffScreenAsksEachMarkedOrderInListOrder)
+{
+    concederAcesso({QStringLiteral("frmmov_pedido_venda_baixa_manual")});
+    for (int n : {1, 2, 3}) {
+        pedido(n, "Pendente");
+        item(n, 1, 4, 1);
+    }
+    Tfrmmov_pedido_venda_baixa_manual t;
+    t.show();
+    ScriptedDialogs d;
+    t.btnfiltrarClick();
+    ASSERT_EQ(t.lista().size(), 3);
+    for (int linha : {2, 0}) {
+        t.RxDBGrid1->setCurrentCell(linha, 0);
+        t.pm_seleciona_registroClick();
+    }
+    QStringList rotulos;
+    d.answer(ui::Button::Yes)
+        .onDialog(responderConsulta("", &rotulos))
+        .onDialog(responderConsulta("10/04/2024", &rotulos))
+        .onDialog(responderConsulta("55", &rotulos))
+        .onDialog(responderConsulta("", &rotulos))
+        .answerOk();
+    t.btnGravarClick();
+    EXPECT_EQ(rotulos, (QStringList{"Informe o Número da Nota Fiscal.", "Informe a Data do Faturamento.",
+                                    "Informe o Número da Nota Fiscal.", "Informe a Data do Faturamento."}));
+    // Order 1 first: empty number gives 0; order 3 without a date is left alone.
+    EXPECT_EQ(cabecalho(1), "Faturado|10/04/2024|0|3|");
+    EXPECT_EQ(cabecalho(3), "Pendente|02/03/2024|77|1|");
+    EXPECT_EQ(itens(3), QStringList{"1|1|1"});
+    EXPECT_EQ(cabecalho(2).section('|', 0, 0), "Pendente");
+    EXPECT_EQ(d.lastText(), "Data do Faturamento não informada ou inválida. Verifique...");
+    EXPECT_TRUE(t.lista().isEmpty());
+    // Nothing listed: refused, the screen cleared.
+    d.answerOk();
+    t.btnGravarClick();
+    EXPECT_EQ(d.lastText(), "Nenhum Pedido Informado. Verifique!");
+}
+
+TEST_P(FaturamentoManual_, HistoryStepsThroughTheCustomersOrdersAndChangesStatus)
+{
+    RegistrarTelasSales();
+    for (int n : {3, 5, 8})
+        pedido(n, "Pendente");
+    pedido(6, "Pendente", 2);
+    item(5, 1, 2, 0);
+    NumeroDocumento = 5;
+    ClienteAtual = 1;
+    Tfrmcons_historico_cliente_pedido_venda t;
+    t.show();
+    EXPECT_EQ(t.edtnumero->text(), "5");
+    EXPECT_EQ(t.campo("NOME_CLIENTE")->text(), "ANA");
+    EXPECT_EQ(t.dbit_pedido_venda->rowCount(), 1);
+    t.btnProximoClick();
+    EXPECT_EQ(t.pedidoAtual(), 8);  // 6 is another customer's
+    t.btnProximoClick();
+    EXPECT_EQ(t.pedidoAtual(), 8);
+    t.btnAnteriorClick();
+    t.btnAnteriorClick();
+    EXPECT_EQ(t.pedidoAtual(), 3);
+    t.btnAnteriorClick();
+    EXPECT_EQ(t.pedidoAtual(), 3);
+
+    ScriptedDialogs d;
+    // Without the order screen's right nothing is asked or changed.
+    concederAcesso({QStringLiteral("frmmov_pedido_venda")});
+    executar("UPDATE PRIVILEGIO SET CONSULTAR = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    if (dm->trprivilegio->isActive())
+        dm->trprivilegio->commit();
+    d.answerOk();
+    t.btnalterarClick();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith("Usuário sem Permissão"));
+    EXPECT_EQ(TelaAtual, 55);
+
+    concederAcesso({QStringLiteral("frmmov_pedido_venda")});
+    d.clear();
+    d.answer(ui::Button::Yes)
+        .onDialog([](QDialog& dlg) {
+            auto& s = dynamic_cast<Tfrmmov_altera_status_pedido_venda&>(dlg);
+            s.show();
+            s.btnokClick();  // nothing chosen: stays open
+            EXPECT_FALSE(s.result() == QDialog::Accepted);
+            s.opcoes->button(2)->click();  // "Liberado"
+            s.btnokClick();
+            return s.result();
+        })
+        .answer(ui::Button::Yes)
+        .answerOk();
+    t.btnalterarClick();
+    EXPECT_EQ(d.lastText(), "Status pedido alterado com sucesso.");
+    EXPECT_EQ(cabecalho(3).section('|', 0, 0), "Liberado");
+    // Back to the order handed in.
+    EXPECT_EQ(t.pedidoAtual(), 5);
+    EXPECT_EQ(historico().value(0), "Número 3, Status Anterior = Pendente, Status Novo = Liberado|Alteração do Status "
+                                    "Pedido de Venda Manualmente|Alteração");
+
+    // Esc in the dialog changes nothing.
+    d.clear();
+    d.answer(ui::Button::Yes).onDialog([](QDialog& dlg) {
+        dlg.reject();
+        return int(QDialog::Rejected);
+    });
+    t.btnalterarClick();
+    EXPECT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(cabecalho(5).section('|', 0, 0), "Pendente");
+}
+
+} // namespace
+
+KELMARIS_ON_BOTH_ENGINES(FaturamentoManual_);

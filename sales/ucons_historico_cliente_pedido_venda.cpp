@@ -1,0 +1,429 @@
+#include "sales/ucons_historico_cliente_pedido_venda.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uconsulta.h"
+#include "sales/faturamento_manual_pedido.h"
+#include "sales/umov_altera_status_pedido_venda.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/report/format.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct CampoHistoricoPedido {
+    const char* rotulo;
+    const char* coluna;
+    const char* mascara; // nullptr: as it stands
+    int colunas;         // grid columns taken
+};
+
+// Header fields, in reading order, 12 grid columns a row.
+const CampoHistoricoPedido kCamposHistoricoPedido[] = {
+    {"Cliente", "CLIENTE", "0", 1},
+    {"Razão Social / Nome do Cliente", "NOME_CLIENTE", nullptr, 5},
+    {"CNPJ / CPF", "CNPJ_CPF_CLIENTE", nullptr, 2},
+    {"Insc.Estadual / RG", "IE_RG_CLIENTE", nullptr, 2},
+    {"Fone", "FONE_CLIENTE", nullptr, 2},
+    {"Endereço", "ENDERECO_CLIENTE", nullptr, 6},
+    {"Data Emissão", "EMISSAO", nullptr, 1},
+    {"Contato", "CONTATO", nullptr, 2},
+    {"Ordem de Compra", "NUMERO_PEDIDO", nullptr, 2},
+    {"Prev. Entrega", "PREVISAO_ENTREGA", nullptr, 1},
+    {"Representante", "REPRESENTANTE", "0", 1},
+    {"Nome do Representante", "NOME_REPRESENTANTE", nullptr, 4},
+    {"% Comissão", "COMISSAO", "0.00", 1},
+    {"Transportadora", "TRANSPORTADORA", "0", 1},
+    {"Nome da Transportadora", "NOME_TRANSPORTADORA", nullptr, 5},
+    {"Redespacho", "REDESPACHO", "0", 1},
+    {"Nome do Redespacho", "NOME_REDESPACHO", nullptr, 4},
+    {"Tipo", "TIPO_REDESPACHO", nullptr, 1},
+    {"Modalidade Frete", "MODALIDADE_FRETE", "0", 1},
+    {"Descrição da Modalidade do Frete", "DESCRICAO_MODALIDADE_FRETE", nullptr, 5},
+    {"Banco", "BANCO", "0", 1},
+    {"Nome do Banco", "NOME_BANCO", nullptr, 5},
+    {"Instrução", "INSTRUCAO_COBRANCA", "0", 1},
+    {"Descrição da Instrução de Cobrança", "DESCRICAO_INSTRUCAO_COBRANCA", nullptr, 5},
+    {"Natureza", "NATUREZA_OPERACAO", nullptr, 1},
+    {"Descrição da Natureza de Operação", "DESCRICAO_NATUREZA_OPERACAO", nullptr, 4},
+    {"%  ICMS", "ALIQUOTA_ICMS", "0.00", 1},
+    {"Frete", "VALOR_FRETE", "0.00", 1},
+    {"Seguro", "VALOR_SEGURO", "0.00", 1},
+    {"Despesas", "VALOR_DESPESA", "0.00", 1},
+    {"Base ICMS", "BASE_ICMS", ",0.00", 1},
+    {"Valor ICMS", "VALOR_ICMS", ",0.00", 1},
+    {"Base IPI", "BASE_IPI", ",0.00", 1},
+    {"Valor IPI", "VALOR_IPI", ",0.00", 1},
+    {"Base S.T", "BASE_SUBSTITUICAO_TRIBUTARIA", ",0.00", 1},
+    {"Valor S.T", "VALOR_SUBSTITUICAO_TRIBUTARIA", ",0.00", 1},
+    {"Desc. ICMS", "DESCONTO_ICMS", ",0.00", 1},
+    {"R$ Produtos", "TOTAL_PRODUTO", ",0.00", 1},
+    {"R$ Total", "TOTAL", ",0.00", 1},
+    {"Peso Bruto", "PESO_BRUTO", ",0.000", 1},
+    {"Peso Líquido", "PESO_LIQUIDO", ",0.000", 1},
+    {"Volume", "VOLUME", ",0.000", 1},
+    {"Cubagem", "CUBAGEM", ",0.000", 1},
+    {"Observações", "OBSERVACAO_01", nullptr, 4},
+    {"", "OBSERVACAO_02", nullptr, 4},
+    {"", "OBSERVACAO_03", nullptr, 4},
+};
+
+const char* const kSqlHistoricoPedido =
+    "SELECT P.*, CL.NOME AS NOME_CLIENTE, "
+    "COALESCE(CL.ENDERECO, '') || ' - ' || COALESCE(CL.BAIRRO, '') || ' - ' || COALESCE(CL.CIDADE, '') || ' - ' || "
+    "COALESCE(CL.ESTADO, '') AS ENDERECO_CLIENTE, CL.CNPJ_CPF AS CNPJ_CPF_CLIENTE, CL.IE_RG AS IE_RG_CLIENTE, "
+    "CL.FONE AS FONE_CLIENTE, R.NOME AS NOME_REPRESENTANTE, T.NOME AS NOME_TRANSPORTADORA, "
+    "RD.NOME AS NOME_REDESPACHO, MF.DESCRICAO AS DESCRICAO_MODALIDADE_FRETE, B.NOME AS NOME_BANCO, "
+    "IC.DESCRICAO AS DESCRICAO_INSTRUCAO_COBRANCA, N.DESCRICAO AS DESCRICAO_NATUREZA_OPERACAO "
+    "FROM PEDIDO_VENDA P "
+    "LEFT OUTER JOIN CLIENTE CL ON CL.EMPRESA = P.EMPRESA AND CL.CADASTRO = P.CLIENTE "
+    "LEFT OUTER JOIN REPRESENTANTE_VENDA R ON R.EMPRESA = P.EMPRESA AND R.CADASTRO = P.REPRESENTANTE "
+    "LEFT OUTER JOIN TRANSPORTADORA T ON T.EMPRESA = P.EMPRESA AND T.CADASTRO = P.TRANSPORTADORA "
+    "LEFT OUTER JOIN TRANSPORTADORA RD ON RD.EMPRESA = P.EMPRESA AND RD.CADASTRO = P.REDESPACHO "
+    "LEFT OUTER JOIN MODALIDADE_FRETE MF ON MF.CADASTRO = P.MODALIDADE_FRETE "
+    "LEFT OUTER JOIN BANCO B ON B.CADASTRO = P.BANCO "
+    "LEFT OUTER JOIN INSTRUCAO_COBRANCA IC ON IC.EMPRESA = P.EMPRESA AND IC.CADASTRO = P.INSTRUCAO_COBRANCA "
+    "LEFT OUTER JOIN NATUREZA_OPERACAO N ON N.EMPRESA = P.EMPRESA AND N.CADASTRO = P.NATUREZA_OPERACAO "
+    "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :NUMERO";
+
+QString textoCampoHistorico(const QVariant& valor, const char* mascara)
+{
+    if (valor.isNull())
+        return {};
+    if (mascara && report::isNumeric(valor))
+        return report::formatNumber(valor.toDouble(), QString::fromLatin1(mascara));
+    if (valor.metaType().id() == QMetaType::QDateTime)
+        return valor.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+    return report::formatValue(valor).trimmed();
+}
+
+} // namespace
+
+Tfrmcons_historico_cliente_pedido_venda::Tfrmcons_historico_cliente_pedido_venda(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmcons_historico_cliente_pedido_venda"), parent)
+{
+    setWindowTitle(QStringLiteral("Consulta dos Pedidos dos Clientes..."));
+    TituloTelaAtiva = windowTitle();
+    AbrirParametrosEmpresa();
+    tr_ = std::make_unique<db::Transaction>(
+        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                   QStringLiteral("nowait")});
+    tr_->start();
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(QStringLiteral("Número"), this));
+    edtnumero = new QLineEdit(this);
+    edtnumero->setObjectName(QStringLiteral("edtnumero"));
+    edtnumero->setReadOnly(true);
+    edtnumero->setMaximumWidth(90);
+    topo->addWidget(edtnumero);
+    btnAnterior = new QPushButton(QStringLiteral("<"), this);
+    btnProximo = new QPushButton(QStringLiteral(">"), this);
+    for (QPushButton* b : {btnAnterior, btnProximo}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setMaximumWidth(30);
+        topo->addWidget(b);
+    }
+    edtstatus = new QLineEdit(this);
+    edtstatus->setObjectName(QStringLiteral("edtstatus"));
+    edtstatus->setReadOnly(true);
+    QFont negrito = edtstatus->font();
+    negrito.setBold(true);
+    edtstatus->setFont(negrito);
+    edtstatus->setMaximumWidth(130);
+    topo->addWidget(edtstatus);
+    auto* tipo = new QGroupBox(QStringLiteral("  Tipo de Venda  "), this);
+    auto* tipoLinha = new QHBoxLayout(tipo);
+    rbdireta = new QRadioButton(QStringLiteral("Direta"), tipo);
+    rbrepresentante = new QRadioButton(QStringLiteral("Representante"), tipo);
+    rbtelemarketing = new QRadioButton(QStringLiteral("Tele - Marketing"), tipo);
+    for (QRadioButton* r : {rbdireta, rbrepresentante, rbtelemarketing}) {
+        r->setEnabled(false);
+        tipoLinha->addWidget(r);
+    }
+    topo->addWidget(tipo);
+    cbconsumidor_final = new QCheckBox(QStringLiteral("Venda a Consumidor Final"), this);
+    cbconsumidor_final->setEnabled(false);
+    topo->addWidget(cbconsumidor_final);
+    topo->addStretch();
+    raiz->addLayout(topo);
+
+    auto* grade = new QGridLayout;
+    grade->setVerticalSpacing(1);
+    int linha = 0, coluna = 0;
+    for (const CampoHistoricoPedido& c : kCamposHistoricoPedido) {
+        if (coluna + c.colunas > 12) {
+            linha += 2;
+            coluna = 0;
+        }
+        auto* e = new QLineEdit(this);
+        const QString nome = QString::fromLatin1(c.coluna);
+        e->setObjectName(QStringLiteral("edt") + nome.toLower());
+        e->setReadOnly(true);
+        if (c.mascara)
+            e->setAlignment(Qt::AlignRight);
+        grade->addWidget(new QLabel(QString::fromUtf8(c.rotulo), this), linha, coluna, 1, c.colunas);
+        grade->addWidget(e, linha + 1, coluna, 1, c.colunas);
+        campos_.insert(nome, e);
+        coluna += c.colunas;
+    }
+    // The payment term: sixteen day fields on one row.
+    linha += 2;
+    auto* dias = new QHBoxLayout;
+    dias->addWidget(new QLabel(QStringLiteral("Vencimentos"), this));
+    for (int i = 1; i <= 16; ++i) {
+        auto* e = new QLineEdit(this);
+        const QString nome = QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'));
+        e->setObjectName(QStringLiteral("edt") + nome.toLower());
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(44);
+        dias->addWidget(e);
+        campos_.insert(nome, e);
+    }
+    dias->addStretch();
+    grade->addLayout(dias, linha, 0, 1, 12);
+    raiz->addLayout(grade);
+
+    dbit_pedido_venda = new QTableWidget(0, 8, this);
+    dbit_pedido_venda->setObjectName(QStringLiteral("dbit_pedido_venda"));
+    dbit_pedido_venda->setHorizontalHeaderLabels({QStringLiteral("Produto"), QStringLiteral("Descrição do Produto"),
+                                                  QStringLiteral("UN"), QStringLiteral("Lote"),
+                                                  QStringLiteral("Quantidade"), QStringLiteral("Valor"),
+                                                  QStringLiteral("Total"), QStringLiteral("Faturada")});
+    dbit_pedido_venda->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbit_pedido_venda->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbit_pedido_venda->verticalHeader()->hide();
+    dbit_pedido_venda->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    dbit_pedido_venda->setMinimumHeight(120);
+    raiz->addWidget(dbit_pedido_venda, 1);
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    btnalterar = new QPushButton(QStringLiteral("&Alterar Status"), this);
+    btnalterar->setObjectName(QStringLiteral("btnalterar"));
+    btnsair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnsair->setObjectName(QStringLiteral("btnsair"));
+    for (QPushButton* b : {btnalterar, btnsair}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    raiz->addLayout(botoes);
+
+    connect(btnAnterior, &QPushButton::clicked, this, [this] { btnAnteriorClick(); });
+    connect(btnProximo, &QPushButton::clicked, this, [this] { btnProximoClick(); });
+    connect(btnalterar, &QPushButton::clicked, this, [this] { btnalterarClick(); });
+    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    // Up above the first item goes back to the header.
+    keys().addAction({Qt::Key_Up, Qt::NoModifier,
+                      [this] {
+                          const int linha = dbit_pedido_venda->currentRow();
+                          if (linha <= 0)
+                              campo(QStringLiteral("VALOR_DESPESA"))->setFocus(Qt::OtherFocusReason);
+                          else
+                              dbit_pedido_venda->setCurrentCell(linha - 1, dbit_pedido_venda->currentColumn());
+                      },
+                      false, dbit_pedido_venda});
+    keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbit_pedido_venda});
+    keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { btnAnteriorClick(); }, false, edtnumero});
+    keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { btnProximoClick(); }, false, edtnumero});
+    resize(1180, 700);
+
+    pedidoInicial_ = NumeroDocumento;
+    LerPedido(NumeroDocumento);
+}
+
+Tfrmcons_historico_cliente_pedido_venda::~Tfrmcons_historico_cliente_pedido_venda() = default;
+
+void Tfrmcons_historico_cliente_pedido_venda::screenClosing()
+{
+    if (tr_->isActive())
+        tr_->rollback();
+}
+
+bool Tfrmcons_historico_cliente_pedido_venda::LerPedido(int numero)
+{
+    tr_->ensureActive();
+    db::Query q(*tr_, QString::fromLatin1(kSqlHistoricoPedido));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setInt(QStringLiteral("NUMERO"), numero);
+    q.open();
+    dbit_pedido_venda->setRowCount(0);
+    if (q.isEmpty()) {
+        pedido_ = 0;
+        status_.clear();
+        edtnumero->clear();
+        edtstatus->clear();
+        for (QLineEdit* e : std::as_const(campos_))
+            e->clear();
+        return false;
+    }
+    pedido_ = numero;
+    status_ = q.field(QStringLiteral("STATUS")).asString();
+    edtnumero->setText(QString::number(numero));
+    edtstatus->setText(status_);
+    for (const CampoHistoricoPedido& c : kCamposHistoricoPedido)
+        campos_.value(QString::fromLatin1(c.coluna))
+            ->setText(textoCampoHistorico(q.field(QString::fromLatin1(c.coluna)).value(), c.mascara));
+    for (int i = 1; i <= 16; ++i) {
+        const QString nome = QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'));
+        campos_.value(nome)->setText(textoCampoHistorico(q.field(nome).value(), "0"));
+    }
+    const QString tipoVenda = q.field(QStringLiteral("TIPO_VENDA")).asString();
+    rbdireta->setChecked(tipoVenda == QLatin1String("Direta"));
+    rbrepresentante->setChecked(tipoVenda == QLatin1String("Representante"));
+    rbtelemarketing->setChecked(tipoVenda == QLatin1String("Tele - Marketing"));
+    cbconsumidor_final->setChecked(q.field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString() == QLatin1String("2"));
+
+    db::Query itens(*tr_, QStringLiteral(
+                              "SELECT I.PRODUTO, COALESCE(PR.DESCRICAO, I.DESCRICAO_PRODUTO), "
+                              "COALESCE(PR.UNIDADE, I.UNIDADE_PRODUTO), I.LOTE, I.QUANTIDADE, I.VALOR, I.TOTAL, "
+                              "I.QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA I LEFT OUTER JOIN PRODUTO PR ON "
+                              "PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO "
+                              "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
+    itens.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    itens.setInt(QStringLiteral("NUMERO"), numero);
+    itens.open();
+    const char* mascaras[] = {"0", nullptr, nullptr, "0", ",0.000", ",0.00", ",0.00", ",0.000"};
+    for (itens.first(); !itens.eof(); itens.next()) {
+        const int r = dbit_pedido_venda->rowCount();
+        dbit_pedido_venda->insertRow(r);
+        for (int c = 0; c < 8; ++c) {
+            auto* celula = new QTableWidgetItem(textoCampoHistorico(itens.field(c).value(), mascaras[c]));
+            if (mascaras[c])
+                celula->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            dbit_pedido_venda->setItem(r, c, celula);
+        }
+    }
+    return true;
+}
+
+void Tfrmcons_historico_cliente_pedido_venda::passo(bool proximo)
+{
+    bool ok = false;
+    const int atual = (QStringLiteral("0") + edtnumero->text().trimmed()).toInt(&ok);
+    tr_->ensureActive();
+    db::Query q(*tr_, proximo ? QStringLiteral("SELECT MIN(NUMERO) FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND "
+                                               "CLIENTE = :CLIENTE AND NUMERO > :NUMERO")
+                              : QStringLiteral("SELECT MAX(NUMERO) FROM PEDIDO_VENDA WHERE EMPRESA = :EMPRESA AND "
+                                               "CLIENTE = :CLIENTE AND NUMERO < :NUMERO"));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setInt(QStringLiteral("CLIENTE"), ClienteAtual);
+    q.setInt(QStringLiteral("NUMERO"), ok ? atual : 0);
+    q.open();
+    const int numero = q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt();
+    if (numero > 0)
+        LerPedido(numero);
+    edtnumero->selectAll();
+}
+
+void Tfrmcons_historico_cliente_pedido_venda::btnAnteriorClick()
+{
+    passo(false);
+}
+
+void Tfrmcons_historico_cliente_pedido_venda::btnProximoClick()
+{
+    passo(true);
+}
+
+void Tfrmcons_historico_cliente_pedido_venda::btnalterarClick()
+{
+    if (pedido_ <= 0)
+        return;
+    {
+        // The change needs the right to the order screen; the check's screen
+        // code is not this screen's.
+        const int tela = TelaAtual;
+        const bool permitido = VerificarPrivilegioTela(QStringLiteral("frmmov_pedido_venda"), windowTitle());
+        TelaAtual = tela;
+        if (!permitido)
+            return;
+    }
+    if (!Confirmar(QStringLiteral("Desejas Realmente Alterar o Status do Pedido de Venda? ")))
+        return;
+    const QString escolhido = Tfrmmov_altera_status_pedido_venda::Escolher(this);
+    TituloTelaAtiva = windowTitle();
+    // Esc in the dialog: nothing changes.
+    if (escolhido.isEmpty())
+        return;
+
+    AlteracaoStatusPedido a;
+    a.empresa = EmpresaAtual;
+    a.pedido = pedido_;
+    a.atual = status_;
+    a.escolhido = escolhido;
+    tr_->ensureActive();
+    const PlanoAlteracaoStatus plano =
+        PlanejarAlteracaoStatus(pedido_, status_, escolhido, OrdemProducaoDoPedido(*tr_, EmpresaAtual, pedido_),
+                                PedidoComNotaAutorizada(*tr_, EmpresaAtual, pedido_));
+    if (plano.acao == PlanoAlteracaoStatus::Acao::Recusar) {
+        MensagemAtencao(plano.mensagem);
+        return;
+    }
+    if (!Confirmar(QStringLiteral("Deseja realmente alterar o status do Pedido de Venda para ") + escolhido +
+                   QStringLiteral("?")))
+        return;
+    a.acao = plano.acao;
+    const auto perguntar = [this](const QString& rotulo, const QString& modo) {
+        RotuloPesquisa = rotulo;
+        ModoPesquisa = modo;
+        TextoPesquisa.clear();
+        MostrarConsulta();
+        TituloTelaAtiva = windowTitle();
+        return TextoPesquisa;
+    };
+    if (plano.acao == PlanoAlteracaoStatus::Acao::Faturar &&
+        Confirmar(QStringLiteral("Desejas informar o Número e a Data da Nota Fiscal de faturamento do Pedido de Venda?"))) {
+        FaturamentoManual nota;
+        nota.numeroNota = LerNumeroNotaFaturamento(perguntar(QStringLiteral("Informe o Número da Nota Fiscal."),
+                                                             QStringLiteral("s")));
+        const auto data = LerDataFaturamento(perguntar(QStringLiteral("Informe a Data do Faturamento."),
+                                                       QStringLiteral("d")));
+        if (!data) {
+            MensagemAtencao(MensagemDataFaturamentoInvalida);
+            return;
+        }
+        nota.data = *data;
+        nota.serie = ParsisEmpresaAtual().inteiro(parsis::Coluna::NOTA_SERIE);
+        a.nota = nota;
+    }
+    if (plano.acao == PlanoAlteracaoStatus::Acao::Cancelar) {
+        a.motivoCancelamento = perguntar(QStringLiteral("Informe o Motivo do Cancelamento."), QStringLiteral("n")).trimmed();
+        if (a.motivoCancelamento.isEmpty()) {
+            MensagemAtencao(QStringLiteral("Motivo do Cancelamento não informado. Verifique..."));
+            return;
+        }
+    }
+    const ResultadoPedidoManual r = AplicarAlteracaoStatus(dm->Interbase, a);
+    if (!r.gravado) {
+        MensagemAtencao(r.mensagem);
+        LerPedido(pedido_);
+        return;
+    }
+    MensagemAtencao(QStringLiteral("Status pedido alterado com sucesso."));
+    if (tr_->isActive())
+        tr_->commit();
+    LerPedido(pedidoInicial_);
+}

@@ -122,6 +122,27 @@ ResultadoAcaoPedido protegerAcao(const std::function<ResultadoAcaoPedido()>& aca
 
 } // namespace
 
+void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero)
+{
+    QList<int> seqs;
+    {
+        db::Query itens(tr, QStringLiteral("SELECT SEQ FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N "
+                                           "ORDER BY SEQ"));
+        itens.setInt(QStringLiteral("E"), empresa);
+        itens.setInt(QStringLiteral("N"), numero);
+        itens.open();
+        for (itens.first(); !itens.eof(); itens.next())
+            seqs << itens.field(0).asInt();
+    }
+    for (int seq : seqs)
+        LiberarLoteItemPedido(tr, empresa, numero, seq);
+    db::Query zera(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_FATURADA = 0 "
+                                      "WHERE EMPRESA = :E AND NUMERO = :N"));
+    zera.setInt(QStringLiteral("E"), empresa);
+    zera.setInt(QStringLiteral("N"), numero);
+    zera.execute();
+}
+
 ResultadoAcaoPedido CancelarPedidoVenda(const db::Database& banco, int empresa, int numero,
                                         const DialogosAcaoPedido& d, const LogAcaoPedido& log)
 {
@@ -144,25 +165,7 @@ ResultadoAcaoPedido CancelarPedidoVenda(const db::Database& banco, int empresa, 
         }
         const bool mudou = mudarStatusPedido(
             banco, empresa, numero, pedido->status, QStringLiteral("Cancelado"), motivo->toUpper().left(100),
-            [&](db::Transaction& tr) {
-                QList<int> seqs;
-                {
-                    db::Query itens(tr, QStringLiteral("SELECT SEQ FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N "
-                                                       "ORDER BY SEQ"));
-                    itens.setInt(QStringLiteral("E"), empresa);
-                    itens.setInt(QStringLiteral("N"), numero);
-                    itens.open();
-                    for (itens.first(); !itens.eof(); itens.next())
-                        seqs << itens.field(0).asInt();
-                }
-                for (int seq : seqs)
-                    LiberarLoteItemPedido(tr, empresa, numero, seq);
-                db::Query zera(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_FATURADA = 0 "
-                                                  "WHERE EMPRESA = :E AND NUMERO = :N"));
-                zera.setInt(QStringLiteral("E"), empresa);
-                zera.setInt(QStringLiteral("N"), numero);
-                zera.execute();
-            });
+            [&](db::Transaction& tr) { CancelarItensPedidoVenda(tr, empresa, numero); });
         return concluirAcao(mudou, log, QStringLiteral("Nr. Pedido ") + QString::number(numero),
                             pedido->nomeCliente + QStringLiteral(" ( ") + QString::number(pedido->cliente) +
                                 QStringLiteral(" ). Cancelamento do Pedido."));

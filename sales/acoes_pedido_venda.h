@@ -5,6 +5,7 @@
 // order row locked and a guarded update, and the system log row is written
 // after the commit. The questions go to the caller's dialogs.
 #include "platform/db/database.h"
+#include "platform/db/transaction.h"
 
 #include <QString>
 #include <functional>
@@ -36,6 +37,9 @@ inline const QString MensagemPedidoAlteradoOutroUsuario =
 // reason (upper case, at most 100 characters); the items' invoiced
 // quantities become 0 and their lot reservations are released, all in one
 // transaction.
+// What a cancellation does to the items, inside the caller's transaction:
+// their lot reservations released and their invoiced quantities made 0.
+void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero);
 ResultadoAcaoPedido CancelarPedidoVenda(const db::Database& banco, int empresa, int numero,
                                         const DialogosAcaoPedido& d, const LogAcaoPedido& log);
 

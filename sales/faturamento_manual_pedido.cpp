@@ -1,5 +1,6 @@
 #include "sales/faturamento_manual_pedido.h"
 
+#include "sales/acoes_pedido_venda.h"
 #include "services/globais.h"
 #include "services/sistema.h"
 #include "platform/db/error.h"
@@ -269,11 +270,11 @@ ResultadoPedidoManual AplicarAlteracaoStatus(const db::Database& banco, const Al
                 atualizarCabecalhoManual(tr, a.empresa, a.pedido, a.atual, QStringLiteral("STATUS = 'Faturado'"));
             break;
         case Acao::Cancelar:
-            zerarFaturadoItensPedidoManual(tr, a.empresa, a.pedido);
+            CancelarItensPedidoVenda(tr, a.empresa, a.pedido);
             atualizarCabecalhoManual(tr, a.empresa, a.pedido, a.atual,
                                      QStringLiteral("STATUS = 'Cancelado', MOTIVO_CANCELAMENTO = :MOTIVO"),
                                      [&](db::Query& q) {
-                                         q.setString(QStringLiteral("MOTIVO"), a.motivoCancelamento.left(100));
+                                         q.setString(QStringLiteral("MOTIVO"), a.motivoCancelamento.toUpper().left(100));
                                      });
             break;
         case Acao::SomenteStatus:

@@ -6,6 +6,7 @@
 // only while it still has the status read; the history row follows the commit.
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "sales/acoes_pedido_venda.h"
 
 #include <QDate>
 #include <QList>
@@ -31,8 +32,6 @@ int LerNumeroNotaFaturamento(const QString& texto);
 
 inline const QString MensagemDataFaturamentoInvalida =
     QStringLiteral("Data do Faturamento não informada ou inválida. Verifique...");
-inline const QString MensagemPedidoAlteradoOutroUsuario =
-    QStringLiteral("O Pedido de Venda foi alterado por outro usuário. Verifique...");
 
 struct FaturamentoManual {
     int numeroNota = 0;

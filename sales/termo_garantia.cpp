@@ -401,7 +401,7 @@ void MontarFichaTermoGarantia(report::Report& r, report::MemoryDataSource& dados
                 return f;
             }();
             if (p.campo)
-                h.addField({p.x + 72, y, p.direita ? 60 : 260, 10}, QString::fromLatin1(p.campo), QString(),
+                h.addField({p.x + 72, y, p.direita ? 60.0 : 260.0, 10}, QString::fromLatin1(p.campo), QString(),
                            p.direita ? Qt::AlignRight : Qt::AlignLeft);
         }
         y += linha;

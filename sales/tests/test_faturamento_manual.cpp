@@ -196,11 +196,17 @@ TEST_P(FaturamentoManual_, StatusChangesWriteWhatTheirPlanSays)
     EXPECT_TRUE(aplicar(3, "Pendente", "Faturado", Acao::Faturar, FaturamentoManual{0, QDate(2024, 5, 1), 3}).gravado);
     EXPECT_EQ(cabecalho(3), "Faturado|01/05/2024|0|3|");
 
+    // A cancellation gives the item's lot reservation back, as the order
+    // screen's cancel does, and keeps the reason in upper case.
     pedido(4, "Liberado");
     item(4, 1, 5, 2);
-    EXPECT_TRUE(aplicar(4, "Liberado", "Cancelado", Acao::Cancelar, std::nullopt, "DESISTIU").gravado);
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, QUANTIDADE, EMPENHADA) VALUES (:E, 31, 20, 5)", {{"E", EmpresaAtual}});
+    executar("UPDATE IT_PEDIDO_VENDA SET LOTE = 31 WHERE EMPRESA = :E AND NUMERO = 4", {{"E", EmpresaAtual}});
+    EXPECT_TRUE(aplicar(4, "Liberado", "Cancelado", Acao::Cancelar, std::nullopt, "desistiu").gravado);
     EXPECT_EQ(cabecalho(4), "Cancelado|02/03/2024|77|1|DESISTIU");
     EXPECT_EQ(itens(4), QStringList{"0|1|1"});
+    EXPECT_EQ(linhas("SELECT EMPENHADA FROM LOTE WHERE EMPRESA = :E AND NUMERO = 31", {{"E", EmpresaAtual}}),
+              QStringList{"0"});
 
     pedido(5, "Pendente");
     EXPECT_TRUE(aplicar(5, "Pendente", "Liberado", Acao::SomenteStatus).gravado);

@@ -16,6 +16,7 @@
 #include "platform/report/document.h"
 #include "platform/report/report.h"
 
+#include <QPushButton>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTemporaryDir>

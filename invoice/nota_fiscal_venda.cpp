@@ -122,9 +122,9 @@ const char* const kSqlClienteNota =
     " RD.NOME AS NOME_REDESPACHO, RD.ENDERECO AS ENDERECO_REDESPACHO, RD.BAIRRO AS BAIRRO_REDESPACHO,"
     " RD.CEP AS CEP_REDESPACHO, RD.CIDADE AS CIDADE_REDESPACHO, RD.ESTADO AS ESTADO_REDESPACHO,"
     " MF.DESCRICAO AS DESCRICAO_MODALIDADE_FRETE, IC.DESCRICAO AS DESCRICAO_INSTRUCAO_COBRANCA,"
-    " B.NOME AS NOME_BANCO, NO.DESCRICAO AS DESCRICAO_NATUREZA_OPERACAO, NO.UTILIZA_PRECO_CUSTO,"
-    " NO.DESCRICAO_NOTA_FISCAL AS DESCRICAO_NATUREZA_NOTA_FISCAL, NO.NOTA_FISCAL_EXPORTACAO,"
-    " NO.NOTA_FISCAL_IMPORTACAO, PC.DESCRICAO AS DESCRICAO_PLANO_CONTAS,"
+    " B.NOME AS NOME_BANCO, NAT.DESCRICAO AS DESCRICAO_NATUREZA_OPERACAO, NAT.UTILIZA_PRECO_CUSTO,"
+    " NAT.DESCRICAO_NOTA_FISCAL AS DESCRICAO_NATUREZA_NOTA_FISCAL, NAT.NOTA_FISCAL_EXPORTACAO,"
+    " NAT.NOTA_FISCAL_IMPORTACAO, PC.DESCRICAO AS DESCRICAO_PLANO_CONTAS,"
     " CI.CODIGO_ESTADO_IBGE, CIE.CODIGO_ESTADO_IBGE AS CIE_CODIGO_ESTADO_IBGE,"
     " PA.NOME AS NOME_PAIS, PAE.NOME AS NOME_PAIS_ENTREGA, LE.OBSERVACAO AS OBSERVACAO_LEGISLACAO,"
     " IFP.DESCRICAO AS DESCRICAO_INDICADOR_PAGAMENTO, LT.DESCRICAO_LISTA AS DESCRICAO_TABELA_PRECO_VENDA"
@@ -135,7 +135,7 @@ const char* const kSqlClienteNota =
     " LEFT OUTER JOIN MODALIDADE_FRETE MF ON (MF.CADASTRO = C.MODALIDADE_FRETE)"
     " LEFT OUTER JOIN INSTRUCAO_COBRANCA IC ON (IC.EMPRESA = C.EMPRESA AND IC.CADASTRO = C.INSTRUCAO_COBRANCA)"
     " LEFT OUTER JOIN BANCO B ON (B.CADASTRO = C.BANCO)"
-    " LEFT OUTER JOIN NATUREZA_OPERACAO NO ON (NO.EMPRESA = C.EMPRESA AND NO.CADASTRO = C.NATUREZA)"
+    " LEFT OUTER JOIN NATUREZA_OPERACAO NAT ON (NAT.EMPRESA = C.EMPRESA AND NAT.CADASTRO = C.NATUREZA)"
     " LEFT OUTER JOIN PLANO_CONTAS PC ON (PC.EMPRESA = C.EMPRESA AND PC.CADASTRO = C.PLANO_CONTAS)"
     " LEFT OUTER JOIN CIDADE CI ON (CI.CADASTRO = C.CODIGO_CIDADE)"
     " LEFT OUTER JOIN CIDADE CIE ON (CIE.CADASTRO = C.CODIGO_CIDADE_ENTREGA)"
@@ -568,6 +568,8 @@ bool NotaFiscalVenda::SerieExit(const QString& texto)
 void NotaFiscalVenda::camposAbertos(bool travar)
 {
     const QStringList& abertas = ColunasAbertasNotaBloqueada();
+    // A locked invoice writes only the columns left open to it.
+    query1.setModifySql(travar ? registro_nota::sqlAlteracao(abertas) : registro_nota::sqlAlteracao());
     for (const QString& c : registro_nota::nomesColunas()) {
         if (c == QLatin1String("EMPRESA") || c == QLatin1String("SERIE") || c == QLatin1String("NUMERO"))
             continue;
@@ -826,9 +828,9 @@ bool NotaFiscalVenda::Gravar(bool completa)
                 f("SERIE").setInt(serie_);
                 f("NUMERO").setInt(numero);
                 f("NSU_NOTA_FISCAL").setDouble(nsu);
+                if (aoNumerarCabecalho)
+                    aoNumerarCabecalho(trnota);
                 query1.post();
-                if (aposInserirCabecalho)
-                    aposInserirCabecalho(trnota);
             });
         if (r.renumerada)
             MensagemAtencao(QStringLiteral("O número %1 já estava em uso. A Nota Fiscal foi gravada com o número %2.")

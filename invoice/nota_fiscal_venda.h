@@ -67,9 +67,10 @@ public:
     // The follow-up of a full save (export data, instalments, printing or
     // hand-over); false stops it before the new invoice.
     std::function<bool()> seguimentoGravacao;
-    // Runs just after the header row is stored, inside the invoice's
-    // transaction (a failure undoes the store).
-    std::function<void(db::Transaction&)> aposInserirCabecalho;
+    // Runs when a new header has its number, just before it is stored,
+    // inside the invoice's transaction (a failure stores nothing and leaves
+    // no gap in the numbering).
+    std::function<void(db::Transaction&)> aoNumerarCabecalho;
     // Runs inside the delete, after the titles went and before the invoice
     // goes (a failure undoes the whole delete).
     std::function<void(const QString& passo)> passoExclusao;

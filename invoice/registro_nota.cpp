@@ -316,8 +316,13 @@ QString sqlInclusao()
 
 QString sqlAlteracao()
 {
+    return sqlAlteracao(colunasAlteracao());
+}
+
+QString sqlAlteracao(const QStringList& colunas)
+{
     QStringList sets;
-    for (const QString& c : colunasAlteracao())
+    for (const QString& c : colunas)
         sets << QStringLiteral("%1 = :%1").arg(c);
     return QStringLiteral("UPDATE NOTA SET ") + sets.join(QStringLiteral(", ")) +
            QStringLiteral(" WHERE EMPRESA = :OLD_EMPRESA AND SERIE = :OLD_SERIE AND NUMERO = :OLD_NUMERO");

@@ -29,6 +29,8 @@ QStringList colunasAlteracao();
 QString sqlLeitura();
 QString sqlInclusao();
 QString sqlAlteracao();
+// The update of some of those columns only.
+QString sqlAlteracao(const QStringList& colunas);
 QString sqlExclusao();
 
 } // namespace registro_nota

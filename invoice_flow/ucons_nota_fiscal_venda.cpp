@@ -112,6 +112,10 @@ Tfrmcons_nota_fiscal_venda_produto::Tfrmcons_nota_fiscal_venda_produto(QWidget* 
     connect(btnVoltar, &QPushButton::clicked, this, &Tfrmcons_nota_fiscal_venda_produto::escolher);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(grade, &QTableView::doubleClicked, this, &Tfrmcons_nota_fiscal_venda_produto::escolher);
+    keys().setEnterAsTab(false);
+    keys().setEscapeCloses(true);
+    keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { escolher(); }, false, grade});
+    keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { escolher(); }, false, grade});
 }
 
 Tfrmcons_nota_fiscal_venda_produto::~Tfrmcons_nota_fiscal_venda_produto() = default;

@@ -1733,3 +1733,24 @@ void NotaFiscalVenda::DataEnter(const QString& coluna, const QString& texto)
         query1.field(coluna).setDateTime(QDateTime(hoje(), QTime(0, 0)));
     }
 }
+
+QString NotaFiscalVenda::MostraContasAdiantamento()
+{
+    trgeral.ensureActive();
+    db::Query q(trgeral, QStringLiteral("SELECT C.CADASTRO, C.SALDO FROM CONTA C WHERE C.EMPRESA = :EMPRESA AND "
+                                        "C.TIPO_CONTA = 'Adiantamento Cliente' AND C.PESSOA = :CLIENTE AND C.SALDO > 0 "
+                                        "AND C.INATIVO <> '2' ORDER BY C.CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa_);
+    q.setInt(QStringLiteral("CLIENTE"), query1.field(QStringLiteral("CLIENTE")).asInt());
+    q.open();
+    if (q.isEmpty() || q.field(0).asInt() <= 0)
+        return {};
+    QString texto;
+    for (q.first(); !q.eof(); q.next()) {
+        if (!texto.isEmpty())
+            texto += QStringLiteral(" - ");
+        texto += QStringLiteral("Conta: ") + q.field(0).asString() + QStringLiteral(" Saldo: ") +
+                 os::formatNumber(q.field(1).asDouble(), 2, true);
+    }
+    return QStringLiteral("Adiantamento: ") + texto;
+}

@@ -160,6 +160,9 @@ public:
     void DataEnter(const QString& coluna, const QString& texto);
 
     bool ClienteInterestadual() const;
+    // "Adiantamento: Conta: 3 Saldo: 1.234,56 - ..." for the customer's
+    // advance accounts with a balance; empty when there is none.
+    QString MostraContasAdiantamento();
 
 private:
     void abrirDetalhes();

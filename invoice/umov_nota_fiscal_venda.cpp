@@ -226,6 +226,11 @@ void Tfrmmov_nota_fiscal_venda::montar()
     cbforma_emissao_nfe->setTextItems({QStringLiteral("Normal"), QStringLiteral("SCAN"), QStringLiteral("FSDA")});
     cbforma_emissao_nfe->bind(ds_, QStringLiteral("FORMA_EMISSAO_NFE"));
     rotulado(QStringLiteral("Forma Emissão"), cbforma_emissao_nfe);
+    for (ui::DataComboBox* c : {cbfinalidade_emissao_nfe, cbforma_emissao_nfe})
+        connect(c, &QComboBox::activated, this, [this] {
+            if (nota_->NotaEditavel)
+                aplicarAjustes();
+        });
     topo->setColumnStretch(col, 1);
     raiz->addLayout(topo);
 
@@ -420,7 +425,7 @@ void Tfrmmov_nota_fiscal_venda::montar()
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     });
     for (QWidget* w : {static_cast<QWidget*>(edtnumero), static_cast<QWidget*>(edtdata_emissao),
-                       static_cast<QWidget*>(edtdata_saida)})
+                       static_cast<QWidget*>(edtdata_saida), static_cast<QWidget*>(dbnota_fiscal_produto)})
         w->installEventFilter(this);
     connect(edttaxa_conversao_dolar, &ui::DataLineEdit::left, this, [this] { nota_->TaxaConversaoDolarExit(); });
     resize(1180, 700);
@@ -502,7 +507,21 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaFinanceiro()
     g->addWidget(edttaxa_conversao_dolar, l, 4, 1, 2);
     lbadiantamento = new QLabel(w);
     g->addWidget(lbadiantamento, l + 1, 0, 1, 9);
-    g->setRowStretch(l + 2, 1);
+    l += 2;
+    g->addWidget(new QLabel(QStringLiteral("Observações"), w), l, 0);
+    for (int i = 1; i <= 6; ++i) {
+        auto* o = campo(QStringLiteral("OBSERVACAO_EXTRA_%1").arg(i, 2, 10, QLatin1Char('0')));
+        o->setMaximumLength(70);
+        edtobservacoes << o;
+        g->addWidget(o, l + (i - 1) / 2, 1 + ((i - 1) % 2) * 4, 1, 4);
+    }
+    l += 3;
+    g->addWidget(new QLabel(QStringLiteral("Entrada SCAN"), w), l, 0);
+    edtdata_entrada_nfe_scan = campo(QStringLiteral("DATA_ENTRADA_NFE_SCAN"), 95);
+    g->addWidget(edtdata_entrada_nfe_scan, l, 1, 1, 2);
+    edtjustificativa_nfe_scan = campo(QStringLiteral("JUSTIFICATIVA_NFE_SCAN"));
+    g->addWidget(edtjustificativa_nfe_scan, l, 3, 1, 6);
+    g->setRowStretch(l + 1, 1);
     return w;
 }
 
@@ -528,6 +547,16 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
             e->setReadOnly(!nota_->NotaEditavel && !abertas.contains(e->fieldName()));
     for (ui::DataCodeEdit* e : referencias_)
         e->codeEdit()->setReadOnly(!nota_->NotaEditavel && e != edtrepresentante);
+    // The due-dates form edits the last three observation lines of a stored invoice.
+    const bool gravada = nota_->query1.state() != db::DatasetState::Insert;
+    for (int i = 3; i < edtobservacoes.size(); ++i)
+        edtobservacoes[i]->setReadOnly(gravada || !nota_->NotaEditavel);
+    const bool scan = nota_->query1.field(QStringLiteral("FORMA_EMISSAO_NFE")).asString() == QLatin1String("SCAN");
+    edtdata_entrada_nfe_scan->setVisible(scan);
+    edtjustificativa_nfe_scan->setVisible(scan);
+    const QString adiantamento = nota_->MostraContasAdiantamento();
+    lbadiantamento->setText(adiantamento);
+    lbadiantamento->setVisible(!adiantamento.isEmpty());
     // Plates only for customers in the company's state or abroad.
     const bool placas = !nota_->ClienteInterestadual();
     edtplaca->setEnabled(placas);
@@ -546,6 +575,11 @@ bool Tfrmmov_nota_fiscal_venda::eventFilter(QObject* objeto, QEvent* evento)
             nota_->DataEnter(QStringLiteral("EMISSAO"), edtdata_emissao->text());
         } else if (objeto == edtdata_saida) {
             nota_->DataEnter(QStringLiteral("DATA_SAIDA"), edtdata_saida->text());
+        } else if (objeto == dbnota_fiscal_produto && nota_->NotaEditavel) {
+            // Entering the items stores the header first.
+            ds_->storeAll();
+            if (nota_->Gravar(false))
+                nota_->ModoInclusao = modo_inclusao::Gravada;
         }
     }
     return ui::Screen::eventFilter(objeto, evento);

@@ -56,6 +56,9 @@ public:
     ui::DataCodeEdit* edttabela_preco_venda;
     ui::DataLineEdit* edttaxa_conversao_dolar;
     QList<ui::DataLineEdit*> edtdias;
+    QList<ui::DataLineEdit*> edtobservacoes;
+    ui::DataLineEdit* edtdata_entrada_nfe_scan;
+    ui::DataLineEdit* edtjustificativa_nfe_scan;
     ui::DataCheckBox* cbnota_fiscal_produtor;
     ui::DataCheckBox* cbvenda_consumidor;
     ui::DataComboBox* cbfinalidade_emissao_nfe;

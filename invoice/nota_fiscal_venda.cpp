@@ -405,8 +405,8 @@ void NotaFiscalVenda::novoRegistro()
     f("SERIE").setInt(serie_);
     f("CODIGO_NUMERICO").setInt(GerarNumeroAleatorio());
     f("NSU_NOTA_FISCAL").setDouble(ProximoNsu);
-    f("EMISSAO").setDateTime(QDateTime(hoje(), QTime(0, 0)));
-    f("DATA_SAIDA").setDateTime(QDateTime(hoje(), QTime(0, 0)));
+    f("EMISSAO").setDate(hoje());
+    f("DATA_SAIDA").setDate(hoje());
     for (const char* c : {"NOTA_ENTRADA", "NOTA_FISCAL_PRODUTOR", "VENDA_A_CONSUMIDOR_FINAL", "CONSUMO_FINS_AGRICOLA"})
         f(c).setString(QStringLiteral("1"));
     f("MARCA").setString(cfg_.marca);
@@ -1730,7 +1730,7 @@ void NotaFiscalVenda::DataEnter(const QString& coluna, const QString& texto)
         return;
     if (!QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")).isValid()) {
         editar();
-        query1.field(coluna).setDateTime(QDateTime(hoje(), QTime(0, 0)));
+        query1.field(coluna).setDate(hoje());
     }
 }
 

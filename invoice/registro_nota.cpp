@@ -16,11 +16,11 @@ const ColunaNota kColunasNota[] = {
     {"SITUACAO_DOCUMENTO_FISCAL", 0},
     {"FINALIDADE_EMISSAO_NFE", 0},
     {"FORMA_EMISSAO_NFE", 0},
-    {"DATA_ENTRADA_NFE_SCAN", 0},
+    {"DATA_ENTRADA_NFE_SCAN", SomenteData},
     {"JUSTIFICATIVA_NFE_SCAN", 0},
     {"NSU_NOTA_FISCAL", 0},
-    {"EMISSAO", 0},
-    {"DATA_SAIDA", 0},
+    {"EMISSAO", SomenteData},
+    {"DATA_SAIDA", SomenteData},
     {"HORA_SAIDA", 0},
     {"NUMERO_PEDIDO", 0},
     {"ORDEM_COMPRA_PEDIDO", 0},
@@ -200,10 +200,10 @@ const ColunaNota kColunasNota[] = {
     {"OBSERVACAO_EXTRA_06", SemAlteracao},
     {"OBSERVACAO_PEDIDO", 0},
     {"NUMERO_DOCUMENTO_IMPORTACAO", 0},
-    {"DATA_REGISTRO_IMPORTACAO", 0},
+    {"DATA_REGISTRO_IMPORTACAO", SomenteData},
     {"LOCAL_DESEMBARACO_IMPORTACAO", 0},
     {"UF_DESEMBARACO_IMPORTACAO", 0},
-    {"DATA_DESEMBARACO_IMPORTACAO", 0},
+    {"DATA_DESEMBARACO_IMPORTACAO", SomenteData},
     {"VIA_TRANSPORTE", 0},
     {"FORMA_IMPORTACAO", 0},
     {"TOTAL_IMPORTACAO_INVOICE", 0},
@@ -278,7 +278,8 @@ QString sqlLeitura()
 {
     QStringList campos;
     for (const auto& c : kColunasNota)
-        campos << QStringLiteral("N.") + QString::fromLatin1(c.nome);
+        campos << ((c.exclusao & SomenteData) ? QStringLiteral("CAST(N.%1 AS DATE) AS %1").arg(QString::fromLatin1(c.nome))
+                                              : QStringLiteral("N.") + QString::fromLatin1(c.nome));
     for (const auto& c : kCopiasNota)
         campos << QStringLiteral("N.%1 AS %2").arg(QString::fromLatin1(c[1]), QString::fromLatin1(c[0]));
     campos << QStringLiteral("CC.DESCRICAO AS DESCRICAO_CENTRO_CUSTO")

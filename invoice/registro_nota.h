@@ -8,10 +8,12 @@
 namespace registro_nota {
 
 enum Exclusao { Nenhuma = 0, SemInclusao = 1, SemAlteracao = 2 };
+// A date-time column of which the program uses the date: read as a date.
+inline constexpr int SomenteData = 4;
 
 struct ColunaNota {
     const char* nome;
-    int exclusao; // Exclusao flags
+    int exclusao; // Exclusao flags and SomenteData
 };
 
 // Every stored column of NOTA, in the table's order.

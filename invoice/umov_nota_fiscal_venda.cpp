@@ -195,6 +195,7 @@ void Tfrmmov_nota_fiscal_venda::montar()
     edtserie = campo(QStringLiteral("SERIE"), 50);
     edtnsu = campo(QStringLiteral("NSU_NOTA_FISCAL"), 100);
     edtnsu->setReadOnly(true);
+    edtnsu->setDisplayFormat(QStringLiteral("0000000000"));
     edtdata_emissao = campo(QStringLiteral("EMISSAO"), 95);
     edtdata_saida = campo(QStringLiteral("DATA_SAIDA"), 95);
     edthora_saida = campo(QStringLiteral("HORA_SAIDA"), 60);
@@ -452,7 +453,11 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaTransportadora()
     g->addWidget(new QLabel(QStringLiteral("Transportadora"), w), 0, 0);
     g->addWidget(edttransportadora, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Redespacho"), w), 1, 0);
-    g->addWidget(edtredespacho, 1, 1, 1, 3);
+    g->addWidget(edtredespacho, 1, 1, 1, 2);
+    auto* tipoRedespacho = new ui::DataComboBox(w);
+    tipoRedespacho->setTextItems({QString(), QStringLiteral("CIF"), QStringLiteral("FOB")});
+    tipoRedespacho->bind(ds_, QStringLiteral("TIPO_REDESPACHO"));
+    g->addWidget(tipoRedespacho, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Modalidade Frete"), w), 2, 0);
     g->addWidget(edtmodalidade_frete, 2, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Placa / UF Placa"), w), 3, 0);
@@ -471,6 +476,8 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaTransportadora()
     }
     g->addLayout(volumes, 5, 0, 1, 4);
     g->setRowStretch(6, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
     return w;
 }
 
@@ -489,7 +496,7 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaFinanceiro()
     int l = 0;
     for (const auto& [rotulo, e] : linhas) {
         g->addWidget(new QLabel(QString::fromUtf8(rotulo), w), l, 0);
-        g->addWidget(e, l++, 1, 1, 8);
+        g->addWidget(e, l++, 1, 1, 9);
     }
     g->addWidget(new QLabel(QStringLiteral("Dias"), w), l, 0);
     for (int i = 1; i <= 16; ++i) {
@@ -506,22 +513,24 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaFinanceiro()
     edttaxa_conversao_dolar->setEditFormat(QStringLiteral("0.0000"));
     g->addWidget(edttaxa_conversao_dolar, l, 4, 1, 2);
     lbadiantamento = new QLabel(w);
-    g->addWidget(lbadiantamento, l + 1, 0, 1, 9);
+    g->addWidget(lbadiantamento, l + 1, 0, 1, 10);
     l += 2;
     g->addWidget(new QLabel(QStringLiteral("Observações"), w), l, 0);
     for (int i = 1; i <= 6; ++i) {
         auto* o = campo(QStringLiteral("OBSERVACAO_EXTRA_%1").arg(i, 2, 10, QLatin1Char('0')));
         o->setMaximumLength(70);
         edtobservacoes << o;
-        g->addWidget(o, l + (i - 1) / 2, 1 + ((i - 1) % 2) * 4, 1, 4);
+        g->addWidget(o, l + (i - 1) / 2, 1 + ((i - 1) % 2) * 5, 1, 5);
     }
     l += 3;
-    g->addWidget(new QLabel(QStringLiteral("Entrada SCAN"), w), l, 0);
+    lbscan_ = new QLabel(QStringLiteral("Entrada SCAN"), w);
+    g->addWidget(lbscan_, l, 0);
     edtdata_entrada_nfe_scan = campo(QStringLiteral("DATA_ENTRADA_NFE_SCAN"), 95);
     g->addWidget(edtdata_entrada_nfe_scan, l, 1, 1, 2);
     edtjustificativa_nfe_scan = campo(QStringLiteral("JUSTIFICATIVA_NFE_SCAN"));
-    g->addWidget(edtjustificativa_nfe_scan, l, 3, 1, 6);
+    g->addWidget(edtjustificativa_nfe_scan, l, 3, 1, 7);
     g->setRowStretch(l + 1, 1);
+    g->setColumnStretch(9, 1);
     return w;
 }
 
@@ -554,6 +563,7 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
     const bool scan = nota_->query1.field(QStringLiteral("FORMA_EMISSAO_NFE")).asString() == QLatin1String("SCAN");
     edtdata_entrada_nfe_scan->setVisible(scan);
     edtjustificativa_nfe_scan->setVisible(scan);
+    lbscan_->setVisible(scan);
     const QString adiantamento = nota_->MostraContasAdiantamento();
     lbadiantamento->setText(adiantamento);
     lbadiantamento->setVisible(!adiantamento.isEmpty());

@@ -100,4 +100,5 @@ private:
     QWidget* tsimportacao_ = nullptr;
     QLabel* lbbase_substituicao_ = nullptr;
     QLabel* lbvalor_substituicao_ = nullptr;
+    QLabel* lbscan_ = nullptr;
 };

@@ -153,6 +153,14 @@ bool vazioNota(const db::Field& f)
 
 } // namespace
 
+QList<QPair<QString, QString>> MapaClienteNota()
+{
+    QList<QPair<QString, QString>> r;
+    for (const auto& c : kCopiaIdentidadeCliente)
+        r.append({QString::fromLatin1(c.nota), QString::fromLatin1(c.cliente)});
+    return r;
+}
+
 const QStringList& ColunasAbertasNotaBloqueada()
 {
     static const QStringList c{QStringLiteral("REPRESENTANTE"), QStringLiteral("NOME_REPRESENTANTE"),
@@ -846,6 +854,9 @@ bool NotaFiscalVenda::Gravar(bool completa)
         // The history never undoes a stored invoice.
     }
     query1.edit();
+    // The copies of what is now stored.
+    f("LAST_CLIENTE").setValue(f("CLIENTE").value());
+    f("LAST_REPRESENTANTE").setValue(f("REPRESENTANTE").value());
     if (NotaEditavel)
         f("LAST_ALIQUOTA_ICMS").setValue(f("ALIQUOTA_ICMS").value());
     abrirDetalhes();

@@ -12,6 +12,8 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -192,6 +194,12 @@ private:
     double acrescimoGravado_ = 0;
     bool lendo_ = false;
 };
+
+// The customer's registration as an invoice takes it: pairs of (NOTA column,
+// column of the customer row read with its joins), in the order the load
+// writes them. Identity, address and tax data; the defaults follow their
+// own conditions in the load.
+QList<QPair<QString, QString>> MapaClienteNota();
 
 // The columns of NOTA that stay writable on a locked invoice.
 const QStringList& ColunasAbertasNotaBloqueada();

@@ -402,6 +402,34 @@ TEST_P(NotaFiscal, DaysIndicatorCommissionAndOrder)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Pedido Inexistente. Verifique!"));
 }
 
+TEST_P(NotaFiscal, CommittedCommissionKeepsRepresentativeAndPercentage)
+{
+    ScriptedDialogs dialogos;
+    cfg.permiteAlterarComisEmpenhada = true;
+    ParsisEmpresaAtual().definir(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA, QStringLiteral("1"));
+    representante(2, 4);
+    auto n = nota();
+    preencher(*n);
+    ASSERT_TRUE(n->Gravar(false));
+    // Before any commitment the representative changes freely.
+    n->EscolherRepresentante(2);
+    EXPECT_EQ(n->query1.field("REPRESENTANTE").asInt(), 2);
+    EXPECT_DOUBLE_EQ(n->query1.field("COMISSAO").asDouble(), 4);
+    ASSERT_TRUE(n->Gravar(false));
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, STATUS_COMISSAO_FATURA) "
+             "VALUES (:E, 'NF', 1, 1, 1, 1, 'Empenhado')",
+             {{"E", EmpresaAtual}});
+    dialogos.answerOk();
+    n->EscolherRepresentante(1);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Comissão do Representante REP 2\n já foi Empenhada. Impossível "
+                                                  "Alterar o Representante na Nota Fiscal."));
+    EXPECT_EQ(n->query1.field("REPRESENTANTE").asInt(), 2);
+    dialogos.answerOk();
+    n->query1.field("COMISSAO").setText(QStringLiteral("1"));
+    EXPECT_TRUE(dialogos.lastText().endsWith(QStringLiteral("Impossível Alterar o Percentual da Comissão na Nota Fiscal.")));
+    EXPECT_DOUBLE_EQ(n->query1.field("COMISSAO").asDouble(), 4);
+}
+
 class ExclusaoNota : public NotaFiscal {
 protected:
     void SetUp() override
@@ -500,7 +528,7 @@ TEST_P(ExclusaoNota, Guards)
 KELMARIS_ON_BOTH_ENGINES(NotaFiscal);
 KELMARIS_ON_BOTH_ENGINES(ExclusaoNota);
 
-// Two stations on the server.
+// Two stations on one database.
 class NumeracaoServidor : public NotaFiscal {};
 
 TEST_P(NumeracaoServidor, TwoStationsNeverStoreOneNumber)
@@ -569,7 +597,6 @@ TEST_P(NumeracaoServidor, NumbersAcrossCompanies)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O número 41 já estava em uso. A Nota Fiscal foi gravada com o número 42."));
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, NumeracaoServidor, ::testing::Values(testsupport::Engine::Server),
-                         testsupport::engineName);
+KELMARIS_ON_BOTH_ENGINES(NumeracaoServidor);
 
 } // namespace

@@ -21,7 +21,8 @@ QString gCaminhoNotas;
 const int gEmpresaNotas[2] = {2, 1};
 double gMsNotas[2][3] = {};
 
-// Invoices over three years in two series, four statuses, a thousand customers.
+// Invoices over three years in two series, four statuses, a thousand customers
+// with invoices of every status.
 QString notas(int empresa, int linhas)
 {
     return QStringLiteral(R"sql(
@@ -31,8 +32,8 @@ DECLARE I INTEGER = 1;
 BEGIN
   WHILE (I <= %2) DO BEGIN
     INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, EMISSAO, CLIENTE, NOME_CLIENTE, CONTATO, STATUS, TOTAL)
-    VALUES (%1, 1 + MOD(:I, 2), :I, DATEADD(:I * 1000 / %2 DAY TO TIMESTAMP '2022-01-01'), MOD(:I * 31, 1000),
-      'CLIENTE ' || MOD(:I * 31, 1000) || ' LTDA', 'CONTATO',
+    VALUES (%1, 1 + MOD(:I, 2), :I, DATEADD(:I * 1000 / %2 DAY TO TIMESTAMP '2022-01-01'), MOD(:I / 4 * 31, 1000),
+      'CLIENTE ' || MOD(:I / 4 * 31, 1000) || ' LTDA', 'CONTATO',
       DECODE(MOD(:I, 4), 0, 'Pendente', 1, 'NFE Autorizada', 2, 'Faturada', 'Cancelada'), :I * 1.5);
     I = I + 1;
   END

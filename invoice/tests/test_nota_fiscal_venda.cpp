@@ -430,6 +430,42 @@ TEST_P(NotaFiscal, CommittedCommissionKeepsRepresentativeAndPercentage)
     EXPECT_DOUBLE_EQ(n->query1.field("COMISSAO").asDouble(), 4);
 }
 
+TEST_P(NotaFiscal, DollarRateConvertsItemPricesAndSeriesStartsItsOwnNumbers)
+{
+    ScriptedDialogs dialogos;
+    auto n = nota();
+    preencher(*n);
+    ASSERT_TRUE(n->Gravar(false));
+    for (const auto& [seq, valor] : {std::pair{1, 10.00}, std::pair{2, 3.333}})
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, VALOR) VALUES (:E, 1, 1, :S, :V)",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"V", valor}});
+    n->AbrirCabecalho(1);
+    n->query1.field("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(5.25);
+    n->TaxaConversaoDolarExit();
+    ASSERT_TRUE(n->Gravar(false));
+    EXPECT_EQ(valor("SELECT VALOR FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 1"), QStringLiteral("52.5"));
+    EXPECT_EQ(valor("SELECT VALOR FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 2"), QStringLiteral("17.498"));
+    EXPECT_EQ(coluna("TAXA_CONVERSAO_DOLAR", 1), QStringLiteral("5.25"));
+    // A rate of 0 or the same rate is set back.
+    n->query1.field("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(0);
+    n->TaxaConversaoDolarExit();
+    EXPECT_DOUBLE_EQ(n->query1.field("TAXA_CONVERSAO_DOLAR_NOVA").asDouble(), 5.25);
+    // A stored rate of 0 with items cannot be converted.
+    executar("UPDATE NOTA SET TAXA_CONVERSAO_DOLAR = 0 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    n->AbrirCabecalho(1);
+    n->query1.field("TAXA_CONVERSAO_DOLAR_NOVA").setDouble(2);
+    dialogos.answerOk();
+    n->TaxaConversaoDolarExit();
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("Taxa de Conversão do Dólar")));
+    EXPECT_EQ(valor("SELECT VALOR FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 1"), QStringLiteral("52.5"));
+
+    // Another series numbers on its own and keeps the number shown.
+    ASSERT_TRUE(n->SerieExit(QStringLiteral("2")));
+    EXPECT_EQ(n->serie(), 2);
+    EXPECT_EQ(n->query1.field("NUMERO").asInt(), 1);
+    EXPECT_EQ(n->ModoInclusao, 2);
+}
+
 class ExclusaoNota : public NotaFiscal {
 protected:
     void SetUp() override

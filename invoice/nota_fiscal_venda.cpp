@@ -812,6 +812,9 @@ bool NotaFiscalVenda::Gravar(bool completa)
     editar();
     ReferenciaLog = QStringLiteral("Nota Fiscal..: ") + f("SERIE").asString() + QStringLiteral(" / ") + f("NUMERO").asString();
     ObservacaoLog = f("NOME_CLIENTE").asString() + QStringLiteral(" ( ") + f("CLIENTE").asString() + QStringLiteral(" )");
+    // A row not stored yet is inserted, under the number typed when no mode says otherwise.
+    if (query1.state() == db::DatasetState::Insert && ModoInclusao == modo_inclusao::Gravada)
+        ModoInclusao = modo_inclusao::NumeroMostrado;
     if (ModoInclusao == modo_inclusao::Gravada) {
         StatusLog = QStringLiteral("Alteração");
         try {

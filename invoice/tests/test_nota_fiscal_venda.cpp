@@ -2,6 +2,7 @@
 // with its refusals, the delete with its guards and reversals, and the
 // header field rules of customer, representative, carrier and days.
 #include "invoice/nota_fiscal_venda.h"
+#include "invoice/registro_nota.h"
 #include "services/lancamento_conta.h"
 #include "services/repeticao.h"
 #include "tests/support/modulo_teste.h"
@@ -113,6 +114,16 @@ TEST_P(NotaFiscal, FirstInvoiceTakesNumberAndNsuOneWithItsDefaults)
 
     cfg.utilizaNfe = true;
     EXPECT_EQ(nota()->query1.field("MODELO_DOCUMENTO_FISCAL").asString(), QStringLiteral("55"));
+}
+
+TEST_P(NotaFiscal, TableHoldsExactlyTheCataloguedColumns)
+{
+    QStringList tabela = linhas("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'NOTA' "
+                                "ORDER BY RDB$FIELD_POSITION");
+    QStringList catalogo = registro_nota::nomesColunas();
+    tabela.sort();
+    catalogo.sort();
+    EXPECT_EQ(tabela, catalogo);
 }
 
 TEST_P(NotaFiscal, TypedNumberTakenMeanwhileIsStoredUnderTheNextOne)

@@ -19,6 +19,8 @@
 #include "products/telas_products.h"
 #include "sales/telas_sales.h"
 #include "treasury/telas_treasury.h"
+#include "invoice/telas_invoice.h"
+#include "invoice_flow/telas_invoice_flow.h"
 
 void RegistrarTelasPrograma()
 {
@@ -41,4 +43,6 @@ void RegistrarTelasPrograma()
     RegistrarTelasRH();
     RegistrarTelasCadastroSistema();
     RegistrarTelasManutencao();
+    RegistrarTelasInvoice();
+    RegistrarTelasInvoiceFlow();
 }

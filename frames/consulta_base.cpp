@@ -107,7 +107,7 @@ QString JanelaConsulta::listar(const QString& texto)
     if (texto.startsWith(QLatin1Char('*'))) {
         contem_ = texto.mid(1);
         guardado = QLatin1Char('%') + contem_ + QLatin1Char('%');
-    } else if (decl_.decrescente && texto.trimmed().isEmpty()) {
+    } else if (decrescenteEmVigor() && texto.trimmed().isEmpty()) {
         // Nothing typed: from the top of the descending order.
     } else if (modoOrdem() == QLatin1String("d")) {
         // Typed as dd/mm/yyyy; a date not complete lists from the start.
@@ -214,6 +214,13 @@ QVariantList JanelaConsulta::chaveDaLinha(int linha) const
     if (ordem_ < 0)
         return {codigo};
     return {linhas_[linha][columnIndex(colunaOrdem())], codigo};
+}
+
+bool JanelaConsulta::decrescenteEmVigor() const
+{
+    if (ordem_ >= 0 && decl_.ordens.at(ordem_).decrescente >= 0)
+        return decl_.ordens.at(ordem_).decrescente == 1;
+    return decl_.decrescente;
 }
 
 void JanelaConsulta::buscarSentenca(Limite limite, const QVariantList& chaveLimite, bool decrescente)
@@ -336,7 +343,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         sql += QStringLiteral(" AND %1 = %2").arg(col, kTextoVinculado);
     else if (limite == Limite::Nenhum && valor_.isValid())
         sql += QStringLiteral(" AND %1 %2 %3")
-                   .arg(col, decl_.decrescente ? QStringLiteral("<=") : QStringLiteral(">="),
+                   .arg(col, decrescenteEmVigor() ? QStringLiteral("<=") : QStringLiteral(">="),
                         (porCodigo && !decl_.chaveTexto) || valor_.typeId() == QMetaType::QDate ||
                                      valor_.typeId() == QMetaType::Int
                                  ? QStringLiteral(":PESQUISA")
@@ -345,7 +352,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
     const QStringList colunasChave = composta ? colunasChaveComposta() : QStringList();
     // The rows wanted lie below the row's key: the window before it, or the
     // window after it in a descending lookup.
-    const bool abaixo = (limite == Limite::Antes) != decl_.decrescente;
+    const bool abaixo = (limite == Limite::Antes) != decrescenteEmVigor();
     const QString estrito = abaixo ? QStringLiteral("<") : QStringLiteral(">");
     // Antes leaves the row out; APartirDe starts with it.
     const QString op = limite == Limite::Antes ? estrito : estrito + QLatin1Char('=');
@@ -371,7 +378,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
             sql += QStringLiteral(" AND %1 %2= :C AND (%1 %2 :C OR (%1 = :C AND %3 %4 :K))")
                        .arg(col, estrito, chave, op);
     }
-    const QString dir = decrescente != decl_.decrescente ? QStringLiteral(" DESC") : QString();
+    const QString dir = decrescente != decrescenteEmVigor() ? QStringLiteral(" DESC") : QString();
     QStringList ordem;
     if (decl_.porEmpresa)
         ordem << fixa("EMPRESA") + dir;

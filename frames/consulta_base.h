@@ -59,6 +59,9 @@ struct OrdemConsulta {
     // A typed value lists only the rows holding exactly it (a CNPJ/CPF);
     // an empty one lists the whole order.
     bool exata = false;
+    // This order's direction: -1 as the lookup's (DeclaracaoConsulta::
+    // decrescente), 0 ascending, 1 from the highest value down.
+    int decrescente = -1;
 };
 
 // What a lookup with a statement of its own is asked for (see
@@ -237,6 +240,8 @@ private:
     void buscarSentenca(Limite limite, const QVariantList& chaveLimite, bool decrescente);
     void carregarLinhas(db::Query& consulta, bool decrescente);
     bool deslizaNaOrdem() const;
+    // The order in force lists from its highest value down.
+    bool decrescenteEmVigor() const;
     QVariantList chaveDaLinha(int linha) const;
     // With chaveGrupo or chaveLinha: the columns that order the rows, the
     // key (and chaveLinha) last.

@@ -1,0 +1,95 @@
+// The invoice screen on its rules: a new invoice with its number, a customer
+// typed into its field, F10 storing it and starting the next one, and a
+// closed invoice opening locked.
+#include "invoice/umov_nota_fiscal_venda.h"
+#include "platform/ui/data_controls.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class TelaNotaFiscal : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        executar("INSERT INTO PARSIS (EMPRESA, NOTA_SERIE, ESTADO) VALUES (:E, 1, 'SC')", {{"E", EmpresaAtual}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO) VALUES (:E, '5102', "
+                 "'VENDA', '2')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 1, 'REP', '1')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, BAIRRO, NUMERO_ENDERECO, ESTADO, INATIVO, NATUREZA, "
+                 "VENDEDOR) VALUES (:E, 1, 'ACME', 'CENTRO', '10', 'SC', '1', '5102', 1)",
+                 {{"E", EmpresaAtual}});
+        SerieDocumento.clear();
+        NumeroDocumento = 0;
+    }
+    void TearDown() override
+    {
+        SerieDocumento.clear();
+        NumeroDocumento = 0;
+        TesteComModulo::TearDown();
+    }
+};
+
+TEST_P(TelaNotaFiscal, NewInvoiceTypedCustomerAndF10)
+{
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("Emissão da Nota Fiscal..."));
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
+    EXPECT_LE(t.width(), 1366);
+    EXPECT_LE(t.height(), 768);
+    t.edtcliente->codeEdit()->setFocus();
+    telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("1"));
+    t.edtcomissao->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(t.edtcliente->descriptionText(), QStringLiteral("ACME"));
+    EXPECT_EQ(t.nota().query1.field("NATUREZA_OPERACAO").asString(), QStringLiteral("5102"));
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    EXPECT_EQ(ler("SELECT NOME_CLIENTE FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1", {{"E", EmpresaAtual}}),
+              QStringLiteral("ACME"));
+    // The full save ends with the next new invoice.
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("2"));
+    // The number field has the focus on the next number shown.
+    EXPECT_EQ(t.nota().ModoInclusao, 2);
+}
+
+TEST_P(TelaNotaFiscal, AuthorisedInvoiceOpensLocked)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE) "
+             "VALUES (:E, 1, 4, 'NFE Autorizada', 1, 'ACME', 1)",
+             {{"E", EmpresaAtual}});
+    NumeroDocumento = 4;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("4"));
+    EXPECT_FALSE(t.nota().NotaEditavel);
+    EXPECT_TRUE(t.edtcliente->codeEdit()->isReadOnly());
+    EXPECT_FALSE(t.edtrepresentante->codeEdit()->isReadOnly());
+    EXPECT_FALSE(t.edtcomissao->isReadOnly());
+    EXPECT_TRUE(t.pc->isTabVisible(6));
+    EXPECT_EQ(NumeroDocumento, 0);
+    // F7 and F8 step through the series.
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS) VALUES (:E, 1, 2, 'Pendente')", {{"E", EmpresaAtual}});
+    EXPECT_TRUE(t.nota().NavegarAnterior(t.edtnumero->text()));
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("2"));
+    EXPECT_TRUE(t.nota().NotaEditavel);
+    EXPECT_FALSE(t.nota().NavegarAnterior(t.edtnumero->text()));
+    EXPECT_TRUE(t.nota().NavegarProximo(t.edtnumero->text()));
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("4"));
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaNotaFiscal);
+
+} // namespace

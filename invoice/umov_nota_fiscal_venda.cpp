@@ -1,0 +1,646 @@
+#include "invoice/umov_nota_fiscal_venda.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "invoice/registro_nota.h"
+#include "parties/pesquisa_transportadora.h"
+#include "platform/ui/data_controls.h"
+#include "platform/ui/data_source.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/table_model.h"
+#include "platform/ui/window_fit.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/udm.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTituloNota = QStringLiteral("Emissão da Nota Fiscal...");
+
+// How a lookup field of the header asks and answers.
+struct ReferenciaNota {
+    const char* coluna;
+    const char* descricao;      // column shown beside (empty: none)
+    const char* consulta;       // lookup form
+    const char* indiceNome;
+    const char* indiceAlternativo;
+    const char* modo;
+    int nadaEscolhido;          // CodigoSelecionado meaning no choice
+    enum Texto { Vazio, Descricao, Proprio } texto;
+    const char* cadastro;       // registration opened by F3 (empty: none)
+    bool respostaTexto;         // the choice comes back in TextoPesquisa
+    std::function<void(NotaFiscalVenda&, const RespostaPesquisa&)> escolher;
+    std::function<void(NotaFiscalVenda&, const QString&)> sair; // leaving the field (typed code)
+};
+
+const ReferenciaNota& referenciaNota(const char* coluna);
+
+const QList<ReferenciaNota>& referenciasNota()
+{
+    using R = ReferenciaNota;
+    static const QList<ReferenciaNota> r = {
+        {"CLIENTE", "NOME_CLIENTE", "Tfrmcons_cliente", "IDXNOME_CLIENTE", "IDXFANTASIA_CLIENTE", "n", 0, R::Descricao,
+         "Tfrmcad_cliente", false, [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherCliente(r.codigo); }, {}},
+        {"NATUREZA_OPERACAO", "DESCRICAO_NATUREZA_OPERACAO", "Tfrmcons_natureza_operacao", "IDXDESCRICAO_NATUREZA", nullptr,
+         "n", 0, R::Descricao, "Tfrmcad_natureza_operacao", true,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) {
+             if (!r.texto.trimmed().isEmpty() && r.texto.trimmed().size() <= 10)
+                 n.EscolherNatureza(r.texto.trimmed());
+         },
+         {}},
+        {"REPRESENTANTE", "NOME_REPRESENTANTE", "Tfrmcons_representante_venda", "IDXNOME_REPRESENTANTE_VENDA",
+         "IDXFANTASIA_REPRES_VENDA", "n", 0, R::Descricao, "Tfrmcad_representante_venda", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherRepresentante(r.codigo); }, {}},
+        {"NUMERO_PEDIDO", "", "Tfrmcons_pedido_venda", "IDXEMISSAO_PEDIDO_VENDA", nullptr, "s", 0, R::Vazio, "", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherPedido(r.codigo); },
+         [](NotaFiscalVenda& n, const QString& t) { n.PedidoExit(t); }},
+        {"TRANSPORTADORA", "NOME_TRANSPORTADORA", "Tfrmcons_transportadora", "IDXNOME_TRANSPORTADORA",
+         "IDXFANTASIA_TRANSPORTADORA", "n", 0, R::Descricao, "Tfrmcad_transportadora", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherTransportadora(r.codigo); }, {}},
+        {"REDESPACHO", "NOME_REDESPACHO", "Tfrmcons_transportadora", "IDXNOME_TRANSPORTADORA", "IDXFANTASIA_TRANSPORTADORA",
+         "n", 0, R::Descricao, "Tfrmcad_transportadora", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherRedespacho(r.codigo); },
+         [](NotaFiscalVenda& n, const QString& t) { n.RedespachoExit(t); }},
+        {"MODALIDADE_FRETE", "DESCRICAO_MODALIDADE_FRETE", "Tfrmcons_modalidade_frete", "IDXDESCRICAO_MODALIDADE_FRETE",
+         nullptr, "n", -1, R::Vazio, "Tfrmcad_modalidade_frete", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherModalidadeFrete(r.codigo); }, {}},
+        {"PLACA", "UF_PLACA", "Tfrmcons_transportadora_placa", "", "", "n", 0, R::Vazio, "Tfrmcad_transportadora", true,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherPlaca(r.texto, !r.texto.trimmed().isEmpty()); },
+         [](NotaFiscalVenda& n, const QString& t) { n.PlacaExit(t); }},
+        {"PLACA_REBOQUE", "UF_PLACA_REBOQUE", "Tfrmcons_transportadora_placa", "", "", "n", 0, R::Vazio,
+         "Tfrmcad_transportadora", true,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) {
+             n.EscolherPlacaReboque(r.texto, !r.texto.trimmed().isEmpty());
+         },
+         [](NotaFiscalVenda& n, const QString& t) { n.PlacaReboqueExit(t); }},
+        {"MOTORISTA", "NOME_MOTORISTA", "Tfrmcons_transportadora_motorista", "", "", "n", 0, R::Vazio,
+         "Tfrmcad_transportadora", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherMotorista(r.codigo); }, {}},
+        {"BANCO", "NOME_BANCO", "Tfrmcons_banco", "IDXNOME_BANCO", "", "n", 0, R::Descricao, "Tfrmcad_banco", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherBanco(r.codigo); },
+         [](NotaFiscalVenda& n, const QString& t) { n.BancoExit(t); }},
+        {"INSTRUCAO_COBRANCA", "DESCRICAO_INSTRUCAO_COBRANCA", "Tfrmcons_instrucao_cobranca",
+         "IDXDESCRICAO_INSTRUCAO_COBRANCA", "", "n", 0, R::Descricao, "Tfrmcad_instrucao_cobranca", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherInstrucaoCobranca(r.codigo); },
+         [](NotaFiscalVenda& n, const QString& t) { n.InstrucaoCobrancaExit(t); }},
+        {"PLANO_CONTAS", "DESCRICAO_PLANO_CONTAS", "Tfrmcons_plano_contas", "IDXDESCRICAO_PLANO_CONTAS", nullptr, "s", 0,
+         R::Proprio, "Tfrmcad_plano_contas", true,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherPlanoContas(r.texto); },
+         [](NotaFiscalVenda& n, const QString& t) { n.EscolherPlanoContas(t); }},
+        {"CENTRO_CUSTO", "DESCRICAO_CENTRO_CUSTO", "Tfrmcons_centro_custo", "IDXDESCRICAO_CENTRO_CUSTO", "", "n", 0,
+         R::Descricao, "Tfrmcad_centro_custo", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherCentroCusto(r.codigo); },
+         [](NotaFiscalVenda& n, const QString& t) { n.CentroCustoExit(t); }},
+        {"INDICADOR_FORMA_PAGAMENTO", "DESCRICAO_INDICADOR_PAGAMENTO", "Tfrmcons_indicador_forma_pagamento",
+         "IDXDESC_INDICADOR_FORMA_PAGTO", nullptr, "n", -1, R::Descricao, "Tfrmcad_indicador_forma_pagamento", false,
+         [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherIndicador(r.codigo); }, {}},
+        {"TABELA_PRECO_VENDA", "DESCRICAO_TABELA_PRECO_VENDA", "Tfrmcons_lista_tabela_preco",
+         "IDXDESCRICAO_LISTA_TABELA_PRECO", "IDXNUMERO_LISTA_TABELA_PRECO", "s", 0, R::Vazio, "Tfrmmov_lista_tabela_preco",
+         false, [](NotaFiscalVenda& n, const RespostaPesquisa& r) { n.EscolherTabelaPreco(r.codigo); },
+         [](NotaFiscalVenda& n, const QString& t) { n.TabelaPrecoExit(t); }},
+    };
+    return r;
+}
+
+const ReferenciaNota& referenciaNota(const char* coluna)
+{
+    for (const auto& r : referenciasNota())
+        if (qstrcmp(r.coluna, coluna) == 0)
+            return r;
+    throw std::out_of_range(coluna);
+}
+
+} // namespace
+
+Tfrmmov_nota_fiscal_venda::Tfrmmov_nota_fiscal_venda(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_nota_fiscal_venda"), parent)
+{
+    setWindowTitle(kTituloNota);
+    guardarTitulo();
+    if (dm)
+        dm->AbrirParametrosEmpresa();
+    // The working series: the one handed by the caller, else the company's.
+    const QString serie = SerieDocumento.trimmed();
+    ConfiguracaoNota cfg = ConfiguracaoNota::daEmpresaAtual();
+    nota_ = std::make_unique<NotaFiscalVenda>(dm->Interbase, EmpresaAtual, cfg,
+                                              serie.isEmpty() ? cfg.serieNota : (QStringLiteral("0") + serie).toInt());
+    nota_->ProximoNsu = 0;
+    nota_->focar = [this](CampoNota c) {
+        QWidget* w = c == CampoNota::Cliente         ? edtcliente->codeEdit()
+                     : c == CampoNota::Natureza      ? edtnatureza->codeEdit()
+                     : c == CampoNota::Representante ? edtrepresentante->codeEdit()
+                     : c == CampoNota::Emissao       ? static_cast<QWidget*>(edtdata_emissao)
+                     : c == CampoNota::Importacao    ? tsimportacao_
+                                                     : static_cast<QWidget*>(edtnumero);
+        if (c == CampoNota::Importacao)
+            pc->setCurrentWidget(tsimportacao_);
+        if (w)
+            w->setFocus();
+    };
+    nota_->aoMudarCabecalho = [this] { aplicarAjustes(); };
+    nota_->abrirCadastroCliente = [this](int cliente) {
+        ClienteAtual = cliente;
+        AbrirFormulario(QStringLiteral("Tfrmcad_cliente"), nullptr, true);
+        ClienteAtual = 0;
+        guardarTitulo();
+        TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_nota_fiscal_venda"));
+    };
+    nota_->abrirHistoricoCliente = [this](int cliente) {
+        ClienteAtual = cliente;
+        AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+        guardarTitulo();
+    };
+    montar();
+}
+
+Tfrmmov_nota_fiscal_venda::~Tfrmmov_nota_fiscal_venda() = default;
+
+void Tfrmmov_nota_fiscal_venda::guardarTitulo()
+{
+    TituloTelaAtiva = kTituloNota;
+}
+
+ui::DataLineEdit* Tfrmmov_nota_fiscal_venda::campo(const QString& coluna, int largura)
+{
+    auto* e = new ui::DataLineEdit(this);
+    e->bind(ds_, coluna);
+    if (largura > 0)
+        e->setMaximumWidth(largura);
+    campos_ << e;
+    return e;
+}
+
+void Tfrmmov_nota_fiscal_venda::montar()
+{
+    ds_ = new ui::DataSource(&nota_->query1, this);
+    auto* raiz = new QVBoxLayout(this);
+
+    // Identity.
+    auto* topo = new QGridLayout;
+    edtnumero = campo(QStringLiteral("NUMERO"), 90);
+    edtnumero->setMaximumLength(8);
+    edtserie = campo(QStringLiteral("SERIE"), 50);
+    edtnsu = campo(QStringLiteral("NSU_NOTA_FISCAL"), 100);
+    edtnsu->setReadOnly(true);
+    edtnsu->setDisplayFormat(QStringLiteral("0000000000"));
+    edtdata_emissao = campo(QStringLiteral("EMISSAO"), 95);
+    edtdata_saida = campo(QStringLiteral("DATA_SAIDA"), 95);
+    edthora_saida = campo(QStringLiteral("HORA_SAIDA"), 60);
+    edtstatus = campo(QStringLiteral("STATUS"), 140);
+    edtstatus->setReadOnly(true);
+    auto* btnConsulta = new QPushButton(QStringLiteral("..."), this);
+    btnConsulta->setToolTip(QStringLiteral("Abre tela de consulta"));
+    btnConsulta->setMaximumWidth(28);
+    connect(btnConsulta, &QPushButton::clicked, this, [this] { PesquisarNota(); });
+    int col = 0;
+    auto rotulado = [&](const QString& r, QWidget* w) {
+        topo->addWidget(new QLabel(r, this), 0, col);
+        topo->addWidget(w, 1, col++);
+    };
+    rotulado(QStringLiteral("Número"), edtnumero);
+    topo->addWidget(btnConsulta, 1, col++);
+    rotulado(QStringLiteral("Série"), edtserie);
+    rotulado(QStringLiteral("N.S.U."), edtnsu);
+    rotulado(QStringLiteral("Emissão"), edtdata_emissao);
+    rotulado(QStringLiteral("Data Saída"), edtdata_saida);
+    rotulado(QStringLiteral("Hora Saída"), edthora_saida);
+    rotulado(QStringLiteral("Status"), edtstatus);
+    cbfinalidade_emissao_nfe = new ui::DataComboBox(this);
+    cbfinalidade_emissao_nfe->setTextItems({QStringLiteral("Normal"), QStringLiteral("Complementar"),
+                                            QStringLiteral("Ajuste"), QStringLiteral("Devolução")});
+    cbfinalidade_emissao_nfe->bind(ds_, QStringLiteral("FINALIDADE_EMISSAO_NFE"));
+    rotulado(QStringLiteral("Finalidade"), cbfinalidade_emissao_nfe);
+    cbforma_emissao_nfe = new ui::DataComboBox(this);
+    cbforma_emissao_nfe->setTextItems({QStringLiteral("Normal"), QStringLiteral("SCAN"), QStringLiteral("FSDA")});
+    cbforma_emissao_nfe->bind(ds_, QStringLiteral("FORMA_EMISSAO_NFE"));
+    rotulado(QStringLiteral("Forma Emissão"), cbforma_emissao_nfe);
+    for (ui::DataComboBox* c : {cbfinalidade_emissao_nfe, cbforma_emissao_nfe})
+        connect(c, &QComboBox::activated, this, [this] {
+            if (nota_->NotaEditavel)
+                aplicarAjustes();
+        });
+    topo->setColumnStretch(col, 1);
+    raiz->addLayout(topo);
+
+    // The header lookup fields, one declaration each.
+    auto referencia = [this](const char* coluna) {
+        const ReferenciaNota& r = referenciaNota(coluna);
+        auto* e = new ui::DataCodeEdit(this);
+        e->bind(ds_, QString::fromLatin1(r.coluna));
+        if (*r.descricao)
+            e->bindDescription(ds_, QString::fromLatin1(r.descricao));
+        e->setLookup([this, &r, e](ui::Trigger) {
+            guardarTitulo();
+            PedidoPesquisa p;
+            p.indiceNome = QString::fromLatin1(r.indiceNome);
+            p.indiceAlternativo = r.indiceAlternativo ? QString::fromLatin1(r.indiceAlternativo) : IndicePesquisaAlternativo;
+            p.modo = QString::fromLatin1(r.modo);
+            p.codigoInicial = r.nadaEscolhido;
+            p.texto = r.texto == ReferenciaNota::Descricao ? e->descriptionText()
+                      : r.texto == ReferenciaNota::Proprio  ? e->codeEdit()->text()
+                                                            : QString();
+            TransportadoraPesquisa = nota_->query1.field(QStringLiteral("TRANSPORTADORA")).asInt();
+            const QString classe = QString::fromLatin1(r.consulta);
+            const RespostaPesquisa resposta =
+                Pesquisar(p, [&classe] { AbrirFormulario(classe, nullptr, true); });
+            guardarTitulo();
+            if (r.respostaTexto || resposta.escolheu())
+                r.escolher(*nota_, resposta);
+            IndicePesquisaNome.clear();
+            e->codeEdit()->selectAll();
+        });
+        if (*r.cadastro)
+            e->setOpenRegistration([this, &r] {
+                if (qstrcmp(r.coluna, "CLIENTE") == 0)
+                    ClienteAtual = 0;
+                AbrirFormulario(QString::fromLatin1(r.cadastro), nullptr, true);
+                guardarTitulo();
+                TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_nota_fiscal_venda"));
+                if (qstrcmp(r.coluna, "CLIENTE") == 0)
+                    nota_->RecarregarCliente();
+                else if (qstrcmp(r.coluna, "NATUREZA_OPERACAO") == 0)
+                    aplicarAjustes();
+            });
+        if (r.sair)
+            connect(e, &ui::DataCodeEdit::left, this, [this, &r, e] { r.sair(*nota_, e->codeEdit()->text()); });
+        referencias_ << e;
+        return e;
+    };
+    edtcliente = referencia("CLIENTE");
+    edtnatureza = referencia("NATUREZA_OPERACAO");
+    edtrepresentante = referencia("REPRESENTANTE");
+    edtnumero_pedido = referencia("NUMERO_PEDIDO");
+    edttransportadora = referencia("TRANSPORTADORA");
+    edtredespacho = referencia("REDESPACHO");
+    edtmodalidade_frete = referencia("MODALIDADE_FRETE");
+    edtplaca = referencia("PLACA");
+    edtplaca_reboque = referencia("PLACA_REBOQUE");
+    edtmotorista = referencia("MOTORISTA");
+    edtbanco = referencia("BANCO");
+    edtinstrucao_cobranca = referencia("INSTRUCAO_COBRANCA");
+    edtplano_contas = referencia("PLANO_CONTAS");
+    edtcentro_custo = referencia("CENTRO_CUSTO");
+    edtindicador_forma_pagamento = referencia("INDICADOR_FORMA_PAGAMENTO");
+    edttabela_preco_venda = referencia("TABELA_PRECO_VENDA");
+
+    auto* cab = new QGridLayout;
+    cab->addWidget(new QLabel(QStringLiteral("Cliente"), this), 0, 0);
+    cab->addWidget(edtcliente, 0, 1, 1, 3);
+    cab->addWidget(new QLabel(QStringLiteral("Natureza Operação"), this), 1, 0);
+    cab->addWidget(edtnatureza, 1, 1, 1, 3);
+    cab->addWidget(new QLabel(QStringLiteral("Representante"), this), 2, 0);
+    cab->addWidget(edtrepresentante, 2, 1);
+    edtcomissao = campo(QStringLiteral("COMISSAO"), 70);
+    edtcomissao->setDisplayFormat(QStringLiteral("0.00"));
+    cab->addWidget(new QLabel(QStringLiteral("% Comissão"), this), 2, 2);
+    cab->addWidget(edtcomissao, 2, 3);
+    cab->addWidget(new QLabel(QStringLiteral("Nº Pedido"), this), 3, 0);
+    cab->addWidget(edtnumero_pedido, 3, 1);
+    cbnota_fiscal_produtor = new ui::DataCheckBox(QStringLiteral("Nota Fiscal de Produtor"), this);
+    cbnota_fiscal_produtor->bind(ds_, QStringLiteral("NOTA_FISCAL_PRODUTOR"));
+    cbvenda_consumidor = new ui::DataCheckBox(QStringLiteral("Venda a Consumidor Final"), this);
+    cbvenda_consumidor->bind(ds_, QStringLiteral("VENDA_A_CONSUMIDOR_FINAL"));
+    connect(cbnota_fiscal_produtor, &QCheckBox::clicked, this,
+            [this](bool marcado) { nota_->NotaFiscalProdutorMarcado(marcado); });
+    connect(cbvenda_consumidor, &QCheckBox::clicked, this,
+            [this](bool marcado) { nota_->VendaConsumidorMarcado(marcado); });
+    cab->addWidget(cbnota_fiscal_produtor, 3, 2);
+    cab->addWidget(cbvenda_consumidor, 3, 3);
+    cab->setColumnStretch(1, 2);
+    cab->setColumnStretch(3, 1);
+    raiz->addLayout(cab);
+    lbcancelamento = new QLabel(this);
+    lbcancelamento->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lbcancelamento->hide();
+    raiz->addWidget(lbcancelamento);
+
+    // Pages, in the order the rules name them.
+    pc = new QTabWidget(this);
+    tsimportacao_ = paginaImportacao();
+    pc->addTab(tsimportacao_, QStringLiteral("Dados da Importação"));
+    dbnota_fiscal_produto = new QTableView(this);
+    auto* modelo = new ui::DataTableModel(nota_->qrit_nota, this);
+    modelo->setColumns({{QStringLiteral("SEQ"), QStringLiteral("Seq"), 40},
+                        {QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 55},
+                        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto"), 325},
+                        {QStringLiteral("UNIDADE"), QStringLiteral("Un"), 35},
+                        {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 80, {}, QStringLiteral(",0.000")},
+                        {QStringLiteral("VALOR"), QStringLiteral("Valor Unit."), 90, {}, QStringLiteral(",0.00000")},
+                        {QStringLiteral("TOTAL"), QStringLiteral("Total"), 95, {}, QStringLiteral(",0.00")}});
+    dbnota_fiscal_produto->setModel(modelo);
+    for (int i = 0; i < modelo->columns().size(); ++i)
+        dbnota_fiscal_produto->setColumnWidth(i, modelo->column(i).width);
+    dbnota_fiscal_produto->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbnota_fiscal_produto->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pc->addTab(dbnota_fiscal_produto, QStringLiteral(" Produtos "));
+    pc->addTab(new QWidget(this), QStringLiteral("Serviços"));
+    pc->addTab(new QWidget(this), QStringLiteral(" Nota Fiscal Referenciada "));
+    pc->addTab(paginaTransportadora(), QStringLiteral(" Transportadora "));
+    pc->addTab(paginaFinanceiro(), QStringLiteral(" Financeiro "));
+    pc->addTab(new QWidget(this), QStringLiteral("Dados de Autorização da NFe"));
+    raiz->addWidget(pc, 1);
+
+    // Totals: written by the item rules; typed only on hand-taxed invoices.
+    auto* totais = new QGridLayout;
+    lbbase_substituicao_ = new QLabel(QStringLiteral("Base SUBST."), this);
+    lbvalor_substituicao_ = new QLabel(QStringLiteral("Valor SUBST."), this);
+    const struct {
+        const char* rotulo;
+        const char* coluna;
+    } colunasTotal[] = {{"Base ICMS", "BASE_ICMS"},         {"Valor ICMS", "VALOR_ICMS"},
+                        {nullptr, "BASE_SUBSTITUICAO_TRIBUTARIA"}, {nullptr, "VALOR_SUBSTITUICAO_TRIBUTARIA"},
+                        {"Valor IPI", "VALOR_IPI"},         {"Total Produtos", "TOTAL_PRODUTO"},
+                        {"Frete", "VALOR_FRETE"},           {"Seguro", "VALOR_SEGURO"},
+                        {"Despesas", "VALOR_DESPESA"},      {"Desconto", "VALOR_DESCONTO"},
+                        {"Total Nota", "TOTAL"}};
+    int c = 0;
+    for (const auto& t : colunasTotal) {
+        QLabel* l = t.rotulo ? new QLabel(QString::fromUtf8(t.rotulo), this)
+                             : (qstrcmp(t.coluna, "BASE_SUBSTITUICAO_TRIBUTARIA") == 0 ? lbbase_substituicao_
+                                                                                       : lbvalor_substituicao_);
+        auto* e = campo(QString::fromLatin1(t.coluna), 110);
+        e->setDisplayFormat(QStringLiteral(",0.00"));
+        if (qstrcmp(t.coluna, "TOTAL") == 0)
+            e->setReadOnly(true);
+        totais->addWidget(l, 0, c);
+        totais->addWidget(e, 1, c++);
+    }
+    raiz->addLayout(totais);
+
+    auto* botoes = new QHBoxLayout;
+    btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
+    btnLimpar = new QPushButton(QStringLiteral("Limpar"), this);
+    btnExcluir = new QPushButton(QStringLiteral("Excluir"), this);
+    btnvencimento = new QPushButton(QStringLiteral("Vencto"), this);
+    btnSair = new QPushButton(QStringLiteral("Sair"), this);
+    // Instalments, printing and the hand-over come with their own screens.
+    btnvencimento->setEnabled(false);
+    botoes->addStretch();
+    for (QPushButton* b : {btnGravar, btnLimpar, btnExcluir, btnvencimento, btnSair})
+        botoes->addWidget(b);
+    raiz->addLayout(botoes);
+
+    declareAction(QStringLiteral("gravar"),
+                  {[this](ui::Trigger t) { btnGravarClick(t); }, btnGravar, Qt::Key_F10, true, true});
+    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnLimparClick(); }, btnLimpar, Qt::Key_F5, true});
+    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnExcluirClick(); }, btnExcluir, Qt::Key_F6, true});
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    auto teclaNumero = [this](int tecla, std::function<void()> f) {
+        keys().addAction({tecla, Qt::NoModifier, std::move(f), false, edtnumero});
+    };
+    teclaNumero(Qt::Key_F4, [this] { PesquisarNota(); });
+    teclaNumero(Qt::Key_F7, [this] { nota_->NavegarAnterior(edtnumero->text()); });
+    teclaNumero(Qt::Key_F8, [this] { nota_->NavegarProximo(edtnumero->text()); });
+    teclaNumero(Qt::Key_F9, [this] { nota_->NavegarMaisProximo(edtnumero->text()); });
+    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
+                          ClienteAtual = nota_->query1.field(QStringLiteral("CLIENTE")).asInt();
+                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                          guardarTitulo();
+                      }});
+    keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] {
+                          AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);
+                          guardarTitulo();
+                      }});
+    keys().setEnterAsTab(true);
+    keys().setArrowsMoveFocus(true);
+    keys().setEscapeCloses(true);
+    keys().letArrowsLeave(dbnota_fiscal_produto);
+
+    connect(edtnumero, &ui::DataLineEdit::changedByUser, this, [this] { nota_->NumeroDigitado(); });
+    connect(edtnumero, &ui::DataLineEdit::left, this, [this] { nota_->NumeroExit(edtnumero->text()); });
+    connect(edtserie, &ui::DataLineEdit::left, this, [this] {
+        if (!nota_->SerieExit(edtserie->text()))
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    });
+    for (QWidget* w : {static_cast<QWidget*>(edtnumero), static_cast<QWidget*>(edtdata_emissao),
+                       static_cast<QWidget*>(edtdata_saida), static_cast<QWidget*>(dbnota_fiscal_produto)})
+        w->installEventFilter(this);
+    connect(edttaxa_conversao_dolar, &ui::DataLineEdit::left, this, [this] { nota_->TaxaConversaoDolarExit(); });
+    resize(1180, 700);
+}
+
+QWidget* Tfrmmov_nota_fiscal_venda::paginaImportacao()
+{
+    auto* w = new QWidget(this);
+    auto* f = new QFormLayout(w);
+    f->addRow(QStringLiteral("Nº Documento (DI/DSI/DA)"), campo(QStringLiteral("NUMERO_DOCUMENTO_IMPORTACAO"), 120));
+    f->addRow(QStringLiteral("Data do Registro"), campo(QStringLiteral("DATA_REGISTRO_IMPORTACAO"), 95));
+    f->addRow(QStringLiteral("Local de Desembaraço"), campo(QStringLiteral("LOCAL_DESEMBARACO_IMPORTACAO"), 300));
+    f->addRow(QStringLiteral("UF de Desembaraço"), campo(QStringLiteral("UF_DESEMBARACO_IMPORTACAO"), 40));
+    f->addRow(QStringLiteral("Data do Desembaraço"), campo(QStringLiteral("DATA_DESEMBARACO_IMPORTACAO"), 95));
+    f->addRow(QStringLiteral("Total Invoice"), campo(QStringLiteral("TOTAL_IMPORTACAO_INVOICE"), 110));
+    f->addRow(QStringLiteral("Total Imp. R$"), campo(QStringLiteral("TOTAL_IMPORTACAO_REAL"), 110));
+    return w;
+}
+
+QWidget* Tfrmmov_nota_fiscal_venda::paginaTransportadora()
+{
+    auto* w = new QWidget(this);
+    auto* g = new QGridLayout(w);
+    g->addWidget(new QLabel(QStringLiteral("Transportadora"), w), 0, 0);
+    g->addWidget(edttransportadora, 0, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Redespacho"), w), 1, 0);
+    g->addWidget(edtredespacho, 1, 1, 1, 2);
+    auto* tipoRedespacho = new ui::DataComboBox(w);
+    tipoRedespacho->setTextItems({QString(), QStringLiteral("CIF"), QStringLiteral("FOB")});
+    tipoRedespacho->bind(ds_, QStringLiteral("TIPO_REDESPACHO"));
+    g->addWidget(tipoRedespacho, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Modalidade Frete"), w), 2, 0);
+    g->addWidget(edtmodalidade_frete, 2, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Placa / UF Placa"), w), 3, 0);
+    g->addWidget(edtplaca, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("Placa Reboque / UF Reb."), w), 3, 2);
+    g->addWidget(edtplaca_reboque, 3, 3);
+    g->addWidget(new QLabel(QStringLiteral("Motorista"), w), 4, 0);
+    g->addWidget(edtmotorista, 4, 1, 1, 3);
+    auto* volumes = new QHBoxLayout;
+    for (const auto& [rotulo, coluna] : {std::pair{"Quantidade", "QUANTIDADE"}, {"Espécie", "ESPECIE"},
+                                         {"Marca", "MARCA"}, {"Numeração", "NUMERO_NOTA"},
+                                         {"Peso Bruto", "PESO_BRUTO"}, {"Peso Líquido", "PESO_LIQUIDO"},
+                                         {"Volume", "VOLUME"}, {"Cubagem", "CUBAGEM"}}) {
+        volumes->addWidget(new QLabel(QString::fromUtf8(rotulo), w));
+        volumes->addWidget(campo(QString::fromLatin1(coluna), 100));
+    }
+    g->addLayout(volumes, 5, 0, 1, 4);
+    g->setRowStretch(6, 1);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    return w;
+}
+
+QWidget* Tfrmmov_nota_fiscal_venda::paginaFinanceiro()
+{
+    auto* w = new QWidget(this);
+    auto* g = new QGridLayout(w);
+    const std::pair<const char*, ui::DataCodeEdit*> linhas[] = {
+        {"Banco", edtbanco},
+        {"Instrução Cobrança", edtinstrucao_cobranca},
+        {"Plano de Contas", edtplano_contas},
+        {"Centro de Custo", edtcentro_custo},
+        {"Indicador Pagamento", edtindicador_forma_pagamento},
+        {"Tabela de Preço", edttabela_preco_venda},
+    };
+    int l = 0;
+    for (const auto& [rotulo, e] : linhas) {
+        g->addWidget(new QLabel(QString::fromUtf8(rotulo), w), l, 0);
+        g->addWidget(e, l++, 1, 1, 9);
+    }
+    g->addWidget(new QLabel(QStringLiteral("Dias"), w), l, 0);
+    for (int i = 1; i <= 16; ++i) {
+        auto* d = campo(QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0')), 45);
+        edtdias << d;
+        g->addWidget(d, l + (i - 1) / 8, 1 + (i - 1) % 8);
+    }
+    l += 2;
+    g->addWidget(new QLabel(QStringLiteral("Valor Entrada"), w), l, 0);
+    g->addWidget(campo(QStringLiteral("VALOR_ENTRADA"), 110), l, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("Taxa Dólar"), w), l, 3);
+    edttaxa_conversao_dolar = campo(QStringLiteral("TAXA_CONVERSAO_DOLAR_NOVA"), 90);
+    edttaxa_conversao_dolar->setDisplayFormat(QStringLiteral("0.00"));
+    edttaxa_conversao_dolar->setEditFormat(QStringLiteral("0.0000"));
+    g->addWidget(edttaxa_conversao_dolar, l, 4, 1, 2);
+    lbadiantamento = new QLabel(w);
+    g->addWidget(lbadiantamento, l + 1, 0, 1, 10);
+    l += 2;
+    g->addWidget(new QLabel(QStringLiteral("Observações"), w), l, 0);
+    for (int i = 1; i <= 6; ++i) {
+        auto* o = campo(QStringLiteral("OBSERVACAO_EXTRA_%1").arg(i, 2, 10, QLatin1Char('0')));
+        o->setMaximumLength(70);
+        edtobservacoes << o;
+        g->addWidget(o, l + (i - 1) / 2, 1 + ((i - 1) % 2) * 5, 1, 5);
+    }
+    l += 3;
+    lbscan_ = new QLabel(QStringLiteral("Entrada SCAN"), w);
+    g->addWidget(lbscan_, l, 0);
+    edtdata_entrada_nfe_scan = campo(QStringLiteral("DATA_ENTRADA_NFE_SCAN"), 95);
+    g->addWidget(edtdata_entrada_nfe_scan, l, 1, 1, 2);
+    edtjustificativa_nfe_scan = campo(QStringLiteral("JUSTIFICATIVA_NFE_SCAN"));
+    g->addWidget(edtjustificativa_nfe_scan, l, 3, 1, 7);
+    g->setRowStretch(l + 1, 1);
+    g->setColumnStretch(9, 1);
+    return w;
+}
+
+void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
+{
+    if (!nota_->query1.isActive())
+        return;
+    const AjusteTela a = nota_->AjustaTelaTipoNota();
+    pc->setTabVisible(pc->indexOf(tsimportacao_), a.abaImportacao);
+    lbbase_substituicao_->setText(a.rotuloBase);
+    lbvalor_substituicao_->setText(a.rotuloValor);
+    edttaxa_conversao_dolar->setEnabled(a.taxaDolarVisivel);
+    const QString status = nota_->query1.field(QStringLiteral("STATUS")).asString();
+    lbcancelamento->setVisible(status == status_nota::Cancelada);
+    lbcancelamento->setText(nota_->query1.field(QStringLiteral("MOTIVO_CANCELAMENTO")).asString());
+    pc->setTabVisible(6, status == status_nota::NfeAutorizada || status == status_nota::NfeDenegada);
+    pc->setTabVisible(2, ParametroAtivo(QStringLiteral("USA_SERVICO_NOTA_FISCAL_VENDA")));
+    pc->setTabVisible(3, false);
+    // Locked fields show as such; the dataset refuses them anyway.
+    const QStringList& abertas = ColunasAbertasNotaBloqueada();
+    for (ui::DataLineEdit* e : campos_)
+        if (e != edtnumero && e != edtserie && e != edtnsu && e != edtstatus && e->fieldName() != QLatin1String("TOTAL"))
+            e->setReadOnly(!nota_->NotaEditavel && !abertas.contains(e->fieldName()));
+    for (ui::DataCodeEdit* e : referencias_)
+        e->codeEdit()->setReadOnly(!nota_->NotaEditavel && e != edtrepresentante);
+    // The due-dates form edits the last three observation lines of a stored invoice.
+    const bool gravada = nota_->query1.state() != db::DatasetState::Insert;
+    for (int i = 3; i < edtobservacoes.size(); ++i)
+        edtobservacoes[i]->setReadOnly(gravada || !nota_->NotaEditavel);
+    const bool scan = nota_->query1.field(QStringLiteral("FORMA_EMISSAO_NFE")).asString() == QLatin1String("SCAN");
+    edtdata_entrada_nfe_scan->setVisible(scan);
+    edtjustificativa_nfe_scan->setVisible(scan);
+    lbscan_->setVisible(scan);
+    const QString adiantamento = nota_->MostraContasAdiantamento();
+    lbadiantamento->setText(adiantamento);
+    lbadiantamento->setVisible(!adiantamento.isEmpty());
+    // Plates only for customers in the company's state or abroad.
+    const bool placas = !nota_->ClienteInterestadual();
+    edtplaca->setEnabled(placas);
+    edtplaca_reboque->setEnabled(placas);
+    if (a.ativaProdutos && pc->currentIndex() == 0)
+        pc->setCurrentIndex(1);
+}
+
+bool Tfrmmov_nota_fiscal_venda::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::FocusIn) {
+        if (objeto == edtnumero) {
+            nota_->NumeroEnter();
+            edtnumero->selectAll();
+        } else if (objeto == edtdata_emissao) {
+            nota_->DataEnter(QStringLiteral("EMISSAO"), edtdata_emissao->text());
+        } else if (objeto == edtdata_saida) {
+            nota_->DataEnter(QStringLiteral("DATA_SAIDA"), edtdata_saida->text());
+        } else if (objeto == dbnota_fiscal_produto && nota_->NotaEditavel) {
+            // Entering the items stores the header first.
+            ds_->storeAll();
+            if (nota_->Gravar(false))
+                nota_->ModoInclusao = modo_inclusao::Gravada;
+        }
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}
+
+void Tfrmmov_nota_fiscal_venda::screenShown()
+{
+    guardarTitulo();
+    const int numero = NumeroDocumento;
+    nota_->Iniciar(numero);
+    NumeroDocumento = 0;
+    aplicarAjustes();
+    ui::fitToScreen(this);
+    edtnumero->setFocus();
+    edtnumero->selectAll();
+}
+
+void Tfrmmov_nota_fiscal_venda::screenClosing()
+{
+    if (nota_->query1.isEditing())
+        nota_->query1.cancel();
+    NumeroDocumento = 0;
+}
+
+void Tfrmmov_nota_fiscal_venda::btnGravarClick(ui::Trigger trigger)
+{
+    guardarTitulo();
+    ds_->storeAll();
+    nota_->Gravar(trigger == ui::Trigger::Button || trigger == ui::Trigger::Key);
+}
+
+void Tfrmmov_nota_fiscal_venda::btnLimparClick()
+{
+    guardarTitulo();
+    nota_->Limpar(NumeroDocumento);
+}
+
+void Tfrmmov_nota_fiscal_venda::btnExcluirClick()
+{
+    guardarTitulo();
+    nota_->Excluir();
+}
+
+void Tfrmmov_nota_fiscal_venda::PesquisarNota()
+{
+    PedidoPesquisa p;
+    p.indiceNome = QStringLiteral("IDXEMISSAO_NOTA_FISCAL");
+    p.modo = QStringLiteral("s");
+    const RespostaPesquisa r =
+        Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_nota_fiscal_venda"), nullptr, true); });
+    guardarTitulo();
+    if (r.escolheu())
+        nota_->AbrirEscolhida(r.codigo);
+}

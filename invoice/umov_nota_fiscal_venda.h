@@ -1,0 +1,104 @@
+#pragma once
+// The sales invoice screen: thin widgets over NotaFiscalVenda, which owns the
+// datasets, the transactions and the rules.
+#include "invoice/nota_fiscal_venda.h"
+#include "platform/ui/screen.h"
+
+#include <QList>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+
+namespace ui {
+class DataSource;
+class DataLineEdit;
+class DataCodeEdit;
+class DataComboBox;
+class DataCheckBox;
+} // namespace ui
+
+class Tfrmmov_nota_fiscal_venda : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_nota_fiscal_venda(QWidget* parent = nullptr);
+    ~Tfrmmov_nota_fiscal_venda() override;
+
+    NotaFiscalVenda& nota() { return *nota_; }
+
+    ui::DataLineEdit* edtnumero;
+    ui::DataLineEdit* edtserie;
+    ui::DataLineEdit* edtnsu;
+    ui::DataLineEdit* edtdata_emissao;
+    ui::DataLineEdit* edtdata_saida;
+    ui::DataLineEdit* edthora_saida;
+    ui::DataLineEdit* edtstatus;
+    ui::DataCodeEdit* edtcliente;
+    ui::DataCodeEdit* edtnatureza;
+    ui::DataCodeEdit* edtrepresentante;
+    ui::DataLineEdit* edtcomissao;
+    ui::DataCodeEdit* edtnumero_pedido;
+    ui::DataCodeEdit* edttransportadora;
+    ui::DataCodeEdit* edtredespacho;
+    ui::DataCodeEdit* edtmodalidade_frete;
+    ui::DataCodeEdit* edtplaca;
+    ui::DataCodeEdit* edtplaca_reboque;
+    ui::DataCodeEdit* edtmotorista;
+    ui::DataCodeEdit* edtbanco;
+    ui::DataCodeEdit* edtinstrucao_cobranca;
+    ui::DataCodeEdit* edtplano_contas;
+    ui::DataCodeEdit* edtcentro_custo;
+    ui::DataCodeEdit* edtindicador_forma_pagamento;
+    ui::DataCodeEdit* edttabela_preco_venda;
+    ui::DataLineEdit* edttaxa_conversao_dolar;
+    QList<ui::DataLineEdit*> edtdias;
+    QList<ui::DataLineEdit*> edtobservacoes;
+    ui::DataLineEdit* edtdata_entrada_nfe_scan;
+    ui::DataLineEdit* edtjustificativa_nfe_scan;
+    ui::DataCheckBox* cbnota_fiscal_produtor;
+    ui::DataCheckBox* cbvenda_consumidor;
+    ui::DataComboBox* cbfinalidade_emissao_nfe;
+    ui::DataComboBox* cbforma_emissao_nfe;
+    QTabWidget* pc;
+    QTableView* dbnota_fiscal_produto;
+    QLabel* lbcancelamento;
+    QLabel* lbadiantamento;
+    QPushButton* btnGravar;
+    QPushButton* btnLimpar;
+    QPushButton* btnExcluir;
+    QPushButton* btnSair;
+    QPushButton* btnvencimento;
+
+    void btnGravarClick(ui::Trigger trigger);
+    void btnLimparClick();
+    void btnExcluirClick();
+    // F4 or the button beside the number: the invoice lookup.
+    void PesquisarNota();
+
+protected:
+    void screenShown() override;
+    void screenClosing() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void montar();
+    QWidget* paginaTransportadora();
+    QWidget* paginaFinanceiro();
+    QWidget* paginaImportacao();
+    void aplicarAjustes();
+    void guardarTitulo();
+    ui::DataLineEdit* campo(const QString& coluna, int largura = 0);
+
+    std::unique_ptr<NotaFiscalVenda> nota_;
+    ui::DataSource* ds_ = nullptr;
+    QList<ui::DataLineEdit*> campos_;
+    QList<ui::DataCodeEdit*> referencias_;
+    QWidget* tsimportacao_ = nullptr;
+    QLabel* lbbase_substituicao_ = nullptr;
+    QLabel* lbvalor_substituicao_ = nullptr;
+    QLabel* lbscan_ = nullptr;
+};

@@ -1,0 +1,10 @@
+#include "invoice_flow/telas_invoice_flow.h"
+
+#include "frames/formularios.h"
+#include "invoice_flow/ucons_nota_fiscal_venda.h"
+
+void RegistrarTelasInvoiceFlow()
+{
+    RegistrarFormulario<Tfrmcons_nota_fiscal_venda>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
+    RegistrarFormulario<Tfrmcons_nota_fiscal_venda_produto>(QStringLiteral("Tfrmcons_nota_fiscal_venda_produto"));
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The invoice lookups, registered with the form opener.
+void RegistrarTelasInvoiceFlow();

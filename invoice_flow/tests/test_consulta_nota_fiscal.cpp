@@ -1,0 +1,149 @@
+// The invoice lookups: orders and their keys, the status filter, the answer
+// (number and series) and leaving without a choice; the items of one invoice.
+#include "invoice_flow/ucons_nota_fiscal_venda.h"
+#include "frames/protocolo_pesquisa.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/consultas_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QTableView>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+QList<int> numerosNotas(JanelaConsulta& j)
+{
+    QList<int> n;
+    for (int i = 0; i < j.rowCount(); ++i)
+        n << j.codigo(i);
+    return n;
+}
+
+class ConsultaNotas : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        nota(1, 1, "2024-01-12", "CARLOS", "Pendente");
+        nota(1, 2, "2024-01-10", "ANA", "NFE Autorizada");
+        nota(1, 3, "2024-01-11", "BRUNO", "NFE Autorizada");
+        nota(2, 3, "2024-01-15", "DANI", "Cancelada");
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS) VALUES (:E, 1, 9, 'Pendente')",
+                 {{"E", testsupport::novaEmpresa()}});
+        ReiniciarProtocoloPesquisa();
+        StatusPesquisaNota.clear();
+        SerieDocumento = QStringLiteral("7");
+        CodigoSelecionado = 0;
+    }
+    void TearDown() override
+    {
+        StatusPesquisaNota.clear();
+        SerieDocumento.clear();
+        TesteComModulo::TearDown();
+    }
+    void nota(int serie, int numero, const char* emissao, const char* nome, const char* status)
+    {
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, EMISSAO, NOME_CLIENTE, STATUS, TOTAL) "
+                 "VALUES (:E, :S, :N, :D, :C, :T, 10)",
+                 {{"E", EmpresaAtual},
+                  {"S", serie},
+                  {"N", numero},
+                  {"D", QDateTime(QDate::fromString(emissao, Qt::ISODate), QTime(0, 0))},
+                  {"C", nome},
+                  {"T", status}});
+    }
+};
+
+TEST_P(ConsultaNotas, OrdersStatusFilterAndAnswer)
+{
+    ScriptedDialogs dialogos;
+    Tfrmcons_nota_fiscal_venda c;
+    c.show();
+    ASSERT_EQ(c.caixasOrdem.size(), 3);
+    EXPECT_TRUE(c.caixasOrdem[0]->isChecked());
+    EXPECT_EQ(c.windowTitle(), QStringLiteral("Consulta das Notas Fiscais de Venda..."));
+    // Newest number first; one number stands once per series.
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 3, 2, 1}));
+    QTest::keyClick(c.grade, Qt::Key_F3);
+    EXPECT_TRUE(c.caixasOrdem[1]->isChecked());
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 1, 3, 2}));
+    QTest::keyClick(c.grade, Qt::Key_F4);
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{2, 3, 1, 3}));
+    QTest::keyClick(c.grade, Qt::Key_F2);
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 3, 2, 1}));
+
+    // A typed number lists from it downwards.
+    dialogos.onDialog(consultasteste::digitarNoPrompt(QString()));
+    c.pesquisaDigitada(QLatin1Char('2'));
+    EXPECT_EQ(c.janela().codigoAtual(), 2);
+
+    // Enter answers the number and its series.
+    c.janela().setCurrentRow(0);
+    QTest::keyClick(c.grade, Qt::Key_Return);
+    EXPECT_EQ(CodigoSelecionado, 2);
+    EXPECT_EQ(SerieDocumento, QStringLiteral("1"));
+}
+
+TEST_P(ConsultaNotas, StatusFilterAndLeavingWithoutAChoice)
+{
+    ScriptedDialogs dialogos;
+    // The status is a value, never SQL text.
+    StatusPesquisaNota = QStringLiteral("NFE Autorizada' OR ''='");
+    {
+        Tfrmcons_nota_fiscal_venda c;
+        c.show();
+        EXPECT_TRUE(numerosNotas(c.janela()).isEmpty());
+    }
+    StatusPesquisaNota = QStringLiteral("NFE Autorizada");
+    Tfrmcons_nota_fiscal_venda c;
+    c.show();
+    EXPECT_EQ(numerosNotas(c.janela()), (QList<int>{3, 2}));
+    QTest::keyClick(c.grade, Qt::Key_Escape);
+    EXPECT_EQ(CodigoSelecionado, 0);
+    EXPECT_EQ(SerieDocumento, QStringLiteral("7"));
+    StatusPesquisaNota = QStringLiteral("   ");
+    Tfrmcons_nota_fiscal_venda todas;
+    todas.show();
+    EXPECT_EQ(numerosNotas(todas.janela()).size(), 4);
+}
+
+TEST_P(ConsultaNotas, ItemsOfOneInvoiceInTheCallersSeries)
+{
+    ScriptedDialogs dialogos;
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, REFERENCIA, DESCRICAO) VALUES (:E, 50, 'REF-50', 'MESA')",
+             {{"E", EmpresaAtual}});
+    for (const auto& [serie, seq, desc] : {std::tuple{1, 1, "MESA"}, std::tuple{1, 2, "CADEIRA"}, std::tuple{2, 1, "OUTRA"}})
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, DESCRICAO, QUANTIDADE) "
+                 "VALUES (:E, :S, 3, :Q, :P, :D, 2)",
+                 {{"E", EmpresaAtual}, {"S", serie}, {"Q", seq}, {"P", 49 + seq}, {"D", desc}});
+    NumeroDocumento = 3;
+    SerieDocumento = QStringLiteral("1");
+    Tfrmcons_nota_fiscal_venda_produto p;
+    p.show();
+    EXPECT_EQ(p.itens().recordCount(), 2);
+    EXPECT_EQ(p.windowTitle(), QStringLiteral("Consulta dos Produtos da Nota Fiscal..:   3"));
+    EXPECT_EQ(p.itens().field("REFERENCIA").asString(), QStringLiteral("REF-50"));
+    p.grade->setCurrentIndex(p.grade->model()->index(1, 0));
+    QTest::keyClick(p.grade, Qt::Key_Return);
+    EXPECT_EQ(CodigoSelecionado, 51);
+    EXPECT_EQ(TextoPesquisa, QStringLiteral("CADEIRA"));
+    EXPECT_EQ(SerieDocumento, QStringLiteral("1"));
+
+    CodigoSelecionado = 0;
+    SerieDocumento = QStringLiteral("2");
+    Tfrmcons_nota_fiscal_venda_produto outra;
+    outra.show();
+    EXPECT_EQ(outra.itens().recordCount(), 1);
+    QTest::keyClick(outra.grade, Qt::Key_Escape);
+    EXPECT_EQ(CodigoSelecionado, 0);
+    NumeroDocumento = 0;
+}
+
+KELMARIS_ON_BOTH_ENGINES(ConsultaNotas);
+
+} // namespace

@@ -39,9 +39,7 @@ public:
     virtual void antesExcluir(int /*produto*/) {}
     // The packaging screen closed and the cubage was read back.
     virtual void aposEmbalagem(int /*produto*/) {}
-    // F11, F12, "&Custo".
-    virtual void produtoEmProcesso() {}
-    virtual void duplicarProduto() {}
+    // "&Custo".
     virtual void custo();
 };
 
@@ -163,6 +161,9 @@ public:
 
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnCusto = nullptr;
+    QPushButton* btnficha_montagem = nullptr; // " Composição Técnica ": the assemblies
+    // The description as the row was loaded: the sister companies' copies go by it.
+    QString descricaoCarregada;
 
     ExtensaoCadastroProduto& extensao() { return *extensao_; }
 

@@ -29,6 +29,7 @@
 #include "products/ucons_unidade_medida.h"
 #include "products/uimprimir_produto.h"
 #include "products/ucad_produto_subconjunto_formula.h"
+#include "products/ucad_produto_montagem.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -156,4 +157,5 @@ void RegistrarTelasProducts()
     RegistrarFormulario<Tfrmcons_produto_descricao_multipla>(QStringLiteral("Tfrmcons_produto_descricao_multipla"));
     RegistrarFormulario<Tfrmimprimir_produto>(QStringLiteral("Tfrmimprimir_produto"));
     RegistrarFormulario<Tfrmcad_produto_subconjunto_formula>(QStringLiteral("Tfrmcad_produto_subconjunto_formula"));
+    RegistrarFormulario<Tfrmcad_produto_montagem>(QStringLiteral("Tfrmcad_produto_montagem"));
 }

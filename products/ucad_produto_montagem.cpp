@@ -246,6 +246,8 @@ void Tfrmcad_produto_montagem::montarMontagens()
         r.field(QStringLiteral("CADASTRO")).setInt(maiorNumeroMontagem(*trmontagem, EmpresaAtual) + 1);
         r.field(QStringLiteral("PRODUTO")).setInt(produto_);
         r.field(QStringLiteral("INATIVO")).setValue(QStringLiteral("1"));
+        // A new assembly has no lines yet.
+        reabrirLinhas();
     };
     // The number shown is drawn again when the assembly is stored; one that
     // another station took meanwhile is passed over and the user told.
@@ -277,7 +279,10 @@ void Tfrmcad_produto_montagem::montarMontagens()
             q.execute();
         }
     };
-    dbmontagem->aposExcluir = [this](db::RecordSet&) { alterado_ = true; };
+    dbmontagem->aposExcluir = [this](db::RecordSet&) {
+        alterado_ = true;
+        reabrirLinhas();
+    };
     d.afterScroll = [this](db::RecordSet& r) {
         dbmontagem->perguntaExclusao = QStringLiteral("Confirma a exclusão permanente da montagem \"%1\"?")
                                            .arg(r.isEmpty() ? QString() : r.field(QStringLiteral("DESCRICAO")).asString());

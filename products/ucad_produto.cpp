@@ -5,6 +5,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "products/campos_item.h"
+#include "products/custo_produto.h"
 #include "products/duplicacao_produto.h"
 #include "products/foto_produto.h"
 #include "products/tela_item.h"
@@ -93,6 +94,10 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
                                                 // A click saves the product first.
                                                 if (origem == ui::Trigger::Button && !gravarParaDetalhe())
                                                     return;
+                                                if (VersaoCompilacao == QLatin1String("metalurgica_gasmour")) {
+                                                    CustoPlanilhaCliente(*this);
+                                                    return;
+                                                }
                                                 {
                                                     RestaurarTelaAtiva restaurar{windowTitle()};
                                                     extensao_->custo();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -41,6 +42,15 @@ public:
     virtual void aposEmbalagem(int /*produto*/) {}
     // "&Custo".
     virtual void custo();
+    // What the customer cost sheet starts from, from the composition's
+    // roll-up: "Total Comp.", "Mão de Obra" and the sum of the sub-assembly
+    // rows' actual-profit prices. None while the composition is not computed.
+    struct ValoresPlanilha {
+        double totalComposicao = 0;
+        double maoDeObra = 0;
+        double subconjuntosLucroReal = 0;
+    };
+    virtual std::optional<ValoresPlanilha> valoresPlanilha() { return std::nullopt; }
 };
 
 using FabricaExtensaoCadastroProduto = std::function<std::unique_ptr<ExtensaoCadastroProduto>(Tfrmcad_produto&)>;

@@ -523,12 +523,13 @@ void Tfrmcad_produto::montarParametros(QWidget* pagina)
     emProcesso.cadastro.colunaNome = QStringLiteral("DESCRICAO");
     emProcesso.coluna = QStringLiteral("PRODUTO_EM_PROCESSO");
     emProcesso.rotulo = QStringLiteral("Em Processo");
-    emProcesso.validaAoSair = false;
+    // F11 links the twin it makes; the field links another product or none.
+    emProcesso.cadastro.classeConsulta = QStringLiteral("Tfrmcons_produto");
+    emProcesso.cadastro.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    emProcesso.cadastro.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    emProcesso.textoPesquisaCodigo = true;
+    emProcesso.filtro.tipo = QStringLiteral("Produto");
     edtproduto_em_processo = adicionarReferencia(emProcesso);
-    // Made by F11 only.
-    edtproduto_em_processo->codeEdit()->setReadOnly(true);
-    edtproduto_em_processo->codeEdit()->setFocusPolicy(Qt::NoFocus);
-    edtproduto_em_processo->button()->hide();
 
     adicionarEm(colunas[2]);
     FormatoNumeroItem(adicionarTexto(QStringLiteral("Aliquota Reduzida DIFAL"), QStringLiteral("ALIQUOTA_REDUZIDA_DIFAL"),

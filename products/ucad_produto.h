@@ -3,8 +3,9 @@
 // the tax, SPED, export, vehicle, fuel and parameter tabs, the photo, the
 // identification grids (bar codes with their balances, supplier codes,
 // colours, further descriptions, drawings, the FCI list) and the size grid;
-// F2 on the cubage opens the packagings. The composition, production,
-// duplication and costing parts plug in through ExtensaoCadastroProduto.
+// F2 on the cubage opens the packagings; F11, F12 and the copies in the
+// sister companies are products/duplicacao_produto. The composition,
+// production and costing parts plug in through ExtensaoCadastroProduto.
 #include "frames/cadastro_base.h"
 #include "frames/grade_detalhe.h"
 #include "products/grades_item.h"

@@ -250,6 +250,23 @@ TEST_P(DuplicacaoProduto, InProcessTwinIsAnInactiveCopyLinkedOnceToItsSource)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
 }
 
+TEST_P(DuplicacaoProduto, AssemblyButtonHandsTheProductOverAndClearsItAfterwards)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", EmpresaAtual}});
+    produto(EmpresaAtual, 300, "PORTAO");
+    int recebido = -1;
+    RegistrarFormulario(QStringLiteral("Tfrmcad_produto_montagem"), [&recebido] {
+        recebido = MateriaPrimaAtual;
+        auto* f = new ConsultaRoteirizada;
+        return f;
+    });
+    auto t = abrir(300);
+    t->btnficha_montagem->click();
+    EXPECT_EQ(recebido, 300);
+    EXPECT_EQ(MateriaPrimaAtual, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DuplicacaoProduto,
                          ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
                          ::testsupport::engineName);

@@ -130,7 +130,8 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
     btnficha_montagem = new QPushButton(QStringLiteral("Ficha Montagem"), tscomposicao);
     btnficha_montagem->setObjectName(QStringLiteral("btnficha_montagem"));
     btnficha_montagem->setAutoDefault(false);
-    tscomposicao->layout()->addWidget(btnficha_montagem);
+    if (auto* caixa = qobject_cast<QBoxLayout*>(tscomposicao->layout()))
+        caixa->addWidget(btnficha_montagem, 0, Qt::AlignLeft);
     connect(btnficha_montagem, &QPushButton::clicked, this, [this] { AbrirFichaMontagem(*this); });
 }
 

@@ -14,6 +14,8 @@
 #include "platform/os/numbers.h"
 
 #include <QCloseEvent>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,12 +254,19 @@ void Tfrmcad_produto_montagem::montarMontagens()
     // The number shown is drawn again when the assembly is stored; one that
     // another station took meanwhile is passed over and the user told.
     auto proposto = std::make_shared<int>(0);
-    d.beforePost = [this, proposto](db::RecordSet& r) {
+    auto tentado = std::make_shared<int>(0);
+    d.beforePost = [this, proposto, tentado](db::RecordSet& r) {
         if (r.state() == db::DatasetState::Insert && !produto_)
             MensagemAtencao(QStringLiteral("Informe o produto."), true);
         *proposto = r.state() == db::DatasetState::Insert ? r.field(QStringLiteral("CADASTRO")).asInt() : 0;
+        *tentado = 0;
     };
-    dbmontagem->numerarAoGravar(QStringLiteral("CADASTRO"), [this] { return maiorNumeroMontagem(*trmontagem, EmpresaAtual) + 1; });
+    // A number still in another station's open work is not in MAX: the next
+    // draw goes past the one just refused.
+    dbmontagem->numerarAoGravar(QStringLiteral("CADASTRO"), [this, tentado] {
+        *tentado = std::max(maiorNumeroMontagem(*trmontagem, EmpresaAtual) + 1, *tentado + 1);
+        return *tentado;
+    });
     dbmontagem->aposPostar = [this, proposto](db::RecordSet& r) {
         alterado_ = true;
         const int gravado = r.field(QStringLiteral("CADASTRO")).asInt();

@@ -190,6 +190,33 @@ TEST_P(MontagemProduto, CloneTakesTheNextNumberWithTheSameLinesAndPassesOverOneH
     EXPECT_EQ(contar("PRODUTO_MONTAGEM", "CADASTRO = 15"), "0");
 }
 
+TEST_P(MontagemProduto, NewAssemblyWhoseNumberAnotherStationTookIsStoredUnderTheNextAndTold)
+{
+    ScriptedDialogs d;
+    MateriaPrimaAtual = 1;
+    Tfrmcad_produto_montagem t;
+    t.show();
+    auto& m = t.dbmontagem->dados;
+    m.append();
+    ASSERT_EQ(m.field("CADASTRO").asInt(), 1);
+    m.field("DESCRICAO").setValue("JANELA");
+    // Meanwhile another station stores number 1 and keeps its work open.
+    db::Database outra = open();
+    db::Transaction trOutra(outra, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    db::Query q(trOutra, "INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO) VALUES (:E, 1, 4, 'X')");
+    q.setInt("E", EmpresaAtual);
+    q.execute();
+    d.answerOk();
+    m.post();
+    EXPECT_EQ(d.lastText(), QString::fromUtf8("O número 1 foi utilizado por outra estação. A montagem foi gravada com o "
+                                              "número 2."));
+    EXPECT_EQ(m.field("CADASTRO").asInt(), 2);
+    trOutra.commit();
+    d.answer(ui::Button::Yes);
+    t.btnGravarClick();
+    EXPECT_EQ(contar("PRODUTO_MONTAGEM", "CADASTRO = 2 AND DESCRICAO = 'JANELA'"), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MontagemProduto,
                          ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
                          ::testsupport::engineName);

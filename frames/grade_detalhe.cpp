@@ -275,7 +275,8 @@ void GradeDetalhe::teclaAcima()
 
 void GradeDetalhe::confirmar()
 {
-    tr_.commitRetaining();
+    if (confirmarCadaLinha)
+        tr_.commitRetaining();
 }
 
 void GradeDetalhe::reabrir(const std::function<void(db::Query&)>& parametros)

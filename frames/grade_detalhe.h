@@ -72,6 +72,9 @@ public:
     std::function<std::optional<QString>(db::RecordSet&)> conferirAposPostar;
     // The Delete key leaves an empty row to type in after a deletion.
     bool novaLinhaAposExcluir = true;
+    // False: posted and deleted rows wait in the transaction for the screen's
+    // own commit (a screen whose whole visit is one unit of work).
+    bool confirmarCadaLinha = true;
     // True for a new row the user has typed nothing into: such a row is
     // dropped instead of stored, and leaving the grid then stores the row
     // being typed (a refusal is told and the row stays to be completed).

@@ -25,6 +25,11 @@ inline int MateriaPrimaHistorico = 0;
 inline int MateriaPrimaAtual = 0;
 inline int ProdutoAtual = 0;
 inline int SequenciaDocumento = 0;
+// The product screen and the customer cost sheet: the composition total, the
+// net cost base, and the sale price the sheet hands back (0: it did not save).
+inline double TotalComposicaoPlanilha = 0;
+inline double ValorBasePlanilha = 0;
+inline double PrecoVendaPlanilha = 0;
 // Kind of the document handed over (a receivable's DOCUMENTO, "NF").
 inline QString TipoDocumento;
 // True while a sales screen opens the customer history as an overdue warning.

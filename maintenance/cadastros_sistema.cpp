@@ -97,6 +97,9 @@ const TelaFixa telasForaMenu[] = {
     {"frmcad_tela_sistema", "CADASTRO DAS TELAS DO SISTEMA", 12},
     {"frmcad_modulo_sistema", "CADASTRO DOS MÓDULOS DO SISTEMA", 12},
     {"frmmov_acerto_plano_contas_contas_pagar", "ACERTO DO PLANO DE CONTAS DO CONTAS A PAGAR", 12},
+    {"frmimprimir_produto", "IMPRESSÃO DAS FICHAS DO PRODUTO", 3},
+    {"frmcad_produto_subconjunto_formula", "CADASTRO DAS FÓRMULAS DE CONSUMO DO SUBCONJUNTO", 3},
+    {"frmcad_produto_montagem", "CONFIGURAÇÃO DAS MONTAGENS DO PRODUTO", 3},
 };
 
 // Invoice screens that no longer exist.

@@ -27,6 +27,9 @@
 #include "products/ucons_subgrupo_produto.h"
 #include "products/ucons_tipo_item_produto.h"
 #include "products/ucons_unidade_medida.h"
+#include "products/uimprimir_produto.h"
+#include "products/ucad_produto_subconjunto_formula.h"
+#include "products/ucad_produto_montagem.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -152,4 +155,7 @@ void RegistrarTelasProducts()
     RegistrarFormulario<Tfrmcons_produto>(QStringLiteral("Tfrmcons_produto"));
     RegistrarFormulario<Tfrmcad_produto_embalagem>(QStringLiteral("Tfrmcad_produto_embalagem"));
     RegistrarFormulario<Tfrmcons_produto_descricao_multipla>(QStringLiteral("Tfrmcons_produto_descricao_multipla"));
+    RegistrarFormulario<Tfrmimprimir_produto>(QStringLiteral("Tfrmimprimir_produto"));
+    RegistrarFormulario<Tfrmcad_produto_subconjunto_formula>(QStringLiteral("Tfrmcad_produto_subconjunto_formula"));
+    RegistrarFormulario<Tfrmcad_produto_montagem>(QStringLiteral("Tfrmcad_produto_montagem"));
 }

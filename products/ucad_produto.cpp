@@ -5,6 +5,8 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "products/campos_item.h"
+#include "products/custo_produto.h"
+#include "products/duplicacao_produto.h"
 #include "products/foto_produto.h"
 #include "products/tela_item.h"
 #include "products/regras_produto.h"
@@ -88,9 +90,21 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
     btnCusto = adicionarBotao(QStringLiteral("&Custo"), QStringLiteral("btnCusto"), btnImprimir);
     btnCusto->setToolTip(QStringLiteral("Planilha de Custo do Produto"));
     declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { imprimir(); }, btnImprimir});
-    declareAction(QStringLiteral("custo"), {[this](ui::Trigger) {
-                                                RestaurarTelaAtiva restaurar{windowTitle()};
-                                                extensao_->custo();
+    declareAction(QStringLiteral("custo"), {[this](ui::Trigger origem) {
+                                                // A click saves the product first.
+                                                if (origem == ui::Trigger::Button && !gravarParaDetalhe())
+                                                    return;
+                                                if (VersaoCompilacao == QLatin1String("metalurgica_gasmour")) {
+                                                    CustoPlanilhaCliente(*this);
+                                                    return;
+                                                }
+                                                {
+                                                    RestaurarTelaAtiva restaurar{windowTitle()};
+                                                    extensao_->custo();
+                                                }
+                                                // What the cost sheet stored.
+                                                if (query1->isActive() && query1->state() != db::DatasetState::Insert)
+                                                    carregar(query1->field(QStringLiteral("CADASTRO")).value());
                                             },
                                             btnCusto});
     if (QBoxLayout* linha = qobject_cast<QBoxLayout*>(btnGravar->parentWidget()->layout()->itemAt(
@@ -111,6 +125,14 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
     extensao_ = fabricaExtensaoProduto() ? fabricaExtensaoProduto()(*this) : nullptr;
     if (!extensao_)
         extensao_ = std::make_unique<ExtensaoCadastroProduto>();
+
+    // After the composition page's own content.
+    btnficha_montagem = new QPushButton(QStringLiteral("Ficha Montagem"), tscomposicao);
+    btnficha_montagem->setObjectName(QStringLiteral("btnficha_montagem"));
+    btnficha_montagem->setAutoDefault(false);
+    if (auto* caixa = qobject_cast<QBoxLayout*>(tscomposicao->layout()))
+        caixa->addWidget(btnficha_montagem, 0, Qt::AlignLeft);
+    connect(btnficha_montagem, &QPushButton::clicked, this, [this] { AbrirFichaMontagem(*this); });
 }
 
 Tfrmcad_produto::~Tfrmcad_produto() = default;
@@ -502,12 +524,13 @@ void Tfrmcad_produto::montarParametros(QWidget* pagina)
     emProcesso.cadastro.colunaNome = QStringLiteral("DESCRICAO");
     emProcesso.coluna = QStringLiteral("PRODUTO_EM_PROCESSO");
     emProcesso.rotulo = QStringLiteral("Em Processo");
-    emProcesso.validaAoSair = false;
+    // F11 links the twin it makes; the field links another product or none.
+    emProcesso.cadastro.classeConsulta = QStringLiteral("Tfrmcons_produto");
+    emProcesso.cadastro.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    emProcesso.cadastro.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    emProcesso.textoPesquisaCodigo = true;
+    emProcesso.filtro.tipo = QStringLiteral("Produto");
     edtproduto_em_processo = adicionarReferencia(emProcesso);
-    // Made by F11 only.
-    edtproduto_em_processo->codeEdit()->setReadOnly(true);
-    edtproduto_em_processo->codeEdit()->setFocusPolicy(Qt::NoFocus);
-    edtproduto_em_processo->button()->hide();
 
     adicionarEm(colunas[2]);
     FormatoNumeroItem(adicionarTexto(QStringLiteral("Aliquota Reduzida DIFAL"), QStringLiteral("ALIQUOTA_REDUZIDA_DIFAL"),
@@ -597,9 +620,9 @@ void Tfrmcad_produto::montarTeclas()
     declareAction(QStringLiteral("embalagem"),
                   {[this](ui::Trigger) { embalagem(); }, nullptr, Qt::Key_F2, false, false, edtcubagem});
     declareAction(QStringLiteral("produto_em_processo"),
-                  {[this](ui::Trigger) { extensao_->produtoEmProcesso(); }, nullptr, Qt::Key_F11, true});
+                  {[this](ui::Trigger) { CadastrarProdutoEmProcessoTela(*this); }, nullptr, Qt::Key_F11, true});
     declareAction(QStringLiteral("duplicar"),
-                  {[this](ui::Trigger) { extensao_->duplicarProduto(); }, nullptr, Qt::Key_F12, true});
+                  {[this](ui::Trigger) { DuplicarCadastroProduto(*this); }, nullptr, Qt::Key_F12, true});
     keys().addAction({Qt::Key_H, Qt::ControlModifier, [this] { historico(); }});
 
     // Enter from the fuel code and the service list goes to the first grid or
@@ -746,6 +769,7 @@ void Tfrmcad_produto::registroCarregado()
         pccomposicao->setCurrentIndex(0);
     mostrarSaldoProduto();
     valoresCarregados_ = valoresDoRegistro();
+    descricaoCarregada = query1->field(QStringLiteral("DESCRICAO")).asString();
 }
 
 void Tfrmcad_produto::CarregarDetalhesProduto()
@@ -897,8 +921,10 @@ void Tfrmcad_produto::aposGravar(const QVariant& codigo)
 {
     // The balance as stored now is what the next change compares with.
     mostrarSaldoProduto();
-    if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
+    if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key) {
+        DuplicarCadastroEmpresas(*this, codigo.toInt());
         extensao_->aposGravarPeloUsuario(codigo.toInt());
+    }
 }
 
 bool Tfrmcad_produto::gravarParaDetalhe()
@@ -918,6 +944,7 @@ void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
     cancelarGrades();
     extensao_->cancelarPendentes();
     extensao_->antesExcluir(codigo);
+    ExcluirCadastroEmpresas(*this, tr, codigo);
     ExcluirDetalhesItem(tr, codigo);
 }
 

@@ -3,8 +3,9 @@
 // the tax, SPED, export, vehicle, fuel and parameter tabs, the photo, the
 // identification grids (bar codes with their balances, supplier codes,
 // colours, further descriptions, drawings, the FCI list) and the size grid;
-// F2 on the cubage opens the packagings. The composition, production,
-// duplication and costing parts plug in through ExtensaoCadastroProduto.
+// F2 on the cubage opens the packagings; F11, F12 and the copies in the
+// sister companies are products/duplicacao_produto. The composition,
+// production and costing parts plug in through ExtensaoCadastroProduto.
 #include "frames/cadastro_base.h"
 #include "frames/grade_detalhe.h"
 #include "products/grades_item.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -39,10 +41,17 @@ public:
     virtual void antesExcluir(int /*produto*/) {}
     // The packaging screen closed and the cubage was read back.
     virtual void aposEmbalagem(int /*produto*/) {}
-    // F11, F12, "&Custo".
-    virtual void produtoEmProcesso() {}
-    virtual void duplicarProduto() {}
+    // "&Custo".
     virtual void custo();
+    // What the customer cost sheet starts from, from the composition's
+    // roll-up: "Total Comp.", "Mão de Obra" and the sum of the sub-assembly
+    // rows' actual-profit prices. None while the composition is not computed.
+    struct ValoresPlanilha {
+        double totalComposicao = 0;
+        double maoDeObra = 0;
+        double subconjuntosLucroReal = 0;
+    };
+    virtual std::optional<ValoresPlanilha> valoresPlanilha() { return std::nullopt; }
 };
 
 using FabricaExtensaoCadastroProduto = std::function<std::unique_ptr<ExtensaoCadastroProduto>(Tfrmcad_produto&)>;
@@ -163,6 +172,9 @@ public:
 
     QPushButton* btnImprimir = nullptr;
     QPushButton* btnCusto = nullptr;
+    QPushButton* btnficha_montagem = nullptr; // " Composição Técnica ": the assemblies
+    // The description as the row was loaded: the sister companies' copies go by it.
+    QString descricaoCarregada;
 
     ExtensaoCadastroProduto& extensao() { return *extensao_; }
 

@@ -1,0 +1,274 @@
+// Copies of a product on a real database: the copies kept in the sister
+// companies by the user's save and removed with the product, the duplicate
+// (F12) here and in another company, and the in-process twin (F11).
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "products/duplicacao_produto.h"
+#include "products/telas_products.h"
+#include "products/ucad_produto.h"
+#include "tests/support/consulta_roteirizada.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::ScriptedDialogs;
+
+QString ucDup(const char* t)
+{
+    return QString::fromUtf8(t);
+}
+
+class DuplicacaoProduto : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        RegistrarTelasProducts();
+        RegistrarFormulario(QStringLiteral("Tfrmcons_empresa"), [] { return new ConsultaRoteirizada; });
+        concederAcesso({QStringLiteral("frmcad_produto")});
+        executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'PECA')",
+                 {{"E", EmpresaAtual}});
+    }
+    void TearDown() override
+    {
+        MateriaPrimaAtual = 0;
+        ReiniciarProtocoloPesquisa();
+        TesteComModulo::TearDown();
+    }
+    void produto(int empresa, int codigo, const QString& descricao, double saldo = 0)
+    {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, TIPO_MATERIA_PRIMA, "
+                 "CLASSIFICACAO_PRODUTO, SALDO, CONTROLA_ESTOQUE, INATIVO) "
+                 "VALUES (:E, :C, :D, 'PC', '2', '1', 'Componente', :S, '2', '1')",
+                 {{"E", empresa}, {"C", codigo}, {"D", descricao}, {"S", saldo}});
+    }
+    QString contar(const QString& tabela, int empresa, int produto)
+    {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND PRODUTO = :P").arg(tabela),
+                   {{"E", empresa}, {"P", produto}});
+    }
+    // One of each detail row a copy may carry.
+    void detalhes(int codigo)
+    {
+        const QVariantMap p{{"E", EmpresaAtual}, {"P", codigo}};
+        executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE) VALUES (:E, :P, 1, 5, 2)", p);
+        executar("INSERT INTO PRODUTO_EMBALAGEM (EMPRESA, PRODUTO, SEQ, ALTURA, TOTAL) VALUES (:E, :P, 1, 2, 3)", p);
+        executar("INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SEQ, SETOR, TEMPO) VALUES (:E, :P, 1, '01', 9)", p);
+        executar("INSERT INTO PRODUTO_PROCESSOS (EMPRESA, PRODUTO, SEQ, PROCESSO, QUANTIDADE) VALUES (:E, :P, 1, 4, 1)", p);
+        executar("INSERT INTO PRODUTO_SUBCONJUNTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, SUBCONJUNTO, QUANTIDADE) "
+                 "VALUES (:E, :P, 1, 6, 2)", p);
+        executar("INSERT INTO PRODUTO_CORES (EMPRESA, PRODUTO, COR) VALUES (:E, :P, 3)", p);
+        executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, SALDO) "
+                 "VALUES (:E, :P, 1, :CB, 4)",
+                 {{"E", EmpresaAtual}, {"P", codigo}, {"CB", QStringLiteral("78%1").arg(EmpresaAtual * 1000 + codigo)}});
+    }
+    // The columns of a stored item, each as ler() gives it, joined by "|".
+    QString colunas(int empresa, int codigo, const QString& nomes)
+    {
+        QStringList valores;
+        for (const QString& c : nomes.split(QLatin1Char(' ')))
+            valores << ler(QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C").arg(c),
+                           {{"E", empresa}, {"C", codigo}});
+        return valores.join(QLatin1Char('|'));
+    }
+    std::unique_ptr<Tfrmcad_produto> abrir(int codigo)
+    {
+        MateriaPrimaAtual = codigo;
+        auto t = std::make_unique<Tfrmcad_produto>();
+        t->show();
+        return t;
+    }
+};
+
+// Sister companies: regime 1 (Simples Nacional) holding a copy with its own
+// balance, regime 3, an inactive one with an old copy, and one holding
+// another item under the code.
+TEST_P(DuplicacaoProduto, SistersGetTheProductAndItsRowsKeepTheirBalancesAndLoseItWithTheProduct)
+{
+    ScriptedDialogs d;
+    const int atual = EmpresaAtual;
+    const int simples = testsupport::novaEmpresa();
+    const int normal = testsupport::novaEmpresa();
+    const int inativa = testsupport::novaEmpresa();
+    const int ocupada = testsupport::novaEmpresa();
+    executar("INSERT INTO PARSIS (EMPRESA, DUPLICA_CADASTRO_PRODUTO, REGIME_TRIBUTARIO) VALUES (:E, '2', 3)",
+             {{"E", atual}});
+    for (const auto& [empresa, regime, situacao] : {std::tuple{simples, 1, "1"}, std::tuple{normal, 3, "1"},
+                                                     std::tuple{inativa, 3, "2"}, std::tuple{ocupada, 3, "1"}})
+        executar("INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO, INATIVO) VALUES (:E, :R, :I)",
+                 {{"E", empresa}, {"R", regime}, {"I", QString::fromLatin1(situacao)}});
+    const int codigo = 986150;
+    produto(atual, codigo, "MESA", 10);
+    executar("UPDATE PRODUTO SET IPI = 5, TRIBUTO_IPI = '50', CENQ = '999' WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"E", atual}, {"C", codigo}});
+    detalhes(codigo);
+    const QString barras = QStringLiteral("78%1").arg(atual * 1000 + codigo);
+    // The copy in the Simples company already counts its own stock.
+    produto(simples, codigo, "MESA", 7);
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, SALDO) VALUES (:E, :P, 1, :CB, 6)",
+             {{"E", simples}, {"P", codigo}, {"CB", barras}});
+    produto(inativa, codigo, "MESA REDONDA");
+    produto(ocupada, codigo, "CADEIRA", 2);
+
+    auto t = abrir(codigo);
+    // A grid's save writes nothing elsewhere.
+    ASSERT_TRUE(t->gravarParaDetalhe());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", normal}, {"C", codigo}}), "0");
+
+    t->query1->field("DESCRICAO").setValue("MESA REDONDA");
+    d.answerOk();
+    t->gravar(ui::Trigger::Key);
+    EXPECT_EQ(d.lastText(), ucDup("O código 986150 já pertence a outro item nas empresas ") + QString::number(ocupada) +
+                                ". O cadastro não foi copiado para elas.");
+    const auto copia = [this, codigo](int empresa) {
+        return ler("SELECT DESCRICAO || '|' || COALESCE(TRIBUTO_IPI, '-') || '|' || COALESCE(CENQ, '-') || '|' || "
+                   "COALESCE(CAST(IPI AS INTEGER), -1) || '|' || CAST(SALDO AS INTEGER) FROM PRODUTO "
+                   "WHERE EMPRESA = :E AND CADASTRO = :C",
+                   {{"E", empresa}, {"C", codigo}});
+    };
+    EXPECT_EQ(copia(atual), "MESA REDONDA|50|999|5|10");
+    EXPECT_EQ(copia(simples), "MESA REDONDA|-|-|-1|7");
+    EXPECT_EQ(copia(normal), "MESA REDONDA|50|999|5|0");
+    EXPECT_EQ(copia(inativa), "MESA REDONDA|-|-|-1|0");
+    EXPECT_EQ(copia(ocupada), "CADEIRA|-|-|-1|2");
+    for (const char* tabela : {"PRODUTO_COMPOSICAO", "PRODUTO_TEMPO_SETOR", "PRODUTO_PROCESSOS",
+                               "PRODUTO_SUBCONJUNTO_COMPOSICAO", "PRODUTO_CORES"})
+        EXPECT_EQ(contar(QString::fromLatin1(tabela), normal, codigo), "1") << tabela;
+    // Packagings stay with their company; the bar codes keep each company's balance.
+    EXPECT_EQ(contar(QStringLiteral("PRODUTO_EMBALAGEM"), normal, codigo), "0");
+    const auto saldoBarras = [this, codigo](int empresa) {
+        return ler("SELECT CAST(SALDO AS INTEGER) FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND PRODUTO = :P",
+                   {{"E", empresa}, {"P", codigo}});
+    };
+    EXPECT_EQ(saldoBarras(simples), "6");
+    EXPECT_EQ(saldoBarras(normal), "0");
+    EXPECT_EQ(contar(QStringLiteral("PRODUTO_COMPOSICAO"), ocupada, codigo), "0");
+
+    // Saved again under its new name: the copies are the ones brought up to date.
+    t->carregar(codigo);
+    t->query1->field("PRECO_VENDA").setValue(12.5);
+    d.answerOk();
+    t->gravar(ui::Trigger::Key);
+    EXPECT_EQ(ler("SELECT PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", normal}, {"C", codigo}}),
+              "12.5");
+
+    // Deleting it removes the unused copies, the inactive company's too, never another item.
+    executar("DELETE FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :E", {{"E", atual}});
+    executar("DELETE FROM PRODUTO_SUBCONJUNTO_COMPOSICAO WHERE EMPRESA = :E", {{"E", atual}});
+    t->carregar(codigo);
+    d.answer(ui::Button::Yes);
+    t->excluir();
+    for (int empresa : {atual, simples, normal, inativa})
+        EXPECT_EQ(copia(empresa), "<nenhum>") << empresa;
+    EXPECT_EQ(copia(ocupada), "CADEIRA|-|-|-1|2");
+    EXPECT_EQ(contar(QStringLiteral("PRODUTO_CORES"), normal, codigo), "0");
+    EXPECT_EQ(contar(QStringLiteral("PRODUTO_CODIGO_BARRA"), simples, codigo), "0");
+}
+
+TEST_P(DuplicacaoProduto, DuplicateCarriesTheCompositionRowsUnderTheTargetsNextCode)
+{
+    ScriptedDialogs d;
+    const int outra = testsupport::novaEmpresa();
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", outra}});
+    produto(EmpresaAtual, 40, "ARMARIO", 9);
+    executar("UPDATE PRODUTO SET PRECO_VENDA = 10.005, PRECO_CUSTO = 2.12345, VOLUME = 1.234567, CEST = '0100100', "
+             "GRUPO = 3, PRODUTO_EM_PROCESSO = 77, DETALHAMENTO = 'DUAS PORTAS' WHERE EMPRESA = :E AND CADASTRO = 40",
+             {{"E", EmpresaAtual}});
+    detalhes(40);
+    produto(outra, 55, "OCUPA O CODIGO");
+
+    auto t = abrir(40);
+    // In this company: the next code here.
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes).answerOk();
+    t->runAction(QStringLiteral("duplicar"), ui::Trigger::Key);
+    EXPECT_EQ(d.shown()[0].text, "Deseja realmente Duplicar este cadastro de Produto?");
+    EXPECT_EQ(d.lastText(), "Produto duplicado com sucesso!");
+    EXPECT_EQ(colunas(EmpresaAtual, 41, "DESCRICAO PRECO_VENDA PRECO_CUSTO VOLUME CEST GRUPO SALDO "
+                                        "PRODUTO_EM_PROCESSO TIPO_MATERIAL DETALHAMENTO"),
+              ucDup("ARMARIO|10.01|2.123|1.23457|0100100|3|0|<null>|Primário|DUAS PORTAS"));
+    for (const char* tabela : {"PRODUTO_COMPOSICAO", "PRODUTO_EMBALAGEM", "PRODUTO_TEMPO_SETOR", "PRODUTO_PROCESSOS",
+                               "PRODUTO_SUBCONJUNTO_COMPOSICAO"})
+        EXPECT_EQ(contar(QString::fromLatin1(tabela), EmpresaAtual, 41), "1") << tabela;
+    for (const char* tabela : {"PRODUTO_CORES", "PRODUTO_CODIGO_BARRA"})
+        EXPECT_EQ(contar(QString::fromLatin1(tabela), EmpresaAtual, 41), "0") << tabela;
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 41);
+
+    // Into another company: that company's next code, the screen cleared.
+    t->carregar(40);
+    ConsultaRoteirizada::escolher = outra;
+    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    t->runAction(QStringLiteral("duplicar"), ui::Trigger::Key);
+    EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXINSTITUICAO_EMPRESA");
+    EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 56", {{"E", outra}}), "ARMARIO");
+    EXPECT_EQ(contar(QStringLiteral("PRODUTO_COMPOSICAO"), outra, 56), "1");
+    EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 55", {{"E", outra}}), "OCUPA O CODIGO");
+
+    // No company chosen: nothing copied.
+    t->carregar(40);
+    ConsultaRoteirizada::escolher = 0;
+    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    t->runAction(QStringLiteral("duplicar"), ui::Trigger::Key);
+    EXPECT_EQ(d.lastText(), ucDup("Empresa inválida ou não informada! Verifique..."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
+TEST_P(DuplicacaoProduto, InProcessTwinIsAnInactiveCopyLinkedOnceToItsSource)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", EmpresaAtual}});
+    const QString longa = QString(110, QLatin1Char('M'));
+    produto(EmpresaAtual, 200, longa, 5);
+    executar("UPDATE PRODUTO SET CEST = '0100100', TAMANHO_CHAPA = 3 WHERE EMPRESA = :E AND CADASTRO = 200",
+             {{"E", EmpresaAtual}});
+    detalhes(200);
+    auto t = abrir(200);
+    d.answer(ui::Button::Yes).answerOk();
+    t->runAction(QStringLiteral("produto_em_processo"), ui::Trigger::Key);
+    EXPECT_EQ(d.shown()[0].text, "Deseja cadastrar o produto em processo?");
+    EXPECT_EQ(d.lastText(), "Produto em processo cadastrado com sucesso!");
+    const QString descricao = ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 201", {{"E", EmpresaAtual}});
+    EXPECT_EQ(descricao.size(), 120);
+    EXPECT_EQ(descricao, QString(106, QLatin1Char('M')) + " - EM PROCESSO");
+    EXPECT_EQ(colunas(EmpresaAtual, 201, "INATIVO CONTROLA_ESTOQUE SALDO TIPO_ITEM_PRODUTO CEST TAMANHO_CHAPA"),
+              "2|1|0|3|<null>|<null>");
+    EXPECT_EQ(contar(QStringLiteral("PRODUTO_COMPOSICAO"), EmpresaAtual, 201), "1");
+    EXPECT_EQ(contar(QStringLiteral("PRODUTO_EMBALAGEM"), EmpresaAtual, 201), "1");
+    EXPECT_EQ(contar(QStringLiteral("PRODUTO_TEMPO_SETOR"), EmpresaAtual, 201), "0");
+    // The source is shown again, linked to its twin.
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 200);
+    EXPECT_EQ(t->query1->field("PRODUTO_EM_PROCESSO").asInt(), 201);
+
+    d.answerOk();
+    t->runAction(QStringLiteral("produto_em_processo"), ui::Trigger::Key);
+    EXPECT_EQ(d.lastText(), ucDup("O produto selecionado já possúi um produto em processo cadastrado. Verifique..."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
+TEST_P(DuplicacaoProduto, AssemblyButtonHandsTheProductOverAndClearsItAfterwards)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO PARSIS (EMPRESA) VALUES (:E)", {{"E", EmpresaAtual}});
+    produto(EmpresaAtual, 300, "PORTAO");
+    int recebido = -1;
+    RegistrarFormulario(QStringLiteral("Tfrmcad_produto_montagem"), [&recebido] {
+        recebido = MateriaPrimaAtual;
+        auto* f = new ConsultaRoteirizada;
+        return f;
+    });
+    auto t = abrir(300);
+    t->btnficha_montagem->click();
+    EXPECT_EQ(recebido, 300);
+    EXPECT_EQ(MateriaPrimaAtual, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DuplicacaoProduto,
+                         ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
+                         ::testsupport::engineName);
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "products/campos_item.h"
+#include "products/composicao_produto.h"
 #include "products/foto_produto.h"
 #include "products/tela_item.h"
 #include "products/regras_produto.h"
@@ -82,6 +83,7 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
 
     montarCabecalho();
     montarPaginas();
+    composicao_ = new ComposicaoProduto(*this);
     montarTeclas();
 
     btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnSair);
@@ -635,6 +637,7 @@ void Tfrmcad_produto::prepararTela()
 {
     aplicarChaves();
     extensao_->prepararTela();
+    composicao_->prepararTela();
     // The build's cost button.
     if (VersaoCompilacao == QLatin1String("metalurgica_gasmour")) {
         btnCusto->setText(QStringLiteral("&Venda"));
@@ -754,6 +757,7 @@ void Tfrmcad_produto::CarregarDetalhesProduto()
     const int produto = novo ? 0 : query1->field(QStringLiteral("CADASTRO")).asInt();
     if (novo)
         extensao_->novoRegistro();
+    composicao_->carregar(produto);
     reabrirGradesIdentificacao(produto);
     extensao_->carregarDetalhes(produto);
 }
@@ -883,6 +887,7 @@ bool Tfrmcad_produto::verificarCampos()
 void Tfrmcad_produto::antesGravar()
 {
     cancelarGrades();
+    composicao_->cancelarPendentes();
     extensao_->cancelarPendentes();
     if (!query1->isEditing())
         query1->edit();
@@ -916,6 +921,7 @@ void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
 {
     const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
     cancelarGrades();
+    composicao_->cancelarPendentes();
     extensao_->cancelarPendentes();
     extensao_->antesExcluir(codigo);
     ExcluirDetalhesItem(tr, codigo);
@@ -924,6 +930,7 @@ void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
 void Tfrmcad_produto::screenClosing()
 {
     cancelarGrades();
+    composicao_->cancelarPendentes();
     extensao_->cancelarPendentes();
     TfrmCadastroBase::screenClosing();
 }
@@ -1082,6 +1089,7 @@ void Tfrmcad_produto::embalagem()
         query1->field(QStringLiteral("VOLUME")).setValue(query1->field(QStringLiteral("CUBAGEM")).value());
     }
     extensao_->aposEmbalagem(codigo);
+    composicao_->aposEmbalagem();
 }
 
 void Tfrmcad_produto::imprimir()

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class ComposicaoProduto;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -165,6 +166,8 @@ public:
     QPushButton* btnCusto = nullptr;
 
     ExtensaoCadastroProduto& extensao() { return *extensao_; }
+    // The composition and production pages with their totals.
+    ComposicaoProduto& composicao() { return *composicao_; }
 
     // The item's own detail grids reopened for the shown code (then the
     // extension's), CarregarDetalhesProduto.
@@ -252,6 +255,7 @@ private:
     QString baseFoto() const;
 
     std::unique_ptr<ExtensaoCadastroProduto> extensao_;
+    ComposicaoProduto* composicao_ = nullptr; // a child of the screen
     std::function<void()> releSubgrupo_;
     QVariantList valoresCarregados_;
     double saldoMostrado_ = 0;

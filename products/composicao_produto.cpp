@@ -743,8 +743,6 @@ void ComposicaoProduto::carregar(int codigo)
     reabrirProducao(codigo);
     precosCalculados_ = false;
     CalcularTotaisComposicao();
-    if (codigo > 0 && tela_.pc->currentWidget() == tela_.tscomposicao)
-        entrouAbaComposicao();
 }
 
 void ComposicaoProduto::cancelarPendentes()

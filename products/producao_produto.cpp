@@ -331,6 +331,14 @@ void ComposicaoProduto::prepararProducao()
     dbservico_tercerializado->colunasPuladas = {QStringLiteral("TOTAL"), QStringLiteral("NOME_FORNECEDOR"),
                                                 QStringLiteral("PRECO_CUSTO_PRODUTO")};
     ColunaFornecedorItem(*dbservico_tercerializado, *tela_.trquery1, tela_.windowTitle());
+    // Here a supplier typed is taken active or not.
+    dbservico_tercerializado->dados.setTextSetter(QStringLiteral("FORNECEDOR"), [this](db::Field, const QString& t) -> QVariant {
+        const int codigo = gradecomposicao::CodigoDigitado(t);
+        const std::optional<LinhaCadastro> f =
+            codigo > 0 ? BuscarCadastro(*tela_.trquery1, cadastros::fornecedor(), codigo) : std::nullopt;
+        dbservico_tercerializado->dados.field(QStringLiteral("NOME_FORNECEDOR")).setValue(f ? QVariant(f->nome) : QVariant());
+        return f ? QVariant(f->codigo) : QVariant();
+    });
     const CadastroCodigo material = CadastroMaterialComposicao();
     dbservico_tercerializado->colunaCodigo(
         QStringLiteral("MATERIA_PRIMA"), [this, material] { return pesquisar(material, QStringLiteral("Material")); },

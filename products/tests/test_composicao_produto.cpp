@@ -642,12 +642,17 @@ TEST_P(ComposicaoTela, LabourAtTheServiceItemsCurrentCost)
     parsis("USA_CUSTO_MATERIAL_MAO_DE_OBRA, TIPO_BASE_COMPOSICAO_PRODUTO", u8("'2', 'Base da Composição Técnica'"));
     item(10, "MESA", "2", "1");
     item(30, "SOLDA", "1", "2", 12);
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 9, 'FERREIRA SOLDAS', '2')",
+             {{"E", EmpresaAtual}});
     auto t = abrir(10);
     auto& s = t->composicao().dbservico_tercerializado->dados;
     s.append();
     s.field("MATERIA_PRIMA").setText("30");
     s.field("QUANTIDADE").setText("2");
     s.field("PRECO_CUSTO").setText("10,5");
+    // An inactive supplier typed here is taken.
+    s.field("FORNECEDOR").setText("9");
+    EXPECT_EQ(s.field("NOME_FORNECEDOR").asString(), "FERREIRA SOLDAS");
     s.post();
     EXPECT_EQ(s.field("TOTAL").asDouble(), 24.0);
     EXPECT_EQ(ler("SELECT PRECO_CUSTO FROM PRODUTO_SERVICO_TERCERIALIZADO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),

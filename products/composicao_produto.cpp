@@ -625,7 +625,7 @@ void ComposicaoProduto::definirColunasMateriais()
         if (!(ParametroAtivo(QStringLiteral("USA_FORMULA_CALCULO_CONSUMO_MAT")) &&
               !ParametroAtivo(QStringLiteral("USA_PRODUTO_PADRAO_ORCAMENTO"))))
             colunas << gradecomposicao::Coluna("PRECO_VENDA", "R$ Venda", 90, ",0.00", "0.00", true);
-        colunas << gradecomposicao::Coluna("PADRAO_MARCA", "", 24, "", "", true);
+        colunas << gradecomposicao::Coluna("PADRAO_MARCA", " ", 24, "", "", true);
     }
     GradeDetalhe* grade = dbbase_composicao;
     grade->definirColunas(colunas);
@@ -699,7 +699,7 @@ void ComposicaoProduto::prepararTela()
     if (!(k.baseTecnica && calculaPc_))
         sub << gradecomposicao::Coluna("PRECO_VENDA", "Preço Venda", 100, ",0.00", "0.00", true);
     if (ParametroAtivo(QStringLiteral("USA_MEDIDA_SUBCONJUNTO_PRODUTO"))) {
-        auto botao = gradecomposicao::Coluna("VAZIO", "", 30, "", "", true);
+        auto botao = gradecomposicao::Coluna("VAZIO", " ", 30, "", "", true);
         botao.alignment = Qt::AlignCenter;
         sub << botao;
     }

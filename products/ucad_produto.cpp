@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -744,7 +745,8 @@ void Tfrmcad_produto::registroCarregado()
     mostrarFoto();
     marcarObrigatorios();
     pc->setTabVisible(pc->indexOf(tsveiculo), query1->field(QStringLiteral("VEICULO")).asString() == QLatin1String("2"));
-    pc->setCurrentWidget(tstributacao);
+    if (!gravandoParaGrade_)
+        pc->setCurrentWidget(tstributacao);
     if (query1->state() == db::DatasetState::Insert)
         pccomposicao->setCurrentIndex(0);
     mostrarSaldoProduto();
@@ -909,6 +911,8 @@ void Tfrmcad_produto::aposGravar(const QVariant& codigo)
 bool Tfrmcad_produto::gravarParaDetalhe()
 {
     dsquery->storeAll();
+    // The reload that follows keeps the grid being entered on display.
+    const QScopedValueRollback<bool> gravando(gravandoParaGrade_, true);
     return GravarAntesDaGrade(*this);
 }
 

@@ -264,6 +264,7 @@ private:
     bool usaPercentualLucro_ = false;
     bool corProdutoInformada_ = false;
     bool fciMostrado_ = false;
+    bool gravandoParaGrade_ = false; // a grid being entered saves the item
     QHash<QString, QPointer<QTabWidget>> abasDoCampo_;
     std::unique_ptr<db::EditableDataset> qrfci_;
 };

@@ -13,8 +13,11 @@
 #include "platform/db/query.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -660,8 +663,76 @@ TEST_P(ComposicaoTela, LabourAtTheServiceItemsCurrentCost)
     EXPECT_EQ(t->composicao().edttotal_mao_de_obra->text(), "24,000");
 }
 
+TEST_P(ComposicaoTela, GridsTypedAndLeftByKeyboard)
+{
+    ScriptedDialogs d;
+    parsis("INFORMA_PROCESSOS_PRODUTO", "'2'");
+    item(10, "MESA", "2", "1");
+    item(20, "PARAFUSO", "1", "2", 2);
+    auto t = abrir(10);
+    t->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    ComposicaoProduto& k = t->composicao();
+    const auto colunaDe = [](GradeDetalhe* g, const char* campo) {
+        const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+        int c = 0;
+        while (c < m->columnCount() && m->column(c).field != QLatin1String(campo))
+            ++c;
+        return m->index(std::max(0, m->rowCount() - 1), c);
+    };
+    const auto enterNaColuna = [&colunaDe](GradeDetalhe* g, const char* campo) {
+        g->setFocus();
+        QApplication::processEvents();
+        g->setCurrentIndex(colunaDe(g, campo));
+        QTest::keyClick(g, Qt::Key_Return);
+    };
+    // Each key to whatever has the focus: the first one opens the cell's editor.
+    const auto digitar = [](const char* texto) {
+        for (const char* c = texto; *c; ++c)
+            telasteste::teclar(QApplication::focusWidget(), QString(QLatin1Char(*c)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+    t->pc->setCurrentWidget(t->tscomposicao);
+    t->pccomposicao->setCurrentWidget(k.tsbase_composicao);
+    GradeDetalhe* m = k.dbbase_composicao;
+    m->setFocus();
+    QApplication::processEvents();
+    m->setCurrentIndex(colunaDe(m, "MATERIA_PRIMA"));
+    digitar("20");
+    // The description (typed by measure) is kept as the material gave it.
+    EXPECT_EQ(m->dados.field("DESCRICAO_MATERIAL").asString(), "PARAFUSO");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Enter past the last column stores the row and opens the next one.
+    digitar("3");
+    QApplication::processEvents();
+    EXPECT_EQ(coluna("SELECT MATERIA_PRIMA, QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :E AND PRODUTO = :P", 10),
+              "20|3");
+    EXPECT_EQ(k.edttotal_composicao->text(), "6,000");
+    // Enter on the empty last row leaves each grid for the next page's.
+    enterNaColuna(k.dbsubconjunto_composicao, "SUBCONJUNTO");
+    EXPECT_EQ(t->focusWidget(), static_cast<QWidget*>(m));
+    // Down on the last row opens a new one.
+    QTest::keyClick(m, Qt::Key_Down);
+    enterNaColuna(m, "QUANTIDADE");
+    EXPECT_EQ(t->focusWidget(), static_cast<QWidget*>(k.dbservico_tercerializado));
+    EXPECT_EQ(t->pccomposicao->currentWidget(), k.tsservico_mao_de_obra);
+    enterNaColuna(k.dbservico_tercerializado, "DESCRICAO_MATERIAL");
+    EXPECT_EQ(t->focusWidget(), static_cast<QWidget*>(k.dbtempo_centro_custo));
+    enterNaColuna(k.dbprocessos_producao, "DESCRICAO_PROCESSO");
+    EXPECT_EQ(t->focusWidget(), static_cast<QWidget*>(t->btnGravar));
+    // Up on the first row of a code column goes to the header.
+    t->pccomposicao->setCurrentWidget(k.tsbase_composicao);
+    m->setFocus();
+    QApplication::processEvents();
+    m->setCurrentIndex(m->model()->index(0, 0));
+    QTest::keyClick(m, Qt::Key_Up);
+    EXPECT_EQ(t->focusWidget(), static_cast<QWidget*>(t->edtcubagem));
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ComposicaoTela,
                          ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
                          ::testsupport::engineName);
 
 } // namespace
+

@@ -3,8 +3,9 @@
 // the tax, SPED, export, vehicle, fuel and parameter tabs, the photo, the
 // identification grids (bar codes with their balances, supplier codes,
 // colours, further descriptions, drawings, the FCI list) and the size grid;
-// F2 on the cubage opens the packagings. The composition, production,
-// duplication and costing parts plug in through ExtensaoCadastroProduto.
+// F2 on the cubage opens the packagings. The composition and production
+// pages are ComposicaoProduto's; duplication and the cost sheet plug in
+// through ExtensaoCadastroProduto.
 #include "frames/cadastro_base.h"
 #include "frames/grade_detalhe.h"
 #include "products/grades_item.h"

@@ -3,6 +3,8 @@
 // database (refusals, the roll-up through sub-assemblies, cycles, formula
 // quantities that never feed on their own result).
 #include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "services/mensagem_programas.h"
 #include "frames/protocolo_pesquisa.h"
 #include "products/composicao_produto.h"
 #include "products/custo_formula.h"
@@ -16,6 +18,8 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -480,6 +484,47 @@ TEST_P(ComposicaoTela, SubAssembliesPricedByFormulasOrLeftEmpty)
     t->pc->setCurrentWidget(t->tscomposicao);
     EXPECT_TRUE(d.lastText().contains(u8("O Produto não possui Altura informada. Verifique...")));
     EXPECT_TRUE(d.lastText().contains(QStringLiteral("SubConjunto 1 - FOLHA - Chapa")));
+}
+
+// Stands in for the sub-assembly formula screen: records what it was handed
+// and gives the row its sheet, as a user would there.
+class FormulaSubconjuntoFalsa : public QDialog {
+public:
+    static inline QList<int> recebido;
+    FormulaSubconjuntoFalsa() { setObjectName(QStringLiteral("frmcad_produto_subconjunto_formula")); }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        recebido = {NumeroDocumento, ProdutoAtual, SequenciaDocumento};
+        QTimer::singleShot(0, this, [this] { accept(); });
+    }
+};
+
+TEST_P(ComposicaoTela, FormulaScreenHandedTheRowAndPricesRecomputedAfter)
+{
+    ScriptedDialogs d;
+    parsis("CALCULA_PC_PRODUTO_SUBCONJUNTO, TIPO_BASE_COMPOSICAO_PRODUTO, USA_MEDIDA_SUBCONJUNTO_PRODUTO",
+           u8("'2', 'Base da Composição Técnica', '2'"));
+    RegistrarFormulario(QStringLiteral("Tfrmcad_produto_subconjunto_formula"), [] { return new FormulaSubconjuntoFalsa; });
+    item(10, "PORTAO", "2", "1");
+    item(11, "FOLHA", "2", "1");
+    item(20, "CHAPA", "1", "2", 50);
+    executar("INSERT INTO FORMULAS_CONSUMO_MATERIAL (EMPRESA, NUMERO, DESCRICAO, FORMULA) VALUES (:E, 1, 'CUSTO', "
+             "'<MPRECO_CUSTO>*<QUANTIDADE>')",
+             {{"E", EmpresaAtual}});
+    subconjunto(10, 3, 11, 2);
+    auto t = abrir(10);
+    ComposicaoProduto& k = t->composicao();
+    EXPECT_EQ(k.edttotal_subconjunto_composicao->text(), "0,000");
+    // What the formula screen stores meanwhile is priced when it closes.
+    executar("UPDATE PRODUTO_SUBCONJUNTO_COMPOSICAO SET CHAPA = 20, FORMULA_CONSUMO_CHAPA = 1 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    k.abrirFormulaSubconjunto();
+    EXPECT_EQ(FormulaSubconjuntoFalsa::recebido, (QList<int>{10, 11, 3}));
+    EXPECT_EQ(k.edttotal_subconjunto_composicao->text(), "100,000");
+    EXPECT_EQ(k.dbsubconjunto_composicao->dados.field("PRECO_CALCULADO").asDouble(), 100.0);
 }
 
 TEST_P(ComposicaoTela, FormulaQuantitiesRecomputedFromWhatWasTypedKeepingFailures)

@@ -106,7 +106,6 @@ private:
     GradeDetalhe* criarGrade(QWidget* pagina, const char* nome, const QString& pergunta);
     QWidget* novaPagina(const QString& nome, const QString& titulo, int posicao);
     int produto() const;
-    bool recalculando() const { return recalculando_; }
     // A lookup of a registry; the code chosen as text (empty: none).
     QString pesquisar(const CadastroCodigo& cadastro, const QString& tipo = QString());
     QString cadastrar(const QString& classe);

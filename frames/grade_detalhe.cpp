@@ -244,10 +244,12 @@ bool GradeDetalhe::saiPeloEnter()
         return saiNoEnter();
     if (colunaChave.isEmpty() || !dados.isActive())
         return false;
-    // The new row at the end, or an empty grid, with its key still empty.
-    const bool ultimaNova = dados.isEmpty() || (dados.state() == db::DatasetState::Insert &&
-                                                 modelo->currentRow() >= modelo->rowCount() - 1);
-    return ultimaNova && (dados.isEmpty() || dados.field(colunaChave).asString().trimmed().isEmpty());
+    // The new row at the end, or an empty grid, with its key still empty. The
+    // first row being typed into an empty grid is such a new row, not an empty grid.
+    const bool vazia = dados.isEmpty() && !dados.isEditing();
+    const bool ultimaNova = vazia || (dados.state() == db::DatasetState::Insert &&
+                                      modelo->currentRow() >= modelo->rowCount() - 1);
+    return ultimaNova && (vazia || dados.field(colunaChave).asString().trimmed().isEmpty());
 }
 
 QWidget* GradeDetalhe::destinoVisivel() const

@@ -33,6 +33,12 @@ public:
     // in the dataset only until the grid drops it.
     bool descartando() const { return descartando_; }
     void descartado() { descartando_ = false; }
+    // The calculated columns filled again: what they show changed outside the rows.
+    void recalcularCalculados()
+    {
+        calculateAllRows();
+        rebuildView();
+    }
 
 protected:
     void writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow) override;

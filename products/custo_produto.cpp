@@ -1,4 +1,5 @@
 #include "products/custo_produto.h"
+#include "products/composicao_produto.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -74,7 +75,7 @@ void CustoPlanilhaCliente(Tfrmcad_produto& tela)
     tela.carregar(codigo);
     tela.pc->setCurrentWidget(tela.tscomposicao);
     QApplication::processEvents();
-    const std::optional<ExtensaoCadastroProduto::ValoresPlanilha> valores = tela.extensao().valoresPlanilha();
+    const std::optional<ValoresPlanilhaComposicao> valores = tela.composicao().valoresPlanilha();
     if (!valores) {
         MensagemAtencao(QStringLiteral("A composição do produto não está calculada. Verifique..."));
         return;

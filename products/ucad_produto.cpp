@@ -5,6 +5,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "products/campos_item.h"
+#include "products/composicao_produto.h"
 #include "products/custo_produto.h"
 #include "products/duplicacao_produto.h"
 #include "products/foto_produto.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -84,6 +86,7 @@ Tfrmcad_produto::Tfrmcad_produto(QWidget* parent)
 
     montarCabecalho();
     montarPaginas();
+    composicao_ = new ComposicaoProduto(*this);
     montarTeclas();
 
     btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnSair);
@@ -658,6 +661,7 @@ void Tfrmcad_produto::prepararTela()
 {
     aplicarChaves();
     extensao_->prepararTela();
+    composicao_->prepararTela();
     // The build's cost button.
     if (VersaoCompilacao == QLatin1String("metalurgica_gasmour")) {
         btnCusto->setText(QStringLiteral("&Venda"));
@@ -764,7 +768,8 @@ void Tfrmcad_produto::registroCarregado()
     mostrarFoto();
     marcarObrigatorios();
     pc->setTabVisible(pc->indexOf(tsveiculo), query1->field(QStringLiteral("VEICULO")).asString() == QLatin1String("2"));
-    pc->setCurrentWidget(tstributacao);
+    if (!gravandoParaGrade_)
+        pc->setCurrentWidget(tstributacao);
     if (query1->state() == db::DatasetState::Insert)
         pccomposicao->setCurrentIndex(0);
     mostrarSaldoProduto();
@@ -778,6 +783,7 @@ void Tfrmcad_produto::CarregarDetalhesProduto()
     const int produto = novo ? 0 : query1->field(QStringLiteral("CADASTRO")).asInt();
     if (novo)
         extensao_->novoRegistro();
+    composicao_->carregar(produto);
     reabrirGradesIdentificacao(produto);
     extensao_->carregarDetalhes(produto);
 }
@@ -907,6 +913,7 @@ bool Tfrmcad_produto::verificarCampos()
 void Tfrmcad_produto::antesGravar()
 {
     cancelarGrades();
+    composicao_->cancelarPendentes();
     extensao_->cancelarPendentes();
     if (!query1->isEditing())
         query1->edit();
@@ -930,6 +937,8 @@ void Tfrmcad_produto::aposGravar(const QVariant& codigo)
 bool Tfrmcad_produto::gravarParaDetalhe()
 {
     dsquery->storeAll();
+    // The reload that follows keeps the grid being entered on display.
+    const QScopedValueRollback<bool> gravando(gravandoParaGrade_, true);
     return GravarAntesDaGrade(*this);
 }
 
@@ -942,6 +951,7 @@ void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
 {
     const int codigo = query1->field(QStringLiteral("CADASTRO")).asInt();
     cancelarGrades();
+    composicao_->cancelarPendentes();
     extensao_->cancelarPendentes();
     extensao_->antesExcluir(codigo);
     ExcluirCadastroEmpresas(*this, tr, codigo);
@@ -951,6 +961,7 @@ void Tfrmcad_produto::excluirDetalhes(db::Transaction& tr)
 void Tfrmcad_produto::screenClosing()
 {
     cancelarGrades();
+    composicao_->cancelarPendentes();
     extensao_->cancelarPendentes();
     TfrmCadastroBase::screenClosing();
 }
@@ -1109,6 +1120,7 @@ void Tfrmcad_produto::embalagem()
         query1->field(QStringLiteral("VOLUME")).setValue(query1->field(QStringLiteral("CUBAGEM")).value());
     }
     extensao_->aposEmbalagem(codigo);
+    composicao_->aposEmbalagem();
 }
 
 void Tfrmcad_produto::imprimir()

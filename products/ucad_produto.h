@@ -4,8 +4,9 @@
 // identification grids (bar codes with their balances, supplier codes,
 // colours, further descriptions, drawings, the FCI list) and the size grid;
 // F2 on the cubage opens the packagings; F11, F12 and the copies in the
-// sister companies are products/duplicacao_produto. The composition,
-// production and costing parts plug in through ExtensaoCadastroProduto.
+// sister companies are products/duplicacao_produto. The composition and
+// production pages are ComposicaoProduto's; the cost sheet's values plug in
+// through ExtensaoCadastroProduto.
 #include "frames/cadastro_base.h"
 #include "frames/grade_detalhe.h"
 #include "products/grades_item.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class ComposicaoProduto;
 class QGroupBox;
 class QLabel;
 class QTabWidget;
@@ -43,15 +45,6 @@ public:
     virtual void aposEmbalagem(int /*produto*/) {}
     // "&Custo".
     virtual void custo();
-    // What the customer cost sheet starts from, from the composition's
-    // roll-up: "Total Comp.", "Mão de Obra" and the sum of the sub-assembly
-    // rows' actual-profit prices. None while the composition is not computed.
-    struct ValoresPlanilha {
-        double totalComposicao = 0;
-        double maoDeObra = 0;
-        double subconjuntosLucroReal = 0;
-    };
-    virtual std::optional<ValoresPlanilha> valoresPlanilha() { return std::nullopt; }
 };
 
 using FabricaExtensaoCadastroProduto = std::function<std::unique_ptr<ExtensaoCadastroProduto>(Tfrmcad_produto&)>;
@@ -177,6 +170,8 @@ public:
     QString descricaoCarregada;
 
     ExtensaoCadastroProduto& extensao() { return *extensao_; }
+    // The composition and production pages with their totals.
+    ComposicaoProduto& composicao() { return *composicao_; }
 
     // The item's own detail grids reopened for the shown code (then the
     // extension's), CarregarDetalhesProduto.
@@ -264,6 +259,7 @@ private:
     QString baseFoto() const;
 
     std::unique_ptr<ExtensaoCadastroProduto> extensao_;
+    ComposicaoProduto* composicao_ = nullptr; // a child of the screen
     std::function<void()> releSubgrupo_;
     QVariantList valoresCarregados_;
     double saldoMostrado_ = 0;
@@ -272,6 +268,7 @@ private:
     bool usaPercentualLucro_ = false;
     bool corProdutoInformada_ = false;
     bool fciMostrado_ = false;
+    bool gravandoParaGrade_ = false; // a grid being entered saves the item
     QHash<QString, QPointer<QTabWidget>> abasDoCampo_;
     std::unique_ptr<db::EditableDataset> qrfci_;
 };

@@ -116,6 +116,7 @@ Titulo tituloDaLinha(db::Query& q)
     t.numeroBordero = i("NUMERO_BORDERO");
     t.nomeCliente = s("NOME_CLIENTE_JUNCAO");
     t.descontoBanco = s("TIPO_BORDERO_JUNCAO") == QStringLiteral("Desconto Duplicata");
+    t.selecionado = s("SELECIONA_REGISTRO") == QLatin1String("2");
     return t;
 }
 
@@ -385,6 +386,50 @@ ResultadoReceber operacao(db::Transaction& tr, const QString& savepoint, const Q
 
 } // namespace
 
+QList<Titulo> ListarTitulosReceber(db::Transaction& tr, const ConsultaTitulosReceber& c)
+{
+    QString sql = QStringLiteral(
+        "SELECT R.*, CL.NOME NOME_CLIENTE_JUNCAO, BD.TIPO_BORDERO TIPO_BORDERO_JUNCAO, B.NOME NOME_BANCO_JUNCAO, "
+        "RV.NOME NOME_VENDEDOR_JUNCAO, ST.DESCRICAO SITUACAO_JUNCAO, IC.DESCRICAO INSTRUCAO_JUNCAO, "
+        "IC.PERMITE_DESCONTAR_TITULO_BANCO DESCONTA_JUNCAO, CB.DESCRICAO CONTA_BOLETO_JUNCAO FROM RECEBER R "
+        "LEFT JOIN CLIENTE CL ON CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = R.CLIENTE "
+        "LEFT JOIN BORDERO BD ON BD.EMPRESA = R.EMPRESA AND BD.NUMERO = R.NUMERO_BORDERO "
+        "LEFT JOIN BANCO B ON B.CADASTRO = R.BANCO "
+        "LEFT JOIN REPRESENTANTE_VENDA RV ON RV.EMPRESA = R.EMPRESA AND RV.CADASTRO = R.VENDEDOR "
+        "LEFT JOIN SITUACAO_TITULO ST ON ST.EMPRESA = R.EMPRESA AND ST.CADASTRO = R.SITUACAO_TITULO "
+        "LEFT JOIN INSTRUCAO_COBRANCA IC ON IC.EMPRESA = R.EMPRESA AND IC.CADASTRO = R.INSTRUCAO_COBRANCA "
+        "LEFT JOIN CONTA CB ON CB.EMPRESA = R.EMPRESA AND CB.CADASTRO = R.BOLETO_CONTA "
+        "WHERE R.EMPRESA = :EMPRESA");
+    if (c.cliente > 0)
+        sql += QStringLiteral(" AND R.CLIENTE = :CLIENTE_LISTA");
+    if (c.situacao == SituacaoLista::Pendentes)
+        sql += QStringLiteral(" AND R.SALDO > 0");
+    else if (c.situacao == SituacaoLista::Pagos)
+        sql += QStringLiteral(" AND R.SALDO <= 0");
+    sql += CondicoesSqlFiltro(c.filtro) + QLatin1Char(' ')
+           + (c.ordem.isEmpty() ? OrdemInicialReceber(QString()) : c.ordem);
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    if (c.cliente > 0)
+        q.setInt("CLIENTE_LISTA", c.cliente);
+    VincularFiltro(q, c.filtro);
+    q.open();
+    QList<Titulo> r;
+    auto s = [&](const char* col) { return q.field(col).isNull() ? QString() : q.field(col).asString(); };
+    for (q.first(); !q.eof(); q.next()) {
+        Titulo t = tituloDaLinha(q);
+        t.nomeBanco = s("NOME_BANCO_JUNCAO");
+        t.nomeVendedor = s("NOME_VENDEDOR_JUNCAO");
+        t.descricaoSituacao = s("SITUACAO_JUNCAO");
+        t.descricaoInstrucao = s("INSTRUCAO_JUNCAO");
+        t.descricaoContaBoleto = s("CONTA_BOLETO_JUNCAO");
+        if (c.descontoPorInstrucao)
+            t.descontoBanco = s("DESCONTA_JUNCAO") == QLatin1String("2");
+        r.append(t);
+    }
+    return r;
+}
+
 std::optional<Titulo> LerTitulo(db::Transaction& tr, const ChaveTitulo& chave)
 {
     db::Query q(tr, SelectTitulo);
@@ -515,6 +560,21 @@ ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& p)
         r.titulos = {novo};
         r.logs.append({ReferenciaLogLinha(QStringLiteral("Recto "), t, n.item, n.valor),
                        s ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"), t.referencia});
+    });
+}
+
+ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido, const QString& observacao,
+                                        double taxaJurosMensal)
+{
+    const ChaveTitulo chave = ChaveDe(lido);
+    return operacao(tr, QStringLiteral("OBSERVACAO_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
+        const Titulo t = travarTitulo(tr, chave, &lido);
+        Titulo novo = t;
+        novo.observacao = observacao.toUpper();
+        if (taxaJurosMensal > 0)
+            novo.taxaJurosMensal = CentavosReceber(taxaJurosMensal);
+        atualizarSaldosTitulo(tr, t, novo);
+        r.titulos = {novo};
     });
 }
 

@@ -66,6 +66,20 @@ QList<LinhaPagamento> LerLinhasTitulo(db::Transaction& tr, const ChaveTitulo& ch
 std::optional<FormaPagamentoInfo> LerFormaPagamentoReceber(db::Transaction& tr, int codigo);
 std::optional<ContaInfo> LerContaReceber(db::Transaction& tr, int codigo);
 
+// The titles of a receivables list. ordem: one of the ORDER BY clauses of
+// regras_receber.h.
+enum class SituacaoLista { Pendentes, Pagos, Todos };
+struct ConsultaTitulosReceber {
+    int cliente = 0; // 0: every customer
+    SituacaoLista situacao = SituacaoLista::Pendentes;
+    FiltroPesquisaEstruturado filtro;
+    QString ordem;
+    // "Desc.Banco" from the collection instruction (filtered list) instead
+    // of the bordereau.
+    bool descontoPorInstrucao = false;
+};
+QList<Titulo> ListarTitulosReceber(db::Transaction& tr, const ConsultaTitulosReceber& consulta);
+
 // ---- One title, line by line ----
 struct PedidoLinha {
     Titulo lido;                          // the title the screen computed from
@@ -78,6 +92,9 @@ struct PedidoLinha {
     QString observacao;                   // "Obs.:"
 };
 ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& pedido);
+// The remark and the interest rate typed on the single-title screen.
+ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido, const QString& observacao,
+                                        double taxaJurosMensal);
 // Removes a stored line: its postings and fee reversed, its deposit given back.
 ResultadoReceber ExcluirLinhaTitulo(db::Transaction& tr, const Titulo& lido, int item);
 

@@ -67,6 +67,13 @@ struct Titulo {
     int numeroBordero = 0;
     QString nomeCliente;
     bool descontoBanco = false; // sent in a 'Desconto Duplicata' bordereau
+    bool selecionado = false;   // SELECIONA_REGISTRO = "2"
+    // Shown by the lists only.
+    QString nomeBanco;
+    QString nomeVendedor;
+    QString descricaoSituacao;
+    QString descricaoInstrucao;
+    QString descricaoContaBoleto;
 };
 
 // A payment line.

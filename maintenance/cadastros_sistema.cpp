@@ -97,6 +97,7 @@ const TelaFixa telasForaMenu[] = {
     {"frmcad_tela_sistema", "CADASTRO DAS TELAS DO SISTEMA", 12},
     {"frmcad_modulo_sistema", "CADASTRO DOS MÓDULOS DO SISTEMA", 12},
     {"frmmov_acerto_plano_contas_contas_pagar", "ACERTO DO PLANO DE CONTAS DO CONTAS A PAGAR", 12},
+    {"frmmov_contas_receber_alteracao", "CONTAS A RECEBER (ALTERACAO TITULO)", 4},
 };
 
 // Invoice screens that no longer exist.

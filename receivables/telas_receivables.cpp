@@ -4,6 +4,7 @@
 #include "receivables/ucad_ocorrencia_titulo.h"
 #include "receivables/ucons_ocorrencia_titulo.h"
 #include "receivables/umov_contas_receber.h"
+#include "receivables/umov_contas_receber_alteracao.h"
 #include "receivables/umov_contas_receber_baixa_titulo.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
 #include "receivables/umov_contas_receber_filtro.h"
@@ -18,6 +19,7 @@ void RegistrarTelasReceivables()
         QStringLiteral("Tfrmmov_contas_receber_baixa_titulo_com_dinheiro"));
     RegistrarFormulario<Tfrmmov_contas_receber_ocorrencia_titulo>(
         QStringLiteral("Tfrmmov_contas_receber_ocorrencia_titulo"));
+    RegistrarFormulario<Tfrmmov_contas_receber_alteracao>(QStringLiteral("Tfrmmov_contas_receber_alteracao"));
     RegistrarFormulario<Tfrmcad_ocorrencia_titulo>(QStringLiteral("Tfrmcad_ocorrencia_titulo"));
     RegistrarFormulario<Tfrmcons_ocorrencia_titulo>(QStringLiteral("Tfrmcons_ocorrencia_titulo"));
 }

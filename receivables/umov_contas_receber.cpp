@@ -578,7 +578,7 @@ void TfrmListaContasReceber::baixaDinheiro()
     SaldoCliente = saldo;
     double selecionados = 0;
     for (int i = 0; i < titulos_.size(); ++i)
-        if (titulos_[i].selecionado && juros_[i].saldoAtual > 0)
+        if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
             selecionados = CentavosReceber(selecionados + juros_[i].saldoAtual);
     SaldoTitulosSelecionados = selecionados;
     const Titulo& atual = titulos_[std::max(0, linhaAtual())];
@@ -593,10 +593,11 @@ void TfrmListaContasReceber::baixaDinheiro()
         AbrirFormulario(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo_com_dinheiro"), nullptr, true);
     }
     if (ValorBaixa > 0) {
-        // The run: the marked titles, or every listed one when none is marked.
+        // The run: the titles this screen marked, or every listed one when
+        // it marked none.
         PedidoBaixaDinheiro p;
         for (const Titulo& t : titulos_)
-            if (t.saldo > 0 && (SaldoTitulosSelecionados <= 0 || t.selecionado))
+            if (t.saldo > 0 && (SaldoTitulosSelecionados <= 0 || marcados_.contains(ChaveDe(t))))
                 p.titulos.append(t);
         p.hoje = HojeEstacao();
         p.graceDias = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
@@ -635,7 +636,7 @@ void TfrmListaContasReceber::baixaCheques()
     SaldoCliente = saldo;
     double selecionados = 0;
     for (int i = 0; i < titulos_.size(); ++i)
-        if (titulos_[i].selecionado && juros_[i].saldoAtual > 0)
+        if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
             selecionados = CentavosReceber(selecionados + juros_[i].saldoAtual);
     SaldoTitulosSelecionados = selecionados;
     ClienteAtual = titulos_.first().cliente;

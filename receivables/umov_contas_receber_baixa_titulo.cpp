@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -227,7 +228,7 @@ void Tfrmmov_contas_receber_baixa_titulo::screenShown()
     if (carregado_)
         edtobservacao->setText(titulo_.observacao);
     else
-        close();
+        QTimer::singleShot(0, this, &QWidget::close); // closing inside the show leaves the modal loop running
 }
 
 void Tfrmmov_contas_receber_baixa_titulo::carregar()

@@ -14,7 +14,9 @@
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 
+#include <QCheckBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>

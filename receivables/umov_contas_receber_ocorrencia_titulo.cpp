@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -196,7 +197,7 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::carregar()
     const auto t = LerTitulo(tr, chave);
     if (!t) {
         tr.commit();
-        close();
+        QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
     titulo_ = *t;

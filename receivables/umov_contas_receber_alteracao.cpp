@@ -1,6 +1,7 @@
 #include "receivables/umov_contas_receber_alteracao.h"
 
 #include "frames/formularios.h"
+#include "receivables/campos_receber.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
@@ -44,29 +45,10 @@ Tfrmmov_contas_receber_alteracao::Tfrmmov_contas_receber_alteracao(QWidget* pare
     setWindowTitle(QStringLiteral("Alteração do Título do Cliente..."));
     auto* layout = new QVBoxLayout(this);
     auto* grade = new QGridLayout();
-    int linha = 0, coluna = 0;
-    const auto colocar = [&](const QString& rotulo, QWidget* w, int largura) {
-        if (coluna + largura > 8) {
-            ++linha;
-            coluna = 0;
-        }
-        auto* caixa = new QVBoxLayout();
-        caixa->setSpacing(0);
-        caixa->addWidget(new QLabel(rotulo, this));
-        caixa->addWidget(w);
-        grade->addLayout(caixa, linha, coluna, 1, largura);
-        coluna += largura;
-    };
+    CabecalhoReceber cabecalho(this, grade, 8);
+    const auto colocar = [&](const QString& rotulo, QWidget* w, int largura) { cabecalho.colocar(rotulo, w, largura); };
     const auto campo = [&](const QString& rotulo, const QString& nome, int largura = 1, bool leitura = false) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(nome);
-        e->installEventFilter(this);
-        if (leitura) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-        }
-        colocar(rotulo, e, largura);
-        return e;
+        return cabecalho.campo(rotulo, nome, largura, leitura);
     };
     const auto combo = [&](const QString& rotulo, const QString& nome, const QStringList& itens) {
         auto* c = new QComboBox(this);
@@ -148,16 +130,13 @@ Tfrmmov_contas_receber_alteracao::Tfrmmov_contas_receber_alteracao(QWidget* pare
     layout->addWidget(dbit_receber);
 
     auto* botoes = new QHBoxLayout();
-    btnGravar = new QPushButton(QStringLiteral("&Gravar"), this);
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
-    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
-    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    for (QPushButton* b : {btnGravar, btnlimpar, btnSair}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
+    const auto lista = BotoesReceber(this, botoes,
+                                     {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                      {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                      {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    btnGravar = lista[0];
+    btnlimpar = lista[1];
+    btnSair = lista[2];
     botoes->addStretch();
     layout->addLayout(botoes);
     connect(btnGravar, &QPushButton::clicked, this, [this] { gravar(); });
@@ -225,8 +204,7 @@ bool Tfrmmov_contas_receber_alteracao::comissaoEmpenhada(const QString& final)
 
 void Tfrmmov_contas_receber_alteracao::carregar()
 {
-    const ChaveTitulo chave{TipoDocumento, ClienteAtual, NumeroDocumento, (QStringLiteral("0") + SerieDocumento).toInt(),
-                            SequenciaDocumento};
+    const ChaveTitulo chave = ChaveTituloEntregue();
     db::Transaction tr(dm->Interbase);
     const auto t = LerTitulo(tr, chave);
     if (!t) {
@@ -551,14 +529,8 @@ bool Tfrmmov_contas_receber_alteracao::eventFilter(QObject* objeto, QEvent* even
                 return true;
             }
         }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-            focusNextChild();
+        if (NavegarCamposReceber(this, k))
             return true;
-        }
-        if (k->key() == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
-        }
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

@@ -1,6 +1,7 @@
 #include "receivables/umov_contas_receber_baixa_titulo.h"
 
 #include "frames/formularios.h"
+#include "receivables/campos_receber.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "receivables/globais_receber.h"
@@ -53,23 +54,9 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     setWindowTitle(QStringLiteral("Baixa dos Títulos a Receber..."));
     auto* layout = new QVBoxLayout(this);
     auto* cab = new QGridLayout();
-    int linha = 0, coluna = 0;
+    CabecalhoReceber cabecalho(this, cab, 8);
     auto campo = [&](const QString& rotulo, const QString& nome, int largura = 1) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(nome);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        if (coluna + largura > 8) {
-            ++linha;
-            coluna = 0;
-        }
-        auto* caixa = new QVBoxLayout();
-        caixa->setSpacing(0);
-        caixa->addWidget(new QLabel(rotulo, this));
-        caixa->addWidget(e);
-        cab->addLayout(caixa, linha, coluna, 1, largura);
-        coluna += largura;
-        return e;
+        return cabecalho.campo(rotulo, nome, largura);
     };
     edtnome_cliente = campo(QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("edtnome_cliente"), 4);
     edtdocumento = campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
@@ -120,16 +107,7 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
 
     auto* editor = new QHBoxLayout();
     auto entrada = [&](const QString& rotulo, const QString& nome, int largura) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(nome);
-        e->setMaximumWidth(largura);
-        e->installEventFilter(this);
-        auto* caixa = new QVBoxLayout();
-        caixa->setSpacing(0);
-        caixa->addWidget(new QLabel(rotulo, this));
-        caixa->addWidget(e);
-        editor->addLayout(caixa);
-        return e;
+        return CampoEmLinhaReceber(this, editor, rotulo, nome, largura);
     };
     edtdata = entrada(QStringLiteral("Data"), QStringLiteral("edtdata"), 95);
     edtdata->setInputMask(QStringLiteral("99/99/9999;_"));
@@ -179,23 +157,17 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     edtobservacao = new QLineEdit(this);
     edtobservacao->setObjectName(QStringLiteral("edtobservacao"));
     edtobservacao->setMaxLength(100);
-    connect(edtobservacao, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int p = edtobservacao->cursorPosition();
-        edtobservacao->setText(t.toUpper());
-        edtobservacao->setCursorPosition(p);
-    });
+    MaiusculasAoDigitar(edtobservacao);
     rodape->addWidget(edtobservacao, 1);
-    auto botao = [&](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        rodape->addWidget(b);
-        return b;
-    };
-    btnGravar = botao(QStringLiteral("&Gravar"), QStringLiteral("btnGravar"));
-    btnEstornar = botao(QStringLiteral("&Estornar"), QStringLiteral("btnEstornar"));
-    btnlimpar = botao(QStringLiteral("&Limpar"), QStringLiteral("btnlimpar"));
-    btnSair = botao(QStringLiteral("&Sair"), QStringLiteral("btnSair"));
+    const auto botoes = BotoesReceber(this, rodape,
+                                      {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                       {QStringLiteral("&Estornar"), QStringLiteral("btnEstornar")},
+                                       {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                       {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    btnGravar = botoes[0];
+    btnEstornar = botoes[1];
+    btnlimpar = botoes[2];
+    btnSair = botoes[3];
     layout->addLayout(rodape);
     connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::gravar);
     connect(btnEstornar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::estornar);
@@ -233,8 +205,7 @@ void Tfrmmov_contas_receber_baixa_titulo::screenShown()
 
 void Tfrmmov_contas_receber_baixa_titulo::carregar()
 {
-    const ChaveTitulo chave{TipoDocumento, ClienteAtual, NumeroDocumento, (QStringLiteral("0") + SerieDocumento).toInt(),
-                            SequenciaDocumento};
+    const ChaveTitulo chave = ChaveTituloEntregue();
     db::Transaction tr(dm->Interbase);
     const auto t = LerTitulo(tr, chave);
     carregado_ = t.has_value();
@@ -268,31 +239,7 @@ void Tfrmmov_contas_receber_baixa_titulo::carregar()
         for (int c = 0; c < v.size(); ++c)
             dbit_receber->setItem(i, c, new QTableWidgetItem(v[c]));
     }
-    db::Query oc(tr, QStringLiteral("SELECT I.ITEM, I.DATA, I.VALOR, I.OCORRENCIA_TITULO, O.DESCRICAO, I.OBSERVACAO "
-                                    "FROM IT_RECEBER_OCORRENCIA_TITULO I LEFT JOIN OCORRENCIA_TITULO O ON "
-                                    "O.EMPRESA = I.EMPRESA AND O.CADASTRO = I.OCORRENCIA_TITULO WHERE I.EMPRESA = "
-                                    ":EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = :CLIENTE AND I.NUMERO = "
-                                    ":NUMERO AND I.SERIE = :SERIE AND I.SEQ = :SEQ ORDER BY I.DATA DESC, I.ITEM DESC"));
-    oc.setInt("EMPRESA", EmpresaAtual);
-    oc.setString("DOCUMENTO", chave.documento);
-    oc.setInt("CLIENTE", chave.cliente);
-    oc.setInt("NUMERO", chave.numero);
-    oc.setInt("SERIE", chave.serie);
-    oc.setInt("SEQ", chave.seq);
-    oc.open();
-    dbocorrencia->setRowCount(0);
-    for (oc.first(); !oc.eof(); oc.next()) {
-        const int r = dbocorrencia->rowCount();
-        dbocorrencia->insertRow(r);
-        for (int c = 0; c < 6; ++c) {
-            QString texto = oc.field(c).isNull() ? QString() : oc.field(c).asString();
-            if (c == 1 && !oc.field(c).isNull())
-                texto = dataBaixa(oc.field(c).asDate());
-            else if (c == 2)
-                texto = FormatarValorReceber(oc.field(c).isNull() ? 0.0 : oc.field(c).asDouble());
-            dbocorrencia->setItem(r, c, new QTableWidgetItem(texto));
-        }
-    }
+    PreencherOcorrenciasReceber(tr, chave, dbocorrencia, true);
     tr.commit();
     mostrarTitulo();
     novaLinha();
@@ -692,10 +639,8 @@ bool Tfrmmov_contas_receber_baixa_titulo::eventFilter(QObject* objeto, QEvent* e
             static_cast<QLineEdit*>(objeto)->insert(QStringLiteral(","));
             return true;
         }
-        if (enter && qobject_cast<QLineEdit*>(objeto)) {
-            focusNextChild();
+        if (enter && qobject_cast<QLineEdit*>(objeto) && NavegarCamposReceber(this, k))
             return true;
-        }
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

@@ -1,6 +1,7 @@
 #include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
 
 #include "frames/formularios.h"
+#include "receivables/campos_receber.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "receivables/baixa_receber.h"
@@ -73,16 +74,13 @@ Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::Tfrmmov_contas_receber_baixa_t
     form->addRow(QStringLiteral("Observações"), edtobservacao);
     layout->addLayout(form);
     auto* botoes = new QHBoxLayout();
-    btnbaixar = new QPushButton(QStringLiteral("Baixar"), this);
-    btnbaixar->setObjectName(QStringLiteral("btnbaixar"));
-    btnlimpar = new QPushButton(QStringLiteral("Limpar"), this);
-    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
-    btnsair = new QPushButton(QStringLiteral("Sair"), this);
-    btnsair->setObjectName(QStringLiteral("btnsair"));
-    for (QPushButton* b : {btnbaixar, btnlimpar, btnsair}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
+    const auto lista = BotoesReceber(this, botoes,
+                                     {{QStringLiteral("Baixar"), QStringLiteral("btnbaixar")},
+                                      {QStringLiteral("Limpar"), QStringLiteral("btnlimpar")},
+                                      {QStringLiteral("Sair"), QStringLiteral("btnsair")}});
+    btnbaixar = lista[0];
+    btnlimpar = lista[1];
+    btnsair = lista[2];
     layout->addLayout(botoes);
     connect(btnbaixar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::limpar);
@@ -92,11 +90,7 @@ Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::Tfrmmov_contas_receber_baixa_t
     connect(edtconta, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuConta);
     connect(edtforma_pagamento, &QLineEdit::editingFinished, this,
             &Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuFormaPagamento);
-    connect(edtobservacao, &QLineEdit::textEdited, this, [this](const QString& t) {
-        const int p = edtobservacao->cursorPosition();
-        edtobservacao->setText(t.toUpper());
-        edtobservacao->setCursorPosition(p);
-    });
+    MaiusculasAoDigitar(edtobservacao);
     resize(700, 330);
 }
 
@@ -253,14 +247,8 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::eventFilter(QObject* obje
             TelaAtual = CodigoTelaSistema(formName());
             return true;
         }
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Down) {
-            focusNextChild();
+        if (NavegarCamposReceber(this, k))
             return true;
-        }
-        if (k->key() == Qt::Key_Up) {
-            focusPreviousChild();
-            return true;
-        }
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

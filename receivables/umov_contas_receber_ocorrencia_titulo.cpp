@@ -1,6 +1,7 @@
 #include "receivables/umov_contas_receber_ocorrencia_titulo.h"
 
 #include "frames/formularios.h"
+#include "receivables/campos_receber.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
@@ -64,23 +65,9 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
     setWindowTitle(QStringLiteral("Ocorrências do Título do Cliente..."));
     auto* layout = new QVBoxLayout(this);
     auto* cab = new QGridLayout();
-    int linha = 0, coluna = 0;
+    CabecalhoReceber cabecalho(this, cab, 6);
     auto campo = [&](const QString& rotulo, const QString& nome, int largura = 1) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(nome);
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        if (coluna + largura > 6) {
-            ++linha;
-            coluna = 0;
-        }
-        auto* caixa = new QVBoxLayout();
-        caixa->setSpacing(0);
-        caixa->addWidget(new QLabel(rotulo, this));
-        caixa->addWidget(e);
-        cab->addLayout(caixa, linha, coluna, 1, largura);
-        coluna += largura;
-        return e;
+        return cabecalho.campo(rotulo, nome, largura);
     };
     edtdocumento = campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
     edtnumero = campo(QStringLiteral("Número"), QStringLiteral("edtnumero"));
@@ -121,16 +108,7 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
 
     auto* editor = new QHBoxLayout();
     auto entrada = [&](const QString& rotulo, const QString& nome, int largura) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(nome);
-        e->setMaximumWidth(largura);
-        e->installEventFilter(this);
-        auto* caixa = new QVBoxLayout();
-        caixa->setSpacing(0);
-        caixa->addWidget(new QLabel(rotulo, this));
-        caixa->addWidget(e);
-        editor->addLayout(caixa);
-        return e;
+        return CampoEmLinhaReceber(this, editor, rotulo, nome, largura);
     };
     edtdata = entrada(QStringLiteral("Data"), QStringLiteral("edtdata"), 95);
     edtdata->setInputMask(QStringLiteral("99/99/9999;_"));
@@ -147,24 +125,18 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
     connect(edtdata, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_ocorrencia_titulo::saiuData);
     connect(edtcodigo, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_ocorrencia_titulo::saiuCodigo);
     for (QLineEdit* e : {edtobservacao, edtobservacao_titulo})
-        connect(e, &QLineEdit::textEdited, this, [e](const QString& t) {
-            const int p = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(p);
-        });
+        MaiusculasAoDigitar(e);
 
     auto* botoes = new QHBoxLayout();
-    auto botao = [&](const QString& texto, const QString& nome) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-        return b;
-    };
-    btnGravar = botao(QStringLiteral("&Gravar"), QStringLiteral("btnGravar"));
-    btnExcluir = botao(QStringLiteral("&Excluir"), QStringLiteral("btnExcluir"));
-    btnlimpar = botao(QStringLiteral("&Limpar"), QStringLiteral("btnlimpar"));
-    btnSair = botao(QStringLiteral("&Sair"), QStringLiteral("btnSair"));
+    const auto lista = BotoesReceber(this, botoes,
+                                     {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                      {QStringLiteral("&Excluir"), QStringLiteral("btnExcluir")},
+                                      {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                      {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    btnGravar = lista[0];
+    btnExcluir = lista[1];
+    btnlimpar = lista[2];
+    btnSair = lista[3];
     botoes->addStretch();
     layout->addLayout(botoes);
     connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_ocorrencia_titulo::gravar);
@@ -191,8 +163,7 @@ int Tfrmmov_contas_receber_ocorrencia_titulo::ocorrencias() const { return RxDBG
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::carregar()
 {
-    const ChaveTitulo chave{TipoDocumento, ClienteAtual, NumeroDocumento, (QStringLiteral("0") + SerieDocumento).toInt(),
-                            SequenciaDocumento};
+    const ChaveTitulo chave = ChaveTituloEntregue();
     db::Transaction tr(dm->Interbase);
     const auto t = LerTitulo(tr, chave);
     if (!t) {
@@ -224,31 +195,7 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::carregar()
     edtdespesa->setText(FormatarValorReceber(titulo_.valorDespesa));
     edtsaldo->setText(FormatarValorReceber(titulo_.saldo));
     edtvalor_recebido->setText(FormatarValorReceber(titulo_.valorRecebido));
-    db::Query q(tr, QStringLiteral("SELECT I.ITEM, I.DATA, I.VALOR, I.OCORRENCIA_TITULO, O.DESCRICAO, I.OBSERVACAO FROM "
-                                   "IT_RECEBER_OCORRENCIA_TITULO I LEFT JOIN OCORRENCIA_TITULO O ON O.EMPRESA = "
-                                   "I.EMPRESA AND O.CADASTRO = I.OCORRENCIA_TITULO WHERE I.EMPRESA = :EMPRESA AND "
-                                   "I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = :CLIENTE AND I.NUMERO = :NUMERO AND "
-                                   "I.SERIE = :SERIE AND I.SEQ = :SEQ ORDER BY I.ITEM"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", chave.documento);
-    q.setInt("CLIENTE", chave.cliente);
-    q.setInt("NUMERO", chave.numero);
-    q.setInt("SERIE", chave.serie);
-    q.setInt("SEQ", chave.seq);
-    q.open();
-    RxDBGrid1->setRowCount(0);
-    for (q.first(); !q.eof(); q.next()) {
-        const int r = RxDBGrid1->rowCount();
-        RxDBGrid1->insertRow(r);
-        for (int c = 0; c < 6; ++c) {
-            QString texto = q.field(c).isNull() ? QString() : q.field(c).asString();
-            if (c == 1 && !q.field(c).isNull())
-                texto = dataOcorrencia(q.field(c).asDate());
-            else if (c == 2)
-                texto = FormatarValorReceber(q.field(c).isNull() ? 0.0 : q.field(c).asDouble());
-            RxDBGrid1->setItem(r, c, new QTableWidgetItem(texto));
-        }
-    }
+    PreencherOcorrenciasReceber(tr, chave, RxDBGrid1, false);
     tr.commit();
     novaOcorrencia();
 }
@@ -420,10 +367,8 @@ bool Tfrmmov_contas_receber_ocorrencia_titulo::eventFilter(QObject* objeto, QEve
             edtvalor->insert(QStringLiteral(","));
             return true;
         }
-        if (enter && qobject_cast<QLineEdit*>(objeto)) {
-            focusNextChild();
+        if (enter && qobject_cast<QLineEdit*>(objeto) && NavegarCamposReceber(this, k))
             return true;
-        }
     }
     return ui::Screen::eventFilter(objeto, evento);
 }

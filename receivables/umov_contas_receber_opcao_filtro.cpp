@@ -1,6 +1,7 @@
 #include "receivables/umov_contas_receber_opcao_filtro.h"
 
 #include "frames/formularios.h"
+#include "receivables/campos_receber.h"
 #include "frames/protocolo_pesquisa.h"
 #include "receivables/globais_receber.h"
 #include "receivables/regras_receber.h"
@@ -86,16 +87,13 @@ Tfrmmov_contas_receber_opcao_filtro::Tfrmmov_contas_receber_opcao_filtro(QWidget
     form->addRow(QStringLiteral("Situação"), par(edtsituacao, edtdescricao_situacao));
     layout->addWidget(grupo);
     auto* botoes = new QHBoxLayout();
-    btnfiltrar = new QPushButton(QStringLiteral("Filtrar (F10)"), this);
-    btnfiltrar->setObjectName(QStringLiteral("btnfiltrar"));
-    btnlimpar = new QPushButton(QStringLiteral("Limpar"), this);
-    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
-    btnsair = new QPushButton(QStringLiteral("Sair"), this);
-    btnsair->setObjectName(QStringLiteral("btnsair"));
-    for (QPushButton* b : {btnfiltrar, btnlimpar, btnsair}) {
-        b->setAutoDefault(false);
-        botoes->addWidget(b);
-    }
+    const auto lista = BotoesReceber(this, botoes,
+                                     {{QStringLiteral("Filtrar (F10)"), QStringLiteral("btnfiltrar")},
+                                      {QStringLiteral("Limpar"), QStringLiteral("btnlimpar")},
+                                      {QStringLiteral("Sair"), QStringLiteral("btnsair")}});
+    btnfiltrar = lista[0];
+    btnlimpar = lista[1];
+    btnsair = lista[2];
     layout->addLayout(botoes);
     connect(btnfiltrar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_opcao_filtro::filtrar);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_opcao_filtro::limpar);
@@ -195,15 +193,9 @@ bool Tfrmmov_contas_receber_opcao_filtro::eventFilter(QObject* objeto, QEvent* e
     if (evento->type() != QEvent::KeyPress)
         return QDialog::eventFilter(objeto, evento);
     auto* k = static_cast<QKeyEvent*>(evento);
+    if (NavegarCamposReceber(this, k))
+        return true;
     switch (k->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Down:
-        focusNextChild();
-        return true;
-    case Qt::Key_Up:
-        focusPreviousChild();
-        return true;
     case Qt::Key_F10:
         filtrar();
         return true;

@@ -3,6 +3,8 @@
 #include "frames/menu_principal.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
@@ -140,4 +142,17 @@ void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, 
             grade->setItem(r, c, new QTableWidgetItem(texto));
         }
     }
+}
+
+bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal)
+{
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        GravarObservacaoTitulo(tr, lido, observacao, taxaJurosMensal);
+        tr.commit();
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+        return false;
+    }
+    return true;
 }

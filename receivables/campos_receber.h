@@ -49,3 +49,6 @@ bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);
 // Descrição, Observação), newest first or by item.
 void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, QTableWidget* grade,
                                  bool recentesPrimeiro);
+// Stores the remark (and the rate, when above 0) typed on a title's
+// screen; false after the refusal was shown.
+bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal);

@@ -583,12 +583,7 @@ void Tfrmmov_contas_receber_baixa_titulo::estornar()
 
 void Tfrmmov_contas_receber_baixa_titulo::gravar()
 {
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosBaixaTitulo());
-        GravarObservacaoTitulo(tr, titulo_, edtobservacao->text(), titulo_.taxaJurosMensal);
-        tr.commit();
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
+    if (!GravarObservacaoReceber(titulo_, edtobservacao->text(), titulo_.taxaJurosMensal)) {
         carregar();
         return;
     }

@@ -308,12 +308,7 @@ void Tfrmmov_contas_receber_ocorrencia_titulo::excluir()
 
 void Tfrmmov_contas_receber_ocorrencia_titulo::gravar()
 {
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosOcorrencia());
-        GravarObservacaoTitulo(tr, titulo_, edtobservacao_titulo->text(), 0);
-        tr.commit();
-    } catch (const ErroReceber& e) {
-        MensagemAtencao(e.mensagem());
+    if (!GravarObservacaoReceber(titulo_, edtobservacao_titulo->text(), 0)) {
         carregar();
         return;
     }

@@ -371,6 +371,45 @@ TEST_P(BaixaReceber, OcorrenciasEAlteracao)
               "2");
 }
 
+TEST_P(BaixaReceber, ListaFiltradaComCondicoesVinculadas)
+{
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 51, 'ANTONIO')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_DESCONTAR_TITULO_BANCO) "
+             "VALUES (:E, 1, 'DESCONTO', '2')",
+             {{"E", EmpresaAtual}});
+    criarTitulo(90, 1234.5, 10);
+    criarTitulo(91, 200, 3);
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, SALDO, "
+             "SALDO_LIQUIDO, INSTRUCAO_COBRANCA) VALUES (:E, 'CI', 51, 92, 1, 1, :D, :D, 80, 80, 80, 1)",
+             {{"E", EmpresaAtual}, {"D", HojeReceber.addDays(-60)}});
+    const auto numeros = [&](const FiltroReceber& f, const QString& ordem = {}) {
+        ConsultaTitulosReceber c;
+        c.filtro = CondicoesFiltroReceber(f);
+        c.ordem = ordem;
+        c.descontoPorInstrucao = true;
+        db::Transaction tr(banco);
+        QStringList r;
+        for (const Titulo& t : ListarTitulosReceber(tr, c))
+            r << QStringLiteral("%1%2").arg(t.numero).arg(t.descontoBanco ? "*" : "");
+        tr.commit();
+        return r;
+    };
+    FiltroReceber valor;
+    valor.valorParcela = QStringLiteral("1.234,50");
+    EXPECT_EQ(numeros(valor), QStringList{"90"});
+    FiltroReceber emissao;
+    emissao.emissaoInicial = HojeReceber.addDays(-60).toString("dd/MM/yyyy");
+    EXPECT_EQ(numeros(emissao), (QStringList{"92*", "90", "91"})); // by due date
+    FiltroReceber vencimento;
+    vencimento.vencimentoInicial = HojeReceber.addDays(-10).toString("dd/MM/yyyy");
+    vencimento.vencimentoFinal = HojeReceber.addDays(-3).toString("dd/MM/yyyy");
+    EXPECT_EQ(numeros(vencimento), (QStringList{"90", "91"}));
+    FiltroReceber cliente;
+    cliente.cliente = 51;
+    EXPECT_EQ(numeros(cliente), QStringList{"92*"});
+    EXPECT_EQ(numeros(FiltroReceber(), *OrdemColunaReceber("NOME_CLIENTE", QString())), (QStringList{"92*", "90", "91"}));
+}
+
 KELMARIS_ON_BOTH_ENGINES(BaixaReceber);
 
 // ---------------------------------------------------------------- two stations

@@ -44,16 +44,16 @@ struct ColunaLista {
 // Per customer.
 const ColunaLista ColunasCliente[] = {
     {"DOCUMENTO", "Doc.", 40},          {"NUMERO", "Número", 70},        {"SEQ", "Parc.", 40},
-    {"EMISSAO", "Emissão", 80},         {"VENCIMENTO", "Vencimento", 80}, {"VALOR", "Valor", 95},
+    {"EMISSAO", "Emissão", 82},         {"VENCIMENTO", "Vencimento", 90}, {"VALOR", "Valor", 95},
     {"DATA_RECEBIMENTO", "Data Pgto", 80}, {"VALOR_RECEBIDO", "Valor Pago", 95},
     {"JUROS_ATUAL", "Juros", 80},       {"DESCONTO_CONCEDIDO", "Desconto", 80},
-    {"DIAS_ATRAZO", "Atraso", 50},      {"SALDO_ATUAL", "Saldo", 95},    {"DESCONTO_BANCO", "Desc.Banco", 70}};
+    {"DIAS_ATRAZO", "Atraso", 55},      {"SALDO_ATUAL", "Saldo", 95},    {"DESCONTO_BANCO", "Desc.Banco", 85}};
 // Every customer.
 const ColunaLista ColunasFiltro[] = {
     {"DOCUMENTO", "Doc.", 40},         {"NUMERO", "Número", 70},           {"SEQ", "Parc.", 40},
     {"NOME_CLIENTE", "Razão Social / Nome do Cliente", 260},                {"EMISSAO", "Emissão", 80},
-    {"VENCIMENTO", "Vencimento", 80}, {"VALOR", "Valor", 95},             {"DATA_RECEBIMENTO", "Data Pgto", 80},
-    {"DIAS_ATRAZO", "Atraso", 50},     {"SALDO_ATUAL", "Saldo", 95},       {"DESCONTO_BANCO", "Desc.Banco", 70}};
+    {"VENCIMENTO", "Vencimento", 90}, {"VALOR", "Valor", 95},             {"DATA_RECEBIMENTO", "Data Pgto", 80},
+    {"DIAS_ATRAZO", "Atraso", 55},     {"SALDO_ATUAL", "Saldo", 95},       {"DESCONTO_BANCO", "Desc.Banco", 85}};
 
 QString dataLista(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 

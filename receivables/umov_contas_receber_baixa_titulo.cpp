@@ -137,6 +137,21 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     connect(edtforma_pagamento, &QLineEdit::editingFinished, this,
             &Tfrmmov_contas_receber_baixa_titulo::saiuFormaPagamento);
 
+    auto* grades = new QHBoxLayout();
+    auto* cheques = new QGroupBox(QStringLiteral("Cheques Recebidos"), this);
+    auto* cl = new QVBoxLayout(cheques);
+    dbcheque_recebido = new QTableWidget(cheques);
+    dbcheque_recebido->setObjectName(QStringLiteral("dbcheque_recebido"));
+    dbcheque_recebido->setColumnCount(8);
+    dbcheque_recebido->setHorizontalHeaderLabels(
+        {QStringLiteral("Número"), QStringLiteral("Banco"), QStringLiteral("Nome do Banco"), QStringLiteral("Vencto"),
+         QStringLiteral("Nº Cheque"), QStringLiteral("Valor"), QStringLiteral("Razão Social / Nome do Títular"),
+         QStringLiteral("Status")});
+    dbcheque_recebido->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbcheque_recebido->verticalHeader()->setVisible(false);
+    dbcheque_recebido->setMaximumHeight(110);
+    cl->addWidget(dbcheque_recebido);
+    grades->addWidget(cheques);
     auto* grupo = new QGroupBox(QStringLiteral("Ocorrência do Título"), this);
     auto* gl = new QVBoxLayout(grupo);
     dbocorrencia = new QTableWidget(grupo);
@@ -149,8 +164,11 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     dbocorrencia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbocorrencia->verticalHeader()->setVisible(false);
     dbocorrencia->setMaximumHeight(110);
+    dbocorrencia->setColumnWidth(0, 40);
+    dbocorrencia->setColumnWidth(4, 220);
     gl->addWidget(dbocorrencia);
-    layout->addWidget(grupo);
+    grades->addWidget(grupo);
+    layout->addLayout(grades);
 
     auto* rodape = new QHBoxLayout();
     rodape->addWidget(new QLabel(QStringLiteral("Obs.:"), this));
@@ -240,6 +258,32 @@ void Tfrmmov_contas_receber_baixa_titulo::carregar()
             dbit_receber->setItem(i, c, new QTableWidgetItem(v[c]));
     }
     PreencherOcorrenciasReceber(tr, chave, dbocorrencia, true);
+    db::Query ch(tr, QStringLiteral("SELECT C.NUMERO, C.BANCO, B.NOME, C.VENCIMENTO, C.NUMERO_CHEQUE, C.VALOR, C.TITULAR, "
+                                    "C.STATUS FROM IT_RECEBER_CHEQUE_RECEBIDO I JOIN CHEQUE_RECEBIDO C ON C.EMPRESA = "
+                                    "I.EMPRESA AND C.NUMERO = I.CHEQUE_RECEBIDO LEFT JOIN BANCO B ON B.CADASTRO = "
+                                    "C.BANCO WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = "
+                                    ":CLIENTE AND I.NUMERO = :NUMERO AND I.SERIE = :SERIE AND I.SEQ = :SEQ "
+                                    "ORDER BY C.NUMERO_CHEQUE"));
+    ch.setInt("EMPRESA", EmpresaAtual);
+    ch.setString("DOCUMENTO", chave.documento);
+    ch.setInt("CLIENTE", chave.cliente);
+    ch.setInt("NUMERO", chave.numero);
+    ch.setInt("SERIE", chave.serie);
+    ch.setInt("SEQ", chave.seq);
+    ch.open();
+    dbcheque_recebido->setRowCount(0);
+    for (ch.first(); !ch.eof(); ch.next()) {
+        const int r = dbcheque_recebido->rowCount();
+        dbcheque_recebido->insertRow(r);
+        for (int c = 0; c < 8; ++c) {
+            QString texto = ch.field(c).isNull() ? QString() : ch.field(c).asString();
+            if (c == 3 && !ch.field(c).isNull())
+                texto = dataBaixa(ch.field(c).asDate());
+            else if (c == 5)
+                texto = FormatarValorReceber(ch.field(c).isNull() ? 0.0 : ch.field(c).asDouble());
+            dbcheque_recebido->setItem(r, c, new QTableWidgetItem(texto));
+        }
+    }
     tr.commit();
     mostrarTitulo();
     novaLinha();

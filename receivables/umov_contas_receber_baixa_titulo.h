@@ -51,6 +51,7 @@ public:
     QLineEdit* edtdescricao_conta = nullptr;
     QLineEdit* edtforma_pagamento = nullptr;
     QLineEdit* edtdescricao_forma_pagamento = nullptr;
+    QTableWidget* dbcheque_recebido = nullptr;
     QTableWidget* dbocorrencia = nullptr;
     QLineEdit* edtobservacao = nullptr;
     QPushButton* btnGravar = nullptr;

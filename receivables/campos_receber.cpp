@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,4 +156,21 @@ bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, doub
         return false;
     }
     return true;
+}
+
+QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,
+                                  const QList<int>& larguras)
+{
+    auto* g = new QTableWidget(pai);
+    g->setObjectName(nome);
+    g->setColumnCount(titulos.size());
+    g->setHorizontalHeaderLabels(titulos);
+    for (int i = 0; i < larguras.size() && i < titulos.size(); ++i)
+        if (larguras[i] > 0)
+            g->setColumnWidth(i, larguras[i]);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setVisible(false);
+    g->installEventFilter(tela);
+    return g;
 }

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 class QBoxLayout;
 class QGridLayout;
@@ -52,3 +53,7 @@ void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, 
 // Stores the remark (and the rate, when above 0) typed on a title's
 // screen; false after the refusal was shown.
 bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal);
+// A grid the user reads and picks rows of, with its column titles and
+// widths (0: the default width); the screen filters its keys.
+QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,
+                                  const QList<int>& larguras = {});

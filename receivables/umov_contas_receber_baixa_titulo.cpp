@@ -87,21 +87,12 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
         mostrarTitulo();
     });
 
-    dbit_receber = new QTableWidget(this);
-    dbit_receber->setObjectName(QStringLiteral("dbit_receber"));
-    const QStringList titulos = {QStringLiteral("Item"),  QStringLiteral("Data"),   QStringLiteral("Valor"),
-                                 QStringLiteral("Juros"), QStringLiteral("Desconto"), QStringLiteral("Tarifa"),
-                                 QStringLiteral("Conta"), QStringLiteral("Descrição da Conta"), QStringLiteral("F.P."),
-                                 QStringLiteral("Forma de Pagamento")};
-    dbit_receber->setColumnCount(titulos.size());
-    dbit_receber->setHorizontalHeaderLabels(titulos);
-    const int larguras[] = {40, 80, 90, 80, 80, 70, 50, 188, 40, 186};
-    for (int i = 0; i < titulos.size(); ++i)
-        dbit_receber->setColumnWidth(i, larguras[i]);
-    dbit_receber->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbit_receber->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbit_receber->verticalHeader()->setVisible(false);
-    dbit_receber->installEventFilter(this);
+    dbit_receber = GradeLeituraReceber(
+        this, this, QStringLiteral("dbit_receber"),
+        {QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"), QStringLiteral("Juros"),
+         QStringLiteral("Desconto"), QStringLiteral("Tarifa"), QStringLiteral("Conta"), QStringLiteral("Descrição da Conta"),
+         QStringLiteral("F.P."), QStringLiteral("Forma de Pagamento")},
+        {40, 80, 90, 80, 80, 70, 50, 188, 40, 186});
     connect(dbit_receber, &QTableWidget::cellClicked, this, [this](int r, int) { editarLinha(r); });
     layout->addWidget(dbit_receber, 1);
 
@@ -140,32 +131,22 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
     auto* grades = new QHBoxLayout();
     auto* cheques = new QGroupBox(QStringLiteral("Cheques Recebidos"), this);
     auto* cl = new QVBoxLayout(cheques);
-    dbcheque_recebido = new QTableWidget(cheques);
-    dbcheque_recebido->setObjectName(QStringLiteral("dbcheque_recebido"));
-    dbcheque_recebido->setColumnCount(8);
-    dbcheque_recebido->setHorizontalHeaderLabels(
+    dbcheque_recebido = GradeLeituraReceber(
+        this, cheques, QStringLiteral("dbcheque_recebido"),
         {QStringLiteral("Número"), QStringLiteral("Banco"), QStringLiteral("Nome do Banco"), QStringLiteral("Vencto"),
          QStringLiteral("Nº Cheque"), QStringLiteral("Valor"), QStringLiteral("Razão Social / Nome do Títular"),
          QStringLiteral("Status")});
-    dbcheque_recebido->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbcheque_recebido->verticalHeader()->setVisible(false);
     dbcheque_recebido->setMaximumHeight(110);
     cl->addWidget(dbcheque_recebido);
     grades->addWidget(cheques);
     auto* grupo = new QGroupBox(QStringLiteral("Ocorrência do Título"), this);
     auto* gl = new QVBoxLayout(grupo);
-    dbocorrencia = new QTableWidget(grupo);
-    dbocorrencia->setObjectName(QStringLiteral("dbocorrencia"));
-    dbocorrencia->setColumnCount(6);
-    dbocorrencia->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"),
-                                             QStringLiteral("Código"),
-                                             QStringLiteral("Descrição da Ocorrência do Título"),
-                                             QStringLiteral("Observação")});
-    dbocorrencia->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbocorrencia->verticalHeader()->setVisible(false);
+    dbocorrencia = GradeLeituraReceber(this, grupo, QStringLiteral("dbocorrencia"),
+                                       {QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"),
+                                        QStringLiteral("Código"), QStringLiteral("Descrição da Ocorrência do Título"),
+                                        QStringLiteral("Observação")},
+                                       {40, 0, 0, 0, 220});
     dbocorrencia->setMaximumHeight(110);
-    dbocorrencia->setColumnWidth(0, 40);
-    dbocorrencia->setColumnWidth(4, 220);
     gl->addWidget(dbocorrencia);
     grades->addWidget(grupo);
     layout->addLayout(grades);

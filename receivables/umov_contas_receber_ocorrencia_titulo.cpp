@@ -90,19 +90,11 @@ Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titu
     obs->addWidget(edtobservacao_titulo, 1);
     layout->addLayout(obs);
 
-    RxDBGrid1 = new QTableWidget(this);
-    RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
-    RxDBGrid1->setColumnCount(6);
-    RxDBGrid1->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"),
-                                          QStringLiteral("Código"),
-                                          QStringLiteral("Descrição da Ocorrência do Título"),
-                                          QStringLiteral("Observação")});
-    RxDBGrid1->setColumnWidth(4, 280);
-    RxDBGrid1->setColumnWidth(5, 280);
-    RxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RxDBGrid1->verticalHeader()->setVisible(false);
-    RxDBGrid1->installEventFilter(this);
+    RxDBGrid1 = GradeLeituraReceber(this, this, QStringLiteral("RxDBGrid1"),
+                                    {QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"),
+                                     QStringLiteral("Código"), QStringLiteral("Descrição da Ocorrência do Título"),
+                                     QStringLiteral("Observação")},
+                                    {0, 0, 0, 0, 280, 280});
     connect(RxDBGrid1, &QTableWidget::cellClicked, this, [this](int r, int) { editarOcorrencia(r); });
     layout->addWidget(RxDBGrid1, 1);
 

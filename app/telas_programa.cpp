@@ -17,6 +17,7 @@
 #include "printing/uimprimir_dos_cliente.h"
 #include "production/telas_production.h"
 #include "products/telas_products.h"
+#include "receivables/telas_receivables.h"
 #include "sales/telas_sales.h"
 #include "treasury/telas_treasury.h"
 #include "invoice/telas_invoice.h"
@@ -45,4 +46,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasManutencao();
     RegistrarTelasInvoice();
     RegistrarTelasInvoiceFlow();
+    RegistrarTelasReceivables();
 }

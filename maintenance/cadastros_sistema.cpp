@@ -100,6 +100,7 @@ const TelaFixa telasForaMenu[] = {
     {"frmimprimir_produto", "IMPRESSÃO DAS FICHAS DO PRODUTO", 3},
     {"frmcad_produto_subconjunto_formula", "CADASTRO DAS FÓRMULAS DE CONSUMO DO SUBCONJUNTO", 3},
     {"frmcad_produto_montagem", "CONFIGURAÇÃO DAS MONTAGENS DO PRODUTO", 3},
+    {"frmmov_contas_receber_alteracao", "CONTAS A RECEBER (ALTERACAO TITULO)", 4},
 };
 
 // Invoice screens that no longer exist.

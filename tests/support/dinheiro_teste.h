@@ -183,3 +183,70 @@ private:
 };
 
 } // namespace testedinheiro
+
+namespace testedinheiro {
+
+// A receivable title agrees with its payment lines: the received amounts are
+// their sums, the balance is the net balance never below 0, the receipt date
+// is the last line's, and every line paid by a cheque has its cheque link
+// with the same ITEM and amounts.
+inline ::testing::AssertionResult tituloConsistente(const db::Database& banco, int empresa, const QString& documento,
+                                                    int cliente, int numero, int serie, int seq)
+{
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    const QString chave = QStringLiteral("EMPRESA = :E AND DOCUMENTO = :D AND CLIENTE = :C AND NUMERO = :N "
+                                         "AND SERIE = :S AND SEQ = :Q");
+    auto preparar = [&](db::Query& q) {
+        q.setInt("E", empresa);
+        q.setString("D", documento);
+        q.setInt("C", cliente);
+        q.setInt("N", numero);
+        q.setInt("S", serie);
+        q.setInt("Q", seq);
+    };
+    db::Query t(tr, QStringLiteral("SELECT * FROM RECEBER WHERE ") + chave);
+    preparar(t);
+    t.open();
+    if (t.isEmpty())
+        return ::testing::AssertionFailure() << "title " << numero << "/" << seq << " not found";
+    auto d = [](db::Query& q, const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
+    double valor = 0, juros = 0, desconto = 0;
+    QDate ultima;
+    db::Query l(tr, QStringLiteral("SELECT I.*, L.ITEM LINK_ITEM, L.VALOR LINK_VALOR, L.JUROS_RECEBIDO LINK_JUROS, "
+                                   "L.DESCONTO_CONCEDIDO LINK_DESCONTO, L.CHEQUE_RECEBIDO LINK_CHEQUE FROM IT_RECEBER I "
+                                   "LEFT JOIN IT_RECEBER_CHEQUE_RECEBIDO L ON L.EMPRESA = I.EMPRESA AND "
+                                   "L.DOCUMENTO = I.DOCUMENTO AND L.CLIENTE = I.CLIENTE AND L.NUMERO = I.NUMERO AND "
+                                   "L.SERIE = I.SERIE AND L.SEQ = I.SEQ AND L.ITEM = I.ITEM WHERE I.")
+                        + chave.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND I.")) + QStringLiteral(" ORDER BY I.ITEM"));
+    preparar(l);
+    l.open();
+    for (l.first(); !l.eof(); l.next()) {
+        valor += d(l, "VALOR");
+        juros += d(l, "JUROS_RECEBIDO");
+        desconto += d(l, "DESCONTO_CONCEDIDO");
+        ultima = l.field("DATA").isNull() ? QDate() : l.field("DATA").asDate();
+        if (!l.field("CHEQUE_RECEBIDO").isNull() && l.field("CHEQUE_RECEBIDO").asInt() > 0
+            && (l.field("LINK_ITEM").isNull() || l.field("LINK_CHEQUE").asInt() != l.field("CHEQUE_RECEBIDO").asInt()
+                || d(l, "LINK_VALOR") != d(l, "VALOR") || d(l, "LINK_JUROS") != d(l, "JUROS_RECEBIDO")
+                || d(l, "LINK_DESCONTO") != d(l, "DESCONTO_CONCEDIDO")))
+            return ::testing::AssertionFailure() << "line " << l.field("ITEM").asInt() << " lacks its cheque link";
+    }
+    auto igual = [](double a, double b) { return os::roundHalfAway(a, 2) == os::roundHalfAway(b, 2); };
+    if (!igual(d(t, "VALOR_RECEBIDO"), valor))
+        return ::testing::AssertionFailure() << "VALOR_RECEBIDO " << d(t, "VALOR_RECEBIDO") << ", lines " << valor;
+    if (!igual(d(t, "JUROS_RECEBIDO"), juros))
+        return ::testing::AssertionFailure() << "JUROS_RECEBIDO " << d(t, "JUROS_RECEBIDO") << ", lines " << juros;
+    if (!igual(d(t, "DESCONTO_CONCEDIDO"), desconto))
+        return ::testing::AssertionFailure() << "DESCONTO_CONCEDIDO " << d(t, "DESCONTO_CONCEDIDO") << ", lines "
+                                             << desconto;
+    if (!igual(d(t, "SALDO"), std::max(0.0, d(t, "SALDO_LIQUIDO"))))
+        return ::testing::AssertionFailure() << "SALDO " << d(t, "SALDO") << ", SALDO_LIQUIDO " << d(t, "SALDO_LIQUIDO");
+    const QDate data = t.field("DATA_RECEBIMENTO").isNull() ? QDate() : t.field("DATA_RECEBIMENTO").asDate();
+    if (data != ultima)
+        return ::testing::AssertionFailure() << "DATA_RECEBIMENTO " << data.toString().toStdString() << ", last line "
+                                             << ultima.toString().toStdString();
+    tr.commit();
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace testedinheiro

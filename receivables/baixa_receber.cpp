@@ -1,0 +1,965 @@
+#include "receivables/baixa_receber.h"
+
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+#include "services/sistema.h"
+#include "treasury/movimentos_conta.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+ErroReceber::ErroReceber(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+
+bool ChaveTitulo::operator<(const ChaveTitulo& o) const
+{
+    return std::tie(documento, cliente, numero, serie, seq) < std::tie(o.documento, o.cliente, o.numero, o.serie, o.seq);
+}
+
+ChaveTitulo ChaveDe(const Titulo& t) { return {t.documento, t.cliente, t.numero, t.serie, t.seq}; }
+
+QString MensagemTituloAlterado(const Titulo& t)
+{
+    return QStringLiteral("O Título %1 Parc. %2 foi alterado por outro usuário. Nada foi gravado. Verifique...")
+        .arg(t.numero)
+        .arg(t.seq);
+}
+
+void GravarLogsReceber(const ResultadoReceber& r)
+{
+    for (const RegistroLog& l : r.logs)
+        GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
+}
+
+namespace {
+
+const QString ChaveSql = QStringLiteral("EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
+                                        "AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ");
+
+void vincularChave(db::Query& q, const ChaveTitulo& c)
+{
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setString("DOCUMENTO", c.documento);
+    q.setInt("CLIENTE", c.cliente);
+    q.setInt("NUMERO", c.numero);
+    q.setInt("SERIE", c.serie);
+    q.setInt("SEQ", c.seq);
+}
+
+QString registroTitulo(const ChaveTitulo& c)
+{
+    return QStringLiteral("Título %1 Parc. %2").arg(c.numero).arg(c.seq);
+}
+
+// One physical table (it is read WITH LOCK); the names come from subqueries.
+const QString SelectTitulo = QStringLiteral(
+    "SELECT R.*, (SELECT CL.NOME FROM CLIENTE CL WHERE CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = R.CLIENTE) "
+    "NOME_CLIENTE_JUNCAO, (SELECT FIRST 1 B.TIPO_BORDERO FROM BORDERO B WHERE B.EMPRESA = R.EMPRESA AND "
+    "B.NUMERO = R.NUMERO_BORDERO) TIPO_BORDERO_JUNCAO FROM RECEBER R "
+    "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO AND R.CLIENTE = :CLIENTE AND R.NUMERO = :NUMERO "
+    "AND R.SERIE = :SERIE AND R.SEQ = :SEQ");
+
+Titulo tituloDaLinha(db::Query& q)
+{
+    auto d = [&](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
+    auto i = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
+    auto s = [&](const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); };
+    auto dt = [&](const char* c) { return q.field(c).isNull() ? QDate() : q.field(c).asDate(); };
+    Titulo t;
+    t.empresa = i("EMPRESA");
+    t.documento = s("DOCUMENTO");
+    t.cliente = i("CLIENTE");
+    t.numero = i("NUMERO");
+    t.serie = i("SERIE");
+    t.seq = i("SEQ");
+    t.emissao = dt("EMISSAO");
+    t.vencimento = dt("VENCIMENTO");
+    t.dataRecebimento = dt("DATA_RECEBIMENTO");
+    t.valor = d("VALOR");
+    t.valorDespesa = d("VALOR_DESPESA");
+    t.valorRecebido = d("VALOR_RECEBIDO");
+    t.jurosRecebido = d("JUROS_RECEBIDO");
+    t.descontoConcedido = d("DESCONTO_CONCEDIDO");
+    t.saldoLiquido = d("SALDO_LIQUIDO");
+    t.saldo = d("SALDO");
+    t.jurosPendentes = d("JUROS_PENDENTES");
+    t.taxaJurosMensal = d("TAXA_JUROS_MENSAL");
+    t.conta = i("CONTA");
+    t.referencia = s("REFERENCIA");
+    t.observacao = s("OBSERVACAO");
+    t.tipoComissao = s("TIPO_COMISSAO");
+    t.comissaoReal = d("COMISSAO_REAL");
+    t.baseComissaoLiquidacao = d("BASE_COMISSAO_LIQUIDACAO");
+    t.valorComissaoFatura = d("VALOR_COMISSAO_FATURA");
+    t.statusComissaoFatura = s("STATUS_COMISSAO_FATURA");
+    t.numeroRenegociacao = i("NUMERO_RENEGOCIACAO_TITULO");
+    t.vendedor = i("VENDEDOR");
+    t.situacaoTitulo = i("SITUACAO_TITULO");
+    t.banco = i("BANCO");
+    t.instrucaoCobranca = i("INSTRUCAO_COBRANCA");
+    t.centroCusto = i("CENTRO_CUSTO");
+    t.planoContas = s("PLANO_CONTAS");
+    t.instituicaoFinanceira = i("INSTITUICAO_FINANCEIRA");
+    t.taxaJurosInstituicao = d("TAXA_JUROS_MENSAL_INSTITUICAO");
+    t.numeroBoleto = s("NUMERO_BOLETO");
+    t.boletoNumero = i("BOLETO_NUMERO");
+    t.boletoLote = i("BOLETO_LOTE");
+    t.boletoStatus = s("BOLETO_STATUS");
+    t.boletoConta = i("BOLETO_CONTA");
+    t.numeroBordero = i("NUMERO_BORDERO");
+    t.nomeCliente = s("NOME_CLIENTE_JUNCAO");
+    t.descontoBanco = s("TIPO_BORDERO_JUNCAO") == QStringLiteral("Desconto Duplicata");
+    t.selecionado = s("SELECIONA_REGISTRO") == QLatin1String("2");
+    return t;
+}
+
+// The title locked for this transaction; refused when it is gone or no
+// longer holds the balance and the received amount the screen computed from.
+Titulo travarTitulo(db::Transaction& tr, const ChaveTitulo& chave, const Titulo* lido)
+{
+    auto q = repeticao::abrirComTrava(
+        tr, SelectTitulo, [&](db::Query& p) { vincularChave(p, chave); }, registroTitulo(chave));
+    if (q->isEmpty()) {
+        Titulo t;
+        t.numero = chave.numero;
+        t.seq = chave.seq;
+        throw ErroReceber(MensagemTituloAlterado(lido ? *lido : t));
+    }
+    Titulo t = tituloDaLinha(*q);
+    if (lido
+        && (CentavosReceber(t.saldo) != CentavosReceber(lido->saldo)
+            || CentavosReceber(t.valorRecebido) != CentavosReceber(lido->valorRecebido)))
+        throw ErroReceber(MensagemTituloAlterado(t));
+    return t;
+}
+
+// Writes the balances of `novo` over the locked `travado`, guarded by what was locked.
+void atualizarSaldosTitulo(db::Transaction& tr, const Titulo& travado, const Titulo& novo)
+{
+    db::Query u(tr, QStringLiteral("UPDATE RECEBER SET DATA_RECEBIMENTO = :DATA_RECEBIMENTO, "
+                                   "VALOR_RECEBIDO = :VALOR_RECEBIDO, SALDO = :NOVO_SALDO, "
+                                   "SALDO_LIQUIDO = :SALDO_LIQUIDO, JUROS_RECEBIDO = :JUROS_RECEBIDO, "
+                                   "JUROS_PENDENTES = :JUROS_PENDENTES, DESCONTO_CONCEDIDO = :DESCONTO_CONCEDIDO, "
+                                   "CONTA = :CONTA, OBSERVACAO = :OBSERVACAO, TAXA_JUROS_MENSAL = :TAXA, "
+                                   "STATUS_COMISSAO_FATURA = :STATUS_FATURA, VALOR_DESPESA = :VALOR_DESPESA, "
+                                   "SITUACAO_TITULO = :SITUACAO_TITULO, BANCO = :BANCO WHERE ")
+                        + ChaveSql
+                        + QStringLiteral(" AND COALESCE(SALDO, 0) = :LIDO_SALDO "
+                                         "AND COALESCE(VALOR_RECEBIDO, 0) = :LIDO_RECEBIDO"));
+    vincularChave(u, ChaveDe(travado));
+    u.setDate("DATA_RECEBIMENTO", novo.dataRecebimento);
+    u.setDouble("VALOR_RECEBIDO", CentavosReceber(novo.valorRecebido));
+    u.setDouble("NOVO_SALDO", CentavosReceber(novo.saldo));
+    u.setDouble("SALDO_LIQUIDO", CentavosReceber(novo.saldoLiquido));
+    u.setDouble("JUROS_RECEBIDO", CentavosReceber(novo.jurosRecebido));
+    u.setDouble("JUROS_PENDENTES", CentavosReceber(novo.jurosPendentes));
+    u.setDouble("DESCONTO_CONCEDIDO", CentavosReceber(novo.descontoConcedido));
+    u.setInt("CONTA", novo.conta);
+    u.setString("OBSERVACAO", novo.observacao.left(100));
+    u.setDouble("TAXA", novo.taxaJurosMensal);
+    u.setString("STATUS_FATURA", novo.statusComissaoFatura);
+    u.setDouble("VALOR_DESPESA", CentavosReceber(novo.valorDespesa));
+    if (novo.situacaoTitulo > 0)
+        u.setInt("SITUACAO_TITULO", novo.situacaoTitulo);
+    else
+        u.setNull("SITUACAO_TITULO");
+    if (novo.banco > 0)
+        u.setInt("BANCO", novo.banco);
+    else
+        u.setNull("BANCO");
+    u.setDouble("LIDO_SALDO", travado.saldo);
+    u.setDouble("LIDO_RECEBIDO", travado.valorRecebido);
+    if (u.execute() != 1)
+        throw ErroReceber(MensagemTituloAlterado(travado));
+}
+
+LinhaPagamento linhaDaConsulta(db::Query& q)
+{
+    auto d = [&](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
+    auto i = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
+    LinhaPagamento l;
+    l.item = i("ITEM");
+    l.data = q.field("DATA").isNull() ? QDate() : q.field("DATA").asDate();
+    l.hora = q.field("HORA").isNull() ? QString() : q.field("HORA").asString();
+    l.valor = d("VALOR");
+    l.juros = d("JUROS_RECEBIDO");
+    l.desconto = d("DESCONTO_CONCEDIDO");
+    l.tarifa = d("TARIFA_BOLETO");
+    l.conta = i("CONTA");
+    l.formaPagamento = i("FORMA_PAGAMENTO");
+    l.chequeRecebido = i("CHEQUE_RECEBIDO");
+    l.numeroDeposito = i("NUMERO_DEPOSITO");
+    l.baseComissao = d("BASE_CALCULO_COMISSAO_LIQUID");
+    l.valorComissao = d("VALOR_COMISSAO_LIQUIDACAO");
+    l.statusComissao = q.field("STATUS_COMISSAO_LIQUIDACAO").isNull() ? QString()
+                                                                       : q.field("STATUS_COMISSAO_LIQUIDACAO").asString();
+    return l;
+}
+
+void postar(db::Transaction& tr, const Titulo& t, const QList<LancamentoReceber>& lancamentos)
+{
+    for (const LancamentoReceber& l : lancamentos)
+        LancarContaCorrente(tr, l.conta, l.historico, ReferenciaPostagem(t), l.tipo, t.planoContas,
+                            l.data.toString(QStringLiteral("dd/MM/yyyy")), l.valor, l.formaPagamento);
+}
+
+FormaPagamentoInfo formaExigida(db::Transaction& tr, int codigo)
+{
+    const auto f = LerFormaPagamentoReceber(tr, codigo);
+    if (!f)
+        throw ErroReceber(QStringLiteral("Forma de Pagamento não Informado ou Inexistente. Verifique..."));
+    return *f;
+}
+
+ContaInfo contaExigida(db::Transaction& tr, int codigo)
+{
+    const auto c = LerContaReceber(tr, codigo);
+    if (!c)
+        throw ErroReceber(QStringLiteral("Conta não Informado ou Inexistente. Verifique..."));
+    return *c;
+}
+
+// Inside a receivable operation the treasury's refusals read as ours.
+template <typename F>
+void naTesouraria(F&& f)
+{
+    try {
+        f();
+    } catch (const ErroMovimentoConta& e) {
+        throw ErroReceber(e.mensagem());
+    } catch (const ErroLancamentoConta& e) {
+        throw ErroReceber(e.mensagem());
+    }
+}
+
+void consumirDepositoLinha(db::Transaction& tr, int numero, double valor)
+{
+    if (numero <= 0 || CentavosReceber(valor) <= 0)
+        return;
+    auto q = repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT SALDO FROM DEPOSITO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", EmpresaAtual);
+            p.setInt("NUMERO", numero);
+        },
+        QStringLiteral("Depósito Nº %1").arg(numero));
+    const double saldo = q->isEmpty() || q->field("SALDO").isNull() ? 0.0 : q->field("SALDO").asDouble();
+    if (q->isEmpty() || CentavosReceber(valor) > CentavosReceber(saldo))
+        throw ErroReceber(
+            QStringLiteral("O Valor Recebido é maior que o Saldo do Depósito Nº %1. Verifique...").arg(numero));
+    naTesouraria([&] { ConsumirDeposito(tr, numero, valor); });
+}
+
+void devolverDepositoLinha(db::Transaction& tr, const LinhaPagamento& l)
+{
+    if (l.numeroDeposito > 0 && CentavosReceber(l.valor) > 0)
+        naTesouraria([&] { DevolverDeposito(tr, l.numeroDeposito, l.valor); });
+}
+
+double somaBasesOutras(const QList<LinhaPagamento>& linhas, int item)
+{
+    double s = 0;
+    for (const LinhaPagamento& l : linhas)
+        if (l.item != item)
+            s += l.baseComissao;
+    return s;
+}
+
+int proximoItem(db::Transaction& tr, const QString& tabela, const ChaveTitulo& chave)
+{
+    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM %1 WHERE ").arg(tabela) + ChaveSql);
+    vincularChave(q, chave);
+    q.open();
+    return q.field(0).asInt();
+}
+
+void gravarLinha(db::Transaction& tr, const ChaveTitulo& chave, const LinhaPagamento& l, bool nova)
+{
+    const QString campos = QStringLiteral(
+        "DATA = :DATA, HORA = :HORA, VALOR = :VALOR, JUROS_RECEBIDO = :JUROS, DESCONTO_CONCEDIDO = :DESCONTO, "
+        "CONTA = :CONTA, FORMA_PAGAMENTO = :FORMA, VALOR_COMISSAO_LIQUIDACAO = :VCOM, "
+        "STATUS_COMISSAO_LIQUIDACAO = :SCOM, TARIFA_BOLETO = :TARIFA, BASE_CALCULO_COMISSAO_LIQUID = :BCOM, "
+        "NUMERO_DEPOSITO = :DEPOSITO");
+    db::Query q(tr, nova ? QStringLiteral("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, "
+                                          "ITEM, DATA, HORA, VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, CONTA, "
+                                          "FORMA_PAGAMENTO, VALOR_COMISSAO_LIQUIDACAO, STATUS_COMISSAO_LIQUIDACAO, "
+                                          "TARIFA_BOLETO, BASE_CALCULO_COMISSAO_LIQUID, NUMERO_DEPOSITO) VALUES "
+                                          "(:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, :ITEM, :DATA, "
+                                          ":HORA, :VALOR, :JUROS, :DESCONTO, :CONTA, :FORMA, :VCOM, :SCOM, :TARIFA, "
+                                          ":BCOM, :DEPOSITO)")
+                         : QStringLiteral("UPDATE IT_RECEBER SET ") + campos + QStringLiteral(" WHERE ") + ChaveSql
+                               + QStringLiteral(" AND ITEM = :ITEM"));
+    vincularChave(q, chave);
+    q.setInt("ITEM", l.item);
+    q.setDate("DATA", l.data);
+    q.setString("HORA", l.hora.isEmpty() ? AgoraEstacao().time().toString(QStringLiteral("hh:mm")) : l.hora);
+    q.setDouble("VALOR", CentavosReceber(l.valor));
+    q.setDouble("JUROS", CentavosReceber(l.juros));
+    q.setDouble("DESCONTO", CentavosReceber(l.desconto));
+    q.setInt("CONTA", l.conta);
+    q.setInt("FORMA", l.formaPagamento);
+    q.setDouble("VCOM", MilesimosReceber(l.valorComissao));
+    q.setString("SCOM", l.statusComissao);
+    q.setDouble("TARIFA", CentavosReceber(l.tarifa));
+    q.setDouble("BCOM", MilesimosReceber(l.baseComissao));
+    if (l.numeroDeposito > 0)
+        q.setInt("DEPOSITO", l.numeroDeposito);
+    else
+        q.setNull("DEPOSITO");
+    if (q.execute() != 1)
+        throw ErroReceber(QStringLiteral("O Pagamento do Título foi alterado por outro usuário. Nada foi gravado. "
+                                         "Verifique..."));
+}
+
+// The pending-interest title of a settlement, in the line's transaction.
+void gerarTituloJurosPendente(db::Transaction& tr, const Titulo& t, const LinhaPagamento& l, double valor)
+{
+    db::Query seq(tr, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) + 1 FROM RECEBER WHERE EMPRESA = :EMPRESA AND "
+                                     "DOCUMENTO = 'JP' AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE"));
+    seq.setInt("EMPRESA", EmpresaAtual);
+    seq.setInt("CLIENTE", t.cliente);
+    seq.setInt("NUMERO", t.numero);
+    seq.setInt("SERIE", t.serie);
+    seq.open();
+    const int prazo = ParsisEmpresaAtual().inteiro(parsis::Coluna::PRAZO_PARCELA_UNICA_IMPOSTOS_NF);
+    db::Query q(tr, QStringLiteral(
+                        "INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, HORA, "
+                        "VENCIMENTO, DIAS, VALOR, SALDO, SALDO_LIQUIDO, REFERENCIA, VALOR_RECEBIDO, JUROS_RECEBIDO, "
+                        "DESCONTO_CONCEDIDO, JUROS_PENDENTES, VALOR_DESPESA, TAXA_JUROS_MENSAL, COMISSAO_REAL, "
+                        "VALOR_COMISSAO_FATURA, TIPO_COMISSAO, STATUS_COMISSAO_FATURA, ENTRADA, AVISTA, "
+                        "IMPRESSAO_DUPLICATA, VENDEDOR, PLANO_CONTAS, BANCO, SITUACAO_TITULO, CENTRO_CUSTO, "
+                        "INSTRUCAO_COBRANCA, CONTA) VALUES (:EMPRESA, 'JP', :CLIENTE, :NUMERO, :SERIE, :SEQ, :EMISSAO, "
+                        ":HORA, :VENCIMENTO, :DIAS, :VALOR, :VALOR, :VALOR, :REFERENCIA, 0, 0, 0, 0, 0, 0, 0, 0, '', "
+                        "'', '1', '1', '1', :VENDEDOR, :PLANO_CONTAS, :BANCO, :SITUACAO, :CENTRO_CUSTO, :INSTRUCAO, "
+                        ":CONTA)"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CLIENTE", t.cliente);
+    q.setInt("NUMERO", t.numero);
+    q.setInt("SERIE", t.serie);
+    q.setInt("SEQ", seq.field(0).asInt());
+    q.setDate("EMISSAO", l.data);
+    q.setString("HORA", AgoraEstacao().time().toString(QStringLiteral("hh:mm")));
+    q.setDate("VENCIMENTO", l.data.addDays(prazo));
+    q.setInt("DIAS", t.vencimento.isValid() ? static_cast<int>(l.data.daysTo(t.vencimento)) : 0);
+    q.setDouble("VALOR", CentavosReceber(valor));
+    q.setString("REFERENCIA", (QStringLiteral("Juros Pendente ") + t.referencia).left(50));
+    q.setInt("VENDEDOR", t.vendedor);
+    q.setString("PLANO_CONTAS", t.planoContas);
+    q.setInt("BANCO", t.banco);
+    q.setInt("SITUACAO", t.situacaoTitulo);
+    q.setInt("CENTRO_CUSTO", t.centroCusto);
+    q.setInt("INSTRUCAO", t.instrucaoCobranca);
+    q.setInt("CONTA", l.conta);
+    q.execute();
+}
+
+// The titles locked in key order; the answer keeps the order given.
+QList<Titulo> travarTitulos(db::Transaction& tr, const QList<Titulo>& lidos)
+{
+    std::map<ChaveTitulo, int> ordem;
+    for (int i = 0; i < lidos.size(); ++i)
+        ordem.emplace(ChaveDe(lidos[i]), i);
+    QList<Titulo> r(lidos.size());
+    for (const auto& [chave, i] : ordem)
+        r[i] = travarTitulo(tr, chave, &lidos[i]);
+    return r;
+}
+
+template <typename F>
+ResultadoReceber operacao(db::Transaction& tr, const QString& savepoint, const QString& registro, F&& passo)
+{
+    tr.ensureActive();
+    ResultadoReceber r;
+    repeticao::repetirNaTransacao(tr, savepoint, registro, [&] {
+        r = ResultadoReceber();
+        passo(r);
+    });
+    return r;
+}
+
+} // namespace
+
+QList<Titulo> ListarTitulosReceber(db::Transaction& tr, const ConsultaTitulosReceber& c)
+{
+    QString sql = QStringLiteral(
+        "SELECT R.*, CL.NOME NOME_CLIENTE_JUNCAO, BD.TIPO_BORDERO TIPO_BORDERO_JUNCAO, B.NOME NOME_BANCO_JUNCAO, "
+        "RV.NOME NOME_VENDEDOR_JUNCAO, ST.DESCRICAO SITUACAO_JUNCAO, IC.DESCRICAO INSTRUCAO_JUNCAO, "
+        "IC.PERMITE_DESCONTAR_TITULO_BANCO DESCONTA_JUNCAO, CB.DESCRICAO CONTA_BOLETO_JUNCAO FROM RECEBER R "
+        "LEFT JOIN CLIENTE CL ON CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = R.CLIENTE "
+        "LEFT JOIN BORDERO BD ON BD.EMPRESA = R.EMPRESA AND BD.NUMERO = R.NUMERO_BORDERO "
+        "LEFT JOIN BANCO B ON B.CADASTRO = R.BANCO "
+        "LEFT JOIN REPRESENTANTE_VENDA RV ON RV.EMPRESA = R.EMPRESA AND RV.CADASTRO = R.VENDEDOR "
+        "LEFT JOIN SITUACAO_TITULO ST ON ST.EMPRESA = R.EMPRESA AND ST.CADASTRO = R.SITUACAO_TITULO "
+        "LEFT JOIN INSTRUCAO_COBRANCA IC ON IC.EMPRESA = R.EMPRESA AND IC.CADASTRO = R.INSTRUCAO_COBRANCA "
+        "LEFT JOIN CONTA CB ON CB.EMPRESA = R.EMPRESA AND CB.CADASTRO = R.BOLETO_CONTA "
+        "WHERE R.EMPRESA = :EMPRESA");
+    if (c.cliente > 0)
+        sql += QStringLiteral(" AND R.CLIENTE = :CLIENTE_LISTA");
+    if (c.situacao == SituacaoLista::Pendentes)
+        sql += QStringLiteral(" AND R.SALDO > 0");
+    else if (c.situacao == SituacaoLista::Pagos)
+        sql += QStringLiteral(" AND R.SALDO <= 0");
+    sql += CondicoesSqlFiltro(c.filtro) + QLatin1Char(' ')
+           + (c.ordem.isEmpty() ? OrdemInicialReceber(QString()) : c.ordem);
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    if (c.cliente > 0)
+        q.setInt("CLIENTE_LISTA", c.cliente);
+    VincularFiltro(q, c.filtro);
+    q.open();
+    QList<Titulo> r;
+    auto s = [&](const char* col) { return q.field(col).isNull() ? QString() : q.field(col).asString(); };
+    for (q.first(); !q.eof(); q.next()) {
+        Titulo t = tituloDaLinha(q);
+        t.nomeBanco = s("NOME_BANCO_JUNCAO");
+        t.nomeVendedor = s("NOME_VENDEDOR_JUNCAO");
+        t.descricaoSituacao = s("SITUACAO_JUNCAO");
+        t.descricaoInstrucao = s("INSTRUCAO_JUNCAO");
+        t.descricaoContaBoleto = s("CONTA_BOLETO_JUNCAO");
+        if (c.descontoPorInstrucao)
+            t.descontoBanco = s("DESCONTA_JUNCAO") == QLatin1String("2");
+        r.append(t);
+    }
+    return r;
+}
+
+std::optional<Titulo> LerTitulo(db::Transaction& tr, const ChaveTitulo& chave)
+{
+    db::Query q(tr, SelectTitulo);
+    vincularChave(q, chave);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return tituloDaLinha(q);
+}
+
+QList<LinhaPagamento> LerLinhasTitulo(db::Transaction& tr, const ChaveTitulo& chave)
+{
+    db::Query q(tr, QStringLiteral("SELECT * FROM IT_RECEBER WHERE ") + ChaveSql + QStringLiteral(" ORDER BY ITEM"));
+    vincularChave(q, chave);
+    q.open();
+    QList<LinhaPagamento> r;
+    for (q.first(); !q.eof(); q.next())
+        r.append(linhaDaConsulta(q));
+    return r;
+}
+
+std::optional<FormaPagamentoInfo> LerFormaPagamentoReceber(db::Transaction& tr, int codigo)
+{
+    db::Query q(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, TIPO_BAIXA, GERA_COMISSAO, EMITE_RECIBO_PAGAMENTO, "
+                                   "EMITE_AVISO_LANCAMENTO_CONTABIL, DEPOSITO_NAO_IDENTIFICADO FROM FORMA_PAGAMENTO "
+                                   "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", codigo);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    auto s = [&](const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); };
+    FormaPagamentoInfo f;
+    f.codigo = codigo;
+    f.descricao = s("DESCRICAO");
+    f.tipoBaixa = s("TIPO_BAIXA");
+    f.geraComissao = s("GERA_COMISSAO") == QLatin1String("2");
+    f.emiteRecibo = s("EMITE_RECIBO_PAGAMENTO") == QLatin1String("2");
+    f.emiteAviso = s("EMITE_AVISO_LANCAMENTO_CONTABIL") == QLatin1String("2");
+    f.depositoNaoIdentificado = s("DEPOSITO_NAO_IDENTIFICADO") == QLatin1String("2");
+    return f;
+}
+
+std::optional<ContaInfo> LerContaReceber(db::Transaction& tr, int codigo)
+{
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO_CONTA FROM CONTA WHERE EMPRESA = :EMPRESA AND "
+                                   "CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", codigo);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    ContaInfo c;
+    c.codigo = codigo;
+    c.descricao = q.field("DESCRICAO").isNull() ? QString() : q.field("DESCRICAO").asString();
+    c.tipoConta = q.field("TIPO_CONTA").isNull() ? QString() : q.field("TIPO_CONTA").asString();
+    return c;
+}
+
+ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& p)
+{
+    const ChaveTitulo chave = ChaveDe(p.lido);
+    return operacao(tr, QStringLiteral("LINHA_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
+        const Titulo t = travarTitulo(tr, chave, &p.lido);
+        const QList<LinhaPagamento> linhas = LerLinhasTitulo(tr, chave);
+        const FormaPagamentoInfo forma = formaExigida(tr, p.linha.formaPagamento);
+        const ContaInfo conta = contaExigida(tr, p.linha.conta);
+        if (t.descontoBanco && forma.financeiro())
+            throw ErroReceber(QStringLiteral("Somente é possível utilizar Formas de Pagamento do Tipo \"Contábil\". "
+                                             "Verifique..."));
+        const bool informaTarifa = ParametroAtivo(parsis::Coluna::INFORMA_TARIFA_BOLETO_RECEBER);
+        LinhaPagamento n = p.linha;
+        if (!informaTarifa && !p.anterior)
+            n.tarifa = 0;
+        std::optional<LinhaPagamento> s;
+        if (p.anterior) {
+            for (const LinhaPagamento& l : linhas)
+                if (l.item == p.anterior->item)
+                    s = l;
+            // The stored line must still be the one the screen showed.
+            if (!s || CentavosReceber(s->valor) != CentavosReceber(p.anterior->valor)
+                || CentavosReceber(s->desconto) != CentavosReceber(p.anterior->desconto))
+                throw ErroReceber(MensagemTituloAlterado(t));
+            const QString recusa = RecusaLinhaBloqueada(t, *s, true, false, QString());
+            if (!recusa.isEmpty())
+                throw ErroReceber(recusa);
+            n.item = s->item;
+            n.numeroDeposito = s->numeroDeposito;
+            n.chequeRecebido = s->chequeRecebido;
+            if (!informaTarifa)
+                n.tarifa = s->tarifa;
+        } else {
+            n.item = proximoItem(tr, QStringLiteral("IT_RECEBER"), chave);
+        }
+        const ComissaoLinha c =
+            CalcularComissaoLiquidacao(t, n.valor, n.juros, forma.geraComissao, somaBasesOutras(linhas, n.item));
+        n.baseComissao = c.base;
+        n.valorComissao = c.valor;
+        n.statusComissao = c.status;
+
+        // Deposits: the stored line's share goes back before the new one is taken.
+        if (s)
+            devolverDepositoLinha(tr, *s);
+        consumirDepositoLinha(tr, n.numeroDeposito, n.valor);
+        gravarLinha(tr, chave, n, !s);
+
+        Titulo novo = AplicarLinhaTitulo(t, n, s ? &*s : nullptr, p.tratamento, p.jurosAtual);
+        novo.observacao = p.observacao;
+        novo.taxaJurosMensal = p.taxaJurosMensal > 0 ? p.taxaJurosMensal : t.taxaJurosMensal;
+        if (c.creditaFatura)
+            novo.statusComissaoFatura = QStringLiteral("Creditado");
+        atualizarSaldosTitulo(tr, t, novo);
+        if (p.tratamento == TratamentoJuros::TituloJP)
+            gerarTituloJurosPendente(tr, t, n, p.debitoJuros);
+
+        // Postings: a new line posts by the line rule; a changed one by the reversal rules.
+        QList<LancamentoReceber> lancamentos;
+        if (s) {
+            const FormaPagamentoInfo formaS = formaExigida(tr, s->formaPagamento);
+            const ContaInfo contaS = LerContaReceber(tr, s->conta).value_or(ContaInfo{s->conta, {}, {}});
+            lancamentos = DecidirAlteracaoLinha(t, *s, formaS, contaS, n, forma, conta, informaTarifa).lancamentos;
+        } else {
+            lancamentos = LancamentosLinha(t, n, forma, conta, informaTarifa);
+        }
+        naTesouraria([&] { postar(tr, t, lancamentos); });
+
+        r.item = n.item;
+        r.titulos = {novo};
+        r.logs.append({ReferenciaLogLinha(QStringLiteral("Recto "), t, n.item, n.valor),
+                       s ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"), t.referencia});
+    });
+}
+
+ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido, const QString& observacao,
+                                        double taxaJurosMensal)
+{
+    const ChaveTitulo chave = ChaveDe(lido);
+    return operacao(tr, QStringLiteral("OBSERVACAO_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
+        const Titulo t = travarTitulo(tr, chave, &lido);
+        Titulo novo = t;
+        novo.observacao = observacao.toUpper();
+        if (taxaJurosMensal > 0)
+            novo.taxaJurosMensal = CentavosReceber(taxaJurosMensal);
+        atualizarSaldosTitulo(tr, t, novo);
+        r.titulos = {novo};
+    });
+}
+
+ResultadoReceber ExcluirLinhaTitulo(db::Transaction& tr, const Titulo& lido, int item)
+{
+    const ChaveTitulo chave = ChaveDe(lido);
+    return operacao(tr, QStringLiteral("ESTORNO_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
+        const Titulo t = travarTitulo(tr, chave, &lido);
+        QList<LinhaPagamento> linhas = LerLinhasTitulo(tr, chave);
+        auto it = std::find_if(linhas.begin(), linhas.end(), [&](const LinhaPagamento& l) { return l.item == item; });
+        if (it == linhas.end())
+            throw ErroReceber(MensagemTituloAlterado(t));
+        const LinhaPagamento s = *it;
+        linhas.erase(it);
+        const QString recusa = RecusaLinhaBloqueada(
+            t, s, false, ParsisEmpresaAtual().texto(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA) == QLatin1String("1"),
+            QString());
+        if (!recusa.isEmpty())
+            throw ErroReceber(recusa);
+        const auto forma = LerFormaPagamentoReceber(tr, s.formaPagamento);
+        const ContaInfo conta = LerContaReceber(tr, s.conta).value_or(ContaInfo{s.conta, {}, {}});
+        devolverDepositoLinha(tr, s);
+        db::Query del(tr, QStringLiteral("DELETE FROM IT_RECEBER WHERE ") + ChaveSql + QStringLiteral(" AND ITEM = :ITEM"));
+        vincularChave(del, chave);
+        del.setInt("ITEM", item);
+        if (del.execute() != 1)
+            throw ErroReceber(MensagemTituloAlterado(t));
+        const Titulo novo = RemoverLinhaTitulo(t, s, linhas);
+        atualizarSaldosTitulo(tr, t, novo);
+        if (forma)
+            naTesouraria([&] { postar(tr, t, EstornosLinha(t, s, *forma, conta)); });
+        r.item = item;
+        r.titulos = {novo};
+        r.logs.append({ReferenciaLogLinha(QString(), t, item, s.valor), QStringLiteral("Exclusão"), t.referencia});
+    });
+}
+
+ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDinheiro& p)
+{
+    return operacao(tr, QStringLiteral("BAIXA_DINHEIRO"), QStringLiteral("Títulos"), [&](ResultadoReceber& r) {
+        const QList<Titulo> travados = travarTitulos(tr, p.titulos);
+        const int codigoForma = p.formaPagamento > 0
+                                    ? p.formaPagamento
+                                    : ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO);
+        const FormaPagamentoInfo forma = formaExigida(tr, codigoForma);
+        const ContaInfo conta = contaExigida(tr, p.conta);
+        QList<TituloDistribuicao> lista;
+        QList<JurosTitulo> juros;
+        for (const Titulo& t : travados) {
+            juros.append(CalcularJurosAtual(t, p.hoje, p.graceDias));
+            lista.append({juros.last().saldoAtual, juros.last().juros});
+        }
+        const double desconto = p.opcao == OpcaoExcedente::Juros ? -CentavosReceber(p.troco) : p.desconto;
+        const QDate data = p.data.isValid() ? p.data : p.hoje;
+        for (const ParteDistribuida& parte : DistribuirBaixa(lista, p.valor, desconto)) {
+            const Titulo& t = travados[parte.indice];
+            const ChaveTitulo chave = ChaveDe(t);
+            const QList<LinhaPagamento> linhas = LerLinhasTitulo(tr, chave);
+            LinhaPagamento l;
+            l.item = proximoItem(tr, QStringLiteral("IT_RECEBER"), chave);
+            l.data = data;
+            l.valor = parte.valor;
+            l.juros = parte.juros;
+            l.desconto = parte.desconto;
+            l.conta = p.conta;
+            l.formaPagamento = codigoForma;
+            const ComissaoLinha c =
+                CalcularComissaoLiquidacao(t, l.valor, l.juros, forma.geraComissao, somaBasesOutras(linhas, 0));
+            l.baseComissao = c.base;
+            l.valorComissao = c.valor;
+            l.statusComissao = c.status;
+            gravarLinha(tr, chave, l, true);
+            Titulo novo = AplicarLinhaBulk(t, parte, juros[parte.indice].saldoAtual, juros[parte.indice].juros, data,
+                                           p.conta);
+            novo.observacao = AcrescentarObservacao(t.observacao, p.observacao);
+            if (c.creditaFatura)
+                novo.statusComissaoFatura = QStringLiteral("Creditado");
+            atualizarSaldosTitulo(tr, t, novo);
+            naTesouraria([&] { postar(tr, t, LancamentosLinha(t, l, forma, conta, false)); });
+            r.titulos.append(novo);
+            r.logs.append({ReferenciaLogLinha(QStringLiteral("Recto "), t, l.item, l.valor), QStringLiteral("Inclusão"),
+                           t.referencia});
+        }
+        // Change: the whole amount reaches the receiving account, then the
+        // change leaves the account named (the receiving one when none).
+        if (p.opcao == OpcaoExcedente::Troco && CentavosReceber(p.troco) > 0 && forma.financeiro()
+            && !travados.isEmpty()) {
+            const QString historico = QStringLiteral("Troco referente recebimento em dinheiro.");
+            const ContaInfo contaTroco =
+                p.contaTroco > 0 ? LerContaReceber(tr, p.contaTroco).value_or(conta) : conta;
+            const Titulo& t = travados.first();
+            QList<LancamentoReceber> troco;
+            troco.append({conta.codigo, conta.adiantamento() ? QStringLiteral("despesa") : QStringLiteral("receita"),
+                          CentavosReceber(p.troco), conta.adiantamento() ? 0 : codigoForma, historico, data});
+            troco.append({contaTroco.codigo,
+                          contaTroco.adiantamento() ? QStringLiteral("receita") : QStringLiteral("despesa"),
+                          CentavosReceber(p.troco), 0, historico, data});
+            naTesouraria([&] { postar(tr, t, troco); });
+        }
+    });
+}
+
+ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero,
+                                         int serie, int seq, const QList<Titulo>& lidos, bool textoCliente)
+{
+    return operacao(tr, QStringLiteral("EXCLUSAO_RECEBER"), QStringLiteral("Título %1").arg(numero),
+                    [&](ResultadoReceber& r) {
+        QList<ChaveTitulo> chaves;
+        {
+            db::Query q(tr, QStringLiteral("SELECT SEQ FROM RECEBER WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO "
+                                           "AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE "
+                                           "AND (:SEQ = 0 OR SEQ = :SEQ) ORDER BY SEQ"));
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.setString("DOCUMENTO", documento);
+            q.setInt("CLIENTE", cliente);
+            q.setInt("NUMERO", numero);
+            q.setInt("SERIE", serie);
+            q.setInt("SEQ", seq);
+            q.open();
+            for (q.first(); !q.eof(); q.next())
+                chaves.append({documento, cliente, numero, serie, q.field("SEQ").asInt()});
+        }
+        if (chaves.isEmpty() && !lidos.isEmpty())
+            throw ErroReceber(MensagemTituloAlterado(lidos.first()));
+        for (const ChaveTitulo& chave : chaves) {
+            const Titulo* lido = nullptr;
+            for (const Titulo& l : lidos)
+                if (ChaveDe(l) == chave)
+                    lido = &l;
+            const Titulo t = travarTitulo(tr, chave, lido);
+            // Cheques of the title that already left the company's hands.
+            db::Query ch(tr, QStringLiteral(
+                                 "SELECT FIRST 1 CH.STATUS FROM CHEQUE_RECEBIDO CH WHERE CH.EMPRESA = :EMPRESA AND "
+                                 "CH.STATUS IN ('Repassado', 'Depósito', 'Baixado', 'Devolvido') AND (CH.NUMERO IN "
+                                 "(SELECT I.CHEQUE_RECEBIDO FROM IT_RECEBER_CHEQUE_RECEBIDO I WHERE I.")
+                                 + ChaveSql.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND I."))
+                                 + QStringLiteral(") OR CH.NUMERO IN (SELECT L.CHEQUE_RECEBIDO FROM IT_RECEBER L WHERE L.")
+                                 + ChaveSql.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND L."))
+                                 + QStringLiteral("))"));
+            vincularChave(ch, chave);
+            ch.open();
+            if (!ch.isEmpty()) {
+                const QString status = ch.field("STATUS").asString();
+                const QString quem = textoCliente ? QStringLiteral("O Título do Cliente") : QStringLiteral("O Título");
+                const QString estado = status == QStringLiteral("Repassado")
+                                           ? QStringLiteral("foram Repassados ao Fornecedor")
+                                           : QStringLiteral("se encontram em ") + status;
+                throw ErroReceber(QStringLiteral("%1 possuí Cheques que já %2.\rImpossível Excluir %3. Verifique...")
+                                      .arg(quem, estado, textoCliente ? QStringLiteral("o Título do Cliente")
+                                                                      : QStringLiteral("o Título")));
+            }
+            for (const LinhaPagamento& l : LerLinhasTitulo(tr, chave)) {
+                devolverDepositoLinha(tr, l);
+                const auto forma = LerFormaPagamentoReceber(tr, l.formaPagamento);
+                const ContaInfo conta = LerContaReceber(tr, l.conta).value_or(ContaInfo{l.conta, {}, {}});
+                if (forma)
+                    naTesouraria([&] { postar(tr, t, EstornosLinha(t, l, *forma, conta)); });
+            }
+            // The cheques that paid only this title go with it.
+            db::Query delCheque(
+                tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO CH WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO IN "
+                                   "(SELECT I.CHEQUE_RECEBIDO FROM IT_RECEBER_CHEQUE_RECEBIDO I WHERE I.")
+                        + ChaveSql.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND I."))
+                        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM IT_RECEBER_CHEQUE_RECEBIDO O WHERE "
+                                         "O.EMPRESA = CH.EMPRESA AND O.CHEQUE_RECEBIDO = CH.NUMERO AND NOT "
+                                         "(O.DOCUMENTO = :DOCUMENTO AND O.CLIENTE = :CLIENTE AND O.NUMERO = :NUMERO "
+                                         "AND O.SERIE = :SERIE AND O.SEQ = :SEQ))"));
+            vincularChave(delCheque, chave);
+            delCheque.execute();
+            for (const QString tabela : {QStringLiteral("IT_RECEBER_OCORRENCIA_TITULO"), QStringLiteral("IT_RECEBER"),
+                                         QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO")}) {
+                db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE ").arg(tabela) + ChaveSql);
+                vincularChave(del, chave);
+                del.execute();
+            }
+            db::Query del(tr, QStringLiteral("DELETE FROM RECEBER WHERE ") + ChaveSql);
+            vincularChave(del, chave);
+            if (del.execute() != 1)
+                throw ErroReceber(MensagemTituloAlterado(t));
+            r.titulos.append(t);
+            r.logs.append({ReferenciaLogTitulo(t), QStringLiteral("Exclusão"), QStringLiteral("Exclusão dos Títulos")});
+        }
+    });
+}
+
+ResultadoReceber GravarOcorrencia(db::Transaction& tr, const ChaveTitulo& chave, const PedidoOcorrencia& p)
+{
+    return operacao(tr, QStringLiteral("OCORRENCIA_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
+        const Titulo t = travarTitulo(tr, chave, nullptr);
+        if (!p.data.isValid())
+            throw ErroReceber(QStringLiteral("Data da Ocorrência do Título não Informado. Verifique..."));
+        db::Query tipo(tr, QStringLiteral("SELECT DESCRICAO FROM OCORRENCIA_TITULO WHERE EMPRESA = :EMPRESA AND "
+                                          "CADASTRO = :CADASTRO"));
+        tipo.setInt("EMPRESA", EmpresaAtual);
+        tipo.setInt("CADASTRO", p.ocorrencia);
+        tipo.open();
+        if (p.ocorrencia <= 0 || tipo.isEmpty())
+            throw ErroReceber(QStringLiteral("Ocorrência do Título não Informado ou Inexistente. Verifique..."));
+        double antigo = 0;
+        int item = p.item;
+        if (item > 0) {
+            db::Query q(tr, QStringLiteral("SELECT VALOR FROM IT_RECEBER_OCORRENCIA_TITULO WHERE ") + ChaveSql
+                                + QStringLiteral(" AND ITEM = :ITEM"));
+            vincularChave(q, chave);
+            q.setInt("ITEM", item);
+            q.open();
+            if (q.isEmpty())
+                throw ErroReceber(MensagemTituloAlterado(t));
+            antigo = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
+        } else {
+            item = proximoItem(tr, QStringLiteral("IT_RECEBER_OCORRENCIA_TITULO"), chave);
+        }
+        db::Query w(tr, p.item > 0
+                            ? QStringLiteral("UPDATE IT_RECEBER_OCORRENCIA_TITULO SET DATA = :DATA, VALOR = :VALOR, "
+                                             "OCORRENCIA_TITULO = :OCORRENCIA, OBSERVACAO = :OBSERVACAO WHERE ")
+                                  + ChaveSql + QStringLiteral(" AND ITEM = :ITEM")
+                            : QStringLiteral("INSERT INTO IT_RECEBER_OCORRENCIA_TITULO (EMPRESA, DOCUMENTO, CLIENTE, "
+                                             "NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, OCORRENCIA_TITULO, OBSERVACAO) "
+                                             "VALUES (:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, :ITEM, "
+                                             ":DATA, :VALOR, :OCORRENCIA, :OBSERVACAO)"));
+        vincularChave(w, chave);
+        w.setInt("ITEM", item);
+        w.setDate("DATA", p.data);
+        w.setDouble("VALOR", CentavosReceber(p.valor));
+        w.setInt("OCORRENCIA", p.ocorrencia);
+        w.setString("OBSERVACAO", p.observacao.toUpper().left(50));
+        w.execute();
+        Titulo novo = AplicarOcorrencia(t, p.valor, antigo);
+        novo.observacao = p.observacaoTitulo;
+        if (p.novaSituacao > 0)
+            novo.situacaoTitulo = p.novaSituacao;
+        if (p.retirarBanco)
+            novo.banco = 0;
+        atualizarSaldosTitulo(tr, t, novo);
+        r.item = item;
+        r.titulos = {novo};
+        r.logs.append({ReferenciaLogLinha(QStringLiteral("Ocorrência "), t, item, p.valor),
+                       p.item > 0 ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"),
+                       tipo.field("DESCRICAO").asString()});
+    });
+}
+
+ResultadoReceber ExcluirOcorrencia(db::Transaction& tr, const ChaveTitulo& chave, int item)
+{
+    return operacao(tr, QStringLiteral("OCORRENCIA_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
+        const Titulo t = travarTitulo(tr, chave, nullptr);
+        db::Query q(tr, QStringLiteral("SELECT I.VALOR, O.DESCRICAO FROM IT_RECEBER_OCORRENCIA_TITULO I LEFT JOIN "
+                                       "OCORRENCIA_TITULO O ON O.EMPRESA = I.EMPRESA AND O.CADASTRO = "
+                                       "I.OCORRENCIA_TITULO WHERE I.")
+                            + ChaveSql.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND I."))
+                            + QStringLiteral(" AND I.ITEM = :ITEM"));
+        vincularChave(q, chave);
+        q.setInt("ITEM", item);
+        q.open();
+        if (q.isEmpty())
+            throw ErroReceber(MensagemTituloAlterado(t));
+        const double valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
+        db::Query del(tr, QStringLiteral("DELETE FROM IT_RECEBER_OCORRENCIA_TITULO WHERE ") + ChaveSql
+                              + QStringLiteral(" AND ITEM = :ITEM"));
+        vincularChave(del, chave);
+        del.setInt("ITEM", item);
+        if (del.execute() != 1)
+            throw ErroReceber(MensagemTituloAlterado(t));
+        const Titulo novo = AplicarOcorrencia(t, 0, valor);
+        atualizarSaldosTitulo(tr, t, novo);
+        r.item = item;
+        r.titulos = {novo};
+        r.logs.append({ReferenciaLogLinha(QString(), t, item, valor), QStringLiteral("Exclusão"),
+                       q.field("DESCRICAO").isNull() ? QString() : q.field("DESCRICAO").asString()});
+    });
+}
+
+ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& a, const QList<ItemComissaoAlteracao>& itens,
+                                 const QString& observacaoLog)
+{
+    const ChaveTitulo chave = ChaveDe(a.titulo);
+    return operacao(tr, QStringLiteral("ALTERACAO_RECEBER"), registroTitulo(chave), [&](ResultadoReceber& r) {
+        const Titulo t = travarTitulo(tr, chave, &a.titulo);
+        TituloAlterado atual = a;
+        // Amounts received belong to the settlements: taken from the locked row.
+        atual.titulo.valorRecebido = t.valorRecebido;
+        atual.titulo.jurosRecebido = t.jurosRecebido;
+        atual.titulo.descontoConcedido = t.descontoConcedido;
+        atual.titulo.valorDespesa = t.valorDespesa;
+        atual.titulo.numeroRenegociacao = t.numeroRenegociacao;
+        if (CentavosReceber(atual.titulo.saldo) == CentavosReceber(t.saldo)) {
+            atual.titulo.saldo = t.saldo;
+            atual.titulo.saldoLiquido = t.saldoLiquido;
+        }
+        const bool temLinhas = !LerLinhasTitulo(tr, chave).isEmpty();
+        db::Query soma(tr, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM RECEBER WHERE EMPRESA = :EMPRESA AND "
+                                          "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
+                                          "SERIE = :SERIE"));
+        soma.setInt("EMPRESA", EmpresaAtual);
+        soma.setString("DOCUMENTO", chave.documento);
+        soma.setInt("CLIENTE", chave.cliente);
+        soma.setInt("NUMERO", chave.numero);
+        soma.setInt("SERIE", chave.serie);
+        soma.open();
+        const ResultadoAlteracao res = RegrasAntesGravarAlteracao(atual, temLinhas, soma.field(0).asDouble(), itens);
+        if (!res.semDataEmpenho.isEmpty())
+            throw ErroReceber(QStringLiteral("Data de Empenho não Informada ou Inválida. Verifique..."));
+        const Titulo& n = res.titulo;
+        db::Query u(tr, QStringLiteral(
+                            "UPDATE RECEBER SET EMISSAO = :EMISSAO, VENCIMENTO = :VENCIMENTO, VALOR = :VALOR, "
+                            "SALDO = :NOVO_SALDO, SALDO_LIQUIDO = :SALDO_LIQUIDO, VENDEDOR = :VENDEDOR, "
+                            "SITUACAO_TITULO = :SITUACAO, BANCO = :BANCO, NUMERO_BOLETO = :NUMERO_BOLETO, "
+                            "CENTRO_CUSTO = :CENTRO_CUSTO, PLANO_CONTAS = :PLANO_CONTAS, REFERENCIA = :REFERENCIA, "
+                            "OBSERVACAO = :OBSERVACAO, TAXA_JUROS_MENSAL = :TAXA, INSTITUICAO_FINANCEIRA = :INSTITUICAO, "
+                            "TAXA_JUROS_MENSAL_INSTITUICAO = :TAXA_INSTITUICAO, VALOR_COMISSAO_FATURA = :VCF, "
+                            "STATUS_COMISSAO_FATURA = :SCF, TIPO_COMISSAO = :TIPO_COMISSAO, COMISSAO_REAL = :COMISSAO, "
+                            "INSTRUCAO_COBRANCA = :INSTRUCAO, BOLETO_NUMERO = :BOLETO_NUMERO, BOLETO_LOTE = :BOLETO_LOTE, "
+                            "BOLETO_STATUS = :BOLETO_STATUS, JUROS_PENDENTES = :JUROS_PENDENTES, "
+                            "BASE_COMISSAO_LIQUIDACAO = :BASE, CONTA = :CONTA WHERE ")
+                            + ChaveSql
+                            + QStringLiteral(" AND COALESCE(SALDO, 0) = :LIDO_SALDO AND COALESCE(VALOR_RECEBIDO, 0) = "
+                                             ":LIDO_RECEBIDO"));
+        vincularChave(u, chave);
+        auto inteiroOuNulo = [&](const char* nome, int v) {
+            if (v > 0)
+                u.setInt(nome, v);
+            else
+                u.setNull(nome);
+        };
+        u.setDate("EMISSAO", n.emissao);
+        u.setDate("VENCIMENTO", n.vencimento);
+        u.setDouble("VALOR", CentavosReceber(n.valor));
+        u.setDouble("NOVO_SALDO", CentavosReceber(n.saldo));
+        u.setDouble("SALDO_LIQUIDO", CentavosReceber(n.saldoLiquido));
+        inteiroOuNulo("VENDEDOR", n.vendedor);
+        inteiroOuNulo("SITUACAO", n.situacaoTitulo);
+        inteiroOuNulo("BANCO", n.banco);
+        u.setString("NUMERO_BOLETO", n.numeroBoleto.left(20));
+        inteiroOuNulo("CENTRO_CUSTO", n.centroCusto);
+        u.setString("PLANO_CONTAS", n.planoContas.left(20));
+        u.setString("REFERENCIA", n.referencia.toUpper().left(50));
+        u.setString("OBSERVACAO", n.observacao.toUpper().left(100));
+        u.setDouble("TAXA", CentavosReceber(n.taxaJurosMensal));
+        inteiroOuNulo("INSTITUICAO", n.instituicaoFinanceira);
+        u.setDouble("TAXA_INSTITUICAO", n.taxaJurosInstituicao);
+        u.setDouble("VCF", MilesimosReceber(n.valorComissaoFatura));
+        u.setString("SCF", n.statusComissaoFatura);
+        u.setString("TIPO_COMISSAO", n.tipoComissao);
+        u.setDouble("COMISSAO", MilesimosReceber(n.comissaoReal));
+        inteiroOuNulo("INSTRUCAO", n.instrucaoCobranca);
+        inteiroOuNulo("BOLETO_NUMERO", n.boletoNumero);
+        inteiroOuNulo("BOLETO_LOTE", n.boletoLote);
+        u.setString("BOLETO_STATUS", n.boletoStatus);
+        u.setDouble("JUROS_PENDENTES", CentavosReceber(n.jurosPendentes));
+        u.setDouble("BASE", MilesimosReceber(n.baseComissaoLiquidacao));
+        u.setInt("CONTA", n.conta);
+        u.setDouble("LIDO_SALDO", t.saldo);
+        u.setDouble("LIDO_RECEBIDO", t.valorRecebido);
+        if (u.execute() != 1)
+            throw ErroReceber(MensagemTituloAlterado(t));
+        for (const ItemComissaoAlteracao& i : res.itens) {
+            db::Query ui(tr, QStringLiteral("UPDATE IT_RECEBER SET BASE_CALCULO_COMISSAO_LIQUID = :BASE, "
+                                            "VALOR_COMISSAO_LIQUIDACAO = :VALOR, STATUS_COMISSAO_LIQUIDACAO = :STATUS, "
+                                            "DATA_COMISSAO_EMPENHADA = :DATA WHERE ")
+                                 + ChaveSql + QStringLiteral(" AND ITEM = :ITEM"));
+            vincularChave(ui, chave);
+            ui.setInt("ITEM", i.item);
+            ui.setDouble("BASE", MilesimosReceber(i.base));
+            ui.setDouble("VALOR", MilesimosReceber(i.valor));
+            ui.setString("STATUS", i.status);
+            ui.setDate("DATA", i.dataEmpenho);
+            ui.execute();
+        }
+        r.titulos = {n};
+        r.logs.append({ReferenciaLogTitulo(t, QStringLiteral(" Parc.: ")), QStringLiteral("Alteração"), observacaoLog});
+    });
+}
+
+bool MarcarTitulo(db::Transaction& tr, const ChaveTitulo& chave, bool marcar)
+{
+    tr.ensureActive();
+    db::Query q(tr, marcar ? QStringLiteral("UPDATE RECEBER SET SELECIONA_REGISTRO = '2' WHERE ") + ChaveSql
+                                 + QStringLiteral(" AND SALDO > 0")
+                           : QStringLiteral("UPDATE RECEBER SET SELECIONA_REGISTRO = '' WHERE ") + ChaveSql);
+    vincularChave(q, chave);
+    return q.execute() == 1;
+}
+
+void DesmarcarTitulos(db::Transaction& tr, const QList<ChaveTitulo>& chaves)
+{
+    for (const ChaveTitulo& c : chaves)
+        MarcarTitulo(tr, c, false);
+}

@@ -1,0 +1,152 @@
+#pragma once
+// Every change of money on receivable titles goes through here: a line
+// typed on one title, its change or removal, one cash amount spread over
+// many titles, the deletion of titles with their payments, occurrences, the
+// alteration of a title and the marks of the lists.
+//
+// Each operation runs in the caller's transaction and commits nothing: it
+// locks the titles it touches first (in key order), refuses the whole action
+// when a title no longer holds what the screen computed from, takes the new
+// values from the locked rows, writes with guarded statements whose row
+// count is checked and posts with LancarContaCorrente on the same
+// transaction. The caller commits once and writes the history rows it gets
+// back afterwards. Every question is asked before: no lock is held under a
+// dialog. Locks held by another station wait under services/repeticao.h.
+#include "receivables/regras_receber.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace db {
+class Transaction;
+}
+
+// An action refused: nothing of it was kept.
+class ErroReceber : public std::runtime_error {
+public:
+    explicit ErroReceber(const QString& mensagem);
+    QString mensagem() const { return QString::fromUtf8(what()); }
+};
+
+struct ChaveTitulo {
+    QString documento;
+    int cliente = 0;
+    int numero = 0;
+    int serie = 0;
+    int seq = 0;
+    bool operator<(const ChaveTitulo& o) const;
+    bool operator==(const ChaveTitulo& o) const = default;
+};
+ChaveTitulo ChaveDe(const Titulo& t);
+
+// "O Título N Parc. S foi alterado por outro usuário. Nada foi gravado. Verifique..."
+QString MensagemTituloAlterado(const Titulo& t);
+
+// A history row written by the caller after its commit.
+struct RegistroLog {
+    QString referencia;
+    QString status;
+    QString observacao;
+};
+struct ResultadoReceber {
+    QList<RegistroLog> logs;
+    QList<Titulo> titulos; // as stored
+    int item = 0;          // the line or occurrence written
+};
+// Writes the history rows of a committed operation (its failure never
+// undoes it).
+void GravarLogsReceber(const ResultadoReceber& r);
+
+// ---- Reading ----
+std::optional<Titulo> LerTitulo(db::Transaction& tr, const ChaveTitulo& chave);
+QList<LinhaPagamento> LerLinhasTitulo(db::Transaction& tr, const ChaveTitulo& chave);
+std::optional<FormaPagamentoInfo> LerFormaPagamentoReceber(db::Transaction& tr, int codigo);
+std::optional<ContaInfo> LerContaReceber(db::Transaction& tr, int codigo);
+
+// The titles of a receivables list. ordem: one of the ORDER BY clauses of
+// regras_receber.h.
+enum class SituacaoLista { Pendentes, Pagos, Todos };
+struct ConsultaTitulosReceber {
+    int cliente = 0; // 0: every customer
+    SituacaoLista situacao = SituacaoLista::Pendentes;
+    FiltroPesquisaEstruturado filtro;
+    QString ordem;
+    // "Desc.Banco" from the collection instruction (filtered list) instead
+    // of the bordereau.
+    bool descontoPorInstrucao = false;
+};
+QList<Titulo> ListarTitulosReceber(db::Transaction& tr, const ConsultaTitulosReceber& consulta);
+
+// ---- One title, line by line ----
+struct PedidoLinha {
+    Titulo lido;                          // the title the screen computed from
+    LinhaPagamento linha;                 // item 0: a new line
+    std::optional<LinhaPagamento> anterior; // the stored line being changed
+    TratamentoJuros tratamento = TratamentoJuros::NaoHa;
+    double jurosAtual = 0;                // as shown
+    double debitoJuros = 0;               // the debt a "JP" title takes
+    double taxaJurosMensal = 0;           // "% Juros" as shown
+    QString observacao;                   // "Obs.:"
+};
+ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& pedido);
+// The remark and the interest rate typed on the single-title screen.
+ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido, const QString& observacao,
+                                        double taxaJurosMensal);
+// Removes a stored line: its postings and fee reversed, its deposit given back.
+ResultadoReceber ExcluirLinhaTitulo(db::Transaction& tr, const Titulo& lido, int item);
+
+// ---- Many titles with one cash amount ----
+enum class OpcaoExcedente { Nenhuma = 0, Juros = 1, Troco = 2, Adiantamento = 3 };
+struct PedidoBaixaDinheiro {
+    QList<Titulo> titulos; // in list order, as read
+    QDate hoje;
+    int graceDias = 0;
+    double valor = 0;      // paid
+    double desconto = 0;
+    int conta = 0;
+    int formaPagamento = 0; // 0: the company's cash form
+    QDate data;
+    QString observacao;
+    OpcaoExcedente opcao = OpcaoExcedente::Nenhuma;
+    double troco = 0;       // the excess
+    int contaTroco = 0;     // 0: the receiving account
+};
+ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDinheiro& pedido);
+
+// ---- Deletion ----
+// A title (seq > 0) or every title of a document (seq 0) with its lines,
+// occurrences and cheque links; postings and fees reversed, deposits given
+// back. lidos: titles as the screen read them (checked when given).
+// textoCliente: the per-customer screen's wording of the cheque refusal.
+ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero,
+                                         int serie, int seq, const QList<Titulo>& lidos = {},
+                                         bool textoCliente = true);
+
+// ---- Occurrences ----
+struct PedidoOcorrencia {
+    int item = 0; // 0: a new one
+    QDate data;
+    double valor = 0;
+    int ocorrencia = 0;
+    QString observacao;
+    int novaSituacao = 0;      // > 0: the title takes this status
+    bool retirarBanco = false; // the title leaves its bank
+    QString observacaoTitulo;
+};
+ResultadoReceber GravarOcorrencia(db::Transaction& tr, const ChaveTitulo& chave, const PedidoOcorrencia& pedido);
+ResultadoReceber ExcluirOcorrencia(db::Transaction& tr, const ChaveTitulo& chave, int item);
+
+// ---- Alteration ----
+// The edited title saved after the before-save rules; refused when the
+// stored title moved since it was read. itens: the lines' commission as
+// edited (an "Empenhado" one carries its date).
+ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& alterado,
+                                 const QList<ItemComissaoAlteracao>& itens, const QString& observacaoLog);
+
+// ---- Marks ----
+// Marks (only a title with SALDO > 0) or unmarks; false when nothing changed.
+bool MarcarTitulo(db::Transaction& tr, const ChaveTitulo& chave, bool marcar);
+void DesmarcarTitulos(db::Transaction& tr, const QList<ChaveTitulo>& chaves);

@@ -1,0 +1,176 @@
+#include "receivables/campos_receber.h"
+
+#include "frames/menu_principal.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QWidget>
+
+ChaveTitulo ChaveTituloEntregue()
+{
+    return {TipoDocumento, ClienteAtual, NumeroDocumento, (QStringLiteral("0") + SerieDocumento).toInt(),
+            SequenciaDocumento};
+}
+
+CabecalhoReceber::CabecalhoReceber(QWidget* tela, QGridLayout* grade, int colunas)
+    : tela_(tela), grade_(grade), colunas_(colunas)
+{
+}
+
+void CabecalhoReceber::colocar(const QString& rotulo, QWidget* controle, int largura)
+{
+    if (coluna_ + largura > colunas_) {
+        ++linha_;
+        coluna_ = 0;
+    }
+    auto* caixa = new QVBoxLayout();
+    caixa->setSpacing(0);
+    caixa->addWidget(new QLabel(rotulo, tela_));
+    caixa->addWidget(controle);
+    grade_->addLayout(caixa, linha_, coluna_, 1, largura);
+    coluna_ += largura;
+}
+
+QLineEdit* CabecalhoReceber::campo(const QString& rotulo, const QString& nome, int largura, bool somenteLeitura)
+{
+    auto* e = new QLineEdit(tela_);
+    e->setObjectName(nome);
+    e->installEventFilter(tela_);
+    if (somenteLeitura) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    colocar(rotulo, e, largura);
+    return e;
+}
+
+QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
+                               int largura)
+{
+    auto* e = new QLineEdit(tela);
+    e->setObjectName(nome);
+    e->setMaximumWidth(largura);
+    e->installEventFilter(tela);
+    auto* caixa = new QVBoxLayout();
+    caixa->setSpacing(0);
+    caixa->addWidget(new QLabel(rotulo, tela));
+    caixa->addWidget(e);
+    linha->addLayout(caixa);
+    return e;
+}
+
+QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes)
+{
+    QList<QPushButton*> r;
+    for (const auto& [texto, nome] : botoes) {
+        auto* b = new QPushButton(texto, tela);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        linha->addWidget(b);
+        r << b;
+    }
+    return r;
+}
+
+void MaiusculasAoDigitar(QLineEdit* campo)
+{
+    QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString& t) {
+        const int p = campo->cursorPosition();
+        campo->setText(t.toUpper());
+        campo->setCursorPosition(p);
+    });
+}
+
+bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla)
+{
+    switch (tecla->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_Up: {
+        // The window moves the focus as it does for Tab and Shift+Tab.
+        const bool volta = tecla->key() == Qt::Key_Up;
+        QKeyEvent tab(QEvent::KeyPress, volta ? Qt::Key_Backtab : Qt::Key_Tab,
+                      volta ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::sendEvent(tela, &tab);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, QTableWidget* grade,
+                                 bool recentesPrimeiro)
+{
+    db::Query q(tr, QStringLiteral("SELECT I.ITEM, I.DATA, I.VALOR, I.OCORRENCIA_TITULO, O.DESCRICAO, I.OBSERVACAO FROM "
+                                   "IT_RECEBER_OCORRENCIA_TITULO I LEFT JOIN OCORRENCIA_TITULO O ON O.EMPRESA = "
+                                   "I.EMPRESA AND O.CADASTRO = I.OCORRENCIA_TITULO WHERE I.EMPRESA = :EMPRESA AND "
+                                   "I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = :CLIENTE AND I.NUMERO = :NUMERO AND "
+                                   "I.SERIE = :SERIE AND I.SEQ = :SEQ ")
+                        + (recentesPrimeiro ? QStringLiteral("ORDER BY I.DATA DESC, I.ITEM DESC")
+                                            : QStringLiteral("ORDER BY I.ITEM")));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setString("DOCUMENTO", chave.documento);
+    q.setInt("CLIENTE", chave.cliente);
+    q.setInt("NUMERO", chave.numero);
+    q.setInt("SERIE", chave.serie);
+    q.setInt("SEQ", chave.seq);
+    q.open();
+    grade->setRowCount(0);
+    for (q.first(); !q.eof(); q.next()) {
+        const int r = grade->rowCount();
+        grade->insertRow(r);
+        for (int c = 0; c < 6; ++c) {
+            QString texto = q.field(c).isNull() ? QString() : q.field(c).asString();
+            if (c == 1 && !q.field(c).isNull())
+                texto = q.field(c).asDate().toString(QStringLiteral("dd/MM/yyyy"));
+            else if (c == 2)
+                texto = FormatarValorReceber(q.field(c).isNull() ? 0.0 : q.field(c).asDouble());
+            grade->setItem(r, c, new QTableWidgetItem(texto));
+        }
+    }
+}
+
+bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal)
+{
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        GravarObservacaoTitulo(tr, lido, observacao, taxaJurosMensal);
+        tr.commit();
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+        return false;
+    }
+    return true;
+}
+
+QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,
+                                  const QList<int>& larguras)
+{
+    auto* g = new QTableWidget(pai);
+    g->setObjectName(nome);
+    g->setColumnCount(titulos.size());
+    g->setHorizontalHeaderLabels(titulos);
+    for (int i = 0; i < larguras.size() && i < titulos.size(); ++i)
+        if (larguras[i] > 0)
+            g->setColumnWidth(i, larguras[i]);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setVisible(false);
+    g->installEventFilter(tela);
+    return g;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Pieces the receivables screens share: the title handed over, the
+// labelled fields of their headers and line editors, their button rows,
+// the keys that move between fields, and the occurrences grid.
+#include "receivables/baixa_receber.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class QBoxLayout;
+class QGridLayout;
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+// The title in the document-key globals (an empty series is 0).
+ChaveTitulo ChaveTituloEntregue();
+
+// A header of labelled fields laid out in rows of `colunas` cells.
+class CabecalhoReceber {
+public:
+    CabecalhoReceber(QWidget* tela, QGridLayout* grade, int colunas);
+    // A field under its label, `largura` cells wide.
+    QLineEdit* campo(const QString& rotulo, const QString& nome, int largura = 1, bool somenteLeitura = true);
+    void colocar(const QString& rotulo, QWidget* controle, int largura = 1);
+
+private:
+    QWidget* tela_;
+    QGridLayout* grade_;
+    int colunas_;
+    int linha_ = 0;
+    int coluna_ = 0;
+};
+
+// A labelled field added to a row of fields; the screen filters its keys.
+QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
+                               int largura);
+// Buttons (caption, object name) added to a row, never default.
+QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes);
+// Letters typed come out in capitals.
+void MaiusculasAoDigitar(QLineEdit* campo);
+// Enter and Down move to the next field, Up to the previous one; true when
+// the key was one of them.
+bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);
+// The title's occurrences into the grid (Item, Data, Valor, Código,
+// Descrição, Observação), newest first or by item.
+void PreencherOcorrenciasReceber(db::Transaction& tr, const ChaveTitulo& chave, QTableWidget* grade,
+                                 bool recentesPrimeiro);
+// Stores the remark (and the rate, when above 0) typed on a title's
+// screen; false after the refusal was shown.
+bool GravarObservacaoReceber(const Titulo& lido, const QString& observacao, double taxaJurosMensal);
+// A grid the user reads and picks rows of, with its column titles and
+// widths (0: the default width); the screen filters its keys.
+QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& nome, const QStringList& titulos,
+                                  const QList<int>& larguras = {});

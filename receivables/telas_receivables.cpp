@@ -1,0 +1,25 @@
+#include "receivables/telas_receivables.h"
+
+#include "frames/formularios.h"
+#include "receivables/ucad_ocorrencia_titulo.h"
+#include "receivables/ucons_ocorrencia_titulo.h"
+#include "receivables/umov_contas_receber.h"
+#include "receivables/umov_contas_receber_alteracao.h"
+#include "receivables/umov_contas_receber_baixa_titulo.h"
+#include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
+#include "receivables/umov_contas_receber_filtro.h"
+#include "receivables/umov_contas_receber_ocorrencia_titulo.h"
+
+void RegistrarTelasReceivables()
+{
+    RegistrarFormulario<Tfrmmov_contas_receber>(QStringLiteral("Tfrmmov_contas_receber"));
+    RegistrarFormulario<Tfrmmov_contas_receber_filtro>(QStringLiteral("Tfrmmov_contas_receber_filtro"));
+    RegistrarFormulario<Tfrmmov_contas_receber_baixa_titulo>(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo"));
+    RegistrarFormulario<Tfrmmov_contas_receber_baixa_titulo_com_dinheiro>(
+        QStringLiteral("Tfrmmov_contas_receber_baixa_titulo_com_dinheiro"));
+    RegistrarFormulario<Tfrmmov_contas_receber_ocorrencia_titulo>(
+        QStringLiteral("Tfrmmov_contas_receber_ocorrencia_titulo"));
+    RegistrarFormulario<Tfrmmov_contas_receber_alteracao>(QStringLiteral("Tfrmmov_contas_receber_alteracao"));
+    RegistrarFormulario<Tfrmcad_ocorrencia_titulo>(QStringLiteral("Tfrmcad_ocorrencia_titulo"));
+    RegistrarFormulario<Tfrmcons_ocorrencia_titulo>(QStringLiteral("Tfrmcons_ocorrencia_titulo"));
+}

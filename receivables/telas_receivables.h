@@ -1,0 +1,3 @@
+#pragma once
+// The screens of the receivables, registered with the form opener.
+void RegistrarTelasReceivables();

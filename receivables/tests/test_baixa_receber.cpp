@@ -1,0 +1,526 @@
+// The money actions on receivable titles on a real database: each one
+// transaction with its postings, refused whole, exact on the accounts and
+// safe when two stations reach one title.
+#include "receivables/baixa_receber.h"
+
+#include "services/lancamento_conta.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+
+using testedinheiro::cadeiaConsistente;
+using testedinheiro::saldoConta;
+
+namespace {
+
+const QDate HojeReceber(2024, 6, 30);
+constexpr int ContaCaixa = 1;
+constexpr int ContaBanco = 2;
+constexpr int ContaAdiantamento = 9;
+constexpr int FormaDinheiro = 1;
+constexpr int FormaContabil = 2;
+constexpr int FormaDeposito = 3;
+constexpr int ClienteTeste = 50;
+
+QStringList ParametrosReceber() { return {"read_committed", "rec_version", "nowait"}; }
+
+const QStringList TabelasReceber = {QStringLiteral("RECEBER"),       QStringLiteral("IT_RECEBER"),
+                                    QStringLiteral("IT_CONTA"),      QStringLiteral("CONTA"),
+                                    QStringLiteral("DEPOSITO"),      QStringLiteral("IT_RECEBER_OCORRENCIA_TITULO"),
+                                    QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO")};
+
+} // namespace
+
+class BaixaReceber : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(HojeReceber, QTime(9, 30)); });
+        PrimeiraEsperaRegistroMs = 20;
+        PrazoEsperaRegistroMs = 3000;
+        const struct {
+            int codigo;
+            const char* descricao;
+            const char* tipo;
+        } contas[] = {{ContaCaixa, "CAIXA", "Caixa"},
+                      {ContaBanco, "BANCO", "Conta Corrente"},
+                      {ContaAdiantamento, "ADIANTAMENTO", "Adiantamento Cliente"}};
+        for (const auto& c : contas)
+            executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, :D, :T, 0)",
+                     {{"E", EmpresaAtual}, {"C", c.codigo}, {"D", c.descricao}, {"T", QString::fromUtf8(c.tipo)}});
+        const struct {
+            int codigo;
+            const char* tipo;
+            const char* deposito;
+        } formas[] = {{FormaDinheiro, "Financeiro", "1"}, {FormaContabil, "Contábil", "1"},
+                      {FormaDeposito, "Financeiro", "2"}};
+        for (const auto& f : formas)
+            executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA, GERA_COMISSAO, "
+                     "DEPOSITO_NAO_IDENTIFICADO) VALUES (:E, :C, 'FORMA', :T, '2', :D)",
+                     {{"E", EmpresaAtual}, {"C", f.codigo}, {"T", QString::fromUtf8(f.tipo)},
+                      {"D", QString::fromUtf8(f.deposito)}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'CLIENTE TESTE')",
+                 {{"E", EmpresaAtual}, {"C", ClienteTeste}});
+        ParsisEmpresaAtual().definir(parsis::Coluna::JUROS_DIAS_ATRAZO, 5);
+        ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, FormaDinheiro);
+        ParsisEmpresaAtual().definir(parsis::Coluna::PRAZO_PARCELA_UNICA_IMPOSTOS_NF, 10);
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarEsperaRegistro();
+        TesteComModulo::TearDown();
+    }
+    Titulo criarTitulo(int numero, double valor, int diasAtraso = 0, int seq = 1)
+    {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA, "
+                 "JUROS_PENDENTES, TAXA_JUROS_MENSAL, REFERENCIA) VALUES (:E, 'NF', :C, :N, 1, :S, :EM, :V, :VALOR, "
+                 ":VALOR, :VALOR, 0, 0, 0, 0, 0, 6, :R)",
+                 {{"E", EmpresaAtual}, {"C", ClienteTeste}, {"N", numero}, {"S", seq},
+                  {"EM", HojeReceber.addDays(-60)}, {"V", HojeReceber.addDays(-diasAtraso)}, {"VALOR", valor},
+                  {"R", QStringLiteral("NF %1").arg(numero)}});
+        return titulo(numero, seq);
+    }
+    Titulo titulo(int numero, int seq = 1)
+    {
+        db::Transaction tr(banco);
+        const auto t = LerTitulo(tr, {QStringLiteral("NF"), ClienteTeste, numero, 1, seq});
+        tr.commit();
+        return t.value_or(Titulo());
+    }
+    template <typename F>
+    ResultadoReceber operar(F&& f)
+    {
+        db::Transaction tr(banco, ParametrosReceber());
+        ResultadoReceber r = f(tr);
+        tr.commit();
+        return r;
+    }
+    PedidoLinha linha(const Titulo& t, double valor, int conta = ContaCaixa, int forma = FormaDinheiro)
+    {
+        PedidoLinha p;
+        p.lido = t;
+        p.linha.data = HojeReceber;
+        p.linha.valor = valor;
+        p.linha.juros = JurosDoValorDigitado(t, valor, nullptr);
+        p.linha.conta = conta;
+        p.linha.formaPagamento = forma;
+        p.taxaJurosMensal = t.taxaJurosMensal;
+        return p;
+    }
+    ::testing::AssertionResult consistente(int numero, int seq = 1)
+    {
+        return testedinheiro::tituloConsistente(banco, EmpresaAtual, QStringLiteral("NF"), ClienteTeste, numero, 1, seq);
+    }
+    double saldo(int conta) { return saldoConta(banco, EmpresaAtual, conta); }
+};
+
+TEST_P(BaixaReceber, UmaLinhaComCadaRespostaSobreOsJuros)
+{
+    // 20 days late at 6 % on 1,000.00: 39.996 -> 40.00 of interest; 500.00 paid.
+    const struct {
+        TratamentoJuros tratamento;
+        double saldo;
+        double jurosPendentes;
+        const char* tituloJP;
+    } casos[] = {{TratamentoJuros::CobrarNoSaldo, 540, 40, "<nenhum>"},
+                 {TratamentoJuros::TituloJP, 500, 0, "40"},
+                 {TratamentoJuros::Perdoar, 500, 0, "<nenhum>"}};
+    int numero = 10;
+    for (const auto& c : casos) {
+        const Titulo t = criarTitulo(++numero, 1000, 20);
+        const double juros = CalcularJurosAtual(t, HojeReceber, 5).juros;
+        ASSERT_DOUBLE_EQ(juros, 40.0);
+        PedidoLinha p = linha(t, 500);
+        ASSERT_TRUE(PerguntaDebitoJuros(juros, p.linha));
+        p.tratamento = c.tratamento;
+        p.jurosAtual = juros;
+        p.debitoJuros = DebitoJuros(juros, p.linha);
+        operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, p); });
+        const Titulo n = titulo(numero);
+        EXPECT_DOUBLE_EQ(n.saldo, c.saldo);
+        EXPECT_DOUBLE_EQ(n.jurosPendentes, c.jurosPendentes);
+        EXPECT_EQ(ler("SELECT VALOR FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'JP' AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  QString::fromUtf8(c.tituloJP));
+        EXPECT_TRUE(consistente(numero));
+    }
+    EXPECT_EQ(saldo(ContaCaixa), 1500.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaCaixa));
+    // A second pending-interest title of the same instalment takes the next SEQ.
+    const Titulo t = titulo(12);
+    PedidoLinha p = linha(t, 100);
+    p.linha.data = HojeReceber;
+    p.tratamento = TratamentoJuros::TituloJP;
+    p.debitoJuros = 7;
+    operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, p); });
+    EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || CAST(VALOR AS INTEGER), ' ') FROM (SELECT SEQ, VALOR FROM RECEBER WHERE EMPRESA = :E "
+                  "AND DOCUMENTO = 'JP' AND NUMERO = 12 ORDER BY SEQ)",
+                  {{"E", EmpresaAtual}}),
+              "1:40 2:7");
+}
+
+TEST_P(BaixaReceber, AlterarEstornarEDeposito)
+{
+    Titulo t = criarTitulo(20, 1000);
+    operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, linha(t, 300)); });
+    t = titulo(20);
+    LinhaPagamento s = LerLinhasTitulo(*dm->trgeral, ChaveDe(t)).value(0);
+    ASSERT_EQ(s.item, 1);
+    // The line moves to the bank: the cash gets back exactly what it had.
+    PedidoLinha p = linha(t, 300, ContaBanco);
+    p.anterior = s;
+    operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, p); });
+    EXPECT_EQ(saldo(ContaCaixa), 0.0);
+    EXPECT_EQ(saldo(ContaBanco), 300.0);
+    EXPECT_TRUE(consistente(20));
+    // Removed: the title is whole again and the bank reversed.
+    t = titulo(20);
+    operar([&](db::Transaction& tr) { return ExcluirLinhaTitulo(tr, t, 1); });
+    t = titulo(20);
+    EXPECT_DOUBLE_EQ(t.saldo, 1000);
+    EXPECT_FALSE(t.dataRecebimento.isValid());
+    EXPECT_EQ(saldo(ContaBanco), 0.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaBanco));
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaCaixa));
+
+    // A deposit pays at most its balance; removing the line gives it back.
+    executar("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) VALUES (:E, 7, 2, :D, 100, "
+             "100, 'Pendente')",
+             {{"E", EmpresaAtual}, {"D", HojeReceber}});
+    PedidoLinha comDeposito = linha(t, 150, ContaBanco, FormaDeposito);
+    comDeposito.linha.numeroDeposito = 7;
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasReceber, EmpresaAtual);
+    try {
+        operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, comDeposito); });
+        ADD_FAILURE() << "a line above the deposit was stored";
+    } catch (const ErroReceber& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("O Valor Recebido é maior que o Saldo do Depósito Nº 7. Verifique..."));
+    }
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasReceber, EmpresaAtual), antes);
+    comDeposito.linha.valor = 100;
+    const int item = operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, comDeposito); }).item;
+    const QString deposito = "SELECT CAST(SALDO AS INTEGER) || ' ' || STATUS FROM DEPOSITO WHERE EMPRESA = :E AND NUMERO = 7";
+    EXPECT_EQ(ler(deposito, {{"E", EmpresaAtual}}), "0 Baixado");
+    t = titulo(20);
+    operar([&](db::Transaction& tr) { return ExcluirLinhaTitulo(tr, t, item); });
+    EXPECT_EQ(ler(deposito, {{"E", EmpresaAtual}}), "100 Pendente");
+    EXPECT_TRUE(consistente(20));
+}
+
+TEST_P(BaixaReceber, DinheiroEmVariosTitulosComTroco)
+{
+    QList<Titulo> titulos = {criarTitulo(31, 100), criarTitulo(32, 100), criarTitulo(33, 80)};
+    PedidoBaixaDinheiro p;
+    p.titulos = titulos;
+    p.hoje = HojeReceber;
+    p.graceDias = 5;
+    p.valor = 300;
+    p.conta = ContaCaixa;
+    p.opcao = OpcaoExcedente::Troco;
+    p.troco = 20;
+    p.contaTroco = ContaBanco;
+    p.observacao = QStringLiteral("PAGO NO BALCAO");
+    const ResultadoReceber r = operar([&](db::Transaction& tr) { return BaixarTitulosDinheiro(tr, p); });
+    EXPECT_EQ(r.logs.size(), 3);
+    for (int n : {31, 32, 33}) {
+        EXPECT_DOUBLE_EQ(titulo(n).saldo, 0) << n;
+        EXPECT_EQ(titulo(n).observacao, QStringLiteral("PAGO NO BALCAO"));
+        EXPECT_TRUE(consistente(n));
+    }
+    // The whole amount reached the cash; the change left through the bank.
+    EXPECT_EQ(saldo(ContaCaixa), 300.0);
+    EXPECT_EQ(saldo(ContaBanco), -20.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaCaixa));
+
+    // Excess as interest lands on the first title.
+    QList<Titulo> outros = {criarTitulo(34, 100), criarTitulo(35, 100)};
+    p.titulos = outros;
+    p.valor = 230;
+    p.opcao = OpcaoExcedente::Juros;
+    p.troco = 30;
+    operar([&](db::Transaction& tr) { return BaixarTitulosDinheiro(tr, p); });
+    EXPECT_DOUBLE_EQ(titulo(34).jurosRecebido, 30);
+    EXPECT_DOUBLE_EQ(titulo(34).valorRecebido, 130);
+    EXPECT_TRUE(consistente(34));
+    EXPECT_TRUE(consistente(35));
+}
+
+TEST_P(BaixaReceber, ExclusaoEmCascata)
+{
+    Titulo t = criarTitulo(40, 500);
+    operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, linha(t, 200)); });
+    t = titulo(40);
+    operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, linha(t, 100, ContaAdiantamento)); });
+    executar("INSERT INTO OCORRENCIA_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'PROTESTO')",
+             {{"E", EmpresaAtual}});
+    operar([&](db::Transaction& tr) {
+        PedidoOcorrencia o;
+        o.data = HojeReceber;
+        o.valor = 10;
+        o.ocorrencia = 1;
+        return GravarOcorrencia(tr, ChaveDe(t), o);
+    });
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, STATUS, VALOR) VALUES (:E, 5, :S, 50)",
+             {{"E", EmpresaAtual}, {"S", QStringLiteral("Repassado")}});
+    executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+             "CHEQUE_RECEBIDO, VALOR) VALUES (:E, 'NF', :C, 40, 1, 1, 1, 5, 50)",
+             {{"E", EmpresaAtual}, {"C", ClienteTeste}});
+    const struct {
+        const char* status;
+        const char* mensagem;
+    } recusas[] = {{"Repassado", "O Título do Cliente possuí Cheques que já foram Repassados ao Fornecedor.\r"
+                                 "Impossível Excluir o Título do Cliente. Verifique..."},
+                   {"Devolvido", "O Título do Cliente possuí Cheques que já se encontram em Devolvido.\r"
+                                 "Impossível Excluir o Título do Cliente. Verifique..."}};
+    for (const auto& r : recusas) {
+        executar("UPDATE CHEQUE_RECEBIDO SET STATUS = :S WHERE EMPRESA = :E", {{"E", EmpresaAtual}, {"S", QString::fromUtf8(r.status)}});
+        try {
+            operar([&](db::Transaction& tr) { return ExcluirTitulosDocumento(tr, "NF", ClienteTeste, 40, 1, 1); });
+            ADD_FAILURE() << "deleted with a cheque " << r.status;
+        } catch (const ErroReceber& e) {
+            EXPECT_EQ(e.mensagem(), QString::fromUtf8(r.mensagem));
+        }
+    }
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Pendente' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    const ResultadoReceber r =
+        operar([&](db::Transaction& tr) { return ExcluirTitulosDocumento(tr, "NF", ClienteTeste, 40, 1, 1); });
+    ASSERT_EQ(r.logs.size(), 1);
+    EXPECT_EQ(r.logs[0].referencia, QStringLiteral("Doc..: NF Cliente..: 50 Numero..: 40 Serie..: 1 Parc..: 1"));
+    for (const QString& tabela : TabelasReceber.mid(4))
+        EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(tabela), {{"E", EmpresaAtual}}),
+                  "0")
+            << tabela.toStdString();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    EXPECT_EQ(saldo(ContaCaixa), 0.0);
+    EXPECT_EQ(saldo(ContaAdiantamento), 0.0);
+    for (int c : {ContaCaixa, ContaAdiantamento})
+        EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, c));
+}
+
+TEST_P(BaixaReceber, OcorrenciasEAlteracao)
+{
+    Titulo t = criarTitulo(50, 100);
+    executar("INSERT INTO OCORRENCIA_TITULO (EMPRESA, CADASTRO, DESCRICAO, SITUACAO_TITULO) VALUES (:E, 1, 'CUSTAS', 3)",
+             {{"E", EmpresaAtual}});
+    PedidoOcorrencia o;
+    o.data = HojeReceber;
+    o.valor = 15;
+    o.ocorrencia = 1;
+    o.novaSituacao = 3;
+    const int item = operar([&](db::Transaction& tr) { return GravarOcorrencia(tr, ChaveDe(t), o); }).item;
+    EXPECT_DOUBLE_EQ(titulo(50).saldo, 115);
+    EXPECT_EQ(titulo(50).situacaoTitulo, 3);
+    o.item = item;
+    o.valor = 10;
+    operar([&](db::Transaction& tr) { return GravarOcorrencia(tr, ChaveDe(t), o); });
+    EXPECT_DOUBLE_EQ(titulo(50).saldo, 110);
+    operar([&](db::Transaction& tr) { return ExcluirOcorrencia(tr, ChaveDe(t), item); });
+    EXPECT_DOUBLE_EQ(titulo(50).saldo, 100);
+    EXPECT_DOUBLE_EQ(titulo(50).valorDespesa, 0);
+
+    // 100 -> 120 with 5.00 of expenses: 125.00.
+    executar("UPDATE RECEBER SET VALOR_DESPESA = 5, SALDO = 105, SALDO_LIQUIDO = 105 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    TituloAlterado a;
+    a.titulo = titulo(50);
+    a.lastValor = a.titulo.valor;
+    a.titulo.valor = 120;
+    a.titulo.observacao = QStringLiteral("nova");
+    operar([&](db::Transaction& tr) { return GravarAlteracao(tr, a, {}, QStringLiteral("Alteração")); });
+    EXPECT_DOUBLE_EQ(titulo(50).saldo, 125);
+    EXPECT_EQ(titulo(50).observacao, QStringLiteral("NOVA"));
+    // A save from a stale read is refused, the edits of the other station kept.
+    a.titulo.valor = 130;
+    try {
+        operar([&](db::Transaction& tr) { return GravarAlteracao(tr, a, {}, QString()); });
+        ADD_FAILURE() << "a stale alteration was saved";
+    } catch (const ErroReceber& e) {
+        EXPECT_EQ(e.mensagem(), MensagemTituloAlterado(a.titulo));
+    }
+    EXPECT_DOUBLE_EQ(titulo(50).valor, 120);
+
+    // A title closed by a discount keeps its balances.
+    Titulo d = criarTitulo(51, 100);
+    PedidoLinha desconto = linha(d, 0);
+    desconto.linha.desconto = 100;
+    operar([&](db::Transaction& tr) { return GravarLinhaTitulo(tr, desconto); });
+    a = TituloAlterado();
+    a.titulo = titulo(51);
+    a.lastValor = 100;
+    a.titulo.vencimento = HojeReceber.addDays(10);
+    operar([&](db::Transaction& tr) { return GravarAlteracao(tr, a, {}, QString()); });
+    EXPECT_DOUBLE_EQ(titulo(51).saldo, 0);
+    EXPECT_TRUE(consistente(51));
+
+    // Marks: only an open title; cleared by their owner.
+    EXPECT_FALSE(operar([&](db::Transaction& tr) {
+                     ResultadoReceber r;
+                     r.item = MarcarTitulo(tr, ChaveDe(titulo(51)), true);
+                     return r;
+                 }).item);
+    EXPECT_TRUE(operar([&](db::Transaction& tr) {
+                    ResultadoReceber r;
+                    r.item = MarcarTitulo(tr, ChaveDe(titulo(50)), true);
+                    return r;
+                }).item);
+    EXPECT_EQ(ler("SELECT SELECIONA_REGISTRO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 50", {{"E", EmpresaAtual}}),
+              "2");
+}
+
+TEST_P(BaixaReceber, ListaFiltradaComCondicoesVinculadas)
+{
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 51, 'ANTONIO')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_DESCONTAR_TITULO_BANCO) "
+             "VALUES (:E, 1, 'DESCONTO', '2')",
+             {{"E", EmpresaAtual}});
+    criarTitulo(90, 1234.5, 10);
+    criarTitulo(91, 200, 3);
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, SALDO, "
+             "SALDO_LIQUIDO, INSTRUCAO_COBRANCA) VALUES (:E, 'CI', 51, 92, 1, 1, :D, :D, 80, 80, 80, 1)",
+             {{"E", EmpresaAtual}, {"D", HojeReceber.addDays(-60)}});
+    const auto numeros = [&](const FiltroReceber& f, const QString& ordem = {}) {
+        ConsultaTitulosReceber c;
+        c.filtro = CondicoesFiltroReceber(f);
+        c.ordem = ordem;
+        c.descontoPorInstrucao = true;
+        db::Transaction tr(banco);
+        QStringList r;
+        for (const Titulo& t : ListarTitulosReceber(tr, c))
+            r << QStringLiteral("%1%2").arg(t.numero).arg(t.descontoBanco ? "*" : "");
+        tr.commit();
+        return r;
+    };
+    FiltroReceber valor;
+    valor.valorParcela = QStringLiteral("1.234,50");
+    EXPECT_EQ(numeros(valor), QStringList{"90"});
+    FiltroReceber emissao;
+    emissao.emissaoInicial = HojeReceber.addDays(-60).toString("dd/MM/yyyy");
+    EXPECT_EQ(numeros(emissao), (QStringList{"92*", "90", "91"})); // by due date
+    FiltroReceber vencimento;
+    vencimento.vencimentoInicial = HojeReceber.addDays(-10).toString("dd/MM/yyyy");
+    vencimento.vencimentoFinal = HojeReceber.addDays(-3).toString("dd/MM/yyyy");
+    EXPECT_EQ(numeros(vencimento), (QStringList{"90", "91"}));
+    FiltroReceber cliente;
+    cliente.cliente = 51;
+    EXPECT_EQ(numeros(cliente), QStringList{"92*"});
+    EXPECT_EQ(numeros(FiltroReceber(), *OrdemColunaReceber("NOME_CLIENTE", QString())), (QStringList{"92*", "90", "91"}));
+}
+
+KELMARIS_ON_BOTH_ENGINES(BaixaReceber);
+
+// ---------------------------------------------------------------- two stations
+
+class BaixaReceberServidor : public BaixaReceber {};
+
+TEST_P(BaixaReceberServidor, DuasEstacoesNumTituloSoUmaGrava)
+{
+    const Titulo t = criarTitulo(60, 500);
+    {
+        db::Transaction a(banco, ParametrosReceber());
+        GravarLinhaTitulo(a, linha(t, 500));
+        const std::string erro = testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) {
+            PedidoBaixaDinheiro p;
+            p.titulos = {t};
+            p.hoje = HojeReceber;
+            p.valor = 500;
+            p.conta = ContaCaixa;
+            BaixarTitulosDinheiro(b, p);
+        });
+        EXPECT_NE(erro.find("foi alterado por outro usuário. Nada foi gravado."), std::string::npos) << erro;
+    }
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    EXPECT_EQ(saldo(ContaCaixa), 500.0);
+    EXPECT_TRUE(consistente(60));
+
+    // Two bulk runs over overlapping marks: the second refuses whole.
+    const Titulo x = criarTitulo(61, 100), y = criarTitulo(62, 100), z = criarTitulo(63, 100);
+    auto corrida = [&](const QList<Titulo>& ts) {
+        return [=](db::Transaction& tr) {
+            PedidoBaixaDinheiro p;
+            p.titulos = ts;
+            p.hoje = HojeReceber;
+            p.valor = 200;
+            p.conta = ContaCaixa;
+            BaixarTitulosDinheiro(tr, p);
+        };
+    };
+    {
+        db::Transaction a(banco, ParametrosReceber());
+        corrida({x, y})(a);
+        const std::string erro = testedinheiro::corridaDuasEstacoes(a, corrida({z, y}));
+        EXPECT_FALSE(erro.empty());
+    }
+    EXPECT_DOUBLE_EQ(titulo(63).saldo, 100); // nothing of the refused run
+    EXPECT_EQ(saldo(ContaCaixa), 700.0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaCaixa));
+}
+
+TEST_P(BaixaReceberServidor, UmaFalhaNoMeioNaoGravaNada)
+{
+    const QList<Titulo> ts = {criarTitulo(70, 100), criarTitulo(71, 100)};
+    executar("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) VALUES (:E, 8, 2, :D, 100, "
+             "100, 'Pendente')",
+             {{"E", EmpresaAtual}, {"D", HojeReceber}});
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasReceber, EmpresaAtual);
+    const auto tentar = [&](const QString& tabela, int enesima, const std::function<void(db::Transaction&)>& op) {
+        testedinheiro::FalhaNaEscrita falha(banco, tabela, EmpresaAtual, enesima);
+        db::Transaction tr(banco, ParametrosReceber());
+        EXPECT_ANY_THROW(op(tr)) << tabela.toStdString();
+        tr.rollback();
+        EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasReceber, EmpresaAtual), antes) << tabela.toStdString();
+    };
+    // The second title of a run.
+    tentar("RECEBER", 2, [&](db::Transaction& tr) {
+        PedidoBaixaDinheiro p;
+        p.titulos = ts;
+        p.hoje = HojeReceber;
+        p.valor = 200;
+        p.conta = ContaCaixa;
+        BaixarTitulosDinheiro(tr, p);
+    });
+    // The "JP" title after the settled title's update.
+    tentar("RECEBER", 2, [&](db::Transaction& tr) {
+        PedidoLinha p = linha(ts[0], 50);
+        p.tratamento = TratamentoJuros::TituloJP;
+        p.debitoJuros = 5;
+        GravarLinhaTitulo(tr, p);
+    });
+    // The deposit's update.
+    tentar("DEPOSITO", 1, [&](db::Transaction& tr) {
+        PedidoLinha p = linha(ts[0], 50, ContaBanco, FormaDeposito);
+        p.linha.numeroDeposito = 8;
+        GravarLinhaTitulo(tr, p);
+    });
+    for (int c : {ContaCaixa, ContaBanco})
+        EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, c));
+}
+
+TEST_P(BaixaReceberServidor, DuasEstacoesAcrescentandoOcorrencias)
+{
+    const Titulo t = criarTitulo(80, 100);
+    executar("INSERT INTO OCORRENCIA_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CUSTAS')",
+             {{"E", EmpresaAtual}});
+    PedidoOcorrencia o;
+    o.data = HojeReceber;
+    o.valor = 15;
+    o.ocorrencia = 1;
+    db::Transaction a(banco, ParametrosReceber());
+    GravarOcorrencia(a, ChaveDe(t), o);
+    const std::string erro = testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) {
+        PedidoOcorrencia outra = o;
+        outra.valor = 5;
+        GravarOcorrencia(b, ChaveDe(t), outra);
+    });
+    EXPECT_TRUE(erro.empty()) << erro;
+    EXPECT_DOUBLE_EQ(titulo(80).saldo, 120);
+    EXPECT_DOUBLE_EQ(titulo(80).valorDespesa, 20);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER_OCORRENCIA_TITULO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidor, BaixaReceberServidor, ::testing::Values(::testsupport::Engine::Server),
+                         ::testsupport::engineName);

@@ -1,0 +1,262 @@
+// The receivables screens offscreen, with scripted dialogs: the per-customer
+// list marking and settling in cash, one title with each answer to the
+// interest question, and the deposit lookup the settlement opens.
+#include "frames/menu_principal.h"
+#include "receivables/globais_receber.h"
+#include "services/mensagem_programas.h"
+#include "receivables/telas_receivables.h"
+#include "receivables/umov_contas_receber.h"
+#include "receivables/umov_contas_receber_baixa_titulo.h"
+#include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
+#include "services/relogio.h"
+#include "tests/support/consulta_roteirizada.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/tela_modal_teste.h"
+#include "treasury/ucons_deposito.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QDate HojeTelasReceber(2024, 6, 30);
+constexpr int ClienteTela = 70;
+
+} // namespace
+
+class TelasReceber : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        UsuarioAdministrador = true;
+        DefinirRelogioEstacao([] { return QDateTime(HojeTelasReceber, QTime(10, 0)); });
+        RegistrarTelasReceivables();
+        RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_cliente"));
+        concederAcesso({"frmmov_contas_receber", "frmmov_contas_receber_baixa_titulo",
+                        "frmmov_contas_receber_baixa_titulo_com_dinheiro", "frmcons_deposito"});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'CLIENTE DA TELA')",
+                 {{"E", EmpresaAtual}, {"C", ClienteTela}});
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)",
+                 {{"E", EmpresaAtual}});
+        for (const auto& [codigo, deposito] : {std::pair{1, "1"}, std::pair{3, "2"}})
+            executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA, "
+                     "DEPOSITO_NAO_IDENTIFICADO) VALUES (:E, :C, 'DINHEIRO', 'Financeiro', :D)",
+                     {{"E", EmpresaAtual}, {"C", codigo}, {"D", QString::fromLatin1(deposito)}});
+        // The screens read the company's parameters again when they open.
+        executar("INSERT INTO PARSIS (EMPRESA, JUROS_DIAS_ATRAZO, FORMA_PAGAMENTO_DINHEIRO, "
+                 "USA_SENHA_ADMIN_BAIXA_TITULO, GERA_RECEBER_JUROS_PENDENTE) VALUES (:E, 5, 1, '1', '1')",
+                 {{"E", EmpresaAtual}});
+        ConsultaRoteirizada::escolher = ClienteTela;
+    }
+    void TearDown() override
+    {
+        ConsultaRoteirizada::escolher = 0;
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarGlobaisReceber();
+        TesteComModulo::TearDown();
+    }
+    void titulo(int numero, double valor, int diasAtraso)
+    {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA, "
+                 "TAXA_JUROS_MENSAL, REFERENCIA) VALUES (:E, 'NF', :C, :N, 1, 1, :EM, :V, :VALOR, :VALOR, :VALOR, 0, "
+                 "0, 0, 0, 6, :R)",
+                 {{"E", EmpresaAtual}, {"C", ClienteTela}, {"N", numero}, {"EM", HojeTelasReceber.addDays(-90)},
+                  {"V", HojeTelasReceber.addDays(-diasAtraso)}, {"VALOR", valor},
+                  {"R", QStringLiteral("NF %1").arg(numero)}});
+    }
+    QString marca(int numero)
+    {
+        return ler("SELECT COALESCE(SELECIONA_REGISTRO, '') FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    double saldoTitulo(int numero)
+    {
+        return ler("SELECT SALDO FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}})
+            .toDouble();
+    }
+    // The single-title screen on a title.
+    void entregarTitulo(int numero)
+    {
+        TipoDocumento = QStringLiteral("NF");
+        ClienteAtual = ClienteTela;
+        NumeroDocumento = numero;
+        SerieDocumento = QStringLiteral("1");
+        SequenciaDocumento = 1;
+    }
+    void digitarLinha(Tfrmmov_contas_receber_baixa_titulo& t, const QString& valor, int forma = 1)
+    {
+        t.edtvalor->setText(valor);
+        t.saiuValor();
+        t.edtconta->setText(QStringLiteral("1"));
+        t.saiuConta();
+        t.edtforma_pagamento->setText(QString::number(forma));
+        t.saiuFormaPagamento();
+    }
+};
+
+TEST_P(TelasReceber, ListaDoClienteMarcaBaixaEmDinheiroENaoDeixaMarcas)
+{
+    ScriptedDialogs d;
+    titulo(1, 100, 0);
+    titulo(2, 50, 0);
+    titulo(3, 70, 0);
+    executar("UPDATE RECEBER SET SELECIONA_REGISTRO = '2' WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}});
+    {
+        Tfrmmov_contas_receber lista;
+        lista.show();
+        ASSERT_EQ(lista.titulos().size(), 3);
+        EXPECT_EQ(lista.windowTitle(), QStringLiteral("Contas a Receber..: CLIENTE DA TELA ( 70 )"));
+        EXPECT_EQ(lista.edtsaldo->text(), QStringLiteral("220,00"));
+        EXPECT_EQ(lista.edtvalor_selecionado->text(), QStringLiteral("70,00")); // another station's mark shows
+        lista.irParaLinha(0);
+        lista.selecionarRegistro();
+        EXPECT_EQ(marca(1), "2");
+        EXPECT_EQ(lista.edtvalor_selecionado->text(), QStringLiteral("170,00"));
+        lista.selecionarRegistro(); // unmarked, marked again
+        EXPECT_EQ(marca(1), "");
+        lista.selecionarRegistro();
+
+        // The cash dialog proposes what this screen marked and the run settles that only.
+        telasteste::aoAbrirModal([](QWidget* janela) {
+            auto* dinheiro = qobject_cast<Tfrmmov_contas_receber_baixa_titulo_com_dinheiro*>(janela);
+            ASSERT_NE(dinheiro, nullptr);
+            EXPECT_EQ(dinheiro->edtvalor_pago->text(), QStringLiteral("100,00"));
+            dinheiro->edtconta->setText(QStringLiteral("1"));
+            dinheiro->saiuConta();
+            dinheiro->edtvalor_pago->setText(QStringLiteral("80,00"));
+            dinheiro->baixar();
+        });
+        lista.baixaDinheiro();
+        EXPECT_DOUBLE_EQ(saldoTitulo(1), 20);
+        EXPECT_DOUBLE_EQ(saldoTitulo(3), 70); // another station's mark: not this run's
+        EXPECT_DOUBLE_EQ(saldoTitulo(2), 50);
+        EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 80.0);
+        EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 1));
+        // The finished run cleared this screen's mark only.
+        EXPECT_EQ(marca(1), "");
+        EXPECT_EQ(marca(3), "2");
+        lista.irParaLinha(1);
+        lista.selecionarRegistro();
+        EXPECT_EQ(marca(2), "2");
+        lista.close();
+    }
+    EXPECT_EQ(marca(2), "");
+    EXPECT_EQ(marca(3), "2");
+}
+
+TEST_P(TelasReceber, UmTituloComCadaRespostaAosJuros)
+{
+    // 20 days late at 6 % on 1,000.00: 40.00 of interest; 500.00 typed.
+    const struct {
+        const char* geraJP;
+        ui::Button resposta;
+        double saldo;
+        const char* jp;
+    } casos[] = {{"1", ui::Button::Yes, 540, "<nenhum>"},
+                 {"2", ui::Button::Yes, 500, "40"},
+                 {"1", ui::Button::No, 500, "<nenhum>"}};
+    int numero = 10;
+    for (const auto& c : casos) {
+        ScriptedDialogs d;
+        titulo(++numero, 1000, 20);
+        executar("UPDATE PARSIS SET GERA_RECEBER_JUROS_PENDENTE = :G WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}, {"G", QString::fromLatin1(c.geraJP)}});
+        entregarTitulo(numero);
+        Tfrmmov_contas_receber_baixa_titulo t;
+        t.show();
+        EXPECT_EQ(t.edtjuros_atual->text(), QStringLiteral("40,00"));
+        EXPECT_EQ(t.edtvalor->text(), QStringLiteral("1040,00")); // the proposal
+        digitarLinha(t, QStringLiteral("500,00"));
+        EXPECT_EQ(t.edtjuros->text(), QStringLiteral("0,00"));
+        d.answer(c.resposta);
+        EXPECT_TRUE(t.postarLinha());
+        EXPECT_EQ(d.lastText(), QStringLiteral("Existe um Débito de Juros no Valor de 40,00 reais. Desejas cobrar os "
+                                               "Juros do Cliente ?"));
+        EXPECT_DOUBLE_EQ(saldoTitulo(numero), c.saldo);
+        EXPECT_EQ(ler("SELECT CAST(VALOR AS INTEGER) FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'JP' AND "
+                      "NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  QString::fromLatin1(c.jp));
+        EXPECT_EQ(t.linhas().size(), 1);
+        EXPECT_TRUE(testedinheiro::tituloConsistente(banco, EmpresaAtual, "NF", ClienteTela, numero, 1, 1));
+    }
+    // A date typed in the future is refused and nothing is stored.
+    ScriptedDialogs d;
+    entregarTitulo(11);
+    Tfrmmov_contas_receber_baixa_titulo t;
+    t.show();
+    t.edtdata->setText(HojeTelasReceber.addDays(1).toString("dd/MM/yyyy"));
+    digitarLinha(t, QStringLiteral("10,00"));
+    d.answerOk();
+    EXPECT_FALSE(t.postarLinha());
+    EXPECT_EQ(d.lastText(), QStringLiteral("A data de Recebimento não pode ser Maior que a data Atual. Verifique."));
+    EXPECT_EQ(t.linhas().size(), 1);
+}
+
+TEST_P(TelasReceber, ConsultaDeDepositosDaBaixa)
+{
+    titulo(20, 100, 0);
+    const struct {
+        int numero;
+        const char* status;
+        int dias;
+    } depositos[] = {{1, "Pendente", 5}, {2, "Baixado", 3}, {3, "Pendente", 1}};
+    for (const auto& dep : depositos)
+        executar("INSERT INTO DEPOSITO (EMPRESA, NUMERO, CONTA, DATA, VALOR, SALDO, STATUS) VALUES (:E, :N, 1, :D, 100, "
+                 ":S, :ST)",
+                 {{"E", EmpresaAtual}, {"N", dep.numero}, {"D", HojeTelasReceber.addDays(-dep.dias)},
+                  {"S", QString::fromLatin1(dep.status) == "Pendente" ? 100 : 0},
+                  {"ST", QString::fromLatin1(dep.status)}});
+    {
+        ScriptedDialogs d;
+        entregarTitulo(20);
+        Tfrmmov_contas_receber_baixa_titulo t;
+        t.show();
+        digitarLinha(t, QStringLiteral("60,00"), 3);
+        d.onDialog([](QDialog& dialogo) {
+            auto& consulta = dynamic_cast<Tfrmcons_deposito&>(dialogo);
+            consulta.show();
+            EXPECT_EQ(consulta.windowTitle(), QStringLiteral("Identifique o Depósito Abaixo:"));
+            std::vector<int> numeros;
+            for (int i = 0; i < consulta.janela().rowCount(); ++i)
+                numeros.push_back(consulta.janela().codigo(i));
+            EXPECT_EQ(numeros, (std::vector<int>{3, 1})); // pending only, newest first
+            consulta.btnVoltar->click();
+            return static_cast<int>(QDialog::Accepted);
+        });
+        EXPECT_TRUE(t.postarLinha());
+        EXPECT_EQ(ler("SELECT NUMERO_DEPOSITO FROM IT_RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "3");
+        EXPECT_EQ(ler("SELECT CAST(SALDO AS INTEGER) FROM DEPOSITO WHERE EMPRESA = :E AND NUMERO = 3",
+                      {{"E", EmpresaAtual}}),
+                  "40");
+    }
+    // Nothing pending: "Voltar" on the empty list answers no deposit.
+    executar("UPDATE DEPOSITO SET STATUS = 'Baixado' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    entregarTitulo(20);
+    Tfrmmov_contas_receber_baixa_titulo t;
+    t.show();
+    digitarLinha(t, QStringLiteral("10,00"), 3);
+    d.onDialog([](QDialog& dialogo) {
+        auto& consulta = dynamic_cast<Tfrmcons_deposito&>(dialogo);
+        consulta.show();
+        EXPECT_EQ(consulta.janela().rowCount(), 0);
+        consulta.btnVoltar->click();
+        return static_cast<int>(QDialog::Accepted);
+    });
+    EXPECT_TRUE(t.postarLinha());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E AND NUMERO_DEPOSITO IS NULL", {{"E", EmpresaAtual}}),
+              "1");
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasReceber);

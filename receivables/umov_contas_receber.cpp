@@ -1,0 +1,806 @@
+#include "receivables/umov_contas_receber.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/usenha.h"
+#include "receivables/globais_receber.h"
+#include "receivables/umov_contas_receber_opcao_filtro.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct ColunaLista {
+    const char* campo;
+    const char* titulo;
+    int largura;
+};
+
+// Per customer.
+const ColunaLista ColunasCliente[] = {
+    {"DOCUMENTO", "Doc.", 40},          {"NUMERO", "Número", 70},        {"SEQ", "Parc.", 40},
+    {"EMISSAO", "Emissão", 82},         {"VENCIMENTO", "Vencimento", 90}, {"VALOR", "Valor", 95},
+    {"DATA_RECEBIMENTO", "Data Pgto", 80}, {"VALOR_RECEBIDO", "Valor Pago", 95},
+    {"JUROS_ATUAL", "Juros", 80},       {"DESCONTO_CONCEDIDO", "Desconto", 80},
+    {"DIAS_ATRAZO", "Atraso", 55},      {"SALDO_ATUAL", "Saldo", 95},    {"DESCONTO_BANCO", "Desc.Banco", 85}};
+// Every customer.
+const ColunaLista ColunasFiltro[] = {
+    {"DOCUMENTO", "Doc.", 40},         {"NUMERO", "Número", 70},           {"SEQ", "Parc.", 40},
+    {"NOME_CLIENTE", "Razão Social / Nome do Cliente", 260},                {"EMISSAO", "Emissão", 80},
+    {"VENCIMENTO", "Vencimento", 90}, {"VALOR", "Valor", 95},             {"DATA_RECEBIMENTO", "Data Pgto", 80},
+    {"DIAS_ATRAZO", "Atraso", 55},     {"SALDO_ATUAL", "Saldo", 95},       {"DESCONTO_BANCO", "Desc.Banco", 85}};
+
+QString dataLista(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+QLineEdit* totalLista(QWidget* pai, const QString& nome)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(120);
+    return e;
+}
+
+QStringList ParametrosTransacaoReceber() { return {"read_committed", "rec_version", "nowait"}; }
+
+} // namespace
+
+TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWidget* parent)
+    : ui::Screen(declaracao.nomeFormulario, parent), decl_(declaracao)
+{
+    setObjectName(decl_.nomeFormulario);
+    setWindowTitle(QStringLiteral("Contas a Receber..:"));
+    auto* layout = new QVBoxLayout(this);
+
+    DBGrid1 = new QTableWidget(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
+    const auto colunas = decl_.porCliente ? QList<ColunaLista>(std::begin(ColunasCliente), std::end(ColunasCliente))
+                                          : QList<ColunaLista>(std::begin(ColunasFiltro), std::end(ColunasFiltro));
+    DBGrid1->setColumnCount(colunas.size());
+    for (int i = 0; i < colunas.size(); ++i) {
+        auto* h = new QTableWidgetItem(QString::fromUtf8(colunas[i].titulo));
+        h->setData(Qt::UserRole, QString::fromLatin1(colunas[i].campo));
+        DBGrid1->setHorizontalHeaderItem(i, h);
+        DBGrid1->setColumnWidth(i, colunas[i].largura);
+    }
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->installEventFilter(this);
+    layout->addWidget(DBGrid1, 1);
+
+    auto* detalhe = new QGridLayout();
+    edtreferencia = totalLista(this, QStringLiteral("edtreferencia"));
+    edtreferencia->setMaximumWidth(QWIDGETSIZE_MAX);
+    edtreferencia->setAlignment(Qt::AlignLeft);
+    edtobservacao = totalLista(this, QStringLiteral("edtobservacao"));
+    edtobservacao->setMaximumWidth(QWIDGETSIZE_MAX);
+    edtobservacao->setAlignment(Qt::AlignLeft);
+    detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), this), 0, 0);
+    detalhe->addWidget(edtreferencia, 0, 1);
+    detalhe->addWidget(new QLabel(QStringLiteral("Observações do Título"), this), 1, 0);
+    detalhe->addWidget(edtobservacao, 1, 1);
+    lblbanco = new QLabel(this);
+    lblbanco->setObjectName(QStringLiteral("lblbanco"));
+    detalhe->addWidget(lblbanco, 2, 0, 1, 2);
+    layout->addLayout(detalhe);
+
+    auto* opcoes = new QHBoxLayout();
+    rbpendente = new QRadioButton(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), this);
+    rbpendente->setObjectName(QStringLiteral("rbpendente"));
+    rbpago = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Já Pagos"), this);
+    rbpago->setObjectName(QStringLiteral("rbpago"));
+    rbtodos = new QRadioButton(QStringLiteral("( F9 ) Exibir todos os Títulos"), this);
+    rbtodos->setObjectName(QStringLiteral("rbtodos"));
+    rbpendente->setChecked(true);
+    for (QRadioButton* rb : {rbpendente, rbpago, rbtodos}) {
+        opcoes->addWidget(rb);
+        connect(rb, &QRadioButton::toggled, this, [this](bool ligado) {
+            if (ligado && accessChecked())
+                FiltraTitulos();
+        });
+    }
+    opcoes->addStretch();
+    lblfuncoes = new QLabel(this);
+    lblfuncoes->setObjectName(QStringLiteral("lblfuncoes"));
+    lblfuncoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    opcoes->addWidget(lblfuncoes);
+    layout->addLayout(opcoes);
+
+    auto* totais = new QGridLayout();
+    auto total = [&](const QString& rotulo, const QString& nome, int linha, int coluna) {
+        QLineEdit* e = totalLista(this, nome);
+        totais->addWidget(new QLabel(rotulo, this), linha, coluna * 2, Qt::AlignRight);
+        totais->addWidget(e, linha, coluna * 2 + 1);
+        return e;
+    };
+    if (decl_.porCliente) {
+        edtjuros = total(QStringLiteral("Juros ==>"), QStringLiteral("edtjuros"), 0, 0);
+        edtatraso = total(QStringLiteral("Atraso ==>"), QStringLiteral("edtatraso"), 0, 1);
+        edtvalor_pago = total(QStringLiteral("Valor Pago ==>"), QStringLiteral("edtvalor_pago"), 0, 2);
+        edtvalor = total(QStringLiteral("Valor ==>"), QStringLiteral("edtvalor"), 0, 3);
+        edtvalor_selecionado = total(QStringLiteral("Valor Selec. ==>"), QStringLiteral("edtvalor_selecionado"), 1, 1);
+        edtsaldo = total(QStringLiteral("Saldo ==>"), QStringLiteral("edtsaldo"), 1, 2);
+        edtsaldo_adiantamento = totalLista(this, QStringLiteral("edtsaldo_adiantamento"));
+        lblsaldo_adiantamento = new QLabel(QStringLiteral("Saldo Adiant. ==>"), this);
+        lblsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
+        totais->addWidget(lblsaldo_adiantamento, 1, 0, Qt::AlignRight);
+        totais->addWidget(edtsaldo_adiantamento, 1, 1 - 0);
+        totais->removeWidget(edtsaldo_adiantamento);
+        totais->addWidget(edtsaldo_adiantamento, 1, 1);
+        // "Valor Selec." sits after the advance balance.
+        totais->removeWidget(edtvalor_selecionado);
+        totais->addWidget(edtvalor_selecionado, 1, 3);
+    } else {
+        edtsaldo = total(QStringLiteral("Saldo ==>"), QStringLiteral("edtsaldo"), 0, 0);
+        edtvalor_selecionado = total(QStringLiteral("Valor Selecionado ==>"), QStringLiteral("edtvalor_selecionado"), 0, 1);
+    }
+    layout->addLayout(totais);
+
+    auto* botoes = new QHBoxLayout();
+    auto botao = [&](const QString& texto, const QString& nome) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+        return b;
+    };
+    btnbaixar = botao(QStringLiteral("Baixar"), QStringLiteral("btnbaixar"));
+    btnalterar = botao(QStringLiteral("Alterar"), QStringLiteral("btnalterar"));
+    if (!decl_.porCliente)
+        btnfiltrar = botao(QStringLiteral("Filtrar (F11)"), QStringLiteral("btnfiltrar"));
+    btnexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnexcluir"));
+    btnopcoes = botao(decl_.porCliente ? QStringLiteral("S.A.C.") : QStringLiteral("&Opções"), QStringLiteral("btnopcoes"));
+    btnlimpar = botao(QStringLiteral("Limpar"), QStringLiteral("btnlimpar"));
+    btnsair = botao(QStringLiteral("Sair"), QStringLiteral("btnsair"));
+    botoes->addStretch();
+    layout->addLayout(botoes);
+
+    pmOpcao = new QMenu(this);
+    actSelecionar = pmOpcao->addAction(QStringLiteral("Selecionar o Registro Corrente..."));
+    actDinheiro = pmOpcao->addAction(QStringLiteral("Baixa dos Títulos com ( Dinheiro )..."));
+    actCheques = pmOpcao->addAction(QStringLiteral("Baixa dos Títulos com ( Cheques de Terceiros )..."));
+    connect(actSelecionar, &QAction::triggered, this, [this] { selecionarRegistro(); });
+    connect(actDinheiro, &QAction::triggered, this, [this] { baixaDinheiro(); });
+    connect(actCheques, &QAction::triggered, this, [this] { baixaCheques(); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        actCheques->setEnabled(decl_.porCliente || tituloUnicoCliente_);
+        pmOpcao->popup(DBGrid1->viewport()->mapToGlobal(p));
+    });
+    connect(DBGrid1, &QTableWidget::itemSelectionChanged, this, [this] { mostrarAtual(); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { acaoTitulo(); });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int c) { ordenarPorColuna(c); });
+
+    connect(btnbaixar, &QPushButton::clicked, this, [this] { acaoTitulo(); });
+    connect(btnalterar, &QPushButton::clicked, this, [this] { alterar(); });
+    if (btnfiltrar)
+        connect(btnfiltrar, &QPushButton::clicked, this, [this] { filtrar(); });
+    connect(btnexcluir, &QPushButton::clicked, this, [this] { excluir(); });
+    connect(btnopcoes, &QPushButton::clicked, this, [this] {
+        if (decl_.porCliente) {
+            sac();
+            return;
+        }
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("&1 - Ocorrência..."), this, [this] { ocorrencia(); });
+        menu.addAction(QStringLiteral("&2 - S.A.C...."), this, [this] { sac(); });
+        menu.exec(QCursor::pos());
+    });
+    connect(btnlimpar, &QPushButton::clicked, this, [this] { limpar(); });
+    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+
+    const struct {
+        int tecla;
+        std::function<void()> f;
+    } teclas[] = {{Qt::Key_F2, [this] { historicoCliente(); }},
+                  {Qt::Key_F4, [this] { contaAdiantamento(); }},
+                  {Qt::Key_F7, [this] { rbpendente->setChecked(true); }},
+                  {Qt::Key_F8, [this] { rbpago->setChecked(true); }},
+                  {Qt::Key_F9, [this] { rbtodos->setChecked(true); }},
+                  {Qt::Key_F11, [this] {
+                       if (decl_.porCliente) {
+                           desmarcarProprios();
+                           if (escolherCliente())
+                               FiltraTitulos();
+                           else
+                               close();
+                       } else {
+                           filtrar();
+                       }
+                   }},
+                  {Qt::Key_F12, [this] {
+                       if (decl_.porCliente)
+                           sac();
+                       else
+                           btnopcoes->click();
+                   }}};
+    for (const auto& t : teclas)
+        keys().addAction({t.tecla, Qt::NoModifier, t.f});
+
+    dica_ = new QTimer(this);
+    dica_->setInterval(1700);
+    connect(dica_, &QTimer::timeout, this, [this] {
+        contadorDica_ = contadorDica_ >= 6 ? 1 : contadorDica_ + 1;
+        lblfuncoes->setVisible(!lblfuncoes->isVisible());
+        const int fase = (contadorDica_ - 1) / 2;
+        const QStringList textos =
+            decl_.porCliente
+                ? QStringList{QStringLiteral("( F4 ) Conta de Adiantamento"), QStringLiteral("( F11 ) Seleciona outro Cliente"),
+                              QStringLiteral("( F12 ) Abre tela S.A.C")}
+                : QStringList{QStringLiteral("( F4 ) Conta Adiantamento"), QStringLiteral("( F11 ) Opções de Filtro"),
+                              QStringLiteral("( F12 ) Abre tela S.A.C")};
+        lblfuncoes->setText(textos.value(fase));
+        if (lblsaldo_adiantamento && !edtsaldo_adiantamento->isHidden())
+            lblsaldo_adiantamento->setVisible(lblfuncoes->isVisible());
+    });
+    resize(1200, 640);
+}
+
+Tfrmmov_contas_receber::Tfrmmov_contas_receber(QWidget* parent)
+    : TfrmListaContasReceber({true, QStringLiteral("frmmov_contas_receber")}, parent)
+{
+}
+
+QString TfrmListaContasReceber::tituloTela() const { return windowTitle(); }
+
+void TfrmListaContasReceber::screenShown()
+{
+    if (decl_.porCliente && !escolherCliente()) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    AbrirParametrosEmpresa();
+    if (decl_.porCliente && ModoAbertura == QStringLiteral("Ocorrência"))
+        btnbaixar->setText(QStringLiteral("Registrar"));
+    ordem_ = OrdemInicialReceber(ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_RECEBER));
+    FiltraTitulos();
+    dica_->start();
+}
+
+void TfrmListaContasReceber::screenClosing()
+{
+    dica_->stop();
+    desmarcarProprios();
+    if (!decl_.porCliente)
+        filtro_.limpar();
+}
+
+bool TfrmListaContasReceber::escolherCliente()
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXNOME_CLIENTE");
+    pedido.indiceAlternativo = QStringLiteral("IDXFANTASIA_CLIENTE");
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cliente"), nullptr, true); });
+    }
+    if (!r.escolheu())
+        return false;
+    cliente_ = r.codigo;
+    ClienteAtual = cliente_;
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", cliente_);
+    q.open();
+    setWindowTitle(QStringLiteral("Contas a Receber..: %1 ( %2 )")
+                       .arg(q.isEmpty() ? QString() : q.field("NOME").asString())
+                       .arg(cliente_));
+    tr.commit();
+    return true;
+}
+
+double TfrmListaContasReceber::saldoAdiantamento() const
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT SUM(SALDO) FROM CONTA WHERE EMPRESA = :EMPRESA AND PESSOA = :CLIENTE AND "
+                                   "TIPO_CONTA = 'Adiantamento Cliente'"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CLIENTE", cliente_);
+    q.open();
+    const double s = q.field(0).isNull() ? 0.0 : q.field(0).asDouble();
+    tr.commit();
+    return s;
+}
+
+void TfrmListaContasReceber::FiltraTitulos()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ConsultaTitulosReceber c;
+    c.cliente = decl_.porCliente ? cliente_ : 0;
+    c.situacao = rbpendente->isChecked() ? SituacaoLista::Pendentes
+                 : rbpago->isChecked()   ? SituacaoLista::Pagos
+                                         : SituacaoLista::Todos;
+    c.filtro = decl_.porCliente ? FiltroPesquisaEstruturado() : filtro_;
+    c.ordem = ordem_;
+    c.descontoPorInstrucao = !decl_.porCliente;
+    const int grace = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+    try {
+        db::Transaction tr(dm->Interbase);
+        titulos_ = ListarTitulosReceber(tr, c);
+        tr.commit();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    juros_.clear();
+    const QDate hoje = HojeEstacao();
+    double juros = 0, atraso = 0, pago = 0, valor = 0, saldo = 0, selecionado = 0;
+    tituloUnicoCliente_ = true;
+    for (int i = 0; i < titulos_.size(); ++i) {
+        const Titulo& t = titulos_[i];
+        juros_.append(CalcularJurosAtual(t, hoje, grace));
+        const JurosTitulo& j = juros_.last();
+        juros = CentavosReceber(juros + j.juros);
+        if (hoje > t.vencimento)
+            atraso = CentavosReceber(atraso + j.saldoAtual);
+        if (t.selecionado)
+            selecionado = CentavosReceber(selecionado + j.saldoAtual);
+        pago = CentavosReceber(pago + t.valorRecebido);
+        valor = CentavosReceber(valor + t.valor);
+        saldo = CentavosReceber(saldo + j.saldoAtual);
+        if (i > 0 && t.cliente != titulos_[i - 1].cliente)
+            tituloUnicoCliente_ = false;
+    }
+    edtsaldo->setText(FormatarValorReceber(saldo));
+    edtvalor_selecionado->setText(FormatarValorReceber(selecionado));
+    if (decl_.porCliente) {
+        edtjuros->setText(FormatarValorReceber(juros));
+        edtatraso->setText(FormatarValorReceber(atraso));
+        edtvalor_pago->setText(FormatarValorReceber(pago));
+        edtvalor->setText(FormatarValorReceber(valor));
+        const double adiantamento = saldoAdiantamento();
+        edtsaldo_adiantamento->setText(FormatarValorReceber(adiantamento));
+        edtsaldo_adiantamento->setVisible(adiantamento > 0);
+        lblsaldo_adiantamento->setVisible(adiantamento > 0);
+    }
+    preencherGrade();
+    QApplication::restoreOverrideCursor();
+    if (!titulos_.isEmpty())
+        irParaLinha(0);
+    DBGrid1->setFocus();
+    mostrarAtual();
+}
+
+void TfrmListaContasReceber::preencherGrade()
+{
+    QSignalBlocker bloqueio(DBGrid1);
+    DBGrid1->setRowCount(titulos_.size());
+    const QDate hoje = HojeEstacao();
+    for (int i = 0; i < titulos_.size(); ++i) {
+        const Titulo& t = titulos_[i];
+        const JurosTitulo& j = juros_[i];
+        QColor cor = Qt::black;
+        if (t.selecionado)
+            cor = Qt::blue;
+        else if (j.saldoAtual != 0)
+            cor = hoje > t.vencimento ? Qt::red : Qt::black;
+        else
+            cor = QColor(128, 0, 128);
+        for (int c = 0; c < DBGrid1->columnCount(); ++c) {
+            const QString campo = DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString();
+            QString texto;
+            bool numero = true;
+            if (campo == QLatin1String("DOCUMENTO"))
+                texto = t.documento, numero = false;
+            else if (campo == QLatin1String("NUMERO"))
+                texto = QString::number(t.numero);
+            else if (campo == QLatin1String("SEQ"))
+                texto = QString::number(t.seq);
+            else if (campo == QLatin1String("NOME_CLIENTE"))
+                texto = t.nomeCliente, numero = false;
+            else if (campo == QLatin1String("EMISSAO"))
+                texto = dataLista(t.emissao), numero = false;
+            else if (campo == QLatin1String("VENCIMENTO"))
+                texto = dataLista(t.vencimento), numero = false;
+            else if (campo == QLatin1String("VALOR"))
+                texto = FormatarValorReceber(t.valor);
+            else if (campo == QLatin1String("DATA_RECEBIMENTO"))
+                texto = dataLista(t.dataRecebimento), numero = false;
+            else if (campo == QLatin1String("VALOR_RECEBIDO"))
+                texto = FormatarValorReceber(t.valorRecebido);
+            else if (campo == QLatin1String("JUROS_ATUAL"))
+                texto = FormatarValorReceber(j.juros);
+            else if (campo == QLatin1String("DESCONTO_CONCEDIDO"))
+                texto = FormatarValorReceber(t.descontoConcedido);
+            else if (campo == QLatin1String("DIAS_ATRAZO"))
+                texto = j.diasAtraso >= 1 ? QString::number(j.diasAtraso) : QString();
+            else if (campo == QLatin1String("SALDO_ATUAL"))
+                texto = FormatarValorReceber(j.saldoAtual);
+            else if (campo == QLatin1String("DESCONTO_BANCO"))
+                texto = t.descontoBanco ? QStringLiteral("Sim") : QStringLiteral("Não"), numero = false;
+            auto* item = new QTableWidgetItem(texto);
+            item->setForeground(campo == QLatin1String("DIAS_ATRAZO") && !decl_.porCliente ? QColor(128, 0, 0) : cor);
+            if (numero)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid1->setItem(i, c, item);
+        }
+    }
+}
+
+int TfrmListaContasReceber::linhaAtual() const
+{
+    const int r = DBGrid1->currentRow();
+    return r >= 0 && r < titulos_.size() ? r : (titulos_.isEmpty() ? -1 : 0);
+}
+
+void TfrmListaContasReceber::irParaLinha(int linha)
+{
+    if (linha >= 0 && linha < DBGrid1->rowCount())
+        DBGrid1->setCurrentCell(linha, 0);
+}
+
+void TfrmListaContasReceber::mostrarAtual()
+{
+    const int r = linhaAtual();
+    const Titulo t = r >= 0 ? titulos_[r] : Titulo();
+    edtreferencia->setText(t.referencia);
+    edtobservacao->setText(t.observacao);
+    if (decl_.porCliente)
+        lblbanco->setText(QStringLiteral("Banco.: ") + t.nomeBanco);
+    else
+        lblbanco->setText(t.nomeBanco.isEmpty() && t.descricaoContaBoleto.isEmpty()
+                              ? QStringLiteral("Cliente %1 - %2").arg(t.cliente).arg(t.nomeCliente)
+                              : QStringLiteral("Banco ==> %1     Conta (Boleto) ==> %2")
+                                    .arg(t.nomeBanco, t.descricaoContaBoleto));
+}
+
+void TfrmListaContasReceber::guardaChaveTitulo()
+{
+    const int r = linhaAtual();
+    if (r < 0)
+        return;
+    const Titulo& t = titulos_[r];
+    TipoDocumento = t.documento;
+    NumeroDocumento = t.numero;
+    SerieDocumento = QString::number(t.serie);
+    SequenciaDocumento = t.seq;
+    EmissaoDocumento = dataLista(t.emissao);
+    ClienteAtual = t.cliente;
+}
+
+bool TfrmListaContasReceber::senhaBaixa()
+{
+    if (UsuarioAdministrador || ParsisEmpresaAtual().texto(parsis::Coluna::USA_SENHA_ADMIN_BAIXA_TITULO) == QLatin1String("1"))
+        return true;
+    return SolicitarSenhaPrevencao();
+}
+
+void TfrmListaContasReceber::selecionarRegistro()
+{
+    const int r = linhaAtual();
+    if (r < 0 || titulos_[r].saldo <= 0)
+        return;
+    const ChaveTitulo chave = ChaveDe(titulos_[r]);
+    const bool marcar = !titulos_[r].selecionado;
+    db::Transaction tr(dm->Interbase, ParametrosTransacaoReceber());
+    const bool mudou = MarcarTitulo(tr, chave, marcar);
+    tr.commit();
+    if (!mudou)
+        return;
+    titulos_[r].selecionado = marcar;
+    if (marcar)
+        marcados_.append(chave);
+    else
+        marcados_.removeAll(chave);
+    double selecionado = 0;
+    for (int i = 0; i < titulos_.size(); ++i)
+        if (titulos_[i].selecionado)
+            selecionado = CentavosReceber(selecionado + juros_[i].saldoAtual);
+    edtvalor_selecionado->setText(FormatarValorReceber(selecionado));
+    preencherGrade();
+    irParaLinha(r);
+}
+
+void TfrmListaContasReceber::desmarcarProprios()
+{
+    if (marcados_.isEmpty() || !dm)
+        return;
+    db::Transaction tr(dm->Interbase, ParametrosTransacaoReceber());
+    DesmarcarTitulos(tr, marcados_);
+    tr.commit();
+    marcados_.clear();
+}
+
+void TfrmListaContasReceber::acaoTitulo()
+{
+    if (!senhaBaixa())
+        return;
+    if (titulos_.isEmpty()) {
+        MensagemAtencao(decl_.porCliente ? QStringLiteral("Não Existem Títulos a serem Baixados do Cliente. Verifique...")
+                                         : QStringLiteral("Não Existem Títulos a serem Baixados. Verifique..."));
+        return;
+    }
+    guardaChaveTitulo();
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        if (decl_.porCliente && ModoAbertura == QStringLiteral("Ocorrência"))
+            AbrirFormulario(QStringLiteral("Tfrmmov_contas_receber_ocorrencia_titulo"), nullptr, true);
+        else
+            AbrirFormulario(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo"), nullptr, true);
+    }
+    FiltraTitulos();
+}
+
+void TfrmListaContasReceber::ocorrencia()
+{
+    if (titulos_.isEmpty()) {
+        MensagemAtencao(QStringLiteral("Não Existe Título Selecionado. Verifique..."));
+        return;
+    }
+    guardaChaveTitulo();
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_contas_receber_ocorrencia_titulo"), nullptr, true);
+    }
+    FiltraTitulos();
+}
+
+void TfrmListaContasReceber::baixaDinheiro()
+{
+    const double saldo = os::parseNumber(edtsaldo->text());
+    if (saldo <= 0 || titulos_.isEmpty())
+        return;
+    SaldoCliente = saldo;
+    double selecionados = 0;
+    for (int i = 0; i < titulos_.size(); ++i)
+        if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
+            selecionados = CentavosReceber(selecionados + juros_[i].saldoAtual);
+    SaldoTitulosSelecionados = selecionados;
+    const Titulo& atual = titulos_[std::max(0, linhaAtual())];
+    ClienteAtual = decl_.porCliente ? titulos_.first().cliente : atual.cliente;
+    ReferenciaContaCorrente = ReferenciaPostagem(atual);
+    FormaPagamentoAtual = 0;
+    DataBaixa.clear();
+    ObservacaoDocumento.clear();
+    ValorBaixa = 0;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo_com_dinheiro"), nullptr, true);
+    }
+    if (ValorBaixa > 0) {
+        // The run: the titles this screen marked, or every listed one when
+        // it marked none.
+        PedidoBaixaDinheiro p;
+        for (const Titulo& t : titulos_)
+            if (t.saldo > 0 && (SaldoTitulosSelecionados <= 0 || marcados_.contains(ChaveDe(t))))
+                p.titulos.append(t);
+        p.hoje = HojeEstacao();
+        p.graceDias = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+        p.valor = ValorBaixa;
+        p.desconto = std::max(0.0, DescontoBaixa);
+        p.conta = ContaAtual;
+        p.formaPagamento = FormaPagamentoAtual;
+        p.data = QDate::fromString(DataBaixa, QStringLiteral("dd/MM/yyyy"));
+        p.observacao = ObservacaoDocumento;
+        p.opcao = ValorExcedente > 0 ? static_cast<OpcaoExcedente>(QuantidadeCopias) : OpcaoExcedente::Nenhuma;
+        p.troco = ValorExcedente;
+        p.contaTroco = ContaTrocoBaixa;
+        try {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            db::Transaction tr(dm->Interbase, ParametrosTransacaoReceber());
+            const ResultadoReceber r = BaixarTitulosDinheiro(tr, p);
+            tr.commit();
+            QApplication::restoreOverrideCursor();
+            GravarLogsReceber(r);
+        } catch (const ErroReceber& e) {
+            QApplication::restoreOverrideCursor();
+            MensagemAtencao(e.mensagem());
+        }
+    }
+    ContaAtual = 0;
+    DataBaixa.clear();
+    ObservacaoDocumento.clear();
+    limpar();
+}
+
+void TfrmListaContasReceber::baixaCheques()
+{
+    const double saldo = os::parseNumber(edtsaldo->text());
+    if (saldo <= 0 || titulos_.isEmpty() || (!decl_.porCliente && !tituloUnicoCliente_))
+        return;
+    SaldoCliente = saldo;
+    double selecionados = 0;
+    for (int i = 0; i < titulos_.size(); ++i)
+        if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
+            selecionados = CentavosReceber(selecionados + juros_[i].saldoAtual);
+    SaldoTitulosSelecionados = selecionados;
+    ClienteAtual = titulos_.first().cliente;
+    ReferenciaContaCorrente = ReferenciaPostagem(titulos_.first());
+    irParaLinha(0);
+    const FiltroPesquisaEstruturado guardado = filtro_;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido"), nullptr, true);
+    }
+    filtro_ = guardado;
+    FiltraTitulos();
+}
+
+void TfrmListaContasReceber::alterar()
+{
+    if (!UsuarioAdministrador && dm->qrusuario && dm->qrusuario->field("RESP_FINANCEIRO").asString() != QLatin1String("2")
+        && !SolicitarSenhaPrevencao())
+        return;
+    if (titulos_.isEmpty()) {
+        MensagemAtencao(decl_.porCliente ? QStringLiteral("Não Existem Títulos a serem Alterados do Cliente. Verifique...")
+                                         : QStringLiteral("Não Existem Títulos a serem Alterados. Verifique..."));
+        return;
+    }
+    guardaChaveTitulo();
+    PermiteNovoCadastro = false;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_contas_receber_alteracao"), nullptr, true);
+    }
+    FiltraTitulos();
+}
+
+void TfrmListaContasReceber::excluir()
+{
+    if (titulos_.isEmpty())
+        return;
+    if (!UsuarioAdministrador && !SolicitarSenhaPrevencao())
+        return;
+    guardaChaveTitulo();
+    const Titulo t = titulos_[linhaAtual()];
+    bool temLinhas = false;
+    {
+        db::Transaction tr(dm->Interbase);
+        temLinhas = !LerLinhasTitulo(tr, ChaveDe(t)).isEmpty();
+        tr.commit();
+    }
+    const QString pergunta =
+        !temLinhas ? QStringLiteral("Confirma a exclusão permanente do registro?")
+        : decl_.porCliente
+            ? QStringLiteral("O Título do Cliente já foi Pago Parcialmente ou Integralmente.\rConfirma a exclusão "
+                             "permanente do Título do Cliente e seus Pagamentos ?")
+            : QStringLiteral("O Título já foi Pago Parcialmente ou Integralmente.\rConfirma a exclusão permanente do "
+                             "Título e seus Pagamentos ?");
+    if (!Confirmar(pergunta))
+        return;
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoReceber());
+        const ResultadoReceber r =
+            ExcluirTitulosDocumento(tr, t.documento, t.cliente, t.numero, t.serie, t.seq, {t}, decl_.porCliente);
+        tr.commit();
+        marcados_.removeAll(ChaveDe(t));
+        GravarLogsReceber(r);
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+    }
+    FiltraTitulos();
+}
+
+void TfrmListaContasReceber::limpar()
+{
+    desmarcarProprios();
+    if (!decl_.porCliente)
+        filtro_.limpar();
+    if (rbpendente->isChecked())
+        FiltraTitulos();
+    else
+        rbpendente->setChecked(true);
+}
+
+void TfrmListaContasReceber::sac()
+{
+    const int r = linhaAtual();
+    const int anterior = cliente_;
+    ClienteAtual = r >= 0 ? titulos_[r].cliente : cliente_;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_servico_atendimento_cliente"), nullptr, true);
+    }
+    ClienteAtual = decl_.porCliente ? anterior : 0;
+}
+
+void TfrmListaContasReceber::contaAdiantamento()
+{
+    const int r = linhaAtual();
+    const int cliente = r >= 0 ? titulos_[r].cliente : cliente_;
+    int conta = 0;
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query q(tr, QStringLiteral("SELECT FIRST 1 CADASTRO FROM CONTA WHERE EMPRESA = :EMPRESA AND PESSOA = "
+                                       ":CLIENTE AND TIPO_CONTA = 'Adiantamento Cliente' ORDER BY CADASTRO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("CLIENTE", cliente);
+        q.open();
+        conta = q.isEmpty() ? 0 : q.field(0).asInt();
+        tr.commit();
+    }
+    if (conta <= 0)
+        return;
+    ContaAtual = conta;
+    PermiteNovoCadastro = false;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmcons_extrato_bancario"), nullptr, true);
+    }
+    ContaAtual = 0;
+}
+
+void TfrmListaContasReceber::historicoCliente()
+{
+    const int r = linhaAtual();
+    ClienteAtual = r >= 0 ? titulos_[r].cliente : cliente_;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+    }
+    ClienteAtual = decl_.porCliente ? cliente_ : ClienteAtual;
+}
+
+void TfrmListaContasReceber::ordenarPorColuna(int coluna)
+{
+    const QString campo = DBGrid1->horizontalHeaderItem(coluna)->data(Qt::UserRole).toString();
+    if (campo == QLatin1String("DESCONTO_BANCO") || (decl_.porCliente && campo == QLatin1String("NOME_CLIENTE")))
+        return;
+    const auto ordem = OrdemColunaReceber(campo, ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_RECEBER));
+    if (!ordem)
+        return;
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        DBGrid1->horizontalHeaderItem(c)->setForeground(c == coluna ? Qt::blue : Qt::white);
+    ordem_ = *ordem;
+    FiltraTitulos();
+}
+
+void TfrmListaContasReceber::filtrar()
+{
+    filtro_.limpar();
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        Tfrmmov_contas_receber_opcao_filtro dialogo(this);
+        if (ui::dialogService().execDialog(dialogo) != QDialog::Accepted)
+            FiltroContasReceber.limpar();
+    }
+    filtro_ = FiltroContasReceber;
+    FiltraTitulos();
+}
+
+bool TfrmListaContasReceber::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == DBGrid1 && evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            acaoTitulo();
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}

@@ -1,0 +1,666 @@
+#include "receivables/umov_contas_receber_baixa_titulo.h"
+
+#include "frames/formularios.h"
+#include "receivables/campos_receber.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "receivables/globais_receber.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/udm.h"
+#include "treasury/ucons_deposito.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "platform/ui/dialogs.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList ParametrosBaixaTitulo() { return {"read_committed", "rec_version", "nowait"}; }
+
+QString dataBaixa(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+QDate lerDataBaixa(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+bool temDigito(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c.isDigit())
+            return true;
+    return false;
+}
+
+} // namespace
+
+Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_contas_receber_baixa_titulo"), parent)
+{
+    setObjectName(QStringLiteral("frmmov_contas_receber_baixa_titulo"));
+    setWindowTitle(QStringLiteral("Baixa dos Títulos a Receber..."));
+    auto* layout = new QVBoxLayout(this);
+    auto* cab = new QGridLayout();
+    CabecalhoReceber cabecalho(this, cab, 8);
+    auto campo = [&](const QString& rotulo, const QString& nome, int largura = 1) {
+        return cabecalho.campo(rotulo, nome, largura);
+    };
+    edtnome_cliente = campo(QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("edtnome_cliente"), 4);
+    edtdocumento = campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
+    edtnumero = campo(QStringLiteral("Número"), QStringLiteral("edtnumero"));
+    edtparcela = campo(QStringLiteral("Parcela"), QStringLiteral("edtparcela"));
+    edtemissao = campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
+    edtvencimento = campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+    edtreferencia = campo(QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 4);
+    edtnome_banco = campo(QStringLiteral("Nome do Banco"), QStringLiteral("edtnome_banco"), 3);
+    edtvalor_titulo = campo(QStringLiteral("Valor Título"), QStringLiteral("edtvalor_titulo"));
+    edtdespesas = campo(QStringLiteral("Despesas"), QStringLiteral("edtdespesas"));
+    edtvalor_pago = campo(QStringLiteral("Valor Pago"), QStringLiteral("edtvalor_pago"));
+    edtjuros_pagos = campo(QStringLiteral("Juros Pagos"), QStringLiteral("edtjuros_pagos"));
+    edtdescontos = campo(QStringLiteral("Descontos"), QStringLiteral("edtdescontos"));
+    edtjuros_pendentes = campo(QStringLiteral("Juros Pend."), QStringLiteral("edtjuros_pendentes"));
+    edtsaldo_titulo = campo(QStringLiteral("Saldo Título"), QStringLiteral("edtsaldo_titulo"));
+    edtdias_atraso = campo(QStringLiteral("Dias Atraso"), QStringLiteral("edtdias_atraso"));
+    edttaxa_juros = campo(QStringLiteral("% Juros"), QStringLiteral("edttaxa_juros"));
+    edttaxa_juros->setReadOnly(false);
+    edttaxa_juros->setFocusPolicy(Qt::StrongFocus);
+    edtjuros_atual = campo(QStringLiteral("Juros Atual"), QStringLiteral("edtjuros_atual"));
+    edtsaldo_atual = campo(QStringLiteral("Saldo Atual"), QStringLiteral("edtsaldo_atual"));
+    for (QLineEdit* e : {edtdias_atraso, edtjuros_atual, edtsaldo_atual})
+        e->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    layout->addLayout(cab);
+    connect(edttaxa_juros, &QLineEdit::editingFinished, this, [this] {
+        titulo_.taxaJurosMensal = CentavosReceber(os::parseNumber(edttaxa_juros->text()));
+        mostrarTitulo();
+    });
+
+    dbit_receber = GradeLeituraReceber(
+        this, this, QStringLiteral("dbit_receber"),
+        {QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"), QStringLiteral("Juros"),
+         QStringLiteral("Desconto"), QStringLiteral("Tarifa"), QStringLiteral("Conta"), QStringLiteral("Descrição da Conta"),
+         QStringLiteral("F.P."), QStringLiteral("Forma de Pagamento")},
+        {40, 80, 90, 80, 80, 70, 50, 188, 40, 186});
+    connect(dbit_receber, &QTableWidget::cellClicked, this, [this](int r, int) { editarLinha(r); });
+    layout->addWidget(dbit_receber, 1);
+
+    auto* editor = new QHBoxLayout();
+    auto entrada = [&](const QString& rotulo, const QString& nome, int largura) {
+        return CampoEmLinhaReceber(this, editor, rotulo, nome, largura);
+    };
+    edtdata = entrada(QStringLiteral("Data"), QStringLiteral("edtdata"), 95);
+    edtdata->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtvalor = entrada(QStringLiteral("Valor"), QStringLiteral("edtvalor"), 110);
+    edtjuros = entrada(QStringLiteral("Juros"), QStringLiteral("edtjuros"), 100);
+    edtjuros->setReadOnly(true);
+    edtjuros->setFocusPolicy(Qt::NoFocus);
+    edtdesconto = entrada(QStringLiteral("Desconto"), QStringLiteral("edtdesconto"), 100);
+    edttarifa = entrada(QStringLiteral("Tarifa"), QStringLiteral("edttarifa"), 90);
+    edtconta = entrada(QStringLiteral("Conta"), QStringLiteral("edtconta"), 60);
+    edtdescricao_conta = entrada(QStringLiteral("Descrição da Conta"), QStringLiteral("edtdescricao_conta"), 220);
+    edtforma_pagamento = entrada(QStringLiteral("F.P."), QStringLiteral("edtforma_pagamento"), 50);
+    edtdescricao_forma_pagamento =
+        entrada(QStringLiteral("Forma de Pagamento"), QStringLiteral("edtdescricao_forma_pagamento"), 220);
+    for (QLineEdit* e : {edtdescricao_conta, edtdescricao_forma_pagamento}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QLineEdit* e : {edtvalor, edtjuros, edtdesconto, edttarifa})
+        e->setAlignment(Qt::AlignRight);
+    editor->addStretch();
+    layout->addLayout(editor);
+    connect(edtdata, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_baixa_titulo::saiuData);
+    connect(edtvalor, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_baixa_titulo::saiuValor);
+    connect(edtdesconto, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_baixa_titulo::saiuDesconto);
+    connect(edtconta, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_baixa_titulo::saiuConta);
+    connect(edtforma_pagamento, &QLineEdit::editingFinished, this,
+            &Tfrmmov_contas_receber_baixa_titulo::saiuFormaPagamento);
+
+    auto* grades = new QHBoxLayout();
+    auto* cheques = new QGroupBox(QStringLiteral("Cheques Recebidos"), this);
+    auto* cl = new QVBoxLayout(cheques);
+    dbcheque_recebido = GradeLeituraReceber(
+        this, cheques, QStringLiteral("dbcheque_recebido"),
+        {QStringLiteral("Número"), QStringLiteral("Banco"), QStringLiteral("Nome do Banco"), QStringLiteral("Vencto"),
+         QStringLiteral("Nº Cheque"), QStringLiteral("Valor"), QStringLiteral("Razão Social / Nome do Títular"),
+         QStringLiteral("Status")});
+    dbcheque_recebido->setMaximumHeight(110);
+    cl->addWidget(dbcheque_recebido);
+    grades->addWidget(cheques);
+    auto* grupo = new QGroupBox(QStringLiteral("Ocorrência do Título"), this);
+    auto* gl = new QVBoxLayout(grupo);
+    dbocorrencia = GradeLeituraReceber(this, grupo, QStringLiteral("dbocorrencia"),
+                                       {QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"),
+                                        QStringLiteral("Código"), QStringLiteral("Descrição da Ocorrência do Título"),
+                                        QStringLiteral("Observação")},
+                                       {40, 0, 0, 0, 220});
+    dbocorrencia->setMaximumHeight(110);
+    gl->addWidget(dbocorrencia);
+    grades->addWidget(grupo);
+    layout->addLayout(grades);
+
+    auto* rodape = new QHBoxLayout();
+    rodape->addWidget(new QLabel(QStringLiteral("Obs.:"), this));
+    edtobservacao = new QLineEdit(this);
+    edtobservacao->setObjectName(QStringLiteral("edtobservacao"));
+    edtobservacao->setMaxLength(100);
+    MaiusculasAoDigitar(edtobservacao);
+    rodape->addWidget(edtobservacao, 1);
+    const auto botoes = BotoesReceber(this, rodape,
+                                      {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                       {QStringLiteral("&Estornar"), QStringLiteral("btnEstornar")},
+                                       {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                       {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    btnGravar = botoes[0];
+    btnEstornar = botoes[1];
+    btnlimpar = botoes[2];
+    btnSair = botoes[3];
+    layout->addLayout(rodape);
+    connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::gravar);
+    connect(btnEstornar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::estornar);
+    connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::novaLinha);
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { estornar(); }});
+    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
+    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
+                          RestaurarTelaAtiva restaurar{windowTitle()};
+                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                          ClienteAtual = titulo_.cliente;
+                      }});
+    resize(1150, 680);
+}
+
+int Tfrmmov_contas_receber_baixa_titulo::graceDias() const
+{
+    return ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::screenShown()
+{
+    AbrirParametrosEmpresa();
+    const bool tarifa = ParametroAtivo(parsis::Coluna::INFORMA_TARIFA_BOLETO_RECEBER);
+    dbit_receber->setColumnHidden(5, !tarifa);
+    dbit_receber->setColumnWidth(7, tarifa ? 163 : 188);
+    dbit_receber->setColumnWidth(9, tarifa ? 161 : 186);
+    edttarifa->setEnabled(tarifa);
+    carregar();
+    if (carregado_)
+        edtobservacao->setText(titulo_.observacao);
+    else
+        QTimer::singleShot(0, this, &QWidget::close); // closing inside the show leaves the modal loop running
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::carregar()
+{
+    const ChaveTitulo chave = ChaveTituloEntregue();
+    db::Transaction tr(dm->Interbase);
+    const auto t = LerTitulo(tr, chave);
+    carregado_ = t.has_value();
+    if (!t) {
+        tr.commit();
+        return;
+    }
+    const double taxaDigitada = titulo_.taxaJurosMensal;
+    const bool mesmo = ChaveDe(titulo_) == chave;
+    titulo_ = *t;
+    if (mesmo && taxaDigitada > 0)
+        titulo_.taxaJurosMensal = taxaDigitada;
+    if (titulo_.taxaJurosMensal <= 0)
+        titulo_.taxaJurosMensal = CentavosReceber(ParsisEmpresaAtual().duplo(parsis::Coluna::JURO_ATRAZO_MENSAL));
+    linhas_ = LerLinhasTitulo(tr, chave);
+    dbit_receber->setRowCount(linhas_.size());
+    for (int i = 0; i < linhas_.size(); ++i) {
+        const LinhaPagamento& l = linhas_[i];
+        const auto conta = LerContaReceber(tr, l.conta);
+        const auto forma = LerFormaPagamentoReceber(tr, l.formaPagamento);
+        const QStringList v = {QString::number(l.item),
+                               dataBaixa(l.data),
+                               FormatarValorReceber(l.valor),
+                               FormatarValorReceber(l.juros),
+                               FormatarValorReceber(l.desconto),
+                               FormatarValorReceber(l.tarifa),
+                               QString::number(l.conta),
+                               conta ? conta->descricao : QString(),
+                               QString::number(l.formaPagamento),
+                               forma ? forma->descricao : QString()};
+        for (int c = 0; c < v.size(); ++c)
+            dbit_receber->setItem(i, c, new QTableWidgetItem(v[c]));
+    }
+    PreencherOcorrenciasReceber(tr, chave, dbocorrencia, true);
+    db::Query ch(tr, QStringLiteral("SELECT C.NUMERO, C.BANCO, B.NOME, C.VENCIMENTO, C.NUMERO_CHEQUE, C.VALOR, C.TITULAR, "
+                                    "C.STATUS FROM IT_RECEBER_CHEQUE_RECEBIDO I JOIN CHEQUE_RECEBIDO C ON C.EMPRESA = "
+                                    "I.EMPRESA AND C.NUMERO = I.CHEQUE_RECEBIDO LEFT JOIN BANCO B ON B.CADASTRO = "
+                                    "C.BANCO WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = "
+                                    ":CLIENTE AND I.NUMERO = :NUMERO AND I.SERIE = :SERIE AND I.SEQ = :SEQ "
+                                    "ORDER BY C.NUMERO_CHEQUE"));
+    ch.setInt("EMPRESA", EmpresaAtual);
+    ch.setString("DOCUMENTO", chave.documento);
+    ch.setInt("CLIENTE", chave.cliente);
+    ch.setInt("NUMERO", chave.numero);
+    ch.setInt("SERIE", chave.serie);
+    ch.setInt("SEQ", chave.seq);
+    ch.open();
+    dbcheque_recebido->setRowCount(0);
+    for (ch.first(); !ch.eof(); ch.next()) {
+        const int r = dbcheque_recebido->rowCount();
+        dbcheque_recebido->insertRow(r);
+        for (int c = 0; c < 8; ++c) {
+            QString texto = ch.field(c).isNull() ? QString() : ch.field(c).asString();
+            if (c == 3 && !ch.field(c).isNull())
+                texto = dataBaixa(ch.field(c).asDate());
+            else if (c == 5)
+                texto = FormatarValorReceber(ch.field(c).isNull() ? 0.0 : ch.field(c).asDouble());
+            dbcheque_recebido->setItem(r, c, new QTableWidgetItem(texto));
+        }
+    }
+    tr.commit();
+    mostrarTitulo();
+    novaLinha();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::mostrarTitulo()
+{
+    const Titulo& t = titulo_;
+    juros_ = CalcularJurosAtual(t, HojeEstacao(), graceDias(), false);
+    edtnome_cliente->setText(t.nomeCliente);
+    edtdocumento->setText(t.documento);
+    edtnumero->setText(QString::number(t.numero));
+    edtparcela->setText(QString::number(t.seq));
+    edtemissao->setText(dataBaixa(t.emissao));
+    edtvencimento->setText(dataBaixa(t.vencimento));
+    edtreferencia->setText(t.referencia);
+    edtnome_banco->setText(t.nomeBanco);
+    edtvalor_titulo->setText(FormatarValorReceber(t.valor));
+    edtdespesas->setText(FormatarValorReceber(t.valorDespesa));
+    edtvalor_pago->setText(FormatarValorReceber(t.valorRecebido));
+    edtjuros_pagos->setText(FormatarValorReceber(t.jurosRecebido));
+    edtdescontos->setText(FormatarValorReceber(t.descontoConcedido));
+    edtjuros_pendentes->setText(FormatarValorReceber(t.jurosPendentes));
+    edtsaldo_titulo->setText(FormatarValorReceber(t.saldo));
+    edtdias_atraso->setText(juros_.diasAtraso >= 1 ? QString::number(juros_.diasAtraso) : QString());
+    if (!edttaxa_juros->hasFocus())
+        edttaxa_juros->setText(os::formatNumber(t.taxaJurosMensal, 2));
+    edtjuros_atual->setText(FormatarValorReceber(juros_.juros));
+    edtsaldo_atual->setText(FormatarValorReceber(t.saldo != 0 ? juros_.saldoAtual : 0));
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::novaLinha()
+{
+    anterior_.reset();
+    dbit_receber->clearSelection();
+    const LinhaPagamento l = ProporLinha(titulo_, HojeEstacao(), graceDias());
+    edtdata->setText(dataBaixa(l.data));
+    edtvalor->setText(os::formatNumber(l.valor, 2, false));
+    edtjuros->setText(os::formatNumber(l.juros, 2, false));
+    edtdesconto->setText(os::formatNumber(0, 2, false));
+    descontoAnterior_ = 0;
+    edttarifa->setText(os::formatNumber(0, 2, false));
+    for (QLineEdit* e : {edtconta, edtdescricao_conta, edtforma_pagamento, edtdescricao_forma_pagamento})
+        e->clear();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::editarLinha(int row)
+{
+    if (row < 0 || row >= linhas_.size())
+        return;
+    const LinhaPagamento& l = linhas_[row];
+    anterior_ = l;
+    edtdata->setText(dataBaixa(l.data));
+    edtvalor->setText(os::formatNumber(l.valor, 2, false));
+    edtjuros->setText(os::formatNumber(l.juros, 2, false));
+    edtdesconto->setText(os::formatNumber(l.desconto, 2, false));
+    descontoAnterior_ = l.desconto;
+    edttarifa->setText(os::formatNumber(l.tarifa, 2, false));
+    edtconta->setText(QString::number(l.conta));
+    saiuConta();
+    edtforma_pagamento->setText(QString::number(l.formaPagamento));
+    saiuFormaPagamento();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::saiuData()
+{
+    const QString texto = edtdata->text();
+    const QDate d = lerDataBaixa(texto);
+    if (!d.isValid()) {
+        edtdata->clear();
+        if (temDigito(texto))
+            MensagemAtencao(QStringLiteral("Data não informada ou inválida. Verifique...") + texto);
+        return;
+    }
+    if (anterior_)
+        return;
+    // The general rule at the date typed.
+    const LinhaPagamento l = ProporLinha(titulo_, d, graceDias());
+    edtvalor->setText(os::formatNumber(l.valor, 2, false));
+    edtjuros->setText(os::formatNumber(l.juros, 2, false));
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::saiuValor()
+{
+    bool ok = false;
+    const double v = os::parseNumber(QStringLiteral("0") + edtvalor->text().trimmed(), &ok);
+    if (!ok) {
+        edtvalor->clear();
+        return;
+    }
+    if (v < 0) {
+        MensagemAtencao(QStringLiteral("Informe um Valor maior que Zero. Verifique..."));
+        edtvalor->clear();
+        return;
+    }
+    edtjuros->setText(os::formatNumber(JurosDoValorDigitado(titulo_, v, anterior_ ? &*anterior_ : nullptr), 2, false));
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::saiuDesconto()
+{
+    const double novo = os::parseNumber(edtdesconto->text());
+    const double delta = CentavosReceber(novo - descontoAnterior_);
+    const double valor = os::parseNumber(edtvalor->text());
+    if (CentavosReceber(valor - delta) < 0) {
+        MensagemAtencao(QStringLiteral("O desconto informado é maior do que o valor recebido. Verifique..."));
+        edtdesconto->setText(os::formatNumber(descontoAnterior_, 2, false));
+        return;
+    }
+    descontoAnterior_ = CentavosReceber(novo);
+    edtvalor->setText(os::formatNumber(CentavosReceber(valor - delta), 2, false));
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::saiuConta()
+{
+    db::Transaction tr(dm->Interbase);
+    const auto c = LerContaReceber(tr, (QStringLiteral("0") + edtconta->text().trimmed()).toInt());
+    tr.commit();
+    if (!c) {
+        edtconta->clear();
+        edtdescricao_conta->clear();
+        return;
+    }
+    edtdescricao_conta->setText(c->descricao);
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::saiuFormaPagamento()
+{
+    db::Transaction tr(dm->Interbase);
+    const auto f = LerFormaPagamentoReceber(tr, (QStringLiteral("0") + edtforma_pagamento->text().trimmed()).toInt());
+    tr.commit();
+    if (!f) {
+        edtforma_pagamento->clear();
+        edtdescricao_forma_pagamento->clear();
+        return;
+    }
+    if (titulo_.descontoBanco && f->financeiro()) {
+        MensagemAtencao(QStringLiteral("Somente é possível utilizar Formas de Pagamento do Tipo \"Contábil\". Verifique..."));
+        edtforma_pagamento->clear();
+        edtdescricao_forma_pagamento->clear();
+        return;
+    }
+    edtdescricao_forma_pagamento->setText(f->descricao);
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::pesquisarConta()
+{
+    PedidoPesquisa p;
+    p.modo = QStringLiteral("n");
+    p.indiceNome = p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_CONTA");
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_conta_corrente"), nullptr, true); });
+    }
+    if (r.escolheu()) {
+        edtconta->setText(QString::number(r.codigo));
+        saiuConta();
+        edtforma_pagamento->setFocus();
+    }
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::pesquisarFormaPagamento()
+{
+    PedidoPesquisa p;
+    p.modo = QStringLiteral("n");
+    p.indiceNome = p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_FORMA_PAGAMENTO");
+    if (titulo_.descontoBanco)
+        p.filtro.condicoes.append({QStringLiteral("TIPO_BAIXA"), QStringLiteral("="), TipoBaixaContabil});
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_forma_pagamento"), nullptr, true); });
+    }
+    if (r.escolheu()) {
+        edtforma_pagamento->setText(QString::number(r.codigo));
+        saiuFormaPagamento();
+    }
+}
+
+LinhaPagamento Tfrmmov_contas_receber_baixa_titulo::linhaDigitada() const
+{
+    LinhaPagamento l = anterior_ ? *anterior_ : LinhaPagamento();
+    l.data = lerDataBaixa(edtdata->text());
+    l.valor = CentavosReceber(os::parseNumber(edtvalor->text()));
+    l.juros = CentavosReceber(os::parseNumber(edtjuros->text()));
+    l.desconto = CentavosReceber(os::parseNumber(edtdesconto->text()));
+    l.tarifa = CentavosReceber(os::parseNumber(edttarifa->text()));
+    l.conta = (QStringLiteral("0") + edtconta->text().trimmed()).toInt();
+    l.formaPagamento = (QStringLiteral("0") + edtforma_pagamento->text().trimmed()).toInt();
+    return l;
+}
+
+QString Tfrmmov_contas_receber_baixa_titulo::dadosCheque(int numero)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT C.BANCO, B.NOME, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.VALOR, "
+                                   "C.TITULAR FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO B ON B.CADASTRO = C.BANCO WHERE "
+                                   "C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    QString r;
+    if (!q.isEmpty()) {
+        auto s = [&](int i) { return q.field(i).isNull() ? QString() : q.field(i).asString(); };
+        r = QStringLiteral("Banco  %1  %2  Agência  %3  Nº Conta  %4  Nº Cheque  %5  R$  %6\rTitular  %7")
+                .arg(s(0), s(1), s(2), s(3), s(4),
+                     FormatarValorReceber(q.field(5).isNull() ? 0.0 : q.field(5).asDouble()), s(6));
+    }
+    tr.commit();
+    return r;
+}
+
+int Tfrmmov_contas_receber_baixa_titulo::identificarDeposito()
+{
+    PedidoPesquisa p;
+    p.modo = QStringLiteral("s");
+    p.indiceData = QStringLiteral("IDXDATA_DEPOSITO");
+    p.filtro.condicoes.append({QStringLiteral("D.STATUS"), QStringLiteral("="), QStringLiteral("Pendente")});
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    const RespostaPesquisa r = Pesquisar(p, [this] {
+        Tfrmcons_deposito consulta(this);
+        consulta.setWindowTitle(QStringLiteral("Identifique o Depósito Abaixo:"));
+        ui::dialogService().execDialog(consulta);
+    });
+    return r.escolheu() ? r.codigo : 0;
+}
+
+bool Tfrmmov_contas_receber_baixa_titulo::postarLinha()
+{
+    LinhaPagamento n = linhaDigitada();
+    db::Transaction leitura(dm->Interbase);
+    const auto conta = LerContaReceber(leitura, n.conta);
+    const auto forma = LerFormaPagamentoReceber(leitura, n.formaPagamento);
+    leitura.commit();
+    const ConferenciaLinha c =
+        ConferirLinha(titulo_, n, HojeEstacao(), ParametroAtivo(parsis::Coluna::VERIFICA_DATA_BAIXA_RECEBER),
+                      conta.has_value(), forma.has_value());
+    const auto abandonar = [this](const QString& mensagem) {
+        if (!mensagem.isEmpty())
+            MensagemAtencao(mensagem);
+        novaLinha();
+        return false;
+    };
+    if (!c.pergunta.isEmpty() && !Confirmar(c.pergunta))
+        return abandonar({});
+    if (!c.erro.isEmpty())
+        return abandonar(c.erro);
+    PedidoLinha p;
+    p.lido = titulo_;
+    p.jurosAtual = juros_.juros;
+    p.taxaJurosMensal = titulo_.taxaJurosMensal;
+    p.observacao = edtobservacao->text();
+    if (anterior_) {
+        const QString recusa = RecusaLinhaBloqueada(titulo_, *anterior_, true, false,
+                                                    anterior_->chequeRecebido > 0 ? dadosCheque(anterior_->chequeRecebido)
+                                                                                  : QString());
+        if (!recusa.isEmpty())
+            return abandonar(recusa);
+        db::Transaction tr(dm->Interbase);
+        const auto formaS = LerFormaPagamentoReceber(tr, anterior_->formaPagamento);
+        const auto contaS = LerContaReceber(tr, anterior_->conta);
+        tr.commit();
+        const DecisaoAlteracaoLinha d =
+            DecidirAlteracaoLinha(titulo_, *anterior_, formaS.value_or(FormaPagamentoInfo()),
+                                  contaS.value_or(ContaInfo()), n, *forma, *conta,
+                                  ParametroAtivo(parsis::Coluna::INFORMA_TARIFA_BOLETO_RECEBER));
+        if (!d.pergunta.isEmpty() && !Confirmar(d.pergunta))
+            return abandonar({});
+        p.anterior = anterior_;
+    } else if (forma->depositoNaoIdentificado) {
+        n.numeroDeposito = identificarDeposito();
+    }
+    p.linha = n;
+    if (PerguntaDebitoJuros(juros_.juros, n)) {
+        const double debito = DebitoJuros(juros_.juros, n);
+        if (Confirmar(TextoPerguntaDebitoJuros(debito))) {
+            p.tratamento = ParametroAtivo(parsis::Coluna::GERA_RECEBER_JUROS_PENDENTE) ? TratamentoJuros::TituloJP
+                                                                                       : TratamentoJuros::CobrarNoSaldo;
+            p.debitoJuros = debito;
+        } else {
+            p.tratamento = TratamentoJuros::Perdoar;
+        }
+    }
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosBaixaTitulo());
+        const ResultadoReceber r = GravarLinhaTitulo(tr, p);
+        tr.commit();
+        GravarLogsReceber(r);
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+        carregar();
+        return false;
+    }
+    carregar();
+    return true;
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::estornar()
+{
+    if (!anterior_) {
+        if (linhas_.isEmpty()) {
+            MensagemAtencao(QStringLiteral("Não existem vencimentos a serem estornados. Verifique..."));
+            return;
+        }
+        // Nothing chosen: the line typed is new; nothing happens.
+        return;
+    }
+    if (!Confirmar(QStringLiteral("Deseja realmente estornar o Pagamento do Cliente?")))
+        return;
+    const LinhaPagamento s = *anterior_;
+    const QString recusa =
+        RecusaLinhaBloqueada(titulo_, s, false,
+                             ParsisEmpresaAtual().texto(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA) == QLatin1String("1"),
+                             s.chequeRecebido > 0 ? dadosCheque(s.chequeRecebido) : QString());
+    if (!recusa.isEmpty()) {
+        MensagemAtencao(recusa);
+        novaLinha();
+        return;
+    }
+    db::Transaction leitura(dm->Interbase);
+    const auto forma = LerFormaPagamentoReceber(leitura, s.formaPagamento);
+    const auto conta = LerContaReceber(leitura, s.conta);
+    leitura.commit();
+    if (forma && forma->financeiro()
+        && !Confirmar(QStringLiteral("Excluindo a Baixa do Título do Cliente, o sistema irá estornar na conta corrente "
+                                     "\r%1 no valor de %2 reais.\rDesejas realmente excluir a Baixa do Título ?")
+                          .arg(conta ? conta->descricao : QString(), FormatarValorReceber(s.valor)))) {
+        novaLinha();
+        return;
+    }
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosBaixaTitulo());
+        const ResultadoReceber r = ExcluirLinhaTitulo(tr, titulo_, s.item);
+        tr.commit();
+        GravarLogsReceber(r);
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+    }
+    carregar();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::gravar()
+{
+    if (!GravarObservacaoReceber(titulo_, edtobservacao->text(), titulo_.taxaJurosMensal)) {
+        carregar();
+        return;
+    }
+    close();
+}
+
+bool Tfrmmov_contas_receber_baixa_titulo::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (objeto == dbit_receber && k->key() == Qt::Key_Delete) {
+            estornar();
+            return true;
+        }
+        if (k->key() == Qt::Key_F4 && (objeto == edtconta || objeto == edtdescricao_conta)) {
+            pesquisarConta();
+            return true;
+        }
+        if (k->key() == Qt::Key_F4 && (objeto == edtforma_pagamento || objeto == edtdescricao_forma_pagamento)) {
+            pesquisarFormaPagamento();
+            return true;
+        }
+        if (k->key() == Qt::Key_F3 && (objeto == edtconta || objeto == edtforma_pagamento)) {
+            {
+                RestaurarTelaAtiva restaurar{windowTitle()};
+                AbrirFormulario(objeto == edtconta ? QStringLiteral("Tfrmcad_conta_corrente")
+                                                   : QStringLiteral("Tfrmcad_forma_pagamento"),
+                                nullptr, true);
+            }
+            TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_contas_receber"));
+            return true;
+        }
+        if (enter && objeto == edtforma_pagamento) {
+            // Leaving the line's last field posts it.
+            saiuFormaPagamento();
+            if (postarLinha())
+                edtdata->setFocus();
+            return true;
+        }
+        if (enter && objeto == edtdesconto && os::parseNumber(edtvalor->text()) <= 0
+            && os::parseNumber(edtdesconto->text()) <= 0) {
+            saiuDesconto();
+            btnGravar->setFocus();
+            return true;
+        }
+        if (k->text() == QLatin1String(".") && (objeto == edtvalor || objeto == edtdesconto || objeto == edttarifa)) {
+            static_cast<QLineEdit*>(objeto)->insert(QStringLiteral(","));
+            return true;
+        }
+        if (enter && qobject_cast<QLineEdit*>(objeto) && NavegarCamposReceber(this, k))
+            return true;
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// One amount of money for the marked (or listed) titles: the account, the
+// payment form, the date, the amount, a discount and a remark, checked and
+// handed back; the excess is taken as interest or change. Nothing is
+// written here: the list settles its titles in one transaction afterwards.
+#include "platform/ui/screen.h"
+
+#include <QDate>
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+// What the dialog hands back (also in the settlement globals).
+struct ValoresBaixa {
+    int conta = 0;
+    int formaPagamento = 0;
+    QDate data;
+    double valor = 0;
+    double desconto = 0;   // minus the excess when it is taken as interest
+    double excedente = 0;
+    int opcaoExcedente = 0; // 1 interest, 2 change, 3 advance
+    int contaTroco = 0;
+    QString observacao;
+};
+
+class Tfrmmov_contas_receber_baixa_titulo_com_dinheiro : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_contas_receber_baixa_titulo_com_dinheiro(QWidget* parent = nullptr);
+
+    QLineEdit* edtconta = nullptr;
+    QLineEdit* edtdescricao_conta = nullptr;
+    QLineEdit* edtsaldo = nullptr;
+    QLineEdit* edtforma_pagamento = nullptr;
+    QLineEdit* edtdescricao_forma_pagamento = nullptr;
+    QLineEdit* edtdata_baixa = nullptr;
+    QLineEdit* edtvalor_pago = nullptr;
+    QLineEdit* edtdesconto = nullptr;
+    QLineEdit* edttroco = nullptr;
+    QLineEdit* edtobservacao = nullptr;
+    QPushButton* btnbaixar = nullptr;
+    QPushButton* btnlimpar = nullptr;
+    QPushButton* btnsair = nullptr;
+
+    const std::optional<ValoresBaixa>& resultado() const { return resultado_; }
+    void limpar();
+    void baixar();
+    void calcularTroco();
+    void saiuConta();
+    void saiuFormaPagamento();
+
+protected:
+    void screenShown() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    std::optional<ValoresBaixa> resultado_;
+};

@@ -1,0 +1,361 @@
+#include "receivables/umov_contas_receber_ocorrencia_titulo.h"
+
+#include "frames/formularios.h"
+#include "receivables/campos_receber.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/relogio.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString dataOcorrencia(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+struct TipoOcorrencia {
+    QString descricao;
+    int situacao = 0;
+    QString descricaoSituacao;
+    bool retiraBanco = false;
+};
+
+std::optional<TipoOcorrencia> lerTipoOcorrencia(int codigo)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT O.DESCRICAO, O.SITUACAO_TITULO, S.DESCRICAO DESCRICAO_SITUACAO, "
+                                   "O.RETIRA_TITULO_BANCO FROM OCORRENCIA_TITULO O LEFT JOIN SITUACAO_TITULO S ON "
+                                   "S.EMPRESA = O.EMPRESA AND S.CADASTRO = O.SITUACAO_TITULO WHERE O.EMPRESA = "
+                                   ":EMPRESA AND O.CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", codigo);
+    q.open();
+    std::optional<TipoOcorrencia> r;
+    if (!q.isEmpty()) {
+        auto s = [&](int i) { return q.field(i).isNull() ? QString() : q.field(i).asString(); };
+        r = TipoOcorrencia{s(0), q.field(1).isNull() ? 0 : q.field(1).asInt(), s(2), s(3) == QLatin1String("2")};
+    }
+    tr.commit();
+    return r;
+}
+
+QStringList ParametrosOcorrencia() { return {"read_committed", "rec_version", "nowait"}; }
+
+} // namespace
+
+Tfrmmov_contas_receber_ocorrencia_titulo::Tfrmmov_contas_receber_ocorrencia_titulo(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_contas_receber_ocorrencia_titulo"), parent)
+{
+    setObjectName(QStringLiteral("frmmov_contas_receber_ocorrencia_titulo"));
+    setWindowTitle(QStringLiteral("Ocorrências do Título do Cliente..."));
+    auto* layout = new QVBoxLayout(this);
+    auto* cab = new QGridLayout();
+    CabecalhoReceber cabecalho(this, cab, 6);
+    auto campo = [&](const QString& rotulo, const QString& nome, int largura = 1) {
+        return cabecalho.campo(rotulo, nome, largura);
+    };
+    edtdocumento = campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
+    edtnumero = campo(QStringLiteral("Número"), QStringLiteral("edtnumero"));
+    edtparcela = campo(QStringLiteral("Parcela"), QStringLiteral("edtparcela"));
+    edtemissao = campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
+    edtvencimento = campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+    edtnome_cliente = campo(QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("edtnome_cliente"), 3);
+    edtnome_banco = campo(QStringLiteral("Nome do Banco"), QStringLiteral("edtnome_banco"), 2);
+    edtsituacao = campo(QStringLiteral("Situação do Título"), QStringLiteral("edtsituacao"), 2);
+    edtvalor_titulo = campo(QStringLiteral("Valor Título"), QStringLiteral("edtvalor_titulo"));
+    edtdespesa = campo(QStringLiteral("Despesa"), QStringLiteral("edtdespesa"));
+    edtsaldo = campo(QStringLiteral("Saldo Título"), QStringLiteral("edtsaldo"));
+    edtvalor_recebido = campo(QStringLiteral("Valor Recto"), QStringLiteral("edtvalor_recebido"));
+    layout->addLayout(cab);
+    auto* obs = new QHBoxLayout();
+    obs->addWidget(new QLabel(QStringLiteral("Obs.:"), this));
+    edtobservacao_titulo = new QLineEdit(this);
+    edtobservacao_titulo->setObjectName(QStringLiteral("edtobservacao_titulo"));
+    edtobservacao_titulo->setMaxLength(100);
+    obs->addWidget(edtobservacao_titulo, 1);
+    layout->addLayout(obs);
+
+    RxDBGrid1 = GradeLeituraReceber(this, this, QStringLiteral("RxDBGrid1"),
+                                    {QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"),
+                                     QStringLiteral("Código"), QStringLiteral("Descrição da Ocorrência do Título"),
+                                     QStringLiteral("Observação")},
+                                    {0, 0, 0, 0, 280, 280});
+    connect(RxDBGrid1, &QTableWidget::cellClicked, this, [this](int r, int) { editarOcorrencia(r); });
+    layout->addWidget(RxDBGrid1, 1);
+
+    auto* editor = new QHBoxLayout();
+    auto entrada = [&](const QString& rotulo, const QString& nome, int largura) {
+        return CampoEmLinhaReceber(this, editor, rotulo, nome, largura);
+    };
+    edtdata = entrada(QStringLiteral("Data"), QStringLiteral("edtdata"), 95);
+    edtdata->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtvalor = entrada(QStringLiteral("Valor"), QStringLiteral("edtvalor"), 110);
+    edtvalor->setAlignment(Qt::AlignRight);
+    edtcodigo = entrada(QStringLiteral("Código"), QStringLiteral("edtcodigo"), 70);
+    edtdescricao = entrada(QStringLiteral("Descrição da Ocorrência do Título"), QStringLiteral("edtdescricao"), 300);
+    edtdescricao->setReadOnly(true);
+    edtdescricao->setFocusPolicy(Qt::NoFocus);
+    edtobservacao = entrada(QStringLiteral("Observação"), QStringLiteral("edtobservacao"), 320);
+    edtobservacao->setMaxLength(50);
+    editor->addStretch();
+    layout->addLayout(editor);
+    connect(edtdata, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_ocorrencia_titulo::saiuData);
+    connect(edtcodigo, &QLineEdit::editingFinished, this, &Tfrmmov_contas_receber_ocorrencia_titulo::saiuCodigo);
+    for (QLineEdit* e : {edtobservacao, edtobservacao_titulo})
+        MaiusculasAoDigitar(e);
+
+    auto* botoes = new QHBoxLayout();
+    const auto lista = BotoesReceber(this, botoes,
+                                     {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                      {QStringLiteral("&Excluir"), QStringLiteral("btnExcluir")},
+                                      {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                      {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    btnGravar = lista[0];
+    btnExcluir = lista[1];
+    btnlimpar = lista[2];
+    btnSair = lista[3];
+    botoes->addStretch();
+    layout->addLayout(botoes);
+    connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_ocorrencia_titulo::gravar);
+    connect(btnExcluir, &QPushButton::clicked, this, &Tfrmmov_contas_receber_ocorrencia_titulo::excluir);
+    connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_ocorrencia_titulo::novaOcorrencia);
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { excluir(); }});
+    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
+    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
+                          RestaurarTelaAtiva restaurar{windowTitle()};
+                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                          ClienteAtual = titulo_.cliente;
+                      }});
+    resize(1000, 600);
+}
+
+void Tfrmmov_contas_receber_ocorrencia_titulo::screenShown()
+{
+    carregar();
+    edtobservacao_titulo->setText(titulo_.observacao);
+}
+
+int Tfrmmov_contas_receber_ocorrencia_titulo::ocorrencias() const { return RxDBGrid1->rowCount(); }
+
+void Tfrmmov_contas_receber_ocorrencia_titulo::carregar()
+{
+    const ChaveTitulo chave = ChaveTituloEntregue();
+    db::Transaction tr(dm->Interbase);
+    const auto t = LerTitulo(tr, chave);
+    if (!t) {
+        tr.commit();
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    titulo_ = *t;
+    db::Query extra(tr, QStringLiteral("SELECT B.NOME, S.DESCRICAO FROM RECEBER R LEFT JOIN BANCO B ON B.CADASTRO = "
+                                       "R.BANCO LEFT JOIN SITUACAO_TITULO S ON S.EMPRESA = R.EMPRESA AND S.CADASTRO = "
+                                       "R.SITUACAO_TITULO WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO AND "
+                                       "R.CLIENTE = :CLIENTE AND R.NUMERO = :NUMERO AND R.SERIE = :SERIE AND R.SEQ = :SEQ"));
+    extra.setInt("EMPRESA", EmpresaAtual);
+    extra.setString("DOCUMENTO", chave.documento);
+    extra.setInt("CLIENTE", chave.cliente);
+    extra.setInt("NUMERO", chave.numero);
+    extra.setInt("SERIE", chave.serie);
+    extra.setInt("SEQ", chave.seq);
+    extra.open();
+    edtnome_banco->setText(extra.field(0).isNull() ? QString() : extra.field(0).asString());
+    edtsituacao->setText(extra.field(1).isNull() ? QString() : extra.field(1).asString());
+    edtdocumento->setText(titulo_.documento);
+    edtnumero->setText(QString::number(titulo_.numero));
+    edtparcela->setText(QString::number(titulo_.seq));
+    edtemissao->setText(dataOcorrencia(titulo_.emissao));
+    edtvencimento->setText(dataOcorrencia(titulo_.vencimento));
+    edtnome_cliente->setText(titulo_.nomeCliente);
+    edtvalor_titulo->setText(FormatarValorReceber(titulo_.valor));
+    edtdespesa->setText(FormatarValorReceber(titulo_.valorDespesa));
+    edtsaldo->setText(FormatarValorReceber(titulo_.saldo));
+    edtvalor_recebido->setText(FormatarValorReceber(titulo_.valorRecebido));
+    PreencherOcorrenciasReceber(tr, chave, RxDBGrid1, false);
+    tr.commit();
+    novaOcorrencia();
+}
+
+void Tfrmmov_contas_receber_ocorrencia_titulo::novaOcorrencia()
+{
+    item_ = 0;
+    RxDBGrid1->clearSelection();
+    edtdata->setText(dataOcorrencia(HojeEstacao()));
+    edtvalor->setText(os::formatNumber(0, 2, false));
+    edtcodigo->clear();
+    edtdescricao->clear();
+    edtobservacao->clear();
+}
+
+void Tfrmmov_contas_receber_ocorrencia_titulo::editarOcorrencia(int linha)
+{
+    if (linha < 0 || linha >= RxDBGrid1->rowCount())
+        return;
+    item_ = RxDBGrid1->item(linha, 0)->text().toInt();
+    edtdata->setText(RxDBGrid1->item(linha, 1)->text());
+    edtvalor->setText(os::formatNumber(os::parseNumber(RxDBGrid1->item(linha, 2)->text()), 2, false));
+    edtcodigo->setText(RxDBGrid1->item(linha, 3)->text());
+    edtdescricao->setText(RxDBGrid1->item(linha, 4)->text());
+    edtobservacao->setText(RxDBGrid1->item(linha, 5)->text());
+}
+
+void Tfrmmov_contas_receber_ocorrencia_titulo::saiuData()
+{
+    const QString texto = edtdata->text();
+    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (d.isValid() && titulo_.emissao.isValid() && d < titulo_.emissao) {
+        MensagemAtencao(QStringLiteral("Data da Ocorrência não pode ser menor que data de Emissão. Verifique"));
+        edtdata->clear();
+    } else if (!d.isValid() && texto.contains(QRegularExpression(QStringLiteral("\\d")))) {
+        MensagemAtencao(QStringLiteral("Data não informada ou inválida. Verifique...") + texto);
+        edtdata->clear();
+    }
+}
+
+void Tfrmmov_contas_receber_ocorrencia_titulo::saiuCodigo()
+{
+    const auto tipo = lerTipoOcorrencia((QStringLiteral("0") + edtcodigo->text().trimmed()).toInt());
+    if (!tipo)
+        edtcodigo->clear();
+    edtdescricao->setText(tipo ? tipo->descricao : QString());
+}
+
+bool Tfrmmov_contas_receber_ocorrencia_titulo::gravarOcorrencia()
+{
+    const QDate data = QDate::fromString(edtdata->text(), QStringLiteral("dd/MM/yyyy"));
+    const auto recusar = [this](const QString& mensagem) {
+        MensagemAtencao(mensagem);
+        novaOcorrencia();
+        return false;
+    };
+    if (!data.isValid())
+        return recusar(QStringLiteral("Data da Ocorrência do Título não Informado. Verifique..."));
+    const int codigo = (QStringLiteral("0") + edtcodigo->text().trimmed()).toInt();
+    const auto tipo = lerTipoOcorrencia(codigo);
+    if (!tipo)
+        return recusar(QStringLiteral("Ocorrência do Título não Informado ou Inexistente. Verifique..."));
+    PedidoOcorrencia p;
+    p.item = item_;
+    p.data = data;
+    p.valor = CentavosReceber(os::parseNumber(edtvalor->text()));
+    p.ocorrencia = codigo;
+    p.observacao = edtobservacao->text();
+    p.observacaoTitulo = edtobservacao_titulo->text();
+    // The questions come before the transaction.
+    if (tipo->situacao > 0
+        && Confirmar(QStringLiteral("Desejas alterar a Situação do Título p/ %1 ?").arg(tipo->descricaoSituacao)))
+        p.novaSituacao = tipo->situacao;
+    if (tipo->retiraBanco && titulo_.banco > 0
+        && Confirmar(QStringLiteral("Desejas retirar o Título do Banco %1 ?").arg(edtnome_banco->text())))
+        p.retirarBanco = true;
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosOcorrencia());
+        const ResultadoReceber r = GravarOcorrencia(tr, ChaveDe(titulo_), p);
+        tr.commit();
+        GravarLogsReceber(r);
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+        carregar();
+        return false;
+    }
+    carregar();
+    return true;
+}
+
+void Tfrmmov_contas_receber_ocorrencia_titulo::excluir()
+{
+    if (item_ <= 0) {
+        if (RxDBGrid1->rowCount() == 0)
+            MensagemAtencao(QStringLiteral("Não existem Ocorrências de Títulos a serem excluídas. Verifique..."));
+        return;
+    }
+    if (!Confirmar(QStringLiteral("Desejas realmente excluir a Ocorrência do Título do Cliente ?")))
+        return;
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosOcorrencia());
+        const ResultadoReceber r = ExcluirOcorrencia(tr, ChaveDe(titulo_), item_);
+        tr.commit();
+        GravarLogsReceber(r);
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+    }
+    carregar();
+}
+
+void Tfrmmov_contas_receber_ocorrencia_titulo::gravar()
+{
+    if (!GravarObservacaoReceber(titulo_, edtobservacao_titulo->text(), 0)) {
+        carregar();
+        return;
+    }
+    close();
+}
+
+bool Tfrmmov_contas_receber_ocorrencia_titulo::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (objeto == RxDBGrid1 && k->key() == Qt::Key_Delete) {
+            excluir();
+            return true;
+        }
+        if (objeto == edtcodigo && k->key() == Qt::Key_F4) {
+            PedidoPesquisa p;
+            p.modo = QStringLiteral("n");
+            p.indiceNome = p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_OCORRENCIA_TITULO");
+            RespostaPesquisa r;
+            {
+                RestaurarTelaAtiva restaurar{windowTitle()};
+                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_ocorrencia_titulo"), nullptr, true); });
+            }
+            if (r.escolheu()) {
+                edtcodigo->setText(QString::number(r.codigo));
+                saiuCodigo();
+                edtobservacao->setFocus();
+            }
+            return true;
+        }
+        if (objeto == edtcodigo && k->key() == Qt::Key_F3) {
+            {
+                RestaurarTelaAtiva restaurar{windowTitle()};
+                AbrirFormulario(QStringLiteral("Tfrmcad_ocorrencia_titulo"), nullptr, true);
+            }
+            TelaAtual = CodigoTelaSistema(formName());
+            return true;
+        }
+        if (enter && objeto == edtcodigo && edtcodigo->text().trimmed().isEmpty()) {
+            btnGravar->setFocus();
+            return true;
+        }
+        if (enter && objeto == edtobservacao) {
+            // Leaving the occurrence's last field stores it.
+            if (gravarOcorrencia())
+                edtdata->setFocus();
+            return true;
+        }
+        if (k->text() == QLatin1String(".") && objeto == edtvalor) {
+            edtvalor->insert(QStringLiteral(","));
+            return true;
+        }
+        if (enter && qobject_cast<QLineEdit*>(objeto) && NavegarCamposReceber(this, k))
+            return true;
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}

@@ -3,10 +3,12 @@
 #include "frames/formularios.h"
 #include "sales/ucons_pedido_venda.h"
 #include "sales/umov_pedido_venda_instrucao_montagem.h"
+#include "sales/umov_pedido_venda_madereira.h"
 
 void RegistrarTelasSales()
 {
     RegistrarFormulario<Tfrmcons_pedido_venda>(QStringLiteral("Tfrmcons_pedido_venda"));
     RegistrarFormulario<Tfrmmov_pedido_venda_instrucao_montagem>(
         QStringLiteral("Tfrmmov_pedido_venda_instrucao_montagem"));
+    RegistrarFormulario<Tfrmmov_pedido_venda_madereira>(QStringLiteral("Tfrmmov_pedido_venda_madereira"));
 }

@@ -94,7 +94,6 @@ void formatarNumero(ui::DataLineEdit* campo, const QString& exibicao, const QStr
 Tfrmmov_pedido_venda_madereira::Tfrmmov_pedido_venda_madereira(QWidget* parent)
     : TfrmCadastroBase(telaPedido, tituloPedido, declaracaoPedidoVenda(), parent)
 {
-    setObjectName(QStringLiteral("frmmov_pedido_venda_madereira"));
     trgeralPedido_ = std::make_unique<db::Transaction>(dm->Interbase, parametrosTransacaoPedido);
     edtnumero = edtCadastro;
     edtnumero->setObjectName(QStringLiteral("edtnumero"));
@@ -1260,13 +1259,10 @@ bool Tfrmmov_pedido_venda_madereira::ValidarNaturezaCliente(const QString& natur
     c.open();
     if (n.isEmpty() || c.isEmpty())
         return true;
-    db::Query e(*trgeralPedido_, QStringLiteral("SELECT ESTADO FROM EMPRESA WHERE CADASTRO = :E"));
-    e.setInt(QStringLiteral("E"), EmpresaAtual);
-    e.open();
     const QString mensagem = MensagemNaturezaCliente(
         natureza.trimmed().toUpper(), c.field(0).asString().trimmed(), c.field(1).asString().trimmed(),
         c.field(2).isNull() ? QString() : c.field(2).asString().trimmed(),
-        e.isEmpty() ? QString() : e.field(0).asString().trimmed());
+        ParsisEmpresaAtual().texto(parsis::Coluna::ESTADO).trimmed());
     if (mensagem.isEmpty())
         return true;
     MensagemAtencao(mensagem);
@@ -1796,7 +1792,7 @@ void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
     db::Query h(tr, QStringLiteral("SELECT P.VALOR_FRETE, P.VALOR_SEGURO, P.VALOR_DESPESA, P.TOTAL_PRODUTO, P.CLIENTE, "
                                    "P.VENDA_A_CONSUMIDOR_FINAL, C.ESTADO, E.ESTADO FROM PEDIDO_VENDA P "
                                    "LEFT JOIN CLIENTE C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE "
-                                   "LEFT JOIN EMPRESA E ON E.CADASTRO = P.EMPRESA "
+                                   "LEFT JOIN PARSIS E ON E.EMPRESA = P.EMPRESA "
                                    "WHERE P.EMPRESA = :E AND P.NUMERO = :N"));
     h.setInt(QStringLiteral("E"), EmpresaAtual);
     h.setInt(QStringLiteral("N"), numero);

@@ -154,6 +154,13 @@ void Tfrmmov_pedido_venda_madereira::definir(const char* coluna, const QVariant&
         f.setValue(v);
 }
 
+void Tfrmmov_pedido_venda_madereira::recarregar()
+{
+    // The fields and the names beside the codes show what the rules set.
+    dsquery->reload();
+    emit dsquery->rowLoaded();
+}
+
 // ---- Building the screen ------------------------------------------------------------
 
 void Tfrmmov_pedido_venda_madereira::montarCabecalho()
@@ -438,7 +445,7 @@ void Tfrmmov_pedido_venda_madereira::montarTransportadora(QWidget* pagina)
         q.open();
         definir("TRANSP_CODIGO_INTERNO_PLACA", q.isEmpty() ? QVariant() : q.field(0).value());
         definir("TRANSPORTADORA_PLACA", q.isEmpty() ? QVariant() : q.field(1).value());
-        dsquery->reload();
+        recarregar();
     };
     edttransportadora = adicionarReferencia(transportadora);
     edtplaca = adicionarTexto(QStringLiteral("Placa"), QStringLiteral("TRANSPORTADORA_PLACA"));
@@ -1031,7 +1038,7 @@ bool Tfrmmov_pedido_venda_madereira::eventFilter(QObject* objeto, QEvent* evento
                 definir("NUMERO_PEDIDO", QString::number(inteiro("NUMERO")));
             if (objeto == edtnumero_ordem_producao && !ParametroAtivo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA")))
                 definir("NUMERO_ORDEM_PRODUCAO", QString::number(inteiro("NUMERO")));
-            dsquery->reload();
+            recarregar();
         }
         if (objeto == edtordem_compra)
             ordemCompraDigitada_ = false;
@@ -1103,7 +1110,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarCliente(int codigo)
             limparCliente();
         clienteAplicado_ = 0;
         naturezaAplicada_.clear();
-        dsquery->reload();
+        recarregar();
         mostrarDadosCliente();
         return;
     }
@@ -1166,7 +1173,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarCliente(int codigo)
         definir(coluna, semEntrega ? QVariant() : v(coluna));
     clienteAplicado_ = codigo;
     naturezaAplicada_ = texto("NATUREZA_OPERACAO");
-    dsquery->reload();
+    recarregar();
     mostrarDadosCliente();
 
     if (ParametroAtivo(QStringLiteral("MOSTRA_OBS_CLIENTE_VENDA")) && !t("OBSERVACAO").isEmpty())
@@ -1187,7 +1194,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarCliente(int codigo)
             diferenciada = p.field(0).asString();
     }
     atualizarAliquotaCabecalho(true, diferenciada);
-    dsquery->reload();
+    recarregar();
     if (t("BLOQUEAR_VENDA") == QLatin1String("2"))
         MensagemAtencao(QStringLiteral("Cliente Bloqueado. Motivo: \r\r") + t("MOTIVO_BLOQUEAR_VENDA"));
     if (ParametroAtivo(QStringLiteral("CONSULTAR_HISTORICO_CLIENTE"))) {
@@ -1218,7 +1225,7 @@ bool Tfrmmov_pedido_venda_madereira::verificarLimiteCliente()
     }
     definir("CLIENTE", QVariant());
     clienteAplicado_ = 0;
-    dsquery->reload();
+    recarregar();
     edtcliente->codeEdit()->setFocus(Qt::OtherFocusReason);
     return false;
 }
@@ -1287,7 +1294,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarNatureza(const QString& digitado)
     }
     naturezaAplicada_ = texto("NATUREZA_OPERACAO");
     atualizarAliquotaCabecalho(false, QStringLiteral("0"));
-    dsquery->reload();
+    recarregar();
     naturezaMudou();
 }
 
@@ -1312,7 +1319,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarRepresentante()
 {
     AtualizarComissaoPedido();
     ultimo_.representante = inteiro("REPRESENTANTE");
-    dsquery->reload();
+    recarregar();
 }
 
 void Tfrmmov_pedido_venda_madereira::AtualizarComissaoPedido()
@@ -1376,7 +1383,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarTransportadoraDigitada()
         for (const char* coluna : {"TRANSPORTADORA", "TRANSPORTADORA_PLACA", "TRANSP_CODIGO_INTERNO_PLACA"})
             if (!query1->field(QString::fromLatin1(coluna)).isNull())
                 definir(coluna, QVariant());
-        dsquery->reload();
+        recarregar();
         return;
     }
     const int desde = inteiro("TRANSP_CODIGO_INTERNO_PLACA") > 0 ? inteiro("TRANSP_CODIGO_INTERNO_PLACA") : 1;
@@ -1391,7 +1398,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarTransportadoraDigitada()
     const QString placa = q.isEmpty() ? QString() : q.field(0).asString().trimmed();
     if (placa != texto("TRANSPORTADORA_PLACA") && !query1->field(QStringLiteral("TRANSP_CODIGO_INTERNO_PLACA")).isNull()) {
         definir("TRANSP_CODIGO_INTERNO_PLACA", QVariant());
-        dsquery->reload();
+        recarregar();
     }
 }
 
@@ -1421,7 +1428,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarMotorista(const QString& digitado)
         edtmotorista->setDescriptionText(q.field(0).asString().trimmed());
     }
     const QString nome = edtmotorista->descriptionText();
-    dsquery->reload();
+    recarregar();
     edtmotorista->setDescriptionText(nome);
 }
 
@@ -1438,7 +1445,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarClienteFinal()
     // An inactive final customer is refused without a word.
     if (q.isEmpty() || q.field(0).asString().trimmed() != QLatin1String("1")) {
         definir("CLIENTE_FINAL", QVariant());
-        dsquery->reload();
+        recarregar();
     }
 }
 
@@ -1455,7 +1462,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarCepEntrega(const QString& cep, bool 
     definir("CEP_ENTREGA", q.isEmpty() ? QVariant() : q.field(0).value());
     definir("CIDADE_ENTREGA", q.isEmpty() ? QVariant() : q.field(1).value());
     definir("ESTADO_ENTREGA", q.isEmpty() ? QVariant() : q.field(2).value());
-    dsquery->reload();
+    recarregar();
 }
 
 void Tfrmmov_pedido_venda_madereira::verificarOrdemCompra()

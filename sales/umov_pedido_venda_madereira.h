@@ -188,6 +188,7 @@ private:
     void montarBotoes();
     void aplicarChaves();
     void reabrirItens();
+    void recarregar();
     void mostrarDadosCliente();
     void naturezaMudou();
     void aplicarNatureza(const QString& digitado);

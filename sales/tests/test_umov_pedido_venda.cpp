@@ -135,7 +135,8 @@ TEST_P(TelaPedidoVenda, NewOrderTakesTheCustomersDefaults)
     auto t = abrir();
     EXPECT_EQ(t->windowTitle(), QStringLiteral("Pedido de Clientes..."));
     EXPECT_EQ(t->edtnumero->text().trimmed(), QStringLiteral("5"));
-    EXPECT_EQ(t->ModoCadastro, 1);
+    // The proposed number is in the field, which has the focus.
+    EXPECT_EQ(t->ModoCadastro, 2);
     EXPECT_EQ(campo(*t, "STATUS"), QStringLiteral("Pendente"));
     EXPECT_EQ(campo(*t, "TIPO_VENDA"), QStringLiteral("Direta"));
     EXPECT_EQ(t->query1->field(QStringLiteral("EMISSAO")).asDate(), QDate(2024, 1, 10));
@@ -400,7 +401,7 @@ TEST_P(TelaPedidoVenda, KeyboardFromTheNumberToTheSave)
     // F12 on a stored order duplicates it under the next number.
     t->carregar(30);
     dialogos.answer(ui::Button::Yes).answerOk();
-    QTest::keyClick(t->edtcontato, Qt::Key_F12);
+    QTest::keyClick(t->focusWidget(), Qt::Key_F12);
     QApplication::processEvents();
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Pedido Duplicado com sucesso."));
     EXPECT_EQ(coluna("NUMERO_PEDIDO", 32), QStringLiteral("OC-30"));

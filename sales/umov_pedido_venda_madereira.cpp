@@ -184,8 +184,8 @@ void Tfrmmov_pedido_venda_madereira::montarCabecalho()
         e->setEditMask(QStringLiteral("!99/99/0000;1;_"));
         e->setMaximumWidth(90);
     }
-    juntarNaLinha(edtdata_emissao, edtdata_lancamento);
     juntarNaLinha(edtdata_lancamento, edtprevisao_entrega);
+    juntarNaLinha(edtdata_emissao, edtdata_lancamento->parentWidget());
 
     CampoReferencia cliente;
     cliente.cadastro = cadastros::cliente();
@@ -213,8 +213,8 @@ void Tfrmmov_pedido_venda_madereira::montarCabecalho()
         adicionarTexto(QStringLiteral("Ordem Produção"), QStringLiteral("NUMERO_ORDEM_PRODUCAO"));
     edtnumero_ordem_producao->setObjectName(QStringLiteral("edtnumero_ordem_producao"));
     edtnumero_ordem_producao->setMaximumLength(15);
-    juntarNaLinha(edtcontato, edtordem_compra);
     juntarNaLinha(edtordem_compra, edtnumero_ordem_producao);
+    juntarNaLinha(edtcontato, edtordem_compra->parentWidget());
     edtordem_compra->installEventFilter(this);
     edtnumero_ordem_producao->installEventFilter(this);
 
@@ -274,8 +274,8 @@ void Tfrmmov_pedido_venda_madereira::montarCabecalho()
     edtnumero_orcamento->setMaximumWidth(90);
     edtmarca = adicionarTexto(QStringLiteral("Marca"), QStringLiteral("MARCA"));
     edtmarca->setMaximumLength(50);
-    juntarNaLinha(edttabela_preco_venda, edtnumero_orcamento);
     juntarNaLinha(edtnumero_orcamento, edtmarca);
+    juntarNaLinha(edttabela_preco_venda, edtnumero_orcamento->parentWidget());
 
     CampoReferencia clienteFinal;
     clienteFinal.cadastro = cadastros::cliente();
@@ -514,8 +514,8 @@ void Tfrmmov_pedido_venda_madereira::montarTransportadora(QWidget* pagina)
     edtfrete = numero(QStringLiteral("Frete"), QStringLiteral("VALOR_FRETE"), QStringLiteral("edtfrete"));
     edtseguro = numero(QStringLiteral("Seguro"), QStringLiteral("VALOR_SEGURO"), QStringLiteral("edtseguro"));
     edtdespesa = numero(QStringLiteral("Despesas"), QStringLiteral("VALOR_DESPESA"), QStringLiteral("edtdespesa"));
-    juntarNaLinha(edtfrete, edtseguro);
     juntarNaLinha(edtseguro, edtdespesa);
+    juntarNaLinha(edtfrete, edtseguro->parentWidget());
     edtvalor_desconto =
         numero(QStringLiteral("Valor do Desconto"), QStringLiteral("VALOR_DESCONTO"), QStringLiteral("edtvalor_desconto"));
     edtpercentual_desconto = numero(QStringLiteral("% Desconto"), QStringLiteral("PERCENTUAL_DESCONTO"),
@@ -527,8 +527,8 @@ void Tfrmmov_pedido_venda_madereira::montarTransportadora(QWidget* pagina)
         numero(QStringLiteral("Peso Líquido"), QStringLiteral("PESO_LIQUIDO"), QStringLiteral("edtpeso_liquido"));
     for (ui::DataLineEdit* e : {edtpeso_bruto, edtpeso_liquido})
         formatarNumero(e, QStringLiteral(",0.000"), QStringLiteral("0.000"));
-    juntarNaLinha(edtvolume, edtpeso_bruto);
     juntarNaLinha(edtpeso_bruto, edtpeso_liquido);
+    juntarNaLinha(edtvolume, edtpeso_bruto->parentWidget());
 
     CampoReferencia instrucaoFrete;
     instrucaoFrete.cadastro = cadastros::instrucaoCobranca();
@@ -836,10 +836,30 @@ const std::vector<ChavePedido>& chavesPedido()
 void mostrarCampoPedido(QWidget* campo, bool mostrar)
 {
     campo->setVisible(mostrar);
-    // The caption of a form row goes with its field.
-    if (auto* form = qobject_cast<QFormLayout*>(campo->parentWidget() ? campo->parentWidget()->layout() : nullptr))
-        if (QWidget* rotulo = form->labelForField(campo))
+    // Its caption goes with it; a row whose fields are all hidden goes too.
+    for (QLabel* rotulo : campo->window()->findChildren<QLabel*>())
+        if (rotulo->buddy() == campo)
             rotulo->setVisible(mostrar);
+    // A box of joined fields whose fields are all hidden is hidden itself.
+    QWidget* caixa = campo->parentWidget();
+    if (caixa && qobject_cast<QHBoxLayout*>(caixa->layout())) {
+        bool algumNaCaixa = false;
+        for (QWidget* w : caixa->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            algumNaCaixa = algumNaCaixa || (!qobject_cast<QLabel*>(w) && !w->isHidden());
+        if (algumNaCaixa != !caixa->isHidden())
+            mostrarCampoPedido(caixa, algumNaCaixa);
+    }
+    QWidget* linha = campo;
+    while (linha->parentWidget() && !qobject_cast<QFormLayout*>(linha->parentWidget()->layout()))
+        linha = linha->parentWidget();
+    auto* form = linha->parentWidget() ? qobject_cast<QFormLayout*>(linha->parentWidget()->layout()) : nullptr;
+    if (!form)
+        return;
+    bool algum = linha == campo ? mostrar : false;
+    if (linha != campo)
+        for (QWidget* w : linha->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            algum = algum || (!qobject_cast<QLabel*>(w) && !w->isHidden());
+    form->setRowVisible(linha, algum);
 }
 
 } // namespace

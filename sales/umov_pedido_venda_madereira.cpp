@@ -375,25 +375,31 @@ void Tfrmmov_pedido_venda_madereira::montarFinanceiro(QWidget* pagina)
                               meobservacao->setFocus(Qt::TabFocusReason);
                           },
                           false, edtvalor_entrada});
-    CampoReferencia banco;
-    banco.cadastro = cadastros::banco();
-    banco.coluna = QStringLiteral("BANCO");
-    banco.rotulo = QStringLiteral("Banco");
-    edtbanco = adicionarReferencia(banco);
-    CampoReferencia instrucao;
-    instrucao.cadastro = cadastros::instrucaoCobranca();
-    instrucao.coluna = QStringLiteral("INSTRUCAO_COBRANCA");
-    instrucao.rotulo = QStringLiteral("Instrução de Cobrança");
-    edtinstrucao_cobranca = adicionarReferencia(instrucao);
-    CampoReferencia indicador;
-    indicador.cadastro = cadastros::indicadorFormaPagamento();
-    indicador.coluna = QStringLiteral("INDICADOR_FORMA_PAGAMENTO");
-    indicador.rotulo = QStringLiteral("Indicador Pagamento");
-    indicador.zeroValido = true;
-    indicador.leAoDigitar = true;
-    edtindicador_forma_pagamento = adicionarReferencia(indicador);
+    adicionarCobranca(edtbanco, edtinstrucao_cobranca, edtindicador_forma_pagamento);
     adicionarEm(nullptr);
     layout->addStretch();
+}
+
+void Tfrmmov_pedido_venda_madereira::adicionarCobranca(ui::DataCodeEdit*& banco, ui::DataCodeEdit*& instrucao,
+                                                       ui::DataCodeEdit*& indicador)
+{
+    CampoReferencia b;
+    b.cadastro = cadastros::banco();
+    b.coluna = QStringLiteral("BANCO");
+    b.rotulo = QStringLiteral("Banco");
+    banco = adicionarReferencia(b);
+    CampoReferencia i;
+    i.cadastro = cadastros::instrucaoCobranca();
+    i.coluna = QStringLiteral("INSTRUCAO_COBRANCA");
+    i.rotulo = QStringLiteral("Instrução de Cobrança");
+    instrucao = adicionarReferencia(i);
+    CampoReferencia f;
+    f.cadastro = cadastros::indicadorFormaPagamento();
+    f.coluna = QStringLiteral("INDICADOR_FORMA_PAGAMENTO");
+    f.rotulo = QStringLiteral("Indicador Pagamento");
+    f.zeroValido = true;
+    f.leAoDigitar = true;
+    indicador = adicionarReferencia(f);
 }
 
 void Tfrmmov_pedido_venda_madereira::montarObservacoes(QWidget* pagina)
@@ -705,24 +711,9 @@ void Tfrmmov_pedido_venda_madereira::montarVencimentos(QWidget* pagina)
     auto* form = new QFormLayout;
     layout->addLayout(form);
     adicionarEm(form);
-    CampoReferencia banco;
-    banco.cadastro = cadastros::banco();
-    banco.coluna = QStringLiteral("BANCO");
-    banco.rotulo = QStringLiteral("Banco");
-    edtbanco_vencimentos = adicionarReferencia(banco);
+    adicionarCobranca(edtbanco_vencimentos, edtinstrucao_vencimentos, edtindicador_pagamento_vencimentos);
     edtbanco_vencimentos->setObjectName(QStringLiteral("edtbanco_vencimentos"));
-    CampoReferencia instrucao;
-    instrucao.cadastro = cadastros::instrucaoCobranca();
-    instrucao.coluna = QStringLiteral("INSTRUCAO_COBRANCA");
-    instrucao.rotulo = QStringLiteral("Instrução de Cobrança");
-    edtinstrucao_vencimentos = adicionarReferencia(instrucao);
     edtinstrucao_vencimentos->setObjectName(QStringLiteral("edtinstrucao_vencimentos"));
-    CampoReferencia indicador;
-    indicador.cadastro = cadastros::indicadorFormaPagamento();
-    indicador.coluna = QStringLiteral("INDICADOR_FORMA_PAGAMENTO");
-    indicador.rotulo = QStringLiteral("Indicador Pagamento");
-    indicador.zeroValido = true;
-    edtindicador_pagamento_vencimentos = adicionarReferencia(indicador);
     edtindicador_pagamento_vencimentos->setObjectName(QStringLiteral("edtindicador_pagamento_vencimentos"));
     adicionarEm(nullptr);
     g->destinoSaida = edtinstrucao_frete;

@@ -189,6 +189,11 @@ private:
     void aplicarChaves();
     void reabrirItens();
     void recarregar();
+    // USA_ALIQUOTA_DIFERENCIADA of the product of the item in that row ("0" without one).
+    QString aliquotaDiferenciadaItem(int linha);
+    // The bank, collection instruction and payment indicator fields (on the
+    // financial page, and again on the due-date page).
+    void adicionarCobranca(ui::DataCodeEdit*& banco, ui::DataCodeEdit*& instrucao, ui::DataCodeEdit*& indicador);
     void mostrarDadosCliente();
     void naturezaMudou();
     void aplicarNatureza(const QString& digitado);

@@ -170,20 +170,8 @@ void Tfrmmov_pedido_venda_madereira::aplicarCliente(int codigo)
     if (ParametroAtivo(QStringLiteral("MOSTRA_OBS_CLIENTE_VENDA")) && !t("OBSERVACAO").isEmpty())
         MensagemAtencao(t("OBSERVACAO"));
     // The rate of the product under the item grid's cursor.
-    QString diferenciada = QStringLiteral("0");
-    const int linha = dbpedido_venda->currentIndex().isValid() ? dbpedido_venda->currentIndex().row() : 0;
-    if (qrit_pedido_venda->isActive() && !qrit_pedido_venda->isEmpty()) {
-        qrit_pedido_venda->first();
-        for (int i = 0; i < linha && !qrit_pedido_venda->eof(); ++i)
-            qrit_pedido_venda->next();
-        db::Query p(*trgeralPedido_, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA FROM PRODUTO "
-                                                   "WHERE EMPRESA = :E AND CADASTRO = :P"));
-        p.setInt(QStringLiteral("E"), EmpresaAtual);
-        p.setInt(QStringLiteral("P"), qrit_pedido_venda->field(QStringLiteral("PRODUTO")).asInt());
-        p.open();
-        if (!p.isEmpty() && !p.field(0).isNull())
-            diferenciada = p.field(0).asString();
-    }
+    const QString diferenciada =
+        aliquotaDiferenciadaItem(dbpedido_venda->currentIndex().isValid() ? dbpedido_venda->currentIndex().row() : 0);
     atualizarAliquotaCabecalho(true, diferenciada);
     recarregar();
     if (t("BLOQUEAR_VENDA") == QLatin1String("2"))
@@ -482,4 +470,20 @@ void Tfrmmov_pedido_venda_madereira::verificarOrdemCompra()
                  QStringLiteral("    Representante: ") + q.field(3).asString() + QStringLiteral(" - ") +
                  q.field(4).asString().trimmed() + QStringLiteral("\r");
     MensagemAtencao(lista);
+}
+
+QString Tfrmmov_pedido_venda_madereira::aliquotaDiferenciadaItem(int linha)
+{
+    if (!qrit_pedido_venda->isActive() || qrit_pedido_venda->isEmpty())
+        return QStringLiteral("0");
+    qrit_pedido_venda->first();
+    for (int i = 0; i < linha && !qrit_pedido_venda->eof(); ++i)
+        qrit_pedido_venda->next();
+    trgeralPedido_->ensureActive();
+    db::Query p(*trgeralPedido_, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA FROM PRODUTO "
+                                               "WHERE EMPRESA = :E AND CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), EmpresaAtual);
+    p.setInt(QStringLiteral("P"), qrit_pedido_venda->field(QStringLiteral("PRODUTO")).asInt());
+    p.open();
+    return p.isEmpty() || p.field(0).isNull() ? QStringLiteral("0") : p.field(0).asString();
 }

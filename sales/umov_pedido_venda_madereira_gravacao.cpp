@@ -222,18 +222,8 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
     // the accessory amounts changed since the last post.
     if (!query1->isEditing())
         return;
-    QString diferenciada = QStringLiteral("0");
-    if (qrit_pedido_venda->isActive() && !qrit_pedido_venda->isEmpty()) {
-        qrit_pedido_venda->first();
-        trgeralPedido_->ensureActive();
-        db::Query p(*trgeralPedido_, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA FROM PRODUTO "
-                                                   "WHERE EMPRESA = :E AND CADASTRO = :P"));
-        p.setInt(QStringLiteral("E"), EmpresaAtual);
-        p.setInt(QStringLiteral("P"), qrit_pedido_venda->field(QStringLiteral("PRODUTO")).asInt());
-        p.open();
-        if (!p.isEmpty() && !p.field(0).isNull())
-            diferenciada = p.field(0).asString();
-    }
+    // The rate of the first item's product.
+    const QString diferenciada = aliquotaDiferenciadaItem(0);
     atualizarAliquotaCabecalho(true, diferenciada);
 
     CabecalhoPedido c = ultimo_;

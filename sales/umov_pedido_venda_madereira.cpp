@@ -760,6 +760,12 @@ void Tfrmmov_pedido_venda_madereira::montarBotoes()
     linha->addWidget(lblimportar_orcamento);
     linha->addWidget(lblduplica_registro);
     formulario()->insertRow(0, linha);
+    declareAction(QStringLiteral("ajuda_teclas"), {[this](ui::Trigger) {
+                                                       RestaurarTelaAtiva restaurar{windowTitle()};
+                                                       AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr,
+                                                                       true);
+                                                   },
+                                                   nullptr, Qt::Key_F1});
     declareAction(QStringLiteral("duplicar"), {[this](ui::Trigger) { lblduplica_registroClick(); }, nullptr,
                                                Qt::Key_F12, true});
 

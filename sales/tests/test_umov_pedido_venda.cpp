@@ -12,6 +12,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -409,6 +410,41 @@ TEST_P(TelaPedidoVenda, KeyboardFromTheNumberToTheSave)
     QTest::keyClick(t->focusWidget(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(t->isVisible());
+}
+
+TEST_P(TelaPedidoVenda, TheButtonSaveChecksTheCreditLimitWithTheOrdersTotal)
+{
+    executar("UPDATE CLIENTE SET LIMITE_CREDITO = 100 WHERE EMPRESA = :E AND CADASTRO = 11", {{"E", EmpresaAtual}});
+    auto t = abrir();
+    struct Caso {
+        double total;
+        bool grava;
+    };
+    for (const Caso c : {Caso{100.00, true}, Caso{100.01, false}}) {
+        SCOPED_TRACE(c.total);
+        t->limpar();
+        const int numero = t->codigoDigitado();
+        for (const auto& [col, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+                 {"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"NATUREZA_OPERACAO", "5101"}, {"COMISSAO", 5.0},
+                 {"DIAS_01", 30}, {"INSTRUCAO_COBRANCA", 2}, {"MODALIDADE_FRETE", 1}, {"NUMERO_PEDIDO", "OC-1"},
+                 {"TOTAL", c.total}})
+            t->query1->field(QString::fromLatin1(col)).setValue(v);
+        t->dsquery->reload();
+        ScriptedDialogs dialogos;
+        if (c.grava) {
+            dialogos.answer(ui::Button::No); // no printing
+        } else {
+            // The limit is told, and the supervisor password is refused.
+            dialogos.answerOk();
+            telasteste::aoAbrirModal([](QWidget* janela) { static_cast<QDialog*>(janela)->reject(); });
+        }
+        EXPECT_EQ(t->gravarPedido(OrigemGravacaoPedido::Botao), c.grava);
+        EXPECT_EQ(contar("PEDIDO_VENDA", numero), c.grava ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!c.grava) {
+            QApplication::processEvents();
+            EXPECT_EQ(t->focusWidget(), t->edtcliente->codeEdit());
+        }
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaPedidoVenda);

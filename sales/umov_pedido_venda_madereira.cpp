@@ -784,6 +784,26 @@ void Tfrmmov_pedido_venda_madereira::montarBotoes()
     };
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         keys().addAction({tecla, Qt::NoModifier, [this] { edtseguro->setFocus(Qt::TabFocusReason); }, false, edtfrete});
+    // Enter on the forwarding type goes on to the production instructions or
+    // the due dates when the company uses them, else to the freight value.
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier, [this] {
+                              const int producao = pc->indexOf(meobs_setor_torno->parentWidget());
+                              const int vencimentos = pc->indexOf(dbvencimento->parentWidget());
+                              if (pc->isTabVisible(producao)) {
+                                  pc->setCurrentIndex(producao);
+                                  meobs_setor_torno->setFocus(Qt::TabFocusReason);
+                                  ContadorEnter = -2;
+                              } else if (pc->isTabVisible(vencimentos)) {
+                                  pc->setCurrentIndex(vencimentos);
+                                  dbvencimento->setFocus(Qt::TabFocusReason);
+                                  ContadorEnter = -2;
+                              } else {
+                                  edtfrete->setFocus(Qt::TabFocusReason);
+                                  ContadorEnter = 0;
+                              }
+                          },
+                          false, cbredespacho});
 }
 
 // ---- Switches ------------------------------------------------------------------------

@@ -145,9 +145,9 @@ public:
     void aplicarCliente(int codigo);
     // Leaving the customer field: the credit limit; false keeps the focus there.
     bool verificarLimiteCliente();
-    // The header ICMS rate for the nature now on the order (comSimples: 0
-    // under Simples Nacional).
-    void atualizarAliquotaCabecalho(bool comSimples, const QString& usaAliquotaDiferenciada);
+    // The header ICMS rate for the nature now on the order: one rule for the
+    // customer, the nature and the save.
+    void atualizarAliquotaCabecalho(const QString& usaAliquotaDiferenciada);
 
     void btnimprimirClick();
     void btninstrucao_montagemClick();

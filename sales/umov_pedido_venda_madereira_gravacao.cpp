@@ -224,7 +224,7 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
         return;
     // The rate of the first item's product.
     const QString diferenciada = aliquotaDiferenciadaItem(0);
-    atualizarAliquotaCabecalho(true, diferenciada);
+    atualizarAliquotaCabecalho(diferenciada);
 
     CabecalhoPedido c = ultimo_;
     c.total = valor("TOTAL");

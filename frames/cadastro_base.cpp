@@ -678,8 +678,7 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
     if (decl_.registraHistorico)
         GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
     if (novo && gravado != mostrado)
-        MensagemAtencao(QStringLiteral("O código %1 já estava em uso. O registro foi gravado com o código %2.")
-                            .arg(mostrado.toString(), gravado.toString()));
+        MensagemAtencao(decl_.mensagemCodigoEmUso.arg(mostrado.toString(), gravado.toString()));
     emit registroGravado(gravado);
     aposGravar(gravado);
     if (decl_.novoRegistroSomentePeloBotao && origem != ui::Trigger::Button && origem != ui::Trigger::Key)
@@ -854,7 +853,7 @@ void TfrmCadastroBase::pesquisar()
     if (decl_.classeConsulta.isEmpty())
         return;
     PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
+    pedido.modo = decl_.modoPesquisa;
     pedido.indiceNome = decl_.indiceNome;
     pedido.indiceAlternativo = decl_.indiceAlternativo;
     pedido.permiteNovo = PermiteNovoCadastro;

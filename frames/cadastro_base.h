@@ -125,6 +125,12 @@ struct DeclaracaoCadastro {
     QVariantMap padroes;
     // The next code follows the highest code of every company's rows.
     bool proximoCodigoTodasEmpresas = false;
+    // ModoPesquisa of the own lookup ("s": by number).
+    QString modoPesquisa = QStringLiteral("n");
+    // Told when a new row lost its code to another station and was stored
+    // under the next one (%1 the code shown, %2 the code stored).
+    QString mensagemCodigoEmUso =
+        QStringLiteral("O código %1 já estava em uso. O registro foi gravado com o código %2.");
 };
 
 // Brings forward the tab pages (and stacked pages) that hold the field, then

@@ -5,6 +5,7 @@
 #include "frames/relatorio_base.h"
 #include "printing/ficha_cliente.h"
 #include "printing/ficha_fornecedor.h"
+#include "printing/ficha_pedido_venda.h"
 #include "printing/ficha_transportadora.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -35,6 +36,16 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
                                 &Tfrmimprimir_dos_cliente::btnficha_fornecedorClick);
     btnficha_transportadora = botao(QStringLiteral("Ficha da Transportadora"), QStringLiteral("btnficha_transportadora"),
                                     &Tfrmimprimir_dos_cliente::btnficha_transportadoraClick);
+    btnpedido_venda = botao(QStringLiteral("Pedido Venda"), QStringLiteral("btnpedido_venda"),
+                            &Tfrmimprimir_dos_cliente::btnpedido_vendaClick);
+    btnordem_montagem = botao(QStringLiteral("Ordem Montagem"), QStringLiteral("btnordem_montagem"),
+                              &Tfrmimprimir_dos_cliente::btnordem_montagemClick);
+    btnordem_producao = botao(QStringLiteral("Produção"), QStringLiteral("btnordem_producao"),
+                              &Tfrmimprimir_dos_cliente::btnordem_producaoClick);
+    btnchecklist_engenharia = botao(QStringLiteral("Checklist Engenharia"), QStringLiteral("btnchecklist_engenharia"),
+                                    &Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick);
+    btncotacao_transporte = botao(QStringLiteral("Cotação de Transporte"), QStringLiteral("btncotacao_transporte"),
+                                  &Tfrmimprimir_dos_cliente::btncotacao_transporteClick);
     frmimprimir_dos_cliente = this;
 }
 
@@ -84,6 +95,61 @@ void Tfrmimprimir_dos_cliente::btnficha_transportadoraClick()
     AbrirParametrosEmpresa();
     FichaTransportadora ficha(EmpresaAtual, NumeroDocumento);
     imprimirFicha(ficha, true);
+}
+
+namespace {
+
+bool operacaoAssumida(const char* botao)
+{
+    return AoImprimirDocumentoCliente && AoImprimirDocumentoCliente(QString::fromLatin1(botao));
+}
+
+} // namespace
+
+void Tfrmimprimir_dos_cliente::btnpedido_vendaClick()
+{
+    if (operacaoAssumida("btnpedido_venda"))
+        return;
+    AbrirParametrosEmpresa();
+    FichaPedidoVenda ficha(EmpresaAtual, NumeroDocumento);
+    if (!ficha.encontrado())
+        return;
+    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
+    report::Report& r = ficha.relatorio();
+    r.setPaperCode(TipoPapel);
+    if (DestinoImpressao == 4) {
+        const QString arquivo =
+            CaminhoAnexoUnico(QStringLiteral("Pedido_Venda_") + QString::number(NumeroDocumento) + QStringLiteral(".pdf"));
+        if (r.savePdf(arquivo))
+            EnviarEmailRelatorio(QStringLiteral("Pedido de Venda Nº ") + QString::number(NumeroDocumento), QString(), {},
+                                 {arquivo});
+    } else {
+        SaidaRelatorio(r, DestinoImpressao, dono);
+    }
+    report::closeAllPreviews();
+}
+
+void Tfrmimprimir_dos_cliente::btnordem_montagemClick()
+{
+    // The fixed document hub prints the assembly order.
+    if (!operacaoAssumida("btnordem_montagem"))
+        AbrirFormulario(QStringLiteral("Tfrmimprimir_dos"), nullptr, true);
+}
+
+void Tfrmimprimir_dos_cliente::btnordem_producaoClick()
+{
+    if (!operacaoAssumida("btnordem_producao"))
+        AbrirFormulario(QStringLiteral("Tfrmimprimir_dos"), nullptr, true);
+}
+
+void Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick()
+{
+    operacaoAssumida("btnchecklist_engenharia");
+}
+
+void Tfrmimprimir_dos_cliente::btncotacao_transporteClick()
+{
+    operacaoAssumida("btncotacao_transporte");
 }
 
 void RegistrarTelasPrinting()

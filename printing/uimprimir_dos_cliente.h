@@ -4,6 +4,7 @@
 // document's button without showing it; the hub reads the document's key
 // from the hand-over globals.
 #include <QDialog>
+#include <functional>
 
 class FichaCadastro;
 class QPushButton;
@@ -18,6 +19,11 @@ public:
     QPushButton* btnficha_preencher;
     QPushButton* btnficha_fornecedor;
     QPushButton* btnficha_transportadora;
+    QPushButton* btnpedido_venda;
+    QPushButton* btnordem_montagem;
+    QPushButton* btnordem_producao;
+    QPushButton* btnchecklist_engenharia;
+    QPushButton* btncotacao_transporte;
 
     // "Ficha do Cliente": the sheet of the customer NumeroDocumento of the
     // current company, to the destination chosen, when that customer exists.
@@ -31,12 +37,27 @@ public:
     // "Ficha da Transportadora": the sheet of the carrier NumeroDocumento,
     // to the destination chosen, when that carrier exists.
     void btnficha_transportadoraClick();
+    // "Pedido Venda": the sales order NumeroDocumento of the current company
+    // to DestinoImpressao as the destination dialog left it (4: a PDF under
+    // "Temp", sent by e-mail).
+    void btnpedido_vendaClick();
+    // "Ordem Montagem" and "Produção": the fixed document hub's prints of
+    // NumeroDocumento.
+    void btnordem_montagemClick();
+    void btnordem_producaoClick();
+    // "Checklist Engenharia" and "Cotação de Transporte" print nothing.
+    void btnchecklist_engenhariaClick();
+    void btncotacao_transporteClick();
 
 private:
     // Asks the destination and sends the sheet there (a sheet whose party is
     // missing only when somenteEncontrada is false).
     void imprimirFicha(FichaCadastro& ficha, bool somenteEncontrada);
 };
+
+// Told of every document operation run, by its button's name; answering
+// true takes the operation over (tests follow the calls this way).
+inline std::function<bool(const QString& botao)> AoImprimirDocumentoCliente;
 
 // The hub while one exists.
 inline Tfrmimprimir_dos_cliente* frmimprimir_dos_cliente = nullptr;

@@ -34,8 +34,10 @@ const char* const kItemCopiado =
     "VOLUME, CUBAGEM, MEDIDA, ULTIMO_CUSTO, MARGEM_CONTRIBUICAO, LEGISLACAO, COMISSAO, REFERENCIA, OBSERVACAO, "
     "NATUREZA_OPERACAO, PERCENTUAL_DESCONTO_01, PERCENTUAL_DESCONTO_02";
 
-void excluirLinhasPedido(db::Transaction& tr, int empresa, int numero,
-                         const std::function<void(db::Transaction&, int)>& aoExcluirItem)
+} // namespace
+
+void ExcluirDetalhesPedidoVenda(db::Transaction& tr, int empresa, int numero,
+                                const std::function<void(db::Transaction&, int)>& aoExcluirItem)
 {
     db::Query vencimentos(tr, QStringLiteral("DELETE FROM IT_PEDIDO_VENDA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = :N"));
     vencimentos.setInt(QStringLiteral("E"), empresa);
@@ -59,14 +61,24 @@ void excluirLinhasPedido(db::Transaction& tr, int empresa, int numero,
         item.setInt(QStringLiteral("S"), seq);
         item.execute();
     }
+}
+
+namespace {
+
+void excluirLinhasPedido(db::Transaction& tr, int empresa, int numero,
+                         const std::function<void(db::Transaction&, int)>& aoExcluirItem)
+{
+    ExcluirDetalhesPedidoVenda(tr, empresa, numero, aoExcluirItem);
     db::Query cabecalho(tr, QStringLiteral("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
     cabecalho.setInt(QStringLiteral("E"), empresa);
     cabecalho.setInt(QStringLiteral("N"), numero);
     cabecalho.execute();
 }
 
+} // namespace
+
 // Locks the order's header row; false when there is none.
-bool travarPedido(db::Transaction& tr, int empresa, int numero, QString* status = nullptr, int* cliente = nullptr)
+bool TravarPedidoVenda(db::Transaction& tr, int empresa, int numero, QString* status, int* cliente)
 {
     db::Query q(tr, QStringLiteral("SELECT STATUS, CLIENTE FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N WITH LOCK"));
     q.setInt(QStringLiteral("E"), empresa);
@@ -81,7 +93,6 @@ bool travarPedido(db::Transaction& tr, int empresa, int numero, QString* status 
     return true;
 }
 
-} // namespace
 
 int ProximoNumeroPedido(db::Transaction& tr, int empresa, bool sequencialUnico)
 {
@@ -108,7 +119,7 @@ ExclusaoPedido ExcluirPedidoVenda(const db::Database& banco, int empresa, int nu
     db::Transaction tr(banco, kTransacaoPedidoVenda);
     tr.start();
     QString status;
-    if (!travarPedido(tr, empresa, numero, &status, &r.cliente)) {
+    if (!TravarPedidoVenda(tr, empresa, numero, &status, &r.cliente)) {
         r.mensagem = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
         return r;
     }
@@ -262,10 +273,21 @@ void DuplicarPedidoEmpresas(const db::Database& banco, int empresa, int numero, 
         return;
     db::Transaction tr(banco, kTransacaoPedidoVenda);
     tr.start();
-    if (travarPedido(tr, kEmpresaEspelho, numero))
+    if (TravarPedidoVenda(tr, kEmpresaEspelho, numero))
         excluirLinhasPedido(tr, kEmpresaEspelho, numero, [numero](db::Transaction& t, int seq) {
             LiberarLoteItemPedido(t, kEmpresaEspelho, numero, seq);
         });
     DuplicarPedidoVenda(tr, empresa, numero, kEmpresaEspelho, numero, duplicaEmpresas, hoje);
     tr.commit();
+}
+
+int ContarSetoresProduto(db::Transaction& tr, int empresa, int produto, bool usaSetorComposicao)
+{
+    if (!usaSetorComposicao)
+        return 1;
+    db::Query q(tr, QStringLiteral("SELECT COUNT(SETOR) FROM PRODUTO_TEMPO_SETOR WHERE EMPRESA = :E AND PRODUTO = :P"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("P"), produto);
+    q.open();
+    return q.field(0).asInt();
 }

@@ -23,6 +23,12 @@ struct ExclusaoPedido {
     int cliente = 0;
     QString nomeCliente;
 };
+// Locks the order's header row in tr; false when there is none.
+bool TravarPedidoVenda(db::Transaction& tr, int empresa, int numero, QString* status = nullptr, int* cliente = nullptr);
+// Deletes the order's due dates and items (each item through aoExcluirItem
+// first) inside the caller's transaction; the header is the caller's.
+void ExcluirDetalhesPedidoVenda(db::Transaction& tr, int empresa, int numero,
+                                const std::function<void(db::Transaction&, int seq)>& aoExcluirItem = {});
 // Deletes the order's due dates, items and header in one transaction, the
 // header locked first and its status checked on the locked row. Each item
 // passes through aoExcluirItem (the item rules: lot reservation) before it
@@ -60,3 +66,8 @@ int DuplicarPedidoNovoNumero(const db::Database& banco, int empresa, int numero,
 // Nothing is done when the order is company 2's own.
 void DuplicarPedidoEmpresas(const db::Database& banco, int empresa, int numero, bool duplicaEmpresas,
                             const QDate& hoje);
+
+// Production sectors of a product: 1 for every product unless sectors come
+// from the product's composition (USA_SETOR_COMPOSICAO_PRODUTO), else the
+// count of its PRODUTO_TEMPO_SETOR rows.
+int ContarSetoresProduto(db::Transaction& tr, int empresa, int produto, bool usaSetorComposicao);

@@ -8,6 +8,7 @@
 #include "sales/umov_pedido_venda_baixa_manual.h"
 #include "sales/umov_termo_garantia.h"
 #include "sales/umov_pedido_venda_instrucao_montagem.h"
+#include "sales/umov_pedido_venda_madereira.h"
 
 void RegistrarTelasSales()
 {
@@ -20,4 +21,5 @@ void RegistrarTelasSales()
     RegistrarFormulario<Tfrmmov_pedido_venda_baixa_manual>(QStringLiteral("Tfrmmov_pedido_venda_baixa_manual"));
     RegistrarFormulario<Tfrmcons_termo_garantia>(QStringLiteral("Tfrmcons_termo_garantia"));
     RegistrarFormulario<Tfrmmov_termo_garantia>(QStringLiteral("Tfrmmov_termo_garantia"));
+    RegistrarFormulario<Tfrmmov_pedido_venda_madereira>(QStringLiteral("Tfrmmov_pedido_venda_madereira"));
 }

@@ -18,6 +18,8 @@ inline QString DescricaoCorAtual;
 // Quantities per size of the size-grid dialog, and a number a dialog hands back.
 inline std::array<double, 15> QuantidadesGrade{};
 inline double TotalGrade = 0;
+// The customer history was opened by choosing a customer on an order, not by the user.
+inline bool HistoricoClienteAutomatico = false;
 
 // Puts every sales hand-over value back to its start value.
 void ReiniciarGlobaisVendas();

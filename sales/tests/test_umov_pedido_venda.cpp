@@ -1,0 +1,450 @@
+// The general sales order screen: a new order with the customer's defaults,
+// the save's checks in their order with their messages, the silent save of
+// the instalment grid with its typed due dates, the delete, and the keyboard
+// path from the number to the save.
+#include "printing/uimprimir_dos_cliente.h"
+#include "sales/telas_sales.h"
+#include "sales/umov_pedido_venda_madereira.h"
+#include "services/globais_vendas.h"
+#include "services/relogio.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QString faltaPedido = QStringLiteral(" não informado. Preencha o campo para poder salvar o registro...");
+
+class TelaPedidoVenda : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        RegistrarTelasSales();
+        concederAcesso({QStringLiteral("frmmov_pedido_venda")});
+        DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 1, 10), QTime(9, 0)); });
+        AoImprimirDocumentoCliente = [this](const QString& botao) {
+            impressoes << botao;
+            return true;
+        };
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO PARSIS (EMPRESA, ESTADO) VALUES (:E, 'SC')", e);
+        executar("UPDATE OR INSERT INTO MODALIDADE_FRETE (CADASTRO, DESCRICAO) VALUES (1, 'EMITENTE') MATCHING (CADASTRO)");
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_DUPLICATA, INCIDE_ICMS, "
+                 "CREDITO_DEBITO_ICMS) VALUES (:E, '5101', 'VENDA NO ESTADO', '2', '2', '1', '1')",
+                 e);
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_DUPLICATA, INCIDE_ICMS, "
+                 "CREDITO_DEBITO_ICMS) VALUES (:E, '6101', 'VENDA FORA', '1', '1', '1', '1')",
+                 e);
+        executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'CARTEIRA')", e);
+        executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'TRANSPORTES RAPIDO')", e);
+        executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
+                 "VALUES (:E, 7, 'JOAO VENDAS', 5, '1')",
+                 e);
+        executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
+                 "VALUES (:E, 8, 'PEDRO INATIVO', 4, '2')",
+                 e);
+        // A complete customer of the company's state with a delivery address.
+        cliente(11, "1", 7);
+        executar("UPDATE CLIENTE SET TRANSPORTADORA = 3, MODALIDADE_FRETE = 1, NATUREZA = '5101', "
+                 "INSTRUCAO_COBRANCA = 2, ENDERECO_ENTREGA = 'RUA DA OBRA', CIDADE_ENTREGA = 'JOINVILLE', "
+                 "ESTADO_ENTREGA = 'SC', OBSERVACAO_VENDA = 'ENTREGAR DE MANHA' WHERE EMPRESA = :E AND CADASTRO = 11",
+                 e);
+    }
+    void TearDown() override
+    {
+        AoImprimirDocumentoCliente = nullptr;
+        DefinirRelogioEstacao({});
+        ReiniciarGlobaisVendas();
+        TesteComModulo::TearDown();
+    }
+    void cliente(int codigo, const char* inativo, int vendedor)
+    {
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, INATIVO, BAIRRO, ESTADO, VENDEDOR, CONSUMIDOR_FINAL) "
+                 "VALUES (:E, :C, :N, :I, 'CENTRO', 'SC', :V, '1')",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"N", QStringLiteral("CLIENTE %1").arg(codigo)}, {"I", inativo},
+                  {"V", vendedor}});
+    }
+    void parametro(const QString& coluna, const QString& valor)
+    {
+        // coluna is one of the test's own constants.
+        executar(QStringLiteral("UPDATE PARSIS SET %1 = :V WHERE EMPRESA = :E").arg(coluna),
+                 {{"V", valor}, {"E", EmpresaAtual}});
+    }
+    void pedido(int numero, const QString& status)
+    {
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, EMISSAO, REPRESENTANTE, "
+                 "NATUREZA_OPERACAO, COMISSAO, MODALIDADE_FRETE, TOTAL) "
+                 "VALUES (:E, :N, 11, :S, '2024-01-05', 7, '5101', 5, 1, 100)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", status}});
+    }
+    QString coluna(const char* col, int numero)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N").arg(col),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    QString contar(const char* tabela, int numero)
+    {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND NUMERO = :N").arg(tabela),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    std::unique_ptr<Tfrmmov_pedido_venda_madereira> abrir()
+    {
+        auto t = std::make_unique<Tfrmmov_pedido_venda_madereira>();
+        t->show();
+        QApplication::setActiveWindow(t.get());
+        QApplication::processEvents();
+        return t;
+    }
+    static void focar(Tfrmmov_pedido_venda_madereira& t, QWidget* campo)
+    {
+        FocarNaPagina(campo);
+        QApplication::processEvents();
+        EXPECT_EQ(t.focusWidget(), campo);
+    }
+    // Types into a field and leaves it with Tab, as the user does.
+    static void digitarESair(Tfrmmov_pedido_venda_madereira& t, QLineEdit* campo, const QString& texto)
+    {
+        focar(t, campo);
+        telasteste::digitar(campo, texto);
+        QTest::keyClick(campo, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    static QString campo(Tfrmmov_pedido_venda_madereira& t, const char* coluna)
+    {
+        const db::Field f = t.query1->field(QString::fromLatin1(coluna));
+        return f.isNull() ? QStringLiteral("<null>") : f.asString().trimmed();
+    }
+    QStringList impressoes;
+};
+
+} // namespace
+
+TEST_P(TelaPedidoVenda, NewOrderTakesTheCustomersDefaults)
+{
+    pedido(4, "Pendente");
+    auto t = abrir();
+    EXPECT_EQ(t->windowTitle(), QStringLiteral("Pedido de Clientes..."));
+    EXPECT_EQ(t->edtnumero->text().trimmed(), QStringLiteral("5"));
+    // The proposed number is in the field, which has the focus.
+    EXPECT_EQ(t->ModoCadastro, 2);
+    EXPECT_EQ(campo(*t, "STATUS"), QStringLiteral("Pendente"));
+    EXPECT_EQ(campo(*t, "TIPO_VENDA"), QStringLiteral("Direta"));
+    EXPECT_EQ(t->query1->field(QStringLiteral("EMISSAO")).asDate(), QDate(2024, 1, 10));
+    // Something already typed that a blank value of the customer keeps.
+    t->query1->field(QStringLiteral("BANCO")).setInt(33);
+
+    ScriptedDialogs dialogos;
+    digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("11"));
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_EQ(t->edtcliente->descriptionText(), QStringLiteral("CLIENTE 11"));
+    EXPECT_EQ(campo(*t, "TRANSPORTADORA"), QStringLiteral("3"));
+    EXPECT_EQ(campo(*t, "MODALIDADE_FRETE"), QStringLiteral("1"));
+    EXPECT_EQ(campo(*t, "NATUREZA_OPERACAO"), QStringLiteral("5101"));
+    EXPECT_EQ(campo(*t, "INSTRUCAO_COBRANCA"), QStringLiteral("2"));
+    EXPECT_EQ(campo(*t, "BANCO"), QStringLiteral("33"));
+    EXPECT_EQ(campo(*t, "REPRESENTANTE"), QStringLiteral("7"));
+    EXPECT_EQ(campo(*t, "COMISSAO").toDouble(), 5.0);
+    EXPECT_EQ(campo(*t, "ENDERECO_ENTREGA"), QStringLiteral("RUA DA OBRA"));
+    EXPECT_EQ(campo(*t, "OBSERVACAO"), QStringLiteral("ENTREGAR DE MANHA"));
+    EXPECT_EQ(t->edtnatureza->descriptionText(), QStringLiteral("VENDA NO ESTADO"));
+
+    // A customer whose representative is inactive leaves none, commission 0;
+    // an inactive customer is refused and clears what the customer brought.
+    cliente(12, "1", 8);
+    executar("UPDATE CLIENTE SET NATUREZA = '5101' WHERE EMPRESA = :E AND CADASTRO = 12", {{"E", EmpresaAtual}});
+    digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("12"));
+    EXPECT_EQ(campo(*t, "REPRESENTANTE"), QStringLiteral("<null>"));
+    EXPECT_EQ(campo(*t, "COMISSAO").toDouble(), 0.0);
+    // Its delivery address is blank: the order's is cleared.
+    EXPECT_EQ(campo(*t, "ENDERECO_ENTREGA"), QStringLiteral("<null>"));
+
+    cliente(13, "2", 7);
+    dialogos.answerOk();
+    digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("13"));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Cliente CLIENTE 13\rEstá configurado como Inativo. Verifique..."));
+    for (const char* c : {"CLIENTE", "NATUREZA_OPERACAO", "TRANSPORTADORA", "INSTRUCAO_COBRANCA", "BANCO"})
+        EXPECT_EQ(campo(*t, c), QStringLiteral("<null>")) << c;
+
+    // A nature that does not fit the customer's state is not taken.
+    digitarESair(*t, t->edtcliente->codeEdit(), QStringLiteral("11"));
+    dialogos.answerOk();
+    digitarESair(*t, t->edtnatureza->codeEdit(), QStringLiteral("6101"));
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O Cliente CLIENTE 11 está cadastrado no estado de SC.")));
+    EXPECT_EQ(campo(*t, "NATUREZA_OPERACAO"), QStringLiteral("<null>"));
+}
+
+TEST_P(TelaPedidoVenda, TheSaveChecksInTheirOrder)
+{
+    struct Caso {
+        const char* caso;
+        std::function<void(Tfrmmov_pedido_venda_madereira&)> alterar;
+        QString mensagem;
+        std::function<QWidget*(Tfrmmov_pedido_venda_madereira&)> foco;
+    };
+    const auto definir = [](const char* c, const QVariant& v) {
+        return [c, v](Tfrmmov_pedido_venda_madereira& t) { t.query1->field(QString::fromLatin1(c)).setValue(v); };
+    };
+    const Caso casos[] = {
+        {"customer", definir("CLIENTE", QVariant()), QStringLiteral("Cliente do Pedido") + faltaPedido,
+         [](auto& t) { return t.edtcliente->codeEdit(); }},
+        {"issue date", definir("EMISSAO", QVariant()),
+         QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."),
+         [](auto& t) { return t.edtdata_emissao; }},
+        {"representative", definir("REPRESENTANTE", QVariant()), QStringLiteral("Representante do Pedido") + faltaPedido,
+         [](auto& t) { return t.edtrepresentante->codeEdit(); }},
+        {"nature", definir("NATUREZA_OPERACAO", QVariant()), QStringLiteral("Natureza de Operação") + faltaPedido,
+         [](auto& t) { return t.edtnatureza->codeEdit(); }},
+        {"discount", definir("PERCENTUAL_DESCONTO", 100.0),
+         QStringLiteral("Percentual de Desconto Inválido. Verifique..."),
+         [](auto& t) { return t.edtpercentual_desconto; }},
+        {"due day", definir("DIAS_01", QVariant()), QStringLiteral("Dia de Vencimento do Pedido") + faltaPedido,
+         [](auto& t) { return t.edtdias.first(); }},
+        {"instruction", definir("INSTRUCAO_COBRANCA", QVariant()), QStringLiteral("Instrução de Cobrança") + faltaPedido,
+         [](auto& t) { return t.edtinstrucao_cobranca->codeEdit(); }},
+        {"freight modality", definir("MODALIDADE_FRETE", QVariant()),
+         QStringLiteral("Modalidade do Frete") + faltaPedido, [](auto& t) { return t.edtmodalidade_frete->codeEdit(); }},
+    };
+    auto t = abrir();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        t->limpar();
+        for (const auto& [col, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+                 {"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"NATUREZA_OPERACAO", "5101"}, {"COMISSAO", 5.0},
+                 {"DIAS_01", 30}, {"INSTRUCAO_COBRANCA", 2}, {"MODALIDADE_FRETE", 1}, {"NUMERO_PEDIDO", "OC-1"}})
+            t->query1->field(QString::fromLatin1(col)).setValue(v);
+        t->dsquery->reload();
+        c.alterar(*t);
+        t->dsquery->reload();
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_FALSE(t->gravarPedido(OrigemGravacaoPedido::Botao));
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.lastText(), c.mensagem);
+        QApplication::processEvents();
+        EXPECT_EQ(t->focusWidget(), c.foco(*t));
+        EXPECT_EQ(contar("PEDIDO_VENDA", t->codigoDigitado()), QStringLiteral("0"));
+    }
+
+    // All in place: the order is stored, the print question and the
+    // transport quotation follow, and a new order comes.
+    t->limpar();
+    const int numero = t->codigoDigitado();
+    for (const auto& [col, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"NATUREZA_OPERACAO", "5101"}, {"COMISSAO", 5.0},
+             {"DIAS_01", 30}, {"INSTRUCAO_COBRANCA", 2}, {"MODALIDADE_FRETE", 1}, {"VALOR_FRETE", 12.5}})
+        t->query1->field(QString::fromLatin1(col)).setValue(v);
+    t->dsquery->reload();
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::No);
+    EXPECT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Botao));
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("Número da Ordem de Compra não Informado. Deseja realmente "
+                                                       "gravar o Pedido de Venda?"));
+    EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Desejas Imprimir o Pedido do Cliente ? "));
+    EXPECT_EQ(impressoes, QStringList{QStringLiteral("btncotacao_transporte")});
+    EXPECT_EQ(coluna("STATUS", numero), QStringLiteral("Pendente"));
+    // The freight enters the total at the header post.
+    EXPECT_EQ(coluna("TOTAL", numero).toDouble(), 12.5);
+    EXPECT_EQ(t->codigoDigitado(), numero + 1);
+    EXPECT_EQ(linhas("SELECT STATUS, REFERENCIA FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC",
+                     {{"E", EmpresaAtual}})
+                  .value(0),
+              QStringLiteral("Inclusão|Nr. Pedido %1").arg(numero));
+
+    // A cancelled order is never saved.
+    pedido(50, "Cancelado");
+    t->carregar(50);
+    dialogos.answerOk();
+    EXPECT_FALSE(t->gravarPedido(OrigemGravacaoPedido::Botao));
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Pedido de Venda Cancelado. Impossível alterar o referido Pedido de Venda..."));
+}
+
+TEST_P(TelaPedidoVenda, TheInstalmentGridStoresTheOrderSilentlyFirst)
+{
+    parametro(QStringLiteral("USA_VENCIMENTO_PEDIDO_VENDA"), QStringLiteral("2"));
+    auto t = abrir();
+    EXPECT_FALSE(t->pc->isTabVisible(t->pc->indexOf(t->edtvalor_entrada->parentWidget())));
+    ASSERT_TRUE(t->pc->isTabVisible(t->pc->indexOf(t->dbvencimento->parentWidget())));
+    const int numero = t->codigoDigitado();
+    for (const auto& [col, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+             {"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"NATUREZA_OPERACAO", "5101"}})
+        t->query1->field(QString::fromLatin1(col)).setValue(v);
+    t->dsquery->reload();
+
+    // No question of the save button: commission, terms, carrier, printing.
+    ScriptedDialogs dialogos;
+    focar(*t, t->dbvencimento);
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_EQ(coluna("CLIENTE", numero), QStringLiteral("11"));
+    EXPECT_EQ(t->ModoCadastro, 0);
+    EXPECT_EQ(t->codigoDigitado(), numero);
+    EXPECT_TRUE(impressoes.isEmpty());
+
+    auto& v = t->dbvencimento->dados;
+    for (int i = 0; i < 3; ++i) {
+        t->dbvencimento->novaLinha();
+        EXPECT_EQ(v.field(QStringLiteral("EMISSAO")).asDate(), QDate(2024, 1, 10));
+        v.field(QStringLiteral("DIAS")).setText(QStringLiteral("30"));
+        EXPECT_EQ(v.field(QStringLiteral("VENCIMENTO")).asDate(), QDate(2024, 2, 9));
+        v.field(QStringLiteral("VALOR")).setDouble(100);
+        v.post();
+        t->trquery1->commitRetaining();
+    }
+    // A typed due date gives the days; one before the issue date is refused.
+    v.edit();
+    v.field(QStringLiteral("VENCIMENTO")).setText(QStringLiteral("10/01/2024"));
+    EXPECT_EQ(v.field(QStringLiteral("DIAS")).asInt(), 0);
+    dialogos.answerOk();
+    v.field(QStringLiteral("VENCIMENTO")).setText(QStringLiteral("09/01/2024"));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Data de vencimento não pode ser menor que data de emissão. Verifique"));
+    v.cancel();
+    EXPECT_EQ(linhas("SELECT SEQ FROM IT_PEDIDO_VENDA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ",
+                     {{"E", EmpresaAtual}, {"N", numero}}),
+              (QStringList{"1", "2", "3"}));
+    // After deleting the second, a new one takes the highest stored plus one.
+    v.first();
+    v.next();
+    dialogos.answer(ui::Button::Yes);
+    t->dbvencimento->excluirLinha();
+    v.field(QStringLiteral("DIAS")).setText(QStringLiteral("60"));
+    v.post();
+    t->trquery1->commitRetaining();
+    EXPECT_EQ(linhas("SELECT SEQ, DIAS FROM IT_PEDIDO_VENDA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ",
+                     {{"E", EmpresaAtual}, {"N", numero}}),
+              (QStringList{"1|30", "3|30", "4|60"}));
+}
+
+TEST_P(TelaPedidoVenda, DeleteTakesDueDatesItemsAndHeaderOrRefusesByStatus)
+{
+    pedido(20, "Pendente");
+    pedido(21, "Programado");
+    for (int seq : {1, 2})
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (:E, 20, :S, 1, 1)",
+                 {{"E", EmpresaAtual}, {"S", seq}});
+    executar("INSERT INTO IT_PEDIDO_VENDA_VENCIMENTO (EMPRESA, NUMERO, SEQ, VALOR) VALUES (:E, 20, 1, 10)",
+             {{"E", EmpresaAtual}});
+    auto t = abrir();
+    QList<int> itensExcluidos;
+    t->aoExcluirItem = [&itensExcluidos](db::Transaction&, int seq) { itensExcluidos << seq; };
+
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    t->excluir();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+
+    t->carregar(21);
+    dialogos.answerOk();
+    t->excluir();
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Pedido de Venda Programado. Impossível Excluir o referido Pedido de Venda..."));
+    EXPECT_EQ(contar("PEDIDO_VENDA", 21), QStringLiteral("1"));
+
+    t->carregar(20);
+    EXPECT_EQ(t->pnstatus->text(), QStringLiteral("Pendente"));
+    dialogos.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(itensExcluidos, (QList<int>{1, 2}));
+    for (const char* tabela : {"PEDIDO_VENDA", "IT_PEDIDO_VENDA", "IT_PEDIDO_VENDA_VENCIMENTO"})
+        EXPECT_EQ(contar(tabela, 20), QStringLiteral("0")) << tabela;
+    EXPECT_EQ(linhas("SELECT STATUS, REFERENCIA, OBSERVACAO FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC",
+                     {{"E", EmpresaAtual}})
+                  .value(0),
+              QStringLiteral("Exclusão|Nr. Pedido 20|CLIENTE 11 ( 11 )"));
+    EXPECT_EQ(t->ModoCadastro, 1);
+}
+
+TEST_P(TelaPedidoVenda, KeyboardFromTheNumberToTheSave)
+{
+    pedido(30, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_PEDIDO = 'OC-30', DIAS_01 = 28, INSTRUCAO_COBRANCA = 2 "
+             "WHERE EMPRESA = :E AND NUMERO = 30",
+             {{"E", EmpresaAtual}});
+    pedido(31, "Pendente");
+    auto t = abrir();
+    EXPECT_EQ(t->focusWidget(), t->edtnumero);
+    // F7 steps back from the new order to the last stored one.
+    QTest::keyClick(t->edtnumero, Qt::Key_F7);
+    EXPECT_EQ(t->codigoDigitado(), 31);
+    QTest::keyClick(t->edtnumero, Qt::Key_F7);
+    EXPECT_EQ(t->codigoDigitado(), 30);
+    EXPECT_EQ(t->ModoCadastro, 0);
+    // Enter walks the header: the number, the dates, then the customer.
+    QTest::keyClick(t->edtnumero, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(t->focusWidget(), t->edtdata_emissao);
+    // The order is changed and stored with F10: its number stays.
+    focar(*t, t->edtcontato);
+    telasteste::digitar(t->edtcontato, QStringLiteral("MARIA"));
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::No);
+    QTest::keyClick(t->edtcontato, Qt::Key_F10);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas Imprimir o Pedido do Cliente ? "));
+    EXPECT_EQ(coluna("CONTATO", 30), QStringLiteral("MARIA"));
+    EXPECT_EQ(linhas("SELECT STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC", {{"E", EmpresaAtual}})
+                  .value(0),
+              QStringLiteral("Alteração"));
+    EXPECT_EQ(t->codigoDigitado(), 32);
+
+    // F12 on a stored order duplicates it under the next number.
+    t->carregar(30);
+    dialogos.answer(ui::Button::Yes).answerOk();
+    QTest::keyClick(t->focusWidget(), Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Pedido Duplicado com sucesso."));
+    EXPECT_EQ(coluna("NUMERO_PEDIDO", 32), QStringLiteral("OC-30"));
+    // Esc closes the screen.
+    QTest::keyClick(t->focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(t->isVisible());
+}
+
+TEST_P(TelaPedidoVenda, TheButtonSaveChecksTheCreditLimitWithTheOrdersTotal)
+{
+    executar("UPDATE CLIENTE SET LIMITE_CREDITO = 100 WHERE EMPRESA = :E AND CADASTRO = 11", {{"E", EmpresaAtual}});
+    auto t = abrir();
+    struct Caso {
+        double total;
+        bool grava;
+    };
+    for (const Caso c : {Caso{100.00, true}, Caso{100.01, false}}) {
+        SCOPED_TRACE(c.total);
+        t->limpar();
+        const int numero = t->codigoDigitado();
+        for (const auto& [col, v] : std::initializer_list<std::pair<const char*, QVariant>>{
+                 {"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"NATUREZA_OPERACAO", "5101"}, {"COMISSAO", 5.0},
+                 {"DIAS_01", 30}, {"INSTRUCAO_COBRANCA", 2}, {"MODALIDADE_FRETE", 1}, {"NUMERO_PEDIDO", "OC-1"},
+                 {"TOTAL", c.total}})
+            t->query1->field(QString::fromLatin1(col)).setValue(v);
+        t->dsquery->reload();
+        ScriptedDialogs dialogos;
+        if (c.grava) {
+            dialogos.answer(ui::Button::No); // no printing
+        } else {
+            // The limit is told, and the supervisor password is refused.
+            dialogos.answerOk();
+            telasteste::aoAbrirModal([](QWidget* janela) { static_cast<QDialog*>(janela)->reject(); });
+        }
+        EXPECT_EQ(t->gravarPedido(OrigemGravacaoPedido::Botao), c.grava);
+        EXPECT_EQ(contar("PEDIDO_VENDA", numero), c.grava ? QStringLiteral("1") : QStringLiteral("0"));
+        if (!c.grava) {
+            QApplication::processEvents();
+            EXPECT_EQ(t->focusWidget(), t->edtcliente->codeEdit());
+        }
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaPedidoVenda);

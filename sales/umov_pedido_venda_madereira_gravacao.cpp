@@ -1,0 +1,574 @@
+#include "sales/umov_pedido_venda_madereira.h"
+#include "sales/tela_pedido_venda_comum.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/relatorio_base.h"
+#include "frames/usenha.h"
+#include "parties/campos_parte.h"
+#include "parties/pesquisa_transportadora.h"
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/table_model.h"
+#include "printing/uimprimir_dos_cliente.h"
+#include "sales/pedido_venda.h"
+#include "sales/umov_pedido_venda_instrucao_montagem.h"
+#include "services/funcoes_negocio.h"
+#include "services/globais.h"
+#include "services/globais_vendas.h"
+#include "services/icms.h"
+#include "services/impressao_texto.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+// ---- Save ------------------------------------------------------------------------------
+
+bool Tfrmmov_pedido_venda_madereira::gravarPedido(OrigemGravacaoPedido origem)
+{
+    origem_ = origem;
+    origemExplicita_ = true;
+    gravou_ = false;
+    const auto conexao = connect(this, &TfrmCadastroBase::registroGravado, this, [this] { gravou_ = true; });
+    try {
+        gravar(origem == OrigemGravacaoPedido::Botao ? ui::Trigger::Button : ui::Trigger::Program);
+    } catch (...) {
+        disconnect(conexao);
+        origemExplicita_ = false;
+        throw;
+    }
+    disconnect(conexao);
+    origemExplicita_ = false;
+    if (gravou_ && origem != OrigemGravacaoPedido::Botao)
+        ModoCadastro = 0;
+    return gravou_;
+}
+
+bool Tfrmmov_pedido_venda_madereira::exigirTextoPedido(const QString& coluna, const QString& rotulo, QWidget* foco)
+{
+    const db::Field f = query1->field(coluna);
+    if (!CampoTextoObrigatorio(f.isNull() ? QString() : f.asString(), rotulo))
+        return true;
+    FocarNaPagina(foco);
+    return false;
+}
+
+bool Tfrmmov_pedido_venda_madereira::confirmarSeBotao(const QString& pergunta, QWidget* foco)
+{
+    // true: the save goes on.
+    if (!Confirmar(pergunta))
+        return true;
+    FocarNaPagina(foco);
+    return false;
+}
+
+bool Tfrmmov_pedido_venda_madereira::verificarCampos()
+{
+    if (!origemExplicita_) {
+        const ui::Trigger t = origemGravacao();
+        origem_ = t == ui::Trigger::Button || t == ui::Trigger::Key ? OrigemGravacaoPedido::Botao
+                                                                    : OrigemGravacaoPedido::Grade;
+    }
+    const bool botao = origem_ != OrigemGravacaoPedido::Grade;
+    dsquery->storeAll();
+    const Parsis& p = ParsisEmpresaAtual();
+    const QString status = texto("STATUS");
+    if (status == QLatin1String("Cancelado") ||
+        (status == QLatin1String("Faturado") && !p.ativo(QStringLiteral("PERMITE_ALTERAR_PEDIDO_FATURADO"))) ||
+        (status == QLatin1String("Programado") && !p.ativo(QStringLiteral("PERMITE_ALTERAR_PEDIDO_PROGRAM")))) {
+        MensagemAtencao(QStringLiteral("Pedido de Venda ") + status +
+                        QStringLiteral(". Impossível alterar o referido Pedido de Venda..."));
+        {
+            ui::LoadingGuard guarda(*dsquery);
+            if (query1->isEditing())
+                query1->cancel();
+        }
+        carregar(inteiro("NUMERO") > 0 ? QVariant(inteiro("NUMERO")) : QVariant(codigoDigitado()));
+        FocarNaPagina(edtnumero);
+        return false;
+    }
+    if (p.ativo(QStringLiteral("USA_NUMERO_PEDIDO_ORDEM_COMPRA")) &&
+        !exigirTextoPedido(QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Ordem de Compra"), edtordem_compra))
+        return false;
+    if (OrcamentoParaPedido == 0) {
+        if (!exigirTextoPedido(QStringLiteral("CLIENTE"), QStringLiteral("Cliente do Pedido"), edtcliente->codeEdit()))
+            return false;
+        if (query1->field(QStringLiteral("EMISSAO")).isNull()) {
+            MensagemAtencao(QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."));
+            FocarNaPagina(edtdata_emissao);
+            return false;
+        }
+        if (!exigirTextoPedido(QStringLiteral("REPRESENTANTE"), QStringLiteral("Representante do Pedido"),
+                               edtrepresentante->codeEdit()))
+            return false;
+        if (!exigirTextoPedido(QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("Natureza de Operação"),
+                               edtnatureza->codeEdit()))
+            return false;
+        if (!ValidarNaturezaCliente(texto("NATUREZA_OPERACAO"))) {
+            FocarNaPagina(edtnatureza->codeEdit());
+            return false;
+        }
+        const QString descontoInvalido = ValidarPercentualDesconto(valor("PERCENTUAL_DESCONTO"));
+        if (!descontoInvalido.isEmpty()) {
+            MensagemAtencao(descontoInvalido);
+            FocarNaPagina(edtpercentual_desconto);
+            return false;
+        }
+        if (botao && !verificarCamposBotao())
+            return false;
+    }
+    return true;
+}
+
+bool Tfrmmov_pedido_venda_madereira::verificarCamposBotao()
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    trgeralPedido_->ensureActive();
+    db::Query n(*trgeralPedido_, QStringLiteral("SELECT GERA_COMISSAO, GERA_DUPLICATA FROM NATUREZA_OPERACAO "
+                                               "WHERE EMPRESA = :E AND CADASTRO = :N"));
+    n.setInt(QStringLiteral("E"), EmpresaAtual);
+    n.setString(QStringLiteral("N"), texto("NATUREZA_OPERACAO"));
+    n.open();
+    const bool geraComissao = !n.isEmpty() && pedidovenda::sim(n.field(0).asString());
+    const bool geraDuplicata = !n.isEmpty() && pedidovenda::sim(n.field(1).asString());
+    const bool vencimentos = p.ativo(QStringLiteral("USA_VENCIMENTO_PEDIDO_VENDA"));
+    const bool aPrazo = query1->field(QStringLiteral("INDICADOR_FORMA_PAGAMENTO")).isNull() ||
+                        inteiro("INDICADOR_FORMA_PAGAMENTO") != 2;
+    if (geraComissao && valor("COMISSAO") == 0 &&
+        !confirmarSeBotao(QStringLiteral("O sistema detectou que este tipo de venda gera comissão, e a mesma esta "
+                                         "zerada.\rDesejas informar o percentual da comissão?"),
+                          edtcomissao))
+        return false;
+    if (geraDuplicata && aPrazo && !vencimentos && CampoValorObrigatorio(QStringLiteral("Dia de Vencimento do Pedido"),
+                                                                         valor("DIAS_01"))) {
+        FocarNaPagina(edtdias.first());
+        return false;
+    }
+    if (geraDuplicata && aPrazo &&
+        !exigirTextoPedido(QStringLiteral("INSTRUCAO_COBRANCA"), QStringLiteral("Instrução de Cobrança"),
+                           vencimentos ? edtinstrucao_vencimentos->codeEdit() : edtinstrucao_cobranca->codeEdit()))
+        return false;
+    if (p.ativo(QStringLiteral("TRANSPORTADORA_OBRIGATORIO_PV")) &&
+        !exigirTextoPedido(QStringLiteral("TRANSPORTADORA"), QStringLiteral("Transportadora do Pedido"),
+                           edttransportadora->codeEdit()))
+        return false;
+    if (!exigirTextoPedido(QStringLiteral("MODALIDADE_FRETE"), QStringLiteral("Modalidade do Frete"),
+                           edtmodalidade_frete->codeEdit()))
+        return false;
+    if (!p.ativo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA")) && texto("NUMERO_PEDIDO").isEmpty() &&
+        !Confirmar(QStringLiteral("Número da Ordem de Compra não Informado. Deseja realmente gravar o Pedido de Venda?"))) {
+        FocarNaPagina(edtordem_compra);
+        return false;
+    }
+    // Items of a commission-bearing nature without commission.
+    {
+        db::Query i(*trquery1, QStringLiteral("SELECT I.PRODUTO, I.DESCRICAO_PRODUTO FROM IT_PEDIDO_VENDA I "
+                                              "JOIN NATUREZA_OPERACAO N ON N.EMPRESA = I.EMPRESA AND "
+                                              "N.CADASTRO = I.NATUREZA_OPERACAO WHERE I.EMPRESA = :E AND I.NUMERO = :N "
+                                              "AND N.GERA_COMISSAO = '2' AND COALESCE(I.COMISSAO, 0) = 0 ORDER BY I.SEQ"));
+        i.setInt(QStringLiteral("E"), EmpresaAtual);
+        i.setInt(QStringLiteral("N"), query1->state() == db::DatasetState::Insert ? 0 : inteiro("NUMERO"));
+        i.open();
+        QString lista;
+        for (i.first(); !i.eof(); i.next())
+            lista += i.field(0).asString() + QStringLiteral(" - ") + i.field(1).asString().trimmed() + QStringLiteral("\r");
+        if (!lista.isEmpty() &&
+            Confirmar(QStringLiteral("O sistema detectou que os seguintes produtos geram comissão mas a mesma está "
+                                     "zerada: \r\r") +
+                      lista + QStringLiteral("\r") + QStringLiteral("Deseja informar o percentual da comissão?"))) {
+            pc->setCurrentIndex(0);
+            dbpedido_venda->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    if ((valor("PESO_BRUTO") > 0 || valor("PESO_LIQUIDO") > 0) && valor("VOLUME") == 0 &&
+        !confirmarSeBotao(QStringLiteral("Para informar o peso bruto e o peso líquido, é necessário informar o volume. "
+                                         "Deseja informar agora?"),
+                          edtvolume))
+        return false;
+    // The credit limit with the order's total, unless released on this order.
+    if (!SenhaLiberada) {
+        const QString limite = VerificarLimiteCredito(inteiro("CLIENTE"), valor("TOTAL"));
+        if (!limite.isEmpty()) {
+            MensagemAtencao(limite);
+            if (!SolicitarSenhaPrevencao()) {
+                FocarNaPagina(edtcliente->codeEdit());
+                return false;
+            }
+            SenhaLiberada = true;
+        }
+    }
+    return true;
+}
+
+void Tfrmmov_pedido_venda_madereira::antesGravar()
+{
+    // query1BeforePost: the header nature's rate, then the totals moved by
+    // the accessory amounts changed since the last post.
+    if (!query1->isEditing())
+        return;
+    // The rate of the first item's product.
+    const QString diferenciada = aliquotaDiferenciadaItem(0);
+    atualizarAliquotaCabecalho(diferenciada);
+
+    CabecalhoPedido c = ultimo_;
+    c.total = valor("TOTAL");
+    c.baseIcms = valor("BASE_ICMS");
+    c.quantidade = valor("QUANTIDADE");
+    c.valorFrete = valor("VALOR_FRETE");
+    c.valorSeguro = valor("VALOR_SEGURO");
+    c.valorDespesa = valor("VALOR_DESPESA");
+    c.valorDesconto = valor("VALOR_DESCONTO");
+    c.percentualDesconto = valor("PERCENTUAL_DESCONTO");
+    c.representante = inteiro("REPRESENTANTE");
+    c.baseSubstituicaoObservacao = valor("BASE_SUBSTITUICAO_OBSERVACAO");
+    c.valorSubstituicaoObservacao = valor("VALOR_SUBSTITUICAO_OBSERVACAO");
+    c.observacao02 = texto("OBSERVACAO_02");
+    c.observacao03 = texto("OBSERVACAO_03");
+    bool baseMove = false;
+    {
+        trgeralPedido_->ensureActive();
+        db::Query n(*trgeralPedido_, QStringLiteral("SELECT INCIDE_ICMS_SUFRAMA, INCIDE_ICMS FROM NATUREZA_OPERACAO "
+                                                   "WHERE EMPRESA = :E AND CADASTRO = :N"));
+        n.setInt(QStringLiteral("E"), EmpresaAtual);
+        n.setString(QStringLiteral("N"), texto("NATUREZA_OPERACAO"));
+        n.open();
+        baseMove = !n.isEmpty() && !pedidovenda::sim(n.field(0).asString()) && pedidovenda::sim(n.field(1).asString()) &&
+                   !VerificarSimplesNacional();
+    }
+    const bool freteNoTotal =
+        ParsisEmpresaAtual().texto(parsis::colunaPorNome(QStringLiteral("CALCULO_FRETE_VENDA")).value()).trimmed() !=
+        QLatin1String("Destaca apenas o Frete, sem somar no Total dos Produtos");
+    AtualizarCabecalhoPedido(c, freteNoTotal, baseMove);
+    definir("TOTAL", c.total);
+    definir("BASE_ICMS", c.baseIcms);
+    definir("QUANTIDADE", c.quantidade);
+    if (c.valorSubstituicaoObservacao > 0) {
+        definir("OBSERVACAO_02", c.observacao02);
+        definir("OBSERVACAO_03", c.observacao03);
+    }
+    // The quote the order came from follows the order.
+    if (inteiro("NUMERO_ORCAMENTO") > 0 && origem_ == OrigemGravacaoPedido::Botao) {
+        db::Query o(*trquery1, QStringLiteral("UPDATE ORCAMENTO SET STATUS = 'Vendido' WHERE EMPRESA = :E AND NUMERO = :N"));
+        o.setInt(QStringLiteral("E"), EmpresaAtual);
+        o.setInt(QStringLiteral("N"), inteiro("NUMERO_ORCAMENTO"));
+        o.execute();
+    }
+    ultimoPendente_ = c;
+}
+
+void Tfrmmov_pedido_venda_madereira::aposGravar(const QVariant& codigo)
+{
+    ultimo_ = ultimoPendente_;
+    const int numero = codigo.toInt();
+    recalcularItens(numero);
+    if (origem_ != OrigemGravacaoPedido::Botao)
+        return;
+    NumeroDocumento = numero;
+    oferecerOrdemProducao(numero);
+    if (ParametroAtivo(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS")))
+        DuplicarPedidoEmpresas(dm->Interbase, EmpresaAtual, numero, true, HojeEstacao());
+    trgeralPedido_->ensureActive();
+    db::Query n(*trgeralPedido_, QStringLiteral("SELECT P.NATUREZA_OPERACAO, N.NOTA_FISCAL_EXPORTACAO FROM PEDIDO_VENDA P "
+                                               "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = P.EMPRESA AND "
+                                               "N.CADASTRO = P.NATUREZA_OPERACAO WHERE P.EMPRESA = :E AND P.NUMERO = :N"));
+    trgeralPedido_->commit();
+    trgeralPedido_->ensureActive();
+    n.setInt(QStringLiteral("E"), EmpresaAtual);
+    n.setInt(QStringLiteral("N"), numero);
+    n.open();
+    if (!n.isEmpty() && pedidovenda::sim(n.field(1).asString()) &&
+        Confirmar(QStringLiteral("Deseja informar os dados de exportação?"))) {
+        CodigoSelecionado = numero;
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_documento_exportacao"), nullptr, true);
+    }
+    imprimirPedido(numero);
+}
+
+void Tfrmmov_pedido_venda_madereira::recalcularItens(int numero)
+{
+    // Each item's ICMS rate and its share of the header's freight,
+    // insurance and expenses, stored with the order.
+    db::Transaction& tr = *trquery1;
+    tr.ensureActive();
+    struct Item {
+        int seq;
+        int produto;
+        QString natureza, tributo;
+        ItemRateio rateio;
+    };
+    std::vector<Item> itens;
+    {
+        db::Query q(tr, QStringLiteral("SELECT SEQ, PRODUTO, NATUREZA_OPERACAO, TRIBUTO, TOTAL, VALOR_FRETE, QUANTIDADE "
+                                       "FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("N"), numero);
+        q.open();
+        const auto d = [&q](const char* c) {
+            const db::Field f = q.field(QString::fromLatin1(c));
+            return f.isNull() ? 0.0 : f.asDouble();
+        };
+        for (q.first(); !q.eof(); q.next())
+            itens.push_back({q.field(0).asInt(), q.field(1).asInt(), q.field(2).asString().trimmed(),
+                             q.field(3).asString().trimmed(), {d("TOTAL"), d("VALOR_FRETE"), d("QUANTIDADE")}});
+    }
+    if (itens.empty())
+        return;
+    db::Query h(tr, QStringLiteral("SELECT P.VALOR_FRETE, P.VALOR_SEGURO, P.VALOR_DESPESA, P.TOTAL_PRODUTO, P.CLIENTE, "
+                                   "P.VENDA_A_CONSUMIDOR_FINAL, C.ESTADO, E.ESTADO FROM PEDIDO_VENDA P "
+                                   "LEFT JOIN CLIENTE C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE "
+                                   "LEFT JOIN PARSIS E ON E.EMPRESA = P.EMPRESA "
+                                   "WHERE P.EMPRESA = :E AND P.NUMERO = :N"));
+    h.setInt(QStringLiteral("E"), EmpresaAtual);
+    h.setInt(QStringLiteral("N"), numero);
+    h.open();
+    const auto hd = [&h](int i) { return h.field(i).isNull() ? 0.0 : h.field(i).asDouble(); };
+    std::vector<ItemRateio> rateios;
+    for (const Item& i : itens)
+        rateios.push_back(i.rateio);
+    const std::vector<Rateio> partes = RatearAcessoriosPedido(hd(0), hd(1), hd(2), hd(3), rateios);
+    const int cliente = h.field(4).isNull() ? 0 : h.field(4).asInt();
+    const QString consumidorFinal = h.field(5).asString().trimmed();
+    const QString estadoCliente = h.field(6).asString().trimmed();
+    const QString estadoEmpresa = h.field(7).asString().trimmed();
+    db::Query atualizar(tr, QStringLiteral("UPDATE IT_PEDIDO_VENDA SET VALOR_FRETE_RATEADO = :F, VALOR_SEGURO_RATEADO = :S, "
+                                           "VALOR_DESPESA_RATEADO = :D, ALIQUOTA_ICMS = COALESCE(:A, ALIQUOTA_ICMS) "
+                                           "WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :Q"));
+    for (std::size_t k = 0; k < itens.size(); ++k) {
+        const Item& i = itens[k];
+        QVariant aliquota;
+        db::Query n(tr, QStringLiteral("SELECT INCIDE_ICMS, CREDITO_DEBITO_ICMS FROM NATUREZA_OPERACAO "
+                                       "WHERE EMPRESA = :E AND CADASTRO = :N"));
+        n.setInt(QStringLiteral("E"), EmpresaAtual);
+        n.setString(QStringLiteral("N"), i.natureza);
+        n.open();
+        if (cliente > 0 && !n.isEmpty() && (pedidovenda::sim(n.field(0).asString()) || pedidovenda::sim(n.field(1).asString()))) {
+            db::Query p(tr, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO, "
+                                           "IMPORTADO_SEM_SIMILAR_NACIONAL FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
+            p.setInt(QStringLiteral("E"), EmpresaAtual);
+            p.setInt(QStringLiteral("P"), i.produto);
+            p.open();
+            const QString origem = i.tributo.left(1);
+            const bool importado = origem == QLatin1String("1") || origem == QLatin1String("2") ||
+                                   origem == QLatin1String("6") || origem == QLatin1String("7");
+            if (estadoCliente != estadoEmpresa && consumidorFinal != QLatin1String("2") &&
+                !(!p.isEmpty() && pedidovenda::sim(p.field(2).asString())) && importado) {
+                db::Query a(tr, QStringLiteral("SELECT ALIQ_ICMS_INTER_PROD_IMPORTADO FROM ALIQUOTA_ESTADO "
+                                               "WHERE EMPRESA = :E AND ESTADO = :U"));
+                a.setInt(QStringLiteral("E"), EmpresaAtual);
+                a.setString(QStringLiteral("U"), estadoCliente);
+                a.open();
+                aliquota = a.isEmpty() || a.field(0).isNull() ? 0.0 : a.field(0).asDouble();
+            } else {
+                aliquota = BuscarAliquotaIcms(cliente, consumidorFinal, i.natureza,
+                                              p.isEmpty() ? QStringLiteral("0") : p.field(0).asString(),
+                                              p.isEmpty() || p.field(1).isNull() ? 0 : p.field(1).asInt());
+            }
+        }
+        atualizar.setDouble(QStringLiteral("F"), partes[k].frete);
+        atualizar.setDouble(QStringLiteral("S"), partes[k].seguro);
+        atualizar.setDouble(QStringLiteral("D"), partes[k].despesa);
+        if (aliquota.isValid())
+            atualizar.setDouble(QStringLiteral("A"), aliquota.toDouble());
+        else
+            atualizar.setNull(QStringLiteral("A"));
+        atualizar.setInt(QStringLiteral("E"), EmpresaAtual);
+        atualizar.setInt(QStringLiteral("N"), numero);
+        atualizar.setInt(QStringLiteral("Q"), i.seq);
+        atualizar.execute();
+        if (aoGravarItem)
+            aoGravarItem(tr, i.seq);
+    }
+    tr.commitRetaining();
+}
+
+void Tfrmmov_pedido_venda_madereira::oferecerOrdemProducao(int numero)
+{
+    if (!ParametroAtivo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA")) ||
+        !Confirmar(QStringLiteral("Desejas gerar a Ordem de Produção do Pedido de Venda?")))
+        return;
+    db::Transaction& tr = *trquery1;
+    tr.ensureActive();
+    db::Query o(tr, QStringLiteral("SELECT FIRST 1 1 FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N"));
+    o.setInt(QStringLiteral("E"), EmpresaAtual);
+    o.setInt(QStringLiteral("N"), numero);
+    o.open();
+    if (!o.isEmpty()) {
+        MensagemAtencao(QStringLiteral("Já existe uma Ordem de Produção gerada para esse Pedido de Venda. Verifique..."));
+        return;
+    }
+    const bool porComposicao = ParametroAtivo(QStringLiteral("USA_SETOR_COMPOSICAO_PRODUTO"));
+    QStringList semSetor;
+    db::Query i(tr, QStringLiteral("SELECT PRODUTO, DESCRICAO_PRODUTO FROM IT_PEDIDO_VENDA "
+                                   "WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
+    i.setInt(QStringLiteral("E"), EmpresaAtual);
+    i.setInt(QStringLiteral("N"), numero);
+    i.open();
+    for (i.first(); !i.eof(); i.next())
+        if (ContarSetoresProduto(tr, EmpresaAtual, i.field(0).asInt(), porComposicao) <= 0)
+            semSetor << i.field(0).asString() + QStringLiteral(" - ") + i.field(1).asString().trimmed() +
+                            QStringLiteral("\r");
+    if (!semSetor.isEmpty()) {
+        MensagemAtencao(QStringLiteral("Existem produtos lançados que não possuem Setores de Produção cadastrados:\r\r") +
+                        semSetor.join(QStringLiteral(", ")) + QStringLiteral("\r") +
+                        QStringLiteral("Impossível gerar a ordem de produção. Verifique..."));
+        return;
+    }
+    PedidoOrdemProducao = numero;
+    if (abrirOrdemProducao) {
+        abrirOrdemProducao(numero);
+    } else {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_ordem_producao_madereira"), nullptr, true);
+    }
+    PedidoOrdemProducao = 0;
+    db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET NUMERO_ORDEM_PRODUCAO = :O WHERE EMPRESA = :E AND NUMERO = :N"));
+    u.setString(QStringLiteral("O"), QString::number(numero));
+    u.setInt(QStringLiteral("E"), EmpresaAtual);
+    u.setInt(QStringLiteral("N"), numero);
+    u.execute();
+    tr.commitRetaining();
+}
+
+// ---- Printing, instructions, duplication, export -------------------------------------------
+
+bool Tfrmmov_pedido_venda_madereira::relerPedido(int numero)
+{
+    NumeroDocumento = numero;
+    carregar(numero);
+    if (numero > 0 && query1->state() != db::DatasetState::Insert)
+        return true;
+    MensagemAtencao(QStringLiteral("Nº do Pedido de Venda não Informado ou Inexistente. Verifique..."));
+    limpar();
+    return false;
+}
+
+void Tfrmmov_pedido_venda_madereira::btnimprimirClick()
+{
+    const int numero = query1->state() == db::DatasetState::Insert ? 0 : inteiro("NUMERO");
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    if (!relerPedido(numero))
+        return;
+    imprimirPedido(numero);
+}
+
+void Tfrmmov_pedido_venda_madereira::imprimirPedido(int numero)
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    int ordemProducao = 0;
+    {
+        trgeralPedido_->ensureActive();
+        db::Query q(*trgeralPedido_, QStringLiteral("SELECT NUMERO_ORDEM_PRODUCAO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("N"), numero);
+        q.open();
+        if (!q.isEmpty())
+            ordemProducao = (QStringLiteral("0") + q.field(0).asString().trimmed()).toInt();
+    }
+    Tfrmimprimir_dos_cliente hub(this);
+    const auto destino = [this] { return PerguntarDestinoRelatorio(false, true, this); };
+    NumeroDocumento = numero;
+    if (Confirmar(QStringLiteral("Desejas Imprimir o Pedido do Cliente ? "))) {
+        destino();
+        hub.btnpedido_vendaClick();
+        TituloTelaAtiva = windowTitle();
+    }
+    const bool geraProducao = p.ativo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA"));
+    if (!geraProducao && p.ativo(QStringLiteral("IMPRIME_ORDEM_PRODUCAO_PEDIDO")) &&
+        Confirmar(QStringLiteral("Desejas Imprimir a Ordem de Produção ? "))) {
+        NumeroDocumento = ordemProducao > 0 ? ordemProducao : numero;
+        destino();
+        hub.btnordem_montagemClick();
+        TituloTelaAtiva = windowTitle();
+    } else if (geraProducao && ordemProducao > 0 && Confirmar(QStringLiteral("Deseja Imprimir a Ordem de Produção?"))) {
+        NumeroDocumento = ordemProducao;
+        destino();
+        hub.btnordem_producaoClick();
+        TituloTelaAtiva = windowTitle();
+    }
+    if (p.ativo(QStringLiteral("IMPRIME_CHECKLIST_ENGENHARIA")) &&
+        Confirmar(QStringLiteral("Desejas Imprimir o Checklist da Engenharia ? "))) {
+        NumeroDocumento = numero;
+        destino();
+        hub.btnchecklist_engenhariaClick();
+        TituloTelaAtiva = windowTitle();
+    }
+    NumeroDocumento = numero;
+    hub.btncotacao_transporteClick();
+    TituloTelaAtiva = windowTitle();
+}
+
+void Tfrmmov_pedido_venda_madereira::btninstrucao_montagemClick()
+{
+    gravarPedido(OrigemGravacaoPedido::Instrucao);
+    const int numero = query1->state() == db::DatasetState::Insert ? 0 : inteiro("NUMERO");
+    if (!relerPedido(numero))
+        return;
+    NumeroDocumento = numero;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_pedido_venda_instrucao_montagem"), nullptr, true);
+    }
+    // The dialog stored the production remarks: the screen takes them back,
+    // so that no later post of the header writes older text over them.
+    carregar(numero);
+}
+
+void Tfrmmov_pedido_venda_madereira::lblduplica_registroClick()
+{
+    const int numero = query1->state() == db::DatasetState::Insert ? 0 : inteiro("NUMERO");
+    NumeroDocumento = numero;
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    carregar(numero);
+    if (numero <= 0 || query1->state() == db::DatasetState::Insert) {
+        MensagemAtencao(QStringLiteral("Pedido de Venda não Informado ou Inexistente. Verifique..."));
+        limpar();
+        return;
+    }
+    if (!Confirmar(QStringLiteral("Deseja realmente Duplicar o Pedido de Venda?")))
+        return;
+    try {
+        DuplicarPedidoNovoNumero(dm->Interbase, EmpresaAtual, numero,
+                                 ParametroAtivo(QStringLiteral("SEQUENCIAL_UNICO_PEDIDO_VENDA")),
+                                 ParametroAtivo(QStringLiteral("DUPLICA_PEDIDO_VENDA_EMPRESAS")), HojeEstacao());
+    } catch (const db::Error&) {
+        MensagemAtencao(QStringLiteral("Não foi possível duplicar o registro, \rele está sendo utilizado por outro "
+                                       "usuário.\r Tente novamente."));
+        return;
+    }
+    MensagemAtencao(QStringLiteral("Pedido Duplicado com sucesso."));
+    limpar();
+}
+
+void Tfrmmov_pedido_venda_madereira::btndocumento_exportacaoClick()
+{
+    if (query1->state() == db::DatasetState::Insert)
+        return;
+    CodigoSelecionado = inteiro("NUMERO");
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    AbrirFormulario(QStringLiteral("Tfrmmov_documento_exportacao"), nullptr, true);
+}

@@ -693,7 +693,7 @@ QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero)
     return r;
 }
 
-DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& entrada)
+DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& entrada, bool novo)
 {
     if (entrada.conta <= 0)
         throw chequeNaoInformado(QStringLiteral("Conta Corrente"), QStringLiteral("edtconta"));
@@ -710,7 +710,11 @@ DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques
     operacaoCheque(tr, QStringLiteral("GRAVA_DEPOSITO_CHEQUE"), documentoDepositoCheques(entrada.numero), [&] {
         numero = entrada.numero;
         const bool existe = numero > 0 && LerDepositoCheques(tr, numero).has_value();
-        if (existe) {
+        if (!novo && !existe)
+            throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
+        if (novo && existe)
+            numero = 0;
+        if (!novo) {
             depositoPendente(tr, numero);
             db::Query upd(tr, QStringLiteral("UPDATE DEPOSITO_CHEQUE_RECEBIDO SET EMISSAO = :EMISSAO, CONTA = :CONTA, "
                                              "TIPO_DEPOSITO = :TIPO, VALOR_DESCONTO = :DESCONTO WHERE "

@@ -143,10 +143,10 @@ struct ItemDepositoCheques {
 };
 std::optional<DepositoCheques> LerDepositoCheques(db::Transaction& tr, int numero);
 QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero);
-// Stores the header of a pending deposit (numero 0 or a number not stored:
-// a new one, under the next free number when 0 or taken); its totals are
-// summed again from its lines. Answers what was stored.
-DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& deposito);
+// Stores the header of a pending deposit: a new one under its typed number,
+// or the next free one when none was typed or it was taken meanwhile; its
+// totals are summed again from its lines. Answers what was stored.
+DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& deposito, bool novo);
 // Adds cheque `cheque` to a pending deposit, checked first; answers the line.
 ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int cheque);
 void ExcluirItemDepositoCheques(db::Transaction& tr, int deposito, int seq);

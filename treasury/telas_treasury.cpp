@@ -33,6 +33,7 @@
 #include "treasury/ucons_cheque_recebido.h"
 #include "treasury/umov_extrato_bancario_retirada.h"
 #include "treasury/umov_cheque_recebido.h"
+#include "treasury/umov_cheque_recebido_deposito.h"
 
 void RegistrarTelasTreasury()
 {
@@ -79,4 +80,5 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmcons_cheque_recebido>(QStringLiteral("Tfrmcons_cheque_recebido"));
     RegistrarFormulario<Tfrmmov_extrato_bancario_retirada>(QStringLiteral("Tfrmmov_extrato_bancario_retirada"));
     RegistrarFormulario<Tfrmmov_cheque_recebido>(QStringLiteral("Tfrmmov_cheque_recebido"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_deposito>(QStringLiteral("Tfrmmov_cheque_recebido_deposito"));
 }

@@ -120,7 +120,7 @@ protected:
         d.conta = conta;
         d.tipo = tipo;
         d.valorDesconto = desconto;
-        const int numero = operar([&](db::Transaction& tr) { return GravarDepositoCheques(tr, d); }).numero;
+        const int numero = operar([&](db::Transaction& tr) { return GravarDepositoCheques(tr, d, true); }).numero;
         for (int c : cheques)
             operar([&](db::Transaction& tr) { IncluirChequeDeposito(tr, numero, c); });
         return numero;

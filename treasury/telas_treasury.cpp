@@ -34,6 +34,8 @@
 #include "treasury/umov_extrato_bancario_retirada.h"
 #include "treasury/umov_cheque_recebido.h"
 #include "treasury/umov_cheque_recebido_deposito.h"
+#include "treasury/umov_cheque_recebido_devolucao.h"
+#include "treasury/umov_cheque_recebido_liberacao_deposito.h"
 
 void RegistrarTelasTreasury()
 {
@@ -81,4 +83,7 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmmov_extrato_bancario_retirada>(QStringLiteral("Tfrmmov_extrato_bancario_retirada"));
     RegistrarFormulario<Tfrmmov_cheque_recebido>(QStringLiteral("Tfrmmov_cheque_recebido"));
     RegistrarFormulario<Tfrmmov_cheque_recebido_deposito>(QStringLiteral("Tfrmmov_cheque_recebido_deposito"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_liberacao_deposito>(
+        QStringLiteral("Tfrmmov_cheque_recebido_liberacao_deposito"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_devolucao>(QStringLiteral("Tfrmmov_cheque_recebido_devolucao"));
 }

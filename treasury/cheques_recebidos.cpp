@@ -1364,3 +1364,60 @@ int RetirarTodosChequesCaixa(db::Transaction& tr, int conta, double totalConfirm
     });
     return quantidade;
 }
+
+// ---------------------------------------------------------------- histories
+
+TotaisChequesRecebidos SomarChequesRecebidos(db::Transaction& tr)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral(
+                        "SELECT SUM(IIF(STATUS = :PENDENTE, VALOR, 0)) AS P, SUM(IIF(STATUS = :DEPOSITO, VALOR, 0)) AS D, "
+                        "SUM(IIF(STATUS = :BAIXADO, VALOR, 0)) AS B, SUM(IIF(STATUS = :DEVOLVIDO, VALOR, 0)) AS V, "
+                        "SUM(VALOR) AS G FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA"));
+    q.setString("PENDENTE", ChequePendente);
+    q.setString("DEPOSITO", ChequeDeposito);
+    q.setString("BAIXADO", ChequeBaixado);
+    q.setString("DEVOLVIDO", ChequeDevolvido);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    const auto soma = [&q](const char* campo) {
+        return q.field(campo).isNull() ? 0.0 : centavosCheque(q.field(campo).asDouble());
+    };
+    return {soma("P"), soma("D"), soma("B"), soma("V"), soma("G")};
+}
+
+std::optional<FichaChequeRecebido> LerFichaChequeRecebido(db::Transaction& tr, int numero)
+{
+    const auto c = LerChequeRecebido(tr, numero);
+    if (!c)
+        return std::nullopt;
+    FichaChequeRecebido f{*c, 0, {}};
+    // The deposit item of this very cheque (its internal number), the latest
+    // deposit first: printed numbers repeat across banks.
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 D.CONTA, CO.DESCRICAO FROM IT_DEPOSITO_CHEQUE_RECEBIDO I JOIN "
+                                   "DEPOSITO_CHEQUE_RECEBIDO D ON D.EMPRESA = I.EMPRESA AND D.NUMERO = I.NUMERO LEFT JOIN "
+                                   "CONTA CO ON CO.EMPRESA = D.EMPRESA AND CO.CADASTRO = D.CONTA WHERE "
+                                   "I.EMPRESA = :EMPRESA AND I.CHEQUE_RECEBIDO = :NUMERO ORDER BY D.NUMERO DESC"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (!q.isEmpty()) {
+        f.contaDeposito = q.field("CONTA").asInt();
+        f.descricaoContaDeposito = q.field("DESCRICAO").asString();
+    }
+    return f;
+}
+
+int PassoChequeCliente(db::Transaction& tr, int cliente, int numero, bool anterior)
+{
+    tr.ensureActive();
+    db::Query q(tr, anterior ? QStringLiteral("SELECT FIRST 1 NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                              "CLIENTE = :CLIENTE AND NUMERO < :NUMERO ORDER BY NUMERO DESC")
+                             : QStringLiteral("SELECT FIRST 1 NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                              "CLIENTE = :CLIENTE AND NUMERO > :NUMERO ORDER BY NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CLIENTE", cliente);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
+}

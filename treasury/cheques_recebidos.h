@@ -212,3 +212,23 @@ void RetirarChequeCaixa(db::Transaction& tr, int conta, int cheque);
 // Every "Pendente" cheque of the account; refused when they no longer add
 // up to the total the user confirmed.
 int RetirarTodosChequesCaixa(db::Transaction& tr, int conta, double totalConfirmado);
+
+// ---- Histories ----
+// The company's cheque values by status, whatever a list shows.
+struct TotaisChequesRecebidos {
+    double pendentes = 0;
+    double emDeposito = 0;
+    double baixados = 0;
+    double devolvidos = 0;
+    double geral = 0; // every cheque of the company, any status
+};
+TotaisChequesRecebidos SomarChequesRecebidos(db::Transaction& tr);
+// The cheque with the account of the deposit that holds it (0 and empty when none).
+struct FichaChequeRecebido {
+    ChequeRecebido cheque;
+    int contaDeposito = 0;
+    QString descricaoContaDeposito;
+};
+std::optional<FichaChequeRecebido> LerFichaChequeRecebido(db::Transaction& tr, int numero);
+// The customer's cheque next to `numero` (below it when anterior); 0 when none.
+int PassoChequeCliente(db::Transaction& tr, int cliente, int numero, bool anterior);

@@ -34,6 +34,7 @@
 #include "treasury/umov_extrato_bancario_retirada.h"
 #include "treasury/umov_cheque_recebido.h"
 #include "treasury/umov_cheque_recebido_deposito.h"
+#include "treasury/ucons_historico_cheque_recebido.h"
 #include "treasury/umov_cheque_recebido_devolucao.h"
 #include "treasury/umov_cheque_recebido_liberacao_deposito.h"
 
@@ -86,4 +87,7 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmmov_cheque_recebido_liberacao_deposito>(
         QStringLiteral("Tfrmmov_cheque_recebido_liberacao_deposito"));
     RegistrarFormulario<Tfrmmov_cheque_recebido_devolucao>(QStringLiteral("Tfrmmov_cheque_recebido_devolucao"));
+    RegistrarFormulario<Tfrmcons_historico_cheque_recebido>(QStringLiteral("Tfrmcons_historico_cheque_recebido"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_cheque_recebido>(
+        QStringLiteral("Tfrmcons_historico_cliente_cheque_recebido"));
 }

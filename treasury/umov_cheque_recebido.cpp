@@ -339,17 +339,9 @@ bool Tfrmmov_cheque_recebido::carregarDocumento(int numero)
     edtdestinatario->setText(c.destinatario);
     edtdata_devolucao->setText(dataTela(c.dataDevolucao));
     edtmotivo_devolucao->setText(c.motivoDevolucao);
-    db::Query dep(*trnomes_, QStringLiteral(
-                                 "SELECT FIRST 1 D.CONTA, C.DESCRICAO FROM IT_DEPOSITO_CHEQUE_RECEBIDO I JOIN "
-                                 "DEPOSITO_CHEQUE_RECEBIDO D ON D.EMPRESA = I.EMPRESA AND D.NUMERO = I.NUMERO LEFT JOIN "
-                                 "CONTA C ON C.EMPRESA = D.EMPRESA AND C.CADASTRO = D.CONTA WHERE I.EMPRESA = :EMPRESA "
-                                 "AND I.CHEQUE_RECEBIDO = :NUMERO ORDER BY D.NUMERO DESC"));
-    dep.setInt("EMPRESA", EmpresaAtual);
-    dep.setInt("NUMERO", numero);
-    dep.open();
-    if (!dep.isEmpty()) {
-        edtconta_deposito->setText(dep.field("CONTA").asString());
-        edtdescricao_conta_deposito->setText(dep.field("DESCRICAO").asString());
+    if (const auto ficha = LerFichaChequeRecebido(*trnomes_, numero); ficha && ficha->contaDeposito) {
+        edtconta_deposito->setText(QString::number(ficha->contaDeposito));
+        edtdescricao_conta_deposito->setText(ficha->descricaoContaDeposito);
     }
     lbadiantamento->hide();
     if (c.documento == QLatin1String("AR") && c.number > 0) {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 
 Tfrmmov_cheque_recebido_devolucao::Tfrmmov_cheque_recebido_devolucao(QWidget* parent)

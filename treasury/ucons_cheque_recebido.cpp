@@ -133,20 +133,8 @@ Tfrmcons_cheque_recebido::Tfrmcons_cheque_recebido(QWidget* parent)
         cheques_.addIndex(nome, nome, {}, true);
     }
     cheques_.open();
-    modelo_ = new ui::DataTableModel(cheques_, DBGrid1);
-    modelo_->setColumns({{QStringLiteral("NUMERO"), QStringLiteral("Numero"), 60},
-                         {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 55},
-                         {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente"), 230},
-                         {QStringLiteral("TITULAR"), QStringLiteral("Títular do Cheque"), 190},
-                         {QStringLiteral("NOME_BANCO"), QStringLiteral("Nome do Banco"), 130},
-                         {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 75},
-                         {QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento"), 85, Qt::AlignCenter},
-                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), 95, {}, QStringLiteral(",0.00")},
-                         {QStringLiteral("STATUS"), QStringLiteral("Status"), 80}});
-    DBGrid1->setModel(modelo_);
-    modelo_->setupView(DBGrid1);
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int secao) {
-        if (secao >= 0 && secao < modelo_->columnCount())
+        if (modelo_ && secao >= 0 && secao < modelo_->columnCount())
             ordenarPeloCampo(modelo_->column(secao).field);
     });
     resize(1080, 600);
@@ -196,7 +184,10 @@ void Tfrmcons_cheque_recebido::filtrar()
     if (!status.isEmpty())
         q.setString("STATUS", status);
     q.open();
+    // The grid's model follows the rows; a new one reads them afresh.
     DBGrid1->setModel(nullptr);
+    delete modelo_;
+    modelo_ = nullptr;
     cheques_.emptyTable();
     for (q.first(); !q.eof(); q.next()) {
         QVariantList valores;
@@ -210,13 +201,27 @@ void Tfrmcons_cheque_recebido::filtrar()
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     tr.commit();
+    modelo_ = new ui::DataTableModel(cheques_, DBGrid1);
+    modelo_->setColumns({{QStringLiteral("NUMERO"), QStringLiteral("Numero"), 60},
+                         {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 55},
+                         {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente"), 230},
+                         {QStringLiteral("TITULAR"), QStringLiteral("Títular do Cheque"), 190},
+                         {QStringLiteral("NOME_BANCO"), QStringLiteral("Nome do Banco"), 130},
+                         {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 75},
+                         {QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento"), 85, Qt::AlignCenter},
+                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), 95, {}, QStringLiteral(",0.00")},
+                         {QStringLiteral("STATUS"), QStringLiteral("Status"), 80}});
     DBGrid1->setModel(modelo_);
+    modelo_->setupView(DBGrid1);
     ordenarPeloCampo(campoOrdem_);
 }
 
-int Tfrmcons_cheque_recebido::linhas() const { return modelo_->rowCount(); }
+int Tfrmcons_cheque_recebido::linhas() const { return modelo_ ? modelo_->rowCount() : 0; }
 
-QVariant Tfrmcons_cheque_recebido::valor(int linha, const QString& campo) const { return modelo_->value(linha, campo); }
+QVariant Tfrmcons_cheque_recebido::valor(int linha, const QString& campo) const
+{
+    return modelo_ ? modelo_->value(linha, campo) : QVariant();
+}
 
 void Tfrmcons_cheque_recebido::marcarPesquisa(int caixa)
 {
@@ -233,6 +238,8 @@ void Tfrmcons_cheque_recebido::ordenarPeloCampo(const QString& campo)
     campoOrdem_ = campo;
     cheques_.setIndexName(campo);
     cheques_.first();
+    if (!modelo_)
+        return;
     emit modelo_->layoutAboutToBeChanged();
     emit modelo_->layoutChanged();
     if (linhas() > 0)

@@ -201,6 +201,7 @@ void Tfrmmov_extrato_bancario_retirada::btnretirada_cheque_parcialClick()
                 RetirarTodosChequesCaixa(tr, conta, valor);
         } else {
             db::Transaction leitura(dm->Interbase, {"read_committed", "rec_version"});
+            leitura.ensureActive();
             const auto c = cheque_ > 0 ? LerChequeRecebido(leitura, cheque_) : std::nullopt;
             leitura.commit();
             if (!c)
@@ -210,7 +211,8 @@ void Tfrmmov_extrato_bancario_retirada::btnretirada_cheque_parcialClick()
                               .arg(c->nomeCliente, edtvalor_cheque->text())))
                 RetirarChequeCaixa(tr, conta, c->numero);
         }
-        tr.commit();
+        if (tr.isActive())
+            tr.commit();
     } catch (const ErroMovimentoConta& e) {
         if (tr.isActive())
             tr.rollback();

@@ -12,7 +12,12 @@ namespace {
 
 double centavosReceber(double v) { return os::roundHalfAway(v, 2); }
 
-void vincularChaveTitulo(db::Query& q, const ChaveTituloReceber& t)
+const char* const CondicaoTituloReceber = " WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
+                                          "AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ";
+
+} // namespace
+
+void VincularChaveTituloReceber(db::Query& q, const ChaveTituloReceber& t)
 {
     q.setInt("EMPRESA", EmpresaAtual);
     q.setString("DOCUMENTO", t.documento);
@@ -21,11 +26,6 @@ void vincularChaveTitulo(db::Query& q, const ChaveTituloReceber& t)
     q.setInt("SERIE", t.serie);
     q.setInt("SEQ", t.seq);
 }
-
-const char* const CondicaoTituloReceber = " WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
-                                          "AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ";
-
-} // namespace
 
 bool EstornarPagamentoReceber(db::Transaction& tr, const ChaveTituloReceber& titulo, int item,
                               LancamentoEstornoReceber lancamento, const QString& referenciaLancamento)
@@ -37,14 +37,14 @@ bool EstornarPagamentoReceber(db::Transaction& tr, const ChaveTituloReceber& tit
     db::Query rec(tr, QStringLiteral("SELECT SALDO_LIQUIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_RECEBIDO, "
                                      "REFERENCIA FROM RECEBER")
                           + condicao + QStringLiteral(" WITH LOCK"));
-    vincularChaveTitulo(rec, titulo);
+    VincularChaveTituloReceber(rec, titulo);
     rec.open();
     db::Query pag(tr, QStringLiteral("SELECT I.DATA, I.VALOR, I.JUROS_RECEBIDO, I.DESCONTO_CONCEDIDO, I.CONTA, "
                                      "F.TIPO_BAIXA FROM IT_RECEBER I LEFT JOIN FORMA_PAGAMENTO F ON "
                                      "F.EMPRESA = I.EMPRESA AND F.CADASTRO = I.FORMA_PAGAMENTO "
                                      "WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = :CLIENTE "
                                      "AND I.NUMERO = :NUMERO AND I.SERIE = :SERIE AND I.SEQ = :SEQ AND I.ITEM = :ITEM"));
-    vincularChaveTitulo(pag, titulo);
+    VincularChaveTituloReceber(pag, titulo);
     pag.setInt("ITEM", item);
     pag.open();
     if (rec.isEmpty() || pag.isEmpty())
@@ -65,25 +65,25 @@ bool EstornarPagamentoReceber(db::Transaction& tr, const ChaveTituloReceber& tit
         recebido = centavosReceber(recebido - valor);
 
     db::Query del(tr, QStringLiteral("DELETE FROM IT_RECEBER") + condicao + QStringLiteral(" AND ITEM = :ITEM"));
-    vincularChaveTitulo(del, titulo);
+    VincularChaveTituloReceber(del, titulo);
     del.setInt("ITEM", item);
     del.execute();
     db::Query link(tr, QStringLiteral("DELETE FROM IT_RECEBER_CHEQUE_RECEBIDO") + condicao
                            + QStringLiteral(" AND ITEM = :ITEM"));
-    vincularChaveTitulo(link, titulo);
+    VincularChaveTituloReceber(link, titulo);
     link.setInt("ITEM", item);
     link.execute();
 
     db::Query ultima(tr, QStringLiteral("SELECT FIRST 1 DATA FROM IT_RECEBER") + condicao
                              + QStringLiteral(" ORDER BY ITEM DESC"));
-    vincularChaveTitulo(ultima, titulo);
+    VincularChaveTituloReceber(ultima, titulo);
     ultima.open();
 
     db::Query upd(tr, QStringLiteral("UPDATE RECEBER SET SALDO_LIQUIDO = :SALDO_LIQUIDO, SALDO = :SALDO, "
                                      "JUROS_RECEBIDO = :JUROS, DESCONTO_CONCEDIDO = :DESCONTO, "
                                      "VALOR_RECEBIDO = :RECEBIDO, DATA_RECEBIMENTO = :DATA")
                           + condicao);
-    vincularChaveTitulo(upd, titulo);
+    VincularChaveTituloReceber(upd, titulo);
     upd.setDouble("SALDO_LIQUIDO", saldoLiquido);
     upd.setDouble("SALDO", std::max(0.0, saldoLiquido));
     upd.setDouble("JUROS", jurosTitulo);

@@ -4,8 +4,9 @@
 #include <QString>
 
 namespace db {
+class Query;
 class Transaction;
-}
+} // namespace db
 
 struct ChaveTituloReceber {
     QString documento;
@@ -14,6 +15,9 @@ struct ChaveTituloReceber {
     int serie = 0;
     int seq = 0;
 };
+
+// Binds EMPRESA (the current company), DOCUMENTO, CLIENTE, NUMERO, SERIE and SEQ.
+void VincularChaveTituloReceber(db::Query& q, const ChaveTituloReceber& titulo);
 
 enum class LancamentoEstornoReceber {
     // The payment's own money posting is reversed ("Financeiro" payments).

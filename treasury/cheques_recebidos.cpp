@@ -100,16 +100,25 @@ ChequeRecebido chequeDaLinha(db::Query& q)
     return c;
 }
 
-// The cheque row locked until the caller's transaction ends; none when it
-// does not exist.
-std::optional<ChequeRecebido> travarCheque(db::Transaction& tr, int numero)
+// One row of the current company locked until the caller's transaction
+// ends; `sql` names it by :EMPRESA and :CHAVE.
+std::unique_ptr<db::Query> travarLinhaEmpresa(db::Transaction& tr, const QString& sql, int chave,
+                                              const QString& registro)
 {
-    const auto trava = repeticao::abrirComTrava(
-        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+    return repeticao::abrirComTrava(
+        tr, sql,
         [&](db::Query& q) {
             q.setInt("EMPRESA", EmpresaAtual);
-            q.setInt("NUMERO", numero);
+            q.setInt("CHAVE", chave);
         },
+        registro);
+}
+
+// The cheque row locked; none when it does not exist.
+std::optional<ChequeRecebido> travarCheque(db::Transaction& tr, int numero)
+{
+    const auto trava = travarLinhaEmpresa(
+        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
         documentoCheque(numero));
     if (trava->isEmpty())
         return std::nullopt;
@@ -507,12 +516,7 @@ ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
             db::Query del(tr, QStringLiteral("DELETE FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
                                              "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
                                              "SERIE = :SERIE AND SEQ = :SEQ AND ITEM = :ITEM"));
-            del.setInt("EMPRESA", EmpresaAtual);
-            del.setString("DOCUMENTO", l.titulo.documento);
-            del.setInt("CLIENTE", l.titulo.cliente);
-            del.setInt("NUMERO", l.titulo.numero);
-            del.setInt("SERIE", l.titulo.serie);
-            del.setInt("SEQ", l.titulo.seq);
+            VincularChaveTituloReceber(del, l.titulo);
             del.setInt("ITEM", l.item);
             del.execute();
         }
@@ -588,13 +592,9 @@ DepositoCheques depositoChequesDaLinha(db::Query& q)
 // The deposit header locked until the caller's transaction ends.
 std::optional<DepositoCheques> travarDepositoCheques(db::Transaction& tr, int numero)
 {
-    const auto trava = repeticao::abrirComTrava(
-        tr, QStringLiteral("SELECT NUMERO FROM DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
-        [&](db::Query& q) {
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setInt("NUMERO", numero);
-        },
-        documentoDepositoCheques(numero));
+    const auto trava = travarLinhaEmpresa(
+        tr, QStringLiteral("SELECT NUMERO FROM DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"),
+        numero, documentoDepositoCheques(numero));
     if (trava->isEmpty())
         return std::nullopt;
     return LerDepositoCheques(tr, numero);
@@ -1265,13 +1265,9 @@ namespace {
 // The account locked, and its cash: the balance less the cheques it holds.
 double travarDinheiroConta(db::Transaction& tr, int conta)
 {
-    const auto trava = repeticao::abrirComTrava(
-        tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"),
-        [&](db::Query& q) {
-            q.setInt("EMPRESA", EmpresaAtual);
-            q.setInt("CONTA", conta);
-        },
-        QStringLiteral("Conta Corrente %1").arg(conta));
+    const auto trava =
+        travarLinhaEmpresa(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CHAVE"),
+                           conta, QStringLiteral("Conta Corrente %1").arg(conta));
     if (trava->isEmpty())
         throw chequeNaoInformado(QStringLiteral("Conta"), QStringLiteral("edtcadastro"));
     db::Query pre(tr, QStringLiteral("SELECT SUM(VALOR) AS TOTAL FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "

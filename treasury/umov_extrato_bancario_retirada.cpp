@@ -43,6 +43,7 @@ Tfrmmov_extrato_bancario_retirada::Tfrmmov_extrato_bancario_retirada(QWidget* pa
                                QStringLiteral("Retirada dos Cheques Integral")});
     grade->addWidget(new QLabel(QStringLiteral("Tipo da Retirada"), this), 0, 0);
     grade->addWidget(cbtipo_retirada, 1, 0);
+    grade->setColumnStretch(6, 1);
     lbvalor_ = new QLabel(QStringLiteral("Valor"), this);
     edtvalor = campoRetirada(this, "edtvalor", false);
     edtvalor->setAlignment(Qt::AlignRight);

@@ -332,6 +332,22 @@ TEST_P(ChequesRecebidos, AChequeOfASupplierAdvanceCannotBeDeleted)
               "adiantamento.");
 }
 
+TEST_P(ChequesRecebidos, ADocumentIsDeletedOnlyWhileAllItsChequesArePending)
+{
+    const int a = entrar(310, 10);
+    const int b = entrar(311, 20);
+    executar("UPDATE CHEQUE_RECEBIDO SET DOCUMENTO = 'NF', NUMBER = 55, SERIE = 1 WHERE EMPRESA = :E AND NUMERO IN (:A, :B)",
+             {{"E", EmpresaAtual}, {"A", a}, {"B", b}});
+    const auto verificar = [&] {
+        return recusa([](db::Transaction& tr) { VerificarChequesExclusaoDocumento(tr, "NF", 7, 55, 1); });
+    };
+    EXPECT_EQ(verificar(), "");
+    const int d = deposito(DepositoComum, {b});
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    EXPECT_EQ(verificar(), "O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 311 se encontra Depósito\r"
+                           "Impossível excluir o Documento. Favor verificar estornar o Cheque Recebido.");
+}
+
 // ---------------------------------------------------------------- deposits
 
 TEST_P(ChequesRecebidos, DepositTotalsFollowItsLines)

@@ -305,9 +305,14 @@ void TfrmDocumentoConta::excluir()
     }
     if (!podeExcluir())
         return;
-    if (Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?")))
+    if (Confirmar(perguntaExclusao()))
         excluirDocumento(numero);
     limpar();
+}
+
+QString TfrmDocumentoConta::perguntaExclusao() const
+{
+    return QStringLiteral("Confirma a exclusão permanente do registro?");
 }
 
 void TfrmDocumentoConta::screenShown()

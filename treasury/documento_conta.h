@@ -71,6 +71,8 @@ protected:
     virtual void excluirDocumento(int numero) = 0;
     virtual bool podeGravar() { return true; }
     virtual bool podeExcluir() { return true; }
+    // The question asked before a deletion.
+    virtual QString perguntaExclusao() const;
 
     void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

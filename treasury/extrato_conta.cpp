@@ -155,7 +155,12 @@ TfrmExtratoContaBase::TfrmExtratoContaBase(const QString& nomeFormulario, const 
                   {[this](ui::Trigger) { pesquisarConta(); }, nullptr, Qt::Key_F4, false, false, edtcadastro});
 }
 
-TfrmExtratoContaBase::~TfrmExtratoContaBase() = default;
+TfrmExtratoContaBase::~TfrmExtratoContaBase()
+{
+    // The account field loses its focus as the children go, after the
+    // datasets: its leave rule must not run then.
+    edtcadastro->blockSignals(true);
+}
 
 int TfrmExtratoContaBase::codigoDigitado() const
 {

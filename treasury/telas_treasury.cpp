@@ -30,6 +30,13 @@
 #include "treasury/urel_mapa_deposito.h"
 #include "treasury/umov_extrato_bancario_acerto_saldo.h"
 #include "treasury/umov_extrato_bancario_transferencia.h"
+#include "treasury/ucons_cheque_recebido.h"
+#include "treasury/umov_extrato_bancario_retirada.h"
+#include "treasury/umov_cheque_recebido.h"
+#include "treasury/umov_cheque_recebido_deposito.h"
+#include "treasury/ucons_historico_cheque_recebido.h"
+#include "treasury/umov_cheque_recebido_devolucao.h"
+#include "treasury/umov_cheque_recebido_liberacao_deposito.h"
 
 void RegistrarTelasTreasury()
 {
@@ -73,4 +80,14 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmmov_acerto_centro_custo>(QStringLiteral("Tfrmmov_acerto_centro_custo"));
     RegistrarFormulario<Tfrmmov_acerto_plano_contas_contas_centro_custo>(
         QStringLiteral("Tfrmmov_acerto_plano_contas_contas_centro_custo"));
+    RegistrarFormulario<Tfrmcons_cheque_recebido>(QStringLiteral("Tfrmcons_cheque_recebido"));
+    RegistrarFormulario<Tfrmmov_extrato_bancario_retirada>(QStringLiteral("Tfrmmov_extrato_bancario_retirada"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido>(QStringLiteral("Tfrmmov_cheque_recebido"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_deposito>(QStringLiteral("Tfrmmov_cheque_recebido_deposito"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_liberacao_deposito>(
+        QStringLiteral("Tfrmmov_cheque_recebido_liberacao_deposito"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_devolucao>(QStringLiteral("Tfrmmov_cheque_recebido_devolucao"));
+    RegistrarFormulario<Tfrmcons_historico_cheque_recebido>(QStringLiteral("Tfrmcons_historico_cheque_recebido"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_cheque_recebido>(
+        QStringLiteral("Tfrmcons_historico_cliente_cheque_recebido"));
 }

@@ -120,8 +120,8 @@ TEST_P(MovimentosConta, PanelFiguresComeFromTheDocumentsOfTheAccount)
     executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CONTA_CORRENTE, VALOR, STATUS) "
              "VALUES (:E, 3, 2, 45, 'Baixado')", e);
     executar("INSERT INTO DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, CONTA) VALUES (:E, 1, 1)", e);
-    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, ITEM, CHEQUE_RECEBIDO) VALUES (:E, 1, 1, 2)", e);
-    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, ITEM, CHEQUE_RECEBIDO) VALUES (:E, 1, 2, 3)", e);
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, 1, 1, 2)", e);
+    executar("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO) VALUES (:E, 1, 2, 3)", e);
 
     db::Transaction tr(banco, ParametrosOperacao());
     const PainelConta extrato = CalcularPainelConta(tr, 1, DinheiroPainel::Saldo);

@@ -205,13 +205,16 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
     // Created, before it shows: the native window is made at this size, and
     // a window system may give it back later whatever the layout says.
     const QRect util = ui::usableClientArea(nullptr);
-    // A screen that asks for its record first (the customer history) opens
-    // that lookup as it shows: it is closed, as a user would.
+    // A screen that asks for its record first (the customer history, the
+    // lists of an account's deposited cheques) opens that lookup as it
+    // shows: it is closed, as a user would.
     QTimer fechaConsultas;
     fechaConsultas.setInterval(5);
     QObject::connect(&fechaConsultas, &QTimer::timeout, [] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == QLatin1String("frmcons_cliente"))
+        if (modal && modal->isVisible()
+            && (modal->objectName() == QLatin1String("frmcons_cliente")
+                || modal->objectName() == QLatin1String("frmcons_conta_corrente")))
             modal->close();
     });
     fechaConsultas.start();
@@ -257,7 +260,9 @@ TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
     fechador.setInterval(5);
     QObject::connect(&fechador, &QTimer::timeout, [] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == QLatin1String("frmcons_cliente"))
+        if (modal && modal->isVisible()
+            && (modal->objectName() == QLatin1String("frmcons_cliente")
+                || modal->objectName() == QLatin1String("frmcons_conta_corrente")))
             modal->close();
     });
     fechador.start();

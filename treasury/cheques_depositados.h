@@ -1,0 +1,79 @@
+#pragma once
+// The list of the cheques deposited into one account, as the release and
+// the return screens show it: the account chosen on opening (F11 again),
+// status filters on F7 to F10, ordering by a click on a column title, rows
+// in blue once settled and in red when overdue. A screen declares its
+// filters, columns and actions.
+#include "platform/ui/screen.h"
+#include "treasury/cheques_recebidos.h"
+
+#include <QDate>
+#include <QList>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStandardItemModel;
+class QTableView;
+
+class TfrmChequesDepositadosBase : public ui::Screen {
+    Q_OBJECT
+public:
+    struct FiltroLista {
+        const char* nome;  // "rbpendente"
+        QString texto;     // "( F7 ) Exibir Somente os Cheques Pendentes"
+        FiltroChequesDepositados filtro;
+    };
+    struct ColunaLista {
+        QString titulo;
+        std::function<QString(const ChequeDepositado&)> texto;
+        int largura = 80;
+        Qt::Alignment alinhamento = Qt::AlignLeft;
+    };
+
+    TfrmChequesDepositadosBase(const QString& nomeFormulario, const QString& prefixoTitulo, QWidget* parent = nullptr);
+
+    QTableView* dbgrid = nullptr;
+    QStandardItemModel* modelo = nullptr;
+    QList<QRadioButton*> filtros;
+    QPushButton* btnlimpar = nullptr;
+    QPushButton* btnSair = nullptr;
+
+    int conta() const { return conta_; }
+    const QList<ChequeDepositado>& cheques() const { return cheques_; }
+    // The row the grid stands on; none on an empty list.
+    const ChequeDepositado* atual() const;
+    // Chooses the account in its lookup; 0 closes the screen.
+    void escolherConta();
+    void carregar(int numeroCheque = 0);
+    // A click on a column title.
+    void ordenarPor(const QString& titulo);
+    void btnlimparClick();
+    // Asks a date in the value prompt; invalid when none was given.
+    static QDate perguntarData(const QString& rotulo);
+
+protected:
+    // Declares the screen's own parts; called once by the subclass's constructor.
+    void montar(const QList<FiltroLista>& filtrosLista, const QList<ColunaLista>& colunas,
+                const QList<OrdemColunaDepositados>& ordens, const std::function<QDate(const ChequeDepositado&)>& dataAzul);
+    QPushButton* botao(const QString& texto, const char* nome, const std::function<void()>& acao);
+    // Runs an operation on the selected cheque in one transaction, then its
+    // history row; false when refused (told).
+    bool operar(const QString& observacao, const std::function<void(db::Transaction&, const ChequeDepositado&)>& op);
+    void screenShown() override;
+
+private:
+    QString prefixoTitulo_;
+    int conta_ = 0;
+    QString ordem_ = OrdemInicialDepositados;
+    QList<FiltroLista> filtrosLista_;
+    QList<ColunaLista> colunas_;
+    QList<OrdemColunaDepositados> ordens_;
+    std::function<QDate(const ChequeDepositado&)> dataAzul_;
+    QList<ChequeDepositado> cheques_;
+    QDate hoje_;
+    QHBoxLayout* botoes_ = nullptr;
+};

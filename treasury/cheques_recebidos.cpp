@@ -1,0 +1,1419 @@
+#include "treasury/cheques_recebidos.h"
+
+#include "receivables/estorno_pagamento_receber.h"
+#include "services/funcoes_negocio.h"
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace {
+
+double centavosCheque(double v) { return os::roundHalfAway(v, 2); }
+QString dataPosting(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+QString documentoCheque(int numero) { return QStringLiteral("Cheque Recebido Nº %1").arg(numero); }
+QString documentoDepositoCheques(int numero) { return QStringLiteral("Depósito de Cheques Nº %1").arg(numero); }
+
+QString referenciaChequeConta(int cliente, const QString& titular)
+{
+    return QStringLiteral("( %1 ) Títular..: %2").arg(cliente).arg(titular);
+}
+
+// Arrival of a cheque on an account: income, or the reduction of what a
+// customer advance account owes.
+bool contaAdiantamentoCliente(db::Transaction& tr, int conta)
+{
+    db::Query q(tr, QStringLiteral("SELECT TIPO_CONTA FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CONTA", conta);
+    q.open();
+    return !q.isEmpty() && q.field("TIPO_CONTA").asString() == QLatin1String("Adiantamento Cliente");
+}
+
+void lancarChegadaCheque(db::Transaction& tr, int conta, bool estorno, const QString& historico,
+                         const QString& referencia, const QDate& data, double valor)
+{
+    if (conta <= 0 || centavosCheque(valor) <= 0)
+        return;
+    const bool adiantamento = contaAdiantamentoCliente(tr, conta);
+    const QString tipo = estorno ? (adiantamento ? QStringLiteral("estorno despesa") : QStringLiteral("estorno receita"))
+                                 : (adiantamento ? QStringLiteral("despesa") : QStringLiteral("receita"));
+    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), centavosCheque(valor), 0);
+}
+
+void lancar(db::Transaction& tr, int conta, const QString& tipo, const QString& historico, const QString& referencia,
+            const QDate& data, double valor)
+{
+    if (conta <= 0 || centavosCheque(valor) <= 0)
+        return;
+    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, dataPosting(data), centavosCheque(valor), 0);
+}
+
+const char* const ColunasCheque =
+    "C.NUMERO, C.BANCO, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.EMISSAO, C.VENCIMENTO, C.VALOR, C.CLIENTE, "
+    "C.TITULAR, C.OBSERVACAO, C.STATUS, C.TOTAL, C.CONTA_CORRENTE, C.DATA_BAIXA, C.FORNECEDOR, C.DESTINATARIO, "
+    "C.DATA_DEVOLUCAO, C.MOTIVO_DEVOLUCAO, C.INSTRUCAO_COBRANCA, C.VALOR_TROCO, C.VALOR_ADIANTAMENTO, C.DOCUMENTO, "
+    "C.NUMBER, C.TITULOS_REABERTOS, B.NOME AS NOME_BANCO, CL.NOME AS NOME_CLIENTE ";
+const char* const JuncoesCheque =
+    "FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO B ON B.CADASTRO = C.BANCO "
+    "LEFT JOIN CLIENTE CL ON CL.EMPRESA = C.EMPRESA AND CL.CADASTRO = C.CLIENTE ";
+
+ChequeRecebido chequeDaLinha(db::Query& q)
+{
+    ChequeRecebido c;
+    c.numero = q.field("NUMERO").asInt();
+    c.banco = q.field("BANCO").asInt();
+    c.agencia = q.field("AGENCIA").asString();
+    c.numeroConta = q.field("NUMERO_CONTA").asString();
+    c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
+    c.emissao = q.field("EMISSAO").asDate();
+    c.vencimento = q.field("VENCIMENTO").asDate();
+    c.valor = q.field("VALOR").asDouble();
+    c.cliente = q.field("CLIENTE").asInt();
+    c.titular = q.field("TITULAR").asString();
+    c.observacao = q.field("OBSERVACAO").asString();
+    c.status = q.field("STATUS").asString();
+    c.total = q.field("TOTAL").asDouble();
+    c.contaCorrente = q.field("CONTA_CORRENTE").asInt();
+    c.dataBaixa = q.field("DATA_BAIXA").asDate();
+    c.fornecedor = q.field("FORNECEDOR").asInt();
+    c.destinatario = q.field("DESTINATARIO").asString();
+    c.dataDevolucao = q.field("DATA_DEVOLUCAO").asDate();
+    c.motivoDevolucao = q.field("MOTIVO_DEVOLUCAO").asString();
+    c.instrucaoCobranca = q.field("INSTRUCAO_COBRANCA").asInt();
+    c.valorTroco = q.field("VALOR_TROCO").asDouble();
+    c.valorAdiantamento = q.field("VALOR_ADIANTAMENTO").asDouble();
+    c.documento = q.field("DOCUMENTO").asString();
+    c.number = q.field("NUMBER").asInt();
+    c.titulosReabertos = q.field("TITULOS_REABERTOS").asString();
+    c.nomeBanco = q.field("NOME_BANCO").asString();
+    c.nomeCliente = q.field("NOME_CLIENTE").asString();
+    return c;
+}
+
+// One row of the current company locked until the caller's transaction
+// ends; `sql` names it by :EMPRESA and :CHAVE.
+std::unique_ptr<db::Query> travarLinhaEmpresa(db::Transaction& tr, const QString& sql, int chave,
+                                              const QString& registro)
+{
+    return repeticao::abrirComTrava(
+        tr, sql,
+        [&](db::Query& q) {
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.setInt("CHAVE", chave);
+        },
+        registro);
+}
+
+// The cheque row locked; none when it does not exist.
+std::optional<ChequeRecebido> travarCheque(db::Transaction& tr, int numero)
+{
+    const auto trava = travarLinhaEmpresa(
+        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"), numero,
+        documentoCheque(numero));
+    if (trava->isEmpty())
+        return std::nullopt;
+    return LerChequeRecebido(tr, numero);
+}
+
+ErroMovimentoConta situacaoCheque(db::Transaction& tr, int numero, const QString& fim)
+{
+    return ErroMovimentoConta(DescricaoSituacaoCheque(tr, numero) + fim);
+}
+
+// One operation in the caller's transaction, waiting for another station's
+// locks; a failed attempt leaves nothing of itself there.
+void operacaoCheque(db::Transaction& tr, const QString& savepoint, const QString& registro,
+                    const std::function<void()>& passo)
+{
+    tr.ensureActive();
+    repeticao::repetirNaTransacao(tr, savepoint, registro, passo);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- states
+
+const std::vector<TransicaoChequeRecebido>& TransicoesChequeRecebido()
+{
+    static const std::vector<TransicaoChequeRecebido> tabela = {
+        // entry by hand, deposits of money at once, passing on, withdrawal
+        {ChequePendente, ChequeBaixado, {"DATA_BAIXA"}},
+        {ChequePendente, ChequeRepassado, {"DATA_BAIXA", "FORNECEDOR", "DESTINATARIO"}},
+        {ChequePendente, ChequeDeposito, {"DATA_BAIXA"}},
+        // release, its new date and its undoing
+        {ChequeDeposito, ChequeBaixado, {"DATA_BAIXA"}},
+        {ChequeBaixado, ChequeBaixado, {"DATA_BAIXA"}},
+        {ChequeBaixado, ChequeDeposito, {"DATA_BAIXA"}},
+        // return of a deposited cheque, its new date and its undoing
+        {ChequeDeposito, ChequeDevolvido, {"DATA_DEVOLUCAO", "TITULOS_REABERTOS"}},
+        {ChequeBaixado, ChequeDevolvido, {"DATA_DEVOLUCAO", "TITULOS_REABERTOS"}},
+        {ChequeDevolvido, ChequeDevolvido, {"DATA_DEVOLUCAO"}},
+        {ChequeDevolvido, ChequeDeposito, {"DATA_DEVOLUCAO"}},
+        {ChequeDevolvido, ChequeBaixado, {"DATA_DEVOLUCAO"}},
+        // a passed-on cheque coming back or its passing on reversed
+        {ChequeRepassado, ChequeDevolvido, {"FORNECEDOR", "DATA_DEVOLUCAO", "MOTIVO_DEVOLUCAO"}},
+        {ChequeRepassado, ChequePendente, {"MOTIVO_DEVOLUCAO", "FORNECEDOR", "DESTINATARIO", "DATA_BAIXA"}},
+        // reversal of a confirmed deposit
+        {ChequeDeposito, ChequePendente, {"DATA_BAIXA"}},
+        {ChequeBaixado, ChequePendente, {"DATA_BAIXA"}},
+        // transfer between companies
+        {ChequePendente, ChequeTransferido, {"DATA_BAIXA"}},
+        {ChequeTransferido, ChequePendente, {"DATA_BAIXA"}},
+    };
+    return tabela;
+}
+
+namespace {
+const TransicaoChequeRecebido* transicaoCheque(const QString& de, const QString& para)
+{
+    for (const auto& t : TransicoesChequeRecebido())
+        if (t.de == de && t.para == para)
+            return &t;
+    return nullptr;
+}
+} // namespace
+
+bool TransicaoPermitida(const QString& de, const QString& para) { return transicaoCheque(de, para) != nullptr; }
+
+QString DescricaoSituacaoCheque(db::Transaction& tr, int numero)
+{
+    const auto c = LerChequeRecebido(tr, numero);
+    if (!c)
+        return documentoCheque(numero) + QStringLiteral(" não existe mais");
+    return QStringLiteral("O Cheque %1 %2 Agência %3 Nº Conta %4 Nº Cheque %5 se encontra %6")
+        .arg(c->banco)
+        .arg(c->nomeBanco, c->agencia, c->numeroConta)
+        .arg(c->numeroCheque)
+        .arg(c->status);
+}
+
+void MudarStatusChequeRecebido(db::Transaction& tr, int numero, const QString& de, const QString& para,
+                               const QVariantMap& colunas)
+{
+    const TransicaoChequeRecebido* t = transicaoCheque(de, para);
+    if (!t)
+        throw ErroMovimentoConta(QStringLiteral("Não é possível passar o Cheque Recebido de %1 para %2. Verifique...")
+                                     .arg(de, para));
+    QString sets = QStringLiteral("STATUS = :PARA");
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
+        // Column names come from the table above only.
+        if (!t->colunas.contains(it.key()))
+            throw ErroMovimentoConta(
+                QStringLiteral("O Cheque Recebido não pode ter %1 alterado ao passar para %2.").arg(it.key(), para));
+        sets += QStringLiteral(", %1 = :C_%1").arg(it.key());
+    }
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO SET ") + sets
+                        + QStringLiteral(" WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :DE"));
+    q.setString("PARA", para);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.setString("DE", de);
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
+        q.setValue(QStringLiteral("C_") + it.key(), it.value());
+    if (q.execute() != 1)
+        throw situacaoCheque(tr, numero, QStringLiteral(". Verifique..."));
+}
+
+// ---------------------------------------------------------------- the cheque
+
+std::optional<ChequeRecebido> LerChequeRecebido(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT ") + QString::fromLatin1(ColunasCheque) + QString::fromLatin1(JuncoesCheque)
+                        + QStringLiteral("WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return chequeDaLinha(q);
+}
+
+int ProcurarFolhaCheque(db::Transaction& tr, int banco, const QString& agencia, const QString& numeroConta,
+                        int numeroCheque)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA "
+                                   "AND COALESCE(BANCO, 0) = :BANCO AND COALESCE(AGENCIA, '') = :AGENCIA "
+                                   "AND COALESCE(NUMERO_CONTA, '') = :CONTA AND COALESCE(NUMERO_CHEQUE, 0) = :CHEQUE "
+                                   "ORDER BY NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("BANCO", banco);
+    q.setString("AGENCIA", agencia);
+    q.setString("CONTA", numeroConta);
+    q.setInt("CHEQUE", numeroCheque);
+    q.open();
+    return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
+}
+
+int ProximoNumeroChequeRecebido(db::Transaction& tr)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) AS N FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    return q.field("N").asInt() + 1;
+}
+
+namespace {
+ErroMovimentoConta chequeNaoInformado(const QString& rotulo, const QString& campo)
+{
+    return ErroMovimentoConta(rotulo + QStringLiteral(" não informado. Preencha o campo para poder salvar o registro..."),
+                              campo);
+}
+} // namespace
+
+void ConferirChequeRecebido(const ChequeRecebido& c, int clienteCarregado, bool exigeInstrucao)
+{
+    if (c.banco <= 0)
+        throw chequeNaoInformado(QStringLiteral("Banco"), QStringLiteral("edtbanco"));
+    if (c.agencia.trimmed().isEmpty())
+        throw chequeNaoInformado(QStringLiteral("Agência"), QStringLiteral("edtagencia"));
+    if (c.numeroConta.trimmed().isEmpty())
+        throw chequeNaoInformado(QStringLiteral("Nr. da Conta"), QStringLiteral("edtnumero_conta"));
+    if (c.numeroCheque <= 0)
+        throw chequeNaoInformado(QStringLiteral("Nr. do Cheque"), QStringLiteral("edtnumero_cheque"));
+    if (!c.emissao.isValid())
+        throw ErroMovimentoConta(QStringLiteral("Emissão do Cheque não Informado ou Inválido. Verifique..."),
+                                 QStringLiteral("edtemissao"));
+    if (!c.vencimento.isValid())
+        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não Informado ou Inválido. Verifique..."),
+                                 QStringLiteral("edtvencimento"));
+    if (!std::isfinite(c.valor) || centavosCheque(c.valor) == 0)
+        throw chequeNaoInformado(QStringLiteral("Valor do Cheque"), QStringLiteral("edtvalor"));
+    if (c.cliente <= 0)
+        throw chequeNaoInformado(QStringLiteral("Cliente do Cheque"), QStringLiteral("edtcliente"));
+    if (clienteCarregado > 0 && c.cliente != clienteCarregado)
+        throw ErroMovimentoConta(QStringLiteral("Impossível Alterar o Cliente do Cheque Recebido. Para Alterar o "
+                                                "Cliente exclua o Lançamento."),
+                                 QStringLiteral("edtcliente"));
+    if (c.emissao > c.vencimento)
+        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não pode ser Menor que data de Emissão."),
+                                 QStringLiteral("edtvencimento"));
+    if (c.contaCorrente <= 0)
+        throw chequeNaoInformado(QStringLiteral("Conta Caixa / Cofre"), QStringLiteral("edtconta_corrente"));
+    if (exigeInstrucao && c.instrucaoCobranca <= 0)
+        throw chequeNaoInformado(QStringLiteral("Instrução de Cobrança"), QStringLiteral("edtinstrucao_cobranca"));
+}
+
+namespace {
+
+bool chequeTemVinculos(db::Transaction& tr, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 AS X FROM IT_RECEBER_CHEQUE_RECEBIDO "
+                                   "WHERE EMPRESA = :EMPRESA AND CHEQUE_RECEBIDO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return !q.isEmpty();
+}
+
+QDate dataChegada(const ChequeRecebido& c) { return c.dataBaixa.isValid() ? c.dataBaixa : c.emissao; }
+
+void vincularDadosCheque(db::Query& q, const ChequeRecebido& c)
+{
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", c.numero);
+    q.setInt("BANCO", c.banco);
+    q.setString("AGENCIA", c.agencia);
+    q.setString("NUMERO_CONTA", c.numeroConta);
+    q.setInt("NUMERO_CHEQUE", c.numeroCheque);
+    q.setDate("EMISSAO", c.emissao);
+    q.setDate("VENCIMENTO", c.vencimento);
+    q.setDouble("VALOR", centavosCheque(c.valor));
+    q.setInt("CLIENTE", c.cliente);
+    q.setString("TITULAR", c.titular.left(50));
+    q.setString("OBSERVACAO", c.observacao.left(50));
+    q.setInt("CONTA_CORRENTE", c.contaCorrente);
+    if (c.fornecedor > 0)
+        q.setInt("FORNECEDOR", c.fornecedor);
+    else
+        q.setNull("FORNECEDOR");
+    if (c.instrucaoCobranca > 0)
+        q.setInt("INSTRUCAO_COBRANCA", c.instrucaoCobranca);
+    else
+        q.setNull("INSTRUCAO_COBRANCA");
+}
+
+QString historicoCobranca(const ChequeRecebido& c) { return QStringLiteral("Cobrança Cheque Nº %1").arg(c.numeroCheque); }
+QString historicoEstornoCobranca(const ChequeRecebido& c)
+{
+    return QStringLiteral("Estorno Cobrança Cheque Nº %1").arg(c.numeroCheque);
+}
+
+} // namespace
+
+ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& entrada, bool novo)
+{
+    ChequeRecebido c = entrada;
+    c.valor = centavosCheque(c.valor);
+    operacaoCheque(tr, QStringLiteral("GRAVA_CHEQUE_RECEBIDO"), documentoCheque(entrada.numero), [&] {
+        c = entrada;
+        c.valor = centavosCheque(c.valor);
+        const int mesmaFolha = ProcurarFolhaCheque(tr, c.banco, c.agencia, c.numeroConta, c.numeroCheque);
+        std::optional<ChequeRecebido> gravado;
+        if (!novo) {
+            gravado = travarCheque(tr, c.numero);
+            if (!gravado)
+                throw AlteradoPorOutroUsuario(documentoCheque(c.numero));
+            if (gravado->status != ChequePendente)
+                throw situacaoCheque(tr, c.numero, QStringLiteral("\rImpossível alterar o Cheque Recebido. Verifique..."));
+            if (gravado->cliente > 0 && gravado->cliente != c.cliente)
+                throw ErroMovimentoConta(QStringLiteral("Impossível Alterar o Cliente do Cheque Recebido. Para Alterar "
+                                                        "o Cliente exclua o Lançamento."),
+                                         QStringLiteral("edtcliente"));
+            if (centavosCheque(gravado->valor) != c.valor && chequeTemVinculos(tr, c.numero))
+                throw ErroMovimentoConta(QStringLiteral("O Cheque já foi utilizado na baixa de títulos. Impossível "
+                                                        "alterar o Valor do Cheque Recebido. Verifique..."),
+                                         QStringLiteral("edtvalor"));
+        } else if (c.numero <= 0 || LerChequeRecebido(tr, c.numero)) {
+            c.numero = ProximoNumeroChequeRecebido(tr);
+        }
+        if (mesmaFolha > 0 && mesmaFolha != c.numero)
+            throw ErroMovimentoConta(
+                QStringLiteral("O Cheque já foi cadastrado no Número..: %1. Verifique...").arg(mesmaFolha),
+                QStringLiteral("edtnumero_cheque"));
+
+        // A settlement date entered now moves the cheque on; a cleared one
+        // leaves it in the company's hands.
+        const bool novaBaixa = c.dataBaixa.isValid() && (!gravado || c.dataBaixa != gravado->dataBaixa);
+        if (novo) {
+            db::Query ins(tr, QStringLiteral(
+                                  "INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, "
+                                  "NUMERO_CHEQUE, EMISSAO, VENCIMENTO, VALOR, CLIENTE, TITULAR, OBSERVACAO, STATUS, "
+                                  "TOTAL, CONTA_CORRENTE, DATA_BAIXA, FORNECEDOR, INSTRUCAO_COBRANCA) VALUES "
+                                  "(:EMPRESA, :NUMERO, :BANCO, :AGENCIA, :NUMERO_CONTA, :NUMERO_CHEQUE, :EMISSAO, "
+                                  ":VENCIMENTO, :VALOR, :CLIENTE, :TITULAR, :OBSERVACAO, :STATUS, :TOTAL, "
+                                  ":CONTA_CORRENTE, NULL, :FORNECEDOR, :INSTRUCAO_COBRANCA)"));
+            vincularDadosCheque(ins, c);
+            ins.setString("STATUS", ChequePendente);
+            ins.setDouble("TOTAL", centavosCheque(c.total));
+            ins.execute();
+            lancarChegadaCheque(tr, c.contaCorrente, false, historicoCobranca(c),
+                                referenciaChequeConta(c.cliente, c.titular), dataChegada(c), c.valor);
+        } else {
+            db::Query upd(tr, QStringLiteral(
+                                  "UPDATE CHEQUE_RECEBIDO SET BANCO = :BANCO, AGENCIA = :AGENCIA, "
+                                  "NUMERO_CONTA = :NUMERO_CONTA, NUMERO_CHEQUE = :NUMERO_CHEQUE, EMISSAO = :EMISSAO, "
+                                  "VENCIMENTO = :VENCIMENTO, VALOR = :VALOR, CLIENTE = :CLIENTE, TITULAR = :TITULAR, "
+                                  "OBSERVACAO = :OBSERVACAO, CONTA_CORRENTE = :CONTA_CORRENTE, "
+                                  "FORNECEDOR = :FORNECEDOR, INSTRUCAO_COBRANCA = :INSTRUCAO_COBRANCA, "
+                                  "DATA_BAIXA = :DATA_BAIXA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                  "AND STATUS = :PENDENTE"));
+            vincularDadosCheque(upd, c);
+            // The stored date stays while no new one is entered.
+            upd.setDate("DATA_BAIXA", novaBaixa ? QDate() : c.dataBaixa);
+            upd.setString("PENDENTE", ChequePendente);
+            if (upd.execute() != 1)
+                throw AlteradoPorOutroUsuario(documentoCheque(c.numero));
+            // Receivable payments made with the cheque follow its account.
+            db::Query pagamentos(tr, QStringLiteral(
+                                         "UPDATE IT_RECEBER I SET I.CONTA = :CONTA WHERE I.EMPRESA = :EMPRESA "
+                                         "AND I.CHEQUE_RECEBIDO = :NUMERO AND EXISTS (SELECT 1 FROM "
+                                         "IT_RECEBER_CHEQUE_RECEBIDO L WHERE L.EMPRESA = I.EMPRESA AND "
+                                         "L.DOCUMENTO = I.DOCUMENTO AND L.CLIENTE = I.CLIENTE AND L.NUMERO = I.NUMERO "
+                                         "AND L.SERIE = I.SERIE AND L.SEQ = I.SEQ AND L.ITEM = I.ITEM AND "
+                                         "L.CHEQUE_RECEBIDO = I.CHEQUE_RECEBIDO)"));
+            pagamentos.setInt("CONTA", c.contaCorrente);
+            pagamentos.setInt("EMPRESA", EmpresaAtual);
+            pagamentos.setInt("NUMERO", c.numero);
+            pagamentos.execute();
+
+            const QString referencia = referenciaChequeConta(c.cliente, c.titular);
+            if (gravado->contaCorrente != c.contaCorrente) {
+                lancarChegadaCheque(tr, gravado->contaCorrente, true, historicoEstornoCobranca(*gravado), referencia,
+                                    dataChegada(c), gravado->valor);
+                lancarChegadaCheque(tr, c.contaCorrente, false, historicoCobranca(c), referencia, dataChegada(c),
+                                    c.valor);
+            } else if (centavosCheque(gravado->valor) != c.valor) {
+                const double diferenca = centavosCheque(c.valor - gravado->valor);
+                if (diferenca > 0)
+                    lancarChegadaCheque(tr, c.contaCorrente, false, historicoCobranca(c), referencia, dataChegada(c),
+                                        diferenca);
+                else
+                    lancarChegadaCheque(tr, c.contaCorrente, true, historicoEstornoCobranca(c), referencia,
+                                        dataChegada(c), -diferenca);
+            }
+        }
+        if (novaBaixa) {
+            if (c.fornecedor > 0) {
+                MudarStatusChequeRecebido(tr, c.numero, ChequePendente, ChequeRepassado,
+                                          {{"DATA_BAIXA", c.dataBaixa}, {"FORNECEDOR", c.fornecedor}});
+                lancar(tr, c.contaCorrente, QStringLiteral("despesa"),
+                       QStringLiteral("Repasse Cheque Nº %1").arg(c.numeroCheque),
+                       referenciaChequeConta(c.cliente, c.titular), c.dataBaixa, c.valor);
+                c.status = ChequeRepassado;
+            } else {
+                MudarStatusChequeRecebido(tr, c.numero, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", c.dataBaixa}});
+                c.status = ChequeBaixado;
+            }
+        } else {
+            c.status = ChequePendente;
+        }
+    });
+    return c;
+}
+
+ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
+{
+    ChequeRecebido c;
+    operacaoCheque(tr, QStringLiteral("EXCLUI_CHEQUE_RECEBIDO"), documentoCheque(numero), [&] {
+        const auto gravado = travarCheque(tr, numero);
+        if (!gravado)
+            throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        c = *gravado;
+        db::Query adiant(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM IT_ADIANT_PAG_CHEQUE_RECEB "
+                                            "WHERE EMPRESA = :EMPRESA AND CHEQUE = :NUMERO ORDER BY NUMERO"));
+        adiant.setInt("EMPRESA", EmpresaAtual);
+        adiant.setInt("NUMERO", numero);
+        adiant.open();
+        if (!adiant.isEmpty())
+            throw ErroMovimentoConta(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para "
+                                                    "excluir o mesmo é necessário excluir o adiantamento.")
+                                         .arg(adiant.field("NUMERO").asInt()));
+        if (c.status != ChequePendente)
+            throw situacaoCheque(tr, numero, QStringLiteral("\rImpossível excluir o Cheque Recebido. Verifique..."));
+
+        // The payments made with the cheque: a link goes with the title's
+        // line of the same ITEM that names this cheque.
+        db::Query links(tr, QStringLiteral(
+                                "SELECT L.DOCUMENTO, L.CLIENTE, L.NUMERO, L.SERIE, L.SEQ, L.ITEM, I.CHEQUE_RECEBIDO AS "
+                                "CHEQUE_PAGAMENTO FROM IT_RECEBER_CHEQUE_RECEBIDO L LEFT JOIN IT_RECEBER I ON "
+                                "I.EMPRESA = L.EMPRESA AND I.DOCUMENTO = L.DOCUMENTO AND I.CLIENTE = L.CLIENTE AND "
+                                "I.NUMERO = L.NUMERO AND I.SERIE = L.SERIE AND I.SEQ = L.SEQ AND I.ITEM = L.ITEM "
+                                "WHERE L.EMPRESA = :EMPRESA AND L.CHEQUE_RECEBIDO = :NUMERO "
+                                "ORDER BY L.DOCUMENTO, L.CLIENTE, L.NUMERO, L.SERIE, L.SEQ, L.ITEM"));
+        links.setInt("EMPRESA", EmpresaAtual);
+        links.setInt("NUMERO", numero);
+        links.open();
+        struct LinkCheque {
+            ChaveTituloReceber titulo;
+            int item = 0;
+            bool pareado = false;
+        };
+        std::vector<LinkCheque> lista;
+        for (links.first(); !links.eof(); links.next())
+            lista.push_back({{links.field("DOCUMENTO").asString(), links.field("CLIENTE").asInt(),
+                              links.field("NUMERO").asInt(), links.field("SERIE").asInt(), links.field("SEQ").asInt()},
+                             links.field("ITEM").asInt(),
+                             !links.field("CHEQUE_PAGAMENTO").isNull()
+                                 && links.field("CHEQUE_PAGAMENTO").asInt() == numero});
+        for (const LinkCheque& l : lista) {
+            if (l.pareado
+                && EstornarPagamentoReceber(tr, l.titulo, l.item, LancamentoEstornoReceber::Nenhum))
+                continue;
+            db::Query del(tr, QStringLiteral("DELETE FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                             "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
+                                             "SERIE = :SERIE AND SEQ = :SEQ AND ITEM = :ITEM"));
+            VincularChaveTituloReceber(del, l.titulo);
+            del.setInt("ITEM", l.item);
+            del.execute();
+        }
+        db::Query aloc(tr, QStringLiteral("DELETE FROM IT_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                          "CHEQUE_RECEBIDO = :NUMERO"));
+        aloc.setInt("EMPRESA", EmpresaAtual);
+        aloc.setInt("NUMERO", numero);
+        aloc.execute();
+
+        db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                         "AND STATUS = :PENDENTE"));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMERO", numero);
+        del.setString("PENDENTE", ChequePendente);
+        if (del.execute() != 1)
+            throw AlteradoPorOutroUsuario(documentoCheque(numero));
+        // Its value leaves the account it arrived on, once.
+        lancarChegadaCheque(tr, c.contaCorrente, true, historicoEstornoCobranca(c),
+                            referenciaChequeConta(c.cliente, c.titular), dataChegada(c), c.valor);
+    });
+    return c;
+}
+
+QString ReferenciaLogChequeRecebido(const ChequeRecebido& c)
+{
+    return QStringLiteral("Numero..: %1 Banco..: %2 Agencia..: %3 Conta..: %4 Cheque..: %5 Vencto..: %6")
+        .arg(c.numero)
+        .arg(c.banco)
+        .arg(c.agencia, c.numeroConta)
+        .arg(c.numeroCheque)
+        .arg(c.vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+void VerificarChequesExclusaoDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero,
+                                       int serie)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                   "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMBER = :NUMBER AND "
+                                   "SERIE = :SERIE AND STATUS <> :PENDENTE"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setString("DOCUMENTO", documento);
+    q.setInt("CLIENTE", cliente);
+    q.setInt("NUMBER", numero);
+    q.setInt("SERIE", serie);
+    q.setString("PENDENTE", ChequePendente);
+    q.open();
+    if (!q.isEmpty())
+        throw situacaoCheque(tr, q.field("NUMERO").asInt(),
+                             QStringLiteral("\rImpossível excluir o Documento. Favor verificar estornar o Cheque "
+                                            "Recebido."));
+}
+
+// ---------------------------------------------------------------- deposits
+
+namespace {
+
+DepositoCheques depositoChequesDaLinha(db::Query& q)
+{
+    DepositoCheques d;
+    d.numero = q.field("NUMERO").asInt();
+    d.emissao = q.field("EMISSAO").asDate();
+    d.conta = q.field("CONTA").asInt();
+    d.tipo = q.field("TIPO_DEPOSITO").asString();
+    d.totalCheques = q.field("TOTAL_CHEQUES").asDouble();
+    d.valorDesconto = q.field("VALOR_DESCONTO").asDouble();
+    d.total = q.field("TOTAL").asDouble();
+    d.status = q.field("STATUS").asString();
+    d.descricaoConta = q.field("DESCRICAO_CONTA").asString();
+    return d;
+}
+
+// The deposit header locked until the caller's transaction ends.
+std::optional<DepositoCheques> travarDepositoCheques(db::Transaction& tr, int numero)
+{
+    const auto trava = travarLinhaEmpresa(
+        tr, QStringLiteral("SELECT NUMERO FROM DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :CHAVE"),
+        numero, documentoDepositoCheques(numero));
+    if (trava->isEmpty())
+        return std::nullopt;
+    return LerDepositoCheques(tr, numero);
+}
+
+DepositoCheques depositoPendente(db::Transaction& tr, int numero)
+{
+    const auto d = travarDepositoCheques(tr, numero);
+    if (!d)
+        throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
+    if (d->status != DepositoChequePendente)
+        throw ErroMovimentoConta(QStringLiteral("O Depósito Nº %1 se encontra %2. Verifique...").arg(numero).arg(d->status));
+    return *d;
+}
+
+// The totals follow the deposit's lines and the cheques they name.
+void somarDepositoCheques(db::Transaction& tr, int numero)
+{
+    db::Query soma(tr, QStringLiteral("SELECT SUM(CH.VALOR) AS TOTAL FROM IT_DEPOSITO_CHEQUE_RECEBIDO I JOIN "
+                                      "CHEQUE_RECEBIDO CH ON CH.EMPRESA = I.EMPRESA AND CH.NUMERO = I.CHEQUE_RECEBIDO "
+                                      "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO"));
+    soma.setInt("EMPRESA", EmpresaAtual);
+    soma.setInt("NUMERO", numero);
+    soma.open();
+    const double totalCheques = soma.field("TOTAL").isNull() ? 0.0 : centavosCheque(soma.field("TOTAL").asDouble());
+    db::Query upd(tr, QStringLiteral("UPDATE DEPOSITO_CHEQUE_RECEBIDO SET TOTAL_CHEQUES = :TOTAL_CHEQUES, "
+                                     "TOTAL = ROUND(:TOTAL_CHEQUES - COALESCE(VALOR_DESCONTO, 0), 2) "
+                                     "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    upd.setDouble("TOTAL_CHEQUES", totalCheques);
+    upd.setInt("EMPRESA", EmpresaAtual);
+    upd.setInt("NUMERO", numero);
+    upd.execute();
+}
+
+struct LinhaConfirmacao {
+    int seq = 0;
+    int cheque = 0;
+};
+std::vector<LinhaConfirmacao> linhasDeposito(db::Transaction& tr, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT SEQ, CHEQUE_RECEBIDO FROM IT_DEPOSITO_CHEQUE_RECEBIDO WHERE "
+                                   "EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    std::vector<LinhaConfirmacao> r;
+    for (q.first(); !q.eof(); q.next())
+        r.push_back({q.field("SEQ").asInt(), q.field("CHEQUE_RECEBIDO").asInt()});
+    return r;
+}
+
+} // namespace
+
+std::optional<DepositoCheques> LerDepositoCheques(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT D.NUMERO, D.EMISSAO, D.CONTA, D.TIPO_DEPOSITO, D.TOTAL_CHEQUES, "
+                                   "D.VALOR_DESCONTO, D.TOTAL, D.STATUS, C.DESCRICAO AS DESCRICAO_CONTA "
+                                   "FROM DEPOSITO_CHEQUE_RECEBIDO D LEFT JOIN CONTA C ON C.EMPRESA = D.EMPRESA AND "
+                                   "C.CADASTRO = D.CONTA WHERE D.EMPRESA = :EMPRESA AND D.NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return depositoChequesDaLinha(q);
+}
+
+QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT I.SEQ, I.CHEQUE_RECEBIDO, I.BANCO, B.NOME AS NOME_BANCO, I.AGENCIA, "
+                                   "I.NUMERO_CONTA, I.NUMERO_CHEQUE, CH.VALOR, CH.TITULAR, CH.STATUS "
+                                   "FROM IT_DEPOSITO_CHEQUE_RECEBIDO I LEFT JOIN BANCO B ON B.CADASTRO = I.BANCO "
+                                   "LEFT JOIN CHEQUE_RECEBIDO CH ON CH.EMPRESA = I.EMPRESA AND "
+                                   "CH.NUMERO = I.CHEQUE_RECEBIDO WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO "
+                                   "ORDER BY I.SEQ"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    QList<ItemDepositoCheques> r;
+    for (q.first(); !q.eof(); q.next()) {
+        ItemDepositoCheques i;
+        i.seq = q.field("SEQ").asInt();
+        i.cheque = q.field("CHEQUE_RECEBIDO").asInt();
+        i.banco = q.field("BANCO").asInt();
+        i.nomeBanco = q.field("NOME_BANCO").asString();
+        i.agencia = q.field("AGENCIA").asString();
+        i.numeroConta = q.field("NUMERO_CONTA").asString();
+        i.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
+        i.valor = q.field("VALOR").asDouble();
+        i.titular = q.field("TITULAR").asString();
+        i.status = q.field("STATUS").asString();
+        r << i;
+    }
+    return r;
+}
+
+DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& entrada, bool novo)
+{
+    if (entrada.conta <= 0)
+        throw chequeNaoInformado(QStringLiteral("Conta Corrente"), QStringLiteral("edtconta"));
+    if (!entrada.emissao.isValid())
+        throw ErroMovimentoConta(QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."),
+                                 QStringLiteral("edtemissao"));
+    if (!TiposDepositoCheque.contains(entrada.tipo))
+        throw chequeNaoInformado(QStringLiteral("Tipo do Depósito"), QStringLiteral("cbtipo_deposito"));
+    const double desconto = centavosCheque(entrada.valorDesconto);
+    if (!std::isfinite(desconto) || desconto < 0)
+        throw ErroMovimentoConta(QStringLiteral("Valor do Desconto Inválido. Verifique..."),
+                                 QStringLiteral("edtvalor_desconto"));
+    int numero = entrada.numero;
+    operacaoCheque(tr, QStringLiteral("GRAVA_DEPOSITO_CHEQUE"), documentoDepositoCheques(entrada.numero), [&] {
+        numero = entrada.numero;
+        const bool existe = numero > 0 && LerDepositoCheques(tr, numero).has_value();
+        if (!novo && !existe)
+            throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
+        if (novo && existe)
+            numero = 0;
+        if (!novo) {
+            depositoPendente(tr, numero);
+            db::Query upd(tr, QStringLiteral("UPDATE DEPOSITO_CHEQUE_RECEBIDO SET EMISSAO = :EMISSAO, CONTA = :CONTA, "
+                                             "TIPO_DEPOSITO = :TIPO, VALOR_DESCONTO = :DESCONTO WHERE "
+                                             "EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"));
+            upd.setDate("EMISSAO", entrada.emissao);
+            upd.setInt("CONTA", entrada.conta);
+            upd.setString("TIPO", entrada.tipo);
+            upd.setDouble("DESCONTO", desconto);
+            upd.setInt("EMPRESA", EmpresaAtual);
+            upd.setInt("NUMERO", numero);
+            upd.setString("PENDENTE", DepositoChequePendente);
+            if (upd.execute() != 1)
+                throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
+        } else {
+            if (numero <= 0) {
+                db::Query max(tr, QStringLiteral("SELECT MAX(NUMERO) AS N FROM DEPOSITO_CHEQUE_RECEBIDO WHERE "
+                                                 "EMPRESA = :EMPRESA"));
+                max.setInt("EMPRESA", EmpresaAtual);
+                max.open();
+                numero = max.field("N").asInt() + 1;
+            }
+            db::Query ins(tr, QStringLiteral("INSERT INTO DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, EMISSAO, CONTA, "
+                                             "TIPO_DEPOSITO, TOTAL_CHEQUES, VALOR_DESCONTO, TOTAL, STATUS) VALUES "
+                                             "(:EMPRESA, :NUMERO, :EMISSAO, :CONTA, :TIPO, 0, :DESCONTO, 0, :PENDENTE)"));
+            ins.setInt("EMPRESA", EmpresaAtual);
+            ins.setInt("NUMERO", numero);
+            ins.setDate("EMISSAO", entrada.emissao);
+            ins.setInt("CONTA", entrada.conta);
+            ins.setString("TIPO", entrada.tipo);
+            ins.setDouble("DESCONTO", desconto);
+            ins.setString("PENDENTE", DepositoChequePendente);
+            ins.execute();
+        }
+        somarDepositoCheques(tr, numero);
+    });
+    return *LerDepositoCheques(tr, numero);
+}
+
+ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int cheque)
+{
+    int seq = 0;
+    operacaoCheque(tr, QStringLiteral("INCLUI_CHEQUE_DEPOSITO"), documentoDepositoCheques(deposito), [&] {
+        depositoPendente(tr, deposito);
+        const auto c = travarCheque(tr, cheque);
+        if (!c)
+            throw ErroMovimentoConta(QStringLiteral("Cheque Recebido Nº %1 não Encontrado. Verifique...").arg(cheque));
+        db::Query outro(tr, QStringLiteral("SELECT FIRST 1 I.NUMERO FROM IT_DEPOSITO_CHEQUE_RECEBIDO I JOIN "
+                                           "DEPOSITO_CHEQUE_RECEBIDO D ON D.EMPRESA = I.EMPRESA AND D.NUMERO = I.NUMERO "
+                                           "WHERE I.EMPRESA = :EMPRESA AND I.CHEQUE_RECEBIDO = :CHEQUE AND "
+                                           "(I.NUMERO = :DEPOSITO OR D.STATUS = :CONFIRMADO) ORDER BY I.NUMERO, I.SEQ"));
+        outro.setInt("EMPRESA", EmpresaAtual);
+        outro.setInt("CHEQUE", cheque);
+        outro.setInt("DEPOSITO", deposito);
+        outro.setString("CONFIRMADO", DepositoChequeConfirmado);
+        outro.open();
+        if (c->status == ChequeDeposito || (c->status == ChequePendente && !outro.isEmpty())) {
+            if (!outro.isEmpty())
+                throw ErroMovimentoConta(
+                    QStringLiteral("O Cheque %1 %2 Agência %3 Nº Conta %4 Nº Cheque %5\r já se encontra lançado no "
+                                   "sistema no Número..: %6. Verifique...")
+                        .arg(c->banco)
+                        .arg(c->nomeBanco, c->agencia, c->numeroConta)
+                        .arg(c->numeroCheque)
+                        .arg(outro.field("NUMERO").asInt()));
+        }
+        if (c->status != ChequePendente)
+            throw situacaoCheque(tr, cheque, QStringLiteral(". Verifique..."));
+        db::Query max(tr, QStringLiteral("SELECT MAX(SEQ) AS S FROM IT_DEPOSITO_CHEQUE_RECEBIDO WHERE "
+                                         "EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        max.setInt("EMPRESA", EmpresaAtual);
+        max.setInt("NUMERO", deposito);
+        max.open();
+        seq = max.field("S").asInt() + 1;
+        db::Query ins(tr, QStringLiteral("INSERT INTO IT_DEPOSITO_CHEQUE_RECEBIDO (EMPRESA, NUMERO, SEQ, "
+                                         "CHEQUE_RECEBIDO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE) VALUES "
+                                         "(:EMPRESA, :NUMERO, :SEQ, :CHEQUE, :BANCO, :AGENCIA, :CONTA, :NUMERO_CHEQUE)"));
+        ins.setInt("EMPRESA", EmpresaAtual);
+        ins.setInt("NUMERO", deposito);
+        ins.setInt("SEQ", seq);
+        ins.setInt("CHEQUE", cheque);
+        ins.setInt("BANCO", c->banco);
+        ins.setString("AGENCIA", c->agencia);
+        ins.setString("CONTA", c->numeroConta);
+        ins.setInt("NUMERO_CHEQUE", c->numeroCheque);
+        ins.execute();
+        somarDepositoCheques(tr, deposito);
+    });
+    for (const auto& i : ItensDepositoCheques(tr, deposito))
+        if (i.seq == seq)
+            return i;
+    return {};
+}
+
+void ExcluirItemDepositoCheques(db::Transaction& tr, int deposito, int seq)
+{
+    operacaoCheque(tr, QStringLiteral("EXCLUI_ITEM_DEPOSITO_CHEQUE"), documentoDepositoCheques(deposito), [&] {
+        depositoPendente(tr, deposito);
+        db::Query del(tr, QStringLiteral("DELETE FROM IT_DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                         "NUMERO = :NUMERO AND SEQ = :SEQ"));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMERO", deposito);
+        del.setInt("SEQ", seq);
+        del.execute();
+        somarDepositoCheques(tr, deposito);
+    });
+}
+
+void ExcluirDepositoCheques(db::Transaction& tr, int numero)
+{
+    operacaoCheque(tr, QStringLiteral("EXCLUI_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
+        const auto d = travarDepositoCheques(tr, numero);
+        if (!d)
+            throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        depositoPendente(tr, numero);
+        db::Query itens(tr, QStringLiteral("DELETE FROM IT_DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                           "NUMERO = :NUMERO"));
+        itens.setInt("EMPRESA", EmpresaAtual);
+        itens.setInt("NUMERO", numero);
+        itens.execute();
+        db::Query del(tr, QStringLiteral("DELETE FROM DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                         "NUMERO = :NUMERO AND STATUS = :PENDENTE"));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMERO", numero);
+        del.setString("PENDENTE", DepositoChequePendente);
+        if (del.execute() != 1)
+            throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
+    });
+}
+
+namespace {
+void mudarStatusDeposito(db::Transaction& tr, int numero, const QString& de, const QString& para)
+{
+    db::Query upd(tr, QStringLiteral("UPDATE DEPOSITO_CHEQUE_RECEBIDO SET STATUS = :PARA WHERE EMPRESA = :EMPRESA "
+                                     "AND NUMERO = :NUMERO AND STATUS = :DE"));
+    upd.setString("PARA", para);
+    upd.setString("DE", de);
+    upd.setInt("EMPRESA", EmpresaAtual);
+    upd.setInt("NUMERO", numero);
+    if (upd.execute() != 1)
+        throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
+}
+
+bool depositoCreditaNaConfirmacao(const QString& tipo)
+{
+    return tipo == DepositoAntecipacao || tipo == DepositoTrocaCaixa;
+}
+} // namespace
+
+DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero)
+{
+    DepositoCheques d;
+    operacaoCheque(tr, QStringLiteral("CONFIRMA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
+        depositoPendente(tr, numero);
+        somarDepositoCheques(tr, numero);
+        d = *LerDepositoCheques(tr, numero);
+        for (const LinhaConfirmacao& l : linhasDeposito(tr, numero)) {
+            const auto c = travarCheque(tr, l.cheque);
+            if (!c)
+                continue;
+            if (c->status != ChequePendente)
+                throw situacaoCheque(tr, l.cheque, QStringLiteral(". Verifique..."));
+            const QString referencia = referenciaChequeConta(c->cliente, c->titular);
+            if (d.tipo == DepositoTrocaCaixa)
+                lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c->numeroCheque),
+                       referencia, d.emissao, c->valor);
+            if (depositoCreditaNaConfirmacao(d.tipo))
+                MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeBaixado, {{"DATA_BAIXA", d.emissao}});
+            else
+                MudarStatusChequeRecebido(tr, l.cheque, ChequePendente, ChequeDeposito, {{"DATA_BAIXA", QVariant()}});
+            lancar(tr, c->contaCorrente, QStringLiteral("despesa"),
+                   QStringLiteral("Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
+                   d.emissao, c->valor);
+        }
+        if (d.tipo == DepositoAntecipacao)
+            lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito de Cheques Recebidos Nº %1").arg(numero),
+                   QStringLiteral("Cheques: %1 / Desconto: %2")
+                       .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
+                   d.emissao, d.total);
+        mudarStatusDeposito(tr, numero, DepositoChequePendente, DepositoChequeConfirmado);
+        d.status = DepositoChequeConfirmado;
+    });
+    return d;
+}
+
+DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero)
+{
+    DepositoCheques d;
+    operacaoCheque(tr, QStringLiteral("ESTORNA_DEPOSITO_CHEQUE"), documentoDepositoCheques(numero), [&] {
+        const auto lido = travarDepositoCheques(tr, numero);
+        if (!lido)
+            throw AlteradoPorOutroUsuario(documentoDepositoCheques(numero));
+        d = *lido;
+        if (d.status != DepositoChequeConfirmado)
+            throw ErroMovimentoConta(
+                QStringLiteral("O Depósito Nº %1 se encontra %2. Verifique...").arg(numero).arg(d.status));
+        const QString esperado = depositoCreditaNaConfirmacao(d.tipo) ? ChequeBaixado : ChequeDeposito;
+        for (const LinhaConfirmacao& l : linhasDeposito(tr, numero)) {
+            const auto c = travarCheque(tr, l.cheque);
+            if (!c)
+                continue;
+            // Only what the confirmation left can be undone: a cheque
+            // released, returned or moved on since is named.
+            if (c->status != esperado)
+                throw situacaoCheque(tr, l.cheque, QStringLiteral(". Verifique..."));
+            const QString referencia = referenciaChequeConta(c->cliente, c->titular);
+            if (d.tipo == DepositoTrocaCaixa)
+                lancar(tr, d.conta, QStringLiteral("estorno receita"),
+                       QStringLiteral("Estorno Depósito Cheque Nº %1").arg(c->numeroCheque), referencia, d.emissao,
+                       c->valor);
+            MudarStatusChequeRecebido(tr, l.cheque, esperado, ChequePendente, {{"DATA_BAIXA", QVariant()}});
+            lancar(tr, c->contaCorrente, QStringLiteral("estorno despesa"),
+                   QStringLiteral("Estorno Depósito Cheque Nº %1 (retirada do caixa)").arg(c->numeroCheque), referencia,
+                   d.emissao, c->valor);
+        }
+        if (d.tipo == DepositoAntecipacao)
+            lancar(tr, d.conta, QStringLiteral("estorno receita"),
+                   QStringLiteral("Estorno Depósito de Cheque Recebidos Nº %1").arg(numero),
+                   QStringLiteral("Cheques: %1 / Desconto: %2")
+                       .arg(os::formatNumber(d.totalCheques, 2, false), os::formatNumber(d.valorDesconto, 2, false)),
+                   d.emissao, d.total);
+        mudarStatusDeposito(tr, numero, DepositoChequeConfirmado, DepositoChequePendente);
+        d.status = DepositoChequePendente;
+    });
+    return d;
+}
+
+QString ReferenciaLogDepositoCheques(int numero) { return QStringLiteral("Numero %1").arg(numero); }
+
+// ---------------------------------------------------------------- release and return
+
+const QList<OrdemColunaDepositados>& OrdensLiberacao()
+{
+    static const QList<OrdemColunaDepositados> ordens = {
+        {"Depósito", "D.NUMERO, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE"},
+        {"Número", "CH.NUMERO, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE"},
+        {"Banco", "I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO"},
+        {"Nome do Banco", "BA.NOME, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO"},
+        {"Agência", "I.AGENCIA, I.BANCO, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO"},
+        {"Nº Conta", "I.NUMERO_CONTA, I.BANCO, I.AGENCIA, I.NUMERO_CHEQUE, D.NUMERO"},
+        {"Nº Cheque", "I.NUMERO_CHEQUE, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, D.NUMERO"},
+        {"Emissão", "CH.EMISSAO, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO"},
+        {"Vecto", "CH.VENCIMENTO, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO"},
+        {"Valor", "CH.VALOR, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO"},
+        {"Baixa", "CH.DATA_BAIXA, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO"},
+    };
+    return ordens;
+}
+
+const QList<OrdemColunaDepositados>& OrdensDevolucao()
+{
+    static const QList<OrdemColunaDepositados> ordens = [] {
+        QList<OrdemColunaDepositados> o = OrdensLiberacao();
+        o[0].ordem.clear(); // "Depósito" keeps the current order
+        o[1] = {"Numero", "D.NUMERO, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE"};
+        o[10] = {"Devolução", "CH.DATA_DEVOLUCAO, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, D.NUMERO"};
+        return o;
+    }();
+    return ordens;
+}
+
+QList<ChequeDepositado> ListarChequesDepositados(db::Transaction& tr, int conta, FiltroChequesDepositados filtro,
+                                                 const QString& ordem, int numeroCheque)
+{
+    // The order is spliced only when it is one of the program's own.
+    bool conhecida = ordem == OrdemInicialDepositados;
+    for (const auto* lista : {&OrdensLiberacao(), &OrdensDevolucao()})
+        for (const auto& o : *lista)
+            conhecida = conhecida || (!o.ordem.isEmpty() && o.ordem == ordem);
+    const QString ordemUsada = conhecida ? ordem : OrdemInicialDepositados;
+    QStringList status;
+    bool soAntecipacao = false;
+    switch (filtro) {
+    case FiltroChequesDepositados::Pendentes: status = {ChequeDeposito}; break;
+    case FiltroChequesDepositados::Baixados: status = {ChequeBaixado}; break;
+    case FiltroChequesDepositados::TodosLiberacao: status = {ChequeDeposito, ChequeBaixado}; break;
+    case FiltroChequesDepositados::EmDeposito: status = {ChequeDeposito}; break;
+    case FiltroChequesDepositados::Devolvidos: status = {ChequeDevolvido}; break;
+    case FiltroChequesDepositados::TodosDevolucao: status = {ChequeDeposito, ChequeDevolvido}; break;
+    case FiltroChequesDepositados::BaixadosAntecipacao:
+        status = {ChequeBaixado};
+        soAntecipacao = true;
+        break;
+    }
+    QString sql = QStringLiteral(
+        "SELECT D.NUMERO AS NUMERO_LANCAMENTO, D.TIPO_DEPOSITO, D.CONTA, CO.DESCRICAO AS DESCRICAO_CONTA, "
+        "CH.NUMERO, I.BANCO, BA.NOME AS NOME_BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE, CH.EMISSAO, "
+        "CH.VENCIMENTO, CH.VALOR, CH.CLIENTE, CH.TITULAR, CH.STATUS, CH.DATA_BAIXA, CH.DATA_DEVOLUCAO "
+        "FROM DEPOSITO_CHEQUE_RECEBIDO D "
+        "JOIN IT_DEPOSITO_CHEQUE_RECEBIDO I ON I.EMPRESA = D.EMPRESA AND I.NUMERO = D.NUMERO "
+        "JOIN CHEQUE_RECEBIDO CH ON CH.EMPRESA = I.EMPRESA AND CH.NUMERO = I.CHEQUE_RECEBIDO "
+        "LEFT JOIN BANCO BA ON BA.CADASTRO = CH.BANCO "
+        "LEFT JOIN CONTA CO ON CO.EMPRESA = D.EMPRESA AND CO.CADASTRO = D.CONTA "
+        "WHERE D.EMPRESA = :EMPRESA AND D.CONTA = :CONTA AND D.STATUS = :CONFIRMADO AND CH.STATUS IN (");
+    for (int i = 0; i < status.size(); ++i)
+        sql += (i ? QStringLiteral(", :S%1") : QStringLiteral(":S%1")).arg(i);
+    sql += QLatin1Char(')');
+    if (soAntecipacao)
+        sql += QStringLiteral(" AND D.TIPO_DEPOSITO = :ANTECIPACAO");
+    if (numeroCheque > 0)
+        sql += QStringLiteral(" AND I.NUMERO_CHEQUE = :NUMERO_CHEQUE");
+    sql += QStringLiteral(" ORDER BY D.EMPRESA, ") + ordemUsada;
+    tr.ensureActive();
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CONTA", conta);
+    q.setString("CONFIRMADO", DepositoChequeConfirmado);
+    for (int i = 0; i < status.size(); ++i)
+        q.setString(QStringLiteral("S%1").arg(i), status.at(i));
+    if (soAntecipacao)
+        q.setString("ANTECIPACAO", DepositoAntecipacao);
+    if (numeroCheque > 0)
+        q.setInt("NUMERO_CHEQUE", numeroCheque);
+    q.open();
+    QList<ChequeDepositado> r;
+    for (q.first(); !q.eof(); q.next()) {
+        ChequeDepositado c;
+        c.deposito = q.field("NUMERO_LANCAMENTO").asInt();
+        c.tipoDeposito = q.field("TIPO_DEPOSITO").asString();
+        c.conta = q.field("CONTA").asInt();
+        c.descricaoConta = q.field("DESCRICAO_CONTA").asString();
+        c.numero = q.field("NUMERO").asInt();
+        c.banco = q.field("BANCO").asInt();
+        c.nomeBanco = q.field("NOME_BANCO").asString();
+        c.agencia = q.field("AGENCIA").asString();
+        c.numeroConta = q.field("NUMERO_CONTA").asString();
+        c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
+        c.emissao = q.field("EMISSAO").asDate();
+        c.vencimento = q.field("VENCIMENTO").asDate();
+        c.valor = q.field("VALOR").asDouble();
+        c.cliente = q.field("CLIENTE").asInt();
+        c.titular = q.field("TITULAR").asString();
+        c.status = q.field("STATUS").asString();
+        c.dataBaixa = q.field("DATA_BAIXA").asDate();
+        c.dataDevolucao = q.field("DATA_DEVOLUCAO").asDate();
+        r << c;
+    }
+    return r;
+}
+
+namespace {
+
+struct DepositoDoCheque {
+    int numero = 0;
+    int conta = 0;
+    QString tipo;
+};
+// The confirmed deposit that holds the cheque (the latest, when it was
+// deposited again after a reversal).
+DepositoDoCheque depositoDoCheque(db::Transaction& tr, int cheque)
+{
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 D.NUMERO, D.CONTA, D.TIPO_DEPOSITO FROM IT_DEPOSITO_CHEQUE_RECEBIDO I "
+                                   "JOIN DEPOSITO_CHEQUE_RECEBIDO D ON D.EMPRESA = I.EMPRESA AND D.NUMERO = I.NUMERO "
+                                   "WHERE I.EMPRESA = :EMPRESA AND I.CHEQUE_RECEBIDO = :CHEQUE AND D.STATUS = :CONFIRMADO "
+                                   "ORDER BY D.NUMERO DESC"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CHEQUE", cheque);
+    q.setString("CONFIRMADO", DepositoChequeConfirmado);
+    q.open();
+    if (q.isEmpty())
+        throw ErroMovimentoConta(QStringLiteral("O Cheque Recebido Nº %1 não está em nenhum depósito confirmado. "
+                                                "Verifique...").arg(cheque));
+    return {q.field("NUMERO").asInt(), q.field("CONTA").asInt(), q.field("TIPO_DEPOSITO").asString()};
+}
+
+ChequeRecebido chequeExistente(db::Transaction& tr, int numero)
+{
+    const auto c = travarCheque(tr, numero);
+    if (!c)
+        throw AlteradoPorOutroUsuario(documentoCheque(numero));
+    return *c;
+}
+
+void conferirDataBaixa(const QDate& data, const ChequeRecebido& c)
+{
+    if (!data.isValid())
+        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não Informada ou Inválida. Verifique..."));
+    if (data < c.emissao)
+        throw ErroMovimentoConta(QStringLiteral("Data da Baixa não pode ser menor que a data de emissão. Verifique"));
+}
+
+void conferirDataDevolucao(const QDate& data, const ChequeRecebido& c)
+{
+    if (!data.isValid())
+        throw ErroMovimentoConta(QStringLiteral("Data da Devolução não Informado ou Inválido. Verifique..."));
+    if (data < c.emissao)
+        throw ErroMovimentoConta(QStringLiteral("Data da Devolução não pode ser menor que a data de Emissão. Verifique"));
+}
+
+bool depositoLiberavel(const QString& tipo) { return tipo == DepositoComum || tipo == DepositoCustodia; }
+
+} // namespace
+
+void LiberarChequeDepositado(db::Transaction& tr, int numero, const QDate& data)
+{
+    operacaoCheque(tr, QStringLiteral("LIBERA_CHEQUE"), documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeExistente(tr, numero);
+        if (c.dataBaixa.isValid() || c.status == ChequeBaixado)
+            throw ErroMovimentoConta(QStringLiteral("Este cheque já se encontra Baixado. Verifique..."));
+        conferirDataBaixa(data, c);
+        const DepositoDoCheque d = depositoDoCheque(tr, numero);
+        if (!depositoLiberavel(d.tipo))
+            throw ErroMovimentoConta(QStringLiteral("Somente é possível baixar os Cheques de Depósitos do Tipo Depósito "
+                                                    "ou Custódia. Verifique..."));
+        MudarStatusChequeRecebido(tr, numero, ChequeDeposito, ChequeBaixado, {{"DATA_BAIXA", data}});
+        lancar(tr, d.conta, QStringLiteral("receita"), QStringLiteral("Depósito Cheque Nº %1").arg(c.numeroCheque),
+               referenciaChequeConta(c.cliente, c.titular), data, c.valor);
+    });
+}
+
+void AlterarDataLiberacao(db::Transaction& tr, int numero, const QDate& data)
+{
+    operacaoCheque(tr, QStringLiteral("REDATA_LIBERACAO"), documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeExistente(tr, numero);
+        if (!c.dataBaixa.isValid() || c.status != ChequeBaixado)
+            throw ErroMovimentoConta(
+                QStringLiteral("Somente é possível alterar cheques recebidos que estejam Baixados. Verifique..."));
+        conferirDataBaixa(data, c);
+        MudarStatusChequeRecebido(tr, numero, ChequeBaixado, ChequeBaixado, {{"DATA_BAIXA", data}});
+    });
+}
+
+void DesfazerLiberacao(db::Transaction& tr, int numero)
+{
+    operacaoCheque(tr, QStringLiteral("DESFAZ_LIBERACAO"), documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeExistente(tr, numero);
+        if (!c.dataBaixa.isValid() || c.status != ChequeBaixado)
+            throw ErroMovimentoConta(
+                QStringLiteral("Somente é possível excluir lançamento dos Cheques Baixados. Verifique..."));
+        const DepositoDoCheque d = depositoDoCheque(tr, numero);
+        if (!depositoLiberavel(d.tipo))
+            throw ErroMovimentoConta(QStringLiteral("Somente é possível excluir a Baixa dos Cheques de Depósitos do Tipo "
+                                                    "Depósito ou Custódia. Verifique..."));
+        MudarStatusChequeRecebido(tr, numero, ChequeBaixado, ChequeDeposito, {{"DATA_BAIXA", QVariant()}});
+        lancar(tr, d.conta, QStringLiteral("estorno receita"), QStringLiteral("Estorno Cheque Nº %1").arg(c.numeroCheque),
+               referenciaChequeConta(c.cliente, c.titular), HojeEstacao(), c.valor);
+    });
+}
+
+int PagamentosComCheque(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT COUNT(*) AS N FROM IT_RECEBER WHERE EMPRESA = :EMPRESA AND "
+                                   "CHEQUE_RECEBIDO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return q.field("N").asInt();
+}
+
+void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data, bool reabrirTitulos)
+{
+    operacaoCheque(tr, QStringLiteral("DEVOLVE_CHEQUE"), documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeExistente(tr, numero);
+        if (c.dataDevolucao.isValid() || c.status == ChequeDevolvido)
+            throw ErroMovimentoConta(QStringLiteral("Este cheque já se encontra Devolvido. Verifique..."));
+        conferirDataDevolucao(data, c);
+        const DepositoDoCheque d = depositoDoCheque(tr, numero);
+        const bool antecipacao = d.tipo == DepositoAntecipacao;
+        // A released cheque of another kind comes back only after its
+        // release is undone.
+        const QString de = antecipacao ? ChequeBaixado : ChequeDeposito;
+        if (c.status != de)
+            throw situacaoCheque(tr, numero, QStringLiteral(". Verifique..."));
+        if (antecipacao)
+            lancar(tr, d.conta, QStringLiteral("estorno receita"),
+                   QStringLiteral("Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
+                   referenciaChequeConta(c.cliente, c.titular), data, c.valor);
+        QVariantMap colunas{{"DATA_DEVOLUCAO", data}};
+        if (reabrirTitulos) {
+            db::Query pag(tr, QStringLiteral("SELECT DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM FROM IT_RECEBER "
+                                             "WHERE EMPRESA = :EMPRESA AND CHEQUE_RECEBIDO = :NUMERO "
+                                             "ORDER BY DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM"));
+            pag.setInt("EMPRESA", EmpresaAtual);
+            pag.setInt("NUMERO", numero);
+            pag.open();
+            std::vector<std::pair<ChaveTituloReceber, int>> pagamentos;
+            for (pag.first(); !pag.eof(); pag.next())
+                pagamentos.push_back({{pag.field("DOCUMENTO").asString(), pag.field("CLIENTE").asInt(),
+                                       pag.field("NUMERO").asInt(), pag.field("SERIE").asInt(),
+                                       pag.field("SEQ").asInt()},
+                                      pag.field("ITEM").asInt()});
+            for (const auto& [titulo, item] : pagamentos)
+                if (VerificarComissaoEmpenhada(titulo.documento, titulo.numero, titulo.serie, titulo.seq))
+                    throw ErroMovimentoConta(QStringLiteral("A Comissão do Título Nº %1 Parc. %2 já foi empenhada. "
+                                                            "Impossível reabrir o Título. Verifique...")
+                                                 .arg(titulo.numero)
+                                                 .arg(titulo.seq));
+            for (const auto& [titulo, item] : pagamentos)
+                EstornarPagamentoReceber(tr, titulo, item, LancamentoEstornoReceber::Nenhum);
+            db::Query links(tr, QStringLiteral("DELETE FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                               "CHEQUE_RECEBIDO = :NUMERO"));
+            links.setInt("EMPRESA", EmpresaAtual);
+            links.setInt("NUMERO", numero);
+            links.execute();
+            if (!pagamentos.empty())
+                colunas.insert(QStringLiteral("TITULOS_REABERTOS"), QStringLiteral("2"));
+        }
+        MudarStatusChequeRecebido(tr, numero, de, ChequeDevolvido, colunas);
+    });
+}
+
+void AlterarDataDevolucao(db::Transaction& tr, int numero, const QDate& data)
+{
+    operacaoCheque(tr, QStringLiteral("REDATA_DEVOLUCAO"), documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeExistente(tr, numero);
+        if (!c.dataDevolucao.isValid() || c.status != ChequeDevolvido)
+            throw ErroMovimentoConta(
+                QStringLiteral("Somente é possível alterar cheques recebidos que estejam Devolvidos. Verifique..."));
+        conferirDataDevolucao(data, c);
+        MudarStatusChequeRecebido(tr, numero, ChequeDevolvido, ChequeDevolvido, {{"DATA_DEVOLUCAO", data}});
+    });
+}
+
+void DesfazerDevolucao(db::Transaction& tr, int numero)
+{
+    operacaoCheque(tr, QStringLiteral("DESFAZ_DEVOLUCAO"), documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeExistente(tr, numero);
+        if (!c.dataDevolucao.isValid() || c.status != ChequeDevolvido)
+            throw ErroMovimentoConta(
+                QStringLiteral("Somente é possível excluir lançamento dos Cheques Devolvidos. Verifique..."));
+        if (c.titulosReabertos == QLatin1String("2"))
+            throw ErroMovimentoConta(QStringLiteral("A Devolução reabriu os Títulos pagos com o Cheque. Impossível "
+                                                    "excluir a Devolução. Verifique..."));
+        const DepositoDoCheque d = depositoDoCheque(tr, numero);
+        const bool antecipacao = d.tipo == DepositoAntecipacao;
+        MudarStatusChequeRecebido(tr, numero, ChequeDevolvido, antecipacao ? ChequeBaixado : ChequeDeposito,
+                                  {{"DATA_DEVOLUCAO", QVariant()}});
+        if (antecipacao)
+            lancar(tr, d.conta, QStringLiteral("receita"),
+                   QStringLiteral("Estorno Devolução de Cheque Nº %1 (desconto de cheque)").arg(c.numeroCheque),
+                   referenciaChequeConta(c.cliente, c.titular), c.dataDevolucao, c.valor);
+    });
+}
+
+QString ReferenciaLogChequeDepositado(const ChequeDepositado& c)
+{
+    return QStringLiteral("%1 ( %2 )  Agência  %3  Nº Conta  %4  Nº Cheque  %5")
+        .arg(c.nomeBanco)
+        .arg(c.banco)
+        .arg(c.agencia, c.numeroConta)
+        .arg(c.numeroCheque);
+}
+
+// ---------------------------------------------------------------- withdrawal
+
+namespace {
+
+// The account locked, and its cash: the balance less the cheques it holds.
+double travarDinheiroConta(db::Transaction& tr, int conta)
+{
+    const auto trava =
+        travarLinhaEmpresa(tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CHAVE"),
+                           conta, QStringLiteral("Conta Corrente %1").arg(conta));
+    if (trava->isEmpty())
+        throw chequeNaoInformado(QStringLiteral("Conta"), QStringLiteral("edtcadastro"));
+    db::Query pre(tr, QStringLiteral("SELECT SUM(VALOR) AS TOTAL FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                     "CONTA_CORRENTE = :CONTA AND STATUS = :PENDENTE"));
+    pre.setInt("EMPRESA", EmpresaAtual);
+    pre.setInt("CONTA", conta);
+    pre.setString("PENDENTE", ChequePendente);
+    pre.open();
+    return centavosCheque(trava->field("SALDO").asDouble()
+                          - (pre.field("TOTAL").isNull() ? 0.0 : pre.field("TOTAL").asDouble()));
+}
+
+void retirarUmCheque(db::Transaction& tr, const ChequeRecebido& c)
+{
+    MudarStatusChequeRecebido(tr, c.numero, ChequePendente, ChequeRepassado, {{"DATA_BAIXA", HojeEstacao()}});
+    lancar(tr, c.contaCorrente, QStringLiteral("despesa"),
+           QStringLiteral("Retirada Cheque Nº %1 ( %2 ) %3").arg(c.numeroCheque).arg(c.cliente).arg(c.nomeCliente),
+           QStringLiteral("Títular..: ") + c.titular, {}, c.valor);
+}
+
+} // namespace
+
+void RetirarDinheiroCaixa(db::Transaction& tr, int conta, double valor)
+{
+    operacaoCheque(tr, QStringLiteral("RETIRA_DINHEIRO"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
+        const double dinheiro = travarDinheiroConta(tr, conta);
+        if (dinheiro <= 0)
+            throw ErroMovimentoConta(QStringLiteral("Não Há Dinheiro no Caixa a ser Retirado. Verifique..."),
+                                     QStringLiteral("edtvalor"));
+        const double v = std::isfinite(valor) ? centavosCheque(valor) : 0.0;
+        if (v <= 0)
+            throw ErroMovimentoConta(
+                QStringLiteral("Valor da Retirada em Dinheiro não Informado ou Inválido. Verifique..."),
+                QStringLiteral("edtvalor"));
+        if (v > dinheiro)
+            throw ErroMovimentoConta(QStringLiteral("Valor da Retirada em Dinheiro é Maior que o Total do Dinheiro no "
+                                                    "Caixa. Verifique.."),
+                                     QStringLiteral("edtvalor"));
+        LancarContaCorrente(tr, conta, QStringLiteral("Retirada em Dinheiro"), {}, QStringLiteral("despesa"), {}, {}, v,
+                            0);
+    });
+}
+
+void RetirarChequeCaixa(db::Transaction& tr, int conta, int cheque)
+{
+    operacaoCheque(tr, QStringLiteral("RETIRA_CHEQUE"), documentoCheque(cheque), [&] {
+        travarDinheiroConta(tr, conta);
+        const auto c = cheque > 0 ? travarCheque(tr, cheque) : std::nullopt;
+        if (!c)
+            throw ErroMovimentoConta(QStringLiteral("Cheque do Cliente não Informado. Verifique..."),
+                                     QStringLiteral("edtbanco"));
+        if (c->status != ChequePendente || c->contaCorrente != conta)
+            throw situacaoCheque(tr, cheque, QStringLiteral(". Verifique..."));
+        retirarUmCheque(tr, *c);
+    });
+}
+
+int RetirarTodosChequesCaixa(db::Transaction& tr, int conta, double totalConfirmado)
+{
+    int quantidade = 0;
+    operacaoCheque(tr, QStringLiteral("RETIRA_CHEQUES"), QStringLiteral("Conta Corrente %1").arg(conta), [&] {
+        quantidade = 0;
+        travarDinheiroConta(tr, conta);
+        db::Query q(tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                       "CONTA_CORRENTE = :CONTA AND STATUS = :PENDENTE ORDER BY NUMERO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("CONTA", conta);
+        q.setString("PENDENTE", ChequePendente);
+        q.open();
+        std::vector<ChequeRecebido> cheques;
+        double total = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            const auto c = travarCheque(tr, q.field("NUMERO").asInt());
+            if (c && c->status == ChequePendente) {
+                cheques.push_back(*c);
+                total += c->valor;
+            }
+        }
+        if (cheques.empty() || centavosCheque(totalConfirmado) <= 0)
+            throw ErroMovimentoConta(
+                QStringLiteral("Não Existem Cheques de Clientes no Caixa a serem Retirados. Verifique..."),
+                QStringLiteral("cbtipo_retirada"));
+        if (centavosCheque(total) != centavosCheque(totalConfirmado))
+            throw ErroMovimentoConta(QStringLiteral("Os Cheques do Caixa foram alterados por outro usuário. Nada foi "
+                                                    "retirado. Verifique..."),
+                                     QStringLiteral("cbtipo_retirada"));
+        for (const ChequeRecebido& c : cheques)
+            retirarUmCheque(tr, c);
+        quantidade = static_cast<int>(cheques.size());
+    });
+    return quantidade;
+}
+
+// ---------------------------------------------------------------- histories
+
+TotaisChequesRecebidos SomarChequesRecebidos(db::Transaction& tr)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral(
+                        "SELECT SUM(IIF(STATUS = :PENDENTE, VALOR, 0)) AS P, SUM(IIF(STATUS = :DEPOSITO, VALOR, 0)) AS D, "
+                        "SUM(IIF(STATUS = :BAIXADO, VALOR, 0)) AS B, SUM(IIF(STATUS = :DEVOLVIDO, VALOR, 0)) AS V, "
+                        "SUM(VALOR) AS G FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA"));
+    q.setString("PENDENTE", ChequePendente);
+    q.setString("DEPOSITO", ChequeDeposito);
+    q.setString("BAIXADO", ChequeBaixado);
+    q.setString("DEVOLVIDO", ChequeDevolvido);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    const auto soma = [&q](const char* campo) {
+        return q.field(campo).isNull() ? 0.0 : centavosCheque(q.field(campo).asDouble());
+    };
+    return {soma("P"), soma("D"), soma("B"), soma("V"), soma("G")};
+}
+
+std::optional<FichaChequeRecebido> LerFichaChequeRecebido(db::Transaction& tr, int numero)
+{
+    const auto c = LerChequeRecebido(tr, numero);
+    if (!c)
+        return std::nullopt;
+    FichaChequeRecebido f{*c, 0, {}};
+    // The deposit item of this very cheque (its internal number), the latest
+    // deposit first: printed numbers repeat across banks.
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 D.CONTA, CO.DESCRICAO FROM IT_DEPOSITO_CHEQUE_RECEBIDO I JOIN "
+                                   "DEPOSITO_CHEQUE_RECEBIDO D ON D.EMPRESA = I.EMPRESA AND D.NUMERO = I.NUMERO LEFT JOIN "
+                                   "CONTA CO ON CO.EMPRESA = D.EMPRESA AND CO.CADASTRO = D.CONTA WHERE "
+                                   "I.EMPRESA = :EMPRESA AND I.CHEQUE_RECEBIDO = :NUMERO ORDER BY D.NUMERO DESC"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (!q.isEmpty()) {
+        f.contaDeposito = q.field("CONTA").asInt();
+        f.descricaoContaDeposito = q.field("DESCRICAO").asString();
+    }
+    return f;
+}
+
+int PassoChequeCliente(db::Transaction& tr, int cliente, int numero, bool anterior)
+{
+    tr.ensureActive();
+    db::Query q(tr, anterior ? QStringLiteral("SELECT FIRST 1 NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                              "CLIENTE = :CLIENTE AND NUMERO < :NUMERO ORDER BY NUMERO DESC")
+                             : QStringLiteral("SELECT FIRST 1 NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                              "CLIENTE = :CLIENTE AND NUMERO > :NUMERO ORDER BY NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CLIENTE", cliente);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
+}

@@ -1,0 +1,234 @@
+#pragma once
+// Received cheques through their life: the one writer of their states, the
+// entry with its postings, deposits of four kinds, release, return with the
+// titles reopened, and the cash withdrawal of cheques.
+//
+// Every operation runs in the caller's transaction (read committed, no
+// wait), locks what it changes first, changes states by a guarded update
+// whose row count is checked, posts with LancarContaCorrente on the same
+// transaction and commits nothing: the caller commits once, and writes its
+// history row afterwards. A refusal is ErroMovimentoConta; nothing of the
+// operation is kept.
+#include "treasury/movimentos_conta.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+#include <vector>
+
+namespace db {
+class Transaction;
+}
+
+// ---- States ----
+inline const QString ChequePendente = QStringLiteral("Pendente");
+inline const QString ChequeDeposito = QStringLiteral("Depósito");
+inline const QString ChequeBaixado = QStringLiteral("Baixado");
+inline const QString ChequeRepassado = QStringLiteral("Repassado");
+inline const QString ChequeDevolvido = QStringLiteral("Devolvido");
+inline const QString ChequeTransferido = QStringLiteral("Transferido");
+
+struct TransicaoChequeRecebido {
+    QString de;
+    QString para;
+    QStringList colunas; // the columns the transition may set besides STATUS
+};
+// Every change of state the system makes.
+const std::vector<TransicaoChequeRecebido>& TransicoesChequeRecebido();
+bool TransicaoPermitida(const QString& de, const QString& para);
+
+// The one writer of cheque states: moves cheque `numero` of the current
+// company from `de` to `para`, setting `colunas` (a null value empties the
+// column). Refused when the transition is not in the table or names a
+// column it may not set; when the cheque is no longer in `de` the refusal
+// names it and the state it is in.
+void MudarStatusChequeRecebido(db::Transaction& tr, int numero, const QString& de, const QString& para,
+                               const QVariantMap& colunas = {});
+
+// "O Cheque <banco> <nome> Agência ... Nº Cheque <n> se encontra <status>" (no ending).
+QString DescricaoSituacaoCheque(db::Transaction& tr, int numero);
+
+// ---- The cheque ----
+struct ChequeRecebido {
+    int numero = 0;
+    int banco = 0;
+    QString agencia;
+    QString numeroConta;
+    int numeroCheque = 0;
+    QDate emissao;
+    QDate vencimento;
+    double valor = 0;
+    int cliente = 0;
+    QString titular;
+    QString observacao;
+    QString status;
+    double total = 0;
+    int contaCorrente = 0;
+    QDate dataBaixa;
+    int fornecedor = 0;
+    QString destinatario;
+    QDate dataDevolucao;
+    QString motivoDevolucao;
+    int instrucaoCobranca = 0;
+    double valorTroco = 0;
+    double valorAdiantamento = 0;
+    QString documento;
+    int number = 0;
+    QString titulosReabertos;
+    // read, not stored
+    QString nomeBanco;
+    QString nomeCliente;
+};
+std::optional<ChequeRecebido> LerChequeRecebido(db::Transaction& tr, int numero);
+// The company's cheque with this bank, branch, account and cheque number (an
+// empty bank or number counts as 0); 0 when none.
+int ProcurarFolhaCheque(db::Transaction& tr, int banco, const QString& agencia, const QString& numeroConta,
+                        int numeroCheque);
+int ProximoNumeroChequeRecebido(db::Transaction& tr);
+
+// The entry's checks, in the screen's order; `clienteCarregado` is the
+// customer the stored cheque had (0 for a new one).
+void ConferirChequeRecebido(const ChequeRecebido& cheque, int clienteCarregado, bool exigeInstrucao);
+// Stores the entry: a new cheque (numero 0: the next free number; a typed
+// number taken meanwhile gives way to the next free one) or a change of a
+// "Pendente" one, with the postings its stored row calls for. A date
+// entered makes it "Baixado", or "Repassado" with a supplier. Answers what
+// was stored.
+ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& cheque, bool novo);
+// Deletes a "Pendente" cheque, undoing the receivable payments it made and
+// its arrival on its account.
+ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero);
+QString ReferenciaLogChequeRecebido(const ChequeRecebido& c);
+
+// A document may be deleted only while all its cheques are "Pendente".
+void VerificarChequesExclusaoDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero,
+                                       int serie);
+
+// ---- Deposits ----
+inline const QString DepositoComum = QStringLiteral("Depósito");
+inline const QString DepositoCustodia = QStringLiteral("Custódia");
+inline const QString DepositoAntecipacao = QStringLiteral("Antecipação");
+inline const QString DepositoTrocaCaixa = QStringLiteral("Troca Direta Caixa");
+inline const QStringList TiposDepositoCheque = {DepositoComum, DepositoAntecipacao, DepositoCustodia,
+                                                DepositoTrocaCaixa};
+inline const QString DepositoChequePendente = QStringLiteral("Pendente");
+inline const QString DepositoChequeConfirmado = QStringLiteral("Confirmado");
+
+struct DepositoCheques {
+    int numero = 0;
+    QDate emissao;
+    int conta = 0;
+    QString tipo = DepositoComum;
+    double totalCheques = 0;
+    double valorDesconto = 0;
+    double total = 0;
+    QString status = DepositoChequePendente;
+    QString descricaoConta; // read, not stored
+};
+struct ItemDepositoCheques {
+    int seq = 0;
+    int cheque = 0;
+    int banco = 0;
+    QString nomeBanco;
+    QString agencia;
+    QString numeroConta;
+    int numeroCheque = 0;
+    double valor = 0;
+    QString titular;
+    QString status;
+};
+std::optional<DepositoCheques> LerDepositoCheques(db::Transaction& tr, int numero);
+QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero);
+// Stores the header of a pending deposit: a new one under its typed number,
+// or the next free one when none was typed or it was taken meanwhile; its
+// totals are summed again from its lines. Answers what was stored.
+DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& deposito, bool novo);
+// Adds cheque `cheque` to a pending deposit, checked first; answers the line.
+ItemDepositoCheques IncluirChequeDeposito(db::Transaction& tr, int deposito, int cheque);
+void ExcluirItemDepositoCheques(db::Transaction& tr, int deposito, int seq);
+void ExcluirDepositoCheques(db::Transaction& tr, int numero);
+// Confirms a pending deposit: every cheque must still be "Pendente".
+DepositoCheques ConfirmarDepositoCheques(db::Transaction& tr, int numero);
+// Reverses a confirmed deposit while every cheque is as the confirmation left it.
+DepositoCheques EstornarDepositoCheques(db::Transaction& tr, int numero);
+QString ReferenciaLogDepositoCheques(int numero);
+
+// ---- Release and return of deposited cheques ----
+enum class FiltroChequesDepositados { Pendentes, Baixados, TodosLiberacao, EmDeposito, Devolvidos, TodosDevolucao,
+                                      BaixadosAntecipacao };
+struct ChequeDepositado {
+    int deposito = 0;
+    QString tipoDeposito;
+    int conta = 0;
+    QString descricaoConta;
+    int numero = 0;
+    int banco = 0;
+    QString nomeBanco;
+    QString agencia;
+    QString numeroConta;
+    int numeroCheque = 0;
+    QDate emissao;
+    QDate vencimento;
+    double valor = 0;
+    int cliente = 0;
+    QString titular;
+    QString status;
+    QDate dataBaixa;
+    QDate dataDevolucao;
+};
+// The list columns, by title, and the order each click gives.
+struct OrdemColunaDepositados {
+    QString titulo;
+    QString ordem; // after "ORDER BY D.EMPRESA, "; empty: keep the current order
+};
+const QList<OrdemColunaDepositados>& OrdensLiberacao();
+const QList<OrdemColunaDepositados>& OrdensDevolucao();
+inline const QString OrdemInicialDepositados =
+    QStringLiteral("CH.VENCIMENTO, I.BANCO, I.AGENCIA, I.NUMERO_CONTA, I.NUMERO_CHEQUE");
+// `ordem` must be one of the orders above; `numeroCheque` > 0 keeps only that cheque number.
+QList<ChequeDepositado> ListarChequesDepositados(db::Transaction& tr, int conta, FiltroChequesDepositados filtro,
+                                                 const QString& ordem, int numeroCheque = 0);
+
+void LiberarChequeDepositado(db::Transaction& tr, int numero, const QDate& data);
+void AlterarDataLiberacao(db::Transaction& tr, int numero, const QDate& data);
+void DesfazerLiberacao(db::Transaction& tr, int numero);
+
+// Titles the cheque paid, to ask whether they are reopened.
+int PagamentosComCheque(db::Transaction& tr, int numero);
+void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data, bool reabrirTitulos);
+void AlterarDataDevolucao(db::Transaction& tr, int numero, const QDate& data);
+void DesfazerDevolucao(db::Transaction& tr, int numero);
+QString ReferenciaLogChequeDepositado(const ChequeDepositado& c);
+
+// ---- Cash withdrawal ----
+enum class TipoRetirada { Dinheiro = 0, ChequeParcial = 1, ChequeIntegral = 2 };
+void RetirarDinheiroCaixa(db::Transaction& tr, int conta, double valor);
+// The cheque must still be "Pendente" in that account.
+void RetirarChequeCaixa(db::Transaction& tr, int conta, int cheque);
+// Every "Pendente" cheque of the account; refused when they no longer add
+// up to the total the user confirmed.
+int RetirarTodosChequesCaixa(db::Transaction& tr, int conta, double totalConfirmado);
+
+// ---- Histories ----
+// The company's cheque values by status, whatever a list shows.
+struct TotaisChequesRecebidos {
+    double pendentes = 0;
+    double emDeposito = 0;
+    double baixados = 0;
+    double devolvidos = 0;
+    double geral = 0; // every cheque of the company, any status
+};
+TotaisChequesRecebidos SomarChequesRecebidos(db::Transaction& tr);
+// The cheque with the account of the deposit that holds it (0 and empty when none).
+struct FichaChequeRecebido {
+    ChequeRecebido cheque;
+    int contaDeposito = 0;
+    QString descricaoContaDeposito;
+};
+std::optional<FichaChequeRecebido> LerFichaChequeRecebido(db::Transaction& tr, int numero);
+// The customer's cheque next to `numero` (below it when anterior); 0 when none.
+int PassoChequeCliente(db::Transaction& tr, int cliente, int numero, bool anterior);

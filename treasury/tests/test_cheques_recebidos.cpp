@@ -1,0 +1,656 @@
+// Received cheques: the state table and its one writer, the entry with its
+// postings, deposits of each kind, release, return with titles reopened and
+// the cash withdrawal; each stored whole or not at all, and safe when two
+// stations reach one cheque.
+#include "receivables/estorno_pagamento_receber.h"
+#include "services/lancamento_conta.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "treasury/cheques_recebidos.h"
+
+using testedinheiro::cadeiaConsistente;
+using testedinheiro::linhasConta;
+using testedinheiro::saldoConta;
+
+namespace {
+
+const QDate HojeCheques(2024, 3, 15);
+const QDate EmissaoCheque(2024, 3, 1);
+
+QStringList ParametrosCheque() { return {"read_committed", "rec_version", "nowait"}; }
+
+const QStringList TabelasCheque = {
+    QStringLiteral("CONTA"),           QStringLiteral("IT_CONTA"),
+    QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("DEPOSITO_CHEQUE_RECEBIDO"),
+    QStringLiteral("IT_DEPOSITO_CHEQUE_RECEBIDO"), QStringLiteral("RECEBER"),
+    QStringLiteral("IT_RECEBER"),      QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO")};
+
+} // namespace
+
+class ChequesRecebidos : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(HojeCheques, QTime(10, 0)); });
+        PrimeiraEsperaRegistroMs = 20;
+        criarConta(1, "BANCO", "Conta Corrente");
+        criarConta(3, "CAIXA", "Caixa");
+        criarConta(5, "COFRE", "Cofre");
+        executar("INSERT INTO BANCO (CADASTRO, NOME) SELECT 341, 'BANCO ITAU' FROM RDB$DATABASE "
+                 "WHERE NOT EXISTS (SELECT 1 FROM BANCO WHERE CADASTRO = 341)");
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarEsperaRegistro();
+        TesteComModulo::TearDown();
+    }
+    void criarConta(int conta, const QString& descricao, const QString& tipo)
+    {
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, :D, :T, 0)",
+                 {{"E", EmpresaAtual}, {"C", conta}, {"D", descricao}, {"T", tipo}});
+    }
+    template <typename F>
+    auto operar(F&& f)
+    {
+        db::Transaction tr(banco, ParametrosCheque());
+        if constexpr (std::is_void_v<decltype(f(tr))>) {
+            f(tr);
+            tr.commit();
+        } else {
+            auto r = f(tr);
+            tr.commit();
+            return r;
+        }
+    }
+    QString recusa(const std::function<void(db::Transaction&)>& f)
+    {
+        db::Transaction tr(banco, ParametrosCheque());
+        try {
+            f(tr);
+        } catch (const ErroMovimentoConta& e) {
+            return e.mensagem();
+        }
+        tr.commit();
+        return {};
+    }
+    ChequeRecebido novoCheque(int numeroCheque, double valor, int conta = 3)
+    {
+        ChequeRecebido c;
+        c.banco = 341;
+        c.agencia = "0123";
+        c.numeroConta = "45678";
+        c.numeroCheque = numeroCheque;
+        c.emissao = EmissaoCheque;
+        c.vencimento = QDate(2024, 4, 1);
+        c.valor = valor;
+        c.cliente = 7;
+        c.titular = "JOSE DA SILVA";
+        c.contaCorrente = conta;
+        return c;
+    }
+    int entrar(int numeroCheque, double valor, int conta = 3)
+    {
+        return operar([&](db::Transaction& tr) { return GravarChequeRecebido(tr, novoCheque(numeroCheque, valor, conta), true); })
+            .numero;
+    }
+    QString status(int cheque)
+    {
+        return ler("SELECT STATUS FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", cheque}});
+    }
+    // "kind value date" per line of the account, oldest first.
+    QStringList lancamentos(int conta)
+    {
+        QStringList r;
+        for (const auto& l : linhasConta(banco, EmpresaAtual, conta))
+            r << QStringLiteral("%1 %2 %3")
+                     .arg(l.credito > 0 ? QStringLiteral("C") : QStringLiteral("D"))
+                     .arg(l.credito > 0 ? l.credito : l.debito, 0, 'f', 2)
+                     .arg(l.data.toString("dd/MM"));
+        return r;
+    }
+    int deposito(const QString& tipo, const QList<int>& cheques, double desconto = 0, int conta = 1)
+    {
+        DepositoCheques d;
+        d.emissao = QDate(2024, 3, 10);
+        d.conta = conta;
+        d.tipo = tipo;
+        d.valorDesconto = desconto;
+        const int numero = operar([&](db::Transaction& tr) { return GravarDepositoCheques(tr, d, true); }).numero;
+        for (int c : cheques)
+            operar([&](db::Transaction& tr) { IncluirChequeDeposito(tr, numero, c); });
+        return numero;
+    }
+    // A title of face value `valor` with a payment of `pago` (interest and
+    // discount) made with cheque `cheque` (0: none) under ITEM `item`.
+    void titulo(int numero, int seq, double valor)
+    {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, REFERENCIA) "
+                 "VALUES (:E, 'NF', 7, :N, 1, :S, :V, :V, :V, 0, 0, 0, 'VENDA')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}, {"V", valor}});
+    }
+    void pagamento(int numero, int seq, int item, const QDate& data, double pago, double juros, double desconto,
+                   int cheque, bool comLink)
+    {
+        const QVariantMap p{{"E", EmpresaAtual}, {"N", numero}, {"S", seq},  {"I", item}, {"D", data},
+                            {"V", pago},         {"J", juros},  {"X", desconto}, {"C", cheque ? QVariant(cheque) : QVariant()}};
+        executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, "
+                 "JUROS_RECEBIDO, DESCONTO_CONCEDIDO, CONTA, CHEQUE_RECEBIDO) "
+                 "VALUES (:E, 'NF', 7, :N, 1, :S, :I, :D, :V, :J, :X, 3, :C)",
+                 p);
+        QVariantMap t = p;
+        t.remove("C");
+        t.remove("I");
+        executar("UPDATE RECEBER SET SALDO_LIQUIDO = SALDO_LIQUIDO - :V + :J - :X, SALDO = SALDO_LIQUIDO - :V + :J - :X, "
+                 "VALOR_RECEBIDO = VALOR_RECEBIDO + :V, JUROS_RECEBIDO = JUROS_RECEBIDO + :J, "
+                 "DESCONTO_CONCEDIDO = DESCONTO_CONCEDIDO + :X, DATA_RECEBIMENTO = :D "
+                 "WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND CLIENTE = 7 AND NUMERO = :N AND SERIE = 1 AND SEQ = :S",
+                 t);
+        if (comLink)
+            executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+                     "CHEQUE_RECEBIDO, VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO) "
+                     "VALUES (:E, 'NF', 7, :N, 1, :S, :I, :C, :V, :J, :X)",
+                     [&] { QVariantMap l = p; l.remove("D"); return l; }());
+    }
+    // SALDO / SALDO_LIQUIDO / VALOR_RECEBIDO / JUROS / DESCONTO / DATA_RECEBIMENTO of a title.
+    QString situacaoTitulo(int numero, int seq)
+    {
+        return ler("SELECT CAST(SALDO AS NUMERIC(15,2)) || '/' || CAST(SALDO_LIQUIDO AS NUMERIC(15,2)) || '/' || "
+                   "CAST(VALOR_RECEBIDO AS NUMERIC(15,2)) || '/' || CAST(JUROS_RECEBIDO AS NUMERIC(15,2)) || '/' || "
+                   "CAST(DESCONTO_CONCEDIDO AS NUMERIC(15,2)) || '/' || COALESCE(CAST(CAST(DATA_RECEBIMENTO AS DATE) "
+                   "AS VARCHAR(10)), '-') FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                   {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}});
+    }
+    QString contar(const QString& tabela, int cheque)
+    {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND CHEQUE_RECEBIDO = :C").arg(tabela),
+                   {{"E", EmpresaAtual}, {"C", cheque}});
+    }
+    void cadeias()
+    {
+        for (int conta : {1, 3, 5})
+            EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, conta)) << "account " << conta;
+    }
+};
+
+// ---------------------------------------------------------------- states
+
+TEST_P(ChequesRecebidos, EveryTransitionOfTheTableIsMadeAndOthersAreRefused)
+{
+    const int c = entrar(100, 10);
+    for (const auto& t : TransicoesChequeRecebido()) {
+        executar("UPDATE CHEQUE_RECEBIDO SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"S", t.de}, {"E", EmpresaAtual}, {"N", c}});
+        QVariantMap colunas;
+        if (t.colunas.contains("DATA_BAIXA"))
+            colunas.insert("DATA_BAIXA", HojeCheques);
+        EXPECT_EQ(recusa([&](db::Transaction& tr) { MudarStatusChequeRecebido(tr, c, t.de, t.para, colunas); }), "")
+            << t.de.toStdString() << " -> " << t.para.toStdString();
+        EXPECT_EQ(status(c), t.para);
+    }
+    const struct {
+        QString de, para;
+    } recusadas[] = {{ChequePendente, ChequeDevolvido}, {ChequeDevolvido, ChequePendente},
+                     {ChequeTransferido, ChequeBaixado}, {ChequeRepassado, ChequeDeposito},
+                     {ChequePendente, QStringLiteral("Cancelado")}};
+    for (const auto& r : recusadas) {
+        EXPECT_FALSE(TransicaoPermitida(r.de, r.para));
+        executar("UPDATE CHEQUE_RECEBIDO SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"S", r.de}, {"E", EmpresaAtual}, {"N", c}});
+        EXPECT_NE(recusa([&](db::Transaction& tr) { MudarStatusChequeRecebido(tr, c, r.de, r.para); }), "");
+        EXPECT_EQ(status(c), r.de);
+    }
+    // A column the row does not name, and a cheque no longer in the expected state.
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", c}});
+    EXPECT_NE(recusa([&](db::Transaction& tr) {
+                  MudarStatusChequeRecebido(tr, c, ChequePendente, ChequeDeposito, {{"VALOR", 1}});
+              }),
+              "");
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { MudarStatusChequeRecebido(tr, c, ChequeDeposito, ChequeBaixado); }),
+              "O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 100 se encontra Pendente. Verifique...");
+}
+
+// ---------------------------------------------------------------- entry
+
+TEST_P(ChequesRecebidos, EntryPostsWhatTheStoredRowCallsFor)
+{
+    ChequeRecebido c = operar([&](db::Transaction& tr) { return GravarChequeRecebido(tr, novoCheque(100, 250), true); });
+    EXPECT_EQ(lancamentos(3), QStringList({"C 250.00 01/03"}));
+    EXPECT_EQ(c.status, ChequePendente);
+    // Saved again unchanged: nothing.
+    operar([&](db::Transaction& tr) { GravarChequeRecebido(tr, c, false); });
+    EXPECT_EQ(lancamentos(3).size(), 1);
+    // Moved to account 5: out of 3, into 5, same date.
+    c.contaCorrente = 5;
+    operar([&](db::Transaction& tr) { GravarChequeRecebido(tr, c, false); });
+    EXPECT_EQ(lancamentos(3), QStringList({"C 250.00 01/03", "D 250.00 01/03"}));
+    EXPECT_EQ(lancamentos(5), QStringList({"C 250.00 01/03"}));
+    // A new value on the same account posts the difference.
+    c.valor = 200;
+    operar([&](db::Transaction& tr) { GravarChequeRecebido(tr, c, false); });
+    EXPECT_EQ(saldoConta(banco, EmpresaAtual, 5), 200.0);
+    // Once the cheque paid a title its value stays.
+    titulo(1, 1, 500);
+    pagamento(1, 1, 1, HojeCheques, 200, 0, 0, c.numero, true);
+    c.valor = 300;
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { GravarChequeRecebido(tr, c, false); }),
+              "O Cheque já foi utilizado na baixa de títulos. Impossível alterar o Valor do Cheque Recebido. "
+              "Verifique...");
+    // The customer stays.
+    c.valor = 200;
+    c.cliente = 8;
+    EXPECT_NE(recusa([&](db::Transaction& tr) { GravarChequeRecebido(tr, c, false); }), "");
+    cadeias();
+}
+
+TEST_P(ChequesRecebidos, ASettlementDateByHandPassesTheChequeOnOrSettlesIt)
+{
+    ChequeRecebido repassado = novoCheque(101, 80);
+    repassado = operar([&](db::Transaction& tr) { return GravarChequeRecebido(tr, repassado, true); });
+    repassado.dataBaixa = QDate(2024, 3, 12);
+    repassado.fornecedor = 4;
+    repassado = operar([&](db::Transaction& tr) { return GravarChequeRecebido(tr, repassado, false); });
+    EXPECT_EQ(status(repassado.numero), ChequeRepassado);
+    EXPECT_EQ(lancamentos(3), QStringList({"C 80.00 01/03", "D 80.00 12/03"}));
+
+    ChequeRecebido baixado = novoCheque(102, 50, 5);
+    baixado.dataBaixa = QDate(2024, 3, 12);
+    baixado = operar([&](db::Transaction& tr) { return GravarChequeRecebido(tr, baixado, true); });
+    EXPECT_EQ(status(baixado.numero), ChequeBaixado);
+    EXPECT_EQ(lancamentos(5), QStringList({"C 50.00 12/03"}));
+    // Neither can be changed or deleted here any more.
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { GravarChequeRecebido(tr, baixado, false); })
+                    .endsWith("se encontra Baixado\rImpossível alterar o Cheque Recebido. Verifique..."));
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { ExcluirChequeRecebido(tr, repassado.numero); })
+                    .endsWith("se encontra Repassado\rImpossível excluir o Cheque Recebido. Verifique..."));
+
+    // A pending cheque that kept its old date stays pending while the date
+    // is untouched or cleared.
+    const int c = entrar(103, 30);
+    executar("UPDATE CHEQUE_RECEBIDO SET DATA_BAIXA = '2024-03-05', FORNECEDOR = 4 WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", c}});
+    ChequeRecebido mantido = *operar([&](db::Transaction& tr) { return LerChequeRecebido(tr, c); });
+    operar([&](db::Transaction& tr) { GravarChequeRecebido(tr, mantido, false); });
+    EXPECT_EQ(status(c), ChequePendente);
+    mantido.dataBaixa = QDate();
+    operar([&](db::Transaction& tr) { GravarChequeRecebido(tr, mantido, false); });
+    EXPECT_EQ(status(c), ChequePendente);
+    cadeias();
+}
+
+TEST_P(ChequesRecebidos, ALeafEnteredTwiceIsFoundAndRefused)
+{
+    const int c = entrar(200, 10);
+    EXPECT_EQ(operar([&](db::Transaction& tr) { return ProcurarFolhaCheque(tr, 341, "0123", "45678", 200); }), c);
+    EXPECT_EQ(operar([&](db::Transaction& tr) { return ProcurarFolhaCheque(tr, 341, "0123", "45678", 201); }), 0);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { GravarChequeRecebido(tr, novoCheque(200, 10), true); }),
+              QStringLiteral("O Cheque já foi cadastrado no Número..: %1. Verifique...").arg(c));
+}
+
+TEST_P(ChequesRecebidos, DeletingAChequeGivesItsTitlesBackAndReversesItsArrivalOnce)
+{
+    const int c = entrar(300, 150);
+    titulo(10, 1, 100);
+    titulo(10, 2, 100);
+    // Instalment 1: an earlier cash payment, then 60 with the cheque (5 interest).
+    pagamento(10, 1, 1, QDate(2024, 3, 2), 30, 0, 0, 0, false);
+    pagamento(10, 1, 2, QDate(2024, 3, 5), 60, 5, 0, c, true);
+    // Instalment 2: paid in full by the cheque with a discount of 10.
+    pagamento(10, 2, 1, QDate(2024, 3, 5), 90, 0, 10, c, true);
+    // A link whose payment line does not name this cheque goes alone.
+    titulo(11, 1, 40);
+    pagamento(11, 1, 1, QDate(2024, 3, 6), 40, 0, 0, 0, false);
+    executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+             "CHEQUE_RECEBIDO, VALOR) VALUES (:E, 'NF', 7, 11, 1, 1, 1, :C, 40)",
+             {{"E", EmpresaAtual}, {"C", c}});
+    EXPECT_EQ(situacaoTitulo(10, 1), "15.00/15.00/90.00/5.00/0.00/2024-03-05");
+
+    operar([&](db::Transaction& tr) { ExcluirChequeRecebido(tr, c); });
+    EXPECT_EQ(situacaoTitulo(10, 1), "70.00/70.00/30.00/0.00/0.00/2024-03-02");
+    EXPECT_EQ(situacaoTitulo(10, 2), "100.00/100.00/0.00/0.00/0.00/-");
+    EXPECT_EQ(situacaoTitulo(11, 1), "0.00/0.00/40.00/0.00/0.00/2024-03-06");
+    EXPECT_EQ(contar("IT_RECEBER_CHEQUE_RECEBIDO", c), "0");
+    EXPECT_EQ(contar("IT_RECEBER", c), "0");
+    EXPECT_EQ(status(c), "<nenhum>");
+    EXPECT_EQ(lancamentos(3), QStringList({"C 150.00 01/03", "D 150.00 01/03"}));
+    cadeias();
+}
+
+TEST_P(ChequesRecebidos, AChequeOfASupplierAdvanceCannotBeDeleted)
+{
+    const int c = entrar(301, 10);
+    executar("INSERT INTO IT_ADIANT_PAG_CHEQUE_RECEB (EMPRESA, NUMERO, SEQ, CHEQUE) VALUES (:E, 9, 1, :C)",
+             {{"E", EmpresaAtual}, {"C", c}});
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { ExcluirChequeRecebido(tr, c); }),
+              "O Cheque selecionado foi lançado no Adiantamento Nº 9. Para excluir o mesmo é necessário excluir o "
+              "adiantamento.");
+}
+
+TEST_P(ChequesRecebidos, ADocumentIsDeletedOnlyWhileAllItsChequesArePending)
+{
+    const int a = entrar(310, 10);
+    const int b = entrar(311, 20);
+    executar("UPDATE CHEQUE_RECEBIDO SET DOCUMENTO = 'NF', NUMBER = 55, SERIE = 1 WHERE EMPRESA = :E AND NUMERO IN (:A, :B)",
+             {{"E", EmpresaAtual}, {"A", a}, {"B", b}});
+    const auto verificar = [&] {
+        return recusa([](db::Transaction& tr) { VerificarChequesExclusaoDocumento(tr, "NF", 7, 55, 1); });
+    };
+    EXPECT_EQ(verificar(), "");
+    const int d = deposito(DepositoComum, {b});
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    EXPECT_EQ(verificar(), "O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 311 se encontra Depósito\r"
+                           "Impossível excluir o Documento. Favor verificar estornar o Cheque Recebido.");
+}
+
+// ---------------------------------------------------------------- deposits
+
+TEST_P(ChequesRecebidos, DepositTotalsFollowItsLines)
+{
+    const int a = entrar(400, 100);
+    const int b = entrar(401, 50);
+    const int d = deposito(DepositoAntecipacao, {a, b}, 10);
+    auto dep = *operar([&](db::Transaction& tr) { return LerDepositoCheques(tr, d); });
+    EXPECT_EQ(dep.totalCheques, 150.0);
+    EXPECT_EQ(dep.total, 140.0);
+    const auto itens = operar([&](db::Transaction& tr) { return ItensDepositoCheques(tr, d); });
+    ASSERT_EQ(itens.size(), 2);
+    operar([&](db::Transaction& tr) { ExcluirItemDepositoCheques(tr, d, itens.at(1).seq); });
+    dep = *operar([&](db::Transaction& tr) { return LerDepositoCheques(tr, d); });
+    EXPECT_EQ(dep.totalCheques, 100.0);
+    EXPECT_EQ(dep.total, 90.0);
+    // The same cheque twice in one deposit is refused.
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { IncluirChequeDeposito(tr, d, a); })
+                    .contains(QStringLiteral("já se encontra lançado no sistema no Número..: %1").arg(d)));
+}
+
+TEST_P(ChequesRecebidos, ConfirmationPostsByKindAndReversalMirrorsIt)
+{
+    const struct {
+        QString tipo;
+        QString status;
+        QStringList banco;
+    } casos[] = {
+        {DepositoComum, ChequeDeposito, {}},
+        {DepositoCustodia, ChequeDeposito, {}},
+        {DepositoAntecipacao, ChequeBaixado, {"C 140.00 10/03"}},
+        {DepositoTrocaCaixa, ChequeBaixado, {"C 100.00 10/03", "C 50.00 10/03"}},
+    };
+    int folha = 500;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tipo.toStdString());
+        const double caixaAntes = saldoConta(banco, EmpresaAtual, 3);
+        const double bancoAntes = saldoConta(banco, EmpresaAtual, 1);
+        const auto linhasBancoAntes = lancamentos(1);
+        const int a = entrar(folha++, 100);
+        const int b = entrar(folha++, 50);
+        const int d = deposito(caso.tipo, {a, b}, 10);
+        operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+        EXPECT_EQ(status(a), caso.status);
+        EXPECT_EQ(status(b), caso.status);
+        EXPECT_EQ(lancamentos(1).mid(linhasBancoAntes.size()), caso.banco);
+        EXPECT_EQ(saldoConta(banco, EmpresaAtual, 3), caixaAntes);
+        const QString baixa = ler("SELECT COALESCE(CAST(CAST(DATA_BAIXA AS DATE) AS VARCHAR(10)), '-') FROM "
+                                  "CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                                  {{"E", EmpresaAtual}, {"N", a}});
+        EXPECT_EQ(baixa, caso.status == ChequeBaixado ? "2024-03-10" : "-");
+
+        operar([&](db::Transaction& tr) { EstornarDepositoCheques(tr, d); });
+        EXPECT_EQ(status(a), ChequePendente);
+        EXPECT_EQ(saldoConta(banco, EmpresaAtual, 1), bancoAntes);
+        EXPECT_EQ(saldoConta(banco, EmpresaAtual, 3), caixaAntes + 150);
+        EXPECT_EQ(operar([&](db::Transaction& tr) { return LerDepositoCheques(tr, d); })->status,
+                  DepositoChequePendente);
+    }
+    cadeias();
+}
+
+TEST_P(ChequesRecebidos, AChequePassedOnMeanwhileRefusesTheConfirmation)
+{
+    const int a = entrar(600, 100);
+    const int b = entrar(601, 50);
+    const int d = deposito(DepositoComum, {a, b});
+    operar([&](db::Transaction& tr) { RetirarChequeCaixa(tr, 3, b); });
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); }),
+              "O Cheque 341 BANCO ITAU Agência 0123 Nº Conta 45678 Nº Cheque 601 se encontra Repassado. Verifique...");
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual), antes);
+}
+
+TEST_P(ChequesRecebidos, AReversalIsRefusedWhileACheckHasMovedOn)
+{
+    const int a = entrar(700, 100);
+    const int b = entrar(701, 50);
+    const int d = deposito(DepositoComum, {a, b});
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    operar([&](db::Transaction& tr) { LiberarChequeDepositado(tr, a, QDate(2024, 3, 12)); });
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { EstornarDepositoCheques(tr, d); })
+                    .endsWith("Nº Cheque 700 se encontra Baixado. Verifique..."));
+    operar([&](db::Transaction& tr) { DesfazerLiberacao(tr, a); });
+    operar([&](db::Transaction& tr) { DevolverChequeDepositado(tr, b, QDate(2024, 3, 13), false); });
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { EstornarDepositoCheques(tr, d); })
+                    .endsWith("Nº Cheque 701 se encontra Devolvido. Verifique..."));
+    EXPECT_EQ(status(a), ChequeDeposito);
+    cadeias();
+}
+
+// ---------------------------------------------------------------- release
+
+TEST_P(ChequesRecebidos, ReleaseCreditsTheBankAndItsUndoDebitsItToday)
+{
+    const int a = entrar(800, 100);
+    const int d = deposito(DepositoCustodia, {a});
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    // The issue day is accepted, the day before refused.
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { LiberarChequeDepositado(tr, a, EmissaoCheque.addDays(-1)); }),
+              "Data da Baixa não pode ser menor que a data de emissão. Verifique");
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { LiberarChequeDepositado(tr, a, QDate()); }),
+              "Data da Baixa não Informada ou Inválida. Verifique...");
+    operar([&](db::Transaction& tr) { LiberarChequeDepositado(tr, a, EmissaoCheque); });
+    EXPECT_EQ(status(a), ChequeBaixado);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { LiberarChequeDepositado(tr, a, EmissaoCheque); }),
+              "Este cheque já se encontra Baixado. Verifique...");
+    operar([&](db::Transaction& tr) { AlterarDataLiberacao(tr, a, QDate(2024, 3, 11)); });
+    EXPECT_EQ(lancamentos(1), QStringList({"C 100.00 01/03"}));
+    operar([&](db::Transaction& tr) { DesfazerLiberacao(tr, a); });
+    EXPECT_EQ(lancamentos(1), QStringList({"C 100.00 01/03", "D 100.00 15/03"}));
+    EXPECT_EQ(status(a), ChequeDeposito);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { DesfazerLiberacao(tr, a); }),
+              "Somente é possível excluir lançamento dos Cheques Baixados. Verifique...");
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { AlterarDataLiberacao(tr, a, HojeCheques); }),
+              "Somente é possível alterar cheques recebidos que estejam Baixados. Verifique...");
+
+    const int b = entrar(801, 40);
+    const int antecipado = deposito(DepositoAntecipacao, {b});
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, antecipado); });
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { DesfazerLiberacao(tr, b); }),
+              "Somente é possível excluir a Baixa dos Cheques de Depósitos do Tipo Depósito ou Custódia. Verifique...");
+    cadeias();
+}
+
+TEST_P(ChequesRecebidos, TheListKeepsToTheAccountFilterAndNumber)
+{
+    const int a = entrar(900, 100);
+    const int b = entrar(901, 50);
+    const int c = entrar(902, 20);
+    const int d = deposito(DepositoComum, {a, b});
+    const int outro = deposito(DepositoComum, {c}, 0, 5);
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, outro); });
+    operar([&](db::Transaction& tr) { LiberarChequeDepositado(tr, b, HojeCheques); });
+    const auto numeros = [&](FiltroChequesDepositados f, int cheque = 0) {
+        QList<int> r;
+        for (const auto& l : operar([&](db::Transaction& tr) {
+                 return ListarChequesDepositados(tr, 1, f, OrdensLiberacao().at(6).ordem, cheque);
+             }))
+            r << l.numeroCheque;
+        return r;
+    };
+    EXPECT_EQ(numeros(FiltroChequesDepositados::Pendentes), QList<int>({900}));
+    EXPECT_EQ(numeros(FiltroChequesDepositados::Baixados), QList<int>({901}));
+    EXPECT_EQ(numeros(FiltroChequesDepositados::TodosLiberacao), QList<int>({900, 901}));
+    EXPECT_EQ(numeros(FiltroChequesDepositados::TodosLiberacao, 901), QList<int>({901}));
+    EXPECT_EQ(numeros(FiltroChequesDepositados::BaixadosAntecipacao), QList<int>());
+}
+
+// ---------------------------------------------------------------- return
+
+TEST_P(ChequesRecebidos, ReturnDebitsOnlyAnAdvanceAndReopensTitlesOnRequest)
+{
+    const int a = entrar(1000, 100);
+    const int b = entrar(1001, 100);
+    titulo(20, 1, 60);
+    titulo(20, 2, 60);
+    pagamento(20, 1, 1, QDate(2024, 3, 2), 10, 0, 0, 0, false);
+    pagamento(20, 1, 2, QDate(2024, 3, 5), 50, 0, 0, a, true);
+    pagamento(20, 2, 1, QDate(2024, 3, 5), 50, 0, 10, a, true);
+    const int comum = deposito(DepositoComum, {a});
+    const int antecipado = deposito(DepositoAntecipacao, {b});
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, comum); });
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, antecipado); });
+    const auto bancoAntes = lancamentos(1);
+
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { DevolverChequeDepositado(tr, a, EmissaoCheque.addDays(-1), true); }),
+              "Data da Devolução não pode ser menor que a data de Emissão. Verifique");
+    EXPECT_EQ(operar([&](db::Transaction& tr) { return PagamentosComCheque(tr, a); }), 2);
+    operar([&](db::Transaction& tr) { DevolverChequeDepositado(tr, a, QDate(2024, 3, 14), true); });
+    EXPECT_EQ(status(a), ChequeDevolvido);
+    EXPECT_EQ(lancamentos(1), bancoAntes);
+    EXPECT_EQ(situacaoTitulo(20, 1), "50.00/50.00/10.00/0.00/0.00/2024-03-02");
+    EXPECT_EQ(situacaoTitulo(20, 2), "60.00/60.00/0.00/0.00/0.00/-");
+    EXPECT_EQ(contar("IT_RECEBER_CHEQUE_RECEBIDO", a), "0");
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { DesfazerDevolucao(tr, a); }),
+              "A Devolução reabriu os Títulos pagos com o Cheque. Impossível excluir a Devolução. Verifique...");
+
+    operar([&](db::Transaction& tr) { DevolverChequeDepositado(tr, b, QDate(2024, 3, 14), false); });
+    EXPECT_EQ(lancamentos(1).mid(bancoAntes.size()), QStringList({"D 100.00 14/03"}));
+    operar([&](db::Transaction& tr) { AlterarDataDevolucao(tr, b, QDate(2024, 3, 15)); });
+    EXPECT_EQ(lancamentos(1).size(), bancoAntes.size() + 1);
+    operar([&](db::Transaction& tr) { DesfazerDevolucao(tr, b); });
+    EXPECT_EQ(status(b), ChequeBaixado);
+    EXPECT_EQ(lancamentos(1).mid(bancoAntes.size()), QStringList({"D 100.00 14/03", "C 100.00 15/03"}));
+    cadeias();
+}
+
+TEST_P(ChequesRecebidos, ACommittedCommissionRefusesTheReopening)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA, QStringLiteral("1"));
+    const int a = entrar(1100, 50);
+    titulo(30, 1, 50);
+    pagamento(30, 1, 1, QDate(2024, 3, 5), 50, 0, 0, a, true);
+    executar("UPDATE RECEBER SET STATUS_COMISSAO_FATURA = 'Empenhado' WHERE EMPRESA = :E AND NUMERO = 30",
+             {{"E", EmpresaAtual}});
+    const int d = deposito(DepositoComum, {a});
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { DevolverChequeDepositado(tr, a, HojeCheques, true); }),
+              "A Comissão do Título Nº 30 Parc. 1 já foi empenhada. Impossível reabrir o Título. Verifique...");
+    EXPECT_EQ(status(a), ChequeDeposito);
+}
+
+// ---------------------------------------------------------------- withdrawal
+
+TEST_P(ChequesRecebidos, WithdrawalKeepsToTheCashAndTakesEveryChequeOnce)
+{
+    db::Transaction inicial(banco, ParametrosCheque());
+    LancarContaCorrente(inicial, 3, "SALDO INICIAL", {}, "receita", {}, "01/01/2024", 700, 0);
+    inicial.commit();
+    const int a = entrar(1200, 200);
+    const int b = entrar(1201, 100);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { RetirarDinheiroCaixa(tr, 3, 700.01); }),
+              "Valor da Retirada em Dinheiro é Maior que o Total do Dinheiro no Caixa. Verifique..");
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { RetirarDinheiroCaixa(tr, 3, 0); }),
+              "Valor da Retirada em Dinheiro não Informado ou Inválido. Verifique...");
+    operar([&](db::Transaction& tr) { RetirarDinheiroCaixa(tr, 3, 700); });
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { RetirarDinheiroCaixa(tr, 3, 1); }),
+              "Não Há Dinheiro no Caixa a ser Retirado. Verifique...");
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { RetirarChequeCaixa(tr, 3, 0); }),
+              "Cheque do Cliente não Informado. Verifique...");
+    // A total that no longer matches what the user confirmed.
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { RetirarTodosChequesCaixa(tr, 3, 200); }),
+              "Os Cheques do Caixa foram alterados por outro usuário. Nada foi retirado. Verifique...");
+    const int n = operar([&](db::Transaction& tr) { return RetirarTodosChequesCaixa(tr, 3, 300); });
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(status(a), ChequeRepassado);
+    EXPECT_EQ(status(b), ChequeRepassado);
+    EXPECT_EQ(lancamentos(3).mid(4), QStringList({"D 200.00 15/03", "D 100.00 15/03"}));
+    EXPECT_EQ(saldoConta(banco, EmpresaAtual, 3), 0.0);
+    cadeias();
+}
+
+// ---------------------------------------------------------------- nothing half-done
+
+TEST_P(ChequesRecebidos, AFailedStepLeavesNothingStored)
+{
+    const int a = entrar(1300, 100);
+    const int b = entrar(1301, 50);
+    titulo(40, 1, 100);
+    pagamento(40, 1, 1, QDate(2024, 3, 5), 100, 0, 0, a, true);
+    const int d = deposito(DepositoAntecipacao, {a, b}, 5);
+    const auto intacto = [&](const QString& tabela, int enesima, const std::function<void(db::Transaction&)>& f) {
+        SCOPED_TRACE(tabela.toStdString());
+        const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
+        {
+            testedinheiro::FalhaNaEscrita falha(banco, tabela, EmpresaAtual, enesima);
+            EXPECT_THROW(operar(f), std::exception);
+        }
+        EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual), antes);
+    };
+    // Mid-confirmation: the second cheque's state.
+    intacto("CHEQUE_RECEBIDO", 2, [&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    // Mid-return: the title after its payment went.
+    intacto("RECEBER", 1, [&](db::Transaction& tr) { DevolverChequeDepositado(tr, a, HojeCheques, true); });
+    // Mid-delete: the cheque row after its payment was undone.
+    const int c = entrar(1302, 30);
+    titulo(41, 1, 30);
+    pagamento(41, 1, 1, QDate(2024, 3, 5), 30, 0, 0, c, true);
+    intacto("CHEQUE_RECEBIDO", 1, [&](db::Transaction& tr) { ExcluirChequeRecebido(tr, c); });
+    // Mid-"all cheques": the second posting.
+    entrar(1303, 10);
+    intacto("IT_CONTA", 2, [&](db::Transaction& tr) { RetirarTodosChequesCaixa(tr, 3, 40); });
+    cadeias();
+}
+
+// ---------------------------------------------------------------- two stations
+
+class ChequesRecebidosServidor : public ChequesRecebidos {};
+
+TEST_P(ChequesRecebidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
+{
+    const struct {
+        const char* nome;
+        std::function<void(db::Transaction&, int cheque, int deposito)> operacao;
+        bool deposita;
+        bool confirma;
+    } casos[] = {
+        {"delete", [](db::Transaction& tr, int c, int) { ExcluirChequeRecebido(tr, c); }, false, false},
+        {"confirm", [](db::Transaction& tr, int, int d) { ConfirmarDepositoCheques(tr, d); }, true, false},
+        {"release", [](db::Transaction& tr, int c, int) { LiberarChequeDepositado(tr, c, HojeCheques); }, true, true},
+        {"return", [](db::Transaction& tr, int c, int) { DevolverChequeDepositado(tr, c, HojeCheques, false); }, true,
+         true},
+        {"withdraw", [](db::Transaction& tr, int c, int) { RetirarChequeCaixa(tr, 3, c); }, false, false},
+    };
+    int folha = 1400;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int c = entrar(folha++, 100);
+        const int d = caso.deposita ? deposito(DepositoComum, {c}) : 0;
+        if (caso.confirma)
+            operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+        db::Transaction a(banco, ParametrosCheque());
+        caso.operacao(a, c, d);
+        const std::string erroB =
+            testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& tr) { caso.operacao(tr, c, d); });
+        EXPECT_FALSE(erroB.empty());
+        cadeias();
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(ChequesRecebidos);
+INSTANTIATE_TEST_SUITE_P(Servidor, ChequesRecebidosServidor, ::testing::Values(::testsupport::Engine::Server),
+                         ::testsupport::engineName);

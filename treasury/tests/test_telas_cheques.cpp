@@ -1,0 +1,393 @@
+// The received-cheque screens on their main paths: the lookup's filters and
+// answer, the entry with its postings and history rows, the deposit built
+// line by line and confirmed, release and return on the account's list, the
+// withdrawal, and the history with its sheet.
+#include "frames/menu_principal.h"
+#include "frames/uconsulta.h"
+#include "frames/uprogresso.h"
+#include "services/lancamento_conta.h"
+#include "services/mensagem_programas.h"
+#include "services/relogio.h"
+#include "tests/support/consulta_roteirizada.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "treasury/tests/telas_treasury_teste.h"
+#include "treasury/ucons_cheque_recebido.h"
+#include "treasury/ucons_historico_cheque_recebido.h"
+#include "treasury/umov_cheque_recebido.h"
+#include "treasury/umov_cheque_recebido_deposito.h"
+#include "treasury/umov_cheque_recebido_devolucao.h"
+#include "treasury/umov_cheque_recebido_liberacao_deposito.h"
+#include "treasury/umov_extrato_bancario_retirada.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QDate HojeTelasCheques(2024, 3, 15);
+
+// Answers the value prompt with a text, as typed and confirmed.
+ScriptedDialogs::DialogHandler responderPrompt(const QString& texto)
+{
+    return [texto](QDialog& d) {
+        auto& prompt = static_cast<TfrmConsulta&>(d);
+        prompt.edtprocura->setText(texto);
+        prompt.btnokClick();
+        return int(QDialog::Accepted);
+    };
+}
+
+// Acts on the cheque lookup once it stands open with its list read (the
+// progress window of the reading has closed).
+void aoAbrirConsultaCheque(std::function<void(Tfrmcons_cheque_recebido&)> acao, int tentativas = 400)
+{
+    QTimer::singleShot(5, [acao, tentativas] {
+        auto* t = qobject_cast<Tfrmcons_cheque_recebido*>(QApplication::activeModalWidget());
+        if (t && t->isVisible() && (!frmbarra_progresso || !frmbarra_progresso->isVisible())) {
+            acao(*t);
+            return;
+        }
+        if (tentativas > 0)
+            aoAbrirConsultaCheque(acao, tentativas - 1);
+        else
+            ADD_FAILURE() << "the cheque lookup did not open";
+    });
+}
+
+} // namespace
+
+class TelasCheques : public TelasTreasury {
+protected:
+    void SetUp() override
+    {
+        TelasTreasury::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(HojeTelasCheques, QTime(9, 0)); });
+        concederAcesso({"frmmov_cheque_recebido", "frmmov_cheque_recebido_deposito",
+                        "frmmov_cheque_recebido_liberacao_deposito", "frmmov_cheque_recebido_devolucao",
+                        "frmmov_extrato_bancario_retirada", "frmcons_historico_cheque_recebido"});
+        for (const auto& [c, d, t] : {std::tuple{1, "BANCO", "Conta Corrente"}, std::tuple{3, "CAIXA", "Caixa"}})
+            executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, :D, :T, 0)",
+                     {{"E", EmpresaAtual}, {"C", c}, {"D", d}, {"T", t}});
+        executar("INSERT INTO BANCO (CADASTRO, NOME) SELECT 341, 'BANCO ITAU' FROM RDB$DATABASE "
+                 "WHERE NOT EXISTS (SELECT 1 FROM BANCO WHERE CADASTRO = 341)");
+        for (const auto& [c, n] : {std::pair{7, "ANA"}, std::pair{8, "BRUNO"}})
+            executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, :N)",
+                     {{"E", EmpresaAtual}, {"C", c}, {"N", n}});
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TelasTreasury::TearDown();
+    }
+    int cheque(int numeroCheque, double valor, int cliente = 7, const QString& status = ChequePendente,
+               const QString& agencia = QStringLiteral("0001"))
+    {
+        ChequeRecebido c;
+        c.banco = 341;
+        c.agencia = agencia;
+        c.numeroConta = "999";
+        c.numeroCheque = numeroCheque;
+        c.emissao = QDate(2024, 3, 1);
+        c.vencimento = QDate(2024, 3, 20);
+        c.valor = valor;
+        c.cliente = cliente;
+        c.titular = cliente == 7 ? "ANA" : "BRUNO";
+        c.contaCorrente = 3;
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        const int n = GravarChequeRecebido(tr, c, true).numero;
+        tr.commit();
+        if (status != ChequePendente)
+            executar("UPDATE CHEQUE_RECEBIDO SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = :N",
+                     {{"S", status}, {"E", EmpresaAtual}, {"N", n}});
+        return n;
+    }
+    int depositar(const QList<int>& cheques, const QString& tipo = DepositoComum)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        DepositoCheques d;
+        d.conta = 1;
+        d.emissao = QDate(2024, 3, 10);
+        d.tipo = tipo;
+        const int n = GravarDepositoCheques(tr, d, true).numero;
+        for (int c : cheques)
+            IncluirChequeDeposito(tr, n, c);
+        ConfirmarDepositoCheques(tr, n);
+        tr.commit();
+        return n;
+    }
+    QString status(int numero)
+    {
+        return ler("SELECT STATUS FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    // The account lookup of the list screens answers account 1.
+    void contaEscolhida(int conta)
+    {
+        ConsultaRoteirizada::escolher = conta;
+        RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_conta_corrente"));
+    }
+};
+
+TEST_P(TelasCheques, TheLookupListsByStatusLeavesDepositedChequesOutOnceAndAnswersTheLeaf)
+{
+    ScriptedDialogs d;
+    const int a = cheque(10, 100);
+    const int b = cheque(7, 50, 8);
+    const int c = cheque(30, 70, 7, ChequeRepassado);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        DepositoCheques dep;
+        dep.conta = 1;
+        dep.emissao = HojeTelasCheques;
+        const int n = GravarDepositoCheques(tr, dep, true).numero;
+        IncluirChequeDeposito(tr, n, b);
+        tr.commit();
+    }
+    const auto numeros = [](Tfrmcons_cheque_recebido& t) {
+        QList<int> r;
+        for (int i = 0; i < t.linhas(); ++i)
+            r << t.valor(i, "NUMERO").toInt();
+        return r;
+    };
+    {
+        FiltroPesquisa.tipo = ChequeRepassado;
+        Tfrmcons_cheque_recebido t;
+        t.show();
+        EXPECT_EQ(numeros(t), QList<int>({c}));
+        t.rgstatus[0]->setChecked(true);
+        t.filtrar();
+        EXPECT_EQ(numeros(t).size(), 3);
+        t.rgstatus[5]->setChecked(true); // "Cancelados"
+        t.filtrar();
+        EXPECT_TRUE(numeros(t).isEmpty());
+        FiltroPesquisa.limpar();
+    }
+    {
+        // The deposit's own lookup leaves out cheques in any deposit, for that opening only.
+        ChequesForaDeDeposito = true;
+        Tfrmcons_cheque_recebido t;
+        t.show();
+        EXPECT_EQ(numeros(t), QList<int>({a}));
+        t.close();
+        EXPECT_FALSE(ChequesForaDeDeposito);
+    }
+    {
+        Tfrmcons_cheque_recebido t;
+        t.show();
+        EXPECT_EQ(numeros(t), QList<int>({a, b})); // by customer name: ANA, BRUNO
+        // Cheque-number search: "8" stands on the first cheque numbered 8 or more.
+        t.marcarPesquisa(4);
+        d.onDialog(responderPrompt("8"));
+        t.pesquisaDigitada('8');
+        EXPECT_EQ(t.valor(t.DBGrid1->currentIndex().row(), "NUMERO_CHEQUE").toInt(), 10);
+    }
+    // The typed helper: a row chosen answers its number and leaf; "Sair" answers nothing.
+    aoAbrirConsultaCheque([](Tfrmcons_cheque_recebido& t) {
+        t.DBGrid1->setCurrentIndex(t.DBGrid1->model()->index(0, 0));
+        t.btnVoltarClick();
+    });
+    const auto escolhido = ConsultarChequeRecebido();
+    ASSERT_TRUE(escolhido.has_value());
+    EXPECT_EQ(escolhido->numero, a);
+    EXPECT_EQ(escolhido->banco, 341);
+    EXPECT_EQ(escolhido->numeroConta, "999");
+    EXPECT_EQ(escolhido->numeroCheque, 10);
+    aoAbrirConsultaCheque([](Tfrmcons_cheque_recebido& t) { t.reject(); });
+    EXPECT_FALSE(ConsultarChequeRecebido().has_value());
+}
+
+TEST_P(TelasCheques, EntryScreenSavesPostsLoadsALeafTwiceTypedAndDeletes)
+{
+    ScriptedDialogs d;
+    Tfrmmov_cheque_recebido t;
+    t.show();
+    t.banco->buscar(341);
+    t.edtagencia->setText("0001");
+    t.edtnumero_conta->setText("999");
+    t.edtnumero_cheque->setText("55");
+    t.cliente->buscar(7);
+    t.edtemissao->setText("01/03/2024");
+    t.edtvencimento->setText("20/02/2024");
+    t.edtvalor->setText("120,50");
+    t.conta.codigo->setText("3");
+    t.saiuConta(t.conta);
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), "Data de Vencimento não pode ser Menor que data de Emissão.");
+    t.edtvencimento->setText("20/03/2024");
+    t.gravar();
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 120.5);
+    EXPECT_TRUE(historico().value(0).startsWith("Inclusão|Numero..: 1 Banco..: 341 Agencia..: 0001"));
+    EXPECT_EQ(t.ModoDocumento, 1);
+
+    // The same leaf typed again loads the cheque on file.
+    t.banco->buscar(341);
+    t.edtagencia->setText("0001");
+    t.edtnumero_conta->setText("999");
+    t.edtnumero_cheque->setText("55");
+    t.edtnumero_chequeExit();
+    EXPECT_EQ(t.numeroDigitado(), 1);
+    EXPECT_EQ(t.ModoDocumento, 0);
+    EXPECT_EQ(t.lbstatus->text(), "Pendente");
+
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_EQ(status(1), "<nenhum>");
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 0.0);
+    EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
+}
+
+TEST_P(TelasCheques, DepositScreenSumsItsLinesAndConfirms)
+{
+    ScriptedDialogs d;
+    const int a = cheque(1, 100);
+    const int b = cheque(2, 50);
+    Tfrmmov_cheque_recebido_deposito t;
+    t.show();
+    t.conta.codigo->setText("1");
+    t.saiuConta(t.conta);
+    t.edtemissao->setText("10/03/2024");
+    t.edtvalor_desconto->setText("10,00");
+    t.incluirCheque(a);
+    t.incluirCheque(b);
+    EXPECT_EQ(t.edttotal_cheques->text(), "150,00");
+    EXPECT_EQ(t.edttotal->text(), "140,00");
+    EXPECT_EQ(t.linhas->rowCount(), 3); // two cheques and the new line
+    // A line removed after the question.
+    d.answer(ui::Button::Yes);
+    t.excluirLinha(1);
+    EXPECT_EQ(t.edttotal_cheques->text(), "100,00");
+    EXPECT_EQ(t.edttotal->text(), "90,00");
+    // Typed in the new line's first column.
+    t.linhas->item(t.linhas->rowCount() - 1, 0)->setText(QString::number(b));
+    EXPECT_EQ(t.edttotal_cheques->text(), "150,00");
+    const int numero = t.numeroDigitado();
+    d.answer(ui::Button::Yes).answer(ui::Button::No);
+    t.gravar();
+    EXPECT_EQ(status(a), ChequeDeposito);
+    EXPECT_EQ(status(b), ChequeDeposito);
+    EXPECT_EQ(ler("SELECT STATUS FROM DEPOSITO_CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              DepositoChequeConfirmado);
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 0.0);
+}
+
+TEST_P(TelasCheques, ReleaseAndReturnWorkOnTheAccountsList)
+{
+    ScriptedDialogs d;
+    contaEscolhida(1);
+    const int a = cheque(1, 100);
+    const int b = cheque(2, 60);
+    depositar({a, b});
+    {
+        Tfrmmov_cheque_recebido_liberacao_deposito t;
+        t.show();
+        ASSERT_EQ(t.cheques().size(), 2);
+        EXPECT_TRUE(t.windowTitle().startsWith("Liberação do Depósito..: BANCO ( 1 )"));
+        t.dbgrid->setCurrentIndex(t.modelo->index(0, 0));
+        d.onDialog(responderPrompt("29/02/2024")).answerOk();
+        t.btnreceberClick();
+        EXPECT_EQ(d.lastText(), "Data da Baixa não pode ser menor que a data de emissão. Verifique");
+        d.onDialog(responderPrompt("12/03/2024"));
+        t.btnreceberClick();
+        EXPECT_EQ(status(a), ChequeBaixado);
+        EXPECT_EQ(t.cheques().size(), 1); // the pending filter
+        EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 100.0);
+        EXPECT_EQ(historico().value(0).section('|', 0, 0), "Alteração");
+    }
+    {
+        Tfrmmov_cheque_recebido_devolucao t;
+        t.show();
+        ASSERT_EQ(t.cheques().size(), 1);
+        EXPECT_EQ(t.cheques().first().numero, b);
+        d.onDialog(responderPrompt("14/03/2024")).answer(ui::Button::No);
+        t.btndevolverClick();
+        EXPECT_EQ(status(b), ChequeDevolvido);
+        EXPECT_EQ(d.lastText(), "Desejas Imprimir o Documento Contábil ?");
+        t.filtros[1]->setChecked(true);
+        t.carregar();
+        ASSERT_EQ(t.cheques().size(), 1);
+        d.answer(ui::Button::Yes);
+        t.btnexcluirClick();
+        EXPECT_EQ(status(b), ChequeDeposito);
+    }
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(TelasCheques, WithdrawalScreenTakesMoneyOrEveryCheque)
+{
+    ScriptedDialogs d;
+    db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+    LancarContaCorrente(tr, 3, "SALDO", {}, "receita", {}, "01/01/2024", 1000, 0);
+    tr.commit();
+    cheque(1, 200);
+    cheque(2, 100);
+    Tfrmmov_extrato_bancario_retirada t;
+    t.show();
+    t.edtcadastro->setText("3");
+    t.saiuConta();
+    EXPECT_EQ(t.edttotal_dinheiro->text(), "1.000,00");
+    t.edtvalor->setText("1000,01");
+    d.answerOk();
+    t.btnretirada_cheque_parcialClick();
+    EXPECT_EQ(d.lastText(), "Valor da Retirada em Dinheiro é Maior que o Total do Dinheiro no Caixa. Verifique..");
+    t.cbtipo_retirada->setCurrentIndex(2);
+    EXPECT_EQ(t.edtvalor->text(), "300,00");
+    EXPECT_TRUE(t.edtvalor->isReadOnly());
+    d.answer(ui::Button::Yes);
+    t.btnretirada_cheque_parcialClick();
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 1000.0);
+    EXPECT_EQ(t.cbtipo_retirada->currentIndex(), 0);
+    EXPECT_EQ(t.edttotal_cheque_recebido->text(), "0,00");
+    // Kind 1 without a cheque.
+    t.cbtipo_retirada->setCurrentIndex(1);
+    EXPECT_FALSE(t.edtvalor->isVisible());
+    d.answerOk();
+    t.btnretirada_cheque_parcialClick();
+    EXPECT_EQ(d.lastText(), "Cheque do Cliente não Informado. Verifique...");
+}
+
+TEST_P(TelasCheques, HistoryTotalsIgnoreTheFilterAndTheSheetKeepsToTheCustomer)
+{
+    ScriptedDialogs d;
+    const int a = cheque(5, 100);
+    cheque(5, 40, 8, ChequePendente, "0002"); // the same printed number at another branch
+    const int c = cheque(6, 30, 7, ChequeRepassado);
+    const int e = cheque(9, 20);
+    depositar({a});
+    Tfrmcons_historico_cheque_recebido t;
+    t.show();
+    EXPECT_EQ(t.linhas(), 2); // pending: BRUNO's and ANA's last
+    const QStringList totais{t.edttotais[0]->text(), t.edttotais[1]->text(), t.edttotais[2]->text(),
+                             t.edttotais[3]->text(), t.edttotais[4]->text()};
+    EXPECT_EQ(totais, QStringList({"60,00", "100,00", "0,00", "0,00", "190,00"}));
+    t.marcar(4);
+    EXPECT_EQ(t.linhas(), 4);
+    EXPECT_EQ(t.edttotais[4]->text(), "190,00");
+
+    NumeroDocumento = c;
+    ClienteAtual = 7;
+    Tfrmcons_historico_cliente_cheque_recebido ficha;
+    EXPECT_EQ(ficha.edtstatus->text(), ChequeRepassado);
+    ficha.anterior();
+    EXPECT_EQ(ficha.edtnumero->text().toInt(), a);
+    EXPECT_EQ(ficha.edtconta->text(), "1"); // its own deposit, not one of its printed number
+    ficha.anterior();
+    EXPECT_EQ(ficha.edtnumero->text().toInt(), a);
+    ficha.proximo();
+    ficha.proximo();
+    EXPECT_EQ(ficha.edtnumero->text().toInt(), e);
+    ficha.proximo();
+    EXPECT_EQ(ficha.edtnumero->text().toInt(), e);
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasCheques);

@@ -50,6 +50,8 @@ DeclaracaoCadastro declaracaoOrcamento()
     d.textoPesquisaDescricao = false;
     d.abreComConsulta = false;
     d.commitRetaining = true;
+    // Entering the item grid saves the header and keeps it on the screen.
+    d.novoRegistroSomentePeloBotao = true;
     d.campos = ColunasOrcamento();
     // The item totals are moved by the item saves, never by the header's.
     d.camposLeitura = {QStringLiteral("BASE_ICMS"), QStringLiteral("VALOR_ICMS"), QStringLiteral("DESCONTO_ICMS"),
@@ -292,6 +294,7 @@ bool Tfrmmov_orcamento::verificarCampos()
 {
     if (!TfrmCadastroBase::verificarCampos())
         return false;
+    dsquery->storeAll();
     const CabecalhoOrcamento c = cabecalhoNaTela();
     db::Transaction tr(dm->Interbase);
     tr.start();
@@ -311,6 +314,7 @@ bool Tfrmmov_orcamento::verificarCampos()
         else if (post.status == StatusOrcamentoAprovado && !post.dataAprovacao.isValid())
             recusa = RecusaOrcamento{MensagemDataAprovacaoOrcamento, QStringLiteral("DATA_APROVACAO")};
     }
+    dsquery->reload();
     if (!recusa)
         return true;
     MensagemAtencao(recusa->mensagem);

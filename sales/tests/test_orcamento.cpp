@@ -3,7 +3,12 @@
 // deletion, quote deletion, duplication and the import into an order.
 #include "sales/importacao_orcamento.h"
 #include "sales/orcamento.h"
+#include "sales/telas_sales.h"
 #include "sales/ucons_orcamento.h"
+#include "sales/umov_orcamento.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QTableWidget>
 #include "services/globais_vendas.h"
 #include "tests/support/modulo_teste.h"
 
@@ -541,6 +546,69 @@ TEST_P(OrcamentoBanco, ImportIntoAnOrderRecomputesItemsAndRefusesWhatCannotBeSol
     r = ImportarOrcamento(banco, EmpresaAtual, doProspect, pedido, hoje);
     EXPECT_FALSE(r.importado);
     EXPECT_EQ(r.mensagem, MensagemOrcamentoSemCliente);
+}
+
+TEST_P(OrcamentoBanco, LookupListsOneCustomersQuotesNewestFirstAndSearchesNames)
+{
+    for (auto [numero, cliente, nome] : {std::tuple{1, 7, "ANA"}, std::tuple{2, 8, "BRUNO"}, std::tuple{3, 7, "ANA"},
+                                         std::tuple{4, 0, "CARLA OBRA"}})
+        executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, NOME_CLIENTE, EMISSAO) VALUES (:E, :N, :C, :NOME, :D)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"C", cliente}, {"NOME", nome}, {"D", hoje.addDays(numero)}});
+    FiltroPesquisa.condicoes = {CondicaoPesquisa{QStringLiteral("CLIENTE"), QStringLiteral("="), 7}};
+    JanelaConsulta janela(banco, Tfrmcons_orcamento::declaracao());
+    janela.listar(QString());
+    ASSERT_EQ(janela.rowCount(), 2);
+    EXPECT_EQ(janela.codigo(0), 3);
+    EXPECT_EQ(janela.codigo(1), 1);
+    FiltroPesquisa.limpar();
+    // The customer key searches names, a digit included.
+    janela.definirOrdem(1);
+    janela.listar(QStringLiteral("CAR"));
+    ASSERT_GE(janela.rowCount(), 1);
+    EXPECT_EQ(janela.codigo(janela.currentRow()), 4);
+}
+
+TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento t;
+    t.show();
+    testsupport::ScriptedDialogs d;
+    // Nothing typed: the buyer's name is asked first.
+    d.answerOk();
+    t.gravar(ui::Trigger::Program);
+    EXPECT_EQ(d.lastText(), "Cliente do Orçamento não informado. Preencha o campo para poder salvar o registro...");
+    const CabecalhoOrcamento p = prospect();
+    for (const QString& coluna : {QStringLiteral("NOME_CLIENTE"), QStringLiteral("CNPJ_CPF_CLIENTE"),
+                                  QStringLiteral("CIDADE_CLIENTE"), QStringLiteral("ESTADO_CLIENTE"),
+                                  QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA"),
+                                  QStringLiteral("ENQUADRAMENTO_TRIBUTARIO")})
+        t.query1->field(coluna).setValue(p.valor(coluna));
+    t.dsquery->reload();
+    t.gravar(ui::Trigger::Program);
+    ASSERT_EQ(t.ModoCadastro, 0);
+    const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
+    EXPECT_EQ(orc("NOME_CLIENTE", numero), "JOSE DA OBRA");
+    EXPECT_EQ(orc("STATUS", numero), "Pendente");
+
+    t.dborcamento->insertRow(0);
+    const QStringList celulas{"10", "MESA", "UN", "6101", "2", "100,00", "", "", "12,00"};
+    for (int c = 0; c < celulas.size(); ++c)
+        t.dborcamento->setItem(0, c, new QTableWidgetItem(celulas[c]));
+    ASSERT_TRUE(t.gravarItemLinha(0));
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 220);
+    EXPECT_EQ(t.dborcamento->item(0, 9)->text(), "200,00");
+
+    d.answer(ui::Button::Yes);
+    t.duplicar();
+    const int copia = t.query1->field(QStringLiteral("NUMERO")).asInt();
+    EXPECT_EQ(copia, numero + 1);
+    EXPECT_EQ(t.dborcamento->rowCount(), 1);
+    // A pending quote only shows the message.
+    d.answerOk();
+    t.gerarPedido();
+    EXPECT_EQ(d.lastText(), "O pedido deve estar como aprovado");
 }
 
 KELMARIS_ON_BOTH_ENGINES(OrcamentoBanco);

@@ -5,6 +5,7 @@
 #include "platform/os/numbers.h"
 #include "products/custo_formula.h"
 #include "products/expressao.h"
+#include "sales/impostos_item_pedido_venda.h"
 #include "services/funcoes_texto.h"
 #include "services/icms.h"
 #include "services/parsis.h"
@@ -621,6 +622,87 @@ double AliquotaIcmsOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c)
     return icms::aliquotaIcms(e, prospect, nat, icms::lerAliquotaEstado(prospect.estado), codigo,
                               consumidorFinal, false, 0)
         .value_or(0);
+}
+
+bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c, ItemOrcamento& item)
+{
+    const int empresa = c.valor(QStringLiteral("EMPRESA")).toInt();
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, UNIDADE, REFERENCIA, CLASSIFICACAO_FISCAL, TRIBUTO, "
+                                   "IMPORTADO_SEM_SIMILAR_NACIONAL FROM PRODUTO WHERE EMPRESA = :EMPRESA AND "
+                                   "CADASTRO = :CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("CADASTRO"), item.produto);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    item.descricao = q.field(0).asString();
+    item.unidade = q.field(1).asString();
+    item.referencia = q.field(2).asString();
+    item.classificacaoFiscal = q.field(3).asString();
+    if (item.naturezaOperacao.trimmed().isEmpty())
+        item.naturezaOperacao = c.texto(QStringLiteral("NATUREZA_OPERACAO"));
+    if (!(item.aliquotaIcms > 0))
+        item.aliquotaIcms = c.valor(QStringLiteral("ALIQUOTA_ICMS")).toDouble();
+
+    // The order's tax rules over the quote's buyer: its typed state, regime and ST kind.
+    ProdutoTributoItem produto;
+    produto.tributo = q.field(4).asString();
+    produto.classificacaoFiscal = item.classificacaoFiscal;
+    produto.importadoSemSimilarNacional = sim(q.field(5).value());
+    const QString codigoNatureza = c.texto(QStringLiteral("NATUREZA_OPERACAO"));
+    db::Query n(tr, QStringLiteral("SELECT TRIBUTO, TRIBUTO_CONSUMIDOR, INCIDE_SUBSTITUICAO_TRIBUTARIA FROM "
+                                   "NATUREZA_OPERACAO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    n.setInt(QStringLiteral("EMPRESA"), empresa);
+    n.setString(QStringLiteral("CADASTRO"), codigoNatureza);
+    n.open();
+    NaturezaTributoItem natureza;
+    if (!n.isEmpty()) {
+        natureza.tributo = n.field(0).asString();
+        natureza.tributoConsumidor = n.field(1).asString();
+        natureza.icms.incideSubstituicaoTributaria = sim(n.field(2).value());
+    }
+    const bool consumidorFinal = sim(c.valor(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")));
+    ClienteTributoItem cliente;
+    cliente.estado = c.texto(QStringLiteral("ESTADO_CLIENTE")).trimmed().toUpper();
+    cliente.tipoSubstituicaoTributaria = c.texto(QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA"));
+    cliente.enquadramentoTributario = c.texto(QStringLiteral("ENQUADRAMENTO_TRIBUTARIO"));
+    const Parsis& parsis = ParsisEmpresaAtual();
+    EmpresaTributoItem empresaTributo;
+    empresaTributo.estado = parsis.ESTADO();
+    empresaTributo.reducaoSubstituicaoSimples = parsis.REDUCAO_SUBSTITUICAO_SIMPLES();
+    ItemPedidoVenda regra;
+    regra.aliquotaIcms = item.aliquotaIcms;
+    regra.tributo = DefinirTributoItem(natureza, produto, consumidorFinal);
+    std::optional<EstadoTributoItem> estado;
+    db::Query e(tr, QStringLiteral("SELECT ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, ALIQ_ICMS_INTER_PROD_IMPORTADO, "
+                                   "CST_ICMS_INTER_PROD_IMPORTADO FROM ALIQUOTA_ESTADO WHERE EMPRESA = :EMPRESA AND "
+                                   "ESTADO = :ESTADO"));
+    e.setInt(QStringLiteral("EMPRESA"), empresa);
+    e.setString(QStringLiteral("ESTADO"), cliente.estado);
+    e.open();
+    if (!e.isEmpty()) {
+        estado = EstadoTributoItem{e.field(0).asDouble(), e.field(1).asDouble(), e.field(2).asDouble(),
+                                   e.field(3).asString()};
+        AplicarAliquotaImportado(regra, empresaTributo, cliente, *estado, produto, consumidorFinal);
+    }
+    std::optional<NcmTributoItem> ncm;
+    if (natureza.icms.incideSubstituicaoTributaria && !item.classificacaoFiscal.trimmed().isEmpty()) {
+        db::Query t(tr, QStringLiteral("SELECT MVA, ICMS_ST FROM IMPOSTOS_CLASSIFICACAO_FISCAL WHERE EMPRESA = :EMPRESA "
+                                       "AND CLASSIFICACAO_FISCAL = :NCM AND ESTADO = :ESTADO"));
+        t.setInt(QStringLiteral("EMPRESA"), empresa);
+        t.setString(QStringLiteral("NCM"), item.classificacaoFiscal);
+        t.setString(QStringLiteral("ESTADO"), cliente.estado);
+        t.open();
+        if (!t.isEmpty())
+            ncm = NcmTributoItem{t.field(0).asDouble(), t.field(1).asDouble(), 0};
+    }
+    BuscarPercentuaisSubstituicao(regra, natureza, produto, empresaTributo, cliente, estado, ncm, consumidorFinal);
+    item.tributo = regra.tributo;
+    item.aliquotaIcms = rOrc(regra.aliquotaIcms, 2);
+    item.percentualIcmsSubstituicao = rOrc(regra.percentualIcmsSubstituicao, 2);
+    item.mvaSubstituicaoTributaria = rOrc(regra.mvaSubstituicaoTributaria, 2);
+    item.percentualReducaoSubstituicao = rOrc(regra.percentualReducaoSubstituicao, 2);
+    return true;
 }
 
 std::optional<CabecalhoOrcamento> LerOrcamento(db::Transaction& tr, int empresa, int numero)

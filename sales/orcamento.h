@@ -133,6 +133,13 @@ struct RegraCnpjCpfOrcamento {
 RegraCnpjCpfOrcamento LerCnpjCpfOrcamento(const QString& texto);
 
 int ProximoNumeroOrcamento(db::Transaction& tr, int empresa);
+// A product chosen for an item: description, unit, reference, NCM, the
+// quote's nature and rate when the item has none, the tax situation
+// (DefinirTributoItem), the imported-goods rate and the substitution rates
+// of the NCM table for the buyer's state (BuscarAliquotasSubstituicao).
+// False when the product does not exist (the item is left as it was).
+bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c, ItemOrcamento& item);
+
 // The quote's ICMS rate: 0 under a nature without ICMS or credit, or under
 // Simples Nacional; a prospect's from the rate rules fed with its state and
 // regime; a customer's from BuscarAliquotaIcms.

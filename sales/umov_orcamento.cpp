@@ -342,6 +342,8 @@ void Tfrmmov_orcamento::aposGravar(const QVariant& codigo)
     // Every item again against the saved header (customer, nature, consumer flag).
     const QList<ItemOrcamento> itens = itens_;
     for (ItemOrcamento i : itens) {
+        if (i.novo)
+            continue;
         i.numero = codigo.toInt();
         GravarItemOrcamento(dm->Interbase, i, QDate::currentDate());
     }
@@ -430,13 +432,18 @@ void Tfrmmov_orcamento::mostrarTotais()
 
 void Tfrmmov_orcamento::preencherProdutoLinha(int linha)
 {
-    const int produto = (QStringLiteral("0") + textoCelula(dborcamento, linha, kItProduto)).toInt();
+    while (itens_.size() <= linha)
+        itens_.append(ItemOrcamento{});
+    ItemOrcamento& item = itens_[linha];
+    item.produto = (QStringLiteral("0") + textoCelula(dborcamento, linha, kItProduto)).toInt();
+    item.naturezaOperacao = textoCelula(dborcamento, linha, kItNatureza);
+    item.aliquotaIcms = numeroCelula(dborcamento, linha, kItAliquota);
     db::Transaction tr(dm->Interbase);
     tr.start();
-    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, UNIDADE, PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :EMPRESA AND "
-                                   "CADASTRO = :CADASTRO"));
+    const bool existe = AplicarProdutoItemOrcamento(tr, cabecalhoNaTela(), item);
+    db::Query q(tr, QStringLiteral("SELECT PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("CADASTRO"), produto);
+    q.setInt(QStringLiteral("CADASTRO"), item.produto);
     q.open();
     carregandoItens_ = true;
     const auto porCelula = [&](int coluna, const QString& texto) {
@@ -444,17 +451,15 @@ void Tfrmmov_orcamento::preencherProdutoLinha(int linha)
             dborcamento->setItem(linha, coluna, new QTableWidgetItem);
         dborcamento->item(linha, coluna)->setText(texto);
     };
-    if (q.isEmpty()) {
+    if (!existe) {
         porCelula(kItDescricao, QString());
     } else {
-        porCelula(kItDescricao, q.field(0).asString());
-        porCelula(kItUnidade, q.field(1).asString());
-        if (numeroCelula(dborcamento, linha, kItValor) <= 0)
-            porCelula(kItValor, os::formatNumber(q.field(2).asDouble(), 2));
-        if (textoCelula(dborcamento, linha, kItNatureza).isEmpty())
-            porCelula(kItNatureza, query1->field(QStringLiteral("NATUREZA_OPERACAO")).asString());
-        if (textoCelula(dborcamento, linha, kItAliquota).isEmpty())
-            porCelula(kItAliquota, os::formatNumber(query1->field(QStringLiteral("ALIQUOTA_ICMS")).asDouble(), 2));
+        porCelula(kItDescricao, item.descricao);
+        porCelula(kItUnidade, item.unidade);
+        porCelula(kItNatureza, item.naturezaOperacao);
+        porCelula(kItAliquota, os::formatNumber(item.aliquotaIcms, 2));
+        if (numeroCelula(dborcamento, linha, kItValor) <= 0 && !q.isEmpty())
+            porCelula(kItValor, os::formatNumber(q.field(0).asDouble(), 2));
     }
     carregandoItens_ = false;
 }

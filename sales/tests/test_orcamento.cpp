@@ -611,6 +611,68 @@ TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
     EXPECT_EQ(d.lastText(), "O pedido deve estar como aprovado");
 }
 
+TEST_P(OrcamentoBanco, ProductChoiceTakesTheNcmSubstitutionRatesOfTheBuyersState)
+{
+    executar("UPDATE PARSIS SET REDUCAO_SUBSTITUICAO_SIMPLES = 30 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS, INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO) "
+             "VALUES (:E, '6401', '2', '2', '010')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET CLASSIFICACAO_FISCAL = '94036000' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    int seqNcm = 0;
+    for (const char* uf : {"PR", "MG", "SC"}) {
+        executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST) "
+                 "VALUES (:E, '94036000', :S, :U, 40, 18)",
+                 {{"E", EmpresaAtual}, {"S", ++seqNcm}, {"U", uf}});
+        if (QLatin1String(uf) != QLatin1String("PR"))
+            executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+                     "VALUES (:E, :U, 17, 7)",
+                     {{"E", EmpresaAtual}, {"U", uf}});
+    }
+    struct Caso {
+        const char* uf;
+        const char* consumidor;
+        const char* regime;
+        double aliquota, mva, reducao;
+    };
+    const Caso casos[] = {
+        {"PR", "1", "Lucro Real", 12, 40, 0},
+        {"MG", "2", "Lucro Real", 7, 0, 0},          // final consumer in MG: no margin
+        {"SC", "1", "Simples Federal", 17, 40, 30},  // in the company's state: its reduction
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.uf);
+        CabecalhoOrcamento c = prospect();
+        c.valores["NATUREZA_OPERACAO"] = "6401";
+        c.valores["ESTADO_CLIENTE"] = k.uf;
+        c.valores["VENDA_A_CONSUMIDOR_FINAL"] = k.consumidor;
+        c.valores["ENQUADRAMENTO_TRIBUTARIO"] = k.regime;
+        c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Normal";
+        ItemOrcamento i = item(0, 10, 1, 100);
+        i.naturezaOperacao.clear();
+        db::Transaction tr(banco);
+        tr.start();
+        ASSERT_TRUE(AplicarProdutoItemOrcamento(tr, c, i));
+        EXPECT_EQ(i.naturezaOperacao, "6401");
+        // A final consumer takes the nature's consumer situation, the product's when that is blank.
+        EXPECT_EQ(i.tributo, QLatin1String(k.consumidor) == QLatin1String("2") ? "000" : "010");
+        EXPECT_DOUBLE_EQ(i.aliquotaIcms, k.aliquota);
+        EXPECT_DOUBLE_EQ(i.percentualIcmsSubstituicao, 18);
+        EXPECT_DOUBLE_EQ(i.mvaSubstituicaoTributaria, k.mva);
+        EXPECT_DOUBLE_EQ(i.percentualReducaoSubstituicao, k.reducao);
+    }
+    // A prospect without a substitution kind: the item save stops, nothing stored.
+    CabecalhoOrcamento c = prospect();
+    c.valores["NATUREZA_OPERACAO"] = "6401";
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 1, 100);
+    i.percentualIcmsSubstituicao = 18;
+    const ResultadoItemOrcamento r = GravarItemOrcamento(banco, i, hoje);
+    EXPECT_FALSE(r.gravado);
+    EXPECT_EQ(r.mensagem, MensagemTipoSubstituicaoOrcamento);
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
+}
+
 KELMARIS_ON_BOTH_ENGINES(OrcamentoBanco);
 
 } // namespace

@@ -2,6 +2,7 @@
 // standard-product prices, and on the database the save, item save and
 // deletion, quote deletion, duplication and the import into an order.
 #include "sales/importacao_orcamento.h"
+#include "sales/montagem_orcamento.h"
 #include "sales/orcamento.h"
 #include "sales/telas_sales.h"
 #include "sales/ucons_orcamento.h"
@@ -272,6 +273,64 @@ TEST(PrecoProdutoPadraoOrcamento, FormulasPlainRowsAndProfit)
     LinhaComposicaoPadrao errada;
     errada.formula = QStringLiteral("<ALTURA> * SYSTEM('x')");
     EXPECT_THROW(PrecoProdutoPadrao({errada}, 1, 1, 1, 0), std::exception);
+}
+
+TEST(MontagemOrcamento, CutRowsBarsSheetsAndBinaryEdges)
+{
+    struct Caso {
+        const char* nome;
+        LinhaCorteMontagem l;
+        const char* unidadePadrao;
+        double quantidade, quebra, total;
+    };
+    const Caso casos[] = {
+        {"bars charged whole", {6, 0, 12, 30, "2", 10, 1.5, 0}, "MT", 15, 3, 90},
+        {"bars by the metre", {6, 0, 12, 30, "1", 10, 1.5, 0}, "MT", 15, 3, 75},
+        {"sheets", {2, 1, 0, 40, "2", 7, 0.6, 0.5}, "M2", 2.1, 2, 80},
+        {"piece longer than the bar", {6, 0, 0, 30, "2", 2, 7, 0}, "MT", 14, 0, 0},
+        {"no standard measure", {0, 0, 5, 30, "1", 2, 1, 0}, "MT", 2, 0, 0},
+        {"three 0.1 pieces in a 0.3 bar", {0.3, 0, 0, 9, "2", 3, 0.1, 0}, "MT", 0.3, 1, 9},
+        {"three 0.1 x 1 pieces in one 0.3 x 1 sheet", {0.3, 1, 0, 9, "2", 3, 0.1, 1}, "M2", 0.3, 1, 9},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const ValoresCorteMontagem v = CalcularLinhaCorte(c.l);
+        EXPECT_EQ(v.unidadePadrao, QLatin1String(c.unidadePadrao));
+        EXPECT_NEAR(v.quantidade, c.quantidade, 1e-9);
+        EXPECT_DOUBLE_EQ(v.quantidadeQuebra, c.quebra);
+        EXPECT_NEAR(v.total, c.total, 1e-9);
+    }
+    const ValoresCorteMontagem barra = CalcularLinhaCorte({6, 0, 12, 30, "2", 10, 1.5, 0});
+    EXPECT_DOUBLE_EQ(barra.pesoUtilizado, 30);
+    EXPECT_DOUBLE_EQ(barra.pesoUtilizadoQuebra, 36);
+}
+
+TEST(MontagemOrcamento, FooterMarkupDiscountSurchargeAndTheItemValue)
+{
+    TotaisMontagem t;
+    t.corte = 60;
+    t.pecas = 40;
+    t.servico = 50;
+    t.acrescimo = 20;
+    t.percentualDesconto = 10;
+    TotalizarMontagem(t);
+    EXPECT_DOUBLE_EQ(t.subTotalMarkup, 100); // no markup: S2 = S1
+    t.markup = 1.8;
+    TotalizarMontagem(t);
+    EXPECT_DOUBLE_EQ(t.subTotalMarkup, 180);
+    EXPECT_DOUBLE_EQ(t.desconto, 18);
+    EXPECT_DOUBLE_EQ(t.total, 232);
+    t.percentualDesconto = PercentualDescontoMontagem(36, t.subTotalMarkup);
+    EXPECT_DOUBLE_EQ(t.percentualDesconto, 20);
+    TotalizarMontagem(t);
+    EXPECT_DOUBLE_EQ(t.desconto, 36);
+    EXPECT_DOUBLE_EQ(PercentualDescontoMontagem(36, 0), 0);
+    t.markup = 1.8456;
+    ItemOrcamento i;
+    AplicarTotaisMontagemItem(i, t, 5);
+    EXPECT_DOUBLE_EQ(i.markupMontagem, 1.85);
+    EXPECT_DOUBLE_EQ(i.valor, t.total);
+    EXPECT_EQ(i.produtoMontagem, 5);
 }
 
 // ---- On the database ----

@@ -112,15 +112,15 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     auto* edtie_rg = adicionarTexto(QStringLiteral("Insc.Estadual / RG"), QStringLiteral("IE_RG_CLIENTE"));
     auto* edtcep = adicionarTexto(QStringLiteral("CEP"), QStringLiteral("CEP_CLIENTE"), ui::CharCase::Normal);
     juntarNaLinha(edtcnpj_cpf, edtie_rg);
-    juntarNaLinha(edtcnpj_cpf, edtcep);
+    juntarNaLinha(edtie_rg, edtcep);
     auto* edtcidade = adicionarTexto(QStringLiteral("Cidade"), QStringLiteral("CIDADE_CLIENTE"));
     edtestado = adicionarTexto(QStringLiteral("UF"), QStringLiteral("ESTADO_CLIENTE"));
     edtestado->setMaxLength(2);
     auto* edtfone = adicionarTexto(QStringLiteral("Fone"), QStringLiteral("FONE_CLIENTE"), ui::CharCase::Normal);
     auto* edtemail = adicionarTexto(QStringLiteral("E-mail"), QStringLiteral("EMAIL"), ui::CharCase::Normal);
     juntarNaLinha(edtcidade, edtestado);
-    juntarNaLinha(edtcidade, edtfone);
-    juntarNaLinha(edtcidade, edtemail);
+    juntarNaLinha(edtestado, edtfone);
+    juntarNaLinha(edtfone, edtemail);
     edtcnpj_cpf->installEventFilter(this);
 
     CampoReferencia natureza;
@@ -152,7 +152,7 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     auto* edtnumero_pedido =
         adicionarTexto(QStringLiteral("Ordem de Compra"), QStringLiteral("NUMERO_PEDIDO"), ui::CharCase::Normal);
     juntarNaLinha(cbstatus, edtdata_aprovacao);
-    juntarNaLinha(cbstatus, edtnumero_pedido);
+    juntarNaLinha(edtdata_aprovacao, edtnumero_pedido);
     auto* cbtipo_st = combo(QStringLiteral("Tipo Substituição Tributária"), QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA"),
                             {QStringLiteral("Nenhuma"), QStringLiteral("Normal"), QStringLiteral("Regime Especial")});
     auto* cbenquadramento = combo(QStringLiteral("Enquadramento Tributário"), QStringLiteral("ENQUADRAMENTO_TRIBUTARIO"),
@@ -161,17 +161,17 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     edtvalor_desconto =
         adicionarTexto(QStringLiteral("Desconto"), QStringLiteral("VALOR_DESCONTO"), ui::CharCase::Normal);
     juntarNaLinha(cbtipo_st, cbenquadramento);
-    juntarNaLinha(cbtipo_st, edtvalor_desconto);
+    juntarNaLinha(cbenquadramento, edtvalor_desconto);
     auto* edtvalidade = adicionarTexto(QStringLiteral("Validade"), QStringLiteral("VALIDADE"));
     auto* edtprazo = adicionarTexto(QStringLiteral("Prazo Entrega"), QStringLiteral("PRAZO_ENTREGA"));
     auto* edtfrete = adicionarTexto(QStringLiteral("Frete"), QStringLiteral("FRETE"));
     auto* edtcondicao = adicionarTexto(QStringLiteral("Cond. Pagamento"), QStringLiteral("CONDICAO_PAGAMENTO"));
     juntarNaLinha(edtvalidade, edtprazo);
-    juntarNaLinha(edtvalidade, edtfrete);
-    juntarNaLinha(edtvalidade, edtcondicao);
+    juntarNaLinha(edtprazo, edtfrete);
+    juntarNaLinha(edtfrete, edtcondicao);
     auto* meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     meobservacao->setCharCase(ui::CharCase::Upper);
-    meobservacao->setMaximumHeight(44);
+    meobservacao->setMaximumHeight(40);
 
     dborcamento = new QTableWidget(0, static_cast<int>(std::size(kColunasItemOrcamento)), this);
     dborcamento->setObjectName(QStringLiteral("dborcamento"));
@@ -181,7 +181,7 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     dborcamento->setHorizontalHeaderLabels(titulos);
     for (int i = 0; i < titulos.size(); ++i)
         dborcamento->setColumnWidth(i, kColunasItemOrcamento[i].largura);
-    dborcamento->setMinimumHeight(150);
+    dborcamento->setMinimumHeight(110);
     dborcamento->installEventFilter(this);
     adicionarCampo(QString(), dborcamento);
     lbltotais = new QLabel(this);

@@ -276,6 +276,29 @@ RegraCnpjCpfOrcamento LerCnpjCpfOrcamento(const QString& texto)
     return {texto, QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido.  Verifique..."), true};
 }
 
+QString MensagemNaturezaOrcamento(const QString& natureza, const QString& nomeCliente, const QString& estadoCliente,
+                                  const QString& estadoEmpresa)
+{
+    const QChar d = natureza.trimmed().isEmpty() ? QChar() : natureza.trimmed().at(0);
+    const QString uf = estadoCliente.trimmed().toUpper();
+    QString onde;
+    QString aceitos;
+    if (uf == estadoEmpresa.trimmed().toUpper()) {
+        onde = QStringLiteral(" está cadastrado dentro do estado ");
+        aceitos = QStringLiteral("15");
+    } else if (uf == QLatin1String("EX")) {
+        onde = QStringLiteral(" está cadastrado no exterior ");
+        aceitos = QStringLiteral("37");
+    } else {
+        onde = QStringLiteral(" está cadastrado fora do estado ");
+        aceitos = QStringLiteral("26");
+    }
+    if (!d.isNull() && aceitos.contains(d))
+        return {};
+    return QStringLiteral("O Cliente ") + nomeCliente + onde + QLatin1Char('\r') +
+           QStringLiteral("Impossível utilizar a Natureza de Operação ") + natureza;
+}
+
 int ProximoNumeroOrcamento(db::Transaction& tr, int empresa)
 {
     db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM ORCAMENTO WHERE EMPRESA = :EMPRESA"));

@@ -132,6 +132,12 @@ struct RegraCnpjCpfOrcamento {
 };
 RegraCnpjCpfOrcamento LerCnpjCpfOrcamento(const QString& texto);
 
+// The nature left in the header must suit where the buyer is: "1"/"5" in the
+// company's state, "3"/"7" abroad ("EX"), "2"/"6" elsewhere. Empty when it
+// does; else the message, after which the nature is emptied.
+QString MensagemNaturezaOrcamento(const QString& natureza, const QString& nomeCliente, const QString& estadoCliente,
+                                  const QString& estadoEmpresa);
+
 int ProximoNumeroOrcamento(db::Transaction& tr, int empresa);
 // A product chosen for an item: description, unit, reference, NCM, the
 // quote's nature and rate when the item has none, the tax situation

@@ -7,6 +7,7 @@
 #include "services/globais.h"
 #include "services/globais_vendas.h"
 #include "services/mensagens.h"
+#include "services/parsis.h"
 #include "services/udm.h"
 
 #include <QDate>
@@ -127,6 +128,8 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     natureza.cadastro = cadastros::naturezaOperacao();
     natureza.coluna = QStringLiteral("NATUREZA_OPERACAO");
     natureza.rotulo = QStringLiteral("Natureza");
+    natureza.aoSair = [this](const QVariant& codigo) { conferirNatureza(codigo.toString()); };
+    natureza.aoEscolher = natureza.aoSair;
     edtnatureza = adicionarReferencia(natureza);
     edtaliquota_icms = adicionarTexto(QStringLiteral("%  ICMS"), QStringLiteral("ALIQUOTA_ICMS"), ui::CharCase::Normal);
     edtaliquota_icms->setEnabled(false);
@@ -287,6 +290,28 @@ void Tfrmmov_orcamento::copiarCliente(const QVariant& codigo)
     if (ModoCadastro != 0 && q.hasField(QStringLiteral("NATUREZA")))
         query1->field(QStringLiteral("NATUREZA_OPERACAO")).setValue(q.field(QStringLiteral("NATUREZA")).value());
     query1->field(QStringLiteral("ALIQUOTA_ICMS")).setValue(AliquotaIcmsOrcamento(tr, cabecalhoNaTela()));
+    dsquery->reload();
+}
+
+void Tfrmmov_orcamento::conferirNatureza(const QString& codigo)
+{
+    if (codigo.trimmed().isEmpty())
+        return;
+    const QString estado = query1->field(QStringLiteral("ESTADO_CLIENTE")).asString();
+    db::Transaction tr(dm->Interbase);
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM ALIQUOTA_ESTADO WHERE EMPRESA = :EMPRESA AND ESTADO = :ESTADO"));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setString(QStringLiteral("ESTADO"), estado.trimmed().toUpper());
+    q.open();
+    if (q.isEmpty())
+        return;
+    const QString m = MensagemNaturezaOrcamento(codigo, query1->field(QStringLiteral("NOME_CLIENTE")).asString(), estado,
+                                                ParsisEmpresaAtual().ESTADO());
+    if (m.isEmpty())
+        return;
+    MensagemAtencao(m);
+    query1->field(QStringLiteral("NATUREZA_OPERACAO")).setValue(QVariant());
     dsquery->reload();
 }
 

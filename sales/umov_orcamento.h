@@ -47,6 +47,7 @@ protected:
 private:
     CabecalhoOrcamento cabecalhoNaTela() const;
     void copiarCliente(const QVariant& codigo);
+    void conferirNatureza(const QString& codigo);
     void carregarItens();
     void mostrarTotais();
     int numeroNaTela() const;

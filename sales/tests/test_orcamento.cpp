@@ -248,6 +248,28 @@ TEST(CabecalhoOrcamentoRegras, CnpjCpfLeavingTheField)
     }
 }
 
+TEST(CabecalhoOrcamentoRegras, NatureSuitsWhereTheBuyerIs)
+{
+    struct Caso {
+        const char* natureza;
+        const char* uf;
+        const char* onde; // empty: accepted
+    };
+    const Caso casos[] = {
+        {"5101", "SC", ""}, {"6101", "SC", " está cadastrado dentro do estado "},
+        {"6101", "PR", ""}, {"5101", "PR", " está cadastrado fora do estado "},
+        {"7101", "EX", ""}, {"6101", "EX", " está cadastrado no exterior "},
+    };
+    for (const Caso& c : casos) {
+        const QString m = MensagemNaturezaOrcamento(c.natureza, "JOSE", c.uf, "SC");
+        const QString esperado = QString::fromUtf8(c.onde).isEmpty()
+                                     ? QString()
+                                     : "O Cliente JOSE" + QString::fromUtf8(c.onde) +
+                                           "\rImpossível utilizar a Natureza de Operação " + c.natureza;
+        EXPECT_EQ(m, esperado) << c.natureza << c.uf;
+    }
+}
+
 TEST(PrecoProdutoPadraoOrcamento, FormulasPlainRowsAndProfit)
 {
     LinhaComposicaoPadrao formula;

@@ -1062,6 +1062,19 @@ ResultadoItemPedido executarItemPedido(const db::Database& banco, const QString&
 
 } // namespace
 
+QString GravarItemPedidoNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const ParametrosItemPedido& p)
+{
+    ResultadoItemPedido r;
+    try {
+        gravarItemNaTransacao(tr, item, p, r);
+    } catch (const RecusaItemPedido& recusa) {
+        return recusa.mensagem.isEmpty() ? QStringLiteral("Produto do Item do Pedido não informado ou inexistente. "
+                                                          "Verifique...")
+                                         : recusa.mensagem;
+    }
+    return {};
+}
+
 ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoVenda& item,
                                           const ParametrosItemPedido& p)
 {

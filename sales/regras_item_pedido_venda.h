@@ -158,6 +158,11 @@ inline const QString MensagemItemFaturado =
 ResultadoItemPedido GravarItemPedidoVenda(const db::Database& banco, ItemPedidoVenda& item,
                                           const ParametrosItemPedido& p);
 
+// The same item save inside the caller's transaction (an order built in one
+// transaction with all its items): the refusal message, empty when stored.
+// The caller rolls back on a refusal.
+QString GravarItemPedidoNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const ParametrosItemPedido& p);
+
 // qrit_pedido_vendaBeforeDelete: the item's lot released and its stored
 // amounts taken out of the order totals, one transaction.
 ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empresa, int numero, int seq,

@@ -2,6 +2,8 @@
 
 #include "frames/formularios.h"
 #include "sales/ucons_pedido_venda.h"
+#include "sales/ucons_orcamento.h"
+#include "sales/umov_orcamento.h"
 #include "sales/ucons_historico_cliente_pedido_venda.h"
 #include "sales/ucons_pedido_venda_acompanhamento.h"
 #include "sales/ucons_termo_garantia.h"
@@ -22,4 +24,6 @@ void RegistrarTelasSales()
     RegistrarFormulario<Tfrmcons_termo_garantia>(QStringLiteral("Tfrmcons_termo_garantia"));
     RegistrarFormulario<Tfrmmov_termo_garantia>(QStringLiteral("Tfrmmov_termo_garantia"));
     RegistrarFormulario<Tfrmmov_pedido_venda_madereira>(QStringLiteral("Tfrmmov_pedido_venda_madereira"));
+    RegistrarFormulario<Tfrmcons_orcamento>(QStringLiteral("Tfrmcons_orcamento"));
+    RegistrarFormulario<Tfrmmov_orcamento>(QStringLiteral("Tfrmmov_orcamento"));
 }

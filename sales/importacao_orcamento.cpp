@@ -1,0 +1,117 @@
+#include "sales/importacao_orcamento.h"
+
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "sales/pedido_venda.h"
+#include "sales/regras_item_pedido_venda.h"
+#include "sales/regras_pedido_venda.h"
+#include "services/globais_vendas.h"
+#include "services/parsis.h"
+
+#include <QDateTime>
+
+namespace {
+
+struct LimparOrcamentoParaPedido {
+    ~LimparOrcamentoParaPedido() { OrcamentoParaPedido = 0; }
+};
+
+} // namespace
+
+ResultadoImportacaoOrcamento ImportarOrcamento(const db::Database& banco, int empresa, int numeroOrcamento,
+                                               const PedidoImportacaoOrcamento& pedido, const QDate& hoje)
+{
+    LimparOrcamentoParaPedido limpar;
+    ResultadoImportacaoOrcamento r;
+    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    tr.start();
+    db::Query o(tr, QStringLiteral("SELECT O.CLIENTE, O.STATUS, O.VENDA_A_CONSUMIDOR_FINAL, O.NUMERO_PEDIDO, "
+                                   "O.NATUREZA_OPERACAO, O.ALIQUOTA_ICMS, O.OBSERVACAO, O.VALOR_DESCONTO, "
+                                   "C.CADASTRO AS CLIENTE_CADASTRADO FROM ORCAMENTO O LEFT JOIN CLIENTE C ON "
+                                   "C.EMPRESA = O.EMPRESA AND C.CADASTRO = O.CLIENTE "
+                                   "WHERE O.EMPRESA = :EMPRESA AND O.NUMERO = :NUMERO"));
+    o.setInt(QStringLiteral("EMPRESA"), empresa);
+    o.setInt(QStringLiteral("NUMERO"), numeroOrcamento);
+    o.open();
+    if (o.isEmpty())
+        return r;
+    if (o.field(QStringLiteral("CLIENTE_CADASTRADO")).isNull() || o.field(QStringLiteral("CLIENTE")).asInt() <= 0) {
+        r.mensagem = MensagemOrcamentoSemCliente;
+        return r;
+    }
+    if (o.field(QStringLiteral("STATUS")).asString() != QLatin1String("Aprovado")) {
+        r.mensagem = MensagemOrcamentoNaoAprovado;
+        return r;
+    }
+
+    const int numero = ProximoNumeroPedido(tr, empresa, ParametroAtivo(QStringLiteral("SEQUENCIAL_UNICO_PEDIDO_VENDA")));
+    // The header as its first post leaves it: the quote's discount taken off the total.
+    CabecalhoPedido cab;
+    cab.valorDesconto = o.field(QStringLiteral("VALOR_DESCONTO")).asDouble();
+    AtualizarCabecalhoPedido(cab, true, false);
+    db::Query h(tr, QStringLiteral(
+                        "INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, REPRESENTANTE, COMISSAO, EMISSAO, "
+                        "DATA_LANCAMENTO, NATUREZA_OPERACAO, ALIQUOTA_ICMS, NUMERO_ORCAMENTO, OBSERVACAO, "
+                        "VALOR_DESCONTO, NUMERO_PEDIDO, VENDA_A_CONSUMIDOR_FINAL, STATUS, TOTAL) VALUES (:EMPRESA, "
+                        ":NUMERO, :CLIENTE, :REPRESENTANTE, :COMISSAO, :EMISSAO, :EMISSAO, :NATUREZA, :ALIQUOTA, "
+                        ":ORCAMENTO, :OBSERVACAO, :DESCONTO, :NUMERO_PEDIDO, :CONSUMIDOR, 'Pendente', :TOTAL)"));
+    h.setInt(QStringLiteral("EMPRESA"), empresa);
+    h.setInt(QStringLiteral("NUMERO"), numero);
+    h.setInt(QStringLiteral("CLIENTE"), o.field(QStringLiteral("CLIENTE")).asInt());
+    h.setInt(QStringLiteral("REPRESENTANTE"), pedido.representante);
+    h.setDouble(QStringLiteral("COMISSAO"), pedido.comissao);
+    h.setDateTime(QStringLiteral("EMISSAO"), QDateTime(hoje, QTime(0, 0)));
+    h.setString(QStringLiteral("NATUREZA"), o.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
+    h.setDouble(QStringLiteral("ALIQUOTA"), o.field(QStringLiteral("ALIQUOTA_ICMS")).asDouble());
+    h.setInt(QStringLiteral("ORCAMENTO"), numeroOrcamento);
+    h.setBlobText(QStringLiteral("OBSERVACAO"), o.field(QStringLiteral("OBSERVACAO")).asString());
+    h.setDouble(QStringLiteral("DESCONTO"), cab.valorDesconto);
+    h.setString(QStringLiteral("NUMERO_PEDIDO"), o.field(QStringLiteral("NUMERO_PEDIDO")).asString());
+    h.setString(QStringLiteral("CONSUMIDOR"), o.field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString());
+    h.setDouble(QStringLiteral("TOTAL"), cab.total);
+    h.execute();
+
+    const bool obsFaturamento = ParametroAtivo(QStringLiteral("USA_OBS_FATURAMENTO_PRODUTO"));
+    const ParametrosItemPedido p = ParametrosItemPedidoAtual();
+    db::Query it(tr, QStringLiteral("SELECT I.*, P.OBSERVACAO_FATURAMENTO_PRODUTO FROM IT_ORCAMENTO I LEFT JOIN "
+                                    "PRODUTO P ON P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO WHERE "
+                                    "I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
+    it.setInt(QStringLiteral("EMPRESA"), empresa);
+    it.setInt(QStringLiteral("NUMERO"), numeroOrcamento);
+    it.open();
+    for (it.first(); !it.eof(); it.next()) {
+        const auto d = [&](const char* c) { return it.field(QLatin1String(c)).asDouble(); };
+        ItemPedidoVenda i;
+        i.empresa = empresa;
+        i.numero = numero;
+        i.novo = true;
+        i.produto = it.field(QStringLiteral("PRODUTO")).asInt();
+        i.descricaoProduto = it.field(QStringLiteral("DESCRICAO")).asString();
+        i.unidadeProduto = it.field(QStringLiteral("UNIDADE")).asString();
+        i.quantidade = d("QUANTIDADE");
+        i.valor = d("VALOR");
+        i.total = d("TOTAL");
+        i.percentualDesconto01 = d("PERCENTUAL_DESCONTO_01");
+        i.percentualDesconto02 = d("PERCENTUAL_DESCONTO_02");
+        i.comissao = pedido.comissao;
+        i.naturezaOperacao = it.field(QStringLiteral("NATUREZA_OPERACAO")).asString();
+        i.tributo = it.field(QStringLiteral("TRIBUTO")).asString();
+        i.aliquotaIcms = d("ALIQUOTA_ICMS");
+        i.baseIcms = d("BASE_ICMS");
+        i.valorIcms = d("VALOR_ICMS");
+        i.percentualIcmsSubstituicao = d("PERCENTUAL_ICMS_SUBSTITUICAO");
+        i.mvaSubstituicaoTributaria = d("MVA_SUBSTITUICAO_TRIBUTARIA");
+        i.percentualReducaoSubstituicao = d("PERCENTUAL_REDUCAO_SUBSTITUICAO");
+        if (obsFaturamento)
+            i.observacao = it.field(QStringLiteral("OBSERVACAO_FATURAMENTO_PRODUTO")).asString();
+        if (const QString recusa = GravarItemPedidoNaTransacao(tr, i, p); !recusa.isEmpty()) {
+            tr.rollback();
+            r.mensagem = recusa;
+            return r;
+        }
+    }
+    tr.commit();
+    r.importado = true;
+    r.numeroPedido = numero;
+    return r;
+}

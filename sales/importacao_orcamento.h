@@ -1,0 +1,30 @@
+#pragma once
+// An approved quote of a registered customer made into a new sales order:
+// the header and every item in one transaction, each item passing through
+// the order's item save (taxes, commission, checks). The order screen calls
+// it from F11 and when opened by the quote's "Gerar Pedido".
+#include "platform/db/database.h"
+
+#include <QDate>
+#include <QString>
+
+// What the order screen has typed that the quote does not carry.
+struct PedidoImportacaoOrcamento {
+    int representante = 0;
+    double comissao = 0; // the order's commission, copied to every item
+};
+
+struct ResultadoImportacaoOrcamento {
+    bool importado = false;
+    int numeroPedido = 0;
+    QString mensagem; // why not (empty with importado false: the quote does not exist)
+};
+
+inline const QString MensagemOrcamentoSemCliente =
+    QStringLiteral("O Orçamento não possui Cliente cadastrado. Verifique...");
+inline const QString MensagemOrcamentoNaoAprovado = QStringLiteral("O pedido deve estar como aprovado");
+
+// Imports the quote into a new order under the next order number. A refused
+// item stores nothing at all. OrcamentoParaPedido is cleared whatever happens.
+ResultadoImportacaoOrcamento ImportarOrcamento(const db::Database& banco, int empresa, int numeroOrcamento,
+                                               const PedidoImportacaoOrcamento& pedido, const QDate& hoje);

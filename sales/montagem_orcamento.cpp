@@ -1,0 +1,89 @@
+#include "sales/montagem_orcamento.h"
+
+#include "platform/os/numbers.h"
+
+#include <cmath>
+
+namespace {
+
+double r2Montagem(double v)
+{
+    return std::isfinite(v) ? os::roundHalfAway(v, 2) : 0.0;
+}
+
+// The binary error of products such as 0.1 × 3 must not add or lose a piece.
+double seisCasas(double v)
+{
+    return os::roundHalfAway(v, 6);
+}
+
+double arredondarAcima(double v)
+{
+    return std::ceil(seisCasas(v));
+}
+
+double truncar(double v)
+{
+    return std::trunc(seisCasas(v));
+}
+
+} // namespace
+
+ValoresCorteMontagem CalcularLinhaCorte(const LinhaCorteMontagem& l)
+{
+    ValoresCorteMontagem v;
+    if (l.comprimentoPadrao2 > 0) {
+        v.quantidadePadrao = l.comprimentoPadrao * l.comprimentoPadrao2;
+        v.unidadePadrao = QStringLiteral("M2");
+    } else {
+        v.quantidadePadrao = l.comprimentoPadrao;
+        v.unidadePadrao = QStringLiteral("MT");
+    }
+    const bool chapa = l.comprimento2 > 0;
+    v.unidade = chapa ? QStringLiteral("M2") : QStringLiteral("MT");
+    v.quantidade = (chapa ? l.comprimento * l.comprimento2 : l.comprimento) * l.quantidade;
+    if (v.unidadePadrao == QLatin1String("MT") && l.comprimento > 0) {
+        const double porBarra = truncar(v.quantidadePadrao / l.comprimento);
+        if (porBarra > 0)
+            v.quantidadeQuebra = arredondarAcima(l.quantidade / porBarra);
+    } else if (v.unidadePadrao == QLatin1String("M2") && v.quantidadePadrao > 0) {
+        v.quantidadeQuebra = arredondarAcima(v.quantidade / v.quantidadePadrao);
+    }
+    if (v.quantidadePadrao > 0) {
+        v.custoPorMedida = l.custo / v.quantidadePadrao;
+        v.pesoUtilizado = l.pesoPadrao / v.quantidadePadrao * v.quantidade;
+    }
+    v.pesoUtilizadoQuebra = v.quantidadeQuebra * l.pesoPadrao;
+    v.total = l.quebra == QLatin1String("2") ? v.quantidadeQuebra * l.custo : v.quantidade * v.custoPorMedida;
+    return v;
+}
+
+double TotalLinhaMontagem(double quantidade, double custo)
+{
+    return quantidade * custo;
+}
+
+void TotalizarMontagem(TotaisMontagem& t)
+{
+    t.subTotalMateriais = r2Montagem(t.corte + t.pecas);
+    t.subTotalMarkup = r2Montagem(t.markup > 0 ? t.subTotalMateriais * t.markup : t.subTotalMateriais);
+    t.desconto = r2Montagem(t.subTotalMarkup * t.percentualDesconto / 100.0);
+    t.total = r2Montagem(t.subTotalMarkup + t.servico + t.acrescimo - t.desconto);
+}
+
+double PercentualDescontoMontagem(double valorDesconto, double subTotalMarkup)
+{
+    return subTotalMarkup > 0 ? valorDesconto / subTotalMarkup * 100.0 : 0.0;
+}
+
+void AplicarTotaisMontagemItem(ItemOrcamento& item, const TotaisMontagem& t, int produtoMontagem)
+{
+    item.totalCorte = r2Montagem(t.corte);
+    item.totalPecas = r2Montagem(t.pecas);
+    item.totalServico = r2Montagem(t.servico);
+    item.totalDescontoMontagem = r2Montagem(t.desconto);
+    item.totalAcrescimoMontagem = r2Montagem(t.acrescimo);
+    item.markupMontagem = r2Montagem(t.markup);
+    item.valor = r2Montagem(t.total);
+    item.produtoMontagem = produtoMontagem;
+}

@@ -1,0 +1,759 @@
+// Sales quotes: the item taxes and totals, the header rules and checks,
+// standard-product prices, and on the database the save, item save and
+// deletion, quote deletion, duplication and the import into an order.
+#include "sales/importacao_orcamento.h"
+#include "sales/montagem_orcamento.h"
+#include "sales/orcamento.h"
+#include "sales/telas_sales.h"
+#include "sales/ucons_orcamento.h"
+#include "sales/umov_orcamento.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QTableWidget>
+#include "services/globais_vendas.h"
+#include "tests/support/modulo_teste.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ItemOrcamento itemOrcamentoBase(double total, double aliquota)
+{
+    ItemOrcamento i;
+    i.valor = total;
+    i.quantidade = 1;
+    i.aliquotaIcms = aliquota;
+    return i;
+}
+
+NaturezaImpostoOrcamento naturezaTudo()
+{
+    NaturezaImpostoOrcamento n;
+    n.incideIpi = n.incideIcms = n.incideSubstituicao = true;
+    n.tributo = QStringLiteral("000");
+    return n;
+}
+
+TEST(ImpostosItemOrcamento, IcmsOnlyAtTheFourRatesAndOutsideExemptSituations)
+{
+    struct Caso {
+        double aliquota;
+        const char* tributoProduto;
+        double reducao12;
+        bool suframa;
+        double base, valor, desconto;
+    };
+    const Caso casos[] = {
+        {18, "000", 0, false, 0, 0, 0},         // no reduction column for 18: no ICMS at all
+        {12, "000", 10, false, 900, 108, 0},    // reduced base
+        {12, "040", 0, false, 0, 0, 0},         // exempt situations
+        {12, "141", 0, false, 0, 0, 0},
+        {12, "050", 0, false, 0, 0, 0},
+        {12, "000", 0, true, 1000, 0, 120},     // SUFRAMA relief instead of the value
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tributoProduto) + " " + std::to_string(c.aliquota));
+        ItemOrcamento i = itemOrcamentoBase(1000, c.aliquota);
+        ProdutoImpostoOrcamento p;
+        p.tributo = QString::fromLatin1(c.tributoProduto);
+        p.reducaoAliquota12 = c.reducao12;
+        NaturezaImpostoOrcamento n = naturezaTudo();
+        n.incideSubstituicao = false;
+        n.incideIcmsSuframa = true;
+        CompradorImpostoOrcamento comprador;
+        comprador.suframa = c.suframa ? QStringLiteral("123") : QString();
+        ASSERT_TRUE(CalcularImpostosItemOrcamento(i, n, p, comprador).isEmpty());
+        EXPECT_DOUBLE_EQ(i.baseIcms, c.base);
+        EXPECT_DOUBLE_EQ(i.valorIcms, c.valor);
+        EXPECT_DOUBLE_EQ(i.descontoIcms, c.desconto);
+    }
+}
+
+TEST(ImpostosItemOrcamento, SubstitutionKindsAndTheQuoteTotal)
+{
+    struct Caso {
+        const char* tipo;
+        double aliquota;
+        double bNormal, vNormal, bEspecial, vEspecial, totalQuote;
+    };
+    const Caso casos[] = {
+        {"Normal", 12, 1540.00, 157.20, 0, 0, 1257.20},
+        {"Regime Especial", 12, 0, 0, 1500.00, 150.00, 1100.00}, // informative: the total does not move
+        // No ICMS base, rate 0: the IPI plus the margin's share of the total.
+        {"Normal", 0, 500.00, 90.00, 0, 0, 1190.00},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tipo);
+        ItemOrcamento i = itemOrcamentoBase(1000, c.aliquota);
+        i.percentualIcmsSubstituicao = 18;
+        i.mvaSubstituicaoTributaria = 40;
+        ProdutoImpostoOrcamento p;
+        p.tributo = QStringLiteral("010");
+        p.ipi = 10;
+        CompradorImpostoOrcamento comprador;
+        comprador.tipoSubstituicaoTributaria = QString::fromLatin1(c.tipo);
+        ASSERT_TRUE(CalcularImpostosItemOrcamento(i, naturezaTudo(), p, comprador).isEmpty());
+        EXPECT_DOUBLE_EQ(i.valorIpi, 100);
+        EXPECT_DOUBLE_EQ(i.baseSubstituicaoTributaria, c.bNormal);
+        EXPECT_DOUBLE_EQ(i.valorSubstituicaoTributaria, c.vNormal);
+        EXPECT_DOUBLE_EQ(i.baseSubstituicaoObservacao, c.bEspecial);
+        EXPECT_DOUBLE_EQ(i.valorSubstituicaoObservacao, c.vEspecial);
+        TotaisOrcamento t;
+        MoverTotaisOrcamento(t, ContribuicaoItemOrcamentoAtual(i), {});
+        EXPECT_DOUBLE_EQ(t.total, c.totalQuote);
+        EXPECT_DOUBLE_EQ(t.baseSubstituicaoObservacao, c.bEspecial);
+    }
+}
+
+TEST(ImpostosItemOrcamento, ProspectWithoutSubstitutionKindIsStoppedAndTheItemKept)
+{
+    for (const char* tipo : {"", "Nenhuma"}) {
+        ItemOrcamento i = itemOrcamentoBase(1000, 12);
+        i.percentualIcmsSubstituicao = 18;
+        i.baseIcms = 7; // what it held stays
+        CompradorImpostoOrcamento prospect;
+        prospect.tipoSubstituicaoTributaria = QString::fromLatin1(tipo);
+        EXPECT_EQ(CalcularImpostosItemOrcamento(i, naturezaTudo(), {}, prospect), MensagemTipoSubstituicaoOrcamento);
+        EXPECT_DOUBLE_EQ(i.baseIcms, 7);
+    }
+    // Without a substitution rate the kind is not asked.
+    ItemOrcamento i = itemOrcamentoBase(1000, 12);
+    EXPECT_TRUE(CalcularImpostosItemOrcamento(i, naturezaTudo(), {}, {}).isEmpty());
+}
+
+TEST(ImpostosItemOrcamento, FinalConsumerIcmsBaseIncludesIpiAndWeightsFollowQuantity)
+{
+    ItemOrcamento i = itemOrcamentoBase(100, 17);
+    i.quantidade = 3;
+    ProdutoImpostoOrcamento p;
+    p.tributo = QStringLiteral("000");
+    p.ipi = 10;
+    p.pesoBruto = 1.123456;
+    p.precoCusto = 2.22229;
+    NaturezaImpostoOrcamento n = naturezaTudo();
+    n.incideSubstituicao = false;
+    CompradorImpostoOrcamento consumidor;
+    consumidor.consumidorFinal = true;
+    ASSERT_TRUE(CalcularImpostosItemOrcamento(i, n, p, consumidor).isEmpty());
+    EXPECT_DOUBLE_EQ(i.baseIcms, 330);
+    EXPECT_DOUBLE_EQ(i.valorIcms, 56.10);
+    EXPECT_DOUBLE_EQ(i.pesoBruto, 3.37037);
+    EXPECT_DOUBLE_EQ(i.ultimoCusto, 2.222);
+    EXPECT_DOUBLE_EQ(i.margemContribuicao, 6.666);
+}
+
+TEST(TotaisOrcamento, ItemTotalCascadesDiscountsAndHeaderMovesByDifferences)
+{
+    ItemOrcamento i;
+    i.valor = 10;
+    i.quantidade = 3;
+    i.percentualDesconto01 = 10;
+    i.percentualDesconto02 = 5;
+    CalcularTotalItemOrcamento(i);
+    EXPECT_DOUBLE_EQ(i.total, 25.65);
+
+    ContribuicaoItemOrcamento dois;
+    dois.total = 200;
+    dois.valorIpi = 20;
+    dois.pesoBruto = 2.5;
+    ContribuicaoItemOrcamento tres;
+    tres.total = 300;
+    tres.valorIpi = 30;
+    tres.pesoBruto = 3.75;
+    TotaisOrcamento t;
+    t.total = 1000;
+    t.totalProduto = 900;
+    MoverTotaisOrcamento(t, dois, {});
+    MoverTotaisOrcamento(t, tres, dois);
+    EXPECT_DOUBLE_EQ(t.total, 1330);
+    EXPECT_DOUBLE_EQ(t.totalProduto, 1200);
+    EXPECT_DOUBLE_EQ(t.pesoBruto, 3.75);
+    MoverTotaisOrcamento(t, {}, tres);
+    EXPECT_DOUBLE_EQ(t.total, 1000);
+    EXPECT_DOUBLE_EQ(t.totalProduto, 900);
+    EXPECT_DOUBLE_EQ(t.pesoBruto, 0);
+}
+
+TEST(CabecalhoOrcamentoRegras, DiscountMovesTotalAndApprovalIsDated)
+{
+    const QDate hoje(2026, 3, 10);
+    PostCabecalhoOrcamento c;
+    c.total = 100;
+    c.status = c.statusGuardado = StatusOrcamentoPendente;
+    for (auto [desconto, total] : {std::pair{0.0, 100.0}, {10.0, 90.0}, {0.0, 100.0}}) {
+        c.valorDesconto = desconto;
+        EXPECT_TRUE(AplicarPostCabecalhoOrcamento(c, hoje).isEmpty());
+        EXPECT_DOUBLE_EQ(c.total, total);
+    }
+    c.status = StatusOrcamentoAprovado;
+    EXPECT_TRUE(AplicarPostCabecalhoOrcamento(c, hoje).isEmpty());
+    EXPECT_EQ(c.dataAprovacao, hoje);
+    // Already approved and the date cleared: refused.
+    c.statusGuardado = StatusOrcamentoAprovado;
+    c.dataAprovacao = {};
+    EXPECT_EQ(AplicarPostCabecalhoOrcamento(c, hoje), MensagemDataAprovacaoOrcamento);
+}
+
+TEST(CabecalhoOrcamentoRegras, SaveChecksInTheirOrder)
+{
+    CabecalhoOrcamento c = NovoCabecalhoOrcamento(1, QDate(2026, 1, 5));
+    const auto campo = [&](bool estado) {
+        const auto r = VerificarCabecalhoOrcamento(c, estado);
+        return r ? r->campo : QString();
+    };
+    EXPECT_EQ(campo(true), "NOME_CLIENTE");
+    EXPECT_EQ(VerificarCabecalhoOrcamento(c, true)->mensagem,
+              "Cliente do Orçamento não informado. Preencha o campo para poder salvar o registro...");
+    c.valores["NOME_CLIENTE"] = "JOSE";
+    c.valores["EMISSAO"] = QDate();
+    EXPECT_EQ(campo(true), "EMISSAO");
+    c.valores["EMISSAO"] = QDate(2026, 1, 5);
+    EXPECT_EQ(campo(true), "CNPJ_CPF_CLIENTE");
+    c.valores["ESTADO_CLIENTE"] = "EX"; // a foreign buyer needs none
+    EXPECT_EQ(campo(true), "CIDADE_CLIENTE");
+    c.valores["CIDADE_CLIENTE"] = "LISBOA";
+    EXPECT_EQ(campo(false), "ESTADO_CLIENTE");
+    c.valores["NATUREZA_OPERACAO"] = "7101";
+    c.lastNaturezaOperacao = "7102";
+    EXPECT_EQ(campo(true), "NATUREZA_OPERACAO");
+    c.lastNaturezaOperacao.clear();
+    EXPECT_EQ(campo(true), "TIPO_SUBSTITUICAO_TRIBUTARIA");
+    c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Nenhuma";
+    EXPECT_EQ(campo(true), "ENQUADRAMENTO_TRIBUTARIO");
+    c.valores["ENQUADRAMENTO_TRIBUTARIO"] = "Lucro Real";
+    EXPECT_EQ(campo(true), QString());
+}
+
+TEST(CabecalhoOrcamentoRegras, CnpjCpfLeavingTheField)
+{
+    struct Caso {
+        const char* digitado;
+        const char* texto;
+        const char* mensagem;
+        bool recusado;
+    };
+    const Caso casos[] = {
+        {"", "", "", false},
+        {"123456789012", "123456789012", "C.N.P.J.  ou  C.P.F.  inválido.  Verifique...", true},
+        {"11144477735", "111.444.777-35", "", false},
+        {"11144477700", "111.444.777-00", "C.P.F.  inválido.  Verifique...", false}, // warned, kept
+        {"11.222.333/0001-81", "11.222.333/0001-81", "", false},
+        {"11222333000100", "11.222.333/0001-00", "C.N.P.J.  inválido.  Verifique...", false},
+    };
+    for (const Caso& c : casos) {
+        const RegraCnpjCpfOrcamento r = LerCnpjCpfOrcamento(QString::fromUtf8(c.digitado));
+        EXPECT_EQ(r.texto, QString::fromUtf8(c.texto)) << c.digitado;
+        EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem)) << c.digitado;
+        EXPECT_EQ(r.recusado, c.recusado) << c.digitado;
+    }
+}
+
+TEST(CabecalhoOrcamentoRegras, NatureSuitsWhereTheBuyerIs)
+{
+    struct Caso {
+        const char* natureza;
+        const char* uf;
+        const char* onde; // empty: accepted
+    };
+    const Caso casos[] = {
+        {"5101", "SC", ""}, {"6101", "SC", " está cadastrado dentro do estado "},
+        {"6101", "PR", ""}, {"5101", "PR", " está cadastrado fora do estado "},
+        {"7101", "EX", ""}, {"6101", "EX", " está cadastrado no exterior "},
+    };
+    for (const Caso& c : casos) {
+        const QString m = MensagemNaturezaOrcamento(c.natureza, "JOSE", c.uf, "SC");
+        const QString esperado = QString::fromUtf8(c.onde).isEmpty()
+                                     ? QString()
+                                     : "O Cliente JOSE" + QString::fromUtf8(c.onde) +
+                                           "\rImpossível utilizar a Natureza de Operação " + c.natureza;
+        EXPECT_EQ(m, esperado) << c.natureza << c.uf;
+    }
+}
+
+TEST(PrecoProdutoPadraoOrcamento, FormulasPlainRowsAndProfit)
+{
+    LinhaComposicaoPadrao formula;
+    formula.formula = QStringLiteral("<altura> * <LARGURA> * <MPRECO_CUSTO>");
+    formula.precoCusto = 4;
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({formula}, 2, 3, 0, 50), 36);
+
+    LinhaComposicaoPadrao simples;
+    simples.quantidade = 2.5;
+    simples.precoCusto = 4;
+    simples.custoMedio = 0; // the average cost is asked but empty: the cost price counts
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({simples}, 0, 0, 0, 0, true), 10);
+    simples.custoMedio = 3;
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({simples}, 0, 0, 0, 0, true), 7.5);
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({simples}, 0, 0, 0, 0, false), 10);
+
+    LinhaComposicaoPadrao fina;
+    fina.quantidade = 0.125;
+    fina.precoCusto = 1;
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({fina}, 0, 0, 0, 0), 0.125);
+    EXPECT_DOUBLE_EQ(PrecoProdutoPadrao({LinhaComposicaoPadrao{}}, 1, 1, 1, 50), 0); // no composition
+
+    LinhaComposicaoPadrao errada;
+    errada.formula = QStringLiteral("<ALTURA> * SYSTEM('x')");
+    EXPECT_THROW(PrecoProdutoPadrao({errada}, 1, 1, 1, 0), std::exception);
+}
+
+TEST(MontagemOrcamento, CutRowsBarsSheetsAndBinaryEdges)
+{
+    struct Caso {
+        const char* nome;
+        LinhaCorteMontagem l;
+        const char* unidadePadrao;
+        double quantidade, quebra, total;
+    };
+    const Caso casos[] = {
+        {"bars charged whole", {6, 0, 12, 30, "2", 10, 1.5, 0}, "MT", 15, 3, 90},
+        {"bars by the metre", {6, 0, 12, 30, "1", 10, 1.5, 0}, "MT", 15, 3, 75},
+        {"sheets", {2, 1, 0, 40, "2", 7, 0.6, 0.5}, "M2", 2.1, 2, 80},
+        {"piece longer than the bar", {6, 0, 0, 30, "2", 2, 7, 0}, "MT", 14, 0, 0},
+        {"no standard measure", {0, 0, 5, 30, "1", 2, 1, 0}, "MT", 2, 0, 0},
+        {"three 0.1 pieces in a 0.3 bar", {0.3, 0, 0, 9, "2", 3, 0.1, 0}, "MT", 0.3, 1, 9},
+        {"three 0.1 x 1 pieces in one 0.3 x 1 sheet", {0.3, 1, 0, 9, "2", 3, 0.1, 1}, "M2", 0.3, 1, 9},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const ValoresCorteMontagem v = CalcularLinhaCorte(c.l);
+        EXPECT_EQ(v.unidadePadrao, QLatin1String(c.unidadePadrao));
+        EXPECT_NEAR(v.quantidade, c.quantidade, 1e-9);
+        EXPECT_DOUBLE_EQ(v.quantidadeQuebra, c.quebra);
+        EXPECT_NEAR(v.total, c.total, 1e-9);
+    }
+    const ValoresCorteMontagem barra = CalcularLinhaCorte({6, 0, 12, 30, "2", 10, 1.5, 0});
+    EXPECT_DOUBLE_EQ(barra.pesoUtilizado, 30);
+    EXPECT_DOUBLE_EQ(barra.pesoUtilizadoQuebra, 36);
+}
+
+TEST(MontagemOrcamento, FooterMarkupDiscountSurchargeAndTheItemValue)
+{
+    TotaisMontagem t;
+    t.corte = 60;
+    t.pecas = 40;
+    t.servico = 50;
+    t.acrescimo = 20;
+    t.percentualDesconto = 10;
+    TotalizarMontagem(t);
+    EXPECT_DOUBLE_EQ(t.subTotalMarkup, 100); // no markup: S2 = S1
+    t.markup = 1.8;
+    TotalizarMontagem(t);
+    EXPECT_DOUBLE_EQ(t.subTotalMarkup, 180);
+    EXPECT_DOUBLE_EQ(t.desconto, 18);
+    EXPECT_DOUBLE_EQ(t.total, 232);
+    t.percentualDesconto = PercentualDescontoMontagem(36, t.subTotalMarkup);
+    EXPECT_DOUBLE_EQ(t.percentualDesconto, 20);
+    TotalizarMontagem(t);
+    EXPECT_DOUBLE_EQ(t.desconto, 36);
+    EXPECT_DOUBLE_EQ(PercentualDescontoMontagem(36, 0), 0);
+    t.markup = 1.8456;
+    ItemOrcamento i;
+    AplicarTotaisMontagemItem(i, t, 5);
+    EXPECT_DOUBLE_EQ(i.markupMontagem, 1.85);
+    EXPECT_DOUBLE_EQ(i.valor, t.total);
+    EXPECT_EQ(i.produtoMontagem, 5);
+}
+
+// ---- On the database ----
+
+class OrcamentoBanco : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        hoje = QDate::currentDate();
+        executar("INSERT INTO PARSIS (EMPRESA, ESTADO, REGIME_TRIBUTARIO) VALUES (:E, 'SC', 3)", {{"E", EmpresaAtual}});
+        AbrirParametrosEmpresa();
+        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+                 "VALUES (:E, 'PR', 18, 12)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS, INCIDE_IPI, "
+                 "INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO, GERA_COMISSAO) VALUES (:E, '6101', '2', '2', '1', '000', '2')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, TIPO_SUBSTITUICAO_TRIBUTARIA) "
+                 "VALUES (:E, 7, 'ANA', 'PR', 'Normal')",
+                 {{"E", EmpresaAtual}});
+        for (int p : {10, 11})
+            executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PESO_BRUTO, "
+                     "PRECO_CUSTO, IPI, TRIBUTO) VALUES (:E, :P, 'MESA', '2', '1', 2, 3, 10, '000')",
+                     {{"E", EmpresaAtual}, {"P", p}});
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, PRECO_CUSTO) VALUES (:E, 50, 'TUBO', 8)",
+                 {{"E", EmpresaAtual}});
+    }
+    CabecalhoOrcamento prospect()
+    {
+        CabecalhoOrcamento c = NovoCabecalhoOrcamento(EmpresaAtual, hoje);
+        c.valores["NOME_CLIENTE"] = "JOSE DA OBRA";
+        c.valores["CNPJ_CPF_CLIENTE"] = "111.444.777-35";
+        c.valores["CIDADE_CLIENTE"] = "CURITIBA";
+        c.valores["ESTADO_CLIENTE"] = "PR";
+        c.valores["NATUREZA_OPERACAO"] = "6101";
+        c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Nenhuma";
+        c.valores["ENQUADRAMENTO_TRIBUTARIO"] = "Lucro Real";
+        return c;
+    }
+    int gravarNovo(CabecalhoOrcamento& c)
+    {
+        const ResultadoOrcamento r = GravarOrcamento(banco, c, true, false, hoje);
+        EXPECT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
+        return r.numero;
+    }
+    ItemOrcamento item(int numero, int produto, double quantidade, double valor)
+    {
+        ItemOrcamento i;
+        i.empresa = EmpresaAtual;
+        i.numero = numero;
+        i.produto = produto;
+        i.descricao = "MESA";
+        i.naturezaOperacao = "6101";
+        i.aliquotaIcms = 12;
+        i.quantidade = quantidade;
+        i.valor = valor;
+        return i;
+    }
+    QString orc(const char* coluna, int numero)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N").arg(coluna),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    int contar(const char* tabela, const char* colunaNumero, int numero)
+    {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND %2 = :N").arg(tabela, colunaNumero),
+                   {{"E", EmpresaAtual}, {"N", numero}})
+            .toInt();
+    }
+    void montagem(int numero, int seq, double custo)
+    {
+        executar("INSERT INTO IT_ORCAMENTO_MONTAGEM_CORTE (EMPRESA, ORCAMENTO, SEQ_ORCAMENTO, "
+                 "SEQ_ORCAMENTO_MONTAGEM_CORTE, MATERIA_PRIMA, CUSTO, ALTERADO) VALUES (:E, :N, :S, 4, 50, :C, '2')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}, {"C", custo}});
+    }
+    QDate hoje;
+};
+
+TEST_P(OrcamentoBanco, ProspectSaveItemsMoveTotalsAndDeleteTakesExactlyTheLastValues)
+{
+    CabecalhoOrcamento c = prospect();
+    c.valores["ESTADO_CLIENTE"] = "RS";
+    const ResultadoOrcamento semEstado = GravarOrcamento(banco, c, true, false, hoje);
+    ASSERT_FALSE(semEstado.gravado);
+    EXPECT_EQ(semEstado.recusa->mensagem, "Estado do Cliente não Informado ou Inexistente. Verifique...");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ORCAMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+
+    c = prospect();
+    const int numero = gravarNovo(c);
+    EXPECT_EQ(numero, 1);
+    EXPECT_EQ(orc("STATUS", numero), "Pendente");
+    EXPECT_EQ(orc("VALIDADE", numero), "05 Dias");
+    EXPECT_DOUBLE_EQ(orc("ALIQUOTA_ICMS", numero).toDouble(), 12); // the prospect's interstate rate
+
+    ItemOrcamento i = item(numero, 10, 2, 100);
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    EXPECT_EQ(i.seq, 1);
+    EXPECT_DOUBLE_EQ(i.valorIcms, 24);
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 220); // 200 + IPI 20
+    ItemOrcamento outro = item(numero, 11, 1, 50);
+    ASSERT_TRUE(GravarItemOrcamento(banco, outro, hoje).gravado);
+    EXPECT_EQ(outro.seq, 2);
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 275);
+
+    i.quantidade = 3;
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 385);
+    EXPECT_DOUBLE_EQ(orc("TOTAL_PRODUTO", numero).toDouble(), 350);
+    EXPECT_DOUBLE_EQ(orc("PESO_BRUTO", numero).toDouble(), 8);
+    EXPECT_DOUBLE_EQ(orc("VALOR_ICMS", numero).toDouble(), 42);
+
+    // A value set to 0 removes the item with the message.
+    ItemOrcamento zerado = outro;
+    zerado.valor = 0;
+    const ResultadoItemOrcamento semValor = GravarItemOrcamento(banco, zerado, hoje);
+    EXPECT_TRUE(semValor.removido);
+    EXPECT_EQ(semValor.mensagem, "Valor do Produto não informado. Verifique...");
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 330);
+
+    ASSERT_TRUE(ExcluirItemOrcamento(banco, EmpresaAtual, numero, i.seq, hoje).gravado);
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(orc("PESO_BRUTO", numero).toDouble(), 0);
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
+}
+
+TEST_P(OrcamentoBanco, SaveDiscountApprovalNatureLockAndItemsRecomputed)
+{
+    CabecalhoOrcamento c = prospect();
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 1, 100);
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+
+    db::Transaction tr(banco);
+    tr.start();
+    CabecalhoOrcamento guardado = *LerOrcamento(tr, EmpresaAtual, numero);
+    tr.commit();
+    guardado.valores["VALOR_DESCONTO"] = 10.0;
+    guardado.valores["VENDA_A_CONSUMIDOR_FINAL"] = "2"; // the items' ICMS base now takes the IPI
+    guardado.valores["STATUS"] = StatusOrcamentoAprovado;
+    ASSERT_TRUE(GravarOrcamento(banco, guardado, false, false, hoje).gravado);
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 100); // 110 less the discount
+    EXPECT_DOUBLE_EQ(orc("BASE_ICMS", numero).toDouble(), 110);
+    EXPECT_EQ(orc("DATA_APROVACAO", numero), hoje.toString("dd/MM/yyyy"));
+
+    guardado.valores["NATUREZA_OPERACAO"] = "5101";
+    const ResultadoOrcamento natureza = GravarOrcamento(banco, guardado, false, false, hoje);
+    ASSERT_FALSE(natureza.gravado);
+    EXPECT_EQ(natureza.recusa->mensagem, "Impossível alterar a Natureza de Operação do Orçamento. Verifique...");
+}
+
+TEST_P(OrcamentoBanco, DeleteRefusedWhileAnOrderNamesTheQuoteElseTakesEverything)
+{
+    CabecalhoOrcamento c = prospect();
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 1, 100);
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    executar("INSERT INTO IT_ORCAMENTO_BASE_COMPOSICAO (EMPRESA, NUMERO, SEQ, ITEM, QUANTIDADE) VALUES (:E, :N, 1, 1, 2)",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    montagem(numero, 1, 8);
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, NUMERO_ORCAMENTO, STATUS) VALUES (:E, 33, :N, 'Pendente')",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    const ExclusaoOrcamento recusada = ExcluirOrcamento(banco, EmpresaAtual, numero);
+    EXPECT_FALSE(recusada.excluido);
+    EXPECT_EQ(recusada.mensagem, "Orçamento vinculado ao Pedido de Venda 33. Impossível Excluir...");
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 1);
+
+    executar("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    ASSERT_TRUE(ExcluirOrcamento(banco, EmpresaAtual, numero).excluido);
+    EXPECT_EQ(contar("ORCAMENTO", "NUMERO", numero), 0);
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
+    EXPECT_EQ(contar("IT_ORCAMENTO_BASE_COMPOSICAO", "NUMERO", numero), 0);
+    EXPECT_EQ(contar("IT_ORCAMENTO_MONTAGEM_CORTE", "ORCAMENTO", numero), 0);
+}
+
+TEST_P(OrcamentoBanco, DuplicationCopiesItemsAndAssemblyWithoutRollingCostsBack)
+{
+    CabecalhoOrcamento c = prospect();
+    c.valores["EMISSAO"] = hoje.addDays(-30);
+    c.valores["OBSERVACAO"] = "ENTREGA NA OBRA";
+    const int numero = gravarNovo(c);
+    for (int produto : {10, 11}) {
+        ItemOrcamento i = item(numero, produto, 1, 100);
+        ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    }
+    executar("UPDATE ORCAMENTO SET STATUS = 'Aprovado', DATA_APROVACAO = :D WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}, {"D", hoje}});
+    // A typed cost becomes the material's cost price.
+    montagem(numero, 2, 9);
+    EXPECT_DOUBLE_EQ(ler("SELECT PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 50", {{"E", EmpresaAtual}})
+                         .toDouble(),
+                     9);
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 12 WHERE EMPRESA = :E AND CADASTRO = 50", {{"E", EmpresaAtual}});
+
+    const int copia = DuplicarOrcamento(banco, EmpresaAtual, numero, hoje);
+    EXPECT_EQ(copia, numero + 1);
+    EXPECT_EQ(orc("STATUS", copia), "Pendente");
+    EXPECT_EQ(orc("DATA_APROVACAO", copia), "<null>");
+    EXPECT_EQ(orc("EMISSAO", copia), hoje.toString("dd/MM/yyyy"));
+    EXPECT_EQ(orc("OBSERVACAO", copia), "ENTREGA NA OBRA");
+    EXPECT_EQ(orc("TOTAL", copia), orc("TOTAL", numero));
+    EXPECT_EQ(ler("SELECT LIST(SEQ) FROM (SELECT SEQ FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ)",
+                  {{"E", EmpresaAtual}, {"N", copia}}),
+              "1,2");
+    EXPECT_EQ(ler("SELECT SEQ_ORCAMENTO || '/' || SEQ_ORCAMENTO_MONTAGEM_CORTE || '/' || ALTERADO FROM "
+                  "IT_ORCAMENTO_MONTAGEM_CORTE WHERE EMPRESA = :E AND ORCAMENTO = :N",
+                  {{"E", EmpresaAtual}, {"N", copia}}),
+              "2/4/2");
+    EXPECT_DOUBLE_EQ(ler("SELECT PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 50", {{"E", EmpresaAtual}})
+                         .toDouble(),
+                     12);
+}
+
+TEST_P(OrcamentoBanco, ImportIntoAnOrderRecomputesItemsAndRefusesWhatCannotBeSold)
+{
+    CabecalhoOrcamento c = prospect();
+    c.valores["CLIENTE"] = 7;
+    c.valores["NOME_CLIENTE"] = "ANA";
+    c.valores["VALOR_DESCONTO"] = 5.0;
+    c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Normal";
+    const int numero = gravarNovo(c);
+    for (auto [produto, quantidade] : {std::pair{10, 2.0}, std::pair{11, 1.0}}) {
+        ItemOrcamento i = item(numero, produto, quantidade, 100);
+        ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    }
+    const PedidoImportacaoOrcamento pedido{3, 4.5};
+
+    OrcamentoParaPedido = numero;
+    ResultadoImportacaoOrcamento r = ImportarOrcamento(banco, EmpresaAtual, numero, pedido, hoje);
+    EXPECT_FALSE(r.importado);
+    EXPECT_EQ(r.mensagem, MensagemOrcamentoNaoAprovado);
+    EXPECT_EQ(OrcamentoParaPedido, 0);
+
+    executar("UPDATE ORCAMENTO SET STATUS = 'Aprovado' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    // An item the order refuses (no nature): nothing at all is stored.
+    executar("UPDATE IT_ORCAMENTO SET NATUREZA_OPERACAO = '' WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 2",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    r = ImportarOrcamento(banco, EmpresaAtual, numero, pedido, hoje);
+    EXPECT_FALSE(r.importado);
+    EXPECT_EQ(r.mensagem, "Natureza de Operação do Produto não Informado. Verifique...");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+
+    executar("UPDATE IT_ORCAMENTO SET NATUREZA_OPERACAO = '6101' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", numero}});
+    OrcamentoParaPedido = numero;
+    r = ImportarOrcamento(banco, EmpresaAtual, numero, pedido, hoje);
+    ASSERT_TRUE(r.importado) << r.mensagem.toStdString();
+    EXPECT_EQ(OrcamentoParaPedido, 0);
+    const QVariantMap chave{{"E", EmpresaAtual}, {"P", r.numeroPedido}};
+    EXPECT_EQ(ler("SELECT CLIENTE || '/' || REPRESENTANTE || '/' || NUMERO_ORCAMENTO || '/' || NATUREZA_OPERACAO "
+                  "|| '/' || STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :P",
+                  chave),
+              QStringLiteral("7/3/%1/6101/Pendente").arg(numero));
+    EXPECT_EQ(ler("SELECT LIST(X) FROM (SELECT SEQ || ':' || PRODUTO || ':' || CAST(QUANTIDADE AS INTEGER) || ':' || "
+                  "CAST(COMISSAO * 10 AS INTEGER) || ':' || CAST(TOTAL AS INTEGER) AS X FROM IT_PEDIDO_VENDA "
+                  "WHERE EMPRESA = :E AND NUMERO = :P ORDER BY SEQ)",
+                  chave),
+              "1:10:2:45:200,2:11:1:45:100");
+    // Items recomputed by the order: 300 + IPI 30 less the quote's discount.
+    EXPECT_DOUBLE_EQ(ler("SELECT TOTAL FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :P", chave).toDouble(), 325);
+    // The import leaves the quote; the order's later states reach it through the trigger.
+    EXPECT_EQ(orc("STATUS", numero), "Aprovado");
+    executar("UPDATE PEDIDO_VENDA SET STATUS = 'Faturado' WHERE EMPRESA = :E AND NUMERO = :P", chave);
+    EXPECT_EQ(orc("STATUS", numero), "Faturado");
+
+    // A prospect's quote never becomes an order.
+    CabecalhoOrcamento p = prospect();
+    p.valores["STATUS"] = StatusOrcamentoAprovado;
+    const int doProspect = gravarNovo(p);
+    r = ImportarOrcamento(banco, EmpresaAtual, doProspect, pedido, hoje);
+    EXPECT_FALSE(r.importado);
+    EXPECT_EQ(r.mensagem, MensagemOrcamentoSemCliente);
+}
+
+TEST_P(OrcamentoBanco, LookupListsOneCustomersQuotesNewestFirstAndSearchesNames)
+{
+    for (auto [numero, cliente, nome] : {std::tuple{1, 7, "ANA"}, std::tuple{2, 8, "BRUNO"}, std::tuple{3, 7, "ANA"},
+                                         std::tuple{4, 0, "CARLA OBRA"}})
+        executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, NOME_CLIENTE, EMISSAO) VALUES (:E, :N, :C, :NOME, :D)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"C", cliente}, {"NOME", nome}, {"D", hoje.addDays(numero)}});
+    FiltroPesquisa.condicoes = {CondicaoPesquisa{QStringLiteral("CLIENTE"), QStringLiteral("="), 7}};
+    JanelaConsulta janela(banco, Tfrmcons_orcamento::declaracao());
+    janela.listar(QString());
+    ASSERT_EQ(janela.rowCount(), 2);
+    EXPECT_EQ(janela.codigo(0), 3);
+    EXPECT_EQ(janela.codigo(1), 1);
+    FiltroPesquisa.limpar();
+    // The customer key searches names, a digit included.
+    janela.definirOrdem(1);
+    janela.listar(QStringLiteral("CAR"));
+    ASSERT_GE(janela.rowCount(), 1);
+    EXPECT_EQ(janela.codigo(janela.currentRow()), 4);
+}
+
+TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento t;
+    t.show();
+    testsupport::ScriptedDialogs d;
+    // Nothing typed: the buyer's name is asked first.
+    d.answerOk();
+    t.gravar(ui::Trigger::Program);
+    EXPECT_EQ(d.lastText(), "Cliente do Orçamento não informado. Preencha o campo para poder salvar o registro...");
+    const CabecalhoOrcamento p = prospect();
+    for (const QString& coluna : {QStringLiteral("NOME_CLIENTE"), QStringLiteral("CNPJ_CPF_CLIENTE"),
+                                  QStringLiteral("CIDADE_CLIENTE"), QStringLiteral("ESTADO_CLIENTE"),
+                                  QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA"),
+                                  QStringLiteral("ENQUADRAMENTO_TRIBUTARIO")})
+        t.query1->field(coluna).setValue(p.valor(coluna));
+    t.dsquery->reload();
+    t.gravar(ui::Trigger::Program);
+    ASSERT_EQ(t.ModoCadastro, 0);
+    const int numero = t.query1->field(QStringLiteral("NUMERO")).asInt();
+    EXPECT_EQ(orc("NOME_CLIENTE", numero), "JOSE DA OBRA");
+    EXPECT_EQ(orc("STATUS", numero), "Pendente");
+
+    t.dborcamento->insertRow(0);
+    const QStringList celulas{"10", "MESA", "UN", "6101", "2", "100,00", "", "", "12,00"};
+    for (int c = 0; c < celulas.size(); ++c)
+        t.dborcamento->setItem(0, c, new QTableWidgetItem(celulas[c]));
+    ASSERT_TRUE(t.gravarItemLinha(0));
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 220);
+    EXPECT_EQ(t.dborcamento->item(0, 9)->text(), "200,00");
+
+    d.answer(ui::Button::Yes);
+    t.duplicar();
+    const int copia = t.query1->field(QStringLiteral("NUMERO")).asInt();
+    EXPECT_EQ(copia, numero + 1);
+    EXPECT_EQ(t.dborcamento->rowCount(), 1);
+    // A pending quote only shows the message.
+    d.answerOk();
+    t.gerarPedido();
+    EXPECT_EQ(d.lastText(), "O pedido deve estar como aprovado");
+}
+
+TEST_P(OrcamentoBanco, ProductChoiceTakesTheNcmSubstitutionRatesOfTheBuyersState)
+{
+    executar("UPDATE PARSIS SET REDUCAO_SUBSTITUICAO_SIMPLES = 30 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS, INCIDE_SUBSTITUICAO_TRIBUTARIA, TRIBUTO) "
+             "VALUES (:E, '6401', '2', '2', '010')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET CLASSIFICACAO_FISCAL = '94036000' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    int seqNcm = 0;
+    for (const char* uf : {"PR", "MG", "SC"}) {
+        executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST) "
+                 "VALUES (:E, '94036000', :S, :U, 40, 18)",
+                 {{"E", EmpresaAtual}, {"S", ++seqNcm}, {"U", uf}});
+        if (QLatin1String(uf) != QLatin1String("PR"))
+            executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+                     "VALUES (:E, :U, 17, 7)",
+                     {{"E", EmpresaAtual}, {"U", uf}});
+    }
+    struct Caso {
+        const char* uf;
+        const char* consumidor;
+        const char* regime;
+        double aliquota, mva, reducao;
+    };
+    const Caso casos[] = {
+        {"PR", "1", "Lucro Real", 12, 40, 0},
+        {"MG", "2", "Lucro Real", 7, 0, 0},          // final consumer in MG: no margin
+        {"SC", "1", "Simples Federal", 17, 40, 30},  // in the company's state: its reduction
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.uf);
+        CabecalhoOrcamento c = prospect();
+        c.valores["NATUREZA_OPERACAO"] = "6401";
+        c.valores["ESTADO_CLIENTE"] = k.uf;
+        c.valores["VENDA_A_CONSUMIDOR_FINAL"] = k.consumidor;
+        c.valores["ENQUADRAMENTO_TRIBUTARIO"] = k.regime;
+        c.valores["TIPO_SUBSTITUICAO_TRIBUTARIA"] = "Normal";
+        ItemOrcamento i = item(0, 10, 1, 100);
+        i.naturezaOperacao.clear();
+        db::Transaction tr(banco);
+        tr.start();
+        ASSERT_TRUE(AplicarProdutoItemOrcamento(tr, c, i));
+        EXPECT_EQ(i.naturezaOperacao, "6401");
+        // A final consumer takes the nature's consumer situation, the product's when that is blank.
+        EXPECT_EQ(i.tributo, QLatin1String(k.consumidor) == QLatin1String("2") ? "000" : "010");
+        EXPECT_DOUBLE_EQ(i.aliquotaIcms, k.aliquota);
+        EXPECT_DOUBLE_EQ(i.percentualIcmsSubstituicao, 18);
+        EXPECT_DOUBLE_EQ(i.mvaSubstituicaoTributaria, k.mva);
+        EXPECT_DOUBLE_EQ(i.percentualReducaoSubstituicao, k.reducao);
+    }
+    // A prospect without a substitution kind: the item save stops, nothing stored.
+    CabecalhoOrcamento c = prospect();
+    c.valores["NATUREZA_OPERACAO"] = "6401";
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 1, 100);
+    i.percentualIcmsSubstituicao = 18;
+    const ResultadoItemOrcamento r = GravarItemOrcamento(banco, i, hoje);
+    EXPECT_FALSE(r.gravado);
+    EXPECT_EQ(r.mensagem, MensagemTipoSubstituicaoOrcamento);
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
+}
+
+KELMARIS_ON_BOTH_ENGINES(OrcamentoBanco);
+
+} // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// The sales quote screen: a quote for a registered customer or a prospect
+// typed by hand, its commercial terms and tax settings, its items with their
+// taxes and the quote totals; duplication (F11) and the order generation of
+// an approved quote.
+#include "frames/cadastro_base.h"
+#include "sales/orcamento.h"
+
+class QLabel;
+class QTableWidget;
+
+class Tfrmmov_orcamento : public TfrmCadastroBase {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_orcamento(QWidget* parent = nullptr);
+    ~Tfrmmov_orcamento() override;
+
+    ui::DataCodeEdit* edtcliente = nullptr;
+    ui::DataLineEdit* edtcnpj_cpf = nullptr;
+    ui::DataLineEdit* edtestado = nullptr;
+    ui::DataCodeEdit* edtnatureza = nullptr;
+    ui::DataLineEdit* edtaliquota_icms = nullptr;
+    ui::DataComboBox* cbstatus = nullptr;
+    ui::DataLineEdit* edtdata_aprovacao = nullptr;
+    ui::DataLineEdit* edtvalor_desconto = nullptr;
+    QTableWidget* dborcamento = nullptr;
+    QPushButton* btngerar_pedido = nullptr;
+    QPushButton* btnexcluir_item = nullptr;
+    QPushButton* lblduplicar = nullptr;
+    QLabel* lbltotais = nullptr;
+
+    // The item grid's row stored (or refused): true when it was kept.
+    bool gravarItemLinha(int linha);
+    void excluirItemLinha(int linha);
+    void duplicar();
+    void gerarPedido();
+
+protected:
+    bool verificarCampos() override;
+    void antesGravar() override;
+    void aposGravar(const QVariant& codigo) override;
+    bool podeExcluir() override;
+    void excluirDetalhes(db::Transaction& tr) override;
+    void registroCarregado() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    CabecalhoOrcamento cabecalhoNaTela() const;
+    void copiarCliente(const QVariant& codigo);
+    void conferirNatureza(const QString& codigo);
+    void carregarItens();
+    void mostrarTotais();
+    int numeroNaTela() const;
+    void preencherProdutoLinha(int linha);
+
+    QString lastNatureza_;
+    double lastDesconto_ = 0;
+    QString statusGuardado_;
+    QList<ItemOrcamento> itens_;
+    bool carregandoItens_ = false;
+    int linhaEditada_ = -1;
+};

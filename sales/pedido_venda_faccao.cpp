@@ -1,5 +1,6 @@
 #include "sales/pedido_venda_faccao.h"
 
+#include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "sales/impostos_item_pedido_venda.h"
@@ -846,5 +847,224 @@ ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empre
     tr.commit();
     r.excluido = true;
     r.mensagem.clear();
+    return r;
+}
+
+std::optional<double> AliquotaIcmsPedidoFaccao(db::Transaction& tr, int empresa, int cliente, const QString& natureza,
+                                               bool consumidorFinal)
+{
+    db::Query c(tr, QStringLiteral("SELECT C.ESTADO, C.TIPO_PESSOA, C.IE_RG, A.ICMS_ORIGEM_ESTADO, A.ICMS_DESTINO_ESTADO, "
+                                   "A.ICMS_ORIGEM_ESTADO_CONS_FINAL, A.ICMS_DESTINO_ESTADO_CONS_FINAL, A.ESTADO "
+                                   "FROM CLIENTE C LEFT JOIN ALIQUOTA_ESTADO A ON A.EMPRESA = C.EMPRESA AND A.ESTADO = C.ESTADO "
+                                   "WHERE C.EMPRESA = :E AND C.CADASTRO = :C"));
+    c.setInt(QStringLiteral("E"), empresa);
+    c.setInt(QStringLiteral("C"), cliente);
+    c.open();
+    if (c.isEmpty())
+        return std::nullopt;
+    std::optional<EstadoAliquotaFaccao> estado;
+    if (!c.field(7).isNull())
+        estado = EstadoAliquotaFaccao{c.field(3).asDouble(), c.field(4).asDouble(), c.field(5).asDouble(),
+                                      c.field(6).asDouble()};
+    const auto nat = lerNaturezaFaccao(tr, empresa, natureza);
+    return AliquotaIcmsClienteFaccao({c.field(0).asString(), c.field(1).asString(), c.field(2).asString()}, estado,
+                                     ParsisEmpresaAtual().ESTADO(), nat && nat->incideIcms,
+                                     ParsisEmpresaAtual().REGIME_TRIBUTARIO() == 1, consumidorFinal);
+}
+
+namespace {
+
+const char* const kColunasCabecalhoFaccao[] = {
+    "NUMERO_PEDIDO", "CLIENTE", "CONTATO", "REPRESENTANTE", "EMISSAO", "COMISSAO", "TRANSPORTADORA", "REDESPACHO",
+    "TIPO_REDESPACHO", "MODALIDADE_FRETE", "BANCO", "INSTRUCAO_COBRANCA", "NATUREZA_OPERACAO", "ALIQUOTA_ICMS",
+    "PREVISAO_ENTREGA", "TIPO_VENDA", "VALOR_DESCONTO", "VALOR_FRETE", "VALOR_SEGURO", "VALOR_DESPESA",
+    "VENDA_A_CONSUMIDOR_FINAL", "OBSERVACAO_01", "OBSERVACAO_02", "OBSERVACAO_03", "STATUS", "NUMERO_LOTE_FABRICACAO",
+    "OBSERVACAO", "MOTIVO_CANCELAMENTO", "TABELA_PRECO_VENDA"};
+
+QString colunaDias(int n)
+{
+    return QStringLiteral("DIAS_%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+void ligarCabecalhoFaccao(db::Query& q, const CabecalhoPedidoFaccao& c)
+{
+    const auto data = [&](const char* nome, const QDate& d) {
+        if (d.isValid())
+            q.setDate(QLatin1String(nome), d);
+        else
+            q.setNull(QLatin1String(nome));
+    };
+    q.setString(QStringLiteral("NUMERO_PEDIDO"), c.numeroPedido);
+    q.setInt(QStringLiteral("CLIENTE"), c.cliente);
+    q.setString(QStringLiteral("CONTATO"), c.contato);
+    q.setInt(QStringLiteral("REPRESENTANTE"), c.representante);
+    data("EMISSAO", c.emissao);
+    q.setDouble(QStringLiteral("COMISSAO"), rFaccao(c.comissao, 2));
+    q.setInt(QStringLiteral("TRANSPORTADORA"), c.transportadora);
+    q.setInt(QStringLiteral("REDESPACHO"), c.redespacho);
+    q.setString(QStringLiteral("TIPO_REDESPACHO"), c.tipoRedespacho);
+    if (c.modalidadeFrete)
+        q.setInt(QStringLiteral("MODALIDADE_FRETE"), *c.modalidadeFrete);
+    else
+        q.setNull(QStringLiteral("MODALIDADE_FRETE"));
+    q.setInt(QStringLiteral("BANCO"), c.banco);
+    q.setInt(QStringLiteral("INSTRUCAO_COBRANCA"), c.instrucaoCobranca);
+    q.setString(QStringLiteral("NATUREZA_OPERACAO"), c.naturezaOperacao);
+    q.setDouble(QStringLiteral("ALIQUOTA_ICMS"), c.aliquotaIcms);
+    data("PREVISAO_ENTREGA", c.previsaoEntrega);
+    q.setString(QStringLiteral("TIPO_VENDA"), c.tipoVenda);
+    q.setDouble(QStringLiteral("VALOR_DESCONTO"), rFaccao(c.valorDesconto, 2));
+    q.setDouble(QStringLiteral("VALOR_FRETE"), rFaccao(c.valorFrete, 2));
+    q.setDouble(QStringLiteral("VALOR_SEGURO"), rFaccao(c.valorSeguro, 2));
+    q.setDouble(QStringLiteral("VALOR_DESPESA"), rFaccao(c.valorDespesa, 2));
+    q.setString(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL"), c.consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"));
+    q.setString(QStringLiteral("OBSERVACAO_01"), c.observacao01);
+    q.setString(QStringLiteral("OBSERVACAO_02"), c.observacao02);
+    q.setString(QStringLiteral("OBSERVACAO_03"), c.observacao03);
+    q.setString(QStringLiteral("STATUS"), c.status);
+    q.setString(QStringLiteral("NUMERO_LOTE_FABRICACAO"), c.numeroLoteFabricacao);
+    q.setString(QStringLiteral("OBSERVACAO"), c.observacao);
+    q.setString(QStringLiteral("MOTIVO_CANCELAMENTO"), c.motivoCancelamento);
+    q.setInt(QStringLiteral("TABELA_PRECO_VENDA"), c.tabelaPrecoVenda);
+    for (int n = 1; n <= 16; ++n)
+        q.setInt(colunaDias(n), c.dias[n - 1]);
+}
+
+QStringList colunasCabecalhoFaccao()
+{
+    QStringList c;
+    for (const char* n : kColunasCabecalhoFaccao)
+        c << QLatin1String(n);
+    for (int n = 1; n <= 16; ++n)
+        c << colunaDias(n);
+    return c;
+}
+
+} // namespace
+
+std::optional<CabecalhoPedidoFaccao> LerCabecalhoPedidoFaccao(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT %1 FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N")
+                        .arg(colunasCabecalhoFaccao().join(QStringLiteral(", "))));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    const auto s = [&](const char* n) { return q.field(QLatin1String(n)).asString(); };
+    const auto i = [&](const char* n) { return q.field(QLatin1String(n)).asInt(); };
+    const auto d = [&](const char* n) { return q.field(QLatin1String(n)).asDouble(); };
+    CabecalhoPedidoFaccao c;
+    c.empresa = empresa;
+    c.numero = numero;
+    c.numeroPedido = s("NUMERO_PEDIDO");
+    c.cliente = i("CLIENTE");
+    c.contato = s("CONTATO");
+    c.representante = i("REPRESENTANTE");
+    c.emissao = q.field(QStringLiteral("EMISSAO")).asDate();
+    c.comissao = d("COMISSAO");
+    c.transportadora = i("TRANSPORTADORA");
+    c.redespacho = i("REDESPACHO");
+    c.tipoRedespacho = s("TIPO_REDESPACHO");
+    if (!q.field(QStringLiteral("MODALIDADE_FRETE")).isNull())
+        c.modalidadeFrete = i("MODALIDADE_FRETE");
+    c.banco = i("BANCO");
+    c.instrucaoCobranca = i("INSTRUCAO_COBRANCA");
+    c.naturezaOperacao = s("NATUREZA_OPERACAO");
+    c.aliquotaIcms = d("ALIQUOTA_ICMS");
+    c.previsaoEntrega = q.field(QStringLiteral("PREVISAO_ENTREGA")).asDate();
+    c.tipoVenda = s("TIPO_VENDA");
+    c.valorDesconto = d("VALOR_DESCONTO");
+    c.valorFrete = d("VALOR_FRETE");
+    c.valorSeguro = d("VALOR_SEGURO");
+    c.valorDespesa = d("VALOR_DESPESA");
+    c.consumidorFinal = simFaccao(s("VENDA_A_CONSUMIDOR_FINAL"));
+    c.observacao01 = s("OBSERVACAO_01");
+    c.observacao02 = s("OBSERVACAO_02");
+    c.observacao03 = s("OBSERVACAO_03");
+    c.status = s("STATUS");
+    c.numeroLoteFabricacao = s("NUMERO_LOTE_FABRICACAO");
+    c.observacao = s("OBSERVACAO");
+    c.motivoCancelamento = s("MOTIVO_CANCELAMENTO");
+    c.tabelaPrecoVenda = i("TABELA_PRECO_VENDA");
+    for (int n = 1; n <= 16; ++n)
+        c.dias[n - 1] = q.field(colunaDias(n)).asInt();
+    return c;
+}
+
+ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const CabecalhoPedidoFaccao& c, bool novo,
+                                            bool numeroLivre, bool sequencialUnico, bool permiteAlterarFaturado)
+{
+    ResultadoCabecalhoFaccao r;
+    const QStringList colunas = colunasCabecalhoFaccao();
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        db::Transaction tr(banco, kTransacaoFaccao);
+        tr.start();
+        try {
+            if (novo) {
+                r.numero = numeroLivre || tentativa > 0 ? ProximoNumeroPedido(tr, c.empresa, sequencialUnico) : c.numero;
+                db::Query q(tr, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, QUANTIDADE, PESO_BRUTO, "
+                                               "PESO_LIQUIDO, VOLUME, CUBAGEM, BASE_ICMS, VALOR_ICMS, DESCONTO_ICMS, "
+                                               "BASE_IPI, VALOR_IPI, TOTAL_PRODUTO, TOTAL, DUPLICATA_DESCONTADA, "
+                                               "DATA_LANCAMENTO, %1) VALUES (:EMPRESA, :NUMERO, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                               "0, 0, 0, 0, '1', :DATA_LANCAMENTO, :%2)")
+                                    .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :"))));
+                q.setInt(QStringLiteral("EMPRESA"), c.empresa);
+                q.setInt(QStringLiteral("NUMERO"), r.numero);
+                q.setDate(QStringLiteral("DATA_LANCAMENTO"), c.dataLancamento.isValid() ? c.dataLancamento : c.emissao);
+                ligarCabecalhoFaccao(q, c);
+                q.execute();
+                // The accessory amounts enter the total (and the ICMS base).
+                GravarCabecalhoFaccao(tr, c.empresa, r.numero, {});
+            } else {
+                r.numero = c.numero;
+                const auto guardado = travarCabecalhoFaccao(tr, c.empresa, c.numero);
+                if (!guardado) {
+                    r.mensagem = kPedidoInexistenteFaccao;
+                    return r;
+                }
+                {
+                    db::Query s(tr, QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+                    s.setInt(QStringLiteral("E"), c.empresa);
+                    s.setInt(QStringLiteral("N"), c.numero);
+                    s.open();
+                    const QString status = s.field(0).asString();
+                    if (status == QLatin1String("Cancelado") ||
+                        (status == QLatin1String("Faturado") && !permiteAlterarFaturado)) {
+                        r.mensagem = QStringLiteral("Pedido de Venda ") + status +
+                                     QStringLiteral(". Impossível alterar o referido Pedido de Venda...");
+                        return r;
+                    }
+                }
+                QStringList sets;
+                for (const QString& col : colunas)
+                    if (col != QLatin1String("STATUS"))
+                        sets << col + QStringLiteral(" = :") + col;
+                db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
+                                    .arg(sets.join(QStringLiteral(", "))));
+                q.setInt(QStringLiteral("EMPRESA"), c.empresa);
+                q.setInt(QStringLiteral("NUMERO"), c.numero);
+                ligarCabecalhoFaccao(q, c);
+                q.execute();
+                GravarCabecalhoFaccao(tr, c.empresa, c.numero,
+                                      {guardado->valorFrete, guardado->valorSeguro, guardado->valorDespesa,
+                                       guardado->valorDesconto});
+            }
+            tr.commit();
+            r.gravado = true;
+            return r;
+        } catch (const db::Error& e) {
+            if (tr.isActive())
+                tr.rollback();
+            if (!novo || !e.isUniqueViolation() || tentativa > 0) {
+                if (e.isUniqueViolation()) {
+                    r.mensagem = QStringLiteral(
+                        "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
+                    return r;
+                }
+                throw;
+            }
+        }
+    }
     return r;
 }

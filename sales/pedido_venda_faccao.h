@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 
+#include <QDate>
 #include <QString>
 #include <array>
 #include <functional>
@@ -142,3 +143,40 @@ struct ResultadoExclusaoFaccao {
 ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empresa, int numero,
                                             bool permiteAlterarFaturado, const ParametrosItemFaccao& p,
                                             const DialogosExclusaoFaccao& d);
+
+// The header rate for the order's customer and nature read from the tables
+// (nothing: the customer or its state's rate row is missing; the rate stays).
+std::optional<double> AliquotaIcmsPedidoFaccao(db::Transaction& tr, int empresa, int cliente, const QString& natureza,
+                                               bool consumidorFinal);
+
+// The order header as the garment screen writes it.
+struct CabecalhoPedidoFaccao {
+    int empresa = 0, numero = 0;
+    QString numeroPedido, contato, naturezaOperacao, status = QStringLiteral("Pendente"), numeroLoteFabricacao;
+    QString tipoRedespacho, tipoVenda = QStringLiteral("Direta"), observacao, motivoCancelamento;
+    QString observacao01, observacao02, observacao03;
+    int cliente = 0, representante = 0, transportadora = 0, redespacho = 0, banco = 0, instrucaoCobranca = 0,
+        tabelaPrecoVenda = 0;
+    std::optional<int> modalidadeFrete; // 0 is a modality
+    QDate emissao, previsaoEntrega, dataLancamento;
+    double comissao = 0, aliquotaIcms = 0;
+    double valorDesconto = 0, valorFrete = 0, valorSeguro = 0, valorDespesa = 0;
+    bool consumidorFinal = false;
+    std::array<int, 16> dias{};
+};
+// Reads a stored header (nothing when there is none).
+std::optional<CabecalhoPedidoFaccao> LerCabecalhoPedidoFaccao(db::Transaction& tr, int empresa, int numero);
+
+struct ResultadoCabecalhoFaccao {
+    bool gravado = false;
+    int numero = 0;
+    QString mensagem;
+};
+// Writes the header: a new order (novo) under its number, or under the next
+// free one (numeroLivre, and also when another station took the typed
+// number, once); a stored one is updated with its totals and the
+// write rule moving the total and the ICMS base by the accessory amounts.
+// The status guard of the save refuses "Cancelado" always and "Faturado"
+// unless permiteAlterarFaturado.
+ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const CabecalhoPedidoFaccao& c, bool novo,
+                                            bool numeroLivre, bool sequencialUnico, bool permiteAlterarFaturado);

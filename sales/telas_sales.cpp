@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "sales/ucons_pedido_venda.h"
+#include "sales/umov_pedido_venda_faccao.h"
 #include "sales/umov_pedido_venda_instrucao_montagem.h"
 
 void RegistrarTelasSales()
@@ -9,4 +10,5 @@ void RegistrarTelasSales()
     RegistrarFormulario<Tfrmcons_pedido_venda>(QStringLiteral("Tfrmcons_pedido_venda"));
     RegistrarFormulario<Tfrmmov_pedido_venda_instrucao_montagem>(
         QStringLiteral("Tfrmmov_pedido_venda_instrucao_montagem"));
+    RegistrarFormulario<Tfrmmov_pedido_venda_faccao>(QStringLiteral("Tfrmmov_pedido_venda_faccao"));
 }

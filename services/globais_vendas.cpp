@@ -10,4 +10,5 @@ void ReiniciarGlobaisVendas()
     DescricaoCorAtual.clear();
     QuantidadesGrade.fill(0);
     TotalGrade = 0;
+    HistoricoClienteAutomatico = false;
 }

@@ -19,5 +19,8 @@ inline QString DescricaoCorAtual;
 inline std::array<double, 15> QuantidadesGrade{};
 inline double TotalGrade = 0;
 
+// True while a sales screen shows the customer history right after a customer was chosen.
+inline bool HistoricoClienteAutomatico = false;
+
 // Puts every sales hand-over value back to its start value.
 void ReiniciarGlobaisVendas();

@@ -922,7 +922,12 @@ void ligarCabecalhoFaccao(db::Query& q, const CabecalhoPedidoFaccao& c)
     q.setString(QStringLiteral("OBSERVACAO_02"), c.observacao02);
     q.setString(QStringLiteral("OBSERVACAO_03"), c.observacao03);
     q.setString(QStringLiteral("STATUS"), c.status);
-    q.setString(QStringLiteral("NUMERO_LOTE_FABRICACAO"), c.numeroLoteFabricacao);
+    bool loteNumero = false;
+    const int loteFabricacao = c.numeroLoteFabricacao.trimmed().toInt(&loteNumero);
+    if (loteNumero)
+        q.setInt(QStringLiteral("NUMERO_LOTE_FABRICACAO"), loteFabricacao);
+    else
+        q.setNull(QStringLiteral("NUMERO_LOTE_FABRICACAO"));
     q.setString(QStringLiteral("OBSERVACAO"), c.observacao);
     q.setString(QStringLiteral("MOTIVO_CANCELAMENTO"), c.motivoCancelamento);
     q.setInt(QStringLiteral("TABELA_PRECO_VENDA"), c.tabelaPrecoVenda);

@@ -9,6 +9,7 @@
 #include "frames/usenha.h"
 #include "parties/campos_parte.h"
 #include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
 #include "platform/os/numbers.h"
 #include "sales/acoes_pedido_venda.h"
 #include "sales/pedido_venda.h"
@@ -29,6 +30,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -114,6 +116,7 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     edtprevisao_entrega = campo(QStringLiteral("Prev. Entrega"), "edtprevisao_entrega", 0, 3);
     edtordem_compra = campo(QStringLiteral("Ordem de Compra"), "edtordem_compra", 0, 4);
     edtnumero_lote_fabricacao = campo(QStringLiteral("N° Lote Fabricação"), "edtnumero_lote_fabricacao", 0, 5);
+    edtnumero_lote_fabricacao->setValidator(new QIntValidator(0, 999999999, edtnumero_lote_fabricacao));
     cbvenda_consumidor = new QCheckBox(QStringLiteral("Venda a Consumidor Final"), this);
     cbvenda_consumidor->setObjectName(QStringLiteral("cbvenda_consumidor"));
     cabecalho->addWidget(cbvenda_consumidor, 1, 6, 1, 2);
@@ -1421,7 +1424,7 @@ void Tfrmmov_pedido_venda_faccao::informarGrade(int linha)
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
         Tfrmmov_pedido_venda_grade_produto dialogo(e, this);
-        dialogo.exec();
+        ui::dialogService().execDialog(dialogo);
         grade = dialogo.resultado;
     }
     std::optional<ItemPedidoFaccao> guardado;
@@ -1469,7 +1472,7 @@ void Tfrmmov_pedido_venda_faccao::pesquisarItem(int linha, int coluna)
         if (parsis.UTILIZA_TABELA_CORES_PRODUTO()) {
             RestaurarTelaAtiva restaurar{windowTitle()};
             Tfrmcons_produto_cores cores(item.produto, this);
-            cores.exec();
+            ui::dialogService().execDialog(cores);
             if (cores.codigo != 0)
                 itemDigitado(linha, ColCor, QString::number(cores.codigo));
         } else if (pesquisar(QStringLiteral("Tfrmcons_cores"), QStringLiteral("IDXDESCRICAO_COR"),

@@ -84,7 +84,9 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     raiz->addLayout(cabecalho);
     const auto campo = [&](const QString& rotulo, const char* nome, int linha, int coluna, int largura = 1,
                            bool habilitado = true) {
-        cabecalho->addWidget(new QLabel(rotulo, this), linha * 2, coluna, 1, largura);
+        auto* legenda = new QLabel(rotulo, this);
+        legenda->setObjectName(QStringLiteral("lbl") + QLatin1String(nome));
+        cabecalho->addWidget(legenda, linha * 2, coluna, 1, largura);
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(nome));
         if (!habilitado) {
@@ -409,8 +411,11 @@ void Tfrmmov_pedido_venda_faccao::screenShown()
     if (s.UTILIZA_REFERENCIA())
         RxDBGrid1->setHorizontalHeaderItem(ColProduto, new QTableWidgetItem(QStringLiteral("Referência")));
     const bool tabela = s.UTILIZA_TABELA_PRECO_VENDA();
-    edttabela_preco_venda->setVisible(tabela);
-    edtdescricao_tabela_preco_venda->setVisible(tabela);
+    for (QLineEdit* e : {edttabela_preco_venda, edtdescricao_tabela_preco_venda}) {
+        e->setVisible(tabela);
+        if (auto* legenda = findChild<QLabel*>(QStringLiteral("lbl") + e->objectName()))
+            legenda->setVisible(tabela);
+    }
     limpar();
 }
 

@@ -35,7 +35,6 @@ public:
     QLineEdit *edttransportadora = nullptr, *edtnome_transportadora = nullptr;
     QLineEdit *edtmodalidade_frete = nullptr, *edtdescricao_modalidade_frete = nullptr;
     QLineEdit *edttabela_preco_venda = nullptr, *edtdescricao_tabela_preco_venda = nullptr;
-    QLabel *lbltabela_preco_venda = nullptr;
     QLineEdit *edtbanco = nullptr, *edtnome_banco = nullptr;
     QLineEdit *edtinstrucao_cobranca = nullptr, *edtdescricao_instrucao_cobranca = nullptr;
     QLineEdit *edtnatureza = nullptr, *edtdescricao_natureza = nullptr, *edtaliquota_icms = nullptr;

@@ -424,17 +424,6 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
     item.valor = rFaccao(item.valor, 2);
     item.total = rFaccao(item.quantidade * item.valor, 2);
     item.gradeProduto = produto->grade;
-    // The acceptance checks, before anything moves.
-    if (!(item.quantidade > 0))
-        throw RecusaItemFaccao{MensagemQuantidadeItemFaccao};
-    if (!(item.valor > 0))
-        throw RecusaItemFaccao{MensagemValorItemFaccao};
-    if (!(item.total > 0))
-        throw RecusaItemFaccao{MensagemTotalItemFaccao};
-    if (item.quantidade < rFaccao(item.quantidadeFaturada, 3))
-        throw RecusaItemFaccao{MensagemItemFaturado};
-    item.aFaturar = gravado ? rFaccao(std::max(0.0, gravado->aFaturar + item.quantidade - gravado->quantidade), 3)
-                            : item.quantidade;
     // 3. Size grid.
     if (p.utilizaGrade) {
         if (!gradeExisteFaccao(tr, item.empresa, item.gradeProduto))
@@ -470,6 +459,17 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
             movimentos.push_back(m);
         }
     }
+    // The acceptance checks, before anything is written.
+    if (!(item.quantidade > 0))
+        throw RecusaItemFaccao{MensagemQuantidadeItemFaccao};
+    if (!(item.valor > 0))
+        throw RecusaItemFaccao{MensagemValorItemFaccao};
+    if (!(item.total > 0))
+        throw RecusaItemFaccao{MensagemTotalItemFaccao};
+    if (item.quantidade < rFaccao(item.quantidadeFaturada, 3))
+        throw RecusaItemFaccao{MensagemItemFaturado};
+    item.aFaturar = gravado ? rFaccao(std::max(0.0, gravado->aFaturar + item.quantidade - gravado->quantidade), 3)
+                            : item.quantidade;
     // 5 and 6. Taxes.
     item.baseIcms = item.valorIcms = item.descontoIcms = item.baseIpi = item.valorIpi = 0;
     if (const auto nat = lerNaturezaFaccao(tr, item.empresa, cab->natureza)) {

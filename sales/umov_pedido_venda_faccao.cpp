@@ -379,6 +379,21 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
             }
         });
     }
+    // F3: the register of the field's data; the screen's code is ours again after it.
+    const std::pair<QLineEdit*, const char*> registros[] = {
+        {edtcliente, "Tfrmcad_cliente"},
+        {edtnatureza, "Tfrmcad_natureza_operacao"},
+        {edtrepresentante, "Tfrmcad_representante_venda"},
+        {edtmodalidade_frete, "Tfrmcad_modalidade_frete"},
+        {edttransportadora, "Tfrmcad_transportadora"},
+        {edtbanco, "Tfrmcad_banco"},
+        {edtinstrucao_cobranca, "Tfrmcad_instrucao_cobranca"},
+        {edttabela_preco_venda, "Tfrmmov_lista_tabela_preco"},
+    };
+    for (const auto& [campoCodigo, classe] : registros) {
+        const QString nome = QLatin1String(classe);
+        keys().addAction({Qt::Key_F3, Qt::NoModifier, [this, nome] { abrirRegistro(nome); }, false, campoCodigo});
+    }
     connect(edtpercentual_desconto, &QLineEdit::editingFinished, this,
             &Tfrmmov_pedido_venda_faccao::percentualDescontoDigitado);
     for (QLineEdit* data : {edtdata_emissao, edtprevisao_entrega})
@@ -520,13 +535,7 @@ void Tfrmmov_pedido_venda_faccao::mostrarCabecalho()
                                            {{"C", *c.modalidadeFrete}})
                                 .toString()
                           : QString());
-    descricao(edttransportadora, edtnome_transportadora,
-              QStringLiteral("SELECT NOME FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C"), true);
-    descricao(edtbanco, edtnome_banco, QStringLiteral("SELECT NOME FROM BANCO WHERE CADASTRO = :C"), false);
-    descricao(edtinstrucao_cobranca, edtdescricao_instrucao_cobranca,
-              QStringLiteral("SELECT DESCRICAO FROM INSTRUCAO_COBRANCA WHERE EMPRESA = :E AND CADASTRO = :C"), true);
-    descricao(edttabela_preco_venda, edtdescricao_tabela_preco_venda,
-              QStringLiteral("SELECT DESCRICAO_LISTA FROM LISTA_TABELA_PRECO WHERE EMPRESA = :E AND NUMERO = :C"), true);
+    descricoesCodigos();
     const bool cancelado = c.status == QLatin1String("Cancelado");
     pnlmotivo_cancelamento->setVisible(cancelado);
     pnlmotivo_cancelamento->setText(cancelado ? QStringLiteral("Motivo do Cancelamento do Pedido: ") + c.motivoCancelamento
@@ -548,6 +557,17 @@ void Tfrmmov_pedido_venda_faccao::descricao(QLineEdit* codigo, QLineEdit* descri
         codigo->clear();
         descricao->clear();
     }
+}
+
+void Tfrmmov_pedido_venda_faccao::descricoesCodigos()
+{
+    descricao(edttransportadora, edtnome_transportadora,
+              QStringLiteral("SELECT NOME FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C"), true);
+    descricao(edtbanco, edtnome_banco, QStringLiteral("SELECT NOME FROM BANCO WHERE CADASTRO = :C"), false);
+    descricao(edtinstrucao_cobranca, edtdescricao_instrucao_cobranca,
+              QStringLiteral("SELECT DESCRICAO FROM INSTRUCAO_COBRANCA WHERE EMPRESA = :E AND CADASTRO = :C"), true);
+    descricao(edttabela_preco_venda, edtdescricao_tabela_preco_venda,
+              QStringLiteral("SELECT DESCRICAO_LISTA FROM LISTA_TABELA_PRECO WHERE EMPRESA = :E AND NUMERO = :C"), true);
 }
 
 void Tfrmmov_pedido_venda_faccao::lerCabecalhoTela()
@@ -657,6 +677,15 @@ bool Tfrmmov_pedido_venda_faccao::pesquisar(const QString& classe, const QString
     return resposta.escolheu();
 }
 
+void Tfrmmov_pedido_venda_faccao::abrirRegistro(const QString& classe)
+{
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(classe, nullptr, true);
+    }
+    TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_pedido_venda"));
+}
+
 void Tfrmmov_pedido_venda_faccao::pesquisarPedido()
 {
     int codigo = 0;
@@ -740,13 +769,7 @@ void Tfrmmov_pedido_venda_faccao::clienteDigitado(int codigo, bool daPesquisa)
     edtrepresentante->setText(v.value("VENDEDOR"));
     edttabela_preco_venda->setText(v.value("TABELA_PRECO_VENDA"));
     carregando_ = false;
-    descricao(edttransportadora, edtnome_transportadora,
-              QStringLiteral("SELECT NOME FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C"), true);
-    descricao(edtbanco, edtnome_banco, QStringLiteral("SELECT NOME FROM BANCO WHERE CADASTRO = :C"), false);
-    descricao(edtinstrucao_cobranca, edtdescricao_instrucao_cobranca,
-              QStringLiteral("SELECT DESCRICAO FROM INSTRUCAO_COBRANCA WHERE EMPRESA = :E AND CADASTRO = :C"), true);
-    descricao(edttabela_preco_venda, edtdescricao_tabela_preco_venda,
-              QStringLiteral("SELECT DESCRICAO_LISTA FROM LISTA_TABELA_PRECO WHERE EMPRESA = :E AND NUMERO = :C"), true);
+    descricoesCodigos();
     modalidadeDigitada(edtmodalidade_frete->text());
     edtdescricao_natureza->setText(
         lerValorFaccao(QStringLiteral("SELECT DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"),
@@ -1555,6 +1578,15 @@ bool Tfrmmov_pedido_venda_faccao::eventFilter(QObject* objeto, QEvent* evento)
             if (tecla->key() == Qt::Key_Delete) {
                 if (!(tecla->modifiers() & Qt::ControlModifier))
                     excluirLinha(linha);
+                return true;
+            }
+            if (tecla->key() == Qt::Key_F3) {
+                if (coluna == ColProduto)
+                    abrirRegistro(QStringLiteral("Tfrmcad_produto"));
+                else if (coluna == ColCor)
+                    abrirRegistro(QStringLiteral("Tfrmcad_cores"));
+                else if (coluna == ColLote)
+                    abrirRegistro(QStringLiteral("Tfrmmov_programacao_lote"));
                 return true;
             }
             if (tecla->key() == Qt::Key_F4 && linha >= 0) {

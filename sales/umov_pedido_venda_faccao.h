@@ -106,6 +106,10 @@ private:
     void mostrarTotais();
     void irPara(const QString& comparacao, bool decrescente);
     void novaLinha();
+    // A register opened with F3.
+    void abrirRegistro(const QString& classe);
+    // The descriptions of carrier, bank, instruction and price list.
+    void descricoesCodigos();
     void descricao(QLineEdit* codigo, QLineEdit* descricao, const QString& sql, bool porEmpresa);
     bool pesquisar(const QString& classe, const QString& indice, const QString& alternativo, const QString& modo,
                    const QString& texto, int semEscolha, int& codigo, QString* textoRetorno = nullptr);

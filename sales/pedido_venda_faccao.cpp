@@ -921,7 +921,9 @@ void ligarCabecalhoFaccao(db::Query& q, const CabecalhoPedidoFaccao& c)
     q.setString(QStringLiteral("OBSERVACAO_01"), c.observacao01);
     q.setString(QStringLiteral("OBSERVACAO_02"), c.observacao02);
     q.setString(QStringLiteral("OBSERVACAO_03"), c.observacao03);
-    q.setString(QStringLiteral("STATUS"), c.status);
+    // A stored order's status belongs to its actions and the invoicing: only a new one is given it here.
+    if (q.hasParam(QStringLiteral("STATUS")))
+        q.setString(QStringLiteral("STATUS"), c.status);
     bool loteNumero = false;
     const int loteFabricacao = c.numeroLoteFabricacao.trimmed().toInt(&loteNumero);
     if (loteNumero)

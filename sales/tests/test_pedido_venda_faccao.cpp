@@ -344,6 +344,47 @@ TEST_P(PedidoFaccao, TotalsMatchTheItemsAfterRandomEdits)
                 0.001);
 }
 
+TEST_P(PedidoFaccao, HeaderSaveNumbersAfterAnotherStationAndGuardsTheStatus)
+{
+    CabecalhoPedidoFaccao c;
+    c.empresa = EmpresaAtual;
+    c.numero = 2; // shown; another station stores 2 first
+    c.cliente = 1;
+    c.naturezaOperacao = "5101";
+    c.emissao = QDate(2026, 1, 5);
+    c.valorFrete = 10;
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (:E, 2, 'Pendente')", {{"E", EmpresaAtual}});
+    ResultadoCabecalhoFaccao r = GravarPedidoFaccao(banco, c, true, true, false, false);
+    ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    EXPECT_EQ(r.numero, 3);
+    // A typed number another station took goes to the next free one once.
+    c.numero = 3;
+    r = GravarPedidoFaccao(banco, c, true, false, false, false);
+    ASSERT_TRUE(r.gravado);
+    EXPECT_EQ(r.numero, 4);
+    // The freight enters the total and, with a nature that has ICMS, the base.
+    EXPECT_DOUBLE_EQ(ler("SELECT TOTAL FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 4", {{"E", EmpresaAtual}}).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(ler("SELECT BASE_ICMS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 4", {{"E", EmpresaAtual}}).toDouble(), 10);
+
+    struct Caso {
+        const char* status;
+        bool permiteFaturado, grava;
+    };
+    const Caso casos[] = {{"Pendente", false, true}, {"Faturado", false, false}, {"Faturado", true, true},
+                          {"Cancelado", true, false}};
+    c.numero = 4;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.status);
+        executar("UPDATE PEDIDO_VENDA SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = 4",
+                 {{"E", EmpresaAtual}, {"S", k.status}});
+        r = GravarPedidoFaccao(banco, c, false, false, false, k.permiteFaturado);
+        EXPECT_EQ(r.gravado, k.grava);
+        if (!k.grava)
+            EXPECT_EQ(r.mensagem, QString("Pedido de Venda ") + k.status +
+                                      ". Impossível alterar o referido Pedido de Venda...");
+    }
+}
+
 class ExclusaoFaccao : public PedidoFaccao {
 protected:
     void SetUp() override

@@ -106,6 +106,10 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     EXPECT_DOUBLE_EQ(cab("TOTAL", 1), 165);
     EXPECT_DOUBLE_EQ(cab("VALOR_ICMS", 1), 18);
     EXPECT_EQ(t.edttotal->text(), "165,00");
+    // Saving the stored order again writes every item again: nothing moves twice.
+    EXPECT_TRUE(t.gravar(false));
+    EXPECT_DOUBLE_EQ(cab("TOTAL", 1), 165);
+    EXPECT_DOUBLE_EQ(cab("QUANTIDADE", 1), 10);
 
     // A number past the sequence asks; "Não" keeps the next free one.
     QApplication::setActiveWindow(&t);

@@ -11,4 +11,7 @@ void RegistrarTelasSales()
     RegistrarFormulario<Tfrmmov_pedido_venda_instrucao_montagem>(
         QStringLiteral("Tfrmmov_pedido_venda_instrucao_montagem"));
     RegistrarFormulario<Tfrmmov_pedido_venda_faccao>(QStringLiteral("Tfrmmov_pedido_venda_faccao"));
+    // Until the general order screen is there, its menu entry shows the orders.
+    if (!FormularioRegistrado(QStringLiteral("Tfrmmov_pedido_venda_madereira")))
+        RegistrarFormulario<Tfrmcons_pedido_venda>(QStringLiteral("Tfrmmov_pedido_venda_madereira"));
 }

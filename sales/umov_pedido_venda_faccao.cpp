@@ -32,6 +32,7 @@
 #include <QHeaderView>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -409,9 +410,14 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
         const QString texto = RxDBGrid1->item(linha, coluna) ? RxDBGrid1->item(linha, coluna)->text() : QString();
         itemDigitado(linha, coluna, texto);
     });
-    connect(RxDBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
+    connect(RxDBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int colunaAnterior) {
         if (carregando_)
             return;
+        if (colunaAnterior == ColLote && anterior >= 0 && anterior < static_cast<int>(itens.size()) &&
+            loteAoSairPendente(anterior)) {
+            QTimer::singleShot(0, this, [this, anterior] { RxDBGrid1->setCurrentCell(anterior, ColLote); });
+            return;
+        }
         if (anterior >= 0 && anterior != linha && anterior < static_cast<int>(alterada_.size()) && alterada_[anterior])
             gravarLinha(anterior);
         linhaAtual_ = linha;
@@ -1386,6 +1392,20 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
     item.total = os::roundHalfAway(item.quantidade * item.valor, 2);
     alterada_[linha] = true;
     mostrarLinha(linha);
+}
+
+bool Tfrmmov_pedido_venda_faccao::loteAoSairPendente(int linha)
+{
+    const ItemPedidoFaccao& item = itens[linha];
+    if (ParsisEmpresaAtual().TIPO_LOTE() != QLatin1String("Lote Producao") || item.produto == 0 || item.lote > 0)
+        return false;
+    const QVariant controla =
+        lerValorFaccao(QStringLiteral("SELECT CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"),
+                       {{"E", EmpresaAtual}, {"C", item.produto}});
+    if (controla.toString() != QLatin1String("2"))
+        return false;
+    return Confirmar(QStringLiteral("O Produto ") + item.descricaoProduto +
+                     QStringLiteral(" controla Lote.\rDesejas Informar um Lote a este Produto ?"));
 }
 
 bool Tfrmmov_pedido_venda_faccao::gravarLinha(int linha)

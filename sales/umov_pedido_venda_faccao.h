@@ -87,6 +87,9 @@ public:
     // Writes a changed row; false when it was refused (the message shown).
     bool gravarLinha(int linha);
     void excluirLinha(int linha);
+    // Leaving the lot column of a product that controls lots without one: true when the user
+    // chose to type a lot (the cursor goes back).
+    bool loteAoSairPendente(int linha);
     // The size step: the size-grid dialog for the row's product.
     void informarGrade(int linha);
     void pesquisarItem(int linha, int coluna);

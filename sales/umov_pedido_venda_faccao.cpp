@@ -705,7 +705,7 @@ void Tfrmmov_pedido_venda_faccao::pesquisarPedido()
 
 // ----- Header field rules -----
 
-void Tfrmmov_pedido_venda_faccao::clienteDigitado(int codigo, bool daPesquisa)
+void Tfrmmov_pedido_venda_faccao::clienteDigitado(int codigo, bool daPesquisa, bool perguntarCadastro)
 {
     db::Transaction tr(dm->Interbase, kLeituraFaccao);
     tr.start();
@@ -748,12 +748,13 @@ void Tfrmmov_pedido_venda_faccao::clienteDigitado(int codigo, bool daPesquisa)
                           "BLOQUEAR_VENDA", "MOTIVO_BLOQUEAR_VENDA"})
         v.insert(QLatin1String(c), s(c));
     tr.commit();
-    if (incompleto &&
+    if (incompleto && perguntarCadastro &&
         Confirmar(QStringLiteral("O Cliente informado está com o cadastro incompleto. Deseja alterar o cadastro do mesmo ?"))) {
         ClienteAtual = codigo;
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirFormulario(QStringLiteral("Tfrmcad_cliente"), nullptr, true);
-        TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_pedido_venda"));
+        abrirRegistro(QStringLiteral("Tfrmcad_cliente"));
+        // What the register completed is what the order takes.
+        clienteDigitado(codigo, daPesquisa, false);
+        return;
     }
     carregando_ = true;
     edtcliente->setText(v.value("CADASTRO"));
@@ -1354,23 +1355,16 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
         if (!lerProduto(item.produto))
             break;
         const double v = os::parseNumber(QStringLiteral("0") + texto.trimmed());
-        const double minimo = prod.field(9).asDouble(), maximo = prod.field(10).asDouble(),
-                     venda = prod.field(8).asDouble();
-        const auto valor = [](double x, int largura) { return numeroTexto(x, 2).rightJustified(largura, QLatin1Char(' ')); };
-        const auto pergunta = [&](bool abaixo) {
-            return QStringLiteral("O Produto ") + prod.field(1).asString() +
-                   (abaixo ? QStringLiteral(" se encontra abaixo do Preço Mínimo.")
-                           : QStringLiteral(" se encontra acima do Preço Máximo.")) +
-                   QStringLiteral("\rR$ Preço Mínimo...: ") + valor(minimo, 10) + QStringLiteral("\rR$ Preço Máximo..: ") +
-                   valor(maximo, 10) + QStringLiteral("\rR$ Preço Venda...: ") + valor(venda, abaixo ? 10 : 11) +
-                   QStringLiteral("\rDesejas Continuar mesmo assim ?");
-        };
-        if (v < minimo)
-            item.valor = Confirmar(pergunta(true)) ? v : venda;
-        else if (maximo > 0 && v > maximo)
-            item.valor = Confirmar(pergunta(false)) ? v : venda;
-        else
-            item.valor = v;
+        PrecoItemEntrada e;
+        e.digitado = v;
+        e.precoMinimo = prod.field(9).asDouble();
+        e.precoMaximo = prod.field(10).asDouble();
+        e.precoVenda = prod.field(8).asDouble();
+        e.descricaoProduto = prod.field(1).asString();
+        bool semSenha = false;
+        const DialogosPreco dialogos{[](const QString& t) { return Confirmar(t); }, [] { return false; },
+                                     [](const QString& t) { MensagemAtencao(t); }};
+        item.valor = DecidirPrecoItem(e, semSenha, dialogos).value_or(item.valor);
         item.valor = os::roundHalfAway(item.valor, 2);
         break;
     }

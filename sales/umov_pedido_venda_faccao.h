@@ -70,7 +70,7 @@ public:
     void instrucaoMontagem();
 
     // Header field rules.
-    void clienteDigitado(int codigo, bool daPesquisa = false);
+    void clienteDigitado(int codigo, bool daPesquisa = false, bool perguntarCadastro = true);
     void naturezaDigitada(const QString& texto);
     void representanteDigitado(int codigo);
     void comissaoDigitada();

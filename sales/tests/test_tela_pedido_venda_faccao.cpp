@@ -111,6 +111,17 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     EXPECT_DOUBLE_EQ(cab("TOTAL", 1), 165);
     EXPECT_DOUBLE_EQ(cab("QUANTIDADE", 1), 10);
 
+    // A price below the product's minimum asks; "Não" takes the product's price.
+    executar("UPDATE PRODUTO SET PRECO_MINIMO = 12, PRECO_MAXIMO = 20 WHERE EMPRESA = :E AND CADASTRO = 10",
+             {{"E", EmpresaAtual}});
+    {
+        ScriptedDialogs d;
+        d.answer(ui::Button::No);
+        t.itemDigitado(0, Tfrmmov_pedido_venda_faccao::ColValor, "10");
+        EXPECT_TRUE(d.lastText().startsWith("O Produto CAMISA se encontra abaixo do Preço Mínimo.")) << d.lastText().toStdString();
+    }
+    EXPECT_DOUBLE_EQ(t.itens[0].valor, 15);
+
     // A number past the sequence asks; "Não" keeps the next free one.
     QApplication::setActiveWindow(&t);
     {

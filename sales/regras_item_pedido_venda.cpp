@@ -1326,3 +1326,16 @@ std::optional<DivisaoValorPedido> DividirValorPedidoItem(int produto, int tabela
         return std::nullopt;
     return DividirValorPedido(valorPedido, embalado, linha->precoVenda, linha->valorFrete, linha->valorEmbalagem);
 }
+
+std::optional<LoteReservado> TravarLoteReserva(db::Transaction& tr, int empresa, int lote)
+{
+    const auto l = travarLote(tr, empresa, lote);
+    if (!l)
+        return std::nullopt;
+    return LoteReservado{l->referencia, l->quantidade, l->empenhada};
+}
+
+void MoverEmpenhoLote(db::Transaction& tr, int empresa, int lote, int unidades)
+{
+    moverEmpenho(tr, empresa, lote, unidades);
+}

@@ -9,6 +9,7 @@
 #include "sales/ucons_termo_garantia.h"
 #include "sales/umov_pedido_venda_baixa_manual.h"
 #include "sales/umov_termo_garantia.h"
+#include "sales/umov_pedido_venda_faccao.h"
 #include "sales/umov_pedido_venda_instrucao_montagem.h"
 #include "sales/umov_pedido_venda_madereira.h"
 
@@ -26,4 +27,5 @@ void RegistrarTelasSales()
     RegistrarFormulario<Tfrmmov_pedido_venda_madereira>(QStringLiteral("Tfrmmov_pedido_venda_madereira"));
     RegistrarFormulario<Tfrmcons_orcamento>(QStringLiteral("Tfrmcons_orcamento"));
     RegistrarFormulario<Tfrmmov_orcamento>(QStringLiteral("Tfrmmov_orcamento"));
+    RegistrarFormulario<Tfrmmov_pedido_venda_faccao>(QStringLiteral("Tfrmmov_pedido_venda_faccao"));
 }

@@ -18,7 +18,7 @@ inline QString DescricaoCorAtual;
 // Quantities per size of the size-grid dialog, and a number a dialog hands back.
 inline std::array<double, 15> QuantidadesGrade{};
 inline double TotalGrade = 0;
-// The customer history was opened by choosing a customer on an order, not by the user.
+// True while a sales screen shows the customer history right after a customer was chosen.
 inline bool HistoricoClienteAutomatico = false;
 
 // Puts every sales hand-over value back to its start value.

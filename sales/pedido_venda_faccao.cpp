@@ -1,0 +1,1077 @@
+#include "sales/pedido_venda_faccao.h"
+
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "sales/impostos_item_pedido_venda.h"
+#include "sales/pedido_venda.h"
+#include "sales/regras_item_pedido_venda.h"
+#include "services/icms.h"
+#include "services/lancamento_conta.h"
+#include "services/parsis.h"
+#include "services/repeticao.h"
+
+#include <cmath>
+
+namespace {
+
+const QStringList kTransacaoFaccao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                   QStringLiteral("nowait")};
+
+double rFaccao(double v, int casas)
+{
+    return os::roundHalfAway(v, casas);
+}
+
+bool simFaccao(const QString& flag)
+{
+    return flag == QLatin1String("2");
+}
+
+QString colunaTamanho(int n)
+{
+    return QStringLiteral("QUANTIDADE_TAMANHO_GRADE_%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// Item columns besides the key, with their members.
+struct DuploFaccao {
+    const char* nome;
+    double ItemPedidoFaccao::*membro;
+};
+const DuploFaccao kDuplosFaccao[] = {
+    {"QUANTIDADE", &ItemPedidoFaccao::quantidade},
+    {"VALOR", &ItemPedidoFaccao::valor},
+    {"TOTAL", &ItemPedidoFaccao::total},
+    {"COMISSAO", &ItemPedidoFaccao::comissao},
+    {"A_FATURAR", &ItemPedidoFaccao::aFaturar},
+    {"QUANTIDADE_FATURADA", &ItemPedidoFaccao::quantidadeFaturada},
+    {"QUANTIDADE_PRODUZIDA", &ItemPedidoFaccao::quantidadeProduzida},
+    {"BASE_ICMS", &ItemPedidoFaccao::baseIcms},
+    {"VALOR_ICMS", &ItemPedidoFaccao::valorIcms},
+    {"DESCONTO_ICMS", &ItemPedidoFaccao::descontoIcms},
+    {"BASE_IPI", &ItemPedidoFaccao::baseIpi},
+    {"VALOR_IPI", &ItemPedidoFaccao::valorIpi},
+    {"PESO_BRUTO", &ItemPedidoFaccao::pesoBruto},
+    {"PESO_LIQUIDO", &ItemPedidoFaccao::pesoLiquido},
+    {"VOLUME", &ItemPedidoFaccao::volume},
+    {"CUBAGEM", &ItemPedidoFaccao::cubagem},
+    {"ULTIMO_CUSTO", &ItemPedidoFaccao::ultimoCusto},
+    {"MARGEM_CONTRIBUICAO", &ItemPedidoFaccao::margemContribuicao},
+};
+struct InteiroFaccao {
+    const char* nome;
+    int ItemPedidoFaccao::*membro;
+};
+const InteiroFaccao kInteirosFaccao[] = {
+    {"PRODUTO", &ItemPedidoFaccao::produto}, {"GRADE_PRODUTO", &ItemPedidoFaccao::gradeProduto},
+    {"COR", &ItemPedidoFaccao::cor},         {"LOTE", &ItemPedidoFaccao::lote},
+    {"LEGISLACAO", &ItemPedidoFaccao::legislacao},
+};
+struct TextoFaccao {
+    const char* nome;
+    QString ItemPedidoFaccao::*membro;
+};
+const TextoFaccao kTextosFaccao[] = {
+    {"DESCRICAO_PRODUTO", &ItemPedidoFaccao::descricaoProduto},
+    {"UNIDADE_PRODUTO", &ItemPedidoFaccao::unidadeProduto},
+    {"REFERENCIA", &ItemPedidoFaccao::referencia},
+    {"NATUREZA_OPERACAO", &ItemPedidoFaccao::naturezaOperacao},
+    {"TRIBUTO", &ItemPedidoFaccao::tributo},
+    {"TAMANHO", &ItemPedidoFaccao::tamanho},
+};
+
+QStringList colunasFaccao(bool comAFaturarGrade)
+{
+    QStringList c;
+    for (const auto& d : kDuplosFaccao)
+        c << QLatin1String(d.nome);
+    for (const auto& i : kInteirosFaccao)
+        c << QLatin1String(i.nome);
+    for (const auto& t : kTextosFaccao)
+        c << QLatin1String(t.nome);
+    for (int n = 1; n <= TamanhosGrade; ++n) {
+        c << colunaTamanho(n);
+        if (comAFaturarGrade)
+            c << QStringLiteral("QUANTIDADE_A_FATURAR_GRADE_%1").arg(n, 2, 10, QLatin1Char('0'));
+    }
+    return c;
+}
+
+std::optional<ItemPedidoFaccao> lerItemFaccao(db::Transaction& tr, int empresa, int numero, int seq, bool travar)
+{
+    const QString sql = QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S")
+                            .arg(colunasFaccao(false).join(QStringLiteral(", ")));
+    const auto parametros = [&](db::Query& q) {
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("N"), numero);
+        q.setInt(QStringLiteral("S"), seq);
+    };
+    std::unique_ptr<db::Query> q;
+    if (travar) {
+        q = repeticao::abrirComTrava(tr, sql, parametros, QStringLiteral("Item %1 do Pedido %2").arg(seq).arg(numero));
+    } else {
+        q = std::make_unique<db::Query>(tr, sql);
+        parametros(*q);
+        q->open();
+    }
+    if (q->isEmpty())
+        return std::nullopt;
+    ItemPedidoFaccao item;
+    item.empresa = empresa;
+    item.numero = numero;
+    item.seq = seq;
+    item.novo = false;
+    for (const auto& d : kDuplosFaccao)
+        item.*d.membro = q->field(QLatin1String(d.nome)).asDouble();
+    for (const auto& i : kInteirosFaccao)
+        item.*i.membro = q->field(QLatin1String(i.nome)).asInt();
+    for (const auto& t : kTextosFaccao)
+        item.*t.membro = q->field(QLatin1String(t.nome)).asString();
+    for (int n = 1; n <= TamanhosGrade; ++n)
+        item.tamanhos[n - 1] = q->field(colunaTamanho(n)).asDouble();
+    return item;
+}
+
+void gravarItemFaccao(db::Transaction& tr, const ItemPedidoFaccao& item)
+{
+    const QStringList colunas = colunasFaccao(item.novo);
+    QString sql;
+    if (item.novo) {
+        sql = QStringLiteral("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, %1) VALUES (:EMPRESA, :NUMERO, :SEQ, :%2)")
+                  .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
+    } else {
+        QStringList sets;
+        for (const QString& c : colunas)
+            if (c != QLatin1String("QUANTIDADE_FATURADA") && c != QLatin1String("QUANTIDADE_PRODUZIDA"))
+                sets << c + QStringLiteral(" = :") + c;
+        sql = QStringLiteral("UPDATE IT_PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
+                  .arg(sets.join(QStringLiteral(", ")));
+    }
+    db::Query q(tr, sql);
+    q.setInt(QStringLiteral("EMPRESA"), item.empresa);
+    q.setInt(QStringLiteral("NUMERO"), item.numero);
+    q.setInt(QStringLiteral("SEQ"), item.seq);
+    for (const auto& d : kDuplosFaccao)
+        if (q.hasParam(QLatin1String(d.nome)))
+            q.setDouble(QLatin1String(d.nome), item.*d.membro);
+    for (const auto& i : kInteirosFaccao)
+        q.setInt(QLatin1String(i.nome), item.*i.membro);
+    for (const auto& t : kTextosFaccao)
+        q.setString(QLatin1String(t.nome), item.*t.membro);
+    for (int n = 1; n <= TamanhosGrade; ++n) {
+        q.setDouble(colunaTamanho(n), item.tamanhos[n - 1]);
+        const QString aFaturar = QStringLiteral("QUANTIDADE_A_FATURAR_GRADE_%1").arg(n, 2, 10, QLatin1Char('0'));
+        if (q.hasParam(aFaturar))
+            q.setDouble(aFaturar, 0);
+    }
+    q.execute();
+}
+
+// The order row as the item steps move it, locked.
+struct CabecalhoFaccao {
+    int cliente = 0;
+    QString natureza;
+    bool consumidorFinal = false;
+    double aliquotaIcms = 0;
+    double baseIcms = 0, valorIcms = 0, descontoIcms = 0, baseIpi = 0, valorIpi = 0, totalProduto = 0, total = 0;
+    double pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0, quantidade = 0;
+    double valorFrete = 0, valorSeguro = 0, valorDespesa = 0, valorDesconto = 0;
+};
+
+std::optional<CabecalhoFaccao> travarCabecalhoFaccao(db::Transaction& tr, int empresa, int numero)
+{
+    auto q = repeticao::abrirComTrava(
+        tr,
+        QStringLiteral("SELECT CLIENTE, NATUREZA_OPERACAO, VENDA_A_CONSUMIDOR_FINAL, ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS, "
+                       "DESCONTO_ICMS, BASE_IPI, VALOR_IPI, TOTAL_PRODUTO, TOTAL, PESO_BRUTO, PESO_LIQUIDO, VOLUME, "
+                       "CUBAGEM, QUANTIDADE, VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESA, VALOR_DESCONTO "
+                       "FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"),
+        [&](db::Query& p) {
+            p.setInt(QStringLiteral("E"), empresa);
+            p.setInt(QStringLiteral("N"), numero);
+        },
+        QStringLiteral("Pedido de Venda %1").arg(numero));
+    if (q->isEmpty())
+        return std::nullopt;
+    const auto d = [&](const char* c) { return q->field(QLatin1String(c)).asDouble(); };
+    CabecalhoFaccao c;
+    c.cliente = q->field(QStringLiteral("CLIENTE")).asInt();
+    c.natureza = q->field(QStringLiteral("NATUREZA_OPERACAO")).asString();
+    c.consumidorFinal = simFaccao(q->field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString());
+    c.aliquotaIcms = d("ALIQUOTA_ICMS");
+    c.baseIcms = d("BASE_ICMS");
+    c.valorIcms = d("VALOR_ICMS");
+    c.descontoIcms = d("DESCONTO_ICMS");
+    c.baseIpi = d("BASE_IPI");
+    c.valorIpi = d("VALOR_IPI");
+    c.totalProduto = d("TOTAL_PRODUTO");
+    c.total = d("TOTAL");
+    c.pesoBruto = d("PESO_BRUTO");
+    c.pesoLiquido = d("PESO_LIQUIDO");
+    c.volume = d("VOLUME");
+    c.cubagem = d("CUBAGEM");
+    c.quantidade = d("QUANTIDADE");
+    c.valorFrete = d("VALOR_FRETE");
+    c.valorSeguro = d("VALOR_SEGURO");
+    c.valorDespesa = d("VALOR_DESPESA");
+    c.valorDesconto = d("VALOR_DESCONTO");
+    return c;
+}
+
+struct NaturezaFaccao {
+    bool incideIcms = false, incideIpi = false, incideIcmsSuframa = false;
+    QString tributo;
+    int legislacao = 0;
+};
+
+std::optional<NaturezaFaccao> lerNaturezaFaccao(db::Transaction& tr, int empresa, const QString& codigo)
+{
+    db::Query q(tr, QStringLiteral("SELECT INCIDE_ICMS, INCIDE_IPI, INCIDE_ICMS_SUFRAMA, TRIBUTO, LEGISLACAO "
+                                   "FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setString(QStringLiteral("C"), codigo);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    NaturezaFaccao n;
+    n.incideIcms = simFaccao(q.field(0).asString());
+    n.incideIpi = simFaccao(q.field(1).asString());
+    n.incideIcmsSuframa = simFaccao(q.field(2).asString());
+    n.tributo = q.field(3).asString();
+    n.legislacao = q.field(4).asInt();
+    return n;
+}
+
+bool clienteSuframaFaccao(db::Transaction& tr, int empresa, int cliente)
+{
+    db::Query q(tr, QStringLiteral("SELECT SUFRAMA FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("C"), cliente);
+    q.open();
+    return !q.isEmpty() && !q.field(0).asString().trimmed().isEmpty();
+}
+
+struct ProdutoFaccao {
+    QString descricao, referencia, tributo;
+    double ipi = 0, reducao07 = 0, reducao12 = 0, reducao17 = 0, precoCusto = 0;
+    double pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0;
+    int legislacao = 0, grade = 0;
+    bool controlaLote = false;
+};
+
+std::optional<ProdutoFaccao> lerProdutoFaccao(db::Transaction& tr, int empresa, int produto)
+{
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, REFERENCIA, TRIBUTO, IPI, REDUCAO_ALIQUOTA_07, REDUCAO_ALIQUOTA_12, "
+                                   "REDUCAO_ALIQUOTA_17, PRECO_CUSTO, PESO_BRUTO, PESO_LIQUIDO, VOLUME, CUBAGEM, "
+                                   "LEGISLACAO, GRADE_PRODUTO, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("P"), produto);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    ProdutoFaccao p;
+    p.descricao = q.field(0).asString();
+    p.referencia = q.field(1).asString();
+    p.tributo = q.field(2).asString();
+    p.ipi = q.field(3).asDouble();
+    p.reducao07 = q.field(4).asDouble();
+    p.reducao12 = q.field(5).asDouble();
+    p.reducao17 = q.field(6).asDouble();
+    p.precoCusto = q.field(7).asDouble();
+    p.pesoBruto = q.field(8).asDouble();
+    p.pesoLiquido = q.field(9).asDouble();
+    p.volume = q.field(10).asDouble();
+    p.cubagem = q.field(11).asDouble();
+    p.legislacao = q.field(12).asInt();
+    p.grade = q.field(13).asInt();
+    p.controlaLote = simFaccao(q.field(14).asString());
+    return p;
+}
+
+bool gradeExisteFaccao(db::Transaction& tr, int empresa, int grade)
+{
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM GRADE_PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("C"), grade);
+    q.open();
+    return !q.isEmpty();
+}
+
+// The totals an item adds to its order.
+struct ParteItemFaccao {
+    double total = 0, baseIcms = 0, valorIcms = 0, descontoIcms = 0, baseIpi = 0, valorIpi = 0;
+    double pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0, quantidade = 0;
+};
+ParteItemFaccao parteItem(const ItemPedidoFaccao& i)
+{
+    return {i.total,     i.baseIcms,    i.valorIcms, i.descontoIcms, i.baseIpi,   i.valorIpi,
+            i.pesoBruto, i.pesoLiquido, i.volume,    i.cubagem,      i.quantidade};
+}
+
+// Moves the order's totals from what the item added (`antes`) to what it
+// adds now, and writes them with the order's ICMS from its base.
+void moverTotaisFaccao(db::Transaction& tr, int empresa, int numero, CabecalhoFaccao c, const ParteItemFaccao& agora,
+                       const ParteItemFaccao& antes)
+{
+    const auto dif = [&](double ParteItemFaccao::*m) { return agora.*m - antes.*m; };
+    c.baseIcms = rFaccao(c.baseIcms + dif(&ParteItemFaccao::baseIcms), 2);
+    c.baseIpi = rFaccao(c.baseIpi + dif(&ParteItemFaccao::baseIpi), 2);
+    c.valorIpi = rFaccao(c.valorIpi + dif(&ParteItemFaccao::valorIpi), 2);
+    c.totalProduto =
+        rFaccao(c.totalProduto + dif(&ParteItemFaccao::total) - dif(&ParteItemFaccao::descontoIcms), 2);
+    c.total = rFaccao(c.total + dif(&ParteItemFaccao::total) + dif(&ParteItemFaccao::valorIpi) -
+                          dif(&ParteItemFaccao::descontoIcms),
+                      2);
+    c.pesoBruto = rFaccao(c.pesoBruto + dif(&ParteItemFaccao::pesoBruto), 5);
+    c.pesoLiquido = rFaccao(c.pesoLiquido + dif(&ParteItemFaccao::pesoLiquido), 5);
+    c.volume = rFaccao(c.volume + dif(&ParteItemFaccao::volume), 5);
+    c.cubagem = rFaccao(c.cubagem + dif(&ParteItemFaccao::cubagem), 5);
+    c.quantidade = rFaccao(c.quantidade + dif(&ParteItemFaccao::quantidade), 3);
+    db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET BASE_ICMS = :BI, BASE_IPI = :BP, VALOR_IPI = :VP, "
+                                   "TOTAL_PRODUTO = :TP, TOTAL = :T, PESO_BRUTO = :PB, PESO_LIQUIDO = :PL, VOLUME = :V, "
+                                   "CUBAGEM = :CU, QUANTIDADE = :Q WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setDouble(QStringLiteral("BI"), c.baseIcms);
+    q.setDouble(QStringLiteral("BP"), c.baseIpi);
+    q.setDouble(QStringLiteral("VP"), c.valorIpi);
+    q.setDouble(QStringLiteral("TP"), c.totalProduto);
+    q.setDouble(QStringLiteral("T"), c.total);
+    q.setDouble(QStringLiteral("PB"), c.pesoBruto);
+    q.setDouble(QStringLiteral("PL"), c.pesoLiquido);
+    q.setDouble(QStringLiteral("V"), c.volume);
+    q.setDouble(QStringLiteral("CU"), c.cubagem);
+    q.setDouble(QStringLiteral("Q"), c.quantidade);
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.execute();
+    const AcessoriosPedidoFaccao semMudanca{c.valorFrete, c.valorSeguro, c.valorDespesa, c.valorDesconto};
+    GravarCabecalhoFaccao(tr, empresa, numero, semMudanca);
+}
+
+int contarLegislacoesFaccao(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT COUNT(DISTINCT LEGISLACAO) FROM IT_PEDIDO_VENDA "
+                                   "WHERE EMPRESA = :E AND NUMERO = :N AND LEGISLACAO > 0"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    return q.field(0).asInt();
+}
+
+// Thrown inside an item step: everything is rolled back.
+struct RecusaItemFaccao {
+    QString mensagem;
+};
+
+ResultadoItemFaccao executarItemFaccao(const db::Database& banco, int numero,
+                                       const std::function<void(db::Transaction&)>& passo)
+{
+    ResultadoItemFaccao r;
+    db::Transaction tr(banco, kTransacaoFaccao);
+    try {
+        repeticao::repetir(
+            QStringLiteral("Pedido de Venda %1").arg(numero),
+            [&] {
+                r = {};
+                tr.start();
+                try {
+                    passo(tr);
+                    tr.commit();
+                    r.gravado = true;
+                } catch (const RecusaItemFaccao& recusa) {
+                    tr.rollback();
+                    r.mensagem = recusa.mensagem;
+                }
+            },
+            [&] {
+                if (tr.isActive())
+                    tr.rollback();
+            });
+    } catch (const ErroRegistroEmUso& e) {
+        r = {};
+        r.mensagem = e.mensagem();
+    }
+    return r;
+}
+
+const QString kPedidoInexistenteFaccao =
+    QStringLiteral("Nº do Pedido de Venda não Informado ou Inexistente. Verifique...");
+
+void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, const ParametrosItemFaccao& p)
+{
+    const auto cab = travarCabecalhoFaccao(tr, item.empresa, item.numero);
+    if (!cab)
+        throw RecusaItemFaccao{kPedidoInexistenteFaccao};
+    std::optional<ItemPedidoFaccao> gravado;
+    if (!item.novo)
+        gravado = lerItemFaccao(tr, item.empresa, item.numero, item.seq, true);
+    item.novo = !gravado;
+    const ItemPedidoFaccao antes = gravado ? *gravado : ItemPedidoFaccao{};
+    if (gravado) {
+        item.quantidadeFaturada = gravado->quantidadeFaturada;
+        item.quantidadeProduzida = gravado->quantidadeProduzida;
+    } else {
+        item.quantidadeFaturada = item.quantidadeProduzida = 0;
+        if (item.naturezaOperacao.isEmpty())
+            item.naturezaOperacao = cab->natureza;
+    }
+
+    // 1. Product.
+    const auto produto = item.produto > 0 ? lerProdutoFaccao(tr, item.empresa, item.produto) : std::nullopt;
+    if (!produto)
+        throw RecusaItemFaccao{};
+    // 2. Total, quantity to invoice and grid.
+    item.quantidade = rFaccao(item.quantidade, 3);
+    item.valor = rFaccao(item.valor, 2);
+    item.total = rFaccao(item.quantidade * item.valor, 2);
+    item.gradeProduto = produto->grade;
+    // 3. Size grid.
+    if (p.utilizaGrade) {
+        if (!gradeExisteFaccao(tr, item.empresa, item.gradeProduto))
+            throw RecusaItemFaccao{QStringLiteral("O Produto ") + item.referencia + QLatin1Char(' ') +
+                                   item.descricaoProduto +
+                                   QStringLiteral(" não possuí nenhuma Grade Cadastrada. Verifique...")};
+        if (gravado && gravado->produto > 0 && gravado->produto != item.produto && !item.gradeConfirmada)
+            throw RecusaItemFaccao{MensagemGradeProdutoAlterado};
+    }
+    // 4. Production lot: checked, then reserved with the rest of the item.
+    std::vector<MovimentoLote> movimentos;
+    if (p.loteProducao) {
+        if (produto->controlaLote && item.lote > 0) {
+            if (const auto lote = TravarLoteReserva(tr, item.empresa, item.lote)) {
+                if (lote->referencia != produto->referencia)
+                    throw RecusaItemFaccao{QStringLiteral("O Produto ") + produto->descricao +
+                                           QStringLiteral(" possuí a referência ") + produto->referencia +
+                                           QStringLiteral("\rO Lote ") + QString::number(item.lote) +
+                                           QStringLiteral(" está utilizando a Referência ") + lote->referencia +
+                                           QStringLiteral(". Verifique...")};
+            }
+        }
+        // The check takes what the save really adds to the item's lot (all
+        // of the quantity when the lot changed).
+        for (const MovimentoLote& m :
+             MovimentosLote(item.lote, item.quantidade, antes.lote, antes.quantidade, item.novo)) {
+            const auto lote = TravarLoteReserva(tr, item.empresa, m.lote);
+            if (!lote)
+                continue;
+            if (m.lote == item.lote && produto->controlaLote && m.unidades > 0 &&
+                lote->empenhada + m.unidades > lote->quantidade)
+                throw RecusaItemFaccao{MensagemLoteExcedido(m.lote, lote->quantidade, lote->empenhada, m.unidades)};
+            movimentos.push_back(m);
+        }
+    }
+    // The acceptance checks, before anything is written.
+    if (!(item.quantidade > 0))
+        throw RecusaItemFaccao{MensagemQuantidadeItemFaccao};
+    if (!(item.valor > 0))
+        throw RecusaItemFaccao{MensagemValorItemFaccao};
+    if (!(item.total > 0))
+        throw RecusaItemFaccao{MensagemTotalItemFaccao};
+    if (item.quantidade < rFaccao(item.quantidadeFaturada, 3))
+        throw RecusaItemFaccao{MensagemItemFaturado};
+    item.aFaturar = gravado ? rFaccao(std::max(0.0, gravado->aFaturar + item.quantidade - gravado->quantidade), 3)
+                            : item.quantidade;
+    // 5 and 6. Taxes.
+    item.baseIcms = item.valorIcms = item.descontoIcms = item.baseIpi = item.valorIpi = 0;
+    if (const auto nat = lerNaturezaFaccao(tr, item.empresa, cab->natureza)) {
+        item.legislacao = nat->legislacao >= 1 ? nat->legislacao : produto->legislacao;
+        const QString t = nat->tributo.trimmed();
+        item.tributo = !t.isEmpty() && t != QLatin1String("000") ? nat->tributo : produto->tributo;
+        EntradaImpostoFaccao e;
+        e.total = item.total;
+        e.aliquotaIcms = cab->aliquotaIcms;
+        e.consumidorFinal = cab->consumidorFinal;
+        e.incideIcms = nat->incideIcms;
+        e.incideIpi = nat->incideIpi;
+        e.incideIcmsSuframa = nat->incideIcmsSuframa;
+        e.clienteSuframa = clienteSuframaFaccao(tr, item.empresa, cab->cliente);
+        e.ipiProduto = produto->ipi;
+        e.reducao07 = produto->reducao07;
+        e.reducao12 = produto->reducao12;
+        e.reducao17 = produto->reducao17;
+        e.pesoBrutoItem = antes.pesoBruto;
+        e.pesoBrutoPedido = cab->pesoBruto;
+        e.valorFrete = cab->valorFrete;
+        e.valorSeguro = cab->valorSeguro;
+        e.valorDespesa = cab->valorDespesa;
+        const ImpostoItemFaccao imposto = CalcularImpostoItemFaccao(e);
+        item.baseIcms = imposto.baseIcms;
+        item.valorIcms = imposto.valorIcms;
+        item.descontoIcms = imposto.descontoIcms;
+        item.baseIpi = imposto.baseIpi;
+        item.valorIpi = imposto.valorIpi;
+    }
+    // 7. Weights (the gross weight by the cubage the item had).
+    const double q = item.quantidade;
+    item.pesoBruto = rFaccao(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
+                                                                             : q * produto->pesoBruto,
+                             5);
+    item.pesoLiquido = rFaccao(q * produto->pesoLiquido, 5);
+    item.volume = rFaccao(q * produto->volume, 5);
+    item.cubagem = rFaccao(q * produto->cubagem, 5);
+    // 8. Cost.
+    item.ultimoCusto = rFaccao(produto->precoCusto, 3);
+    item.margemContribuicao = rFaccao(item.ultimoCusto * q, 3);
+    // 9. The row, the order's totals and the lots.
+    if (item.novo && item.seq <= 0) {
+        db::Query s(tr, QStringLiteral("SELECT MAX(SEQ) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+        s.setInt(QStringLiteral("E"), item.empresa);
+        s.setInt(QStringLiteral("N"), item.numero);
+        s.open();
+        item.seq = s.field(0).asInt() + 1;
+    }
+    gravarItemFaccao(tr, item);
+    moverTotaisFaccao(tr, item.empresa, item.numero, *cab, parteItem(item),
+                      gravado ? parteItem(*gravado) : ParteItemFaccao{});
+    for (const MovimentoLote& m : movimentos)
+        MoverEmpenhoLote(tr, item.empresa, m.lote, m.unidades);
+    if (contarLegislacoesFaccao(tr, item.empresa, item.numero) > 3)
+        throw RecusaItemFaccao{MensagemLegislacoesFaccao};
+    item.novo = false;
+    item.gradeConfirmada = false;
+}
+
+} // namespace
+
+std::optional<GradeConfirmada> ConfirmarGradeTamanhos(const QuantidadesTamanho& digitadas,
+                                                      const std::array<bool, TamanhosGrade>& posicaoExiste)
+{
+    GradeConfirmada g;
+    for (int n = 0; n < TamanhosGrade; ++n) {
+        g.quantidades[n] = posicaoExiste[n] ? rFaccao(digitadas[n], 3) : 0;
+        g.total += g.quantidades[n];
+    }
+    g.total = rFaccao(g.total, 3);
+    if (!(g.total > 0))
+        return std::nullopt;
+    return g;
+}
+
+std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cliente,
+                                                const std::optional<EstadoAliquotaFaccao>& estado,
+                                                const QString& estadoEmpresa, bool naturezaComIcms,
+                                                bool simplesNacional, bool consumidorFinal)
+{
+    if (!estado)
+        return std::nullopt;
+    if (!naturezaComIcms || simplesNacional)
+        return 0.0;
+    const bool interestadual = cliente.estado != estadoEmpresa && cliente.tipoPessoa == QStringLiteral("Jurídica") &&
+                               !cliente.ieRg.trimmed().isEmpty();
+    if (interestadual)
+        return consumidorFinal ? estado->destinoConsumidorFinal : estado->destino;
+    return consumidorFinal ? estado->origemConsumidorFinal : estado->origem;
+}
+
+void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms)
+{
+    const double icms = rFaccao(base / 100 * aliquota, 2);
+    valorIcms = suframa ? 0 : icms;
+    descontoIcms = suframa ? icms : 0;
+}
+
+ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
+{
+    // The shared steps work on a general item: the garment product has only
+    // the 7, 12 and 17 reductions, and its IPI rate is the product's own.
+    ItemPedidoVenda item;
+    item.total = e.total;
+    item.pesoBruto = e.pesoBrutoItem;
+    item.aliquotaIcms = e.aliquotaIcms;
+    ProdutoTributoItem produto;
+    produto.ipi = e.ipiProduto;
+    produto.reducaoAliquota07 = e.reducao07;
+    produto.reducaoAliquota12 = e.reducao12;
+    produto.reducaoAliquota17 = e.reducao17;
+    if (e.incideIpi) {
+        CabecalhoTributoItem pedido;
+        pedido.pesoBruto = e.pesoBrutoPedido;
+        pedido.valorFrete = e.valorFrete;
+        pedido.valorSeguro = e.valorSeguro;
+        pedido.valorDespesa = e.valorDespesa;
+        CalcularIpiItem(item, produto, pedido, true);
+    }
+    ImpostoItemFaccao r;
+    r.baseIpi = item.baseIpi;
+    r.valorIpi = item.valorIpi;
+    const bool aliquotaComIcms = icms::mesmaAliquota(e.aliquotaIcms, 7) || icms::mesmaAliquota(e.aliquotaIcms, 12) ||
+                                 icms::mesmaAliquota(e.aliquotaIcms, 17);
+    if (e.incideIcms && aliquotaComIcms) {
+        CalcularBaseIcmsItem(item, produto, e.consumidorFinal);
+        r.baseIcms = item.baseIcms;
+        IcmsSuframaFaccao(r.baseIcms, e.aliquotaIcms, e.incideIcmsSuframa && e.clienteSuframa, r.valorIcms,
+                          r.descontoIcms);
+    }
+    return r;
+}
+
+ParametrosItemFaccao ParametrosItemFaccaoAtual()
+{
+    const Parsis& s = ParsisEmpresaAtual();
+    ParametrosItemFaccao p;
+    p.utilizaGrade = s.UTILIZA_GRADE_PRODUTO();
+    p.loteProducao = s.TIPO_LOTE() == QStringLiteral("Lote Producao");
+    p.pesoBrutoPelaCubagem = s.FORMULA_CALCULO_PESO_BRUTO_PV() == QStringLiteral("Cubagem do Produto X Peso Bruto");
+    return p;
+}
+
+std::optional<ItemPedidoFaccao> LerItemPedidoFaccao(db::Transaction& tr, int empresa, int numero, int seq)
+{
+    return lerItemFaccao(tr, empresa, numero, seq, false);
+}
+
+ResultadoItemFaccao GravarItemPedidoFaccao(const db::Database& banco, ItemPedidoFaccao& item,
+                                           const ParametrosItemFaccao& p)
+{
+    const ItemPedidoFaccao original = item;
+    ResultadoItemFaccao r = executarItemFaccao(banco, item.numero, [&](db::Transaction& tr) {
+        item = original;
+        gravarItemNaTransacaoFaccao(tr, item, p);
+    });
+    if (!r.gravado) {
+        item = original;
+        r.descartado = original.novo;
+        if (!original.novo) {
+            db::Transaction tr(banco, kTransacaoFaccao);
+            tr.start();
+            if (auto guardado = lerItemFaccao(tr, original.empresa, original.numero, original.seq, false))
+                item = *guardado;
+            else
+                r.descartado = true;
+            tr.commit();
+        }
+    }
+    return r;
+}
+
+namespace {
+
+// The item's lot released and its amounts taken out of the order, in `tr`.
+void excluirItemNaTransacaoFaccao(db::Transaction& tr, int empresa, int numero, int seq, const ParametrosItemFaccao& p,
+                                  bool mesmoFaturado)
+{
+    const auto cab = travarCabecalhoFaccao(tr, empresa, numero);
+    if (!cab)
+        throw RecusaItemFaccao{kPedidoInexistenteFaccao};
+    const auto item = lerItemFaccao(tr, empresa, numero, seq, true);
+    if (!item)
+        throw RecusaItemFaccao{QStringLiteral("Item do Pedido não encontrado. Verifique...")};
+    if (!mesmoFaturado && item->quantidadeFaturada > 0)
+        throw RecusaItemFaccao{MensagemItemFaturado};
+    if (p.loteProducao)
+        LiberarLoteItemPedido(tr, empresa, numero, seq);
+    db::Query d(tr, QStringLiteral("DELETE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
+    d.setInt(QStringLiteral("E"), empresa);
+    d.setInt(QStringLiteral("N"), numero);
+    d.setInt(QStringLiteral("S"), seq);
+    d.execute();
+    moverTotaisFaccao(tr, empresa, numero, *cab, ParteItemFaccao{}, parteItem(*item));
+}
+
+} // namespace
+
+ResultadoItemFaccao ExcluirItemPedidoFaccao(const db::Database& banco, int empresa, int numero, int seq,
+                                            const ParametrosItemFaccao& p)
+{
+    return executarItemFaccao(
+        banco, numero, [&](db::Transaction& tr) { excluirItemNaTransacaoFaccao(tr, empresa, numero, seq, p, false); });
+}
+
+void GravarCabecalhoFaccao(db::Transaction& tr, int empresa, int numero, const AcessoriosPedidoFaccao& anteriores)
+{
+    db::Query q(tr, QStringLiteral("SELECT P.TOTAL, P.BASE_ICMS, P.ALIQUOTA_ICMS, P.VALOR_FRETE, P.VALOR_SEGURO, "
+                                   "P.VALOR_DESPESA, P.VALOR_DESCONTO, N.INCIDE_ICMS, N.INCIDE_ICMS_SUFRAMA, C.SUFRAMA "
+                                   "FROM PEDIDO_VENDA P "
+                                   "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = P.EMPRESA AND N.CADASTRO = P.NATUREZA_OPERACAO "
+                                   "LEFT JOIN CLIENTE C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE "
+                                   "WHERE P.EMPRESA = :E AND P.NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    if (q.isEmpty())
+        return;
+    const double frete = q.field(3).asDouble(), seguro = q.field(4).asDouble(), despesa = q.field(5).asDouble(),
+                 desconto = q.field(6).asDouble();
+    const double mudanca = (frete - anteriores.frete) + (despesa - anteriores.despesa) +
+                           (seguro - anteriores.seguro) - (desconto - anteriores.desconto);
+    const double total = rFaccao(q.field(0).asDouble() + mudanca, 2);
+    double base = q.field(1).asDouble();
+    const bool naturezaSuframa = simFaccao(q.field(8).asString());
+    if (!naturezaSuframa && simFaccao(q.field(7).asString()) && ParsisEmpresaAtual().REGIME_TRIBUTARIO() != 1)
+        base = rFaccao(base + mudanca, 2);
+    double valorIcms = 0, descontoIcms = 0;
+    IcmsSuframaFaccao(base, q.field(2).asDouble(), naturezaSuframa && !q.field(9).asString().trimmed().isEmpty(),
+                      valorIcms, descontoIcms);
+    db::Query u(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET TOTAL = :T, BASE_ICMS = :B, VALOR_ICMS = :V, "
+                                   "DESCONTO_ICMS = :D WHERE EMPRESA = :E AND NUMERO = :N"));
+    u.setDouble(QStringLiteral("T"), total);
+    u.setDouble(QStringLiteral("B"), base);
+    u.setDouble(QStringLiteral("V"), valorIcms);
+    u.setDouble(QStringLiteral("D"), descontoIcms);
+    u.setInt(QStringLiteral("E"), empresa);
+    u.setInt(QStringLiteral("N"), numero);
+    u.execute();
+}
+
+ResultadoExclusaoFaccao ExcluirPedidoFaccao(const db::Database& banco, int empresa, int numero,
+                                            bool permiteAlterarFaturado, const ParametrosItemFaccao& p,
+                                            const DialogosExclusaoFaccao& d)
+{
+    ResultadoExclusaoFaccao r;
+    db::Transaction tr(banco, kTransacaoFaccao);
+    tr.start();
+    QString status;
+    {
+        auto q = repeticao::abrirComTrava(
+            tr,
+            QStringLiteral("SELECT STATUS, CLIENTE FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"),
+            [&](db::Query& p) {
+                p.setInt(QStringLiteral("E"), empresa);
+                p.setInt(QStringLiteral("N"), numero);
+            },
+            QStringLiteral("Pedido de Venda %1").arg(numero));
+        if (q->isEmpty()) {
+            r.mensagem = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+            return r;
+        }
+        status = q->field(0).asString();
+        r.cliente = q->field(1).asInt();
+        db::Query nome(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
+        nome.setInt(QStringLiteral("E"), empresa);
+        nome.setInt(QStringLiteral("C"), r.cliente);
+        nome.open();
+        if (!nome.isEmpty())
+            r.nomeCliente = nome.field(0).asString();
+    }
+    r.mensagem = MotivoNaoExcluirPedido(status, permiteAlterarFaturado);
+    if (!r.mensagem.isEmpty())
+        return r;
+    const auto chave = [&](db::Query& q) {
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setString(QStringLiteral("D"), QStringLiteral("PV"));
+        q.setInt(QStringLiteral("C"), r.cliente);
+        q.setInt(QStringLiteral("N"), numero);
+        q.setInt(QStringLiteral("S"), 1);
+    };
+    // Cheques that already left the company keep the order.
+    {
+        db::Query q(tr, QStringLiteral("SELECT CH.STATUS FROM IT_RECEBER_CHEQUE_RECEBIDO I JOIN CHEQUE_RECEBIDO CH "
+                                       "ON CH.EMPRESA = I.EMPRESA AND CH.NUMERO = I.CHEQUE_RECEBIDO "
+                                       "WHERE I.EMPRESA = :E AND I.DOCUMENTO = :D AND I.CLIENTE = :C AND I.NUMERO = :N "
+                                       "AND I.SERIE = :S AND COALESCE(CH.STATUS, '') <> 'Pendente' "
+                                       "ORDER BY CASE WHEN CH.STATUS = 'Repassado' THEN 0 ELSE 1 END"));
+        chave(q);
+        q.open();
+        if (!q.isEmpty()) {
+            const QString s = q.field(0).asString();
+            r.mensagem = s == QLatin1String("Repassado")
+                             ? QStringLiteral("O Pedido do Cliente possuí Cheques que já foram Repassados ao Fornecedor.")
+                             : QStringLiteral("O Pedido do Cliente possuí Cheques com o Status ") + s + QLatin1Char('.');
+            r.mensagem += QStringLiteral("\rImpossível Excluir o Pedido do Cliente. Verifique...");
+            return r;
+        }
+    }
+    struct Pagamento {
+        int seq = 0, conta = 0;
+        double valor = 0;
+        bool financeiro = false;
+        QString referencia;
+    };
+    std::vector<Pagamento> pagamentos;
+    {
+        db::Query q(tr, QStringLiteral("SELECT I.SEQ, I.CONTA, I.VALOR, F.TIPO_BAIXA, R.REFERENCIA FROM IT_RECEBER I "
+                                       "LEFT JOIN FORMA_PAGAMENTO F ON F.EMPRESA = I.EMPRESA AND F.CADASTRO = I.FORMA_PAGAMENTO "
+                                       "LEFT JOIN RECEBER R ON R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO "
+                                       "AND R.CLIENTE = I.CLIENTE AND R.NUMERO = I.NUMERO AND R.SERIE = I.SERIE "
+                                       "AND R.SEQ = I.SEQ WHERE I.EMPRESA = :E AND I.DOCUMENTO = :D AND I.CLIENTE = :C "
+                                       "AND I.NUMERO = :N AND I.SERIE = :S ORDER BY I.SEQ, I.ITEM"));
+        chave(q);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            pagamentos.push_back({q.field(0).asInt(), q.field(1).asInt(), q.field(2).asDouble(),
+                                  q.field(3).asString() == QLatin1String("Financeiro"), q.field(4).asString()});
+    }
+    r.perguntado = true;
+    const QString pergunta =
+        pagamentos.empty()
+            ? QStringLiteral("Confirma a exclusão permanente do registro?")
+            : QStringLiteral("O Pedido do Cliente possui Títulos que já foram Pagos Parcialmente ou Integralmente.\r"
+                             "Confirma a exclusão permanente do Pedido do Cliente com os Títulos e seus Pagamentos ?");
+    if (!d.confirmar || !d.confirmar(pergunta)) {
+        tr.rollback();
+        r.mensagem.clear();
+        return r;
+    }
+    // Items with their lot reservations.
+    QList<int> seqs;
+    {
+        db::Query q(tr, QStringLiteral("SELECT SEQ FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("N"), numero);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            seqs << q.field(0).asInt();
+    }
+    for (int seq : seqs)
+        excluirItemNaTransacaoFaccao(tr, empresa, numero, seq, p, true);
+    // Reversals of the payments that moved an account.
+    const QString referencia = r.nomeCliente + QStringLiteral(" ( ") + QString::number(r.cliente) + QStringLiteral(" )");
+    for (const Pagamento& pg : pagamentos)
+        if (pg.financeiro && pg.valor > 0)
+            LancarContaCorrente(tr, pg.conta, QStringLiteral("Estorno ") + pg.referencia + QStringLiteral(" Parc. ") +
+                                                  QString::number(pg.seq),
+                                referencia, QStringLiteral("estorno receita"), QString(), QString(), pg.valor, 0);
+    {
+        db::Query c(tr, QStringLiteral("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = :D "
+                                       "AND CLIENTE = :C AND NUMERO = :N AND SERIE = :S"));
+        chave(c);
+        c.open();
+        r.titulos = c.field(0).asInt();
+    }
+    for (const char* tabela : {"IT_RECEBER", "IT_RECEBER_CHEQUE_RECEBIDO", "RECEBER"}) {
+        db::Query q(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :E AND DOCUMENTO = :D AND CLIENTE = :C "
+                                       "AND NUMERO = :N AND SERIE = :S")
+                            .arg(QLatin1String(tabela)));
+        chave(q);
+        q.execute();
+    }
+    {
+        db::Query q(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND DOCUMENTO = :D "
+                                       "AND CLIENTE = :C AND NUMBER = :N AND SERIE = :S"));
+        chave(q);
+        q.execute();
+    }
+    db::Query cab(tr, QStringLiteral("DELETE FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+    cab.setInt(QStringLiteral("E"), empresa);
+    cab.setInt(QStringLiteral("N"), numero);
+    cab.execute();
+    tr.commit();
+    r.excluido = true;
+    r.mensagem.clear();
+    return r;
+}
+
+std::optional<double> AliquotaIcmsPedidoFaccao(db::Transaction& tr, int empresa, int cliente, const QString& natureza,
+                                               bool consumidorFinal)
+{
+    db::Query c(tr, QStringLiteral("SELECT C.ESTADO, C.TIPO_PESSOA, C.IE_RG, A.ICMS_ORIGEM_ESTADO, A.ICMS_DESTINO_ESTADO, "
+                                   "A.ICMS_ORIGEM_ESTADO_CONS_FINAL, A.ICMS_DESTINO_ESTADO_CONS_FINAL, A.ESTADO "
+                                   "FROM CLIENTE C LEFT JOIN ALIQUOTA_ESTADO A ON A.EMPRESA = C.EMPRESA AND A.ESTADO = C.ESTADO "
+                                   "WHERE C.EMPRESA = :E AND C.CADASTRO = :C"));
+    c.setInt(QStringLiteral("E"), empresa);
+    c.setInt(QStringLiteral("C"), cliente);
+    c.open();
+    if (c.isEmpty())
+        return std::nullopt;
+    std::optional<EstadoAliquotaFaccao> estado;
+    if (!c.field(7).isNull())
+        estado = EstadoAliquotaFaccao{c.field(3).asDouble(), c.field(4).asDouble(), c.field(5).asDouble(),
+                                      c.field(6).asDouble()};
+    const auto nat = lerNaturezaFaccao(tr, empresa, natureza);
+    return AliquotaIcmsClienteFaccao({c.field(0).asString(), c.field(1).asString(), c.field(2).asString()}, estado,
+                                     ParsisEmpresaAtual().ESTADO(), nat && nat->incideIcms,
+                                     ParsisEmpresaAtual().REGIME_TRIBUTARIO() == 1, consumidorFinal);
+}
+
+namespace {
+
+const char* const kColunasCabecalhoFaccao[] = {
+    "NUMERO_PEDIDO", "CLIENTE", "CONTATO", "REPRESENTANTE", "EMISSAO", "COMISSAO", "TRANSPORTADORA", "REDESPACHO",
+    "TIPO_REDESPACHO", "MODALIDADE_FRETE", "BANCO", "INSTRUCAO_COBRANCA", "NATUREZA_OPERACAO", "ALIQUOTA_ICMS",
+    "PREVISAO_ENTREGA", "TIPO_VENDA", "VALOR_DESCONTO", "VALOR_FRETE", "VALOR_SEGURO", "VALOR_DESPESA",
+    "VENDA_A_CONSUMIDOR_FINAL", "OBSERVACAO_01", "OBSERVACAO_02", "OBSERVACAO_03", "STATUS", "NUMERO_LOTE_FABRICACAO",
+    "OBSERVACAO", "MOTIVO_CANCELAMENTO", "TABELA_PRECO_VENDA"};
+
+QString colunaDias(int n)
+{
+    return QStringLiteral("DIAS_%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+void ligarCabecalhoFaccao(db::Query& q, const CabecalhoPedidoFaccao& c)
+{
+    const auto data = [&](const char* nome, const QDate& d) {
+        if (d.isValid())
+            q.setDate(QLatin1String(nome), d);
+        else
+            q.setNull(QLatin1String(nome));
+    };
+    q.setString(QStringLiteral("NUMERO_PEDIDO"), c.numeroPedido);
+    q.setInt(QStringLiteral("CLIENTE"), c.cliente);
+    q.setString(QStringLiteral("CONTATO"), c.contato);
+    q.setInt(QStringLiteral("REPRESENTANTE"), c.representante);
+    data("EMISSAO", c.emissao);
+    q.setDouble(QStringLiteral("COMISSAO"), rFaccao(c.comissao, 2));
+    q.setInt(QStringLiteral("TRANSPORTADORA"), c.transportadora);
+    q.setInt(QStringLiteral("REDESPACHO"), c.redespacho);
+    q.setString(QStringLiteral("TIPO_REDESPACHO"), c.tipoRedespacho);
+    if (c.modalidadeFrete)
+        q.setInt(QStringLiteral("MODALIDADE_FRETE"), *c.modalidadeFrete);
+    else
+        q.setNull(QStringLiteral("MODALIDADE_FRETE"));
+    q.setInt(QStringLiteral("BANCO"), c.banco);
+    q.setInt(QStringLiteral("INSTRUCAO_COBRANCA"), c.instrucaoCobranca);
+    q.setString(QStringLiteral("NATUREZA_OPERACAO"), c.naturezaOperacao);
+    q.setDouble(QStringLiteral("ALIQUOTA_ICMS"), c.aliquotaIcms);
+    data("PREVISAO_ENTREGA", c.previsaoEntrega);
+    q.setString(QStringLiteral("TIPO_VENDA"), c.tipoVenda);
+    q.setDouble(QStringLiteral("VALOR_DESCONTO"), rFaccao(c.valorDesconto, 2));
+    q.setDouble(QStringLiteral("VALOR_FRETE"), rFaccao(c.valorFrete, 2));
+    q.setDouble(QStringLiteral("VALOR_SEGURO"), rFaccao(c.valorSeguro, 2));
+    q.setDouble(QStringLiteral("VALOR_DESPESA"), rFaccao(c.valorDespesa, 2));
+    q.setString(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL"), c.consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"));
+    q.setString(QStringLiteral("OBSERVACAO_01"), c.observacao01);
+    q.setString(QStringLiteral("OBSERVACAO_02"), c.observacao02);
+    q.setString(QStringLiteral("OBSERVACAO_03"), c.observacao03);
+    // A stored order's status belongs to its actions and the invoicing: only a new one is given it here.
+    if (q.hasParam(QStringLiteral("STATUS")))
+        q.setString(QStringLiteral("STATUS"), c.status);
+    bool loteNumero = false;
+    const int loteFabricacao = c.numeroLoteFabricacao.trimmed().toInt(&loteNumero);
+    if (loteNumero)
+        q.setInt(QStringLiteral("NUMERO_LOTE_FABRICACAO"), loteFabricacao);
+    else
+        q.setNull(QStringLiteral("NUMERO_LOTE_FABRICACAO"));
+    q.setString(QStringLiteral("OBSERVACAO"), c.observacao);
+    q.setString(QStringLiteral("MOTIVO_CANCELAMENTO"), c.motivoCancelamento);
+    q.setInt(QStringLiteral("TABELA_PRECO_VENDA"), c.tabelaPrecoVenda);
+    for (int n = 1; n <= 16; ++n)
+        q.setInt(colunaDias(n), c.dias[n - 1]);
+}
+
+QStringList colunasCabecalhoFaccao()
+{
+    QStringList c;
+    for (const char* n : kColunasCabecalhoFaccao)
+        c << QLatin1String(n);
+    for (int n = 1; n <= 16; ++n)
+        c << colunaDias(n);
+    return c;
+}
+
+} // namespace
+
+std::optional<CabecalhoPedidoFaccao> LerCabecalhoPedidoFaccao(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT %1 FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N")
+                        .arg(colunasCabecalhoFaccao().join(QStringLiteral(", "))));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    const auto s = [&](const char* n) { return q.field(QLatin1String(n)).asString(); };
+    const auto i = [&](const char* n) { return q.field(QLatin1String(n)).asInt(); };
+    const auto d = [&](const char* n) { return q.field(QLatin1String(n)).asDouble(); };
+    CabecalhoPedidoFaccao c;
+    c.empresa = empresa;
+    c.numero = numero;
+    c.numeroPedido = s("NUMERO_PEDIDO");
+    c.cliente = i("CLIENTE");
+    c.contato = s("CONTATO");
+    c.representante = i("REPRESENTANTE");
+    c.emissao = q.field(QStringLiteral("EMISSAO")).asDate();
+    c.comissao = d("COMISSAO");
+    c.transportadora = i("TRANSPORTADORA");
+    c.redespacho = i("REDESPACHO");
+    c.tipoRedespacho = s("TIPO_REDESPACHO");
+    if (!q.field(QStringLiteral("MODALIDADE_FRETE")).isNull())
+        c.modalidadeFrete = i("MODALIDADE_FRETE");
+    c.banco = i("BANCO");
+    c.instrucaoCobranca = i("INSTRUCAO_COBRANCA");
+    c.naturezaOperacao = s("NATUREZA_OPERACAO");
+    c.aliquotaIcms = d("ALIQUOTA_ICMS");
+    c.previsaoEntrega = q.field(QStringLiteral("PREVISAO_ENTREGA")).asDate();
+    c.tipoVenda = s("TIPO_VENDA");
+    c.valorDesconto = d("VALOR_DESCONTO");
+    c.valorFrete = d("VALOR_FRETE");
+    c.valorSeguro = d("VALOR_SEGURO");
+    c.valorDespesa = d("VALOR_DESPESA");
+    c.consumidorFinal = simFaccao(s("VENDA_A_CONSUMIDOR_FINAL"));
+    c.observacao01 = s("OBSERVACAO_01");
+    c.observacao02 = s("OBSERVACAO_02");
+    c.observacao03 = s("OBSERVACAO_03");
+    c.status = s("STATUS");
+    c.numeroLoteFabricacao = s("NUMERO_LOTE_FABRICACAO");
+    c.observacao = s("OBSERVACAO");
+    c.motivoCancelamento = s("MOTIVO_CANCELAMENTO");
+    c.tabelaPrecoVenda = i("TABELA_PRECO_VENDA");
+    for (int n = 1; n <= 16; ++n)
+        c.dias[n - 1] = q.field(colunaDias(n)).asInt();
+    return c;
+}
+
+ResultadoCabecalhoFaccao GravarPedidoFaccao(const db::Database& banco, const CabecalhoPedidoFaccao& c, bool novo,
+                                            bool numeroLivre, bool sequencialUnico, bool permiteAlterarFaturado)
+{
+    ResultadoCabecalhoFaccao r;
+    const QStringList colunas = colunasCabecalhoFaccao();
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        db::Transaction tr(banco, kTransacaoFaccao);
+        tr.start();
+        try {
+            if (novo) {
+                r.numero = numeroLivre || tentativa > 0 ? ProximoNumeroPedido(tr, c.empresa, sequencialUnico) : c.numero;
+                db::Query q(tr, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, QUANTIDADE, PESO_BRUTO, "
+                                               "PESO_LIQUIDO, VOLUME, CUBAGEM, BASE_ICMS, VALOR_ICMS, DESCONTO_ICMS, "
+                                               "BASE_IPI, VALOR_IPI, TOTAL_PRODUTO, TOTAL, DUPLICATA_DESCONTADA, "
+                                               "DATA_LANCAMENTO, %1) VALUES (:EMPRESA, :NUMERO, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                               "0, 0, 0, 0, '1', :DATA_LANCAMENTO, :%2)")
+                                    .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :"))));
+                q.setInt(QStringLiteral("EMPRESA"), c.empresa);
+                q.setInt(QStringLiteral("NUMERO"), r.numero);
+                q.setDate(QStringLiteral("DATA_LANCAMENTO"), c.dataLancamento.isValid() ? c.dataLancamento : c.emissao);
+                ligarCabecalhoFaccao(q, c);
+                q.execute();
+                // The accessory amounts enter the total (and the ICMS base).
+                GravarCabecalhoFaccao(tr, c.empresa, r.numero, {});
+            } else {
+                r.numero = c.numero;
+                const auto guardado = travarCabecalhoFaccao(tr, c.empresa, c.numero);
+                if (!guardado) {
+                    r.mensagem = kPedidoInexistenteFaccao;
+                    return r;
+                }
+                {
+                    db::Query s(tr, QStringLiteral("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+                    s.setInt(QStringLiteral("E"), c.empresa);
+                    s.setInt(QStringLiteral("N"), c.numero);
+                    s.open();
+                    const QString status = s.field(0).asString();
+                    if (status == QLatin1String("Cancelado") ||
+                        (status == QLatin1String("Faturado") && !permiteAlterarFaturado)) {
+                        r.mensagem = QStringLiteral("Pedido de Venda ") + status +
+                                     QStringLiteral(". Impossível alterar o referido Pedido de Venda...");
+                        return r;
+                    }
+                }
+                QStringList sets;
+                for (const QString& col : colunas)
+                    if (col != QLatin1String("STATUS"))
+                        sets << col + QStringLiteral(" = :") + col;
+                db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
+                                    .arg(sets.join(QStringLiteral(", "))));
+                q.setInt(QStringLiteral("EMPRESA"), c.empresa);
+                q.setInt(QStringLiteral("NUMERO"), c.numero);
+                ligarCabecalhoFaccao(q, c);
+                q.execute();
+                GravarCabecalhoFaccao(tr, c.empresa, c.numero,
+                                      {guardado->valorFrete, guardado->valorSeguro, guardado->valorDespesa,
+                                       guardado->valorDesconto});
+            }
+            tr.commit();
+            r.gravado = true;
+            return r;
+        } catch (const db::Error& e) {
+            if (tr.isActive())
+                tr.rollback();
+            if (!novo || !e.isUniqueViolation() || tentativa > 0) {
+                if (e.isUniqueViolation()) {
+                    r.mensagem = QStringLiteral(
+                        "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique...");
+                    return r;
+                }
+                throw;
+            }
+        }
+    }
+    return r;
+}

@@ -2,6 +2,7 @@
 // taxes, the size-grid confirmation, the item save on the database (sizes,
 // colour, lot, totals, refusals) and the order's deletion with its
 // receivables.
+#include "sales/regras_item_pedido_venda.h"
 #include "sales/pedido_venda_faccao.h"
 #include "services/lancamento_conta.h"
 #include "tests/support/modulo_teste.h"

@@ -1,5 +1,7 @@
 #include "sales/umov_pedido_venda_faccao.h"
 
+#include "printing/uimprimir_dos_cliente.h"
+
 #include "frames/dialogos.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -1103,18 +1105,19 @@ void Tfrmmov_pedido_venda_faccao::imprimir()
         limpar();
         return;
     }
-    const auto imprimirPelaCentral = [this](const QString& botao) {
+    // Each document goes through the customer print hub's own operation.
+    Tfrmimprimir_dos_cliente hub(this);
+    const auto imprimirPelaCentral = [this, &hub](void (Tfrmimprimir_dos_cliente::*operacao)()) {
         if (EscolherDestinoImpressao() == 0)
             return;
         RestaurarTelaAtiva restaurar{windowTitle()};
-        ModoAbertura = botao;
-        AbrirFormulario(QStringLiteral("Tfrmimprimir_dos_cliente"), nullptr, true);
+        (hub.*operacao)();
     };
     if (Confirmar(QStringLiteral("Desejas Imprimir o Pedido do Cliente ? ")))
-        imprimirPelaCentral(QStringLiteral("btnpedido_venda"));
+        imprimirPelaCentral(&Tfrmimprimir_dos_cliente::btnpedido_vendaClick);
     if (ParsisEmpresaAtual().IMPRIME_ORDEM_PRODUCAO_PEDIDO() &&
         Confirmar(QStringLiteral("Desejas Imprimir a Ordem de Produção ? ")))
-        imprimirPelaCentral(QStringLiteral("btnordem_producao"));
+        imprimirPelaCentral(&Tfrmimprimir_dos_cliente::btnordem_producaoClick);
 }
 
 void Tfrmmov_pedido_venda_faccao::instrucaoMontagem()

@@ -1,4 +1,5 @@
 #include "invoice/nota_fiscal_venda.h"
+#include "invoice/itens_nota.h"
 
 #include "invoice/registro_nota.h"
 #include "frames/menu_principal.h"
@@ -980,6 +981,8 @@ void NotaFiscalVenda::Excluir()
         }
         if (passoExclusao)
             passoExclusao(QStringLiteral("titulos"));
+        // The items give back their stock and lots with the invoice.
+        itens_nota::EstornarItensNota(trnota, empresa_, serie_, numero, itens_nota::ParametrosItemNota::daEmpresaAtual());
         for (const char* sql : {"DELETE FROM NOTA_VENCIMENTOS WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO",
                                 "DELETE FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO",
                                 "DELETE FROM IT_NOTA_REFERENCIADA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND "

@@ -8,6 +8,7 @@
 #include "services/repeticao.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <cmath>
 
@@ -217,10 +218,6 @@ void estornarLoteItemNota(db::Transaction& tr, int empresa, const QVariantMap& g
         moverLoteItemNota(tr, empresa, loteDoItem(gravado), -unidades);
 }
 
-struct RecusaItemNota {
-    Recusa recusa;
-};
-
 std::optional<Recusa> verificarNaturezaItemNota(const QVariantMap& item, const DadosVerificacao& d)
 {
     if (!d.naturezaExiste)
@@ -362,17 +359,6 @@ void aplicarLegislacaoItemNota(db::Transaction& tr, int empresa, QVariantMap& it
     }
 }
 
-int contarLegislacoesNota(db::Transaction& tr, int empresa, int serie, int numero)
-{
-    db::Query q(tr, QStringLiteral("SELECT COUNT(DISTINCT LEGISLACAO) FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S "
-                                   "AND NUMERO = :N AND LEGISLACAO IS NOT NULL"));
-    q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("S"), serie);
-    q.setInt(QStringLiteral("N"), numero);
-    q.open();
-    return q.field(0).asInt();
-}
-
 void gravarLinhaItemNota(db::Transaction& tr, const QVariantMap& item, bool novo)
 {
     QStringList sets;
@@ -421,33 +407,47 @@ bool tributoIpiExiste(db::Transaction& tr, int empresa, const QString& codigo)
     return !q.isEmpty();
 }
 
-// The checks, postings, row and totals of one item save, inside the
-// savepoint. A refusal throws RecusaItemNota.
-void gravarItemNotaPasso(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item,
-                         const ParametrosItemNota& p, const std::function<bool(const QString&)>& confirmar,
-                         ResultadoItemNota& r)
+int contarLegislacoesComItem(db::Transaction& tr, int empresa, int serie, int numero, const QVariantMap& item)
+{
+    // The stored items but this one, and this one as it is being stored.
+    db::Query q(tr, QStringLiteral("SELECT DISTINCT LEGISLACAO FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND "
+                                   "NUMERO = :N AND SEQ <> :Q AND LEGISLACAO IS NOT NULL"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("S"), serie);
+    q.setInt(QStringLiteral("N"), numero);
+    q.setInt(QStringLiteral("Q"), item.value(QStringLiteral("SEQ")).toInt());
+    q.open();
+    QSet<int> leis;
+    for (q.first(); !q.eof(); q.next())
+        leis.insert(q.field(0).asInt());
+    const QVariant propria = item.value(QStringLiteral("LEGISLACAO"));
+    if (!propria.isNull() && propria.isValid())
+        leis.insert(propria.toInt());
+    return leis.size();
+}
+
+} // namespace
+
+void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item,
+                      const QVariantMap& anterior, const ParametrosItemNota& p,
+                      const std::function<bool(const QString&)>& confirmar, QStringList& avisos)
 {
     const auto cab = travarCabecalhoItemNota(tr, empresa, serie, numero);
     if (!cab)
-        throw RecusaItemNota{{QStringLiteral("Nota Fiscal não encontrada. Verifique..."), Efeito::Cancela}};
-    const int seq = item.value(QStringLiteral("SEQ")).toInt();
-    std::optional<QVariantMap> gravado;
-    if (seq > 0)
-        gravado = LerItemNota(tr, empresa, serie, numero, seq);
-    const QVariantMap anterior = gravado.value_or(QVariantMap());
-    const bool novo = !gravado;
-
+        throw ErroRecusaItem({QStringLiteral("Nota Fiscal não encontrada. Verifique..."), Efeito::Cancela});
     const int codigoProduto = item.value(QStringLiteral("PRODUTO")).toInt();
     const auto produto = lerProdutoItemNota(tr, empresa, codigoProduto);
+    // A product gone (or never chosen): the item is not stored.
     if (!produto)
-        throw RecusaItemNota{{QString(), Efeito::Cancela}};
+        throw ErroRecusaItem({QString(), Efeito::Cancela});
     if (txt(item, "NATUREZA_OPERACAO").trimmed().isEmpty())
         item.insert(QStringLiteral("NATUREZA_OPERACAO"), cab->natureza);
     const auto natureza = lerNaturezaItemNota(tr, empresa, txt(item, "NATUREZA_OPERACAO"));
 
-    const QString multiplo = ::AvisoMultiploVenda(txt(item, "DESCRICAO"), num(item, "QUANTIDADE"), produto->quantidadeVenda);
+    const QString multiplo =
+        ::AvisoMultiploVenda(txt(item, "DESCRICAO"), num(item, "QUANTIDADE"), produto->quantidadeVenda);
     if (!multiplo.isEmpty())
-        r.avisos << multiplo;
+        avisos << multiplo;
 
     DadosVerificacao d;
     d.naturezaExiste = natureza.has_value();
@@ -469,51 +469,12 @@ void gravarItemNotaPasso(db::Transaction& tr, int empresa, int serie, int numero
     d.quantidadeAnterior =
         anterior.value(QStringLiteral("PRODUTO")).toInt() == codigoProduto ? num(anterior, "QUANTIDADE") : 0;
     d.tributoIpiExiste = tributoIpiExiste(tr, empresa, txt(item, "TRIBUTO_IPI"));
+    if (auto recusa = VerificarItem(item, d, confirmar))
+        throw ErroRecusaItem(*recusa);
 
-    if (auto recusa = verificarNaturezaItemNota(item, d))
-        throw RecusaItemNota{*recusa};
-
-    // Lots: the row locked first, so check and posting agree.
-    if (p.tipoLote == kLoteProducao) {
-        const int lote = loteDoItem(item);
-        const auto movimentos = MovimentosLote(lote, num(item, "QUANTIDADE"), loteDoItem(anterior),
-                                               num(anterior, "QUANTIDADE"), novo);
-        if (produto->controlaLote) {
-            if (const auto l = travarLoteItemNota(tr, empresa, lote)) {
-                if (l->referencia != produto->referencia)
-                    throw RecusaItemNota{{QStringLiteral("O Produto ") + produto->descricao +
-                                              QStringLiteral(" possuí a referência ") + produto->referencia +
-                                              QStringLiteral("\rO Lote ") + QString::number(lote) +
-                                              QStringLiteral(" está utilizando a Referência ") + l->referencia +
-                                              QStringLiteral(". Verifique..."),
-                                          Efeito::Cancela}};
-            }
-        }
-        for (const MovimentoLote& m : movimentos) {
-            const auto l = travarLoteItemNota(tr, empresa, m.lote);
-            if (!l)
-                continue;
-            if (m.lote == lote && produto->controlaLote && l->quantidade < l->faturado + m.unidades)
-                throw RecusaItemNota{{MensagemLoteFaturado(m.lote, l->quantidade, l->faturado, m.unidades),
-                                      Efeito::Cancela}};
-            moverLoteItemNota(tr, empresa, m.lote, m.unidades);
-        }
-    }
-
-    if (auto recusa = verificarValoresItemNota(item, d, confirmar))
-        throw RecusaItemNota{*recusa};
-
-    // Stock follows what the stored row moved, not what the screen holds.
+    // Stock follows what the stored row moved: the item moves now when the
+    // invoice's terms say so, else it keeps what it moved before.
     if (movimentaEstoque(p, *cab, natureza ? &*natureza : nullptr)) {
-        const int produtoAnterior = anterior.value(QStringLiteral("ESTOQUE_PRODUTO")).toInt();
-        const double quantidadeAnterior = num(anterior, "ESTOQUE_QUANTIDADE");
-        const QDateTime agora = QDateTime::currentDateTime();
-        if (cab->notaEntrada)
-            LancarEntradaEstoqueCodigoBarra(tr, codigoProduto, produtoAnterior, QString(), QString(),
-                                            num(item, "QUANTIDADE"), quantidadeAnterior, kHistoricoEstoque, agora);
-        else
-            LancarSaidaEstoqueCodigoBarra(tr, codigoProduto, produtoAnterior, QString(), QString(),
-                                          num(item, "QUANTIDADE"), quantidadeAnterior, kHistoricoEstoque, agora);
         item.insert(QStringLiteral("ESTOQUE_PRODUTO"), codigoProduto);
         item.insert(QStringLiteral("ESTOQUE_QUANTIDADE"), num(item, "QUANTIDADE"));
     } else {
@@ -549,23 +510,102 @@ void gravarItemNotaPasso(db::Transaction& tr, int empresa, int serie, int numero
     item.insert(QStringLiteral("MARGEM_CONTRIBUICAO"), rItemNota(rItemNota(produto->precoCusto, 3) * quantidade, 3));
     if (!cab->numeroPedido.trimmed().isEmpty() && item.value(QStringLiteral("PEDIDO_NUMERO")).toInt() == 0)
         item.insert(QStringLiteral("PEDIDO_NUMERO"), cab->numeroPedido.trimmed().toInt());
-
-    // The row.
     item.insert(QStringLiteral("EMPRESA"), empresa);
     item.insert(QStringLiteral("SERIE"), serie);
     item.insert(QStringLiteral("NUMERO"), numero);
-    if (novo)
-        item.insert(QStringLiteral("SEQ"), proximoSeqItemNota(tr, empresa, serie, numero));
-    gravarLinhaItemNota(tr, item, novo);
+}
 
-    // Header totals by the item's change.
-    r.totais = TotaisPendentes(cab->totais, item, anterior);
-    gravarTotaisCabecalho(tr, empresa, serie, numero, r.totais, p.chapasPallets);
-
-    if (contarLegislacoesNota(tr, empresa, serie, numero) >= 4)
-        throw RecusaItemNota{{QStringLiteral("Somente é permitido lançar no máximo 3 Legislações na Nota Fiscal. "
+TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numero, const QVariantMap& item,
+                          const QVariantMap& anterior, const ParametrosItemNota& p)
+{
+    const auto cab = travarCabecalhoItemNota(tr, empresa, serie, numero);
+    if (!cab)
+        throw ErroRecusaItem({QStringLiteral("Nota Fiscal não encontrada. Verifique..."), Efeito::Cancela});
+    if (contarLegislacoesComItem(tr, empresa, serie, numero, item) >= 4)
+        throw ErroRecusaItem({QStringLiteral("Somente é permitido lançar no máximo 3 Legislações na Nota Fiscal. "
                                              "Verifique..."),
-                              Efeito::Cancela}};
+                              Efeito::Cancela});
+    const bool novo = anterior.isEmpty();
+    const int codigoProduto = item.value(QStringLiteral("PRODUTO")).toInt();
+    const auto produto = lerProdutoItemNota(tr, empresa, codigoProduto);
+    if (!produto)
+        throw ErroRecusaItem({QString(), Efeito::Cancela});
+
+    // Lots: each row locked first, so check and posting agree.
+    if (p.tipoLote == kLoteProducao) {
+        const int lote = loteDoItem(item);
+        const auto movimentos = MovimentosLote(lote, num(item, "QUANTIDADE"), loteDoItem(anterior),
+                                               num(anterior, "QUANTIDADE"), novo);
+        if (produto->controlaLote) {
+            if (const auto l = travarLoteItemNota(tr, empresa, lote)) {
+                if (l->referencia != produto->referencia)
+                    throw ErroRecusaItem({QStringLiteral("O Produto ") + produto->descricao +
+                                              QStringLiteral(" possuí a referência ") + produto->referencia +
+                                              QStringLiteral("\rO Lote ") + QString::number(lote) +
+                                              QStringLiteral(" está utilizando a Referência ") + l->referencia +
+                                              QStringLiteral(". Verifique..."),
+                                          Efeito::Cancela});
+            }
+        }
+        for (const MovimentoLote& m : movimentos) {
+            const auto l = travarLoteItemNota(tr, empresa, m.lote);
+            if (!l)
+                continue;
+            if (m.lote == lote && produto->controlaLote && l->quantidade < l->faturado + m.unidades)
+                throw ErroRecusaItem(
+                    {MensagemLoteFaturado(m.lote, l->quantidade, l->faturado, m.unidades), Efeito::Cancela});
+            moverLoteItemNota(tr, empresa, m.lote, m.unidades);
+        }
+    }
+
+    // Stock: the difference between what the row moves now and what it moved.
+    const int estoqueProduto = item.value(QStringLiteral("ESTOQUE_PRODUTO")).toInt();
+    const int estoqueAnterior = anterior.value(QStringLiteral("ESTOQUE_PRODUTO")).toInt();
+    const double quantidade = num(item, "ESTOQUE_QUANTIDADE"), quantidadeAnterior = num(anterior, "ESTOQUE_QUANTIDADE");
+    if (estoqueProduto > 0 && (estoqueProduto != estoqueAnterior || quantidade != quantidadeAnterior)) {
+        const QDateTime agora = QDateTime::currentDateTime();
+        if (cab->notaEntrada)
+            LancarEntradaEstoqueCodigoBarra(tr, estoqueProduto, estoqueAnterior, QString(), QString(), quantidade,
+                                            quantidadeAnterior, kHistoricoEstoque, agora);
+        else
+            LancarSaidaEstoqueCodigoBarra(tr, estoqueProduto, estoqueAnterior, QString(), QString(), quantidade,
+                                          quantidadeAnterior, kHistoricoEstoque, agora);
+    }
+
+    TotaisNota t = TotaisPendentes(cab->totais, item, anterior);
+    gravarTotaisCabecalho(tr, empresa, serie, numero, t, p.chapasPallets);
+    return t;
+}
+
+void EstornarItemNota(db::Transaction& tr, int empresa, int serie, int numero, const QVariantMap& gravado,
+                      const ParametrosItemNota& p)
+{
+    const auto cab = travarCabecalhoItemNota(tr, empresa, serie, numero);
+    if (!cab)
+        return;
+    estornarEstoqueItemNota(tr, gravado, cab->notaEntrada);
+    estornarLoteItemNota(tr, empresa, gravado, p);
+    TotaisNota t = TotaisPendentes(cab->totais, QVariantMap(), gravado);
+    gravarTotaisCabecalho(tr, empresa, serie, numero, t, p.chapasPallets);
+}
+
+namespace {
+
+// One item save inside the savepoint; a refusal throws ErroRecusaItem.
+void gravarItemNotaPasso(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item,
+                         const ParametrosItemNota& p, const std::function<bool(const QString&)>& confirmar,
+                         ResultadoItemNota& r)
+{
+    const int seq = item.value(QStringLiteral("SEQ")).toInt();
+    std::optional<QVariantMap> gravado;
+    if (seq > 0)
+        gravado = LerItemNota(tr, empresa, serie, numero, seq);
+    const QVariantMap anterior = gravado.value_or(QVariantMap());
+    PrepararItemNota(tr, empresa, serie, numero, item, anterior, p, confirmar, r.avisos);
+    if (!gravado)
+        item.insert(QStringLiteral("SEQ"), proximoSeqItemNota(tr, empresa, serie, numero));
+    r.totais = LancarItemNota(tr, empresa, serie, numero, item, anterior, p);
+    gravarLinhaItemNota(tr, item, !gravado);
 }
 
 } // namespace
@@ -674,7 +714,7 @@ ResultadoItemNota GravarItemNota(db::Transaction& trnota, int empresa, int serie
     sqlItemNota(trnota, QStringLiteral("SAVEPOINT ") + kSavepointItem);
     try {
         gravarItemNotaPasso(trnota, empresa, serie, numero, trabalho, p, confirmar, r);
-    } catch (const RecusaItemNota& recusa) {
+    } catch (const ErroRecusaItem& recusa) {
         sqlItemNota(trnota, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepointItem);
         sqlItemNota(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointItem);
         r.recusa = recusa.recusa;
@@ -706,13 +746,9 @@ ResultadoItemNota ExcluirItemNota(db::Transaction& trnota, int empresa, int seri
     trnota.ensureActive();
     sqlItemNota(trnota, QStringLiteral("SAVEPOINT ") + kSavepointItem);
     try {
-        const auto cab = travarCabecalhoItemNota(trnota, empresa, serie, numero);
         const auto gravado = LerItemNota(trnota, empresa, serie, numero, seq);
-        if (cab && gravado) {
-            estornarEstoqueItemNota(trnota, *gravado, cab->notaEntrada);
-            estornarLoteItemNota(trnota, empresa, *gravado, p);
-            r.totais = TotaisPendentes(cab->totais, QVariantMap(), *gravado);
-            gravarTotaisCabecalho(trnota, empresa, serie, numero, r.totais, p.chapasPallets);
+        if (gravado) {
+            EstornarItemNota(trnota, empresa, serie, numero, *gravado, p);
             db::Query d(trnota, QStringLiteral("DELETE FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N "
                                                "AND SEQ = :Q"));
             d.setInt(QStringLiteral("E"), empresa);

@@ -11,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace itens_nota {
 
@@ -74,6 +75,13 @@ std::optional<Recusa> VerificarItem(const QVariantMap& item, const DadosVerifica
 // The lot message of a quantity beyond what the lot has left.
 QString MensagemLoteFaturado(int lote, int quantidadeLote, int faturado, int unidades);
 
+// A refusal of the item save (what the user is told, and how the item is left).
+class ErroRecusaItem : public std::runtime_error {
+public:
+    explicit ErroRecusaItem(Recusa r) : std::runtime_error(r.mensagem.toStdString()), recusa(std::move(r)) {}
+    Recusa recusa;
+};
+
 // ---- Save and delete on the database ----
 struct ParametrosItemNota {
     QString tipoLote;              // TIPO_LOTE ("Lote Producao" switches lots on)
@@ -111,6 +119,20 @@ ResultadoItemNota ExcluirItemNota(db::Transaction& trnota, int empresa, int seri
 // The stock and lot reversal of every item of an invoice being deleted,
 // inside the caller's transaction (nothing committed).
 void EstornarItensNota(db::Transaction& tr, int empresa, int serie, int numero, const ParametrosItemNota& p);
+
+// The save in its two steps, for a grid that stores the row itself:
+// PrepararItemNota checks the item and fills its defaults (nothing written);
+// LancarItemNota, with the row's number known, posts lots and stock by the
+// difference from `anterior` (the stored row, empty for a new item), checks
+// the legislation limit and writes the header totals. Refusals throw
+// ErroRecusaItem. EstornarItemNota takes a stored row's effects back.
+void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item,
+                      const QVariantMap& anterior, const ParametrosItemNota& p,
+                      const std::function<bool(const QString&)>& confirmar, QStringList& avisos);
+TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numero, const QVariantMap& item,
+                          const QVariantMap& anterior, const ParametrosItemNota& p);
+void EstornarItemNota(db::Transaction& tr, int empresa, int serie, int numero, const QVariantMap& gravado,
+                      const ParametrosItemNota& p);
 
 // Reads a stored item: every column, nothing when there is none.
 std::optional<QVariantMap> LerItemNota(db::Transaction& tr, int empresa, int serie, int numero, int seq);

@@ -382,6 +382,18 @@ bool NotaFiscalVenda::AbrirCabecalho(int numero)
     return true;
 }
 
+void NotaFiscalVenda::RelerCabecalho()
+{
+    if (!query1.isActive() || query1.state() == db::DatasetState::Insert)
+        return;
+    if (query1.isEditing())
+        query1.cancel();
+    query1.close();
+    query1.open();
+    lerAcrescimoGravado();
+    query1.edit();
+}
+
 void NotaFiscalVenda::lerAcrescimoGravado()
 {
     acrescimoGravado_ = 0;

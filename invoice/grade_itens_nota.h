@@ -1,0 +1,21 @@
+#pragma once
+// The product items of the invoice screen: the grid's columns, the values a
+// typed text makes of the item, and the item save and delete run around the
+// grid's own row write, in the invoice's transaction.
+#include "invoice/itens_nota.h"
+
+class GradeDetalhe;
+class NotaFiscalVenda;
+
+namespace itens_nota {
+
+// Sets the grid up over the invoice (its columns, setters, keys and steps).
+void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota);
+// Reads the items of the invoice the header shows.
+void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota);
+// The product typed by code: nothing when accepted, else the refusal
+// message (empty: refused without one). The item is filled or cleared.
+QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                              bool naoFiltrarTipoProduto);
+
+} // namespace itens_nota

@@ -386,9 +386,13 @@ void NotaFiscalVenda::RelerCabecalho()
 {
     if (!query1.isActive() || query1.state() == db::DatasetState::Insert)
         return;
+    const int numero = query1.field(QStringLiteral("NUMERO")).asInt();
     if (query1.isEditing())
         query1.cancel();
     query1.close();
+    query1.setInt(QStringLiteral("EMPRESA"), empresa_);
+    query1.setInt(QStringLiteral("SERIE"), serie_);
+    query1.setInt(QStringLiteral("NUMERO"), numero);
     query1.open();
     lerAcrescimoGravado();
     query1.edit();

@@ -1,5 +1,6 @@
 // The invoice items on a real database: the save checks, the stock and lot
 // postings and their reversal, and the header totals the items feed.
+#include "invoice/grade_itens_nota.h"
 #include "invoice/itens_nota.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/db/query.h"
@@ -451,6 +452,57 @@ TEST_P(ItensNota, SalesMultipleWarnsAndStores)
     ASSERT_TRUE(r.gravado);
     EXPECT_EQ(r.avisos,
               QStringList{"O Produto PRODUTO 10 está configurado para ser vendido em multiplos de 12,00. Verifique..."});
+}
+
+TEST_P(ItensNota, ProductTypedByCode)
+{
+    const QString ncm = QStringLiteral("9403.%1").arg(EmpresaAtual), inativa = ncm + QStringLiteral("I");
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '2')", {{"C", inativa}});
+    struct Caso {
+        int codigo;
+        const char *inativo, *tipo;
+        QString ncm;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {20, "1", "2", ncm, {}},
+        {21, "2", "2", ncm, "O Item  PRODUTO 21  está inativo."},
+        {22, "3", "2", ncm, "O Item  PRODUTO 22  está inativo."},
+        {23, "1", "2", {}, "O Produto PRODUTO 23\restá sem NCM cadastrada. Verifique..."},
+        {24, "1", "2", inativa, "O Produto PRODUTO 24\restá cadastrado com uma NCM inativa. Verifique..."},
+        {25, "1", "1", ncm, "O Item  PRODUTO 25\restá configurado somente como Material. Para utilizá-lo, configure-o "
+                            "para Produto."},
+    };
+    for (const Caso& c : casos)
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_PRODUTO, CLASSIFICACAO_FISCAL, "
+                 "PRECO_VENDA, PESO_BRUTO, PESO_LIQUIDO) VALUES (:E, :P, :D, 'UN', :I, :T, :N, 12.5, 1.5, 1.2)",
+                 {{"E", EmpresaAtual}, {"P", c.codigo}, {"D", QStringLiteral("PRODUTO %1").arg(c.codigo)},
+                  {"I", c.inativo}, {"T", c.tipo}, {"N", c.ncm.isEmpty() ? QVariant() : QVariant(c.ncm)}});
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 20, 1, '789')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr(banco);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        QVariantMap i{{"QUANTIDADE", 3}, {"DESCONTO", 5}};
+        EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, i, QString::number(c.codigo), false), c.mensagem);
+        if (c.mensagem.isEmpty()) {
+            EXPECT_EQ(i["PRODUTO"].toInt(), 20);
+            EXPECT_EQ(i["CODIGO_BARRA"].toString(), "789");
+            EXPECT_EQ(i["VALOR"].toDouble(), 12.5);
+            EXPECT_EQ(i["QUANTIDADE"].toDouble(), 3) << "a quantity typed first stays";
+            EXPECT_DOUBLE_EQ(i["PESO_LIQUIDO"].toDouble(), 3.6);
+            EXPECT_EQ(i["DESCONTO"].toDouble(), 0);
+        } else {
+            EXPECT_TRUE(i["PRODUTO"].isNull());
+            EXPECT_EQ(i["QUANTIDADE"].toDouble(), 0);
+        }
+    }
+    QVariantMap m;
+    EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "25", true), QString()) << "the nature lets materials";
+    EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "999", false), QString());
+    EXPECT_TRUE(m["PRODUTO"].isNull());
+    EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "x", false), QString());
 }
 
 KELMARIS_ON_BOTH_ENGINES(ItensNota);

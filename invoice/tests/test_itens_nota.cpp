@@ -454,6 +454,62 @@ TEST_P(ItensNota, SalesMultipleWarnsAndStores)
               QStringList{"O Produto PRODUTO 10 está configurado para ser vendido em multiplos de 12,00. Verifique..."});
 }
 
+TEST_P(ItensNota, AStoreFailingLeavesStockLotsAndHeaderAsTheyWere)
+{
+    QVariantMap a = item(10, 10, 5, 5);
+    ASSERT_TRUE(gravar(a).gravado);
+    // A description longer than the column makes the row's own write fail.
+    QVariantMap b = item(10, 4, 5, 5);
+    b["DESCRICAO"] = QString(200, QLatin1Char('X'));
+    EXPECT_THROW(gravar(b), std::exception);
+    a["QUANTIDADE"] = 12;
+    a["DESCRICAO"] = QString(200, QLatin1Char('X'));
+    EXPECT_THROW(gravar(a), std::exception);
+    EXPECT_EQ(saldo(10), 90);
+    EXPECT_EQ(lote(5), "10/10");
+    EXPECT_EQ(cab("TOTAL_PRODUTO"), 50);
+    EXPECT_EQ(itens(), 1);
+    EXPECT_TRUE(conferir().isEmpty());
+}
+
+TEST_P(ItensNota, TwoStationsSavingItemsOfOneProductKeepTheStockChain)
+{
+    nota(2);
+    std::atomic<int> falhas{0};
+    auto estacao = [&](int numero) {
+        db::Database b = open();
+        for (int n = 0; n < 5; ++n)
+            for (int tentativa = 0;; ++tentativa) {
+                try {
+                    QVariantMap i = item(10, 1, 1);
+                    db::Transaction tr(b, {"read_committed", "rec_version", "nowait"});
+                    if (itens_nota::GravarItemNota(tr, EmpresaAtual, serie, numero, i, p).gravado)
+                        tr.commit();
+                    break;
+                } catch (const std::exception&) {
+                    if (tentativa > 100) {
+                        ++falhas;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }
+    };
+    std::thread t1(estacao, 1), t2(estacao, 2);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(falhas, 0);
+    EXPECT_EQ(saldo(10), 90);
+    EXPECT_EQ(itens(1) + itens(2), 10);
+    // The ledger's running balance (from its own rows) steps down one by one.
+    EXPECT_EQ(ler("SELECT COUNT(DISTINCT SALDO) FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = 10",
+                  {{"E", EmpresaAtual}}),
+              "10");
+    EXPECT_EQ(ler("SELECT MIN(SALDO) FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = 10",
+                  {{"E", EmpresaAtual}}),
+              "-10");
+}
+
 TEST_P(ItensNota, ProductTypedByCode)
 {
     const QString ncm = QStringLiteral("9403.%1").arg(EmpresaAtual), inativa = ncm + QStringLiteral("I");

@@ -6,6 +6,8 @@
 #include "platform/db/query.h"
 #include "platform/ui/dialogs.h"
 #include "services/mensagens.h"
+#include "services/parsis.h"
+#include "sales/regras_item_pedido_venda.h"
 
 #include <QTimer>
 
@@ -115,8 +117,41 @@ QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& ite
     return QString();
 }
 
+LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto,
+                              const QString& tipoLote)
+{
+    if (tipoLote != QLatin1String("Lote Producao"))
+        return {texto, {}};
+    db::Query p(tr, QStringLiteral("SELECT DESCRICAO, REFERENCIA, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), produto);
+    p.open();
+    db::Query l(tr, QStringLiteral("SELECT REFERENCIA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
+    l.setInt(QStringLiteral("E"), empresa);
+    l.setInt(QStringLiteral("N"), (QStringLiteral("0") + texto.trimmed()).toInt());
+    l.open();
+    const RegraLoteItem r = LerLoteItem(texto, !p.isEmpty(), p.isEmpty() ? QString() : p.field(0).asString(),
+                                        p.isEmpty() ? QString() : p.field(1).asString(),
+                                        !p.isEmpty() && p.field(2).asString() == QLatin1String("2"), !l.isEmpty(),
+                                        l.isEmpty() ? QString() : l.field(0).asString());
+    return {r.lote > 0 ? QString::number(r.lote) : QString(), r.mensagem};
+}
+
 void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
 {
+    // An ordinary invoice passes over its total on the way to the taxes.
+    const QString finalidade = nota.query1.isActive() ? nota.query1.field(QStringLiteral("FINALIDADE_EMISSAO_NFE")).asString()
+                                                      : QString();
+    const bool importacao = nota.query1.isActive() &&
+                            nota.query1.field(QStringLiteral("NOTA_FISCAL_IMPORTACAO")).asString() == QLatin1String("2");
+    grade.colunasPuladas.clear();
+    if (!importacao && finalidade != QLatin1String("Complementar"))
+        grade.colunasPuladas << QStringLiteral("TOTAL");
+    if (!ParametroAtivo(QStringLiteral("USA_LOTE_PRODUCAO_VENDA")))
+        grade.colunasPuladas << QStringLiteral("LOTE");
+    if (!ParametroAtivo(QStringLiteral("UTILIZA_BONIFICACAO")))
+        grade.colunasPuladas << QStringLiteral("BONIFICADO");
     const bool gravada = nota.query1.isActive() && nota.query1.state() != db::DatasetState::Insert;
     const int numero = gravada ? numeroNota(nota) : 0;
     grade.reabrir([&](db::Query& q) {
@@ -153,9 +188,17 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         q.open();
         return q.field(0).asInt() + 1;
     });
-    d.onNewRecord = [&nota](db::RecordSet& r) {
+    d.onNewRecord = [&nota, &grade](db::RecordSet& r) {
         if (!nota.NotaEditavel)
             throw ui::SilentAbort();
+        const Parsis& s = ParsisEmpresaAtual();
+        const int limite = s.QUANTIDADE_ITENS_NOTA_FISCAL();
+        // The rows counted are the stored ones, not the new row.
+        if (s.USA_LIMITE_ITENS_NOTA_FISCAL() && limite > 0 && grade.dados.recordCount() >= limite) {
+            MensagemAtencao(QStringLiteral("Somente é permitido lançar no máximo %1 Itens na Nota Fiscal. Verifique...")
+                                .arg(limite));
+            throw ui::SilentAbort();
+        }
         r.field(QStringLiteral("EMPRESA")).setInt(nota.empresa());
         r.field(QStringLiteral("SERIE")).setInt(nota.serie());
         r.field(QStringLiteral("NUMERO")).setInt(numeroNota(nota));
@@ -209,6 +252,13 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     for (bool bruto : {true, false})
         regra(bruto ? QStringLiteral("PESO_BRUTO") : QStringLiteral("PESO_LIQUIDO"),
               [bruto](QVariantMap& m, const QString& t) { regras_item_nota::PesoTotalDigitado(m, bruto, numeroDigitado(t)); });
+    d.setTextSetter(QStringLiteral("LOTE"), [&nota, &d](db::Field, const QString& texto) -> QVariant {
+        const LoteDigitado l = LoteDigitadoItem(nota.trnota, nota.empresa(), d.field(QStringLiteral("PRODUTO")).asInt(),
+                                                texto, ParsisEmpresaAtual().TIPO_LOTE());
+        if (!l.mensagem.isEmpty())
+            MensagemAtencao(l.mensagem);
+        return l.lote.isEmpty() ? QVariant() : QVariant(l.lote);
+    });
     for (const char* coluna : {"DESCRICAO", "UNIDADE", "COMPLEMENTO_PRODUTO"})
         regra(QLatin1String(coluna), [coluna](QVariantMap& m, const QString& t) { m.insert(QLatin1String(coluna), t.toUpper()); });
 

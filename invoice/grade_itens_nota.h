@@ -18,4 +18,13 @@ void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota);
 QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
                               bool naoFiltrarTipoProduto);
 
+// A lot typed into the item (production lots): the lot the item takes (empty:
+// none) and the message to show, if any.
+struct LoteDigitado {
+    QString lote;
+    QString mensagem;
+};
+LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto,
+                              const QString& tipoLote);
+
 } // namespace itens_nota

@@ -561,6 +561,34 @@ TEST_P(ItensNota, ProductTypedByCode)
     EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "x", false), QString());
 }
 
+TEST_P(ItensNota, LotTypedIntoTheItem)
+{
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, CONTROLA_LOTE) VALUES (:E, 12, 'SEM LOTE', "
+             "'REF-A', '1')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr(banco);
+    const QString lp = QStringLiteral("Lote Producao");
+    struct Caso {
+        int produto;
+        QString texto, tipo, lote, mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {10, "5", lp, "5", {}},
+        {10, "99", lp, {}, {}},
+        {99, "5", lp, {}, {}},
+        {12, "5", lp, {}, "O Produto SEM LOTE não controla Lote. Verifique..."},
+        {10, "8", lp, {}, "O Produto PRODUTO 10 possuí a referência REF-A\rO Lote 8 esta utilizando a Referência REF-B. "
+                          "Verifique..."},
+        {10, "77", {}, "77", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        const auto r = itens_nota::LoteDigitadoItem(tr, EmpresaAtual, c.produto, c.texto, c.tipo);
+        EXPECT_EQ(r.lote, c.lote);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+    }
+}
+
 KELMARIS_ON_BOTH_ENGINES(ItensNota);
 
 } // namespace

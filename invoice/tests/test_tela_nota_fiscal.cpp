@@ -134,8 +134,9 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
     tecla(Qt::Key_Return);
     EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QStringLiteral("MESA"));
     EXPECT_EQ(g->dados.field("QUANTIDADE").asDouble(), 1);
-    // Enter walks the columns to the quantity: description, unit, nature, lot, bonus.
-    for (int i = 0; i < 5; ++i)
+    // Enter walks the columns to the quantity: description, unit, nature; the
+    // lot and bonus columns of a company without them are passed over.
+    for (int i = 0; i < 3; ++i)
         tecla(Qt::Key_Return);
     EXPECT_EQ(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString(), QStringLiteral("Quantidade"));
     texto(QStringLiteral("4"));
@@ -160,6 +161,35 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
               QStringLiteral("100"));
     EXPECT_EQ(ler("SELECT TOTAL_PRODUTO FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
+}
+
+TEST_P(TelaNotaFiscal, ItemLimitRefusesTheNextRow)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("UPDATE PARSIS SET USA_LIMITE_ITENS_NOTA_FISCAL = '2', QUANTIDADE_ITENS_NOTA_FISCAL = 2 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE) "
+             "VALUES (:E, 1, 4, 'Pendente', 1, 'ACME', 1)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (:E, 1, 4, 1, 10, 1)",
+             {{"E", EmpresaAtual}});
+    NumeroDocumento = 4;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    auto* g = t.dbnota_fiscal_produto;
+    ASSERT_EQ(g->dados.recordCount(), 1);
+    g->novaLinha();
+    EXPECT_EQ(g->dados.state(), db::DatasetState::Insert) << "the second item is accepted";
+    g->cancelar();
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (:E, 1, 4, 2, 10, 1)",
+             {{"E", EmpresaAtual}});
+    t.nota().AbrirCabecalho(4);
+    ASSERT_EQ(g->dados.recordCount(), 2);
+    dialogos.answerOk();
+    EXPECT_THROW(g->novaLinha(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Somente é permitido lançar no máximo 2 Itens na Nota Fiscal. Verifique..."));
+    EXPECT_NE(g->dados.state(), db::DatasetState::Insert);
+    EXPECT_EQ(g->dados.recordCount(), 2);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaFiscal);

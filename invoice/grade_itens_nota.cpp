@@ -145,6 +145,9 @@ void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                                                       : QString();
     const bool importacao = nota.query1.isActive() &&
                             nota.query1.field(QStringLiteral("NOTA_FISCAL_IMPORTACAO")).asString() == QLatin1String("2");
+    // A closed invoice lets only the commission of its items change.
+    for (const QString& c : colunas())
+        grade.dados.setFieldReadOnly(c, !nota.NotaEditavel && c != QLatin1String("PERCENTUAL_COMISSAO"));
     grade.colunasPuladas.clear();
     if (!importacao && finalidade != QLatin1String("Complementar"))
         grade.colunasPuladas << QStringLiteral("TOTAL");

@@ -81,6 +81,10 @@ TEST_P(TelaNotaFiscal, AuthorisedInvoiceOpensLocked)
     EXPECT_FALSE(t.edtcomissao->isReadOnly());
     EXPECT_TRUE(t.pc->isTabVisible(6));
     EXPECT_EQ(NumeroDocumento, 0);
+    // Its items keep only the commission open.
+    auto& itens = t.dbnota_fiscal_produto->dados;
+    EXPECT_TRUE(itens.isFieldReadOnly(itens.fieldIndex("QUANTIDADE")));
+    EXPECT_FALSE(itens.isFieldReadOnly(itens.fieldIndex("PERCENTUAL_COMISSAO")));
     // F7 and F8 step through the series.
     executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS) VALUES (:E, 1, 2, 'Pendente')", {{"E", EmpresaAtual}});
     EXPECT_TRUE(t.nota().NavegarAnterior(t.edtnumero->text()));

@@ -42,6 +42,15 @@ QVariantMap mapaDosValores(const std::function<QVariant(const QString&)>& valor)
     return m;
 }
 
+// The update of an item: every column, or on a closed invoice the commission
+// alone (the other columns are read-only there and must not be written).
+QString sqlAlteracaoItens(const QStringList& sets)
+{
+    return QStringLiteral("UPDATE IT_NOTA SET %1 WHERE EMPRESA = :OLD_EMPRESA AND SERIE = :OLD_SERIE AND "
+                          "NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ")
+        .arg(sets.join(QStringLiteral(", ")));
+}
+
 int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMERO")).asInt(); }
 
 // Shows a refusal and stops the post; C and K also drop what was typed.
@@ -148,6 +157,11 @@ void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     // A closed invoice lets only the commission of its items change.
     for (const QString& c : colunas())
         grade.dados.setFieldReadOnly(c, !nota.NotaEditavel && c != QLatin1String("PERCENTUAL_COMISSAO"));
+    QStringList sets;
+    for (const QString& c : colunas().mid(4))
+        if (nota.NotaEditavel || c == QLatin1String("PERCENTUAL_COMISSAO"))
+            sets << c + QStringLiteral(" = :") + c;
+    grade.dados.setModifySql(sqlAlteracaoItens(sets));
     grade.colunasPuladas.clear();
     if (!importacao && finalidade != QLatin1String("Complementar"))
         grade.colunasPuladas << QStringLiteral("TOTAL");
@@ -176,9 +190,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                        .arg(c.join(QStringLiteral(", "))));
     d.setInsertSql(QStringLiteral("INSERT INTO IT_NOTA (%1) VALUES (:%2)")
                        .arg(c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))));
-    d.setModifySql(QStringLiteral("UPDATE IT_NOTA SET %1 WHERE EMPRESA = :OLD_EMPRESA AND SERIE = :OLD_SERIE AND "
-                                  "NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ")
-                       .arg(sets.join(QStringLiteral(", "))));
+    d.setModifySql(sqlAlteracaoItens(sets));
     d.setDeleteSql(QStringLiteral("DELETE FROM IT_NOTA WHERE EMPRESA = :OLD_EMPRESA AND SERIE = :OLD_SERIE AND "
                                   "NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ"));
     grade.perguntaExclusao = QStringLiteral("Confirma a exclusão permanente do Item da Nota Fiscal ?");

@@ -71,6 +71,8 @@ TEST_P(TelaNotaFiscal, AuthorisedInvoiceOpensLocked)
     executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE) "
              "VALUES (:E, 1, 4, 'NFE Autorizada', 1, 'ACME', 1)",
              {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (:E, 1, 4, 1, 10, 1)",
+             {{"E", EmpresaAtual}});
     NumeroDocumento = 4;
     Tfrmmov_nota_fiscal_venda t;
     t.show();
@@ -81,10 +83,16 @@ TEST_P(TelaNotaFiscal, AuthorisedInvoiceOpensLocked)
     EXPECT_FALSE(t.edtcomissao->isReadOnly());
     EXPECT_TRUE(t.pc->isTabVisible(6));
     EXPECT_EQ(NumeroDocumento, 0);
-    // Its items keep only the commission open.
+    // Its items keep only the commission open, and storing it writes nothing else.
     auto& itens = t.dbnota_fiscal_produto->dados;
-    EXPECT_TRUE(itens.isFieldReadOnly(itens.fieldIndex("QUANTIDADE")));
-    EXPECT_FALSE(itens.isFieldReadOnly(itens.fieldIndex("PERCENTUAL_COMISSAO")));
+    ASSERT_EQ(itens.recordCount(), 1);
+    itens.edit();
+    EXPECT_THROW(itens.field("QUANTIDADE").setDouble(5), db::Error);
+    itens.field("PERCENTUAL_COMISSAO").setDouble(3);
+    itens.post();
+    EXPECT_EQ(ler("SELECT PERCENTUAL_COMISSAO || '/' || QUANTIDADE || '/' || PRODUTO FROM IT_NOTA WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("3.000000000000000/1.000000000000000/10"));
     // F7 and F8 step through the series.
     executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS) VALUES (:E, 1, 2, 'Pendente')", {{"E", EmpresaAtual}});
     EXPECT_TRUE(t.nota().NavegarAnterior(t.edtnumero->text()));

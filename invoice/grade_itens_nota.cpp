@@ -1,6 +1,9 @@
 #include "invoice/grade_itens_nota.h"
 
+#include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/menu_principal.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/regras_item_nota.h"
 #include "platform/db/query.h"
@@ -382,6 +385,29 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     grade.definirColunas(colunasGrade);
     for (const char* c : {"QUANTIDADE", "VALOR", "PERCENTUAL_COMISSAO", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"})
         grade.colunaDecimal(QLatin1String(c));
+    // F4 (or the button) on the product: the product lookup; its code goes
+    // into the cell as if typed, so it passes the same checks. F3: the
+    // product's registration.
+    grade.colunaCodigo(
+        QStringLiteral("PRODUTO"),
+        [&grade] {
+            PedidoPesquisa pedido;
+            pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+            pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+            pedido.modo = QStringLiteral("n");
+            RespostaPesquisa r;
+            {
+                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
+            }
+            return r.escolheu() ? QString::number(r.codigo) : QString();
+        },
+        [&grade] {
+            MateriaPrimaAtual = grade.dados.field(QStringLiteral("PRODUTO")).asInt();
+            RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+            AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
+            return QString();
+        });
     grade.colunaRetorno(QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("PRODUTO"));
     grade.colunaRetorno(QStringLiteral("TRIBUTO"), QStringLiteral("VALOR"));
     grade.colunaSubida = QStringLiteral("PRODUTO");

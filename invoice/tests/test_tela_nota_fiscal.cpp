@@ -3,6 +3,8 @@
 // closed invoice opening locked.
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "frames/grade_detalhe.h"
+#include "frames/protocolo_pesquisa.h"
+#include "products/telas_products.h"
 #include "platform/ui/data_controls.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
@@ -142,7 +144,21 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
     EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("somente como Material")));
     EXPECT_EQ(g->dados.field("PRODUTO").asInt(), 0);
     g->setCurrentIndex(g->model()->index(g->currentIndex().row(), 0));
-    texto(QStringLiteral("10"));
+    // F4 opens the product lookup; the product chosen there fills the item.
+    RegistrarTelasProducts();
+    QStringList abertas;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        abertas << QString::fromLatin1(janela->metaObject()->className());
+        CodigoSelecionado = 10;
+        janela->close();
+    });
+    tecla(Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(abertas, QStringList{"Tfrmcons_produto"});
+    // The closed lookup hands the focus back to the grid.
+    QApplication::setActiveWindow(&t);
+    g->setFocus();
+    QApplication::processEvents();
     tecla(Qt::Key_Return);
     EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QStringLiteral("MESA"));
     EXPECT_EQ(g->dados.field("QUANTIDADE").asDouble(), 1);

@@ -75,8 +75,96 @@ double numeroDigitado(const QString& texto)
 
 } // namespace
 
+namespace {
+
+// Steps of the product choice that follow from the natures and the product.
+void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab)
+{
+    const auto lerNatureza = [&](const QString& codigo) {
+        auto q = std::make_unique<db::Query>(
+            tr, QStringLiteral("SELECT GERA_BONIFICACAO, INCIDE_IPI, GERA_COMISSAO, TRIBUTO, TRIBUTO_CONSUMIDOR FROM "
+                               "NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q->setInt(QStringLiteral("E"), empresa);
+        q->setString(QStringLiteral("C"), codigo);
+        q->open();
+        return q;
+    };
+    db::Query p(tr, QStringLiteral("SELECT P.NATUREZA_OPERACAO, P.IPI, P.PERCENTUAL_COMISSAO, P.PERCENTUAL_COMISSAO_REPRES, "
+                                   "P.TRIBUTO, P.IMPORTADO_SEM_SIMILAR_NACIONAL, P.REDUCAO_ALIQUOTA_04, "
+                                   "P.REDUCAO_ALIQUOTA_07, P.REDUCAO_ALIQUOTA_12, P.REDUCAO_ALIQUOTA_17, "
+                                   "P.REDUCAO_ALIQUOTA_18, P.REDUCAO_ALIQUOTA_19, C.ALIQUOTA_IPI, P.DESCRICAO FROM "
+                                   "PRODUTO P LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
+                                   "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), produto);
+    p.open();
+    if (p.isEmpty())
+        return;
+    // Bonus from the header's nature.
+    {
+        auto n = lerNatureza(cab.natureza);
+        item.insert(QStringLiteral("BONIFICADO"), !n->isEmpty() && n->field(0).asString() == QLatin1String("2")
+                                                      ? QStringLiteral("Sim")
+                                                      : QStringLiteral("Não"));
+    }
+    if (!p.field(0).asString().trimmed().isEmpty())
+        item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
+    auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
+    const bool existe = !n->isEmpty();
+    item.insert(QStringLiteral("ALIQUOTA_IPI"),
+                regras_item_nota::AliquotaIpiItem(existe && n->field(1).asString() == QLatin1String("2"),
+                                                  p.field(12).asDouble(), p.field(1).asDouble(),
+                                                  item.value(QStringLiteral("ALIQUOTA_IPI")).toDouble()));
+    regras_item_nota::ComissaoItemNota c;
+    c.naturezaGeraComissao = existe && n->field(2).asString() == QLatin1String("2");
+    c.produtoExiste = true;
+    c.comissaoPorProduto = cab.comissaoPorProduto;
+    c.comissaoCabecalho = cab.comissao;
+    c.tipoRepresentante = cab.tipoRepresentante;
+    c.comissaoVendedor = p.field(2).asDouble();
+    c.comissaoRepresentante = p.field(3).asDouble();
+    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), regras_item_nota::ComissaoItem(c));
+    if (cab.finalidade == QLatin1String("Complementar") || cab.importacao)
+        return;
+    for (const char* z : {"BASE_ICMS", "VALOR_ICMS", "PERCENTUAL_REDUCAO_ICMS", "BASE_CALCULO_REDUCAO_ICMS"})
+        item.insert(QLatin1String(z), 0.0);
+    regras_item_nota::EscolhaCst e;
+    e.tributoNatureza = existe ? n->field(cab.consumidorFinal ? 4 : 3).asString() : QString();
+    e.tributoProduto = p.field(4).asString();
+    e.estadoCliente = cab.estadoCliente;
+    e.estadoEmpresa = cab.estadoEmpresa;
+    e.consumidorFinal = cab.consumidorFinal;
+    e.importadoSemSimilar = p.field(5).asString() == QLatin1String("2");
+    db::Query est(tr, QStringLiteral("SELECT ALIQ_ICMS_INTER_PROD_IMPORTADO, CST_ICMS_INTER_PROD_IMPORTADO FROM "
+                                     "ALIQUOTA_ESTADO WHERE EMPRESA = :E AND ESTADO = :U"));
+    est.setInt(QStringLiteral("E"), empresa);
+    est.setString(QStringLiteral("U"), cab.estadoCliente);
+    est.open();
+    if (!est.isEmpty()) {
+        e.aliquotaImportado = est.field(0).asDouble();
+        e.cstImportado = est.field(1).asString();
+    }
+    const regras_item_nota::CstItem cst = regras_item_nota::CstEscolhaProduto(e);
+    if (cst.aliquotaIcms)
+        item.insert(QStringLiteral("ALIQUOTA_ICMS"), *cst.aliquotaIcms);
+    ProdutoTributoItem pt;
+    pt.reducaoAliquota04 = p.field(6).asDouble();
+    pt.reducaoAliquota07 = p.field(7).asDouble();
+    pt.reducaoAliquota12 = p.field(8).asDouble();
+    pt.reducaoAliquota17 = p.field(9).asDouble();
+    pt.reducaoAliquota18 = p.field(10).asDouble();
+    pt.reducaoAliquota19 = p.field(11).asDouble();
+    const regras_item_nota::AjusteCst a = regras_item_nota::AjustaCstReducao(
+        pt, p.field(13).asString(), cst.tributo, item.value(QStringLiteral("ALIQUOTA_ICMS")).toDouble());
+    item.insert(QStringLiteral("TRIBUTO"), a.tributo);
+    if (!a.aviso.isEmpty())
+        cab.avisos << a.aviso;
+}
+
+} // namespace
+
 QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
-                              bool naoFiltrarTipoProduto)
+                              bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho)
 {
     const auto limpar = [&] {
         for (const char* c : {"PRODUTO", "CODIGO_BARRA", "DESCRICAO", "UNIDADE", "OBSERVACAO", "NUMERO_FCI"})
@@ -126,6 +214,8 @@ QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& ite
     regras_item_nota::CalculaPesoItem(item, q.field(6).asDouble(), q.field(7).asDouble());
     item.insert(QStringLiteral("DESCONTO"), 0.0);
     item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
+    if (cabecalho)
+        defaultsProdutoEscolhido(tr, empresa, item, codigo, *cabecalho);
     return QString();
 }
 
@@ -247,9 +337,22 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         auto& natureza = nota.AbrirNaturezaOperacao(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
         const bool naoFiltrar =
             !natureza.isEmpty() && natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() == QLatin1String("2");
-        const QString recusa = EscolherProdutoCodigo(nota.trnota, nota.empresa(), m, texto, naoFiltrar);
+        const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
+        CabecalhoEscolha cab;
+        cab.natureza = h("NATUREZA_OPERACAO").asString();
+        cab.estadoCliente = h("ESTADO_CLIENTE").asString();
+        cab.estadoEmpresa = nota.configuracao().estado;
+        cab.finalidade = h("FINALIDADE_EMISSAO_NFE").asString();
+        cab.tipoRepresentante = h("TIPO_REPRESENTANTE").asString();
+        cab.consumidorFinal = h("VENDA_A_CONSUMIDOR_FINAL").asString() == QLatin1String("2");
+        cab.importacao = h("NOTA_FISCAL_IMPORTACAO").asString() == QLatin1String("2");
+        cab.comissaoPorProduto = ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO"));
+        cab.comissao = h("COMISSAO").asDouble();
+        const QString recusa = EscolherProdutoCodigo(nota.trnota, nota.empresa(), m, texto, naoFiltrar, &cab);
         if (!recusa.isEmpty())
             MensagemAtencao(recusa);
+        for (const QString& a : cab.avisos)
+            MensagemAtencao(a);
     });
     regra(QStringLiteral("QUANTIDADE"), [](QVariantMap& m, const QString& t) {
         regras_item_nota::QuantidadeDigitada(m, numeroDigitado(t), std::nullopt);

@@ -4,6 +4,8 @@
 // grid's own row write, in the invoice's transaction.
 #include "invoice/itens_nota.h"
 
+#include <QStringList>
+
 class GradeDetalhe;
 class NotaFiscalVenda;
 
@@ -13,10 +15,19 @@ namespace itens_nota {
 void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota);
 // Reads the items of the invoice the header shows.
 void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota);
+// What the product choice reads of the header and the company.
+struct CabecalhoEscolha {
+    QString natureza, estadoCliente, estadoEmpresa, finalidade, tipoRepresentante;
+    bool consumidorFinal = false, importacao = false, comissaoPorProduto = false;
+    double comissao = 0;
+    QStringList avisos; // warnings of the choice, to be shown
+};
 // The product typed by code: nothing when accepted, else the refusal
-// message (empty: refused without one). The item is filled or cleared.
+// message (empty: refused without one). The item is filled or cleared; with
+// the header it also takes its bonus flag, nature, IPI rate, commission and
+// ICMS situation.
 QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
-                              bool naoFiltrarTipoProduto);
+                              bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho = nullptr);
 
 // A lot typed into the item (production lots): the lot the item takes (empty:
 // none) and the message to show, if any.

@@ -559,6 +559,40 @@ TEST_P(ItensNota, ProductTypedByCode)
     EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "999", false), QString());
     EXPECT_TRUE(m["PRODUTO"].isNull());
     EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "x", false), QString());
+    tr.commit();
+
+    // With the header: bonus, IPI rate, commission and ICMS situation follow.
+    executar("UPDATE CLASSIFICACAO_FISCAL SET ALIQUOTA_IPI = 5 WHERE CADASTRO = :C", {{"C", ncm}});
+    executar("UPDATE PRODUTO SET IPI = 10, TRIBUTO = '100' WHERE EMPRESA = :E AND CADASTRO = 20", {{"E", EmpresaAtual}});
+    executar("UPDATE NATUREZA_OPERACAO SET INCIDE_IPI = '2', GERA_COMISSAO = '2', GERA_BONIFICACAO = '2' "
+             "WHERE EMPRESA = :E AND CADASTRO = '5102'",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ALIQ_ICMS_INTER_PROD_IMPORTADO, CST_ICMS_INTER_PROD_IMPORTADO) "
+             "VALUES (:E, 'PR', 4, '090')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr2(banco);
+    itens_nota::CabecalhoEscolha cab;
+    cab.natureza = "5102";
+    cab.estadoCliente = "PR";
+    cab.estadoEmpresa = "SC";
+    cab.comissao = 2.5;
+    QVariantMap c{{"NATUREZA_OPERACAO", "5102"}, {"ALIQUOTA_ICMS", 12}};
+    ASSERT_EQ(itens_nota::EscolherProdutoCodigo(tr2, EmpresaAtual, c, "20", false, &cab), QString());
+    EXPECT_EQ(c["BONIFICADO"].toString(), "Sim");
+    EXPECT_EQ(c["ALIQUOTA_IPI"].toDouble(), 5);
+    EXPECT_EQ(c["PERCENTUAL_COMISSAO"].toDouble(), 2.5);
+    EXPECT_EQ(c["TRIBUTO"].toString(), "190") << "imported goods to another state: the state's situation";
+    EXPECT_EQ(c["ALIQUOTA_ICMS"].toDouble(), 4);
+    EXPECT_TRUE(cab.avisos.isEmpty());
+    // A reduced situation at a rate without a reduction column falls back, with the warning.
+    executar("UPDATE PRODUTO SET TRIBUTO = '020' WHERE EMPRESA = :E AND CADASTRO = 20", {{"E", EmpresaAtual}});
+    db::Transaction tr3(banco);
+    QVariantMap r{{"NATUREZA_OPERACAO", "5102"}, {"ALIQUOTA_ICMS", 20.5}};
+    cab.estadoCliente = "SC";
+    ASSERT_EQ(itens_nota::EscolherProdutoCodigo(tr3, EmpresaAtual, r, "20", false, &cab), QString());
+    EXPECT_EQ(r["TRIBUTO"].toString(), "000");
+    ASSERT_EQ(cab.avisos.size(), 1);
+    EXPECT_TRUE(cab.avisos[0].contains("PRODUTO 20"));
 }
 
 TEST_P(ItensNota, LotTypedIntoTheItem)

@@ -1,4 +1,5 @@
 #include "invoice/nota_fiscal_venda.h"
+#include "invoice/itens_nota.h"
 
 #include "invoice/registro_nota.h"
 #include "frames/menu_principal.h"
@@ -379,6 +380,22 @@ bool NotaFiscalVenda::AbrirCabecalho(int numero)
     if (aoMudarCabecalho)
         aoMudarCabecalho();
     return true;
+}
+
+void NotaFiscalVenda::RelerCabecalho()
+{
+    if (!query1.isActive() || query1.state() == db::DatasetState::Insert)
+        return;
+    const int numero = query1.field(QStringLiteral("NUMERO")).asInt();
+    if (query1.isEditing())
+        query1.cancel();
+    query1.close();
+    query1.setInt(QStringLiteral("EMPRESA"), empresa_);
+    query1.setInt(QStringLiteral("SERIE"), serie_);
+    query1.setInt(QStringLiteral("NUMERO"), numero);
+    query1.open();
+    lerAcrescimoGravado();
+    query1.edit();
 }
 
 void NotaFiscalVenda::lerAcrescimoGravado()
@@ -980,6 +997,8 @@ void NotaFiscalVenda::Excluir()
         }
         if (passoExclusao)
             passoExclusao(QStringLiteral("titulos"));
+        // The items give back their stock and lots with the invoice.
+        itens_nota::EstornarItensNota(trnota, empresa_, serie_, numero, itens_nota::ParametrosItemNota::daEmpresaAtual());
         for (const char* sql : {"DELETE FROM NOTA_VENCIMENTOS WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO",
                                 "DELETE FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO",
                                 "DELETE FROM IT_NOTA_REFERENCIADA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND "

@@ -161,6 +161,9 @@ public:
     // Enter in the emission, exit or contingency date fields.
     void DataEnter(const QString& coluna, const QString& texto);
 
+    // The header again as stored (its item totals moved), kept in edit.
+    void RelerCabecalho();
+
     bool ClienteInterestadual() const;
     // "Adiantamento: Conta: 3 Saldo: 1.234,56 - ..." for the customer's
     // advance accounts with a balance; empty when there is none.

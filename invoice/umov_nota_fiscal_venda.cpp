@@ -1,4 +1,7 @@
 #include "invoice/umov_nota_fiscal_venda.h"
+#include "frames/grade_detalhe.h"
+#include "invoice/grade_itens_nota.h"
+#include "services/parsis.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -331,20 +334,9 @@ void Tfrmmov_nota_fiscal_venda::montar()
     pc = new QTabWidget(this);
     tsimportacao_ = paginaImportacao();
     pc->addTab(tsimportacao_, QStringLiteral("Dados da Importação"));
-    dbnota_fiscal_produto = new QTableView(this);
-    auto* modelo = new ui::DataTableModel(nota_->qrit_nota, this);
-    modelo->setColumns({{QStringLiteral("SEQ"), QStringLiteral("Seq"), 40},
-                        {QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 55},
-                        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto"), 325},
-                        {QStringLiteral("UNIDADE"), QStringLiteral("Un"), 35},
-                        {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 80, {}, QStringLiteral(",0.000")},
-                        {QStringLiteral("VALOR"), QStringLiteral("Valor Unit."), 90, {}, QStringLiteral(",0.00000")},
-                        {QStringLiteral("TOTAL"), QStringLiteral("Total"), 95, {}, QStringLiteral(",0.00")}});
-    dbnota_fiscal_produto->setModel(modelo);
-    for (int i = 0; i < modelo->columns().size(); ++i)
-        dbnota_fiscal_produto->setColumnWidth(i, modelo->column(i).width);
-    dbnota_fiscal_produto->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbnota_fiscal_produto->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbnota_fiscal_produto = new GradeDetalhe(nota_->trnota, this);
+    dbnota_fiscal_produto->setObjectName(QStringLiteral("dbnota_fiscal_produto"));
+    itens_nota::ConfigurarGradeItens(*dbnota_fiscal_produto, *nota_);
     pc->addTab(dbnota_fiscal_produto, QStringLiteral(" Produtos "));
     pc->addTab(new QWidget(this), QStringLiteral("Serviços"));
     pc->addTab(new QWidget(this), QStringLiteral(" Nota Fiscal Referenciada "));
@@ -418,6 +410,8 @@ void Tfrmmov_nota_fiscal_venda::montar()
     keys().setArrowsMoveFocus(true);
     keys().setEscapeCloses(true);
     keys().letArrowsLeave(dbnota_fiscal_produto);
+    dbnota_fiscal_produto->destinoSubida = edtnatureza;
+    dbnota_fiscal_produto->definirTeclas(keys());
 
     connect(edtnumero, &ui::DataLineEdit::changedByUser, this, [this] { nota_->NumeroDigitado(); });
     connect(edtnumero, &ui::DataLineEdit::left, this, [this] { nota_->NumeroExit(edtnumero->text()); });
@@ -539,6 +533,7 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
     if (!nota_->query1.isActive())
         return;
     const AjusteTela a = nota_->AjustaTelaTipoNota();
+    itens_nota::ReabrirGradeItens(*dbnota_fiscal_produto, *nota_);
     pc->setTabVisible(pc->indexOf(tsimportacao_), a.abaImportacao);
     lbbase_substituicao_->setText(a.rotuloBase);
     lbvalor_substituicao_->setText(a.rotuloValor);

@@ -13,6 +13,7 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class GradeDetalhe;
 
 namespace ui {
 class DataSource;
@@ -64,7 +65,7 @@ public:
     ui::DataComboBox* cbfinalidade_emissao_nfe;
     ui::DataComboBox* cbforma_emissao_nfe;
     QTabWidget* pc;
-    QTableView* dbnota_fiscal_produto;
+    GradeDetalhe* dbnota_fiscal_produto;
     QLabel* lbcancelamento;
     QLabel* lbadiantamento;
     QPushButton* btnGravar;

@@ -442,25 +442,15 @@ struct LoteTravado {
 
 std::optional<LoteTravado> travarLote(db::Transaction& tr, int empresa, int lote)
 {
-    auto q = repeticao::abrirComTrava(
-        tr, QStringLiteral("SELECT REFERENCIA, QUANTIDADE, EMPENHADA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"),
-        [&](db::Query& p) {
-            p.setInt(QStringLiteral("E"), empresa);
-            p.setInt(QStringLiteral("N"), lote);
-        },
-        QStringLiteral("Lote %1").arg(lote));
-    if (q->isEmpty())
+    const auto l = TravarLoteProducao(tr, empresa, lote);
+    if (!l)
         return std::nullopt;
-    return LoteTravado{q->field(0).asString(), q->field(1).asInt(), q->field(2).asInt()};
+    return LoteTravado{l->referencia, l->quantidade, l->empenhada};
 }
 
 void moverEmpenho(db::Transaction& tr, int empresa, int lote, int unidades)
 {
-    db::Query q(tr, QStringLiteral("UPDATE LOTE SET EMPENHADA = COALESCE(EMPENHADA, 0) + :U WHERE EMPRESA = :E AND NUMERO = :N"));
-    q.setInt(QStringLiteral("U"), unidades);
-    q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("N"), lote);
-    q.execute();
+    MoverLoteProducao(tr, empresa, lote, unidades, 0);
 }
 
 int contarLegislacoes(db::Transaction& tr, int empresa, int numero)
@@ -796,6 +786,32 @@ QString MensagemLoteExcedido(int lote, int quantidadeLote, int empenhada, int un
            QString::number(lote) + QStringLiteral("\rQuantidade..: ") + QString::number(quantidadeLote) +
            QStringLiteral("\rEmpenhada..: ") + QString::number(empenhada) + QStringLiteral("\rDiferença..: ") +
            QString::number(quantidadeLote - (empenhada + unidades));
+}
+
+std::optional<LoteProducao> TravarLoteProducao(db::Transaction& tr, int empresa, int lote)
+{
+    auto q = repeticao::abrirComTrava(
+        tr,
+        QStringLiteral("SELECT REFERENCIA, QUANTIDADE, EMPENHADA, FATURADO FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"),
+        [&](db::Query& p) {
+            p.setInt(QStringLiteral("E"), empresa);
+            p.setInt(QStringLiteral("N"), lote);
+        },
+        QStringLiteral("Lote %1").arg(lote));
+    if (q->isEmpty())
+        return std::nullopt;
+    return LoteProducao{q->field(0).asString(), q->field(1).asInt(), q->field(2).asInt(), q->field(3).asInt()};
+}
+
+void MoverLoteProducao(db::Transaction& tr, int empresa, int lote, int empenhada, int faturado)
+{
+    db::Query q(tr, QStringLiteral("UPDATE LOTE SET EMPENHADA = COALESCE(EMPENHADA, 0) + :U, FATURADO = "
+                                   "COALESCE(FATURADO, 0) + :F WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("U"), empenhada);
+    q.setInt(QStringLiteral("F"), faturado);
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), lote);
+    q.execute();
 }
 
 ParametrosItemPedido ParametrosItemPedidoAtual()

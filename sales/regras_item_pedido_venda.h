@@ -126,6 +126,16 @@ std::vector<MovimentoLote> MovimentosLote(int lote, double quantidade, int loteA
                                           bool novo);
 QString MensagemLoteExcedido(int lote, int quantidadeLote, int empenhada, int unidades);
 
+// A production lot read and locked for a posting (nothing when there is no
+// such lot), and the units an item moves on it: EMPENHADA for what sales
+// orders and invoices commit, FATURADO for what invoices bill.
+struct LoteProducao {
+    QString referencia;
+    int quantidade = 0, empenhada = 0, faturado = 0;
+};
+std::optional<LoteProducao> TravarLoteProducao(db::Transaction& tr, int empresa, int lote);
+void MoverLoteProducao(db::Transaction& tr, int empresa, int lote, int empenhada, int faturado);
+
 // PARSIS switches the item save reads.
 struct ParametrosItemPedido {
     EmpresaTributoItem empresa;

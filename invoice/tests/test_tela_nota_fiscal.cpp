@@ -2,6 +2,9 @@
 // typed into its field, F10 storing it and starting the next one, and a
 // closed invoice opening locked.
 #include "invoice/umov_nota_fiscal_venda.h"
+#include "frames/grade_detalhe.h"
+#include "frames/protocolo_pesquisa.h"
+#include "products/telas_products.h"
 #include "platform/ui/data_controls.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
@@ -70,6 +73,8 @@ TEST_P(TelaNotaFiscal, AuthorisedInvoiceOpensLocked)
     executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE) "
              "VALUES (:E, 1, 4, 'NFE Autorizada', 1, 'ACME', 1)",
              {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (:E, 1, 4, 1, 10, 1)",
+             {{"E", EmpresaAtual}});
     NumeroDocumento = 4;
     Tfrmmov_nota_fiscal_venda t;
     t.show();
@@ -80,6 +85,16 @@ TEST_P(TelaNotaFiscal, AuthorisedInvoiceOpensLocked)
     EXPECT_FALSE(t.edtcomissao->isReadOnly());
     EXPECT_TRUE(t.pc->isTabVisible(6));
     EXPECT_EQ(NumeroDocumento, 0);
+    // Its items keep only the commission open, and storing it writes nothing else.
+    auto& itens = t.dbnota_fiscal_produto->dados;
+    ASSERT_EQ(itens.recordCount(), 1);
+    itens.edit();
+    EXPECT_THROW(itens.field("QUANTIDADE").setDouble(5), db::Error);
+    itens.field("PERCENTUAL_COMISSAO").setDouble(3);
+    itens.post();
+    EXPECT_EQ(ler("SELECT PERCENTUAL_COMISSAO || '/' || QUANTIDADE || '/' || PRODUTO FROM IT_NOTA WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("3.000000000000000/1.000000000000000/10"));
     // F7 and F8 step through the series.
     executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS) VALUES (:E, 1, 2, 'Pendente')", {{"E", EmpresaAtual}});
     EXPECT_TRUE(t.nota().NavegarAnterior(t.edtnumero->text()));
@@ -88,6 +103,121 @@ TEST_P(TelaNotaFiscal, AuthorisedInvoiceOpensLocked)
     EXPECT_FALSE(t.nota().NavegarAnterior(t.edtnumero->text()));
     EXPECT_TRUE(t.nota().NavegarProximo(t.edtnumero->text()));
     EXPECT_EQ(t.edtnumero->text(), QStringLiteral("4"));
+}
+
+TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
+{
+    testsupport::ScriptedDialogs dialogos;
+    const QString ncm = QStringLiteral("9403.%1").arg(EmpresaAtual);
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("UPDATE NATUREZA_OPERACAO SET CONTROLA_ESTOQUE = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, CONTROLA_ESTOQUE, "
+             "SALDO, PRECO_VENDA, PESO_BRUTO, PESO_LIQUIDO, CLASSIFICACAO_FISCAL) VALUES (:E, 10, 'MESA', 'UN', '2', "
+             "'1', '2', 100, 12.5, 1.5, 1.2, :N)",
+             {{"E", EmpresaAtual}, {"N", ncm}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, CLASSIFICACAO_FISCAL) "
+             "VALUES (:E, 11, 'CHAPA', '1', '1', :N)",
+             {{"E", EmpresaAtual}, {"N", ncm}});
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.edtcliente->codeEdit()->setFocus();
+    telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("1"));
+    t.edtcomissao->setFocus();
+    QApplication::processEvents();
+    auto* g = t.dbnota_fiscal_produto;
+    t.pc->setCurrentWidget(g);
+    g->setFocus();
+    QApplication::processEvents();
+    // Entering the grid stored the header.
+    ASSERT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("1"));
+    const auto tecla = [&](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    // Each key where the focus is: the first one opens the cell's editor.
+    const auto texto = [&](const QString& x) {
+        for (const QChar c : x)
+            telasteste::teclar(QApplication::focusWidget(), QString(c));
+    };
+    // A material only is refused and the row cleared.
+    dialogos.answerOk();
+    texto(QStringLiteral("11"));
+    tecla(Qt::Key_Return);
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("somente como Material")));
+    EXPECT_EQ(g->dados.field("PRODUTO").asInt(), 0);
+    g->setCurrentIndex(g->model()->index(g->currentIndex().row(), 0));
+    // F4 opens the product lookup; the product chosen there fills the item.
+    RegistrarTelasProducts();
+    QStringList abertas;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        abertas << QString::fromLatin1(janela->metaObject()->className());
+        CodigoSelecionado = 10;
+        janela->close();
+    });
+    tecla(Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(abertas, QStringList{"Tfrmcons_produto"});
+    // The closed lookup hands the focus back to the grid.
+    QApplication::setActiveWindow(&t);
+    g->setFocus();
+    QApplication::processEvents();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QStringLiteral("MESA"));
+    EXPECT_EQ(g->dados.field("QUANTIDADE").asDouble(), 1);
+    // Enter walks the columns to the quantity: description, unit, nature; the
+    // lot and bonus columns of a company without them are passed over.
+    for (int i = 0; i < 3; ++i)
+        tecla(Qt::Key_Return);
+    EXPECT_EQ(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString(), QStringLiteral("Quantidade"));
+    texto(QStringLiteral("4"));
+    tecla(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(g->dados.field("PESO_LIQUIDO").asDouble(), 4.8);
+    // Enter past the last column stores the row and opens the next one.
+    for (int i = 0; i < 40 && g->currentIndex().row() == 0; ++i)
+        tecla(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    EXPECT_EQ(ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}}),
+              QStringLiteral("96"));
+    EXPECT_EQ(ler("SELECT TOTAL_PRODUTO FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("50"));
+    EXPECT_EQ(t.nota().query1.field("TOTAL_PRODUTO").asDouble(), 50) << "the header shows the new totals";
+    // Delete takes the item back with its stock.
+    g->dados.first();
+    g->setCurrentIndex(g->model()->index(0, 0));
+    dialogos.answer(ui::Button::Yes);
+    g->excluirLinha();
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}}),
+              QStringLiteral("100"));
+    EXPECT_EQ(ler("SELECT TOTAL_PRODUTO FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
+}
+
+TEST_P(TelaNotaFiscal, ItemLimitRefusesTheNextRow)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("UPDATE PARSIS SET USA_LIMITE_ITENS_NOTA_FISCAL = '2', QUANTIDADE_ITENS_NOTA_FISCAL = 2 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE) "
+             "VALUES (:E, 1, 4, 'Pendente', 1, 'ACME', 1)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (:E, 1, 4, 1, 10, 1)",
+             {{"E", EmpresaAtual}});
+    NumeroDocumento = 4;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    auto* g = t.dbnota_fiscal_produto;
+    ASSERT_EQ(g->dados.recordCount(), 1);
+    g->novaLinha();
+    EXPECT_EQ(g->dados.state(), db::DatasetState::Insert) << "the second item is accepted";
+    g->cancelar();
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (:E, 1, 4, 2, 10, 1)",
+             {{"E", EmpresaAtual}});
+    t.nota().AbrirCabecalho(4);
+    ASSERT_EQ(g->dados.recordCount(), 2);
+    dialogos.answerOk();
+    EXPECT_THROW(g->novaLinha(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Somente é permitido lançar no máximo 2 Itens na Nota Fiscal. Verifique..."));
+    EXPECT_NE(g->dados.state(), db::DatasetState::Insert);
+    EXPECT_EQ(g->dados.recordCount(), 2);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaFiscal);

@@ -1,0 +1,521 @@
+#include "invoice/grade_itens_nota.h"
+
+#include "frames/formularios.h"
+#include "frames/grade_detalhe.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/menu_principal.h"
+#include "invoice/nota_fiscal_venda.h"
+#include "invoice/regras_item_nota.h"
+#include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "sales/regras_item_pedido_venda.h"
+
+#include <QTimer>
+
+namespace itens_nota {
+
+namespace {
+
+QVariantMap mapaDaLinha(const db::RecordSet& r)
+{
+    QVariantMap m;
+    for (const QString& c : colunas()) {
+        const db::Field f = const_cast<db::RecordSet&>(r).field(c);
+        m.insert(c, f.isNull() ? QVariant() : f.value());
+    }
+    return m;
+}
+
+void mapaNaLinha(const QVariantMap& m, db::RecordSet& r)
+{
+    for (auto it = m.begin(); it != m.end(); ++it) {
+        db::Field f = r.field(it.key());
+        if (f.isValid() && f.value() != it.value())
+            f.setValue(it.value());
+    }
+}
+
+QVariantMap mapaDosValores(const std::function<QVariant(const QString&)>& valor)
+{
+    QVariantMap m;
+    for (const QString& c : colunas())
+        m.insert(c, valor(c));
+    return m;
+}
+
+// The update of an item: every column, or on a closed invoice the commission
+// alone (the other columns are read-only there and must not be written).
+QString sqlAlteracaoItens(const QStringList& sets)
+{
+    return QStringLiteral("UPDATE IT_NOTA SET %1 WHERE EMPRESA = :OLD_EMPRESA AND SERIE = :OLD_SERIE AND "
+                          "NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ")
+        .arg(sets.join(QStringLiteral(", ")));
+}
+
+int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMERO")).asInt(); }
+
+// Shows a refusal and stops the post; C and K also drop what was typed.
+[[noreturn]] void recusar(const ErroRecusaItem& e, GradeDetalhe& grade)
+{
+    if (!e.recusa.mensagem.isEmpty())
+        MensagemAtencao(e.recusa.mensagem);
+    if (e.recusa.efeito == Efeito::Cancela || e.recusa.efeito == Efeito::CancelaSemControles)
+        QTimer::singleShot(0, &grade, [g = &grade] { g->cancelar(); });
+    throw ui::SilentAbort();
+}
+
+double numeroDigitado(const QString& texto)
+{
+    // Typed with the decimal comma; "." only groups thousands.
+    QString t = QStringLiteral("0") + texto.trimmed();
+    return t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+} // namespace
+
+namespace {
+
+// Steps of the product choice that follow from the natures and the product.
+void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab)
+{
+    const auto lerNatureza = [&](const QString& codigo) {
+        auto q = std::make_unique<db::Query>(
+            tr, QStringLiteral("SELECT GERA_BONIFICACAO, INCIDE_IPI, GERA_COMISSAO, TRIBUTO, TRIBUTO_CONSUMIDOR FROM "
+                               "NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q->setInt(QStringLiteral("E"), empresa);
+        q->setString(QStringLiteral("C"), codigo);
+        q->open();
+        return q;
+    };
+    db::Query p(tr, QStringLiteral("SELECT P.NATUREZA_OPERACAO, P.IPI, P.PERCENTUAL_COMISSAO, P.PERCENTUAL_COMISSAO_REPRES, "
+                                   "P.TRIBUTO, P.IMPORTADO_SEM_SIMILAR_NACIONAL, P.REDUCAO_ALIQUOTA_04, "
+                                   "P.REDUCAO_ALIQUOTA_07, P.REDUCAO_ALIQUOTA_12, P.REDUCAO_ALIQUOTA_17, "
+                                   "P.REDUCAO_ALIQUOTA_18, P.REDUCAO_ALIQUOTA_19, C.ALIQUOTA_IPI, P.DESCRICAO FROM "
+                                   "PRODUTO P LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
+                                   "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), produto);
+    p.open();
+    if (p.isEmpty())
+        return;
+    // Bonus from the header's nature.
+    {
+        auto n = lerNatureza(cab.natureza);
+        item.insert(QStringLiteral("BONIFICADO"), !n->isEmpty() && n->field(0).asString() == QLatin1String("2")
+                                                      ? QStringLiteral("Sim")
+                                                      : QStringLiteral("Não"));
+    }
+    if (!p.field(0).asString().trimmed().isEmpty())
+        item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
+    auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
+    const bool existe = !n->isEmpty();
+    item.insert(QStringLiteral("ALIQUOTA_IPI"),
+                regras_item_nota::AliquotaIpiItem(existe && n->field(1).asString() == QLatin1String("2"),
+                                                  p.field(12).asDouble(), p.field(1).asDouble(),
+                                                  item.value(QStringLiteral("ALIQUOTA_IPI")).toDouble()));
+    regras_item_nota::ComissaoItemNota c;
+    c.naturezaGeraComissao = existe && n->field(2).asString() == QLatin1String("2");
+    c.produtoExiste = true;
+    c.comissaoPorProduto = cab.comissaoPorProduto;
+    c.comissaoCabecalho = cab.comissao;
+    c.tipoRepresentante = cab.tipoRepresentante;
+    c.comissaoVendedor = p.field(2).asDouble();
+    c.comissaoRepresentante = p.field(3).asDouble();
+    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), regras_item_nota::ComissaoItem(c));
+    if (cab.finalidade == QLatin1String("Complementar") || cab.importacao)
+        return;
+    for (const char* z : {"BASE_ICMS", "VALOR_ICMS", "PERCENTUAL_REDUCAO_ICMS", "BASE_CALCULO_REDUCAO_ICMS"})
+        item.insert(QLatin1String(z), 0.0);
+    regras_item_nota::EscolhaCst e;
+    e.tributoNatureza = existe ? n->field(cab.consumidorFinal ? 4 : 3).asString() : QString();
+    e.tributoProduto = p.field(4).asString();
+    e.estadoCliente = cab.estadoCliente;
+    e.estadoEmpresa = cab.estadoEmpresa;
+    e.consumidorFinal = cab.consumidorFinal;
+    e.importadoSemSimilar = p.field(5).asString() == QLatin1String("2");
+    db::Query est(tr, QStringLiteral("SELECT ALIQ_ICMS_INTER_PROD_IMPORTADO, CST_ICMS_INTER_PROD_IMPORTADO FROM "
+                                     "ALIQUOTA_ESTADO WHERE EMPRESA = :E AND ESTADO = :U"));
+    est.setInt(QStringLiteral("E"), empresa);
+    est.setString(QStringLiteral("U"), cab.estadoCliente);
+    est.open();
+    if (!est.isEmpty()) {
+        e.aliquotaImportado = est.field(0).asDouble();
+        e.cstImportado = est.field(1).asString();
+    }
+    const regras_item_nota::CstItem cst = regras_item_nota::CstEscolhaProduto(e);
+    if (cst.aliquotaIcms)
+        item.insert(QStringLiteral("ALIQUOTA_ICMS"), *cst.aliquotaIcms);
+    ProdutoTributoItem pt;
+    pt.reducaoAliquota04 = p.field(6).asDouble();
+    pt.reducaoAliquota07 = p.field(7).asDouble();
+    pt.reducaoAliquota12 = p.field(8).asDouble();
+    pt.reducaoAliquota17 = p.field(9).asDouble();
+    pt.reducaoAliquota18 = p.field(10).asDouble();
+    pt.reducaoAliquota19 = p.field(11).asDouble();
+    const regras_item_nota::AjusteCst a = regras_item_nota::AjustaCstReducao(
+        pt, p.field(13).asString(), cst.tributo, item.value(QStringLiteral("ALIQUOTA_ICMS")).toDouble());
+    item.insert(QStringLiteral("TRIBUTO"), a.tributo);
+    if (!a.aviso.isEmpty())
+        cab.avisos << a.aviso;
+}
+
+} // namespace
+
+QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                              bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho)
+{
+    const auto limpar = [&] {
+        for (const char* c : {"PRODUTO", "CODIGO_BARRA", "DESCRICAO", "UNIDADE", "OBSERVACAO", "NUMERO_FCI"})
+            item.insert(QLatin1String(c), QVariant());
+        for (const char* c : {"QUANTIDADE", "VALOR", "ALIQUOTA_IPI", "PERCENTUAL_CONTEUDO_IMPORTACAO"})
+            item.insert(QLatin1String(c), 0.0);
+        regras_item_nota::CalculaPesoItem(item, 0, 0);
+    };
+    bool ok = false;
+    const int codigo = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
+    db::Query q(tr, QStringLiteral("SELECT P.DESCRICAO, P.UNIDADE, P.INATIVO, P.CLASSIFICACAO_FISCAL, P.TIPO_PRODUTO, "
+                                   "P.PRECO_VENDA, P.PESO_BRUTO, P.PESO_LIQUIDO, C.INATIVO, "
+                                   "(SELECT FIRST 1 B.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = "
+                                   "P.EMPRESA AND B.PRODUTO = P.CADASTRO) FROM PRODUTO P LEFT JOIN "
+                                   "CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
+                                   "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("P"), ok ? codigo : 0);
+    q.open();
+    if (!ok || codigo == 0 || q.isEmpty()) {
+        limpar();
+        return QString();
+    }
+    const QString descricao = q.field(0).asString();
+    QString recusa;
+    if (q.field(2).asString() != QLatin1String("1"))
+        recusa = QStringLiteral("O Item  ") + descricao + QStringLiteral("  está inativo.");
+    else if (q.field(3).asString().trimmed().isEmpty())
+        recusa = QStringLiteral("O Produto ") + descricao + QStringLiteral("\restá sem NCM cadastrada. Verifique...");
+    else if (q.field(8).asString() == QLatin1String("2"))
+        recusa = QStringLiteral("O Produto ") + descricao +
+                 QStringLiteral("\restá cadastrado com uma NCM inativa. Verifique...");
+    else if (!naoFiltrarTipoProduto && q.field(4).asString() != QLatin1String("2"))
+        recusa = QStringLiteral("O Item  ") + descricao +
+                 QStringLiteral("\restá configurado somente como Material. Para utilizá-lo, configure-o para Produto.");
+    if (!recusa.isEmpty()) {
+        limpar();
+        return recusa;
+    }
+    item.insert(QStringLiteral("PRODUTO"), codigo);
+    item.insert(QStringLiteral("CODIGO_BARRA"), q.field(9).isNull() ? QVariant() : q.field(9).value());
+    item.insert(QStringLiteral("DESCRICAO"), descricao);
+    item.insert(QStringLiteral("UNIDADE"), q.field(1).asString());
+    if (!(item.value(QStringLiteral("QUANTIDADE")).toDouble() > 0))
+        item.insert(QStringLiteral("QUANTIDADE"), 1.0);
+    item.insert(QStringLiteral("VALOR"), q.field(5).asDouble());
+    regras_item_nota::CalculaPesoItem(item, q.field(6).asDouble(), q.field(7).asDouble());
+    item.insert(QStringLiteral("DESCONTO"), 0.0);
+    item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
+    if (cabecalho)
+        defaultsProdutoEscolhido(tr, empresa, item, codigo, *cabecalho);
+    return QString();
+}
+
+LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto,
+                              const QString& tipoLote)
+{
+    if (tipoLote != QLatin1String("Lote Producao"))
+        return {texto, {}};
+    db::Query p(tr, QStringLiteral("SELECT DESCRICAO, REFERENCIA, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), produto);
+    p.open();
+    db::Query l(tr, QStringLiteral("SELECT REFERENCIA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
+    l.setInt(QStringLiteral("E"), empresa);
+    l.setInt(QStringLiteral("N"), (QStringLiteral("0") + texto.trimmed()).toInt());
+    l.open();
+    const RegraLoteItem r = LerLoteItem(texto, !p.isEmpty(), p.isEmpty() ? QString() : p.field(0).asString(),
+                                        p.isEmpty() ? QString() : p.field(1).asString(),
+                                        !p.isEmpty() && p.field(2).asString() == QLatin1String("2"), !l.isEmpty(),
+                                        l.isEmpty() ? QString() : l.field(0).asString());
+    return {r.lote > 0 ? QString::number(r.lote) : QString(), r.mensagem};
+}
+
+void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
+{
+    // An ordinary invoice passes over its total on the way to the taxes.
+    const QString finalidade = nota.query1.isActive() ? nota.query1.field(QStringLiteral("FINALIDADE_EMISSAO_NFE")).asString()
+                                                      : QString();
+    const bool importacao = nota.query1.isActive() &&
+                            nota.query1.field(QStringLiteral("NOTA_FISCAL_IMPORTACAO")).asString() == QLatin1String("2");
+    // A closed invoice lets only the commission of its items change.
+    for (const QString& c : colunas())
+        grade.dados.setFieldReadOnly(c, !nota.NotaEditavel && c != QLatin1String("PERCENTUAL_COMISSAO"));
+    QStringList sets;
+    for (const QString& c : colunas().mid(4))
+        if (nota.NotaEditavel || c == QLatin1String("PERCENTUAL_COMISSAO"))
+            sets << c + QStringLiteral(" = :") + c;
+    grade.dados.setModifySql(sqlAlteracaoItens(sets));
+    grade.colunasPuladas.clear();
+    if (!importacao && finalidade != QLatin1String("Complementar"))
+        grade.colunasPuladas << QStringLiteral("TOTAL");
+    if (!ParametroAtivo(QStringLiteral("USA_LOTE_PRODUCAO_VENDA")))
+        grade.colunasPuladas << QStringLiteral("LOTE");
+    if (!ParametroAtivo(QStringLiteral("UTILIZA_BONIFICACAO")))
+        grade.colunasPuladas << QStringLiteral("BONIFICADO");
+    const bool gravada = nota.query1.isActive() && nota.query1.state() != db::DatasetState::Insert;
+    const int numero = gravada ? numeroNota(nota) : 0;
+    grade.reabrir([&](db::Query& q) {
+        q.setInt(QStringLiteral("EMPRESA"), nota.empresa());
+        q.setInt(QStringLiteral("SERIE"), nota.serie());
+        q.setInt(QStringLiteral("NUMERO"), numero);
+    });
+}
+
+void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
+{
+    auto& d = grade.dados;
+    const QStringList& c = colunas();
+    QStringList sets;
+    for (const QString& coluna : c.mid(4))
+        sets << coluna + QStringLiteral(" = :") + coluna;
+    d.setSelectSql(QStringLiteral("SELECT %1 FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = "
+                                  ":NUMERO ORDER BY EMPRESA, SERIE, NUMERO, SEQ")
+                       .arg(c.join(QStringLiteral(", "))));
+    d.setInsertSql(QStringLiteral("INSERT INTO IT_NOTA (%1) VALUES (:%2)")
+                       .arg(c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))));
+    d.setModifySql(sqlAlteracaoItens(sets));
+    d.setDeleteSql(QStringLiteral("DELETE FROM IT_NOTA WHERE EMPRESA = :OLD_EMPRESA AND SERIE = :OLD_SERIE AND "
+                                  "NUMERO = :OLD_NUMERO AND SEQ = :OLD_SEQ"));
+    grade.perguntaExclusao = QStringLiteral("Confirma a exclusão permanente do Item da Nota Fiscal ?");
+    grade.numerarAoGravar(QStringLiteral("SEQ"), [&nota] {
+        db::Query q(nota.trnota, QStringLiteral("SELECT MAX(SEQ) FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND "
+                                                "NUMERO = :N"));
+        q.setInt(QStringLiteral("E"), nota.empresa());
+        q.setInt(QStringLiteral("S"), nota.serie());
+        q.setInt(QStringLiteral("N"), numeroNota(nota));
+        q.open();
+        return q.field(0).asInt() + 1;
+    });
+    d.onNewRecord = [&nota, &grade](db::RecordSet& r) {
+        if (!nota.NotaEditavel)
+            throw ui::SilentAbort();
+        const Parsis& s = ParsisEmpresaAtual();
+        const int limite = s.QUANTIDADE_ITENS_NOTA_FISCAL();
+        // The rows counted are the stored ones, not the new row.
+        if (s.USA_LIMITE_ITENS_NOTA_FISCAL() && limite > 0 && grade.dados.recordCount() >= limite) {
+            MensagemAtencao(QStringLiteral("Somente é permitido lançar no máximo %1 Itens na Nota Fiscal. Verifique...")
+                                .arg(limite));
+            throw ui::SilentAbort();
+        }
+        r.field(QStringLiteral("EMPRESA")).setInt(nota.empresa());
+        r.field(QStringLiteral("SERIE")).setInt(nota.serie());
+        r.field(QStringLiteral("NUMERO")).setInt(numeroNota(nota));
+        r.field(QStringLiteral("ALIQUOTA_ICMS")).setValue(nota.query1.field(QStringLiteral("ALIQUOTA_ICMS")).value());
+        r.field(QStringLiteral("NATUREZA_OPERACAO"))
+            .setValue(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).value());
+        r.field(QStringLiteral("BONIFICADO")).setString(QStringLiteral("Não"));
+        for (const char* z : {"PERCENTUAL_REDUCAO_SUBSTITUICAO", "PERCENTUAL_IPI_DEVOLUCAO", "VALOR_IPI_DEVOLUCAO",
+                              "BASE_ICMS_ST_RETIDO", "ALIQ_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO",
+                              "VALOR_ICMS_SUBSTITUTO", "PESO_BRUTO_UNITARIO", "PESO_LIQUIDO_UNITARIO", "PESO_BRUTO",
+                              "PESO_LIQUIDO", "DESCONTO_ICMS", "DESCONTO_PIS_COFINS", "DESCONTO_IPI",
+                              "DESCONTO_ICMS_TOTAL", "DESCONTO_PIS_COFINS_TOTAL", "DESCONTO_IPI_TOTAL"})
+            r.field(QLatin1String(z)).setDouble(0);
+    };
+
+    // Typed values through the item rules, on the row as a whole.
+    const auto regra = [&d](const QString& coluna, std::function<void(QVariantMap&, const QString&)> f) {
+        d.setTextSetter(coluna, [&d, coluna, f](db::Field, const QString& texto) -> QVariant {
+            QVariantMap m = mapaDaLinha(d);
+            f(m, texto);
+            const QVariant proprio = m.value(coluna);
+            m.remove(coluna);
+            mapaNaLinha(m, d);
+            return proprio;
+        });
+    };
+    regra(QStringLiteral("PRODUTO"), [&nota](QVariantMap& m, const QString& texto) {
+        auto& natureza = nota.AbrirNaturezaOperacao(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
+        const bool naoFiltrar =
+            !natureza.isEmpty() && natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() == QLatin1String("2");
+        const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
+        CabecalhoEscolha cab;
+        cab.natureza = h("NATUREZA_OPERACAO").asString();
+        cab.estadoCliente = h("ESTADO_CLIENTE").asString();
+        cab.estadoEmpresa = nota.configuracao().estado;
+        cab.finalidade = h("FINALIDADE_EMISSAO_NFE").asString();
+        cab.tipoRepresentante = h("TIPO_REPRESENTANTE").asString();
+        cab.consumidorFinal = h("VENDA_A_CONSUMIDOR_FINAL").asString() == QLatin1String("2");
+        cab.importacao = h("NOTA_FISCAL_IMPORTACAO").asString() == QLatin1String("2");
+        cab.comissaoPorProduto = ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO"));
+        cab.comissao = h("COMISSAO").asDouble();
+        const QString recusa = EscolherProdutoCodigo(nota.trnota, nota.empresa(), m, texto, naoFiltrar, &cab);
+        if (!recusa.isEmpty())
+            MensagemAtencao(recusa);
+        for (const QString& a : cab.avisos)
+            MensagemAtencao(a);
+    });
+    regra(QStringLiteral("QUANTIDADE"), [](QVariantMap& m, const QString& t) {
+        regras_item_nota::QuantidadeDigitada(m, numeroDigitado(t), std::nullopt);
+    });
+    regra(QStringLiteral("DESCONTO"), [](QVariantMap& m, const QString& t) { regras_item_nota::DescontoDigitado(m, t); });
+    regra(QStringLiteral("BONIFICADO"),
+          [](QVariantMap& m, const QString& t) { m.insert(QStringLiteral("BONIFICADO"), regras_item_nota::Bonificado(t)); });
+    for (const char* coluna : {"ALIQUOTA_ICMS", "BASE_ICMS"})
+        regra(QLatin1String(coluna), [coluna](QVariantMap& m, const QString& t) {
+            regras_item_nota::IcmsDigitado(m, QLatin1String(coluna), numeroDigitado(t));
+        });
+    for (const char* coluna : {"ALIQUOTA_IPI", "BASE_IPI"})
+        regra(QLatin1String(coluna), [coluna, &nota](QVariantMap& m, const QString& t) {
+            regras_item_nota::IpiDigitado(
+                m, QLatin1String(coluna), numeroDigitado(t),
+                nota.query1.field(QStringLiteral("FINALIDADE_EMISSAO_NFE")).asString() == QLatin1String("Complementar"));
+        });
+    for (bool bruto : {true, false})
+        regra(bruto ? QStringLiteral("PESO_BRUTO") : QStringLiteral("PESO_LIQUIDO"),
+              [bruto](QVariantMap& m, const QString& t) { regras_item_nota::PesoTotalDigitado(m, bruto, numeroDigitado(t)); });
+    d.setTextSetter(QStringLiteral("LOTE"), [&nota, &d](db::Field, const QString& texto) -> QVariant {
+        const LoteDigitado l = LoteDigitadoItem(nota.trnota, nota.empresa(), d.field(QStringLiteral("PRODUTO")).asInt(),
+                                                texto, ParsisEmpresaAtual().TIPO_LOTE());
+        if (!l.mensagem.isEmpty())
+            MensagemAtencao(l.mensagem);
+        return l.lote.isEmpty() ? QVariant() : QVariant(l.lote);
+    });
+    for (const char* coluna : {"DESCRICAO", "UNIDADE", "COMPLEMENTO_PRODUTO"})
+        regra(QLatin1String(coluna), [coluna](QVariantMap& m, const QString& t) { m.insert(QLatin1String(coluna), t.toUpper()); });
+
+    // The save: checks and defaults before the row is written, postings and
+    // header totals with it, in one step of the invoice's transaction.
+    d.beforePost = [&nota, &grade](db::RecordSet& r) {
+        if (!nota.NotaEditavel)
+            return;
+        QVariantMap item = mapaDaLinha(r);
+        std::optional<QVariantMap> anterior;
+        if (r.state() == db::DatasetState::Edit)
+            anterior = LerItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota),
+                                   item.value(QStringLiteral("SEQ")).toInt());
+        QStringList avisos;
+        try {
+            PrepararItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), item,
+                             anterior.value_or(QVariantMap()), ParametrosItemNota::daEmpresaAtual(),
+                             [](const QString& t) { return Confirmar(t); }, avisos);
+        } catch (const ErroRecusaItem& e) {
+            recusar(e, grade);
+        }
+        for (const QString& a : avisos)
+            MensagemAtencao(a);
+        mapaNaLinha(item, r);
+    };
+    d.antesEscrever = [&nota, &grade](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor) {
+        if (!nota.NotaEditavel)
+            return;
+        const QVariantMap item = mapaDosValores(valor);
+        const auto anterior = inserindo ? std::nullopt
+                                        : LerItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota),
+                                                      item.value(QStringLiteral("SEQ")).toInt());
+        try {
+            LancarItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), item,
+                           anterior.value_or(QVariantMap()), ParametrosItemNota::daEmpresaAtual());
+        } catch (const ErroRecusaItem& e) {
+            recusar(e, grade);
+        }
+    };
+    d.antesRemover = [&nota](const DadosGradeDetalhe::ValorLinha& valor) {
+        // What the stored row moved goes back, whatever the screen shows.
+        const int seq = valor(QStringLiteral("SEQ")).toInt();
+        if (const auto gravado = LerItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), seq))
+            EstornarItemNota(nota.trnota, nota.empresa(), nota.serie(), numeroNota(nota), *gravado,
+                             ParametrosItemNota::daEmpresaAtual());
+    };
+    d.beforeDelete = [&nota](db::RecordSet&) {
+        if (!nota.NotaEditavel)
+            throw ui::SilentAbort();
+    };
+    grade.aposPostar = [&nota](db::RecordSet&) { nota.RelerCabecalho(); };
+    grade.aposExcluir = [&nota](db::RecordSet&) { nota.RelerCabecalho(); };
+    // The header is stored before its first item.
+    grade.aoEntrar = [&nota] {
+        if (nota.query1.state() == db::DatasetState::Insert || nota.query1.isEditing())
+            return nota.Gravar(false);
+        return true;
+    };
+    grade.linhaIntocada = [](const db::RecordSet& r) {
+        return const_cast<db::RecordSet&>(r).field(QStringLiteral("PRODUTO")).asInt() == 0;
+    };
+
+    const auto col = [](const char* campo, const char* titulo, int largura, const char* formato = "",
+                        const char* edicao = "") {
+        ui::ColumnSpec s;
+        s.field = QLatin1String(campo);
+        s.caption = QString::fromUtf8(titulo);
+        s.width = largura;
+        s.displayFormat = QLatin1String(formato);
+        s.editFormat = QLatin1String(edicao);
+        return s;
+    };
+    QList<ui::ColumnSpec> colunasGrade = {
+        col("PRODUTO", "Produto", 60),
+        col("DESCRICAO", "Descrição do Produto", 260),
+        col("UNIDADE", "UN", 35),
+        col("NATUREZA_OPERACAO", "Natureza", 60),
+        col("LOTE", "Lote", 50),
+        col("BONIFICADO", "Bonificado", 70),
+        col("QUANTIDADE", "Quantidade", 80, ",0.000", "0.00000"),
+        col("VALOR", "Valor", 85, ",0.00", "0.00000000"),
+        col("DESCONTO", "% Desconto", 70, ",0.00", "0.00"),
+        col("PERCENTUAL_COMISSAO", "% Comis.", 60, ",0.00", "0.00"),
+        col("TOTAL", "Total", 90, ",0.00", "0.00"),
+        col("TRIBUTO", "CST Icms", 60),
+        col("ALIQUOTA_ICMS", "% ICMS", 55, ",0.00", "0.00"),
+        col("BASE_ICMS", "Base Icms", 85, ",0.000", "0.00"),
+        col("VALOR_ICMS", "Valor Icms", 85, ",0.000", "0.00"),
+        col("PERCENTUAL_ICMS_SUBSTITUICAO", "% Subst.", 60, ",0.00", "0.00"),
+        col("MVA_SUBSTITUICAO_TRIBUTARIA", "MVA Subst.", 70, ",0.00", "0.00"),
+        col("PERCENTUAL_REDUCAO_SUBSTITUICAO", "% Red. ST", 65, ",0.00", "0.00"),
+        col("BASE_SUBSTITUICAO_TRIBUTARIA", "Base ST", 85, ",0.00", "0.00"),
+        col("VALOR_SUBSTITUICAO_TRIBUTARIA", "Valor ST", 85, ",0.00", "0.00"),
+        col("TRIBUTO_IPI", "CST IPI", 55),
+        col("ALIQUOTA_IPI", "% IPI", 55, ",0.00", "0.00"),
+        col("BASE_IPI", "Base IPI", 85, ",0.00", "0.00"),
+        col("VALOR_IPI", "Valor IPI", 85, ",0.00", "0.00"),
+        col("PERCENTUAL_IPI_DEVOLUCAO", "Perc. Dev. IPI (%)", 90, ",0.00", "0.00"),
+        col("VALOR_IPI_DEVOLUCAO", "Valor IPI Devolução", 100, ",0.00", "0.00"),
+        col("PESO_BRUTO_UNITARIO", "Peso Bruto (Unit)", 95, ",0.00000", "0.00000"),
+        col("PESO_LIQUIDO_UNITARIO", "Peso Líq. (Unit)", 95, ",0.00000", "0.00000"),
+        col("PESO_BRUTO", "Peso Bruto (Total)", 95, ",0.00000", "0.00000"),
+        col("PESO_LIQUIDO", "Peso Líq. (Total)", 95, ",0.00000", "0.00000"),
+    };
+    colunasGrade[5].pickList = {QStringLiteral("Sim"), QStringLiteral("Não")};
+    grade.definirColunas(colunasGrade);
+    for (const char* c : {"QUANTIDADE", "VALOR", "PERCENTUAL_COMISSAO", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"})
+        grade.colunaDecimal(QLatin1String(c));
+    // F4 (or the button) on the product: the product lookup; its code goes
+    // into the cell as if typed, so it passes the same checks. F3: the
+    // product's registration.
+    grade.colunaCodigo(
+        QStringLiteral("PRODUTO"),
+        [&grade] {
+            PedidoPesquisa pedido;
+            pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+            pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+            pedido.modo = QStringLiteral("n");
+            RespostaPesquisa r;
+            {
+                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
+            }
+            return r.escolheu() ? QString::number(r.codigo) : QString();
+        },
+        [&grade] {
+            MateriaPrimaAtual = grade.dados.field(QStringLiteral("PRODUTO")).asInt();
+            RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+            AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
+            return QString();
+        });
+    grade.colunaRetorno(QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("PRODUTO"));
+    grade.colunaRetorno(QStringLiteral("TRIBUTO"), QStringLiteral("VALOR"));
+    grade.colunaSubida = QStringLiteral("PRODUTO");
+    grade.colunaSaida = QStringLiteral("DESCRICAO");
+    grade.colunaChave = QStringLiteral("PRODUTO");
+}
+
+} // namespace itens_nota

@@ -1,0 +1,41 @@
+#pragma once
+// The product items of the invoice screen: the grid's columns, the values a
+// typed text makes of the item, and the item save and delete run around the
+// grid's own row write, in the invoice's transaction.
+#include "invoice/itens_nota.h"
+
+#include <QStringList>
+
+class GradeDetalhe;
+class NotaFiscalVenda;
+
+namespace itens_nota {
+
+// Sets the grid up over the invoice (its columns, setters, keys and steps).
+void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota);
+// Reads the items of the invoice the header shows.
+void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota);
+// What the product choice reads of the header and the company.
+struct CabecalhoEscolha {
+    QString natureza, estadoCliente, estadoEmpresa, finalidade, tipoRepresentante;
+    bool consumidorFinal = false, importacao = false, comissaoPorProduto = false;
+    double comissao = 0;
+    QStringList avisos; // warnings of the choice, to be shown
+};
+// The product typed by code: nothing when accepted, else the refusal
+// message (empty: refused without one). The item is filled or cleared; with
+// the header it also takes its bonus flag, nature, IPI rate, commission and
+// ICMS situation.
+QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                              bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho = nullptr);
+
+// A lot typed into the item (production lots): the lot the item takes (empty:
+// none) and the message to show, if any.
+struct LoteDigitado {
+    QString lote;
+    QString mensagem;
+};
+LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto,
+                              const QString& tipoLote);
+
+} // namespace itens_nota

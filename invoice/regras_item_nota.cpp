@@ -1,0 +1,224 @@
+#include "invoice/regras_item_nota.h"
+
+#include "platform/os/numbers.h"
+#include "services/funcoes_texto.h"
+#include "services/icms.h"
+
+#include <cmath>
+
+namespace regras_item_nota {
+
+namespace {
+
+double rRegraItem(double v, int casas)
+{
+    const double f = std::pow(10.0, casas);
+    return std::round(v * f) / f;
+}
+
+double numRegra(const QVariantMap& m, const QString& c) { return m.value(c).toDouble(); }
+
+const QString kQuantidade = QStringLiteral("QUANTIDADE");
+
+} // namespace
+
+void CalculaPesoItem(QVariantMap& item, double bruto, double liquido)
+{
+    const double b = rRegraItem(bruto, 5), l = rRegraItem(liquido, 5);
+    const double q = numRegra(item, kQuantidade);
+    item.insert(QStringLiteral("PESO_BRUTO_UNITARIO"), b);
+    item.insert(QStringLiteral("PESO_LIQUIDO_UNITARIO"), l);
+    item.insert(QStringLiteral("PESO_BRUTO"), rRegraItem(b * q, 5));
+    item.insert(QStringLiteral("PESO_LIQUIDO"), rRegraItem(l * q, 5));
+}
+
+void CalculaValorDescontoItem(QVariantMap& item)
+{
+    const double v = numRegra(item, kQuantidade) * numRegra(item, QStringLiteral("VALOR")) *
+                     numRegra(item, QStringLiteral("DESCONTO")) / 100;
+    item.insert(QStringLiteral("VALOR_DESCONTO"), std::isfinite(v) ? rRegraItem(v, 2) : 0.0);
+}
+
+void QuantidadeAlterada(QVariantMap& item, const std::optional<StRetidoProduto>& p)
+{
+    const double q = numRegra(item, kQuantidade);
+    if (p) {
+        item.insert(QStringLiteral("BASE_ICMS_ST_RETIDO"), p->base * q);
+        item.insert(QStringLiteral("ALIQ_ICMS_ST_RETIDO"), p->aliquota);
+        item.insert(QStringLiteral("VALOR_ICMS_ST_RETIDO"), p->valor * q);
+        item.insert(QStringLiteral("VALOR_ICMS_SUBSTITUTO"), p->valorSubstituto * q);
+    }
+    CalculaPesoItem(item, numRegra(item, QStringLiteral("PESO_BRUTO_UNITARIO")),
+                    numRegra(item, QStringLiteral("PESO_LIQUIDO_UNITARIO")));
+}
+
+void QuantidadeDigitada(QVariantMap& item, double quantidade, const std::optional<StRetidoProduto>& p)
+{
+    item.insert(kQuantidade, quantidade);
+    QuantidadeAlterada(item, p);
+    CalculaValorDescontoItem(item);
+}
+
+void DescontoDigitado(QVariantMap& item, const QString& texto)
+{
+    bool ok = false;
+    const double d = QString(texto).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    item.insert(QStringLiteral("DESCONTO"), ok ? d : 0.0);
+    CalculaValorDescontoItem(item);
+}
+
+void PesoTotalDigitado(QVariantMap& item, bool bruto, double peso)
+{
+    const QString total = bruto ? QStringLiteral("PESO_BRUTO") : QStringLiteral("PESO_LIQUIDO");
+    const QString unitario = total + QStringLiteral("_UNITARIO");
+    const double p = rRegraItem(peso, 2);
+    const double q = numRegra(item, kQuantidade);
+    item.insert(total, p);
+    item.insert(unitario, q > 0 ? rRegraItem(p / q, 5) : 0.0);
+}
+
+QString Bonificado(const QString& texto)
+{
+    const QString t = texto.trimmed().toUpper();
+    return t == QLatin1String("SIM") || t == QLatin1String("S") ? QStringLiteral("Sim") : QStringLiteral("Não");
+}
+
+void IcmsDigitado(QVariantMap& item, const QString& coluna, double valor)
+{
+    item.insert(coluna, rRegraItem(valor, 2));
+    item.insert(QStringLiteral("VALOR_ICMS"), rRegraItem(numRegra(item, QStringLiteral("BASE_ICMS")) / 100 *
+                                                             numRegra(item, QStringLiteral("ALIQUOTA_ICMS")),
+                                                         2));
+}
+
+void IpiDigitado(QVariantMap& item, const QString& coluna, double valor, bool complementar)
+{
+    item.insert(coluna, rRegraItem(valor, 2));
+    if (coluna == QLatin1String("BASE_IPI") || complementar)
+        item.insert(QStringLiteral("VALOR_IPI"), rRegraItem(numRegra(item, QStringLiteral("BASE_IPI")) / 100 *
+                                                                numRegra(item, QStringLiteral("ALIQUOTA_IPI")),
+                                                            2));
+}
+
+void ImpostoImportacaoDigitado(QVariantMap& item, const QString& coluna, double valor, bool notaImportacao)
+{
+    item.insert(coluna, rRegraItem(valor, 2));
+    if (coluna == QLatin1String("BASE_CALCULO_IMPORTACAO") || notaImportacao)
+        item.insert(QStringLiteral("VALOR_IMPOSTO_IMPORTACAO"),
+                    rRegraItem(numRegra(item, QStringLiteral("BASE_CALCULO_IMPORTACAO")) / 100 *
+                                   numRegra(item, QStringLiteral("ALIQUOTA_IMPORTACAO")),
+                               3));
+}
+
+QString ValorInvoiceDigitado(QVariantMap& item, double valorInvoice, double totalReal, double totalInvoice)
+{
+    item.insert(QStringLiteral("VALOR_UNITARIO_INVOICE"), rRegraItem(valorInvoice, 6));
+    // Without the invoice total there is no factor: the price stays as it is.
+    if (!(totalInvoice > 0))
+        return QStringLiteral("Informe o Total da Invoice da Importação para converter o Valor Unitário da Invoice. "
+                              "Verifique...");
+    const double fator = rRegraItem(totalReal / totalInvoice, 6);
+    const double valor = rRegraItem(rRegraItem(valorInvoice, 6) * fator, 5);
+    item.insert(QStringLiteral("VALOR"), valor);
+    item.insert(QStringLiteral("TOTAL"), rRegraItem(valor * numRegra(item, kQuantidade), 3));
+    return QString();
+}
+
+double PrecoDigitado(double digitado, double precoAtual, const PrecoProduto& p, bool usaMinimoMaximo,
+                     bool senhaPrecoMinimo, const DialogosPrecoNota& d)
+{
+    if (!usaMinimoMaximo)
+        return digitado;
+    const auto linhas = [&] {
+        const auto valor = [](double v) { return CompletarEspacosEsquerda(os::formatNumber(v, 2), 10); };
+        return QStringLiteral("\rR$ Preço Mínimo...: ") + valor(p.minimo) + QStringLiteral("\rR$ Preço Máximo...: ") +
+               valor(p.maximo) + QStringLiteral("\rR$ Preço Venda....: ") + valor(p.venda) +
+               QStringLiteral("\rDesejas Continuar mesmo assim ?");
+    };
+    if (p.minimo > 0 && digitado < p.minimo) {
+        if (!d.confirmar(QStringLiteral("O Produto ") + p.descricao +
+                         QStringLiteral(" se encontra abaixo do Preço Mínimo.") + linhas()))
+            return p.venda;
+        if (!senhaPrecoMinimo)
+            return digitado;
+        // A refused password leaves the price as it was; the item stays.
+        return d.senhaSupervisor && d.senhaSupervisor() ? digitado : precoAtual;
+    }
+    if (p.maximo > 0 && digitado > p.maximo)
+        return d.confirmar(QStringLiteral("O Produto ") + p.descricao +
+                           QStringLiteral(" se encontra acima do Preço Máximo.") + linhas())
+                   ? digitado
+                   : p.venda;
+    return digitado;
+}
+
+CstItem CstEscolhaProduto(const EscolhaCst& e)
+{
+    CstItem r;
+    const QString origem = e.tributoProduto.left(1);
+    const QString natureza = e.tributoNatureza.trimmed();
+    r.tributo = natureza.isEmpty() || natureza == QLatin1String("000") ? e.tributoProduto
+                                                                       : origem + natureza.mid(1, 2);
+    // Interstate sales of imported goods (Res. SF 13/2012): origins 1, 2, 3
+    // and 8; goods of origins 6 and 7 are left out by the resolution.
+    const QString o = r.tributo.left(1);
+    const bool interestadual = !e.estadoCliente.trimmed().isEmpty() && e.estadoCliente != icms::Exterior &&
+                               e.estadoCliente != e.estadoEmpresa;
+    if (interestadual && !e.consumidorFinal && !e.importadoSemSimilar &&
+        (o == QLatin1String("1") || o == QLatin1String("2") || o == QLatin1String("3") || o == QLatin1String("8"))) {
+        r.aliquotaIcms = e.aliquotaImportado;
+        r.tributo = o + e.cstImportado.mid(1, 2);
+    }
+    return r;
+}
+
+AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& descricaoProduto, const QString& tributo,
+                           double aliquota)
+{
+    const QString o = tributo.left(1);
+    const QString s = tributo.mid(1, 2);
+    if (s != QLatin1String("00") && s != QLatin1String("20") && s != QLatin1String("10") && s != QLatin1String("70"))
+        return {tributo, {}};
+    bool temColuna = false;
+    for (double a : {4.0, 7.0, 12.0, 17.0, 18.0, 19.0})
+        temColuna = temColuna || icms::mesmaAliquota(a, aliquota);
+    const bool reduz = ReducaoAliquotaProduto(produto, aliquota) > 0;
+    const bool comReducao = s == QLatin1String("20") || s == QLatin1String("70");
+    const bool semReducao = !comReducao;
+    if (reduz && semReducao)
+        return {o + (s == QLatin1String("00") ? QStringLiteral("20") : QStringLiteral("70")), {}};
+    if (!reduz && comReducao) {
+        const QString novo = o + (s == QLatin1String("20") ? QStringLiteral("00") : QStringLiteral("10"));
+        QString aviso;
+        if (!temColuna)
+            aviso = QStringLiteral("O Produto ") + descricaoProduto +
+                    QStringLiteral(" não possui Redução da Base de Cálculo para a Alíquota de ") +
+                    os::formatNumber(aliquota, 2) + QStringLiteral("%.\rA Situação Tributária passou de ") + tributo +
+                    QStringLiteral(" para ") + novo + QStringLiteral(". Verifique...");
+        return {novo, aviso};
+    }
+    return {tributo, {}};
+}
+
+double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual)
+{
+    if (!naturezaIncideIpi)
+        return atual;
+    return rRegraItem(aliquotaClassificacao > 0 ? aliquotaClassificacao : ipiProduto > 0 ? ipiProduto : 0, 2);
+}
+
+double ComissaoItem(const ComissaoItemNota& c)
+{
+    if (!c.naturezaGeraComissao || !c.produtoExiste)
+        return 0;
+    double v = c.comissaoCabecalho;
+    if (c.comissaoPorProduto) {
+        if (c.comissaoVendedor > 0 && c.tipoRepresentante == QLatin1String("VENDEDOR FIXO"))
+            v = c.comissaoVendedor;
+        else if (c.comissaoRepresentante > 0 && c.tipoRepresentante == QLatin1String("REPRESENTANTE"))
+            v = c.comissaoRepresentante;
+    }
+    return rRegraItem(v, 2);
+}
+
+} // namespace regras_item_nota

@@ -1,0 +1,103 @@
+#pragma once
+// Rules of an invoice item that need no screen and no database: what a typed
+// value makes of the item (its columns by name), the price limits, and the
+// tax situation, IPI rate and commission the item takes from its product and
+// nature of operation.
+#include "sales/impostos_item_pedido_venda.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+namespace regras_item_nota {
+
+// Unit weights (five decimals) and the item weights they give for QUANTIDADE.
+void CalculaPesoItem(QVariantMap& item, double pesoBrutoUnitario, double pesoLiquidoUnitario);
+// VALOR_DESCONTO from the discount percentage (two decimals).
+void CalculaValorDescontoItem(QVariantMap& item);
+
+// The product's retained ST per unit.
+struct StRetidoProduto {
+    double base = 0, aliquota = 0, valor = 0, valorSubstituto = 0;
+};
+// QUANTIDADE received a value (typed or not): the retained ST and weights follow it.
+void QuantidadeAlterada(QVariantMap& item, const std::optional<StRetidoProduto>& produto);
+// QUANTIDADE typed: as above, then the discount amount.
+void QuantidadeDigitada(QVariantMap& item, double quantidade, const std::optional<StRetidoProduto>& produto);
+// DESCONTO typed (a text that is not a number is 0).
+void DescontoDigitado(QVariantMap& item, const QString& texto);
+// PESO_BRUTO or PESO_LIQUIDO typed: two decimals, the unit weight follows.
+void PesoTotalDigitado(QVariantMap& item, bool bruto, double peso);
+// BONIFICADO typed: "Sim" or "Não".
+QString Bonificado(const QString& texto);
+// ALIQUOTA_ICMS or BASE_ICMS typed: the value follows.
+void IcmsDigitado(QVariantMap& item, const QString& coluna, double valor);
+// BASE_IPI typed recomputes the IPI value; ALIQUOTA_IPI only on a complementary invoice.
+void IpiDigitado(QVariantMap& item, const QString& coluna, double valor, bool complementar);
+// ALIQUOTA_IMPORTACAO or BASE_CALCULO_IMPORTACAO typed.
+void ImpostoImportacaoDigitado(QVariantMap& item, const QString& coluna, double valor, bool notaImportacao);
+// VALOR_UNITARIO_INVOICE typed: the price by the import's conversion factor.
+// With no invoice total the value is kept unconverted and the message asks
+// for the total (returned; empty when converted).
+QString ValorInvoiceDigitado(QVariantMap& item, double valorInvoice, double totalImportacaoReal,
+                             double totalImportacaoInvoice);
+
+// A price typed against the product's limits.
+struct PrecoProduto {
+    QString descricao;
+    double minimo = 0, maximo = 0, venda = 0;
+};
+struct DialogosPrecoNota {
+    std::function<bool(const QString&)> confirmar;
+    std::function<bool()> senhaSupervisor; // true: released
+};
+// The price the item takes: the typed one, the sale price (question answered
+// no) or, when the supervisor password is refused, the price it had.
+double PrecoDigitado(double digitado, double precoAtual, const PrecoProduto& p, bool usaMinimoMaximo,
+                     bool senhaPrecoMinimo, const DialogosPrecoNota& d);
+
+// The ICMS situation on product choice. The origin digit is the product's;
+// the two situation digits are the nature's when it has one (not "000").
+struct EscolhaCst {
+    QString tributoNatureza;         // TRIBUTO, or TRIBUTO_CONSUMIDOR of a final-consumer sale
+    QString tributoProduto;
+    QString estadoCliente, estadoEmpresa;
+    bool consumidorFinal = false;
+    bool importadoSemSimilar = false;
+    double aliquotaImportado = 0;    // the state's ALIQ_ICMS_INTER_PROD_IMPORTADO
+    QString cstImportado;            // the state's CST_ICMS_INTER_PROD_IMPORTADO
+};
+struct CstItem {
+    QString tributo;
+    std::optional<double> aliquotaIcms; // set when the imported-goods rate applies
+};
+CstItem CstEscolhaProduto(const EscolhaCst& e);
+
+// 00/20 and 10/70 switched by the product's own base reduction for the rate.
+// A 20 or 70 whose rate has no reduction column falls back to 00/10 with the
+// warning (empty otherwise).
+struct AjusteCst {
+    QString tributo;
+    QString aviso;
+};
+AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& descricaoProduto, const QString& tributo,
+                           double aliquota);
+
+// The IPI rate of the item: the classification's, else the product's, else 0;
+// unchanged when the nature has no IPI.
+double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual);
+
+// The commission of the item (BuscaComissaoItem).
+struct ComissaoItemNota {
+    bool naturezaGeraComissao = false;
+    bool produtoExiste = false;
+    bool comissaoPorProduto = false; // UTILIZA_COMISSAO_PRODUTO
+    double comissaoCabecalho = 0;
+    QString tipoRepresentante;       // "VENDEDOR FIXO" or "REPRESENTANTE"
+    double comissaoVendedor = 0, comissaoRepresentante = 0; // the product's
+};
+double ComissaoItem(const ComissaoItemNota& c);
+
+} // namespace regras_item_nota

@@ -1,0 +1,628 @@
+// The invoice items on a real database: the save checks, the stock and lot
+// postings and their reversal, and the header totals the items feed.
+#include "invoice/grade_itens_nota.h"
+#include "invoice/itens_nota.h"
+#include "invoice/nota_fiscal_venda.h"
+#include "platform/db/query.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+using itens_nota::Efeito;
+
+namespace {
+
+class ItensNota : public TesteComModulo {
+protected:
+    itens_nota::ParametrosItemNota p;
+    int serie = 1;
+
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        p.tipoLote = QStringLiteral("Lote Producao");
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, MOVIMENTA_ESTOQUE, "
+                 "INCIDE_SUBSTITUICAO_TRIBUTARIA) VALUES (:E, '5102', 'VENDA', '2', '2', '2')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE) "
+                 "VALUES (:E, '5949', 'OUTRA', '1')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, INATIVO) VALUES (:E, 1, 'CLIENTE', 'SC', '1')",
+                 {{"E", EmpresaAtual}});
+        produto(10, "REF-A", 100);
+        produto(11, "REF-B", 50);
+        for (auto [lote, ref, qtd, fat] : {std::tuple{5, "REF-A", 100, 0}, std::tuple{6, "REF-A", 100, 0},
+                                           std::tuple{7, "REF-A", 100, 95}, std::tuple{8, "REF-B", 100, 0}})
+            executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA, FATURADO) "
+                     "VALUES (:E, :N, :R, :Q, :F, :F)",
+                     {{"E", EmpresaAtual}, {"N", lote}, {"R", ref}, {"Q", qtd}, {"F", fat}});
+        nota(1);
+    }
+    void produto(int codigo, const char* referencia, double saldo)
+    {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO, CONTROLA_LOTE, "
+                 "CONTROLA_ESTOQUE, SALDO, PRECO_CUSTO, VOLUME, CUBAGEM) VALUES (:E, :P, :D, :R, '2', '1', '2', '2', "
+                 ":S, 3.3333, 1, 0.1)",
+                 {{"E", EmpresaAtual}, {"P", codigo}, {"D", QStringLiteral("PRODUTO %1").arg(codigo)}, {"R", referencia},
+                  {"S", saldo}});
+    }
+    void nota(int numero, const QString& status = QStringLiteral("Pendente"),
+              const QString& finalidade = QStringLiteral("Normal"))
+    {
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO, FINALIDADE_EMISSAO_NFE, "
+                 "NOTA_ENTRADA, TOTAL, TOTAL_PRODUTO) VALUES (:E, :S, :N, :T, 1, '5102', :F, '1', 0, 0)",
+                 {{"E", EmpresaAtual}, {"S", serie}, {"N", numero}, {"T", status}, {"F", finalidade}});
+    }
+    QVariantMap item(int produto, double quantidade, double valor, int lote = 0)
+    {
+        return {{"PRODUTO", produto},     {"DESCRICAO", QStringLiteral("PRODUTO %1").arg(produto)},
+                {"QUANTIDADE", quantidade}, {"VALOR", valor},
+                {"LOTE", lote > 0 ? QString::number(lote) : QString()}};
+    }
+    itens_nota::ResultadoItemNota gravar(QVariantMap& i, int numero = 1, const db::Database* b = nullptr)
+    {
+        db::Transaction tr(b ? *b : banco, {"read_committed", "rec_version", "nowait"});
+        auto r = itens_nota::GravarItemNota(tr, EmpresaAtual, serie, numero, i, p, [](const QString&) { return true; });
+        tr.commit();
+        return r;
+    }
+    void excluir(int seq, int numero = 1)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        itens_nota::ExcluirItemNota(tr, EmpresaAtual, serie, numero, seq, p);
+        tr.commit();
+    }
+    double saldo(int produto)
+    {
+        return ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P", {{"E", EmpresaAtual}, {"P", produto}})
+            .toDouble();
+    }
+    QString lote(int numero)
+    {
+        return ler("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    double cab(const char* coluna, int numero = 1)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N").arg(coluna),
+                   {{"E", EmpresaAtual}, {"S", serie}, {"N", numero}})
+            .toDouble();
+    }
+    QStringList conferir(int numero = 1)
+    {
+        db::Transaction tr(banco);
+        return itens_nota::ConferirTotaisNota(tr, EmpresaAtual, serie, numero);
+    }
+    int itens(int numero = 1)
+    {
+        return ler("SELECT COUNT(*) FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"S", serie}, {"N", numero}})
+            .toInt();
+    }
+};
+
+TEST_P(ItensNota, RefusalsLeaveStockLotsItemAndHeaderAsTheyWere)
+{
+    QVariantMap base = item(10, 10, 5, 5);
+    ASSERT_TRUE(gravar(base).gravado);
+    ASSERT_EQ(saldo(10), 90);
+    struct Caso {
+        const char* nome;
+        std::function<void(QVariantMap&)> mudar;
+        QString mensagem;
+        Efeito efeito;
+    };
+    const QString st = QStringLiteral("Para Calcular a Substituição Tributária é Necessário Informar o Tipo da "
+                                      "Substituição Tributária\r\"Normal\" ou \"Regime Especial\" no Cadastro do "
+                                      "Cliente. Verifique...");
+    const std::vector<Caso> casos = {
+        {"natureza", [](QVariantMap& i) { i["NATUREZA_OPERACAO"] = "9999"; },
+         "Natureza de Operação do Produto não Informado. Verifique...", Efeito::Cancela},
+        {"st", [](QVariantMap& i) { i["PERCENTUAL_ICMS_SUBSTITUICAO"] = 17; }, st, Efeito::Cancela},
+        {"quantidade", [](QVariantMap& i) { i["QUANTIDADE"] = 0; },
+         "Quantidade do Produto não Informado. Verifique...", Efeito::Cancela},
+        {"valor", [](QVariantMap& i) { i["VALOR"] = 0; }, "Valor do Produto não Informado. Verifique...",
+         Efeito::Cancela},
+        {"ipi devolucao", [](QVariantMap& i) { i["VALOR_IPI_DEVOLUCAO"] = 1; i["PERCENTUAL_IPI_DEVOLUCAO"] = 10; },
+         "Item com valor do IPI de Devolução informado para nota fiscal com a finalidade de emissão diferente de "
+         "\"Devolução\". Verifique...",
+         Efeito::Aborta},
+        {"percentual devolucao", [](QVariantMap& i) { i["PERCENTUAL_IPI_DEVOLUCAO"] = 10; },
+         "Item com percentual de devolução do IPI informado, mas não informado o valor do IPI de Devolução. "
+         "Verifique...",
+         Efeito::Aborta},
+        {"lote excedido", [](QVariantMap& i) { i["QUANTIDADE"] = 106; },
+         "Não é possível lançar um item de nota fiscal com quantidade superior ao Lote Faturado. Verifique... \rLote "
+         "Nrº 5\rQuantidade..: 100\rFaturado..: 10\rDiferença..: -6",
+         Efeito::Cancela},
+        {"referencia do lote", [](QVariantMap& i) { i["LOTE"] = "8"; },
+         "O Produto PRODUTO 10 possuí a referência REF-A\rO Lote 8 está utilizando a Referência REF-B. Verifique...",
+         Efeito::Cancela},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QVariantMap i = base;
+        c.mudar(i);
+        const auto r = gravar(i);
+        ASSERT_FALSE(r.gravado);
+        ASSERT_TRUE(r.recusa);
+        EXPECT_EQ(r.recusa->mensagem, c.mensagem);
+        EXPECT_EQ(r.recusa->efeito, c.efeito);
+        if (c.efeito == Efeito::Cancela)
+            EXPECT_EQ(i.value("QUANTIDADE").toDouble(), 10) << "a cancelled edit shows the stored values";
+        else
+            EXPECT_NE(i, base) << "an aborted save keeps what was typed";
+        EXPECT_EQ(saldo(10), 90);
+        EXPECT_EQ(lote(5), "10/10");
+        EXPECT_EQ(lote(8), "0/0");
+        EXPECT_EQ(cab("TOTAL_PRODUTO"), 50);
+        EXPECT_EQ(ler("SELECT QUANTIDADE FROM IT_NOTA WHERE EMPRESA = :E AND SEQ = 1", {{"E", EmpresaAtual}}), "10");
+    }
+    // Negative stock, checked only where the company asks for it.
+    p.verificaEstoque = true;
+    QVariantMap i = base;
+    i["QUANTIDADE"] = 100.5;
+    i["LOTE"] = QString();
+    const auto r = gravar(i);
+    ASSERT_TRUE(r.recusa);
+    EXPECT_EQ(r.recusa->mensagem, "O Produto PRODUTO 10 está com Saldo Negativo. Verifique...");
+    EXPECT_TRUE(r.recusa->focarQuantidade);
+    i = base;
+    i["QUANTIDADE"] = 100;
+    i["LOTE"] = QString();
+    EXPECT_TRUE(gravar(i).gravado) << "90 left plus the 10 the item holds";
+    EXPECT_EQ(saldo(10), 0);
+}
+
+TEST_P(ItensNota, ComplementaryItemsAskForIncompleteTaxes)
+{
+    itens_nota::DadosVerificacao d;
+    d.naturezaExiste = true;
+    d.finalidade = QStringLiteral("Complementar");
+    QStringList perguntas;
+    bool resposta = true;
+    const auto confirmar = [&](const QString& t) {
+        perguntas << t;
+        return resposta;
+    };
+    EXPECT_FALSE(itens_nota::VerificarItem({{"QUANTIDADE", 0}, {"VALOR", 0}}, d, confirmar));
+    EXPECT_TRUE(perguntas.isEmpty());
+    EXPECT_FALSE(itens_nota::VerificarItem({{"BASE_ICMS", 100}, {"VALOR_ICMS", 12}}, d, confirmar));
+    EXPECT_EQ(perguntas, QStringList{"Alíquota do Icms não Informado.\r\rDeseja realmente emitir desta forma?"});
+    resposta = false;
+    const auto r = itens_nota::VerificarItem({{"BASE_ICMS", 100}}, d, confirmar);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->efeito, Efeito::CancelaSemControles);
+    const auto ipi = itens_nota::VerificarItem({{"ALIQUOTA_IPI", 10}, {"BASE_IPI", 100}, {"VALOR_IPI", 10}}, d, confirmar);
+    ASSERT_TRUE(ipi);
+    EXPECT_EQ(ipi->mensagem, "CST do Ipi não Informado. Verifique...");
+    d.tributoIpiExiste = true;
+    EXPECT_EQ(itens_nota::VerificarItem({{"ALIQUOTA_IPI", 10}, {"BASE_IPI", 100}}, d, confirmar)->mensagem,
+              "Valor do IPI não Informado. Verifique...");
+    EXPECT_EQ(itens_nota::VerificarItem({{"MVA_SUBSTITUICAO_TRIBUTARIA", 40}, {"BASE_SUBSTITUICAO_TRIBUTARIA", 10}},
+                                        d, confirmar)
+                  ->mensagem,
+              "Valor da ST não Informada. Verifique...");
+    // Export invoices need a net weight or a cubage, except while importing.
+    itens_nota::DadosVerificacao e;
+    e.naturezaExiste = true;
+    e.naturezaCabecalho = QStringLiteral("7101");
+    const QVariantMap exp{{"QUANTIDADE", 1}, {"VALOR", 1}};
+    ASSERT_TRUE(itens_nota::VerificarItem(exp, e, {}));
+    EXPECT_EQ(itens_nota::VerificarItem(exp, e, {})->efeito, Efeito::AbortaComControles);
+    e.emImportacao = true;
+    EXPECT_FALSE(itens_nota::VerificarItem(exp, e, {}));
+}
+
+TEST_P(ItensNota, StockFollowsTheStoredItemAndComesBackOnDelete)
+{
+    QVariantMap a = item(10, 10, 5);
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(saldo(10), 90);
+    a["QUANTIDADE"] = 12;
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(saldo(10), 88);
+    a["PRODUTO"] = 11; // another product: the first gets all back
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(saldo(10), 100);
+    EXPECT_EQ(saldo(11), 38);
+    // A nature that does not move stock leaves what was moved where it is...
+    a["NATUREZA_OPERACAO"] = "5949";
+    a["QUANTIDADE"] = 1;
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(saldo(11), 38);
+    // ... and the delete gives back exactly that, whatever the status now.
+    executar("UPDATE NOTA SET STATUS = 'Faturada' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    excluir(a["SEQ"].toInt());
+    EXPECT_EQ(saldo(11), 50);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = 11",
+                  {{"E", EmpresaAtual}}),
+              "2");
+    // Stock moved only on the invoice's terms.
+    p.estoqueNaAutorizacao = true;
+    nota(2);
+    QVariantMap b = item(10, 3, 5);
+    ASSERT_TRUE(gravar(b, 2).gravado);
+    EXPECT_EQ(saldo(10), 100);
+    p.estoqueNaAutorizacao = false;
+    nota(3, QStringLiteral("NFE Autorizada"));
+    QVariantMap c = item(10, 3, 5);
+    ASSERT_TRUE(gravar(c, 3).gravado);
+    EXPECT_EQ(saldo(10), 100);
+}
+
+TEST_P(ItensNota, DeletingTheInvoiceGivesItsItemsStockAndLotsBack)
+{
+    ConfiguracaoNota cfg;
+    cfg.serieNota = 1;
+    QVariantMap a = item(10, 10, 5, 5), b = item(11, 4, 2);
+    ASSERT_TRUE(gravar(a).gravado);
+    ASSERT_TRUE(gravar(b).gravado);
+    EXPECT_EQ(lote(5), "10/10");
+    ParsisEmpresaAtual().carregar(QVariantMap{{"TIPO_LOTE", "Lote Producao"}});
+    NotaFiscalVenda n(banco, EmpresaAtual, cfg, 1);
+    n.definirHoje(QDate::currentDate());
+    ASSERT_TRUE(n.AbrirCabecalho(1));
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes);
+    n.Excluir();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}), "0");
+    EXPECT_EQ(saldo(10), 100);
+    EXPECT_EQ(saldo(11), 50);
+    EXPECT_EQ(lote(5), "0/0");
+}
+
+TEST_P(ItensNota, LotsMoveByWholeUnits)
+{
+    QVariantMap a = item(10, 10, 5, 5);
+    ASSERT_TRUE(gravar(a).gravado);
+    a["QUANTIDADE"] = 12;
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(lote(5), "12/12");
+    a["LOTE"] = "6";
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(lote(5), "0/0");
+    EXPECT_EQ(lote(6), "12/12");
+    // 95 of 100 billed: 6 refused, 5 taken.
+    QVariantMap b = item(10, 6, 5, 7);
+    const auto r = gravar(b);
+    ASSERT_TRUE(r.recusa);
+    EXPECT_TRUE(r.recusa->mensagem.endsWith("Diferença..: -1"));
+    EXPECT_TRUE(b.isEmpty()) << "a refused new item is dropped";
+    b = item(10, 5, 5, 7);
+    ASSERT_TRUE(gravar(b).gravado);
+    EXPECT_EQ(lote(7), "100/100");
+    // Halves go to the even unit.
+    QVariantMap c = item(10, 2.5, 1, 5), d = item(10, 3.5, 1, 5);
+    ASSERT_TRUE(gravar(c).gravado);
+    ASSERT_TRUE(gravar(d).gravado);
+    EXPECT_EQ(lote(5), "6/6");
+    // The delete gives back what the stored row holds, whatever the screen changed.
+    d["LOTE"] = "6";
+    d["QUANTIDADE"] = 50;
+    excluir(d["SEQ"].toInt());
+    EXPECT_EQ(lote(5), "2/2");
+    EXPECT_EQ(lote(6), "12/12");
+    // Without production lots a lot number is stored as typed and nothing moves.
+    p.tipoLote.clear();
+    QVariantMap e = item(10, 9, 1, 8);
+    ASSERT_TRUE(gravar(e).gravado);
+    EXPECT_EQ(lote(8), "0/0");
+}
+
+TEST_P(ItensNota, TwoStationsRaceForTheLastUnitsOfALot)
+{
+    // Lot 7 has 5 units left; each station asks for 4.
+    std::atomic<int> gravados{0}, recusados{0};
+    auto estacao = [&] {
+        db::Database b = open();
+        for (int tentativa = 0;; ++tentativa) {
+            try {
+                QVariantMap i = item(10, 4, 5, 7);
+                db::Transaction tr(b, {"read_committed", "rec_version", "nowait"});
+                const auto r = itens_nota::GravarItemNota(tr, EmpresaAtual, serie, 1, i, p);
+                tr.commit();
+                (r.gravado ? gravados : recusados)++;
+                return;
+            } catch (const std::exception&) {
+                if (tentativa > 50)
+                    throw;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+    };
+    std::thread t1(estacao), t2(estacao);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(gravados, 1);
+    EXPECT_EQ(recusados, 1);
+    EXPECT_EQ(lote(7), "99/99");
+    EXPECT_EQ(saldo(10), 96);
+    EXPECT_TRUE(conferir().isEmpty());
+}
+
+TEST_P(ItensNota, HeaderTotalsFollowRandomInsertsEditsAndDeletes)
+{
+    p.tipoLote.clear();
+    // A return with returned IPI and free-trade-zone reliefs.
+    executar("UPDATE NOTA SET FINALIDADE_EMISSAO_NFE = 'Devolução' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    std::mt19937 gerador(7);
+    std::uniform_int_distribution<int> acao(0, 2), centavos(1, 99999);
+    QList<int> seqs;
+    for (int passo = 0; passo < 40; ++passo) {
+        const int a = seqs.isEmpty() ? 0 : acao(gerador);
+        if (a == 2) {
+            const int seq = seqs.takeAt(centavos(gerador) % seqs.size());
+            excluir(seq);
+        } else {
+            QVariantMap i;
+            if (a == 1) {
+                db::Transaction tr(banco);
+                i = *itens_nota::LerItemNota(tr, EmpresaAtual, serie, 1, seqs[centavos(gerador) % seqs.size()]);
+            } else {
+                i = item(10 + centavos(gerador) % 2, 1, 1);
+            }
+            i["QUANTIDADE"] = 1 + centavos(gerador) % 7;
+            i["VALOR"] = centavos(gerador) / 100.0;
+            i["VALOR_IPI"] = centavos(gerador) / 100.0;
+            i["VALOR_IPI_DEVOLUCAO"] = centavos(gerador) / 100.0;
+            i["PERCENTUAL_IPI_DEVOLUCAO"] = 50;
+            i["DESCONTO_PIS_COFINS"] = i["DESCONTO_PIS_COFINS_TOTAL"] = centavos(gerador) / 1000 / 100.0;
+            i["DESCONTO_ICMS"] = centavos(gerador) / 1000 / 100.0;
+            i["DESCONTO_ICMS_TOTAL"] = centavos(gerador) / 1000 / 100.0;
+            i["VALOR_SUBSTITUICAO_TRIBUTARIA"] = centavos(gerador) / 100.0;
+            i["PESO_BRUTO"] = centavos(gerador) / 1000.0;
+            ASSERT_TRUE(gravar(i).gravado) << passo;
+            if (a == 0)
+                seqs << i["SEQ"].toInt();
+        }
+        ASSERT_EQ(conferir(), QStringList()) << "step " << passo;
+    }
+    for (int seq : seqs)
+        excluir(seq);
+    EXPECT_EQ(cab("TOTAL"), 0);
+    EXPECT_EQ(cab("TOTAL_PRODUTO"), 0);
+    EXPECT_EQ(cab("PESO_BRUTO"), 0);
+    EXPECT_EQ(saldo(10), 100);
+    EXPECT_EQ(saldo(11), 50);
+}
+
+TEST_P(ItensNota, SavedTwiceUnchangedMovesNothingAndDeleteTakesItAllBack)
+{
+    QVariantMap a = item(10, 3, 33.33);
+    a["DESCONTO"] = 10;
+    a["VALOR_DESCONTO"] = 10.0;
+    a["VALOR_IPI"] = 8.99;
+    a["VALOR_IPI_DEVOLUCAO"] = 0;
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(a["TOTAL"].toDouble(), 89.99);
+    EXPECT_EQ(cab("TOTAL_PRODUTO"), 89.99);
+    EXPECT_EQ(cab("TOTAL"), 98.98);
+    EXPECT_EQ(cab("VOLUME"), 3);
+    EXPECT_NEAR(cab("CUBAGEM"), 0.3, 1e-9);
+    EXPECT_EQ(a["ULTIMO_CUSTO"].toDouble(), 3.333);
+    EXPECT_EQ(a["MARGEM_CONTRIBUICAO"].toDouble(), 9.999);
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(cab("TOTAL"), 98.98);
+    EXPECT_EQ(saldo(10), 97);
+    excluir(a["SEQ"].toInt());
+    EXPECT_EQ(cab("TOTAL"), 0);
+    EXPECT_EQ(cab("TOTAL_PRODUTO"), 0);
+    EXPECT_EQ(cab("QUANTIDADE"), 0);
+    EXPECT_EQ(itens(), 0);
+}
+
+TEST_P(ItensNota, FourthLegislationIsRefusedAndTheHeaderOnesIsNotRepeated)
+{
+    for (int l = 1; l <= 5; ++l)
+        executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, OBSERVACAO) VALUES (:E, :L, :D, 'OBS')",
+                 {{"E", EmpresaAtual}, {"L", l}, {"D", QStringLiteral("LEI %1").arg(l)}});
+    executar("UPDATE NOTA SET LEGISLACAO = 5 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    auto comLei = [&](int lei) {
+        executar("UPDATE PRODUTO SET LEGISLACAO = :L WHERE EMPRESA = :E AND CADASTRO = 10",
+                 {{"E", EmpresaAtual}, {"L", lei}});
+        QVariantMap i = item(10, 1, 10);
+        return std::pair{gravar(i), i};
+    };
+    auto [r5, i5] = comLei(5);
+    ASSERT_TRUE(r5.gravado);
+    EXPECT_TRUE(i5["LEGISLACAO"].isNull()) << "the header's own text is not repeated";
+    for (int l = 1; l <= 3; ++l) {
+        auto [r, i] = comLei(l);
+        ASSERT_TRUE(r.gravado);
+        EXPECT_EQ(i["DESCRICAO_LEGISLACAO"].toString(), QStringLiteral("LEI %1").arg(l));
+    }
+    const double total = cab("TOTAL");
+    auto [r4, i4] = comLei(4);
+    ASSERT_TRUE(r4.recusa);
+    EXPECT_EQ(r4.recusa->mensagem, "Somente é permitido lançar no máximo 3 Legislações na Nota Fiscal. Verifique...");
+    EXPECT_EQ(itens(), 4);
+    EXPECT_EQ(cab("TOTAL"), total);
+    EXPECT_EQ(saldo(10), 96);
+}
+
+TEST_P(ItensNota, SalesMultipleWarnsAndStores)
+{
+    executar("UPDATE PRODUTO SET QUANTIDADE_VENDA = 12 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    QVariantMap i = item(10, 30, 1);
+    const auto r = gravar(i);
+    ASSERT_TRUE(r.gravado);
+    EXPECT_EQ(r.avisos,
+              QStringList{"O Produto PRODUTO 10 está configurado para ser vendido em multiplos de 12,00. Verifique..."});
+}
+
+TEST_P(ItensNota, AStoreFailingLeavesStockLotsAndHeaderAsTheyWere)
+{
+    QVariantMap a = item(10, 10, 5, 5);
+    ASSERT_TRUE(gravar(a).gravado);
+    // A description longer than the column makes the row's own write fail.
+    QVariantMap b = item(10, 4, 5, 5);
+    b["DESCRICAO"] = QString(200, QLatin1Char('X'));
+    EXPECT_THROW(gravar(b), std::exception);
+    a["QUANTIDADE"] = 12;
+    a["DESCRICAO"] = QString(200, QLatin1Char('X'));
+    EXPECT_THROW(gravar(a), std::exception);
+    EXPECT_EQ(saldo(10), 90);
+    EXPECT_EQ(lote(5), "10/10");
+    EXPECT_EQ(cab("TOTAL_PRODUTO"), 50);
+    EXPECT_EQ(itens(), 1);
+    EXPECT_TRUE(conferir().isEmpty());
+}
+
+TEST_P(ItensNota, TwoStationsSavingItemsOfOneProductKeepTheStockChain)
+{
+    nota(2);
+    std::atomic<int> falhas{0};
+    auto estacao = [&](int numero) {
+        db::Database b = open();
+        for (int n = 0; n < 5; ++n)
+            for (int tentativa = 0;; ++tentativa) {
+                try {
+                    QVariantMap i = item(10, 1, 1);
+                    db::Transaction tr(b, {"read_committed", "rec_version", "nowait"});
+                    if (itens_nota::GravarItemNota(tr, EmpresaAtual, serie, numero, i, p).gravado)
+                        tr.commit();
+                    break;
+                } catch (const std::exception&) {
+                    if (tentativa > 100) {
+                        ++falhas;
+                        return;
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            }
+    };
+    std::thread t1(estacao, 1), t2(estacao, 2);
+    t1.join();
+    t2.join();
+    EXPECT_EQ(falhas, 0);
+    EXPECT_EQ(saldo(10), 90);
+    EXPECT_EQ(itens(1) + itens(2), 10);
+    // The ledger's running balance (from its own rows) steps down one by one.
+    EXPECT_EQ(ler("SELECT COUNT(DISTINCT SALDO) FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = 10",
+                  {{"E", EmpresaAtual}}),
+              "10");
+    EXPECT_EQ(ler("SELECT MIN(SALDO) FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = 10",
+                  {{"E", EmpresaAtual}}),
+              "-10");
+}
+
+TEST_P(ItensNota, ProductTypedByCode)
+{
+    const QString ncm = QStringLiteral("9403.%1").arg(EmpresaAtual), inativa = ncm + QStringLiteral("I");
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '2')", {{"C", inativa}});
+    struct Caso {
+        int codigo;
+        const char *inativo, *tipo;
+        QString ncm;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {20, "1", "2", ncm, {}},
+        {21, "2", "2", ncm, "O Item  PRODUTO 21  está inativo."},
+        {22, "3", "2", ncm, "O Item  PRODUTO 22  está inativo."},
+        {23, "1", "2", {}, "O Produto PRODUTO 23\restá sem NCM cadastrada. Verifique..."},
+        {24, "1", "2", inativa, "O Produto PRODUTO 24\restá cadastrado com uma NCM inativa. Verifique..."},
+        {25, "1", "1", ncm, "O Item  PRODUTO 25\restá configurado somente como Material. Para utilizá-lo, configure-o "
+                            "para Produto."},
+    };
+    for (const Caso& c : casos)
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_PRODUTO, CLASSIFICACAO_FISCAL, "
+                 "PRECO_VENDA, PESO_BRUTO, PESO_LIQUIDO) VALUES (:E, :P, :D, 'UN', :I, :T, :N, 12.5, 1.5, 1.2)",
+                 {{"E", EmpresaAtual}, {"P", c.codigo}, {"D", QStringLiteral("PRODUTO %1").arg(c.codigo)},
+                  {"I", c.inativo}, {"T", c.tipo}, {"N", c.ncm.isEmpty() ? QVariant() : QVariant(c.ncm)}});
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 20, 1, '789')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr(banco);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.codigo);
+        QVariantMap i{{"QUANTIDADE", 3}, {"DESCONTO", 5}};
+        EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, i, QString::number(c.codigo), false), c.mensagem);
+        if (c.mensagem.isEmpty()) {
+            EXPECT_EQ(i["PRODUTO"].toInt(), 20);
+            EXPECT_EQ(i["CODIGO_BARRA"].toString(), "789");
+            EXPECT_EQ(i["VALOR"].toDouble(), 12.5);
+            EXPECT_EQ(i["QUANTIDADE"].toDouble(), 3) << "a quantity typed first stays";
+            EXPECT_DOUBLE_EQ(i["PESO_LIQUIDO"].toDouble(), 3.6);
+            EXPECT_EQ(i["DESCONTO"].toDouble(), 0);
+        } else {
+            EXPECT_TRUE(i["PRODUTO"].isNull());
+            EXPECT_EQ(i["QUANTIDADE"].toDouble(), 0);
+        }
+    }
+    QVariantMap m;
+    EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "25", true), QString()) << "the nature lets materials";
+    EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "999", false), QString());
+    EXPECT_TRUE(m["PRODUTO"].isNull());
+    EXPECT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, m, "x", false), QString());
+    tr.commit();
+
+    // With the header: bonus, IPI rate, commission and ICMS situation follow.
+    executar("UPDATE CLASSIFICACAO_FISCAL SET ALIQUOTA_IPI = 5 WHERE CADASTRO = :C", {{"C", ncm}});
+    executar("UPDATE PRODUTO SET IPI = 10, TRIBUTO = '100' WHERE EMPRESA = :E AND CADASTRO = 20", {{"E", EmpresaAtual}});
+    executar("UPDATE NATUREZA_OPERACAO SET INCIDE_IPI = '2', GERA_COMISSAO = '2', GERA_BONIFICACAO = '2' "
+             "WHERE EMPRESA = :E AND CADASTRO = '5102'",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ALIQ_ICMS_INTER_PROD_IMPORTADO, CST_ICMS_INTER_PROD_IMPORTADO) "
+             "VALUES (:E, 'PR', 4, '090')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr2(banco);
+    itens_nota::CabecalhoEscolha cab;
+    cab.natureza = "5102";
+    cab.estadoCliente = "PR";
+    cab.estadoEmpresa = "SC";
+    cab.comissao = 2.5;
+    QVariantMap c{{"NATUREZA_OPERACAO", "5102"}, {"ALIQUOTA_ICMS", 12}};
+    ASSERT_EQ(itens_nota::EscolherProdutoCodigo(tr2, EmpresaAtual, c, "20", false, &cab), QString());
+    EXPECT_EQ(c["BONIFICADO"].toString(), "Sim");
+    EXPECT_EQ(c["ALIQUOTA_IPI"].toDouble(), 5);
+    EXPECT_EQ(c["PERCENTUAL_COMISSAO"].toDouble(), 2.5);
+    EXPECT_EQ(c["TRIBUTO"].toString(), "190") << "imported goods to another state: the state's situation";
+    EXPECT_EQ(c["ALIQUOTA_ICMS"].toDouble(), 4);
+    EXPECT_TRUE(cab.avisos.isEmpty());
+    // A reduced situation at a rate without a reduction column falls back, with the warning.
+    executar("UPDATE PRODUTO SET TRIBUTO = '020' WHERE EMPRESA = :E AND CADASTRO = 20", {{"E", EmpresaAtual}});
+    db::Transaction tr3(banco);
+    QVariantMap r{{"NATUREZA_OPERACAO", "5102"}, {"ALIQUOTA_ICMS", 20.5}};
+    cab.estadoCliente = "SC";
+    ASSERT_EQ(itens_nota::EscolherProdutoCodigo(tr3, EmpresaAtual, r, "20", false, &cab), QString());
+    EXPECT_EQ(r["TRIBUTO"].toString(), "000");
+    ASSERT_EQ(cab.avisos.size(), 1);
+    EXPECT_TRUE(cab.avisos[0].contains("PRODUTO 20"));
+}
+
+TEST_P(ItensNota, LotTypedIntoTheItem)
+{
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, CONTROLA_LOTE) VALUES (:E, 12, 'SEM LOTE', "
+             "'REF-A', '1')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr(banco);
+    const QString lp = QStringLiteral("Lote Producao");
+    struct Caso {
+        int produto;
+        QString texto, tipo, lote, mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {10, "5", lp, "5", {}},
+        {10, "99", lp, {}, {}},
+        {99, "5", lp, {}, {}},
+        {12, "5", lp, {}, "O Produto SEM LOTE não controla Lote. Verifique..."},
+        {10, "8", lp, {}, "O Produto PRODUTO 10 possuí a referência REF-A\rO Lote 8 esta utilizando a Referência REF-B. "
+                          "Verifique..."},
+        {10, "77", {}, "77", {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        const auto r = itens_nota::LoteDigitadoItem(tr, EmpresaAtual, c.produto, c.texto, c.tipo);
+        EXPECT_EQ(r.lote, c.lote);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(ItensNota);
+
+} // namespace

@@ -437,7 +437,7 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
     std::vector<MovimentoLote> movimentos;
     if (p.loteProducao) {
         if (produto->controlaLote && item.lote > 0) {
-            if (const auto lote = TravarLoteReserva(tr, item.empresa, item.lote)) {
+            if (const auto lote = TravarLoteProducao(tr, item.empresa, item.lote)) {
                 if (lote->referencia != produto->referencia)
                     throw RecusaItemFaccao{QStringLiteral("O Produto ") + produto->descricao +
                                            QStringLiteral(" possuí a referência ") + produto->referencia +
@@ -450,7 +450,7 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         // of the quantity when the lot changed).
         for (const MovimentoLote& m :
              MovimentosLote(item.lote, item.quantidade, antes.lote, antes.quantidade, item.novo)) {
-            const auto lote = TravarLoteReserva(tr, item.empresa, m.lote);
+            const auto lote = TravarLoteProducao(tr, item.empresa, m.lote);
             if (!lote)
                 continue;
             if (m.lote == item.lote && produto->controlaLote && m.unidades > 0 &&
@@ -523,7 +523,7 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
     moverTotaisFaccao(tr, item.empresa, item.numero, *cab, parteItem(item),
                       gravado ? parteItem(*gravado) : ParteItemFaccao{});
     for (const MovimentoLote& m : movimentos)
-        MoverEmpenhoLote(tr, item.empresa, m.lote, m.unidades);
+        MoverLoteProducao(tr, item.empresa, m.lote, m.unidades, 0);
     if (contarLegislacoesFaccao(tr, item.empresa, item.numero) > 3)
         throw RecusaItemFaccao{MensagemLegislacoesFaccao};
     item.novo = false;

@@ -435,24 +435,6 @@ std::optional<NcmTributoItem> lerNcmItem(db::Transaction& tr, int empresa, const
     return NcmTributoItem{q.field(0).asDouble(), q.field(1).asDouble(), q.field(2).asDouble()};
 }
 
-struct LoteTravado {
-    QString referencia;
-    int quantidade = 0, empenhada = 0;
-};
-
-std::optional<LoteTravado> travarLote(db::Transaction& tr, int empresa, int lote)
-{
-    const auto l = TravarLoteProducao(tr, empresa, lote);
-    if (!l)
-        return std::nullopt;
-    return LoteTravado{l->referencia, l->quantidade, l->empenhada};
-}
-
-void moverEmpenho(db::Transaction& tr, int empresa, int lote, int unidades)
-{
-    MoverLoteProducao(tr, empresa, lote, unidades, 0);
-}
-
 int contarLegislacoes(db::Transaction& tr, int empresa, int numero)
 {
     db::Query q(tr, QStringLiteral("SELECT COUNT(DISTINCT LEGISLACAO) FROM IT_PEDIDO_VENDA "
@@ -858,8 +840,8 @@ void LiberarLoteItemPedido(db::Transaction& tr, int empresa, int numero, int seq
     if (!status.isEmpty() && status.field(0).asString() == QLatin1String("Cancelado"))
         return;
     const int unidades = UnidadesLote(item->quantidade);
-    if (unidades != 0 && travarLote(tr, empresa, item->lote))
-        moverEmpenho(tr, empresa, item->lote, -unidades);
+    if (unidades != 0 && TravarLoteProducao(tr, empresa, item->lote))
+        MoverLoteProducao(tr, empresa, item->lote, -unidades, 0);
 }
 
 void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero)
@@ -877,13 +859,13 @@ void ReservarLotesPedido(db::Transaction& tr, int empresa, int numero)
     }
     for (const ItemPedidoVenda& item : comLote) {
         const int unidades = UnidadesLote(item.quantidade);
-        const auto lote = unidades != 0 ? travarLote(tr, empresa, item.lote) : std::nullopt;
+        const auto lote = unidades != 0 ? TravarLoteProducao(tr, empresa, item.lote) : std::nullopt;
         if (!lote)
             continue;
         const auto produto = lerProdutoItem(tr, empresa, item.produto);
         if (produto && produto->controlaLote && unidades > 0 && lote->quantidade < lote->empenhada + unidades)
             throw ErroLoteSemSaldo(MensagemLoteExcedido(item.lote, lote->quantidade, lote->empenhada, unidades));
-        moverEmpenho(tr, empresa, item.lote, unidades);
+        MoverLoteProducao(tr, empresa, item.lote, unidades, 0);
     }
 }
 
@@ -940,7 +922,7 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
     const auto movimentos = MovimentosLote(item.lote, item.quantidade, item.lastLote, item.last.quantidade, item.novo);
     std::vector<MovimentoLote> aGravar;
     if (item.lote > 0 && produto->controlaLote) {
-        if (const auto lote = travarLote(tr, item.empresa, item.lote)) {
+        if (const auto lote = TravarLoteProducao(tr, item.empresa, item.lote)) {
             if (lote->referencia != produto->referencia)
                 throw RecusaItemPedido{QStringLiteral("O Produto ") + produto->descricao +
                                        QStringLiteral(" possuí a referência ") + produto->referencia +
@@ -950,7 +932,7 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
         }
     }
     for (const MovimentoLote& m : movimentos) {
-        const auto lote = travarLote(tr, item.empresa, m.lote);
+        const auto lote = TravarLoteProducao(tr, item.empresa, m.lote);
         if (!lote)
             continue;
         if (m.lote == item.lote && produto->controlaLote && m.unidades > 0 &&
@@ -1030,7 +1012,7 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
                       p.casasCubagem);
     gravarTotaisPedido(tr, item.empresa, item.numero, *cab, totais);
     for (const MovimentoLote& m : aGravar)
-        moverEmpenho(tr, item.empresa, m.lote, m.unidades);
+        MoverLoteProducao(tr, item.empresa, m.lote, m.unidades, 0);
     if (contarLegislacoes(tr, item.empresa, item.numero) > 3)
         throw RecusaItemPedido{QStringLiteral("Somente é permitido lançar no máximo 3 Legislações no Pedido. Verifique..."),
                                item.novo};
@@ -1341,17 +1323,4 @@ std::optional<DivisaoValorPedido> DividirValorPedidoItem(int produto, int tabela
     if (!linha)
         return std::nullopt;
     return DividirValorPedido(valorPedido, embalado, linha->precoVenda, linha->valorFrete, linha->valorEmbalagem);
-}
-
-std::optional<LoteReservado> TravarLoteReserva(db::Transaction& tr, int empresa, int lote)
-{
-    const auto l = travarLote(tr, empresa, lote);
-    if (!l)
-        return std::nullopt;
-    return LoteReservado{l->referencia, l->quantidade, l->empenhada};
-}
-
-void MoverEmpenhoLote(db::Transaction& tr, int empresa, int lote, int unidades)
-{
-    moverEmpenho(tr, empresa, lote, unidades);
 }

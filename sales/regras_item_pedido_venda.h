@@ -256,12 +256,3 @@ PrecoItemEntrada EntradaPrecoItem(db::Transaction& tr, int empresa, int produto,
 std::optional<DivisaoValorPedido> DividirValorPedidoItem(int produto, int tabelaPrecoVenda, double valorPedido,
                                                          bool embalado, const ParametrosCamposItem& p);
 
-// A production lot read with its row locked for a reservation (nothing when
-// it does not exist), and the move of its reservation, inside the caller's
-// transaction.
-struct LoteReservado {
-    QString referencia;
-    int quantidade = 0, empenhada = 0;
-};
-std::optional<LoteReservado> TravarLoteReserva(db::Transaction& tr, int empresa, int lote);
-void MoverEmpenhoLote(db::Transaction& tr, int empresa, int lote, int unidades);

@@ -1,0 +1,159 @@
+#include "receivables/regras_condicao_pagamento.h"
+
+#include <algorithm>
+
+QDate MontarDataVencimento(int dia, const QDate& anterior)
+{
+    if (!anterior.isValid())
+        return {};
+    const QDate primeiroDoMes = QDate(anterior.year(), anterior.month(), 1).addMonths(1);
+    return QDate(primeiroDoMes.year(), primeiroDoMes.month(), std::clamp(dia, 1, primeiroDoMes.daysInMonth()));
+}
+
+QList<QDate> VencimentosParcelas(const QDate& primeiro, int parcelas)
+{
+    QList<QDate> r;
+    if (!primeiro.isValid())
+        return r;
+    for (int i = 0; i < parcelas; ++i)
+        r.append(i == 0 ? primeiro : MontarDataVencimento(primeiro.day(), r.last()));
+    return r;
+}
+
+QList<double> DividirParcelas(double total, int parcelas)
+{
+    QList<double> r;
+    if (parcelas < 1)
+        return r;
+    const double parcela = CentavosReceber(total / parcelas);
+    for (int i = 0; i + 1 < parcelas; ++i)
+        r.append(parcela);
+    r.append(CentavosReceber(total - parcela * (parcelas - 1)));
+    return r;
+}
+
+void AplicarInstituicaoFinanceira(Titulo& t, const DocumentoTitulos& doc)
+{
+    if (doc.tipoDocumento == QLatin1String("PV")) {
+        t.instituicaoFinanceira = doc.instituicaoFinanceira;
+        t.taxaJurosInstituicao = CentavosReceber(doc.taxaJurosInstituicao);
+    } else {
+        t.instituicaoFinanceira = 0;
+        t.taxaJurosInstituicao = 0;
+    }
+}
+
+void AplicarComissaoFatura(Titulo& t, double valorDocumento, bool aVista)
+{
+    const double p = t.comissaoReal;
+    if (t.tipoComissao == ComissaoFatura && p > 0) {
+        t.baseComissaoLiquidacao = CentavosReceber(t.valor);
+        t.valorComissaoFatura = MilesimosReceber(t.valor * p / 100);
+        t.statusComissaoFatura = QStringLiteral("Creditado");
+    } else if (t.tipoComissao == ComissaoLiquidacaoPrimeiraParcela && p > 0 && t.seq == 1) {
+        t.baseComissaoLiquidacao = CentavosReceber(valorDocumento);
+        t.valorComissaoFatura = MilesimosReceber(p / 100 * valorDocumento);
+        t.statusComissaoFatura = aVista ? QStringLiteral("Creditado") : QString();
+    } else {
+        t.baseComissaoLiquidacao = CentavosReceber(t.valor);
+        t.valorComissaoFatura = 0;
+        t.statusComissaoFatura.clear();
+    }
+}
+
+TituloCondicao MontarTituloCondicao(const DocumentoTitulos& doc, TipoTituloCondicao tipo,
+                                    const ParametrosTituloCondicao& p)
+{
+    const bool dinheiro = tipo == TipoTituloCondicao::DinheiroAPrazo || tipo == TipoTituloCondicao::DinheiroAVista;
+    TituloCondicao r;
+    Titulo& t = r.titulo;
+    t.documento = doc.tipoDocumento;
+    t.cliente = doc.cliente;
+    t.numero = doc.numero;
+    t.serie = doc.serie;
+    t.seq = p.seq;
+    t.emissao = doc.emissao;
+    t.vencimento = dinheiro ? doc.emissao : p.vencimento;
+    t.valor = CentavosReceber(p.valor);
+    if (dinheiro) {
+        t.dataRecebimento = p.dataRecebimento;
+        t.valorRecebido = t.valor;
+        t.conta = p.contaDinheiro;
+    } else {
+        t.saldo = t.saldoLiquido = t.valor;
+    }
+    t.vendedor = doc.representante;
+    t.referencia = doc.referencia.left(50);
+    t.observacao = doc.observacao;
+    t.centroCusto = p.usaCentroCusto ? doc.centroCusto : 0;
+    t.planoContas = doc.planoContas;
+    t.taxaJurosMensal = CentavosReceber(p.juroAtrasoMensal);
+    t.situacaoTitulo = doc.situacaoTitulo;
+    t.instrucaoCobranca = doc.instrucaoCobranca;
+    t.tipoComissao = doc.tipoComissao;
+    t.comissaoReal = MilesimosReceber(doc.comissao);
+    AplicarComissaoFatura(t, doc.valorDocumento, dinheiro);
+    AplicarInstituicaoFinanceira(t, doc);
+    r.entrada = tipo == TipoTituloCondicao::DinheiroAPrazo ? QStringLiteral("2") : QStringLiteral("1");
+    r.avista = tipo == TipoTituloCondicao::DinheiroAVista || tipo == TipoTituloCondicao::ParcelaCheque
+                   ? QStringLiteral("2")
+                   : QStringLiteral("1");
+    r.percComissaoDescontoIC = p.percComissaoDescontoIC > 0 ? p.percComissaoDescontoIC : 0;
+    return r;
+}
+
+QDate VencimentoPorDias(const QDate& emissao, int dias, bool diaFaturamento)
+{
+    if (!emissao.isValid())
+        return {};
+    return emissao.addDays(diaFaturamento ? dias - 1 : dias);
+}
+
+int DiasAteVencimento(const QDate& emissao, const QDate& vencimento)
+{
+    return emissao.isValid() && vencimento.isValid() ? static_cast<int>(emissao.daysTo(vencimento)) : 0;
+}
+
+JurosTitulo JurosRenegociacao(const Titulo& t, const QDate& hoje, double taxaMensal, int graceDias)
+{
+    JurosTitulo r;
+    bool cobra = false;
+    if (t.dataRecebimento.isValid()) {
+        const QDate base = t.dataRecebimento >= t.vencimento ? t.dataRecebimento : t.vencimento;
+        r.diasAtraso = static_cast<int>(base.daysTo(hoje));
+        cobra = r.diasAtraso > 0;
+    } else if (t.vencimento.isValid()) {
+        r.diasAtraso = static_cast<int>(t.vencimento.daysTo(hoje));
+        cobra = r.diasAtraso > graceDias;
+    }
+    if (cobra && taxaMensal > 0)
+        r.juros = CentavosReceber(r.diasAtraso * 3.333 * taxaMensal / 100 * t.saldo / 100);
+    r.saldoAtual = CentavosReceber(t.saldo + r.juros);
+    return r;
+}
+
+double TaxaJurosRenegociacao(const QList<Titulo>& titulos, double juroAtrasoMensal)
+{
+    const double taxa = titulos.isEmpty() ? 0 : titulos.first().taxaJurosMensal;
+    return CentavosReceber(taxa > 0 ? taxa : juroAtrasoMensal);
+}
+
+TotaisRenegociacao TotalizarRenegociacao(const QList<Titulo>& titulos, const QDate& hoje, double taxaMensal,
+                                         int graceDias)
+{
+    TotaisRenegociacao r;
+    for (const Titulo& t : titulos) {
+        const JurosTitulo j = JurosRenegociacao(t, hoje, taxaMensal, graceDias);
+        if (t.vencimento.isValid() && t.vencimento < hoje)
+            r.atraso += j.saldoAtual;
+        r.saldo += j.saldoAtual;
+        r.juros += j.juros;
+        r.totalTitulos += t.valor;
+        r.jurosPagos += t.jurosRecebido;
+        r.desconto += t.descontoConcedido;
+        r.valorPago += t.valorRecebido;
+    }
+    for (double* v : {&r.atraso, &r.saldo, &r.juros, &r.totalTitulos, &r.jurosPagos, &r.desconto, &r.valorPago})
+        *v = CentavosReceber(*v);
+    return r;
+}

@@ -99,7 +99,6 @@ ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido,
 ResultadoReceber ExcluirLinhaTitulo(db::Transaction& tr, const Titulo& lido, int item);
 
 // ---- Many titles with one cash amount ----
-enum class OpcaoExcedente { Nenhuma = 0, Juros = 1, Troco = 2, Adiantamento = 3 };
 struct PedidoBaixaDinheiro {
     QList<Titulo> titulos; // in list order, as read
     QDate hoje;

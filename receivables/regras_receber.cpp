@@ -389,6 +389,15 @@ QString AcrescentarObservacao(const QString& atual, const QString& nova)
     return r.left(100);
 }
 
+QString MensagemJurosEDescontoBaixa(const QString& meio, double saldo, double pago, double desconto)
+{
+    return QStringLiteral("Impossível Lançar Juros e Desconto na Baixa dos Títulos com %1\r"
+                          "Total dos Títulos     ==> %2\rTotal a Pagar          ==> %3\r"
+                          "Total dos Juros      ==> %4\rTotal do Desconto ==> %5")
+        .arg(meio, FormatarValorReceber(saldo).rightJustified(10), FormatarValorReceber(pago).rightJustified(10),
+             FormatarValorReceber(pago - saldo).rightJustified(12), FormatarValorReceber(desconto).rightJustified(12));
+}
+
 ConferenciaDinheiro ConferirBaixaDinheiro(double saldo, double pago, double desconto, bool contaExiste,
                                           const QDate& data, const QDate& hoje)
 {
@@ -404,12 +413,7 @@ ConferenciaDinheiro ConferirBaixaDinheiro(double saldo, double pago, double desc
         c.erro = QStringLiteral("Valor Pago não informado. Preencha o campo para poder salvar o registro...");
         c.campo = QStringLiteral("edtvalor_pago");
     } else if (pago > saldo && desconto > 0) {
-        c.erro = QStringLiteral("Impossível Lançar Juros e Desconto na Baixa dos Títulos com Dinheiro\r"
-                                "Total dos Títulos     ==> %1\rTotal a Pagar          ==> %2\r"
-                                "Total dos Juros      ==> %3\rTotal do Desconto ==> %4")
-                     .arg(FormatarValorReceber(saldo).rightJustified(10), FormatarValorReceber(pago).rightJustified(10),
-                          FormatarValorReceber(pago - saldo).rightJustified(12),
-                          FormatarValorReceber(desconto).rightJustified(12));
+        c.erro = MensagemJurosEDescontoBaixa(QStringLiteral("Dinheiro"), saldo, pago, desconto);
         c.campo = QStringLiteral("edtdesconto");
     } else if (pago <= saldo && CentavosReceber(pago + desconto) > saldo) {
         c.erro = QStringLiteral("O Valor do Desconto não pode ser maior que R$ %1")

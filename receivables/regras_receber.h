@@ -227,6 +227,9 @@ Titulo AplicarLinhaBulk(const Titulo& t, const ParteDistribuida& parte, double s
 // The remark of a run added to a title's.
 QString AcrescentarObservacao(const QString& atual, const QString& nova);
 
+// What the excess dialog answered (1 interest, 2 change, 3 advance).
+enum class OpcaoExcedente { Nenhuma = 0, Juros = 1, Troco = 2, Adiantamento = 3 };
+
 // The checks of the cash dialog's "Baixar", in order.
 struct ConferenciaDinheiro {
     QString erro;
@@ -236,6 +239,9 @@ struct ConferenciaDinheiro {
 };
 ConferenciaDinheiro ConferirBaixaDinheiro(double saldo, double pago, double desconto, bool contaExiste,
                                           const QDate& data, const QDate& hoje);
+// The refusal of an excess together with a discount; meio: "Dinheiro" or
+// "Cheques".
+QString MensagemJurosEDescontoBaixa(const QString& meio, double saldo, double pago, double desconto);
 
 // ---- Occurrences ----
 // The title after an occurrence's value moved from `antigo` to `novo`.

@@ -7,6 +7,7 @@
 #include "receivables/globais_receber.h"
 #include "receivables/umov_contas_receber_opcao_filtro.h"
 #include "services/globais.h"
+#include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"

@@ -213,7 +213,6 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     RxDBGrid1->setMinimumHeight(150);
     raiz->addWidget(RxDBGrid1, 1);
     RxDBGrid1->installEventFilter(this);
-    keys().letArrowsLeave(RxDBGrid1);
 
     // Totals.
     auto* totais = new QGridLayout;

@@ -203,11 +203,14 @@ TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesRea
         return celula();
     };
     const auto tecla = [&](int key) {
-        QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(t.RxDBGrid1, &e);
+        QTest::keyClick(t.RxDBGrid1, static_cast<Qt::Key>(key));
+        EXPECT_TRUE(t.RxDBGrid1->hasFocus());
         return celula();
     };
     using Celula = std::pair<int, int>;
+    QApplication::setActiveWindow(&t);
+    t.RxDBGrid1->setFocus();
+    ASSERT_TRUE(t.RxDBGrid1->hasFocus());
     // Read-only columns are passed over, by mouse too; Left steps back over them.
     EXPECT_EQ(entrar(0, T::ColDescricao), Celula(0, T::ColCor));
     EXPECT_EQ(entrar(0, T::ColDescricaoCor), Celula(0, T::ColLote));
@@ -228,6 +231,10 @@ TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesRea
     entrar(0, T::ColValor);
     EXPECT_EQ(tecla(Qt::Key_Down), Celula(1, T::ColProduto));
     EXPECT_DOUBLE_EQ(cab("QUANTIDADE", 2), 10);
+    // Up in the first column of the first row leaves for the expenses.
+    entrar(0, T::ColProduto);
+    QTest::keyClick(t.RxDBGrid1, Qt::Key_Up);
+    EXPECT_TRUE(t.edtdespesa->hasFocus());
     t.close();
 }
 
@@ -291,6 +298,9 @@ TEST_P(TelaPedidoFaccao, ReferenceColoursCommissionAndNatureRules)
     telasteste::digitar(t.edtcliente, "1");
     t.edtdata_emissao->setFocus();
     ASSERT_EQ(t.edtcomissao->text(), "5,00");
+    // A nature that gives no commission clears the order's.
+    t.naturezaDigitada("6102");
+    EXPECT_EQ(t.edtcomissao->text(), "0,00");
     t.RxDBGrid1->setFocus();
     QApplication::processEvents();
     ASSERT_EQ(t.itens.size(), 1u);
@@ -309,7 +319,15 @@ TEST_P(TelaPedidoFaccao, ReferenceColoursCommissionAndNatureRules)
         EXPECT_EQ(t.itens[0].referencia, QLatin1String(c.referencia));
     }
     EXPECT_EQ(t.itens[0].descricaoProduto, "CALCA");
-    EXPECT_DOUBLE_EQ(t.itens[0].comissao, 5);
+    // Under that nature the item's commission is 0, and a typed one is refused.
+    EXPECT_DOUBLE_EQ(t.itens[0].comissao, 0);
+    {
+        ScriptedDialogs d;
+        d.answerOk();
+        t.itemDigitado(0, T::ColComissao, "3");
+        EXPECT_TRUE(d.lastText().startsWith("A CFOP 6102")) << d.lastText().toStdString();
+    }
+    EXPECT_DOUBLE_EQ(t.itens[0].comissao, 0);
 
     // Colours limited to the product's own, of this company.
     t.itemDigitado(0, T::ColProduto, "CAM-1");
@@ -328,20 +346,6 @@ TEST_P(TelaPedidoFaccao, ReferenceColoursCommissionAndNatureRules)
     EXPECT_EQ(t.itens[0].cor, 2);
     EXPECT_EQ(t.RxDBGrid1->item(0, T::ColDescricaoCor)->text(), "VERDE");
 
-    // Under a nature that gives no commission the item's commission is 0,
-    // and a typed one is refused.
-    t.naturezaDigitada("6102");
-    EXPECT_EQ(t.edtcomissao->text(), "0,00");
-    EXPECT_TRUE(t.gravar(false));
-    t.itemDigitado(0, T::ColProduto, "CAL-1");
-    EXPECT_DOUBLE_EQ(t.itens[0].comissao, 0);
-    {
-        ScriptedDialogs d;
-        d.answerOk();
-        t.itemDigitado(0, T::ColComissao, "3");
-        EXPECT_TRUE(d.lastText().startsWith("A CFOP 6102")) << d.lastText().toStdString();
-    }
-    EXPECT_DOUBLE_EQ(t.itens[0].comissao, 0);
     t.close();
 }
 

@@ -213,7 +213,6 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     RxDBGrid1->setMinimumHeight(150);
     raiz->addWidget(RxDBGrid1, 1);
     RxDBGrid1->installEventFilter(this);
-    keys().letArrowsLeave(RxDBGrid1);
 
     // Totals.
     auto* totais = new QGridLayout;
@@ -279,7 +278,11 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
     TeclasAjudaHistoricoCliente(*this);
 
     // Number field.
-    connect(edtnumero, &QLineEdit::textEdited, this, [this] { ModoRegistro = 0; });
+    connect(edtnumero, &QLineEdit::textEdited, this, [this] {
+        ModoRegistro = 0;
+        numeroSemDigitar_ = false;
+    });
+    edtnumero->installEventFilter(this);
     connect(edtnumero, &QLineEdit::editingFinished, this, &Tfrmmov_pedido_venda_faccao::saiuNumero);
 
     // Header lookups (F4) and leave rules.
@@ -412,7 +415,7 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
         const QString texto = RxDBGrid1->item(linha, coluna) ? RxDBGrid1->item(linha, coluna)->text() : QString();
         itemDigitado(linha, coluna, texto);
     });
-    connect(RxDBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int colunaAnterior) {
+    connect(RxDBGrid1, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna, int anterior, int colunaAnterior) {
         if (carregando_)
             return;
         if (colunaAnterior == ColLote && anterior >= 0 && anterior < static_cast<int>(itens.size()) &&
@@ -423,6 +426,17 @@ Tfrmmov_pedido_venda_faccao::Tfrmmov_pedido_venda_faccao(QWidget* parent)
         if (anterior >= 0 && anterior != linha && anterior < static_cast<int>(alterada_.size()) && alterada_[anterior])
             gravarLinha(anterior);
         linhaAtual_ = linha;
+        // The cursor does not stop on the read-only columns, by mouse either:
+        // it moves on, and past the last editable one to the next row.
+        if (linha >= 0 && (colunaPassada(coluna) || coluna >= ColTotal))
+            QTimer::singleShot(0, this, [this, linha, coluna] {
+                if (RxDBGrid1->currentRow() != linha || RxDBGrid1->currentColumn() != coluna)
+                    return;
+                if (colunaPassada(coluna))
+                    RxDBGrid1->setCurrentCell(linha, coluna + 1);
+                else
+                    irProximaLinha(linha);
+            });
     });
     resize(1340, 700);
 }
@@ -455,10 +469,7 @@ void Tfrmmov_pedido_venda_faccao::limpar()
     cab_.emissao = QDate::currentDate();
     cab_.dataLancamento = cab_.emissao;
     tipoRepresentante_.clear();
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
-    tr.start();
-    cab_.numero = ProximoNumeroPedido(tr, EmpresaAtual, ParsisEmpresaAtual().SEQUENCIAL_UNICO_PEDIDO_VENDA());
-    tr.commit();
+    cab_.numero = proximoNumero();
     ModoRegistro = 1;
     mostrarCabecalho();
     carregarItens();
@@ -621,10 +632,7 @@ void Tfrmmov_pedido_venda_faccao::saiuNumero()
         edtnumero->selectAll();
         return;
     }
-    db::Transaction tr(dm->Interbase, kLeituraFaccao);
-    tr.start();
-    const int m = ProximoNumeroPedido(tr, EmpresaAtual, ParsisEmpresaAtual().SEQUENCIAL_UNICO_PEDIDO_VENDA());
-    tr.commit();
+    const int m = proximoNumero();
     limpar();
     if (p > m && !PerguntarCadastroNovo()) {
         cab_.numero = m;
@@ -634,6 +642,40 @@ void Tfrmmov_pedido_venda_faccao::saiuNumero()
         ModoRegistro = 2;
     }
     edtnumero->setText(QString::number(cab_.numero));
+    numeroSemDigitar_ = false;
+}
+
+int Tfrmmov_pedido_venda_faccao::proximoNumero() const
+{
+    db::Transaction tr(dm->Interbase, kLeituraFaccao);
+    tr.start();
+    const int n = ProximoNumeroPedido(tr, EmpresaAtual, ParsisEmpresaAtual().SEQUENCIAL_UNICO_PEDIDO_VENDA());
+    tr.commit();
+    return n;
+}
+
+void Tfrmmov_pedido_venda_faccao::numeroFocado(bool entrou)
+{
+    if (entrou) {
+        // The next free number shown: a new order that may keep it.
+        if (numeroCampo() == proximoNumero()) {
+            ModoRegistro = 2;
+            numeroSemDigitar_ = true;
+        }
+        edtnumero->selectAll();
+        return;
+    }
+    if (numeroSemDigitar_ && ModoRegistro == 2) {
+        // Left without typing: numbered when saved, with the number free now.
+        // What was typed in the header stays.
+        cab_.numero = proximoNumero();
+        ModoRegistro = 1;
+        const bool antes = carregando_;
+        carregando_ = true;
+        edtnumero->setText(QString::number(cab_.numero));
+        carregando_ = antes;
+    }
+    numeroSemDigitar_ = false;
 }
 
 void Tfrmmov_pedido_venda_faccao::irPara(const QString& comparacao, bool decrescente)
@@ -1222,6 +1264,27 @@ void Tfrmmov_pedido_venda_faccao::novaLinha()
     RxDBGrid1->setCurrentCell(static_cast<int>(itens.size()) - 1, ColProduto);
 }
 
+bool Tfrmmov_pedido_venda_faccao::colunaPassada(int coluna)
+{
+    return coluna == ColDescricao || coluna == ColUnidade || coluna == ColDescricaoCor;
+}
+
+void Tfrmmov_pedido_venda_faccao::irProximaLinha(int linha)
+{
+    if (linha + 1 < static_cast<int>(itens.size())) {
+        RxDBGrid1->setCurrentCell(linha + 1, ColProduto);
+        return;
+    }
+    // An untouched new row at the end is the new row already.
+    if (linha >= 0 && itens[linha].novo && !alterada_[linha] && itens[linha].produto == 0 &&
+        itens[linha].quantidade == 0) {
+        RxDBGrid1->setCurrentCell(linha, ColProduto);
+        return;
+    }
+    gravarLinha(linha);
+    novaLinha();
+}
+
 void Tfrmmov_pedido_venda_faccao::DefinirComissaoItem(ItemPedidoFaccao& item)
 {
     db::Transaction tr(dm->Interbase, kLeituraFaccao);
@@ -1313,12 +1376,14 @@ void Tfrmmov_pedido_venda_faccao::itemDigitado(int linha, int coluna, const QStr
     }
     case ColCor: {
         const int cor = inteiroCampo(texto);
-        const QString sql = parsis.UTILIZA_TABELA_CORES_PRODUTO()
-                                ? QStringLiteral("SELECT CO.DESCRICAO FROM PRODUTO_CORES PC JOIN CORES CO ON CO.EMPRESA = "
-                                                 "PC.EMPRESA AND CO.CADASTRO = PC.COR WHERE PC.EMPRESA = :E AND "
-                                                 "PC.PRODUTO = :P AND PC.COR = :C")
-                                : QStringLiteral("SELECT DESCRICAO FROM CORES WHERE EMPRESA = :E AND CADASTRO = :C");
-        const QVariant d = lerValorFaccao(sql, {{"E", EmpresaAtual}, {"P", item.produto}, {"C", cor}});
+        const QVariant d =
+            parsis.UTILIZA_TABELA_CORES_PRODUTO()
+                ? lerValorFaccao(QStringLiteral("SELECT CO.DESCRICAO FROM PRODUTO_CORES PC JOIN CORES CO ON CO.EMPRESA = "
+                                                "PC.EMPRESA AND CO.CADASTRO = PC.COR WHERE PC.EMPRESA = :E AND "
+                                                "PC.PRODUTO = :P AND PC.COR = :C"),
+                                 {{"E", EmpresaAtual}, {"P", item.produto}, {"C", cor}})
+                : lerValorFaccao(QStringLiteral("SELECT DESCRICAO FROM CORES WHERE EMPRESA = :E AND CADASTRO = :C"),
+                                 {{"E", EmpresaAtual}, {"C", cor}});
         if (!d.isValid() && parsis.UTILIZA_TABELA_CORES_PRODUTO() && cor > 0)
             MensagemAtencao(QStringLiteral("O Produto ") + item.descricaoProduto +
                             QStringLiteral(" não possui esta cor cadastrada em sua grade. \rImpossível utilizar esta Cor. "));
@@ -1542,6 +1607,8 @@ void Tfrmmov_pedido_venda_faccao::pesquisarItem(int linha, int coluna)
 
 bool Tfrmmov_pedido_venda_faccao::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == edtnumero && (evento->type() == QEvent::FocusIn || evento->type() == QEvent::FocusOut))
+        numeroFocado(evento->type() == QEvent::FocusIn);
     if (objeto == RxDBGrid1 && evento->type() == QEvent::FocusIn && ModoRegistro != 0) {
         // The items need a stored order: entering the grid saves it.
         if (!gravar(false))
@@ -1569,23 +1636,22 @@ bool Tfrmmov_pedido_venda_faccao::eventFilter(QObject* objeto, QEvent* evento)
             }
             if (enter) {
                 int proxima = coluna + 1;
-                while (proxima == ColDescricao || proxima == ColUnidade || proxima == ColDescricaoCor)
+                while (colunaPassada(proxima))
                     ++proxima;
-                if (proxima >= ColTotal) {
-                    if (linha + 1 >= static_cast<int>(itens.size())) {
-                        gravarLinha(linha);
-                        novaLinha();
-                    } else {
-                        RxDBGrid1->setCurrentCell(linha + 1, ColProduto);
-                    }
-                } else {
+                if (proxima >= ColTotal)
+                    irProximaLinha(linha);
+                else
                     RxDBGrid1->setCurrentCell(linha, proxima);
-                }
                 return true;
             }
-            if (tecla->key() == Qt::Key_Down && linha + 1 >= static_cast<int>(itens.size())) {
-                gravarLinha(linha);
-                novaLinha();
+            if (tecla->key() == Qt::Key_Down && tecla->modifiers() == Qt::NoModifier) {
+                irProximaLinha(linha);
+                return true;
+            }
+            // Left steps back over the columns the cursor passes by.
+            if (tecla->key() == Qt::Key_Left && tecla->modifiers() == Qt::NoModifier &&
+                (coluna == ColCor || coluna == ColLote || coluna == ColValor)) {
+                RxDBGrid1->setCurrentCell(linha, coluna == ColCor ? ColProduto : coluna == ColLote ? ColCor : ColLote);
                 return true;
             }
             if (tecla->key() == Qt::Key_Up && linha <= 0 && coluna == ColProduto) {

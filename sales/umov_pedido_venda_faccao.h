@@ -101,6 +101,9 @@ protected:
 
 private:
     int numeroCampo() const;
+    int proximoNumero() const;
+    // Entering or leaving the number field.
+    void numeroFocado(bool entrou);
     bool carregar(int numero);
     void mostrarCabecalho();
     void lerCabecalhoTela();
@@ -109,6 +112,10 @@ private:
     void mostrarTotais();
     void irPara(const QString& comparacao, bool decrescente);
     void novaLinha();
+    // Columns the cursor passes over.
+    static bool colunaPassada(int coluna);
+    // The next row's first column; past the last row a new row.
+    void irProximaLinha(int linha);
     // A register opened with F3.
     void abrirRegistro(const QString& classe);
     // The descriptions of carrier, bank, instruction and price list.
@@ -122,4 +129,6 @@ private:
     std::vector<bool> alterada_;
     bool carregando_ = false;
     int linhaAtual_ = -1;
+    // Entered on the next free number and nothing typed yet.
+    bool numeroSemDigitar_ = false;
 };

@@ -43,6 +43,30 @@ protected:
                  {{"E", EmpresaAtual}});
         dm->AbrirParametrosEmpresa();
     }
+    // The size dialog confirmed with P/M/G 2, 5 and 3.
+    static void informarTamanhos(Tfrmmov_pedido_venda_faccao& t, int linha)
+    {
+        ScriptedDialogs d;
+        d.onDialog([](QDialog& dialogo) {
+            auto& g = dynamic_cast<Tfrmmov_pedido_venda_grade_produto&>(dialogo);
+            g.show();
+            QApplication::processEvents();
+            EXPECT_TRUE(g.edtquantidade[2]->isEnabled());
+            EXPECT_FALSE(g.edtquantidade[3]->isEnabled());
+            g.edtquantidade[0]->setText("2");
+            g.edtquantidade[1]->setText("5");
+            g.edtquantidade[2]->setText("3");
+            g.gravar();
+            return g.result();
+        });
+        t.informarGrade(linha);
+    }
+    static void mostrar(Tfrmmov_pedido_venda_faccao& t)
+    {
+        t.show();
+        QApplication::setActiveWindow(&t);
+        QApplication::processEvents();
+    }
     double cab(const char* coluna, int numero)
     {
         return ler(QStringLiteral("SELECT %1 FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N").arg(coluna),
@@ -84,22 +108,7 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     EXPECT_EQ(t.itens[0].descricaoProduto, "CAMISA");
     EXPECT_DOUBLE_EQ(t.itens[0].valor, 15);
     EXPECT_DOUBLE_EQ(t.itens[0].comissao, 5);
-    {
-        ScriptedDialogs d;
-        d.onDialog([](QDialog& dialogo) {
-            auto& g = dynamic_cast<Tfrmmov_pedido_venda_grade_produto&>(dialogo);
-            g.show();
-            QApplication::processEvents();
-            EXPECT_TRUE(g.edtquantidade[2]->isEnabled());
-            EXPECT_FALSE(g.edtquantidade[3]->isEnabled());
-            g.edtquantidade[0]->setText("2");
-            g.edtquantidade[1]->setText("5");
-            g.edtquantidade[2]->setText("3");
-            g.gravar();
-            return g.result();
-        });
-        t.informarGrade(0);
-    }
+    informarTamanhos(t, 0);
     EXPECT_DOUBLE_EQ(t.itens[0].quantidade, 10);
     ASSERT_TRUE(t.gravarLinha(0));
     // 150 + 10 % IPI; ICMS 12 % of 150.
@@ -151,6 +160,192 @@ TEST_P(TelaPedidoFaccao, CustomerDefaultsSizesTotalsAndDeletion)
     }
     EXPECT_EQ(ler("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    t.close();
+}
+
+TEST_P(TelaPedidoFaccao, TheFreshNumberFollowsOtherStationsAndTheCursorPassesReadOnlyColumns)
+{
+    Tfrmmov_pedido_venda_faccao t;
+    mostrar(t);
+    using T = Tfrmmov_pedido_venda_faccao;
+
+    // Entering the number field on the next free number; another station
+    // takes it meanwhile: leaving without typing shows the number free now.
+    t.edtnumero->setFocus();
+    EXPECT_EQ(t.ModoRegistro, 2);
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (:E, 1, 'Pendente')", {{"E", EmpresaAtual}});
+    t.edtcliente->setFocus();
+    EXPECT_EQ(t.edtnumero->text(), "2");
+    EXPECT_EQ(t.ModoRegistro, 1);
+    // Passing through the number field keeps what the header holds.
+    telasteste::digitar(t.edtcliente, "1");
+    t.edtnumero->setFocus();
+    EXPECT_EQ(t.ModoRegistro, 2);
+    t.edtdata_emissao->setFocus();
+    EXPECT_EQ(t.ModoRegistro, 1);
+    EXPECT_EQ(t.edtnome_cliente->text(), "LOJA RJ");
+
+    t.RxDBGrid1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(cab("CLIENTE", 2), 1);
+    ASSERT_EQ(t.itens.size(), 1u);
+    t.itemDigitado(0, T::ColProduto, "10");
+    informarTamanhos(t, 0);
+    ASSERT_TRUE(t.gravarLinha(0));
+
+    const auto celula = [&t] {
+        for (int n = 0; n < 4; ++n)
+            QApplication::processEvents();
+        return std::pair{t.RxDBGrid1->currentRow(), t.RxDBGrid1->currentColumn()};
+    };
+    const auto entrar = [&](int linha, int coluna) {
+        t.RxDBGrid1->setCurrentCell(linha, coluna);
+        return celula();
+    };
+    const auto tecla = [&](int key) {
+        QTest::keyClick(t.RxDBGrid1, static_cast<Qt::Key>(key));
+        EXPECT_TRUE(t.RxDBGrid1->hasFocus());
+        return celula();
+    };
+    using Celula = std::pair<int, int>;
+    QApplication::setActiveWindow(&t);
+    t.RxDBGrid1->setFocus();
+    ASSERT_TRUE(t.RxDBGrid1->hasFocus());
+    // Read-only columns are passed over, by mouse too; Left steps back over them.
+    EXPECT_EQ(entrar(0, T::ColDescricao), Celula(0, T::ColCor));
+    EXPECT_EQ(entrar(0, T::ColDescricaoCor), Celula(0, T::ColLote));
+    EXPECT_EQ(tecla(Qt::Key_Left), Celula(0, T::ColCor));
+    EXPECT_EQ(tecla(Qt::Key_Left), Celula(0, T::ColProduto));
+    EXPECT_EQ(entrar(0, T::ColValor), Celula(0, T::ColValor));
+    EXPECT_EQ(tecla(Qt::Key_Left), Celula(0, T::ColLote));
+    EXPECT_EQ(tecla(Qt::Key_Left), Celula(0, T::ColCor));
+    // The total and invoiced columns lead to the next row's first column,
+    // a new one past the last row, and only one new empty row.
+    EXPECT_EQ(entrar(0, T::ColTotal), Celula(1, T::ColProduto));
+    EXPECT_EQ(t.itens.size(), 2u);
+    EXPECT_EQ(entrar(0, T::ColFaturada), Celula(1, T::ColProduto));
+    EXPECT_EQ(entrar(1, T::ColTotal), Celula(1, T::ColProduto));
+    EXPECT_EQ(tecla(Qt::Key_Down), Celula(1, T::ColProduto));
+    EXPECT_EQ(t.itens.size(), 2u);
+    // Down goes to the first column of the next row.
+    entrar(0, T::ColValor);
+    EXPECT_EQ(tecla(Qt::Key_Down), Celula(1, T::ColProduto));
+    EXPECT_DOUBLE_EQ(cab("QUANTIDADE", 2), 10);
+    // Up in the first column of the first row leaves for the expenses.
+    entrar(0, T::ColProduto);
+    QTest::keyClick(t.RxDBGrid1, Qt::Key_Up);
+    EXPECT_TRUE(t.edtdespesa->hasFocus());
+    t.close();
+}
+
+TEST_P(TelaPedidoFaccao, ReferenceColoursCommissionAndNatureRules)
+{
+    using T = Tfrmmov_pedido_venda_faccao;
+    executar("UPDATE PARSIS SET UTILIZA_REFERENCIA = '2', UTILIZA_TABELA_CORES_PRODUTO = '2' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO, GRADE_PRODUTO, "
+             "PRECO_VENDA, TRIBUTO) VALUES (:E, 30, 'SAIA', '20', '2', '1', 3, 20, '000')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO, GRADE_PRODUTO, "
+             "PRECO_VENDA, TRIBUTO) VALUES (:E, 20, 'CALCA', 'CAL-1', '2', '1', 3, 30, '000')",
+             {{"E", EmpresaAtual}});
+    for (const char* sql : {"INSERT INTO CORES (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'AZUL')",
+                            "INSERT INTO CORES (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'VERDE')",
+                            "INSERT INTO PRODUTO_CORES (EMPRESA, PRODUTO, COR) VALUES (:E, 10, 1)"})
+        executar(sql, {{"E", EmpresaAtual}});
+    // Another company's colour list for the same product code does not count.
+    const int outra = testsupport::novaEmpresa();
+    executar("INSERT INTO CORES (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'VERDE')", {{"E", outra}});
+    executar("INSERT INTO PRODUTO_CORES (EMPRESA, PRODUTO, COR) VALUES (:E, 10, 2)", {{"E", outra}});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, TIPO_PESSOA, INATIVO) VALUES (:E, 2, 'LOJA SP', "
+             "'SP', 'Jurídica', '1')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, TIPO_PESSOA, INATIVO) VALUES (:E, 3, 'LOJA EX', "
+             "'EX', 'Jurídica', '1')",
+             {{"E", EmpresaAtual}});
+    for (const char* natureza : {"5102", "7101"})
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, INCIDE_IPI, TRIBUTO, "
+                 "GERA_COMISSAO) VALUES (:E, :C, 'VENDA', '2', '2', '000', '2')",
+                 {{"E", EmpresaAtual}, {"C", natureza}});
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, INCIDE_IPI, TRIBUTO, "
+             "GERA_COMISSAO) VALUES (:E, '6102', 'BRINDE FORA', '2', '2', '000', '1')",
+             {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+
+    Tfrmmov_pedido_venda_faccao t;
+    mostrar(t);
+    EXPECT_EQ(t.RxDBGrid1->horizontalHeaderItem(T::ColProduto)->text(), "Referência");
+
+    // The nature's first digit against the customer's state (company in SP).
+    struct CasoNatureza {
+        const char* cliente;
+        const char* natureza;
+        bool aceita;
+    };
+    for (const CasoNatureza& c : {CasoNatureza{"1", "5102", false}, {"2", "6101", false}, {"3", "5102", false},
+                                  {"3", "7101", true}, {"2", "5102", true}, {"1", "6101", true}}) {
+        SCOPED_TRACE(std::string(c.cliente) + " " + c.natureza);
+        t.edtcliente->setText(QLatin1String(c.cliente));
+        ScriptedDialogs d;
+        if (!c.aceita)
+            d.answerOk();
+        t.naturezaDigitada(QLatin1String(c.natureza));
+        EXPECT_EQ(t.edtnatureza->text(), c.aceita ? QLatin1String(c.natureza) : QString());
+        EXPECT_EQ(d.shown().size(), c.aceita ? 0u : 1u);
+    }
+
+    t.edtcliente->setFocus();
+    telasteste::digitar(t.edtcliente, "1");
+    t.edtdata_emissao->setFocus();
+    ASSERT_EQ(t.edtcomissao->text(), "5,00");
+    // A nature that gives no commission clears the order's.
+    t.naturezaDigitada("6102");
+    EXPECT_EQ(t.edtcomissao->text(), "0,00");
+    t.RxDBGrid1->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(t.itens.size(), 1u);
+
+    // A reference first, then the text as a product code.
+    struct CasoReferencia {
+        const char* texto;
+        int produto;
+        const char* referencia;
+    };
+    for (const CasoReferencia& c : {CasoReferencia{"cam-1", 10, "CAM-1"}, {"20", 30, "20"}, {"10", 10, "CAM-1"},
+                                    {"XYZ", 0, ""}, {"CAL-1", 20, "CAL-1"}}) {
+        SCOPED_TRACE(c.texto);
+        t.itemDigitado(0, T::ColProduto, QLatin1String(c.texto));
+        EXPECT_EQ(t.itens[0].produto, c.produto);
+        EXPECT_EQ(t.itens[0].referencia, QLatin1String(c.referencia));
+    }
+    EXPECT_EQ(t.itens[0].descricaoProduto, "CALCA");
+    // Under that nature the item's commission is 0, and a typed one is refused.
+    EXPECT_DOUBLE_EQ(t.itens[0].comissao, 0);
+    {
+        ScriptedDialogs d;
+        d.answerOk();
+        t.itemDigitado(0, T::ColComissao, "3");
+        EXPECT_TRUE(d.lastText().startsWith("A CFOP 6102")) << d.lastText().toStdString();
+    }
+    EXPECT_DOUBLE_EQ(t.itens[0].comissao, 0);
+
+    // Colours limited to the product's own, of this company.
+    t.itemDigitado(0, T::ColProduto, "CAM-1");
+    {
+        ScriptedDialogs d;
+        d.answerOk();
+        t.itemDigitado(0, T::ColCor, "2");
+        EXPECT_TRUE(d.lastText().endsWith("Impossível utilizar esta Cor. ")) << d.lastText().toStdString();
+    }
+    EXPECT_EQ(t.itens[0].cor, 0);
+    t.itemDigitado(0, T::ColCor, "1");
+    EXPECT_EQ(t.itens[0].cor, 1);
+    executar("UPDATE PARSIS SET UTILIZA_TABELA_CORES_PRODUTO = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    t.itemDigitado(0, T::ColCor, "2");
+    EXPECT_EQ(t.itens[0].cor, 2);
+    EXPECT_EQ(t.RxDBGrid1->item(0, T::ColDescricaoCor)->text(), "VERDE");
+
     t.close();
 }
 

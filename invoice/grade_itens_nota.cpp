@@ -6,11 +6,16 @@
 #include "frames/menu_principal.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/regras_item_nota.h"
+#include "frames/usenha_prevencao.h"
 #include "platform/db/query.h"
+#include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "services/funcoes_negocio.h"
+#include "services/icms.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "sales/regras_item_pedido_venda.h"
+#include "sales/regras_pedido_venda.h"
 
 #include <QTimer>
 
@@ -73,9 +78,122 @@ double numeroDigitado(const QString& texto)
     return t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 
+// What the typed-value rules read of the item's product.
+struct ProdutoRegraNota {
+    QString descricao;
+    double precoMinimo = 0, precoMaximo = 0, precoVenda = 0;
+    regras_item_nota::StRetidoProduto st;
+    QString usaAliquotaDiferenciada;
+    int tipoTratamentoEspecifico = 0;
+};
+
+std::optional<ProdutoRegraNota> lerProdutoRegraNota(db::Transaction& tr, int empresa, int produto)
+{
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, PRECO_MINIMO, PRECO_MAXIMO, PRECO_VENDA, BASE_ICMS_ST_RETIDO, "
+                                   "ALIQ_ICMS_ST_RETIDO, VALOR_ICMS_ST_RETIDO, VALOR_ICMS_SUBSTITUTO, "
+                                   "USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO FROM PRODUTO WHERE "
+                                   "EMPRESA = :E AND CADASTRO = :P"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("P"), produto);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    ProdutoRegraNota p;
+    p.descricao = q.field(0).asString();
+    p.precoMinimo = q.field(1).asDouble();
+    p.precoMaximo = q.field(2).asDouble();
+    p.precoVenda = q.field(3).asDouble();
+    p.st = {q.field(4).asDouble(), q.field(5).asDouble(), q.field(6).asDouble(), q.field(7).asDouble()};
+    p.usaAliquotaDiferenciada = q.field(8).asString();
+    p.tipoTratamentoEspecifico = q.field(9).asInt();
+    return p;
+}
+
+// A tax-situation code typed: kept as typed when the company has it, else
+// emptied.
+QVariant codigoTributoExistente(db::Transaction& tr, int empresa, const QString& tabela, const QString& texto)
+{
+    // The table name comes from this file's own two constants.
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM %1 WHERE EMPRESA = :E AND CADASTRO = :C").arg(tabela));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setString(QStringLiteral("C"), texto);
+    q.open();
+    return q.isEmpty() ? QVariant() : QVariant(texto);
+}
+
+// The commission typed into an item: the representative's and the nature's
+// checks (ValidaComissaoRepresentante). nullopt: the column keeps its value.
+std::optional<double> comissaoItemDigitada(db::Transaction& tr, int empresa, int representante,
+                                           const QString& natureza, double comissao)
+{
+    std::optional<RepresentanteComissao> rep;
+    db::Query r(tr, QStringLiteral("SELECT CADASTRO, NOME, COMISSAO FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :C"));
+    r.setInt(QStringLiteral("E"), empresa);
+    r.setInt(QStringLiteral("C"), representante);
+    r.open();
+    if (!r.isEmpty())
+        rep = RepresentanteComissao{r.field(0).asInt(), r.field(1).asString(), r.field(2).asDouble()};
+    std::optional<NaturezaComissao> nat;
+    db::Query n(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = "
+                                   ":E AND CADASTRO = :C"));
+    n.setInt(QStringLiteral("E"), empresa);
+    n.setString(QStringLiteral("C"), natureza);
+    n.open();
+    if (!n.isEmpty())
+        nat = NaturezaComissao{n.field(0).asString(), n.field(1).asString(), n.field(2).asString()};
+    const DecisaoComissao d = ValidarComissaoRepresentante(rep, nat, comissao);
+    switch (d.tipo) {
+    case DecisaoComissao::Tipo::Aceita:
+        return comissao;
+    case DecisaoComissao::Tipo::Recusada:
+        MensagemAtencao(d.mensagem);
+        return 0.0;
+    case DecisaoComissao::Tipo::Perguntar:
+        if (Confirmar(d.mensagem))
+            return std::nullopt;
+        return comissao;
+    }
+    return comissao;
+}
+
 } // namespace
 
 namespace {
+
+// BuscaAliquotaIpi and BuscaComissaoItem: the item's IPI rate and commission
+// from its product and its own nature.
+void aliquotaIpiComissaoItemNota(db::Transaction& tr, int empresa, QVariantMap& item, const CabecalhoEscolha& cab)
+{
+    db::Query p(tr, QStringLiteral("SELECT P.IPI, P.PERCENTUAL_COMISSAO, P.PERCENTUAL_COMISSAO_REPRES, C.ALIQUOTA_IPI "
+                                   "FROM PRODUTO P LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = "
+                                   "P.CLASSIFICACAO_FISCAL WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), item.value(QStringLiteral("PRODUTO")).toInt());
+    p.open();
+    db::Query n(tr, QStringLiteral("SELECT INCIDE_IPI, GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :C"));
+    n.setInt(QStringLiteral("E"), empresa);
+    n.setString(QStringLiteral("C"), item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
+    n.open();
+    const bool existe = !n.isEmpty();
+    item.insert(QStringLiteral("ALIQUOTA_IPI"),
+                regras_item_nota::AliquotaIpiItem(existe && n.field(0).asString() == QLatin1String("2"),
+                                                  p.isEmpty() ? 0.0 : p.field(3).asDouble(),
+                                                  p.isEmpty() ? 0.0 : p.field(0).asDouble(),
+                                                  item.value(QStringLiteral("ALIQUOTA_IPI")).toDouble()));
+    regras_item_nota::ComissaoItemNota c;
+    c.naturezaGeraComissao = existe && n.field(1).asString() == QLatin1String("2");
+    c.produtoExiste = !p.isEmpty();
+    c.comissaoPorProduto = cab.comissaoPorProduto;
+    c.comissaoCabecalho = cab.comissao;
+    c.tipoRepresentante = cab.tipoRepresentante;
+    if (!p.isEmpty()) {
+        c.comissaoVendedor = p.field(1).asDouble();
+        c.comissaoRepresentante = p.field(2).asDouble();
+    }
+    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), regras_item_nota::ComissaoItem(c));
+}
 
 // Steps of the product choice that follow from the natures and the product.
 void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab)
@@ -111,19 +229,7 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
         item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
     auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
     const bool existe = !n->isEmpty();
-    item.insert(QStringLiteral("ALIQUOTA_IPI"),
-                regras_item_nota::AliquotaIpiItem(existe && n->field(1).asString() == QLatin1String("2"),
-                                                  p.field(12).asDouble(), p.field(1).asDouble(),
-                                                  item.value(QStringLiteral("ALIQUOTA_IPI")).toDouble()));
-    regras_item_nota::ComissaoItemNota c;
-    c.naturezaGeraComissao = existe && n->field(2).asString() == QLatin1String("2");
-    c.produtoExiste = true;
-    c.comissaoPorProduto = cab.comissaoPorProduto;
-    c.comissaoCabecalho = cab.comissao;
-    c.tipoRepresentante = cab.tipoRepresentante;
-    c.comissaoVendedor = p.field(2).asDouble();
-    c.comissaoRepresentante = p.field(3).asDouble();
-    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), regras_item_nota::ComissaoItem(c));
+    aliquotaIpiComissaoItemNota(tr, empresa, item, cab);
     if (cab.finalidade == QLatin1String("Complementar") || cab.importacao)
         return;
     for (const char* z : {"BASE_ICMS", "VALOR_ICMS", "PERCENTUAL_REDUCAO_ICMS", "BASE_CALCULO_REDUCAO_ICMS"})
@@ -240,6 +346,42 @@ LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, con
     return {r.lote > 0 ? QString::number(r.lote) : QString(), r.mensagem};
 }
 
+namespace {
+
+CabecalhoEscolha cabecalhoEscolhaNota(NotaFiscalVenda& nota)
+{
+    const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
+    CabecalhoEscolha cab;
+    cab.natureza = h("NATUREZA_OPERACAO").asString();
+    cab.estadoCliente = h("ESTADO_CLIENTE").asString();
+    cab.estadoEmpresa = nota.configuracao().estado;
+    cab.finalidade = h("FINALIDADE_EMISSAO_NFE").asString();
+    cab.tipoRepresentante = h("TIPO_REPRESENTANTE").asString();
+    cab.consumidorFinal = h("VENDA_A_CONSUMIDOR_FINAL").asString() == QLatin1String("2");
+    cab.importacao = h("NOTA_FISCAL_IMPORTACAO").asString() == QLatin1String("2");
+    cab.comissaoPorProduto = ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO"));
+    cab.comissao = h("COMISSAO").asDouble();
+    return cab;
+}
+
+// A code lookup of a tax-situation column ("c" mode): the code chosen, empty
+// when none or longer than the column.
+QString pesquisarTributoItemNota(GradeDetalhe& grade, const QString& classe, const QString& indice, int tamanho)
+{
+    PedidoPesquisa pedido;
+    pedido.indiceNome = indice;
+    pedido.modo = QStringLiteral("c");
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+        r = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    const QString codigo = r.texto.trimmed();
+    return codigo.size() <= tamanho ? codigo : QString();
+}
+
+} // namespace
+
 void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
 {
     // An ordinary invoice passes over its total on the way to the taxes.
@@ -337,26 +479,112 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         auto& natureza = nota.AbrirNaturezaOperacao(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
         const bool naoFiltrar =
             !natureza.isEmpty() && natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() == QLatin1String("2");
-        const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
-        CabecalhoEscolha cab;
-        cab.natureza = h("NATUREZA_OPERACAO").asString();
-        cab.estadoCliente = h("ESTADO_CLIENTE").asString();
-        cab.estadoEmpresa = nota.configuracao().estado;
-        cab.finalidade = h("FINALIDADE_EMISSAO_NFE").asString();
-        cab.tipoRepresentante = h("TIPO_REPRESENTANTE").asString();
-        cab.consumidorFinal = h("VENDA_A_CONSUMIDOR_FINAL").asString() == QLatin1String("2");
-        cab.importacao = h("NOTA_FISCAL_IMPORTACAO").asString() == QLatin1String("2");
-        cab.comissaoPorProduto = ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO"));
-        cab.comissao = h("COMISSAO").asDouble();
+        CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
         const QString recusa = EscolherProdutoCodigo(nota.trnota, nota.empresa(), m, texto, naoFiltrar, &cab);
         if (!recusa.isEmpty())
             MensagemAtencao(recusa);
         for (const QString& a : cab.avisos)
             MensagemAtencao(a);
     });
-    regra(QStringLiteral("QUANTIDADE"), [](QVariantMap& m, const QString& t) {
-        regras_item_nota::QuantidadeDigitada(m, numeroDigitado(t), std::nullopt);
+    regra(QStringLiteral("QUANTIDADE"), [&nota](QVariantMap& m, const QString& t) {
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
+        regras_item_nota::QuantidadeDigitada(m, numeroDigitado(t),
+                                             p ? std::optional(p->st) : std::nullopt);
     });
+    regra(QStringLiteral("VALOR"), [&nota](QVariantMap& m, const QString& t) {
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
+        if (!p)
+            return;
+        regras_item_nota::PrecoProduto pp{p->descricao, p->precoMinimo, p->precoMaximo, p->precoVenda};
+        bool senhaRecusada = false;
+        regras_item_nota::DialogosPrecoNota dialogos;
+        dialogos.confirmar = [](const QString& texto) { return Confirmar(texto); };
+        dialogos.senhaSupervisor = [&senhaRecusada] {
+            senhaRecusada = !SolicitarSenhaSupervisor();
+            return !senhaRecusada;
+        };
+        const double v = regras_item_nota::PrecoDigitado(
+            numeroDigitado(t), m.value(QStringLiteral("VALOR")).toDouble(), pp,
+            ParametroAtivo(QStringLiteral("UTILIZA_PRECO_MIN_MAX_PRODUTO")),
+            ParametroAtivo(QStringLiteral("UTILIZA_SENHA_PRECO_MINIMO")), dialogos);
+        // A refused password leaves the item as it was, discount included.
+        if (senhaRecusada)
+            return;
+        m.insert(QStringLiteral("VALOR"), v);
+        m.insert(QStringLiteral("DESCONTO"), 0.0);
+        m.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
+    });
+    for (bool bruto : {true, false})
+        regra(bruto ? QStringLiteral("PESO_BRUTO_UNITARIO") : QStringLiteral("PESO_LIQUIDO_UNITARIO"),
+              [bruto](QVariantMap& m, const QString& t) {
+                  const double v = numeroDigitado(t);
+                  regras_item_nota::CalculaPesoItem(
+                      m, bruto ? v : m.value(QStringLiteral("PESO_BRUTO_UNITARIO")).toDouble(),
+                      bruto ? m.value(QStringLiteral("PESO_LIQUIDO_UNITARIO")).toDouble() : v);
+              });
+    for (const char* tabela : {"TRIBUTO", "TRIBUTO_IPI"})
+        regra(QLatin1String(tabela), [tabela, &nota](QVariantMap& m, const QString& t) {
+            m.insert(QLatin1String(tabela), codigoTributoExistente(nota.trnota, nota.empresa(), QLatin1String(tabela), t));
+        });
+    regra(QStringLiteral("PERCENTUAL_COMISSAO"), [&nota](QVariantMap& m, const QString& t) {
+        bool ok = false;
+        const double v = os::parseNumber(QStringLiteral("0") + t.trimmed(), &ok);
+        if (!ok) {
+            MensagemAtencao(QStringLiteral("Percentual da Comissão do Representante Inválido. Verifique..."));
+            return;
+        }
+        const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
+        const auto aceita = comissaoItemDigitada(nota.trnota, nota.empresa(), h("REPRESENTANTE").asInt(),
+                                                 m.value(QStringLiteral("NATUREZA_OPERACAO")).toString(), v);
+        if (!aceita)
+            return;
+        if (*aceita == 0 && v != 0) {
+            m.insert(QStringLiteral("PERCENTUAL_COMISSAO"), 0.0);
+            return;
+        }
+        if (VerificarComissaoEmpenhada(QStringLiteral("NF"), h("NUMERO").asInt(), h("SERIE").asInt(), 0)) {
+            MensagemAtencao(QStringLiteral("A Comissão do Representante ") + h("NOME_REPRESENTANTE").asString() +
+                            QStringLiteral("\r") +
+                            QStringLiteral(" já foi Empenhada. Impossível Alterar o Percentual da Comissão na Nota "
+                                           "Fiscal."));
+            return;
+        }
+        m.insert(QStringLiteral("PERCENTUAL_COMISSAO"), os::roundHalfAway(v, 2));
+    });
+    regra(QStringLiteral("NATUREZA_OPERACAO"), [&nota](QVariantMap& m, const QString& t) {
+        const QString codigo = t.toUpper();
+        if (nota.AbrirNaturezaOperacao(codigo).isEmpty() || !nota.ValidaNaturezaOperacao(codigo)) {
+            m.insert(QStringLiteral("NATUREZA_OPERACAO"), QVariant());
+            return;
+        }
+        auto& n = nota.AbrirNaturezaOperacao(codigo);
+        const bool icms = n.field(QStringLiteral("INCIDE_ICMS")).asString() == QLatin1String("2") ||
+                          n.field(QStringLiteral("CREDITO_DEBITO_ICMS")).asString() == QLatin1String("2");
+        const bool bonificacao = n.field(QStringLiteral("GERA_BONIFICACAO")).asString() == QLatin1String("2");
+        m.insert(QStringLiteral("NATUREZA_OPERACAO"), codigo);
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
+        const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
+        m.insert(QStringLiteral("ALIQUOTA_ICMS"),
+                 icms ? BuscarAliquotaIcms(h("CLIENTE").asInt(), h("VENDA_A_CONSUMIDOR_FINAL").asString(), codigo,
+                                           p ? p->usaAliquotaDiferenciada : QString(),
+                                           p ? p->tipoTratamentoEspecifico : 0)
+                      : 0.0);
+        m.insert(QStringLiteral("BONIFICADO"), bonificacao ? QStringLiteral("Sim") : QStringLiteral("Não"));
+        aliquotaIpiComissaoItemNota(nota.trnota, nota.empresa(), m, cabecalhoEscolhaNota(nota));
+    });
+    regra(QStringLiteral("VALOR_UNITARIO_INVOICE"), [&nota](QVariantMap& m, const QString& t) {
+        const QString aviso = regras_item_nota::ValorInvoiceDigitado(
+            m, numeroDigitado(t), nota.query1.field(QStringLiteral("TOTAL_IMPORTACAO_REAL")).asDouble(),
+            nota.query1.field(QStringLiteral("TOTAL_IMPORTACAO_INVOICE")).asDouble());
+        if (!aviso.isEmpty())
+            MensagemAtencao(aviso);
+    });
+    for (const char* coluna : {"ALIQUOTA_IMPORTACAO", "BASE_CALCULO_IMPORTACAO"})
+        regra(QLatin1String(coluna), [coluna, &nota](QVariantMap& m, const QString& t) {
+            regras_item_nota::ImpostoImportacaoDigitado(
+                m, QLatin1String(coluna), numeroDigitado(t),
+                nota.query1.field(QStringLiteral("NOTA_FISCAL_IMPORTACAO")).asString() == QLatin1String("2"));
+        });
     regra(QStringLiteral("DESCONTO"), [](QVariantMap& m, const QString& t) { regras_item_nota::DescontoDigitado(m, t); });
     regra(QStringLiteral("BONIFICADO"),
           [](QVariantMap& m, const QString& t) { m.insert(QStringLiteral("BONIFICADO"), regras_item_nota::Bonificado(t)); });
@@ -486,7 +714,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     };
     colunasGrade[5].pickList = {QStringLiteral("Sim"), QStringLiteral("Não")};
     grade.definirColunas(colunasGrade);
-    for (const char* c : {"QUANTIDADE", "VALOR", "PERCENTUAL_COMISSAO", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"})
+    for (const char* c : {"QUANTIDADE", "VALOR", "PERCENTUAL_COMISSAO", "TRIBUTO", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"})
         grade.colunaDecimal(QLatin1String(c));
     // F4 (or the button) on the product: the product lookup; its code goes
     // into the cell as if typed, so it passes the same checks. F3: the
@@ -511,6 +739,24 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
             return QString();
         });
+    // F4 on a tax-situation column: its lookup; F3: its registration.
+    struct ColunaTributo {
+        const char *coluna, *consulta, *cadastro, *indice;
+        int tamanho;
+    };
+    for (const ColunaTributo& c :
+         {ColunaTributo{"TRIBUTO", "Tfrmcons_tributo", "Tfrmcad_tributo", "IDXDESCRICAO_TRIBUTO", 10},
+          ColunaTributo{"TRIBUTO_IPI", "Tfrmcons_tributo_ipi", "Tfrmcad_tributo_ipi", "IDXDESCRICAO_TRIBUTO_IPI", 2}})
+        grade.colunaCodigo(
+            QLatin1String(c.coluna),
+            [&grade, c] {
+                return pesquisarTributoItemNota(grade, QLatin1String(c.consulta), QLatin1String(c.indice), c.tamanho);
+            },
+            [&grade, c] {
+                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+                AbrirFormulario(QLatin1String(c.cadastro), nullptr, true);
+                return QString();
+            });
     grade.colunaRetorno(QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("PRODUTO"));
     grade.colunaRetorno(QStringLiteral("TRIBUTO"), QStringLiteral("VALOR"));
     grade.colunaSubida = QStringLiteral("PRODUTO");

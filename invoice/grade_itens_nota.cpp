@@ -195,6 +195,47 @@ void aliquotaIpiComissaoItemNota(db::Transaction& tr, int empresa, QVariantMap& 
     item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), regras_item_nota::ComissaoItem(c));
 }
 
+// The price rule of a product typed by code: the price of the header's
+// order item, the cost, else the price list's (two decimals).
+double precoProdutoEscolhido(db::Transaction& tr, int empresa, int produto, const QString& descricao, double venda,
+                             double custo, const CabecalhoEscolha& cab)
+{
+    if (cab.numeroPedido >= 1) {
+        db::Query p(tr, QStringLiteral("SELECT FIRST 1 SEQ, VALOR FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = "
+                                       ":N AND PRODUTO = :P"));
+        p.setInt(QStringLiteral("E"), empresa);
+        p.setInt(QStringLiteral("N"), cab.numeroPedido);
+        p.setInt(QStringLiteral("P"), produto);
+        p.open();
+        if (!p.isEmpty() && p.field(0).asInt() >= 1)
+            return os::roundHalfAway(p.field(1).asDouble(), 2);
+    }
+    if (cab.utilizaPrecoCusto)
+        return os::roundHalfAway(custo, 2);
+    return os::roundHalfAway(ObterPrecoTabelaVenda(produto, descricao, cab.tabelaPrecoVenda, venda, QStringLiteral("Não")),
+                             2);
+}
+
+// BuscaFciProduto: the product's import-content sheet of the invoice's month.
+void fciProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, const QDate& emissao)
+{
+    if (!emissao.isValid())
+        return;
+    const QDate inicio(emissao.year(), emissao.month(), 1);
+    // Up to the end of the last day: sheets are stamped with a time.
+    db::Query f(tr, QStringLiteral("SELECT FIRST 1 NUMERO_FCI, PERCENTUAL_CONTEUDO_IMPORTACAO FROM FCI WHERE EMPRESA = "
+                                   ":E AND PRODUTO = :P AND DATA >= :INICIO AND DATA < :FIM ORDER BY DATA, NUMERO"));
+    f.setInt(QStringLiteral("E"), empresa);
+    f.setInt(QStringLiteral("P"), produto);
+    f.setDate(QStringLiteral("INICIO"), inicio);
+    f.setDate(QStringLiteral("FIM"), inicio.addMonths(1));
+    f.open();
+    if (f.isEmpty() || f.field(0).asString().trimmed().isEmpty())
+        return;
+    item.insert(QStringLiteral("NUMERO_FCI"), f.field(0).asString());
+    item.insert(QStringLiteral("PERCENTUAL_CONTEUDO_IMPORTACAO"), f.field(1).asDouble());
+}
+
 // Steps of the product choice that follow from the natures and the product.
 void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab)
 {
@@ -210,7 +251,8 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
     db::Query p(tr, QStringLiteral("SELECT P.NATUREZA_OPERACAO, P.IPI, P.PERCENTUAL_COMISSAO, P.PERCENTUAL_COMISSAO_REPRES, "
                                    "P.TRIBUTO, P.IMPORTADO_SEM_SIMILAR_NACIONAL, P.REDUCAO_ALIQUOTA_04, "
                                    "P.REDUCAO_ALIQUOTA_07, P.REDUCAO_ALIQUOTA_12, P.REDUCAO_ALIQUOTA_17, "
-                                   "P.REDUCAO_ALIQUOTA_18, P.REDUCAO_ALIQUOTA_19, C.ALIQUOTA_IPI, P.DESCRICAO FROM "
+                                   "P.REDUCAO_ALIQUOTA_18, P.REDUCAO_ALIQUOTA_19, C.ALIQUOTA_IPI, P.DESCRICAO, "
+                                   "P.TIPO_TRATAMENTO_ESPECIFICO, P.USA_ALIQUOTA_DIFERENCIADA, P.ALIQUOTA_IMPORTACAO FROM "
                                    "PRODUTO P LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
                                    "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
     p.setInt(QStringLiteral("E"), empresa);
@@ -225,11 +267,19 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
                                                       ? QStringLiteral("Sim")
                                                       : QStringLiteral("Não"));
     }
+    // A special ICMS treatment takes the operation's rate under the nature
+    // the item has before its product's own.
+    if (p.field(14).asInt() > 0)
+        item.insert(QStringLiteral("ALIQUOTA_ICMS"),
+                    BuscarAliquotaIcms(cab.cliente, cab.consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"),
+                                       item.value(QStringLiteral("NATUREZA_OPERACAO")).toString(),
+                                       p.field(15).asString(), p.field(14).asInt()));
     if (!p.field(0).asString().trimmed().isEmpty())
         item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
     auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
     const bool existe = !n->isEmpty();
     aliquotaIpiComissaoItemNota(tr, empresa, item, cab);
+    regras_item_nota::CalculaImpostoImportacaoItem(item, cab.importacao, p.field(16).asDouble());
     if (cab.finalidade == QLatin1String("Complementar") || cab.importacao)
         return;
     for (const char* z : {"BASE_ICMS", "VALOR_ICMS", "PERCENTUAL_REDUCAO_ICMS", "BASE_CALCULO_REDUCAO_ICMS"})
@@ -284,7 +334,8 @@ QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& ite
     db::Query q(tr, QStringLiteral("SELECT P.DESCRICAO, P.UNIDADE, P.INATIVO, P.CLASSIFICACAO_FISCAL, P.TIPO_PRODUTO, "
                                    "P.PRECO_VENDA, P.PESO_BRUTO, P.PESO_LIQUIDO, C.INATIVO, "
                                    "(SELECT FIRST 1 B.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = "
-                                   "P.EMPRESA AND B.PRODUTO = P.CADASTRO) FROM PRODUTO P LEFT JOIN "
+                                   "P.EMPRESA AND B.PRODUTO = P.CADASTRO), P.PRECO_CUSTO, "
+                                   "P.OBSERVACAO_FATURAMENTO_PRODUTO FROM PRODUTO P LEFT JOIN "
                                    "CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
                                    "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
     q.setInt(QStringLiteral("E"), empresa);
@@ -316,8 +367,15 @@ QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& ite
     item.insert(QStringLiteral("UNIDADE"), q.field(1).asString());
     if (!(item.value(QStringLiteral("QUANTIDADE")).toDouble() > 0))
         item.insert(QStringLiteral("QUANTIDADE"), 1.0);
-    item.insert(QStringLiteral("VALOR"), q.field(5).asDouble());
+    item.insert(QStringLiteral("VALOR"), cabecalho ? precoProdutoEscolhido(tr, empresa, codigo, descricao,
+                                                                          q.field(5).asDouble(), q.field(10).asDouble(),
+                                                                          *cabecalho)
+                                                   : q.field(5).asDouble());
     regras_item_nota::CalculaPesoItem(item, q.field(6).asDouble(), q.field(7).asDouble());
+    if (cabecalho && cabecalho->usaObservacaoFaturamento)
+        item.insert(QStringLiteral("OBSERVACAO"), q.field(11).isNull() ? QVariant() : q.field(11).value());
+    if (cabecalho && cabecalho->estadoCliente != cabecalho->estadoEmpresa)
+        fciProdutoEscolhido(tr, empresa, item, codigo, cabecalho->emissao);
     item.insert(QStringLiteral("DESCONTO"), 0.0);
     item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
     if (cabecalho)
@@ -361,6 +419,12 @@ CabecalhoEscolha cabecalhoEscolhaNota(NotaFiscalVenda& nota)
     cab.importacao = h("NOTA_FISCAL_IMPORTACAO").asString() == QLatin1String("2");
     cab.comissaoPorProduto = ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO"));
     cab.comissao = h("COMISSAO").asDouble();
+    cab.numeroPedido = h("NUMERO_PEDIDO").asInt();
+    cab.tabelaPrecoVenda = h("TABELA_PRECO_VENDA").asInt();
+    cab.cliente = h("CLIENTE").asInt();
+    cab.utilizaPrecoCusto = h("UTILIZA_PRECO_CUSTO").asString() == QLatin1String("2");
+    cab.usaObservacaoFaturamento = ParametroAtivo(QStringLiteral("USA_OBS_FATURAMENTO_PRODUTO"));
+    cab.emissao = h("EMISSAO").asDate();
     return cab;
 }
 

@@ -593,6 +593,64 @@ TEST_P(ItensNota, ProductTypedByCode)
     EXPECT_EQ(r["TRIBUTO"].toString(), "000");
     ASSERT_EQ(cab.avisos.size(), 1);
     EXPECT_TRUE(cab.avisos[0].contains("PRODUTO 20"));
+
+    // The price rule: the header's order item, else the cost, else the
+    // price list (no list: the sale price).
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 7.777, OBSERVACAO_FATURAMENTO_PRODUTO = 'FRAGIL', ALIQUOTA_IMPORTACAO = 14 "
+             "WHERE EMPRESA = :E AND CADASTRO = 20",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, VALOR) VALUES (:E, 7, 1, 20, 9.99)",
+             {{"E", EmpresaAtual}});
+    struct CasoPreco {
+        int pedido;
+        bool custo;
+        double preco;
+    };
+    for (const CasoPreco& c : {CasoPreco{7, true, 9.99}, CasoPreco{8, true, 7.78}, CasoPreco{8, false, 12.5},
+                               CasoPreco{0, false, 12.5}}) {
+        SCOPED_TRACE(c.pedido);
+        db::Transaction trp(banco);
+        itens_nota::CabecalhoEscolha cp;
+        cp.natureza = "5102";
+        cp.numeroPedido = c.pedido;
+        cp.utilizaPrecoCusto = c.custo;
+        QVariantMap i{{"NATUREZA_OPERACAO", "5102"}};
+        ASSERT_EQ(itens_nota::EscolherProdutoCodigo(trp, EmpresaAtual, i, "20", false, &cp), QString());
+        EXPECT_DOUBLE_EQ(i["VALOR"].toDouble(), c.preco);
+        EXPECT_TRUE(i["OBSERVACAO"].isNull()) << "the remark only with its parameter";
+    }
+
+    // Another state's customer takes the sheet of the invoice's month (its
+    // last day included), the remark with its parameter, and an import
+    // invoice the product's import tax on the item's total.
+    executar("INSERT INTO FCI (EMPRESA, NUMERO, DATA, PRODUTO, PERCENTUAL_CONTEUDO_IMPORTACAO, NUMERO_FCI) VALUES "
+             "(:E, 1, '2026-04-30 18:00', 20, 41.5, 'FCI-ABRIL')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO FCI (EMPRESA, NUMERO, DATA, PRODUTO, PERCENTUAL_CONTEUDO_IMPORTACAO, NUMERO_FCI) VALUES "
+             "(:E, 2, '2026-05-01', 20, 60, 'FCI-MAIO')",
+             {{"E", EmpresaAtual}});
+    struct CasoFci {
+        QDate emissao;
+        const char* fci;
+    };
+    for (const CasoFci& c : {CasoFci{{2026, 4, 1}, "FCI-ABRIL"}, CasoFci{{2026, 5, 31}, "FCI-MAIO"},
+                             CasoFci{{2026, 3, 31}, ""}}) {
+        SCOPED_TRACE(c.emissao.toString().toStdString());
+        db::Transaction trf(banco);
+        itens_nota::CabecalhoEscolha cf;
+        cf.natureza = "5102";
+        cf.estadoCliente = "PR";
+        cf.estadoEmpresa = "SC";
+        cf.emissao = c.emissao;
+        cf.usaObservacaoFaturamento = true;
+        cf.importacao = true;
+        QVariantMap i{{"NATUREZA_OPERACAO", "5102"}, {"TOTAL", 200}};
+        ASSERT_EQ(itens_nota::EscolherProdutoCodigo(trf, EmpresaAtual, i, "20", false, &cf), QString());
+        EXPECT_EQ(i["NUMERO_FCI"].toString(), QLatin1String(c.fci));
+        EXPECT_EQ(i["OBSERVACAO"].toString(), "FRAGIL");
+        EXPECT_EQ(i["ALIQUOTA_IMPORTACAO"].toDouble(), 14);
+        EXPECT_EQ(i["VALOR_IMPOSTO_IMPORTACAO"].toDouble(), 28);
+    }
 }
 
 TEST_P(ItensNota, LotTypedIntoTheItem)

@@ -11,6 +11,7 @@
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "services/funcoes_negocio.h"
+#include "services/funcoes_texto.h"
 #include "services/icms.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
@@ -237,8 +238,13 @@ void fciProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, in
 }
 
 // Steps of the product choice that follow from the natures and the product.
-void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab)
+// The ways of choosing a product fill the item alike but for these steps.
+enum class ModoEscolhaProduto { Codigo, Referencia, CodigoBarra };
+
+void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab,
+                              ModoEscolhaProduto modo)
 {
+    const bool porCodigo = modo == ModoEscolhaProduto::Codigo;
     const auto lerNatureza = [&](const QString& codigo) {
         auto q = std::make_unique<db::Query>(
             tr, QStringLiteral("SELECT GERA_BONIFICACAO, INCIDE_IPI, GERA_COMISSAO, TRIBUTO, TRIBUTO_CONSUMIDOR FROM "
@@ -261,7 +267,7 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
     if (p.isEmpty())
         return;
     // Bonus from the header's nature.
-    {
+    if (porCodigo) {
         auto n = lerNatureza(cab.natureza);
         item.insert(QStringLiteral("BONIFICADO"), !n->isEmpty() && n->field(0).asString() == QLatin1String("2")
                                                       ? QStringLiteral("Sim")
@@ -279,6 +285,8 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
     auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
     const bool existe = !n->isEmpty();
     aliquotaIpiComissaoItemNota(tr, empresa, item, cab);
+    if (!porCodigo)
+        return;
     regras_item_nota::CalculaImpostoImportacaoItem(item, cab.importacao, p.field(16).asDouble());
     if (cab.finalidade == QLatin1String("Complementar") || cab.importacao)
         return;
@@ -319,67 +327,213 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
 
 } // namespace
 
-QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
-                              bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho)
+namespace {
+
+// What the ways of choosing read of a product.
+struct ProdutoEscolha {
+    int codigo = 0;
+    QString descricao, unidade, inativo, referencia;
+    bool semNcm = false, ncmInativa = false, material = false;
+    double precoVenda = 0, precoCusto = 0, pesoBruto = 0, pesoLiquido = 0;
+    QVariant primeiroCodigoBarra, observacao;
+};
+
+std::optional<ProdutoEscolha> lerProdutoEscolha(db::Transaction& tr, int empresa, int codigo)
 {
-    const auto limpar = [&] {
-        for (const char* c : {"PRODUTO", "CODIGO_BARRA", "DESCRICAO", "UNIDADE", "OBSERVACAO", "NUMERO_FCI"})
-            item.insert(QLatin1String(c), QVariant());
-        for (const char* c : {"QUANTIDADE", "VALOR", "ALIQUOTA_IPI", "PERCENTUAL_CONTEUDO_IMPORTACAO"})
-            item.insert(QLatin1String(c), 0.0);
-        regras_item_nota::CalculaPesoItem(item, 0, 0);
-    };
-    bool ok = false;
-    const int codigo = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
     db::Query q(tr, QStringLiteral("SELECT P.DESCRICAO, P.UNIDADE, P.INATIVO, P.CLASSIFICACAO_FISCAL, P.TIPO_PRODUTO, "
                                    "P.PRECO_VENDA, P.PESO_BRUTO, P.PESO_LIQUIDO, C.INATIVO, "
                                    "(SELECT FIRST 1 B.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = "
                                    "P.EMPRESA AND B.PRODUTO = P.CADASTRO), P.PRECO_CUSTO, "
-                                   "P.OBSERVACAO_FATURAMENTO_PRODUTO FROM PRODUTO P LEFT JOIN "
+                                   "P.OBSERVACAO_FATURAMENTO_PRODUTO, P.REFERENCIA FROM PRODUTO P LEFT JOIN "
                                    "CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
                                    "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
     q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("P"), ok ? codigo : 0);
+    q.setInt(QStringLiteral("P"), codigo);
     q.open();
-    if (!ok || codigo == 0 || q.isEmpty()) {
-        limpar();
-        return QString();
+    if (codigo == 0 || q.isEmpty())
+        return std::nullopt;
+    const auto valor = [&q](int i) { return q.field(i).isNull() ? QVariant() : q.field(i).value(); };
+    ProdutoEscolha p;
+    p.codigo = codigo;
+    p.descricao = q.field(0).asString();
+    p.unidade = q.field(1).asString();
+    p.inativo = q.field(2).asString();
+    p.semNcm = q.field(3).asString().trimmed().isEmpty();
+    p.material = q.field(4).asString() != QLatin1String("2");
+    p.precoVenda = q.field(5).asDouble();
+    p.pesoBruto = q.field(6).asDouble();
+    p.pesoLiquido = q.field(7).asDouble();
+    p.ncmInativa = q.field(8).asString() == QLatin1String("2");
+    p.primeiroCodigoBarra = valor(9);
+    p.precoCusto = q.field(10).asDouble();
+    p.observacao = valor(11);
+    p.referencia = q.field(12).asString();
+    return p;
+}
+
+int codigoDigitadoEscolha(const QString& texto)
+{
+    bool ok = false;
+    const int codigo = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
+    return ok ? codigo : 0;
+}
+
+QString mensagemSemNcm(const QString& d)
+{
+    return QStringLiteral("O Produto ") + d + QStringLiteral("\restá sem NCM cadastrada. Verifique...");
+}
+QString mensagemNcmInativa(const QString& d)
+{
+    return QStringLiteral("O Produto ") + d + QStringLiteral("\restá cadastrado com uma NCM inativa. Verifique...");
+}
+QString mensagemItemInativo(const QString& d)
+{
+    return QStringLiteral("O Item  ") + d + QStringLiteral("  está inativo.");
+}
+
+// The checks of a product typed by code or reference, in their order.
+QString recusaProdutoDigitado(const ProdutoEscolha& p, bool naoFiltrarTipoProduto)
+{
+    if (p.inativo != QLatin1String("1"))
+        return mensagemItemInativo(p.descricao);
+    if (p.semNcm)
+        return mensagemSemNcm(p.descricao);
+    if (p.ncmInativa)
+        return mensagemNcmInativa(p.descricao);
+    if (!naoFiltrarTipoProduto && p.material)
+        return QStringLiteral("O Item  ") + p.descricao +
+               QStringLiteral("\restá configurado somente como Material. Para utilizá-lo, configure-o para Produto.");
+    return QString();
+}
+
+// The item without a product, as each way leaves it.
+void limparProdutoEscolha(QVariantMap& item, ModoEscolhaProduto modo)
+{
+    QStringList vazios = {QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"), QStringLiteral("DESCRICAO"),
+                          QStringLiteral("UNIDADE")};
+    QStringList zeros = {QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"), QStringLiteral("ALIQUOTA_IPI")};
+    if (modo == ModoEscolhaProduto::Codigo) {
+        vazios << QStringLiteral("OBSERVACAO") << QStringLiteral("NUMERO_FCI");
+        zeros << QStringLiteral("PERCENTUAL_CONTEUDO_IMPORTACAO");
+    } else if (modo == ModoEscolhaProduto::CodigoBarra) {
+        vazios << QStringLiteral("OBSERVACAO");
+    } else {
+        vazios << QStringLiteral("REFERENCIA");
     }
-    const QString descricao = q.field(0).asString();
-    QString recusa;
-    if (q.field(2).asString() != QLatin1String("1"))
-        recusa = QStringLiteral("O Item  ") + descricao + QStringLiteral("  está inativo.");
-    else if (q.field(3).asString().trimmed().isEmpty())
-        recusa = QStringLiteral("O Produto ") + descricao + QStringLiteral("\restá sem NCM cadastrada. Verifique...");
-    else if (q.field(8).asString() == QLatin1String("2"))
-        recusa = QStringLiteral("O Produto ") + descricao +
-                 QStringLiteral("\restá cadastrado com uma NCM inativa. Verifique...");
-    else if (!naoFiltrarTipoProduto && q.field(4).asString() != QLatin1String("2"))
-        recusa = QStringLiteral("O Item  ") + descricao +
-                 QStringLiteral("\restá configurado somente como Material. Para utilizá-lo, configure-o para Produto.");
-    if (!recusa.isEmpty()) {
-        limpar();
-        return recusa;
-    }
-    item.insert(QStringLiteral("PRODUTO"), codigo);
-    item.insert(QStringLiteral("CODIGO_BARRA"), q.field(9).isNull() ? QVariant() : q.field(9).value());
+    for (const QString& c : vazios)
+        item.insert(c, QVariant());
+    for (const QString& c : zeros)
+        item.insert(c, 0.0);
+    regras_item_nota::CalculaPesoItem(item, 0, 0);
+    // No product: no commission.
+    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), 0.0);
+}
+
+// The steps every way makes with a product taken.
+void preencherProdutoEscolha(db::Transaction& tr, int empresa, QVariantMap& item, const ProdutoEscolha& p,
+                             ModoEscolhaProduto modo, const QVariant& codigoBarra, const QString& descricao,
+                             CabecalhoEscolha* cabecalho)
+{
+    const bool porCodigo = modo == ModoEscolhaProduto::Codigo;
+    item.insert(QStringLiteral("PRODUTO"), p.codigo);
+    item.insert(QStringLiteral("CODIGO_BARRA"), codigoBarra);
     item.insert(QStringLiteral("DESCRICAO"), descricao);
-    item.insert(QStringLiteral("UNIDADE"), q.field(1).asString());
+    item.insert(QStringLiteral("UNIDADE"), p.unidade);
     if (!(item.value(QStringLiteral("QUANTIDADE")).toDouble() > 0))
         item.insert(QStringLiteral("QUANTIDADE"), 1.0);
-    item.insert(QStringLiteral("VALOR"), cabecalho ? precoProdutoEscolhido(tr, empresa, codigo, descricao,
-                                                                          q.field(5).asDouble(), q.field(10).asDouble(),
-                                                                          *cabecalho)
-                                                   : q.field(5).asDouble());
-    regras_item_nota::CalculaPesoItem(item, q.field(6).asDouble(), q.field(7).asDouble());
+    if (cabecalho) {
+        // The order's price is only for a typed code.
+        CabecalhoEscolha semPedido = *cabecalho;
+        if (!porCodigo)
+            semPedido.numeroPedido = 0;
+        item.insert(QStringLiteral("VALOR"),
+                    precoProdutoEscolhido(tr, empresa, p.codigo, descricao, p.precoVenda, p.precoCusto, semPedido));
+    } else {
+        item.insert(QStringLiteral("VALOR"), p.precoVenda);
+    }
+    regras_item_nota::CalculaPesoItem(item, p.pesoBruto, p.pesoLiquido);
     if (cabecalho && cabecalho->usaObservacaoFaturamento)
-        item.insert(QStringLiteral("OBSERVACAO"), q.field(11).isNull() ? QVariant() : q.field(11).value());
-    if (cabecalho && cabecalho->estadoCliente != cabecalho->estadoEmpresa)
-        fciProdutoEscolhido(tr, empresa, item, codigo, cabecalho->emissao);
-    item.insert(QStringLiteral("DESCONTO"), 0.0);
-    item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
+        item.insert(QStringLiteral("OBSERVACAO"), p.observacao);
+    if (porCodigo) {
+        if (cabecalho && cabecalho->estadoCliente != cabecalho->estadoEmpresa)
+            fciProdutoEscolhido(tr, empresa, item, p.codigo, cabecalho->emissao);
+        item.insert(QStringLiteral("DESCONTO"), 0.0);
+        item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
+    }
     if (cabecalho)
-        defaultsProdutoEscolhido(tr, empresa, item, codigo, *cabecalho);
+        defaultsProdutoEscolhido(tr, empresa, item, p.codigo, *cabecalho, modo);
+}
+
+} // namespace
+
+QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                              bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho)
+{
+    const auto p = lerProdutoEscolha(tr, empresa, codigoDigitadoEscolha(texto));
+    const QString recusa = p ? recusaProdutoDigitado(*p, naoFiltrarTipoProduto) : QString();
+    if (!p || !recusa.isEmpty()) {
+        limparProdutoEscolha(item, ModoEscolhaProduto::Codigo);
+        return recusa;
+    }
+    preencherProdutoEscolha(tr, empresa, item, *p, ModoEscolhaProduto::Codigo, p->primeiroCodigoBarra, p->descricao,
+                            cabecalho);
+    return QString();
+}
+
+QString EscolherProdutoReferencia(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                                  bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho)
+{
+    db::Query r(tr, QStringLiteral("SELECT FIRST 1 CADASTRO FROM PRODUTO WHERE EMPRESA = :E AND REFERENCIA = :R"));
+    r.setInt(QStringLiteral("E"), empresa);
+    r.setString(QStringLiteral("R"), texto.toUpper());
+    r.open();
+    const bool porReferencia = !r.isEmpty();
+    const auto p = lerProdutoEscolha(tr, empresa, porReferencia ? r.field(0).asInt() : codigoDigitadoEscolha(texto));
+    // The checks of a typed code: an inactive product or one without a valid
+    // NCM cannot go on an invoice, whatever way it is named.
+    const QString recusa = p ? recusaProdutoDigitado(*p, naoFiltrarTipoProduto) : QString();
+    if (!p || !recusa.isEmpty()) {
+        limparProdutoEscolha(item, ModoEscolhaProduto::Referencia);
+        return recusa;
+    }
+    item.insert(QStringLiteral("REFERENCIA"), porReferencia ? texto.toUpper() : texto);
+    preencherProdutoEscolha(tr, empresa, item, *p, ModoEscolhaProduto::Referencia, p->primeiroCodigoBarra,
+                            p->descricao, cabecalho);
+    return QString();
+}
+
+QString EscolherProdutoCodigoBarra(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                                   CabecalhoEscolha* cabecalho)
+{
+    db::Query b(tr, QStringLiteral("SELECT FIRST 1 PRODUTO, DESCRICAO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND "
+                                   "CODIGO_BARRA = :B"));
+    b.setInt(QStringLiteral("E"), empresa);
+    b.setString(QStringLiteral("B"), texto);
+    b.open();
+    const bool linhaBarra = !b.isEmpty();
+    const auto p = lerProdutoEscolha(tr, empresa, linhaBarra ? b.field(0).asInt() : codigoDigitadoEscolha(texto));
+    const QString descricaoBarra = linhaBarra ? b.field(1).asString().trimmed() : QString();
+    const QString descricao = p && descricaoBarra.isEmpty() ? p->descricao : descricaoBarra;
+    QString recusa;
+    bool recusado = !p;
+    if (p) {
+        recusado = true;
+        if (p->semNcm)
+            recusa = mensagemSemNcm(p->descricao);
+        else if (p->ncmInativa)
+            recusa = mensagemNcmInativa(p->descricao);
+        else if (p->inativo == QLatin1String("2"))
+            recusa = mensagemItemInativo(descricao);
+        else
+            recusado = p->inativo != QLatin1String("1");
+    }
+    if (recusado) {
+        limparProdutoEscolha(item, ModoEscolhaProduto::CodigoBarra);
+        return recusa;
+    }
+    // A product code typed as a bar code is kept as a 13-digit bar code.
+    preencherProdutoEscolha(tr, empresa, item, *p, ModoEscolhaProduto::CodigoBarra,
+                            linhaBarra ? texto : CompletarZerosEsquerda(texto, 13), descricao, cabecalho);
     return QString();
 }
 
@@ -539,17 +693,26 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             return proprio;
         });
     };
-    regra(QStringLiteral("PRODUTO"), [&nota](QVariantMap& m, const QString& texto) {
-        auto& natureza = nota.AbrirNaturezaOperacao(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
-        const bool naoFiltrar =
-            !natureza.isEmpty() && natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() == QLatin1String("2");
-        CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
-        const QString recusa = EscolherProdutoCodigo(nota.trnota, nota.empresa(), m, texto, naoFiltrar, &cab);
-        if (!recusa.isEmpty())
-            MensagemAtencao(recusa);
-        for (const QString& a : cab.avisos)
-            MensagemAtencao(a);
-    });
+    // The first column takes the product by code, reference or bar code.
+    for (const char* coluna : {"PRODUTO", "REFERENCIA", "CODIGO_BARRA"})
+        regra(QLatin1String(coluna), [&nota, coluna](QVariantMap& m, const QString& texto) {
+            auto& natureza =
+                nota.AbrirNaturezaOperacao(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
+            const bool naoFiltrar = !natureza.isEmpty() &&
+                                    natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() ==
+                                        QLatin1String("2");
+            CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
+            auto& tr = nota.trnota;
+            const QString c = QLatin1String(coluna);
+            const QString recusa =
+                c == QLatin1String("PRODUTO")      ? EscolherProdutoCodigo(tr, nota.empresa(), m, texto, naoFiltrar, &cab)
+                : c == QLatin1String("REFERENCIA") ? EscolherProdutoReferencia(tr, nota.empresa(), m, texto, naoFiltrar, &cab)
+                                                   : EscolherProdutoCodigoBarra(tr, nota.empresa(), m, texto, &cab);
+            if (!recusa.isEmpty())
+                MensagemAtencao(recusa);
+            for (const QString& a : cab.avisos)
+                MensagemAtencao(a);
+        });
     regra(QStringLiteral("QUANTIDADE"), [&nota](QVariantMap& m, const QString& t) {
         const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
         regras_item_nota::QuantidadeDigitada(m, numeroDigitado(t),
@@ -745,7 +908,9 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         return s;
     };
     QList<ui::ColumnSpec> colunasGrade = {
-        col("PRODUTO", "Produto", 60),
+        ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA"))           ? col("REFERENCIA", "Referência", 90)
+        : ParametroAtivo(QStringLiteral("USA_CODIGO_BARRA_NOTA_VENDA")) ? col("CODIGO_BARRA", "Código Barra", 100)
+                                                                       : col("PRODUTO", "Produto", 60),
         col("DESCRICAO", "Descrição do Produto", 260),
         col("UNIDADE", "UN", 35),
         col("NATUREZA_OPERACAO", "Natureza", 60),
@@ -783,8 +948,9 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     // F4 (or the button) on the product: the product lookup; its code goes
     // into the cell as if typed, so it passes the same checks. F3: the
     // product's registration.
+    const QString primeira = colunasGrade[0].field;
     grade.colunaCodigo(
-        QStringLiteral("PRODUTO"),
+        primeira,
         [&grade] {
             PedidoPesquisa pedido;
             pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
@@ -821,11 +987,11 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                 AbrirFormulario(QLatin1String(c.cadastro), nullptr, true);
                 return QString();
             });
-    grade.colunaRetorno(QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("PRODUTO"));
+    grade.colunaRetorno(QStringLiteral("NATUREZA_OPERACAO"), primeira);
     grade.colunaRetorno(QStringLiteral("TRIBUTO"), QStringLiteral("VALOR"));
-    grade.colunaSubida = QStringLiteral("PRODUTO");
+    grade.colunaSubida = primeira;
     grade.colunaSaida = QStringLiteral("DESCRICAO");
-    grade.colunaChave = QStringLiteral("PRODUTO");
+    grade.colunaChave = primeira;
 }
 
 } // namespace itens_nota

@@ -35,6 +35,15 @@ struct CabecalhoEscolha {
 QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
                               bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho = nullptr);
 
+// The product typed by reference (upper case; a text no product has as its
+// reference is read as a code), with the checks of a typed code.
+QString EscolherProdutoReferencia(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                                  bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho = nullptr);
+// The product typed by bar code (a text no bar code has is read as a product
+// code and stored as a 13-digit bar code).
+QString EscolherProdutoCodigoBarra(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                                   CabecalhoEscolha* cabecalho = nullptr);
+
 // A lot typed into the item (production lots): the lot the item takes (empty:
 // none) and the message to show, if any.
 struct LoteDigitado {

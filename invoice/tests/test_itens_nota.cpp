@@ -651,6 +651,58 @@ TEST_P(ItensNota, ProductTypedByCode)
         EXPECT_EQ(i["ALIQUOTA_IMPORTACAO"].toDouble(), 14);
         EXPECT_EQ(i["VALOR_IMPOSTO_IMPORTACAO"].toDouble(), 28);
     }
+
+    // By reference (upper case; a text no product has as its reference is
+    // a code) with the checks of a typed code; by bar code, a code typed as
+    // a bar code is kept padded to 13 digits.
+    executar("UPDATE PRODUTO SET REFERENCIA = 'R-1' WHERE EMPRESA = :E AND CADASTRO IN (20, 21)", {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET REFERENCIA = 'R-9' WHERE EMPRESA = :E AND CADASTRO = 22", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, DESCRICAO) VALUES "
+             "(:E, 20, 2, '7891', 'MESA AZUL')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, DESCRICAO) VALUES "
+             "(:E, 21, 1, '7892', 'CADEIRA VERDE')",
+             {{"E", EmpresaAtual}});
+    struct CasoModo {
+        bool referencia;
+        const char* texto;
+        int produto; // 0: refused
+        const char* coluna;
+        const char* valor;
+        QString mensagem;
+    };
+    const std::vector<CasoModo> modos = {
+        {true, "r-9", 0, "REFERENCIA", "", "O Item  PRODUTO 22  está inativo."},
+        {true, "20", 20, "REFERENCIA", "20", {}},
+        {true, "23", 0, "REFERENCIA", "", "O Produto PRODUTO 23\restá sem NCM cadastrada. Verifique..."},
+        {true, "zz", 0, "REFERENCIA", "", {}},
+        {false, "7891", 20, "DESCRICAO", "MESA AZUL", {}},
+        {false, "20", 20, "CODIGO_BARRA", "0000000000020", {}},
+        {false, "7892", 0, "CODIGO_BARRA", "", "O Item  CADEIRA VERDE  está inativo."},
+        {false, "21", 0, "CODIGO_BARRA", "", "O Item  PRODUTO 21  está inativo."},
+        {false, "22", 0, "CODIGO_BARRA", "", {}},
+        {false, "24", 0, "CODIGO_BARRA", "", "O Produto PRODUTO 24\restá cadastrado com uma NCM inativa. Verifique..."},
+        {false, "25", 25, "CODIGO_BARRA", "0000000000025", {}},
+    };
+    db::Transaction trm(banco);
+    for (const CasoModo& c : modos) {
+        SCOPED_TRACE(c.texto);
+        itens_nota::CabecalhoEscolha cm;
+        QVariantMap i{{"NATUREZA_OPERACAO", "5102"}, {"DESCONTO", 5}};
+        const QString texto = QLatin1String(c.texto);
+        EXPECT_EQ(c.referencia ? itens_nota::EscolherProdutoReferencia(trm, EmpresaAtual, i, texto, false, &cm)
+                               : itens_nota::EscolherProdutoCodigoBarra(trm, EmpresaAtual, i, texto, &cm),
+                  c.mensagem);
+        EXPECT_EQ(i["PRODUTO"].toInt(), c.produto);
+        EXPECT_EQ(i[QLatin1String(c.coluna)].toString(), QLatin1String(c.valor));
+        if (c.produto)
+            EXPECT_EQ(i["DESCONTO"].toDouble(), 5) << "only a typed code clears the discount";
+    }
+    QVariantMap compartilhada;
+    ASSERT_EQ(itens_nota::EscolherProdutoReferencia(trm, EmpresaAtual, compartilhada, "r-1", false), QString());
+    EXPECT_EQ(compartilhada["REFERENCIA"].toString(), "R-1");
+    EXPECT_TRUE(compartilhada["PRODUTO"].toInt() == 20 || compartilhada["PRODUTO"].isNull())
+        << "a reference of two products takes the first the database returns, with its checks";
 }
 
 TEST_P(ItensNota, LotTypedIntoTheItem)

@@ -6,11 +6,17 @@
 #include "frames/menu_principal.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/regras_item_nota.h"
+#include "frames/usenha_prevencao.h"
 #include "platform/db/query.h"
+#include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
+#include "services/funcoes_negocio.h"
+#include "services/funcoes_texto.h"
+#include "services/icms.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "sales/regras_item_pedido_venda.h"
+#include "sales/regras_pedido_venda.h"
 
 #include <QTimer>
 
@@ -73,13 +79,172 @@ double numeroDigitado(const QString& texto)
     return t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 
+// What the typed-value rules read of the item's product.
+struct ProdutoRegraNota {
+    QString descricao;
+    double precoMinimo = 0, precoMaximo = 0, precoVenda = 0;
+    regras_item_nota::StRetidoProduto st;
+    QString usaAliquotaDiferenciada;
+    int tipoTratamentoEspecifico = 0;
+};
+
+std::optional<ProdutoRegraNota> lerProdutoRegraNota(db::Transaction& tr, int empresa, int produto)
+{
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, PRECO_MINIMO, PRECO_MAXIMO, PRECO_VENDA, BASE_ICMS_ST_RETIDO, "
+                                   "ALIQ_ICMS_ST_RETIDO, VALOR_ICMS_ST_RETIDO, VALOR_ICMS_SUBSTITUTO, "
+                                   "USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO FROM PRODUTO WHERE "
+                                   "EMPRESA = :E AND CADASTRO = :P"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("P"), produto);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    ProdutoRegraNota p;
+    p.descricao = q.field(0).asString();
+    p.precoMinimo = q.field(1).asDouble();
+    p.precoMaximo = q.field(2).asDouble();
+    p.precoVenda = q.field(3).asDouble();
+    p.st = {q.field(4).asDouble(), q.field(5).asDouble(), q.field(6).asDouble(), q.field(7).asDouble()};
+    p.usaAliquotaDiferenciada = q.field(8).asString();
+    p.tipoTratamentoEspecifico = q.field(9).asInt();
+    return p;
+}
+
+// A tax-situation code typed: kept as typed when the company has it, else
+// emptied.
+QVariant codigoTributoExistente(db::Transaction& tr, int empresa, const QString& tabela, const QString& texto)
+{
+    // The table name comes from this file's own two constants.
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM %1 WHERE EMPRESA = :E AND CADASTRO = :C").arg(tabela));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setString(QStringLiteral("C"), texto);
+    q.open();
+    return q.isEmpty() ? QVariant() : QVariant(texto);
+}
+
+// The commission typed into an item: the representative's and the nature's
+// checks (ValidaComissaoRepresentante). nullopt: the column keeps its value.
+std::optional<double> comissaoItemDigitada(db::Transaction& tr, int empresa, int representante,
+                                           const QString& natureza, double comissao)
+{
+    std::optional<RepresentanteComissao> rep;
+    db::Query r(tr, QStringLiteral("SELECT CADASTRO, NOME, COMISSAO FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :C"));
+    r.setInt(QStringLiteral("E"), empresa);
+    r.setInt(QStringLiteral("C"), representante);
+    r.open();
+    if (!r.isEmpty())
+        rep = RepresentanteComissao{r.field(0).asInt(), r.field(1).asString(), r.field(2).asDouble()};
+    std::optional<NaturezaComissao> nat;
+    db::Query n(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = "
+                                   ":E AND CADASTRO = :C"));
+    n.setInt(QStringLiteral("E"), empresa);
+    n.setString(QStringLiteral("C"), natureza);
+    n.open();
+    if (!n.isEmpty())
+        nat = NaturezaComissao{n.field(0).asString(), n.field(1).asString(), n.field(2).asString()};
+    const DecisaoComissao d = ValidarComissaoRepresentante(rep, nat, comissao);
+    switch (d.tipo) {
+    case DecisaoComissao::Tipo::Aceita:
+        return comissao;
+    case DecisaoComissao::Tipo::Recusada:
+        MensagemAtencao(d.mensagem);
+        return 0.0;
+    case DecisaoComissao::Tipo::Perguntar:
+        if (Confirmar(d.mensagem))
+            return std::nullopt;
+        return comissao;
+    }
+    return comissao;
+}
+
 } // namespace
 
 namespace {
 
-// Steps of the product choice that follow from the natures and the product.
-void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab)
+// BuscaAliquotaIpi and BuscaComissaoItem: the item's IPI rate and commission
+// from its product and its own nature.
+void aliquotaIpiComissaoItemNota(db::Transaction& tr, int empresa, QVariantMap& item, const CabecalhoEscolha& cab)
 {
+    db::Query p(tr, QStringLiteral("SELECT P.IPI, P.PERCENTUAL_COMISSAO, P.PERCENTUAL_COMISSAO_REPRES, C.ALIQUOTA_IPI "
+                                   "FROM PRODUTO P LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = "
+                                   "P.CLASSIFICACAO_FISCAL WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), item.value(QStringLiteral("PRODUTO")).toInt());
+    p.open();
+    db::Query n(tr, QStringLiteral("SELECT INCIDE_IPI, GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :C"));
+    n.setInt(QStringLiteral("E"), empresa);
+    n.setString(QStringLiteral("C"), item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
+    n.open();
+    const bool existe = !n.isEmpty();
+    item.insert(QStringLiteral("ALIQUOTA_IPI"),
+                regras_item_nota::AliquotaIpiItem(existe && n.field(0).asString() == QLatin1String("2"),
+                                                  p.isEmpty() ? 0.0 : p.field(3).asDouble(),
+                                                  p.isEmpty() ? 0.0 : p.field(0).asDouble(),
+                                                  item.value(QStringLiteral("ALIQUOTA_IPI")).toDouble()));
+    regras_item_nota::ComissaoItemNota c;
+    c.naturezaGeraComissao = existe && n.field(1).asString() == QLatin1String("2");
+    c.produtoExiste = !p.isEmpty();
+    c.comissaoPorProduto = cab.comissaoPorProduto;
+    c.comissaoCabecalho = cab.comissao;
+    c.tipoRepresentante = cab.tipoRepresentante;
+    if (!p.isEmpty()) {
+        c.comissaoVendedor = p.field(1).asDouble();
+        c.comissaoRepresentante = p.field(2).asDouble();
+    }
+    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), regras_item_nota::ComissaoItem(c));
+}
+
+// The price rule of a product typed by code: the price of the header's
+// order item, the cost, else the price list's (two decimals).
+double precoProdutoEscolhido(db::Transaction& tr, int empresa, int produto, const QString& descricao, double venda,
+                             double custo, const CabecalhoEscolha& cab)
+{
+    if (cab.numeroPedido >= 1) {
+        db::Query p(tr, QStringLiteral("SELECT FIRST 1 SEQ, VALOR FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = "
+                                       ":N AND PRODUTO = :P"));
+        p.setInt(QStringLiteral("E"), empresa);
+        p.setInt(QStringLiteral("N"), cab.numeroPedido);
+        p.setInt(QStringLiteral("P"), produto);
+        p.open();
+        if (!p.isEmpty() && p.field(0).asInt() >= 1)
+            return os::roundHalfAway(p.field(1).asDouble(), 2);
+    }
+    if (cab.utilizaPrecoCusto)
+        return os::roundHalfAway(custo, 2);
+    return os::roundHalfAway(ObterPrecoTabelaVenda(produto, descricao, cab.tabelaPrecoVenda, venda, QStringLiteral("Não")),
+                             2);
+}
+
+// BuscaFciProduto: the product's import-content sheet of the invoice's month.
+void fciProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, const QDate& emissao)
+{
+    if (!emissao.isValid())
+        return;
+    const QDate inicio(emissao.year(), emissao.month(), 1);
+    // Up to the end of the last day: sheets are stamped with a time.
+    db::Query f(tr, QStringLiteral("SELECT FIRST 1 NUMERO_FCI, PERCENTUAL_CONTEUDO_IMPORTACAO FROM FCI WHERE EMPRESA = "
+                                   ":E AND PRODUTO = :P AND DATA >= :INICIO AND DATA < :FIM ORDER BY DATA, NUMERO"));
+    f.setInt(QStringLiteral("E"), empresa);
+    f.setInt(QStringLiteral("P"), produto);
+    f.setDate(QStringLiteral("INICIO"), inicio);
+    f.setDate(QStringLiteral("FIM"), inicio.addMonths(1));
+    f.open();
+    if (f.isEmpty() || f.field(0).asString().trimmed().isEmpty())
+        return;
+    item.insert(QStringLiteral("NUMERO_FCI"), f.field(0).asString());
+    item.insert(QStringLiteral("PERCENTUAL_CONTEUDO_IMPORTACAO"), f.field(1).asDouble());
+}
+
+// Steps of the product choice that follow from the natures and the product.
+// The ways of choosing a product fill the item alike but for these steps.
+enum class ModoEscolhaProduto { Codigo, Referencia, CodigoBarra };
+
+void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab,
+                              ModoEscolhaProduto modo)
+{
+    const bool porCodigo = modo == ModoEscolhaProduto::Codigo;
     const auto lerNatureza = [&](const QString& codigo) {
         auto q = std::make_unique<db::Query>(
             tr, QStringLiteral("SELECT GERA_BONIFICACAO, INCIDE_IPI, GERA_COMISSAO, TRIBUTO, TRIBUTO_CONSUMIDOR FROM "
@@ -92,7 +257,8 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
     db::Query p(tr, QStringLiteral("SELECT P.NATUREZA_OPERACAO, P.IPI, P.PERCENTUAL_COMISSAO, P.PERCENTUAL_COMISSAO_REPRES, "
                                    "P.TRIBUTO, P.IMPORTADO_SEM_SIMILAR_NACIONAL, P.REDUCAO_ALIQUOTA_04, "
                                    "P.REDUCAO_ALIQUOTA_07, P.REDUCAO_ALIQUOTA_12, P.REDUCAO_ALIQUOTA_17, "
-                                   "P.REDUCAO_ALIQUOTA_18, P.REDUCAO_ALIQUOTA_19, C.ALIQUOTA_IPI, P.DESCRICAO FROM "
+                                   "P.REDUCAO_ALIQUOTA_18, P.REDUCAO_ALIQUOTA_19, C.ALIQUOTA_IPI, P.DESCRICAO, "
+                                   "P.TIPO_TRATAMENTO_ESPECIFICO, P.USA_ALIQUOTA_DIFERENCIADA, P.ALIQUOTA_IMPORTACAO FROM "
                                    "PRODUTO P LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
                                    "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
     p.setInt(QStringLiteral("E"), empresa);
@@ -101,29 +267,27 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
     if (p.isEmpty())
         return;
     // Bonus from the header's nature.
-    {
+    if (porCodigo) {
         auto n = lerNatureza(cab.natureza);
         item.insert(QStringLiteral("BONIFICADO"), !n->isEmpty() && n->field(0).asString() == QLatin1String("2")
                                                       ? QStringLiteral("Sim")
                                                       : QStringLiteral("Não"));
     }
+    // A special ICMS treatment takes the operation's rate under the nature
+    // the item has before its product's own.
+    if (p.field(14).asInt() > 0)
+        item.insert(QStringLiteral("ALIQUOTA_ICMS"),
+                    BuscarAliquotaIcms(cab.cliente, cab.consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"),
+                                       item.value(QStringLiteral("NATUREZA_OPERACAO")).toString(),
+                                       p.field(15).asString(), p.field(14).asInt()));
     if (!p.field(0).asString().trimmed().isEmpty())
         item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
     auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
     const bool existe = !n->isEmpty();
-    item.insert(QStringLiteral("ALIQUOTA_IPI"),
-                regras_item_nota::AliquotaIpiItem(existe && n->field(1).asString() == QLatin1String("2"),
-                                                  p.field(12).asDouble(), p.field(1).asDouble(),
-                                                  item.value(QStringLiteral("ALIQUOTA_IPI")).toDouble()));
-    regras_item_nota::ComissaoItemNota c;
-    c.naturezaGeraComissao = existe && n->field(2).asString() == QLatin1String("2");
-    c.produtoExiste = true;
-    c.comissaoPorProduto = cab.comissaoPorProduto;
-    c.comissaoCabecalho = cab.comissao;
-    c.tipoRepresentante = cab.tipoRepresentante;
-    c.comissaoVendedor = p.field(2).asDouble();
-    c.comissaoRepresentante = p.field(3).asDouble();
-    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), regras_item_nota::ComissaoItem(c));
+    aliquotaIpiComissaoItemNota(tr, empresa, item, cab);
+    if (!porCodigo)
+        return;
+    regras_item_nota::CalculaImpostoImportacaoItem(item, cab.importacao, p.field(16).asDouble());
     if (cab.finalidade == QLatin1String("Complementar") || cab.importacao)
         return;
     for (const char* z : {"BASE_ICMS", "VALOR_ICMS", "PERCENTUAL_REDUCAO_ICMS", "BASE_CALCULO_REDUCAO_ICMS"})
@@ -163,59 +327,213 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
 
 } // namespace
 
-QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
-                              bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho)
+namespace {
+
+// What the ways of choosing read of a product.
+struct ProdutoEscolha {
+    int codigo = 0;
+    QString descricao, unidade, inativo, referencia;
+    bool semNcm = false, ncmInativa = false, material = false;
+    double precoVenda = 0, precoCusto = 0, pesoBruto = 0, pesoLiquido = 0;
+    QVariant primeiroCodigoBarra, observacao;
+};
+
+std::optional<ProdutoEscolha> lerProdutoEscolha(db::Transaction& tr, int empresa, int codigo)
 {
-    const auto limpar = [&] {
-        for (const char* c : {"PRODUTO", "CODIGO_BARRA", "DESCRICAO", "UNIDADE", "OBSERVACAO", "NUMERO_FCI"})
-            item.insert(QLatin1String(c), QVariant());
-        for (const char* c : {"QUANTIDADE", "VALOR", "ALIQUOTA_IPI", "PERCENTUAL_CONTEUDO_IMPORTACAO"})
-            item.insert(QLatin1String(c), 0.0);
-        regras_item_nota::CalculaPesoItem(item, 0, 0);
-    };
-    bool ok = false;
-    const int codigo = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
     db::Query q(tr, QStringLiteral("SELECT P.DESCRICAO, P.UNIDADE, P.INATIVO, P.CLASSIFICACAO_FISCAL, P.TIPO_PRODUTO, "
                                    "P.PRECO_VENDA, P.PESO_BRUTO, P.PESO_LIQUIDO, C.INATIVO, "
                                    "(SELECT FIRST 1 B.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = "
-                                   "P.EMPRESA AND B.PRODUTO = P.CADASTRO) FROM PRODUTO P LEFT JOIN "
+                                   "P.EMPRESA AND B.PRODUTO = P.CADASTRO), P.PRECO_CUSTO, "
+                                   "P.OBSERVACAO_FATURAMENTO_PRODUTO, P.REFERENCIA FROM PRODUTO P LEFT JOIN "
                                    "CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
                                    "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
     q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("P"), ok ? codigo : 0);
+    q.setInt(QStringLiteral("P"), codigo);
     q.open();
-    if (!ok || codigo == 0 || q.isEmpty()) {
-        limpar();
-        return QString();
+    if (codigo == 0 || q.isEmpty())
+        return std::nullopt;
+    const auto valor = [&q](int i) { return q.field(i).isNull() ? QVariant() : q.field(i).value(); };
+    ProdutoEscolha p;
+    p.codigo = codigo;
+    p.descricao = q.field(0).asString();
+    p.unidade = q.field(1).asString();
+    p.inativo = q.field(2).asString();
+    p.semNcm = q.field(3).asString().trimmed().isEmpty();
+    p.material = q.field(4).asString() != QLatin1String("2");
+    p.precoVenda = q.field(5).asDouble();
+    p.pesoBruto = q.field(6).asDouble();
+    p.pesoLiquido = q.field(7).asDouble();
+    p.ncmInativa = q.field(8).asString() == QLatin1String("2");
+    p.primeiroCodigoBarra = valor(9);
+    p.precoCusto = q.field(10).asDouble();
+    p.observacao = valor(11);
+    p.referencia = q.field(12).asString();
+    return p;
+}
+
+int codigoDigitadoEscolha(const QString& texto)
+{
+    bool ok = false;
+    const int codigo = (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
+    return ok ? codigo : 0;
+}
+
+QString mensagemSemNcm(const QString& d)
+{
+    return QStringLiteral("O Produto ") + d + QStringLiteral("\restá sem NCM cadastrada. Verifique...");
+}
+QString mensagemNcmInativa(const QString& d)
+{
+    return QStringLiteral("O Produto ") + d + QStringLiteral("\restá cadastrado com uma NCM inativa. Verifique...");
+}
+QString mensagemItemInativo(const QString& d)
+{
+    return QStringLiteral("O Item  ") + d + QStringLiteral("  está inativo.");
+}
+
+// The checks of a product typed by code or reference, in their order.
+QString recusaProdutoDigitado(const ProdutoEscolha& p, bool naoFiltrarTipoProduto)
+{
+    if (p.inativo != QLatin1String("1"))
+        return mensagemItemInativo(p.descricao);
+    if (p.semNcm)
+        return mensagemSemNcm(p.descricao);
+    if (p.ncmInativa)
+        return mensagemNcmInativa(p.descricao);
+    if (!naoFiltrarTipoProduto && p.material)
+        return QStringLiteral("O Item  ") + p.descricao +
+               QStringLiteral("\restá configurado somente como Material. Para utilizá-lo, configure-o para Produto.");
+    return QString();
+}
+
+// The item without a product, as each way leaves it.
+void limparProdutoEscolha(QVariantMap& item, ModoEscolhaProduto modo)
+{
+    QStringList vazios = {QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"), QStringLiteral("DESCRICAO"),
+                          QStringLiteral("UNIDADE")};
+    QStringList zeros = {QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"), QStringLiteral("ALIQUOTA_IPI")};
+    if (modo == ModoEscolhaProduto::Codigo) {
+        vazios << QStringLiteral("OBSERVACAO") << QStringLiteral("NUMERO_FCI");
+        zeros << QStringLiteral("PERCENTUAL_CONTEUDO_IMPORTACAO");
+    } else if (modo == ModoEscolhaProduto::CodigoBarra) {
+        vazios << QStringLiteral("OBSERVACAO");
+    } else {
+        vazios << QStringLiteral("REFERENCIA");
     }
-    const QString descricao = q.field(0).asString();
-    QString recusa;
-    if (q.field(2).asString() != QLatin1String("1"))
-        recusa = QStringLiteral("O Item  ") + descricao + QStringLiteral("  está inativo.");
-    else if (q.field(3).asString().trimmed().isEmpty())
-        recusa = QStringLiteral("O Produto ") + descricao + QStringLiteral("\restá sem NCM cadastrada. Verifique...");
-    else if (q.field(8).asString() == QLatin1String("2"))
-        recusa = QStringLiteral("O Produto ") + descricao +
-                 QStringLiteral("\restá cadastrado com uma NCM inativa. Verifique...");
-    else if (!naoFiltrarTipoProduto && q.field(4).asString() != QLatin1String("2"))
-        recusa = QStringLiteral("O Item  ") + descricao +
-                 QStringLiteral("\restá configurado somente como Material. Para utilizá-lo, configure-o para Produto.");
-    if (!recusa.isEmpty()) {
-        limpar();
-        return recusa;
-    }
-    item.insert(QStringLiteral("PRODUTO"), codigo);
-    item.insert(QStringLiteral("CODIGO_BARRA"), q.field(9).isNull() ? QVariant() : q.field(9).value());
+    for (const QString& c : vazios)
+        item.insert(c, QVariant());
+    for (const QString& c : zeros)
+        item.insert(c, 0.0);
+    regras_item_nota::CalculaPesoItem(item, 0, 0);
+    // No product: no commission.
+    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), 0.0);
+}
+
+// The steps every way makes with a product taken.
+void preencherProdutoEscolha(db::Transaction& tr, int empresa, QVariantMap& item, const ProdutoEscolha& p,
+                             ModoEscolhaProduto modo, const QVariant& codigoBarra, const QString& descricao,
+                             CabecalhoEscolha* cabecalho)
+{
+    const bool porCodigo = modo == ModoEscolhaProduto::Codigo;
+    item.insert(QStringLiteral("PRODUTO"), p.codigo);
+    item.insert(QStringLiteral("CODIGO_BARRA"), codigoBarra);
     item.insert(QStringLiteral("DESCRICAO"), descricao);
-    item.insert(QStringLiteral("UNIDADE"), q.field(1).asString());
+    item.insert(QStringLiteral("UNIDADE"), p.unidade);
     if (!(item.value(QStringLiteral("QUANTIDADE")).toDouble() > 0))
         item.insert(QStringLiteral("QUANTIDADE"), 1.0);
-    item.insert(QStringLiteral("VALOR"), q.field(5).asDouble());
-    regras_item_nota::CalculaPesoItem(item, q.field(6).asDouble(), q.field(7).asDouble());
-    item.insert(QStringLiteral("DESCONTO"), 0.0);
-    item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
+    if (cabecalho) {
+        // The order's price is only for a typed code.
+        CabecalhoEscolha semPedido = *cabecalho;
+        if (!porCodigo)
+            semPedido.numeroPedido = 0;
+        item.insert(QStringLiteral("VALOR"),
+                    precoProdutoEscolhido(tr, empresa, p.codigo, descricao, p.precoVenda, p.precoCusto, semPedido));
+    } else {
+        item.insert(QStringLiteral("VALOR"), p.precoVenda);
+    }
+    regras_item_nota::CalculaPesoItem(item, p.pesoBruto, p.pesoLiquido);
+    if (cabecalho && cabecalho->usaObservacaoFaturamento)
+        item.insert(QStringLiteral("OBSERVACAO"), p.observacao);
+    if (porCodigo) {
+        if (cabecalho && cabecalho->estadoCliente != cabecalho->estadoEmpresa)
+            fciProdutoEscolhido(tr, empresa, item, p.codigo, cabecalho->emissao);
+        item.insert(QStringLiteral("DESCONTO"), 0.0);
+        item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
+    }
     if (cabecalho)
-        defaultsProdutoEscolhido(tr, empresa, item, codigo, *cabecalho);
+        defaultsProdutoEscolhido(tr, empresa, item, p.codigo, *cabecalho, modo);
+}
+
+} // namespace
+
+QString EscolherProdutoCodigo(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                              bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho)
+{
+    const auto p = lerProdutoEscolha(tr, empresa, codigoDigitadoEscolha(texto));
+    const QString recusa = p ? recusaProdutoDigitado(*p, naoFiltrarTipoProduto) : QString();
+    if (!p || !recusa.isEmpty()) {
+        limparProdutoEscolha(item, ModoEscolhaProduto::Codigo);
+        return recusa;
+    }
+    preencherProdutoEscolha(tr, empresa, item, *p, ModoEscolhaProduto::Codigo, p->primeiroCodigoBarra, p->descricao,
+                            cabecalho);
+    return QString();
+}
+
+QString EscolherProdutoReferencia(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                                  bool naoFiltrarTipoProduto, CabecalhoEscolha* cabecalho)
+{
+    db::Query r(tr, QStringLiteral("SELECT FIRST 1 CADASTRO FROM PRODUTO WHERE EMPRESA = :E AND REFERENCIA = :R"));
+    r.setInt(QStringLiteral("E"), empresa);
+    r.setString(QStringLiteral("R"), texto.toUpper());
+    r.open();
+    const bool porReferencia = !r.isEmpty();
+    const auto p = lerProdutoEscolha(tr, empresa, porReferencia ? r.field(0).asInt() : codigoDigitadoEscolha(texto));
+    // The checks of a typed code: an inactive product or one without a valid
+    // NCM cannot go on an invoice, whatever way it is named.
+    const QString recusa = p ? recusaProdutoDigitado(*p, naoFiltrarTipoProduto) : QString();
+    if (!p || !recusa.isEmpty()) {
+        limparProdutoEscolha(item, ModoEscolhaProduto::Referencia);
+        return recusa;
+    }
+    item.insert(QStringLiteral("REFERENCIA"), porReferencia ? texto.toUpper() : texto);
+    preencherProdutoEscolha(tr, empresa, item, *p, ModoEscolhaProduto::Referencia, p->primeiroCodigoBarra,
+                            p->descricao, cabecalho);
+    return QString();
+}
+
+QString EscolherProdutoCodigoBarra(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
+                                   CabecalhoEscolha* cabecalho)
+{
+    db::Query b(tr, QStringLiteral("SELECT FIRST 1 PRODUTO, DESCRICAO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND "
+                                   "CODIGO_BARRA = :B"));
+    b.setInt(QStringLiteral("E"), empresa);
+    b.setString(QStringLiteral("B"), texto);
+    b.open();
+    const bool linhaBarra = !b.isEmpty();
+    const auto p = lerProdutoEscolha(tr, empresa, linhaBarra ? b.field(0).asInt() : codigoDigitadoEscolha(texto));
+    const QString descricaoBarra = linhaBarra ? b.field(1).asString().trimmed() : QString();
+    const QString descricao = p && descricaoBarra.isEmpty() ? p->descricao : descricaoBarra;
+    QString recusa;
+    bool recusado = !p;
+    if (p) {
+        recusado = true;
+        if (p->semNcm)
+            recusa = mensagemSemNcm(p->descricao);
+        else if (p->ncmInativa)
+            recusa = mensagemNcmInativa(p->descricao);
+        else if (p->inativo == QLatin1String("2"))
+            recusa = mensagemItemInativo(descricao);
+        else
+            recusado = p->inativo != QLatin1String("1");
+    }
+    if (recusado) {
+        limparProdutoEscolha(item, ModoEscolhaProduto::CodigoBarra);
+        return recusa;
+    }
+    // A product code typed as a bar code is kept as a 13-digit bar code.
+    preencherProdutoEscolha(tr, empresa, item, *p, ModoEscolhaProduto::CodigoBarra,
+                            linhaBarra ? texto : CompletarZerosEsquerda(texto, 13), descricao, cabecalho);
     return QString();
 }
 
@@ -239,6 +557,48 @@ LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, con
                                         l.isEmpty() ? QString() : l.field(0).asString());
     return {r.lote > 0 ? QString::number(r.lote) : QString(), r.mensagem};
 }
+
+namespace {
+
+CabecalhoEscolha cabecalhoEscolhaNota(NotaFiscalVenda& nota)
+{
+    const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
+    CabecalhoEscolha cab;
+    cab.natureza = h("NATUREZA_OPERACAO").asString();
+    cab.estadoCliente = h("ESTADO_CLIENTE").asString();
+    cab.estadoEmpresa = nota.configuracao().estado;
+    cab.finalidade = h("FINALIDADE_EMISSAO_NFE").asString();
+    cab.tipoRepresentante = h("TIPO_REPRESENTANTE").asString();
+    cab.consumidorFinal = h("VENDA_A_CONSUMIDOR_FINAL").asString() == QLatin1String("2");
+    cab.importacao = h("NOTA_FISCAL_IMPORTACAO").asString() == QLatin1String("2");
+    cab.comissaoPorProduto = ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO"));
+    cab.comissao = h("COMISSAO").asDouble();
+    cab.numeroPedido = h("NUMERO_PEDIDO").asInt();
+    cab.tabelaPrecoVenda = h("TABELA_PRECO_VENDA").asInt();
+    cab.cliente = h("CLIENTE").asInt();
+    cab.utilizaPrecoCusto = h("UTILIZA_PRECO_CUSTO").asString() == QLatin1String("2");
+    cab.usaObservacaoFaturamento = ParametroAtivo(QStringLiteral("USA_OBS_FATURAMENTO_PRODUTO"));
+    cab.emissao = h("EMISSAO").asDate();
+    return cab;
+}
+
+// A code lookup of a tax-situation column ("c" mode): the code chosen, empty
+// when none or longer than the column.
+QString pesquisarTributoItemNota(GradeDetalhe& grade, const QString& classe, const QString& indice, int tamanho)
+{
+    PedidoPesquisa pedido;
+    pedido.indiceNome = indice;
+    pedido.modo = QStringLiteral("c");
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+        r = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    const QString codigo = r.texto.trimmed();
+    return codigo.size() <= tamanho ? codigo : QString();
+}
+
+} // namespace
 
 void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
 {
@@ -333,30 +693,125 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             return proprio;
         });
     };
-    regra(QStringLiteral("PRODUTO"), [&nota](QVariantMap& m, const QString& texto) {
-        auto& natureza = nota.AbrirNaturezaOperacao(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
-        const bool naoFiltrar =
-            !natureza.isEmpty() && natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() == QLatin1String("2");
+    // The first column takes the product by code, reference or bar code.
+    for (const char* coluna : {"PRODUTO", "REFERENCIA", "CODIGO_BARRA"})
+        regra(QLatin1String(coluna), [&nota, coluna](QVariantMap& m, const QString& texto) {
+            auto& natureza =
+                nota.AbrirNaturezaOperacao(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
+            const bool naoFiltrar = !natureza.isEmpty() &&
+                                    natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() ==
+                                        QLatin1String("2");
+            CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
+            auto& tr = nota.trnota;
+            const QString c = QLatin1String(coluna);
+            const QString recusa =
+                c == QLatin1String("PRODUTO")      ? EscolherProdutoCodigo(tr, nota.empresa(), m, texto, naoFiltrar, &cab)
+                : c == QLatin1String("REFERENCIA") ? EscolherProdutoReferencia(tr, nota.empresa(), m, texto, naoFiltrar, &cab)
+                                                   : EscolherProdutoCodigoBarra(tr, nota.empresa(), m, texto, &cab);
+            if (!recusa.isEmpty())
+                MensagemAtencao(recusa);
+            for (const QString& a : cab.avisos)
+                MensagemAtencao(a);
+        });
+    regra(QStringLiteral("QUANTIDADE"), [&nota](QVariantMap& m, const QString& t) {
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
+        regras_item_nota::QuantidadeDigitada(m, numeroDigitado(t),
+                                             p ? std::optional(p->st) : std::nullopt);
+    });
+    regra(QStringLiteral("VALOR"), [&nota](QVariantMap& m, const QString& t) {
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
+        if (!p)
+            return;
+        regras_item_nota::PrecoProduto pp{p->descricao, p->precoMinimo, p->precoMaximo, p->precoVenda};
+        bool senhaRecusada = false;
+        regras_item_nota::DialogosPrecoNota dialogos;
+        dialogos.confirmar = [](const QString& texto) { return Confirmar(texto); };
+        dialogos.senhaSupervisor = [&senhaRecusada] {
+            senhaRecusada = !SolicitarSenhaSupervisor();
+            return !senhaRecusada;
+        };
+        const double v = regras_item_nota::PrecoDigitado(
+            numeroDigitado(t), m.value(QStringLiteral("VALOR")).toDouble(), pp,
+            ParametroAtivo(QStringLiteral("UTILIZA_PRECO_MIN_MAX_PRODUTO")),
+            ParametroAtivo(QStringLiteral("UTILIZA_SENHA_PRECO_MINIMO")), dialogos);
+        // A refused password leaves the item as it was, discount included.
+        if (senhaRecusada)
+            return;
+        m.insert(QStringLiteral("VALOR"), v);
+        m.insert(QStringLiteral("DESCONTO"), 0.0);
+        m.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
+    });
+    for (bool bruto : {true, false})
+        regra(bruto ? QStringLiteral("PESO_BRUTO_UNITARIO") : QStringLiteral("PESO_LIQUIDO_UNITARIO"),
+              [bruto](QVariantMap& m, const QString& t) {
+                  const double v = numeroDigitado(t);
+                  regras_item_nota::CalculaPesoItem(
+                      m, bruto ? v : m.value(QStringLiteral("PESO_BRUTO_UNITARIO")).toDouble(),
+                      bruto ? m.value(QStringLiteral("PESO_LIQUIDO_UNITARIO")).toDouble() : v);
+              });
+    for (const char* tabela : {"TRIBUTO", "TRIBUTO_IPI"})
+        regra(QLatin1String(tabela), [tabela, &nota](QVariantMap& m, const QString& t) {
+            m.insert(QLatin1String(tabela), codigoTributoExistente(nota.trnota, nota.empresa(), QLatin1String(tabela), t));
+        });
+    regra(QStringLiteral("PERCENTUAL_COMISSAO"), [&nota](QVariantMap& m, const QString& t) {
+        bool ok = false;
+        const double v = os::parseNumber(QStringLiteral("0") + t.trimmed(), &ok);
+        if (!ok) {
+            MensagemAtencao(QStringLiteral("Percentual da Comissão do Representante Inválido. Verifique..."));
+            return;
+        }
         const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
-        CabecalhoEscolha cab;
-        cab.natureza = h("NATUREZA_OPERACAO").asString();
-        cab.estadoCliente = h("ESTADO_CLIENTE").asString();
-        cab.estadoEmpresa = nota.configuracao().estado;
-        cab.finalidade = h("FINALIDADE_EMISSAO_NFE").asString();
-        cab.tipoRepresentante = h("TIPO_REPRESENTANTE").asString();
-        cab.consumidorFinal = h("VENDA_A_CONSUMIDOR_FINAL").asString() == QLatin1String("2");
-        cab.importacao = h("NOTA_FISCAL_IMPORTACAO").asString() == QLatin1String("2");
-        cab.comissaoPorProduto = ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO"));
-        cab.comissao = h("COMISSAO").asDouble();
-        const QString recusa = EscolherProdutoCodigo(nota.trnota, nota.empresa(), m, texto, naoFiltrar, &cab);
-        if (!recusa.isEmpty())
-            MensagemAtencao(recusa);
-        for (const QString& a : cab.avisos)
-            MensagemAtencao(a);
+        const auto aceita = comissaoItemDigitada(nota.trnota, nota.empresa(), h("REPRESENTANTE").asInt(),
+                                                 m.value(QStringLiteral("NATUREZA_OPERACAO")).toString(), v);
+        if (!aceita)
+            return;
+        if (*aceita == 0 && v != 0) {
+            m.insert(QStringLiteral("PERCENTUAL_COMISSAO"), 0.0);
+            return;
+        }
+        if (VerificarComissaoEmpenhada(QStringLiteral("NF"), h("NUMERO").asInt(), h("SERIE").asInt(), 0)) {
+            MensagemAtencao(QStringLiteral("A Comissão do Representante ") + h("NOME_REPRESENTANTE").asString() +
+                            QStringLiteral("\r") +
+                            QStringLiteral(" já foi Empenhada. Impossível Alterar o Percentual da Comissão na Nota "
+                                           "Fiscal."));
+            return;
+        }
+        m.insert(QStringLiteral("PERCENTUAL_COMISSAO"), os::roundHalfAway(v, 2));
     });
-    regra(QStringLiteral("QUANTIDADE"), [](QVariantMap& m, const QString& t) {
-        regras_item_nota::QuantidadeDigitada(m, numeroDigitado(t), std::nullopt);
+    regra(QStringLiteral("NATUREZA_OPERACAO"), [&nota](QVariantMap& m, const QString& t) {
+        const QString codigo = t.toUpper();
+        if (nota.AbrirNaturezaOperacao(codigo).isEmpty() || !nota.ValidaNaturezaOperacao(codigo)) {
+            m.insert(QStringLiteral("NATUREZA_OPERACAO"), QVariant());
+            return;
+        }
+        auto& n = nota.AbrirNaturezaOperacao(codigo);
+        const bool icms = n.field(QStringLiteral("INCIDE_ICMS")).asString() == QLatin1String("2") ||
+                          n.field(QStringLiteral("CREDITO_DEBITO_ICMS")).asString() == QLatin1String("2");
+        const bool bonificacao = n.field(QStringLiteral("GERA_BONIFICACAO")).asString() == QLatin1String("2");
+        m.insert(QStringLiteral("NATUREZA_OPERACAO"), codigo);
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), m.value(QStringLiteral("PRODUTO")).toInt());
+        const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
+        m.insert(QStringLiteral("ALIQUOTA_ICMS"),
+                 icms ? BuscarAliquotaIcms(h("CLIENTE").asInt(), h("VENDA_A_CONSUMIDOR_FINAL").asString(), codigo,
+                                           p ? p->usaAliquotaDiferenciada : QString(),
+                                           p ? p->tipoTratamentoEspecifico : 0)
+                      : 0.0);
+        m.insert(QStringLiteral("BONIFICADO"), bonificacao ? QStringLiteral("Sim") : QStringLiteral("Não"));
+        aliquotaIpiComissaoItemNota(nota.trnota, nota.empresa(), m, cabecalhoEscolhaNota(nota));
     });
+    regra(QStringLiteral("VALOR_UNITARIO_INVOICE"), [&nota](QVariantMap& m, const QString& t) {
+        const QString aviso = regras_item_nota::ValorInvoiceDigitado(
+            m, numeroDigitado(t), nota.query1.field(QStringLiteral("TOTAL_IMPORTACAO_REAL")).asDouble(),
+            nota.query1.field(QStringLiteral("TOTAL_IMPORTACAO_INVOICE")).asDouble());
+        if (!aviso.isEmpty())
+            MensagemAtencao(aviso);
+    });
+    for (const char* coluna : {"ALIQUOTA_IMPORTACAO", "BASE_CALCULO_IMPORTACAO"})
+        regra(QLatin1String(coluna), [coluna, &nota](QVariantMap& m, const QString& t) {
+            regras_item_nota::ImpostoImportacaoDigitado(
+                m, QLatin1String(coluna), numeroDigitado(t),
+                nota.query1.field(QStringLiteral("NOTA_FISCAL_IMPORTACAO")).asString() == QLatin1String("2"));
+        });
     regra(QStringLiteral("DESCONTO"), [](QVariantMap& m, const QString& t) { regras_item_nota::DescontoDigitado(m, t); });
     regra(QStringLiteral("BONIFICADO"),
           [](QVariantMap& m, const QString& t) { m.insert(QStringLiteral("BONIFICADO"), regras_item_nota::Bonificado(t)); });
@@ -453,7 +908,9 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         return s;
     };
     QList<ui::ColumnSpec> colunasGrade = {
-        col("PRODUTO", "Produto", 60),
+        ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA"))           ? col("REFERENCIA", "Referência", 90)
+        : ParametroAtivo(QStringLiteral("USA_CODIGO_BARRA_NOTA_VENDA")) ? col("CODIGO_BARRA", "Código Barra", 100)
+                                                                       : col("PRODUTO", "Produto", 60),
         col("DESCRICAO", "Descrição do Produto", 260),
         col("UNIDADE", "UN", 35),
         col("NATUREZA_OPERACAO", "Natureza", 60),
@@ -486,13 +943,14 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     };
     colunasGrade[5].pickList = {QStringLiteral("Sim"), QStringLiteral("Não")};
     grade.definirColunas(colunasGrade);
-    for (const char* c : {"QUANTIDADE", "VALOR", "PERCENTUAL_COMISSAO", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"})
+    for (const char* c : {"QUANTIDADE", "VALOR", "PERCENTUAL_COMISSAO", "TRIBUTO", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"})
         grade.colunaDecimal(QLatin1String(c));
     // F4 (or the button) on the product: the product lookup; its code goes
     // into the cell as if typed, so it passes the same checks. F3: the
     // product's registration.
+    const QString primeira = colunasGrade[0].field;
     grade.colunaCodigo(
-        QStringLiteral("PRODUTO"),
+        primeira,
         [&grade] {
             PedidoPesquisa pedido;
             pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
@@ -511,11 +969,29 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
             return QString();
         });
-    grade.colunaRetorno(QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("PRODUTO"));
+    // F4 on a tax-situation column: its lookup; F3: its registration.
+    struct ColunaTributo {
+        const char *coluna, *consulta, *cadastro, *indice;
+        int tamanho;
+    };
+    for (const ColunaTributo& c :
+         {ColunaTributo{"TRIBUTO", "Tfrmcons_tributo", "Tfrmcad_tributo", "IDXDESCRICAO_TRIBUTO", 10},
+          ColunaTributo{"TRIBUTO_IPI", "Tfrmcons_tributo_ipi", "Tfrmcad_tributo_ipi", "IDXDESCRICAO_TRIBUTO_IPI", 2}})
+        grade.colunaCodigo(
+            QLatin1String(c.coluna),
+            [&grade, c] {
+                return pesquisarTributoItemNota(grade, QLatin1String(c.consulta), QLatin1String(c.indice), c.tamanho);
+            },
+            [&grade, c] {
+                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+                AbrirFormulario(QLatin1String(c.cadastro), nullptr, true);
+                return QString();
+            });
+    grade.colunaRetorno(QStringLiteral("NATUREZA_OPERACAO"), primeira);
     grade.colunaRetorno(QStringLiteral("TRIBUTO"), QStringLiteral("VALOR"));
-    grade.colunaSubida = QStringLiteral("PRODUTO");
+    grade.colunaSubida = primeira;
     grade.colunaSaida = QStringLiteral("DESCRICAO");
-    grade.colunaChave = QStringLiteral("PRODUTO");
+    grade.colunaChave = primeira;
 }
 
 } // namespace itens_nota

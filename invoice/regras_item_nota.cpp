@@ -124,6 +124,19 @@ QString ValorInvoiceDigitado(QVariantMap& item, double valorInvoice, double tota
     return QString();
 }
 
+void CalculaImpostoImportacaoItem(QVariantMap& item, bool notaImportacao, double aliquotaProduto)
+{
+    double aliquota = 0, base = 0, valor = 0;
+    if (notaImportacao) {
+        aliquota = rRegraItem(aliquotaProduto, 3);
+        base = rRegraItem(numRegra(item, QStringLiteral("TOTAL")), 3);
+        valor = rRegraItem(base / 100 * aliquota, 3);
+    }
+    item.insert(QStringLiteral("ALIQUOTA_IMPORTACAO"), aliquota);
+    item.insert(QStringLiteral("BASE_CALCULO_IMPORTACAO"), base);
+    item.insert(QStringLiteral("VALOR_IMPOSTO_IMPORTACAO"), valor);
+}
+
 double PrecoDigitado(double digitado, double precoAtual, const PrecoProduto& p, bool usaMinimoMaximo,
                      bool senhaPrecoMinimo, const DialogosPrecoNota& d)
 {

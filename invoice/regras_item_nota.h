@@ -44,6 +44,10 @@ void ImpostoImportacaoDigitado(QVariantMap& item, const QString& coluna, double 
 QString ValorInvoiceDigitado(QVariantMap& item, double valorInvoice, double totalImportacaoReal,
                              double totalImportacaoInvoice);
 
+// The import tax of the item: the product's rate on the item's total on an
+// import invoice, else nothing (CalculaImpostoImportacaoItem).
+void CalculaImpostoImportacaoItem(QVariantMap& item, bool notaImportacao, double aliquotaProduto);
+
 // A price typed against the product's limits.
 struct PrecoProduto {
     QString descricao;

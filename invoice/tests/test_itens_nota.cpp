@@ -593,6 +593,116 @@ TEST_P(ItensNota, ProductTypedByCode)
     EXPECT_EQ(r["TRIBUTO"].toString(), "000");
     ASSERT_EQ(cab.avisos.size(), 1);
     EXPECT_TRUE(cab.avisos[0].contains("PRODUTO 20"));
+
+    // The price rule: the header's order item, else the cost, else the
+    // price list (no list: the sale price).
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 7.777, OBSERVACAO_FATURAMENTO_PRODUTO = 'FRAGIL', ALIQUOTA_IMPORTACAO = 14 "
+             "WHERE EMPRESA = :E AND CADASTRO = 20",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, VALOR) VALUES (:E, 7, 1, 20, 9.99)",
+             {{"E", EmpresaAtual}});
+    struct CasoPreco {
+        int pedido;
+        bool custo;
+        double preco;
+    };
+    for (const CasoPreco& c : {CasoPreco{7, true, 9.99}, CasoPreco{8, true, 7.78}, CasoPreco{8, false, 12.5},
+                               CasoPreco{0, false, 12.5}}) {
+        SCOPED_TRACE(c.pedido);
+        db::Transaction trp(banco);
+        itens_nota::CabecalhoEscolha cp;
+        cp.natureza = "5102";
+        cp.numeroPedido = c.pedido;
+        cp.utilizaPrecoCusto = c.custo;
+        QVariantMap i{{"NATUREZA_OPERACAO", "5102"}};
+        ASSERT_EQ(itens_nota::EscolherProdutoCodigo(trp, EmpresaAtual, i, "20", false, &cp), QString());
+        EXPECT_DOUBLE_EQ(i["VALOR"].toDouble(), c.preco);
+        EXPECT_TRUE(i["OBSERVACAO"].isNull()) << "the remark only with its parameter";
+    }
+
+    // Another state's customer takes the sheet of the invoice's month (its
+    // last day included), the remark with its parameter, and an import
+    // invoice the product's import tax on the item's total.
+    executar("INSERT INTO FCI (EMPRESA, NUMERO, DATA, PRODUTO, PERCENTUAL_CONTEUDO_IMPORTACAO, NUMERO_FCI) VALUES "
+             "(:E, 1, '2026-04-30 18:00', 20, 41.5, 'FCI-ABRIL')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO FCI (EMPRESA, NUMERO, DATA, PRODUTO, PERCENTUAL_CONTEUDO_IMPORTACAO, NUMERO_FCI) VALUES "
+             "(:E, 2, '2026-05-01', 20, 60, 'FCI-MAIO')",
+             {{"E", EmpresaAtual}});
+    struct CasoFci {
+        QDate emissao;
+        const char* fci;
+    };
+    for (const CasoFci& c : {CasoFci{{2026, 4, 1}, "FCI-ABRIL"}, CasoFci{{2026, 5, 31}, "FCI-MAIO"},
+                             CasoFci{{2026, 3, 31}, ""}}) {
+        SCOPED_TRACE(c.emissao.toString().toStdString());
+        db::Transaction trf(banco);
+        itens_nota::CabecalhoEscolha cf;
+        cf.natureza = "5102";
+        cf.estadoCliente = "PR";
+        cf.estadoEmpresa = "SC";
+        cf.emissao = c.emissao;
+        cf.usaObservacaoFaturamento = true;
+        cf.importacao = true;
+        QVariantMap i{{"NATUREZA_OPERACAO", "5102"}, {"TOTAL", 200}};
+        ASSERT_EQ(itens_nota::EscolherProdutoCodigo(trf, EmpresaAtual, i, "20", false, &cf), QString());
+        EXPECT_EQ(i["NUMERO_FCI"].toString(), QLatin1String(c.fci));
+        EXPECT_EQ(i["OBSERVACAO"].toString(), "FRAGIL");
+        EXPECT_EQ(i["ALIQUOTA_IMPORTACAO"].toDouble(), 14);
+        EXPECT_EQ(i["VALOR_IMPOSTO_IMPORTACAO"].toDouble(), 28);
+    }
+
+    // By reference (upper case; a text no product has as its reference is
+    // a code) with the checks of a typed code; by bar code, a code typed as
+    // a bar code is kept padded to 13 digits.
+    executar("UPDATE PRODUTO SET REFERENCIA = 'R-1' WHERE EMPRESA = :E AND CADASTRO IN (20, 21)", {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET REFERENCIA = 'R-9' WHERE EMPRESA = :E AND CADASTRO = 22", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, DESCRICAO) VALUES "
+             "(:E, 20, 2, '7891', 'MESA AZUL')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, DESCRICAO) VALUES "
+             "(:E, 21, 1, '7892', 'CADEIRA VERDE')",
+             {{"E", EmpresaAtual}});
+    struct CasoModo {
+        bool referencia;
+        const char* texto;
+        int produto; // 0: refused
+        const char* coluna;
+        const char* valor;
+        QString mensagem;
+    };
+    const std::vector<CasoModo> modos = {
+        {true, "r-9", 0, "REFERENCIA", "", "O Item  PRODUTO 22  está inativo."},
+        {true, "20", 20, "REFERENCIA", "20", {}},
+        {true, "23", 0, "REFERENCIA", "", "O Produto PRODUTO 23\restá sem NCM cadastrada. Verifique..."},
+        {true, "zz", 0, "REFERENCIA", "", {}},
+        {false, "7891", 20, "DESCRICAO", "MESA AZUL", {}},
+        {false, "20", 20, "CODIGO_BARRA", "0000000000020", {}},
+        {false, "7892", 0, "CODIGO_BARRA", "", "O Item  CADEIRA VERDE  está inativo."},
+        {false, "21", 0, "CODIGO_BARRA", "", "O Item  PRODUTO 21  está inativo."},
+        {false, "22", 0, "CODIGO_BARRA", "", {}},
+        {false, "24", 0, "CODIGO_BARRA", "", "O Produto PRODUTO 24\restá cadastrado com uma NCM inativa. Verifique..."},
+        {false, "25", 25, "CODIGO_BARRA", "0000000000025", {}},
+    };
+    db::Transaction trm(banco);
+    for (const CasoModo& c : modos) {
+        SCOPED_TRACE(c.texto);
+        itens_nota::CabecalhoEscolha cm;
+        QVariantMap i{{"NATUREZA_OPERACAO", "5102"}, {"DESCONTO", 5}};
+        const QString texto = QLatin1String(c.texto);
+        EXPECT_EQ(c.referencia ? itens_nota::EscolherProdutoReferencia(trm, EmpresaAtual, i, texto, false, &cm)
+                               : itens_nota::EscolherProdutoCodigoBarra(trm, EmpresaAtual, i, texto, &cm),
+                  c.mensagem);
+        EXPECT_EQ(i["PRODUTO"].toInt(), c.produto);
+        EXPECT_EQ(i[QLatin1String(c.coluna)].toString(), QLatin1String(c.valor));
+        if (c.produto)
+            EXPECT_EQ(i["DESCONTO"].toDouble(), 5) << "only a typed code clears the discount";
+    }
+    QVariantMap compartilhada;
+    ASSERT_EQ(itens_nota::EscolherProdutoReferencia(trm, EmpresaAtual, compartilhada, "r-1", false), QString());
+    EXPECT_EQ(compartilhada["REFERENCIA"].toString(), "R-1");
+    EXPECT_TRUE(compartilhada["PRODUTO"].toInt() == 20 || compartilhada["PRODUTO"].isNull())
+        << "a reference of two products takes the first the database returns, with its checks";
 }
 
 TEST_P(ItensNota, LotTypedIntoTheItem)

@@ -2,11 +2,14 @@
 // typed into its field, F10 storing it and starting the next one, and a
 // closed invoice opening locked.
 #include "invoice/umov_nota_fiscal_venda.h"
+#include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
 #include "frames/protocolo_pesquisa.h"
+#include "frames/usenha_prevencao.h"
 #include "products/telas_products.h"
 #include "platform/ui/data_controls.h"
 #include "services/mensagem_programas.h"
+#include "services/parsis.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -218,6 +221,165 @@ TEST_P(TelaNotaFiscal, ItemLimitRefusesTheNextRow)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Somente é permitido lançar no máximo 2 Itens na Nota Fiscal. Verifique..."));
     EXPECT_NE(g->dados.state(), db::DatasetState::Insert);
     EXPECT_EQ(g->dados.recordCount(), 2);
+}
+
+TEST_P(TelaNotaFiscal, TypedItemValuesFollowTheirRules)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("UPDATE PARSIS SET UTILIZA_PRECO_MIN_MAX_PRODUTO = '2', UTILIZA_SENHA_PRECO_MINIMO = '2' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    GravarSenhaSupervisor(EmpresaAtual, QStringLiteral("CHEFE"));
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PRECO_MINIMO, PRECO_MAXIMO, "
+             "PRECO_VENDA, BASE_ICMS_ST_RETIDO, ALIQ_ICMS_ST_RETIDO) VALUES (:E, 10, 'MESA', '2', '1', 10, 0, 12, 10, 18)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '000', 'TRIBUTADA')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO TRIBUTO_IPI (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '50', 'SAIDA')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, GERA_BONIFICACAO, INCIDE_ICMS, "
+             "CREDITO_DEBITO_ICMS) VALUES (:E, '5910', 'BONIFICACAO', '1', '2', '1', '1')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, REPRESENTANTE, NOME_REPRESENTANTE, "
+             "NATUREZA_OPERACAO, TOTAL_IMPORTACAO_REAL, TOTAL_IMPORTACAO_INVOICE, EMISSAO) VALUES (:E, 1, 4, 'Pendente', "
+             "1, 'ACME', 1, 'REP', '5102', 5300, 1000, CURRENT_DATE)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, QUANTIDADE, VALOR, DESCONTO, VALOR_DESCONTO, "
+             "NATUREZA_OPERACAO, ALIQUOTA_ICMS, PERCENTUAL_COMISSAO) VALUES (:E, 1, 4, 1, 10, 1, 15, 10, 1.5, '5102', "
+             "12, 2)",
+             {{"E", EmpresaAtual}});
+    NumeroDocumento = 4;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    auto& d = t.dbnota_fiscal_produto->dados;
+    ASSERT_EQ(d.recordCount(), 1);
+    d.edit();
+    const auto valor = [&](const char* c) { return d.field(QLatin1String(c)).asDouble(); };
+
+    // Below the minimum: "No" takes the sale price and clears the discount.
+    dialogos.answer(ui::Button::No);
+    d.field("VALOR").setText(QStringLiteral("8"));
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O Produto MESA se encontra abaixo do Preço Mínimo.")));
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("R$ Preço Mínimo...:      10,00")));
+    EXPECT_EQ(valor("VALOR"), 12);
+    EXPECT_EQ(valor("DESCONTO"), 0);
+    // "Yes" with a wrong supervisor password keeps the item as it was.
+    d.field("DESCONTO").setDouble(5);
+    for (const char* senha : {"ERRADA", "CHEFE"}) {
+        SCOPED_TRACE(senha);
+        dialogos.answer(ui::Button::Yes);
+        if (QLatin1String(senha) == QLatin1String("ERRADA"))
+            dialogos.answerOk(); // the wrong password's message
+        dialogos.onDialog([senha](QDialog& dialogo) {
+            auto& s = dynamic_cast<Tfrmsenha_prevencao&>(dialogo);
+            s.edtsenha->setText(QString::fromLatin1(senha));
+            s.btnOk->click();
+            if (s.isVisible())
+                s.btnCancelar->click();
+            return s.result();
+        });
+        d.field("VALOR").setText(QStringLiteral("8"));
+    }
+    EXPECT_EQ(valor("VALOR"), 8);
+    EXPECT_EQ(valor("DESCONTO"), 0);
+    // No maximum: any higher price stands without a question.
+    const auto mostrados = dialogos.shown().size();
+    d.field("VALOR").setText(QStringLiteral("500"));
+    EXPECT_EQ(valor("VALOR"), 500);
+    EXPECT_EQ(dialogos.shown().size(), mostrados);
+
+    // The quantity brings the product's retained ST along.
+    d.field("QUANTIDADE").setText(QStringLiteral("3"));
+    EXPECT_EQ(valor("BASE_ICMS_ST_RETIDO"), 30);
+    EXPECT_EQ(valor("ALIQ_ICMS_ST_RETIDO"), 18);
+    // A unit weight typed gives the totals.
+    d.field("PESO_BRUTO_UNITARIO").setText(QStringLiteral("1,5"));
+    d.field("PESO_LIQUIDO_UNITARIO").setText(QStringLiteral("1,2"));
+    EXPECT_DOUBLE_EQ(valor("PESO_BRUTO"), 4.5);
+    EXPECT_DOUBLE_EQ(valor("PESO_LIQUIDO"), 3.6);
+
+    // Tax situations must exist; an unknown code empties the column.
+    struct CasoTributo {
+        const char* coluna;
+        const char* digitado;
+        const char* fica;
+    };
+    for (const CasoTributo& c : {CasoTributo{"TRIBUTO", "000", "000"}, CasoTributo{"TRIBUTO", "999", ""},
+                                 CasoTributo{"TRIBUTO_IPI", "50", "50"}, CasoTributo{"TRIBUTO_IPI", "51", ""}}) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.coluna), QLatin1String(c.digitado)).toStdString());
+        d.field(QLatin1String(c.coluna)).setText(QLatin1String(c.digitado));
+        EXPECT_EQ(d.field(QLatin1String(c.coluna)).asString(), QLatin1String(c.fica));
+    }
+
+    // F4 on a CST column: the lookup's code goes in as if typed, so an
+    // unknown one empties the column too.
+    for (const char* coluna : {"TRIBUTO", "TRIBUTO_IPI"})
+        RegistrarFormulario(coluna == QLatin1String("TRIBUTO") ? QStringLiteral("Tfrmcons_tributo")
+                                                               : QStringLiteral("Tfrmcons_tributo_ipi"),
+                            [] { return new QDialog; });
+    auto* g = t.dbnota_fiscal_produto;
+    t.pc->setCurrentWidget(g);
+    QApplication::setActiveWindow(&t);
+    g->setFocus();
+    struct CasoF4 {
+        const char* titulo;
+        const char* coluna;
+        const char* escolhido;
+        const char* fica;
+    };
+    for (const CasoF4& c : {CasoF4{"CST Icms", "TRIBUTO", "000", "000"}, CasoF4{"CST IPI", "TRIBUTO_IPI", "77", ""},
+                            CasoF4{"CST IPI", "TRIBUTO_IPI", "50", "50"}}) {
+        SCOPED_TRACE(c.escolhido);
+        for (int i = 0; i < g->model()->columnCount(); ++i)
+            if (g->model()->headerData(i, Qt::Horizontal).toString() == QLatin1String(c.titulo))
+                g->setCurrentIndex(g->model()->index(0, i));
+        telasteste::aoAbrirModal([&c](QWidget* janela) {
+            TextoPesquisa = QLatin1String(c.escolhido);
+            janela->close();
+        });
+        QTest::keyClick(g, Qt::Key_F4);
+        QApplication::processEvents();
+        EXPECT_EQ(d.field(QLatin1String(c.coluna)).asString(), QLatin1String(c.fica));
+    }
+    RegistrarFormulario(QStringLiteral("Tfrmcons_tributo"), nullptr);
+    RegistrarFormulario(QStringLiteral("Tfrmcons_tributo_ipi"), nullptr);
+
+    // The commission: not a number keeps it; a representative without
+    // commission refuses a positive one (0); committed commission keeps it.
+    dialogos.answerOk();
+    d.field("PERCENTUAL_COMISSAO").setText(QStringLiteral("x"));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Percentual da Comissão do Representante Inválido. Verifique..."));
+    EXPECT_EQ(valor("PERCENTUAL_COMISSAO"), 2);
+    dialogos.answerOk();
+    d.field("PERCENTUAL_COMISSAO").setText(QStringLiteral("3"));
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("Não está Configurado para Receber a Comissão")));
+    EXPECT_EQ(valor("PERCENTUAL_COMISSAO"), 0);
+    executar("UPDATE REPRESENTANTE_VENDA SET COMISSAO = 5 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    d.field("PERCENTUAL_COMISSAO").setText(QStringLiteral("3,456"));
+    EXPECT_EQ(valor("PERCENTUAL_COMISSAO"), 3.46);
+    ParsisEmpresaAtual().definir(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA, QStringLiteral("1"));
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, STATUS_COMISSAO_FATURA) "
+             "VALUES (:E, 'NF', 1, 4, 1, 1, 'Empenhado')",
+             {{"E", EmpresaAtual}});
+    dialogos.answerOk();
+    d.field("PERCENTUAL_COMISSAO").setText(QStringLiteral("4"));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Comissão do Representante REP\r já foi Empenhada. Impossível "
+                                                  "Alterar o Percentual da Comissão na Nota Fiscal."));
+    EXPECT_EQ(valor("PERCENTUAL_COMISSAO"), 3.46);
+
+    // A nature typed: unknown empties it; one without ICMS zeroes the rate,
+    // gives the bonus flag and, paying no commission, a commission of 0.
+    d.field("NATUREZA_OPERACAO").setText(QStringLiteral("9999"));
+    EXPECT_TRUE(d.field("NATUREZA_OPERACAO").isNull());
+    d.field("NATUREZA_OPERACAO").setText(QStringLiteral("5910"));
+    EXPECT_EQ(d.field("NATUREZA_OPERACAO").asString(), QStringLiteral("5910"));
+    EXPECT_EQ(valor("ALIQUOTA_ICMS"), 0);
+    EXPECT_EQ(d.field("BONIFICADO").asString(), QStringLiteral("Sim"));
+    EXPECT_EQ(valor("PERCENTUAL_COMISSAO"), 0);
+
+    // The import's invoice unit value: 2 × 5300/1000 for 10 units.
+    d.field("QUANTIDADE").setText(QStringLiteral("10"));
+    d.field("VALOR_UNITARIO_INVOICE").setText(QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(valor("VALOR"), 10.6);
+    EXPECT_DOUBLE_EQ(valor("TOTAL"), 106);
+    d.cancel();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaFiscal);

@@ -76,11 +76,17 @@ void Tfrmmov_pedido_venda_madereira::btnliberarClick(bool pelobotao)
     if (somenteAdministrador && !SolicitarSenhaPrevencao())
         return;
     // A release after a refused save would release what the user did not
-    // see stored.
-    // An order without pending changes is stored as shown: nothing to save.
-    if (pelobotao && query1->isEditing() && !gravarPedido(OrigemGravacaoPedido::Botao))
-        return;
-    const int numero = numeroMostrado();
+    // see stored. The save may leave the screen on a new order: the number
+    // is the one stored.
+    int numero = numeroMostrado();
+    if (pelobotao) {
+        const auto conexao = connect(this, &TfrmCadastroBase::registroGravado, this,
+                                     [&numero](const QVariant& codigo) { numero = codigo.toInt(); });
+        const bool gravou = gravarPedido(OrigemGravacaoPedido::Botao);
+        disconnect(conexao);
+        if (!gravou)
+            return;
+    }
     DialogosAcaoPedido d = dialogosAcao();
     d.senhaSupervisor = [] { return true; }; // asked above, before the save
     concluirAcaoPedido(LiberarPedidoVenda(dm->Interbase, EmpresaAtual, numero, somenteAdministrador, d, logAcao()));

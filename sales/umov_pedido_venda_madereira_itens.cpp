@@ -19,6 +19,7 @@
 #include "services/parsis.h"
 #include "services/udm.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -70,7 +71,17 @@ PedidoCamposItem Tfrmmov_pedido_venda_madereira::pedidoCamposItem() const
     p.consumidorFinal = pedidovenda::sim(texto("VENDA_A_CONSUMIDOR_FINAL"));
     p.tabelaPrecoVenda = inteiro("TABELA_PRECO_VENDA");
     p.comissao = valor("COMISSAO");
-    p.tipoRepresentante = texto("TIPO_REPRESENTANTE");
+    // The representative's kind picks the product's commission column.
+    if (inteiro("REPRESENTANTE") > 0) {
+        trquery1->ensureActive();
+        db::Query q(*trquery1, QStringLiteral("SELECT TIPO_REPRESENTANTE FROM REPRESENTANTE_VENDA "
+                                              "WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("C"), inteiro("REPRESENTANTE"));
+        q.open();
+        if (!q.isEmpty())
+            p.tipoRepresentante = q.field(0).asString().trimmed();
+    }
     p.estadoEntrega = texto("ESTADO_ENTREGA");
     return p;
 }
@@ -79,6 +90,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarProdutoItem(int codigo)
 {
     ItemPedidoVenda item = itemDaLinha();
     const ParametrosCamposItem p = ParametrosCamposItemAtual();
+
     if (const std::optional<QString> recusa = codigo > 0 ? VerificarProdutoItem(*trquery1, EmpresaAtual, codigo)
                                                          : std::optional<QString>(QString())) {
         if (!recusa->isEmpty())
@@ -393,6 +405,8 @@ QString Tfrmmov_pedido_venda_madereira::pesquisarNaturezaItem()
 void Tfrmmov_pedido_venda_madereira::relerCabecalhoAposItem()
 {
     const int numero = inteiro("NUMERO");
+    QWidget* foco = QApplication::focusWidget();
+    const bool naGrade = foco && (foco == dbpedido_venda || dbpedido_venda->isAncestorOf(foco));
     relendoAposItem_ = true;
     try {
         {
@@ -407,6 +421,9 @@ void Tfrmmov_pedido_venda_madereira::relerCabecalhoAposItem()
     }
     relendoAposItem_ = false;
     mostrarTotalFrete();
+    // The typing goes on where it was (no new entering of the grid).
+    if (naGrade && QApplication::focusWidget() != dbpedido_venda && !dbpedido_venda->isAncestorOf(QApplication::focusWidget()))
+        dbpedido_venda->setFocus(Qt::PopupFocusReason);
 }
 
 void Tfrmmov_pedido_venda_madereira::mostrarTotalFrete()

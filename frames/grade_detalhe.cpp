@@ -23,6 +23,20 @@ bool chaveTomada(const db::Error& e)
 
 void DadosGradeDetalhe::escreverLinha(bool inserting, std::vector<QVariant>& values, const char* oldRow)
 {
+    if (gravarLinha) {
+        gravarLinha(
+            inserting,
+            [this, &values](const QString& campo) {
+                const int i = fieldIndex(campo);
+                return i < 0 ? QVariant() : values[static_cast<size_t>(i)];
+            },
+            [this, &values](const QString& campo, const QVariant& v) {
+                const int i = fieldIndex(campo);
+                if (i >= 0)
+                    values[static_cast<size_t>(i)] = v;
+            });
+        return;
+    }
     if (!antesEscrever) {
         db::EditableDataset::writeRow(inserting, values, oldRow);
         return;
@@ -65,6 +79,13 @@ void DadosGradeDetalhe::deleteRow(const char* row)
     // A dropped row was never stored: nothing of another station's goes.
     if (descartando_)
         return;
+    if (removerLinha) {
+        removerLinha([this, row](const QString& campo) {
+            const int i = fieldIndex(campo);
+            return i < 0 ? QVariant() : store().value(row, i);
+        });
+        return;
+    }
     if (!antesRemover) {
         db::EditableDataset::deleteRow(row);
         return;

@@ -29,6 +29,13 @@ public:
     // is not written (stock balances that follow their rows).
     std::function<void(bool inserindo, const ValorLinha& valor)> antesEscrever;
     std::function<void(const ValorLinha& valor)> antesRemover;
+    // Rows kept by rules of their own (their own transaction, other tables
+    // moved with them): these store and remove a row in place of the
+    // dataset's statements; a throw leaves the row as it was. definir puts
+    // into the row what was stored.
+    using DefinirValorLinha = std::function<void(const QString& campo, const QVariant& v)>;
+    std::function<void(bool inserindo, const ValorLinha& valor, const DefinirValorLinha& definir)> gravarLinha;
+    std::function<void(const ValorLinha& valor)> removerLinha;
     // The last insert lost its number twice to other stations: the row is
     // in the dataset only until the grid drops it.
     bool descartando() const { return descartando_; }

@@ -812,6 +812,30 @@ ParametrosItemPedido ParametrosItemPedidoAtual()
     return p;
 }
 
+void LerColunasItem(ItemPedidoVenda& item, const std::function<QVariant(const QString&)>& valor)
+{
+    for (const auto& d : kDuplosItem)
+        item.*d.membro = valor(QLatin1String(d.nome)).toDouble();
+    for (const auto& i : kInteirosItem)
+        item.*i.membro = valor(QLatin1String(i.nome)).toInt();
+    for (const auto& t : kTextosItem)
+        item.*t.membro = valor(QLatin1String(t.nome)).toString();
+    item.empresa = valor(QStringLiteral("EMPRESA")).toInt();
+    item.numero = valor(QStringLiteral("NUMERO")).toInt();
+    item.seq = valor(QStringLiteral("SEQ")).toInt();
+}
+
+void EscreverColunasItem(const ItemPedidoVenda& item, const std::function<void(const QString&, const QVariant&)>& definir)
+{
+    for (const auto& d : kDuplosItem)
+        definir(QLatin1String(d.nome), item.*d.membro);
+    for (const auto& i : kInteirosItem)
+        definir(QLatin1String(i.nome), item.*i.membro);
+    for (const auto& t : kTextosItem)
+        definir(QLatin1String(t.nome), item.*t.membro);
+    definir(QStringLiteral("SEQ"), item.seq);
+}
+
 std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empresa, int numero, int seq)
 {
     return lerItemPedido(tr, empresa, numero, seq, false);

@@ -178,6 +178,11 @@ QString GravarItemPedidoNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, 
 ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empresa, int numero, int seq,
                                            const ParametrosItemPedido& p);
 
+// The item's stored columns by name (a row of a grid): read into the item,
+// and written from it.
+void LerColunasItem(ItemPedidoVenda& item, const std::function<QVariant(const QString&)>& valor);
+void EscreverColunasItem(const ItemPedidoVenda& item, const std::function<void(const QString&, const QVariant&)>& definir);
+
 // Reads a stored item (nothing when there is none).
 std::optional<ItemPedidoVenda> LerItemPedidoVenda(db::Transaction& tr, int empresa, int numero, int seq);
 

@@ -107,6 +107,10 @@ Tfrmmov_pedido_venda_madereira::Tfrmmov_pedido_venda_madereira(QWidget* parent)
     montarEntrega(pagina(QStringLiteral("Endereço Entrega"), QStringLiteral("tsendereco_entrega")));
     montarVencimentos(pagina(QStringLiteral(" Vencimentos "), QStringLiteral("tsvencimento")));
     montarBotoes();
+    colunasGradeItens();
+    dbpedido_venda->definirTeclas(keys());
+    // An item deleted with its order gives back what it reserved on its lot.
+    aoExcluirItem = [this](db::Transaction& tr, int seq) { LiberarLoteItemPedido(tr, EmpresaAtual, inteiro("NUMERO"), seq); };
     montar();
     resize(1340, 700);
 }
@@ -282,20 +286,12 @@ void Tfrmmov_pedido_venda_madereira::montarCabecalho()
 void Tfrmmov_pedido_venda_madereira::montarProdutos(QWidget* pagina)
 {
     auto* layout = new QVBoxLayout(pagina);
-    dbpedido_venda = new QTableView(pagina);
+    dbpedido_venda = new GradeDetalhe(*trquery1, pagina);
     dbpedido_venda->setObjectName(QStringLiteral("dbpedido_venda"));
-    dbpedido_venda->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbpedido_venda->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbpedido_venda->verticalHeader()->hide();
     dbpedido_venda->setMinimumHeight(120);
     layout->addWidget(dbpedido_venda);
-    // The items are edited by the item rules; this grid shows what is stored.
-    qrit_pedido_venda = std::make_unique<db::Query>(
-        *trquery1, QStringLiteral("SELECT SEQ, PRODUTO, DESCRICAO_PRODUTO, UNIDADE_PRODUTO, MEDIDA, LOTE, OBSERVACAO, "
-                                  "EMBALADO, QUANTIDADE, VALOR_PEDIDO, VALOR, VALOR_FRETE, PERCENTUAL_DESCONTO_01, "
-                                  "PERCENTUAL_DESCONTO_02, TOTAL, NATUREZA_OPERACAO, TRIBUTO, ALIQUOTA_ICMS, VALOR_IPI, "
-                                  "CUBAGEM, COMISSAO, COMPLEMENTO_PRODUTO FROM IT_PEDIDO_VENDA "
-                                  "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY EMPRESA, NUMERO, SEQ"));
+    qrit_pedido_venda = &dbpedido_venda->dados;
+    montarGradeItens();
 
     auto* totais = new QGridLayout;
     layout->addLayout(totais);
@@ -736,10 +732,10 @@ void Tfrmmov_pedido_venda_madereira::montarBotoes()
         adicionarBotao(QStringLiteral("Instrução"), QStringLiteral("btninstrucao_montagem"), btnestorno);
     btndocumento_exportacao =
         adicionarBotao(QStringLiteral("Exportação"), QStringLiteral("btndocumento_exportacao"), btninstrucao_montagem);
-    // Cancelling, releasing and reversing act on the items through the item
-    // rules, which come with the item editing; until then they stay off.
-    for (QPushButton* b : {btnCancelar, btnliberar, btnestorno})
-        b->setEnabled(false);
+    declareAction(QStringLiteral("cancelar"), {[this](ui::Trigger) { btnCancelarClick(); }, btnCancelar});
+    declareAction(QStringLiteral("liberar"),
+                  {[this](ui::Trigger t) { btnliberarClick(t == ui::Trigger::Button); }, btnliberar});
+    declareAction(QStringLiteral("estorno"), {[this](ui::Trigger) { btnestornoClick(); }, btnestorno});
     declareAction(QStringLiteral("imprimir"), {[this](ui::Trigger) { btnimprimirClick(); }, btnimprimir});
     declareAction(QStringLiteral("instrucao"),
                   {[this](ui::Trigger) { btninstrucao_montagemClick(); }, btninstrucao_montagem});
@@ -877,25 +873,6 @@ void mostrarCampoPedido(QWidget* campo, bool mostrar)
 void Tfrmmov_pedido_venda_madereira::aplicarChaves()
 {
     const Parsis& p = ParsisEmpresaAtual();
-    // The fourth column: complement, measure or lot, or none.
-    QString quarta;
-    QString tituloQuarta;
-    if (p.ativo(QStringLiteral("USA_COMPLEMENTO_PRODUTO"))) {
-        quarta = QStringLiteral("MEDIDA");
-        tituloQuarta = QStringLiteral("Complemento");
-    } else if (p.ativo(QStringLiteral("USA_MEDIDA_ITENS_PEDIDO_VENDA"))) {
-        quarta = QStringLiteral("MEDIDA");
-        tituloQuarta = QStringLiteral("Medida");
-    } else if (p.ativo(QStringLiteral("USA_LOTE_PRODUCAO_VENDA"))) {
-        quarta = QStringLiteral("LOTE");
-        tituloQuarta = QStringLiteral("Lote");
-    }
-    colunasItens_ = {{QStringLiteral("SEQ"), QStringLiteral("Seq"), 35},
-                     {QStringLiteral("PRODUTO"), QStringLiteral("Produto"), 60},
-                     {QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"), 300},
-                     {QStringLiteral("UNIDADE_PRODUTO"), QStringLiteral("Un."), 35}};
-    if (!quarta.isEmpty())
-        colunasItens_.append({quarta, tituloQuarta, quarta == QLatin1String("LOTE") ? 50 : 90});
     const auto ligada = [&p](const char* parametro) { return p.ativo(QString::fromLatin1(parametro)); };
     for (const ChavePedido& c : chavesPedido()) {
         const bool on = ligada(c.parametro);
@@ -905,27 +882,8 @@ void Tfrmmov_pedido_venda_madereira::aplicarChaves()
         if (c.camposInversos)
             for (QWidget* w : c.camposInversos(*this))
                 mostrarCampoPedido(w, !on);
-        if (on)
-            for (const QString& coluna : c.colunas)
-                colunasItens_.append({coluna, coluna == QLatin1String("VALOR_FRETE") ? QStringLiteral("Frete")
-                                              : coluna == QLatin1String("EMBALADO")  ? QStringLiteral("Embalado")
-                                              : coluna == QLatin1String("CUBAGEM")   ? QStringLiteral("Cubagem")
-                                              : coluna == QLatin1String("VALOR_PEDIDO")
-                                                  ? QStringLiteral("Valor Pedido")
-                                              : coluna.startsWith(QLatin1String("PERCENTUAL_DESCONTO"))
-                                                  ? QStringLiteral("% Desc.")
-                                              : coluna == QLatin1String("COMPLEMENTO_PRODUTO")
-                                                  ? QStringLiteral("Complemento do Produto")
-                                                  : QStringLiteral("Observação"),
-                                      80});
     }
-    colunasItens_.append({{QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 80, {}, QStringLiteral(",0.000")},
-                          {QStringLiteral("VALOR"), QStringLiteral("Valor"), 90, {}, QStringLiteral(",0.00000")},
-                          {QStringLiteral("TOTAL"), QStringLiteral("Total"), 100, {}, QStringLiteral(",0.00")},
-                          {QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("CFOP"), 50},
-                          {QStringLiteral("TRIBUTO"), QStringLiteral("CST"), 40},
-                          {QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("% ICMS"), 55, {}, QStringLiteral("0.00")},
-                          {QStringLiteral("COMISSAO"), QStringLiteral("% Com."), 55, {}, QStringLiteral("0.00")}});
+    colunasGradeItens();
     // The production instructions page, the due dates against the financial page.
     pc->setTabVisible(pc->indexOf(meobs_setor_torno->parentWidget()), ligada("USA_OBS_PRODUCAO_PEDIDO_VENDA"));
     const bool vencimentos = ligada("USA_VENCIMENTO_PEDIDO_VENDA");
@@ -990,38 +948,24 @@ void Tfrmmov_pedido_venda_madereira::registroCarregado()
     const bool cancelado = status == QLatin1String("Cancelado");
     qrlmotivo_cancelamento->setVisible(cancelado);
     qrlmotivo_cancelamento->setText(cancelado ? texto("MOTIVO_CANCELAMENTO") : QString());
-    if (edttotal_frete_unitario->isVisibleTo(this)) {
-        double frete = 0;
-        for (qrit_pedido_venda->first(); !qrit_pedido_venda->eof(); qrit_pedido_venda->next())
-            frete += (qrit_pedido_venda->field(QStringLiteral("VALOR_FRETE")).isNull()
-                          ? 0.0
-                          : qrit_pedido_venda->field(QStringLiteral("VALOR_FRETE")).asDouble()) *
-                     (qrit_pedido_venda->field(QStringLiteral("QUANTIDADE")).isNull()
-                          ? 0.0
-                          : qrit_pedido_venda->field(QStringLiteral("QUANTIDADE")).asDouble());
-        edttotal_frete_unitario->setText(os::formatNumber(frete, 2));
-    }
+    mostrarTotalFrete();
     naturezaMudou();
     mostrarDadosCliente();
 }
 
 void Tfrmmov_pedido_venda_madereira::reabrirItens()
 {
+    // An item just stored: its grid is current already.
+    if (relendoAposItem_)
+        return;
     const bool novo = !query1->isActive() || query1->state() == db::DatasetState::Insert;
-    delete modeloItens_;
-    modeloItens_ = nullptr;
-    qrit_pedido_venda->close();
+    const int numero = novo ? 0 : inteiro("NUMERO");
     trquery1->ensureActive();
-    qrit_pedido_venda->setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    qrit_pedido_venda->setInt(QStringLiteral("NUMERO"), novo ? 0 : inteiro("NUMERO"));
-    qrit_pedido_venda->open();
-    modeloItens_ = new ui::DataTableModel(*qrit_pedido_venda, this);
-    modeloItens_->setColumns(colunasItens_.isEmpty()
-                                 ? QList<ui::ColumnSpec>{{QStringLiteral("SEQ"), QStringLiteral("Seq"), 35},
-                                                         {QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"),
-                                                          300}}
-                                 : colunasItens_);
-    modeloItens_->setupView(dbpedido_venda);
+    dbpedido_venda->reabrir([numero](db::Query& q) {
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("NUMERO"), numero);
+    });
+    edtnumero_orcamento->setReadOnly(!dbpedido_venda->dados.isEmpty());
 }
 
 void Tfrmmov_pedido_venda_madereira::mostrarDadosCliente()

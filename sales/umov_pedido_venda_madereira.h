@@ -7,6 +7,8 @@
 #include "frames/cadastro_base.h"
 #include "frames/grade_detalhe.h"
 #include "platform/ui/table_model.h"
+#include "sales/acoes_pedido_venda.h"
+#include "sales/regras_item_pedido_venda.h"
 #include "sales/regras_pedido_venda.h"
 
 #include <QPointer>
@@ -58,8 +60,8 @@ public:
     ui::DataCodeEdit* edtcliente_final = nullptr;
 
     QTabWidget* pc = nullptr;
-    // "Produtos": the stored items, read only until the item rules edit them.
-    QTableView* dbpedido_venda = nullptr;
+    // "Produtos": the items, each stored by the item rules.
+    GradeDetalhe* dbpedido_venda = nullptr;
     ui::DataLineEdit* edttotal_produto = nullptr;
     ui::DataLineEdit* edttotal = nullptr;
     ui::DataLineEdit* edtbase_icms = nullptr;
@@ -150,6 +152,10 @@ public:
     void atualizarAliquotaCabecalho(const QString& usaAliquotaDiferenciada);
 
     void btnimprimirClick();
+    void btnCancelarClick();
+    // pelobotao: the button was clicked, the order is saved first.
+    void btnliberarClick(bool pelobotao = true);
+    void btnestornoClick();
     void btninstrucao_montagemClick();
     void lblduplica_registroClick();
     void btndocumento_exportacaoClick();
@@ -210,6 +216,11 @@ private:
     void oferecerOrdemProducao(int numero);
     void imprimirPedido(int numero);
     bool relerPedido(int numero);
+    DialogosAcaoPedido dialogosAcao();
+    LogAcaoPedido logAcao() const;
+    int numeroMostrado() const;
+    void descartarEdicaoCabecalho();
+    void concluirAcaoPedido(const ResultadoAcaoPedido& r);
 
     QString texto(const char* coluna) const;
     double valor(const char* coluna) const;
@@ -227,7 +238,21 @@ private:
     CabecalhoPedido ultimo_;
     CabecalhoPedido ultimoPendente_;
     std::unique_ptr<db::Transaction> trgeralPedido_;
-    std::unique_ptr<db::Query> qrit_pedido_venda;
-    ui::DataTableModel* modeloItens_ = nullptr;
-    QList<ui::ColumnSpec> colunasItens_;
+    // The item grid's rows.
+    db::Query* qrit_pedido_venda = nullptr;
+    bool relendoAposItem_ = false;
+    double totalFreteItens_ = 0;
+    void montarGradeItens();
+    void colunasGradeItens();
+    ItemPedidoVenda itemDaLinha() const;
+    // Puts the item into the current row (all but the column being typed).
+    void linhaDoItem(const ItemPedidoVenda& item, const QString& exceto = {});
+    PedidoCamposItem pedidoCamposItem() const;
+    void aplicarProdutoItem(int codigo);
+    // A typed column through its rule: an invalid QVariant keeps the old value.
+    void campoItem(const char* coluna, const std::function<QVariant(ItemPedidoVenda&, const QString&)>& regra);
+    QString pesquisarProdutoItem();
+    QString pesquisarNaturezaItem();
+    void relerCabecalhoAposItem();
+    void mostrarTotalFrete();
 };

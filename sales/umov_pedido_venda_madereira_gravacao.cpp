@@ -461,61 +461,11 @@ bool Tfrmmov_pedido_venda_madereira::relerPedido(int numero)
 
 void Tfrmmov_pedido_venda_madereira::btnimprimirClick()
 {
-    const int numero = query1->state() == db::DatasetState::Insert ? 0 : inteiro("NUMERO");
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
+    const int numero = numeroMostrado();
+    descartarEdicaoCabecalho();
     if (!relerPedido(numero))
         return;
     imprimirPedido(numero);
-}
-
-void Tfrmmov_pedido_venda_madereira::imprimirPedido(int numero)
-{
-    const Parsis& p = ParsisEmpresaAtual();
-    int ordemProducao = 0;
-    {
-        trgeralPedido_->ensureActive();
-        db::Query q(*trgeralPedido_, QStringLiteral("SELECT NUMERO_ORDEM_PRODUCAO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
-        q.setInt(QStringLiteral("E"), EmpresaAtual);
-        q.setInt(QStringLiteral("N"), numero);
-        q.open();
-        if (!q.isEmpty())
-            ordemProducao = (QStringLiteral("0") + q.field(0).asString().trimmed()).toInt();
-    }
-    Tfrmimprimir_dos_cliente hub(this);
-    const auto destino = [this] { return PerguntarDestinoRelatorio(false, true, this); };
-    NumeroDocumento = numero;
-    if (Confirmar(QStringLiteral("Desejas Imprimir o Pedido do Cliente ? "))) {
-        destino();
-        hub.btnpedido_vendaClick();
-        TituloTelaAtiva = windowTitle();
-    }
-    const bool geraProducao = p.ativo(QStringLiteral("GERA_PRODUCAO_PEDIDO_VENDA"));
-    if (!geraProducao && p.ativo(QStringLiteral("IMPRIME_ORDEM_PRODUCAO_PEDIDO")) &&
-        Confirmar(QStringLiteral("Desejas Imprimir a Ordem de Produção ? "))) {
-        NumeroDocumento = ordemProducao > 0 ? ordemProducao : numero;
-        destino();
-        hub.btnordem_montagemClick();
-        TituloTelaAtiva = windowTitle();
-    } else if (geraProducao && ordemProducao > 0 && Confirmar(QStringLiteral("Deseja Imprimir a Ordem de Produção?"))) {
-        NumeroDocumento = ordemProducao;
-        destino();
-        hub.btnordem_producaoClick();
-        TituloTelaAtiva = windowTitle();
-    }
-    if (p.ativo(QStringLiteral("IMPRIME_CHECKLIST_ENGENHARIA")) &&
-        Confirmar(QStringLiteral("Desejas Imprimir o Checklist da Engenharia ? "))) {
-        NumeroDocumento = numero;
-        destino();
-        hub.btnchecklist_engenhariaClick();
-        TituloTelaAtiva = windowTitle();
-    }
-    NumeroDocumento = numero;
-    hub.btncotacao_transporteClick();
-    TituloTelaAtiva = windowTitle();
 }
 
 void Tfrmmov_pedido_venda_madereira::btninstrucao_montagemClick()

@@ -1,0 +1,437 @@
+// The order screen's item grid: each typed field through the item field
+// rules, each stored or deleted item through the item save (its own
+// transaction with the order totals and the lot), the header read again
+// afterwards so that its totals and later saves follow what was stored.
+#include "sales/umov_pedido_venda_madereira.h"
+#include "sales/tela_pedido_venda_comum.h"
+
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/usenha.h"
+#include "frames/menu_principal.h"
+#include "services/funcoes_negocio.h"
+#include "services/sistema.h"
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "sales/regras_item_pedido_venda.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/udm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+const QString kCampoProdutoItem = QStringLiteral("PRODUTO");
+
+QString textoColunaItem(const char* c)
+{
+    return QString::fromLatin1(c);
+}
+
+} // namespace
+
+ItemPedidoVenda Tfrmmov_pedido_venda_madereira::itemDaLinha() const
+{
+    ItemPedidoVenda item;
+    const auto& d = dbpedido_venda->dados;
+    LerColunasItem(item, [&d](const QString& c) {
+        const int i = d.fieldIndex(c);
+        return i < 0 ? QVariant() : d.field(c).value();
+    });
+    item.novo = d.state() == db::DatasetState::Insert;
+    return item;
+}
+
+void Tfrmmov_pedido_venda_madereira::linhaDoItem(const ItemPedidoVenda& item, const QString& exceto)
+{
+    auto& d = dbpedido_venda->dados;
+    EscreverColunasItem(item, [&d, &exceto](const QString& c, const QVariant& v) {
+        if (c == exceto || c == QLatin1String("SEQ") || d.fieldIndex(c) < 0)
+            return;
+        db::Field f = d.field(c);
+        if (f.value() != v)
+            f.setValue(v);
+    });
+    // The description and unit are typed only for the sundry product 1.
+    const QStringList livres{QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("UNIDADE_PRODUTO")};
+    for (const QString& c : livres)
+        dbpedido_venda->colunasPuladas.removeAll(c);
+    if (item.produto != 1)
+        dbpedido_venda->colunasPuladas << livres;
+}
+
+PedidoCamposItem Tfrmmov_pedido_venda_madereira::pedidoCamposItem() const
+{
+    PedidoCamposItem p;
+    p.cliente = inteiro("CLIENTE");
+    p.consumidorFinal = pedidovenda::sim(texto("VENDA_A_CONSUMIDOR_FINAL"));
+    p.tabelaPrecoVenda = inteiro("TABELA_PRECO_VENDA");
+    p.comissao = valor("COMISSAO");
+    // The representative's kind picks the product's commission column.
+    if (inteiro("REPRESENTANTE") > 0) {
+        trquery1->ensureActive();
+        db::Query q(*trquery1, QStringLiteral("SELECT TIPO_REPRESENTANTE FROM REPRESENTANTE_VENDA "
+                                              "WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("C"), inteiro("REPRESENTANTE"));
+        q.open();
+        if (!q.isEmpty())
+            p.tipoRepresentante = q.field(0).asString().trimmed();
+    }
+    p.estadoEntrega = texto("ESTADO_ENTREGA");
+    return p;
+}
+
+void Tfrmmov_pedido_venda_madereira::aplicarProdutoItem(int codigo)
+{
+    ItemPedidoVenda item = itemDaLinha();
+    const ParametrosCamposItem p = ParametrosCamposItemAtual();
+
+    if (const std::optional<QString> recusa = codigo > 0 ? VerificarProdutoItem(*trquery1, EmpresaAtual, codigo)
+                                                         : std::optional<QString>(QString())) {
+        if (!recusa->isEmpty())
+            MensagemAtencao(*recusa);
+        LimparProdutoItem(item);
+    } else {
+        item.produto = codigo;
+        const QStringList avisos = PreencherProdutoItem(*trquery1, item, pedidoCamposItem(), p,
+                                                        [](const QString& q) { return Confirmar(q); });
+        for (const QString& a : avisos)
+            MensagemAtencao(a);
+    }
+    linhaDoItem(item);
+}
+
+void Tfrmmov_pedido_venda_madereira::campoItem(const char* coluna,
+                                               const std::function<QVariant(ItemPedidoVenda&, const QString&)>& regra)
+{
+    const QString nome = textoColunaItem(coluna);
+    dbpedido_venda->dados.setTextSetter(nome, [this, nome, regra](db::Field f, const QString& t) -> QVariant {
+        ItemPedidoVenda item = itemDaLinha();
+        const QVariant anterior = f.value();
+        const QVariant v = regra(item, t);
+        if (!v.isValid())
+            return anterior; // refused: the field keeps what it had
+        linhaDoItem(item, nome);
+        return v;
+    });
+}
+
+void Tfrmmov_pedido_venda_madereira::montarGradeItens()
+{
+    GradeDetalhe* g = dbpedido_venda;
+    g->perguntaExclusao = QStringLiteral("Confirma a exclusão permanente do Item do Pedido ?");
+    auto& d = g->dados;
+    QStringList colunas{QStringLiteral("EMPRESA"), QStringLiteral("NUMERO"), QStringLiteral("SEQ")};
+    ItemPedidoVenda vazio;
+    EscreverColunasItem(vazio, [&colunas](const QString& c, const QVariant&) {
+        if (!colunas.contains(c))
+            colunas << c;
+    });
+    colunas << QStringLiteral("TRIBUTO_IPI");
+    QStringList selecionadas;
+    for (const QString& c : colunas)
+        selecionadas << (c == QLatin1String("TRIBUTO_IPI") ? QStringLiteral("P.TRIBUTO_IPI") : QStringLiteral("I.") + c);
+    d.setSelectSql(QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA I LEFT JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA "
+                                  "AND P.CADASTRO = I.PRODUTO WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO "
+                                  "ORDER BY I.EMPRESA, I.NUMERO, I.SEQ")
+                       .arg(selecionadas.join(QStringLiteral(", "))));
+    d.onNewRecord = [this](db::RecordSet& r) {
+        ItemPedidoVenda item;
+        item.empresa = EmpresaAtual;
+        item.numero = inteiro("NUMERO");
+        item.aliquotaIcms = valor("ALIQUOTA_ICMS");
+        item.naturezaOperacao = texto("NATUREZA_OPERACAO");
+        EscreverColunasItem(item, [&r](const QString& c, const QVariant& v) {
+            if (c != QLatin1String("SEQ") && r.fieldIndex(c) >= 0)
+                r.field(c).setValue(v);
+        });
+        r.field(QStringLiteral("EMPRESA")).setInt(item.empresa);
+        r.field(QStringLiteral("NUMERO")).setInt(item.numero);
+        r.field(QStringLiteral("PRODUTO")).setValue(QVariant());
+        r.field(QStringLiteral("LOTE")).setValue(QVariant());
+        r.field(QStringLiteral("QUANTIDADE")).setValue(QVariant());
+        // An order with items takes no quote.
+        edtnumero_orcamento->setReadOnly(true);
+    };
+    d.gravarLinha = [this](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor,
+                           const DadosGradeDetalhe::DefinirValorLinha& definir) {
+        ItemPedidoVenda item;
+        LerColunasItem(item, valor);
+        item.novo = inserindo;
+        const ResultadoItemPedido r = GravarItemPedidoVenda(dm->Interbase, item, ParametrosItemPedidoAtual());
+        for (const QString& a : r.avisos)
+            MensagemAtencao(a);
+        if (!r.gravado)
+            MensagemAtencao(r.mensagem.isEmpty() ? QStringLiteral("Quantidade do Pedido não informado. Verifique...")
+                                                 : r.mensagem,
+                            true);
+        EscreverColunasItem(item, definir);
+        totalFreteItens_ = r.totalFrete;
+    };
+    d.removerLinha = [this](const DadosGradeDetalhe::ValorLinha& valor) {
+        const ResultadoItemPedido r = ExcluirItemPedidoVenda(dm->Interbase, valor(QStringLiteral("EMPRESA")).toInt(),
+                                                             valor(QStringLiteral("NUMERO")).toInt(),
+                                                             valor(QStringLiteral("SEQ")).toInt(), ParametrosItemPedidoAtual());
+        if (!r.gravado && !r.mensagem.isEmpty())
+            MensagemAtencao(r.mensagem, true);
+    };
+    // The header follows what the item save stored (its totals, and the
+    // row the next header save compares).
+    g->aposPostar = [this](db::RecordSet&) { relerCabecalhoAposItem(); };
+    g->aposExcluir = [this](db::RecordSet&) { relerCabecalhoAposItem(); };
+    g->linhaIntocada = [](const db::RecordSet& r) {
+        return r.field(QStringLiteral("PRODUTO")).isNull() && r.field(QStringLiteral("QUANTIDADE")).isNull();
+    };
+    g->aoEntrar = [this] { return gravarPedido(OrigemGravacaoPedido::Grade); };
+
+    d.setTextSetter(kCampoProdutoItem, [this](db::Field, const QString& t) -> QVariant {
+        bool ok = false;
+        const int codigo = t.trimmed().toInt(&ok);
+        aplicarProdutoItem(ok ? codigo : 0);
+        const db::Field f = dbpedido_venda->dados.field(kCampoProdutoItem);
+        return f.value();
+    });
+    campoItem("QUANTIDADE", [](ItemPedidoVenda& item, const QString& t) -> QVariant {
+        const RegraCampoItem r = LerQuantidadeItem(t);
+        if (!r.aceito) {
+            if (!r.mensagem.isEmpty())
+                MensagemAtencao(r.mensagem);
+            return {};
+        }
+        item.quantidade = r.valor;
+        CalcularTotalItem(item, ParametrosItemPedidoAtual().totalPelaCubagem);
+        return r.valor;
+    });
+    campoItem("VALOR", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
+        bool ok = false;
+        const double digitado = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).trimmed().toDouble(&ok);
+        if (!ok)
+            return {};
+        const ParametrosCamposItem p = ParametrosCamposItemAtual();
+        DialogosPreco dialogos;
+        dialogos.confirmar = [](const QString& q) { return Confirmar(q); };
+        dialogos.senha = [] { return SolicitarSenhaPrevencao(); };
+        dialogos.avisar = [](const QString& m) { MensagemAtencao(m); };
+        const std::optional<double> preco = DecidirPrecoItem(
+            EntradaPrecoItem(*trquery1, EmpresaAtual, item.produto, inteiro("TABELA_PRECO_VENDA"), digitado, p),
+            SenhaLiberada, dialogos);
+        if (!preco)
+            return {};
+        item.valor = *preco;
+        CalcularTotalItem(item, p.item.totalPelaCubagem);
+        return *preco;
+    });
+    for (const char* desconto : {"PERCENTUAL_DESCONTO_01", "PERCENTUAL_DESCONTO_02"}) {
+        const bool primeiro = QByteArray(desconto).endsWith('1');
+        campoItem(desconto, [primeiro](ItemPedidoVenda& item, const QString& t) -> QVariant {
+            const RegraCampoItem r = LerPercentualDescontoItem(t);
+            if (!r.aceito) {
+                if (!r.mensagem.isEmpty())
+                    MensagemAtencao(r.mensagem);
+                return {};
+            }
+            (primeiro ? item.percentualDesconto01 : item.percentualDesconto02) = r.valor;
+            CalcularTotalItem(item, ParametrosItemPedidoAtual().totalPelaCubagem);
+            return r.valor;
+        });
+    }
+    campoItem("NATUREZA_OPERACAO", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
+        const RegraNaturezaItem r =
+            AplicarNaturezaItem(*trquery1, item, t, pedidoCamposItem(), ParametrosCamposItemAtual());
+        if (!r.mensagem.isEmpty())
+            MensagemAtencao(r.mensagem);
+        return item.naturezaOperacao.isEmpty() ? QVariant(QString()) : QVariant(item.naturezaOperacao);
+    });
+    campoItem("EMBALADO", [](ItemPedidoVenda& item, const QString& t) -> QVariant {
+        const std::optional<QString> e = LerEmbaladoItem(t);
+        if (!e)
+            return {};
+        item.embalado = *e;
+        return *e;
+    });
+    campoItem("COMISSAO", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
+        const RegraCampoItem r = LerComissaoItem(
+            t, valor("COMISSAO"), ParsisEmpresaAtual().ativo(QStringLiteral("ALTERAR_COMISSAO_VENDA")),
+            [this, &item](double c) { return ValidarComissaoRepresentante(item.naturezaOperacao, c); });
+        if (!r.mensagem.isEmpty())
+            MensagemAtencao(r.mensagem);
+        item.comissao = r.valor;
+        return r.valor;
+    });
+}
+
+void Tfrmmov_pedido_venda_madereira::colunasGradeItens()
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    const auto ligada = [&p](const char* parametro) { return p.ativo(QString::fromLatin1(parametro)); };
+    using ui::ColumnSpec;
+    const QString qtd = QStringLiteral(",0.000"), qtdEd = QStringLiteral("0.000");
+    const QString din = QStringLiteral(",0.00"), dinEd = QStringLiteral("0.00");
+    const QString preco = QStringLiteral(",0.00000"), precoEd = QStringLiteral("0.00000");
+    const auto num = [](const char* campo, const char* titulo, int largura, const QString& f, const QString& e,
+                        bool somenteLeitura = false) {
+        ColumnSpec c{QString::fromLatin1(campo), QString::fromUtf8(titulo), largura, {}, f, e};
+        c.readOnly = somenteLeitura;
+        return c;
+    };
+    const auto txt = [](const char* campo, const char* titulo, int largura, bool somenteLeitura = false) {
+        ColumnSpec c{QString::fromLatin1(campo), QString::fromUtf8(titulo), largura};
+        c.readOnly = somenteLeitura;
+        return c;
+    };
+    QList<ColumnSpec> c;
+    c << txt("PRODUTO", "Produto", 60) << txt("DESCRICAO_PRODUTO", "Descrição do Produto", 260)
+      << txt("UNIDADE_PRODUTO", "UN", 35);
+    if (p.ativo(QStringLiteral("USA_COMPLEMENTO_PRODUTO")))
+        c << txt("MEDIDA", "Complemento", 90);
+    else if (ligada("USA_MEDIDA_ITENS_PEDIDO_VENDA"))
+        c << txt("MEDIDA", "Medida", 90);
+    else if (ligada("USA_LOTE_PRODUCAO_VENDA"))
+        c << txt("LOTE", "Lote", 50);
+    if (ligada("USA_OBSERVACAO_IT_PEDIDO_VENDA"))
+        c << txt("OBSERVACAO", "Observação", 150);
+    if (ligada("UTILIZA_EMBALAGEM_PEDIDO_VENDA")) {
+        ColumnSpec e = txt("EMBALADO", "Embalado", 60);
+        e.pickList = {QStringLiteral("Sim"), QStringLiteral("Não")};
+        c << e;
+    }
+    c << txt("NATUREZA_OPERACAO", "Natureza", 60) << num("QUANTIDADE", "Quantidade", 80, qtd, qtdEd);
+    if (ligada("UTILIZA_VALOR_PEDIDO_IT_PV"))
+        c << num("VALOR_PEDIDO", "Valor Pedido", 90, preco, precoEd);
+    c << num("VALOR", "Valor", 90, preco, precoEd);
+    if (ligada("UTILIZA_VALOR_FRETE_UNITARIO"))
+        c << num("VALOR_FRETE", "Frete", 80, preco, precoEd);
+    if (ligada("USA_DESCONTO_ITEM_PEDIDO_VENDA"))
+        c << num("PERCENTUAL_DESCONTO_01", "% Desc.", 55, din, dinEd)
+          << num("PERCENTUAL_DESCONTO_02", "% Desc.", 55, din, dinEd);
+    c << num("COMISSAO", "% Comissão", 70, din, dinEd) << num("TOTAL", "Total", 90, din, dinEd, true)
+      << num("QUANTIDADE_FATURADA", "Faturado", 70, qtd, qtdEd, true)
+      << num("QUANTIDADE_PRODUZIDA", "Produzido", 70, qtd, qtdEd, true);
+    if (ligada("USA_CUBAGEM_ITENS_PEDIDO_VENDA")) {
+        QString exibicao, edicao;
+        const int casas = p.inteiro(parsis::colunaPorNome(QStringLiteral("CASAS_DECIMAIS_CUBAGEM")).value());
+        MontarMascaraDecimal(casas, true, false, exibicao);
+        MontarMascaraDecimal(casas, false, false, edicao);
+        c << num("CUBAGEM", "Cubagem", 70, exibicao, edicao, true);
+    }
+    c << txt("TRIBUTO", "CST ICMS", 55, true) << num("ALIQUOTA_ICMS", "% ICMS", 55, din, dinEd)
+      << num("BASE_ICMS", "Base ICMS", 80, din, dinEd, true) << num("VALOR_ICMS", "Valor ICMS", 80, din, dinEd, true)
+      << num("PERCENTUAL_ICMS_SUBSTITUICAO", "% Subst.", 55, din, dinEd)
+      << num("MVA_SUBSTITUICAO_TRIBUTARIA", "MVA Subst.", 60, din, dinEd)
+      << num("PERCENTUAL_REDUCAO_SUBSTITUICAO", "% Red. ST", 60, din, dinEd)
+      << txt("TRIBUTO_IPI", "CST IPI", 50, true)
+      << num("PESO_BRUTO", "Peso Bruto", 70, preco, precoEd, true)
+      << num("PESO_LIQUIDO", "Peso Líquido", 70, preco, precoEd, true);
+    if (ligada("USA_COMPLEMENTO_ITENS_VENDA"))
+        c << txt("COMPLEMENTO_PRODUTO", "Complemento do Produto", 150);
+    c << txt("SEQ_ORDEM_COMPRA", "Seq. Compra", 60);
+
+    GradeDetalhe* g = dbpedido_venda;
+    g->definirColunas(c);
+    g->colunaCodigo(kCampoProdutoItem, [this] { return pesquisarProdutoItem(); },
+                    [this] {
+                        NumeroDocumento = itemDaLinha().produto;
+                        RestaurarTelaAtiva restaurar{windowTitle()};
+                        AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
+                        TelaAtual = CodigoTelaSistema(pedidovenda::telaPedido);
+                        return QString();
+                    });
+    g->colunaCodigo(QStringLiteral("NATUREZA_OPERACAO"), [this] { return pesquisarNaturezaItem(); },
+                    [this] {
+                        RestaurarTelaAtiva restaurar{windowTitle()};
+                        AbrirFormulario(QStringLiteral("Tfrmcad_natureza_operacao"), nullptr, true);
+                        TelaAtual = CodigoTelaSistema(pedidovenda::telaPedido);
+                        return QString();
+                    });
+    for (const ColumnSpec& s : c)
+        if (s.displayFormat.startsWith(QLatin1Char(',')) && s.field != QLatin1String("QUANTIDADE"))
+            g->colunaDecimal(s.field);
+    g->colunasPuladas = {QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("UNIDADE_PRODUTO"),
+                         QStringLiteral("TOTAL"),           QStringLiteral("QUANTIDADE_FATURADA"),
+                         QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("CUBAGEM"),
+                         QStringLiteral("TRIBUTO"),         QStringLiteral("BASE_ICMS"),
+                         QStringLiteral("VALOR_ICMS"),      QStringLiteral("TRIBUTO_IPI"),
+                         QStringLiteral("PESO_BRUTO"),      QStringLiteral("PESO_LIQUIDO")};
+    if (p.ativo(QStringLiteral("USA_COMPLEMENTO_PRODUTO")))
+        g->colunasPuladas << QStringLiteral("MEDIDA");
+    g->colunaRetorno(QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("COMISSAO"));
+    g->colunaRetorno(QStringLiteral("PERCENTUAL_ICMS_SUBSTITUICAO"), QStringLiteral("ALIQUOTA_ICMS"));
+    // Enter on the nature of the empty last row leaves the items.
+    g->colunaSaida = QStringLiteral("NATUREZA_OPERACAO");
+    g->colunaChave = kCampoProdutoItem;
+    g->destinoSaida = edtbanco ? edtbanco->codeEdit() : nullptr;
+    g->sair = [this] {
+        pc->setCurrentWidget(edtbanco->parentWidget());
+        FocarNaPagina(edtbanco->codeEdit());
+    };
+    g->colunaSubida = kCampoProdutoItem;
+    g->destinoSubida = edtdespesa;
+}
+
+QString Tfrmmov_pedido_venda_madereira::pesquisarProdutoItem()
+{
+    PedidoPesquisa p;
+    p.modo = QStringLiteral("n");
+    p.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
+    }
+    return r.escolheu() ? QString::number(r.codigo) : QString();
+}
+
+QString Tfrmmov_pedido_venda_madereira::pesquisarNaturezaItem()
+{
+    PedidoPesquisa p;
+    p.modo = QStringLiteral("n");
+    p.indiceNome = QStringLiteral("IDXDESCRICAO_NATUREZA");
+    p.indiceAlternativo = QStringLiteral("IDXDESCRICAO_NATUREZA");
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_natureza_operacao"), nullptr, true); });
+    }
+    const QString codigo = r.texto.trimmed();
+    return r.escolheu() && !codigo.isEmpty() && codigo.size() <= 10 ? codigo : QString();
+}
+
+void Tfrmmov_pedido_venda_madereira::relerCabecalhoAposItem()
+{
+    const int numero = inteiro("NUMERO");
+    QWidget* foco = QApplication::focusWidget();
+    const bool naGrade = foco && (foco == dbpedido_venda || dbpedido_venda->isAncestorOf(foco));
+    relendoAposItem_ = true;
+    try {
+        {
+            ui::LoadingGuard guarda(*dsquery);
+            if (query1->isEditing())
+                query1->cancel();
+        }
+        carregar(numero);
+    } catch (...) {
+        relendoAposItem_ = false;
+        throw;
+    }
+    relendoAposItem_ = false;
+    mostrarTotalFrete();
+    // The typing goes on where it was (no new entering of the grid).
+    if (naGrade && QApplication::focusWidget() != dbpedido_venda && !dbpedido_venda->isAncestorOf(QApplication::focusWidget()))
+        dbpedido_venda->setFocus(Qt::PopupFocusReason);
+}
+
+void Tfrmmov_pedido_venda_madereira::mostrarTotalFrete()
+{
+    if (!edttotal_frete_unitario->isVisibleTo(this))
+        return;
+    const bool novo = !query1->isActive() || query1->state() == db::DatasetState::Insert;
+    trquery1->ensureActive();
+    edttotal_frete_unitario->setText(
+        os::formatNumber(novo ? 0.0 : CalcularFreteUnitarioTotal(*trquery1, EmpresaAtual, inteiro("NUMERO")), 2));
+}

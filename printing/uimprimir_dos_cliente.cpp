@@ -9,8 +9,15 @@
 #include "printing/ficha_transportadora.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
+#include "services/impressao_texto.h"
 #include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
 #include "platform/report/preview.h"
+
+#include <QDate>
+#include <QDir>
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,6 +53,9 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
                                     &Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick);
     btncotacao_transporte = botao(QStringLiteral("Cotação de Transporte"), QStringLiteral("btncotacao_transporte"),
                                   &Tfrmimprimir_dos_cliente::btncotacao_transporteClick);
+    btnduplicata =
+        botao(QStringLiteral("Duplicata"), QStringLiteral("btnduplicata"), &Tfrmimprimir_dos_cliente::btnduplicataClick);
+    btnboleto = botao(QStringLiteral("Boleto"), QStringLiteral("btnboleto"), &Tfrmimprimir_dos_cliente::btnboletoClick);
     frmimprimir_dos_cliente = this;
 }
 
@@ -150,6 +160,81 @@ void Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick()
 void Tfrmimprimir_dos_cliente::btncotacao_transporteClick()
 {
     operacaoAssumida("btncotacao_transporte");
+}
+
+bool Tfrmimprimir_dos_cliente::ImprimirDuplicata(const QString& emissao, const QString& vencimento,
+                                                 const QString& numero, const QString& parcela,
+                                                 const QString& notaFiscal, const QString& cliente, const QString& nome,
+                                                 const QString& endereco, const QString& bairro, const QString& cep,
+                                                 const QString& cidade, const QString& estado, const QString& cnpjCpf,
+                                                 const QString& ieRg, double valor)
+{
+    LimparValoresImpressao();
+    const QString textos[] = {emissao, vencimento, numero, parcela, notaFiscal, cliente,  nome,
+                              endereco, bairro,     cep,    cidade,  estado,     cnpjCpf, ieRg};
+    std::size_t i = 1;
+    for (const QString& t : textos)
+        ValoresImpressao[i++] = t;
+    ValoresImpressao[i] = os::formatNumber(valor, 2);
+    RepeticaoAtual = 0;
+    return ImprimirModeloTexto(QDir(PastaServidor).filePath(QStringLiteral("docs_cliente/duplicata.kvp")),
+                               PortaImpressora1, 0);
+}
+
+void Tfrmimprimir_dos_cliente::btnduplicataClick()
+{
+    if (operacaoAssumida("btnduplicata"))
+        return;
+    struct Duplicata {
+        QStringList textos;
+        double valor = 0;
+    };
+    QList<Duplicata> duplicatas;
+    {
+        db::Transaction tr(dm->Interbase);
+        tr.start();
+        db::Query q(tr, QStringLiteral(
+                            "SELECT R.EMISSAO, R.VENCIMENTO, R.NUMERO, R.SEQ, R.DOCUMENTO, R.CLIENTE, C.NOME, "
+                            "C.ENDERECO, C.NUMERO_ENDERECO, C.BAIRRO, C.CEP, C.CIDADE, C.ESTADO, C.CNPJ_CPF, C.IE_RG, "
+                            "R.VALOR FROM RECEBER R "
+                            "LEFT JOIN CLIENTE C ON C.EMPRESA = R.EMPRESA AND C.CADASTRO = R.CLIENTE "
+                            "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO AND R.CLIENTE = :CLIENTE "
+                            "AND R.NUMERO = :NUMERO AND R.SERIE = :SERIE ORDER BY R.SEQ"));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setString(QStringLiteral("DOCUMENTO"), TipoDocumento);
+        q.setInt(QStringLiteral("CLIENTE"), ClienteAtual);
+        q.setInt(QStringLiteral("NUMERO"), NumeroDocumento);
+        q.setInt(QStringLiteral("SERIE"), SerieDocumento.toInt());
+        q.open();
+        const auto data = [&q](const char* campo) {
+            return q.field(QString::fromLatin1(campo)).asDate().toString(QStringLiteral("dd/MM/yyyy"));
+        };
+        const auto texto = [&q](const char* campo) { return q.field(QString::fromLatin1(campo)).asString(); };
+        for (; !q.eof(); q.next()) {
+            QString endereco = texto("ENDERECO");
+            if (!texto("NUMERO_ENDERECO").isEmpty())
+                endereco += QStringLiteral(", ") + texto("NUMERO_ENDERECO");
+            duplicatas.push_back({{data("EMISSAO"), data("VENCIMENTO"), texto("NUMERO"), texto("SEQ"),
+                                   // an invoice's title is numbered by the invoice
+                                   texto("DOCUMENTO") == QLatin1String("NF") ? texto("NUMERO") : QString(),
+                                   texto("CLIENTE"), texto("NOME"), endereco,
+                                   texto("BAIRRO"), texto("CEP"), texto("CIDADE"), texto("ESTADO"), texto("CNPJ_CPF"),
+                                   texto("IE_RG")},
+                                  q.field(QStringLiteral("VALOR")).asDouble()});
+        }
+        tr.rollback();
+    }
+    for (const Duplicata& d : duplicatas) {
+        const QStringList& t = d.textos;
+        if (!ImprimirDuplicata(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11], t[12], t[13],
+                               d.valor))
+            break; // the reason was shown; the next bills would fail alike
+    }
+}
+
+void Tfrmimprimir_dos_cliente::btnboletoClick()
+{
+    operacaoAssumida("btnboleto");
 }
 
 void RegistrarTelasPrinting()

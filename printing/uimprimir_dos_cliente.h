@@ -24,6 +24,8 @@ public:
     QPushButton* btnordem_producao;
     QPushButton* btnchecklist_engenharia;
     QPushButton* btncotacao_transporte;
+    QPushButton* btnduplicata;
+    QPushButton* btnboleto;
 
     // "Ficha do Cliente": the sheet of the customer NumeroDocumento of the
     // current company, to the destination chosen, when that customer exists.
@@ -48,6 +50,23 @@ public:
     // "Checklist Engenharia" and "Cotação de Transporte" print nothing.
     void btnchecklist_engenhariaClick();
     void btncotacao_transporteClick();
+
+    // "Duplicata": one trade bill per receivable title of the document in
+    // TipoDocumento, ClienteAtual, NumeroDocumento and SerieDocumento, to
+    // the first printer port (PortaImpressora1).
+    void btnduplicataClick();
+    // "Boleto": the boletos of that document are printed by the collection
+    // screens; here the call is only handed on.
+    void btnboletoClick();
+
+    // One trade bill from PastaServidor + "/docs_cliente/duplicata.kvp":
+    // the texts fill the template's values 1 to 14 in order and the value
+    // the 15th (",0.00"). Answers whether the bill was printed.
+    bool ImprimirDuplicata(const QString& emissao, const QString& vencimento, const QString& numero,
+                           const QString& parcela, const QString& notaFiscal, const QString& cliente,
+                           const QString& nome, const QString& endereco, const QString& bairro, const QString& cep,
+                           const QString& cidade, const QString& estado, const QString& cnpjCpf,
+                           const QString& ieRg, double valor);
 
 private:
     // Asks the destination and sends the sheet there (a sheet whose party is

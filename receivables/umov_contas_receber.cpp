@@ -5,6 +5,8 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/usenha.h"
 #include "receivables/globais_receber.h"
+#include "printing/uimprimir_dos.h"
+#include "printing/uimprimir_dos_cliente.h"
 #include "receivables/umov_contas_receber_opcao_filtro.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
@@ -182,6 +184,7 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     if (!decl_.porCliente)
         btnfiltrar = botao(QStringLiteral("Filtrar (F11)"), QStringLiteral("btnfiltrar"));
     btnexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnexcluir"));
+    btnimprimir = botao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"));
     btnopcoes = botao(decl_.porCliente ? QStringLiteral("S.A.C.") : QStringLiteral("&Opções"), QStringLiteral("btnopcoes"));
     btnlimpar = botao(QStringLiteral("Limpar"), QStringLiteral("btnlimpar"));
     btnsair = botao(QStringLiteral("Sair"), QStringLiteral("btnsair"));
@@ -209,6 +212,7 @@ TfrmListaContasReceber::TfrmListaContasReceber(const Declaracao& declaracao, QWi
     if (btnfiltrar)
         connect(btnfiltrar, &QPushButton::clicked, this, [this] { filtrar(); });
     connect(btnexcluir, &QPushButton::clicked, this, [this] { excluir(); });
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { imprimir(); });
     connect(btnopcoes, &QPushButton::clicked, this, [this] {
         if (decl_.porCliente) {
             sac();
@@ -492,6 +496,33 @@ void TfrmListaContasReceber::guardaChaveTitulo()
     SequenciaDocumento = t.seq;
     EmissaoDocumento = dataLista(t.emissao);
     ClienteAtual = t.cliente;
+}
+
+void TfrmListaContasReceber::imprimir()
+{
+    if (linhaAtual() < 0)
+        return;
+    // Each document only when the company uses it and the user wants it.
+    const struct {
+        parsis::Coluna chave;
+        const char* pergunta;
+        std::function<void()> imprimir;
+    } documentos[] = {
+        {parsis::Coluna::USA_DUPLICATA, "Desejas imprimir as Duplicatas ?",
+         [this] { Tfrmimprimir_dos_cliente(this).btnduplicataClick(); }},
+        {parsis::Coluna::USA_TITULO_ABERTO, "Desejas imprimir a relação dos Títulos em Aberto do Cliente ?",
+         [this] { Tfrmimprimir_dos(this).btntitulo_abertoClick(); }},
+        {parsis::Coluna::USA_BOLETO, "Desejas Imprimir os Boletos ? ",
+         [this] { Tfrmimprimir_dos_cliente(this).btnboletoClick(); }},
+        {parsis::Coluna::USA_RECIBO_TITULO_ABERTO, "Desejas imprimir o Recibo dos Títulos em Aberto do Cliente ?",
+         [this] { Tfrmimprimir_dos(this).btnrecibo_titulo_abertoClick(); }},
+    };
+    for (const auto& d : documentos) {
+        if (!ParametroAtivo(d.chave) || !Confirmar(QString::fromUtf8(d.pergunta)))
+            continue;
+        guardaChaveTitulo();
+        d.imprimir();
+    }
 }
 
 bool TfrmListaContasReceber::senhaBaixa()

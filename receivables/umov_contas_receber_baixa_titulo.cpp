@@ -2,6 +2,9 @@
 
 #include "frames/formularios.h"
 #include "receivables/campos_receber.h"
+#include "receivables/comprovante_baixa.h"
+#include "frames/relatorio_base.h"
+#include "platform/report/preview.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "receivables/globais_receber.h"
@@ -162,15 +165,18 @@ Tfrmmov_contas_receber_baixa_titulo::Tfrmmov_contas_receber_baixa_titulo(QWidget
                                       {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
                                        {QStringLiteral("&Estornar"), QStringLiteral("btnEstornar")},
                                        {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                       {QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir")},
                                        {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
     btnGravar = botoes[0];
     btnEstornar = botoes[1];
     btnlimpar = botoes[2];
-    btnSair = botoes[3];
+    btnimprimir = botoes[3];
+    btnSair = botoes[4];
     layout->addLayout(rodape);
     connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::gravar);
     connect(btnEstornar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::estornar);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::novaLinha);
+    connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo::imprimir);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { estornar(); }});
     keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
@@ -612,7 +618,57 @@ void Tfrmmov_contas_receber_baixa_titulo::gravar()
         carregar();
         return;
     }
+    imprimir();
     close();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo::imprimir()
+{
+    if (linhas_.isEmpty())
+        return;
+    // The papers of the last payment line, as its payment form asks.
+    DadosComprovanteBaixa dados;
+    dados.titulo = titulo_;
+    dados.linha = linhas_.last();
+    std::optional<FormaPagamentoInfo> forma;
+    {
+        db::Transaction tr(dm->Interbase);
+        tr.start();
+        forma = LerFormaPagamentoReceber(tr, dados.linha.formaPagamento);
+        if (const auto conta = LerContaReceber(tr, dados.linha.conta))
+            dados.descricaoConta = conta->descricao;
+        db::Query q(tr, QStringLiteral("SELECT TRIM(COALESCE(ENDERECO, '') || ' ' || COALESCE(BAIRRO, '') || ' ' || "
+                                       "COALESCE(CIDADE, '') || ' ' || COALESCE(ESTADO, '')) FROM CLIENTE "
+                                       "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("CADASTRO"), titulo_.cliente);
+        q.open();
+        if (!q.isEmpty())
+            dados.enderecoRecibo = q.field(0).asString();
+        tr.rollback();
+    }
+    if (!forma)
+        return;
+    const Parsis& p = ParsisEmpresaAtual();
+    dados.empresa = p.texto(parsis::Coluna::INSTITUICAO);
+    dados.cidadeEmpresa = p.texto(parsis::Coluna::CIDADE);
+    dados.cnpjEmpresa = p.texto(parsis::Coluna::CNPJ);
+    dados.hoje = HojeEstacao();
+    const struct {
+        bool emite;
+        const char* pergunta;
+        ComprovanteBaixa::Tipo tipo;
+    } papeis[] = {{forma->emiteRecibo, "Desejas Emitir um Recibo de Pagamento ?", ComprovanteBaixa::Tipo::Recibo},
+                  {forma->emiteAviso, "Desejas Emitir o Aviso de Lançamento Contábil ?", ComprovanteBaixa::Tipo::Aviso}};
+    for (const auto& papel : papeis) {
+        if (!papel.emite || !Confirmar(QString::fromUtf8(papel.pergunta)))
+            continue;
+        const int destino = PerguntarDestinoRelatorio(false, false, this);
+        ComprovanteBaixa comprovante(papel.tipo, dados);
+        comprovante.relatorio().setPaperCode(9); // A4
+        SaidaRelatorio(comprovante.relatorio(), destino, this);
+    }
+    report::closeAllPreviews();
 }
 
 bool Tfrmmov_contas_receber_baixa_titulo::eventFilter(QObject* objeto, QEvent* evento)

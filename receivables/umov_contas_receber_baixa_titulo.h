@@ -57,6 +57,7 @@ public:
     QPushButton* btnGravar = nullptr;
     QPushButton* btnEstornar = nullptr;
     QPushButton* btnlimpar = nullptr;
+    QPushButton* btnimprimir = nullptr;
     QPushButton* btnSair = nullptr;
 
     const Titulo& titulo() const { return titulo_; }
@@ -75,6 +76,8 @@ public:
     bool postarLinha(); // true when the line was stored
     void estornar();
     void gravar();
+    // Receipt and accounting notice of the last line, as its payment form asks.
+    void imprimir();
 
 protected:
     void screenShown() override;

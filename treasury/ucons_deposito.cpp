@@ -1,6 +1,25 @@
 #include "treasury/ucons_deposito.h"
 
 #include "frames/protocolo_pesquisa.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/udm.h"
+
+#include <QDate>
+
+namespace {
+CondicoesConsulta condicaoStatusDeposito(const QString& status)
+{
+    CondicoesConsulta c;
+    if (!status.isEmpty()) {
+        c.sql = QStringLiteral(" AND D.STATUS = :STATUS_DEPOSITO");
+        c.valores.insert(QStringLiteral("STATUS_DEPOSITO"), status);
+    }
+    return c;
+}
+} // namespace
 
 DeclaracaoConsulta Tfrmcons_deposito::declaracao(std::shared_ptr<const QString> status)
 {
@@ -21,20 +40,17 @@ DeclaracaoConsulta Tfrmcons_deposito::declaracao(std::shared_ptr<const QString> 
                  {QStringLiteral("STATUS"), QStringLiteral("Status"), 80}};
     d.ordens = {{QStringLiteral("DATA"), QStringLiteral("Consultar pela Data  ( F6 )"), Qt::Key_F6, QStringLiteral("d")}};
     d.ordemInicialDescricao = false;
+    d.teclaOrdemCodigo = Qt::Key_F5;
+    // What is typed searches the mode in force (number or date).
+    d.digitacaoTrocaOrdem = false;
+    d.ordenaPeloTitulo = true;
     d.decrescente = true; // the newest deposit first
     d.modoCodigo = QStringLiteral("s");
     d.asteriscoPesquisa = false;
     d.temNovo = false;
     d.leFiltro = true;
     if (status)
-        d.condicoes = [status] {
-            CondicoesConsulta c;
-            if (!status->isEmpty()) {
-                c.sql = QStringLiteral(" AND D.STATUS = :STATUS_DEPOSITO");
-                c.valores.insert(QStringLiteral("STATUS_DEPOSITO"), *status);
-            }
-            return c;
-        };
+        d.condicoes = [status] { return condicaoStatusDeposito(*status); };
     return d;
 }
 
@@ -58,4 +74,47 @@ void Tfrmcons_deposito::filtrarStatus(const QString& status)
 {
     *status_ = status;
     listar();
+}
+
+bool Tfrmcons_deposito::aceitaDigitado(const QString& texto)
+{
+    // Only a deposit holding exactly the value typed is gone to; the list
+    // then starts at it, in the order in force.
+    const bool porData = janela().ordem() >= 0;
+    QVariant valor;
+    if (porData) {
+        const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (data.isValid())
+            valor = data;
+    } else {
+        bool ok = false;
+        const int numero = texto.trimmed().toInt(&ok);
+        if (ok)
+            valor = numero;
+    }
+    bool achou = false;
+    if (valor.isValid()) {
+        const CondicoesConsulta status = condicaoStatusDeposito(*status_);
+        dm->trgeral->ensureActive();
+        db::Query q(*dm->trgeral, QStringLiteral("SELECT FIRST 1 1 FROM DEPOSITO D WHERE D.EMPRESA = :EMPRESA") +
+                                      CondicoesSqlFiltro(FiltroPesquisa) + status.sql +
+                                      (porData ? QStringLiteral(" AND D.DATA >= :VALOR_DIGITADO AND D.DATA < :SEGUINTE")
+                                               : QStringLiteral(" AND D.NUMERO = :VALOR_DIGITADO")));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        VincularFiltro(q, FiltroPesquisa);
+        for (auto it = status.valores.cbegin(); it != status.valores.cend(); ++it)
+            q.setValue(it.key(), it.value());
+        if (porData) {
+            q.setValue(QStringLiteral("VALOR_DIGITADO"), valor.toDate().startOfDay());
+            q.setValue(QStringLiteral("SEGUINTE"), valor.toDate().addDays(1).startOfDay());
+        } else {
+            q.setValue(QStringLiteral("VALOR_DIGITADO"), valor);
+        }
+        q.open();
+        achou = !q.isEmpty();
+    }
+    if (!achou)
+        MensagemAtencao(porData ? QStringLiteral("Data do Depósito não Encontrado. Verifique...")
+                                : QStringLiteral("Número do Depósito não Encontrado. Verifique..."));
+    return achou;
 }

@@ -19,6 +19,10 @@ public:
     void filtrarStatus(const QString& status);
     const QString& statusFiltrado() const { return *status_; }
 
+protected:
+    // A typed number or date is gone to only when a listed deposit holds it.
+    bool aceitaDigitado(const QString& texto) override;
+
 private:
     Tfrmcons_deposito(std::shared_ptr<QString> status, QWidget* parent);
     std::shared_ptr<QString> status_;

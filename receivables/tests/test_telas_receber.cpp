@@ -2,6 +2,7 @@
 // list marking and settling in cash, one title with each answer to the
 // interest question, and the deposit lookup the settlement opens.
 #include "frames/menu_principal.h"
+#include "printing/uimprimir_dos_cliente.h"
 #include "receivables/globais_receber.h"
 #include "services/mensagem_programas.h"
 #include "receivables/telas_receivables.h"
@@ -152,6 +153,41 @@ TEST_P(TelasReceber, ListaDoClienteMarcaBaixaEmDinheiroENaoDeixaMarcas)
     }
     EXPECT_EQ(marca(2), "");
     EXPECT_EQ(marca(3), "2");
+}
+
+TEST_P(TelasReceber, ImprimirPerguntaOsDocumentosEmUsoEEntregaOTitulo)
+{
+    ScriptedDialogs d;
+    titulo(1, 100, 0);
+    titulo(2, 50, 0);
+    executar("UPDATE PARSIS SET USA_DUPLICATA = '2', USA_TITULO_ABERTO = '1', USA_BOLETO = '2', "
+             "USA_RECIBO_TITULO_ABERTO = '2' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    QStringList chamadas;
+    AoImprimirDocumentoCliente = [&chamadas](const QString& botao) {
+        chamadas << botao + QStringLiteral(" ") + TipoDocumento + QStringLiteral(" ") +
+                        QString::number(NumeroDocumento) + QStringLiteral(" ") + QString::number(ClienteAtual);
+        return true;
+    };
+    {
+        Tfrmmov_contas_receber lista;
+        lista.show();
+        ASSERT_EQ(lista.titulos().size(), 2);
+        lista.irParaLinha(1);
+        const int numero = lista.titulos().at(1).numero;
+        ClienteAtual = 0;
+        d.answer(ui::Button::Yes).answer(ui::Button::No).answer(ui::Button::Yes);
+        lista.btnimprimir->click();
+        AoImprimirDocumentoCliente = {};
+        const QString chave = QStringLiteral(" NF %1 %2").arg(numero).arg(ClienteTela);
+        EXPECT_EQ(chamadas, (QStringList{"btnduplicata" + chave, "btnrecibo_titulo_aberto" + chave}));
+        ASSERT_EQ(d.shown().size(), 3u);
+        EXPECT_EQ(d.shown()[0].text, QStringLiteral("Desejas imprimir as Duplicatas ?"));
+        EXPECT_EQ(d.shown()[1].text, QStringLiteral("Desejas Imprimir os Boletos ? "));
+        EXPECT_EQ(d.shown()[2].text,
+                  QStringLiteral("Desejas imprimir o Recibo dos Títulos em Aberto do Cliente ?"));
+        lista.close();
+    }
 }
 
 TEST_P(TelasReceber, UmTituloComCadaRespostaAosJuros)

@@ -252,11 +252,47 @@ TEST_P(TelasMovimentos, DepositLookupListsTheNewestFirst)
     // By date, then number, both descending.
     consulta.selecionarOrdem(0);
     EXPECT_EQ(numeros(consulta), (std::vector<int>{3, 1, 2, 4}));
-    // A typed number lists from it down.
-    consulta.selecionarOrdem(-1);
-    TextoPesquisa = "2";
-    consulta.listar();
-    EXPECT_EQ(numeros(consulta), (std::vector<int>{2, 1}));
+    // A typed value goes to the deposit holding it, in the order in force;
+    // one no listed deposit holds is told and the row stays.
+    const auto atual = [&consulta] { return consulta.janela().codigoAtual(); };
+    const struct {
+        int ordem;
+        QChar tecla;
+        const char* resto;
+        const char* status;
+        int esperado; // 0: not found
+        const char* mensagem;
+    } casos[] = {
+        {-1, '2', "", "", 2, nullptr},
+        {-1, '5', "", "", 0, "Número do Depósito não Encontrado. Verifique..."},
+        {0, '1', "2032024", "", 3, nullptr},
+        {0, '1', "1032024", "", 0, "Data do Depósito não Encontrado. Verifique..."},
+        {-1, '1', "", "Baixado", 0, "Número do Depósito não Encontrado. Verifique..."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.esperado);
+        consulta.filtrarStatus("");
+        consulta.selecionarOrdem(c.ordem);
+        consulta.janela().setCurrentRow(1);
+        const int antes = atual();
+        consulta.filtrarStatus(c.status);
+        const int depoisFiltro = consulta.janela().rowCount() ? atual() : antes;
+        d.clear();
+        d.onDialog(consultasteste::digitarNoPrompt(QString::fromLatin1(c.resto)));
+        if (c.mensagem)
+            d.answerOk();
+        consulta.pesquisaDigitada(c.tecla);
+        if (c.mensagem) {
+            EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+            if (consulta.janela().rowCount())
+                EXPECT_EQ(atual(), depoisFiltro);
+        } else {
+            EXPECT_EQ(atual(), c.esperado);
+        }
+    }
+    // F5 goes back to the number order.
+    QTest::keyClick(consulta.grade, Qt::Key_F5);
+    EXPECT_EQ(consulta.janela().ordem(), -1);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasMovimentos);

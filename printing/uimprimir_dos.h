@@ -1,0 +1,25 @@
+#pragma once
+// The print hub of the system's fixed documents. Screens print a document by
+// creating the hub and clicking that document's button without showing it;
+// the hub reads the document's key from the hand-over globals.
+#include <QDialog>
+
+class QPushButton;
+
+class Tfrmimprimir_dos : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrmimprimir_dos(QWidget* parent = nullptr);
+
+    QPushButton* btntitulo_aberto;
+    QPushButton* btnrecibo_titulo_aberto;
+
+    // The open titles of ClienteAtual, to the destination chosen.
+    void btntitulo_abertoClick();
+    // "Recíbo Títulos Abertos": the receipt of the open titles of
+    // ClienteAtual the calling screen marked, to the destination chosen.
+    void btnrecibo_titulo_abertoClick();
+
+private:
+    void imprimirTitulosAbertos(bool recibo);
+};

@@ -99,6 +99,9 @@ void CalcularBaseIcmsNota(QVariantMap& item, const Dados& d);
 void CalcularCreditoSimplesNota(QVariantMap& item, const Dados& d);
 void CalcularIcmsInterestadualNota(QVariantMap& item, const Dados& d);
 void CalcularSubstituicaoNota(QVariantMap& item, const Dados& d);
+// The PIS (or COFINS) situation: the nature's over the product's "01" or
+// an empty one, else the product's.
+QString SituacaoPisCofinsNota(const QString& doProduto, const QString& daNatureza);
 void CalcularPisCofinsNota(QVariantMap& item, const Dados& d);
 void CalcularDesoneracaoPisCofinsNota(QVariantMap& item, const Dados& d);
 void CalcularCargaTributariaNota(QVariantMap& item, const Dados& d);
@@ -112,5 +115,9 @@ void CalcularImpostosItemNota(QVariantMap& item, const Dados& d);
 // is missing (the item is then left to the save's own checks).
 bool LerDadosImpostosNota(db::Transaction& tr, int empresa, int serie, int numero, const QVariantMap& item,
                           Dados& d);
+
+// The item's taxes at save, from the stored rows: read, then computed. An
+// item whose product or nature is missing is left as it is.
+void CalcularImpostosItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item);
 
 } // namespace impostos_nota

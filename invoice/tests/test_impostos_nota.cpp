@@ -1,6 +1,8 @@
 // The taxes of an invoice item at save, as a table of worked cases: each case
 // changes a plain SP sale of 1000 at 18 % and checks the columns it moves.
 #include "invoice/impostos_nota.h"
+#include "invoice/itens_nota.h"
+#include "tests/support/modulo_teste.h"
 
 #include <gtest/gtest.h>
 
@@ -392,5 +394,64 @@ TEST(ImpostosItemNotaComplementar, MantemImpostosDigitados)
     EXPECT_EQ(item.value("VALOR_ICMS").toDouble(), 36); // 300 at the typed 12 %
     EXPECT_EQ(item.value("BASE_SUBSTITUICAO_TRIBUTARIA").toDouble(), 77);
 }
+
+// The save reads the rows and stores the taxes; the header totals follow.
+class ImpostosItemNotaGravado : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO PARSIS (EMPRESA, ESTADO, ALIQUOTA_PIS, ALIQUOTA_COFINS) VALUES (:E, 'SP', 1.65, 7.6)", e);
+        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_ORIGEM_ESTADO_CONS_FINAL) "
+                 "VALUES (:E, 'SP', 18, 18)", e);
+        executar("INSERT INTO TRIBUTO_PIS (EMPRESA, CADASTRO, INCIDE) VALUES (:E, '01', '2')", e);
+        executar("INSERT INTO TRIBUTO_COFINS (EMPRESA, CADASTRO, INCIDE) VALUES (:E, '01', '2')", e);
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INCIDE_ICMS, TRIBUTO, "
+                 "DESCONTA_ICMS_DO_PIS_COFINS, DIFERIMENTO, PERCENTUAL_DIFERIMENTO, TRIBUTO_PIS, TRIBUTO_COFINS) "
+                 "VALUES (:E, '5102', 'VENDA', '2', '000', '2', '2', 33.33, '01', '01')", e);
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, INATIVO) VALUES (:E, 1, 'CLIENTE', 'SP', '1')",
+                 e);
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO, "
+                 "TRIBUTO, TRIBUTO_PIS, TRIBUTO_COFINS) VALUES (:E, 10, 'PRODUTO', 'REF', '2', '1', '000', '01', '01')",
+                 e);
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, ESTADO_CLIENTE, NATUREZA_OPERACAO, "
+                 "FINALIDADE_EMISSAO_NFE, NOTA_ENTRADA, EMISSAO, TOTAL, TOTAL_PRODUTO) "
+                 "VALUES (:E, 1, 1, 'Pendente', 1, 'SP', '5102', 'Normal', '1', CURRENT_DATE, 0, 0)",
+                 e);
+    }
+};
+
+TEST_P(ImpostosItemNotaGravado, ItemSavedWithItsTaxesAndTheHeaderAgrees)
+{
+    QVariantMap item{{"PRODUTO", 10}, {"DESCRICAO", "PRODUTO"}, {"QUANTIDADE", 4}, {"VALOR", 250},
+                     {"ALIQUOTA_ICMS", 18}, {"LOTE", QString()}};
+    itens_nota::ParametrosItemNota p;
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ASSERT_TRUE(itens_nota::GravarItemNota(tr, EmpresaAtual, 1, 1, item, p, [](const QString&) { return true; })
+                        .gravado);
+        tr.commit();
+    }
+    const auto coluna = [&](const char* tabela, const char* c) {
+        return ler(QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1")
+                       .arg(QLatin1String(c), QLatin1String(tabela)),
+                   {{"E", EmpresaAtual}})
+            .toDouble();
+    };
+    // 1000 at 18 % = 180, a third deferred; PIS/COFINS on 1000 − 120.01.
+    EXPECT_EQ(coluna("IT_NOTA", "BASE_ICMS"), 1000);
+    EXPECT_EQ(coluna("IT_NOTA", "VALOR_ICMS_DIFERIMENTO"), 59.99);
+    EXPECT_EQ(coluna("IT_NOTA", "VALOR_ICMS"), 120.01);
+    EXPECT_EQ(coluna("IT_NOTA", "BASE_PIS"), 879.99);
+    EXPECT_EQ(coluna("IT_NOTA", "VALOR_PIS"), 14.52);
+    EXPECT_EQ(coluna("IT_NOTA", "VALOR_COFINS"), 66.88);
+    EXPECT_EQ(coluna("NOTA", "VALOR_ICMS"), 120.01);
+    EXPECT_EQ(coluna("NOTA", "VALOR_PIS"), 14.52);
+    db::Transaction tr(banco);
+    EXPECT_TRUE(itens_nota::ConferirTotaisNota(tr, EmpresaAtual, 1, 1).isEmpty());
+}
+
+KELMARIS_ON_BOTH_ENGINES(ImpostosItemNotaGravado);
 
 } // namespace

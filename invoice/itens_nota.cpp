@@ -1,5 +1,6 @@
 #include "invoice/itens_nota.h"
 
+#include "invoice/impostos_nota.h"
 #include "invoice/registro_nota.h"
 #include "platform/db/query.h"
 #include "sales/regras_item_pedido_venda.h"
@@ -510,6 +511,7 @@ void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, Q
     item.insert(QStringLiteral("MARGEM_CONTRIBUICAO"), rItemNota(rItemNota(produto->precoCusto, 3) * quantidade, 3));
     if (!cab->numeroPedido.trimmed().isEmpty() && item.value(QStringLiteral("PEDIDO_NUMERO")).toInt() == 0)
         item.insert(QStringLiteral("PEDIDO_NUMERO"), cab->numeroPedido.trimmed().toInt());
+    impostos_nota::CalcularImpostosItemNota(tr, empresa, serie, numero, item);
     item.insert(QStringLiteral("EMPRESA"), empresa);
     item.insert(QStringLiteral("SERIE"), serie);
     item.insert(QStringLiteral("NUMERO"), numero);

@@ -1,5 +1,6 @@
 #include "sales/impostos_item_pedido_venda.h"
 
+#include "platform/db/record_set.h"
 #include "platform/os/numbers.h"
 
 namespace {
@@ -37,6 +38,30 @@ QString mensagemAliquotaEstado(const QString& estado)
 }
 
 } // namespace
+
+ProdutoTributoItem ProdutoTributoDaLinha(const db::RecordSet& q)
+{
+    const auto d = [&](const char* c) { return q.field(QLatin1String(c)).asDouble(); };
+    const auto s = [&](const char* c) { return q.field(QLatin1String(c)).asString(); };
+    ProdutoTributoItem t;
+    t.tributo = s("TRIBUTO");
+    t.classificacaoFiscal = s("CLASSIFICACAO_FISCAL");
+    t.tributoIpi = s("TRIBUTO_IPI");
+    t.tributoPis = s("TRIBUTO_PIS");
+    t.tributoCofins = s("TRIBUTO_COFINS");
+    t.importadoSemSimilarNacional = s("IMPORTADO_SEM_SIMILAR_NACIONAL") == QLatin1String("2");
+    t.usaAliquotaDiferenciada = s("USA_ALIQUOTA_DIFERENCIADA");
+    t.tipoTratamentoEspecifico = q.field(QStringLiteral("TIPO_TRATAMENTO_ESPECIFICO")).asInt();
+    t.reducaoAliquota04 = d("REDUCAO_ALIQUOTA_04");
+    t.reducaoAliquota07 = d("REDUCAO_ALIQUOTA_07");
+    t.reducaoAliquota12 = d("REDUCAO_ALIQUOTA_12");
+    t.reducaoAliquota17 = d("REDUCAO_ALIQUOTA_17");
+    t.reducaoAliquota18 = d("REDUCAO_ALIQUOTA_18");
+    t.reducaoAliquota19 = d("REDUCAO_ALIQUOTA_19");
+    t.ipi = d("IPI");
+    t.aliquotaIpiClassificacao = d("C_ALIQUOTA_IPI");
+    return t;
+}
 
 QString DefinirTributoItem(const NaturezaTributoItem& natureza, const ProdutoTributoItem& produto,
                            bool consumidorFinal)

@@ -21,6 +21,13 @@ struct ProdutoTributoItem {
     double aliquotaIpiClassificacao = 0; // CLASSIFICACAO_FISCAL.ALIQUOTA_IPI
 };
 
+namespace db {
+class RecordSet;
+}
+// The tax columns of a PRODUTO row (SELECT P.*, with the classification's
+// IPI rate as C_ALIQUOTA_IPI).
+ProdutoTributoItem ProdutoTributoDaLinha(const db::RecordSet& linha);
+
 // NATUREZA_OPERACAO columns the tax rules read ("2" = yes).
 struct NaturezaTributoItem {
     icms::Natureza icms; // code and the interstate-rate flags

@@ -146,8 +146,10 @@ double aliquotaInterestadual(const QString& cst, const QString& origem, const QS
     if (situacaoIsenta(cst) || de == para || para == Exterior)
         return 0;
 
-    static const QStringList nacionais{"0", "5", "6", "7"};
-    if (!nacionais.contains(origemCst(cst)) && !importadoSemSimilarNacional)
+    // 4 % only for imported goods and those of import content above 70 %;
+    // origin 4 (basic production processes) takes 7 or 12.
+    static const QStringList quatroPorCento{"1", "2", "3", "8"};
+    if (quatroPorCento.contains(origemCst(cst)) && !importadoSemSimilarNacional)
         return 4;
 
     static const QStringList sulSudeste{"MG", "PR", "RJ", "RS", "SC", "SP"};

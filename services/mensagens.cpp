@@ -54,11 +54,16 @@ bool Confirmar(const QString& pergunta)
     return ui::dialogService().message(r) == ui::Button::Yes;
 }
 
+QString MensagemCampoObrigatorio(const QString& campo)
+{
+    return campo + QStringLiteral(" não informado. Preencha o campo para poder salvar o registro...");
+}
+
 bool CampoTextoObrigatorio(const QString& valor, const QString& campo)
 {
     if (!valor.trimmed().isEmpty())
         return false;
-    avisar(campo + QStringLiteral(" não informado. Preencha o campo para poder salvar o registro..."));
+    avisar(MensagemCampoObrigatorio(campo));
     return true;
 }
 

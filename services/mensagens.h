@@ -10,6 +10,8 @@ inline const QString CaptionConfirmacao = QStringLiteral(" C O N F I R M A Ç Ã
 void MensagemAtencao(const QString& mensagem, bool abortar = false);
 // Yes/No question; true when the user answered "&Sim". Esc answers no.
 bool Confirmar(const QString& pergunta);
+// The text CampoTextoObrigatorio shows for that field label.
+QString MensagemCampoObrigatorio(const QString& campo);
 // True (after the message) when the value is empty after trimming.
 bool CampoTextoObrigatorio(const QString& valor, const QString& campo);
 // As above, for report and processing filters.

@@ -392,6 +392,9 @@ TEST_P(ItensNota, HeaderTotalsFollowRandomInsertsEditsAndDeletes)
 
 TEST_P(ItensNota, SavedTwiceUnchangedMovesNothingAndDeleteTakesItAllBack)
 {
+    // The typed IPI stays only under a nature with manual taxes.
+    executar("UPDATE NATUREZA_OPERACAO SET UTILIZA_IMPOSTO_MANUAL = '2' WHERE EMPRESA = :E AND CADASTRO = '5102'",
+             {{"E", EmpresaAtual}});
     QVariantMap a = item(10, 3, 33.33);
     a["DESCONTO"] = 10;
     a["VALOR_DESCONTO"] = 10.0;

@@ -6,11 +6,13 @@
 #include "sales/orcamento.h"
 #include "sales/telas_sales.h"
 #include "sales/ucons_orcamento.h"
+#include "sales/ucons_produto_montagem.h"
 #include "sales/umov_orcamento.h"
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QTableWidget>
+#include "frames/menu_principal.h"
 #include "services/globais_vendas.h"
 #include "tests/support/modulo_teste.h"
 
@@ -953,6 +955,49 @@ TEST_P(OrcamentoBanco, NewItemGivenUpTakesItsBaseCompositionAlong)
     i.seq = 1;
     EXPECT_TRUE(GravarItemOrcamento(banco, i, hoje).removido);
     EXPECT_EQ(contar("IT_ORCAMENTO_BASE_COMPOSICAO", "NUMERO", numero), 0);
+}
+
+TEST_P(OrcamentoBanco, AssemblyModelLookupListsActiveModelsAndConfirmsOne)
+{
+    for (auto [modelo, descricao, inativo] : {std::tuple{1, "PORTA SIMPLES", "1"}, std::tuple{2, "ANTIGA", "2"},
+                                              std::tuple{3, "PORTA DUPLA", ""}})
+        executar("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO, INATIVO) "
+                 "VALUES (:E, :M, 10, :D, :I)",
+                 {{"E", EmpresaAtual}, {"M", modelo}, {"D", descricao}, {"I", inativo}});
+    executar("INSERT INTO PRODUTO_MONTAGEM_CORTE (EMPRESA, PRODUTO_MONTAGEM, SEQ, MATERIA_PRIMA, QUANTIDADE, "
+             "COMPRIMENTO, QUEBRA) VALUES (:E, 1, 1, 50, 2, 1.2345, '2')",
+             {{"E", EmpresaAtual}});
+    concederAcesso({QStringLiteral("frmcons_produto_montagem")});
+    testsupport::ScriptedDialogs d;
+    MateriaPrimaAtual = 10;
+    ProdutoMontagemAtual = 0;
+    Tfrmcons_produto_montagem t;
+    t.show();
+    ASSERT_EQ(t.dbmontagem->rowCount(), 2); // the inactive model is never listed
+    EXPECT_EQ(t.dbmontagem->item(1, 1)->text(), "PORTA DUPLA");
+    ASSERT_EQ(t.dbcorte->rowCount(), 1);
+    EXPECT_EQ(t.dbcorte->item(0, 1)->text(), "TUBO");
+    EXPECT_EQ(t.dbcorte->item(0, 4)->text(), "1,2345");
+    d.answer(ui::Button::No);
+    t.confirmar();
+    EXPECT_EQ(d.lastText(), "Deseja realmente confirmar o tipo de montagem \r\n\"PORTA SIMPLES\"");
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(ProdutoMontagemAtual, 0);
+    t.dbmontagem->setCurrentCell(1, 0);
+    EXPECT_EQ(t.dbcorte->rowCount(), 0);
+    d.answer(ui::Button::Yes);
+    t.confirmar();
+    EXPECT_EQ(ProdutoMontagemAtual, 3);
+    EXPECT_EQ(t.result(), QDialog::Accepted);
+
+    // A product without models: confirming only names it.
+    t.mostrarProduto(11);
+    d.answerOk();
+    t.confirmar();
+    EXPECT_EQ(d.lastText(), "Nenhuma montagem cadastrada para o produto \r\nMESA");
+    t.mostrarProduto(999);
+    EXPECT_EQ(MateriaPrimaAtual, 0);
+    ProdutoMontagemAtual = 0;
 }
 
 KELMARIS_ON_BOTH_ENGINES(OrcamentoBanco);

@@ -4,13 +4,16 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
+#include "frames/relatorio_base.h"
 #include "frames/usenha.h"
 #include "frames/usenha_prevencao.h"
 #include "platform/ui/dialogs.h"
+#include "printing/uimprimir_dos_cliente.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
+#include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/udm.h"
@@ -259,10 +262,12 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
                       true, dborcamento});
 
     btnexcluir_item = adicionarBotao(QStringLiteral("Excluir Item"), QStringLiteral("btnexcluir_item"), btnExcluir);
-    btngerar_pedido = adicionarBotao(QStringLiteral("&Gerar Pedido"), QStringLiteral("btngerar_pedido"), btnexcluir_item);
+    btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnexcluir_item);
+    btngerar_pedido = adicionarBotao(QStringLiteral("&Gerar Pedido"), QStringLiteral("btngerar_pedido"), btnimprimir);
     lblduplicar = adicionarBotao(QStringLiteral("Duplicar Registro (F11)"), QStringLiteral("lblduplicar"), btngerar_pedido);
     connect(btnexcluir_item, &QPushButton::clicked, this, [this] { excluirItemLinha(dborcamento->currentRow()); });
     connect(btngerar_pedido, &QPushButton::clicked, this, [this] { gerarPedido(); });
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { imprimir(); });
     connect(lblduplicar, &QPushButton::clicked, this, [this] { duplicar(); });
     keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] { duplicar(); }, true, {}});
     montar();
@@ -412,6 +417,34 @@ void Tfrmmov_orcamento::aposGravar(const QVariant& codigo)
         i.numero = codigo.toInt();
         GravarItemOrcamento(dm->Interbase, i, QDate::currentDate());
     }
+    // "Gravar" pressed (not the entry into the grid) offers the print before the new quote.
+    if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
+        imprimirOrcamento(codigo.toInt());
+}
+
+void Tfrmmov_orcamento::imprimir()
+{
+    // Saved first, kept on the screen: the print asks once, here.
+    gravar(ui::Trigger::Program);
+    if (ModoCadastro != 0)
+        return;
+    imprimirOrcamento(numeroNaTela());
+}
+
+void Tfrmmov_orcamento::imprimirOrcamento(int numero)
+{
+    if (numero <= 0)
+        return;
+    NumeroDocumento = numero;
+    if (!Confirmar(QStringLiteral("Desejas Imprimir o Orçamento do Cliente ? ")))
+        return;
+    DestinoImpressao = PerguntarDestinoRelatorio(false, true, this);
+    if (DestinoImpressao != 0) {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        Tfrmimprimir_dos_cliente hub(this);
+        hub.btnorcamentoClick();
+    }
+    TituloTelaAtiva = windowTitle();
 }
 
 bool Tfrmmov_orcamento::podeExcluir()

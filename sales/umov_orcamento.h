@@ -28,6 +28,7 @@ public:
     QPlainTextEdit* meobservacao_produto = nullptr;
     ui::DataLineEdit* edtcondicao_pagamento = nullptr;
     QPushButton* btngerar_pedido = nullptr;
+    QPushButton* btnimprimir = nullptr;
     QPushButton* btnexcluir_item = nullptr;
     QPushButton* lblduplicar = nullptr;
     QLabel* lbltotais = nullptr;
@@ -44,6 +45,8 @@ public:
     int novoItem();
     const QList<ItemOrcamento>& itens() const { return itens_; }
     void duplicar();
+    // "&Imprimir": the quote saved, then printed or mailed after the question.
+    void imprimir();
     void gerarPedido();
 
 protected:
@@ -70,6 +73,7 @@ private:
     void aplicarNaturezaItem(int linha, const QString& texto);
     void decidirPreco(int linha, const QString& texto);
     void excluirItemSemPergunta(int linha);
+    void imprimirOrcamento(int numero);
 
     QString lastNatureza_;
     double lastDesconto_ = 0;

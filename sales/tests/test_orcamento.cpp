@@ -9,8 +9,12 @@
 #include "sales/ucons_produto_montagem.h"
 #include "sales/umov_orcamento.h"
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
+#include "printing/uimprimir_dos_cliente.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QFile>
 #include <QTableWidget>
 #include "frames/menu_principal.h"
 #include "services/globais_vendas.h"
@@ -998,6 +1002,60 @@ TEST_P(OrcamentoBanco, AssemblyModelLookupListsActiveModelsAndConfirmsOne)
     t.mostrarProduto(999);
     EXPECT_EQ(MateriaPrimaAtual, 0);
     ProdutoMontagemAtual = 0;
+}
+
+TEST_P(OrcamentoBanco, PrintMailsTheQuoteDocumentThroughTheCustomerPrintHub)
+{
+    executar("UPDATE PARSIS SET USA_NCM_ITEM_PEDIDO_VENDA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    CabecalhoOrcamento c = prospect();
+    c.valores["EMAIL"] = "obra@exemplo.com.br";
+    c.valores["CONDICAO_PAGAMENTO"] = "30/60 DIAS";
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 2, 100);
+    i.classificacaoFiscal = "94036000";
+    i.detalhamento = "TAMPO DE VIDRO";
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento t;
+    t.show();
+    t.carregar(numero);
+    QString assunto;
+    QStringList para, anexos;
+    DefinirEnvioEmailRelatorio([&](const QString& a, const QString&, const QStringList& p, const QStringList& x) {
+        assunto = a;
+        para = p;
+        anexos = x;
+    });
+    testsupport::ScriptedDialogs d;
+    d.answer(ui::Button::Yes);
+    d.onDialog([](QDialog&) {
+        DestinoImpressao = 4;
+        return int(QDialog::Accepted);
+    });
+    t.imprimir();
+    DefinirEnvioEmailRelatorio({});
+    EXPECT_EQ(d.shown().front().text, "Desejas Imprimir o Orçamento do Cliente ? ");
+    EXPECT_EQ(assunto, QStringLiteral("Orçamento Nº %1").arg(numero, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(para, QStringList{"obra@exemplo.com.br"});
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_TRUE(anexos.first().endsWith(QStringLiteral("Orcamento_%1.pdf").arg(numero)));
+    const QString texto = relatoriosteste::textoPdf(anexos.first());
+    for (const char* esperado : {"ORÇAMENTO DE VENDAS", "JOSE DA OBRA", "MESA", "NCM: 94036000", "TAMPO DE VIDRO",
+                                 "30/60 DIAS", "220,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_EQ(t.query1->field(QStringLiteral("NUMERO")).asInt(), numero); // the quote stays on the screen
+
+    // A quote that is not stored prints nothing.
+    NumeroDocumento = numero + 50;
+    d.answerOk();
+    {
+        Tfrmimprimir_dos_cliente hub;
+        hub.btnorcamentoClick();
+    }
+    EXPECT_EQ(d.lastText(), "Não existem dados a serem exibidas no relatório. Verifique...");
 }
 
 KELMARIS_ON_BOTH_ENGINES(OrcamentoBanco);

@@ -28,6 +28,11 @@ bool FichaCadastro::encontrado() const
     return !dados_->isEmpty() && !dados_->field(QStringLiteral("CADASTRO")).isNull();
 }
 
+QVariant FichaCadastro::valor(const QString& coluna) const
+{
+    return dados_->isEmpty() ? QVariant() : dados_->field(coluna).value();
+}
+
 namespace fichacadastro {
 
 QString juntar(const char* a, const char* b)

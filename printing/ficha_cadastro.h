@@ -13,6 +13,8 @@ public:
     report::Report& relatorio() { return relatorio_; }
     // The party exists.
     bool encontrado() const;
+    // A column of the first row read (before the report walks the rows).
+    QVariant valor(const QString& coluna) const;
 
 protected:
     // sql reads the row with :EMPRESA and :CADASTRO; no row or a NULL

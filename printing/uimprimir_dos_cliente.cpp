@@ -5,11 +5,13 @@
 #include "frames/relatorio_base.h"
 #include "printing/ficha_cliente.h"
 #include "printing/ficha_fornecedor.h"
+#include "printing/ficha_orcamento.h"
 #include "printing/ficha_pedido_venda.h"
 #include "printing/ficha_transportadora.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/impressao_texto.h"
+#include "services/mensagens.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -56,6 +58,8 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
     btnduplicata =
         botao(QStringLiteral("Duplicata"), QStringLiteral("btnduplicata"), &Tfrmimprimir_dos_cliente::btnduplicataClick);
     btnboleto = botao(QStringLiteral("Boleto"), QStringLiteral("btnboleto"), &Tfrmimprimir_dos_cliente::btnboletoClick);
+    btnorcamento = botao(QStringLiteral("Orçamento"), QStringLiteral("btnorcamento"),
+                         &Tfrmimprimir_dos_cliente::btnorcamentoClick);
     frmimprimir_dos_cliente = this;
 }
 
@@ -124,19 +128,42 @@ void Tfrmimprimir_dos_cliente::btnpedido_vendaClick()
     FichaPedidoVenda ficha(EmpresaAtual, NumeroDocumento);
     if (!ficha.encontrado())
         return;
+    imprimirDocumento(ficha, QStringLiteral("Pedido_Venda_"),
+                      QStringLiteral("Pedido de Venda Nº ") + QString::number(NumeroDocumento), {});
+}
+
+void Tfrmimprimir_dos_cliente::imprimirDocumento(FichaCadastro& ficha, const QString& prefixoArquivo,
+                                                 const QString& assunto, const QStringList& destinatarios)
+{
     QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
     report::Report& r = ficha.relatorio();
     r.setPaperCode(TipoPapel);
     if (DestinoImpressao == 4) {
         const QString arquivo =
-            CaminhoAnexoUnico(QStringLiteral("Pedido_Venda_") + QString::number(NumeroDocumento) + QStringLiteral(".pdf"));
+            CaminhoAnexoUnico(prefixoArquivo + QString::number(NumeroDocumento) + QStringLiteral(".pdf"));
         if (r.savePdf(arquivo))
-            EnviarEmailRelatorio(QStringLiteral("Pedido de Venda Nº ") + QString::number(NumeroDocumento), QString(), {},
-                                 {arquivo});
+            EnviarEmailRelatorio(assunto, QString(), destinatarios, {arquivo});
     } else {
         SaidaRelatorio(r, DestinoImpressao, dono);
     }
     report::closeAllPreviews();
+}
+
+void Tfrmimprimir_dos_cliente::btnorcamentoClick()
+{
+    if (operacaoAssumida("btnorcamento"))
+        return;
+    AbrirParametrosEmpresa();
+    FichaOrcamento ficha(EmpresaAtual, NumeroDocumento);
+    if (!ficha.encontrado()) {
+        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
+        return;
+    }
+    // Without an address on the quote the mail program asks for one.
+    const QString email = ficha.valor(QStringLiteral("EMAIL")).toString().trimmed();
+    imprimirDocumento(ficha, QStringLiteral("Orcamento_"),
+                      QStringLiteral("Orçamento Nº %1").arg(NumeroDocumento, 6, 10, QLatin1Char('0')),
+                      email.isEmpty() ? QStringList() : QStringList{email});
 }
 
 void Tfrmimprimir_dos_cliente::btnordem_montagemClick()

@@ -4,6 +4,7 @@
 // document's button without showing it; the hub reads the document's key
 // from the hand-over globals.
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 
 class FichaCadastro;
@@ -26,6 +27,7 @@ public:
     QPushButton* btncotacao_transporte;
     QPushButton* btnduplicata;
     QPushButton* btnboleto;
+    QPushButton* btnorcamento;
 
     // "Ficha do Cliente": the sheet of the customer NumeroDocumento of the
     // current company, to the destination chosen, when that customer exists.
@@ -43,6 +45,10 @@ public:
     // to DestinoImpressao as the destination dialog left it (4: a PDF under
     // "Temp", sent by e-mail).
     void btnpedido_vendaClick();
+    // "Orçamento": the sales quote NumeroDocumento of the current company to
+    // DestinoImpressao (4: a PDF under "Temp" sent by e-mail to the quote's
+    // address); a quote that is not stored only gets the no-data message.
+    void btnorcamentoClick();
     // "Ordem Montagem" and "Produção": the fixed document hub's prints of
     // NumeroDocumento.
     void btnordem_montagemClick();
@@ -72,6 +78,10 @@ private:
     // Asks the destination and sends the sheet there (a sheet whose party is
     // missing only when somenteEncontrada is false).
     void imprimirFicha(FichaCadastro& ficha, bool somenteEncontrada);
+    // A document to DestinoImpressao: 1 to 3 as SaidaRelatorio outputs them,
+    // 4 a PDF under "Temp" (prefix + number) mailed with the subject given.
+    void imprimirDocumento(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
+                           const QStringList& destinatarios);
 };
 
 // Told of every document operation run, by its button's name; answering

@@ -4,8 +4,10 @@
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "products/custo_formula.h"
+#include "products/estrutura_codigo.h"
 #include "products/expressao.h"
 #include "sales/impostos_item_pedido_venda.h"
+#include "sales/regras_item_pedido_venda.h"
 #include "services/funcoes_texto.h"
 #include "services/icms.h"
 #include "services/parsis.h"
@@ -621,6 +623,12 @@ void removerItemOrcamento(db::Transaction& tr, CabecalhoItemOrcamento& cab, cons
 
 double AliquotaIcmsOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c)
 {
+    return AliquotaIcmsOrcamento(tr, c, QStringLiteral("1"), 0);
+}
+
+double AliquotaIcmsOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c, const QString& usaAliquotaDiferenciada,
+                             int tipoTratamentoEspecifico)
+{
     const int empresa = c.valor(QStringLiteral("EMPRESA")).toInt();
     const QString codigo = c.texto(QStringLiteral("NATUREZA_OPERACAO"));
     const auto n = lerNaturezaOrcamento(tr, empresa, codigo);
@@ -633,7 +641,7 @@ double AliquotaIcmsOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c)
     const int cliente = c.valor(QStringLiteral("CLIENTE")).toInt();
     if (cliente > 0)
         return BuscarAliquotaIcms(cliente, consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"), codigo,
-                                  QStringLiteral("1"), 0);
+                                  usaAliquotaDiferenciada, tipoTratamentoEspecifico);
     // A prospect: its typed state and regime; it is never a registered contributor.
     icms::Cliente prospect;
     prospect.estado = c.texto(QStringLiteral("ESTADO_CLIENTE")).trimmed().toUpper();
@@ -643,7 +651,7 @@ double AliquotaIcmsOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c)
     nat.incideIcms = n->impostos.incideIcms;
     nat.incideSubstituicaoTributaria = n->impostos.incideSubstituicao;
     return icms::aliquotaIcms(e, prospect, nat, icms::lerAliquotaEstado(prospect.estado), codigo,
-                              consumidorFinal, false, 0)
+                              consumidorFinal, sim(usaAliquotaDiferenciada), tipoTratamentoEspecifico)
         .value_or(0);
 }
 
@@ -726,6 +734,154 @@ bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& 
     item.mvaSubstituicaoTributaria = rOrc(regra.mvaSubstituicaoTributaria, 2);
     item.percentualReducaoSubstituicao = rOrc(regra.percentualReducaoSubstituicao, 2);
     return true;
+}
+
+namespace {
+
+struct ProdutoEscolhidoOrcamento {
+    int cadastro = 0;
+    QString descricao, unidade, referencia, classificacaoFiscal, tipoProduto, inativo, produtoPadrao, detalhamento;
+    QString usaAliquotaDiferenciada;
+    double precoVenda = 0, lucro = 0, percentualLucro = 0;
+    int tipoTratamentoEspecifico = 0;
+};
+
+std::optional<ProdutoEscolhidoOrcamento> lerProdutoEscolhidoOrcamento(db::Transaction& tr, int empresa,
+                                                                      const QString& coluna, const QVariant& chave)
+{
+    // The column is one of two program constants.
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 CADASTRO, DESCRICAO, UNIDADE, REFERENCIA, CLASSIFICACAO_FISCAL, "
+                                   "TIPO_PRODUTO, INATIVO, PRODUTO_PADRAO, DETALHAMENTO, USA_ALIQUOTA_DIFERENCIADA, "
+                                   "PRECO_VENDA, LUCRO, PERCENTUAL_LUCRO, TIPO_TRATAMENTO_ESPECIFICO FROM PRODUTO "
+                                   "WHERE EMPRESA = :EMPRESA AND %1 = :CHAVE ORDER BY CADASTRO")
+                        .arg(coluna == QLatin1String("REFERENCIA") ? QStringLiteral("REFERENCIA")
+                                                                    : QStringLiteral("CADASTRO")));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    if (chave.typeId() == QMetaType::Int)
+        q.setInt(QStringLiteral("CHAVE"), chave.toInt());
+    else
+        q.setString(QStringLiteral("CHAVE"), chave.toString());
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    ProdutoEscolhidoOrcamento p;
+    p.cadastro = q.field(0).asInt();
+    p.descricao = q.field(1).asString();
+    p.unidade = q.field(2).asString();
+    p.referencia = q.field(3).asString();
+    p.classificacaoFiscal = q.field(4).asString();
+    p.tipoProduto = q.field(5).asString().trimmed();
+    p.inativo = q.field(6).asString().trimmed();
+    p.produtoPadrao = q.field(7).asString().trimmed();
+    p.detalhamento = q.field(8).asString();
+    p.usaAliquotaDiferenciada = q.field(9).asString();
+    p.precoVenda = q.field(10).asDouble();
+    p.lucro = q.field(11).asDouble();
+    p.percentualLucro = q.field(12).asDouble();
+    p.tipoTratamentoEspecifico = q.field(13).asInt();
+    return p;
+}
+
+// A text that names no sellable product empties the whole row, its code
+// included, so the save cannot keep a product the row no longer shows.
+void limparProdutoItemOrcamento(ItemOrcamento& item)
+{
+    item.produto = 0;
+    item.referencia.clear();
+    item.descricao.clear();
+    item.unidade.clear();
+    item.classificacaoFiscal.clear();
+    item.detalhamento.clear();
+    item.altura = item.largura = item.comprimento = item.lucro = 0;
+    item.valor = 0;
+    item.percentualIcmsSubstituicao = item.mvaSubstituicaoTributaria = item.percentualReducaoSubstituicao = 0;
+}
+
+} // namespace
+
+ResultadoEscolhaProdutoOrcamento EscolherProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c,
+                                                              ItemOrcamento& item, const QString& texto,
+                                                              EscolhaProdutoOrcamento modo)
+{
+    const int empresa = c.valor(QStringLiteral("EMPRESA")).toInt();
+    ResultadoEscolhaProdutoOrcamento r;
+    const auto aceitavel = [](const std::optional<ProdutoEscolhidoOrcamento>& p) {
+        return p && !RecusaProdutoItem(true, p->descricao, p->tipoProduto, p->inativo);
+    };
+    std::optional<ProdutoEscolhidoOrcamento> p;
+    bool porReferencia = false;
+    if (modo == EscolhaProdutoOrcamento::Referencia) {
+        p = lerProdutoEscolhidoOrcamento(tr, empresa, QStringLiteral("REFERENCIA"), texto.trimmed());
+        porReferencia = aceitavel(p);
+        if (!porReferencia)
+            p.reset();
+    }
+    if (!p) {
+        bool numero = false;
+        const int codigo = (QStringLiteral("0") + texto.trimmed()).toInt(&numero);
+        if (!numero) {
+            // Neither a sellable reference nor a code: the row is emptied silently.
+            limparProdutoItemOrcamento(item);
+            item.quantidade = 0;
+            AplicarProdutoItemOrcamento(tr, c, item);
+            return r;
+        }
+        p = lerProdutoEscolhidoOrcamento(tr, empresa, QStringLiteral("CADASTRO"), codigo);
+    }
+    if (!aceitavel(p)) {
+        if (p)
+            r.mensagem = *RecusaProdutoItem(true, p->descricao, p->tipoProduto, p->inativo);
+        limparProdutoItemOrcamento(item);
+        AplicarProdutoItemOrcamento(tr, c, item);
+        return r;
+    }
+    r.aceito = true;
+    item.produto = p->cadastro;
+    item.referencia = porReferencia ? texto.trimmed() : p->referencia;
+    item.descricao = p->descricao;
+    item.unidade = p->unidade;
+    item.classificacaoFiscal = p->classificacaoFiscal;
+    item.valor = p->precoVenda;
+    if (!porReferencia)
+        item.detalhamento = p->detalhamento;
+    if (modo == EscolhaProdutoOrcamento::Consulta)
+        item.naturezaOperacao = c.texto(QStringLiteral("NATUREZA_OPERACAO"));
+    else if (item.quantidade == 0)
+        item.quantidade = 1;
+    if (modo != EscolhaProdutoOrcamento::Consulta && p->tipoTratamentoEspecifico > 0)
+        item.aliquotaIcms = rOrc(AliquotaIcmsOrcamento(tr, c, p->usaAliquotaDiferenciada, p->tipoTratamentoEspecifico), 2);
+
+    r.padrao = ParametroAtivo(QStringLiteral("USA_PRODUTO_PADRAO_ORCAMENTO")) && p->produtoPadrao == QLatin1String("2");
+    if (r.padrao) {
+        db::Query e(tr, QStringLiteral("SELECT FIRST 1 ALTURA, LARGURA, COMPRIMENTO FROM PRODUTO_EMBALAGEM WHERE "
+                                       "EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO ORDER BY SEQ"));
+        e.setInt(QStringLiteral("EMPRESA"), empresa);
+        e.setInt(QStringLiteral("PRODUTO"), p->cadastro);
+        e.open();
+        item.altura = e.isEmpty() ? 0 : e.field(0).asDouble();
+        item.largura = e.isEmpty() ? 0 : e.field(1).asDouble();
+        item.comprimento = e.isEmpty() ? 0 : e.field(2).asDouble();
+        const double lucro =
+            ParametroAtivo(QStringLiteral("USA_PERCENTUAL_LUCRO_PRODUTO")) ? p->percentualLucro : p->lucro;
+        item.lucro = lucro > 0 ? lucro : 0;
+        item.valor = rOrc(CalcularPrecoProdutoPadrao(tr, empresa, item.numero, item.seq, item.produto, item.altura,
+                                                     item.largura, item.comprimento, item.lucro),
+                          5);
+    }
+    AplicarProdutoItemOrcamento(tr, c, item);
+    return r;
+}
+
+RegraPrevisaoEntregaOrcamento LerPrevisaoEntregaOrcamento(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    if (d.isValid())
+        return {d, {}};
+    RegraPrevisaoEntregaOrcamento r;
+    if (std::any_of(t.begin(), t.end(), [](QChar ch) { return ch.isDigit(); }))
+        r.mensagem = QStringLiteral("Previsão de Entrega não informado ou inválido. Verifique...") + t;
+    return r;
 }
 
 std::optional<CabecalhoOrcamento> LerOrcamento(db::Transaction& tr, int empresa, int numero)
@@ -887,10 +1043,11 @@ ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcame
     const auto produto = item.produto > 0 ? lerProdutoImpostoOrcamento(tr, item.empresa, item.produto) : std::nullopt;
     if (!produto) {
         // An item without product goes, silently.
-        if (guardado) {
+        if (guardado)
             removerItemOrcamento(tr, *cab, *guardado);
-            tr.commit();
-        }
+        else if (item.seq > 0) // a new item given up takes the base composition picked for it
+            excluirBaseComposicaoOrcamento(tr, item.empresa, item.numero, item.seq);
+        tr.commit();
         r.removido = true;
         return r;
     }
@@ -917,20 +1074,17 @@ ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcame
         falta = QStringLiteral("Total do Produto não informado. Verifique...");
     if (!falta.isEmpty()) {
         r.mensagem = falta;
-        if (guardado) {
+        if (guardado)
             removerItemOrcamento(tr, *cab, *guardado);
-            tr.commit();
-        }
+        else if (item.seq > 0) // a new item given up takes the base composition picked for it
+            excluirBaseComposicaoOrcamento(tr, item.empresa, item.numero, item.seq);
+        tr.commit();
         r.removido = true;
         return r;
     }
     if (calculado.novo) {
-        db::Query s(tr, QStringLiteral("SELECT MAX(SEQ) FROM IT_ORCAMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-        s.setInt(QStringLiteral("EMPRESA"), calculado.empresa);
-        s.setInt(QStringLiteral("NUMERO"), calculado.numero);
-        s.open();
         if (calculado.seq <= 0)
-            calculado.seq = (s.field(0).isNull() ? 0 : s.field(0).asInt()) + 1;
+            calculado.seq = ProximoSeqItemOrcamento(tr, calculado.empresa, calculado.numero);
     }
     gravarLinhaItemOrcamento(tr, calculado, calculado.novo);
     const ContribuicaoItemOrcamento agora = ContribuicaoItemOrcamentoAtual(calculado);
@@ -1130,4 +1284,116 @@ double CalcularPrecoProdutoPadrao(db::Transaction& tr, int empresa, int numero, 
     }
     return PrecoProdutoPadrao(linhas, altura, largura, comprimento, lucro,
                               ParametroAtivo(QStringLiteral("USA_CUSTO_MEDIO_COMP_PRODUTO")));
+}
+
+QString CaminhoEstruturaOrcamento(db::Transaction& tr, int empresa, const QString& estrutura)
+{
+    const QString codigo = estrutura.leftJustified(TamanhoCodigoEstrutura, QLatin1Char(' '));
+    const auto preenchido = [&](int inicio) { return !codigo.mid(inicio, 2).trimmed().isEmpty(); };
+    QStringList nos{codigo.left(2) + QStringLiteral(".  .  .")};
+    if (preenchido(3))
+        nos << codigo.left(5) + QStringLiteral(".  .");
+    if (preenchido(6)) {
+        nos << codigo.left(8) + QStringLiteral(".");
+        nos << codigo;
+    }
+    QStringList descricoes;
+    QStringList vistos;
+    db::Query q(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO FROM ESTRUTURA_MATERIA_PRIMA WHERE EMPRESA = :EMPRESA "
+                                   "AND CADASTRO = :CADASTRO"));
+    for (const QString& no : std::as_const(nos)) {
+        q.close();
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+        q.setString(QStringLiteral("CADASTRO"), no);
+        q.open();
+        if (q.isEmpty())
+            continue;
+        // The code of the last level names the third level's row again when its group is blank.
+        const QString chave = q.field(0).asString().trimmed();
+        if (vistos.contains(chave))
+            continue;
+        vistos << chave;
+        descricoes << q.field(1).asString().trimmed();
+    }
+    return descricoes.join(QStringLiteral(" / "));
+}
+
+QList<LinhaBaseComposicaoOrcamento> LerComposicaoProdutoPadrao(db::Transaction& tr, int empresa, int produto)
+{
+    db::Query q(tr, QStringLiteral(
+                        "SELECT PC.MATERIA_PRIMA, M.DESCRICAO, M.UNIDADE, PC.QUANTIDADE, PC.FORMULA_CONSUMO, "
+                        "FC.FORMULA, M.PESO_BRUTO, M.PESO_LIQUIDO, M.PRECO_CUSTO, M.COMPRA_CUSTO_MEDIO, M.ESTRUTURA, "
+                        "PC.MATERIAL_PADRAO, M.COMPRIMENTO FROM PRODUTO_COMPOSICAO PC "
+                        "LEFT JOIN PRODUTO M ON M.EMPRESA = PC.EMPRESA AND M.CADASTRO = PC.MATERIA_PRIMA "
+                        "LEFT JOIN FORMULAS_CONSUMO_MATERIAL FC ON FC.EMPRESA = PC.EMPRESA AND "
+                        "FC.NUMERO = PC.FORMULA_CONSUMO WHERE PC.EMPRESA = :EMPRESA AND PC.PRODUTO = :PRODUTO "
+                        "ORDER BY M.ESTRUTURA, PC.SEQ"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("PRODUTO"), produto);
+    q.open();
+    QList<LinhaBaseComposicaoOrcamento> linhas;
+    for (q.first(); !q.eof(); q.next()) {
+        LinhaBaseComposicaoOrcamento l;
+        l.materiaPrima = q.field(0).asInt();
+        l.descricao = q.field(1).asString();
+        l.unidade = q.field(2).asString();
+        l.quantidade = q.field(3).asDouble();
+        l.formulaConsumo = q.field(4).asInt();
+        l.calculoFormulaConsumo = q.field(5).asString();
+        l.pesoBruto = q.field(6).asDouble();
+        l.pesoLiquido = q.field(7).asDouble();
+        l.precoCusto = q.field(8).asDouble();
+        l.custoMedio = q.field(9).asDouble();
+        l.estrutura = q.field(10).asString();
+        l.materialPadrao = q.field(11).asString().trimmed();
+        l.comprimento = q.field(12).asDouble();
+        linhas << l;
+    }
+    for (LinhaBaseComposicaoOrcamento& l : linhas)
+        l.descricaoEstrutura = l.estrutura.trimmed().isEmpty() ? QString()
+                                                               : CaminhoEstruturaOrcamento(tr, empresa, l.estrutura);
+    return linhas;
+}
+
+void GravarBaseComposicaoOrcamento(const db::Database& banco, int empresa, int numero, int seq,
+                                   const QList<LinhaBaseComposicaoOrcamento>& linhas)
+{
+    db::Transaction tr(banco, kTransacaoOrcamento);
+    tr.start();
+    excluirBaseComposicaoOrcamento(tr, empresa, numero, seq);
+    db::Query q(tr, QStringLiteral(
+                        "INSERT INTO IT_ORCAMENTO_BASE_COMPOSICAO (EMPRESA, NUMERO, SEQ, ITEM, MATERIA_PRIMA, QUANTIDADE, "
+                        "FORMULA_CONSUMO, CALCULO_FORMULA_CONSUMO, PESO_BRUTO, PESO_LIQUIDO, PRECO_CUSTO, CUSTO_MEDIO, "
+                        "COMPRIMENTO) VALUES (:EMPRESA, :NUMERO, :SEQ, :ITEM, :MATERIA_PRIMA, :QUANTIDADE, "
+                        ":FORMULA_CONSUMO, :CALCULO, :PESO_BRUTO, :PESO_LIQUIDO, :PRECO_CUSTO, :CUSTO_MEDIO, "
+                        ":COMPRIMENTO)"));
+    int item = 1;
+    for (const LinhaBaseComposicaoOrcamento& l : linhas) {
+        if (l.materialPadrao != QLatin1String("2"))
+            continue;
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+        q.setInt(QStringLiteral("NUMERO"), numero);
+        q.setInt(QStringLiteral("SEQ"), seq);
+        q.setInt(QStringLiteral("ITEM"), item++);
+        q.setInt(QStringLiteral("MATERIA_PRIMA"), l.materiaPrima);
+        q.setDouble(QStringLiteral("QUANTIDADE"), l.quantidade);
+        q.setInt(QStringLiteral("FORMULA_CONSUMO"), l.formulaConsumo);
+        q.setString(QStringLiteral("CALCULO"), l.calculoFormulaConsumo);
+        q.setDouble(QStringLiteral("PESO_BRUTO"), l.pesoBruto);
+        q.setDouble(QStringLiteral("PESO_LIQUIDO"), l.pesoLiquido);
+        q.setDouble(QStringLiteral("PRECO_CUSTO"), l.precoCusto);
+        q.setDouble(QStringLiteral("CUSTO_MEDIO"), l.custoMedio);
+        q.setDouble(QStringLiteral("COMPRIMENTO"), l.comprimento);
+        q.execute();
+    }
+    tr.commit();
+}
+
+int ProximoSeqItemOrcamento(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query s(tr, QStringLiteral("SELECT MAX(SEQ) FROM IT_ORCAMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    s.setInt(QStringLiteral("EMPRESA"), empresa);
+    s.setInt(QStringLiteral("NUMERO"), numero);
+    s.open();
+    return (s.field(0).isNull() ? 0 : s.field(0).asInt()) + 1;
 }

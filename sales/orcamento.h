@@ -146,10 +146,37 @@ int ProximoNumeroOrcamento(db::Transaction& tr, int empresa);
 // False when the product does not exist (the item is left as it was).
 bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c, ItemOrcamento& item);
 
+// How the item's product was chosen: the lookup, its typed code, or its
+// typed reference (a reference that no sellable product has is tried as a code).
+enum class EscolhaProdutoOrcamento { Consulta, Codigo, Referencia };
+struct ResultadoEscolhaProdutoOrcamento {
+    bool aceito = false;
+    QString mensagem; // the refusal of an existing product; empty otherwise
+    bool padrao = false; // a standard (made-to-measure) product: dimensions, profit and price set
+};
+// Reads the product into the item: an accepted one copies its data and sale
+// price, a standard one its first packaging's measures, its profit and the
+// price computed over the item's base composition; then the tax situation and
+// rates. A refused or missing product empties the item's product data.
+ResultadoEscolhaProdutoOrcamento EscolherProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c,
+                                                              ItemOrcamento& item, const QString& texto,
+                                                              EscolhaProdutoOrcamento modo);
+
+// The delivery forecast typed in the grid: the date it takes (null: emptied)
+// and the message shown (empty when none).
+struct RegraPrevisaoEntregaOrcamento {
+    QDate data;
+    QString mensagem;
+};
+RegraPrevisaoEntregaOrcamento LerPrevisaoEntregaOrcamento(const QString& texto);
+
 // The quote's ICMS rate: 0 under a nature without ICMS or credit, or under
 // Simples Nacional; a prospect's from the rate rules fed with its state and
 // regime; a customer's from BuscarAliquotaIcms.
 double AliquotaIcmsOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c);
+// The same for a product with a different rate or a specific tax treatment.
+double AliquotaIcmsOrcamento(db::Transaction& tr, const CabecalhoOrcamento& c, const QString& usaAliquotaDiferenciada,
+                             int tipoTratamentoEspecifico);
 
 // Save: checks, the ICMS rate, the header stored (a new one under the next
 // number, or the typed number with numeroDigitado) with one retry under a
@@ -213,3 +240,28 @@ double PrecoProdutoPadrao(const QList<LinhaComposicaoPadrao>& linhas, double alt
 // (USA_PRODUTO_PADRAO_ORCAMENTO "2") or the product's composition.
 double CalcularPrecoProdutoPadrao(db::Transaction& tr, int empresa, int numero, int seq, int produto,
                                   double altura, double largura, double comprimento, double lucro);
+
+// ---- Base composition of a standard-product item ----
+
+// One composition row of the product as the picker lists it; "2" in
+// materialPadrao marks the rows that make up the item.
+struct LinhaBaseComposicaoOrcamento {
+    int materiaPrima = 0;
+    QString descricao, unidade;
+    double quantidade = 0;
+    int formulaConsumo = 0;
+    QString calculoFormulaConsumo;
+    double pesoBruto = 0, pesoLiquido = 0, precoCusto = 0, custoMedio = 0, comprimento = 0;
+    QString estrutura, descricaoEstrutura;
+    QString materialPadrao;
+};
+// "A / B / C / D": the descriptions of the material structure's levels, each
+// structure row once; a level not registered adds nothing.
+QString CaminhoEstruturaOrcamento(db::Transaction& tr, int empresa, const QString& estrutura);
+// The product's composition in structure order, its default materials marked.
+QList<LinhaBaseComposicaoOrcamento> LerComposicaoProdutoPadrao(db::Transaction& tr, int empresa, int produto);
+// The marked rows become the item's base composition (the old rows go). One transaction.
+void GravarBaseComposicaoOrcamento(const db::Database& banco, int empresa, int numero, int seq,
+                                   const QList<LinhaBaseComposicaoOrcamento>& linhas);
+// SEQ of a new item: the highest stored one + 1.
+int ProximoSeqItemOrcamento(db::Transaction& tr, int empresa, int numero);

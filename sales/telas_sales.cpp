@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "sales/ucons_pedido_venda.h"
 #include "sales/ucons_orcamento.h"
+#include "sales/ucons_produto_montagem.h"
 #include "sales/umov_orcamento.h"
 #include "sales/ucons_historico_cliente_pedido_venda.h"
 #include "sales/ucons_pedido_venda_acompanhamento.h"
@@ -28,4 +29,5 @@ void RegistrarTelasSales()
     RegistrarFormulario<Tfrmcons_orcamento>(QStringLiteral("Tfrmcons_orcamento"));
     RegistrarFormulario<Tfrmmov_orcamento>(QStringLiteral("Tfrmmov_orcamento"));
     RegistrarFormulario<Tfrmmov_pedido_venda_faccao>(QStringLiteral("Tfrmmov_pedido_venda_faccao"));
+    RegistrarFormulario<Tfrmcons_produto_montagem>(QStringLiteral("Tfrmcons_produto_montagem"));
 }

@@ -2,19 +2,33 @@
 
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/relatorio_base.h"
+#include "frames/usenha.h"
+#include "frames/usenha_prevencao.h"
+#include "platform/ui/dialogs.h"
+#include "printing/uimprimir_dos_cliente.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
+#include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/udm.h"
+#include "sales/regras_item_pedido_venda.h"
+#include "sales/umov_orcamento_importacao_produto_padrao.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QEvent>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -28,14 +42,19 @@ struct ColunaItemOrcamentoTela {
     int largura;
 };
 const ColunaItemOrcamentoTela kColunasItemOrcamento[] = {
-    {"PRODUTO", "Produto", 70},     {"DESCRICAO", "Descrição", 300},     {"UNIDADE", "Un.", 40},
-    {"NATUREZA_OPERACAO", "Natureza", 70}, {"QUANTIDADE", "Quantidade", 85}, {"VALOR", "R$ Unitário", 90},
-    {"PERCENTUAL_DESCONTO_01", "% Desc. 1", 70}, {"PERCENTUAL_DESCONTO_02", "% Desc. 2", 70},
-    {"ALIQUOTA_ICMS", "% ICMS", 60}, {"TOTAL", "R$ Total", 95},
+    {"PRODUTO", "Produto", 70},        {"DESCRICAO", "Descrição do Produto", 404}, {"UNIDADE", "UN", 30},
+    {"MEDIDA", "Medida", 70},          {"ALTURA", "Altura", 55},                   {"LARGURA", "Largura", 55},
+    {"COMPRIMENTO", "Comp.", 54},      {"LUCRO", "Markup", 55},                    {"NATUREZA_OPERACAO", "Natureza", 60},
+    {"QUANTIDADE", "Quantidade", 75},  {"VALOR", "Valor", 80},                     {"PERCENTUAL_DESCONTO_01", "% Desc.", 45},
+    {"PERCENTUAL_DESCONTO_02", "% Desc.", 45}, {"CLASSIFICACAO_FISCAL", "NCM", 70}, {"TOTAL", "Total", 85},
+    {"ALIQUOTA_ICMS", "% ICMS", 50},   {"PERCENTUAL_ICMS_SUBSTITUICAO", "% Subst.", 55},
+    {"MVA_SUBSTITUICAO_TRIBUTARIA", "MVA Subst.", 65}, {"PERCENTUAL_REDUCAO_SUBSTITUICAO", "% Red. S.T.", 70},
+    {"PREVISAO_ENTREGA", "Data Entrega", 80},
 };
 enum ColunaItemOrcamentoIdx {
-    kItProduto, kItDescricao, kItUnidade, kItNatureza, kItQuantidade, kItValor, kItDesconto1, kItDesconto2,
-    kItAliquota, kItTotal
+    kItProduto, kItDescricao, kItUnidade, kItMedida, kItAltura, kItLargura, kItComprimento, kItLucro, kItNatureza,
+    kItQuantidade, kItValor, kItDesconto1, kItDesconto2, kItNcm, kItTotal, kItAliquota, kItSubstituicao, kItMva,
+    kItReducao, kItPrevisao
 };
 
 DeclaracaoCadastro declaracaoOrcamento()
@@ -169,6 +188,7 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     auto* edtprazo = adicionarTexto(QStringLiteral("Prazo Entrega"), QStringLiteral("PRAZO_ENTREGA"));
     auto* edtfrete = adicionarTexto(QStringLiteral("Frete"), QStringLiteral("FRETE"));
     auto* edtcondicao = adicionarTexto(QStringLiteral("Cond. Pagamento"), QStringLiteral("CONDICAO_PAGAMENTO"));
+    edtcondicao_pagamento = edtcondicao;
     juntarNaLinha(edtvalidade, edtprazo);
     juntarNaLinha(edtprazo, edtfrete);
     juntarNaLinha(edtfrete, edtcondicao);
@@ -178,30 +198,38 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
 
     dborcamento = new QTableWidget(0, static_cast<int>(std::size(kColunasItemOrcamento)), this);
     dborcamento->setObjectName(QStringLiteral("dborcamento"));
-    QStringList titulos;
-    for (const auto& c : kColunasItemOrcamento)
-        titulos << QString::fromUtf8(c.titulo);
-    dborcamento->setHorizontalHeaderLabels(titulos);
-    for (int i = 0; i < titulos.size(); ++i)
-        dborcamento->setColumnWidth(i, kColunasItemOrcamento[i].largura);
     dborcamento->setMinimumHeight(110);
     dborcamento->installEventFilter(this);
     adicionarCampo(QString(), dborcamento);
+    meobservacao_produto = new QPlainTextEdit(this);
+    meobservacao_produto->setObjectName(QStringLiteral("meobservacao_produto"));
+    meobservacao_produto->setMaximumHeight(44);
+    meobservacao_produto->installEventFilter(this);
+    adicionarCampo(QStringLiteral("Observações/Detalhamento do Produto:"), meobservacao_produto);
     lbltotais = new QLabel(this);
     lbltotais->setObjectName(QStringLiteral("lbltotais"));
     adicionarCampo(QString(), lbltotais);
-    connect(dborcamento, &QTableWidget::currentCellChanged, this, [this](int linha, int, int anterior, int) {
-        if (carregandoItens_ || anterior == linha || anterior < 0)
+    prepararColunasItens();
+    connect(dborcamento, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna, int anterior, int) {
+        if (carregandoItens_)
             return;
-        if (linhaEditada_ == anterior)
+        if (anterior != linha && anterior >= 0 && linhaEditada_ == anterior)
             gravarItemLinha(anterior);
+        // Columns that only show pass the selection on.
+        if (linha >= 0 && (coluna == kItNcm || coluna == kItTotal || dborcamento->isColumnHidden(coluna))) {
+            int proxima = coluna + 1;
+            while (proxima < dborcamento->columnCount() &&
+                   (proxima == kItNcm || proxima == kItTotal || dborcamento->isColumnHidden(proxima)))
+                ++proxima;
+            if (proxima < dborcamento->columnCount())
+                QTimer::singleShot(0, dborcamento, [this, linha, proxima] { dborcamento->setCurrentCell(linha, proxima); });
+        }
+        mostrarDetalhamento();
     });
     connect(dborcamento, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* celula) {
         if (carregandoItens_)
             return;
-        linhaEditada_ = celula->row();
-        if (celula->column() == kItProduto)
-            preencherProdutoLinha(celula->row());
+        itemDigitado(celula->row(), celula->column(), celula->text());
     });
     // A new row at the end of the grid.
     keys().addAction({Qt::Key_Down, Qt::NoModifier, [this] {
@@ -210,19 +238,36 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
                               dborcamento->setCurrentCell(linha + 1, dborcamento->currentColumn());
                               return;
                           }
-                          if (linha >= 0 && textoCelula(dborcamento, linha, kItProduto).isEmpty())
+                          if (linha >= 0 && (linha >= itens_.size() || itens_[linha].produto <= 0))
                               return;
-                          dborcamento->insertRow(dborcamento->rowCount());
-                          dborcamento->setCurrentCell(dborcamento->rowCount() - 1, kItProduto);
+                          novoItem();
                       },
                       false, dborcamento});
     keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dborcamento});
+    keys().addAction({Qt::Key_F4, Qt::NoModifier,
+                      [this] { pesquisarItem(dborcamento->currentRow(), dborcamento->currentColumn()); }, false,
+                      dborcamento});
+    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] {
+                          if (dborcamento->currentColumn() != kItProduto)
+                              return;
+                          RestaurarTelaAtiva restaurar{windowTitle()};
+                          AbrirFormulario(QStringLiteral("Tfrmcad_produto"), this, true);
+                      },
+                      false, dborcamento});
+    keys().addAction({Qt::Key_Delete, Qt::NoModifier, [this] {
+                          // Not while a cell's editor has the key.
+                          if (QApplication::focusWidget() == dborcamento)
+                              excluirItemLinha(dborcamento->currentRow());
+                      },
+                      true, dborcamento});
 
     btnexcluir_item = adicionarBotao(QStringLiteral("Excluir Item"), QStringLiteral("btnexcluir_item"), btnExcluir);
-    btngerar_pedido = adicionarBotao(QStringLiteral("&Gerar Pedido"), QStringLiteral("btngerar_pedido"), btnexcluir_item);
+    btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnexcluir_item);
+    btngerar_pedido = adicionarBotao(QStringLiteral("&Gerar Pedido"), QStringLiteral("btngerar_pedido"), btnimprimir);
     lblduplicar = adicionarBotao(QStringLiteral("Duplicar Registro (F11)"), QStringLiteral("lblduplicar"), btngerar_pedido);
     connect(btnexcluir_item, &QPushButton::clicked, this, [this] { excluirItemLinha(dborcamento->currentRow()); });
     connect(btngerar_pedido, &QPushButton::clicked, this, [this] { gerarPedido(); });
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { imprimir(); });
     connect(lblduplicar, &QPushButton::clicked, this, [this] { duplicar(); });
     keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] { duplicar(); }, true, {}});
     montar();
@@ -372,6 +417,34 @@ void Tfrmmov_orcamento::aposGravar(const QVariant& codigo)
         i.numero = codigo.toInt();
         GravarItemOrcamento(dm->Interbase, i, QDate::currentDate());
     }
+    // "Gravar" pressed (not the entry into the grid) offers the print before the new quote.
+    if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
+        imprimirOrcamento(codigo.toInt());
+}
+
+void Tfrmmov_orcamento::imprimir()
+{
+    // Saved first, kept on the screen: the print asks once, here.
+    gravar(ui::Trigger::Program);
+    if (ModoCadastro != 0)
+        return;
+    imprimirOrcamento(numeroNaTela());
+}
+
+void Tfrmmov_orcamento::imprimirOrcamento(int numero)
+{
+    if (numero <= 0)
+        return;
+    NumeroDocumento = numero;
+    if (!Confirmar(QStringLiteral("Desejas Imprimir o Orçamento do Cliente ? ")))
+        return;
+    DestinoImpressao = PerguntarDestinoRelatorio(false, true, this);
+    if (DestinoImpressao != 0) {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        Tfrmimprimir_dos_cliente hub(this);
+        hub.btnorcamentoClick();
+    }
+    TituloTelaAtiva = windowTitle();
 }
 
 bool Tfrmmov_orcamento::podeExcluir()
@@ -412,6 +485,30 @@ void Tfrmmov_orcamento::registroCarregado()
     carregarItens();
 }
 
+void Tfrmmov_orcamento::prepararColunasItens()
+{
+    const bool referencia = ParametroAtivo(QStringLiteral("USA_REFERENCIA_ORCAMENTO"));
+    const bool medida = ParametroAtivo(QStringLiteral("USA_MEDIDA_ITENS_ORCAMENTO"));
+    const bool padrao = ParametroAtivo(QStringLiteral("USA_PRODUTO_PADRAO_ORCAMENTO"));
+    const bool desconto = ParametroAtivo(QStringLiteral("USA_DESCONTO_ITEM_PEDIDO_VENDA"));
+    QStringList titulos;
+    for (const auto& c : kColunasItemOrcamento)
+        titulos << QString::fromUtf8(c.titulo);
+    titulos[kItProduto] = referencia ? QStringLiteral("Referência") : QStringLiteral("Produto");
+    if (ParametroAtivo(QStringLiteral("USA_PERCENTUAL_LUCRO_PRODUTO")))
+        titulos[kItLucro] = QStringLiteral("Lucro");
+    dborcamento->setHorizontalHeaderLabels(titulos);
+    for (int i = 0; i < titulos.size(); ++i)
+        dborcamento->setColumnWidth(i, kColunasItemOrcamento[i].largura);
+    dborcamento->setColumnWidth(kItDescricao, 404 - (medida ? 70 : 0) - (padrao ? 164 : 0) - (desconto ? 50 : 0));
+    dborcamento->setColumnHidden(kItMedida, !medida);
+    for (int c : {kItAltura, kItLargura, kItComprimento, kItLucro})
+        dborcamento->setColumnHidden(c, !padrao);
+    dborcamento->setColumnHidden(kItDesconto1, !desconto);
+    dborcamento->setColumnHidden(kItDesconto2, !desconto);
+    dborcamento->setColumnHidden(kItNcm, !ParametroAtivo(QStringLiteral("USA_NCM_ITEM_PEDIDO_VENDA")));
+}
+
 void Tfrmmov_orcamento::carregarItens()
 {
     itens_.clear();
@@ -421,23 +518,12 @@ void Tfrmmov_orcamento::carregarItens()
         itens_ = LerItensOrcamento(tr, EmpresaAtual, numeroNaTela());
     }
     carregandoItens_ = true;
-    dborcamento->setRowCount(0);
-    for (const ItemOrcamento& i : std::as_const(itens_)) {
-        const int r = dborcamento->rowCount();
-        dborcamento->insertRow(r);
-        const QStringList textos{QString::number(i.produto), i.descricao, i.unidade, i.naturezaOperacao,
-                                 os::formatNumber(i.quantidade, 3), os::formatNumber(i.valor, 2),
-                                 os::formatNumber(i.percentualDesconto01, 2), os::formatNumber(i.percentualDesconto02, 2),
-                                 os::formatNumber(i.aliquotaIcms, 2), os::formatNumber(i.total, 2)};
-        for (int c = 0; c < textos.size(); ++c) {
-            auto* celula = new QTableWidgetItem(textos[c]);
-            if (c == kItTotal)
-                celula->setFlags(celula->flags() & ~Qt::ItemIsEditable);
-            dborcamento->setItem(r, c, celula);
-        }
-    }
+    dborcamento->setRowCount(static_cast<int>(itens_.size()));
     carregandoItens_ = false;
+    for (int r = 0; r < itens_.size(); ++r)
+        mostrarLinha(r);
     linhaEditada_ = -1;
+    mostrarDetalhamento();
     mostrarTotais();
 }
 
@@ -455,44 +541,347 @@ void Tfrmmov_orcamento::mostrarTotais()
                            .arg(v("PESO_BRUTO", 5), v("PESO_LIQUIDO", 5), v("TOTAL_PRODUTO"), v("TOTAL")));
 }
 
-void Tfrmmov_orcamento::preencherProdutoLinha(int linha)
+void Tfrmmov_orcamento::mostrarLinha(int linha)
 {
-    while (itens_.size() <= linha)
-        itens_.append(ItemOrcamento{});
+    if (linha < 0 || linha >= itens_.size())
+        return;
+    const ItemOrcamento& i = itens_[linha];
+    const auto n = [](double v, int casas) { return os::formatNumber(v, casas); };
+    const bool referencia = ParametroAtivo(QStringLiteral("USA_REFERENCIA_ORCAMENTO"));
+    const QString produto = referencia ? i.referencia : (i.produto > 0 ? QString::number(i.produto) : QString());
+    const QStringList textos{produto, i.descricao, i.unidade, i.medida,
+                             n(i.altura, 3), n(i.largura, 3), n(i.comprimento, 3), n(i.lucro, 2),
+                             i.naturezaOperacao, n(i.quantidade, 3), n(i.valor, 2),
+                             n(i.percentualDesconto01, 2), n(i.percentualDesconto02, 2), i.classificacaoFiscal,
+                             n(i.total, 2), n(i.aliquotaIcms, 2), n(i.percentualIcmsSubstituicao, 2),
+                             n(i.mvaSubstituicaoTributaria, 2), n(i.percentualReducaoSubstituicao, 2),
+                             i.previsaoEntrega.isValid() ? i.previsaoEntrega.toString(QStringLiteral("dd/MM/yyyy"))
+                                                        : QString()};
+    carregandoItens_ = true;
+    for (int c = 0; c < textos.size(); ++c) {
+        QTableWidgetItem* celula = dborcamento->item(linha, c);
+        if (!celula) {
+            celula = new QTableWidgetItem;
+            if (c == kItTotal || c == kItNcm)
+                celula->setFlags(celula->flags() & ~Qt::ItemIsEditable);
+            dborcamento->setItem(linha, c, celula);
+        }
+        celula->setText(textos[c]);
+    }
+    carregandoItens_ = false;
+}
+
+void Tfrmmov_orcamento::mostrarDetalhamento()
+{
+    const int linha = dborcamento->currentRow();
+    const QSignalBlocker bloqueio(meobservacao_produto);
+    meobservacao_produto->setPlainText(linha >= 0 && linha < itens_.size() ? itens_[linha].detalhamento : QString());
+}
+
+int Tfrmmov_orcamento::novoItem()
+{
+    if (ModoCadastro != 0) {
+        gravar(ui::Trigger::Program);
+        if (ModoCadastro != 0)
+            return -1;
+    }
+    ItemOrcamento i;
+    i.empresa = EmpresaAtual;
+    i.numero = numeroNaTela();
+    {
+        db::Transaction tr(dm->Interbase);
+        tr.start();
+        i.seq = ProximoSeqItemOrcamento(tr, EmpresaAtual, i.numero);
+    }
+    for (const ItemOrcamento& outro : std::as_const(itens_))
+        i.seq = std::max(i.seq, outro.seq + 1);
+    i.naturezaOperacao = query1->field(QStringLiteral("NATUREZA_OPERACAO")).asString();
+    i.aliquotaIcms = os::roundHalfAway(query1->field(QStringLiteral("ALIQUOTA_ICMS")).asDouble(), 2);
+    i.quantidade = 1;
+    itens_.append(i);
+    const int linha = static_cast<int>(itens_.size()) - 1;
+    carregandoItens_ = true;
+    dborcamento->setRowCount(linha + 1);
+    carregandoItens_ = false;
+    mostrarLinha(linha);
+    carregandoItens_ = true;
+    dborcamento->setCurrentCell(linha, kItProduto);
+    carregandoItens_ = false;
+    mostrarDetalhamento();
+    return linha;
+}
+
+void Tfrmmov_orcamento::escolherProduto(int linha, const QString& texto, EscolhaProdutoOrcamento modo)
+{
     ItemOrcamento& item = itens_[linha];
-    item.produto = (QStringLiteral("0") + textoCelula(dborcamento, linha, kItProduto)).toInt();
-    item.naturezaOperacao = textoCelula(dborcamento, linha, kItNatureza);
-    item.aliquotaIcms = numeroCelula(dborcamento, linha, kItAliquota);
     db::Transaction tr(dm->Interbase);
     tr.start();
-    const bool existe = AplicarProdutoItemOrcamento(tr, cabecalhoNaTela(), item);
-    db::Query q(tr, QStringLiteral("SELECT PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    const ResultadoEscolhaProdutoOrcamento r = EscolherProdutoItemOrcamento(tr, cabecalhoNaTela(), item, texto, modo);
+    tr.commit();
+    if (!r.mensagem.isEmpty())
+        MensagemAtencao(r.mensagem);
+    // A standard product typed in takes the materials picked for it, then its price.
+    if (r.padrao && modo != EscolhaProdutoOrcamento::Consulta && importarBaseComposicao(item)) {
+        db::Transaction preco(dm->Interbase);
+        preco.start();
+        item.valor = os::roundHalfAway(CalcularPrecoProdutoPadrao(preco, EmpresaAtual, item.numero, item.seq,
+                                                                  item.produto, item.altura, item.largura,
+                                                                  item.comprimento, item.lucro),
+                                       5);
+    }
+    CalcularTotalItemOrcamento(item);
+    mostrarLinha(linha);
+    mostrarDetalhamento();
+}
+
+bool Tfrmmov_orcamento::importarBaseComposicao(const ItemOrcamento& item)
+{
+    MateriaPrimaAtual = item.produto;
+    ImportacaoDocumento = false;
+    TabelaSelecao.clear();
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        Tfrmmov_orcamento_importacao_produto_padrao seletor(this);
+        ui::dialogService().execDialog(seletor);
+    }
+    if (!ImportacaoDocumento) {
+        MensagemAtencao(QStringLiteral("A Base de Composição não foi importada.\r"
+                                       "O cálculo do preço de venda precisa dessas informações para funcionar "
+                                       "corretamente. Verifique..."));
+        return true; // the price still comes from whatever the item has
+    }
+    GravarBaseComposicaoOrcamento(dm->Interbase, EmpresaAtual, item.numero, item.seq,
+                                  LinhasMarcadasSelecao(TabelaSelecao));
+    return true;
+}
+
+void Tfrmmov_orcamento::aplicarNaturezaItem(int linha, const QString& texto)
+{
+    ItemOrcamento& item = itens_[linha];
+    const QString codigo = texto.trimmed().toUpper();
+    db::Transaction tr(dm->Interbase);
+    tr.start();
+    db::Query n(tr, QStringLiteral("SELECT INCIDE_ICMS, CREDITO_DEBITO_ICMS FROM NATUREZA_OPERACAO WHERE "
+                                   "EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    n.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    n.setString(QStringLiteral("CADASTRO"), codigo);
+    n.open();
+    bool aceita = !n.isEmpty();
+    const int cliente = query1->field(QStringLiteral("CLIENTE")).asInt();
+    if (aceita && cliente > 0) {
+        db::Query c(tr, QStringLiteral("SELECT NOME, ESTADO FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+        c.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        c.setInt(QStringLiteral("CADASTRO"), cliente);
+        c.open();
+        if (!c.isEmpty()) {
+            const QString m = MensagemNaturezaOrcamento(codigo, c.field(0).asString(), c.field(1).asString(),
+                                                        ParsisEmpresaAtual().ESTADO());
+            if (!m.isEmpty()) {
+                MensagemAtencao(m);
+                aceita = false;
+            }
+        }
+    }
+    if (!aceita) {
+        item.naturezaOperacao.clear();
+        mostrarLinha(linha);
+        return;
+    }
+    item.naturezaOperacao = codigo;
+    // The item's own nature rules its tax situation, rate and substitution.
+    CabecalhoOrcamento c = cabecalhoNaTela();
+    c.valores.insert(QStringLiteral("NATUREZA_OPERACAO"), codigo);
+    const bool semIcms = n.field(0).asString().trimmed() != QLatin1String("2") &&
+                         n.field(1).asString().trimmed() != QLatin1String("2");
+    if (!semIcms) {
+        db::Query p(tr, QStringLiteral("SELECT USA_ALIQUOTA_DIFERENCIADA, TIPO_TRATAMENTO_ESPECIFICO FROM PRODUTO "
+                                       "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+        p.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        p.setInt(QStringLiteral("CADASTRO"), item.produto);
+        p.open();
+        item.aliquotaIcms = os::roundHalfAway(
+            AliquotaIcmsOrcamento(tr, c, p.isEmpty() ? QStringLiteral("1") : p.field(0).asString(),
+                                  p.isEmpty() ? 0 : p.field(1).asInt()),
+            2);
+    }
+    AplicarProdutoItemOrcamento(tr, c, item);
+    tr.commit();
+    mostrarLinha(linha);
+}
+
+void Tfrmmov_orcamento::decidirPreco(int linha, const QString& texto)
+{
+    ItemOrcamento& item = itens_[linha];
+    db::Transaction tr(dm->Interbase);
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, PRECO_MINIMO, PRECO_MAXIMO, PRECO_VENDA FROM PRODUTO WHERE "
+                                   "EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setInt(QStringLiteral("CADASTRO"), item.produto);
     q.open();
-    carregandoItens_ = true;
-    const auto porCelula = [&](int coluna, const QString& texto) {
-        if (!dborcamento->item(linha, coluna))
-            dborcamento->setItem(linha, coluna, new QTableWidgetItem);
-        dborcamento->item(linha, coluna)->setText(texto);
-    };
-    if (!existe) {
-        porCelula(kItDescricao, QString());
-    } else {
-        porCelula(kItDescricao, item.descricao);
-        porCelula(kItUnidade, item.unidade);
-        porCelula(kItNatureza, item.naturezaOperacao);
-        porCelula(kItAliquota, os::formatNumber(item.aliquotaIcms, 2));
-        if (numeroCelula(dborcamento, linha, kItValor) <= 0 && !q.isEmpty())
-            porCelula(kItValor, os::formatNumber(q.field(0).asDouble(), 2));
+    if (q.isEmpty()) {
+        mostrarLinha(linha); // no product: the typed value is not taken
+        return;
     }
-    carregandoItens_ = false;
+    PrecoItemEntrada e;
+    bool ok = false;
+    e.digitado = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
+    e.descricaoProduto = q.field(0).asString();
+    e.precoMinimo = q.field(1).asDouble();
+    e.precoMaximo = q.field(2).asDouble();
+    e.precoVenda = q.field(3).asDouble();
+    e.utilizaSenhaPrecoMinimo = ParsisEmpresaAtual().UTILIZA_SENHA_PRECO_MINIMO();
+    tr.commit();
+    bool senhaLiberada = false;
+    bool senhaRecusada = false;
+    const DialogosPreco dialogos{[](const QString& t) { return Confirmar(t); },
+                                 [&senhaRecusada] {
+                                     const bool aceita = SolicitarSenhaSupervisor();
+                                     senhaRecusada = !aceita;
+                                     return aceita;
+                                 },
+                                 [](const QString& t) { MensagemAtencao(t); }};
+    const std::optional<double> preco = DecidirPrecoItem(e, senhaLiberada, dialogos);
+    if (senhaRecusada) {
+        // Below the minimum without the supervisor's password the item goes.
+        excluirItemSemPergunta(linha);
+        return;
+    }
+    if (preco)
+        item.valor = *preco;
+    CalcularTotalItemOrcamento(item);
+    mostrarLinha(linha);
+}
+
+void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto)
+{
+    if (linha < 0)
+        return;
+    while (itens_.size() <= linha) {
+        if (novoItem() < 0)
+            return;
+    }
+    ItemOrcamento& item = itens_[linha];
+    linhaEditada_ = linha;
+    const auto numero = [&](int casas) { return os::roundHalfAway(os::parseNumber(QStringLiteral("0") + texto.trimmed()), casas); };
+    switch (coluna) {
+    case kItProduto: {
+        const bool referencia = ParametroAtivo(QStringLiteral("USA_REFERENCIA_ORCAMENTO"));
+        bool ok = false;
+        (QStringLiteral("0") + texto.trimmed()).toInt(&ok);
+        if (!referencia && !ok) {
+            MensagemAtencao(QStringLiteral("'%1' não é um valor válido.").arg(texto.trimmed()));
+            mostrarLinha(linha);
+            return;
+        }
+        escolherProduto(linha, texto,
+                        referencia ? EscolhaProdutoOrcamento::Referencia : EscolhaProdutoOrcamento::Codigo);
+        return;
+    }
+    case kItDescricao:
+        item.descricao = texto.toUpper();
+        break;
+    case kItUnidade:
+        item.unidade = texto.toUpper();
+        break;
+    case kItMedida:
+        item.medida = texto.toUpper();
+        break;
+    case kItAltura:
+    case kItLargura:
+    case kItComprimento:
+    case kItLucro: {
+        (coluna == kItAltura ? item.altura : coluna == kItLargura ? item.largura
+                                         : coluna == kItComprimento ? item.comprimento
+                                                                    : item.lucro) = numero(coluna == kItLucro ? 2 : 3);
+        db::Transaction tr(dm->Interbase);
+        tr.start();
+        item.valor = CalcularPrecoProdutoPadrao(tr, EmpresaAtual, item.numero, item.seq, item.produto, item.altura,
+                                                item.largura, item.comprimento, item.lucro);
+        break;
+    }
+    case kItNatureza:
+        aplicarNaturezaItem(linha, texto);
+        return;
+    case kItQuantidade:
+        item.quantidade = numero(3);
+        break;
+    case kItValor:
+        decidirPreco(linha, texto);
+        return;
+    case kItDesconto1:
+        item.percentualDesconto01 = numero(2);
+        break;
+    case kItDesconto2:
+        item.percentualDesconto02 = numero(2);
+        break;
+    case kItAliquota:
+        item.aliquotaIcms = numero(2);
+        break;
+    case kItSubstituicao:
+        item.percentualIcmsSubstituicao = numero(2);
+        break;
+    case kItMva:
+        item.mvaSubstituicaoTributaria = numero(2);
+        break;
+    case kItReducao:
+        item.percentualReducaoSubstituicao = numero(2);
+        break;
+    case kItPrevisao: {
+        const RegraPrevisaoEntregaOrcamento r = LerPrevisaoEntregaOrcamento(texto);
+        if (!r.mensagem.isEmpty())
+            MensagemAtencao(r.mensagem);
+        item.previsaoEntrega = r.data;
+        break;
+    }
+    default:
+        break;
+    }
+    CalcularTotalItemOrcamento(item);
+    mostrarLinha(linha);
+}
+
+void Tfrmmov_orcamento::pesquisarItem(int linha, int coluna)
+{
+    if (linha < 0 && (linha = novoItem()) < 0)
+        return;
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    RespostaPesquisa resposta;
+    if (coluna == kItProduto) {
+        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+        pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+        pedido.filtro.tipo = QStringLiteral("Produto");
+        {
+            RestaurarTelaAtiva restaurar{windowTitle()};
+            resposta = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
+        }
+        if (!resposta.escolheu())
+            return;
+        if (itens_.size() <= linha)
+            itemDigitado(linha, kItQuantidade, QStringLiteral("1"));
+        linhaEditada_ = linha;
+        escolherProduto(linha, QString::number(resposta.codigo), EscolhaProdutoOrcamento::Consulta);
+    } else if (coluna == kItNatureza) {
+        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_NATUREZA");
+        pedido.indiceAlternativo = QStringLiteral("IDXDESCRICAO_NATUREZA");
+        {
+            RestaurarTelaAtiva restaurar{windowTitle()};
+            resposta = Pesquisar(pedido, [] {
+                AbrirFormulario(QStringLiteral("Tfrmcons_natureza_operacao"), nullptr, true);
+            });
+        }
+        const QString codigo = resposta.texto.trimmed();
+        if (codigo.isEmpty() || codigo.size() > 10)
+            return;
+        itemDigitado(linha, kItNatureza, codigo);
+    }
 }
 
 bool Tfrmmov_orcamento::gravarItemLinha(int linha)
 {
     linhaEditada_ = -1;
-    if (linha < 0 || linha >= dborcamento->rowCount())
+    if (linha < 0 || linha >= itens_.size())
         return false;
     // The header is saved first: the items hang on its number.
     if (ModoCadastro != 0) {
@@ -500,18 +889,9 @@ bool Tfrmmov_orcamento::gravarItemLinha(int linha)
         if (ModoCadastro != 0)
             return false;
     }
-    ItemOrcamento i = linha < itens_.size() ? itens_[linha] : ItemOrcamento{};
+    ItemOrcamento i = itens_[linha];
     i.empresa = EmpresaAtual;
     i.numero = numeroNaTela();
-    i.produto = static_cast<int>(numeroCelula(dborcamento, linha, kItProduto));
-    i.descricao = textoCelula(dborcamento, linha, kItDescricao).toUpper();
-    i.unidade = textoCelula(dborcamento, linha, kItUnidade).toUpper();
-    i.naturezaOperacao = textoCelula(dborcamento, linha, kItNatureza);
-    i.quantidade = numeroCelula(dborcamento, linha, kItQuantidade);
-    i.valor = numeroCelula(dborcamento, linha, kItValor);
-    i.percentualDesconto01 = numeroCelula(dborcamento, linha, kItDesconto1);
-    i.percentualDesconto02 = numeroCelula(dborcamento, linha, kItDesconto2);
-    i.aliquotaIcms = numeroCelula(dborcamento, linha, kItAliquota);
     const ResultadoItemOrcamento r = GravarItemOrcamento(dm->Interbase, i, QDate::currentDate());
     for (const QString& a : r.avisos)
         MensagemAtencao(a);
@@ -521,13 +901,28 @@ bool Tfrmmov_orcamento::gravarItemLinha(int linha)
     return r.gravado;
 }
 
+void Tfrmmov_orcamento::excluirItemSemPergunta(int linha)
+{
+    if (linha < 0 || linha >= itens_.size())
+        return;
+    linhaEditada_ = -1;
+    const ItemOrcamento item = itens_[linha];
+    if (!item.novo)
+        ExcluirItemOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), item.seq, QDate::currentDate());
+    else if (item.seq > 0)
+        GravarBaseComposicaoOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), item.seq, {});
+    carregar(numeroNaTela());
+}
+
 void Tfrmmov_orcamento::excluirItemLinha(int linha)
 {
-    if (linha < 0)
+    if (linha < 0 || linha >= itens_.size())
         return;
-    if (linha < itens_.size())
-        ExcluirItemOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), itens_[linha].seq, QDate::currentDate());
-    carregar(numeroNaTela());
+    if (!Confirmar(QStringLiteral("Confirma a exclusão permanente do Item do Orçamento ?")))
+        return;
+    excluirItemSemPergunta(linha);
+    novoItem();
+    dborcamento->setFocus();
 }
 
 void Tfrmmov_orcamento::duplicar()
@@ -581,5 +976,24 @@ bool Tfrmmov_orcamento::eventFilter(QObject* objeto, QEvent* evento)
     }
     if (objeto == dborcamento && evento->type() == QEvent::FocusIn && ModoCadastro != 0)
         gravar(ui::Trigger::Program);
+    if (objeto == dborcamento && evento->type() == QEvent::KeyPress) {
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        const int linha = dborcamento->currentRow();
+        // Enter on the quantity of a row without product leaves for the payment terms.
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            dborcamento->currentColumn() == kItQuantidade &&
+            (linha < 0 || linha >= itens_.size() || itens_[linha].produto <= 0)) {
+            focar(edtcondicao_pagamento);
+            return true;
+        }
+    }
+    if (objeto == meobservacao_produto && evento->type() == QEvent::FocusOut) {
+        const int linha = dborcamento->currentRow();
+        if (linha >= 0 && linha < itens_.size() && itens_[linha].detalhamento != meobservacao_produto->toPlainText()) {
+            itens_[linha].detalhamento = meobservacao_produto->toPlainText();
+            if (itens_[linha].produto > 0)
+                gravarItemLinha(linha);
+        }
+    }
     return TfrmCadastroBase::eventFilter(objeto, evento);
 }

@@ -7,6 +7,7 @@
 #include "sales/orcamento.h"
 
 class QLabel;
+class QPlainTextEdit;
 class QTableWidget;
 
 class Tfrmmov_orcamento : public TfrmCadastroBase {
@@ -24,15 +25,28 @@ public:
     ui::DataLineEdit* edtdata_aprovacao = nullptr;
     ui::DataLineEdit* edtvalor_desconto = nullptr;
     QTableWidget* dborcamento = nullptr;
+    QPlainTextEdit* meobservacao_produto = nullptr;
+    ui::DataLineEdit* edtcondicao_pagamento = nullptr;
     QPushButton* btngerar_pedido = nullptr;
+    QPushButton* btnimprimir = nullptr;
     QPushButton* btnexcluir_item = nullptr;
     QPushButton* lblduplicar = nullptr;
     QLabel* lbltotais = nullptr;
 
     // The item grid's row stored (or refused): true when it was kept.
     bool gravarItemLinha(int linha);
+    // Asks, then deletes the item and appends a new one.
     void excluirItemLinha(int linha);
+    // A cell typed (the grid's own edits land here).
+    void itemDigitado(int linha, int coluna, const QString& texto);
+    // F4: the product lookup in the product column, the nature lookup in the nature column.
+    void pesquisarItem(int linha, int coluna);
+    // A new item at the end of the grid with the quote's defaults; its row (-1: the header was refused).
+    int novoItem();
+    const QList<ItemOrcamento>& itens() const { return itens_; }
     void duplicar();
+    // "&Imprimir": the quote saved, then printed or mailed after the question.
+    void imprimir();
     void gerarPedido();
 
 protected:
@@ -51,7 +65,15 @@ private:
     void carregarItens();
     void mostrarTotais();
     int numeroNaTela() const;
-    void preencherProdutoLinha(int linha);
+    void prepararColunasItens();
+    void mostrarLinha(int linha);
+    void mostrarDetalhamento();
+    void escolherProduto(int linha, const QString& texto, EscolhaProdutoOrcamento modo);
+    bool importarBaseComposicao(const ItemOrcamento& item);
+    void aplicarNaturezaItem(int linha, const QString& texto);
+    void decidirPreco(int linha, const QString& texto);
+    void excluirItemSemPergunta(int linha);
+    void imprimirOrcamento(int numero);
 
     QString lastNatureza_;
     double lastDesconto_ = 0;

@@ -6,10 +6,17 @@
 #include "sales/orcamento.h"
 #include "sales/telas_sales.h"
 #include "sales/ucons_orcamento.h"
+#include "sales/ucons_produto_montagem.h"
 #include "sales/umov_orcamento.h"
+#include "sales/umov_orcamento_importacao_produto_padrao.h"
+#include "printing/uimprimir_dos_cliente.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QFile>
 #include <QTableWidget>
+#include "frames/menu_principal.h"
 #include "services/globais_vendas.h"
 #include "tests/support/modulo_teste.h"
 
@@ -673,13 +680,12 @@ TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
     EXPECT_EQ(orc("NOME_CLIENTE", numero), "JOSE DA OBRA");
     EXPECT_EQ(orc("STATUS", numero), "Pendente");
 
-    t.dborcamento->insertRow(0);
-    const QStringList celulas{"10", "MESA", "UN", "6101", "2", "100,00", "", "", "12,00"};
-    for (int c = 0; c < celulas.size(); ++c)
-        t.dborcamento->setItem(0, c, new QTableWidgetItem(celulas[c]));
+    t.itemDigitado(0, 0, "10");
+    t.itemDigitado(0, 9, "2");
+    t.itemDigitado(0, 10, "100,00");
     ASSERT_TRUE(t.gravarItemLinha(0));
     EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 220);
-    EXPECT_EQ(t.dborcamento->item(0, 9)->text(), "200,00");
+    EXPECT_EQ(t.dborcamento->item(0, 14)->text(), "200,00");
 
     d.answer(ui::Button::Yes);
     t.duplicar();
@@ -752,6 +758,304 @@ TEST_P(OrcamentoBanco, ProductChoiceTakesTheNcmSubstitutionRatesOfTheBuyersState
     EXPECT_FALSE(r.gravado);
     EXPECT_EQ(r.mensagem, MensagemTipoSubstituicaoOrcamento);
     EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
+}
+
+TEST_P(OrcamentoBanco, ProductChoiceByCodeReferenceAndLookup)
+{
+    executar("UPDATE PARSIS SET USA_PRODUTO_PADRAO_ORCAMENTO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    executar("UPDATE PRODUTO SET PRECO_VENDA = 80, REFERENCIA = 'R' || CADASTRO, DETALHAMENTO = 'TAMPO DE VIDRO' "
+             "WHERE EMPRESA = :E AND CADASTRO IN (10, 11)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO) VALUES (:E, 30, 'CHAPA', '1', '1')",
+             {{"E", EmpresaAtual}});
+    // An inactive product whose reference is another product's code.
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, REFERENCIA) "
+             "VALUES (:E, 40, 'VELHO', '2', '2', '11')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PRODUTO_PADRAO, LUCRO, "
+             "PRECO_VENDA) VALUES (:E, 20, 'PORTA', '2', '1', '2', 50, 99)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_EMBALAGEM (EMPRESA, PRODUTO, SEQ, ALTURA, LARGURA, COMPRIMENTO) "
+             "VALUES (:E, 20, 1, 2, 3, 0.5)",
+             {{"E", EmpresaAtual}});
+    const CabecalhoOrcamento c = prospect();
+    struct Caso {
+        const char* nome;
+        EscolhaProdutoOrcamento modo;
+        const char* texto;
+        bool aceito;
+        int produto;
+        const char* referencia;
+        double quantidade, valor;
+        const char* detalhamento;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {"code", EscolhaProdutoOrcamento::Codigo, "10", true, 10, "R10", 1, 80, "TAMPO DE VIDRO", ""},
+        {"material only", EscolhaProdutoOrcamento::Codigo, "30", false, 0, "", 0, 0, "",
+         "O Item  CHAPA\\restá configurado somente como Material. Para utilizá-lo, configure-o para Produto."},
+        {"reference", EscolhaProdutoOrcamento::Referencia, "R10", true, 10, "R10", 1, 80, "", ""},
+        {"inactive reference tried as code", EscolhaProdutoOrcamento::Referencia, "11", true, 11, "R11", 1, 80,
+         "TAMPO DE VIDRO", ""},
+        {"neither reference nor number", EscolhaProdutoOrcamento::Referencia, "ABC", false, 0, "", 0, 0, "", ""},
+        // The lookup prices a standard product from the base composition the item has (none).
+        {"standard by lookup", EscolhaProdutoOrcamento::Consulta, "20", true, 20, "", 0, 0, "", ""},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        ItemOrcamento i;
+        i.empresa = EmpresaAtual;
+        i.numero = 1;
+        i.seq = 1;
+        i.produto = 11;
+        i.descricao = "ANTIGO";
+        i.percentualIcmsSubstituicao = 18;
+        db::Transaction tr(banco);
+        tr.start();
+        const ResultadoEscolhaProdutoOrcamento r = EscolherProdutoItemOrcamento(tr, c, i, k.texto, k.modo);
+        EXPECT_EQ(r.aceito, k.aceito);
+        EXPECT_EQ(r.mensagem, QString::fromUtf8(k.mensagem).replace("\\r", "\r"));
+        EXPECT_EQ(i.produto, k.produto);
+        EXPECT_EQ(i.referencia, k.referencia);
+        EXPECT_DOUBLE_EQ(i.quantidade, k.quantidade);
+        EXPECT_DOUBLE_EQ(i.valor, k.valor);
+        EXPECT_EQ(i.detalhamento, k.detalhamento);
+        if (!k.aceito) {
+            EXPECT_EQ(i.descricao, "");
+            EXPECT_DOUBLE_EQ(i.percentualIcmsSubstituicao, 0);
+        }
+    }
+    ItemOrcamento padrao;
+    padrao.empresa = EmpresaAtual;
+    db::Transaction tr(banco);
+    tr.start();
+    ASSERT_TRUE(EscolherProdutoItemOrcamento(tr, c, padrao, "20", EscolhaProdutoOrcamento::Codigo).padrao);
+    EXPECT_DOUBLE_EQ(padrao.altura, 2);
+    EXPECT_DOUBLE_EQ(padrao.largura, 3);
+    EXPECT_DOUBLE_EQ(padrao.comprimento, 0.5);
+    EXPECT_DOUBLE_EQ(padrao.lucro, 50);
+}
+
+TEST_P(OrcamentoBanco, ScreenItemsStandardPickerPriceLimitsAndForecast)
+{
+    executar("UPDATE PARSIS SET USA_PRODUTO_PADRAO_ORCAMENTO = '2', UTILIZA_SENHA_PRECO_MINIMO = '2' "
+             "WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    executar("UPDATE PRODUTO SET PRECO_VENDA = 80, PRECO_MINIMO = 50 WHERE EMPRESA = :E AND CADASTRO = 10",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO, PRODUTO_PADRAO, LUCRO, IPI) "
+             "VALUES (:E, 20, 'PORTA', '2', '1', '2', 50, 0)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_EMBALAGEM (EMPRESA, PRODUTO, SEQ, ALTURA, LARGURA) VALUES (:E, 20, 1, 2, 3)",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 4, ESTRUTURA = '01.02.03.   ' WHERE EMPRESA = :E AND CADASTRO = 50",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, PRECO_CUSTO) VALUES (:E, 51, 'VIDRO', 30)",
+             {{"E", EmpresaAtual}});
+    for (auto [codigo, descricao] : {std::pair{"01.  .  .   ", "METAIS"}, std::pair{"01.02.  .   ", "TUBOS"},
+                                     std::pair{"01.02.03.   ", "REDONDOS"}})
+        executar("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, INATIVO) VALUES (:E, :C, :D, '1')",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", descricao}});
+    executar("INSERT INTO FORMULAS_CONSUMO_MATERIAL (EMPRESA, NUMERO, FORMULA) "
+             "VALUES (:E, 1, '<ALTURA> * <LARGURA> * <MPRECO_CUSTO>')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE, FORMULA_CONSUMO, "
+             "MATERIAL_PADRAO) VALUES (:E, 20, 1, 50, 1, 1, '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE) "
+             "VALUES (:E, 20, 2, 51, 1)",
+             {{"E", EmpresaAtual}});
+
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento"), QStringLiteral("frmmov_orcamento_importacao_produto_padrao")});
+    CabecalhoOrcamento p = prospect();
+    const int numero = gravarNovo(p);
+    Tfrmmov_orcamento t;
+    t.show();
+    t.carregar(numero);
+    testsupport::ScriptedDialogs d;
+
+    // The picker: nothing marked keeps it open with the message; the default material comes marked.
+    d.onDialog([](QDialog& dialogo) {
+        auto& seletor = dynamic_cast<Tfrmmov_orcamento_importacao_produto_padrao&>(dialogo);
+        seletor.show();
+        EXPECT_EQ(seletor.edtdescricao_produto->text(), "PORTA");
+        EXPECT_EQ(seletor.linhas.size(), 2);
+        // In structure order: the material without a structure first.
+        EXPECT_EQ(seletor.linhas[1].materiaPrima, 50);
+        EXPECT_EQ(seletor.linhas[1].descricaoEstrutura, "METAIS / TUBOS / REDONDOS");
+        EXPECT_EQ(seletor.linhas[1].materialPadrao, "2");
+        EXPECT_EQ(seletor.linhas[0].materialPadrao, "");
+        seletor.alternarMarca(1);
+        seletor.importar();
+        EXPECT_TRUE(seletor.isVisible());
+        seletor.alternarMarca(1);
+        seletor.importar();
+        return seletor.result();
+    });
+    d.answerOk(); // "Nenhum Produto foi Selecionado"
+    t.itemDigitado(0, 0, "20");
+    EXPECT_EQ(d.shown().front().text, "Nenhum Produto foi Selecionado. Verifique...");
+    ASSERT_EQ(t.itens().size(), 1);
+    EXPECT_DOUBLE_EQ(t.itens()[0].valor, 36); // 2 × 3 × 4 plus 50 %
+    EXPECT_EQ(ler("SELECT LIST(MATERIA_PRIMA) FROM IT_ORCAMENTO_BASE_COMPOSICAO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "50");
+    // A typed dimension prices again.
+    t.itemDigitado(0, 4, "3");
+    EXPECT_DOUBLE_EQ(t.itens()[0].valor, 54);
+    ASSERT_TRUE(t.gravarItemLinha(0));
+
+    // Below the minimum: "Não" restores the sale price; "Sim" and no password deletes the item.
+    const int linha = t.novoItem();
+    ASSERT_EQ(linha, 1);
+    t.itemDigitado(linha, 0, "10");
+    d.answer(ui::Button::No);
+    t.itemDigitado(linha, 10, "40");
+    EXPECT_TRUE(d.lastText().startsWith("O Produto MESA se encontra abaixo do Preço Mínimo."));
+    EXPECT_DOUBLE_EQ(t.itens()[linha].valor, 80);
+    d.answer(ui::Button::Yes);
+    d.onDialog([](QDialog&) { return int(QDialog::Rejected); });
+    t.itemDigitado(linha, 10, "40");
+    EXPECT_EQ(t.itens().size(), 1);
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 1);
+
+    // The delivery forecast: an invalid date is named and emptied.
+    d.answerOk();
+    t.itemDigitado(0, 19, "31/02/2027");
+    EXPECT_EQ(d.lastText(), "Previsão de Entrega não informado ou inválido. Verifique...31/02/2027");
+    EXPECT_FALSE(t.itens()[0].previsaoEntrega.isValid());
+    t.itemDigitado(0, 19, "15/03/2027");
+    ASSERT_TRUE(t.gravarItemLinha(0));
+    EXPECT_EQ(ler("SELECT PREVISAO_ENTREGA FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "15/03/2027");
+
+    // Deleting asks first and takes the base composition along.
+    d.answer(ui::Button::Yes);
+    t.excluirItemLinha(0);
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
+    EXPECT_EQ(contar("IT_ORCAMENTO_BASE_COMPOSICAO", "NUMERO", numero), 0);
+}
+
+TEST_P(OrcamentoBanco, NewItemGivenUpTakesItsBaseCompositionAlong)
+{
+    CabecalhoOrcamento c = prospect();
+    const int numero = gravarNovo(c);
+    LinhaBaseComposicaoOrcamento marcada;
+    marcada.materiaPrima = 50;
+    marcada.quantidade = 0.125;
+    marcada.materialPadrao = "2";
+    LinhaBaseComposicaoOrcamento solta = marcada;
+    solta.materialPadrao.clear();
+    GravarBaseComposicaoOrcamento(banco, EmpresaAtual, numero, 1, {marcada, solta, marcada});
+    EXPECT_EQ(ler("SELECT LIST(ITEM || ':' || CAST(QUANTIDADE * 1000 AS INTEGER)) FROM IT_ORCAMENTO_BASE_COMPOSICAO WHERE EMPRESA = :E "
+                  "AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "1:125,2:125"); // only the marked rows, at full precision
+    ItemOrcamento i = item(numero, 10, 1, 0); // no value: refused before its first save
+    i.seq = 1;
+    EXPECT_TRUE(GravarItemOrcamento(banco, i, hoje).removido);
+    EXPECT_EQ(contar("IT_ORCAMENTO_BASE_COMPOSICAO", "NUMERO", numero), 0);
+}
+
+TEST_P(OrcamentoBanco, AssemblyModelLookupListsActiveModelsAndConfirmsOne)
+{
+    for (auto [modelo, descricao, inativo] : {std::tuple{1, "PORTA SIMPLES", "1"}, std::tuple{2, "ANTIGA", "2"},
+                                              std::tuple{3, "PORTA DUPLA", ""}})
+        executar("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO, INATIVO) "
+                 "VALUES (:E, :M, 10, :D, :I)",
+                 {{"E", EmpresaAtual}, {"M", modelo}, {"D", descricao}, {"I", inativo}});
+    executar("INSERT INTO PRODUTO_MONTAGEM_CORTE (EMPRESA, PRODUTO_MONTAGEM, SEQ, MATERIA_PRIMA, QUANTIDADE, "
+             "COMPRIMENTO, QUEBRA) VALUES (:E, 1, 1, 50, 2, 1.2345, '2')",
+             {{"E", EmpresaAtual}});
+    concederAcesso({QStringLiteral("frmcons_produto_montagem")});
+    testsupport::ScriptedDialogs d;
+    MateriaPrimaAtual = 10;
+    ProdutoMontagemAtual = 0;
+    Tfrmcons_produto_montagem t;
+    t.show();
+    ASSERT_EQ(t.dbmontagem->rowCount(), 2); // the inactive model is never listed
+    EXPECT_EQ(t.dbmontagem->item(1, 1)->text(), "PORTA DUPLA");
+    ASSERT_EQ(t.dbcorte->rowCount(), 1);
+    EXPECT_EQ(t.dbcorte->item(0, 1)->text(), "TUBO");
+    EXPECT_EQ(t.dbcorte->item(0, 4)->text(), "1,2345");
+    d.answer(ui::Button::No);
+    t.confirmar();
+    EXPECT_EQ(d.lastText(), "Deseja realmente confirmar o tipo de montagem \r\n\"PORTA SIMPLES\"");
+    EXPECT_TRUE(t.isVisible());
+    EXPECT_EQ(ProdutoMontagemAtual, 0);
+    t.dbmontagem->setCurrentCell(1, 0);
+    EXPECT_EQ(t.dbcorte->rowCount(), 0);
+    d.answer(ui::Button::Yes);
+    t.confirmar();
+    EXPECT_EQ(ProdutoMontagemAtual, 3);
+    EXPECT_EQ(t.result(), QDialog::Accepted);
+
+    // A product without models: confirming only names it.
+    t.mostrarProduto(11);
+    d.answerOk();
+    t.confirmar();
+    EXPECT_EQ(d.lastText(), "Nenhuma montagem cadastrada para o produto \r\nMESA");
+    t.mostrarProduto(999);
+    EXPECT_EQ(MateriaPrimaAtual, 0);
+    ProdutoMontagemAtual = 0;
+}
+
+TEST_P(OrcamentoBanco, PrintMailsTheQuoteDocumentThroughTheCustomerPrintHub)
+{
+    executar("UPDATE PARSIS SET USA_NCM_ITEM_PEDIDO_VENDA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    CabecalhoOrcamento c = prospect();
+    c.valores["EMAIL"] = "obra@exemplo.com.br";
+    c.valores["CONDICAO_PAGAMENTO"] = "30/60 DIAS";
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 2, 100);
+    i.classificacaoFiscal = "94036000";
+    i.detalhamento = "TAMPO DE VIDRO";
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    Tfrmmov_orcamento t;
+    t.show();
+    t.carregar(numero);
+    QString assunto;
+    QStringList para, anexos;
+    DefinirEnvioEmailRelatorio([&](const QString& a, const QString&, const QStringList& p, const QStringList& x) {
+        assunto = a;
+        para = p;
+        anexos = x;
+    });
+    testsupport::ScriptedDialogs d;
+    d.answer(ui::Button::Yes);
+    d.onDialog([](QDialog&) {
+        DestinoImpressao = 4;
+        return int(QDialog::Accepted);
+    });
+    t.imprimir();
+    DefinirEnvioEmailRelatorio({});
+    EXPECT_EQ(d.shown().front().text, "Desejas Imprimir o Orçamento do Cliente ? ");
+    EXPECT_EQ(assunto, QStringLiteral("Orçamento Nº %1").arg(numero, 6, 10, QLatin1Char('0')));
+    EXPECT_EQ(para, QStringList{"obra@exemplo.com.br"});
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_TRUE(anexos.first().endsWith(QStringLiteral("Orcamento_%1.pdf").arg(numero)));
+    const QString texto = relatoriosteste::textoPdf(anexos.first());
+    for (const char* esperado : {"ORÇAMENTO DE VENDAS", "JOSE DA OBRA", "MESA", "NCM: 94036000", "TAMPO DE VIDRO",
+                                 "30/60 DIAS", "220,00"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_EQ(t.query1->field(QStringLiteral("NUMERO")).asInt(), numero); // the quote stays on the screen
+
+    // A quote that is not stored prints nothing.
+    NumeroDocumento = numero + 50;
+    d.answerOk();
+    {
+        Tfrmimprimir_dos_cliente hub;
+        hub.btnorcamentoClick();
+    }
+    EXPECT_EQ(d.lastText(), "Não existem dados a serem exibidas no relatório. Verifique...");
 }
 
 KELMARIS_ON_BOTH_ENGINES(OrcamentoBanco);

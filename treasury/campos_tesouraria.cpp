@@ -1,7 +1,17 @@
 #include "treasury/campos_tesouraria.h"
 
 #include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uconsulta.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/repeticao.h"
+#include "treasury/movimentos_conta.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 
+#include <QDate>
 #include <QFormLayout>
 #include <QPointer>
 #include <QTabWidget>
@@ -85,4 +95,59 @@ void DeclararHistoricoClienteTesouraria(ui::Screen& tela)
                                                                                  nullptr, true);
                                                              },
                                                              nullptr, Qt::Key_F2});
+}
+
+int EscolherContaDaLista(const QString& tituloChamador, QString& descricao)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_CONTA");
+    pedido.indiceAlternativo = QStringLiteral("IDXDESCRICAO_CONTA");
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{tituloChamador};
+        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_conta_corrente"), nullptr, true); });
+    }
+    if (!r.escolheu() || r.codigo == 0)
+        return 0;
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CONTA", r.codigo);
+    q.open();
+    descricao = q.isEmpty() ? QString() : q.field("DESCRICAO").asString();
+    tr.commit();
+    return r.codigo;
+}
+
+QDate PerguntarDataTesouraria(const QString& rotulo)
+{
+    RotuloPesquisa = rotulo;
+    ModoPesquisa = QStringLiteral("d");
+    TextoPesquisa.clear();
+    const bool ok = MostrarConsulta();
+    const QString texto = TextoPesquisa.trimmed();
+    TextoPesquisa.clear();
+    return ok ? QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")) : QDate();
+}
+
+bool OperarMovimentoTesouraria(QWidget* foco, const std::function<void(db::Transaction&)>& op)
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    QString recusa;
+    try {
+        op(tr);
+        tr.commit();
+        return true;
+    } catch (const ErroMovimentoConta& e) {
+        recusa = e.mensagem();
+    } catch (const ErroRegistroEmUso& e) {
+        recusa = e.mensagem();
+    }
+    if (tr.isActive())
+        tr.rollback();
+    MensagemAtencao(recusa);
+    if (foco)
+        foco->setFocus();
+    return false;
 }

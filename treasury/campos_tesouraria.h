@@ -2,9 +2,14 @@
 // Fields the treasury's registration screens share.
 #include "frames/cadastro_base.h"
 
+#include <functional>
+
 class QFormLayout;
 class QTabWidget;
 class QToolButton;
+namespace db {
+class Transaction;
+}
 namespace ui {
 class Screen;
 }
@@ -33,3 +38,13 @@ QToolButton* BotaoPassoTesouraria(QWidget* pai, const char* nome, const QString&
 
 // F2 opens the customer history, as on every treasury screen.
 void DeclararHistoricoClienteTesouraria(ui::Screen& tela);
+
+// The account of an account's list, chosen in its lookup by description;
+// 0 when none was chosen. `descricao` receives the account's description.
+int EscolherContaDaLista(const QString& tituloChamador, QString& descricao);
+// A date asked in the value prompt; invalid when none was given.
+QDate PerguntarDataTesouraria(const QString& rotulo);
+// Runs a money operation of a list screen in a transaction of its own,
+// committed when it goes through; a refusal (or a record another station
+// holds) is told and leaves nothing, with the focus back on `foco`.
+bool OperarMovimentoTesouraria(QWidget* foco, const std::function<void(db::Transaction&)>& op);

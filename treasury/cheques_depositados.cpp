@@ -109,30 +109,13 @@ void TfrmChequesDepositadosBase::screenShown()
 
 void TfrmChequesDepositadosBase::escolherConta()
 {
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_CONTA");
-    pedido.indiceAlternativo = QStringLiteral("IDXDESCRICAO_CONTA");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_conta_corrente"), nullptr, true); });
-    }
-    if (!r.escolheu() || r.codigo == 0) {
+    QString descricao;
+    conta_ = EscolherContaDaLista(windowTitle(), descricao);
+    if (conta_ == 0) {
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    conta_ = r.codigo;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
-    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, CURRENT_DATE AS HOJE FROM CONTA WHERE EMPRESA = :EMPRESA AND "
-                                   "CADASTRO = :CONTA"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CONTA", conta_);
-    q.open();
-    setWindowTitle(QStringLiteral("%1%2 ( %3 )")
-                       .arg(prefixoTitulo_, q.isEmpty() ? QString() : q.field("DESCRICAO").asString())
-                       .arg(conta_));
-    tr.commit();
+    setWindowTitle(QStringLiteral("%1%2 ( %3 )").arg(prefixoTitulo_, descricao).arg(conta_));
     hoje_ = HojeEstacao();
     ordem_ = OrdemInicialDepositados;
     carregar();
@@ -199,16 +182,7 @@ void TfrmChequesDepositadosBase::btnlimparClick()
     carregar();
 }
 
-QDate TfrmChequesDepositadosBase::perguntarData(const QString& rotulo)
-{
-    RotuloPesquisa = rotulo;
-    ModoPesquisa = QStringLiteral("d");
-    TextoPesquisa.clear();
-    const bool ok = MostrarConsulta();
-    const QString texto = TextoPesquisa.trimmed();
-    TextoPesquisa.clear();
-    return ok ? QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")) : QDate();
-}
+QDate TfrmChequesDepositadosBase::perguntarData(const QString& rotulo) { return PerguntarDataTesouraria(rotulo); }
 
 bool TfrmChequesDepositadosBase::operar(const QString& observacao,
                                         const std::function<void(db::Transaction&, const ChequeDepositado&)>& op)
@@ -217,17 +191,8 @@ bool TfrmChequesDepositadosBase::operar(const QString& observacao,
     if (!c)
         return false;
     const ChequeDepositado cheque = *c;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-    try {
-        op(tr, cheque);
-        tr.commit();
-    } catch (const ErroMovimentoConta& e) {
-        if (tr.isActive())
-            tr.rollback();
-        MensagemAtencao(e.mensagem());
-        dbgrid->setFocus();
+    if (!OperarMovimentoTesouraria(dbgrid, [&](db::Transaction& tr) { op(tr, cheque); }))
         return false;
-    }
     ObservacaoLog = observacao;
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeDepositado(cheque), QStringLiteral("Alteração"),
                      observacao);

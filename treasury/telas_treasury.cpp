@@ -37,6 +37,7 @@
 #include "treasury/ucons_historico_cheque_recebido.h"
 #include "treasury/umov_cheque_recebido_devolucao.h"
 #include "treasury/umov_cheque_recebido_liberacao_deposito.h"
+#include "treasury/umov_cheque_emitido_baixa.h"
 
 void RegistrarTelasTreasury()
 {
@@ -90,4 +91,5 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmcons_historico_cheque_recebido>(QStringLiteral("Tfrmcons_historico_cheque_recebido"));
     RegistrarFormulario<Tfrmcons_historico_cliente_cheque_recebido>(
         QStringLiteral("Tfrmcons_historico_cliente_cheque_recebido"));
+    RegistrarFormulario<Tfrmmov_cheque_emitido_baixa>(QStringLiteral("Tfrmmov_cheque_emitido_baixa"));
 }

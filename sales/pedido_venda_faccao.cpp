@@ -134,20 +134,7 @@ std::optional<ItemPedidoFaccao> lerItemFaccao(db::Transaction& tr, int empresa, 
 
 void gravarItemFaccao(db::Transaction& tr, const ItemPedidoFaccao& item)
 {
-    const QStringList colunas = colunasFaccao(item.novo);
-    QString sql;
-    if (item.novo) {
-        sql = QStringLiteral("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, %1) VALUES (:EMPRESA, :NUMERO, :SEQ, :%2)")
-                  .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
-    } else {
-        QStringList sets;
-        for (const QString& c : colunas)
-            if (c != QLatin1String("QUANTIDADE_FATURADA") && c != QLatin1String("QUANTIDADE_PRODUZIDA"))
-                sets << c + QStringLiteral(" = :") + c;
-        sql = QStringLiteral("UPDATE IT_PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
-                  .arg(sets.join(QStringLiteral(", ")));
-    }
-    db::Query q(tr, sql);
+    db::Query q(tr, SqlGravarItemPedidoVenda(colunasFaccao(item.novo), item.novo));
     q.setInt(QStringLiteral("EMPRESA"), item.empresa);
     q.setInt(QStringLiteral("NUMERO"), item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);

@@ -10,6 +10,19 @@
 
 #include <cmath>
 
+QString SqlGravarItemPedidoVenda(const QStringList& colunas, bool novo)
+{
+    if (novo)
+        return QStringLiteral("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, %1) VALUES (:EMPRESA, :NUMERO, :SEQ, :%2)")
+            .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
+    QStringList sets;
+    for (const QString& c : colunas)
+        if (c != QLatin1String("QUANTIDADE_FATURADA") && c != QLatin1String("QUANTIDADE_PRODUZIDA"))
+            sets << c + QStringLiteral(" = :") + c;
+    return QStringLiteral("UPDATE IT_PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
+        .arg(sets.join(QStringLiteral(", ")));
+}
+
 namespace {
 
 const QStringList kTransacaoItemPedido{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
@@ -117,20 +130,7 @@ void lerLinhaItem(db::Query& q, ItemPedidoVenda& item)
 
 void gravarLinhaItem(db::Transaction& tr, const ItemPedidoVenda& item, bool novo)
 {
-    const QStringList colunas = colunasItem();
-    QString sql;
-    if (novo) {
-        sql = QStringLiteral("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, %1) VALUES (:EMPRESA, :NUMERO, :SEQ, :%2)")
-                  .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :")));
-    } else {
-        QStringList sets;
-        for (const QString& c : colunas)
-            if (c != QLatin1String("QUANTIDADE_FATURADA") && c != QLatin1String("QUANTIDADE_PRODUZIDA"))
-                sets << c + QStringLiteral(" = :") + c;
-        sql = QStringLiteral("UPDATE IT_PEDIDO_VENDA SET %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
-                  .arg(sets.join(QStringLiteral(", ")));
-    }
-    db::Query q(tr, sql);
+    db::Query q(tr, SqlGravarItemPedidoVenda(colunasItem(), novo));
     q.setInt(QStringLiteral("EMPRESA"), item.empresa);
     q.setInt(QStringLiteral("NUMERO"), item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);

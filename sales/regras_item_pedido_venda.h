@@ -133,6 +133,10 @@ struct LoteProducao {
     QString referencia;
     int quantidade = 0, empenhada = 0, faturado = 0;
 };
+// The insert (new) or update of an order item row over these columns, keyed
+// by EMPRESA, NUMERO and SEQ; the update never writes the invoiced and
+// produced quantities.
+QString SqlGravarItemPedidoVenda(const QStringList& colunas, bool novo);
 std::optional<LoteProducao> TravarLoteProducao(db::Transaction& tr, int empresa, int lote);
 void MoverLoteProducao(db::Transaction& tr, int empresa, int lote, int empenhada, int faturado);
 

@@ -482,11 +482,10 @@ void NotaFiscalVenda::Limpar(int numeroDocumento)
         focar(CampoNota::Numero);
 }
 
-bool NotaFiscalVenda::NavegarAnterior(const QString& digitado)
+bool NotaFiscalVenda::navegarPara(const char* condicaoEOrdem, const QString& digitado)
 {
-    const char* sql = "SELECT FIRST 1 NUMERO FROM NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO < :NUMERO "
-                      "ORDER BY NUMERO DESC";
-    db::Query q(trgeral, QString::fromLatin1(sql));
+    db::Query q(trgeral, QStringLiteral("SELECT FIRST 1 NUMERO FROM NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND ") +
+                             QLatin1String(condicaoEOrdem));
     q.setInt(QStringLiteral("EMPRESA"), empresa_);
     q.setInt(QStringLiteral("SERIE"), serie_);
     q.setInt(QStringLiteral("NUMERO"), lerInteiroCodigo(digitado));
@@ -495,34 +494,21 @@ bool NotaFiscalVenda::NavegarAnterior(const QString& digitado)
         return false;
     AbrirEscolhida(q.field(0).asInt());
     return true;
+}
+
+bool NotaFiscalVenda::NavegarAnterior(const QString& digitado)
+{
+    return navegarPara("NUMERO < :NUMERO ORDER BY NUMERO DESC", digitado);
 }
 
 bool NotaFiscalVenda::NavegarProximo(const QString& digitado)
 {
-    db::Query q(trgeral, QStringLiteral("SELECT FIRST 1 NUMERO FROM NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
-                                        "AND NUMERO > :NUMERO ORDER BY NUMERO"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa_);
-    q.setInt(QStringLiteral("SERIE"), serie_);
-    q.setInt(QStringLiteral("NUMERO"), lerInteiroCodigo(digitado));
-    q.open();
-    if (q.isEmpty() || q.field(0).asInt() <= 0)
-        return false;
-    AbrirEscolhida(q.field(0).asInt());
-    return true;
+    return navegarPara("NUMERO > :NUMERO ORDER BY NUMERO", digitado);
 }
 
 bool NotaFiscalVenda::NavegarMaisProximo(const QString& digitado)
 {
-    db::Query q(trgeral, QStringLiteral("SELECT FIRST 1 NUMERO FROM NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
-                                        "AND NUMERO <= :NUMERO ORDER BY NUMERO DESC"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa_);
-    q.setInt(QStringLiteral("SERIE"), serie_);
-    q.setInt(QStringLiteral("NUMERO"), lerInteiroCodigo(digitado));
-    q.open();
-    if (q.isEmpty() || q.field(0).asInt() <= 0)
-        return false;
-    AbrirEscolhida(q.field(0).asInt());
-    return true;
+    return navegarPara("NUMERO <= :NUMERO ORDER BY NUMERO DESC", digitado);
 }
 
 void NotaFiscalVenda::AbrirEscolhida(int numero)

@@ -170,6 +170,9 @@ public:
     QString MostraContasAdiantamento();
 
 private:
+    // The first number of this company and series meeting the condition (on
+    // :NUMERO, the typed number) in the order given, opened; false when none.
+    bool navegarPara(const char* condicaoEOrdem, const QString& digitado);
     void abrirDetalhes();
     void novoRegistro();
     void camposAbertos(bool travar);

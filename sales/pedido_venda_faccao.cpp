@@ -99,21 +99,7 @@ QStringList colunasFaccao(bool comAFaturarGrade)
 
 std::optional<ItemPedidoFaccao> lerItemFaccao(db::Transaction& tr, int empresa, int numero, int seq, bool travar)
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S")
-                            .arg(colunasFaccao(false).join(QStringLiteral(", ")));
-    const auto parametros = [&](db::Query& q) {
-        q.setInt(QStringLiteral("E"), empresa);
-        q.setInt(QStringLiteral("N"), numero);
-        q.setInt(QStringLiteral("S"), seq);
-    };
-    std::unique_ptr<db::Query> q;
-    if (travar) {
-        q = repeticao::abrirComTrava(tr, sql, parametros, QStringLiteral("Item %1 do Pedido %2").arg(seq).arg(numero));
-    } else {
-        q = std::make_unique<db::Query>(tr, sql);
-        parametros(*q);
-        q->open();
-    }
+    const std::unique_ptr<db::Query> q = AbrirItemPedidoVenda(tr, colunasFaccao(false), empresa, numero, seq, travar);
     if (q->isEmpty())
         return std::nullopt;
     ItemPedidoFaccao item;

@@ -10,6 +10,24 @@
 
 #include <cmath>
 
+std::unique_ptr<db::Query> AbrirItemPedidoVenda(db::Transaction& tr, const QStringList& colunas, int empresa,
+                                                int numero, int seq, bool travar)
+{
+    const QString sql = QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S")
+                            .arg(colunas.join(QStringLiteral(", ")));
+    const auto parametros = [&](db::Query& q) {
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("N"), numero);
+        q.setInt(QStringLiteral("S"), seq);
+    };
+    if (travar)
+        return repeticao::abrirComTrava(tr, sql, parametros, QStringLiteral("Item %1 do Pedido %2").arg(seq).arg(numero));
+    auto q = std::make_unique<db::Query>(tr, sql);
+    parametros(*q);
+    q->open();
+    return q;
+}
+
 QString SqlGravarItemPedidoVenda(const QStringList& colunas, bool novo)
 {
     if (novo)
@@ -146,21 +164,7 @@ void gravarLinhaItem(db::Transaction& tr, const ItemPedidoVenda& item, bool novo
 
 std::optional<ItemPedidoVenda> lerItemPedido(db::Transaction& tr, int empresa, int numero, int seq, bool travar)
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S")
-                            .arg(colunasItem().join(QStringLiteral(", ")));
-    const auto parametros = [&](db::Query& q) {
-        q.setInt(QStringLiteral("E"), empresa);
-        q.setInt(QStringLiteral("N"), numero);
-        q.setInt(QStringLiteral("S"), seq);
-    };
-    std::unique_ptr<db::Query> q;
-    if (travar) {
-        q = repeticao::abrirComTrava(tr, sql, parametros, QStringLiteral("Item %1 do Pedido %2").arg(seq).arg(numero));
-    } else {
-        q = std::make_unique<db::Query>(tr, sql);
-        parametros(*q);
-        q->open();
-    }
+    const std::unique_ptr<db::Query> q = AbrirItemPedidoVenda(tr, colunasItem(), empresa, numero, seq, travar);
     if (q->isEmpty())
         return std::nullopt;
     ItemPedidoVenda item;

@@ -5,10 +5,12 @@
 // item, the lot reservation, and the item save and deletion, each one
 // transaction (item, order totals and lot).
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "sales/impostos_item_pedido_venda.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -137,6 +139,10 @@ struct LoteProducao {
 // by EMPRESA, NUMERO and SEQ; the update never writes the invoiced and
 // produced quantities.
 QString SqlGravarItemPedidoVenda(const QStringList& colunas, bool novo);
+// One order item row read over these columns, its row locked first (with the
+// shared lock-wait policy) when travar.
+std::unique_ptr<db::Query> AbrirItemPedidoVenda(db::Transaction& tr, const QStringList& colunas, int empresa,
+                                                int numero, int seq, bool travar);
 std::optional<LoteProducao> TravarLoteProducao(db::Transaction& tr, int empresa, int lote);
 void MoverLoteProducao(db::Transaction& tr, int empresa, int lote, int empenhada, int faturado);
 

@@ -352,6 +352,16 @@ QString historicoEstornoCobranca(const ChequeRecebido& c)
     return QStringLiteral("Estorno Cobrança Cheque Nº %1").arg(c.numeroCheque);
 }
 
+// A cheque that paid a supplier advance goes only with the advance.
+void recusarChequeDeAdiantamento(db::Transaction& tr, int numero)
+{
+    const int adiantamento = AdiantamentoFornecedorCheque(tr, numero);
+    if (adiantamento > 0)
+        throw ErroMovimentoConta(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para "
+                                                "excluir o mesmo é necessário excluir o adiantamento.")
+                                     .arg(adiantamento));
+}
+
 } // namespace
 
 ChequeRecebido GravarChequeRecebido(db::Transaction& tr, const ChequeRecebido& entrada, bool novo)
@@ -473,15 +483,7 @@ ChequeRecebido ExcluirChequeRecebido(db::Transaction& tr, int numero)
         if (!gravado)
             throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
         c = *gravado;
-        db::Query adiant(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM IT_ADIANT_PAG_CHEQUE_RECEB "
-                                            "WHERE EMPRESA = :EMPRESA AND CHEQUE = :NUMERO ORDER BY NUMERO"));
-        adiant.setInt("EMPRESA", EmpresaAtual);
-        adiant.setInt("NUMERO", numero);
-        adiant.open();
-        if (!adiant.isEmpty())
-            throw ErroMovimentoConta(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para "
-                                                    "excluir o mesmo é necessário excluir o adiantamento.")
-                                         .arg(adiant.field("NUMERO").asInt()));
+        recusarChequeDeAdiantamento(tr, numero);
         if (c.status != ChequePendente)
             throw situacaoCheque(tr, numero, QStringLiteral("\rImpossível excluir o Cheque Recebido. Verifique..."));
 
@@ -1416,4 +1418,187 @@ int PassoChequeCliente(db::Transaction& tr, int cliente, int numero, bool anteri
     q.setInt("NUMERO", numero);
     q.open();
     return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
+}
+
+// ---------------------------------------------------------------- passed-on cheques
+
+int AdiantamentoFornecedorCheque(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM IT_ADIANT_PAG_CHEQUE_RECEB "
+                                   "WHERE EMPRESA = :EMPRESA AND CHEQUE = :NUMERO AND NUMERO > 0 ORDER BY NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
+}
+
+QList<PagamentoChequeRepassado> PagamentosChequeRepassado(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral(
+                        "SELECT L.DOCUMENTO, L.FORNECEDOR, L.NUMERO, L.SERIE, L.SEQ, L.ITEM, L.VALOR, L.JUROS, "
+                        "L.DESCONTO, P.EMISSAO, P.VENCIMENTO, P.VALOR AS VALOR_TITULO, P.SALDO, F.NOME "
+                        "FROM IT_PAGAR_CHEQUE_RECEBIDO L LEFT JOIN PAGAR P ON P.EMPRESA = L.EMPRESA AND "
+                        "P.DOCUMENTO = L.DOCUMENTO AND P.FORNECEDOR = L.FORNECEDOR AND P.NUMERO = L.NUMERO AND "
+                        "P.SERIE = L.SERIE AND P.SEQ = L.SEQ LEFT JOIN FORNECEDOR F ON F.EMPRESA = L.EMPRESA AND "
+                        "F.CADASTRO = L.FORNECEDOR WHERE L.EMPRESA = :EMPRESA AND L.CHEQUE_RECEBIDO = :NUMERO "
+                        "ORDER BY L.EMPRESA, L.DOCUMENTO, L.FORNECEDOR, L.NUMERO, L.SERIE, L.SEQ, L.ITEM"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    QList<PagamentoChequeRepassado> r;
+    for (q.first(); !q.eof(); q.next()) {
+        PagamentoChequeRepassado p;
+        p.titulo = {q.field("DOCUMENTO").asString(), q.field("FORNECEDOR").asInt(), q.field("NUMERO").asInt(),
+                    q.field("SERIE").asString(), q.field("SEQ").asInt()};
+        p.item = q.field("ITEM").asInt();
+        p.valor = q.field("VALOR").asDouble();
+        p.juros = q.field("JUROS").asDouble();
+        p.desconto = q.field("DESCONTO").asDouble();
+        p.emissao = q.field("EMISSAO").asDate();
+        p.vencimento = q.field("VENCIMENTO").asDate();
+        p.valorTitulo = q.field("VALOR_TITULO").asDouble();
+        p.saldo = q.field("SALDO").asDouble();
+        p.nomeFornecedor = q.field("NOME").asString();
+        r << p;
+    }
+    return r;
+}
+
+namespace {
+
+// Where and when the pass-on posted its expense: on the account of the
+// payments it made, dated their day; passed on by hand, on the cheque's
+// account on its settlement date.
+struct LancamentoRepasse {
+    int conta = 0;
+    QDate data;
+    QString historico;
+};
+
+// Undoes every supplier payment made with the cheque and removes its links.
+LancamentoRepasse estornarPagamentosFornecedor(db::Transaction& tr, const ChequeRecebido& c)
+{
+    LancamentoRepasse l;
+    for (const PagamentoChequeRepassado& p : PagamentosChequeRepassado(tr, c.numero)) {
+        const auto estornado = EstornarPagamentoPagar(tr, p.titulo, p.item);
+        if (estornado && l.conta <= 0 && estornado->conta > 0) {
+            l.conta = estornado->conta;
+            l.data = estornado->data;
+            l.historico = QStringLiteral("Estorno %1 Parc. %2").arg(estornado->referencia).arg(p.titulo.seq);
+        }
+    }
+    db::Query links(tr, QStringLiteral("DELETE FROM IT_PAGAR_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                       "CHEQUE_RECEBIDO = :NUMERO"));
+    links.setInt("EMPRESA", EmpresaAtual);
+    links.setInt("NUMERO", c.numero);
+    links.execute();
+    if (l.conta <= 0) {
+        l.conta = c.contaCorrente;
+        l.data = c.dataBaixa;
+        l.historico = QStringLiteral("Estorno Repasse Cheque Nº %1").arg(c.numeroCheque);
+    }
+    return l;
+}
+
+QString nomeFornecedor(db::Transaction& tr, int fornecedor)
+{
+    db::Query q(tr, QStringLiteral("SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", fornecedor);
+    q.open();
+    return q.isEmpty() ? QString() : q.field("NOME").asString();
+}
+
+ChequeRecebido chequeRepassado(db::Transaction& tr, int numero, const QString& fim)
+{
+    const auto c = travarCheque(tr, numero);
+    if (!c)
+        throw ErroMovimentoConta(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."),
+                                 QStringLiteral("edtnumero"));
+    if (c->status != ChequeRepassado)
+        throw ErroMovimentoConta(fim.isEmpty() ? MensagemChequeNaoRepassado(*c)
+                                               : DescricaoSituacaoCheque(tr, numero) + fim);
+    recusarChequeDeAdiantamento(tr, numero);
+    return *c;
+}
+
+} // namespace
+
+QString MensagemChequeNaoRepassado(const ChequeRecebido& c)
+{
+    return QStringLiteral("O Cheque do Cliente %1\rencontra-se com o Status \"%2\".\r\rSomente é Possível Estornar "
+                          "Cheques com Status \"Repassado\"")
+        .arg(c.titular, c.status);
+}
+
+void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& motivo)
+{
+    operacaoCheque(tr, QStringLiteral("ESTORNA_REPASSE"), documentoCheque(numero), [&] {
+        const ChequeRecebido c = chequeRepassado(
+            tr, numero, QStringLiteral("\rImpossível Fazer o Estorno do Cheque Repassado. Verifique..."));
+        const LancamentoRepasse l = estornarPagamentosFornecedor(tr, c);
+        lancar(tr, l.conta, QStringLiteral("estorno despesa"), l.historico,
+               QStringLiteral("Estorno CH Repassado Nº %1 Títular..: %2").arg(c.numeroCheque).arg(c.titular), l.data,
+               c.valor);
+        MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequePendente,
+                                  {{"MOTIVO_DEVOLUCAO", motivo},
+                                   {"FORNECEDOR", QVariant()},
+                                   {"DESTINATARIO", QVariant()},
+                                   {"DATA_BAIXA", QVariant()}});
+    });
+}
+
+ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QString& motivo)
+{
+    ChequeRecebido c;
+    operacaoCheque(tr, QStringLiteral("DEVOLVE_REPASSE"), documentoCheque(numero), [&] {
+        c = chequeRepassado(tr, numero, {});
+        const QString historico = QStringLiteral("Cheque Devolvido s/ Fundo N° %1").arg(c.numeroCheque);
+        // The customers' payments: the titles open again, the interest
+        // received pending again.
+        db::Query rec(tr, QStringLiteral("SELECT DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, JUROS_RECEBIDO FROM "
+                                         "IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                         "CHEQUE_RECEBIDO = :NUMERO ORDER BY DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, "
+                                         "ITEM"));
+        rec.setInt("EMPRESA", EmpresaAtual);
+        rec.setInt("NUMERO", numero);
+        rec.open();
+        std::vector<std::tuple<ChaveTituloReceber, int, double>> recebidos;
+        for (rec.first(); !rec.eof(); rec.next())
+            recebidos.emplace_back(ChaveTituloReceber{rec.field("DOCUMENTO").asString(), rec.field("CLIENTE").asInt(),
+                                                      rec.field("NUMERO").asInt(), rec.field("SERIE").asInt(),
+                                                      rec.field("SEQ").asInt()},
+                                   rec.field("ITEM").asInt(), centavosCheque(rec.field("JUROS_RECEBIDO").asDouble()));
+        for (const auto& [titulo, item, juros] : recebidos) {
+            if (!EstornarPagamentoReceber(tr, titulo, item, LancamentoEstornoReceber::Nenhum) || juros <= 0)
+                continue;
+            db::Query pend(tr, QStringLiteral("UPDATE RECEBER SET JUROS_PENDENTES = COALESCE(JUROS_PENDENTES, 0) + "
+                                              ":JUROS WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND "
+                                              "CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE AND "
+                                              "SEQ = :SEQ"));
+            VincularChaveTituloReceber(pend, titulo);
+            pend.setDouble("JUROS", juros);
+            pend.execute();
+        }
+        db::Query links(tr, QStringLiteral("DELETE FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                           "CHEQUE_RECEBIDO = :NUMERO"));
+        links.setInt("EMPRESA", EmpresaAtual);
+        links.setInt("NUMERO", numero);
+        links.execute();
+        const LancamentoRepasse l = estornarPagamentosFornecedor(tr, c);
+
+        // The account gets back what the cheque posted: its arrival and its pass-on.
+        const QDate hoje = HojeEstacao();
+        lancarChegadaCheque(tr, c.contaCorrente, true, historico,
+                            QStringLiteral("%1 ( %2 )").arg(c.cliente).arg(c.nomeCliente), hoje, c.valor);
+        lancar(tr, l.conta, QStringLiteral("estorno despesa"), historico,
+               QStringLiteral("%1 ( %2 )").arg(c.fornecedor).arg(nomeFornecedor(tr, c.fornecedor)), hoje, c.valor);
+        MudarStatusChequeRecebido(tr, numero, ChequeRepassado, ChequeDevolvido,
+                                  {{"FORNECEDOR", QVariant()},
+                                   {"DATA_DEVOLUCAO", AgoraEstacao()},
+                                   {"MOTIVO_DEVOLUCAO", motivo}});
+    });
+    return c;
 }

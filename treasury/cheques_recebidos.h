@@ -9,6 +9,7 @@
 // transaction and commits nothing: the caller commits once, and writes its
 // history row afterwards. A refusal is ErroMovimentoConta; nothing of the
 // operation is kept.
+#include "payables/estorno_pagamento_pagar.h"
 #include "treasury/movimentos_conta.h"
 
 #include <QDate>
@@ -203,6 +204,38 @@ void DevolverChequeDepositado(db::Transaction& tr, int numero, const QDate& data
 void AlterarDataDevolucao(db::Transaction& tr, int numero, const QDate& data);
 void DesfazerDevolucao(db::Transaction& tr, int numero);
 QString ReferenciaLogChequeDepositado(const ChequeDepositado& c);
+
+// ---- Passed-on cheques taken back or returned by the supplier ----
+// The supplier advance that used the cheque (0 when none).
+int AdiantamentoFornecedorCheque(db::Transaction& tr, int numero);
+// A payment made to a supplier with the cheque, as its link row has it.
+struct PagamentoChequeRepassado {
+    ChaveTituloPagar titulo;
+    int item = 0;
+    double valor = 0;  // the part of the cheque used
+    double juros = 0;
+    double desconto = 0;
+    // the title, when it still exists
+    QDate emissao;
+    QDate vencimento;
+    double valorTitulo = 0;
+    double saldo = 0;
+    QString nomeFornecedor;
+};
+QList<PagamentoChequeRepassado> PagamentosChequeRepassado(db::Transaction& tr, int numero);
+// "O Cheque do Cliente <titular> encontra-se com o Status ..." for a cheque
+// that is not "Repassado".
+QString MensagemChequeNaoRepassado(const ChequeRecebido& c);
+// Takes a passed-on cheque back into the company's hands: every supplier
+// payment made with it is undone (links and lines removed, titles given
+// back), the pass-on's expense reversed once on the account it was posted
+// on, and the cheque "Pendente" again with the reason.
+void EstornarChequeRepassado(db::Transaction& tr, int numero, const QString& motivo);
+// A passed-on cheque that bounced and came back through the supplier: every
+// payment made with it, of customers and of suppliers, is undone, its
+// arrival and its pass-on reversed on their accounts today, and the cheque
+// "Devolvido" with the reason. Answers what the cheque was.
+ChequeRecebido DevolverChequeRepassado(db::Transaction& tr, int numero, const QString& motivo);
 
 // ---- Cash withdrawal ----
 enum class TipoRetirada { Dinheiro = 0, ChequeParcial = 1, ChequeIntegral = 2 };

@@ -25,7 +25,9 @@ const QStringList TabelasCheque = {
     QStringLiteral("CONTA"),           QStringLiteral("IT_CONTA"),
     QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("DEPOSITO_CHEQUE_RECEBIDO"),
     QStringLiteral("IT_DEPOSITO_CHEQUE_RECEBIDO"), QStringLiteral("RECEBER"),
-    QStringLiteral("IT_RECEBER"),      QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO")};
+    QStringLiteral("IT_RECEBER"),      QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO"),
+    QStringLiteral("PAGAR"),           QStringLiteral("IT_PAGAR"),
+    QStringLiteral("IT_PAGAR_CHEQUE_RECEBIDO")};
 
 } // namespace
 
@@ -170,6 +172,54 @@ protected:
     {
         return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND CHEQUE_RECEBIDO = :C").arg(tabela),
                    {{"E", EmpresaAtual}, {"C", cheque}});
+    }
+    // A payable title of supplier `fornecedor` of face value `valor`.
+    void tituloPagar(int fornecedor, int numero, int seq, double valor)
+    {
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_PAGO, JURO, DESCONTO, REFERENCIA) VALUES (:E, 'NF', :F, :N, '1', :S, :V, :V, :V, 0, 0, 0, "
+                 "'COMPRA')",
+                 {{"E", EmpresaAtual}, {"F", fornecedor}, {"N", numero}, {"S", seq}, {"V", valor}});
+    }
+    // A payment as the payables screens store it; `cheque` > 0 links it to that received cheque.
+    void pagamentoPagar(int fornecedor, int numero, int seq, int item, const QDate& data, double pago, double juro,
+                        double desconto, int conta, int cheque)
+    {
+        const QVariantMap p{{"E", EmpresaAtual}, {"F", fornecedor}, {"N", numero}, {"S", seq},      {"I", item},
+                            {"D", data},         {"V", pago},       {"J", juro},   {"X", desconto}, {"C", conta}};
+        executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, JURO, "
+                 "DESCONTO, CONTA) VALUES (:E, 'NF', :F, :N, '1', :S, :I, :D, :V, :J, :X, :C)",
+                 p);
+        executar("UPDATE PAGAR SET SALDO_LIQUIDO = SALDO_LIQUIDO - :V - :X, SALDO = MAXVALUE(0, SALDO_LIQUIDO - :V - "
+                 ":X), VALOR_PAGO = VALOR_PAGO + :V, JURO = JURO + :J, DESCONTO = DESCONTO + :X, DATA_PAGAMENTO = :D, "
+                 "CONTA = :C WHERE EMPRESA = :E AND DOCUMENTO = 'NF' AND FORNECEDOR = :F AND NUMERO = :N AND "
+                 "SERIE = '1' AND SEQ = :S",
+                 [&] { QVariantMap t = p; t.remove("I"); return t; }());
+        if (cheque > 0)
+            executar("INSERT INTO IT_PAGAR_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, "
+                     "CHEQUE_RECEBIDO, VALOR, JUROS, DESCONTO) VALUES (:E, 'NF', :F, :N, '1', :S, :I, :Q, :V, :J, :X)",
+                     {{"E", EmpresaAtual}, {"F", fornecedor}, {"N", numero}, {"S", seq}, {"I", item}, {"Q", cheque},
+                      {"V", pago}, {"J", juro}, {"X", desconto}});
+    }
+    // SALDO / SALDO_LIQUIDO / VALOR_PAGO / JURO / DESCONTO / DATA_PAGAMENTO / CONTA of a payable title.
+    QString situacaoPagar(int fornecedor, int numero, int seq)
+    {
+        return ler("SELECT CAST(SALDO AS NUMERIC(15,2)) || '/' || CAST(SALDO_LIQUIDO AS NUMERIC(15,2)) || '/' || "
+                   "CAST(VALOR_PAGO AS NUMERIC(15,2)) || '/' || CAST(JURO AS NUMERIC(15,2)) || '/' || "
+                   "CAST(DESCONTO AS NUMERIC(15,2)) || '/' || COALESCE(CAST(CAST(DATA_PAGAMENTO AS DATE) AS "
+                   "VARCHAR(10)), '-') || '/' || COALESCE(CONTA, '-') FROM PAGAR WHERE EMPRESA = :E AND "
+                   "FORNECEDOR = :F AND NUMERO = :N AND SEQ = :S",
+                   {{"E", EmpresaAtual}, {"F", fornecedor}, {"N", numero}, {"S", seq}});
+    }
+    // A cheque of 100.00 entered on the cash (arrival 01/03) and passed on
+    // by hand to supplier 9 on 10/03.
+    int repassar(int folha, double valor = 100)
+    {
+        ChequeRecebido c = novoCheque(folha, valor);
+        c = operar([&](db::Transaction& tr) { return GravarChequeRecebido(tr, c, true); });
+        c.dataBaixa = QDate(2024, 3, 10);
+        c.fornecedor = 9;
+        return operar([&](db::Transaction& tr) { return GravarChequeRecebido(tr, c, false); }).numero;
     }
     void cadeias()
     {
@@ -616,6 +666,134 @@ TEST_P(ChequesRecebidos, AFailedStepLeavesNothingStored)
     cadeias();
 }
 
+// ---------------------------------------------------------------- passed-on cheques
+
+TEST_P(ChequesRecebidos, TakingBackAPassedOnChequeUndoesItsSupplierPaymentsAndItsExpenseOnce)
+{
+    const int c = repassar(500);
+    // Title 1: paid in full with the cheque. Title 2: 40 with a discount of
+    // 10. Title 3: an earlier cash payment stays.
+    tituloPagar(9, 70, 1, 60);
+    tituloPagar(9, 70, 2, 50);
+    tituloPagar(9, 71, 1, 100);
+    pagamentoPagar(9, 70, 1, 1, QDate(2024, 3, 10), 60, 0, 0, 3, c);
+    pagamentoPagar(9, 70, 2, 1, QDate(2024, 3, 10), 40, 0, 10, 3, c);
+    pagamentoPagar(9, 71, 1, 1, QDate(2024, 3, 8), 30, 0, 0, 5, 0);
+    pagamentoPagar(9, 71, 1, 2, QDate(2024, 3, 10), 20, 0, 0, 5, c);
+    // A link whose title is gone goes alone.
+    executar("INSERT INTO IT_PAGAR_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, "
+             "CHEQUE_RECEBIDO, VALOR) VALUES (:E, 'NF', 9, 99, '1', 1, 1, :C, 10)",
+             {{"E", EmpresaAtual}, {"C", c}});
+    EXPECT_EQ(operar([&](db::Transaction& tr) { return PagamentosChequeRepassado(tr, c); }).size(), 4);
+
+    operar([&](db::Transaction& tr) { EstornarChequeRepassado(tr, c, "PAGAMENTO EM DINHEIRO"); });
+    EXPECT_EQ(situacaoPagar(9, 70, 1), "60.00/60.00/0.00/0.00/0.00/-/-");
+    EXPECT_EQ(situacaoPagar(9, 70, 2), "50.00/50.00/0.00/0.00/0.00/-/-");
+    EXPECT_EQ(situacaoPagar(9, 71, 1), "70.00/70.00/30.00/0.00/0.00/2024-03-10/5");
+    EXPECT_EQ(contar("IT_PAGAR_CHEQUE_RECEBIDO", c), "0");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    EXPECT_EQ(ler("SELECT STATUS || '/' || MOTIVO_DEVOLUCAO || '/' || COALESCE(FORNECEDOR, '-') || '/' || "
+                  "COALESCE(DATA_BAIXA, '-') FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", c}}),
+              "Pendente/PAGAMENTO EM DINHEIRO/-/-");
+    // The pass-on posted one expense; one reversal on the payments' account, dated their day.
+    EXPECT_EQ(lancamentos(3), QStringList({"C 100.00 01/03", "D 100.00 10/03", "C 100.00 10/03"}));
+    EXPECT_TRUE(lancamentos(5).isEmpty());
+    // Taken back, it is no longer passed on.
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { EstornarChequeRepassado(tr, c, "X"); })
+                    .endsWith("se encontra Pendente\rImpossível Fazer o Estorno do Cheque Repassado. Verifique..."));
+    cadeias();
+}
+
+TEST_P(ChequesRecebidos, AChequeOfASupplierAdvanceIsNeitherTakenBackNorReturned)
+{
+    const int c = repassar(501);
+    executar("INSERT INTO IT_ADIANT_PAG_CHEQUE_RECEB (EMPRESA, NUMERO, SEQ, CHEQUE) VALUES (:E, 12, 1, :C)",
+             {{"E", EmpresaAtual}, {"C", c}});
+    const QString mensagem = "O Cheque selecionado foi lançado no Adiantamento Nº 12. Para excluir o mesmo é "
+                             "necessário excluir o adiantamento.";
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { EstornarChequeRepassado(tr, c, "X"); }), mensagem);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { DevolverChequeRepassado(tr, c, "X"); }), mensagem);
+    EXPECT_EQ(status(c), ChequeRepassado);
+    const int pendente = entrar(502, 10);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { DevolverChequeRepassado(tr, pendente, "X"); }),
+              "O Cheque do Cliente JOSE DA SILVA\rencontra-se com o Status \"Pendente\".\r\rSomente é Possível "
+              "Estornar Cheques com Status \"Repassado\"");
+}
+
+TEST_P(ChequesRecebidos, AReturnedPassedOnChequeReopensBothSidesAndItsPostingsCancelOut)
+{
+    const int c = entrar(510, 100);
+    // The customer paid title 20 with it: 95 and 5 interest.
+    titulo(20, 1, 95);
+    pagamento(20, 1, 1, QDate(2024, 3, 5), 100, 5, 0, c, true);
+    ChequeRecebido lido = *operar([&](db::Transaction& tr) { return LerChequeRecebido(tr, c); });
+    lido.dataBaixa = QDate(2024, 3, 10);
+    lido.fornecedor = 9;
+    operar([&](db::Transaction& tr) { GravarChequeRecebido(tr, lido, false); });
+    // It paid supplier 9 (with 4 interest) and supplier 8.
+    tituloPagar(9, 80, 1, 56);
+    tituloPagar(8, 81, 1, 40);
+    pagamentoPagar(9, 80, 1, 1, QDate(2024, 3, 10), 60, 4, 0, 3, c);
+    pagamentoPagar(8, 81, 1, 1, QDate(2024, 3, 10), 40, 0, 0, 3, c);
+    EXPECT_EQ(situacaoPagar(9, 80, 1), "0.00/-4.00/60.00/4.00/0.00/2024-03-10/3");
+
+    const ChequeRecebido devolvido =
+        operar([&](db::Transaction& tr) { return DevolverChequeRepassado(tr, c, "SEM FUNDOS"); });
+    EXPECT_EQ(devolvido.numero, c);
+    EXPECT_EQ(situacaoTitulo(20, 1), "95.00/95.00/0.00/0.00/0.00/-");
+    EXPECT_EQ(ler("SELECT '' || CAST(JUROS_PENDENTES AS NUMERIC(15,2)) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 20",
+                  {{"E", EmpresaAtual}}),
+              "5.00");
+    EXPECT_EQ(situacaoPagar(9, 80, 1), "56.00/56.00/0.00/0.00/0.00/-/-");
+    EXPECT_EQ(situacaoPagar(8, 81, 1), "40.00/40.00/0.00/0.00/0.00/-/-");
+    for (const char* tabela : {"IT_RECEBER_CHEQUE_RECEBIDO", "IT_RECEBER", "IT_PAGAR_CHEQUE_RECEBIDO"})
+        EXPECT_EQ(contar(tabela, c), "0") << tabela;
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    EXPECT_EQ(ler("SELECT STATUS || '/' || MOTIVO_DEVOLUCAO || '/' || COALESCE(FORNECEDOR, '-') || '/' || "
+                  "CAST(DATA_DEVOLUCAO AS DATE) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", c}}),
+              "Devolvido/SEM FUNDOS/-/2024-03-15");
+    // Arrival and pass-on each reversed once, today: the cash ends where it began.
+    EXPECT_EQ(lancamentos(3),
+              QStringList({"C 100.00 01/03", "D 100.00 10/03", "D 100.00 15/03", "C 100.00 15/03"}));
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), 0.0);
+    cadeias();
+}
+
+TEST_P(ChequesRecebidos, AFailedTakeBackOrReturnLeavesNothingStored)
+{
+    const int c = repassar(520);
+    titulo(30, 1, 100);
+    executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+             "CHEQUE_RECEBIDO, VALOR) VALUES (:E, 'NF', 7, 30, 1, 1, 1, :C, 100)",
+             {{"E", EmpresaAtual}, {"C", c}});
+    tituloPagar(9, 90, 1, 50);
+    tituloPagar(9, 90, 2, 50);
+    pagamentoPagar(9, 90, 1, 1, QDate(2024, 3, 10), 50, 0, 0, 3, c);
+    pagamentoPagar(9, 90, 2, 1, QDate(2024, 3, 10), 50, 0, 0, 3, c);
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
+    const struct {
+        const char* tabela;
+        int enesima;
+        std::function<void(db::Transaction&)> operacao;
+    } casos[] = {
+        {"PAGAR", 2, [&](db::Transaction& tr) { EstornarChequeRepassado(tr, c, "X"); }},
+        {"CHEQUE_RECEBIDO", 1, [&](db::Transaction& tr) { EstornarChequeRepassado(tr, c, "X"); }},
+        {"PAGAR", 2, [&](db::Transaction& tr) { DevolverChequeRepassado(tr, c, "X"); }},
+        {"IT_CONTA", 2, [&](db::Transaction& tr) { DevolverChequeRepassado(tr, c, "X"); }},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tabela);
+        {
+            testedinheiro::FalhaNaEscrita falha(banco, caso.tabela, EmpresaAtual, caso.enesima);
+            EXPECT_THROW(operar(caso.operacao), std::exception);
+        }
+        EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual), antes);
+    }
+    cadeias();
+}
+
 // ---------------------------------------------------------------- two stations
 
 class ChequesRecebidosServidor : public ChequesRecebidos {};
@@ -634,11 +812,15 @@ TEST_P(ChequesRecebidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
         {"return", [](db::Transaction& tr, int c, int) { DevolverChequeDepositado(tr, c, HojeCheques, false); }, true,
          true},
         {"withdraw", [](db::Transaction& tr, int c, int) { RetirarChequeCaixa(tr, 3, c); }, false, false},
+        {"take back", [](db::Transaction& tr, int c, int) { EstornarChequeRepassado(tr, c, "X"); }, false, false},
+        {"return passed on", [](db::Transaction& tr, int c, int) { DevolverChequeRepassado(tr, c, "X"); }, false,
+         false},
     };
     int folha = 1400;
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const int c = entrar(folha++, 100);
+        const bool repassado = QByteArray(caso.nome) == "take back" || QByteArray(caso.nome) == "return passed on";
+        const int c = repassado ? repassar(folha++) : entrar(folha++, 100);
         const int d = caso.deposita ? deposito(DepositoComum, {c}) : 0;
         if (caso.confirma)
             operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });

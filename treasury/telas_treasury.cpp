@@ -38,6 +38,8 @@
 #include "treasury/umov_cheque_recebido_devolucao.h"
 #include "treasury/umov_cheque_recebido_liberacao_deposito.h"
 #include "treasury/umov_cheque_emitido_baixa.h"
+#include "treasury/umov_cheque_recebido_devolucao_cheque_repassado.h"
+#include "treasury/umov_cheque_recebido_estorno_repassado.h"
 
 void RegistrarTelasTreasury()
 {
@@ -92,4 +94,8 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmcons_historico_cliente_cheque_recebido>(
         QStringLiteral("Tfrmcons_historico_cliente_cheque_recebido"));
     RegistrarFormulario<Tfrmmov_cheque_emitido_baixa>(QStringLiteral("Tfrmmov_cheque_emitido_baixa"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_estorno_repassado>(
+        QStringLiteral("Tfrmmov_cheque_recebido_estorno_repassado"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_devolucao_cheque_repassado>(
+        QStringLiteral("Tfrmmov_cheque_recebido_devolucao_cheque_repassado"));
 }

@@ -7,6 +7,7 @@
 #include "frames/uprogresso.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
+#include "services/mensagens.h"
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
@@ -17,6 +18,8 @@
 #include "treasury/umov_cheque_recebido.h"
 #include "treasury/umov_cheque_recebido_deposito.h"
 #include "treasury/umov_cheque_recebido_devolucao.h"
+#include "treasury/umov_cheque_recebido_devolucao_cheque_repassado.h"
+#include "treasury/umov_cheque_recebido_estorno_repassado.h"
 #include "treasury/umov_cheque_recebido_liberacao_deposito.h"
 #include "treasury/umov_extrato_bancario_retirada.h"
 
@@ -73,7 +76,9 @@ protected:
         DefinirRelogioEstacao([] { return QDateTime(HojeTelasCheques, QTime(9, 0)); });
         concederAcesso({"frmmov_cheque_recebido", "frmmov_cheque_recebido_deposito",
                         "frmmov_cheque_recebido_liberacao_deposito", "frmmov_cheque_recebido_devolucao",
-                        "frmmov_extrato_bancario_retirada", "frmcons_historico_cheque_recebido"});
+                        "frmmov_extrato_bancario_retirada", "frmcons_historico_cheque_recebido",
+                        "frmmov_cheque_recebido_estorno_repassado",
+                        "frmmov_cheque_recebido_devolucao_cheque_repassado"});
         for (const auto& [c, d, t] : {std::tuple{1, "BANCO", "Conta Corrente"}, std::tuple{3, "CAIXA", "Caixa"}})
             executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, :D, :T, 0)",
                      {{"E", EmpresaAtual}, {"C", c}, {"D", d}, {"T", t}});
@@ -388,6 +393,87 @@ TEST_P(TelasCheques, HistoryTotalsIgnoreTheFilterAndTheSheetKeepsToTheCustomer)
     EXPECT_EQ(ficha.edtnumero->text().toInt(), e);
     ficha.proximo();
     EXPECT_EQ(ficha.edtnumero->text().toInt(), e);
+}
+
+TEST_P(TelasCheques, PassedOnChequesAreTakenBackOrReturnedFromTheirScreens)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 9, 'MADEIREIRA SUL')",
+             {{"E", EmpresaAtual}});
+    // Two cheques passed on to supplier 9, each paying one of its titles.
+    const auto repassado = [&](int folha, int titulo) {
+        const int n = cheque(folha, 100);
+        executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Repassado', FORNECEDOR = 9, DATA_BAIXA = '2024-03-10' "
+                 "WHERE EMPRESA = :E AND NUMERO = :N",
+                 {{"E", EmpresaAtual}, {"N", n}});
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_PAGO, JURO, DESCONTO, DATA_PAGAMENTO, CONTA) VALUES (:E, 'NF', 9, :T, '1', 1, 100, 0, 0, 100, "
+                 "0, 0, '2024-03-10', 3)",
+                 {{"E", EmpresaAtual}, {"T", titulo}});
+        executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, JURO, "
+                 "DESCONTO, CONTA) VALUES (:E, 'NF', 9, :T, '1', 1, 1, '2024-03-10', 100, 0, 0, 3)",
+                 {{"E", EmpresaAtual}, {"T", titulo}});
+        executar("INSERT INTO IT_PAGAR_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, "
+                 "CHEQUE_RECEBIDO, VALOR, JUROS, DESCONTO) VALUES (:E, 'NF', 9, :T, '1', 1, 1, :N, 100, 0, 0)",
+                 {{"E", EmpresaAtual}, {"T", titulo}, {"N", n}});
+        return n;
+    };
+    const int a = repassado(71, 500);
+    const int b = repassado(72, 501);
+    const int pendente = cheque(73, 40);
+    const auto saldoTitulo = [&](int titulo) {
+        return ler("SELECT '' || CAST(SALDO AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :T",
+                   {{"E", EmpresaAtual}, {"T", titulo}});
+    };
+    {
+        Tfrmmov_cheque_recebido_estorno_repassado t;
+        t.show();
+        // Opens on the company's latest cheque; F7 steps back to a passed-on one.
+        EXPECT_EQ(t.numeroDigitado(), pendente);
+        t.anterior();
+        t.anterior();
+        EXPECT_EQ(t.numeroDigitado(), a);
+        ASSERT_EQ(t.modelo->rowCount(), 1);
+        EXPECT_EQ(t.modelo->item(0, 3)->text(), "MADEIREIRA SUL");
+        EXPECT_EQ(t.modelo->item(0, 8)->text(), "100,00");
+        d.answerOk();
+        t.btnGravarClick();
+        EXPECT_EQ(d.lastText(), MensagemCampoObrigatorio("Motivo do Extorno"));
+        t.edtmotivo_devolucao->setText("PAGO EM DINHEIRO");
+        d.answer(ui::Button::Yes);
+        t.btnGravarClick();
+        EXPECT_EQ(status(a), ChequePendente);
+        EXPECT_EQ(saldoTitulo(500), "100.00");
+        EXPECT_TRUE(historico().value(0).startsWith(QStringLiteral("Alteração|Numero..: %1 ").arg(a)));
+        EXPECT_EQ(t.numeroDigitado(), pendente);
+        // A pending cheque is refused before any question.
+        t.edtmotivo_devolucao->setText("X");
+        d.answerOk();
+        t.btnGravarClick();
+        EXPECT_TRUE(d.lastText().endsWith("se encontra Pendente\rImpossível Fazer o Estorno do Cheque Repassado. "
+                                          "Verifique..."));
+    }
+    {
+        Tfrmmov_cheque_recebido_devolucao_cheque_repassado t;
+        t.show();
+        t.edtnumero->setText(QString::number(pendente));
+        d.answerOk();
+        t.saiuNumero();
+        EXPECT_TRUE(d.lastText().startsWith("O Cheque do Cliente ANA\rencontra-se com o Status \"Pendente\"."));
+        EXPECT_TRUE(t.edttitular->text().isEmpty());
+        t.edtnumero->setText(QString::number(b));
+        t.saiuNumero();
+        EXPECT_EQ(t.edtnome_fornecedor->text(), "MADEIREIRA SUL");
+        EXPECT_EQ(t.edtdescricao_conta->text(), "CAIXA");
+        t.edtmotivo_devolucao->setText("SEM FUNDOS");
+        d.answer(ui::Button::Yes);
+        t.btnGravarClick();
+        EXPECT_TRUE(d.lastText().contains("e Lançar na Conta CAIXA como Cheque s/ Fundo."));
+        EXPECT_EQ(status(b), ChequeDevolvido);
+        EXPECT_EQ(saldoTitulo(501), "100.00");
+        EXPECT_TRUE(t.edtnumero->text().isEmpty());
+    }
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 3));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasCheques);

@@ -1,0 +1,268 @@
+#include "treasury/umov_cheque_recebido_estorno_repassado.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "treasury/campos_tesouraria.h"
+#include "treasury/ucons_cheque_recebido.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+
+QString dataEstorno(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+} // namespace
+
+Tfrmmov_cheque_recebido_estorno_repassado::Tfrmmov_cheque_recebido_estorno_repassado(QWidget* parent)
+    : TfrmChequeRepassadoBase(QStringLiteral("frmmov_cheque_recebido_estorno_repassado"),
+                              QStringLiteral("Estorno dos Cheques Repassados..."), parent)
+{
+    btnGravar->setText(QStringLiteral("&Estorno"));
+    btnAnterior = BotaoPassoTesouraria(this, "btnAnterior", QStringLiteral("<"));
+    btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
+    btnProximo = BotaoPassoTesouraria(this, "btnProximo", QStringLiteral(">"));
+    btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
+    btnProcurar = BotaoPassoTesouraria(this, "btnProcurar", QStringLiteral("="));
+    btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
+    if (auto* linha = qobject_cast<QHBoxLayout*>(formulario()->itemAt(0, QFormLayout::FieldRole)->layout())) {
+        linha->insertWidget(2, btnAnterior);
+        linha->insertWidget(3, btnProximo);
+        linha->insertWidget(4, btnProcurar);
+    }
+    // The leaf's fields find a cheque: they can be typed.
+    for (QLineEdit* e : {edtbanco, edtagencia, edtnumero_conta, edtnumero_cheque}) {
+        e->setReadOnly(false);
+        e->setFocusPolicy(Qt::StrongFocus);
+    }
+    edtnumero_cheque->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), edtnumero_cheque));
+    edtobservacao = campoLeitura("edtobservacao");
+    formulario()->addRow(QStringLiteral("Observações"), edtobservacao);
+    formulario()->addRow(QStringLiteral("Motivo da Devolução do Cheque"), edtmotivo_devolucao);
+
+    dbgrid = new QTableView(this);
+    dbgrid->setObjectName(QStringLiteral("dbgrid"));
+    dbgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    modelo = new QStandardItemModel(0, 9, dbgrid);
+    modelo->setHorizontalHeaderLabels({"Doc", "Número", "Parc.", "Razão Social / Nome do Fornecedor", "Emissão",
+                                       "Vencimento", "Valor", "Saldo", "R$ Cheque"});
+    dbgrid->setModel(modelo);
+    for (const auto& [coluna, largura] : {std::pair{0, 40}, {1, 75}, {2, 45}, {3, 280}, {4, 85}, {5, 85}, {6, 95},
+                                          {7, 95}, {8, 95}})
+        dbgrid->setColumnWidth(coluna, largura);
+    dbgrid->setMinimumHeight(180);
+    formulario()->addRow(dbgrid);
+
+    connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
+    connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
+    connect(btnnumero, &QToolButton::clicked, this, [this] { pesquisarCheque(); });
+    connect(btnAnterior, &QToolButton::clicked, this, [this] { anterior(); });
+    connect(btnProximo, &QToolButton::clicked, this, [this] { proximo(); });
+    connect(btnProcurar, &QToolButton::clicked, this, [this] { procurar(); });
+    connect(edtnumero, &QLineEdit::editingFinished, this, [this] { saiuNumero(); });
+    connect(edtnumero_cheque, &QLineEdit::editingFinished, this, [this] { saiuNumeroCheque(); });
+    declareAction(QStringLiteral("estorno"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10});
+    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
+    declareAction(QStringLiteral("anterior"),
+                  {[this](ui::Trigger) { anterior(); }, nullptr, Qt::Key_F7, false, false, edtnumero});
+    declareAction(QStringLiteral("proximo"),
+                  {[this](ui::Trigger) { proximo(); }, nullptr, Qt::Key_F8, false, false, edtnumero});
+    declareAction(QStringLiteral("procurar"),
+                  {[this](ui::Trigger) { procurar(); }, nullptr, Qt::Key_F9, false, false, edtnumero});
+    // Up on the grid's first row goes back to the leaf number.
+    keys().addAction({Qt::Key_Up, Qt::NoModifier, [this] {
+                          if (dbgrid->currentIndex().row() <= 0)
+                              edtnumero_cheque->setFocus();
+                          else
+                              dbgrid->setCurrentIndex(modelo->index(dbgrid->currentIndex().row() - 1, 0));
+                      },
+                      false, dbgrid});
+}
+
+void Tfrmmov_cheque_recebido_estorno_repassado::screenShown()
+{
+    if (VerificarAcessoAoMostrar(this))
+        btnlimparClick();
+}
+
+void Tfrmmov_cheque_recebido_estorno_repassado::mostrar(const std::optional<ChequeRecebido>& c)
+{
+    TfrmChequeRepassadoBase::mostrar(c);
+    edtobservacao->setText(c ? c->observacao : QString());
+    modelo->removeRows(0, modelo->rowCount());
+    if (!c)
+        return;
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    const QList<PagamentoChequeRepassado> pagamentos = PagamentosChequeRepassado(tr, c->numero);
+    tr.commit();
+    for (const PagamentoChequeRepassado& p : pagamentos) {
+        QList<QStandardItem*> linha;
+        for (const QString& texto :
+             {p.titulo.documento, QString::number(p.titulo.numero), QString::number(p.titulo.seq), p.nomeFornecedor,
+              dataEstorno(p.emissao), dataEstorno(p.vencimento), valorTela(p.valorTitulo), valorTela(p.saldo),
+              valorTela(p.valor)})
+            linha << new QStandardItem(texto);
+        for (int i = 6; i < 9; ++i)
+            linha[i]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        modelo->appendRow(linha);
+    }
+}
+
+void Tfrmmov_cheque_recebido_estorno_repassado::mostrarNumero(int numero)
+{
+    mostrar(ler(numero));
+    edtnumero->selectAll();
+}
+
+void Tfrmmov_cheque_recebido_estorno_repassado::btnlimparClick()
+{
+    TituloTelaAtiva = windowTitle();
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    const int ultimo = q.field(0).asInt();
+    tr.commit();
+    mostrarNumero(ultimo);
+    edtnumero->setFocus();
+}
+
+void Tfrmmov_cheque_recebido_estorno_repassado::saiuNumero()
+{
+    if (cheque() && cheque()->numero == numeroDigitado())
+        return;
+    const auto c = ler(numeroDigitado());
+    if (!c) {
+        MensagemAtencao(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
+        btnlimparClick();
+        return;
+    }
+    mostrar(c);
+}
+
+void Tfrmmov_cheque_recebido_estorno_repassado::saiuNumeroCheque()
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    const int numero = ProcurarFolhaCheque(tr, (QStringLiteral("0") + edtbanco->text().trimmed()).toInt(),
+                                           edtagencia->text().trimmed(), edtnumero_conta->text().trimmed(),
+                                           (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt());
+    tr.commit();
+    if (numero <= 0) {
+        MensagemAtencao(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
+        mostrar(cheque()); // the shown cheque's own leaf again
+        return;
+    }
+    if (!cheque() || cheque()->numero != numero)
+        mostrar(ler(numero));
+}
+
+void Tfrmmov_cheque_recebido_estorno_repassado::pesquisarCheque()
+{
+    std::optional<ChequeSelecionado> escolhido;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        escolhido = ConsultarChequeRecebido(ListaInicialCheques::Repassados);
+    }
+    if (!escolhido)
+        return;
+    const auto c = ler(escolhido->numero);
+    if (!c)
+        btnlimparClick();
+    else
+        mostrar(c);
+}
+
+void Tfrmmov_cheque_recebido_estorno_repassado::irPara(const QString& comparacao, bool decrescente)
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    // The comparison is one of the three program constants below.
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO %1 "
+                                   ":NUMERO ORDER BY NUMERO %2")
+                        .arg(comparacao, decrescente ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numeroDigitado());
+    q.open();
+    const int numero = q.isEmpty() ? 0 : q.field(0).asInt();
+    tr.commit();
+    if (numero > 0)
+        mostrarNumero(numero);
+}
+
+void Tfrmmov_cheque_recebido_estorno_repassado::anterior() { irPara(QStringLiteral("<"), true); }
+void Tfrmmov_cheque_recebido_estorno_repassado::proximo() { irPara(QStringLiteral(">"), false); }
+void Tfrmmov_cheque_recebido_estorno_repassado::procurar() { irPara(QStringLiteral("<="), true); }
+
+void Tfrmmov_cheque_recebido_estorno_repassado::btnGravarClick()
+{
+    TituloTelaAtiva = windowTitle();
+    const std::pair<QLineEdit*, QString> obrigatorios[] = {
+        {edtnumero, QStringLiteral("Número")},           {edtbanco, QStringLiteral("Banco")},
+        {edtagencia, QStringLiteral("Agência")},         {edtnumero_conta, QStringLiteral("Nr. da Conta")},
+        {edtnumero_cheque, QStringLiteral("Nr. do Cheque")}};
+    for (const auto& [campo, rotulo] : obrigatorios)
+        if (CampoTextoObrigatorio(campo->text().trimmed(), rotulo)) {
+            campo->setFocus();
+            return;
+        }
+    if (!motivoInformado(QStringLiteral("Motivo do Extorno")))
+        return;
+    const auto c = ler(numeroDigitado());
+    if (!c) {
+        MensagemAtencao(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
+        btnlimparClick();
+        return;
+    }
+    // The refusals that can be told now come before the question; the
+    // reversal checks them again under lock.
+    {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+        QString recusa;
+        if (c->status != ChequeRepassado)
+            recusa = DescricaoSituacaoCheque(tr, c->numero)
+                     + QStringLiteral("\rImpossível Fazer o Estorno do Cheque Repassado. Verifique...");
+        else if (const int adiantamento = AdiantamentoFornecedorCheque(tr, c->numero); adiantamento > 0)
+            recusa = QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para excluir o mesmo é "
+                                    "necessário excluir o adiantamento.")
+                         .arg(adiantamento);
+        tr.commit();
+        if (!recusa.isEmpty()) {
+            MensagemAtencao(recusa);
+            btnlimparClick();
+            return;
+        }
+    }
+    if (!Confirmar(QStringLiteral("Fazendo o Estorno do Cheque Repassado do Cliente, o Sistema irá estornar todos os "
+                                  "Pagamentos Vinculados ao Cheque.\rDesejas Realmente fazer o Estorno do Cheque ao "
+                                  "Cliente ?"))) {
+        btnlimparClick();
+        return;
+    }
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        EstornarChequeRepassado(tr, c->numero, edtmotivo_devolucao->text().trimmed());
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        MensagemAtencao(e.mensagem());
+        btnlimparClick();
+        return;
+    }
+    registrarLog(*c, QStringLiteral("Estorno do Cheque Repassado"));
+    btnlimparClick();
+}

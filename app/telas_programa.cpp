@@ -17,6 +17,7 @@
 #include "printing/uimprimir_dos_cliente.h"
 #include "production/telas_production.h"
 #include "products/telas_products.h"
+#include "payables/telas_payables.h"
 #include "receivables/telas_receivables.h"
 #include "sales/telas_sales.h"
 #include "treasury/telas_treasury.h"
@@ -47,4 +48,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasInvoice();
     RegistrarTelasInvoiceFlow();
     RegistrarTelasReceivables();
+    RegistrarTelasPayables();
 }

@@ -1,6 +1,10 @@
 #include "treasury/cheques_emitidos.h"
 
+#include "services/funcoes_negocio.h"
 #include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
 #include "services/lancamento_conta.h"
 #include "services/repeticao.h"
 #include "platform/db/query.h"
@@ -8,6 +12,8 @@
 #include "platform/os/numbers.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,12 +37,16 @@ ChequeEmitido chequeEmitidoLido(db::Query& q)
     c.valor = q.field("VALOR").asDouble();
     c.observacao = q.field("OBSERVACAO").asString();
     c.status = q.field("STATUS").asString();
+    c.total = q.field("TOTAL").asDouble();
+    c.motivoCancelamento = q.field("MOTIVO_CANCELAMENTO").asString();
+    c.fornecedor = q.field("FORNECEDOR").asInt();
     return c;
 }
 
 const char* const SelecaoChequesEmitidos =
     "SELECT CH.NUMERO, CH.NUMERO_CHEQUE, CH.EMISSAO, CH.VENCIMENTO, CH.VALOR, CH.DATA_BAIXA, CH.OBSERVACAO, "
-    "CH.EMPRESA, CH.CONTA, CO.DESCRICAO AS DESCRICAO_CONTA, CH.STATUS "
+    "CH.EMPRESA, CH.CONTA, CO.DESCRICAO AS DESCRICAO_CONTA, CH.STATUS, CH.TOTAL, CH.MOTIVO_CANCELAMENTO, "
+    "CH.FORNECEDOR "
     "FROM CHEQUE_EMITIDO CH LEFT JOIN CONTA CO ON CO.EMPRESA = CH.EMPRESA AND CO.CADASTRO = CH.CONTA ";
 
 ChequeEmitido chequeEmitidoExistente(db::Transaction& tr, int numero)
@@ -224,4 +234,421 @@ void AlterarDataBaixaChequeEmitido(db::Transaction& tr, int numero, const QDate&
         if (gravarBaixaEmitido(tr, numero, ChequeEmitidoBaixado, true, ChequeEmitidoBaixado, data) == 0)
             throw ErroMovimentoConta(naoBaixado);
     });
+}
+
+// ---------------------------------------------------------------- entry
+
+namespace {
+
+double centavosEmitido(double v) { return os::roundHalfAway(v, 2); }
+
+// The cheque row locked until the caller's transaction ends.
+std::optional<ChequeEmitido> travarChequeEmitido(db::Transaction& tr, int numero)
+{
+    const auto trava = repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT NUMERO FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"),
+        [&](db::Query& q) {
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.setInt("NUMERO", numero);
+        },
+        documentoChequeEmitido(numero));
+    if (trava->isEmpty())
+        return std::nullopt;
+    return LerChequeEmitido(tr, numero);
+}
+
+// The pending cheque, locked; refused with the screen's ending otherwise.
+ChequeEmitido chequeEmitidoPendente(db::Transaction& tr, int numero, const QString& fim)
+{
+    const auto c = travarChequeEmitido(tr, numero);
+    if (!c)
+        throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+    if (c->status != ChequeEmitidoPendente)
+        throw ErroMovimentoConta(MensagemSituacaoChequeEmitido(*c, fim));
+    return *c;
+}
+
+void recusarChequeDeAdiantamentoPagar(db::Transaction& tr, int numero)
+{
+    const int adiantamento = AdiantamentoDoChequeEmitido(tr, numero);
+    if (adiantamento > 0)
+        throw ErroMovimentoConta(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para excluir "
+                                                "o mesmo é necessário excluir o adiantamento.")
+                                     .arg(adiantamento));
+}
+
+void somarTotalChequeEmitido(db::Transaction& tr, int numero, double diferenca)
+{
+    db::Query q(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET TOTAL = ROUND(COALESCE(TOTAL, 0) + :DIFERENCA, 2) "
+                                   "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    q.setDouble("DIFERENCA", diferenca);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.execute();
+}
+
+const char* const SelecaoPagamentosEmitido =
+    "SELECT I.DOCUMENTO, I.FORNECEDOR, I.NUMERO, I.SERIE, I.SEQ, I.ITEM, I.VALOR, I.JURO, I.DESCONTO, P.EMISSAO, "
+    "P.VENCIMENTO, P.VALOR AS VALOR_TITULO, P.SALDO, P.REFERENCIA, F.NOME FROM IT_PAGAR I LEFT JOIN PAGAR P ON "
+    "P.EMPRESA = I.EMPRESA AND P.DOCUMENTO = I.DOCUMENTO AND P.FORNECEDOR = I.FORNECEDOR AND P.NUMERO = I.NUMERO AND "
+    "P.SERIE = I.SERIE AND P.SEQ = I.SEQ LEFT JOIN FORNECEDOR F ON F.EMPRESA = I.EMPRESA AND "
+    "F.CADASTRO = I.FORNECEDOR WHERE I.EMPRESA = :EMPRESA AND I.CHEQUE_EMITIDO = :NUMERO ";
+
+PagamentoChequeEmitido pagamentoEmitidoLido(db::Query& q)
+{
+    PagamentoChequeEmitido p;
+    p.titulo = {q.field("DOCUMENTO").asString(), q.field("FORNECEDOR").asInt(), q.field("NUMERO").asInt(),
+                q.field("SERIE").asString(), q.field("SEQ").asInt()};
+    p.item = q.field("ITEM").asInt();
+    p.valor = q.field("VALOR").asDouble();
+    p.juro = q.field("JURO").asDouble();
+    p.desconto = q.field("DESCONTO").asDouble();
+    p.emissao = q.field("EMISSAO").asDate();
+    p.vencimento = q.field("VENCIMENTO").asDate();
+    p.valorTitulo = q.field("VALOR_TITULO").asDouble();
+    p.saldo = q.field("SALDO").asDouble();
+    p.referencia = q.field("REFERENCIA").asString();
+    p.nomeFornecedor = q.field("NOME").asString();
+    return p;
+}
+
+std::optional<PagamentoChequeEmitido> pagamentoEmitido(db::Transaction& tr, int numero, const ChaveTituloPagar& t,
+                                                       int item)
+{
+    db::Query q(tr, QString::fromLatin1(SelecaoPagamentosEmitido)
+                        + QStringLiteral("AND I.DOCUMENTO = :DOCUMENTO AND I.FORNECEDOR = :FORNECEDOR AND "
+                                         "I.NUMERO = :NUMERO_TITULO AND I.SERIE = :SERIE AND I.SEQ = :SEQ AND "
+                                         "I.ITEM = :ITEM"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.setString("DOCUMENTO", t.documento);
+    q.setInt("FORNECEDOR", t.fornecedor);
+    q.setInt("NUMERO_TITULO", t.numero);
+    q.setString("SERIE", t.serie);
+    q.setInt("SEQ", t.seq);
+    q.setInt("ITEM", item);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return pagamentoEmitidoLido(q);
+}
+
+// Removes one payment line of the cheque, the title given back.
+void removerPagamentoEmitido(db::Transaction& tr, int numero, const PagamentoChequeEmitido& p)
+{
+    if (!EstornarPagamentoPagar(tr, p.titulo, p.item))
+        throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
+    somarTotalChequeEmitido(tr, numero, -centavosEmitido(p.valor));
+}
+
+QList<PagamentoChequeEmitido> removerTodosPagamentosEmitido(db::Transaction& tr, int numero)
+{
+    const QList<PagamentoChequeEmitido> pagamentos = PagamentosChequeEmitido(tr, numero);
+    for (const PagamentoChequeEmitido& p : pagamentos)
+        removerPagamentoEmitido(tr, numero, p);
+    return pagamentos;
+}
+
+} // namespace
+
+std::optional<ChequeEmitido> LerChequeEmitido(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QString::fromLatin1(SelecaoChequesEmitidos)
+                        + QStringLiteral("WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return chequeEmitidoLido(q);
+}
+
+int ProcurarFolhaChequeEmitido(db::Transaction& tr, int conta, int numeroCheque)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND "
+                                   "CONTA = :CONTA AND NUMERO_CHEQUE = :NUMERO_CHEQUE ORDER BY NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CONTA", conta);
+    q.setInt("NUMERO_CHEQUE", numeroCheque);
+    q.open();
+    return q.isEmpty() ? 0 : q.field("NUMERO").asInt();
+}
+
+int ProximoNumeroChequeEmitido(db::Transaction& tr)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    return q.field(0).asInt();
+}
+
+QString MensagemSituacaoChequeEmitido(const ChequeEmitido& c, const QString& fim)
+{
+    return QStringLiteral("O Cheque da Conta Corrente %1 Nº Cheque %2 se encontra %3\r%4")
+        .arg(c.descricaoConta)
+        .arg(c.numeroCheque)
+        .arg(c.status, fim);
+}
+
+void ConferirChequeEmitido(const ChequeEmitido& c)
+{
+    if (c.conta <= 0)
+        throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Conta Corrente")), QStringLiteral("edtconta"));
+    if (c.numeroCheque <= 0)
+        throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Nr. do Cheque")),
+                                 QStringLiteral("edtnumero_cheque"));
+    if (!c.emissao.isValid())
+        throw ErroMovimentoConta(QStringLiteral("Emissão do Cheque não Informado ou Inválido. Verifique..."),
+                                 QStringLiteral("edtemissao"));
+    if (!c.vencimento.isValid())
+        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não Informado ou Inválido. Verifique..."),
+                                 QStringLiteral("edtvencimento"));
+    if (centavosEmitido(c.valor) == 0)
+        throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Valor do Cheque")),
+                                 QStringLiteral("edtvalor"));
+    if (c.emissao > c.vencimento)
+        throw ErroMovimentoConta(QStringLiteral("Data de Vencimento não pode ser Menor que data de Emissão."),
+                                 QStringLiteral("edtvencimento"));
+}
+
+ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& entrada, bool novo)
+{
+    ConferirChequeEmitido(entrada);
+    ChequeEmitido c = entrada;
+    operacaoEmitido(tr, QStringLiteral("GRAVA_CHEQUE_EMITIDO"), documentoChequeEmitido(entrada.numero), [&] {
+        c = entrada;
+        c.valor = centavosEmitido(c.valor);
+        db::Query conta(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
+        conta.setInt("EMPRESA", EmpresaAtual);
+        conta.setInt("CONTA", c.conta);
+        conta.open();
+        if (conta.isEmpty())
+            throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Conta Corrente")),
+                                     QStringLiteral("edtconta"));
+        c.descricaoConta = conta.field("DESCRICAO").asString();
+        if (novo) {
+            // A number taken meanwhile (or none typed) gives way to the next free one.
+            if (c.numero <= 0 || LerChequeEmitido(tr, c.numero))
+                c.numero = ProximoNumeroChequeEmitido(tr);
+            db::Query ins(tr, QStringLiteral(
+                                  "INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, EMISSAO, "
+                                  "VENCIMENTO, VALOR, OBSERVACAO, TOTAL, STATUS) VALUES (:EMPRESA, :NUMERO, :CONTA, "
+                                  ":NUMERO_CHEQUE, :EMISSAO, :VENCIMENTO, :VALOR, :OBSERVACAO, 0, :STATUS)"));
+            ins.setInt("EMPRESA", EmpresaAtual);
+            ins.setInt("NUMERO", c.numero);
+            ins.setInt("CONTA", c.conta);
+            ins.setInt("NUMERO_CHEQUE", c.numeroCheque);
+            ins.setDate("EMISSAO", c.emissao);
+            ins.setDate("VENCIMENTO", c.vencimento);
+            ins.setDouble("VALOR", c.valor);
+            ins.setString("OBSERVACAO", c.observacao);
+            ins.setString("STATUS", ChequeEmitidoPendente);
+            ins.execute();
+            c.total = 0;
+            c.status = ChequeEmitidoPendente;
+            return;
+        }
+        const ChequeEmitido gravado = chequeEmitidoPendente(tr, c.numero,
+                                                            QStringLiteral("Impossível alterar o Cheque Emitido. "
+                                                                           "Verifique..."));
+        if (centavosEmitido(gravado.total) > c.valor)
+            throw ErroMovimentoConta(QStringLiteral("O Total dos Títulos é maior que o Valor do Cheque. Verifique..."),
+                                     QStringLiteral("edtvalor"));
+        db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET CONTA = :CONTA, NUMERO_CHEQUE = :NUMERO_CHEQUE, "
+                                         "EMISSAO = :EMISSAO, VENCIMENTO = :VENCIMENTO, VALOR = :VALOR, OBSERVACAO = "
+                                         ":OBSERVACAO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND "
+                                         "STATUS = :PENDENTE"));
+        upd.setInt("CONTA", c.conta);
+        upd.setInt("NUMERO_CHEQUE", c.numeroCheque);
+        upd.setDate("EMISSAO", c.emissao);
+        upd.setDate("VENCIMENTO", c.vencimento);
+        upd.setDouble("VALOR", c.valor);
+        upd.setString("OBSERVACAO", c.observacao);
+        upd.setInt("EMPRESA", EmpresaAtual);
+        upd.setInt("NUMERO", c.numero);
+        upd.setString("PENDENTE", ChequeEmitidoPendente);
+        if (upd.execute() != 1)
+            throw AlteradoPorOutroUsuario(documentoChequeEmitido(c.numero));
+        c.total = gravado.total;
+        c.status = gravado.status;
+    });
+    return c;
+}
+
+QList<PagamentoChequeEmitido> PagamentosChequeEmitido(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QString::fromLatin1(SelecaoPagamentosEmitido)
+                        + QStringLiteral("ORDER BY I.EMPRESA, I.DOCUMENTO, I.FORNECEDOR, I.NUMERO, I.SERIE, I.SEQ, "
+                                         "I.ITEM"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    QList<PagamentoChequeEmitido> r;
+    for (q.first(); !q.eof(); q.next())
+        r << pagamentoEmitidoLido(q);
+    return r;
+}
+
+QList<PagamentoChequeEmitido> PagarTitulosComChequeEmitido(db::Transaction& tr, int numero,
+                                                           const QList<TituloPagarCheque>& titulos)
+{
+    QList<PagamentoChequeEmitido> feitos;
+    operacaoEmitido(tr, QStringLiteral("PAGA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
+        feitos.clear();
+        const ChequeEmitido c = chequeEmitidoPendente(
+            tr, numero, QStringLiteral("Impossível alterar o Cheque Emitido. Verifique..."));
+        double total = centavosEmitido(c.total);
+        const QDateTime agora = AgoraEstacao();
+        const int forma = ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_EMITIDO);
+        for (const TituloPagarCheque& t : titulos) {
+            const double valor = centavosEmitido(t.valorCheque);
+            if (valor <= 0)
+                continue;
+            const double juro = t.variacao > 0 ? centavosEmitido(t.variacao) : 0.0;
+            const double desconto = t.variacao < 0 ? centavosEmitido(-t.variacao) : 0.0;
+            const QString documento = QStringLiteral("Título a Pagar Nº %1 Parc. %2").arg(t.titulo.numero).arg(t.titulo.seq);
+            // The title locked, and still as it was when chosen.
+            const auto trava = repeticao::abrirComTrava(
+                tr,
+                QStringLiteral("SELECT SALDO, SALDO_LIQUIDO FROM PAGAR WHERE EMPRESA = :EMPRESA AND DOCUMENTO = "
+                               ":DOCUMENTO AND FORNECEDOR = :FORNECEDOR AND NUMERO = :NUMERO AND SERIE = :SERIE AND "
+                               "SEQ = :SEQ"),
+                [&](db::Query& q) { VincularChaveTituloPagar(q, t.titulo); }, documento);
+            if (trava->isEmpty() || centavosEmitido(trava->field("SALDO").asDouble()) != centavosEmitido(t.saldo)
+                || centavosEmitido(t.saldo) <= 0)
+                throw AlteradoPorOutroUsuario(documento);
+            total = centavosEmitido(total + valor);
+            if (total > centavosEmitido(c.valor))
+                throw ErroMovimentoConta(
+                    QStringLiteral("O Total dos Títulos é maior que o Valor do Cheque. Verifique..."));
+            const int item = ProximoItemPagar(tr, t.titulo.documento, t.titulo.serie, t.titulo.fornecedor,
+                                              t.titulo.numero, t.titulo.seq) + 1;
+            db::Query ins(tr, QStringLiteral(
+                                  "INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, "
+                                  "HORA, VALOR, JURO, DESCONTO, CONTA, FORMA_PAGAMENTO, CHEQUE_EMITIDO) VALUES "
+                                  "(:EMPRESA, :DOCUMENTO, :FORNECEDOR, :NUMERO, :SERIE, :SEQ, :ITEM, :DATA, :HORA, "
+                                  ":VALOR, :JURO, :DESCONTO, :CONTA, :FORMA, :CHEQUE)"));
+            VincularChaveTituloPagar(ins, t.titulo);
+            ins.setInt("ITEM", item);
+            ins.setDate("DATA", agora.date());
+            ins.setString("HORA", agora.time().toString(QStringLiteral("hh:mm")));
+            ins.setDouble("VALOR", valor);
+            ins.setDouble("JURO", juro);
+            ins.setDouble("DESCONTO", desconto);
+            ins.setInt("CONTA", c.conta);
+            if (forma > 0)
+                ins.setInt("FORMA", forma);
+            else
+                ins.setNull("FORMA");
+            ins.setInt("CHEQUE", numero);
+            ins.execute();
+            const double saldoLiquido = centavosEmitido(trava->field("SALDO_LIQUIDO").asDouble() - valor - desconto);
+            db::Query upd(tr, QStringLiteral(
+                                  "UPDATE PAGAR SET SALDO_LIQUIDO = :SALDO_LIQUIDO, SALDO = :SALDO, JURO = "
+                                  "ROUND(COALESCE(JURO, 0) + :JURO, 2), DESCONTO = ROUND(COALESCE(DESCONTO, 0) + "
+                                  ":DESCONTO, 2), VALOR_PAGO = ROUND(COALESCE(VALOR_PAGO, 0) + :VALOR, 2), "
+                                  "DATA_PAGAMENTO = :DATA, CONTA = :CONTA, OBSERVACAO = :OBSERVACAO, VALOR_CHEQUE = 0, "
+                                  "VARIACAO = 0 WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND FORNECEDOR = "
+                                  ":FORNECEDOR AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ"));
+            VincularChaveTituloPagar(upd, t.titulo);
+            upd.setDouble("SALDO_LIQUIDO", saldoLiquido);
+            upd.setDouble("SALDO", std::max(0.0, saldoLiquido));
+            upd.setDouble("JURO", juro);
+            upd.setDouble("DESCONTO", desconto);
+            upd.setDouble("VALOR", valor);
+            upd.setDate("DATA", agora.date());
+            upd.setInt("CONTA", c.conta);
+            upd.setString("OBSERVACAO", c.observacao.left(50));
+            upd.execute();
+            somarTotalChequeEmitido(tr, numero, valor);
+            if (const auto feito = pagamentoEmitido(tr, numero, t.titulo, item))
+                feitos << *feito;
+        }
+    });
+    return feitos;
+}
+
+PagamentoChequeEmitido RemoverPagamentoChequeEmitido(db::Transaction& tr, int numero, const ChaveTituloPagar& titulo,
+                                                     int item)
+{
+    PagamentoChequeEmitido p;
+    operacaoEmitido(tr, QStringLiteral("REMOVE_PAGAMENTO_EMITIDO"), documentoChequeEmitido(numero), [&] {
+        chequeEmitidoPendente(tr, numero, QStringLiteral("Impossível alterar o Cheque Emitido. Verifique..."));
+        const auto lido = pagamentoEmitido(tr, numero, titulo, item);
+        if (!lido)
+            throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
+        p = *lido;
+        removerPagamentoEmitido(tr, numero, p);
+    });
+    return p;
+}
+
+QList<PagamentoChequeEmitido> ExcluirChequeEmitido(db::Transaction& tr, int numero)
+{
+    QList<PagamentoChequeEmitido> removidos;
+    operacaoEmitido(tr, QStringLiteral("EXCLUI_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
+        if (!LerChequeEmitido(tr, numero))
+            throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        recusarChequeDeAdiantamentoPagar(tr, numero);
+        chequeEmitidoPendente(tr, numero, QStringLiteral("Impossível excluir o Cheque Emitido. Verifique..."));
+        removidos = removerTodosPagamentosEmitido(tr, numero);
+        db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                         "AND STATUS = :PENDENTE"));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMERO", numero);
+        del.setString("PENDENTE", ChequeEmitidoPendente);
+        if (del.execute() != 1)
+            throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
+    });
+    return removidos;
+}
+
+QList<PagamentoChequeEmitido> CancelarChequeEmitido(db::Transaction& tr, int numero, const QString& motivo)
+{
+    if (motivo.trimmed().isEmpty())
+        throw ErroMovimentoConta(
+            QStringLiteral("Motivo do Cancelamento do Cheque Emitido não informado. Nada foi alterado. Verifique..."));
+    QList<PagamentoChequeEmitido> removidos;
+    operacaoEmitido(tr, QStringLiteral("CANCELA_CHEQUE_EMITIDO"), documentoChequeEmitido(numero), [&] {
+        if (!LerChequeEmitido(tr, numero))
+            throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        recusarChequeDeAdiantamentoPagar(tr, numero);
+        chequeEmitidoPendente(tr, numero, QStringLiteral("Impossível cancelar o Cheque Emitido. Verifique..."));
+        removidos = removerTodosPagamentosEmitido(tr, numero);
+        db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET STATUS = :CANCELADO, MOTIVO_CANCELAMENTO = "
+                                         ":MOTIVO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"));
+        upd.setString("CANCELADO", ChequeEmitidoCancelado);
+        upd.setString("MOTIVO", motivo.trimmed().toUpper().left(50));
+        upd.setInt("EMPRESA", EmpresaAtual);
+        upd.setInt("NUMERO", numero);
+        upd.setString("PENDENTE", ChequeEmitidoPendente);
+        if (upd.execute() != 1)
+            throw AlteradoPorOutroUsuario(documentoChequeEmitido(numero));
+    });
+    return removidos;
+}
+
+QString ReferenciaLogChequeEmitido(const ChequeEmitido& c)
+{
+    return QStringLiteral("Numero..: %1 Conta..: %2 Cheque..: %3 Vencto..: %4")
+        .arg(c.numero)
+        .arg(c.descricaoConta)
+        .arg(c.numeroCheque)
+        .arg(c.vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+QString ReferenciaLogPagamentoChequeEmitido(const PagamentoChequeEmitido& p)
+{
+    return QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
+        .arg(p.titulo.documento)
+        .arg(p.titulo.fornecedor)
+        .arg(p.titulo.numero)
+        .arg(p.titulo.serie)
+        .arg(p.titulo.seq)
+        .arg(p.item)
+        .arg(os::formatNumber(p.valor, 2));
 }

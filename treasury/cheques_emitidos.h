@@ -3,11 +3,14 @@
 // debited on its account; re-dated or undone. Each operation runs in the
 // caller's transaction (nothing is committed here); a refusal is
 // ErroMovimentoConta and leaves nothing of the operation behind.
+#include "payables/titulos_pagar_cheque.h"
 #include "treasury/movimentos_conta.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace db {
 class Transaction;
@@ -28,6 +31,9 @@ struct ChequeEmitido {
     double valor = 0;
     QString observacao;
     QString status;
+    double total = 0;
+    QString motivoCancelamento;
+    int fornecedor = 0;
 };
 
 enum class SituacaoListaEmitidos { Pendentes, Baixados, Todos };
@@ -57,3 +63,50 @@ void AlterarDataBaixaChequeEmitido(db::Transaction& tr, int numero, const QDate&
 
 // The advance paid with the cheque; 0 when none.
 int AdiantamentoDoChequeEmitido(db::Transaction& tr, int numero);
+
+// ---- Entry of issued cheques paying payable titles ----
+// A cheque writes no money: its account is debited when it clears.
+std::optional<ChequeEmitido> LerChequeEmitido(db::Transaction& tr, int numero);
+// The company's cheque with this account and leaf number; 0 when none.
+int ProcurarFolhaChequeEmitido(db::Transaction& tr, int conta, int numeroCheque);
+int ProximoNumeroChequeEmitido(db::Transaction& tr);
+// The header's checks, in the screen's order (the failing field named).
+void ConferirChequeEmitido(const ChequeEmitido& c);
+// "O Cheque da Conta Corrente <conta> Nº Cheque <n> se encontra <status>\r<fim>".
+QString MensagemSituacaoChequeEmitido(const ChequeEmitido& c, const QString& fim);
+// Stores the header: a new cheque (numero 0, or a number taken meanwhile:
+// the next free one) or a change of a pending one. A total of payments
+// above the value is refused. Answers what was stored.
+ChequeEmitido GravarChequeEmitido(db::Transaction& tr, const ChequeEmitido& c, bool novo);
+
+// A payment made with the cheque, with its title as stored.
+struct PagamentoChequeEmitido {
+    ChaveTituloPagar titulo;
+    int item = 0;
+    double valor = 0;
+    double juro = 0;
+    double desconto = 0;
+    QDate emissao;
+    QDate vencimento;
+    double valorTitulo = 0;
+    double saldo = 0;
+    QString referencia;
+    QString nomeFornecedor;
+};
+QList<PagamentoChequeEmitido> PagamentosChequeEmitido(db::Transaction& tr, int numero);
+// Pays the handed titles with the pending cheque: each locked and refused
+// when its balance moved since it was chosen; one payment line each, the
+// title settled, the cheque's total grown. Answers the payments made.
+QList<PagamentoChequeEmitido> PagarTitulosComChequeEmitido(db::Transaction& tr, int numero,
+                                                           const QList<TituloPagarCheque>& titulos);
+// Removes one payment of the pending cheque, its title given back.
+PagamentoChequeEmitido RemoverPagamentoChequeEmitido(db::Transaction& tr, int numero, const ChaveTituloPagar& titulo,
+                                                     int item);
+// Deletes or cancels a pending cheque not used by a supplier advance, its
+// payments removed first. Answer the payments removed.
+QList<PagamentoChequeEmitido> ExcluirChequeEmitido(db::Transaction& tr, int numero);
+QList<PagamentoChequeEmitido> CancelarChequeEmitido(db::Transaction& tr, int numero, const QString& motivo);
+
+QString ReferenciaLogChequeEmitido(const ChequeEmitido& c);
+// "<DOC> Fornecedor..: f Numero..: n Serie..: s Parc.: p / i R$ v".
+QString ReferenciaLogPagamentoChequeEmitido(const PagamentoChequeEmitido& p);

@@ -57,6 +57,7 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
     form_->addRow(QStringLiteral("Número"), linhaNumero);
 
     auto* botoes = new QHBoxLayout;
+    botoes_ = botoes;
     botoes->addStretch();
     const auto botao = [this, botoes](const QString& texto, const char* nome) {
         auto* b = new QPushButton(texto, this);
@@ -131,6 +132,14 @@ CampoContaDocumento TfrmDocumentoConta::adicionarConta(const QString& rotulo, co
                       },
                       false, c.codigo});
     return c;
+}
+
+QPushButton* TfrmDocumentoConta::adicionarBotao(const QString& texto, const char* nome)
+{
+    auto* b = new QPushButton(texto, this);
+    b->setObjectName(QString::fromLatin1(nome));
+    botoes_->insertWidget(botoes_->indexOf(btnlimpar), b);
+    return b;
 }
 
 QLineEdit* TfrmDocumentoConta::adicionarCampoTexto(const QString& rotulo, const QString& nome)

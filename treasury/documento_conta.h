@@ -10,6 +10,7 @@
 #include <QString>
 
 class QFormLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -60,6 +61,8 @@ protected:
     // An account field added to the form.
     CampoContaDocumento adicionarConta(const QString& rotulo, const QString& rotuloDescricao, const QString& nome);
     QLineEdit* adicionarCampoTexto(const QString& rotulo, const QString& nome);
+    // A button of the document's own, before "&Limpar".
+    QPushButton* adicionarBotao(const QString& texto, const char* nome);
     // A date field "dd/mm/yyyy" that shows today when entered empty.
     QLineEdit* adicionarData(const QString& rotulo, const QString& nome);
     static QDate lerData(const QLineEdit* campo);
@@ -84,5 +87,6 @@ private:
     QString tabela_;
     bool porEmpresa_;
     QFormLayout* form_ = nullptr;
+    QHBoxLayout* botoes_ = nullptr;
     QString numeroAoEntrar_;
 };

@@ -2,12 +2,16 @@
 
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
+#include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/parsis.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/report/datasource.h"
 #include "platform/report/report.h"
+#include "treasury/cheques_emitidos.h"
 
 namespace {
 
@@ -184,4 +188,68 @@ bool ImprimirDocumentoContabilCheque(int cheque, QWidget* pai)
                            QStringLiteral(",0.00"));
     MontarRodapePadrao(l);
     return imprimirChequesRelatorio(relatorio, q, destino, pai);
+}
+
+void MontarCopiaChequeEmitido(report::Report& relatorio, report::MemoryDataSource& dados, const ChequeEmitido& c)
+{
+    using report::px;
+    const Parsis& p = ParsisEmpresaAtual();
+    const QString data = c.emissao.isValid()
+                             ? QStringLiteral("%1, %2 de %3 de %4")
+                                   .arg(p.texto(parsis::Coluna::CIDADE))
+                                   .arg(c.emissao.day())
+                                   .arg(ObterNomeMesExtenso(c.emissao.month()))
+                                   .arg(c.emissao.year())
+                             : QString();
+    dados.setFieldNames({"VENCIMENTO", "NUMERO_CHEQUE", "VALOR", "CONTA", "DESCRICAO_CONTA", "OBSERVACAO", "DATA",
+                         "INSTITUICAO", "CNPJ"});
+    dados.clear();
+    dados.addRow({c.vencimento.toString(QStringLiteral("dd/MM/yyyy")), c.numeroCheque, c.valor, c.conta,
+                  c.descricaoConta, c.observacao, data, p.texto(parsis::Coluna::INSTITUICAO),
+                  p.texto(parsis::Coluna::CNPJ)});
+    relatorio.setTitle(QStringLiteral("Copia de Cheques..."));
+    relatorio.setPaperCode(TipoPapel);
+    relatorio.setDataSource(&dados);
+    report::Layout& l = relatorio.layout();
+    l.font = report::defaultFont(10);
+    const double linha = px(16);
+    const double largura = px(700);
+    l.detail.height = px(300);
+    l.detail.addBox({0, 0, largura, px(290)});
+    l.detail.addLabel({px(480), px(12), px(90), linha}, QStringLiteral("Vencimento:"));
+    l.detail.addField({px(570), px(12), px(120), linha}, QStringLiteral("VENCIMENTO"), {}, Qt::AlignRight);
+    l.detail.addLabel({px(10), px(44), px(130), linha}, QStringLiteral("Cópia do Cheque Nº:")).setBold();
+    l.detail.addField({px(140), px(44), px(120), linha}, QStringLiteral("NUMERO_CHEQUE")).setBold();
+    l.detail.addLabel({px(480), px(44), px(30), linha}, QStringLiteral("R$")).setBold();
+    l.detail.addBox({px(510), px(40), px(180), px(24)});
+    l.detail.addField({px(515), px(44), px(170), linha}, QStringLiteral("VALOR"), QStringLiteral(",0.00"),
+                      Qt::AlignRight)
+        .setBold();
+    l.detail.addLabel({px(10), px(84), px(50), linha}, QStringLiteral("Banco:"));
+    l.detail.addComputed({px(60), px(84), px(620), linha}, [](const report::Context& ctx) {
+        return ctx.text(QStringLiteral("CONTA")) + QStringLiteral(" - ") + ctx.text(QStringLiteral("DESCRICAO_CONTA"));
+    });
+    l.detail.addLine(px(104), px(10), largura - px(10));
+    l.detail.addLabel({px(10), px(116), px(80), linha}, QStringLiteral("Referência:"));
+    l.detail.addField({px(90), px(116), px(590), linha}, QStringLiteral("OBSERVACAO"));
+    l.detail.addLine(px(136), px(10), largura - px(10));
+    l.detail.addField({px(250), px(160), px(440), linha}, QStringLiteral("DATA"), {}, Qt::AlignRight);
+    l.detail.addLine(px(228), px(330), largura - px(10));
+    l.detail.addLabel({px(250), px(234), px(70), linha}, QStringLiteral("Emitente"));
+    l.detail.addField({px(330), px(234), px(360), linha}, QStringLiteral("INSTITUICAO"));
+    l.detail.addLabel({px(250), px(254), px(70), linha}, QStringLiteral("CNPJ"));
+    l.detail.addField({px(330), px(254), px(360), linha}, QStringLiteral("CNPJ"));
+}
+
+bool ImprimirCopiaChequeEmitido(const ChequeEmitido& c, QWidget* pai)
+{
+    const int destino = PerguntarDestinoRelatorio(false, false, pai);
+    if (destino < 1 || destino > 3)
+        return false;
+    TituloRelatorio = QStringLiteral("Copia de Cheques...");
+    report::Report relatorio;
+    report::MemoryDataSource dados;
+    MontarCopiaChequeEmitido(relatorio, dados, c);
+    CarimbarCodigoTelaRelatorio(relatorio.layout(), pai);
+    return SaidaRelatorio(relatorio, destino, pai);
 }

@@ -37,6 +37,8 @@
 #include "treasury/ucons_historico_cheque_recebido.h"
 #include "treasury/umov_cheque_recebido_devolucao.h"
 #include "treasury/umov_cheque_recebido_liberacao_deposito.h"
+#include "treasury/ucons_cheque_emitido.h"
+#include "treasury/umov_cheque_emitido.h"
 #include "treasury/umov_cheque_emitido_baixa.h"
 #include "treasury/umov_cheque_recebido_devolucao_cheque_repassado.h"
 #include "treasury/umov_cheque_recebido_estorno_repassado.h"
@@ -94,6 +96,8 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmcons_historico_cliente_cheque_recebido>(
         QStringLiteral("Tfrmcons_historico_cliente_cheque_recebido"));
     RegistrarFormulario<Tfrmmov_cheque_emitido_baixa>(QStringLiteral("Tfrmmov_cheque_emitido_baixa"));
+    RegistrarFormulario<Tfrmmov_cheque_emitido>(QStringLiteral("Tfrmmov_cheque_emitido"));
+    RegistrarFormulario<Tfrmcons_cheque_emitido>(QStringLiteral("Tfrmcons_cheque_emitido"));
     RegistrarFormulario<Tfrmmov_cheque_recebido_estorno_repassado>(
         QStringLiteral("Tfrmmov_cheque_recebido_estorno_repassado"));
     RegistrarFormulario<Tfrmmov_cheque_recebido_devolucao_cheque_repassado>(

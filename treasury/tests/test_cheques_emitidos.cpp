@@ -16,7 +16,8 @@ namespace {
 QStringList ParametrosEmitido() { return {"read_committed", "rec_version", "nowait"}; }
 
 const QStringList TabelasEmitido = {QStringLiteral("CONTA"), QStringLiteral("IT_CONTA"),
-                                    QStringLiteral("CHEQUE_EMITIDO")};
+                                    QStringLiteral("CHEQUE_EMITIDO"), QStringLiteral("PAGAR"),
+                                    QStringLiteral("IT_PAGAR")};
 
 } // namespace
 
@@ -76,6 +77,47 @@ protected:
         return ler("SELECT STATUS || ' ' || COALESCE(CAST(CAST(DATA_BAIXA AS DATE) AS VARCHAR(10)), '-') "
                    "FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO = :N",
                    {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    // A payable title of supplier 9 with face value and balance `valor`.
+    void tituloPagar(int numero, int seq, double valor)
+    {
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_PAGO, JURO, DESCONTO, REFERENCIA) VALUES (:E, 'NF', 9, :N, '1', :S, :V, :V, :V, 0, 0, 0, "
+                 "'COMPRA')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}, {"V", valor}});
+    }
+    static TituloPagarCheque marcado(int numero, int seq, double saldo, double valorCheque)
+    {
+        return {{QStringLiteral("NF"), 9, numero, QStringLiteral("1"), seq}, saldo, valorCheque,
+                valorCheque - saldo};
+    }
+    // SALDO / SALDO_LIQUIDO / VALOR_PAGO / JURO / DESCONTO / DATA_PAGAMENTO of a title.
+    QString situacaoPagar(int numero, int seq)
+    {
+        return ler("SELECT CAST(SALDO AS NUMERIC(15,2)) || '/' || CAST(SALDO_LIQUIDO AS NUMERIC(15,2)) || '/' || "
+                   "CAST(VALOR_PAGO AS NUMERIC(15,2)) || '/' || CAST(JURO AS NUMERIC(15,2)) || '/' || "
+                   "CAST(DESCONTO AS NUMERIC(15,2)) || '/' || COALESCE(CAST(CAST(DATA_PAGAMENTO AS DATE) AS "
+                   "VARCHAR(10)), '-') FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                   {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}});
+    }
+    QString total(int cheque)
+    {
+        return ler("SELECT '' || CAST(TOTAL AS NUMERIC(15,2)) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", cheque}});
+    }
+    // A new pending cheque of `valor` written through the entry.
+    int escrever(double valor, int folha = 700)
+    {
+        ChequeEmitido c;
+        c.conta = 1;
+        c.numeroCheque = folha;
+        c.emissao = QDate(2024, 4, 10);
+        c.vencimento = QDate(2024, 4, 10);
+        c.valor = valor;
+        c.observacao = "FORNECEDORES";
+        int numero = 0;
+        operar([&](db::Transaction& tr) { numero = GravarChequeEmitido(tr, c, true).numero; });
+        return numero;
     }
     // "kind value date history" per line of the account, oldest first.
     QStringList lancamentos()
@@ -184,6 +226,117 @@ TEST_P(ChequesEmitidos, TheListKeepsToStatusSupplierAndWholeDays)
     tr.commit();
 }
 
+TEST_P(ChequesEmitidos, TheEntryChecksItsHeaderInTheScreensOrder)
+{
+    ChequeEmitido c;
+    const auto campo = [&](const ChequeEmitido& x) {
+        try {
+            ConferirChequeEmitido(x);
+        } catch (const ErroMovimentoConta& e) {
+            return e.campo() + QStringLiteral(": ") + e.mensagem();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(campo(c).startsWith("edtconta: Conta Corrente não informado."));
+    c.conta = 1;
+    EXPECT_TRUE(campo(c).startsWith("edtnumero_cheque: Nr. do Cheque não informado."));
+    c.numeroCheque = 55;
+    EXPECT_EQ(campo(c), "edtemissao: Emissão do Cheque não Informado ou Inválido. Verifique...");
+    c.emissao = QDate(2024, 4, 10);
+    EXPECT_EQ(campo(c), "edtvencimento: Data de Vencimento não Informado ou Inválido. Verifique...");
+    c.vencimento = QDate(2024, 4, 9);
+    EXPECT_TRUE(campo(c).startsWith("edtvalor: Valor do Cheque não informado."));
+    c.valor = 10;
+    EXPECT_EQ(campo(c), "edtvencimento: Data de Vencimento não pode ser Menor que data de Emissão.");
+    c.vencimento = c.emissao; // due on its issue day
+    EXPECT_EQ(campo(c), "");
+}
+
+TEST_P(ChequesEmitidos, PayingTitlesSettlesThemWithDiscountOrInterestAndRemovalGivesThemBack)
+{
+    const int c = escrever(300);
+    EXPECT_EQ(ler("SELECT STATUS || '/' || IMPRESSO FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", c}}),
+              "Pendente/1");
+    tituloPagar(50, 1, 100);
+    tituloPagar(50, 2, 100);
+    QList<PagamentoChequeEmitido> feitos;
+    operar([&](db::Transaction& tr) {
+        feitos = PagarTitulosComChequeEmitido(tr, c, {marcado(50, 1, 100, 90), marcado(50, 2, 100, 110)});
+    });
+    ASSERT_EQ(feitos.size(), 2);
+    EXPECT_EQ(situacaoPagar(50, 1), "0.00/0.00/90.00/0.00/10.00/2024-04-10");
+    EXPECT_EQ(situacaoPagar(50, 2), "0.00/-10.00/110.00/10.00/0.00/2024-04-10");
+    EXPECT_EQ(total(c), "200.00");
+    EXPECT_EQ(ler("SELECT ITEM || '/' || CONTA || '/' || CHEQUE_EMITIDO || '/' || HORA FROM IT_PAGAR WHERE "
+                  "EMPRESA = :E AND NUMERO = 50 AND SEQ = 2",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("1/1/%1/10:00").arg(c));
+    // Writing the cheque and paying with it moves no money.
+    EXPECT_TRUE(lancamentos().isEmpty());
+
+    // Removing the 110.00 payment: the title open again for its value.
+    operar([&](db::Transaction& tr) { RemoverPagamentoChequeEmitido(tr, c, feitos[1].titulo, feitos[1].item); });
+    EXPECT_EQ(situacaoPagar(50, 2), "100.00/100.00/0.00/0.00/0.00/-");
+    EXPECT_EQ(total(c), "90.00");
+
+    // A balance moved since it was chosen, or a total above the value, pays nothing.
+    tituloPagar(51, 1, 300);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) {
+                  PagarTitulosComChequeEmitido(tr, c, {marcado(51, 1, 250, 50)});
+              }).section('\r', 0, 0),
+              "O Registro foi alterado por outro usuário. Nada foi gravado. Verifique...");
+    EXPECT_EQ(recusa([&](db::Transaction& tr) {
+                  PagarTitulosComChequeEmitido(tr, c, {marcado(50, 2, 100, 100), marcado(51, 1, 300, 150)});
+              }),
+              "O Total dos Títulos é maior que o Valor do Cheque. Verifique...");
+    EXPECT_EQ(situacaoPagar(50, 2), "100.00/100.00/0.00/0.00/0.00/-");
+    EXPECT_EQ(total(c), "90.00");
+    // Nor can the value go below what it pays.
+    ChequeEmitido lido = [&] {
+        db::Transaction tr(banco, ParametrosEmitido());
+        return *LerChequeEmitido(tr, c);
+    }();
+    lido.valor = 80;
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { GravarChequeEmitido(tr, lido, false); }),
+              "O Total dos Títulos é maior que o Valor do Cheque. Verifique...");
+}
+
+TEST_P(ChequesEmitidos, DeletingOrCancellingReopensTheTitlesAndAnAdvanceRefusesBoth)
+{
+    tituloPagar(60, 1, 100);
+    tituloPagar(61, 1, 100);
+    const int a = escrever(100, 701);
+    const int b = escrever(100, 702);
+    operar([&](db::Transaction& tr) { PagarTitulosComChequeEmitido(tr, a, {marcado(60, 1, 100, 100)}); });
+    operar([&](db::Transaction& tr) { PagarTitulosComChequeEmitido(tr, b, {marcado(61, 1, 100, 100)}); });
+
+    executar("INSERT INTO IT_ADIANT_PAG_CHEQUE_EMIT (EMPRESA, NUMERO, SEQ, NUMERO_CHEQUE) VALUES (:E, 4, 1, :C)",
+             {{"E", EmpresaAtual}, {"C", a}});
+    const QString adiantamento = "O Cheque selecionado foi lançado no Adiantamento Nº 4. Para excluir o mesmo é "
+                                 "necessário excluir o adiantamento.";
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { ExcluirChequeEmitido(tr, a); }), adiantamento);
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { CancelarChequeEmitido(tr, a, "ERRO"); }), adiantamento);
+    executar("DELETE FROM IT_ADIANT_PAG_CHEQUE_EMIT WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+
+    operar([&](db::Transaction& tr) { ExcluirChequeEmitido(tr, a); });
+    EXPECT_EQ(situacaoPagar(60, 1), "100.00/100.00/0.00/0.00/0.00/-");
+    EXPECT_EQ(situacao(a), "<nenhum>");
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { CancelarChequeEmitido(tr, b, "  "); }).startsWith("Motivo"));
+    operar([&](db::Transaction& tr) { CancelarChequeEmitido(tr, b, "folha rasgada"); });
+    EXPECT_EQ(situacaoPagar(61, 1), "100.00/100.00/0.00/0.00/0.00/-");
+    EXPECT_EQ(ler("SELECT STATUS || '/' || MOTIVO_CANCELAMENTO || '/' || CAST(TOTAL AS NUMERIC(15,2)) FROM "
+                  "CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", b}}),
+              "Cancelado/FOLHA RASGADA/0.00");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    // A cancelled cheque refuses every change.
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { ExcluirChequeEmitido(tr, b); })
+                    .endsWith("se encontra Cancelado\rImpossível excluir o Cheque Emitido. Verifique..."));
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { PagarTitulosComChequeEmitido(tr, b, {marcado(61, 1, 100, 10)}); })
+                    .endsWith("se encontra Cancelado\rImpossível alterar o Cheque Emitido. Verifique..."));
+}
+
 TEST_P(ChequesEmitidos, AFailedClearingOrUndoLeavesNothingStored)
 {
     const QDateTime emissao(QDate(2024, 3, 1), QTime(0, 0));
@@ -204,6 +357,18 @@ TEST_P(ChequesEmitidos, AFailedClearingOrUndoLeavesNothingStored)
     operar([](db::Transaction& tr) { BaixarChequesEmitidos(tr, {1, 2}, QDate(2024, 3, 5)); });
     // Mid-undo: the credit after the cheque went back.
     intacto("IT_CONTA", 1, [](db::Transaction& tr) { EstornarBaixaChequeEmitido(tr, 1); });
+    // Mid-linking: the second title; mid-delete: the cheque row after its payments went.
+    tituloPagar(70, 1, 50);
+    tituloPagar(70, 2, 50);
+    const int c = escrever(100, 800);
+    intacto("PAGAR", 2, [&](db::Transaction& tr) {
+        PagarTitulosComChequeEmitido(tr, c, {marcado(70, 1, 50, 50), marcado(70, 2, 50, 50)});
+    });
+    operar([&](db::Transaction& tr) {
+        PagarTitulosComChequeEmitido(tr, c, {marcado(70, 1, 50, 50), marcado(70, 2, 50, 50)});
+    });
+    intacto("CHEQUE_EMITIDO", 3, [&](db::Transaction& tr) { ExcluirChequeEmitido(tr, c); });
+    intacto("PAGAR", 2, [&](db::Transaction& tr) { CancelarChequeEmitido(tr, c, "X"); });
     EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, 1));
 }
 
@@ -220,6 +385,26 @@ TEST_P(ChequesEmitidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
         {"clear", [](db::Transaction& tr, int c) { BaixarChequesEmitidos(tr, {c}, QDate(2024, 3, 5)); }, false},
         {"undo", [](db::Transaction& tr, int c) { EstornarBaixaChequeEmitido(tr, c); }, true},
     };
+    // Two stations paying the same title, or cancelling one cheque: one goes through.
+    tituloPagar(90, 1, 100);
+    const int pagador = escrever(100, 900);
+    const int outro = escrever(100, 901);
+    {
+        db::Transaction a(banco, ParametrosEmitido());
+        PagarTitulosComChequeEmitido(a, pagador, {marcado(90, 1, 100, 100)});
+        const std::string erroB = testedinheiro::corridaDuasEstacoes(
+            a, [&](db::Transaction& tr) { PagarTitulosComChequeEmitido(tr, outro, {marcado(90, 1, 100, 100)}); });
+        EXPECT_FALSE(erroB.empty());
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 90", {{"E", EmpresaAtual}}), "1");
+    }
+    {
+        db::Transaction a(banco, ParametrosEmitido());
+        CancelarChequeEmitido(a, pagador, "A");
+        const std::string erroB = testedinheiro::corridaDuasEstacoes(
+            a, [&](db::Transaction& tr) { CancelarChequeEmitido(tr, pagador, "B"); });
+        EXPECT_FALSE(erroB.empty());
+        EXPECT_EQ(situacaoPagar(90, 1), "100.00/100.00/0.00/0.00/0.00/-");
+    }
     int numero = 10;
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nome);

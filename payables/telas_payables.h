@@ -1,0 +1,3 @@
+#pragma once
+// The screens of the payables, registered with the form opener.
+void RegistrarTelasPayables();

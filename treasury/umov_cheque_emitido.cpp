@@ -1,0 +1,419 @@
+#include "treasury/umov_cheque_emitido.h"
+
+#include "frames/formularios.h"
+#include "frames/maiusculas_digitadas.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uconsulta.h"
+#include "payables/ucons_contas_pagar.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "treasury/impressao_cheques.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QToolButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString dataEmitido(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+
+} // namespace
+
+Tfrmmov_cheque_emitido::Tfrmmov_cheque_emitido(QWidget* parent)
+    : TfrmDocumentoConta(QStringLiteral("frmmov_cheque_emitido"), QStringLiteral("Pagamento com Cheques Emitidos..."),
+                         QStringLiteral("CHEQUE_EMITIDO"), true, parent)
+{
+    conta = adicionarConta(QStringLiteral("Conta"), QStringLiteral("Descrição da Conta Corrente"),
+                           QStringLiteral("edtconta"));
+    edtnumero_cheque = adicionarCampoTexto(QStringLiteral("Nr. Cheque"), QStringLiteral("edtnumero_cheque"));
+    edtnumero_cheque->setMaxLength(8);
+    edtnumero_cheque->setMaximumWidth(110);
+    edtnumero_cheque->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,8}")), edtnumero_cheque));
+    edtemissao = adicionarData(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
+    edtvencimento = adicionarData(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+    // A due date is typed, never filled in by entering the field.
+    edtvencimento->removeEventFilter(this);
+    edtvalor = adicionarCampoTexto(QStringLiteral("Valor"), QStringLiteral("edtvalor"));
+    edtvalor->setMaximumWidth(150);
+    edtvalor->setAlignment(Qt::AlignRight);
+    edtobservacao = adicionarCampoTexto(QStringLiteral("Observação"), QStringLiteral("edtobservacao"));
+    edtobservacao->setMaxLength(50);
+    MaiusculasDigitadas::instalar(edtobservacao);
+    auto* linhaTotal = new QHBoxLayout;
+    lbstatus = new QLabel(this);
+    lbstatus->setObjectName(QStringLiteral("lbstatus"));
+    QFont f = lbstatus->font();
+    f.setBold(true);
+    f.setItalic(true);
+    f.setUnderline(true);
+    lbstatus->setFont(f);
+    edttotal = new QLineEdit(this);
+    edttotal->setObjectName(QStringLiteral("edttotal"));
+    edttotal->setReadOnly(true);
+    edttotal->setFocusPolicy(Qt::NoFocus);
+    edttotal->setMaximumWidth(150);
+    edttotal->setAlignment(Qt::AlignRight);
+    linhaTotal->addWidget(lbstatus);
+    linhaTotal->addStretch();
+    linhaTotal->addWidget(new QLabel(QStringLiteral("R$ Total"), this));
+    linhaTotal->addWidget(edttotal);
+    formulario()->addRow(QString(), linhaTotal);
+
+    pnmotivo = new QFrame(this);
+    pnmotivo->setObjectName(QStringLiteral("pnmotivo"));
+    pnmotivo->setFrameShape(QFrame::Box);
+    auto* motivo = new QVBoxLayout(pnmotivo);
+    motivo->addWidget(new QLabel(QStringLiteral("Motivo do Cancelamento do Cheque Emitido:"), pnmotivo));
+    lbmotivo = new QLabel(pnmotivo);
+    lbmotivo->setObjectName(QStringLiteral("lbmotivo"));
+    QFont fm = lbmotivo->font();
+    fm.setBold(true);
+    fm.setUnderline(true);
+    lbmotivo->setFont(fm);
+    lbmotivo->setStyleSheet(QStringLiteral("color: red"));
+    motivo->addWidget(lbmotivo);
+    formulario()->addRow(pnmotivo);
+    pnmotivo->hide();
+
+    dbgrid = new QTableView(this);
+    dbgrid->setObjectName(QStringLiteral("dbgrid"));
+    dbgrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbgrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    modelo = new QStandardItemModel(0, 9, dbgrid);
+    modelo->setHorizontalHeaderLabels({"Doc", "Número", "Parc.", "Razão Social / Nome do Fornecedor", "Emissão",
+                                       "Vencimento", "Valor", "Saldo", "R$ Cheque"});
+    dbgrid->setModel(modelo);
+    for (const auto& [coluna, largura] : {std::pair{0, 40}, {1, 75}, {2, 45}, {3, 270}, {4, 85}, {5, 85}, {6, 95},
+                                          {7, 95}, {8, 95}})
+        dbgrid->setColumnWidth(coluna, largura);
+    dbgrid->setMinimumHeight(160);
+    formulario()->addRow(dbgrid);
+    dbgrid->installEventFilter(this);
+
+    btnconsulta = adicionarBotao(QStringLiteral("Consultar"), "btnconsulta");
+    btnCancelar = adicionarBotao(QStringLiteral("&Cancelar"), "btnCancelar");
+    btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), "btnimprimir");
+    connect(btnconsulta, &QPushButton::clicked, this, [this] { btnconsultaClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarCheque(); }, false, edtnumero});
+    connect(edtnumero_cheque, &QLineEdit::editingFinished, this, [this] { edtnumero_chequeExit(); });
+    keys().addAction({Qt::Key_Delete, Qt::NoModifier, [this] { removerPagamento(); }, true, dbgrid});
+    keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbgrid});
+    keys().addAction({Qt::Key_Up, Qt::NoModifier, [this] {
+                          if (dbgrid->currentIndex().row() <= 0)
+                              edtobservacao->setFocus();
+                          else
+                              dbgrid->setCurrentIndex(modelo->index(dbgrid->currentIndex().row() - 1, 0));
+                      },
+                      false, dbgrid});
+    resize(900, 600);
+}
+
+ChequeEmitido Tfrmmov_cheque_emitido::chequeDaTela() const
+{
+    ChequeEmitido c;
+    c.numero = numeroDigitado();
+    c.conta = conta.valor();
+    c.descricaoConta = conta.descricao->text();
+    c.numeroCheque = (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt();
+    c.emissao = lerData(edtemissao);
+    c.vencimento = lerData(edtvencimento);
+    c.valor = os::roundHalfAway(os::parseNumber(edtvalor->text()), 2);
+    c.observacao = edtobservacao->text().trimmed();
+    return c;
+}
+
+void Tfrmmov_cheque_emitido::novoDocumento()
+{
+    lido_.reset();
+    pagamentos_.clear();
+    for (QLineEdit* e : {conta.codigo, conta.descricao, edtnumero_cheque, edtemissao, edtvencimento, edtvalor,
+                         edtobservacao, edttotal})
+        e->clear();
+    lbstatus->setText(ChequeEmitidoPendente);
+    pnmotivo->hide();
+    dbgrid->setEnabled(true);
+    mostrarPagamentos();
+}
+
+bool Tfrmmov_cheque_emitido::carregarDocumento(int numero)
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    lido_ = LerChequeEmitido(tr, numero);
+    pagamentos_ = lido_ ? PagamentosChequeEmitido(tr, numero) : QList<PagamentoChequeEmitido>();
+    tr.commit();
+    if (!lido_)
+        return false;
+    conta.codigo->setText(lido_->conta > 0 ? QString::number(lido_->conta) : QString());
+    conta.descricao->setText(lido_->descricaoConta);
+    edtnumero_cheque->setText(lido_->numeroCheque > 0 ? QString::number(lido_->numeroCheque) : QString());
+    edtemissao->setText(dataEmitido(lido_->emissao));
+    edtvencimento->setText(dataEmitido(lido_->vencimento));
+    edtvalor->setText(os::formatNumber(lido_->valor, 2, false));
+    edtobservacao->setText(lido_->observacao);
+    edttotal->setText(os::formatNumber(lido_->total, 2));
+    lbstatus->setText(lido_->status);
+    lbmotivo->setText(lido_->motivoCancelamento);
+    pnmotivo->setVisible(lido_->status == ChequeEmitidoCancelado);
+    // A cleared cheque's payments are only shown.
+    dbgrid->setEnabled(!lido_->dataBaixa.isValid());
+    mostrarPagamentos();
+    return true;
+}
+
+void Tfrmmov_cheque_emitido::mostrarPagamentos()
+{
+    modelo->removeRows(0, modelo->rowCount());
+    for (const PagamentoChequeEmitido& p : pagamentos_) {
+        QList<QStandardItem*> linha;
+        for (const QString& texto :
+             {p.titulo.documento, QString::number(p.titulo.numero), QString::number(p.titulo.seq), p.nomeFornecedor,
+              dataEmitido(p.emissao), dataEmitido(p.vencimento), os::formatNumber(p.valorTitulo, 2),
+              os::formatNumber(p.saldo, 2), os::formatNumber(p.valor, 2)})
+            linha << new QStandardItem(texto);
+        for (int i = 6; i < 9; ++i)
+            linha[i]->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        modelo->appendRow(linha);
+    }
+}
+
+bool Tfrmmov_cheque_emitido::recusarSeNaoPendente(const QString& fim)
+{
+    if (!lido_ || lido_->status == ChequeEmitidoPendente)
+        return false;
+    MensagemAtencao(MensagemSituacaoChequeEmitido(*lido_, fim));
+    limpar();
+    return true;
+}
+
+bool Tfrmmov_cheque_emitido::salvarCabecalho()
+{
+    TituloTelaAtiva = windowTitle();
+    if (recusarSeNaoPendente(QStringLiteral("Impossível alterar o Cheque Emitido. Verifique...")))
+        return false;
+    ChequeEmitido c = chequeDaTela();
+    const bool novo = ModoDocumento != 0 || !lido_;
+    if (novo && ModoDocumento == 1)
+        c.numero = 0; // numbered when stored
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        c = GravarChequeEmitido(tr, c, novo);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        MensagemAtencao(e.mensagem());
+        if (auto* w = findChild<QWidget*>(e.campo()))
+            w->setFocus();
+        return false;
+    }
+    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeEmitido(c),
+                     novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString());
+    edtnumero->setText(QString::number(c.numero));
+    ModoDocumento = 0;
+    novoDocumento();
+    carregarDocumento(c.numero);
+    return true;
+}
+
+void Tfrmmov_cheque_emitido::gravarDocumento()
+{
+    if (salvarCabecalho() && btnGravar->hasFocus())
+        limpar();
+}
+
+void Tfrmmov_cheque_emitido::btnconsultaClick()
+{
+    if (!salvarCabecalho())
+        return;
+    const int numero = lido_->numero;
+    QList<TituloPagarCheque> titulos;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        titulos = ConsultarTitulosPagarCheque();
+    }
+    if (titulos.isEmpty())
+        return;
+    QList<PagamentoChequeEmitido> feitos;
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        feitos = PagarTitulosComChequeEmitido(tr, numero, titulos);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        MensagemAtencao(e.mensagem());
+    }
+    for (const PagamentoChequeEmitido& p : feitos)
+        GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("Pagto ") + ReferenciaLogPagamentoChequeEmitido(p),
+                         QStringLiteral("Alteração"), p.referencia);
+    novoDocumento();
+    carregarDocumento(numero);
+    dbgrid->setFocus();
+    if (modelo->rowCount() > 0)
+        dbgrid->setCurrentIndex(modelo->index(0, 0));
+}
+
+void Tfrmmov_cheque_emitido::removerPagamento()
+{
+    TituloTelaAtiva = windowTitle();
+    const int linha = dbgrid->currentIndex().row();
+    if (!lido_ || linha < 0 || linha >= pagamentos_.size())
+        return;
+    if (!Confirmar(QStringLiteral("Confirma a exclusão do Item do Cheque Emitido ?")))
+        return;
+    const int numero = lido_->numero;
+    PagamentoChequeEmitido p;
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        p = RemoverPagamentoChequeEmitido(tr, numero, pagamentos_[linha].titulo, pagamentos_[linha].item);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        MensagemAtencao(e.mensagem());
+        return;
+    }
+    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogPagamentoChequeEmitido(p), QStringLiteral("Exclusão"),
+                     p.referencia);
+    novoDocumento();
+    carregarDocumento(numero);
+    dbgrid->setFocus();
+}
+
+bool Tfrmmov_cheque_emitido::podeExcluir()
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    const int adiantamento = lido_ ? AdiantamentoDoChequeEmitido(tr, lido_->numero) : 0;
+    tr.commit();
+    if (adiantamento > 0) {
+        MensagemAtencao(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para excluir o mesmo "
+                                       "é necessário excluir o adiantamento.")
+                            .arg(adiantamento));
+        return false;
+    }
+    if (lido_ && lido_->status != ChequeEmitidoPendente) {
+        MensagemAtencao(MensagemSituacaoChequeEmitido(*lido_, QStringLiteral("Impossível excluir o Cheque Emitido. "
+                                                                             "Verifique...")));
+        return false;
+    }
+    return true;
+}
+
+void Tfrmmov_cheque_emitido::excluirDocumento(int numero)
+{
+    const ChequeEmitido c = *lido_;
+    QList<PagamentoChequeEmitido> removidos;
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        removidos = ExcluirChequeEmitido(tr, numero);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        MensagemAtencao(e.mensagem());
+        return;
+    }
+    for (const PagamentoChequeEmitido& p : removidos)
+        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogPagamentoChequeEmitido(p), QStringLiteral("Exclusão"),
+                         p.referencia);
+    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeEmitido(c), QStringLiteral("Exclusão"), QString());
+}
+
+void Tfrmmov_cheque_emitido::btnCancelarClick()
+{
+    TituloTelaAtiva = windowTitle();
+    const int numero = numeroDigitado();
+    if (ModoDocumento != 0 || !lido_) {
+        MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        limpar();
+        return;
+    }
+    novoDocumento();
+    if (!carregarDocumento(numero)) {
+        MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        edtnumero->setFocus();
+        return;
+    }
+    if (recusarSeNaoPendente(QStringLiteral("Impossível cancelar o Cheque Emitido. Verifique...")))
+        return;
+    if (!Confirmar(QStringLiteral("Cancelando o Cheque Emitido, o Sistema irá estornar todos os Pagamentos Vinculados "
+                                  "ao Cheque.\rDesejas Realmente Cancelar o Cheque Emitido?")))
+        return;
+    RotuloPesquisa = QStringLiteral("Digite o Motivo do Cancelamento do Cheque Emitido.");
+    ModoPesquisa = QStringLiteral("n");
+    TextoPesquisa.clear();
+    const bool informado = MostrarConsulta();
+    const QString motivo = informado ? TextoPesquisa.trimmed().toUpper() : QString();
+    TextoPesquisa.clear();
+    if (motivo.isEmpty()) {
+        MensagemAtencao(QStringLiteral("Motivo do Cancelamento não informado. O Cheque Emitido não foi cancelado."));
+        return;
+    }
+    const ChequeEmitido c = *lido_;
+    QList<PagamentoChequeEmitido> removidos;
+    try {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        removidos = CancelarChequeEmitido(tr, numero, motivo);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        MensagemAtencao(e.mensagem());
+        return;
+    }
+    for (const PagamentoChequeEmitido& p : removidos)
+        GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogPagamentoChequeEmitido(p), QStringLiteral("Exclusão"),
+                         p.referencia);
+    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeEmitido(c), QStringLiteral("Exclusão"), QString());
+    limpar();
+}
+
+void Tfrmmov_cheque_emitido::btnimprimirClick()
+{
+    TituloTelaAtiva = windowTitle();
+    // A pending cheque's header is saved first; a refused save prints nothing.
+    if ((!lido_ || lido_->status == ChequeEmitidoPendente) && !salvarCabecalho())
+        return;
+    if (lido_)
+        ImprimirCopiaChequeEmitido(*lido_, this);
+}
+
+void Tfrmmov_cheque_emitido::pesquisarCheque()
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("s");
+    pedido.indiceNome = QStringLiteral("IDXEMISSAO_CHEQUE_EMITIDO");
+    RespostaPesquisa resposta;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        resposta = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cheque_emitido"), nullptr, true); });
+    }
+    if (!resposta.escolheu())
+        return;
+    edtnumero->setText(QString::number(resposta.codigo));
+    saiuNumero();
+    if (!lido_)
+        limpar();
+}
+
+void Tfrmmov_cheque_emitido::edtnumero_chequeExit()
+{
+    const int folha = (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt();
+    if (folha <= 0 || conta.valor() <= 0)
+        return;
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    const int numero = ProcurarFolhaChequeEmitido(tr, conta.valor(), folha);
+    tr.commit();
+    if (numero <= 0 || (lido_ && lido_->numero == numero))
+        return;
+    novoDocumento();
+    if (carregarDocumento(numero)) {
+        edtnumero->setText(QString::number(numero));
+        ModoDocumento = 0;
+    }
+}

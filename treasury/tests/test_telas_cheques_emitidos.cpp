@@ -8,6 +8,11 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 #include "treasury/tests/telas_treasury_teste.h"
+#include "payables/ucons_contas_pagar.h"
+#include "services/parsis.h"
+#include "services/udm.h"
+#include "tests/support/relatorios_teste.h"
+#include "treasury/umov_cheque_emitido.h"
 #include "treasury/umov_cheque_emitido_baixa.h"
 #include "treasury/umov_cheque_emitido_baixa_filtro.h"
 
@@ -40,7 +45,7 @@ protected:
     {
         TelasTreasury::SetUp();
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 4, 10), QTime(9, 0)); });
-        concederAcesso({"frmmov_cheque_emitido_baixa"});
+        concederAcesso({"frmmov_cheque_emitido_baixa", "frmmov_cheque_emitido"});
         executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) "
                  "VALUES (:E, 1, 'BANCO', 'Conta Corrente', 0)",
                  {{"E", EmpresaAtual}});
@@ -157,6 +162,88 @@ TEST_P(TelasChequesEmitidos, TheFilterStoresItsDatesMonthFirstAndTheListTakesThe
     }
     // Closing the clearing screen forgets the filter.
     EXPECT_TRUE(FiltroEmissaoInicialChequeEmitido.isEmpty());
+}
+
+TEST_P(TelasChequesEmitidos, TheEntryWritesACheckPaysTitlesFromTheLookupAndPrintsItsCopy)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 9, 'MADEIREIRA SUL')",
+             {{"E", EmpresaAtual}});
+    for (int seq : {1, 2})
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+                 "VALOR_PAGO, JURO, DESCONTO, REFERENCIA) VALUES (:E, 'NF', 9, 77, '1', :S, 100, 100, 100, 0, 0, 0, "
+                 "'COMPRA DE MADEIRA')",
+                 {{"E", EmpresaAtual}, {"S", seq}});
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, CIDADE, INSTITUICAO, CNPJ) VALUES (:E, 'Blumenau', "
+             "'Malharia Teste', '12.345.678/0001-90') MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+
+    Tfrmmov_cheque_emitido t;
+    t.show();
+    EXPECT_EQ(t.numeroDigitado(), 4); // the next after the three on file
+    t.conta.codigo->setText("1");
+    t.saiuConta(t.conta);
+    t.edtnumero_cheque->setText("1234");
+    t.edtemissao->setText("10/04/2024");
+    t.edtvencimento->setText("09/04/2024");
+    t.edtvalor->setText("250,00");
+    t.edtobservacao->setText("PAGTO MADEIRA");
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), "Data de Vencimento não pode ser Menor que data de Emissão.");
+    t.edtvencimento->setText("20/04/2024");
+
+    // "Consultar" stores the header, then pays what is typed in the lookup.
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* consulta = qobject_cast<Tfrmcons_contas_pagar*>(janela);
+        ASSERT_NE(consulta, nullptr);
+        ASSERT_EQ(consulta->titulos(), 2);
+        consulta->digitar(0, Tfrmcons_contas_pagar::ValorCheque, "90.00");
+        EXPECT_EQ(consulta->modelo->item(0, Tfrmcons_contas_pagar::Variacao)->text(), "-10,00");
+        consulta->digitar(1, Tfrmcons_contas_pagar::ValorCheque, "110");
+        consulta->btnvoltarClick();
+    });
+    t.btnconsultaClick();
+    ASSERT_TRUE(t.lido());
+    EXPECT_EQ(t.lido()->numero, 4);
+    ASSERT_EQ(t.modelo->rowCount(), 2);
+    EXPECT_EQ(t.modelo->item(0, 3)->text(), "MADEIREIRA SUL");
+    EXPECT_EQ(t.edttotal->text(), "200,00");
+    EXPECT_TRUE(historico().value(0).startsWith("Alteração|Pagto NF Fornecedor..: 9 Numero..: 77"));
+
+    // Delete in the grid removes the current payment.
+    t.dbgrid->setCurrentIndex(t.modelo->index(1, 0));
+    d.answer(ui::Button::Yes);
+    t.removerPagamento();
+    EXPECT_EQ(t.modelo->rowCount(), 1);
+    EXPECT_EQ(t.edttotal->text(), "90,00");
+    EXPECT_EQ(ler("SELECT '' || CAST(SALDO AS NUMERIC(15,2)) FROM PAGAR WHERE EMPRESA = :E AND SEQ = 2",
+                  {{"E", EmpresaAtual}}),
+              "100.00");
+
+    // The copy on A4.
+    QStringList textos;
+    d.onDialog(relatoriosteste::destinoVideo());
+    relatoriosteste::aoVisualizar(textos);
+    t.btnimprimirClick();
+    EXPECT_TRUE(textos.contains("Cópia do Cheque Nº:"));
+    EXPECT_TRUE(textos.contains("1234"));
+    EXPECT_TRUE(textos.contains("250,00"));
+    EXPECT_TRUE(textos.contains("1 - BANCO"));
+    EXPECT_TRUE(textos.contains("Blumenau, 10 de Abril de 2024"));
+    EXPECT_TRUE(textos.contains("Malharia Teste"));
+
+    // A cleared cheque is only shown.
+    executar("UPDATE CHEQUE_EMITIDO SET STATUS = 'Baixado', DATA_BAIXA = '2024-04-12' WHERE EMPRESA = :E AND "
+             "NUMERO = 4",
+             {{"E", EmpresaAtual}});
+    t.procurar(); // F9: the number shown, read again
+    EXPECT_EQ(t.lbstatus->text(), "Baixado");
+    EXPECT_FALSE(t.dbgrid->isEnabled());
+    d.answerOk();
+    t.btnCancelarClick();
+    EXPECT_TRUE(d.lastText().endsWith("se encontra Baixado\rImpossível cancelar o Cheque Emitido. Verifique..."));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasChequesEmitidos);

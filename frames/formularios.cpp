@@ -338,6 +338,19 @@ bool VerificarPrivilegioTela(const QString& nomeFormulario, const QString& titul
     return true;
 }
 
+bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, int usuario, const QString& nomeFormulario)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT P.CONSULTAR FROM PRIVILEGIO P JOIN TELA_SISTEMA T ON T.CADASTRO = P.TELA "
+                                   "AND T.MODULO = P.MODULO WHERE P.EMPRESA = :EMPRESA AND P.USUARIO = :USUARIO AND "
+                                   "T.NAME_FORM = :NAME_FORM"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("USUARIO", usuario);
+    q.setString("NAME_FORM", nomeFormulario);
+    q.open();
+    return !q.isEmpty() && q.field("CONSULTAR").asString() == QStringLiteral("2");
+}
+
 bool VerificarAcessoAoMostrar(QWidget* tela)
 {
     bool permitida = false;

@@ -10,6 +10,9 @@
 class QObject;
 class QWidget;
 
+namespace db {
+class Transaction;
+}
 namespace report {
 class Layout;
 }
@@ -77,6 +80,9 @@ bool VerificarPrivilegioTela(const QString& nomeFormulario, const QString& titul
 bool VerificarAcessoAoMostrar(QWidget* tela);
 // True when the access check refused the screen on its last show.
 bool AcessoRecusado(const QWidget* tela);
+
+// Whether the user may open the screen in that company (no message).
+bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, int usuario, const QString& nomeFormulario);
 
 // TELA_SISTEMA.CADASTRO of a form name; 0 after a message when unregistered.
 int CodigoTelaSistema(const QString& nomeFormulario);

@@ -175,22 +175,59 @@ bool semTextoCliente(const db::Field& f)
 
 // ---- Copy to the other companies --------------------------------------------------------
 
-CopiaCliente CopiarClienteOutrasEmpresas(int empresa, int codigo, const std::function<void(int)>& falhar)
+QVariantMap LerCopiaCliente(db::Transaction& tr, int empresa, int codigo)
 {
-    CopiaCliente resultado;
-    db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
-    tr.start();
     const QStringList& colunas = colunasCopiaCliente();
     db::Query origem(tr, QStringLiteral("SELECT %1 FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO")
                              .arg(colunas.join(QStringLiteral(", "))));
     origem.setInt(QStringLiteral("EMPRESA"), empresa);
     origem.setInt(QStringLiteral("CADASTRO"), codigo);
     origem.open();
-    if (origem.isEmpty())
-        return resultado;
     QVariantMap valores;
+    if (origem.isEmpty())
+        return valores;
     for (const QString& c : colunas)
         valores.insert(c, origem.field(c).value());
+    return valores;
+}
+
+void GravarCopiaCliente(db::Transaction& tr, const QVariantMap& valores, int destino, int codigo)
+{
+    const QStringList& colunas = colunasCopiaCliente();
+    QStringList parametros;
+    for (const QString& c : colunas)
+        parametros << QLatin1Char(':') + c;
+    db::Query escrita(tr, QStringLiteral("UPDATE OR INSERT INTO CLIENTE (EMPRESA, CADASTRO, %1) VALUES (:EMPRESA, "
+                                         ":CADASTRO, %2) MATCHING (EMPRESA, CADASTRO)")
+                              .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))));
+    escrita.setInt(QStringLiteral("EMPRESA"), destino);
+    escrita.setInt(QStringLiteral("CADASTRO"), codigo);
+    for (const QString& c : colunas)
+        escrita.setValue(c, valores.value(c));
+    for (const CodigoDaEmpresa& ref : codigosDaEmpresa) {
+        const QString coluna = QString::fromLatin1(ref.coluna);
+        const QVariant v = valores.value(coluna);
+        if (v.isNull() || v.toString().trimmed().isEmpty())
+            continue;
+        db::Query existe(tr, QStringLiteral("SELECT 1 FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :CODIGO")
+                                 .arg(QString::fromLatin1(ref.tabela), QString::fromLatin1(ref.chave)));
+        existe.setInt(QStringLiteral("EMPRESA"), destino);
+        existe.setValue(QStringLiteral("CODIGO"), v);
+        existe.open();
+        if (existe.isEmpty())
+            escrita.setValue(coluna, QVariant());
+    }
+    escrita.execute();
+}
+
+CopiaCliente CopiarClienteOutrasEmpresas(int empresa, int codigo, const std::function<void(int)>& falhar)
+{
+    CopiaCliente resultado;
+    db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+    tr.start();
+    const QVariantMap valores = LerCopiaCliente(tr, empresa, codigo);
+    if (valores.isEmpty())
+        return resultado;
     const QString cnpjCpf = valores.value(QStringLiteral("CNPJ_CPF")).toString();
 
     db::Query empresas(tr, QStringLiteral("SELECT EMPRESA FROM PARSIS WHERE EMPRESA <> :EMPRESA "
@@ -201,13 +238,6 @@ CopiaCliente CopiarClienteOutrasEmpresas(int empresa, int codigo, const std::fun
     for (empresas.first(); !empresas.eof(); empresas.next())
         destinos << empresas.field(0).asInt();
 
-    QStringList parametros;
-    for (const QString& c : colunas)
-        parametros << QLatin1Char(':') + c;
-    const QString gravacao =
-        QStringLiteral("UPDATE OR INSERT INTO CLIENTE (EMPRESA, CADASTRO, %1) VALUES (:EMPRESA, :CADASTRO, %2) "
-                       "MATCHING (EMPRESA, CADASTRO)")
-            .arg(colunas.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", ")));
     try {
         for (int destino : destinos) {
             db::Query existente(tr, QStringLiteral("SELECT CNPJ_CPF FROM CLIENTE WHERE EMPRESA = :EMPRESA "
@@ -223,25 +253,7 @@ CopiaCliente CopiarClienteOutrasEmpresas(int empresa, int codigo, const std::fun
             }
             if (falhar)
                 falhar(destino);
-            db::Query escrita(tr, gravacao);
-            escrita.setInt(QStringLiteral("EMPRESA"), destino);
-            escrita.setInt(QStringLiteral("CADASTRO"), codigo);
-            for (const QString& c : colunas)
-                escrita.setValue(c, valores.value(c));
-            for (const CodigoDaEmpresa& ref : codigosDaEmpresa) {
-                const QString coluna = QString::fromLatin1(ref.coluna);
-                const QVariant v = valores.value(coluna);
-                if (v.isNull() || v.toString().trimmed().isEmpty())
-                    continue;
-                db::Query existe(tr, QStringLiteral("SELECT 1 FROM %1 WHERE EMPRESA = :EMPRESA AND %2 = :CODIGO")
-                                         .arg(QString::fromLatin1(ref.tabela), QString::fromLatin1(ref.chave)));
-                existe.setInt(QStringLiteral("EMPRESA"), destino);
-                existe.setValue(QStringLiteral("CODIGO"), v);
-                existe.open();
-                if (existe.isEmpty())
-                    escrita.setValue(coluna, QVariant());
-            }
-            escrita.execute();
+            GravarCopiaCliente(tr, valores, destino, codigo);
             resultado.gravadas << destino;
         }
         tr.commit();

@@ -215,3 +215,23 @@ void AbrirParametrosEmpresa()
 }
 
 bool CarregarUsuario() { return dm && dm->CarregarUsuario(); }
+
+EmpresaAtualTemporaria::EmpresaAtualTemporaria(int empresa) : anterior_(EmpresaAtual)
+{
+    if (empresa == anterior_)
+        return;
+    EmpresaAtual = empresa;
+    AbrirParametrosEmpresa();
+}
+
+EmpresaAtualTemporaria::~EmpresaAtualTemporaria()
+{
+    if (EmpresaAtual == anterior_)
+        return;
+    EmpresaAtual = anterior_;
+    try {
+        AbrirParametrosEmpresa();
+    } catch (...) {
+        // The company is back; its parameters are read again at the next opening.
+    }
+}

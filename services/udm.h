@@ -83,3 +83,16 @@ db::Credentials CredenciaisBanco(const QString& pastaPrograma = QString());
 // Free functions over the one data module, as every screen calls them.
 void AbrirParametrosEmpresa();
 bool CarregarUsuario();
+
+// EmpresaAtual switched to another company for one step, its parameters
+// with it; both are given back when the step ends, however it ends.
+class EmpresaAtualTemporaria {
+public:
+    explicit EmpresaAtualTemporaria(int empresa);
+    ~EmpresaAtualTemporaria();
+    EmpresaAtualTemporaria(const EmpresaAtualTemporaria&) = delete;
+    EmpresaAtualTemporaria& operator=(const EmpresaAtualTemporaria&) = delete;
+
+private:
+    int anterior_;
+};

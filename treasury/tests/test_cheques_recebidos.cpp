@@ -9,6 +9,7 @@
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "treasury/cheques_recebidos.h"
+#include "treasury/transferencia_cheques.h"
 
 using testedinheiro::cadeiaConsistente;
 using testedinheiro::linhasConta;
@@ -27,7 +28,8 @@ const QStringList TabelasCheque = {
     QStringLiteral("IT_DEPOSITO_CHEQUE_RECEBIDO"), QStringLiteral("RECEBER"),
     QStringLiteral("IT_RECEBER"),      QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO"),
     QStringLiteral("PAGAR"),           QStringLiteral("IT_PAGAR"),
-    QStringLiteral("IT_PAGAR_CHEQUE_RECEBIDO")};
+    QStringLiteral("IT_PAGAR_CHEQUE_RECEBIDO"), QStringLiteral("CHEQUE_RECEBIDO_TRANSFERENCIA"),
+    QStringLiteral("IT_CHEQUE_RECEBIDO_TRANSF"), QStringLiteral("CLIENTE")};
 
 } // namespace
 
@@ -794,6 +796,186 @@ TEST_P(ChequesRecebidos, AFailedTakeBackOrReturnLeavesNothingStored)
     cadeias();
 }
 
+// ---------------------------------------------------------------- transfers
+
+class TransferenciaChequesEmpresas : public ChequesRecebidos {
+protected:
+    void SetUp() override
+    {
+        ChequesRecebidos::SetUp();
+        UsuarioAtual = 1;
+        destino = testsupport::novaEmpresa();
+        for (int e : {EmpresaAtual, destino})
+            executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, :N) MATCHING (EMPRESA)",
+                     {{"E", e}, {"N", QStringLiteral("EMPRESA %1").arg(e)}});
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 8, 'CAIXA FILIAL', "
+                 "'Caixa', 0)",
+                 {{"E", destino}});
+        concederAcesso({FormularioTransferenciaCheques});
+        const int propria = EmpresaAtual;
+        EmpresaAtual = destino;
+        concederAcesso({FormularioTransferenciaCheques});
+        EmpresaAtual = propria;
+        // Customer 7 with a CNPJ the receiving company knows under code 40;
+        // customer 6 without any, copied there.
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF, VENDEDOR, REGIAO) VALUES (:E, 7, 'ANA', "
+                 "'11.222.333/0001-81', 3, 4)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF, REGIAO) VALUES (:E, 6, 'BRUNO', '', 4)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (:E, 40, 'ANA FILIAL', "
+                 "'11.222.333/0001-81')",
+                 {{"E", destino}});
+        executar("INSERT INTO REGIAO (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'SUL')", {{"E", destino}});
+    }
+    TransferenciaCheques transferencia(int empresa = 0)
+    {
+        TransferenciaCheques t;
+        t.emissao = QDate(2024, 3, 12);
+        t.empresaDestino = empresa ? empresa : destino;
+        t.contaDestino = 8;
+        return operar([&](db::Transaction& tr) { return GravarTransferenciaCheques(tr, t, true); });
+    }
+    int chequeDe(int folha, double valor, int cliente)
+    {
+        ChequeRecebido c = novoCheque(folha, valor);
+        c.cliente = cliente;
+        return operar([&](db::Transaction& tr) { return GravarChequeRecebido(tr, c, true); }).numero;
+    }
+    // "status account customer" of the receiving company's cheque of a leaf.
+    QString copia(int folha)
+    {
+        return ler("SELECT STATUS || ' ' || CONTA_CORRENTE || ' ' || CLIENTE || ' ' || COALESCE(DATA_BAIXA, '-') FROM "
+                   "CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO_CHEQUE = :F",
+                   {{"E", destino}, {"F", folha}});
+    }
+    int destino = 0;
+};
+
+TEST_P(TransferenciaChequesEmpresas, FinalizingMovesPendingChequesWithTheirCustomersAndRemovalBringsThemBack)
+{
+    EXPECT_EQ(recusa([&](db::Transaction& tr) {
+                  TransferenciaCheques t;
+                  t.emissao = QDate(2024, 3, 12);
+                  t.empresaDestino = EmpresaAtual;
+                  t.contaDestino = 8;
+                  GravarTransferenciaCheques(tr, t, true);
+              }),
+              "A Empresa de Destino deve ser diferente da Empresa Corrente. Verifique...");
+    const int a = chequeDe(601, 100, 7);
+    const int b = chequeDe(602, 50, 6);
+    const int c = chequeDe(603, 30, 6);
+    const int d = deposito(DepositoComum, {c});
+    operar([&](db::Transaction& tr) { ConfirmarDepositoCheques(tr, d); });
+    const TransferenciaCheques t = transferencia();
+    for (int cheque : {a, b})
+        operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, cheque); });
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, c); })
+                    .endsWith("se encontra Depósito. Verifique..."));
+    // A cheque deposited after it was listed is left where it is.
+    const int e = chequeDe(604, 20, 7);
+    operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, e); });
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Depósito' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", e}});
+
+    operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); });
+    EXPECT_EQ(status(a), ChequeTransferido);
+    EXPECT_EQ(status(b), ChequeTransferido);
+    EXPECT_EQ(status(e), ChequeDeposito);
+    EXPECT_EQ(copia(601), "Pendente 8 40 -");
+    // The customer without CNPJ/CPF copied once, its region kept (it exists there).
+    const QString copiado = ler("SELECT CADASTRO || ' ' || NOME || ' ' || COALESCE(REGIAO, '-') || ' ' || "
+                                "COALESCE(VENDEDOR, '-') FROM CLIENTE WHERE EMPRESA = :E AND NOME = 'BRUNO'",
+                                {{"E", destino}});
+    EXPECT_EQ(copiado, "41 BRUNO 4 -");
+    EXPECT_EQ(copia(602), "Pendente 8 41 -");
+    // The deposit took its cheque from the cash on 10/03; the move takes the other two.
+    EXPECT_EQ(lancamentos(3), QStringList({"C 100.00 01/03", "C 50.00 01/03", "C 30.00 01/03", "C 20.00 01/03",
+                                           "D 30.00 10/03", "D 100.00 12/03", "D 50.00 12/03"}));
+    EXPECT_EQ(ler("SELECT COUNT(*) || ' ' || CAST(SUM(CREDITO) AS NUMERIC(15,2)) FROM IT_CONTA WHERE EMPRESA = :E "
+                  "AND CONTA = 8",
+                  {{"E", destino}}),
+              "2 150.00");
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, chequeDe(605, 5, 7)); })
+                    .startsWith("Impossível alterar registros Finalizados."));
+
+    // A copy deposited in the receiving company cannot come back; a pending one does.
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Depósito' WHERE EMPRESA = :E AND NUMERO_CHEQUE = 602",
+             {{"E", destino}});
+    EXPECT_EQ(recusa([&](db::Transaction& tr) { ExcluirItemTransferenciaCheques(tr, t.numero, 2); }),
+              "O Cheque informado não foi localizado ou não se encontra com o status \"Pendente\" na Empresa de "
+              "Destino. Verifique...");
+    EXPECT_EQ(status(b), ChequeTransferido);
+    operar([&](db::Transaction& tr) { ExcluirItemTransferenciaCheques(tr, t.numero, 1); });
+    EXPECT_EQ(status(a), ChequePendente);
+    EXPECT_EQ(copia(601), "<nenhum>");
+    EXPECT_EQ(lancamentos(3).last(), "C 100.00 12/03");
+    for (int conta : {3})
+        EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, conta));
+    EXPECT_TRUE(cadeiaConsistente(banco, destino, 8));
+    EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 50.0);
+}
+
+TEST_P(TransferenciaChequesEmpresas, TheReceivingCompanyMustAllowTheUserAndNotHoldTheCheque)
+{
+    const int a = chequeDe(611, 100, 7);
+    const TransferenciaCheques t = transferencia();
+    operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, a); });
+    // The same leaf already in the receiving company refuses the whole finalizing.
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, STATUS) "
+             "VALUES (:E, 1, 341, '0123', '45678', 611, 'Pendente')",
+             {{"E", destino}});
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); })
+                    .startsWith("O Cheque já existe na Empresa de Destino. Verifique...\rBanco 341 Agência 0123"));
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual), antes);
+    // Without the screen's privilege in the receiving company.
+    executar("DELETE FROM PRIVILEGIO WHERE EMPRESA = :E", {{"E", destino}});
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); })
+                    .startsWith("Usuário sem Permissão de Acesso à Transferência dos Cheques na Empresa de Destino."));
+    EXPECT_TRUE(recusa([&](db::Transaction& tr) {
+                    TransferenciaCheques outra = t;
+                    GravarTransferenciaCheques(tr, outra, false);
+                }).startsWith("Usuário sem Permissão"));
+}
+
+TEST_P(TransferenciaChequesEmpresas, AFailedFinalizingOrRemovalLeavesBothCompaniesAsTheyWere)
+{
+    const int a = chequeDe(621, 100, 6);
+    const int b = chequeDe(622, 40, 7);
+    const TransferenciaCheques t = transferencia();
+    for (int cheque : {a, b})
+        operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, cheque); });
+    const auto ambas = [&] {
+        QStringList r = testedinheiro::retratoEmpresa(banco, TabelasCheque, EmpresaAtual);
+        r << testedinheiro::retratoEmpresa(banco, TabelasCheque, destino);
+        return r;
+    };
+    const QStringList antes = ambas();
+    for (const char* tabela : {"CHEQUE_RECEBIDO", "IT_CONTA", "CLIENTE"}) {
+        SCOPED_TRACE(tabela);
+        {
+            testedinheiro::FalhaNaEscrita falha(banco, tabela, destino, 1);
+            EXPECT_THROW(operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); }),
+                         std::exception);
+        }
+        EXPECT_EQ(ambas(), antes);
+    }
+    operar([&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); });
+    const QStringList finalizada = ambas();
+    {
+        testedinheiro::FalhaNaEscrita falha(banco, "IT_CONTA", EmpresaAtual, 1);
+        EXPECT_THROW(operar([&](db::Transaction& tr) { ExcluirTransferenciaCheques(tr, t.numero); }), std::exception);
+    }
+    EXPECT_EQ(ambas(), finalizada);
+    operar([&](db::Transaction& tr) { ExcluirTransferenciaCheques(tr, t.numero); });
+    EXPECT_EQ(status(a), ChequePendente);
+    EXPECT_EQ(status(b), ChequePendente);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", destino}}), "0");
+    EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 0.0);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), 140.0);
+}
+
 // ---------------------------------------------------------------- two stations
 
 class ChequesRecebidosServidor : public ChequesRecebidos {};
@@ -834,5 +1016,6 @@ TEST_P(ChequesRecebidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
 }
 
 KELMARIS_ON_BOTH_ENGINES(ChequesRecebidos);
+KELMARIS_ON_BOTH_ENGINES(TransferenciaChequesEmpresas);
 INSTANTIATE_TEST_SUITE_P(Servidor, ChequesRecebidosServidor, ::testing::Values(::testsupport::Engine::Server),
                          ::testsupport::engineName);

@@ -1,0 +1,463 @@
+#include "treasury/transferencia_cheques.h"
+
+#include "frames/formularios.h"
+#include "parties/ucad_cliente.h"
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/mensagens.h"
+#include "services/repeticao.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "treasury/cheques_recebidos.h"
+
+namespace {
+
+QString documentoTransferenciaCheques(int numero)
+{
+    return QStringLiteral("Transferência de Cheques Nº %1").arg(numero);
+}
+
+void operacaoTransferencia(db::Transaction& tr, const QString& savepoint, int numero,
+                           const std::function<void()>& passo)
+{
+    tr.ensureActive();
+    repeticao::repetirNaTransacao(tr, savepoint, documentoTransferenciaCheques(numero), passo);
+}
+
+// The transfer locked until the caller's transaction ends.
+std::optional<TransferenciaCheques> travarTransferencia(db::Transaction& tr, int numero)
+{
+    const auto trava = repeticao::abrirComTrava(
+        tr,
+        QStringLiteral("SELECT NUMERO FROM CHEQUE_RECEBIDO_TRANSFERENCIA WHERE EMPRESA = :EMPRESA AND NUMERO = "
+                       ":NUMERO"),
+        [&](db::Query& q) {
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.setInt("NUMERO", numero);
+        },
+        documentoTransferenciaCheques(numero));
+    if (trava->isEmpty())
+        return std::nullopt;
+    return LerTransferenciaCheques(tr, numero);
+}
+
+TransferenciaCheques transferenciaPendente(db::Transaction& tr, int numero)
+{
+    const auto t = travarTransferencia(tr, numero);
+    if (!t)
+        throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+    if (t->status == TransferenciaChequesFinalizada)
+        throw ErroMovimentoConta(QStringLiteral("Impossível alterar registros Finalizados. Verifique..."));
+    return *t;
+}
+
+void lancarTransferencia(db::Transaction& tr, int empresa, int conta, const QString& tipo, const QString& historico,
+                         const QString& referencia, const QDate& data, double valor)
+{
+    const double v = os::roundHalfAway(valor, 2);
+    if (conta <= 0 || v <= 0)
+        return;
+    // The receiving company's posting follows that company's parameters.
+    EmpresaAtualTemporaria empresaDoLancamento(empresa);
+    LancarContaCorrente(tr, conta, historico, referencia, tipo, {}, data.toString(QStringLiteral("dd/MM/yyyy")), v, 0);
+}
+
+QString historicoTransferencia(const ChequeRecebido& c, int numero)
+{
+    return QStringLiteral("Transf. Cheque Nº %1 (Transferência %2)").arg(c.numeroCheque).arg(numero);
+}
+
+QString referenciaTransferencia(const ChequeRecebido& c)
+{
+    return QStringLiteral("( %1 ) Títular..: %2").arg(c.cliente).arg(c.titular);
+}
+
+// The receiving company's cheque with this leaf (0 when none), and its status.
+std::pair<int, QString> chequeNaEmpresa(db::Transaction& tr, int empresa, const ChequeRecebido& c)
+{
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO, STATUS FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                   "BANCO = :BANCO AND AGENCIA = :AGENCIA AND NUMERO_CONTA = :NUMERO_CONTA AND "
+                                   "NUMERO_CHEQUE = :NUMERO_CHEQUE ORDER BY NUMERO"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("BANCO", c.banco);
+    q.setString("AGENCIA", c.agencia);
+    q.setString("NUMERO_CONTA", c.numeroConta);
+    q.setInt("NUMERO_CHEQUE", c.numeroCheque);
+    q.open();
+    if (q.isEmpty())
+        return {0, QString()};
+    return {q.field("NUMERO").asInt(), q.field("STATUS").asString()};
+}
+
+// The customer of the cheque in the receiving company: the one with the same
+// CNPJ/CPF, or a copy made now. An empty CNPJ/CPF never matches.
+int clienteNaEmpresa(db::Transaction& tr, int empresa, int cliente)
+{
+    const QVariantMap valores = LerCopiaCliente(tr, EmpresaAtual, cliente);
+    if (valores.isEmpty())
+        return 0;
+    const QString cnpjCpf = valores.value(QStringLiteral("CNPJ_CPF")).toString().trimmed();
+    if (!cnpjCpf.isEmpty()) {
+        db::Query q(tr, QStringLiteral("SELECT FIRST 1 CADASTRO FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CNPJ_CPF = "
+                                       ":CNPJ_CPF ORDER BY CADASTRO"));
+        q.setInt("EMPRESA", empresa);
+        q.setString("CNPJ_CPF", cnpjCpf);
+        q.open();
+        if (!q.isEmpty())
+            return q.field("CADASTRO").asInt();
+    }
+    db::Query proximo(tr, QStringLiteral("SELECT COALESCE(MAX(CADASTRO), 0) + 1 FROM CLIENTE WHERE EMPRESA = :EMPRESA"));
+    proximo.setInt("EMPRESA", empresa);
+    proximo.open();
+    const int codigo = proximo.field(0).asInt();
+    GravarCopiaCliente(tr, valores, empresa, codigo);
+    return codigo;
+}
+
+void copiarChequeEmpresa(db::Transaction& tr, const TransferenciaCheques& t, const ChequeRecebido& c)
+{
+    db::Query proximo(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM CHEQUE_RECEBIDO WHERE "
+                                         "EMPRESA = :EMPRESA"));
+    proximo.setInt("EMPRESA", t.empresaDestino);
+    proximo.open();
+    const int numero = proximo.field(0).asInt();
+    const int cliente = c.cliente > 0 ? clienteNaEmpresa(tr, t.empresaDestino, c.cliente) : 0;
+    db::Query ins(tr, QStringLiteral(
+                          "INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, "
+                          "EMISSAO, VENCIMENTO, VALOR, CLIENTE, TITULAR, OBSERVACAO, TOTAL, FORNECEDOR, DESTINATARIO, "
+                          "STATUS, CONTA_CORRENTE, DOCUMENTO, NUMBER, SERIE, SEQ, INSTRUCAO_COBRANCA, VALOR_JUROS, "
+                          "VALOR_TROCO, VALOR_ADIANTAMENTO) SELECT :DESTINO, :NOVO, BANCO, AGENCIA, NUMERO_CONTA, "
+                          "NUMERO_CHEQUE, EMISSAO, VENCIMENTO, VALOR, :CLIENTE, TITULAR, OBSERVACAO, TOTAL, FORNECEDOR, "
+                          "DESTINATARIO, :PENDENTE, :CONTA, DOCUMENTO, NUMBER, SERIE, SEQ, INSTRUCAO_COBRANCA, "
+                          "VALOR_JUROS, VALOR_TROCO, VALOR_ADIANTAMENTO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA "
+                          "AND NUMERO = :NUMERO"));
+    ins.setInt("DESTINO", t.empresaDestino);
+    ins.setInt("NOVO", numero);
+    if (cliente > 0)
+        ins.setInt("CLIENTE", cliente);
+    else
+        ins.setNull("CLIENTE");
+    ins.setString("PENDENTE", ChequePendente);
+    ins.setInt("CONTA", t.contaDestino);
+    ins.setInt("EMPRESA", EmpresaAtual);
+    ins.setInt("NUMERO", c.numero);
+    ins.execute();
+}
+
+struct LinhaTransferencia {
+    int seq = 0;
+    int cheque = 0;
+};
+
+QList<LinhaTransferencia> linhasTransferencia(db::Transaction& tr, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT SEQ, CHEQUE_RECEBIDO FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE EMPRESA = "
+                                   ":EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    QList<LinhaTransferencia> r;
+    for (q.first(); !q.eof(); q.next())
+        r << LinhaTransferencia{q.field("SEQ").asInt(), q.field("CHEQUE_RECEBIDO").asInt()};
+    return r;
+}
+
+// Takes a moved cheque back from the receiving company, mirroring its move.
+void desfazerMovimento(db::Transaction& tr, const TransferenciaCheques& t, int cheque)
+{
+    const auto c = LerChequeRecebido(tr, cheque);
+    if (!c || c->status != ChequeTransferido)
+        return; // a line never moved is simply removed
+    const auto [copia, status] = chequeNaEmpresa(tr, t.empresaDestino, *c);
+    if (copia <= 0 || status != ChequePendente)
+        throw ErroMovimentoConta(QStringLiteral("O Cheque informado não foi localizado ou não se encontra com o status "
+                                                "\"Pendente\" na Empresa de Destino. Verifique..."));
+    db::Query lida(tr, QStringLiteral("SELECT CONTA_CORRENTE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                      "NUMERO = :NUMERO"));
+    lida.setInt("EMPRESA", t.empresaDestino);
+    lida.setInt("NUMERO", copia);
+    lida.open();
+    const int contaCopia = lida.field("CONTA_CORRENTE").asInt();
+    db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND "
+                                     "STATUS = :PENDENTE"));
+    del.setInt("EMPRESA", t.empresaDestino);
+    del.setInt("NUMERO", copia);
+    del.setString("PENDENTE", ChequePendente);
+    if (del.execute() != 1)
+        throw AlteradoPorOutroUsuario(documentoTransferenciaCheques(t.numero));
+    const QString historico = QStringLiteral("Estorno ") + historicoTransferencia(*c, t.numero);
+    lancarTransferencia(tr, t.empresaDestino, contaCopia, QStringLiteral("estorno receita"), historico,
+                        referenciaTransferencia(*c), t.emissao, c->valor);
+    MudarStatusChequeRecebido(tr, cheque, ChequeTransferido, ChequePendente, {{"DATA_BAIXA", QVariant()}});
+    lancarTransferencia(tr, EmpresaAtual, c->contaCorrente, QStringLiteral("estorno despesa"), historico,
+                        referenciaTransferencia(*c), t.emissao, c->valor);
+}
+
+} // namespace
+
+std::optional<TransferenciaCheques> LerTransferenciaCheques(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT T.NUMERO, T.EMISSAO, T.EMPRESA_DESTINO, T.CONTA_DESTINO, T.STATUS, "
+                                   "P.INSTITUICAO, C.DESCRICAO FROM CHEQUE_RECEBIDO_TRANSFERENCIA T LEFT JOIN PARSIS P "
+                                   "ON P.EMPRESA = T.EMPRESA_DESTINO LEFT JOIN CONTA C ON C.EMPRESA = T.EMPRESA_DESTINO "
+                                   "AND C.CADASTRO = T.CONTA_DESTINO WHERE T.EMPRESA = :EMPRESA AND T.NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    TransferenciaCheques t;
+    t.numero = q.field("NUMERO").asInt();
+    t.emissao = q.field("EMISSAO").asDate();
+    t.empresaDestino = q.field("EMPRESA_DESTINO").asInt();
+    t.contaDestino = q.field("CONTA_DESTINO").asInt();
+    t.status = q.field("STATUS").asString();
+    t.nomeEmpresaDestino = q.field("INSTITUICAO").asString();
+    t.descricaoContaDestino = q.field("DESCRICAO").asString();
+    return t;
+}
+
+QList<ItemTransferenciaCheques> ItensTransferenciaCheques(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT I.SEQ, I.CHEQUE_RECEBIDO, I.BANCO, B.NOME AS NOME_BANCO, I.AGENCIA, "
+                                   "I.NUMERO_CONTA, I.NUMERO_CHEQUE, CH.VALOR, CH.TITULAR, CH.STATUS FROM "
+                                   "IT_CHEQUE_RECEBIDO_TRANSF I LEFT JOIN BANCO B ON B.CADASTRO = I.BANCO LEFT JOIN "
+                                   "CHEQUE_RECEBIDO CH ON CH.EMPRESA = I.EMPRESA AND CH.NUMERO = I.CHEQUE_RECEBIDO "
+                                   "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    QList<ItemTransferenciaCheques> r;
+    for (q.first(); !q.eof(); q.next()) {
+        ItemTransferenciaCheques i;
+        i.seq = q.field("SEQ").asInt();
+        i.cheque = q.field("CHEQUE_RECEBIDO").asInt();
+        i.banco = q.field("BANCO").asInt();
+        i.nomeBanco = q.field("NOME_BANCO").asString();
+        i.agencia = q.field("AGENCIA").asString();
+        i.numeroConta = q.field("NUMERO_CONTA").asString();
+        i.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
+        i.valor = q.field("VALOR").asDouble();
+        i.titular = q.field("TITULAR").asString();
+        i.status = q.field("STATUS").asString();
+        r << i;
+    }
+    return r;
+}
+
+QString NomeEmpresaInstalacao(db::Transaction& tr, int empresa)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT INSTITUICAO FROM PARSIS WHERE EMPRESA = :EMPRESA"));
+    q.setInt("EMPRESA", empresa);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asString();
+}
+
+QString DescricaoContaEmpresa(db::Transaction& tr, int empresa, int conta)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("CONTA", conta);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asString();
+}
+
+TransferenciaCheques GravarTransferenciaCheques(db::Transaction& tr, const TransferenciaCheques& entrada, bool novo)
+{
+    TransferenciaCheques t = entrada;
+    operacaoTransferencia(tr, QStringLiteral("GRAVA_TRANSFERENCIA_CHEQUES"), entrada.numero, [&] {
+        t = entrada;
+        if (t.empresaDestino <= 0)
+            throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Empresa Corrente")),
+                                     QStringLiteral("edtempresa_destino"));
+        if (t.empresaDestino == EmpresaAtual)
+            throw ErroMovimentoConta(
+                QStringLiteral("A Empresa de Destino deve ser diferente da Empresa Corrente. Verifique..."),
+                QStringLiteral("edtempresa_destino"));
+        db::Query empresa(tr, QStringLiteral("SELECT INSTITUICAO FROM PARSIS WHERE EMPRESA = :EMPRESA"));
+        empresa.setInt("EMPRESA", t.empresaDestino);
+        empresa.open();
+        if (empresa.isEmpty())
+            throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Empresa Corrente")),
+                                     QStringLiteral("edtempresa_destino"));
+        t.nomeEmpresaDestino = empresa.field(0).asString();
+        if (!PrivilegioTelaEmpresa(tr, t.empresaDestino, UsuarioAtual, FormularioTransferenciaCheques))
+            throw ErroMovimentoConta(QStringLiteral("Usuário sem Permissão de Acesso à Transferência dos Cheques na "
+                                                    "Empresa de Destino. Consulte o Administrador do Sistema."),
+                                     QStringLiteral("edtempresa_destino"));
+        t.descricaoContaDestino = DescricaoContaEmpresa(tr, t.empresaDestino, t.contaDestino);
+        if (t.contaDestino <= 0 || t.descricaoContaDestino.isEmpty())
+            throw ErroMovimentoConta(MensagemCampoObrigatorio(QStringLiteral("Conta Corrente")),
+                                     QStringLiteral("edtconta_destino"));
+        if (!t.emissao.isValid())
+            throw ErroMovimentoConta(QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."),
+                                     QStringLiteral("edtemissao"));
+        if (novo) {
+            if (t.numero <= 0 || LerTransferenciaCheques(tr, t.numero)) {
+                db::Query proximo(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM "
+                                                     "CHEQUE_RECEBIDO_TRANSFERENCIA WHERE EMPRESA = :EMPRESA"));
+                proximo.setInt("EMPRESA", EmpresaAtual);
+                proximo.open();
+                t.numero = proximo.field(0).asInt();
+            }
+            db::Query ins(tr, QStringLiteral("INSERT INTO CHEQUE_RECEBIDO_TRANSFERENCIA (EMPRESA, NUMERO, EMISSAO, "
+                                             "EMPRESA_DESTINO, CONTA_DESTINO, STATUS) VALUES (:EMPRESA, :NUMERO, "
+                                             ":EMISSAO, :DESTINO, :CONTA, :STATUS)"));
+            ins.setInt("EMPRESA", EmpresaAtual);
+            ins.setInt("NUMERO", t.numero);
+            ins.setDate("EMISSAO", t.emissao);
+            ins.setInt("DESTINO", t.empresaDestino);
+            ins.setInt("CONTA", t.contaDestino);
+            ins.setString("STATUS", TransferenciaChequesPendente);
+            ins.execute();
+            t.status = TransferenciaChequesPendente;
+            return;
+        }
+        transferenciaPendente(tr, t.numero);
+        db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO_TRANSFERENCIA SET EMISSAO = :EMISSAO, "
+                                         "EMPRESA_DESTINO = :DESTINO, CONTA_DESTINO = :CONTA WHERE EMPRESA = :EMPRESA "
+                                         "AND NUMERO = :NUMERO AND STATUS = :STATUS"));
+        upd.setDate("EMISSAO", t.emissao);
+        upd.setInt("DESTINO", t.empresaDestino);
+        upd.setInt("CONTA", t.contaDestino);
+        upd.setInt("EMPRESA", EmpresaAtual);
+        upd.setInt("NUMERO", t.numero);
+        upd.setString("STATUS", TransferenciaChequesPendente);
+        if (upd.execute() != 1)
+            throw AlteradoPorOutroUsuario(documentoTransferenciaCheques(t.numero));
+        t.status = TransferenciaChequesPendente;
+    });
+    return t;
+}
+
+ItemTransferenciaCheques IncluirChequeTransferencia(db::Transaction& tr, int numero, int cheque)
+{
+    ItemTransferenciaCheques item;
+    operacaoTransferencia(tr, QStringLiteral("INCLUI_CHEQUE_TRANSFERENCIA"), numero, [&] {
+        transferenciaPendente(tr, numero);
+        const auto c = LerChequeRecebido(tr, cheque);
+        if (!c)
+            throw ErroMovimentoConta(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
+        if (c->status != ChequePendente)
+            throw ErroMovimentoConta(DescricaoSituacaoCheque(tr, cheque) + QStringLiteral(". Verifique..."));
+        db::Query existe(tr, QStringLiteral("SELECT 1 FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE EMPRESA = :EMPRESA AND "
+                                            "NUMERO = :NUMERO AND CHEQUE_RECEBIDO = :CHEQUE"));
+        existe.setInt("EMPRESA", EmpresaAtual);
+        existe.setInt("NUMERO", numero);
+        existe.setInt("CHEQUE", cheque);
+        existe.open();
+        if (!existe.isEmpty())
+            throw ErroMovimentoConta(QStringLiteral("O Cheque já foi incluído nesta Transferência. Verifique..."));
+        db::Query seq(tr, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) + 1 FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE "
+                                         "EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        seq.setInt("EMPRESA", EmpresaAtual);
+        seq.setInt("NUMERO", numero);
+        seq.open();
+        item.seq = seq.field(0).asInt();
+        db::Query ins(tr, QStringLiteral("INSERT INTO IT_CHEQUE_RECEBIDO_TRANSF (EMPRESA, NUMERO, SEQ, CHEQUE_RECEBIDO, "
+                                         "BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE) VALUES (:EMPRESA, :NUMERO, :SEQ, "
+                                         ":CHEQUE, :BANCO, :AGENCIA, :NUMERO_CONTA, :NUMERO_CHEQUE)"));
+        ins.setInt("EMPRESA", EmpresaAtual);
+        ins.setInt("NUMERO", numero);
+        ins.setInt("SEQ", item.seq);
+        ins.setInt("CHEQUE", cheque);
+        ins.setInt("BANCO", c->banco);
+        ins.setString("AGENCIA", c->agencia);
+        ins.setString("NUMERO_CONTA", c->numeroConta);
+        ins.setInt("NUMERO_CHEQUE", c->numeroCheque);
+        ins.execute();
+        item.cheque = cheque;
+        item.banco = c->banco;
+        item.nomeBanco = c->nomeBanco;
+        item.agencia = c->agencia;
+        item.numeroConta = c->numeroConta;
+        item.numeroCheque = c->numeroCheque;
+        item.valor = c->valor;
+        item.titular = c->titular;
+        item.status = c->status;
+    });
+    return item;
+}
+
+void FinalizarTransferenciaCheques(db::Transaction& tr, int numero)
+{
+    operacaoTransferencia(tr, QStringLiteral("FINALIZA_TRANSFERENCIA_CHEQUES"), numero, [&] {
+        const TransferenciaCheques t = transferenciaPendente(tr, numero);
+        if (!PrivilegioTelaEmpresa(tr, t.empresaDestino, UsuarioAtual, FormularioTransferenciaCheques))
+            throw ErroMovimentoConta(QStringLiteral("Usuário sem Permissão de Acesso à Transferência dos Cheques na "
+                                                    "Empresa de Destino. Consulte o Administrador do Sistema."));
+        db::Query upd(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO_TRANSFERENCIA SET STATUS = :FINALIZADO WHERE "
+                                         "EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :PENDENTE"));
+        upd.setString("FINALIZADO", TransferenciaChequesFinalizada);
+        upd.setInt("EMPRESA", EmpresaAtual);
+        upd.setInt("NUMERO", numero);
+        upd.setString("PENDENTE", TransferenciaChequesPendente);
+        if (upd.execute() != 1)
+            throw AlteradoPorOutroUsuario(documentoTransferenciaCheques(numero));
+        for (const LinhaTransferencia& l : linhasTransferencia(tr, numero)) {
+            const auto c = LerChequeRecebido(tr, l.cheque);
+            // Lines whose cheque moved on meanwhile stay where they are.
+            if (!c || c->status != ChequePendente)
+                continue;
+            if (chequeNaEmpresa(tr, t.empresaDestino, *c).first > 0)
+                throw ErroMovimentoConta(
+                    QStringLiteral("O Cheque já existe na Empresa de Destino. Verifique...\rBanco %1 Agência %2 Nº "
+                                   "Conta %3 Nº Cheque %4")
+                        .arg(c->banco)
+                        .arg(c->agencia, c->numeroConta)
+                        .arg(c->numeroCheque));
+            MudarStatusChequeRecebido(tr, c->numero, ChequePendente, ChequeTransferido, {{"DATA_BAIXA", t.emissao}});
+            lancarTransferencia(tr, EmpresaAtual, c->contaCorrente, QStringLiteral("despesa"),
+                                historicoTransferencia(*c, numero), referenciaTransferencia(*c), t.emissao, c->valor);
+            copiarChequeEmpresa(tr, t, *c);
+            lancarTransferencia(tr, t.empresaDestino, t.contaDestino, QStringLiteral("receita"),
+                                historicoTransferencia(*c, numero), referenciaTransferencia(*c), t.emissao, c->valor);
+        }
+    });
+}
+
+void ExcluirItemTransferenciaCheques(db::Transaction& tr, int numero, int seq)
+{
+    operacaoTransferencia(tr, QStringLiteral("EXCLUI_ITEM_TRANSFERENCIA"), numero, [&] {
+        const auto t = travarTransferencia(tr, numero);
+        if (!t)
+            throw AlteradoPorOutroUsuario(documentoTransferenciaCheques(numero));
+        for (const LinhaTransferencia& l : linhasTransferencia(tr, numero))
+            if (l.seq == seq && l.cheque > 0)
+                desfazerMovimento(tr, *t, l.cheque);
+        db::Query del(tr, QStringLiteral("DELETE FROM IT_CHEQUE_RECEBIDO_TRANSF WHERE EMPRESA = :EMPRESA AND "
+                                         "NUMERO = :NUMERO AND SEQ = :SEQ"));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMERO", numero);
+        del.setInt("SEQ", seq);
+        del.execute();
+    });
+}
+
+void ExcluirTransferenciaCheques(db::Transaction& tr, int numero)
+{
+    operacaoTransferencia(tr, QStringLiteral("EXCLUI_TRANSFERENCIA_CHEQUES"), numero, [&] {
+        const auto t = travarTransferencia(tr, numero);
+        if (!t)
+            throw ErroMovimentoConta(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        for (const LinhaTransferencia& l : linhasTransferencia(tr, numero))
+            if (l.cheque > 0)
+                desfazerMovimento(tr, *t, l.cheque);
+        db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO_TRANSFERENCIA WHERE EMPRESA = :EMPRESA AND "
+                                         "NUMERO = :NUMERO"));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMERO", numero);
+        del.execute();
+    });
+}
+
+QString ReferenciaLogTransferenciaCheques(const TransferenciaCheques& t)
+{
+    return QStringLiteral("Numero %1").arg(t.numero);
+}

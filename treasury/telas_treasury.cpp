@@ -42,6 +42,7 @@
 #include "treasury/umov_cheque_emitido_baixa.h"
 #include "treasury/umov_cheque_recebido_devolucao_cheque_repassado.h"
 #include "treasury/umov_cheque_recebido_estorno_repassado.h"
+#include "treasury/umov_cheque_recebido_transferencia.h"
 
 void RegistrarTelasTreasury()
 {
@@ -102,4 +103,5 @@ void RegistrarTelasTreasury()
         QStringLiteral("Tfrmmov_cheque_recebido_estorno_repassado"));
     RegistrarFormulario<Tfrmmov_cheque_recebido_devolucao_cheque_repassado>(
         QStringLiteral("Tfrmmov_cheque_recebido_devolucao_cheque_repassado"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_transferencia>(QStringLiteral("Tfrmmov_cheque_recebido_transferencia"));
 }

@@ -20,6 +20,7 @@
 #include "treasury/umov_cheque_recebido_devolucao.h"
 #include "treasury/umov_cheque_recebido_devolucao_cheque_repassado.h"
 #include "treasury/umov_cheque_recebido_estorno_repassado.h"
+#include "treasury/umov_cheque_recebido_transferencia.h"
 #include "treasury/umov_cheque_recebido_liberacao_deposito.h"
 #include "treasury/umov_extrato_bancario_retirada.h"
 
@@ -78,7 +79,8 @@ protected:
                         "frmmov_cheque_recebido_liberacao_deposito", "frmmov_cheque_recebido_devolucao",
                         "frmmov_extrato_bancario_retirada", "frmcons_historico_cheque_recebido",
                         "frmmov_cheque_recebido_estorno_repassado",
-                        "frmmov_cheque_recebido_devolucao_cheque_repassado"});
+                        "frmmov_cheque_recebido_devolucao_cheque_repassado",
+                        "frmmov_cheque_recebido_transferencia"});
         for (const auto& [c, d, t] : {std::tuple{1, "BANCO", "Conta Corrente"}, std::tuple{3, "CAIXA", "Caixa"}})
             executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, :D, :T, 0)",
                      {{"E", EmpresaAtual}, {"C", c}, {"D", d}, {"T", t}});
@@ -474,6 +476,69 @@ TEST_P(TelasCheques, PassedOnChequesAreTakenBackOrReturnedFromTheirScreens)
         EXPECT_TRUE(t.edtnumero->text().isEmpty());
     }
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 3));
+}
+
+TEST_P(TelasCheques, ATransferIsBuiltChequeByChequeAndFinalizedFromTheSaveButton)
+{
+    ScriptedDialogs d;
+    const int filial = testsupport::novaEmpresa();
+    for (int e : {EmpresaAtual, filial})
+        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, :N) MATCHING (EMPRESA)",
+                 {{"E", e}, {"N", e == filial ? "FILIAL NORTE" : "MATRIZ"}});
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 8, 'CAIXA NORTE', "
+             "'Caixa', 0)",
+             {{"E", filial}});
+    const int propria = EmpresaAtual;
+    EmpresaAtual = filial;
+    concederAcesso({"frmmov_cheque_recebido_transferencia"});
+    EmpresaAtual = propria;
+    const int a = cheque(81, 100);
+    const int b = cheque(82, 40, 8);
+
+    Tfrmmov_cheque_recebido_transferencia t;
+    t.show();
+    t.edtemissao->setText("12/03/2024");
+    t.edtempresa_destino->setText(QString::number(filial));
+    t.saiuEmpresaDestino();
+    EXPECT_EQ(t.edtnome_empresa_destino->text(), "FILIAL NORTE");
+    t.edtconta_destino->setText("8");
+    t.saiuContaDestino();
+    EXPECT_EQ(t.edtdescricao_conta_destino->text(), "CAIXA NORTE");
+    // Each cheque typed joins the transfer; the header is stored with the first.
+    for (int c : {a, b}) {
+        t.edtcheque->setText(QString::number(c));
+        t.incluirCheque();
+    }
+    ASSERT_EQ(t.itens().size(), 2);
+    EXPECT_EQ(t.modelo->item(1, 7)->text(), "BRUNO");
+    d.answerOk();
+    t.edtcheque->setText(QString::number(a));
+    t.incluirCheque();
+    EXPECT_EQ(d.lastText(), "O Cheque já foi incluído nesta Transferência. Verifique...");
+
+    // "Gravar" asks, and finalizes on "Sim".
+    telastreasury::focarCampo(t, t.btnGravar);
+    d.answer(ui::Button::Yes);
+    t.gravar();
+    EXPECT_EQ(d.lastText(), "Finalizar a Transferência dos Cheques?");
+    EXPECT_EQ(status(a), ChequeTransferido);
+    EXPECT_EQ(status(b), ChequeTransferido);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND STATUS = 'Pendente'", {{"E", filial}}),
+              "2");
+    EXPECT_TRUE(historico().value(0).startsWith("Alteração|Numero 1"));
+    EXPECT_EQ(testedinheiro::saldoConta(banco, filial, 8), 140.0);
+
+    // Loaded again it is read-only; deleting it brings both cheques back.
+    t.edtnumero->setText("1");
+    t.saiuNumero();
+    EXPECT_EQ(t.lbstatus->text(), "Finalizado");
+    EXPECT_TRUE(t.edtempresa_destino->isReadOnly());
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_EQ(status(a), ChequePendente);
+    EXPECT_EQ(status(b), ChequePendente);
+    EXPECT_EQ(testedinheiro::saldoConta(banco, filial, 8), 0.0);
+    EXPECT_EQ(historico().value(0).section('|', 0, 0), "Exclusão");
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasCheques);

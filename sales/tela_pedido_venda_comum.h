@@ -26,7 +26,7 @@ inline RespostaPesquisa PesquisarLoteProducao(const QString& referencia)
     pedido.modo = QStringLiteral("n");
     pedido.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
     pedido.texto = referencia;
-    pedido.filtro.tipo = referencia;
+    pedido.filtro.condicoes << CondicaoPesquisa{QStringLiteral("REFERENCIA"), QStringLiteral("="), referencia};
     return Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_lote_producao"), nullptr, true); });
 }
 

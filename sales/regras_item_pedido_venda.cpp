@@ -738,6 +738,15 @@ std::optional<QString> ReferenciaLoteProduto(db::Transaction& tr, int empresa, i
     return p->referencia;
 }
 
+double PrecoEmbaladoItem(db::Transaction& tr, const ItemPedidoVenda& item, int tabelaPrecoVenda)
+{
+    const auto p = item.produto > 0 ? lerProdutoItem(tr, item.empresa, item.produto) : std::nullopt;
+    if (!p)
+        return item.valor;
+    return rItem(ObterPrecoTabelaVenda(item.produto, item.descricaoProduto, tabelaPrecoVenda, p->precoVenda, item.embalado),
+                 5);
+}
+
 bool PermiteQuantidadeFracionada(db::Transaction& tr, int empresa, int produto)
 {
     const auto p = lerProdutoItem(tr, empresa, produto);

@@ -128,6 +128,11 @@ inline const QString PerguntaCodigoBarraProdutoItem = QStringLiteral(
 // not exist or keeps no lots (CONTROLA_LOTE not "2").
 std::optional<QString> ReferenciaLoteProduto(db::Transaction& tr, int empresa, int produto);
 
+// The item's unit price again after its packed flag changed: the order's
+// price list with or without its packing amount (the product's price when
+// the company uses no lists). The item's price as it is without a product.
+double PrecoEmbaladoItem(db::Transaction& tr, const ItemPedidoVenda& item, int tabelaPrecoVenda);
+
 // The unit of the product takes fractional quantities (PERMITE_QUANTIDADE_FRACIONADO "2").
 bool PermiteQuantidadeFracionada(db::Transaction& tr, int empresa, int produto);
 

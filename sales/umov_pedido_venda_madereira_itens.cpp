@@ -304,11 +304,17 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         item.lote = r.lote;
         return r.lote > 0 ? QVariant(r.lote) : QVariant(QString());
     });
-    campoItem("EMBALADO", [](ItemPedidoVenda& item, const QString& t) -> QVariant {
+    campoItem("EMBALADO", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
         const std::optional<QString> e = LerEmbaladoItem(t);
-        if (!e)
+        if (e)
+            item.embalado = *e;
+        // The price follows the flag, also when the text typed was not taken.
+        item.valor = PrecoEmbaladoItem(*trquery1, item, inteiro("TABELA_PRECO_VENDA"));
+        CalcularTotalItem(item, ParametrosItemPedidoAtual().totalPelaCubagem);
+        if (!e) {
+            linhaDoItem(item, QStringLiteral("EMBALADO"));
             return {};
-        item.embalado = *e;
+        }
         return *e;
     });
     campoItem("COMISSAO", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {

@@ -438,6 +438,15 @@ TEST_P(GradePedidoVenda, OrderValueIsSplitIntoPriceAndFreightByThePriceList)
         EXPECT_EQ(QString::number(t->dbpedido_venda->dados.field(QStringLiteral("VALOR_FRETE")).asDouble()),
                   QString::fromLatin1(c.frete));
     }
+    // The packed flag prices the item again: the list price with or without packing.
+    const std::pair<const char*, const char*> embalagens[] = {{"S", "10.8"}, {"sim", "10.8"}, {"N", "10"}};
+    for (const auto& [texto, preco] : embalagens) {
+        SCOPED_TRACE(texto);
+        digitarCampo(*t, "EMBALADO", QString::fromLatin1(texto));
+        EXPECT_EQ(QString::number(t->dbpedido_venda->dados.field(QStringLiteral("VALOR")).asDouble()),
+                  QString::fromLatin1(preco));
+    }
+    EXPECT_EQ(campoLinha(*t, "EMBALADO"), QStringLiteral("Não"));
     // A product the list does not carry: the typed value is dropped.
     dialogos.answerOk().answer(ui::Button::Yes); // not in the list: the normal price
     digitarCampo(*t, "PRODUTO", QStringLiteral("21"));

@@ -464,7 +464,11 @@ TEST_P(GradePedidoVenda, LeftJumpsBackToTheProductFromTheColumnsBeforeTheQuantit
     GradeDetalhe* g = t->dbpedido_venda;
     dialogos.answerOk();
     digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
-    // The fixture shows the lot column; remark and packing are hidden.
+    // The fixture shows the lot column (50 wide, the description 321) and no
+    // unit freight (the description 65 wider).
+    EXPECT_EQ(g->columnWidth(celula(g, "LOTE").column()), 50);
+    EXPECT_EQ(g->columnWidth(celula(g, "DESCRICAO_PRODUTO").column()), 386);
+    // Remark and packing are hidden.
     const std::pair<const char*, const char*> saltos[] = {{"LOTE", "PRODUTO"},
                                                           {"NATUREZA_OPERACAO", "PRODUTO"},
                                                           {"ALIQUOTA_ICMS", "COMISSAO"},
@@ -564,6 +568,8 @@ TEST_P(GradePedidoVenda, AQuoteIsImportedIntoANewOrderWithWhatWasTypedOnIt)
     // The quote itself is left as it was: the import is no save with the button.
     EXPECT_EQ(ler("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = 90", e), QStringLiteral("Aprovado"));
 
+    EXPECT_TRUE(t->lblimportar_orcamento->isEnabled());
+    EXPECT_TRUE(t->lblimportar_orcamento->text().contains(QStringLiteral("href")));
     // F11 on a stored order is refused.
     dialogos.answerOk();
     t->lblimportar_orcamentoClick();

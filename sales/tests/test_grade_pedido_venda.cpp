@@ -3,6 +3,8 @@
 // totals following, a refused item, an item deleted with its lot released,
 // and cancel, release and reversal through the buttons.
 #include "frames/uconsulta.h"
+#include "parties/telas_parties.h"
+#include "parties/ucons_transportadora_placa.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/telas_sales.h"
@@ -588,6 +590,56 @@ TEST_P(GradePedidoVenda, AQuoteIsImportedIntoANewOrderWithWhatWasTypedOnIt)
                   segundo),
               QStringLiteral("1/10.00/25.00/35.00"));
     EXPECT_EQ(t->codigoDigitado(), segundo);
+}
+
+TEST_P(GradePedidoVenda, PlateLookupOfTheCarrierAndCustomerRegisterOnTheOrdersCustomer)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    RegistrarTelasParties();
+    concederAcesso({QStringLiteral("frmcad_cliente")});
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 921, 'ALFA CARGAS', '1')", e);
+    for (auto [numero, placa] : {std::pair{1, "AAA-1111"}, std::pair{2, "AAA-2222"}})
+        executar("INSERT INTO IT_TRANSPORTADORA_VEICULO (EMPRESA, CADASTRO, CODIGO_INTERNO, TIPO, PLACA) "
+                 "VALUES (:E, 921, :N, 'Tração', :P)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"P", placa}});
+    pedido(51, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET TRANSPORTADORA = 921, TRANSP_CODIGO_INTERNO_PLACA = 1, "
+             "TRANSPORTADORA_PLACA = 'AAA-1111' WHERE EMPRESA = :E AND NUMERO = 51",
+             e);
+    auto t = abrir(51);
+    ScriptedDialogs dialogos;
+    // F4 on the plate: the carrier's plates; the chosen one kept with the vehicle's number.
+    t->pc->setCurrentWidget(t->edtplaca->parentWidget());
+    FocarNaPagina(t->edtplaca);
+    QApplication::processEvents();
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto& l = dynamic_cast<Tfrmcons_transportadora_placa&>(*janela);
+        ASSERT_EQ(l.janela().rowCount(), 2);
+        l.grade->setCurrentIndex(l.modelo().index(1, 0));
+        l.btnVoltar->click();
+    });
+    QTest::keyClick(t->edtplaca, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(t->query1->field(QStringLiteral("TRANSPORTADORA_PLACA")).asString(), QStringLiteral("AAA-2222"));
+    EXPECT_EQ(t->query1->field(QStringLiteral("TRANSP_CODIGO_INTERNO_PLACA")).asInt(), 1);
+    // Nothing chosen empties the plate.
+    telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+    QTest::keyClick(t->edtplaca, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_TRUE(t->query1->field(QStringLiteral("TRANSPORTADORA_PLACA")).isNull());
+
+    // F3 on the customer: the register opens on the order's customer.
+    int clienteNaAbertura = -1;
+    telasteste::aoAbrirModal([&clienteNaAbertura](QWidget* janela) {
+        clienteNaAbertura = ClienteAtual;
+        EXPECT_EQ(janela->metaObject()->className(), std::string("Tfrmcad_cliente"));
+        janela->close();
+    });
+    FocarNaPagina(t->edtcliente->codeEdit());
+    QTest::keyClick(t->edtcliente->codeEdit(), Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_EQ(clienteNaAbertura, 11);
+    EXPECT_EQ(ClienteAtual, 0);
 }
 
 KELMARIS_ON_BOTH_ENGINES(GradePedidoVenda);

@@ -201,10 +201,26 @@ void GradeDetalhe::colunaRetorno(const QString& de, const QString& para)
     retornos_.insert(de.toUpper(), para.toUpper());
 }
 
-void GradeDetalhe::colunaDecimal(const QString& campo)
+void GradeDetalhe::colunaDecimal(const QString& campo, std::function<bool(int linha)> permitida)
 {
     if (ui::DataItemDelegate* d = delegado())
-        d->setDecimalComma(campo);
+        d->setDecimalComma(campo, std::move(permitida));
+}
+
+void GradeDetalhe::currentChanged(const QModelIndex& atual, const QModelIndex& anterior)
+{
+    QTableView::currentChanged(atual, anterior);
+    if (!aoSairColuna || voltandoColuna_ || !modelo || !anterior.isValid() || !atual.isValid() ||
+        atual.row() != anterior.row() || atual.column() == anterior.column() ||
+        anterior.column() >= modelo->columnCount())
+        return;
+    if (aoSairColuna(modelo->column(anterior.column()).field))
+        return;
+    voltandoColuna_ = true;
+    const QModelIndex volta = modelo->index(qMin(anterior.row(), modelo->rowCount() - 1), anterior.column());
+    if (volta.isValid())
+        setCurrentIndex(volta);
+    voltandoColuna_ = false;
 }
 
 void GradeDetalhe::definirTeclas(ui::KeyFilter& teclas)

@@ -135,8 +135,12 @@ public:
     // definirColunas.
     void colunaCodigo(const QString& campo, std::function<QString()> pesquisa,
                       std::function<QString()> cadastro = {});
-    // Typing "." in the column gives ",".
-    void colunaDecimal(const QString& campo);
+    // Typing "." in the column gives ",". With permitida, only on the rows
+    // it allows: on the others "." and "," are not typed at all.
+    void colunaDecimal(const QString& campo, std::function<bool(int linha)> permitida = {});
+    // Leaving a column of the row for another column of it: false puts the
+    // cursor back in campo (the function may also drop the row's edit).
+    std::function<bool(const QString& campo)> aoSairColuna;
     ui::DataItemDelegate* delegado() const;
 
 protected:
@@ -145,6 +149,7 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void keyReleaseEvent(QKeyEvent* evento) override;
+    void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
 
 private:
     void confirmar();
@@ -162,6 +167,7 @@ private:
     db::Transaction& tr_;
     bool entrando_ = false;
     bool voltandoDoEditor_ = false;
+    bool voltandoColuna_ = false;
 };
 
 // Saves the screen's row before its detail rows are typed (they refer to it);

@@ -7,6 +7,7 @@
 #include "production/ucons_lote_producao.h"
 #include "production/ucons_processo_producao.h"
 #include "production/ucons_setor_producao.h"
+#include "production/umov_programacao_lote.h"
 
 void RegistrarTelasProduction()
 {
@@ -16,4 +17,5 @@ void RegistrarTelasProduction()
     RegistrarFormulario<Tfrmcons_processo_producao>(QStringLiteral("Tfrmcons_processo_producao"));
     RegistrarFormulario<Tfrmcad_processo_producao>(QStringLiteral("Tfrmcad_processo_producao"));
     RegistrarFormulario<Tfrmcons_lote_producao>(QStringLiteral("Tfrmcons_lote_producao"));
+    RegistrarFormulario<Tfrmmov_programacao_lote>(QStringLiteral("Tfrmmov_programacao_lote"));
 }

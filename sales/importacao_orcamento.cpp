@@ -16,6 +16,37 @@ struct LimparOrcamentoParaPedido {
     ~LimparOrcamentoParaPedido() { OrcamentoParaPedido = 0; }
 };
 
+// Columns the import writes itself, and the totals its items move.
+const QStringList kColunasPropriasImportacao{
+    QStringLiteral("EMPRESA"), QStringLiteral("NUMERO"), QStringLiteral("CLIENTE"), QStringLiteral("REPRESENTANTE"),
+    QStringLiteral("COMISSAO"), QStringLiteral("EMISSAO"), QStringLiteral("DATA_LANCAMENTO"),
+    QStringLiteral("NATUREZA_OPERACAO"), QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("NUMERO_ORCAMENTO"),
+    QStringLiteral("OBSERVACAO"), QStringLiteral("VALOR_DESCONTO"), QStringLiteral("NUMERO_PEDIDO"),
+    QStringLiteral("VENDA_A_CONSUMIDOR_FINAL"), QStringLiteral("STATUS"), QStringLiteral("TOTAL"),
+    QStringLiteral("TOTAL_PRODUTO"), QStringLiteral("BASE_ICMS"), QStringLiteral("VALOR_ICMS"),
+    QStringLiteral("DESCONTO_ICMS"), QStringLiteral("DESCONTO_PIS_COFINS"), QStringLiteral("DESCONTO_IPI"),
+    QStringLiteral("BASE_SUBSTITUICAO_TRIBUTARIA"), QStringLiteral("VALOR_SUBSTITUICAO_TRIBUTARIA"),
+    QStringLiteral("BASE_SUBSTITUICAO_OBSERVACAO"), QStringLiteral("VALOR_SUBSTITUICAO_OBSERVACAO"),
+    QStringLiteral("BASE_IPI"), QStringLiteral("VALOR_IPI"), QStringLiteral("PESO_BRUTO"),
+    QStringLiteral("PESO_METRO_CUBICO"), QStringLiteral("PESO_LIQUIDO"), QStringLiteral("VOLUME"),
+    QStringLiteral("CUBAGEM"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR_FRETE"),
+    QStringLiteral("VALOR_SEGURO"), QStringLiteral("VALOR_DESPESA"), QStringLiteral("PERCENTUAL_DESCONTO"),
+    QStringLiteral("OBSERVACAO_02"), QStringLiteral("OBSERVACAO_03")};
+
+QStringList colunasExtrasPedido(const db::Database& banco, const QVariantMap& cabecalho)
+{
+    QStringList extras;
+    if (cabecalho.isEmpty())
+        return extras;
+    for (const db::ColumnInfo& c : banco.columns(QStringLiteral("PEDIDO_VENDA"))) {
+        const QString nome = c.name.trimmed().toUpper();
+        const auto v = cabecalho.constFind(nome);
+        if (v != cabecalho.cend() && !v->isNull() && !kColunasPropriasImportacao.contains(nome))
+            extras << nome;
+    }
+    return extras;
+}
+
 } // namespace
 
 ResultadoImportacaoOrcamento ImportarOrcamento(const db::Database& banco, int empresa, int numeroOrcamento,
@@ -44,17 +75,30 @@ ResultadoImportacaoOrcamento ImportarOrcamento(const db::Database& banco, int em
         return r;
     }
 
-    const int numero = ProximoNumeroPedido(tr, empresa, ParametroAtivo(QStringLiteral("SEQUENCIAL_UNICO_PEDIDO_VENDA")));
+    const int numero = pedido.numero > 0
+                           ? pedido.numero
+                           : ProximoNumeroPedido(tr, empresa, ParametroAtivo(QStringLiteral("SEQUENCIAL_UNICO_PEDIDO_VENDA")));
     // The header as its first post leaves it: the quote's discount taken off the total.
     CabecalhoPedido cab;
     cab.valorDesconto = o.field(QStringLiteral("VALOR_DESCONTO")).asDouble();
     AtualizarCabecalhoPedido(cab, true, false);
+    // What the screen typed besides: only real columns of the order (the
+    // catalogue's names), never the ones the quote or the items decide.
+    const QStringList extras = colunasExtrasPedido(banco, pedido.cabecalho);
+    QString colunasSql, valoresSql;
+    for (const QString& c : extras) {
+        colunasSql += QStringLiteral(", ") + c;
+        valoresSql += QStringLiteral(", :X_") + c;
+    }
     db::Query h(tr, QStringLiteral(
                         "INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, REPRESENTANTE, COMISSAO, EMISSAO, "
                         "DATA_LANCAMENTO, NATUREZA_OPERACAO, ALIQUOTA_ICMS, NUMERO_ORCAMENTO, OBSERVACAO, "
-                        "VALOR_DESCONTO, NUMERO_PEDIDO, VENDA_A_CONSUMIDOR_FINAL, STATUS, TOTAL) VALUES (:EMPRESA, "
+                        "VALOR_DESCONTO, NUMERO_PEDIDO, VENDA_A_CONSUMIDOR_FINAL, STATUS, TOTAL%1) VALUES (:EMPRESA, "
                         ":NUMERO, :CLIENTE, :REPRESENTANTE, :COMISSAO, :EMISSAO, :EMISSAO, :NATUREZA, :ALIQUOTA, "
-                        ":ORCAMENTO, :OBSERVACAO, :DESCONTO, :NUMERO_PEDIDO, :CONSUMIDOR, 'Pendente', :TOTAL)"));
+                        ":ORCAMENTO, :OBSERVACAO, :DESCONTO, :NUMERO_PEDIDO, :CONSUMIDOR, 'Pendente', :TOTAL%2)")
+                        .arg(colunasSql, valoresSql));
+    for (const QString& c : extras)
+        h.setValue(QStringLiteral("X_") + c, pedido.cabecalho.value(c));
     h.setInt(QStringLiteral("EMPRESA"), empresa);
     h.setInt(QStringLiteral("NUMERO"), numero);
     h.setInt(QStringLiteral("CLIENTE"), o.field(QStringLiteral("CLIENTE")).asInt());

@@ -7,11 +7,17 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 // What the order screen has typed that the quote does not carry.
 struct PedidoImportacaoOrcamento {
     int representante = 0;
     double comissao = 0; // the order's commission, copied to every item
+    int numero = 0;      // the number typed for the new order (0: the next one)
+    // Further columns of PEDIDO_VENDA typed on the new order (column -> value),
+    // stored with it; the quote's own columns and the totals its items move
+    // are the import's.
+    QVariantMap cabecalho;
 };
 
 struct ResultadoImportacaoOrcamento {

@@ -291,3 +291,12 @@ int ContarSetoresProduto(db::Transaction& tr, int empresa, int produto, bool usa
     q.open();
     return q.field(0).asInt();
 }
+
+void GravarAliquotaCabecalhoPedido(db::Transaction& tr, int empresa, int numero, double aliquota)
+{
+    db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET ALIQUOTA_ICMS = :A WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setDouble(QStringLiteral("A"), aliquota);
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.execute();
+}

@@ -71,3 +71,6 @@ void DuplicarPedidoEmpresas(const db::Database& banco, int empresa, int numero, 
 // from the product's composition (USA_SETOR_COMPOSICAO_PRODUTO), else the
 // count of its PRODUTO_TEMPO_SETOR rows.
 int ContarSetoresProduto(db::Transaction& tr, int empresa, int produto, bool usaSetorComposicao);
+
+// The order's ICMS rate as the nature typed on an item sets it.
+void GravarAliquotaCabecalhoPedido(db::Transaction& tr, int empresa, int numero, double aliquota);

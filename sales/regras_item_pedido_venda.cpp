@@ -679,6 +679,80 @@ RegraLoteItem LerLoteItem(const QString& texto, bool produtoExiste, const QStrin
     return {(QStringLiteral("0") + texto.trimmed()).toInt(), {}, false};
 }
 
+RegraLoteItem LerLoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto)
+{
+    const auto p = lerProdutoItem(tr, empresa, produto);
+    db::Query l(tr, QStringLiteral("SELECT REFERENCIA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
+    l.setInt(QStringLiteral("E"), empresa);
+    l.setInt(QStringLiteral("N"), (QStringLiteral("0") + texto.trimmed()).toInt());
+    l.open();
+    return LerLoteItem(texto, p.has_value(), p ? p->descricao : QString(), p ? p->referencia : QString(),
+                       p && p->controlaLote, !l.isEmpty(), l.isEmpty() ? QString() : l.field(0).asString());
+}
+
+SaidaLoteItem VerificarSaidaLoteItem(db::Transaction& tr, int empresa, int produto, int lote)
+{
+    const auto p = lerProdutoItem(tr, empresa, produto);
+    if (!p || !p->controlaLote)
+        return {SaidaLoteItem::LimparLote, {}};
+    db::Query l(tr, QStringLiteral("SELECT REFERENCIA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
+    l.setInt(QStringLiteral("E"), empresa);
+    l.setInt(QStringLiteral("N"), lote);
+    l.open();
+    if (l.isEmpty())
+        return {SaidaLoteItem::PerguntarLote, QStringLiteral("O Produto ") + p->descricao +
+                                                  QStringLiteral(" controla Lote.\rDesejas Informar um Lote a este Produto ?")};
+    if (l.field(0).asString() != p->referencia)
+        return {SaidaLoteItem::Recusar, QStringLiteral("O Produto ") + p->descricao + QStringLiteral(" possuí a referência ") +
+                                            p->referencia + QStringLiteral("\rO Lote ") + QString::number(lote) +
+                                            QStringLiteral(" está utilizando a Referência ") + l.field(0).asString() +
+                                            QStringLiteral(". Verifique...")};
+    return {};
+}
+
+FaltasProdutoItem VerificarFaltasProdutoItem(db::Transaction& tr, int empresa, int produto, bool usaCubagemProduto,
+                                             bool usaCodigoBarraProduto)
+{
+    FaltasProdutoItem f;
+    const auto p = lerProdutoItem(tr, empresa, produto);
+    if (!p)
+        return f;
+    f.descricao = p->descricao;
+    f.cubagem = usaCubagemProduto && p->cubagem == 0;
+    if (usaCodigoBarraProduto) {
+        db::Query b(tr, QStringLiteral("SELECT FIRST 1 CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E AND "
+                                       "PRODUTO = :P ORDER BY SEQ"));
+        b.setInt(QStringLiteral("E"), empresa);
+        b.setInt(QStringLiteral("P"), produto);
+        b.open();
+        f.codigoBarra = b.isEmpty() || b.field(0).asString().trimmed().isEmpty();
+    }
+    return f;
+}
+
+std::optional<QString> ReferenciaLoteProduto(db::Transaction& tr, int empresa, int produto)
+{
+    const auto p = lerProdutoItem(tr, empresa, produto);
+    if (!p || !p->controlaLote)
+        return std::nullopt;
+    return p->referencia;
+}
+
+double PrecoEmbaladoItem(db::Transaction& tr, const ItemPedidoVenda& item, int tabelaPrecoVenda)
+{
+    const auto p = item.produto > 0 ? lerProdutoItem(tr, item.empresa, item.produto) : std::nullopt;
+    if (!p)
+        return item.valor;
+    return rItem(ObterPrecoTabelaVenda(item.produto, item.descricaoProduto, tabelaPrecoVenda, p->precoVenda, item.embalado),
+                 5);
+}
+
+bool PermiteQuantidadeFracionada(db::Transaction& tr, int empresa, int produto)
+{
+    const auto p = lerProdutoItem(tr, empresa, produto);
+    return p && simPedido(p->permiteQuantidadeFracionado);
+}
+
 QString AvisoMultiploVenda(const QString& descricao, double quantidade, double quantidadeVenda)
 {
     if (!(quantidadeVenda > 0))

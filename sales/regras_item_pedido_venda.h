@@ -98,6 +98,44 @@ RegraLoteItem LerLoteItem(const QString& texto, bool produtoExiste, const QStrin
                           const QString& referenciaProduto, bool controlaLote, bool loteExiste,
                           const QString& referenciaLote);
 
+// LOTE typed on an item: the item's product and the typed lot read, then LerLoteItem.
+RegraLoteItem LerLoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto);
+
+// Leaving the lot column of an item: the lot is cleared (the product keeps no
+// lots), asked for (the product keeps lots and the lot does not exist), or
+// refused (another reference: the item edit is dropped after the message).
+struct SaidaLoteItem {
+    enum Acao { Segue, LimparLote, PerguntarLote, Recusar } acao = Segue;
+    QString mensagem; // the question or the refusal
+};
+SaidaLoteItem VerificarSaidaLoteItem(db::Transaction& tr, int empresa, int produto, int lote);
+
+// What the product chosen for an item lacks that the company asks for before
+// taking it: its cubage (USA_CUBAGEM_PRODUTO_PEDIDO) and a bar code
+// (USA_COD_BARRA_PRODUTO_PEDIDO). Nothing for a product that does not exist.
+struct FaltasProdutoItem {
+    bool cubagem = false, codigoBarra = false;
+    QString descricao;
+};
+FaltasProdutoItem VerificarFaltasProdutoItem(db::Transaction& tr, int empresa, int produto, bool usaCubagemProduto,
+                                             bool usaCodigoBarraProduto);
+inline const QString PerguntaCubagemProdutoItem =
+    QStringLiteral("O Produto selecionado não possui cubagem informada...\rDeseja informar a cubagem do produto?");
+inline const QString PerguntaCodigoBarraProdutoItem = QStringLiteral(
+    "O Produto selecionado não possui código de barra informado...\rDeseja informar o código de barra do produto?");
+
+// The reference whose lots the item may take: nothing when the product does
+// not exist or keeps no lots (CONTROLA_LOTE not "2").
+std::optional<QString> ReferenciaLoteProduto(db::Transaction& tr, int empresa, int produto);
+
+// The item's unit price again after its packed flag changed: the order's
+// price list with or without its packing amount (the product's price when
+// the company uses no lists). The item's price as it is without a product.
+double PrecoEmbaladoItem(db::Transaction& tr, const ItemPedidoVenda& item, int tabelaPrecoVenda);
+
+// The unit of the product takes fractional quantities (PERMITE_QUANTIDADE_FRACIONADO "2").
+bool PermiteQuantidadeFracionada(db::Transaction& tr, int empresa, int produto);
+
 // The warning of a quantity that is not a multiple of the sale multiple.
 QString AvisoMultiploVenda(const QString& descricao, double quantidade, double quantidadeVenda);
 

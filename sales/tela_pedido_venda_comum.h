@@ -1,5 +1,8 @@
 #pragma once
 // What the parts of the general order screen share.
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +16,18 @@ inline const QStringList parametrosTransacao{QStringLiteral("read_committed"), Q
 inline bool sim(const QString& v)
 {
     return v.trimmed() == QLatin1String("2");
+}
+
+// The production lots of a product reference (Tfrmcons_lote_producao): the
+// chosen lot number in codigo.
+inline RespostaPesquisa PesquisarLoteProducao(const QString& referencia)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
+    pedido.texto = referencia;
+    pedido.filtro.condicoes << CondicaoPesquisa{QStringLiteral("REFERENCIA"), QStringLiteral("="), referencia};
+    return Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_lote_producao"), nullptr, true); });
 }
 
 } // namespace pedidovenda

@@ -1,4 +1,5 @@
 #include "sales/umov_pedido_venda_faccao.h"
+#include "sales/tela_pedido_venda_comum.h"
 
 #include "printing/uimprimir_dos_cliente.h"
 
@@ -1590,15 +1591,10 @@ void Tfrmmov_pedido_venda_faccao::pesquisarItem(int linha, int coluna)
             itemDigitado(linha, ColCor, QString::number(codigo));
         }
     } else if (coluna == ColLote && parsis.TIPO_LOTE() == QLatin1String("Lote Producao")) {
-        PedidoPesquisa pedido;
-        pedido.modo = QStringLiteral("n");
-        pedido.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
-        pedido.texto = item.referencia;
-        pedido.filtro.tipo = item.referencia;
         RespostaPesquisa resposta;
         {
             RestaurarTelaAtiva restaurar{windowTitle()};
-            resposta = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_lote_producao"), nullptr, true); });
+            resposta = pedidovenda::PesquisarLoteProducao(item.referencia);
         }
         if (resposta.escolheu())
             itemDigitado(linha, ColLote, QString::number(resposta.codigo));

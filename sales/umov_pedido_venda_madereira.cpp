@@ -111,6 +111,7 @@ Tfrmmov_pedido_venda_madereira::Tfrmmov_pedido_venda_madereira(QWidget* parent)
     dbpedido_venda->definirTeclas(keys());
     // An item deleted with its order gives back what it reserved on its lot.
     aoExcluirItem = [this](db::Transaction& tr, int seq) { LiberarLoteItemPedido(tr, EmpresaAtual, inteiro("NUMERO"), seq); };
+    importarOrcamento = [this](int orcamento) { importarOrcamentoPedido(orcamento); };
     montar();
     resize(1340, 700);
 }
@@ -194,6 +195,16 @@ void Tfrmmov_pedido_venda_madereira::montarCabecalho()
     };
     cliente.aoEscolher = [this](const QVariant& c) { aplicarCliente(c.toInt()); };
     edtcliente = adicionarReferencia(cliente);
+    // F3: the register opens on the order's customer.
+    edtcliente->setOpenRegistration([this] {
+        ClienteAtual = inteiro("CLIENTE");
+        {
+            RestaurarTelaAtiva restaurar{windowTitle()};
+            AbrirFormulario(QStringLiteral("Tfrmcad_cliente"), nullptr, true);
+        }
+        ClienteAtual = 0;
+        TelaAtual = CodigoTelaSistema(pedidovenda::telaPedido);
+    });
     connect(edtcliente, &ui::DataCodeEdit::left, this, [this] { verificarLimiteCliente(); });
     lblcliente_dados = new QLabel(this);
     lblcliente_dados->setObjectName(QStringLiteral("lblcliente_dados"));
@@ -453,6 +464,19 @@ void Tfrmmov_pedido_venda_madereira::montarTransportadora(QWidget* pagina)
             definir("TRANSP_CODIGO_INTERNO_PLACA", QVariant());
     });
     edtplaca->installEventFilter(this);
+    // F4: the plates of the order's carrier; nothing chosen empties the plate.
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
+                          RespostaPesquisa r;
+                          {
+                              RestaurarTelaAtiva restaurar{windowTitle()};
+                              r = PesquisarPlacaTransportadora(inteiro("TRANSPORTADORA"));
+                          }
+                          definir("TRANSPORTADORA_PLACA", r.texto.trimmed().isEmpty() ? QVariant() : QVariant(r.texto.trimmed()));
+                          recarregar();
+                          placaAoEntrar_ = edtplaca->text();
+                          edtplaca->selectAll();
+                      },
+                      false, edtplaca});
     juntarNaLinha(edttransportadora, edtplaca);
 
     edtmotorista = new ui::DataCodeEdit(pagina);
@@ -746,8 +770,10 @@ void Tfrmmov_pedido_venda_madereira::montarBotoes()
     auto* linha = new QHBoxLayout;
     lblimportar_orcamento = new QLabel(QStringLiteral("( F11 ) Importar Orçamento"), this);
     lblimportar_orcamento->setObjectName(QStringLiteral("lblimportar_orcamento"));
-    // Importing a quote comes with the quote screens.
-    lblimportar_orcamento->setEnabled(false);
+    lblimportar_orcamento->setText(QStringLiteral("<a href=\"#\">( F11 ) Importar Orçamento</a>"));
+    connect(lblimportar_orcamento, &QLabel::linkActivated, this, [this] { lblimportar_orcamentoClick(); });
+    declareAction(QStringLiteral("importar_orcamento"),
+                  {[this](ui::Trigger) { lblimportar_orcamentoClick(); }, nullptr, Qt::Key_F11, true});
     lblduplica_registro = new QLabel(QStringLiteral("<a href=\"#\">( F12 ) Duplica Pedido de Venda</a>"), this);
     lblduplica_registro->setObjectName(QStringLiteral("lblduplica_registro"));
     connect(lblduplica_registro, &QLabel::linkActivated, this, [this] { lblduplica_registroClick(); });
@@ -903,6 +929,12 @@ void Tfrmmov_pedido_venda_madereira::prepararTela()
     aplicarChaves();
     pc->setCurrentIndex(0);
     btndocumento_exportacao->hide();
+}
+
+void Tfrmmov_pedido_venda_madereira::iniciarRegistro()
+{
+    limpar();
+    // Opened by a quote's order generation: that quote becomes the new order.
     if (OrcamentoParaPedido > 0 && importarOrcamento) {
         edtcliente->codeEdit()->setFocus(Qt::OtherFocusReason);
         importarOrcamento(OrcamentoParaPedido);

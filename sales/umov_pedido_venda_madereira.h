@@ -159,6 +159,10 @@ public:
     void btninstrucao_montagemClick();
     void lblduplica_registroClick();
     void btndocumento_exportacaoClick();
+    // F11: a quote of the order's customer imported into the new order.
+    void lblimportar_orcamentoClick();
+    // ImportarOrcamento for the new order on the screen, which then shows it stored.
+    void importarOrcamentoPedido(int orcamento);
 
     // Runs in place of the production-order screen when set.
     std::function<void(int pedido)> abrirOrdemProducao;
@@ -178,6 +182,7 @@ protected:
     void aposGravar(const QVariant& codigo) override;
     void registroCarregado() override;
     void prepararTela() override;
+    void iniciarRegistro() override;
     QString referenciaLog(const QVariant& codigo) const override;
     QString observacaoLog() const override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -253,6 +258,13 @@ private:
     void campoItem(const char* coluna, const std::function<QVariant(ItemPedidoVenda&, const QString&)>& regra);
     QString pesquisarProdutoItem();
     QString pesquisarNaturezaItem();
+    QString pesquisarLoteItem();
+    // Leaving a column of the item being typed (the lot column's checks).
+    bool sairColunaItem(const QString& campo);
+    // The cubage and bar-code questions before a product is taken.
+    void perguntarFaltasProduto(int codigo);
+    // The rate of an item's nature becomes the header's.
+    void aliquotaCabecalhoDoItem(double aliquota);
     void relerCabecalhoAposItem();
     void mostrarTotalFrete();
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "sales/importacao_orcamento.h"
 #include "sales/pedido_venda.h"
 #include "sales/umov_pedido_venda_instrucao_montagem.h"
 #include "services/funcoes_negocio.h"
@@ -521,4 +522,76 @@ void Tfrmmov_pedido_venda_madereira::btndocumento_exportacaoClick()
     CodigoSelecionado = inteiro("NUMERO");
     RestaurarTelaAtiva restaurar{windowTitle()};
     AbrirFormulario(QStringLiteral("Tfrmmov_documento_exportacao"), nullptr, true);
+}
+
+void Tfrmmov_pedido_venda_madereira::lblimportar_orcamentoClick()
+{
+    if (ModoCadastro == 0 || query1->state() != db::DatasetState::Insert) {
+        MensagemAtencao(QStringLiteral("Impossível Importar Orçamentos para um Pedido Já Lançado. Verifique..."));
+        return;
+    }
+    if (!exigirTextoPedido(QStringLiteral("CLIENTE"), QStringLiteral("Cliente do Pedido"), edtcliente->codeEdit()) ||
+        !exigirTextoPedido(QStringLiteral("REPRESENTANTE"), QStringLiteral("Representante do Pedido"),
+                           edtrepresentante->codeEdit()))
+        return;
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("s");
+    pedido.indiceNome = QStringLiteral("IDXEMISSAO_ORCAMENTO");
+    pedido.filtro.condicoes << CondicaoPesquisa{QStringLiteral("CLIENTE"), QStringLiteral("="), inteiro("CLIENTE")};
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_orcamento"), nullptr, true); });
+    }
+    if (r.escolheu() && r.codigo > 0 && importarOrcamento)
+        importarOrcamento(r.codigo);
+}
+
+void Tfrmmov_pedido_venda_madereira::importarOrcamentoPedido(int orcamento)
+{
+    // What was typed on the new order goes with it; the accessory amounts
+    // are put back afterwards so that the header post moves the totals.
+    PedidoImportacaoOrcamento pedido;
+    pedido.representante = inteiro("REPRESENTANTE");
+    pedido.comissao = valor("COMISSAO");
+    pedido.numero = ModoCadastro == 2 ? codigoDigitado() : 0;
+    for (int i = 0; i < query1->fieldCount(); ++i) {
+        const db::Field f = query1->field(i);
+        if (!f.isNull())
+            pedido.cabecalho.insert(f.name().toUpper(), f.value());
+    }
+    const double frete = valor("VALOR_FRETE"), seguro = valor("VALOR_SEGURO"), despesa = valor("VALOR_DESPESA"),
+                 percentual = valor("PERCENTUAL_DESCONTO");
+    const ResultadoImportacaoOrcamento r =
+        ImportarOrcamento(dm->Interbase, EmpresaAtual, orcamento, pedido, HojeEstacao());
+    if (!r.importado) {
+        if (!r.mensagem.isEmpty())
+            MensagemAtencao(r.mensagem);
+        return;
+    }
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    carregar(r.numeroPedido);
+    ModoCadastro = 0;
+    if (frete != 0 || seguro != 0 || despesa != 0 || percentual != 0) {
+        definir("VALOR_FRETE", frete);
+        definir("VALOR_SEGURO", seguro);
+        definir("VALOR_DESPESA", despesa);
+        definir("PERCENTUAL_DESCONTO", percentual);
+    }
+    // Stored as the button stores it, without the steps only the button runs;
+    // the header checks are the quote's (OrcamentoParaPedido is set meanwhile).
+    const int anterior = OrcamentoParaPedido;
+    OrcamentoParaPedido = orcamento;
+    try {
+        gravarPedido(OrigemGravacaoPedido::Grade);
+    } catch (...) {
+        OrcamentoParaPedido = anterior;
+        throw;
+    }
+    OrcamentoParaPedido = 0;
+    carregar(r.numeroPedido);
 }

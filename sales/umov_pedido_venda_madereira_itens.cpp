@@ -13,6 +13,7 @@
 #include "services/sistema.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
+#include "sales/pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -30,6 +31,13 @@ const QString kCampoProdutoItem = QStringLiteral("PRODUTO");
 QString textoColunaItem(const char* c)
 {
     return QString::fromLatin1(c);
+}
+
+// A number column hands its rule the field's text ("2.5"); the rules read
+// what the user types, with the decimal comma.
+QString textoDigitadoItem(const QString& textoCampo)
+{
+    return QString(textoCampo).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 } // namespace
@@ -97,6 +105,7 @@ void Tfrmmov_pedido_venda_madereira::aplicarProdutoItem(int codigo)
             MensagemAtencao(*recusa);
         LimparProdutoItem(item);
     } else {
+        perguntarFaltasProduto(codigo);
         item.produto = codigo;
         const QStringList avisos = PreencherProdutoItem(*trquery1, item, pedidoCamposItem(), p,
                                                         [](const QString& q) { return Confirmar(q); });
@@ -104,6 +113,29 @@ void Tfrmmov_pedido_venda_madereira::aplicarProdutoItem(int codigo)
             MensagemAtencao(a);
     }
     linhaDoItem(item);
+}
+
+void Tfrmmov_pedido_venda_madereira::perguntarFaltasProduto(int codigo)
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    const FaltasProdutoItem f =
+        VerificarFaltasProdutoItem(*trquery1, EmpresaAtual, codigo, p.ativo(QStringLiteral("USA_CUBAGEM_PRODUTO_PEDIDO")),
+                                   p.ativo(QStringLiteral("USA_COD_BARRA_PRODUTO_PEDIDO")));
+    // The registers store what is missing before the product is read for the item.
+    const auto abrir = [this, codigo](const char* classe) {
+        const int documento = NumeroDocumento;
+        NumeroDocumento = codigo;
+        {
+            RestaurarTelaAtiva restaurar{windowTitle()};
+            AbrirFormulario(QString::fromLatin1(classe), nullptr, true);
+        }
+        NumeroDocumento = documento;
+        TelaAtual = CodigoTelaSistema(pedidovenda::telaPedido);
+    };
+    if (f.cubagem && Confirmar(PerguntaCubagemProdutoItem))
+        abrir("Tfrmcad_produto_embalagem");
+    if (f.codigoBarra && Confirmar(PerguntaCodigoBarraProdutoItem))
+        abrir("Tfrmcad_produto");
 }
 
 void Tfrmmov_pedido_venda_madereira::campoItem(const char* coluna,
@@ -197,7 +229,7 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
         return f.value();
     });
     campoItem("QUANTIDADE", [](ItemPedidoVenda& item, const QString& t) -> QVariant {
-        const RegraCampoItem r = LerQuantidadeItem(t);
+        const RegraCampoItem r = LerQuantidadeItem(textoDigitadoItem(t));
         if (!r.aceito) {
             if (!r.mensagem.isEmpty())
                 MensagemAtencao(r.mensagem);
@@ -229,7 +261,7 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
     for (const char* desconto : {"PERCENTUAL_DESCONTO_01", "PERCENTUAL_DESCONTO_02"}) {
         const bool primeiro = QByteArray(desconto).endsWith('1');
         campoItem(desconto, [primeiro](ItemPedidoVenda& item, const QString& t) -> QVariant {
-            const RegraCampoItem r = LerPercentualDescontoItem(t);
+            const RegraCampoItem r = LerPercentualDescontoItem(textoDigitadoItem(t));
             if (!r.aceito) {
                 if (!r.mensagem.isEmpty())
                     MensagemAtencao(r.mensagem);
@@ -245,13 +277,44 @@ void Tfrmmov_pedido_venda_madereira::montarGradeItens()
             AplicarNaturezaItem(*trquery1, item, t, pedidoCamposItem(), ParametrosCamposItemAtual());
         if (!r.mensagem.isEmpty())
             MensagemAtencao(r.mensagem);
+        if (r.aliquotaCabecalho)
+            aliquotaCabecalhoDoItem(*r.aliquotaCabecalho);
         return item.naturezaOperacao.isEmpty() ? QVariant(QString()) : QVariant(item.naturezaOperacao);
     });
-    campoItem("EMBALADO", [](ItemPedidoVenda& item, const QString& t) -> QVariant {
+    campoItem("VALOR_PEDIDO", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
+        const double digitado = (QStringLiteral("0") + QString(t).replace(QLatin1Char(','), QLatin1Char('.')).trimmed()).toDouble();
+        const ParametrosCamposItem p = ParametrosCamposItemAtual();
+        const std::optional<DivisaoValorPedido> d =
+            DividirValorPedidoItem(item.produto, (QStringLiteral("0") + edttabela_preco_venda->codeEdit()->text().trimmed()).toInt(),
+                                   digitado, item.embalado == QLatin1String("Sim"), p);
+        if (!d)
+            return {}; // no price list for the product: the typed value is dropped
+        if (d->diferente)
+            MensagemAtencao(MensagemValorPedidoDiferente);
+        item.valorPedido = digitado;
+        item.valor = d->valor;
+        item.valorFrete = d->valorFrete;
+        CalcularTotalItem(item, p.item.totalPelaCubagem);
+        return digitado;
+    });
+    campoItem("LOTE", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
+        const RegraLoteItem r = LerLoteDigitadoItem(*trquery1, EmpresaAtual, item.produto, t);
+        if (!r.mensagem.isEmpty())
+            MensagemAtencao(r.mensagem);
+        item.lote = r.lote;
+        return r.lote > 0 ? QVariant(r.lote) : QVariant(QString());
+    });
+    campoItem("EMBALADO", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
         const std::optional<QString> e = LerEmbaladoItem(t);
-        if (!e)
+        if (e)
+            item.embalado = *e;
+        // The price follows the flag, also when the text typed was not taken.
+        item.valor = PrecoEmbaladoItem(*trquery1, item, inteiro("TABELA_PRECO_VENDA"));
+        CalcularTotalItem(item, ParametrosItemPedidoAtual().totalPelaCubagem);
+        if (!e) {
+            linhaDoItem(item, QStringLiteral("EMBALADO"));
             return {};
-        item.embalado = *e;
+        }
         return *e;
     });
     campoItem("COMISSAO", [this](ItemPedidoVenda& item, const QString& t) -> QVariant {
@@ -284,15 +347,27 @@ void Tfrmmov_pedido_venda_madereira::colunasGradeItens()
         c.readOnly = somenteLeitura;
         return c;
     };
+    // The description takes the room the fourth column leaves; the switches
+    // applied later set it again.
+    int larguraDescricao = 371;
+    QList<ColumnSpec> quarta;
+    if (p.ativo(QStringLiteral("USA_COMPLEMENTO_PRODUTO"))) {
+        quarta << txt("MEDIDA", "Complemento", 100);
+        larguraDescricao = 271;
+    } else if (ligada("USA_MEDIDA_ITENS_PEDIDO_VENDA")) {
+        quarta << txt("MEDIDA", "Medida", 90);
+        larguraDescricao = 281;
+    } else if (ligada("USA_LOTE_PRODUCAO_VENDA")) {
+        quarta << txt("LOTE", "Lote", 50);
+        larguraDescricao = 321;
+    }
+    if (ligada("USA_DESCONTO_ITEM_PEDIDO_VENDA"))
+        larguraDescricao = 350;
+    if (!ligada("UTILIZA_VALOR_FRETE_UNITARIO"))
+        larguraDescricao += 65;
     QList<ColumnSpec> c;
-    c << txt("PRODUTO", "Produto", 60) << txt("DESCRICAO_PRODUTO", "Descrição do Produto", 260)
-      << txt("UNIDADE_PRODUTO", "UN", 35);
-    if (p.ativo(QStringLiteral("USA_COMPLEMENTO_PRODUTO")))
-        c << txt("MEDIDA", "Complemento", 90);
-    else if (ligada("USA_MEDIDA_ITENS_PEDIDO_VENDA"))
-        c << txt("MEDIDA", "Medida", 90);
-    else if (ligada("USA_LOTE_PRODUCAO_VENDA"))
-        c << txt("LOTE", "Lote", 50);
+    c << txt("PRODUTO", "Produto", 60) << txt("DESCRICAO_PRODUTO", "Descrição do Produto", larguraDescricao)
+      << txt("UNIDADE_PRODUTO", "UN", 35) << quarta;
     if (ligada("USA_OBSERVACAO_IT_PEDIDO_VENDA"))
         c << txt("OBSERVACAO", "Observação", 150);
     if (ligada("UTILIZA_EMBALAGEM_PEDIDO_VENDA")) {
@@ -348,9 +423,26 @@ void Tfrmmov_pedido_venda_madereira::colunasGradeItens()
                         TelaAtual = CodigoTelaSistema(pedidovenda::telaPedido);
                         return QString();
                     });
+    if (ligada("USA_LOTE_PRODUCAO_VENDA"))
+        g->colunaCodigo(QStringLiteral("LOTE"), [this] { return pesquisarLoteItem(); },
+                        [this] {
+                            RestaurarTelaAtiva restaurar{windowTitle()};
+                            AbrirFormulario(QStringLiteral("Tfrmmov_programacao_lote"), nullptr, true);
+                            TelaAtual = CodigoTelaSistema(pedidovenda::telaPedido);
+                            return QString();
+                        });
+    g->aoSairColuna = [this](const QString& campo) { return sairColunaItem(campo); };
     for (const ColumnSpec& s : c)
         if (s.displayFormat.startsWith(QLatin1Char(',')) && s.field != QLatin1String("QUANTIDADE"))
             g->colunaDecimal(s.field);
+    // Fractions only for products whose unit takes them.
+    g->colunaDecimal(QStringLiteral("QUANTIDADE"), [this](int linha) {
+        Q_UNUSED(linha); // the row being typed is the dataset's current one
+        const auto& d = dbpedido_venda->dados;
+        if (!d.isActive() || (d.isEmpty() && !d.isEditing()))
+            return false;
+        return PermiteQuantidadeFracionada(*trquery1, EmpresaAtual, d.field(kCampoProdutoItem).asInt());
+    });
     g->colunasPuladas = {QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("UNIDADE_PRODUTO"),
                          QStringLiteral("TOTAL"),           QStringLiteral("QUANTIDADE_FATURADA"),
                          QStringLiteral("QUANTIDADE_PRODUZIDA"), QStringLiteral("CUBAGEM"),
@@ -359,6 +451,21 @@ void Tfrmmov_pedido_venda_madereira::colunasGradeItens()
                          QStringLiteral("PESO_BRUTO"),      QStringLiteral("PESO_LIQUIDO")};
     if (p.ativo(QStringLiteral("USA_COMPLEMENTO_PRODUTO")))
         g->colunasPuladas << QStringLiteral("MEDIDA");
+    // Left from the columns before the nature goes back to the product.
+    const QString terceira = c.size() > 3 && (c[3].field == QLatin1String("LOTE") || c[3].field == QLatin1String("MEDIDA"))
+                                 ? c[3].field
+                                 : QString();
+    const bool temObservacao = ligada("USA_OBSERVACAO_IT_PEDIDO_VENDA");
+    const bool temEmbalado = ligada("UTILIZA_EMBALAGEM_PEDIDO_VENDA");
+    if (!terceira.isEmpty())
+        g->colunaRetorno(terceira, kCampoProdutoItem);
+    if (temObservacao && (p.ativo(QStringLiteral("USA_COMPLEMENTO_PRODUTO")) || terceira.isEmpty()))
+        g->colunaRetorno(QStringLiteral("OBSERVACAO"), kCampoProdutoItem);
+    if (temEmbalado && !temObservacao)
+        g->colunaRetorno(QStringLiteral("EMBALADO"), kCampoProdutoItem);
+    if (!temEmbalado)
+        g->colunaRetorno(QStringLiteral("NATUREZA_OPERACAO"), kCampoProdutoItem);
+    g->colunaRetorno(QStringLiteral("PESO_BRUTO"), QStringLiteral("PERCENTUAL_REDUCAO_SUBSTITUICAO"));
     g->colunaRetorno(QStringLiteral("ALIQUOTA_ICMS"), QStringLiteral("COMISSAO"));
     g->colunaRetorno(QStringLiteral("PERCENTUAL_ICMS_SUBSTITUICAO"), QStringLiteral("ALIQUOTA_ICMS"));
     // Enter on the nature of the empty last row leaves the items.
@@ -385,6 +492,60 @@ QString Tfrmmov_pedido_venda_madereira::pesquisarProdutoItem()
         r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
     }
     return r.escolheu() ? QString::number(r.codigo) : QString();
+}
+
+QString Tfrmmov_pedido_venda_madereira::pesquisarLoteItem()
+{
+    const ItemPedidoVenda item = itemDaLinha();
+    const std::optional<QString> referencia = ReferenciaLoteProduto(*trquery1, EmpresaAtual, item.produto);
+    if (!referencia)
+        return {};
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    const RespostaPesquisa r = pedidovenda::PesquisarLoteProducao(*referencia);
+    return r.escolheu() ? QString::number(r.codigo) : QString();
+}
+
+bool Tfrmmov_pedido_venda_madereira::sairColunaItem(const QString& campo)
+{
+    auto& d = dbpedido_venda->dados;
+    if (campo != QLatin1String("LOTE") || !d.isActive() || (d.isEmpty() && !d.isEditing()))
+        return true;
+    const ItemPedidoVenda item = itemDaLinha();
+    const SaidaLoteItem s = VerificarSaidaLoteItem(*trquery1, EmpresaAtual, item.produto, item.lote);
+    switch (s.acao) {
+    case SaidaLoteItem::Segue:
+        return true;
+    case SaidaLoteItem::LimparLote:
+        if (d.field(QStringLiteral("LOTE")).asInt() != 0 || !d.field(QStringLiteral("LOTE")).isNull()) {
+            if (!d.isEditing())
+                d.edit();
+            d.field(QStringLiteral("LOTE")).setValue(QVariant());
+        }
+        return true;
+    case SaidaLoteItem::PerguntarLote:
+        return !Confirmar(s.mensagem);
+    case SaidaLoteItem::Recusar:
+        MensagemAtencao(s.mensagem);
+        dbpedido_venda->cancelar();
+        return false;
+    }
+    return true;
+}
+
+void Tfrmmov_pedido_venda_madereira::aliquotaCabecalhoDoItem(double aliquota)
+{
+    // The grid works on the stored header, read again after every item: the
+    // rate is stored at once so that the next reading keeps it.
+    const int numero = inteiro("NUMERO");
+    if (query1->state() != db::DatasetState::Insert && numero > 0) {
+        trquery1->ensureActive();
+        GravarAliquotaCabecalhoPedido(*trquery1, EmpresaAtual, numero, aliquota);
+        trquery1->commitRetaining();
+    }
+    ui::LoadingGuard guarda(*dsquery);
+    if (!query1->isEditing())
+        query1->edit();
+    query1->field(QStringLiteral("ALIQUOTA_ICMS")).setValue(aliquota);
 }
 
 QString Tfrmmov_pedido_venda_madereira::pesquisarNaturezaItem()

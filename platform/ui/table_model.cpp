@@ -440,9 +440,11 @@ void closeCellEditor(QAbstractItemView* view, bool commit)
 
 // ---- DataItemDelegate: column options ----------------------------------------
 
-void DataItemDelegate::setDecimalComma(const QString& field)
+void DataItemDelegate::setDecimalComma(const QString& field, std::function<bool(int row)> allowed)
 {
     decimalCommaFields_ << field;
+    if (allowed)
+        decimalAllowed_.insert(field.toUpper(), std::move(allowed));
 }
 
 void DataItemDelegate::setCellKey(const QString& field, int key, CellKeyAction action)
@@ -473,8 +475,13 @@ bool DataItemDelegate::eventFilter(QObject* object, QEvent* event)
         const QModelIndex index = view->currentIndex();
         const QString field = fieldOf(index);
         if (!field.isEmpty()) {
-            if (!onView && key->text() == QLatin1String(".") &&
+            if (!onView && (key->text() == QLatin1String(".") || key->text() == QLatin1String(",")) &&
                 decimalCommaFields_.contains(field, Qt::CaseInsensitive)) {
+                const auto allowed = decimalAllowed_.constFind(field.toUpper());
+                if (allowed != decimalAllowed_.cend() && !(*allowed)(index.row()))
+                    return true; // whole units only on this row
+                if (key->text() == QLatin1String(","))
+                    return QStyledItemDelegate::eventFilter(object, event);
                 QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), QStringLiteral(","),
                                 key->isAutoRepeat(), static_cast<quint16>(key->count()));
                 QCoreApplication::sendEvent(object, &comma);

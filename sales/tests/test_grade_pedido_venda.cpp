@@ -3,6 +3,8 @@
 // totals following, a refused item, an item deleted with its lot released,
 // and cancel, release and reversal through the buttons.
 #include "frames/uconsulta.h"
+#include "parties/telas_parties.h"
+#include "parties/ucons_transportadora_placa.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/telas_sales.h"
@@ -268,6 +270,376 @@ TEST_P(GradePedidoVenda, CancelReleaseAndReversalThroughTheButtons)
     EXPECT_EQ(linhas("SELECT REFERENCIA FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO DESC", {{"E", EmpresaAtual}})
                   .value(0),
               QStringLiteral("Nr. Pedido 43"));
+}
+
+namespace {
+
+// The row being typed: its field's text through the column's rule.
+void digitarCampo(Tfrmmov_pedido_venda_madereira& t, const char* campo, const QString& texto)
+{
+    t.dbpedido_venda->dados.field(QString::fromLatin1(campo)).setText(texto);
+    QApplication::processEvents();
+}
+
+QString campoLinha(Tfrmmov_pedido_venda_madereira& t, const char* campo)
+{
+    return t.dbpedido_venda->dados.field(QString::fromLatin1(campo)).asString();
+}
+
+} // namespace
+
+TEST_P(GradePedidoVenda, TypedLotsAreCheckedAgainstTheProductAndItsReference)
+{
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA) VALUES (:E, 13, 'REF-99', 10, 0)",
+             {{"E", EmpresaAtual}});
+    pedido(44, "Pendente");
+    auto t = abrir(44);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    struct Caso {
+        const char* produto;
+        const char* lote;
+        QString mensagem;
+        QString fica;
+    };
+    const Caso casos[] = {
+        {"20", "12", QStringLiteral("O Produto CADEIRA não controla Lote. Verifique..."), QString()},
+        {"22", "13",
+         QStringLiteral("O Produto ARMARIO possuí a referência REF-22\rO Lote 13 esta utilizando a Referência REF-99. "
+                        "Verifique..."),
+         QString()},
+        {"22", "77", QString(), QString()}, // no such lot: cleared without a word
+        {"22", "12", QString(), QStringLiteral("12")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.produto) + "/" + c.lote);
+        dialogos.answerOk(); // no production sector
+        digitarCampo(*t, "PRODUTO", QString::fromLatin1(c.produto));
+        const size_t antes = dialogos.shown().size();
+        if (!c.mensagem.isEmpty())
+            dialogos.answerOk();
+        digitarCampo(*t, "LOTE", QString::fromLatin1(c.lote));
+        EXPECT_EQ(dialogos.shown().size(), antes + (c.mensagem.isEmpty() ? 0 : 1));
+        if (!c.mensagem.isEmpty())
+            EXPECT_EQ(dialogos.lastText(), c.mensagem);
+        EXPECT_EQ(campoLinha(*t, "LOTE"), c.fica);
+    }
+}
+
+TEST_P(GradePedidoVenda, LeavingTheLotColumnAsksForALotOfAProductThatKeepsThem)
+{
+    pedido(45, "Pendente");
+    auto t = abrir(45);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    GradeDetalhe* g = t->dbpedido_venda;
+    dialogos.answerOk();
+    digitarCelula(QStringLiteral("22"));
+    ASSERT_EQ(colunaAtual(g).toStdString(), "LOTE");
+    // "Sim": the cursor stays on the lot.
+    dialogos.answer(ui::Button::Yes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Produto ARMARIO controla Lote.\rDesejas Informar um Lote a este Produto ?"));
+    EXPECT_EQ(colunaAtual(g).toStdString(), "LOTE");
+    // A lot of another reference put in the row is refused on leaving: the row's edit is dropped.
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA) VALUES (:E, 14, 'REF-99', 10, 0)",
+             {{"E", EmpresaAtual}});
+    g->dados.field(QStringLiteral("LOTE")).setValue(14);
+    dialogos.answerOk();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Produto ARMARIO possuí a referência REF-22\rO Lote 14 está utilizando a "
+                                                  "Referência REF-99. Verifique..."));
+    EXPECT_EQ(g->model()->rowCount(), 0); // the new row was dropped
+    // "Não" goes on without a lot; a product without lots has its lot cleared silently.
+    g->novaLinha();
+    dialogos.answerOk();
+    digitarCampo(*t, "PRODUTO", QStringLiteral("22"));
+    g->setCurrentIndex(celula(g, "LOTE"));
+    dialogos.answer(ui::Button::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(colunaAtual(g).toStdString(), "NATUREZA_OPERACAO");
+    g->setCurrentIndex(celula(g, "LOTE"));
+    g->dados.field(QStringLiteral("PRODUTO")).setValue(20);
+    g->dados.field(QStringLiteral("LOTE")).setValue(12);
+    const size_t antes = dialogos.shown().size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.shown().size(), antes);
+    EXPECT_TRUE(g->dados.field(QStringLiteral("LOTE")).isNull());
+}
+
+TEST_P(GradePedidoVenda, QuantityTakesFractionsOnlyWhenTheUnitAllowsThem)
+{
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) "
+             "VALUES (:E, 'UN', 'UNIDADE', '1')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_QUANTIDADE_FRACIONADO) "
+             "VALUES (:E, 'KG', 'QUILO', '2')",
+             {{"E", EmpresaAtual}});
+    produto(23, "BANCO", "1");
+    executar("UPDATE PRODUTO SET UNIDADE = 'KG' WHERE EMPRESA = :E AND CADASTRO IN (21, 23)", {{"E", EmpresaAtual}});
+    pedido(46, "Pendente");
+    auto t = abrir(46);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    // "2.5" typed: the whole-unit product drops the separator, the other takes it as a comma.
+    digitarItem(*t, dialogos, "20", "2.5", "1");
+    digitarItem(*t, dialogos, "21", "2.5", "1");
+    digitarItem(*t, dialogos, "23", "1,25", "1");
+    EXPECT_EQ(linhas("SELECT PRODUTO || ':' || CAST(QUANTIDADE AS NUMERIC(9, 2)) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 46 "
+                     "ORDER BY SEQ",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"20:25.00", "21:2.50", "23:1.25"}));
+}
+
+TEST_P(GradePedidoVenda, OrderValueIsSplitIntoPriceAndFreightByThePriceList)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE PARSIS SET UTILIZA_TABELA_PRECO_VENDA = '2', UTILIZA_VALOR_PEDIDO_IT_PV = '2' WHERE EMPRESA = :E", e);
+    executar("INSERT INTO LISTA_TABELA_PRECO (EMPRESA, NUMERO, DESCRICAO_LISTA, VALOR_EMBALAGEM) VALUES (:E, 3, 'LISTA 3', 0.8)",
+             e);
+    executar("INSERT INTO IT_LISTA_TABELA_PRECO (EMPRESA, NUMERO, SEQ, PRODUTO, PRECO_VENDA, VALOR_FRETE) "
+             "VALUES (:E, 3, 1, 20, 10, 1.5)",
+             e);
+    pedido(47, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET TABELA_PRECO_VENDA = 3 WHERE EMPRESA = :E AND NUMERO = 47", e);
+    auto t = abrir(47);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    dialogos.answerOk();
+    digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
+    EXPECT_EQ(campoLinha(*t, "VALOR"), QStringLiteral("10"));
+    struct Caso {
+        const char* embalado;
+        const char* valorPedido;
+        const char* valor;
+        const char* frete;
+        bool mensagem;
+    };
+    const Caso casos[] = {
+        {"N", "11,50", "10", "1.5", false}, {"N", "10", "10", "0", false},    {"S", "12.30", "10.8", "1.5", false},
+        {"S", "11,50", "10", "1.5", true},  {"S", "9", "10", "0", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.embalado) + " " + c.valorPedido);
+        digitarCampo(*t, "EMBALADO", QString::fromLatin1(c.embalado));
+        const size_t antes = dialogos.shown().size();
+        if (c.mensagem)
+            dialogos.answerOk();
+        digitarCampo(*t, "VALOR_PEDIDO", QString::fromLatin1(c.valorPedido));
+        EXPECT_EQ(dialogos.shown().size(), antes + (c.mensagem ? 1 : 0));
+        if (c.mensagem)
+            EXPECT_EQ(dialogos.lastText(), MensagemValorPedidoDiferente);
+        EXPECT_DOUBLE_EQ(t->dbpedido_venda->dados.field(QStringLiteral("VALOR_PEDIDO")).asDouble(),
+                         QString::fromLatin1(c.valorPedido).replace(',', '.').toDouble());
+        EXPECT_EQ(QString::number(t->dbpedido_venda->dados.field(QStringLiteral("VALOR")).asDouble()),
+                  QString::fromLatin1(c.valor));
+        EXPECT_EQ(QString::number(t->dbpedido_venda->dados.field(QStringLiteral("VALOR_FRETE")).asDouble()),
+                  QString::fromLatin1(c.frete));
+    }
+    // The packed flag prices the item again: the list price with or without packing.
+    const std::pair<const char*, const char*> embalagens[] = {{"S", "10.8"}, {"sim", "10.8"}, {"N", "10"}};
+    for (const auto& [texto, preco] : embalagens) {
+        SCOPED_TRACE(texto);
+        digitarCampo(*t, "EMBALADO", QString::fromLatin1(texto));
+        EXPECT_EQ(QString::number(t->dbpedido_venda->dados.field(QStringLiteral("VALOR")).asDouble()),
+                  QString::fromLatin1(preco));
+    }
+    EXPECT_EQ(campoLinha(*t, "EMBALADO"), QStringLiteral("Não"));
+    // A product the list does not carry: the typed value is dropped.
+    dialogos.answerOk().answer(ui::Button::Yes); // not in the list: the normal price
+    digitarCampo(*t, "PRODUTO", QStringLiteral("21"));
+    const QString antes = campoLinha(*t, "VALOR_PEDIDO");
+    digitarCampo(*t, "VALOR_PEDIDO", QStringLiteral("50"));
+    EXPECT_EQ(campoLinha(*t, "VALOR_PEDIDO"), antes);
+}
+
+TEST_P(GradePedidoVenda, LeftJumpsBackToTheProductFromTheColumnsBeforeTheQuantity)
+{
+    pedido(48, "Pendente");
+    auto t = abrir(48);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    GradeDetalhe* g = t->dbpedido_venda;
+    dialogos.answerOk();
+    digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
+    // The fixture shows the lot column (50 wide, the description 321) and no
+    // unit freight (the description 65 wider).
+    EXPECT_EQ(g->columnWidth(celula(g, "LOTE").column()), 50);
+    EXPECT_EQ(g->columnWidth(celula(g, "DESCRICAO_PRODUTO").column()), 386);
+    // Remark and packing are hidden.
+    const std::pair<const char*, const char*> saltos[] = {{"LOTE", "PRODUTO"},
+                                                          {"NATUREZA_OPERACAO", "PRODUTO"},
+                                                          {"ALIQUOTA_ICMS", "COMISSAO"},
+                                                          {"PERCENTUAL_ICMS_SUBSTITUICAO", "ALIQUOTA_ICMS"},
+                                                          {"PESO_BRUTO", "PERCENTUAL_REDUCAO_SUBSTITUICAO"},
+                                                          {"QUANTIDADE", "NATUREZA_OPERACAO"}};
+    for (const auto& [de, para] : saltos) {
+        SCOPED_TRACE(de);
+        g->setCurrentIndex(celula(g, de));
+        QTest::keyClick(g, Qt::Key_Left);
+        QApplication::processEvents();
+        EXPECT_EQ(colunaAtual(g).toStdString(), para);
+    }
+}
+
+TEST_P(GradePedidoVenda, ProductsWithoutCubageOrBarCodeAreAskedAboutBeforeTheyAreTaken)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE PARSIS SET USA_CUBAGEM_PRODUTO_PEDIDO = '2', USA_COD_BARRA_PRODUTO_PEDIDO = '2' WHERE EMPRESA = :E", e);
+    executar("UPDATE PRODUTO SET CUBAGEM = 0.5 WHERE EMPRESA = :E AND CADASTRO = 21", e);
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 21, 1, '7890000000017')", e);
+    pedido(49, "Pendente");
+    auto t = abrir(49);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    // Both questions answered "Não": the product is still taken.
+    dialogos.answer(ui::Button::No).answer(ui::Button::No).answerOk();
+    digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
+    ASSERT_GE(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown()[0].text, PerguntaCubagemProdutoItem);
+    EXPECT_EQ(dialogos.shown()[1].text, PerguntaCodigoBarraProdutoItem);
+    EXPECT_EQ(campoLinha(*t, "PRODUTO"), QStringLiteral("20"));
+    // A product with both is taken without a question.
+    const size_t antes = dialogos.shown().size();
+    dialogos.answerOk();
+    digitarCampo(*t, "PRODUTO", QStringLiteral("21"));
+    EXPECT_EQ(dialogos.shown().size(), antes + 1); // the production sector warning alone
+    EXPECT_EQ(campoLinha(*t, "PRODUTO"), QStringLiteral("21"));
+}
+
+TEST_P(GradePedidoVenda, AnItemNatureWithIcmsGivesItsRateToTheHeader)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_COMISSAO, INCIDE_ICMS, TRIBUTO) "
+             "VALUES (:E, '5102', 'VENDA COM ICMS', '1', '2', '000')",
+             e);
+    executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) VALUES (:E, 'SC', 17, 12)",
+             e);
+    pedido(50, "Pendente");
+    auto t = abrir(50);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    dialogos.answerOk();
+    digitarCampo(*t, "PRODUTO", QStringLiteral("20"));
+    digitarCampo(*t, "NATUREZA_OPERACAO", QStringLiteral("5102"));
+    EXPECT_EQ(campoLinha(*t, "ALIQUOTA_ICMS"), QStringLiteral("17"));
+    EXPECT_EQ(cab("ALIQUOTA_ICMS", 50), QStringLiteral("17"));
+    EXPECT_EQ(t->edtaliquota_icms->text(), QStringLiteral("17,00"));
+    // It stays after the item is stored and the header read again.
+    digitarCampo(*t, "QUANTIDADE", QStringLiteral("1"));
+    t->dbpedido_venda->dados.post();
+    QApplication::processEvents();
+    EXPECT_EQ(cab("ALIQUOTA_ICMS", 50), QStringLiteral("17"));
+}
+
+TEST_P(GradePedidoVenda, AQuoteIsImportedIntoANewOrderWithWhatWasTypedOnIt)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    for (int orcamento : {90, 91}) {
+        const QVariantMap o{{"E", EmpresaAtual}, {"O", orcamento}};
+        executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, CLIENTE, STATUS, EMISSAO, NATUREZA_OPERACAO, NUMERO_PEDIDO, "
+                 "VENDA_A_CONSUMIDOR_FINAL, VALOR_DESCONTO) VALUES (:E, :O, 11, 'Aprovado', '2024-01-02', '5101', "
+                 "'OC-' || :O, '1', 0)",
+                 o);
+        executar("INSERT INTO IT_ORCAMENTO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, VALOR, TOTAL, "
+                 "NATUREZA_OPERACAO, TRIBUTO) VALUES (:E, :O, 1, 20, 'CADEIRA', 'UN', 2, 10, 20, '5101', '000')",
+                 o);
+        executar("INSERT INTO IT_ORCAMENTO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, VALOR, TOTAL, "
+                 "NATUREZA_OPERACAO, TRIBUTO) VALUES (:E, :O, 2, 21, 'MESA', 'UN', 1, 5, 5, '5101', '000')",
+                 o);
+    }
+    // Opened by the quote's order generation: the quote becomes a new stored order.
+    OrcamentoParaPedido = 90;
+    ScriptedDialogs dialogos;
+    auto t = std::make_unique<Tfrmmov_pedido_venda_madereira>();
+    t->show();
+    QApplication::processEvents();
+    EXPECT_EQ(OrcamentoParaPedido, 0);
+    const QString numero = ler("SELECT NUMERO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO_ORCAMENTO = 90", e);
+    ASSERT_FALSE(numero.isEmpty());
+    EXPECT_EQ(t->codigoDigitado(), numero.toInt());
+    EXPECT_EQ(cab("CLIENTE || '/' || NATUREZA_OPERACAO || '/' || NUMERO_PEDIDO || '/' || STATUS", numero.toInt()),
+              QStringLiteral("11/5101/OC-90/Pendente"));
+    EXPECT_EQ(cab("TOTAL_PRODUTO", numero.toInt()), QStringLiteral("25"));
+    EXPECT_EQ(t->dbpedido_venda->model()->rowCount(), 2);
+    EXPECT_TRUE(t->edtnumero_orcamento->isReadOnly());
+    // The quote itself is left as it was: the import is no save with the button.
+    EXPECT_EQ(ler("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = 90", e), QStringLiteral("Aprovado"));
+
+    EXPECT_TRUE(t->lblimportar_orcamento->isEnabled());
+    EXPECT_TRUE(t->lblimportar_orcamento->text().contains(QStringLiteral("href")));
+    // F11 on a stored order is refused.
+    dialogos.answerOk();
+    t->lblimportar_orcamentoClick();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Impossível Importar Orçamentos para um Pedido Já Lançado. Verifique..."));
+
+    // A new order with a carrier modality and freight typed keeps them; the
+    // freight enters the total through the header's own rule.
+    t->limpar();
+    t->query1->field(QStringLiteral("MODALIDADE_FRETE")).setValue(1);
+    t->query1->field(QStringLiteral("VALOR_FRETE")).setValue(10.0);
+    t->importarOrcamentoPedido(91);
+    const int segundo = ler("SELECT NUMERO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO_ORCAMENTO = 91", e).toInt();
+    ASSERT_GT(segundo, numero.toInt());
+    EXPECT_EQ(cab("MODALIDADE_FRETE || '/' || CAST(VALOR_FRETE AS NUMERIC(9, 2)) || '/' || "
+                  "CAST(TOTAL_PRODUTO AS NUMERIC(9, 2)) || '/' || CAST(TOTAL AS NUMERIC(9, 2))",
+                  segundo),
+              QStringLiteral("1/10.00/25.00/35.00"));
+    EXPECT_EQ(t->codigoDigitado(), segundo);
+}
+
+TEST_P(GradePedidoVenda, PlateLookupOfTheCarrierAndCustomerRegisterOnTheOrdersCustomer)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    RegistrarTelasParties();
+    concederAcesso({QStringLiteral("frmcad_cliente")});
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 921, 'ALFA CARGAS', '1')", e);
+    for (auto [numero, placa] : {std::pair{1, "AAA-1111"}, std::pair{2, "AAA-2222"}})
+        executar("INSERT INTO IT_TRANSPORTADORA_VEICULO (EMPRESA, CADASTRO, CODIGO_INTERNO, TIPO, PLACA) "
+                 "VALUES (:E, 921, :N, 'Tração', :P)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"P", placa}});
+    pedido(51, "Pendente");
+    executar("UPDATE PEDIDO_VENDA SET TRANSPORTADORA = 921, TRANSP_CODIGO_INTERNO_PLACA = 1, "
+             "TRANSPORTADORA_PLACA = 'AAA-1111' WHERE EMPRESA = :E AND NUMERO = 51",
+             e);
+    auto t = abrir(51);
+    ScriptedDialogs dialogos;
+    // F4 on the plate: the carrier's plates; the chosen one kept with the vehicle's number.
+    t->pc->setCurrentWidget(t->edtplaca->parentWidget());
+    FocarNaPagina(t->edtplaca);
+    QApplication::processEvents();
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto& l = dynamic_cast<Tfrmcons_transportadora_placa&>(*janela);
+        ASSERT_EQ(l.janela().rowCount(), 2);
+        l.grade->setCurrentIndex(l.modelo().index(1, 0));
+        l.btnVoltar->click();
+    });
+    QTest::keyClick(t->edtplaca, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(t->query1->field(QStringLiteral("TRANSPORTADORA_PLACA")).asString(), QStringLiteral("AAA-2222"));
+    EXPECT_EQ(t->query1->field(QStringLiteral("TRANSP_CODIGO_INTERNO_PLACA")).asInt(), 1);
+    // Nothing chosen empties the plate.
+    telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+    QTest::keyClick(t->edtplaca, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_TRUE(t->query1->field(QStringLiteral("TRANSPORTADORA_PLACA")).isNull());
+
+    // F3 on the customer: the register opens on the order's customer.
+    int clienteNaAbertura = -1;
+    telasteste::aoAbrirModal([&clienteNaAbertura](QWidget* janela) {
+        clienteNaAbertura = ClienteAtual;
+        EXPECT_EQ(janela->metaObject()->className(), std::string("Tfrmcad_cliente"));
+        janela->close();
+    });
+    FocarNaPagina(t->edtcliente->codeEdit());
+    QTest::keyClick(t->edtcliente->codeEdit(), Qt::Key_F3);
+    QApplication::processEvents();
+    EXPECT_EQ(clienteNaAbertura, 11);
+    EXPECT_EQ(ClienteAtual, 0);
 }
 
 KELMARIS_ON_BOTH_ENGINES(GradePedidoVenda);

@@ -207,6 +207,29 @@ void GradeDetalhe::colunaDecimal(const QString& campo)
         d->setDecimalComma(campo);
 }
 
+void GradeDetalhe::colunaInteira(const QString& campo, std::function<bool()> permitido)
+{
+    if (ui::DataItemDelegate* d = delegado())
+        d->setDecimalAllowed(campo, [permitido](int) { return permitido(); });
+}
+
+void GradeDetalhe::currentChanged(const QModelIndex& atual, const QModelIndex& anterior)
+{
+    if (aoSairColuna && !voltandoColuna_ && modelo && atual.isValid() && anterior.isValid() &&
+        atual.row() == anterior.row() && atual.column() != anterior.column() &&
+        anterior.column() < modelo->columnCount() && !aoSairColuna(modelo->column(anterior.column()).field)) {
+        // Back to the column left, once the view has finished this move.
+        const QPersistentModelIndex volta(anterior);
+        voltandoColuna_ = true;
+        QTimer::singleShot(0, this, [this, volta] {
+            if (volta.isValid())
+                setCurrentIndex(volta);
+            voltandoColuna_ = false;
+        });
+    }
+    QTableView::currentChanged(atual, anterior);
+}
+
 void GradeDetalhe::definirTeclas(ui::KeyFilter& teclas)
 {
     // The filter compares without the keypad flag: one action per key.

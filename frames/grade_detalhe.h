@@ -137,6 +137,12 @@ public:
                       std::function<QString()> cadastro = {});
     // Typing "." in the column gives ",".
     void colunaDecimal(const QString& campo);
+    // The decimal separator is refused in the column while permitido() is
+    // false for the current row.
+    void colunaInteira(const QString& campo, std::function<bool()> permitido);
+    // Leaving a column for another one of the same row: false keeps the
+    // cursor in the column left.
+    std::function<bool(const QString& campo)> aoSairColuna;
     ui::DataItemDelegate* delegado() const;
 
 protected:
@@ -145,6 +151,7 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void keyReleaseEvent(QKeyEvent* evento) override;
+    void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
 
 private:
     void confirmar();
@@ -162,6 +169,7 @@ private:
     db::Transaction& tr_;
     bool entrando_ = false;
     bool voltandoDoEditor_ = false;
+    bool voltandoColuna_ = false;
 };
 
 // Saves the screen's row before its detail rows are typed (they refer to it);

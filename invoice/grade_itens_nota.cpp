@@ -285,6 +285,8 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
     auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
     const bool existe = !n->isEmpty();
     aliquotaIpiComissaoItemNota(tr, empresa, item, cab);
+    ParametrosSubstituicaoItem(tr, empresa, item, cab.cliente, cab.consumidorFinal, cab.estadoEmpresa,
+                               cab.reducaoSubstituicaoSimples);
     if (!porCodigo)
         return;
     regras_item_nota::CalculaImpostoImportacaoItem(item, cab.importacao, p.field(16).asDouble());
@@ -336,6 +338,7 @@ struct ProdutoEscolha {
     bool semNcm = false, ncmInativa = false, material = false;
     double precoVenda = 0, precoCusto = 0, pesoBruto = 0, pesoLiquido = 0;
     QVariant primeiroCodigoBarra, observacao;
+    QVariant fracionado; // the unit's PERMITE_QUANTIDADE_FRACIONADO
 };
 
 std::optional<ProdutoEscolha> lerProdutoEscolha(db::Transaction& tr, int empresa, int codigo)
@@ -344,9 +347,10 @@ std::optional<ProdutoEscolha> lerProdutoEscolha(db::Transaction& tr, int empresa
                                    "P.PRECO_VENDA, P.PESO_BRUTO, P.PESO_LIQUIDO, C.INATIVO, "
                                    "(SELECT FIRST 1 B.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = "
                                    "P.EMPRESA AND B.PRODUTO = P.CADASTRO), P.PRECO_CUSTO, "
-                                   "P.OBSERVACAO_FATURAMENTO_PRODUTO, P.REFERENCIA FROM PRODUTO P LEFT JOIN "
-                                   "CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
-                                   "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
+                                   "P.OBSERVACAO_FATURAMENTO_PRODUTO, P.REFERENCIA, U.PERMITE_QUANTIDADE_FRACIONADO "
+                                   "FROM PRODUTO P LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = "
+                                   "P.CLASSIFICACAO_FISCAL LEFT JOIN UNIDADE_MEDIDA U ON U.EMPRESA = P.EMPRESA AND "
+                                   "U.CADASTRO = P.UNIDADE WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
     q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("P"), codigo);
     q.open();
@@ -368,6 +372,7 @@ std::optional<ProdutoEscolha> lerProdutoEscolha(db::Transaction& tr, int empresa
     p.precoCusto = q.field(10).asDouble();
     p.observacao = valor(11);
     p.referencia = q.field(12).asString();
+    p.fracionado = valor(13);
     return p;
 }
 
@@ -425,8 +430,11 @@ void limparProdutoEscolha(QVariantMap& item, ModoEscolhaProduto modo)
     for (const QString& c : zeros)
         item.insert(c, 0.0);
     regras_item_nota::CalculaPesoItem(item, 0, 0);
-    // No product: no commission.
-    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), 0.0);
+    // No product: no commission and no tax-substitution parameters.
+    for (const char* c : {"PERCENTUAL_COMISSAO", "PERCENTUAL_ICMS_SUBSTITUICAO", "PERCENT_CARGA_TRIB_MEDIA_ST",
+                          "MVA_SUBSTITUICAO_TRIBUTARIA", "PERCENTUAL_REDUCAO_SUBSTITUICAO"})
+        item.insert(QLatin1String(c), 0.0);
+    item.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"), QVariant());
 }
 
 // The steps every way makes with a product taken.
@@ -454,6 +462,7 @@ void preencherProdutoEscolha(db::Transaction& tr, int empresa, QVariantMap& item
     regras_item_nota::CalculaPesoItem(item, p.pesoBruto, p.pesoLiquido);
     if (cabecalho && cabecalho->usaObservacaoFaturamento)
         item.insert(QStringLiteral("OBSERVACAO"), p.observacao);
+    item.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"), p.fracionado);
     if (porCodigo) {
         if (cabecalho && cabecalho->estadoCliente != cabecalho->estadoEmpresa)
             fciProdutoEscolhido(tr, empresa, item, p.codigo, cabecalho->emissao);
@@ -558,6 +567,118 @@ LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, con
     return {r.lote > 0 ? QString::number(r.lote) : QString(), r.mensagem};
 }
 
+SaidaLote SaidaColunaLote(db::Transaction& tr, int empresa, int produto, const QString& lote)
+{
+    db::Query p(tr, QStringLiteral("SELECT DESCRICAO, REFERENCIA, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), produto);
+    p.open();
+    if (p.isEmpty())
+        return {};
+    if (p.field(2).asString() != QLatin1String("2"))
+        return {SaidaLote::Acao::Esvazia, {}};
+    const QString descricao = p.field(0).asString(), referencia = p.field(1).asString();
+    db::Query l(tr, QStringLiteral("SELECT REFERENCIA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
+    l.setInt(QStringLiteral("E"), empresa);
+    l.setInt(QStringLiteral("N"), (QStringLiteral("0") + lote.trimmed()).toInt());
+    l.open();
+    if (l.isEmpty())
+        return {SaidaLote::Acao::Pergunta, QStringLiteral("O Produto ") + descricao +
+                                               QStringLiteral(" controla Lote.\rDesejas Informar um Lote a este Produto ?")};
+    if (l.field(0).asString() != referencia)
+        return {SaidaLote::Acao::Cancela, QStringLiteral("O Produto ") + descricao + QStringLiteral(" possuí a referência ") +
+                                              referencia + QStringLiteral("\rO Lote ") + lote +
+                                              QStringLiteral(" está utilizando a Referência ") + l.field(0).asString() +
+                                              QStringLiteral(". Verifique...")};
+    return {};
+}
+
+ColunasItensEmpresa ColunasItensEmpresa::daEmpresaAtual()
+{
+    ColunasItensEmpresa e;
+    e.lote = ParametroAtivo(QStringLiteral("USA_LOTE_PRODUCAO_VENDA"));
+    e.bonificacao = ParametroAtivo(QStringLiteral("UTILIZA_BONIFICACAO"));
+    e.numeroPedido = ParametroAtivo(QStringLiteral("MOSTRA_NUMERO_PEDIDO_VENDA_ITNF"));
+    e.complemento = ParametroAtivo(QStringLiteral("USA_COMPLEMENTO_ITENS_VENDA"));
+    e.observacao = ParametroAtivo(QStringLiteral("USA_OBS_FATURAMENTO_PRODUTO"));
+    return e;
+}
+
+QStringList ColunasOcultasItens(const AjusteTela& tipo, const ColunasItensEmpresa& e)
+{
+    QStringList ocultas;
+    const auto ocultar = [&ocultas](bool mostra, std::initializer_list<const char*> colunas) {
+        if (!mostra)
+            for (const char* c : colunas)
+                ocultas << QLatin1String(c);
+    };
+    ocultar(e.lote, {"LOTE"});
+    ocultar(e.bonificacao, {"BONIFICADO"});
+    ocultar(tipo.colunasImportacao,
+            {"VALOR_UNITARIO_INVOICE", "NUMERO_ADICAO_IMPORTACAO", "SEQ_ADICAO_IMPORTACAO", "NUMERO_DRAWBACK_IMPORTACAO",
+             "ALIQUOTA_IMPORTACAO", "BASE_CALCULO_IMPORTACAO", "VALOR_IMPOSTO_IMPORTACAO", "VALOR_DESPESA_ADUANEIRA",
+             "VALOR_OPERACAO_FINANCEIRA"});
+    ocultar(tipo.colunasImpostoManual, {"BASE_ICMS", "VALOR_SUBSTITUICAO_TRIBUTARIA", "ALIQUOTA_IPI", "BASE_IPI"});
+    ocultar(tipo.colunasSubstituicao, {"VALOR_ICMS", "PERCENTUAL_ICMS_SUBSTITUICAO", "MVA_SUBSTITUICAO_TRIBUTARIA",
+                                       "PERCENTUAL_REDUCAO_SUBSTITUICAO", "BASE_SUBSTITUICAO_TRIBUTARIA"});
+    ocultar(tipo.colunasExportacao, {"NUMERO_REGISTRO_EXPORTACAO", "NFE_REGISTRO_EXPORTACAO"});
+    ocultar(e.numeroPedido, {"NUMERO_PEDIDO", "SEQ_PEDIDO"});
+    ocultar(e.complemento, {"COMPLEMENTO_PRODUTO"});
+    ocultar(e.observacao, {"OBSERVACAO"});
+    return ocultas;
+}
+
+void ParametrosSubstituicaoItem(db::Transaction& tr, int empresa, QVariantMap& item, int cliente, bool consumidorFinal,
+                                const QString& estadoEmpresa, double reducaoSubstituicaoSimples)
+{
+    const auto zerar = [&item] {
+        for (const char* c : {"PERCENTUAL_ICMS_SUBSTITUICAO", "PERCENT_CARGA_TRIB_MEDIA_ST", "MVA_SUBSTITUICAO_TRIBUTARIA",
+                              "PERCENTUAL_REDUCAO_SUBSTITUICAO"})
+            item.insert(QLatin1String(c), 0.0);
+    };
+    db::Query p(tr, QStringLiteral("SELECT P.CLASSIFICACAO_FISCAL, P.TIPO_TRATAMENTO_ESPECIFICO, "
+                                   "N.INCIDE_SUBSTITUICAO_TRIBUTARIA FROM RDB$DATABASE LEFT JOIN PRODUTO P ON "
+                                   "P.EMPRESA = :E AND P.CADASTRO = :P LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = :E "
+                                   "AND N.CADASTRO = :N"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), item.value(QStringLiteral("PRODUTO")).toInt());
+    p.setString(QStringLiteral("N"), item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
+    p.open();
+    const QString ncm = p.field(0).asString();
+    if (p.field(2).asString() != QLatin1String("2") || ncm.trimmed().isEmpty()) {
+        zerar();
+        return;
+    }
+    db::Query c(tr, QStringLiteral("SELECT C.ESTADO, C.TIPO_SUBSTITUICAO_TRIBUTARIA, C.ENQUADRAMENTO_TRIBUTARIO, "
+                                   "A.ICMS_ORIGEM_ESTADO, A.ICMS_DESTINO_ESTADO, I.MVA, I.ICMS_ST, "
+                                   "I.PERCENTUAL_REDUCAO_BASE_ST, I.PERCENTUAL_CARGA_TRIB_MEDIA, I.EMPRESA FROM "
+                                   "RDB$DATABASE LEFT JOIN CLIENTE C ON C.EMPRESA = :E AND C.CADASTRO = :C LEFT JOIN "
+                                   "ALIQUOTA_ESTADO A ON A.EMPRESA = :E AND A.ESTADO = C.ESTADO LEFT JOIN "
+                                   "IMPOSTOS_CLASSIFICACAO_FISCAL I ON I.EMPRESA = :E AND I.CLASSIFICACAO_FISCAL = :NCM "
+                                   "AND I.ESTADO = C.ESTADO"));
+    c.setInt(QStringLiteral("E"), empresa);
+    c.setInt(QStringLiteral("C"), cliente);
+    c.setString(QStringLiteral("NCM"), ncm);
+    c.open();
+    if (c.isEmpty() || c.field(9).isNull() || c.field(1).asString() == QLatin1String("Nenhuma")) {
+        zerar();
+        return;
+    }
+    const QString estado = c.field(0).asString();
+    const bool foraEstado = estado != estadoEmpresa;
+    const auto r2 = [](double v) { return os::roundHalfAway(v, 2); };
+    if (p.field(1).asInt() == 0)
+        item.insert(QStringLiteral("ALIQUOTA_ICMS"), r2(c.field(foraEstado ? 4 : 3).asDouble()));
+    item.insert(QStringLiteral("PERCENTUAL_ICMS_SUBSTITUICAO"), r2(c.field(6).asDouble()));
+    item.insert(QStringLiteral("PERCENT_CARGA_TRIB_MEDIA_ST"), r2(c.field(8).asDouble()));
+    item.insert(QStringLiteral("MVA_SUBSTITUICAO_TRIBUTARIA"),
+                estado == QLatin1String("MG") && consumidorFinal ? 0.0 : r2(c.field(5).asDouble()));
+    if (c.field(2).asString() == QLatin1String("Simples Federal"))
+        item.insert(QStringLiteral("PERCENTUAL_REDUCAO_SUBSTITUICAO"),
+                    r2(foraEstado ? c.field(7).asDouble() : reducaoSubstituicaoSimples));
+}
+
 namespace {
 
 CabecalhoEscolha cabecalhoEscolhaNota(NotaFiscalVenda& nota)
@@ -579,6 +700,7 @@ CabecalhoEscolha cabecalhoEscolhaNota(NotaFiscalVenda& nota)
     cab.utilizaPrecoCusto = h("UTILIZA_PRECO_CUSTO").asString() == QLatin1String("2");
     cab.usaObservacaoFaturamento = ParametroAtivo(QStringLiteral("USA_OBS_FATURAMENTO_PRODUTO"));
     cab.emissao = h("EMISSAO").asDate();
+    cab.reducaoSubstituicaoSimples = ParsisEmpresaAtual().REDUCAO_SUBSTITUICAO_SIMPLES();
     return cab;
 }
 
@@ -618,10 +740,15 @@ void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     grade.colunasPuladas.clear();
     if (!importacao && finalidade != QLatin1String("Complementar"))
         grade.colunasPuladas << QStringLiteral("TOTAL");
-    if (!ParametroAtivo(QStringLiteral("USA_LOTE_PRODUCAO_VENDA")))
-        grade.colunasPuladas << QStringLiteral("LOTE");
-    if (!ParametroAtivo(QStringLiteral("UTILIZA_BONIFICACAO")))
-        grade.colunasPuladas << QStringLiteral("BONIFICADO");
+    // Columns of other kinds of invoice, and those the company does not use,
+    // are hidden and passed over.
+    const QStringList ocultas =
+        ColunasOcultasItens(nota.query1.isActive() ? nota.AjustaTelaTipoNota() : AjustaTelaTipoNota(TipoNota{}),
+                            ColunasItensEmpresa::daEmpresaAtual());
+    grade.colunasPuladas << ocultas;
+    if (grade.modelo)
+        for (int i = 0; i < grade.modelo->columnCount(); ++i)
+            grade.setColumnHidden(i, ocultas.contains(grade.modelo->column(i).field, Qt::CaseInsensitive));
     const bool gravada = nota.query1.isActive() && nota.query1.state() != db::DatasetState::Insert;
     const int numero = gravada ? numeroNota(nota) : 0;
     grade.reabrir([&](db::Query& q) {
@@ -638,9 +765,11 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     QStringList sets;
     for (const QString& coluna : c.mid(4))
         sets << coluna + QStringLiteral(" = :") + coluna;
-    d.setSelectSql(QStringLiteral("SELECT %1 FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = "
-                                  ":NUMERO ORDER BY EMPRESA, SERIE, NUMERO, SEQ")
-                       .arg(c.join(QStringLiteral(", "))));
+    // The unit's fractional flag is read with the item; it is never stored.
+    d.setSelectSql(QStringLiteral("SELECT I.%1, U.PERMITE_QUANTIDADE_FRACIONADO FROM IT_NOTA I LEFT JOIN UNIDADE_MEDIDA "
+                                  "U ON U.EMPRESA = I.EMPRESA AND U.CADASTRO = I.UNIDADE WHERE I.EMPRESA = :EMPRESA AND "
+                                  "I.SERIE = :SERIE AND I.NUMERO = :NUMERO ORDER BY I.EMPRESA, I.SERIE, I.NUMERO, I.SEQ")
+                       .arg(c.join(QStringLiteral(", I."))));
     d.setInsertSql(QStringLiteral("INSERT INTO IT_NOTA (%1) VALUES (:%2)")
                        .arg(c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))));
     d.setModifySql(sqlAlteracaoItens(sets));
@@ -797,7 +926,10 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                                            p ? p->tipoTratamentoEspecifico : 0)
                       : 0.0);
         m.insert(QStringLiteral("BONIFICADO"), bonificacao ? QStringLiteral("Sim") : QStringLiteral("Não"));
-        aliquotaIpiComissaoItemNota(nota.trnota, nota.empresa(), m, cabecalhoEscolhaNota(nota));
+        const CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
+        aliquotaIpiComissaoItemNota(nota.trnota, nota.empresa(), m, cab);
+        ParametrosSubstituicaoItem(nota.trnota, nota.empresa(), m, cab.cliente, cab.consumidorFinal, cab.estadoEmpresa,
+                                   cab.reducaoSubstituicaoSimples);
     });
     regra(QStringLiteral("VALOR_UNITARIO_INVOICE"), [&nota](QVariantMap& m, const QString& t) {
         const QString aviso = regras_item_nota::ValorInvoiceDigitado(
@@ -917,10 +1049,21 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         col("LOTE", "Lote", 50),
         col("BONIFICADO", "Bonificado", 70),
         col("QUANTIDADE", "Quantidade", 80, ",0.000", "0.00000"),
+        col("VALOR_UNITARIO_INVOICE", "Valor Invoice", 90, ",0.000000", "0.000000"),
         col("VALOR", "Valor", 85, ",0.00", "0.00000000"),
-        col("DESCONTO", "% Desconto", 70, ",0.00", "0.00"),
+        ParametroAtivo(QStringLiteral("UTILIZA_VALOR_DESCONTO_NFE"))
+            ? col("VALOR_DESCONTO", "R$ Desconto", 80, ",0.00", "0.00")
+            : col("DESCONTO", "% Desconto", 70, ",0.00", "0.00"),
         col("PERCENTUAL_COMISSAO", "% Comis.", 60, ",0.00", "0.00"),
         col("TOTAL", "Total", 90, ",0.00", "0.00"),
+        col("NUMERO_ADICAO_IMPORTACAO", "Nº Adição", 60, "000", "0"),
+        col("SEQ_ADICAO_IMPORTACAO", "Seq. Adição", 65, "000", "0"),
+        col("NUMERO_DRAWBACK_IMPORTACAO", "Drawback", 85),
+        col("ALIQUOTA_IMPORTACAO", "% I. I.", 55, ",0.00", "0.00"),
+        col("BASE_CALCULO_IMPORTACAO", "B.C. I. I.", 85, ",0.00", "0.00"),
+        col("VALOR_IMPOSTO_IMPORTACAO", "Valor I. I.", 85, ",0.00", "0.00"),
+        col("VALOR_DESPESA_ADUANEIRA", "Desp. Aduaneira", 90, ",0.00", "0.00"),
+        col("VALOR_OPERACAO_FINANCEIRA", "Valor Oper. Financ.", 100, ",0.00", "0.00"),
         col("TRIBUTO", "CST Icms", 60),
         col("ALIQUOTA_ICMS", "% ICMS", 55, ",0.00", "0.00"),
         col("BASE_ICMS", "Base Icms", 85, ",0.000", "0.00"),
@@ -936,15 +1079,99 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         col("VALOR_IPI", "Valor IPI", 85, ",0.00", "0.00"),
         col("PERCENTUAL_IPI_DEVOLUCAO", "Perc. Dev. IPI (%)", 90, ",0.00", "0.00"),
         col("VALOR_IPI_DEVOLUCAO", "Valor IPI Devolução", 100, ",0.00", "0.00"),
+        col("NUMERO_PEDIDO", "Nº Pedido", 80),
+        col("SEQ_PEDIDO", "Seq.Pedido", 65),
+        col("COMPLEMENTO_PRODUTO", "Complemento do Produto", 200),
+        col("NUMERO_REGISTRO_EXPORTACAO", "Nº Regsitro Exportação", 110),
+        col("NFE_REGISTRO_EXPORTACAO", "Chave de acesso da NFe de Compra do produto", 260),
         col("PESO_BRUTO_UNITARIO", "Peso Bruto (Unit)", 95, ",0.00000", "0.00000"),
         col("PESO_LIQUIDO_UNITARIO", "Peso Líq. (Unit)", 95, ",0.00000", "0.00000"),
         col("PESO_BRUTO", "Peso Bruto (Total)", 95, ",0.00000", "0.00000"),
         col("PESO_LIQUIDO", "Peso Líq. (Total)", 95, ",0.00000", "0.00000"),
+        col("OBSERVACAO", "Observação", 200),
     };
     colunasGrade[5].pickList = {QStringLiteral("Sim"), QStringLiteral("Não")};
     grade.definirColunas(colunasGrade);
-    for (const char* c : {"QUANTIDADE", "VALOR", "PERCENTUAL_COMISSAO", "TRIBUTO", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"})
+    for (const char* c : {"QUANTIDADE", "VALOR", "PERCENTUAL_COMISSAO", "VALOR_OPERACAO_FINANCEIRA", "TRIBUTO",
+                          "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"})
         grade.colunaDecimal(QLatin1String(c));
+    // Whole quantities unless the item's unit allows fractions.
+    grade.colunaInteira(QStringLiteral("QUANTIDADE"), [&d] {
+        return d.field(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO")).asString() == QLatin1String("2");
+    });
+    // The lot column (production lots): F4 the product's lots, F3 the lot
+    // programming, and the check when it is left.
+    const auto lotesProducao = [&nota] {
+        return nota.NotaEditavel && ParametroAtivo(QStringLiteral("USA_LOTE_PRODUCAO_VENDA")) &&
+               ParsisEmpresaAtual().TIPO_LOTE() == QLatin1String("Lote Producao");
+    };
+    grade.colunaCodigo(
+        QStringLiteral("LOTE"),
+        [&grade, &nota, lotesProducao]() -> QString {
+            if (!lotesProducao())
+                return {};
+            db::Query p(nota.trnota, QStringLiteral("SELECT REFERENCIA, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E "
+                                                    "AND CADASTRO = :P"));
+            p.setInt(QStringLiteral("E"), nota.empresa());
+            p.setInt(QStringLiteral("P"), grade.dados.field(QStringLiteral("PRODUTO")).asInt());
+            p.open();
+            if (p.isEmpty() || p.field(1).asString() != QLatin1String("2"))
+                return {};
+            PedidoPesquisa pedido;
+            pedido.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
+            pedido.modo = QStringLiteral("n");
+            pedido.texto = p.field(0).asString();
+            pedido.filtro.tipo = p.field(0).asString();
+            RespostaPesquisa r;
+            {
+                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_lote_producao"), nullptr, true); });
+            }
+            if (!r.escolheu())
+                return {};
+            db::Query l(nota.trnota, QStringLiteral("SELECT NUMERO FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
+            l.setInt(QStringLiteral("E"), nota.empresa());
+            l.setInt(QStringLiteral("N"), r.codigo);
+            l.open();
+            if (l.isEmpty()) {
+                if (!grade.dados.isEditing())
+                    grade.dados.edit();
+                grade.dados.field(QStringLiteral("LOTE")).setNull();
+                return {};
+            }
+            return QString::number(r.codigo);
+        },
+        [&grade, lotesProducao]() -> QString {
+            if (lotesProducao()) {
+                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+                AbrirFormulario(QStringLiteral("Tfrmmov_programacao_lote"), nullptr, true);
+            }
+            return {};
+        });
+    grade.aoSairColuna = [&grade, &nota, lotesProducao](const QString& campo) {
+        if (campo.compare(QLatin1String("LOTE"), Qt::CaseInsensitive) != 0 || !lotesProducao() || !grade.dados.isActive())
+            return true;
+        const SaidaLote s = SaidaColunaLote(nota.trnota, nota.empresa(), grade.dados.field(QStringLiteral("PRODUTO")).asInt(),
+                                            grade.dados.field(QStringLiteral("LOTE")).asString());
+        switch (s.acao) {
+        case SaidaLote::Acao::Segue:
+            return true;
+        case SaidaLote::Acao::Esvazia:
+            if (!grade.dados.field(QStringLiteral("LOTE")).isNull()) {
+                if (!grade.dados.isEditing())
+                    grade.dados.edit();
+                grade.dados.field(QStringLiteral("LOTE")).setNull();
+            }
+            return true;
+        case SaidaLote::Acao::Pergunta:
+            return !Confirmar(s.mensagem);
+        case SaidaLote::Acao::Cancela:
+            MensagemAtencao(s.mensagem);
+            grade.cancelar();
+            return false;
+        }
+        return true;
+    };
     // F4 (or the button) on the product: the product lookup; its code goes
     // into the cell as if typed, so it passes the same checks. F3: the
     // product's registration.

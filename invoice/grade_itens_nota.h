@@ -3,6 +3,7 @@
 // typed text makes of the item, and the item save and delete run around the
 // grid's own row write, in the invoice's transaction.
 #include "invoice/itens_nota.h"
+#include "invoice/regras_nota.h"
 
 #include <QDate>
 #include <QStringList>
@@ -25,6 +26,7 @@ struct CabecalhoEscolha {
     int numeroPedido = 0, tabelaPrecoVenda = 0, cliente = 0;
     bool utilizaPrecoCusto = false, usaObservacaoFaturamento = false;
     QDate emissao; // the month whose import-content sheet the item takes
+    double reducaoSubstituicaoSimples = 0; // PARSIS.REDUCAO_SUBSTITUICAO_SIMPLES
     QStringList avisos; // warnings of the choice, to be shown
 };
 // The product typed by code: nothing when accepted, else the refusal
@@ -52,5 +54,29 @@ struct LoteDigitado {
 };
 LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto,
                               const QString& tipoLote);
+
+// Leaving the lot column (production lots): the user goes on, the lot is
+// emptied (a product not billed by lot), the user is asked whether to type a
+// lot (the product is billed by lot and has none), or the item's changes are
+// dropped (a lot of another reference, with the message).
+struct SaidaLote {
+    enum class Acao { Segue, Esvazia, Pergunta, Cancela } acao = Acao::Segue;
+    QString mensagem;
+};
+SaidaLote SaidaColunaLote(db::Transaction& tr, int empresa, int produto, const QString& lote);
+
+// The columns of the grid hidden for the invoice's kind and the company's
+// switches.
+struct ColunasItensEmpresa {
+    bool lote = false, bonificacao = false, numeroPedido = false, complemento = false, observacao = false;
+    static ColunasItensEmpresa daEmpresaAtual();
+};
+QStringList ColunasOcultasItens(const AjusteTela& tipo, const ColunasItensEmpresa& e);
+
+// The tax-substitution parameters of the item (BuscaAliquotaIcmsSt): the ICMS
+// rate, ST rate, MVA, ST reduction and average tax load from the product's
+// classification for the customer's state.
+void ParametrosSubstituicaoItem(db::Transaction& tr, int empresa, QVariantMap& item, int cliente, bool consumidorFinal,
+                                const QString& estadoEmpresa, double reducaoSubstituicaoSimples);
 
 } // namespace itens_nota

@@ -736,6 +736,159 @@ TEST_P(ItensNota, LotTypedIntoTheItem)
     }
 }
 
+TEST_P(ItensNota, LeavingTheLotColumn)
+{
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, CONTROLA_LOTE) VALUES (:E, 12, 'SEM LOTE', "
+             "'REF-A', '1')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr(banco);
+    using A = itens_nota::SaidaLote::Acao;
+    const QString pergunta = QStringLiteral("O Produto PRODUTO 10 controla Lote.\rDesejas Informar um Lote a este Produto ?");
+    struct Caso {
+        int produto;
+        QString lote;
+        A acao;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {10, "5", A::Segue, {}},
+        {10, {}, A::Pergunta, pergunta},
+        {10, "99", A::Pergunta, pergunta},
+        {10, "8", A::Cancela, "O Produto PRODUTO 10 possuí a referência REF-A\rO Lote 8 está utilizando a Referência "
+                              "REF-B. Verifique..."},
+        {12, "5", A::Esvazia, {}},
+        {99, "5", A::Segue, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.produto).arg(c.lote).toStdString());
+        const auto r = itens_nota::SaidaColunaLote(tr, EmpresaAtual, c.produto, c.lote);
+        EXPECT_EQ(r.acao, c.acao);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+    }
+}
+
+TEST_P(ItensNota, TaxSubstitutionParametersOfTheItem)
+{
+    const QString ncm = QStringLiteral("3920.%1").arg(EmpresaAtual);
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("UPDATE PRODUTO SET CLASSIFICACAO_FISCAL = :N, TIPO_TRATAMENTO_ESPECIFICO = 0 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}, {"N", ncm}});
+    executar("UPDATE PRODUTO SET TIPO_TRATAMENTO_ESPECIFICO = 1 WHERE EMPRESA = :E AND CADASTRO = 11",
+             {{"E", EmpresaAtual}});
+    int seq = 0;
+    for (const char* uf : {"PR", "SC", "MG"}) {
+        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+                 "VALUES (:E, :U, 17, 12)",
+                 {{"E", EmpresaAtual}, {"U", uf}});
+        executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST, "
+                 "PERCENTUAL_REDUCAO_BASE_ST, PERCENTUAL_CARGA_TRIB_MEDIA) VALUES (:E, :N, :S, :U, 40, 18, 30, 5.25)",
+                 {{"E", EmpresaAtual}, {"N", ncm}, {"S", ++seq}, {"U", uf}});
+    }
+    struct Caso {
+        const char* nome;
+        int produto;
+        const char *natureza, *estado, *tipoSt, *enquadramento;
+        bool consumidorFinal;
+        double aliquota, st, mva, reducao, carga;
+    };
+    // The item comes with ICMS 9 and an ST reduction of 7 typed.
+    const std::vector<Caso> casos = {
+        {"other state", 10, "5102", "PR", "Normal", "Lucro Real", false, 12, 18, 40, 7, 5.25},
+        {"own state", 10, "5102", "SC", "Normal", "Lucro Real", false, 17, 18, 40, 7, 5.25},
+        {"blank type is Normal", 10, "5102", "PR", "", "Lucro Real", false, 12, 18, 40, 7, 5.25},
+        {"Nenhuma clears", 10, "5102", "PR", "Nenhuma", "Lucro Real", false, 9, 0, 0, 0, 0},
+        {"Simples elsewhere", 10, "5102", "PR", "Normal", "Simples Federal", false, 12, 18, 40, 30, 5.25},
+        {"Simples at home", 10, "5102", "SC", "Normal", "Simples Federal", false, 17, 18, 40, 25, 5.25},
+        {"MG final consumer", 10, "5102", "MG", "Normal", "Lucro Real", true, 12, 18, 0, 7, 5.25},
+        {"special treatment keeps its rate", 11, "5102", "PR", "Normal", "Lucro Real", false, 9, 18, 40, 7, 5.25},
+        {"nature without ST", 10, "5949", "PR", "Normal", "Lucro Real", false, 9, 0, 0, 0, 0},
+        {"state without a row", 10, "5102", "RS", "Normal", "Lucro Real", false, 9, 0, 0, 0, 0},
+    };
+    int cliente = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, TIPO_SUBSTITUICAO_TRIBUTARIA, "
+                 "ENQUADRAMENTO_TRIBUTARIO) VALUES (:E, :C, 'C', :U, :T, :Q)",
+                 {{"E", EmpresaAtual}, {"C", ++cliente}, {"U", c.estado}, {"T", c.tipoSt}, {"Q", c.enquadramento}});
+        db::Transaction tr(banco);
+        QVariantMap i{{"PRODUTO", c.produto}, {"NATUREZA_OPERACAO", c.natureza}, {"ALIQUOTA_ICMS", 9.0},
+                      {"PERCENTUAL_REDUCAO_SUBSTITUICAO", 7.0}};
+        itens_nota::ParametrosSubstituicaoItem(tr, EmpresaAtual, i, cliente, c.consumidorFinal, "SC", 25);
+        EXPECT_EQ(i["ALIQUOTA_ICMS"].toDouble(), c.aliquota);
+        EXPECT_EQ(i["PERCENTUAL_ICMS_SUBSTITUICAO"].toDouble(), c.st);
+        EXPECT_EQ(i["MVA_SUBSTITUICAO_TRIBUTARIA"].toDouble(), c.mva);
+        EXPECT_EQ(i["PERCENTUAL_REDUCAO_SUBSTITUICAO"].toDouble(), c.reducao);
+        EXPECT_EQ(i["PERCENT_CARGA_TRIB_MEDIA_ST"].toDouble(), c.carga);
+    }
+}
+
+TEST_P(ItensNota, ProductChoiceTakesTheUnitsFractionFlag)
+{
+    const QString ncm = QStringLiteral("9401.%1").arg(EmpresaAtual);
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, PERMITE_QUANTIDADE_FRACIONADO) VALUES (:E, 'KG', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, PERMITE_QUANTIDADE_FRACIONADO) VALUES (:E, 'UN', '1')",
+             {{"E", EmpresaAtual}});
+    for (auto [codigo, unidade] : {std::pair{30, "KG"}, std::pair{31, "UN"}, std::pair{32, "CX"}})
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_PRODUTO, "
+                 "CLASSIFICACAO_FISCAL, REFERENCIA) VALUES (:E, :P, 'P', :U, '1', '2', :N, :R)",
+                 {{"E", EmpresaAtual}, {"P", codigo}, {"U", unidade}, {"N", ncm}, {"R", QStringLiteral("F%1").arg(codigo)}});
+    db::Transaction tr(banco);
+    for (auto [codigo, flag] : {std::pair{30, "2"}, std::pair{31, "1"}, std::pair{32, ""}}) {
+        SCOPED_TRACE(codigo);
+        QVariantMap porCodigo, porReferencia, porBarra;
+        ASSERT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, porCodigo, QString::number(codigo), false), "");
+        ASSERT_EQ(itens_nota::EscolherProdutoReferencia(tr, EmpresaAtual, porReferencia,
+                                                        QStringLiteral("F%1").arg(codigo), false), "");
+        ASSERT_EQ(itens_nota::EscolherProdutoCodigoBarra(tr, EmpresaAtual, porBarra, QString::number(codigo)), "");
+        for (const QVariantMap* i : {&porCodigo, &porReferencia, &porBarra})
+            EXPECT_EQ((*i)["PERMITE_QUANTIDADE_FRACIONADO"].toString(), QLatin1String(flag));
+    }
+    QVariantMap recusado{{"PERMITE_QUANTIDADE_FRACIONADO", "2"}};
+    itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, recusado, "999", false);
+    EXPECT_TRUE(recusado["PERMITE_QUANTIDADE_FRACIONADO"].isNull()) << "no product, no fractions";
+}
+
+TEST(ColunasItensNota, HiddenByInvoiceKindAndCompanySwitches)
+{
+    const QStringList importacao = {"VALOR_UNITARIO_INVOICE", "NUMERO_ADICAO_IMPORTACAO", "SEQ_ADICAO_IMPORTACAO",
+                                    "NUMERO_DRAWBACK_IMPORTACAO", "ALIQUOTA_IMPORTACAO", "BASE_CALCULO_IMPORTACAO",
+                                    "VALOR_IMPOSTO_IMPORTACAO", "VALOR_DESPESA_ADUANEIRA", "VALOR_OPERACAO_FINANCEIRA"};
+    const QStringList manual = {"BASE_ICMS", "VALOR_SUBSTITUICAO_TRIBUTARIA", "ALIQUOTA_IPI", "BASE_IPI"};
+    const QStringList st = {"VALOR_ICMS", "PERCENTUAL_ICMS_SUBSTITUICAO", "MVA_SUBSTITUICAO_TRIBUTARIA",
+                            "PERCENTUAL_REDUCAO_SUBSTITUICAO", "BASE_SUBSTITUICAO_TRIBUTARIA"};
+    const QStringList exportacao = {"NUMERO_REGISTRO_EXPORTACAO", "NFE_REGISTRO_EXPORTACAO"};
+    const QStringList empresa = {"LOTE", "BONIFICADO", "NUMERO_PEDIDO", "SEQ_PEDIDO", "COMPLEMENTO_PRODUTO", "OBSERVACAO"};
+    struct Caso {
+        const char* nome;
+        TipoNota tipo;
+        QStringList ocultas; // besides the company's switches, all off
+    };
+    const std::vector<Caso> casos = {
+        {"ordinary sale", {}, importacao + manual + exportacao},
+        {"import", {true, false, false, false, false}, exportacao + st},
+        {"export", {false, true, false, false, false}, importacao + manual},
+        {"complementary", {false, false, true, false, false}, importacao + exportacao},
+        {"taxes typed by the nature", {false, false, false, true, false}, importacao + exportacao},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList esperadas = c.ocultas + empresa, obtidas =
+            itens_nota::ColunasOcultasItens(AjustaTelaTipoNota(c.tipo), {});
+        esperadas.sort();
+        obtidas.sort();
+        EXPECT_EQ(obtidas, esperadas);
+    }
+    // Each company switch shows its own columns.
+    const itens_nota::ColunasItensEmpresa todas{true, true, true, true, true};
+    QStringList ordinaria = itens_nota::ColunasOcultasItens(AjustaTelaTipoNota({}), todas), esperadas =
+        importacao + manual + exportacao;
+    ordinaria.sort();
+    esperadas.sort();
+    EXPECT_EQ(ordinaria, esperadas);
+}
+
 KELMARIS_ON_BOTH_ENGINES(ItensNota);
 
 } // namespace

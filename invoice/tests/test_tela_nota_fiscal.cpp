@@ -170,8 +170,10 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
     for (int i = 0; i < 3; ++i)
         tecla(Qt::Key_Return);
     EXPECT_EQ(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString(), QStringLiteral("Quantidade"));
-    texto(QStringLiteral("4"));
+    // The unit has no fractions: the separator typed is refused.
+    texto(QStringLiteral(".4"));
     tecla(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(g->dados.field("QUANTIDADE").asDouble(), 4);
     EXPECT_DOUBLE_EQ(g->dados.field("PESO_LIQUIDO").asDouble(), 4.8);
     // Enter past the last column stores the row and opens the next one.
     for (int i = 0; i < 40 && g->currentIndex().row() == 0; ++i)

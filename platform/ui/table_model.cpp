@@ -445,6 +445,11 @@ void DataItemDelegate::setDecimalComma(const QString& field)
     decimalCommaFields_ << field;
 }
 
+void DataItemDelegate::setDecimalAllowed(const QString& field, std::function<bool(int row)> allowed)
+{
+    decimalAllowed_.insert(field.toUpper(), std::move(allowed));
+}
+
 void DataItemDelegate::setCellKey(const QString& field, int key, CellKeyAction action)
 {
     cellKeys_.push_back({field, key, std::move(action)});
@@ -473,6 +478,11 @@ bool DataItemDelegate::eventFilter(QObject* object, QEvent* event)
         const QModelIndex index = view->currentIndex();
         const QString field = fieldOf(index);
         if (!field.isEmpty()) {
+            if (!onView && (key->text() == QLatin1String(".") || key->text() == QLatin1String(","))) {
+                const auto allowed = decimalAllowed_.constFind(field.toUpper());
+                if (allowed != decimalAllowed_.constEnd() && *allowed && !(*allowed)(index.row()))
+                    return true;
+            }
             if (!onView && key->text() == QLatin1String(".") &&
                 decimalCommaFields_.contains(field, Qt::CaseInsensitive)) {
                 QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), QStringLiteral(","),

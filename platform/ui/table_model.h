@@ -171,6 +171,9 @@ public:
     // Options a grid declares for its columns, by field name.
     // A "." typed in the column's editor becomes "," (the decimal separator).
     void setDecimalComma(const QString& field);
+    // The decimal separator ("." or ",") typed in the column's editor is
+    // refused while allowed(row) is false (whole quantities only).
+    void setDecimalAllowed(const QString& field, std::function<bool(int row)> allowed);
     // The key (no modifier) in the column, on its cell or in its open editor,
     // runs the action on the row; a code it answers goes into the cell as if
     // typed (an empty answer changes nothing). What was being typed is dropped.
@@ -189,6 +192,7 @@ private:
     QString fieldOf(const QModelIndex& index) const;
     std::vector<CellKey> cellKeys_;
     QStringList decimalCommaFields_;
+    QHash<QString, std::function<bool(int row)>> decimalAllowed_;
     bool watchingView_ = false;
 };
 

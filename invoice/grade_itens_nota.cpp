@@ -239,12 +239,25 @@ void fciProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, in
 
 // Steps of the product choice that follow from the natures and the product.
 // The ways of choosing a product fill the item alike but for these steps.
-enum class ModoEscolhaProduto { Codigo, Referencia, CodigoBarra };
+// The lookup takes a product three ways: by its code (Pesquisa), or in the
+// bar-code mode by the bar code it returned (PesquisaBarra) or, without one,
+// by the code (PesquisaCodigo).
+enum class ModoEscolhaProduto { Codigo, Referencia, CodigoBarra, Pesquisa, PesquisaBarra, PesquisaCodigo };
+
+bool pelaPesquisa(ModoEscolhaProduto m)
+{
+    return m == ModoEscolhaProduto::Pesquisa || m == ModoEscolhaProduto::PesquisaBarra ||
+           m == ModoEscolhaProduto::PesquisaCodigo;
+}
 
 void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab,
                               ModoEscolhaProduto modo)
 {
     const bool porCodigo = modo == ModoEscolhaProduto::Codigo;
+    const bool pesquisa = pelaPesquisa(modo);
+    // The lookup's ways but its bar-code row take the bonus and the ICMS
+    // situation from the item's nature, as the typed code does from the header's.
+    const bool naturezaDoItem = pesquisa && modo != ModoEscolhaProduto::PesquisaBarra;
     const auto lerNatureza = [&](const QString& codigo) {
         auto q = std::make_unique<db::Query>(
             tr, QStringLiteral("SELECT GERA_BONIFICACAO, INCIDE_IPI, GERA_COMISSAO, TRIBUTO, TRIBUTO_CONSUMIDOR FROM "
@@ -274,8 +287,8 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
                                                       : QStringLiteral("Não"));
     }
     // A special ICMS treatment takes the operation's rate under the nature
-    // the item has before its product's own.
-    if (p.field(14).asInt() > 0)
+    // the item has before its product's own (not in the lookup).
+    if (!pesquisa && p.field(14).asInt() > 0)
         item.insert(QStringLiteral("ALIQUOTA_ICMS"),
                     BuscarAliquotaIcms(cab.cliente, cab.consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"),
                                        item.value(QStringLiteral("NATUREZA_OPERACAO")).toString(),
@@ -284,13 +297,17 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
         item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
     auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
     const bool existe = !n->isEmpty();
+    if (naturezaDoItem)
+        item.insert(QStringLiteral("BONIFICADO"), existe && n->field(0).asString() == QLatin1String("2")
+                                                      ? QStringLiteral("Sim")
+                                                      : QStringLiteral("Não"));
     aliquotaIpiComissaoItemNota(tr, empresa, item, cab);
     ParametrosSubstituicaoItem(tr, empresa, item, cab.cliente, cab.consumidorFinal, cab.estadoEmpresa,
                                cab.reducaoSubstituicaoSimples);
-    if (!porCodigo)
+    if (!porCodigo && !pesquisa)
         return;
     regras_item_nota::CalculaImpostoImportacaoItem(item, cab.importacao, p.field(16).asDouble());
-    if (cab.finalidade == QLatin1String("Complementar") || cab.importacao)
+    if ((!porCodigo && !naturezaDoItem) || cab.finalidade == QLatin1String("Complementar") || cab.importacao)
         return;
     for (const char* z : {"BASE_ICMS", "VALOR_ICMS", "PERCENTUAL_REDUCAO_ICMS", "BASE_CALCULO_REDUCAO_ICMS"})
         item.insert(QLatin1String(z), 0.0);
@@ -417,7 +434,7 @@ void limparProdutoEscolha(QVariantMap& item, ModoEscolhaProduto modo)
     QStringList vazios = {QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"), QStringLiteral("DESCRICAO"),
                           QStringLiteral("UNIDADE")};
     QStringList zeros = {QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"), QStringLiteral("ALIQUOTA_IPI")};
-    if (modo == ModoEscolhaProduto::Codigo) {
+    if (modo == ModoEscolhaProduto::Codigo || pelaPesquisa(modo)) {
         vazios << QStringLiteral("OBSERVACAO") << QStringLiteral("NUMERO_FCI");
         zeros << QStringLiteral("PERCENTUAL_CONTEUDO_IMPORTACAO");
     } else if (modo == ModoEscolhaProduto::CodigoBarra) {
@@ -463,9 +480,11 @@ void preencherProdutoEscolha(db::Transaction& tr, int empresa, QVariantMap& item
     if (cabecalho && cabecalho->usaObservacaoFaturamento)
         item.insert(QStringLiteral("OBSERVACAO"), p.observacao);
     item.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"), p.fracionado);
+    if (modo == ModoEscolhaProduto::Pesquisa)
+        item.insert(QStringLiteral("REFERENCIA"), p.referencia);
+    if ((porCodigo || pelaPesquisa(modo)) && cabecalho && cabecalho->estadoCliente != cabecalho->estadoEmpresa)
+        fciProdutoEscolhido(tr, empresa, item, p.codigo, cabecalho->emissao);
     if (porCodigo) {
-        if (cabecalho && cabecalho->estadoCliente != cabecalho->estadoEmpresa)
-            fciProdutoEscolhido(tr, empresa, item, p.codigo, cabecalho->emissao);
         item.insert(QStringLiteral("DESCONTO"), 0.0);
         item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
     }
@@ -543,6 +562,49 @@ QString EscolherProdutoCodigoBarra(db::Transaction& tr, int empresa, QVariantMap
     // A product code typed as a bar code is kept as a 13-digit bar code.
     preencherProdutoEscolha(tr, empresa, item, *p, ModoEscolhaProduto::CodigoBarra,
                             linhaBarra ? texto : CompletarZerosEsquerda(texto, 13), descricao, cabecalho);
+    return QString();
+}
+
+QString EscolherProdutoPesquisa(db::Transaction& tr, int empresa, QVariantMap& item, int codigo,
+                                const QString& codigoBarra, bool modoCodigoBarra, CabecalhoEscolha* cabecalho)
+{
+    ModoEscolhaProduto modo = ModoEscolhaProduto::Pesquisa;
+    int produto = codigo;
+    QString descricaoBarra;
+    if (modoCodigoBarra) {
+        modo = ModoEscolhaProduto::PesquisaCodigo;
+        db::Query b(tr, QStringLiteral("SELECT FIRST 1 PRODUTO, DESCRICAO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E "
+                                       "AND CODIGO_BARRA = :B"));
+        b.setInt(QStringLiteral("E"), empresa);
+        b.setString(QStringLiteral("B"), codigoBarra);
+        b.open();
+        if (!b.isEmpty()) {
+            modo = ModoEscolhaProduto::PesquisaBarra;
+            produto = b.field(0).asInt();
+            descricaoBarra = b.field(1).asString().trimmed();
+        }
+    }
+    const auto p = lerProdutoEscolha(tr, empresa, produto);
+    if (!p)
+        return QString(); // nothing chosen that exists: the item stays
+    const QString descricao = descricaoBarra.isEmpty() ? p->descricao : descricaoBarra;
+    QString recusa;
+    if (p->semNcm)
+        recusa = mensagemSemNcm(p->descricao);
+    else if (p->ncmInativa)
+        recusa = mensagemNcmInativa(p->descricao);
+    else if (p->inativo == QLatin1String("2"))
+        recusa = mensagemItemInativo(descricao);
+    if (!recusa.isEmpty()) {
+        limparProdutoEscolha(item, modo);
+        return recusa;
+    }
+    QVariant barra = p->primeiroCodigoBarra;
+    if (modo == ModoEscolhaProduto::PesquisaBarra)
+        barra = codigoBarra;
+    else if (modo == ModoEscolhaProduto::PesquisaCodigo && !barra.isNull())
+        barra = CompletarZerosEsquerda(barra.toString(), 13);
+    preencherProdutoEscolha(tr, empresa, item, *p, modo, barra, descricao, cabecalho);
     return QString();
 }
 
@@ -1178,17 +1240,45 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     const QString primeira = colunasGrade[0].field;
     grade.colunaCodigo(
         primeira,
-        [&grade] {
+        [&grade, &nota]() -> QString {
+            if (!nota.NotaEditavel)
+                return {};
+            auto& natureza = nota.AbrirNaturezaOperacao(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
             PedidoPesquisa pedido;
             pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
             pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
             pedido.modo = QStringLiteral("n");
+            // Products only, unless the nature sells materials too.
+            if (natureza.isEmpty() ||
+                natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() != QLatin1String("2"))
+                pedido.filtro.tipo = QStringLiteral("Produto");
             RespostaPesquisa r;
             {
                 RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
                 r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
             }
-            return r.escolheu() ? QString::number(r.codigo) : QString();
+            if (!r.escolheu() || r.codigo == 0)
+                return {};
+            auto& d = grade.dados;
+            if (!d.isEditing()) {
+                if (d.isEmpty())
+                    grade.novaLinha();
+                else
+                    d.edit();
+            }
+            QVariantMap m = mapaDaLinha(d);
+            m.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"),
+                     d.field(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO")).value());
+            CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
+            const QString recusa = EscolherProdutoPesquisa(nota.trnota, nota.empresa(), m, r.codigo, r.texto,
+                                                           ParametroAtivo(QStringLiteral("USA_CODIGO_BARRA_NOTA_VENDA")),
+                                                           &cab);
+            mapaNaLinha(m, d);
+            if (!recusa.isEmpty())
+                MensagemAtencao(recusa);
+            for (const QString& a : cab.avisos)
+                MensagemAtencao(a);
+            return {};
         },
         [&grade] {
             MateriaPrimaAtual = grade.dados.field(QStringLiteral("PRODUTO")).asInt();
@@ -1196,6 +1286,31 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
             return QString();
         });
+    // F4 on the description: the product's further descriptions.
+    grade.colunaCodigo(QStringLiteral("DESCRICAO"), [&grade, &nota]() -> QString {
+        if (!nota.NotaEditavel || !ParametroAtivo(QStringLiteral("USA_DESCRICAO_MULTIPLA_PRODUTO")))
+            return {};
+        const int produto = grade.dados.field(QStringLiteral("PRODUTO")).asInt();
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), produto);
+        if (!p)
+            return {};
+        PedidoPesquisa pedido;
+        pedido.modo = QStringLiteral("n");
+        pedido.texto = QStringLiteral("(%1) - ").arg(produto) + p->descricao;
+        pedido.filtro.tipo = QString::number(produto);
+        RespostaPesquisa r;
+        {
+            RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+            r = Pesquisar(pedido,
+                          [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto_descricao_multipla"), nullptr, true); });
+        }
+        if (r.texto.trimmed().isEmpty())
+            return {};
+        if (!grade.dados.isEditing())
+            grade.dados.edit();
+        grade.dados.field(QStringLiteral("DESCRICAO")).setString(r.texto);
+        return {};
+    });
     // F4 on a tax-situation column: its lookup; F3: its registration.
     struct ColunaTributo {
         const char *coluna, *consulta, *cadastro, *indice;

@@ -46,6 +46,12 @@ QString EscolherProdutoReferencia(db::Transaction& tr, int empresa, QVariantMap&
 QString EscolherProdutoCodigoBarra(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
                                    CabecalhoEscolha* cabecalho = nullptr);
 
+// The product chosen in the lookup (its code; in the bar-code mode also the
+// bar code it returned): refused when inactive or without a valid NCM, the
+// message naming the bar code's own description when it has one.
+QString EscolherProdutoPesquisa(db::Transaction& tr, int empresa, QVariantMap& item, int codigo,
+                                const QString& codigoBarra, bool modoCodigoBarra, CabecalhoEscolha* cabecalho = nullptr);
+
 // A lot typed into the item (production lots): the lot the item takes (empty:
 // none) and the message to show, if any.
 struct LoteDigitado {

@@ -736,6 +736,59 @@ TEST_P(ItensNota, LotTypedIntoTheItem)
     }
 }
 
+TEST_P(ItensNota, ProductChosenInTheLookup)
+{
+    const QString ncm = QStringLiteral("9404.%1").arg(EmpresaAtual), inativa = ncm + QStringLiteral("I");
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '2')", {{"C", inativa}});
+    struct Produto {
+        int codigo;
+        const char *inativo, *tipo;
+        QString ncm;
+    };
+    for (const Produto& p : {Produto{40, "1", "2", ncm}, Produto{41, "2", "2", ncm}, Produto{42, "3", "1", ncm},
+                             Produto{43, "1", "2", {}}, Produto{44, "1", "2", inativa}})
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, TIPO_PRODUTO, "
+                 "CLASSIFICACAO_FISCAL, PRECO_VENDA) VALUES (:E, :P, :D, :R, 'UN', :I, :T, :N, 7)",
+                 {{"E", EmpresaAtual}, {"P", p.codigo}, {"D", QStringLiteral("PRODUTO %1").arg(p.codigo)},
+                  {"R", QStringLiteral("R%1").arg(p.codigo)}, {"I", p.inativo}, {"T", p.tipo},
+                  {"N", p.ncm.isEmpty() ? QVariant() : QVariant(p.ncm)}});
+    for (auto [produto, barra, descricao] : {std::tuple{40, "789", "MESA AZUL"}, std::tuple{41, "790", "CADEIRA VERDE"}})
+        executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, DESCRICAO) "
+                 "VALUES (:E, :P, 1, :B, :D)",
+                 {{"E", EmpresaAtual}, {"P", produto}, {"B", barra}, {"D", descricao}});
+    struct Caso {
+        const char* nome;
+        int codigo;
+        QString barra;
+        bool modoBarra;
+        QString mensagem, produto, descricao, codigoBarra, referencia;
+    };
+    const std::vector<Caso> casos = {
+        {"by code", 40, {}, false, {}, "40", "PRODUTO 40", "789", "R40"},
+        {"inactive", 41, {}, false, "O Item  PRODUTO 41  está inativo.", {}, {}, {}, {}},
+        {"neither active nor inactive, a material", 42, {}, false, {}, "42", "PRODUTO 42", {}, "R42"},
+        {"no NCM", 43, {}, false, "O Produto PRODUTO 43\restá sem NCM cadastrada. Verifique...", {}, {}, {}, {}},
+        {"inactive NCM", 44, {}, false, "O Produto PRODUTO 44\restá cadastrado com uma NCM inativa. Verifique...", {},
+         {}, {}, {}},
+        {"bar code row", 0, "789", true, {}, "40", "MESA AZUL", "789", {}},
+        {"bar code row of an inactive product", 0, "790", true, "O Item  CADEIRA VERDE  está inativo.", {}, {}, {}, {}},
+        {"bar-code mode without a row", 40, "555", true, {}, "40", "PRODUTO 40", "0000000000789", {}},
+    };
+    db::Transaction tr(banco);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QVariantMap i{{"QUANTIDADE", 2}, {"PRODUTO", 99}, {"REFERENCIA", "X"}};
+        EXPECT_EQ(itens_nota::EscolherProdutoPesquisa(tr, EmpresaAtual, i, c.codigo, c.barra, c.modoBarra), c.mensagem);
+        EXPECT_EQ(i["PRODUTO"].toString(), c.produto);
+        EXPECT_EQ(i["DESCRICAO"].toString(), c.descricao);
+        EXPECT_EQ(i["CODIGO_BARRA"].toString(), c.codigoBarra);
+        if (c.mensagem.isEmpty())
+            EXPECT_EQ(i["REFERENCIA"].toString(), c.referencia.isEmpty() ? QStringLiteral("X") : c.referencia)
+                << "only the lookup by code takes the product's reference";
+    }
+}
+
 TEST_P(ItensNota, LeavingTheLotColumn)
 {
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, CONTROLA_LOTE) VALUES (:E, 12, 'SEM LOTE', "

@@ -789,6 +789,103 @@ TEST_P(ItensNota, ProductChosenInTheLookup)
     }
 }
 
+TEST_P(ItensNota, OwnEntryInvoiceItemsBecomeTheLastPurchaseAndGiveItBack)
+{
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, NOTA_FISCAL_IMPORTACAO, "
+             "GERA_FATURAMENTO_OPERACIONAL) VALUES (:E, '3102', 'IMPORTACAO', '2', '2', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'CX', 12)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO, FINALIDADE_EMISSAO_NFE, "
+             "NOTA_ENTRADA, EMISSAO, TOTAL, TOTAL_PRODUTO) VALUES (:E, :S, 2, 'Pendente', 1, '3102', 'Normal', '2', "
+             "'2026-03-05', 0, 0)",
+             {{"E", EmpresaAtual}, {"S", serie}});
+    // Both products were last bought on purchase invoices.
+    for (int produto : {10, 11})
+        executar("UPDATE PRODUTO SET COMPRA_ENTRADA = 500 + :P, COMPRA_TIPO_ENTRADA = 'NF', COMPRA_NOTA = 500, "
+                 "COMPRA_SERIE = '1', COMPRA_SEQ = 3, COMPRA_DATA = '2026-01-10', COMPRA_FORNECEDOR = 7, "
+                 "COMPRA_QUANTIDADE = 40, COMPRA_PRECO = 9.5, COMPRA_TOTAL = 380, COMPRA_VALOR_ICMS = 1.14, "
+                 "COMPRA_VALOR_IPI = 0.5, COMPRA_VALOR_SUBSTITUICAO = 0, COMPRA_VALOR_PIS_COFINS = 0.87, "
+                 "COMPRA_FRETE = 0.25, COMPRA_OUTRAS_DESPESAS = 0.1, COMPRA_CONHECIMENTO_FRETE = 0.05, "
+                 "COMPRA_DESCONTO = 0, COMPRA_DESCONTO_TOTAL = 0, COMPRA_ULTIMO_CUSTO = 7.39, COMPRA_CUSTO_MEDIO = 7.2, "
+                 "PRECO_CUSTO = 7.39, PRECO_VENDA = 11 WHERE EMPRESA = :E AND CADASTRO = :P",
+                 {{"E", EmpresaAtual}, {"P", produto}});
+    const auto compra = [&](int produto) {
+        return ler("SELECT COMPRA_ENTRADA || '|' || COMPRA_TIPO_ENTRADA || '|' || COMPRA_NOTA || '|' || COMPRA_SERIE || "
+                   "'|' || COMPRA_SEQ || '|' || COMPRA_DATA || '|' || COMPRA_FORNECEDOR || '|' || COMPRA_QUANTIDADE || "
+                   "'|' || COMPRA_PRECO || '|' || COMPRA_TOTAL || '|' || COMPRA_VALOR_ICMS || '|' || COMPRA_VALOR_IPI || "
+                   "'|' || COMPRA_VALOR_SUBSTITUICAO || '|' || COMPRA_VALOR_PIS_COFINS || '|' || COMPRA_FRETE || '|' || "
+                   "COMPRA_OUTRAS_DESPESAS || '|' || COMPRA_CONHECIMENTO_FRETE || '|' || COMPRA_DESCONTO || '|' || "
+                   "COMPRA_DESCONTO_TOTAL || '|' || COMPRA_ULTIMO_CUSTO || '|' || COMPRA_CUSTO_MEDIO || '|' || "
+                   "PRECO_CUSTO || '|' || PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P",
+                   {{"E", EmpresaAtual}, {"P", produto}});
+    };
+    const auto coluna = [&](int produto, const char* c) {
+        return ler(QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P").arg(c),
+                   {{"E", EmpresaAtual}, {"P", produto}})
+            .toDouble();
+    };
+    const QString antes10 = compra(10), antes11 = compra(11);
+    const auto entrada = [&](int produto, double quantidade, double valor, const char* unidade) {
+        QVariantMap i = item(produto, quantidade, valor);
+        i.insert("UNIDADE", unidade);
+        i.insert("NATUREZA_OPERACAO", "3102");
+        i.insert("PESO_LIQUIDO", quantidade);
+        return i;
+    };
+    QVariantMap a = entrada(10, 10, 120, "CX"), b = entrada(10, 5, 12, "UN");
+    {
+        const auto r = gravar(a, 2);
+        ASSERT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
+    }
+    // The first item: the product's last purchase is this invoice; the item
+    // keeps what it was.
+    EXPECT_EQ(coluna(10, "COMPRA_ENTRADA"), 2);
+    EXPECT_EQ(coluna(10, "COMPRA_FORNECEDOR"), 1);
+    EXPECT_EQ(coluna(10, "COMPRA_SEQ"), a["SEQ"].toInt());
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 10);
+    EXPECT_EQ(coluna(10, "COMPRA_TOTAL"), 1200);
+    EXPECT_EQ(coluna(10, "COMPRA_PRECO"), 10) << "120 a box of 12";
+    EXPECT_EQ(a["PRO_COMPRA_ENTRADA"].toInt(), 510);
+    EXPECT_EQ(a["PRO_COMPRA_QUANTIDADE"].toDouble(), 40);
+    ASSERT_TRUE(gravar(b, 2).gravado);
+    EXPECT_EQ(b["PRO_COMPRA_ENTRADA"].toInt(), 510) << "the second item takes the first one's snapshot";
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 15);
+    EXPECT_EQ(coluna(10, "COMPRA_TOTAL"), 1260);
+    a["QUANTIDADE"] = 12;
+    ASSERT_TRUE(gravar(a, 2).gravado);
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 17);
+    EXPECT_EQ(coluna(10, "COMPRA_TOTAL"), 1500);
+    // The second item moves to another product: the first product is pointed
+    // at the item left, the other one takes this purchase.
+    b["PRODUTO"] = 11;
+    ASSERT_TRUE(gravar(b, 2).gravado);
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 12);
+    EXPECT_EQ(coluna(10, "COMPRA_SEQ"), a["SEQ"].toInt());
+    EXPECT_EQ(coluna(11, "COMPRA_ENTRADA"), 2);
+    EXPECT_EQ(coluna(11, "COMPRA_QUANTIDADE"), 5);
+    // Deleting the items gives each product exactly what it had.
+    excluir(b["SEQ"].toInt(), 2);
+    EXPECT_EQ(compra(11), antes11);
+    excluir(a["SEQ"].toInt(), 2);
+    EXPECT_EQ(compra(10), antes10);
+    // Two items of one product, one deleted: the other keeps the purchase.
+    QVariantMap c = entrada(10, 4, 10, "UN"), d = entrada(10, 6, 10, "UN");
+    ASSERT_TRUE(gravar(c, 2).gravado);
+    ASSERT_TRUE(gravar(d, 2).gravado);
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 10);
+    excluir(c["SEQ"].toInt(), 2);
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 6);
+    EXPECT_EQ(coluna(10, "COMPRA_TOTAL"), 60);
+    EXPECT_EQ(coluna(10, "COMPRA_ENTRADA"), 2);
+    // Deleting the whole invoice gives the product its purchase back too.
+    {
+        db::Transaction tr(banco);
+        itens_nota::EstornarItensNota(tr, EmpresaAtual, serie, 2, p);
+        tr.commit();
+    }
+    EXPECT_EQ(compra(10), antes10);
+}
+
 TEST_P(ItensNota, LeavingTheLotColumn)
 {
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, CONTROLA_LOTE) VALUES (:E, 12, 'SEM LOTE', "

@@ -238,6 +238,21 @@ struct CustoRegras {
         setDiv("COMPRA_OUTRAS_DESPESAS", parcela(cab.despesa, baseFrete), 3, z);
         set("COMPRA_CONHECIMENTO_FRETE", 0, 3);
     }
+    // The per-unit taxes and header shares of a product's items on this
+    // invoice (fallback 0); PIS plus COFINS with its own decimals.
+    void dasSomas(const CustoSomas& s, int casasPisCofins)
+    {
+        const double q = v("COMPRA_QUANTIDADE");
+        setDiv("COMPRA_VALOR_ICMS", custoDividir(s.icms, q), 3, 0.0);
+        setDiv("COMPRA_VALOR_IPI", custoDividir(s.ipi, q), 3, 0.0);
+        setDiv("COMPRA_VALOR_SUBSTITUICAO", custoDividir(s.st, q), 3, 0.0);
+        setDiv("COMPRA_VALOR_PIS_COFINS", custoDividir(s.pisCofins, q), casasPisCofins, 0.0);
+        setDiv("COMPRA_DESCONTO", parcela(cab.desconto, s.total), 3, 0.0);
+        setDiv("COMPRA_DESCONTO_TOTAL", parcela(cab.desconto, s.total), 3, 0.0);
+        setDiv("COMPRA_FRETE", parcela(cab.frete, s.total - v("COMPRA_DESCONTO_TOTAL")), 3, 0.0);
+        setDiv("COMPRA_OUTRAS_DESPESAS", parcela(cab.despesa, s.total - v("COMPRA_DESCONTO_TOTAL")), 3, 0.0);
+        set("COMPRA_CONHECIMENTO_FRETE", 0, 3);
+    }
     void ultimoCusto()
     {
         const double comum = v("COMPRA_FRETE") + v("COMPRA_CONHECIMENTO_FRETE") + v("COMPRA_OUTRAS_DESPESAS") -
@@ -367,17 +382,7 @@ void AtualizaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int
                 r.set("COMPRA_QUANTIDADE", r.v("COMPRA_QUANTIDADE") - custoNum(anterior, "QUANTIDADE"), 4);
                 const double fator = custoFator(tr, empresa, item.value(QStringLiteral("UNIDADE")).toString());
                 r.set("COMPRA_PRECO", fator > 0 ? s.ultimoValor / fator : s.ultimoValor, 4);
-                const double q = r.v("COMPRA_QUANTIDADE");
-                r.setDiv("COMPRA_VALOR_ICMS", custoDividir(s.icms, q), 3, 0.0);
-                r.setDiv("COMPRA_VALOR_IPI", custoDividir(s.ipi, q), 3, 0.0);
-                r.setDiv("COMPRA_VALOR_SUBSTITUICAO", custoDividir(s.st, q), 3, 0.0);
-                r.setDiv("COMPRA_VALOR_PIS_COFINS", custoDividir(s.pisCofins, q), 3, 0.0);
-                r.setDiv("COMPRA_DESCONTO", r.parcela(cab.desconto, s.total), 3, 0.0);
-                r.setDiv("COMPRA_DESCONTO_TOTAL", r.parcela(cab.desconto, s.total), 3, 0.0);
-                r.setDiv("COMPRA_FRETE", r.parcela(cab.frete, s.total - r.v("COMPRA_DESCONTO_TOTAL")), 3, 0.0);
-                r.setDiv("COMPRA_OUTRAS_DESPESAS", r.parcela(cab.despesa, s.total - r.v("COMPRA_DESCONTO_TOTAL")), 3,
-                         0.0);
-                r.set("COMPRA_CONHECIMENTO_FRETE", 0, 3);
+                r.dasSomas(s, 3);
                 r.set("COMPRA_TOTAL",
                       r.v("COMPRA_TOTAL") - (custoNum(anterior, "TOTAL") + r.v("COMPRA_DESCONTO_TOTAL")), 2);
                 antigo->insert(QStringLiteral("COMPRA_SEQ"), s.ultimoSeq);
@@ -453,16 +458,7 @@ void AtualizaCustoCompraProduto(db::Transaction& tr, int empresa, int serie, int
         s.somar(item);
         r.set("COMPRA_QUANTIDADE", r.v("COMPRA_QUANTIDADE") + q, 4);
         produto->insert(QStringLiteral("COMPRA_PRECO"), preco);
-        const double cq = r.v("COMPRA_QUANTIDADE");
-        r.setDiv("COMPRA_VALOR_ICMS", custoDividir(s.icms, cq), 3, 0.0);
-        r.setDiv("COMPRA_VALOR_IPI", custoDividir(s.ipi, cq), 3, 0.0);
-        r.setDiv("COMPRA_VALOR_SUBSTITUICAO", custoDividir(s.st, cq), 3, 0.0);
-        r.setDiv("COMPRA_VALOR_PIS_COFINS", custoDividir(s.pisCofins, cq), 2, 0.0);
-        r.setDiv("COMPRA_DESCONTO", r.parcela(cab.desconto, s.total), 3, 0.0);
-        r.setDiv("COMPRA_DESCONTO_TOTAL", r.parcela(cab.desconto, s.total), 3, 0.0);
-        r.setDiv("COMPRA_FRETE", r.parcela(cab.frete, s.total - r.v("COMPRA_DESCONTO_TOTAL")), 3, 0.0);
-        r.setDiv("COMPRA_OUTRAS_DESPESAS", r.parcela(cab.despesa, s.total - r.v("COMPRA_DESCONTO_TOTAL")), 3, 0.0);
-        r.set("COMPRA_CONHECIMENTO_FRETE", 0, 3);
+        r.dasSomas(s, 2);
         r.set("COMPRA_TOTAL", r.v("COMPRA_TOTAL") + custoNum(item, "TOTAL") - r.v("COMPRA_DESCONTO_TOTAL"), 2);
         r.ultimoCusto();
         r.precoCusto();

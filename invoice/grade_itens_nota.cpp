@@ -1211,6 +1211,25 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             return {};
         });
     grade.aoSairColuna = [&grade, &nota, lotesProducao](const QString& campo) {
+        auto& d = grade.dados;
+        // Quantity, price and discount give the total, but on a complementary invoice.
+        if (QStringList{QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"), QStringLiteral("DESCONTO"),
+                        QStringLiteral("VALOR_DESCONTO")}
+                .contains(campo, Qt::CaseInsensitive)) {
+            if (nota.NotaEditavel && d.isActive() && (d.isEditing() || !d.isEmpty()) &&
+                nota.query1.field(QStringLiteral("FINALIDADE_EMISSAO_NFE")).asString() != QLatin1String("Complementar")) {
+                const double total = os::roundHalfAway(d.field(QStringLiteral("QUANTIDADE")).asDouble() *
+                                                               d.field(QStringLiteral("VALOR")).asDouble() -
+                                                           d.field(QStringLiteral("VALOR_DESCONTO")).asDouble(),
+                                                       2);
+                if (d.field(QStringLiteral("TOTAL")).asDouble() != total || d.field(QStringLiteral("TOTAL")).isNull()) {
+                    if (!d.isEditing())
+                        d.edit();
+                    d.field(QStringLiteral("TOTAL")).setDouble(total);
+                }
+            }
+            return true;
+        }
         if (campo.compare(QLatin1String("LOTE"), Qt::CaseInsensitive) != 0 || !lotesProducao() || !grade.dados.isActive())
             return true;
         const SaidaLote s = SaidaColunaLote(nota.trnota, nota.empresa(), grade.dados.field(QStringLiteral("PRODUTO")).asInt(),

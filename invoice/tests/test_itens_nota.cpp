@@ -886,6 +886,52 @@ TEST_P(ItensNota, OwnEntryInvoiceItemsBecomeTheLastPurchaseAndGiveItBack)
     EXPECT_EQ(compra(10), antes10);
 }
 
+TEST_P(ItensNota, FirstPurchaseLastCostByRegimeAndSalePrice)
+{
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, NOTA_FISCAL_IMPORTACAO, "
+             "GERA_FATURAMENTO_OPERACIONAL) VALUES (:E, '3102', 'IMPORTACAO', '2', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO, NOTA_ENTRADA, EMISSAO, "
+             "TOTAL_PRODUTO, VALOR_FRETE, VALOR_DESCONTO, VALOR_DESPESA) VALUES (:E, :S, 3, 'Pendente', 1, '3102', '2', "
+             "'2026-03-05', 100, 10, 0, 0)",
+             {{"E", EmpresaAtual}, {"S", serie}});
+    struct Caso {
+        bool simples;
+        double lucro, ultimo, precoVenda;
+    };
+    // 10 units at 10 with ICMS 12, IPI 5, ST 3, PIS+COFINS 9.20 and freight 10 on 100 of products.
+    for (const Caso& c : {Caso{true, 25, 11.8, 12.5}, Caso{false, 25, 8.58, 12.5}, Caso{false, 0, 8.58, 11}}) {
+        SCOPED_TRACE(c.simples ? "Simples Nacional" : "other regime");
+        executar("UPDATE PRODUTO SET COMPRA_ENTRADA = NULL, COMPRA_CUSTO_MEDIO = 0, PERCENTUAL_LUCRO = :L, "
+                 "PRECO_VENDA = 11, PRECO_CUSTO = 3 WHERE EMPRESA = :E AND CADASTRO = 10",
+                 {{"E", EmpresaAtual}, {"L", c.lucro}});
+        const QVariantMap i{{"PRODUTO", 10},   {"SEQ", 1},          {"NATUREZA_OPERACAO", "3102"}, {"UNIDADE", "UN"},
+                            {"QUANTIDADE", 10}, {"VALOR", 10},       {"TOTAL", 100},                {"VALOR_ICMS", 12},
+                            {"VALOR_IPI", 5},   {"VALOR_SUBSTITUICAO_TRIBUTARIA", 3}, {"VALOR_PIS", 1.6},
+                            {"VALOR_COFINS", 7.6}};
+        itens_nota::ParametrosCustoCompra par;
+        par.simplesNacional = c.simples;
+        par.alteraPrecoCusto = true;
+        par.atualizaPrecoVenda = true;
+        {
+            db::Transaction tr(banco);
+            itens_nota::AtualizaCustoCompraProduto(tr, EmpresaAtual, serie, 3, i, {}, par);
+            tr.commit();
+        }
+        const auto col = [&](const char* coluna) {
+            return ler(QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10").arg(coluna),
+                       {{"E", EmpresaAtual}})
+                .toDouble();
+        };
+        EXPECT_DOUBLE_EQ(col("COMPRA_ULTIMO_CUSTO"), c.ultimo);
+        EXPECT_DOUBLE_EQ(col("COMPRA_CUSTO_MEDIO"), c.ultimo) << "no average cost before";
+        EXPECT_DOUBLE_EQ(col("COMPRA_FRETE"), 1);
+        EXPECT_DOUBLE_EQ(col("COMPRA_VALOR_PIS_COFINS"), 0.92);
+        EXPECT_DOUBLE_EQ(col("PRECO_VENDA"), c.precoVenda);
+        EXPECT_DOUBLE_EQ(col("PRECO_CUSTO"), 3) << "a first purchase leaves the cost price";
+    }
+}
+
 TEST_P(ItensNota, LeavingTheLotColumn)
 {
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, CONTROLA_LOTE) VALUES (:E, 12, 'SEM LOTE', "

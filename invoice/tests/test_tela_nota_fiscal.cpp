@@ -174,6 +174,7 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
     texto(QStringLiteral(".4"));
     tecla(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(g->dados.field("QUANTIDADE").asDouble(), 4);
+    EXPECT_DOUBLE_EQ(g->dados.field("TOTAL").asDouble(), 50) << "leaving the quantity gives the total";
     EXPECT_DOUBLE_EQ(g->dados.field("PESO_LIQUIDO").asDouble(), 4.8);
     // Enter past the last column stores the row and opens the next one.
     for (int i = 0; i < 40 && g->currentIndex().row() == 0; ++i)

@@ -608,50 +608,67 @@ QString EscolherProdutoPesquisa(db::Transaction& tr, int empresa, QVariantMap& i
     return QString();
 }
 
+namespace {
+
+// The item's product and the lot typed, as the lot rules read them.
+struct ProdutoLoteItemNota {
+    bool produtoExiste = false, controlaLote = false, loteExiste = false;
+    QString descricao, referencia, referenciaLote;
+};
+
+ProdutoLoteItemNota lerProdutoLoteItemNota(db::Transaction& tr, int empresa, int produto, const QString& lote)
+{
+    ProdutoLoteItemNota r;
+    db::Query p(tr, QStringLiteral("SELECT DESCRICAO, REFERENCIA, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), produto);
+    p.open();
+    if (!p.isEmpty()) {
+        r.produtoExiste = true;
+        r.descricao = p.field(0).asString();
+        r.referencia = p.field(1).asString();
+        r.controlaLote = p.field(2).asString() == QLatin1String("2");
+    }
+    db::Query l(tr, QStringLiteral("SELECT REFERENCIA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
+    l.setInt(QStringLiteral("E"), empresa);
+    l.setInt(QStringLiteral("N"), (QStringLiteral("0") + lote.trimmed()).toInt());
+    l.open();
+    if (!l.isEmpty()) {
+        r.loteExiste = true;
+        r.referenciaLote = l.field(0).asString();
+    }
+    return r;
+}
+
+} // namespace
+
 LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto,
                               const QString& tipoLote)
 {
     if (tipoLote != QLatin1String("Lote Producao"))
         return {texto, {}};
-    db::Query p(tr, QStringLiteral("SELECT DESCRICAO, REFERENCIA, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND "
-                                   "CADASTRO = :P"));
-    p.setInt(QStringLiteral("E"), empresa);
-    p.setInt(QStringLiteral("P"), produto);
-    p.open();
-    db::Query l(tr, QStringLiteral("SELECT REFERENCIA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
-    l.setInt(QStringLiteral("E"), empresa);
-    l.setInt(QStringLiteral("N"), (QStringLiteral("0") + texto.trimmed()).toInt());
-    l.open();
-    const RegraLoteItem r = LerLoteItem(texto, !p.isEmpty(), p.isEmpty() ? QString() : p.field(0).asString(),
-                                        p.isEmpty() ? QString() : p.field(1).asString(),
-                                        !p.isEmpty() && p.field(2).asString() == QLatin1String("2"), !l.isEmpty(),
-                                        l.isEmpty() ? QString() : l.field(0).asString());
+    const ProdutoLoteItemNota d = lerProdutoLoteItemNota(tr, empresa, produto, texto);
+    const RegraLoteItem r = LerLoteItem(texto, d.produtoExiste, d.descricao, d.referencia, d.controlaLote, d.loteExiste,
+                                        d.referenciaLote);
     return {r.lote > 0 ? QString::number(r.lote) : QString(), r.mensagem};
 }
 
 SaidaLote SaidaColunaLote(db::Transaction& tr, int empresa, int produto, const QString& lote)
 {
-    db::Query p(tr, QStringLiteral("SELECT DESCRICAO, REFERENCIA, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND "
-                                   "CADASTRO = :P"));
-    p.setInt(QStringLiteral("E"), empresa);
-    p.setInt(QStringLiteral("P"), produto);
-    p.open();
-    if (p.isEmpty())
+    const ProdutoLoteItemNota d = lerProdutoLoteItemNota(tr, empresa, produto, lote);
+    if (!d.produtoExiste)
         return {};
-    if (p.field(2).asString() != QLatin1String("2"))
+    if (!d.controlaLote)
         return {SaidaLote::Acao::Esvazia, {}};
-    const QString descricao = p.field(0).asString(), referencia = p.field(1).asString();
-    db::Query l(tr, QStringLiteral("SELECT REFERENCIA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
-    l.setInt(QStringLiteral("E"), empresa);
-    l.setInt(QStringLiteral("N"), (QStringLiteral("0") + lote.trimmed()).toInt());
-    l.open();
-    if (l.isEmpty())
-        return {SaidaLote::Acao::Pergunta, QStringLiteral("O Produto ") + descricao +
+    if (!d.loteExiste)
+        return {SaidaLote::Acao::Pergunta, QStringLiteral("O Produto ") + d.descricao +
                                                QStringLiteral(" controla Lote.\rDesejas Informar um Lote a este Produto ?")};
-    if (l.field(0).asString() != referencia)
-        return {SaidaLote::Acao::Cancela, QStringLiteral("O Produto ") + descricao + QStringLiteral(" possuí a referência ") +
-                                              referencia + QStringLiteral("\rO Lote ") + lote +
-                                              QStringLiteral(" está utilizando a Referência ") + l.field(0).asString() +
+    if (d.referenciaLote != d.referencia)
+        return {SaidaLote::Acao::Cancela, QStringLiteral("O Produto ") + d.descricao +
+                                              QStringLiteral(" possuí a referência ") + d.referencia +
+                                              QStringLiteral("\rO Lote ") + lote +
+                                              QStringLiteral(" está utilizando a Referência ") + d.referenciaLote +
                                               QStringLiteral(". Verifique...")};
     return {};
 }
@@ -1172,18 +1189,15 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         [&grade, &nota, lotesProducao]() -> QString {
             if (!lotesProducao())
                 return {};
-            db::Query p(nota.trnota, QStringLiteral("SELECT REFERENCIA, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E "
-                                                    "AND CADASTRO = :P"));
-            p.setInt(QStringLiteral("E"), nota.empresa());
-            p.setInt(QStringLiteral("P"), grade.dados.field(QStringLiteral("PRODUTO")).asInt());
-            p.open();
-            if (p.isEmpty() || p.field(1).asString() != QLatin1String("2"))
+            const int produto = grade.dados.field(QStringLiteral("PRODUTO")).asInt();
+            const ProdutoLoteItemNota p = lerProdutoLoteItemNota(nota.trnota, nota.empresa(), produto, QString());
+            if (!p.produtoExiste || !p.controlaLote)
                 return {};
             PedidoPesquisa pedido;
             pedido.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
             pedido.modo = QStringLiteral("n");
-            pedido.texto = p.field(0).asString();
-            pedido.filtro.tipo = p.field(0).asString();
+            pedido.texto = p.referencia;
+            pedido.filtro.tipo = p.referencia;
             RespostaPesquisa r;
             {
                 RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
@@ -1191,17 +1205,14 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             }
             if (!r.escolheu())
                 return {};
-            db::Query l(nota.trnota, QStringLiteral("SELECT NUMERO FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
-            l.setInt(QStringLiteral("E"), nota.empresa());
-            l.setInt(QStringLiteral("N"), r.codigo);
-            l.open();
-            if (l.isEmpty()) {
+            const QString lote = QString::number(r.codigo);
+            if (!lerProdutoLoteItemNota(nota.trnota, nota.empresa(), produto, lote).loteExiste) {
                 if (!grade.dados.isEditing())
                     grade.dados.edit();
                 grade.dados.field(QStringLiteral("LOTE")).setNull();
                 return {};
             }
-            return QString::number(r.codigo);
+            return lote;
         },
         [&grade, lotesProducao]() -> QString {
             if (lotesProducao()) {

@@ -239,12 +239,25 @@ void fciProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, in
 
 // Steps of the product choice that follow from the natures and the product.
 // The ways of choosing a product fill the item alike but for these steps.
-enum class ModoEscolhaProduto { Codigo, Referencia, CodigoBarra };
+// The lookup takes a product three ways: by its code (Pesquisa), or in the
+// bar-code mode by the bar code it returned (PesquisaBarra) or, without one,
+// by the code (PesquisaCodigo).
+enum class ModoEscolhaProduto { Codigo, Referencia, CodigoBarra, Pesquisa, PesquisaBarra, PesquisaCodigo };
+
+bool pelaPesquisa(ModoEscolhaProduto m)
+{
+    return m == ModoEscolhaProduto::Pesquisa || m == ModoEscolhaProduto::PesquisaBarra ||
+           m == ModoEscolhaProduto::PesquisaCodigo;
+}
 
 void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& item, int produto, CabecalhoEscolha& cab,
                               ModoEscolhaProduto modo)
 {
     const bool porCodigo = modo == ModoEscolhaProduto::Codigo;
+    const bool pesquisa = pelaPesquisa(modo);
+    // The lookup's ways but its bar-code row take the bonus and the ICMS
+    // situation from the item's nature, as the typed code does from the header's.
+    const bool naturezaDoItem = pesquisa && modo != ModoEscolhaProduto::PesquisaBarra;
     const auto lerNatureza = [&](const QString& codigo) {
         auto q = std::make_unique<db::Query>(
             tr, QStringLiteral("SELECT GERA_BONIFICACAO, INCIDE_IPI, GERA_COMISSAO, TRIBUTO, TRIBUTO_CONSUMIDOR FROM "
@@ -274,8 +287,8 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
                                                       : QStringLiteral("Não"));
     }
     // A special ICMS treatment takes the operation's rate under the nature
-    // the item has before its product's own.
-    if (p.field(14).asInt() > 0)
+    // the item has before its product's own (not in the lookup).
+    if (!pesquisa && p.field(14).asInt() > 0)
         item.insert(QStringLiteral("ALIQUOTA_ICMS"),
                     BuscarAliquotaIcms(cab.cliente, cab.consumidorFinal ? QStringLiteral("2") : QStringLiteral("1"),
                                        item.value(QStringLiteral("NATUREZA_OPERACAO")).toString(),
@@ -284,11 +297,17 @@ void defaultsProdutoEscolhido(db::Transaction& tr, int empresa, QVariantMap& ite
         item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
     auto n = lerNatureza(item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
     const bool existe = !n->isEmpty();
+    if (naturezaDoItem)
+        item.insert(QStringLiteral("BONIFICADO"), existe && n->field(0).asString() == QLatin1String("2")
+                                                      ? QStringLiteral("Sim")
+                                                      : QStringLiteral("Não"));
     aliquotaIpiComissaoItemNota(tr, empresa, item, cab);
-    if (!porCodigo)
+    ParametrosSubstituicaoItem(tr, empresa, item, cab.cliente, cab.consumidorFinal, cab.estadoEmpresa,
+                               cab.reducaoSubstituicaoSimples);
+    if (!porCodigo && !pesquisa)
         return;
     regras_item_nota::CalculaImpostoImportacaoItem(item, cab.importacao, p.field(16).asDouble());
-    if (cab.finalidade == QLatin1String("Complementar") || cab.importacao)
+    if ((!porCodigo && !naturezaDoItem) || cab.finalidade == QLatin1String("Complementar") || cab.importacao)
         return;
     for (const char* z : {"BASE_ICMS", "VALOR_ICMS", "PERCENTUAL_REDUCAO_ICMS", "BASE_CALCULO_REDUCAO_ICMS"})
         item.insert(QLatin1String(z), 0.0);
@@ -336,6 +355,7 @@ struct ProdutoEscolha {
     bool semNcm = false, ncmInativa = false, material = false;
     double precoVenda = 0, precoCusto = 0, pesoBruto = 0, pesoLiquido = 0;
     QVariant primeiroCodigoBarra, observacao;
+    QVariant fracionado; // the unit's PERMITE_QUANTIDADE_FRACIONADO
 };
 
 std::optional<ProdutoEscolha> lerProdutoEscolha(db::Transaction& tr, int empresa, int codigo)
@@ -344,9 +364,10 @@ std::optional<ProdutoEscolha> lerProdutoEscolha(db::Transaction& tr, int empresa
                                    "P.PRECO_VENDA, P.PESO_BRUTO, P.PESO_LIQUIDO, C.INATIVO, "
                                    "(SELECT FIRST 1 B.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = "
                                    "P.EMPRESA AND B.PRODUTO = P.CADASTRO), P.PRECO_CUSTO, "
-                                   "P.OBSERVACAO_FATURAMENTO_PRODUTO, P.REFERENCIA FROM PRODUTO P LEFT JOIN "
-                                   "CLASSIFICACAO_FISCAL C ON C.CADASTRO = P.CLASSIFICACAO_FISCAL "
-                                   "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
+                                   "P.OBSERVACAO_FATURAMENTO_PRODUTO, P.REFERENCIA, U.PERMITE_QUANTIDADE_FRACIONADO "
+                                   "FROM PRODUTO P LEFT JOIN CLASSIFICACAO_FISCAL C ON C.CADASTRO = "
+                                   "P.CLASSIFICACAO_FISCAL LEFT JOIN UNIDADE_MEDIDA U ON U.EMPRESA = P.EMPRESA AND "
+                                   "U.CADASTRO = P.UNIDADE WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
     q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("P"), codigo);
     q.open();
@@ -368,6 +389,7 @@ std::optional<ProdutoEscolha> lerProdutoEscolha(db::Transaction& tr, int empresa
     p.precoCusto = q.field(10).asDouble();
     p.observacao = valor(11);
     p.referencia = q.field(12).asString();
+    p.fracionado = valor(13);
     return p;
 }
 
@@ -412,7 +434,7 @@ void limparProdutoEscolha(QVariantMap& item, ModoEscolhaProduto modo)
     QStringList vazios = {QStringLiteral("PRODUTO"), QStringLiteral("CODIGO_BARRA"), QStringLiteral("DESCRICAO"),
                           QStringLiteral("UNIDADE")};
     QStringList zeros = {QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"), QStringLiteral("ALIQUOTA_IPI")};
-    if (modo == ModoEscolhaProduto::Codigo) {
+    if (modo == ModoEscolhaProduto::Codigo || pelaPesquisa(modo)) {
         vazios << QStringLiteral("OBSERVACAO") << QStringLiteral("NUMERO_FCI");
         zeros << QStringLiteral("PERCENTUAL_CONTEUDO_IMPORTACAO");
     } else if (modo == ModoEscolhaProduto::CodigoBarra) {
@@ -425,8 +447,11 @@ void limparProdutoEscolha(QVariantMap& item, ModoEscolhaProduto modo)
     for (const QString& c : zeros)
         item.insert(c, 0.0);
     regras_item_nota::CalculaPesoItem(item, 0, 0);
-    // No product: no commission.
-    item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), 0.0);
+    // No product: no commission and no tax-substitution parameters.
+    for (const char* c : {"PERCENTUAL_COMISSAO", "PERCENTUAL_ICMS_SUBSTITUICAO", "PERCENT_CARGA_TRIB_MEDIA_ST",
+                          "MVA_SUBSTITUICAO_TRIBUTARIA", "PERCENTUAL_REDUCAO_SUBSTITUICAO"})
+        item.insert(QLatin1String(c), 0.0);
+    item.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"), QVariant());
 }
 
 // The steps every way makes with a product taken.
@@ -454,9 +479,12 @@ void preencherProdutoEscolha(db::Transaction& tr, int empresa, QVariantMap& item
     regras_item_nota::CalculaPesoItem(item, p.pesoBruto, p.pesoLiquido);
     if (cabecalho && cabecalho->usaObservacaoFaturamento)
         item.insert(QStringLiteral("OBSERVACAO"), p.observacao);
+    item.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"), p.fracionado);
+    if (modo == ModoEscolhaProduto::Pesquisa)
+        item.insert(QStringLiteral("REFERENCIA"), p.referencia);
+    if ((porCodigo || pelaPesquisa(modo)) && cabecalho && cabecalho->estadoCliente != cabecalho->estadoEmpresa)
+        fciProdutoEscolhido(tr, empresa, item, p.codigo, cabecalho->emissao);
     if (porCodigo) {
-        if (cabecalho && cabecalho->estadoCliente != cabecalho->estadoEmpresa)
-            fciProdutoEscolhido(tr, empresa, item, p.codigo, cabecalho->emissao);
         item.insert(QStringLiteral("DESCONTO"), 0.0);
         item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
     }
@@ -537,25 +565,197 @@ QString EscolherProdutoCodigoBarra(db::Transaction& tr, int empresa, QVariantMap
     return QString();
 }
 
-LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto,
-                              const QString& tipoLote)
+QString EscolherProdutoPesquisa(db::Transaction& tr, int empresa, QVariantMap& item, int codigo,
+                                const QString& codigoBarra, bool modoCodigoBarra, CabecalhoEscolha* cabecalho)
 {
-    if (tipoLote != QLatin1String("Lote Producao"))
-        return {texto, {}};
+    ModoEscolhaProduto modo = ModoEscolhaProduto::Pesquisa;
+    int produto = codigo;
+    QString descricaoBarra;
+    if (modoCodigoBarra) {
+        modo = ModoEscolhaProduto::PesquisaCodigo;
+        db::Query b(tr, QStringLiteral("SELECT FIRST 1 PRODUTO, DESCRICAO FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E "
+                                       "AND CODIGO_BARRA = :B"));
+        b.setInt(QStringLiteral("E"), empresa);
+        b.setString(QStringLiteral("B"), codigoBarra);
+        b.open();
+        if (!b.isEmpty()) {
+            modo = ModoEscolhaProduto::PesquisaBarra;
+            produto = b.field(0).asInt();
+            descricaoBarra = b.field(1).asString().trimmed();
+        }
+    }
+    const auto p = lerProdutoEscolha(tr, empresa, produto);
+    if (!p)
+        return QString(); // nothing chosen that exists: the item stays
+    const QString descricao = descricaoBarra.isEmpty() ? p->descricao : descricaoBarra;
+    QString recusa;
+    if (p->semNcm)
+        recusa = mensagemSemNcm(p->descricao);
+    else if (p->ncmInativa)
+        recusa = mensagemNcmInativa(p->descricao);
+    else if (p->inativo == QLatin1String("2"))
+        recusa = mensagemItemInativo(descricao);
+    if (!recusa.isEmpty()) {
+        limparProdutoEscolha(item, modo);
+        return recusa;
+    }
+    QVariant barra = p->primeiroCodigoBarra;
+    if (modo == ModoEscolhaProduto::PesquisaBarra)
+        barra = codigoBarra;
+    else if (modo == ModoEscolhaProduto::PesquisaCodigo && !barra.isNull())
+        barra = CompletarZerosEsquerda(barra.toString(), 13);
+    preencherProdutoEscolha(tr, empresa, item, *p, modo, barra, descricao, cabecalho);
+    return QString();
+}
+
+namespace {
+
+// The item's product and the lot typed, as the lot rules read them.
+struct ProdutoLoteItemNota {
+    bool produtoExiste = false, controlaLote = false, loteExiste = false;
+    QString descricao, referencia, referenciaLote;
+};
+
+ProdutoLoteItemNota lerProdutoLoteItemNota(db::Transaction& tr, int empresa, int produto, const QString& lote)
+{
+    ProdutoLoteItemNota r;
     db::Query p(tr, QStringLiteral("SELECT DESCRICAO, REFERENCIA, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND "
                                    "CADASTRO = :P"));
     p.setInt(QStringLiteral("E"), empresa);
     p.setInt(QStringLiteral("P"), produto);
     p.open();
+    if (!p.isEmpty()) {
+        r.produtoExiste = true;
+        r.descricao = p.field(0).asString();
+        r.referencia = p.field(1).asString();
+        r.controlaLote = p.field(2).asString() == QLatin1String("2");
+    }
     db::Query l(tr, QStringLiteral("SELECT REFERENCIA FROM LOTE WHERE EMPRESA = :E AND NUMERO = :N"));
     l.setInt(QStringLiteral("E"), empresa);
-    l.setInt(QStringLiteral("N"), (QStringLiteral("0") + texto.trimmed()).toInt());
+    l.setInt(QStringLiteral("N"), (QStringLiteral("0") + lote.trimmed()).toInt());
     l.open();
-    const RegraLoteItem r = LerLoteItem(texto, !p.isEmpty(), p.isEmpty() ? QString() : p.field(0).asString(),
-                                        p.isEmpty() ? QString() : p.field(1).asString(),
-                                        !p.isEmpty() && p.field(2).asString() == QLatin1String("2"), !l.isEmpty(),
-                                        l.isEmpty() ? QString() : l.field(0).asString());
+    if (!l.isEmpty()) {
+        r.loteExiste = true;
+        r.referenciaLote = l.field(0).asString();
+    }
+    return r;
+}
+
+} // namespace
+
+LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto,
+                              const QString& tipoLote)
+{
+    if (tipoLote != QLatin1String("Lote Producao"))
+        return {texto, {}};
+    const ProdutoLoteItemNota d = lerProdutoLoteItemNota(tr, empresa, produto, texto);
+    const RegraLoteItem r = LerLoteItem(texto, d.produtoExiste, d.descricao, d.referencia, d.controlaLote, d.loteExiste,
+                                        d.referenciaLote);
     return {r.lote > 0 ? QString::number(r.lote) : QString(), r.mensagem};
+}
+
+SaidaLote SaidaColunaLote(db::Transaction& tr, int empresa, int produto, const QString& lote)
+{
+    const ProdutoLoteItemNota d = lerProdutoLoteItemNota(tr, empresa, produto, lote);
+    if (!d.produtoExiste)
+        return {};
+    if (!d.controlaLote)
+        return {SaidaLote::Acao::Esvazia, {}};
+    if (!d.loteExiste)
+        return {SaidaLote::Acao::Pergunta, QStringLiteral("O Produto ") + d.descricao +
+                                               QStringLiteral(" controla Lote.\rDesejas Informar um Lote a este Produto ?")};
+    if (d.referenciaLote != d.referencia)
+        return {SaidaLote::Acao::Cancela, QStringLiteral("O Produto ") + d.descricao +
+                                              QStringLiteral(" possuí a referência ") + d.referencia +
+                                              QStringLiteral("\rO Lote ") + lote +
+                                              QStringLiteral(" está utilizando a Referência ") + d.referenciaLote +
+                                              QStringLiteral(". Verifique...")};
+    return {};
+}
+
+ColunasItensEmpresa ColunasItensEmpresa::daEmpresaAtual()
+{
+    ColunasItensEmpresa e;
+    e.lote = ParametroAtivo(QStringLiteral("USA_LOTE_PRODUCAO_VENDA"));
+    e.bonificacao = ParametroAtivo(QStringLiteral("UTILIZA_BONIFICACAO"));
+    e.numeroPedido = ParametroAtivo(QStringLiteral("MOSTRA_NUMERO_PEDIDO_VENDA_ITNF"));
+    e.complemento = ParametroAtivo(QStringLiteral("USA_COMPLEMENTO_ITENS_VENDA"));
+    e.observacao = ParametroAtivo(QStringLiteral("USA_OBS_FATURAMENTO_PRODUTO"));
+    return e;
+}
+
+QStringList ColunasOcultasItens(const AjusteTela& tipo, const ColunasItensEmpresa& e)
+{
+    QStringList ocultas;
+    const auto ocultar = [&ocultas](bool mostra, std::initializer_list<const char*> colunas) {
+        if (!mostra)
+            for (const char* c : colunas)
+                ocultas << QLatin1String(c);
+    };
+    ocultar(e.lote, {"LOTE"});
+    ocultar(e.bonificacao, {"BONIFICADO"});
+    ocultar(tipo.colunasImportacao,
+            {"VALOR_UNITARIO_INVOICE", "NUMERO_ADICAO_IMPORTACAO", "SEQ_ADICAO_IMPORTACAO", "NUMERO_DRAWBACK_IMPORTACAO",
+             "ALIQUOTA_IMPORTACAO", "BASE_CALCULO_IMPORTACAO", "VALOR_IMPOSTO_IMPORTACAO", "VALOR_DESPESA_ADUANEIRA",
+             "VALOR_OPERACAO_FINANCEIRA"});
+    ocultar(tipo.colunasImpostoManual, {"BASE_ICMS", "VALOR_SUBSTITUICAO_TRIBUTARIA", "ALIQUOTA_IPI", "BASE_IPI"});
+    ocultar(tipo.colunasSubstituicao, {"VALOR_ICMS", "PERCENTUAL_ICMS_SUBSTITUICAO", "MVA_SUBSTITUICAO_TRIBUTARIA",
+                                       "PERCENTUAL_REDUCAO_SUBSTITUICAO", "BASE_SUBSTITUICAO_TRIBUTARIA"});
+    ocultar(tipo.colunasExportacao, {"NUMERO_REGISTRO_EXPORTACAO", "NFE_REGISTRO_EXPORTACAO"});
+    ocultar(e.numeroPedido, {"NUMERO_PEDIDO", "SEQ_PEDIDO"});
+    ocultar(e.complemento, {"COMPLEMENTO_PRODUTO"});
+    ocultar(e.observacao, {"OBSERVACAO"});
+    return ocultas;
+}
+
+void ParametrosSubstituicaoItem(db::Transaction& tr, int empresa, QVariantMap& item, int cliente, bool consumidorFinal,
+                                const QString& estadoEmpresa, double reducaoSubstituicaoSimples)
+{
+    const auto zerar = [&item] {
+        for (const char* c : {"PERCENTUAL_ICMS_SUBSTITUICAO", "PERCENT_CARGA_TRIB_MEDIA_ST", "MVA_SUBSTITUICAO_TRIBUTARIA",
+                              "PERCENTUAL_REDUCAO_SUBSTITUICAO"})
+            item.insert(QLatin1String(c), 0.0);
+    };
+    db::Query p(tr, QStringLiteral("SELECT P.CLASSIFICACAO_FISCAL, P.TIPO_TRATAMENTO_ESPECIFICO, "
+                                   "N.INCIDE_SUBSTITUICAO_TRIBUTARIA FROM RDB$DATABASE LEFT JOIN PRODUTO P ON "
+                                   "P.EMPRESA = :E AND P.CADASTRO = :P LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = :E "
+                                   "AND N.CADASTRO = :N"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), item.value(QStringLiteral("PRODUTO")).toInt());
+    p.setString(QStringLiteral("N"), item.value(QStringLiteral("NATUREZA_OPERACAO")).toString());
+    p.open();
+    const QString ncm = p.field(0).asString();
+    if (p.field(2).asString() != QLatin1String("2") || ncm.trimmed().isEmpty()) {
+        zerar();
+        return;
+    }
+    db::Query c(tr, QStringLiteral("SELECT C.ESTADO, C.TIPO_SUBSTITUICAO_TRIBUTARIA, C.ENQUADRAMENTO_TRIBUTARIO, "
+                                   "A.ICMS_ORIGEM_ESTADO, A.ICMS_DESTINO_ESTADO, I.MVA, I.ICMS_ST, "
+                                   "I.PERCENTUAL_REDUCAO_BASE_ST, I.PERCENTUAL_CARGA_TRIB_MEDIA, I.EMPRESA FROM "
+                                   "RDB$DATABASE LEFT JOIN CLIENTE C ON C.EMPRESA = :E AND C.CADASTRO = :C LEFT JOIN "
+                                   "ALIQUOTA_ESTADO A ON A.EMPRESA = :E AND A.ESTADO = C.ESTADO LEFT JOIN "
+                                   "IMPOSTOS_CLASSIFICACAO_FISCAL I ON I.EMPRESA = :E AND I.CLASSIFICACAO_FISCAL = :NCM "
+                                   "AND I.ESTADO = C.ESTADO"));
+    c.setInt(QStringLiteral("E"), empresa);
+    c.setInt(QStringLiteral("C"), cliente);
+    c.setString(QStringLiteral("NCM"), ncm);
+    c.open();
+    if (c.isEmpty() || c.field(9).isNull() || c.field(1).asString() == QLatin1String("Nenhuma")) {
+        zerar();
+        return;
+    }
+    const QString estado = c.field(0).asString();
+    const bool foraEstado = estado != estadoEmpresa;
+    const auto r2 = [](double v) { return os::roundHalfAway(v, 2); };
+    if (p.field(1).asInt() == 0)
+        item.insert(QStringLiteral("ALIQUOTA_ICMS"), r2(c.field(foraEstado ? 4 : 3).asDouble()));
+    item.insert(QStringLiteral("PERCENTUAL_ICMS_SUBSTITUICAO"), r2(c.field(6).asDouble()));
+    item.insert(QStringLiteral("PERCENT_CARGA_TRIB_MEDIA_ST"), r2(c.field(8).asDouble()));
+    item.insert(QStringLiteral("MVA_SUBSTITUICAO_TRIBUTARIA"),
+                estado == QLatin1String("MG") && consumidorFinal ? 0.0 : r2(c.field(5).asDouble()));
+    if (c.field(2).asString() == QLatin1String("Simples Federal"))
+        item.insert(QStringLiteral("PERCENTUAL_REDUCAO_SUBSTITUICAO"),
+                    r2(foraEstado ? c.field(7).asDouble() : reducaoSubstituicaoSimples));
 }
 
 namespace {
@@ -579,6 +779,7 @@ CabecalhoEscolha cabecalhoEscolhaNota(NotaFiscalVenda& nota)
     cab.utilizaPrecoCusto = h("UTILIZA_PRECO_CUSTO").asString() == QLatin1String("2");
     cab.usaObservacaoFaturamento = ParametroAtivo(QStringLiteral("USA_OBS_FATURAMENTO_PRODUTO"));
     cab.emissao = h("EMISSAO").asDate();
+    cab.reducaoSubstituicaoSimples = ParsisEmpresaAtual().REDUCAO_SUBSTITUICAO_SIMPLES();
     return cab;
 }
 
@@ -618,10 +819,15 @@ void ReabrirGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     grade.colunasPuladas.clear();
     if (!importacao && finalidade != QLatin1String("Complementar"))
         grade.colunasPuladas << QStringLiteral("TOTAL");
-    if (!ParametroAtivo(QStringLiteral("USA_LOTE_PRODUCAO_VENDA")))
-        grade.colunasPuladas << QStringLiteral("LOTE");
-    if (!ParametroAtivo(QStringLiteral("UTILIZA_BONIFICACAO")))
-        grade.colunasPuladas << QStringLiteral("BONIFICADO");
+    // Columns of other kinds of invoice, and those the company does not use,
+    // are hidden and passed over.
+    const QStringList ocultas =
+        ColunasOcultasItens(nota.query1.isActive() ? nota.AjustaTelaTipoNota() : AjustaTelaTipoNota(TipoNota{}),
+                            ColunasItensEmpresa::daEmpresaAtual());
+    grade.colunasPuladas << ocultas;
+    if (grade.modelo)
+        for (int i = 0; i < grade.modelo->columnCount(); ++i)
+            grade.setColumnHidden(i, ocultas.contains(grade.modelo->column(i).field, Qt::CaseInsensitive));
     const bool gravada = nota.query1.isActive() && nota.query1.state() != db::DatasetState::Insert;
     const int numero = gravada ? numeroNota(nota) : 0;
     grade.reabrir([&](db::Query& q) {
@@ -638,9 +844,11 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
     QStringList sets;
     for (const QString& coluna : c.mid(4))
         sets << coluna + QStringLiteral(" = :") + coluna;
-    d.setSelectSql(QStringLiteral("SELECT %1 FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = "
-                                  ":NUMERO ORDER BY EMPRESA, SERIE, NUMERO, SEQ")
-                       .arg(c.join(QStringLiteral(", "))));
+    // The unit's fractional flag is read with the item; it is never stored.
+    d.setSelectSql(QStringLiteral("SELECT I.%1, U.PERMITE_QUANTIDADE_FRACIONADO FROM IT_NOTA I LEFT JOIN UNIDADE_MEDIDA "
+                                  "U ON U.EMPRESA = I.EMPRESA AND U.CADASTRO = I.UNIDADE WHERE I.EMPRESA = :EMPRESA AND "
+                                  "I.SERIE = :SERIE AND I.NUMERO = :NUMERO ORDER BY I.EMPRESA, I.SERIE, I.NUMERO, I.SEQ")
+                       .arg(c.join(QStringLiteral(", I."))));
     d.setInsertSql(QStringLiteral("INSERT INTO IT_NOTA (%1) VALUES (:%2)")
                        .arg(c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))));
     d.setModifySql(sqlAlteracaoItens(sets));
@@ -797,7 +1005,10 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                                            p ? p->tipoTratamentoEspecifico : 0)
                       : 0.0);
         m.insert(QStringLiteral("BONIFICADO"), bonificacao ? QStringLiteral("Sim") : QStringLiteral("Não"));
-        aliquotaIpiComissaoItemNota(nota.trnota, nota.empresa(), m, cabecalhoEscolhaNota(nota));
+        const CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
+        aliquotaIpiComissaoItemNota(nota.trnota, nota.empresa(), m, cab);
+        ParametrosSubstituicaoItem(nota.trnota, nota.empresa(), m, cab.cliente, cab.consumidorFinal, cab.estadoEmpresa,
+                                   cab.reducaoSubstituicaoSimples);
     });
     regra(QStringLiteral("VALOR_UNITARIO_INVOICE"), [&nota](QVariantMap& m, const QString& t) {
         const QString aviso = regras_item_nota::ValorInvoiceDigitado(
@@ -917,10 +1128,21 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         col("LOTE", "Lote", 50),
         col("BONIFICADO", "Bonificado", 70),
         col("QUANTIDADE", "Quantidade", 80, ",0.000", "0.00000"),
+        col("VALOR_UNITARIO_INVOICE", "Valor Invoice", 90, ",0.000000", "0.000000"),
         col("VALOR", "Valor", 85, ",0.00", "0.00000000"),
-        col("DESCONTO", "% Desconto", 70, ",0.00", "0.00"),
+        ParametroAtivo(QStringLiteral("UTILIZA_VALOR_DESCONTO_NFE"))
+            ? col("VALOR_DESCONTO", "R$ Desconto", 80, ",0.00", "0.00")
+            : col("DESCONTO", "% Desconto", 70, ",0.00", "0.00"),
         col("PERCENTUAL_COMISSAO", "% Comis.", 60, ",0.00", "0.00"),
         col("TOTAL", "Total", 90, ",0.00", "0.00"),
+        col("NUMERO_ADICAO_IMPORTACAO", "Nº Adição", 60, "000", "0"),
+        col("SEQ_ADICAO_IMPORTACAO", "Seq. Adição", 65, "000", "0"),
+        col("NUMERO_DRAWBACK_IMPORTACAO", "Drawback", 85),
+        col("ALIQUOTA_IMPORTACAO", "% I. I.", 55, ",0.00", "0.00"),
+        col("BASE_CALCULO_IMPORTACAO", "B.C. I. I.", 85, ",0.00", "0.00"),
+        col("VALOR_IMPOSTO_IMPORTACAO", "Valor I. I.", 85, ",0.00", "0.00"),
+        col("VALOR_DESPESA_ADUANEIRA", "Desp. Aduaneira", 90, ",0.00", "0.00"),
+        col("VALOR_OPERACAO_FINANCEIRA", "Valor Oper. Financ.", 100, ",0.00", "0.00"),
         col("TRIBUTO", "CST Icms", 60),
         col("ALIQUOTA_ICMS", "% ICMS", 55, ",0.00", "0.00"),
         col("BASE_ICMS", "Base Icms", 85, ",0.000", "0.00"),
@@ -936,32 +1158,157 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
         col("VALOR_IPI", "Valor IPI", 85, ",0.00", "0.00"),
         col("PERCENTUAL_IPI_DEVOLUCAO", "Perc. Dev. IPI (%)", 90, ",0.00", "0.00"),
         col("VALOR_IPI_DEVOLUCAO", "Valor IPI Devolução", 100, ",0.00", "0.00"),
+        col("NUMERO_PEDIDO", "Nº Pedido", 80),
+        col("SEQ_PEDIDO", "Seq.Pedido", 65),
+        col("COMPLEMENTO_PRODUTO", "Complemento do Produto", 200),
+        col("NUMERO_REGISTRO_EXPORTACAO", "Nº Regsitro Exportação", 110),
+        col("NFE_REGISTRO_EXPORTACAO", "Chave de acesso da NFe de Compra do produto", 260),
         col("PESO_BRUTO_UNITARIO", "Peso Bruto (Unit)", 95, ",0.00000", "0.00000"),
         col("PESO_LIQUIDO_UNITARIO", "Peso Líq. (Unit)", 95, ",0.00000", "0.00000"),
         col("PESO_BRUTO", "Peso Bruto (Total)", 95, ",0.00000", "0.00000"),
         col("PESO_LIQUIDO", "Peso Líq. (Total)", 95, ",0.00000", "0.00000"),
+        col("OBSERVACAO", "Observação", 200),
     };
     colunasGrade[5].pickList = {QStringLiteral("Sim"), QStringLiteral("Não")};
     grade.definirColunas(colunasGrade);
-    for (const char* c : {"QUANTIDADE", "VALOR", "PERCENTUAL_COMISSAO", "TRIBUTO", "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS"})
+    for (const char* c : {"VALOR", "PERCENTUAL_COMISSAO", "VALOR_OPERACAO_FINANCEIRA", "TRIBUTO", "ALIQUOTA_ICMS",
+                          "BASE_ICMS", "VALOR_ICMS"})
         grade.colunaDecimal(QLatin1String(c));
+    // Whole quantities unless the item's unit allows fractions.
+    grade.colunaDecimal(QStringLiteral("QUANTIDADE"), [&d](int) {
+        return d.field(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO")).asString() == QLatin1String("2");
+    });
+    // The lot column (production lots): F4 the product's lots, F3 the lot
+    // programming, and the check when it is left.
+    const auto lotesProducao = [&nota] {
+        return nota.NotaEditavel && ParametroAtivo(QStringLiteral("USA_LOTE_PRODUCAO_VENDA")) &&
+               ParsisEmpresaAtual().TIPO_LOTE() == QLatin1String("Lote Producao");
+    };
+    grade.colunaCodigo(
+        QStringLiteral("LOTE"),
+        [&grade, &nota, lotesProducao]() -> QString {
+            if (!lotesProducao())
+                return {};
+            const int produto = grade.dados.field(QStringLiteral("PRODUTO")).asInt();
+            const ProdutoLoteItemNota p = lerProdutoLoteItemNota(nota.trnota, nota.empresa(), produto, QString());
+            if (!p.produtoExiste || !p.controlaLote)
+                return {};
+            PedidoPesquisa pedido;
+            pedido.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
+            pedido.modo = QStringLiteral("n");
+            pedido.texto = p.referencia;
+            pedido.filtro.tipo = p.referencia;
+            RespostaPesquisa r;
+            {
+                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_lote_producao"), nullptr, true); });
+            }
+            if (!r.escolheu())
+                return {};
+            const QString lote = QString::number(r.codigo);
+            if (!lerProdutoLoteItemNota(nota.trnota, nota.empresa(), produto, lote).loteExiste) {
+                if (!grade.dados.isEditing())
+                    grade.dados.edit();
+                grade.dados.field(QStringLiteral("LOTE")).setNull();
+                return {};
+            }
+            return lote;
+        },
+        [&grade, lotesProducao]() -> QString {
+            if (lotesProducao()) {
+                RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+                AbrirFormulario(QStringLiteral("Tfrmmov_programacao_lote"), nullptr, true);
+            }
+            return {};
+        });
+    grade.aoSairColuna = [&grade, &nota, lotesProducao](const QString& campo) {
+        auto& d = grade.dados;
+        // Quantity, price and discount give the total, but on a complementary invoice.
+        if (QStringList{QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"), QStringLiteral("DESCONTO"),
+                        QStringLiteral("VALOR_DESCONTO")}
+                .contains(campo, Qt::CaseInsensitive)) {
+            if (nota.NotaEditavel && d.isActive() && (d.isEditing() || !d.isEmpty()) &&
+                nota.query1.field(QStringLiteral("FINALIDADE_EMISSAO_NFE")).asString() != QLatin1String("Complementar")) {
+                const double total = os::roundHalfAway(d.field(QStringLiteral("QUANTIDADE")).asDouble() *
+                                                               d.field(QStringLiteral("VALOR")).asDouble() -
+                                                           d.field(QStringLiteral("VALOR_DESCONTO")).asDouble(),
+                                                       2);
+                if (d.field(QStringLiteral("TOTAL")).asDouble() != total || d.field(QStringLiteral("TOTAL")).isNull()) {
+                    if (!d.isEditing())
+                        d.edit();
+                    d.field(QStringLiteral("TOTAL")).setDouble(total);
+                }
+            }
+            return true;
+        }
+        if (campo.compare(QLatin1String("LOTE"), Qt::CaseInsensitive) != 0 || !lotesProducao() || !grade.dados.isActive())
+            return true;
+        const SaidaLote s = SaidaColunaLote(nota.trnota, nota.empresa(), grade.dados.field(QStringLiteral("PRODUTO")).asInt(),
+                                            grade.dados.field(QStringLiteral("LOTE")).asString());
+        switch (s.acao) {
+        case SaidaLote::Acao::Segue:
+            return true;
+        case SaidaLote::Acao::Esvazia:
+            if (!grade.dados.field(QStringLiteral("LOTE")).isNull()) {
+                if (!grade.dados.isEditing())
+                    grade.dados.edit();
+                grade.dados.field(QStringLiteral("LOTE")).setNull();
+            }
+            return true;
+        case SaidaLote::Acao::Pergunta:
+            return !Confirmar(s.mensagem);
+        case SaidaLote::Acao::Cancela:
+            MensagemAtencao(s.mensagem);
+            grade.cancelar();
+            return false;
+        }
+        return true;
+    };
     // F4 (or the button) on the product: the product lookup; its code goes
     // into the cell as if typed, so it passes the same checks. F3: the
     // product's registration.
     const QString primeira = colunasGrade[0].field;
     grade.colunaCodigo(
         primeira,
-        [&grade] {
+        [&grade, &nota]() -> QString {
+            if (!nota.NotaEditavel)
+                return {};
+            auto& natureza = nota.AbrirNaturezaOperacao(nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString());
             PedidoPesquisa pedido;
             pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
             pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
             pedido.modo = QStringLiteral("n");
+            // Products only, unless the nature sells materials too.
+            if (natureza.isEmpty() ||
+                natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() != QLatin1String("2"))
+                pedido.filtro.tipo = QStringLiteral("Produto");
             RespostaPesquisa r;
             {
                 RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
                 r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
             }
-            return r.escolheu() ? QString::number(r.codigo) : QString();
+            if (!r.escolheu() || r.codigo == 0)
+                return {};
+            auto& d = grade.dados;
+            if (!d.isEditing()) {
+                if (d.isEmpty())
+                    grade.novaLinha();
+                else
+                    d.edit();
+            }
+            QVariantMap m = mapaDaLinha(d);
+            m.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"),
+                     d.field(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO")).value());
+            CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
+            const QString recusa = EscolherProdutoPesquisa(nota.trnota, nota.empresa(), m, r.codigo, r.texto,
+                                                           ParametroAtivo(QStringLiteral("USA_CODIGO_BARRA_NOTA_VENDA")),
+                                                           &cab);
+            mapaNaLinha(m, d);
+            if (!recusa.isEmpty())
+                MensagemAtencao(recusa);
+            for (const QString& a : cab.avisos)
+                MensagemAtencao(a);
+            return {};
         },
         [&grade] {
             MateriaPrimaAtual = grade.dados.field(QStringLiteral("PRODUTO")).asInt();
@@ -969,6 +1316,31 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
             return QString();
         });
+    // F4 on the description: the product's further descriptions.
+    grade.colunaCodigo(QStringLiteral("DESCRICAO"), [&grade, &nota]() -> QString {
+        if (!nota.NotaEditavel || !ParametroAtivo(QStringLiteral("USA_DESCRICAO_MULTIPLA_PRODUTO")))
+            return {};
+        const int produto = grade.dados.field(QStringLiteral("PRODUTO")).asInt();
+        const auto p = lerProdutoRegraNota(nota.trnota, nota.empresa(), produto);
+        if (!p)
+            return {};
+        PedidoPesquisa pedido;
+        pedido.modo = QStringLiteral("n");
+        pedido.texto = QStringLiteral("(%1) - ").arg(produto) + p->descricao;
+        pedido.filtro.tipo = QString::number(produto);
+        RespostaPesquisa r;
+        {
+            RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};
+            r = Pesquisar(pedido,
+                          [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto_descricao_multipla"), nullptr, true); });
+        }
+        if (r.texto.trimmed().isEmpty())
+            return {};
+        if (!grade.dados.isEditing())
+            grade.dados.edit();
+        grade.dados.field(QStringLiteral("DESCRICAO")).setString(r.texto);
+        return {};
+    });
     // F4 on a tax-situation column: its lookup; F3: its registration.
     struct ColunaTributo {
         const char *coluna, *consulta, *cadastro, *indice;

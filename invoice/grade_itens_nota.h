@@ -3,6 +3,7 @@
 // typed text makes of the item, and the item save and delete run around the
 // grid's own row write, in the invoice's transaction.
 #include "invoice/itens_nota.h"
+#include "invoice/regras_nota.h"
 
 #include <QDate>
 #include <QStringList>
@@ -25,6 +26,7 @@ struct CabecalhoEscolha {
     int numeroPedido = 0, tabelaPrecoVenda = 0, cliente = 0;
     bool utilizaPrecoCusto = false, usaObservacaoFaturamento = false;
     QDate emissao; // the month whose import-content sheet the item takes
+    double reducaoSubstituicaoSimples = 0; // PARSIS.REDUCAO_SUBSTITUICAO_SIMPLES
     QStringList avisos; // warnings of the choice, to be shown
 };
 // The product typed by code: nothing when accepted, else the refusal
@@ -44,6 +46,12 @@ QString EscolherProdutoReferencia(db::Transaction& tr, int empresa, QVariantMap&
 QString EscolherProdutoCodigoBarra(db::Transaction& tr, int empresa, QVariantMap& item, const QString& texto,
                                    CabecalhoEscolha* cabecalho = nullptr);
 
+// The product chosen in the lookup (its code; in the bar-code mode also the
+// bar code it returned): refused when inactive or without a valid NCM, the
+// message naming the bar code's own description when it has one.
+QString EscolherProdutoPesquisa(db::Transaction& tr, int empresa, QVariantMap& item, int codigo,
+                                const QString& codigoBarra, bool modoCodigoBarra, CabecalhoEscolha* cabecalho = nullptr);
+
 // A lot typed into the item (production lots): the lot the item takes (empty:
 // none) and the message to show, if any.
 struct LoteDigitado {
@@ -52,5 +60,29 @@ struct LoteDigitado {
 };
 LoteDigitado LoteDigitadoItem(db::Transaction& tr, int empresa, int produto, const QString& texto,
                               const QString& tipoLote);
+
+// Leaving the lot column (production lots): the user goes on, the lot is
+// emptied (a product not billed by lot), the user is asked whether to type a
+// lot (the product is billed by lot and has none), or the item's changes are
+// dropped (a lot of another reference, with the message).
+struct SaidaLote {
+    enum class Acao { Segue, Esvazia, Pergunta, Cancela } acao = Acao::Segue;
+    QString mensagem;
+};
+SaidaLote SaidaColunaLote(db::Transaction& tr, int empresa, int produto, const QString& lote);
+
+// The columns of the grid hidden for the invoice's kind and the company's
+// switches.
+struct ColunasItensEmpresa {
+    bool lote = false, bonificacao = false, numeroPedido = false, complemento = false, observacao = false;
+    static ColunasItensEmpresa daEmpresaAtual();
+};
+QStringList ColunasOcultasItens(const AjusteTela& tipo, const ColunasItensEmpresa& e);
+
+// The tax-substitution parameters of the item (BuscaAliquotaIcmsSt): the ICMS
+// rate, ST rate, MVA, ST reduction and average tax load from the product's
+// classification for the customer's state.
+void ParametrosSubstituicaoItem(db::Transaction& tr, int empresa, QVariantMap& item, int cliente, bool consumidorFinal,
+                                const QString& estadoEmpresa, double reducaoSubstituicaoSimples);
 
 } // namespace itens_nota

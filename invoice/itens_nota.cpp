@@ -512,6 +512,7 @@ void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, Q
     if (!cab->numeroPedido.trimmed().isEmpty() && item.value(QStringLiteral("PEDIDO_NUMERO")).toInt() == 0)
         item.insert(QStringLiteral("PEDIDO_NUMERO"), cab->numeroPedido.trimmed().toInt());
     impostos_nota::CalcularImpostosItemNota(tr, empresa, serie, numero, item);
+    PreparaCustoCompraProduto(tr, empresa, numero, item);
     item.insert(QStringLiteral("EMPRESA"), empresa);
     item.insert(QStringLiteral("SERIE"), serie);
     item.insert(QStringLiteral("NUMERO"), numero);
@@ -576,6 +577,7 @@ TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numer
 
     TotaisNota t = TotaisPendentes(cab->totais, item, anterior);
     gravarTotaisCabecalho(tr, empresa, serie, numero, t, p.chapasPallets);
+    AtualizaCustoCompraProduto(tr, empresa, serie, numero, item, anterior, p.custo);
     return t;
 }
 
@@ -589,6 +591,7 @@ void EstornarItemNota(db::Transaction& tr, int empresa, int serie, int numero, c
     estornarLoteItemNota(tr, empresa, gravado, p);
     TotaisNota t = TotaisPendentes(cab->totais, QVariantMap(), gravado);
     gravarTotaisCabecalho(tr, empresa, serie, numero, t, p.chapasPallets);
+    EstornaCustoCompraProduto(tr, empresa, serie, numero, gravado, p.custo);
 }
 
 namespace {
@@ -686,6 +689,7 @@ ParametrosItemNota ParametrosItemNota::daEmpresaAtual()
     p.chapasPallets = s.UTILIZA_CHAPAS_PALLETS_OP();
     p.cubagemPelaQuantidade = s.USA_CUBAGEM_ITEM_PV_TOTAL();
     p.casasCubagem = s.CASAS_DECIMAIS_CUBAGEM();
+    p.custo = ParametrosCustoCompra::daEmpresaAtual();
     return p;
 }
 
@@ -791,6 +795,7 @@ void EstornarItensNota(db::Transaction& tr, int empresa, int serie, int numero, 
         if (const auto g = LerItemNota(tr, empresa, serie, numero, seq)) {
             estornarEstoqueItemNota(tr, *g, entrada);
             estornarLoteItemNota(tr, empresa, *g, p);
+            EstornaCustoCompraProduto(tr, empresa, serie, numero, *g, p.custo, true);
         }
 }
 

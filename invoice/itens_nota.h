@@ -2,6 +2,7 @@
 // The product items of a sales invoice without widgets: the item record, the
 // checks that refuse an item, its defaults, its stock and lot postings and
 // the header totals it moves, as one step of the invoice's transaction.
+#include "invoice/custo_compra_nota.h"
 #include "platform/db/transaction.h"
 
 #include <QString>
@@ -91,6 +92,7 @@ struct ParametrosItemNota {
     bool cubagemPelaQuantidade = false; // USA_CUBAGEM_ITEM_PV_TOTAL
     int casasCubagem = 5;
     bool emImportacao = false;
+    ParametrosCustoCompra custo;   // own entry invoices of imported goods
     static ParametrosItemNota daEmpresaAtual();
 };
 

@@ -652,3 +652,65 @@ QString ReferenciaLogPagamentoChequeEmitido(const PagamentoChequeEmitido& p)
         .arg(p.item)
         .arg(os::formatNumber(p.valor, 2));
 }
+
+// ---------------------------------------------------------------- printing
+
+QList<ChequeAImprimir> ChequesEmitidosNaoImpressos(db::Transaction& tr, int conta)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT CH.NUMERO, CH.NUMERO_CHEQUE, CH.EMISSAO, CH.VENCIMENTO, CH.VALOR, "
+                                   "CH.OBSERVACAO, FO.NOME, CO.BANCO_BOLETO FROM CHEQUE_EMITIDO CH LEFT JOIN CONTA CO "
+                                   "ON CO.EMPRESA = CH.EMPRESA AND CO.CADASTRO = CH.CONTA LEFT JOIN FORNECEDOR FO ON "
+                                   "FO.EMPRESA = CH.EMPRESA AND FO.CADASTRO = CH.FORNECEDOR WHERE CH.EMPRESA = "
+                                   ":EMPRESA AND CH.CONTA = :CONTA AND CH.EMISSAO >= :INICIO AND CH.IMPRESSO = '1' "
+                                   "AND CH.FORNECEDOR IS NOT NULL AND CH.STATUS = :PENDENTE ORDER BY CH.NUMERO_CHEQUE, "
+                                   "CH.NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CONTA", conta);
+    q.setDateTime("INICIO", InicioImpressaoChequesEmitidos.startOfDay());
+    q.setString("PENDENTE", ChequeEmitidoPendente);
+    q.open();
+    QList<ChequeAImprimir> r;
+    for (q.first(); !q.eof(); q.next()) {
+        ChequeAImprimir c;
+        c.numero = q.field("NUMERO").asInt();
+        c.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
+        c.emissao = q.field("EMISSAO").asDate();
+        c.vencimento = q.field("VENCIMENTO").asDate();
+        c.valor = q.field("VALOR").asDouble();
+        c.observacao = q.field("OBSERVACAO").asString();
+        c.favorecido = q.field("NOME").asString();
+        c.codigoBanco = CodigoBancoChequeEmitido(q.field("BANCO_BOLETO").asInt());
+        r << c;
+    }
+    return r;
+}
+
+QString CodigoBancoChequeEmitido(int banco) { return QStringLiteral("%1").arg(banco, 3, 10, QLatin1Char('0')); }
+
+bool ReservarImpressaoChequeEmitido(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET IMPRESSO = '2' WHERE EMPRESA = :EMPRESA AND NUMERO = "
+                                   ":NUMERO AND IMPRESSO = '1'"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    try {
+        return q.execute() == 1;
+    } catch (const std::exception& e) {
+        // Another station holds the row: it is printing it.
+        if (repeticao::repetivel(e))
+            return false;
+        throw;
+    }
+}
+
+void LiberarImpressaoChequeEmitido(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("UPDATE CHEQUE_EMITIDO SET IMPRESSO = '1' WHERE EMPRESA = :EMPRESA AND NUMERO = "
+                                   ":NUMERO AND IMPRESSO = '2'"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.execute();
+}

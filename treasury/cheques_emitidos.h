@@ -110,3 +110,27 @@ QList<PagamentoChequeEmitido> CancelarChequeEmitido(db::Transaction& tr, int num
 QString ReferenciaLogChequeEmitido(const ChequeEmitido& c);
 // "<DOC> Fornecedor..: f Numero..: n Serie..: s Parc.: p / i R$ v".
 QString ReferenciaLogPagamentoChequeEmitido(const PagamentoChequeEmitido& p);
+
+// ---- Printing pending cheques on the cheque printer ----
+// Cheques issued before this day are never printed here.
+inline const QDate InicioImpressaoChequesEmitidos = QDate(2013, 4, 18);
+struct ChequeAImprimir {
+    int numero = 0;
+    int numeroCheque = 0;
+    QDate emissao;
+    QDate vencimento;
+    double valor = 0;
+    QString observacao;
+    QString favorecido;   // the supplier's name, changeable before printing
+    QString codigoBanco;  // the account's bank, three digits
+    bool marcado = true;
+};
+// The account's pending cheques with a payee, not yet printed, by leaf number.
+QList<ChequeAImprimir> ChequesEmitidosNaoImpressos(db::Transaction& tr, int conta);
+// "1" -> "001".
+QString CodigoBancoChequeEmitido(int banco);
+// Reserves a cheque for printing (IMPRESSO "1" -> "2"); false when another
+// station printed or reserved it first.
+bool ReservarImpressaoChequeEmitido(db::Transaction& tr, int numero);
+// Gives back the reservation of a cheque whose printing failed.
+void LiberarImpressaoChequeEmitido(db::Transaction& tr, int numero);

@@ -38,6 +38,7 @@
 #include "treasury/umov_cheque_recebido_devolucao.h"
 #include "treasury/umov_cheque_recebido_liberacao_deposito.h"
 #include "treasury/ucons_cheque_emitido.h"
+#include "treasury/ucons_cheque_emitido_impressao_pendente.h"
 #include "treasury/umov_cheque_emitido.h"
 #include "treasury/umov_cheque_emitido_baixa.h"
 #include "treasury/umov_cheque_recebido_devolucao_cheque_repassado.h"
@@ -99,6 +100,8 @@ void RegistrarTelasTreasury()
     RegistrarFormulario<Tfrmmov_cheque_emitido_baixa>(QStringLiteral("Tfrmmov_cheque_emitido_baixa"));
     RegistrarFormulario<Tfrmmov_cheque_emitido>(QStringLiteral("Tfrmmov_cheque_emitido"));
     RegistrarFormulario<Tfrmcons_cheque_emitido>(QStringLiteral("Tfrmcons_cheque_emitido"));
+    RegistrarFormulario<Tfrmcons_cheque_emitido_impressao_pendente>(
+        QStringLiteral("Tfrmcons_cheque_emitido_impressao_pendente"));
     RegistrarFormulario<Tfrmmov_cheque_recebido_estorno_repassado>(
         QStringLiteral("Tfrmmov_cheque_recebido_estorno_repassado"));
     RegistrarFormulario<Tfrmmov_cheque_recebido_devolucao_cheque_repassado>(

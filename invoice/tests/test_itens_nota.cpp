@@ -736,6 +736,355 @@ TEST_P(ItensNota, LotTypedIntoTheItem)
     }
 }
 
+TEST_P(ItensNota, ProductChosenInTheLookup)
+{
+    const QString ncm = QStringLiteral("9404.%1").arg(EmpresaAtual), inativa = ncm + QStringLiteral("I");
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '2')", {{"C", inativa}});
+    struct Produto {
+        int codigo;
+        const char *inativo, *tipo;
+        QString ncm;
+    };
+    for (const Produto& p : {Produto{40, "1", "2", ncm}, Produto{41, "2", "2", ncm}, Produto{42, "3", "1", ncm},
+                             Produto{43, "1", "2", {}}, Produto{44, "1", "2", inativa}})
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, UNIDADE, INATIVO, TIPO_PRODUTO, "
+                 "CLASSIFICACAO_FISCAL, PRECO_VENDA) VALUES (:E, :P, :D, :R, 'UN', :I, :T, :N, 7)",
+                 {{"E", EmpresaAtual}, {"P", p.codigo}, {"D", QStringLiteral("PRODUTO %1").arg(p.codigo)},
+                  {"R", QStringLiteral("R%1").arg(p.codigo)}, {"I", p.inativo}, {"T", p.tipo},
+                  {"N", p.ncm.isEmpty() ? QVariant() : QVariant(p.ncm)}});
+    for (auto [produto, barra, descricao] : {std::tuple{40, "789", "MESA AZUL"}, std::tuple{41, "790", "CADEIRA VERDE"}})
+        executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, DESCRICAO) "
+                 "VALUES (:E, :P, 1, :B, :D)",
+                 {{"E", EmpresaAtual}, {"P", produto}, {"B", barra}, {"D", descricao}});
+    struct Caso {
+        const char* nome;
+        int codigo;
+        QString barra;
+        bool modoBarra;
+        QString mensagem, produto, descricao, codigoBarra, referencia;
+    };
+    const std::vector<Caso> casos = {
+        {"by code", 40, {}, false, {}, "40", "PRODUTO 40", "789", "R40"},
+        {"inactive", 41, {}, false, "O Item  PRODUTO 41  está inativo.", {}, {}, {}, {}},
+        {"neither active nor inactive, a material", 42, {}, false, {}, "42", "PRODUTO 42", {}, "R42"},
+        {"no NCM", 43, {}, false, "O Produto PRODUTO 43\restá sem NCM cadastrada. Verifique...", {}, {}, {}, {}},
+        {"inactive NCM", 44, {}, false, "O Produto PRODUTO 44\restá cadastrado com uma NCM inativa. Verifique...", {},
+         {}, {}, {}},
+        {"bar code row", 0, "789", true, {}, "40", "MESA AZUL", "789", {}},
+        {"bar code row of an inactive product", 0, "790", true, "O Item  CADEIRA VERDE  está inativo.", {}, {}, {}, {}},
+        {"bar-code mode without a row", 40, "555", true, {}, "40", "PRODUTO 40", "0000000000789", {}},
+    };
+    db::Transaction tr(banco);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QVariantMap i{{"QUANTIDADE", 2}, {"PRODUTO", 99}, {"REFERENCIA", "X"}};
+        EXPECT_EQ(itens_nota::EscolherProdutoPesquisa(tr, EmpresaAtual, i, c.codigo, c.barra, c.modoBarra), c.mensagem);
+        EXPECT_EQ(i["PRODUTO"].toString(), c.produto);
+        EXPECT_EQ(i["DESCRICAO"].toString(), c.descricao);
+        EXPECT_EQ(i["CODIGO_BARRA"].toString(), c.codigoBarra);
+        if (c.mensagem.isEmpty())
+            EXPECT_EQ(i["REFERENCIA"].toString(), c.referencia.isEmpty() ? QStringLiteral("X") : c.referencia)
+                << "only the lookup by code takes the product's reference";
+    }
+}
+
+TEST_P(ItensNota, OwnEntryInvoiceItemsBecomeTheLastPurchaseAndGiveItBack)
+{
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, NOTA_FISCAL_IMPORTACAO, "
+             "GERA_FATURAMENTO_OPERACIONAL) VALUES (:E, '3102', 'IMPORTACAO', '2', '2', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, 'CX', 12)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO, FINALIDADE_EMISSAO_NFE, "
+             "NOTA_ENTRADA, EMISSAO, TOTAL, TOTAL_PRODUTO) VALUES (:E, :S, 2, 'Pendente', 1, '3102', 'Normal', '2', "
+             "'2026-03-05', 0, 0)",
+             {{"E", EmpresaAtual}, {"S", serie}});
+    // Both products were last bought on purchase invoices.
+    for (int produto : {10, 11})
+        executar("UPDATE PRODUTO SET COMPRA_ENTRADA = 500 + :P, COMPRA_TIPO_ENTRADA = 'NF', COMPRA_NOTA = 500, "
+                 "COMPRA_SERIE = '1', COMPRA_SEQ = 3, COMPRA_DATA = '2026-01-10', COMPRA_FORNECEDOR = 7, "
+                 "COMPRA_QUANTIDADE = 40, COMPRA_PRECO = 9.5, COMPRA_TOTAL = 380, COMPRA_VALOR_ICMS = 1.14, "
+                 "COMPRA_VALOR_IPI = 0.5, COMPRA_VALOR_SUBSTITUICAO = 0, COMPRA_VALOR_PIS_COFINS = 0.87, "
+                 "COMPRA_FRETE = 0.25, COMPRA_OUTRAS_DESPESAS = 0.1, COMPRA_CONHECIMENTO_FRETE = 0.05, "
+                 "COMPRA_DESCONTO = 0, COMPRA_DESCONTO_TOTAL = 0, COMPRA_ULTIMO_CUSTO = 7.39, COMPRA_CUSTO_MEDIO = 7.2, "
+                 "PRECO_CUSTO = 7.39, PRECO_VENDA = 11 WHERE EMPRESA = :E AND CADASTRO = :P",
+                 {{"E", EmpresaAtual}, {"P", produto}});
+    const auto compra = [&](int produto) {
+        return ler("SELECT COMPRA_ENTRADA || '|' || COMPRA_TIPO_ENTRADA || '|' || COMPRA_NOTA || '|' || COMPRA_SERIE || "
+                   "'|' || COMPRA_SEQ || '|' || COMPRA_DATA || '|' || COMPRA_FORNECEDOR || '|' || COMPRA_QUANTIDADE || "
+                   "'|' || COMPRA_PRECO || '|' || COMPRA_TOTAL || '|' || COMPRA_VALOR_ICMS || '|' || COMPRA_VALOR_IPI || "
+                   "'|' || COMPRA_VALOR_SUBSTITUICAO || '|' || COMPRA_VALOR_PIS_COFINS || '|' || COMPRA_FRETE || '|' || "
+                   "COMPRA_OUTRAS_DESPESAS || '|' || COMPRA_CONHECIMENTO_FRETE || '|' || COMPRA_DESCONTO || '|' || "
+                   "COMPRA_DESCONTO_TOTAL || '|' || COMPRA_ULTIMO_CUSTO || '|' || COMPRA_CUSTO_MEDIO || '|' || "
+                   "PRECO_CUSTO || '|' || PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P",
+                   {{"E", EmpresaAtual}, {"P", produto}});
+    };
+    const auto coluna = [&](int produto, const char* c) {
+        return ler(QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P").arg(c),
+                   {{"E", EmpresaAtual}, {"P", produto}})
+            .toDouble();
+    };
+    const QString antes10 = compra(10), antes11 = compra(11);
+    const auto entrada = [&](int produto, double quantidade, double valor, const char* unidade) {
+        QVariantMap i = item(produto, quantidade, valor);
+        i.insert("UNIDADE", unidade);
+        i.insert("NATUREZA_OPERACAO", "3102");
+        i.insert("PESO_LIQUIDO", quantidade);
+        return i;
+    };
+    QVariantMap a = entrada(10, 10, 120, "CX"), b = entrada(10, 5, 12, "UN");
+    {
+        const auto r = gravar(a, 2);
+        ASSERT_TRUE(r.gravado) << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
+    }
+    // The first item: the product's last purchase is this invoice; the item
+    // keeps what it was.
+    EXPECT_EQ(coluna(10, "COMPRA_ENTRADA"), 2);
+    EXPECT_EQ(coluna(10, "COMPRA_FORNECEDOR"), 1);
+    EXPECT_EQ(coluna(10, "COMPRA_SEQ"), a["SEQ"].toInt());
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 10);
+    EXPECT_EQ(coluna(10, "COMPRA_TOTAL"), 1200);
+    EXPECT_EQ(coluna(10, "COMPRA_PRECO"), 10) << "120 a box of 12";
+    EXPECT_EQ(a["PRO_COMPRA_ENTRADA"].toInt(), 510);
+    EXPECT_EQ(a["PRO_COMPRA_QUANTIDADE"].toDouble(), 40);
+    ASSERT_TRUE(gravar(b, 2).gravado);
+    EXPECT_EQ(b["PRO_COMPRA_ENTRADA"].toInt(), 510) << "the second item takes the first one's snapshot";
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 15);
+    EXPECT_EQ(coluna(10, "COMPRA_TOTAL"), 1260);
+    a["QUANTIDADE"] = 12;
+    ASSERT_TRUE(gravar(a, 2).gravado);
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 17);
+    EXPECT_EQ(coluna(10, "COMPRA_TOTAL"), 1500);
+    // The second item moves to another product: the first product is pointed
+    // at the item left, the other one takes this purchase.
+    b["PRODUTO"] = 11;
+    ASSERT_TRUE(gravar(b, 2).gravado);
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 12);
+    EXPECT_EQ(coluna(10, "COMPRA_SEQ"), a["SEQ"].toInt());
+    EXPECT_EQ(coluna(11, "COMPRA_ENTRADA"), 2);
+    EXPECT_EQ(coluna(11, "COMPRA_QUANTIDADE"), 5);
+    // Deleting the items gives each product exactly what it had.
+    excluir(b["SEQ"].toInt(), 2);
+    EXPECT_EQ(compra(11), antes11);
+    excluir(a["SEQ"].toInt(), 2);
+    EXPECT_EQ(compra(10), antes10);
+    // Two items of one product, one deleted: the other keeps the purchase.
+    QVariantMap c = entrada(10, 4, 10, "UN"), d = entrada(10, 6, 10, "UN");
+    ASSERT_TRUE(gravar(c, 2).gravado);
+    ASSERT_TRUE(gravar(d, 2).gravado);
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 10);
+    excluir(c["SEQ"].toInt(), 2);
+    EXPECT_EQ(coluna(10, "COMPRA_QUANTIDADE"), 6);
+    EXPECT_EQ(coluna(10, "COMPRA_TOTAL"), 60);
+    EXPECT_EQ(coluna(10, "COMPRA_ENTRADA"), 2);
+    // Deleting the whole invoice gives the product its purchase back too.
+    {
+        db::Transaction tr(banco);
+        itens_nota::EstornarItensNota(tr, EmpresaAtual, serie, 2, p);
+        tr.commit();
+    }
+    EXPECT_EQ(compra(10), antes10);
+}
+
+TEST_P(ItensNota, FirstPurchaseLastCostByRegimeAndSalePrice)
+{
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, NOTA_FISCAL_IMPORTACAO, "
+             "GERA_FATURAMENTO_OPERACIONAL) VALUES (:E, '3102', 'IMPORTACAO', '2', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NATUREZA_OPERACAO, NOTA_ENTRADA, EMISSAO, "
+             "TOTAL_PRODUTO, VALOR_FRETE, VALOR_DESCONTO, VALOR_DESPESA) VALUES (:E, :S, 3, 'Pendente', 1, '3102', '2', "
+             "'2026-03-05', 100, 10, 0, 0)",
+             {{"E", EmpresaAtual}, {"S", serie}});
+    struct Caso {
+        bool simples;
+        double lucro, ultimo, precoVenda;
+    };
+    // 10 units at 10 with ICMS 12, IPI 5, ST 3, PIS+COFINS 9.20 and freight 10 on 100 of products.
+    for (const Caso& c : {Caso{true, 25, 11.8, 12.5}, Caso{false, 25, 8.58, 12.5}, Caso{false, 0, 8.58, 11}}) {
+        SCOPED_TRACE(c.simples ? "Simples Nacional" : "other regime");
+        executar("UPDATE PRODUTO SET COMPRA_ENTRADA = NULL, COMPRA_CUSTO_MEDIO = 0, PERCENTUAL_LUCRO = :L, "
+                 "PRECO_VENDA = 11, PRECO_CUSTO = 3 WHERE EMPRESA = :E AND CADASTRO = 10",
+                 {{"E", EmpresaAtual}, {"L", c.lucro}});
+        const QVariantMap i{{"PRODUTO", 10},   {"SEQ", 1},          {"NATUREZA_OPERACAO", "3102"}, {"UNIDADE", "UN"},
+                            {"QUANTIDADE", 10}, {"VALOR", 10},       {"TOTAL", 100},                {"VALOR_ICMS", 12},
+                            {"VALOR_IPI", 5},   {"VALOR_SUBSTITUICAO_TRIBUTARIA", 3}, {"VALOR_PIS", 1.6},
+                            {"VALOR_COFINS", 7.6}};
+        itens_nota::ParametrosCustoCompra par;
+        par.simplesNacional = c.simples;
+        par.alteraPrecoCusto = true;
+        par.atualizaPrecoVenda = true;
+        {
+            db::Transaction tr(banco);
+            itens_nota::AtualizaCustoCompraProduto(tr, EmpresaAtual, serie, 3, i, {}, par);
+            tr.commit();
+        }
+        const auto col = [&](const char* coluna) {
+            return ler(QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 10").arg(coluna),
+                       {{"E", EmpresaAtual}})
+                .toDouble();
+        };
+        EXPECT_DOUBLE_EQ(col("COMPRA_ULTIMO_CUSTO"), c.ultimo);
+        EXPECT_DOUBLE_EQ(col("COMPRA_CUSTO_MEDIO"), c.ultimo) << "no average cost before";
+        EXPECT_DOUBLE_EQ(col("COMPRA_FRETE"), 1);
+        EXPECT_DOUBLE_EQ(col("COMPRA_VALOR_PIS_COFINS"), 0.92);
+        EXPECT_DOUBLE_EQ(col("PRECO_VENDA"), c.precoVenda);
+        EXPECT_DOUBLE_EQ(col("PRECO_CUSTO"), 3) << "a first purchase leaves the cost price";
+    }
+}
+
+TEST_P(ItensNota, LeavingTheLotColumn)
+{
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, CONTROLA_LOTE) VALUES (:E, 12, 'SEM LOTE', "
+             "'REF-A', '1')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr(banco);
+    using A = itens_nota::SaidaLote::Acao;
+    const QString pergunta = QStringLiteral("O Produto PRODUTO 10 controla Lote.\rDesejas Informar um Lote a este Produto ?");
+    struct Caso {
+        int produto;
+        QString lote;
+        A acao;
+        QString mensagem;
+    };
+    const std::vector<Caso> casos = {
+        {10, "5", A::Segue, {}},
+        {10, {}, A::Pergunta, pergunta},
+        {10, "99", A::Pergunta, pergunta},
+        {10, "8", A::Cancela, "O Produto PRODUTO 10 possuí a referência REF-A\rO Lote 8 está utilizando a Referência "
+                              "REF-B. Verifique..."},
+        {12, "5", A::Esvazia, {}},
+        {99, "5", A::Segue, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.produto).arg(c.lote).toStdString());
+        const auto r = itens_nota::SaidaColunaLote(tr, EmpresaAtual, c.produto, c.lote);
+        EXPECT_EQ(r.acao, c.acao);
+        EXPECT_EQ(r.mensagem, c.mensagem);
+    }
+}
+
+TEST_P(ItensNota, TaxSubstitutionParametersOfTheItem)
+{
+    const QString ncm = QStringLiteral("3920.%1").arg(EmpresaAtual);
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("UPDATE PRODUTO SET CLASSIFICACAO_FISCAL = :N, TIPO_TRATAMENTO_ESPECIFICO = 0 WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}, {"N", ncm}});
+    executar("UPDATE PRODUTO SET TIPO_TRATAMENTO_ESPECIFICO = 1 WHERE EMPRESA = :E AND CADASTRO = 11",
+             {{"E", EmpresaAtual}});
+    int seq = 0;
+    for (const char* uf : {"PR", "SC", "MG"}) {
+        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO) "
+                 "VALUES (:E, :U, 17, 12)",
+                 {{"E", EmpresaAtual}, {"U", uf}});
+        executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO, MVA, ICMS_ST, "
+                 "PERCENTUAL_REDUCAO_BASE_ST, PERCENTUAL_CARGA_TRIB_MEDIA) VALUES (:E, :N, :S, :U, 40, 18, 30, 5.25)",
+                 {{"E", EmpresaAtual}, {"N", ncm}, {"S", ++seq}, {"U", uf}});
+    }
+    struct Caso {
+        const char* nome;
+        int produto;
+        const char *natureza, *estado, *tipoSt, *enquadramento;
+        bool consumidorFinal;
+        double aliquota, st, mva, reducao, carga;
+    };
+    // The item comes with ICMS 9 and an ST reduction of 7 typed.
+    const std::vector<Caso> casos = {
+        {"other state", 10, "5102", "PR", "Normal", "Lucro Real", false, 12, 18, 40, 7, 5.25},
+        {"own state", 10, "5102", "SC", "Normal", "Lucro Real", false, 17, 18, 40, 7, 5.25},
+        {"blank type is Normal", 10, "5102", "PR", "", "Lucro Real", false, 12, 18, 40, 7, 5.25},
+        {"Nenhuma clears", 10, "5102", "PR", "Nenhuma", "Lucro Real", false, 9, 0, 0, 0, 0},
+        {"Simples elsewhere", 10, "5102", "PR", "Normal", "Simples Federal", false, 12, 18, 40, 30, 5.25},
+        {"Simples at home", 10, "5102", "SC", "Normal", "Simples Federal", false, 17, 18, 40, 25, 5.25},
+        {"MG final consumer", 10, "5102", "MG", "Normal", "Lucro Real", true, 12, 18, 0, 7, 5.25},
+        {"special treatment keeps its rate", 11, "5102", "PR", "Normal", "Lucro Real", false, 9, 18, 40, 7, 5.25},
+        {"nature without ST", 10, "5949", "PR", "Normal", "Lucro Real", false, 9, 0, 0, 0, 0},
+        {"state without a row", 10, "5102", "RS", "Normal", "Lucro Real", false, 9, 0, 0, 0, 0},
+    };
+    int cliente = 100;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, TIPO_SUBSTITUICAO_TRIBUTARIA, "
+                 "ENQUADRAMENTO_TRIBUTARIO) VALUES (:E, :C, 'C', :U, :T, :Q)",
+                 {{"E", EmpresaAtual}, {"C", ++cliente}, {"U", c.estado}, {"T", c.tipoSt}, {"Q", c.enquadramento}});
+        db::Transaction tr(banco);
+        QVariantMap i{{"PRODUTO", c.produto}, {"NATUREZA_OPERACAO", c.natureza}, {"ALIQUOTA_ICMS", 9.0},
+                      {"PERCENTUAL_REDUCAO_SUBSTITUICAO", 7.0}};
+        itens_nota::ParametrosSubstituicaoItem(tr, EmpresaAtual, i, cliente, c.consumidorFinal, "SC", 25);
+        EXPECT_EQ(i["ALIQUOTA_ICMS"].toDouble(), c.aliquota);
+        EXPECT_EQ(i["PERCENTUAL_ICMS_SUBSTITUICAO"].toDouble(), c.st);
+        EXPECT_EQ(i["MVA_SUBSTITUICAO_TRIBUTARIA"].toDouble(), c.mva);
+        EXPECT_EQ(i["PERCENTUAL_REDUCAO_SUBSTITUICAO"].toDouble(), c.reducao);
+        EXPECT_EQ(i["PERCENT_CARGA_TRIB_MEDIA_ST"].toDouble(), c.carga);
+    }
+}
+
+TEST_P(ItensNota, ProductChoiceTakesTheUnitsFractionFlag)
+{
+    const QString ncm = QStringLiteral("9401.%1").arg(EmpresaAtual);
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, PERMITE_QUANTIDADE_FRACIONADO) VALUES (:E, 'KG', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, PERMITE_QUANTIDADE_FRACIONADO) VALUES (:E, 'UN', '1')",
+             {{"E", EmpresaAtual}});
+    for (auto [codigo, unidade] : {std::pair{30, "KG"}, std::pair{31, "UN"}, std::pair{32, "CX"}})
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_PRODUTO, "
+                 "CLASSIFICACAO_FISCAL, REFERENCIA) VALUES (:E, :P, 'P', :U, '1', '2', :N, :R)",
+                 {{"E", EmpresaAtual}, {"P", codigo}, {"U", unidade}, {"N", ncm}, {"R", QStringLiteral("F%1").arg(codigo)}});
+    db::Transaction tr(banco);
+    for (auto [codigo, flag] : {std::pair{30, "2"}, std::pair{31, "1"}, std::pair{32, ""}}) {
+        SCOPED_TRACE(codigo);
+        QVariantMap porCodigo, porReferencia, porBarra;
+        ASSERT_EQ(itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, porCodigo, QString::number(codigo), false), "");
+        ASSERT_EQ(itens_nota::EscolherProdutoReferencia(tr, EmpresaAtual, porReferencia,
+                                                        QStringLiteral("F%1").arg(codigo), false), "");
+        ASSERT_EQ(itens_nota::EscolherProdutoCodigoBarra(tr, EmpresaAtual, porBarra, QString::number(codigo)), "");
+        for (const QVariantMap* i : {&porCodigo, &porReferencia, &porBarra})
+            EXPECT_EQ((*i)["PERMITE_QUANTIDADE_FRACIONADO"].toString(), QLatin1String(flag));
+    }
+    QVariantMap recusado{{"PERMITE_QUANTIDADE_FRACIONADO", "2"}};
+    itens_nota::EscolherProdutoCodigo(tr, EmpresaAtual, recusado, "999", false);
+    EXPECT_TRUE(recusado["PERMITE_QUANTIDADE_FRACIONADO"].isNull()) << "no product, no fractions";
+}
+
+TEST(ColunasItensNota, HiddenByInvoiceKindAndCompanySwitches)
+{
+    const QStringList importacao = {"VALOR_UNITARIO_INVOICE", "NUMERO_ADICAO_IMPORTACAO", "SEQ_ADICAO_IMPORTACAO",
+                                    "NUMERO_DRAWBACK_IMPORTACAO", "ALIQUOTA_IMPORTACAO", "BASE_CALCULO_IMPORTACAO",
+                                    "VALOR_IMPOSTO_IMPORTACAO", "VALOR_DESPESA_ADUANEIRA", "VALOR_OPERACAO_FINANCEIRA"};
+    const QStringList manual = {"BASE_ICMS", "VALOR_SUBSTITUICAO_TRIBUTARIA", "ALIQUOTA_IPI", "BASE_IPI"};
+    const QStringList st = {"VALOR_ICMS", "PERCENTUAL_ICMS_SUBSTITUICAO", "MVA_SUBSTITUICAO_TRIBUTARIA",
+                            "PERCENTUAL_REDUCAO_SUBSTITUICAO", "BASE_SUBSTITUICAO_TRIBUTARIA"};
+    const QStringList exportacao = {"NUMERO_REGISTRO_EXPORTACAO", "NFE_REGISTRO_EXPORTACAO"};
+    const QStringList empresa = {"LOTE", "BONIFICADO", "NUMERO_PEDIDO", "SEQ_PEDIDO", "COMPLEMENTO_PRODUTO", "OBSERVACAO"};
+    struct Caso {
+        const char* nome;
+        TipoNota tipo;
+        QStringList ocultas; // besides the company's switches, all off
+    };
+    const std::vector<Caso> casos = {
+        {"ordinary sale", {}, importacao + manual + exportacao},
+        {"import", {true, false, false, false, false}, exportacao + st},
+        {"export", {false, true, false, false, false}, importacao + manual},
+        {"complementary", {false, false, true, false, false}, importacao + exportacao},
+        {"taxes typed by the nature", {false, false, false, true, false}, importacao + exportacao},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList esperadas = c.ocultas + empresa, obtidas =
+            itens_nota::ColunasOcultasItens(AjustaTelaTipoNota(c.tipo), {});
+        esperadas.sort();
+        obtidas.sort();
+        EXPECT_EQ(obtidas, esperadas);
+    }
+    // Each company switch shows its own columns.
+    const itens_nota::ColunasItensEmpresa todas{true, true, true, true, true};
+    QStringList ordinaria = itens_nota::ColunasOcultasItens(AjustaTelaTipoNota({}), todas), esperadas =
+        importacao + manual + exportacao;
+    ordinaria.sort();
+    esperadas.sort();
+    EXPECT_EQ(ordinaria, esperadas);
+}
+
 KELMARIS_ON_BOTH_ENGINES(ItensNota);
 
 } // namespace

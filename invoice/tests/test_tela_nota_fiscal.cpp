@@ -15,6 +15,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 
@@ -170,8 +171,11 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
     for (int i = 0; i < 3; ++i)
         tecla(Qt::Key_Return);
     EXPECT_EQ(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString(), QStringLiteral("Quantidade"));
-    texto(QStringLiteral("4"));
+    // The unit has no fractions: the separator typed is refused.
+    texto(QStringLiteral(".4"));
     tecla(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(g->dados.field("QUANTIDADE").asDouble(), 4);
+    EXPECT_DOUBLE_EQ(g->dados.field("TOTAL").asDouble(), 50) << "leaving the quantity gives the total";
     EXPECT_DOUBLE_EQ(g->dados.field("PESO_LIQUIDO").asDouble(), 4.8);
     // Enter past the last column stores the row and opens the next one.
     for (int i = 0; i < 40 && g->currentIndex().row() == 0; ++i)
@@ -221,6 +225,64 @@ TEST_P(TelaNotaFiscal, ItemLimitRefusesTheNextRow)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Somente é permitido lançar no máximo 2 Itens na Nota Fiscal. Verifique..."));
     EXPECT_NE(g->dados.state(), db::DatasetState::Insert);
     EXPECT_EQ(g->dados.recordCount(), 2);
+}
+
+TEST_P(TelaNotaFiscal, LotColumnLookupAndTheQuestionOnLeavingIt)
+{
+    testsupport::ScriptedDialogs dialogos;
+    executar("UPDATE PARSIS SET USA_LOTE_PRODUCAO_VENDA = '2', TIPO_LOTE = 'Lote Producao' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    const QString ncm = QStringLiteral("9403.%1").arg(EmpresaAtual);
+    executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, INATIVO) VALUES (:C, '1')", {{"C", ncm}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO, CONTROLA_LOTE, "
+             "CLASSIFICACAO_FISCAL, PRECO_VENDA) VALUES (:E, 10, 'MESA', 'REF-A', '2', '1', '2', :N, 10)",
+             {{"E", EmpresaAtual}, {"N", ncm}});
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA, FATURADO) "
+             "VALUES (:E, 5, 'REF-A', 100, 0, 0)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, CLIENTE, NOME_CLIENTE, NATUREZA_OPERACAO, EMISSAO, "
+             "REPRESENTANTE) VALUES (:E, 1, 4, 'Pendente', 1, 'ACME', '5102', CURRENT_DATE, 1)",
+             {{"E", EmpresaAtual}});
+    NumeroDocumento = 4;
+    RegistrarFormulario(QStringLiteral("Tfrmcons_lote_producao"), [] { return new QDialog(); });
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    auto* g = t.dbnota_fiscal_produto;
+    int lote = -1;
+    for (int i = 0; i < g->modelo->columnCount(); ++i)
+        if (g->modelo->column(i).field == QLatin1String("LOTE"))
+            lote = i;
+    ASSERT_GE(lote, 0);
+    EXPECT_FALSE(g->isColumnHidden(lote)) << "the company uses lots";
+    g->novaLinha();
+    g->dados.field("PRODUTO").setText(QStringLiteral("10"));
+    ASSERT_EQ(g->dados.field("DESCRICAO").asString(), QStringLiteral("MESA"));
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(g->currentIndex().row(), lote));
+    // F4: the lots of the product's reference; the one chosen fills the column.
+    QString filtro;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        filtro = FiltroPesquisa.tipo;
+        CodigoSelecionado = 5;
+        janela->close();
+    });
+    QTest::keyClick(g, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(filtro, QStringLiteral("REF-A"));
+    EXPECT_EQ(g->dados.field("LOTE").asString(), QStringLiteral("5"));
+    // Leaving the column without a lot asks; yes keeps the cursor there.
+    g->dados.field("LOTE").setNull();
+    dialogos.answer(ui::Button::Yes);
+    g->setCurrentIndex(g->model()->index(g->currentIndex().row(), lote + 1));
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Produto MESA controla Lote.\rDesejas Informar um Lote a este "
+                                                  "Produto ?"));
+    EXPECT_EQ(g->currentIndex().column(), lote);
+    dialogos.answer(ui::Button::No);
+    g->setCurrentIndex(g->model()->index(g->currentIndex().row(), lote + 1));
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentIndex().column(), lote + 1) << "no: the item goes on without a lot";
+    g->cancelar();
 }
 
 TEST_P(TelaNotaFiscal, TypedItemValuesFollowTheirRules)

@@ -3,6 +3,7 @@
 // companion program that records how it was started.
 #include "invoice/impressao_nota.h"
 #include "frames/menu_principal.h"
+#include "frames/usenha.h"
 #include "invoice/itens_nota.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/regras_nota.h"
@@ -460,6 +461,23 @@ TEST_P(ImpressaoNota, ReprintKeepsWhatWasSettledOfEachControl)
                                                   "Mercadorias é Necessário ter um C.N.P.J. Válido. Verifique..."));
     EXPECT_EQ(impressao.acoes.size(), 2);
     EXPECT_EQ(SaldoControleReimpresso(2, 10, 0), 0);
+
+    // With it, the write-off opens on the customer's balances before printing.
+    executar("UPDATE NOTA SET CNPJ_CPF_CLIENTE = '11.222.333/0001-81' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    QString baixa;
+    RegistrarFormulario(QStringLiteral("Tfrmmov_controle_operacao_mercadoria_baixa"), [&baixa] {
+        baixa = ModoAbertura + '|' + CnpjCpfDocumento + '|' + TipoDocumento + QStringLiteral("|%1|%2|%3")
+                    .arg(ClienteAtual).arg(NumeroDocumento).arg(SerieDocumento);
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+    n = abrir(1);
+    dialogos.answer(ui::Button::Yes);
+    impressao_nota::Imprimir(*n, impressao);
+    RegistrarFormulario(QStringLiteral("Tfrmmov_controle_operacao_mercadoria_baixa"), nullptr);
+    EXPECT_EQ(baixa, QStringLiteral("Venda|11.222.333/0001-81|NF|1|1|1"));
+    EXPECT_EQ(impressao.acoes.size(), 3);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "invoice/itens_nota.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/regras_nota.h"
+#include "invoice/umov_nota_fiscal_venda.h"
 #include "printing/impressao_documentos.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
@@ -478,6 +479,30 @@ TEST_P(ImpressaoNota, ReprintKeepsWhatWasSettledOfEachControl)
     RegistrarFormulario(QStringLiteral("Tfrmmov_controle_operacao_mercadoria_baixa"), nullptr);
     EXPECT_EQ(baixa, QStringLiteral("Venda|11.222.333/0001-81|NF|1|1|1"));
     EXPECT_EQ(impressao.acoes.size(), 3);
+}
+
+TEST_P(ImpressaoNota, CustomerChosenOnTheScreenOpensTheHistoryAsAnOverdueQuestion)
+{
+    executar("INSERT INTO PARSIS (EMPRESA, NOTA_SERIE, ESTADO, CONSULTAR_HISTORICO_CLIENTE) VALUES (:E, 1, 'SC', '2')",
+             {{"E", EmpresaAtual}});
+    QStringList aberturas;
+    RegistrarFormulario(QStringLiteral("Tfrmcons_historico_cliente"), [&aberturas] {
+        aberturas << QStringLiteral("%1 %2").arg(ConsultaHistoricoAutomatica).arg(ClienteAtual);
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+    ScriptedDialogs dialogos;
+    {
+        Tfrmmov_nota_fiscal_venda t;
+        t.show();
+        dialogos.answer(ui::Button::No); // its registration is incomplete; left as it is
+        t.nota().EscolherCliente(1);
+        EXPECT_EQ(TituloTelaAtiva, QStringLiteral("Emissão da Nota Fiscal..."));
+    }
+    RegistrarFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr);
+    EXPECT_EQ(aberturas, QStringList{"1 1"});
+    EXPECT_FALSE(ConsultaHistoricoAutomatica);
 }
 
 } // namespace

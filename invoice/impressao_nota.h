@@ -13,8 +13,8 @@ namespace impressao_nota {
 
 // "&Imprimir": the invoice read again, its status gate, the write-off of the
 // customer's goods-operation balances, the print (the companion on the
-// electronic path, else the printing object, which bills it "Faturada"), the
-// goods-operation control, then duplicates and boletos.
+// electronic path, else the printing object, which bills it "Faturada"
+// once printed), the goods-operation control, then duplicates and boletos.
 void Imprimir(NotaFiscalVenda& nota, ImpressaoDocumentos& impressao);
 // "&Gerar NF-e". peloBotao: the user pressed the button itself, so the
 // checks and a header save run first.

@@ -748,10 +748,12 @@ bool NotaFiscalVenda::Gravar(bool completa)
 {
     TituloTelaAtiva = QStringLiteral("Emissão da Nota Fiscal...");
     auto f = [this](const char* c) { return query1.field(QString::fromLatin1(c)); };
-    if (completa && NotaEditavel) {
+    if (completa) {
         if (!perguntarNaturezasSemDuplicata())
             return false;
-        calcularRetencaoIr();
+        // A locked invoice keeps its stored withholding (its columns are closed).
+        if (NotaEditavel)
+            calcularRetencaoIr();
     }
     const QString status = f("STATUS").asString();
     if (status_nota::RecusaGravacao(status)) {

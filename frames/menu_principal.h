@@ -32,6 +32,8 @@ inline double ValorBasePlanilha = 0;
 inline double PrecoVendaPlanilha = 0;
 // Kind of the document handed over (a receivable's DOCUMENTO, "NF").
 inline QString TipoDocumento;
+// CNPJ/CPF of the party of the document handed over (the goods-operation write-off).
+inline QString CnpjCpfDocumento;
 // True while a sales screen opens the customer history as an overdue warning.
 inline bool ConsultaHistoricoAutomatica = false;
 inline double ValorDocumento = 0;

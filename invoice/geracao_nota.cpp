@@ -202,20 +202,34 @@ std::optional<FalhaGeracao> ValidaGeracaoXml(const DadosGeracao& d,
 
 DadosGeracao LerDadosGeracao(db::Transaction& tr, int empresa, int serie, int numero, const QString& dataEntradaScan)
 {
+    db::Query nota(tr, QStringLiteral("SELECT * FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
+    nota.setInt(QStringLiteral("E"), empresa);
+    nota.setInt(QStringLiteral("S"), serie);
+    nota.setInt(QStringLiteral("N"), numero);
+    nota.open();
+    if (nota.isEmpty()) {
+        DadosGeracao d;
+        d.dataEntradaScan = dataEntradaScan;
+        return d;
+    }
+    QVariantMap cabecalho;
+    for (const QString& coluna : nota.fieldNames())
+        cabecalho.insert(coluna, nota.field(coluna).value());
+    return LerDadosGeracao(tr, empresa, serie, numero, dataEntradaScan, cabecalho);
+}
+
+DadosGeracao LerDadosGeracao(db::Transaction& tr, int empresa, int serie, int numero, const QString& dataEntradaScan,
+                             const QVariantMap& cabecalho)
+{
     DadosGeracao d;
     d.dataEntradaScan = dataEntradaScan;
+    d.nota = cabecalho;
     const auto preparar = [&](db::Query& q) {
         q.setInt(QStringLiteral("E"), empresa);
         q.setInt(QStringLiteral("S"), serie);
         q.setInt(QStringLiteral("N"), numero);
         q.open();
     };
-    db::Query nota(tr, QStringLiteral("SELECT * FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
-    preparar(nota);
-    if (nota.isEmpty())
-        return d;
-    for (const QString& coluna : nota.fieldNames())
-        d.nota.insert(coluna, nota.field(coluna).value());
 
     Parsis parsis;
     {

@@ -48,5 +48,8 @@ std::optional<FalhaGeracao> ValidaGeracaoXml(const DadosGeracao& d,
 // Reads what the checks need of an invoice.
 DadosGeracao LerDadosGeracao(db::Transaction& tr, int empresa, int serie, int numero,
                              const QString& dataEntradaScan);
+// The same over a header not stored yet (the values on the screen).
+DadosGeracao LerDadosGeracao(db::Transaction& tr, int empresa, int serie, int numero, const QString& dataEntradaScan,
+                             const QVariantMap& cabecalho);
 
 } // namespace geracao_nota

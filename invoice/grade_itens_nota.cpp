@@ -122,42 +122,6 @@ QVariant codigoTributoExistente(db::Transaction& tr, int empresa, const QString&
     return q.isEmpty() ? QVariant() : QVariant(texto);
 }
 
-// The commission typed into an item: the representative's and the nature's
-// checks (ValidaComissaoRepresentante). nullopt: the column keeps its value.
-std::optional<double> comissaoItemDigitada(db::Transaction& tr, int empresa, int representante,
-                                           const QString& natureza, double comissao)
-{
-    std::optional<RepresentanteComissao> rep;
-    db::Query r(tr, QStringLiteral("SELECT CADASTRO, NOME, COMISSAO FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND "
-                                   "CADASTRO = :C"));
-    r.setInt(QStringLiteral("E"), empresa);
-    r.setInt(QStringLiteral("C"), representante);
-    r.open();
-    if (!r.isEmpty())
-        rep = RepresentanteComissao{r.field(0).asInt(), r.field(1).asString(), r.field(2).asDouble()};
-    std::optional<NaturezaComissao> nat;
-    db::Query n(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = "
-                                   ":E AND CADASTRO = :C"));
-    n.setInt(QStringLiteral("E"), empresa);
-    n.setString(QStringLiteral("C"), natureza);
-    n.open();
-    if (!n.isEmpty())
-        nat = NaturezaComissao{n.field(0).asString(), n.field(1).asString(), n.field(2).asString()};
-    const DecisaoComissao d = ValidarComissaoRepresentante(rep, nat, comissao);
-    switch (d.tipo) {
-    case DecisaoComissao::Tipo::Aceita:
-        return comissao;
-    case DecisaoComissao::Tipo::Recusada:
-        MensagemAtencao(d.mensagem);
-        return 0.0;
-    case DecisaoComissao::Tipo::Perguntar:
-        if (Confirmar(d.mensagem))
-            return std::nullopt;
-        return comissao;
-    }
-    return comissao;
-}
-
 } // namespace
 
 namespace {
@@ -969,8 +933,8 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             return;
         }
         const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
-        const auto aceita = comissaoItemDigitada(nota.trnota, nota.empresa(), h("REPRESENTANTE").asInt(),
-                                                 m.value(QStringLiteral("NATUREZA_OPERACAO")).toString(), v);
+        const auto aceita = ValidaComissaoRepresentante(nota.trnota, nota.empresa(), h("REPRESENTANTE").asInt(),
+                                                        m.value(QStringLiteral("NATUREZA_OPERACAO")).toString(), v);
         if (!aceita)
             return;
         if (*aceita == 0 && v != 0) {

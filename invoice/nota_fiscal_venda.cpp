@@ -1,5 +1,7 @@
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/itens_nota.h"
+#include "invoice/geracao_nota.h"
+#include "sales/regras_pedido_venda.h"
 
 #include "invoice/registro_nota.h"
 #include "frames/menu_principal.h"
@@ -241,6 +243,13 @@ NotaFiscalVenda::NotaFiscalVenda(const db::Database& banco, int empresa, Configu
             MensagemAtencao(QStringLiteral("Percentual da Comissão do Representante Inválido. Verifique..."));
             return f.value();
         }
+        const std::optional<double> aceita = ::ValidaComissaoRepresentante(
+            trgeral, empresa_, query1.field(QStringLiteral("REPRESENTANTE")).asInt(),
+            query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString(), v);
+        if (!aceita)
+            return f.value();
+        if (*aceita == 0 && v != 0)
+            return 0.0;
         if (comissaoEmpenhada()) {
             MensagemAtencao(QStringLiteral("A Comissão do Representante ") +
                             query1.field(QStringLiteral("NOME_REPRESENTANTE")).asString() + QStringLiteral("\n") +
@@ -370,6 +379,8 @@ bool NotaFiscalVenda::AbrirCabecalho(int numero)
     query1.open();
     if (query1.isEmpty())
         return false;
+    // A stored invoice is open: its saves update it.
+    ModoInclusao = modo_inclusao::Gravada;
     if (status_nota::Bloqueia(query1.field(QStringLiteral("STATUS")).asString()))
         BloqueiaEdicaoNota();
     else
@@ -737,6 +748,13 @@ bool NotaFiscalVenda::Gravar(bool completa)
 {
     TituloTelaAtiva = QStringLiteral("Emissão da Nota Fiscal...");
     auto f = [this](const char* c) { return query1.field(QString::fromLatin1(c)); };
+    if (completa) {
+        if (!perguntarNaturezasSemDuplicata())
+            return false;
+        // A locked invoice keeps its stored withholding (its columns are closed).
+        if (NotaEditavel)
+            calcularRetencaoIr();
+    }
     const QString status = f("STATUS").asString();
     if (status_nota::RecusaGravacao(status)) {
         MensagemAtencao(QStringLiteral("Nota Fiscal ") + status + QStringLiteral(". Impossível alterar a referida Nota Fiscal."));
@@ -812,7 +830,11 @@ bool NotaFiscalVenda::Gravar(bool completa)
         CampoTextoObrigatorio(QString(), QStringLiteral("Número da Nota Fiscal"));
         return pararGravacao(CampoNota::Numero);
     }
+    if (completa && !ValidaGeracaoXml())
+        return false;
     editar();
+    // The items follow a changed header rate once the header is stored.
+    const bool aliquotaAlterada = f("ALIQUOTA_ICMS").value() != f("LAST_ALIQUOTA_ICMS").value();
     ReferenciaLog = QStringLiteral("Nota Fiscal..: ") + f("SERIE").asString() + QStringLiteral(" / ") + f("NUMERO").asString();
     ObservacaoLog = f("NOME_CLIENTE").asString() + QStringLiteral(" ( ") + f("CLIENTE").asString() + QStringLiteral(" )");
     // A row not stored yet is inserted, under the number typed when no mode says otherwise.
@@ -863,8 +885,13 @@ bool NotaFiscalVenda::Gravar(bool completa)
     // The copies of what is now stored.
     f("LAST_CLIENTE").setValue(f("CLIENTE").value());
     f("LAST_REPRESENTANTE").setValue(f("REPRESENTANTE").value());
-    if (NotaEditavel)
+    if (NotaEditavel) {
         f("LAST_ALIQUOTA_ICMS").setValue(f("ALIQUOTA_ICMS").value());
+        if (!ratearValoresItens(aliquotaAlterada)) {
+            abrirDetalhes();
+            return true;
+        }
+    }
     abrirDetalhes();
     if (!completa)
         return true;
@@ -873,6 +900,167 @@ bool NotaFiscalVenda::Gravar(bool completa)
     NumeroDocumento = 0;
     Limpar();
     return true;
+}
+
+bool NotaFiscalVenda::perguntarNaturezasSemDuplicata()
+{
+    db::Query q(trnota, QStringLiteral("SELECT I.PRODUTO FROM IT_NOTA I JOIN NATUREZA_OPERACAO N ON (N.EMPRESA = "
+                                       "I.EMPRESA AND N.CADASTRO = I.NATUREZA_OPERACAO) WHERE I.EMPRESA = :E AND "
+                                       "I.SERIE = :S AND I.NUMERO = :N AND N.GERA_DUPLICATA = '1' ORDER BY I.SEQ"));
+    trnota.ensureActive();
+    q.setInt(QStringLiteral("E"), empresa_);
+    q.setInt(QStringLiteral("S"), serie_);
+    q.setInt(QStringLiteral("N"), query1.field(QStringLiteral("NUMERO")).asInt());
+    q.open();
+    QStringList produtos;
+    for (; !q.eof(); q.next())
+        produtos << q.field(0).asString();
+    const QString pergunta = PerguntaNaturezasSemDuplicata(produtos);
+    return pergunta.isEmpty() || Confirmar(pergunta);
+}
+
+void NotaFiscalVenda::calcularRetencaoIr()
+{
+    double soma = 0;
+    if (cfg_.percentualRetencaoIr > 0) {
+        trnota.ensureActive();
+        db::Query q(trnota, QStringLiteral("SELECT SUM(I.TOTAL) FROM IT_NOTA I JOIN NATUREZA_OPERACAO N ON (N.EMPRESA = "
+                                           "I.EMPRESA AND N.CADASTRO = I.NATUREZA_OPERACAO) WHERE I.EMPRESA = :E AND "
+                                           "I.SERIE = :S AND I.NUMERO = :N AND N.RETENCAO_IR = '2'"));
+        q.setInt(QStringLiteral("E"), empresa_);
+        q.setInt(QStringLiteral("S"), serie_);
+        q.setInt(QStringLiteral("N"), query1.field(QStringLiteral("NUMERO")).asInt());
+        q.open();
+        soma = q.field(0).asDouble();
+    }
+    const RetencaoIr r = CalcularRetencaoIr(soma, cfg_.percentualRetencaoIr);
+    editar();
+    query1.field(QStringLiteral("BASE_RETENCAO_IR")).setDouble(r.base);
+    query1.field(QStringLiteral("VALOR_RETENCAO_IR")).setDouble(r.valor);
+}
+
+bool NotaFiscalVenda::ratearValoresItens(bool aliquotaAlterada)
+{
+    auto f = [this](const char* c) { return query1.field(QString::fromLatin1(c)); };
+    const int numero = f("NUMERO").asInt();
+    QList<int> seqs;
+    QVector<double> totais;
+    {
+        db::Query q(trnota, QStringLiteral("SELECT SEQ, TOTAL FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND "
+                                           "NUMERO = :N ORDER BY SEQ"));
+        q.setInt(QStringLiteral("E"), empresa_);
+        q.setInt(QStringLiteral("S"), serie_);
+        q.setInt(QStringLiteral("N"), numero);
+        q.open();
+        for (; !q.eof(); q.next()) {
+            seqs << q.field(0).asInt();
+            totais << q.field(1).asDouble();
+        }
+    }
+    const QVector<RateioItem> rateio = RatearValoresCabecalho(
+        totais, f("TOTAL_PRODUTO").asDouble(),
+        {f("VALOR_DESCONTO").asDouble(), f("VALOR_FRETE").asDouble(), f("VALOR_SEGURO").asDouble(),
+         f("VALOR_DESPESA").asDouble()},
+        f("VALOR_PRODUTOR").asDouble());
+    const double aliquota = os::roundHalfAway(f("ALIQUOTA_ICMS").asDouble(), 2);
+    itens_nota::ParametrosItemNota p = itens_nota::ParametrosItemNota::daEmpresaAtual();
+    p.emImportacao = EmImportacao;
+    const char* rateados[4] = {"VALOR_DESCONTO_RATEADO", "VALOR_FRETE_RATEADO", "VALOR_SEGURO_RATEADO",
+                               "VALOR_DESPESA_RATEADO"};
+    double somas[3] = {0, 0, 0};
+    const char* partilha[3] = {"VALOR_FCP_DESTINO", "VALOR_ICMS_INTER_ORIGEM", "VALOR_ICMS_INTER_DESTINO"};
+    // Each item is stored again through the item save, so its taxes follow
+    // its new shares and rate.
+    for (int i = 0; i < seqs.size(); ++i) {
+        std::optional<QVariantMap> item = itens_nota::LerItemNota(trnota, empresa_, serie_, numero, seqs[i]);
+        if (!item)
+            continue;
+        if (aliquotaAlterada)
+            item->insert(QStringLiteral("ALIQUOTA_ICMS"), aliquota);
+        for (int h = 0; h < 4; ++h)
+            item->insert(QString::fromLatin1(rateados[h]), rateio[i].parcelas[static_cast<size_t>(h)]);
+        item->insert(QStringLiteral("VALOR_PRODUTOR_RATEADO"), rateio[i].produtor);
+        const itens_nota::ResultadoItemNota r = itens_nota::GravarItemNota(
+            trnota, empresa_, serie_, numero, *item, p, [](const QString& m) { return Confirmar(m); });
+        if (r.recusa) {
+            if (!r.recusa->mensagem.isEmpty())
+                MensagemAtencao(r.recusa->mensagem);
+            RelerCabecalho();
+            return false;
+        }
+        for (int k = 0; k < 3; ++k)
+            somas[k] += item->value(QString::fromLatin1(partilha[k])).toDouble();
+    }
+    RelerCabecalho();
+    if (!query1.isEditing())
+        query1.edit();
+    f("LAST_ALIQUOTA_ICMS").setValue(f("ALIQUOTA_ICMS").value());
+    for (int k = 0; k < 3; ++k)
+        f(partilha[k]).setDouble(os::roundHalfAway(somas[k], 2));
+    query1.post();
+    trnota.commitRetaining();
+    query1.edit();
+    return true;
+}
+
+bool NotaFiscalVenda::CaminhoEletronico() const
+{
+    return cfg_.utilizaNfe && query1.isActive() && query1.field(QStringLiteral("SERIE")).asInt() == cfg_.serieNota;
+}
+
+bool NotaFiscalVenda::ValidaGeracaoXml()
+{
+    QVariantMap cabecalho;
+    for (int i = 0; i < query1.fieldCount(); ++i)
+        cabecalho.insert(query1.field(i).name(), query1.field(i).value());
+    const db::Field scan = query1.field(QStringLiteral("DATA_ENTRADA_NFE_SCAN"));
+    const QString dataScan = scan.isNull() ? QString() : scan.asDate().toString(QStringLiteral("dd/MM/yyyy"));
+    trnota.ensureActive();
+    const geracao_nota::DadosGeracao d = geracao_nota::LerDadosGeracao(
+        trnota, empresa_, serie_, query1.field(QStringLiteral("NUMERO")).asInt(), dataScan, cabecalho);
+    const auto falha = geracao_nota::ValidaGeracaoXml(d, [](const QString& m) { return Confirmar(m); });
+    if (!falha)
+        return true;
+    if (!falha->mensagem.isEmpty())
+        MensagemAtencao(falha->mensagem);
+    if (focarColuna)
+        focarColuna(falha->aba, falha->campo);
+    return false;
+}
+
+std::optional<double> ValidaComissaoRepresentante(db::Transaction& tr, int empresa, int representante,
+                                                  const QString& natureza, double comissao)
+{
+    tr.ensureActive();
+    std::optional<RepresentanteComissao> rep;
+    db::Query r(tr, QStringLiteral("SELECT CADASTRO, NOME, COMISSAO FROM REPRESENTANTE_VENDA WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :C"));
+    r.setInt(QStringLiteral("E"), empresa);
+    r.setInt(QStringLiteral("C"), representante);
+    r.open();
+    if (!r.isEmpty())
+        rep = RepresentanteComissao{r.field(0).asInt(), r.field(1).asString(), r.field(2).asDouble()};
+    std::optional<NaturezaComissao> nat;
+    db::Query n(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, GERA_COMISSAO FROM NATUREZA_OPERACAO WHERE EMPRESA = "
+                                   ":E AND CADASTRO = :C"));
+    n.setInt(QStringLiteral("E"), empresa);
+    n.setString(QStringLiteral("C"), natureza);
+    n.open();
+    if (!n.isEmpty())
+        nat = NaturezaComissao{n.field(0).asString(), n.field(1).asString(), n.field(2).asString()};
+    const DecisaoComissao d = ValidarComissaoRepresentante(rep, nat, comissao);
+    switch (d.tipo) {
+    case DecisaoComissao::Tipo::Aceita:
+        return comissao;
+    case DecisaoComissao::Tipo::Recusada:
+        MensagemAtencao(d.mensagem);
+        return 0.0;
+    case DecisaoComissao::Tipo::Perguntar:
+        if (Confirmar(d.mensagem))
+            return std::nullopt;
+        return comissao;
+    }
+    return comissao;
 }
 
 // ---- Delete -------------------------------------------------------------

@@ -76,6 +76,9 @@ public:
     // Runs inside the delete, after the titles went and before the invoice
     // goes (a failure undoes the whole delete).
     std::function<void(const QString& passo)> passoExclusao;
+    // Moves the focus to a tab (its caption, empty: the current one) and a
+    // NOTA column ("IT_NOTA": the item grid) after a refused check.
+    std::function<void(const QString& aba, const QString& coluna)> focarColuna;
 
     db::Transaction trnota;
     db::Transaction trgeral;
@@ -120,6 +123,11 @@ public:
     // completa: the "Gravar" button or F10; otherwise a header save. True
     // when the save ran to its end.
     bool Gravar(bool completa);
+    // The checks before the hand-over over the header as it is on screen; a
+    // refusal is told and focused.
+    bool ValidaGeracaoXml();
+    // The invoice is on the electronic path (UTILIZA_NFE and its series).
+    bool CaminhoEletronico() const;
     void Excluir();
 
     // ---- Header fields ----
@@ -177,7 +185,9 @@ private:
     void novoRegistro();
     void camposAbertos(bool travar);
     void regrasAntesGravar();
-    void ratearValoresItens();
+    bool ratearValoresItens(bool aliquotaAlterada);
+    bool perguntarNaturezasSemDuplicata();
+    void calcularRetencaoIr();
     void lerAcrescimoGravado();
     bool pararGravacao(CampoNota campo);
     void editar();
@@ -206,6 +216,13 @@ private:
 // writes them. Identity, address and tax data; the defaults follow their
 // own conditions in the load.
 QList<QPair<QString, QString>> MapaClienteNota();
+
+// ValidaComissaoRepresentante: a commission typed into the header or an
+// item against the invoice's representative and the nature. The percentage
+// to keep (0 after a refusal, which is told), or nothing when the user
+// chose to type another one.
+std::optional<double> ValidaComissaoRepresentante(db::Transaction& tr, int empresa, int representante,
+                                                  const QString& natureza, double comissao);
 
 // The columns of NOTA that stay writable on a locked invoice.
 const QStringList& ColunasAbertasNotaBloqueada();

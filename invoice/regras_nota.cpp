@@ -2,6 +2,7 @@
 
 #include "platform/os/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -240,4 +241,44 @@ QString RegraIndicadorPagamento(int indicador, const QString& geraDuplicata, con
         return mensagemNaturezaSemVencimentos(natureza, descricaoNatureza) +
                QStringLiteral("Utilize o Indicador de Pagamento \"2 - SEM PAGAMENTO\"");
     return {};
+}
+
+QString PerguntaNaturezasSemDuplicata(const QStringList& produtos)
+{
+    if (produtos.isEmpty())
+        return {};
+    const QString lista = produtos.join(QStringLiteral(", "));
+    const QString frase = produtos.size() == 1
+                              ? QStringLiteral("O produto ") + lista +
+                                    QStringLiteral(" não irá ser utilizado na geração dos titulos a receber.")
+                              : QStringLiteral("Os produtos ") + lista +
+                                    QStringLiteral(" não irão ser utilizados na geração dos titulos a receber.");
+    return QStringLiteral("A Nota Fiscal possui naturezas de operação que não geram duplicatas.\r") + frase +
+           QStringLiteral("\rContinuar mesmo assim?");
+}
+
+RetencaoIr CalcularRetencaoIr(double totalItensRetencao, double percentual)
+{
+    if (!(percentual > 0) || !(totalItensRetencao > 0))
+        return {};
+    return {os::roundHalfAway(totalItensRetencao, 2), os::roundHalfAway(totalItensRetencao * percentual / 100, 2)};
+}
+
+QString MensagemStatusImpressao(int numero, const QString& status, bool eletronica)
+{
+    const bool recusa = eletronica ? (status == QLatin1String("Pendente") || status == QLatin1String("NFE Gerada") ||
+                                      status == QLatin1String("NFE Inutilizada") || status == QLatin1String("Cancelada"))
+                                   : status == QLatin1String("Cancelada");
+    if (!recusa)
+        return {};
+    return QStringLiteral("A Nota Fiscal Nº %1 encontra-se com o Status \"%2\". Impossível imprimir a Referida Nota "
+                          "Fiscal.")
+        .arg(numero)
+        .arg(status);
+}
+
+double SaldoControleReimpresso(double quantidadeNova, double quantidadeAnterior, double saldoAnterior)
+{
+    const double baixado = quantidadeAnterior - saldoAnterior;
+    return std::max(0.0, quantidadeNova - std::max(0.0, baixado));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Rules of the invoice header that need no screen and no database.
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <array>
@@ -141,3 +142,23 @@ RegraDias RegraDiasPagamento(const QString& texto, const QString& geraDuplicata,
 // The payment indicator against the nature: empty when accepted.
 QString RegraIndicadorPagamento(int indicador, const QString& geraDuplicata, const QString& natureza,
                                 const QString& descricaoNatureza);
+
+// ---- Full save ----
+// The question about items whose nature generates no receivables (their
+// products in item order); empty when there are none.
+QString PerguntaNaturezasSemDuplicata(const QStringList& produtos);
+// Income-tax withholding: base and value from the total of the items whose
+// nature withholds and the company's percentage (both 0 when either is 0).
+struct RetencaoIr {
+    double base = 0;
+    double valor = 0;
+};
+RetencaoIr CalcularRetencaoIr(double totalItensRetencao, double percentual);
+
+// ---- Printing ----
+// Why an invoice may not be printed (empty: it may). eletronica: the
+// invoice is on the electronic path.
+QString MensagemStatusImpressao(int numero, const QString& status, bool eletronica);
+// A goods-operation balance after a reprint: what was settled of the old
+// quantity stays settled.
+double SaldoControleReimpresso(double quantidadeNova, double quantidadeAnterior, double saldoAnterior);

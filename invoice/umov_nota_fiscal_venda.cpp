@@ -1,6 +1,9 @@
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "frames/grade_detalhe.h"
 #include "invoice/grade_itens_nota.h"
+#include "invoice/impressao_nota.h"
+#include "parties/historico_cliente.h"
+#include "printing/impressao_documentos.h"
 #include "services/parsis.h"
 
 #include "frames/formularios.h"
@@ -161,11 +164,10 @@ Tfrmmov_nota_fiscal_venda::Tfrmmov_nota_fiscal_venda(QWidget* parent)
         guardarTitulo();
         TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_nota_fiscal_venda"));
     };
-    nota_->abrirHistoricoCliente = [this](int cliente) {
-        ClienteAtual = cliente;
-        AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-        guardarTitulo();
-    };
+    // Chosen while the invoice is typed, the history only asks about overdue titles.
+    nota_->abrirHistoricoCliente = [](int cliente) { ConsultarHistoricoAutomatico(cliente, kTituloNota); };
+    nota_->focarColuna = [this](const QString& aba, const QString& coluna) { focarColuna(aba, coluna); };
+    nota_->seguimentoGravacao = [this] { return seguimentoGravacao(); };
     montar();
 }
 
@@ -381,7 +383,13 @@ void Tfrmmov_nota_fiscal_venda::montar()
     // Instalments, printing and the hand-over come with their own screens.
     btnvencimento->setEnabled(false);
     botoes->addStretch();
-    for (QPushButton* b : {btnGravar, btnLimpar, btnExcluir, btnvencimento, btnSair})
+    btnimprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
+    btnxml = new QPushButton(QStringLiteral("&Gerar NF-e"), this);
+    btnvisualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
+    connect(btnxml, &QPushButton::clicked, this, [this] { btnxmlClick(ui::Trigger::Button); });
+    connect(btnvisualizar, &QPushButton::clicked, this, [this] { btnvisualizarClick(); });
+    for (QPushButton* b : {btnGravar, btnLimpar, btnExcluir, btnvencimento, btnimprimir, btnxml, btnvisualizar, btnSair})
         botoes->addWidget(b);
     raiz->addLayout(botoes);
 
@@ -566,6 +574,8 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
     const bool placas = !nota_->ClienteInterestadual();
     edtplaca->setEnabled(placas);
     edtplaca_reboque->setEnabled(placas);
+    // Only the electronic series is handed to the companion.
+    btnxml->setEnabled(nota_->CaminhoEletronico());
     if (a.ativaProdutos && pc->currentIndex() == 0)
         pc->setCurrentIndex(1);
 }
@@ -638,4 +648,59 @@ void Tfrmmov_nota_fiscal_venda::PesquisarNota()
     guardarTitulo();
     if (r.escolheu())
         nota_->AbrirEscolhida(r.codigo);
+}
+
+void Tfrmmov_nota_fiscal_venda::focarColuna(const QString& aba, const QString& coluna)
+{
+    for (int i = 0; i < pc->count(); ++i)
+        if (!aba.isEmpty() && pc->tabText(i) == aba)
+            pc->setCurrentIndex(i);
+    QWidget* alvo = nullptr;
+    if (coluna == QLatin1String("IT_NOTA"))
+        alvo = dbnota_fiscal_produto;
+    for (ui::DataLineEdit* e : campos_)
+        if (!alvo && e->fieldName() == coluna)
+            alvo = e;
+    for (ui::DataCodeEdit* e : referencias_)
+        if (!alvo && e->codeEdit()->fieldName() == coluna)
+            alvo = e->codeEdit();
+    if (alvo)
+        alvo->setFocus();
+}
+
+bool Tfrmmov_nota_fiscal_venda::seguimentoGravacao()
+{
+    const auto f = [this](const char* c) { return nota_->query1.field(QString::fromLatin1(c)); };
+    if (f("NOTA_FISCAL_EXPORTACAO").asString() == QLatin1String("2")) {
+        SerieDocumento = f("SERIE").asString();
+        NumeroDocumento = f("NUMERO").asInt();
+        AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_venda_dados_exportacao"), nullptr, true);
+        guardarTitulo();
+    }
+    if (nota_->CaminhoEletronico())
+        impressao_nota::GerarNFe(*nota_, false);
+    else
+        btnimprimirClick();
+    return true;
+}
+
+void Tfrmmov_nota_fiscal_venda::btnimprimirClick()
+{
+    guardarTitulo();
+    ds_->storeAll();
+    auto impressao = CriarImpressaoDocumentos();
+    impressao_nota::Imprimir(*nota_, *impressao);
+}
+
+void Tfrmmov_nota_fiscal_venda::btnxmlClick(ui::Trigger trigger)
+{
+    guardarTitulo();
+    ds_->storeAll();
+    impressao_nota::GerarNFe(*nota_, trigger == ui::Trigger::Button);
+}
+
+void Tfrmmov_nota_fiscal_venda::btnvisualizarClick()
+{
+    guardarTitulo();
+    impressao_nota::Visualizar(*nota_);
 }

@@ -73,12 +73,20 @@ public:
     QPushButton* btnExcluir;
     QPushButton* btnSair;
     QPushButton* btnvencimento;
+    QPushButton* btnimprimir;
+    QPushButton* btnxml;
+    QPushButton* btnvisualizar;
 
     void btnGravarClick(ui::Trigger trigger);
     void btnLimparClick();
     void btnExcluirClick();
     // F4 or the button beside the number: the invoice lookup.
     void PesquisarNota();
+    // "&Imprimir", "&Gerar NF-e" (checks and a header save first when the
+    // user pressed the button itself) and "&Visualizar".
+    void btnimprimirClick();
+    void btnxmlClick(ui::Trigger trigger);
+    void btnvisualizarClick();
 
 protected:
     void screenShown() override;
@@ -92,6 +100,10 @@ private:
     QWidget* paginaImportacao();
     void aplicarAjustes();
     void guardarTitulo();
+    void focarColuna(const QString& aba, const QString& coluna);
+    // What a full save does once the invoice is stored: export data, then
+    // printing or the hand-over.
+    bool seguimentoGravacao();
     ui::DataLineEdit* campo(const QString& coluna, int largura = 0);
 
     std::unique_ptr<NotaFiscalVenda> nota_;

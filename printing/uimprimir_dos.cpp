@@ -5,6 +5,7 @@
 #include "printing/ficha_titulos_abertos.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
+#include "services/udm.h"
 #include "platform/report/preview.h"
 
 #include <QPushButton>

@@ -6,9 +6,11 @@
 #include "frames/grade_detalhe.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/usenha_prevencao.h"
+#include "invoice/itens_nota.h"
 #include "products/telas_products.h"
 #include "platform/ui/data_controls.h"
 #include "services/mensagem_programas.h"
+#include "services/mensagens.h"
 #include "services/parsis.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -62,9 +64,31 @@ TEST_P(TelaNotaFiscal, NewInvoiceTypedCustomerAndF10)
     QApplication::processEvents();
     EXPECT_EQ(t.edtcliente->descriptionText(), QStringLiteral("ACME"));
     EXPECT_EQ(t.nota().query1.field("NATUREZA_OPERACAO").asString(), QStringLiteral("5102"));
+    // F10 first meets the checks before the hand-over: the field is shown.
+    dialogos.answerOk();
     t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
-    EXPECT_EQ(ler("SELECT NOME_CLIENTE FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1", {{"E", EmpresaAtual}}),
-              QStringLiteral("ACME"));
+    EXPECT_EQ(dialogos.lastText(), MensagemCampoObrigatorio(QStringLiteral("Modalidade do Frete")));
+    EXPECT_EQ(t.pc->tabText(t.pc->currentIndex()), QStringLiteral(" Transportadora "));
+    EXPECT_EQ(QApplication::focusWidget(), t.edtmodalidade_frete->codeEdit());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
+    auto& n = t.nota();
+    n.query1.field("MODALIDADE_FRETE").setInt(9);
+    n.query1.field("INDICADOR_FORMA_PAGAMENTO").setInt(0);
+    n.query1.field("PLANO_CONTAS").setString(QStringLiteral("1.1"));
+    ASSERT_TRUE(n.Gravar(false));
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO) VALUES (:E, 10, 'PARAFUSO', "
+             "'2', '1')",
+             {{"E", EmpresaAtual}});
+    QVariantMap item{{"PRODUTO", 10}, {"QUANTIDADE", 2}, {"VALOR", 5}, {"NATUREZA_OPERACAO", "5102"}};
+    ASSERT_TRUE(itens_nota::GravarItemNota(n.trnota, EmpresaAtual, 1, 1, item, itens_nota::ParametrosItemNota()).gravado);
+    n.RelerCabecalho();
+    // The commission question, then printing and billing are declined.
+    dialogos.answer(ui::Button::No).answer(ui::Button::No).answer(ui::Button::No);
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas Faturar a Nota Fiscal ?"));
+    EXPECT_EQ(ler("SELECT NOME_CLIENTE || '/' || STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("ACME/Pendente"));
     // The full save ends with the next new invoice.
     EXPECT_EQ(t.edtnumero->text(), QStringLiteral("2"));
     // The number field has the focus on the next number shown.

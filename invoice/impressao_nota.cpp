@@ -1,0 +1,244 @@
+#include "invoice/impressao_nota.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/usenha.h"
+#include "invoice/nota_fiscal_venda.h"
+#include "invoice/regras_nota.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "printing/impressao_documentos.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/programas_companheiros.h"
+
+#include <QHash>
+#include <QThread>
+
+namespace impressao_nota {
+
+namespace {
+
+const QString kTituloTelaNota = QStringLiteral("Emissão da Nota Fiscal...");
+
+bool statusGeraNFe(const QString& status)
+{
+    return status == QLatin1String("Pendente") || status == QLatin1String("NFE Pendente") ||
+           status == QLatin1String("NFE Gerada");
+}
+
+// Bills the invoice in the screen's transaction, with the goods-operation
+// control when asked, as one commit; tells the user when the invoice
+// changed meanwhile.
+void faturarComControle(NotaFiscalVenda& n, int numero, const QString& statusLido, bool faturar, bool controle)
+{
+    db::Transaction& tr = n.trnota;
+    tr.ensureActive();
+    bool alterada = false;
+    try {
+        if (faturar && !FaturarNota(tr, n.empresa(), n.serie(), numero, statusLido))
+            alterada = true;
+        else if (controle)
+            RecriarControleOperacao(tr, n.empresa(), n.serie(), numero);
+    } catch (const db::Error& e) {
+        // Another station holds the invoice: it is changing it.
+        if (!e.isLockConflict()) {
+            tr.rollbackRetaining();
+            throw;
+        }
+        alterada = true;
+    } catch (...) {
+        tr.rollbackRetaining();
+        throw;
+    }
+    if (alterada) {
+        tr.rollbackRetaining();
+        MensagemAtencao(QStringLiteral("A Nota Fiscal Nº %1 foi alterada por outro usuário e não foi faturada. "
+                                       "Verifique...")
+                            .arg(numero));
+    } else {
+        tr.commitRetaining();
+    }
+    if (n.AbrirCabecalho(numero))
+        n.ModoInclusao = modo_inclusao::Gravada;
+}
+
+} // namespace
+
+bool FaturarNota(db::Transaction& tr, int empresa, int serie, int numero, const QString& statusLido)
+{
+    db::Query u(tr, QStringLiteral("UPDATE NOTA SET STATUS = 'Faturada' WHERE EMPRESA = :E AND SERIE = :S AND "
+                                   "NUMERO = :N AND STATUS = :STATUS"));
+    u.setInt(QStringLiteral("E"), empresa);
+    u.setInt(QStringLiteral("S"), serie);
+    u.setInt(QStringLiteral("N"), numero);
+    u.setString(QStringLiteral("STATUS"), statusLido);
+    u.execute();
+    return u.rowsAffected() > 0;
+}
+
+void RecriarControleOperacao(db::Transaction& tr, int empresa, int serie, int numero)
+{
+    db::Query cab(tr, QStringLiteral("SELECT CLIENTE, NOTA_ENTRADA, NATUREZA_OPERACAO, CNPJ_CPF_CLIENTE FROM NOTA "
+                                     "WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
+    cab.setInt(QStringLiteral("E"), empresa);
+    cab.setInt(QStringLiteral("S"), serie);
+    cab.setInt(QStringLiteral("N"), numero);
+    cab.open();
+    if (cab.isEmpty())
+        return;
+    const int cliente = cab.field(0).asInt();
+    const QString tipo = cab.field(1).asString() == QLatin1String("2") ? QStringLiteral("Venda/Entrada")
+                                                                       : QStringLiteral("Venda/Saida");
+    const QString natureza = cab.field(2).asString();
+    const QString cnpjCpf = cab.field(3).asString();
+    const auto chave = [&](db::Query& q) {
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setString(QStringLiteral("T"), tipo);
+        q.setInt(QStringLiteral("N"), numero);
+        q.setInt(QStringLiteral("S"), serie);
+        q.setInt(QStringLiteral("C"), cliente);
+    };
+    // What each item's former row had settled.
+    QHash<int, std::pair<double, double>> anteriores;
+    {
+        db::Query q(tr, QStringLiteral("SELECT SEQ, QUANTIDADE, SALDO FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = "
+                                       ":E AND TIPO_NOTA_FISCAL = :T AND NUMERO = :N AND SERIE = :S AND "
+                                       "CLIENTE_FORNECEDOR = :C"));
+        chave(q);
+        q.open();
+        for (; !q.eof(); q.next())
+            anteriores.insert(q.field(0).asInt(), {q.field(1).asDouble(), q.field(2).asDouble()});
+    }
+    db::Query d(tr, QStringLiteral("DELETE FROM CONTROLE_OPERACAO_MERCADORIA WHERE EMPRESA = :E AND TIPO_NOTA_FISCAL = "
+                                   ":T AND NUMERO = :N AND SERIE = :S AND CLIENTE_FORNECEDOR = :C"));
+    chave(d);
+    d.execute();
+    db::Query itens(tr, QStringLiteral("SELECT SEQ, PRODUTO, QUANTIDADE FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S "
+                                       "AND NUMERO = :N ORDER BY SEQ"));
+    itens.setInt(QStringLiteral("E"), empresa);
+    itens.setInt(QStringLiteral("S"), serie);
+    itens.setInt(QStringLiteral("N"), numero);
+    itens.open();
+    db::Query ins(tr, QStringLiteral("INSERT INTO CONTROLE_OPERACAO_MERCADORIA (EMPRESA, TIPO_NOTA_FISCAL, NUMERO, SERIE, "
+                                     "CLIENTE_FORNECEDOR, SEQ, NATUREZA_OPERACAO, CNPJ_CPF, PRODUTO, QUANTIDADE, SALDO) "
+                                     "VALUES (:E, :T, :N, :S, :C, :SEQ, :NATUREZA, :CNPJ, :PRODUTO, :QUANTIDADE, :SALDO)"));
+    for (; !itens.eof(); itens.next()) {
+        const int seq = itens.field(0).asInt();
+        const double quantidade = itens.field(2).asDouble();
+        double saldo = quantidade;
+        if (anteriores.contains(seq)) {
+            const auto [qtdAnterior, saldoAnterior] = anteriores.value(seq);
+            saldo = SaldoControleReimpresso(quantidade, qtdAnterior, saldoAnterior);
+        }
+        chave(ins);
+        ins.setInt(QStringLiteral("SEQ"), seq);
+        ins.setString(QStringLiteral("NATUREZA"), natureza);
+        ins.setString(QStringLiteral("CNPJ"), cnpjCpf);
+        ins.setInt(QStringLiteral("PRODUTO"), itens.field(1).asInt());
+        ins.setDouble(QStringLiteral("QUANTIDADE"), quantidade);
+        ins.setDouble(QStringLiteral("SALDO"), saldo);
+        ins.execute();
+    }
+}
+
+void Imprimir(NotaFiscalVenda& n, ImpressaoDocumentos& impressao)
+{
+    const auto f = [&n](const char* c) { return n.query1.field(QString::fromLatin1(c)); };
+    const int numero = n.query1.isActive() ? f("NUMERO").asInt() : 0;
+    const QString serie = QString::number(n.serie());
+    SerieDocumento = serie;
+    NumeroDocumento = numero;
+    if (!n.AbrirCabecalho(numero)) {
+        MensagemAtencao(QStringLiteral("Nota Fiscal não Informado ou Inexistente. Verifique..."));
+        NumeroDocumento = 0;
+        n.Limpar();
+        return;
+    }
+    n.ModoInclusao = modo_inclusao::Gravada;
+    const QString status = f("STATUS").asString();
+    const int cliente = f("CLIENTE").asInt();
+    const bool eletronica = n.CaminhoEletronico();
+    const QString recusa = MensagemStatusImpressao(numero, status, eletronica);
+    if (!recusa.isEmpty()) {
+        MensagemAtencao(recusa);
+        if (n.focar)
+            n.focar(CampoNota::Numero);
+        return;
+    }
+    const auto chaveDocumento = [&] {
+        TipoDocumento = QStringLiteral("NF");
+        ClienteAtual = cliente;
+        NumeroDocumento = numero;
+        SerieDocumento = serie;
+    };
+    chaveDocumento();
+    if (Confirmar(QStringLiteral("Desejas Imprimir a Nota Fiscal ?"))) {
+        db::Query& natureza = n.AbrirNaturezaOperacao(f("NATUREZA_OPERACAO").asString());
+        const QString tipoOperacao =
+            natureza.isEmpty() ? QString() : natureza.field(QStringLiteral("TIPO_OPERACAO_MERCADORIA")).asString();
+        if (tipoOperacao == QLatin1String("3")) {
+            ModoAbertura = QStringLiteral("Venda");
+            CnpjCpfDocumento = f("CNPJ_CPF_CLIENTE").asString();
+            if (CnpjCpfDocumento.trimmed().isEmpty()) {
+                MensagemAtencao(QStringLiteral("O Cliente ") + f("NOME_CLIENTE").asString() +
+                                QStringLiteral(" não possuí C.N.P.J.\rPara Fazer a Baixa das Mercadorias é Necessário "
+                                               "ter um C.N.P.J. Válido. Verifique..."));
+                if (n.focar)
+                    n.focar(CampoNota::Numero);
+                return;
+            }
+            AbrirFormulario(QStringLiteral("Tfrmmov_controle_operacao_mercadoria_baixa"), nullptr, true);
+            TituloTelaAtiva = kTituloTelaNota;
+            ModoAbertura.clear();
+            chaveDocumento();
+        }
+        bool impresso = false;
+        if (eletronica) {
+            impresso = ExecutarNFe(QStringLiteral("Imprimir_NFE"), serie, QString::number(numero), QStringLiteral("0"));
+            if (impresso && PausaImpressaoNFe > 0)
+                QThread::msleep(static_cast<unsigned long>(PausaImpressaoNFe));
+        } else {
+            impresso = impressao.Imprimir(QStringLiteral("Nota Fiscal"));
+            chaveDocumento();
+        }
+        // Nothing printed, nothing billed nor put under control.
+        if (impresso)
+            faturarComControle(n, numero, status, !eletronica, tipoOperacao == QLatin1String("2"));
+    } else if (status == QLatin1String("Pendente") && Confirmar(QStringLiteral("Desejas Faturar a Nota Fiscal ?"))) {
+        faturarComControle(n, numero, status, true, false);
+    }
+    if (ParametroAtivo(QStringLiteral("USA_DUPLICATA")) &&
+        Confirmar(QStringLiteral("Desejas Imprimir as Duplicatas ? "))) {
+        chaveDocumento();
+        impressao.Imprimir(QStringLiteral("Duplicata"));
+    }
+    if (ParametroAtivo(QStringLiteral("USA_BOLETO")) && Confirmar(QStringLiteral("Desejas Imprimir os Boletos ? "))) {
+        chaveDocumento();
+        impressao.Imprimir(QStringLiteral("Boleto"));
+    }
+    TituloTelaAtiva = kTituloTelaNota;
+}
+
+void GerarNFe(NotaFiscalVenda& n, bool peloBotao)
+{
+    if (!n.query1.isActive() || !statusGeraNFe(n.query1.field(QStringLiteral("STATUS")).asString()))
+        return;
+    if (peloBotao && (!n.ValidaGeracaoXml() || !n.Gravar(false)))
+        return;
+    if (!Confirmar(QStringLiteral("Deseja gerar o arquivo XML da NF-e?")))
+        return;
+    ExecutarNFe(QStringLiteral("Gerar_XML"), n.query1.field(QStringLiteral("SERIE")).asString(),
+                n.query1.field(QStringLiteral("NUMERO")).asString(), QStringLiteral("0"));
+}
+
+void Visualizar(NotaFiscalVenda& n)
+{
+    const QString serie = n.query1.isActive() ? n.query1.field(QStringLiteral("SERIE")).asString() : QString();
+    const QString numero = n.query1.isActive() ? n.query1.field(QStringLiteral("NUMERO")).asString() : QString();
+    ExecutarNFe(QStringLiteral("Visualizar_NFE"), serie, numero, QStringLiteral("0"));
+}
+
+} // namespace impressao_nota

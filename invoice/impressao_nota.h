@@ -1,0 +1,35 @@
+#pragma once
+// Printing, billing and the hand-over of a sales invoice to the electronic
+// invoice companion ("&Imprimir", "&Gerar NF-e", "&Visualizar"), over the
+// invoice open in NotaFiscalVenda.
+#include "platform/db/transaction.h"
+
+#include <QString>
+
+class ImpressaoDocumentos;
+class NotaFiscalVenda;
+
+namespace impressao_nota {
+
+// "&Imprimir": the invoice read again, its status gate, the write-off of the
+// customer's goods-operation balances, the print (the companion on the
+// electronic path, else the printing object, which bills it "Faturada"
+// once printed), the goods-operation control, then duplicates and boletos.
+void Imprimir(NotaFiscalVenda& nota, ImpressaoDocumentos& impressao);
+// "&Gerar NF-e". peloBotao: the user pressed the button itself, so the
+// checks and a header save run first.
+void GerarNFe(NotaFiscalVenda& nota, bool peloBotao);
+// "&Visualizar".
+void Visualizar(NotaFiscalVenda& nota);
+
+// "Faturada" stored over the status read; false (nothing written) when the
+// invoice no longer has that status.
+bool FaturarNota(db::Transaction& tr, int empresa, int serie, int numero, const QString& statusLido);
+// The invoice's goods-operation control rebuilt from its items inside `tr`:
+// one row per item, its balance keeping what was settled of the former row.
+void RecriarControleOperacao(db::Transaction& tr, int empresa, int serie, int numero);
+
+// The pause after asking the companion to print (milliseconds).
+inline int PausaImpressaoNFe = 2000;
+
+} // namespace impressao_nota

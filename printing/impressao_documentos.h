@@ -1,0 +1,25 @@
+#pragma once
+// Printing a customer's documents for a screen that bills them (the sales
+// invoice): one action at a time, named as the printing screen's buttons,
+// for the document in TipoDocumento, ClienteAtual, NumeroDocumento and
+// SerieDocumento.
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class ImpressaoDocumentos {
+public:
+    virtual ~ImpressaoDocumentos() = default;
+    // "Nota Fiscal", "Duplicata" or "Boleto". False when nothing was printed
+    // (the reason has been told).
+    virtual bool Imprimir(const QString& acao) = 0;
+};
+
+// The installation's document printing: the duplicates and boletos of the
+// customer printing hub; the invoice's own form has no layout yet, so it is
+// refused with "Impressão de documentos não disponível.".
+std::unique_ptr<ImpressaoDocumentos> CriarImpressaoDocumentos();
+
+// Replaces the installation's printing (tests); unset: CriarImpressaoDocumentos.
+inline std::function<std::unique_ptr<ImpressaoDocumentos>()> FabricaImpressaoDocumentos;

@@ -47,4 +47,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasInvoice();
     RegistrarTelasInvoiceFlow();
     RegistrarTelasReceivables();
+    RegistrarTelasRenegociacaoReceivables();
 }

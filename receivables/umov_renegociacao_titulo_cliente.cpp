@@ -53,6 +53,7 @@ Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget
     : TfrmCadastroBase(QStringLiteral("frmmov_renegociacao_titulo_cliente"),
                        QStringLiteral("Renegociação dos Títulos do Cliente..."), declaracaoRenegociacao(), parent)
 {
+    AbrirParametrosEmpresa();
     edtnumero = edtCadastro;
     lbCadastro->setText(QStringLiteral("Número"));
     if (btnConsultaDescricao)
@@ -165,7 +166,14 @@ bool Tfrmmov_renegociacao_titulo_cliente::registroArmazenado() const
 
 QString Tfrmmov_renegociacao_titulo_cliente::nomeCliente() const
 {
-    return edtcliente->descriptionText();
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", inteiroCampo(QStringLiteral("CLIENTE")));
+    q.open();
+    const QString nome = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
+    tr.commit();
+    return nome;
 }
 
 bool Tfrmmov_renegociacao_titulo_cliente::clienteSaiu(const QVariant& codigo, bool preencher)

@@ -3,6 +3,7 @@
 #include "receivables/umov_contas_receber_condicao_pagamento.h"
 #include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_carteira.h"
 #include "receivables/umov_contas_receber_seleciona_titulo.h"
+#include "receivables/umov_renegociacao_titulo_cliente.h"
 #include "services/relogio.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
@@ -142,6 +143,70 @@ TEST_P(TelasRenegociacao, PaymentConditionOpensThePortfolioGridThatRefusesTheRec
                   {{"E", EmpresaAtual}}),
               QStringLiteral("1"));
     EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(TelasRenegociacao, SavingLinksTheChosenTitlesAndDeletingReopensThem)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_renegociacao_titulo_cliente"});
+    executar("UPDATE PARSIS SET SITUACAO_RENEGOCIACAO_TITULO = 7 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '03.01.01.01.001', "
+             "'RECEITAS', 'Analítico')",
+             {{"E", EmpresaAtual}});
+    titulo(1, 1000, 30, 2);
+    titulo(2, 300, 10, 2);
+    Tfrmmov_renegociacao_titulo_cliente tela;
+    tela.show();
+    ASSERT_TRUE(tela.accessGranted());
+    EXPECT_EQ(tela.edtnumero->text(), QStringLiteral("1"));
+    tela.escolherTitulos = [](int cliente, double& saldo, double& taxa) {
+        EXPECT_EQ(cliente, ClienteTelaRenegociacao);
+        saldo = 1020;
+        taxa = 2;
+        return QList<ChaveTitulo>{{QStringLiteral("NF"), ClienteTelaRenegociacao, 1, 1, 1}};
+    };
+    DocumentoTitulos entregue;
+    tela.abrirCondicaoPagamento = [&](const DocumentoTitulos& doc) { entregue = doc; };
+    for (const auto& [coluna, valor] :
+         {std::pair{"CLIENTE", QVariant(ClienteTelaRenegociacao)}, std::pair{"VENDEDOR", QVariant(4)},
+          std::pair{"INSTRUCAO_COBRANCA", QVariant(2)}, std::pair{"CENTRO_CUSTO", QVariant(3)},
+          std::pair{"PLANO_CONTAS", QVariant(QStringLiteral("03.01.01.01.001"))},
+          std::pair{"EMISSAO", QVariant(HojeTelaRenegociacao)}})
+        tela.query1->field(QLatin1String(coluna)).setValue(valor);
+    tela.dsquery->reload();
+    tela.filtrar();
+    EXPECT_EQ(tela.dbreceber->rowCount(), 1);
+    EXPECT_EQ(tela.dbreceber->item(0, 10)->text(), QStringLiteral("1.020,00"));
+    EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("1020"));
+    d.answer(ui::Button::Yes);
+    tela.gravarRenegociacao(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText().toStdString(), "Desejas Realmente Renegociar os Títulos do Cliente CLIENTE ?");
+    EXPECT_EQ(entregue.tipoDocumento, QStringLiteral("RE"));
+    EXPECT_EQ(entregue.numero, 1);
+    EXPECT_DOUBLE_EQ(entregue.valorDocumento, 1020);
+    EXPECT_EQ(entregue.referencia, QStringLiteral("RENEGOCIACAO DE TITULOS Nº 1"));
+    EXPECT_EQ(entregue.situacaoTitulo, 1);
+    EXPECT_TRUE(entregue.tipoComissao.isEmpty());
+    EXPECT_EQ(ler("SELECT SITUACAO_TITULO || '/' || NUMERO_RENEGOCIACAO_TITULO || '/' || CAST(SALDO AS INTEGER) FROM "
+                  "RECEBER WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("7/1/0"));
+    EXPECT_EQ(ler("SELECT COALESCE(NUMERO_RENEGOCIACAO_TITULO, 0) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 2",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+
+    // Loaded again: the linked title with what it owed; deleted: reopened.
+    tela.carregar(1);
+    EXPECT_EQ(tela.dbreceber->rowCount(), 1);
+    EXPECT_EQ(tela.dbreceber->item(0, 9)->text(), QStringLiteral("30"));
+    d.answerOk().answer(ui::Button::Yes).answer(ui::Button::Yes);
+    tela.excluirRenegociacao();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(ler("SELECT SALDO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}).toDouble(),
+              1000.0);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+    tela.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasRenegociacao);

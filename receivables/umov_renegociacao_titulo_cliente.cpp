@@ -96,6 +96,7 @@ Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget
     plano.modoPesquisa = QStringLiteral("s");
     plano.textoPesquisaCodigo = true;
     plano.tamanhoResposta = 20;
+    plano.filtro.tipo = QStringLiteral("Receita");
     edtplano_contas = adicionarReferencia(plano);
     edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
     edtobservacao = adicionarTexto(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));

@@ -1,5 +1,6 @@
 #include "receivables/condicao_pagamento.h"
 
+#include "receivables/estorno_pagamento_receber.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"
@@ -22,6 +23,8 @@ void vincularDocumentoCondicao(db::Query& q, const DocumentoTitulos& doc)
     q.setInt("NUMERO", doc.numero);
     q.setInt("SERIE", doc.serie);
 }
+
+ChaveTituloReceber chaveCondicao(const Titulo& t) { return {t.documento, t.cliente, t.numero, t.serie, t.seq}; }
 
 QString horaCondicao() { return AgoraEstacao().time().toString(QStringLiteral("hh:mm")); }
 
@@ -56,12 +59,7 @@ void inserirTituloCondicao(db::Transaction& tr, const TituloCondicao& tc, bool c
         valores += QStringLiteral(", :INSTRUCAO, :PERC_IC");
     }
     db::Query q(tr, QStringLiteral("INSERT INTO RECEBER (%1) VALUES (%2)").arg(colunas, valores));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", t.documento);
-    q.setInt("CLIENTE", t.cliente);
-    q.setInt("NUMERO", t.numero);
-    q.setInt("SERIE", t.serie);
-    q.setInt("SEQ", t.seq);
+    VincularChaveTituloReceber(q, chaveCondicao(t));
     q.setDate("EMISSAO", t.emissao);
     q.setString("HORA", horaCondicao());
     q.setDate("VENCIMENTO", t.vencimento);
@@ -241,12 +239,7 @@ void inserirChequeCondicao(db::Transaction& tr, const Titulo& t, const PedidoCon
     db::Query l(tr, QStringLiteral("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, "
                                    "SEQ, ITEM, CHEQUE_RECEBIDO, VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO) VALUES "
                                    "(:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, 1, :CHEQUE, :VALOR, 0, 0)"));
-    l.setInt("EMPRESA", EmpresaAtual);
-    l.setString("DOCUMENTO", t.documento);
-    l.setInt("CLIENTE", t.cliente);
-    l.setInt("NUMERO", t.numero);
-    l.setInt("SERIE", t.serie);
-    l.setInt("SEQ", t.seq);
+    VincularChaveTituloReceber(l, chaveCondicao(t));
     l.setInt("CHEQUE", numero);
     l.setDouble("VALOR", CentavosReceber(t.valor));
     l.execute();
@@ -269,12 +262,7 @@ void receberDinheiroCondicao(db::Transaction& tr, const Titulo& t, const QString
                                    "VALOR_COMISSAO_LIQUIDACAO, STATUS_COMISSAO_LIQUIDACAO, "
                                    "BASE_CALCULO_COMISSAO_LIQUID) VALUES (:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, "
                                    ":SERIE, :SEQ, 1, :DATA, :HORA, :VALOR, 0, 0, :CONTA, :FORMA, :VCOM, :SCOM, :BCOM)"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", t.documento);
-    q.setInt("CLIENTE", t.cliente);
-    q.setInt("NUMERO", t.numero);
-    q.setInt("SERIE", t.serie);
-    q.setInt("SEQ", t.seq);
+    VincularChaveTituloReceber(q, chaveCondicao(t));
     q.setDate("DATA", l.data);
     q.setString("HORA", horaCondicao());
     q.setDouble("VALOR", CentavosReceber(l.valor));

@@ -46,6 +46,27 @@ QDate dataDigitadaCondicao(const QLineEdit* e)
 
 } // namespace
 
+std::optional<ResultadoReceber> OperarReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao,
+                                              const std::function<void(const ErroReceber&)>& recusado)
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    try {
+        ResultadoReceber r = operacao(tr);
+        tr.commit();
+        return r;
+    } catch (const ErroReceber& e) {
+        tr.rollback();
+        MensagemAtencao(e.mensagem());
+        if (recusado)
+            recusado(e);
+    } catch (const std::exception& e) {
+        if (tr.isActive())
+            tr.rollback();
+        TraduzirErroBanco(e);
+    }
+    return std::nullopt;
+}
+
 int PesquisarContaCorrenteReceber(const QString& descricao, const QString& tituloChamador)
 {
     return pesquisarCodigoReceber(QStringLiteral("Tfrmcons_conta_corrente"), QStringLiteral("IDXDESCRICAO_CONTA"),
@@ -303,37 +324,27 @@ PedidoCondicaoPagamento Tfrmmov_contas_receber_condicao_pagamento::pedido() cons
 
 bool Tfrmmov_contas_receber_condicao_pagamento::btngravarClick()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-    try {
-        GravarCondicaoPagamento(tr, documento_, pedido());
-        tr.commit();
-    } catch (const ErroCondicaoPagamento& e) {
-        tr.rollback();
-        MensagemAtencao(e.mensagem());
+    const auto r = OperarReceber([this](db::Transaction& tr) { return GravarCondicaoPagamento(tr, documento_, pedido()); },
+                                 [this](const ErroReceber& e) {
+        const auto* c = dynamic_cast<const ErroCondicaoPagamento*>(&e);
+        if (!c)
+            return;
+        const bool cheques = tipo_ == TipoCondicaoPagamento::Cheques;
         const QHash<QString, QLineEdit*> campos = {
             {QStringLiteral("conta"), edtconta_dinheiro},
             {QStringLiteral("valor"), edtvalor_dinheiro},
             {QStringLiteral("data"), edtdata_recebimento},
-            {QStringLiteral("vencimento"),
-             tipo_ == TipoCondicaoPagamento::Cheques ? edtvencimento_cheque : edtvencimento_carteira},
-            {QStringLiteral("parcelas"),
-             tipo_ == TipoCondicaoPagamento::Cheques ? edtparcelas_cheque : edtparcelas_carteira},
+            {QStringLiteral("vencimento"), cheques ? edtvencimento_cheque : edtvencimento_carteira},
+            {QStringLiteral("parcelas"), cheques ? edtparcelas_cheque : edtparcelas_carteira},
             {QStringLiteral("banco"), edtbanco},
             {QStringLiteral("agencia"), edtagencia},
             {QStringLiteral("numero_conta"), edtnumero_conta},
             {QStringLiteral("cheque"), edtnumero_cheque}};
-        if (QLineEdit* c = campos.value(e.campo()); c && c->isVisibleTo(this))
-            c->setFocus();
+        if (QLineEdit* campo = campos.value(c->campo()); campo && campo->isVisibleTo(this))
+            campo->setFocus();
+    });
+    if (!r)
         return false;
-    } catch (const ErroReceber& e) {
-        tr.rollback();
-        MensagemAtencao(e.mensagem());
-        return false;
-    } catch (const std::exception& e) {
-        tr.rollback();
-        TraduzirErroBanco(e);
-        return false;
-    }
     abrirVencimentos();
     close();
     return true;

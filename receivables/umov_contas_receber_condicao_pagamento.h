@@ -7,6 +7,7 @@
 #include "platform/ui/screen.h"
 
 #include <functional>
+#include <optional>
 
 class QGroupBox;
 class QLineEdit;
@@ -15,6 +16,13 @@ class QPushButton;
 // Opens the cheque due-date grid on a document (modal). Set where that grid
 // is registered; unset, the grid is opened by its class name.
 inline std::function<void(const DocumentoTitulos&, QWidget* pai)> AbrirVencimentosChequeDocumento;
+
+// Runs a receivables operation on a transaction of its own, committed when it
+// succeeds. A refusal is told after the rollback (recusado, when given, runs
+// then too: the focus to the field) and a database error is translated;
+// both answer nothing.
+std::optional<ResultadoReceber> OperarReceber(const std::function<ResultadoReceber(db::Transaction&)>& operacao,
+                                              const std::function<void(const ErroReceber&)>& recusado = {});
 
 // The account lookup of the receivables' account fields (F4): the code
 // chosen, 0 when none.

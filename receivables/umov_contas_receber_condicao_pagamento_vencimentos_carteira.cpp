@@ -312,32 +312,22 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira::gravarLinha
     l.valor = os::parseNumber(textoCelula(linha, Valor));
     l.numeroBoleto = textoCelula(linha, NumeroBoleto).trimmed();
     l.conta = (QStringLiteral("0") + textoCelula(linha, Conta).trimmed()).toInt();
-    ResultadoReceber r;
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-    try {
-        r = GravarTituloCarteira(tr, documento_, l);
-        tr.commit();
-    } catch (const ErroReceber& e) {
-        tr.rollback();
-        const bool semVencimento = !l.vencimento.isValid();
+    const bool semVencimento = !l.vencimento.isValid();
+    const auto r = OperarReceber([&](db::Transaction& tr) { return GravarTituloCarteira(tr, documento_, l); });
+    if (!r) {
         desfazerLinha(linha);
-        MensagemAtencao(e.mensagem());
         if (semVencimento)
             novaLinha();
         return false;
-    } catch (const db::Error& e) {
-        tr.rollback();
-        TraduzirErroBanco(e);
-        return false;
     }
     carregando_ = true;
-    linhas_[linha] = {r.titulos.first().seq, false, false};
-    texto(linha, Parc, QString::number(r.titulos.first().seq));
+    linhas_[linha] = {r->titulos.first().seq, false, false};
+    texto(linha, Parc, QString::number(r->titulos.first().seq));
     carregando_ = false;
     // The rows name the screen that opened the grid.
     const int tela = TelaAtual;
     TelaAtual = telaChamador_;
-    GravarLogsReceber(r);
+    GravarLogsReceber(*r);
     TelaAtual = tela;
     return true;
 }

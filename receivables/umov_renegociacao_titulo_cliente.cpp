@@ -405,22 +405,10 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
     p.observacao = query1->field(QStringLiteral("OBSERVACAO")).asString();
     p.titulos = escolhidos_;
     p.graceDias = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
-    int numero = 0;
-    {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        try {
-            numero = GravarRenegociacao(tr, p).item;
-            tr.commit();
-        } catch (const ErroReceber& e) {
-            tr.rollback();
-            MensagemAtencao(e.mensagem());
-            return;
-        } catch (const std::exception& e) {
-            tr.rollback();
-            TraduzirErroBanco(e);
-            return;
-        }
-    }
+    const auto gravado = OperarReceber([&](db::Transaction& tr) { return GravarRenegociacao(tr, p); });
+    if (!gravado)
+        return;
+    const int numero = gravado->item;
     const QString nome = nomeCliente();
     GravarLogSistema(UsuarioAtual, TelaAtual, QString::number(numero),
                      p.novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
@@ -518,23 +506,10 @@ void Tfrmmov_renegociacao_titulo_cliente::excluirRenegociacao()
         limpar();
         return;
     }
-    ResultadoReceber r;
-    {
-        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-        try {
-            r = ExcluirRenegociacao(tr, numero);
-            tr.commit();
-        } catch (const ErroReceber& e) {
-            tr.rollback();
-            MensagemAtencao(e.mensagem());
-            return;
-        } catch (const std::exception& e) {
-            tr.rollback();
-            TraduzirErroBanco(e);
-            return;
-        }
-    }
-    GravarLogsReceber(r);
+    const auto r = OperarReceber([&](db::Transaction& tr) { return ExcluirRenegociacao(tr, numero); });
+    if (!r)
+        return;
+    GravarLogsReceber(*r);
     GravarLogSistema(UsuarioAtual, TelaAtual, QString::number(numero), QStringLiteral("Exclusão"),
                      QStringLiteral("%1 ( %2 )").arg(nome).arg(cliente));
     limpar();

@@ -103,29 +103,14 @@ Tfrmmov_contas_receber_condicao_pagamento::Tfrmmov_contas_receber_condicao_pagam
     layout->addLayout(tipos);
 
     auto campo = [&](QWidget* pai, const QString& nome, int largura, bool leitura = false) {
-        auto* e = new QLineEdit(pai);
-        e->setObjectName(nome);
-        e->setMaximumWidth(largura);
-        e->installEventFilter(this);
-        if (leitura) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-        }
-        return e;
+        return CampoDialogoReceber(this, pai, nome, largura, leitura);
     };
     auto data = [&](QWidget* pai, const QString& nome) {
         auto* e = campo(pai, nome, 100);
         e->setInputMask(QStringLiteral("99/99/9999;_"));
         return e;
     };
-    auto par = [&](QWidget* pai, QWidget* a, QWidget* b) {
-        auto* w = new QWidget(pai);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(a);
-        h->addWidget(b);
-        return w;
-    };
+    auto par = [](QWidget* pai, QWidget* a, QWidget* b) { return ParDeCamposReceber(pai, a, b); };
 
     gbpagamento_dinheiro = new QGroupBox(QStringLiteral(" Pagamento Parcial / Integral em Dinheiro "), this);
     gbpagamento_dinheiro->setObjectName(QStringLiteral("gbpagamento_dinheiro"));

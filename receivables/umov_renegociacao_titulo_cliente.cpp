@@ -56,8 +56,10 @@ Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget
     AbrirParametrosEmpresa();
     edtnumero = edtCadastro;
     lbCadastro->setText(QStringLiteral("Número"));
-    if (btnConsultaDescricao)
-        btnConsultaDescricao->hide();
+    // Renegotiations have no lookup of their own.
+    for (QToolButton* b : {btnConsultaCadastro, btnConsultaDescricao})
+        if (b)
+            b->hide();
     btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
     btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
     btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
@@ -119,7 +121,7 @@ Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget
                                      QStringLiteral("Desconto"), QStringLiteral("Atraso"),
                                      QStringLiteral("Saldo Atual"), QStringLiteral("Juros Atual")},
                                     {40, 75, 45, 85, 85, 90, 90, 80, 80, 55, 90, 85});
-    dbreceber->setMinimumHeight(160);
+    dbreceber->setMinimumSize(960, 160);
     lp->addWidget(dbreceber);
     lbltaxa_juros = new QLabel(pagina);
     lbltaxa_juros->setObjectName(QStringLiteral("lbltaxa_juros"));

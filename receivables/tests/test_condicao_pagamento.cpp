@@ -379,5 +379,29 @@ TEST_P(CondicaoPagamento, RenegotiationLinksTitlesAndItsDeletionReopensThem)
     EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaCondicao), 100);
 }
 
+TEST_P(CondicaoPagamento, TwoStationsRenegotiatingOneTitleLinkItOnce)
+{
+    criarTituloNF(1, 1000, 30);
+    PedidoRenegociacao p;
+    p.cliente = ClienteCondicao;
+    p.emissao = HojeCondicao;
+    p.valor = 1020;
+    p.taxaJurosMensal = 2;
+    p.dataCalculoJuros = HojeCondicao;
+    {
+        db::Transaction tr(banco);
+        p.titulos = {ListarTitulosAbertosCliente(tr, ClienteCondicao).value(0).titulo};
+        tr.commit();
+    }
+    db::Transaction a(banco, {"read_committed", "rec_version", "nowait"});
+    EXPECT_EQ(GravarRenegociacao(a, p).item, 1);
+    const std::string erroB =
+        testedinheiro::corridaDuasEstacoes(a, [&](db::Transaction& b) { GravarRenegociacao(b, p); });
+    EXPECT_EQ(QString::fromStdString(erroB), MensagemTituloAlterado(p.titulos[0]));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("1"));
+    EXPECT_EQ(lerTitulo("NUMERO_RENEGOCIACAO_TITULO", "NF", 1), QStringLiteral("1"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidor, CondicaoPagamento, ::testing::Values(::testsupport::Engine::Server),
                          ::testsupport::engineName);

@@ -36,6 +36,19 @@ void inteiroOuNuloCondicao(db::Query& q, const char* nome, int v)
         q.setNull(nome);
 }
 
+// The commission, financial-institution and boleto columns of a title.
+void vincularComissaoCondicao(db::Query& q, const Titulo& t)
+{
+    q.setString("TIPO_COMISSAO", t.tipoComissao);
+    q.setDouble("COMISSAO", MilesimosReceber(t.comissaoReal));
+    q.setDouble("BASE", CentavosReceber(t.baseComissaoLiquidacao));
+    q.setDouble("VCF", MilesimosReceber(t.valorComissaoFatura));
+    q.setString("SCF", t.statusComissaoFatura);
+    inteiroOuNuloCondicao(q, "INSTITUICAO", t.instituicaoFinanceira);
+    q.setDouble("TAXA_INSTITUICAO", t.taxaJurosInstituicao);
+    q.setString("NUMERO_BOLETO", t.numeroBoleto.left(20));
+}
+
 // One title of the document. comInstrucao: the payment condition writes the
 // collection instruction and its commission discount; the grid's new rows
 // carry neither.
@@ -78,14 +91,7 @@ void inserirTituloCondicao(db::Transaction& tr, const TituloCondicao& tc, bool c
     q.setString("PLANO_CONTAS", t.planoContas.left(20));
     q.setDouble("TAXA", CentavosReceber(t.taxaJurosMensal));
     inteiroOuNuloCondicao(q, "SITUACAO", t.situacaoTitulo);
-    q.setString("TIPO_COMISSAO", t.tipoComissao);
-    q.setDouble("COMISSAO", MilesimosReceber(t.comissaoReal));
-    q.setDouble("BASE", CentavosReceber(t.baseComissaoLiquidacao));
-    q.setDouble("VCF", MilesimosReceber(t.valorComissaoFatura));
-    q.setString("SCF", t.statusComissaoFatura);
-    inteiroOuNuloCondicao(q, "INSTITUICAO", t.instituicaoFinanceira);
-    q.setDouble("TAXA_INSTITUICAO", t.taxaJurosInstituicao);
-    q.setString("NUMERO_BOLETO", t.numeroBoleto.left(20));
+    vincularComissaoCondicao(q, t);
     if (comInstrucao) {
         inteiroOuNuloCondicao(q, "INSTRUCAO", t.instrucaoCobranca);
         if (tc.percComissaoDescontoIC > 0)
@@ -462,14 +468,7 @@ ResultadoReceber GravarTituloCarteira(db::Transaction& tr, const DocumentoTitulo
             u.setDouble("VALOR", CentavosReceber(t.valor));
             u.setDouble("SALDO", t.saldo);
             inteiroOuNuloCondicao(u, "CONTA", t.conta);
-            u.setString("NUMERO_BOLETO", t.numeroBoleto.left(20));
-            u.setString("TIPO_COMISSAO", t.tipoComissao);
-            u.setDouble("COMISSAO", MilesimosReceber(t.comissaoReal));
-            u.setDouble("BASE", CentavosReceber(t.baseComissaoLiquidacao));
-            u.setDouble("VCF", MilesimosReceber(t.valorComissaoFatura));
-            u.setString("SCF", t.statusComissaoFatura);
-            inteiroOuNuloCondicao(u, "INSTITUICAO", t.instituicaoFinanceira);
-            u.setDouble("TAXA_INSTITUICAO", t.taxaJurosInstituicao);
+            vincularComissaoCondicao(u, t);
             if (u.execute() != 1)
                 throw ErroReceber(MensagemTituloAlterado(t));
         } else {

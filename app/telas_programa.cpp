@@ -49,4 +49,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasInvoiceFlow();
     RegistrarTelasReceivables();
     RegistrarTelasPayables();
+    RegistrarTelasRenegociacaoReceivables();
 }

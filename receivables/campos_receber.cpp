@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -173,4 +174,27 @@ QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& no
     g->verticalHeader()->setVisible(false);
     g->installEventFilter(tela);
     return g;
+}
+
+QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setMaximumWidth(largura);
+    e->installEventFilter(tela);
+    if (somenteLeitura) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    return e;
+}
+
+QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b)
+{
+    auto* w = new QWidget(pai);
+    auto* h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(a);
+    h->addWidget(b);
+    return w;
 }

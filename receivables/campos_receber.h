@@ -39,6 +39,11 @@ private:
 // A labelled field added to a row of fields; the screen filters its keys.
 QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& rotulo, const QString& nome,
                                int largura);
+// A line edit of a dialog, at most `largura` pixels wide, whose keys the
+// screen filters; a read-only one takes no focus.
+QLineEdit* CampoDialogoReceber(QWidget* tela, QWidget* pai, const QString& nome, int largura, bool somenteLeitura = false);
+// Two controls side by side on one form row (a code and its description).
+QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b);
 // Buttons (caption, object name) added to a row, never default.
 QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes);
 // Letters typed come out in capitals.

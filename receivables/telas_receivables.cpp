@@ -23,3 +23,10 @@ void RegistrarTelasReceivables()
     RegistrarFormulario<Tfrmcad_ocorrencia_titulo>(QStringLiteral("Tfrmcad_ocorrencia_titulo"));
     RegistrarFormulario<Tfrmcons_ocorrencia_titulo>(QStringLiteral("Tfrmcons_ocorrencia_titulo"));
 }
+
+#include "receivables/umov_renegociacao_titulo_cliente.h"
+
+void RegistrarTelasRenegociacaoReceivables()
+{
+    RegistrarFormulario<Tfrmmov_renegociacao_titulo_cliente>(QStringLiteral("Tfrmmov_renegociacao_titulo_cliente"));
+}

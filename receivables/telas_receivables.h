@@ -1,3 +1,5 @@
 #pragma once
 // The screens of the receivables, registered with the form opener.
 void RegistrarTelasReceivables();
+// The renegotiation of a customer's titles.
+void RegistrarTelasRenegociacaoReceivables();

@@ -32,24 +32,9 @@ Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::Tfrmmov_contas_receber_baixa_t
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout();
     auto campo = [&](const QString& nome, int largura, bool leitura = false) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(nome);
-        e->setMaximumWidth(largura);
-        e->installEventFilter(this);
-        if (leitura) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-        }
-        return e;
+        return CampoDialogoReceber(this, this, nome, largura, leitura);
     };
-    auto par = [&](QWidget* a, QWidget* b) {
-        auto* w = new QWidget(this);
-        auto* h = new QHBoxLayout(w);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(a);
-        h->addWidget(b);
-        return w;
-    };
+    auto par = [&](QWidget* a, QWidget* b) { return ParDeCamposReceber(this, a, b); };
     edtconta = campo(QStringLiteral("edtconta"), 70);
     edtdescricao_conta = campo(QStringLiteral("edtdescricao_conta"), 360, true);
     edtsaldo = campo(QStringLiteral("edtsaldo"), 130, true);

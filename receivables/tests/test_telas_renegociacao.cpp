@@ -1,0 +1,212 @@
+// The payment condition with its portfolio grid and the renegotiation's
+// picker offscreen, with scripted dialogs.
+#include "receivables/umov_contas_receber_condicao_pagamento.h"
+#include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_carteira.h"
+#include "receivables/umov_contas_receber_seleciona_titulo.h"
+#include "receivables/umov_renegociacao_titulo_cliente.h"
+#include "services/relogio.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QDate HojeTelaRenegociacao(2024, 6, 30);
+constexpr int ClienteTelaRenegociacao = 71;
+
+} // namespace
+
+class TelasRenegociacao : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        DefinirRelogioEstacao([] { return QDateTime(HojeTelaRenegociacao, QTime(10, 0)); });
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, LIMITE_CREDITO) VALUES (:E, :C, 'CLIENTE', 500)",
+                 {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}});
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', "
+                 "0)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+                 "'Financeiro')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PARSIS (EMPRESA, JUROS_DIAS_ATRAZO, FORMA_PAGAMENTO_DINHEIRO, JURO_ATRAZO_MENSAL) VALUES "
+                 "(:E, 0, 1, 3)",
+                 {{"E", EmpresaAtual}});
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+    void titulo(int numero, double valor, int diasAtraso, double taxa)
+    {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA, "
+                 "TAXA_JUROS_MENSAL, REFERENCIA) VALUES (:E, 'NF', :C, :N, 1, 1, :EM, :V, :VALOR, :VALOR, :VALOR, 0, "
+                 "0, 0, 0, :T, 'NF')",
+                 {{"E", EmpresaAtual}, {"C", ClienteTelaRenegociacao}, {"N", numero},
+                  {"EM", HojeTelaRenegociacao.addDays(-90)}, {"V", HojeTelaRenegociacao.addDays(-diasAtraso)},
+                  {"VALOR", valor}, {"T", taxa}});
+    }
+    QString marca(int numero)
+    {
+        return ler("SELECT COALESCE(SELECIONA_REGISTRO, '') FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+};
+
+TEST_P(TelasRenegociacao, PickerHandsOverItsOwnMarksAndLeavesNone)
+{
+    ScriptedDialogs d;
+    titulo(1, 1000, 30, 2); // the first by due date: its rate is the picker's
+    titulo(2, 300, 10, 5);
+    titulo(3, 200, -5, 5);
+    executar("UPDATE RECEBER SET SELECIONA_REGISTRO = '2' WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}});
+    Tfrmmov_contas_receber_seleciona_titulo picker(ClienteTelaRenegociacao);
+    picker.show();
+    ASSERT_EQ(picker.dbreceber->rowCount(), 3);
+    EXPECT_EQ(picker.edttaxa_juros->text(), QStringLiteral("2,00"));
+    // 1,000.00 x 30 d and 300.00 x 10 d at 2 %: 20.00 and 2.00.
+    EXPECT_EQ(picker.edtjuros_atual->text(), QStringLiteral("22,00"));
+    EXPECT_EQ(picker.edtatraso->text(), QStringLiteral("1.322,00"));
+    EXPECT_EQ(picker.edtsaldo->text(), QStringLiteral("1.522,00"));
+    EXPECT_EQ(picker.edtlimite_credito->text(), QStringLiteral("500,00"));
+
+    picker.dbreceber->setCurrentCell(0, 0);
+    picker.selecionarRegistroCorrente();
+    EXPECT_EQ(marca(1), "2");
+    picker.dbreceber->setCurrentCell(1, 0);
+    picker.selecionarRegistroCorrente();
+    picker.selecionarRegistroCorrente(); // unmarked again
+    EXPECT_EQ(marca(2), "");
+    picker.btnselecionarClick();
+    ASSERT_EQ(picker.escolhidos().size(), 1);
+    EXPECT_EQ(picker.escolhidos()[0].numero, 1);
+    EXPECT_DOUBLE_EQ(picker.saldoEscolhidos(), 1020);
+    EXPECT_EQ(marca(1), "");
+    EXPECT_EQ(marca(3), "2"); // another screen's mark stays
+}
+
+TEST_P(TelasRenegociacao, PaymentConditionOpensThePortfolioGridThatRefusesTheReceivedRow)
+{
+    ScriptedDialogs d;
+    DocumentoTitulos doc;
+    doc.tipoDocumento = QStringLiteral("RT");
+    doc.cliente = ClienteTelaRenegociacao;
+    doc.numero = 9;
+    doc.valorDocumento = 100;
+    doc.emissao = HojeTelaRenegociacao;
+    doc.referencia = QStringLiteral("RT 9");
+    d.onDialog([&](QDialog& janela) {
+        auto* grade = qobject_cast<Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira*>(&janela);
+        EXPECT_NE(grade, nullptr);
+        if (!grade)
+            return 0;
+        grade->show();
+        EXPECT_EQ(grade->dbreceber->rowCount(), 3);
+        EXPECT_EQ(grade->dbreceber->item(2, 4)->text(), QStringLiteral("35,00"));
+        // The cash title was received on the spot.
+        grade->dbreceber->item(0, 4)->setText(QStringLiteral("31,00"));
+        EXPECT_FALSE(grade->gravarLinha());
+        grade->dbreceber->item(2, 4)->setText(QStringLiteral("40,00"));
+        EXPECT_TRUE(grade->gravarLinha());
+        grade->close(); // 105.00 of 100.00: "&Não" keeps them
+        return 0;
+    });
+    d.answerOk().answer(ui::Button::No);
+    Tfrmmov_contas_receber_condicao_pagamento condicao(doc);
+    condicao.show();
+    condicao.btnaprazoClick();
+    condicao.edtconta_dinheiro->setText(QStringLiteral("1"));
+    condicao.saiuConta();
+    condicao.edtvalor_dinheiro->setText(QStringLiteral("30,00"));
+    condicao.edtvencimento_carteira->setText(QStringLiteral("31/07/2024"));
+    condicao.edtparcelas_carteira->setText(QStringLiteral("2"));
+    condicao.edtparcelas_carteiraExit();
+    EXPECT_EQ(condicao.edtvalor_parcela_carteira->text(), QStringLiteral("35,00"));
+    EXPECT_TRUE(condicao.btngravarClick());
+    ASSERT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown()[0].text, QStringLiteral("Esse vencimento já foi recebido integralmente ou parcialmente. "
+                                                "Impossível alterar o título do cliente. Verifique..."));
+    EXPECT_TRUE(d.shown()[1].text.contains(QStringLiteral("Diferença: R$ -5,00")));
+    EXPECT_EQ(ler("SELECT SUM(VALOR) FROM RECEBER WHERE EMPRESA = :E AND DOCUMENTO = 'RT'", {{"E", EmpresaAtual}})
+                  .toDouble(),
+              105.0);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM LOG_SISTEMA WHERE EMPRESA = :E AND STATUS = 'Alteração'",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("1"));
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(TelasRenegociacao, SavingLinksTheChosenTitlesAndDeletingReopensThem)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_renegociacao_titulo_cliente"});
+    executar("UPDATE PARSIS SET SITUACAO_RENEGOCIACAO_TITULO = 7 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '03.01.01.01.001', "
+             "'RECEITAS', 'Analítico')",
+             {{"E", EmpresaAtual}});
+    titulo(1, 1000, 30, 2);
+    titulo(2, 300, 10, 2);
+    Tfrmmov_renegociacao_titulo_cliente tela;
+    tela.show();
+    ASSERT_TRUE(tela.accessGranted());
+    EXPECT_EQ(tela.edtnumero->text(), QStringLiteral("1"));
+    tela.escolherTitulos = [](int cliente, double& saldo, double& taxa) {
+        EXPECT_EQ(cliente, ClienteTelaRenegociacao);
+        saldo = 1020;
+        taxa = 2;
+        return QList<ChaveTitulo>{{QStringLiteral("NF"), ClienteTelaRenegociacao, 1, 1, 1}};
+    };
+    DocumentoTitulos entregue;
+    tela.abrirCondicaoPagamento = [&](const DocumentoTitulos& doc) { entregue = doc; };
+    for (const auto& [coluna, valor] :
+         {std::pair{"CLIENTE", QVariant(ClienteTelaRenegociacao)}, std::pair{"VENDEDOR", QVariant(4)},
+          std::pair{"INSTRUCAO_COBRANCA", QVariant(2)}, std::pair{"CENTRO_CUSTO", QVariant(3)},
+          std::pair{"PLANO_CONTAS", QVariant(QStringLiteral("03.01.01.01.001"))},
+          std::pair{"EMISSAO", QVariant(HojeTelaRenegociacao)}})
+        tela.query1->field(QLatin1String(coluna)).setValue(valor);
+    tela.dsquery->reload();
+    tela.filtrar();
+    EXPECT_EQ(tela.dbreceber->rowCount(), 1);
+    EXPECT_EQ(tela.dbreceber->item(0, 10)->text(), QStringLiteral("1.020,00"));
+    EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("1020"));
+    d.answer(ui::Button::Yes);
+    tela.gravarRenegociacao(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText().toStdString(), "Desejas Realmente Renegociar os Títulos do Cliente CLIENTE ?");
+    EXPECT_EQ(entregue.tipoDocumento, QStringLiteral("RE"));
+    EXPECT_EQ(entregue.numero, 1);
+    EXPECT_DOUBLE_EQ(entregue.valorDocumento, 1020);
+    EXPECT_EQ(entregue.referencia, QStringLiteral("RENEGOCIACAO DE TITULOS Nº 1"));
+    EXPECT_EQ(entregue.situacaoTitulo, 1);
+    EXPECT_TRUE(entregue.tipoComissao.isEmpty());
+    EXPECT_EQ(ler("SELECT SITUACAO_TITULO || '/' || NUMERO_RENEGOCIACAO_TITULO || '/' || CAST(SALDO AS INTEGER) FROM "
+                  "RECEBER WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("7/1/0"));
+    EXPECT_EQ(ler("SELECT COALESCE(NUMERO_RENEGOCIACAO_TITULO, 0) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 2",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+
+    // Loaded again: the linked title with what it owed; deleted: reopened.
+    tela.carregar(1);
+    EXPECT_EQ(tela.dbreceber->rowCount(), 1);
+    EXPECT_EQ(tela.dbreceber->item(0, 9)->text(), QStringLiteral("30"));
+    d.answerOk().answer(ui::Button::Yes).answer(ui::Button::Yes);
+    tela.excluirRenegociacao();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do registro?"));
+    EXPECT_EQ(ler("SELECT SALDO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}).toDouble(),
+              1000.0);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+    tela.close();
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasRenegociacao);

@@ -1,0 +1,518 @@
+#include "receivables/umov_renegociacao_titulo_cliente.h"
+
+#include "frames/formularios.h"
+#include "frames/usenha.h"
+#include "parties/campos_parte.h"
+#include "receivables/campos_receber.h"
+#include "receivables/umov_contas_receber_condicao_pagamento.h"
+#include "receivables/umov_contas_receber_seleciona_titulo.h"
+#include "services/erros.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
+
+#include <QFont>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+DeclaracaoCadastro declaracaoRenegociacao()
+{
+    DeclaracaoCadastro d;
+    d.tabela = QStringLiteral("RENEGOCIACAO_TITULOS");
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = QStringLiteral("OBSERVACAO");
+    d.descricaoObrigatoria = false;
+    d.abreComConsulta = false;
+    d.commitRetaining = true;
+    d.campos = {QStringLiteral("CLIENTE"),          QStringLiteral("VENDEDOR"),     QStringLiteral("EMISSAO"),
+                QStringLiteral("VALOR"),            QStringLiteral("TAXA_JUROS_MENSAL"),
+                QStringLiteral("DATA_CALCULO_JUROS"), QStringLiteral("INSTRUCAO_COBRANCA"),
+                QStringLiteral("CENTRO_CUSTO"),     QStringLiteral("PLANO_CONTAS"), QStringLiteral("OBSERVACAO")};
+    return d;
+}
+
+enum ColunaRenegociacao { RAtraso = 9, RSaldoAtual = 10, RJurosAtual = 11 };
+
+
+} // namespace
+
+Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget* parent)
+    : TfrmCadastroBase(QStringLiteral("frmmov_renegociacao_titulo_cliente"),
+                       QStringLiteral("Renegociação dos Títulos do Cliente..."), declaracaoRenegociacao(), parent)
+{
+    AbrirParametrosEmpresa();
+    edtnumero = edtCadastro;
+    lbCadastro->setText(QStringLiteral("Número"));
+    // Renegotiations have no lookup of their own.
+    for (QToolButton* b : {btnConsultaCadastro, btnConsultaDescricao})
+        if (b)
+            b->hide();
+    btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
+    btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
+    btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
+
+    CampoReferencia cliente;
+    cliente.cadastro = cadastros::cliente();
+    cliente.coluna = QStringLiteral("CLIENTE");
+    cliente.rotulo = QStringLiteral("Cliente");
+    cliente.aoSair = [this](const QVariant& codigo) { clienteSaiu(codigo, true); };
+    cliente.aoEscolher = [this](const QVariant& codigo) { clienteSaiu(codigo, false); };
+    edtcliente = adicionarReferencia(cliente);
+    edtcliente->setObjectName(QStringLiteral("edtcliente"));
+    edtemissao = adicionarTexto(QStringLiteral("Emissão"), QStringLiteral("EMISSAO"), ui::CharCase::Normal);
+    edtemissao->setObjectName(QStringLiteral("edtemissao"));
+    DataDeHojeAoEntrar(*this, edtemissao, QStringLiteral("EMISSAO"));
+
+    CampoReferencia vendedor;
+    vendedor.cadastro = cadastros::representanteVenda();
+    vendedor.coluna = QStringLiteral("VENDEDOR");
+    vendedor.rotulo = QStringLiteral("Vendedor");
+    edtvendedor = adicionarReferencia(vendedor);
+    CampoReferencia instrucao;
+    instrucao.cadastro = cadastros::instrucaoCobranca();
+    instrucao.coluna = QStringLiteral("INSTRUCAO_COBRANCA");
+    instrucao.rotulo = QStringLiteral("Instrução");
+    edtinstrucao_cobranca = adicionarReferencia(instrucao);
+    CampoReferencia centro;
+    centro.cadastro = cadastros::centroCusto();
+    centro.coluna = QStringLiteral("CENTRO_CUSTO");
+    centro.rotulo = QStringLiteral("Centro Custo");
+    edtcentro_custo = adicionarReferencia(centro);
+    CampoReferencia plano;
+    plano.cadastro = cadastros::planoContas();
+    plano.coluna = QStringLiteral("PLANO_CONTAS");
+    plano.rotulo = QStringLiteral("Plano Contas");
+    plano.modoPesquisa = QStringLiteral("s");
+    plano.textoPesquisaCodigo = true;
+    plano.tamanhoResposta = 20;
+    plano.filtro.tipo = QStringLiteral("Receita");
+    edtplano_contas = adicionarReferencia(plano);
+    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
+    edtobservacao = adicionarTexto(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
+    edtobservacao->setObjectName(QStringLiteral("edtobservacao"));
+
+    btnfiltrar = new QPushButton(QStringLiteral("Filtrar"), this);
+    btnfiltrar->setObjectName(QStringLiteral("btnfiltrar"));
+    btnfiltrar->setAutoDefault(false);
+    formulario()->addRow(btnfiltrar);
+    connect(btnfiltrar, &QPushButton::clicked, this, [this] { runAction(QStringLiteral("filtrar"), ui::Trigger::Button); });
+    declareAction(QStringLiteral("filtrar"), {[this](ui::Trigger) { filtrar(); }, nullptr});
+
+    auto* paginas = new QTabWidget(this);
+    auto* pagina = new QWidget(paginas);
+    auto* lp = new QVBoxLayout(pagina);
+    dbreceber = GradeLeituraReceber(this, pagina, QStringLiteral("dbreceber"),
+                                    {QStringLiteral("Doc."), QStringLiteral("Número"), QStringLiteral("Parc."),
+                                     QStringLiteral("Emissão"), QStringLiteral("Vecto"), QStringLiteral("Valor"),
+                                     QStringLiteral("Valor Pago"), QStringLiteral("Juros Pago"),
+                                     QStringLiteral("Desconto"), QStringLiteral("Atraso"),
+                                     QStringLiteral("Saldo Atual"), QStringLiteral("Juros Atual")},
+                                    {40, 75, 45, 85, 85, 90, 90, 80, 80, 55, 90, 85});
+    dbreceber->setMinimumSize(960, 160);
+    lp->addWidget(dbreceber);
+    lbltaxa_juros = new QLabel(pagina);
+    lbltaxa_juros->setObjectName(QStringLiteral("lbltaxa_juros"));
+    lbltaxa_juros->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lp->addWidget(lbltaxa_juros);
+    paginas->addTab(pagina, QStringLiteral(" Títulos Vinculados a Renegociação "));
+    formulario()->addRow(paginas);
+    edtvalor = adicionarTexto(QStringLiteral("Valor"), QStringLiteral("VALOR"), ui::CharCase::Normal);
+    edtvalor->setObjectName(QStringLiteral("edtvalor"));
+    QFont negrito = edtvalor->font();
+    negrito.setBold(true);
+    edtvalor->setFont(negrito);
+
+    btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);
+
+    // Saving and deleting move titles: they are this screen's own.
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gravarRenegociacao(t); }, nullptr});
+    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluirRenegociacao(); }, nullptr});
+
+    abrirCondicaoPagamento = [this](const DocumentoTitulos& d) {
+        Tfrmmov_contas_receber_condicao_pagamento condicao(d, this);
+        ui::dialogService().execDialog(condicao);
+    };
+    escolherTitulos = [this](int cliente, double& saldo, double& taxa) {
+        Tfrmmov_contas_receber_seleciona_titulo picker(cliente, this);
+        ui::dialogService().execDialog(picker);
+        saldo = picker.saldoEscolhidos();
+        taxa = picker.taxaJuros();
+        return picker.escolhidos();
+    };
+    setMinimumWidth(1000);
+    montar();
+}
+
+int Tfrmmov_renegociacao_titulo_cliente::inteiroCampo(const QString& coluna) const
+{
+    const db::Field f = query1->field(coluna);
+    return f.isNull() ? 0 : f.asInt();
+}
+
+bool Tfrmmov_renegociacao_titulo_cliente::registroArmazenado() const
+{
+    return query1->isActive() && query1->state() != db::DatasetState::Insert;
+}
+
+QString Tfrmmov_renegociacao_titulo_cliente::nomeCliente() const
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", inteiroCampo(QStringLiteral("CLIENTE")));
+    q.open();
+    const QString nome = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
+    tr.commit();
+    return nome;
+}
+
+bool Tfrmmov_renegociacao_titulo_cliente::clienteSaiu(const QVariant& codigo, bool preencher)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT NOME, INATIVO, VENDEDOR, PLANO_CONTAS FROM CLIENTE WHERE EMPRESA = :EMPRESA "
+                                   "AND CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", codigo.toInt());
+    q.open();
+    const bool existe = codigo.toInt() > 0 && !q.isEmpty();
+    const bool inativo = existe && !q.field("INATIVO").isNull() && q.field("INATIVO").asString() == QLatin1String("2");
+    if (inativo)
+        MensagemAtencao(QStringLiteral("O Cliente %1\rEstá configurado como Inativo. Verifique...")
+                            .arg(q.field("NOME").asString()));
+    if (!existe || inativo) {
+        for (const char* c : {"CLIENTE", "VENDEDOR", "PLANO_CONTAS"})
+            query1->field(QLatin1String(c)).setValue(QVariant());
+    } else if (preencher) {
+        query1->field(QStringLiteral("VENDEDOR")).setValue(q.field("VENDEDOR").value());
+        query1->field(QStringLiteral("PLANO_CONTAS")).setValue(q.field("PLANO_CONTAS").value());
+    }
+    tr.commit();
+    dsquery->reload();
+    return existe && !inativo;
+}
+
+void Tfrmmov_renegociacao_titulo_cliente::registroCarregado()
+{
+    escolhidos_.clear();
+    dbreceber->setRowCount(0);
+    if (registroArmazenado()) {
+        db::Transaction tr(dm->Interbase);
+        const auto titulos = ListarTitulosRenegociacao(tr, inteiroCampo(QStringLiteral("NUMERO")));
+        tr.commit();
+        mostrarTitulos(titulos, true);
+    }
+    mostrarTaxa();
+}
+
+void Tfrmmov_renegociacao_titulo_cliente::mostrarTaxa()
+{
+    const db::Field data = query1->field(QStringLiteral("DATA_CALCULO_JUROS"));
+    const db::Field taxa = query1->field(QStringLiteral("TAXA_JUROS_MENSAL"));
+    lbltaxa_juros->setText(QStringLiteral("Taxa de Juros de %1%, Calculado até%2")
+                               .arg(FormatarValorReceber(taxa.isNull() ? 0 : taxa.asDouble()),
+                                    data.isNull() ? QString() : data.asDate().toString(QStringLiteral("dd/MM/yyyy"))));
+}
+
+void Tfrmmov_renegociacao_titulo_cliente::mostrarTitulos(const QList<TituloListaRenegociacao>& titulos, bool vinculados)
+{
+    const db::Field taxaCampo = query1->field(QStringLiteral("TAXA_JUROS_MENSAL"));
+    const double taxa = taxaCampo.isNull() ? 0 : taxaCampo.asDouble();
+    const db::Field emissaoCampo = query1->field(QStringLiteral("EMISSAO"));
+    const QDate emissao = emissaoCampo.isNull() ? QDate() : emissaoCampo.asDate();
+    const QDate hoje = HojeEstacao();
+    const int grace = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+    dbreceber->setRowCount(titulos.size());
+    for (int i = 0; i < titulos.size(); ++i) {
+        const TituloListaRenegociacao& t = titulos[i];
+        JurosTitulo j;
+        QString atraso;
+        if (vinculados && t.titulo.numeroRenegociacao > 0) {
+            // As it was when it was linked.
+            j.diasAtraso = t.titulo.vencimento.isValid() && emissao.isValid()
+                               ? static_cast<int>(t.titulo.vencimento.daysTo(emissao))
+                               : 0;
+            atraso = QString::number(j.diasAtraso);
+            db::Transaction tr(dm->Interbase);
+            db::Query q(tr, QStringLiteral("SELECT JUROS_RENEGOCIACAO_TITULO, SALDO_RENEGOCIACAO_TITULO FROM RECEBER "
+                                           "WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
+                                           "AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ"));
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.setString("DOCUMENTO", t.titulo.documento);
+            q.setInt("CLIENTE", t.titulo.cliente);
+            q.setInt("NUMERO", t.titulo.numero);
+            q.setInt("SERIE", t.titulo.serie);
+            q.setInt("SEQ", t.titulo.seq);
+            q.open();
+            j.juros = q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asDouble();
+            j.saldoAtual = q.isEmpty() || q.field(1).isNull() ? 0 : q.field(1).asDouble();
+            tr.commit();
+        } else {
+            j = JurosRenegociacao(t.titulo, hoje, taxa, grace);
+            atraso = j.diasAtraso >= 1 ? QString::number(j.diasAtraso) : QString();
+        }
+        PreencherTituloRenegociacao(dbreceber, i, CelulasTituloRenegociacao(t));
+        PreencherTituloRenegociacao(dbreceber, i,
+                                    {{6, FormatarValorReceber(t.titulo.valorRecebido)},
+                                     {7, FormatarValorReceber(t.jurosPago)},
+                                     {8, FormatarValorReceber(t.descontoPago)},
+                                     {RAtraso, atraso},
+                                     {RSaldoAtual, FormatarValorReceber(j.saldoAtual)},
+                                     {RJurosAtual, FormatarValorReceber(j.juros)}});
+    }
+}
+
+void Tfrmmov_renegociacao_titulo_cliente::filtrar()
+{
+    dsquery->storeAll();
+    const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
+    auto exigir = [this](const QString& coluna, const QString& rotulo, QWidget* campo) {
+        if (!CampoTextoObrigatorio(inteiroCampo(coluna) > 0 ? QStringLiteral("x") : QString(), rotulo))
+            return true;
+        FocarNaPagina(campo);
+        return false;
+    };
+    if (!exigir(QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), edtcliente))
+        return;
+    if (emissao.isNull() || !emissao.asDate().isValid()) {
+        MensagemAtencao(QStringLiteral("Data da Emissão não Informado ou Inválido. Verifique..."));
+        FocarNaPagina(edtemissao);
+        return;
+    }
+    if (!exigir(QStringLiteral("VENDEDOR"), QStringLiteral("Vendedor"), edtvendedor)
+        || !exigir(QStringLiteral("INSTRUCAO_COBRANCA"), QStringLiteral("Instrução de Cobrança"), edtinstrucao_cobranca)
+        || !exigir(QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro de Custo"), edtcentro_custo))
+        return;
+    if (CampoTextoObrigatorio(query1->field(QStringLiteral("PLANO_CONTAS")).asString(),
+                              QStringLiteral("Plano de Contas"))) {
+        FocarNaPagina(edtplano_contas);
+        return;
+    }
+    double saldo = 0;
+    double taxa = 0;
+    QList<ChaveTitulo> chaves;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        chaves = escolherTitulos(inteiroCampo(QStringLiteral("CLIENTE")), saldo, taxa);
+    }
+    if (chaves.isEmpty())
+        return;
+    if (!query1->isEditing())
+        query1->edit();
+    query1->field(QStringLiteral("VALOR")).setDouble(CentavosReceber(saldo));
+    query1->field(QStringLiteral("TAXA_JUROS_MENSAL")).setDouble(CentavosReceber(taxa));
+    query1->field(QStringLiteral("DATA_CALCULO_JUROS")).setDate(HojeEstacao());
+    dsquery->reload();
+    QList<TituloListaRenegociacao> titulos;
+    {
+        db::Transaction tr(dm->Interbase);
+        if (registroArmazenado())
+            titulos = ListarTitulosRenegociacao(tr, inteiroCampo(QStringLiteral("NUMERO")));
+        titulos += ListarTitulosChaves(tr, chaves);
+        tr.commit();
+    }
+    escolhidos_.clear();
+    for (const TituloListaRenegociacao& t : titulos)
+        if (t.titulo.numeroRenegociacao == 0)
+            escolhidos_.append(t.titulo);
+    mostrarTitulos(titulos, true);
+    mostrarTaxa();
+}
+
+void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
+{
+    if (!query1->isActive())
+        return;
+    if (origem == ui::Trigger::Key)
+        btnGravar->setFocus();
+    dsquery->storeAll();
+    const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
+    if (emissao.isNull() || !emissao.asDate().isValid()) {
+        MensagemAtencao(QStringLiteral("Data da Emissão da Receita não Informado ou Inválido. Verifique..."));
+        FocarNaPagina(edtemissao);
+        return;
+    }
+    const db::Field valor = query1->field(QStringLiteral("VALOR"));
+    if (CampoValorObrigatorio(QStringLiteral("Valor da Receita"), valor.isNull() ? 0 : valor.asDouble())) {
+        FocarNaPagina(edtvalor);
+        return;
+    }
+    const struct {
+        const char* coluna;
+        const char* rotulo;
+        QWidget* campo;
+    } exigidos[] = {{"CLIENTE", "Cliente da Receita", edtcliente},
+                    {"VENDEDOR", "Representante da Receita", edtvendedor},
+                    {"INSTRUCAO_COBRANCA", "Instrução de Cobrança", edtinstrucao_cobranca},
+                    {"CENTRO_CUSTO", "Centro de Custo", edtcentro_custo}};
+    for (const auto& e : exigidos)
+        if (CampoTextoObrigatorio(inteiroCampo(QLatin1String(e.coluna)) > 0 ? QStringLiteral("x") : QString(),
+                                  QString::fromUtf8(e.rotulo))) {
+            FocarNaPagina(e.campo);
+            return;
+        }
+    const QString planoContas = query1->field(QStringLiteral("PLANO_CONTAS")).asString().trimmed();
+    if (CampoTextoObrigatorio(planoContas, QStringLiteral("Plano de Contas da Receita"))) {
+        FocarNaPagina(edtplano_contas);
+        return;
+    }
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :EMPRESA AND "
+                                       "CADASTRO = :CADASTRO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setString("CADASTRO", planoContas);
+        q.open();
+        const QString tipo = q.isEmpty() || q.field(1).isNull() ? QString() : q.field(1).asString();
+        const QString descricao = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
+        tr.commit();
+        if (tipo != QStringLiteral("Analítico")) {
+            MensagemAtencao(QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\rSomente é permitido lançar Plano de "
+                                           "Contas do Tipo Analítico. Verifique...")
+                                .arg(planoContas, descricao, tipo));
+            FocarNaPagina(edtplano_contas);
+            return;
+        }
+    }
+    if (!Confirmar(QStringLiteral("Desejas Realmente Renegociar os Títulos do Cliente %1 ?").arg(nomeCliente())))
+        return;
+
+    PedidoRenegociacao p;
+    p.novo = !registroArmazenado();
+    p.numeroAutomatico = ModoCadastro == 1;
+    p.numero = codigoDigitado();
+    p.cliente = inteiroCampo(QStringLiteral("CLIENTE"));
+    p.vendedor = inteiroCampo(QStringLiteral("VENDEDOR"));
+    p.emissao = emissao.asDate();
+    p.valor = valor.asDouble();
+    const db::Field taxa = query1->field(QStringLiteral("TAXA_JUROS_MENSAL"));
+    p.taxaJurosMensal = taxa.isNull() ? 0 : taxa.asDouble();
+    const db::Field calculo = query1->field(QStringLiteral("DATA_CALCULO_JUROS"));
+    p.dataCalculoJuros = calculo.isNull() ? HojeEstacao() : calculo.asDate();
+    p.instrucaoCobranca = inteiroCampo(QStringLiteral("INSTRUCAO_COBRANCA"));
+    p.centroCusto = inteiroCampo(QStringLiteral("CENTRO_CUSTO"));
+    p.planoContas = planoContas;
+    p.observacao = query1->field(QStringLiteral("OBSERVACAO")).asString();
+    p.titulos = escolhidos_;
+    p.graceDias = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+    const auto gravado = OperarReceber([&](db::Transaction& tr) { return GravarRenegociacao(tr, p); });
+    if (!gravado)
+        return;
+    const int numero = gravado->item;
+    const QString nome = nomeCliente();
+    GravarLogSistema(UsuarioAtual, TelaAtual, QString::number(numero),
+                     p.novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
+                     QStringLiteral("%1 ( %2 )").arg(nome).arg(p.cliente));
+
+    // "RE" titles: portfolio, no commission.
+    DocumentoTitulos d;
+    d.tipoDocumento = QStringLiteral("RE");
+    d.cliente = p.cliente;
+    d.numero = numero;
+    d.serie = 1;
+    d.valorDocumento = CentavosReceber(p.valor);
+    d.emissao = p.emissao;
+    d.representante = p.vendedor;
+    d.centroCusto = p.centroCusto;
+    d.planoContas = p.planoContas;
+    d.situacaoTitulo = 1;
+    d.instrucaoCobranca = p.instrucaoCobranca;
+    d.referencia = QStringLiteral("RENEGOCIACAO DE TITULOS Nº %1").arg(numero);
+    d.observacao = p.observacao.toUpper();
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        abrirCondicaoPagamento(d);
+    }
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    if (origem == ui::Trigger::Button || origem == ui::Trigger::Key)
+        limpar();
+    else
+        carregar(numero);
+}
+
+void Tfrmmov_renegociacao_titulo_cliente::excluirRenegociacao()
+{
+    if (!query1->isActive())
+        return;
+    const bool armazenado = registroArmazenado();
+    const int numero = codigoDigitado();
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+    if (!armazenado) {
+        limpar();
+        MensagemAtencao(naoDefinido);
+        return;
+    }
+    int cliente = 0;
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query q(tr, QStringLiteral("SELECT CLIENTE FROM RENEGOCIACAO_TITULOS WHERE EMPRESA = :EMPRESA AND NUMERO = "
+                                       ":NUMERO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("NUMERO", numero);
+        q.open();
+        if (q.isEmpty()) {
+            tr.commit();
+            MensagemAtencao(naoDefinido);
+            FocarNaPagina(edtnumero);
+            return;
+        }
+        cliente = q.field(0).isNull() ? 0 : q.field(0).asInt();
+        tr.commit();
+    }
+    const QString nome = nomeCliente();
+    MensagemAtencao(QStringLiteral("Excluíndo a Renegociação do Cliente %1\ro Sistema irá Estornar todos os Títulos "
+                                   "Vinculados a Renegociação")
+                        .arg(nome));
+    if (!Confirmar(QStringLiteral("Desejas Realmente Excluir a Renegociação dos Títulos de %1?").arg(nome)))
+        return;
+    int pagamentos = 0;
+    {
+        db::Transaction tr(dm->Interbase);
+        const QString recusa = RecusaExclusaoRenegociacao(tr, cliente, numero);
+        pagamentos = QuantidadePagamentosRenegociacao(tr, cliente, numero);
+        tr.commit();
+        if (!recusa.isEmpty()) {
+            MensagemAtencao(recusa);
+            return;
+        }
+    }
+    const bool confirmou =
+        pagamentos == 0
+            ? Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))
+            : Confirmar(QStringLiteral("Essa Renegociação possui Títulos que já foram Pagos Parcialmente ou "
+                                       "Integralmente.\rConfirma a exclusão permanente da Renegociação com os Títulos "
+                                       "e seus Pagamentos ?"));
+    // Payments of the "RE" titles are undone only with the supervisor's password.
+    if (!confirmou || (pagamentos > 0 && !UsuarioAdministrador && !SolicitarSenhaPrevencao())) {
+        limpar();
+        return;
+    }
+    const auto r = OperarReceber([&](db::Transaction& tr) { return ExcluirRenegociacao(tr, numero); });
+    if (!r)
+        return;
+    GravarLogsReceber(*r);
+    GravarLogSistema(UsuarioAtual, TelaAtual, QString::number(numero), QStringLiteral("Exclusão"),
+                     QStringLiteral("%1 ( %2 )").arg(nome).arg(cliente));
+    limpar();
+}

@@ -426,6 +426,23 @@ void GradeDetalhe::keyReleaseEvent(QKeyEvent* evento)
     QTableView::keyReleaseEvent(evento);
 }
 
+void GradeDetalhe::currentChanged(const QModelIndex& atual, const QModelIndex& anterior)
+{
+    QTableView::currentChanged(atual, anterior);
+    if (!pularAoEntrar || pulando_ || !modelo || !atual.isValid() || atual.column() == anterior.column() ||
+        !colunasPuladas.contains(modelo->column(atual.column()).field, Qt::CaseInsensitive))
+        return;
+    int proxima = atual.column() + 1;
+    while (proxima < modelo->columnCount() && colunasPuladas.contains(modelo->column(proxima).field, Qt::CaseInsensitive))
+        ++proxima;
+    proxima = qMin(proxima, modelo->columnCount() - 1);
+    if (proxima == atual.column())
+        return;
+    pulando_ = true;
+    setCurrentIndex(modelo->index(atual.row(), proxima));
+    pulando_ = false;
+}
+
 bool GravarAntesDaGrade(TfrmCadastroBase& tela)
 {
     bool gravou = false;

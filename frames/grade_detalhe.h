@@ -115,6 +115,9 @@ public:
     // row in colunaSubida leaves for destinoSubida.
     void definirTeclas(ui::KeyFilter& teclas);
     QStringList colunasPuladas;
+    // Entering one of colunasPuladas by any move (a click, Tab, an arrow)
+    // passes on to the next column that is not one, or the last.
+    bool pularAoEntrar = false;
     QString colunaSaida;
     std::function<bool()> saiNoEnter;
     QPointer<QWidget> destinoSaida;
@@ -145,6 +148,7 @@ protected:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void keyReleaseEvent(QKeyEvent* evento) override;
+    void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
 
 private:
     void confirmar();
@@ -162,6 +166,7 @@ private:
     db::Transaction& tr_;
     bool entrando_ = false;
     bool voltandoDoEditor_ = false;
+    bool pulando_ = false;
 };
 
 // Saves the screen's row before its detail rows are typed (they refer to it);

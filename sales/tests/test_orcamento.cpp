@@ -1343,6 +1343,36 @@ TEST_P(MontagemItemOrcamento, ReloadQuestionAndSairUndoTheVisit)
               "0");
 }
 
+TEST_P(MontagemItemOrcamento, ProductWithModelsTypedInOpensItsAssemblyInPlaceOfTheSalePrice)
+{
+    executar("UPDATE PRODUTO SET PRECO_VENDA = 500 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    Tfrmmov_orcamento t;
+    t.show();
+    t.carregar(numero);
+    testsupport::ScriptedDialogs d;
+    d.onDialog([](QDialog& dialogo) {
+        auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
+        m.show();
+        EXPECT_EQ(m.edtcodigo->text(), "10");
+        m.btnvoltarClick();
+        return m.result();
+    });
+    d.onDialog([](QDialog& consulta) {
+        EXPECT_FALSE(dynamic_cast<Tfrmcons_produto_montagem&>(consulta).edtcodigo->isEnabled());
+        ProdutoMontagemAtual = 1;
+        return int(QDialog::Accepted);
+    });
+    const int linha = t.novoItem();
+    t.itemDigitado(linha, 0, "10");
+    ASSERT_EQ(t.itens().size(), 2);
+    EXPECT_DOUBLE_EQ(t.itens()[1].valor, 148);
+    EXPECT_FALSE(t.itens()[1].novo); // stored with its rows
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ORCAMENTO_MONTAGEM_CORTE WHERE EMPRESA = :E AND ORCAMENTO = :N AND "
+                  "SEQ_ORCAMENTO = 2",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "1");
+}
+
 TEST_P(MontagemItemOrcamento, ItemGridTypesDecimalCommaJumpsLeftAndLeavesUpwards)
 {
     Tfrmmov_orcamento t;

@@ -991,11 +991,16 @@ Tfrmmov_orcamento::MontagemItem Tfrmmov_orcamento::AbrirMontagemItem(int linha)
             mostrarLinha(linha);
             return MontagemItem::Cancelada;
         }
-        CalcularTotalItemOrcamento(item);
-        r = GravarItemOrcamento(tr, item, QDate::currentDate());
-        if (r.gravado || r.removido) {
-            tela.concluir();
-            tr.commitRetaining();
+        try {
+            CalcularTotalItemOrcamento(item);
+            r = GravarItemOrcamento(tr, item, QDate::currentDate());
+            if (r.gravado || r.removido) {
+                tela.concluir();
+                tr.commitRetaining();
+            }
+        } catch (...) {
+            item = antes; // the rows are undone with the screen
+            throw;
         }
     }
     for (const QString& a : r.avisos)

@@ -8,6 +8,7 @@
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit_mask.h"
+#include "products/ucad_produto_montagem.h"
 #include "sales/ucons_produto_montagem.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
@@ -139,57 +140,43 @@ Tfrmmov_orcamento_montagem::Tfrmmov_orcamento_montagem(db::Transaction& transaca
         l.lista->campoNumero = QLatin1String(l.campoNumero);
         l.lista->corte = l.lista == corte_.get();
         l.lista->servico = l.lista == servico_.get();
-        auto* pagina = new QWidget(pc);
-        auto* lp = new QVBoxLayout(pagina);
-        auto* rotulo = new QLabel(pagina);
-        QFont negrito = rotulo->font();
-        negrito.setBold(true);
-        rotulo->setFont(negrito);
-        *l.rotulo = rotulo;
-        l.lista->rotulo = rotulo;
-        l.lista->grade = new GradeDetalhe(tr_, pagina);
+        l.lista->grade = new GradeDetalhe(tr_, pc);
         l.lista->grade->setObjectName(QLatin1String(l.grade));
-        lp->addWidget(rotulo);
-        lp->addWidget(l.lista->grade, 1);
-        pc->addTab(pagina, QString::fromUtf8(l.titulo));
+        l.lista->rotulo = *l.rotulo = PaginaGradeMontagem(*pc, QString::fromUtf8(l.titulo), *l.lista->grade);
         montarGrade(*l.lista);
     }
     dbcorte = corte_->grade;
     dbpecas = pecas_->grade;
     dbservico = servico_->grade;
 
+    // The footer: each amount with its title, where it stands, and whether it is typed.
     auto* rodape = new QGridLayout;
-    const auto rotulo = [this, rodape](const QString& texto, QLineEdit* campo, int linha, int coluna) {
-        rodape->addWidget(new QLabel(texto, this), linha, coluna, Qt::AlignRight);
-        rodape->addWidget(campo, linha, coluna + 1);
-    };
-    edttotal_corte = campoRodapeMontagem(this, "edttotal_corte", false);
-    edttotal_pecas = campoRodapeMontagem(this, "edttotal_pecas", false);
-    edtsub_total_materiais = campoRodapeMontagem(this, "edtsub_total_materiais", false);
-    edtmarkup = campoRodapeMontagem(this, "edtmarkup", true);
-    edtsub_total_markup = campoRodapeMontagem(this, "edtsub_total_markup", false);
-    edtpercentual_desconto = campoRodapeMontagem(this, "edtpercentual_desconto", true);
-    edttotal_desconto = campoRodapeMontagem(this, "edttotal_desconto", true);
-    edttotal_servico = campoRodapeMontagem(this, "edttotal_servico", false);
-    edttotal_acrescimo = campoRodapeMontagem(this, "edttotal_acrescimo", true);
-    edttotal = campoRodapeMontagem(this, "edttotal", false);
-    edttotal_peso = campoRodapeMontagem(this, "edttotal_peso", false);
-    edttotal_peso_quebra = campoRodapeMontagem(this, "edttotal_peso_quebra", false);
-    rotulo(QStringLiteral("Corte:"), edttotal_corte, 0, 0);
-    rotulo(QStringLiteral("Peças:"), edttotal_pecas, 1, 0);
-    rotulo(QStringLiteral("Sub-Total:"), edtsub_total_materiais, 2, 0);
-    rotulo(QStringLiteral("Markup:"), edtmarkup, 0, 2);
-    rotulo(QStringLiteral("Sub-Total:"), edtsub_total_markup, 1, 2);
-    rotulo(QStringLiteral("(%) Desc.:"), edtpercentual_desconto, 0, 4);
-    rotulo(QStringLiteral("Valor Desconto:"), edttotal_desconto, 1, 4);
-    rotulo(QStringLiteral("Serviços:"), edttotal_servico, 0, 6);
-    rotulo(QStringLiteral("Valor Despesas:"), edttotal_acrescimo, 1, 6);
-    rotulo(QStringLiteral("TOTAL::"), edttotal, 2, 6);
-    rotulo(QStringLiteral("Peso Utilizado (Kg):"), edttotal_peso, 0, 8);
-    rotulo(QStringLiteral("Peso Quebra (Kg):"), edttotal_peso_quebra, 1, 8);
+    const struct {
+        QLineEdit** campo;
+        const char* nome;
+        const char* titulo;
+        int linha, coluna;
+        bool editavel;
+    } rodapes[] = {{&edttotal_corte, "edttotal_corte", "Corte:", 0, 0, false},
+                   {&edttotal_pecas, "edttotal_pecas", "Peças:", 1, 0, false},
+                   {&edtsub_total_materiais, "edtsub_total_materiais", "Sub-Total:", 2, 0, false},
+                   {&edtmarkup, "edtmarkup", "Markup:", 0, 2, true},
+                   {&edtsub_total_markup, "edtsub_total_markup", "Sub-Total:", 1, 2, false},
+                   {&edtpercentual_desconto, "edtpercentual_desconto", "(%) Desc.:", 0, 4, true},
+                   {&edttotal_desconto, "edttotal_desconto", "Valor Desconto:", 1, 4, true},
+                   {&edttotal_servico, "edttotal_servico", "Serviços:", 0, 6, false},
+                   {&edttotal_acrescimo, "edttotal_acrescimo", "Valor Despesas:", 1, 6, true},
+                   {&edttotal, "edttotal", "TOTAL::", 2, 6, false},
+                   {&edttotal_peso, "edttotal_peso", "Peso Utilizado (Kg):", 0, 8, false},
+                   {&edttotal_peso_quebra, "edttotal_peso_quebra", "Peso Quebra (Kg):", 1, 8, false}};
+    for (const auto& r : rodapes) {
+        *r.campo = campoRodapeMontagem(this, r.nome, r.editavel);
+        rodape->addWidget(new QLabel(QString::fromUtf8(r.titulo), this), r.linha, r.coluna, Qt::AlignRight);
+        rodape->addWidget(*r.campo, r.linha, r.coluna + 1);
+        if (r.editavel)
+            (*r.campo)->installEventFilter(this);
+    }
     raiz->addLayout(rodape);
-    for (QLineEdit* e : {edtmarkup, edtpercentual_desconto, edttotal_desconto, edttotal_acrescimo})
-        e->installEventFilter(this);
     corte_->total = edttotal_corte;
     pecas_->total = edttotal_pecas;
     servico_->total = edttotal_servico;
@@ -450,25 +437,7 @@ void Tfrmmov_orcamento_montagem::montarGrade(Lista& lista)
     } else {
         g->colunaRetorno(QStringLiteral("TOTAL"), QStringLiteral("CUSTO"));
     }
-    const auto pesquisa = [this] {
-        PedidoPesquisa pedido;
-        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-        pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-        pedido.modo = QStringLiteral("n");
-        pedido.filtro.tipo = QStringLiteral("Material");
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        const RespostaPesquisa r =
-            Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-        return r.escolheu() ? QString::number(r.codigo) : QString();
-    };
-    const auto cadastro = [this, g] {
-        const db::Field f = g->dados.isActive() ? g->dados.field(QStringLiteral("MATERIA_PRIMA")) : db::Field();
-        MateriaPrimaAtual = f.isValid() && !f.isNull() ? f.asInt() : 0;
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
-        return QString();
-    };
-    g->colunaCodigo(QStringLiteral("MATERIA_PRIMA"), pesquisa, cadastro);
+    ColunaMateriaPrimaMontagem(*g, windowTitle());
     // Enter on the empty new row at the end: the cuts go on to the pieces;
     // the pieces and services keep the focus.
     g->colunaSaida = g->colunaChave = QStringLiteral("MATERIA_PRIMA");
@@ -877,6 +846,11 @@ void Tfrmmov_orcamento_montagem::btnvoltarClick()
 
 void Tfrmmov_orcamento_montagem::btnsairClick()
 {
+    reject();
+}
+
+void Tfrmmov_orcamento_montagem::reject()
+{
     ProdutoMontagemAtual = 0;
     for (Lista* l : {corte_.get(), pecas_.get(), servico_.get()}) {
         l->grade->cancelar();
@@ -885,7 +859,7 @@ void Tfrmmov_orcamento_montagem::btnsairClick()
     // Everything done here is undone: the rows and the item's values.
     ponto_.reset();
     item_ = itemAoAbrir_;
-    reject();
+    ui::Screen::reject();
 }
 
 void Tfrmmov_orcamento_montagem::concluir()

@@ -69,6 +69,8 @@ public:
     void alternarQuebra(int linha);
     void btnvoltarClick();
     void btnsairClick();
+    // "Sair", Esc or the window closed: the visit is undone.
+    void reject() override;
     // The rows are kept: the caller stored the item with them.
     void concluir();
 

@@ -726,8 +726,8 @@ void Tfrmmov_orcamento_montagem::copiarModelo(int modelo)
                 AvancarBarraProgresso(1);
             }
             carregando_ = false;
-            FecharBarraProgresso();
         }
+        FecharBarraProgresso();
     } catch (...) {
         carregando_ = false;
         if (frmbarra_progresso)

@@ -207,20 +207,22 @@ void GradeDetalhe::colunaDecimal(const QString& campo, std::function<bool(int li
         d->setDecimalComma(campo, std::move(permitida));
 }
 
+// Leaving a column: aoSairColuna may send the cursor back to it; entering a
+// column that is skipped moves on to the next one that is not.
 void GradeDetalhe::currentChanged(const QModelIndex& atual, const QModelIndex& anterior)
 {
     QTableView::currentChanged(atual, anterior);
-    if (!aoSairColuna || voltandoColuna_ || !modelo || !anterior.isValid() || !atual.isValid() ||
-        atual.row() != anterior.row() || atual.column() == anterior.column() ||
-        anterior.column() >= modelo->columnCount())
+    if (aoSairColuna && !voltandoColuna_ && modelo && anterior.isValid() && atual.isValid() &&
+        atual.row() == anterior.row() && atual.column() != anterior.column() &&
+        anterior.column() < modelo->columnCount() && !aoSairColuna(modelo->column(anterior.column()).field)) {
+        voltandoColuna_ = true;
+        const QModelIndex volta = modelo->index(qMin(anterior.row(), modelo->rowCount() - 1), anterior.column());
+        if (volta.isValid())
+            setCurrentIndex(volta);
+        voltandoColuna_ = false;
         return;
-    if (aoSairColuna(modelo->column(anterior.column()).field))
-        return;
-    voltandoColuna_ = true;
-    const QModelIndex volta = modelo->index(qMin(anterior.row(), modelo->rowCount() - 1), anterior.column());
-    if (volta.isValid())
-        setCurrentIndex(volta);
-    voltandoColuna_ = false;
+    }
+    pularColuna(atual, anterior);
 }
 
 void GradeDetalhe::definirTeclas(ui::KeyFilter& teclas)
@@ -440,6 +442,22 @@ void GradeDetalhe::keyReleaseEvent(QKeyEvent* evento)
         return;
     }
     QTableView::keyReleaseEvent(evento);
+}
+
+void GradeDetalhe::pularColuna(const QModelIndex& atual, const QModelIndex& anterior)
+{
+    if (!pularAoEntrar || pulando_ || !modelo || !atual.isValid() || atual.column() == anterior.column() ||
+        !colunasPuladas.contains(modelo->column(atual.column()).field, Qt::CaseInsensitive))
+        return;
+    int proxima = atual.column() + 1;
+    while (proxima < modelo->columnCount() && colunasPuladas.contains(modelo->column(proxima).field, Qt::CaseInsensitive))
+        ++proxima;
+    proxima = qMin(proxima, modelo->columnCount() - 1);
+    if (proxima == atual.column())
+        return;
+    pulando_ = true;
+    setCurrentIndex(modelo->index(atual.row(), proxima));
+    pulando_ = false;
 }
 
 bool GravarAntesDaGrade(TfrmCadastroBase& tela)

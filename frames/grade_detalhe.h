@@ -115,6 +115,9 @@ public:
     // row in colunaSubida leaves for destinoSubida.
     void definirTeclas(ui::KeyFilter& teclas);
     QStringList colunasPuladas;
+    // Entering one of colunasPuladas by any move (a click, Tab, an arrow)
+    // passes on to the next column that is not one, or the last.
+    bool pularAoEntrar = false;
     QString colunaSaida;
     std::function<bool()> saiNoEnter;
     QPointer<QWidget> destinoSaida;
@@ -150,6 +153,7 @@ protected:
     void keyPressEvent(QKeyEvent* evento) override;
     void keyReleaseEvent(QKeyEvent* evento) override;
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
+    void pularColuna(const QModelIndex& atual, const QModelIndex& anterior);
 
 private:
     void confirmar();
@@ -168,6 +172,7 @@ private:
     bool entrando_ = false;
     bool voltandoDoEditor_ = false;
     bool voltandoColuna_ = false;
+    bool pulando_ = false;
 };
 
 // Saves the screen's row before its detail rows are typed (they refer to it);

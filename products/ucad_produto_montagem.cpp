@@ -101,6 +101,49 @@ int ClonarMontagem(db::Transaction& tr, int empresa, int origem)
     return novo;
 }
 
+QLabel* PaginaGradeMontagem(QTabWidget& abas, const QString& titulo, GradeDetalhe& grade)
+{
+    auto* p = new QWidget(&abas);
+    auto* l = new QVBoxLayout(p);
+    auto* nome = new QLabel(p);
+    QFont f = nome->font();
+    f.setBold(true);
+    nome->setFont(f);
+    l->addWidget(nome);
+    grade.setParent(p);
+    l->addWidget(&grade, 1);
+    abas.addTab(p, titulo);
+    return nome;
+}
+
+void ColunaMateriaPrimaMontagem(GradeDetalhe& grade, const QString& titulo, std::function<void()> aposCadastro)
+{
+    const auto pesquisa = [titulo] {
+        PedidoPesquisa pedido;
+        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+        pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+        pedido.modo = QStringLiteral("n");
+        pedido.filtro.tipo = QStringLiteral("Material");
+        RestaurarTelaAtiva restaurar{titulo};
+        const RespostaPesquisa r =
+            Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
+        return r.escolheu() ? QString::number(r.codigo) : QString();
+    };
+    GradeDetalhe* g = &grade;
+    const auto cadastro = [g, titulo, aposCadastro] {
+        const db::Field item = g->dados.isActive() ? g->dados.field(QStringLiteral("MATERIA_PRIMA")) : db::Field();
+        MateriaPrimaAtual = item.isValid() && !item.isNull() ? item.asInt() : 0;
+        {
+            RestaurarTelaAtiva restaurar{titulo};
+            AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
+        }
+        if (aposCadastro)
+            aposCadastro();
+        return QString();
+    };
+    grade.colunaCodigo(QStringLiteral("MATERIA_PRIMA"), pesquisa, cadastro);
+}
+
 Tfrmcad_produto_montagem::Tfrmcad_produto_montagem(QWidget* parent)
     : ui::Screen(QStringLiteral("frmcad_produto_montagem"), parent)
 {
@@ -160,28 +203,15 @@ Tfrmcad_produto_montagem::Tfrmcad_produto_montagem(QWidget* parent)
     v->addWidget(dbmontagem, 2);
     pcmontagem = new QTabWidget(this);
     v->addWidget(pcmontagem, 3);
-    const auto pagina = [this](const QString& titulo, GradeDetalhe* grade) {
-        auto* p = new QWidget(pcmontagem);
-        auto* l = new QVBoxLayout(p);
-        auto* nome = new QLabel(p);
-        QFont f = nome->font();
-        f.setBold(true);
-        nome->setFont(f);
-        lbmontagem << nome;
-        l->addWidget(nome);
-        grade->setParent(p);
-        l->addWidget(grade, 1);
-        pcmontagem->addTab(p, titulo);
-    };
     dbcorte = novaGradeLinhas(QStringLiteral("PRODUTO_MONTAGEM_CORTE"), true);
     dbpecas = novaGradeLinhas(QStringLiteral("PRODUTO_MONTAGEM_PECAS"), false);
     dbservico = novaGradeLinhas(QStringLiteral("PRODUTO_MONTAGEM_SERVICO"), false);
     dbcorte->setObjectName(QStringLiteral("dbcorte"));
     dbpecas->setObjectName(QStringLiteral("dbpecas"));
     dbservico->setObjectName(QStringLiteral("dbservico"));
-    pagina(QStringLiteral("Corte"), dbcorte);
-    pagina(QStringLiteral("Peças"), dbpecas);
-    pagina(QStringLiteral("Serviços"), dbservico);
+    lbmontagem << PaginaGradeMontagem(*pcmontagem, QStringLiteral("Corte"), *dbcorte);
+    lbmontagem << PaginaGradeMontagem(*pcmontagem, QStringLiteral("Peças"), *dbpecas);
+    lbmontagem << PaginaGradeMontagem(*pcmontagem, QStringLiteral("Serviços"), *dbservico);
     montarMontagens();
 
     auto* botoes = new QHBoxLayout;
@@ -400,27 +430,6 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
         g->perguntaExclusao = QStringLiteral("Confirma a exclusão de \"%1\"?")
                                   .arg(r.isEmpty() ? QString() : r.field(QStringLiteral("DESCRICAO_MATERIA_PRIMA")).asString());
     };
-    const auto pesquisa = [this] {
-        PedidoPesquisa pedido;
-        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-        pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-        pedido.modo = QStringLiteral("n");
-        pedido.filtro.tipo = QStringLiteral("Material");
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        const RespostaPesquisa r =
-            Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-        return r.escolheu() ? QString::number(r.codigo) : QString();
-    };
-    const auto cadastro = [this, g] {
-        const db::Field item = g->dados.isActive() ? g->dados.field(QStringLiteral("MATERIA_PRIMA")) : db::Field();
-        MateriaPrimaAtual = item.isValid() && !item.isNull() ? item.asInt() : 0;
-        {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
-        }
-        MateriaPrimaAtual = produto_;
-        return QString();
-    };
     QList<ui::ColumnSpec> colunas{
         {QStringLiteral("MATERIA_PRIMA"), QStringLiteral("Cadastro"), 70},
         {QStringLiteral("DESCRICAO_MATERIA_PRIMA"), QStringLiteral("Descrição da Matéria-Prima"), 300, {}, {}, {}, {}, true},
@@ -449,7 +458,7 @@ GradeDetalhe* Tfrmcad_produto_montagem::novaGradeLinhas(const QString& tabela, b
                                   {}, true};
     }
     g->definirColunas(colunas);
-    g->colunaCodigo(QStringLiteral("MATERIA_PRIMA"), pesquisa, cadastro);
+    ColunaMateriaPrimaMontagem(*g, windowTitle(), [this] { MateriaPrimaAtual = produto_; });
     for (const char* c : {"QUANTIDADE", "COMPRIMENTO", "COMPRIMENTO_2"})
         if (corte || QLatin1String(c) == QLatin1String("QUANTIDADE"))
             g->colunaDecimal(QString::fromLatin1(c));

@@ -19,6 +19,14 @@ class QToolButton;
 // plus one, or the next free one when another station holds it.
 int ClonarMontagem(db::Transaction& tr, int empresa, int origem);
 
+// A tab holding an assembly grid under a bold line (answered) that names
+// what the grid shows.
+QLabel* PaginaGradeMontagem(QTabWidget& abas, const QString& titulo, GradeDetalhe& grade);
+// The material column of an assembly grid: F4 and its ellipsis the
+// raw-material lookup, F3 the raw-material register on the row's material
+// (the screen titled `titulo` restored after each; aposCadastro after F3).
+void ColunaMateriaPrimaMontagem(GradeDetalhe& grade, const QString& titulo, std::function<void()> aposCadastro = {});
+
 class Tfrmcad_produto_montagem : public ui::Screen {
     Q_OBJECT
 public:

@@ -87,3 +87,50 @@ void AplicarTotaisMontagemItem(ItemOrcamento& item, const TotaisMontagem& t, int
     item.valor = r2Montagem(t.total);
     item.produtoMontagem = produtoMontagem;
 }
+
+ValorGradeMontagem LerValorGradeMontagem(bool corte, ColunaValorMontagem coluna, const QString& texto, double padrao)
+{
+    struct Mensagens {
+        const char* invalido;
+        const char* maior;
+    };
+    Mensagens m{};
+    switch (coluna) {
+    case ColunaValorMontagem::Quantidade:
+        m.invalido = corte ? "Quantidade inválido. Verifique..." : "Quantidade inválida. Verifique...";
+        break;
+    case ColunaValorMontagem::Medida:
+        m = {"Medida inválido. Verifique...", "A medida não pode ser maior que a medida padrão. Verifique..."};
+        break;
+    case ColunaValorMontagem::Medida2:
+        m = {"Medida 2 inválida. Verifique...", "A medida 2 não pode ser maior que a medida padrão 2. Verifique..."};
+        break;
+    case ColunaValorMontagem::Custo:
+        m.invalido = corte ? "Custo inválido. Verifique..." : "Custo inválida. Verifique...";
+        break;
+    }
+    ValorGradeMontagem r;
+    bool ok = false;
+    // Read as "0" followed by the text: nothing typed counts as 0.
+    const double lido = os::parseNumber(QStringLiteral("0") + texto.trimmed(), &ok);
+    if (!ok || !std::isfinite(lido)) {
+        r.mensagem = QString::fromUtf8(m.invalido);
+        return r;
+    }
+    const double valor = os::roundHalfAway(lido, 3);
+    if (m.maior) {
+        if (valor > padrao) {
+            r.mensagem = QString::fromUtf8(m.maior);
+            return r;
+        }
+        if (valor > 0)
+            r.valor = valor;
+        return r;
+    }
+    if (!(valor > 0)) {
+        r.mensagem = QString::fromUtf8(m.invalido);
+        return r;
+    }
+    r.valor = valor;
+    return r;
+}

@@ -5,6 +5,7 @@
 #include "sales/orcamento.h"
 
 #include <QString>
+#include <optional>
 
 // A cut row as typed: the stock piece (measure 1, measure 2 for sheets, its
 // weight and cost) and the pieces cut from it.
@@ -44,3 +45,15 @@ void TotalizarMontagem(TotaisMontagem& t);
 double PercentualDescontoMontagem(double valorDesconto, double subTotalMarkup);
 // The footer written into the quote item: its assembly totals, model and unit value.
 void AplicarTotaisMontagemItem(ItemOrcamento& item, const TotaisMontagem& t, int produtoMontagem);
+
+// A value typed into an assembly grid: the cut or the pieces/services grid,
+// and the column. Refused with its message (the row keeps its value), else
+// the value stored, rounded to three decimals (empty: the measure cleared).
+enum class ColunaValorMontagem { Quantidade, Medida, Medida2, Custo };
+struct ValorGradeMontagem {
+    QString mensagem;            // not empty: refused
+    std::optional<double> valor; // empty: cleared
+};
+// padrao: the row's standard measure (1 or 2) that a measure may not exceed.
+ValorGradeMontagem LerValorGradeMontagem(bool corte, ColunaValorMontagem coluna, const QString& texto,
+                                         double padrao = 0);

@@ -1024,11 +1024,30 @@ ResultadoOrcamento GravarOrcamento(const db::Database& banco, CabecalhoOrcamento
     return r;
 }
 
-ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcamento& item, const QDate&)
+ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcamento& item, const QDate& hoje)
 {
-    ResultadoItemOrcamento r;
     db::Transaction tr(banco, kTransacaoOrcamento);
     tr.start();
+    const ResultadoItemOrcamento r = GravarItemOrcamento(tr, item, hoje);
+    if (r.gravado || r.removido)
+        tr.commit();
+    return r;
+}
+
+int ContarModelosMontagemAtivos(db::Transaction& tr, int empresa, int produto)
+{
+    db::Query q(tr, QStringLiteral("SELECT COUNT(0) CONTADOR FROM PRODUTO_MONTAGEM WHERE EMPRESA = :EMPRESA AND "
+                                   "PRODUTO = :PRODUTO AND COALESCE(INATIVO, '') <> '2'"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("PRODUTO"), produto);
+    q.open();
+    return q.field(0).asInt();
+}
+
+ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& item, const QDate&)
+{
+    ResultadoItemOrcamento r;
+    tr.ensureActive();
     auto cab = travarCabecalhoOrcamento(tr, item.empresa, item.numero);
     if (!cab) {
         r.mensagem = QStringLiteral("Orçamento não encontrado. Verifique...");
@@ -1047,7 +1066,6 @@ ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcame
             removerItemOrcamento(tr, *cab, *guardado);
         else if (item.seq > 0) // a new item given up takes the base composition picked for it
             excluirBaseComposicaoOrcamento(tr, item.empresa, item.numero, item.seq);
-        tr.commit();
         r.removido = true;
         return r;
     }
@@ -1078,7 +1096,6 @@ ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcame
             removerItemOrcamento(tr, *cab, *guardado);
         else if (item.seq > 0) // a new item given up takes the base composition picked for it
             excluirBaseComposicaoOrcamento(tr, item.empresa, item.numero, item.seq);
-        tr.commit();
         r.removido = true;
         return r;
     }
@@ -1090,7 +1107,6 @@ ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcame
     const ContribuicaoItemOrcamento agora = ContribuicaoItemOrcamentoAtual(calculado);
     MoverTotaisOrcamento(cab->totais, agora, calculado.last);
     gravarTotaisOrcamento(tr, calculado.empresa, calculado.numero, cab->totais);
-    tr.commit();
     calculado.novo = false;
     calculado.last = agora;
     item = calculado;

@@ -204,6 +204,10 @@ struct ResultadoItemOrcamento {
     QStringList avisos;
 };
 ResultadoItemOrcamento GravarItemOrcamento(const db::Database& banco, ItemOrcamento& item, const QDate& hoje);
+// The same inside the caller's transaction, which commits it (or undoes a refusal).
+ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& item, const QDate& hoje);
+// The product's assembly models that are not inactive.
+int ContarModelosMontagemAtivos(db::Transaction& tr, int empresa, int produto);
 // The item, its base composition and assembly rows deleted, its values taken out of the header.
 ResultadoItemOrcamento ExcluirItemOrcamento(const db::Database& banco, int empresa, int numero, int seq,
                                             const QDate& hoje);

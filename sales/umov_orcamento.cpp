@@ -19,6 +19,8 @@
 #include "services/udm.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
+#include "sales/umov_orcamento_montagem.h"
+#include "platform/ui/table_model.h"
 
 #include <QApplication>
 #include <QDate>
@@ -156,6 +158,8 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
         adicionarMarcador(QStringLiteral("Venda a Consumidor Final"), QStringLiteral("VENDA_A_CONSUMIDOR_FINAL"));
     cbvenda_consumidor->setObjectName(QStringLiteral("cbvenda_consumidor"));
     cbvenda_consumidor->setValues(QStringLiteral("2"), QStringLiteral("1"));
+    // Up from the first item goes to the header beside the (read-only) quote rate.
+    campoAcimaItens_ = cbvenda_consumidor;
     juntarNaLinha(edtaliquota_icms, cbvenda_consumidor);
 
     const auto combo = [this](const QString& rotulo, const QString& coluna, const QStringList& itens) {
@@ -200,6 +204,17 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     dborcamento->setObjectName(QStringLiteral("dborcamento"));
     dborcamento->setMinimumHeight(110);
     dborcamento->installEventFilter(this);
+    // Quantity, value and discounts take "." as the decimal comma.
+    auto* decimais = new ui::DecimalCommaDelegate(dborcamento);
+    decimais->setColumns({kItQuantidade, kItValor, kItDesconto1, kItDesconto2});
+    dborcamento->setItemDelegate(decimais);
+    // A double click opens the item's assembly, not the cell's editor.
+    dborcamento->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                                 QAbstractItemView::SelectedClicked);
+    connect(dborcamento, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) {
+        if (linha >= 0 && linha < itens_.size() && itens_[linha].produtoMontagem > 0)
+            AbrirMontagemItem(linha);
+    });
     adicionarCampo(QString(), dborcamento);
     meobservacao_produto = new QPlainTextEdit(this);
     meobservacao_produto->setObjectName(QStringLiteral("meobservacao_produto"));
@@ -576,6 +591,9 @@ void Tfrmmov_orcamento::mostrarDetalhamento()
     const int linha = dborcamento->currentRow();
     const QSignalBlocker bloqueio(meobservacao_produto);
     meobservacao_produto->setPlainText(linha >= 0 && linha < itens_.size() ? itens_[linha].detalhamento : QString());
+    dborcamento->setToolTip(linha >= 0 && linha < itens_.size() && itens_[linha].produtoMontagem > 0
+                                ? QStringLiteral("Duplo clique para abrir a tela de montagem do item selecionado")
+                                : QString());
 }
 
 int Tfrmmov_orcamento::novoItem()
@@ -620,6 +638,18 @@ void Tfrmmov_orcamento::escolherProduto(int linha, const QString& texto, Escolha
     tr.commit();
     if (!r.mensagem.isEmpty())
         MensagemAtencao(r.mensagem);
+    // A product with assembly models is priced by its assembly.
+    if (r.aceito) {
+        const MontagemItem m = AbrirMontagemItem(linha);
+        if (m == MontagemItem::Gravada)
+            return; // stored with its rows; the quote was read again
+        if (m == MontagemItem::Cancelada) {
+            CalcularTotalItemOrcamento(itens_[linha]);
+            mostrarLinha(linha);
+            mostrarDetalhamento();
+            return;
+        }
+    }
     // A standard product typed in takes the materials picked for it, then its price.
     if (r.padrao && modo != EscolhaProdutoOrcamento::Consulta && importarBaseComposicao(item)) {
         db::Transaction preco(dm->Interbase);
@@ -925,6 +955,63 @@ void Tfrmmov_orcamento::excluirItemLinha(int linha)
     dborcamento->setFocus();
 }
 
+Tfrmmov_orcamento::MontagemItem Tfrmmov_orcamento::AbrirMontagemItem(int linha)
+{
+    if (linha < 0 || linha >= itens_.size() || ModoCadastro != 0 || numeroNaTela() <= 0)
+        return MontagemItem::NaoAberta;
+    ItemOrcamento& item = itens_[linha];
+    if (item.produtoMontagem <= 0) {
+        ProdutoMontagemAtual = 0;
+        db::Transaction tr(dm->Interbase);
+        tr.start();
+        if (ContarModelosMontagemAtivos(tr, EmpresaAtual, item.produto) == 0)
+            return MontagemItem::NaoAberta;
+    }
+    item.empresa = EmpresaAtual;
+    item.numero = numeroNaTela();
+    MateriaPrimaAtual = item.produto;
+    OrcamentoAtual = item.numero;
+    SequenciaDocumento = item.seq;
+    ProdutoMontagemAtual = item.produtoMontagem;
+    // The rows are written in the quote's transaction; the item is stored with
+    // them, so both are kept or neither.
+    db::Transaction& tr = *trquery1;
+    tr.ensureActive();
+    const ItemOrcamento antes = item;
+    ResultadoItemOrcamento r;
+    {
+        Tfrmmov_orcamento_montagem tela(tr, item, this);
+        int resultado = QDialog::Rejected;
+        {
+            RestaurarTelaAtiva restaurar{windowTitle()};
+            resultado = ui::dialogService().execDialog(tela);
+        }
+        if (resultado != QDialog::Accepted) {
+            item = antes;
+            mostrarLinha(linha);
+            return MontagemItem::Cancelada;
+        }
+        try {
+            CalcularTotalItemOrcamento(item);
+            r = GravarItemOrcamento(tr, item, QDate::currentDate());
+            if (r.gravado || r.removido) {
+                tela.concluir();
+                tr.commitRetaining();
+            }
+        } catch (...) {
+            item = antes; // the rows are undone with the screen
+            throw;
+        }
+    }
+    for (const QString& a : r.avisos)
+        MensagemAtencao(a);
+    if (!r.mensagem.isEmpty())
+        MensagemAtencao(r.mensagem);
+    linhaEditada_ = -1;
+    carregar(numeroNaTela());
+    return MontagemItem::Gravada;
+}
+
 void Tfrmmov_orcamento::duplicar()
 {
     if (ModoCadastro != 0 || numeroNaTela() <= 0)
@@ -979,6 +1066,28 @@ bool Tfrmmov_orcamento::eventFilter(QObject* objeto, QEvent* evento)
     if (objeto == dborcamento && evento->type() == QEvent::KeyPress) {
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         const int linha = dborcamento->currentRow();
+        const int coluna = dborcamento->currentColumn();
+        if (tecla->key() == Qt::Key_Left && tecla->modifiers() == Qt::NoModifier) {
+            // Left steps back over the columns the cursor passes by.
+            const auto mostrada = [this](int c) { return !dborcamento->isColumnHidden(c); };
+            int destino = -1;
+            if (coluna == kItMedida)
+                destino = kItProduto;
+            else if (coluna == kItNatureza)
+                destino = mostrada(kItLucro) ? kItLucro : mostrada(kItMedida) ? kItMedida : kItProduto;
+            else if (coluna == kItAliquota) // from column 12, then the grid's own step left
+                for (destino = kItDesconto2 - 1; destino > 0 && !mostrada(destino); --destino) {
+                }
+            if (destino >= 0 && linha >= 0) {
+                dborcamento->setCurrentCell(linha, destino);
+                return true;
+            }
+        }
+        if (tecla->key() == Qt::Key_Up && tecla->modifiers() == Qt::NoModifier && linha <= 0 &&
+            coluna == kItProduto && campoAcimaItens_) {
+            focar(campoAcimaItens_);
+            return true;
+        }
         // Enter on the quantity of a row without product leaves for the payment terms.
         if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
             dborcamento->currentColumn() == kItQuantidade &&

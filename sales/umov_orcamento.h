@@ -48,6 +48,10 @@ public:
     // "&Imprimir": the quote saved, then printed or mailed after the question.
     void imprimir();
     void gerarPedido();
+    // The item's assembly screen: opened only when the item has a model or its
+    // product has active ones; after "Voltar" the item is stored with its rows.
+    enum class MontagemItem { NaoAberta, Cancelada, Gravada };
+    MontagemItem AbrirMontagemItem(int linha);
 
 protected:
     bool verificarCampos() override;
@@ -75,6 +79,7 @@ private:
     void excluirItemSemPergunta(int linha);
     void imprimirOrcamento(int numero);
 
+    QWidget* campoAcimaItens_ = nullptr;
     QString lastNatureza_;
     double lastDesconto_ = 0;
     QString statusGuardado_;

@@ -19,6 +19,8 @@
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/udm.h"
+#include "services/impressao_texto.h"
+#include "services/mensagem_programas.h"
 
 #include <QApplication>
 #include <QLabel>

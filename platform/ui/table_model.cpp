@@ -239,6 +239,8 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const
             if (c.isValid())
                 return QBrush(c);
         }
+        if (spec.foreground.isValid())
+            return QBrush(spec.foreground);
         return {};
     case Qt::BackgroundRole:
         if (background_) {
@@ -246,6 +248,8 @@ QVariant DataTableModel::data(const QModelIndex& index, int role) const
             if (c.isValid())
                 return QBrush(c);
         }
+        if (spec.background.isValid())
+            return QBrush(spec.background);
         return {};
     default:
         return {};
@@ -480,13 +484,9 @@ bool DataItemDelegate::eventFilter(QObject* object, QEvent* event)
                 const auto allowed = decimalAllowed_.constFind(field.toUpper());
                 if (allowed != decimalAllowed_.cend() && !(*allowed)(index.row()))
                     return true; // whole units only on this row
-                if (key->text() == QLatin1String(","))
-                    return QStyledItemDelegate::eventFilter(object, event);
-                QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), QStringLiteral(","),
-                                key->isAutoRepeat(), static_cast<quint16>(key->count()));
-                QCoreApplication::sendEvent(object, &comma);
-                return true;
             }
+            if (!onView && decimalCommaFields_.contains(field, Qt::CaseInsensitive) && typeDecimalComma(object, event))
+                return true;
             if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
                 for (const CellKey& c : cellKeys_) {
                     if (c.key != key->key() || c.field.compare(field, Qt::CaseInsensitive) != 0)
@@ -504,6 +504,35 @@ bool DataItemDelegate::eventFilter(QObject* object, QEvent* event)
     }
     if (onView)
         return false; // the view's other keys are its own
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+bool typeDecimalComma(QObject* editor, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->text() != QLatin1String("."))
+        return false;
+    QKeyEvent comma(QEvent::KeyPress, Qt::Key_Comma, key->modifiers(), QStringLiteral(","), key->isAutoRepeat(),
+                    static_cast<quint16>(key->count()));
+    QCoreApplication::sendEvent(editor, &comma);
+    return true;
+}
+
+QWidget* DecimalCommaDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (editor)
+        editor->setProperty("decimalComma", columns_.contains(index.column()));
+    return editor;
+}
+
+bool DecimalCommaDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (object->property("decimalComma").toBool() && typeDecimalComma(object, event))
+        return true;
     return QStyledItemDelegate::eventFilter(object, event);
 }
 

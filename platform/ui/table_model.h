@@ -92,6 +92,8 @@ struct ColumnSpec {
     bool bold = false;
     // The cell editor carries an ellipsis button that runs this on the row.
     std::function<void(int row)> buttonClick;
+    // The column's own colours (invalid: the grid's), under the row colours.
+    QColor background, foreground;
 };
 
 class DataTableModel : public QAbstractTableModel {
@@ -192,6 +194,26 @@ private:
     QStringList decimalCommaFields_;
     QHash<QString, std::function<bool(int row)>> decimalAllowed_;
     bool watchingView_ = false;
+};
+
+// The "." key of an event sent to a cell's editor typed as "," (the decimal
+// separator); true when it was.
+bool typeDecimalComma(QObject* editor, QEvent* event);
+
+// Cell editor of grids whose cells are plain items (QTableWidget): in the
+// columns given, "." is typed as ",".
+class DecimalCommaDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setColumns(const QList<int>& columns) { columns_ = columns; }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    QList<int> columns_;
 };
 
 // Closes the open cell editor of the view, handing its text over first when

@@ -9,12 +9,17 @@
 #include "sales/ucons_produto_montagem.h"
 #include "sales/umov_orcamento.h"
 #include "sales/umov_orcamento_importacao_produto_padrao.h"
+#include "sales/umov_orcamento_montagem.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 #include <QTableWidget>
 #include "frames/menu_principal.h"
 #include "services/globais_vendas.h"
@@ -360,6 +365,46 @@ TEST(MontagemOrcamento, FooterMarkupDiscountSurchargeAndTheItemValue)
     EXPECT_DOUBLE_EQ(i.markupMontagem, 1.85);
     EXPECT_DOUBLE_EQ(i.valor, t.total);
     EXPECT_EQ(i.produtoMontagem, 5);
+}
+
+TEST(MontagemOrcamento, GridValuesAreCheckedAndRoundedToThreeDecimals)
+{
+    using C = ColunaValorMontagem;
+    struct Caso {
+        bool corte;
+        C coluna;
+        const char* texto;
+        double padrao;
+        const char* mensagem; // empty: taken
+        std::optional<double> valor;
+    };
+    const Caso casos[] = {
+        {true, C::Quantidade, "2,5", 0, "", 2.5},
+        {true, C::Quantidade, "0", 0, "Quantidade inválido. Verifique...", {}},
+        {true, C::Quantidade, "", 0, "Quantidade inválido. Verifique...", {}},
+        {false, C::Quantidade, "0", 0, "Quantidade inválida. Verifique...", {}},
+        {false, C::Quantidade, "X", 0, "Quantidade inválida. Verifique...", {}},
+        {true, C::Medida, "1,2346", 6, "", 1.235},
+        {true, C::Medida, "6,0001", 6, "", 6},
+        {true, C::Medida, "6,001", 6, "A medida não pode ser maior que a medida padrão. Verifique...", {}},
+        {true, C::Medida, "1", 0, "A medida não pode ser maior que a medida padrão. Verifique...", {}},
+        {true, C::Medida, "0", 0, "", {}},
+        {true, C::Medida, "", 6, "", {}},
+        {true, C::Medida, "A", 6, "Medida inválido. Verifique...", {}},
+        {true, C::Medida2, "0,5", 0, "A medida 2 não pode ser maior que a medida padrão 2. Verifique...", {}},
+        {true, C::Medida2, "B", 1, "Medida 2 inválida. Verifique...", {}},
+        {true, C::Custo, "0", 0, "Custo inválido. Verifique...", {}},
+        {false, C::Custo, "-1", 0, "Custo inválida. Verifique...", {}},
+        {false, C::Custo, "12,5", 0, "", 12.5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const ValorGradeMontagem r = LerValorGradeMontagem(c.corte, c.coluna, QString::fromUtf8(c.texto), c.padrao);
+        EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(r.valor.has_value(), c.valor.has_value());
+        if (r.valor && c.valor)
+            EXPECT_DOUBLE_EQ(*r.valor, *c.valor);
+    }
 }
 
 // ---- On the database ----
@@ -1058,6 +1103,309 @@ TEST_P(OrcamentoBanco, PrintMailsTheQuoteDocumentThroughTheCustomerPrintHub)
     EXPECT_EQ(d.lastText(), "Não existem dados a serem exibidas no relatório. Verifique...");
 }
 
+QString campoAtualGradeMontagem(QTableView* g)
+{
+    return static_cast<GradeDetalhe*>(g)->modelo->column(g->currentIndex().column()).field;
+}
+
+// A product with one assembly model: a bar cut to size, a piece and a service.
+class MontagemItemOrcamento : public OrcamentoBanco {
+protected:
+    void SetUp() override
+    {
+        OrcamentoBanco::SetUp();
+        const auto material = [this](int codigo, const char* descricao, double custo, double comprimento, double peso,
+                                     const char* inativo) {
+            executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, PRECO_CUSTO, COMPRIMENTO, "
+                     "PESO_PRODUCAO, INATIVO) VALUES (:E, :C, :D, 'MT', :CU, :CO, :P, :I)",
+                     {{"E", EmpresaAtual}, {"C", codigo}, {"D", QString::fromLatin1(descricao)}, {"CU", custo},
+                      {"CO", comprimento}, {"P", peso}, {"I", QString::fromLatin1(inativo)}});
+        };
+        material(60, "BARRA", 30, 6, 12, "1");
+        material(61, "PARAFUSO", 2, 0, 0, "1");
+        material(62, "PINTURA", 50, 0, 0, "1");
+        material(63, "BARRA VELHA", 30, 6, 12, "");
+        executar("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO, INATIVO) "
+                 "VALUES (:E, 1, 10, 'MESA SOB MEDIDA', '1')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PRODUTO_MONTAGEM_CORTE (EMPRESA, PRODUTO_MONTAGEM, SEQ, MATERIA_PRIMA, QUANTIDADE, "
+                 "COMPRIMENTO, QUEBRA, OBSERVACAO) VALUES (:E, 1, 1, 60, 10, 1.5, '2', 'PERNAS')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PRODUTO_MONTAGEM_PECAS (EMPRESA, PRODUTO_MONTAGEM, SEQ, MATERIA_PRIMA, QUANTIDADE) "
+                 "VALUES (:E, 1, 1, 61, 4)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PRODUTO_MONTAGEM_SERVICO (EMPRESA, PRODUTO_MONTAGEM, SEQ, MATERIA_PRIMA, QUANTIDADE) "
+                 "VALUES (:E, 1, 1, 62, 1)",
+                 {{"E", EmpresaAtual}});
+        RegistrarTelasSales();
+        concederAcesso({QStringLiteral("frmmov_orcamento"), QStringLiteral("frmmov_orcamento_montagem"),
+                        QStringLiteral("frmcons_produto_montagem")});
+        CabecalhoOrcamento p = prospect();
+        numero = gravarNovo(p);
+        ItemOrcamento i = item(numero, 10, 1, 100);
+        EXPECT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    }
+    void TearDown() override
+    {
+        ProdutoMontagemAtual = 0;
+        MateriaPrimaAtual = 0;
+        OrcamentoBanco::TearDown();
+    }
+    QString linhas(const char* tabela)
+    {
+        return ler(QStringLiteral("SELECT LIST(MATERIA_PRIMA || ':' || ALTERADO || ':' || CAST(TOTAL * 100 AS INTEGER), "
+                                  "',') FROM (SELECT * FROM %1 WHERE EMPRESA = :E AND ORCAMENTO = :N ORDER BY 1, 2, 3, 4)")
+                       .arg(tabela),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    QString itemOrc(const char* coluna)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM IT_ORCAMENTO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 1").arg(coluna),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    template <class F>
+    void recusa(testsupport::ScriptedDialogs& d, const char* texto, F passo)
+    {
+        d.answerOk();
+        EXPECT_THROW(passo(), ui::SilentAbort);
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(texto));
+    }
+    int numero = 0;
+};
+
+TEST_P(MontagemItemOrcamento, ModelCopiedPricedAndStoredWithTheItemOnVoltar)
+{
+    Tfrmmov_orcamento t;
+    t.show();
+    t.carregar(numero);
+    testsupport::ScriptedDialogs d;
+    d.onDialog([&](QDialog& dialogo) {
+        auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
+        m.show(); // no model yet: the model lookup comes first
+        EXPECT_EQ(m.edtmontagem->text(), "1");
+        EXPECT_EQ(m.edtdescricao_montagem->text(), "MESA SOB MEDIDA");
+        auto& c = m.dbcorte->dados;
+        EXPECT_EQ(c.recordCount(), 1);
+        EXPECT_EQ(c.field("OBSERVACAO").asString(), "PERNAS");
+        EXPECT_EQ(c.field("ALTERADO").asString(), "1");
+        EXPECT_DOUBLE_EQ(c.field("CALC_QUANTIDADE_QUEBRA").asDouble(), 3);
+        EXPECT_DOUBLE_EQ(c.field("TOTAL").asDouble(), 90);
+        EXPECT_EQ(m.edttotal_peso->text(), "30,00");
+        EXPECT_EQ(m.edttotal_peso_quebra->text(), "36,00");
+        EXPECT_EQ(m.edttotal_pecas->text(), "8,00");
+        EXPECT_EQ(m.edttotal_servico->text(), "50,00");
+        EXPECT_EQ(m.edttotal->text(), "148,00");
+        // Markup on the materials only; a typed discount value becomes its percentage.
+        m.edtmarkup->setText("1,5");
+        m.sairRodape(m.edtmarkup);
+        EXPECT_EQ(m.edtsub_total_markup->text(), "147,00");
+        m.edttotal_desconto->setText("14,7");
+        m.sairRodape(m.edttotal_desconto);
+        EXPECT_EQ(m.edtpercentual_desconto->text(), "10 %");
+        EXPECT_EQ(m.edttotal->text(), "182,30");
+        d.answerOk();
+        m.edttotal_acrescimo->setText("-5");
+        m.sairRodape(m.edttotal_acrescimo);
+        EXPECT_EQ(d.lastText(), "Valor inválido... Verifique!");
+        EXPECT_EQ(m.edttotal_acrescimo->text(), "0,00");
+        // The grid's checks, then a typed cost that prices the row again.
+        c.edit();
+        recusa(d, "Quantidade inválido. Verifique...", [&] { c.field("QUANTIDADE").setText("0"); });
+        recusa(d, "A medida 2 não pode ser maior que a medida padrão 2. Verifique...",
+               [&] { c.field("COMPRIMENTO_2").setText("0,5"); });
+        c.field("CUSTO").setText("40");
+        c.post();
+        EXPECT_EQ(c.field("ALTERADO").asString(), "2");
+        EXPECT_EQ(m.edttotal_corte->text(), "120,00");
+        // A piece added by hand: an inactive material is refused, an active one priced.
+        auto& p = m.dbpecas->dados;
+        p.append();
+        EXPECT_DOUBLE_EQ(p.field("QUANTIDADE").asDouble(), 1);
+        d.answerOk();
+        p.field("MATERIA_PRIMA").setValue(63);
+        EXPECT_EQ(d.lastText(), "O Item \"BARRA VELHA\"  está inativo.");
+        EXPECT_TRUE(p.field("MATERIA_PRIMA").isNull());
+        p.field("MATERIA_PRIMA").setValue(61);
+        p.field("QUANTIDADE").setText("3");
+        p.post();
+        EXPECT_EQ(m.edttotal_pecas->text(), "14,00");
+        // The cursor passes by the computed columns and Left jumps back over them.
+        QTableView* g = m.dbcorte;
+        const auto campo = [g] { return campoAtualGradeMontagem(g); };
+        g->setCurrentIndex(g->model()->index(0, 5));
+        EXPECT_EQ(campo(), "QUANTIDADE");
+        for (auto [de, para] : {std::pair{"QUANTIDADE", "OBSERVACAO"}, std::pair{"CUSTO", "COMPRIMENTO_2"},
+                                std::pair{"OBSERVACAO", "MATERIA_PRIMA"}}) {
+            for (int c = 0; c < g->model()->columnCount(); ++c)
+                if (m.dbcorte->modelo->column(c).field == QLatin1String(de))
+                    g->setCurrentIndex(g->model()->index(0, c));
+            QTest::keyClick(g, Qt::Key_Left);
+            EXPECT_EQ(campo(), para) << de;
+        }
+        m.btnvoltarClick();
+        return m.result();
+    });
+    d.onDialog([](QDialog&) {
+        ProdutoMontagemAtual = 1;
+        return int(QDialog::Accepted);
+    });
+    t.dborcamento->setCurrentCell(0, 0);
+    emit t.dborcamento->cellDoubleClicked(0, 0); // no model yet: nothing opens
+    EXPECT_TRUE(d.dialogsShown().empty());
+    EXPECT_EQ(t.AbrirMontagemItem(0), Tfrmmov_orcamento::MontagemItem::Gravada);
+    // (120 + 14) × 1,5 = 201; less 10 % = 180,90; plus the service 50.
+    EXPECT_EQ(itemOrc("VALOR"), "230.9");
+    EXPECT_EQ(itemOrc("TOTAL"), "230.9");
+    EXPECT_EQ(itemOrc("PRODUTO_MONTAGEM"), "1");
+    EXPECT_EQ(itemOrc("MARKUP_MONTAGEM"), "1.5");
+    EXPECT_EQ(itemOrc("TOTAL_DESCONTO_MONTAGEM"), "20.1");
+    EXPECT_DOUBLE_EQ(orc("TOTAL_PRODUTO", numero).toDouble(), 230.9);
+    EXPECT_EQ(linhas("IT_ORCAMENTO_MONTAGEM_CORTE"), "60:2:12000");
+    EXPECT_EQ(linhas("IT_ORCAMENTO_MONTAGEM_PECAS"), "61:1:800,61:2:600");
+    EXPECT_EQ(linhas("IT_ORCAMENTO_MONTAGEM_SERVICO"), "62:1:5000");
+    // The cost typed became the material's.
+    EXPECT_EQ(ler("SELECT PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 60", {{"E", EmpresaAtual}}), "40");
+    EXPECT_EQ(t.dborcamento->toolTip(), "Duplo clique para abrir a tela de montagem do item selecionado");
+}
+
+TEST_P(MontagemItemOrcamento, ReloadQuestionAndSairUndoTheVisit)
+{
+    Tfrmmov_orcamento t;
+    t.show();
+    t.carregar(numero);
+    testsupport::ScriptedDialogs d;
+    // First visit: the model copied and kept.
+    d.onDialog([](QDialog& dialogo) {
+        auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
+        m.show();
+        m.btnvoltarClick();
+        return m.result();
+    });
+    d.onDialog([](QDialog&) {
+        ProdutoMontagemAtual = 1;
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(t.AbrirMontagemItem(0), Tfrmmov_orcamento::MontagemItem::Gravada);
+    EXPECT_EQ(itemOrc("VALOR"), "148");
+
+    // Reopened: "Não" keeps the rows; what is then deleted and changed goes with "Sair".
+    d.onDialog([&](QDialog& dialogo) {
+        auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
+        d.answer(ui::Button::No);
+        m.show();
+        EXPECT_TRUE(d.lastText().startsWith("Recarregando os componentes de montagem.\r\n\r\nDeseja excluir todas as "
+                                            "informações já salvas e recarregar a montagem padrão 1 - MESA SOB MEDIDA?"));
+        EXPECT_EQ(m.dbpecas->dados.recordCount(), 1);
+        d.answer(ui::Button::Yes);
+        m.dbpecas->excluirLinha();
+        EXPECT_EQ(d.lastText(), "Deseja realmente excluir a matéria-prima \"PARAFUSO\"?");
+        EXPECT_EQ(m.edttotal->text(), "140,00");
+        m.btnsairClick();
+        return m.result();
+    });
+    EXPECT_EQ(t.AbrirMontagemItem(0), Tfrmmov_orcamento::MontagemItem::Cancelada);
+    EXPECT_DOUBLE_EQ(t.itens()[0].valor, 148);
+    EXPECT_EQ(ProdutoMontagemAtual, 0);
+    EXPECT_EQ(linhas("IT_ORCAMENTO_MONTAGEM_PECAS"), "61:1:800");
+
+    // "Sim" copies the model again over the rows.
+    d.onDialog([&](QDialog& dialogo) {
+        auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
+        d.answer(ui::Button::Yes);
+        m.show();
+        EXPECT_EQ(m.dbcorte->dados.recordCount(), 1);
+        EXPECT_EQ(m.dbcorte->dados.field("SEQ_ORCAMENTO_MONTAGEM_CORTE").asInt(), 1);
+        m.btnvoltarClick();
+        return m.result();
+    });
+    EXPECT_EQ(t.AbrirMontagemItem(0), Tfrmmov_orcamento::MontagemItem::Gravada);
+    EXPECT_EQ(linhas("IT_ORCAMENTO_MONTAGEM_CORTE"), "60:1:9000");
+
+    // A second item: leaving the model lookup closes the screen and leaves nothing.
+    const int linha = t.novoItem();
+    t.itemDigitado(linha, 0, "11"); // no models: nothing opens
+    EXPECT_EQ(t.AbrirMontagemItem(linha), Tfrmmov_orcamento::MontagemItem::NaoAberta);
+    executar("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO, INATIVO) VALUES (:E, 2, 11, 'X', '2')",
+             {{"E", EmpresaAtual}});
+    EXPECT_EQ(t.AbrirMontagemItem(linha), Tfrmmov_orcamento::MontagemItem::NaoAberta); // only inactive models
+    executar("UPDATE PRODUTO_MONTAGEM SET INATIVO = '1' WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
+    d.onDialog([](QDialog& dialogo) {
+        dialogo.show();
+        QCoreApplication::processEvents();
+        return dialogo.result();
+    });
+    d.onDialog([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_EQ(t.AbrirMontagemItem(linha), Tfrmmov_orcamento::MontagemItem::Cancelada);
+    EXPECT_EQ(t.itens()[linha].produtoMontagem, 0);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ORCAMENTO_MONTAGEM_CORTE WHERE EMPRESA = :E AND ORCAMENTO = :N AND "
+                  "SEQ_ORCAMENTO = 2",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "0");
+}
+
+TEST_P(MontagemItemOrcamento, ProductWithModelsTypedInOpensItsAssemblyInPlaceOfTheSalePrice)
+{
+    executar("UPDATE PRODUTO SET PRECO_VENDA = 500 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    Tfrmmov_orcamento t;
+    t.show();
+    t.carregar(numero);
+    testsupport::ScriptedDialogs d;
+    d.onDialog([](QDialog& dialogo) {
+        auto& m = dynamic_cast<Tfrmmov_orcamento_montagem&>(dialogo);
+        m.show();
+        EXPECT_EQ(m.edtcodigo->text(), "10");
+        m.btnvoltarClick();
+        return m.result();
+    });
+    d.onDialog([](QDialog& consulta) {
+        EXPECT_FALSE(dynamic_cast<Tfrmcons_produto_montagem&>(consulta).edtcodigo->isEnabled());
+        ProdutoMontagemAtual = 1;
+        return int(QDialog::Accepted);
+    });
+    const int linha = t.novoItem();
+    t.itemDigitado(linha, 0, "10");
+    ASSERT_EQ(t.itens().size(), 2);
+    EXPECT_DOUBLE_EQ(t.itens()[1].valor, 148);
+    EXPECT_FALSE(t.itens()[1].novo); // stored with its rows
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ORCAMENTO_MONTAGEM_CORTE WHERE EMPRESA = :E AND ORCAMENTO = :N AND "
+                  "SEQ_ORCAMENTO = 2",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "1");
+}
+
+TEST_P(MontagemItemOrcamento, ItemGridTypesDecimalCommaJumpsLeftAndLeavesUpwards)
+{
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.carregar(numero);
+    testsupport::ScriptedDialogs d;
+    QTableWidget* g = t.dborcamento;
+    g->setFocus();
+    g->setCurrentCell(0, 9);
+    QTest::keyClick(g, Qt::Key_2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, g);
+    telasteste::teclar(editor, ".5");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(editor)->text(), "2,5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor hands its text over queued
+    EXPECT_DOUBLE_EQ(t.itens()[0].quantidade, 2.5);
+    // Every optional column hidden: from the nature to the product, from the ICMS rate to the value.
+    struct Salto {
+        int de, para;
+    };
+    for (const Salto s : {Salto{8, 0}, Salto{15, 10}, Salto{10, 9}}) {
+        g->setCurrentCell(0, s.de);
+        QTest::keyClick(g, Qt::Key_Left);
+        EXPECT_EQ(g->currentColumn(), s.para) << s.de;
+    }
+    g->setCurrentCell(0, 0);
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_TRUE(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "cbvenda_consumidor");
+}
+
 KELMARIS_ON_BOTH_ENGINES(OrcamentoBanco);
+KELMARIS_ON_BOTH_ENGINES(MontagemItemOrcamento);
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "tests/support/relatorios_teste.h"
+#include "treasury/ucons_cheque_emitido_impressao_pendente.h"
 #include "treasury/umov_cheque_emitido.h"
 #include "treasury/umov_cheque_emitido_baixa.h"
 #include "treasury/umov_cheque_emitido_baixa_filtro.h"
@@ -45,7 +46,7 @@ protected:
     {
         TelasTreasury::SetUp();
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 4, 10), QTime(9, 0)); });
-        concederAcesso({"frmmov_cheque_emitido_baixa", "frmmov_cheque_emitido"});
+        concederAcesso({"frmmov_cheque_emitido_baixa", "frmmov_cheque_emitido", "frmcons_cheque_emitido_impressao_pendente"});
         executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) "
                  "VALUES (:E, 1, 'BANCO', 'Conta Corrente', 0)",
                  {{"E", EmpresaAtual}});
@@ -244,6 +245,83 @@ TEST_P(TelasChequesEmitidos, TheEntryWritesACheckPaysTitlesFromTheLookupAndPrint
     d.answerOk();
     t.btnCancelarClick();
     EXPECT_TRUE(d.lastText().endsWith("se encontra Baixado\rImpossível cancelar o Cheque Emitido. Verifique..."));
+}
+
+TEST_P(TelasChequesEmitidos, PendingChequesPrintOneByOneAndAFailedOneStaysInTheList)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 9, 'MADEIREIRA SUL')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE CONTA SET BANCO_BOLETO = 1 WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, CIDADE, MODELO_IMPRESSORA_CHEQUE) VALUES (:E, 'Blumenau', "
+             "'BEMATECH DOCUMENT PRINTER') MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    // Cheques 1-3 of the fixture have no payee; 10-13 have one. 13 was issued
+    // before the cut day, 14 is cancelled.
+    const auto cheque = [&](int n, const QDate& emissao, const QString& status) {
+        executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, EMISSAO, VENCIMENTO, VALOR, "
+                 "STATUS, FORNECEDOR) VALUES (:E, :N, 1, :F, :D, :D, :V, :S, 9)",
+                 {{"E", EmpresaAtual}, {"N", n}, {"F", 800 + n}, {"D", emissao.startOfDay()}, {"V", 10.0 * n},
+                  {"S", status}});
+    };
+    for (int n : {10, 11, 12})
+        cheque(n, QDate(2024, 3, 1), "Pendente");
+    cheque(13, QDate(2013, 4, 17), "Pendente");
+    cheque(15, QDate(2013, 4, 18), "Pendente");
+    cheque(14, QDate(2024, 3, 1), "Cancelado");
+
+    QStringList impressos;
+    QList<bool> respostas = {true, false, true};
+    const auto impressoraPadrao = Tfrmcons_cheque_emitido_impressao_pendente::impressora();
+    Tfrmcons_cheque_emitido_impressao_pendente::impressora() = [&](const ChequeAImprimir& c, const QString& cidade) {
+        impressos << QStringLiteral("%1 %2 %3 %4").arg(c.numeroCheque).arg(c.codigoBanco, c.favorecido, cidade);
+        return respostas.isEmpty() ? true : respostas.takeFirst();
+    };
+    Tfrmcons_cheque_emitido_impressao_pendente t;
+    t.show();
+    t.definirConta(1, "BANCO");
+    QList<int> listados;
+    for (const auto& c : t.cheques())
+        listados << c.numero;
+    EXPECT_EQ(listados, QList<int>({10, 11, 12, 15}));
+    // The last one unmarked; the first one's payee changed for this print.
+    t.alternarMarca(3);
+    t.dbgrid->setCurrentIndex(t.modelo->index(0, 1));
+    d.onDialog([](QDialog& dialogo) {
+        auto& prompt = static_cast<TfrmConsulta&>(dialogo);
+        prompt.edtprocura->setText("JOAO DA MADEIRA");
+        prompt.btnokClick();
+        return int(QDialog::Accepted);
+    });
+    t.alterarFavorecido();
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes).answer(ui::Button::Yes).answerOk();
+    t.btnimprimirClick();
+    EXPECT_EQ(impressos, QStringList({"810 001 JOAO DA MADEIRA Blumenau", "811 001 MADEIREIRA SUL Blumenau",
+                                      "812 001 MADEIREIRA SUL Blumenau"}));
+    EXPECT_EQ(d.lastText(), "1 Cheque(s) não foram impressos e continuam na lista. Verifique...");
+    // The failed one and the unmarked one stay; the printed ones are marked.
+    listados.clear();
+    for (const auto& c : t.cheques())
+        listados << c.numero;
+    EXPECT_EQ(listados, QList<int>({11, 15}));
+    EXPECT_EQ(ler("SELECT LIST(NUMERO || '=' || IMPRESSO) FROM (SELECT NUMERO, IMPRESSO FROM CHEQUE_EMITIDO WHERE "
+                  "EMPRESA = :E AND NUMERO IN (10, 11, 12) ORDER BY NUMERO)",
+                  {{"E", EmpresaAtual}}),
+              "10=2,11=1,12=2");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM LOG_SISTEMA WHERE EMPRESA = :E AND OBSERVACAO = 'Favorecido alterado de "
+                  "MADEIREIRA SUL para JOAO DA MADEIRA'",
+                  {{"E", EmpresaAtual}}),
+              "1");
+
+    // "Não" to the next cheque ends the run there.
+    impressos.clear();
+    t.carregar();
+    d.answer(ui::Button::Yes).answer(ui::Button::No).answerOk();
+    t.btnimprimirClick();
+    EXPECT_EQ(impressos.size(), 1);
+    EXPECT_EQ(d.lastText(), "Procedimento Abortado.");
+    Tfrmcons_cheque_emitido_impressao_pendente::impressora() = impressoraPadrao;
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasChequesEmitidos);

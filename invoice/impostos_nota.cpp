@@ -64,6 +64,21 @@ int AnoOperacaoNota(const QString& chaveReferenciada, int anoEmissao)
     return ok ? 2000 + aa : anoEmissao;
 }
 
+void AcompanharImpostoImportacaoNota(QVariantMap& item, double totalAnterior, bool notaImportacao)
+{
+    if (!notaImportacao)
+        return;
+    const double base = valorImpostoNota(item, "BASE_CALCULO_IMPORTACAO");
+    const double total = valorImpostoNota(item, "TOTAL");
+    // Compared as stored (two decimals): a typed base stays as typed.
+    if (os::roundHalfAway(base, 2) != os::roundHalfAway(totalAnterior, 2) &&
+        os::roundHalfAway(base, 2) != os::roundHalfAway(total, 2))
+        return;
+    const double seguida = gravarImpostoNota(item, "BASE_CALCULO_IMPORTACAO", total, 2);
+    gravarImpostoNota(item, "VALOR_IMPOSTO_IMPORTACAO",
+                      seguida / 100 * valorImpostoNota(item, "ALIQUOTA_IMPORTACAO"), 3);
+}
+
 void CalcularIpiNota(QVariantMap& item, const Dados& d)
 {
     const Natureza& n = d.natureza;

@@ -108,7 +108,12 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
         d.setTextSetter(QLatin1String(coluna), [&d, coluna](db::Field, const QString& texto) -> QVariant {
             const QString campo = QLatin1String(coluna);
             return aplicarRegraServico(d, campo, [&](QVariantMap& m) {
-                m.insert(campo, os::roundHalfAway(os::parseNumber(texto), campo == QLatin1String("VALOR") ? 2 : 3));
+                // A number column's text reaches its setter in the C form ("2.5").
+                bool ok = false;
+                double v = texto.trimmed().toDouble(&ok);
+                if (!ok)
+                    v = os::parseNumber(texto);
+                m.insert(campo, os::roundHalfAway(v, campo == QLatin1String("VALOR") ? 2 : 3));
                 CalcularTotalServico(m);
             });
         });

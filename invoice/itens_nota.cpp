@@ -812,6 +812,14 @@ QStringList ConferirTotaisNota(db::Transaction& tr, int empresa, int serie, int 
     for (int seq : seqs)
         if (const auto g = LerItemNota(tr, empresa, serie, numero, seq))
             SomarItem(soma, *g, 1);
+    // The invoice's total holds its services too.
+    db::Query servicos(tr, QStringLiteral("SELECT COALESCE(SUM(TOTAL), 0) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E AND "
+                                          "SERIE = :S AND NUMERO = :N"));
+    servicos.setInt(QStringLiteral("E"), empresa);
+    servicos.setInt(QStringLiteral("S"), serie);
+    servicos.setInt(QStringLiteral("N"), numero);
+    servicos.open();
+    soma[T_TOTAL] += servicos.field(0).asDouble();
     QStringList diferentes;
     for (int i = 0; i < QuantidadeTotais; ++i)
         if (std::fabs(soma[i] - cab->totais[i]) > 0.005)

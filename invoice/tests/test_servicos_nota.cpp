@@ -1,5 +1,6 @@
 // The service items of an invoice on a real database: the choice of the
 // service, its total and ISS, and the header totals it moves and gives back.
+#include "invoice/itens_nota.h"
 #include "invoice/servicos_nota.h"
 #include "platform/db/query.h"
 #include "tests/support/modulo_teste.h"
@@ -111,13 +112,19 @@ TEST_P(ServicosNota, TotalIssAndMarginOfASavedService)
 
 TEST_P(ServicosNota, HeaderTotalsMoveByDifferencesAndComeBackOnDelete)
 {
+    // An invoice of services alone: its total is theirs.
+    executar("UPDATE NOTA SET TOTAL = 0, TOTAL_PRODUTO = 0 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    const auto conferir = [this] {
+        db::Transaction tr(banco);
+        return itens_nota::ConferirTotaisNota(tr, EmpresaAtual, serie, 1);
+    };
     QVariantMap s = escolhido(QStringLiteral("21"), 2.5); // 100
     ASSERT_TRUE(gravar(s).gravado);
     EXPECT_DOUBLE_EQ(cab("TOTAL_SERVICO").toDouble(), 100);
     s.insert("QUANTIDADE", 0.0);
     ASSERT_TRUE(gravar(s).gravado);
     EXPECT_DOUBLE_EQ(cab("TOTAL_SERVICO").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 300);
+    EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 0);
     s.insert("QUANTIDADE", 1.25); // 50
     ASSERT_TRUE(gravar(s).gravado);
     QVariantMap comIss = escolhido(QStringLiteral("20"), 2.5);
@@ -125,7 +132,8 @@ TEST_P(ServicosNota, HeaderTotalsMoveByDifferencesAndComeBackOnDelete)
     EXPECT_EQ(s.value("SEQ").toInt(), 1);
     EXPECT_EQ(comIss.value("SEQ").toInt(), 2);
     EXPECT_DOUBLE_EQ(cab("TOTAL_SERVICO").toDouble(), 75.01);
-    EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 375.01);
+    EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 75.01);
+    EXPECT_TRUE(conferir().isEmpty());
 
     excluir(2);
     EXPECT_DOUBLE_EQ(cab("TOTAL_SERVICO").toDouble(), 50);
@@ -133,7 +141,8 @@ TEST_P(ServicosNota, HeaderTotalsMoveByDifferencesAndComeBackOnDelete)
     EXPECT_DOUBLE_EQ(cab("VALOR_ISS").toDouble(), 0);
     excluir(1);
     EXPECT_DOUBLE_EQ(cab("TOTAL_SERVICO").toDouble(), 0);
-    EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 300);
+    EXPECT_DOUBLE_EQ(cab("TOTAL").toDouble(), 0);
+    EXPECT_TRUE(conferir().isEmpty());
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
 }
 

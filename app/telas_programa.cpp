@@ -22,6 +22,7 @@
 #include "treasury/telas_treasury.h"
 #include "invoice/telas_invoice.h"
 #include "invoice_flow/telas_invoice_flow.h"
+#include "transport/cadastros_transporte.h"
 
 void RegistrarTelasPrograma()
 {
@@ -47,4 +48,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasInvoice();
     RegistrarTelasInvoiceFlow();
     RegistrarTelasReceivables();
+    RegistrarTelasTransport();
 }

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
+#include "frames/linha_mapa.h"
 #include "frames/protocolo_pesquisa.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/servicos_nota.h"
@@ -18,24 +19,7 @@ namespace servicos_nota {
 
 namespace {
 
-QVariantMap servicoDaLinha(const db::RecordSet& r)
-{
-    QVariantMap m;
-    for (const QString& c : colunas()) {
-        const db::Field f = r.field(c);
-        m.insert(c, f.isNull() ? QVariant() : f.value());
-    }
-    return m;
-}
-
-void servicoNaLinha(const QVariantMap& m, db::RecordSet& r)
-{
-    for (auto it = m.begin(); it != m.end(); ++it) {
-        db::Field f = r.field(it.key());
-        if (f.isValid() && f.value() != it.value())
-            f.setValue(it.value());
-    }
-}
+QVariantMap servicoDaLinha(const db::RecordSet& r) { return LinhaComoMapa(r, colunas()); }
 
 int numeroNotaServico(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMERO")).asInt(); }
 
@@ -51,7 +35,7 @@ QVariant aplicarRegraServico(db::RecordSet& d, const QString& coluna, const std:
     regra(m);
     const QVariant proprio = m.value(coluna);
     m.remove(coluna);
-    servicoNaLinha(m, d);
+    MapaNaLinha(m, d);
     return proprio;
 }
 
@@ -124,7 +108,7 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
             throw ui::SilentAbort();
         QVariantMap s = servicoDaLinha(r);
         if (PrepararServicoNota(nota.trnota, nota.empresa(), nota.serie(), numeroNotaServico(nota), s))
-            servicoNaLinha(s, r);
+            MapaNaLinha(s, r);
     };
     d.antesEscrever = [&nota](bool inserindo, const DadosGradeDetalhe::ValorLinha& valor) {
         if (!nota.NotaEditavel)
@@ -172,25 +156,22 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
     };
     grade.linhaIntocada = [](const db::RecordSet& r) { return r.field(QStringLiteral("SERVICO")).asInt() == 0; };
 
-    const auto col = [](const char* campo, const char* titulo, int largura, const char* formato = "",
-                        const char* edicao = "") {
-        ui::ColumnSpec s;
-        s.field = QLatin1String(campo);
-        s.caption = QString::fromUtf8(titulo);
-        s.width = largura;
-        s.displayFormat = QLatin1String(formato);
-        s.editFormat = QLatin1String(edicao);
-        return s;
+    const auto col = [](const char* campo, const char* titulo, int largura) {
+        return ui::ColumnSpec{QLatin1String(campo), QString::fromUtf8(titulo), largura};
+    };
+    const auto numero = [](const char* campo, const char* titulo, int largura, const char* casas) {
+        return ui::ColumnSpec{QLatin1String(campo), QString::fromUtf8(titulo), largura, {},
+                              QStringLiteral(",") + QLatin1String(casas), QLatin1String(casas)};
     };
     QList<ui::ColumnSpec> colunasGrade = {
         col("SERVICO", "Código", 60),
         col("DESCRICAO_SERVICO", "Descrição do Serviço", 300),
         col("UNIDADE_SERVICO", "UN", 40),
         col("NATUREZA_OPERACAO", "Natureza", 70),
-        col("QUANTIDADE", "Quantidade", 90, ",0.000", "0.000"),
-        col("VALOR", "Valor", 90, ",0.00", "0.00"),
-        col("TOTAL", "Total", 100, ",0.00", "0.00"),
-        col("ALIQUOTA_ISS", "% ISS", 60, ",0.00", "0.00"),
+        numero("QUANTIDADE", "Quantidade", 90, "0.000"),
+        numero("VALOR", "Valor", 90, "0.00"),
+        numero("TOTAL", "Total", 100, "0.00"),
+        numero("ALIQUOTA_ISS", "% ISS", 60, "0.00"),
     };
     colunasGrade[6].readOnly = true;
     colunasGrade[7].readOnly = true;
@@ -225,7 +206,7 @@ void configurarGradeServicos(GradeDetalhe& grade, NotaFiscalVenda& nota, std::fu
                 SairColunaServico(nota.trnota, nota.empresa(), m,
                                   nota.query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString(),
                                   notaEntradaServico(nota));
-            servicoNaLinha(m, d);
+            MapaNaLinha(m, d);
             return QString();
         },
         [&grade] {

@@ -1,6 +1,7 @@
 #include "invoice/itens_nota.h"
 
 #include "invoice/impostos_nota.h"
+#include "frames/linha_mapa.h"
 #include "invoice/registro_nota.h"
 #include "platform/db/query.h"
 #include "sales/regras_item_pedido_venda.h"
@@ -702,10 +703,7 @@ std::optional<QVariantMap> LerItemNota(db::Transaction& tr, int empresa, int ser
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    QVariantMap m;
-    for (int i = 0; i < colunas().size(); ++i)
-        m.insert(colunas()[i], q.field(i).isNull() ? QVariant() : q.field(i).value());
-    return m;
+    return LinhaComoMapa(q, colunas());
 }
 
 ResultadoItemNota GravarItemNota(db::Transaction& trnota, int empresa, int serie, int numero, QVariantMap& item,

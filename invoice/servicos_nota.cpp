@@ -1,5 +1,7 @@
 #include "invoice/servicos_nota.h"
 
+#include "frames/linha_mapa.h"
+#include "frames/ponto_salvamento.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/repeticao.h"
@@ -8,15 +10,7 @@ namespace servicos_nota {
 
 namespace {
 
-const QString kSavepointServico = QStringLiteral("SERVICO_NOTA");
-
 double valorServico(const QVariantMap& m, const char* coluna) { return m.value(QLatin1String(coluna)).toDouble(); }
-
-void executarServico(db::Transaction& tr, const QString& sql)
-{
-    db::Query q(tr, sql);
-    q.execute();
-}
 
 void chaveServico(db::Query& q, int empresa, int serie, int numero)
 {
@@ -150,12 +144,6 @@ void gravarLinhaServico(db::Transaction& tr, const QVariantMap& s, bool novo)
     q.execute();
 }
 
-void voltarAoSavepointServico(db::Transaction& tr)
-{
-    executarServico(tr, QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepointServico);
-    executarServico(tr, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointServico);
-}
-
 } // namespace
 
 const QStringList& colunas()
@@ -281,10 +269,7 @@ std::optional<QVariantMap> LerServicoNota(db::Transaction& tr, int empresa, int 
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    QVariantMap m;
-    for (int i = 0; i < colunas().size(); ++i)
-        m.insert(colunas()[i], q.field(i).isNull() ? QVariant() : q.field(i).value());
-    return m;
+    return LinhaComoMapa(q, colunas());
 }
 
 int ProximoSeqServicoNota(db::Transaction& tr, int empresa, int serie, int numero)
@@ -344,33 +329,26 @@ ResultadoServicoNota GravarServicoNota(db::Transaction& trnota, int empresa, int
                                        QVariantMap& servico)
 {
     ResultadoServicoNota r;
-    trnota.ensureActive();
     QVariantMap trabalho = servico;
-    executarServico(trnota, QStringLiteral("SAVEPOINT ") + kSavepointServico);
-    try {
-        const int seq = trabalho.value(QStringLiteral("SEQ")).toInt();
-        const auto gravado = seq > 0 ? LerServicoNota(trnota, empresa, serie, numero, seq) : std::nullopt;
-        if (!PrepararServicoNota(trnota, empresa, serie, numero, trabalho)) {
-            voltarAoSavepointServico(trnota);
-            return r;
-        }
-        if (!gravado)
-            trabalho.insert(QStringLiteral("SEQ"), ProximoSeqServicoNota(trnota, empresa, serie, numero));
-        r.totais = LancarServicoNota(trnota, empresa, serie, numero, trabalho, gravado.value_or(QVariantMap()));
-        gravarLinhaServico(trnota, trabalho, !gravado);
-        r.mensagem = ConferirLegislacoesServico(trnota, empresa, serie, numero);
-        if (!r.mensagem.isEmpty()) {
-            voltarAoSavepointServico(trnota);
-            r.totais = {};
-            return r;
-        }
-    } catch (...) {
-        voltarAoSavepointServico(trnota);
-        throw;
-    }
-    executarServico(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointServico);
+    // A service not kept (its product gone, the legislation limit) leaves
+    // row and header as they were.
+    PontoSalvamento passo(trnota, "SERVICO_NOTA");
+    const int seq = trabalho.value(QStringLiteral("SEQ")).toInt();
+    const auto gravado = seq > 0 ? LerServicoNota(trnota, empresa, serie, numero, seq) : std::nullopt;
+    if (!PrepararServicoNota(trnota, empresa, serie, numero, trabalho))
+        return r;
+    if (!gravado)
+        trabalho.insert(QStringLiteral("SEQ"), ProximoSeqServicoNota(trnota, empresa, serie, numero));
+    const TotaisServico totais =
+        LancarServicoNota(trnota, empresa, serie, numero, trabalho, gravado.value_or(QVariantMap()));
+    gravarLinhaServico(trnota, trabalho, !gravado);
+    r.mensagem = ConferirLegislacoesServico(trnota, empresa, serie, numero);
+    if (!r.mensagem.isEmpty())
+        return r;
+    passo.concluir();
     trnota.commitRetaining();
     servico = trabalho;
+    r.totais = totais;
     r.gravado = true;
     return r;
 }
@@ -378,23 +356,17 @@ ResultadoServicoNota GravarServicoNota(db::Transaction& trnota, int empresa, int
 ResultadoServicoNota ExcluirServicoNota(db::Transaction& trnota, int empresa, int serie, int numero, int seq)
 {
     ResultadoServicoNota r;
-    trnota.ensureActive();
-    executarServico(trnota, QStringLiteral("SAVEPOINT ") + kSavepointServico);
-    try {
-        if (const auto gravado = LerServicoNota(trnota, empresa, serie, numero, seq)) {
-            r.totais = EstornarServicoNota(trnota, empresa, serie, numero, *gravado);
-            db::Query d(trnota, QStringLiteral("DELETE FROM IT_NOTA_SERVICO WHERE EMPRESA = :E AND SERIE = :S AND "
-                                               "NUMERO = :N AND SEQ = :Q"));
-            chaveServico(d, empresa, serie, numero);
-            d.setInt(QStringLiteral("Q"), seq);
-            d.execute();
-            r.gravado = true;
-        }
-    } catch (...) {
-        voltarAoSavepointServico(trnota);
-        throw;
+    PontoSalvamento passo(trnota, "SERVICO_NOTA");
+    if (const auto gravado = LerServicoNota(trnota, empresa, serie, numero, seq)) {
+        r.totais = EstornarServicoNota(trnota, empresa, serie, numero, *gravado);
+        db::Query d(trnota, QStringLiteral("DELETE FROM IT_NOTA_SERVICO WHERE EMPRESA = :E AND SERIE = :S AND "
+                                           "NUMERO = :N AND SEQ = :Q"));
+        chaveServico(d, empresa, serie, numero);
+        d.setInt(QStringLiteral("Q"), seq);
+        d.execute();
+        r.gravado = true;
     }
-    executarServico(trnota, QStringLiteral("RELEASE SAVEPOINT ") + kSavepointServico);
+    passo.concluir();
     trnota.commitRetaining();
     return r;
 }

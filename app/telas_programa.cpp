@@ -23,6 +23,7 @@
 #include "treasury/telas_treasury.h"
 #include "invoice/telas_invoice.h"
 #include "invoice_flow/telas_invoice_flow.h"
+#include "transport/cadastros_transporte.h"
 
 void RegistrarTelasPrograma()
 {
@@ -50,4 +51,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasReceivables();
     RegistrarTelasPayables();
     RegistrarTelasRenegociacaoReceivables();
+    RegistrarTelasTransport();
 }

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
+#include "frames/linha_mapa.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/menu_principal.h"
 #include "invoice/nota_fiscal_venda.h"
@@ -24,24 +25,9 @@ namespace itens_nota {
 
 namespace {
 
-QVariantMap mapaDaLinha(const db::RecordSet& r)
-{
-    QVariantMap m;
-    for (const QString& c : colunas()) {
-        const db::Field f = const_cast<db::RecordSet&>(r).field(c);
-        m.insert(c, f.isNull() ? QVariant() : f.value());
-    }
-    return m;
-}
+QVariantMap mapaDaLinha(const db::RecordSet& r) { return LinhaComoMapa(r, colunas()); }
 
-void mapaNaLinha(const QVariantMap& m, db::RecordSet& r)
-{
-    for (auto it = m.begin(); it != m.end(); ++it) {
-        db::Field f = r.field(it.key());
-        if (f.isValid() && f.value() != it.value())
-            f.setValue(it.value());
-    }
-}
+void mapaNaLinha(const QVariantMap& m, db::RecordSet& r) { MapaNaLinha(m, r); }
 
 QVariantMap mapaDosValores(const std::function<QVariant(const QString&)>& valor)
 {

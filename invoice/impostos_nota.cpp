@@ -41,10 +41,17 @@ bool cstNotaEm(const QString& tributo, std::initializer_list<const char*> lista)
     return std::any_of(lista.begin(), lista.end(), [&](const char* c) { return s == QLatin1String(c); });
 }
 
-double acessoriosNota(const QVariantMap& item)
+// The item's amounts as the order items carry them too.
+ValoresTributoItem valoresTributoNota(const QVariantMap& item)
 {
-    return valorImpostoNota(item, "VALOR_FRETE_RATEADO") + valorImpostoNota(item, "VALOR_SEGURO_RATEADO") +
-           valorImpostoNota(item, "VALOR_DESPESA_RATEADO") - valorImpostoNota(item, "VALOR_DESCONTO_RATEADO");
+    ValoresTributoItem v;
+    v.total = valorImpostoNota(item, "TOTAL");
+    v.impostoImportacao = valorImpostoNota(item, "VALOR_IMPOSTO_IMPORTACAO");
+    v.frete = valorImpostoNota(item, "VALOR_FRETE_RATEADO");
+    v.seguro = valorImpostoNota(item, "VALOR_SEGURO_RATEADO");
+    v.despesa = valorImpostoNota(item, "VALOR_DESPESA_RATEADO");
+    v.desconto = valorImpostoNota(item, "VALOR_DESCONTO_RATEADO");
+    return v;
 }
 
 bool finalidadeNota(const Dados& d, const char* f)
@@ -62,6 +69,21 @@ int AnoOperacaoNota(const QString& chaveReferenciada, int anoEmissao)
     bool ok = false;
     const int aa = chave.mid(2, 2).trimmed().toInt(&ok);
     return ok ? 2000 + aa : anoEmissao;
+}
+
+void AcompanharImpostoImportacaoNota(QVariantMap& item, double totalAnterior, bool notaImportacao)
+{
+    if (!notaImportacao)
+        return;
+    const double base = valorImpostoNota(item, "BASE_CALCULO_IMPORTACAO");
+    const double total = valorImpostoNota(item, "TOTAL");
+    // Compared as stored (two decimals): a typed base stays as typed.
+    if (os::roundHalfAway(base, 2) != os::roundHalfAway(totalAnterior, 2) &&
+        os::roundHalfAway(base, 2) != os::roundHalfAway(total, 2))
+        return;
+    const double seguida = gravarImpostoNota(item, "BASE_CALCULO_IMPORTACAO", total, 2);
+    gravarImpostoNota(item, "VALOR_IMPOSTO_IMPORTACAO",
+                      seguida / 100 * valorImpostoNota(item, "ALIQUOTA_IMPORTACAO"), 3);
 }
 
 void CalcularIpiNota(QVariantMap& item, const Dados& d)
@@ -86,14 +108,9 @@ void CalcularIpiNota(QVariantMap& item, const Dados& d)
         // The IPI base holds the import duty and the item's own shares of the
         // header's insurance, expenses and discount; freight only when the
         // company sums it to the products.
-        double base = valorImpostoNota(item, "TOTAL") + valorImpostoNota(item, "VALOR_IMPOSTO_IMPORTACAO") +
-                      valorImpostoNota(item, "VALOR_SEGURO_RATEADO") +
-                      valorImpostoNota(item, "VALOR_DESPESA_RATEADO") -
-                      valorImpostoNota(item, "VALOR_DESCONTO_RATEADO");
-        if (d.empresa.freteNoTotal)
-            base += valorImpostoNota(item, "VALOR_FRETE_RATEADO");
-        base = gravarImpostoNota(item, "BASE_IPI", base);
-        gravarImpostoNota(item, "VALOR_IPI", aliquota * base / 100);
+        const IpiTributoItem ipi = CalcularIpiTributo(valoresTributoNota(item), aliquota, d.empresa.freteNoTotal);
+        gravarImpostoNota(item, "BASE_IPI", ipi.base);
+        gravarImpostoNota(item, "VALOR_IPI", ipi.valor);
     }
     zerarImpostoNota(item, {"DESCONTO_IPI", "DESCONTO_IPI_TOTAL"});
     if (n.t.incideIpiSuframa && !d.cliente.motivoDesoneracaoIcms.trimmed().isEmpty()) {
@@ -136,15 +153,12 @@ void CalcularBaseIcmsNota(QVariantMap& item, const Dados& d)
         zerarImpostoNota(item, {"ALIQUOTA_ICMS", "BASE_ICMS"});
         return;
     }
-    double base = valorImpostoNota(item, "TOTAL") + valorImpostoNota(item, "VALOR_IMPOSTO_IMPORTACAO") +
-                  acessoriosNota(item);
-    if (cf)
-        base += valorImpostoNota(item, "VALOR_IPI");
-    base = os::roundHalfAway(base, 2);
     const double reducao = cstNotaEm(tributo, {"20", "51", "70"}) ? ReducaoAliquotaProduto(d.produto.t, aliquota) : 0;
     const double percentual = gravarImpostoNota(item, "PERCENTUAL_REDUCAO_ICMS", reducao, 4);
-    const double retirado = gravarImpostoNota(item, "BASE_CALCULO_REDUCAO_ICMS", percentual * base / 100);
-    gravarImpostoNota(item, "BASE_ICMS", base - retirado);
+    const BaseIcmsTributoItem b =
+        CalcularBaseIcmsTributo(valoresTributoNota(item), valorImpostoNota(item, "VALOR_IPI"), cf, percentual);
+    gravarImpostoNota(item, "BASE_CALCULO_REDUCAO_ICMS", b.reduzido);
+    gravarImpostoNota(item, "BASE_ICMS", b.base);
 }
 
 void CalcularCreditoSimplesNota(QVariantMap& item, const Dados& d)
@@ -237,7 +251,7 @@ void CalcularIcmsInterestadualNota(QVariantMap& item, const Dados& d)
 
     // The DIFAL is charged on the value of the operation.
     const double valorOperacao = os::roundHalfAway(
-        valorImpostoNota(item, "TOTAL") + valorImpostoNota(item, "VALOR_IPI") + acessoriosNota(item), 2);
+        valorImpostoNota(item, "TOTAL") + valorImpostoNota(item, "VALOR_IPI") + valoresTributoNota(item).acessorios(), 2);
     const double baseDestino = gravarImpostoNota(
         item, "BASE_ICMS_DESTINO",
         icms::baseReduzidaDifal(tributo, valorImpostoNota(item, "BASE_ICMS"), valorOperacao, aliquotaDestino,
@@ -269,69 +283,32 @@ void CalcularSubstituicaoNota(QVariantMap& item, const Dados& d)
 {
     zerarImpostoNota(item, {"BASE_SUBSTITUICAO_TRIBUTARIA", "VALOR_SUBSTITUICAO_TRIBUTARIA",
                             "BASE_SUBSTITUICAO_OBSERVACAO", "VALOR_SUBSTITUICAO_OBSERVACAO"});
-    const double aliquotaSt = valorImpostoNota(item, "PERCENTUAL_ICMS_SUBSTITUICAO");
-    if (!d.natureza.t.icms.incideSubstituicaoTributaria || !(aliquotaSt > 0))
+    EntradaSubstituicaoTributo e;
+    e.aliquotaSt = valorImpostoNota(item, "PERCENTUAL_ICMS_SUBSTITUICAO");
+    if (!d.natureza.t.icms.incideSubstituicaoTributaria || !(e.aliquotaSt > 0))
         return;
-    const double total = valorImpostoNota(item, "TOTAL");
-    const double ipi = valorImpostoNota(item, "VALOR_IPI");
-    const double frete = valorImpostoNota(item, "VALOR_FRETE_RATEADO");
-    const double seguro = valorImpostoNota(item, "VALOR_SEGURO_RATEADO");
-    const double despesa = valorImpostoNota(item, "VALOR_DESPESA_RATEADO");
-    const double operacao = total + ipi + acessoriosNota(item);
-    const double r = d.estado.icmsOrigemEstado;
-    // An ST value below 0 (own ICMS above the ST computed) is nothing to withhold.
-    const auto gravarSt = [&](const char* colBase, double base, const char* colValor, double valor) {
-        gravarImpostoNota(item, colBase, base);
-        gravarImpostoNota(item, colValor, std::max(0.0, valor));
-    };
-
-    if (d.cabecalho.consumidorFinal && d.natureza.t.calculaDifaSt) {
-        // The rate of the operation, whether or not the nature shares ICMS.
-        icms::Natureza comPartilha = d.natureza.t.icms;
-        comPartilha.geraPartilhaIcms = true;
-        const double interestadual =
-            icms::aliquotaInterestadual(textoImpostoNota(item, "TRIBUTO"), d.empresa.estado,
-                                        d.cabecalho.estadoCliente, comPartilha,
-                                        d.produto.t.importadoSemSimilarNacional);
-        const double base = os::roundHalfAway(operacao, 2);
-        gravarSt("BASE_SUBSTITUICAO_TRIBUTARIA", base, "VALOR_SUBSTITUICAO_TRIBUTARIA",
-                 interestadual > 0 ? base / 100 * (r - interestadual) : 0);
-        return;
-    }
-
-    const double mva = valorImpostoNota(item, "MVA_SUBSTITUICAO_TRIBUTARIA");
-    const double reducaoSt = valorImpostoNota(item, "PERCENTUAL_REDUCAO_SUBSTITUICAO");
-    const double m = reducaoSt > 0 ? mva - reducaoSt / 100 * mva : mva;
-    const double baseIcms = valorImpostoNota(item, "BASE_ICMS");
-    const double valorIcms = valorImpostoNota(item, "VALOR_ICMS");
-    const double aliquotaIcms = valorImpostoNota(item, "ALIQUOTA_ICMS");
-    const bool comBase = baseIcms > 0;
-    // Without an ICMS base the goods value still enters the ST base; the own
-    // ICMS is what the item's rate would give on it.
-    const double proprioSemBase = aliquotaIcms > 0 ? os::roundHalfAway(aliquotaIcms * total / 100, 2) : 0;
-    const double carga = valorImpostoNota(item, "PERCENT_CARGA_TRIB_MEDIA_ST");
-    const QString tipo = d.cliente.tipoSubstituicaoTributaria;
-
-    if (tipo == QLatin1String("Normal")) {
-        const double p = total - valorImpostoNota(item, "BASE_CALCULO_REDUCAO_ICMS") + ipi + acessoriosNota(item);
-        const double proprio = comBase ? valorIcms : proprioSemBase;
-        if (carga > 0) {
-            if (!(r > 0))
-                return;
-            const double valor = os::roundHalfAway(p * carga / 100, 3);
-            gravarImpostoNota(item, "VALOR_SUBSTITUICAO_TRIBUTARIA", std::max(0.0, valor), 3);
-            gravarImpostoNota(item, "BASE_SUBSTITUICAO_TRIBUTARIA", (valor + proprio) / r * 100);
-            return;
-        }
-        const double base = os::roundHalfAway(comBase ? p + m * p / 100 : operacao + m * operacao / 100, 2);
-        gravarSt("BASE_SUBSTITUICAO_TRIBUTARIA", base, "VALOR_SUBSTITUICAO_TRIBUTARIA",
-                 base / 100 * aliquotaSt - proprio);
-    } else if (tipo == QLatin1String("Regime Especial")) {
-        const double base = os::roundHalfAway(
-            comBase ? m * total / 100 + baseIcms : ipi + total + frete + seguro + despesa + m * total / 100, 2);
-        gravarSt("BASE_SUBSTITUICAO_OBSERVACAO", base, "VALOR_SUBSTITUICAO_OBSERVACAO",
-                 base / 100 * aliquotaSt - (comBase ? valorIcms : proprioSemBase));
-    }
+    e.v = valoresTributoNota(item);
+    e.valorIpi = valorImpostoNota(item, "VALOR_IPI");
+    e.baseIcms = valorImpostoNota(item, "BASE_ICMS");
+    e.valorIcms = valorImpostoNota(item, "VALOR_ICMS");
+    e.aliquotaIcms = valorImpostoNota(item, "ALIQUOTA_ICMS");
+    e.baseReduzidaIcms = valorImpostoNota(item, "BASE_CALCULO_REDUCAO_ICMS");
+    e.mva = valorImpostoNota(item, "MVA_SUBSTITUICAO_TRIBUTARIA");
+    e.reducaoSt = valorImpostoNota(item, "PERCENTUAL_REDUCAO_SUBSTITUICAO");
+    e.cargaMedia = valorImpostoNota(item, "PERCENT_CARGA_TRIB_MEDIA_ST");
+    e.aliquotaEstado = d.estado.icmsOrigemEstado;
+    e.tipo = d.cliente.tipoSubstituicaoTributaria;
+    e.difaSt = d.cabecalho.consumidorFinal && d.natureza.t.calculaDifaSt;
+    if (e.difaSt)
+        e.aliquotaInterestadual =
+            AliquotaInterestadualDifaSt(textoImpostoNota(item, "TRIBUTO"), d.empresa.estado, d.cabecalho.estadoCliente,
+                                        d.natureza.t.icms, d.produto.t.importadoSemSimilarNacional);
+    const SubstituicaoTributoItem st = CalcularSubstituicaoTributo(e);
+    const bool carga = !e.difaSt && e.tipo == QLatin1String("Normal") && e.cargaMedia > 0;
+    gravarImpostoNota(item, "BASE_SUBSTITUICAO_TRIBUTARIA", st.base);
+    gravarImpostoNota(item, "VALOR_SUBSTITUICAO_TRIBUTARIA", st.valor, carga ? 3 : 2);
+    gravarImpostoNota(item, "BASE_SUBSTITUICAO_OBSERVACAO", st.baseObservacao);
+    gravarImpostoNota(item, "VALOR_SUBSTITUICAO_OBSERVACAO", st.valorObservacao);
 }
 
 QString SituacaoPisCofinsNota(const QString& doProduto, const QString& daNatureza)

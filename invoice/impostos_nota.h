@@ -92,6 +92,12 @@ struct Dados {
 // 3 and 4) when there is one, else the emission's.
 int AnoOperacaoNota(const QString& chaveReferenciada, int anoEmissao);
 
+// The import duty at save on an import invoice: its base follows the item's
+// total unless it was typed; a base equal to the total as last stored
+// (LAST_TOTAL, 0 for a new item) still follows it. The duty is the base at
+// the item's rate, three decimals.
+void AcompanharImpostoImportacaoNota(QVariantMap& item, double totalAnterior, bool notaImportacao);
+
 // The blocks of the save, in their order; each reads and writes the item.
 void CalcularIpiNota(QVariantMap& item, const Dados& d);
 void DefinirSimplesNacionalNota(QVariantMap& item, const Dados& d);

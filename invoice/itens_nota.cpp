@@ -1,6 +1,7 @@
 #include "invoice/itens_nota.h"
 
 #include "invoice/impostos_nota.h"
+#include "frames/linha_mapa.h"
 #include "invoice/registro_nota.h"
 #include "platform/db/query.h"
 #include "sales/regras_item_pedido_venda.h"
@@ -511,6 +512,7 @@ void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, Q
     item.insert(QStringLiteral("MARGEM_CONTRIBUICAO"), rItemNota(rItemNota(produto->precoCusto, 3) * quantidade, 3));
     if (!cab->numeroPedido.trimmed().isEmpty() && item.value(QStringLiteral("PEDIDO_NUMERO")).toInt() == 0)
         item.insert(QStringLiteral("PEDIDO_NUMERO"), cab->numeroPedido.trimmed().toInt());
+    impostos_nota::AcompanharImpostoImportacaoNota(item, num(anterior, "TOTAL"), cab->importacao);
     impostos_nota::CalcularImpostosItemNota(tr, empresa, serie, numero, item);
     PreparaCustoCompraProduto(tr, empresa, numero, item);
     item.insert(QStringLiteral("EMPRESA"), empresa);
@@ -705,10 +707,7 @@ std::optional<QVariantMap> LerItemNota(db::Transaction& tr, int empresa, int ser
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    QVariantMap m;
-    for (int i = 0; i < colunas().size(); ++i)
-        m.insert(colunas()[i], q.field(i).isNull() ? QVariant() : q.field(i).value());
-    return m;
+    return LinhaComoMapa(q, colunas());
 }
 
 ResultadoItemNota GravarItemNota(db::Transaction& trnota, int empresa, int serie, int numero, QVariantMap& item,
@@ -816,6 +815,14 @@ QStringList ConferirTotaisNota(db::Transaction& tr, int empresa, int serie, int 
     for (int seq : seqs)
         if (const auto g = LerItemNota(tr, empresa, serie, numero, seq))
             SomarItem(soma, *g, 1);
+    // The invoice's total holds its services too.
+    db::Query servicos(tr, QStringLiteral("SELECT COALESCE(SUM(TOTAL), 0) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E AND "
+                                          "SERIE = :S AND NUMERO = :N"));
+    servicos.setInt(QStringLiteral("E"), empresa);
+    servicos.setInt(QStringLiteral("S"), serie);
+    servicos.setInt(QStringLiteral("N"), numero);
+    servicos.open();
+    soma[T_TOTAL] += servicos.field(0).asDouble();
     QStringList diferentes;
     for (int i = 0; i < QuantidadeTotais; ++i)
         if (std::fabs(soma[i] - cab->totais[i]) > 0.005)

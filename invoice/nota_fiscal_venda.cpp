@@ -1175,6 +1175,8 @@ void NotaFiscalVenda::Excluir()
         itens_nota::EstornarItensNota(trnota, empresa_, serie_, numero, itens_nota::ParametrosItemNota::daEmpresaAtual());
         for (const char* sql : {"DELETE FROM NOTA_VENCIMENTOS WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO",
                                 "DELETE FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO",
+                                "DELETE FROM IT_NOTA_SERVICO WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND "
+                                "NUMERO = :NUMERO",
                                 "DELETE FROM IT_NOTA_REFERENCIADA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND "
                                 "NUMERO = :NUMERO",
                                 "DELETE FROM NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO"}) {

@@ -1,6 +1,7 @@
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "frames/grade_detalhe.h"
 #include "invoice/grade_itens_nota.h"
+#include "invoice/grade_servicos_nota.h"
 #include "invoice/impressao_nota.h"
 #include "parties/historico_cliente.h"
 #include "printing/impressao_documentos.h"
@@ -340,7 +341,8 @@ void Tfrmmov_nota_fiscal_venda::montar()
     dbnota_fiscal_produto->setObjectName(QStringLiteral("dbnota_fiscal_produto"));
     itens_nota::ConfigurarGradeItens(*dbnota_fiscal_produto, *nota_);
     pc->addTab(dbnota_fiscal_produto, QStringLiteral(" Produtos "));
-    pc->addTab(new QWidget(this), QStringLiteral("Serviços"));
+    pc->addTab(servicos_nota::PaginaServicosNota(*nota_, ds_, this, dbnota_fiscal_servico, [this] { ds_->storeAll(); }),
+               QStringLiteral("Serviços"));
     pc->addTab(new QWidget(this), QStringLiteral(" Nota Fiscal Referenciada "));
     pc->addTab(paginaTransportadora(), QStringLiteral(" Transportadora "));
     pc->addTab(paginaFinanceiro(), QStringLiteral(" Financeiro "));
@@ -420,6 +422,10 @@ void Tfrmmov_nota_fiscal_venda::montar()
     keys().letArrowsLeave(dbnota_fiscal_produto);
     dbnota_fiscal_produto->destinoSubida = edtnatureza;
     dbnota_fiscal_produto->definirTeclas(keys());
+    keys().letArrowsLeave(dbnota_fiscal_servico);
+    dbnota_fiscal_servico->destinoSubida = edtnatureza;
+    dbnota_fiscal_servico->destinosSaida = {edttransportadora};
+    dbnota_fiscal_servico->definirTeclas(keys());
 
     connect(edtnumero, &ui::DataLineEdit::changedByUser, this, [this] { nota_->NumeroDigitado(); });
     connect(edtnumero, &ui::DataLineEdit::left, this, [this] { nota_->NumeroExit(edtnumero->text()); });
@@ -542,6 +548,7 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
         return;
     const AjusteTela a = nota_->AjustaTelaTipoNota();
     itens_nota::ReabrirGradeItens(*dbnota_fiscal_produto, *nota_);
+    servicos_nota::ReabrirGradeServicos(*dbnota_fiscal_servico, *nota_);
     pc->setTabVisible(pc->indexOf(tsimportacao_), a.abaImportacao);
     lbbase_substituicao_->setText(a.rotuloBase);
     lbvalor_substituicao_->setText(a.rotuloValor);

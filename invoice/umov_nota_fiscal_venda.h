@@ -66,6 +66,7 @@ public:
     ui::DataComboBox* cbforma_emissao_nfe;
     QTabWidget* pc;
     GradeDetalhe* dbnota_fiscal_produto;
+    GradeDetalhe* dbnota_fiscal_servico = nullptr;
     QLabel* lbcancelamento;
     QLabel* lbadiantamento;
     QPushButton* btnGravar;

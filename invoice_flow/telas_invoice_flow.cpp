@@ -2,9 +2,12 @@
 
 #include "frames/formularios.h"
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
+#include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
 
 void RegistrarTelasInvoiceFlow()
 {
     RegistrarFormulario<Tfrmcons_nota_fiscal_venda>(QStringLiteral("Tfrmcons_nota_fiscal_venda"));
     RegistrarFormulario<Tfrmcons_nota_fiscal_venda_produto>(QStringLiteral("Tfrmcons_nota_fiscal_venda_produto"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_dados_exportacao>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_dados_exportacao"));
 }

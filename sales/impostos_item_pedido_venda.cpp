@@ -3,6 +3,8 @@
 #include "platform/db/record_set.h"
 #include "platform/os/numbers.h"
 
+#include <algorithm>
+
 namespace {
 
 double r2Imposto(double v)
@@ -150,23 +152,40 @@ QString AvisarSubstituicaoNcm(const ItemPedidoVenda& item, const QString& classi
            QStringLiteral(" não está configurada para calcular a\rSubstituição Tributária. Verifique!");
 }
 
-void CalcularIpiItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, const CabecalhoTributoItem& pedido,
-                     bool freteNoTotal)
+namespace {
+
+ValoresTributoItem valoresTributoPedido(const ItemPedidoVenda& item)
+{
+    ValoresTributoItem v;
+    v.total = item.total;
+    v.frete = item.valorFreteRateado;
+    v.seguro = item.valorSeguroRateado;
+    v.despesa = item.valorDespesaRateado;
+    return v;
+}
+
+} // namespace
+
+void CalcularIpiItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool freteNoTotal)
 {
     const double aliquota = produto.aliquotaIpiClassificacao > 0 ? produto.aliquotaIpiClassificacao
                             : produto.ipi > 0                    ? produto.ipi
                                                                  : 0;
     if (!(aliquota > 0))
         return;
-    if (pedido.pesoBruto != 0) {
-        const double parte = item.pesoBruto / pedido.pesoBruto;
-        item.baseIpi = r2Imposto(item.total + pedido.valorSeguro * parte + pedido.valorDespesa * parte);
-        if (freteNoTotal)
-            item.baseIpi = r2Imposto(item.baseIpi + pedido.valorFrete * parte);
-    } else {
-        item.baseIpi = r2Imposto(item.total);
-    }
-    item.valorIpi = r2Imposto(item.baseIpi / 100 * aliquota);
+    const IpiTributoItem ipi = CalcularIpiTributo(valoresTributoPedido(item), aliquota, freteNoTotal);
+    item.baseIpi = ipi.base;
+    item.valorIpi = ipi.valor;
+}
+
+void RatearPorPesoItem(ItemPedidoVenda& item, const CabecalhoTributoItem& pedido)
+{
+    if (pedido.pesoBruto == 0)
+        return;
+    const double parte = item.pesoBruto / pedido.pesoBruto;
+    item.valorFreteRateado = r2Imposto(pedido.valorFrete * parte);
+    item.valorSeguroRateado = r2Imposto(pedido.valorSeguro * parte);
+    item.valorDespesaRateado = r2Imposto(pedido.valorDespesa * parte);
 }
 
 void CalcularDesoneracaoIpi(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
@@ -187,15 +206,15 @@ void CalcularDesoneracaoIpi(ItemPedidoVenda& item, const NaturezaTributoItem& na
 
 void CalcularBaseIcmsItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool consumidorFinal)
 {
-    const double reducao = item.total / 100 * ReducaoAliquotaProduto(produto, item.aliquotaIcms);
-    item.baseIcms = r2Imposto(item.total - reducao);
-    if (consumidorFinal)
-        item.baseIcms = r2Imposto(item.valorIpi + (item.total - reducao));
+    const BaseIcmsTributoItem b = CalcularBaseIcmsTributo(valoresTributoPedido(item), item.valorIpi, consumidorFinal,
+                                                          ReducaoAliquotaProduto(produto, item.aliquotaIcms));
+    item.baseIcms = b.base;
+    item.baseCalculoReducaoIcms = b.reduzido;
 }
 
 void CalcularIcmsItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente)
 {
-    item.valorIcms = r2Imposto((item.baseIcms + item.valorFreteRateado) / 100 * item.aliquotaIcms);
+    item.valorIcms = r2Imposto(item.baseIcms / 100 * item.aliquotaIcms);
     item.descontoIcms = 0;
     item.descontoIcmsTotal = 0;
     if (!natureza.incideIcmsSuframa || cliente.motivoDesoneracaoIcms.trimmed().isEmpty())
@@ -214,71 +233,36 @@ QString CalcularSubstituicaoItem(ItemPedidoVenda& item, const NaturezaTributoIte
 {
     if (!natureza.icms.incideSubstituicaoTributaria || !(item.percentualIcmsSubstituicao > 0))
         return {};
-    const double acessorios = item.valorFreteRateado + item.valorSeguroRateado + item.valorDespesaRateado;
-    const double aliquotaEstado = estado ? estado->icmsOrigemEstado : 0;
-    const double pST = item.percentualIcmsSubstituicao;
-
-    if (consumidorFinal && natureza.calculaDifaSt) {
-        if (!(aliquotaEstado > 0))
-            return mensagemAliquotaEstado(cliente.estado);
-        const double interestadual =
-            situacaoEm(item.tributo, {"010", "060"})
-                ? icms::aliquotaInterestadual(QStringLiteral("060"), empresa.estado, cliente.estado, natureza.icms,
-                                              produto.importadoSemSimilarNacional)
-                : 0;
-        item.baseSubstituicaoTributaria = r2Imposto(item.total + item.valorIpi + acessorios);
-        item.valorSubstituicaoTributaria =
-            r2Imposto(item.baseSubstituicaoTributaria / 100 * (aliquotaEstado - interestadual));
-        return {};
-    }
-
-    const double mva = item.mvaSubstituicaoTributaria;
-    const double reducao = item.percentualReducaoSubstituicao;
-    const double m = reducao > 0 ? mva - mva * reducao / 100 : mva;
-    const bool comBase = item.baseIcms > 0;
-    double v = 0, i = 0;
-    if (!comBase && item.aliquotaIcms > 0) {
-        v = item.total;
-        i = r2Imposto(item.total / 100 * item.aliquotaIcms);
-    }
-    const double carga = item.percentCargaTribMediaSt;
     const QString tipo = cliente.tipoSubstituicaoTributaria;
-
-    if (tipo == QLatin1String("Normal")) {
-        const double proprio = comBase ? item.valorIcms : i;
-        if (carga > 0) {
-            if (!(aliquotaEstado > 0))
-                return mensagemAliquotaEstado(cliente.estado);
-            const double base = comBase ? item.baseIcms : v;
-            item.valorSubstituicaoTributaria = r3Imposto((base + item.valorIpi + acessorios) * carga / 100);
-            item.baseSubstituicaoTributaria =
-                r2Imposto((proprio + item.valorSubstituicaoTributaria) / aliquotaEstado * 100);
-        } else {
-            if (comBase) {
-                const double s = item.baseIcms + item.valorIpi + acessorios;
-                item.baseSubstituicaoTributaria = r2Imposto(s + m * s / 100);
-            } else {
-                item.baseSubstituicaoTributaria = r2Imposto(v + item.valorIpi + acessorios +
-                                                            m * (item.total + item.valorIpi + acessorios) / 100);
-            }
-            item.valorSubstituicaoTributaria = r2Imposto(item.baseSubstituicaoTributaria / 100 * pST - proprio);
-        }
-    } else if (tipo == QLatin1String("Regime Especial")) {
-        if (comBase) {
-            item.baseSubstituicaoObservacao = r2Imposto(item.baseIcms + item.valorIpi + m * item.baseIcms / 100);
-            item.valorSubstituicaoObservacao = r2Imposto(item.baseSubstituicaoObservacao / 100 * pST - item.valorIcms);
-        } else {
-            item.baseSubstituicaoObservacao = r2Imposto(item.valorIpi + v + m * item.total / 100);
-            item.valorSubstituicaoObservacao = r2Imposto(item.baseSubstituicaoObservacao / 100 * pST - i);
-        }
-    } else {
+    EntradaSubstituicaoTributo e;
+    e.v = valoresTributoPedido(item);
+    e.valorIpi = item.valorIpi;
+    e.baseIcms = item.baseIcms;
+    e.valorIcms = item.valorIcms;
+    e.aliquotaIcms = item.aliquotaIcms;
+    e.baseReduzidaIcms = item.baseCalculoReducaoIcms;
+    e.aliquotaSt = item.percentualIcmsSubstituicao;
+    e.mva = item.mvaSubstituicaoTributaria;
+    e.reducaoSt = item.percentualReducaoSubstituicao;
+    e.cargaMedia = item.percentCargaTribMediaSt;
+    e.aliquotaEstado = estado ? estado->icmsOrigemEstado : 0;
+    e.tipo = tipo;
+    e.difaSt = consumidorFinal && natureza.calculaDifaSt;
+    // The formulas that need the state's own rate refuse the item without it.
+    if ((e.difaSt || (tipo == QLatin1String("Normal") && e.cargaMedia > 0)) && !(e.aliquotaEstado > 0))
+        return mensagemAliquotaEstado(cliente.estado);
+    if (e.difaSt)
+        e.aliquotaInterestadual = AliquotaInterestadualDifaSt(item.tributo, empresa.estado, cliente.estado,
+                                                              natureza.icms, produto.importadoSemSimilarNacional);
+    if (!e.difaSt && tipo != QLatin1String("Normal") && tipo != QLatin1String("Regime Especial")) {
         item.mvaSubstituicaoTributaria = 0;
         item.percentualIcmsSubstituicao = 0;
-        item.baseSubstituicaoTributaria = 0;
-        item.valorSubstituicaoTributaria = 0;
-        item.baseSubstituicaoObservacao = 0;
-        item.valorSubstituicaoObservacao = 0;
     }
+    const SubstituicaoTributoItem st = CalcularSubstituicaoTributo(e);
+    item.baseSubstituicaoTributaria = st.base;
+    item.valorSubstituicaoTributaria = st.valor;
+    item.baseSubstituicaoObservacao = st.baseObservacao;
+    item.valorSubstituicaoObservacao = st.valorObservacao;
     return {};
 }
 
@@ -303,4 +287,80 @@ void CalcularDesoneracaoPisCofins(ItemPedidoVenda& item, const NaturezaTributoIt
     }
     if (natureza.descontoPisCofinsSuframa)
         item.descontoPisCofinsTotal = item.descontoPisCofins;
+}
+
+IpiTributoItem CalcularIpiTributo(const ValoresTributoItem& v, double aliquota, bool freteNoTotal)
+{
+    IpiTributoItem r;
+    double base = v.total + v.impostoImportacao + v.seguro + v.despesa - v.desconto;
+    if (freteNoTotal)
+        base += v.frete;
+    r.base = r2Imposto(base);
+    r.valor = r2Imposto(aliquota * r.base / 100);
+    return r;
+}
+
+BaseIcmsTributoItem CalcularBaseIcmsTributo(const ValoresTributoItem& v, double valorIpi, bool consumidorFinal,
+                                            double percentualReducao)
+{
+    double bruta = v.total + v.impostoImportacao + v.acessorios();
+    if (consumidorFinal)
+        bruta += valorIpi;
+    bruta = r2Imposto(bruta);
+    BaseIcmsTributoItem r;
+    r.reduzido = r2Imposto(percentualReducao * bruta / 100);
+    r.base = r2Imposto(bruta - r.reduzido);
+    return r;
+}
+
+double AliquotaInterestadualDifaSt(const QString& tributo, const QString& estadoEmpresa, const QString& estadoCliente,
+                                   const icms::Natureza& natureza, bool importadoSemSimilarNacional)
+{
+    icms::Natureza comPartilha = natureza;
+    comPartilha.geraPartilhaIcms = true;
+    return icms::aliquotaInterestadual(tributo, estadoEmpresa, estadoCliente, comPartilha,
+                                       importadoSemSimilarNacional);
+}
+
+SubstituicaoTributoItem CalcularSubstituicaoTributo(const EntradaSubstituicaoTributo& e)
+{
+    SubstituicaoTributoItem r;
+    if (!(e.aliquotaSt > 0))
+        return r;
+    const double total = e.v.total;
+    const double ipi = e.valorIpi;
+    const double operacao = total + ipi + e.v.acessorios();
+    const double rEstado = e.aliquotaEstado;
+    const auto naoNegativo = [](double v) { return std::max(0.0, v); };
+
+    if (e.difaSt) {
+        r.base = r2Imposto(operacao);
+        r.valor = e.aliquotaInterestadual > 0 ? r2Imposto(naoNegativo(r.base / 100 * (rEstado - e.aliquotaInterestadual)))
+                                              : 0;
+        return r;
+    }
+    const double m = e.reducaoSt > 0 ? e.mva - e.reducaoSt / 100 * e.mva : e.mva;
+    const bool comBase = e.baseIcms > 0;
+    // Without an ICMS base the own ICMS is what the item's rate would give on
+    // the goods value.
+    const double proprioSemBase = e.aliquotaIcms > 0 ? r2Imposto(e.aliquotaIcms * total / 100) : 0;
+    if (e.tipo == QLatin1String("Normal")) {
+        const double p = total - e.baseReduzidaIcms + ipi + e.v.acessorios();
+        const double proprio = comBase ? e.valorIcms : proprioSemBase;
+        if (e.cargaMedia > 0) {
+            if (!(rEstado > 0))
+                return r;
+            r.valor = naoNegativo(r3Imposto(p * e.cargaMedia / 100));
+            r.base = r2Imposto((r.valor + proprio) / rEstado * 100);
+            return r;
+        }
+        r.base = r2Imposto(comBase ? p + m * p / 100 : operacao + m * operacao / 100);
+        r.valor = r2Imposto(naoNegativo(r.base / 100 * e.aliquotaSt - proprio));
+    } else if (e.tipo == QLatin1String("Regime Especial")) {
+        r.baseObservacao = r2Imposto(comBase ? m * total / 100 + e.baseIcms
+                                             : ipi + total + e.v.frete + e.v.seguro + e.v.despesa + m * total / 100);
+        r.valorObservacao =
+            r2Imposto(naoNegativo(r.baseObservacao / 100 * e.aliquotaSt - (comBase ? e.valorIcms : proprioSemBase)));
+    }
+    return r;
 }

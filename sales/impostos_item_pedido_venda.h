@@ -68,6 +68,57 @@ struct EmpresaTributoItem {
     double reducaoSubstituicaoSimples = 0, aliquotaPis = 0, aliquotaCofins = 0;
 };
 
+// ---- Amounts computed alike for an order item and an invoice item ----
+// One function per quantity, so an order's taxes equal those of the invoice
+// that bills it. Every amount is rounded to two decimals, halves away from
+// zero, when it is computed.
+
+// What the item carries into its taxes: its total, its import duty and its
+// own shares of the header's freight, insurance, expenses and discount.
+struct ValoresTributoItem {
+    double total = 0, impostoImportacao = 0;
+    double frete = 0, seguro = 0, despesa = 0, desconto = 0;
+    double acessorios() const { return frete + seguro + despesa - desconto; }
+};
+
+// IPI: the total, the import duty and the shares of insurance and expenses
+// less the discount; freight only when the company sums it to the products.
+struct IpiTributoItem {
+    double base = 0, valor = 0;
+};
+IpiTributoItem CalcularIpiTributo(const ValoresTributoItem& v, double aliquota, bool freteNoTotal);
+
+// ICMS base: the total, the import duty and the shares (the IPI too for a
+// final consumer), less the reduction percentage of it.
+struct BaseIcmsTributoItem {
+    double base = 0, reduzido = 0; // reduzido: BASE_CALCULO_REDUCAO_ICMS
+};
+BaseIcmsTributoItem CalcularBaseIcmsTributo(const ValoresTributoItem& v, double valorIpi, bool consumidorFinal,
+                                            double percentualReducao);
+
+// Tax substitution: the customer's kind ("Normal", "Regime Especial"), or
+// the DIFAL of a final consumer (difaSt) at the state's rate less the
+// operation's interstate one. Without an ICMS base the goods value still
+// enters the base; an ST value never goes below 0.
+struct EntradaSubstituicaoTributo {
+    ValoresTributoItem v;
+    double valorIpi = 0, baseIcms = 0, valorIcms = 0, aliquotaIcms = 0, baseReduzidaIcms = 0;
+    double aliquotaSt = 0, mva = 0, reducaoSt = 0, cargaMedia = 0;
+    double aliquotaEstado = 0;      // the state's own rate
+    QString tipo;
+    bool difaSt = false;
+    double aliquotaInterestadual = 0; // the operation's, for the DIFAL
+};
+struct SubstituicaoTributoItem {
+    double base = 0, valor = 0;                 // ST
+    double baseObservacao = 0, valorObservacao = 0; // "Regime Especial"
+};
+SubstituicaoTributoItem CalcularSubstituicaoTributo(const EntradaSubstituicaoTributo& e);
+// The interstate rate a DIFAL of tax substitution subtracts: the operation's
+// (4, 7 or 12), whatever the nature says of sharing; 0 inside the state.
+double AliquotaInterestadualDifaSt(const QString& tributo, const QString& estadoEmpresa, const QString& estadoCliente,
+                                   const icms::Natureza& natureza, bool importadoSemSimilarNacional);
+
 // The tax situation of the nature (the final-consumer one for a sale to a
 // final consumer), the product's when that is blank or "000".
 QString DefinirTributoItem(const NaturezaTributoItem& natureza, const ProdutoTributoItem& produto,
@@ -100,21 +151,21 @@ void BuscarPercentuaisSubstituicao(ItemPedidoVenda& item, const NaturezaTributoI
 QString AvisarSubstituicaoNcm(const ItemPedidoVenda& item, const QString& classificacaoFiscal,
                               bool naturezaIncideSt, bool ncmTemLinha);
 
-// IPI base and value: the item total plus its share of the order's
-// insurance, expenses and, with freteNoTotal, freight by its gross-weight
-// share; the item total alone when the order weighs nothing.
+// IPI base and value of the item (CalcularIpiTributo over its own shares).
+void CalcularIpiItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool freteNoTotal);
+// The order's amounts by the item's gross-weight share, for orders whose
+// items keep no shares of their own; nothing when the order weighs nothing.
 struct CabecalhoTributoItem {
     double pesoBruto = 0, valorSeguro = 0, valorDespesa = 0, valorFrete = 0;
 };
-void CalcularIpiItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, const CabecalhoTributoItem& pedido,
-                     bool freteNoTotal);
+void RatearPorPesoItem(ItemPedidoVenda& item, const CabecalhoTributoItem& pedido);
 void CalcularDesoneracaoIpi(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
                             const ClienteTributoItem& cliente);
 
-// The ICMS base: the total less the product's reduction for the rate, plus
-// the IPI for a final consumer.
+// The ICMS base (CalcularBaseIcmsTributo) with the product's reduction for
+// the rate.
 void CalcularBaseIcmsItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool consumidorFinal);
-// ICMS value (the item's freight share included) and the ICMS SUFRAMA relief.
+// ICMS value on the base and the ICMS SUFRAMA relief.
 void CalcularIcmsItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente);
 
 // ST base and value, the DIFAL, or the remark values of "Regime Especial".

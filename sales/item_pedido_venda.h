@@ -32,6 +32,7 @@ struct ItemPedidoVenda {
     QString permiteQuantidadeFracionado; // shown only, from the product's unit ("2": fractions)
     double aliquotaIcms = 0;
     double baseIcms = 0, valorIcms = 0, descontoIcms = 0, descontoIcmsTotal = 0;
+    double baseCalculoReducaoIcms = 0; // what the rate's reduction took off the base (not stored)
     double descontoPisCofins = 0, descontoPisCofinsTotal = 0, descontoIpi = 0, descontoIpiTotal = 0;
     double baseIpi = 0, valorIpi = 0;
     double percentualIcmsSubstituicao = 0, mvaSubstituicaoTributaria = 0, percentualReducaoSubstituicao = 0;

@@ -555,14 +555,16 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
     produto.reducaoAliquota07 = e.reducao07;
     produto.reducaoAliquota12 = e.reducao12;
     produto.reducaoAliquota17 = e.reducao17;
-    if (e.incideIpi) {
-        CabecalhoTributoItem pedido;
-        pedido.pesoBruto = e.pesoBrutoPedido;
-        pedido.valorFrete = e.valorFrete;
-        pedido.valorSeguro = e.valorSeguro;
-        pedido.valorDespesa = e.valorDespesa;
-        CalcularIpiItem(item, produto, pedido, true);
-    }
+    // The garment order keeps no shares per item: they are its gross-weight
+    // share of the order's amounts.
+    CabecalhoTributoItem pedido;
+    pedido.pesoBruto = e.pesoBrutoPedido;
+    pedido.valorFrete = e.valorFrete;
+    pedido.valorSeguro = e.valorSeguro;
+    pedido.valorDespesa = e.valorDespesa;
+    RatearPorPesoItem(item, pedido);
+    if (e.incideIpi)
+        CalcularIpiItem(item, produto, true);
     ImpostoItemFaccao r;
     r.baseIpi = item.baseIpi;
     r.valorIpi = item.valorIpi;

@@ -1054,7 +1054,7 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
                                                             : produto->legislacao;
     // 13. IPI.
     if (nat.incideIpi) {
-        CalcularIpiItem(item, produto->tributo, cab->tributo, p.freteNoTotal);
+        CalcularIpiItem(item, produto->tributo, p.freteNoTotal);
         CalcularDesoneracaoIpi(item, nat, cliente);
     }
     // 14. Interstate rate.

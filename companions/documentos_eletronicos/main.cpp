@@ -2,8 +2,13 @@
 // program under three names. It appends the argument vector it was started
 // with to "<name>.log" beside itself, one JSON array per start. While a file
 // "<name>.manter" lies beside it, it stays open like the real companion's
-// window, until it is asked to close.
+// window, until it is asked to close. As NFe, "Gerar_XML" of a sales invoice
+// writes its status and access key into the program's database (nfe_venda.h);
+// a failure is told on the standard error and in the exit code.
+#include "nfe_venda.h"
+
 #include <QCoreApplication>
+#include <QTextStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,8 +60,16 @@ int main(int argc, char* argv[])
         return 2;
     log.write(QJsonDocument(argumentos).toJson(QJsonDocument::Compact) + '\n');
     log.close();
+    int resultado = 0;
+    if (nome == QLatin1String("NFe")) {
+        const QString falha = ExecutarNotaVendaCompanheiro(lista.mid(1), pasta.absolutePath());
+        if (!falha.isEmpty()) {
+            QTextStream(stderr) << falha << '\n';
+            resultado = 4;
+        }
+    }
     if (!manterAberto)
-        return 0;
+        return resultado;
 
     QSocketNotifier notificador(sinalEncerrar[1], QSocketNotifier::Read);
     QObject::connect(&notificador, &QSocketNotifier::activated, &app, [&] {

@@ -24,7 +24,7 @@ TEST(ImpostosItemPedido, IcmsBaseFollowsTheRateReductionAndFinalConsumerIpi)
     };
     const Caso casos[] = {
         {12, 33.33, 0, 1000, 0, false, 666.70},
-        {12, 33.33, 0, 1000, 50, true, 716.70},
+        {12, 33.33, 0, 1000, 50, true, 700.03},   // a final consumer's IPI is reduced with the rest
         {4, 33.33, 0, 1000, 0, false, 1000.00},   // no reduction for 4 on this product
         {18, 0, 10, 500, 0, false, 450.00},       // 18 reduces like the others
         {12.5, 33.33, 10, 200, 0, false, 200.00}, // a rate without a column keeps the full base
@@ -156,13 +156,16 @@ TEST(ImpostosItemPedido, SubstitutionDifalAndSpecialRegime)
         {"normal", "Normal", false, false, "010", 100, 12, 100, 0, 40, 50, 0, 12, 120.00, 9.60, 0, 0},
         // average burden: (100 + 10) × 5 % = 5.500; base (12 + 5.5) / 18 × 100 = 97.22
         {"carga", "Normal", false, false, "010", 100, 12, 100, 10, 40, 0, 5, 12, 97.22, 5.50, 0, 0},
-        // no ICMS base and no rate: v = 0, i = 0; base 0 + 0 + 40 % of 100
-        {"sem base", "Normal", false, false, "010", 0, 0, 100, 0, 40, 0, 0, 0, 40.00, 7.20, 0, 0},
+        // no ICMS base and no rate: the goods value still enters; 100 + 40 = 140; 25.20 − 0
+        {"sem base", "Normal", false, false, "010", 0, 0, 100, 0, 40, 0, 0, 0, 140.00, 25.20, 0, 0},
         // no ICMS base with a rate: v = 100, i = 12; 100 + 40 = 140; 25.20 − 12
         {"sem base com aliquota", "Normal", false, false, "010", 0, 0, 100, 0, 40, 0, 0, 12, 140.00, 13.20, 0, 0},
         // DIFAL to a final consumer: (18 − 7) on total + IPI
         {"difal 010", "Normal", true, true, "010", 100, 12, 100, 10, 40, 0, 0, 12, 110.00, 12.10, 0, 0},
-        {"difal 000", "Normal", true, true, "000", 100, 12, 100, 10, 40, 0, 0, 12, 110.00, 19.80, 0, 0},
+        // the operation's interstate rate whatever the situation
+        {"difal 000", "Normal", true, true, "000", 100, 12, 100, 10, 40, 0, 0, 12, 110.00, 12.10, 0, 0},
+        // own ICMS above what the ST gives: nothing withheld
+        {"negativa", "Normal", false, false, "010", 100, 30, 100, 0, 10, 0, 0, 12, 110.00, 0, 0, 0},
         {"regime especial", "Regime Especial", false, false, "010", 100, 12, 100, 0, 40, 0, 0, 12, 0, 0, 140.00, 13.20},
         {"nenhuma", "Nenhuma", false, false, "010", 100, 12, 100, 0, 40, 0, 0, 12, 0, 0, 0, 0},
     };
@@ -208,20 +211,23 @@ TEST(ImpostosItemPedido, FormulaNeedingAMissingStateRateRefusesInsteadOfStoringZ
     EXPECT_EQ(CalcularSubstituicaoItem(i, n, {}, {"SP"}, {"BA", "Normal"}, std::nullopt, true), QString());
 }
 
-TEST(ImpostosItemPedido, IpiByWeightShareAndSuframaReliefs)
+TEST(ImpostosItemPedido, IpiByTheItemsSharesAndSuframaReliefs)
 {
     ProdutoTributoItem p;
     p.ipi = 10;
     ItemPedidoVenda i;
     i.total = 200;
-    CalcularIpiItem(i, p, CabecalhoTributoItem{0, 50, 30, 40}, true);
+    RatearPorPesoItem(i, CabecalhoTributoItem{0, 50, 30, 40}); // the order weighs nothing: no shares
+    CalcularIpiItem(i, p, true);
     EXPECT_DOUBLE_EQ(i.baseIpi, 200.00);
     EXPECT_DOUBLE_EQ(i.valorIpi, 20.00);
     i.pesoBruto = 25; // a quarter of the order's weight
-    CalcularIpiItem(i, p, CabecalhoTributoItem{100, 40, 20, 8}, true);
+    RatearPorPesoItem(i, CabecalhoTributoItem{100, 40, 20, 8});
+    EXPECT_DOUBLE_EQ(i.valorFreteRateado, 2);
+    CalcularIpiItem(i, p, true);
     EXPECT_DOUBLE_EQ(i.baseIpi, 217.00);
     p.aliquotaIpiClassificacao = 5; // the NCM's rate comes first
-    CalcularIpiItem(i, p, CabecalhoTributoItem{100, 40, 20, 8}, false);
+    CalcularIpiItem(i, p, false);
     EXPECT_DOUBLE_EQ(i.baseIpi, 215.00);
     EXPECT_DOUBLE_EQ(i.valorIpi, 10.75);
 
@@ -246,10 +252,9 @@ TEST(ImpostosItemPedido, IpiByWeightShareAndSuframaReliefs)
     a.tributo = "000";
     a.baseIcms = 100;
     a.aliquotaIcms = 12;
-    a.valorFreteRateado = 10;
     CalcularIcmsItem(a, n, suframa);
-    EXPECT_DOUBLE_EQ(a.valorIcms, 13.20); // the freight share is in the value
-    EXPECT_DOUBLE_EQ(a.descontoIcms, 13.20);
+    EXPECT_DOUBLE_EQ(a.valorIcms, 12.00); // the freight share is in the base already
+    EXPECT_DOUBLE_EQ(a.descontoIcms, 12.00);
     EXPECT_DOUBLE_EQ(a.descontoIcmsTotal, 0);
     EXPECT_EQ(a.tributo, "040");
 

@@ -25,9 +25,11 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         {"12", 12, false, false, 0, 0, 0, {120, 14.40, 0, 150, 15}},
         {"7 with its own reduction", 7, false, false, 0, 0, 0, {135, 9.45, 0, 150, 15}},
         {"18 has no ICMS", 18, false, false, 0, 0, 0, {0, 0, 0, 150, 15}},
-        {"final consumer adds the IPI", 12, true, false, 0, 0, 0, {135, 16.20, 0, 150, 15}},
+        // As on the invoice: the IPI enters the base before the reduction, (150 + 15) × 0.8.
+        {"final consumer adds the IPI", 12, true, false, 0, 0, 0, {132, 15.84, 0, 150, 15}},
         {"SUFRAMA relieves the ICMS", 12, false, true, 0, 0, 0, {120, 0, 14.40, 150, 15}},
-        {"freight by gross-weight share", 12, false, false, 5, 20, 40, {120, 14.40, 0, 160, 16}},
+        // The freight share (10) enters the ICMS base too, (150 + 10) × 0.8.
+        {"freight by gross-weight share", 12, false, false, 5, 20, 40, {128, 15.36, 0, 160, 16}},
         {"order without weight", 12, false, false, 5, 0, 40, {120, 14.40, 0, 150, 15}},
     };
     for (const Caso& c : casos) {

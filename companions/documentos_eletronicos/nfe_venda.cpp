@@ -1,0 +1,117 @@
+#include "nfe_venda.h"
+
+#include "invoice/chave_acesso_nfe.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "services/globais.h"
+#include "services/inicializacao.h"
+#include "services/udm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <exception>
+
+namespace {
+
+// The database the program in this folder works on: its INI, its server
+// folder or the stand-alone data folder, its credential settings.
+db::Database abrirBancoDoPrograma(const QString& pasta)
+{
+    const ValoresIni valores = LerValoresIni(QDir(pasta).filePath(ArquivoIni));
+    if (!valores.arquivoExiste)
+        throw std::runtime_error("kelmaris.ini não encontrado");
+    AplicarValoresIni(valores);
+    const DecisaoServidor d = DecidirPastaServidor(EstacaoCliente, PastaServidor, pasta, MarcadorServidorExiste);
+    if (d.perguntarServidor)
+        throw std::runtime_error("servidor do sistema não localizado");
+    EstacaoCliente = d.estacaoCliente;
+    PastaServidor = d.pastaServidor;
+    db::Database banco;
+    banco.attach(CaminhoBancoConexao(), CredenciaisBanco(pasta));
+    return banco;
+}
+
+void chaveNotaCompanheiro(db::Query& q, int empresa, int serie, int numero)
+{
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("S"), serie);
+    q.setInt(QStringLiteral("N"), numero);
+}
+
+} // namespace
+
+QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QString& pasta)
+{
+    if (argumentos.value(0) != QLatin1String("Gerar_XML"))
+        return QString();
+    const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),
+              numero = argumentos.value(3).toInt();
+    try {
+        db::Database banco = abrirBancoDoPrograma(pasta);
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        db::Query nota(tr, QStringLiteral("SELECT N.EMISSAO, N.MODELO_DOCUMENTO_FISCAL, N.FORMA_EMISSAO_NFE, "
+                                          "N.CODIGO_NUMERICO, N.STATUS, P.ESTADO, P.CNPJ FROM NOTA N LEFT JOIN PARSIS P "
+                                          "ON P.EMPRESA = N.EMPRESA WHERE N.EMPRESA = :E AND N.SERIE = :S AND "
+                                          "N.NUMERO = :N"));
+        chaveNotaCompanheiro(nota, empresa, serie, numero);
+        nota.open();
+        if (nota.isEmpty())
+            return QStringLiteral("Nota Fiscal %1 não encontrada").arg(numero);
+        const QString status = nota.field(4).asString();
+        // An invoice past generation is the tax authority's: left alone.
+        if (status != QLatin1String("Pendente") && status != QLatin1String("NFE Pendente") &&
+            status != QLatin1String("NFE Gerada"))
+            return QStringLiteral("Nota Fiscal %1 com situação %2").arg(numero).arg(status);
+        DadosChaveAcessoNfe d;
+        d.codigoUf = CodigoUfIbge(nota.field(5).asString());
+        d.emissao = nota.field(0).asDate();
+        d.cnpj = nota.field(6).asString();
+        d.modelo = nota.field(1).asString();
+        d.serie = serie;
+        d.numero = numero;
+        d.tipoEmissao = TipoEmissaoNfe(nota.field(2).asString());
+        d.codigoNumerico = nota.field(3).asInt();
+        if (d.codigoNumerico <= 0)
+            d.codigoNumerico = static_cast<int>(QRandomGenerator::global()->bounded(1, 100000000));
+        const QString chave = ChaveAcessoNfe(d);
+        if (chave.isEmpty())
+            return QStringLiteral("Dados insuficientes para a chave de acesso da Nota Fiscal %1").arg(numero);
+
+        db::Query gerada(tr, QStringLiteral("UPDATE NOTA SET STATUS = 'NFE Gerada', IDENTIFICACAO_XML = :CHAVE, "
+                                            "CODIGO_NUMERICO = :CODIGO WHERE EMPRESA = :E AND SERIE = :S AND "
+                                            "NUMERO = :N AND STATUS = :STATUS"));
+        chaveNotaCompanheiro(gerada, empresa, serie, numero);
+        gerada.setString(QStringLiteral("CHAVE"), chave);
+        gerada.setInt(QStringLiteral("CODIGO"), d.codigoNumerico);
+        gerada.setString(QStringLiteral("STATUS"), status);
+        gerada.execute();
+        if (gerada.rowsAffected() != 1)
+            return QStringLiteral("Nota Fiscal %1 alterada por outro usuário").arg(numero);
+
+        // The marker stands for the authority's answer: authorised.
+        if (QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("NFe.autorizar")))) {
+            db::Query lote(tr, QStringLiteral("SELECT COALESCE(MAX(LOTE_NFE), 0) + 1 FROM NOTA WHERE EMPRESA = :E"));
+            lote.setInt(QStringLiteral("E"), empresa);
+            lote.open();
+            const int numeroLote = lote.field(0).asInt();
+            // Authoriser kind, state, year and a sequence: fifteen digits.
+            const QString protocolo = QStringLiteral("1") + QString::number(d.codigoUf).rightJustified(2, '0') +
+                                      QString::number(d.emissao.year() % 100).rightJustified(2, '0') +
+                                      QString::number(numeroLote).rightJustified(10, '0');
+            db::Query autorizada(tr, QStringLiteral("UPDATE NOTA SET STATUS = 'NFE Autorizada', "
+                                                    "PROTOCOLO_ENVIO_NFE = :P, LOTE_NFE = :L WHERE EMPRESA = :E AND "
+                                                    "SERIE = :S AND NUMERO = :N"));
+            chaveNotaCompanheiro(autorizada, empresa, serie, numero);
+            autorizada.setString(QStringLiteral("P"), protocolo);
+            autorizada.setInt(QStringLiteral("L"), numeroLote);
+            autorizada.execute();
+        }
+        tr.commit();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}

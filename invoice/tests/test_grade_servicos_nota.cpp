@@ -1,0 +1,108 @@
+// The "Serviços" page of the invoice screen: a service typed into the grid,
+// its quantity, the row stored with the header's service totals, and its
+// deletion giving them back.
+#include "frames/grade_detalhe.h"
+#include "invoice/umov_nota_fiscal_venda.h"
+#include "platform/ui/data_controls.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class GradeServicosNota : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        executar("INSERT INTO PARSIS (EMPRESA, NOTA_SERIE, ESTADO, USA_SERVICO_NOTA_FISCAL_VENDA) "
+                 "VALUES (:E, 1, 'SC', '2')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '5933', 'SERVICO')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 1, 'REP', '1')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, BAIRRO, NUMERO_ENDERECO, ESTADO, INATIVO, NATUREZA, "
+                 "VENDEDOR) VALUES (:E, 1, 'ACME', 'CENTRO', '10', 'SC', '1', '5933', 1)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, PRECO_VENDA, "
+                 "PRECO_CUSTO, ISS) VALUES (:E, 20, 'MONTAGEM', 'HR', '2', '1', 10.005, 2.5, 5)",
+                 {{"E", EmpresaAtual}});
+        SerieDocumento.clear();
+        NumeroDocumento = 0;
+    }
+    QString nota(const char* coluna)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM NOTA WHERE EMPRESA = :E").arg(coluna), {{"E", EmpresaAtual}});
+    }
+};
+
+TEST_P(GradeServicosNota, ServicoDigitadoGravadoEExcluido)
+{
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    ASSERT_TRUE(t.pc->isTabVisible(2));
+    QApplication::setActiveWindow(&t);
+    t.edtcliente->codeEdit()->setFocus();
+    telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("1"));
+    t.edtcomissao->setFocus();
+    QApplication::processEvents();
+    auto* g = t.dbnota_fiscal_servico;
+    t.pc->setCurrentIndex(2);
+    g->setFocus();
+    QApplication::processEvents();
+    // Entering the grid stored the header.
+    ASSERT_EQ(nota("COUNT(*)"), QStringLiteral("1"));
+    const auto tecla = [&](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    const auto texto = [&](const QString& x) {
+        for (const QChar c : x)
+            telasteste::teclar(QApplication::focusWidget(), QString(c));
+    };
+    texto(QStringLiteral("20"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(g->dados.field("DESCRICAO_SERVICO").asString(), QStringLiteral("MONTAGEM"));
+    EXPECT_DOUBLE_EQ(g->dados.field("QUANTIDADE").asDouble(), 1);
+    EXPECT_DOUBLE_EQ(g->dados.field("ALIQUOTA_ISS").asDouble(), 5);
+    EXPECT_EQ(g->dados.field("NATUREZA_OPERACAO").asString(), QStringLiteral("5933"));
+    for (int i = 0; i < 6 && g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString() !=
+                                 QStringLiteral("Quantidade");
+         ++i)
+        tecla(Qt::Key_Return);
+    ASSERT_EQ(g->model()->headerData(g->currentIndex().column(), Qt::Horizontal).toString(),
+              QStringLiteral("Quantidade"));
+    texto(QStringLiteral("2,5"));
+    tecla(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(g->dados.field("TOTAL").asDouble(), 25.01);
+    for (int i = 0; i < 10 && g->currentIndex().row() == 0; ++i)
+        tecla(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    EXPECT_DOUBLE_EQ(ler("SELECT MARGEM_CONTRIBUICAO FROM IT_NOTA_SERVICO WHERE EMPRESA = :E AND SEQ = 1",
+                         {{"E", EmpresaAtual}})
+                         .toDouble(),
+                     6.25);
+    EXPECT_DOUBLE_EQ(nota("TOTAL_SERVICO").toDouble(), 25.01);
+    EXPECT_DOUBLE_EQ(nota("VALOR_ISS").toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(t.nota().query1.field("TOTAL_SERVICO").asDouble(), 25.01) << "the header shows the new totals";
+
+    g->dados.first();
+    g->setCurrentIndex(g->model()->index(0, 0));
+    dialogos.answer(ui::Button::Yes);
+    g->excluirLinha();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Confirma a exclusão permanente do Serviço da Nota Fiscal ?"));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_NOTA_SERVICO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(nota("TOTAL_SERVICO").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(nota("TOTAL").toDouble(), 0);
+}
+
+KELMARIS_ON_BOTH_ENGINES(GradeServicosNota);
+
+} // namespace

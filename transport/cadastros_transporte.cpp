@@ -1,0 +1,71 @@
+#include "transport/cadastros_transporte.h"
+
+#include "frames/formularios.h"
+
+DeclaracaoCadastro DeclaracaoCadastroTransporte(const QString& tabela, const QString& rotuloNome,
+                                               const QString& classeConsulta, const QString& indiceNome)
+{
+    DeclaracaoCadastro d;
+    d.tabela = tabela;
+    d.descricao = QStringLiteral("NOME");
+    d.rotuloDescricao = rotuloNome;
+    d.classeConsulta = classeConsulta;
+    d.indiceNome = indiceNome;
+    d.campos = {QStringLiteral("NOME")};
+    return d;
+}
+
+DeclaracaoConsulta DeclaracaoConsultaTransporte(const QString& titulo, const QString& tabela,
+                                                const QString& tituloNome)
+{
+    DeclaracaoConsulta d;
+    d.titulo = titulo;
+    d.tabela = tabela;
+    d.descricao = QStringLiteral("NOME");
+    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Código"), 60, Qt::AlignRight | Qt::AlignVCenter},
+                 {QStringLiteral("NOME"), tituloNome, 380}};
+    d.ordens = {{QStringLiteral("NOME"), QStringLiteral("Ordenar pelo Nome  ( F2 ) "), Qt::Key_F2}};
+    return d;
+}
+
+Tfrmcad_navio::Tfrmcad_navio(QWidget* parent)
+    : TfrmCadastroBase(QStringLiteral("frmcad_navio"), QStringLiteral("Cadastro dos Navios..."),
+                       DeclaracaoCadastroTransporte(QStringLiteral("NAVIO"), QStringLiteral("Nome do Navio"),
+                                                    QStringLiteral("Tfrmcons_navio"), QStringLiteral("IDXNOME_NAVIO")),
+                       parent)
+{
+    montar();
+}
+
+Tfrmcad_porto::Tfrmcad_porto(QWidget* parent)
+    : TfrmCadastroBase(QStringLiteral("frmcad_porto"), QStringLiteral("Cadastro dos Portos..."),
+                       DeclaracaoCadastroTransporte(QStringLiteral("PORTO"), QStringLiteral("Nome do Porto"),
+                                                    QStringLiteral("Tfrmcons_porto"), QStringLiteral("IDXNOME_PORTO")),
+                       parent)
+{
+    montar();
+}
+
+Tfrmcons_navio::Tfrmcons_navio(QWidget* parent)
+    : TfrmConsultaBase(QStringLiteral("frmcons_navio"),
+                       DeclaracaoConsultaTransporte(QStringLiteral("Consulta dos Navios"), QStringLiteral("NAVIO"),
+                                                    QStringLiteral("Nome do Navio")),
+                       parent)
+{
+}
+
+Tfrmcons_porto::Tfrmcons_porto(QWidget* parent)
+    : TfrmConsultaBase(QStringLiteral("frmcons_porto"),
+                       DeclaracaoConsultaTransporte(QStringLiteral("Consulta dos Portos..."), QStringLiteral("PORTO"),
+                                                    QStringLiteral("Nome do Porto")),
+                       parent)
+{
+}
+
+void RegistrarTelasTransport()
+{
+    RegistrarFormulario<Tfrmcad_navio>(QStringLiteral("Tfrmcad_navio"));
+    RegistrarFormulario<Tfrmcad_porto>(QStringLiteral("Tfrmcad_porto"));
+    RegistrarFormulario<Tfrmcons_navio>(QStringLiteral("Tfrmcons_navio"));
+    RegistrarFormulario<Tfrmcons_porto>(QStringLiteral("Tfrmcons_porto"));
+}

@@ -1,6 +1,9 @@
 #include "printing/ficha_cadastro.h"
 
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/udm.h"
+#include "platform/report/preview.h"
 
 FichaCadastro::FichaCadastro(const QString& sql, int empresa, int codigo, const QString& titulo)
 {
@@ -31,6 +34,22 @@ bool FichaCadastro::encontrado() const
 QVariant FichaCadastro::valor(const QString& coluna) const
 {
     return dados_->isEmpty() ? QVariant() : dados_->field(coluna).value();
+}
+
+void SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
+                             const QStringList& destinatarios, QWidget* dono)
+{
+    report::Report& r = ficha.relatorio();
+    r.setPaperCode(TipoPapel);
+    if (DestinoImpressao == 4) {
+        const QString arquivo =
+            CaminhoAnexoUnico(prefixoArquivo + QString::number(NumeroDocumento) + QStringLiteral(".pdf"));
+        if (r.savePdf(arquivo))
+            EnviarEmailRelatorio(assunto, QString(), destinatarios, {arquivo});
+    } else {
+        SaidaRelatorio(r, DestinoImpressao, dono);
+    }
+    report::closeAllPreviews();
 }
 
 namespace fichacadastro {

@@ -13,12 +13,16 @@ public:
 
     QPushButton* btntitulo_aberto;
     QPushButton* btnrecibo_titulo_aberto;
+    QPushButton* btnordem_producao;
 
     // The open titles of ClienteAtual, to the destination chosen.
     void btntitulo_abertoClick();
     // "Recíbo Títulos Abertos": the receipt of the open titles of
     // ClienteAtual the calling screen marked, to the destination chosen.
     void btnrecibo_titulo_abertoClick();
+    // "Produção": the production order NumeroDocumento of the current
+    // company to DestinoImpressao as the destination dialog left it.
+    void btnordem_producaoClick();
 
 private:
     void imprimirTitulosAbertos(bool recibo);

@@ -8,6 +8,7 @@
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_pedido_venda.h"
 #include "printing/ficha_transportadora.h"
+#include "printing/uimprimir_dos.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/impressao_texto.h"
@@ -135,18 +136,8 @@ void Tfrmimprimir_dos_cliente::btnpedido_vendaClick()
 void Tfrmimprimir_dos_cliente::imprimirDocumento(FichaCadastro& ficha, const QString& prefixoArquivo,
                                                  const QString& assunto, const QStringList& destinatarios)
 {
-    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
-    report::Report& r = ficha.relatorio();
-    r.setPaperCode(TipoPapel);
-    if (DestinoImpressao == 4) {
-        const QString arquivo =
-            CaminhoAnexoUnico(prefixoArquivo + QString::number(NumeroDocumento) + QStringLiteral(".pdf"));
-        if (r.savePdf(arquivo))
-            EnviarEmailRelatorio(assunto, QString(), destinatarios, {arquivo});
-    } else {
-        SaidaRelatorio(r, DestinoImpressao, dono);
-    }
-    report::closeAllPreviews();
+    SaidaDocumentoImpressao(ficha, prefixoArquivo, assunto, destinatarios,
+                            isVisible() || !parentWidget() ? this : parentWidget());
 }
 
 void Tfrmimprimir_dos_cliente::btnorcamentoClick()
@@ -175,8 +166,10 @@ void Tfrmimprimir_dos_cliente::btnordem_montagemClick()
 
 void Tfrmimprimir_dos_cliente::btnordem_producaoClick()
 {
-    if (!operacaoAssumida("btnordem_producao"))
-        AbrirFormulario(QStringLiteral("Tfrmimprimir_dos"), nullptr, true);
+    if (operacaoAssumida("btnordem_producao"))
+        return;
+    Tfrmimprimir_dos hub(this);
+    hub.btnordem_producaoClick();
 }
 
 void Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick()

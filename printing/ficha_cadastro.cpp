@@ -6,12 +6,17 @@
 #include "platform/report/preview.h"
 
 FichaCadastro::FichaCadastro(const QString& sql, int empresa, int codigo, const QString& titulo)
+    : FichaCadastro(sql, QVariantMap{{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CADASTRO"), codigo}}, titulo)
+{
+}
+
+FichaCadastro::FichaCadastro(const QString& sql, const QVariantMap& parametros, const QString& titulo)
 {
     tr_ = std::make_unique<db::Transaction>(dm->Interbase);
     tr_->start();
     dados_ = std::make_unique<db::Query>(*tr_, sql);
-    dados_->setInt(QStringLiteral("EMPRESA"), empresa);
-    dados_->setInt(QStringLiteral("CADASTRO"), codigo);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        dados_->setValue(it.key(), it.value());
     dados_->open();
     fonte_.definir(dados_.get());
     relatorio_.setDataSource(&fonte_);

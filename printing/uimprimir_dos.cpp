@@ -1,5 +1,6 @@
 #include "printing/uimprimir_dos.h"
 
+#include "collection/emissao_boleto.h"
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
 #include "printing/ficha_ordem_producao.h"
@@ -25,13 +26,16 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     btnrecibo_titulo_aberto->setObjectName(QStringLiteral("btnrecibo_titulo_aberto"));
     btnordem_producao = new QPushButton(QStringLiteral("Produção"), this);
     btnordem_producao->setObjectName(QStringLiteral("btnordem_producao"));
-    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao}) {
+    btnboleto = new QPushButton(QStringLiteral("Boleto"), this);
+    btnboleto->setObjectName(QStringLiteral("btnboleto"));
+    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto}) {
         b->setAutoDefault(false);
         layout->addWidget(b);
     }
     connect(btntitulo_aberto, &QPushButton::clicked, this, [this] { btntitulo_abertoClick(); });
     connect(btnrecibo_titulo_aberto, &QPushButton::clicked, this, [this] { btnrecibo_titulo_abertoClick(); });
     connect(btnordem_producao, &QPushButton::clicked, this, [this] { btnordem_producaoClick(); });
+    connect(btnboleto, &QPushButton::clicked, this, [this] { btnboletoClick(); });
 }
 
 void Tfrmimprimir_dos::btntitulo_abertoClick()
@@ -72,4 +76,9 @@ void Tfrmimprimir_dos::btnordem_producaoClick()
     QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
     SaidaDocumentoImpressao(ficha, QStringLiteral("Ordem_Producao_"),
                             QStringLiteral("Ordem de Produção Nº ") + QString::number(NumeroDocumento), {}, dono);
+}
+
+void Tfrmimprimir_dos::btnboletoClick()
+{
+    EmitirBoletosDocumento(isVisible() || !parentWidget() ? this : parentWidget());
 }

@@ -14,6 +14,7 @@ public:
     QPushButton* btntitulo_aberto;
     QPushButton* btnrecibo_titulo_aberto;
     QPushButton* btnordem_producao;
+    QPushButton* btnboleto;
 
     // The open titles of ClienteAtual, to the destination chosen.
     void btntitulo_abertoClick();
@@ -23,6 +24,9 @@ public:
     // "Produção": the production order NumeroDocumento of the current
     // company to DestinoImpressao as the destination dialog left it.
     void btnordem_producaoClick();
+    // "Boleto": the boletos of the document in TipoDocumento, SerieDocumento
+    // and NumeroDocumento, drawn by the collection engine.
+    void btnboletoClick();
 
 private:
     void imprimirTitulosAbertos(bool recibo);

@@ -4,6 +4,7 @@
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
 #include "printing/ficha_cliente.h"
+#include "printing/ficha_duplicata.h"
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_pedido_venda.h"
@@ -205,6 +206,23 @@ void Tfrmimprimir_dos_cliente::btnduplicataClick()
 {
     if (operacaoAssumida("btnduplicata"))
         return;
+    AbrirParametrosEmpresa();
+    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
+    const int destino = PerguntarDestinoRelatorio(true, false, dono);
+    if (destino == 0)
+        return;
+    if (ImpressaoDos != 2) {
+        FichaDuplicata ficha(EmpresaAtual, TipoDocumento, ClienteAtual, NumeroDocumento, SerieDocumento.toInt());
+        if (!ficha.encontrado()) {
+            MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
+            return;
+        }
+        report::Report& r = ficha.relatorio();
+        r.setPaperCode(TipoPapel);
+        SaidaRelatorio(r, destino, dono);
+        report::closeAllPreviews();
+        return;
+    }
     struct Duplicata {
         QStringList textos;
         double valor = 0;
@@ -254,7 +272,10 @@ void Tfrmimprimir_dos_cliente::btnduplicataClick()
 
 void Tfrmimprimir_dos_cliente::btnboletoClick()
 {
-    operacaoAssumida("btnboleto");
+    if (operacaoAssumida("btnboleto"))
+        return;
+    Tfrmimprimir_dos hub(this);
+    hub.btnboletoClick();
 }
 
 void RegistrarTelasPrinting()

@@ -1,14 +1,22 @@
 #include "printing/ficha_cadastro.h"
 
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/udm.h"
+#include "platform/report/preview.h"
 
 FichaCadastro::FichaCadastro(const QString& sql, int empresa, int codigo, const QString& titulo)
+    : FichaCadastro(sql, QVariantMap{{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CADASTRO"), codigo}}, titulo)
+{
+}
+
+FichaCadastro::FichaCadastro(const QString& sql, const QVariantMap& parametros, const QString& titulo)
 {
     tr_ = std::make_unique<db::Transaction>(dm->Interbase);
     tr_->start();
     dados_ = std::make_unique<db::Query>(*tr_, sql);
-    dados_->setInt(QStringLiteral("EMPRESA"), empresa);
-    dados_->setInt(QStringLiteral("CADASTRO"), codigo);
+    for (auto it = parametros.begin(); it != parametros.end(); ++it)
+        dados_->setValue(it.key(), it.value());
     dados_->open();
     fonte_.definir(dados_.get());
     relatorio_.setDataSource(&fonte_);
@@ -31,6 +39,22 @@ bool FichaCadastro::encontrado() const
 QVariant FichaCadastro::valor(const QString& coluna) const
 {
     return dados_->isEmpty() ? QVariant() : dados_->field(coluna).value();
+}
+
+void SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
+                             const QStringList& destinatarios, QWidget* dono)
+{
+    report::Report& r = ficha.relatorio();
+    r.setPaperCode(TipoPapel);
+    if (DestinoImpressao == 4) {
+        const QString arquivo =
+            CaminhoAnexoUnico(prefixoArquivo + QString::number(NumeroDocumento) + QStringLiteral(".pdf"));
+        if (r.savePdf(arquivo))
+            EnviarEmailRelatorio(assunto, QString(), destinatarios, {arquivo});
+    } else {
+        SaidaRelatorio(r, DestinoImpressao, dono);
+    }
+    report::closeAllPreviews();
 }
 
 namespace fichacadastro {

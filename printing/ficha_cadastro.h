@@ -4,6 +4,7 @@
 // with no row gives the sheet with its fields empty.
 #include "frames/relatorio_base.h"
 
+#include <QVariantMap>
 #include <memory>
 
 class FichaCadastro {
@@ -20,6 +21,8 @@ protected:
     // sql reads the row with :EMPRESA and :CADASTRO; no row or a NULL
     // CADASTRO is a party that does not exist.
     FichaCadastro(const QString& sql, int empresa, int codigo, const QString& titulo);
+    // sql with parameters of its own, each bound from the map.
+    FichaCadastro(const QString& sql, const QVariantMap& parametros, const QString& titulo);
 
 private:
     std::unique_ptr<db::Transaction> tr_;
@@ -27,6 +30,13 @@ private:
     FonteRegistros fonte_;
     report::Report relatorio_;
 };
+
+class QWidget;
+
+// A hub document to DestinoImpressao: 1 to 3 as SaidaRelatorio outputs them,
+// 4 a PDF under "Temp" (prefix + NumeroDocumento) mailed with the subject given.
+void SaidaDocumentoImpressao(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
+                             const QStringList& destinatarios, QWidget* dono);
 
 namespace fichacadastro {
 

@@ -1,10 +1,14 @@
 #include "printing/uimprimir_dos.h"
 
+#include "collection/emissao_boleto.h"
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
+#include "printing/ficha_ordem_producao.h"
 #include "printing/ficha_titulos_abertos.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
 #include "services/udm.h"
 #include "platform/report/preview.h"
 
@@ -20,12 +24,18 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     btntitulo_aberto->setObjectName(QStringLiteral("btntitulo_aberto"));
     btnrecibo_titulo_aberto = new QPushButton(QStringLiteral("Recíbo Títulos Abertos"), this);
     btnrecibo_titulo_aberto->setObjectName(QStringLiteral("btnrecibo_titulo_aberto"));
-    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto}) {
+    btnordem_producao = new QPushButton(QStringLiteral("Produção"), this);
+    btnordem_producao->setObjectName(QStringLiteral("btnordem_producao"));
+    btnboleto = new QPushButton(QStringLiteral("Boleto"), this);
+    btnboleto->setObjectName(QStringLiteral("btnboleto"));
+    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto}) {
         b->setAutoDefault(false);
         layout->addWidget(b);
     }
     connect(btntitulo_aberto, &QPushButton::clicked, this, [this] { btntitulo_abertoClick(); });
     connect(btnrecibo_titulo_aberto, &QPushButton::clicked, this, [this] { btnrecibo_titulo_abertoClick(); });
+    connect(btnordem_producao, &QPushButton::clicked, this, [this] { btnordem_producaoClick(); });
+    connect(btnboleto, &QPushButton::clicked, this, [this] { btnboletoClick(); });
 }
 
 void Tfrmimprimir_dos::btntitulo_abertoClick()
@@ -53,4 +63,22 @@ void Tfrmimprimir_dos::imprimirTitulosAbertos(bool recibo)
         SaidaRelatorio(r, destino, dono);
     }
     report::closeAllPreviews();
+}
+
+void Tfrmimprimir_dos::btnordem_producaoClick()
+{
+    AbrirParametrosEmpresa();
+    FichaOrdemProducao ficha(EmpresaAtual, NumeroDocumento);
+    if (!ficha.encontrado()) {
+        MensagemAtencao(QStringLiteral("Ordem de Produção a imprimir não informado ou inexistente. Verifique..."));
+        return;
+    }
+    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
+    SaidaDocumentoImpressao(ficha, QStringLiteral("Ordem_Producao_"),
+                            QStringLiteral("Ordem de Produção Nº ") + QString::number(NumeroDocumento), {}, dono);
+}
+
+void Tfrmimprimir_dos::btnboletoClick()
+{
+    EmitirBoletosDocumento(isVisible() || !parentWidget() ? this : parentWidget());
 }

@@ -13,12 +13,20 @@ public:
 
     QPushButton* btntitulo_aberto;
     QPushButton* btnrecibo_titulo_aberto;
+    QPushButton* btnordem_producao;
+    QPushButton* btnboleto;
 
     // The open titles of ClienteAtual, to the destination chosen.
     void btntitulo_abertoClick();
     // "Recíbo Títulos Abertos": the receipt of the open titles of
     // ClienteAtual the calling screen marked, to the destination chosen.
     void btnrecibo_titulo_abertoClick();
+    // "Produção": the production order NumeroDocumento of the current
+    // company to DestinoImpressao as the destination dialog left it.
+    void btnordem_producaoClick();
+    // "Boleto": the boletos of the document in TipoDocumento, SerieDocumento
+    // and NumeroDocumento, drawn by the collection engine.
+    void btnboletoClick();
 
 private:
     void imprimirTitulosAbertos(bool recibo);

@@ -4,10 +4,12 @@
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
 #include "printing/ficha_cliente.h"
+#include "printing/ficha_duplicata.h"
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_pedido_venda.h"
 #include "printing/ficha_transportadora.h"
+#include "printing/uimprimir_dos.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/impressao_texto.h"
@@ -135,18 +137,8 @@ void Tfrmimprimir_dos_cliente::btnpedido_vendaClick()
 void Tfrmimprimir_dos_cliente::imprimirDocumento(FichaCadastro& ficha, const QString& prefixoArquivo,
                                                  const QString& assunto, const QStringList& destinatarios)
 {
-    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
-    report::Report& r = ficha.relatorio();
-    r.setPaperCode(TipoPapel);
-    if (DestinoImpressao == 4) {
-        const QString arquivo =
-            CaminhoAnexoUnico(prefixoArquivo + QString::number(NumeroDocumento) + QStringLiteral(".pdf"));
-        if (r.savePdf(arquivo))
-            EnviarEmailRelatorio(assunto, QString(), destinatarios, {arquivo});
-    } else {
-        SaidaRelatorio(r, DestinoImpressao, dono);
-    }
-    report::closeAllPreviews();
+    SaidaDocumentoImpressao(ficha, prefixoArquivo, assunto, destinatarios,
+                            isVisible() || !parentWidget() ? this : parentWidget());
 }
 
 void Tfrmimprimir_dos_cliente::btnorcamentoClick()
@@ -175,8 +167,10 @@ void Tfrmimprimir_dos_cliente::btnordem_montagemClick()
 
 void Tfrmimprimir_dos_cliente::btnordem_producaoClick()
 {
-    if (!operacaoAssumida("btnordem_producao"))
-        AbrirFormulario(QStringLiteral("Tfrmimprimir_dos"), nullptr, true);
+    if (operacaoAssumida("btnordem_producao"))
+        return;
+    Tfrmimprimir_dos hub(this);
+    hub.btnordem_producaoClick();
 }
 
 void Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick()
@@ -212,6 +206,23 @@ void Tfrmimprimir_dos_cliente::btnduplicataClick()
 {
     if (operacaoAssumida("btnduplicata"))
         return;
+    AbrirParametrosEmpresa();
+    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
+    const int destino = PerguntarDestinoRelatorio(true, false, dono);
+    if (destino == 0)
+        return;
+    if (ImpressaoDos != 2) {
+        FichaDuplicata ficha(EmpresaAtual, TipoDocumento, ClienteAtual, NumeroDocumento, SerieDocumento.toInt());
+        if (!ficha.encontrado()) {
+            MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
+            return;
+        }
+        report::Report& r = ficha.relatorio();
+        r.setPaperCode(TipoPapel);
+        SaidaRelatorio(r, destino, dono);
+        report::closeAllPreviews();
+        return;
+    }
     struct Duplicata {
         QStringList textos;
         double valor = 0;
@@ -261,7 +272,10 @@ void Tfrmimprimir_dos_cliente::btnduplicataClick()
 
 void Tfrmimprimir_dos_cliente::btnboletoClick()
 {
-    operacaoAssumida("btnboleto");
+    if (operacaoAssumida("btnboleto"))
+        return;
+    Tfrmimprimir_dos hub(this);
+    hub.btnboletoClick();
 }
 
 void RegistrarTelasPrinting()

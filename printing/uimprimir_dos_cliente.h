@@ -58,11 +58,11 @@ public:
     void btncotacao_transporteClick();
 
     // "Duplicata": one trade bill per receivable title of the document in
-    // TipoDocumento, ClienteAtual, NumeroDocumento and SerieDocumento, to
-    // the first printer port (PortaImpressora1).
+    // TipoDocumento, ClienteAtual, NumeroDocumento and SerieDocumento, to the
+    // destination asked: in text mode through the template to the first
+    // printer port (PortaImpressora1), otherwise drawn as a report.
     void btnduplicataClick();
-    // "Boleto": the boletos of that document are printed by the collection
-    // screens; here the call is only handed on.
+    // "Boleto": the fixed hub's boletos of that document.
     void btnboletoClick();
 
     // One trade bill from PastaServidor + "/docs_cliente/duplicata.kvp":

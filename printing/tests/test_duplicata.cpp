@@ -7,26 +7,34 @@
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 using relatoriosteste::RelatorioTeste;
 
-class DuplicataTeste : public RelatorioTeste {};
+class DuplicataTeste : public RelatorioTeste {
+protected:
+    // Document NF 501 of customer 40 with two titles, and another document.
+    void documento()
+    {
+        const QString e = QString::number(EmpresaAtual);
+        sql("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, "
+            "CNPJ_CPF, IE_RG) VALUES (" + e + ", 40, 'CONSTRUTORA ALFA', 'RUA DO PORTO', '12', 'CENTRO', '88300-000', "
+            "'ITAJAI', 'SC', '11.222.333/0001-81', '250.000.000')");
+        for (const char* linha : {"'NF', 40, 501, 1, 1, '2024-01-10', '2024-02-10', 1234.5",
+                                  "'NF', 40, 501, 1, 2, '2024-01-10', '2024-03-10', 99",
+                                  "'NF', 40, 502, 1, 1, '2024-01-10', '2024-02-10', 7"})
+            sql("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR) VALUES (" +
+                e + ", " + QString::fromLatin1(linha) + ")");
+    }
+};
 
 TEST_P(DuplicataTeste, OneBillPerTitleOfTheDocumentFromTheTemplate)
 {
     testsupport::ScriptedDialogs dialogos;
-    const QString e = QString::number(EmpresaAtual);
-    sql("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, "
-        "CNPJ_CPF, IE_RG) VALUES (" + e + ", 40, 'CONSTRUTORA ALFA', 'RUA DO PORTO', '12', 'CENTRO', '88300-000', "
-        "'ITAJAI', 'SC', '11.222.333/0001-81', '250.000.000')");
-    for (const char* linha : {"'NF', 40, 501, 1, 1, '2024-01-10', '2024-02-10', 1234.5",
-                              "'NF', 40, 501, 1, 2, '2024-01-10', '2024-03-10', 99",
-                              "'NF', 40, 502, 1, 1, '2024-01-10', '2024-02-10', 7"})
-        sql("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR) VALUES (" +
-            e + ", " + QString::fromLatin1(linha) + ")");
+    documento();
     QTemporaryDir pasta;
     PastaServidor = pasta.path();
     QDir().mkpath(pasta.filePath(QStringLiteral("docs_cliente")));
@@ -55,6 +63,15 @@ TEST_P(DuplicataTeste, OneBillPerTitleOfTheDocumentFromTheTemplate)
                                           "RUA DO PORTO, 12", "CENTRO", "88300-000", "ITAJAI", "SC",
                                           "11.222.333/0001-81", "250.000.000", 1234.5));
         guardar();
+        // Text mode chosen in the destination dialog.
+        dialogos.onDialog([](QDialog& d) {
+            auto& destino = dynamic_cast<TfrmDestino&>(d);
+            d.show();
+            destino.rbImpressora->click();
+            destino.cbDOS->setChecked(true);
+            destino.btnOk->click();
+            return d.result();
+        });
         hub.btnduplicataClick();
         guardar();
     }
@@ -74,6 +91,51 @@ TEST_P(DuplicataTeste, OneBillPerTitleOfTheDocumentFromTheTemplate)
     Tfrmimprimir_dos_cliente hub;
     EXPECT_FALSE(hub.ImprimirDuplicata("", "", "", "", "", "", "", "", "", "", "", "", "", "", 0));
     EXPECT_FALSE(dialogos.shown().empty());
+}
+
+TEST_P(DuplicataTeste, GraphicModeDrawsOneBillPerTitleOnItsOwnPage)
+{
+    testsupport::ScriptedDialogs dialogos;
+    documento();
+    TipoDocumento = QStringLiteral("NF");
+    ClienteAtual = 40;
+    NumeroDocumento = 501;
+    SerieDocumento = QStringLiteral("1");
+    std::vector<QStringList> paginas;
+    telasteste::aoAbrirModal([&paginas](QWidget* janela) {
+        if (auto* p = qobject_cast<report::PreviewDialog*>(janela))
+            for (const auto& pagina : p->document().pages) {
+                QStringList textos;
+                for (const auto& item : pagina.items)
+                    textos << item.text.trimmed();
+                paginas.push_back(textos);
+            }
+        janela->close();
+    });
+    dialogos.onDialog(relatoriosteste::destinoVideo());
+    {
+        Tfrmimprimir_dos_cliente hub;
+        hub.btnduplicata->click();
+    }
+    ASSERT_EQ(paginas.size(), 2u);
+    for (const char* esperado : {"DUPLICATA", "501", "10/01/2024", "10/02/2024", "1.234,50", "CONSTRUTORA ALFA",
+                                 "RUA DO PORTO, 12", "88300-000", "ITAJAI", "11.222.333/0001-81", "250.000.000"})
+        EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(esperado))) << esperado << "\n"
+                                                                      << paginas[0].join('|').toStdString();
+    EXPECT_TRUE(paginas[0].contains(QStringLiteral("Malharia Teste %1 Ltda").arg(EmpresaAtual)));
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("10/03/2024"))) << paginas[1].join('|').toStdString();
+    EXPECT_TRUE(paginas[1].contains(QStringLiteral("99,00"))) << paginas[1].join('|').toStdString();
+    for (const QStringList& p : paginas)
+        EXPECT_FALSE(p.contains(QStringLiteral("7,00"))) << "another document's title";
+
+    // A document without titles: told, nothing drawn.
+    NumeroDocumento = 503;
+    dialogos.onDialog(relatoriosteste::destinoVideo()).answerOk();
+    {
+        Tfrmimprimir_dos_cliente hub;
+        hub.btnduplicata->click();
+    }
+    EXPECT_EQ(dialogos.lastText(), QString::fromUtf8("Não existem dados a serem exibidas no relatório. Verifique..."));
 }
 
 TEST_P(DuplicataTeste, BoletoIsHandedOn)

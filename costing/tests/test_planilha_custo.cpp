@@ -1,0 +1,135 @@
+// The product cost sheets opened from the product register: the standard
+// sheet starts empty under the next number; the customer sheet keeps one row
+// per product and writes the closed prices into every company by regime.
+#include "costing/planilha_custo.h"
+#include "costing/telas_costing.h"
+#include "costing/umov_planilha_custo_produto.h"
+#include "costing/umov_planilha_custo_produto_gasmour.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "services/relogio.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/tela_modal_teste.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class PlanilhaCusto : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        RegistrarTelasCosting();
+    }
+    void produto(int empresa, int codigo, double preco)
+    {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, PRECO_VENDA) "
+                 "VALUES (:E, :C, 'MESA DE ACO', 'PC', '2', :P)",
+                 {{"E", empresa}, {"C", codigo}, {"P", preco}});
+    }
+    void regime(int empresa, const QVariant& regime)
+    {
+        executar("INSERT INTO PARSIS (EMPRESA, ESTADO, REGIME_TRIBUTARIO) VALUES (:E, 'SC', :R)",
+                 {{"E", empresa}, {"R", regime}});
+    }
+    QString preco(int empresa, int codigo)
+    {
+        return ler("SELECT PRECO_VENDA FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C", {{"E", empresa}, {"C", codigo}});
+    }
+};
+
+TEST_P(PlanilhaCusto, StandardSheetStartsEmptyUnderTheNextNumberAndStoresNothing)
+{
+    testsupport::ScriptedDialogs dialogos;
+    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto")});
+    dm->trgeral->ensureActive();
+    EXPECT_EQ(ProximoNumeroPlanilha(*dm->trgeral, EmpresaAtual), 1);
+    for (int numero : {3, 7})
+        executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, INATIVO) VALUES (:E, :N, '1')",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    // Another company's sheets do not count.
+    executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, INATIVO) VALUES (:E, 50, '1')",
+             {{"E", testsupport::novaEmpresa()}});
+    bool visto = false;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto"), [&](Tfrmmov_planilha_custo_produto& tela) {
+            visto = true;
+            EXPECT_EQ(tela.numero(), 8);
+            EXPECT_EQ(tela.edtnumero->text(), "8");
+            EXPECT_EQ(tela.emissao(), HojeEstacao());
+            EXPECT_EQ(tela.inativo(), "1");
+            EXPECT_TRUE(tela.edtproduto->text().isEmpty());
+            tela.btnSair->click();
+        });
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
+TEST_P(PlanilhaCusto, CustomerSheetWritesTheClosedPriceOfEachCompanysRegime)
+{
+    testsupport::ScriptedDialogs dialogos;
+    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    const int codigo = 40;
+    const int lucroReal = testsupport::novaEmpresa(), semRegime = testsupport::novaEmpresa(),
+              semProduto = testsupport::novaEmpresa();
+    regime(EmpresaAtual, 1);
+    regime(lucroReal, 3);
+    regime(semRegime, QVariant());
+    regime(semProduto, 1);
+    for (int empresa : {EmpresaAtual, lucroReal, semRegime})
+        produto(empresa, codigo, 10);
+
+    // Closing without "Gravar" keeps nothing.
+    CodigoItemSelecionado = QString::number(codigo);
+    TotalComposicaoPlanilha = 100;
+    ValorBasePlanilha = 90.5;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [](Tfrmmov_planilha_custo_produto_gasmour& tela) {
+            EXPECT_EQ(tela.edtdescricao_produto->text(), "MESA DE ACO");
+            EXPECT_EQ(tela.edtcusto_simples_nacional->text(), "100,00");
+            EXPECT_EQ(tela.edtcusto_lucro_real->text(), "90,50");
+            tela.btnSair->click();
+        });
+    const QVariantMap chave{{"E", EmpresaAtual}, {"P", codigo}};
+    const QString linha = "SELECT COUNT(*) FROM PLANILHA_CUSTO_PRODUTO_GASMOUR WHERE EMPRESA = :E AND PRODUTO = :P";
+    EXPECT_EQ(ler(linha, chave), "0");
+
+    PrecoVendaPlanilha = -1;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [](Tfrmmov_planilha_custo_produto_gasmour& tela) {
+            telasteste::digitar(tela.edtsn_com_margem_preco_fechado, "250,555");
+            telasteste::digitar(tela.edtsn_com_margem_prazo, "30");
+            telasteste::digitar(tela.edtlr_com_margem_preco_fechado, "1.300,4");
+            tela.btnGravar->click();
+        });
+    EXPECT_DOUBLE_EQ(PrecoVendaPlanilha, 250.56);
+    EXPECT_EQ(preco(EmpresaAtual, codigo), "250.56");
+    EXPECT_EQ(preco(lucroReal, codigo), "1300.4");
+    EXPECT_EQ(preco(semRegime, codigo), "10");
+    EXPECT_EQ(preco(semProduto, codigo), "<nenhum>");
+    EXPECT_EQ(linhas("SELECT CUSTO_SIMPLES_NACIONAL, CUSTO_LUCRO_REAL, SN_IMPOSTO_ALIQUOTA, LR_COFINS_ALIQUOTA, "
+                     "SN_COM_MARGEM_PRECO_FECHADO, SN_COM_MARGEM_PRAZO FROM PLANILHA_CUSTO_PRODUTO_GASMOUR "
+                     "WHERE EMPRESA = :E AND PRODUTO = :P", chave),
+              QStringList{"100|90.5|12.11|7.6|250.555|30"});
+
+    // Reopened, the sheet keeps its stored costs; a Lucro Real price of 0
+    // leaves those companies' prices alone.
+    TotalComposicaoPlanilha = 500;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [](Tfrmmov_planilha_custo_produto_gasmour& tela) {
+            EXPECT_EQ(tela.edtcusto_simples_nacional->text(), "100,00");
+            EXPECT_EQ(tela.edtsn_com_margem_preco_fechado->text(), "250,56");
+            telasteste::digitar(tela.edtlr_com_margem_preco_fechado, "0");
+            tela.btnGravar->click();
+        });
+    EXPECT_EQ(ler(linha, chave), "1");
+    EXPECT_EQ(preco(lucroReal, codigo), "1300.4");
+    EXPECT_DOUBLE_EQ(PrecoVendaPlanilha, 250.56);
+}
+
+KELMARIS_ON_BOTH_ENGINES(PlanilhaCusto);
+
+} // namespace

@@ -33,12 +33,7 @@ struct CopiaCliente {
 // each company's write.
 CopiaCliente CopiarClienteOutrasEmpresas(int empresa, int codigo,
                                          const std::function<void(int empresa)>& falhar = {});
-// The columns of a customer a copy carries (empty when there is no such customer).
-QVariantMap LerCopiaCliente(db::Transaction& tr, int empresa, int codigo);
-// Writes a copy into company `destino` under `codigo` (inserted, or over the
-// row of that code), in the caller's transaction: codes of the company's own
-// tables are kept only where that row exists in `destino`.
-void GravarCopiaCliente(db::Transaction& tr, const QVariantMap& valores, int destino, int codigo);
+
 
 class Tfrmcad_cliente : public TfrmCadastroFiscal {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include "treasury/transferencia_cheques.h"
 
 #include "frames/formularios.h"
-#include "parties/ucad_cliente.h"
+#include "parties/copia_cliente.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"

@@ -1311,3 +1311,79 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
     });
     return saida;
 }
+
+bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int cheque, int conta, const QDate& data,
+                            ResultadoReceber& r)
+{
+    tr.ensureActive();
+    const Titulo t = travarTitulo(tr, chave, nullptr);
+    const QList<LinhaPagamento> linhas = LerLinhasTitulo(tr, chave);
+    for (const LinhaPagamento& l : linhas)
+        if (l.chequeRecebido == cheque)
+            return false;
+    const auto ch = LerSituacaoChequeBaixa(tr, cheque, true);
+    if (!ch)
+        throw ErroReceber(QStringLiteral("O Cheque Nº %1 foi alterado por outro usuário. Nada foi gravado. Verifique...")
+                              .arg(cheque));
+    const ContaInfo info = contaExigida(tr, conta);
+    const int codigoForma = ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_RECEBIDO);
+    const FormaPagamentoInfo forma = LerFormaPagamentoReceber(tr, codigoForma).value_or(FormaPagamentoInfo{});
+    // The line takes its link's ITEM, so the cheque's return finds it.
+    int item = 0;
+    {
+        db::Query q(tr, QStringLiteral("SELECT MIN(ITEM) FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE ") + ChaveSql
+                            + QStringLiteral(" AND CHEQUE_RECEBIDO = :CHEQUE"));
+        vincularChave(q, chave);
+        q.setInt("CHEQUE", cheque);
+        q.open();
+        item = q.field(0).isNull() ? 0 : q.field(0).asInt();
+    }
+    for (const LinhaPagamento& l : linhas)
+        if (l.item == item)
+            item = 0;
+    if (item <= 0)
+        item = std::max(proximoItem(tr, QStringLiteral("IT_RECEBER"), chave),
+                        proximoItem(tr, QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO"), chave));
+    LinhaPagamento l;
+    l.item = item;
+    l.data = data;
+    l.valor = CentavosReceber(t.valor);
+    l.conta = conta;
+    l.formaPagamento = codigoForma;
+    l.chequeRecebido = cheque;
+    const ComissaoLinha com = CalcularComissaoLiquidacao(t, l.valor, 0, forma.geraComissao, somaBasesOutras(linhas, 0));
+    l.baseComissao = com.base;
+    l.valorComissao = com.valor;
+    l.statusComissao = com.status;
+    gravarLinha(tr, chave, l, true);
+    db::Query marca(tr, QStringLiteral("UPDATE IT_RECEBER SET CHEQUE_RECEBIDO = :CHEQUE WHERE ") + ChaveSql
+                            + QStringLiteral(" AND ITEM = :ITEM"));
+    vincularChave(marca, chave);
+    marca.setInt("ITEM", item);
+    marca.setInt("CHEQUE", cheque);
+    marca.execute();
+    Titulo novo = t;
+    novo.dataRecebimento = data;
+    novo.valorRecebido = l.valor;
+    novo.jurosRecebido = novo.descontoConcedido = novo.saldo = novo.saldoLiquido = novo.jurosPendentes = 0;
+    novo.conta = conta;
+    if (com.creditaFatura)
+        novo.statusComissaoFatura = QStringLiteral("Creditado");
+    atualizarSaldosTitulo(tr, t, novo);
+    db::Query c(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO SET CONTA_CORRENTE = :CONTA WHERE EMPRESA = :EMPRESA AND "
+                                   "NUMERO = :NUMERO"));
+    c.setInt("EMPRESA", EmpresaAtual);
+    c.setInt("NUMERO", cheque);
+    c.setInt("CONTA", conta);
+    c.execute();
+    naTesouraria([&] {
+        LancarContaCorrente(tr, conta, QStringLiteral("Cobrança Cheque Nº %1").arg(ch->numeroCheque),
+                            QStringLiteral("( %1 ) Títular..: %2").arg(ch->cliente).arg(ch->titular),
+                            info.adiantamento() ? QStringLiteral("despesa") : QStringLiteral("receita"), QString(),
+                            data.toString(QStringLiteral("dd/MM/yyyy")), l.valor, 0);
+    });
+    r.titulos.append(novo);
+    r.logs.append({ReferenciaLogLinha(QStringLiteral("Recto "), t, item, l.valor), QStringLiteral("Inclusão"),
+                   t.referencia});
+    return true;
+}

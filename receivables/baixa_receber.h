@@ -220,3 +220,10 @@ QString RecusaChequeBaixa(const SituacaoChequeBaixa& c, int cliente, const QStri
 // change or advance. A stored cheque is taken only while pending, of the
 // customer and unused.
 ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaixaCheques& pedido);
+
+// Settles a title whole with the cheque that pays it (the cheque grid's
+// closing): one line carrying the cheque under the ITEM of its link, the
+// title closed, the cheque posted on `conta` and given that account. False
+// (nothing done) when the cheque settled the title already.
+bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int cheque, int conta, const QDate& data,
+                            ResultadoReceber& r);

@@ -269,6 +269,7 @@ void TfrmDocumentoConta::pesquisarConta(CampoContaDocumento& campo)
     pedido.modo = QStringLiteral("n");
     pedido.indiceNome = QStringLiteral("IDXDESCRICAO_CONTA");
     pedido.texto = campo.descricao->text();
+    pedido.filtro = filtroConta(campo.codigo);
     RespostaPesquisa resposta;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};

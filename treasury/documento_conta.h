@@ -4,6 +4,7 @@
 // starts new ones, account fields with their description, lookup (F4) and
 // register (F3), and the buttons "&Gravar", "&Excluir", "&Limpar", "&Sair".
 // The document itself is stored by the money operations, never by the frame.
+#include "frames/protocolo_pesquisa.h"
 #include "platform/ui/screen.h"
 
 #include <QDate>
@@ -73,6 +74,8 @@ protected:
     virtual bool podeExcluir() { return true; }
     // The question asked before a deletion.
     virtual QString perguntaExclusao() const;
+    // Conditions handed to the account lookup of one account field (its code field).
+    virtual FiltroPesquisaEstruturado filtroConta(const QLineEdit*) const { return {}; }
 
     void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

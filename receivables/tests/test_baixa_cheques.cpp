@@ -451,3 +451,183 @@ TEST_P(BaixaChequesServidor, UmaFalhaNoMeioDaBaixaNaoGravaNada)
 
 INSTANTIATE_TEST_SUITE_P(Servidor, BaixaChequesServidor, ::testing::Values(::testsupport::Engine::Server),
                          ::testsupport::engineName);
+
+// ---------------------------------------------------------------- cheque due-dates grid
+
+#include "receivables/vencimentos_cheque.h"
+
+class VencimentosCheque : public BaixaCheques {
+protected:
+    DocumentoTitulos documento(double valor)
+    {
+        DocumentoTitulos d;
+        d.tipoDocumento = QStringLiteral("RT");
+        d.cliente = ClienteCh;
+        d.numero = 500;
+        d.serie = 1;
+        d.valorDocumento = valor;
+        d.emissao = HojeCheques;
+        d.referencia = QStringLiteral("RECEITA 500");
+        d.tipoComissao = QStringLiteral("Fatura");
+        d.comissao = 5;
+        return d;
+    }
+    static ChequeVencimento folha(int numeroCheque, double valor, int dias)
+    {
+        ChequeVencimento c;
+        c.banco = 1;
+        c.agencia = QStringLiteral("0001");
+        c.numeroConta = QStringLiteral("777");
+        c.numeroCheque = numeroCheque;
+        c.titular = QStringLiteral("o mesmo");
+        c.emissao = HojeCheques;
+        c.vencimento = HojeCheques.addDays(dias);
+        c.valor = valor;
+        return c;
+    }
+    ChequeVencimento gravar(const DocumentoTitulos& d, ModoVencimentosCheque modo, const ChequeVencimento& c)
+    {
+        db::Transaction tr(banco, ParametrosCheques());
+        const ChequeVencimento g = GravarChequeVencimento(tr, d, modo, c);
+        tr.commit();
+        return g;
+    }
+    ResultadoReceber fechar(const DocumentoTitulos& d, ModoVencimentosCheque modo, int conta)
+    {
+        db::Transaction tr(banco, ParametrosCheques());
+        const ResultadoReceber r = FecharVencimentosCheque(tr, d, modo, conta, HojeCheques);
+        tr.commit();
+        return r;
+    }
+};
+
+TEST_P(VencimentosCheque, TitulosAcompanhamOsChequesEOFechamentoBaixaUmaVez)
+{
+    executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");
+    const DocumentoTitulos d = documento(100);
+    QList<ChequeVencimento> gravados;
+    for (int i = 1; i <= 3; ++i)
+        gravados.append(gravar(d, ModoVencimentosCheque::Titulos, folha(300 + i, 33.33, 30 * i)));
+    {
+        db::Transaction tr(banco);
+        EXPECT_DOUBLE_EQ(SomaTitulosDocumento(tr, d), 99.99);
+        tr.commit();
+    }
+    // The missing cent as a fourth cheque: title 4 and its link.
+    const ChequeVencimento quarto = gravar(d, ModoVencimentosCheque::Titulos, folha(304, 0.01, 120));
+    EXPECT_EQ(quarto.seq, 4);
+    // A changed cheque changes its title and link in the same store.
+    ChequeVencimento mudado = gravados[0];
+    mudado.valor = 33.34;
+    mudado.vencimento = HojeCheques.addDays(45);
+    gravar(d, ModoVencimentosCheque::Titulos, mudado);
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || DIAS || ' ' "
+                  "|| CAST(VALOR_COMISSAO_FATURA AS NUMERIC(10,3)) || ' ' || STATUS_COMISSAO_FATURA FROM RECEBER WHERE "
+                  "EMPRESA = :E AND NUMERO = 500 AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              "33.34 33.34 45 1.667 Creditado");
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE EMPRESA = :E AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              "33.34");
+    // The same leaf twice is refused.
+    EXPECT_THROW(gravar(d, ModoVencimentosCheque::Titulos, folha(302, 10, 10)), ErroReceber);
+
+    // Closing: the account is required, then every title settled once.
+    EXPECT_THROW(fechar(d, ModoVencimentosCheque::Titulos, 0), ErroReceber);
+    fechar(d, ModoVencimentosCheque::Titulos, ContaCaixaCh);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 500 AND SALDO = 0 AND "
+                  "DATA_RECEBIMENTO = :D",
+                  {{"E", EmpresaAtual}, {"D", HojeCheques}}),
+              "4");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND STATUS = 'Pendente' AND "
+                  "CONTA_CORRENTE = 1",
+                  {{"E", EmpresaAtual}}),
+              "4");
+    for (int seq = 1; seq <= 4; ++seq)
+        EXPECT_TRUE(testedinheiro::tituloConsistente(banco, EmpresaAtual, QStringLiteral("RT"), ClienteCh, 500, 1, seq))
+            << seq;
+    EXPECT_NEAR(saldoConta(banco, EmpresaAtual, ContaCaixaCh), 100.01, 0.001); // 33.34 + 33.33 + 33.33 + 0.01
+    // Closing again finds every title settled by its cheque: nothing posted twice.
+    fechar(d, ModoVencimentosCheque::Titulos, ContaCaixaCh);
+    EXPECT_EQ(contar("IT_RECEBER"), "4");
+    EXPECT_NEAR(saldoConta(banco, EmpresaAtual, ContaCaixaCh), 100.01, 0.001);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaCaixaCh));
+    // A settled cheque's title cannot be changed from the grid any more.
+    EXPECT_THROW(gravar(d, ModoVencimentosCheque::Titulos, gravados[1]), ErroReceber);
+}
+
+TEST_P(VencimentosCheque, ChequesDoAdiantamentoJaNascemLigados)
+{
+    executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");
+    DocumentoTitulos d = documento(200);
+    d.tipoDocumento = QStringLiteral("AR");
+    d.numero = 7;
+    d.contaDeposito = ContaCaixaCh;
+    gravar(d, ModoVencimentosCheque::Adiantamento, folha(401, 120, 10));
+    gravar(d, ModoVencimentosCheque::Adiantamento, folha(402, 80, 40));
+    EXPECT_EQ(contar("RECEBER"), "0");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND DOCUMENTO = 'AR' AND NUMBER = 7 AND "
+                  "CONTA_CORRENTE = 1",
+                  {{"E", EmpresaAtual}}),
+              "2");
+    fechar(d, ModoVencimentosCheque::Adiantamento, ContaCaixaCh);
+    // Such a cheque never looks unused to a settlement.
+    titulo(90, 500);
+    const int numero = ler("SELECT MIN(NUMERO) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toInt();
+    db::Transaction tr(banco, ParametrosCheques());
+    try {
+        BaixarTitulosCheques(tr, pedido({guardado(numero, 120)}));
+        ADD_FAILURE() << "an advance's cheque settled a title";
+    } catch (const ErroReceber& e) {
+        EXPECT_TRUE(e.mensagem().startsWith("O Cheque do Cliente já foi utilizado em outra baixa.")) << e.mensagem().toStdString();
+    }
+    tr.rollback();
+}
+
+KELMARIS_ON_BOTH_ENGINES(VencimentosCheque);
+
+class VencimentosChequeServidor : public VencimentosCheque {};
+
+TEST_P(VencimentosChequeServidor, FalhaNoMeioDoFechamentoNadaGravaEORetornoPostaUmaVez)
+{
+    executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");
+    const DocumentoTitulos d = documento(100);
+    gravar(d, ModoVencimentosCheque::Titulos, folha(501, 60, 30));
+    gravar(d, ModoVencimentosCheque::Titulos, folha(502, 40, 60));
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual);
+    {
+        testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("RECEBER"), EmpresaAtual, 2);
+        db::Transaction tr(banco, ParametrosCheques());
+        EXPECT_ANY_THROW(FecharVencimentosCheque(tr, d, ModoVencimentosCheque::Titulos, ContaCaixaCh, HojeCheques));
+        tr.rollback();
+    }
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, TabelasCheques, EmpresaAtual), antes);
+    fechar(d, ModoVencimentosCheque::Titulos, ContaCaixaCh);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixaCh), 100);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaCaixaCh));
+}
+
+TEST_P(VencimentosChequeServidor, DuasEstacoesComAMesmaFolhaSoUmaLinha)
+{
+    executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");
+    DocumentoTitulos d = documento(200);
+    d.tipoDocumento = QStringLiteral("AR");
+    d.numero = 8;
+    db::Transaction a(banco, ParametrosCheques());
+    GravarChequeVencimento(a, d, ModoVencimentosCheque::Adiantamento, folha(601, 100, 10));
+    {
+        // Station B, while A's cheque is not committed: refused at once.
+        const db::Database outra = testsupport::openServer();
+        db::Transaction b(outra, ParametrosCheques());
+        DocumentoTitulos outro = d;
+        outro.numero = 9;
+        EXPECT_ANY_THROW(GravarChequeVencimento(b, outro, ModoVencimentosCheque::Adiantamento, folha(601, 100, 10)));
+        b.rollback();
+    }
+    a.commit();
+    EXPECT_EQ(contar("CHEQUE_RECEBIDO"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidor, VencimentosChequeServidor, ::testing::Values(::testsupport::Engine::Server),
+                         ::testsupport::engineName);

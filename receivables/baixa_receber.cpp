@@ -275,6 +275,18 @@ double somaBasesOutras(const QList<LinhaPagamento>& linhas, int item)
     return s;
 }
 
+// The liquidation commission of a new line, set on it.
+ComissaoLinha comissaoNaLinha(LinhaPagamento& l, const Titulo& t, const QList<LinhaPagamento>& linhas,
+                              const FormaPagamentoInfo& forma)
+{
+    const ComissaoLinha c =
+        CalcularComissaoLiquidacao(t, l.valor, l.juros, forma.geraComissao, somaBasesOutras(linhas, l.item));
+    l.baseComissao = c.base;
+    l.valorComissao = c.valor;
+    l.statusComissao = c.status;
+    return c;
+}
+
 int proximoItem(db::Transaction& tr, const QString& tabela, const ChaveTitulo& chave)
 {
     db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM %1 WHERE ").arg(tabela) + ChaveSql);
@@ -293,10 +305,10 @@ void gravarLinha(db::Transaction& tr, const ChaveTitulo& chave, const LinhaPagam
     db::Query q(tr, nova ? QStringLiteral("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, "
                                           "ITEM, DATA, HORA, VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, CONTA, "
                                           "FORMA_PAGAMENTO, VALOR_COMISSAO_LIQUIDACAO, STATUS_COMISSAO_LIQUIDACAO, "
-                                          "TARIFA_BOLETO, BASE_CALCULO_COMISSAO_LIQUID, NUMERO_DEPOSITO) VALUES "
+                                          "TARIFA_BOLETO, BASE_CALCULO_COMISSAO_LIQUID, NUMERO_DEPOSITO, CHEQUE_RECEBIDO) VALUES "
                                           "(:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, :ITEM, :DATA, "
                                           ":HORA, :VALOR, :JUROS, :DESCONTO, :CONTA, :FORMA, :VCOM, :SCOM, :TARIFA, "
-                                          ":BCOM, :DEPOSITO)")
+                                          ":BCOM, :DEPOSITO, :CHEQUE)")
                          : QStringLiteral("UPDATE IT_RECEBER SET ") + campos + QStringLiteral(" WHERE ") + ChaveSql
                                + QStringLiteral(" AND ITEM = :ITEM"));
     vincularChave(q, chave);
@@ -316,6 +328,12 @@ void gravarLinha(db::Transaction& tr, const ChaveTitulo& chave, const LinhaPagam
         q.setInt("DEPOSITO", l.numeroDeposito);
     else
         q.setNull("DEPOSITO");
+    if (nova) {
+        if (l.chequeRecebido > 0)
+            q.setInt("CHEQUE", l.chequeRecebido);
+        else
+            q.setNull("CHEQUE");
+    }
     if (q.execute() != 1)
         throw ErroReceber(QStringLiteral("O Pagamento do Título foi alterado por outro usuário. Nada foi gravado. "
                                          "Verifique..."));
@@ -679,11 +697,7 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
             l.desconto = parte.desconto;
             l.conta = p.conta;
             l.formaPagamento = codigoForma;
-            const ComissaoLinha c =
-                CalcularComissaoLiquidacao(t, l.valor, l.juros, forma.geraComissao, somaBasesOutras(linhas, 0));
-            l.baseComissao = c.base;
-            l.valorComissao = c.valor;
-            l.statusComissao = c.status;
+            const ComissaoLinha c = comissaoNaLinha(l, t, linhas, forma);
             gravarLinha(tr, chave, l, true);
             Titulo novo = AplicarLinhaBulk(t, parte, juros[parte.indice].saldoAtual, juros[parte.indice].juros, data,
                                            p.conta);
@@ -1234,18 +1248,8 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
             l.conta = p.conta;
             l.formaPagamento = codigoForma;
             l.chequeRecebido = numeros[parte.cheque];
-            const ComissaoLinha com =
-                CalcularComissaoLiquidacao(t, l.valor, l.juros, forma.geraComissao, somaBasesOutras(linhas, 0));
-            l.baseComissao = com.base;
-            l.valorComissao = com.valor;
-            l.statusComissao = com.status;
+            const ComissaoLinha com = comissaoNaLinha(l, t, linhas, forma);
             gravarLinha(tr, chave, l, true);
-            db::Query marca(tr, QStringLiteral("UPDATE IT_RECEBER SET CHEQUE_RECEBIDO = :CHEQUE WHERE ") + ChaveSql
-                                    + QStringLiteral(" AND ITEM = :ITEM"));
-            vincularChave(marca, chave);
-            marca.setInt("ITEM", item);
-            marca.setInt("CHEQUE", l.chequeRecebido);
-            marca.execute();
             db::Query link(tr, QStringLiteral("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, "
                                               "NUMERO, SERIE, SEQ, ITEM, CHEQUE_RECEBIDO, VALOR, JUROS_RECEBIDO, "
                                               "DESCONTO_CONCEDIDO) VALUES (:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, "
@@ -1351,17 +1355,8 @@ bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int c
     l.conta = conta;
     l.formaPagamento = codigoForma;
     l.chequeRecebido = cheque;
-    const ComissaoLinha com = CalcularComissaoLiquidacao(t, l.valor, 0, forma.geraComissao, somaBasesOutras(linhas, 0));
-    l.baseComissao = com.base;
-    l.valorComissao = com.valor;
-    l.statusComissao = com.status;
+    const ComissaoLinha com = comissaoNaLinha(l, t, linhas, forma);
     gravarLinha(tr, chave, l, true);
-    db::Query marca(tr, QStringLiteral("UPDATE IT_RECEBER SET CHEQUE_RECEBIDO = :CHEQUE WHERE ") + ChaveSql
-                            + QStringLiteral(" AND ITEM = :ITEM"));
-    vincularChave(marca, chave);
-    marca.setInt("ITEM", item);
-    marca.setInt("CHEQUE", cheque);
-    marca.execute();
     Titulo novo = t;
     novo.dataRecebimento = data;
     novo.valorRecebido = l.valor;

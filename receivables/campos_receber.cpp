@@ -1,5 +1,6 @@
 #include "receivables/campos_receber.h"
 
+#include "frames/cadastros.h"
 #include "frames/menu_principal.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -173,4 +174,37 @@ QTableWidget* GradeLeituraReceber(QWidget* tela, QWidget* pai, const QString& no
     g->verticalHeader()->setVisible(false);
     g->installEventFilter(tela);
     return g;
+}
+
+void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao)
+{
+    db::Transaction tr(dm->Interbase);
+    const auto c = LerContaReceber(tr, (QStringLiteral("0") + codigo->text().trimmed()).toInt());
+    tr.commit();
+    if (!c)
+        codigo->clear();
+    descricao->setText(c ? c->descricao : QString());
+}
+
+void LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome)
+{
+    db::Transaction tr(dm->Interbase);
+    const auto b = BuscarCadastro(tr, cadastros::banco(), (QStringLiteral("0") + codigo->text().trimmed()).toInt());
+    tr.commit();
+    if (!b)
+        codigo->clear();
+    nome->setText(b ? b->nome : QString());
+}
+
+void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem)
+{
+    const QString texto = campo->text();
+    if (QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")).isValid())
+        return;
+    bool temDigito = false;
+    for (QChar c : texto)
+        temDigito = temDigito || c.isDigit();
+    if (temDigito)
+        MensagemAtencao(mensagem + texto);
+    campo->clear();
 }

@@ -43,6 +43,13 @@ QLineEdit* CampoEmLinhaReceber(QWidget* tela, QBoxLayout* linha, const QString& 
 QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes);
 // Letters typed come out in capitals.
 void MaiusculasAoDigitar(QLineEdit* campo);
+// The code typed ("0" followed by the text) read from its registry: its
+// description shown beside, or both fields emptied when it does not exist.
+void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao);
+void LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome);
+// A date field left with a text that is no date is emptied; when the text
+// held a digit the message is told first, followed by the text typed.
+void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem);
 // Enter and Down move to the next field, Up to the previous one; true when
 // the key was one of them.
 bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);

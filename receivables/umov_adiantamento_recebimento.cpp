@@ -103,27 +103,8 @@ Tfrmmov_adiantamento_recebimento::Tfrmmov_adiantamento_recebimento(QWidget* pare
 {
     trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
     edtdata = adicionarData(QStringLiteral("Data"), QStringLiteral("edtdata"));
-    cliente = new CampoCodigoRelatorio(cadastros::cliente(), this);
-    cliente->criarControles(this, QStringLiteral("cliente"), QStringLiteral("nome_cliente"), QStringLiteral("Cliente"),
-                            QString());
-    cliente->nome->setToolTip(QStringLiteral("Nome \\ Razão Social do Cliente"));
-    cliente->transacao = trnomes_.get();
-    cliente->edit->setMaximumWidth(90);
-    {
-        auto* linha = new QHBoxLayout;
-        linha->addWidget(cliente->edit);
-        linha->addWidget(cliente->botao);
-        linha->addWidget(cliente->nome, 1);
-        formulario()->addRow(cliente->rotulo, linha);
-    }
-    connect(cliente->edit, &QLineEdit::editingFinished, cliente, [this] { cliente->buscar(cliente->valor()); });
-    connect(cliente->botao, &QToolButton::clicked, cliente, [this] { cliente->pesquisar(); });
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { cliente->pesquisar(); }, false, cliente->edit});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] {
-                          cliente->abrirCadastro();
-                          TelaAtual = CodigoTelaSistema(objectName());
-                      },
-                      false, cliente->edit});
+    cliente = adicionarCodigo(cadastros::cliente(), QStringLiteral("cliente"), QStringLiteral("Cliente"),
+                              QStringLiteral("Nome \\ Razão Social do Cliente"), trnomes_.get());
     edtnumero_pedido = adicionarCampoTexto(QStringLiteral("Nr. Pedido"), QStringLiteral("edtnumero_pedido"));
     edtnumero_pedido->setMaximumWidth(90);
     edtnumero_pedido->setMaxLength(8);

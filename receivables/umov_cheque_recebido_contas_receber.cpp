@@ -32,7 +32,8 @@ Tfrmmov_cheque_recebido_contas_receber::Tfrmmov_cheque_recebido_contas_receber(Q
     lbstatus = new QLabel(this);
     lbstatus->setObjectName(QStringLiteral("lbstatus"));
     formulario()->addRow(QString(), lbstatus);
-    banco = codigo(cadastros::banco(), QStringLiteral("banco"), QStringLiteral("Banco"), QStringLiteral("Nome do Banco"));
+    banco = adicionarCodigo(cadastros::banco(), QStringLiteral("banco"), QStringLiteral("Banco"),
+                            QStringLiteral("Nome do Banco"), trnomes_.get());
     edtagencia = adicionarCampoTexto(QStringLiteral("Agência"), QStringLiteral("edtagencia"));
     edtagencia->setMaxLength(10);
     edtnumero_conta = adicionarCampoTexto(QStringLiteral("Nr. Conta"), QStringLiteral("edtnumero_conta"));
@@ -46,8 +47,8 @@ Tfrmmov_cheque_recebido_contas_receber::Tfrmmov_cheque_recebido_contas_receber(Q
     edtvalor = adicionarCampoTexto(QStringLiteral("Valor"), QStringLiteral("edtvalor"));
     edtvalor->setAlignment(Qt::AlignRight);
     edtvalor->setMaximumWidth(130);
-    cliente = codigo(cadastros::cliente(), QStringLiteral("cliente"), QStringLiteral("Cliente"),
-                     QStringLiteral("Razão Social / Nome do Cliente"));
+    cliente = adicionarCodigo(cadastros::cliente(), QStringLiteral("cliente"), QStringLiteral("Cliente"),
+                              QStringLiteral("Razão Social / Nome do Cliente"), trnomes_.get());
     edttitular = adicionarCampoTexto(QStringLiteral("Razão Social / Nome do Titular do Cheque"),
                                      QStringLiteral("edttitular"));
     edttitular->setMaxLength(50);
@@ -61,31 +62,6 @@ Tfrmmov_cheque_recebido_contas_receber::Tfrmmov_cheque_recebido_contas_receber(Q
     // No deletion here.
     btnExcluir->hide();
     resize(720, 400);
-}
-
-CampoCodigoRelatorio* Tfrmmov_cheque_recebido_contas_receber::codigo(const CadastroCodigo& cadastro,
-                                                                      const QString& nome, const QString& rotulo,
-                                                                      const QString& rotuloNome)
-{
-    auto* c = new CampoCodigoRelatorio(cadastro, this);
-    c->criarControles(this, nome, QStringLiteral("nome_") + nome, rotulo, QString());
-    c->nome->setToolTip(rotuloNome);
-    c->transacao = trnomes_.get();
-    c->edit->setMaximumWidth(90);
-    auto* linha = new QHBoxLayout;
-    linha->addWidget(c->edit);
-    linha->addWidget(c->botao);
-    linha->addWidget(c->nome, 1);
-    formulario()->addRow(c->rotulo, linha);
-    connect(c->edit, &QLineEdit::editingFinished, c, [c] { c->buscar(c->valor()); });
-    connect(c->botao, &QToolButton::clicked, c, [c] { c->pesquisar(); });
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [c] { c->pesquisar(); }, false, c->edit});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this, c] {
-                          c->abrirCadastro();
-                          TelaAtual = CodigoTelaSistema(objectName());
-                      },
-                      false, c->edit});
-    return c;
 }
 
 void Tfrmmov_cheque_recebido_contas_receber::screenShown()

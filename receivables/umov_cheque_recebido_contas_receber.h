@@ -45,8 +45,6 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    CampoCodigoRelatorio* codigo(const CadastroCodigo& cadastro, const QString& nome, const QString& rotulo,
-                                 const QString& rotuloNome);
     std::optional<ChequeRecebido> lido_;
     std::unique_ptr<db::Transaction> trnomes_;
 };

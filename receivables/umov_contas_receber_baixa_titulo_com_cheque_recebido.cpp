@@ -211,16 +211,9 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::atualizarSaldos()
 
 void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuBanco()
 {
-    db::Transaction tr(dm->Interbase);
-    const auto b = BuscarCadastro(tr, cadastros::banco(), InteiroDoCampoCheque(edtbanco));
-    tr.commit();
-    if (!b) {
-        edtbanco->clear();
-        edtnome_banco->clear();
-        return;
-    }
-    edtnome_banco->setText(b->nome);
-    procurarChequeGuardado();
+    LerBancoNosCampos(edtbanco, edtnome_banco);
+    if (!edtbanco->text().isEmpty())
+        procurarChequeGuardado();
 }
 
 void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::mostrarGuardado(const SituacaoChequeBaixa& c)
@@ -257,26 +250,11 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::procurarChequeGuar
 
 void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuVencimento()
 {
-    const QString texto = edtvencimento->text();
-    if (DataDoCampoCheque(edtvencimento).isValid())
-        return;
-    bool temDigito = false;
-    for (QChar c : texto)
-        temDigito = temDigito || c.isDigit();
-    if (temDigito)
-        MensagemAtencao(QStringLiteral("Data da Vencimento do Cheque não informado ou inválido. Verifique...") + texto);
-    edtvencimento->clear();
+    ConferirDataDigitada(edtvencimento,
+                         QStringLiteral("Data da Vencimento do Cheque não informado ou inválido. Verifique..."));
 }
 
-void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuConta()
-{
-    db::Transaction tr(dm->Interbase);
-    const auto c = LerContaReceber(tr, InteiroDoCampoCheque(edtconta));
-    tr.commit();
-    if (!c)
-        edtconta->clear();
-    edtdescricao_conta->setText(c ? c->descricao : QString());
-}
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuConta() { LerContaNosCampos(edtconta, edtdescricao_conta); }
 
 void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::escolherCheque()
 {

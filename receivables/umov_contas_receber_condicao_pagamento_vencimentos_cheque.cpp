@@ -132,6 +132,20 @@ Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::Tfrmmov_contas_rec
             &Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuNumeroCheque);
     connect(edtconta, &QLineEdit::editingFinished, this,
             &Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuConta);
+    connect(edtemissao, &QLineEdit::editingFinished, this, [this] {
+        ConferirDataDigitada(edtemissao,
+                             QStringLiteral("Data da Emissão do Cheque não informado ou inválido. Verifique..."));
+    });
+    connect(edtvencimento, &QLineEdit::editingFinished, this, [this] {
+        ConferirDataDigitada(edtvencimento,
+                             QStringLiteral("Data do Vencimento do Cheque não informado ou inválido. Verifique..."));
+        const QDate emissao = DataVencimentoCheque(edtemissao);
+        if (emissao.isValid() && DataVencimentoCheque(edtvencimento).isValid()
+            && DataVencimentoCheque(edtvencimento) < emissao) {
+            MensagemAtencao(QStringLiteral("Data de Vencimento não pode ser menor que data de Emissão. Verifique"));
+            edtvencimento->clear();
+        }
+    });
     edtagencia->installEventFilter(this);
     resize(1060, 480);
 }
@@ -191,12 +205,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::editarLinha(i
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuBanco()
 {
-    db::Transaction tr(dm->Interbase);
-    const auto b = BuscarCadastro(tr, cadastros::banco(), InteiroVencimentoCheque(edtbanco));
-    tr.commit();
-    if (!b)
-        edtbanco->clear();
-    edtnome_banco->setText(b ? b->nome : QString());
+    LerBancoNosCampos(edtbanco, edtnome_banco);
 }
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::entrouAgencia()
@@ -230,12 +239,7 @@ void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuNumeroChe
 
 void Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::saiuConta()
 {
-    db::Transaction tr(dm->Interbase);
-    const auto c = LerContaReceber(tr, InteiroVencimentoCheque(edtconta));
-    tr.commit();
-    if (!c)
-        edtconta->clear();
-    edtdescricao_conta->setText(c ? c->descricao : QString());
+    LerContaNosCampos(edtconta, edtdescricao_conta);
 }
 
 bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::gravarLinha()

@@ -11,6 +11,11 @@
 #include <QString>
 
 class QFormLayout;
+class CampoCodigoRelatorio;
+struct CadastroCodigo;
+namespace db {
+class Transaction;
+}
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -61,6 +66,11 @@ protected:
     // An account field added to the form.
     CampoContaDocumento adicionarConta(const QString& rotulo, const QString& rotuloDescricao, const QString& nome);
     QLineEdit* adicionarCampoTexto(const QString& rotulo, const QString& nome);
+    // A code of a registry with its button, lookup (F4), register (F3) and the
+    // name beside it, read on `transacao`, added to `form` (the frame's by default).
+    CampoCodigoRelatorio* adicionarCodigo(const CadastroCodigo& cadastro, const QString& nome, const QString& rotulo,
+                                          const QString& rotuloNome, db::Transaction* transacao,
+                                          QFormLayout* form = nullptr);
     // A date field "dd/mm/yyyy" that shows today when entered empty.
     QLineEdit* adicionarData(const QString& rotulo, const QString& nome);
     static QDate lerData(const QLineEdit* campo);

@@ -2,6 +2,7 @@
 
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
+#include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
@@ -1152,6 +1153,9 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
             throw ErroReceber(MensagemJurosEDescontoBaixa(QStringLiteral("Cheques"), CentavosReceber(saldoTitulos),
                                                           CentavosReceber(totalCheques), p.desconto));
         }
+        // An excess is never left unapplied: an advance comes with its data.
+        if (p.opcao == OpcaoExcedente::Adiantamento && !p.adiantamento)
+            throw ErroReceber(MensagemCampoObrigatorio(QStringLiteral("Conta de Adiantamento")));
         if ((excedente > 0) != (p.opcao != OpcaoExcedente::Nenhuma)
             || (excedente > 0 && excedente != CentavosReceber(p.excedente)))
             throw ErroReceber(MensagemTituloAlterado(travados.first()));

@@ -440,8 +440,12 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
                 QStringLiteral("Adiantamento referente Cobrança Cheque Nº %1").arg(chequeExcesso);
             ContaAtual = 0;
             adiantamento = PedirAdiantamentoDoExcedente(ClienteAtual, HistoricoContaCorrente, ValorExcedente, 0);
-            if (adiantamento)
-                p.adiantamento = &*adiantamento;
+            // No advance typed: nothing is settled, the list stays to go on with.
+            if (!adiantamento) {
+                ValorExcedente = 0;
+                return;
+            }
+            p.adiantamento = &*adiantamento;
         }
     }
     try {

@@ -584,6 +584,56 @@ TEST_P(VencimentosCheque, ChequesDoAdiantamentoJaNascemLigados)
     tr.rollback();
 }
 
+TEST_P(VencimentosCheque, AdiantamentoEmChequesExcluiOsPendentesERecusaOsQueAndaram)
+{
+    executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");
+    AdiantamentoRecebimento a;
+    a.data = HojeCheques;
+    a.cliente = ClienteCh;
+    a.nomeCliente = QStringLiteral("CLIENTE");
+    a.contaAdiantamento = ContaAdiantamentoCh;
+    a.contaDeposito = ContaCaixaCh;
+    a.historico = QStringLiteral("CHEQUES");
+    a.valor = 150;
+    a.tipoPagamento = AdiantamentoCheques;
+    {
+        db::Transaction tr(banco, ParametrosCheques());
+        a = GravarAdiantamentoRecebimento(tr, a, true);
+        tr.commit();
+    }
+    // Cheques post nothing on the receiving account until they are deposited.
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaAdiantamentoCh), 150);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixaCh), 0);
+    DocumentoTitulos d = documento(150);
+    d.tipoDocumento = QStringLiteral("AR");
+    d.numero = a.numero;
+    d.contaDeposito = ContaCaixaCh;
+    const ChequeVencimento c1 = gravar(d, ModoVencimentosCheque::Adiantamento, folha(701, 100, 10));
+    gravar(d, ModoVencimentosCheque::Adiantamento, folha(702, 50, 40));
+    auto excluir = [&] {
+        db::Transaction tr(banco, ParametrosCheques());
+        ExcluirAdiantamentoRecebimento(tr, a.numero);
+        tr.commit();
+    };
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Depósito' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", c1.numero}});
+    try {
+        excluir();
+        ADD_FAILURE() << "an advance with a deposited cheque was deleted";
+    } catch (const ErroReceber& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("O adiantamento do cliente possui cheque(s) com status diferente de "
+                                               "Pendente.\rFavor verificar estornar o Cheque Recebido."));
+    }
+    EXPECT_EQ(contar("CHEQUE_RECEBIDO"), "2");
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", c1.numero}});
+    excluir();
+    EXPECT_EQ(contar("CHEQUE_RECEBIDO"), "0");
+    EXPECT_EQ(contar("ADIANTAMENTO_RECEBIMENTO"), "0");
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaAdiantamentoCh), 0);
+    EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, ContaAdiantamentoCh));
+}
+
 KELMARIS_ON_BOTH_ENGINES(VencimentosCheque);
 
 class VencimentosChequeServidor : public VencimentosCheque {};

@@ -1,6 +1,8 @@
 #include "receivables/campos_receber.h"
 
 #include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/menu_principal.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -207,4 +209,24 @@ void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem)
     if (temDigito)
         MensagemAtencao(mensagem + texto);
     campo->clear();
+}
+
+bool PesquisarNoCampo(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* descricao,
+                      const QString& tituloTela)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = cadastro.indiceNome;
+    pedido.indiceAlternativo = cadastro.indiceAlternativo;
+    pedido.texto = descricao->text();
+    RespostaPesquisa resposta;
+    {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        const QString classe = cadastro.classeConsulta;
+        resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    if (!resposta.escolheu() || resposta.codigo <= 0)
+        return false;
+    codigo->setText(QString::number(resposta.codigo));
+    return true;
 }

@@ -129,9 +129,12 @@ Tfrmmov_adiantamento_recebimento::Tfrmmov_adiantamento_recebimento(QWidget* pare
     btnimprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     btnimprimir->setObjectName(QStringLiteral("btnimprimir"));
     btnimprimir->setAutoDefault(false);
-    if (auto* caixa = btnSair->parentWidget() ? btnSair->parentWidget()->layout() : nullptr)
-        if (auto* h = qobject_cast<QBoxLayout*>(caixa))
+    // Beside the frame's buttons, before "Sair".
+    for (QBoxLayout* h : findChildren<QBoxLayout*>())
+        if (h->indexOf(btnSair) >= 0) {
             h->insertWidget(h->indexOf(btnSair), btnimprimir);
+            break;
+        }
     connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_adiantamento_recebimento::imprimir);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarAdiantamento(); }, false, edtnumero});
     resize(760, 420);

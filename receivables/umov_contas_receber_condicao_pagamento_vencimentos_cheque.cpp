@@ -6,6 +6,7 @@
 #include "receivables/campos_receber.h"
 #include "receivables/vencimentos_cheque.h"
 #include "services/sistema.h"
+#include "treasury/campos_tesouraria.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/relogio.h"
@@ -345,6 +346,21 @@ bool Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque::eventFilter(Q
         }
         if (k->key() == Qt::Key_Escape) {
             close();
+            return true;
+        }
+        // Lookups (F4) and registers (F3) of the bank and the account.
+        if ((objeto == edtbanco || objeto == edtconta) && (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F3)) {
+            const bool eBanco = objeto == edtbanco;
+            if (k->key() == Qt::Key_F3) {
+                RestaurarTelaAtiva restaurar{windowTitle()};
+                AbrirFormulario(eBanco ? QStringLiteral("Tfrmcad_banco") : QStringLiteral("Tfrmcad_conta_corrente"),
+                                nullptr, true);
+            } else if (eBanco && PesquisarNoCampo(cadastros::banco(), edtbanco, edtnome_banco, windowTitle())) {
+                saiuBanco();
+            } else if (!eBanco
+                       && PesquisarNoCampo(CadastroContaCorrente(), edtconta, edtdescricao_conta, windowTitle())) {
+                saiuConta();
+            }
             return true;
         }
         if (objeto == edtagencia && k->key() == Qt::Key_Left && edtagencia->cursorPosition() == 0) {

@@ -2,10 +2,14 @@
 
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
+#include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "services/sistema.h"
+#include "receivables/adiantamento_recebimento.h"
+#include "receivables/regras_baixa_cheque.h"
+#include "treasury/cheques_recebidos.h"
 #include "treasury/movimentos_conta.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -272,6 +276,18 @@ double somaBasesOutras(const QList<LinhaPagamento>& linhas, int item)
     return s;
 }
 
+// The liquidation commission of a new line, set on it.
+ComissaoLinha comissaoNaLinha(LinhaPagamento& l, const Titulo& t, const QList<LinhaPagamento>& linhas,
+                              const FormaPagamentoInfo& forma)
+{
+    const ComissaoLinha c =
+        CalcularComissaoLiquidacao(t, l.valor, l.juros, forma.geraComissao, somaBasesOutras(linhas, l.item));
+    l.baseComissao = c.base;
+    l.valorComissao = c.valor;
+    l.statusComissao = c.status;
+    return c;
+}
+
 int proximoItem(db::Transaction& tr, const QString& tabela, const ChaveTitulo& chave)
 {
     db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM %1 WHERE ").arg(tabela) + ChaveSql);
@@ -290,10 +306,10 @@ void gravarLinha(db::Transaction& tr, const ChaveTitulo& chave, const LinhaPagam
     db::Query q(tr, nova ? QStringLiteral("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, "
                                           "ITEM, DATA, HORA, VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, CONTA, "
                                           "FORMA_PAGAMENTO, VALOR_COMISSAO_LIQUIDACAO, STATUS_COMISSAO_LIQUIDACAO, "
-                                          "TARIFA_BOLETO, BASE_CALCULO_COMISSAO_LIQUID, NUMERO_DEPOSITO) VALUES "
+                                          "TARIFA_BOLETO, BASE_CALCULO_COMISSAO_LIQUID, NUMERO_DEPOSITO, CHEQUE_RECEBIDO) VALUES "
                                           "(:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, :ITEM, :DATA, "
                                           ":HORA, :VALOR, :JUROS, :DESCONTO, :CONTA, :FORMA, :VCOM, :SCOM, :TARIFA, "
-                                          ":BCOM, :DEPOSITO)")
+                                          ":BCOM, :DEPOSITO, :CHEQUE)")
                          : QStringLiteral("UPDATE IT_RECEBER SET ") + campos + QStringLiteral(" WHERE ") + ChaveSql
                                + QStringLiteral(" AND ITEM = :ITEM"));
     vincularChave(q, chave);
@@ -313,6 +329,12 @@ void gravarLinha(db::Transaction& tr, const ChaveTitulo& chave, const LinhaPagam
         q.setInt("DEPOSITO", l.numeroDeposito);
     else
         q.setNull("DEPOSITO");
+    if (nova) {
+        if (l.chequeRecebido > 0)
+            q.setInt("CHEQUE", l.chequeRecebido);
+        else
+            q.setNull("CHEQUE");
+    }
     if (q.execute() != 1)
         throw ErroReceber(QStringLiteral("O Pagamento do Título foi alterado por outro usuário. Nada foi gravado. "
                                          "Verifique..."));
@@ -382,6 +404,41 @@ ResultadoReceber operacao(db::Transaction& tr, const QString& savepoint, const Q
         passo(r);
     });
     return r;
+}
+
+// The cheques that paid only this title leave with it: their arrival on
+// the account they reached is reversed, once.
+void estornarChegadaChequesDoTitulo(db::Transaction& tr, const ChaveTitulo& chave)
+{
+    db::Query q(tr, QStringLiteral("SELECT CH.NUMERO_CHEQUE, CH.CONTA_CORRENTE, CH.VALOR, CH.CLIENTE, CH.TITULAR, "
+                                   "CH.EMISSAO, CH.DATA_BAIXA FROM CHEQUE_RECEBIDO CH WHERE CH.EMPRESA = :EMPRESA AND "
+                                   "CH.NUMERO IN (SELECT I.CHEQUE_RECEBIDO FROM IT_RECEBER_CHEQUE_RECEBIDO I WHERE I.")
+                        + ChaveSql.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND I."))
+                        + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM IT_RECEBER_CHEQUE_RECEBIDO O WHERE "
+                                         "O.EMPRESA = CH.EMPRESA AND O.CHEQUE_RECEBIDO = CH.NUMERO AND NOT "
+                                         "(O.DOCUMENTO = :DOCUMENTO AND O.CLIENTE = :CLIENTE AND O.NUMERO = :NUMERO "
+                                         "AND O.SERIE = :SERIE AND O.SEQ = :SEQ))"));
+    vincularChave(q, chave);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        const int conta = q.field("CONTA_CORRENTE").isNull() ? 0 : q.field("CONTA_CORRENTE").asInt();
+        const double valor = q.field("VALOR").isNull() ? 0.0 : CentavosReceber(q.field("VALOR").asDouble());
+        if (conta <= 0 || valor <= 0)
+            continue;
+        const ContaInfo info = LerContaReceber(tr, conta).value_or(ContaInfo{conta, {}, {}});
+        const QDate data = !q.field("DATA_BAIXA").isNull() ? q.field("DATA_BAIXA").asDate()
+                                                           : q.field("EMISSAO").asDate();
+        naTesouraria([&] {
+            LancarContaCorrente(tr, conta,
+                                QStringLiteral("Estorno Cobrança Cheque Nº %1").arg(q.field("NUMERO_CHEQUE").asInt()),
+                                QStringLiteral("( %1 ) Títular..: %2")
+                                    .arg(q.field("CLIENTE").asInt())
+                                    .arg(q.field("TITULAR").asString()),
+                                info.adiantamento() ? QStringLiteral("estorno despesa")
+                                                    : QStringLiteral("estorno receita"),
+                                QString(), data.toString(QStringLiteral("dd/MM/yyyy")), valor, 0);
+        });
+    }
 }
 
 } // namespace
@@ -641,11 +698,7 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
             l.desconto = parte.desconto;
             l.conta = p.conta;
             l.formaPagamento = codigoForma;
-            const ComissaoLinha c =
-                CalcularComissaoLiquidacao(t, l.valor, l.juros, forma.geraComissao, somaBasesOutras(linhas, 0));
-            l.baseComissao = c.base;
-            l.valorComissao = c.valor;
-            l.statusComissao = c.status;
+            const ComissaoLinha c = comissaoNaLinha(l, t, linhas, forma);
             gravarLinha(tr, chave, l, true);
             Titulo novo = AplicarLinhaBulk(t, parte, juros[parte.indice].saldoAtual, juros[parte.indice].juros, data,
                                            p.conta);
@@ -728,11 +781,16 @@ ResultadoReceber ExcluirTitulosDocumento(db::Transaction& tr, const QString& doc
             }
             for (const LinhaPagamento& l : LerLinhasTitulo(tr, chave)) {
                 devolverDepositoLinha(tr, l);
+                // A line paid by a cheque moved no money of its own: the
+                // cheque's arrival is reversed when the cheque goes.
+                if (l.chequeRecebido > 0)
+                    continue;
                 const auto forma = LerFormaPagamentoReceber(tr, l.formaPagamento);
                 const ContaInfo conta = LerContaReceber(tr, l.conta).value_or(ContaInfo{l.conta, {}, {}});
                 if (forma)
                     naTesouraria([&] { postar(tr, t, EstornosLinha(t, l, *forma, conta)); });
             }
+            estornarChegadaChequesDoTitulo(tr, chave);
             // The cheques that paid only this title go with it.
             db::Query delCheque(
                 tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO CH WHERE CH.EMPRESA = :EMPRESA AND CH.NUMERO IN "
@@ -962,4 +1020,369 @@ void DesmarcarTitulos(db::Transaction& tr, const QList<ChaveTitulo>& chaves)
 {
     for (const ChaveTitulo& c : chaves)
         MarcarTitulo(tr, c, false);
+}
+
+// ---------------------------------------------------------------- cheques
+
+std::optional<SituacaoChequeBaixa> LerSituacaoChequeBaixa(db::Transaction& tr, int numero, bool travar)
+{
+    const QString sql = QStringLiteral(
+        "SELECT C.NUMERO, C.STATUS, C.CLIENTE, C.BANCO, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, C.EMISSAO, "
+        "C.VENCIMENTO, C.VALOR, C.TITULAR, C.DOCUMENTO, (SELECT B.NOME FROM BANCO B WHERE B.CADASTRO = C.BANCO) "
+        "NOME_BANCO_JUNCAO, (SELECT COUNT(*) FROM IT_RECEBER_CHEQUE_RECEBIDO L WHERE L.EMPRESA = C.EMPRESA AND "
+        "L.CHEQUE_RECEBIDO = C.NUMERO) LINKS_JUNCAO FROM CHEQUE_RECEBIDO C WHERE C.EMPRESA = :EMPRESA AND "
+        "C.NUMERO = :NUMERO");
+    auto vincular = [&](db::Query& q) {
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("NUMERO", numero);
+    };
+    std::unique_ptr<db::Query> q;
+    if (travar) {
+        q = repeticao::abrirComTrava(tr, sql, vincular, QStringLiteral("Cheque Nº %1").arg(numero));
+    } else {
+        q = std::make_unique<db::Query>(tr, sql);
+        vincular(*q);
+        q->open();
+    }
+    if (q->isEmpty())
+        return std::nullopt;
+    auto s = [&](const char* c) { return q->field(c).isNull() ? QString() : q->field(c).asString(); };
+    auto i = [&](const char* c) { return q->field(c).isNull() ? 0 : q->field(c).asInt(); };
+    SituacaoChequeBaixa c;
+    c.numero = numero;
+    c.status = s("STATUS");
+    c.cliente = i("CLIENTE");
+    c.usado = i("LINKS_JUNCAO") > 0 || !s("DOCUMENTO").trimmed().isEmpty();
+    c.banco = i("BANCO");
+    c.nomeBanco = s("NOME_BANCO_JUNCAO");
+    c.agencia = s("AGENCIA");
+    c.numeroConta = s("NUMERO_CONTA");
+    c.numeroCheque = i("NUMERO_CHEQUE");
+    c.emissao = q->field("EMISSAO").isNull() ? QDate() : q->field("EMISSAO").asDate();
+    c.vencimento = q->field("VENCIMENTO").isNull() ? QDate() : q->field("VENCIMENTO").asDate();
+    c.valor = q->field("VALOR").isNull() ? 0.0 : q->field("VALOR").asDouble();
+    c.titular = s("TITULAR");
+    return c;
+}
+
+QString RecusaChequeBaixa(const SituacaoChequeBaixa& c, int cliente, const QString& referencia)
+{
+    const QString linhas = QStringLiteral("\rBanco        ==> %1 %2\rAgência     ==> %3\rNº Conta   ==> %4\r"
+                                          "Nº Cheque ==> %5")
+                               .arg(c.banco)
+                               .arg(c.nomeBanco, c.agencia, c.numeroConta)
+                               .arg(c.numeroCheque);
+    if (c.status != QStringLiteral("Pendente"))
+        return QStringLiteral("O Cheque do Cliente se encontra %1. Verifique...").arg(c.status) + linhas;
+    if (c.cliente != cliente)
+        return QStringLiteral("O Referido Cheque não Pertence ao Cliente ") + referencia + linhas;
+    if (c.usado)
+        return QStringLiteral("O Cheque do Cliente já foi utilizado em outra baixa. Verifique...") + linhas;
+    return {};
+}
+
+ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaixaCheques& p)
+{
+    ResultadoBaixaCheques saida;
+    saida.receber = operacao(tr, QStringLiteral("BAIXA_CHEQUES"), QStringLiteral("Títulos"), [&](ResultadoReceber& r) {
+        saida.cheques.clear();
+        saida.adiantamento = 0;
+        // The customer's open titles, locked in key order, then walked by due date.
+        QList<ChaveTitulo> chaves;
+        {
+            db::Query q(tr, QStringLiteral("SELECT DOCUMENTO, NUMERO, SERIE, SEQ FROM RECEBER WHERE EMPRESA = :EMPRESA "
+                                           "AND CLIENTE = :CLIENTE AND SALDO > 0"));
+            q.setInt("EMPRESA", EmpresaAtual);
+            q.setInt("CLIENTE", p.cliente);
+            q.open();
+            for (q.first(); !q.eof(); q.next()) {
+                const ChaveTitulo c{q.field("DOCUMENTO").asString(), p.cliente, q.field("NUMERO").asInt(),
+                                    q.field("SERIE").asInt(), q.field("SEQ").asInt()};
+                if (p.marcados.isEmpty() || p.marcados.contains(c))
+                    chaves.append(c);
+            }
+        }
+        std::sort(chaves.begin(), chaves.end());
+        QList<Titulo> travados;
+        for (const ChaveTitulo& c : chaves) {
+            const Titulo t = travarTitulo(tr, c, nullptr);
+            if (t.saldo > 0)
+                travados.append(t);
+        }
+        std::stable_sort(travados.begin(), travados.end(), [](const Titulo& a, const Titulo& b) {
+            return std::tie(a.vencimento, a.documento, a.numero, a.serie, a.seq)
+                   < std::tie(b.vencimento, b.documento, b.numero, b.serie, b.seq);
+        });
+        // A marked title paid or gone meanwhile refuses the whole settlement.
+        if (!p.marcados.isEmpty() && travados.size() != p.marcados.size()) {
+            Titulo marcado;
+            marcado.numero = p.marcados.first().numero;
+            marcado.seq = p.marcados.first().seq;
+            throw ErroReceber(MensagemTituloAlterado(marcado));
+        }
+        if (travados.isEmpty())
+            throw ErroReceber(QStringLiteral("Não existem títulos em aberto do cliente para baixar. Verifique..."));
+
+        const ContaInfo conta = contaExigida(tr, p.conta);
+        const int codigoForma = ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_RECEBIDO);
+        const FormaPagamentoInfo forma = LerFormaPagamentoReceber(tr, codigoForma).value_or(FormaPagamentoInfo{});
+        QList<TituloDistribuicao> lista;
+        QList<JurosTitulo> juros;
+        for (const Titulo& t : travados) {
+            juros.append(CalcularJurosAtual(t, p.hoje, p.graceDias));
+            lista.append({juros.last().saldoAtual, juros.last().juros});
+        }
+        if (CentavosReceber(p.saldoLido) > 0) {
+            double saldoTitulos = 0;
+            for (const TituloDistribuicao& t : lista)
+                saldoTitulos = CentavosReceber(saldoTitulos + t.saldoAtual);
+            if (saldoTitulos != CentavosReceber(p.saldoLido))
+                throw ErroReceber(MensagemTituloAlterado(travados.first()));
+        }
+        QList<double> valores;
+        for (const ChequeBaixa& c : p.cheques)
+            valores.append(CentavosReceber(c.valor));
+        // The excess must be the one the user answered for.
+        const double excedente = ExcedenteCheques(lista, valores);
+        if (excedente > 0 && CentavosReceber(p.desconto) > 0) {
+            double saldoTitulos = 0, totalCheques = 0;
+            for (const TituloDistribuicao& t : lista)
+                saldoTitulos += t.saldoAtual;
+            for (double v : valores)
+                totalCheques += v;
+            throw ErroReceber(MensagemJurosEDescontoBaixa(QStringLiteral("Cheques"), CentavosReceber(saldoTitulos),
+                                                          CentavosReceber(totalCheques), p.desconto));
+        }
+        // An excess is never left unapplied: an advance comes with its data.
+        if (p.opcao == OpcaoExcedente::Adiantamento && !p.adiantamento)
+            throw ErroReceber(MensagemCampoObrigatorio(QStringLiteral("Conta de Adiantamento")));
+        if ((excedente > 0) != (p.opcao != OpcaoExcedente::Nenhuma)
+            || (excedente > 0 && excedente != CentavosReceber(p.excedente)))
+            throw ErroReceber(MensagemTituloAlterado(travados.first()));
+
+        // The cheques: stored ones re-checked under their lock, new ones inserted.
+        QList<int> numeros;
+        QList<QDate> emissoes;
+        for (const ChequeBaixa& c : p.cheques) {
+            int numero = 0;
+            QDate emissao = p.data;
+            if (c.armazenado) {
+                const auto s = LerSituacaoChequeBaixa(tr, c.numero, true);
+                if (!s)
+                    throw ErroReceber(QStringLiteral("O Cheque Nº %1 foi alterado por outro usuário. Nada foi "
+                                                     "gravado. Verifique...")
+                                          .arg(c.numeroCheque));
+                const QString recusa = RecusaChequeBaixa(*s, p.cliente, p.referencia);
+                if (!recusa.isEmpty())
+                    throw ErroReceber(recusa);
+                db::Query u(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO SET TOTAL = :TOTAL, CONTA_CORRENTE = :CONTA, "
+                                               "INSTRUCAO_COBRANCA = :IC WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                               "AND STATUS = 'Pendente'"));
+                u.setInt("EMPRESA", EmpresaAtual);
+                u.setInt("NUMERO", c.numero);
+                u.setDouble("TOTAL", CentavosReceber(c.valor));
+                u.setInt("CONTA", p.conta);
+                if (c.instrucaoCobranca > 0)
+                    u.setInt("IC", c.instrucaoCobranca);
+                else
+                    u.setNull("IC");
+                if (u.execute() != 1)
+                    throw ErroReceber(QStringLiteral("O Cheque Nº %1 foi alterado por outro usuário. Nada foi "
+                                                     "gravado. Verifique...")
+                                          .arg(c.numeroCheque));
+                numero = c.numero;
+                emissao = s->emissao.isValid() ? s->emissao : p.data;
+            } else {
+                if (ProcurarFolhaCheque(tr, c.banco, c.agencia, c.numeroConta, c.numeroCheque) > 0)
+                    throw ErroReceber(QStringLiteral("O Nr. do Cheque %1 já se encontra lançado no sistema")
+                                          .arg(c.numeroCheque));
+                numero = ProximoNumeroChequeRecebido(tr);
+                db::Query ins(tr, QStringLiteral(
+                                      "INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, "
+                                      "NUMERO_CHEQUE, EMISSAO, VENCIMENTO, VALOR, CLIENTE, TITULAR, STATUS, TOTAL, "
+                                      "CONTA_CORRENTE, INSTRUCAO_COBRANCA) VALUES (:EMPRESA, :NUMERO, :BANCO, :AGENCIA, "
+                                      ":NUMERO_CONTA, :NUMERO_CHEQUE, :EMISSAO, :VENCIMENTO, :VALOR, :CLIENTE, "
+                                      ":TITULAR, 'Pendente', :VALOR, :CONTA, :IC)"));
+                ins.setInt("EMPRESA", EmpresaAtual);
+                ins.setInt("NUMERO", numero);
+                ins.setInt("BANCO", c.banco);
+                ins.setString("AGENCIA", c.agencia.left(10));
+                ins.setString("NUMERO_CONTA", c.numeroConta.left(15));
+                ins.setInt("NUMERO_CHEQUE", c.numeroCheque);
+                ins.setDate("EMISSAO", p.data);
+                ins.setDate("VENCIMENTO", c.vencimento);
+                ins.setDouble("VALOR", CentavosReceber(c.valor));
+                ins.setInt("CLIENTE", p.cliente);
+                ins.setString("TITULAR", c.titular.toUpper().left(50));
+                ins.setInt("CONTA", p.conta);
+                if (c.instrucaoCobranca > 0)
+                    ins.setInt("IC", c.instrucaoCobranca);
+                else
+                    ins.setNull("IC");
+                ins.execute();
+            }
+            numeros.append(numero);
+            emissoes.append(emissao);
+            // The whole cheque reaches the account, whatever the payment form.
+            naTesouraria([&] {
+                LancarContaCorrente(tr, p.conta, QStringLiteral("Cobrança Cheque Nº %1").arg(c.numeroCheque),
+                                    p.referencia, conta.adiantamento() ? QStringLiteral("despesa")
+                                                                       : QStringLiteral("receita"),
+                                    QString(), emissao.toString(QStringLiteral("dd/MM/yyyy")), CentavosReceber(c.valor),
+                                    0);
+            });
+        }
+
+        const DistribuicaoCheques d = DistribuirCheques(lista, valores, p.desconto, p.opcao);
+        QList<Titulo> atuais = travados;
+        for (const ParteCheque& parte : d.partes) {
+            const Titulo t = atuais[parte.titulo];
+            const ChaveTitulo chave = ChaveDe(t);
+            const QList<LinhaPagamento> linhas = LerLinhasTitulo(tr, chave);
+            // The line and its link share one ITEM, so the cheque's return
+            // finds the very line the cheque made.
+            const int item = std::max(proximoItem(tr, QStringLiteral("IT_RECEBER"), chave),
+                                      proximoItem(tr, QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO"), chave));
+            LinhaPagamento l;
+            l.item = item;
+            l.data = p.data;
+            l.valor = parte.valor;
+            l.juros = parte.juros;
+            l.desconto = parte.desconto;
+            l.conta = p.conta;
+            l.formaPagamento = codigoForma;
+            l.chequeRecebido = numeros[parte.cheque];
+            const ComissaoLinha com = comissaoNaLinha(l, t, linhas, forma);
+            gravarLinha(tr, chave, l, true);
+            db::Query link(tr, QStringLiteral("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, "
+                                              "NUMERO, SERIE, SEQ, ITEM, CHEQUE_RECEBIDO, VALOR, JUROS_RECEBIDO, "
+                                              "DESCONTO_CONCEDIDO) VALUES (:EMPRESA, :DOCUMENTO, :CLIENTE, :NUMERO, "
+                                              ":SERIE, :SEQ, :ITEM, :CHEQUE, :VALOR, :JUROS, :DESCONTO)"));
+            vincularChave(link, chave);
+            link.setInt("ITEM", item);
+            link.setInt("CHEQUE", l.chequeRecebido);
+            link.setDouble("VALOR", CentavosReceber(l.valor));
+            link.setDouble("JUROS", CentavosReceber(l.juros));
+            link.setDouble("DESCONTO", CentavosReceber(l.desconto));
+            link.execute();
+            const ParteDistribuida bulk{parte.titulo, parte.valor, parte.juros, parte.desconto};
+            Titulo novo = AplicarLinhaBulk(t, bulk, lista[parte.titulo].saldoAtual, lista[parte.titulo].jurosAtual,
+                                           p.data, p.conta);
+            if (com.creditaFatura)
+                novo.statusComissaoFatura = QStringLiteral("Creditado");
+            atualizarSaldosTitulo(tr, t, novo);
+            // A later cheque meets the title as this line left it.
+            atuais[parte.titulo] = novo;
+            lista[parte.titulo] = {std::max(0.0, novo.saldoLiquido), 0};
+            r.titulos.append(novo);
+            r.logs.append({ReferenciaLogLinha(QStringLiteral("Recto "), t, item, l.valor), QStringLiteral("Inclusão"),
+                           t.referencia});
+        }
+
+        // Where the excess went, on the cheque that carried it.
+        if (d.chequeExcedente >= 0) {
+            const ChequeBaixa& c = p.cheques[d.chequeExcedente];
+            const int numero = numeros[d.chequeExcedente];
+            const char* coluna = d.excedenteJuros > 0   ? "VALOR_JUROS"
+                                 : d.excedenteTroco > 0 ? "VALOR_TROCO"
+                                                        : "VALOR_ADIANTAMENTO";
+            const double valor = d.excedenteJuros + d.excedenteTroco + d.excedenteAdiantamento;
+            db::Query u(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO SET %1 = :VALOR WHERE EMPRESA = :EMPRESA AND "
+                                           "NUMERO = :NUMERO")
+                                .arg(QLatin1String(coluna)));
+            u.setInt("EMPRESA", EmpresaAtual);
+            u.setInt("NUMERO", numero);
+            u.setDouble("VALOR", CentavosReceber(valor));
+            u.execute();
+            if (d.excedenteTroco > 0) {
+                const ContaInfo contaTroco =
+                    p.contaTroco > 0 ? LerContaReceber(tr, p.contaTroco).value_or(conta) : conta;
+                naTesouraria([&] {
+                    LancarContaCorrente(tr, contaTroco.codigo,
+                                        QStringLiteral("Troco referente Cobrança Cheque Nº %1").arg(c.numeroCheque),
+                                        p.referencia,
+                                        contaTroco.adiantamento() ? QStringLiteral("receita")
+                                                                  : QStringLiteral("despesa"),
+                                        QString(), emissoes[d.chequeExcedente].toString(QStringLiteral("dd/MM/yyyy")),
+                                        CentavosReceber(d.excedenteTroco), 0);
+                });
+            }
+            if (d.excedenteAdiantamento > 0 && p.adiantamento) {
+                AdiantamentoRecebimento a = *p.adiantamento;
+                a.valor = d.excedenteAdiantamento;
+                a.contaDeposito = 0;
+                a.tipoPagamento = AdiantamentoDinheiro;
+                saida.adiantamento = GravarAdiantamentoRecebimento(tr, a, true).numero;
+            }
+        }
+        saida.cheques = numeros;
+    });
+    return saida;
+}
+
+bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int cheque, int conta, const QDate& data,
+                            ResultadoReceber& r)
+{
+    tr.ensureActive();
+    const Titulo t = travarTitulo(tr, chave, nullptr);
+    const QList<LinhaPagamento> linhas = LerLinhasTitulo(tr, chave);
+    for (const LinhaPagamento& l : linhas)
+        if (l.chequeRecebido == cheque)
+            return false;
+    const auto ch = LerSituacaoChequeBaixa(tr, cheque, true);
+    if (!ch)
+        throw ErroReceber(QStringLiteral("O Cheque Nº %1 foi alterado por outro usuário. Nada foi gravado. Verifique...")
+                              .arg(cheque));
+    const ContaInfo info = contaExigida(tr, conta);
+    const int codigoForma = ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_CHEQUE_RECEBIDO);
+    const FormaPagamentoInfo forma = LerFormaPagamentoReceber(tr, codigoForma).value_or(FormaPagamentoInfo{});
+    // The line takes its link's ITEM, so the cheque's return finds it.
+    int item = 0;
+    {
+        db::Query q(tr, QStringLiteral("SELECT MIN(ITEM) FROM IT_RECEBER_CHEQUE_RECEBIDO WHERE ") + ChaveSql
+                            + QStringLiteral(" AND CHEQUE_RECEBIDO = :CHEQUE"));
+        vincularChave(q, chave);
+        q.setInt("CHEQUE", cheque);
+        q.open();
+        item = q.field(0).isNull() ? 0 : q.field(0).asInt();
+    }
+    for (const LinhaPagamento& l : linhas)
+        if (l.item == item)
+            item = 0;
+    if (item <= 0)
+        item = std::max(proximoItem(tr, QStringLiteral("IT_RECEBER"), chave),
+                        proximoItem(tr, QStringLiteral("IT_RECEBER_CHEQUE_RECEBIDO"), chave));
+    LinhaPagamento l;
+    l.item = item;
+    l.data = data;
+    l.valor = CentavosReceber(t.valor);
+    l.conta = conta;
+    l.formaPagamento = codigoForma;
+    l.chequeRecebido = cheque;
+    const ComissaoLinha com = comissaoNaLinha(l, t, linhas, forma);
+    gravarLinha(tr, chave, l, true);
+    Titulo novo = t;
+    novo.dataRecebimento = data;
+    novo.valorRecebido = l.valor;
+    novo.jurosRecebido = novo.descontoConcedido = novo.saldo = novo.saldoLiquido = novo.jurosPendentes = 0;
+    novo.conta = conta;
+    if (com.creditaFatura)
+        novo.statusComissaoFatura = QStringLiteral("Creditado");
+    atualizarSaldosTitulo(tr, t, novo);
+    db::Query c(tr, QStringLiteral("UPDATE CHEQUE_RECEBIDO SET CONTA_CORRENTE = :CONTA WHERE EMPRESA = :EMPRESA AND "
+                                   "NUMERO = :NUMERO"));
+    c.setInt("EMPRESA", EmpresaAtual);
+    c.setInt("NUMERO", cheque);
+    c.setInt("CONTA", conta);
+    c.execute();
+    naTesouraria([&] {
+        LancarContaCorrente(tr, conta, QStringLiteral("Cobrança Cheque Nº %1").arg(ch->numeroCheque),
+                            QStringLiteral("( %1 ) Títular..: %2").arg(ch->cliente).arg(ch->titular),
+                            info.adiantamento() ? QStringLiteral("despesa") : QStringLiteral("receita"), QString(),
+                            data.toString(QStringLiteral("dd/MM/yyyy")), l.valor, 0);
+    });
+    r.titulos.append(novo);
+    r.logs.append({ReferenciaLogLinha(QStringLiteral("Recto "), t, item, l.valor), QStringLiteral("Inclusão"),
+                   t.referencia});
+    return true;
 }

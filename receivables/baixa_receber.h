@@ -149,3 +149,81 @@ ResultadoReceber GravarAlteracao(db::Transaction& tr, const TituloAlterado& alte
 // Marks (only a title with SALDO > 0) or unmarks; false when nothing changed.
 bool MarcarTitulo(db::Transaction& tr, const ChaveTitulo& chave, bool marcar);
 void DesmarcarTitulos(db::Transaction& tr, const QList<ChaveTitulo>& chaves);
+
+// ---- Many titles with received cheques ----
+struct AdiantamentoRecebimento;
+// One cheque of the list: a stored one (armazenado, matched by its own
+// number) or a new one, inserted under a number drawn when it is written.
+struct ChequeBaixa {
+    bool armazenado = false;
+    int numero = 0; // a stored cheque's number
+    int banco = 0;
+    QString agencia;
+    QString numeroConta;
+    int numeroCheque = 0;
+    QDate vencimento;
+    double valor = 0;
+    QString titular;
+    int instrucaoCobranca = 0;
+};
+struct PedidoBaixaCheques {
+    int cliente = 0;
+    // The titles the calling screen marked; empty: every open title of the customer.
+    QList<ChaveTitulo> marcados;
+    // The current balance of the marked titles as the screen showed it
+    // (0: not checked); another value under the lock refuses the settlement.
+    double saldoLido = 0;
+    QList<ChequeBaixa> cheques; // in list order
+    int conta = 0;
+    QDate data;
+    QDate hoje;
+    int graceDias = 0;
+    double desconto = 0;
+    // The excess as the screen saw it and what the user chose for it.
+    double excedente = 0;
+    OpcaoExcedente opcao = OpcaoExcedente::Nenhuma;
+    int contaTroco = 0; // 0: the receiving account
+    QString referencia; // the customer's name and code, on every posting
+    // The advance the excess becomes (option 3), stored with the settlement;
+    // nothing: the user closed the advance screen without one.
+    const AdiantamentoRecebimento* adiantamento = nullptr;
+};
+struct ResultadoBaixaCheques {
+    ResultadoReceber receber;
+    QList<int> cheques;    // the numbers stored, in list order
+    int adiantamento = 0;  // the advance stored (0 none)
+};
+// A stored cheque as a settlement weighs it: usado when a settlement, a
+// payment condition or an advance already took it.
+struct SituacaoChequeBaixa {
+    int numero = 0;
+    QString status;
+    int cliente = 0;
+    bool usado = false;
+    int banco = 0;
+    QString nomeBanco;
+    QString agencia;
+    QString numeroConta;
+    int numeroCheque = 0;
+    QDate emissao;
+    QDate vencimento;
+    double valor = 0;
+    QString titular;
+};
+std::optional<SituacaoChequeBaixa> LerSituacaoChequeBaixa(db::Transaction& tr, int numero, bool travar = false);
+// Why the cheque cannot settle titles of `cliente` (empty: it can);
+// referencia: the customer's name and code.
+QString RecusaChequeBaixa(const SituacaoChequeBaixa& c, int cliente, const QString& referencia);
+// Stores and posts the cheques and spreads them over the customer's open
+// titles (by due date, document, number, series, instalment), one line and
+// one link of the same ITEM per title and cheque; the excess as interest,
+// change or advance. A stored cheque is taken only while pending, of the
+// customer and unused.
+ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaixaCheques& pedido);
+
+// Settles a title whole with the cheque that pays it (the cheque grid's
+// closing): one line carrying the cheque under the ITEM of its link, the
+// title closed, the cheque posted on `conta` and given that account. False
+// (nothing done) when the cheque settled the title already.
+bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int cheque, int conta, const QDate& data,
+                            ResultadoReceber& r);

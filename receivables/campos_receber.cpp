@@ -1,5 +1,8 @@
 #include "receivables/campos_receber.h"
 
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/menu_principal.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -197,4 +200,57 @@ QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b)
     h->addWidget(a);
     h->addWidget(b);
     return w;
+}
+
+void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao)
+{
+    db::Transaction tr(dm->Interbase);
+    const auto c = LerContaReceber(tr, (QStringLiteral("0") + codigo->text().trimmed()).toInt());
+    tr.commit();
+    if (!c)
+        codigo->clear();
+    descricao->setText(c ? c->descricao : QString());
+}
+
+void LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome)
+{
+    db::Transaction tr(dm->Interbase);
+    const auto b = BuscarCadastro(tr, cadastros::banco(), (QStringLiteral("0") + codigo->text().trimmed()).toInt());
+    tr.commit();
+    if (!b)
+        codigo->clear();
+    nome->setText(b ? b->nome : QString());
+}
+
+void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem)
+{
+    const QString texto = campo->text();
+    if (QDate::fromString(texto, QStringLiteral("dd/MM/yyyy")).isValid())
+        return;
+    bool temDigito = false;
+    for (QChar c : texto)
+        temDigito = temDigito || c.isDigit();
+    if (temDigito)
+        MensagemAtencao(mensagem + texto);
+    campo->clear();
+}
+
+bool PesquisarNoCampo(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* descricao,
+                      const QString& tituloTela)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = cadastro.indiceNome;
+    pedido.indiceAlternativo = cadastro.indiceAlternativo;
+    pedido.texto = descricao->text();
+    RespostaPesquisa resposta;
+    {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        const QString classe = cadastro.classeConsulta;
+        resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    if (!resposta.escolheu() || resposta.codigo <= 0)
+        return false;
+    codigo->setText(QString::number(resposta.codigo));
+    return true;
 }

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+struct CadastroCodigo;
 
 // The title in the document-key globals (an empty series is 0).
 ChaveTitulo ChaveTituloEntregue();
@@ -48,6 +49,17 @@ QWidget* ParDeCamposReceber(QWidget* pai, QWidget* a, QWidget* b);
 QList<QPushButton*> BotoesReceber(QWidget* tela, QBoxLayout* linha, const QList<QPair<QString, QString>>& botoes);
 // Letters typed come out in capitals.
 void MaiusculasAoDigitar(QLineEdit* campo);
+// The code typed ("0" followed by the text) read from its registry: its
+// description shown beside, or both fields emptied when it does not exist.
+void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao);
+void LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome);
+// The registry's lookup (F4) from the description shown: a code chosen goes
+// into the field; true when one was chosen (the caller reads it).
+bool PesquisarNoCampo(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* descricao,
+                      const QString& tituloTela);
+// A date field left with a text that is no date is emptied; when the text
+// held a digit the message is told first, followed by the text typed.
+void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem);
 // Enter and Down move to the next field, Up to the previous one; true when
 // the key was one of them.
 bool NavegarCamposReceber(QWidget* tela, const QKeyEvent* tecla);

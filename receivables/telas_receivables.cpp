@@ -9,6 +9,10 @@
 #include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
 #include "receivables/umov_contas_receber_filtro.h"
 #include "receivables/umov_contas_receber_ocorrencia_titulo.h"
+#include "receivables/ucons_adiantamento_recebimento.h"
+#include "receivables/umov_adiantamento_recebimento.h"
+#include "receivables/umov_cheque_recebido_contas_receber.h"
+#include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
 
 void RegistrarTelasReceivables()
 {
@@ -22,6 +26,11 @@ void RegistrarTelasReceivables()
     RegistrarFormulario<Tfrmmov_contas_receber_alteracao>(QStringLiteral("Tfrmmov_contas_receber_alteracao"));
     RegistrarFormulario<Tfrmcad_ocorrencia_titulo>(QStringLiteral("Tfrmcad_ocorrencia_titulo"));
     RegistrarFormulario<Tfrmcons_ocorrencia_titulo>(QStringLiteral("Tfrmcons_ocorrencia_titulo"));
+    RegistrarFormulario<Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido>(
+        QStringLiteral("Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido"));
+    RegistrarFormulario<Tfrmmov_cheque_recebido_contas_receber>(QStringLiteral("Tfrmmov_cheque_recebido_contas_receber"));
+    RegistrarFormulario<Tfrmmov_adiantamento_recebimento>(QStringLiteral("Tfrmmov_adiantamento_recebimento"));
+    RegistrarFormulario<Tfrmcons_adiantamento_recebimento>(QStringLiteral("Tfrmcons_adiantamento_recebimento"));
 }
 
 #include "receivables/umov_renegociacao_titulo_cliente.h"

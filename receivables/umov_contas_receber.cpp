@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber.h"
+#include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -671,6 +672,10 @@ void TfrmListaContasReceber::baixaCheques()
         if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
             selecionados = CentavosReceber(selecionados + juros_[i].saldoAtual);
     SaldoTitulosSelecionados = selecionados;
+    TitulosMarcadosBaixaCheques.clear();
+    for (const Titulo& t : titulos_)
+        if (marcados_.contains(ChaveDe(t)) && t.saldo > 0)
+            TitulosMarcadosBaixaCheques.append(ChaveDe(t));
     ClienteAtual = titulos_.first().cliente;
     ReferenciaContaCorrente = ReferenciaPostagem(titulos_.first());
     irParaLinha(0);

@@ -106,15 +106,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::calcularTroco()
                                        2));
 }
 
-void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuConta()
-{
-    db::Transaction tr(dm->Interbase);
-    const auto c = LerContaReceber(tr, (QStringLiteral("0") + edtconta->text().trimmed()).toInt());
-    tr.commit();
-    if (!c)
-        edtconta->clear();
-    edtdescricao_conta->setText(c ? c->descricao : QString());
-}
+void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuConta() { LerContaNosCampos(edtconta, edtdescricao_conta); }
 
 void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::saiuFormaPagamento()
 {

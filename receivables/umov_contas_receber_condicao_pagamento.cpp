@@ -1,4 +1,5 @@
 #include "receivables/umov_contas_receber_condicao_pagamento.h"
+#include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_cheque.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -341,11 +342,7 @@ void Tfrmmov_contas_receber_condicao_pagamento::abrirVencimentos()
         Tfrmmov_contas_receber_condicao_pagamento_vencimentos_carteira grade(documento_, this);
         ui::dialogService().execDialog(grade);
     } else if (tipo_ == TipoCondicaoPagamento::Cheques) {
-        if (AbrirVencimentosChequeDocumento)
-            AbrirVencimentosChequeDocumento(documento_, this);
-        else
-            AbrirFormulario(QStringLiteral("Tfrmmov_contas_receber_condicao_pagamento_vencimentos_cheque"), nullptr,
-                            true);
+        AbrirVencimentosCheque(documento_, ModoVencimentosCheque::Titulos, this);
     }
     TituloTelaAtiva = windowTitle();
 }

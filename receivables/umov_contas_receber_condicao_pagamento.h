@@ -13,9 +13,6 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
-// Opens the cheque due-date grid on a document (modal). Set where that grid
-// is registered; unset, the grid is opened by its class name.
-inline std::function<void(const DocumentoTitulos&, QWidget* pai)> AbrirVencimentosChequeDocumento;
 
 // Runs a receivables operation on a transaction of its own, committed when it
 // succeeds. A refusal is told after the rollback (recusado, when given, runs

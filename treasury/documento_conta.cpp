@@ -1,5 +1,7 @@
 #include "treasury/documento_conta.h"
 
+#include "frames/relatorio_base.h"
+
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uselecao_cadastro_novo.h"
@@ -87,6 +89,31 @@ TfrmDocumentoConta::TfrmDocumentoConta(const QString& nomeFormulario, const QStr
     declareAction(QStringLiteral("anterior"), {[this](ui::Trigger) { anterior(); }, nullptr, Qt::Key_F7, false, false, edtnumero});
     declareAction(QStringLiteral("proximo"), {[this](ui::Trigger) { proximo(); }, nullptr, Qt::Key_F8, false, false, edtnumero});
     declareAction(QStringLiteral("procurar"), {[this](ui::Trigger) { procurar(); }, nullptr, Qt::Key_F9, false, false, edtnumero});
+}
+
+CampoCodigoRelatorio* TfrmDocumentoConta::adicionarCodigo(const CadastroCodigo& cadastro, const QString& nome,
+                                                          const QString& rotulo, const QString& rotuloNome,
+                                                          db::Transaction* transacao, QFormLayout* form)
+{
+    auto* c = new CampoCodigoRelatorio(cadastro, this);
+    c->criarControles(this, nome, QStringLiteral("nome_") + nome, rotulo, QString());
+    c->nome->setToolTip(rotuloNome);
+    c->transacao = transacao;
+    c->edit->setMaximumWidth(90);
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(c->edit);
+    linha->addWidget(c->botao);
+    linha->addWidget(c->nome, 1);
+    (form ? form : form_)->addRow(c->rotulo, linha);
+    connect(c->edit, &QLineEdit::editingFinished, c, [c] { c->buscar(c->valor()); });
+    connect(c->botao, &QToolButton::clicked, c, [c] { c->pesquisar(); });
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [c] { c->pesquisar(); }, false, c->edit});
+    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this, c] {
+                          c->abrirCadastro();
+                          TelaAtual = CodigoTelaSistema(objectName());
+                      },
+                      false, c->edit});
+    return c;
 }
 
 CampoContaDocumento TfrmDocumentoConta::adicionarConta(const QString& rotulo, const QString& rotuloDescricao,
@@ -278,6 +305,7 @@ void TfrmDocumentoConta::pesquisarConta(CampoContaDocumento& campo)
     pedido.modo = QStringLiteral("n");
     pedido.indiceNome = QStringLiteral("IDXDESCRICAO_CONTA");
     pedido.texto = campo.descricao->text();
+    pedido.filtro = filtroConta(campo.codigo);
     RespostaPesquisa resposta;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};

@@ -4,6 +4,7 @@
 // starts new ones, account fields with their description, lookup (F4) and
 // register (F3), and the buttons "&Gravar", "&Excluir", "&Limpar", "&Sair".
 // The document itself is stored by the money operations, never by the frame.
+#include "frames/protocolo_pesquisa.h"
 #include "platform/ui/screen.h"
 
 #include <QDate>
@@ -11,6 +12,11 @@
 
 class QFormLayout;
 class QHBoxLayout;
+class CampoCodigoRelatorio;
+struct CadastroCodigo;
+namespace db {
+class Transaction;
+}
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -63,6 +69,11 @@ protected:
     QLineEdit* adicionarCampoTexto(const QString& rotulo, const QString& nome);
     // A button of the document's own, before "&Limpar".
     QPushButton* adicionarBotao(const QString& texto, const char* nome);
+    // A code of a registry with its button, lookup (F4), register (F3) and the
+    // name beside it, read on `transacao`, added to `form` (the frame's by default).
+    CampoCodigoRelatorio* adicionarCodigo(const CadastroCodigo& cadastro, const QString& nome, const QString& rotulo,
+                                          const QString& rotuloNome, db::Transaction* transacao,
+                                          QFormLayout* form = nullptr);
     // A date field "dd/mm/yyyy" that shows today when entered empty.
     QLineEdit* adicionarData(const QString& rotulo, const QString& nome);
     static QDate lerData(const QLineEdit* campo);
@@ -76,6 +87,8 @@ protected:
     virtual bool podeExcluir() { return true; }
     // The question asked before a deletion.
     virtual QString perguntaExclusao() const;
+    // Conditions handed to the account lookup of one account field (its code field).
+    virtual FiltroPesquisaEstruturado filtroConta(const QLineEdit*) const { return {}; }
 
     void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -191,25 +191,7 @@ CampoCodigoRelatorio* Tfrmmov_cheque_recebido::adicionarCodigo(const CadastroCod
                                                              const QString& rotulo, const QString& rotuloNome,
                                                              QFormLayout* form)
 {
-    auto* c = new CampoCodigoRelatorio(cadastro, this);
-    c->criarControles(this, nome, QStringLiteral("nome_") + nome, rotulo, QString());
-    c->nome->setToolTip(rotuloNome);
-    c->transacao = trnomes_.get();
-    c->edit->setMaximumWidth(90);
-    auto* linha = new QHBoxLayout;
-    linha->addWidget(c->edit);
-    linha->addWidget(c->botao);
-    linha->addWidget(c->nome, 1);
-    form->addRow(c->rotulo, linha);
-    connect(c->edit, &QLineEdit::editingFinished, c, [c] { c->buscar(c->valor()); });
-    connect(c->botao, &QToolButton::clicked, c, [c] { c->pesquisar(); });
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [c] { c->pesquisar(); }, false, c->edit});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this, c] {
-                          c->abrirCadastro();
-                          TelaAtual = CodigoTelaSistema(objectName());
-                      },
-                      false, c->edit});
-    return c;
+    return TfrmDocumentoConta::adicionarCodigo(cadastro, nome, rotulo, rotuloNome, trnomes_.get(), form);
 }
 
 void Tfrmmov_cheque_recebido::screenShown()

@@ -1,0 +1,318 @@
+#include "receivables/adiantamento_recebimento.h"
+
+#include "receivables/baixa_receber.h"
+#include "receivables/regras_receber.h"
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/mensagens.h"
+#include "services/repeticao.h"
+#include "treasury/cheques_recebidos.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "frames/ponto_salvamento.h"
+
+namespace {
+
+AdiantamentoRecebimento adiantamentoDaLinha(db::Query& q)
+{
+    auto i = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
+    auto s = [&](const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); };
+    AdiantamentoRecebimento a;
+    a.numero = i("NUMERO");
+    a.data = q.field("DATA").isNull() ? QDate() : q.field("DATA").asDate();
+    a.cliente = i("CLIENTE");
+    a.nomeCliente = s("NOME_CLIENTE");
+    a.contaAdiantamento = i("CONTA_ADIANTAMENTO");
+    a.contaDeposito = i("CONTA_DEPOSITO");
+    a.historico = s("HISTORICO");
+    a.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
+    a.status = s("STATUS");
+    a.numeroPedidoVenda = i("NUMERO_PEDIDO_VENDA");
+    a.tipoPagamento = s("TIPO_PAGAMENTO");
+    return a;
+}
+
+const QString SelectAdiantamento =
+    QStringLiteral("SELECT * FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO");
+
+std::optional<AdiantamentoRecebimento> travarAdiantamento(db::Transaction& tr, int numero)
+{
+    auto q = repeticao::abrirComTrava(
+        tr, SelectAdiantamento,
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", EmpresaAtual);
+            p.setInt("NUMERO", numero);
+        },
+        QStringLiteral("Adiantamento Nº %1").arg(numero));
+    if (q->isEmpty())
+        return std::nullopt;
+    return adiantamentoDaLinha(*q);
+}
+
+QString referenciaAdiantamento(const AdiantamentoRecebimento& a)
+{
+    return QStringLiteral("%1 ( %2 )").arg(a.nomeCliente).arg(a.cliente);
+}
+
+bool adiantamentoEmDinheiro(const AdiantamentoRecebimento& a)
+{
+    return a.contaDeposito > 0 && a.tipoPagamento == AdiantamentoDinheiro;
+}
+
+void lancarAdiantamento(db::Transaction& tr, const AdiantamentoRecebimento& a, bool estorno)
+{
+    const QString historico = (estorno ? QStringLiteral("Estorno adiantamento: ") : QStringLiteral("Adiantamento: "))
+                              + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
+    const QString tipo = estorno ? QStringLiteral("estorno receita") : QStringLiteral("receita");
+    const QString data = a.data.toString(QStringLiteral("dd/MM/yyyy"));
+    try {
+        LancarContaCorrente(tr, a.contaAdiantamento, historico, referenciaAdiantamento(a), tipo, QStringLiteral(" "),
+                            data, CentavosReceber(a.valor), 0);
+        if (adiantamentoEmDinheiro(a))
+            LancarContaCorrente(tr, a.contaDeposito, historico, referenciaAdiantamento(a), tipo, QStringLiteral(" "),
+                                data, CentavosReceber(a.valor), 0);
+    } catch (const ErroLancamentoConta& e) {
+        throw ErroReceber(e.mensagem());
+    }
+}
+
+void vincularAdiantamento(db::Query& q, const AdiantamentoRecebimento& a)
+{
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", a.numero);
+    q.setDate("DATA", a.data);
+    if (a.cliente > 0)
+        q.setInt("CLIENTE", a.cliente);
+    else
+        q.setNull("CLIENTE");
+    q.setString("NOME_CLIENTE", a.nomeCliente.toUpper().left(70));
+    q.setInt("CONTA_ADIANTAMENTO", a.contaAdiantamento);
+    if (a.contaDeposito > 0)
+        q.setInt("CONTA_DEPOSITO", a.contaDeposito);
+    else
+        q.setNull("CONTA_DEPOSITO");
+    q.setString("HISTORICO", a.historico.toUpper().left(100));
+    q.setDouble("VALOR", CentavosReceber(a.valor));
+    if (a.numeroPedidoVenda > 0)
+        q.setInt("NUMERO_PEDIDO_VENDA", a.numeroPedidoVenda);
+    else
+        q.setNull("NUMERO_PEDIDO_VENDA");
+    q.setString("TIPO_PAGAMENTO", a.tipoPagamento);
+}
+
+void inserirAdiantamento(db::Transaction& tr, const AdiantamentoRecebimento& a)
+{
+    db::Query ins(tr, QStringLiteral("INSERT INTO ADIANTAMENTO_RECEBIMENTO (EMPRESA, NUMERO, DATA, CLIENTE, "
+                                     "NOME_CLIENTE, CONTA_ADIANTAMENTO, CONTA_DEPOSITO, HISTORICO, VALOR, STATUS, "
+                                     "NUMERO_PEDIDO_VENDA, TIPO_PAGAMENTO) VALUES (:EMPRESA, :NUMERO, :DATA, :CLIENTE, "
+                                     ":NOME_CLIENTE, :CONTA_ADIANTAMENTO, :CONTA_DEPOSITO, :HISTORICO, :VALOR, "
+                                     "'Executado', :NUMERO_PEDIDO_VENDA, :TIPO_PAGAMENTO)"));
+    vincularAdiantamento(ins, a);
+    ins.execute();
+}
+
+} // namespace
+
+std::optional<AdiantamentoRecebimento> LerAdiantamentoRecebimento(db::Transaction& tr, int numero)
+{
+    db::Query q(tr, SelectAdiantamento);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return adiantamentoDaLinha(q);
+}
+
+int ProximoNumeroAdiantamento(db::Transaction& tr)
+{
+    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM ADIANTAMENTO_RECEBIMENTO "
+                                   "WHERE EMPRESA = :EMPRESA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    return q.field(0).asInt();
+}
+
+int PassoAdiantamentoRecebimento(db::Transaction& tr, int numero, PassoAdiantamento passo)
+{
+    const QString sql = passo == PassoAdiantamento::Anterior
+                            ? QStringLiteral("SELECT MAX(NUMERO) FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :EMPRESA "
+                                             "AND NUMERO < :NUMERO")
+                        : passo == PassoAdiantamento::Proximo
+                            ? QStringLiteral("SELECT MIN(NUMERO) FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :EMPRESA "
+                                             "AND NUMERO > :NUMERO")
+                            : QStringLiteral("SELECT MAX(NUMERO) FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :EMPRESA "
+                                             "AND NUMERO <= :NUMERO");
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return q.field(0).isNull() ? 0 : q.field(0).asInt();
+}
+
+ConferenciaAdiantamento ConferirAdiantamento(const AdiantamentoRecebimento& a, const AdiantamentoRecebimento* lido,
+                                             bool exigeContaDeposito)
+{
+    if (a.numero <= 0)
+        return {MensagemCampoObrigatorio(QStringLiteral("Número do Adiantamento")), QStringLiteral("edtnumero")};
+    if (!a.data.isValid())
+        return {QStringLiteral("Data do Adiantamento não Informada ou Inválida. Verifique..."), QStringLiteral("edtdata")};
+    if (a.cliente <= 0)
+        return {MensagemCampoObrigatorio(QStringLiteral("Cliente do Adiantamento")), QStringLiteral("edtcliente")};
+    if (a.contaAdiantamento <= 0)
+        return {MensagemCampoObrigatorio(QStringLiteral("Conta de Adiantamento")),
+                QStringLiteral("edtconta_adiantamento")};
+    if (lido && lido->contaAdiantamento != a.contaAdiantamento)
+        return {QStringLiteral("Conta de Adiantamento alterada.\rNão é possível alterar a Conta de Adiantamento.\rPara "
+                               "alterar a conta é necessário excluir o registro e lançar novamente."),
+                QStringLiteral("edtconta_adiantamento")};
+    if (exigeContaDeposito) {
+        if (a.contaDeposito <= 0)
+            return {MensagemCampoObrigatorio(QStringLiteral("Conta de Depósito")), QStringLiteral("edtconta_deposito")};
+        if (lido && lido->contaDeposito != a.contaDeposito)
+            return {QStringLiteral("Conta de Depósito alterada.\rNão é possível alterar a Conta de Depósito.\rPara "
+                                   "alterar a conta é necessário excluir o registro e lançar novamente."),
+                    QStringLiteral("edtconta_deposito")};
+    }
+    if (a.historico.trimmed().isEmpty())
+        return {MensagemCampoObrigatorio(QStringLiteral("Histórico do Adiantamento")), QStringLiteral("edthistorico")};
+    if (a.tipoPagamento.trimmed().isEmpty())
+        return {MensagemCampoObrigatorio(QStringLiteral("Tipo Pagamento")), QStringLiteral("cbtipo_pagamento")};
+    if (CentavosReceber(a.valor) <= 0)
+        return {MensagemCampoObrigatorio(QStringLiteral("Valor do Adiantamento")), QStringLiteral("edtvalor")};
+    if (lido && CentavosReceber(lido->valor) != 0 && CentavosReceber(lido->valor) != CentavosReceber(a.valor))
+        return {QStringLiteral("Valor de Depósito alterada.\rNão é possível alterar o Valor de Depósito.\rPara alterar "
+                               "o Valor é necessário excluir o registro e lançar novamente."),
+                QStringLiteral("edtvalor")};
+    if (lido && lido->data != a.data)
+        return {QStringLiteral("Data do Depósito alterada.\rNão é possível alterar a Data do Depósito.\rPara alterar a "
+                               "Data é necessário excluir o registro e lançar novamente."),
+                QStringLiteral("edtdata")};
+    return {};
+}
+
+AdiantamentoRecebimento GravarAdiantamentoRecebimento(db::Transaction& tr, const AdiantamentoRecebimento& entrada,
+                                                      bool novo)
+{
+    tr.ensureActive();
+    AdiantamentoRecebimento a = entrada;
+    std::optional<AdiantamentoRecebimento> lido;
+    if (!novo) {
+        lido = travarAdiantamento(tr, a.numero);
+        if (!lido)
+            throw ErroReceber(QStringLiteral("O Adiantamento Nº %1 foi alterado por outro usuário. Nada foi gravado. "
+                                             "Verifique...")
+                                  .arg(a.numero));
+        // What was posted stays as it was stored.
+        a.contaDeposito = entrada.contaDeposito > 0 ? entrada.contaDeposito : lido->contaDeposito;
+    }
+    const int numeroTemporario = a.numero > 0 ? a.numero : 1;
+    a.numero = numeroTemporario;
+    const ConferenciaAdiantamento c = ConferirAdiantamento(a, lido ? &*lido : nullptr, lido && lido->contaDeposito > 0);
+    if (!c.erro.isEmpty())
+        throw ErroReceber(c.erro);
+    // The advance account must be one of the customer's advance accounts.
+    db::Query conta(tr, QStringLiteral("SELECT PESSOA, TIPO_CONTA FROM CONTA WHERE EMPRESA = :EMPRESA AND "
+                                       "CADASTRO = :CADASTRO"));
+    conta.setInt("EMPRESA", EmpresaAtual);
+    conta.setInt("CADASTRO", a.contaAdiantamento);
+    conta.open();
+    if (conta.isEmpty() || conta.field("PESSOA").isNull() || conta.field("PESSOA").asInt() != a.cliente
+        || conta.field("TIPO_CONTA").asString() != ContaAdiantamentoCliente)
+        throw ErroReceber(QStringLiteral("A Conta de Adiantamento não pertence ao Cliente. Verifique..."));
+    if (!novo) {
+        db::Query upd(tr, QStringLiteral("UPDATE ADIANTAMENTO_RECEBIMENTO SET CLIENTE = :CLIENTE, "
+                                         "NOME_CLIENTE = :NOME_CLIENTE, HISTORICO = :HISTORICO, "
+                                         "NUMERO_PEDIDO_VENDA = :NUMERO_PEDIDO_VENDA, TIPO_PAGAMENTO = :TIPO_PAGAMENTO "
+                                         "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND DATA = :DATA AND "
+                                         "VALOR = :VALOR AND CONTA_ADIANTAMENTO = :CONTA_ADIANTAMENTO"));
+        upd.setInt("EMPRESA", EmpresaAtual);
+        upd.setInt("NUMERO", a.numero);
+        upd.setDate("DATA", lido->data);
+        upd.setDouble("VALOR", lido->valor);
+        upd.setInt("CONTA_ADIANTAMENTO", lido->contaAdiantamento);
+        if (a.cliente > 0)
+            upd.setInt("CLIENTE", a.cliente);
+        else
+            upd.setNull("CLIENTE");
+        upd.setString("NOME_CLIENTE", a.nomeCliente.toUpper().left(70));
+        upd.setString("HISTORICO", a.historico.toUpper().left(100));
+        if (a.numeroPedidoVenda > 0)
+            upd.setInt("NUMERO_PEDIDO_VENDA", a.numeroPedidoVenda);
+        else
+            upd.setNull("NUMERO_PEDIDO_VENDA");
+        upd.setString("TIPO_PAGAMENTO", a.tipoPagamento);
+        if (upd.execute() != 1)
+            throw ErroReceber(QStringLiteral("O Adiantamento Nº %1 foi alterado por outro usuário. Nada foi gravado. "
+                                             "Verifique...")
+                                  .arg(a.numero));
+        a.status = QStringLiteral("Executado");
+        return a;
+    }
+    // A new one: under the number asked, or the next free one when none was
+    // asked or another station took it meanwhile (tried once more).
+    a.numero = entrada.numero > 0 && !LerAdiantamentoRecebimento(tr, entrada.numero) ? entrada.numero
+                                                                                     : ProximoNumeroAdiantamento(tr);
+    try {
+        PontoSalvamento ponto(tr, "ADIANTAMENTO_NUMERO");
+        inserirAdiantamento(tr, a);
+        ponto.concluir();
+    } catch (const db::Error& e) {
+        if (!e.isUniqueViolation() && !e.isLockConflict())
+            throw;
+        a.numero = std::max(ProximoNumeroAdiantamento(tr), a.numero + 1);
+        inserirAdiantamento(tr, a);
+    }
+    lancarAdiantamento(tr, a, false);
+    a.status = QStringLiteral("Executado");
+    return a;
+}
+
+AdiantamentoRecebimento ExcluirAdiantamentoRecebimento(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    const auto a = travarAdiantamento(tr, numero);
+    if (!a)
+        throw ErroReceber(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+    // What the settlements took from the advance account cannot be given back.
+    auto conta = repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"),
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", EmpresaAtual);
+            p.setInt("CADASTRO", a->contaAdiantamento);
+        },
+        QStringLiteral("Conta Nº %1").arg(a->contaAdiantamento));
+    const double saldo = conta->isEmpty() || conta->field("SALDO").isNull() ? 0.0 : conta->field("SALDO").asDouble();
+    if (CentavosReceber(saldo) < CentavosReceber(a->valor))
+        throw ErroReceber(
+            QStringLiteral("O Adiantamento já foi utilizado em baixas de títulos. Impossível excluir. Verifique..."));
+    if (a->tipoPagamento == AdiantamentoCheques) {
+        db::Query ch(tr, QStringLiteral("SELECT NUMERO, STATUS FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND "
+                                        "DOCUMENTO = 'AR' AND NUMBER = :NUMBER ORDER BY NUMERO WITH LOCK"));
+        ch.setInt("EMPRESA", EmpresaAtual);
+        ch.setInt("NUMBER", numero);
+        ch.open();
+        for (ch.first(); !ch.eof(); ch.next())
+            if (ch.field("STATUS").asString() != ChequePendente)
+                throw ErroReceber(QStringLiteral("O adiantamento do cliente possui cheque(s) com status diferente de "
+                                                 "Pendente.\rFavor verificar estornar o Cheque Recebido."));
+        db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND DOCUMENTO = 'AR' "
+                                         "AND NUMBER = :NUMBER AND STATUS = 'Pendente'"));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMBER", numero);
+        del.execute();
+    }
+    db::Query del(tr, QStringLiteral("DELETE FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    del.setInt("EMPRESA", EmpresaAtual);
+    del.setInt("NUMERO", numero);
+    if (del.execute() != 1)
+        throw ErroReceber(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+    lancarAdiantamento(tr, *a, true);
+    return *a;
+}
+
+QString ReferenciaLogAdiantamento(const AdiantamentoRecebimento& a)
+{
+    return QStringLiteral("%1 ( %2 )").arg(a.historico).arg(a.numero);
+}

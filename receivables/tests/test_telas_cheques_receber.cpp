@@ -1,0 +1,297 @@
+// The received-cheque settlement, the cheque register of a settlement and the
+// customer advances offscreen, with scripted dialogs, on a real database.
+#include "frames/menu_principal.h"
+#include "receivables/globais_receber.h"
+#include "receivables/telas_receivables.h"
+#include "receivables/umov_adiantamento_recebimento.h"
+#include "receivables/umov_cheque_recebido_contas_receber.h"
+#include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
+#include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
+#include "services/lancamento_conta.h"
+#include "services/relogio.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/tela_modal_teste.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QDate HojeTelasCheques(2024, 6, 30);
+constexpr int ClienteTelaCheque = 80;
+
+} // namespace
+
+class TelasChequesReceber : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        UsuarioAdministrador = true;
+        DefinirRelogioEstacao([] { return QDateTime(HojeTelasCheques, QTime(10, 0)); });
+        RegistrarTelasReceivables();
+        concederAcesso({"frmmov_contas_receber_baixa_titulo_com_cheque_recebido", "frmmov_adiantamento_recebimento"});
+        for (int c : {ClienteTelaCheque, ClienteTelaCheque + 1})
+            executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'CLIENTE DO CHEQUE')",
+                     {{"E", EmpresaAtual}, {"C", c}});
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', "
+                 "'Caixa', 0)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, PESSOA) VALUES (:E, 9, "
+                 "'ADIANTAMENTO', 'Adiantamento Cliente', 0, :P)",
+                 {{"E", EmpresaAtual}, {"P", ClienteTelaCheque}});
+        executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 4, 'CHEQUE', "
+                 "'Financeiro')",
+                 {{"E", EmpresaAtual}});
+        executar("UPDATE OR INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM') MATCHING (CADASTRO)");
+        executar("INSERT INTO PARSIS (EMPRESA, JUROS_DIAS_ATRAZO, FORMA_PAGAMENTO_CHEQUE_RECEBIDO) VALUES (:E, 5, 4)",
+                 {{"E", EmpresaAtual}});
+        ClienteAtual = ClienteTelaCheque;
+        ReferenciaContaCorrente = QStringLiteral("CLIENTE DO CHEQUE ( %1 )").arg(ClienteTelaCheque);
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarGlobaisReceber();
+        TitulosMarcadosBaixaCheques.clear();
+        TesteComModulo::TearDown();
+    }
+    void titulo(int numero, double valor)
+    {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA, "
+                 "TAXA_JUROS_MENSAL) VALUES (:E, 'NF', :C, :N, 1, 1, :EM, :V, :VALOR, :VALOR, :VALOR, 0, 0, 0, 0, 6)",
+                 {{"E", EmpresaAtual}, {"C", ClienteTelaCheque}, {"N", numero}, {"EM", HojeTelasCheques.addDays(-10)},
+                  {"V", HojeTelasCheques.addDays(numero)}, {"VALOR", valor}});
+    }
+    double saldoTitulo(int numero)
+    {
+        return ler("SELECT SALDO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}})
+            .toDouble();
+    }
+    static void digitar(Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido& t, int numeroCheque,
+                        const QString& valor)
+    {
+        t.edtbanco->setText(QStringLiteral("1"));
+        t.saiuBanco();
+        t.edtagencia->setText(QStringLiteral("0001"));
+        t.edtnumero_conta->setText(QStringLiteral("55"));
+        t.edtnumero_cheque->setText(QString::number(numeroCheque));
+        t.edtvencimento->setText(QStringLiteral("15/07/2024"));
+        t.edtvalor->setText(valor);
+        t.edttitular->setText(QStringLiteral("TITULAR"));
+        t.procurarChequeGuardado();
+    }
+};
+
+TEST_P(TelasChequesReceber, ListaDeChequesComLinhasNovasEGuardadasBaixaOsMarcados)
+{
+    ScriptedDialogs d;
+    titulo(1, 100);
+    titulo(2, 200);
+    titulo(3, 50);
+    // A stored pending cheque of the customer and one of another customer.
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, EMISSAO, "
+             "VENCIMENTO, VALOR, CLIENTE, TITULAR, STATUS) VALUES (:E, 40, 1, '0001', '55', 900, :D, :D, 120, :C, "
+             "'GUARDADO', 'Pendente')",
+             {{"E", EmpresaAtual}, {"D", HojeTelasCheques}, {"C", ClienteTelaCheque}});
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, EMISSAO, "
+             "VENCIMENTO, VALOR, CLIENTE, TITULAR, STATUS) VALUES (:E, 41, 1, '0001', '55', 901, :D, :D, 10, :C, "
+             "'OUTRO', 'Pendente')",
+             {{"E", EmpresaAtual}, {"D", HojeTelasCheques}, {"C", ClienteTelaCheque + 1}});
+    // Titles 1 and 2 marked by the calling screen.
+    TitulosMarcadosBaixaCheques = {{QStringLiteral("NF"), ClienteTelaCheque, 1, 1, 1},
+                                   {QStringLiteral("NF"), ClienteTelaCheque, 2, 1, 1}};
+    SaldoTitulosSelecionados = 300;
+    SaldoCliente = 350;
+    Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+    t.show();
+    EXPECT_EQ(t.edtsaldo->text(), QStringLiteral("300,00"));
+    EXPECT_EQ(t.edtdata_baixa->text(), QStringLiteral("30/06/2024"));
+
+    digitar(t, 77, QStringLiteral("180,00"));
+    EXPECT_EQ(t.chequeGuardado(), 0);
+    ASSERT_TRUE(t.aceitarLinha());
+    // Typing the stored cheque's leaf brings it, its value read-only.
+    digitar(t, 900, QString());
+    EXPECT_EQ(t.chequeGuardado(), 40);
+    EXPECT_EQ(t.edtvalor->text(), QStringLiteral("120,00"));
+    EXPECT_TRUE(t.edtvalor->isReadOnly());
+    ASSERT_TRUE(t.aceitarLinha());
+    EXPECT_EQ(t.edttotal->text(), QStringLiteral("300,00"));
+    EXPECT_EQ(t.edtsaldo_atual->text(), QStringLiteral("0,00"));
+    // Another customer's cheque is refused; a new row with no value too.
+    d.answerOk();
+    digitar(t, 901, QString());
+    EXPECT_FALSE(t.aceitarLinha());
+    EXPECT_TRUE(d.lastText().startsWith(
+        QStringLiteral("O Referido Cheque não Pertence ao Cliente CLIENTE DO CHEQUE ( 80 )\rBanco        ==> 1 BANCO UM")))
+        << d.lastText().toStdString();
+    d.answerOk();
+    digitar(t, 78, QStringLiteral("0"));
+    EXPECT_FALSE(t.aceitarLinha());
+    EXPECT_EQ(d.lastText(), QStringLiteral("Valor do Cheque não Informado. Verifique..."));
+    ASSERT_EQ(t.cheques.recordCount(), 2);
+
+    // Without an account the settlement is refused.
+    d.answerOk();
+    t.baixar();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Conta Corrente / Caixa não Informado ou Inexistente. Verifique..."));
+    t.edtconta->setText(QStringLiteral("1"));
+    t.saiuConta();
+    t.baixar();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_DOUBLE_EQ(saldoTitulo(2), 0);
+    EXPECT_DOUBLE_EQ(saldoTitulo(3), 50); // not marked
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 300);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND CONTA_CORRENTE = 1 AND TOTAL > 0",
+                  {{"E", EmpresaAtual}}),
+              "2");
+}
+
+TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
+{
+    ScriptedDialogs d;
+    titulo(1, 100);
+    SaldoCliente = 100;
+    Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+    t.show();
+    digitar(t, 70, QStringLiteral("130,00"));
+    ASSERT_TRUE(t.aceitarLinha());
+    t.edtconta->setText(QStringLiteral("1"));
+    t.saiuConta();
+    d.onDialog([](QDialog& dialogo) {
+        auto& excesso = dynamic_cast<Tfrmselecao_cheque_recebido_valor_maior_saldo&>(dialogo);
+        EXPECT_FALSE(excesso.cbjuros->isEnabled()); // the company does not take it as interest
+        excesso.cbadiantamento->setChecked(true);
+        excesso.voltar();
+        return int(QDialog::Accepted);
+    });
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* a = qobject_cast<Tfrmmov_adiantamento_recebimento*>(janela);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->edtvalor->text(), QStringLiteral("30,00"));
+        EXPECT_EQ(a->cbtipo_pagamento->currentText(), QStringLiteral("Dinheiro"));
+        EXPECT_FALSE(a->contaDeposito.codigo->isEnabled());
+        a->contaAdiantamento.codigo->setText(QStringLiteral("9"));
+        a->saiuConta(a->contaAdiantamento);
+        a->gravar();
+    });
+    t.baixar();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) || ' ' || CONTA_ADIANTAMENTO || ' ' || HISTORICO FROM "
+                  "ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "30.00 9 ADIANTAMENTO REFERENTE COBRANÇA CHEQUE Nº 70");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 9), 30);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 130);
+    EXPECT_EQ(ler("SELECT CAST(VALOR_ADIANTAMENTO AS NUMERIC(10,2)) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}})
+                  .toStdString(),
+              "30");
+}
+
+TEST_P(TelasChequesReceber, ChequeDaBaixaNaoSeAlteraDepoisDeUsado)
+{
+    ScriptedDialogs d;
+    titulo(1, 100);
+    Tfrmmov_cheque_recebido_contas_receber c;
+    c.show();
+    EXPECT_TRUE(c.isVisible()); // no access check of its own
+    EXPECT_FALSE(c.btnExcluir->isVisible());
+    c.banco->buscar(1);
+    c.edtagencia->setText(QStringLiteral("0001"));
+    c.edtnumero_conta->setText(QStringLiteral("55"));
+    c.edtnumero_cheque->setText(QStringLiteral("321"));
+    c.edtemissao->setText(QStringLiteral("30/06/2024"));
+    c.edtvencimento->setText(QStringLiteral("30/07/2024"));
+    c.edtvalor->setText(QStringLiteral("100,00"));
+    c.cliente->buscar(ClienteTelaCheque);
+    c.edttitular->setText(QStringLiteral("TITULAR"));
+    c.gravar();
+    const int numero = ler("SELECT NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toInt();
+    ASSERT_GT(numero, 0);
+    EXPECT_EQ(ler("SELECT STATUS || ' ' || COALESCE(CONTA_CORRENTE, 0) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "Pendente 0");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+
+    // Settled with it, the cheque can no longer be corrected here.
+    PedidoBaixaCheques p;
+    p.cliente = ClienteTelaCheque;
+    ChequeBaixa ch;
+    ch.armazenado = true;
+    ch.numero = numero;
+    ch.numeroCheque = 321;
+    ch.valor = 100;
+    p.cheques = {ch};
+    p.conta = 1;
+    p.data = p.hoje = HojeTelasCheques;
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        BaixarTitulosCheques(tr, p);
+        tr.commit();
+    }
+    c.edtnumero->setText(QString::number(numero));
+    c.saiuNumero();
+    ASSERT_TRUE(c.lido().has_value());
+    c.edttitular->setText(QStringLiteral("OUTRO"));
+    d.answerOk();
+    c.gravar();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Cheque já foi utilizado na baixa de títulos. Impossível alterar o Cheque "
+                                           "Recebido. Verifique..."));
+    EXPECT_EQ(ler("SELECT TITULAR FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "TITULAR");
+}
+
+TEST_P(TelasChequesReceber, AdiantamentoEmDinheiroGravaImprimeEExclui)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 2, 'BANCO', "
+             "'Conta Corrente', 0)",
+             {{"E", EmpresaAtual}});
+    Tfrmmov_adiantamento_recebimento a;
+    a.show();
+    EXPECT_EQ(a.edtnumero->text(), QStringLiteral("1"));
+    a.edtdata->setText(QStringLiteral("30/06/2024"));
+    a.cliente->buscar(ClienteTelaCheque);
+    a.cbtipo_pagamento->setCurrentText(QStringLiteral("Dinheiro"));
+    a.contaAdiantamento.codigo->setText(QStringLiteral("9"));
+    a.saiuConta(a.contaAdiantamento);
+    a.contaDeposito.codigo->setText(QStringLiteral("2"));
+    a.saiuConta(a.contaDeposito);
+    a.edthistorico->setText(QStringLiteral("SINAL"));
+    // A value of 0 is refused.
+    a.edtvalor->setText(QStringLiteral("0"));
+    d.answerOk();
+    a.gravar();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    a.edtvalor->setText(QStringLiteral("250,00"));
+    a.gravar();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 9), 250);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 2), 250);
+
+    // Deleted: both credits reversed.
+    a.edtnumero->setText(QStringLiteral("1"));
+    a.saiuNumero();
+    ASSERT_TRUE(a.lido().has_value());
+    d.answer(ui::Button::Yes);
+    a.excluir();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    for (int conta : {9, 2}) {
+        EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, conta), 0);
+        EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, conta));
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasChequesReceber);

@@ -1,0 +1,76 @@
+#pragma once
+// "Adiantamentos de Clientes...": money a customer pays before there is a
+// title to settle, in cash or cheques, possibly against a sales order. The
+// advance and its credits are stored in one transaction; cheques are
+// handed to the cheque due-dates grid after every store. Opened from a
+// settlement, the screen books that settlement's excess instead: it is
+// filled from the settlement and hands the advance back, which the
+// settlement stores with itself.
+#include "frames/relatorio_base.h"
+#include "receivables/adiantamento_recebimento.h"
+#include "treasury/documento_conta.h"
+
+#include "platform/report/datasource.h"
+#include "platform/report/report.h"
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+// Opens the screen for a settlement's excess and answers the advance typed
+// (not stored), or nothing when it was closed without "Gravar".
+std::optional<AdiantamentoRecebimento> PedirAdiantamentoDoExcedente(int cliente, const QString& historico,
+                                                                     double valor, int contaDeposito);
+
+// "Emissão do Aviso do Lançamento Contábil" of an advance.
+class AvisoAdiantamento {
+public:
+    AvisoAdiantamento(const AdiantamentoRecebimento& a, const QString& empresa, const QString& descricaoConta);
+    report::Report& relatorio() { return relatorio_; }
+
+private:
+    report::MemoryDataSource fonte_;
+    report::Report relatorio_;
+};
+
+class Tfrmmov_adiantamento_recebimento : public TfrmDocumentoConta {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_adiantamento_recebimento(QWidget* parent = nullptr);
+
+    QLineEdit* edtdata = nullptr;
+    CampoCodigoRelatorio* cliente = nullptr;
+    QLineEdit* edtnumero_pedido = nullptr;
+    QComboBox* cbtipo_pagamento = nullptr;
+    CampoContaDocumento contaAdiantamento;
+    CampoContaDocumento contaDeposito;
+    QLineEdit* edthistorico = nullptr;
+    QLineEdit* edtvalor = nullptr;
+    QPushButton* btnimprimir = nullptr;
+
+    // The advance as loaded (nothing for a new one).
+    const std::optional<AdiantamentoRecebimento>& lido() const { return lido_; }
+    AdiantamentoRecebimento adiantamentoDaTela() const;
+    void saiuPedido();
+    void pesquisarPedido();
+    void pesquisarAdiantamento();
+    void imprimir();
+    // Booking a settlement's excess: what was typed, when "Gravar" accepted it.
+    bool paraExcedente = false;
+    std::optional<AdiantamentoRecebimento> excedente;
+
+protected:
+    void novoDocumento() override;
+    bool carregarDocumento(int numero) override;
+    void gravarDocumento() override;
+    void excluirDocumento(int numero) override;
+    FiltroPesquisaEstruturado filtroConta(const QLineEdit* codigo) const override;
+    void screenShown() override;
+
+private:
+    void mostrar(const AdiantamentoRecebimento& a);
+    std::optional<AdiantamentoRecebimento> lido_;
+    std::unique_ptr<db::Transaction> trnomes_;
+};

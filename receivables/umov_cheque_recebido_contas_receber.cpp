@@ -1,0 +1,180 @@
+#include "receivables/umov_cheque_recebido_contas_receber.h"
+
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "receivables/baixa_receber.h"
+#include "receivables/campos_receber.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+QString DataChequeReceber(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+} // namespace
+
+Tfrmmov_cheque_recebido_contas_receber::Tfrmmov_cheque_recebido_contas_receber(QWidget* parent)
+    : TfrmDocumentoConta(QStringLiteral("frmmov_cheque_recebido_contas_receber"),
+                         QStringLiteral("Lançamento dos Cheques Recebidos..."), QStringLiteral("CHEQUE_RECEBIDO"), true,
+                         parent)
+{
+    trnomes_ = std::make_unique<db::Transaction>(dm->Interbase, QStringList{"read_committed", "rec_version", "nowait"});
+    lbstatus = new QLabel(this);
+    lbstatus->setObjectName(QStringLiteral("lbstatus"));
+    formulario()->addRow(QString(), lbstatus);
+    banco = adicionarCodigo(cadastros::banco(), QStringLiteral("banco"), QStringLiteral("Banco"),
+                            QStringLiteral("Nome do Banco"), trnomes_.get());
+    edtagencia = adicionarCampoTexto(QStringLiteral("Agência"), QStringLiteral("edtagencia"));
+    edtagencia->setMaxLength(10);
+    edtnumero_conta = adicionarCampoTexto(QStringLiteral("Nr. Conta"), QStringLiteral("edtnumero_conta"));
+    edtnumero_conta->setMaxLength(15);
+    edtnumero_cheque = adicionarCampoTexto(QStringLiteral("Nr. Cheque"), QStringLiteral("edtnumero_cheque"));
+    edtnumero_cheque->setMaxLength(8);
+    edtemissao = adicionarData(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
+    edtvencimento = adicionarCampoTexto(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+    edtvencimento->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtvencimento->setMaximumWidth(111);
+    edtvalor = adicionarCampoTexto(QStringLiteral("Valor"), QStringLiteral("edtvalor"));
+    edtvalor->setAlignment(Qt::AlignRight);
+    edtvalor->setMaximumWidth(130);
+    cliente = adicionarCodigo(cadastros::cliente(), QStringLiteral("cliente"), QStringLiteral("Cliente"),
+                              QStringLiteral("Razão Social / Nome do Cliente"), trnomes_.get());
+    edttitular = adicionarCampoTexto(QStringLiteral("Razão Social / Nome do Titular do Cheque"),
+                                     QStringLiteral("edttitular"));
+    edttitular->setMaxLength(50);
+    edttitular->installEventFilter(this);
+    edtobservacao = adicionarCampoTexto(QStringLiteral("Observações"), QStringLiteral("edtobservacao"));
+    edtobservacao->setMaxLength(50);
+    for (QLineEdit* e : {edtagencia, edtnumero_conta, edttitular, edtobservacao})
+        MaiusculasAoDigitar(e);
+    connect(edtnumero_cheque, &QLineEdit::editingFinished, this,
+            &Tfrmmov_cheque_recebido_contas_receber::edtnumero_chequeExit);
+    // No deletion here.
+    btnExcluir->hide();
+    resize(720, 400);
+}
+
+void Tfrmmov_cheque_recebido_contas_receber::screenShown()
+{
+    // Opened from the settlement only: no access check of its own.
+    PermiteNovoCadastro = false;
+    limpar();
+}
+
+void Tfrmmov_cheque_recebido_contas_receber::novoDocumento()
+{
+    lido_.reset();
+    banco->limpar();
+    cliente->limpar();
+    for (QLineEdit* e : {edtagencia, edtnumero_conta, edtnumero_cheque, edtemissao, edtvencimento, edtvalor, edttitular,
+                         edtobservacao})
+        e->clear();
+    lbstatus->setText(ChequePendente);
+}
+
+bool Tfrmmov_cheque_recebido_contas_receber::carregarDocumento(int numero)
+{
+    trnomes_->ensureActive();
+    lido_ = LerChequeRecebido(*trnomes_, numero);
+    if (!lido_)
+        return false;
+    const ChequeRecebido& c = *lido_;
+    lbstatus->setText(c.status);
+    banco->buscar(c.banco);
+    edtagencia->setText(c.agencia);
+    edtnumero_conta->setText(c.numeroConta);
+    edtnumero_cheque->setText(c.numeroCheque ? QString::number(c.numeroCheque) : QString());
+    edtemissao->setText(DataChequeReceber(c.emissao));
+    edtvencimento->setText(DataChequeReceber(c.vencimento));
+    edtvalor->setText(os::formatNumber(c.valor, 2, false));
+    cliente->buscar(c.cliente);
+    edttitular->setText(c.titular);
+    edtobservacao->setText(c.observacao);
+    return true;
+}
+
+void Tfrmmov_cheque_recebido_contas_receber::edtnumero_chequeExit()
+{
+    trnomes_->ensureActive();
+    const int outro = ProcurarFolhaCheque(*trnomes_, banco->valor(), edtagencia->text().trimmed(),
+                                          edtnumero_conta->text().trimmed(),
+                                          (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt());
+    if (outro > 0 && outro != numeroDigitado()) {
+        edtnumero->setText(QString::number(outro));
+        saiuNumero();
+    }
+}
+
+void Tfrmmov_cheque_recebido_contas_receber::gravarDocumento()
+{
+    if (lido_ && lido_->status != ChequePendente) {
+        MensagemAtencao(QStringLiteral("O Cheque %1 %2 Agência %3 Nº Conta %4 Nº Cheque %5 se encontra %6\r"
+                                       "Impossível alterar o Cheque Recebido. Verifique...")
+                            .arg(lido_->banco)
+                            .arg(banco->nome->text(), lido_->agencia, lido_->numeroConta)
+                            .arg(lido_->numeroCheque)
+                            .arg(lido_->status));
+        limpar();
+        return;
+    }
+    ChequeRecebido c = lido_ ? *lido_ : ChequeRecebido{};
+    c.numero = lido_ ? lido_->numero : (ModoDocumento == 2 ? numeroDigitado() : 0);
+    c.banco = banco->valor();
+    c.agencia = edtagencia->text().trimmed();
+    c.numeroConta = edtnumero_conta->text().trimmed();
+    c.numeroCheque = (QStringLiteral("0") + edtnumero_cheque->text().trimmed()).toInt();
+    c.emissao = lerData(edtemissao);
+    c.vencimento = lerData(edtvencimento);
+    c.valor = os::parseNumber(edtvalor->text());
+    c.cliente = cliente->valor();
+    c.titular = edttitular->text().trimmed();
+    c.observacao = edtobservacao->text().trimmed();
+    const bool novo = !lido_;
+    try {
+        // The account comes with the settlement that uses the cheque.
+        ChequeRecebido conferido = c;
+        conferido.contaCorrente = std::max(1, conferido.contaCorrente);
+        ConferirChequeRecebido(conferido, lido_ ? lido_->cliente : 0, false);
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        if (!novo) {
+            // A cheque a settlement, a payment condition or an advance took
+            // is corrected only after it is given back.
+            const auto s = LerSituacaoChequeBaixa(tr, c.numero, true);
+            if (s && s->usado)
+                throw ErroMovimentoConta(QStringLiteral("O Cheque já foi utilizado na baixa de títulos. Impossível "
+                                                        "alterar o Cheque Recebido. Verifique..."),
+                                         QStringLiteral("edtvalor"));
+        }
+        c = GravarChequeRecebido(tr, c, novo);
+        tr.commit();
+    } catch (const ErroMovimentoConta& e) {
+        MensagemAtencao(e.mensagem());
+        if (auto* w = findChild<QWidget*>(e.campo()))
+            w->setFocus();
+        return;
+    } catch (const ErroReceber& e) {
+        MensagemAtencao(e.mensagem());
+        return;
+    }
+    GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogChequeRecebido(c),
+                     novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), QString());
+    limpar();
+}
+
+bool Tfrmmov_cheque_recebido_contas_receber::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // Entering the holder while blank: the customer's name.
+    if (objeto == edttitular && evento->type() == QEvent::FocusIn && edttitular->text().trimmed().isEmpty())
+        edttitular->setText(cliente->nome->text().toUpper().left(50));
+    return TfrmDocumentoConta::eventFilter(objeto, evento);
+}

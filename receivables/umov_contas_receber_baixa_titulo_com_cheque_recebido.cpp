@@ -1,0 +1,517 @@
+#include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
+
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "frames/uconsulta.h"
+#include "receivables/adiantamento_recebimento.h"
+#include "receivables/campos_receber.h"
+#include "receivables/regras_baixa_cheque.h"
+#include "services/sistema.h"
+#include "receivables/globais_receber.h"
+#include "receivables/umov_adiantamento_recebimento.h"
+#include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/udm.h"
+#include "treasury/cheques_recebidos.h"
+#include "treasury/ucons_cheque_recebido.h"
+#include "frames/menu_principal.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/table_model.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList ParametrosBaixaCheques() { return {"read_committed", "rec_version", "nowait"}; }
+
+int InteiroDoCampoCheque(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
+
+QDate DataDoCampoCheque(const QLineEdit* e) { return QDate::fromString(e->text(), QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace
+
+Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido(
+    QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_contas_receber_baixa_titulo_com_cheque_recebido"), parent)
+{
+    setObjectName(QStringLiteral("frmmov_contas_receber_baixa_titulo_com_cheque_recebido"));
+    setWindowTitle(QStringLiteral("Baixa dos Títulos com Cheques de Terceiros..."));
+    cheques.addField(QStringLiteral("BANCO"), db::FieldType::Integer);
+    cheques.addField(QStringLiteral("NOME_BANCO"), db::FieldType::VarChar, 50);
+    cheques.addField(QStringLiteral("AGENCIA"), db::FieldType::VarChar, 10);
+    cheques.addField(QStringLiteral("NUMERO_CONTA"), db::FieldType::VarChar, 15);
+    cheques.addField(QStringLiteral("NUMERO_CHEQUE"), db::FieldType::Integer);
+    cheques.addField(QStringLiteral("VENCIMENTO"), db::FieldType::Date);
+    cheques.addField(QStringLiteral("VALOR"), db::FieldType::Double);
+    cheques.addField(QStringLiteral("TITULAR"), db::FieldType::VarChar, 50);
+    cheques.addField(QStringLiteral("INSTRUCAO_COBRANCA"), db::FieldType::Integer);
+    cheques.addField(QStringLiteral("NUMERO"), db::FieldType::Integer);
+    // "S": a stored cheque (NUMERO is its own number); "N": a new one,
+    // numbered only when it is written.
+    cheques.addField(QStringLiteral("ARMAZENADO"), db::FieldType::Char, 1);
+    cheques.open();
+
+    auto* raiz = new QVBoxLayout(this);
+    dbcheques = new QTableView(this);
+    dbcheques->setObjectName(QStringLiteral("dbcheques"));
+    dbcheques->setSelectionBehavior(QAbstractItemView::SelectRows);
+    dbcheques->setSelectionMode(QAbstractItemView::SingleSelection);
+    dbcheques->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbcheques->installEventFilter(this);
+    modelo_ = new ui::DataTableModel(cheques, dbcheques);
+    raiz->addWidget(dbcheques, 1);
+
+    // The row being typed, under the list.
+    auto* linha = new QHBoxLayout();
+    edtbanco = CampoEmLinhaReceber(this, linha, QStringLiteral("Banco"), QStringLiteral("edtbanco"), 55);
+    edtnome_banco = CampoEmLinhaReceber(this, linha, QStringLiteral("Nome do Banco"), QStringLiteral("edtnome_banco"), 150);
+    edtnome_banco->setReadOnly(true);
+    edtnome_banco->setFocusPolicy(Qt::NoFocus);
+    edtagencia = CampoEmLinhaReceber(this, linha, QStringLiteral("Agência"), QStringLiteral("edtagencia"), 70);
+    edtagencia->setMaxLength(10);
+    edtnumero_conta = CampoEmLinhaReceber(this, linha, QStringLiteral("Nº Conta"), QStringLiteral("edtnumero_conta"), 100);
+    edtnumero_conta->setMaxLength(15);
+    edtnumero_cheque =
+        CampoEmLinhaReceber(this, linha, QStringLiteral("Nº Cheque"), QStringLiteral("edtnumero_cheque"), 80);
+    edtvencimento = CampoEmLinhaReceber(this, linha, QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"), 90);
+    edtvencimento->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtvalor = CampoEmLinhaReceber(this, linha, QStringLiteral("Valor"), QStringLiteral("edtvalor"), 90);
+    edtvalor->setAlignment(Qt::AlignRight);
+    edttitular = CampoEmLinhaReceber(this, linha, QStringLiteral("Nome do Títular"), QStringLiteral("edttitular"), 220);
+    edttitular->setMaxLength(50);
+    MaiusculasAoDigitar(edttitular);
+    edtinstrucao = CampoEmLinhaReceber(this, linha, QStringLiteral("I.C."), QStringLiteral("edtinstrucao"), 45);
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text() == QLatin1String("I.C."))
+            lblinstrucao = l;
+    raiz->addLayout(linha);
+
+    auto* grade = new QGridLayout();
+    CabecalhoReceber cab(this, grade, 4);
+    edtconta = cab.campo(QStringLiteral("Conta"), QStringLiteral("edtconta"), 1, false);
+    edtdescricao_conta = cab.campo(QStringLiteral("Descrição da Conta / Caixa"), QStringLiteral("edtdescricao_conta"), 3);
+    edtdata_baixa = cab.campo(QStringLiteral("Data Baixa"), QStringLiteral("edtdata_baixa"), 1, false);
+    edtdata_baixa->setInputMask(QStringLiteral("99/99/9999;_"));
+    edttotal = cab.campo(QStringLiteral("R$ Total"), QStringLiteral("edttotal"));
+    edtdesconto = cab.campo(QStringLiteral("R$ Desconto"), QStringLiteral("edtdesconto"), 1, false);
+    edtsaldo = cab.campo(QStringLiteral("R$ Saldo"), QStringLiteral("edtsaldo"));
+    edtsaldo_atual = cab.campo(QStringLiteral("Saldo Atual ==>"), QStringLiteral("edtsaldo_atual"));
+    for (QLineEdit* e : {edtconta, edtdata_baixa, edtdesconto})
+        e->installEventFilter(this);
+    for (QLineEdit* e : {edttotal, edtdesconto, edtsaldo, edtsaldo_atual})
+        e->setAlignment(Qt::AlignRight);
+    MaiusculasAoDigitar(edtconta);
+    raiz->addLayout(grade);
+
+    auto* botoes = new QHBoxLayout();
+    const auto lista = BotoesReceber(this, botoes,
+                                     {{QStringLiteral("Baixar"), QStringLiteral("btnbaixar")},
+                                      {QStringLiteral("Limpar"), QStringLiteral("btnlimpar")},
+                                      {QStringLiteral("Sair"), QStringLiteral("btnsair")}});
+    btnbaixar = lista[0];
+    btnlimpar = lista[1];
+    btnsair = lista[2];
+    raiz->addLayout(botoes);
+    connect(btnbaixar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar);
+    connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::limpar);
+    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    connect(edtbanco, &QLineEdit::editingFinished, this,
+            &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuBanco);
+    for (QLineEdit* e : {edtagencia, edtnumero_conta, edtnumero_cheque})
+        connect(e, &QLineEdit::editingFinished, this,
+                &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::procurarChequeGuardado);
+    connect(edtvencimento, &QLineEdit::editingFinished, this,
+            &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuVencimento);
+    connect(edtconta, &QLineEdit::editingFinished, this,
+            &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuConta);
+    resize(1000, 520);
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::screenShown()
+{
+    exigeInstrucao_ = ParametroAtivo(parsis::Coluna::OBRIGA_INSTRUCAO_CHEQUE_REC);
+    QList<ui::ColumnSpec> colunas = {
+        {QStringLiteral("BANCO"), QStringLiteral("Banco"), 50},
+        {QStringLiteral("NOME_BANCO"), QStringLiteral("Nome do Banco"), 160},
+        {QStringLiteral("AGENCIA"), QStringLiteral("Agência"), 70},
+        {QStringLiteral("NUMERO_CONTA"), QStringLiteral("Nº Conta"), 100},
+        {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 80},
+        {QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento"), 85},
+        {QStringLiteral("VALOR"), QStringLiteral("Valor"), 90, {}, QStringLiteral(",0.00")},
+        {QStringLiteral("TITULAR"), QStringLiteral("Nome do Títular"), exigeInstrucao_ ? 220 : 265},
+    };
+    if (exigeInstrucao_)
+        colunas.append({QStringLiteral("INSTRUCAO_COBRANCA"), QStringLiteral("I.C."), 45});
+    colunas.append({QStringLiteral("NUMERO"), QStringLiteral("Número"), 65});
+    modelo_->setColumns(colunas);
+    dbcheques->setModel(modelo_);
+    modelo_->setupView(dbcheques);
+    edtinstrucao->setVisible(exigeInstrucao_);
+    if (lblinstrucao)
+        lblinstrucao->setVisible(exigeInstrucao_);
+    limpar();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::screenClosing()
+{
+    TitulosMarcadosBaixaCheques.clear();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::limpar()
+{
+    cheques.emptyTable();
+    limparLinha();
+    edtdesconto->clear();
+    edtsaldo->setText(FormatarValorReceber(SaldoTitulosSelecionados > 0 ? SaldoTitulosSelecionados : SaldoCliente));
+    edtdata_baixa->setText(HojeEstacao().toString(QStringLiteral("dd/MM/yyyy")));
+    atualizarSaldos();
+    edtbanco->setFocus();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::limparLinha()
+{
+    guardado_ = 0;
+    for (QLineEdit* e : {edtbanco, edtnome_banco, edtagencia, edtnumero_conta, edtnumero_cheque, edtvencimento,
+                         edtvalor, edttitular, edtinstrucao})
+        e->clear();
+    // A stored cheque's value, date and holder are corrected on its own screen.
+    for (QLineEdit* e : {edtvencimento, edtvalor, edttitular})
+        e->setReadOnly(false);
+}
+
+double Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::total() const
+{
+    double t = 0;
+    for (int i = 0; i < modelo_->rowCount(); ++i)
+        t = CentavosReceber(t + modelo_->value(i, QStringLiteral("VALOR")).toDouble());
+    return t;
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::atualizarSaldos()
+{
+    const double t = total();
+    edttotal->setText(FormatarValorReceber(t));
+    edtsaldo_atual->setText(FormatarValorReceber(os::parseNumber(edtsaldo->text()) - t));
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuBanco()
+{
+    LerBancoNosCampos(edtbanco, edtnome_banco);
+    if (!edtbanco->text().isEmpty())
+        procurarChequeGuardado();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::mostrarGuardado(const SituacaoChequeBaixa& c)
+{
+    guardado_ = c.numero;
+    edtbanco->setText(QString::number(c.banco));
+    edtnome_banco->setText(c.nomeBanco);
+    edtagencia->setText(c.agencia);
+    edtnumero_conta->setText(c.numeroConta);
+    edtnumero_cheque->setText(QString::number(c.numeroCheque));
+    edtvencimento->setText(c.vencimento.toString(QStringLiteral("dd/MM/yyyy")));
+    edtvalor->setText(FormatarValorReceber(c.valor));
+    edttitular->setText(c.titular);
+    for (QLineEdit* e : {edtvencimento, edtvalor, edttitular})
+        e->setReadOnly(true);
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::procurarChequeGuardado()
+{
+    db::Transaction tr(dm->Interbase);
+    const int numero = ProcurarFolhaCheque(tr, InteiroDoCampoCheque(edtbanco), edtagencia->text().trimmed(),
+                                           edtnumero_conta->text().trimmed(), InteiroDoCampoCheque(edtnumero_cheque));
+    const auto c = numero > 0 ? LerSituacaoChequeBaixa(tr, numero) : std::nullopt;
+    tr.commit();
+    if (c) {
+        mostrarGuardado(*c);
+    } else if (guardado_ > 0) {
+        // The leaf typed is no longer the stored cheque's: a new cheque.
+        guardado_ = 0;
+        for (QLineEdit* e : {edtvencimento, edtvalor, edttitular})
+            e->setReadOnly(false);
+    }
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuVencimento()
+{
+    ConferirDataDigitada(edtvencimento,
+                         QStringLiteral("Data da Vencimento do Cheque não informado ou inválido. Verifique..."));
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuConta() { LerContaNosCampos(edtconta, edtdescricao_conta); }
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::escolherCheque()
+{
+    const auto escolhido = ConsultarChequeRecebido(ListaInicialCheques::Pendentes);
+    if (!escolhido)
+        return;
+    db::Transaction tr(dm->Interbase);
+    const int numero = ProcurarFolhaCheque(tr, escolhido->banco, escolhido->agencia, escolhido->numeroConta,
+                                           escolhido->numeroCheque);
+    const auto c = numero > 0 ? LerSituacaoChequeBaixa(tr, numero) : std::nullopt;
+    tr.commit();
+    limparLinha();
+    if (c)
+        mostrarGuardado(*c);
+    else
+        edtvalor->setText(FormatarValorReceber(0));
+    edtagencia->setFocus();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::cadastrarCheque()
+{
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    AbrirFormulario(QStringLiteral("Tfrmmov_cheque_recebido_contas_receber"), nullptr, true);
+}
+
+bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
+{
+    const int banco = InteiroDoCampoCheque(edtbanco);
+    db::Transaction tr(dm->Interbase);
+    const auto b = BuscarCadastro(tr, cadastros::banco(), banco);
+    if (!b) {
+        // A row without a known bank never enters the list.
+        tr.commit();
+        limparLinha();
+        return false;
+    }
+    const int numero = ProcurarFolhaCheque(tr, banco, edtagencia->text().trimmed(), edtnumero_conta->text().trimmed(),
+                                           InteiroDoCampoCheque(edtnumero_cheque));
+    const auto guardado = numero > 0 ? LerSituacaoChequeBaixa(tr, numero) : std::nullopt;
+    tr.commit();
+    auto recusar = [&](const QString& mensagem, QLineEdit* campo) {
+        MensagemAtencao(mensagem);
+        campo->setFocus();
+        return false;
+    };
+    if (guardado) {
+        const QString recusa = RecusaChequeBaixa(*guardado, ClienteAtual, ReferenciaContaCorrente);
+        if (!recusa.isEmpty()) {
+            limparLinha();
+            return recusar(recusa, edtbanco);
+        }
+        for (int i = 0; i < modelo_->rowCount(); ++i)
+            if (modelo_->value(i, QStringLiteral("ARMAZENADO")).toString() == QLatin1String("S")
+                && modelo_->value(i, QStringLiteral("NUMERO")).toInt() == guardado->numero) {
+                limparLinha();
+                return recusar(QStringLiteral("O Cheque do Cliente já foi utilizado em outra baixa. Verifique..."),
+                               edtbanco);
+            }
+        cheques.appendRecord({guardado->banco, b->nome, guardado->agencia, guardado->numeroConta,
+                              guardado->numeroCheque, guardado->vencimento, CentavosReceber(guardado->valor),
+                              guardado->titular, exigeInstrucao_ ? InteiroDoCampoCheque(edtinstrucao) : 0,
+                              guardado->numero, QStringLiteral("S")});
+    } else {
+        if (edtagencia->text().trimmed().isEmpty())
+            return recusar(QStringLiteral("Agência do Cheque não Informado. Verifique..."), edtagencia);
+        if (edtnumero_conta->text().trimmed().isEmpty())
+            return recusar(QStringLiteral("Número da Conta do Cheque não Informado. Verifique..."), edtnumero_conta);
+        if (InteiroDoCampoCheque(edtnumero_cheque) <= 0)
+            return recusar(QStringLiteral("Número do Cheque não Informado. Verifique..."), edtnumero_cheque);
+        if (!DataDoCampoCheque(edtvencimento).isValid())
+            return recusar(QStringLiteral("Vencimento do Cheque não Informado. Verifique..."), edtvencimento);
+        const double valor = CentavosReceber(os::parseNumber(edtvalor->text()));
+        if (valor <= 0)
+            return recusar(QStringLiteral("Valor do Cheque não Informado. Verifique..."), edtvalor);
+        if (exigeInstrucao_ && edtinstrucao->text().trimmed().isEmpty())
+            return recusar(QStringLiteral("Instrução de Cobraça do Cheque não Informado. Verifique..."), edtinstrucao);
+        // The same leaf twice in the list.
+        for (int i = 0; i < modelo_->rowCount(); ++i)
+            if (modelo_->value(i, QStringLiteral("BANCO")).toInt() == banco
+                && modelo_->value(i, QStringLiteral("AGENCIA")).toString() == edtagencia->text().trimmed()
+                && modelo_->value(i, QStringLiteral("NUMERO_CONTA")).toString() == edtnumero_conta->text().trimmed()
+                && modelo_->value(i, QStringLiteral("NUMERO_CHEQUE")).toInt() == InteiroDoCampoCheque(edtnumero_cheque))
+                return recusar(QStringLiteral("O Nr. do Cheque %1 %2 já se encontra lançado no sistema")
+                                   .arg(InteiroDoCampoCheque(edtnumero_cheque))
+                                   .arg(b->nome),
+                               edtnumero_cheque);
+        cheques.appendRecord({banco, b->nome, edtagencia->text().trimmed(), edtnumero_conta->text().trimmed(),
+                              InteiroDoCampoCheque(edtnumero_cheque), DataDoCampoCheque(edtvencimento), valor,
+                              edttitular->text().trimmed().toUpper(),
+                              exigeInstrucao_ ? InteiroDoCampoCheque(edtinstrucao) : 0, 0, QStringLiteral("N")});
+    }
+    limparLinha();
+    atualizarSaldos();
+    edtbanco->setFocus();
+    return true;
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::excluirLinha()
+{
+    const int linha = dbcheques->currentIndex().isValid() ? dbcheques->currentIndex().row() : -1;
+    if (linha < 0 || linha >= modelo_->rowCount())
+        return;
+    if (!Confirmar(QStringLiteral("Confirma a exclusão do Cheque Recebido ?")))
+        return;
+    cheques.setRecNo(linha + 1);
+    cheques.remove();
+    atualizarSaldos();
+    edtbanco->setFocus();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::baixar()
+{
+    TituloTelaAtiva = windowTitle();
+    // A row still being typed is not settled.
+    limparLinha();
+    const int conta = InteiroDoCampoCheque(edtconta);
+    bool contaExiste = false;
+    std::optional<ContaInfo> infoConta;
+    {
+        db::Transaction tr(dm->Interbase);
+        infoConta = LerContaReceber(tr, conta);
+        contaExiste = infoConta.has_value();
+        tr.commit();
+    }
+    const double saldo = os::parseNumber(edtsaldo->text());
+    const double totalCheques = total();
+    const double desconto = CentavosReceber(os::parseNumber(edtdesconto->text()));
+    const QDate data = DataDoCampoCheque(edtdata_baixa);
+    const ConferenciaCheques c =
+        ConferirBaixaCheques(modelo_->rowCount(), contaExiste, data, saldo, totalCheques, desconto);
+    if (!c.erro.isEmpty()) {
+        MensagemAtencao(c.erro);
+        if (c.campo == QLatin1String("dbcheques"))
+            edtbanco->setFocus();
+        else if (auto* w = findChild<QWidget*>(c.campo))
+            w->setFocus();
+        return;
+    }
+    PedidoBaixaCheques p;
+    p.cliente = ClienteAtual;
+    p.marcados = SaldoTitulosSelecionados > 0 ? TitulosMarcadosBaixaCheques : QList<ChaveTitulo>{};
+    p.saldoLido = p.marcados.isEmpty() ? 0 : SaldoTitulosSelecionados;
+    p.conta = conta;
+    p.data = data;
+    p.hoje = HojeEstacao();
+    p.graceDias = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
+    p.desconto = desconto;
+    p.referencia = ReferenciaContaCorrente;
+    for (int i = 0; i < modelo_->rowCount(); ++i) {
+        auto v = [&](const char* campo) { return modelo_->value(i, QString::fromLatin1(campo)); };
+        ChequeBaixa ch;
+        ch.armazenado = v("ARMAZENADO").toString() == QLatin1String("S");
+        ch.numero = ch.armazenado ? v("NUMERO").toInt() : 0;
+        ch.banco = v("BANCO").toInt();
+        ch.agencia = v("AGENCIA").toString();
+        ch.numeroConta = v("NUMERO_CONTA").toString();
+        ch.numeroCheque = v("NUMERO_CHEQUE").toInt();
+        ch.vencimento = v("VENCIMENTO").toDate();
+        ch.valor = v("VALOR").toDouble();
+        ch.titular = v("TITULAR").toString();
+        ch.instrucaoCobranca = v("INSTRUCAO_COBRANCA").toInt();
+        p.cheques.append(ch);
+    }
+    // The excess is never left unapplied: asked before anything is written.
+    ValorExcedente = std::max(0.0, CentavosReceber(totalCheques - saldo));
+    std::optional<AdiantamentoRecebimento> adiantamento;
+    if (ValorExcedente > 0) {
+        Tfrmselecao_cheque_recebido_valor_maior_saldo excesso(this);
+        excesso.habilitarOpcao(1, ParametroAtivo(parsis::Coluna::CALCULA_JUROS_CH_COMISSAO_VEND));
+        ui::dialogService().execDialog(excesso);
+        p.opcao = static_cast<OpcaoExcedente>(excesso.opcao());
+        p.excedente = ValorExcedente;
+        const int chequeExcesso = p.cheques.last().numeroCheque;
+        if (p.opcao == OpcaoExcedente::Troco) {
+            RotuloPesquisa = QStringLiteral("Informe a Conta para Debitar o Troco");
+            ModoPesquisa = QStringLiteral("n");
+            TextoPesquisa.clear();
+            if (MostrarConsulta())
+                p.contaTroco = (QStringLiteral("0") + TextoPesquisa.trimmed()).toInt();
+            TextoPesquisa.clear();
+        } else if (p.opcao == OpcaoExcedente::Adiantamento) {
+            HistoricoContaCorrente =
+                QStringLiteral("Adiantamento referente Cobrança Cheque Nº %1").arg(chequeExcesso);
+            ContaAtual = 0;
+            adiantamento = PedirAdiantamentoDoExcedente(ClienteAtual, HistoricoContaCorrente, ValorExcedente, 0);
+            // No advance typed: nothing is settled, the list stays to go on with.
+            if (!adiantamento) {
+                ValorExcedente = 0;
+                return;
+            }
+            p.adiantamento = &*adiantamento;
+        }
+    }
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        db::Transaction tr(dm->Interbase, ParametrosBaixaCheques());
+        const ResultadoBaixaCheques r = BaixarTitulosCheques(tr, p);
+        tr.commit();
+        QApplication::restoreOverrideCursor();
+        GravarLogsReceber(r.receber);
+        if (r.adiantamento > 0 && adiantamento) {
+            adiantamento->numero = r.adiantamento;
+            GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogAdiantamento(*adiantamento),
+                             QStringLiteral("Inclusão"), QString());
+        }
+    } catch (const ErroReceber& e) {
+        QApplication::restoreOverrideCursor();
+        ValorExcedente = 0;
+        MensagemAtencao(e.mensagem());
+        return;
+    }
+    ValorExcedente = 0;
+    close();
+}
+
+bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() == Qt::Key_Escape) {
+            close();
+            return true;
+        }
+        if (objeto == dbcheques) {
+            if (k->key() == Qt::Key_Delete && !(k->modifiers() & Qt::ControlModifier)) {
+                excluirLinha();
+                return true;
+            }
+            if (k->key() == Qt::Key_Delete)
+                return true;
+            return false;
+        }
+        if (objeto == edtbanco && k->key() == Qt::Key_F4) {
+            escolherCheque();
+            return true;
+        }
+        if (objeto == edtbanco && k->key() == Qt::Key_F3) {
+            cadastrarCheque();
+            return true;
+        }
+        if (objeto == edtagencia && k->key() == Qt::Key_Left && edtagencia->cursorPosition() == 0) {
+            edtbanco->setFocus();
+            return true;
+        }
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        // Enter in "Agência" of a row without a bank ends the list.
+        if (enter && objeto == edtagencia && edtbanco->text().trimmed().isEmpty()) {
+            edtconta->setFocus();
+            return true;
+        }
+        QLineEdit* ultimo = exigeInstrucao_ ? edtinstrucao : edttitular;
+        if (enter && objeto == ultimo) {
+            aceitarLinha();
+            return true;
+        }
+        if (NavegarCamposReceber(this, k))
+            return true;
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}

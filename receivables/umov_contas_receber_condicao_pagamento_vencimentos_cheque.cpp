@@ -1,6 +1,7 @@
 #include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_cheque.h"
 
 #include "frames/cadastros.h"
+#include "receivables/condicao_pagamento.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "receivables/campos_receber.h"

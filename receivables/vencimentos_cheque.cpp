@@ -1,5 +1,7 @@
 #include "receivables/vencimentos_cheque.h"
 
+#include "receivables/condicao_pagamento.h"
+
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
@@ -59,20 +61,6 @@ QList<ChequeVencimento> LerChequesDocumento(db::Transaction& tr, const Documento
         r.append(c);
     }
     return r;
-}
-
-double SomaTitulosDocumento(db::Transaction& tr, const DocumentoTitulos& doc)
-{
-    db::Query q(tr, QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM RECEBER WHERE EMPRESA = :EMPRESA AND "
-                                   "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
-                                   "SERIE = :SERIE"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", doc.tipoDocumento);
-    q.setInt("CLIENTE", doc.cliente);
-    q.setInt("NUMERO", doc.numero);
-    q.setInt("SERIE", doc.serie);
-    q.open();
-    return CentavosReceber(q.field(0).asDouble());
 }
 
 QString ConferirChequeVencimento(db::Transaction& tr, const ChequeVencimento& c)

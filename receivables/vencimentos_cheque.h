@@ -31,8 +31,6 @@ struct ChequeVencimento {
 
 QList<ChequeVencimento> LerChequesDocumento(db::Transaction& tr, const DocumentoTitulos& doc,
                                             ModoVencimentosCheque modo);
-// VALOR of every title of the document.
-double SomaTitulosDocumento(db::Transaction& tr, const DocumentoTitulos& doc);
 // The checks of a cheque, in order (empty: it may be stored).
 QString ConferirChequeVencimento(db::Transaction& tr, const ChequeVencimento& c);
 // Stores a cheque (a new one under a number drawn now) and, in title mode,

@@ -1,6 +1,7 @@
 // Settling a customer's titles with received cheques, and customer advances,
 // on a real database: one transaction each, exact on the accounts, refused
 // whole, and safe when two stations reach one cheque or one customer.
+#include "receivables/condicao_pagamento.h"
 #include "receivables/adiantamento_recebimento.h"
 #include "receivables/baixa_receber.h"
 

@@ -665,15 +665,17 @@ std::optional<DepositoCheques> LerDepositoCheques(db::Transaction& tr, int numer
     return depositoChequesDaLinha(q);
 }
 
-QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero)
+QList<ItemDepositoCheques> LinhasChequesDocumento(db::Transaction& tr, const QString& tabelaItens, int numero)
 {
     tr.ensureActive();
+    // The lines' table is one of the program's constants (deposits, transfers).
     db::Query q(tr, QStringLiteral("SELECT I.SEQ, I.CHEQUE_RECEBIDO, I.BANCO, B.NOME AS NOME_BANCO, I.AGENCIA, "
                                    "I.NUMERO_CONTA, I.NUMERO_CHEQUE, CH.VALOR, CH.TITULAR, CH.STATUS "
-                                   "FROM IT_DEPOSITO_CHEQUE_RECEBIDO I LEFT JOIN BANCO B ON B.CADASTRO = I.BANCO "
+                                   "FROM %1 I LEFT JOIN BANCO B ON B.CADASTRO = I.BANCO "
                                    "LEFT JOIN CHEQUE_RECEBIDO CH ON CH.EMPRESA = I.EMPRESA AND "
                                    "CH.NUMERO = I.CHEQUE_RECEBIDO WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO "
-                                   "ORDER BY I.SEQ"));
+                                   "ORDER BY I.SEQ")
+                        .arg(tabelaItens));
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("NUMERO", numero);
     q.open();
@@ -693,6 +695,11 @@ QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero)
         r << i;
     }
     return r;
+}
+
+QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero)
+{
+    return LinhasChequesDocumento(tr, QStringLiteral("IT_DEPOSITO_CHEQUE_RECEBIDO"), numero);
 }
 
 DepositoCheques GravarDepositoCheques(db::Transaction& tr, const DepositoCheques& entrada, bool novo)

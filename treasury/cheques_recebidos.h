@@ -144,6 +144,10 @@ struct ItemDepositoCheques {
 };
 std::optional<DepositoCheques> LerDepositoCheques(db::Transaction& tr, int numero);
 QList<ItemDepositoCheques> ItensDepositoCheques(db::Transaction& tr, int numero);
+// The cheque lines of a document whose lines table (a program constant)
+// holds SEQ, CHEQUE_RECEBIDO and the leaf, with each cheque's value,
+// holder and status.
+QList<ItemDepositoCheques> LinhasChequesDocumento(db::Transaction& tr, const QString& tabelaItens, int numero);
 // Stores the header of a pending deposit: a new one under its typed number,
 // or the next free one when none was typed or it was taken meanwhile; its
 // totals are summed again from its lines. Answers what was stored.

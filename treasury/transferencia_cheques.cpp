@@ -222,31 +222,7 @@ std::optional<TransferenciaCheques> LerTransferenciaCheques(db::Transaction& tr,
 
 QList<ItemTransferenciaCheques> ItensTransferenciaCheques(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT I.SEQ, I.CHEQUE_RECEBIDO, I.BANCO, B.NOME AS NOME_BANCO, I.AGENCIA, "
-                                   "I.NUMERO_CONTA, I.NUMERO_CHEQUE, CH.VALOR, CH.TITULAR, CH.STATUS FROM "
-                                   "IT_CHEQUE_RECEBIDO_TRANSF I LEFT JOIN BANCO B ON B.CADASTRO = I.BANCO LEFT JOIN "
-                                   "CHEQUE_RECEBIDO CH ON CH.EMPRESA = I.EMPRESA AND CH.NUMERO = I.CHEQUE_RECEBIDO "
-                                   "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    QList<ItemTransferenciaCheques> r;
-    for (q.first(); !q.eof(); q.next()) {
-        ItemTransferenciaCheques i;
-        i.seq = q.field("SEQ").asInt();
-        i.cheque = q.field("CHEQUE_RECEBIDO").asInt();
-        i.banco = q.field("BANCO").asInt();
-        i.nomeBanco = q.field("NOME_BANCO").asString();
-        i.agencia = q.field("AGENCIA").asString();
-        i.numeroConta = q.field("NUMERO_CONTA").asString();
-        i.numeroCheque = q.field("NUMERO_CHEQUE").asInt();
-        i.valor = q.field("VALOR").asDouble();
-        i.titular = q.field("TITULAR").asString();
-        i.status = q.field("STATUS").asString();
-        r << i;
-    }
-    return r;
+    return LinhasChequesDocumento(tr, QStringLiteral("IT_CHEQUE_RECEBIDO_TRANSF"), numero);
 }
 
 QString NomeEmpresaInstalacao(db::Transaction& tr, int empresa)

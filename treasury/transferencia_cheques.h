@@ -8,6 +8,7 @@
 //
 // Every operation runs in the caller's transaction and commits nothing; a
 // refusal is ErroMovimentoConta and leaves nothing of the operation behind.
+#include "treasury/cheques_recebidos.h"
 #include "treasury/movimentos_conta.h"
 
 #include <QDate>
@@ -36,18 +37,8 @@ struct TransferenciaCheques {
     QString descricaoContaDestino;
 };
 
-struct ItemTransferenciaCheques {
-    int seq = 0;
-    int cheque = 0;
-    int banco = 0;
-    QString nomeBanco;
-    QString agencia;
-    QString numeroConta;
-    int numeroCheque = 0;
-    double valor = 0;
-    QString titular;
-    QString status;
-};
+// A line of a transfer: the cheque with its leaf, value, holder and status.
+using ItemTransferenciaCheques = ItemDepositoCheques;
 
 std::optional<TransferenciaCheques> LerTransferenciaCheques(db::Transaction& tr, int numero);
 QList<ItemTransferenciaCheques> ItensTransferenciaCheques(db::Transaction& tr, int numero);

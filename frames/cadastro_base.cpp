@@ -1244,30 +1244,7 @@ void TfrmCadastroBase::screenShown()
     PermiteNovoCadastro = false;
 }
 
-void TfrmCadastroBase::botoesNoFimDaOrdem()
-{
-    // Fields a screen adds are created after the frame's buttons; Enter and
-    // Tab still go through every field before reaching "&Gravar".
-    QList<QWidget*> botoes;
-    if (QLayout* linha = btnGravar->parentWidget()->layout())
-        for (int i = 0; i < linha->count(); ++i)
-            if (QLayout* l = linha->itemAt(i)->layout(); l && l->indexOf(btnGravar) >= 0)
-                for (int j = 0; j < l->count(); ++j)
-                    if (auto* b = qobject_cast<QPushButton*>(l->itemAt(j)->widget()))
-                        botoes << b;
-    if (botoes.isEmpty())
-        botoes = {btnGravar, btnExcluir, btnlimpar, btnSair};
-    QWidget* ultimo = nullptr;
-    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (isAncestorOf(w) && !botoes.contains(w) && (w->focusPolicy() & Qt::TabFocus))
-            ultimo = w;
-    if (!ultimo)
-        return;
-    for (QWidget* b : botoes) {
-        setTabOrder(ultimo, b);
-        ultimo = b;
-    }
-}
+void TfrmCadastroBase::botoesNoFimDaOrdem() { BotoesNoFimDaOrdem(this, btnGravar); }
 
 void TfrmCadastroBase::screenClosing()
 {

@@ -338,6 +338,29 @@ bool VerificarPrivilegioTela(const QString& nomeFormulario, const QString& titul
     return true;
 }
 
+void BotoesNoFimDaOrdem(QWidget* tela, QWidget* botao)
+{
+    QList<QWidget*> botoes;
+    if (QLayout* linha = botao->parentWidget()->layout())
+        for (int i = 0; i < linha->count(); ++i)
+            if (QLayout* l = linha->itemAt(i)->layout(); l && l->indexOf(botao) >= 0)
+                for (int j = 0; j < l->count(); ++j)
+                    if (auto* b = qobject_cast<QPushButton*>(l->itemAt(j)->widget()))
+                        botoes << b;
+    if (botoes.isEmpty())
+        botoes = {botao};
+    QWidget* ultimo = nullptr;
+    for (QWidget* w = tela->nextInFocusChain(); w && w != tela; w = w->nextInFocusChain())
+        if (tela->isAncestorOf(w) && !botoes.contains(w) && (w->focusPolicy() & Qt::TabFocus))
+            ultimo = w;
+    if (!ultimo)
+        return;
+    for (QWidget* b : botoes) {
+        QWidget::setTabOrder(ultimo, b);
+        ultimo = b;
+    }
+}
+
 bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, int usuario, const QString& nomeFormulario)
 {
     tr.ensureActive();

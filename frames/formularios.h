@@ -81,6 +81,11 @@ bool VerificarAcessoAoMostrar(QWidget* tela);
 // True when the access check refused the screen on its last show.
 bool AcessoRecusado(const QWidget* tela);
 
+// Fields a screen adds are created after its frame's buttons: the buttons of
+// the row holding `botao` go to the end of the focus chain, so Enter and Tab
+// go through every field before reaching them.
+void BotoesNoFimDaOrdem(QWidget* tela, QWidget* botao);
+
 // Whether the user may open the screen in that company (no message).
 bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, int usuario, const QString& nomeFormulario);
 

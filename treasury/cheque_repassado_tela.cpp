@@ -112,6 +112,7 @@ TfrmChequeRepassadoBase::TfrmChequeRepassadoBase(const QString& nomeFormulario, 
     raiz->addLayout(botoes_);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
     DeclararHistoricoClienteTesouraria(*this);
+    resize(1000, 560);
 }
 
 QLineEdit* TfrmChequeRepassadoBase::campoLeitura(const char* nome, int largura)

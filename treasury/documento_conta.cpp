@@ -354,6 +354,7 @@ QString TfrmDocumentoConta::perguntaExclusao() const
 
 void TfrmDocumentoConta::screenShown()
 {
+    BotoesNoFimDaOrdem(this, btnGravar);
     const bool permitida = VerificarAcessoAoMostrar(this);
     PermiteNovoCadastro = false;
     if (permitida)

@@ -117,6 +117,20 @@ protected:
         return testedinheiro::tituloConsistente(banco, EmpresaAtual, QStringLiteral("NF"), ClienteTeste, numero, 1, seq);
     }
     double saldo(int conta) { return saldoConta(banco, EmpresaAtual, conta); }
+    // A cash run into the cash account today with the excess taken as `opcao`.
+    static PedidoBaixaDinheiro pedidoDinheiro(const QList<Titulo>& titulos, double valor, OpcaoExcedente opcao,
+                                              double troco)
+    {
+        PedidoBaixaDinheiro p;
+        p.titulos = titulos;
+        p.hoje = HojeReceber;
+        p.graceDias = 5;
+        p.valor = valor;
+        p.conta = ContaCaixa;
+        p.opcao = opcao;
+        p.troco = troco;
+        return p;
+    }
 };
 
 TEST_P(BaixaReceber, UmaLinhaComCadaRespostaSobreOsJuros)
@@ -214,15 +228,8 @@ TEST_P(BaixaReceber, AlterarEstornarEDeposito)
 
 TEST_P(BaixaReceber, DinheiroEmVariosTitulosComTroco)
 {
-    QList<Titulo> titulos = {criarTitulo(31, 100), criarTitulo(32, 100), criarTitulo(33, 80)};
-    PedidoBaixaDinheiro p;
-    p.titulos = titulos;
-    p.hoje = HojeReceber;
-    p.graceDias = 5;
-    p.valor = 300;
-    p.conta = ContaCaixa;
-    p.opcao = OpcaoExcedente::Troco;
-    p.troco = 20;
+    PedidoBaixaDinheiro p = pedidoDinheiro({criarTitulo(31, 100), criarTitulo(32, 100), criarTitulo(33, 80)}, 300,
+                                           OpcaoExcedente::Troco, 20);
     p.contaTroco = ContaBanco;
     p.observacao = QStringLiteral("PAGO NO BALCAO");
     const ResultadoReceber r = operar([&](db::Transaction& tr) { return BaixarTitulosDinheiro(tr, p); });
@@ -257,14 +264,8 @@ TEST_P(BaixaReceber, DinheiroComExcedenteComoAdiantamento)
     executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'OUTRO')",
              {{"E", EmpresaAtual}, {"C", ClienteTeste + 1}});
     const QStringList tabelas = TabelasReceber + QStringList{QStringLiteral("ADIANTAMENTO_RECEBIMENTO")};
-    PedidoBaixaDinheiro p;
-    p.titulos = {criarTitulo(41, 100), criarTitulo(42, 80)};
-    p.hoje = HojeReceber;
-    p.graceDias = 5;
-    p.valor = 200;
-    p.conta = ContaCaixa;
-    p.opcao = OpcaoExcedente::Adiantamento;
-    p.troco = 20;
+    PedidoBaixaDinheiro p =
+        pedidoDinheiro({criarTitulo(41, 100), criarTitulo(42, 80)}, 200, OpcaoExcedente::Adiantamento, 20);
     AdiantamentoRecebimento a;
     a.data = HojeReceber;
     a.cliente = ClienteTeste;

@@ -33,6 +33,19 @@ namespace {
 const QDate HojeTelasReceber(2024, 6, 30);
 constexpr int ClienteTela = 70;
 
+// The cash excess dialog answers interest (1) or advance (3); whether the
+// advance was offered is checked.
+void ResponderExcedenteDinheiro(ScriptedDialogs& d, int opcao, bool adiantamentoOferecido)
+{
+    d.onDialog([=](QDialog& dialogo) {
+        auto& excesso = dynamic_cast<Tfrmselecao_cheque_recebido_valor_maior_saldo&>(dialogo);
+        EXPECT_EQ(excesso.cbadiantamento->isEnabled(), adiantamentoOferecido);
+        (opcao == 3 ? excesso.cbadiantamento : excesso.cbjuros)->setChecked(true);
+        excesso.voltar();
+        return int(QDialog::Accepted);
+    });
+}
+
 } // namespace
 
 class TelasReceber : public TesteComModulo {
@@ -174,13 +187,7 @@ TEST_P(TelasReceber, ExcedenteEmDinheiroViraAdiantamentoGravadoComABaixa)
     lista.show();
     // First the advance screen is closed without "Gravar": nothing is settled.
     for (const bool gravar : {false, true}) {
-        d.onDialog([](QDialog& dialogo) {
-            auto& excesso = dynamic_cast<Tfrmselecao_cheque_recebido_valor_maior_saldo&>(dialogo);
-            EXPECT_TRUE(excesso.cbadiantamento->isEnabled());
-            excesso.cbadiantamento->setChecked(true);
-            excesso.voltar();
-            return int(QDialog::Accepted);
-        });
+        ResponderExcedenteDinheiro(d, 3, true);
         telasteste::aoAbrirModal([gravar](QWidget* janela) {
             auto* dinheiro = qobject_cast<Tfrmmov_contas_receber_baixa_titulo_com_dinheiro*>(janela);
             ASSERT_NE(dinheiro, nullptr);
@@ -237,13 +244,7 @@ TEST_P(TelasReceber, ExcedenteEmDinheiroViraAdiantamentoGravadoComABaixa)
     dinheiro.edtconta->setText(QStringLiteral("1"));
     dinheiro.edtvalor_pago->setText(QStringLiteral("60,00"));
     dinheiro.calcularTroco();
-    d.onDialog([](QDialog& dialogo) {
-        auto& excesso = dynamic_cast<Tfrmselecao_cheque_recebido_valor_maior_saldo&>(dialogo);
-        EXPECT_FALSE(excesso.cbadiantamento->isEnabled());
-        excesso.cbjuros->setChecked(true);
-        excesso.voltar();
-        return int(QDialog::Accepted);
-    });
+    ResponderExcedenteDinheiro(d, 1, false);
     dinheiro.baixar();
     EXPECT_DOUBLE_EQ(ValorExcedente, 10);
     EXPECT_FALSE(AdiantamentoBaixa.has_value());

@@ -441,6 +441,19 @@ void estornarChegadaChequesDoTitulo(db::Transaction& tr, const ChaveTitulo& chav
     }
 }
 
+// A settlement's excess kept as the customer's advance: the advance typed,
+// worth the excess, paid in cash into contaDeposito (0: the cheques already
+// reached the account).
+AdiantamentoRecebimento gravarAdiantamentoExcedente(db::Transaction& tr, const AdiantamentoRecebimento& digitado,
+                                                    double valor, int contaDeposito)
+{
+    AdiantamentoRecebimento a = digitado;
+    a.valor = CentavosReceber(valor);
+    a.contaDeposito = contaDeposito;
+    a.tipoPagamento = AdiantamentoDinheiro;
+    return GravarAdiantamentoRecebimento(tr, a, true);
+}
+
 } // namespace
 
 QList<Titulo> ListarTitulosReceber(db::Transaction& tr, const ConsultaTitulosReceber& c)
@@ -673,6 +686,13 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
 {
     return operacao(tr, QStringLiteral("BAIXA_DINHEIRO"), QStringLiteral("Títulos"), [&](ResultadoReceber& r) {
         const QList<Titulo> travados = travarTitulos(tr, p.titulos);
+        // An advance comes with its data and belongs to the run's one customer.
+        const bool adiantar = p.opcao == OpcaoExcedente::Adiantamento && CentavosReceber(p.troco) > 0;
+        if (adiantar && !p.adiantamento)
+            throw ErroReceber(MensagemCampoObrigatorio(QStringLiteral("Conta de Adiantamento")));
+        for (const Titulo& t : travados)
+            if (adiantar && t.cliente != p.adiantamento->cliente)
+                throw ErroReceber(QStringLiteral("A Conta de Adiantamento não pertence ao Cliente. Verifique..."));
         const int codigoForma = p.formaPagamento > 0
                                     ? p.formaPagamento
                                     : ParsisEmpresaAtual().inteiro(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO);
@@ -726,6 +746,11 @@ ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDin
                           contaTroco.adiantamento() ? QStringLiteral("receita") : QStringLiteral("despesa"),
                           CentavosReceber(p.troco), 0, historico, data});
             naTesouraria([&] { postar(tr, t, troco); });
+        }
+        // Advance: the excess paid in cash into the receiving account.
+        if (adiantar && !travados.isEmpty()) {
+            const AdiantamentoRecebimento a = gravarAdiantamentoExcedente(tr, *p.adiantamento, p.troco, p.conta);
+            r.logs.append({ReferenciaLogAdiantamento(a), QStringLiteral("Inclusão"), QString()});
         }
     });
 }
@@ -1307,13 +1332,9 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
                                         CentavosReceber(d.excedenteTroco), 0);
                 });
             }
-            if (d.excedenteAdiantamento > 0 && p.adiantamento) {
-                AdiantamentoRecebimento a = *p.adiantamento;
-                a.valor = d.excedenteAdiantamento;
-                a.contaDeposito = 0;
-                a.tipoPagamento = AdiantamentoDinheiro;
-                saida.adiantamento = GravarAdiantamentoRecebimento(tr, a, true).numero;
-            }
+            if (d.excedenteAdiantamento > 0 && p.adiantamento)
+                saida.adiantamento =
+                    gravarAdiantamentoExcedente(tr, *p.adiantamento, d.excedenteAdiantamento, 0).numero;
         }
         saida.cheques = numeros;
     });

@@ -23,6 +23,7 @@
 namespace db {
 class Transaction;
 }
+struct AdiantamentoRecebimento;
 
 // An action refused: nothing of it was kept.
 class ErroReceber : public std::runtime_error {
@@ -112,6 +113,9 @@ struct PedidoBaixaDinheiro {
     OpcaoExcedente opcao = OpcaoExcedente::Nenhuma;
     double troco = 0;       // the excess
     int contaTroco = 0;     // 0: the receiving account
+    // The advance the excess becomes (option 3), typed on the advance screen
+    // and stored here in cash on the receiving account, with its history row.
+    const AdiantamentoRecebimento* adiantamento = nullptr;
 };
 ResultadoReceber BaixarTitulosDinheiro(db::Transaction& tr, const PedidoBaixaDinheiro& pedido);
 

@@ -212,15 +212,18 @@ void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao)
     descricao->setText(c ? c->descricao : QString());
 }
 
-void LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome)
+void LerCadastroNosCampos(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* nome)
 {
     db::Transaction tr(dm->Interbase);
-    const auto b = BuscarCadastro(tr, cadastros::banco(), (QStringLiteral("0") + codigo->text().trimmed()).toInt());
+    const auto b = BuscarCadastro(tr, cadastro, (QStringLiteral("0") + codigo->text().trimmed()).toInt());
     tr.commit();
     if (!b)
         codigo->clear();
-    nome->setText(b ? b->nome : QString());
+    if (nome)
+        nome->setText(b ? b->nome : QString());
 }
+
+void LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome) { LerCadastroNosCampos(cadastros::banco(), codigo, nome); }
 
 void ConferirDataDigitada(QLineEdit* campo, const QString& mensagem)
 {
@@ -242,7 +245,7 @@ bool PesquisarNoCampo(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEd
     pedido.modo = QStringLiteral("n");
     pedido.indiceNome = cadastro.indiceNome;
     pedido.indiceAlternativo = cadastro.indiceAlternativo;
-    pedido.texto = descricao->text();
+    pedido.texto = descricao ? descricao->text() : QString();
     RespostaPesquisa resposta;
     {
         RestaurarTelaAtiva restaurar{tituloTela};

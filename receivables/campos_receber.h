@@ -53,8 +53,11 @@ void MaiusculasAoDigitar(QLineEdit* campo);
 // description shown beside, or both fields emptied when it does not exist.
 void LerContaNosCampos(QLineEdit* codigo, QLineEdit* descricao);
 void LerBancoNosCampos(QLineEdit* codigo, QLineEdit* nome);
+// Any registry's code the same way; nome may be absent (a code alone).
+void LerCadastroNosCampos(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* nome);
 // The registry's lookup (F4) from the description shown: a code chosen goes
-// into the field; true when one was chosen (the caller reads it).
+// into the field; true when one was chosen (the caller reads it). Without a
+// description the lookup starts from an empty text.
 bool PesquisarNoCampo(const CadastroCodigo& cadastro, QLineEdit* codigo, QLineEdit* descricao,
                       const QString& tituloTela);
 // A date field left with a text that is no date is emptied; when the text

@@ -2,8 +2,11 @@
 // Values handed between the receivables screens: the title key's issue date
 // and the settlement values of the cash and cheque settlements.
 #include "frames/protocolo_pesquisa.h"
+#include "receivables/adiantamento_recebimento.h"
 
 #include <QString>
+
+#include <optional>
 
 inline QString EmissaoDocumento;
 inline double SaldoCliente = 0;
@@ -16,6 +19,8 @@ inline QString DataBaixa;
 inline QString ObservacaoDocumento;
 // The account the change leaves from (0: the receiving account).
 inline int ContaTrocoBaixa = 0;
+// The advance the cash settlement's excess becomes (typed, not stored yet).
+inline std::optional<AdiantamentoRecebimento> AdiantamentoBaixa;
 // The conditions the filter dialog of the receivables built.
 inline FiltroPesquisaEstruturado FiltroContasReceber;
 
@@ -27,5 +32,6 @@ inline void ReiniciarGlobaisReceber()
     DataBaixa.clear();
     ObservacaoDocumento.clear();
     ContaTrocoBaixa = 0;
+    AdiantamentoBaixa.reset();
     FiltroContasReceber.limpar();
 }

@@ -614,24 +614,32 @@ void TfrmListaContasReceber::baixaDinheiro()
         if (marcados_.contains(ChaveDe(titulos_[i])) && juros_[i].saldoAtual > 0)
             selecionados = CentavosReceber(selecionados + juros_[i].saldoAtual);
     SaldoTitulosSelecionados = selecionados;
+    // The run: the titles this screen marked, or every listed one when it
+    // marked none.
+    PedidoBaixaDinheiro p;
+    for (const Titulo& t : titulos_)
+        if (t.saldo > 0 && (SaldoTitulosSelecionados <= 0 || marcados_.contains(ChaveDe(t))))
+            p.titulos.append(t);
     const Titulo& atual = titulos_[std::max(0, linhaAtual())];
-    ClienteAtual = decl_.porCliente ? titulos_.first().cliente : atual.cliente;
+    // The run's customer (the excess may become his advance); 0 when the
+    // run spans several.
+    ClienteAtual = !p.titulos.isEmpty()  ? p.titulos.first().cliente
+                   : decl_.porCliente ? titulos_.first().cliente
+                                      : atual.cliente;
+    for (const Titulo& t : p.titulos)
+        if (t.cliente != ClienteAtual)
+            ClienteAtual = 0;
     ReferenciaContaCorrente = ReferenciaPostagem(atual);
     FormaPagamentoAtual = 0;
     DataBaixa.clear();
     ObservacaoDocumento.clear();
     ValorBaixa = 0;
+    AdiantamentoBaixa.reset();
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
         AbrirFormulario(QStringLiteral("Tfrmmov_contas_receber_baixa_titulo_com_dinheiro"), nullptr, true);
     }
     if (ValorBaixa > 0) {
-        // The run: the titles this screen marked, or every listed one when
-        // it marked none.
-        PedidoBaixaDinheiro p;
-        for (const Titulo& t : titulos_)
-            if (t.saldo > 0 && (SaldoTitulosSelecionados <= 0 || marcados_.contains(ChaveDe(t))))
-                p.titulos.append(t);
         p.hoje = HojeEstacao();
         p.graceDias = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
         p.valor = ValorBaixa;
@@ -643,6 +651,8 @@ void TfrmListaContasReceber::baixaDinheiro()
         p.opcao = ValorExcedente > 0 ? static_cast<OpcaoExcedente>(QuantidadeCopias) : OpcaoExcedente::Nenhuma;
         p.troco = ValorExcedente;
         p.contaTroco = ContaTrocoBaixa;
+        if (AdiantamentoBaixa)
+            p.adiantamento = &*AdiantamentoBaixa;
         try {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             db::Transaction tr(dm->Interbase, ParametrosTransacaoReceber());
@@ -658,6 +668,7 @@ void TfrmListaContasReceber::baixaDinheiro()
     ContaAtual = 0;
     DataBaixa.clear();
     ObservacaoDocumento.clear();
+    AdiantamentoBaixa.reset();
     limpar();
 }
 

@@ -139,6 +139,8 @@ Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::Tfrmmov_contas_receber_
             &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuVencimento);
     connect(edtconta, &QLineEdit::editingFinished, this,
             &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuConta);
+    connect(edtinstrucao, &QLineEdit::editingFinished, this,
+            &Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuInstrucao);
     resize(1000, 520);
 }
 
@@ -280,8 +282,32 @@ void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::cadastrarCheque()
     AbrirFormulario(QStringLiteral("Tfrmmov_cheque_recebido_contas_receber"), nullptr, true);
 }
 
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::saiuInstrucao()
+{
+    LerCadastroNosCampos(cadastros::instrucaoCobranca(), edtinstrucao, nullptr);
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::escolherInstrucao()
+{
+    if (PesquisarNoCampo(cadastros::instrucaoCobranca(), edtinstrucao, nullptr, windowTitle()))
+        saiuInstrucao();
+}
+
+void Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::cadastrarInstrucao()
+{
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmcad_instrucao_cobranca"), nullptr, true);
+    }
+    // The settlement is recorded under the receivables' screen code.
+    TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_contas_receber"));
+}
+
 bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::aceitarLinha()
 {
+    // Enter in the last field accepts the row before the field is left.
+    if (exigeInstrucao_)
+        saiuInstrucao();
     const int banco = InteiroDoCampoCheque(edtbanco);
     db::Transaction tr(dm->Interbase);
     const auto b = BuscarCadastro(tr, cadastros::banco(), banco);
@@ -493,6 +519,14 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::eventFilter(QObjec
         }
         if (objeto == edtbanco && k->key() == Qt::Key_F3) {
             cadastrarCheque();
+            return true;
+        }
+        if (objeto == edtinstrucao && k->key() == Qt::Key_F4) {
+            escolherInstrucao();
+            return true;
+        }
+        if (objeto == edtinstrucao && k->key() == Qt::Key_F3) {
+            cadastrarInstrucao();
             return true;
         }
         if (objeto == edtagencia && k->key() == Qt::Key_Left && edtagencia->cursorPosition() == 0) {

@@ -66,6 +66,11 @@ public:
     void escolherCheque();
     // F3 in "Banco": the cheque register.
     void cadastrarCheque();
+    // "I.C.": the collection instruction typed, emptied when it does not
+    // exist; F4 picks one, F3 opens its register.
+    void saiuInstrucao();
+    void escolherInstrucao();
+    void cadastrarInstrucao();
     // The Delete key on the list.
     void excluirLinha();
     void baixar();

@@ -6,8 +6,10 @@
 #include "frames/uconsulta.h"
 #include "receivables/baixa_receber.h"
 #include "receivables/globais_receber.h"
+#include "receivables/umov_adiantamento_recebimento.h"
 #include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
 #include "services/globais.h"
+#include "services/lancamento_conta.h"
 #include "services/mensagens.h"
 #include "services/relogio.h"
 #include "services/udm.h"
@@ -85,6 +87,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::screenShown()
     ContaAtual = 0;
     ContaTrocoBaixa = 0;
     ValorExcedente = 0;
+    AdiantamentoBaixa.reset();
     limpar();
 }
 
@@ -159,8 +162,8 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar()
         excesso.definirOpcao(2, excesso.cbtroco->text(),
                              {QStringLiteral("O valor total será Creditado na conta e o valor a"),
                               excesso.lbltroco_02->text()});
-        // The advance needs the customer-advance screen, not built yet.
-        excesso.habilitarOpcao(3, false);
+        // An advance belongs to one customer: none when the run spans several.
+        excesso.habilitarOpcao(3, ClienteAtual > 0);
         ui::dialogService().execDialog(excesso);
         v.opcaoExcedente = excesso.opcao();
         if (v.opcaoExcedente == 1) {
@@ -172,6 +175,12 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar()
             if (MostrarConsulta())
                 v.contaTroco = (QStringLiteral("0") + TextoPesquisa.trimmed()).toInt();
             TextoPesquisa.clear();
+        } else if (v.opcaoExcedente == 3) {
+            HistoricoContaCorrente = QStringLiteral("Troco referente recebimento em dinheiro.");
+            v.adiantamento = PedirAdiantamentoDoExcedente(ClienteAtual, HistoricoContaCorrente, v.excedente, v.conta);
+            // No advance typed: nothing is handed back, the dialog stays to go on with.
+            if (!v.adiantamento)
+                return;
         }
     }
     resultado_ = v;
@@ -185,6 +194,7 @@ void Tfrmmov_contas_receber_baixa_titulo_com_dinheiro::baixar()
     FormaPagamentoAtual = v.formaPagamento;
     QuantidadeCopias = v.opcaoExcedente;
     ContaTrocoBaixa = v.contaTroco;
+    AdiantamentoBaixa = v.adiantamento;
     close();
 }
 

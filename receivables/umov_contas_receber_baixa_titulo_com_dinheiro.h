@@ -1,9 +1,11 @@
 #pragma once
 // One amount of money for the marked (or listed) titles: the account, the
 // payment form, the date, the amount, a discount and a remark, checked and
-// handed back; the excess is taken as interest or change. Nothing is
+// handed back; the excess is taken as interest, change or the customer's
+// advance (typed on the advance screen, stored with the run). Nothing is
 // written here: the list settles its titles in one transaction afterwards.
 #include "platform/ui/screen.h"
+#include "receivables/adiantamento_recebimento.h"
 
 #include <QDate>
 #include <optional>
@@ -22,6 +24,7 @@ struct ValoresBaixa {
     int opcaoExcedente = 0; // 1 interest, 2 change, 3 advance
     int contaTroco = 0;
     QString observacao;
+    std::optional<AdiantamentoRecebimento> adiantamento; // option 3: typed, stored by the run
 };
 
 class Tfrmmov_contas_receber_baixa_titulo_com_dinheiro : public ui::Screen {

@@ -2,6 +2,7 @@
 // transaction with its postings, refused whole, exact on the accounts and
 // safe when two stations reach one title.
 #include "receivables/baixa_receber.h"
+#include "receivables/adiantamento_recebimento.h"
 
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
@@ -116,6 +117,20 @@ protected:
         return testedinheiro::tituloConsistente(banco, EmpresaAtual, QStringLiteral("NF"), ClienteTeste, numero, 1, seq);
     }
     double saldo(int conta) { return saldoConta(banco, EmpresaAtual, conta); }
+    // A cash run into the cash account today with the excess taken as `opcao`.
+    static PedidoBaixaDinheiro pedidoDinheiro(const QList<Titulo>& titulos, double valor, OpcaoExcedente opcao,
+                                              double troco)
+    {
+        PedidoBaixaDinheiro p;
+        p.titulos = titulos;
+        p.hoje = HojeReceber;
+        p.graceDias = 5;
+        p.valor = valor;
+        p.conta = ContaCaixa;
+        p.opcao = opcao;
+        p.troco = troco;
+        return p;
+    }
 };
 
 TEST_P(BaixaReceber, UmaLinhaComCadaRespostaSobreOsJuros)
@@ -213,15 +228,8 @@ TEST_P(BaixaReceber, AlterarEstornarEDeposito)
 
 TEST_P(BaixaReceber, DinheiroEmVariosTitulosComTroco)
 {
-    QList<Titulo> titulos = {criarTitulo(31, 100), criarTitulo(32, 100), criarTitulo(33, 80)};
-    PedidoBaixaDinheiro p;
-    p.titulos = titulos;
-    p.hoje = HojeReceber;
-    p.graceDias = 5;
-    p.valor = 300;
-    p.conta = ContaCaixa;
-    p.opcao = OpcaoExcedente::Troco;
-    p.troco = 20;
+    PedidoBaixaDinheiro p = pedidoDinheiro({criarTitulo(31, 100), criarTitulo(32, 100), criarTitulo(33, 80)}, 300,
+                                           OpcaoExcedente::Troco, 20);
     p.contaTroco = ContaBanco;
     p.observacao = QStringLiteral("PAGO NO BALCAO");
     const ResultadoReceber r = operar([&](db::Transaction& tr) { return BaixarTitulosDinheiro(tr, p); });
@@ -247,6 +255,54 @@ TEST_P(BaixaReceber, DinheiroEmVariosTitulosComTroco)
     EXPECT_DOUBLE_EQ(titulo(34).valorRecebido, 130);
     EXPECT_TRUE(consistente(34));
     EXPECT_TRUE(consistente(35));
+}
+
+TEST_P(BaixaReceber, DinheiroComExcedenteComoAdiantamento)
+{
+    executar("UPDATE CONTA SET PESSOA = :P WHERE EMPRESA = :E AND CADASTRO = :C",
+             {{"P", ClienteTeste}, {"E", EmpresaAtual}, {"C", ContaAdiantamento}});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'OUTRO')",
+             {{"E", EmpresaAtual}, {"C", ClienteTeste + 1}});
+    const QStringList tabelas = TabelasReceber + QStringList{QStringLiteral("ADIANTAMENTO_RECEBIMENTO")};
+    PedidoBaixaDinheiro p =
+        pedidoDinheiro({criarTitulo(41, 100), criarTitulo(42, 80)}, 200, OpcaoExcedente::Adiantamento, 20);
+    AdiantamentoRecebimento a;
+    a.data = HojeReceber;
+    a.cliente = ClienteTeste;
+    a.nomeCliente = QStringLiteral("CLIENTE TESTE");
+    a.contaAdiantamento = ContaAdiantamento;
+    a.historico = QStringLiteral("Troco referente recebimento em dinheiro.");
+    a.valor = 999; // the excess holds, whatever the screen showed
+    AdiantamentoRecebimento deOutro = a;
+    deOutro.cliente = ClienteTeste + 1;
+
+    // Refused whole: no advance typed, or one of another customer.
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
+    const AdiantamentoRecebimento* recusados[] = {nullptr, &deOutro};
+    for (const AdiantamentoRecebimento* recusado : recusados) {
+        p.adiantamento = recusado;
+        db::Transaction tr(banco, ParametrosReceber());
+        EXPECT_THROW(BaixarTitulosDinheiro(tr, p), ErroReceber);
+        tr.rollback();
+        EXPECT_EQ(testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual), antes);
+    }
+
+    p.adiantamento = &a;
+    const ResultadoReceber r = operar([&](db::Transaction& tr) { return BaixarTitulosDinheiro(tr, p); });
+    EXPECT_EQ(r.logs.size(), 3); // two lines and the advance
+    for (int n : {41, 42}) {
+        EXPECT_DOUBLE_EQ(titulo(n).saldo, 0) << n;
+        EXPECT_TRUE(consistente(n));
+    }
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10, 2)) || ' ' || TIPO_PAGAMENTO || ' ' || CONTA_DEPOSITO || ' ' || "
+                  "HISTORICO FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "20.00 Dinheiro 1 TROCO REFERENTE RECEBIMENTO EM DINHEIRO.");
+    // The whole amount reached the cash; the excess is the customer's advance.
+    EXPECT_EQ(saldo(ContaCaixa), 200.0);
+    EXPECT_EQ(saldo(ContaAdiantamento), 20.0);
+    for (int c : {ContaCaixa, ContaAdiantamento})
+        EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, c));
 }
 
 TEST_P(BaixaReceber, ExclusaoEmCascata)

@@ -8,7 +8,9 @@
 #include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
 #include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
 #include "services/lancamento_conta.h"
+#include "services/parsis.h"
 #include "services/relogio.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
@@ -199,6 +202,71 @@ TEST_P(TelasChequesReceber, ExcedenteViraAdiantamentoGravadoComABaixa)
                   {{"E", EmpresaAtual}})
                   .toStdString(),
               "30");
+}
+
+TEST_P(TelasChequesReceber, InstrucaoDeCobrancaDoChequeSoComAChave)
+{
+    ScriptedDialogs d;
+    titulo(1, 100);
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 3, 'CARTEIRA')",
+             {{"E", EmpresaAtual}});
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_instrucao_cobranca"));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcad_instrucao_cobranca"));
+    auto colunaInstrucao = [](const Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido& t) {
+        for (int c = 0; c < t.dbcheques->model()->columnCount(); ++c)
+            if (t.dbcheques->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("I.C."))
+                return true;
+        return false;
+    };
+    {
+        // Without the switch neither the field nor the column shows.
+        SaldoCliente = 100;
+        Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+        t.show();
+        EXPECT_FALSE(t.edtinstrucao->isVisible());
+        EXPECT_FALSE(colunaInstrucao(t));
+    }
+    ParsisEmpresaAtual().definir(parsis::Coluna::OBRIGA_INSTRUCAO_CHEQUE_REC, QStringLiteral("2"));
+    SaldoCliente = 100;
+    Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido t;
+    t.show();
+    EXPECT_TRUE(t.edtinstrucao->isVisible());
+    EXPECT_TRUE(colunaInstrucao(t));
+    // A typed code is read from the registry; one that does not exist, or
+    // no number at all, is emptied.
+    for (const auto& [digitado, fica] : {std::pair{"3", "3"}, std::pair{"7", ""}, std::pair{"X", ""}}) {
+        t.edtinstrucao->setText(QString::fromLatin1(digitado));
+        t.saiuInstrucao();
+        EXPECT_EQ(t.edtinstrucao->text(), QString::fromLatin1(fica)) << digitado;
+    }
+    // F4: the lookup by description from an empty text; its choice is read.
+    ConsultaRoteirizada::escolher = 3;
+    ConsultaRoteirizada::aberturas = 0;
+    TextoPesquisa = QStringLiteral("resto");
+    QTest::keyClick(t.edtinstrucao, Qt::Key_F4);
+    EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, QStringLiteral("IDXDESCRICAO_INSTRUCAO_COBRANCA"));
+    EXPECT_EQ(ConsultaRoteirizada::textoRecebido, QString());
+    EXPECT_EQ(t.edtinstrucao->text(), QStringLiteral("3"));
+    // F3: the register, then the settlement's screen code again.
+    TelaAtual = -5;
+    QTest::keyClick(t.edtinstrucao, Qt::Key_F3);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 2);
+    EXPECT_EQ(TelaAtual, CodigoTelaSistema(QStringLiteral("frmmov_contas_receber")));
+    ConsultaRoteirizada::escolher = 0;
+
+    // A new cheque needs an existing instruction; it is stored with it.
+    digitar(t, 75, QStringLiteral("100,00"));
+    t.edtinstrucao->setText(QStringLiteral("7"));
+    d.answerOk();
+    EXPECT_FALSE(t.aceitarLinha());
+    EXPECT_EQ(d.lastText(), QStringLiteral("Instrução de Cobraça do Cheque não Informado. Verifique..."));
+    t.edtinstrucao->setText(QStringLiteral("3"));
+    ASSERT_TRUE(t.aceitarLinha());
+    t.edtconta->setText(QStringLiteral("1"));
+    t.saiuConta();
+    t.baixar();
+    EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_EQ(ler("SELECT INSTRUCAO_COBRANCA FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "3");
 }
 
 TEST_P(TelasChequesReceber, ChequeDaBaixaNaoSeAlteraDepoisDeUsado)

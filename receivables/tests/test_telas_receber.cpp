@@ -9,6 +9,8 @@
 #include "receivables/umov_contas_receber.h"
 #include "receivables/umov_contas_receber_baixa_titulo.h"
 #include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
+#include "receivables/umov_adiantamento_recebimento.h"
+#include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
@@ -17,6 +19,8 @@
 #include "tests/support/tela_modal_teste.h"
 #include "treasury/ucons_deposito.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -28,6 +32,19 @@ namespace {
 
 const QDate HojeTelasReceber(2024, 6, 30);
 constexpr int ClienteTela = 70;
+
+// The cash excess dialog answers interest (1) or advance (3); whether the
+// advance was offered is checked.
+void ResponderExcedenteDinheiro(ScriptedDialogs& d, int opcao, bool adiantamentoOferecido)
+{
+    d.onDialog([=](QDialog& dialogo) {
+        auto& excesso = dynamic_cast<Tfrmselecao_cheque_recebido_valor_maior_saldo&>(dialogo);
+        EXPECT_EQ(excesso.cbadiantamento->isEnabled(), adiantamentoOferecido);
+        (opcao == 3 ? excesso.cbadiantamento : excesso.cbjuros)->setChecked(true);
+        excesso.voltar();
+        return int(QDialog::Accepted);
+    });
+}
 
 } // namespace
 
@@ -153,6 +170,84 @@ TEST_P(TelasReceber, ListaDoClienteMarcaBaixaEmDinheiroENaoDeixaMarcas)
     }
     EXPECT_EQ(marca(2), "");
     EXPECT_EQ(marca(3), "2");
+}
+
+TEST_P(TelasReceber, ExcedenteEmDinheiroViraAdiantamentoGravadoComABaixa)
+{
+    ScriptedDialogs d;
+    titulo(1, 100, 0);
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, PESSOA) VALUES (:E, 9, "
+             "'ADIANTAMENTO', 'Adiantamento Cliente', 0, :P)",
+             {{"E", EmpresaAtual}, {"P", ClienteTela}});
+    concederAcesso({"frmmov_adiantamento_recebimento"});
+    const QStringList tabelas = {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"), QStringLiteral("IT_CONTA"),
+                                 QStringLiteral("CONTA"), QStringLiteral("ADIANTAMENTO_RECEBIMENTO")};
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
+    Tfrmmov_contas_receber lista;
+    lista.show();
+    // First the advance screen is closed without "Gravar": nothing is settled.
+    for (const bool gravar : {false, true}) {
+        ResponderExcedenteDinheiro(d, 3, true);
+        telasteste::aoAbrirModal([gravar](QWidget* janela) {
+            auto* dinheiro = qobject_cast<Tfrmmov_contas_receber_baixa_titulo_com_dinheiro*>(janela);
+            ASSERT_NE(dinheiro, nullptr);
+            dinheiro->edtconta->setText(QStringLiteral("1"));
+            dinheiro->saiuConta();
+            dinheiro->edtvalor_pago->setText(QStringLiteral("130,00"));
+            dinheiro->calcularTroco();
+            telasteste::aoAbrirModal([gravar](QWidget* tela) {
+                auto* a = qobject_cast<Tfrmmov_adiantamento_recebimento*>(tela);
+                ASSERT_NE(a, nullptr);
+                EXPECT_EQ(a->cliente->valor(), ClienteTela);
+                EXPECT_EQ(a->edthistorico->text(), QStringLiteral("TROCO REFERENTE RECEBIMENTO EM DINHEIRO."));
+                EXPECT_EQ(a->edtvalor->text(), QStringLiteral("30,00"));
+                EXPECT_EQ(a->contaDeposito.codigo->text(), QStringLiteral("1"));
+                EXPECT_FALSE(a->contaDeposito.codigo->isEnabled());
+                EXPECT_EQ(a->cbtipo_pagamento->currentText(), QStringLiteral("Dinheiro"));
+                EXPECT_FALSE(a->cbtipo_pagamento->isEnabled());
+                if (!gravar) {
+                    a->close();
+                    return;
+                }
+                a->edtdata->setText(QStringLiteral("30/06/2024"));
+                a->contaAdiantamento.codigo->setText(QStringLiteral("9"));
+                a->saiuConta(a->contaAdiantamento);
+                a->gravar();
+            });
+            dinheiro->baixar();
+            // Without an advance the dialog stays, nothing handed back.
+            EXPECT_NE(dinheiro->isVisible(), gravar);
+            dinheiro->close();
+        });
+        lista.baixaDinheiro();
+        if (!gravar)
+            EXPECT_EQ(testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual), antes);
+    }
+    EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) || ' ' || CONTA_ADIANTAMENTO || ' ' || CONTA_DEPOSITO || ' ' || "
+                  "TIPO_PAGAMENTO FROM ADIANTAMENTO_RECEBIMENTO WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "30.00 9 1 Dinheiro");
+    // The whole 130,00 reached the cash; 30,00 is the customer's advance.
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 130);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 9), 30);
+    for (int c : {1, 9})
+        EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, c));
+    EXPECT_TRUE(testedinheiro::tituloConsistente(banco, EmpresaAtual, "NF", ClienteTela, 1, 1, 1));
+
+    // A run over several customers (no one customer) offers no advance.
+    ClienteAtual = 0;
+    SaldoCliente = 50;
+    SaldoTitulosSelecionados = 0;
+    Tfrmmov_contas_receber_baixa_titulo_com_dinheiro dinheiro;
+    dinheiro.show();
+    dinheiro.edtconta->setText(QStringLiteral("1"));
+    dinheiro.edtvalor_pago->setText(QStringLiteral("60,00"));
+    dinheiro.calcularTroco();
+    ResponderExcedenteDinheiro(d, 1, false);
+    dinheiro.baixar();
+    EXPECT_DOUBLE_EQ(ValorExcedente, 10);
+    EXPECT_FALSE(AdiantamentoBaixa.has_value());
 }
 
 TEST_P(TelasReceber, ImprimirPerguntaOsDocumentosEmUsoEEntregaOTitulo)

@@ -1,6 +1,7 @@
 #include "receivables/umov_contas_receber_baixa_titulo_com_cheque_recebido.h"
 
 #include "frames/cadastros.h"
+#include "treasury/campos_tesouraria.h"
 #include "frames/formularios.h"
 #include "frames/uconsulta.h"
 #include "receivables/adiantamento_recebimento.h"
@@ -519,6 +520,21 @@ bool Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido::eventFilter(QObjec
         }
         if (objeto == edtbanco && k->key() == Qt::Key_F3) {
             cadastrarCheque();
+            return true;
+        }
+        if (objeto == edtconta && k->key() == Qt::Key_F4) {
+            CadastroCodigo conta = CadastroContaCorrente();
+            conta.indiceAlternativo = conta.indiceNome;
+            if (PesquisarNoCampo(conta, edtconta, edtdescricao_conta, windowTitle()))
+                saiuConta();
+            return true;
+        }
+        if (objeto == edtconta && k->key() == Qt::Key_F3) {
+            {
+                RestaurarTelaAtiva restaurar{windowTitle()};
+                AbrirFormulario(QStringLiteral("Tfrmcad_conta_corrente"), nullptr, true);
+            }
+            TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_contas_receber"));
             return true;
         }
         if (objeto == edtinstrucao && k->key() == Qt::Key_F4) {

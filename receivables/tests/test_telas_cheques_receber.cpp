@@ -212,6 +212,7 @@ TEST_P(TelasChequesReceber, InstrucaoDeCobrancaDoChequeSoComAChave)
              {{"E", EmpresaAtual}});
     RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_instrucao_cobranca"));
     RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcad_instrucao_cobranca"));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_conta_corrente"));
     auto colunaInstrucao = [](const Tfrmmov_contas_receber_baixa_titulo_com_cheque_recebido& t) {
         for (int c = 0; c < t.dbcheques->model()->columnCount(); ++c)
             if (t.dbcheques->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("I.C."))
@@ -262,8 +263,13 @@ TEST_P(TelasChequesReceber, InstrucaoDeCobrancaDoChequeSoComAChave)
     EXPECT_EQ(d.lastText(), QStringLiteral("Instrução de Cobraça do Cheque não Informado. Verifique..."));
     t.edtinstrucao->setText(QStringLiteral("3"));
     ASSERT_TRUE(t.aceitarLinha());
-    t.edtconta->setText(QStringLiteral("1"));
-    t.saiuConta();
+    // F4 on "Conta": the account lookup by description; its choice is read.
+    ConsultaRoteirizada::escolher = 1;
+    QTest::keyClick(t.edtconta, Qt::Key_F4);
+    EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, QStringLiteral("IDXDESCRICAO_CONTA"));
+    EXPECT_EQ(t.edtconta->text(), QStringLiteral("1"));
+    EXPECT_FALSE(t.edtdescricao_conta->text().isEmpty());
+    ConsultaRoteirizada::escolher = 0;
     t.baixar();
     EXPECT_DOUBLE_EQ(saldoTitulo(1), 0);
     EXPECT_EQ(ler("SELECT INSTRUCAO_COBRANCA FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "3");

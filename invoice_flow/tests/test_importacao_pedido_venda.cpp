@@ -1,9 +1,19 @@
 // The sales-order picker's rules and list on a real database, the hand-back
 // of its rows, and the triggers that keep the orders' billed quantities.
 #include "invoice_flow/importacao_pedido_venda.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
+#include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 #include "platform/db/query.h"
 #include "services/importacao_documentos.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +287,76 @@ TEST_P(ListaPedidos, AuthorisedInvoiceBillsOrdersNamedByHand)
     executar("UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = :E AND NUMERO = 5", e);
     EXPECT_EQ(ler(sqlFat, e), "0");
     EXPECT_EQ(ler(sqlStatus, e), "Pendente");
+}
+
+// The option dialog names the first choice after the company's way of
+// billing; Esc leaves no choice.
+TEST_P(ListaPedidos, OptionDialogChoices)
+{
+    testsupport::ScriptedDialogs dialogos;
+    struct Caso {
+        const char* forma;
+        const char* rotulo;
+        int escolha; // 0 first, 1 remittance, 2 return, -1 Esc
+        const char* opcao;
+    };
+    const Caso casos[] = {{"Pedido Cliente", "Pedido de Venda", 0, "Pedido Venda"},
+                          {"Controle Interno", "Controle Interno", 0, "Controle Interno"},
+                          {"", "Controle Interno", 0, "Controle Interno"},
+                          {"Pedido Cliente", "Pedido de Venda", 1, "Remessa"},
+                          {"Pedido Cliente", "Pedido de Venda", 2, "Devolucao"},
+                          {"Pedido Cliente", "Pedido de Venda", -1, ""}};
+    for (const Caso& c : casos) {
+        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, FORMA_FATURAMENTO_NOTA_FISCAL) VALUES (:E, :F) MATCHING (EMPRESA)",
+                 {{"E", EmpresaAtual}, {"F", QString::fromUtf8(c.forma)}});
+        importacao::DefinirOpcaoImportacao(QStringLiteral("velha"));
+        Tfrmmov_nota_fiscal_venda_opcao_impressao d;
+        d.show();
+        EXPECT_EQ(d.rbprimeira->text(), QString::fromUtf8(c.rotulo));
+        EXPECT_EQ(importacao::OpcaoImportacao(), QString());
+        if (c.escolha < 0) {
+            QTest::keyClick(&d, Qt::Key_Escape);
+        } else {
+            (c.escolha == 0 ? d.rbprimeira : c.escolha == 1 ? d.rbremessa : d.rbdevolucao)->setChecked(true);
+            d.btnselecionar->click();
+        }
+        EXPECT_EQ(importacao::OpcaoImportacao(), QString::fromUtf8(c.opcao)) << c.forma << c.escolha;
+    }
+}
+
+// The picker's screen: a filter, every row unmarked by F7, an import refused
+// until a row is marked again.
+TEST_P(ListaPedidos, PickerScreenMarksAndHandsBack)
+{
+    pedido(15, 1, QDate(2026, 3, 1));
+    item(15, 1, 10, 4);
+    item(15, 2, 2, 0);
+    testsupport::ScriptedDialogs dialogos;
+    importacao::IniciarSelecao();
+    Tfrmmov_nota_fiscal_venda_importacao_pedido_venda t;
+    t.show();
+    EXPECT_FALSE(t.ckmarcar->isVisible());
+    t.edtnumero_pedido->setText(QStringLiteral("15"));
+    t.FiltrarNumero();
+    ASSERT_EQ(t.dbitens->rowCount(), 2);
+    EXPECT_EQ(t.dbitens->item(0, 8)->text(), QStringLiteral("6,000"));
+    EXPECT_TRUE(t.ckmarcar->isVisible());
+    dialogos.answer(ui::Button::Yes);
+    QTest::keyClick(t.dbitens, Qt::Key_F7);
+    EXPECT_EQ(t.ckmarcar->text(), QStringLiteral("( F7 ) - Selecionar Todos os Produtos"));
+    EXPECT_EQ(t.dbitens->item(0, 9)->text(), QString());
+    dialogos.answer(ui::Button::Yes).answerOk();
+    t.btnImportarClick();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Nenhum Produto foi Selecionado. Verifique..."));
+    EXPECT_FALSE(importacao::ImportacaoDocumento());
+    t.dbitens->item(1, 8)->setText(QStringLiteral("1.5"));
+    EXPECT_EQ(t.dbitens->item(1, 9)->text(), QStringLiteral("✔"));
+    dialogos.answer(ui::Button::Yes);
+    t.btnImportarClick();
+    ASSERT_TRUE(importacao::ImportacaoDocumento());
+    auto r = importacao::RegistrosEscolhidos();
+    EXPECT_EQ(linhas(*r, {"SEQ", "QUANTIDADE_A_FATURAR"}), (QList<QStringList>{{"2", "1.5"}}));
+    importacao::LimparObservacaoTitulo();
 }
 
 KELMARIS_ON_BOTH_ENGINES(ListaPedidos);

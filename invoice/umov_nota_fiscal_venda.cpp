@@ -2,6 +2,10 @@
 #include "frames/grade_detalhe.h"
 #include "invoice/grade_itens_nota.h"
 #include "invoice/impressao_nota.h"
+#include "frames/uconsulta.h"
+#include "services/mensagens.h"
+#include "invoice/importacao_nota.h"
+#include "services/importacao_documentos.h"
 #include "parties/historico_cliente.h"
 #include "printing/impressao_documentos.h"
 #include "services/parsis.h"
@@ -340,6 +344,10 @@ void Tfrmmov_nota_fiscal_venda::montar()
     dbnota_fiscal_produto->setObjectName(QStringLiteral("dbnota_fiscal_produto"));
     itens_nota::ConfigurarGradeItens(*dbnota_fiscal_produto, *nota_);
     pc->addTab(dbnota_fiscal_produto, QStringLiteral(" Produtos "));
+    lblimportar = new QLabel(QStringLiteral("<a href=\"importar\">Importar Produtos (F12)</a>"), this);
+    lblimportar->setObjectName(QStringLiteral("lblimportar"));
+    pc->setCornerWidget(lblimportar);
+    connect(lblimportar, &QLabel::linkActivated, this, [this] { lblimportarClick(); });
     pc->addTab(new QWidget(this), QStringLiteral("Serviços"));
     pc->addTab(new QWidget(this), QStringLiteral(" Nota Fiscal Referenciada "));
     pc->addTab(paginaTransportadora(), QStringLiteral(" Transportadora "));
@@ -410,6 +418,7 @@ void Tfrmmov_nota_fiscal_venda::montar()
                           AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
                           guardarTitulo();
                       }});
+    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { lblimportarClick(); }});
     keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] {
                           AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);
                           guardarTitulo();
@@ -617,6 +626,7 @@ void Tfrmmov_nota_fiscal_venda::screenClosing()
     if (nota_->query1.isEditing())
         nota_->query1.cancel();
     NumeroDocumento = 0;
+    importacao::LimparObservacaoTitulo();
 }
 
 void Tfrmmov_nota_fiscal_venda::btnGravarClick(ui::Trigger trigger)
@@ -704,3 +714,28 @@ void Tfrmmov_nota_fiscal_venda::btnvisualizarClick()
     guardarTitulo();
     impressao_nota::Visualizar(*nota_);
 }
+
+void Tfrmmov_nota_fiscal_venda::lblimportarClick()
+{
+    ds_->storeAll();
+    TelasImportacaoNota telas;
+    telas.abrirModal = [this](const QString& classe) {
+        AbrirFormulario(classe, nullptr, true);
+        guardarTitulo();
+    };
+    telas.limpar = [this] { btnLimparClick(); };
+    telas.focar = nota_->focar;
+    DialogosImportacaoNota d;
+    d.confirmar = [](const QString& t) { return Confirmar(t); };
+    d.pedirTaxaDolar = []() -> std::optional<QString> {
+        ModoPesquisa = QStringLiteral("a");
+        TextoPesquisa.clear();
+        RotuloPesquisa = QStringLiteral("Informe a Taxa de Conversão do Dólar");
+        if (!MostrarConsulta())
+            return std::nullopt;
+        return TextoPesquisa;
+    };
+    if (ImportarProdutosNota(*nota_, telas, d, ParametrosImportacaoNota::daEmpresaAtual()))
+        aplicarAjustes();
+}
+

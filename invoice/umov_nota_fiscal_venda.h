@@ -76,6 +76,7 @@ public:
     QPushButton* btnimprimir;
     QPushButton* btnxml;
     QPushButton* btnvisualizar;
+    QLabel* lblimportar = nullptr;
 
     void btnGravarClick(ui::Trigger trigger);
     void btnLimparClick();
@@ -87,6 +88,8 @@ public:
     void btnimprimirClick();
     void btnxmlClick(ui::Trigger trigger);
     void btnvisualizarClick();
+    // "Importar Produtos (F12)": orders or other documents billed into the invoice.
+    void lblimportarClick();
 
 protected:
     void screenShown() override;

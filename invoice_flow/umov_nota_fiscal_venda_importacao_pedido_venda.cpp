@@ -193,8 +193,6 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnLimparClick()
     ckmarcar->setText(kCaptionDesmarcarPedido);
     ckmarcar->hide();
     lista_->Limpar();
-    // The remark belongs to the pick being made.
-    importacao::LimparObservacaoTitulo();
     mostrarLista();
     cbopcao->setCurrentIndex(1);
     cbopcao->setCurrentIndex(0);

@@ -2,6 +2,7 @@
 
 #include "invoice/grade_itens_nota.h"
 #include "invoice/itens_nota.h"
+#include "invoice/registro_nota.h"
 #include "invoice/regras_item_nota.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
@@ -92,6 +93,28 @@ double parcelaFumigacao(db::Transaction& tr, int empresa, int pedido, bool desco
 }
 
 void limitarLinha(QString& linha) { linha = linha.left(70); }
+
+// The stored invoice on screen has header values not saved yet.
+bool cabecalhoNaoGravado(NotaFiscalVenda& n)
+{
+    if (n.ModoInclusao != modo_inclusao::Gravada || n.query1.state() == db::DatasetState::Insert)
+        return false;
+    db::Query g(n.trgeral, QStringLiteral("SELECT %1 FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N")
+                               .arg(registro_nota::colunasAlteracao().join(QStringLiteral(", "))));
+    g.setInt(QStringLiteral("E"), n.empresa());
+    g.setInt(QStringLiteral("S"), n.serie());
+    g.setInt(QStringLiteral("N"), n.query1.field(QStringLiteral("NUMERO")).asInt());
+    g.open();
+    if (g.isEmpty())
+        return false;
+    for (int i = 0; i < g.fieldCount(); ++i) {
+        const db::Field gravado = g.field(i);
+        const db::Field atual = n.query1.field(gravado.name());
+        if (atual.isNull() != gravado.isNull() || (!atual.isNull() && atual.asString() != gravado.asString()))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -184,6 +207,13 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         existe.setInt(QStringLiteral("N"), mostrado);
         existe.open();
         const bool gravada = existe.field(0).asInt() > 0;
+        // Starting the new invoice drops what was typed into the one on screen.
+        if (cabecalhoNaoGravado(n) &&
+            !(dialogos.confirmar &&
+              dialogos.confirmar(QStringLiteral("As alterações da Nota Fiscal Nº ") + QString::number(mostrado) +
+                                 QStringLiteral(" não foram gravadas e serão descartadas. Deseja continuar a "
+                                                "importação?"))))
+            return false;
         const QString extras = n.ObservacaoExtraPedidos, observacoes = n.ObservacaoPedidos;
         const QString observacaoTitulo = importacao::ObservacaoTitulo();
         n.Limpar();

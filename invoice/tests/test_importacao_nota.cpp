@@ -15,6 +15,7 @@ class ImportacaoPedidoNota : public TesteComModulo {
 protected:
     ConfiguracaoNota cfg;
     ParametrosImportacaoNota p;
+    std::function<bool(const QString&)> confirmacao = [](const QString&) { return true; };
 
     void SetUp() override
     {
@@ -76,7 +77,7 @@ protected:
         importacao::IniciarSelecao();
         EXPECT_TRUE(l.Importar());
         DialogosImportacaoNota d;
-        d.confirmar = [](const QString&) { return true; };
+        d.confirmar = confirmacao;
         d.pedirTaxaDolar = [] { return std::optional<QString>(QStringLiteral("5,25")); };
         n.EmImportacao = true;
         const bool r = ImportaPedidoVenda(n, *importacao::RegistrosEscolhidos(), importacao::PedidosSelecionados(), p, d);
@@ -151,6 +152,17 @@ TEST_P(ImportacaoPedidoNota, OrderOfAnotherCustomerStartsTheNextInvoice)
     auto n = nota();
     ASSERT_TRUE(importar(*n, {16}));
     ASSERT_EQ(n->query1.field("NUMERO").asInt(), 1);
+    // Unsaved header changes are dropped only when the user agrees.
+    n->query1.field("CONTATO").setString(QStringLiteral("DIGITADO"));
+    bool perguntou = false;
+    confirmacao = [&](const QString& t) {
+        perguntou = t.contains(QStringLiteral("não foram gravadas"));
+        return false;
+    };
+    EXPECT_FALSE(importar(*n, {15}));
+    EXPECT_TRUE(perguntou);
+    EXPECT_EQ(n->query1.field("CONTATO").asString(), QStringLiteral("DIGITADO"));
+    confirmacao = [](const QString&) { return true; };
     ASSERT_TRUE(importar(*n, {15}));
     EXPECT_EQ(n->query1.field("NUMERO").asInt(), 2);
     EXPECT_EQ(nota("CLIENTE", 1) + "/" + itens("QUANTIDADE", 1), "2/3");

@@ -1317,3 +1317,8 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
 }
 
 } // namespace itens_nota
+
+void BuscaFciProduto(db::Transaction& tr, int empresa, QVariantMap& item, int produto, const QDate& emissao)
+{
+    itens_nota::fciProdutoEscolhido(tr, empresa, item, produto, emissao);
+}

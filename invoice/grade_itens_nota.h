@@ -86,3 +86,6 @@ void ParametrosSubstituicaoItem(db::Transaction& tr, int empresa, QVariantMap& i
                                 const QString& estadoEmpresa, double reducaoSubstituicaoSimples);
 
 } // namespace itens_nota
+
+// The product's import-content sheet (FCI) of the invoice's month into the item.
+void BuscaFciProduto(db::Transaction& tr, int empresa, QVariantMap& item, int produto, const QDate& emissao);

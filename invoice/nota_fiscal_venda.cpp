@@ -1,4 +1,5 @@
 #include "invoice/nota_fiscal_venda.h"
+#include "services/importacao_documentos.h"
 #include "invoice/itens_nota.h"
 #include "invoice/geracao_nota.h"
 #include "sales/regras_pedido_venda.h"
@@ -489,6 +490,9 @@ void NotaFiscalVenda::Limpar(int numeroDocumento)
     }
     NumeroDocumento = 0;
     EmImportacao = false;
+    ObservacaoExtraPedidos.clear();
+    ObservacaoPedidos.clear();
+    importacao::LimparObservacaoTitulo();
     if (focar)
         focar(CampoNota::Numero);
 }

@@ -90,6 +90,9 @@ public:
     double ProximoNsu = 0;
     bool EmImportacao = false;
     double TaxaConversaoDolar = 1;
+    // The imported orders' remarks, gathered until "Limpar" starts a new invoice.
+    QString ObservacaoExtraPedidos;
+    QString ObservacaoPedidos;
 
     // ---- Opening, numbering and navigation ----
     int ProximoNumeroNota();
@@ -173,6 +176,8 @@ public:
     void RelerCabecalho();
 
     bool ClienteInterestadual() const;
+    // The customer row as the customer load reads it (with its joins).
+    std::unique_ptr<db::Query> LerClienteNota(int codigo) { return lerCliente(codigo); }
     // "Adiantamento: Conta: 3 Saldo: 1.234,56 - ..." for the customer's
     // advance accounts with a balance; empty when there is none.
     QString MostraContasAdiantamento();

@@ -3,6 +3,10 @@
 #include "invoice/grade_itens_nota.h"
 #include "invoice/grade_servicos_nota.h"
 #include "invoice/impressao_nota.h"
+#include "frames/uconsulta.h"
+#include "services/mensagens.h"
+#include "invoice/importacao_nota.h"
+#include "services/importacao_documentos.h"
 #include "parties/historico_cliente.h"
 #include "printing/impressao_documentos.h"
 #include "services/parsis.h"
@@ -343,6 +347,10 @@ void Tfrmmov_nota_fiscal_venda::montar()
     pc->addTab(dbnota_fiscal_produto, QStringLiteral(" Produtos "));
     pc->addTab(servicos_nota::PaginaServicosNota(*nota_, ds_, this, dbnota_fiscal_servico, [this] { ds_->storeAll(); }),
                QStringLiteral("Serviços"));
+    lblimportar = new QLabel(QStringLiteral("<a href=\"importar\">Importar Produtos (F12)</a>"), this);
+    lblimportar->setObjectName(QStringLiteral("lblimportar"));
+    pc->setCornerWidget(lblimportar);
+    connect(lblimportar, &QLabel::linkActivated, this, [this] { lblimportarClick(); });
     pc->addTab(new QWidget(this), QStringLiteral(" Nota Fiscal Referenciada "));
     pc->addTab(paginaTransportadora(), QStringLiteral(" Transportadora "));
     pc->addTab(paginaFinanceiro(), QStringLiteral(" Financeiro "));
@@ -412,6 +420,7 @@ void Tfrmmov_nota_fiscal_venda::montar()
                           AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
                           guardarTitulo();
                       }});
+    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { lblimportarClick(); }});
     keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] {
                           AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);
                           guardarTitulo();
@@ -624,6 +633,7 @@ void Tfrmmov_nota_fiscal_venda::screenClosing()
     if (nota_->query1.isEditing())
         nota_->query1.cancel();
     NumeroDocumento = 0;
+    importacao::LimparObservacaoTitulo();
 }
 
 void Tfrmmov_nota_fiscal_venda::btnGravarClick(ui::Trigger trigger)
@@ -711,3 +721,28 @@ void Tfrmmov_nota_fiscal_venda::btnvisualizarClick()
     guardarTitulo();
     impressao_nota::Visualizar(*nota_);
 }
+
+void Tfrmmov_nota_fiscal_venda::lblimportarClick()
+{
+    ds_->storeAll();
+    TelasImportacaoNota telas;
+    telas.abrirModal = [this](const QString& classe) {
+        AbrirFormulario(classe, nullptr, true);
+        guardarTitulo();
+    };
+    telas.limpar = [this] { btnLimparClick(); };
+    telas.focar = nota_->focar;
+    DialogosImportacaoNota d;
+    d.confirmar = [](const QString& t) { return Confirmar(t); };
+    d.pedirTaxaDolar = []() -> std::optional<QString> {
+        ModoPesquisa = QStringLiteral("a");
+        TextoPesquisa.clear();
+        RotuloPesquisa = QStringLiteral("Informe a Taxa de Conversão do Dólar");
+        if (!MostrarConsulta())
+            return std::nullopt;
+        return TextoPesquisa;
+    };
+    if (ImportarProdutosNota(*nota_, telas, d, ParametrosImportacaoNota::daEmpresaAtual()))
+        aplicarAjustes();
+}
+

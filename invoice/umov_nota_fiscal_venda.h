@@ -77,6 +77,7 @@ public:
     QPushButton* btnimprimir;
     QPushButton* btnxml;
     QPushButton* btnvisualizar;
+    QLabel* lblimportar = nullptr;
 
     void btnGravarClick(ui::Trigger trigger);
     void btnLimparClick();
@@ -88,6 +89,8 @@ public:
     void btnimprimirClick();
     void btnxmlClick(ui::Trigger trigger);
     void btnvisualizarClick();
+    // "Importar Produtos (F12)": orders or other documents billed into the invoice.
+    void lblimportarClick();
 
 protected:
     void screenShown() override;

@@ -3,6 +3,8 @@
 #include "frames/formularios.h"
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
+#include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 
 void RegistrarTelasInvoiceFlow()
 {
@@ -10,4 +12,8 @@ void RegistrarTelasInvoiceFlow()
     RegistrarFormulario<Tfrmcons_nota_fiscal_venda_produto>(QStringLiteral("Tfrmcons_nota_fiscal_venda_produto"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_dados_exportacao>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_dados_exportacao"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_opcao_impressao>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_opcao_impressao"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_pedido_venda>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"));
 }

@@ -1,0 +1,527 @@
+#include "invoice/importacao_nota.h"
+
+#include "invoice/grade_itens_nota.h"
+#include "invoice/itens_nota.h"
+#include "invoice/registro_nota.h"
+#include "invoice/regras_item_nota.h"
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "services/icms.h"
+#include "services/importacao_documentos.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+
+#include <QHash>
+
+namespace {
+
+const char* const kSqlPedidoImportacao =
+    "SELECT P.*, P.NUMERO_PEDIDO AS ORDEM_COMPRA, RE.NOME AS NOME_REPRESENTANTE, RE.TIPO_COMISSAO,"
+    " TR.NOME AS NOME_TRANSPORTADORA, TR.ENDERECO AS ENDERECO_TRANSPORTADORA, TR.BAIRRO AS BAIRRO_TRANSPORTADORA,"
+    " TR.CEP AS CEP_TRANSPORTADORA, TR.CIDADE AS CIDADE_TRANSPORTADORA, TR.ESTADO AS ESTADO_TRANSPORTADORA,"
+    " TR.CNPJ_CPF AS CNPJ_CPF_TRANSPORTADORA, TR.IE_RG AS IE_RG_TRANSPORTADORA, TR.RNTC,"
+    " TR.PLACA AS PLACA_CARRO, TR.ESTADO_PLACA, TR.PLACA_REBOQUE, TR.ESTADO_PLACA_REBOQUE,"
+    " RS.NOME AS NOME_REDESPACHO, RS.ENDERECO AS ENDERECO_REDESPACHO, RS.BAIRRO AS BAIRRO_REDESPACHO,"
+    " RS.CEP AS CEP_REDESPACHO, RS.CIDADE AS CIDADE_REDESPACHO, RS.ESTADO AS ESTADO_REDESPACHO,"
+    " RS.CNPJ_CPF AS CNPJ_CPF_REDESPACHO, RS.IE_RG AS IE_RG_REDESPACHO, RS.FONE AS FONE_REDESPACHO,"
+    " MF.DESCRICAO AS DESCRICAO_MODALIDADE_FRETE, BA.NOME AS NOME_BANCO,"
+    " IC.DESCRICAO AS DESCRICAO_INSTRUCAO_COBRANCA, IC.SITUACAO_TITULO,"
+    " NA.DESCRICAO AS DESCRICAO_NATUREZA_OPERACAO, NA.DESCRICAO_NOTA_FISCAL AS DESCRICAO_NATUREZA_NOTA_FISCAL,"
+    " NA.NOTA_FISCAL_EXPORTACAO, NA.NOTA_FISCAL_IMPORTACAO,"
+    " IFP.DESCRICAO AS DESCRICAO_INDICADOR_PAGAMENTO, TB.DESCRICAO_LISTA AS DESCRICAO_TABELA_PRECO_VENDA"
+    " FROM PEDIDO_VENDA P"
+    " LEFT OUTER JOIN REPRESENTANTE_VENDA RE ON (RE.EMPRESA = P.EMPRESA AND RE.CADASTRO = P.REPRESENTANTE)"
+    " LEFT OUTER JOIN TRANSPORTADORA TR ON (TR.EMPRESA = P.EMPRESA AND TR.CADASTRO = P.TRANSPORTADORA)"
+    " LEFT OUTER JOIN TRANSPORTADORA RS ON (RS.EMPRESA = P.EMPRESA AND RS.CADASTRO = P.REDESPACHO)"
+    " LEFT OUTER JOIN MODALIDADE_FRETE MF ON (MF.CADASTRO = P.MODALIDADE_FRETE)"
+    " LEFT OUTER JOIN BANCO BA ON (BA.CADASTRO = P.BANCO)"
+    " LEFT OUTER JOIN INSTRUCAO_COBRANCA IC ON (IC.EMPRESA = P.EMPRESA AND IC.CADASTRO = P.INSTRUCAO_COBRANCA)"
+    " LEFT OUTER JOIN NATUREZA_OPERACAO NA ON (NA.EMPRESA = P.EMPRESA AND NA.CADASTRO = P.NATUREZA_OPERACAO)"
+    " LEFT OUTER JOIN INDICADOR_FORMA_PAGAMENTO IFP ON (IFP.CADASTRO = P.INDICADOR_FORMA_PAGAMENTO)"
+    " LEFT OUTER JOIN LISTA_TABELA_PRECO TB ON (TB.EMPRESA = P.EMPRESA AND TB.NUMERO = P.TABELA_PRECO_VENDA)"
+    " WHERE P.EMPRESA = :E AND P.NUMERO = :N";
+
+double r2Importacao(double v) { return os::roundHalfAway(v, 2); }
+
+std::unique_ptr<db::Query> lerPedidoImportacao(db::Transaction& tr, int empresa, int numero)
+{
+    auto q = std::make_unique<db::Query>(tr, QString::fromLatin1(kSqlPedidoImportacao));
+    q->setInt(QStringLiteral("E"), empresa);
+    q->setInt(QStringLiteral("N"), numero);
+    q->open();
+    return q;
+}
+
+void escreverNota(NotaFiscalVenda& n, const QString& coluna, const QVariant& valor)
+{
+    if (n.query1.hasField(coluna))
+        n.query1.field(coluna).setValue(valor);
+}
+
+// The remarks of an order appended to the invoice's gathered remarks.
+void AcumulaObservacoesPedido(NotaFiscalVenda& n, const db::Query& pedido)
+{
+    for (const char* c : {"OBSERVACAO_01", "OBSERVACAO_02", "OBSERVACAO_03"}) {
+        const QString t = pedido.field(QString::fromLatin1(c)).asString().trimmed();
+        if (!t.isEmpty())
+            n.ObservacaoExtraPedidos += (n.ObservacaoExtraPedidos.isEmpty() ? QString() : QStringLiteral(" ")) + t;
+    }
+    const QString o = pedido.field(QStringLiteral("OBSERVACAO")).asString().trimmed();
+    if (!o.isEmpty())
+        n.ObservacaoPedidos += (n.ObservacaoPedidos.isEmpty() ? QString() : QStringLiteral(" ")) + o;
+}
+
+// The fumigation of the first order's containers per unit to bill.
+double parcelaFumigacao(db::Transaction& tr, int empresa, int pedido, bool descontoItem)
+{
+    db::Query e(tr, QStringLiteral(
+        "SELECT FIRST 1 E.CONTAINER_QUANTIDADE, E.FUMIGATION, "
+        "(SELECT SUM(I.QUANTIDADE) FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = E.EMPRESA AND I.NUMERO = E.PEDIDO_VENDA), "
+        "(SELECT SUM(I.QUANTIDADE_FATURADA) FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = E.EMPRESA AND I.NUMERO = E.PEDIDO_VENDA) "
+        "FROM DOCUMENTO_EXPORTACAO E WHERE E.EMPRESA = :E AND E.PEDIDO_VENDA = :P"));
+    e.setInt(QStringLiteral("E"), empresa);
+    e.setInt(QStringLiteral("P"), pedido);
+    e.open();
+    if (e.isEmpty())
+        return 0;
+    const double containers = e.field(0).asDouble(), fumigacao = e.field(1).asDouble();
+    const double base = descontoItem ? e.field(2).asDouble() - e.field(3).asDouble() : e.field(2).asDouble();
+    if (containers <= 0 || fumigacao <= 0 || base <= 0)
+        return 0;
+    return containers * fumigacao / base;
+}
+
+void limitarLinha(QString& linha) { linha = linha.left(70); }
+
+// The stored invoice on screen has header values not saved yet.
+bool cabecalhoNaoGravado(NotaFiscalVenda& n)
+{
+    if (n.ModoInclusao != modo_inclusao::Gravada || n.query1.state() == db::DatasetState::Insert)
+        return false;
+    db::Query g(n.trgeral, QStringLiteral("SELECT %1 FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N")
+                               .arg(registro_nota::colunasAlteracao().join(QStringLiteral(", "))));
+    g.setInt(QStringLiteral("E"), n.empresa());
+    g.setInt(QStringLiteral("S"), n.serie());
+    g.setInt(QStringLiteral("N"), n.query1.field(QStringLiteral("NUMERO")).asInt());
+    g.open();
+    if (g.isEmpty())
+        return false;
+    for (int i = 0; i < g.fieldCount(); ++i) {
+        const db::Field gravado = g.field(i);
+        const db::Field atual = n.query1.field(gravado.name());
+        if (atual.isNull() != gravado.isNull() || (!atual.isNull() && atual.asString() != gravado.asString()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+ParametrosImportacaoNota ParametrosImportacaoNota::daEmpresaAtual()
+{
+    const Parsis& s = ParsisEmpresaAtual();
+    ParametrosImportacaoNota p;
+    p.usaTaxaDolar = s.USA_TAXA_CONVERSAO_DOLAR();
+    p.usaDescontoItemPedido = s.USA_DESCONTO_ITEM_PEDIDO_VENDA();
+    p.somaFrete = s.CALCULO_FRETE_VENDA() == QLatin1String("Soma o Valor do Frete com o Total dos Produtos");
+    p.importaObservacao = s.IMPORTA_OBSERVACAO_PEDIDO_NOTA();
+    p.usaObsFaturamentoProduto = s.USA_OBS_FATURAMENTO_PRODUTO();
+    p.usaComplementoItens = s.USA_COMPLEMENTO_ITENS_VENDA();
+    p.estado = s.ESTADO();
+    return p;
+}
+
+const QList<QPair<QString, QString>>& MapaPedidoNota()
+{
+    static const QList<QPair<QString, QString>> m = [] {
+        QList<QPair<QString, QString>> r;
+        auto mesmo = [&r](std::initializer_list<const char*> cs) {
+            for (const char* c : cs)
+                r.append({QString::fromLatin1(c), QString::fromLatin1(c)});
+        };
+        mesmo({"CLIENTE", "VENDA_A_CONSUMIDOR_FINAL", "TABELA_PRECO_VENDA", "DESCRICAO_TABELA_PRECO_VENDA",
+               "REPRESENTANTE", "NOME_REPRESENTANTE", "TIPO_COMISSAO", "COMISSAO", "MODALIDADE_FRETE",
+               "DESCRICAO_MODALIDADE_FRETE", "INDICADOR_FORMA_PAGAMENTO", "DESCRICAO_INDICADOR_PAGAMENTO",
+               "TRANSPORTADORA", "NOME_TRANSPORTADORA", "ENDERECO_TRANSPORTADORA", "BAIRRO_TRANSPORTADORA",
+               "CEP_TRANSPORTADORA", "CIDADE_TRANSPORTADORA", "ESTADO_TRANSPORTADORA", "CNPJ_CPF_TRANSPORTADORA",
+               "IE_RG_TRANSPORTADORA"});
+        r.append({QStringLiteral("RNTC_TRANSPORTADORA"), QStringLiteral("RNTC")});
+        mesmo({"REDESPACHO", "NOME_REDESPACHO", "ENDERECO_REDESPACHO", "BAIRRO_REDESPACHO", "CEP_REDESPACHO",
+               "CIDADE_REDESPACHO", "ESTADO_REDESPACHO", "CNPJ_CPF_REDESPACHO", "IE_RG_REDESPACHO", "FONE_REDESPACHO",
+               "TIPO_REDESPACHO", "BANCO", "NOME_BANCO", "INSTRUCAO_COBRANCA", "DESCRICAO_INSTRUCAO_COBRANCA",
+               "SITUACAO_TITULO", "DESCRICAO_NATUREZA_NOTA_FISCAL", "NOTA_FISCAL_EXPORTACAO", "NOTA_FISCAL_IMPORTACAO",
+               "CONTATO"});
+        r.append({QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("NUMERO")});
+        r.append({QStringLiteral("ORDEM_COMPRA_PEDIDO"), QStringLiteral("ORDEM_COMPRA")});
+        for (int i = 1; i <= 16; ++i) {
+            const QString d = QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'));
+            r.append({d, d});
+        }
+        mesmo({"VALOR_ENTRADA"});
+        r.append({QStringLiteral("MARKS_NUMBERS_EXPORTACAO"), QStringLiteral("MARCA")});
+        r.append({QStringLiteral("CONTRATO_EXPORTACAO"), QStringLiteral("ORDEM_COMPRA")});
+        return r;
+    }();
+    return m;
+}
+
+QString TextoPedidoObservacao(int numero, const QString& ordemCompra)
+{
+    return QStringLiteral("PEDIDO ") + QString::number(numero) + QStringLiteral("  OC ") + ordemCompra;
+}
+
+bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const QList<int>& pedidos,
+                        const ParametrosImportacaoNota& p, const DialogosImportacaoNota& dialogos)
+{
+    if (pedidos.isEmpty())
+        return false;
+    auto f = [&n](const char* c) { return n.query1.field(QString::fromLatin1(c)); };
+    n.trgeral.ensureActive();
+    auto pedido = lerPedidoImportacao(n.trgeral, n.empresa(), pedidos.first());
+    if (pedido->isEmpty())
+        return false;
+    auto pv = [&pedido](const char* c) { return pedido->field(QString::fromLatin1(c)); };
+    const QString naturezaPedido = pv("NATUREZA_OPERACAO").asString();
+
+    // 2. The invoice to fill: a new one for another customer, else the one on screen.
+    const int mostrado = f("NUMERO").asInt();
+    const bool outroCliente = mostrado > 0 && f("CLIENTE").asString() != pv("CLIENTE").asString();
+    // A stored invoice keeps its nature: an order of another nature goes into a new invoice.
+    if (!outroCliente) {
+        const QString gravada = f("LAST_NATUREZA_OPERACAO").asString();
+        if (!gravada.trimmed().isEmpty() && gravada != naturezaPedido) {
+            MensagemAtencao(QStringLiteral("A Natureza de Operação do Pedido ") + QString::number(pedidos.first()) +
+                            QStringLiteral(" difere da Natureza da Nota Fiscal. Importe o pedido em uma nova Nota "
+                                           "Fiscal."));
+            return false;
+        }
+    }
+    double fumigacao = 0;
+    if (outroCliente) {
+        fumigacao = parcelaFumigacao(n.trgeral, n.empresa(), pedidos.first(), p.usaDescontoItemPedido);
+        db::Query existe(n.trgeral, QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND "
+                                                   "NUMERO = :N"));
+        existe.setInt(QStringLiteral("E"), n.empresa());
+        existe.setInt(QStringLiteral("S"), n.serie());
+        existe.setInt(QStringLiteral("N"), mostrado);
+        existe.open();
+        const bool gravada = existe.field(0).asInt() > 0;
+        // Starting the new invoice drops what was typed into the one on screen.
+        if (cabecalhoNaoGravado(n) &&
+            !(dialogos.confirmar &&
+              dialogos.confirmar(QStringLiteral("As alterações da Nota Fiscal Nº ") + QString::number(mostrado) +
+                                 QStringLiteral(" não foram gravadas e serão descartadas. Deseja continuar a "
+                                                "importação?"))))
+            return false;
+        const QString extras = n.ObservacaoExtraPedidos, observacoes = n.ObservacaoPedidos;
+        const QString observacaoTitulo = importacao::ObservacaoTitulo();
+        n.Limpar();
+        // The remarks of earlier imports into this screen and the pick's stay.
+        n.ObservacaoExtraPedidos = extras;
+        n.ObservacaoPedidos = observacoes;
+        importacao::DefinirObservacaoTitulo(observacaoTitulo);
+        n.EmImportacao = true;
+        if (!gravada) {
+            f("NUMERO").setInt(mostrado);
+            n.ModoInclusao = modo_inclusao::NumeroMostrado;
+        } else {
+            n.ModoInclusao = modo_inclusao::NumeroSistema;
+        }
+    }
+    if (!n.query1.isEditing())
+        n.query1.edit();
+
+    // 3-4. Nature and the dollar rate.
+    f("NATUREZA_OPERACAO").setString(naturezaPedido);
+    f("DESCRICAO_NATUREZA_OPERACAO").setValue(pv("DESCRICAO_NATUREZA_OPERACAO").value());
+    n.TaxaConversaoDolar = 1;
+    n.AbrirNaturezaOperacao(naturezaPedido);
+    if (p.usaTaxaDolar && pv("NOTA_FISCAL_EXPORTACAO").asString() == QLatin1String("2")) {
+        const auto texto = dialogos.pedirTaxaDolar ? dialogos.pedirTaxaDolar() : std::nullopt;
+        bool ok = false;
+        const double taxa = texto ? os::parseNumber(*texto, &ok) : 0;
+        if (!ok || !(taxa > 0)) {
+            MensagemAtencao(QStringLiteral("A Taxa de Conversão do Dólar Informada é Inválida. Verifique..."));
+            return false;
+        }
+        n.TaxaConversaoDolar = os::roundHalfAway(taxa, 4);
+    }
+    const double taxa = n.TaxaConversaoDolar;
+
+    // 5. The customer's register, then the order's own header data.
+    auto cliente = n.LerClienteNota(pv("CLIENTE").asInt());
+    if (!cliente->isEmpty()) {
+        for (const auto& [nota, origem] : MapaClienteNota())
+            escreverNota(n, nota, cliente->field(origem).value());
+        for (const char* c : {"CNPJ_CPF_ENTREGA", "PLANO_CONTAS", "DESCRICAO_PLANO_CONTAS"})
+            escreverNota(n, QString::fromLatin1(c), cliente->field(QString::fromLatin1(c)).value());
+    }
+    escreverNota(n, QStringLiteral("COMPLEMENTO_ENTREGA"), QString());
+    for (const auto& [nota, origem] : MapaPedidoNota())
+        escreverNota(n, nota, pedido->field(origem).value());
+
+    // 6. Plates of a sale inside the state.
+    if (!n.ClienteInterestadual()) {
+        const QString placa = pv("TRANSPORTADORA_PLACA").asString();
+        f("PLACA").setValue(placa.trimmed().isEmpty() ? pv("PLACA_CARRO").value() : QVariant(placa));
+        f("UF_PLACA").setValue(pv("ESTADO_PLACA").value());
+        f("PLACA_REBOQUE").setValue(pv("PLACA_REBOQUE").value());
+        f("UF_PLACA_REBOQUE").setValue(pv("ESTADO_PLACA_REBOQUE").value());
+    }
+    f("UTILIZA_PRECO_CUSTO").setString(QStringLiteral("1"));
+
+    // 8. Money values.
+    f("VALOR_DESCONTO").setDouble(r2Importacao(pv("VALOR_DESCONTO").asDouble() * taxa));
+    f("ALIQUOTA_ICMS").setDouble(r2Importacao(pv("ALIQUOTA_ICMS").asDouble()));
+    f("VALOR_FRETE").setDouble(p.somaFrete ? r2Importacao(pv("VALOR_FRETE").asDouble() * taxa) : 0.0);
+    f("VALOR_SEGURO").setDouble(r2Importacao(pv("VALOR_SEGURO").asDouble() * taxa));
+    f("VALOR_DESPESA").setDouble(r2Importacao(pv("VALOR_DESPESA").asDouble() * taxa));
+
+    // 9. Line 01 names the order first, then its brand when it fits.
+    QString linhas[3] = {QString(), f("OBSERVACAO_EXTRA_02").asString(), f("OBSERVACAO_EXTRA_03").asString()};
+    linhas[0] = TextoPedidoObservacao(pedidos.first(), pv("ORDEM_COMPRA").asString());
+    const QString marca = pv("MARCA").asString().trimmed();
+    if (!marca.isEmpty() && linhas[0].size() + 9 + marca.size() <= 70)
+        linhas[0] += QStringLiteral("  MARCA: ") + marca;
+    if (p.importaObservacao)
+        AcumulaObservacoesPedido(n, *pedido);
+    f("TAXA_CONVERSAO_DOLAR").setDouble(taxa);
+    escreverNota(n, QStringLiteral("TAXA_CONVERSAO_DOLAR_NOVA"), taxa);
+
+    // Each order's consumer-sale test and purchase-order number, for its items.
+    struct DadosPedidoItem {
+        QString consumidorFinal, ordemCompra;
+    };
+    QHash<int, DadosPedidoItem> dadosPedidos;
+    dadosPedidos.insert(pedidos.first(), {pv("VENDA_A_CONSUMIDOR_FINAL").asString(), pv("ORDEM_COMPRA").asString()});
+
+    // 11. Further orders: their amounts add up, their numbers join the lines.
+    for (int k = 2; k <= pedidos.size(); ++k) {
+        auto outro = lerPedidoImportacao(n.trgeral, n.empresa(), pedidos[k - 1]);
+        if (outro->isEmpty())
+            continue;
+        auto ov = [&outro](const char* c) { return outro->field(QString::fromLatin1(c)).asDouble(); };
+        f("VALOR_DESCONTO").setDouble(r2Importacao(f("VALOR_DESCONTO").asDouble() + ov("VALOR_DESCONTO") * taxa));
+        f("VALOR_SEGURO").setDouble(r2Importacao(f("VALOR_SEGURO").asDouble() + ov("VALOR_SEGURO") * taxa));
+        f("VALOR_DESPESA").setDouble(r2Importacao(f("VALOR_DESPESA").asDouble() + ov("VALOR_DESPESA") * taxa));
+        f("VALOR_FRETE").setDouble(p.somaFrete ? r2Importacao(f("VALOR_FRETE").asDouble() + ov("VALOR_FRETE") * taxa)
+                                               : 0.0);
+        const QString oc = outro->field(QStringLiteral("ORDEM_COMPRA")).asString();
+        dadosPedidos.insert(pedidos[k - 1], {outro->field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).asString(), oc});
+        if (k <= 9) {
+            QString& linha = linhas[(k - 1) / 3 == 0 ? 0 : (k <= 6 ? 1 : 2)];
+            linha += QStringLiteral(",  ") + TextoPedidoObservacao(pedidos[k - 1], oc);
+            AcumulaObservacoesPedido(n, *outro);
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        limitarLinha(linhas[i]);
+        f(i == 0 ? "OBSERVACAO_EXTRA_01" : i == 1 ? "OBSERVACAO_EXTRA_02" : "OBSERVACAO_EXTRA_03")
+                .setString(linhas[i]);
+    }
+
+    // 12. The gathered remarks.
+    const QString extra = n.ObservacaoExtraPedidos;
+    const QString t = extra.trimmed();
+    if (!t.isEmpty()) {
+        f("OBSERVACAO_EXTRA_04").setString(t.left(70));
+        if (t.size() > 70)
+            f("OBSERVACAO_EXTRA_05").setString(extra.mid(70).trimmed().left(70));
+        if (t.size() > 140)
+            f("OBSERVACAO_EXTRA_06").setString(extra.mid(140).trimmed().left(70));
+    }
+    if (!n.ObservacaoPedidos.trimmed().isEmpty())
+        f("OBSERVACAO_PEDIDO").setString(n.ObservacaoPedidos);
+
+    // 13. The header save.
+    if (!n.Gravar(false))
+        return false;
+    n.AjustaTelaTipoNota();
+    n.ModoInclusao = modo_inclusao::Gravada;
+
+    // 14. One item per chosen row.
+    const int numero = f("NUMERO").asInt();
+    const QString finalidade = f("FINALIDADE_EMISSAO_NFE").asString();
+    const QString estadoCliente = f("ESTADO_CLIENTE").asString();
+    const int clienteNota = f("CLIENTE").asInt();
+    const QString consumidorNota = f("VENDA_A_CONSUMIDOR_FINAL").asString();
+    const QDate emissao = f("EMISSAO").asDate();
+    auto pi = itens_nota::ParametrosItemNota::daEmpresaAtual();
+    pi.emImportacao = true;
+    auto gravar = [&](QVariantMap& item) {
+        const auto r = itens_nota::GravarItemNota(n.trnota, n.empresa(), n.serie(), numero, item, pi, dialogos.confirmar);
+        for (const QString& a : r.avisos)
+            MensagemAtencao(a);
+        if (!r.gravado && r.recusa) {
+            if (!r.recusa->mensagem.isEmpty())
+                MensagemAtencao(r.recusa->mensagem);
+            return false;
+        }
+        return r.gravado;
+    };
+    for (escolhidos.first(); !escolhidos.eof(); escolhidos.next()) {
+        auto rv = [&escolhidos](const char* c) { return escolhidos.field(QString::fromLatin1(c)); };
+        if (!importacao::RegistroMarcado(escolhidos) || !(rv("QUANTIDADE_A_FATURAR").asDouble() > 0))
+            continue;
+        const int produto = rv("PRODUTO").asInt();
+        db::Query pr(n.trgeral, QStringLiteral(
+            "SELECT PR.PESO_BRUTO, PR.PESO_LIQUIDO, PR.USA_ALIQUOTA_DIFERENCIADA, PR.TIPO_TRATAMENTO_ESPECIFICO, "
+            "(SELECT FIRST 1 B.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = PR.EMPRESA AND "
+            "B.PRODUTO = PR.CADASTRO ORDER BY B.SEQ) AS CODIGO_BARRA FROM PRODUTO PR WHERE PR.EMPRESA = :E AND "
+            "PR.CADASTRO = :P"));
+        pr.setInt(QStringLiteral("E"), n.empresa());
+        pr.setInt(QStringLiteral("P"), produto);
+        pr.open();
+        const int numeroPedido = rv("NUMERO").asInt();
+        const DadosPedidoItem dp = dadosPedidos.value(numeroPedido);
+        QVariantMap item;
+        item.insert(QStringLiteral("PRODUTO"), produto);
+        item.insert(QStringLiteral("CODIGO_BARRA"), pr.field(QStringLiteral("CODIGO_BARRA")).value());
+        item.insert(QStringLiteral("DESCRICAO"), rv("DESCRICAO_PRODUTO").asString());
+        item.insert(QStringLiteral("UNIDADE"), rv("UNIDADE_PRODUTO").asString());
+        item.insert(QStringLiteral("LOTE"), rv("LOTE").value());
+        const double quantidade = os::roundHalfAway(rv("QUANTIDADE_A_FATURAR").asDouble(), 5);
+        item.insert(QStringLiteral("QUANTIDADE"), quantidade);
+        regras_item_nota::CalculaPesoItem(item, pr.field(QStringLiteral("PESO_BRUTO")).asDouble(),
+                        pr.field(QStringLiteral("PESO_LIQUIDO")).asDouble());
+        if (p.estado != estadoCliente)
+            BuscaFciProduto(n.trgeral, n.empresa(), item, produto, emissao);
+        const double saldo = rv("QUANTIDADE").asDouble() - rv("QUANTIDADE_FATURADA").asDouble();
+        double valor = p.usaDescontoItemPedido && saldo > 0 ? rv("TOTAL").asDouble() * taxa / saldo
+                                                            : rv("VALOR").asDouble() * taxa;
+        if (fumigacao > 0)
+            valor += fumigacao * taxa;
+        valor = os::roundHalfAway(valor, 5);
+        item.insert(QStringLiteral("VALOR"), valor);
+        item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), r2Importacao(rv("PERCENTUAL_COMISSAO").asDouble()));
+        if (finalidade != QLatin1String("Complementar"))
+            item.insert(QStringLiteral("TOTAL"), r2Importacao(valor * quantidade));
+        item.insert(QStringLiteral("PEDIDO_NUMERO"), numeroPedido);
+        item.insert(QStringLiteral("PEDIDO_SEQ"), rv("SEQ").asInt());
+        item.insert(QStringLiteral("PERCENTUAL_ICMS_SUBSTITUICAO"), r2Importacao(rv("PERCENTUAL_ICMS_SUBSTITUICAO").asDouble()));
+        item.insert(QStringLiteral("PERCENT_CARGA_TRIB_MEDIA_ST"), r2Importacao(rv("PERCENT_CARGA_TRIB_MEDIA_ST").asDouble()));
+        const bool consumidorMg = estadoCliente == QLatin1String("MG") && dp.consumidorFinal == QLatin1String("2");
+        item.insert(QStringLiteral("MVA_SUBSTITUICAO_TRIBUTARIA"),
+                    consumidorMg ? 0.0 : r2Importacao(rv("MVA_SUBSTITUICAO_TRIBUTARIA").asDouble()));
+        item.insert(QStringLiteral("PERCENTUAL_REDUCAO_SUBSTITUICAO"),
+                    r2Importacao(rv("PERCENTUAL_REDUCAO_SUBSTITUICAO").asDouble()));
+        item.insert(QStringLiteral("ALIQUOTA_ICMS"), r2Importacao(rv("ALIQUOTA_ICMS").asDouble()));
+        item.insert(QStringLiteral("VALOR_FRETE_RATEADO"),
+                    p.somaFrete ? r2Importacao(rv("VALOR_FRETE_RATEADO").asDouble() * taxa) : 0.0);
+        item.insert(QStringLiteral("VALOR_SEGURO_RATEADO"), r2Importacao(rv("VALOR_SEGURO_RATEADO").asDouble() * taxa));
+        item.insert(QStringLiteral("VALOR_DESPESA_RATEADO"), r2Importacao(rv("VALOR_DESPESA_RATEADO").asDouble() * taxa));
+        if (p.usaObsFaturamentoProduto)
+            item.insert(QStringLiteral("OBSERVACAO"), rv("OBSERVACAO").asString());
+        item.insert(QStringLiteral("NATUREZA_OPERACAO"), rv("NATUREZA_OPERACAO").asString());
+        item.insert(QStringLiteral("NUMERO_PEDIDO_VENDA"), numeroPedido);
+        item.insert(QStringLiteral("SEQ_PEDIDO_VENDA"), rv("SEQ").asInt());
+        item.insert(QStringLiteral("NUMERO_PEDIDO"), dp.ordemCompra);
+        const int seqOc = rv("SEQ_ORDEM_COMPRA").asInt();
+        item.insert(QStringLiteral("SEQ_PEDIDO"), QString::number(seqOc >= 1 ? seqOc : rv("SEQ").asInt()));
+        if (p.usaComplementoItens)
+            item.insert(QStringLiteral("COMPLEMENTO_PRODUTO"), rv("COMPLEMENTO_PRODUTO").asString());
+        if (rv("DESCONTO_ICMS").asDouble() > 0 && item.value(QStringLiteral("ALIQUOTA_ICMS")).toDouble() == 0)
+            item.insert(QStringLiteral("ALIQUOTA_ICMS"),
+                        BuscarAliquotaIcms(clienteNota, consumidorNota, rv("NATUREZA_OPERACAO").asString(),
+                                           pr.field(QStringLiteral("USA_ALIQUOTA_DIFERENCIADA")).asString(),
+                                           pr.field(QStringLiteral("TIPO_TRATAMENTO_ESPECIFICO")).asInt()));
+        item.insert(QStringLiteral("DESCONTO_ICMS"), r2Importacao(rv("DESCONTO_ICMS").asDouble()));
+        item.insert(QStringLiteral("DESCONTO_PIS_COFINS"), r2Importacao(rv("DESCONTO_PIS_COFINS").asDouble()));
+        item.insert(QStringLiteral("DESCONTO_IPI"), r2Importacao(rv("DESCONTO_IPI").asDouble()));
+        if (!gravar(item)) {
+            n.RelerCabecalho();
+            return false;
+        }
+    }
+
+    // 15. Every item once more against the final header.
+    db::Query seqs(n.trnota, QStringLiteral("SELECT SEQ FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N "
+                                            "ORDER BY SEQ"));
+    seqs.setInt(QStringLiteral("E"), n.empresa());
+    seqs.setInt(QStringLiteral("S"), n.serie());
+    seqs.setInt(QStringLiteral("N"), numero);
+    seqs.open();
+    QList<int> todos;
+    for (; !seqs.eof(); seqs.next())
+        todos << seqs.field(0).asInt();
+    seqs.close();
+    for (int seq : todos) {
+        auto item = itens_nota::LerItemNota(n.trnota, n.empresa(), n.serie(), numero, seq);
+        if (item && !gravar(*item))
+            break;
+    }
+    n.RelerCabecalho();
+    return true;
+}
+
+bool ImportarProdutosNota(NotaFiscalVenda& n, const TelasImportacaoNota& telas, const DialogosImportacaoNota& dialogos,
+                          const ParametrosImportacaoNota& p)
+{
+    struct EscopoImportacao {
+        NotaFiscalVenda& n;
+        explicit EscopoImportacao(NotaFiscalVenda& nota) : n(nota) { n.EmImportacao = true; }
+        ~EscopoImportacao() { n.EmImportacao = false; }
+    } escopo(n);
+    if (!n.NotaEditavel)
+        return false;
+    importacao::DefinirOpcaoImportacao(QString());
+    telas.abrirModal(QStringLiteral("Tfrmmov_nota_fiscal_venda_opcao_impressao"));
+    const QString opcao = importacao::OpcaoImportacao();
+    auto f = [&n](const char* c) { return n.query1.field(QString::fromLatin1(c)); };
+
+    if (opcao == importacao::OpcaoPedidoVenda) {
+        importacao::IniciarSelecao();
+        telas.abrirModal(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"));
+        auto escolhidos = importacao::RegistrosEscolhidos();
+        if (!escolhidos || escolhidos->recordCount() == 0)
+            return false;
+        const QList<int> pedidos = importacao::PedidosSelecionados();
+        if (pedidos.isEmpty())
+            return false;
+        n.trgeral.ensureActive();
+        auto pedido = lerPedidoImportacao(n.trgeral, n.empresa(), pedidos.first());
+        if (pedido->isEmpty())
+            return false;
+        if (n.configuracao().consultarHistorico && n.abrirHistoricoCliente)
+            n.abrirHistoricoCliente(pedido->field(QStringLiteral("CLIENTE")).asInt());
+        ImportaPedidoVenda(n, *escolhidos, pedidos, p, dialogos);
+        return true;
+    }
+    if (opcao == importacao::OpcaoControleInterno) {
+        importacao::IniciarSelecao();
+        telas.abrirModal(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_controle_interno"));
+        return false;
+    }
+    if (opcao == importacao::OpcaoRemessa) {
+        if (CampoTextoObrigatorio(f("CLIENTE").asInt() > 0 ? f("CLIENTE").asString() : QString(),
+                                  QStringLiteral("Cliente da Nota Fiscal"))) {
+            if (telas.focar)
+                telas.focar(CampoNota::Cliente);
+            return false;
+        }
+        if (f("EMISSAO").isNull() || !f("EMISSAO").asDate().isValid()) {
+            MensagemAtencao(QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."));
+            if (telas.focar)
+                telas.focar(CampoNota::Emissao);
+            return false;
+        }
+        if (CampoTextoObrigatorio(f("NATUREZA_OPERACAO").asString(), QStringLiteral("Natureza de Operação da Nota Fiscal"))) {
+            if (telas.focar)
+                telas.focar(CampoNota::Natureza);
+            return false;
+        }
+        n.AbrirNaturezaOperacao(f("NATUREZA_OPERACAO").asString());
+        importacao::IniciarSelecao();
+        telas.abrirModal(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao"));
+        return false;
+    }
+    if (opcao == importacao::OpcaoDevolucao) {
+        importacao::IniciarSelecao();
+        telas.abrirModal(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao"));
+        if (telas.limpar)
+            telas.limpar();
+        return true;
+    }
+    return false;
+}

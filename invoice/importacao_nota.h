@@ -1,0 +1,59 @@
+#pragma once
+// Billing picked documents into the sales invoice: the sales orders (header
+// from the first order, one taxed item per picked row, the orders' remarks)
+// through the invoice's own header save and item save.
+#include "invoice/nota_fiscal_venda.h"
+#include "platform/db/memory_table.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <optional>
+
+struct ParametrosImportacaoNota {
+    bool usaTaxaDolar = false;          // USA_TAXA_CONVERSAO_DOLAR
+    bool usaDescontoItemPedido = false; // USA_DESCONTO_ITEM_PEDIDO_VENDA
+    bool somaFrete = false;             // CALCULO_FRETE_VENDA sums the freight
+    bool importaObservacao = false;     // IMPORTA_OBSERVACAO_PEDIDO_NOTA
+    bool usaObsFaturamentoProduto = false;
+    bool usaComplementoItens = false;
+    QString estado;                     // the company's state
+    static ParametrosImportacaoNota daEmpresaAtual();
+};
+
+// What an order import asks of the user.
+struct DialogosImportacaoNota {
+    // "Informe a Taxa de Conversão do Dólar": the text typed, nothing on Esc.
+    std::function<std::optional<QString>()> pedirTaxaDolar;
+    std::function<bool(const QString&)> confirmar;
+};
+
+// The order header as the invoice takes it: (NOTA column, column of the
+// order read with its joins), in the order they are written.
+const QList<QPair<QString, QString>>& MapaPedidoNota();
+
+// "PEDIDO n  OC m": one order's text in the invoice's order lines.
+QString TextoPedidoObservacao(int numero, const QString& ordemCompra);
+
+// ImportaPedidoVenda: the chosen rows (`escolhidos`, filtered to the marked
+// ones) of the orders `pedidos` (ascending; the first gives the header) into
+// the invoice on screen or a new one. False when it stopped before the end
+// (what was stored stays stored; the reason was told).
+bool ImportaPedidoVenda(NotaFiscalVenda& nota, db::MemoryTable& escolhidos, const QList<int>& pedidos,
+                        const ParametrosImportacaoNota& p, const DialogosImportacaoNota& dialogos);
+
+// What the import action opens: a modal screen by its class name.
+struct TelasImportacaoNota {
+    std::function<void(const QString& classe)> abrirModal;
+    // "Limpar" of the invoice screen (after a return-invoice import).
+    std::function<void()> limpar;
+    // Focus after a refused remittance precondition.
+    std::function<void(CampoNota)> focar;
+};
+
+// "Importar Produtos (F12)": the option dialog, the picker of the kind chosen
+// and its import. EmImportacao is set while it runs, however it ends. True
+// when an import ran (the screen re-reads the invoice).
+bool ImportarProdutosNota(NotaFiscalVenda& nota, const TelasImportacaoNota& telas, const DialogosImportacaoNota& dialogos,
+                          const ParametrosImportacaoNota& p);

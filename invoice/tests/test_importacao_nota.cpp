@@ -1,0 +1,251 @@
+// Sales orders billed into the invoice on a real database: new or extended
+// invoice, the header taken from the orders, one taxed item per picked row,
+// the orders' billed quantities, and the refusals before anything changes.
+#include "invoice/importacao_nota.h"
+#include "invoice_flow/importacao_pedido_venda.h"
+#include "services/importacao_documentos.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+class ImportacaoPedidoNota : public TesteComModulo {
+protected:
+    ConfiguracaoNota cfg;
+    ParametrosImportacaoNota p;
+    std::function<bool(const QString&)> confirmacao = [](const QString&) { return true; };
+
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        cfg.serieNota = 1;
+        cfg.estado = QStringLiteral("SC");
+        p.estado = QStringLiteral("SC");
+        inserir("NATUREZA_OPERACAO", {{"CADASTRO", "5102"}, {"DESCRICAO", "VENDA"}});
+        inserir("NATUREZA_OPERACAO", {{"CADASTRO", "6102"}, {"DESCRICAO", "VENDA FORA"}});
+        inserir("NATUREZA_OPERACAO", {{"CADASTRO", "7101"}, {"DESCRICAO", "EXPORTACAO"}, {"NOTA_FISCAL_EXPORTACAO", "2"}});
+        inserir("REPRESENTANTE_VENDA", {{"CADASTRO", 1}, {"NOME", "REP"}, {"COMISSAO", 0}, {"TIPO_COMISSAO", "Fatura"},
+                                        {"INATIVO", "1"}});
+        for (int c : {1, 2})
+            inserir("CLIENTE", {{"CADASTRO", c}, {"NOME", QStringLiteral("CLIENTE %1").arg(c)}, {"ESTADO", "SC"},
+                                {"INATIVO", "1"}, {"NATUREZA", "5102"}, {"VENDEDOR", 1},
+                                {"CNPJ_CPF_ENTREGA", "11.111.111/0001-11"}});
+        inserir("PRODUTO", {{"CADASTRO", 10}, {"DESCRICAO", "P10"}, {"PESO_BRUTO", 2}, {"PESO_LIQUIDO", 1.5}});
+    }
+    void inserir(const char* tabela, QVariantMap valores)
+    {
+        valores.insert(QStringLiteral("EMPRESA"), EmpresaAtual);
+        const QStringList c = valores.keys();
+        executar(QStringLiteral("INSERT INTO %1 (%2) VALUES (:%3)")
+                     .arg(QString::fromLatin1(tabela), c.join(QStringLiteral(", ")), c.join(QStringLiteral(", :"))),
+                 valores);
+    }
+    void pedido(int numero, int cliente, QVariantMap extra = {})
+    {
+        QVariantMap v{{"NUMERO", numero}, {"CLIENTE", cliente}, {"EMISSAO", QDateTime(QDate(2026, 3, 2), QTime(9, 0))},
+                      {"STATUS", "Pendente"}, {"NUMERO_PEDIDO", QStringLiteral("OC%1").arg(numero)},
+                      {"NATUREZA_OPERACAO", "5102"}, {"REPRESENTANTE", 1}, {"VALOR_DESCONTO", 10},
+                      {"VALOR_SEGURO", 1}, {"VALOR_DESPESA", 2}, {"DIAS_01", 30}, {"DIAS_11", 99}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            v.insert(it.key(), it.value());
+        inserir("PEDIDO_VENDA", v);
+    }
+    void item(int numero, int seq, double quantidade, double faturada, double valor, double d1 = 0, double d2 = 0)
+    {
+        inserir("IT_PEDIDO_VENDA", {{"NUMERO", numero}, {"SEQ", seq}, {"PRODUTO", 10}, {"DESCRICAO_PRODUTO", "P10"},
+                                    {"UNIDADE_PRODUTO", "UN"}, {"QUANTIDADE", quantidade},
+                                    {"QUANTIDADE_FATURADA", faturada}, {"VALOR", valor},
+                                    {"PERCENTUAL_DESCONTO_01", d1}, {"PERCENTUAL_DESCONTO_02", d2},
+                                    {"NATUREZA_OPERACAO", "5102"}, {"MVA_SUBSTITUICAO_TRIBUTARIA", 40}});
+    }
+    std::unique_ptr<NotaFiscalVenda> nota()
+    {
+        auto n = std::make_unique<NotaFiscalVenda>(banco, EmpresaAtual, cfg, 1);
+        n->Limpar();
+        return n;
+    }
+    // Picks every item of the orders (by number, or by period for several).
+    bool importar(NotaFiscalVenda& n, const QList<int>& numeros, int cliente = 1)
+    {
+        ListaImportacaoPedido l(banco, EmpresaAtual, {});
+        if (numeros.size() == 1)
+            EXPECT_EQ(l.FiltrarPorNumero(numeros.first()), QString());
+        else
+            EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 1, 1), QDate(2026, 12, 31), cliente), QString());
+        importacao::IniciarSelecao();
+        EXPECT_TRUE(l.Importar());
+        DialogosImportacaoNota d;
+        d.confirmar = confirmacao;
+        d.pedirTaxaDolar = [] { return std::optional<QString>(QStringLiteral("5,25")); };
+        n.EmImportacao = true;
+        const bool r = ImportaPedidoVenda(n, *importacao::RegistrosEscolhidos(), importacao::PedidosSelecionados(), p, d);
+        n.EmImportacao = false;
+        return r;
+    }
+    QString nota(const char* coluna, int numero)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N")
+                       .arg(QString::fromLatin1(coluna)),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    // The items' columns (";" between columns, "|" between items).
+    QString itens(const QString& colunas, int numero)
+    {
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, QStringLiteral("SELECT %1 FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N "
+                                       "ORDER BY SEQ")
+                            .arg(colunas));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("N"), numero);
+        q.open();
+        QStringList r;
+        for (; !q.eof(); q.next()) {
+            QStringList l;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                l << q.field(i).asString();
+            r << l.join(QLatin1Char(';'));
+        }
+        return r.join(QLatin1Char('|'));
+    }
+    QString faturado(int numero, int seq)
+    {
+        return ler("SELECT QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                   {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}});
+    }
+};
+
+TEST_P(ImportacaoPedidoNota, NewInvoiceTakesTheOrderAndBillsItsItems)
+{
+    ScriptedDialogs dialogos;
+    p.usaDescontoItemPedido = true;
+    pedido(15, 1, {{"MARCA", "MX"}});
+    item(15, 1, 10, 4, 10, 10, 5);
+    auto n = nota();
+    ASSERT_EQ(n->query1.field("NUMERO").asInt(), 1);
+    ASSERT_TRUE(importar(*n, {15}));
+    EXPECT_EQ(nota("CLIENTE", 1), "1");
+    EXPECT_EQ(nota("NATUREZA_OPERACAO", 1), "5102");
+    EXPECT_EQ(nota("OBSERVACAO_EXTRA_01", 1), "PEDIDO 15  OC OC15  MARCA: MX");
+    EXPECT_EQ(nota("NUMERO_PEDIDO", 1), "15");
+    EXPECT_EQ(nota("ORDEM_COMPRA_PEDIDO", 1), "OC15");
+    EXPECT_EQ(nota("MARKS_NUMBERS_EXPORTACAO", 1), "MX");
+    EXPECT_EQ(nota("CNPJ_CPF_ENTREGA", 1), "11.111.111/0001-11");
+    EXPECT_EQ(nota("VALOR_DESCONTO", 1), "10");
+    EXPECT_EQ(nota("DIAS_01", 1) + "/" + nota("DIAS_11", 1), "30/99");
+    // 51.30 for 6 after 10 % and 5 %: 8.55 each.
+    EXPECT_EQ(itens("QUANTIDADE, VALOR, NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA, PEDIDO_NUMERO, NUMERO_PEDIDO, PESO_BRUTO", 1),
+              "6;8.55;15;1;15;OC15;12");
+    EXPECT_EQ(faturado(15, 1), "10");
+    EXPECT_EQ(n->ModoInclusao, 0);
+}
+
+TEST_P(ImportacaoPedidoNota, OrderOfAnotherCustomerStartsTheNextInvoice)
+{
+    ScriptedDialogs dialogos;
+    pedido(15, 1);
+    item(15, 1, 2, 0, 10);
+    pedido(16, 2);
+    item(16, 1, 3, 0, 10);
+    auto n = nota();
+    ASSERT_TRUE(importar(*n, {16}));
+    ASSERT_EQ(n->query1.field("NUMERO").asInt(), 1);
+    // Unsaved header changes are dropped only when the user agrees.
+    n->query1.field("CONTATO").setString(QStringLiteral("DIGITADO"));
+    bool perguntou = false;
+    confirmacao = [&](const QString& t) {
+        perguntou = t.contains(QStringLiteral("não foram gravadas"));
+        return false;
+    };
+    EXPECT_FALSE(importar(*n, {15}));
+    EXPECT_TRUE(perguntou);
+    EXPECT_EQ(n->query1.field("CONTATO").asString(), QStringLiteral("DIGITADO"));
+    confirmacao = [](const QString&) { return true; };
+    ASSERT_TRUE(importar(*n, {15}));
+    EXPECT_EQ(n->query1.field("NUMERO").asInt(), 2);
+    EXPECT_EQ(nota("CLIENTE", 1) + "/" + itens("QUANTIDADE", 1), "2/3");
+    EXPECT_EQ(nota("CLIENTE", 2) + "/" + itens("QUANTIDADE", 2), "1/2");
+}
+
+TEST_P(ImportacaoPedidoNota, ThreeOrdersAddUpAndEachItemKeepsItsOwnOrder)
+{
+    ScriptedDialogs dialogos;
+    inserir("CLIENTE", {{"CADASTRO", 3}, {"NOME", "MINEIRO"}, {"ESTADO", "SC"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
+    pedido(12, 3, {{"VENDA_A_CONSUMIDOR_FINAL", "2"}});
+    item(12, 1, 1, 0, 10);
+    pedido(15, 3);
+    item(15, 1, 1, 0, 10);
+    pedido(20, 3);
+    item(20, 1, 1, 0, 10);
+    auto n = nota();
+    ASSERT_TRUE(importar(*n, {12, 15, 20}, 3));
+    EXPECT_EQ(nota("VALOR_DESCONTO", 1) + "/" + nota("VALOR_SEGURO", 1) + "/" + nota("VALOR_DESPESA", 1), "30/3/6");
+    EXPECT_EQ(nota("OBSERVACAO_EXTRA_01", 1), "PEDIDO 12  OC OC12,  PEDIDO 15  OC OC15,  PEDIDO 20  OC OC20");
+    EXPECT_EQ(itens("NUMERO_PEDIDO_VENDA, NUMERO_PEDIDO", 1), "12;OC12|15;OC15|20;OC20");
+}
+
+TEST_P(ImportacaoPedidoNota, DollarRateMultipliesEveryValue)
+{
+    ScriptedDialogs dialogos;
+    p.usaTaxaDolar = true;
+    inserir("CLIENTE", {{"CADASTRO", 5}, {"NOME", "FOREIGN"}, {"ESTADO", "EX"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
+    pedido(15, 5, {{"NATUREZA_OPERACAO", "7101"}, {"VALOR_DESCONTO", 100}});
+    inserir("IT_PEDIDO_VENDA", {{"NUMERO", 15}, {"SEQ", 1}, {"PRODUTO", 10}, {"QUANTIDADE", 2}, {"VALOR", 10},
+                                {"NATUREZA_OPERACAO", "7101"}, {"VALOR_DESPESA_RATEADO", 1}});
+    auto n = nota();
+    ASSERT_TRUE(importar(*n, {15}, 5));
+    EXPECT_EQ(nota("VALOR_DESCONTO", 1) + "/" + nota("TAXA_CONVERSAO_DOLAR", 1), "525/5.25");
+    EXPECT_EQ(itens("VALOR, VALOR_DESPESA_RATEADO", 1), "52.5;5.25");
+}
+
+TEST_P(ImportacaoPedidoNota, NatureClashIsRefusedBeforeAnythingChanges)
+{
+    ScriptedDialogs dialogos;
+    pedido(15, 1);
+    item(15, 1, 2, 0, 10);
+    pedido(16, 1, {{"NATUREZA_OPERACAO", "6102"}, {"VALOR_DESCONTO", 77}});
+    item(16, 1, 2, 0, 10);
+    auto n = nota();
+    ASSERT_TRUE(importar(*n, {15}));
+    dialogos.answerOk();
+    EXPECT_FALSE(importar(*n, {16}));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Natureza de Operação do Pedido 16 difere da Natureza da Nota "
+                                                  "Fiscal. Importe o pedido em uma nova Nota Fiscal."));
+    EXPECT_EQ(n->query1.field("VALOR_DESCONTO").asDouble(), 10);
+    EXPECT_EQ(n->query1.field("NATUREZA_OPERACAO").asString(), "5102");
+    EXPECT_EQ(itens("NUMERO_PEDIDO_VENDA", 1), "15");
+    EXPECT_EQ(faturado(16, 1), "0");
+}
+
+TEST_P(ImportacaoPedidoNota, LockedInvoiceIgnoresTheImportAction)
+{
+    ScriptedDialogs dialogos;
+    auto n = nota();
+    n->NotaEditavel = false;
+    QStringList abertas;
+    TelasImportacaoNota telas;
+    telas.abrirModal = [&](const QString& classe) { abertas << classe; };
+    EXPECT_FALSE(ImportarProdutosNota(*n, telas, {}, p));
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_FALSE(n->EmImportacao);
+
+    // Editable: the option dialog, then the picker of the chosen kind; a
+    // picker left without rows imports nothing.
+    n->NotaEditavel = true;
+    telas.abrirModal = [&](const QString& classe) {
+        abertas << classe;
+        EXPECT_TRUE(n->EmImportacao);
+        if (classe.endsWith(QLatin1String("opcao_impressao")))
+            importacao::DefinirOpcaoImportacao(importacao::OpcaoPedidoVenda);
+    };
+    EXPECT_FALSE(ImportarProdutosNota(*n, telas, {}, p));
+    EXPECT_EQ(abertas, (QStringList{"Tfrmmov_nota_fiscal_venda_opcao_impressao",
+                                    "Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"}));
+    EXPECT_FALSE(n->EmImportacao);
+}
+
+KELMARIS_ON_BOTH_ENGINES(ImportacaoPedidoNota);
+
+} // namespace

@@ -1,0 +1,281 @@
+#include "invoice_flow/importacao_pedido_venda.h"
+
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "services/importacao_documentos.h"
+#include "services/parsis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const QStringList kTransacaoListaPedido{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                        QStringLiteral("nowait")};
+double arredondarListaPedido(double v, int casas) { return os::roundHalfAway(v, casas); }
+} // namespace
+
+ParametrosListaPedido ParametrosListaPedido::daEmpresaAtual()
+{
+    const Parsis& s = ParsisEmpresaAtual();
+    ParametrosListaPedido p;
+    p.cubagemPelaQuantidade = s.USA_CUBAGEM_ITEM_PV_TOTAL();
+    p.casasCubagem = s.CASAS_DECIMAIS_CUBAGEM();
+    return p;
+}
+
+int ParametrosListaPedido::casasQuantidade() const
+{
+    return cubagemPelaQuantidade ? std::clamp(casasCubagem, 0, 4) : 3;
+}
+
+QuantidadesLinhaPedido QuantidadesItemPedido(double quantidade, double cubagem, double faturada,
+                                             const ParametrosListaPedido& p)
+{
+    const int casas = p.casasQuantidade();
+    QuantidadesLinhaPedido q;
+    q.quantidade = arredondarListaPedido(p.cubagemPelaQuantidade ? cubagem : quantidade, casas);
+    q.faturada = arredondarListaPedido(faturada, casas);
+    q.aFaturar = arredondarListaPedido(q.quantidade - q.faturada, casas);
+    return q;
+}
+
+bool ItemPedidoAFaturar(double quantidade, double cubagem, double faturada, const ParametrosListaPedido& p)
+{
+    // The test compares the measure the row shows, so billed cubage is never
+    // set against an ordered quantity.
+    return QuantidadesItemPedido(quantidade, cubagem, faturada, p).aFaturar > 0;
+}
+
+double TotalLinhaPedido(double valor, double aFaturar, double desconto1, double desconto2)
+{
+    double total = arredondarListaPedido(arredondarListaPedido(valor, 5) * aFaturar, 2);
+    for (double d : {desconto1, desconto2})
+        if (d > 0)
+            total = arredondarListaPedido(total - total * d / 100.0, 2);
+    return total;
+}
+
+std::optional<double> QuantidadeAFaturarExcedida(double quantidade, double faturada, double aFaturar)
+{
+    const auto fixo = [](double v) { return std::llround(v * 10000.0); };
+    if (fixo(quantidade) - fixo(faturada) < fixo(aFaturar))
+        return arredondarListaPedido(quantidade - faturada, 3);
+    return std::nullopt;
+}
+
+QList<int> PedidosDistintos(QList<int> numeros)
+{
+    std::sort(numeros.begin(), numeros.end());
+    numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+    return numeros;
+}
+
+QString ObservacaoTituloPedidos(const QList<int>& pedidos)
+{
+    QStringList n;
+    for (int p : pedidos)
+        n << QString::number(p);
+    return QStringLiteral("REFERENTE PEDIDO DE VENDA Nº ") + n.join(QStringLiteral(", "));
+}
+
+bool NaturezaIncideIpi(const QString& incideIpi, const QString& tributoIpi)
+{
+    if (incideIpi == QLatin1String("2") && tributoIpi == QLatin1String("00"))
+        return true;
+    return tributoIpi == QLatin1String("49") || tributoIpi == QLatin1String("50") || tributoIpi == QLatin1String("99");
+}
+
+ListaImportacaoPedido::ListaImportacaoPedido(const db::Database& banco, int empresa, ParametrosListaPedido p)
+    : banco_(banco), tr_(banco, kTransacaoListaPedido), empresa_(empresa), p_(p)
+{
+    criarLista();
+}
+
+void ListaImportacaoPedido::criarLista()
+{
+    lista = std::make_shared<db::MemoryTable>();
+    using T = db::FieldType;
+    auto& l = *lista;
+    l.addField(QStringLiteral("NUMERO"), T::Integer);
+    l.addField(QStringLiteral("SEQ"), T::Integer);
+    l.addField(QStringLiteral("SEQ_ORDEM_COMPRA"), T::Integer);
+    l.addField(QStringLiteral("PRODUTO"), T::Integer);
+    l.addField(QStringLiteral("REFERENCIA_PRODUTO"), T::VarChar, 20);
+    l.addField(QStringLiteral("DESCRICAO_PRODUTO"), T::VarChar, 120);
+    l.addField(QStringLiteral("UNIDADE_PRODUTO"), T::VarChar, 3);
+    l.addField(QStringLiteral("LOTE"), T::VarChar, 20);
+    for (const char* c : {"QUANTIDADE", "VALOR", "TOTAL", "PERCENTUAL_COMISSAO"})
+        l.addField(QString::fromLatin1(c), T::Double);
+    l.addField(QStringLiteral("REGISTRO_SELECIONADO"), T::VarChar, 1);
+    for (const char* c : {"QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR", "PERCENTUAL_ICMS_SUBSTITUICAO",
+                          "MVA_SUBSTITUICAO_TRIBUTARIA", "ALIQUOTA_IPI", "ALIQUOTA_ICMS",
+                          "PERCENTUAL_REDUCAO_SUBSTITUICAO", "VALOR_FRETE_RATEADO", "VALOR_SEGURO_RATEADO",
+                          "VALOR_DESPESA_RATEADO"})
+        l.addField(QString::fromLatin1(c), T::Double);
+    l.addField(QStringLiteral("OBSERVACAO"), T::VarChar, 100);
+    l.addField(QStringLiteral("NATUREZA_OPERACAO"), T::VarChar, 10);
+    l.addField(QStringLiteral("NUMERO_PEDIDO"), T::VarChar, 15);
+    l.addField(QStringLiteral("VALOR_FRETE"), T::Double);
+    l.addField(QStringLiteral("COMPLEMENTO_PRODUTO"), T::VarChar, 150);
+    for (const char* c : {"PERCENT_CARGA_TRIB_MEDIA_ST", "PESO_BRUTO", "PESO_LIQUIDO", "VOLUME", "CUBAGEM"})
+        l.addField(QString::fromLatin1(c), T::Double);
+    l.addField(QStringLiteral("EMBALADO"), T::VarChar, 20);
+    l.addField(QStringLiteral("MARCA"), T::VarChar, 50);
+    for (const char* c : {"NUMERO_PALLETS", "DESCONTO_ICMS", "DESCONTO_PIS_COFINS", "DESCONTO_IPI"})
+        l.addField(QString::fromLatin1(c), T::Double);
+    l.addIndex(QStringLiteral("IDXNUMERO"), QStringLiteral("NUMERO;SEQ"));
+    l.open();
+}
+
+void ListaImportacaoPedido::Limpar()
+{
+    lista->setFilter({});
+    lista->setIndexName(QString());
+    lista->emptyTable();
+}
+
+QString ListaImportacaoPedido::FiltrarPorNumero(int numero)
+{
+    tr_.ensureActive();
+    db::Query p(tr_, QStringLiteral("SELECT NUMERO, STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+    p.setInt(QStringLiteral("E"), empresa_);
+    p.setInt(QStringLiteral("N"), numero);
+    p.open();
+    if (p.isEmpty() || p.field(QStringLiteral("NUMERO")).asInt() < 1)
+        return QStringLiteral("Nº do Pedido de Venda do Cliente não Informado ou Inexistente. Verifique...");
+    if (p.field(QStringLiteral("STATUS")).asString() == QLatin1String("Cancelado"))
+        return QStringLiteral("O Pedido de Venda Encontra-se com o Status \"Cancelado\". Verifique...");
+    lerItens(QStringLiteral("P.NUMERO = :N"), {{QStringLiteral("N"), numero}}, true);
+    return {};
+}
+
+QString ListaImportacaoPedido::FiltrarPorPeriodo(const QDate& inicial, const QDate& final_, int cliente)
+{
+    if (!inicial.isValid())
+        return QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
+    if (!final_.isValid())
+        return QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    tr_.ensureActive();
+    db::Query c(tr_, QStringLiteral("SELECT CADASTRO FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
+    c.setInt(QStringLiteral("E"), empresa_);
+    c.setInt(QStringLiteral("C"), cliente);
+    c.open();
+    if (c.isEmpty())
+        return QStringLiteral("Cliente não Informado ou Inexistente. Verifique...");
+    // Emission is a timestamp: the final day is taken whole.
+    lerItens(QStringLiteral("P.CLIENTE = :C AND P.EMISSAO >= :DI AND P.EMISSAO < :DF AND "
+                            "P.STATUS IS DISTINCT FROM 'Cancelado'"),
+             {{QStringLiteral("C"), cliente},
+              {QStringLiteral("DI"), QDateTime(inicial, QTime(0, 0))},
+              {QStringLiteral("DF"), QDateTime(final_.addDays(1), QTime(0, 0))}},
+             false);
+    return {};
+}
+
+void ListaImportacaoPedido::lerItens(const QString& filtro, const QList<QPair<QString, QVariant>>& parametros,
+                                     bool porNumero)
+{
+    Limpar();
+    db::Query q(tr_, QStringLiteral(
+        "SELECT I.NUMERO, I.SEQ, I.PRODUTO, I.DESCRICAO_PRODUTO, I.UNIDADE_PRODUTO, I.LOTE, I.QUANTIDADE, I.VALOR,"
+        " I.COMISSAO, I.QUANTIDADE_FATURADA, I.PERCENTUAL_ICMS_SUBSTITUICAO, I.MVA_SUBSTITUICAO_TRIBUTARIA,"
+        " I.REFERENCIA, PR.IPI AS ALIQUOTA_IPI, I.ALIQUOTA_ICMS, I.PERCENTUAL_REDUCAO_SUBSTITUICAO,"
+        " I.VALOR_FRETE_RATEADO, I.VALOR_SEGURO_RATEADO, I.VALOR_DESPESA_RATEADO, I.OBSERVACAO,"
+        " I.PERCENTUAL_DESCONTO_01, I.PERCENTUAL_DESCONTO_02, I.NATUREZA_OPERACAO, P.NUMERO_PEDIDO, I.VALOR_FRETE,"
+        " I.COMPLEMENTO_PRODUTO, I.PERCENT_CARGA_TRIB_MEDIA_ST, I.PESO_BRUTO, I.PESO_LIQUIDO, I.VOLUME, I.CUBAGEM,"
+        " I.EMBALADO, PR.NUMERO_PALLETS, I.SEQ_ORDEM_COMPRA, I.DESCONTO_ICMS, I.DESCONTO_PIS_COFINS, I.DESCONTO_IPI,"
+        " P.MARCA, NA.INCIDE_IPI, NA.TRIBUTO_IPI AS TRIBUTO_IPI_NATUREZA"
+        " FROM PEDIDO_VENDA P"
+        " JOIN IT_PEDIDO_VENDA I ON (I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO)"
+        " LEFT OUTER JOIN PRODUTO PR ON (PR.EMPRESA = P.EMPRESA AND PR.CADASTRO = I.PRODUTO)"
+        " LEFT OUTER JOIN NATUREZA_OPERACAO NA ON (NA.EMPRESA = P.EMPRESA AND NA.CADASTRO = I.NATUREZA_OPERACAO)"
+        " WHERE P.EMPRESA = :E AND ") + filtro + QStringLiteral(" ORDER BY I.NUMERO, I.SEQ"));
+    q.setInt(QStringLiteral("E"), empresa_);
+    for (const auto& [nome, valor] : parametros)
+        q.setValue(nome, valor);
+    q.open();
+    auto d = [&q](const char* c) { return q.field(QString::fromLatin1(c)).asDouble(); };
+    auto s = [&q](const char* c) { return q.field(QString::fromLatin1(c)).asString(); };
+    auto r2 = [](double v) { return arredondarListaPedido(v, 2); };
+    for (; !q.eof(); q.next()) {
+        if (!ItemPedidoAFaturar(d("QUANTIDADE"), d("CUBAGEM"), d("QUANTIDADE_FATURADA"), p_))
+            continue;
+        const auto qt = QuantidadesItemPedido(d("QUANTIDADE"), d("CUBAGEM"), d("QUANTIDADE_FATURADA"), p_);
+        const double valor = arredondarListaPedido(d("VALOR"), 5);
+        const double ipi = !porNumero || NaturezaIncideIpi(s("INCIDE_IPI"), s("TRIBUTO_IPI_NATUREZA")) ? d("ALIQUOTA_IPI")
+                                                                                                        : 0.0;
+        lista->appendRecord({
+            q.field(QStringLiteral("NUMERO")).asInt(), q.field(QStringLiteral("SEQ")).asInt(),
+            q.field(QStringLiteral("SEQ_ORDEM_COMPRA")).value(), q.field(QStringLiteral("PRODUTO")).asInt(),
+            s("REFERENCIA"), s("DESCRICAO_PRODUTO"), s("UNIDADE_PRODUTO"), s("LOTE"),
+            qt.quantidade, valor,
+            TotalLinhaPedido(valor, qt.aFaturar, d("PERCENTUAL_DESCONTO_01"), d("PERCENTUAL_DESCONTO_02")),
+            r2(d("COMISSAO")), QStringLiteral("2"), qt.faturada, qt.aFaturar,
+            r2(d("PERCENTUAL_ICMS_SUBSTITUICAO")), r2(d("MVA_SUBSTITUICAO_TRIBUTARIA")), r2(ipi),
+            r2(d("ALIQUOTA_ICMS")), r2(d("PERCENTUAL_REDUCAO_SUBSTITUICAO")), r2(d("VALOR_FRETE_RATEADO")),
+            r2(d("VALOR_SEGURO_RATEADO")), r2(d("VALOR_DESPESA_RATEADO")), s("OBSERVACAO"), s("NATUREZA_OPERACAO"),
+            s("NUMERO_PEDIDO"), r2(d("VALOR_FRETE")), s("COMPLEMENTO_PRODUTO"), r2(d("PERCENT_CARGA_TRIB_MEDIA_ST")),
+            r2(d("PESO_BRUTO")), r2(d("PESO_LIQUIDO")), r2(d("VOLUME")),
+            arredondarListaPedido(d("CUBAGEM"), porNumero ? 5 : 2), s("EMBALADO"), s("MARCA"),
+            r2(d("NUMERO_PALLETS")), r2(d("DESCONTO_ICMS")), r2(d("DESCONTO_PIS_COFINS")), r2(d("DESCONTO_IPI")),
+        });
+    }
+    lista->first();
+}
+
+QString ListaImportacaoPedido::DefinirAFaturar(int linha, double quantidade)
+{
+    lista->setRecNo(linha + 1);
+    lista->edit();
+    auto f = [this](const char* c) { return lista->field(QString::fromLatin1(c)); };
+    f("QUANTIDADE_A_FATURAR").setDouble(quantidade);
+    f("REGISTRO_SELECIONADO").setString(quantidade > 0 ? QStringLiteral("2") : QString());
+    const auto volta = QuantidadeAFaturarExcedida(f("QUANTIDADE").asDouble(), f("QUANTIDADE_FATURADA").asDouble(),
+                                                  quantidade);
+    if (volta) {
+        f("QUANTIDADE_A_FATURAR").setDouble(*volta);
+        f("REGISTRO_SELECIONADO").setString(*volta > 0 ? QStringLiteral("2") : QString());
+        lista->post();
+        return kMsgQuantidadeAFaturarMaior;
+    }
+    lista->post();
+    return {};
+}
+
+void ListaImportacaoPedido::AlternarMarca(int linha)
+{
+    lista->setRecNo(linha + 1);
+    if (lista->field(QStringLiteral("NUMERO")).asInt() <= 0)
+        return;
+    const bool marcado = importacao::RegistroMarcado(*lista);
+    lista->edit();
+    lista->field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcado ? QString() : QStringLiteral("2"));
+    lista->post();
+}
+
+void ListaImportacaoPedido::MarcarTodos(bool marcar)
+{
+    for (lista->first(); !lista->eof(); lista->next()) {
+        lista->edit();
+        lista->field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcar ? QStringLiteral("2") : QString());
+        lista->post();
+    }
+    lista->first();
+}
+
+bool ListaImportacaoPedido::Importar()
+{
+    QList<int> numeros;
+    for (lista->first(); !lista->eof(); lista->next())
+        if (importacao::RegistroMarcado(*lista))
+            numeros << lista->field(QStringLiteral("NUMERO")).asInt();
+    if (numeros.isEmpty())
+        return false;
+    const QList<int> pedidos = PedidosDistintos(numeros);
+    importacao::DefinirPedidosSelecionados(pedidos);
+    importacao::DefinirObservacaoTitulo(ObservacaoTituloPedidos(pedidos));
+    importacao::EntregarSelecao(lista);
+    // The handed-back rows are no longer the picker's.
+    criarLista();
+    return true;
+}

@@ -87,6 +87,9 @@ public:
     void btnimprimirClick();
     void btnxmlClick(ui::Trigger trigger);
     void btnvisualizarClick();
+    // "Vencto": the invoice's instalments and the due-dates form; false when
+    // refused. Started by the button itself, it goes on to the NF-e.
+    bool btnvencimentoClick(ui::Trigger trigger);
 
 protected:
     void screenShown() override;

@@ -107,6 +107,7 @@ TEST_P(ParcelasNotaBanco, TablesCarryEveryColumnTheStatementsUse)
     const QStringList pagamento = colunas(QStringLiteral("IT_NOTA_PARCELA_PAGAMENTO"));
     ASSERT_EQ(pagamento.size(), 24);
     EXPECT_EQ(pagamento.last(), QStringLiteral("NUMERO_DEPOSITO"));
+    EXPECT_EQ(colunas(QStringLiteral("IT_NOTA_REFERENCIADA")).size(), 14);
     const QStringList itReceber = colunas(QStringLiteral("IT_RECEBER"));
     for (const QString& c : ColunasPagamentoParcela()) {
         EXPECT_TRUE(pagamento.contains(c)) << c.toStdString();

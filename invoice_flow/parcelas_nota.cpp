@@ -144,15 +144,23 @@ const ComandosParcelas& ComandosTabelaParcelas(TabelaParcelas modo)
     return modo == TabelaParcelas::ParcelasNota ? nota : receber;
 }
 
+namespace {
+// The invoice's instalments whatever their customer.
+void definirNotaParcelas(db::Query& q, const ChaveParcelas& chave)
+{
+    q.setInt(QStringLiteral("EMPRESA"), chave.empresa);
+    q.setString(QStringLiteral("DOCUMENTO"), chave.documento);
+    q.setInt(QStringLiteral("NUMERO"), chave.numero);
+    q.setInt(QStringLiteral("SERIE"), chave.serie);
+}
+} // namespace
+
 bool VerificarParcelasGeradas(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave)
 {
     db::Query q(tr, QStringLiteral("SELECT COUNT(*) QUANTIDADE FROM ") + ComandosTabelaParcelas(modo).tabela +
                         QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND NUMERO = :NUMERO "
                                        "AND SERIE = :SERIE"));
-    q.setInt(QStringLiteral("EMPRESA"), chave.empresa);
-    q.setString(QStringLiteral("DOCUMENTO"), chave.documento);
-    q.setInt(QStringLiteral("NUMERO"), chave.numero);
-    q.setInt(QStringLiteral("SERIE"), chave.serie);
+    definirNotaParcelas(q, chave);
     q.open();
     return q.field(QStringLiteral("QUANTIDADE")).asInt() > 0;
 }
@@ -162,10 +170,7 @@ int ClienteOutrasParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveP
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 CLIENTE FROM ") + ComandosTabelaParcelas(modo).tabela +
                         QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND NUMERO = :NUMERO "
                                        "AND SERIE = :SERIE AND CLIENTE <> :CLIENTE ORDER BY CLIENTE"));
-    q.setInt(QStringLiteral("EMPRESA"), chave.empresa);
-    q.setString(QStringLiteral("DOCUMENTO"), chave.documento);
-    q.setInt(QStringLiteral("NUMERO"), chave.numero);
-    q.setInt(QStringLiteral("SERIE"), chave.serie);
+    definirNotaParcelas(q, chave);
     q.setInt(QStringLiteral("CLIENTE"), chave.cliente);
     q.open();
     return q.isEmpty() ? 0 : q.field(QStringLiteral("CLIENTE")).asInt();

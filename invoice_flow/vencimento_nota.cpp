@@ -184,6 +184,12 @@ bool VencimentoNota::recusar(const QString& mensagem, bool* limpar, bool limparD
     return false;
 }
 
+QString VencimentoNota::historicoEstorno(int seq) const
+{
+    return QStringLiteral("Estorno ") + doc_.chave.documento + QStringLiteral(" ") + QString::number(doc_.chave.numero) +
+           QStringLiteral(" Parc. ") + QString::number(seq);
+}
+
 QString VencimentoNota::nomeCliente()
 {
     db::Query q(tr_, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
@@ -238,9 +244,7 @@ void VencimentoNota::gravarPagamentoAVista(ParcelaNota& p)
         const int formaAnterior = pg.value(QStringLiteral("FORMA_PAGAMENTO")).toInt();
         const int contaAnterior = pg.value(QStringLiteral("CONTA")).toInt();
         if (formaFinanceira(tr_, doc_.chave.empresa, formaAnterior)) {
-            HistoricoContaCorrente = QStringLiteral("Estorno ") + doc_.chave.documento + QStringLiteral(" ") +
-                                     QString::number(doc_.chave.numero) + QStringLiteral(" Parc. ") +
-                                     QString::number(seq);
+            HistoricoContaCorrente = historicoEstorno(seq);
             ReferenciaContaCorrente = referenciaConta;
             LancarContaCorrente(tr_, contaAnterior, HistoricoContaCorrente, ReferenciaContaCorrente,
                                 tipoLancamento(contaAnterior, true), QString(),
@@ -301,6 +305,17 @@ void VencimentoNota::gravarPagamentoAVista(ParcelaNota& p)
     p[QStringLiteral("SALDO_LIQUIDO")] = 0.0;
     if (tipoComissao == QStringLiteral("Liquidação 1ª Parcela") && comissaoReal > 0 && seq == 1)
         p[QStringLiteral("STATUS_COMISSAO_FATURA")] = QStringLiteral("Creditado");
+}
+
+// The history row of an instalment, after its commit.
+void VencimentoNota::registrarLogParcela(const ParcelaNota& p, const QString& status)
+{
+    const QString referenciaLog =
+        doc_.chave.documento + QStringLiteral(" Cliente..: ") + QString::number(doc_.chave.cliente) +
+        QStringLiteral(" Numero..: ") + QString::number(doc_.chave.numero) + QStringLiteral(" Serie..: ") +
+        QString::number(doc_.chave.serie) + QStringLiteral(" Parc.: ") + p.value(QStringLiteral("SEQ")).toString() +
+        QStringLiteral(" Saldo..: ") + os::formatNumber(valorParcela(p, "SALDO"), 2);
+    GravarLogSistema(UsuarioAtual, TelaAtual, referenciaLog, status, p.value(QStringLiteral("REFERENCIA")).toString());
 }
 
 bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
@@ -386,13 +401,7 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
         tr_.rollbackRetaining();
         throw;
     }
-    const QString referenciaLog = doc_.chave.documento + QStringLiteral(" Cliente..: ") +
-                                  QString::number(doc_.chave.cliente) + QStringLiteral(" Numero..: ") +
-                                  QString::number(doc_.chave.numero) + QStringLiteral(" Serie..: ") +
-                                  QString::number(doc_.chave.serie) + QStringLiteral(" Parc.: ") +
-                                  QString::number(seq) + QStringLiteral(" Saldo..: ") +
-                                  os::formatNumber(valorParcela(p, "SALDO"), 2);
-    GravarLogSistema(UsuarioAtual, TelaAtual, referenciaLog, statusLog, p.value(QStringLiteral("REFERENCIA")).toString());
+    registrarLogParcela(p, statusLog);
     return true;
 }
 
@@ -433,9 +442,7 @@ bool VencimentoNota::ExcluirParcela(const ParcelaNota& p)
             if (pag.field(QStringLiteral("TIPO_BAIXA")).asString() != QLatin1String("Financeiro"))
                 continue;
             const int conta = pag.field(QStringLiteral("I_CONTA")).asInt();
-            HistoricoContaCorrente = QStringLiteral("Estorno ") + doc_.chave.documento + QStringLiteral(" ") +
-                                     QString::number(doc_.chave.numero) + QStringLiteral(" Parc. ") +
-                                     QString::number(pag.field(QStringLiteral("I_SEQ")).asInt());
+            HistoricoContaCorrente = historicoEstorno(pag.field(QStringLiteral("I_SEQ")).asInt());
             ReferenciaContaCorrente = referenciaConta;
             LancarContaCorrente(tr_, conta, HistoricoContaCorrente, ReferenciaContaCorrente,
                                 tipoLancamento(conta, true), QString(),
@@ -464,14 +471,7 @@ bool VencimentoNota::ExcluirParcela(const ParcelaNota& p)
         tr_.rollbackRetaining();
         throw;
     }
-    const QString referenciaLog = doc_.chave.documento + QStringLiteral(" Cliente..: ") +
-                                  QString::number(doc_.chave.cliente) + QStringLiteral(" Numero..: ") +
-                                  QString::number(doc_.chave.numero) + QStringLiteral(" Serie..: ") +
-                                  QString::number(doc_.chave.serie) + QStringLiteral(" Parc.: ") +
-                                  QString::number(seq) + QStringLiteral(" Saldo..: ") +
-                                  os::formatNumber(valorParcela(p, "SALDO"), 2);
-    GravarLogSistema(UsuarioAtual, TelaAtual, referenciaLog, QStringLiteral("Exclusão"),
-                     p.value(QStringLiteral("REFERENCIA")).toString());
+    registrarLogParcela(p, QStringLiteral("Exclusão"));
     return true;
 }
 

@@ -74,6 +74,8 @@ private:
     bool recusar(const QString& mensagem, bool* limpar, bool limparDepois);
     void gravarPagamentoAVista(ParcelaNota& p);
     QString nomeCliente();
+    QString historicoEstorno(int seq) const;
+    void registrarLogParcela(const ParcelaNota& p, const QString& status);
     QString tipoLancamento(int conta, bool estorno);
 
     db::Database banco_;

@@ -15,6 +15,8 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "invoice/registro_nota.h"
+#include "invoice/vencimentos_nota.h"
+#include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
 #include "parties/pesquisa_transportadora.h"
 #include "platform/ui/data_controls.h"
 #include "platform/ui/data_source.h"
@@ -390,8 +392,6 @@ void Tfrmmov_nota_fiscal_venda::montar()
     btnExcluir = new QPushButton(QStringLiteral("Excluir"), this);
     btnvencimento = new QPushButton(QStringLiteral("Vencto"), this);
     btnSair = new QPushButton(QStringLiteral("Sair"), this);
-    // Instalments, printing and the hand-over come with their own screens.
-    btnvencimento->setEnabled(false);
     botoes->addStretch();
     btnimprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
     btnxml = new QPushButton(QStringLiteral("&Gerar NF-e"), this);
@@ -399,6 +399,7 @@ void Tfrmmov_nota_fiscal_venda::montar()
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
     connect(btnxml, &QPushButton::clicked, this, [this] { btnxmlClick(ui::Trigger::Button); });
     connect(btnvisualizar, &QPushButton::clicked, this, [this] { btnvisualizarClick(); });
+    connect(btnvencimento, &QPushButton::clicked, this, [this] { btnvencimentoClick(ui::Trigger::Button); });
     for (QPushButton* b : {btnGravar, btnLimpar, btnExcluir, btnvencimento, btnimprimir, btnxml, btnvisualizar, btnSair})
         botoes->addWidget(b);
     raiz->addLayout(botoes);
@@ -746,3 +747,25 @@ void Tfrmmov_nota_fiscal_venda::lblimportarClick()
         aplicarAjustes();
 }
 
+bool Tfrmmov_nota_fiscal_venda::btnvencimentoClick(ui::Trigger trigger)
+{
+    guardarTitulo();
+    const auto documento = vencimentos_nota::PrepararVencimentos(*nota_);
+    aplicarAjustes();
+    if (!documento)
+        return false;
+    {
+        Tfrmmov_nota_fiscal_venda_vencimento vencimentos(*documento, this);
+        ui::dialogService().execDialog(vencimentos);
+    }
+    guardarTitulo();
+    // The form stored the delivery address and observations: the header is
+    // read again so its next save does not write the old ones back.
+    nota_->AbrirCabecalho(documento->chave.numero);
+    aplicarAjustes();
+    const QString status = nota_->query1.field(QStringLiteral("STATUS")).asString();
+    if (trigger == ui::Trigger::Button && nota_->CaminhoEletronico() &&
+        (status == QLatin1String("Pendente") || status == QLatin1String("NFE Gerada")))
+        btnxmlClick(ui::Trigger::Program);
+    return true;
+}

@@ -91,6 +91,9 @@ public:
     void btnvisualizarClick();
     // "Importar Produtos (F12)": orders or other documents billed into the invoice.
     void lblimportarClick();
+    // "Vencto": the invoice's instalments and the due-dates form; false when
+    // refused. Started by the button itself, it goes on to the NF-e.
+    bool btnvencimentoClick(ui::Trigger trigger);
 
 protected:
     void screenShown() override;

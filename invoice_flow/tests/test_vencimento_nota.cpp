@@ -1,0 +1,210 @@
+// The due-dates rules of an invoice: the value left to a new row, the
+// closing question, the days and dates, the save checks, the cash
+// instalment with its payment and account posting, deletion with its
+// reversals, and the guards.
+#include "invoice_flow/vencimento_nota.h"
+#include "services/lancamento_conta.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QDateTime>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+class VencimentoNotaTeste : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO PARSIS (EMPRESA, GERAR_FINANCEIRO_AUTORIZA_NOTA, FORMA_PAGAMENTO_DINHEIRO) "
+                 "VALUES (:E, '2', 1)",
+                 e);
+        executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) "
+                 "VALUES (:E, 1, 'DINHEIRO', 'Financeiro')",
+                 e);
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, SALDO) VALUES (:E, 3, 'CAIXA', 0)", e);
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 5, 'ANA')", e);
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, TOTAL, TOTAL_PRODUTO, "
+                 "IDENTIFICACAO_XML) VALUES (:E, 1, 7, 5, 'Pendente', 900, 900, :K)",
+                 {{"E", EmpresaAtual}, {"K", chaveAcesso}});
+        dm->AbrirParametrosEmpresa();
+    }
+    DocumentoVencimento documento(bool pendente = true)
+    {
+        DocumentoVencimento d;
+        d.chave = {EmpresaAtual, QStringLiteral("NF"), 5, 7, 1};
+        d.valorTotal = 900;
+        d.emissao = QDate(2024, 3, 1);
+        d.referencia = QStringLiteral("NF 1/7");
+        d.notaPendente = pendente;
+        return d;
+    }
+    ParcelaNota parcela(VencimentoNota& v, int dias, double valor, int conta = 0)
+    {
+        ParcelaNota p = v.NovaParcela();
+        p["DIAS"] = dias;
+        p["VENCIMENTO"] = QDateTime(QDate(2024, 3, 1).addDays(dias), QTime(0, 0));
+        p["VALOR"] = valor;
+        if (conta)
+            p["CONTA"] = conta;
+        return p;
+    }
+    QString contar(const char* sql) { return ler(QString::fromUtf8(sql), {{"E", EmpresaAtual}}); }
+
+    const QString chaveAcesso = QStringLiteral("42240312345678000190550010000000071000000070");
+};
+
+TEST_P(VencimentoNotaTeste, RemainderAndClosingQuestion)
+{
+    ScriptedDialogs dialogos;
+    VencimentoNota v(banco, documento());
+    EXPECT_EQ(v.modo(), TabelaParcelas::ParcelasNota);
+    EXPECT_EQ(v.ValorRestante(), std::optional<double>(900.0));
+    ParcelaNota p = parcela(v, 30, 600);
+    ASSERT_TRUE(v.GravarParcela(p, true));
+    EXPECT_EQ(v.ValorRestante(), std::optional<double>(300.0));
+    p = parcela(v, 60, 299.99);
+    EXPECT_EQ(p["SEQ"].toInt(), 2);
+    ASSERT_TRUE(v.GravarParcela(p, true));
+    EXPECT_EQ(v.PerguntaFechamento(),
+              QStringLiteral("Valor(es) dos títulos não fecha(m) com o valor total.\r\rValor total: R$ 900,00\r "
+                             "Valor lançado: R$ 899,99\r\r Diferença: R$ 0,01\r\rDesejas alterar algum lançamento "
+                             "de título ?"));
+    p["VALOR"] = 300.004;  // rounds to the total: no question
+    ASSERT_TRUE(v.GravarParcela(p, false));
+    EXPECT_EQ(v.PerguntaFechamento(), QString());
+    EXPECT_EQ(v.ValorRestante(), std::nullopt);  // entering the value column closes the form
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(contar("SELECT SUM(VALOR) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "900");
+
+    // Opened from the alteration screen the rows are receivable titles.
+    VencimentoNota r(banco, documento(false));
+    EXPECT_EQ(r.modo(), TabelaParcelas::Receber);
+    EXPECT_TRUE(r.Parcelas().isEmpty());
+}
+
+TEST_P(VencimentoNotaTeste, SaveChecks)
+{
+    ScriptedDialogs dialogos;
+    VencimentoNota v(banco, documento());
+    struct Caso {
+        int dias;
+        double valor;
+        int conta;
+        bool semVencimento;
+        const char* boleto;
+        const char* mensagem;
+        bool limpa;
+    };
+    const Caso casos[] = {
+        {30, 100, 0, true, "", "Vencimento do Título não Informado. Verifique...", true},
+        {30, 0, 0, false, "", "Valor do Título não Informado. Verifique...", false},
+        {0, 100, 0, false, "", "Conta do Título não Informada. Verifique...", true},
+        {30, 100, 0, false, "123", "Para informar o número do boleto, é necessário informar a conta. Verifique...",
+         true},
+    };
+    for (const Caso& c : casos) {
+        ParcelaNota p = parcela(v, c.dias, c.valor, c.conta);
+        if (c.semVencimento)
+            p.remove("VENCIMENTO");
+        p["NUMERO_BOLETO"] = QString::fromUtf8(c.boleto);
+        dialogos.answerOk();
+        bool limpar = !c.limpa;
+        EXPECT_FALSE(v.GravarParcela(p, true, &limpar));
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(limpar, c.limpa) << c.mensagem;
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "0");
+
+    // Days and due dates.
+    EXPECT_EQ(VencimentoNota::VencimentoPorDias(QDate(2024, 3, 1), 30, true), QDate(2024, 3, 30));
+    EXPECT_EQ(VencimentoNota::VencimentoPorDias(QDate(2024, 3, 1), 30, false), QDate(2024, 3, 31));
+    EXPECT_EQ(VencimentoNota::DiasPorVencimento(QDate(2024, 3, 1), QDate(2024, 3, 30)), std::optional<int>(29));
+    EXPECT_EQ(VencimentoNota::DiasPorVencimento(QDate(2024, 3, 1), QDate(2024, 2, 29)), std::nullopt);
+}
+
+TEST_P(VencimentoNotaTeste, CashInstalmentPostsOnceAndReversesOnChangeAndDelete)
+{
+    ScriptedDialogs dialogos;
+    VencimentoNota v(banco, documento());
+    ParcelaNota p = parcela(v, 0, 100, 3);
+    ASSERT_TRUE(v.GravarParcela(p, true));
+    EXPECT_EQ(contar("SELECT ENTRADA || ' ' || SALDO || ' ' || VALOR_RECEBIDO FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"),
+              "2 0.000000000000000 100.0000000000000");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE EMPRESA = :E AND VALOR = 100"), "1");
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 100.0);
+
+    // Saved again unchanged: no second payment, no second posting.
+    ASSERT_TRUE(v.GravarParcela(p, false));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE EMPRESA = :E"), "1");
+    EXPECT_EQ(contar("SELECT ENTRADA FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "1");
+    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, 3).size(), 1u);
+
+    // A new value: the stored receipt is reversed and the new one posted.
+    p["VALOR"] = 150;
+    ASSERT_TRUE(v.GravarParcela(p, false));
+    EXPECT_EQ(contar("SELECT VALOR FROM IT_NOTA_PARCELA_PAGAMENTO WHERE EMPRESA = :E"), "150");
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 150.0);
+    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, 3).size(), 3u);
+
+    // Deleted: its payment is reversed from what was stored.
+    ASSERT_TRUE(v.ExcluirParcela(v.Parcelas().first()));
+    EXPECT_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 3), 0.0);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 3));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "0");
+}
+
+TEST_P(VencimentoNotaTeste, FailedPostingLeavesNeitherPaymentNorPosting)
+{
+    ScriptedDialogs dialogos;
+    VencimentoNota v(banco, documento(false));
+    ParcelaNota p = parcela(v, 0, 100, 99);  // an account without a row: the posting fails
+    EXPECT_THROW(v.GravarParcela(p, true), ErroLancamentoConta);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "0");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E"), "0");
+    // The form's transaction goes on working.
+    p["CONTA"] = 3;
+    EXPECT_TRUE(v.GravarParcela(p, true));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E"), "1");
+}
+
+TEST_P(VencimentoNotaTeste, DeleteRefusedForPassedOnChequeAndReturnedInvoiceGuard)
+{
+    ScriptedDialogs dialogos;
+    VencimentoNota v(banco, documento(false));
+    ParcelaNota p = parcela(v, 30, 100);
+    ASSERT_TRUE(v.GravarParcela(p, true));
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, STATUS) VALUES (:E, 40, 'Repassado')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+             "CHEQUE_RECEBIDO) VALUES (:E, 'NF', 5, 7, 1, 1, 1, 40)",
+             {{"E", EmpresaAtual}});
+    dialogos.answerOk();
+    EXPECT_FALSE(v.ExcluirParcela(v.Parcelas().first()));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Título possuí Cheques que já foram Repassados ao Fornecedor.\rImpossível "
+                                                  "Excluir o Título da Nota Fiscal do Cliente. Verifique..."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "1");
+
+    EXPECT_FALSE(v.VerificarNotaDevolvida());
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, FINALIDADE_EMISSAO_NFE) "
+             "VALUES (:E, 1, 8, 'NFE Autorizada', 'Devolução')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_NOTA_REFERENCIADA (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML) "
+             "VALUES (:E, 1, 8, 1, :K)",
+             {{"E", EmpresaAtual}, {"K", chaveAcesso}});
+    dialogos.answerOk();
+    VencimentoNota w(banco, documento(false));
+    EXPECT_TRUE(w.VerificarNotaDevolvida());
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("A Nota Fiscal já foi devolvida.\rImpossível lançar os vencimentos na Nota Fiscal."));
+}
+
+KELMARIS_ON_BOTH_ENGINES(VencimentoNotaTeste);
+
+} // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// The rules of the due-dates form of a sales invoice, without widgets: its
+// instalments in the table the invoice's state chooses, their checks,
+// commission and cash settlement, the deletion with its reversals, and the
+// total check when the form closes.
+#include "invoice_flow/parcelas_nota.h"
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QList>
+#include <QVariantMap>
+
+// What the opener hands the form: the invoice and the defaults of its instalments.
+struct DocumentoVencimento {
+    ChaveParcelas chave;
+    double valorTotal = 0;           // 0: no total check and no automatic remainder
+    double percentualComissao = 0;
+    QDate emissao;
+    int instrucaoCobranca = 0;
+    int situacaoTitulo = 0;
+    int representante = 0;
+    int centroCusto = 0;
+    QString planoContas;
+    QString referencia;
+    bool notaPendente = false;       // "Pendente" or "NFE Gerada" when opened by the invoice screen
+};
+
+// One instalment row, by column name (the descriptions included).
+using ParcelaNota = QVariantMap;
+
+class VencimentoNota {
+public:
+    VencimentoNota(const db::Database& banco, DocumentoVencimento documento);
+    ~VencimentoNota();
+
+    const DocumentoVencimento& documento() const { return doc_; }
+    TabelaParcelas modo() const { return modo_; }
+    const ComandosParcelas& comandos() const { return ComandosTabelaParcelas(modo_); }
+    db::Transaction& transacao() { return tr_; }
+
+    QList<ParcelaNota> Parcelas();
+    // A new row with the next SEQ and the opener's defaults.
+    ParcelaNota NovaParcela();
+    double SomaParcelas();
+    // The value a new row takes on entering the value column: what is left
+    // of the total; nothing when the stored rows already reach it.
+    std::optional<double> ValorRestante();
+
+    // An authorised return invoice references this one by its access key
+    // (with the message).
+    bool VerificarNotaDevolvida();
+    bool NotaAutorizada() const { return status_ == QLatin1String("NFE Autorizada"); }
+
+    // Due date from days, and days from the due date (nothing before the emission).
+    static QDate VencimentoPorDias(const QDate& emissao, int dias, bool diaFaturamento);
+    static std::optional<int> DiasPorVencimento(const QDate& emissao, const QDate& vencimento);
+
+    // Checks, completes and stores the row with its cash settlement and the
+    // account posting, committed together; false (after the message, nothing
+    // stored) when refused. limpar tells whether the form starts a new row.
+    bool GravarParcela(ParcelaNota& p, bool nova, bool* limpar = nullptr);
+    // Deletes the instalment after reversing its payments; false when refused.
+    bool ExcluirParcela(const ParcelaNota& p);
+
+    // The closing question, empty when the rows add up to the total.
+    QString PerguntaFechamento();
+    // Saves every stored row again; false at the first one refused.
+    bool RegravarParcelas();
+
+private:
+    void lerNota();
+    void definirChave(db::Query& q) const;
+    bool recusar(const QString& mensagem, bool* limpar, bool limparDepois);
+    void gravarPagamentoAVista(ParcelaNota& p);
+    QString nomeCliente();
+    QString historicoEstorno(int seq) const;
+    void registrarLogParcela(const ParcelaNota& p, const QString& status);
+    QString tipoLancamento(int conta, bool estorno);
+
+    db::Database banco_;
+    DocumentoVencimento doc_;
+    db::Transaction tr_;
+    TabelaParcelas modo_ = TabelaParcelas::Receber;
+    QString status_;
+    QString chaveAcesso_;
+    QString tipoComissao_;
+    bool geraComissao_ = false;
+    double totalProduto_ = 0, total_ = 0, desconto_ = 0;
+};

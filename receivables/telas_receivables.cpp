@@ -30,3 +30,11 @@ void RegistrarTelasRenegociacaoReceivables()
 {
     RegistrarFormulario<Tfrmmov_renegociacao_titulo_cliente>(QStringLiteral("Tfrmmov_renegociacao_titulo_cliente"));
 }
+
+#include "receivables/umov_contas_receber_emissao_bordero.h"
+
+void RegistrarTelasBorderoReceivables()
+{
+    RegistrarFormulario<Tfrmmov_contas_receber_emissao_bordero>(
+        QStringLiteral("Tfrmmov_contas_receber_emissao_bordero"));
+}

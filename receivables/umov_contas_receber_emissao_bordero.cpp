@@ -125,7 +125,9 @@ Tfrmmov_contas_receber_emissao_bordero::Tfrmmov_contas_receber_emissao_bordero(Q
     conta.cadastro = CadastroContaCorrente();
     conta.coluna = QStringLiteral("CONTA");
     conta.rotulo = QStringLiteral("Conta Corrente");
-    conta.aposLer = [this](const QVariant& codigo) { lerConta(codigo); };
+    conta.aposLer = [this](const QVariant& codigo) { lerConta(codigo, false); };
+    conta.aoSair = [this](const QVariant& codigo) { lerConta(codigo, true); };
+    conta.aoEscolher = conta.aoSair;
     edtconta = adicionarReferencia(conta);
     edtconta->setObjectName(QStringLiteral("edtconta"));
     lblnome_banco = new QLabel(this);
@@ -204,7 +206,7 @@ CabecalhoBordero Tfrmmov_contas_receber_emissao_bordero::cabecalhoTela() const
     return c;
 }
 
-void Tfrmmov_contas_receber_emissao_bordero::lerConta(const QVariant& codigo)
+void Tfrmmov_contas_receber_emissao_bordero::lerConta(const QVariant& codigo, bool preencher)
 {
     // The bank is always the account's boleto bank.
     db::Transaction tr(dm->Interbase);
@@ -217,7 +219,7 @@ void Tfrmmov_contas_receber_emissao_bordero::lerConta(const QVariant& codigo)
     lblnome_banco->setText(achou && !q.field(1).isNull() ? q.field(1).asString() : QString());
     const QVariant banco = achou ? q.field(0).value() : QVariant();
     tr.commit();
-    if (query1->isActive() && query1->field(QStringLiteral("BANCO")).value() != banco) {
+    if (preencher && query1->isActive() && query1->field(QStringLiteral("BANCO")).value() != banco) {
         if (!query1->isEditing())
             query1->edit();
         query1->field(QStringLiteral("BANCO")).setValue(banco);
@@ -501,14 +503,21 @@ void Tfrmmov_contas_receber_emissao_bordero::imprimirBordero()
     emitirResumo(titulos, *b);
 }
 
+bool Tfrmmov_contas_receber_emissao_bordero::entrarGrade()
+{
+    if (!query1->isActive() || registroArmazenado())
+        return true;
+    // The header is stored before its first title is typed.
+    if (!salvarCabecalho(ui::Trigger::Program))
+        return false;
+    dbgrid->setEnabled(true);
+    return true;
+}
+
 bool Tfrmmov_contas_receber_emissao_bordero::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == dbgrid && evento->type() == QEvent::FocusIn && !registroArmazenado() && query1->isActive()) {
-        // The header is stored before its first title is typed.
-        if (!salvarCabecalho(ui::Trigger::Program))
-            return true;
-        dbgrid->setEnabled(true);
-    }
+    if (objeto == dbgrid && evento->type() == QEvent::FocusIn && !entrarGrade())
+        return true;
     if (objeto == dbgrid && evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
         if (k->key() == Qt::Key_Delete) {

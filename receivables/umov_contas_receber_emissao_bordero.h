@@ -35,6 +35,8 @@ public:
     void adicionarTitulo(const ChaveTitulo& chave);
     // Delete in the grid.
     void removerLinha(int linha);
+    // Entering the grid stores a new header first; false when a check stopped it.
+    bool entrarGrade();
     // The title lookup (replaced in tests); false when nothing was chosen.
     std::function<bool(ChaveTitulo&)> escolherTitulo;
     // The report output (preview or printer by the destination dialog).
@@ -51,7 +53,8 @@ private:
     bool salvarCabecalho(ui::Trigger origem);
     void mostrarTitulos(const QList<TituloBordero>& titulos);
     void mostrarTotal(double total);
-    void lerConta(const QVariant& codigo);
+    // The bank's name; preencher (the user chose the account): BANCO too.
+    void lerConta(const QVariant& codigo, bool preencher);
     QList<ChaveTitulo> chavesDaLista() const;
     bool carregandoLista_ = false;
 };

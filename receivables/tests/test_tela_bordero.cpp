@@ -1,6 +1,9 @@
 // The bordereau screen offscreen: the header stored on entering the grid,
 // titles linked as they come, the credit on "Gravar" and its reversal.
+#include "receivables/ucons_titulo_receber_desconto_duplicata.h"
 #include "receivables/umov_contas_receber_emissao_bordero.h"
+#include "frames/menu_principal.h"
+#include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -86,3 +89,29 @@ TEST_P(TelaBordero, GridEntryStoresTheHeaderAndGravarCreditsTheTitles)
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaBordero);
+
+TEST_P(TelaBordero, TitleLookupListsDiscountableOpenTitlesAndAnswersTheKey)
+{
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_DESCONTAR_TITULO_BANCO) "
+             "VALUES (:E, 2, 'CARTEIRA', '1')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, INSTRUCAO_COBRANCA) "
+             "VALUES (:E, 'NF', 8, 13, 1, 1, 5, 5, 2)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, INSTRUCAO_COBRANCA) "
+             "VALUES (:E, 'NF', 8, 11, 1, 2, 7, 7, 1)",
+             {{"E", EmpresaAtual}});
+    Tfrmcons_titulo_receber_desconto_duplicata consulta;
+    consulta.janela().listar(QString());
+    QStringList linhas;
+    for (int i = 0; i < consulta.janela().rowCount(); ++i)
+        linhas << QStringLiteral("%1/%2").arg(consulta.janela().value(i, consulta.janela().columnIndex("NUMERO")).toInt())
+                      .arg(consulta.janela().value(i, consulta.janela().columnIndex("SEQ")).toInt());
+    EXPECT_EQ(linhas, QStringList({"11/1", "11/2", "12/1"}));
+    consulta.janela().setCurrentRow(1);
+    consulta.escolher();
+    EXPECT_EQ(TipoDocumento, QStringLiteral("NF"));
+    EXPECT_EQ(NumeroDocumento, 11);
+    EXPECT_EQ(SequenciaDocumento, 2);
+    EXPECT_EQ(ClienteAtual, 8);
+}

@@ -1,5 +1,6 @@
 #include "receivables/bordero.h"
 
+#include "receivables/estorno_pagamento_receber.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
 #include "services/repeticao.h"
@@ -15,12 +16,7 @@ int InteiroBordero(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
 
 void ChaveNaConsultaBordero(db::Query& q, const ChaveTitulo& c)
 {
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setString("DOCUMENTO", c.documento);
-    q.setInt("CLIENTE", c.cliente);
-    q.setInt("NUMERO", c.numero);
-    q.setInt("SERIE", c.serie);
-    q.setInt("SEQ", c.seq);
+    VincularChaveTituloReceber(q, {c.documento, c.cliente, c.numero, c.serie, c.seq});
 }
 
 const char* const CondicaoChaveBordero = " EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND "

@@ -7,6 +7,7 @@
 #include "parties/campos_parte.h"
 #include "receivables/regras_receber.h"
 #include "treasury/campos_tesouraria.h"
+#include "treasury/movimentos_conta.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
@@ -45,37 +46,22 @@ DeclaracaoCadastro declaracaoBordero()
     return d;
 }
 
-// A bordereau operation in a transaction of its own: committed when it goes
-// through; a refusal of the posting or a record held elsewhere is told and
-// leaves nothing.
+// A bordereau operation as every money operation of a list screen runs
+// (treasury's): a refused posting or a duplicate is told and leaves nothing.
 bool OperarBordero(QWidget* foco, const std::function<void(db::Transaction&)>& op)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
-    QString recusa;
-    try {
-        op(tr);
-        tr.commit();
-        return true;
-    } catch (const ErroLancamentoConta& e) {
-        recusa = e.mensagem();
-    } catch (const ErroRegistroEmUso& e) {
-        recusa = e.mensagem();
-    } catch (const db::Error& e) {
-        if (tr.isActive())
-            tr.rollback();
-        if (e.isUniqueViolation())
-            MensagemAtencao(QStringLiteral(
+    return OperarMovimentoTesouraria(foco, [&](db::Transaction& tr) {
+        try {
+            op(tr);
+        } catch (const ErroLancamentoConta& e) {
+            throw ErroMovimentoConta(e.mensagem());
+        } catch (const db::Error& e) {
+            if (!e.isUniqueViolation())
+                throw;
+            throw ErroMovimentoConta(QStringLiteral(
                 "Registros Duplicados. O Registro está sendo utilizado por outro usuário. Verifique..."));
-        else
-            TraduzirErroBanco(e);
-        return false;
-    }
-    if (tr.isActive())
-        tr.rollback();
-    MensagemAtencao(recusa);
-    if (foco)
-        foco->setFocus();
-    return false;
+        }
+    });
 }
 
 QString DescricaoContaBordero(int conta)
@@ -236,7 +222,7 @@ void Tfrmmov_contas_receber_emissao_bordero::registroCarregado()
     }
     mostrarTitulos(titulos);
     // Titles are typed into a new bordereau; a stored one keeps its list.
-    dbgrid->setEnabled(ModoCadastro == 1 || (registroArmazenado() && origemGravacao() == ui::Trigger::Program));
+    dbgrid->setEnabled(ModoCadastro == 1 || guardandoCabecalho_);
 }
 
 void Tfrmmov_contas_receber_emissao_bordero::mostrarTitulos(const QList<TituloBordero>& titulos)
@@ -350,7 +336,7 @@ void Tfrmmov_contas_receber_emissao_bordero::removerLinha(int linha)
     dbgrid->setFocus();
 }
 
-bool Tfrmmov_contas_receber_emissao_bordero::salvarCabecalho(ui::Trigger origem)
+bool Tfrmmov_contas_receber_emissao_bordero::salvarCabecalho()
 {
     dsquery->storeAll();
     const CabecalhoBordero c = cabecalhoTela();
@@ -397,8 +383,9 @@ bool Tfrmmov_contas_receber_emissao_bordero::salvarCabecalho(ui::Trigger origem)
         if (query1->isEditing())
             query1->cancel();
     }
+    guardandoCabecalho_ = true;
     carregar(g.numero);
-    Q_UNUSED(origem);
+    guardandoCabecalho_ = false;
     return true;
 }
 
@@ -409,7 +396,7 @@ void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
     const bool completo = origem == ui::Trigger::Button || origem == ui::Trigger::Key;
     if (origem == ui::Trigger::Key)
         btnGravar->setFocus();
-    if (!salvarCabecalho(origem) || !completo)
+    if (!salvarCabecalho() || !completo)
         return;
     const int numero = codigoDigitado();
     const QList<ChaveTitulo> chaves = chavesDaLista();
@@ -482,7 +469,7 @@ void Tfrmmov_contas_receber_emissao_bordero::imprimirBordero()
 {
     if (!query1->isActive())
         return;
-    if (btnImprimir->hasFocus() && !salvarCabecalho(ui::Trigger::Program))
+    if (btnImprimir->hasFocus() && !salvarCabecalho())
         return;
     QList<TituloBordero> titulos;
     std::optional<CabecalhoBordero> b;
@@ -508,7 +495,7 @@ bool Tfrmmov_contas_receber_emissao_bordero::entrarGrade()
     if (!query1->isActive() || registroArmazenado())
         return true;
     // The header is stored before its first title is typed.
-    if (!salvarCabecalho(ui::Trigger::Program))
+    if (!salvarCabecalho())
         return false;
     dbgrid->setEnabled(true);
     return true;

@@ -50,13 +50,15 @@ private:
     bool registroArmazenado() const;
     int inteiroCampo(const QString& coluna) const;
     CabecalhoBordero cabecalhoTela() const;
-    bool salvarCabecalho(ui::Trigger origem);
+    bool salvarCabecalho();
     void mostrarTitulos(const QList<TituloBordero>& titulos);
     void mostrarTotal(double total);
     // The bank's name; preencher (the user chose the account): BANCO too.
     void lerConta(const QVariant& codigo, bool preencher);
     QList<ChaveTitulo> chavesDaLista() const;
     bool carregandoLista_ = false;
+    // The header just stored by this screen keeps its grid open.
+    bool guardandoCabecalho_ = false;
 };
 
 // The "Resumo do Borderô" in a fixed-pitch font.

@@ -52,4 +52,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasPayables();
     RegistrarTelasRenegociacaoReceivables();
     RegistrarTelasTransport();
+    RegistrarTelasBorderoReceivables();
 }

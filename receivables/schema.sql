@@ -198,8 +198,17 @@ CREATE TABLE BORDERO (
     EMPRESA INTEGER NOT NULL,
     NUMERO INTEGER NOT NULL,
     TIPO_BORDERO VARCHAR(30),
+    EMISSAO DATE,
+    SITUACAO_TITULO INTEGER,
+    CONTA INTEGER,
+    BANCO INTEGER,
+    TOTAL DOUBLE PRECISION,
+    -- What a discount bordereau has credited on CONTA so far: a save posts
+    -- only the difference to TOTAL, a deletion reverses exactly this.
+    VALOR_CREDITADO DOUBLE PRECISION DEFAULT 0,
     CONSTRAINT PK_BORDERO PRIMARY KEY (EMPRESA, NUMERO)
 );
+CREATE INDEX IDXNUMERO_BORDERO_RECEBER ON RECEBER (EMPRESA, NUMERO_BORDERO);
 
 -- How a received cheque was shared among the titles it paid.
 CREATE TABLE IT_CHEQUE_RECEBIDO (

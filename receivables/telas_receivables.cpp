@@ -39,3 +39,14 @@ void RegistrarTelasRenegociacaoReceivables()
 {
     RegistrarFormulario<Tfrmmov_renegociacao_titulo_cliente>(QStringLiteral("Tfrmmov_renegociacao_titulo_cliente"));
 }
+
+#include "receivables/ucons_titulo_receber_desconto_duplicata.h"
+#include "receivables/umov_contas_receber_emissao_bordero.h"
+
+void RegistrarTelasBorderoReceivables()
+{
+    RegistrarFormulario<Tfrmmov_contas_receber_emissao_bordero>(
+        QStringLiteral("Tfrmmov_contas_receber_emissao_bordero"));
+    RegistrarFormulario<Tfrmcons_titulo_receber_desconto_duplicata>(
+        QStringLiteral("Tfrmcons_titulo_receber_desconto_duplicata"));
+}

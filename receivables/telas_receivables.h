@@ -3,3 +3,4 @@
 void RegistrarTelasReceivables();
 // The renegotiation of a customer's titles.
 void RegistrarTelasRenegociacaoReceivables();
+void RegistrarTelasBorderoReceivables();

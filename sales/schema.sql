@@ -101,6 +101,10 @@ CREATE TABLE PEDIDO_VENDA (
     DUPLICATA_DESCONTADA VARCHAR(1),
     NUMERO_NOTA_FISCAL INTEGER,
     SERIE_NOTA_FISCAL INTEGER,
+    -- The discount of the order's bills at a factoring company or bank.
+    EMISSAO_DUPLICATA_DESCONTADA DATE,
+    INSTITUICAO_FINANCEIRA INTEGER,
+    TAXA_JUROS_MENSAL_INSTITUICAO DOUBLE PRECISION,
     -- The customer's name and CNPJ/CPF as registered, kept by the triggers
     -- below, so that the lookup orders by them through an index of this table.
     CLIENTE_NOME VARCHAR(50),

@@ -1,0 +1,83 @@
+// The discounted-bill maps read from a real database: simple and compound
+// interest per title and per order, pending orders, and no division by 0.
+#include "receivables/mapa_duplicata_descontada.h"
+#include "platform/db/transaction.h"
+#include "tests/support/modulo_teste.h"
+
+#include <gtest/gtest.h>
+
+class MapaDuplicataDescontadaBanco : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE MAPA')", {{"E", EmpresaAtual}});
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, FORMULA_CALCULO_INSTITUICAO) VALUES (:E, 7, "
+                 "'FACTORING', 'Juros Compostos')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, FORMULA_CALCULO_INSTITUICAO) VALUES (:E, 8, "
+                 "'BANCO', 'Juros Simples')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_DESCONTAR_TITULO_BANCO) "
+                 "VALUES (:E, 1, 'DESCONTA', '2')",
+                 {{"E", EmpresaAtual}});
+    }
+    void titulo(int pedido, int seq, double valor, int dias, int instituicao)
+    {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO, INSTITUICAO_FINANCEIRA, TAXA_JUROS_MENSAL_INSTITUICAO) VALUES (:E, 'PV', 1, :N, 1, :S, "
+                 "'2024-03-01', :V, :VALOR, :VALOR, :I, 2)",
+                 {{"E", EmpresaAtual}, {"N", pedido}, {"S", seq}, {"V", QDate(2024, 3, 1).addDays(dias)},
+                  {"VALOR", valor}, {"I", instituicao}});
+    }
+    void pedido(int numero, double total, const char* descontada, int instituicao)
+    {
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, TOTAL, INSTRUCAO_COBRANCA, NUMERO_LOTE_FABRICACAO, "
+                 "DUPLICATA_DESCONTADA, INSTITUICAO_FINANCEIRA, TAXA_JUROS_MENSAL_INSTITUICAO, DIAS_01, DIAS_02, "
+                 "DIAS_03) VALUES (:E, :N, 1, :T, 1, 5, :D, :I, 2, 30, 60, 0)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}, {"D", QString::fromLatin1(descontada)},
+                  {"I", instituicao}});
+    }
+};
+
+TEST_P(MapaDuplicataDescontadaBanco, TitlesAndLotCarryTheInstitutionsInterest)
+{
+    titulo(10, 1, 500, 30, 7);
+    titulo(10, 2, 500, 60, 7);
+    titulo(20, 1, 1000, 30, 8);
+    titulo(30, 1, 0, 30, 8);
+    pedido(10, 1000, "2", 7);
+    pedido(20, 1000, "2", 8);
+    pedido(40, 300, "1", 0);
+
+    db::Transaction tr(modulo->Interbase);
+    const MapaDuplicataDescontada m = GerarMapaDuplicataDescontada(tr, QDate(2024, 3, 1), QDate(2024, 3, 1));
+    ASSERT_EQ(m.linhas.size(), 4);
+    EXPECT_DOUBLE_EQ(m.linhas[0].valorJuros, 15.05);
+    EXPECT_DOUBLE_EQ(m.linhas[1].valorJuros, 15.05);
+    EXPECT_EQ(m.linhas[2].dias, 30);
+    EXPECT_DOUBLE_EQ(m.linhas[2].valorJuros, 20.00);
+    EXPECT_DOUBLE_EQ(m.linhas[2].saldo, 980.00);
+    EXPECT_DOUBLE_EQ(m.linhas[2].percentualDescontado, 2.00);
+    EXPECT_DOUBLE_EQ(m.linhas[3].percentualDescontado, 0.0); // a title of 0
+    EXPECT_DOUBLE_EQ(m.totalJuros, 50.10);
+    EXPECT_DOUBLE_EQ(m.totalSaldo, 1949.90);
+    EXPECT_DOUBLE_EQ(m.percentual, 2.51);
+
+    const MapaDuplicataDescontadaLote l = GerarMapaDuplicataDescontadaLote(tr, 5);
+    ASSERT_EQ(l.linhas.size(), 3);
+    EXPECT_DOUBLE_EQ(l.linhas[0].valorJuros, 30.10);
+    EXPECT_EQ(l.linhas[0].parcelas, 2);
+    EXPECT_DOUBLE_EQ(l.linhas[1].valorJuros, 20.00);
+    EXPECT_FALSE(l.linhas[2].descontado);
+    EXPECT_EQ(l.linhas[2].parcelas, 2);
+    EXPECT_DOUBLE_EQ(l.totalPendente, 300);
+    EXPECT_DOUBLE_EQ(l.totalDescontado, 2000);
+    EXPECT_DOUBLE_EQ(l.totalJuros, 50.10);
+    EXPECT_DOUBLE_EQ(l.percentual, 2.51);
+    EXPECT_TRUE(GerarMapaDuplicataDescontadaLote(tr, 6).linhas.isEmpty());
+    tr.commit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Embutido, MapaDuplicataDescontadaBanco, ::testing::Values(::testsupport::Engine::Embedded),
+                         ::testsupport::engineName);

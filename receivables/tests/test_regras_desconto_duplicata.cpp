@@ -1,0 +1,87 @@
+// Instalments, commission and discount interest of discounted bills.
+#include "receivables/regras_desconto_duplicata.h"
+#include "services/funcoes_texto.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CasoParcelas {
+    const char* nome;
+    PedidoDescontoDuplicata pedido;
+    QList<int> diasEsperados;
+    QList<double> valoresEsperados;
+};
+
+QList<int> DiasDoze()
+{
+    QList<int> d;
+    for (int i = 1; i <= 12; ++i)
+        d << 30 * i;
+    return d;
+}
+
+} // namespace
+
+TEST(RegrasDescontoDuplicata, InstalmentsFollowTheDayCountsAboveZero)
+{
+    const QDate emissao(2024, 3, 1);
+    const QList<CasoParcelas> casos = {
+        {"freight on the first", {1000, 0, 15, 0, 0, 1015, {30, 60}, false}, {30, 60}, {515.00, 500.00}},
+        {"whole units, cents on the first", {1000, 0, 0, 0, 0, 1000, {30, 60, 90}, true}, {30, 60, 90}, {334, 333, 333}},
+        {"rounded to cents", {1000, 0, 0, 0, 0, 1000, {30, 60, 90}, false}, {30, 60, 90}, {333.34, 333.33, 333.33}},
+        {"a gap is skipped", {900, 100, 0, 10, 5, 815, {30, 0, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false}, {30, 60},
+         {415.00, 400.00}},
+        {"twelve day counts", {1200, 0, 0, 0, 0, 1200, DiasDoze(), false}, DiasDoze(),
+         QList<double>(12, 100.0)},
+        {"no day count", {1000, 0, 0, 0, 0, 1000, {0, 0}, false}, {}, {}},
+    };
+    for (const CasoParcelas& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto parcelas = ParcelasDuplicataDescontada(c.pedido, emissao);
+        ASSERT_EQ(parcelas.size(), c.valoresEsperados.size());
+        double soma = 0;
+        for (int i = 0; i < parcelas.size(); ++i) {
+            EXPECT_EQ(parcelas[i].seq, i + 1);
+            EXPECT_EQ(parcelas[i].dias, c.diasEsperados[i]);
+            EXPECT_EQ(parcelas[i].vencimento, emissao.addDays(c.diasEsperados[i]));
+            EXPECT_DOUBLE_EQ(parcelas[i].valor, c.valoresEsperados[i]);
+            soma += parcelas[i].valor;
+        }
+        if (!parcelas.isEmpty())
+            EXPECT_NEAR(soma, c.pedido.total, 1e-9);
+    }
+}
+
+TEST(RegrasDescontoDuplicata, RealCommissionIsTheProductsShareOfTheTotal)
+{
+    EXPECT_DOUBLE_EQ(ComissaoRealDuplicataDescontada(5, 1000, 1015), 4.926);
+    EXPECT_DOUBLE_EQ(ComissaoRealDuplicataDescontada(5, 1000, 1000), 5.0);
+    EXPECT_DOUBLE_EQ(ComissaoRealDuplicataDescontada(5, 1000, 0), 0.0);
+}
+
+TEST(RegrasDescontoDuplicata, InterestBySimpleAndCompoundFormula)
+{
+    const QDate emissao(2024, 3, 1);
+    // 1,000.00 over 30 days at 2 % a month: 20.00, balance 980.00, 2.00 %.
+    const double simples = JurosDuplicataDescontada(FormulaJurosSimples, 1000, 2, emissao, emissao.addDays(30), {});
+    EXPECT_DOUBLE_EQ(simples, 20.00);
+    EXPECT_DOUBLE_EQ(1000 - simples, 980.00);
+    EXPECT_DOUBLE_EQ(PercentualDescontadoDuplicata(simples, 1000), 2.00);
+    EXPECT_DOUBLE_EQ(JurosDuplicataDescontada(FormulaJurosSimples, 1000, 2, emissao, emissao, {}), 0.0);
+    EXPECT_DOUBLE_EQ(JurosDuplicataDescontada(FormulaJurosSimples, 1000, 0, emissao, emissao.addDays(30), {}), 0.0);
+
+    // Two equal titles: P = 515.05, 15.05 each, 30.10 for the order.
+    EXPECT_NEAR(ValorParcelaPrice(2, 2, 1000), 515.0495, 1e-4);
+    EXPECT_DOUBLE_EQ(JurosDuplicataDescontada(FormulaJurosCompostos, 500, 2, emissao, {}, {500, 500}), 15.05);
+    EXPECT_DOUBLE_EQ(JurosCompostosPedido({500, 500}, 2), 30.10);
+    // Unequal titles share the order's interest by value.
+    EXPECT_DOUBLE_EQ(JurosCompostosDuplicata(150, {150, 100}, 2), 4.51);
+    EXPECT_DOUBLE_EQ(JurosCompostosDuplicata(100, {150, 100}, 2), 3.01);
+    EXPECT_DOUBLE_EQ(JurosCompostosDuplicata(100, {}, 2), 0.0);
+
+    // No formula, or an unknown one, and a zero base.
+    EXPECT_DOUBLE_EQ(JurosDuplicataDescontada(QString(), 1000, 2, emissao, emissao.addDays(30), {1000}), 0.0);
+    EXPECT_DOUBLE_EQ(JurosDuplicataDescontada("Outra", 1000, 2, emissao, emissao.addDays(30), {1000}), 0.0);
+    EXPECT_DOUBLE_EQ(PercentualDescontadoDuplicata(15, 0), 0.0);
+}

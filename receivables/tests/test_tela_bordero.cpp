@@ -1,0 +1,117 @@
+// The bordereau screen offscreen: the header stored on entering the grid,
+// titles linked as they come, the credit on "Gravar" and its reversal.
+#include "receivables/ucons_titulo_receber_desconto_duplicata.h"
+#include "receivables/umov_contas_receber_emissao_bordero.h"
+#include "frames/menu_principal.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QTableWidget>
+
+using testsupport::ScriptedDialogs;
+
+class TelaBordero : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 8, 'CLIENTE TELA')", {{"E", EmpresaAtual}});
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, BANCO_BOLETO) VALUES (:E, 2, "
+                 "'BANCO DESCONTO', 'Conta Corrente', 0, 1)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'DESCONTADO')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_DESCONTAR_TITULO_BANCO) "
+                 "VALUES (:E, 1, 'DESCONTA', '2')",
+                 {{"E", EmpresaAtual}});
+        for (int n : {11, 12})
+            executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                     "SALDO, INSTRUCAO_COBRANCA) VALUES (:E, 'NF', 8, :N, 1, 1, '2024-05-01', '2024-06-01', :V, :V, 1)",
+                     {{"E", EmpresaAtual}, {"N", n}, {"V", n * 10.0}});
+    }
+};
+
+TEST_P(TelaBordero, GridEntryStoresTheHeaderAndGravarCreditsTheTitles)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_emissao_bordero"});
+    Tfrmmov_contas_receber_emissao_bordero tela;
+    QList<QString> impressos;
+    tela.emitirResumo = [&](const QList<TituloBordero>& titulos, const CabecalhoBordero& b) {
+        impressos << QStringLiteral("%1:%2").arg(b.numero).arg(titulos.size());
+    };
+    tela.show();
+    ASSERT_TRUE(tela.accessGranted());
+    EXPECT_EQ(tela.edtnumero->text(), QStringLiteral("1"));
+    for (const auto& [coluna, valor] :
+         {std::pair{"SITUACAO_TITULO", QVariant(5)}, std::pair{"CONTA", QVariant(2)}, std::pair{"BANCO", QVariant(1)},
+          std::pair{"EMISSAO", QVariant(QDate(2024, 5, 10))},
+          std::pair{"TIPO_BORDERO", QVariant(BorderoDescontoDuplicata)}})
+        tela.query1->field(QLatin1String(coluna)).setValue(valor);
+    tela.dsquery->reload();
+    ASSERT_TRUE(tela.entrarGrade());
+    EXPECT_EQ(ler("SELECT TIPO_BORDERO || '/' || CONTA FROM BORDERO WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("Desconto Duplicata/2"));
+
+    // A title typed in the grid is checked and linked when "Cliente" is left.
+    const int linha = tela.dbgrid->rowCount() - 1;
+    const QStringList chave = {"N", "1", "11", "1", "8"};
+    for (int c = 0; c < chave.size(); ++c)
+        tela.dbgrid->setItem(linha, c, new QTableWidgetItem(chave[c]));
+    tela.adicionarTitulo({QStringLiteral("NF"), 8, 12, 1, 1});
+    EXPECT_EQ(tela.dbgrid->rowCount(), 3);
+    EXPECT_EQ(tela.edttotal->text(), QStringLiteral("230,00"));
+
+    d.answerOk();
+    tela.gravarBordero(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O sistema irá creditar o valor de R$ 230,00\r na conta Corrente BANCO "
+                                           "DESCONTO."));
+    EXPECT_EQ(impressos, QList<QString>{QStringLiteral("1:2")});
+    EXPECT_EQ(ler("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}}),
+              QStringLiteral("230"));
+    EXPECT_EQ(tela.edtnumero->text(), QStringLiteral("2")); // a new bordereau follows
+
+    // Deleted: the titles are released and the credit reversed.
+    tela.carregar(1);
+    d.answer(ui::Button::Yes).answerOk();
+    tela.excluirBordero();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O sistema irá estornar o valor de R$ 230,00\r na conta Corrente BANCO "
+                                           "DESCONTO."));
+    EXPECT_EQ(ler("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND NUMERO_BORDERO IS NOT NULL",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("0"));
+    tela.close();
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaBordero);
+
+TEST_P(TelaBordero, TitleLookupListsDiscountableOpenTitlesAndAnswersTheKey)
+{
+    executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_DESCONTAR_TITULO_BANCO) "
+             "VALUES (:E, 2, 'CARTEIRA', '1')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, INSTRUCAO_COBRANCA) "
+             "VALUES (:E, 'NF', 8, 13, 1, 1, 5, 5, 2)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, INSTRUCAO_COBRANCA) "
+             "VALUES (:E, 'NF', 8, 11, 1, 2, 7, 7, 1)",
+             {{"E", EmpresaAtual}});
+    Tfrmcons_titulo_receber_desconto_duplicata consulta;
+    consulta.janela().listar(QString());
+    QStringList linhas;
+    for (int i = 0; i < consulta.janela().rowCount(); ++i)
+        linhas << QStringLiteral("%1/%2").arg(consulta.janela().value(i, consulta.janela().columnIndex("NUMERO")).toInt())
+                      .arg(consulta.janela().value(i, consulta.janela().columnIndex("SEQ")).toInt());
+    EXPECT_EQ(linhas, QStringList({"11/1", "11/2", "12/1"}));
+    consulta.janela().setCurrentRow(1);
+    consulta.escolher();
+    EXPECT_EQ(TipoDocumento, QStringLiteral("NF"));
+    EXPECT_EQ(NumeroDocumento, 11);
+    EXPECT_EQ(SequenciaDocumento, 2);
+    EXPECT_EQ(ClienteAtual, 8);
+}

@@ -1,5 +1,9 @@
 #include "invoice/chave_acesso.h"
 
+#include "invoice/chave_acesso_nfe.h"
+
+#include <QDate>
+
 namespace {
 
 QString digitosChave(const QString& texto)
@@ -38,31 +42,22 @@ int DigitoChaveAcesso(const QString& chave43)
 {
     if (chave43.size() != 43 || !somenteDigitosChave(chave43))
         return -1;
-    int soma = 0;
-    int peso = 2;
-    for (int i = chave43.size() - 1; i >= 0; --i) {
-        soma += chave43[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
+    return DigitoChaveAcessoNfe(chave43);
 }
 
-bool ChaveAcessoValida(const QString& chave)
-{
-    if (chave.size() != 44 || !somenteDigitosChave(chave))
-        return false;
-    return DigitoChaveAcesso(chave.left(43)) == chave[43].digitValue();
-}
+bool ChaveAcessoValida(const QString& chave) { return ChaveAcessoNfeValida(chave); }
 
 QString MontarChaveAcesso(int estado, const QString& anoMes, const QString& cnpj, const QString& modelo, int serie,
                           int numero, int formaEmissao, int codigoNumerico)
 {
-    const QString base = QStringLiteral("%1").arg(estado, 2, 10, QLatin1Char('0')) + anoMes.left(4) +
-                         digitosChave(cnpj).rightJustified(14, QLatin1Char('0')) + modelo.left(2) +
-                         QStringLiteral("%1").arg(serie, 3, 10, QLatin1Char('0')) +
-                         QStringLiteral("%1").arg(numero, 9, 10, QLatin1Char('0')) + QString::number(formaEmissao % 10) +
-                         QStringLiteral("%1").arg(codigoNumerico, 8, 10, QLatin1Char('0'));
-    const int dv = DigitoChaveAcesso(base);
-    return dv < 0 ? QString() : base + QString::number(dv);
+    DadosChaveAcessoNfe d;
+    d.codigoUf = estado;
+    d.emissao = QDate(2000 + anoMes.left(2).toInt(), anoMes.mid(2, 2).toInt(), 1);
+    d.cnpj = cnpj;
+    d.modelo = modelo;
+    d.serie = serie;
+    d.numero = numero;
+    d.tipoEmissao = formaEmissao;
+    d.codigoNumerico = codigoNumerico;
+    return ChaveAcessoNfe(d);
 }

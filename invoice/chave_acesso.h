@@ -1,7 +1,7 @@
 #pragma once
 // The 44-digit access key of an electronic invoice or transport bill: its
-// parts and its modulus-11 check digit. Pure functions, shared by the
-// referenced documents and the electronic-invoice program's key.
+// parts and its modulus-11 check digit, over the key builder the
+// electronic-document companion shares (invoice/chave_acesso_nfe.h).
 #include <QString>
 
 struct PartesChaveAcesso {

@@ -5,6 +5,7 @@
 // total check when the form closes.
 #include "invoice_flow/parcelas_nota.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/transaction.h"
 
 #include <QDate>

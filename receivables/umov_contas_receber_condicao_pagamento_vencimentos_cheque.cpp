@@ -2,6 +2,7 @@
 
 #include "frames/cadastros.h"
 #include "receivables/condicao_pagamento.h"
+#include "treasury/cheques_recebidos.h"
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "receivables/campos_receber.h"

@@ -41,7 +41,8 @@ protected:
         UsuarioAdministrador = true;
         DefinirRelogioEstacao([] { return QDateTime(HojeTelasCheques, QTime(10, 0)); });
         RegistrarTelasReceivables();
-        concederAcesso({"frmmov_contas_receber_baixa_titulo_com_cheque_recebido", "frmmov_adiantamento_recebimento"});
+        concederAcesso({"frmmov_contas_receber_baixa_titulo_com_cheque_recebido", "frmmov_adiantamento_recebimento",
+                        "frmmov_contas_receber"});
         for (int c : {ClienteTelaCheque, ClienteTelaCheque + 1})
             executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'CLIENTE DO CHEQUE')",
                      {{"E", EmpresaAtual}, {"C", c}});

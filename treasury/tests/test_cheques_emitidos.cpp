@@ -424,5 +424,25 @@ TEST_P(ChequesEmitidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
 }
 
 KELMARIS_ON_BOTH_ENGINES(ChequesEmitidos);
+TEST_P(ChequesEmitidosServidor, APrintReservationIsTakenByOneStationOnly)
+{
+    cheque(30, 100, QDateTime(QDate(2024, 3, 1), QTime(0, 0)), 9);
+    db::Transaction a(banco, ParametrosEmitido());
+    EXPECT_TRUE(ReservarImpressaoChequeEmitido(a, 30));
+    {
+        // Another station, while the first still holds the cheque: not for it.
+        const db::Database outra = testsupport::openServer();
+        db::Transaction b(outra, ParametrosEmitido());
+        EXPECT_FALSE(ReservarImpressaoChequeEmitido(b, 30));
+        b.rollback();
+    }
+    a.commit();
+    db::Transaction c(banco, ParametrosEmitido());
+    EXPECT_FALSE(ReservarImpressaoChequeEmitido(c, 30)); // printed: taken once
+    LiberarImpressaoChequeEmitido(c, 30);                // a failed print gives it back
+    EXPECT_TRUE(ReservarImpressaoChequeEmitido(c, 30));
+    c.rollback();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servidor, ChequesEmitidosServidor, ::testing::Values(::testsupport::Engine::Server),
                          ::testsupport::engineName);

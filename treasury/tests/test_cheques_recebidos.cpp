@@ -976,6 +976,22 @@ TEST_P(TransferenciaChequesEmpresas, AFailedFinalizingOrRemovalLeavesBothCompani
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, 3), 140.0);
 }
 
+class TransferenciaChequesServidor : public TransferenciaChequesEmpresas {};
+
+TEST_P(TransferenciaChequesServidor, TwoStationsFinalizingOneTransferMoveItsChequesOnce)
+{
+    const int a = chequeDe(631, 100, 7);
+    const TransferenciaCheques t = transferencia();
+    operar([&](db::Transaction& tr) { IncluirChequeTransferencia(tr, t.numero, a); });
+    db::Transaction primeira(banco, ParametrosCheque());
+    FinalizarTransferenciaCheques(primeira, t.numero);
+    const std::string erroB = testedinheiro::corridaDuasEstacoes(
+        primeira, [&](db::Transaction& tr) { FinalizarTransferenciaCheques(tr, t.numero); });
+    EXPECT_FALSE(erroB.empty());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E", {{"E", destino}}), "1");
+    EXPECT_DOUBLE_EQ(saldoConta(banco, destino, 8), 100.0);
+}
+
 // ---------------------------------------------------------------- two stations
 
 class ChequesRecebidosServidor : public ChequesRecebidos {};
@@ -1017,5 +1033,7 @@ TEST_P(ChequesRecebidosServidor, TwoStationsOnOneChequeOnlyOneGoesThrough)
 
 KELMARIS_ON_BOTH_ENGINES(ChequesRecebidos);
 KELMARIS_ON_BOTH_ENGINES(TransferenciaChequesEmpresas);
+INSTANTIATE_TEST_SUITE_P(Servidor, TransferenciaChequesServidor, ::testing::Values(::testsupport::Engine::Server),
+                         ::testsupport::engineName);
 INSTANTIATE_TEST_SUITE_P(Servidor, ChequesRecebidosServidor, ::testing::Values(::testsupport::Engine::Server),
                          ::testsupport::engineName);

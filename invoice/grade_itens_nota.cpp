@@ -60,9 +60,14 @@ int numeroNota(NotaFiscalVenda& n) { return n.query1.field(QStringLiteral("NUMER
 
 double numeroDigitado(const QString& texto)
 {
-    // Typed with the decimal comma; "." only groups thousands.
-    QString t = QStringLiteral("0") + texto.trimmed();
-    return t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    // The grid hands the field's own text ("2.5" for a typed "2,5"); a text
+    // with the decimal comma is read as typed ("." groups thousands there).
+    QString t = texto.trimmed();
+    if (t.contains(QLatin1Char(',')))
+        t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    return ok ? v : 0.0;
 }
 
 // What the typed-value rules read of the item's product.

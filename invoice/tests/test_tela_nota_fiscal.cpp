@@ -371,6 +371,11 @@ TEST_P(TelaNotaFiscal, TypedItemValuesFollowTheirRules)
     EXPECT_EQ(valor("VALOR"), 500);
     EXPECT_EQ(dialogos.shown().size(), mostrados);
 
+    // What the grid hands for a typed "2,5" is the field's text "2.5".
+    d.field("QUANTIDADE").setText(QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 2.5);
+    d.field("QUANTIDADE").setText(QStringLiteral("1.234,5"));
+    EXPECT_DOUBLE_EQ(valor("QUANTIDADE"), 1234.5);
     // The quantity brings the product's retained ST along.
     d.field("QUANTIDADE").setText(QStringLiteral("3"));
     EXPECT_EQ(valor("BASE_ICMS_ST_RETIDO"), 30);

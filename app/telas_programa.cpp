@@ -50,4 +50,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasReceivables();
     RegistrarTelasPayables();
     RegistrarTelasRenegociacaoReceivables();
+    RegistrarTelasReceitaReceivables();
 }

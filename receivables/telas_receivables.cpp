@@ -30,3 +30,12 @@ void RegistrarTelasRenegociacaoReceivables()
 {
     RegistrarFormulario<Tfrmmov_renegociacao_titulo_cliente>(QStringLiteral("Tfrmmov_renegociacao_titulo_cliente"));
 }
+
+#include "receivables/ucons_receita.h"
+#include "receivables/umov_receita.h"
+
+void RegistrarTelasReceitaReceivables()
+{
+    RegistrarFormulario<Tfrmmov_receita>(QStringLiteral("Tfrmmov_receita"));
+    RegistrarFormulario<Tfrmcons_receita>(QStringLiteral("Tfrmcons_receita"));
+}

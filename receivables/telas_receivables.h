@@ -3,3 +3,5 @@
 void RegistrarTelasReceivables();
 // The renegotiation of a customer's titles.
 void RegistrarTelasRenegociacaoReceivables();
+// Revenues, receipts and the receivable history.
+void RegistrarTelasReceitaReceivables();

@@ -51,4 +51,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasPayables();
     RegistrarTelasRenegociacaoReceivables();
     RegistrarTelasReceitaReceivables();
+    RegistrarTelasReciboReceivables();
 }

@@ -39,3 +39,12 @@ void RegistrarTelasReceitaReceivables()
     RegistrarFormulario<Tfrmmov_receita>(QStringLiteral("Tfrmmov_receita"));
     RegistrarFormulario<Tfrmcons_receita>(QStringLiteral("Tfrmcons_receita"));
 }
+
+#include "receivables/ucons_recibo.h"
+#include "receivables/umov_recibo.h"
+
+void RegistrarTelasReciboReceivables()
+{
+    RegistrarFormulario<Tfrmmov_recibo>(QStringLiteral("Tfrmmov_recibo"));
+    RegistrarFormulario<Tfrmcons_recibo>(QStringLiteral("Tfrmcons_recibo"));
+}

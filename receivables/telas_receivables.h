@@ -5,3 +5,4 @@ void RegistrarTelasReceivables();
 void RegistrarTelasRenegociacaoReceivables();
 // Revenues, receipts and the receivable history.
 void RegistrarTelasReceitaReceivables();
+void RegistrarTelasReciboReceivables();

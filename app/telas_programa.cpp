@@ -52,4 +52,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasRenegociacaoReceivables();
     RegistrarTelasReceitaReceivables();
     RegistrarTelasReciboReceivables();
+    RegistrarTelasHistoricoReceivables();
 }

@@ -48,3 +48,12 @@ void RegistrarTelasReciboReceivables()
     RegistrarFormulario<Tfrmmov_recibo>(QStringLiteral("Tfrmmov_recibo"));
     RegistrarFormulario<Tfrmcons_recibo>(QStringLiteral("Tfrmcons_recibo"));
 }
+
+#include "receivables/ucons_historico_contas_receber.h"
+
+void RegistrarTelasHistoricoReceivables()
+{
+    RegistrarFormulario<Tfrmcons_historico_contas_receber>(QStringLiteral("Tfrmcons_historico_contas_receber"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_contas_receber>(
+        QStringLiteral("Tfrmcons_historico_cliente_contas_receber"));
+}

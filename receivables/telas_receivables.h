@@ -6,3 +6,4 @@ void RegistrarTelasRenegociacaoReceivables();
 // Revenues, receipts and the receivable history.
 void RegistrarTelasReceitaReceivables();
 void RegistrarTelasReciboReceivables();
+void RegistrarTelasHistoricoReceivables();

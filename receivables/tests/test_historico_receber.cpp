@@ -115,3 +115,69 @@ TEST_P(HistoricoReceberBanco, PaginasEPesquisaComAspas)
 }
 
 KELMARIS_ON_BOTH_ENGINES(HistoricoReceberBanco);
+
+#include "frames/menu_principal.h"
+#include "receivables/ucons_historico_contas_receber.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QCheckBox>
+#include <QRadioButton>
+
+class TelaHistoricoReceber : public HistoricoReceberBanco {};
+
+TEST_P(TelaHistoricoReceber, ListaPaginaEVistaDoTituloComChequesDasDuasLigacoes)
+{
+    testsupport::ScriptedDialogs d;
+    UsuarioAtual = 1;
+    concederAcesso({QStringLiteral("frmcons_historico_contas_receber")});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE UM')", {{"E", EmpresaAtual}});
+    titulo(1, 30, 1, 100, 100);
+    titulo(1, 30, 2, 100, 60);
+    titulo(1, 31, 1, 100, 0);
+    for (int ch : {1, 2})
+        executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, NUMERO_CHEQUE, VALOR, STATUS) VALUES (:E, :N, :C, 20, "
+                 "'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", ch}, {"C", 500 + ch}});
+    // Cheque 1 in both link tables, cheque 2 in the settlement's only.
+    executar("INSERT INTO IT_CHEQUE_RECEBIDO (EMPRESA, CHEQUE_RECEBIDO, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+             "VALOR) VALUES (:E, 1, 'NF', 1, 30, 1, 2, 1, 20)",
+             {{"E", EmpresaAtual}});
+    for (int ch : {1, 2})
+        executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+                 "CHEQUE_RECEBIDO, VALOR) VALUES (:E, 'NF', 1, 30, 1, 2, :I, :C, 20)",
+                 {{"E", EmpresaAtual}, {"I", ch}, {"C", ch}});
+
+    Tfrmcons_historico_contas_receber tela;
+    tela.show();
+    ASSERT_EQ(tela.dbreceber->rowCount(), 2); // the open ones
+    tela.rbtodos->setChecked(true);
+    tela.PesquisaHistoricoReceber();
+    ASSERT_EQ(tela.dbreceber->rowCount(), 3);
+    EXPECT_EQ(tela.dbreceber->item(2, 10)->text(), QStringLiteral("0,00"));
+
+    tela.dbreceber->setCurrentCell(1, 0);
+    d.onDialog([](QDialog& janela) {
+        auto* vista = qobject_cast<Tfrmcons_historico_cliente_contas_receber*>(&janela);
+        EXPECT_NE(vista, nullptr);
+        if (!vista)
+            return 0;
+        EXPECT_EQ(vista->campo(QStringLiteral("Saldo Título"))->text(), QStringLiteral("60,00"));
+        EXPECT_EQ(vista->dbcheque_recebido->rowCount(), 2);
+        return 0;
+    });
+    tela.btnselecionarClick();
+
+    // Above the first row of a number search: the instalments before it.
+    tela.cbmodos[1]->setChecked(true);
+    tela.modoClicado(1);
+    tela.dbreceber->setCurrentCell(1, 0);
+    tela.dbreceber->setCurrentCell(0, 0);
+    tela.paginar(false); // not at the end of a "Crescente" list: nothing
+    EXPECT_TRUE(tela.crescente());
+    tela.close();
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaHistoricoReceber);

@@ -6,6 +6,7 @@
 #include "frames/usenha.h"
 #include "parties/campos_parte.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "receivables/documento_receber_tela.h"
 #include "receivables/umov_contas_receber_condicao_pagamento.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -346,24 +347,13 @@ bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
         FocarNaPagina(edtplano_contas);
         return false;
     }
+    if (!PlanoContasAnaliticoReceber(planoContas)) {
+        FocarNaPagina(edtplano_contas);
+        return false;
+    }
     PedidoReceita p;
     {
         db::Transaction tr(dm->Interbase);
-        db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :EMPRESA AND "
-                                       "CADASTRO = :CADASTRO"));
-        q.setInt("EMPRESA", EmpresaAtual);
-        q.setString("CADASTRO", planoContas);
-        q.open();
-        const QString tipo = q.isEmpty() || q.field(1).isNull() ? QString() : q.field(1).asString();
-        const QString descricao = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
-        if (tipo != QStringLiteral("Analítico")) {
-            tr.commit();
-            MensagemAtencao(QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\rSomente é permitido lançar Plano de "
-                                           "Contas do Tipo Analítico. Verifique...")
-                                .arg(planoContas, descricao, tipo));
-            FocarNaPagina(edtplano_contas);
-            return false;
-        }
         db::Query r(tr, QStringLiteral("SELECT TIPO_COMISSAO FROM REPRESENTANTE_VENDA WHERE EMPRESA = :EMPRESA AND "
                                        "CADASTRO = :CADASTRO"));
         r.setInt("EMPRESA", EmpresaAtual);
@@ -449,19 +439,10 @@ void Tfrmmov_receita::excluirReceita()
 {
     if (!query1->isActive())
         return;
-    const bool armazenado = registroArmazenado();
     const int numero = codigoDigitado();
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
-    const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
-    if (!armazenado) {
-        limpar();
-        MensagemAtencao(naoDefinido);
+    if (!IniciarExclusaoDocumentoReceber(*this, registroArmazenado()))
         return;
-    }
+    const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
     int cliente = 0;
     QString descricao;
     QString recusa;

@@ -344,8 +344,8 @@ Tfrmcons_historico_cliente_contas_receber::Tfrmcons_historico_cliente_contas_rec
         auto* e = new QLineEdit(this);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        grade->addWidget(new QLabel(rotulos[i], this), (i / 4) * 2, i % 4);
-        grade->addWidget(e, (i / 4) * 2 + 1, i % 4);
+        grade->addWidget(new QLabel(rotulos[i], this), (i / 6) * 2, i % 6);
+        grade->addWidget(e, (i / 6) * 2 + 1, i % 6);
         campos_.append({rotulos[i], e});
     }
     dbit_receber = GradeLeituraReceber(this, this, QStringLiteral("dbit_receber"),
@@ -367,7 +367,7 @@ Tfrmcons_historico_cliente_contas_receber::Tfrmcons_historico_cliente_contas_rec
                                         QStringLiteral("Observação")});
     raiz->addWidget(dbocorrencia);
     for (QTableWidget* g : {dbit_receber, dbcheque_recebido, dbocorrencia})
-        g->setMaximumHeight(120);
+        g->setMaximumHeight(100);
 
     db::Transaction tr(dm->Interbase);
     db::Query q(tr, QStringLiteral(

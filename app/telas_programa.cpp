@@ -53,4 +53,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasRenegociacaoReceivables();
     RegistrarTelasTransport();
     RegistrarTelasBorderoReceivables();
+    RegistrarTelasReceitaReceivables();
+    RegistrarTelasReciboReceivables();
+    RegistrarTelasHistoricoReceivables();
 }

@@ -50,3 +50,30 @@ void RegistrarTelasBorderoReceivables()
     RegistrarFormulario<Tfrmcons_titulo_receber_desconto_duplicata>(
         QStringLiteral("Tfrmcons_titulo_receber_desconto_duplicata"));
 }
+
+#include "receivables/ucons_receita.h"
+#include "receivables/umov_receita.h"
+
+void RegistrarTelasReceitaReceivables()
+{
+    RegistrarFormulario<Tfrmmov_receita>(QStringLiteral("Tfrmmov_receita"));
+    RegistrarFormulario<Tfrmcons_receita>(QStringLiteral("Tfrmcons_receita"));
+}
+
+#include "receivables/ucons_recibo.h"
+#include "receivables/umov_recibo.h"
+
+void RegistrarTelasReciboReceivables()
+{
+    RegistrarFormulario<Tfrmmov_recibo>(QStringLiteral("Tfrmmov_recibo"));
+    RegistrarFormulario<Tfrmcons_recibo>(QStringLiteral("Tfrmcons_recibo"));
+}
+
+#include "receivables/ucons_historico_contas_receber.h"
+
+void RegistrarTelasHistoricoReceivables()
+{
+    RegistrarFormulario<Tfrmcons_historico_contas_receber>(QStringLiteral("Tfrmcons_historico_contas_receber"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_contas_receber>(
+        QStringLiteral("Tfrmcons_historico_cliente_contas_receber"));
+}

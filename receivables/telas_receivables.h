@@ -4,3 +4,7 @@ void RegistrarTelasReceivables();
 // The renegotiation of a customer's titles.
 void RegistrarTelasRenegociacaoReceivables();
 void RegistrarTelasBorderoReceivables();
+// Revenues, receipts and the receivable history.
+void RegistrarTelasReceitaReceivables();
+void RegistrarTelasReciboReceivables();
+void RegistrarTelasHistoricoReceivables();

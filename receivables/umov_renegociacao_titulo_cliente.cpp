@@ -4,6 +4,7 @@
 #include "frames/usenha.h"
 #include "parties/campos_parte.h"
 #include "receivables/campos_receber.h"
+#include "receivables/documento_receber_tela.h"
 #include "receivables/umov_contas_receber_condicao_pagamento.h"
 #include "receivables/umov_contas_receber_seleciona_titulo.h"
 #include "services/erros.h"
@@ -368,23 +369,9 @@ void Tfrmmov_renegociacao_titulo_cliente::gravarRenegociacao(ui::Trigger origem)
         FocarNaPagina(edtplano_contas);
         return;
     }
-    {
-        db::Transaction tr(dm->Interbase);
-        db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :EMPRESA AND "
-                                       "CADASTRO = :CADASTRO"));
-        q.setInt("EMPRESA", EmpresaAtual);
-        q.setString("CADASTRO", planoContas);
-        q.open();
-        const QString tipo = q.isEmpty() || q.field(1).isNull() ? QString() : q.field(1).asString();
-        const QString descricao = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
-        tr.commit();
-        if (tipo != QStringLiteral("Analítico")) {
-            MensagemAtencao(QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\rSomente é permitido lançar Plano de "
-                                           "Contas do Tipo Analítico. Verifique...")
-                                .arg(planoContas, descricao, tipo));
-            FocarNaPagina(edtplano_contas);
-            return;
-        }
+    if (!PlanoContasAnaliticoReceber(planoContas)) {
+        FocarNaPagina(edtplano_contas);
+        return;
     }
     if (!Confirmar(QStringLiteral("Desejas Realmente Renegociar os Títulos do Cliente %1 ?").arg(nomeCliente())))
         return;
@@ -450,19 +437,10 @@ void Tfrmmov_renegociacao_titulo_cliente::excluirRenegociacao()
 {
     if (!query1->isActive())
         return;
-    const bool armazenado = registroArmazenado();
     const int numero = codigoDigitado();
-    {
-        ui::LoadingGuard guarda(*dsquery);
-        if (query1->isEditing())
-            query1->cancel();
-    }
-    const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
-    if (!armazenado) {
-        limpar();
-        MensagemAtencao(naoDefinido);
+    if (!IniciarExclusaoDocumentoReceber(*this, registroArmazenado()))
         return;
-    }
+    const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
     int cliente = 0;
     {
         db::Transaction tr(dm->Interbase);

@@ -1,0 +1,59 @@
+#pragma once
+// Revenues (RECEITA) and their "RT" titles: the save that keeps the titles
+// in line with the revenue, and the deletion that takes the titles with
+// their payments. Each runs in the caller's transaction and commits nothing
+// (see receivables/baixa_receber.h).
+#include "receivables/baixa_receber.h"
+#include "receivables/regras_receita.h"
+
+#include <QDate>
+#include <QString>
+
+namespace db {
+class Transaction;
+}
+
+inline const QString DocumentoReceita = QStringLiteral("RT");
+
+int ProximoNumeroReceita(db::Transaction& tr);
+
+struct PedidoReceita {
+    int numero = 0;
+    bool novo = true;
+    bool numeroAutomatico = true; // a new one takes the next free number when stored
+    int lastCliente = 0;          // the customer as last loaded or saved (0: none)
+    double lastValor = 0;
+    QDate dataLancamento;
+    QDate emissao;
+    double valor = 0;
+    int codigoDescricao = 0;
+    QString descricao;
+    int cliente = 0;
+    int representante = 0;
+    double comissao = 0;
+    QString tipoComissao; // the representative's
+    int instrucaoCobranca = 0;
+    int situacaoTitulo = 0;
+    int centroCusto = 0;
+    QString planoContas;
+    QString observacao;
+};
+
+// The payments on the revenue's titles (sum of IT_RECEBER.VALOR) under a customer.
+double PagamentosReceita(db::Transaction& tr, int cliente, int numero);
+// The refusal of the commission checks on a stored revenue (empty: none).
+QString RecusaComissaoReceita(db::Transaction& tr, int cliente, int numero);
+
+// Stores the row, moves the titles (with their occurrences, cheque links and
+// cheques) to a new customer and stamps the revenue on every title, in one
+// go; a change of customer or value with payments, or a commission already
+// committed, refuses the whole save. r.item: the number stored.
+ResultadoReceber GravarReceita(db::Transaction& tr, const PedidoReceita& p);
+
+// The refusal of a deletion while a cheque of the titles was passed on (empty: none).
+QString RecusaExclusaoReceita(db::Transaction& tr, int cliente, int numero);
+// Payment lines on the revenue's titles.
+int QuantidadePagamentosReceita(db::Transaction& tr, int cliente, int numero);
+// Removes the titles with their payments (postings reversed), cheque links,
+// the cheques registered for the revenue, and the revenue row.
+ResultadoReceber ExcluirReceita(db::Transaction& tr, int numero);

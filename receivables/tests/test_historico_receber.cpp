@@ -1,0 +1,183 @@
+// The receivable history: search conditions, paging keys, typed-text checks,
+// the interest shown, and the listing on a real database.
+#include "receivables/historico_receber.h"
+
+#include "tests/support/modulo_teste.h"
+
+TEST(HistoricoReceber, CondicoesPorModoEDirecao)
+{
+    const struct {
+        ModoHistorico modo;
+        const char* texto;
+        bool crescente;
+        const char* sql;
+    } casos[] = {
+        {ModoHistorico::NumeroParcela, "", true, ""},
+        {ModoHistorico::NumeroParcela, "12/3", true, " AND R.NUMERO = :NUMERO AND R.SEQ >= :SEQ"},
+        {ModoHistorico::NumeroParcela, "12/3", false, " AND R.NUMERO = :NUMERO AND R.SEQ < :SEQ"},
+        {ModoHistorico::NumeroParcela, "12", false, " AND R.NUMERO = :NUMERO"},
+        {ModoHistorico::NumeroParcela, "12/0", true, " AND R.NUMERO = :NUMERO"},
+        {ModoHistorico::Cliente, "*O'BRIEN", false, " AND CL.NOME LIKE :TEXTO"},
+        {ModoHistorico::Referencia, "NF", true, " AND R.REFERENCIA >= :TEXTO"},
+        {ModoHistorico::Valor, "150,00", true, " AND R.VALOR >= :VALOR"},
+        {ModoHistorico::Vencimento, "01/01/0001", false, " AND R.VENCIMENTO < :DATA"},
+    };
+    for (const auto& c : casos) {
+        const CondicaoHistorico r = CondicaoPesquisaHistorico(c.modo, QString::fromUtf8(c.texto), c.crescente);
+        EXPECT_EQ(r.sql, QString::fromUtf8(c.sql)) << c.texto;
+    }
+    EXPECT_EQ(CondicaoPesquisaHistorico(ModoHistorico::Cliente, QStringLiteral("*O'BRIEN"), true).valores.value("TEXTO"),
+              QStringLiteral("%O'BRIEN%"));
+    EXPECT_DOUBLE_EQ(CondicaoPesquisaHistorico(ModoHistorico::Valor, QStringLiteral("1.250,5"), true)
+                         .valores.value("VALOR")
+                         .toDouble(),
+                     1250.5);
+}
+
+TEST(HistoricoReceber, ChavesETextosDigitados)
+{
+    Titulo t;
+    t.numero = 12;
+    t.seq = 3;
+    t.valor = 1250;
+    t.referencia = QStringLiteral("NF 12");
+    EXPECT_EQ(ChavePesquisaTituloAtual(ModoHistorico::NumeroParcela, t), QStringLiteral("12/3"));
+    EXPECT_EQ(ChavePesquisaTituloAtual(ModoHistorico::Valor, t), QStringLiteral("1250,00"));
+    EXPECT_EQ(ChavePesquisaTituloAtual(ModoHistorico::Vencimento, t), QStringLiteral("01/01/0001"));
+    EXPECT_EQ(ChavePesquisaTituloAtual(ModoHistorico::Referencia, t), QStringLiteral("NF 12"));
+    t.valor = 0;
+    EXPECT_EQ(ChavePesquisaTituloAtual(ModoHistorico::Valor, t), QStringLiteral("0,00"));
+
+    EXPECT_TRUE(ValidarPesquisaHistorico(ModoHistorico::Valor, QStringLiteral("abc")).startsWith(QStringLiteral("Valor")));
+    EXPECT_TRUE(ValidarPesquisaHistorico(ModoHistorico::Emissao, QStringLiteral("31/02/2024")).startsWith(
+        QStringLiteral("Data da Emissão")));
+    EXPECT_TRUE(ValidarPesquisaHistorico(ModoHistorico::NumeroParcela, QStringLiteral("x/1")).startsWith(
+        QStringLiteral("Número")));
+    EXPECT_TRUE(ValidarPesquisaHistorico(ModoHistorico::NumeroParcela, QStringLiteral("5/x")).startsWith(
+        QStringLiteral("Parcela")));
+    EXPECT_TRUE(ValidarPesquisaHistorico(ModoHistorico::NumeroParcela, QStringLiteral("5/")).isEmpty());
+}
+
+TEST(HistoricoReceber, JurosMostrados)
+{
+    const QDate hoje(2024, 6, 30);
+    Titulo t;
+    t.saldo = 600;
+    t.taxaJurosMensal = 3;
+    t.vencimento = hoje.addDays(-10);
+    JurosTitulo j = CalcularJurosAtual(t, hoje, 3, false);
+    EXPECT_DOUBLE_EQ(j.juros, 6.00);
+    EXPECT_DOUBLE_EQ(j.saldoAtual, 606.00);
+    EXPECT_EQ(j.diasAtraso, 10);
+    EXPECT_DOUBLE_EQ(CalcularJurosAtual(t, hoje, 0, false).saldoAtual, 600);
+    t.dataRecebimento = hoje.addDays(-2); // paid in part 2 days ago, after the due date
+    EXPECT_DOUBLE_EQ(CalcularJurosAtual(t, hoje, 3, false).juros, 0);
+}
+
+class HistoricoReceberBanco : public TesteComModulo {
+protected:
+    void titulo(int cliente, int numero, int seq, double valor, double saldo)
+    {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO, REFERENCIA) VALUES (:E, 'NF', :C, :N, 1, :S, '2024-06-01', '2024-07-01', :V, :SA, 'NF')",
+                 {{"E", EmpresaAtual}, {"C", cliente}, {"N", numero}, {"S", seq}, {"V", valor}, {"SA", saldo}});
+    }
+    QStringList listar(SituacaoHistorico s, ModoHistorico m, const QString& texto, bool crescente)
+    {
+        db::Transaction tr(banco);
+        QStringList r;
+        for (const Titulo& t : ListarHistoricoReceber(tr, s, m, texto, crescente))
+            r << QStringLiteral("%1/%2").arg(t.numero).arg(t.seq);
+        tr.commit();
+        return r;
+    }
+};
+
+TEST_P(HistoricoReceberBanco, PaginasEPesquisaComAspas)
+{
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'MADEIRAS D''OESTE')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 2, 'ZEBU AGRO')", {{"E", EmpresaAtual}});
+    titulo(1, 10, 1, 100, 100);
+    titulo(1, 10, 2, 150, 150);
+    titulo(1, 10, 3, 200, 0);
+    titulo(2, 20, 1, 150, 150);
+    const auto P = SituacaoHistorico::Pendentes;
+    const auto T = SituacaoHistorico::Todos;
+    EXPECT_EQ(listar(P, ModoHistorico::NumeroParcela, "10/2", true), QStringList({"10/2"}));
+    EXPECT_EQ(listar(T, ModoHistorico::NumeroParcela, "10/2", true), QStringList({"10/2", "10/3"}));
+    EXPECT_EQ(listar(T, ModoHistorico::NumeroParcela, "10/2", false), QStringList({"10/1"}));
+    EXPECT_EQ(listar(T, ModoHistorico::NumeroParcela, "10/0", false), QStringList({"10/1", "10/2", "10/3"}));
+    EXPECT_EQ(listar(SituacaoHistorico::Pagos, ModoHistorico::NumeroParcela, "", true), QStringList({"10/3"}));
+    EXPECT_EQ(listar(P, ModoHistorico::Valor, "150,00", true), QStringList({"10/2", "20/1"}));
+    EXPECT_EQ(listar(P, ModoHistorico::Cliente, "*D'OES", true), QStringList({"10/1", "10/2"}));
+    // Back from the first row of a contains search: the plain order before it.
+    EXPECT_EQ(listar(P, ModoHistorico::Cliente, "ZEBU AGRO", false), QStringList({"10/1", "10/2"}));
+}
+
+KELMARIS_ON_BOTH_ENGINES(HistoricoReceberBanco);
+
+#include "frames/menu_principal.h"
+#include "receivables/ucons_historico_contas_receber.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QCheckBox>
+#include <QRadioButton>
+
+class TelaHistoricoReceber : public HistoricoReceberBanco {};
+
+TEST_P(TelaHistoricoReceber, ListaPaginaEVistaDoTituloComChequesDasDuasLigacoes)
+{
+    testsupport::ScriptedDialogs d;
+    UsuarioAtual = 1;
+    concederAcesso({QStringLiteral("frmcons_historico_contas_receber")});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE UM')", {{"E", EmpresaAtual}});
+    titulo(1, 30, 1, 100, 100);
+    titulo(1, 30, 2, 100, 60);
+    titulo(1, 31, 1, 100, 0);
+    for (int ch : {1, 2})
+        executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, NUMERO_CHEQUE, VALOR, STATUS) VALUES (:E, :N, :C, 20, "
+                 "'Pendente')",
+                 {{"E", EmpresaAtual}, {"N", ch}, {"C", 500 + ch}});
+    // Cheque 1 in both link tables, cheque 2 in the settlement's only.
+    executar("INSERT INTO IT_CHEQUE_RECEBIDO (EMPRESA, CHEQUE_RECEBIDO, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+             "VALOR) VALUES (:E, 1, 'NF', 1, 30, 1, 2, 1, 20)",
+             {{"E", EmpresaAtual}});
+    for (int ch : {1, 2})
+        executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+                 "CHEQUE_RECEBIDO, VALOR) VALUES (:E, 'NF', 1, 30, 1, 2, :I, :C, 20)",
+                 {{"E", EmpresaAtual}, {"I", ch}, {"C", ch}});
+
+    Tfrmcons_historico_contas_receber tela;
+    tela.show();
+    ASSERT_EQ(tela.dbreceber->rowCount(), 2); // the open ones
+    tela.rbtodos->setChecked(true);
+    tela.PesquisaHistoricoReceber();
+    ASSERT_EQ(tela.dbreceber->rowCount(), 3);
+    EXPECT_EQ(tela.dbreceber->item(2, 10)->text(), QStringLiteral("0,00"));
+
+    tela.dbreceber->setCurrentCell(1, 0);
+    d.onDialog([](QDialog& janela) {
+        auto* vista = qobject_cast<Tfrmcons_historico_cliente_contas_receber*>(&janela);
+        EXPECT_NE(vista, nullptr);
+        if (!vista)
+            return 0;
+        EXPECT_EQ(vista->campo(QStringLiteral("Saldo Título"))->text(), QStringLiteral("60,00"));
+        EXPECT_EQ(vista->dbcheque_recebido->rowCount(), 2);
+        return 0;
+    });
+    tela.btnselecionarClick();
+
+    // Above the first row of a number search: the instalments before it.
+    tela.cbmodos[1]->setChecked(true);
+    tela.modoClicado(1);
+    tela.dbreceber->setCurrentCell(1, 0);
+    tela.dbreceber->setCurrentCell(0, 0);
+    tela.paginar(false); // not at the end of a "Crescente" list: nothing
+    EXPECT_TRUE(tela.crescente());
+    tela.close();
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaHistoricoReceber);

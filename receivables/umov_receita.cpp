@@ -1,0 +1,534 @@
+#include "receivables/umov_receita.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "services/mensagem_programas.h"
+#include "frames/usenha.h"
+#include "parties/campos_parte.h"
+#include "printing/uimprimir_dos_cliente.h"
+#include "receivables/documento_receber_tela.h"
+#include "receivables/umov_contas_receber_condicao_pagamento.h"
+#include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "treasury/ucons_plano_contas.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
+
+#include <QFormLayout>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+DeclaracaoCadastro declaracaoReceita()
+{
+    DeclaracaoCadastro d;
+    d.tabela = QStringLiteral("RECEITA");
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = QStringLiteral("DESCRICAO");
+    d.descricaoObrigatoria = false;
+    d.abreComConsulta = false;
+    d.commitRetaining = true;
+    d.classeConsulta = QStringLiteral("Tfrmcons_receita");
+    d.indiceNome = QStringLiteral("IDXDESCRICAO_RECEITA");
+    d.campos = {QStringLiteral("DATA_LANCAMENTO"), QStringLiteral("EMISSAO"),        QStringLiteral("VALOR"),
+                QStringLiteral("CODIGO_DESCRICAO"), QStringLiteral("DESCRICAO"),     QStringLiteral("CLIENTE"),
+                QStringLiteral("REPRESENTANTE"),   QStringLiteral("COMISSAO"),       QStringLiteral("INSTRUCAO_COBRANCA"),
+                QStringLiteral("SITUACAO_TITULO"), QStringLiteral("CENTRO_CUSTO"),   QStringLiteral("PLANO_CONTAS"),
+                QStringLiteral("OBSERVACAO")};
+    return d;
+}
+
+QString textoParsisReceita(parsis::Coluna c) { return ParsisEmpresaAtual().texto(c); }
+
+} // namespace
+
+Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
+    : TfrmCadastroBase(QStringLiteral("frmmov_receita"), QStringLiteral("Lançamento das Receitas..."),
+                       declaracaoReceita(), parent)
+{
+    AbrirParametrosEmpresa();
+    edtnumero = edtCadastro;
+    lbCadastro->setText(QStringLiteral("Número"));
+    btnAnterior->setToolTip(QStringLiteral("Vai para o registro anterior"));
+    btnProcurar->setToolTip(QStringLiteral("Abre tela de consulta"));
+    btnProximo->setToolTip(QStringLiteral("Vai para o próximo registro"));
+
+    edtdata_lancamento =
+        adicionarTexto(QStringLiteral("Data Lançto"), QStringLiteral("DATA_LANCAMENTO"), ui::CharCase::Normal);
+    edtdata_lancamento->setEnabled(false);
+    edtemissao = adicionarTexto(QStringLiteral("Emissão"), QStringLiteral("EMISSAO"), ui::CharCase::Normal);
+    edtemissao->setObjectName(QStringLiteral("edtemissao"));
+    DataDeHojeAoEntrar(*this, edtemissao, QStringLiteral("EMISSAO"));
+    connect(edtemissao, &ui::DataLineEdit::editingFinished, this, [this] { emissaoSaiu(); });
+    edtvalor = adicionarTexto(QStringLiteral("Valor"), QStringLiteral("VALOR"), ui::CharCase::Normal);
+    edtvalor->setObjectName(QStringLiteral("edtvalor"));
+
+    CampoReferencia descricao;
+    descricao.cadastro = cadastros::descricaoReceitaDespesa();
+    descricao.coluna = QStringLiteral("CODIGO_DESCRICAO");
+    descricao.rotulo = QStringLiteral("Código Descr.");
+    descricao.aoSair = [this](const QVariant& c) { descricaoPadraoSaiu(c); };
+    descricao.aoEscolher = [this](const QVariant& c) { descricaoPadraoSaiu(c); };
+    edtcodigo_descricao = adicionarReferencia(descricao);
+    edtdescricao = adicionarTexto(QStringLiteral("Descrição da Receita"), QStringLiteral("DESCRICAO"));
+    edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
+
+    CampoReferencia cliente;
+    cliente.cadastro = cadastros::cliente();
+    cliente.coluna = QStringLiteral("CLIENTE");
+    cliente.rotulo = QStringLiteral("Cliente");
+    cliente.aoSair = [this](const QVariant& c) { clienteSaiu(c, true); };
+    cliente.aoEscolher = [this](const QVariant& c) { clienteSaiu(c, false); };
+    edtcliente = adicionarReferencia(cliente);
+    CampoReferencia representante;
+    representante.cadastro = cadastros::representanteVenda();
+    representante.coluna = QStringLiteral("REPRESENTANTE");
+    representante.rotulo = QStringLiteral("Representante");
+    representante.aoSair = [this](const QVariant& c) { representanteSaiu(c); };
+    edtrepresentante = adicionarReferencia(representante);
+    edtcomissao = adicionarTexto(QStringLiteral("% Comissão"), QStringLiteral("COMISSAO"), ui::CharCase::Normal);
+    CampoReferencia instrucao;
+    instrucao.cadastro = cadastros::instrucaoCobranca();
+    instrucao.coluna = QStringLiteral("INSTRUCAO_COBRANCA");
+    instrucao.rotulo = QStringLiteral("Instrução");
+    edtinstrucao_cobranca = adicionarReferencia(instrucao);
+    CampoReferencia situacao;
+    situacao.cadastro = cadastros::situacaoTitulo();
+    situacao.coluna = QStringLiteral("SITUACAO_TITULO");
+    situacao.rotulo = QStringLiteral("Situação Título");
+    edtsituacao_titulo = adicionarReferencia(situacao);
+    CampoReferencia centro;
+    centro.cadastro = cadastros::centroCusto();
+    centro.coluna = QStringLiteral("CENTRO_CUSTO");
+    centro.rotulo = QStringLiteral("Centro Custo");
+    centro.aoSair = [this](const QVariant&) { prepararRamoPlanoContas(); };
+    centro.aoEscolher = [this](const QVariant&) { prepararRamoPlanoContas(); };
+    edtcentro_custo = adicionarReferencia(centro);
+    CampoReferencia plano;
+    plano.cadastro = cadastros::planoContas();
+    plano.coluna = QStringLiteral("PLANO_CONTAS");
+    plano.rotulo = QStringLiteral("Plano Contas");
+    plano.modoPesquisa = QStringLiteral("s");
+    plano.textoPesquisaCodigo = true;
+    plano.tamanhoResposta = 20;
+    plano.filtro.tipo = QStringLiteral("Receita");
+    plano.antesPesquisar = [this] {
+        prepararRamoPlanoContas();
+        return true;
+    };
+    edtplano_contas = adicionarReferencia(plano);
+    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
+    // A code typed inside the cost centre's branch continues its digits.
+    query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [](db::Field, const QString& texto) -> QVariant {
+        const QString limpo = QString(texto).replace(QLatin1Char('_'), QLatin1Char(' '));
+        const QString codigo = CodigoPlanoContasNoRamo(PlanoContasSelecionado, limpo);
+        return codigo.trimmed().isEmpty() ? QVariant() : QVariant(codigo);
+    });
+    edtobservacao = adicionarTexto(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
+
+    btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { imprimirReceita(); });
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger t) { gravarReceita(t); }, nullptr});
+    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluirReceita(); }, nullptr});
+
+    abrirCondicaoPagamento = [this](const DocumentoTitulos& d) {
+        Tfrmmov_contas_receber_condicao_pagamento condicao(d, this);
+        ui::dialogService().execDialog(condicao);
+    };
+    imprimirDuplicatasReceita = [this](int, int) { Tfrmimprimir_dos_cliente(this).btnduplicataClick(); };
+    imprimirBoletosReceita = [this](int, int) { Tfrmimprimir_dos_cliente(this).btnboletoClick(); };
+    montar();
+}
+
+void Tfrmmov_receita::prepararTela()
+{
+    const bool centro = textoParsisReceita(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO) == QLatin1String("2");
+    edtcentro_custo->setVisible(centro);
+    if (auto* rotulo = formulario()->labelForField(edtcentro_custo))
+        rotulo->setVisible(centro);
+    const bool descricao = textoParsisReceita(parsis::Coluna::USA_CAD_DESCR_RECEITA_DESPESA) == QLatin1String("2");
+    edtcodigo_descricao->setVisible(descricao);
+    edtcodigo_descricao->setEnabled(descricao);
+    if (auto* rotulo = formulario()->labelForField(edtcodigo_descricao))
+        rotulo->setVisible(descricao);
+}
+
+int Tfrmmov_receita::inteiroCampo(const QString& coluna) const
+{
+    const db::Field f = query1->field(coluna);
+    return f.isNull() ? 0 : f.asInt();
+}
+
+double Tfrmmov_receita::valorCampo(const QString& coluna) const
+{
+    const db::Field f = query1->field(coluna);
+    return f.isNull() ? 0 : f.asDouble();
+}
+
+bool Tfrmmov_receita::registroArmazenado() const
+{
+    return query1->isActive() && query1->state() != db::DatasetState::Insert;
+}
+
+void Tfrmmov_receita::registroCarregado()
+{
+    if (query1->state() == db::DatasetState::Insert) {
+        PlanoContasSelecionado.clear();
+        query1->field(QStringLiteral("DATA_LANCAMENTO")).setDate(HojeEstacao());
+        dsquery->reload();
+    }
+    lastCliente_ = inteiroCampo(QStringLiteral("CLIENTE"));
+    lastRepresentante_ = inteiroCampo(QStringLiteral("REPRESENTANTE"));
+    lastValor_ = valorCampo(QStringLiteral("VALOR"));
+}
+
+void Tfrmmov_receita::emissaoSaiu()
+{
+    if (textoParsisReceita(parsis::Coluna::VALIDA_EMISSAO_DESPESA_RECEITA) != QLatin1String("2"))
+        return;
+    dsquery->storeAll();
+    const db::Field f = query1->field(QStringLiteral("EMISSAO"));
+    if (f.isNull() || !f.asDate().isValid())
+        return;
+    const QDate hoje = HojeEstacao();
+    const QDate emissao = f.asDate();
+    if (emissao >= QDate(hoje.year(), hoje.month(), 1) && emissao <= UltimoDiaMes(hoje))
+        return;
+    if (Confirmar(QStringLiteral("A Data de Emissão informada encontra-se fora do período atual.\rDesejas continuar "
+                                 "assim mesmo?")))
+        return;
+    query1->field(QStringLiteral("EMISSAO")).setNull();
+    dsquery->reload();
+    FocarNaPagina(edtemissao);
+}
+
+void Tfrmmov_receita::descricaoPadraoSaiu(const QVariant& codigo)
+{
+    if (!query1->isEditing())
+        query1->edit();
+    const QString nome = descricaoReferencia(CampoReferencia{cadastros::descricaoReceitaDespesa()}, codigo);
+    if (codigo.toInt() > 0 && !nome.isEmpty())
+        query1->field(QStringLiteral("DESCRICAO")).setString(nome.left(50));
+    else {
+        query1->field(QStringLiteral("CODIGO_DESCRICAO")).setNull();
+        query1->field(QStringLiteral("DESCRICAO")).setNull();
+    }
+    dsquery->reload();
+}
+
+bool Tfrmmov_receita::clienteSaiu(const QVariant& codigo, bool completo)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT C.NOME, C.INATIVO, C.VENDEDOR, C.PLANO_CONTAS, RV.COMISSAO FROM CLIENTE C "
+                                   "LEFT JOIN REPRESENTANTE_VENDA RV ON RV.EMPRESA = C.EMPRESA AND RV.CADASTRO = "
+                                   "C.VENDEDOR WHERE C.EMPRESA = :EMPRESA AND C.CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", codigo.toInt());
+    q.open();
+    const bool existe = codigo.toInt() > 0 && !q.isEmpty();
+    const bool inativo = existe && !q.field("INATIVO").isNull() && q.field("INATIVO").asString() == QLatin1String("2");
+    if (inativo)
+        MensagemAtencao(QStringLiteral("O Cliente %1\rEstá configurado como Inativo. Verifique...")
+                            .arg(q.field("NOME").asString()));
+    if (!query1->isEditing())
+        query1->edit();
+    if (!existe || inativo) {
+        for (const char* c : {"CLIENTE", "REPRESENTANTE", "PLANO_CONTAS"})
+            query1->field(QLatin1String(c)).setNull();
+        query1->field(QStringLiteral("COMISSAO")).setDouble(0);
+    } else if (completo && codigo.toInt() != lastCliente_) {
+        query1->field(QStringLiteral("REPRESENTANTE")).setValue(q.field("VENDEDOR").value());
+        query1->field(QStringLiteral("COMISSAO")).setDouble(q.field("COMISSAO").isNull() ? 0 : q.field("COMISSAO").asDouble());
+        query1->field(QStringLiteral("PLANO_CONTAS")).setValue(q.field("PLANO_CONTAS").value());
+        lastRepresentante_ = q.field("VENDEDOR").isNull() ? 0 : q.field("VENDEDOR").asInt();
+    }
+    tr.commit();
+    dsquery->reload();
+    if (inativo)
+        FocarNaPagina(edtcliente);
+    return existe && !inativo;
+}
+
+void Tfrmmov_receita::representanteSaiu(const QVariant& codigo)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT COMISSAO FROM REPRESENTANTE_VENDA WHERE EMPRESA = :EMPRESA AND CADASTRO = "
+                                   ":CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", codigo.toInt());
+    q.open();
+    if (!query1->isEditing())
+        query1->edit();
+    if (codigo.toInt() <= 0 || q.isEmpty()) {
+        query1->field(QStringLiteral("REPRESENTANTE")).setNull();
+        query1->field(QStringLiteral("COMISSAO")).setDouble(0);
+    } else if (codigo.toInt() != lastRepresentante_) {
+        // A percentage edited by hand stays while the representative does.
+        query1->field(QStringLiteral("COMISSAO")).setDouble(q.field(0).isNull() ? 0 : q.field(0).asDouble());
+        lastRepresentante_ = codigo.toInt();
+    }
+    tr.commit();
+    dsquery->reload();
+}
+
+void Tfrmmov_receita::prepararRamoPlanoContas()
+{
+    dsquery->storeAll();
+    PlanoContasSelecionado.clear();
+    PlanoContasInicial.clear();
+    PlanoContasFinal.clear();
+    const int centro = inteiroCampo(QStringLiteral("CENTRO_CUSTO"));
+    if (centro <= 0)
+        return;
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT CODIGO_PLANO_CONTA_RECEITA FROM CENTRO_CUSTO WHERE EMPRESA = :EMPRESA AND "
+                                   "CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", centro);
+    q.open();
+    if (!q.isEmpty() && !q.field(0).isNull() && !q.field(0).asString().trimmed().isEmpty()) {
+        PlanoContasSelecionado = q.field(0).asString();
+        PlanoContasInicial = PlanoContasSelecionado;
+        PlanoContasFinal = FimRamoPlanoContas(PlanoContasSelecionado);
+    }
+    tr.commit();
+}
+
+bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)
+{
+    if (!query1->isActive())
+        return false;
+    if (origem == ui::Trigger::Key)
+        btnGravar->setFocus();
+    dsquery->storeAll();
+    const db::Field emissao = query1->field(QStringLiteral("EMISSAO"));
+    if (emissao.isNull() || !emissao.asDate().isValid()) {
+        MensagemAtencao(QStringLiteral("Data da Emissão da Receita não Informado ou Inválido. Verifique..."));
+        FocarNaPagina(edtemissao);
+        return false;
+    }
+    if (CampoValorObrigatorio(QStringLiteral("Valor da Receita"), valorCampo(QStringLiteral("VALOR")))) {
+        FocarNaPagina(edtvalor);
+        return false;
+    }
+    if (CampoTextoObrigatorio(query1->field(QStringLiteral("DESCRICAO")).asString().trimmed(),
+                              QStringLiteral("Descrição da Receita"))) {
+        FocarNaPagina(edtdescricao);
+        return false;
+    }
+    const bool usaCentro = textoParsisReceita(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO) == QLatin1String("2");
+    const struct {
+        const char* coluna;
+        const char* rotulo;
+        QWidget* campo;
+    } exigidos[] = {{"CLIENTE", "Cliente da Receita", edtcliente},
+                    {"REPRESENTANTE", "Representante da Receita", edtrepresentante},
+                    {"INSTRUCAO_COBRANCA", "Instrução de Cobrança", edtinstrucao_cobranca},
+                    {"SITUACAO_TITULO", "Situação do Título", edtsituacao_titulo},
+                    {"CENTRO_CUSTO", "Centro de Custo", edtcentro_custo}};
+    for (const auto& e : exigidos) {
+        if (e.campo == edtcentro_custo && !usaCentro)
+            continue;
+        if (CampoTextoObrigatorio(inteiroCampo(QLatin1String(e.coluna)) > 0 ? QStringLiteral("x") : QString(),
+                                  QString::fromUtf8(e.rotulo))) {
+            FocarNaPagina(e.campo);
+            return false;
+        }
+    }
+    const QString planoContas = query1->field(QStringLiteral("PLANO_CONTAS")).asString();
+    if (CampoTextoObrigatorio(planoContas.trimmed(), QStringLiteral("Plano de Contas da Receita"))) {
+        FocarNaPagina(edtplano_contas);
+        return false;
+    }
+    if (!PlanoContasAnaliticoReceber(planoContas)) {
+        FocarNaPagina(edtplano_contas);
+        return false;
+    }
+    PedidoReceita p;
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query r(tr, QStringLiteral("SELECT TIPO_COMISSAO FROM REPRESENTANTE_VENDA WHERE EMPRESA = :EMPRESA AND "
+                                       "CADASTRO = :CADASTRO"));
+        r.setInt("EMPRESA", EmpresaAtual);
+        r.setInt("CADASTRO", inteiroCampo(QStringLiteral("REPRESENTANTE")));
+        r.open();
+        p.tipoComissao = r.isEmpty() || r.field(0).isNull() ? QString() : r.field(0).asString();
+        tr.commit();
+    }
+    if (codigoDigitado() <= 0)
+        return false;
+    p.novo = !registroArmazenado();
+    p.numeroAutomatico = ModoCadastro == 1;
+    p.numero = codigoDigitado();
+    p.lastCliente = lastCliente_;
+    p.lastValor = lastValor_;
+    const db::Field lancamento = query1->field(QStringLiteral("DATA_LANCAMENTO"));
+    p.dataLancamento = lancamento.isNull() ? HojeEstacao() : lancamento.asDate();
+    p.emissao = emissao.asDate();
+    p.valor = valorCampo(QStringLiteral("VALOR"));
+    p.codigoDescricao = inteiroCampo(QStringLiteral("CODIGO_DESCRICAO"));
+    p.descricao = query1->field(QStringLiteral("DESCRICAO")).asString();
+    p.cliente = inteiroCampo(QStringLiteral("CLIENTE"));
+    p.representante = inteiroCampo(QStringLiteral("REPRESENTANTE"));
+    p.comissao = valorCampo(QStringLiteral("COMISSAO"));
+    p.instrucaoCobranca = inteiroCampo(QStringLiteral("INSTRUCAO_COBRANCA"));
+    p.situacaoTitulo = inteiroCampo(QStringLiteral("SITUACAO_TITULO"));
+    p.centroCusto = inteiroCampo(QStringLiteral("CENTRO_CUSTO"));
+    p.planoContas = planoContas;
+    p.observacao = query1->field(QStringLiteral("OBSERVACAO")).asString();
+    const auto gravado = OperarReceber([&](db::Transaction& tr) { return GravarReceita(tr, p); },
+                                       [this](const ErroReceber& e) {
+                                           FocarNaPagina(e.mensagem().contains(QStringLiteral("Cliente"))
+                                                             ? static_cast<QWidget*>(edtcliente)
+                                                         : e.mensagem().contains(QStringLiteral("Valor"))
+                                                             ? static_cast<QWidget*>(edtvalor)
+                                                             : static_cast<QWidget*>(edtrepresentante));
+                                       });
+    if (!gravado)
+        return false;
+    const int numero = gravado->item;
+    ClienteAtual = p.cliente;
+    GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("%1 ( %2 )").arg(p.descricao.toUpper()).arg(numero),
+                     p.novo ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
+                     QStringLiteral("%1 ( %2 )").arg(edtcliente->descriptionText()).arg(p.cliente));
+    lastCliente_ = p.cliente;
+    lastValor_ = p.valor;
+    lastRepresentante_ = p.representante;
+
+    DocumentoTitulos d;
+    d.tipoDocumento = DocumentoReceita;
+    d.cliente = p.cliente;
+    d.numero = numero;
+    d.serie = 1;
+    d.valorDocumento = CentavosReceber(p.valor);
+    d.emissao = p.emissao;
+    d.representante = p.representante;
+    d.centroCusto = p.centroCusto;
+    d.planoContas = p.planoContas;
+    d.situacaoTitulo = p.situacaoTitulo;
+    d.instrucaoCobranca = p.instrucaoCobranca;
+    d.referencia = ReferenciaReceita(numero, p.descricao.toUpper());
+    d.observacao = p.observacao.toUpper();
+    d.tipoComissao = p.tipoComissao;
+    d.comissao = p.comissao;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        abrirCondicaoPagamento(d);
+    }
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    carregar(numero);
+    if (origem == ui::Trigger::Button || origem == ui::Trigger::Key) {
+        imprimirReceita();
+        limpar();
+    }
+    return true;
+}
+
+void Tfrmmov_receita::excluirReceita()
+{
+    if (!query1->isActive())
+        return;
+    const int numero = codigoDigitado();
+    if (!IniciarExclusaoDocumentoReceber(*this, registroArmazenado()))
+        return;
+    const QString naoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+    int cliente = 0;
+    QString descricao;
+    QString recusa;
+    int pagamentos = 0;
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query q(tr, QStringLiteral("SELECT CLIENTE, DESCRICAO FROM RECEITA WHERE EMPRESA = :EMPRESA AND NUMERO = "
+                                       ":NUMERO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("NUMERO", numero);
+        q.open();
+        if (q.isEmpty()) {
+            tr.commit();
+            MensagemAtencao(naoDefinido);
+            FocarNaPagina(edtnumero);
+            return;
+        }
+        cliente = q.field(0).isNull() ? 0 : q.field(0).asInt();
+        descricao = q.field(1).asString();
+        recusa = RecusaExclusaoReceita(tr, cliente, numero);
+        pagamentos = QuantidadePagamentosReceita(tr, cliente, numero);
+        tr.commit();
+    }
+    TipoDocumento = DocumentoReceita;
+    ClienteAtual = cliente;
+    NumeroDocumento = numero;
+    SerieDocumento = QStringLiteral("1");
+    if (!recusa.isEmpty()) {
+        MensagemAtencao(recusa);
+        return;
+    }
+    const bool confirmou =
+        pagamentos == 0 ? Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))
+                        : Confirmar(QStringLiteral("Essa Receita possui Títulos que já foram Pagos Parcialmente ou "
+                                                   "Integralmente.\rConfirma a exclusão permanente da Receita com os "
+                                                   "Títulos e seus Pagamentos ?"));
+    // Payments are undone only with the supervisor's password.
+    if (!confirmou || (pagamentos > 0 && !UsuarioAdministrador && !SolicitarSenhaPrevencao())) {
+        limpar();
+        return;
+    }
+    const QString nome = edtcliente->descriptionText();
+    const auto r = OperarReceber([&](db::Transaction& tr) { return ExcluirReceita(tr, numero); });
+    if (r) {
+        GravarLogsReceber(*r);
+        GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("%1 ( %2 )").arg(descricao).arg(numero),
+                         QStringLiteral("Exclusão"), QStringLiteral("%1 ( %2 )").arg(nome).arg(cliente));
+    }
+    limpar();
+}
+
+void Tfrmmov_receita::imprimirReceita()
+{
+    const int numero = codigoDigitado();
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    int cliente = 0;
+    bool existe = false;
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query q(tr, QStringLiteral("SELECT CLIENTE FROM RECEITA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("NUMERO", numero);
+        q.open();
+        existe = !q.isEmpty();
+        cliente = existe && !q.field(0).isNull() ? q.field(0).asInt() : 0;
+        tr.commit();
+    }
+    if (!existe) {
+        limpar();
+        MensagemAtencao(QStringLiteral("Documento a Imprimir não definido. Pressione F4 para consultar"));
+        return;
+    }
+    TipoDocumento = DocumentoReceita;
+    ClienteAtual = cliente;
+    NumeroDocumento = numero;
+    SerieDocumento = QStringLiteral("1");
+    if (Confirmar(QStringLiteral("Desejas Imprimir a Receita ? ")) && imprimirDocumentoReceita)
+        imprimirDocumentoReceita(numero, cliente);
+    if (textoParsisReceita(parsis::Coluna::USA_DUPLICATA) == QLatin1String("2")
+        && Confirmar(QStringLiteral("Desejas Imprimir os Duplicatas ? ")))
+        imprimirDuplicatasReceita(numero, cliente);
+    if (textoParsisReceita(parsis::Coluna::USA_BOLETO) == QLatin1String("2")
+        && Confirmar(QStringLiteral("Desejas Imprimir os Boletos ? ")))
+        imprimirBoletosReceita(numero, cliente);
+}

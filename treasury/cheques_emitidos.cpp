@@ -272,9 +272,7 @@ void recusarChequeDeAdiantamentoPagar(db::Transaction& tr, int numero)
 {
     const int adiantamento = AdiantamentoDoChequeEmitido(tr, numero);
     if (adiantamento > 0)
-        throw ErroMovimentoConta(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para excluir "
-                                                "o mesmo é necessário excluir o adiantamento.")
-                                     .arg(adiantamento));
+        throw ErroMovimentoConta(MensagemChequeDeAdiantamento(adiantamento));
 }
 
 void somarTotalChequeEmitido(db::Transaction& tr, int numero, double diferenca)

@@ -357,9 +357,7 @@ void recusarChequeDeAdiantamento(db::Transaction& tr, int numero)
 {
     const int adiantamento = AdiantamentoFornecedorCheque(tr, numero);
     if (adiantamento > 0)
-        throw ErroMovimentoConta(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para "
-                                                "excluir o mesmo é necessário excluir o adiantamento.")
-                                     .arg(adiantamento));
+        throw ErroMovimentoConta(MensagemChequeDeAdiantamento(adiantamento));
 }
 
 } // namespace

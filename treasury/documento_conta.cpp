@@ -259,17 +259,23 @@ void TfrmDocumentoConta::saiuNumero()
     mostrarNumero(numero, 2);
 }
 
-void TfrmDocumentoConta::irPara(const QString& comparacao, bool decrescente)
+int NumeroVizinhoDocumento(const QString& tabela, const QString& comparacao, bool decrescente, int numero)
 {
     db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
     db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO %2 :NUMERO "
                                    "ORDER BY NUMERO %3")
-                        .arg(tabela_, comparacao, decrescente ? QStringLiteral("DESC") : QStringLiteral("ASC")));
+                        .arg(tabela, comparacao, decrescente ? QStringLiteral("DESC") : QStringLiteral("ASC")));
     q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numeroDigitado());
+    q.setInt("NUMERO", numero);
     q.open();
-    const int numero = q.isEmpty() ? 0 : q.field(0).asInt();
+    const int vizinho = q.isEmpty() ? 0 : q.field(0).asInt();
     tr.commit();
+    return vizinho;
+}
+
+void TfrmDocumentoConta::irPara(const QString& comparacao, bool decrescente)
+{
+    const int numero = NumeroVizinhoDocumento(tabela_, comparacao, decrescente, numeroDigitado());
     if (numero > 0) {
         novoDocumento();
         if (carregarDocumento(numero))

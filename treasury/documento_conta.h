@@ -28,6 +28,10 @@ struct CampoContaDocumento {
     int valor() const;
 };
 
+// The company's document of `tabela` (a program constant) next to `numero`
+// by `comparacao` ("<", ">" or "<="), the nearest first; 0 when none.
+int NumeroVizinhoDocumento(const QString& tabela, const QString& comparacao, bool decrescente, int numero);
+
 class TfrmDocumentoConta : public ui::Screen {
     Q_OBJECT
 public:

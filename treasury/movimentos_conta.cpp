@@ -25,6 +25,13 @@ ErroMovimentoConta AlteradoPorOutroUsuario(const QString& documento)
         QStringLiteral("O Registro foi alterado por outro usuário. Nada foi gravado. Verifique...\r") + documento);
 }
 
+QString MensagemChequeDeAdiantamento(int adiantamento)
+{
+    return QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para excluir o mesmo é necessário "
+                          "excluir o adiantamento.")
+        .arg(adiantamento);
+}
+
 namespace {
 
 double centavos(double v) { return os::roundHalfAway(v, 2); }

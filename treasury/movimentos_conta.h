@@ -37,6 +37,10 @@ private:
 // Another station changed or removed the document since it was read.
 ErroMovimentoConta AlteradoPorOutroUsuario(const QString& documento);
 
+// A cheque used by a supplier advance goes only with the advance: the
+// refusal naming the advance.
+QString MensagemChequeDeAdiantamento(int adiantamento);
+
 // ---- The seven figures of an account ----
 struct PainelConta {
     double saldoAtual = 0;

@@ -101,7 +101,6 @@ Tfrmmov_cheque_emitido::Tfrmmov_cheque_emitido(QWidget* parent)
         dbgrid->setColumnWidth(coluna, largura);
     dbgrid->setMinimumHeight(160);
     formulario()->addRow(dbgrid);
-    dbgrid->installEventFilter(this);
 
     btnconsulta = adicionarBotao(QStringLiteral("Consultar"), "btnconsulta");
     btnCancelar = adicionarBotao(QStringLiteral("&Cancelar"), "btnCancelar");
@@ -295,9 +294,7 @@ bool Tfrmmov_cheque_emitido::podeExcluir()
     const int adiantamento = lido_ ? AdiantamentoDoChequeEmitido(tr, lido_->numero) : 0;
     tr.commit();
     if (adiantamento > 0) {
-        MensagemAtencao(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para excluir o mesmo "
-                                       "é necessário excluir o adiantamento.")
-                            .arg(adiantamento));
+        MensagemAtencao(MensagemChequeDeAdiantamento(adiantamento));
         return false;
     }
     if (lido_ && lido_->status != ChequeEmitidoPendente) {

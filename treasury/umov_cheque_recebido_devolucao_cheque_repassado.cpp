@@ -150,9 +150,7 @@ void Tfrmmov_cheque_recebido_devolucao_cheque_repassado::btnGravarClick()
         const int adiantamento = AdiantamentoFornecedorCheque(tr, c->numero);
         tr.commit();
         if (adiantamento > 0) {
-            MensagemAtencao(QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para excluir o "
-                                           "mesmo é necessário excluir o adiantamento.")
-                                .arg(adiantamento));
+            MensagemAtencao(MensagemChequeDeAdiantamento(adiantamento));
             btnlimparClick();
             return;
         }

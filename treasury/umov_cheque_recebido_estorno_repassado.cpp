@@ -10,6 +10,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "treasury/campos_tesouraria.h"
+#include "treasury/documento_conta.h"
 #include "treasury/ucons_cheque_recebido.h"
 
 #include <QFormLayout>
@@ -192,16 +193,8 @@ void Tfrmmov_cheque_recebido_estorno_repassado::pesquisarCheque()
 
 void Tfrmmov_cheque_recebido_estorno_repassado::irPara(const QString& comparacao, bool decrescente)
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
-    // The comparison is one of the three program constants below.
-    db::Query q(tr, QStringLiteral("SELECT FIRST 1 NUMERO FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND NUMERO %1 "
-                                   ":NUMERO ORDER BY NUMERO %2")
-                        .arg(comparacao, decrescente ? QStringLiteral("DESC") : QStringLiteral("ASC")));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numeroDigitado());
-    q.open();
-    const int numero = q.isEmpty() ? 0 : q.field(0).asInt();
-    tr.commit();
+    const int numero =
+        NumeroVizinhoDocumento(QStringLiteral("CHEQUE_RECEBIDO"), comparacao, decrescente, numeroDigitado());
     if (numero > 0)
         mostrarNumero(numero);
 }
@@ -239,9 +232,7 @@ void Tfrmmov_cheque_recebido_estorno_repassado::btnGravarClick()
             recusa = DescricaoSituacaoCheque(tr, c->numero)
                      + QStringLiteral("\rImpossível Fazer o Estorno do Cheque Repassado. Verifique...");
         else if (const int adiantamento = AdiantamentoFornecedorCheque(tr, c->numero); adiantamento > 0)
-            recusa = QStringLiteral("O Cheque selecionado foi lançado no Adiantamento Nº %1. Para excluir o mesmo é "
-                                    "necessário excluir o adiantamento.")
-                         .arg(adiantamento);
+            recusa = MensagemChequeDeAdiantamento(adiantamento);
         tr.commit();
         if (!recusa.isEmpty()) {
             MensagemAtencao(recusa);

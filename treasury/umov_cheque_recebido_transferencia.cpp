@@ -373,11 +373,6 @@ void Tfrmmov_cheque_recebido_transferencia::removerCheque()
     dbgrid->setFocus();
 }
 
-QString Tfrmmov_cheque_recebido_transferencia::perguntaExclusao() const
-{
-    return QStringLiteral("Confirma a exclusão permanente do registro?");
-}
-
 void Tfrmmov_cheque_recebido_transferencia::excluirDocumento(int numero)
 {
     const TransferenciaCheques t = *lido_;

@@ -44,7 +44,6 @@ protected:
     bool carregarDocumento(int numero) override;
     void gravarDocumento() override;
     void excluirDocumento(int numero) override;
-    QString perguntaExclusao() const override;
 
 private:
     // Stores the header without finalizing; false (told) when refused.

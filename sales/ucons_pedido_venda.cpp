@@ -29,16 +29,17 @@ struct ChavePedidoVenda {
     bool decrescente;
     BuscaPedido busca;
     const char* naoEncontrado;
+    const char* indice;    // the computed keys' index names: IDXLISTA_<indice>_PEDIDO_VENDA...
 };
 
 const ChavePedidoVenda kChavesPedidoVenda[] = {
-    {"NUMERO", "NUMERO", true, BuscaPedido::Numero, "Número do Pedido não Encontrado. Verifique..."},
-    {"EMISSAO", "EMISSAO", true, BuscaPedido::Data, "Emissão do Pedido não Encontrado. Verifique..."},
-    {"NOME_CLIENTE", "CLIENTE_NOME", false, BuscaPedido::Inicio, "Nome do Cliente não Encontrado. Verifique..."},
+    {"NUMERO", "NUMERO", true, BuscaPedido::Numero, "Número do Pedido não Encontrado. Verifique...", nullptr},
+    {"EMISSAO", "EMISSAO", true, BuscaPedido::Data, "Emissão do Pedido não Encontrado. Verifique...", nullptr},
+    {"NOME_CLIENTE", "CLIENTE_NOME", false, BuscaPedido::Inicio, "Nome do Cliente não Encontrado. Verifique...", "NOME"},
     {"CNPJ_CPF", "CLIENTE_CNPJ_CPF", false, BuscaPedido::Inicio,
-     "CNPJ / CPF do Cliente não Encontrado. Verifique..."},
+     "CNPJ / CPF do Cliente não Encontrado. Verifique...", "CNPJ"},
     {"NUMERO_PEDIDO", "NUMERO_PEDIDO", false, BuscaPedido::Inicio,
-     "Número da Ordem de Compra não Encontrado. Verifique..."},
+     "Número da Ordem de Compra não Encontrado. Verifique...", "OC"},
 };
 constexpr int kChaveOrdemCompra = 4;
 
@@ -103,12 +104,22 @@ QString origemPedidoVenda(int chave, const EstadoConsultaPedido& estado, bool em
 }
 
 // ORDER BY of an ordering; `inverso` reads it backwards (the window before a row).
-QString ordenacaoPedido(int chave, bool comStatus, bool inverso)
+// A text key walks its own index from the window's bound: named in the plan,
+// as with bound values the optimiser may add the index of the other direction
+// for the bound, a bitmap over every row past it (the larger the company, the
+// slower the window).
+QString ordenacaoPedido(int chave, bool comStatus, bool inverso, bool comPlano = true)
 {
     const bool desc = kChavesPedidoVenda[chave].decrescente != inverso;
     const QString d = desc ? QStringLiteral(" DESC") : QString();
-    if (chaveComposta(chave))
+    if (chaveComposta(chave) && !comPlano)
         return QStringLiteral(" ORDER BY ") + chaveCompostaLinha(chave, comStatus) + d;
+    if (chaveComposta(chave))
+        return QStringLiteral(" PLAN (P ORDER IDX%1_%2%3_PEDIDO_VENDA) ORDER BY ")
+                   .arg(comStatus ? QStringLiteral("LS") : QStringLiteral("LISTA"),
+                        QString::fromLatin1(kChavesPedidoVenda[chave].indice),
+                        desc ? QStringLiteral("_DESC") : QString()) +
+               chaveCompostaLinha(chave, comStatus) + d;
     if (chave == 0)
         return QStringLiteral(" ORDER BY P.EMPRESA%1, P.NUMERO%1").arg(d);
     return comStatus ? QStringLiteral(" ORDER BY P.EMPRESA%1, P.STATUS%1, P.EMISSAO%1, P.NUMERO%1").arg(d)
@@ -373,7 +384,11 @@ bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estad
                         condicao +
                         // A number is one order of the company: read through its key, not
                         // by walking the ordering down to it.
-                        (k.busca == BuscaPedido::Numero ? QString() : ordenacaoPedido(ordem, comStatus, false)));
+                        // A search in another key than the ordering's leaves the plan to the
+                        // optimiser (the search key's own index may serve better).
+                        (k.busca == BuscaPedido::Numero
+                             ? QString()
+                             : ordenacaoPedido(ordem, comStatus, false, indiceBusca == ordem)));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     if (!estado.status.isEmpty())
         q.setString(QStringLiteral("STATUS"), estado.status);

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
+#include "invoice_flow/umov_exportacao_nfe.h"
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
@@ -16,4 +17,5 @@ void RegistrarTelasInvoiceFlow()
         QStringLiteral("Tfrmmov_nota_fiscal_venda_opcao_impressao"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_pedido_venda>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"));
+    RegistrarFormulario<Tfrmmov_exportacao_nfe>(QStringLiteral("Tfrmmov_exportacao_nfe"));
 }

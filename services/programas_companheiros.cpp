@@ -181,6 +181,11 @@ QString ObterArquivoXmlNFe(const QString& chaveAcesso)
         + QStringLiteral("/NFe/") + chaveAcesso + QStringLiteral("-nfe.xml");
 }
 
+QString ObterPastaXmlCTe()
+{
+    return pastaServidorSemBarra() + QStringLiteral("/CT-e/");
+}
+
 QString ObterArquivoXmlCCe(int sequencia, const QString& chaveAcesso, const QDate& dataEvento)
 {
     return ObterPastaNFeEmpresa() + dataEvento.toString(QStringLiteral("yyyyMM"))

@@ -59,6 +59,8 @@ void LiberarDllImportacaoXml();
 QString ObterPastaNFeEmpresa();
 QString ObterArquivoXmlNFe(const QString& chaveAcesso);
 QString ObterArquivoXmlCCe(int sequencia, const QString& chaveAcesso, const QDate& dataEvento);
+// The CT-e companion's folder of XML files in the server folder, with its separator.
+QString ObterPastaXmlCTe();
 
 // Records an NF-e issued to the company unless its access key is already
 // registered, and commits the general transaction retaining. The issue date

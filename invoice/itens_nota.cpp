@@ -609,7 +609,8 @@ void gravarItemNotaPasso(db::Transaction& tr, int empresa, int serie, int numero
         gravado = LerItemNota(tr, empresa, serie, numero, seq);
     const QVariantMap anterior = gravado.value_or(QVariantMap());
     PrepararItemNota(tr, empresa, serie, numero, item, anterior, p, confirmar, r.avisos);
-    if (!gravado)
+    // A new item takes the next number unless it brings its own (a copied invoice keeps its items' numbers).
+    if (!gravado && seq <= 0)
         item.insert(QStringLiteral("SEQ"), proximoSeqItemNota(tr, empresa, serie, numero));
     r.totais = LancarItemNota(tr, empresa, serie, numero, item, anterior, p);
     gravarLinhaItemNota(tr, item, !gravado);

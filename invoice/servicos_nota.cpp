@@ -337,7 +337,8 @@ ResultadoServicoNota GravarServicoNota(db::Transaction& trnota, int empresa, int
     const auto gravado = seq > 0 ? LerServicoNota(trnota, empresa, serie, numero, seq) : std::nullopt;
     if (!PrepararServicoNota(trnota, empresa, serie, numero, trabalho))
         return r;
-    if (!gravado)
+    // A new row takes the next number unless it brings its own (a copied invoice keeps its rows' numbers).
+    if (!gravado && seq <= 0)
         trabalho.insert(QStringLiteral("SEQ"), ProximoSeqServicoNota(trnota, empresa, serie, numero));
     const TotaisServico totais =
         LancarServicoNota(trnota, empresa, serie, numero, trabalho, gravado.value_or(QVariantMap()));

@@ -1,5 +1,7 @@
 #include "invoice/umov_nota_fiscal_venda.h"
+
 #include "frames/grade_detalhe.h"
+#include "invoice/duplicacao_nota.h"
 #include "invoice/grade_itens_nota.h"
 #include "invoice/grade_servicos_nota.h"
 #include "invoice/impressao_nota.h"
@@ -351,8 +353,30 @@ void Tfrmmov_nota_fiscal_venda::montar()
                QStringLiteral("Serviços"));
     lblimportar = new QLabel(QStringLiteral("<a href=\"importar\">Importar Produtos (F12)</a>"), this);
     lblimportar->setObjectName(QStringLiteral("lblimportar"));
-    pc->setCornerWidget(lblimportar);
     connect(lblimportar, &QLabel::linkActivated, this, [this] { lblimportarClick(); });
+    lblduplicar = new QLabel(QStringLiteral("<a href=\"duplicar\">Duplicar Registro (F11)</a>"), this);
+    lblduplicar->setObjectName(QStringLiteral("lblduplicar"));
+    connect(lblduplicar, &QLabel::linkActivated, this, [this] { lblduplicarClick(); });
+    {
+        // The link under the mouse turns blue, the other black.
+        const auto destacar = [](QLabel* ativo, QLabel* outro) {
+            QPalette p = ativo->palette();
+            p.setColor(QPalette::Link, Qt::blue);
+            ativo->setPalette(p);
+            p = outro->palette();
+            p.setColor(QPalette::Link, Qt::black);
+            outro->setPalette(p);
+        };
+        connect(lblduplicar, &QLabel::linkHovered, this, [this, destacar] { destacar(lblduplicar, lblimportar); });
+        connect(lblimportar, &QLabel::linkHovered, this, [this, destacar] { destacar(lblimportar, lblduplicar); });
+        auto* cantos = new QWidget(this);
+        auto* lc = new QHBoxLayout(cantos);
+        lc->setContentsMargins(0, 0, 4, 0);
+        lc->setSpacing(16);
+        lc->addWidget(lblduplicar);
+        lc->addWidget(lblimportar);
+        pc->setCornerWidget(cantos);
+    }
     pc->addTab(new QWidget(this), QStringLiteral(" Nota Fiscal Referenciada "));
     pc->addTab(paginaTransportadora(), QStringLiteral(" Transportadora "));
     pc->addTab(paginaFinanceiro(), QStringLiteral(" Financeiro "));
@@ -422,6 +446,7 @@ void Tfrmmov_nota_fiscal_venda::montar()
                           guardarTitulo();
                       }});
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { lblimportarClick(); }});
+    keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] { lblduplicarClick(); }});
     keys().addAction({Qt::Key_F1, Qt::NoModifier, [this] {
                           AbrirFormulario(QStringLiteral("Tfrmajuda_tecla_funcao"), nullptr, true);
                           guardarTitulo();
@@ -745,6 +770,18 @@ void Tfrmmov_nota_fiscal_venda::lblimportarClick()
     };
     if (ImportarProdutosNota(*nota_, telas, d, ParametrosImportacaoNota::daEmpresaAtual()))
         aplicarAjustes();
+}
+
+void Tfrmmov_nota_fiscal_venda::lblduplicarClick()
+{
+    ds_->storeAll();
+    if (!Confirmar(QStringLiteral("Desejas Duplicar o Registro Selecionado?")))
+        return;
+    const int serie = nota_->query1.field(QStringLiteral("SERIE")).asInt();
+    const int numero = nota_->query1.field(QStringLiteral("NUMERO")).asInt();
+    duplicacao_nota::DuplicarNota(*nota_, serie, numero, [](const QString& t) { return Confirmar(t); });
+    guardarTitulo();
+    aplicarAjustes();
 }
 
 bool Tfrmmov_nota_fiscal_venda::btnvencimentoClick(ui::Trigger trigger)

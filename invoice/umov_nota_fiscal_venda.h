@@ -78,6 +78,7 @@ public:
     QPushButton* btnxml;
     QPushButton* btnvisualizar;
     QLabel* lblimportar = nullptr;
+    QLabel* lblduplicar = nullptr;
 
     void btnGravarClick(ui::Trigger trigger);
     void btnLimparClick();
@@ -91,6 +92,8 @@ public:
     void btnvisualizarClick();
     // "Importar Produtos (F12)": orders or other documents billed into the invoice.
     void lblimportarClick();
+    // "Duplicar Registro (F11)": a new invoice copied from the one shown.
+    void lblduplicarClick();
     // "Vencto": the invoice's instalments and the due-dates form; false when
     // refused. Started by the button itself, it goes on to the NF-e.
     bool btnvencimentoClick(ui::Trigger trigger);

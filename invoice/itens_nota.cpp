@@ -1,4 +1,5 @@
 #include "invoice/itens_nota.h"
+#include "invoice/quantidade_baixada_nota.h"
 
 #include "invoice/impostos_nota.h"
 #include "frames/linha_mapa.h"
@@ -518,6 +519,12 @@ void PrepararItemNota(db::Transaction& tr, int empresa, int serie, int numero, Q
     item.insert(QStringLiteral("EMPRESA"), empresa);
     item.insert(QStringLiteral("SERIE"), serie);
     item.insert(QStringLiteral("NUMERO"), numero);
+    // Imported items are measured against the documents the invoice refers to.
+    if (p.emImportacao) {
+        const QString aviso = VerificaQuantidadeBaixada(tr, empresa, serie, numero, item, p.cnpjEmpresa);
+        if (!aviso.isEmpty())
+            avisos << aviso;
+    }
 }
 
 TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numero, const QVariantMap& item,
@@ -693,6 +700,7 @@ ParametrosItemNota ParametrosItemNota::daEmpresaAtual()
     p.cubagemPelaQuantidade = s.USA_CUBAGEM_ITEM_PV_TOTAL();
     p.casasCubagem = s.CASAS_DECIMAIS_CUBAGEM();
     p.custo = ParametrosCustoCompra::daEmpresaAtual();
+    p.cnpjEmpresa = s.CNPJ();
     return p;
 }
 

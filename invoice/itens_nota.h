@@ -93,6 +93,7 @@ struct ParametrosItemNota {
     int casasCubagem = 5;
     bool emImportacao = false;
     ParametrosCustoCompra custo;   // own entry invoices of imported goods
+    QString cnpjEmpresa;           // PARSIS CNPJ: which referenced documents the company issued
     static ParametrosItemNota daEmpresaAtual();
 };
 

@@ -397,7 +397,7 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
         tr_->start();
     db::Query consulta(*tr_, sql);
     if (decl_.porEmpresa)
-        consulta.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        consulta.setInt(QStringLiteral("EMPRESA"), decl_.empresa ? decl_.empresa() : EmpresaAtual);
     if (decl_.leFiltro)
         VincularFiltro(consulta, FiltroPesquisa);
     for (auto it = proprias.valores.cbegin(); it != proprias.valores.cend(); ++it)

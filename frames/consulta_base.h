@@ -99,6 +99,9 @@ struct DeclaracaoConsulta {
     QStringList camposExtras;       // read but not shown
     QList<OrdemConsulta> ordens;    // empty: one order on the description, F2
     bool porEmpresa = true;         // WHERE EMPRESA = EmpresaAtual
+    // The company listed when porEmpresa (unset: EmpresaAtual); a lookup
+    // over another company's rows never switches EmpresaAtual.
+    std::function<int()> empresa;
     bool temInativo = false;        // INATIVO "2" = inactive; NULL counts as active
     QString caixaInativos = QStringLiteral("Listar os Inativos ( F6 )");
     bool inativosDoInicio = false;  // the inactive box lists from the start, the search text emptied

@@ -361,17 +361,24 @@ void BotoesNoFimDaOrdem(QWidget* tela, QWidget* botao)
     }
 }
 
+QString CondicaoPrivilegioTela(const QString& colunaEmpresa)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM PRIVILEGIO P JOIN TELA_SISTEMA T ON T.CADASTRO = P.TELA AND "
+                          "T.MODULO = P.MODULO WHERE P.EMPRESA = %1 AND P.USUARIO = :USUARIO_PRIVILEGIO AND "
+                          "T.NAME_FORM = :FORMULARIO_PRIVILEGIO AND P.CONSULTAR = '2')")
+        .arg(colunaEmpresa);
+}
+
 bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, int usuario, const QString& nomeFormulario)
 {
     tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT P.CONSULTAR FROM PRIVILEGIO P JOIN TELA_SISTEMA T ON T.CADASTRO = P.TELA "
-                                   "AND T.MODULO = P.MODULO WHERE P.EMPRESA = :EMPRESA AND P.USUARIO = :USUARIO AND "
-                                   "T.NAME_FORM = :NAME_FORM"));
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$DATABASE WHERE ") +
+                        CondicaoPrivilegioTela(QStringLiteral("CAST(:EMPRESA AS INTEGER)")));
     q.setInt("EMPRESA", empresa);
-    q.setInt("USUARIO", usuario);
-    q.setString("NAME_FORM", nomeFormulario);
+    q.setInt("USUARIO_PRIVILEGIO", usuario);
+    q.setString("FORMULARIO_PRIVILEGIO", nomeFormulario);
     q.open();
-    return !q.isEmpty() && q.field("CONSULTAR").asString() == QStringLiteral("2");
+    return !q.isEmpty();
 }
 
 bool VerificarAcessoAoMostrar(QWidget* tela)

@@ -88,6 +88,9 @@ void BotoesNoFimDaOrdem(QWidget* tela, QWidget* botao);
 
 // Whether the user may open the screen in that company (no message).
 bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, int usuario, const QString& nomeFormulario);
+// The same as a condition on a company column, with the user and form
+// bound as :USUARIO_PRIVILEGIO and :FORMULARIO_PRIVILEGIO.
+QString CondicaoPrivilegioTela(const QString& colunaEmpresa);
 
 // TELA_SISTEMA.CADASTRO of a form name; 0 after a message when unregistered.
 int CodigoTelaSistema(const QString& nomeFormulario);

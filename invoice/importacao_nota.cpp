@@ -1,6 +1,8 @@
 #include "invoice/importacao_nota.h"
 
+#include "frames/uprogresso.h"
 #include "invoice/grade_itens_nota.h"
+#include "invoice/importacao_devolucao_nota.h"
 #include "invoice/itens_nota.h"
 #include "invoice/registro_nota.h"
 #include "invoice/regras_item_nota.h"
@@ -519,6 +521,21 @@ bool ImportarProdutosNota(NotaFiscalVenda& n, const TelasImportacaoNota& telas, 
     if (opcao == importacao::OpcaoDevolucao) {
         importacao::IniciarSelecao();
         telas.abrirModal(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao"));
+        if (const auto devolucao = importacao::DevolucaoEntregue()) {
+            AbrirBarraProgresso(0, QStringLiteral("Importando a Nota Fiscal. Aguarde..."), true);
+            ResultadoDevolucaoNota r;
+            try {
+                r = ImportaNotaDevolucao(n.trnota.database(), *devolucao, ParametrosDevolucaoNota::daEmpresaAtual());
+            } catch (...) {
+                if (frmbarra_progresso)
+                    frmbarra_progresso->fechar();
+                throw;
+            }
+            if (frmbarra_progresso)
+                frmbarra_progresso->fechar();
+            if (!r.recusa.isEmpty())
+                MensagemAtencao(r.recusa);
+        }
         if (telas.limpar)
             telas.limpar();
         return true;

@@ -157,6 +157,11 @@ bool vazioNota(const db::Field& f)
 
 } // namespace
 
+QString SqlClienteNota()
+{
+    return QString::fromLatin1(kSqlClienteNota);
+}
+
 QList<QPair<QString, QString>> MapaClienteNota()
 {
     QList<QPair<QString, QString>> r;

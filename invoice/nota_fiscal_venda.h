@@ -221,6 +221,8 @@ private:
 // writes them. Identity, address and tax data; the defaults follow their
 // own conditions in the load.
 QList<QPair<QString, QString>> MapaClienteNota();
+// The customer row as the invoice reads it, with its joins (:EMPRESA, :CADASTRO).
+QString SqlClienteNota();
 
 // ValidaComissaoRepresentante: a commission typed into the header or an
 // item against the invoice's representative and the nature. The percentage

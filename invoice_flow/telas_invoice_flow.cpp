@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "invoice_flow/umov_exportacao_nfe.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_devolucao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
@@ -18,4 +19,6 @@ void RegistrarTelasInvoiceFlow()
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_pedido_venda>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"));
     RegistrarFormulario<Tfrmmov_exportacao_nfe>(QStringLiteral("Tfrmmov_exportacao_nfe"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao"));
 }

@@ -47,6 +47,7 @@ DeclaracaoConsulta Tfrmcons_nota_fiscal_venda::declaracao()
     d.asteriscoPesquisa = false;
     d.digitacaoTrocaOrdem = false;
     d.ordenaPeloTitulo = true;
+    d.empresa = [] { return EmpresaPesquisaNota > 0 ? EmpresaPesquisaNota : EmpresaAtual; };
     // The status filter is a bound value, never SQL text.
     d.condicoes = [] {
         CondicoesConsulta c;

@@ -12,6 +12,8 @@ class QPushButton;
 
 // When not blank, the invoice lookup lists only invoices of that status.
 inline QString StatusPesquisaNota;
+// The company whose invoices the lookup lists; 0: EmpresaAtual.
+inline int EmpresaPesquisaNota = 0;
 
 // Answers the chosen invoice's number in CodigoSelecionado and its series in
 // SerieDocumento; leaving without a choice touches neither.

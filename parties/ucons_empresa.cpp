@@ -24,6 +24,15 @@ DeclaracaoConsulta Tfrmcons_empresa::declaracao()
     d.temInativo = true;
     d.caixaInativos = QStringLiteral("Listar os Inativos ( F3 )");
     d.teclaInativos = Qt::Key_F3;
+    d.condicoes = [] {
+        CondicoesConsulta c;
+        if (!FormularioPermitidoEmpresa.isEmpty()) {
+            c.sql = QStringLiteral(" AND ") + CondicaoPrivilegioTela(QStringLiteral("PARSIS.EMPRESA"));
+            c.valores.insert(QStringLiteral("USUARIO_PRIVILEGIO"), UsuarioAtual);
+            c.valores.insert(QStringLiteral("FORMULARIO_PRIVILEGIO"), FormularioPermitidoEmpresa);
+        }
+        return c;
+    };
     return d;
 }
 

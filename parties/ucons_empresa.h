@@ -5,6 +5,10 @@
 // arrow key away. The chosen company comes back in CodigoSelecionado.
 #include "frames/consulta_base.h"
 
+// While set, the lookup lists only the companies where the logged user may
+// open that form (its name, e.g. "frmmov_nota_fiscal_venda").
+inline QString FormularioPermitidoEmpresa;
+
 class Tfrmcons_empresa : public TfrmConsultaBase {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@ struct EstadoImportacao {
     std::shared_ptr<db::MemoryTable> registros;
     QList<int> pedidos;
     QString observacaoTitulo;
+    std::optional<DevolucaoEscolhida> devolucao;
 };
 EstadoImportacao& estadoImportacao()
 {
@@ -23,7 +24,11 @@ void IniciarSelecao()
 {
     estadoImportacao().entregue = false;
     estadoImportacao().registros.reset();
+    estadoImportacao().devolucao.reset();
 }
+
+void EntregarDevolucao(const DevolucaoEscolhida& devolucao) { estadoImportacao().devolucao = devolucao; }
+std::optional<DevolucaoEscolhida> DevolucaoEntregue() { return estadoImportacao().devolucao; }
 
 void EntregarSelecao(std::shared_ptr<db::MemoryTable> lista)
 {

@@ -9,7 +9,9 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <memory>
+#include <optional>
 
 namespace importacao {
 
@@ -41,6 +43,22 @@ bool RegistroMarcado(const db::RecordSet& linhas);
 // PedidosSelecionados: the distinct order numbers of the last pick, ascending.
 QList<int> PedidosSelecionados();
 void DefinirPedidosSelecionados(const QList<int>& pedidos);
+
+// The return-invoice dialog's choice: the authorised invoice of a company of
+// the installation to return (company, series, number), the customer and
+// nature of the new invoice, and the source items as the dialog shows them
+// (every IT_NOTA column, each with the nature chosen for it).
+struct DevolucaoEscolhida {
+    int empresaOrigem = 0;
+    int serie = 0;
+    int numero = 0;
+    int cliente = 0;
+    QString natureza;
+    QList<QVariantMap> itens;
+};
+void EntregarDevolucao(const DevolucaoEscolhida& devolucao);
+// Handed back since IniciarSelecao; nothing otherwise.
+std::optional<DevolucaoEscolhida> DevolucaoEntregue();
 
 // ObservacaoTitulo: the remark the next titles of the invoice being imported
 // take; cleared when that invoice is left.

@@ -1,0 +1,90 @@
+#include "invoice_flow/devolucao_nota.h"
+
+#include "frames/linha_mapa.h"
+#include "platform/db/query.h"
+
+namespace {
+
+QString prefixoNaturezaDevolucao(const QString& codigo)
+{
+    return QStringLiteral("A Natureza de Operação  ") + codigo;
+}
+
+} // namespace
+
+QString RecusaNaturezaDevolucao(const QString& codigo, bool naturezaExiste, const ClienteNaturezaDevolucao& c,
+                                const QString& estadoEmpresa)
+{
+    if (!naturezaExiste)
+        return {};
+    const QChar digito = codigo.isEmpty() ? QChar() : codigo.at(0);
+    if (digito != QLatin1Char('5') && digito != QLatin1Char('6') && digito != QLatin1Char('7'))
+        return prefixoNaturezaDevolucao(codigo) +
+               QStringLiteral("  Somente é Utilizada na Nota Fiscal de Entrada. Verifique...");
+    if (!c.existe)
+        return {};
+    const QString exportacao =
+        prefixoNaturezaDevolucao(codigo) + QStringLiteral("  Somente é Utilizada na Nota Fiscal de Exportação. Verifique...");
+    if (c.estado == QLatin1String("EX")) {
+        if (digito == QLatin1Char('7'))
+            return {};
+        return prefixoNaturezaDevolucao(codigo) +
+               QStringLiteral("  Somente é Utilizada na Nota Fiscal de Mercado Interno.\nPara Emitir uma Nota Fiscal "
+                              "de Importação ou Exportação, utilize a Natureza de Operação \"3\" ou \"7\".");
+    }
+    const QString inicio = QStringLiteral("O Cliente ") + c.nome + QStringLiteral(" está cadastrado no estado de ") +
+                           c.estado + QStringLiteral(".\nA Natureza de Operação ") + codigo;
+    const bool temEntrega = !c.estadoEntrega.trimmed().isEmpty();
+    const bool clienteFora = c.estado != estadoEmpresa;
+    const bool entregaFora = temEntrega && c.estadoEntrega != estadoEmpresa;
+    if (clienteFora && (!temEntrega || entregaFora)) {
+        if (digito == QLatin1Char('6'))
+            return {};
+        if (digito == QLatin1Char('7'))
+            return exportacao;
+        return inicio + QStringLiteral(" somente é utilizada para Clientes que Residem no Estado de ") + estadoEmpresa;
+    }
+    if (!clienteFora && !entregaFora) {
+        if (digito == QLatin1Char('5'))
+            return {};
+        if (digito == QLatin1Char('7'))
+            return exportacao;
+        return inicio + QStringLiteral(" somente é utilizada para Clientes que Residem Fora do Estado de ") + c.estado;
+    }
+    // One of the customer's two states is the company's.
+    return {};
+}
+
+QString MensagemStatusDevolucao(const QString& status)
+{
+    return QStringLiteral("A Nota Fiscal está com o Status ") + status +
+           QStringLiteral(". Somente é possível importar Notas Fiscais com o Status NFE Autorizada. Verifique...");
+}
+
+NotaOrigemDevolucao LerNotaOrigemDevolucao(db::Transaction& tr, int empresa, int serie, int numero)
+{
+    NotaOrigemDevolucao r;
+    tr.ensureActive();
+    db::Query n(tr, QStringLiteral("SELECT STATUS, NOME_CLIENTE FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND "
+                                   "NUMERO = :N"));
+    n.setInt(QStringLiteral("E"), empresa);
+    n.setInt(QStringLiteral("S"), serie);
+    n.setInt(QStringLiteral("N"), numero);
+    n.open();
+    if (n.isEmpty())
+        return r;
+    r.achada = true;
+    r.serie = serie;
+    r.numero = numero;
+    r.status = n.field(0).asString();
+    r.nomeCliente = n.field(1).asString();
+    db::Query i(tr, QStringLiteral("SELECT * FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N ORDER BY SEQ"));
+    i.setInt(QStringLiteral("E"), empresa);
+    i.setInt(QStringLiteral("S"), serie);
+    i.setInt(QStringLiteral("N"), numero);
+    i.open();
+    const QStringList colunas = i.fieldNames();
+    for (; !i.eof(); i.next())
+        r.itens << LinhaComoMapa(i, colunas);
+    return r;
+}

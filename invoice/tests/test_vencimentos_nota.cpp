@@ -6,6 +6,7 @@
 #include "invoice/titulos_pagar_nota.h"
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
+#include "platform/ui/data_controls.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -164,19 +166,22 @@ TEST_P(BotaoVencimento, PaymentDaysAgreeWithTheIndicatorAndTheNatures)
         QVariant indicador;
         ui::Button resposta; // None: no question
         QString mensagem;    // empty: the form opens
+        const char* foco = "";  // the financial field a refusal goes to
     } casos[] = {
         {"Pendente", "5910", 30, 2, ui::Button::None,
-         natureza + QStringLiteral("Impossível Lançar os Vencimentos na Nota Fiscal")},
-        {"Pendente", "5910", 0, 0, ui::Button::None, natureza + semPagamento},
-        {"Faturada", "5910", 0, QVariant(), ui::Button::None, natureza + semPagamento},
+         natureza + QStringLiteral("Impossível Lançar os Vencimentos na Nota Fiscal"), "DIAS_01"},
+        {"Pendente", "5910", 0, 0, ui::Button::None, natureza + semPagamento, "INDICADOR_FORMA_PAGAMENTO"},
+        {"Faturada", "5910", 0, QVariant(), ui::Button::None, natureza + semPagamento, "INDICADOR_FORMA_PAGAMENTO"},
         {"Pendente", "5910", 0, 2, ui::Button::None, {}},
-        {"Pendente", "5102", 0, 1, ui::Button::Yes, pergunta},
+        {"Pendente", "5102", 0, 1, ui::Button::Yes, pergunta, "DIAS_01"},
         {"NFE Gerada", "5102", 0, 1, ui::Button::No,
-         QStringLiteral("A Nota Fiscal Não Possui Vencimentos Lançados.\r\r") + semPagamento},
+         QStringLiteral("A Nota Fiscal Não Possui Vencimentos Lançados.\r\r") + semPagamento,
+         "INDICADOR_FORMA_PAGAMENTO"},
         {"Pendente", "5102", 0, 2, ui::Button::No, {}},
         {"Pendente", "5102", 30, 2, ui::Button::None,
          QStringLiteral("A Nota Fiscal Possúi Vencimentos Lançados.\r\rUtilize o Indicador de Pagamento \"0 - "
-                        "PAGAMENTO A VISTA\" ou \"1 - PAGAMENTO A PRAZO\"")},
+                        "PAGAMENTO A VISTA\" ou \"1 - PAGAMENTO A PRAZO\""),
+         "INDICADOR_FORMA_PAGAMENTO"},
         {"Pendente", "5102", 30, 1, ui::Button::None, {}},
         {"Pendente", "5102", 30, 0, ui::Button::None, {}},
         // Authorised invoices are not checked.
@@ -191,6 +196,7 @@ TEST_P(BotaoVencimento, PaymentDaysAgreeWithTheIndicatorAndTheNatures)
         executar("UPDATE IT_NOTA SET NATUREZA_OPERACAO = :NAT WHERE EMPRESA = :E",
                  {{"E", EmpresaAtual}, {"NAT", c.natureza}});
         dialogos.clear();
+        t.btnvencimento->setFocus();
         if (c.resposta != ui::Button::None)
             dialogos.answer(c.resposta);
         const bool passa = c.mensagem.isEmpty();
@@ -204,8 +210,11 @@ TEST_P(BotaoVencimento, PaymentDaysAgreeWithTheIndicatorAndTheNatures)
             });
         EXPECT_EQ(t.btnvencimentoClick(ui::Trigger::Program), passa);
         EXPECT_EQ(abriu, passa);
-        if (!passa)
+        if (!passa) {
             EXPECT_EQ(dialogos.lastText(), c.mensagem);
+            const auto* foco = qobject_cast<ui::DataLineEdit*>(t.focusWidget());
+            EXPECT_EQ(foco ? foco->fieldName() : QString(), QString::fromLatin1(c.foco));
+        }
         executar("DELETE FROM IT_NOTA_PARCELA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
         executar("DELETE FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     }

@@ -45,9 +45,14 @@ protected:
                       {"I", QString::fromLatin1(cep).startsWith(QLatin1String("88")) ? 4205407 : 4202404}});
         concederAcesso({QStringLiteral("frmmov_contas_receber"), QStringLiteral("frmmov_nota_fiscal_venda_vencimento")});
         dm->AbrirParametrosEmpresa();
+        abrir(900);
+    }
+    void abrir(double valorTotal)
+    {
+        tela.reset();
         DocumentoVencimento d;
         d.chave = {EmpresaAtual, QStringLiteral("NF"), 5, 7, 1};
-        d.valorTotal = 900;
+        d.valorTotal = valorTotal;
         d.emissao = QDate(2024, 3, 1);
         d.referencia = QStringLiteral("NF 1/7");
         tela = std::make_unique<Tfrmmov_nota_fiscal_venda_vencimento>(d);
@@ -136,6 +141,21 @@ TEST_P(TelaVencimentoNota, EnterWalksTheCellsDownAddsARowAndF10Closes)
     tecla(Qt::Key_F10);
     EXPECT_FALSE(tela->isVisible());
     EXPECT_TRUE(dialogos.shown().empty());
+}
+
+// Without a total to reach, Enter on an empty due date goes to "Gravar".
+TEST_P(TelaVencimentoNota, WithoutATotalEnterOnAnEmptyDueDateGoesToSave)
+{
+    testsupport::ScriptedDialogs dialogos;
+    abrir(0);
+    grade->setFocus();
+    tela->btnlimparClick();
+    ASSERT_EQ(tela->linhas(), 2);
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(coluna(), T::Vencimento);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), tela->btnGravar);
 }
 
 TEST_P(TelaVencimentoNota, InstructionAndAccountCellsLookUpAndRegister)

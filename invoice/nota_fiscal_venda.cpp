@@ -3,6 +3,7 @@
 #include "invoice/itens_nota.h"
 #include "invoice/geracao_nota.h"
 #include "sales/regras_pedido_venda.h"
+#include "invoice_flow/vencimento_nota.h"
 
 #include "invoice/registro_nota.h"
 #include "frames/menu_principal.h"
@@ -1141,30 +1142,11 @@ void NotaFiscalVenda::Excluir()
             query1.edit();
             return;
         }
-        db::Query pagamentos(
-            trnota,
-            QStringLiteral(
-                "SELECT I.SEQ I_SEQ, I.ITEM I_ITEM, I.CONTA I_CONTA, I.DATA I_DATA, I.VALOR I_VALOR, R.PLANO_CONTAS, "
-                "FP.TIPO_BAIXA, I.FORMA_PAGAMENTO I_FORMA_PAGAMENTO FROM IT_RECEBER I LEFT OUTER JOIN RECEBER R "
-                "ON (R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO AND R.CLIENTE = I.CLIENTE AND R.NUMERO = "
-                "I.NUMERO AND R.SERIE = I.SERIE AND R.SEQ = I.SEQ) LEFT OUTER JOIN FORMA_PAGAMENTO FP ON (FP.EMPRESA = "
-                "I.EMPRESA AND FP.CADASTRO = I.FORMA_PAGAMENTO) WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO "
-                "AND I.CLIENTE = :CLIENTE AND I.NUMERO = :NUMERO AND I.SERIE = :SERIE ORDER BY I.SEQ, I.ITEM"));
-        chaveTitulos(pagamentos);
-        pagamentos.open();
-        for (pagamentos.first(); !pagamentos.eof(); pagamentos.next()) {
-            if (pagamentos.field(QStringLiteral("TIPO_BAIXA")).asString() != QLatin1String("Financeiro"))
-                continue;
-            HistoricoContaCorrente = QStringLiteral("Estorno NF %1 Parc. %2")
-                                         .arg(numero)
-                                         .arg(pagamentos.field(QStringLiteral("I_SEQ")).asInt());
-            ReferenciaContaCorrente = nomeCliente + QStringLiteral(" ( %1 )").arg(cliente);
-            LancarContaCorrente(trnota, pagamentos.field(QStringLiteral("I_CONTA")).asInt(), HistoricoContaCorrente,
-                                ReferenciaContaCorrente, QStringLiteral("estorno receita"), QString(),
-                                pagamentos.field(QStringLiteral("I_DATA")).asDate().toString(QStringLiteral("dd/MM/yyyy")),
-                                pagamentos.field(QStringLiteral("I_VALOR")).asDouble(),
-                                pagamentos.field(QStringLiteral("I_FORMA_PAGAMENTO")).asInt());
-        }
+        // Money received for the titles, or for the invoice's own instalments
+        // before its authorisation, goes back out of the accounts.
+        const ChaveParcelas chaveParcelas{empresa_, QStringLiteral("NF"), cliente, numero, serie_};
+        for (const TabelaParcelas modo : {TabelaParcelas::Receber, TabelaParcelas::ParcelasNota})
+            EstornarPagamentosParcelas(trnota, modo, chaveParcelas, 0, nomeCliente);
         for (const char* sql :
              {"DELETE FROM RECEBER WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND "
               "NUMERO = :NUMERO AND SERIE = :SERIE",

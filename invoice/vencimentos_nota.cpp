@@ -1,6 +1,8 @@
 #include "invoice/vencimentos_nota.h"
 
 #include "invoice/nota_fiscal_venda.h"
+#include "invoice/prazos_nota.h"
+#include "invoice/titulos_pagar_nota.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/mensagens.h"
@@ -55,7 +57,8 @@ int situacaoInstrucao(db::Transaction& tr, int empresa, int instrucao)
 
 } // namespace
 
-std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota)
+std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota,
+                                                       const std::function<int()>& escolherFornecedor)
 {
     db::EditableDataset& h = nota.query1;
     const int numero = h.field(QStringLiteral("NUMERO")).asInt();
@@ -68,12 +71,20 @@ std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota)
     }
     auto f = [&h](const char* c) { return h.field(QLatin1String(c)); };
     const QString status = f("STATUS").asString();
-    if (statusRecusaVencimento(status)) {
+    // An own entry invoice owes a supplier: it goes straight to the form.
+    const bool entradaPropria =
+        f("NOTA_FISCAL_IMPORTACAO").asString() == QLatin1String("2") && f("NOTA_ENTRADA").asString() == QLatin1String("2");
+    if (entradaPropria && Confirmar(QStringLiteral("Deseja gerar os títulos a pagar da NF-e de entrada?")) &&
+        !titulos_pagar_nota::GerarTitulosPagarNotaEntrada(nota, escolherFornecedor))
+        return std::nullopt;
+    if (!entradaPropria && statusRecusaVencimento(status)) {
         MensagemAtencao(QStringLiteral("A Nota Fiscal Nº ") + QString::number(numero) +
                         QStringLiteral(" encontra-se com o Status \"") + status +
                         QStringLiteral("\". Impossível Gerar os Vencimentos da Nota Fiscal."));
         return std::nullopt;
     }
+    if (!entradaPropria && !prazos_nota::VerificarPrazosVencimento(nota))
+        return std::nullopt;
     DocumentoVencimento d;
     d.chave = {nota.empresa(), QStringLiteral("NF"), f("CLIENTE").asInt(), numero, f("SERIE").asInt()};
     d.emissao = f("EMISSAO").asDate();
@@ -96,10 +107,12 @@ std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota)
     db::Transaction& tr = nota.trgeral;
     tr.ensureActive();
     d.situacaoTitulo = situacaoInstrucao(tr, d.chave.empresa, d.instrucaoCobranca);
-    d.valorTotal = aPrazo ? f("TOTAL").asDouble() : 0.0;
-    if (aPrazo && ParametroAtivo(QStringLiteral("GERA_ICMS_PRIMEIRA_PARCELA")))
+    d.valorTotal = aPrazo && !entradaPropria ? f("TOTAL").asDouble() : 0.0;
+    if (aPrazo && !entradaPropria && ParametroAtivo(QStringLiteral("GERA_ICMS_PRIMEIRA_PARCELA")))
         d.valorTotal = os::roundHalfAway(d.valorTotal + icmsDestinoItens(tr, d.chave.empresa, d.chave.serie, numero), 2);
     d.percentualComissao = comissaoItens(tr, d.chave.empresa, d.chave.serie, numero);
+    if (entradaPropria)
+        return d;
 
     const TabelaParcelas modo =
         ModoTabelaParcelas(ParametroAtivo(QStringLiteral("GERAR_FINANCEIRO_AUTORIZA_NOTA")), status);

@@ -4,6 +4,7 @@
 // table its state chooses, and hands the due-dates form what it needs.
 #include "invoice_flow/vencimento_nota.h"
 
+#include <functional>
 #include <optional>
 
 class NotaFiscalVenda;
@@ -11,6 +12,10 @@ class NotaFiscalVenda;
 namespace vencimentos_nota {
 
 // The invoice open in nota, read again; nothing when it was refused (told).
-std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota);
+// An own entry invoice of imported goods may first give payable titles of
+// the supplier escolherFornecedor answers (the supplier lookup when unset);
+// it makes no receivable instalments.
+std::optional<DocumentoVencimento> PrepararVencimentos(NotaFiscalVenda& nota,
+                                                       const std::function<int()>& escolherFornecedor = {});
 
 } // namespace vencimentos_nota

@@ -1,5 +1,7 @@
 #include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
 
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/usenha.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -8,6 +10,7 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
+#include "platform/ui/table_model.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -20,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,6 +61,63 @@ const char* const ColunasEntregaNota[] = {"CNPJ_CPF_ENTREGA", "ENDERECO_ENTREGA"
                                           "COMPLEMENTO_ENTREGA", "BAIRRO_ENTREGA", "CEP_ENTREGA",
                                           "CIDADE_ENTREGA", "ESTADO_ENTREGA"};
 
+// The grid's cell editor: "." typed as ",", and an ellipsis button on the
+// instruction and account cells.
+class DelegadoGradeVencimento : public ui::DecimalCommaDelegate {
+public:
+    DelegadoGradeVencimento(QObject* pai, QList<int> colunasBotao, std::function<void(int, int)> botao)
+        : ui::DecimalCommaDelegate(pai), colunasBotao_(std::move(colunasBotao)), botao_(std::move(botao))
+    {
+    }
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
+    {
+        if (!colunasBotao_.contains(indice.column()))
+            return ui::DecimalCommaDelegate::createEditor(pai, opcao, indice);
+        auto* editor = new QWidget(pai);
+        editor->setAutoFillBackground(true);
+        auto* layout = new QHBoxLayout(editor);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* linha = new QLineEdit(editor);
+        linha->setObjectName(QStringLiteral("texto"));
+        linha->setFrame(false);
+        auto* botao = new QToolButton(editor);
+        botao->setObjectName(QStringLiteral("ellipsis"));
+        botao->setText(QStringLiteral("..."));
+        botao->setFocusPolicy(Qt::NoFocus);
+        layout->addWidget(linha, 1);
+        layout->addWidget(botao);
+        editor->setFocusProxy(linha);
+        const QPersistentModelIndex celula(indice);
+        auto* self = const_cast<DelegadoGradeVencimento*>(this);
+        connect(botao, &QToolButton::clicked, self, [self, editor, celula] {
+            // What was typed is dropped: the lookup's choice fills the cell.
+            emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (celula.isValid())
+                self->botao_(celula.row(), celula.column());
+        });
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& indice) const override
+    {
+        if (auto* linha = editor->findChild<QLineEdit*>(QStringLiteral("texto")))
+            linha->setText(indice.data(Qt::EditRole).toString());
+        else
+            ui::DecimalCommaDelegate::setEditorData(editor, indice);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* modelo, const QModelIndex& indice) const override
+    {
+        if (auto* linha = editor->findChild<QLineEdit*>(QStringLiteral("texto")))
+            modelo->setData(indice, linha->text());
+        else
+            ui::DecimalCommaDelegate::setModelData(editor, modelo, indice);
+    }
+
+private:
+    QList<int> colunasBotao_;
+    std::function<void(int, int)> botao_;
+};
+
 } // namespace
 
 Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const DocumentoVencimento& documento,
@@ -85,6 +147,11 @@ Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const
     const int larguras[] = {40, 85, 45, 85, 95, 60, 230, 130, 55, 200};
     for (int c = 0; c < 10; ++c)
         dbreceber->setColumnWidth(c, larguras[c]);
+    auto* delegado = new DelegadoGradeVencimento(dbreceber, {Instrucao, Conta},
+                                                 [this](int l, int c) { dbreceberEditButtonClick(l, c); });
+    delegado->setColumns({Parc, Emissao, Dias, Vencimento, Valor, Instrucao, DescricaoInstrucao, NumeroBoleto, Conta,
+                          DescricaoConta});
+    dbreceber->setItemDelegate(delegado);
     dbreceber->installEventFilter(this);
     layout->addWidget(dbreceber, 3);
 
@@ -101,12 +168,25 @@ Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const
     edtestado_entrega = campoVencimento(entrega, "edtestado_entrega", 2);
     edtcidade_entrega->setReadOnly(true);
     edtestado_entrega->setReadOnly(true);
+    // Shown only: Enter and Tab pass them by.
+    edtcidade_entrega->setFocusPolicy(Qt::ClickFocus);
+    edtestado_entrega->setFocusPolicy(Qt::ClickFocus);
+    auto* linhaCep = new QWidget(entrega);
+    auto* hc = new QHBoxLayout(linhaCep);
+    hc->setContentsMargins(0, 0, 0, 0);
+    hc->addWidget(edtcep_entrega);
+    btncep_entrega = new QToolButton(linhaCep);
+    btncep_entrega->setObjectName(QStringLiteral("btncep_entrega"));
+    btncep_entrega->setText(QStringLiteral("..."));
+    btncep_entrega->setFocusPolicy(Qt::NoFocus);
+    hc->addWidget(btncep_entrega);
+    hc->addStretch(1);
     fe->addRow(QStringLiteral("CNPJ / CPF"), edtcnpj_cpf);
     fe->addRow(QStringLiteral("Endereço"), edtendereco_entrega);
     fe->addRow(QStringLiteral("Número"), edtnumero_entrega);
     fe->addRow(QStringLiteral("Complemento"), edtcomplemento_entrega);
     fe->addRow(QStringLiteral("Bairro"), edtbairro_entrega);
-    fe->addRow(QStringLiteral("Cep"), edtcep_entrega);
+    fe->addRow(QStringLiteral("Cep"), linhaCep);
     fe->addRow(QStringLiteral("Cidade"), edtcidade_entrega);
     fe->addRow(QStringLiteral("Estado"), edtestado_entrega);
     meio->addWidget(entrega, 1);
@@ -126,6 +206,7 @@ Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const
     mmlegislacao = new QPlainTextEdit(obs);
     mmlegislacao->setObjectName(QStringLiteral("mmlegislacao"));
     mmlegislacao->setReadOnly(true);
+    mmlegislacao->setFocusPolicy(Qt::ClickFocus);
     vo->addWidget(mmlegislacao);
     meio->addWidget(obs, 1);
     layout->addLayout(meio, 2);
@@ -148,6 +229,23 @@ Tfrmmov_nota_fiscal_venda_vencimento::Tfrmmov_nota_fiscal_venda_vencimento(const
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(edtcnpj_cpf, &QLineEdit::editingFinished, this, [this] { edtcnpj_cpfExit(); });
+    connect(btncep_entrega, &QToolButton::clicked, this, [this] { edtcep_entregaButtonClick(); });
+    connect(edtcep_entrega, &QLineEdit::editingFinished, this, [this] { edtcep_entregaExit(); });
+    for (QLineEdit* e : {edtcnpj_cpf, edtendereco_entrega, edtnumero_entrega, edtcomplemento_entrega, edtbairro_entrega,
+                         edtcep_entrega})
+        e->installEventFilter(this);
+    // Enter passes from cell to cell and Down goes to the next row; the
+    // function keys of the grid, the postal code and the form.
+    for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier, [this] { teclaEnterGrade(); }, false, dbreceber});
+    keys().addAction({Qt::Key_Down, Qt::NoModifier, [this] { teclaBaixoGrade(); }, false, dbreceber});
+    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] { abrirCadastroGrade(); }, false, dbreceber});
+    keys().addAction({Qt::Key_F4, Qt::NoModifier,
+                      [this] { dbreceberEditButtonClick(dbreceber->currentRow(), dbreceber->currentColumn()); },
+                      false, dbreceber});
+    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] { abrirCadastroCep(); }, false, edtcep_entrega});
+    keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { btnExcluirClick(); }});
+    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
     connect(dbreceber, &QTableWidget::cellChanged, this, [this](int l, int c) { celulaAlterada(l, c); });
     connect(dbreceber, &QTableWidget::currentCellChanged, this, [this](int l, int c, int anterior, int) {
         if (carregando_)
@@ -203,8 +301,8 @@ void Tfrmmov_nota_fiscal_venda_vencimento::lerNota()
                 QStringLiteral("SELECT CNPJ_CPF_ENTREGA, ENDERECO_ENTREGA, NUMERO_ENDERECO_ENTREGA, "
                                "COMPLEMENTO_ENTREGA, BAIRRO_ENTREGA, CEP_ENTREGA, CIDADE_ENTREGA, ESTADO_ENTREGA, "
                                "OBSERVACAO_EXTRA_01, OBSERVACAO_EXTRA_02, OBSERVACAO_EXTRA_03, OBSERVACAO_EXTRA_04, "
-                               "OBSERVACAO_EXTRA_05, OBSERVACAO_EXTRA_06, OBSERVACAO_PEDIDO, OBSERVACAO_LEGISLACAO "
-                               "FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
+                               "OBSERVACAO_EXTRA_05, OBSERVACAO_EXTRA_06, OBSERVACAO_PEDIDO, OBSERVACAO_LEGISLACAO, "
+                               "CODIGO_CIDADE_ENTREGA FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
     q.setInt(QStringLiteral("E"), d.chave.empresa);
     q.setInt(QStringLiteral("S"), d.chave.serie);
     q.setInt(QStringLiteral("N"), d.chave.numero);
@@ -218,6 +316,7 @@ void Tfrmmov_nota_fiscal_venda_vencimento::lerNota()
     for (int i = 0; i < 6; ++i)
         edtobservacao_extra[i]->setText(q.field(QStringLiteral("OBSERVACAO_EXTRA_%1").arg(i + 1, 2, 10, QLatin1Char('0'))).asString());
     mmobservacao_pedido->setPlainText(q.field(QStringLiteral("OBSERVACAO_PEDIDO")).asString());
+    codigoCidadeEntrega_ = q.field(QStringLiteral("CODIGO_CIDADE_ENTREGA")).asInt();
     QString legislacao;
     db::Query l(dm->Interbase, *trnota_,
                 QStringLiteral("SELECT DISTINCT OBSERVACAO_LEGISLACAO FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S "
@@ -410,7 +509,8 @@ void Tfrmmov_nota_fiscal_venda_vencimento::novaLinha()
         return;
     parcelas_ << regras_->NovaParcela();
     novas_ << true;
-    alteradas_ << true;
+    // Stored only once something is typed into it.
+    alteradas_ << false;
     carregando_ = true;
     dbreceber->setRowCount(parcelas_.size());
     preencherLinha(parcelas_.size() - 1);
@@ -534,7 +634,8 @@ bool Tfrmmov_nota_fiscal_venda_vencimento::gravarNota()
                                "CEP_ENTREGA = :CEP_ENTREGA, CIDADE_ENTREGA = :CIDADE_ENTREGA, ESTADO_ENTREGA = "
                                ":ESTADO_ENTREGA, OBSERVACAO_EXTRA_01 = :O1, OBSERVACAO_EXTRA_02 = :O2, "
                                "OBSERVACAO_EXTRA_03 = :O3, OBSERVACAO_EXTRA_04 = :O4, OBSERVACAO_EXTRA_05 = :O5, "
-                               "OBSERVACAO_EXTRA_06 = :O6, OBSERVACAO_PEDIDO = :OBSERVACAO_PEDIDO "
+                               "OBSERVACAO_EXTRA_06 = :O6, OBSERVACAO_PEDIDO = :OBSERVACAO_PEDIDO, "
+                               "CODIGO_CIDADE_ENTREGA = :CODIGO_CIDADE_ENTREGA "
                                "WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
     QLineEdit* campos[] = {edtcnpj_cpf,      edtendereco_entrega, edtnumero_entrega, edtcomplemento_entrega,
                            edtbairro_entrega, edtcep_entrega,     edtcidade_entrega, edtestado_entrega};
@@ -543,6 +644,10 @@ bool Tfrmmov_nota_fiscal_venda_vencimento::gravarNota()
     for (int i = 0; i < 6; ++i)
         u.setString(QStringLiteral("O%1").arg(i + 1), edtobservacao_extra[i]->text());
     u.setString(QStringLiteral("OBSERVACAO_PEDIDO"), mmobservacao_pedido->toPlainText());
+    if (codigoCidadeEntrega_ > 0)
+        u.setInt(QStringLiteral("CODIGO_CIDADE_ENTREGA"), codigoCidadeEntrega_);
+    else
+        u.setNull(QStringLiteral("CODIGO_CIDADE_ENTREGA"));
     u.setInt(QStringLiteral("E"), d.chave.empresa);
     u.setInt(QStringLiteral("S"), d.chave.serie);
     u.setInt(QStringLiteral("N"), d.chave.numero);
@@ -563,6 +668,12 @@ void Tfrmmov_nota_fiscal_venda_vencimento::closeEvent(QCloseEvent* evento)
 {
     if (fechando_) {
         ui::Screen::closeEvent(evento);
+        return;
+    }
+    // The row being typed is stored before the rows are added up.
+    ui::closeCellEditor(dbreceber, true);
+    if (!gravarLinha()) {
+        evento->ignore();
         return;
     }
     const QString pergunta = regras_->PerguntaFechamento();
@@ -594,11 +705,141 @@ bool Tfrmmov_nota_fiscal_venda_vencimento::eventFilter(QObject* objeto, QEvent* 
             auto* k = static_cast<QKeyEvent*>(evento);
             if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
                 return true;
-            if (k->key() == Qt::Key_F6) {
+        }
+        // Releasing Delete on the grid (no cell being edited) deletes the instalment.
+        if (evento->type() == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(evento);
+            if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier && !k->isAutoRepeat()) {
                 btnExcluirClick();
                 return true;
             }
         }
+    } else if (evento->type() == QEvent::FocusIn) {
+        // The delivery fields select their whole text on entry.
+        if (auto* campo = qobject_cast<QLineEdit*>(objeto))
+            QTimer::singleShot(0, campo, [campo] { campo->selectAll(); });
     }
     return ui::Screen::eventFilter(objeto, evento);
+}
+
+void Tfrmmov_nota_fiscal_venda_vencimento::teclaEnterGrade()
+{
+    const int linha = dbreceber->currentRow();
+    const int coluna = dbreceber->currentColumn();
+    ui::closeCellEditor(dbreceber, true);
+    if (linha < 0 || linha >= parcelas_.size() || dbreceber->currentRow() != linha)
+        return;
+    if (regras_->documento().valorTotal == 0 && coluna == Vencimento &&
+        !parcelas_[linha].value(QStringLiteral("VENCIMENTO")).toDateTime().isValid()) {
+        btnGravar->setFocus();
+        return;
+    }
+    // As Tab: the next column; the last one leads to the next row.
+    int proxima = coluna + 1;
+    while (proxima <= DescricaoConta && dbreceber->isColumnHidden(proxima))
+        ++proxima;
+    if (proxima <= DescricaoConta)
+        dbreceber->setCurrentCell(linha, proxima);
+    else
+        entrouColuna(linha, DescricaoConta);
+}
+
+void Tfrmmov_nota_fiscal_venda_vencimento::teclaBaixoGrade()
+{
+    const int linha = dbreceber->currentRow();
+    ui::closeCellEditor(dbreceber, true);
+    if (linha < 0 || dbreceber->currentRow() != linha)
+        return;
+    if (linha + 1 < dbreceber->rowCount()) {
+        dbreceber->setCurrentCell(linha + 1, Emissao);
+    } else if (linha < novas_.size() && !novas_[linha]) {
+        // Past the last stored row: a new one.
+        if (gravarLinha())
+            novaLinha();
+    }
+}
+
+void Tfrmmov_nota_fiscal_venda_vencimento::dbreceberEditButtonClick(int linha, int coluna)
+{
+    if (!PermiteAlterarParcelas || linha < 0 || linha >= parcelas_.size() || (coluna != Instrucao && coluna != Conta))
+        return;
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    QString classe;
+    if (coluna == Instrucao) {
+        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_INSTRUCAO_COBRANCA");
+        pedido.texto = parcelas_[linha].value(QStringLiteral("DESCRICAO_INSTRUCAO_COBRANCA")).toString();
+        classe = QStringLiteral("Tfrmcons_instrucao_cobranca");
+    } else {
+        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_CONTA");
+        pedido.texto = parcelas_[linha].value(QStringLiteral("DESCRICAO_CONTA")).toString();
+        classe = QStringLiteral("Tfrmcons_conta_corrente");
+    }
+    ui::closeCellEditor(dbreceber, false);
+    const RespostaPesquisa r = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    TituloTelaAtiva = windowTitle();
+    if (r.codigo == 0 || linha >= parcelas_.size())
+        return;
+    // The chosen code is read as a typed one: found, its description (and the
+    // instruction's situation) come with it; not found, all are cleared.
+    dbreceber->setCurrentCell(linha, coluna);
+    dbreceber->item(linha, coluna)->setText(QString::number(r.codigo));
+}
+
+void Tfrmmov_nota_fiscal_venda_vencimento::abrirCadastroGrade()
+{
+    const int coluna = dbreceber->currentColumn();
+    if (coluna != Instrucao && coluna != Conta)
+        return;
+    ui::closeCellEditor(dbreceber, false);
+    AbrirFormulario(coluna == Instrucao ? QStringLiteral("Tfrmcad_instrucao_cobranca")
+                                        : QStringLiteral("Tfrmcad_conta_corrente"),
+                    nullptr, true);
+    TituloTelaAtiva = windowTitle();
+    TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_contas_receber"));
+}
+
+bool Tfrmmov_nota_fiscal_venda_vencimento::lerCepEntrega(const QString& cep)
+{
+    db::Query q(regras_->transacao(),
+                QStringLiteral("SELECT CADASTRO, CIDADE, ESTADO, CODIGO_CIDADE FROM CEP WHERE CADASTRO = :C"));
+    q.setString(QStringLiteral("C"), cep);
+    q.open();
+    if (q.isEmpty())
+        return false;
+    edtcep_entrega->setText(q.field(QStringLiteral("CADASTRO")).asString());
+    edtcidade_entrega->setText(q.field(QStringLiteral("CIDADE")).asString());
+    edtestado_entrega->setText(q.field(QStringLiteral("ESTADO")).asString());
+    codigoCidadeEntrega_ = q.field(QStringLiteral("CODIGO_CIDADE")).asInt();
+    return true;
+}
+
+void Tfrmmov_nota_fiscal_venda_vencimento::edtcep_entregaButtonClick()
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXCIDADE_CEP");
+    const RespostaPesquisa r =
+        Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cep"), nullptr, true); });
+    TituloTelaAtiva = windowTitle();
+    if (!r.texto.trimmed().isEmpty())
+        lerCepEntrega(r.texto.trimmed());
+}
+
+void Tfrmmov_nota_fiscal_venda_vencimento::edtcep_entregaExit()
+{
+    // Read as the field shows it, 99.999-999.
+    const QString digitos = ExtrairDigitos(edtcep_entrega->text());
+    const QString cep = digitos.size() == 8 ? digitos.left(2) + QLatin1Char('.') + digitos.mid(2, 3) +
+                                                  QLatin1Char('-') + digitos.mid(5)
+                                            : edtcep_entrega->text().trimmed();
+    if (!cep.isEmpty())
+        lerCepEntrega(cep);
+}
+
+void Tfrmmov_nota_fiscal_venda_vencimento::abrirCadastroCep()
+{
+    AbrirFormulario(QStringLiteral("Tfrmcad_cep"), nullptr, true);
+    TituloTelaAtiva = windowTitle();
+    TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_nota_fiscal_venda_vencimento"));
 }

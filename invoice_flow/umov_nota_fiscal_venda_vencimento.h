@@ -13,6 +13,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QToolButton;
 
 class Tfrmmov_nota_fiscal_venda_vencimento : public ui::Screen {
     Q_OBJECT
@@ -33,6 +34,7 @@ public:
     QLineEdit* edtcomplemento_entrega = nullptr;
     QLineEdit* edtbairro_entrega = nullptr;
     QLineEdit* edtcep_entrega = nullptr;
+    QToolButton* btncep_entrega = nullptr;
     QLineEdit* edtcidade_entrega = nullptr;
     QLineEdit* edtestado_entrega = nullptr;
     QList<QLineEdit*> edtobservacao_extra;
@@ -53,6 +55,13 @@ public:
     void btnlimparClick();
     // Leaving the delivery CNPJ/CPF field; false when its text is refused.
     bool edtcnpj_cpfExit();
+    // The cell button (and F4) of the instruction and account columns: their
+    // lookup, whose choice goes into the cell as if typed.
+    void dbreceberEditButtonClick(int linha, int coluna);
+    // The delivery postal code: its lookup, and the code typed (a code not
+    // registered changes nothing).
+    void edtcep_entregaButtonClick();
+    void edtcep_entregaExit();
     int linhas() const { return parcelas_.size(); }
     const ParcelaNota& parcela(int linha) const { return parcelas_[linha]; }
 
@@ -70,6 +79,11 @@ private:
     bool gravarNota();
     bool entrarGrade();
     QString celula(int linha, int coluna) const;
+    void teclaEnterGrade();
+    void teclaBaixoGrade();
+    void abrirCadastroGrade();
+    void abrirCadastroCep();
+    bool lerCepEntrega(const QString& cep);
 
     std::unique_ptr<VencimentoNota> regras_;
     std::unique_ptr<db::Transaction> trnota_;
@@ -79,4 +93,5 @@ private:
     bool fechando_ = false;
     bool senhaPedida_ = false;
     int telaChamador_ = 0;
+    int codigoCidadeEntrega_ = 0;
 };

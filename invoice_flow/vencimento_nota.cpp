@@ -29,6 +29,12 @@ QString dinheiroVencimento(double v)
     return os::formatNumber(v, 2, false);
 }
 
+QString historicoEstornoParcela(const ChaveParcelas& chave, int seq)
+{
+    return QStringLiteral("Estorno ") + chave.documento + QStringLiteral(" ") + QString::number(chave.numero) +
+           QStringLiteral(" Parc. ") + QString::number(seq);
+}
+
 } // namespace
 
 VencimentoNota::VencimentoNota(const db::Database& banco, DocumentoVencimento documento)
@@ -184,12 +190,6 @@ bool VencimentoNota::recusar(const QString& mensagem, bool* limpar, bool limparD
     return false;
 }
 
-QString VencimentoNota::historicoEstorno(int seq) const
-{
-    return QStringLiteral("Estorno ") + doc_.chave.documento + QStringLiteral(" ") + QString::number(doc_.chave.numero) +
-           QStringLiteral(" Parc. ") + QString::number(seq);
-}
-
 QString VencimentoNota::nomeCliente()
 {
     db::Query q(tr_, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
@@ -199,15 +199,50 @@ QString VencimentoNota::nomeCliente()
     return q.isEmpty() ? QString() : q.field(0).asString();
 }
 
-QString VencimentoNota::tipoLancamento(int conta, bool estorno)
+QString TipoLancamentoParcela(db::Transaction& tr, int empresa, int conta, bool estorno)
 {
-    db::Query q(tr_, QStringLiteral("SELECT TIPO_CONTA FROM CONTA WHERE EMPRESA = :E AND CADASTRO = :C"));
-    q.setInt(QStringLiteral("E"), doc_.chave.empresa);
+    db::Query q(tr, QStringLiteral("SELECT TIPO_CONTA FROM CONTA WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("C"), conta);
     q.open();
     const bool adiantamento = !q.isEmpty() && q.field(0).asString() == QLatin1String("Adiantamento Cliente");
     const QString tipo = adiantamento ? QStringLiteral("despesa") : QStringLiteral("receita");
     return estorno ? QStringLiteral("estorno ") + tipo : tipo;
+}
+
+void EstornarPagamentosParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave, int seq,
+                                const QString& nomeCliente)
+{
+    QString sql = QStringLiteral("SELECT I.SEQ I_SEQ, I.CONTA I_CONTA, I.DATA I_DATA, I.VALOR I_VALOR, "
+                                 "I.FORMA_PAGAMENTO I_FORMA_PAGAMENTO, FP.TIPO_BAIXA FROM ") +
+                  ComandosTabelaParcelas(modo).tabelaPagamentos +
+                  QStringLiteral(" I LEFT JOIN FORMA_PAGAMENTO FP ON (FP.EMPRESA = I.EMPRESA AND FP.CADASTRO = "
+                                 "I.FORMA_PAGAMENTO) WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND "
+                                 "I.CLIENTE = :CLIENTE AND I.NUMERO = :NUMERO AND I.SERIE = :SERIE");
+    if (seq > 0)
+        sql += QStringLiteral(" AND I.SEQ = :SEQ");
+    db::Query pag(tr, sql + QStringLiteral(" ORDER BY I.SEQ, I.ITEM"));
+    pag.setInt(QStringLiteral("EMPRESA"), chave.empresa);
+    pag.setString(QStringLiteral("DOCUMENTO"), chave.documento);
+    pag.setInt(QStringLiteral("CLIENTE"), chave.cliente);
+    pag.setInt(QStringLiteral("NUMERO"), chave.numero);
+    pag.setInt(QStringLiteral("SERIE"), chave.serie);
+    if (seq > 0)
+        pag.setInt(QStringLiteral("SEQ"), seq);
+    pag.open();
+    for (; !pag.eof(); pag.next()) {
+        if (pag.field(QStringLiteral("TIPO_BAIXA")).asString() != QLatin1String("Financeiro"))
+            continue;
+        const int conta = pag.field(QStringLiteral("I_CONTA")).asInt();
+        HistoricoContaCorrente = historicoEstornoParcela(chave, pag.field(QStringLiteral("I_SEQ")).asInt());
+        ReferenciaContaCorrente = nomeCliente + QStringLiteral(" ( ") + QString::number(chave.cliente) +
+                                  QStringLiteral(" )");
+        LancarContaCorrente(tr, conta, HistoricoContaCorrente, ReferenciaContaCorrente,
+                            TipoLancamentoParcela(tr, chave.empresa, conta, true), QString(),
+                            dataLancamento(pag.field(QStringLiteral("I_DATA")).value()),
+                            pag.field(QStringLiteral("I_VALOR")).asDouble(),
+                            pag.field(QStringLiteral("I_FORMA_PAGAMENTO")).asInt());
+    }
 }
 
 namespace {
@@ -244,10 +279,10 @@ void VencimentoNota::gravarPagamentoAVista(ParcelaNota& p)
         const int formaAnterior = pg.value(QStringLiteral("FORMA_PAGAMENTO")).toInt();
         const int contaAnterior = pg.value(QStringLiteral("CONTA")).toInt();
         if (formaFinanceira(tr_, doc_.chave.empresa, formaAnterior)) {
-            HistoricoContaCorrente = historicoEstorno(seq);
+            HistoricoContaCorrente = historicoEstornoParcela(doc_.chave, seq);
             ReferenciaContaCorrente = referenciaConta;
             LancarContaCorrente(tr_, contaAnterior, HistoricoContaCorrente, ReferenciaContaCorrente,
-                                tipoLancamento(contaAnterior, true), QString(),
+                                TipoLancamentoParcela(tr_, doc_.chave.empresa, contaAnterior, true), QString(),
                                 dataLancamento(pg.value(QStringLiteral("DATA"))),
                                 pg.value(QStringLiteral("VALOR")).toDouble(), formaAnterior);
         }
@@ -286,7 +321,8 @@ void VencimentoNota::gravarPagamentoAVista(ParcelaNota& p)
         HistoricoContaCorrente = QStringLiteral("Cobrança ") + p.value(QStringLiteral("REFERENCIA")).toString() +
                                  QStringLiteral(" Parc. ") + QString::number(seq);
         ReferenciaContaCorrente = referenciaConta;
-        LancarContaCorrente(tr_, conta, HistoricoContaCorrente, ReferenciaContaCorrente, tipoLancamento(conta, false),
+        LancarContaCorrente(tr_, conta, HistoricoContaCorrente, ReferenciaContaCorrente,
+                            TipoLancamentoParcela(tr_, doc_.chave.empresa, conta, false),
                             QString(), dataLancamento(pg.value(QStringLiteral("DATA"))), valor, forma);
     }
     db::Query w(tr_, existe ? s.alterarPagamento : s.inserirPagamento);
@@ -428,28 +464,7 @@ bool VencimentoNota::ExcluirParcela(const ParcelaNota& p)
     const ComandosParcelas& s = comandos();
     try {
         // The payments reversed are the ones stored beside the rows the form works on.
-        db::Query pag(tr_, QStringLiteral("SELECT I.SEQ I_SEQ, I.CONTA I_CONTA, I.DATA I_DATA, I.VALOR I_VALOR, "
-                                          "I.FORMA_PAGAMENTO, FP.TIPO_BAIXA FROM ") +
-                               s.tabelaPagamentos +
-                               QStringLiteral(" I LEFT JOIN FORMA_PAGAMENTO FP ON (FP.EMPRESA = I.EMPRESA AND "
-                                              "FP.CADASTRO = I.FORMA_PAGAMENTO) WHERE ") +
-                               condicaoI + QStringLiteral(" ORDER BY I.ITEM"));
-        chaveSeis(pag);
-        pag.open();
-        const QString referenciaConta = nomeCliente() + QStringLiteral(" ( ") +
-                                        QString::number(doc_.chave.cliente) + QStringLiteral(" )");
-        for (; !pag.eof(); pag.next()) {
-            if (pag.field(QStringLiteral("TIPO_BAIXA")).asString() != QLatin1String("Financeiro"))
-                continue;
-            const int conta = pag.field(QStringLiteral("I_CONTA")).asInt();
-            HistoricoContaCorrente = historicoEstorno(pag.field(QStringLiteral("I_SEQ")).asInt());
-            ReferenciaContaCorrente = referenciaConta;
-            LancarContaCorrente(tr_, conta, HistoricoContaCorrente, ReferenciaContaCorrente,
-                                tipoLancamento(conta, true), QString(),
-                                dataLancamento(pag.field(QStringLiteral("I_DATA")).value()),
-                                pag.field(QStringLiteral("I_VALOR")).asDouble(),
-                                pag.field(QStringLiteral("FORMA_PAGAMENTO")).asInt());
-        }
+        EstornarPagamentosParcelas(tr_, modo_, doc_.chave, seq, nomeCliente());
         const QString seis = QStringLiteral(
             " WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
             "SERIE = :SERIE AND SEQ = :SEQ");

@@ -27,6 +27,15 @@ struct DocumentoVencimento {
     bool notaPendente = false;       // "Pendente" or "NFE Gerada" when opened by the invoice screen
 };
 
+// Reverses on their accounts, inside tr, the "Financeiro" payments stored in
+// the payments table of modo for the invoice's instalments (only instalment
+// seq when above 0): "estorno receita", or "estorno despesa" on a customer
+// advance account, as they were posted. nomeCliente goes into the reference.
+void EstornarPagamentosParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave, int seq,
+                                const QString& nomeCliente);
+// The kind of the posting of a payment on the account, or of its reversal.
+QString TipoLancamentoParcela(db::Transaction& tr, int empresa, int conta, bool estorno);
+
 // One instalment row, by column name (the descriptions included).
 using ParcelaNota = QVariantMap;
 
@@ -75,9 +84,7 @@ private:
     bool recusar(const QString& mensagem, bool* limpar, bool limparDepois);
     void gravarPagamentoAVista(ParcelaNota& p);
     QString nomeCliente();
-    QString historicoEstorno(int seq) const;
     void registrarLogParcela(const ParcelaNota& p, const QString& status);
-    QString tipoLancamento(int conta, bool estorno);
 
     db::Database banco_;
     DocumentoVencimento doc_;

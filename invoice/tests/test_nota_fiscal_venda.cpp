@@ -572,6 +572,57 @@ TEST_P(ExclusaoNota, Guards)
     EXPECT_EQ(valor("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E"), QStringLiteral("1"));
 }
 
+// Payments of the invoice's own instalments (before its authorisation) go
+// back out of their accounts with the invoice, each as it was posted: a
+// receipt on a cash account, an expense on a customer-advance account.
+TEST_P(ExclusaoNota, InstalmentPaymentsAreReversedAsTheyWerePosted)
+{
+    ScriptedDialogs dialogos;
+    auto n = notaPaga();
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 5, 'ADIANT', "
+             "'Adiantamento Cliente', 0)",
+             e);
+    executar("INSERT INTO IT_NOTA_PARCELA (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, DIAS) "
+             "VALUES (:E, 'NF', 1, 1, 1, 1, 70, 0)",
+             e);
+    executar("INSERT INTO IT_NOTA_PARCELA_PAGAMENTO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, "
+             "VALOR, CONTA, FORMA_PAGAMENTO) VALUES (:E, 'NF', 1, 1, 1, 1, 1, '2024-03-01', 50, 3, 1)",
+             e);
+    executar("INSERT INTO IT_NOTA_PARCELA_PAGAMENTO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, "
+             "VALOR, CONTA, FORMA_PAGAMENTO) VALUES (:E, 'NF', 1, 1, 1, 1, 2, '2024-03-01', 20, 5, 1)",
+             e);
+    LancarContaCorrente(3, QStringLiteral("Cobrança NF 1/1 Parc. 1"), QStringLiteral("ACME ( 1 )"),
+                        QStringLiteral("receita"), QString(), QStringLiteral("01/03/2024"), 50, 1);
+    LancarContaCorrente(5, QStringLiteral("Cobrança NF 1/1 Parc. 1"), QStringLiteral("ACME ( 1 )"),
+                        QStringLiteral("despesa"), QString(), QStringLiteral("01/03/2024"), 20, 1);
+    const QString saldoAdiantamento = QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :E AND CADASTRO = 5");
+    ASSERT_EQ(saldo(), QStringLiteral("150"));
+    ASSERT_EQ(valor(saldoAdiantamento), QStringLiteral("-20"));
+
+    // A failure after the reversals leaves the accounts as they were.
+    n->AbrirCabecalho(1);
+    n->passoExclusao = [](const QString&) { throw std::runtime_error("queda"); };
+    dialogos.answer(ui::Button::Yes);
+    EXPECT_THROW(n->Excluir(), std::runtime_error);
+    EXPECT_EQ(saldo(), QStringLiteral("150"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM IT_NOTA_PARCELA_PAGAMENTO WHERE EMPRESA = :E"), QStringLiteral("2"));
+
+    n->passoExclusao = nullptr;
+    dialogos.answer(ui::Button::Yes);
+    n->Excluir();
+    // The title's 30 (never posted here) and the instalment's 50 leave account 3.
+    EXPECT_EQ(saldo(), QStringLiteral("70"));
+    EXPECT_EQ(valor(saldoAdiantamento), QStringLiteral("0"));
+    EXPECT_EQ(valor("SELECT LIST(HISTORICO, ' | ') FROM (SELECT HISTORICO FROM IT_CONTA WHERE EMPRESA = :E AND "
+                    "CONTA = 5 ORDER BY HISTORICO)"),
+              QStringLiteral("Cobrança NF 1/1 Parc. 1 | Estorno NF 1 Parc. 1"));
+    for (const char* t : {"NOTA", "IT_NOTA_PARCELA", "IT_NOTA_PARCELA_PAGAMENTO"})
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(QString::fromLatin1(t))),
+                  QStringLiteral("0"))
+            << t;
+}
+
 KELMARIS_ON_BOTH_ENGINES(NotaFiscal);
 KELMARIS_ON_BOTH_ENGINES(ExclusaoNota);
 

@@ -2,14 +2,19 @@
 // days into the table the invoice's state chooses, the due-dates form on
 // them (typed days and dates, the delivery CPF), the status and
 // customer-change refusals.
+#include "frames/protocolo_pesquisa.h"
+#include "invoice/titulos_pagar_nota.h"
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
+#include "platform/ui/data_controls.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -24,6 +29,12 @@ protected:
                  "UTILIZA_DIA_FATURAMENTO_VENCTO) VALUES (:E, 1, 'SC', '2', '2')",
                  e);
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO) VALUES (:E, 1, 'ACME', 'SC')", e);
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_DUPLICATA) VALUES (:E, '5102', "
+                 "'VENDA', '2')",
+                 e);
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, GERA_DUPLICATA) VALUES (:E, '5910', "
+                 "'BONIFICACAO', '1')",
+                 e);
         SerieDocumento.clear();
         NumeroDocumento = 0;
     }
@@ -33,11 +44,15 @@ protected:
         NumeroDocumento = 0;
         TesteComModulo::TearDown();
     }
-    void nota(const char* status)
+    void nota(const char* status, const char* natureza = "5102")
     {
         executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, EMISSAO, TOTAL, TOTAL_PRODUTO, DIAS_01, "
-                 "DIAS_02, DIAS_03) VALUES (:E, 1, 7, 1, :S, '2024-03-01', 1000, 1000, 30, 60, 90)",
-                 {{"E", EmpresaAtual}, {"S", status}});
+                 "DIAS_02, DIAS_03, NATUREZA_OPERACAO, DESCRICAO_NATUREZA_OPERACAO) VALUES (:E, 1, 7, 1, :S, "
+                 "'2024-03-01', 1000, 1000, 30, 60, 90, :NAT, 'NATUREZA')",
+                 {{"E", EmpresaAtual}, {"S", status}, {"NAT", natureza}});
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, TOTAL, NATUREZA_OPERACAO) VALUES (:E, 1, 7, 1, "
+                 "1000, :NAT)",
+                 {{"E", EmpresaAtual}, {"NAT", natureza}});
     }
     QString contar(const char* sql) { return ler(QString::fromUtf8(sql), {{"E", EmpresaAtual}}); }
 };
@@ -130,6 +145,191 @@ TEST_P(BotaoVencimento, RefusesClosedInvoicesAndTitlesOfAnotherCustomer)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "1");
 }
 
+// The payment days and the NF-e payment indicator against the natures that
+// do or do not generate titles; the states the check leaves alone.
+TEST_P(BotaoVencimento, PaymentDaysAgreeWithTheIndicatorAndTheNatures)
+{
+    nota("Pendente");
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 7;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    const QString natureza = QStringLiteral("A Natureza de Operação 5910 - NATUREZA\restá Configurada para Não gerar "
+                                            "Vencimentos na Nota Fiscal.\r");
+    const QString semPagamento = QStringLiteral("Utilize o Indicador de Pagamento \"2 - SEM PAGAMENTO\"");
+    const QString pergunta = QStringLiteral("Vencimentos da Nota Fiscal não foram Informados. Desejas Informar os "
+                                            "Vencimentos da Nota Fiscal ?");
+    struct Caso {
+        const char* status;
+        const char* natureza;
+        int dias;
+        QVariant indicador;
+        ui::Button resposta; // None: no question
+        QString mensagem;    // empty: the form opens
+        const char* foco = "";  // the financial field a refusal goes to
+    } casos[] = {
+        {"Pendente", "5910", 30, 2, ui::Button::None,
+         natureza + QStringLiteral("Impossível Lançar os Vencimentos na Nota Fiscal"), "DIAS_01"},
+        {"Pendente", "5910", 0, 0, ui::Button::None, natureza + semPagamento, "INDICADOR_FORMA_PAGAMENTO"},
+        {"Faturada", "5910", 0, QVariant(), ui::Button::None, natureza + semPagamento, "INDICADOR_FORMA_PAGAMENTO"},
+        {"Pendente", "5910", 0, 2, ui::Button::None, {}},
+        {"Pendente", "5102", 0, 1, ui::Button::Yes, pergunta, "DIAS_01"},
+        {"NFE Gerada", "5102", 0, 1, ui::Button::No,
+         QStringLiteral("A Nota Fiscal Não Possui Vencimentos Lançados.\r\r") + semPagamento,
+         "INDICADOR_FORMA_PAGAMENTO"},
+        {"Pendente", "5102", 0, 2, ui::Button::No, {}},
+        {"Pendente", "5102", 30, 2, ui::Button::None,
+         QStringLiteral("A Nota Fiscal Possúi Vencimentos Lançados.\r\rUtilize o Indicador de Pagamento \"0 - "
+                        "PAGAMENTO A VISTA\" ou \"1 - PAGAMENTO A PRAZO\""),
+         "INDICADOR_FORMA_PAGAMENTO"},
+        {"Pendente", "5102", 30, 1, ui::Button::None, {}},
+        {"Pendente", "5102", 30, 0, ui::Button::None, {}},
+        // Authorised invoices are not checked.
+        {"NFE Autorizada", "5910", 30, 2, ui::Button::None, {}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.status) + " " + c.natureza + " " + std::to_string(c.dias) + " " +
+                     c.indicador.toString().toStdString());
+        executar("UPDATE NOTA SET STATUS = :S, NATUREZA_OPERACAO = :NAT, DIAS_01 = :D, DIAS_02 = 0, DIAS_03 = 0, "
+                 "INDICADOR_FORMA_PAGAMENTO = :I WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}, {"S", c.status}, {"NAT", c.natureza}, {"D", c.dias}, {"I", c.indicador}});
+        executar("UPDATE IT_NOTA SET NATUREZA_OPERACAO = :NAT WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}, {"NAT", c.natureza}});
+        dialogos.clear();
+        t.btnvencimento->setFocus();
+        if (c.resposta != ui::Button::None)
+            dialogos.answer(c.resposta);
+        const bool passa = c.mensagem.isEmpty();
+        if (!passa && c.mensagem != pergunta)
+            dialogos.answerOk();
+        bool abriu = false;
+        if (passa)
+            dialogos.onDialog([&](QDialog&) {
+                abriu = true;
+                return 0;
+            });
+        EXPECT_EQ(t.btnvencimentoClick(ui::Trigger::Program), passa);
+        EXPECT_EQ(abriu, passa);
+        if (!passa) {
+            EXPECT_EQ(dialogos.lastText(), c.mensagem);
+            const auto* foco = qobject_cast<ui::DataLineEdit*>(t.focusWidget());
+            EXPECT_EQ(foco ? foco->fieldName() : QString(), QString::fromLatin1(c.foco));
+        }
+        executar("DELETE FROM IT_NOTA_PARCELA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("DELETE FROM RECEBER WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    }
+}
+
+// An own entry invoice of imported goods: its days become payable titles of
+// the supplier chosen, dated from today, once; no receivable is generated
+// and the invoice's own checks do not stop it.
+TEST_P(BotaoVencimento, OwnEntryInvoiceGivesPayableTitlesOfTheChosenSupplier)
+{
+    nota("Pendente", "5910");
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE NOTA SET NOTA_FISCAL_IMPORTACAO = '2', NOTA_ENTRADA = '2', PLANO_CONTAS = '2.01', "
+             "CENTRO_CUSTO = 3 WHERE EMPRESA = :E",
+             e);
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 4, 'EXPORTADORA')", e);
+    RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), [] { return new QDialog(); });
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 7;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    t.nota().definirHoje(QDate(2024, 5, 10));
+    auto escolher = [](int fornecedor) {
+        telasteste::aoAbrirModal([fornecedor](QWidget* janela) {
+            EXPECT_EQ(IndicePesquisaNome, QStringLiteral("IDXNOME_FORNECEDOR"));
+            EXPECT_EQ(IndicePesquisaAlternativo, QStringLiteral("IDXFANTASIA_FORNECEDOR"));
+            EXPECT_EQ(ModoPesquisa, QStringLiteral("n"));
+            CodigoSelecionado = fornecedor;
+            janela->close();
+        });
+    };
+    const QString pergunta = QStringLiteral("Deseja gerar os títulos a pagar da NF-e de entrada?");
+    int formularios = 0;
+    auto formulario = [&](QDialog& d) {
+        ++formularios;
+        auto* f = qobject_cast<Tfrmmov_nota_fiscal_venda_vencimento*>(&d);
+        EXPECT_NE(f, nullptr);
+        if (f) {
+            EXPECT_EQ(f->regras().documento().valorTotal, 0.0);
+            EXPECT_EQ(f->linhas(), 0);
+        }
+        return 0;
+    };
+
+    // Nothing chosen: told, and the action ends before the form.
+    dialogos.answer(ui::Button::Yes).answerOk();
+    escolher(0);
+    EXPECT_FALSE(t.btnvencimentoClick(ui::Trigger::Program));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Fornecedor não selecionado. Selecione o Fornecedor dos Títulos a "
+                                                  "Pagar. Verifique..."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "0");
+
+    dialogos.answer(ui::Button::Yes).onDialog(formulario);
+    escolher(4);
+    EXPECT_TRUE(t.btnvencimentoClick(ui::Trigger::Program));
+    EXPECT_EQ(formularios, 1);
+    EXPECT_EQ(dialogos.shown().back().text, pergunta);
+    EXPECT_EQ(contar("SELECT LIST(SEQ || ';' || FORNECEDOR || ';' || CAST(VALOR AS NUMERIC(15, 2)) || ';' || "
+                     "CAST(SALDO AS NUMERIC(15, 2)) || ';' || DIAS || ';' || CAST(VENCIMENTO AS DATE) || ';' || "
+                     "CAST(EMISSAO AS DATE) || ';' || SITUACAO_TITULO || ';' || REFERENCIA || ';' || "
+                     "PLANO_CONTAS || ';' || CENTRO_CUSTO || ';' || DOCUMENTO || ';' || SERIE || ';' || "
+                     "CAST(VALOR_PAGO AS NUMERIC(15, 2)), ' | ') FROM (SELECT * FROM PAGAR WHERE EMPRESA = :E "
+                     "ORDER BY SEQ)"),
+              "1;4;333.33;333.33;30;2024-06-09;2024-05-10;1;NF Entrada 7;2.01;3;NF;1;0.00 | "
+              "2;4;333.33;333.33;60;2024-07-09;2024-05-10;1;NF Entrada 7;2.01;3;NF;1;0.00 | "
+              "3;4;333.34;333.34;90;2024-08-08;2024-05-10;1;NF Entrada 7;2.01;3;NF;1;0.00");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_PARCELA WHERE EMPRESA = :E"), "0");
+
+    // A second generation would owe the supplier twice.
+    dialogos.answer(ui::Button::Yes).answerOk();
+    EXPECT_FALSE(t.btnvencimentoClick(ui::Trigger::Program));
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Os Títulos a Pagar desta Nota Fiscal já foram gerados. Verifique..."));
+    // Declining the titles still opens the form.
+    dialogos.answer(ui::Button::No).onDialog(formulario);
+    EXPECT_TRUE(t.btnvencimentoClick(ui::Trigger::Program));
+    EXPECT_EQ(formularios, 2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "3");
+    RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr);
+}
+
 KELMARIS_ON_BOTH_ENGINES(BotaoVencimento);
+
+// The payable titles of an own entry invoice: one per payment day above 0,
+// in field order, due today plus the days, the cents left on the last.
+TEST(TitulosPagarNotaEntrada, SplitsTheTotalOverThePaymentDays)
+{
+    using titulos_pagar_nota::CalcularTitulosPagarNota;
+    const QDate hoje(2024, 1, 31);
+    const auto tres = CalcularTitulosPagarNota(hoje, 1000.0, {30, 60, 90});
+    ASSERT_EQ(tres.size(), 3);
+    EXPECT_DOUBLE_EQ(tres[0].valor, 333.33);
+    EXPECT_DOUBLE_EQ(tres[1].valor, 333.33);
+    EXPECT_DOUBLE_EQ(tres[2].valor, 333.34);
+    EXPECT_EQ(tres[2].vencimento, QDate(2024, 4, 30));
+
+    const auto lacuna = CalcularTitulosPagarNota(hoje, 100.0, {30, 0, 60, -1});
+    ASSERT_EQ(lacuna.size(), 2);
+    EXPECT_EQ(lacuna[1].seq, 2);
+    EXPECT_EQ(lacuna[1].dias, 60);
+    EXPECT_EQ(lacuna[1].vencimento, QDate(2024, 3, 31));
+
+    QList<int> dezesseis;
+    for (int i = 1; i <= 16; ++i)
+        dezesseis << i * 7;
+    const auto todos = CalcularTitulosPagarNota(hoje, 1234.57, dezesseis);
+    ASSERT_EQ(todos.size(), 16);
+    double soma = 0;
+    for (const auto& t : todos)
+        soma += t.valor;
+    EXPECT_NEAR(soma, 1234.57, 1e-9);
+    EXPECT_DOUBLE_EQ(todos[0].valor, 77.16);
+    EXPECT_DOUBLE_EQ(todos[15].valor, 77.17);
+
+    EXPECT_TRUE(CalcularTitulosPagarNota(hoje, 500.0, {0, 0}).isEmpty());
+}
 
 } // namespace

@@ -1,0 +1,279 @@
+// The due-dates form as a user drives it: Enter from cell to cell, Down to a
+// new row, the lookups of the instruction and account cells (F4 and the cell
+// button) and their registrations (F3), the delivery postal code, the keys
+// outside the grid and the closing by F10.
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "invoice_flow/umov_nota_fiscal_venda_vencimento.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class TelaVencimentoNota : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO PARSIS (EMPRESA, GERAR_FINANCEIRO_AUTORIZA_NOTA) VALUES (:E, '1')", e);
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 5, 'ANA')", e);
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, SALDO) VALUES (:E, 3, 'CAIXA', 0)", e);
+        executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, SITUACAO_TITULO) VALUES (:E, 2, "
+                 "'CARTEIRA', 4)",
+                 e);
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, TOTAL, TOTAL_PRODUTO) "
+                 "VALUES (:E, 1, 7, 5, 'Faturada', 900, 900)",
+                 e);
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, DIAS, "
+                 "VALOR, SALDO) VALUES (:E, 'NF', 5, 7, 1, 1, '2024-03-01', '2024-03-31', 30, 600, 600)",
+                 e);
+        for (const char* cep : {"88.000-000", "89.010-000"})
+            executar("UPDATE OR INSERT INTO CEP (CADASTRO, CIDADE, ESTADO, CODIGO_CIDADE) VALUES (:C, :N, 'SC', :I) "
+                     "MATCHING (CADASTRO)",
+                     {{"C", cep},
+                      {"N", QString::fromLatin1(cep).startsWith(QLatin1String("88")) ? "FLORIANOPOLIS" : "BLUMENAU"},
+                      {"I", QString::fromLatin1(cep).startsWith(QLatin1String("88")) ? 4205407 : 4202404}});
+        concederAcesso({QStringLiteral("frmmov_contas_receber"), QStringLiteral("frmmov_nota_fiscal_venda_vencimento")});
+        dm->AbrirParametrosEmpresa();
+        abrir(900);
+    }
+    void abrir(double valorTotal)
+    {
+        tela.reset();
+        DocumentoVencimento d;
+        d.chave = {EmpresaAtual, QStringLiteral("NF"), 5, 7, 1};
+        d.valorTotal = valorTotal;
+        d.emissao = QDate(2024, 3, 1);
+        d.referencia = QStringLiteral("NF 1/7");
+        tela = std::make_unique<Tfrmmov_nota_fiscal_venda_vencimento>(d);
+        tela->show();
+        ativar();
+        grade = tela->dbreceber;
+    }
+    void TearDown() override
+    {
+        for (const char* c : {"Tfrmcons_instrucao_cobranca", "Tfrmcons_conta_corrente", "Tfrmcad_conta_corrente",
+                              "Tfrmcons_cep", "Tfrmcad_cep"})
+            RegistrarFormulario(QString::fromLatin1(c), nullptr);
+        ReiniciarProtocoloPesquisa();
+        tela.reset();
+        TesteComModulo::TearDown();
+    }
+    void ativar()
+    {
+        QApplication::setActiveWindow(tela.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(tela.get()));
+    }
+    void tecla(int k) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); }
+    void digitar(const QString& texto)
+    {
+        for (QChar c : texto)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    int coluna() const { return grade->currentColumn(); }
+    QString celula(int l, int c) const { return grade->item(l, c) ? grade->item(l, c)->text() : QString(); }
+    // A lookup registered as a plain window that answers as the user's choice.
+    void consulta(const char* classe, std::function<void()> escolha)
+    {
+        RegistrarFormulario(QString::fromLatin1(classe), [] { return new QDialog(); });
+        telasteste::aoAbrirModal([escolha](QWidget* janela) {
+            escolha();
+            janela->close();
+        });
+    }
+    QString contar(const char* sql) { return ler(QString::fromUtf8(sql), {{"E", EmpresaAtual}}); }
+
+    std::unique_ptr<Tfrmmov_nota_fiscal_venda_vencimento> tela;
+    QTableWidget* grade = nullptr;
+};
+
+using T = Tfrmmov_nota_fiscal_venda_vencimento;
+
+TEST_P(TelaVencimentoNota, EnterWalksTheCellsDownAddsARowAndF10Closes)
+{
+    testsupport::ScriptedDialogs dialogos;
+    grade->setFocus();
+    grade->setCurrentCell(0, T::Emissao);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(coluna(), T::Dias);
+    for (int i = 0; i < 3; ++i)
+        tecla(Qt::Key_Return);
+    EXPECT_EQ(coluna(), T::Instrucao);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(coluna(), T::Conta) << "the description and the hidden boleto column are passed over";
+    EXPECT_TRUE(grade->hasFocus() || grade->isAncestorOf(QApplication::focusWidget()));
+
+    // Down from the last stored row: a new row, at its emission.
+    tecla(Qt::Key_Down);
+    ASSERT_EQ(tela->linhas(), 2);
+    EXPECT_EQ(grade->currentRow(), 1);
+    EXPECT_EQ(coluna(), T::Emissao);
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(tela->linhas(), 2) << "an untouched new row gets no other";
+
+    // Typed days give the due date; entering the value takes what is left.
+    tecla(Qt::Key_Return);
+    digitar(QStringLiteral("30"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(celula(1, T::Vencimento), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(coluna(), T::Vencimento);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(celula(1, T::Valor), QStringLiteral("300,00"));
+    // On through the last column: the row is stored and a new one follows.
+    for (int i = 0; i < 3; ++i)
+        tecla(Qt::Key_Return);
+    EXPECT_EQ(contar("SELECT COUNT(*) || ' ' || CAST(SUM(VALOR) AS NUMERIC(15, 2)) FROM RECEBER WHERE EMPRESA = :E"),
+              "2 900.00");
+    EXPECT_EQ(tela->linhas(), 3);
+    EXPECT_EQ(grade->currentRow(), 2);
+
+    // The rows add up to the total: F10 closes without a question.
+    tecla(Qt::Key_F10);
+    EXPECT_FALSE(tela->isVisible());
+    EXPECT_TRUE(dialogos.shown().empty());
+}
+
+// Without a total to reach, Enter on an empty due date goes to "Gravar".
+TEST_P(TelaVencimentoNota, WithoutATotalEnterOnAnEmptyDueDateGoesToSave)
+{
+    testsupport::ScriptedDialogs dialogos;
+    abrir(0);
+    grade->setFocus();
+    tela->btnlimparClick();
+    ASSERT_EQ(tela->linhas(), 2);
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(coluna(), T::Vencimento);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), tela->btnGravar);
+}
+
+TEST_P(TelaVencimentoNota, InstructionAndAccountCellsLookUpAndRegister)
+{
+    testsupport::ScriptedDialogs dialogos;
+    grade->setFocus();
+    grade->setCurrentCell(0, T::Instrucao);
+    consulta("Tfrmcons_instrucao_cobranca", [] {
+        EXPECT_EQ(IndicePesquisaNome, QStringLiteral("IDXDESCRICAO_INSTRUCAO_COBRANCA"));
+        EXPECT_EQ(ModoPesquisa, QStringLiteral("n"));
+        CodigoSelecionado = 2;
+    });
+    tecla(Qt::Key_F4);
+    ativar();
+    EXPECT_EQ(celula(0, T::DescricaoInstrucao), QStringLiteral("CARTEIRA"));
+    EXPECT_EQ(tela->parcela(0)["SITUACAO_TITULO"].toInt(), 4);
+    EXPECT_EQ(TituloTelaAtiva, tela->windowTitle());
+
+    // The account cell's button, from its open editor; a code without a row clears it.
+    for (const auto& [codigo, descricao] : {std::pair{3, QStringLiteral("CAIXA")}, std::pair{99, QString()}}) {
+        grade->setFocus();
+        grade->setCurrentCell(0, T::Conta);
+        if (!grade->isPersistentEditorOpen(grade->item(0, T::Conta)) && !grade->indexWidget(grade->currentIndex()))
+            grade->editItem(grade->item(0, T::Conta));
+        auto* botao = grade->findChild<QToolButton*>(QStringLiteral("ellipsis"));
+        ASSERT_NE(botao, nullptr);
+        consulta("Tfrmcons_conta_corrente", [codigo = codigo] {
+            EXPECT_EQ(IndicePesquisaNome, QStringLiteral("IDXDESCRICAO_CONTA"));
+            CodigoSelecionado = codigo;
+        });
+        botao->click();
+        ativar();
+        EXPECT_EQ(celula(0, T::DescricaoConta), descricao) << codigo;
+    }
+    grade->setFocus();
+    grade->setCurrentCell(0, T::Conta);
+    grade->item(0, T::Conta)->setText(QStringLiteral("3"));
+
+    // F3 opens the account registration, and the receivables screen is current again.
+    bool abriu = false;
+    consulta("Tfrmcad_conta_corrente", [&abriu] { abriu = true; });
+    tecla(Qt::Key_F3);
+    ativar();
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(TelaAtual, CodigoTelaSistema(QStringLiteral("frmmov_contas_receber")));
+
+    ASSERT_TRUE(tela->gravarLinha());
+    EXPECT_EQ(contar("SELECT INSTRUCAO_COBRANCA || ' ' || SITUACAO_TITULO || ' ' || CONTA FROM RECEBER WHERE "
+                     "EMPRESA = :E AND SEQ = 1"),
+              "2 4 3");
+}
+
+TEST_P(TelaVencimentoNota, DeliveryPostalCodeAndTheKeysOutsideTheGrid)
+{
+    testsupport::ScriptedDialogs dialogos;
+    // The lookup's postal code fills the city and state.
+    consulta("Tfrmcons_cep", [] {
+        EXPECT_EQ(IndicePesquisaNome, QStringLiteral("IDXCIDADE_CEP"));
+        TextoPesquisa = QStringLiteral("88.000-000");
+    });
+    tela->btncep_entrega->click();
+    ativar();
+    EXPECT_EQ(tela->edtcidade_entrega->text(), QStringLiteral("FLORIANOPOLIS"));
+    EXPECT_EQ(tela->edtestado_entrega->text(), QStringLiteral("SC"));
+
+    // A typed code is read as shown; one not registered changes nothing.
+    tela->edtcep_entrega->setFocus();
+    telasteste::digitar(tela->edtcep_entrega, QStringLiteral("89010000"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(tela->edtcep_entrega->text(), QStringLiteral("89.010-000"));
+    EXPECT_EQ(tela->edtcidade_entrega->text(), QStringLiteral("BLUMENAU"));
+    EXPECT_EQ(QApplication::focusWidget(), tela->edtobservacao_extra.first())
+        << "Enter passes the shown-only city and state by";
+    tela->edtcep_entrega->setFocus();
+    telasteste::digitar(tela->edtcep_entrega, QStringLiteral("11111111"));
+    tela->edtobservacao_extra.first()->setFocus();
+    EXPECT_EQ(tela->edtcidade_entrega->text(), QStringLiteral("BLUMENAU"));
+
+    // F3 in the postal code opens its registration.
+    bool abriu = false;
+    consulta("Tfrmcad_cep", [&abriu] { abriu = true; });
+    tela->edtcep_entrega->setFocus();
+    tecla(Qt::Key_F3);
+    ativar();
+    EXPECT_TRUE(abriu);
+    EXPECT_EQ(TelaAtual, CodigoTelaSistema(QStringLiteral("frmmov_nota_fiscal_venda_vencimento")));
+    telasteste::digitar(tela->edtcep_entrega, QStringLiteral("89010000"));
+
+    // Down and Up move between the fields.
+    tela->edtendereco_entrega->setFocus();
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), tela->edtnumero_entrega);
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), tela->edtendereco_entrega);
+
+    // In the order's observation a first Enter breaks the line, a second one
+    // takes the break back and moves on.
+    tela->mmobservacao_pedido->setFocus();
+    tela->mmobservacao_pedido->clear();
+    digitar(QStringLiteral("A"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), tela->mmobservacao_pedido);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(tela->mmobservacao_pedido->toPlainText(), QStringLiteral("A"));
+    EXPECT_EQ(QApplication::focusWidget(), tela->btnGravar);
+
+    // The chosen city is stored with the address.
+    tela->edtendereco_entrega->setText(QStringLiteral("RUA A"));
+    tela->edtnumero_entrega->setText(QStringLiteral("1"));
+    tela->edtbairro_entrega->setText(QStringLiteral("CENTRO"));
+    tela->edtcnpj_cpf->setText(QStringLiteral("52998224725"));
+    dialogos.answer(ui::Button::No); // the rows do not reach the total
+    tela->btnGravarClick();
+    EXPECT_EQ(contar("SELECT CEP_ENTREGA || ' ' || CIDADE_ENTREGA || ' ' || CODIGO_CIDADE_ENTREGA || ' ' || "
+                     "OBSERVACAO_PEDIDO FROM NOTA WHERE EMPRESA = :E"),
+              "89.010-000 BLUMENAU 4202404 A");
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaVencimentoNota);
+
+} // namespace

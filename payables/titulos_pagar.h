@@ -1,0 +1,32 @@
+#pragma once
+// Writing a new open payable title: the one insert every creator of payable
+// titles shares, so an open title always starts with its balances equal to
+// its value and nothing paid.
+#include "payables/estorno_pagamento_pagar.h"
+
+#include <QDate>
+#include <QString>
+
+namespace db {
+class Transaction;
+}
+
+struct TituloPagarNovo {
+    int empresa = 0;
+    ChaveTituloPagar chave;
+    QDate emissao;
+    QString hora;        // "hh:mm"
+    QDate vencimento;
+    int dias = 0;
+    double valor = 0;
+    QString referencia;
+    QString observacao;
+    QString planoContas;
+    int situacaoTitulo = 0; // 0 or less is stored as 1
+    int centroCusto = 0;    // 0: none
+};
+
+// Inserts the title in the caller's transaction: SALDO and SALDO_LIQUIDO
+// equal VALOR, nothing paid, no payment date, account or cheque values,
+// the invoice-receipt confirmation "1".
+void InserirTituloPagar(db::Transaction& tr, const TituloPagarNovo& titulo);

@@ -4,10 +4,12 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
+#include "invoice_flow/picker_importacao.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/importacao_documentos.h"
+#include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/udm.h"
 
@@ -28,18 +30,6 @@ enum ColunaPickerPedido { kPpNumero, kPpProduto, kPpDescricao, kPpUnidade, kPpQu
                           kPpFaturado, kPpAFaturar, kPpMarca, kPpColunas };
 const char* const kCamposPickerPedido[] = {"NUMERO", "PRODUTO", "DESCRICAO_PRODUTO", "UNIDADE_PRODUTO", "QUANTIDADE",
                                            "VALOR", "TOTAL", "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR"};
-const QString kCaptionDesmarcarPedido = QStringLiteral("( F7 ) - Desmarcar Todos os Produtos Selecionados");
-const QString kCaptionSelecionarPedido = QStringLiteral("( F7 ) - Selecionar Todos os Produtos");
-
-QLineEdit* campoPickerPedido(QWidget* pai, const char* nome, int largura, bool leitura = false)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (largura)
-        e->setMaximumWidth(largura);
-    e->setReadOnly(leitura);
-    return e;
-}
 } // namespace
 
 Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_importacao_pedido_venda(QWidget* parent)
@@ -62,13 +52,13 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
 
     gbnumero = new QGroupBox(QStringLiteral(" Importação dos Pedidos por Pedido "), this);
     auto* gn = new QGridLayout(gbnumero);
-    edtnumero_pedido = campoPickerPedido(gbnumero, "edtnumero_pedido", 90);
+    edtnumero_pedido = CampoPicker(gbnumero, "edtnumero_pedido", 90);
     auto* btnpesquisa_pedido = new QPushButton(QStringLiteral("..."), gbnumero);
     btnpesquisa_pedido->setMaximumWidth(28);
     btnfiltrar_numero = new QPushButton(QStringLiteral("Filtrar"), gbnumero);
-    edtcliente_numero = campoPickerPedido(gbnumero, "edtcliente_numero", 70, true);
-    edtnome_numero = campoPickerPedido(gbnumero, "edtnome_numero", 0, true);
-    edtfantasia_numero = campoPickerPedido(gbnumero, "edtfantasia_numero", 200, true);
+    edtcliente_numero = CampoPicker(gbnumero, "edtcliente_numero", 70, true);
+    edtnome_numero = CampoPicker(gbnumero, "edtnome_numero", 0, true);
+    edtfantasia_numero = CampoPicker(gbnumero, "edtfantasia_numero", 200, true);
     gn->addWidget(new QLabel(QStringLiteral("Nº Pedido"), gbnumero), 0, 0);
     gn->addWidget(new QLabel(QStringLiteral("Razão Social / Nome do Cliente"), gbnumero), 0, 4);
     gn->addWidget(new QLabel(QStringLiteral("Nome Fantasia"), gbnumero), 0, 5);
@@ -82,15 +72,15 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
 
     gbperiodo = new QGroupBox(QStringLiteral(" Importação dos Pedidos por Período:  "), this);
     auto* gp = new QGridLayout(gbperiodo);
-    edtdata_inicial = campoPickerPedido(gbperiodo, "edtdata_inicial", 95);
-    edtdata_final = campoPickerPedido(gbperiodo, "edtdata_final", 95);
+    edtdata_inicial = CampoPicker(gbperiodo, "edtdata_inicial", 95);
+    edtdata_final = CampoPicker(gbperiodo, "edtdata_final", 95);
     edtdata_inicial->setInputMask(QStringLiteral("99/99/9999"));
     edtdata_final->setInputMask(QStringLiteral("99/99/9999"));
-    edtcliente = campoPickerPedido(gbperiodo, "edtcliente", 70);
+    edtcliente = CampoPicker(gbperiodo, "edtcliente", 70);
     auto* btnpesquisa_cliente = new QPushButton(QStringLiteral("..."), gbperiodo);
     btnpesquisa_cliente->setMaximumWidth(28);
-    edtnome_cliente = campoPickerPedido(gbperiodo, "edtnome_cliente", 0, true);
-    edtfantasia_cliente = campoPickerPedido(gbperiodo, "edtfantasia_cliente", 200, true);
+    edtnome_cliente = CampoPicker(gbperiodo, "edtnome_cliente", 0, true);
+    edtfantasia_cliente = CampoPicker(gbperiodo, "edtfantasia_cliente", 200, true);
     btnfiltrar_periodo = new QPushButton(QStringLiteral("Filtrar"), gbperiodo);
     gp->addWidget(new QLabel(QStringLiteral("Data Inicial"), gbperiodo), 0, 0);
     gp->addWidget(new QLabel(QStringLiteral("Data Final"), gbperiodo), 0, 1);
@@ -119,7 +109,7 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     raiz->addWidget(dbitens, 1);
 
     auto* baixo = new QHBoxLayout;
-    ckmarcar = new QCheckBox(kCaptionDesmarcarPedido, this);
+    ckmarcar = new QCheckBox(kCaptionDesmarcarPicker, this);
     ckmarcar->setObjectName(QStringLiteral("ckmarcar"));
     baixo->addWidget(ckmarcar);
     baixo->addStretch();
@@ -163,6 +153,11 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarPedido(); }, false, edtnumero_pedido});
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarCliente(); }, false, edtcliente});
+    keys().addAction({Qt::Key_F3, Qt::NoModifier,
+                      [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmmov_pedido_venda_madereira")); }, false,
+                      edtnumero_pedido});
+    keys().addAction({Qt::Key_F3, Qt::NoModifier,
+                      [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmcad_cliente")); }, false, edtcliente});
     keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] {
                           if (!ckmarcar->isVisible())
                               return;
@@ -182,6 +177,13 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::screenShown()
 {
     importacao::DefinirPedidosSelecionados({});
     btnLimparClick();
+    // Opened from the internal control screen's order number field: that
+    // order is listed at once.
+    if (FormularioAberto(QStringLiteral("Tfrmmov_controle_interno")) && NumeroDocumento > 0) {
+        edtnumero_pedido->setText(QString::number(NumeroDocumento));
+        lerPedido();
+        FiltrarNumero();
+    }
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnLimparClick()
@@ -190,7 +192,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnLimparClick()
                          edtdata_final, edtcliente, edtnome_cliente, edtfantasia_cliente})
         e->clear();
     ckmarcar->setChecked(false);
-    ckmarcar->setText(kCaptionDesmarcarPedido);
+    ckmarcar->setText(kCaptionDesmarcarPicker);
     ckmarcar->hide();
     lista_->Limpar();
     mostrarLista();
@@ -257,17 +259,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::lerPedido()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::lerCliente()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
-    tr.start();
-    db::Query q(tr, QStringLiteral("SELECT NOME, FANTASIA FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
-    q.setInt(QStringLiteral("E"), EmpresaAtual);
-    q.setInt(QStringLiteral("C"), (QStringLiteral("0") + edtcliente->text().trimmed()).toInt());
-    q.open();
-    const bool achou = !q.isEmpty();
-    if (!achou)
-        edtcliente->clear();
-    edtnome_cliente->setText(achou ? q.field(0).asString() : QString());
-    edtfantasia_cliente->setText(achou ? q.field(1).asString() : QString());
+    LerClientePicker(edtcliente, edtnome_cliente, edtfantasia_cliente);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarPedido()
@@ -286,25 +278,12 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarPedido()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarCliente()
 {
-    IndicePesquisaNome = QStringLiteral("IDXNOME_CLIENTE");
-    IndicePesquisaAlternativo = QStringLiteral("IDXFANTASIA_CLIENTE");
-    ModoPesquisa = QStringLiteral("n");
-    TextoPesquisa = edtnome_cliente->text();
-    CodigoSelecionado = 0;
-    FiltroPesquisa.limpar();
-    AbrirFormulario(QStringLiteral("Tfrmcons_cliente"), nullptr, true);
-    TituloTelaAtiva = windowTitle();
-    if (CodigoSelecionado != 0) {
-        edtcliente->setText(QString::number(CodigoSelecionado));
-        lerCliente();
-    }
-    IndicePesquisaNome.clear();
-    IndicePesquisaAlternativo.clear();
+    PesquisarClientePicker(this, edtcliente, edtnome_cliente, edtfantasia_cliente);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarNumero()
 {
-    AbrirBarraProgresso(0, QStringLiteral("Filtrando os Produtos. Aguarde..."), true);
+    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
     const QString msg = lista_->FiltrarPorNumero((QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt());
     FecharBarraProgresso();
     if (!msg.isEmpty()) {
@@ -321,7 +300,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
 {
     const QDate inicial = QDate::fromString(edtdata_inicial->text(), QStringLiteral("dd/MM/yyyy"));
     const QDate final_ = QDate::fromString(edtdata_final->text(), QStringLiteral("dd/MM/yyyy"));
-    AbrirBarraProgresso(0, QStringLiteral("Filtrando os Produtos. Aguarde..."), true);
+    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
     const QString msg = lista_->FiltrarPorPeriodo(inicial, final_, (QStringLiteral("0") + edtcliente->text().trimmed()).toInt());
     FecharBarraProgresso();
     if (!msg.isEmpty()) {
@@ -338,16 +317,11 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::MarcarTodosClick()
 {
-    const bool desmarcar = ckmarcar->isChecked();
-    if (!Confirmar(desmarcar ? QStringLiteral("Desejas Desmarcar Todos os Produtos Selecionados ?")
-                             : QStringLiteral("Desejas Selecionar Todos os Produtos ?"))) {
-        ckmarcar->setChecked(!desmarcar);
-        return;
-    }
-    lista_->MarcarTodos(!desmarcar);
-    ckmarcar->setText(desmarcar ? kCaptionSelecionarPedido : kCaptionDesmarcarPedido);
-    mostrarLista();
-    dbitens->setFocus();
+    MarcarTodosPicker(ckmarcar, [this](bool marcar) {
+        lista_->MarcarTodos(marcar);
+        mostrarLista();
+        dbitens->setFocus();
+    });
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnImportarClick()

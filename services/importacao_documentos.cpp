@@ -44,6 +44,35 @@ bool RegistroMarcado(const db::RecordSet& linhas)
     return linhas.field(QStringLiteral("REGISTRO_SELECIONADO")).asString() == QLatin1String("2");
 }
 
+void AlternarMarcaRegistro(db::MemoryTable& lista, int linha)
+{
+    lista.setRecNo(linha + 1);
+    if (lista.field(QStringLiteral("NUMERO")).asInt() <= 0)
+        return;
+    const bool marcado = RegistroMarcado(lista);
+    lista.edit();
+    lista.field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcado ? QString() : QStringLiteral("2"));
+    lista.post();
+}
+
+void MarcarTodosRegistros(db::MemoryTable& lista, bool marcar)
+{
+    for (lista.first(); !lista.eof(); lista.next()) {
+        lista.edit();
+        lista.field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcar ? QStringLiteral("2") : QString());
+        lista.post();
+    }
+    lista.first();
+}
+
+bool ExisteRegistroMarcado(db::MemoryTable& lista)
+{
+    for (lista.first(); !lista.eof(); lista.next())
+        if (RegistroMarcado(lista))
+            return true;
+    return false;
+}
+
 std::shared_ptr<db::MemoryTable> RegistrosEscolhidos()
 {
     auto r = estadoImportacao().registros;

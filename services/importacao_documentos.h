@@ -38,6 +38,13 @@ std::shared_ptr<db::MemoryTable> RegistrosEscolhidos();
 // True for a row marked as chosen.
 bool RegistroMarcado(const db::RecordSet& linhas);
 
+// A picker's list: the mark of row `linha` (from 0) flipped, except on a row
+// without a document (NUMERO 0); every row marked or unmarked; whether any
+// row is marked.
+void AlternarMarcaRegistro(db::MemoryTable& lista, int linha);
+void MarcarTodosRegistros(db::MemoryTable& lista, bool marcar);
+bool ExisteRegistroMarcado(db::MemoryTable& lista);
+
 // PedidosSelecionados: the distinct order numbers of the last pick, ascending.
 QList<int> PedidosSelecionados();
 void DefinirPedidosSelecionados(const QList<int>& pedidos);

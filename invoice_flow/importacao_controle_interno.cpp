@@ -54,22 +54,11 @@ QString ListaImportacaoControleInterno::FiltrarPorNumero(int numero)
 
 QString ListaImportacaoControleInterno::FiltrarPorPeriodo(const QDate& inicial, const QDate& final_, int cliente)
 {
-    if (!inicial.isValid())
-        return QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    if (!final_.isValid())
-        return QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
-    tr_.ensureActive();
-    db::Query c(tr_, QStringLiteral("SELECT CADASTRO FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
-    c.setInt(QStringLiteral("E"), empresa_);
-    c.setInt(QStringLiteral("C"), cliente);
-    c.open();
-    if (c.isEmpty())
-        return QStringLiteral("Cliente não Informado ou Inexistente. Verifique...");
-    // Emission is a timestamp: the final day is taken whole.
+    const QString recusa = importacao::VerificarFiltroPeriodo(tr_, empresa_, inicial, final_, cliente);
+    if (!recusa.isEmpty())
+        return recusa;
     lerItens(QStringLiteral("C.CLIENTE = :C AND C.EMISSAO >= :DI AND C.EMISSAO < :DF"),
-             {{QStringLiteral("C"), cliente},
-              {QStringLiteral("DI"), QDateTime(inicial, QTime(0, 0))},
-              {QStringLiteral("DF"), QDateTime(final_.addDays(1), QTime(0, 0))}});
+             importacao::ParametrosFiltroPeriodo(inicial, final_, cliente));
     return {};
 }
 

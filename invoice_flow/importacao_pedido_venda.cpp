@@ -151,24 +151,12 @@ QString ListaImportacaoPedido::FiltrarPorNumero(int numero)
 
 QString ListaImportacaoPedido::FiltrarPorPeriodo(const QDate& inicial, const QDate& final_, int cliente)
 {
-    if (!inicial.isValid())
-        return QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    if (!final_.isValid())
-        return QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
-    tr_.ensureActive();
-    db::Query c(tr_, QStringLiteral("SELECT CADASTRO FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
-    c.setInt(QStringLiteral("E"), empresa_);
-    c.setInt(QStringLiteral("C"), cliente);
-    c.open();
-    if (c.isEmpty())
-        return QStringLiteral("Cliente não Informado ou Inexistente. Verifique...");
-    // Emission is a timestamp: the final day is taken whole.
+    const QString recusa = importacao::VerificarFiltroPeriodo(tr_, empresa_, inicial, final_, cliente);
+    if (!recusa.isEmpty())
+        return recusa;
     lerItens(QStringLiteral("P.CLIENTE = :C AND P.EMISSAO >= :DI AND P.EMISSAO < :DF AND "
                             "P.STATUS IS DISTINCT FROM 'Cancelado'"),
-             {{QStringLiteral("C"), cliente},
-              {QStringLiteral("DI"), QDateTime(inicial, QTime(0, 0))},
-              {QStringLiteral("DF"), QDateTime(final_.addDays(1), QTime(0, 0))}},
-             false);
+             importacao::ParametrosFiltroPeriodo(inicial, final_, cliente), false);
     return {};
 }
 

@@ -5,9 +5,17 @@
 #include <QString>
 #include <functional>
 
+class QBoxLayout;
 class QCheckBox;
+class QComboBox;
+class QGroupBox;
 class QLineEdit;
+class QPushButton;
+class QTableWidget;
 class QWidget;
+namespace ui {
+class Screen;
+}
 
 inline const QString kCaptionDesmarcarPicker = QStringLiteral("( F7 ) - Desmarcar Todos os Produtos Selecionados");
 inline const QString kCaptionSelecionarPicker = QStringLiteral("( F7 ) - Selecionar Todos os Produtos");
@@ -27,3 +35,30 @@ void AbrirCadastroPicker(QWidget* tela, const QString& classe);
 // The check box was clicked (or flipped by F7): asks, then marks or unmarks
 // every row through `marcar`; on "no" the box goes back.
 void MarcarTodosPicker(QCheckBox* caixa, const std::function<void(bool marcar)>& marcar);
+
+// The layout every picker shares: the choice between its two filters, the
+// group by number (a document number with its lookup button and the
+// document's customer), the group by customer and period (its customer
+// lookup, exit and F3/F4 wired here), the check box and the buttons, and the
+// keys (Enter, arrows, Esc, F7, Ctrl+Del ignored in the grid).
+struct GrupoNumeroPicker {
+    QGroupBox* grupo = nullptr;
+    QLineEdit *numero = nullptr, *cliente = nullptr, *nome = nullptr, *fantasia = nullptr;
+    QPushButton *pesquisa = nullptr, *filtrar = nullptr;
+};
+struct GrupoPeriodoPicker {
+    QGroupBox* grupo = nullptr;
+    QLineEdit *dataInicial = nullptr, *dataFinal = nullptr, *cliente = nullptr, *nome = nullptr, *fantasia = nullptr;
+    QPushButton *pesquisa = nullptr, *filtrar = nullptr;
+};
+struct BarraPicker {
+    QCheckBox* marcar = nullptr;
+    QPushButton *importar = nullptr, *limpar = nullptr, *sair = nullptr;
+};
+QComboBox* CriarOpcaoPicker(QWidget* tela, QBoxLayout* raiz, const QString& rotulo);
+GrupoNumeroPicker CriarGrupoNumeroPicker(QWidget* tela, QBoxLayout* raiz, const QString& titulo, const QString& rotulo,
+                                         const char* nomeCampo);
+GrupoPeriodoPicker CriarGrupoPeriodoPicker(ui::Screen* tela, QBoxLayout* raiz, const QString& titulo);
+BarraPicker CriarBarraPicker(QWidget* tela, QBoxLayout* raiz);
+void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* grade,
+                            const std::function<void()>& marcarTodos);

@@ -41,58 +41,25 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     lista_ = std::make_unique<ListaImportacaoControleInterno>(dm->Interbase, EmpresaAtual);
 
     auto* raiz = new QVBoxLayout(this);
-    auto* topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral(" Opção de Importação "), this));
-    cbopcao = new QComboBox(this);
-    cbopcao->setObjectName(QStringLiteral("cbopcao"));
-    cbopcao->addItems({QStringLiteral("Por Número"), QStringLiteral("Por Período")});
-    topo->addWidget(cbopcao);
-    topo->addStretch();
-    raiz->addLayout(topo);
-
-    gbnumero = new QGroupBox(QStringLiteral(" Importação do Controle Interno por Número"), this);
-    auto* gn = new QGridLayout(gbnumero);
-    edtnumero_controle = CampoPicker(gbnumero, "edtnumero_controle", 90);
-    auto* btnpesquisa_controle = new QPushButton(QStringLiteral("..."), gbnumero);
-    btnpesquisa_controle->setMaximumWidth(28);
-    btnfiltrar_numero = new QPushButton(QStringLiteral("Filtrar"), gbnumero);
-    edtcliente_numero = CampoPicker(gbnumero, "edtcliente_numero", 70, true);
-    edtnome_numero = CampoPicker(gbnumero, "edtnome_numero", 0, true);
-    edtfantasia_numero = CampoPicker(gbnumero, "edtfantasia_numero", 200, true);
-    gn->addWidget(new QLabel(QStringLiteral("Nº Controle"), gbnumero), 0, 0);
-    gn->addWidget(new QLabel(QStringLiteral("Razão Social / Nome do Cliente"), gbnumero), 0, 4);
-    gn->addWidget(new QLabel(QStringLiteral("Nome Fantasia"), gbnumero), 0, 5);
-    gn->addWidget(edtnumero_controle, 1, 0);
-    gn->addWidget(btnpesquisa_controle, 1, 1);
-    gn->addWidget(btnfiltrar_numero, 1, 2);
-    gn->addWidget(edtcliente_numero, 1, 3);
-    gn->addWidget(edtnome_numero, 1, 4);
-    gn->addWidget(edtfantasia_numero, 1, 5);
-    raiz->addWidget(gbnumero);
-
-    gbperiodo = new QGroupBox(QStringLiteral(" Importação dos Controles Internos por Período "), this);
-    auto* gp = new QGridLayout(gbperiodo);
-    edtdata_inicial = CampoPicker(gbperiodo, "edtdata_inicial", 95);
-    edtdata_final = CampoPicker(gbperiodo, "edtdata_final", 95);
-    edtdata_inicial->setInputMask(QStringLiteral("99/99/9999"));
-    edtdata_final->setInputMask(QStringLiteral("99/99/9999"));
-    edtcliente = CampoPicker(gbperiodo, "edtcliente", 70);
-    auto* btnpesquisa_cliente = new QPushButton(QStringLiteral("..."), gbperiodo);
-    btnpesquisa_cliente->setMaximumWidth(28);
-    edtnome_cliente = CampoPicker(gbperiodo, "edtnome_cliente", 0, true);
-    edtfantasia_cliente = CampoPicker(gbperiodo, "edtfantasia_cliente", 200, true);
-    btnfiltrar_periodo = new QPushButton(QStringLiteral("Filtrar"), gbperiodo);
-    gp->addWidget(new QLabel(QStringLiteral("Data Inicial"), gbperiodo), 0, 0);
-    gp->addWidget(new QLabel(QStringLiteral("Data Final"), gbperiodo), 0, 1);
-    gp->addWidget(new QLabel(QStringLiteral("Cliente"), gbperiodo), 0, 2);
-    gp->addWidget(edtdata_inicial, 1, 0);
-    gp->addWidget(edtdata_final, 1, 1);
-    gp->addWidget(edtcliente, 1, 2);
-    gp->addWidget(btnpesquisa_cliente, 1, 3);
-    gp->addWidget(edtnome_cliente, 1, 4);
-    gp->addWidget(edtfantasia_cliente, 1, 5);
-    gp->addWidget(btnfiltrar_periodo, 1, 6);
-    raiz->addWidget(gbperiodo);
+    cbopcao = CriarOpcaoPicker(this, raiz, QStringLiteral(" Opção de Importação "));
+    const GrupoNumeroPicker gn =
+        CriarGrupoNumeroPicker(this, raiz, QStringLiteral(" Importação do Controle Interno por Número"),
+                               QStringLiteral("Nº Controle"), "edtnumero_controle");
+    gbnumero = gn.grupo;
+    edtnumero_controle = gn.numero;
+    edtcliente_numero = gn.cliente;
+    edtnome_numero = gn.nome;
+    edtfantasia_numero = gn.fantasia;
+    btnfiltrar_numero = gn.filtrar;
+    const GrupoPeriodoPicker gp =
+        CriarGrupoPeriodoPicker(this, raiz, QStringLiteral(" Importação dos Controles Internos por Período "));
+    gbperiodo = gp.grupo;
+    edtdata_inicial = gp.dataInicial;
+    edtdata_final = gp.dataFinal;
+    edtcliente = gp.cliente;
+    edtnome_cliente = gp.nome;
+    edtfantasia_cliente = gp.fantasia;
+    btnfiltrar_periodo = gp.filtrar;
 
     dbitens = new QTableWidget(0, kPcColunas, this);
     dbitens->setObjectName(QStringLiteral("dbitens"));
@@ -108,17 +75,11 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     dbitens->setSelectionBehavior(QAbstractItemView::SelectRows);
     raiz->addWidget(dbitens, 1);
 
-    auto* baixo = new QHBoxLayout;
-    ckmarcar = new QCheckBox(kCaptionDesmarcarPicker, this);
-    ckmarcar->setObjectName(QStringLiteral("ckmarcar"));
-    baixo->addWidget(ckmarcar);
-    baixo->addStretch();
-    btnImportar = new QPushButton(QStringLiteral("Importar"), this);
-    btnLimpar = new QPushButton(QStringLiteral("Limpar"), this);
-    btnSair = new QPushButton(QStringLiteral("Sair"), this);
-    for (auto* b : {btnImportar, btnLimpar, btnSair})
-        baixo->addWidget(b);
-    raiz->addLayout(baixo);
+    const BarraPicker barra = CriarBarraPicker(this, raiz);
+    ckmarcar = barra.marcar;
+    btnImportar = barra.importar;
+    btnLimpar = barra.limpar;
+    btnSair = barra.sair;
 
     connect(cbopcao, &QComboBox::currentIndexChanged, this, [this](int i) {
         gbnumero->setVisible(i == 0);
@@ -130,40 +91,20 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     });
     connect(btnfiltrar_numero, &QPushButton::clicked, this, [this] { FiltrarNumero(); });
     connect(btnfiltrar_periodo, &QPushButton::clicked, this, [this] { FiltrarPeriodo(); });
-    connect(btnpesquisa_controle, &QPushButton::clicked, this, [this] { pesquisarControle(); });
-    auto pesquisarCliente = [this] {
-        PesquisarClientePicker(this, edtcliente, edtnome_cliente, edtfantasia_cliente);
-    };
-    connect(btnpesquisa_cliente, &QPushButton::clicked, this, pesquisarCliente);
+    connect(gn.pesquisa, &QPushButton::clicked, this, [this] { pesquisarControle(); });
     connect(edtnumero_controle, &QLineEdit::editingFinished, this, [this] { lerControle(); });
-    connect(edtcliente, &QLineEdit::editingFinished, this,
-            [this] { LerClientePicker(edtcliente, edtnome_cliente, edtfantasia_cliente); });
     connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
     connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
-    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    connect(ckmarcar, &QCheckBox::clicked, this, [this] { MarcarTodosClick(); });
     connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int) {
         lista_->AlternarMarca(linha);
         mostrarLista();
         dbitens->selectRow(linha);
     });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarControle(); }, false, edtnumero_controle});
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, pesquisarCliente, false, edtcliente});
     keys().addAction({Qt::Key_F3, Qt::NoModifier,
                       [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmmov_controle_interno")); }, false,
                       edtnumero_controle});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier,
-                      [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmcad_cliente")); }, false, edtcliente});
-    keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] {
-                          if (!ckmarcar->isVisible())
-                              return;
-                          ckmarcar->setChecked(!ckmarcar->isChecked());
-                          MarcarTodosClick();
-                      }});
-    keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbitens});
-    keys().setEnterAsTab(true);
-    keys().setArrowsMoveFocus(true);
-    keys().setEscapeCloses(true);
+    ConfigurarTeclasPicker(this, ckmarcar, dbitens, [this] { MarcarTodosClick(); });
     resize(783, 491);
 }
 

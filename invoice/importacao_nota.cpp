@@ -15,15 +15,25 @@
 #include "services/parsis.h"
 
 #include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
+// The carrier's columns both document imports take (TR joined on the
+// document's TRANSPORTADORA).
+#define KEL_SQL_TRANSPORTADORA_IMPORTACAO                                                                            \
+    " TR.NOME AS NOME_TRANSPORTADORA, TR.ENDERECO AS ENDERECO_TRANSPORTADORA, TR.BAIRRO AS BAIRRO_TRANSPORTADORA,"     \
+    " TR.CEP AS CEP_TRANSPORTADORA, TR.CIDADE AS CIDADE_TRANSPORTADORA, TR.ESTADO AS ESTADO_TRANSPORTADORA,"           \
+    " TR.CNPJ_CPF AS CNPJ_CPF_TRANSPORTADORA, TR.IE_RG AS IE_RG_TRANSPORTADORA, TR.RNTC,"                               \
+    " TR.PLACA AS PLACA_CARRO, TR.ESTADO_PLACA, TR.PLACA_REBOQUE, TR.ESTADO_PLACA_REBOQUE,"
+
 const char* const kSqlPedidoImportacao =
     "SELECT P.*, P.NUMERO_PEDIDO AS ORDEM_COMPRA, RE.NOME AS NOME_REPRESENTANTE, RE.TIPO_COMISSAO,"
-    " TR.NOME AS NOME_TRANSPORTADORA, TR.ENDERECO AS ENDERECO_TRANSPORTADORA, TR.BAIRRO AS BAIRRO_TRANSPORTADORA,"
-    " TR.CEP AS CEP_TRANSPORTADORA, TR.CIDADE AS CIDADE_TRANSPORTADORA, TR.ESTADO AS ESTADO_TRANSPORTADORA,"
-    " TR.CNPJ_CPF AS CNPJ_CPF_TRANSPORTADORA, TR.IE_RG AS IE_RG_TRANSPORTADORA, TR.RNTC,"
-    " TR.PLACA AS PLACA_CARRO, TR.ESTADO_PLACA, TR.PLACA_REBOQUE, TR.ESTADO_PLACA_REBOQUE,"
+    KEL_SQL_TRANSPORTADORA_IMPORTACAO
     " RS.NOME AS NOME_REDESPACHO, RS.ENDERECO AS ENDERECO_REDESPACHO, RS.BAIRRO AS BAIRRO_REDESPACHO,"
     " RS.CEP AS CEP_REDESPACHO, RS.CIDADE AS CIDADE_REDESPACHO, RS.ESTADO AS ESTADO_REDESPACHO,"
     " RS.CNPJ_CPF AS CNPJ_CPF_REDESPACHO, RS.IE_RG AS IE_RG_REDESPACHO, RS.FONE AS FONE_REDESPACHO,"
@@ -44,15 +54,34 @@ const char* const kSqlPedidoImportacao =
     " LEFT OUTER JOIN LISTA_TABELA_PRECO TB ON (TB.EMPRESA = P.EMPRESA AND TB.NUMERO = P.TABELA_PRECO_VENDA)"
     " WHERE P.EMPRESA = :E AND P.NUMERO = :N";
 
+const char* const kSqlControleInternoImportacao =
+    "SELECT C.*, RE.NOME AS NOME_REPRESENTANTE, RE.TIPO_COMISSAO,"
+    KEL_SQL_TRANSPORTADORA_IMPORTACAO
+    " BA.NOME AS NOME_BANCO, IC.DESCRICAO AS DESCRICAO_INSTRUCAO_COBRANCA, IC.SITUACAO_TITULO,"
+    " TB.DESCRICAO_LISTA AS DESCRICAO_TABELA_PRECO_VENDA"
+    " FROM CONTROLE_INTERNO C"
+    " LEFT OUTER JOIN REPRESENTANTE_VENDA RE ON (RE.EMPRESA = C.EMPRESA AND RE.CADASTRO = C.REPRESENTANTE)"
+    " LEFT OUTER JOIN TRANSPORTADORA TR ON (TR.EMPRESA = C.EMPRESA AND TR.CADASTRO = C.TRANSPORTADORA)"
+    " LEFT OUTER JOIN BANCO BA ON (BA.CADASTRO = C.BANCO)"
+    " LEFT OUTER JOIN INSTRUCAO_COBRANCA IC ON (IC.EMPRESA = C.EMPRESA AND IC.CADASTRO = C.INSTRUCAO_COBRANCA)"
+    " LEFT OUTER JOIN LISTA_TABELA_PRECO TB ON (TB.EMPRESA = C.EMPRESA AND TB.NUMERO = C.TABELA_PRECO_VENDA)"
+    " WHERE C.EMPRESA = :E AND C.NUMERO = :N";
+#undef KEL_SQL_TRANSPORTADORA_IMPORTACAO
+
 double r2Importacao(double v) { return os::roundHalfAway(v, 2); }
 
-std::unique_ptr<db::Query> lerPedidoImportacao(db::Transaction& tr, int empresa, int numero)
+std::unique_ptr<db::Query> lerDocumentoImportacao(db::Transaction& tr, const char* sql, int empresa, int numero)
 {
-    auto q = std::make_unique<db::Query>(tr, QString::fromLatin1(kSqlPedidoImportacao));
+    auto q = std::make_unique<db::Query>(tr, QString::fromLatin1(sql));
     q->setInt(QStringLiteral("E"), empresa);
     q->setInt(QStringLiteral("N"), numero);
     q->open();
     return q;
+}
+
+std::unique_ptr<db::Query> lerPedidoImportacao(db::Transaction& tr, int empresa, int numero)
+{
+    return lerDocumentoImportacao(tr, kSqlPedidoImportacao, empresa, numero);
 }
 
 void escreverNota(NotaFiscalVenda& n, const QString& coluna, const QVariant& valor)
@@ -96,6 +125,24 @@ double parcelaFumigacao(db::Transaction& tr, int empresa, int pedido, bool desco
 
 void limitarLinha(QString& linha) { linha = linha.left(70); }
 
+// A header value on screen against the stored one: a date typed equals the
+// stored timestamp of that day, numbers compare as numbers.
+bool mesmoValorCabecalho(const db::Field& atual, const db::Field& gravado)
+{
+    const QVariant a = atual.value(), g = gravado.value();
+    auto data = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
+    };
+    if (data(a) || data(g))
+        return a.toDateTime() == g.toDateTime();
+    auto numero = [](const QVariant& v) {
+        return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong;
+    };
+    if (numero(a) && numero(g))
+        return std::abs(a.toDouble() - g.toDouble()) < 1e-9;
+    return atual.asString() == gravado.asString();
+}
+
 // The stored invoice on screen has header values not saved yet.
 bool cabecalhoNaoGravado(NotaFiscalVenda& n)
 {
@@ -112,10 +159,161 @@ bool cabecalhoNaoGravado(NotaFiscalVenda& n)
     for (int i = 0; i < g.fieldCount(); ++i) {
         const db::Field gravado = g.field(i);
         const db::Field atual = n.query1.field(gravado.name());
-        if (atual.isNull() != gravado.isNull() || (!atual.isNull() && atual.asString() != gravado.asString()))
+        if (atual.isNull() != gravado.isNull() || (!atual.isNull() && !mesmoValorCabecalho(atual, gravado)))
             return true;
     }
     return false;
+}
+
+
+// A new invoice for an import: what was typed into the header on screen is
+// dropped only when the user agrees (false otherwise, nothing changed); the
+// remarks gathered by earlier imports into this screen and the pick's title
+// remark stay.
+bool iniciarNotaImportacao(NotaFiscalVenda& n, const DialogosImportacaoNota& dialogos)
+{
+    if (cabecalhoNaoGravado(n) &&
+        !(dialogos.confirmar &&
+          dialogos.confirmar(QStringLiteral("As alterações da Nota Fiscal Nº ") +
+                             QString::number(n.query1.field(QStringLiteral("NUMERO")).asInt()) +
+                             QStringLiteral(" não foram gravadas e serão descartadas. Deseja continuar a "
+                                            "importação?"))))
+        return false;
+    const QString extras = n.ObservacaoExtraPedidos, observacoes = n.ObservacaoPedidos;
+    const QString observacaoTitulo = importacao::ObservacaoTitulo();
+    n.Limpar();
+    n.ObservacaoExtraPedidos = extras;
+    n.ObservacaoPedidos = observacoes;
+    importacao::DefinirObservacaoTitulo(observacaoTitulo);
+    n.EmImportacao = true;
+    return true;
+}
+
+// The customer's register as the invoice takes it at import time (the
+// delivery CNPJ/CPF and the account included); the customer row read.
+std::unique_ptr<db::Query> copiarClienteImportacao(NotaFiscalVenda& n, int cliente)
+{
+    auto c = n.LerClienteNota(cliente);
+    if (!c->isEmpty()) {
+        for (const auto& [nota, origem] : MapaClienteNota())
+            escreverNota(n, nota, c->field(origem).value());
+        for (const char* col : {"CNPJ_CPF_ENTREGA", "PLANO_CONTAS", "DESCRICAO_PLANO_CONTAS"})
+            escreverNota(n, QString::fromLatin1(col), c->field(QString::fromLatin1(col)).value());
+    }
+    return c;
+}
+
+// The vehicle plates of a sale inside the state: the document's own plate
+// when it has one, else the carrier's.
+void copiarPlacasImportacao(NotaFiscalVenda& n, const db::Query& documento, const QString& placaDocumento)
+{
+    if (n.ClienteInterestadual())
+        return;
+    auto f = [&n](const char* c) { return n.query1.field(QString::fromLatin1(c)); };
+    auto d = [&documento](const char* c) { return documento.field(QString::fromLatin1(c)).value(); };
+    f("PLACA").setValue(placaDocumento.trimmed().isEmpty() ? d("PLACA_CARRO") : QVariant(placaDocumento));
+    f("UF_PLACA").setValue(d("ESTADO_PLACA"));
+    f("PLACA_REBOQUE").setValue(d("PLACA_REBOQUE"));
+    f("UF_PLACA_REBOQUE").setValue(d("ESTADO_PLACA_REBOQUE"));
+}
+
+// What an imported item reads of its product.
+std::unique_ptr<db::Query> lerProdutoImportacao(NotaFiscalVenda& n, int produto)
+{
+    auto pr = std::make_unique<db::Query>(n.trgeral, QStringLiteral(
+        "SELECT PR.PESO_BRUTO, PR.PESO_LIQUIDO, PR.USA_ALIQUOTA_DIFERENCIADA, PR.TIPO_TRATAMENTO_ESPECIFICO, "
+        "PR.BASE_ICMS_ST_RETIDO, PR.ALIQ_ICMS_ST_RETIDO, PR.VALOR_ICMS_ST_RETIDO, PR.VALOR_ICMS_SUBSTITUTO, "
+        "(SELECT FIRST 1 B.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = PR.EMPRESA AND "
+        "B.PRODUTO = PR.CADASTRO ORDER BY B.SEQ) AS CODIGO_BARRA FROM PRODUTO PR WHERE PR.EMPRESA = :E AND "
+        "PR.CADASTRO = :P"));
+    pr->setInt(QStringLiteral("E"), n.empresa());
+    pr->setInt(QStringLiteral("P"), produto);
+    pr->open();
+    return pr;
+}
+
+// One imported item through the item save; its warnings and refusal told.
+bool gravarItemImportacao(NotaFiscalVenda& n, int numero, QVariantMap& item, const itens_nota::ParametrosItemNota& pi,
+                          const DialogosImportacaoNota& dialogos)
+{
+    const auto r = itens_nota::GravarItemNota(n.trnota, n.empresa(), n.serie(), numero, item, pi, dialogos.confirmar);
+    for (const QString& a : r.avisos)
+        MensagemAtencao(a);
+    if (!r.gravado && r.recusa) {
+        if (!r.recusa->mensagem.isEmpty())
+            MensagemAtencao(r.recusa->mensagem);
+        return false;
+    }
+    return r.gravado;
+}
+
+// Every item of the invoice stored once more, so that each is computed
+// against the final header.
+void regravarItensImportacao(NotaFiscalVenda& n, int numero, const itens_nota::ParametrosItemNota& pi,
+                             const DialogosImportacaoNota& dialogos)
+{
+    db::Query seqs(n.trnota, QStringLiteral("SELECT SEQ FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N "
+                                            "ORDER BY SEQ"));
+    seqs.setInt(QStringLiteral("E"), n.empresa());
+    seqs.setInt(QStringLiteral("S"), n.serie());
+    seqs.setInt(QStringLiteral("N"), numero);
+    seqs.open();
+    QList<int> todos;
+    for (; !seqs.eof(); seqs.next())
+        todos << seqs.field(0).asInt();
+    seqs.close();
+    for (int seq : todos) {
+        auto item = itens_nota::LerItemNota(n.trnota, n.empresa(), n.serie(), numero, seq);
+        if (item && !gravarItemImportacao(n, numero, *item, pi, dialogos))
+            break;
+    }
+}
+
+// The chosen rows of internal control documents already on a stored invoice
+// that is not cancelled: (documents, invoices), both ascending.
+QPair<QList<int>, QList<int>> controlesJaFaturados(db::Transaction& tr, int empresa, db::MemoryTable& escolhidos)
+{
+    QMap<int, QSet<int>> itens;
+    for (escolhidos.first(); !escolhidos.eof(); escolhidos.next())
+        if (importacao::RegistroMarcado(escolhidos) && escolhidos.field(QStringLiteral("NUMERO")).asInt() > 0)
+            itens[escolhidos.field(QStringLiteral("NUMERO")).asInt()].insert(
+                escolhidos.field(QStringLiteral("SEQ")).asInt());
+    QSet<int> documentos, notas;
+    for (auto it = itens.cbegin(); it != itens.cend(); ++it) {
+        db::Query q(tr, QStringLiteral(
+            "SELECT I.SEQ_CONTROLE_INTERNO, I.NUMERO FROM IT_NOTA I JOIN NOTA N ON (N.EMPRESA = I.EMPRESA AND "
+            "N.SERIE = I.SERIE AND N.NUMERO = I.NUMERO) WHERE I.EMPRESA = :E AND I.NUMERO_CONTROLE_INTERNO = :D AND "
+            "COALESCE(N.STATUS, '') NOT IN ('Cancelada', 'NFE Cancelada', 'NFE Inutilizada', 'NFE Denegada')"));
+        q.setInt(QStringLiteral("E"), empresa);
+        q.setInt(QStringLiteral("D"), it.key());
+        q.open();
+        for (; !q.eof(); q.next())
+            if (it.value().contains(q.field(0).asInt())) {
+                documentos.insert(it.key());
+                notas.insert(q.field(1).asInt());
+            }
+    }
+    QList<int> d(documentos.cbegin(), documentos.cend()), n(notas.cbegin(), notas.cend());
+    std::sort(d.begin(), d.end());
+    std::sort(n.begin(), n.end());
+    return {d, n};
+}
+
+QString juntarNumerosImportacao(const QList<int>& numeros)
+{
+    QStringList t;
+    for (int v : numeros)
+        t << QString::number(v);
+    return t.join(QStringLiteral(", "));
+}
+
+// The first chosen row's document (0 when no chosen row names one).
+int primeiroControleEscolhido(db::MemoryTable& escolhidos)
+{
+    for (escolhidos.first(); !escolhidos.eof(); escolhidos.next())
+        if (importacao::RegistroMarcado(escolhidos) && escolhidos.field(QStringLiteral("NUMERO")).asInt() > 0)
+            return escolhidos.field(QStringLiteral("NUMERO")).asInt();
+    return 0;
 }
 
 } // namespace
@@ -168,6 +366,27 @@ const QList<QPair<QString, QString>>& MapaPedidoNota()
     return m;
 }
 
+const QList<QPair<QString, QString>>& MapaControleInternoNota()
+{
+    static const QList<QPair<QString, QString>> m = [] {
+        QList<QPair<QString, QString>> r;
+        for (const char* c : {"CLIENTE", "TABELA_PRECO_VENDA", "DESCRICAO_TABELA_PRECO_VENDA", "REPRESENTANTE",
+                              "NOME_REPRESENTANTE", "TIPO_COMISSAO", "COMISSAO", "TRANSPORTADORA", "NOME_TRANSPORTADORA",
+                              "ENDERECO_TRANSPORTADORA", "BAIRRO_TRANSPORTADORA", "CEP_TRANSPORTADORA",
+                              "CIDADE_TRANSPORTADORA", "ESTADO_TRANSPORTADORA", "CNPJ_CPF_TRANSPORTADORA",
+                              "IE_RG_TRANSPORTADORA", "BANCO", "NOME_BANCO", "INSTRUCAO_COBRANCA",
+                              "DESCRICAO_INSTRUCAO_COBRANCA", "SITUACAO_TITULO", "CONTATO"})
+            r.append({QString::fromLatin1(c), QString::fromLatin1(c)});
+        // Only the document's first ten payment days; the others stay as the new invoice has them.
+        for (int i = 1; i <= 10; ++i) {
+            const QString d = QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'));
+            r.append({d, d});
+        }
+        return r;
+    }();
+    return m;
+}
+
 QString TextoPedidoObservacao(int numero, const QString& ordemCompra)
 {
     return QStringLiteral("PEDIDO ") + QString::number(numero) + QStringLiteral("  OC ") + ordemCompra;
@@ -209,21 +428,8 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         existe.setInt(QStringLiteral("N"), mostrado);
         existe.open();
         const bool gravada = existe.field(0).asInt() > 0;
-        // Starting the new invoice drops what was typed into the one on screen.
-        if (cabecalhoNaoGravado(n) &&
-            !(dialogos.confirmar &&
-              dialogos.confirmar(QStringLiteral("As alterações da Nota Fiscal Nº ") + QString::number(mostrado) +
-                                 QStringLiteral(" não foram gravadas e serão descartadas. Deseja continuar a "
-                                                "importação?"))))
+        if (!iniciarNotaImportacao(n, dialogos))
             return false;
-        const QString extras = n.ObservacaoExtraPedidos, observacoes = n.ObservacaoPedidos;
-        const QString observacaoTitulo = importacao::ObservacaoTitulo();
-        n.Limpar();
-        // The remarks of earlier imports into this screen and the pick's stay.
-        n.ObservacaoExtraPedidos = extras;
-        n.ObservacaoPedidos = observacoes;
-        importacao::DefinirObservacaoTitulo(observacaoTitulo);
-        n.EmImportacao = true;
         if (!gravada) {
             f("NUMERO").setInt(mostrado);
             n.ModoInclusao = modo_inclusao::NumeroMostrado;
@@ -252,25 +458,13 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
     const double taxa = n.TaxaConversaoDolar;
 
     // 5. The customer's register, then the order's own header data.
-    auto cliente = n.LerClienteNota(pv("CLIENTE").asInt());
-    if (!cliente->isEmpty()) {
-        for (const auto& [nota, origem] : MapaClienteNota())
-            escreverNota(n, nota, cliente->field(origem).value());
-        for (const char* c : {"CNPJ_CPF_ENTREGA", "PLANO_CONTAS", "DESCRICAO_PLANO_CONTAS"})
-            escreverNota(n, QString::fromLatin1(c), cliente->field(QString::fromLatin1(c)).value());
-    }
+    copiarClienteImportacao(n, pv("CLIENTE").asInt());
     escreverNota(n, QStringLiteral("COMPLEMENTO_ENTREGA"), QString());
     for (const auto& [nota, origem] : MapaPedidoNota())
         escreverNota(n, nota, pedido->field(origem).value());
 
     // 6. Plates of a sale inside the state.
-    if (!n.ClienteInterestadual()) {
-        const QString placa = pv("TRANSPORTADORA_PLACA").asString();
-        f("PLACA").setValue(placa.trimmed().isEmpty() ? pv("PLACA_CARRO").value() : QVariant(placa));
-        f("UF_PLACA").setValue(pv("ESTADO_PLACA").value());
-        f("PLACA_REBOQUE").setValue(pv("PLACA_REBOQUE").value());
-        f("UF_PLACA_REBOQUE").setValue(pv("ESTADO_PLACA_REBOQUE").value());
-    }
+    copiarPlacasImportacao(n, *pedido, pv("TRANSPORTADORA_PLACA").asString());
     f("UTILIZA_PRECO_CUSTO").setString(QStringLiteral("1"));
 
     // 8. Money values.
@@ -351,30 +545,13 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
     const QDate emissao = f("EMISSAO").asDate();
     auto pi = itens_nota::ParametrosItemNota::daEmpresaAtual();
     pi.emImportacao = true;
-    auto gravar = [&](QVariantMap& item) {
-        const auto r = itens_nota::GravarItemNota(n.trnota, n.empresa(), n.serie(), numero, item, pi, dialogos.confirmar);
-        for (const QString& a : r.avisos)
-            MensagemAtencao(a);
-        if (!r.gravado && r.recusa) {
-            if (!r.recusa->mensagem.isEmpty())
-                MensagemAtencao(r.recusa->mensagem);
-            return false;
-        }
-        return r.gravado;
-    };
     for (escolhidos.first(); !escolhidos.eof(); escolhidos.next()) {
         auto rv = [&escolhidos](const char* c) { return escolhidos.field(QString::fromLatin1(c)); };
         if (!importacao::RegistroMarcado(escolhidos) || !(rv("QUANTIDADE_A_FATURAR").asDouble() > 0))
             continue;
         const int produto = rv("PRODUTO").asInt();
-        db::Query pr(n.trgeral, QStringLiteral(
-            "SELECT PR.PESO_BRUTO, PR.PESO_LIQUIDO, PR.USA_ALIQUOTA_DIFERENCIADA, PR.TIPO_TRATAMENTO_ESPECIFICO, "
-            "(SELECT FIRST 1 B.CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA B WHERE B.EMPRESA = PR.EMPRESA AND "
-            "B.PRODUTO = PR.CADASTRO ORDER BY B.SEQ) AS CODIGO_BARRA FROM PRODUTO PR WHERE PR.EMPRESA = :E AND "
-            "PR.CADASTRO = :P"));
-        pr.setInt(QStringLiteral("E"), n.empresa());
-        pr.setInt(QStringLiteral("P"), produto);
-        pr.open();
+        auto produtoLido = lerProdutoImportacao(n, produto);
+        const db::Query& pr = *produtoLido;
         const int numeroPedido = rv("NUMERO").asInt();
         const DadosPedidoItem dp = dadosPedidos.value(numeroPedido);
         QVariantMap item;
@@ -431,28 +608,109 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
         item.insert(QStringLiteral("DESCONTO_ICMS"), r2Importacao(rv("DESCONTO_ICMS").asDouble()));
         item.insert(QStringLiteral("DESCONTO_PIS_COFINS"), r2Importacao(rv("DESCONTO_PIS_COFINS").asDouble()));
         item.insert(QStringLiteral("DESCONTO_IPI"), r2Importacao(rv("DESCONTO_IPI").asDouble()));
-        if (!gravar(item)) {
+        if (!gravarItemImportacao(n, numero, item, pi, dialogos)) {
             n.RelerCabecalho();
             return false;
         }
     }
 
     // 15. Every item once more against the final header.
-    db::Query seqs(n.trnota, QStringLiteral("SELECT SEQ FROM IT_NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N "
-                                            "ORDER BY SEQ"));
-    seqs.setInt(QStringLiteral("E"), n.empresa());
-    seqs.setInt(QStringLiteral("S"), n.serie());
-    seqs.setInt(QStringLiteral("N"), numero);
-    seqs.open();
-    QList<int> todos;
-    for (; !seqs.eof(); seqs.next())
-        todos << seqs.field(0).asInt();
-    seqs.close();
-    for (int seq : todos) {
-        auto item = itens_nota::LerItemNota(n.trnota, n.empresa(), n.serie(), numero, seq);
-        if (item && !gravar(*item))
-            break;
+    regravarItensImportacao(n, numero, pi, dialogos);
+    n.RelerCabecalho();
+    return true;
+}
+
+bool ImportaControleInterno(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const ParametrosImportacaoNota& p,
+                            const DialogosImportacaoNota& dialogos)
+{
+    n.trgeral.ensureActive();
+    auto controle = lerDocumentoImportacao(n.trgeral, kSqlControleInternoImportacao, n.empresa(),
+                                           primeiroControleEscolhido(escolhidos));
+    if (controle->isEmpty())
+        return false;
+    auto cv = [&controle](const char* c) { return controle->field(QString::fromLatin1(c)); };
+
+    // The documents keep no balance: billing them twice is possible, never silent.
+    const auto [faturados, notas] = controlesJaFaturados(n.trgeral, n.empresa(), escolhidos);
+    if (!faturados.isEmpty() &&
+        !(dialogos.confirmar &&
+          dialogos.confirmar(QStringLiteral("Os documentos ") + juntarNumerosImportacao(faturados) +
+                             QStringLiteral(" já foram faturados na Nota Fiscal ") + juntarNumerosImportacao(notas) +
+                             QStringLiteral(". Deseja faturar novamente?"))))
+        return false;
+
+    // 1-3. Always a new invoice with the next number.
+    if (!iniciarNotaImportacao(n, dialogos))
+        return false;
+    auto f = [&n](const char* c) { return n.query1.field(QString::fromLatin1(c)); };
+    if (!n.query1.isEditing())
+        n.query1.edit();
+
+    // 4. The customer's register, the document's header, the customer's nature.
+    auto cliente = copiarClienteImportacao(n, cv("CLIENTE").asInt());
+    for (const auto& [nota, origem] : MapaControleInternoNota())
+        escreverNota(n, nota, controle->field(origem).value());
+    const QString natureza = cliente->isEmpty() ? QString() : cliente->field(QStringLiteral("NATUREZA")).asString();
+    f("NATUREZA_OPERACAO").setString(natureza);
+    for (const char* c : {"DESCRICAO_NATUREZA_OPERACAO", "DESCRICAO_NATUREZA_NOTA_FISCAL", "NOTA_FISCAL_EXPORTACAO",
+                          "NOTA_FISCAL_IMPORTACAO"})
+        escreverNota(n, QString::fromLatin1(c),
+                     cliente->isEmpty() ? QVariant() : cliente->field(QString::fromLatin1(c)).value());
+    n.AbrirNaturezaOperacao(natureza);
+    for (const char* c : {"VALOR_DESCONTO", "VALOR_SEGURO", "VALOR_DESPESA"})
+        f(c).setDouble(r2Importacao(cv(c).asDouble()));
+
+    // 5-6. Plates, cost price, freight.
+    copiarPlacasImportacao(n, *controle, QString());
+    f("UTILIZA_PRECO_CUSTO").setString(QStringLiteral("1"));
+    f("VALOR_FRETE").setDouble(p.somaFrete ? r2Importacao(cv("VALOR_FRETE").asDouble()) : 0.0);
+
+    // 7. The header save.
+    if (!n.Gravar(false))
+        return false;
+    n.ModoInclusao = modo_inclusao::Gravada;
+
+    // 8. One item per chosen row, whichever document it belongs to; each keeps
+    // its document and item.
+    const int numero = f("NUMERO").asInt();
+    auto pi = itens_nota::ParametrosItemNota::daEmpresaAtual();
+    pi.emImportacao = true;
+    for (escolhidos.first(); !escolhidos.eof(); escolhidos.next()) {
+        auto rv = [&escolhidos](const char* c) { return escolhidos.field(QString::fromLatin1(c)); };
+        // A document without items lists an empty row: nothing to bill.
+        if (!importacao::RegistroMarcado(escolhidos) || rv("NUMERO").asInt() <= 0)
+            continue;
+        const int produto = rv("PRODUTO").asInt();
+        auto pr = lerProdutoImportacao(n, produto);
+        auto pd = [&pr](const char* c) { return pr->field(QString::fromLatin1(c)).asDouble(); };
+        QVariantMap item;
+        item.insert(QStringLiteral("PRODUTO"), produto);
+        item.insert(QStringLiteral("DESCRICAO"), rv("DESCRICAO_PRODUTO").asString());
+        item.insert(QStringLiteral("UNIDADE"), rv("UNIDADE_PRODUTO").asString());
+        item.insert(QStringLiteral("LOTE"), rv("LOTE").value());
+        const double quantidade = os::roundHalfAway(rv("QUANTIDADE").asDouble(), 3);
+        item.insert(QStringLiteral("QUANTIDADE"), quantidade);
+        regras_item_nota::CalculaPesoItem(item, pd("PESO_BRUTO"), pd("PESO_LIQUIDO"));
+        regras_item_nota::QuantidadeAlterada(
+            item, pr->isEmpty() ? std::nullopt
+                                : std::optional(regras_item_nota::StRetidoProduto{
+                                      pd("BASE_ICMS_ST_RETIDO"), pd("ALIQ_ICMS_ST_RETIDO"), pd("VALOR_ICMS_ST_RETIDO"),
+                                      pd("VALOR_ICMS_SUBSTITUTO")}));
+        const double valor = r2Importacao(rv("VALOR").asDouble());
+        item.insert(QStringLiteral("VALOR"), valor);
+        item.insert(QStringLiteral("PERCENTUAL_COMISSAO"), r2Importacao(rv("PERCENTUAL_COMISSAO").asDouble()));
+        item.insert(QStringLiteral("TOTAL"), r2Importacao(valor * quantidade));
+        item.insert(QStringLiteral("ALIQUOTA_IPI"), r2Importacao(rv("ALIQUOTA_IPI").asDouble()));
+        item.insert(QStringLiteral("NUMERO_CONTROLE_INTERNO"), rv("NUMERO").asInt());
+        item.insert(QStringLiteral("SEQ_CONTROLE_INTERNO"), rv("SEQ").asInt());
+        if (!gravarItemImportacao(n, numero, item, pi, dialogos)) {
+            n.RelerCabecalho();
+            return false;
+        }
     }
+
+    // 9. Every item once more against the final header.
+    regravarItensImportacao(n, numero, pi, dialogos);
     n.RelerCabecalho();
     return true;
 }
@@ -493,7 +751,16 @@ bool ImportarProdutosNota(NotaFiscalVenda& n, const TelasImportacaoNota& telas, 
     if (opcao == importacao::OpcaoControleInterno) {
         importacao::IniciarSelecao();
         telas.abrirModal(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_controle_interno"));
-        return false;
+        auto escolhidos = importacao::RegistrosEscolhidos();
+        if (!escolhidos || escolhidos->recordCount() == 0)
+            return false;
+        n.trgeral.ensureActive();
+        auto controle = lerDocumentoImportacao(n.trgeral, kSqlControleInternoImportacao, n.empresa(),
+                                               primeiroControleEscolhido(*escolhidos));
+        if (controle->isEmpty())
+            return false;
+        ImportaControleInterno(n, *escolhidos, p, dialogos);
+        return true;
     }
     if (opcao == importacao::OpcaoRemessa) {
         if (CampoTextoObrigatorio(f("CLIENTE").asInt() > 0 ? f("CLIENTE").asString() : QString(),

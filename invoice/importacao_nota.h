@@ -1,7 +1,8 @@
 #pragma once
 // Billing picked documents into the sales invoice: the sales orders (header
 // from the first order, one taxed item per picked row, the orders' remarks)
-// through the invoice's own header save and item save.
+// and the internal control documents (a new invoice, one taxed item per
+// picked row), through the invoice's own header save and item save.
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/db/memory_table.h"
 
@@ -33,6 +34,10 @@ struct DialogosImportacaoNota {
 // order read with its joins), in the order they are written.
 const QList<QPair<QString, QString>>& MapaPedidoNota();
 
+// The internal control header as the invoice takes it: (NOTA column, column
+// of the document read with its joins), in the order they are written.
+const QList<QPair<QString, QString>>& MapaControleInternoNota();
+
 // "PEDIDO n  OC m": one order's text in the invoice's order lines.
 QString TextoPedidoObservacao(int numero, const QString& ordemCompra);
 
@@ -42,6 +47,15 @@ QString TextoPedidoObservacao(int numero, const QString& ordemCompra);
 // (what was stored stays stored; the reason was told).
 bool ImportaPedidoVenda(NotaFiscalVenda& nota, db::MemoryTable& escolhidos, const QList<int>& pedidos,
                         const ParametrosImportacaoNota& p, const DialogosImportacaoNota& dialogos);
+
+// ImportaControleInterno: the chosen rows (`escolhidos`, marked ones) of
+// internal control documents into a new invoice, whose header comes from the
+// document of the first chosen row and from its customer's register. Rows
+// already on a stored invoice that is not cancelled are billed again only
+// when the user agrees. False when it stopped before the end (what was
+// stored stays stored; the reason was told).
+bool ImportaControleInterno(NotaFiscalVenda& nota, db::MemoryTable& escolhidos, const ParametrosImportacaoNota& p,
+                            const DialogosImportacaoNota& dialogos);
 
 // What the import action opens: a modal screen by its class name.
 struct TelasImportacaoNota {

@@ -151,24 +151,12 @@ QString ListaImportacaoPedido::FiltrarPorNumero(int numero)
 
 QString ListaImportacaoPedido::FiltrarPorPeriodo(const QDate& inicial, const QDate& final_, int cliente)
 {
-    if (!inicial.isValid())
-        return QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
-    if (!final_.isValid())
-        return QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
-    tr_.ensureActive();
-    db::Query c(tr_, QStringLiteral("SELECT CADASTRO FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
-    c.setInt(QStringLiteral("E"), empresa_);
-    c.setInt(QStringLiteral("C"), cliente);
-    c.open();
-    if (c.isEmpty())
-        return QStringLiteral("Cliente não Informado ou Inexistente. Verifique...");
-    // Emission is a timestamp: the final day is taken whole.
+    const QString recusa = importacao::VerificarFiltroPeriodo(tr_, empresa_, inicial, final_, cliente);
+    if (!recusa.isEmpty())
+        return recusa;
     lerItens(QStringLiteral("P.CLIENTE = :C AND P.EMISSAO >= :DI AND P.EMISSAO < :DF AND "
                             "P.STATUS IS DISTINCT FROM 'Cancelado'"),
-             {{QStringLiteral("C"), cliente},
-              {QStringLiteral("DI"), QDateTime(inicial, QTime(0, 0))},
-              {QStringLiteral("DF"), QDateTime(final_.addDays(1), QTime(0, 0))}},
-             false);
+             importacao::ParametrosFiltroPeriodo(inicial, final_, cliente), false);
     return {};
 }
 
@@ -242,26 +230,9 @@ QString ListaImportacaoPedido::DefinirAFaturar(int linha, double quantidade)
     return {};
 }
 
-void ListaImportacaoPedido::AlternarMarca(int linha)
-{
-    lista->setRecNo(linha + 1);
-    if (lista->field(QStringLiteral("NUMERO")).asInt() <= 0)
-        return;
-    const bool marcado = importacao::RegistroMarcado(*lista);
-    lista->edit();
-    lista->field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcado ? QString() : QStringLiteral("2"));
-    lista->post();
-}
+void ListaImportacaoPedido::AlternarMarca(int linha) { importacao::AlternarMarcaRegistro(*lista, linha); }
 
-void ListaImportacaoPedido::MarcarTodos(bool marcar)
-{
-    for (lista->first(); !lista->eof(); lista->next()) {
-        lista->edit();
-        lista->field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcar ? QStringLiteral("2") : QString());
-        lista->post();
-    }
-    lista->first();
-}
+void ListaImportacaoPedido::MarcarTodos(bool marcar) { importacao::MarcarTodosRegistros(*lista, marcar); }
 
 bool ListaImportacaoPedido::Importar()
 {

@@ -6,6 +6,7 @@
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_devolucao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_controle_interno.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 
 void RegistrarTelasInvoiceFlow()
@@ -21,4 +22,6 @@ void RegistrarTelasInvoiceFlow()
     RegistrarFormulario<Tfrmmov_exportacao_nfe>(QStringLiteral("Tfrmmov_exportacao_nfe"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_controle_interno>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_controle_interno"));
 }

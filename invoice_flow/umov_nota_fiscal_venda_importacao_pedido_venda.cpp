@@ -4,10 +4,12 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
+#include "invoice_flow/picker_importacao.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/importacao_documentos.h"
+#include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/udm.h"
 
@@ -28,18 +30,6 @@ enum ColunaPickerPedido { kPpNumero, kPpProduto, kPpDescricao, kPpUnidade, kPpQu
                           kPpFaturado, kPpAFaturar, kPpMarca, kPpColunas };
 const char* const kCamposPickerPedido[] = {"NUMERO", "PRODUTO", "DESCRICAO_PRODUTO", "UNIDADE_PRODUTO", "QUANTIDADE",
                                            "VALOR", "TOTAL", "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR"};
-const QString kCaptionDesmarcarPedido = QStringLiteral("( F7 ) - Desmarcar Todos os Produtos Selecionados");
-const QString kCaptionSelecionarPedido = QStringLiteral("( F7 ) - Selecionar Todos os Produtos");
-
-QLineEdit* campoPickerPedido(QWidget* pai, const char* nome, int largura, bool leitura = false)
-{
-    auto* e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    if (largura)
-        e->setMaximumWidth(largura);
-    e->setReadOnly(leitura);
-    return e;
-}
 } // namespace
 
 Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_importacao_pedido_venda(QWidget* parent)
@@ -51,58 +41,24 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     lista_ = std::make_unique<ListaImportacaoPedido>(dm->Interbase, EmpresaAtual, ParametrosListaPedido::daEmpresaAtual());
 
     auto* raiz = new QVBoxLayout(this);
-    auto* topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral(" Importar os Pedidos:  "), this));
-    cbopcao = new QComboBox(this);
-    cbopcao->setObjectName(QStringLiteral("cbopcao"));
-    cbopcao->addItems({QStringLiteral("Por Número"), QStringLiteral("Por Período")});
-    topo->addWidget(cbopcao);
-    topo->addStretch();
-    raiz->addLayout(topo);
-
-    gbnumero = new QGroupBox(QStringLiteral(" Importação dos Pedidos por Pedido "), this);
-    auto* gn = new QGridLayout(gbnumero);
-    edtnumero_pedido = campoPickerPedido(gbnumero, "edtnumero_pedido", 90);
-    auto* btnpesquisa_pedido = new QPushButton(QStringLiteral("..."), gbnumero);
-    btnpesquisa_pedido->setMaximumWidth(28);
-    btnfiltrar_numero = new QPushButton(QStringLiteral("Filtrar"), gbnumero);
-    edtcliente_numero = campoPickerPedido(gbnumero, "edtcliente_numero", 70, true);
-    edtnome_numero = campoPickerPedido(gbnumero, "edtnome_numero", 0, true);
-    edtfantasia_numero = campoPickerPedido(gbnumero, "edtfantasia_numero", 200, true);
-    gn->addWidget(new QLabel(QStringLiteral("Nº Pedido"), gbnumero), 0, 0);
-    gn->addWidget(new QLabel(QStringLiteral("Razão Social / Nome do Cliente"), gbnumero), 0, 4);
-    gn->addWidget(new QLabel(QStringLiteral("Nome Fantasia"), gbnumero), 0, 5);
-    gn->addWidget(edtnumero_pedido, 1, 0);
-    gn->addWidget(btnpesquisa_pedido, 1, 1);
-    gn->addWidget(btnfiltrar_numero, 1, 2);
-    gn->addWidget(edtcliente_numero, 1, 3);
-    gn->addWidget(edtnome_numero, 1, 4);
-    gn->addWidget(edtfantasia_numero, 1, 5);
-    raiz->addWidget(gbnumero);
-
-    gbperiodo = new QGroupBox(QStringLiteral(" Importação dos Pedidos por Período:  "), this);
-    auto* gp = new QGridLayout(gbperiodo);
-    edtdata_inicial = campoPickerPedido(gbperiodo, "edtdata_inicial", 95);
-    edtdata_final = campoPickerPedido(gbperiodo, "edtdata_final", 95);
-    edtdata_inicial->setInputMask(QStringLiteral("99/99/9999"));
-    edtdata_final->setInputMask(QStringLiteral("99/99/9999"));
-    edtcliente = campoPickerPedido(gbperiodo, "edtcliente", 70);
-    auto* btnpesquisa_cliente = new QPushButton(QStringLiteral("..."), gbperiodo);
-    btnpesquisa_cliente->setMaximumWidth(28);
-    edtnome_cliente = campoPickerPedido(gbperiodo, "edtnome_cliente", 0, true);
-    edtfantasia_cliente = campoPickerPedido(gbperiodo, "edtfantasia_cliente", 200, true);
-    btnfiltrar_periodo = new QPushButton(QStringLiteral("Filtrar"), gbperiodo);
-    gp->addWidget(new QLabel(QStringLiteral("Data Inicial"), gbperiodo), 0, 0);
-    gp->addWidget(new QLabel(QStringLiteral("Data Final"), gbperiodo), 0, 1);
-    gp->addWidget(new QLabel(QStringLiteral("Cliente"), gbperiodo), 0, 2);
-    gp->addWidget(edtdata_inicial, 1, 0);
-    gp->addWidget(edtdata_final, 1, 1);
-    gp->addWidget(edtcliente, 1, 2);
-    gp->addWidget(btnpesquisa_cliente, 1, 3);
-    gp->addWidget(edtnome_cliente, 1, 4);
-    gp->addWidget(edtfantasia_cliente, 1, 5);
-    gp->addWidget(btnfiltrar_periodo, 1, 6);
-    raiz->addWidget(gbperiodo);
+    cbopcao = CriarOpcaoPicker(this, raiz, QStringLiteral(" Importar os Pedidos:  "));
+    const GrupoNumeroPicker gn = CriarGrupoNumeroPicker(this, raiz, QStringLiteral(" Importação dos Pedidos por Pedido "),
+                                                        QStringLiteral("Nº Pedido"), "edtnumero_pedido");
+    gbnumero = gn.grupo;
+    edtnumero_pedido = gn.numero;
+    edtcliente_numero = gn.cliente;
+    edtnome_numero = gn.nome;
+    edtfantasia_numero = gn.fantasia;
+    btnfiltrar_numero = gn.filtrar;
+    const GrupoPeriodoPicker gp =
+        CriarGrupoPeriodoPicker(this, raiz, QStringLiteral(" Importação dos Pedidos por Período:  "));
+    gbperiodo = gp.grupo;
+    edtdata_inicial = gp.dataInicial;
+    edtdata_final = gp.dataFinal;
+    edtcliente = gp.cliente;
+    edtnome_cliente = gp.nome;
+    edtfantasia_cliente = gp.fantasia;
+    btnfiltrar_periodo = gp.filtrar;
 
     dbitens = new QTableWidget(0, kPpColunas, this);
     dbitens->setObjectName(QStringLiteral("dbitens"));
@@ -118,17 +74,11 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     dbitens->setEditTriggers(QAbstractItemView::AllEditTriggers);
     raiz->addWidget(dbitens, 1);
 
-    auto* baixo = new QHBoxLayout;
-    ckmarcar = new QCheckBox(kCaptionDesmarcarPedido, this);
-    ckmarcar->setObjectName(QStringLiteral("ckmarcar"));
-    baixo->addWidget(ckmarcar);
-    baixo->addStretch();
-    btnImportar = new QPushButton(QStringLiteral("Importar"), this);
-    btnLimpar = new QPushButton(QStringLiteral("Limpar"), this);
-    btnSair = new QPushButton(QStringLiteral("Sair"), this);
-    for (auto* b : {btnImportar, btnLimpar, btnSair})
-        baixo->addWidget(b);
-    raiz->addLayout(baixo);
+    const BarraPicker barra = CriarBarraPicker(this, raiz);
+    ckmarcar = barra.marcar;
+    btnImportar = barra.importar;
+    btnLimpar = barra.limpar;
+    btnSair = barra.sair;
 
     connect(cbopcao, &QComboBox::currentIndexChanged, this, [this](int i) {
         gbnumero->setVisible(i == 0);
@@ -137,14 +87,10 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     });
     connect(btnfiltrar_numero, &QPushButton::clicked, this, [this] { FiltrarNumero(); });
     connect(btnfiltrar_periodo, &QPushButton::clicked, this, [this] { FiltrarPeriodo(); });
-    connect(btnpesquisa_pedido, &QPushButton::clicked, this, [this] { pesquisarPedido(); });
-    connect(btnpesquisa_cliente, &QPushButton::clicked, this, [this] { pesquisarCliente(); });
+    connect(gn.pesquisa, &QPushButton::clicked, this, [this] { pesquisarPedido(); });
     connect(edtnumero_pedido, &QLineEdit::editingFinished, this, [this] { lerPedido(); });
-    connect(edtcliente, &QLineEdit::editingFinished, this, [this] { lerCliente(); });
     connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
     connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
-    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    connect(ckmarcar, &QCheckBox::clicked, this, [this] { MarcarTodosClick(); });
     connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == kPpMarca) {
             lista_->AlternarMarca(linha);
@@ -162,17 +108,10 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
         mostrarLinha(celula->row());
     });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarPedido(); }, false, edtnumero_pedido});
-    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarCliente(); }, false, edtcliente});
-    keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] {
-                          if (!ckmarcar->isVisible())
-                              return;
-                          ckmarcar->setChecked(!ckmarcar->isChecked());
-                          MarcarTodosClick();
-                      }});
-    keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, dbitens});
-    keys().setEnterAsTab(true);
-    keys().setArrowsMoveFocus(true);
-    keys().setEscapeCloses(true);
+    keys().addAction({Qt::Key_F3, Qt::NoModifier,
+                      [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmmov_pedido_venda_madereira")); }, false,
+                      edtnumero_pedido});
+    ConfigurarTeclasPicker(this, ckmarcar, dbitens, [this] { MarcarTodosClick(); });
     resize(839, 492);
 }
 
@@ -182,6 +121,13 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::screenShown()
 {
     importacao::DefinirPedidosSelecionados({});
     btnLimparClick();
+    // Opened from the internal control screen's order number field: that
+    // order is listed at once.
+    if (FormularioAberto(QStringLiteral("Tfrmmov_controle_interno")) && NumeroDocumento > 0) {
+        edtnumero_pedido->setText(QString::number(NumeroDocumento));
+        lerPedido();
+        FiltrarNumero();
+    }
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnLimparClick()
@@ -190,7 +136,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnLimparClick()
                          edtdata_final, edtcliente, edtnome_cliente, edtfantasia_cliente})
         e->clear();
     ckmarcar->setChecked(false);
-    ckmarcar->setText(kCaptionDesmarcarPedido);
+    ckmarcar->setText(kCaptionDesmarcarPicker);
     ckmarcar->hide();
     lista_->Limpar();
     mostrarLista();
@@ -255,21 +201,6 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::lerPedido()
     edtfantasia_numero->setText(achou ? q.field(3).asString() : QString());
 }
 
-void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::lerCliente()
-{
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
-    tr.start();
-    db::Query q(tr, QStringLiteral("SELECT NOME, FANTASIA FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
-    q.setInt(QStringLiteral("E"), EmpresaAtual);
-    q.setInt(QStringLiteral("C"), (QStringLiteral("0") + edtcliente->text().trimmed()).toInt());
-    q.open();
-    const bool achou = !q.isEmpty();
-    if (!achou)
-        edtcliente->clear();
-    edtnome_cliente->setText(achou ? q.field(0).asString() : QString());
-    edtfantasia_cliente->setText(achou ? q.field(1).asString() : QString());
-}
-
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarPedido()
 {
     IndicePesquisaNome = QStringLiteral("IDXEMISSAO_PEDIDO_VENDA");
@@ -284,27 +215,9 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarPedido()
     }
 }
 
-void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarCliente()
-{
-    IndicePesquisaNome = QStringLiteral("IDXNOME_CLIENTE");
-    IndicePesquisaAlternativo = QStringLiteral("IDXFANTASIA_CLIENTE");
-    ModoPesquisa = QStringLiteral("n");
-    TextoPesquisa = edtnome_cliente->text();
-    CodigoSelecionado = 0;
-    FiltroPesquisa.limpar();
-    AbrirFormulario(QStringLiteral("Tfrmcons_cliente"), nullptr, true);
-    TituloTelaAtiva = windowTitle();
-    if (CodigoSelecionado != 0) {
-        edtcliente->setText(QString::number(CodigoSelecionado));
-        lerCliente();
-    }
-    IndicePesquisaNome.clear();
-    IndicePesquisaAlternativo.clear();
-}
-
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarNumero()
 {
-    AbrirBarraProgresso(0, QStringLiteral("Filtrando os Produtos. Aguarde..."), true);
+    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
     const QString msg = lista_->FiltrarPorNumero((QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt());
     FecharBarraProgresso();
     if (!msg.isEmpty()) {
@@ -321,7 +234,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
 {
     const QDate inicial = QDate::fromString(edtdata_inicial->text(), QStringLiteral("dd/MM/yyyy"));
     const QDate final_ = QDate::fromString(edtdata_final->text(), QStringLiteral("dd/MM/yyyy"));
-    AbrirBarraProgresso(0, QStringLiteral("Filtrando os Produtos. Aguarde..."), true);
+    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
     const QString msg = lista_->FiltrarPorPeriodo(inicial, final_, (QStringLiteral("0") + edtcliente->text().trimmed()).toInt());
     FecharBarraProgresso();
     if (!msg.isEmpty()) {
@@ -338,16 +251,11 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::MarcarTodosClick()
 {
-    const bool desmarcar = ckmarcar->isChecked();
-    if (!Confirmar(desmarcar ? QStringLiteral("Desejas Desmarcar Todos os Produtos Selecionados ?")
-                             : QStringLiteral("Desejas Selecionar Todos os Produtos ?"))) {
-        ckmarcar->setChecked(!desmarcar);
-        return;
-    }
-    lista_->MarcarTodos(!desmarcar);
-    ckmarcar->setText(desmarcar ? kCaptionSelecionarPedido : kCaptionDesmarcarPedido);
-    mostrarLista();
-    dbitens->setFocus();
+    MarcarTodosPicker(ckmarcar, [this](bool marcar) {
+        lista_->MarcarTodos(marcar);
+        mostrarLista();
+        dbitens->setFocus();
+    });
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnImportarClick()

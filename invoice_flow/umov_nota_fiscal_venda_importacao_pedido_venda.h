@@ -54,9 +54,7 @@ private:
     void mostrarLista();
     void mostrarLinha(int linha);
     void lerPedido();
-    void lerCliente();
     void pesquisarPedido();
-    void pesquisarCliente();
     std::unique_ptr<ListaImportacaoPedido> lista_;
     bool mostrando_ = false;
 };

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+QString ObservacaoTitulosCondicao(const QString& observacaoDocumento, const QString& observacaoTitulo)
+{
+    return observacaoDocumento.trimmed().isEmpty() ? observacaoTitulo : observacaoDocumento;
+}
+
 QDate MontarDataVencimento(int dia, const QDate& anterior)
 {
     if (!anterior.isValid())

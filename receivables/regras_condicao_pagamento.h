@@ -36,6 +36,11 @@ struct DocumentoTitulos {
     int contaDeposito = 0;            // the receiving account of an advance's cheques
 };
 
+// The remark the titles of a payment condition take: the document's own when
+// it has one, else the title remark an order import left for the invoice on
+// screen (ObservacaoTitulo).
+QString ObservacaoTitulosCondicao(const QString& observacaoDocumento, const QString& observacaoTitulo);
+
 // The day `dia` in the month after `anterior`'s month; the month's last day
 // when that day does not exist in it.
 QDate MontarDataVencimento(int dia, const QDate& anterior);

@@ -7,6 +7,7 @@
 #include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_carteira.h"
 #include "services/erros.h"
 #include "services/globais.h"
+#include "services/importacao_documentos.h"
 #include "services/mensagens.h"
 #include "services/relogio.h"
 #include "services/udm.h"
@@ -87,6 +88,7 @@ Tfrmmov_contas_receber_condicao_pagamento::Tfrmmov_contas_receber_condicao_pagam
     setObjectName(QStringLiteral("frmmov_contas_receber_condicao_pagamento"));
     setWindowTitle(QStringLiteral("Condição de Pagamento..."));
     TituloTelaAtiva = windowTitle();
+    documento_.observacao = ObservacaoTitulosCondicao(documento.observacao, importacao::ObservacaoTitulo());
     AbrirParametrosEmpresa();
     auto* layout = new QVBoxLayout(this);
     auto* tipos = new QHBoxLayout();

@@ -1,5 +1,9 @@
 #include "services/importacao_documentos.h"
 
+#include "platform/db/query.h"
+
+#include <QDateTime>
+
 namespace importacao {
 namespace {
 struct EstadoImportacao {
@@ -49,6 +53,35 @@ bool RegistroMarcado(const db::RecordSet& linhas)
     return linhas.field(QStringLiteral("REGISTRO_SELECIONADO")).asString() == QLatin1String("2");
 }
 
+void AlternarMarcaRegistro(db::MemoryTable& lista, int linha)
+{
+    lista.setRecNo(linha + 1);
+    if (lista.field(QStringLiteral("NUMERO")).asInt() <= 0)
+        return;
+    const bool marcado = RegistroMarcado(lista);
+    lista.edit();
+    lista.field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcado ? QString() : QStringLiteral("2"));
+    lista.post();
+}
+
+void MarcarTodosRegistros(db::MemoryTable& lista, bool marcar)
+{
+    for (lista.first(); !lista.eof(); lista.next()) {
+        lista.edit();
+        lista.field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcar ? QStringLiteral("2") : QString());
+        lista.post();
+    }
+    lista.first();
+}
+
+bool ExisteRegistroMarcado(db::MemoryTable& lista)
+{
+    for (lista.first(); !lista.eof(); lista.next())
+        if (RegistroMarcado(lista))
+            return true;
+    return false;
+}
+
 std::shared_ptr<db::MemoryTable> RegistrosEscolhidos()
 {
     auto r = estadoImportacao().registros;
@@ -59,6 +92,30 @@ std::shared_ptr<db::MemoryTable> RegistrosEscolhidos()
     });
     r->first();
     return r;
+}
+
+QString VerificarFiltroPeriodo(db::Transaction& tr, int empresa, const QDate& inicial, const QDate& final_,
+                               int cliente)
+{
+    if (!inicial.isValid())
+        return QStringLiteral("Data Inicial não Informado ou Inválido. Verifique...");
+    if (!final_.isValid())
+        return QStringLiteral("Data Final não Informado ou Inválido. Verifique...");
+    tr.ensureActive();
+    db::Query c(tr, QStringLiteral("SELECT CADASTRO FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
+    c.setInt(QStringLiteral("E"), empresa);
+    c.setInt(QStringLiteral("C"), cliente);
+    c.open();
+    if (c.isEmpty())
+        return QStringLiteral("Cliente não Informado ou Inexistente. Verifique...");
+    return {};
+}
+
+QList<QPair<QString, QVariant>> ParametrosFiltroPeriodo(const QDate& inicial, const QDate& final_, int cliente)
+{
+    return {{QStringLiteral("C"), cliente},
+            {QStringLiteral("DI"), QDateTime(inicial, QTime(0, 0))},
+            {QStringLiteral("DF"), QDateTime(final_.addDays(1), QTime(0, 0))}};
 }
 
 QList<int> PedidosSelecionados() { return estadoImportacao().pedidos; }

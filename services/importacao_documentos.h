@@ -6,6 +6,11 @@
 // remark they suggest. A caller starts each pick with IniciarSelecao, so
 // rows of an earlier pick never reach the next import.
 #include "platform/db/memory_table.h"
+#include "platform/db/transaction.h"
+
+#include <QDate>
+#include <QPair>
+#include <QVariant>
 
 #include <QList>
 #include <QString>
@@ -39,6 +44,21 @@ std::shared_ptr<db::MemoryTable> RegistrosSelecionados();
 std::shared_ptr<db::MemoryTable> RegistrosEscolhidos();
 // True for a row marked as chosen.
 bool RegistroMarcado(const db::RecordSet& linhas);
+
+// A picker's list: the mark of row `linha` (from 0) flipped, except on a row
+// without a document (NUMERO 0); every row marked or unmarked; whether any
+// row is marked.
+void AlternarMarcaRegistro(db::MemoryTable& lista, int linha);
+void MarcarTodosRegistros(db::MemoryTable& lista, bool marcar);
+bool ExisteRegistroMarcado(db::MemoryTable& lista);
+
+// A picker's filter by customer and period: the refusal's message (dates not
+// given, customer unknown), empty when the filter may run.
+QString VerificarFiltroPeriodo(db::Transaction& tr, int empresa, const QDate& inicial, const QDate& final_,
+                               int cliente);
+// The bound values :C, :DI and :DF of that filter; emission is a timestamp,
+// so the final day is taken whole (EMISSAO >= :DI AND EMISSAO < :DF).
+QList<QPair<QString, QVariant>> ParametrosFiltroPeriodo(const QDate& inicial, const QDate& final_, int cliente);
 
 // PedidosSelecionados: the distinct order numbers of the last pick, ascending.
 QList<int> PedidosSelecionados();

@@ -2,6 +2,7 @@
 // invoice, the header taken from the orders, one taxed item per picked row,
 // the orders' billed quantities, and the refusals before anything changes.
 #include "invoice/importacao_nota.h"
+#include "invoice_flow/importacao_controle_interno.h"
 #include "invoice_flow/importacao_pedido_venda.h"
 #include "services/importacao_documentos.h"
 #include "tests/support/modulo_teste.h"
@@ -246,6 +247,142 @@ TEST_P(ImportacaoPedidoNota, LockedInvoiceIgnoresTheImportAction)
     EXPECT_FALSE(n->EmImportacao);
 }
 
+// Internal control documents: always a new invoice, its header from the
+// document of the first chosen row and the customer's register, one item per
+// chosen row linked to its document item; billing a document twice is asked.
+class ImportacaoControleNota : public ImportacaoPedidoNota {
+protected:
+    void controle(int numero, const QDate& emissao, QVariantMap extra)
+    {
+        QVariantMap v{{"NUMERO", numero}, {"CLIENTE", 1}, {"EMISSAO", QDateTime(emissao, QTime(18, 0))},
+                      {"REPRESENTANTE", 1}, {"COMISSAO", 3}, {"TRANSPORTADORA", 1}};
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            v.insert(it.key(), it.value());
+        inserir("CONTROLE_INTERNO", v);
+    }
+    void itemControle(int numero, int seq, const char* descricao, double quantidade, double valor)
+    {
+        inserir("IT_CONTROLE_INTERNO", {{"NUMERO", numero}, {"SEQ", seq}, {"PRODUTO", 10}, {"DESCRICAO", descricao},
+                                        {"UNIDADE", "UN"}, {"QUANTIDADE", quantidade}, {"VALOR", valor},
+                                        {"TOTAL", quantidade * valor}, {"PERCENTUAL_COMISSAO", 1.5}});
+    }
+    // The internal-control picker as the import action opens it.
+    TelasImportacaoNota telasPicker(std::function<void(ListaImportacaoControleInterno&)> filtrar)
+    {
+        TelasImportacaoNota telas;
+        telas.abrirModal = [this, filtrar](const QString& classe) {
+            if (classe.endsWith(QLatin1String("opcao_impressao"))) {
+                importacao::DefinirOpcaoImportacao(importacao::OpcaoControleInterno);
+                return;
+            }
+            ASSERT_EQ(classe, QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_controle_interno"));
+            ListaImportacaoControleInterno l(banco, EmpresaAtual);
+            filtrar(l);
+            EXPECT_TRUE(l.Importar());
+        };
+        return telas;
+    }
+    DialogosImportacaoNota dialogosControle()
+    {
+        DialogosImportacaoNota d;
+        d.confirmar = [this](const QString& t) { return confirmacao(t); };
+        return d;
+    }
+};
+
+TEST_P(ImportacaoControleNota, DocumentsOfAPeriodBecomeOneNewInvoice)
+{
+    ScriptedDialogs dialogos;
+    p.somaFrete = true;
+    inserir("TRANSPORTADORA", {{"CADASTRO", 1}, {"NOME", "TRANSP"}, {"PLACA", "ABC1234"}, {"ESTADO_PLACA", "SC"}});
+    inserir("CLIENTE", {{"CADASTRO", 7}, {"NOME", "OUTRO"}, {"ESTADO", "SC"}, {"INATIVO", "1"}, {"NATUREZA", "6102"},
+                        {"VENDEDOR", 1}});
+    controle(30, QDate(2026, 5, 1), {{"CONTATO", "ANA"}, {"VALOR_DESCONTO", 5}, {"VALOR_FRETE", 8}, {"DIAS_01", 30}});
+    itemControle(30, 1, "PARAFUSO", 2, 10);
+    itemControle(30, 2, "ARRUELA", 1.0004, 3.456);
+    // Its item comes first in description order: the header is this document's.
+    controle(31, QDate(2026, 5, 31), {{"CONTATO", "BIA"}, {"VALOR_DESCONTO", 1.005}, {"VALOR_SEGURO", 2},
+                                      {"VALOR_DESPESA", 3}, {"VALOR_FRETE", 4}, {"DIAS_01", 45}, {"DIAS_10", 100}});
+    itemControle(31, 1, "ALICATE", 4, 2);
+    inserir("CONTROLE_INTERNO", {{"NUMERO", 32}, {"CLIENTE", 7}, {"EMISSAO", QDateTime(QDate(2026, 5, 10), QTime())}});
+    itemControle(32, 1, "AAA", 1, 1);
+
+    auto n = nota();
+    const QString dias11Novo = n->query1.field("DIAS_11").asString();
+    // Something typed on the screen's new invoice before the import is dropped.
+    n->query1.field("CLIENTE").setInt(7);
+    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker([](ListaImportacaoControleInterno& l) {
+                                         EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), QDate(2026, 5, 31), 1), QString());
+                                     }),
+                                     dialogosControle(), p));
+    EXPECT_FALSE(n->EmImportacao);
+    EXPECT_EQ(nota("CLIENTE", 1) + "/" + nota("NATUREZA_OPERACAO", 1) + "/" + nota("CONTATO", 1), "1/5102/BIA");
+    EXPECT_EQ(nota("DESCRICAO_NATUREZA_OPERACAO", 1), "VENDA");
+    EXPECT_EQ(nota("REPRESENTANTE", 1) + "/" + nota("NOME_REPRESENTANTE", 1) + "/" + nota("COMISSAO", 1), "1/REP/3");
+    EXPECT_EQ(nota("CNPJ_CPF_ENTREGA", 1), "11.111.111/0001-11");
+    EXPECT_EQ(nota("VALOR_DESCONTO", 1) + "/" + nota("VALOR_SEGURO", 1) + "/" + nota("VALOR_DESPESA", 1) + "/" +
+                  nota("VALOR_FRETE", 1),
+              "1.01/2/3/4");
+    EXPECT_EQ(nota("DIAS_01", 1) + "/" + nota("DIAS_10", 1), "45/100");
+    EXPECT_EQ(n->query1.field("DIAS_11").asString(), dias11Novo);
+    EXPECT_EQ(nota("NOME_TRANSPORTADORA", 1) + "/" + nota("PLACA", 1) + "/" + nota("UF_PLACA", 1), "TRANSP/ABC1234/SC");
+    EXPECT_EQ(nota("OBSERVACAO_EXTRA_01", 1), QString()); // no order lines
+    EXPECT_EQ(itens("NUMERO_CONTROLE_INTERNO, SEQ_CONTROLE_INTERNO, DESCRICAO, QUANTIDADE, VALOR, TOTAL, "
+                    "PERCENTUAL_COMISSAO, PESO_BRUTO, NUMERO_PEDIDO_VENDA",
+                    1).toStdString(),
+              "31;1;ALICATE;4;2;8;1.5;8;|30;2;ARRUELA;1;3.46;3.46;1.5;2;|30;1;PARAFUSO;2;10;20;1.5;4;");
+    EXPECT_EQ(n->query1.field("NUMERO").asInt(), 1);
+    EXPECT_EQ(n->ModoInclusao, 0);
+}
+
+TEST_P(ImportacaoControleNota, BillingADocumentAgainIsAsked)
+{
+    ScriptedDialogs dialogos;
+    controle(30, QDate(2026, 5, 1), {});
+    itemControle(30, 1, "PARAFUSO", 2, 10);
+    itemControle(30, 2, "ARRUELA", 1, 3);
+    controle(31, QDate(2026, 5, 2), {});
+    itemControle(31, 1, "ALICATE", 4, 2);
+    auto n = nota();
+    auto porNumero = [](int numero) {
+        return [numero](ListaImportacaoControleInterno& l) { EXPECT_EQ(l.FiltrarPorNumero(numero), QString()); };
+    };
+    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker(porNumero(30)), dialogosControle(), p));
+
+    QStringList perguntas;
+    bool resposta = false;
+    confirmacao = [&](const QString& t) {
+        perguntas << t;
+        return resposta;
+    };
+    // Document 31 was never billed: no question.
+    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker(porNumero(31)), dialogosControle(), p));
+    EXPECT_TRUE(perguntas.isEmpty());
+    EXPECT_EQ(n->query1.field("NUMERO").asInt(), 2);
+
+    ImportarProdutosNota(*n, telasPicker([](ListaImportacaoControleInterno& l) {
+                             EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), QDate(2026, 5, 2), 1), QString());
+                         }),
+                         dialogosControle(), p);
+    EXPECT_EQ(perguntas, (QStringList{"Os documentos 30, 31 já foram faturados na Nota Fiscal 1, 2. Deseja faturar "
+                                      "novamente?"}));
+    EXPECT_EQ(nota("NUMERO", 3), "<nenhum>"); // refused: nothing changed
+    EXPECT_EQ(n->query1.field("NUMERO").asInt(), 2);
+
+    // A cancelled invoice no longer counts; agreeing bills the same items again.
+    executar("UPDATE NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
+    n->Limpar();
+    perguntas.clear();
+    resposta = true;
+    ASSERT_TRUE(ImportarProdutosNota(*n, telasPicker([](ListaImportacaoControleInterno& l) {
+                                         EXPECT_EQ(l.FiltrarPorPeriodo(QDate(2026, 5, 1), QDate(2026, 5, 2), 1), QString());
+                                     }),
+                                     dialogosControle(), p));
+    EXPECT_EQ(perguntas, (QStringList{"Os documentos 31 já foram faturados na Nota Fiscal 2. Deseja faturar novamente?"}));
+    EXPECT_EQ(itens("NUMERO_CONTROLE_INTERNO, SEQ_CONTROLE_INTERNO, QUANTIDADE", 3), "31;1;4|30;2;1|30;1;2");
+}
+
 KELMARIS_ON_BOTH_ENGINES(ImportacaoPedidoNota);
+KELMARIS_ON_BOTH_ENGINES(ImportacaoControleNota);
 
 } // namespace

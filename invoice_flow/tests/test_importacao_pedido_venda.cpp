@@ -5,6 +5,7 @@
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 #include "platform/db/query.h"
 #include "services/importacao_documentos.h"
+#include "services/mensagem_programas.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -357,6 +358,30 @@ TEST_P(ListaPedidos, PickerScreenMarksAndHandsBack)
     auto r = importacao::RegistrosEscolhidos();
     EXPECT_EQ(linhas(*r, {"SEQ", "QUANTIDADE_A_FATURAR"}), (QList<QStringList>{{"2", "1.5"}}));
     importacao::LimparObservacaoTitulo();
+}
+
+// Opened from the internal control screen's order field, the picker lists
+// that order at once; otherwise it starts empty.
+TEST_P(ListaPedidos, PickerOpensOnTheInternalControlScreensOrder)
+{
+    pedido(15, 1, QDate(2026, 3, 1));
+    item(15, 1, 10, 4);
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 15;
+    {
+        Tfrmmov_nota_fiscal_venda_importacao_pedido_venda t;
+        t.show();
+        EXPECT_EQ(t.dbitens->rowCount(), 0); // no internal control screen open
+    }
+    QWidget controleInterno;
+    RegistrarFormularioAberto(&controleInterno, QStringLiteral("Tfrmmov_controle_interno"));
+    Tfrmmov_nota_fiscal_venda_importacao_pedido_venda t;
+    t.show();
+    EXPECT_EQ(t.edtnumero_pedido->text(), QStringLiteral("15"));
+    EXPECT_EQ(t.edtnome_numero->text(), QStringLiteral("CLIENTE A"));
+    ASSERT_EQ(t.dbitens->rowCount(), 1);
+    EXPECT_EQ(t.dbitens->item(0, 8)->text(), QStringLiteral("6,000"));
+    NumeroDocumento = 0;
 }
 
 KELMARIS_ON_BOTH_ENGINES(ListaPedidos);

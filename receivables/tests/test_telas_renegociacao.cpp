@@ -1,6 +1,7 @@
 // The payment condition with its portfolio grid and the renegotiation's
 // picker offscreen, with scripted dialogs.
 #include "receivables/umov_contas_receber_condicao_pagamento.h"
+#include "services/importacao_documentos.h"
 #include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_carteira.h"
 #include "receivables/umov_contas_receber_seleciona_titulo.h"
 #include "receivables/umov_renegociacao_titulo_cliente.h"
@@ -92,6 +93,29 @@ TEST_P(TelasRenegociacao, PickerHandsOverItsOwnMarksAndLeavesNone)
     EXPECT_DOUBLE_EQ(picker.saldoEscolhidos(), 1020);
     EXPECT_EQ(marca(1), "");
     EXPECT_EQ(marca(3), "2"); // another screen's mark stays
+}
+
+// The titles take the document's remark, else the remark an order import
+// left for the invoice on screen.
+TEST_P(TelasRenegociacao, PaymentConditionTakesTheImportsTitleRemarkWhenTheDocumentHasNone)
+{
+    ScriptedDialogs d;
+    struct Caso {
+        const char* documento;
+        const char* importacao;
+        const char* titulos;
+    } casos[] = {{"", "REFERENTE PEDIDO DE VENDA Nº 12, 15", "REFERENTE PEDIDO DE VENDA Nº 12, 15"},
+                 {"  ", "REFERENTE PEDIDO DE VENDA Nº 12", "REFERENTE PEDIDO DE VENDA Nº 12"},
+                 {"RECEITA DE ALUGUEL", "REFERENTE PEDIDO DE VENDA Nº 12", "RECEITA DE ALUGUEL"},
+                 {"", "", ""}};
+    for (const Caso& c : casos) {
+        importacao::DefinirObservacaoTitulo(QString::fromUtf8(c.importacao));
+        DocumentoTitulos doc;
+        doc.observacao = QString::fromUtf8(c.documento);
+        Tfrmmov_contas_receber_condicao_pagamento condicao(doc);
+        EXPECT_EQ(condicao.documento().observacao, QString::fromUtf8(c.titulos)) << c.documento;
+    }
+    importacao::LimparObservacaoTitulo();
 }
 
 TEST_P(TelasRenegociacao, PaymentConditionOpensThePortfolioGridThatRefusesTheReceivedRow)

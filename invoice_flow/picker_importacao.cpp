@@ -1,0 +1,188 @@
+#include "invoice_flow/picker_importacao.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "platform/db/query.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "platform/ui/screen.h"
+#include "services/udm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+QLineEdit* CampoPicker(QWidget* pai, const char* nome, int largura, bool leitura)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    if (largura)
+        e->setMaximumWidth(largura);
+    e->setReadOnly(leitura);
+    return e;
+}
+
+void LerClientePicker(QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia)
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT NOME, FANTASIA FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("C"), (QStringLiteral("0") + codigo->text().trimmed()).toInt());
+    q.open();
+    const bool achou = !q.isEmpty();
+    if (!achou)
+        codigo->clear();
+    nome->setText(achou ? q.field(0).asString() : QString());
+    fantasia->setText(achou ? q.field(1).asString() : QString());
+}
+
+void PesquisarClientePicker(QWidget* tela, QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia)
+{
+    IndicePesquisaNome = QStringLiteral("IDXNOME_CLIENTE");
+    IndicePesquisaAlternativo = QStringLiteral("IDXFANTASIA_CLIENTE");
+    ModoPesquisa = QStringLiteral("n");
+    TextoPesquisa = nome->text();
+    CodigoSelecionado = 0;
+    FiltroPesquisa.limpar();
+    AbrirFormulario(QStringLiteral("Tfrmcons_cliente"), nullptr, true);
+    TituloTelaAtiva = tela->windowTitle();
+    if (CodigoSelecionado != 0) {
+        codigo->setText(QString::number(CodigoSelecionado));
+        LerClientePicker(codigo, nome, fantasia);
+        codigo->selectAll();
+    }
+    IndicePesquisaNome.clear();
+    IndicePesquisaAlternativo.clear();
+}
+
+void AbrirCadastroPicker(QWidget* tela, const QString& classe)
+{
+    if (classe == QLatin1String("Tfrmcad_cliente"))
+        ClienteAtual = 0;
+    AbrirFormulario(classe, nullptr, true);
+    TituloTelaAtiva = tela->windowTitle();
+    TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_nota_fiscal_venda"));
+}
+
+void MarcarTodosPicker(QCheckBox* caixa, const std::function<void(bool marcar)>& marcar)
+{
+    const bool desmarcar = caixa->isChecked();
+    if (!Confirmar(desmarcar ? QStringLiteral("Desejas Desmarcar Todos os Produtos Selecionados ?")
+                             : QStringLiteral("Desejas Selecionar Todos os Produtos ?"))) {
+        caixa->setChecked(!desmarcar);
+        return;
+    }
+    marcar(!desmarcar);
+    caixa->setText(desmarcar ? kCaptionSelecionarPicker : kCaptionDesmarcarPicker);
+}
+
+QComboBox* CriarOpcaoPicker(QWidget* tela, QBoxLayout* raiz, const QString& rotulo)
+{
+    auto* topo = new QHBoxLayout;
+    topo->addWidget(new QLabel(rotulo, tela));
+    auto* opcao = new QComboBox(tela);
+    opcao->setObjectName(QStringLiteral("cbopcao"));
+    opcao->addItems({QStringLiteral("Por Número"), QStringLiteral("Por Período")});
+    topo->addWidget(opcao);
+    topo->addStretch();
+    raiz->addLayout(topo);
+    return opcao;
+}
+
+GrupoNumeroPicker CriarGrupoNumeroPicker(QWidget* tela, QBoxLayout* raiz, const QString& titulo, const QString& rotulo,
+                                         const char* nomeCampo)
+{
+    GrupoNumeroPicker g;
+    g.grupo = new QGroupBox(titulo, tela);
+    auto* l = new QGridLayout(g.grupo);
+    g.numero = CampoPicker(g.grupo, nomeCampo, 90);
+    g.pesquisa = new QPushButton(QStringLiteral("..."), g.grupo);
+    g.pesquisa->setMaximumWidth(28);
+    g.filtrar = new QPushButton(QStringLiteral("Filtrar"), g.grupo);
+    g.cliente = CampoPicker(g.grupo, "edtcliente_numero", 70, true);
+    g.nome = CampoPicker(g.grupo, "edtnome_numero", 0, true);
+    g.fantasia = CampoPicker(g.grupo, "edtfantasia_numero", 200, true);
+    l->addWidget(new QLabel(rotulo, g.grupo), 0, 0);
+    l->addWidget(new QLabel(QStringLiteral("Razão Social / Nome do Cliente"), g.grupo), 0, 4);
+    l->addWidget(new QLabel(QStringLiteral("Nome Fantasia"), g.grupo), 0, 5);
+    int coluna = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{g.numero, g.pesquisa, g.filtrar, g.cliente, g.nome, g.fantasia})
+        l->addWidget(w, 1, coluna++);
+    raiz->addWidget(g.grupo);
+    return g;
+}
+
+GrupoPeriodoPicker CriarGrupoPeriodoPicker(ui::Screen* tela, QBoxLayout* raiz, const QString& titulo)
+{
+    GrupoPeriodoPicker g;
+    g.grupo = new QGroupBox(titulo, tela);
+    auto* l = new QGridLayout(g.grupo);
+    g.dataInicial = CampoPicker(g.grupo, "edtdata_inicial", 95);
+    g.dataFinal = CampoPicker(g.grupo, "edtdata_final", 95);
+    g.dataInicial->setInputMask(QStringLiteral("99/99/9999"));
+    g.dataFinal->setInputMask(QStringLiteral("99/99/9999"));
+    g.cliente = CampoPicker(g.grupo, "edtcliente", 70);
+    g.pesquisa = new QPushButton(QStringLiteral("..."), g.grupo);
+    g.pesquisa->setMaximumWidth(28);
+    g.nome = CampoPicker(g.grupo, "edtnome_cliente", 0, true);
+    g.fantasia = CampoPicker(g.grupo, "edtfantasia_cliente", 200, true);
+    g.filtrar = new QPushButton(QStringLiteral("Filtrar"), g.grupo);
+    l->addWidget(new QLabel(QStringLiteral("Data Inicial"), g.grupo), 0, 0);
+    l->addWidget(new QLabel(QStringLiteral("Data Final"), g.grupo), 0, 1);
+    l->addWidget(new QLabel(QStringLiteral("Cliente"), g.grupo), 0, 2);
+    int coluna = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{g.dataInicial, g.dataFinal, g.cliente, g.pesquisa, g.nome,
+                                                      g.fantasia, g.filtrar})
+        l->addWidget(w, 1, coluna++);
+    raiz->addWidget(g.grupo);
+    auto pesquisar = [tela, g] { PesquisarClientePicker(tela, g.cliente, g.nome, g.fantasia); };
+    QObject::connect(g.pesquisa, &QPushButton::clicked, tela, pesquisar);
+    QObject::connect(g.cliente, &QLineEdit::editingFinished, tela,
+                     [g] { LerClientePicker(g.cliente, g.nome, g.fantasia); });
+    tela->keys().addAction({Qt::Key_F4, Qt::NoModifier, pesquisar, false, g.cliente});
+    tela->keys().addAction({Qt::Key_F3, Qt::NoModifier,
+                            [tela] { AbrirCadastroPicker(tela, QStringLiteral("Tfrmcad_cliente")); }, false, g.cliente});
+    return g;
+}
+
+BarraPicker CriarBarraPicker(QWidget* tela, QBoxLayout* raiz)
+{
+    BarraPicker b;
+    auto* l = new QHBoxLayout;
+    b.marcar = new QCheckBox(kCaptionDesmarcarPicker, tela);
+    b.marcar->setObjectName(QStringLiteral("ckmarcar"));
+    l->addWidget(b.marcar);
+    l->addStretch();
+    b.importar = new QPushButton(QStringLiteral("Importar"), tela);
+    b.limpar = new QPushButton(QStringLiteral("Limpar"), tela);
+    b.sair = new QPushButton(QStringLiteral("Sair"), tela);
+    for (auto* botao : {b.importar, b.limpar, b.sair})
+        l->addWidget(botao);
+    raiz->addLayout(l);
+    QObject::connect(b.sair, &QPushButton::clicked, tela, &QWidget::close);
+    return b;
+}
+
+void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* grade,
+                            const std::function<void()>& marcarTodos)
+{
+    QObject::connect(marcar, &QCheckBox::clicked, tela, marcarTodos);
+    tela->keys().addAction({Qt::Key_F7, Qt::NoModifier, [marcar, marcarTodos] {
+                                if (!marcar->isVisible())
+                                    return;
+                                marcar->setChecked(!marcar->isChecked());
+                                marcarTodos();
+                            }});
+    tela->keys().addAction({Qt::Key_Delete, Qt::ControlModifier, [] {}, false, grade});
+    tela->keys().setEnterAsTab(true);
+    tela->keys().setArrowsMoveFocus(true);
+    tela->keys().setEscapeCloses(true);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What the import pickers' screens share: their fields, the customer of the
+// filter by period, the registration screens F3 opens, and the check box
+// that marks or unmarks every row.
+#include <QString>
+#include <functional>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+namespace ui {
+class Screen;
+}
+
+inline const QString kCaptionDesmarcarPicker = QStringLiteral("( F7 ) - Desmarcar Todos os Produtos Selecionados");
+inline const QString kCaptionSelecionarPicker = QStringLiteral("( F7 ) - Selecionar Todos os Produtos");
+inline const QString kMsgFiltrandoPicker = QStringLiteral("Filtrando os Produtos. Aguarde...");
+
+QLineEdit* CampoPicker(QWidget* pai, const char* nome, int largura, bool leitura = false);
+
+// The customer of the typed code: its name and trade name, or all three
+// fields emptied when there is none.
+void LerClientePicker(QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia);
+// The customer lookup by name or trade name; a chosen customer is read.
+void PesquisarClientePicker(QWidget* tela, QLineEdit* codigo, QLineEdit* nome, QLineEdit* fantasia);
+// F3: a registration screen shown modally; the invoice screen's code is the
+// current screen again afterwards.
+void AbrirCadastroPicker(QWidget* tela, const QString& classe);
+
+// The check box was clicked (or flipped by F7): asks, then marks or unmarks
+// every row through `marcar`; on "no" the box goes back.
+void MarcarTodosPicker(QCheckBox* caixa, const std::function<void(bool marcar)>& marcar);
+
+// The layout every picker shares: the choice between its two filters, the
+// group by number (a document number with its lookup button and the
+// document's customer), the group by customer and period (its customer
+// lookup, exit and F3/F4 wired here), the check box and the buttons, and the
+// keys (Enter, arrows, Esc, F7, Ctrl+Del ignored in the grid).
+struct GrupoNumeroPicker {
+    QGroupBox* grupo = nullptr;
+    QLineEdit *numero = nullptr, *cliente = nullptr, *nome = nullptr, *fantasia = nullptr;
+    QPushButton *pesquisa = nullptr, *filtrar = nullptr;
+};
+struct GrupoPeriodoPicker {
+    QGroupBox* grupo = nullptr;
+    QLineEdit *dataInicial = nullptr, *dataFinal = nullptr, *cliente = nullptr, *nome = nullptr, *fantasia = nullptr;
+    QPushButton *pesquisa = nullptr, *filtrar = nullptr;
+};
+struct BarraPicker {
+    QCheckBox* marcar = nullptr;
+    QPushButton *importar = nullptr, *limpar = nullptr, *sair = nullptr;
+};
+QComboBox* CriarOpcaoPicker(QWidget* tela, QBoxLayout* raiz, const QString& rotulo);
+GrupoNumeroPicker CriarGrupoNumeroPicker(QWidget* tela, QBoxLayout* raiz, const QString& titulo, const QString& rotulo,
+                                         const char* nomeCampo);
+GrupoPeriodoPicker CriarGrupoPeriodoPicker(ui::Screen* tela, QBoxLayout* raiz, const QString& titulo);
+BarraPicker CriarBarraPicker(QWidget* tela, QBoxLayout* raiz);
+void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* grade,
+                            const std::function<void()>& marcarTodos);

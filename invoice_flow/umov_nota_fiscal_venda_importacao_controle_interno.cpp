@@ -1,0 +1,237 @@
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_controle_interno.h"
+
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uprogresso.h"
+#include "invoice_flow/importacao_pedido_venda.h"
+#include "invoice_flow/picker_importacao.h"
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "services/globais.h"
+#include "services/importacao_documentos.h"
+#include "services/mensagens.h"
+#include "services/udm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+enum ColunaPickerControle { kPcNumero, kPcProduto, kPcDescricao, kPcUnidade, kPcQuantidade, kPcValor, kPcTotal,
+                            kPcMarca, kPcColunas };
+const char* const kCamposPickerControle[] = {"NUMERO", "PRODUTO", "DESCRICAO_PRODUTO", "UNIDADE_PRODUTO",
+                                             "QUANTIDADE", "VALOR", "TOTAL"};
+} // namespace
+
+Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda_importacao_controle_interno(
+    QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_nota_fiscal_venda_importacao_controle_interno"), parent)
+{
+    setWindowTitle(QStringLiteral("Importação dos Controles Internos"));
+    TituloTelaAtiva = windowTitle();
+    AbrirParametrosEmpresa();
+    lista_ = std::make_unique<ListaImportacaoControleInterno>(dm->Interbase, EmpresaAtual);
+
+    auto* raiz = new QVBoxLayout(this);
+    cbopcao = CriarOpcaoPicker(this, raiz, QStringLiteral(" Opção de Importação "));
+    const GrupoNumeroPicker gn =
+        CriarGrupoNumeroPicker(this, raiz, QStringLiteral(" Importação do Controle Interno por Número"),
+                               QStringLiteral("Nº Controle"), "edtnumero_controle");
+    gbnumero = gn.grupo;
+    edtnumero_controle = gn.numero;
+    edtcliente_numero = gn.cliente;
+    edtnome_numero = gn.nome;
+    edtfantasia_numero = gn.fantasia;
+    btnfiltrar_numero = gn.filtrar;
+    const GrupoPeriodoPicker gp =
+        CriarGrupoPeriodoPicker(this, raiz, QStringLiteral(" Importação dos Controles Internos por Período "));
+    gbperiodo = gp.grupo;
+    edtdata_inicial = gp.dataInicial;
+    edtdata_final = gp.dataFinal;
+    edtcliente = gp.cliente;
+    edtnome_cliente = gp.nome;
+    edtfantasia_cliente = gp.fantasia;
+    btnfiltrar_periodo = gp.filtrar;
+
+    dbitens = new QTableWidget(0, kPcColunas, this);
+    dbitens->setObjectName(QStringLiteral("dbitens"));
+    dbitens->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Produto"),
+                                        QStringLiteral("Descrição do Produto"), QStringLiteral("UN"),
+                                        QStringLiteral("Quantidade"), QStringLiteral("Valor"), QStringLiteral("Total"),
+                                        QStringLiteral(" ")});
+    const int larguras[] = {65, 60, 300, 35, 90, 90, 90, 25};
+    for (int c = 0; c < kPcColunas; ++c)
+        dbitens->setColumnWidth(c, larguras[c]);
+    dbitens->verticalHeader()->hide();
+    dbitens->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    dbitens->setSelectionBehavior(QAbstractItemView::SelectRows);
+    raiz->addWidget(dbitens, 1);
+
+    const BarraPicker barra = CriarBarraPicker(this, raiz);
+    ckmarcar = barra.marcar;
+    btnImportar = barra.importar;
+    btnLimpar = barra.limpar;
+    btnSair = barra.sair;
+
+    connect(cbopcao, &QComboBox::currentIndexChanged, this, [this](int i) {
+        gbnumero->setVisible(i == 0);
+        gbperiodo->setVisible(i == 1);
+        if (i == 0)
+            edtnumero_controle->setFocus();
+        else if (i == 1)
+            edtdata_inicial->setFocus();
+    });
+    connect(btnfiltrar_numero, &QPushButton::clicked, this, [this] { FiltrarNumero(); });
+    connect(btnfiltrar_periodo, &QPushButton::clicked, this, [this] { FiltrarPeriodo(); });
+    connect(gn.pesquisa, &QPushButton::clicked, this, [this] { pesquisarControle(); });
+    connect(edtnumero_controle, &QLineEdit::editingFinished, this, [this] { lerControle(); });
+    connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
+    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
+    connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int) {
+        lista_->AlternarMarca(linha);
+        mostrarLista();
+        dbitens->selectRow(linha);
+    });
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarControle(); }, false, edtnumero_controle});
+    keys().addAction({Qt::Key_F3, Qt::NoModifier,
+                      [this] { AbrirCadastroPicker(this, QStringLiteral("Tfrmmov_controle_interno")); }, false,
+                      edtnumero_controle});
+    ConfigurarTeclasPicker(this, ckmarcar, dbitens, [this] { MarcarTodosClick(); });
+    resize(783, 491);
+}
+
+Tfrmmov_nota_fiscal_venda_importacao_controle_interno::~Tfrmmov_nota_fiscal_venda_importacao_controle_interno() = default;
+
+void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::screenShown() { btnLimparClick(); }
+
+void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::btnLimparClick()
+{
+    for (QLineEdit* e : {edtnumero_controle, edtcliente_numero, edtnome_numero, edtfantasia_numero, edtdata_inicial,
+                         edtdata_final, edtcliente, edtnome_cliente, edtfantasia_cliente})
+        e->clear();
+    ckmarcar->setChecked(false);
+    ckmarcar->setText(kCaptionDesmarcarPicker);
+    ckmarcar->hide();
+    lista_->Limpar();
+    mostrarLista();
+    // No way of filtering is chosen until the user picks one.
+    cbopcao->setCurrentIndex(-1);
+    gbnumero->hide();
+    gbperiodo->hide();
+}
+
+void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::mostrarLista()
+{
+    auto& l = *lista_->lista;
+    dbitens->setRowCount(l.recordCount());
+    const int marca = l.fieldIndex(QStringLiteral("REGISTRO_SELECIONADO"));
+    for (int linha = 0; linha < dbitens->rowCount(); ++linha) {
+        for (int c = 0; c < kPcColunas; ++c) {
+            QString texto;
+            if (c == kPcMarca) {
+                texto = l.fieldAt(linha, marca).asString() == QLatin1String("2") ? QStringLiteral("✔") : QString();
+            } else {
+                const db::Field f = l.fieldAt(linha, l.fieldIndex(QString::fromLatin1(kCamposPickerControle[c])));
+                texto = c == kPcQuantidade                 ? os::formatNumber(f.asDouble(), 3)
+                        : c == kPcValor || c == kPcTotal   ? os::formatNumber(f.asDouble(), 2)
+                                                           : f.asString();
+            }
+            auto* celula = dbitens->item(linha, c);
+            if (!celula)
+                dbitens->setItem(linha, c, celula = new QTableWidgetItem);
+            celula->setText(texto);
+        }
+    }
+}
+
+void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::lerControle()
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT C.NUMERO, C.CLIENTE, CL.NOME, CL.FANTASIA FROM CONTROLE_INTERNO C "
+                                   "LEFT OUTER JOIN CLIENTE CL ON (CL.EMPRESA = C.EMPRESA AND CL.CADASTRO = C.CLIENTE) "
+                                   "WHERE C.EMPRESA = :E AND C.NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), (QStringLiteral("0") + edtnumero_controle->text().trimmed()).toInt());
+    q.open();
+    const bool achou = !q.isEmpty();
+    if (!achou)
+        edtnumero_controle->clear();
+    edtcliente_numero->setText(achou ? q.field(1).asString() : QString());
+    edtnome_numero->setText(achou ? q.field(2).asString() : QString());
+    edtfantasia_numero->setText(achou ? q.field(3).asString() : QString());
+}
+
+void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::pesquisarControle()
+{
+    IndicePesquisaNome = QStringLiteral("IDXEMISSAO_CONTROLE_INTERNO");
+    ModoPesquisa = QStringLiteral("s");
+    TextoPesquisa.clear();
+    CodigoSelecionado = 0;
+    AbrirFormulario(QStringLiteral("Tfrmcons_controle_interno"), nullptr, true);
+    TituloTelaAtiva = windowTitle();
+    if (CodigoSelecionado != 0) {
+        edtnumero_controle->setText(QString::number(CodigoSelecionado));
+        lerControle();
+    }
+}
+
+void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarNumero()
+{
+    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
+    const QString msg = lista_->FiltrarPorNumero((QStringLiteral("0") + edtnumero_controle->text().trimmed()).toInt());
+    FecharBarraProgresso();
+    if (!msg.isEmpty()) {
+        MensagemAtencao(msg);
+        edtnumero_controle->setFocus();
+        return;
+    }
+    mostrarLista();
+    ckmarcar->show();
+    dbitens->setFocus();
+}
+
+void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarPeriodo()
+{
+    const QDate inicial = QDate::fromString(edtdata_inicial->text(), QStringLiteral("dd/MM/yyyy"));
+    const QDate final_ = QDate::fromString(edtdata_final->text(), QStringLiteral("dd/MM/yyyy"));
+    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
+    const QString msg =
+        lista_->FiltrarPorPeriodo(inicial, final_, (QStringLiteral("0") + edtcliente->text().trimmed()).toInt());
+    FecharBarraProgresso();
+    if (!msg.isEmpty()) {
+        MensagemAtencao(msg);
+        (!inicial.isValid() ? edtdata_inicial : !final_.isValid() ? edtdata_final : edtcliente)->setFocus();
+        return;
+    }
+    mostrarLista();
+    ckmarcar->show();
+    dbitens->setFocus();
+}
+
+void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::MarcarTodosClick()
+{
+    MarcarTodosPicker(ckmarcar, [this](bool marcar) {
+        lista_->MarcarTodos(marcar);
+        mostrarLista();
+        dbitens->setFocus();
+    });
+}
+
+void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::btnImportarClick()
+{
+    if (!lista_->Importar()) {
+        MensagemAtencao(kMsgNenhumProdutoSelecionado);
+        dbitens->setFocus();
+        return;
+    }
+    close();
+}

@@ -77,3 +77,10 @@ void RegistrarTelasHistoricoReceivables()
     RegistrarFormulario<Tfrmcons_historico_cliente_contas_receber>(
         QStringLiteral("Tfrmcons_historico_cliente_contas_receber"));
 }
+
+#include "receivables/umov_emissao_duplicata.h"
+
+void RegistrarTelasDuplicataReceivables()
+{
+    RegistrarFormulario<Tfrmmov_emissao_duplicata>(QStringLiteral("Tfrmmov_emissao_duplicata"));
+}

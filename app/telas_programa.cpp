@@ -58,5 +58,6 @@ void RegistrarTelasPrograma()
     RegistrarTelasReciboReceivables();
     RegistrarTelasHistoricoReceivables();
     RegistrarTelasDuplicataReceivables();
+    RegistrarTelasExpedicaoReceivables();
     RegistrarTelasInternalControl();
 }

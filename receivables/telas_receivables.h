@@ -10,3 +10,4 @@ void RegistrarTelasReciboReceivables();
 void RegistrarTelasHistoricoReceivables();
 // Trade bills of portfolio titles and of shipped documents.
 void RegistrarTelasDuplicataReceivables();
+void RegistrarTelasExpedicaoReceivables();

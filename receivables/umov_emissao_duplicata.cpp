@@ -47,20 +47,15 @@ Tfrmmov_emissao_duplicata::Tfrmmov_emissao_duplicata(QWidget* parent)
     AbrirParametrosEmpresa();
 
     auto* layout = new QVBoxLayout(this);
-    dbreceber = new QTableWidget(this);
-    dbreceber->setObjectName(QStringLiteral("dbreceber"));
-    dbreceber->setColumnCount(DColunas);
-    dbreceber->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Parc."), QStringLiteral("Nº Nota"),
-                                          QStringLiteral("Emissão"), QStringLiteral("Vencto"), QStringLiteral("Dias"),
-                                          QStringLiteral("Valor"), QStringLiteral("Cliente"),
-                                          QStringLiteral("Nome do Cliente")});
-    const int larguras[] = {70, 45, 110, 85, 85, 45, 95, 60, 330};
-    for (int c = 0; c < DColunas; ++c)
-        dbreceber->setColumnWidth(c, larguras[c]);
-    dbreceber->verticalHeader()->setVisible(false);
+    dbreceber = GradeLeituraReceber(this, this, QStringLiteral("dbreceber"),
+                                    {QStringLiteral("Número"), QStringLiteral("Parc."), QStringLiteral("Nº Nota"),
+                                     QStringLiteral("Emissão"), QStringLiteral("Vencto"), QStringLiteral("Dias"),
+                                     QStringLiteral("Valor"), QStringLiteral("Cliente"),
+                                     QStringLiteral("Nome do Cliente")},
+                                    {70, 45, 110, 85, 85, 45, 95, 60, 330});
+    // Only "Nº Nota" takes typing; its cells open as the cursor reaches them.
     dbreceber->setSelectionMode(QAbstractItemView::SingleSelection);
     dbreceber->setEditTriggers(QAbstractItemView::AllEditTriggers);
-    dbreceber->installEventFilter(this);
     layout->addWidget(dbreceber, 1);
     connect(dbreceber, &QTableWidget::cellDoubleClicked, this, [this] { dbreceberDblClick(); });
     // The invoice number typed is kept for the print only; it is never stored.

@@ -64,14 +64,7 @@ TEST_P(DuplicataTeste, OneBillPerTitleOfTheDocumentFromTheTemplate)
                                           "11.222.333/0001-81", "250.000.000", 1234.5));
         guardar();
         // Text mode chosen in the destination dialog.
-        dialogos.onDialog([](QDialog& d) {
-            auto& destino = dynamic_cast<TfrmDestino&>(d);
-            d.show();
-            destino.rbImpressora->click();
-            destino.cbDOS->setChecked(true);
-            destino.btnOk->click();
-            return d.result();
-        });
+        dialogos.onDialog(relatoriosteste::destinoImpressoraTexto());
         hub.btnduplicataClick();
         guardar();
     }

@@ -89,14 +89,15 @@ QString EnderecoDuplicata(const DuplicataCarteira& d)
     return d.endereco + QStringLiteral(", ") + d.numeroEndereco;
 }
 
-int GravarSituacaoDuplicatas(db::Transaction& tr, int empresa, const QList<DuplicataCarteira>& impressas, int situacao)
+int GravarSituacaoDuplicatas(db::Transaction& tr, int empresa, const QList<DuplicataCarteira>& impressas,
+                             const QVariant& situacao)
 {
     db::Query u(tr, QStringLiteral("UPDATE RECEBER SET SITUACAO_TITULO = :SITUACAO WHERE EMPRESA = :EMPRESA "
                                    "AND DOCUMENTO = 'CI' AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = 1 "
                                    "AND SEQ = :SEQ"));
     int movidas = 0;
     for (const DuplicataCarteira& d : impressas) {
-        u.setInt("SITUACAO", situacao);
+        u.setValue(QStringLiteral("SITUACAO"), situacao.isNull() ? QVariant() : QVariant(situacao.toInt()));
         u.setInt("EMPRESA", empresa);
         u.setInt("CLIENTE", d.cliente);
         u.setInt("NUMERO", d.numero);

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace db {
 class Transaction;
@@ -43,10 +44,10 @@ QList<DuplicataCarteira> ListarDuplicatasCarteira(db::Transaction& tr, int empre
 // The address a bill prints: street + ", " + house number.
 QString EnderecoDuplicata(const DuplicataCarteira& d);
 
-// The printed bills' titles ("CI", series 1) move to the title status given;
-// a title gone meanwhile is skipped. Answers how many moved.
+// The printed bills' titles ("CI", series 1) move to the title status given
+// (null: none); a title gone meanwhile is skipped. Answers how many moved.
 int GravarSituacaoDuplicatas(db::Transaction& tr, int empresa, const QList<DuplicataCarteira>& impressas,
-                             int situacao);
+                             const QVariant& situacao);
 
 // The kind of document whose titles a shipping screen prints.
 enum class DocumentoExpedicao { ControleInterno, NotaFiscal };

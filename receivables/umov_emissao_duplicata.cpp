@@ -263,7 +263,7 @@ void Tfrmmov_emissao_duplicata::btnimprimirClick()
         db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
                                            QStringLiteral("nowait")});
         GravarSituacaoDuplicatas(tr, EmpresaAtual, marcadas,
-                                 ParsisEmpresaAtual().inteiro(parsis::Coluna::SITUACAO_TITULO_DUPLICATA));
+                                 ParsisEmpresaAtual().valor(parsis::Coluna::SITUACAO_TITULO_DUPLICATA));
         tr.commit();
     }
     fecharProgressoDuplicata();

@@ -23,6 +23,7 @@
 #include "treasury/telas_treasury.h"
 #include "invoice/telas_invoice.h"
 #include "invoice_flow/telas_invoice_flow.h"
+#include "internal_control/telas_internal_control.h"
 #include "transport/cadastros_transporte.h"
 
 void RegistrarTelasPrograma()
@@ -56,4 +57,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasReceitaReceivables();
     RegistrarTelasReciboReceivables();
     RegistrarTelasHistoricoReceivables();
+    RegistrarTelasDuplicataReceivables();
+    RegistrarTelasExpedicaoReceivables();
+    RegistrarTelasInternalControl();
 }

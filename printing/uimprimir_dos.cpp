@@ -4,6 +4,7 @@
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
 #include "printing/ficha_ordem_producao.h"
+#include "printing/ficha_receita.h"
 #include "printing/ficha_titulos_abertos.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
@@ -28,7 +29,9 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     btnordem_producao->setObjectName(QStringLiteral("btnordem_producao"));
     btnboleto = new QPushButton(QStringLiteral("Boleto"), this);
     btnboleto->setObjectName(QStringLiteral("btnboleto"));
-    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto}) {
+    btnreceita = new QPushButton(QStringLiteral("Receita"), this);
+    btnreceita->setObjectName(QStringLiteral("btnreceita"));
+    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto, btnreceita}) {
         b->setAutoDefault(false);
         layout->addWidget(b);
     }
@@ -36,6 +39,7 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     connect(btnrecibo_titulo_aberto, &QPushButton::clicked, this, [this] { btnrecibo_titulo_abertoClick(); });
     connect(btnordem_producao, &QPushButton::clicked, this, [this] { btnordem_producaoClick(); });
     connect(btnboleto, &QPushButton::clicked, this, [this] { btnboletoClick(); });
+    connect(btnreceita, &QPushButton::clicked, this, [this] { btnreceitaClick(); });
 }
 
 void Tfrmimprimir_dos::btntitulo_abertoClick()
@@ -81,4 +85,24 @@ void Tfrmimprimir_dos::btnordem_producaoClick()
 void Tfrmimprimir_dos::btnboletoClick()
 {
     EmitirBoletosDocumento(isVisible() || !parentWidget() ? this : parentWidget());
+}
+
+void Tfrmimprimir_dos::btnreceitaClick()
+{
+    if (AoImprimirDocumentoCliente && AoImprimirDocumentoCliente(QStringLiteral("btnreceita")))
+        return;
+    AbrirParametrosEmpresa();
+    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
+    const int destino = PerguntarDestinoRelatorio(false, false, dono);
+    if (destino == 0)
+        return;
+    FichaReceita ficha(EmpresaAtual, NumeroDocumento);
+    if (!ficha.encontrado()) {
+        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
+        return;
+    }
+    report::Report& r = ficha.relatorio();
+    r.setPaperCode(TipoPapel);
+    SaidaRelatorio(r, destino, dono);
+    report::closeAllPreviews();
 }

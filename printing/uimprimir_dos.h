@@ -15,6 +15,7 @@ public:
     QPushButton* btnrecibo_titulo_aberto;
     QPushButton* btnordem_producao;
     QPushButton* btnboleto;
+    QPushButton* btnreceita;
 
     // The open titles of ClienteAtual, to the destination chosen.
     void btntitulo_abertoClick();
@@ -27,6 +28,9 @@ public:
     // "Boleto": the boletos of the document in TipoDocumento, SerieDocumento
     // and NumeroDocumento, drawn by the collection engine.
     void btnboletoClick();
+    // "Receita": the revenue NumeroDocumento of the current company, to the
+    // destination asked (preview or printer).
+    void btnreceitaClick();
 
 private:
     void imprimirTitulosAbertos(bool recibo);

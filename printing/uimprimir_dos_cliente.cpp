@@ -10,6 +10,7 @@
 #include "printing/ficha_pedido_venda.h"
 #include "printing/ficha_transportadora.h"
 #include "printing/uimprimir_dos.h"
+#include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/impressao_texto.h"
@@ -17,6 +18,7 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/os/desktop.h"
 #include "platform/os/numbers.h"
 #include "platform/report/preview.h"
 
@@ -36,7 +38,8 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
         b->setObjectName(nome);
         b->setAutoDefault(false);
         layout->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, acao] { (this->*acao)(); });
+        if (acao)
+            connect(b, &QPushButton::clicked, this, [this, acao] { (this->*acao)(); });
         return b;
     };
     btnficha_cliente = botao(QStringLiteral("Ficha do Cliente"), QStringLiteral("btnficha_cliente"),
@@ -57,8 +60,8 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
                                     &Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick);
     btncotacao_transporte = botao(QStringLiteral("Cotação de Transporte"), QStringLiteral("btncotacao_transporte"),
                                   &Tfrmimprimir_dos_cliente::btncotacao_transporteClick);
-    btnduplicata =
-        botao(QStringLiteral("Duplicata"), QStringLiteral("btnduplicata"), &Tfrmimprimir_dos_cliente::btnduplicataClick);
+    btnduplicata = botao(QStringLiteral("Duplicata"), QStringLiteral("btnduplicata"), nullptr);
+    connect(btnduplicata, &QPushButton::clicked, this, [this] { btnduplicataClick(); });
     btnboleto = botao(QStringLiteral("Boleto"), QStringLiteral("btnboleto"), &Tfrmimprimir_dos_cliente::btnboletoClick);
     btnorcamento = botao(QStringLiteral("Orçamento"), QStringLiteral("btnorcamento"),
                          &Tfrmimprimir_dos_cliente::btnorcamentoClick);
@@ -67,6 +70,14 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
 
 Tfrmimprimir_dos_cliente::~Tfrmimprimir_dos_cliente()
 {
+    if (abertas_) {
+        abertas_ = false;
+        try {
+            ArquivoImpressora.fechar();
+        } catch (...) {
+            // A run left open by its caller ends with the hub.
+        }
+    }
     if (frmimprimir_dos_cliente == this)
         frmimprimir_dos_cliente = nullptr;
 }
@@ -183,6 +194,44 @@ void Tfrmimprimir_dos_cliente::btncotacao_transporteClick()
     operacaoAssumida("btncotacao_transporte");
 }
 
+bool Tfrmimprimir_dos_cliente::AbrirDuplicatas()
+{
+    if (abertas_)
+        return true;
+    if (!CarregarModeloImpressao(QDir(PastaServidor).filePath(QStringLiteral("docs_cliente/duplicata.kvp")),
+                                 modeloDuplicata_))
+        return false;
+    LimparValoresImpressao();
+    RepeticaoAtual = 0;
+    try {
+        ArquivoImpressora.abrir(PortaImpressora1);
+    } catch (const std::exception& e) {
+        GravarLogErro(QString::fromUtf8(e.what()));
+        TraduzirErroBanco(e);
+        return false;
+    }
+    abertas_ = true;
+    return true;
+}
+
+bool Tfrmimprimir_dos_cliente::FecharDuplicatas()
+{
+    if (!abertas_)
+        return false;
+    abertas_ = false;
+    try {
+        ArquivoImpressora.fechar();
+    } catch (const std::exception& e) {
+        GravarLogErro(QString::fromUtf8(e.what()));
+        TraduzirErroBanco(e);
+        return false;
+    }
+    // A text file stands in for the printer: show it.
+    if (PortaImpressora1.trimmed().toUpper().endsWith(QLatin1String(".TXT")))
+        os::openWithDesktop(PortaImpressora1.trimmed());
+    return true;
+}
+
 bool Tfrmimprimir_dos_cliente::ImprimirDuplicata(const QString& emissao, const QString& vencimento,
                                                  const QString& numero, const QString& parcela,
                                                  const QString& notaFiscal, const QString& cliente, const QString& nome,
@@ -190,6 +239,9 @@ bool Tfrmimprimir_dos_cliente::ImprimirDuplicata(const QString& emissao, const Q
                                                  const QString& cidade, const QString& estado, const QString& cnpjCpf,
                                                  const QString& ieRg, double valor)
 {
+    const bool sozinha = !abertas_;
+    if (sozinha && !AbrirDuplicatas())
+        return false;
     LimparValoresImpressao();
     const QString textos[] = {emissao, vencimento, numero, parcela, notaFiscal, cliente,  nome,
                               endereco, bairro,     cep,    cidade,  estado,     cnpjCpf, ieRg};
@@ -197,31 +249,45 @@ bool Tfrmimprimir_dos_cliente::ImprimirDuplicata(const QString& emissao, const Q
     for (const QString& t : textos)
         ValoresImpressao[i++] = t;
     ValoresImpressao[i] = os::formatNumber(valor, 2);
+    IndiceValorImpressao = 1;
     RepeticaoAtual = 0;
-    return ImprimirModeloTexto(QDir(PastaServidor).filePath(QStringLiteral("docs_cliente/duplicata.kvp")),
-                               PortaImpressora1, 0);
+    DestinoImpressao = 0;
+    try {
+        for (const QString& linha : modeloDuplicata_) {
+            EscreverLinhaImpressora(ArquivoImpressora, linha);
+            ++DestinoImpressao;
+        }
+        CompletarFolhaImpressora();
+    } catch (const std::exception& e) {
+        GravarLogErro(QString::fromUtf8(e.what()));
+        TraduzirErroBanco(e);
+        if (sozinha)
+            FecharDuplicatas();
+        return false;
+    }
+    return !sozinha || FecharDuplicatas();
 }
 
-void Tfrmimprimir_dos_cliente::btnduplicataClick()
+bool Tfrmimprimir_dos_cliente::btnduplicataClick()
 {
     if (operacaoAssumida("btnduplicata"))
-        return;
+        return true;
     AbrirParametrosEmpresa();
     QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
     const int destino = PerguntarDestinoRelatorio(true, false, dono);
     if (destino == 0)
-        return;
+        return false;
     if (ImpressaoDos != 2) {
         FichaDuplicata ficha(EmpresaAtual, TipoDocumento, ClienteAtual, NumeroDocumento, SerieDocumento.toInt());
         if (!ficha.encontrado()) {
             MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
-            return;
+            return false;
         }
         report::Report& r = ficha.relatorio();
         r.setPaperCode(TipoPapel);
         SaidaRelatorio(r, destino, dono);
         report::closeAllPreviews();
-        return;
+        return true;
     }
     struct Duplicata {
         QStringList textos;
@@ -262,12 +328,21 @@ void Tfrmimprimir_dos_cliente::btnduplicataClick()
         }
         tr.rollback();
     }
+    if (duplicatas.isEmpty()) {
+        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
+        return false;
+    }
+    if (!AbrirDuplicatas())
+        return false;
     for (const Duplicata& d : duplicatas) {
         const QStringList& t = d.textos;
         if (!ImprimirDuplicata(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11], t[12], t[13],
-                               d.valor))
-            break; // the reason was shown; the next bills would fail alike
+                               d.valor)) {
+            FecharDuplicatas(); // the reason was shown; the next bills would fail alike
+            return false;
+        }
     }
+    return FecharDuplicatas();
 }
 
 void Tfrmimprimir_dos_cliente::btnboletoClick()

@@ -59,15 +59,28 @@ public:
 
     // "Duplicata": one trade bill per receivable title of the document in
     // TipoDocumento, ClienteAtual, NumeroDocumento and SerieDocumento, to the
-    // destination asked: in text mode through the template to the first
-    // printer port (PortaImpressora1), otherwise drawn as a report.
-    void btnduplicataClick();
+    // destination asked: in text mode through the template, every bill into
+    // one output on the first printer port (PortaImpressora1), otherwise
+    // drawn as a report. Answers whether the bills were printed (false: the
+    // destination was cancelled, or the reason was told).
+    bool btnduplicataClick();
     // "Boleto": the fixed hub's boletos of that document.
     void btnboletoClick();
 
-    // One trade bill from PastaServidor + "/docs_cliente/duplicata.kvp":
-    // the texts fill the template's values 1 to 14 in order and the value
-    // the 15th (",0.00"). Answers whether the bill was printed.
+    // A run of trade bills into one output: the template
+    // PastaServidor + "/docs_cliente/duplicata.kvp" read and the first
+    // printer port opened (emptied). False after a missing template or a
+    // port that cannot be opened was told; nothing is then open.
+    bool AbrirDuplicatas();
+    // Ends the run: closes the output; a port ending in ".TXT" is then shown
+    // in the desktop's editor. False after an output error was told.
+    bool FecharDuplicatas();
+    bool duplicatasAbertas() const { return abertas_; }
+
+    // One trade bill: the texts fill the template's values 1 to 14 in order
+    // and the value the 15th (",0.00"). Inside a run it is written into the
+    // run's output; alone it is a whole document of its own on the port.
+    // Answers whether the bill was written (false: the reason was told).
     bool ImprimirDuplicata(const QString& emissao, const QString& vencimento, const QString& numero,
                            const QString& parcela, const QString& notaFiscal, const QString& cliente,
                            const QString& nome, const QString& endereco, const QString& bairro, const QString& cep,
@@ -75,6 +88,8 @@ public:
                            const QString& ieRg, double valor);
 
 private:
+    QStringList modeloDuplicata_;
+    bool abertas_ = false;
     // Asks the destination and sends the sheet there (a sheet whose party is
     // missing only when somenteEncontrada is false).
     void imprimirFicha(FichaCadastro& ficha, bool somenteEncontrada);

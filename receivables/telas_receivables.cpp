@@ -77,3 +77,18 @@ void RegistrarTelasHistoricoReceivables()
     RegistrarFormulario<Tfrmcons_historico_cliente_contas_receber>(
         QStringLiteral("Tfrmcons_historico_cliente_contas_receber"));
 }
+
+#include "receivables/umov_emissao_duplicata.h"
+
+void RegistrarTelasDuplicataReceivables()
+{
+    RegistrarFormulario<Tfrmmov_emissao_duplicata>(QStringLiteral("Tfrmmov_emissao_duplicata"));
+}
+
+#include "receivables/umov_expedicao_emissao_duplicata_boleto.h"
+
+void RegistrarTelasExpedicaoReceivables()
+{
+    for (const VarianteExpedicao& v : {VarianteExpedicao::controleInterno(), VarianteExpedicao::notaFiscal()})
+        RegistrarFormulario(v.classe, [v] { return new Tfrmmov_expedicao_emissao_duplicata_boleto(v); });
+}

@@ -8,3 +8,6 @@ void RegistrarTelasBorderoReceivables();
 void RegistrarTelasReceitaReceivables();
 void RegistrarTelasReciboReceivables();
 void RegistrarTelasHistoricoReceivables();
+// Trade bills of portfolio titles and of shipped documents.
+void RegistrarTelasDuplicataReceivables();
+void RegistrarTelasExpedicaoReceivables();

@@ -6,6 +6,7 @@
 #include "frames/usenha.h"
 #include "parties/campos_parte.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "printing/uimprimir_dos.h"
 #include "receivables/documento_receber_tela.h"
 #include "receivables/umov_contas_receber_condicao_pagamento.h"
 #include "services/funcoes_texto.h"
@@ -142,6 +143,7 @@ Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
         Tfrmmov_contas_receber_condicao_pagamento condicao(d, this);
         ui::dialogService().execDialog(condicao);
     };
+    imprimirDocumentoReceita = [this](int, int) { Tfrmimprimir_dos(this).btnreceitaClick(); };
     imprimirDuplicatasReceita = [this](int, int) { Tfrmimprimir_dos_cliente(this).btnduplicataClick(); };
     imprimirBoletosReceita = [this](int, int) { Tfrmimprimir_dos_cliente(this).btnboletoClick(); };
     montar();

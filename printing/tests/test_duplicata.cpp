@@ -64,14 +64,7 @@ TEST_P(DuplicataTeste, OneBillPerTitleOfTheDocumentFromTheTemplate)
                                           "11.222.333/0001-81", "250.000.000", 1234.5));
         guardar();
         // Text mode chosen in the destination dialog.
-        dialogos.onDialog([](QDialog& d) {
-            auto& destino = dynamic_cast<TfrmDestino&>(d);
-            d.show();
-            destino.rbImpressora->click();
-            destino.cbDOS->setChecked(true);
-            destino.btnOk->click();
-            return d.result();
-        });
+        dialogos.onDialog(relatoriosteste::destinoImpressoraTexto());
         hub.btnduplicataClick();
         guardar();
     }
@@ -79,8 +72,9 @@ TEST_P(DuplicataTeste, OneBillPerTitleOfTheDocumentFromTheTemplate)
     for (const char* esperado : {"10/01/2024", "10/02/2024", "501", "CONSTRUTORA ALFA", "RUA DO PORTO, 12", "88300-000",
                                  "ITAJAI", "11.222.333/0001-81", "250.000.000", "1.234,50"})
         EXPECT_TRUE(saidas[0].contains(QString::fromUtf8(esperado))) << esperado << "\n" << saidas[0].toStdString();
-    // The hub's run leaves the last title of document 501 on the port: its
-    // second instalment, not the other document's.
+    // The hub's run writes both titles of document 501 into one output, not
+    // the other document's.
+    EXPECT_TRUE(saidas[1].contains(QStringLiteral("1.234,50"))) << saidas[1].toStdString();
     EXPECT_TRUE(saidas[1].contains(QStringLiteral("10/03/2024"))) << saidas[1].toStdString();
     EXPECT_TRUE(saidas[1].contains(QStringLiteral("99,00"))) << saidas[1].toStdString();
     EXPECT_FALSE(saidas[1].contains(QStringLiteral("7,00"))) << saidas[1].toStdString();

@@ -15,6 +15,7 @@
 #include "tests/support/test_database.h"
 #include "platform/report/preview.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -37,6 +38,19 @@ inline testsupport::ScriptedDialogs::DialogHandler destinoVideo()
         auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
         dialogo.show();
         destino.rbVideo->click();
+        destino.btnOk->click();
+        return dialogo.result();
+    };
+}
+
+// The destination dialog answered "Impressora" in text mode.
+inline testsupport::ScriptedDialogs::DialogHandler destinoImpressoraTexto()
+{
+    return [](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        destino.rbImpressora->click();
+        destino.cbDOS->setChecked(true);
         destino.btnOk->click();
         return dialogo.result();
     };

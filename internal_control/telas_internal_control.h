@@ -1,0 +1,3 @@
+#pragma once
+// The screens of the internal control documents, registered with the form opener.
+void RegistrarTelasInternalControl();

@@ -1,0 +1,53 @@
+// The internal control lookup: the company's documents newest first, by
+// number or by customer name, answering the chosen number.
+#include "internal_control/ucons_controle_interno.h"
+
+#include "frames/protocolo_pesquisa.h"
+#include "tests/support/modulo_teste.h"
+
+class ConsultaControleInterno : public TesteComModulo {
+protected:
+    QStringList numeros(Tfrmcons_controle_interno& c)
+    {
+        QStringList lista;
+        auto& j = c.janela();
+        for (int i = 0; i < j.rowCount(); ++i)
+            lista << j.value(i, j.columnIndex(QStringLiteral("NUMERO"))).toString() + QLatin1Char(':') +
+                         j.value(i, j.columnIndex(QStringLiteral("NOME_CLIENTE"))).toString();
+        return lista;
+    }
+};
+
+TEST_P(ConsultaControleInterno, RecentesPrimeiroPorNumeroEPorClienteDevolvendoONumero)
+{
+    for (const auto& [codigo, nome] : {std::pair{1, "ZETA"}, std::pair{2, "ALFA"}})
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, :N)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"N", QString::fromLatin1(nome)}});
+    const struct {
+        int numero, cliente;
+        QDate emissao;
+    } docs[] = {{10, 1, {2024, 3, 1}}, {11, 2, {2024, 5, 1}}, {12, 0, {2024, 4, 1}}};
+    for (const auto& d : docs)
+        executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE, EMISSAO) VALUES (:E, :N, :C, :D)",
+                 {{"E", EmpresaAtual}, {"N", d.numero}, {"C", d.cliente > 0 ? QVariant(d.cliente) : QVariant()},
+                  {"D", d.emissao}});
+    // Another company's document is never listed.
+    executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE, EMISSAO) VALUES (:E, 13, 1, '2024-06-01')",
+             {{"E", testsupport::novaEmpresa()}});
+
+    Tfrmcons_controle_interno consulta;
+    consulta.janela().listar(QString());
+    EXPECT_EQ(numeros(consulta), QStringList({"11:ALFA", "12:", "10:ZETA"}));
+    for (const auto& [ordem, esperado] : {std::pair{1, QStringList({"12:", "11:ALFA", "10:ZETA"})},
+                                          std::pair{2, QStringList({"12:", "11:ALFA", "10:ZETA"})}}) {
+        consulta.janela().definirOrdem(ordem);
+        consulta.janela().listar(QString());
+        EXPECT_EQ(numeros(consulta), esperado) << ordem;
+    }
+    CodigoSelecionado = 0;
+    consulta.janela().setCurrentRow(1);
+    consulta.escolher();
+    EXPECT_EQ(CodigoSelecionado, 11);
+}
+
+KELMARIS_ON_BOTH_ENGINES(ConsultaControleInterno);

@@ -1,0 +1,40 @@
+#include "internal_control/ucons_controle_interno.h"
+
+DeclaracaoConsulta Tfrmcons_controle_interno::declaracao()
+{
+    DeclaracaoConsulta d;
+    d.titulo = QStringLiteral("Consulta do Controle Interno...");
+    d.tabela = QStringLiteral("CONTROLE_INTERNO");
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = QStringLiteral("NOME_CLIENTE");
+    d.apelido = QStringLiteral("CI");
+    d.juncoes = QStringLiteral(" LEFT JOIN CLIENTE C ON C.EMPRESA = CI.EMPRESA AND C.CADASTRO = CI.CLIENTE");
+    // Never null, so a document without customer still slides in the name order.
+    d.colunasJuncao = {{QStringLiteral("NOME_CLIENTE"), QStringLiteral("COALESCE(C.NOME, '')")}};
+    const auto direita = Qt::AlignRight | Qt::AlignVCenter;
+    d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, direita},
+                 {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 80},
+                 {QStringLiteral("CLIENTE"), QStringLiteral("Código"), 60, direita},
+                 {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente"), 330},
+                 {QStringLiteral("NUMERO_NOTA"), QStringLiteral("Nº Nota"), 100}};
+    const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, int decrescente) {
+        OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
+        o.decrescente = decrescente;
+        return o;
+    };
+    d.ordens = {ordem("EMISSAO", "Consultar pela Emissão   ( F2 )", Qt::Key_F2, "d", 1),
+                ordem("NUMERO", "Consultar pelo Número ( F3 )", Qt::Key_F3, "s", 1),
+                ordem("NOME_CLIENTE", "Consultar pelo Cliente ( F4 )", Qt::Key_F4, "n", 0)};
+    d.ordens[0].desempate = QStringLiteral("NUMERO");
+    d.temNovo = false;
+    d.leFiltro = false;
+    d.asteriscoPesquisa = false;
+    d.digitacaoTrocaOrdem = false;
+    d.ordenaPeloTitulo = true;
+    return d;
+}
+
+Tfrmcons_controle_interno::Tfrmcons_controle_interno(QWidget* parent)
+    : TfrmConsultaBase(QStringLiteral("frmcons_controle_interno"), declaracao(), parent)
+{
+}

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
+#include "invoice_flow/umov_nota_fiscal_venda_emissao_aviso_embarque.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 
@@ -16,4 +17,6 @@ void RegistrarTelasInvoiceFlow()
         QStringLiteral("Tfrmmov_nota_fiscal_venda_opcao_impressao"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_pedido_venda>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_emissao_aviso_embarque>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_emissao_aviso_embarque"));
 }

@@ -4,6 +4,7 @@
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_emissao_aviso_embarque.h"
+#include "invoice_flow/umov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 
@@ -19,4 +20,6 @@ void RegistrarTelasInvoiceFlow()
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_emissao_aviso_embarque>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_emissao_aviso_embarque"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem"));
 }

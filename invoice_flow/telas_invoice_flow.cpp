@@ -7,6 +7,7 @@
 #include "invoice_flow/umov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
+#include "invoice_flow/umov_recibo_nfe.h"
 
 void RegistrarTelasInvoiceFlow()
 {
@@ -22,4 +23,5 @@ void RegistrarTelasInvoiceFlow()
         QStringLiteral("Tfrmmov_nota_fiscal_venda_emissao_aviso_embarque"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem"));
+    RegistrarFormulario<Tfrmmov_recibo_nfe>(QStringLiteral("Tfrmmov_recibo_nfe"));
 }

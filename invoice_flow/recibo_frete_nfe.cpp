@@ -38,8 +38,16 @@ void montarViaReciboFrete(report::Band& b, double y0, double w, const CabecalhoR
     negrito({260, 72 + A + 2, 120, A}, valorReciboFrete);
     const QString linha1 = cab.extenso.linha1;
     const QString linha2 = cab.extenso.linha2;
-    negrito({8, 110, w - 16, A}, [linha1](const report::Context&) { return linha1; });
-    negrito({8, 110 + A + 2, w - 180, A}, [linha2](const report::Context&) { return linha2; });
+    // The " *" filling runs to the end of the space and no further.
+    b.addComputed(QRectF(8, 110, w - 16, A).translated(0, y0), [linha1](const report::Context&) { return linha1; })
+        .setBold()
+        .setWordWrap()
+        .setStretch(false);
+    b.addComputed(QRectF(8, 110 + A + 2, w - 180, A).translated(0, y0),
+                  [linha2](const report::Context&) { return linha2; })
+        .setBold()
+        .setWordWrap()
+        .setStretch(false);
     texto({w - 170, 110 + A + 2, 162, A}, QStringLiteral(", conforme discriminado abaixo:"));
 
     texto({8, 160, 200, A}, QStringLiteral("Especificação")).setBold();

@@ -14,6 +14,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -67,8 +68,14 @@ TEST_P(ReciboFreteNFe, DuasViasComValorTresVezesEExtensoEmDuasLinhas)
     }
     // Per copy: after "à importância de R$", the service value and the net value.
     EXPECT_EQ(negritos.count(QStringLiteral("150,00")), 6);
-    EXPECT_EQ(negritos.count(extenso.linha1), 2);
-    EXPECT_EQ(negritos.count(QStringLiteral(" *").repeated(74)), 2);
+    // The words, then " *" filling as far as the line goes; the second line
+    // all filling.
+    const QString palavras = EscreverValorExtenso(150).trimmed();
+    EXPECT_EQ(negritos.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(palavras)
+                                                 + QStringLiteral("( \\*)+$")))
+                  .size(),
+              2);
+    EXPECT_EQ(negritos.filter(QRegularExpression(QStringLiteral("^\\*( \\*)+$"))).size(), 2);
     for (const char* negrito : {"CLIENTE DO FRETE", "77", "GASPAR", "19/07/2024", "JOAO MOTORISTA"})
         EXPECT_EQ(negritos.count(QString::fromUtf8(negrito)), 2) << negrito;
     for (const char* texto : {"Recibo de Pagamento de Frete", "Frete / NF ", ", à importância de R$ ",

@@ -5,9 +5,12 @@
 #include "invoice_flow/umov_exportacao_nfe.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_devolucao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
+#include "invoice_flow/umov_nota_fiscal_venda_emissao_aviso_embarque.h"
+#include "invoice_flow/umov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_controle_interno.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
+#include "invoice_flow/umov_recibo_nfe.h"
 
 void RegistrarTelasInvoiceFlow()
 {
@@ -24,4 +27,9 @@ void RegistrarTelasInvoiceFlow()
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_nota_devolucao"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_controle_interno>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_controle_interno"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_emissao_aviso_embarque>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_emissao_aviso_embarque"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem"));
+    RegistrarFormulario<Tfrmmov_recibo_nfe>(QStringLiteral("Tfrmmov_recibo_nfe"));
 }

@@ -56,4 +56,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasReceitaReceivables();
     RegistrarTelasReciboReceivables();
     RegistrarTelasHistoricoReceivables();
+    RegistrarTelasDuplicataDescontadaReceivables();
 }

@@ -77,3 +77,11 @@ void RegistrarTelasHistoricoReceivables()
     RegistrarFormulario<Tfrmcons_historico_cliente_contas_receber>(
         QStringLiteral("Tfrmcons_historico_cliente_contas_receber"));
 }
+
+#include "receivables/umov_pedido_venda_duplicata_descontada.h"
+
+void RegistrarTelasDuplicataDescontadaReceivables()
+{
+    RegistrarFormulario<Tfrmmov_pedido_venda_duplicata_descontada>(
+        QStringLiteral("Tfrmmov_pedido_venda_duplicata_descontada"));
+}

@@ -8,3 +8,5 @@ void RegistrarTelasBorderoReceivables();
 void RegistrarTelasReceitaReceivables();
 void RegistrarTelasReciboReceivables();
 void RegistrarTelasHistoricoReceivables();
+// Sales-order bills discounted at an institution, and their reports.
+void RegistrarTelasDuplicataDescontadaReceivables();

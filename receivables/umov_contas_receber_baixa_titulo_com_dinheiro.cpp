@@ -1,6 +1,7 @@
 #include "receivables/umov_contas_receber_baixa_titulo_com_dinheiro.h"
 
 #include "frames/formularios.h"
+#include "frames/menu_principal.h"
 #include "receivables/campos_receber.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"

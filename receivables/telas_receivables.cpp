@@ -79,9 +79,13 @@ void RegistrarTelasHistoricoReceivables()
 }
 
 #include "receivables/umov_pedido_venda_duplicata_descontada.h"
+#include "receivables/urel_mapa_duplicata_descontada_por_lote.h"
 
 void RegistrarTelasDuplicataDescontadaReceivables()
 {
     RegistrarFormulario<Tfrmmov_pedido_venda_duplicata_descontada>(
         QStringLiteral("Tfrmmov_pedido_venda_duplicata_descontada"));
+    RegistrarFormulario<Tfrmrel_mapa_duplicata_descontada>(QStringLiteral("Tfrmrel_mapa_duplicata_descontada"));
+    RegistrarFormulario<Tfrmrel_mapa_duplicata_descontada_por_lote>(
+        QStringLiteral("Tfrmrel_mapa_duplicata_descontada_por_lote"));
 }

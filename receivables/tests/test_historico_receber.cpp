@@ -17,7 +17,7 @@ TEST(HistoricoReceber, CondicoesPorModoEDirecao)
         {ModoHistorico::NumeroParcela, "12/3", false, " AND R.NUMERO = :NUMERO AND R.SEQ < :SEQ"},
         {ModoHistorico::NumeroParcela, "12", false, " AND R.NUMERO = :NUMERO"},
         {ModoHistorico::NumeroParcela, "12/0", true, " AND R.NUMERO = :NUMERO"},
-        {ModoHistorico::Cliente, "*O'BRIEN", false, " AND CL.NOME LIKE :TEXTO"},
+        {ModoHistorico::Cliente, "*O'BRIEN", false, " AND R.CLIENTE_NOME LIKE :TEXTO"},
         {ModoHistorico::Referencia, "NF", true, " AND R.REFERENCIA >= :TEXTO"},
         {ModoHistorico::Valor, "150,00", true, " AND R.VALOR >= :VALOR"},
         {ModoHistorico::Vencimento, "01/01/0001", false, " AND R.VENCIMENTO < :DATA"},

@@ -7,6 +7,7 @@
 #include "frames/usenha.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "receivables/umov_contas_receber_condicao_pagamento.h"
+#include "receivables/regras_desconto_duplicata.h"
 #include "receivables/umov_contas_receber_condicao_pagamento_vencimentos_carteira.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -541,7 +542,9 @@ void Tfrmmov_pedido_venda_duplicata_descontada::btnGravarClick()
     doc.observacao =
         pedido.numeroNota > 0 ? QStringLiteral("REFERENTE A NOTA FISCAL Nº %1").arg(pedido.numeroNota) : QString();
     doc.tipoComissao = pedido.tipoComissao;
-    doc.comissao = 0;
+    // The grid stores a row again with the document's commission: the
+    // order's COMISSAO_REAL, so a title stored there keeps what it was given.
+    doc.comissao = ComissaoRealDuplicataDescontada(pedido.comissao, pedido.totalProduto, pedido.total);
     doc.instituicaoFinanceira = pedido.instituicao;
     doc.taxaJurosInstituicao = pedido.taxaJuros;
     abrirVencimentos(doc);

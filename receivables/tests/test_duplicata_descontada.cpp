@@ -352,7 +352,7 @@ TEST_P(DuplicataDescontada, ScreenSavesOpensTheGridAndReverses)
     EXPECT_DOUBLE_EQ(grades[0].valorDocumento, 1015);
     EXPECT_EQ(grades[0].emissao, EmissaoDesconto);
     EXPECT_EQ(grades[0].instituicaoFinanceira, 9);
-    EXPECT_DOUBLE_EQ(grades[0].comissao, 0);
+    EXPECT_DOUBLE_EQ(grades[0].comissao, 4.926); // the titles' COMISSAO_REAL
     EXPECT_EQ(contar("RECEBER"), "2");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM LOG_SISTEMA WHERE EMPRESA = :E AND REFERENCIA = 'Duplicata Desconta Pedido Nº "
                   "10'",

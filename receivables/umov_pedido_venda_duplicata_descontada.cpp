@@ -392,7 +392,8 @@ void Tfrmmov_pedido_venda_duplicata_descontada::carregarPedido()
             }
         }
     }
-    tr.commit();
+    if (tr.isActive()) // nothing was read for an empty number
+        tr.commit();
 }
 
 void Tfrmmov_pedido_venda_duplicata_descontada::mostrarPedido()

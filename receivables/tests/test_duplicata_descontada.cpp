@@ -367,6 +367,9 @@ TEST_P(DuplicataDescontada, ScreenSavesOpensTheGridAndReverses)
     EXPECT_EQ(doPedido("DUPLICATA_DESCONTADA"), "1");
     EXPECT_TRUE(tela.edtnumero->text().isEmpty());
     EXPECT_FALSE(tela.pedido().has_value());
+    // Leaving an empty number reads nothing and says nothing.
+    tela.carregarPedido();
+    EXPECT_FALSE(tela.pedido().has_value());
     tela.close();
 }
 

@@ -60,4 +60,5 @@ void RegistrarTelasPrograma()
     RegistrarTelasDuplicataReceivables();
     RegistrarTelasExpedicaoReceivables();
     RegistrarTelasInternalControl();
+    RegistrarTelasDuplicataDescontadaReceivables();
 }

@@ -30,6 +30,11 @@ protected:
 
 } // namespace
 
+void CursorNoFimAoEntrar(QPlainTextEdit* texto)
+{
+    texto->installEventFilter(new CursorNoFimTexto(texto));
+}
+
 DialogoTextoRegistro::DialogoTextoRegistro(DeclaracaoTextoRegistro declaracao, std::function<int()> codigo,
                                            QWidget* parent)
     : ui::Screen(declaracao.nomeFormulario, parent), decl_(std::move(declaracao)), codigo_(std::move(codigo))
@@ -75,7 +80,7 @@ DialogoTextoRegistro::DialogoTextoRegistro(DeclaracaoTextoRegistro declaracao, s
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo->bind(fonte, decl_.colunaTexto);
     MaiusculasDigitadas::instalar(memo);
-    memo->installEventFilter(new CursorNoFimTexto(memo));
+    CursorNoFimAoEntrar(memo);
     layoutGrupo->addWidget(memo);
     raiz->addWidget(grupo, 1);
     auto* botoes = new QHBoxLayout;

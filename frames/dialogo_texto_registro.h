@@ -14,7 +14,11 @@
 #include <functional>
 #include <memory>
 
+class QPlainTextEdit;
 class QPushButton;
+
+// Entering the text puts the caret after its last character.
+void CursorNoFimAoEntrar(QPlainTextEdit* texto);
 
 struct DeclaracaoTextoRegistro {
     QString nomeFormulario;

@@ -1407,3 +1407,48 @@ bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int c
                    t.referencia});
     return true;
 }
+
+namespace {
+
+int contarDocumentoReceber(db::Transaction& tr, const QString& sql, const QString& documento, int cliente,
+                           int numero)
+{
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setString("DOCUMENTO", documento);
+    q.setInt("CLIENTE", cliente);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt();
+}
+
+} // namespace
+
+int ChequesRepassadosDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero)
+{
+    return contarDocumentoReceber(
+        tr, QStringLiteral("SELECT COUNT(*) FROM CHEQUE_RECEBIDO CH WHERE CH.EMPRESA = :EMPRESA AND CH.STATUS = "
+                           "'Repassado' AND CH.NUMERO IN (SELECT I.CHEQUE_RECEBIDO FROM IT_RECEBER_CHEQUE_RECEBIDO I "
+                           "WHERE I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND I.CLIENTE = :CLIENTE AND "
+                           "I.NUMERO = :NUMERO AND I.SERIE = 1)"),
+        documento, cliente, numero);
+}
+
+int PagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, int cliente, int numero)
+{
+    return contarDocumentoReceber(tr, QStringLiteral("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :EMPRESA AND "
+                                                     "DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = "
+                                                     ":NUMERO AND SERIE = 1"),
+                                  documento, cliente, numero);
+}
+
+void ExcluirChequesDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero)
+{
+    db::Query q(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO "
+                                   "AND CLIENTE = :CLIENTE AND NUMBER = :NUMERO AND SERIE = 1"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setString("DOCUMENTO", documento);
+    q.setInt("CLIENTE", cliente);
+    q.setInt("NUMERO", numero);
+    q.execute();
+}

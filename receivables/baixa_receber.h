@@ -231,3 +231,12 @@ ResultadoBaixaCheques BaixarTitulosCheques(db::Transaction& tr, const PedidoBaix
 // (nothing done) when the cheque settled the title already.
 bool BaixarTituloPeloCheque(db::Transaction& tr, const ChaveTitulo& chave, int cheque, int conta, const QDate& data,
                             ResultadoReceber& r);
+
+// ---- A document's titles as a whole (series 1) ----
+// Cheques linked to the titles that were passed on to a supplier.
+int ChequesRepassadosDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero);
+// Payment lines on the titles.
+int PagamentosDocumentoReceber(db::Transaction& tr, const QString& documento, int cliente, int numero);
+// The cheques registered for the document itself (their DOCUMENTO, CLIENTE,
+// NUMBER, SERIE link), removed.
+void ExcluirChequesDocumento(db::Transaction& tr, const QString& documento, int cliente, int numero);

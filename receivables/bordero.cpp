@@ -295,7 +295,8 @@ GravacaoBordero GravarCabecalhoBordero(db::Transaction& tr, const CabecalhoBorde
     return g;
 }
 
-RelinkBordero ConcluirBordero(db::Transaction& tr, int numero, const QList<ChaveTitulo>& titulos)
+RelinkBordero ConcluirBordero(db::Transaction& tr, int numero, const QList<ChaveTitulo>& titulos,
+                              const std::function<void(int)>& aoLigar)
 {
     RelinkBordero r;
     repeticao::repetirNaTransacao(tr, QStringLiteral("CONCLUSAO_BORDERO"), RegistroBordero(numero), [&] {
@@ -309,10 +310,13 @@ RelinkBordero ConcluirBordero(db::Transaction& tr, int numero, const QList<Chave
         solta.setInt("EMPRESA", EmpresaAtual);
         solta.setInt("N", numero);
         solta.execute();
+        int ligados = 0;
         for (const ChaveTitulo& chave : titulos) {
             const VinculoBordero v = VincularTituloBordero(tr, *b, chave);
             if (!v.aceito && !v.mensagem.isEmpty())
                 r.recusas << v.mensagem;
+            if (aoLigar)
+                aoLigar(++ligados);
         }
         r.total = RecalcularTotalBordero(tr, numero);
         if (b->tipo == BorderoDescontoDuplicata) {

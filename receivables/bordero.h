@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 namespace db {
@@ -84,7 +86,9 @@ struct RelinkBordero {
     double lancado = 0;
     QStringList recusas;
 };
-RelinkBordero ConcluirBordero(db::Transaction& tr, int numero, const QList<ChaveTitulo>& titulos);
+// aoLigar: told the count of titles linked so far (the progress window).
+RelinkBordero ConcluirBordero(db::Transaction& tr, int numero, const QList<ChaveTitulo>& titulos,
+                              const std::function<void(int)>& aoLigar = {});
 // Releases the titles, reverses what was credited and deletes the row.
 // Returns the amount reversed.
 double ExcluirBordero(db::Transaction& tr, int numero);

@@ -300,6 +300,11 @@ QList<double> ParcelasCondicao(const DocumentoTitulos& doc, double valorDinheiro
     return DividirParcelas(CentavosReceber(doc.valorDocumento - valorDinheiro), parcelas);
 }
 
+void InserirTituloDocumento(db::Transaction& tr, const TituloCondicao& titulo)
+{
+    inserirTituloCondicao(tr, titulo, false);
+}
+
 bool ExistemTitulosDocumento(db::Transaction& tr, const DocumentoTitulos& doc)
 {
     tr.ensureActive();

@@ -63,6 +63,10 @@ ResultadoReceber GravarCondicaoPagamento(db::Transaction& tr, const DocumentoTit
 // up to the document ("título" or "Cheque" in its last line).
 QString PerguntaDiferencaTitulos(double valorDocumento, double lancado, const QString& item);
 
+// Inserts one title as MontarTituloCondicao built it, without collection
+// instruction (the discounted order's instalments).
+void InserirTituloDocumento(db::Transaction& tr, const TituloCondicao& titulo);
+
 // ---- Portfolio due-date grid ----
 struct LinhaCarteira {
     int seq = 0; // 0: a new title

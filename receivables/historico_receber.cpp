@@ -43,7 +43,8 @@ CondicaoHistorico CondicaoPesquisaHistorico(ModoHistorico modo, const QString& t
     switch (modo) {
     case ModoHistorico::Cliente:
     case ModoHistorico::Referencia: {
-        const QString coluna = modo == ModoHistorico::Cliente ? QStringLiteral("CL.NOME") : QStringLiteral("R.REFERENCIA");
+        const QString coluna =
+            modo == ModoHistorico::Cliente ? QStringLiteral("R.CLIENTE_NOME") : QStringLiteral("R.REFERENCIA");
         c.ordem = coluna;
         if (texto.startsWith(QLatin1Char('*'))) {
             // A contains search, in both directions; the text is bound.
@@ -143,7 +144,8 @@ QList<Titulo> ListarHistoricoReceber(db::Transaction& tr, SituacaoHistorico situ
     const CondicaoHistorico c = CondicaoPesquisaHistorico(modo, texto, crescente);
     // Titles of one value keep one order both ways (a window read backwards
     // is the reverse of the one read forwards).
-    QString ordem = c.ordem;
+    // The company leads, as in the indexes that give each order.
+    QString ordem = QStringLiteral("R.EMPRESA, ") + c.ordem;
     if (modo != ModoHistorico::NumeroParcela)
         ordem += QStringLiteral(", R.DOCUMENTO, R.NUMERO, R.SEQ");
     if (!crescente) {

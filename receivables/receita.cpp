@@ -240,13 +240,7 @@ ResultadoReceber GravarReceita(db::Transaction& tr, const PedidoReceita& p)
 
 QString RecusaExclusaoReceita(db::Transaction& tr, int cliente, int numero)
 {
-    const int repassados = contarReceita(
-        tr, QStringLiteral("SELECT COUNT(*) FROM CHEQUE_RECEBIDO CH WHERE CH.EMPRESA = :EMPRESA AND CH.STATUS = "
-                           "'Repassado' AND CH.NUMERO IN (SELECT I.CHEQUE_RECEBIDO FROM IT_RECEBER_CHEQUE_RECEBIDO I "
-                           "WHERE I.")
-                + ChaveDocumentoReceita.split(QStringLiteral(" AND ")).join(QStringLiteral(" AND I.")) + QStringLiteral(")"),
-        cliente, numero);
-    if (repassados == 0)
+    if (ChequesRepassadosDocumento(tr, DocumentoReceita, cliente, numero) == 0)
         return {};
     return QStringLiteral("A Receita possuí Cheques que já foram Repassados ao Fornecedor.\rImpossível Excluir a Receita "
                           "do Cliente. Verifique...");
@@ -254,8 +248,7 @@ QString RecusaExclusaoReceita(db::Transaction& tr, int cliente, int numero)
 
 int QuantidadePagamentosReceita(db::Transaction& tr, int cliente, int numero)
 {
-    return contarReceita(tr, QStringLiteral("SELECT COUNT(*) FROM IT_RECEBER WHERE ") + ChaveDocumentoReceita, cliente,
-                         numero);
+    return PagamentosDocumentoReceber(tr, DocumentoReceita, cliente, numero);
 }
 
 ResultadoReceber ExcluirReceita(db::Transaction& tr, int numero)
@@ -276,10 +269,7 @@ ResultadoReceber ExcluirReceita(db::Transaction& tr, int numero)
         if (!recusa.isEmpty())
             throw ErroReceber(recusa);
         const ResultadoReceber titulos = ExcluirTitulosDocumento(tr, DocumentoReceita, cliente, numero, 1, 0);
-        db::Query ch(tr, QStringLiteral("DELETE FROM CHEQUE_RECEBIDO WHERE EMPRESA = :EMPRESA AND DOCUMENTO = 'RT' AND "
-                                        "CLIENTE = :CLIENTE AND NUMBER = :NUMERO AND SERIE = 1"));
-        vincularDocumentoReceita(ch, cliente, numero);
-        ch.execute();
+        ExcluirChequesDocumento(tr, DocumentoReceita, cliente, numero);
         db::Query del(tr, QStringLiteral("DELETE FROM RECEITA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
         del.setInt("EMPRESA", EmpresaAtual);
         del.setInt("NUMERO", numero);

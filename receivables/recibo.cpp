@@ -5,6 +5,7 @@
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/impressao_texto.h"
+#include "services/mensagens.h"
 #include "services/parsis.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -145,6 +146,15 @@ bool ImprimirReciboTexto(const DadosRecibo& r, const EmpresaRecibo& e, int copia
 {
     if (copias <= 0)
         return false;
+    // A missing template is told once (the shared loader would add the
+    // engine-error box) and written to the error log.
+    if (!QFileInfo::exists(caminhoModelo)) {
+        GravarLogErro(QStringLiteral("Arquivo de impressão inexistente.: ") + caminhoModelo);
+        MensagemAtencao(QStringLiteral("O sistema não conseguiu localizar o arquivo de impressão do documento\n"
+                                       "Arquivo.: ")
+                        + caminhoModelo);
+        return false;
+    }
     QStringList linhas;
     if (!CarregarModeloImpressao(caminhoModelo, linhas))
         return false;

@@ -92,3 +92,15 @@ void RegistrarTelasExpedicaoReceivables()
     for (const VarianteExpedicao& v : {VarianteExpedicao::controleInterno(), VarianteExpedicao::notaFiscal()})
         RegistrarFormulario(v.classe, [v] { return new Tfrmmov_expedicao_emissao_duplicata_boleto(v); });
 }
+
+#include "receivables/umov_pedido_venda_duplicata_descontada.h"
+#include "receivables/urel_mapa_duplicata_descontada_por_lote.h"
+
+void RegistrarTelasDuplicataDescontadaReceivables()
+{
+    RegistrarFormulario<Tfrmmov_pedido_venda_duplicata_descontada>(
+        QStringLiteral("Tfrmmov_pedido_venda_duplicata_descontada"));
+    RegistrarFormulario<Tfrmrel_mapa_duplicata_descontada>(QStringLiteral("Tfrmrel_mapa_duplicata_descontada"));
+    RegistrarFormulario<Tfrmrel_mapa_duplicata_descontada_por_lote>(
+        QStringLiteral("Tfrmrel_mapa_duplicata_descontada_por_lote"));
+}

@@ -11,3 +11,5 @@ void RegistrarTelasHistoricoReceivables();
 // Trade bills of portfolio titles and of shipped documents.
 void RegistrarTelasDuplicataReceivables();
 void RegistrarTelasExpedicaoReceivables();
+// Sales-order bills discounted at an institution, and their reports.
+void RegistrarTelasDuplicataDescontadaReceivables();

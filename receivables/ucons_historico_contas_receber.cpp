@@ -79,6 +79,12 @@ Tfrmcons_historico_contas_receber::Tfrmcons_historico_contas_receber(QWidget* pa
     }
     rbpendentes->setChecked(true);
     raiz->addLayout(estados);
+    // The state under the mouse pointer is drawn in blue; the form and the
+    // grid draw all three in black again.
+    for (QWidget* w : {static_cast<QWidget*>(rbpendentes), static_cast<QWidget*>(rbpagos),
+                       static_cast<QWidget*>(rbtodos), dbreceber->viewport()})
+        w->installEventFilter(this);
+    destacarEstado(nullptr);
     auto* modos = new QGridLayout;
     const char* textos[] = {"Consultar pelo Cliente ( F2 )",          "Consultar pelo Número/Parcela ( F3 )",
                             "Consultar pela Data da Emissão ( F4 )",  "Consultar pela Data do Vencimento ( F5 )",
@@ -272,8 +278,22 @@ void Tfrmcons_historico_contas_receber::btnselecionarClick()
     ui::dialogService().execDialog(vista);
 }
 
+void Tfrmcons_historico_contas_receber::destacarEstado(QRadioButton* sobMouse)
+{
+    for (QRadioButton* rb : {rbpendentes, rbpagos, rbtodos})
+        rb->setStyleSheet(rb == sobMouse ? QStringLiteral("color: blue") : QStringLiteral("color: black"));
+}
+
 bool Tfrmcons_historico_contas_receber::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::Enter || evento->type() == QEvent::MouseMove) {
+        QRadioButton* sob = nullptr;
+        for (QRadioButton* rb : {rbpendentes, rbpagos, rbtodos})
+            if (objeto == rb)
+                sob = rb;
+        if (sob || objeto == this || objeto == dbreceber->viewport())
+            destacarEstado(sob);
+    }
     if (evento->type() != QEvent::KeyPress)
         return ui::Screen::eventFilter(objeto, evento);
     auto* k = static_cast<QKeyEvent*>(evento);

@@ -42,6 +42,8 @@ public:
 protected:
     void screenShown() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    // The state button under the mouse pointer in blue, the others in black (none: all black).
+    void destacarEstado(QRadioButton* sobMouse);
 
 private:
     SituacaoHistorico situacao() const;

@@ -3,7 +3,9 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "services/mensagem_programas.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
+#include "frames/uprogresso.h"
 #include "parties/campos_parte.h"
 #include "receivables/regras_receber.h"
 #include "treasury/campos_tesouraria.h"
@@ -161,6 +163,14 @@ Tfrmmov_contas_receber_emissao_bordero::Tfrmmov_contas_receber_emissao_bordero(Q
         chave = {TipoDocumento, ClienteAtual, NumeroDocumento, SerieDocumento.toInt(), SequenciaDocumento};
         return true;
     };
+    escolherCliente = [this] {
+        PedidoPesquisa p;
+        p.modo = QStringLiteral("s");
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        const RespostaPesquisa r =
+            Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_cliente"), nullptr, true); });
+        return r.escolheu() ? r.codigo : 0;
+    };
     emitirResumo = [this](const QList<TituloBordero>& titulos, const CabecalhoBordero& b) {
         ImprimirResumoBordero(titulos, b, this);
     };
@@ -288,14 +298,16 @@ void Tfrmmov_contas_receber_emissao_bordero::conferirLinha(int linha)
     const ChaveTitulo chave{doc, (QStringLiteral("0") + texto(CCliente)).toInt(),
                             (QStringLiteral("0") + texto(CNumero)).toInt(),
                             (QStringLiteral("0") + texto(CSerie)).toInt(), (QStringLiteral("0") + texto(CParc)).toInt()};
-    adicionarTitulo(chave);
-    dbgrid->removeRow(linha); // the typed row is replaced by the list as stored
+    // The typed row is replaced by the list as stored; when nothing could be
+    // read the row's input is dropped.
+    if (!adicionarTitulo(chave))
+        dbgrid->removeRow(linha);
 }
 
-void Tfrmmov_contas_receber_emissao_bordero::adicionarTitulo(const ChaveTitulo& chave)
+bool Tfrmmov_contas_receber_emissao_bordero::adicionarTitulo(const ChaveTitulo& chave)
 {
     if (!registroArmazenado())
-        return;
+        return false;
     const CabecalhoBordero b = cabecalhoTela();
     VinculoBordero v;
     bool descontavel = false;
@@ -305,7 +317,7 @@ void Tfrmmov_contas_receber_emissao_bordero::adicionarTitulo(const ChaveTitulo& 
             v = VincularTituloBordero(tr, b, chave);
     });
     if (!feito)
-        return;
+        return false;
     if (!v.mensagem.isEmpty())
         MensagemAtencao(v.mensagem);
     db::Transaction tr(dm->Interbase);
@@ -314,6 +326,7 @@ void Tfrmmov_contas_receber_emissao_bordero::adicionarTitulo(const ChaveTitulo& 
     mostrarTitulos(titulos);
     if (descontavel)
         mostrarTotal(v.total);
+    return true;
 }
 
 void Tfrmmov_contas_receber_emissao_bordero::removerLinha(int linha)
@@ -417,7 +430,26 @@ void Tfrmmov_contas_receber_emissao_bordero::gravarBordero(ui::Trigger origem)
                             .arg(diferenca > 0 ? QStringLiteral("creditar") : QStringLiteral("estornar"),
                                  FormatarValorReceber(std::abs(diferenca)), DescricaoContaBordero(antes->conta)));
     RelinkBordero r;
-    if (!OperarBordero(btnGravar, [&](db::Transaction& tr) { r = ConcluirBordero(tr, numero, chaves); }))
+    bool concluido = false;
+    {
+        AbrirBarraProgresso(static_cast<int>(chaves.size()), QStringLiteral("Atualizando os Dados. Aguarde..."));
+        struct FecharProgressoBordero {
+            ~FecharProgressoBordero()
+            {
+                if (frmbarra_progresso)
+                    frmbarra_progresso->fechar();
+            }
+        } fechar;
+        // The bar moves about every 5 % of the titles.
+        const int passo = std::max(1, static_cast<int>(chaves.size()) / 20);
+        concluido = OperarBordero(btnGravar, [&](db::Transaction& tr) {
+            r = ConcluirBordero(tr, numero, chaves, [passo](int ligados) {
+                if (ligados % passo == 0)
+                    AvancarBarraProgresso(passo);
+            });
+        });
+    }
+    if (!concluido)
         return;
     for (const QString& recusa : r.recusas)
         MensagemAtencao(recusa);
@@ -518,8 +550,66 @@ bool Tfrmmov_contas_receber_emissao_bordero::eventFilter(QObject* objeto, QEvent
                 adicionarTitulo(chave);
             return true;
         }
+        if (k->key() == Qt::Key_F4 && dbgrid->currentColumn() == CCliente) {
+            preencherClienteLinha(dbgrid->currentRow());
+            return true;
+        }
+        if ((k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) && k->modifiers() == Qt::NoModifier &&
+            moverNaGrade(k->key()))
+            return true;
     }
     return TfrmCadastroBase::eventFilter(objeto, evento);
+}
+
+void Tfrmmov_contas_receber_emissao_bordero::preencherClienteLinha(int linha)
+{
+    if (linha < 0 || !escolherCliente)
+        return;
+    const int cliente = escolherCliente();
+    if (cliente <= 0)
+        return;
+    QString nome;
+    {
+        db::Transaction tr(dm->Interbase);
+        db::Query q(tr, QStringLiteral("SELECT NOME FROM CLIENTE WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("CADASTRO", cliente);
+        q.open();
+        nome = q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asString();
+        tr.commit();
+    }
+    carregandoLista_ = true;
+    auto* itemNome = new QTableWidgetItem(nome);
+    itemNome->setFlags(itemNome->flags() & ~Qt::ItemIsEditable);
+    dbgrid->setItem(linha, CNome, itemNome);
+    carregandoLista_ = false;
+    // The key is complete now: the title is checked as when the column is left.
+    dbgrid->setItem(linha, CCliente, new QTableWidgetItem(QString::number(cliente)));
+}
+
+bool Tfrmmov_contas_receber_emissao_bordero::moverNaGrade(int tecla)
+{
+    const int linha = dbgrid->currentRow();
+    if (tecla == Qt::Key_Up) {
+        if (linha > 0 || dbgrid->currentColumn() > CDoc)
+            return false;
+        cbtipo_bordero->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    // Down goes to the first column; past a filled last row a new row is started.
+    if (linha == dbgrid->rowCount() - 1) {
+        bool preenchida = false;
+        for (int c = 0; c < Colunas; ++c)
+            if (dbgrid->item(linha, c) && !dbgrid->item(linha, c)->text().trimmed().isEmpty())
+                preenchida = true;
+        if (!preenchida) {
+            dbgrid->setCurrentCell(linha, CDoc);
+            return true;
+        }
+        dbgrid->insertRow(dbgrid->rowCount());
+    }
+    dbgrid->setCurrentCell(linha + 1, CDoc);
+    return true;
 }
 
 void ImprimirResumoBordero(const QList<TituloBordero>& titulos, const CabecalhoBordero& b, QWidget* pai)
@@ -539,14 +629,23 @@ void ImprimirResumoBordero(const QList<TituloBordero>& titulos, const CabecalhoB
         descricaoSituacao = q.field(1).isNull() ? QString() : q.field(1).asString();
         tr.commit();
     }
-    QVector<QVector<QVariant>> linhas;
-    for (const TituloBordero& t : titulos)
-        linhas.append({t.chave.numero, t.chave.seq, t.chave.cliente, t.nomeCliente, t.vencimento, t.valor});
-    report::MemoryDataSource fonte({QStringLiteral("NUMERO"), QStringLiteral("SEQ"), QStringLiteral("CLIENTE"),
-                                    QStringLiteral("NOME_CLIENTE"), QStringLiteral("VENCIMENTO"),
-                                    QStringLiteral("VALOR")},
-                                   linhas);
     report::Report relatorio;
+    report::MemoryDataSource fonte;
+    MontarResumoBordero(relatorio, fonte, titulos, b, nomeBanco, descricaoSituacao);
+    const int destino = PerguntarDestinoRelatorio(false, false, pai);
+    relatorio.setPaperCode(TipoPapel);
+    SaidaRelatorio(relatorio, destino, pai);
+}
+
+void MontarResumoBordero(report::Report& relatorio, report::MemoryDataSource& fonte,
+                         const QList<TituloBordero>& titulos, const CabecalhoBordero& b, const QString& nomeBanco,
+                         const QString& descricaoSituacao)
+{
+    fonte.setFieldNames({QStringLiteral("NUMERO"), QStringLiteral("SEQ"), QStringLiteral("CLIENTE"),
+                         QStringLiteral("NOME_CLIENTE"), QStringLiteral("VENCIMENTO"), QStringLiteral("VALOR")});
+    fonte.clear();
+    for (const TituloBordero& t : titulos)
+        fonte.addRow({t.chave.numero, t.chave.seq, t.chave.cliente, t.nomeCliente, t.vencimento, t.valor});
     relatorio.setTitle(QStringLiteral("Emissão do Resumo do Borderô..."));
     relatorio.setDataSource(&fonte);
     report::Layout& l = relatorio.layout();
@@ -592,7 +691,4 @@ void ImprimirResumoBordero(const QList<TituloBordero>& titulos, const CabecalhoB
     s.addLabel({x[4], 6, larg[4], h}, QStringLiteral("Total..:"), Qt::AlignRight);
     s.addTotal({x[5], 6, larg[5], h}, report::TotalKind::Sum, QStringLiteral("VALOR"), QStringLiteral(",0.00"));
     s.height = h + 10;
-    const int destino = PerguntarDestinoRelatorio(false, false, pai);
-    relatorio.setPaperCode(TipoPapel);
-    SaidaRelatorio(relatorio, destino, pai);
 }

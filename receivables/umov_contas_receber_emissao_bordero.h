@@ -5,6 +5,11 @@
 #include "frames/cadastro_base.h"
 #include "receivables/bordero.h"
 
+namespace report {
+class MemoryDataSource;
+class Report;
+} // namespace report
+
 class QLabel;
 class QTableWidget;
 
@@ -31,14 +36,16 @@ public:
     void imprimirBordero();
     // The key typed in a row, checked and linked at once (leaving "Cliente").
     void conferirLinha(int linha);
-    // Adds a title chosen in the lookup.
-    void adicionarTitulo(const ChaveTitulo& chave);
+    // Adds a title chosen in the lookup; true when the list was shown again.
+    bool adicionarTitulo(const ChaveTitulo& chave);
     // Delete in the grid.
     void removerLinha(int linha);
     // Entering the grid stores a new header first; false when a check stopped it.
     bool entrarGrade();
     // The title lookup (replaced in tests); false when nothing was chosen.
     std::function<bool(ChaveTitulo&)> escolherTitulo;
+    // The customer lookup of the "Cliente" column (replaced in tests); 0 when none.
+    std::function<int()> escolherCliente;
     // The report output (preview or printer by the destination dialog).
     std::function<void(const QList<TituloBordero>&, const CabecalhoBordero&)> emitirResumo;
 
@@ -56,6 +63,10 @@ private:
     // The bank's name; preencher (the user chose the account): BANCO too.
     void lerConta(const QVariant& codigo, bool preencher);
     QList<ChaveTitulo> chavesDaLista() const;
+    // F4 in the "Cliente" column: the chosen customer's code and name in the row.
+    void preencherClienteLinha(int linha);
+    // Up and Down in the grid (outside a cell being edited); true when handled.
+    bool moverNaGrade(int tecla);
     bool carregandoLista_ = false;
     // The header just stored by this screen keeps its grid open.
     bool guardandoCabecalho_ = false;
@@ -63,3 +74,7 @@ private:
 
 // The "Resumo do Borderô" in a fixed-pitch font.
 void ImprimirResumoBordero(const QList<TituloBordero>& titulos, const CabecalhoBordero& b, QWidget* pai);
+// Its layout and rows (the bank's and status's names already read).
+void MontarResumoBordero(report::Report& relatorio, report::MemoryDataSource& fonte,
+                         const QList<TituloBordero>& titulos, const CabecalhoBordero& b, const QString& nomeBanco,
+                         const QString& descricaoSituacao);

@@ -1,7 +1,9 @@
 #include "receivables/umov_recibo.h"
 
 #include "frames/dialogos.h"
+#include "frames/dialogo_texto_registro.h"
 #include "frames/formularios.h"
+#include "frames/maiusculas_digitadas.h"
 #include "services/mensagem_programas.h"
 #include "services/sistema.h"
 #include "frames/relatorio_base.h"
@@ -70,6 +72,8 @@ Tfrmmov_recibo::Tfrmmov_recibo(QWidget* parent)
     mmreferencia = adicionarMemo(QStringLiteral("Referência do Recibo"), QStringLiteral("REFERENCIA"));
     mmreferencia->setCharCase(ui::CharCase::Upper);
     mmreferencia->setMaximumHeight(80);
+    CursorNoFimAoEntrar(mmreferencia);
+    MaiusculasDigitadas::instalar(mmreferencia);
     edtobservacao = adicionarTexto(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
 
     btnImprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnImprimir"), btnExcluir);

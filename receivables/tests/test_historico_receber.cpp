@@ -17,7 +17,7 @@ TEST(HistoricoReceber, CondicoesPorModoEDirecao)
         {ModoHistorico::NumeroParcela, "12/3", false, " AND R.NUMERO = :NUMERO AND R.SEQ < :SEQ"},
         {ModoHistorico::NumeroParcela, "12", false, " AND R.NUMERO = :NUMERO"},
         {ModoHistorico::NumeroParcela, "12/0", true, " AND R.NUMERO = :NUMERO"},
-        {ModoHistorico::Cliente, "*O'BRIEN", false, " AND CL.NOME LIKE :TEXTO"},
+        {ModoHistorico::Cliente, "*O'BRIEN", false, " AND R.CLIENTE_NOME LIKE :TEXTO"},
         {ModoHistorico::Referencia, "NF", true, " AND R.REFERENCIA >= :TEXTO"},
         {ModoHistorico::Valor, "150,00", true, " AND R.VALOR >= :VALOR"},
         {ModoHistorico::Vencimento, "01/01/0001", false, " AND R.VENCIMENTO < :DATA"},
@@ -125,6 +125,8 @@ KELMARIS_ON_BOTH_ENGINES(HistoricoReceberBanco);
 #include <QTableWidget>
 #include <QCheckBox>
 #include <QRadioButton>
+#include <QApplication>
+#include <QEnterEvent>
 
 class TelaHistoricoReceber : public HistoricoReceberBanco {};
 
@@ -177,6 +179,19 @@ TEST_P(TelaHistoricoReceber, ListaPaginaEVistaDoTituloComChequesDasDuasLigacoes)
     tela.dbreceber->setCurrentCell(0, 0);
     tela.paginar(false); // not at the end of a "Crescente" list: nothing
     EXPECT_TRUE(tela.crescente());
+
+    // The state button under the pointer turns blue; the grid turns all black again.
+    const auto cores = [&] {
+        QStringList c;
+        for (QRadioButton* rb : {tela.rbpendentes, tela.rbpagos, tela.rbtodos})
+            c << rb->styleSheet();
+        return c.join(QLatin1Char('|'));
+    };
+    QEnterEvent entrada(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(tela.rbpagos, &entrada);
+    EXPECT_EQ(cores(), QStringLiteral("color: black|color: blue|color: black"));
+    QApplication::sendEvent(tela.dbreceber->viewport(), &entrada);
+    EXPECT_EQ(cores(), QStringLiteral("color: black|color: black|color: black"));
     tela.close();
 }
 

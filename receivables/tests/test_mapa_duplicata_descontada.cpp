@@ -1,8 +1,15 @@
 // The discounted-bill maps read from a real database: simple and compound
 // interest per title and per order, pending orders, and no division by 0.
 #include "receivables/mapa_duplicata_descontada.h"
+#include "receivables/urel_mapa_duplicata_descontada_por_lote.h"
 #include "platform/db/transaction.h"
+#include "platform/report/document.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +28,29 @@ protected:
         executar("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_DESCONTAR_TITULO_BANCO) "
                  "VALUES (:E, 1, 'DESCONTA', '2')",
                  {{"E", EmpresaAtual}});
+    }
+    void dadosMapa()
+    {
+        titulo(10, 1, 500, 30, 7);
+        titulo(10, 2, 500, 60, 7);
+        titulo(20, 1, 1000, 30, 8);
+        titulo(30, 1, 0, 30, 8);
+        pedido(10, 1000, "2", 7);
+        pedido(20, 1000, "2", 8);
+        pedido(40, 300, "1", 0);
+    }
+    // The texts of the printed map's pages, as the report screen lays them out.
+    static QStringList textosImpressos(TRelatorioBase& tela, QPageLayout::Orientation* orientacao = nullptr)
+    {
+        EXPECT_TRUE(tela.PrepararRelatorio());
+        const auto documento = tela.layoutRelatorio(QStringLiteral("qr_windows"))->relatorio.generate();
+        if (orientacao)
+            *orientacao = documento->orientation;
+        QStringList textos;
+        for (const auto& pagina : documento->pages)
+            for (const auto& item : pagina.items)
+                textos << item.text;
+        return textos;
     }
     void titulo(int pedido, int seq, double valor, int dias, int instituicao)
     {
@@ -42,13 +72,7 @@ protected:
 
 TEST_P(MapaDuplicataDescontadaBanco, TitlesAndLotCarryTheInstitutionsInterest)
 {
-    titulo(10, 1, 500, 30, 7);
-    titulo(10, 2, 500, 60, 7);
-    titulo(20, 1, 1000, 30, 8);
-    titulo(30, 1, 0, 30, 8);
-    pedido(10, 1000, "2", 7);
-    pedido(20, 1000, "2", 8);
-    pedido(40, 300, "1", 0);
+    dadosMapa();
 
     db::Transaction tr(modulo->Interbase);
     const MapaDuplicataDescontada m = GerarMapaDuplicataDescontada(tr, QDate(2024, 3, 1), QDate(2024, 3, 1));
@@ -77,6 +101,74 @@ TEST_P(MapaDuplicataDescontadaBanco, TitlesAndLotCarryTheInstitutionsInterest)
     EXPECT_DOUBLE_EQ(l.percentual, 2.51);
     EXPECT_TRUE(GerarMapaDuplicataDescontadaLote(tr, 6).linhas.isEmpty());
     tr.commit();
+}
+
+TEST_P(MapaDuplicataDescontadaBanco, TitleScreenShowsTotalsAndPrintsTheLandscapeMap)
+{
+    dadosMapa();
+    testsupport::ScriptedDialogs d;
+    Tfrmrel_mapa_duplicata_descontada tela;
+    // Nothing built yet: no history to open, nothing to print.
+    d.answerOk().answerOk();
+    tela.abrirHistoricoPedido();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Não Existem Pedidos a serem exibidos. Verifique..."));
+    tela.periodo.inicial->edit->setText(QStringLiteral("01/03/2024"));
+    tela.periodo.final->edit->setText(QStringLiteral("01/03/2024"));
+    tela.btnImprimir->click();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Não existem registros a imprimir. Verifique..."));
+
+    tela.btngerar->click();
+    ASSERT_EQ(tela.dbgrid->rowCount(), 4);
+    EXPECT_EQ(tela.dbgrid->item(2, 9)->text(), QStringLiteral("20,00"));
+    EXPECT_EQ(tela.dbgrid->item(2, 11)->text(), QStringLiteral("980,00"));
+    EXPECT_EQ(tela.edttotal_duplicata->text(), QStringLiteral("2.000,00"));
+    EXPECT_EQ(tela.edttotal_juros->text(), QStringLiteral("50,10"));
+    EXPECT_EQ(tela.edtpercentual->text(), QStringLiteral("2,51"));
+
+    QPageLayout::Orientation orientacao = QPageLayout::Portrait;
+    const QStringList textos = textosImpressos(tela, &orientacao);
+    EXPECT_EQ(orientacao, QPageLayout::Landscape);
+    for (const char* t : {"Mapa da Emissão das Duplicatas Descontadas de 01/03/2024 à 01/03/2024", "% Juros",
+                          "Razão Social / Nome do Cliente", "CLIENTE MAPA", "FACTORING", "15,05", "980,00",
+                          "Total das Duplicatas ==> ", "2.000,00", "Total do Saldo ==> ", "1.949,90", "2,51 % "})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+
+    // An empty period: no rows, the percentage emptied.
+    tela.periodo.inicial->edit->setText(QStringLiteral("01/01/2020"));
+    tela.periodo.final->edit->setText(QStringLiteral("31/01/2020"));
+    tela.btngerar->click();
+    EXPECT_EQ(tela.dbgrid->rowCount(), 0);
+    EXPECT_TRUE(tela.edtpercentual->text().isEmpty());
+    // A date that is not one stops "&Gerar".
+    tela.periodo.inicial->edit->clear();
+    d.answerOk();
+    tela.btngerar->click();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Data Inicial não Informada ou Inválido. Verifique..."));
+}
+
+TEST_P(MapaDuplicataDescontadaBanco, LotScreenDrawsDiscountedOrdersInRedAndPrintsItsTotals)
+{
+    dadosMapa();
+    testsupport::ScriptedDialogs d;
+    Tfrmrel_mapa_duplicata_descontada_por_lote tela;
+    d.answerOk();
+    tela.btngerar->click();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nº do Lote de Fabricação não Informado ou Inválido. Verifique..."));
+
+    tela.edtlote->setText(QStringLiteral("5"));
+    tela.btngerar->click();
+    ASSERT_EQ(tela.dbgrid->rowCount(), 3);
+    EXPECT_EQ(tela.dbgrid->item(0, 0)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(tela.dbgrid->item(2, 0)->foreground().color(), QColor(Qt::black));
+    EXPECT_TRUE(tela.dbgrid->item(2, 10)->text().isEmpty()); // a pending order has no balance
+    EXPECT_EQ(tela.edttotal_pendente->text(), QStringLiteral("300,00"));
+    EXPECT_EQ(tela.edttotal_descontado->text(), QStringLiteral("2.000,00"));
+    EXPECT_EQ(tela.edtpercentual->text(), QStringLiteral("2,51"));
+
+    const QStringList textos = textosImpressos(tela);
+    for (const char* t : {"Mapa das Duplicatas Descontadas do Lote Nº  5", "Parcelas", "30,10", "Total Pendente ==> ",
+                          "300,00", "Valor Descontado ==> ", "50,10", "% Descontado ==> ", "2,51"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
 }
 
 INSTANTIATE_TEST_SUITE_P(Embutido, MapaDuplicataDescontadaBanco, ::testing::Values(::testsupport::Engine::Embedded),

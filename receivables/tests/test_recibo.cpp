@@ -74,13 +74,24 @@ TEST(Recibo, ModeloAusenteAvisaENaoImprime)
 {
     ReiniciarGlobais();
     testsupport::ScriptedDialogs d;
-    d.answerOk().answerOk();
+    d.answerOk();
     QTemporaryDir pasta;
+    PastaServidor = pasta.path();
     const QString saida = pasta.filePath(QStringLiteral("recibo.prn"));
-    EXPECT_FALSE(ImprimirReciboTexto(reciboTeste(), empresaTeste(), 1, pasta.filePath(QStringLiteral("docs/x.kvp")),
-                                     saida));
+    const QString modelo = pasta.filePath(QStringLiteral("docs/x.kvp"));
+    EXPECT_FALSE(ImprimirReciboTexto(reciboTeste(), empresaTeste(), 1, modelo, saida));
     EXPECT_FALSE(QFile::exists(saida));
-    EXPECT_TRUE(d.lastText().contains(QStringLiteral("O sistema não conseguiu localizar o arquivo de impressão")));
+    // One message, one line in the error log.
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O sistema não conseguiu localizar o arquivo de impressão do documento\n"
+                                           "Arquivo.: ")
+                                + modelo);
+    QFile log(pasta.filePath(QStringLiteral("erros.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromLatin1(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_TRUE(linhas[0].contains(QStringLiteral("x.kvp"))) << linhas[0].toStdString();
+    PastaServidor.clear();
 }
 
 TEST(Recibo, ReciboGraficoComAReferenciaInteira)
@@ -131,6 +142,35 @@ TEST_P(TelaRecibo, PagadorSemCadastroEReferenciaObrigatoria)
     EXPECT_EQ(ler("SELECT COALESCE(CLIENTE, 0) FROM RECIBO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
     EXPECT_TRUE(QFile::exists(CaminhoModeloRecibo(pasta.path())));
     tela.close();
+}
+
+TEST_P(TelaRecibo, SegundoEnterNaReferenciaDesfazALinhaESegue)
+{
+    QTemporaryDir pasta;
+    PastaServidor = pasta.path();
+    UsuarioAtual = 1;
+    concederAcesso({QStringLiteral("frmmov_recibo")});
+    Tfrmmov_recibo tela;
+    tela.show();
+    QApplication::setActiveWindow(&tela);
+    if (!tela.query1->isEditing())
+        tela.query1->edit();
+    tela.query1->field(QStringLiteral("REFERENCIA")).setString(QStringLiteral("ALUGUEL"));
+    tela.dsquery->reload();
+    tela.mmreferencia->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    // Entering puts the caret after the last character.
+    EXPECT_EQ(tela.mmreferencia->textCursor().position(), 7);
+    QTest::keyClick(tela.mmreferencia, Qt::Key_Return);
+    telasteste::teclar(tela.mmreferencia, QStringLiteral("de junho"));
+    EXPECT_EQ(tela.mmreferencia->toPlainText(), QStringLiteral("ALUGUEL\nDE JUNHO"));
+    QTest::keyClick(tela.mmreferencia, Qt::Key_Return);
+    QTest::keyClick(tela.mmreferencia, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(tela.mmreferencia->toPlainText(), QStringLiteral("ALUGUEL\nDE JUNHO"));
+    EXPECT_FALSE(tela.mmreferencia->hasFocus());
+    tela.close();
+    PastaServidor.clear();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaRecibo);

@@ -7,7 +7,14 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include "platform/report/datasource.h"
+#include "platform/report/document.h"
+#include "platform/report/report.h"
+
+#include <QApplication>
+#include <QComboBox>
 #include <QTableWidget>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
@@ -61,6 +68,7 @@ TEST_P(TelaBordero, GridEntryStoresTheHeaderAndGravarCreditsTheTitles)
     const QStringList chave = {"N", "1", "11", "1", "8"};
     for (int c = 0; c < chave.size(); ++c)
         tela.dbgrid->setItem(linha, c, new QTableWidgetItem(chave[c]));
+    EXPECT_EQ(tela.dbgrid->rowCount(), 2); // the typed title stays listed
     tela.adicionarTitulo({QStringLiteral("NF"), 8, 12, 1, 1});
     EXPECT_EQ(tela.dbgrid->rowCount(), 3);
     EXPECT_EQ(tela.edttotal->text(), QStringLiteral("230,00"));
@@ -88,7 +96,77 @@ TEST_P(TelaBordero, GridEntryStoresTheHeaderAndGravarCreditsTheTitles)
     tela.close();
 }
 
+TEST_P(TelaBordero, ClienteColumnLookupAndArrowKeysInTheGrid)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_receber_emissao_bordero"});
+    Tfrmmov_contas_receber_emissao_bordero tela;
+    tela.escolherCliente = [] { return 8; };
+    tela.show();
+    ASSERT_TRUE(tela.accessGranted());
+    for (const auto& [coluna, valor] :
+         {std::pair{"SITUACAO_TITULO", QVariant(5)}, std::pair{"CONTA", QVariant(2)}, std::pair{"BANCO", QVariant(1)},
+          std::pair{"EMISSAO", QVariant(QDate(2024, 5, 10))},
+          std::pair{"TIPO_BORDERO", QVariant(BorderoSimplesRemessa)}})
+        tela.query1->field(QLatin1String(coluna)).setValue(valor);
+    tela.dsquery->reload();
+    ASSERT_TRUE(tela.entrarGrade());
+
+    // F4 in "Cliente" fills the customer; the key is then complete and the title linked.
+    const QStringList chave = {"NF", "1", "11", "1"};
+    for (int c = 0; c < chave.size(); ++c)
+        tela.dbgrid->setItem(0, c, new QTableWidgetItem(chave[c]));
+    tela.dbgrid->setCurrentCell(0, Tfrmmov_contas_receber_emissao_bordero::CCliente);
+    QTest::keyClick(tela.dbgrid, Qt::Key_F4);
+    ASSERT_EQ(tela.dbgrid->rowCount(), 2);
+    EXPECT_EQ(tela.dbgrid->item(0, Tfrmmov_contas_receber_emissao_bordero::CNome)->text(),
+              QStringLiteral("CLIENTE TELA"));
+    EXPECT_EQ(tela.edttotal->text(), QStringLiteral("110,00"));
+
+    // Down: the next row's first column; on the blank last row it stays there.
+    tela.dbgrid->setCurrentCell(0, Tfrmmov_contas_receber_emissao_bordero::CValor);
+    QTest::keyClick(tela.dbgrid, Qt::Key_Down);
+    EXPECT_EQ(tela.dbgrid->currentRow(), 1);
+    EXPECT_EQ(tela.dbgrid->currentColumn(), 0);
+    QTest::keyClick(tela.dbgrid, Qt::Key_Down);
+    EXPECT_EQ(tela.dbgrid->rowCount(), 2);
+    // Up from the first column of the first row leaves for "Tipo Borderô".
+    QApplication::setActiveWindow(&tela);
+    tela.dbgrid->setCurrentCell(0, 0);
+    QTest::keyClick(tela.dbgrid, Qt::Key_Up);
+    EXPECT_TRUE(tela.cbtipo_bordero->hasFocus());
+    tela.close();
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaBordero);
+
+TEST(ResumoBordero, PageModelListsTheTitlesAndTheirTotal)
+{
+    ReiniciarGlobais();
+    CabecalhoBordero b;
+    b.numero = 7;
+    b.emissao = QDate(2024, 5, 10);
+    b.banco = 1;
+    b.situacaoTitulo = 5;
+    QList<TituloBordero> titulos;
+    titulos.append({{QStringLiteral("NF"), 8, 11, 1, 1}, QStringLiteral("CLIENTE TELA"), QDate(2024, 5, 1),
+                    QDate(2024, 6, 1), 110});
+    titulos.append({{QStringLiteral("NF"), 8, 12, 1, 2}, QStringLiteral("CLIENTE TELA"), QDate(2024, 5, 1),
+                    QDate(2024, 7, 1), 120.5});
+    report::Report relatorio;
+    report::MemoryDataSource fonte;
+    MontarResumoBordero(relatorio, fonte, titulos, b, QStringLiteral("BANCO UM"), QStringLiteral("DESCONTADO"));
+    const auto documento = relatorio.generate();
+    ASSERT_EQ(documento->pageCount(), 1);
+    QStringList textos;
+    for (const auto& item : documento->pages[0].items)
+        textos << item.text;
+    for (const char* t : {"Resumo do Borderô", "Borderô..: 7", "Emissão.....: 10/05/2024", "Banco.....: 1 BANCO UM",
+                          "Cobrança.: 5 DESCONTADO", "Razão Social / Nome do Cliente", "01/07/2024", "120,50",
+                          "Duplicatas...:", "2", "Total..:", "230,50"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+    EXPECT_EQ(relatorio.layout().font.styleHint(), QFont::TypeWriter); // fixed pitch
+}
 
 TEST_P(TelaBordero, TitleLookupListsDiscountableOpenTitlesAndAnswersTheKey)
 {

@@ -1,0 +1,154 @@
+// The receivable history's first screen in each of its six search modes and
+// each state filter, and the first screen of the bordereau's title lookup,
+// in a company of 200,000 titles against one of 2,000 (the same mix: one
+// title in ten open, issue and due dates spread over three years, one
+// customer per forty titles). Every window reads by an index of its order,
+// so the large company should cost about what the small one does. Prints
+// both and the ratio.
+#include "receivables/historico_receber.h"
+#include "receivables/ucons_titulo_receber_desconto_duplicata.h"
+#include "frames/consulta_base.h"
+#include "services/globais.h"
+#include "services/udm.h"
+#include "platform/db/script.h"
+#include "platform/db/transaction.h"
+#include "schema/schema_scripts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+QString gPath;
+double gMs[2] = {0, 0};
+const int gEmpresa[2] = {2, 1};
+
+QString titulos(int empresa, int quantidade)
+{
+    return QStringLiteral(R"sql(
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+DECLARE C INTEGER;
+BEGIN
+  INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_DESCONTAR_TITULO_BANCO)
+  VALUES (%1, 1, 'DESCONTA', '2');
+  WHILE (I <= %2 / 40) DO BEGIN
+    INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, :I, 'CLIENTE ' || MOD(:I * 7919, %2) || ' LTDA');
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= %2) DO BEGIN
+    C = MOD(:I, %2 / 40) + 1;
+    INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, SALDO,
+      REFERENCIA, INSTRUCAO_COBRANCA, DATA_RECEBIMENTO)
+    VALUES (%1, 'NF', :C, :I, 1, 1, DATEADD(-MOD(:I * 31, 1095) DAY TO CURRENT_DATE),
+      DATEADD(30 - MOD(:I * 31, 1095) DAY TO CURRENT_DATE), 10 + MOD(:I, 1000), IIF(MOD(:I, 10) = 0, 10 + MOD(:I, 1000), 0),
+      'REF ' || MOD(:I * 13, %2), 1, IIF(MOD(:I, 10) = 0, NULL, CURRENT_DATE));
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+)sql").arg(empresa).arg(quantidade);
+}
+
+void BM_Historico(benchmark::State& state)
+{
+    const int qual = static_cast<int>(state.range(0));
+    db::Database banco;
+    banco.attach(gPath, {QStringLiteral("SYSDBA"), {}, {}});
+    Tdm modulo(banco);
+    dm = &modulo;
+    EmpresaAtual = gEmpresa[qual];
+    const ModoHistorico modos[] = {ModoHistorico::NumeroParcela, ModoHistorico::Cliente, ModoHistorico::Emissao,
+                                   ModoHistorico::Vencimento,    ModoHistorico::Valor,   ModoHistorico::Referencia};
+    const SituacaoHistorico situacoes[] = {SituacaoHistorico::Pendentes, SituacaoHistorico::Pagos,
+                                           SituacaoHistorico::Todos};
+    double total = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const ModoHistorico modo : modos)
+            for (const SituacaoHistorico situacao : situacoes) {
+                db::Transaction tr(banco);
+                benchmark::DoNotOptimize(ListarHistoricoReceber(tr, situacao, modo, QString(), true).size());
+                tr.commit();
+            }
+        JanelaConsulta janela(banco, Tfrmcons_titulo_receber_desconto_duplicata::declaracao());
+        janela.listar(QString());
+        benchmark::DoNotOptimize(janela.rowCount());
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+    gMs[qual] = total / static_cast<double>(state.iterations());
+    dm = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    gPath = dir.path() + QStringLiteral("/bench_historico_receber.fdb");
+    std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(gPath));
+    std::vector<db::Script> scripts;
+    for (const kelmaris::SchemaScript& s : kelmaris::schemaScripts())
+        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
+    scripts.push_back({QStringLiteral("grande"), titulos(gEmpresa[1], 200000)});
+    scripts.push_back({QStringLiteral("pequena"), titulos(gEmpresa[0], 2000)});
+    db::Database d = db::createDatabase(gPath, {QStringLiteral("SYSDBA"), {}, {}}, scripts);
+    d.detach();
+
+    // Each window once per company, so a slow one shows by name.
+    {
+        const char* nomesModo[] = {"numero", "cliente", "emissao", "vencimento", "valor", "referencia"};
+        const char* nomesSituacao[] = {"pendentes", "pagos", "todos"};
+        db::Database banco;
+        banco.attach(gPath, {QStringLiteral("SYSDBA"), {}, {}});
+        Tdm modulo(banco);
+        dm = &modulo;
+        for (int m = 0; m < 6; ++m)
+            for (int s = 0; s < 3; ++s) {
+                double ms[2] = {0, 0};
+                for (int qual = 0; qual < 2; ++qual) {
+                    EmpresaAtual = gEmpresa[qual];
+                    const auto t0 = std::chrono::steady_clock::now();
+                    db::Transaction tr(banco);
+                    ListarHistoricoReceber(tr, static_cast<SituacaoHistorico>(s), static_cast<ModoHistorico>(m),
+                                           QString(), true);
+                    tr.commit();
+                    ms[qual] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+                }
+                std::printf("%-10s %-9s 2,000: %8.2f ms  200,000: %8.2f ms\n", nomesModo[m], nomesSituacao[s], ms[0],
+                            ms[1]);
+            }
+        double ms[2] = {0, 0};
+        for (int qual = 0; qual < 2; ++qual) {
+            EmpresaAtual = gEmpresa[qual];
+            const auto t0 = std::chrono::steady_clock::now();
+            JanelaConsulta janela(banco, Tfrmcons_titulo_receber_desconto_duplicata::declaracao());
+            janela.listar(QString());
+            ms[qual] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+        std::printf("%-20s 2,000: %8.2f ms  200,000: %8.2f ms\n", "bordereau lookup", ms[0], ms[1]);
+        dm = nullptr;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    for (int round = 0; round < 2; ++round) {
+        benchmark::RegisterBenchmark("Historico2000", BM_Historico)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Historico200000", BM_Historico)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::printf("\nlast pass: 2,000 titles %.2f ms, 200,000 titles %.2f ms, ratio %.2f (target <= 1.50)\n", gMs[0],
+                gMs[1], gMs[1] / gMs[0]);
+    return 0;
+}

@@ -213,6 +213,7 @@ const Linha linhas[] = {
     {"Vendas|Nota Fiscal| Geral ", "23 - Gerar financeiro somente após autorizar a nota fiscal", "GERAR_FINANCEIRO_AUTORIZA_NOTA", T::Marcador},
     {"Vendas|Nota Fiscal| Geral ", "24 - Movimentar estoque após autorizar a nota fiscal", "MOVIMENTAR_EST_AUTORIZA_NOTA", T::Marcador},
     {"Vendas|Nota Fiscal| Geral ", "25 - Utiliza Desconto por Valor", "UTILIZA_VALOR_DESCONTO_NFE", T::Marcador},
+    {"Vendas|Nota Fiscal| Geral ", "26 - Parcelas da Nota Fiscal sem a Substituição Tributária, somada somente na Primeira Parcela", "ST_PRIMEIRA_PARCELA_NF", T::Marcador},
     {"Vendas|Nota Fiscal| Geral ", "Prazo Vencimento Impostos:", "PRAZO_PARCELA_UNICA_IMPOSTOS_NF", T::Texto},
     {"Vendas|Nota Fiscal| Geral ", "% Ret. Imposto de Renda", "PERC_RETENCAO_IR", T::Numero},
     {"Vendas|Nota Fiscal| Geral ", "Aliquota Reduzida DIFAL", "ALIQUOTA_REDUZIDA_DIFAL", T::Numero},

@@ -342,8 +342,10 @@ TitulosNotaGerados GerarTitulosNota(const NotaTitulos& nota, const OpcoesTitulos
         double valor = parcela;
         if (k == 1 && opcoes.somarImpostosPrimeiraParcela && !tituloImpostos)
             valor += opcoes.substituicaoPrimeiraParcela ? s.substituicao : s.impostos();
+        // A share of whole cents lies at least 1/1600 below the next unit:
+        // four decimals keep a sum held just below a whole amount from losing it.
         if (inteiros)
-            valor = std::trunc(valor);
+            valor = std::trunc(os::roundHalfAway(valor, 4));
         valor = dinheiroTitulo(valor);
         if (k == 1 && !tituloImpostos)
             valor = dinheiroTitulo(valor + icms);

@@ -97,6 +97,15 @@ TEST(TitulosNota, GeneratorTable)
         {"whole units, difference on the last",
          [](NotaTitulos&, OpcoesTitulosNota& o) { o.naoGerarTituloQuebradoFim = true; },
          "P383.00@30 P383.00@60 P384.00@90", 1150},
+        {"whole units of a total held just below a unit",
+         [](NotaTitulos& n, OpcoesTitulosNota& o) {
+             n.itens = {itemTitulos(2.30)};
+             n.itens[0].desconto = 0.30;
+             n.frete = n.ipi = 0;
+             n.dias = {30, 60};
+             o.naoGerarTituloQuebrado = true;
+         },
+         "P1.00@30 P1.00@60", 2},
         {"items of natures without titles left out",
          [](NotaTitulos& n, OpcoesTitulosNota&) { n.itens << itemTitulos(500, 10, 10, false); },
          "P383.34@30 P383.33@60 P383.33@90", 1150},

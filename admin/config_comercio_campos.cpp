@@ -215,6 +215,7 @@ const Linha linhas[] = {
     {"Vendas|Nota Fiscal| Geral ", "25 - Utiliza Desconto por Valor", "UTILIZA_VALOR_DESCONTO_NFE", T::Marcador},
     {"Vendas|Nota Fiscal| Geral ", "26 - Emite Etiqueta de Embarque e Recibo de Entrega na Expedição", "EMITE_ETIQUETA_EMBARQUE", T::Marcador},
     {"Vendas|Nota Fiscal| Geral ", "27 - Etiqueta de Embalagem por Faixa de Volumes (Volume Inicial / Volume Final)", "ETIQUETA_EMBALAGEM_VOLUMES", T::Marcador},
+    {"Vendas|Nota Fiscal| Geral ", "28 - Parcelas da Nota Fiscal sem a Substituição Tributária, somada somente na Primeira Parcela", "ST_PRIMEIRA_PARCELA_NF", T::Marcador},
     {"Vendas|Nota Fiscal| Geral ", "Prazo Vencimento Impostos:", "PRAZO_PARCELA_UNICA_IMPOSTOS_NF", T::Texto},
     {"Vendas|Nota Fiscal| Geral ", "% Ret. Imposto de Renda", "PERC_RETENCAO_IR", T::Numero},
     {"Vendas|Nota Fiscal| Geral ", "Aliquota Reduzida DIFAL", "ALIQUOTA_REDUZIDA_DIFAL", T::Numero},

@@ -76,6 +76,9 @@ public:
     // Runs inside the delete, after the titles went and before the invoice
     // goes (a failure undoes the whole delete).
     std::function<void(const QString& passo)> passoExclusao;
+    // Runs before each receivable title of the invoice is written (a failure
+    // there undoes every title of that run).
+    std::function<void(int seq)> passoTitulo;
     // Moves the focus to a tab (its caption, empty: the current one) and a
     // NOTA column ("IT_NOTA": the item grid) after a refused check.
     std::function<void(const QString& aba, const QString& coluna)> focarColuna;

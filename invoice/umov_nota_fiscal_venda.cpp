@@ -720,6 +720,9 @@ bool Tfrmmov_nota_fiscal_venda::seguimentoGravacao()
         AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_venda_dados_exportacao"), nullptr, true);
         guardarTitulo();
     }
+    // A refused or failed instalment run ends the save before the printing.
+    if (!btnvencimentoClick(ui::Trigger::Program))
+        return false;
     if (nota_->CaminhoEletronico())
         impressao_nota::GerarNFe(*nota_, false);
     else

@@ -3,8 +3,14 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "services/funcoes_negocio.h"
+#include "services/parsis.h"
 
+#include <QDateTime>
 #include <QStringList>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -176,90 +182,451 @@ int ClienteOutrasParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveP
     return q.isEmpty() ? 0 : q.field(QStringLiteral("CLIENTE")).asInt();
 }
 
-QList<ParcelaGerada> GeradorParcelasNota::Calcular(const QDate& emissao, double total, double entrada,
-                                                   const QList<int>& dias)
+// ---- The titles of an invoice ----
+
+namespace {
+
+double dinheiroTitulo(double v) { return os::roundHalfAway(v, 2); }
+double milesimosTitulo(double v) { return os::roundHalfAway(v, 3); }
+
+// The commission of a title on its own base, for the kinds paid on the
+// invoice; 0 for the kinds paid on settlement.
+void comissaoSobreBase(TituloNota& t)
 {
-    QList<ParcelaGerada> parcelas;
-    int seq = 0;
-    double restante = total;
-    if (entrada > 0) {
-        const double valorEntrada = os::roundHalfAway(std::min(entrada, total), 2);
-        parcelas.append({++seq, 0, emissao, valorEntrada});
-        restante = os::roundHalfAway(total - valorEntrada, 2);
-    }
-    QList<int> prazos;
-    for (int d : dias)
-        if (d >= 1)
-            prazos << d;
-    if (prazos.isEmpty() || restante <= 0)
-        return parcelas;
-    // Whole cents, so the split adds up exactly.
-    const qint64 centavos = static_cast<qint64>(os::roundHalfAway(restante * 100, 0));
-    const qint64 parte = centavos / prazos.size();
-    for (int i = 0; i < prazos.size(); ++i) {
-        const qint64 c = i == prazos.size() - 1 ? centavos - parte * (prazos.size() - 1) : parte;
-        parcelas.append({++seq, prazos[i], emissao.addDays(prazos[i]), c / 100.0});
-    }
-    return parcelas;
+    const bool pagaNaFatura = t.comissaoReal > 0 &&
+                              (t.tipoComissao == TipoComissaoFatura ||
+                               (t.tipoComissao == TipoComissaoPrimeiraParcela && t.baseComissao > 0));
+    t.valorComissaoFatura = pagaNaFatura ? milesimosTitulo(t.baseComissao * t.comissaoReal / 100) : 0.0;
 }
 
-void GeradorParcelasNota::Gravar(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave,
-                                 const QList<ParcelaGerada>& parcelas, const PadroesParcelas& p)
+} // namespace
+
+double SomasTitulosNota::total() const
 {
-    const QString tabela = ComandosTabelaParcelas(modo).tabela;
-    db::Query q(tr, QStringLiteral("INSERT INTO ") + tabela +
+    return produtos + despesa + frete + seguro + ipi + substituicao - desconto - descontoIcms - descontoPisCofins -
+           descontoIpi;
+}
+
+SomasTitulosNota SomarTitulosNota(const NotaTitulos& nota)
+{
+    SomasTitulosNota s;
+    if (nota.totalProduto != 0) {
+        for (const ItemTitulosNota& i : nota.itens) {
+            if (!i.geraDuplicata)
+                continue;
+            s.faturavel = true;
+            s.produtos += i.total;
+            s.despesa += i.despesa;
+            s.frete += i.frete;
+            s.seguro += i.seguro;
+            s.ipi += i.ipi;
+            s.substituicao += i.substituicao;
+            s.icmsDestino += i.icmsDestino;
+            s.desconto += i.desconto;
+            s.descontoIcms += i.descontoIcms;
+            s.descontoPisCofins += i.descontoPisCofins;
+            s.descontoIpi += i.descontoIpi;
+        }
+    } else if (nota.naturezaGeraDuplicata) {
+        s.faturavel = true;
+        s.despesa = nota.despesa;
+        s.frete = nota.frete;
+        s.seguro = nota.seguro;
+        s.ipi = nota.ipi;
+        s.substituicao = nota.substituicao;
+        s.desconto = nota.desconto;
+    }
+    return s;
+}
+
+int QuantidadeVencimentos(const QList<int>& dias)
+{
+    return static_cast<int>(std::count_if(dias.begin(), dias.end(), [](int d) { return d >= 1; }));
+}
+
+ComissaoNota CalcularComissaoNota(const QList<ItemTitulosNota>& itens)
+{
+    ComissaoNota c;
+    double comissao = 0;
+    for (const ItemTitulosNota& i : itens) {
+        if (!i.geraComissao)
+            continue;
+        c.base += i.total - i.desconto;
+        comissao += (i.total - i.desconto) * i.percentualComissao / 100;
+    }
+    c.percentual = c.base != 0 ? milesimosTitulo(comissao / c.base * 100) : 0.0;
+    return c;
+}
+
+OpcoesTitulosNota OpcoesTitulosNota::daEmpresaAtual()
+{
+    using C = parsis::Coluna;
+    const Parsis& p = ParsisEmpresaAtual();
+    OpcoesTitulosNota o;
+    o.substituicaoPrimeiraParcela = p.ativo(C::ST_PRIMEIRA_PARCELA_NF);
+    o.somarImpostosPrimeiraParcela = p.ativo(C::SOMAR_IMPOSTOS_PRIMEIRA_PARCELA);
+    o.parcelaUnicaImpostos = p.ativo(C::GERA_PARCELA_UNICA_IMPOSTOS_NF);
+    o.prazoParcelaUnicaImpostos = p.inteiro(C::PRAZO_PARCELA_UNICA_IMPOSTOS_NF);
+    o.icmsPrimeiraParcela = p.ativo(C::GERA_ICMS_PRIMEIRA_PARCELA);
+    o.diaFaturamentoVencimento = p.ativo(C::UTILIZA_DIA_FATURAMENTO_VENCTO);
+    o.naoGerarTituloQuebrado = p.ativo(C::NAO_GERAR_TITULO_QUEBRADO);
+    o.naoGerarTituloQuebradoFim = p.ativo(C::NAO_GERAR_TITULO_QUEBRADO_FIM);
+    return o;
+}
+
+namespace {
+bool geraTituloImpostos(const NotaTitulos& nota, const OpcoesTitulosNota& opcoes)
+{
+    return opcoes.parcelaUnicaImpostos &&
+           (nota.frete > 0 || nota.seguro > 0 || nota.despesa > 0 || nota.ipi > 0 || nota.substituicao > 0);
+}
+} // namespace
+
+int TitulosIniciaisNota(const NotaTitulos& nota, const OpcoesTitulosNota& opcoes)
+{
+    return (nota.valorEntrada > 0 ? 1 : 0) + (geraTituloImpostos(nota, opcoes) ? 1 : 0);
+}
+
+TitulosNotaGerados GerarTitulosNota(const NotaTitulos& nota, const OpcoesTitulosNota& opcoes)
+{
+    TitulosNotaGerados r;
+    r.comissao = CalcularComissaoNota(nota.itens);
+    const SomasTitulosNota s = SomarTitulosNota(nota);
+    const double total = s.total();
+    const int n = QuantidadeVencimentos(nota.dias);
+    r.valorTitulos = dinheiroTitulo((n > 0 ? total : 0.0) + (opcoes.icmsPrimeiraParcela ? s.icmsDestino : 0.0));
+    if (n == 0)
+        return r;
+
+    double parcela;
+    if (opcoes.substituicaoPrimeiraParcela)
+        parcela = (total - s.substituicao) / n;
+    else if (opcoes.somarImpostosPrimeiraParcela || opcoes.parcelaUnicaImpostos)
+        parcela = (s.produtos - s.desconto) / n;
+    else
+        parcela = total / n;
+    if (nota.valorEntrada > 0)
+        parcela -= nota.valorEntrada / n;
+    const double icms = opcoes.icmsPrimeiraParcela ? s.icmsDestino : 0.0;
+    const bool inteiros = opcoes.naoGerarTituloQuebrado || opcoes.naoGerarTituloQuebradoFim;
+
+    double soma = 0;
+    auto novo = [&](TipoTituloNota tipo, const QDate& vencimento, double valor) {
+        TituloNota t;
+        t.seq = static_cast<int>(r.titulos.size()) + 1;
+        t.tipo = tipo;
+        t.vencimento = vencimento;
+        t.dias = static_cast<int>(nota.emissao.daysTo(vencimento));
+        t.valor = t.saldo = valor;
+        t.percComissaoDescontoIC = opcoes.percentualComissaoDescontoIC > 0 ? opcoes.percentualComissaoDescontoIC : 0.0;
+        r.titulos.append(t);
+        return &r.titulos.last();
+    };
+    if (nota.valorEntrada > 0)
+        soma += novo(TipoTituloNota::Entrada, nota.emissao, dinheiroTitulo(nota.valorEntrada))->valor;
+    const bool tituloImpostos = geraTituloImpostos(nota, opcoes);
+    // The tax title gathers the charges and the interstate share; the first
+    // instalment then carries neither.
+    if (tituloImpostos)
+        soma += novo(TipoTituloNota::Impostos, nota.emissao.addDays(opcoes.prazoParcelaUnicaImpostos),
+                     dinheiroTitulo(s.impostos() + icms))
+                    ->valor;
+    const qsizetype primeira = r.titulos.size();
+
+    const ComissaoNota& c = r.comissao;
+    double baseParcela = c.base / n;
+    double somaBases = 0;
+    for (int k = 1; k <= n; ++k) {
+        const int dias = k - 1 < nota.dias.size() ? nota.dias[k - 1] : 0;
+        const QDate vencimento = nota.emissao.addDays(opcoes.diaFaturamentoVencimento ? dias - 1 : dias);
+        double valor = parcela;
+        if (k == 1 && opcoes.somarImpostosPrimeiraParcela && !tituloImpostos)
+            valor += opcoes.substituicaoPrimeiraParcela ? s.substituicao : s.impostos();
+        // A share of whole cents lies at least 1/1600 below the next unit:
+        // four decimals keep a sum held just below a whole amount from losing it.
+        if (inteiros)
+            valor = std::trunc(os::roundHalfAway(valor, 4));
+        valor = dinheiroTitulo(valor);
+        if (k == 1 && !tituloImpostos)
+            valor = dinheiroTitulo(valor + icms);
+        TituloNota* t = novo(TipoTituloNota::Parcela, vencimento, valor);
+        soma += valor - (k == 1 ? icms : 0.0);
+
+        t->tipoComissao = nota.tipoComissao;
+        t->comissaoReal = c.percentual;
+        if (valor < baseParcela)
+            baseParcela = valor;
+        if (t->tipoComissao == TipoComissaoPrimeiraParcela)
+            t->baseComissao = c.percentual > 0 && k == 1 ? dinheiroTitulo(c.base) : 0.0;
+        else
+            t->baseComissao = dinheiroTitulo(baseParcela);
+        comissaoSobreBase(*t);
+        if (t->tipoComissao == TipoComissaoFatura && c.percentual > 0)
+            t->statusComissaoFatura = StatusComissaoCreditado;
+        somaBases += t->baseComissao;
+    }
+
+    if (milesimosTitulo(soma) != milesimosTitulo(total)) {
+        TituloNota& t = opcoes.naoGerarTituloQuebradoFim ? r.titulos.last() : r.titulos[primeira];
+        t.valor = t.saldo = dinheiroTitulo(t.valor + (total - soma));
+        t.baseComissao = dinheiroTitulo(t.baseComissao + (c.base - somaBases));
+        comissaoSobreBase(t);
+    }
+    if (milesimosTitulo(c.base) != milesimosTitulo(somaBases)) {
+        TituloNota& t = nota.tipoComissao == TipoComissaoPrimeiraParcela ? r.titulos[primeira] : r.titulos.last();
+        comissaoSobreBase(t);
+        t.statusComissaoFatura = t.tipoComissao == TipoComissaoFatura && t.comissaoReal > 0 ? StatusComissaoCreditado
+                                                                                             : QString();
+    }
+    r.valorInvalido = std::any_of(r.titulos.begin(), r.titulos.end(), [](const TituloNota& t) { return t.valor <= 0; });
+    return r;
+}
+
+QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const DadosComissaoTitulos& d)
+{
+    const double base = d.comissao.base;
+    const double p = d.comissao.percentual;
+    const int n = d.quantidadeVencimentos;
+    const double baseParcela = n > 0 ? base / n : 0.0;
+    const double limite = milesimosTitulo(base - 0.01 * n);
+    const bool liquidacao = d.tipoComissao == TipoComissaoLiquidacao || d.tipoComissao == TipoComissaoLiquidacaoIntegral;
+    double somaBases = 0;
+    for (qsizetype i = 0; i < titulos.size(); ++i) {
+        TituloNota& t = titulos[i];
+        t.vendedor = d.vendedor;
+        t.tipoComissao = d.tipoComissao;
+        t.comissaoReal = p;
+        t.statusComissaoFatura.clear();
+        if (t.tipoComissao == TipoComissaoPrimeiraParcela) {
+            t.baseComissao = p > 0 && i == d.primeiraParcela ? dinheiroTitulo(base) : 0.0;
+            if (t.baseComissao > 0 && t.saldo <= 0)
+                t.statusComissaoFatura = StatusComissaoCreditado;
+        } else {
+            t.baseComissao = dinheiroTitulo(baseParcela);
+            if (t.tipoComissao == TipoComissaoFatura && p > 0)
+                t.statusComissaoFatura = StatusComissaoCreditado;
+        }
+        comissaoSobreBase(t);
+        somaBases += t.baseComissao;
+        if (d.percentualComissaoDescontoIC > 0)
+            t.percComissaoDescontoIC = d.percentualComissaoDescontoIC;
+        // Bases a cent short per instalment go to the title that reaches the
+        // invoice's base; titles beyond it keep none.
+        if (milesimosTitulo(somaBases) > limite && t.tipoComissao != TipoComissaoPrimeiraParcela) {
+            t.baseComissao = std::max(0.0, dinheiroTitulo(t.baseComissao + (base - somaBases)));
+            comissaoSobreBase(t);
+        }
+
+        double baseCreditada = 0;
+        for (PagamentoTituloNota& pg : t.pagamentos) {
+            if (liquidacao) {
+                if (t.comissaoReal > 0 && pg.formaGeraComissao) {
+                    pg.statusComissao = StatusComissaoCreditado;
+                    pg.baseComissao = BaseComissaoLiquidacao(pg.valor, pg.juros, t.baseComissao, baseCreditada);
+                    pg.valorComissao = milesimosTitulo(pg.baseComissao * t.comissaoReal / 100);
+                    baseCreditada += pg.baseComissao;
+                } else {
+                    pg.statusComissao.clear();
+                    pg.baseComissao = pg.valorComissao = 0;
+                }
+            } else if (t.tipoComissao == TipoComissaoFatura || t.tipoComissao == TipoComissaoPrimeiraParcela) {
+                pg.statusComissao.clear();
+                pg.baseComissao = pg.valorComissao = 0;
+            }
+        }
+    }
+    return titulos;
+}
+
+QList<ItemTitulosNota> LerItensTitulosNota(db::Transaction& tr, int empresa, int serie, int numero)
+{
+    db::Query q(tr, QStringLiteral(
+                        "SELECT I.TOTAL, I.VALOR_DESPESA_RATEADO, I.VALOR_FRETE_RATEADO, I.VALOR_SEGURO_RATEADO, "
+                        "I.VALOR_IPI, I.VALOR_SUBSTITUICAO_TRIBUTARIA, I.VALOR_ICMS_INTER_DESTINO, "
+                        "I.VALOR_DESCONTO_RATEADO, I.DESCONTO_ICMS_TOTAL, I.DESCONTO_PIS_COFINS_TOTAL, "
+                        "I.DESCONTO_IPI_TOTAL, I.PERCENTUAL_COMISSAO, N.GERA_DUPLICATA, N.GERA_COMISSAO FROM IT_NOTA I "
+                        "LEFT JOIN NATUREZA_OPERACAO N ON (N.EMPRESA = I.EMPRESA AND N.CADASTRO = "
+                        "I.NATUREZA_OPERACAO) WHERE I.EMPRESA = :EMPRESA AND I.SERIE = :SERIE AND I.NUMERO = :NUMERO "
+                        "ORDER BY I.SEQ"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("SERIE"), serie);
+    q.setInt(QStringLiteral("NUMERO"), numero);
+    q.open();
+    QList<ItemTitulosNota> itens;
+    for (; !q.eof(); q.next()) {
+        auto v = [&q](int i) { return q.field(i).asDouble(); };
+        ItemTitulosNota i;
+        i.total = v(0);
+        i.despesa = v(1);
+        i.frete = v(2);
+        i.seguro = v(3);
+        i.ipi = v(4);
+        i.substituicao = v(5);
+        i.icmsDestino = v(6);
+        i.desconto = v(7);
+        i.descontoIcms = v(8);
+        i.descontoPisCofins = v(9);
+        i.descontoIpi = v(10);
+        i.percentualComissao = v(11);
+        i.geraDuplicata = q.field(12).asString() == QLatin1String("2");
+        i.geraComissao = q.field(13).asString() == QLatin1String("2");
+        itens << i;
+    }
+    return itens;
+}
+
+namespace {
+QVariant textoOuNulo(const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); }
+QVariant codigoOuNulo(int c) { return c > 0 ? QVariant(c) : QVariant(); }
+
+// The commission columns of a title, by the parameter names both statements use.
+void vincularComissaoTitulo(db::Query& q, const TituloNota& t)
+{
+    q.setValue(QStringLiteral("TIPO_COMISSAO"), textoOuNulo(t.tipoComissao));
+    q.setDouble(QStringLiteral("COMISSAO_REAL"), milesimosTitulo(t.comissaoReal));
+    q.setDouble(QStringLiteral("BASE_COMISSAO"), dinheiroTitulo(t.baseComissao));
+    q.setDouble(QStringLiteral("VALOR_COMISSAO"), milesimosTitulo(t.valorComissaoFatura));
+    q.setValue(QStringLiteral("STATUS_COMISSAO"), textoOuNulo(t.statusComissaoFatura));
+    q.setValue(QStringLiteral("PERC_DESCONTO_IC"),
+               t.percComissaoDescontoIC > 0 ? QVariant(t.percComissaoDescontoIC) : QVariant());
+}
+} // namespace
+
+void GravarTitulosNota(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave,
+                       const CabecalhoTitulosNota& c, const QList<TituloNota>& titulos, const PassoTituloNota& passo)
+{
+    db::Query q(tr, QStringLiteral("INSERT INTO ") + ComandosTabelaParcelas(modo).tabela +
                         QStringLiteral(" (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, HORA, VENCIMENTO, "
-                                       "DIAS, VALOR, REFERENCIA, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, "
-                                       "SALDO, ENTRADA, AVISTA, VENDEDOR, IMPRESSAO_DUPLICATA, PLANO_CONTAS, BANCO, "
-                                       "TIPO_COMISSAO, COMISSAO_REAL, SITUACAO_TITULO, VALOR_CHEQUE, VARIACAO, "
-                                       "TAXA_JUROS_MENSAL, SALDO_LIQUIDO, JUROS_PENDENTES, VALOR_DESPESA, "
-                                       "CENTRO_CUSTO, INSTRUCAO_COBRANCA) VALUES (:EMPRESA, :DOCUMENTO, :CLIENTE, "
-                                       ":NUMERO, :SERIE, :SEQ, :EMISSAO, :HORA, :VENCIMENTO, :DIAS, :VALOR, "
-                                       ":REFERENCIA, 0, 0, 0, :VALOR, '1', '1', :VENDEDOR, '1', :PLANO_CONTAS, "
-                                       ":BANCO, :TIPO_COMISSAO, :COMISSAO_REAL, :SITUACAO_TITULO, 0, 0, :TAXA, "
-                                       ":VALOR, 0, 0, :CENTRO_CUSTO, :INSTRUCAO_COBRANCA)"));
+                                       "DIAS, VALOR, SALDO, SALDO_LIQUIDO, REFERENCIA, VALOR_RECEBIDO, JUROS_RECEBIDO, "
+                                       "DESCONTO_CONCEDIDO, VALOR_CHEQUE, VARIACAO, JUROS_PENDENTES, VALOR_DESPESA, "
+                                       "ENTRADA, AVISTA, IMPRESSAO_DUPLICATA, VENDEDOR, PLANO_CONTAS, BANCO, "
+                                       "SITUACAO_TITULO, TAXA_JUROS_MENSAL, CENTRO_CUSTO, INSTRUCAO_COBRANCA, "
+                                       "TIPO_COMISSAO, COMISSAO_REAL, VALOR_COMISSAO_FATURA, STATUS_COMISSAO_FATURA, "
+                                       "BASE_COMISSAO_LIQUIDACAO, PERC_COMISSAO_DESCONTO_IC) VALUES (:EMPRESA, "
+                                       ":DOCUMENTO, :CLIENTE, :NUMERO, :SERIE, :SEQ, :EMISSAO, :HORA, :VENCIMENTO, "
+                                       ":DIAS, :VALOR, :VALOR, :VALOR, :REFERENCIA, 0, 0, 0, 0, 0, 0, 0, '1', '1', "
+                                       "'1', :VENDEDOR, :PLANO_CONTAS, :BANCO, :SITUACAO_TITULO, :TAXA, :CENTRO_CUSTO, "
+                                       ":INSTRUCAO_COBRANCA, :TIPO_COMISSAO, :COMISSAO_REAL, :VALOR_COMISSAO, "
+                                       ":STATUS_COMISSAO, :BASE_COMISSAO, :PERC_DESCONTO_IC)"));
     const QString hora = QTime::currentTime().toString(QStringLiteral("hh:mm"));
-    for (const ParcelaGerada& g : parcelas) {
+    for (const TituloNota& t : titulos) {
+        if (passo)
+            passo(t.seq);
         q.setInt(QStringLiteral("EMPRESA"), chave.empresa);
         q.setString(QStringLiteral("DOCUMENTO"), chave.documento);
         q.setInt(QStringLiteral("CLIENTE"), chave.cliente);
         q.setInt(QStringLiteral("NUMERO"), chave.numero);
         q.setInt(QStringLiteral("SERIE"), chave.serie);
-        q.setInt(QStringLiteral("SEQ"), g.seq);
-        q.setDateTime(QStringLiteral("EMISSAO"), QDateTime(p.emissao, QTime(0, 0)));
+        q.setInt(QStringLiteral("SEQ"), t.seq);
+        q.setDateTime(QStringLiteral("EMISSAO"), QDateTime(c.emissao, QTime(0, 0)));
         q.setString(QStringLiteral("HORA"), hora);
-        q.setDateTime(QStringLiteral("VENCIMENTO"), QDateTime(g.vencimento, QTime(0, 0)));
-        q.setInt(QStringLiteral("DIAS"), g.dias);
-        q.setDouble(QStringLiteral("VALOR"), g.valor);
-        q.setString(QStringLiteral("REFERENCIA"), p.referencia.left(50));
-        q.setInt(QStringLiteral("VENDEDOR"), p.vendedor);
-        q.setString(QStringLiteral("PLANO_CONTAS"), p.planoContas);
-        q.setInt(QStringLiteral("BANCO"), p.banco);
-        q.setString(QStringLiteral("TIPO_COMISSAO"), p.tipoComissao);
-        q.setDouble(QStringLiteral("COMISSAO_REAL"), p.comissao);
-        q.setValue(QStringLiteral("SITUACAO_TITULO"), p.situacaoTitulo > 0 ? QVariant(p.situacaoTitulo) : QVariant());
-        q.setDouble(QStringLiteral("TAXA"), os::roundHalfAway(p.taxaJurosMensal, 2));
-        q.setValue(QStringLiteral("CENTRO_CUSTO"), p.centroCusto > 0 ? QVariant(p.centroCusto) : QVariant());
-        q.setValue(QStringLiteral("INSTRUCAO_COBRANCA"),
-                   p.instrucaoCobranca > 0 ? QVariant(p.instrucaoCobranca) : QVariant());
+        q.setDateTime(QStringLiteral("VENCIMENTO"), QDateTime(t.vencimento, QTime(0, 0)));
+        q.setInt(QStringLiteral("DIAS"), t.dias);
+        q.setDouble(QStringLiteral("VALOR"), dinheiroTitulo(t.valor));
+        q.setString(QStringLiteral("REFERENCIA"), c.referencia.left(50));
+        q.setInt(QStringLiteral("VENDEDOR"), c.vendedor);
+        q.setString(QStringLiteral("PLANO_CONTAS"), c.planoContas);
+        q.setInt(QStringLiteral("BANCO"), c.banco);
+        q.setValue(QStringLiteral("SITUACAO_TITULO"), codigoOuNulo(c.situacaoTitulo));
+        q.setDouble(QStringLiteral("TAXA"), dinheiroTitulo(c.taxaJurosMensal));
+        q.setValue(QStringLiteral("CENTRO_CUSTO"), codigoOuNulo(c.centroCusto));
+        q.setValue(QStringLiteral("INSTRUCAO_COBRANCA"), codigoOuNulo(c.instrucaoCobranca));
+        vincularComissaoTitulo(q, t);
         q.execute();
     }
 }
 
-void AtualizarComissaoParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave, int vendedor,
-                               const QString& tipoComissao, double comissao)
+QList<TituloNota> LerTitulosComissao(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave)
 {
-    db::Query q(tr, QStringLiteral("UPDATE ") + ComandosTabelaParcelas(modo).tabela +
-                        QStringLiteral(" SET VENDEDOR = :VENDEDOR, TIPO_COMISSAO = :TIPO, COMISSAO_REAL = :COMISSAO "
-                                       "WHERE ") +
-                        CondicaoParcelasNota);
-    q.setInt(QStringLiteral("VENDEDOR"), vendedor);
-    q.setString(QStringLiteral("TIPO"), tipoComissao);
-    q.setDouble(QStringLiteral("COMISSAO"), os::roundHalfAway(comissao, 3));
-    q.setInt(QStringLiteral("EMPRESA"), chave.empresa);
-    q.setString(QStringLiteral("DOCUMENTO"), chave.documento);
-    q.setInt(QStringLiteral("CLIENTE"), chave.cliente);
-    q.setInt(QStringLiteral("NUMERO"), chave.numero);
-    q.setInt(QStringLiteral("SERIE"), chave.serie);
-    q.execute();
+    const ComandosParcelas& s = ComandosTabelaParcelas(modo);
+    db::Query q(tr, QStringLiteral("SELECT SEQ, CLIENTE, VENCIMENTO, DIAS, VALOR, SALDO, VENDEDOR, TIPO_COMISSAO, "
+                                   "COMISSAO_REAL, BASE_COMISSAO_LIQUIDACAO, VALOR_COMISSAO_FATURA, "
+                                   "STATUS_COMISSAO_FATURA, PERC_COMISSAO_DESCONTO_IC FROM ") +
+                        s.tabela +
+                        QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND NUMERO = :NUMERO AND "
+                                       "SERIE = :SERIE ORDER BY SEQ, CLIENTE"));
+    definirNotaParcelas(q, chave);
+    q.open();
+    db::Query pg(tr, QStringLiteral("SELECT P.ITEM, P.VALOR, P.JUROS_RECEBIDO, P.STATUS_COMISSAO_LIQUIDACAO, "
+                                    "P.BASE_CALCULO_COMISSAO_LIQUID, P.VALOR_COMISSAO_LIQUIDACAO, F.GERA_COMISSAO FROM ") +
+                         s.tabelaPagamentos +
+                         QStringLiteral(" P LEFT JOIN FORMA_PAGAMENTO F ON (F.EMPRESA = P.EMPRESA AND F.CADASTRO = "
+                                        "P.FORMA_PAGAMENTO) WHERE P.EMPRESA = :EMPRESA AND P.DOCUMENTO = :DOCUMENTO "
+                                        "AND P.CLIENTE = :CLIENTE AND P.NUMERO = :NUMERO AND P.SERIE = :SERIE AND "
+                                        "P.SEQ = :SEQ ORDER BY P.ITEM"));
+    QList<TituloNota> titulos;
+    for (; !q.eof(); q.next()) {
+        auto f = [&q](const char* c) { return q.field(QLatin1String(c)); };
+        TituloNota t;
+        t.seq = f("SEQ").asInt();
+        t.cliente = f("CLIENTE").asInt();
+        t.vencimento = f("VENCIMENTO").asDate();
+        t.dias = f("DIAS").asInt();
+        t.valor = f("VALOR").asDouble();
+        t.saldo = f("SALDO").asDouble();
+        t.vendedor = f("VENDEDOR").asInt();
+        t.tipoComissao = f("TIPO_COMISSAO").asString();
+        t.comissaoReal = f("COMISSAO_REAL").asDouble();
+        t.baseComissao = f("BASE_COMISSAO_LIQUIDACAO").asDouble();
+        t.valorComissaoFatura = f("VALOR_COMISSAO_FATURA").asDouble();
+        t.statusComissaoFatura = f("STATUS_COMISSAO_FATURA").asString();
+        t.percComissaoDescontoIC = f("PERC_COMISSAO_DESCONTO_IC").asDouble();
+        definirNotaParcelas(pg, chave);
+        pg.setInt(QStringLiteral("CLIENTE"), t.cliente);
+        pg.setInt(QStringLiteral("SEQ"), t.seq);
+        pg.open();
+        for (; !pg.eof(); pg.next()) {
+            auto g = [&pg](const char* c) { return pg.field(QLatin1String(c)); };
+            PagamentoTituloNota p;
+            p.item = g("ITEM").asInt();
+            p.valor = g("VALOR").asDouble();
+            p.juros = g("JUROS_RECEBIDO").asDouble();
+            p.formaGeraComissao = g("GERA_COMISSAO").asString() == QLatin1String("2");
+            p.statusComissao = g("STATUS_COMISSAO_LIQUIDACAO").asString();
+            p.baseComissao = g("BASE_CALCULO_COMISSAO_LIQUID").asDouble();
+            p.valorComissao = g("VALOR_COMISSAO_LIQUIDACAO").asDouble();
+            t.pagamentos << p;
+        }
+        pg.close();
+        titulos << t;
+    }
+    return titulos;
+}
+
+void GravarComissoesTitulos(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave,
+                            const QList<TituloNota>& titulos, const PassoTituloNota& passo)
+{
+    const ComandosParcelas& s = ComandosTabelaParcelas(modo);
+    db::Query t(tr, QStringLiteral("UPDATE ") + s.tabela +
+                        QStringLiteral(" SET VENDEDOR = :VENDEDOR, TIPO_COMISSAO = :TIPO_COMISSAO, COMISSAO_REAL = "
+                                       ":COMISSAO_REAL, BASE_COMISSAO_LIQUIDACAO = :BASE_COMISSAO, VALOR_COMISSAO_FATURA = "
+                                       ":VALOR_COMISSAO, STATUS_COMISSAO_FATURA = :STATUS_COMISSAO, "
+                                       "PERC_COMISSAO_DESCONTO_IC = :PERC_DESCONTO_IC WHERE ") +
+                        ChaveParcelaNota);
+    db::Query p(tr, QStringLiteral("UPDATE ") + s.tabelaPagamentos +
+                        QStringLiteral(" SET STATUS_COMISSAO_LIQUIDACAO = :STATUS_COMISSAO, "
+                                       "BASE_CALCULO_COMISSAO_LIQUID = :BASE, VALOR_COMISSAO_LIQUIDACAO = "
+                                       ":VALOR_COMISSAO WHERE ") +
+                        ChaveParcelaNota + QStringLiteral(" AND ITEM = :ITEM"));
+    auto chaveTitulo = [&chave](db::Query& q, const TituloNota& x) {
+        definirNotaParcelas(q, chave);
+        q.setInt(QStringLiteral("CLIENTE"), x.cliente);
+        q.setInt(QStringLiteral("SEQ"), x.seq);
+    };
+    for (const TituloNota& x : titulos) {
+        if (passo)
+            passo(x.seq);
+        chaveTitulo(t, x);
+        t.setValue(QStringLiteral("VENDEDOR"), codigoOuNulo(x.vendedor));
+        vincularComissaoTitulo(t, x);
+        t.execute();
+        for (const PagamentoTituloNota& pg : x.pagamentos) {
+            chaveTitulo(p, x);
+            p.setInt(QStringLiteral("ITEM"), pg.item);
+            p.setValue(QStringLiteral("STATUS_COMISSAO"), textoOuNulo(pg.statusComissao));
+            p.setDouble(QStringLiteral("BASE"), milesimosTitulo(pg.baseComissao));
+            p.setDouble(QStringLiteral("VALOR_COMISSAO"), milesimosTitulo(pg.valorComissao));
+            p.execute();
+        }
+    }
 }

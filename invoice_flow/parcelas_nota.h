@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace db {
 class Transaction;
 }
@@ -52,40 +54,160 @@ bool VerificarParcelasGeradas(db::Transaction& tr, TabelaParcelas modo, const Ch
 // than chave.cliente; 0 when there are none.
 int ClienteOutrasParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave);
 
-struct ParcelaGerada {
-    int seq = 0;
-    int dias = 0;
-    QDate vencimento;
-    double valor = 0;
+// ---- The titles of an invoice ----
+
+// An invoice item as its titles read it, with its nature's switches.
+struct ItemTitulosNota {
+    double total = 0;
+    double despesa = 0, frete = 0, seguro = 0;  // shares of the header's charges
+    double ipi = 0, substituicao = 0, icmsDestino = 0;
+    double desconto = 0;                         // share of the header's discount
+    double descontoIcms = 0, descontoPisCofins = 0, descontoIpi = 0;
+    double percentualComissao = 0;
+    bool geraDuplicata = false;  // the nature makes titles
+    bool geraComissao = false;   // the nature pays commission
 };
 
-// What every generated instalment carries besides its date and value.
-struct PadroesParcelas {
+// What an invoice's titles are made from.
+struct NotaTitulos {
+    QDate emissao;
+    double totalProduto = 0;
+    // The header's charges, taxes and discount.
+    double despesa = 0, frete = 0, seguro = 0, ipi = 0, substituicao = 0, desconto = 0;
+    double valorEntrada = 0;
+    QList<int> dias;                     // DIAS_01 to DIAS_16
+    bool naturezaGeraDuplicata = false;  // the header's nature makes titles
+    QString tipoComissao;
+    QList<ItemTitulosNota> itens;
+};
+
+// The sums of the billable items (or of the header when the invoice has no
+// products and its nature makes titles).
+struct SomasTitulosNota {
+    bool faturavel = false;
+    double produtos = 0, despesa = 0, frete = 0, seguro = 0, ipi = 0, substituicao = 0, icmsDestino = 0;
+    double desconto = 0, descontoIcms = 0, descontoPisCofins = 0, descontoIpi = 0;
+    // What the titles add up to, the interstate ICMS share left out.
+    double total() const;
+    double impostos() const { return frete + seguro + despesa + ipi + substituicao; }
+};
+SomasTitulosNota SomarTitulosNota(const NotaTitulos& nota);
+
+// The due days of 1 or more.
+int QuantidadeVencimentos(const QList<int>& dias);
+
+// The commission base of the commission-paying items and their average
+// percentage (3 decimals; 0 without a base).
+struct ComissaoNota {
+    double base = 0;
+    double percentual = 0;
+};
+ComissaoNota CalcularComissaoNota(const QList<ItemTitulosNota>& itens);
+
+// The company switches the titles follow.
+struct OpcoesTitulosNota {
+    bool substituicaoPrimeiraParcela = false;   // ST_PRIMEIRA_PARCELA_NF
+    bool somarImpostosPrimeiraParcela = false;  // SOMAR_IMPOSTOS_PRIMEIRA_PARCELA
+    bool parcelaUnicaImpostos = false;          // GERA_PARCELA_UNICA_IMPOSTOS_NF
+    int prazoParcelaUnicaImpostos = 0;
+    bool icmsPrimeiraParcela = false;           // GERA_ICMS_PRIMEIRA_PARCELA
+    bool diaFaturamentoVencimento = false;      // UTILIZA_DIA_FATURAMENTO_VENCTO
+    bool naoGerarTituloQuebrado = false;
+    bool naoGerarTituloQuebradoFim = false;
+    // The collection instruction's commission reduction; 0 when it reduces none.
+    double percentualComissaoDescontoIC = 0;
+    static OpcoesTitulosNota daEmpresaAtual();
+};
+
+enum class TipoTituloNota { Entrada, Impostos, Parcela };
+
+// A settlement of a title, with its commission.
+struct PagamentoTituloNota {
+    int item = 0;
+    double valor = 0;
+    double juros = 0;
+    bool formaGeraComissao = false;
+    QString statusComissao;
+    double baseComissao = 0;
+    double valorComissao = 0;
+};
+
+// A title with its commission columns.
+struct TituloNota {
+    int seq = 0;
+    int cliente = 0;
+    TipoTituloNota tipo = TipoTituloNota::Parcela;
+    QDate vencimento;
+    int dias = 0;
+    double valor = 0;
+    double saldo = 0;
+    int vendedor = 0;
+    QString tipoComissao;
+    double comissaoReal = 0;
+    double baseComissao = 0;  // BASE_COMISSAO_LIQUIDACAO
+    double valorComissaoFatura = 0;
+    QString statusComissaoFatura;
+    double percComissaoDescontoIC = 0;
+    QList<PagamentoTituloNota> pagamentos;
+};
+
+struct TitulosNotaGerados {
+    QList<TituloNota> titulos;
+    double valorTitulos = 0;  // what the titles must add up to (ValorTitulosDocumento)
+    ComissaoNota comissao;
+    // A title of 0 or less: nothing may be stored.
+    bool valorInvalido = false;
+};
+
+// The down-payment and tax titles that come before the instalments.
+int TitulosIniciaisNota(const NotaTitulos& nota, const OpcoesTitulosNota& opcoes);
+
+// The invoice's titles: the down payment, the tax title, one instalment per
+// due day of 1 or more, the remainder on the first instalment (on the last
+// with NAO_GERAR_TITULO_QUEBRADO_FIM), with their commission columns. Money
+// in 2 decimals, commission in 3.
+TitulosNotaGerados GerarTitulosNota(const NotaTitulos& nota, const OpcoesTitulosNota& opcoes);
+
+// What the commission of stored titles is refreshed from.
+struct DadosComissaoTitulos {
+    ComissaoNota comissao;
+    int quantidadeVencimentos = 0;
+    QString tipoComissao;
+    int vendedor = 0;
+    double percentualComissaoDescontoIC = 0;
+    int primeiraParcela = 0;  // index of the first instalment (after the down-payment and tax titles)
+};
+// The titles (SEQ order) and their settlements with the commission of the
+// invoice as it is now.
+QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const DadosComissaoTitulos& dados);
+
+// ---- Reading and writing them ----
+
+// The invoice's items with their natures' switches.
+QList<ItemTitulosNota> LerItensTitulosNota(db::Transaction& tr, int empresa, int serie, int numero);
+
+// What every generated title carries besides its own values.
+struct CabecalhoTitulosNota {
     QDate emissao;
     QString referencia;
     int vendedor = 0;
     int banco = 0;
     int instrucaoCobranca = 0;
     int situacaoTitulo = 0;
-    int centroCusto = 0;
+    int centroCusto = 0;  // 0 unless the company keeps cost centres on titles
     QString planoContas;
-    QString tipoComissao;
-    double comissao = 0;
     double taxaJurosMensal = 0;
 };
 
-// One instalment per payment day of 1 or more, due on the emission plus the
-// days; the value after the entry is split equally and the cents left over
-// go to the last one. An entry above 0 comes first, due on the emission.
-class GeradorParcelasNota {
-public:
-    static QList<ParcelaGerada> Calcular(const QDate& emissao, double total, double entrada, const QList<int>& dias);
-    // Writes them into the table of the mode, inside the caller's transaction.
-    static void Gravar(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave,
-                       const QList<ParcelaGerada>& parcelas, const PadroesParcelas& padroes);
-};
+// Called before each title is written (a failure there undoes the caller's work).
+using PassoTituloNota = std::function<void(int seq)>;
 
-// Refreshes the commission fields of the invoice's stored instalments and of
-// their payments after the invoice's commission changed.
-void AtualizarComissaoParcelas(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave,
-                               int vendedor, const QString& tipoComissao, double comissao);
+// Inserts the titles in the table of the mode, inside the caller's transaction.
+void GravarTitulosNota(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave,
+                       const CabecalhoTitulosNota& cabecalho, const QList<TituloNota>& titulos,
+                       const PassoTituloNota& passo = {});
+// The invoice's stored titles (whatever their customer) with their settlements.
+QList<TituloNota> LerTitulosComissao(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave);
+// Writes the commission columns of the titles and of their settlements.
+void GravarComissoesTitulos(db::Transaction& tr, TabelaParcelas modo, const ChaveParcelas& chave,
+                            const QList<TituloNota>& titulos, const PassoTituloNota& passo = {});

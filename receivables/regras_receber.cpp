@@ -1,16 +1,17 @@
 #include "receivables/regras_receber.h"
 
 #include "platform/os/numbers.h"
+#include "services/funcoes_negocio.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString TipoLiquidacao = QStringLiteral("Liquidação");
-const QString TipoLiquidacaoIntegral = QStringLiteral("Liquidação Integral");
-const QString TipoLiquidacaoPrimeira = QStringLiteral("Liquidação 1ª Parcela");
-const QString TipoFatura = QStringLiteral("Fatura");
-const QString StatusCreditado = QStringLiteral("Creditado");
+const QString& TipoLiquidacao = TipoComissaoLiquidacao;
+const QString& TipoLiquidacaoIntegral = TipoComissaoLiquidacaoIntegral;
+const QString& TipoLiquidacaoPrimeira = TipoComissaoPrimeiraParcela;
+const QString& TipoFatura = TipoComissaoFatura;
+const QString& StatusCreditado = StatusComissaoCreditado;
 const QString StatusEmpenhado = QStringLiteral("Empenhado");
 
 bool comissaoNaLiquidacao(const QString& tipo) { return tipo == TipoLiquidacao || tipo == TipoLiquidacaoIntegral; }
@@ -155,8 +156,7 @@ ComissaoLinha CalcularComissaoLiquidacao(const Titulo& t, double valorLinha, dou
 {
     ComissaoLinha c;
     if (t.comissaoReal > 0 && comissaoNaLiquidacao(t.tipoComissao) && geraComissao) {
-        double base = std::min(valorLinha - jurosLinha, t.baseComissaoLiquidacao - baseCreditada);
-        c.base = MilesimosReceber(std::max(0.0, base));
+        c.base = BaseComissaoLiquidacao(valorLinha, jurosLinha, t.baseComissaoLiquidacao, baseCreditada);
         c.valor = MilesimosReceber(t.comissaoReal / 100 * c.base);
         c.status = StatusCreditado;
     } else if (t.comissaoReal > 0 && t.tipoComissao == TipoLiquidacaoPrimeira && t.valorComissaoFatura > 0) {

@@ -318,6 +318,11 @@ bool VerificarComissaoEmpenhada(const QString& documento, int numero, int serie,
     return !baixa.isEmpty();
 }
 
+double BaseComissaoLiquidacao(double valor, double juros, double baseTitulo, double baseCreditada)
+{
+    return os::roundHalfAway(std::max(0.0, std::min(valor - juros, baseTitulo - baseCreditada)), 3);
+}
+
 int DigitoVerificadorEan13(const QString& dozeDigitos)
 {
     int soma = 0;

@@ -60,7 +60,19 @@ double ObterFreteTabelaVenda(int produto, const QString& descricao, int lista);
 // commission committed and the company does not let committed commissions
 // change. An empty kind and zero number, series and sequence match every
 // title of the company.
+// Commission kinds of titles and the status of a credited commission.
+inline const QString TipoComissaoFatura = QStringLiteral("Fatura");
+inline const QString TipoComissaoPrimeiraParcela = QStringLiteral("Liquidação 1ª Parcela");
+inline const QString TipoComissaoLiquidacao = QStringLiteral("Liquidação");
+inline const QString TipoComissaoLiquidacaoIntegral = QStringLiteral("Liquidação Integral");
+inline const QString StatusComissaoCreditado = QStringLiteral("Creditado");
+
 bool VerificarComissaoEmpenhada(const QString& documento, int numero, int serie, int seq);
+
+// The commission base one settlement of a title earns: the amount paid less
+// its interest, no more than what is left of the title's base after the
+// bases of its earlier settlements, never below 0 (3 decimals).
+double BaseComissaoLiquidacao(double valor, double juros, double baseTitulo, double baseCreditada);
 
 // Next EAN-13 code under the company's prefix; when the prefix's range is
 // exhausted, warns and ends the action (silent abort).

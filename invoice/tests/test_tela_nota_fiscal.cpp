@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <stdexcept>
 #include <QPushButton>
 #include <QTest>
 
@@ -45,6 +46,15 @@ protected:
         SerieDocumento.clear();
         NumeroDocumento = 0;
         TesteComModulo::TearDown();
+    }
+    // Customer 1 typed into a new invoice and the field left.
+    void digitarCliente(Tfrmmov_nota_fiscal_venda& t)
+    {
+        QApplication::setActiveWindow(&t);
+        t.edtcliente->codeEdit()->setFocus();
+        telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("1"));
+        t.edtcomissao->setFocus();
+        QApplication::processEvents();
     }
 };
 
@@ -82,10 +92,17 @@ TEST_P(TelaNotaFiscal, NewInvoiceTypedCustomerAndF10)
     QVariantMap item{{"PRODUTO", 10}, {"QUANTIDADE", 2}, {"VALOR", 5}, {"NATUREZA_OPERACAO", "5102"}};
     ASSERT_TRUE(itens_nota::GravarItemNota(n.trnota, EmpresaAtual, 1, 1, item, itens_nota::ParametrosItemNota()).gravado);
     n.RelerCabecalho();
-    // The commission question, then printing and billing are declined.
+    // The commission question, then printing and billing are declined; the
+    // due-dates form opens between the save and the printing.
+    bool vencimentos = false;
+    dialogos.onDialog([&](QDialog& d) {
+        vencimentos = d.windowTitle() == QStringLiteral("Vencimento dos Títulos a Receber...");
+        return 0;
+    });
     dialogos.answer(ui::Button::No).answer(ui::Button::No).answer(ui::Button::No);
     t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas Faturar a Nota Fiscal ?"));
+    EXPECT_TRUE(vencimentos);
     EXPECT_EQ(ler("SELECT NOME_CLIENTE || '/' || STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1",
                   {{"E", EmpresaAtual}}),
               QStringLiteral("ACME/Pendente"));
@@ -93,6 +110,58 @@ TEST_P(TelaNotaFiscal, NewInvoiceTypedCustomerAndF10)
     EXPECT_EQ(t.edtnumero->text(), QStringLiteral("2"));
     // The number field has the focus on the next number shown.
     EXPECT_EQ(t.nota().ModoInclusao, 2);
+}
+
+// The full save runs the instalments after storing the invoice; when they
+// fail no title is left and the save ends before printing and the next invoice.
+TEST_P(TelaNotaFiscal, FullSaveGeneratesTheTitlesAndStopsWhenTheyFail)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO) VALUES (:E, 10, 'PARAFUSO', "
+             "'2', '1')",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    digitarCliente(t);
+    auto& n = t.nota();
+    n.query1.field("MODALIDADE_FRETE").setInt(9);
+    n.query1.field("INDICADOR_FORMA_PAGAMENTO").setInt(1);
+    n.query1.field("PLANO_CONTAS").setString(QStringLiteral("1.1"));
+    n.query1.field("DIAS_01").setInt(30);
+    n.query1.field("DIAS_02").setInt(60);
+    n.query1.field("DIAS_03").setInt(90);
+    ASSERT_TRUE(n.Gravar(false));
+    QVariantMap item{{"PRODUTO", 10}, {"QUANTIDADE", 2}, {"VALOR", 5}, {"NATUREZA_OPERACAO", "5102"}};
+    ASSERT_TRUE(itens_nota::GravarItemNota(n.trnota, EmpresaAtual, 1, 1, item, itens_nota::ParametrosItemNota()).gravado);
+    n.RelerCabecalho();
+    const QString titulos = QStringLiteral("SELECT COUNT(*) || '/' || CAST(COALESCE(SUM(VALOR), 0) AS NUMERIC(15, 2)) FROM RECEBER WHERE "
+                                           "EMPRESA = :E AND DOCUMENTO = 'NF' AND NUMERO = 1");
+
+    n.passoTitulo = [](int seq) {
+        if (seq == 3)
+            throw std::runtime_error("queda");
+    };
+    dialogos.answer(ui::Button::No);  // the commission question
+    EXPECT_THROW(t.runAction(QStringLiteral("gravar"), ui::Trigger::Key), std::runtime_error);
+    EXPECT_EQ(ler(titulos, {{"E", EmpresaAtual}}), QStringLiteral("0/0.00"));
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
+
+    n.passoTitulo = nullptr;
+    bool vencimentos = false;
+    dialogos.onDialog([&](QDialog&) {
+        vencimentos = true;
+        return 0;
+    });
+    dialogos.answer(ui::Button::No).answer(ui::Button::No).answer(ui::Button::No);
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    EXPECT_TRUE(vencimentos);
+    EXPECT_EQ(ler(titulos, {{"E", EmpresaAtual}}), QStringLiteral("3/10.00"));
+    EXPECT_EQ(ler("SELECT LIST(CAST(VALOR AS NUMERIC(15, 2)), ' ') FROM (SELECT VALOR FROM RECEBER WHERE EMPRESA = :E "
+                  "ORDER BY SEQ)",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("3.34 3.33 3.33"));
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("2"));
 }
 
 TEST_P(TelaNotaFiscal, AuthorisedInvoiceOpensLocked)
@@ -148,11 +217,7 @@ TEST_P(TelaNotaFiscal, ItemTypedInTheGridMovesStockAndTotals)
              {{"E", EmpresaAtual}, {"N", ncm}});
     Tfrmmov_nota_fiscal_venda t;
     t.show();
-    QApplication::setActiveWindow(&t);
-    t.edtcliente->codeEdit()->setFocus();
-    telasteste::digitar(t.edtcliente->codeEdit(), QStringLiteral("1"));
-    t.edtcomissao->setFocus();
-    QApplication::processEvents();
+    digitarCliente(t);
     auto* g = t.dbnota_fiscal_produto;
     t.pc->setCurrentWidget(g);
     g->setFocus();

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <stdexcept>
+
 namespace {
 
 class BotaoVencimento : public TesteComModulo {
@@ -44,15 +46,19 @@ protected:
         NumeroDocumento = 0;
         TesteComModulo::TearDown();
     }
-    void nota(const char* status, const char* natureza = "5102")
+    void nota(const char* status, const char* natureza = "5102", int numero = 7)
     {
         executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, EMISSAO, TOTAL, TOTAL_PRODUTO, DIAS_01, "
-                 "DIAS_02, DIAS_03, NATUREZA_OPERACAO, DESCRICAO_NATUREZA_OPERACAO) VALUES (:E, 1, 7, 1, :S, "
+                 "DIAS_02, DIAS_03, NATUREZA_OPERACAO, DESCRICAO_NATUREZA_OPERACAO) VALUES (:E, 1, :N, 1, :S, "
                  "'2024-03-01', 1000, 1000, 30, 60, 90, :NAT, 'NATUREZA')",
-                 {{"E", EmpresaAtual}, {"S", status}, {"NAT", natureza}});
-        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, TOTAL, NATUREZA_OPERACAO) VALUES (:E, 1, 7, 1, "
-                 "1000, :NAT)",
-                 {{"E", EmpresaAtual}, {"NAT", natureza}});
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", status}, {"NAT", natureza}});
+        // 600.00 at 5 % and 400.00 at 10 % commission.
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, NATUREZA_OPERACAO, TOTAL, PERCENTUAL_COMISSAO) "
+                 "VALUES (:E, 1, :N, 1, :NAT, 600, 5)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"NAT", natureza}});
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, NATUREZA_OPERACAO, TOTAL, PERCENTUAL_COMISSAO) "
+                 "VALUES (:E, 1, :N, 2, :NAT, 400, 10)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"NAT", natureza}});
     }
     QString contar(const char* sql) { return ler(QString::fromUtf8(sql), {{"E", EmpresaAtual}}); }
 };
@@ -74,7 +80,7 @@ TEST_P(BotaoVencimento, GeneratesInstalmentsAndOpensTheForm)
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Vencimento dos Títulos a Receber..."));
         EXPECT_EQ(f->regras().modo(), TabelaParcelas::ParcelasNota);
         EXPECT_EQ(f->linhas(), 3);
-        EXPECT_EQ(f->dbreceber->item(2, Tfrmmov_nota_fiscal_venda_vencimento::Valor)->text(),
+        EXPECT_EQ(f->dbreceber->item(0, Tfrmmov_nota_fiscal_venda_vencimento::Valor)->text(),
                   QStringLiteral("333,34"));
         // Days count the billing day itself under the company parameter.
         EXPECT_TRUE(ParametroAtivo(QStringLiteral("UTILIZA_DIA_FATURAMENTO_VENCTO")));
@@ -109,7 +115,7 @@ TEST_P(BotaoVencimento, GeneratesInstalmentsAndOpensTheForm)
     EXPECT_TRUE(abriu);
     EXPECT_EQ(contar("SELECT LIST(CAST(VALOR AS NUMERIC(15, 2)), ' ') FROM (SELECT VALOR FROM IT_NOTA_PARCELA "
                      "WHERE EMPRESA = :E ORDER BY SEQ)"),
-              "333.33 333.33 333.34");
+              "333.34 333.33 333.33");
     EXPECT_EQ(contar("SELECT DIAS FROM IT_NOTA_PARCELA WHERE EMPRESA = :E AND SEQ = 1"), "30");
     EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "0");
     EXPECT_EQ(contar("SELECT CNPJ_CPF_ENTREGA FROM NOTA WHERE EMPRESA = :E"), "529.982.247-25");
@@ -294,6 +300,78 @@ TEST_P(BotaoVencimento, OwnEntryInvoiceGivesPayableTitlesOfTheChosenSupplier)
     EXPECT_EQ(formularios, 2);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), "3");
     RegistrarFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr);
+}
+
+// A failure while the titles are written, or refreshed, leaves the table as
+// it was, in either table pair; committed commissions are left alone.
+TEST_P(BotaoVencimento, AFailureOnTheThirdTitleLeavesEveryTitleAsItWas)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_COMISSAO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    const std::pair<const char*, const char*> casos[] = {{"Pendente", "IT_NOTA_PARCELA"}, {"Faturada", "RECEBER"}};
+    int numero = 7;
+    for (auto [status, tabela] : casos) {
+        nota(status, "5102", numero);
+        const QVariantMap p{{"E", EmpresaAtual}, {"N", numero}};
+        auto titulos = [&] {
+            return ler(QStringLiteral("SELECT LIST(V, ' ') FROM (SELECT CAST(VALOR AS NUMERIC(15, 2)) || '/' || "
+                                      "COALESCE(TIPO_COMISSAO, '-') || '/' || CAST(VALOR_COMISSAO_FATURA AS "
+                                      "NUMERIC(15, 3)) V FROM %1 WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ)")
+                           .arg(QLatin1String(tabela)),
+                       p);
+        };
+        NumeroDocumento = numero;
+        Tfrmmov_nota_fiscal_venda t;
+        t.show();
+        // Fails on the third title, then runs whole.
+        auto falharDepoisGravar = [&](const QString& antes, const QString& depois) {
+            t.nota().passoTitulo = [](int seq) {
+                if (seq == 3)
+                    throw std::runtime_error("queda");
+            };
+            EXPECT_THROW(t.btnvencimentoClick(ui::Trigger::Program), std::runtime_error) << status;
+            EXPECT_EQ(titulos(), antes) << status;
+            t.nota().passoTitulo = nullptr;
+            dialogos.onDialog([](QDialog&) { return 0; });
+            ASSERT_TRUE(t.btnvencimentoClick(ui::Trigger::Program));
+            EXPECT_EQ(titulos(), depois) << status;
+        };
+        const QString gerados = QStringLiteral("333.34/-/0.000 333.33/-/0.000 333.33/-/0.000");
+        falharDepoisGravar(QStringLiteral("<null>"), gerados);
+        // The commission kind set afterwards reaches the stored titles only whole.
+        executar("UPDATE NOTA SET TIPO_COMISSAO = 'Fatura' WHERE EMPRESA = :E AND NUMERO = :N", p);
+        falharDepoisGravar(gerados, QStringLiteral("333.34/Fatura/23.333 333.33/Fatura/23.333 333.33/Fatura/23.334"));
+        ++numero;
+    }
+    // Committed commissions stay as they are; the form still opens.
+    executar("UPDATE RECEBER SET STATUS_COMISSAO_FATURA = 'Empenhado' WHERE EMPRESA = :E AND SEQ = 1",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE NOTA SET TIPO_COMISSAO = 'Liquidação' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    NumeroDocumento = 8;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    ParsisEmpresaAtual().definir(parsis::Coluna::PERMITE_ALTERAR_COMIS_EMPENHADA, QStringLiteral("1"));
+    dialogos.onDialog([](QDialog&) { return 0; });
+    ASSERT_TRUE(t.btnvencimentoClick(ui::Trigger::Program));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND TIPO_COMISSAO = 'Fatura'", {{"E", EmpresaAtual}}),
+              QStringLiteral("3"));
+}
+
+// Entering a down payment above the invoice total is refused before any
+// title is written.
+TEST_P(BotaoVencimento, DownPaymentAboveTheTotalIsRefused)
+{
+    nota("Faturada");
+    executar("UPDATE NOTA SET VALOR_ENTRADA = 1200 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    NumeroDocumento = 7;
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    dialogos.answerOk();
+    EXPECT_FALSE(t.btnvencimentoClick(ui::Trigger::Program));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Nota Fiscal geraria Títulos com Valor Zero ou Negativo. Verifique o "
+                                                  "Valor da Entrada e os Vencimentos..."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E"), "0");
 }
 
 KELMARIS_ON_BOTH_ENGINES(BotaoVencimento);

@@ -1,0 +1,107 @@
+#include "invoice/titulos_nota_venda.h"
+
+#include "invoice/nota_fiscal_venda.h"
+#include "platform/db/query.h"
+#include "services/funcoes_negocio.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+
+namespace titulos_nota_venda {
+
+namespace {
+
+// The collection instruction's commission reduction, 0 when it has none.
+double descontoComissaoInstrucao(db::Transaction& tr, int empresa, int instrucao)
+{
+    if (instrucao <= 0)
+        return 0;
+    db::Query q(tr, QStringLiteral("SELECT DESCONTA_PERCENTUAL_COMISSAO, PERCENTUAL_COMISSAO_DESCONTO FROM "
+                                   "INSTRUCAO_COBRANCA WHERE EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("C"), instrucao);
+    q.open();
+    if (q.isEmpty() || q.field(0).asString() != QLatin1String("2"))
+        return 0;
+    return std::max(0.0, q.field(1).asDouble());
+}
+
+NotaTitulos lerNotaTitulos(NotaFiscalVenda& nota, const DocumentoVencimento& d)
+{
+    auto f = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
+    NotaTitulos n;
+    n.emissao = d.emissao;
+    n.totalProduto = f("TOTAL_PRODUTO").asDouble();
+    n.despesa = f("VALOR_DESPESA").asDouble();
+    n.frete = f("VALOR_FRETE").asDouble();
+    n.seguro = f("VALOR_SEGURO").asDouble();
+    n.ipi = f("VALOR_IPI").asDouble();
+    n.substituicao = f("VALOR_SUBSTITUICAO_TRIBUTARIA").asDouble();
+    n.desconto = f("VALOR_DESCONTO").asDouble();
+    n.valorEntrada = f("VALOR_ENTRADA").asDouble();
+    for (int i = 1; i <= 16; ++i)
+        n.dias << nota.query1.field(QStringLiteral("DIAS_%1").arg(i, 2, 10, QLatin1Char('0'))).asInt();
+    n.tipoComissao = f("TIPO_COMISSAO").asString();
+    db::Query& natureza = nota.AbrirNaturezaOperacao(f("NATUREZA_OPERACAO").asString());
+    n.naturezaGeraDuplicata =
+        !natureza.isEmpty() && natureza.field(QStringLiteral("GERA_DUPLICATA")).asString() == QLatin1String("2");
+    n.itens = LerItensTitulosNota(nota.trgeral, d.chave.empresa, d.chave.serie, d.chave.numero);
+    return n;
+}
+
+} // namespace
+
+bool GerarTitulos(NotaFiscalVenda& nota, DocumentoVencimento& d, TabelaParcelas modo)
+{
+    nota.trgeral.ensureActive();
+    const NotaTitulos dados = lerNotaTitulos(nota, d);
+    OpcoesTitulosNota opcoes = OpcoesTitulosNota::daEmpresaAtual();
+    opcoes.percentualComissaoDescontoIC = descontoComissaoInstrucao(nota.trgeral, d.chave.empresa, d.instrucaoCobranca);
+    const TitulosNotaGerados gerados = GerarTitulosNota(dados, opcoes);
+    d.valorTotal = gerados.valorTitulos;
+    d.percentualComissao = gerados.comissao.percentual;
+    if (VerificarComissaoEmpenhada(d.chave.documento, d.chave.numero, d.chave.serie, 0))
+        return true;
+
+    db::Transaction trreceber(nota.trgeral.database(), {"read_committed", "rec_version", "nowait"});
+    trreceber.start();
+    try {
+        if (VerificarParcelasGeradas(trreceber, modo, d.chave)) {
+            DadosComissaoTitulos c;
+            c.comissao = gerados.comissao;
+            c.quantidadeVencimentos = QuantidadeVencimentos(dados.dias);
+            c.tipoComissao = dados.tipoComissao;
+            c.vendedor = d.representante;
+            c.percentualComissaoDescontoIC = opcoes.percentualComissaoDescontoIC;
+            c.primeiraParcela = TitulosIniciaisNota(dados, opcoes);
+            GravarComissoesTitulos(trreceber, modo, d.chave,
+                                   AtualizarComissoesTitulos(LerTitulosComissao(trreceber, modo, d.chave), c),
+                                   nota.passoTitulo);
+        } else if (!gerados.titulos.isEmpty()) {
+            if (gerados.valorInvalido) {
+                trreceber.rollback();
+                MensagemAtencao(QStringLiteral("A Nota Fiscal geraria Títulos com Valor Zero ou Negativo. Verifique o "
+                                               "Valor da Entrada e os Vencimentos..."));
+                return false;
+            }
+            CabecalhoTitulosNota c;
+            c.emissao = d.emissao;
+            c.referencia = d.referencia;
+            c.vendedor = d.representante;
+            c.banco = nota.query1.field(QStringLiteral("BANCO")).asInt();
+            c.instrucaoCobranca = d.instrucaoCobranca;
+            c.situacaoTitulo = d.situacaoTitulo;
+            c.centroCusto = ParametroAtivo(QStringLiteral("USA_CENTRO_CUSTO_FINANCEIRO")) ? d.centroCusto : 0;
+            c.planoContas = d.planoContas;
+            c.taxaJurosMensal = ParsisEmpresaAtual().duplo(parsis::Coluna::JURO_ATRAZO_MENSAL);
+            GravarTitulosNota(trreceber, modo, d.chave, c, gerados.titulos, nota.passoTitulo);
+        }
+        trreceber.commit();
+    } catch (...) {
+        if (trreceber.isActive())
+            trreceber.rollback();
+        throw;
+    }
+    return true;
+}
+
+} // namespace titulos_nota_venda

@@ -1,6 +1,9 @@
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "frames/grade_detalhe.h"
 #include "invoice/grade_itens_nota.h"
+#include "invoice/grade_referencias_nota.h"
+#include "invoice/itens_nota_referenciada.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_fiscal.h"
 #include "invoice/grade_servicos_nota.h"
 #include "invoice/impressao_nota.h"
 #include "frames/uconsulta.h"
@@ -353,7 +356,7 @@ void Tfrmmov_nota_fiscal_venda::montar()
     lblimportar->setObjectName(QStringLiteral("lblimportar"));
     pc->setCornerWidget(lblimportar);
     connect(lblimportar, &QLabel::linkActivated, this, [this] { lblimportarClick(); });
-    pc->addTab(new QWidget(this), QStringLiteral(" Nota Fiscal Referenciada "));
+    pc->addTab(paginaReferencias(), QStringLiteral(" Nota Fiscal Referenciada "));
     pc->addTab(paginaTransportadora(), QStringLiteral(" Transportadora "));
     pc->addTab(paginaFinanceiro(), QStringLiteral(" Financeiro "));
     pc->addTab(new QWidget(this), QStringLiteral("Dados de Autorização da NFe"));
@@ -464,6 +467,31 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaImportacao()
     return w;
 }
 
+QWidget* Tfrmmov_nota_fiscal_venda::paginaReferencias()
+{
+    referencias_nota::AcoesPaginaReferencias a;
+    a.guardarCabecalho = [this] { ds_->storeAll(); };
+    a.irParaTransportadora = [this] { focarColuna(QStringLiteral(" Transportadora "), QStringLiteral("TRANSPORTADORA")); };
+    a.escolherItens = [this](const DocumentoNotaReferenciada& documento) {
+        {
+            Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal seletor(documento, this);
+            ui::dialogService().execDialog(seletor);
+        }
+        guardarTitulo();
+        auto escolhidos = importacao::RegistrosSelecionados();
+        if (!importacao::ImportacaoDocumento() || !escolhidos)
+            return false;
+        dbnota_fiscal_produto->cancelar();
+        dbnota_fiscal_servico->cancelar();
+        ds_->storeAll();
+        ImportaItensNotaReferenciada(*nota_, *escolhidos, documento.entrada, [](const QString& t) { return Confirmar(t); });
+        return true;
+    };
+    a.aposImportarItens = [this] { aplicarAjustes(); };
+    return referencias_nota::PaginaReferenciasNota(*nota_, ds_, this, dbnota_fiscal_referenciada,
+                                                   edtmodelo_nota_referenciada, std::move(a));
+}
+
 QWidget* Tfrmmov_nota_fiscal_venda::paginaTransportadora()
 {
     auto* w = new QWidget(this);
@@ -568,7 +596,11 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
     lbcancelamento->setText(nota_->query1.field(QStringLiteral("MOTIVO_CANCELAMENTO")).asString());
     pc->setTabVisible(6, status == status_nota::NfeAutorizada || status == status_nota::NfeDenegada);
     pc->setTabVisible(2, ParametroAtivo(QStringLiteral("USA_SERVICO_NOTA_FISCAL_VENDA")));
-    pc->setTabVisible(3, false);
+    pc->setTabVisible(3, nota_->AbrirNaturezaOperacao(nota_->query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString())
+                             .field(QStringLiteral("USA_NOTA_FISCAL_REFERENCIADA"))
+                             .asString() == QLatin1String("2"));
+    dbnota_fiscal_referenciada->Reabrir();
+    edtmodelo_nota_referenciada->codeEdit()->setReadOnly(!nota_->NotaEditavel);
     // Locked fields show as such; the dataset refuses them anyway.
     const QStringList& abertas = ColunasAbertasNotaBloqueada();
     for (ui::DataLineEdit* e : campos_)

@@ -15,6 +15,10 @@ class QTabWidget;
 class QTableView;
 class GradeDetalhe;
 
+namespace referencias_nota {
+class GradeReferenciasNota;
+}
+
 namespace ui {
 class DataSource;
 class DataLineEdit;
@@ -78,6 +82,8 @@ public:
     QPushButton* btnxml;
     QPushButton* btnvisualizar;
     QLabel* lblimportar = nullptr;
+    referencias_nota::GradeReferenciasNota* dbnota_fiscal_referenciada = nullptr;
+    ui::DataCodeEdit* edtmodelo_nota_referenciada = nullptr;
 
     void btnGravarClick(ui::Trigger trigger);
     void btnLimparClick();
@@ -105,6 +111,7 @@ private:
     QWidget* paginaTransportadora();
     QWidget* paginaFinanceiro();
     QWidget* paginaImportacao();
+    QWidget* paginaReferencias();
     void aplicarAjustes();
     void guardarTitulo();
     void focarColuna(const QString& aba, const QString& coluna);

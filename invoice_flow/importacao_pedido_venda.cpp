@@ -244,23 +244,12 @@ QString ListaImportacaoPedido::DefinirAFaturar(int linha, double quantidade)
 
 void ListaImportacaoPedido::AlternarMarca(int linha)
 {
-    lista->setRecNo(linha + 1);
-    if (lista->field(QStringLiteral("NUMERO")).asInt() <= 0)
-        return;
-    const bool marcado = importacao::RegistroMarcado(*lista);
-    lista->edit();
-    lista->field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcado ? QString() : QStringLiteral("2"));
-    lista->post();
+    importacao::AlternarMarcaRegistro(*lista, linha);
 }
 
 void ListaImportacaoPedido::MarcarTodos(bool marcar)
 {
-    for (lista->first(); !lista->eof(); lista->next()) {
-        lista->edit();
-        lista->field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcar ? QStringLiteral("2") : QString());
-        lista->post();
-    }
-    lista->first();
+    importacao::MarcarTodosRegistros(*lista, marcar);
 }
 
 bool ListaImportacaoPedido::Importar()

@@ -4,6 +4,7 @@
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_fiscal.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 
 void RegistrarTelasInvoiceFlow()
@@ -16,4 +17,6 @@ void RegistrarTelasInvoiceFlow()
         QStringLiteral("Tfrmmov_nota_fiscal_venda_opcao_impressao"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_pedido_venda>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal"));
 }

@@ -1,4 +1,5 @@
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
+#include "invoice_flow/marcacao_seletor.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -28,8 +29,6 @@ enum ColunaPickerPedido { kPpNumero, kPpProduto, kPpDescricao, kPpUnidade, kPpQu
                           kPpFaturado, kPpAFaturar, kPpMarca, kPpColunas };
 const char* const kCamposPickerPedido[] = {"NUMERO", "PRODUTO", "DESCRICAO_PRODUTO", "UNIDADE_PRODUTO", "QUANTIDADE",
                                            "VALOR", "TOTAL", "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR"};
-const QString kCaptionDesmarcarPedido = QStringLiteral("( F7 ) - Desmarcar Todos os Produtos Selecionados");
-const QString kCaptionSelecionarPedido = QStringLiteral("( F7 ) - Selecionar Todos os Produtos");
 
 QLineEdit* campoPickerPedido(QWidget* pai, const char* nome, int largura, bool leitura = false)
 {
@@ -119,7 +118,7 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     raiz->addWidget(dbitens, 1);
 
     auto* baixo = new QHBoxLayout;
-    ckmarcar = new QCheckBox(kCaptionDesmarcarPedido, this);
+    ckmarcar = new QCheckBox(kCaptionDesmarcarTodosProdutos, this);
     ckmarcar->setObjectName(QStringLiteral("ckmarcar"));
     baixo->addWidget(ckmarcar);
     baixo->addStretch();
@@ -190,7 +189,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnLimparClick()
                          edtdata_final, edtcliente, edtnome_cliente, edtfantasia_cliente})
         e->clear();
     ckmarcar->setChecked(false);
-    ckmarcar->setText(kCaptionDesmarcarPedido);
+    ckmarcar->setText(kCaptionDesmarcarTodosProdutos);
     ckmarcar->hide();
     lista_->Limpar();
     mostrarLista();
@@ -338,14 +337,8 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::MarcarTodosClick()
 {
-    const bool desmarcar = ckmarcar->isChecked();
-    if (!Confirmar(desmarcar ? QStringLiteral("Desejas Desmarcar Todos os Produtos Selecionados ?")
-                             : QStringLiteral("Desejas Selecionar Todos os Produtos ?"))) {
-        ckmarcar->setChecked(!desmarcar);
+    if (!MarcarTodosSeletor(ckmarcar, [this](bool marcar) { lista_->MarcarTodos(marcar); }))
         return;
-    }
-    lista_->MarcarTodos(!desmarcar);
-    ckmarcar->setText(desmarcar ? kCaptionSelecionarPedido : kCaptionDesmarcarPedido);
     mostrarLista();
     dbitens->setFocus();
 }

@@ -44,6 +44,27 @@ bool RegistroMarcado(const db::RecordSet& linhas)
     return linhas.field(QStringLiteral("REGISTRO_SELECIONADO")).asString() == QLatin1String("2");
 }
 
+void AlternarMarcaRegistro(db::MemoryTable& lista, int linha)
+{
+    lista.setRecNo(linha + 1);
+    if (lista.field(QStringLiteral("NUMERO")).asInt() <= 0)
+        return;
+    const bool marcado = RegistroMarcado(lista);
+    lista.edit();
+    lista.field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcado ? QString() : QStringLiteral("2"));
+    lista.post();
+}
+
+void MarcarTodosRegistros(db::MemoryTable& lista, bool marcar)
+{
+    for (lista.first(); !lista.eof(); lista.next()) {
+        lista.edit();
+        lista.field(QStringLiteral("REGISTRO_SELECIONADO")).setString(marcar ? QStringLiteral("2") : QString());
+        lista.post();
+    }
+    lista.first();
+}
+
 std::shared_ptr<db::MemoryTable> RegistrosEscolhidos()
 {
     auto r = estadoImportacao().registros;

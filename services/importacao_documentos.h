@@ -37,6 +37,11 @@ std::shared_ptr<db::MemoryTable> RegistrosSelecionados();
 std::shared_ptr<db::MemoryTable> RegistrosEscolhidos();
 // True for a row marked as chosen.
 bool RegistroMarcado(const db::RecordSet& linhas);
+// A click on a picker row's mark (0-based): chosen or not; a row without a
+// document number stays as it is.
+void AlternarMarcaRegistro(db::MemoryTable& lista, int linha);
+// Every row of a picker chosen or not, the cursor back on the first.
+void MarcarTodosRegistros(db::MemoryTable& lista, bool marcar);
 
 // PedidosSelecionados: the distinct order numbers of the last pick, ascending.
 QList<int> PedidosSelecionados();

@@ -1,6 +1,7 @@
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "frames/grade_detalhe.h"
 #include "invoice/grade_itens_nota.h"
+#include "invoice/eventos_nota.h"
 #include "invoice/grade_referencias_nota.h"
 #include "invoice/itens_nota_referenciada.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_fiscal.h"
@@ -359,7 +360,7 @@ void Tfrmmov_nota_fiscal_venda::montar()
     pc->addTab(paginaReferencias(), QStringLiteral(" Nota Fiscal Referenciada "));
     pc->addTab(paginaTransportadora(), QStringLiteral(" Transportadora "));
     pc->addTab(paginaFinanceiro(), QStringLiteral(" Financeiro "));
-    pc->addTab(new QWidget(this), QStringLiteral("Dados de Autorização da NFe"));
+    pc->addTab(paginaAutorizacao(), QStringLiteral("Dados de Autorização da NFe"));
     raiz->addWidget(pc, 1);
 
     // Totals: written by the item rules; typed only on hand-taxed invoices.
@@ -492,6 +493,26 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaReferencias()
                                                    edtmodelo_nota_referenciada, std::move(a));
 }
 
+QWidget* Tfrmmov_nota_fiscal_venda::paginaAutorizacao()
+{
+    auto* w = new QWidget(this);
+    auto* l = new QVBoxLayout(w);
+    auto* grupo = new QGroupBox(QStringLiteral(" Eventos da NFe "), w);
+    auto* g = new QVBoxLayout(grupo);
+    dbnota_fiscal_eventos = new eventos_nota::GradeEventosNota(nota_->trnota, grupo);
+    dbnota_fiscal_eventos->titulo = kTituloNota;
+    dbnota_fiscal_eventos->formulario = QStringLiteral("frmmov_nota_fiscal_venda");
+    // A return of this invoice: the screen shows it on its products page.
+    dbnota_fiscal_eventos->abrirNota = [this](int, int numero) {
+        nota_->Iniciar(numero);
+        aplicarAjustes();
+        pc->setCurrentIndex(1);
+    };
+    g->addWidget(dbnota_fiscal_eventos);
+    l->addWidget(grupo, 1);
+    return w;
+}
+
 QWidget* Tfrmmov_nota_fiscal_venda::paginaTransportadora()
 {
     auto* w = new QWidget(this);
@@ -601,6 +622,8 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
                              .asString() == QLatin1String("2"));
     dbnota_fiscal_referenciada->Reabrir();
     edtmodelo_nota_referenciada->codeEdit()->setReadOnly(!nota_->NotaEditavel);
+    dbnota_fiscal_eventos->Reabrir(nota_->empresa(), nota_->serie(), nota_->query1.field(QStringLiteral("NUMERO")).asInt(),
+                                   nota_->query1.field(QStringLiteral("IDENTIFICACAO_XML")).asString());
     // Locked fields show as such; the dataset refuses them anyway.
     const QStringList& abertas = ColunasAbertasNotaBloqueada();
     for (ui::DataLineEdit* e : campos_)

@@ -18,6 +18,9 @@ class GradeDetalhe;
 namespace referencias_nota {
 class GradeReferenciasNota;
 }
+namespace eventos_nota {
+class GradeEventosNota;
+}
 
 namespace ui {
 class DataSource;
@@ -84,6 +87,7 @@ public:
     QLabel* lblimportar = nullptr;
     referencias_nota::GradeReferenciasNota* dbnota_fiscal_referenciada = nullptr;
     ui::DataCodeEdit* edtmodelo_nota_referenciada = nullptr;
+    eventos_nota::GradeEventosNota* dbnota_fiscal_eventos = nullptr;
 
     void btnGravarClick(ui::Trigger trigger);
     void btnLimparClick();
@@ -112,6 +116,7 @@ private:
     QWidget* paginaFinanceiro();
     QWidget* paginaImportacao();
     QWidget* paginaReferencias();
+    QWidget* paginaAutorizacao();
     void aplicarAjustes();
     void guardarTitulo();
     void focarColuna(const QString& aba, const QString& coluna);

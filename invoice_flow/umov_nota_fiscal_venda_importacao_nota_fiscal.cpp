@@ -109,7 +109,10 @@ Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal::Tfrmmov_nota_fiscal_venda_impo
     raiz->addLayout(baixo);
 
     connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
-    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
+    connect(btnLimpar, &QPushButton::clicked, this, [this] {
+        if (!btnLimparClick())
+            close();
+    });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(ckmarcar, &QCheckBox::clicked, this, [this] { MarcarTodosClick(); });
     // Only "À Faturar" and the mark are reached.

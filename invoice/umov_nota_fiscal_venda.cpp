@@ -330,7 +330,10 @@ void Tfrmmov_nota_fiscal_venda::montar()
     cbvenda_consumidor = new ui::DataCheckBox(QStringLiteral("Venda a Consumidor Final"), this);
     cbvenda_consumidor->bind(ds_, QStringLiteral("VENDA_A_CONSUMIDOR_FINAL"));
     connect(cbnota_fiscal_produtor, &QCheckBox::clicked, this,
-            [this](bool marcado) { nota_->NotaFiscalProdutorMarcado(marcado); });
+            [this](bool marcado) {
+                nota_->NotaFiscalProdutorMarcado(marcado);
+                dbnota_fiscal_referenciada->AjustarColunas();
+            });
     connect(cbvenda_consumidor, &QCheckBox::clicked, this,
             [this](bool marcado) { nota_->VendaConsumidorMarcado(marcado); });
     cab->addWidget(cbnota_fiscal_produtor, 3, 2);
@@ -440,6 +443,8 @@ void Tfrmmov_nota_fiscal_venda::montar()
     dbnota_fiscal_servico->destinoSubida = edtnatureza;
     dbnota_fiscal_servico->destinosSaida = {edttransportadora};
     dbnota_fiscal_servico->definirTeclas(keys());
+    keys().letArrowsLeave(dbnota_fiscal_referenciada);
+    dbnota_fiscal_referenciada->definirTeclas(keys());
 
     connect(edtnumero, &ui::DataLineEdit::changedByUser, this, [this] { nota_->NumeroDigitado(); });
     connect(edtnumero, &ui::DataLineEdit::left, this, [this] { nota_->NumeroExit(edtnumero->text()); });

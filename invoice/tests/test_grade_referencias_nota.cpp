@@ -150,6 +150,24 @@ TEST_P(GradeReferencias, PaperReferencesCheckedStoredAndDropped)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas Realmente Excluir a Nota Fiscal Referenciada Nº 5 ?"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_NOTA_REFERENCIADA WHERE EMPRESA = :E"), QStringLiteral("1"));
     g->cancelar();
+
+    // Past the state's name a paper row goes on to the series of the next row.
+    g->setFocus();
+    g->dados.first();
+    g->setCurrentIndex(g->model()->index(0, NomeEstado));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    EXPECT_EQ(g->currentIndex().column(), int(Serie));
+    EXPECT_EQ(g->dados.state(), db::DatasetState::Insert);
+
+    // Enter on the number of the last, empty row leaves for the carrier.
+    g->novaLinha();
+    g->setCurrentIndex(g->model()->index(g->model()->rowCount() - 1, Numero));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), t.edttransportadora->codeEdit());
+    EXPECT_EQ(t.pc->tabText(t.pc->currentIndex()), QStringLiteral(" Transportadora "));
     EXPECT_EQ(NumeroDocumento, 0);
     EXPECT_TRUE(SerieDocumento.isEmpty()) << "the working series of later invoices is not touched";
 }

@@ -349,8 +349,11 @@ void GradeDetalhe::excluirLinha()
     if (!dados.isActive() || dados.state() == db::DatasetState::Insert)
         return;
     cancelar();
-    if (!dados.isEmpty() && Confirmar(perguntaExclusao))
-        dados.remove();
+    if (!dados.isEmpty()) {
+        const QString pergunta = perguntaExclusaoLinha ? perguntaExclusaoLinha() : perguntaExclusao;
+        if ((!perguntaExclusaoLinha || !pergunta.isEmpty()) && Confirmar(pergunta))
+            dados.remove();
+    }
     if (novaLinhaAposExcluir)
         novaLinha();
     setFocus(Qt::OtherFocusReason);

@@ -73,6 +73,9 @@ public:
     // Set before the first reopening.
     void definirColunas(const QList<ui::ColumnSpec>& colunas);
     QString perguntaExclusao;
+    // The question made from the row to delete, in place of perguntaExclusao;
+    // an empty answer deletes nothing and asks nothing.
+    std::function<QString()> perguntaExclusaoLinha;
     // False: the master could not be saved, the focus stays outside.
     std::function<bool()> aoEntrar;
     // Runs after a post, before its commit.

@@ -83,15 +83,25 @@ std::optional<DocumentoReferenciado> NovaReferencia(db::Transaction& tr, const N
         r.cnpjCpf = nota.cnpjCliente;
         r.inscricaoEstadual = nota.ieCliente;
         r.estado = nota.estadoCliente;
-        if (estadoExiste(tr, nota.empresa, r.estado, &r.nomeEstado)) {
-            db::Query c(tr, QStringLiteral("SELECT FIRST 1 CODIGO_ESTADO_IBGE FROM CIDADE WHERE ESTADO = :U AND "
-                                           "CODIGO_ESTADO_IBGE IS NOT NULL"));
-            c.setString(QStringLiteral("U"), r.estado);
-            c.open();
-            r.codigoEstadoIbge = c.isEmpty() ? 0 : c.field(0).asInt();
+        if (const auto e = LerEstadoReferencia(tr, nota.empresa, r.estado)) {
+            r.nomeEstado = e->nome;
+            r.codigoEstadoIbge = e->codigoIbge;
         }
     }
     return r;
+}
+
+std::optional<EstadoReferencia> LerEstadoReferencia(db::Transaction& tr, int empresa, const QString& estado)
+{
+    const QString uf = estado.trimmed().toUpper();
+    QString nome;
+    if (uf.isEmpty() || !estadoExiste(tr, empresa, uf, &nome))
+        return std::nullopt;
+    db::Query c(tr, QStringLiteral("SELECT FIRST 1 CODIGO_ESTADO_IBGE FROM CIDADE WHERE ESTADO = :U AND "
+                                   "CODIGO_ESTADO_IBGE IS NOT NULL"));
+    c.setString(QStringLiteral("U"), uf);
+    c.open();
+    return EstadoReferencia{uf, nome, c.isEmpty() ? 0 : c.field(0).asInt()};
 }
 
 QString CnpjCpfReferencia(const QString& texto)

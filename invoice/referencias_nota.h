@@ -51,6 +51,14 @@ ColunasReferencia AjustarColunasNotaReferenciada(bool produtor, const QString& m
 // settles its payables on returns already has its one reference.
 std::optional<DocumentoReferenciado> NovaReferencia(db::Transaction& tr, const NotaReferenciadora& nota);
 
+// A state of the company's state rates: its name and the IBGE code its
+// cities carry (0 when none does); nothing when the company has no such rate.
+struct EstadoReferencia {
+    QString estado, nome;
+    int codigoIbge = 0;
+};
+std::optional<EstadoReferencia> LerEstadoReferencia(db::Transaction& tr, int empresa, const QString& estado);
+
 // The issuer's CNPJ/CPF as stored: masked when its check digits hold,
 // empty (after the message) otherwise.
 QString CnpjCpfReferencia(const QString& texto);

@@ -3,6 +3,10 @@
 #include "frames/grade_detalhe.h"
 #include "invoice/duplicacao_nota.h"
 #include "invoice/grade_itens_nota.h"
+#include "invoice/eventos_nota.h"
+#include "invoice/grade_referencias_nota.h"
+#include "invoice/itens_nota_referenciada.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_fiscal.h"
 #include "invoice/grade_servicos_nota.h"
 #include "invoice/impressao_nota.h"
 #include "frames/uconsulta.h"
@@ -328,7 +332,10 @@ void Tfrmmov_nota_fiscal_venda::montar()
     cbvenda_consumidor = new ui::DataCheckBox(QStringLiteral("Venda a Consumidor Final"), this);
     cbvenda_consumidor->bind(ds_, QStringLiteral("VENDA_A_CONSUMIDOR_FINAL"));
     connect(cbnota_fiscal_produtor, &QCheckBox::clicked, this,
-            [this](bool marcado) { nota_->NotaFiscalProdutorMarcado(marcado); });
+            [this](bool marcado) {
+                nota_->NotaFiscalProdutorMarcado(marcado);
+                dbnota_fiscal_referenciada->AjustarColunas();
+            });
     connect(cbvenda_consumidor, &QCheckBox::clicked, this,
             [this](bool marcado) { nota_->VendaConsumidorMarcado(marcado); });
     cab->addWidget(cbnota_fiscal_produtor, 3, 2);
@@ -377,10 +384,10 @@ void Tfrmmov_nota_fiscal_venda::montar()
         lc->addWidget(lblimportar);
         pc->setCornerWidget(cantos);
     }
-    pc->addTab(new QWidget(this), QStringLiteral(" Nota Fiscal Referenciada "));
+    pc->addTab(paginaReferencias(), QStringLiteral(" Nota Fiscal Referenciada "));
     pc->addTab(paginaTransportadora(), QStringLiteral(" Transportadora "));
     pc->addTab(paginaFinanceiro(), QStringLiteral(" Financeiro "));
-    pc->addTab(new QWidget(this), QStringLiteral("Dados de Autorização da NFe"));
+    pc->addTab(paginaAutorizacao(), QStringLiteral("Dados de Autorização da NFe"));
     raiz->addWidget(pc, 1);
 
     // Totals: written by the item rules; typed only on hand-taxed invoices.
@@ -461,6 +468,8 @@ void Tfrmmov_nota_fiscal_venda::montar()
     dbnota_fiscal_servico->destinoSubida = edtnatureza;
     dbnota_fiscal_servico->destinosSaida = {edttransportadora};
     dbnota_fiscal_servico->definirTeclas(keys());
+    keys().letArrowsLeave(dbnota_fiscal_referenciada);
+    dbnota_fiscal_referenciada->definirTeclas(keys());
 
     connect(edtnumero, &ui::DataLineEdit::changedByUser, this, [this] { nota_->NumeroDigitado(); });
     connect(edtnumero, &ui::DataLineEdit::left, this, [this] { nota_->NumeroExit(edtnumero->text()); });
@@ -486,6 +495,51 @@ QWidget* Tfrmmov_nota_fiscal_venda::paginaImportacao()
     f->addRow(QStringLiteral("Data do Desembaraço"), campo(QStringLiteral("DATA_DESEMBARACO_IMPORTACAO"), 95));
     f->addRow(QStringLiteral("Total Invoice"), campo(QStringLiteral("TOTAL_IMPORTACAO_INVOICE"), 110));
     f->addRow(QStringLiteral("Total Imp. R$"), campo(QStringLiteral("TOTAL_IMPORTACAO_REAL"), 110));
+    return w;
+}
+
+QWidget* Tfrmmov_nota_fiscal_venda::paginaReferencias()
+{
+    referencias_nota::AcoesPaginaReferencias a;
+    a.guardarCabecalho = [this] { ds_->storeAll(); };
+    a.irParaTransportadora = [this] { focarColuna(QStringLiteral(" Transportadora "), QStringLiteral("TRANSPORTADORA")); };
+    a.escolherItens = [this](const DocumentoNotaReferenciada& documento) {
+        {
+            Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal seletor(documento, this);
+            ui::dialogService().execDialog(seletor);
+        }
+        guardarTitulo();
+        auto escolhidos = importacao::RegistrosSelecionados();
+        if (!importacao::ImportacaoDocumento() || !escolhidos)
+            return false;
+        dbnota_fiscal_produto->cancelar();
+        dbnota_fiscal_servico->cancelar();
+        ds_->storeAll();
+        ImportaItensNotaReferenciada(*nota_, *escolhidos, documento.entrada, [](const QString& t) { return Confirmar(t); });
+        return true;
+    };
+    a.aposImportarItens = [this] { aplicarAjustes(); };
+    return referencias_nota::PaginaReferenciasNota(*nota_, ds_, this, dbnota_fiscal_referenciada,
+                                                   edtmodelo_nota_referenciada, std::move(a));
+}
+
+QWidget* Tfrmmov_nota_fiscal_venda::paginaAutorizacao()
+{
+    auto* w = new QWidget(this);
+    auto* l = new QVBoxLayout(w);
+    auto* grupo = new QGroupBox(QStringLiteral(" Eventos da NFe "), w);
+    auto* g = new QVBoxLayout(grupo);
+    dbnota_fiscal_eventos = new eventos_nota::GradeEventosNota(nota_->trnota, grupo);
+    dbnota_fiscal_eventos->titulo = kTituloNota;
+    dbnota_fiscal_eventos->formulario = QStringLiteral("frmmov_nota_fiscal_venda");
+    // A return of this invoice: the screen shows it on its products page.
+    dbnota_fiscal_eventos->abrirNota = [this](int, int numero) {
+        nota_->Iniciar(numero);
+        aplicarAjustes();
+        pc->setCurrentIndex(1);
+    };
+    g->addWidget(dbnota_fiscal_eventos);
+    l->addWidget(grupo, 1);
     return w;
 }
 
@@ -593,7 +647,13 @@ void Tfrmmov_nota_fiscal_venda::aplicarAjustes()
     lbcancelamento->setText(nota_->query1.field(QStringLiteral("MOTIVO_CANCELAMENTO")).asString());
     pc->setTabVisible(6, status == status_nota::NfeAutorizada || status == status_nota::NfeDenegada);
     pc->setTabVisible(2, ParametroAtivo(QStringLiteral("USA_SERVICO_NOTA_FISCAL_VENDA")));
-    pc->setTabVisible(3, false);
+    pc->setTabVisible(3, nota_->AbrirNaturezaOperacao(nota_->query1.field(QStringLiteral("NATUREZA_OPERACAO")).asString())
+                             .field(QStringLiteral("USA_NOTA_FISCAL_REFERENCIADA"))
+                             .asString() == QLatin1String("2"));
+    dbnota_fiscal_referenciada->Reabrir();
+    edtmodelo_nota_referenciada->codeEdit()->setReadOnly(!nota_->NotaEditavel);
+    dbnota_fiscal_eventos->Reabrir(nota_->empresa(), nota_->serie(), nota_->query1.field(QStringLiteral("NUMERO")).asInt(),
+                                   nota_->query1.field(QStringLiteral("IDENTIFICACAO_XML")).asString());
     // Locked fields show as such; the dataset refuses them anyway.
     const QStringList& abertas = ColunasAbertasNotaBloqueada();
     for (ui::DataLineEdit* e : campos_)

@@ -15,6 +15,13 @@ class QTabWidget;
 class QTableView;
 class GradeDetalhe;
 
+namespace referencias_nota {
+class GradeReferenciasNota;
+}
+namespace eventos_nota {
+class GradeEventosNota;
+}
+
 namespace ui {
 class DataSource;
 class DataLineEdit;
@@ -79,6 +86,9 @@ public:
     QPushButton* btnvisualizar;
     QLabel* lblimportar = nullptr;
     QLabel* lblduplicar = nullptr;
+    referencias_nota::GradeReferenciasNota* dbnota_fiscal_referenciada = nullptr;
+    ui::DataCodeEdit* edtmodelo_nota_referenciada = nullptr;
+    eventos_nota::GradeEventosNota* dbnota_fiscal_eventos = nullptr;
 
     void btnGravarClick(ui::Trigger trigger);
     void btnLimparClick();
@@ -108,6 +118,8 @@ private:
     QWidget* paginaTransportadora();
     QWidget* paginaFinanceiro();
     QWidget* paginaImportacao();
+    QWidget* paginaReferencias();
+    QWidget* paginaAutorizacao();
     void aplicarAjustes();
     void guardarTitulo();
     void focarColuna(const QString& aba, const QString& coluna);

@@ -9,6 +9,7 @@
 #include "invoice_flow/umov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_controle_interno.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_fiscal.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 #include "invoice_flow/umov_recibo_nfe.h"
 
@@ -32,4 +33,6 @@ void RegistrarTelasInvoiceFlow()
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem"));
     RegistrarFormulario<Tfrmmov_recibo_nfe>(QStringLiteral("Tfrmmov_recibo_nfe"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal"));
 }

@@ -336,3 +336,79 @@ SELECT EMPRESA, SERIE, NUMERO, SEQ, EMISSAO, CNPJ_CPF, INSCRICAO_ESTADUAL, ESTAD
        SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL, IDENTIFICACAO_ARQUIVO_XML, NUMERO_CUPOM_FISCAL,
        NUMERO_CONTADOR_CUPOM_FISCAL
 FROM IT_NOTA_REFERENCIADA;
+
+-- The invoicing state of an invoice (STATUS_FATURAMENTO). An own entry
+-- invoice, once authorised or invoiced, is a return when its references name
+-- stored invoices (by access key, else by series and number): it and those
+-- invoices become "Devolucao"; otherwise it is "Faturado". The state is
+-- decided once from all references, so references of both kinds never make
+-- the nested updates flip it back and forth. A cancelled, denied or voided
+-- invoice becomes "Cancelado", and the invoices it returned by key count as
+-- invoiced again. A null state is left alone (it differs from nothing).
+SET TERM ^ ;
+CREATE TRIGGER NOTA_03 FOR NOTA ACTIVE AFTER UPDATE POSITION 2
+AS
+DECLARE VARIABLE CHAVE VARCHAR(60);
+DECLARE VARIABLE SERIE_REF INTEGER;
+DECLARE VARIABLE NUMERO_REF INTEGER;
+DECLARE VARIABLE ACHOU SMALLINT;
+BEGIN
+  -- Producer invoices, and invoices whose flag is unset, keep their state.
+  IF (COALESCE(NEW.NOTA_FISCAL_PRODUTOR, '2') = '2') THEN
+    EXIT;
+  IF (NEW.STATUS IN ('NFE Autorizada', 'Faturada') AND NEW.NOTA_ENTRADA = '2') THEN
+  BEGIN
+    ACHOU = 0;
+    FOR SELECT IDENTIFICACAO_ARQUIVO_XML FROM IT_NOTA_REFERENCIADA
+         WHERE EMPRESA = NEW.EMPRESA AND SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO
+           AND IDENTIFICACAO_ARQUIVO_XML IS NOT NULL
+         ORDER BY SEQ INTO :CHAVE DO
+    BEGIN
+      SERIE_REF = NULL;
+      NUMERO_REF = NULL;
+      SELECT FIRST 1 SERIE, NUMERO FROM NOTA WHERE IDENTIFICACAO_XML = :CHAVE INTO :SERIE_REF, :NUMERO_REF;
+      IF (SERIE_REF > 0 AND NUMERO_REF > 0) THEN
+      BEGIN
+        ACHOU = 1;
+        IF (NEW.STATUS_FATURAMENTO <> 'Devolucao') THEN
+          UPDATE NOTA SET STATUS_FATURAMENTO = 'Devolucao'
+           WHERE EMPRESA = NEW.EMPRESA AND SERIE = :SERIE_REF AND NUMERO = :NUMERO_REF
+             AND STATUS_FATURAMENTO IS DISTINCT FROM 'Devolucao';
+      END
+    END
+    IF (ACHOU = 0) THEN
+      FOR SELECT SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL FROM IT_NOTA_REFERENCIADA
+           WHERE EMPRESA = NEW.EMPRESA AND SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO
+           ORDER BY SEQ INTO :SERIE_REF, :NUMERO_REF DO
+        IF (SERIE_REF > 0 AND NUMERO_REF > 0) THEN
+        BEGIN
+          ACHOU = 1;
+          IF (NEW.STATUS_FATURAMENTO <> 'Devolucao') THEN
+            UPDATE NOTA SET STATUS_FATURAMENTO = 'Devolucao'
+             WHERE EMPRESA = NEW.EMPRESA AND SERIE = :SERIE_REF AND NUMERO = :NUMERO_REF
+               AND STATUS_FATURAMENTO IS DISTINCT FROM 'Devolucao'
+               AND NOT (SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO);
+        END
+    IF (ACHOU = 1 AND NEW.STATUS_FATURAMENTO <> 'Devolucao') THEN
+      UPDATE NOTA SET STATUS_FATURAMENTO = 'Devolucao'
+       WHERE EMPRESA = NEW.EMPRESA AND SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO;
+    ELSE IF (ACHOU = 0 AND NEW.STATUS_FATURAMENTO <> 'Faturado') THEN
+      UPDATE NOTA SET STATUS_FATURAMENTO = 'Faturado'
+       WHERE EMPRESA = NEW.EMPRESA AND SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO;
+  END
+  ELSE IF (NEW.STATUS IN ('NFE Denegada', 'NFE Inutilizada', 'Cancelada')) THEN
+  BEGIN
+    IF (NEW.STATUS_FATURAMENTO <> 'Cancelado') THEN
+    BEGIN
+      UPDATE NOTA SET STATUS_FATURAMENTO = 'Cancelado'
+       WHERE EMPRESA = NEW.EMPRESA AND SERIE = NEW.SERIE AND NUMERO = NEW.NUMERO;
+      IF (NEW.NOTA_ENTRADA = '2') THEN
+        UPDATE NOTA N SET N.STATUS_FATURAMENTO = 'Faturado'
+         WHERE N.EMPRESA = NEW.EMPRESA AND N.STATUS_FATURAMENTO = 'Devolucao'
+           AND N.IDENTIFICACAO_XML IN (SELECT R.IDENTIFICACAO_ARQUIVO_XML FROM IT_NOTA_REFERENCIADA R
+                                        WHERE R.EMPRESA = NEW.EMPRESA AND R.SERIE = NEW.SERIE
+                                          AND R.NUMERO = NEW.NUMERO);
+    END
+  END
+END^
+SET TERM ; ^

@@ -44,7 +44,6 @@ std::shared_ptr<db::MemoryTable> RegistrosSelecionados();
 std::shared_ptr<db::MemoryTable> RegistrosEscolhidos();
 // True for a row marked as chosen.
 bool RegistroMarcado(const db::RecordSet& linhas);
-
 // A picker's list: the mark of row `linha` (from 0) flipped, except on a row
 // without a document (NUMERO 0); every row marked or unmarked; whether any
 // row is marked.

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "frames/grade_detalhe.h"
 #include "frames/linha_mapa.h"
+#include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "invoice/servicos_nota.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/data_controls.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/dialogs.h"
+#include "services/mensagens.h"
 
 #include <QGridLayout>
 #include <QLabel>

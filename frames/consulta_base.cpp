@@ -64,7 +64,7 @@ JanelaConsulta::JanelaConsulta(const db::Database& banco, DeclaracaoConsulta dec
         campos << o.coluna;
     campos << decl_.camposExtras;
     if (!decl_.chaveLinha.isEmpty())
-        campos << decl_.chaveLinha;
+        campos << decl_.chaveLinha.split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (decl_.temInativo)
         campos << QStringLiteral("INATIVO");
     for (const QString& c : campos)
@@ -196,7 +196,7 @@ QStringList JanelaConsulta::colunasChaveComposta() const
     QStringList colunas{colunaOrdem()};
     if (ordem_ >= 0 && !decl_.ordens.at(ordem_).desempate.isEmpty())
         colunas << decl_.ordens.at(ordem_).desempate;
-    colunas << decl_.chaveGrupo << decl_.chave << decl_.chaveLinha;
+    colunas << decl_.chaveGrupo << decl_.chave << decl_.chaveLinha.split(QLatin1Char(','), Qt::SkipEmptyParts);
     colunas.removeAll(QString());
     colunas.removeDuplicates();
     return colunas;

@@ -162,7 +162,8 @@ struct DeclaracaoConsulta {
     // Several rows per code (a carrier listed once per vehicle): the column
     // that tells the rows of one code apart, after the key in the order and
     // in the position the window slides from. Never null (a computed column
-    // with a default where the join finds nothing).
+    // with a default where the join finds nothing). Several columns, in
+    // order, separated by commas: plain columns an index can walk.
     QString chaveLinha;
     // The order a typed key switches to from the order in force (-1: the
     // code order); unset, digitacaoTrocaOrdem decides.

@@ -13,17 +13,12 @@ DeclaracaoConsulta Tfrmcons_titulo_receber_desconto_duplicata::declaracao()
     d.tabela = QStringLiteral("RECEBER");
     d.apelido = QStringLiteral("R");
     d.chave = QStringLiteral("NUMERO");
-    // Titles of one number are told apart by kind, customer, series and instalment.
-    d.chaveLinha = QStringLiteral("CHAVE_TITULO");
+    // Titles of one number are told apart by kind, customer, series and
+    // instalment: the order walks the title's own index.
+    d.chaveLinha = QStringLiteral("DOCUMENTO,CLIENTE,SERIE,SEQ");
     d.descricao = QStringLiteral("NOME_CLIENTE");
-    d.juncoes = QStringLiteral(" JOIN INSTRUCAO_COBRANCA I ON I.EMPRESA = R.EMPRESA AND I.CADASTRO = "
-                               "R.INSTRUCAO_COBRANCA LEFT JOIN CLIENTE CL ON CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = "
-                               "R.CLIENTE");
     d.colunasJuncao = {
-        {QStringLiteral("NOME_CLIENTE"), QStringLiteral("COALESCE(CL.NOME, '')")},
-        {QStringLiteral("CHAVE_TITULO"),
-         QStringLiteral("R.DOCUMENTO || '|' || LPAD(R.CLIENTE, 10, '0') || '|' || LPAD(R.SERIE, 6, '0') || '|' || "
-                        "LPAD(R.SEQ, 6, '0')")}};
+        {QStringLiteral("NOME_CLIENTE"), QStringLiteral("COALESCE(R.CLIENTE_NOME, '')")}};
     const auto direita = Qt::AlignRight | Qt::AlignVCenter;
     d.colunas = {{QStringLiteral("DOCUMENTO"), QStringLiteral("Doc"), 35},
                  {QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, direita},
@@ -44,7 +39,12 @@ DeclaracaoConsulta Tfrmcons_titulo_receber_desconto_duplicata::declaracao()
     d.leFiltro = false;
     d.contemComLike = true;
     d.condicoes = [] {
-        return CondicoesConsulta{QStringLiteral(" AND R.SALDO > 0 AND I.PERMITE_DESCONTAR_TITULO_BANCO = '2'"), {}};
+        // The instruction as a condition, not a join: the titles alone walk
+        // their index in the order listed.
+        return CondicoesConsulta{QStringLiteral(" AND R.SALDO > 0 AND EXISTS (SELECT 1 FROM INSTRUCAO_COBRANCA I "
+                                                "WHERE I.EMPRESA = R.EMPRESA AND I.CADASTRO = R.INSTRUCAO_COBRANCA "
+                                                "AND I.PERMITE_DESCONTAR_TITULO_BANCO = '2')"),
+                                 {}};
     };
     return d;
 }

@@ -83,7 +83,8 @@ TEST_P(TelaNotaFiscal, NewInvoiceTypedCustomerAndF10)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), QStringLiteral("0"));
     auto& n = t.nota();
     n.query1.field("MODALIDADE_FRETE").setInt(9);
-    n.query1.field("INDICADOR_FORMA_PAGAMENTO").setInt(0);
+    // No payment: the nature gives no titles, so the days check lets it through.
+    n.query1.field("INDICADOR_FORMA_PAGAMENTO").setInt(2);
     n.query1.field("PLANO_CONTAS").setString(QStringLiteral("1.1"));
     ASSERT_TRUE(n.Gravar(false));
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_PRODUTO, INATIVO) VALUES (:E, 10, 'PARAFUSO', "

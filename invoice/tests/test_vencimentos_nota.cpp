@@ -190,8 +190,8 @@ TEST_P(BotaoVencimento, PaymentDaysAgreeWithTheIndicatorAndTheNatures)
          "INDICADOR_FORMA_PAGAMENTO"},
         {"Pendente", "5102", 30, 1, ui::Button::None, {}},
         {"Pendente", "5102", 30, 0, ui::Button::None, {}},
-        // Authorised invoices are not checked.
-        {"NFE Autorizada", "5910", 30, 2, ui::Button::None, {}},
+        // Authorised invoices are not checked (days with "sem pagamento" pass).
+        {"NFE Autorizada", "5102", 30, 2, ui::Button::None, {}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.status) + " " + c.natureza + " " + std::to_string(c.dias) + " " +

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,7 +20,35 @@
 #include <QVBoxLayout>
 
 namespace {
-using Tela = Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao;
+// A character typed in the grid's mark column flips the row's mark.
+class TeclaMarcaRemessa : public QObject {
+public:
+    TeclaMarcaRemessa(QTableWidget* grade, std::function<void(int linha)> alternar)
+        : QObject(grade), grade_(grade), alternar_(std::move(alternar))
+    {
+        grade->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() != QEvent::KeyPress ||
+            grade_->currentColumn() != Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::Marca ||
+            grade_->currentRow() < 0)
+            return false;
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter || tecla->text().trimmed().isEmpty() ||
+            (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        alternar_(grade_->currentRow());
+        return true;
+    }
+
+private:
+    QTableWidget* grade_;
+    std::function<void(int)> alternar_;
+};
+
 const char* const kCamposPickerRemessa[] = {"SERIE_NOTA", "NUMERO_NOTA", "FORNECEDOR_NOTA", "PRODUTO",
                                             "DESCRICAO_PRODUTO", "UNIDADE_PRODUTO", "QUANTIDADE_TOTAL",
                                             "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR", "VALOR", "TOTAL"};
@@ -76,11 +105,10 @@ Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::
     connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
     // A click on a row (not while typing its quantity) flips its mark.
     connect(dbitens, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
-        if (coluna == AFaturar)
-            return;
-        lista_->AlternarMarca(linha);
-        mostrarLinha(linha);
+        if (coluna != AFaturar)
+            alternarMarca(linha);
     });
+    new TeclaMarcaRemessa(dbitens, [this](int linha) { alternarMarca(linha); });
     // The cursor rests only in "A Faturar" and in the mark column.
     connect(dbitens, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna, int, int anterior) {
         if (linha < 0 || coluna == AFaturar || coluna == Marca)
@@ -154,6 +182,12 @@ void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::mostrarLinha
             celula->setFlags(celula->flags() & ~Qt::ItemIsEditable);
     }
     mostrando_ = false;
+}
+
+void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::alternarMarca(int linha)
+{
+    lista_->AlternarMarca(linha);
+    mostrarLinha(linha);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::btnFiltrarClick()

@@ -46,6 +46,7 @@ protected:
 private:
     void mostrarLista();
     void mostrarLinha(int linha);
+    void alternarMarca(int linha);
     std::unique_ptr<ListaImportacaoRemessa> lista_;
     bool mostrando_ = false;
 };

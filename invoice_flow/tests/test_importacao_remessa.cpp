@@ -225,7 +225,12 @@ TEST_P(ListaRemessas, PickerScreenFiltersTypesAndHandsBack)
     t.btnImportarClick();
     EXPECT_EQ(dialogos.lastText(), kMsgNenhumaRemessaDisponivel);
     EXPECT_FALSE(importacao::ImportacaoDocumento());
-    emit t.dbitens->cellClicked(1, Tela::Marca);
+    // A character typed in the mark column marks the row; the cursor moved
+    // onto "Valor" goes on to the mark column.
+    t.dbitens->setCurrentCell(1, Tela::Valor);
+    EXPECT_EQ(t.dbitens->currentColumn(), static_cast<int>(Tela::Marca));
+    QTest::keyClick(t.dbitens, Qt::Key_X);
+    EXPECT_EQ(t.dbitens->item(1, Tela::Marca)->text(), QStringLiteral("✔"));
     t.btnImportarClick();
     ASSERT_TRUE(importacao::ImportacaoDocumento());
     EXPECT_EQ(linhas(*importacao::RegistrosEscolhidos(), {"NUMERO_NOTA", "PRODUTO", "QUANTIDADE_A_FATURAR"}),

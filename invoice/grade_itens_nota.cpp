@@ -713,9 +713,7 @@ void ParametrosSubstituicaoItem(db::Transaction& tr, int empresa, QVariantMap& i
                     r2(foraEstado ? c.field(7).asDouble() : reducaoSubstituicaoSimples));
 }
 
-namespace {
-
-CabecalhoEscolha cabecalhoEscolhaNota(NotaFiscalVenda& nota)
+CabecalhoEscolha CabecalhoEscolhaNota(NotaFiscalVenda& nota)
 {
     const auto h = [&nota](const char* c) { return nota.query1.field(QLatin1String(c)); };
     CabecalhoEscolha cab;
@@ -737,6 +735,23 @@ CabecalhoEscolha cabecalhoEscolhaNota(NotaFiscalVenda& nota)
     cab.reducaoSubstituicaoSimples = ParsisEmpresaAtual().REDUCAO_SUBSTITUICAO_SIMPLES();
     return cab;
 }
+
+void DefaultsItemImportado(db::Transaction& tr, int empresa, QVariantMap& item, const CabecalhoEscolha& cab)
+{
+    db::Query p(tr, QStringLiteral("SELECT NATUREZA_OPERACAO, ALIQUOTA_IMPORTACAO FROM PRODUTO WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :P"));
+    p.setInt(QStringLiteral("E"), empresa);
+    p.setInt(QStringLiteral("P"), item.value(QStringLiteral("PRODUTO")).toInt());
+    p.open();
+    if (!p.isEmpty() && !p.field(0).asString().trimmed().isEmpty())
+        item.insert(QStringLiteral("NATUREZA_OPERACAO"), p.field(0).asString().trimmed());
+    aliquotaIpiComissaoItemNota(tr, empresa, item, cab);
+    ParametrosSubstituicaoItem(tr, empresa, item, cab.cliente, cab.consumidorFinal, cab.estadoEmpresa,
+                               cab.reducaoSubstituicaoSimples);
+    regras_item_nota::CalculaImpostoImportacaoItem(item, cab.importacao, p.isEmpty() ? 0.0 : p.field(1).asDouble());
+}
+
+namespace {
 
 // A code lookup of a tax-situation column ("c" mode): the code chosen, empty
 // when none or longer than the column.
@@ -864,7 +879,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             const bool naoFiltrar = !natureza.isEmpty() &&
                                     natureza.field(QStringLiteral("NAO_FILTRAR_TIPO_PRODUTO")).asString() ==
                                         QLatin1String("2");
-            CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
+            CabecalhoEscolha cab = CabecalhoEscolhaNota(nota);
             auto& tr = nota.trnota;
             const QString c = QLatin1String(coluna);
             const QString recusa =
@@ -960,7 +975,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
                                            p ? p->tipoTratamentoEspecifico : 0)
                       : 0.0);
         m.insert(QStringLiteral("BONIFICADO"), bonificacao ? QStringLiteral("Sim") : QStringLiteral("Não"));
-        const CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
+        const CabecalhoEscolha cab = CabecalhoEscolhaNota(nota);
         aliquotaIpiComissaoItemNota(nota.trnota, nota.empresa(), m, cab);
         ParametrosSubstituicaoItem(nota.trnota, nota.empresa(), m, cab.cliente, cab.consumidorFinal, cab.estadoEmpresa,
                                    cab.reducaoSubstituicaoSimples);
@@ -1254,7 +1269,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             QVariantMap m = mapaDaLinha(d);
             m.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"),
                      d.field(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO")).value());
-            CabecalhoEscolha cab = cabecalhoEscolhaNota(nota);
+            CabecalhoEscolha cab = CabecalhoEscolhaNota(nota);
             const QString recusa = EscolherProdutoPesquisa(nota.trnota, nota.empresa(), m, r.codigo, r.texto,
                                                            ParametroAtivo(QStringLiteral("USA_CODIGO_BARRA_NOTA_VENDA")),
                                                            &cab);

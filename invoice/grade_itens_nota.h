@@ -29,6 +29,13 @@ struct CabecalhoEscolha {
     double reducaoSubstituicaoSimples = 0; // PARSIS.REDUCAO_SUBSTITUICAO_SIMPLES
     QStringList avisos; // warnings of the choice, to be shown
 };
+// The header on screen as the product choice reads it.
+CabecalhoEscolha CabecalhoEscolhaNota(NotaFiscalVenda& nota);
+// The defaults an imported item takes in this order: the product's nature
+// (when it has one), IPI rate and commission, the ICMS rate and
+// tax-substitution parameters, the import tax.
+void DefaultsItemImportado(db::Transaction& tr, int empresa, QVariantMap& item, const CabecalhoEscolha& cab);
+
 // The product typed by code: nothing when accepted, else the refusal
 // message (empty: refused without one). The item is filled or cleared; with
 // the header it also takes its price by the price rule, remark, import-content

@@ -443,4 +443,30 @@ QWidget* PaginaReferenciasNota(NotaFiscalVenda& nota, ui::DataSource* cabecalho,
     return pagina;
 }
 
+bool AdicionarReferenciaChave(NotaFiscalVenda& nota, const QString& chave)
+{
+    const NotaReferenciadora ref = referenciadora(nota);
+    auto nova = NovaReferencia(nota.trnota, ref);
+    if (!nova)
+        return false;
+    nova->chave = chave;
+    if (!ValidarReferencia(nota.trnota, ref, *nova) || ReferenciaDescartada(ref.modelo, *nova))
+        return false;
+    db::Query q(nota.trnota, QStringLiteral("INSERT INTO IT_NOTA_REFERENCIADA (EMPRESA, SERIE, NUMERO, SEQ, "
+                                            "IDENTIFICACAO_ARQUIVO_XML, CNPJ_CPF, INSCRICAO_ESTADUAL, ESTADO, "
+                                            "CODIGO_ESTADO_IBGE) VALUES (:E, :S, :N, :SEQ, :K, :CNPJ, :IE, :UF, :IBGE)"));
+    q.setString(QStringLiteral("CNPJ"), nova->cnpjCpf);
+    q.setString(QStringLiteral("IE"), nova->inscricaoEstadual);
+    q.setString(QStringLiteral("UF"), nova->estado);
+    q.setInt(QStringLiteral("IBGE"), nova->codigoEstadoIbge);
+    q.setInt(QStringLiteral("E"), ref.empresa);
+    q.setInt(QStringLiteral("S"), ref.serie);
+    q.setInt(QStringLiteral("N"), ref.numero);
+    q.setInt(QStringLiteral("SEQ"), nova->seq);
+    q.setString(QStringLiteral("K"), chave);
+    q.execute();
+    nota.trnota.commitRetaining();
+    return true;
+}
+
 } // namespace referencias_nota

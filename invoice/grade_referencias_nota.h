@@ -59,6 +59,11 @@ private:
 QWidget* PaginaReferenciasNota(NotaFiscalVenda& nota, ui::DataSource* cabecalho, QWidget* pai,
                                GradeReferenciasNota*& grade, ui::DataCodeEdit*& modelo, AcoesPaginaReferencias acoes);
 
+// A reference to the document of access key `chave` appended to the stored
+// invoice the header shows, through the checks a typed row passes; nothing
+// is stored for an empty key or after a refusal (told). True when stored.
+bool AdicionarReferenciaChave(NotaFiscalVenda& nota, const QString& chave);
+
 // The document a saved reference row names for the item copy: an NF-e whose
 // key gives a number and a series; nothing for paper documents, coupons and
 // transport bills.

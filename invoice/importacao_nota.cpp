@@ -2,6 +2,7 @@
 
 #include "frames/uprogresso.h"
 #include "invoice/grade_itens_nota.h"
+#include "invoice/grade_referencias_nota.h"
 #include "invoice/importacao_devolucao_nota.h"
 #include "invoice/itens_nota.h"
 #include "invoice/registro_nota.h"
@@ -166,6 +167,34 @@ bool cabecalhoNaoGravado(NotaFiscalVenda& n)
 }
 
 
+// "Informe a Taxa de Conversão do Dólar": the rate kept with four decimals;
+// false (after the message) when the answer is not a positive number.
+bool pedirTaxaDolarImportacao(NotaFiscalVenda& n, const DialogosImportacaoNota& dialogos)
+{
+    const auto texto = dialogos.pedirTaxaDolar ? dialogos.pedirTaxaDolar() : std::nullopt;
+    bool ok = false;
+    const double taxa = texto ? os::parseNumber(*texto, &ok) : 0;
+    if (!ok || !(taxa > 0)) {
+        MensagemAtencao(QStringLiteral("A Taxa de Conversão do Dólar Informada é Inválida. Verifique..."));
+        return false;
+    }
+    n.TaxaConversaoDolar = os::roundHalfAway(taxa, 4);
+    return true;
+}
+
+// A new header record under the next number; the remarks gathered by
+// earlier imports into this screen and the pick's title remark stay.
+void novaNotaImportacao(NotaFiscalVenda& n)
+{
+    const QString extras = n.ObservacaoExtraPedidos, observacoes = n.ObservacaoPedidos;
+    const QString observacaoTitulo = importacao::ObservacaoTitulo();
+    n.Limpar();
+    n.ObservacaoExtraPedidos = extras;
+    n.ObservacaoPedidos = observacoes;
+    importacao::DefinirObservacaoTitulo(observacaoTitulo);
+    n.EmImportacao = true;
+}
+
 // A new invoice for an import: what was typed into the header on screen is
 // dropped only when the user agrees (false otherwise, nothing changed); the
 // remarks gathered by earlier imports into this screen and the pick's title
@@ -179,13 +208,7 @@ bool iniciarNotaImportacao(NotaFiscalVenda& n, const DialogosImportacaoNota& dia
                              QStringLiteral(" não foram gravadas e serão descartadas. Deseja continuar a "
                                             "importação?"))))
         return false;
-    const QString extras = n.ObservacaoExtraPedidos, observacoes = n.ObservacaoPedidos;
-    const QString observacaoTitulo = importacao::ObservacaoTitulo();
-    n.Limpar();
-    n.ObservacaoExtraPedidos = extras;
-    n.ObservacaoPedidos = observacoes;
-    importacao::DefinirObservacaoTitulo(observacaoTitulo);
-    n.EmImportacao = true;
+    novaNotaImportacao(n);
     return true;
 }
 
@@ -445,16 +468,9 @@ bool ImportaPedidoVenda(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const Q
     f("DESCRICAO_NATUREZA_OPERACAO").setValue(pv("DESCRICAO_NATUREZA_OPERACAO").value());
     n.TaxaConversaoDolar = 1;
     n.AbrirNaturezaOperacao(naturezaPedido);
-    if (p.usaTaxaDolar && pv("NOTA_FISCAL_EXPORTACAO").asString() == QLatin1String("2")) {
-        const auto texto = dialogos.pedirTaxaDolar ? dialogos.pedirTaxaDolar() : std::nullopt;
-        bool ok = false;
-        const double taxa = texto ? os::parseNumber(*texto, &ok) : 0;
-        if (!ok || !(taxa > 0)) {
-            MensagemAtencao(QStringLiteral("A Taxa de Conversão do Dólar Informada é Inválida. Verifique..."));
-            return false;
-        }
-        n.TaxaConversaoDolar = os::roundHalfAway(taxa, 4);
-    }
+    if (p.usaTaxaDolar && pv("NOTA_FISCAL_EXPORTACAO").asString() == QLatin1String("2") &&
+        !pedirTaxaDolarImportacao(n, dialogos))
+        return false;
     const double taxa = n.TaxaConversaoDolar;
 
     // 5. The customer's register, then the order's own header data.
@@ -715,6 +731,191 @@ bool ImportaControleInterno(NotaFiscalVenda& n, db::MemoryTable& escolhidos, con
     return true;
 }
 
+bool ImportaRemessaIndustrializacao(NotaFiscalVenda& n, db::MemoryTable& escolhidos, const ParametrosImportacaoNota& p,
+                                    const DialogosImportacaoNota& dialogos)
+{
+    auto f = [&n](const char* c) { return n.query1.field(QString::fromLatin1(c)); };
+    // 1. What the screen shows.
+    const int mostrado = f("NUMERO").asInt();
+    const int cliente = f("CLIENTE").asInt();
+    const int representante = f("REPRESENTANTE").asInt();
+    const QString natureza = f("NATUREZA_OPERACAO").asString();
+    n.trgeral.ensureActive();
+
+    // 2. A stored invoice on screen stays as it is: the import goes to the
+    // next number; a number typed for a new invoice is kept.
+    if (mostrado > 0) {
+        db::Query existe(n.trgeral, QStringLiteral("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND "
+                                                   "NUMERO = :N"));
+        existe.setInt(QStringLiteral("E"), n.empresa());
+        existe.setInt(QStringLiteral("S"), n.serie());
+        existe.setInt(QStringLiteral("N"), mostrado);
+        existe.open();
+        const bool gravada = existe.field(0).asInt() > 0;
+        existe.close();
+        novaNotaImportacao(n);
+        if (!gravada) {
+            f("NUMERO").setInt(mostrado);
+            n.ModoInclusao = modo_inclusao::NumeroMostrado;
+        }
+    }
+
+    // 3. The dollar rate of an export.
+    n.TaxaConversaoDolar = 1;
+    db::Query& nat = n.AbrirNaturezaOperacao(natureza);
+    auto nv = [&nat](const char* c) { return nat.isEmpty() ? QVariant() : nat.field(QString::fromLatin1(c)).value(); };
+    if (p.usaTaxaDolar && nv("NOTA_FISCAL_EXPORTACAO").toString() == QLatin1String("2") &&
+        !pedirTaxaDolarImportacao(n, dialogos))
+        return false;
+    const double taxa = n.TaxaConversaoDolar;
+    if (!n.query1.isEditing())
+        n.query1.edit();
+
+    // 4. The nature.
+    f("NATUREZA_OPERACAO").setString(natureza);
+    f("DESCRICAO_NATUREZA_OPERACAO").setValue(nv("DESCRICAO"));
+    escreverNota(n, QStringLiteral("DESCRICAO_NATUREZA_NOTA_FISCAL"), nv("DESCRICAO_NOTA_FISCAL"));
+    escreverNota(n, QStringLiteral("NOTA_FISCAL_EXPORTACAO"), nv("NOTA_FISCAL_EXPORTACAO"));
+    escreverNota(n, QStringLiteral("NOTA_FISCAL_IMPORTACAO"), nv("NOTA_FISCAL_IMPORTACAO"));
+
+    // 5. The customer's register.
+    auto c = copiarClienteImportacao(n, cliente);
+    f("CLIENTE").setInt(cliente);
+    auto cv = [&c](const char* col) { return c->isEmpty() ? QVariant() : c->field(QString::fromLatin1(col)).value(); };
+    for (const char* col : {"TABELA_PRECO_VENDA", "DESCRICAO_TABELA_PRECO_VENDA"})
+        escreverNota(n, QString::fromLatin1(col), cv(col));
+
+    // 6. The representative on screen.
+    db::Query r(n.trgeral, QStringLiteral("SELECT CADASTRO, NOME, TIPO_COMISSAO, COMISSAO FROM REPRESENTANTE_VENDA "
+                                          "WHERE EMPRESA = :E AND CADASTRO = :C"));
+    r.setInt(QStringLiteral("E"), n.empresa());
+    r.setInt(QStringLiteral("C"), representante);
+    r.open();
+    f("REPRESENTANTE").setInt(r.isEmpty() ? 0 : r.field(0).asInt());
+    escreverNota(n, QStringLiteral("NOME_REPRESENTANTE"), r.isEmpty() ? QVariant() : r.field(1).value());
+    escreverNota(n, QStringLiteral("TIPO_COMISSAO"), r.isEmpty() ? QVariant() : r.field(2).value());
+    escreverNota(n, QStringLiteral("COMISSAO"), r.isEmpty() ? QVariant() : r.field(3).value());
+
+    // 7. Freight, payment and carrier; the carrier's plates only inside the
+    // state (or abroad).
+    for (const char* col : {"MODALIDADE_FRETE", "DESCRICAO_MODALIDADE_FRETE", "INDICADOR_FORMA_PAGAMENTO",
+                            "DESCRICAO_INDICADOR_PAGAMENTO", "TRANSPORTADORA", "NOME_TRANSPORTADORA",
+                            "ENDERECO_TRANSPORTADORA", "BAIRRO_TRANSPORTADORA", "CEP_TRANSPORTADORA",
+                            "CIDADE_TRANSPORTADORA", "ESTADO_TRANSPORTADORA", "CNPJ_CPF_TRANSPORTADORA",
+                            "IE_RG_TRANSPORTADORA"})
+        escreverNota(n, QString::fromLatin1(col), cv(col));
+    escreverNota(n, QStringLiteral("RNTC_TRANSPORTADORA"), cv("RNTC"));
+    if (!n.ClienteInterestadual()) {
+        escreverNota(n, QStringLiteral("PLACA"), cv("PLACA"));
+        escreverNota(n, QStringLiteral("UF_PLACA"), cv("ESTADO_PLACA"));
+        escreverNota(n, QStringLiteral("PLACA_REBOQUE"), cv("PLACA_REBOQUE"));
+        escreverNota(n, QStringLiteral("UF_PLACA_REBOQUE"), cv("ESTADO_PLACA_REBOQUE"));
+    }
+
+    // 8. The customer's redispatch carrier, when it exists.
+    db::Query rd(n.trgeral, QStringLiteral("SELECT CADASTRO, NOME, ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, CNPJ_CPF, "
+                                           "IE_RG, FONE FROM TRANSPORTADORA WHERE EMPRESA = :E AND CADASTRO = :C"));
+    rd.setInt(QStringLiteral("E"), n.empresa());
+    rd.setInt(QStringLiteral("C"), cv("REDESPACHO").toInt());
+    rd.open();
+    if (!rd.isEmpty()) {
+        const char* const destino[] = {"REDESPACHO", "NOME_REDESPACHO", "ENDERECO_REDESPACHO", "BAIRRO_REDESPACHO",
+                                       "CEP_REDESPACHO", "CIDADE_REDESPACHO", "ESTADO_REDESPACHO",
+                                       "CNPJ_CPF_REDESPACHO", "IE_RG_REDESPACHO", "FONE_REDESPACHO"};
+        for (int i = 0; i < 10; ++i)
+            escreverNota(n, QString::fromLatin1(destino[i]), rd.field(i).value());
+        escreverNota(n, QStringLiteral("TIPO_REDESPACHO"), QStringLiteral("CIF"));
+    }
+
+    // 9. Billing data, the rate and the model of the referenced remittances.
+    for (const char* col : {"BANCO", "NOME_BANCO", "INSTRUCAO_COBRANCA", "DESCRICAO_INSTRUCAO_COBRANCA"})
+        escreverNota(n, QString::fromLatin1(col), cv(col));
+    f("UTILIZA_PRECO_CUSTO").setString(QStringLiteral("1"));
+    f("TAXA_CONVERSAO_DOLAR").setDouble(taxa);
+    escreverNota(n, QStringLiteral("TAXA_CONVERSAO_DOLAR_NOVA"), taxa);
+    escreverNota(n, QStringLiteral("MODELO_NOTA_REFERENCIADA"), QStringLiteral("55"));
+
+    // 10. The header save.
+    if (!n.Gravar(false))
+        return false;
+    n.AjustaTelaTipoNota();
+    n.ModoInclusao = modo_inclusao::Gravada;
+
+    // 11-12. One item per chosen row with something to bill; each entry's key
+    // referenced once.
+    const int numero = f("NUMERO").asInt();
+    const QString finalidade = f("FINALIDADE_EMISSAO_NFE").asString();
+    const QString estadoCliente = f("ESTADO_CLIENTE").asString();
+    const QDate emissao = f("EMISSAO").asDate();
+    const itens_nota::CabecalhoEscolha cab = itens_nota::CabecalhoEscolhaNota(n);
+    QSet<QString> chaves;
+    {
+        db::Query k(n.trnota, QStringLiteral("SELECT IDENTIFICACAO_ARQUIVO_XML FROM IT_NOTA_REFERENCIADA WHERE "
+                                             "EMPRESA = :E AND SERIE = :S AND NUMERO = :N"));
+        k.setInt(QStringLiteral("E"), n.empresa());
+        k.setInt(QStringLiteral("S"), n.serie());
+        k.setInt(QStringLiteral("N"), numero);
+        for (k.open(); !k.eof(); k.next())
+            chaves.insert(k.field(0).asString().trimmed());
+    }
+    auto pi = itens_nota::ParametrosItemNota::daEmpresaAtual();
+    pi.emImportacao = true;
+    for (escolhidos.first(); !escolhidos.eof(); escolhidos.next()) {
+        auto rv = [&escolhidos](const char* col) { return escolhidos.field(QString::fromLatin1(col)); };
+        if (!importacao::RegistroMarcado(escolhidos) || !(rv("QUANTIDADE_A_FATURAR").asDouble() > 0))
+            continue;
+        const int produto = rv("PRODUTO").asInt();
+        // The entry's key goes in before its item, so the item is measured
+        // against what the remittance still holds.
+        const QString chave = rv("IDENTIFICACAO_XML").asString().trimmed();
+        const bool referenciar = !chave.isEmpty() && !chaves.contains(chave);
+        if (referenciar && referencias_nota::AdicionarReferenciaChave(n, chave))
+            chaves.insert(chave);
+        QVariantMap item;
+        item.insert(QStringLiteral("PRO_COMPRA_NOTA"), rv("NUMERO_NOTA").asInt());
+        item.insert(QStringLiteral("PRODUTO"), produto);
+        item.insert(QStringLiteral("DESCRICAO"), rv("DESCRICAO_PRODUTO").asString());
+        item.insert(QStringLiteral("UNIDADE"), rv("UNIDADE_PRODUTO").asString());
+        const double quantidade = os::roundHalfAway(rv("QUANTIDADE_A_FATURAR").asDouble(), 3);
+        const double valor = os::roundHalfAway(rv("VALOR").asDouble() * taxa, 3);
+        item.insert(QStringLiteral("QUANTIDADE"), quantidade);
+        item.insert(QStringLiteral("VALOR"), valor);
+        item.insert(QStringLiteral("BONIFICADO"), QStringLiteral("Não"));
+        {
+            auto pr = lerProdutoImportacao(n, produto);
+            item.insert(QStringLiteral("CODIGO_BARRA"), pr->field(QStringLiteral("CODIGO_BARRA")).value());
+            regras_item_nota::CalculaPesoItem(item, pr->field(QStringLiteral("PESO_BRUTO")).asDouble(),
+                                              pr->field(QStringLiteral("PESO_LIQUIDO")).asDouble());
+        }
+        if (p.estado != estadoCliente)
+            BuscaFciProduto(n.trgeral, n.empresa(), item, produto, emissao);
+        item.insert(QStringLiteral("DESCONTO"), 0.0);
+        item.insert(QStringLiteral("VALOR_DESCONTO"), 0.0);
+        db::Query u(n.trgeral, QStringLiteral("SELECT U.PERMITE_QUANTIDADE_FRACIONADO FROM PRODUTO P JOIN "
+                                              "UNIDADE_MEDIDA U ON (U.EMPRESA = P.EMPRESA AND U.CADASTRO = P.UNIDADE) "
+                                              "WHERE P.EMPRESA = :E AND P.CADASTRO = :P"));
+        u.setInt(QStringLiteral("E"), n.empresa());
+        u.setInt(QStringLiteral("P"), produto);
+        u.open();
+        item.insert(QStringLiteral("PERMITE_QUANTIDADE_FRACIONADO"), u.isEmpty() ? QVariant() : u.field(0).value());
+        if (finalidade != QLatin1String("Complementar"))
+            item.insert(QStringLiteral("TOTAL"), r2Importacao(quantidade * valor));
+        itens_nota::DefaultsItemImportado(n.trgeral, n.empresa(), item, cab);
+        if (!gravarItemImportacao(n, numero, item, pi, dialogos)) {
+            n.RelerCabecalho();
+            return false;
+        }
+    }
+
+    // 13. Every item once more against the final header, no longer measured
+    // against the remittances.
+    auto piFinal = pi;
+    piFinal.emImportacao = false;
+    regravarItensImportacao(n, numero, piFinal, dialogos);
+    n.RelerCabecalho();
+    return true;
+}
+
 bool ImportarProdutosNota(NotaFiscalVenda& n, const TelasImportacaoNota& telas, const DialogosImportacaoNota& dialogos,
                           const ParametrosImportacaoNota& p)
 {
@@ -780,10 +981,18 @@ bool ImportarProdutosNota(NotaFiscalVenda& n, const TelasImportacaoNota& telas, 
                 telas.focar(CampoNota::Natureza);
             return false;
         }
-        n.AbrirNaturezaOperacao(f("NATUREZA_OPERACAO").asString());
+        db::Query& natureza = n.AbrirNaturezaOperacao(f("NATUREZA_OPERACAO").asString());
+        importacao::DefinirUtilizaPrecoCustoImportacao(
+            !natureza.isEmpty() && natureza.field(QStringLiteral("UTILIZA_PRECO_CUSTO")).asString() == QLatin1String("2"));
         importacao::IniciarSelecao();
         telas.abrirModal(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao"));
-        return false;
+        auto escolhidos = importacao::RegistrosEscolhidos();
+        if (!escolhidos || escolhidos->recordCount() == 0)
+            return false;
+        if (n.configuracao().consultarHistorico && n.abrirHistoricoCliente)
+            n.abrirHistoricoCliente(f("CLIENTE").asInt());
+        ImportaRemessaIndustrializacao(n, *escolhidos, p, dialogos);
+        return true;
     }
     if (opcao == importacao::OpcaoDevolucao) {
         importacao::IniciarSelecao();

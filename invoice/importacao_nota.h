@@ -57,6 +57,16 @@ bool ImportaPedidoVenda(NotaFiscalVenda& nota, db::MemoryTable& escolhidos, cons
 bool ImportaControleInterno(NotaFiscalVenda& nota, db::MemoryTable& escolhidos, const ParametrosImportacaoNota& p,
                             const DialogosImportacaoNota& dialogos);
 
+// ImportaRemessaIndustrializacao: the chosen rows of the remittance picker
+// (`escolhidos`, marked ones with a quantity to bill) into a new invoice for
+// the customer, nature and representative on screen (a stored invoice on
+// screen stays as it is; a number typed for a new one is kept): one item per
+// row pointing at its entry (PRO_COMPRA_NOTA), at the entry's own value, and
+// one reference per distinct entry key. False when it stopped before the end
+// (what was stored stays stored; the reason was told).
+bool ImportaRemessaIndustrializacao(NotaFiscalVenda& nota, db::MemoryTable& escolhidos,
+                                    const ParametrosImportacaoNota& p, const DialogosImportacaoNota& dialogos);
+
 // What the import action opens: a modal screen by its class name.
 struct TelasImportacaoNota {
     std::function<void(const QString& classe)> abrirModal;

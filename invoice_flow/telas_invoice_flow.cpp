@@ -10,6 +10,7 @@
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_controle_interno.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_fiscal.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_remessa_industrializacao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 #include "invoice_flow/umov_recibo_nfe.h"
 
@@ -35,4 +36,6 @@ void RegistrarTelasInvoiceFlow()
     RegistrarFormulario<Tfrmmov_recibo_nfe>(QStringLiteral("Tfrmmov_recibo_nfe"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao>(
+        QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao"));
 }

@@ -11,6 +11,7 @@ struct EstadoImportacao {
     bool entregue = false;
     std::shared_ptr<db::MemoryTable> registros;
     QList<int> pedidos;
+    bool precoCusto = false;
     QString observacaoTitulo;
     std::optional<DevolucaoEscolhida> devolucao;
 };
@@ -53,10 +54,10 @@ bool RegistroMarcado(const db::RecordSet& linhas)
     return linhas.field(QStringLiteral("REGISTRO_SELECIONADO")).asString() == QLatin1String("2");
 }
 
-void AlternarMarcaRegistro(db::MemoryTable& lista, int linha)
+void AlternarMarcaRegistro(db::MemoryTable& lista, int linha, const QString& chave)
 {
     lista.setRecNo(linha + 1);
-    if (lista.field(QStringLiteral("NUMERO")).asInt() <= 0)
+    if (lista.field(chave).asInt() <= 0)
         return;
     const bool marcado = RegistroMarcado(lista);
     lista.edit();
@@ -117,6 +118,9 @@ QList<QPair<QString, QVariant>> ParametrosFiltroPeriodo(const QDate& inicial, co
             {QStringLiteral("DI"), QDateTime(inicial, QTime(0, 0))},
             {QStringLiteral("DF"), QDateTime(final_.addDays(1), QTime(0, 0))}};
 }
+
+bool UtilizaPrecoCustoImportacao() { return estadoImportacao().precoCusto; }
+void DefinirUtilizaPrecoCustoImportacao(bool custo) { estadoImportacao().precoCusto = custo; }
 
 QList<int> PedidosSelecionados() { return estadoImportacao().pedidos; }
 void DefinirPedidosSelecionados(const QList<int>& pedidos) { estadoImportacao().pedidos = pedidos; }

@@ -45,9 +45,9 @@ std::shared_ptr<db::MemoryTable> RegistrosEscolhidos();
 // True for a row marked as chosen.
 bool RegistroMarcado(const db::RecordSet& linhas);
 // A picker's list: the mark of row `linha` (from 0) flipped, except on a row
-// without a document (NUMERO 0); every row marked or unmarked; whether any
-// row is marked.
-void AlternarMarcaRegistro(db::MemoryTable& lista, int linha);
+// without a document (its `chave` column, NUMERO unless told, 0); every row
+// marked or unmarked; whether any row is marked.
+void AlternarMarcaRegistro(db::MemoryTable& lista, int linha, const QString& chave = QStringLiteral("NUMERO"));
 void MarcarTodosRegistros(db::MemoryTable& lista, bool marcar);
 bool ExisteRegistroMarcado(db::MemoryTable& lista);
 
@@ -58,6 +58,11 @@ QString VerificarFiltroPeriodo(db::Transaction& tr, int empresa, const QDate& in
 // The bound values :C, :DI and :DF of that filter; emission is a timestamp,
 // so the final day is taken whole (EMISSAO >= :DI AND EMISSAO < :DF).
 QList<QPair<QString, QVariant>> ParametrosFiltroPeriodo(const QDate& inicial, const QDate& final_, int cliente);
+
+// UtilizaPrecoCustoImportacao: the nature of the invoice importing
+// remittances prices at cost (else at sale price); set before the picker opens.
+bool UtilizaPrecoCustoImportacao();
+void DefinirUtilizaPrecoCustoImportacao(bool custo);
 
 // PedidosSelecionados: the distinct order numbers of the last pick, ascending.
 QList<int> PedidosSelecionados();

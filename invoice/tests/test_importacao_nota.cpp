@@ -1,10 +1,13 @@
 // Sales orders billed into the invoice on a real database: new or extended
 // invoice, the header taken from the orders, one taxed item per picked row,
 // the orders' billed quantities, and the refusals before anything changes.
+#include "invoice/chave_acesso.h"
 #include "invoice/importacao_nota.h"
 #include "invoice_flow/importacao_controle_interno.h"
 #include "invoice_flow/importacao_pedido_venda.h"
+#include "invoice_flow/importacao_remessa.h"
 #include "services/importacao_documentos.h"
+#include "services/mensagens.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -381,6 +384,205 @@ TEST_P(ImportacaoControleNota, BillingADocumentAgainIsAsked)
     EXPECT_EQ(perguntas, (QStringList{"Os documentos 31 já foram faturados na Nota Fiscal 2. Deseja faturar novamente?"}));
     EXPECT_EQ(itens("NUMERO_CONTROLE_INTERNO, SEQ_CONTROLE_INTERNO, QUANTIDADE", 3), "31;1;4|30;2;1|30;1;2");
 }
+
+// Industrialisation remittances: a new invoice for the customer, nature and
+// representative on screen, one item per chosen material at the
+// remittance's value, one reference per entry key.
+class ImportacaoRemessaNota : public ImportacaoPedidoNota {
+protected:
+    void SetUp() override
+    {
+        ImportacaoPedidoNota::SetUp();
+        executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NF-e') "
+                 "MATCHING (CADASTRO)");
+        inserir("PRODUTO", {{"CADASTRO", 11}, {"DESCRICAO", "P11"}, {"PRECO_VENDA", 3}});
+        inserir("FORNECEDOR", {{"CADASTRO", 1}, {"NOME", "REMETENTE"}});
+    }
+    static QString chave(int numero)
+    {
+        return MontarChaveAcesso(42, QStringLiteral("2605"), QStringLiteral("99999999000100"), QStringLiteral("55"), 1,
+                                 numero, 1, numero);
+    }
+    // A posted purchase entry of May with its materials (code, quantity, unit value).
+    void remessa(int numero, const QString& chaveEntrada, const QList<std::tuple<int, double, double>>& materiais)
+    {
+        inserir("ENTRADA", {{"NUMERO", numero}, {"SERIE", "1"}, {"FORNECEDOR", 1},
+                            {"RECEBIMENTO", QDateTime(QDate(2026, 5, 10), QTime(8, 0))},
+                            {"STATUS", QStringLiteral("Lançada")}, {"TIPO_NOTA_FISCAL", "Compra"},
+                            {"IDENTIFICACAO_XML", chaveEntrada}});
+        int seq = 0;
+        for (const auto& [material, quantidade, valor] : materiais)
+            inserir("IT_ENTRADA", {{"NUMERO", numero}, {"SEQ", ++seq}, {"MATERIA_PRIMA", material},
+                                   {"QUANTIDADE", quantidade}, {"VALOR", valor}});
+    }
+    // The screen with a customer, representative and nature typed.
+    std::unique_ptr<NotaFiscalVenda> notaRemessa(int cliente, const char* natureza = "5102")
+    {
+        auto n = nota();
+        n->query1.field("CLIENTE").setInt(cliente);
+        n->query1.field("REPRESENTANTE").setInt(1);
+        n->query1.field("NATUREZA_OPERACAO").setString(QString::fromLatin1(natureza));
+        return n;
+    }
+    // Every row of May with something left to bill, picked and imported.
+    bool importarRemessas(NotaFiscalVenda& n, std::optional<QString> taxa = std::nullopt)
+    {
+        ListaImportacaoRemessa l(banco, EmpresaAtual, false);
+        EXPECT_EQ(l.Filtrar(QDate(2026, 5, 1), QDate(2026, 5, 31)), QString());
+        importacao::IniciarSelecao();
+        EXPECT_TRUE(l.Importar());
+        DialogosImportacaoNota d;
+        d.confirmar = confirmacao;
+        d.pedirTaxaDolar = [taxa] { return taxa; };
+        n.EmImportacao = true;
+        const bool r = ImportaRemessaIndustrializacao(n, *importacao::RegistrosEscolhidos(), p, d);
+        n.EmImportacao = false;
+        return r;
+    }
+    QString referencias(int numero)
+    {
+        QStringList r;
+        db::Database outra = open();
+        db::Transaction tr(outra);
+        db::Query q(tr, QStringLiteral("SELECT IDENTIFICACAO_ARQUIVO_XML FROM IT_NOTA_REFERENCIADA WHERE EMPRESA = :E "
+                                       "AND SERIE = 1 AND NUMERO = :N ORDER BY SEQ"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("N"), numero);
+        for (q.open(); !q.eof(); q.next())
+            r << q.field(0).asString();
+        return r.join(QLatin1Char('|'));
+    }
+    QString contarNotas() { return ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}); }
+};
+
+TEST_P(ImportacaoRemessaNota, TypedNumberKeptStoredInvoiceLeftAndOneReferencePerEntry)
+{
+    ScriptedDialogs dialogos;
+    // Two materials of entry 100 and one of 101 at their own values; entry
+    // 102 has no key and no value (the product's sale price).
+    remessa(100, chave(100), {{10, 3, 4.5}, {11, 2, 4.5}});
+    remessa(101, chave(101), {{10, 1, 4.25}});
+    remessa(102, QString(), {{11, 4, 0}});
+    auto n = notaRemessa(1);
+    n->query1.field("NUMERO").setInt(7);
+    ASSERT_TRUE(importarRemessas(*n));
+    EXPECT_EQ(n->query1.field("NUMERO").asInt(), 7);
+    EXPECT_EQ(n->ModoInclusao, 0);
+    EXPECT_EQ(nota("CLIENTE", 7) + "/" + nota("NOME_CLIENTE", 7) + "/" + nota("NATUREZA_OPERACAO", 7) + "/" +
+                  nota("DESCRICAO_NATUREZA_OPERACAO", 7),
+              "1/CLIENTE 1/5102/VENDA");
+    EXPECT_EQ(nota("REPRESENTANTE", 7) + "/" + nota("NOME_REPRESENTANTE", 7) + "/" + nota("TIPO_COMISSAO", 7), "1/REP/Fatura");
+    EXPECT_EQ(nota("MODELO_NOTA_REFERENCIADA", 7) + "/" + nota("UTILIZA_PRECO_CUSTO", 7) + "/" +
+                  nota("TAXA_CONVERSAO_DOLAR", 7),
+              "55/1/1");
+    EXPECT_EQ(itens("PRO_COMPRA_NOTA, PRODUTO, QUANTIDADE, VALOR, TOTAL, BONIFICADO, PESO_BRUTO", 7).toStdString(),
+              "100;10;3;4.5;13.5;Não;6|101;10;1;4.25;4.25;Não;2|100;11;2;4.5;9;Não;0|102;11;4;3;12;Não;0");
+    // One reference per keyed entry; the entry without a key adds none.
+    EXPECT_EQ(referencias(7), chave(100) + "|" + chave(101));
+
+    // The stored invoice on screen, its customer typed over: the next
+    // remittance goes to a new invoice and invoice 7 stays as it was.
+    remessa(103, chave(103), {{10, 2, 5}});
+    n->query1.field("CLIENTE").setInt(2);
+    ASSERT_TRUE(importarRemessas(*n));
+    const int nova = n->query1.field("NUMERO").asInt();
+    EXPECT_NE(nova, 7);
+    EXPECT_EQ(nota("CLIENTE", nova) + "/" + itens("PRO_COMPRA_NOTA, QUANTIDADE", nova) + "/" + referencias(nova),
+              "2/103;2/" + chave(103));
+    EXPECT_EQ(nota("CLIENTE", 7), "1");
+    EXPECT_EQ(itens("PRO_COMPRA_NOTA", 7), "100|101|100|102");
+}
+
+TEST_P(ImportacaoRemessaNota, DollarRateOfAnExportNature)
+{
+    ScriptedDialogs dialogos;
+    p.usaTaxaDolar = true;
+    inserir("CLIENTE", {{"CADASTRO", 5}, {"NOME", "FOREIGN"}, {"ESTADO", "EX"}, {"INATIVO", "1"}, {"VENDEDOR", 1}});
+    const struct {
+        std::optional<QString> resposta;
+        const char* taxa;   // the stored rate and its copy on screen; empty: refused
+        const char* valor;  // the item's value, three decimals
+    } casos[] = {{QStringLiteral("5,1234"), "5.1234", "23.055"},
+                 {QStringLiteral("5,123456"), "5.1235", "23.056"},
+                 {QStringLiteral("abc"), "", ""},
+                 {std::nullopt, "", ""}};
+    int entrada = 200;
+    for (const auto& c : casos) {
+        remessa(++entrada, chave(entrada), {{10, 1, 4.5}});
+        auto n = notaRemessa(5, "7101");
+        const QString antes = contarNotas();
+        if (QString::fromLatin1(c.taxa).isEmpty()) {
+            dialogos.answerOk();
+            EXPECT_FALSE(importarRemessas(*n, c.resposta));
+            EXPECT_EQ(dialogos.lastText(), QStringLiteral("A Taxa de Conversão do Dólar Informada é Inválida. Verifique..."));
+            EXPECT_EQ(contarNotas(), antes) << "nothing stored";
+            EXPECT_EQ(n->TaxaConversaoDolar, 1);
+            continue;
+        }
+        ASSERT_TRUE(importarRemessas(*n, c.resposta));
+        const int numero = n->query1.field("NUMERO").asInt();
+        EXPECT_EQ(nota("TAXA_CONVERSAO_DOLAR", numero) + "/" + n->query1.field("TAXA_CONVERSAO_DOLAR_NOVA").asString(),
+                  QStringLiteral("%1/%1").arg(QString::fromLatin1(c.taxa)));
+        EXPECT_EQ(itens("VALOR", numero), QString::fromLatin1(c.valor));
+    }
+}
+
+TEST_P(ImportacaoRemessaNota, PlatesOnlyInsideTheStateOrAbroad)
+{
+    ScriptedDialogs dialogos;
+    inserir("TRANSPORTADORA", {{"CADASTRO", 1}, {"NOME", "TRANSP"}, {"PLACA", "ABC1234"}, {"ESTADO_PLACA", "SC"}});
+    inserir("TRANSPORTADORA", {{"CADASTRO", 2}, {"NOME", "REDESP"}, {"FONE", "4833330000"}});
+    const struct {
+        int cliente;
+        const char *estado, *natureza, *placa;
+    } casos[] = {{20, "EX", "7101", "ABC1234"}, {21, "PR", "6102", ""}, {22, "SC", "5102", "ABC1234"}};
+    int entrada = 300;
+    for (const auto& c : casos) {
+        inserir("CLIENTE", {{"CADASTRO", c.cliente}, {"NOME", "C"}, {"ESTADO", c.estado}, {"INATIVO", "1"},
+                            {"TRANSPORTADORA", 1}, {"REDESPACHO", 2}});
+        remessa(++entrada, chave(entrada), {{10, 1, 4.5}});
+        auto n = notaRemessa(c.cliente, c.natureza);
+        ASSERT_TRUE(importarRemessas(*n));
+        const int numero = n->query1.field("NUMERO").asInt();
+        EXPECT_EQ(nota("NOME_TRANSPORTADORA", numero) + "/" + nota("COALESCE(PLACA, '')", numero),
+                  QStringLiteral("TRANSP/") + c.placa)
+            << c.estado;
+        EXPECT_EQ(nota("NOME_REDESPACHO", numero) + "/" + nota("FONE_REDESPACHO", numero) + "/" +
+                      nota("TIPO_REDESPACHO", numero),
+                  "REDESP/4833330000/CIF");
+    }
+}
+
+TEST_P(ImportacaoRemessaNota, ClearedNumberRefusedAndTheReturnedQuantityWarning)
+{
+    ScriptedDialogs dialogos;
+    // A number field emptied on screen: the header keeps what it has and its
+    // save refuses; nothing is stored.
+    remessa(400, QString(), {{10, 2, 4.5}});
+    auto n = notaRemessa(1);
+    n->query1.field("NUMERO").setInt(0);
+    const QString antes = contarNotas();
+    dialogos.answerOk();
+    EXPECT_FALSE(importarRemessas(*n));
+    EXPECT_EQ(dialogos.lastText(), MensagemCampoObrigatorio(QStringLiteral("Número da Nota Fiscal")));
+    EXPECT_EQ(contarNotas(), antes);
+
+    // An invoice typed by hand already took 8 of the 10 of entry 401 against
+    // its key (without pointing at the entry, so the picker still offers 10):
+    // the imported item is warned about and stored all the same.
+    remessa(401, chave(401), {{11, 10, 2}});
+    inserir("NOTA", {{"SERIE", 1}, {"NUMERO", 90}, {"STATUS", "Pendente"}, {"CLIENTE", 1}});
+    inserir("IT_NOTA", {{"SERIE", 1}, {"NUMERO", 90}, {"SEQ", 1}, {"PRODUTO", 11}, {"QUANTIDADE", 8}});
+    inserir("IT_NOTA_REFERENCIADA", {{"SERIE", 1}, {"NUMERO", 90}, {"SEQ", 1}, {"IDENTIFICACAO_ARQUIVO_XML", chave(401)}});
+    n = notaRemessa(1);
+    dialogos.answerOk();
+    ASSERT_TRUE(importarRemessas(*n));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Produto P11 ( 11 ) encontra-se parcialmente baixado. A quantidade "
+                                                  "informada excede a quantidade da nota original. Verifique..."));
+    EXPECT_EQ(itens("PRO_COMPRA_NOTA, QUANTIDADE", n->query1.field("NUMERO").asInt()), "400;2|401;10");
+}
+
+KELMARIS_ON_BOTH_ENGINES(ImportacaoRemessaNota);
 
 KELMARIS_ON_BOTH_ENGINES(ImportacaoPedidoNota);
 KELMARIS_ON_BOTH_ENGINES(ImportacaoControleNota);

@@ -6,7 +6,11 @@
 #include "frames/grade_detalhe.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/usenha_prevencao.h"
+#include "invoice/chave_acesso.h"
 #include "invoice/itens_nota.h"
+#include "invoice_flow/telas_invoice_flow.h"
+#include "invoice_flow/umov_nota_fiscal_venda_importacao_remessa_industrializacao.h"
+#include "invoice_flow/umov_nota_fiscal_venda_opcao_importacao.h"
 #include "products/telas_products.h"
 #include "platform/ui/data_controls.h"
 #include "services/mensagem_programas.h"
@@ -17,6 +21,8 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QDialog>
 #include <stdexcept>
 #include <QPushButton>
@@ -537,6 +543,68 @@ TEST_P(TelaNotaFiscal, TypedItemValuesFollowTheirRules)
     EXPECT_DOUBLE_EQ(valor("VALOR"), 10.6);
     EXPECT_DOUBLE_EQ(valor("TOTAL"), 106);
     d.cancel();
+}
+
+// F12: the option "Remessa para Industrialização", the remittance picker
+// filtered by period and its materials imported into a new invoice on screen.
+TEST_P(TelaNotaFiscal, F12ImportsAnIndustrialisationRemittance)
+{
+    testsupport::ScriptedDialogs dialogos;
+    RegistrarTelasInvoiceFlow();
+    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NF-e') MATCHING (CADASTRO)");
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, PRECO_CUSTO) VALUES "
+             "(:E, 10, 'LINHA', 'KG', '2', '1', 2)",
+             {{"E", EmpresaAtual}});
+    const QString chave = MontarChaveAcesso(42, QStringLiteral("2605"), QStringLiteral("99999999000100"),
+                                            QStringLiteral("55"), 1, 100, 1, 1);
+    executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, SERIE, RECEBIMENTO, STATUS, TIPO_NOTA_FISCAL, IDENTIFICACAO_XML) "
+             "VALUES (:E, 100, '1', :R, 'Lançada', 'Compra', :K)",
+             {{"E", EmpresaAtual}, {"R", QDateTime(QDate(2026, 5, 31), QTime(10, 0))}, {"K", chave}});
+    executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, VALOR) VALUES (:E, 100, 1, 10, "
+             "4, 3.5)",
+             {{"E", EmpresaAtual}});
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    digitarCliente(t);
+    ASSERT_EQ(t.nota().query1.field("NATUREZA_OPERACAO").asString(), QStringLiteral("5102"));
+    QStringList abertas;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        abertas << QString::fromLatin1(janela->metaObject()->className());
+        auto* opcao = qobject_cast<Tfrmmov_nota_fiscal_venda_opcao_impressao*>(janela);
+        if (!opcao) {
+            janela->close();
+            return;
+        }
+        telasteste::aoAbrirModal([&](QWidget* picker) {
+            abertas << QString::fromLatin1(picker->metaObject()->className());
+            auto* r = qobject_cast<Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao*>(picker);
+            if (!r) {
+                picker->close();
+                return;
+            }
+            r->edtdata_inicial->setText(QStringLiteral("01/05/2026"));
+            r->edtdata_final->setText(QStringLiteral("31/05/2026"));
+            r->btnFiltrarClick();
+            r->btnImportarClick();
+        });
+        opcao->rbremessa->setChecked(true);
+        opcao->btnselecionarClick();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(abertas, (QStringList{"Tfrmmov_nota_fiscal_venda_opcao_impressao",
+                                    "Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao"}));
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
+    EXPECT_EQ(ler("SELECT CLIENTE || '/' || NATUREZA_OPERACAO FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("1/5102"));
+    for (const auto& [coluna, valor] : {std::pair{"PRO_COMPRA_NOTA", "100"}, std::pair{"QUANTIDADE", "4"},
+                                        std::pair{"VALOR", "3.5"}})
+        EXPECT_EQ(ler(QStringLiteral("SELECT %1 FROM IT_NOTA WHERE EMPRESA = :E").arg(QLatin1String(coluna)),
+                      {{"E", EmpresaAtual}}),
+                  QLatin1String(valor));
+    EXPECT_EQ(ler("SELECT IDENTIFICACAO_ARQUIVO_XML FROM IT_NOTA_REFERENCIADA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              chave);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaFiscal);

@@ -21,6 +21,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -154,8 +155,14 @@ Tfrmmov_nota_fiscal_venda_alteracao::Tfrmmov_nota_fiscal_venda_alteracao(QWidget
     juntarNaLinha(edtrepresentante, edtcomissao);
 
     // The bank and the instruction keep their names on the invoice.
-    const auto nomeGuardado = [this](ui::DataCodeEdit** campo, const QString& colunaNome) {
-        return [this, campo, colunaNome](const QVariant& codigo) {
+    const auto comNomeGuardado = [this](const CadastroCodigo& cadastro, const QString& coluna, const QString& rotulo,
+                                        const QString& colunaNome) {
+        auto campo = std::make_shared<ui::DataCodeEdit*>(nullptr);
+        CampoReferencia r;
+        r.cadastro = cadastro;
+        r.coluna = coluna;
+        r.rotulo = rotulo;
+        r.aoSair = [this, campo, colunaNome](const QVariant& codigo) {
             if (!query1->isActive())
                 return;
             if (!query1->isEditing())
@@ -166,21 +173,15 @@ Tfrmmov_nota_fiscal_venda_alteracao::Tfrmmov_nota_fiscal_venda_alteracao(QWidget
             else
                 query1->field(colunaNome).setString(nome.left(50));
         };
+        r.aoEscolher = r.aoSair;
+        *campo = adicionarReferencia(r);
+        return *campo;
     };
-    CampoReferencia banco;
-    banco.cadastro = cadastros::banco();
-    banco.coluna = QStringLiteral("BANCO");
-    banco.rotulo = QStringLiteral("Banco");
-    banco.aoSair = nomeGuardado(&edtbanco, QStringLiteral("NOME_BANCO"));
-    banco.aoEscolher = banco.aoSair;
-    edtbanco = adicionarReferencia(banco);
-    CampoReferencia instrucao;
-    instrucao.cadastro = cadastros::instrucaoCobranca();
-    instrucao.coluna = QStringLiteral("INSTRUCAO_COBRANCA");
-    instrucao.rotulo = QStringLiteral("Instrução");
-    instrucao.aoSair = nomeGuardado(&edtinstrucao_cobranca, QStringLiteral("DESCRICAO_INSTRUCAO_COBRANCA"));
-    instrucao.aoEscolher = instrucao.aoSair;
-    edtinstrucao_cobranca = adicionarReferencia(instrucao);
+    edtbanco = comNomeGuardado(cadastros::banco(), QStringLiteral("BANCO"), QStringLiteral("Banco"),
+                               QStringLiteral("NOME_BANCO"));
+    edtinstrucao_cobranca = comNomeGuardado(cadastros::instrucaoCobranca(), QStringLiteral("INSTRUCAO_COBRANCA"),
+                                            QStringLiteral("Instrução"),
+                                            QStringLiteral("DESCRICAO_INSTRUCAO_COBRANCA"));
     juntarNaLinha(edtbanco, edtinstrucao_cobranca);
     CampoReferencia centro;
     centro.cadastro = cadastros::centroCusto();

@@ -212,14 +212,18 @@ protected:
         EXPECT_TRUE(t->registroExistente() || t->query1->isEditing());
         return t;
     }
-    // The code typed into the representative's field, which is then left.
-    static void digitarRepresentante(Tfrmmov_nota_fiscal_venda_alteracao& t, const QString& codigo)
+    // The code typed into a code field, which is then left for the contact.
+    static void deixarCodigo(Tfrmmov_nota_fiscal_venda_alteracao& t, ui::DataCodeEdit* campo, const QString& codigo)
     {
         QApplication::setActiveWindow(&t);
-        t.edtrepresentante->codeEdit()->setFocus();
-        telasteste::digitar(t.edtrepresentante->codeEdit(), codigo);
-        t.edtcomissao->setFocus();
+        campo->codeEdit()->setFocus();
+        telasteste::digitar(campo->codeEdit(), codigo);
+        t.edtcontato->setFocus();
         QApplication::processEvents();
+    }
+    static void digitarRepresentante(Tfrmmov_nota_fiscal_venda_alteracao& t, const QString& codigo)
+    {
+        deixarCodigo(t, t.edtrepresentante, codigo);
     }
     static void definir(Tfrmmov_nota_fiscal_venda_alteracao& t, const char* coluna, const QVariant& valor)
     {
@@ -310,8 +314,12 @@ TEST_P(AlteracaoNotaBanco, TrocaDeRepresentanteLevaTipoEComissaoAosTitulos)
     auto t = abrir();
     digitarRepresentante(*t, QStringLiteral("2"));
     EXPECT_EQ(t->edtrepresentante->descriptionText(), QStringLiteral("MARIA"));
+    // The bank's name goes with its code.
+    executar("INSERT INTO BANCO (CADASTRO, NOME) VALUES (:B, 'BANCO TESTE')", {{"B", EmpresaAtual}});
+    deixarCodigo(*t, t->edtbanco, QString::number(EmpresaAtual));
     t->gravar();
     EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_EQ(nota("BANCO || '|' || NOME_BANCO"), QStringLiteral("%1|BANCO TESTE").arg(EmpresaAtual));
     EXPECT_EQ(nota("REPRESENTANTE || '|' || NOME_REPRESENTANTE || '|' || TIPO_COMISSAO || '|' || CAST(COMISSAO AS "
                    "NUMERIC(9,2))"),
               QStringLiteral("2|MARIA|Liquidação|4.00"));

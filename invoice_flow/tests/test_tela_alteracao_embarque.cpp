@@ -122,6 +122,14 @@ TEST_P(TelaNotaEmitidaTeste, AlteracaoGravaComF10EAbreOsVencimentos)
     digitarNumero(t, t.edtCadastro, QStringLiteral("99"));
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Nº da Nota Fiscal Inexistente. Verifique..."));
     EXPECT_FALSE(t.registroExistente());
+
+    // Another series typed: its last invoice, and the steps stay in it.
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS) VALUES (:E, 2, 3, 'NFE Autorizada')",
+             {{"E", EmpresaAtual}});
+    digitarNumero(t, t.edtserie, QStringLiteral("2"));
+    EXPECT_EQ(t.edtCadastro->text().trimmed(), QStringLiteral("3"));
+    t.anterior();
+    EXPECT_EQ(t.edtCadastro->text().trimmed(), QStringLiteral("3"));
 }
 
 TEST_P(TelaNotaEmitidaTeste, EmbarqueGravaOMotoristaComF10)

@@ -1065,6 +1065,25 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
     return campo;
 }
 
+CampoReferencia ReferenciaPlanoContas(const QString& coluna, const QString& rotulo)
+{
+    CampoReferencia plano;
+    plano.cadastro = cadastros::planoContas();
+    plano.coluna = coluna;
+    plano.rotulo = rotulo;
+    plano.modoPesquisa = QStringLiteral("s");
+    plano.textoPesquisaCodigo = true;
+    plano.tamanhoResposta = 20;
+    return plano;
+}
+
+ui::DataCodeEdit* TfrmCadastroBase::adicionarPlanoContas(const CampoReferencia& referencia)
+{
+    ui::DataCodeEdit* campo = adicionarReferencia(referencia);
+    campo->codeEdit()->setEditMask(MascaraPlanoContas);
+    return campo;
+}
+
 db::Transaction& TfrmCadastroBase::trgeral()
 {
     // Read committed: every read already sees what other stations stored.

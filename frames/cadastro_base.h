@@ -151,6 +151,11 @@ struct DeclaracaoCadastro {
     QString mensagemRegistroBloqueado;
 };
 
+// A field holding a chart-of-accounts code: its lookup starts from the code
+// typed (mode "s") and answers the code, 20 characters at the most.
+struct CampoReferencia;
+CampoReferencia ReferenciaPlanoContas(const QString& coluna, const QString& rotulo);
+
 // Brings forward the tab pages (and stacked pages) that hold the field, then
 // gives it the focus, its text selected.
 void FocarNaPagina(QWidget* campo);
@@ -265,6 +270,8 @@ public:
     // A reference field added to the form: lookup by the button and F4,
     // registration by F3, the description read on leaving.
     ui::DataCodeEdit* adicionarReferencia(const CampoReferencia& referencia);
+    // A chart-of-accounts field (ReferenciaPlanoContas) typed through its mask.
+    ui::DataCodeEdit* adicionarPlanoContas(const CampoReferencia& referencia);
     // Puts the field seguinte, with its caption, at the end of the row of
     // campo (both already added to the same form); the order of entry stays.
     void juntarNaLinha(QWidget* campo, QWidget* seguinte);

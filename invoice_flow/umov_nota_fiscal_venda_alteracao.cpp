@@ -188,15 +188,8 @@ Tfrmmov_nota_fiscal_venda_alteracao::Tfrmmov_nota_fiscal_venda_alteracao(QWidget
     centro.coluna = QStringLiteral("CENTRO_CUSTO");
     centro.rotulo = QStringLiteral("Centro de Custo");
     edtcentro_custo = adicionarReferencia(centro);
-    CampoReferencia plano;
-    plano.cadastro = cadastros::planoContas();
-    plano.coluna = QStringLiteral("PLANO_CONTAS");
-    plano.rotulo = QStringLiteral("Plano de Contas");
-    plano.modoPesquisa = QStringLiteral("s");
-    plano.textoPesquisaCodigo = true;
-    plano.tamanhoResposta = 20;
-    edtplano_contas = adicionarReferencia(plano);
-    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
+    edtplano_contas =
+        adicionarPlanoContas(ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano de Contas")));
     juntarNaLinha(edtcentro_custo, edtplano_contas);
 
     grdit_nota = new QTableWidget(0, 9, this);

@@ -78,6 +78,7 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
     if (temPai())
         montarPai(raiz);
     auto* linhaCodigo = new QHBoxLayout;
+    linhaCodigo_ = linhaCodigo;
     lbCadastro = new QLabel(QStringLiteral("Cadastro"), this);
     edtCadastro = new ui::DataLineEdit(this);
     edtCadastro->setObjectName(QStringLiteral("edtCadastro"));
@@ -138,7 +139,10 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
 
     declareAction(QStringLiteral("gravar"),
                   {[this](ui::Trigger t) { gravar(t); }, btnGravar, Qt::Key_F10, true, true, {}});
-    declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluir(); }, btnExcluir, Qt::Key_F6, true});
+    if (decl_.somenteAlteracao)
+        btnExcluir->hide();
+    else
+        declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { excluir(); }, btnExcluir, Qt::Key_F6, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { limpar(); }, btnlimpar, Qt::Key_F5, true});
     declareAction(QStringLiteral("sair"), {[this](ui::Trigger) { close(); }, btnSair});
     declareAction(QStringLiteral("anterior"),
@@ -205,23 +209,17 @@ void TfrmCadastroBase::montar()
     campos.removeAll(QStringLiteral("EMPRESA"));
     campos.removeAll(decl_.chave);
     campos.removeAll(decl_.colunaPai);
+    campos.removeAll(decl_.colunaEscopo);
     for (const QString& c : decl_.camposLeitura)
         campos.removeAll(c);
 
-    QStringList chave;
-    if (decl_.porEmpresa)
-        chave << QStringLiteral("EMPRESA");
-    if (temPai())
-        chave << decl_.colunaPai;
-    chave << decl_.chave;
+    const QStringList chave = colunasChave();
     QStringList todos = chave + campos;
-    QStringList colunas, valores, atribuicoes, condicao, condicaoAntiga;
+    QStringList colunas, valores, condicao, condicaoAntiga;
     for (const QString& c : todos) {
         colunas << q(c);
         valores << QLatin1Char(':') + c;
     }
-    for (const QString& c : campos)
-        atribuicoes << QStringLiteral("%1 = :%2").arg(q(c), c);
     for (const QString& c : chave) {
         condicao << QStringLiteral("%1 = :%2").arg(q(c), c);
         condicaoAntiga << QStringLiteral("%1 = :OLD_%2").arg(q(c), c);
@@ -232,23 +230,51 @@ void TfrmCadastroBase::montar()
         lidas << q(c);
     query1->setSelectSql(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                              .arg(lidas.join(QStringLiteral(", ")), tabela, condicao.join(QStringLiteral(" AND "))));
-    query1->setInsertSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
-    if (!atribuicoes.isEmpty())
-        query1->setModifySql(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                 .arg(tabela, atribuicoes.join(QStringLiteral(", ")),
-                                      condicaoAntiga.join(QStringLiteral(" AND "))));
-    query1->setDeleteSql(
-        QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabela, condicaoAntiga.join(QStringLiteral(" AND "))));
+    if (!decl_.somenteAlteracao)
+        query1->setInsertSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))));
+    definirColunasGravadas(campos);
+    if (!decl_.somenteAlteracao)
+        query1->setDeleteSql(
+            QStringLiteral("DELETE FROM %1 WHERE %2").arg(tabela, condicaoAntiga.join(QStringLiteral(" AND "))));
     query1->onNewRecord = [this](db::RecordSet& r) {
         if (decl_.porEmpresa)
             r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
+        if (temEscopo())
+            r.field(decl_.colunaEscopo).setValue(escopo());
         for (auto it = decl_.padroes.cbegin(); it != decl_.padroes.cend(); ++it)
             r.field(it.key()).setValue(it.value());
         valoresPadrao(r);
     };
     // Open with no row until a code is set.
     reabrir(QVariant());
+}
+
+QStringList TfrmCadastroBase::colunasChave() const
+{
+    QStringList chave;
+    if (decl_.porEmpresa)
+        chave << QStringLiteral("EMPRESA");
+    if (temPai())
+        chave << decl_.colunaPai;
+    if (temEscopo())
+        chave << decl_.colunaEscopo;
+    chave << decl_.chave;
+    return chave;
+}
+
+void TfrmCadastroBase::definirColunasGravadas(const QStringList& campos)
+{
+    QStringList atribuicoes, condicaoAntiga;
+    for (const QString& c : campos)
+        atribuicoes << QStringLiteral("%1 = :%2").arg(q(c), c);
+    for (const QString& c : colunasChave())
+        condicaoAntiga << QStringLiteral("%1 = :OLD_%2").arg(q(c), c);
+    query1->setModifySql(atribuicoes.isEmpty()
+                             ? QString()
+                             : QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                   .arg(q(decl_.tabela), atribuicoes.join(QStringLiteral(", ")),
+                                        condicaoAntiga.join(QStringLiteral(" AND "))));
 }
 
 // ---- Codes -----------------------------------------------------------------
@@ -327,11 +353,16 @@ int TfrmCadastroBase::ProximoCodigoCadastro()
     if (temPai())
         sql += QStringLiteral(" %1 %2 = :PAI").arg(daEmpresa ? QStringLiteral("AND") : QStringLiteral("WHERE"),
                                                   q(decl_.colunaPai));
+    if (temEscopo())
+        sql += QStringLiteral(" %1 %2 = :ESCOPO")
+                   .arg(daEmpresa || temPai() ? QStringLiteral("AND") : QStringLiteral("WHERE"), q(decl_.colunaEscopo));
     db::Query qrauxiliar(trauxiliar(), sql);
     if (daEmpresa)
         qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     if (temPai())
         qrauxiliar.setInt(QStringLiteral("PAI"), pai_.toInt());
+    if (temEscopo())
+        qrauxiliar.setValue(QStringLiteral("ESCOPO"), escopo());
     qrauxiliar.open();
     const db::Field f = qrauxiliar.field(0);
     return f.isNull() ? 1 : f.asInt() + 1;
@@ -348,6 +379,8 @@ void TfrmCadastroBase::reabrir(const QVariant& codigo)
         query1->setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     if (temPai())
         query1->setValue(decl_.colunaPai, pai_);
+    if (temEscopo())
+        query1->setValue(decl_.colunaEscopo, escopo());
     query1->setValue(decl_.chave, codigo);
     query1->open();
 }
@@ -390,6 +423,25 @@ void TfrmCadastroBase::limpar()
         limparComPai();
         return;
     }
+    if (decl_.somenteAlteracao) {
+        const QVariant ultimo = decl_.limparCarregaUltimo ? ultimoCodigo() : QVariant();
+        if (ultimo.isValid())
+            reabrir(ultimo);
+        if (ultimo.isValid() && existe()) {
+            query1->edit();
+            dsquery->reload();
+            registroCarregado();
+            ModoCadastro = 0;
+        } else {
+            linhaVazia();
+        }
+        codigoAoEntrar_ = edtCadastro->text();
+        modoAoEntrar_ = ModoCadastro;
+        if (isVisible())
+            edtCadastro->setFocus(Qt::OtherFocusReason);
+        selecionarCodigo();
+        return;
+    }
     novaLinha(1, inteiro() ? QVariant(ProximoCodigoCadastro()) : QVariant());
     codigoAoEntrar_ = edtCadastro->text();
     if (isVisible())
@@ -405,6 +457,10 @@ void TfrmCadastroBase::entrouCodigo()
     }
     codigoAoEntrar_ = edtCadastro->text();
     digitou_ = false;
+    if (decl_.somenteAlteracao) {
+        selecionarCodigo();
+        return;
+    }
     if (inteiro() && query1->state() == db::DatasetState::Insert && codigoDaLinha() == QVariant(ProximoCodigoCadastro()))
         ModoCadastro = 2;
     modoAoEntrar_ = ModoCadastro;
@@ -419,6 +475,10 @@ void TfrmCadastroBase::digitouCodigo()
 
 void TfrmCadastroBase::saiuCodigo()
 {
+    if (decl_.somenteAlteracao) {
+        saiuCodigoAlteracao();
+        return;
+    }
     // Passing through without changing the code keeps the row and what was
     // typed in it; a proposed code left untouched is taken when saving.
     if (edtCadastro->text().trimmed() == codigoAoEntrar_.trimmed()) {
@@ -468,6 +528,65 @@ void TfrmCadastroBase::saiuCodigo()
     }
     codigoAoEntrar_ = edtCadastro->text();
     modoAoEntrar_ = ModoCadastro;
+}
+
+void TfrmCadastroBase::linhaVazia()
+{
+    novaLinha(0, QVariant());
+}
+
+QVariant TfrmCadastroBase::ultimoCodigo()
+{
+    // The highest code of the company (and scope): "<=" from the largest code.
+    QString sql = QStringLiteral("SELECT MAX(%1) FROM %2 WHERE 1 = 1").arg(q(decl_.chave), q(decl_.tabela));
+    if (decl_.porEmpresa)
+        sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+    if (temEscopo())
+        sql += QStringLiteral(" AND %1 = :ESCOPO").arg(q(decl_.colunaEscopo));
+    db::Query qrauxiliar(trauxiliar(), sql);
+    if (decl_.porEmpresa)
+        qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    if (temEscopo())
+        qrauxiliar.setValue(QStringLiteral("ESCOPO"), escopo());
+    qrauxiliar.open();
+    if (qrauxiliar.isEmpty() || qrauxiliar.field(0).isNull())
+        return {};
+    return inteiro() ? QVariant(qrauxiliar.field(0).asInt()) : QVariant(qrauxiliar.field(0).asString().trimmed());
+}
+
+void TfrmCadastroBase::saiuCodigoAlteracao()
+{
+    // Only stored rows are shown: a code with no row leaves an empty row.
+    const bool mesmo = edtCadastro->text().trimmed() == codigoAoEntrar_.trimmed();
+    digitou_ = false;
+    if (mesmo)
+        return;
+    const QString texto = textoCodigo();
+    if (!texto.isEmpty())
+        reabrir(codigoDoTexto(texto));
+    if (!texto.isEmpty() && existe()) {
+        ModoCadastro = 0;
+        query1->edit();
+        dsquery->reload();
+        registroCarregado();
+    } else {
+        linhaVazia();
+        if (!texto.isEmpty() && !decl_.mensagemCodigoInexistente.isEmpty()) {
+            MensagemAtencao(decl_.mensagemCodigoInexistente);
+            focar(edtCadastro);
+        }
+    }
+    codigoAoEntrar_ = edtCadastro->text();
+    modoAoEntrar_ = ModoCadastro;
+}
+
+void TfrmCadastroBase::desfazerAlteracoes()
+{
+    const QVariant codigo = codigoDaLinha();
+    if (query1->state() != db::DatasetState::Insert && codigo.isValid())
+        carregar(codigo);
+    else
+        limpar();
 }
 
 bool TfrmCadastroBase::eventFilter(QObject* objeto, QEvent* evento)
@@ -603,6 +722,13 @@ bool TfrmCadastroBase::gravarSeInalterado(const std::function<void()>& gravacao,
         gravacao();
         return true;
     } catch (const db::Error& e) {
+        if (e.isLockConflict() && !decl_.mensagemRegistroBloqueado.isEmpty()) {
+            // Another station holds a row this save writes: nothing of the
+            // save stays, and what was typed stays on the screen.
+            trquery1->rollbackRetaining();
+            MensagemAtencao(decl_.mensagemRegistroBloqueado);
+            return false;
+        }
         if (!e.isRecordChanged())
             throw;
         alteradoPorOutro(e, codigo);
@@ -651,12 +777,19 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
         return;
     origemGravacao_ = origem;
     // Text codes are checked before the fields, numbered codes after them.
-    if (!inteiro() && !verificarCodigo())
+    // A screen of stored rows only has no code to check: no row, no save.
+    if (!inteiro() && !decl_.somenteAlteracao && !verificarCodigo())
         return;
     if (!verificarCampos())
         return;
-    if (inteiro() && !verificarCodigo())
+    if (inteiro() && !decl_.somenteAlteracao && !verificarCodigo())
         return;
+    if (decl_.somenteAlteracao &&
+        (query1->state() == db::DatasetState::Insert || (!query1->isEditing() && query1->isEmpty()))) {
+        // No stored row is shown: nothing to change and nothing to log.
+        limpar();
+        return;
+    }
     antesGravar();
     dsquery->storeAll();
     if (!query1->isEditing())
@@ -697,7 +830,7 @@ void TfrmCadastroBase::recusarExclusaoSeReferenciado(const QString& tabela, cons
 
 void TfrmCadastroBase::excluir()
 {
-    if (!query1->isActive() || !btnExcluir->isEnabled())
+    if (decl_.somenteAlteracao || !query1->isActive() || !btnExcluir->isEnabled())
         return;
     const bool novo = query1->state() == db::DatasetState::Insert;
     const QVariant codigo = novo ? QVariant() : codigoDaLinha();
@@ -764,6 +897,8 @@ QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
         sql += QStringLiteral("EMPRESA = :EMPRESA AND ");
     if (temPai())
         sql += QStringLiteral("%1 = :PAI AND ").arg(q(decl_.colunaPai));
+    if (temEscopo())
+        sql += QStringLiteral("%1 = :ESCOPO AND ").arg(q(decl_.colunaEscopo));
     if (!decl_.condicaoPassos.isEmpty())
         sql += QStringLiteral("(%1) AND ").arg(decl_.condicaoPassos);
     sql += QStringLiteral("%1 %2 :CODIGO ORDER BY %1%3")
@@ -773,6 +908,8 @@ QVariant TfrmCadastroBase::passo(const QString& comparacao, bool decrescente)
         qrauxiliar.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     if (temPai())
         qrauxiliar.setValue(QStringLiteral("PAI"), pai_);
+    if (temEscopo())
+        qrauxiliar.setValue(QStringLiteral("ESCOPO"), escopo());
     qrauxiliar.setValue(QStringLiteral("CODIGO"), codigoDoTexto(textoCodigo()));
     if (decl_.vincularPassos)
         decl_.vincularPassos(qrauxiliar);
@@ -928,6 +1065,25 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
     return campo;
 }
 
+CampoReferencia ReferenciaPlanoContas(const QString& coluna, const QString& rotulo)
+{
+    CampoReferencia plano;
+    plano.cadastro = cadastros::planoContas();
+    plano.coluna = coluna;
+    plano.rotulo = rotulo;
+    plano.modoPesquisa = QStringLiteral("s");
+    plano.textoPesquisaCodigo = true;
+    plano.tamanhoResposta = 20;
+    return plano;
+}
+
+ui::DataCodeEdit* TfrmCadastroBase::adicionarPlanoContas(const CampoReferencia& referencia)
+{
+    ui::DataCodeEdit* campo = adicionarReferencia(referencia);
+    campo->codeEdit()->setEditMask(MascaraPlanoContas);
+    return campo;
+}
+
 db::Transaction& TfrmCadastroBase::trgeral()
 {
     // Read committed: every read already sees what other stations stored.
@@ -967,6 +1123,9 @@ std::optional<QString> TfrmCadastroBase::lerReferencia(const CampoReferencia& re
 
 void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
 {
+    // A field the screen froze was not typed into: its code stays as stored.
+    if (!referencia.controle->isEnabled())
+        return;
     const QString texto = referencia.controle->codeEdit()->text().trimmed();
     const std::optional<QString> nome = lerReferencia(referencia, texto);
     if (!nome && !texto.isEmpty()) {

@@ -131,7 +131,30 @@ struct DeclaracaoCadastro {
     // under the next one (%1 the code shown, %2 the code stored).
     QString mensagemCodigoEmUso =
         QStringLiteral("O código %1 já estava em uso. O registro foi gravado com o código %2.");
+    // A key column between EMPRESA and the code whose value the screen keeps
+    // (a document's working series): no field of the form; reading, stepping
+    // and writing address the row by its value at that moment.
+    QString colunaEscopo;
+    std::function<QVariant()> valorEscopo;
+    // The screen changes stored rows only: it never inserts or deletes
+    // ("&Excluir" hidden, F6 does nothing); a code with no row shows an empty
+    // row (EMPRESA and the scope preset) that a save never writes.
+    bool somenteAlteracao = false;
+    // "&Limpar" (and the end of a save) shows the row with the highest code
+    // instead of an empty row.
+    bool limparCarregaUltimo = false;
+    // Told when a code typed has no row (empty: nothing is told).
+    QString mensagemCodigoInexistente;
+    // Told when the save meets the row (or a row its save writes) held by
+    // another station: the save's writes are undone and the row stays as
+    // typed. Empty: the error goes on to the shared handling.
+    QString mensagemRegistroBloqueado;
 };
+
+// A field holding a chart-of-accounts code: its lookup starts from the code
+// typed (mode "s") and answers the code, 20 characters at the most.
+struct CampoReferencia;
+CampoReferencia ReferenciaPlanoContas(const QString& coluna, const QString& rotulo);
 
 // Brings forward the tab pages (and stacked pages) that hold the field, then
 // gives it the focus, its text selected.
@@ -247,6 +270,8 @@ public:
     // A reference field added to the form: lookup by the button and F4,
     // registration by F3, the description read on leaving.
     ui::DataCodeEdit* adicionarReferencia(const CampoReferencia& referencia);
+    // A chart-of-accounts field (ReferenciaPlanoContas) typed through its mask.
+    ui::DataCodeEdit* adicionarPlanoContas(const CampoReferencia& referencia);
     // Puts the field seguinte, with its caption, at the end of the row of
     // campo (both already added to the same form); the order of entry stays.
     void juntarNaLinha(QWidget* campo, QWidget* seguinte);
@@ -276,6 +301,17 @@ public:
     void carregar(const QVariant& pai, const QVariant& codigo);
     // The parent field's leave rule.
     void saiuPai();
+
+    // The row shown is a stored one (not a new or empty row).
+    bool registroExistente() const { return existe(); }
+    // Drops what was typed: the stored row shown again (an empty or new row
+    // starts over as "&Limpar" starts it).
+    void desfazerAlteracoes();
+    // The columns the save writes from now on (besides the key), for a
+    // screen whose writable columns depend on the row shown.
+    void definirColunasGravadas(const QStringList& campos);
+    // The row of the code field, where a screen puts a field before the code.
+    QHBoxLayout* linhaCodigo() const { return linhaCodigo_; }
 
     // The description of a reference field's code (empty when none).
     QString descricaoReferencia(const CampoReferencia& referencia, const QVariant& codigo);
@@ -329,6 +365,13 @@ private:
     };
 
     bool inteiro() const { return decl_.tipoCodigo == TipoCodigoCadastro::Inteiro; }
+    bool temEscopo() const { return !decl_.colunaEscopo.isEmpty(); }
+    QVariant escopo() const { return decl_.valorEscopo ? decl_.valorEscopo() : QVariant(); }
+    QStringList colunasChave() const;
+    // The empty row of a screen that only changes stored rows.
+    void linhaVazia();
+    QVariant ultimoCodigo();
+    void saiuCodigoAlteracao();
     bool podePassar() const;
     QVariant codigoDoTexto(const QString& texto) const;
     QVariant codigoDaLinha() const;
@@ -360,6 +403,7 @@ private:
     QString titulo_;
     QFormLayout* form_ = nullptr;
     QFormLayout* destino_ = nullptr;
+    QHBoxLayout* linhaCodigo_ = nullptr;
     QList<Exigencia> exigencias_;
     QList<RecusaExclusao> recusas_;
     QList<std::shared_ptr<CampoReferencia>> referencias_;

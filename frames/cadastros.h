@@ -12,6 +12,10 @@ namespace db {
 class Transaction;
 }
 
+// The edit mask of every chart-of-accounts field: the dots are stored, an
+// unfilled position as a blank.
+inline const QString MascaraPlanoContas = QStringLiteral("##.##.##.##.###;1;_");
+
 struct CadastroCodigo {
     QString tabela;                 // "CLIENTE"
     QString colunaCodigo;           // "CADASTRO"

@@ -109,6 +109,7 @@ const ColunaNota kColunasNota[] = {
     {"UF_PLACA_REBOQUE", 0},
     {"MOTORISTA", 0},
     {"NOME_MOTORISTA", 0},
+    {"DOCUMENTO_MOTORISTA", SemAlteracao},
     {"REDESPACHO", 0},
     {"NOME_REDESPACHO", 0},
     {"ENDERECO_REDESPACHO", 0},

@@ -4,7 +4,9 @@
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "invoice_flow/umov_exportacao_nfe.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_devolucao.h"
+#include "invoice_flow/umov_nota_fiscal_venda_alteracao.h"
 #include "invoice_flow/umov_nota_fiscal_venda_dados_exportacao.h"
+#include "invoice_flow/umov_nota_fiscal_venda_embarque.h"
 #include "invoice_flow/umov_nota_fiscal_venda_emissao_aviso_embarque.h"
 #include "invoice_flow/umov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_pedido_venda.h"
@@ -34,6 +36,8 @@ void RegistrarTelasInvoiceFlow()
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_emissao_etiqueta_embarque_embalagem"));
     RegistrarFormulario<Tfrmmov_recibo_nfe>(QStringLiteral("Tfrmmov_recibo_nfe"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_alteracao>(QStringLiteral("Tfrmmov_nota_fiscal_venda_alteracao"));
+    RegistrarFormulario<Tfrmmov_nota_fiscal_venda_embarque>(QStringLiteral("Tfrmmov_nota_fiscal_venda_embarque"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal>(
         QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal"));
     RegistrarFormulario<Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao>(

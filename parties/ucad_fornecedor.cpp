@@ -222,15 +222,8 @@ Tfrmcad_fornecedor::Tfrmcad_fornecedor(QWidget* parent)
     natureza.aoEscolher = natureza.aoSair;
     edtnatureza_operacao = adicionarReferencia(natureza);
 
-    CampoReferencia plano;
-    plano.cadastro = cadastros::planoContas();
-    plano.coluna = QStringLiteral("PLANO_CONTAS");
-    plano.rotulo = QStringLiteral("Plano Contas");
-    plano.modoPesquisa = QStringLiteral("s");
-    plano.textoPesquisaCodigo = true;
-    plano.tamanhoResposta = 20;
-    edtplano_contas = adicionarReferencia(plano);
-    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
+    edtplano_contas =
+        adicionarPlanoContas(ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas")));
 
     CampoReferencia representante;
     representante.cadastro = cadastros::representanteCompra();

@@ -360,15 +360,7 @@ CamposSpedItem AdicionarCamposSpedItem(TfrmCadastroBase& tela, std::function<voi
 
 ui::DataCodeEdit* AdicionarPlanoContasItem(TfrmCadastroBase& tela, const QString& coluna, const QString& rotulo)
 {
-    CampoReferencia plano;
-    plano.cadastro = cadastros::planoContas();
-    plano.coluna = coluna;
-    plano.rotulo = rotulo;
-    plano.modoPesquisa = QStringLiteral("s");
-    plano.textoPesquisaCodigo = true;
-    plano.tamanhoResposta = 20;
-    ui::DataCodeEdit* campo = tela.adicionarReferencia(plano);
-    campo->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
+    ui::DataCodeEdit* campo = tela.adicionarPlanoContas(ReferenciaPlanoContas(coluna, rotulo));
     campo->codeEdit()->setMaximumWidth(120);
     return campo;
 }

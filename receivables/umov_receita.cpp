@@ -112,20 +112,13 @@ Tfrmmov_receita::Tfrmmov_receita(QWidget* parent)
     centro.aoSair = [this](const QVariant&) { prepararRamoPlanoContas(); };
     centro.aoEscolher = [this](const QVariant&) { prepararRamoPlanoContas(); };
     edtcentro_custo = adicionarReferencia(centro);
-    CampoReferencia plano;
-    plano.cadastro = cadastros::planoContas();
-    plano.coluna = QStringLiteral("PLANO_CONTAS");
-    plano.rotulo = QStringLiteral("Plano Contas");
-    plano.modoPesquisa = QStringLiteral("s");
-    plano.textoPesquisaCodigo = true;
-    plano.tamanhoResposta = 20;
+    CampoReferencia plano = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
     plano.filtro.tipo = QStringLiteral("Receita");
     plano.antesPesquisar = [this] {
         prepararRamoPlanoContas();
         return true;
     };
-    edtplano_contas = adicionarReferencia(plano);
-    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
+    edtplano_contas = adicionarPlanoContas(plano);
     // A code typed inside the cost centre's branch continues its digits.
     query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [](db::Field, const QString& texto) -> QVariant {
         const QString limpo = QString(texto).replace(QLatin1Char('_'), QLatin1Char(' '));

@@ -92,16 +92,9 @@ Tfrmmov_renegociacao_titulo_cliente::Tfrmmov_renegociacao_titulo_cliente(QWidget
     centro.coluna = QStringLiteral("CENTRO_CUSTO");
     centro.rotulo = QStringLiteral("Centro Custo");
     edtcentro_custo = adicionarReferencia(centro);
-    CampoReferencia plano;
-    plano.cadastro = cadastros::planoContas();
-    plano.coluna = QStringLiteral("PLANO_CONTAS");
-    plano.rotulo = QStringLiteral("Plano Contas");
-    plano.modoPesquisa = QStringLiteral("s");
-    plano.textoPesquisaCodigo = true;
-    plano.tamanhoResposta = 20;
+    CampoReferencia plano = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"));
     plano.filtro.tipo = QStringLiteral("Receita");
-    edtplano_contas = adicionarReferencia(plano);
-    edtplano_contas->codeEdit()->setEditMask(QStringLiteral("##.##.##.##.###;1;_"));
+    edtplano_contas = adicionarPlanoContas(plano);
     edtobservacao = adicionarTexto(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"));
     edtobservacao->setObjectName(QStringLiteral("edtobservacao"));
 

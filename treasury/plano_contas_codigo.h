@@ -3,11 +3,10 @@
 // dots ("01.02.03.04.005"). An account of level k has its first k segments
 // filled and the others blank ("01.02.  .  .   " is of level 2); in text
 // order an account lies right before the accounts below it.
+#include "frames/cadastros.h" // MascaraPlanoContas
+
 #include <QString>
 
-// The edit mask of every account field: the dots are stored, an unfilled
-// position as a blank.
-inline const QString MascaraPlanoContas = QStringLiteral("##.##.##.##.###;1;_");
 inline constexpr int TamanhoCodigoPlanoContas = 15;
 
 inline const QString MensagemCodigoPlanoContasInvalido =

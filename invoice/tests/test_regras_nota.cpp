@@ -228,10 +228,10 @@ TEST(ValoresNota, DollarCommissionDaysAndIndicator)
 
 TEST(RegistroNota, StatementsLeaveOutWhatOthersWrite)
 {
-    EXPECT_EQ(registro_nota::colunasInclusao().size(), 204);
+    EXPECT_EQ(registro_nota::colunasInclusao().size(), 205);
     const QStringList alteracao = registro_nota::colunasAlteracao();
     for (const char* fora : {"EMPRESA", "CODIGO_NUMERICO", "OBSERVACAO_EXTRA_04", "OBSERVACAO_EXTRA_06",
-                             "MOTIVO_CANCELAMENTO", "UF_EMBARQUE", "NAVIO_EXPORTACAO"})
+                             "MOTIVO_CANCELAMENTO", "UF_EMBARQUE", "NAVIO_EXPORTACAO", "DOCUMENTO_MOTORISTA"})
         EXPECT_FALSE(alteracao.contains(QString::fromLatin1(fora))) << fora;
     EXPECT_TRUE(alteracao.contains(QStringLiteral("MARKS_NUMBERS_EXPORTACAO")));
     EXPECT_TRUE(alteracao.contains(QStringLiteral("OBSERVACAO_EXTRA_03")));

@@ -1,0 +1,152 @@
+#include "invoice_flow/alteracao_nota.h"
+
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "services/funcoes_negocio.h"
+
+namespace {
+
+// The titles of the invoice's customer, as RECEBER keys them.
+const char* const condicaoTitulosNota = "R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO AND R.CLIENTE = :CLIENTE "
+                                        "AND R.NUMERO = :NUMERO AND R.SERIE = :SERIE";
+
+void vincularTitulosNota(db::Query& q, const ChaveParcelas& chave)
+{
+    q.setInt(QStringLiteral("EMPRESA"), chave.empresa);
+    q.setString(QStringLiteral("DOCUMENTO"), chave.documento);
+    q.setInt(QStringLiteral("CLIENTE"), chave.cliente);
+    q.setInt(QStringLiteral("NUMERO"), chave.numero);
+    q.setInt(QStringLiteral("SERIE"), chave.serie);
+}
+
+int contar(db::Transaction& tr, const QString& sql, const ChaveParcelas& chave)
+{
+    db::Query q(tr, sql);
+    vincularTitulosNota(q, chave);
+    q.open();
+    return q.isEmpty() ? 0 : q.field(0).asInt();
+}
+
+void alterarTitulos(db::Transaction& tr, const ChaveParcelas& chave, const QString& coluna, const QVariant& valor)
+{
+    // The column comes from the callers below, never from input.
+    db::Query q(tr, QStringLiteral("UPDATE RECEBER R SET R.%1 = :VALOR WHERE ").arg(coluna) +
+                        QLatin1String(condicaoTitulosNota));
+    vincularTitulosNota(q, chave);
+    if (valor.isNull() || !valor.isValid())
+        q.setNull(QStringLiteral("VALOR"));
+    else
+        q.setValue(QStringLiteral("VALOR"), valor);
+    q.execute();
+}
+
+double milesimos(double v) { return os::roundHalfAway(v, 3); }
+
+} // namespace
+
+QString MensagemNotaNaoAlteravel(const QString& status)
+{
+    return QStringLiteral("Nota Fiscal ") + status + QStringLiteral(". Impossível alterar a referida Nota Fiscal...");
+}
+
+ComissoesEmpenhadas ContarComissoesEmpenhadas(db::Transaction& tr, const ChaveParcelas& chave)
+{
+    ComissoesEmpenhadas c;
+    c.titulosFatura = contar(tr,
+                             QStringLiteral("SELECT COUNT(*) FROM RECEBER R WHERE ") +
+                                 QLatin1String(condicaoTitulosNota) +
+                                 QStringLiteral(" AND R.TIPO_COMISSAO = 'Fatura' AND R.STATUS_COMISSAO_FATURA IS NOT "
+                                                "NULL AND TRIM(R.STATUS_COMISSAO_FATURA) <> '' AND "
+                                                "R.STATUS_COMISSAO_FATURA <> 'Creditado'"),
+                             chave);
+    c.pagamentosLiquidacao =
+        contar(tr,
+               QStringLiteral("SELECT COUNT(*) FROM IT_RECEBER I JOIN RECEBER R ON (R.EMPRESA = I.EMPRESA AND "
+                              "R.DOCUMENTO = I.DOCUMENTO AND R.CLIENTE = I.CLIENTE AND R.NUMERO = I.NUMERO AND "
+                              "R.SERIE = I.SERIE AND R.SEQ = I.SEQ) WHERE ") +
+                   QLatin1String(condicaoTitulosNota) +
+                   QStringLiteral(" AND R.TIPO_COMISSAO IN ('Liquidação', 'Liquidação Integral', 'Liquidação 1ª "
+                                  "Parcela') AND R.COMISSAO_REAL > 0"),
+               chave);
+    return c;
+}
+
+QString RecusaAlteracaoRepresentante(const AlteracaoRepresentante& a, const ComissoesEmpenhadas& empenhadas)
+{
+    if (empenhadas.total() <= 0)
+        return {};
+    if (a.representante != a.representanteAnterior)
+        return QStringLiteral("Existem ") + QString::number(empenhadas.total()) +
+               QStringLiteral(" Título(s) que foram Empenhado(s) do Representante. Impossível alterar o "
+                              "Representante da Nota Fiscal");
+    if (milesimos(a.comissao) != milesimos(a.comissaoAnterior))
+        return QStringLiteral("O Representante ") + a.nomeRepresentante.trimmed() +
+               QStringLiteral(" possuí Títulos que já foram Empenhados\rImpossível alterar a Comissão do "
+                              "Representante. Verifique...");
+    return {};
+}
+
+double PercentualComissaoAlteracao(bool comissaoPorProduto, double comissaoNota, double totalProduto,
+                                   const QList<ItemComissaoAlteracao>& itens)
+{
+    if (!comissaoPorProduto)
+        return milesimos(comissaoNota);
+    if (totalProduto == 0)
+        return 0;
+    double comissao = 0;
+    for (const ItemComissaoAlteracao& i : itens)
+        comissao += i.percentualComissao / 100 * i.total;
+    return milesimos(100 - (totalProduto - comissao) / totalProduto * 100);
+}
+
+double ComissaoRealAlteracao(double totalProduto, double desconto, double percentual, double total)
+{
+    if (total == 0)
+        return 0;
+    return milesimos((totalProduto - desconto) * percentual / 100 / total * 100);
+}
+
+std::optional<DadosComissaoTitulos> DadosComissaoAlteracao(const NotaComissaoAlteracao& nota, int quantidadeTitulos)
+{
+    const QString& k = nota.tipoComissao;
+    const bool regraConhecida = k == TipoComissaoFatura || k == TipoComissaoPrimeiraParcela ||
+                                k == TipoComissaoLiquidacao || k == TipoComissaoLiquidacaoIntegral;
+    if (!nota.naturezaExiste || !regraConhecida)
+        return std::nullopt;
+    DadosComissaoTitulos d;
+    d.vendedor = nota.representante;
+    d.quantidadeVencimentos = quantidadeTitulos;
+    d.primeiraParcela = 0;
+    // A nature that pays no commission leaves the titles with none.
+    if (nota.naturezaGeraComissao) {
+        d.tipoComissao = k;
+        d.comissao.percentual = nota.comissaoReal;
+        d.comissao.base = nota.total;
+    }
+    return d;
+}
+
+void AlterarCentroCustoTitulos(db::Transaction& tr, const ChaveParcelas& chave, const QVariant& centroCusto)
+{
+    alterarTitulos(tr, chave, QStringLiteral("CENTRO_CUSTO"), centroCusto);
+}
+
+void AlterarPlanoContasTitulos(db::Transaction& tr, const ChaveParcelas& chave, const QVariant& planoContas)
+{
+    alterarTitulos(tr, chave, QStringLiteral("PLANO_CONTAS"), planoContas);
+}
+
+bool AtualizarComissoesAlteracao(db::Transaction& tr, const ChaveParcelas& chave, const NotaComissaoAlteracao& nota,
+                                 const PassoTituloNota& passo)
+{
+    QList<TituloNota> titulos;
+    for (const TituloNota& t : LerTitulosComissao(tr, TabelaParcelas::Receber, chave))
+        if (t.cliente == chave.cliente)
+            titulos << t;
+    const std::optional<DadosComissaoTitulos> dados = DadosComissaoAlteracao(nota, static_cast<int>(titulos.size()));
+    if (!dados || titulos.isEmpty())
+        return false;
+    GravarComissoesTitulos(tr, TabelaParcelas::Receber, chave, AtualizarComissoesTitulos(titulos, *dados), passo);
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace ui {
 
@@ -19,6 +20,15 @@ bool themeInstalled(const QString& name)
 
 void chooseIconTheme()
 {
+    // A platform without a desktop theme (offscreen, minimal) names no icon
+    // folders: the system's own are looked in all the same.
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& dir :
+         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                   QStandardPaths::LocateDirectory))
+        if (!paths.contains(dir) && !paths.contains(QDir::cleanPath(dir)))
+            paths << dir;
+    QIcon::setThemeSearchPaths(paths);
     if (themeInstalled(QStringLiteral("breeze")))
         QIcon::setThemeName(QStringLiteral("breeze"));
     else

@@ -14,6 +14,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -141,7 +142,7 @@ protected:
     // display, or nothing when the screen never showed.
     std::optional<QStringList> abrirEVerificar(const QString& classe, bool comConsulta)
     {
-        const QString nome = NomeFormulario(classe);
+        const QString nome = nomesTelas.value(classe, NomeFormulario(classe));
         std::optional<QStringList> achado;
         auto verificar = [&achado](QWidget* tela) {
             QStringList p = achado.value_or(QStringList());
@@ -183,6 +184,10 @@ protected:
         QApplication::processEvents();
         return achado;
     }
+
+    // The name each screen goes by, where it is not its class's: screens
+    // sharing one access entry (the variants of one menu item) share it.
+    QHash<QString, QString> nomesTelas;
 };
 
 TEST_P(TelasCabem, TheDisplayIs1366x768)
@@ -220,6 +225,11 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
     fechaConsultas.start();
     for (const QString& classe : classes) {
         std::unique_ptr<QWidget> tela(CriarFormulario(classe));
+        if (!formularios.contains(tela->objectName())) {
+            formularios << tela->objectName();
+            concederAcesso({tela->objectName()});
+        }
+        nomesTelas.insert(classe, tela->objectName());
         const QSize criada = tela->size();
         EXPECT_LE(criada.width(), util.width()) << classe.toStdString();
         EXPECT_LE(criada.height(), util.height()) << classe.toStdString();
@@ -309,7 +319,13 @@ TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
         EXPECT_TRUE(janela.rect().contains(r)) << painel->objectName().toStdString();
     }
     EXPECT_TRUE(janela.rect().contains(QRect(janela.menuBar()->mapTo(&janela, QPoint(0, 0)), janela.menuBar()->size())));
+    // Closing the main window ends the program: here it is only recorded, so
+    // the test run goes on and reports what failed.
+    int encerramentos = 0;
+    DefinirEncerramentoPrograma([&encerramentos](bool) { ++encerramentos; });
     janela.close();
+    DefinirEncerramentoPrograma(nullptr);
+    EXPECT_EQ(encerramentos, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Embarcado, TelasCabem, ::testing::Values(testsupport::Engine::Embedded),

@@ -1376,7 +1376,7 @@ void TfrmCadastroBase::screenShown()
     }
     montar();
     botoesNoFimDaOrdem();
-    prepararTela();
+    prepareLayout();
     if (PermiteNovoCadastro && decl_.abreComConsulta) {
         abrindo_ = true;
         try {
@@ -1401,6 +1401,14 @@ void TfrmCadastroBase::screenShown()
         iniciarRegistro();
     }
     PermiteNovoCadastro = false;
+}
+
+void TfrmCadastroBase::prepareLayout()
+{
+    if (preparada_)
+        return;
+    preparada_ = true;
+    prepararTela();
 }
 
 void TfrmCadastroBase::botoesNoFimDaOrdem() { BotoesNoFimDaOrdem(this, btnGravar); }

@@ -210,6 +210,8 @@ public:
     ~TfrmCadastroBase() override;
 
     const DeclaracaoCadastro& declaracao() const { return decl_; }
+    // The screen's own parts (prepararTela), once.
+    void prepareLayout() override;
 
     // Components under the names the screens know.
     std::unique_ptr<db::Transaction> trquery1;
@@ -336,7 +338,7 @@ protected:
     virtual void antesGravar() {}                       // last changes before the post
     virtual void aposGravar(const QVariant&) {}         // after the commit
     virtual void registroCarregado() {}                 // a row is shown (stored or new)
-    virtual void prepararTela() {}                      // own preparations when shown
+    virtual void prepararTela() {}                      // own parts shown or hidden, before the screen is sized
     virtual void iniciarRegistro() { limpar(); }        // the start when not opened through the lookup
     // The reference text of the history row.
     virtual QString referenciaLog(const QVariant& codigo) const;
@@ -412,6 +414,7 @@ private:
     int modoAoEntrar_ = 0;
     bool digitou_ = false;
     bool montado_ = false;
+    bool preparada_ = false;
     bool abrindo_ = false;
     bool escolheuNaPesquisa_ = false;
     RespostaPesquisa ultimaPesquisa_;

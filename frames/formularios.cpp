@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/report/layout.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/window_fit.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
@@ -60,6 +62,22 @@ protected:
     }
 };
 
+// A window that follows its layout's size would lose the minimum the screen
+// set for itself: the layout keeps it across its rows.
+void manterMinimoProprio(QWidget* tela)
+{
+    auto* caixa = qobject_cast<QBoxLayout*>(tela->layout());
+    if (!caixa)
+        return;
+    const QMargins margens = caixa->contentsMargins();
+    const bool vertical = caixa->direction() == QBoxLayout::TopToBottom
+                          || caixa->direction() == QBoxLayout::BottomToTop;
+    const int minimo = vertical ? tela->minimumWidth() - margens.left() - margens.right()
+                                : tela->minimumHeight() - margens.top() - margens.bottom();
+    if (minimo > 0)
+        caixa->addStrut(minimo);
+}
+
 // Single border with only the system-menu and close buttons, not resizable,
 // centred on the screen.
 void aplicarMoldura(QWidget* tela)
@@ -67,12 +85,17 @@ void aplicarMoldura(QWidget* tela)
     const Qt::WindowFlags tipo = qobject_cast<QDialog*>(tela) ? Qt::Dialog : Qt::Window;
     tela->setWindowFlags(tipo | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint);
+    // The parts the screen shows are settled before it takes its size.
+    if (auto* s = qobject_cast<ui::Screen*>(tela))
+        s->prepareLayout();
     // Taller or wider than the screen: the fields scroll, the buttons stay.
     ui::fitToScreen(tela);
-    if (tela->testAttribute(Qt::WA_Resized))
+    if (tela->testAttribute(Qt::WA_Resized)) {
         tela->setFixedSize(tela->size());
-    else if (tela->layout())
+    } else if (tela->layout()) {
+        manterMinimoProprio(tela);
         tela->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    }
     tela->installEventFilter(new Centralizador(tela));
 }
 

@@ -47,6 +47,12 @@ public:
     Trigger currentTrigger() const { return trigger_; }
     bool isRunningAction() const { return running_ > 0; }
 
+    // Settles which parts the screen shows, before its window takes its
+    // size (the native window is made at the size it has when first shown).
+    // Called by whatever sizes the screen; a screen shown without that
+    // settles them when first shown.
+    virtual void prepareLayout() {}
+
 protected:
     // The screen's own start, after the access check allowed it.
     virtual void screenShown() {}

@@ -285,13 +285,18 @@ void Tfrmparsis::screenShown()
 {
     if (!VerificarAcessoAoMostrar(this))
         return;
+    prepareLayout();
+    Carregar();
+}
+
+void Tfrmparsis::prepareLayout()
+{
     const bool sped = ParametroAtivo(QStringLiteral("GERA_SPED_FISCAL"));
     cbperfil_efd->parentWidget()->setVisible(sped);
     if (auto* f = qobject_cast<QFormLayout*>(gbempresa->layout()))
         f->setRowVisible(cbperfil_efd->parentWidget(), sped);
     gbcontabilista->setVisible(sped);
     edtinstituicao->setFixedWidth(sped ? 491 : 592);
-    Carregar();
 }
 
 void Tfrmparsis::Carregar()

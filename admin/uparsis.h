@@ -81,6 +81,8 @@ public:
     void edtcnpjExit();
     void edtcpf_contabilistaExit();
     void edtcnpj_contabilidadeExit();
+    // The tax bookkeeping's fields, shown when the company keeps it.
+    void prepareLayout() override;
 
 protected:
     void screenShown() override;

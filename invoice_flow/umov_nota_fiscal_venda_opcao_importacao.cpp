@@ -52,10 +52,15 @@ Tfrmmov_nota_fiscal_venda_opcao_impressao::Tfrmmov_nota_fiscal_venda_opcao_impre
     keys().setEscapeCloses(true);
 }
 
-void Tfrmmov_nota_fiscal_venda_opcao_impressao::screenShown()
+void Tfrmmov_nota_fiscal_venda_opcao_impressao::prepareLayout()
 {
     faturaPedido_ = FaturamentoPorPedidoCliente(ParsisEmpresaAtual().FORMA_FATURAMENTO_NOTA_FISCAL());
     rbprimeira->setText(faturaPedido_ ? QStringLiteral("Pedido de Venda") : QStringLiteral("Controle Interno"));
+}
+
+void Tfrmmov_nota_fiscal_venda_opcao_impressao::screenShown()
+{
+    prepareLayout();
     importacao::DefinirOpcaoImportacao(QString());
     rbprimeira->setFocus();
 }

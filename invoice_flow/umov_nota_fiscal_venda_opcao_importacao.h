@@ -18,6 +18,8 @@ public:
     QPushButton* btnSair = nullptr;
 
     void btnselecionarClick();
+    // The first choice's caption, from the company's billing.
+    void prepareLayout() override;
 
 protected:
     void screenShown() override;

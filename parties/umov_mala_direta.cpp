@@ -192,6 +192,7 @@ Tfrmmov_mala_direta::Tfrmmov_mala_direta(QWidget* parent)
     RxDBComboEdit1->setReadOnly(true);
     lblcontador = new QLabel(this);
     lblcontador->setObjectName(QStringLiteral("lblcontador"));
+    atualizarContador();
     btnmarcar_nao_enviado = new QPushButton(QStringLiteral("Marcar todos como não enviado"), this);
     btnmarcar_nao_enviado->setObjectName(QStringLiteral("btnmarcar_nao_enviado"));
     connect(btnmarcar_nao_enviado, &QPushButton::clicked, this,

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
@@ -51,6 +52,9 @@ bool onlyButtons(QLayoutItem* item, int* buttons)
             ++*buttons;
             return true;
         }
+        // A caption beside the buttons (their keys' hints) stays with them.
+        if (qobject_cast<QLabel*>(w))
+            return true;
         // A panel holding only buttons (and its own spacing).
         if (w->layout()) {
             for (int i = 0; i < w->layout()->count(); ++i)
@@ -69,7 +73,8 @@ bool onlyButtons(QLayoutItem* item, int* buttons)
     return false;
 }
 
-// The index of the row of buttons closing a vertical layout; -1 when none.
+// The index of the row of buttons (with their captions) closing a vertical
+// layout; -1 when none.
 int trailingButtonRow(QBoxLayout* root)
 {
     if (root->direction() != QBoxLayout::TopToBottom)

@@ -1375,7 +1375,6 @@ void TfrmCadastroBase::screenShown()
         return;
     }
     montar();
-    botoesNoFimDaOrdem();
     prepareLayout();
     if (PermiteNovoCadastro && decl_.abreComConsulta) {
         abrindo_ = true;
@@ -1408,6 +1407,7 @@ void TfrmCadastroBase::prepareLayout()
     if (preparada_)
         return;
     preparada_ = true;
+    botoesNoFimDaOrdem();
     prepararTela();
 }
 

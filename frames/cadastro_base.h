@@ -210,7 +210,8 @@ public:
     ~TfrmCadastroBase() override;
 
     const DeclaracaoCadastro& declaracao() const { return decl_; }
-    // The screen's own parts (prepararTela), once.
+    // The buttons last in the tab order, then the screen's own parts
+    // (prepararTela), once.
     void prepareLayout() override;
 
     // Components under the names the screens know.

@@ -118,18 +118,11 @@ TfrmBackup::TfrmBackup(QWidget* parent) : QDialog(parent)
 
     connect(btniniciar, &QPushButton::clicked, this, [this] { btniniciarClick(); });
     connect(btnsair, &QPushButton::clicked, this, [this] { btnsairClick(); });
+    // The last backup is shown from the start: the window is sized with it.
+    FormShow();
 }
 
 TfrmBackup::~TfrmBackup() = default;
-
-void TfrmBackup::showEvent(QShowEvent* evento)
-{
-    QDialog::showEvent(evento);
-    if (mostrado_)
-        return;
-    mostrado_ = true;
-    FormShow();
-}
 
 void TfrmBackup::FormShow()
 {

@@ -37,7 +37,6 @@ public:
     bool Executando() const { return executando_; }
 
 protected:
-    void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -49,5 +48,4 @@ private:
 
     QString diretorioBackup_; // DIRETORIO_BACKUP of the lowest company
     bool executando_ = false;
-    bool mostrado_ = false;
 };

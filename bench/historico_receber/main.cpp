@@ -2,7 +2,9 @@
 // each state filter, and the first screen of the bordereau's title lookup,
 // in a company of 200,000 titles against one of 2,000 (the same mix: one
 // title in ten open, issue and due dates spread over three years, one
-// customer per forty titles). Every window reads by an index of its order,
+// customer per forty titles). The day and customer cycles (1,097 days,
+// customers one more than a fortieth) share no factor with the ten of the
+// open titles, so open titles fall on every day and every customer alike. Every window reads by an index of its order,
 // so the large company should cost about what the small one does. Prints
 // both and the ratio.
 #include "receivables/historico_receber.h"
@@ -38,17 +40,17 @@ DECLARE C INTEGER;
 BEGIN
   INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO, PERMITE_DESCONTAR_TITULO_BANCO)
   VALUES (%1, 1, 'DESCONTA', '2');
-  WHILE (I <= %2 / 40) DO BEGIN
+  WHILE (I <= %2 / 40 + 1) DO BEGIN
     INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, :I, 'CLIENTE ' || MOD(:I * 7919, %2) || ' LTDA');
     I = I + 1;
   END
   I = 1;
   WHILE (I <= %2) DO BEGIN
-    C = MOD(:I, %2 / 40) + 1;
+    C = MOD(:I, %2 / 40 + 1) + 1;
     INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, SALDO,
       REFERENCIA, INSTRUCAO_COBRANCA, DATA_RECEBIMENTO)
-    VALUES (%1, 'NF', :C, :I, 1, 1, DATEADD(-MOD(:I * 31, 1095) DAY TO CURRENT_DATE),
-      DATEADD(30 - MOD(:I * 31, 1095) DAY TO CURRENT_DATE), 10 + MOD(:I, 1000), IIF(MOD(:I, 10) = 0, 10 + MOD(:I, 1000), 0),
+    VALUES (%1, 'NF', :C, :I, 1, 1, DATEADD(-MOD(:I * 31, 1097) DAY TO CURRENT_DATE),
+      DATEADD(30 - MOD(:I * 31, 1097) DAY TO CURRENT_DATE), 10 + MOD(:I, 1000), IIF(MOD(:I, 10) = 0, 10 + MOD(:I, 1000), 0),
       'REF ' || MOD(:I * 13, %2), 1, IIF(MOD(:I, 10) = 0, NULL, CURRENT_DATE));
     I = I + 1;
   END

@@ -145,7 +145,9 @@ QList<Titulo> ListarHistoricoReceber(db::Transaction& tr, SituacaoHistorico situ
     // Titles of one value keep one order both ways (a window read backwards
     // is the reverse of the one read forwards).
     // The company leads, as in the indexes that give each order.
-    QString ordem = QStringLiteral("R.EMPRESA, ") + c.ordem;
+    // A state filter walks the indexes that put the title's state after it.
+    const bool porSituacao = situacao != SituacaoHistorico::Todos;
+    QString ordem = QStringLiteral("R.EMPRESA, ") + (porSituacao ? QStringLiteral("R.EM_ABERTO, ") : QString()) + c.ordem;
     if (modo != ModoHistorico::NumeroParcela)
         ordem += QStringLiteral(", R.DOCUMENTO, R.NUMERO, R.SEQ");
     if (!crescente) {
@@ -160,9 +162,9 @@ QList<Titulo> ListarHistoricoReceber(db::Transaction& tr, SituacaoHistorico situ
                                  "CL.CADASTRO = R.CLIENTE WHERE R.EMPRESA = :EMPRESA")
                       .arg(limite);
     if (situacao == SituacaoHistorico::Pendentes)
-        sql += QStringLiteral(" AND R.SALDO > 0");
+        sql += QStringLiteral(" AND R.EM_ABERTO = 'S'");
     else if (situacao == SituacaoHistorico::Pagos)
-        sql += QStringLiteral(" AND R.SALDO <= 0");
+        sql += QStringLiteral(" AND R.EM_ABERTO = 'N'");
     sql += c.sql + QStringLiteral(" ORDER BY ") + ordem;
     db::Query q(tr, sql);
     q.setInt("EMPRESA", EmpresaAtual);

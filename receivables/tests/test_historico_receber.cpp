@@ -112,6 +112,14 @@ TEST_P(HistoricoReceberBanco, PaginasEPesquisaComAspas)
     EXPECT_EQ(listar(P, ModoHistorico::Cliente, "*D'OES", true), QStringList({"10/1", "10/2"}));
     // Back from the first row of a contains search: the plain order before it.
     EXPECT_EQ(listar(P, ModoHistorico::Cliente, "ZEBU AGRO", false), QStringList({"10/1", "10/2"}));
+    // A settlement moves the title to the paid ones, a reversal back; a title
+    // without balance is in neither.
+    executar("UPDATE RECEBER SET SALDO = 0 WHERE EMPRESA = :E AND NUMERO = 10 AND SEQ = 1", {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET SALDO = 200 WHERE EMPRESA = :E AND NUMERO = 10 AND SEQ = 3", {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET SALDO = NULL WHERE EMPRESA = :E AND NUMERO = 20", {{"E", EmpresaAtual}});
+    EXPECT_EQ(listar(P, ModoHistorico::Emissao, "01/01/2024", true), QStringList({"10/2", "10/3"}));
+    EXPECT_EQ(listar(SituacaoHistorico::Pagos, ModoHistorico::Vencimento, "01/01/2030", false), QStringList({"10/1"}));
+    EXPECT_EQ(listar(T, ModoHistorico::Referencia, "", true), QStringList({"10/1", "10/2", "10/3", "20/1"}));
 }
 
 KELMARIS_ON_BOTH_ENGINES(HistoricoReceberBanco);

@@ -4,6 +4,8 @@
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
+#include "platform/db/record_set.h"
+#include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/ui/screen.h"
@@ -185,4 +187,44 @@ void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* g
     tela->keys().setEnterAsTab(true);
     tela->keys().setArrowsMoveFocus(true);
     tela->keys().setEscapeCloses(true);
+}
+
+void MostrarLinhaPicker(QTableWidget* grade, const db::RecordSet& lista, int linha,
+                        std::span<const ColunaPicker> colunas, int editavel, bool* mostrando)
+{
+    bool nada = false;
+    bool& exibindo = mostrando ? *mostrando : nada;
+    exibindo = true;
+    for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
+        const ColunaPicker& coluna = colunas[c];
+        QString texto;
+        if (!coluna.campo) {
+            texto = lista.fieldAt(linha, lista.fieldIndex(QStringLiteral("REGISTRO_SELECIONADO"))).asString() ==
+                            QLatin1String("2")
+                        ? QStringLiteral("✔")
+                        : QString();
+        } else {
+            const db::Field f = lista.fieldAt(linha, lista.fieldIndex(QString::fromLatin1(coluna.campo)));
+            texto = coluna.casas >= 0 ? os::formatNumber(f.asDouble(), coluna.casas) : f.asString();
+        }
+        auto* celula = grade->item(linha, c);
+        if (!celula)
+            grade->setItem(linha, c, celula = new QTableWidgetItem);
+        celula->setText(texto);
+        if (c != editavel)
+            celula->setFlags(celula->flags() & ~Qt::ItemIsEditable);
+    }
+    exibindo = false;
+}
+
+void MostrarListaPicker(QTableWidget* grade, const db::RecordSet& lista, std::span<const ColunaPicker> colunas,
+                        int editavel, bool* mostrando)
+{
+    if (mostrando)
+        *mostrando = true;
+    grade->setRowCount(lista.recordCount());
+    if (mostrando)
+        *mostrando = false;
+    for (int i = 0; i < grade->rowCount(); ++i)
+        MostrarLinhaPicker(grade, lista, i, colunas, editavel, mostrando);
 }

@@ -4,6 +4,7 @@
 // that marks or unmarks every row.
 #include <QString>
 #include <functional>
+#include <span>
 
 class QBoxLayout;
 class QCheckBox;
@@ -13,6 +14,9 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class QWidget;
+namespace db {
+class RecordSet;
+}
 namespace ui {
 class Screen;
 }
@@ -62,3 +66,18 @@ GrupoPeriodoPicker CriarGrupoPeriodoPicker(ui::Screen* tela, QBoxLayout* raiz, c
 BarraPicker CriarBarraPicker(QWidget* tela, QBoxLayout* raiz);
 void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* grade,
                             const std::function<void()>& marcarTodos);
+
+// One column of a picker's grid: the list's field it shows, with `casas`
+// decimals when it is a number (-1: the field's text); no field is the mark
+// column, "✔" on a marked row.
+struct ColunaPicker {
+    const char* campo = nullptr;
+    int casas = -1;
+};
+// The picker's list shown in its grid, every row or one; only the column
+// `editavel` can be typed in (-1: none). `mostrando` is true meanwhile, so the
+// grid's change signals can tell a display from typing.
+void MostrarListaPicker(QTableWidget* grade, const db::RecordSet& lista, std::span<const ColunaPicker> colunas,
+                        int editavel = -1, bool* mostrando = nullptr);
+void MostrarLinhaPicker(QTableWidget* grade, const db::RecordSet& lista, int linha,
+                        std::span<const ColunaPicker> colunas, int editavel = -1, bool* mostrando = nullptr);

@@ -6,7 +6,6 @@
 #include "invoice_flow/importacao_pedido_venda.h"
 #include "invoice_flow/picker_importacao.h"
 #include "platform/db/query.h"
-#include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/importacao_documentos.h"
 #include "services/mensagens.h"
@@ -27,8 +26,9 @@
 namespace {
 enum ColunaPickerControle { kPcNumero, kPcProduto, kPcDescricao, kPcUnidade, kPcQuantidade, kPcValor, kPcTotal,
                             kPcMarca, kPcColunas };
-const char* const kCamposPickerControle[] = {"NUMERO", "PRODUTO", "DESCRICAO_PRODUTO", "UNIDADE_PRODUTO",
-                                             "QUANTIDADE", "VALOR", "TOTAL"};
+const ColunaPicker kColunasPickerControle[] = {{"NUMERO"},         {"PRODUTO"},    {"DESCRICAO_PRODUTO"},
+                                               {"UNIDADE_PRODUTO"}, {"QUANTIDADE", 3}, {"VALOR", 2},
+                                               {"TOTAL", 2},       {}};
 } // namespace
 
 Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda_importacao_controle_interno(
@@ -130,26 +130,7 @@ void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::btnLimparClick()
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::mostrarLista()
 {
-    auto& l = *lista_->lista;
-    dbitens->setRowCount(l.recordCount());
-    const int marca = l.fieldIndex(QStringLiteral("REGISTRO_SELECIONADO"));
-    for (int linha = 0; linha < dbitens->rowCount(); ++linha) {
-        for (int c = 0; c < kPcColunas; ++c) {
-            QString texto;
-            if (c == kPcMarca) {
-                texto = l.fieldAt(linha, marca).asString() == QLatin1String("2") ? QStringLiteral("✔") : QString();
-            } else {
-                const db::Field f = l.fieldAt(linha, l.fieldIndex(QString::fromLatin1(kCamposPickerControle[c])));
-                texto = c == kPcQuantidade                 ? os::formatNumber(f.asDouble(), 3)
-                        : c == kPcValor || c == kPcTotal   ? os::formatNumber(f.asDouble(), 2)
-                                                           : f.asString();
-            }
-            auto* celula = dbitens->item(linha, c);
-            if (!celula)
-                dbitens->setItem(linha, c, celula = new QTableWidgetItem);
-            celula->setText(texto);
-        }
-    }
+    MostrarListaPicker(dbitens, *lista_->lista, kColunasPickerControle);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::lerControle()

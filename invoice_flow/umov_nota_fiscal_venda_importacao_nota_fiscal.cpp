@@ -25,9 +25,9 @@
 
 namespace {
 
-const char* const kCamposNotaReferenciada[] = {"SEQ",   "PRODUTO", "DESCRICAO_PRODUTO",   "UNIDADE_PRODUTO",
-                                               "QUANTIDADE", "VALOR", "TOTAL", "QUANTIDADE_FATURADA",
-                                               "QUANTIDADE_A_FATURAR"};
+const ColunaPicker kColunasNotaReferenciada[] = {
+    {"SEQ"},      {"PRODUTO"},  {"DESCRICAO_PRODUTO"},      {"UNIDADE_PRODUTO"},         {"QUANTIDADE", 3},
+    {"VALOR", 4}, {"TOTAL", 2}, {"QUANTIDADE_FATURADA", 3}, {"QUANTIDADE_A_FATURAR", 3}, {}};
 
 struct CampoCabecalhoReferenciada {
     const char* rotulo;
@@ -184,43 +184,12 @@ void Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal::mostrarCabecalho()
 
 void Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal::mostrarLista()
 {
-    mostrando_ = true;
-    dbproduto->setRowCount(lista_->lista->recordCount());
-    mostrando_ = false;
-    for (int i = 0; i < dbproduto->rowCount(); ++i)
-        mostrarLinha(i);
+    MostrarListaPicker(dbproduto, *lista_->lista, kColunasNotaReferenciada, AFaturar, &mostrando_);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal::mostrarLinha(int linha)
 {
-    mostrando_ = true;
-    auto& l = *lista_->lista;
-    for (int c = 0; c < Colunas; ++c) {
-        QString texto;
-        if (c == Marca) {
-            texto = l.fieldAt(linha, l.fieldIndex(QStringLiteral("REGISTRO_SELECIONADO"))).asString() ==
-                            QLatin1String("2")
-                        ? QStringLiteral("✔")
-                        : QString();
-        } else {
-            const db::Field f = l.fieldAt(linha, l.fieldIndex(QString::fromLatin1(kCamposNotaReferenciada[c])));
-            if (c == Quantidade || c == Faturada || c == AFaturar)
-                texto = os::formatNumber(f.asDouble(), 3);
-            else if (c == Valor)
-                texto = os::formatNumber(f.asDouble(), 4);
-            else if (c == Total)
-                texto = os::formatNumber(f.asDouble(), 2);
-            else
-                texto = f.asString();
-        }
-        auto* celula = dbproduto->item(linha, c);
-        if (!celula)
-            dbproduto->setItem(linha, c, celula = new QTableWidgetItem);
-        celula->setText(texto);
-        if (c != AFaturar)
-            celula->setFlags(celula->flags() & ~Qt::ItemIsEditable);
-    }
-    mostrando_ = false;
+    MostrarLinhaPicker(dbproduto, *lista_->lista, linha, kColunasNotaReferenciada, AFaturar, &mostrando_);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_nota_fiscal::AFaturarDigitado(int linha, const QString& texto)

@@ -28,8 +28,14 @@
 namespace {
 enum ColunaPickerPedido { kPpNumero, kPpProduto, kPpDescricao, kPpUnidade, kPpQuantidade, kPpValor, kPpTotal,
                           kPpFaturado, kPpAFaturar, kPpMarca, kPpColunas };
-const char* const kCamposPickerPedido[] = {"NUMERO", "PRODUTO", "DESCRICAO_PRODUTO", "UNIDADE_PRODUTO", "QUANTIDADE",
-                                           "VALOR", "TOTAL", "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR"};
+// The quantities take the company's decimals.
+std::vector<ColunaPicker> colunasPickerPedido()
+{
+    const int casas = ParametrosListaPedido::daEmpresaAtual().casasQuantidade();
+    return {{"NUMERO"},      {"PRODUTO"},  {"DESCRICAO_PRODUTO"},          {"UNIDADE_PRODUTO"},
+            {"QUANTIDADE", casas}, {"VALOR", 2}, {"TOTAL", 2}, {"QUANTIDADE_FATURADA", casas},
+            {"QUANTIDADE_A_FATURAR", casas}, {}};
+}
 } // namespace
 
 Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_importacao_pedido_venda(QWidget* parent)
@@ -146,41 +152,12 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::btnLimparClick()
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::mostrarLista()
 {
-    mostrando_ = true;
-    dbitens->setRowCount(lista_->lista->recordCount());
-    mostrando_ = false;
-    for (int i = 0; i < dbitens->rowCount(); ++i)
-        mostrarLinha(i);
+    MostrarListaPicker(dbitens, *lista_->lista, colunasPickerPedido(), kPpAFaturar, &mostrando_);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::mostrarLinha(int linha)
 {
-    mostrando_ = true;
-    auto& l = *lista_->lista;
-    const int casas = ParametrosListaPedido::daEmpresaAtual().casasQuantidade();
-    for (int c = 0; c < kPpColunas; ++c) {
-        QString texto;
-        if (c == kPpMarca) {
-            texto = l.fieldAt(linha, l.fieldIndex(QStringLiteral("REGISTRO_SELECIONADO"))).asString() == QLatin1String("2")
-                        ? QStringLiteral("✔")
-                        : QString();
-        } else {
-            const db::Field f = l.fieldAt(linha, l.fieldIndex(QString::fromLatin1(kCamposPickerPedido[c])));
-            if (c == kPpQuantidade || c == kPpFaturado || c == kPpAFaturar)
-                texto = os::formatNumber(f.asDouble(), casas);
-            else if (c == kPpValor || c == kPpTotal)
-                texto = os::formatNumber(f.asDouble(), 2);
-            else
-                texto = f.asString();
-        }
-        auto* celula = dbitens->item(linha, c);
-        if (!celula)
-            dbitens->setItem(linha, c, celula = new QTableWidgetItem);
-        celula->setText(texto);
-        if (c != kPpAFaturar)
-            celula->setFlags(celula->flags() & ~Qt::ItemIsEditable);
-    }
-    mostrando_ = false;
+    MostrarLinhaPicker(dbitens, *lista_->lista, linha, colunasPickerPedido(), kPpAFaturar, &mostrando_);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::lerPedido()

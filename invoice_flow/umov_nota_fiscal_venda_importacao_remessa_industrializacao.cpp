@@ -2,7 +2,6 @@
 
 #include "frames/uprogresso.h"
 #include "invoice_flow/picker_importacao.h"
-#include "platform/os/numbers.h"
 #include "services/globais.h"
 #include "services/importacao_documentos.h"
 #include "services/mensagens.h"
@@ -49,9 +48,10 @@ private:
     std::function<void(int)> alternar_;
 };
 
-const char* const kCamposPickerRemessa[] = {"SERIE_NOTA", "NUMERO_NOTA", "FORNECEDOR_NOTA", "PRODUTO",
-                                            "DESCRICAO_PRODUTO", "UNIDADE_PRODUTO", "QUANTIDADE_TOTAL",
-                                            "QUANTIDADE_FATURADA", "QUANTIDADE_A_FATURAR", "VALOR", "TOTAL"};
+const ColunaPicker kColunasPickerRemessa[] = {
+    {"SERIE_NOTA"},          {"NUMERO_NOTA"},            {"FORNECEDOR_NOTA"},         {"PRODUTO"},
+    {"DESCRICAO_PRODUTO"},   {"UNIDADE_PRODUTO"},        {"QUANTIDADE_TOTAL", 3},     {"QUANTIDADE_FATURADA", 3},
+    {"QUANTIDADE_A_FATURAR", 3}, {"VALOR", 2},           {"TOTAL", 2},                {}};
 } // namespace
 
 Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::
@@ -147,41 +147,12 @@ void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::btnLimparCli
 
 void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::mostrarLista()
 {
-    mostrando_ = true;
-    dbitens->setRowCount(lista_->lista->recordCount());
-    mostrando_ = false;
-    for (int i = 0; i < dbitens->rowCount(); ++i)
-        mostrarLinha(i);
+    MostrarListaPicker(dbitens, *lista_->lista, kColunasPickerRemessa, AFaturar, &mostrando_);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::mostrarLinha(int linha)
 {
-    mostrando_ = true;
-    auto& l = *lista_->lista;
-    for (int c = 0; c < Colunas; ++c) {
-        QString texto;
-        if (c == Marca) {
-            texto = l.fieldAt(linha, l.fieldIndex(QStringLiteral("REGISTRO_SELECIONADO"))).asString() ==
-                            QLatin1String("2")
-                        ? QStringLiteral("✔")
-                        : QString();
-        } else {
-            const db::Field f = l.fieldAt(linha, l.fieldIndex(QString::fromLatin1(kCamposPickerRemessa[c])));
-            if (c == QuantidadeTotal || c == Faturado || c == AFaturar)
-                texto = os::formatNumber(f.asDouble(), 3);
-            else if (c == Valor || c == Total)
-                texto = os::formatNumber(f.asDouble(), 2);
-            else
-                texto = f.asString();
-        }
-        auto* celula = dbitens->item(linha, c);
-        if (!celula)
-            dbitens->setItem(linha, c, celula = new QTableWidgetItem);
-        celula->setText(texto);
-        if (c != AFaturar)
-            celula->setFlags(celula->flags() & ~Qt::ItemIsEditable);
-    }
-    mostrando_ = false;
+    MostrarLinhaPicker(dbitens, *lista_->lista, linha, kColunasPickerRemessa, AFaturar, &mostrando_);
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_remessa_industrializacao::alternarMarca(int linha)

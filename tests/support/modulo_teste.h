@@ -26,6 +26,8 @@ protected:
     }
     void TearDown() override
     {
+        if (outra_.isAttached())
+            outra_.detach();
         dm = nullptr;
         modulo.reset();
         ParsisEmpresaAtual().limpar();
@@ -35,7 +37,7 @@ protected:
     // general transaction then starts again to see it.
     void executar(const QString& sql, const QVariantMap& parametros = {})
     {
-        db::Database outra = open();
+        db::Database& outra = outraEstacao();
         db::Transaction tr(outra);
         db::Query q(tr, sql);
         for (auto it = parametros.begin(); it != parametros.end(); ++it)
@@ -49,7 +51,7 @@ protected:
     // row, "<null>" for NULL.
     QString ler(const QString& sql, const QVariantMap& parametros = {})
     {
-        db::Database outra = open();
+        db::Database& outra = outraEstacao();
         db::Transaction tr(outra);
         db::Query q(tr, sql);
         for (auto it = parametros.begin(); it != parametros.end(); ++it)
@@ -65,7 +67,7 @@ protected:
     QList<int> concederAcesso(const QStringList& formularios)
     {
         QList<int> codigos;
-        db::Database outra = open();
+        db::Database& outra = outraEstacao();
         for (const QString& nome : formularios) {
             int codigo = 0;
             for (int tentativa = 0; codigo == 0; ++tentativa) {
@@ -122,7 +124,7 @@ protected:
     // station sees them), the columns of each joined by "|"; NULL as empty.
     QStringList linhas(const QString& sql, const QVariantMap& parametros = {})
     {
-        db::Database outra = open();
+        db::Database& outra = outraEstacao();
         db::Transaction tr(outra);
         db::Query q(tr, sql);
         for (auto it = parametros.begin(); it != parametros.end(); ++it)
@@ -140,6 +142,19 @@ protected:
 
     static int proximaEmpresa() { return testsupport::novaEmpresa(); }
 
+    // The other station: attached at its first use in a test and kept for
+    // the rest of it (attaching is what costs), a transaction of its own for
+    // every statement given to it.
+    db::Database& outraEstacao()
+    {
+        if (!outra_.isAttached())
+            outra_ = open();
+        return outra_;
+    }
+
     db::Database banco;
     std::unique_ptr<Tdm> modulo;
+
+private:
+    db::Database outra_;
 };

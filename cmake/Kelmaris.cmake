@@ -169,3 +169,15 @@ function(kelmaris_check_layers)
     message(FATAL_ERROR "services links frames: services/ lies below the screen frames")
   endif()
 endfunction()
+
+# kelmaris_programa_de_teste(<test> <macro> <program>)
+# A test that starts one of the built programs finds it through <macro>, a
+# path relative to the test executable's folder (an absolute one would make
+# the test's objects differ from clone to clone in the compiler cache).
+function(kelmaris_programa_de_teste teste macro programa)
+  get_target_property(dir_teste ${teste} BINARY_DIR)
+  get_target_property(dir_programa ${programa} BINARY_DIR)
+  file(RELATIVE_PATH relativo ${dir_teste} ${dir_programa}/${programa})
+  target_compile_definitions(${teste} PRIVATE ${macro}="${relativo}")
+  add_dependencies(${teste} ${programa})
+endfunction()

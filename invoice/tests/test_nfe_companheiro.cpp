@@ -8,6 +8,7 @@
 #include "services/udm.h"
 #include "tests/support/modulo_teste.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -73,7 +74,7 @@ protected:
     {
         TesteComModulo::SetUp();
         ASSERT_TRUE(pasta.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(COMPANHEIRO_DOCUMENTOS), pasta.filePath(QStringLiteral("NFe"))));
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" COMPANHEIRO_DOCUMENTOS), pasta.filePath(QStringLiteral("NFe"))));
         // The program's settings beside it: a client station of the test
         // server, its credentials in the installation's file.
         escrever(ArquivoIni, QStringLiteral("[%1]\nCliente=Sim\nServidor=\nServidor_Linux=%2\nEmpresa=1\n")

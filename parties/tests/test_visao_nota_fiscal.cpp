@@ -5,6 +5,7 @@
 #include "services/programas_companheiros.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -101,7 +102,7 @@ TEST_P(VisaoNotaFiscal, EventsOfTheInvoiceOnDisplayAndTheirScreens)
 TEST_P(VisaoNotaFiscal, TheCompanionShowsAnyInvoiceButACancelledOne)
 {
     QTemporaryDir pasta;
-    ASSERT_TRUE(QFile::copy(QStringLiteral(COMPANHEIRO_DOCUMENTOS), pasta.filePath(QStringLiteral("NFe"))));
+    ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" COMPANHEIRO_DOCUMENTOS), pasta.filePath(QStringLiteral("NFe"))));
     PastaProgramasCompanheiros = pasta.path();
     NumeroDocumento = 13;
     {

@@ -10,6 +10,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,7 +70,7 @@ protected:
         ReiniciarGlobais();
         ASSERT_TRUE(pasta.isValid());
         for (const char* nome : {"NFe", "CTe"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(COMPANHEIRO_DOCUMENTOS), pasta.filePath(QString::fromLatin1(nome))));
+            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" COMPANHEIRO_DOCUMENTOS), pasta.filePath(QString::fromLatin1(nome))));
         PastaProgramasCompanheiros = pasta.path();
         EmpresaAtual = 1;
         UsuarioAtual = 5;

@@ -2,6 +2,7 @@
 // program folder.
 #include "tests/support/arquivos_teste.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -52,7 +53,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(programa));
         ASSERT_TRUE(QDir().mkpath(upgrade));
         atualizador = upgrade + QStringLiteral("/atualizar");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(ATUALIZAR_PROGRAMA), atualizador));
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" ATUALIZAR_PROGRAMA), atualizador));
         executavel = programa + QStringLiteral("/kelmaris");
         escrever(executavel, programaQueMarca("antigo_iniciado"), true);
         envelhecer(executavel);

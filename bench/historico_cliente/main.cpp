@@ -7,10 +7,8 @@
 #include "frames/menu_principal.h"
 #include "services/globais.h"
 #include "services/udm.h"
-#include "platform/db/script.h"
-#include "schema/schema_scripts.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/support/comparacao_empresas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -100,25 +98,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    gPath = dir.path() + QStringLiteral("/bench_historico_cliente.fdb");
-    std::printf("creating 200,000 and 2,000 invoices and titles of other customers in %s ...\n", qPrintable(gPath));
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& s : kelmaris::schemaScripts())
-        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
-    scripts.push_back({QStringLiteral("grande"), documentos(gEmpresa[1], 200000)});
-    scripts.push_back({QStringLiteral("pequena"), documentos(gEmpresa[0], 2000)});
-    db::Database d = db::createDatabase(gPath, {QStringLiteral("SYSDBA"), {}, {}}, scripts);
-    d.detach();
+    std::printf("creating 200,000 and 2,000 invoices and titles of other customers in %s ...\n", qPrintable(dir.path()));
+    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_historico_cliente.fdb"),
+                                            {{QStringLiteral("grande"), documentos(gEmpresa[1], 200000)},
+                                             {QStringLiteral("pequena"), documentos(gEmpresa[0], 2000)}});
 
-    benchmark::Initialize(&argc, argv);
-    for (int round = 0; round < 2; ++round) {
-        benchmark::RegisterBenchmark("Historico2000", BM_Historico)->Arg(0)->Iterations(10)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Historico200000", BM_Historico)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    std::printf("\nlast pass: 2,000 others %.2f ms, 200,000 others %.2f ms, ratio %.2f (target <= 1.50)\n", gMs[0],
-                gMs[1], gMs[1] / gMs[0]);
+    benchsupport::CompararDuasEmpresas(argc, argv, "Historico", BM_Historico, 10,
+                                       gMs, "2,000 others", "200,000 others");
     return 0;
 }

@@ -12,11 +12,9 @@
 #include "frames/consulta_base.h"
 #include "services/globais.h"
 #include "services/udm.h"
-#include "platform/db/script.h"
 #include "platform/db/transaction.h"
-#include "schema/schema_scripts.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/support/comparacao_empresas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -97,15 +95,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    gPath = dir.path() + QStringLiteral("/bench_historico_receber.fdb");
-    std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(gPath));
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& s : kelmaris::schemaScripts())
-        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
-    scripts.push_back({QStringLiteral("grande"), titulos(gEmpresa[1], 200000)});
-    scripts.push_back({QStringLiteral("pequena"), titulos(gEmpresa[0], 2000)});
-    db::Database d = db::createDatabase(gPath, {QStringLiteral("SYSDBA"), {}, {}}, scripts);
-    d.detach();
+    std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(dir.path()));
+    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_historico_receber.fdb"),
+                                            {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000)},
+                                             {QStringLiteral("pequena"), titulos(gEmpresa[0], 2000)}});
 
     // Each window once per company, so a slow one shows by name.
     {
@@ -142,15 +135,7 @@ int main(int argc, char** argv)
         dm = nullptr;
     }
 
-    benchmark::Initialize(&argc, argv);
-    for (int round = 0; round < 2; ++round) {
-        benchmark::RegisterBenchmark("Historico2000", BM_Historico)->Arg(0)->Iterations(3)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Historico200000", BM_Historico)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    std::printf("\nlast pass: 2,000 titles %.2f ms, 200,000 titles %.2f ms, ratio %.2f (target <= 1.50)\n", gMs[0],
-                gMs[1], gMs[1] / gMs[0]);
+    benchsupport::CompararDuasEmpresas(argc, argv, "Historico", BM_Historico, 3,
+                                       gMs, "2,000 titles", "200,000 titles");
     return 0;
 }

@@ -4,10 +4,8 @@
 // their ratio (target 1.5).
 #include "invoice_flow/ucons_nota_fiscal_venda.h"
 #include "services/globais.h"
-#include "platform/db/script.h"
-#include "schema/schema_scripts.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/support/comparacao_empresas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -71,15 +69,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    gCaminhoNotas = dir.path() + QStringLiteral("/bench_invoice_lookup.fdb");
-    std::printf("creating 200,000 and 2,000 invoices in %s ...\n", qPrintable(gCaminhoNotas));
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& s : kelmaris::schemaScripts())
-        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
-    scripts.push_back({QStringLiteral("grande"), notas(gEmpresaNotas[1], 200000)});
-    scripts.push_back({QStringLiteral("pequena"), notas(gEmpresaNotas[0], 2000)});
-    db::Database d = db::createDatabase(gCaminhoNotas, {QStringLiteral("SYSDBA"), {}, {}}, scripts);
-    d.detach();
+    std::printf("creating 200,000 and 2,000 invoices in %s ...\n", qPrintable(dir.path()));
+    gCaminhoNotas = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_invoice_lookup.fdb"),
+                                            {{QStringLiteral("grande"), notas(gEmpresaNotas[1], 200000)},
+                                             {QStringLiteral("pequena"), notas(gEmpresaNotas[0], 2000)}});
 
     benchmark::Initialize(&argc, argv);
     for (int ordem = 0; ordem < 3; ++ordem) {

@@ -7,10 +7,8 @@
 // company and are printed apart, without a target.
 #include "parties/ucons_cliente.h"
 #include "services/globais.h"
-#include "platform/db/script.h"
-#include "schema/schema_scripts.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/support/comparacao_empresas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -109,26 +107,13 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    gPath = dir.path() + QStringLiteral("/bench_lookup_cliente.fdb");
-    std::printf("creating 200,000 and 2,000 customers in %s ...\n", qPrintable(gPath));
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& s : kelmaris::schemaScripts())
-        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
-    scripts.push_back({QStringLiteral("grande"), clientes(gEmpresa[1], 200000)});
-    scripts.push_back({QStringLiteral("pequena"), clientes(gEmpresa[0], 2000)});
-    db::Database d = db::createDatabase(gPath, {QStringLiteral("SYSDBA"), {}, {}}, scripts);
-    d.detach();
+    std::printf("creating 200,000 and 2,000 customers in %s ...\n", qPrintable(dir.path()));
+    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_lookup_cliente.fdb"),
+                                            {{QStringLiteral("grande"), clientes(gEmpresa[1], 200000)},
+                                             {QStringLiteral("pequena"), clientes(gEmpresa[0], 2000)}});
 
-    benchmark::Initialize(&argc, argv);
-    for (int round = 0; round < 2; ++round) {
-        benchmark::RegisterBenchmark("Clientes2000", BM_Consulta)->Arg(0)->Iterations(10)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Clientes200000", BM_Consulta)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    std::printf("\nlast pass: 2,000 customers %.2f ms, 200,000 customers %.2f ms, ratio %.2f (target <= 1.50)\n",
-                gMs[0], gMs[1], gMs[1] / gMs[0]);
+    benchsupport::CompararDuasEmpresas(argc, argv, "Clientes", BM_Consulta, 10,
+                                       gMs, "2,000 customers", "200,000 customers");
     std::printf("contains searches (no target): 2,000 customers %.2f ms, 200,000 customers %.2f ms\n", gContem[0],
                 gContem[1]);
     return 0;

@@ -4,10 +4,8 @@
 // Prints both companies' times per key and their ratio (target 1.5).
 #include "sales/ucons_pedido_venda.h"
 #include "services/globais.h"
-#include "platform/db/script.h"
-#include "schema/schema_scripts.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/support/comparacao_empresas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -86,15 +84,10 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    gPath = dir.path() + QStringLiteral("/bench_order_lookup.fdb");
-    std::printf("creating 200,000 and 2,000 orders in %s ...\n", qPrintable(gPath));
-    std::vector<db::Script> scripts;
-    for (const kelmaris::SchemaScript& s : kelmaris::schemaScripts())
-        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
-    scripts.push_back({QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)});
-    scripts.push_back({QStringLiteral("pequena"), pedidos(gEmpresa[0], 2000)});
-    db::Database d = db::createDatabase(gPath, {QStringLiteral("SYSDBA"), {}, {}}, scripts);
-    d.detach();
+    std::printf("creating 200,000 and 2,000 orders in %s ...\n", qPrintable(dir.path()));
+    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_order_lookup.fdb"),
+                                            {{QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)},
+                                             {QStringLiteral("pequena"), pedidos(gEmpresa[0], 2000)}});
 
     benchmark::Initialize(&argc, argv);
     for (int chave = 0; chave < 5; ++chave) {

@@ -4,11 +4,9 @@
 // first window walks an index from the search key, so the large company
 // should cost about what the small one does. Prints both and the ratio.
 #include "products/ucons_produto.h"
-#include "schema/schema_scripts.h"
 #include "services/globais.h"
-#include "platform/db/script.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/support/comparacao_empresas.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -102,25 +100,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    gPath = dir.path() + QStringLiteral("/bench_product_lookup.fdb");
-    std::printf("creating the schema, 200,000 and 2,000 items in %s ...\n", qPrintable(gPath));
-    std::vector<db::Script> scripts;
-    for (const auto& s : kelmaris::schemaScripts())
-        scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});
-    scripts.push_back({QStringLiteral("grande"), itens(1, 200000)});
-    scripts.push_back({QStringLiteral("pequena"), itens(2, 2000)});
-    db::Database d = db::createDatabase(gPath, {QStringLiteral("SYSDBA"), {}, {}}, scripts);
-    d.detach();
+    std::printf("creating the schema, 200,000 and 2,000 items in %s ...\n", qPrintable(dir.path()));
+    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_product_lookup.fdb"),
+                                            {{QStringLiteral("grande"), itens(1, 200000)},
+                                             {QStringLiteral("pequena"), itens(2, 2000)}});
 
-    benchmark::Initialize(&argc, argv);
-    for (int round = 0; round < 2; ++round) {
-        benchmark::RegisterBenchmark("ProductLookup2000", BM_ProductLookup)->Arg(0)->Iterations(20)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("ProductLookup200000", BM_ProductLookup)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    std::printf("\nlast pass: 2,000 items %.2f ms, 200,000 items %.2f ms, ratio %.2f (target <= 1.50)\n", gMs[0],
-                gMs[1], gMs[1] / gMs[0]);
+    benchsupport::CompararDuasEmpresas(argc, argv, "ProductLookup", BM_ProductLookup, 20,
+                                       gMs, "2,000 items", "200,000 items");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
+#include "frames/uprogresso.h"
 #include "platform/db/query.h"
 #include "platform/db/record_set.h"
 #include "platform/os/numbers.h"
@@ -227,4 +228,49 @@ void MostrarListaPicker(QTableWidget* grade, const db::RecordSet& lista, std::sp
         *mostrando = false;
     for (int i = 0; i < grade->rowCount(); ++i)
         MostrarLinhaPicker(grade, lista, i, colunas, editavel, mostrando);
+}
+
+void LerDocumentoPicker(const GrupoNumeroPicker& g, const QString& tabela)
+{
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT D.NUMERO, D.CLIENTE, CL.NOME, CL.FANTASIA FROM ") + tabela +
+                        QStringLiteral(" D LEFT OUTER JOIN CLIENTE CL ON (CL.EMPRESA = D.EMPRESA AND "
+                                       "CL.CADASTRO = D.CLIENTE) WHERE D.EMPRESA = :E AND D.NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), (QStringLiteral("0") + g.numero->text().trimmed()).toInt());
+    q.open();
+    const bool achou = !q.isEmpty();
+    if (!achou)
+        g.numero->clear();
+    g.cliente->setText(achou ? q.field(1).asString() : QString());
+    g.nome->setText(achou ? q.field(2).asString() : QString());
+    g.fantasia->setText(achou ? q.field(3).asString() : QString());
+}
+
+void PesquisarDocumentoPicker(QWidget* tela, const GrupoNumeroPicker& g, const QString& tabela, const QString& indice,
+                              const QString& classe)
+{
+    IndicePesquisaNome = indice;
+    ModoPesquisa = QStringLiteral("s");
+    TextoPesquisa.clear();
+    CodigoSelecionado = 0;
+    AbrirFormulario(classe, nullptr, true);
+    TituloTelaAtiva = tela->windowTitle();
+    if (CodigoSelecionado != 0) {
+        g.numero->setText(QString::number(CodigoSelecionado));
+        LerDocumentoPicker(g, tabela);
+    }
+}
+
+bool FiltrarListaPicker(const std::function<QString()>& filtrar, const std::function<QWidget*()>& foco)
+{
+    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
+    const QString msg = filtrar();
+    FecharBarraProgresso();
+    if (msg.isEmpty())
+        return true;
+    MensagemAtencao(msg);
+    foco()->setFocus();
+    return false;
 }

@@ -81,3 +81,15 @@ void MostrarListaPicker(QTableWidget* grade, const db::RecordSet& lista, std::sp
                         int editavel = -1, bool* mostrando = nullptr);
 void MostrarLinhaPicker(QTableWidget* grade, const db::RecordSet& lista, int linha,
                         std::span<const ColunaPicker> colunas, int editavel = -1, bool* mostrando = nullptr);
+
+// The document of the number typed in the group, read from `tabela` (one of
+// the system's tables, never a typed name) with its customer; the number is
+// cleared when there is no such document.
+void LerDocumentoPicker(const GrupoNumeroPicker& g, const QString& tabela);
+// The document lookup `classe` over `indice`; a chosen number is put in the
+// group and read as above. The picker is the current screen again afterwards.
+void PesquisarDocumentoPicker(QWidget* tela, const GrupoNumeroPicker& g, const QString& tabela, const QString& indice,
+                              const QString& classe);
+// One filter of the picker's list under the progress window: a refusal is
+// shown and `foco()` takes the focus. True when the list was filtered.
+bool FiltrarListaPicker(const std::function<QString()>& filtrar, const std::function<QWidget*()>& foco);

@@ -45,6 +45,7 @@ Tfrmmov_nota_fiscal_venda_importacao_controle_interno::Tfrmmov_nota_fiscal_venda
     const GrupoNumeroPicker gn =
         CriarGrupoNumeroPicker(this, raiz, QStringLiteral(" Importação do Controle Interno por Número"),
                                QStringLiteral("Nº Controle"), "edtnumero_controle");
+    grupoNumero_ = gn;
     gbnumero = gn.grupo;
     edtnumero_controle = gn.numero;
     edtcliente_numero = gn.cliente;
@@ -135,46 +136,20 @@ void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::mostrarLista()
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::lerControle()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
-    tr.start();
-    db::Query q(tr, QStringLiteral("SELECT C.NUMERO, C.CLIENTE, CL.NOME, CL.FANTASIA FROM CONTROLE_INTERNO C "
-                                   "LEFT OUTER JOIN CLIENTE CL ON (CL.EMPRESA = C.EMPRESA AND CL.CADASTRO = C.CLIENTE) "
-                                   "WHERE C.EMPRESA = :E AND C.NUMERO = :N"));
-    q.setInt(QStringLiteral("E"), EmpresaAtual);
-    q.setInt(QStringLiteral("N"), (QStringLiteral("0") + edtnumero_controle->text().trimmed()).toInt());
-    q.open();
-    const bool achou = !q.isEmpty();
-    if (!achou)
-        edtnumero_controle->clear();
-    edtcliente_numero->setText(achou ? q.field(1).asString() : QString());
-    edtnome_numero->setText(achou ? q.field(2).asString() : QString());
-    edtfantasia_numero->setText(achou ? q.field(3).asString() : QString());
+    LerDocumentoPicker(grupoNumero_, QStringLiteral("CONTROLE_INTERNO"));
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::pesquisarControle()
 {
-    IndicePesquisaNome = QStringLiteral("IDXEMISSAO_CONTROLE_INTERNO");
-    ModoPesquisa = QStringLiteral("s");
-    TextoPesquisa.clear();
-    CodigoSelecionado = 0;
-    AbrirFormulario(QStringLiteral("Tfrmcons_controle_interno"), nullptr, true);
-    TituloTelaAtiva = windowTitle();
-    if (CodigoSelecionado != 0) {
-        edtnumero_controle->setText(QString::number(CodigoSelecionado));
-        lerControle();
-    }
+    PesquisarDocumentoPicker(this, grupoNumero_, QStringLiteral("CONTROLE_INTERNO"),
+                             QStringLiteral("IDXEMISSAO_CONTROLE_INTERNO"), QStringLiteral("Tfrmcons_controle_interno"));
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarNumero()
 {
-    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
-    const QString msg = lista_->FiltrarPorNumero((QStringLiteral("0") + edtnumero_controle->text().trimmed()).toInt());
-    FecharBarraProgresso();
-    if (!msg.isEmpty()) {
-        MensagemAtencao(msg);
-        edtnumero_controle->setFocus();
+    const int numero = (QStringLiteral("0") + edtnumero_controle->text().trimmed()).toInt();
+    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorNumero(numero); }, [this] { return edtnumero_controle; }))
         return;
-    }
     mostrarLista();
     ckmarcar->show();
     dbitens->setFocus();
@@ -184,15 +159,11 @@ void Tfrmmov_nota_fiscal_venda_importacao_controle_interno::FiltrarPeriodo()
 {
     const QDate inicial = QDate::fromString(edtdata_inicial->text(), QStringLiteral("dd/MM/yyyy"));
     const QDate final_ = QDate::fromString(edtdata_final->text(), QStringLiteral("dd/MM/yyyy"));
-    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
-    const QString msg =
-        lista_->FiltrarPorPeriodo(inicial, final_, (QStringLiteral("0") + edtcliente->text().trimmed()).toInt());
-    FecharBarraProgresso();
-    if (!msg.isEmpty()) {
-        MensagemAtencao(msg);
-        (!inicial.isValid() ? edtdata_inicial : !final_.isValid() ? edtdata_final : edtcliente)->setFocus();
+    const int cliente = (QStringLiteral("0") + edtcliente->text().trimmed()).toInt();
+    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorPeriodo(inicial, final_, cliente); }, [&]() -> QWidget* {
+            return !inicial.isValid() ? edtdata_inicial : !final_.isValid() ? edtdata_final : edtcliente;
+        }))
         return;
-    }
     mostrarLista();
     ckmarcar->show();
     dbitens->setFocus();

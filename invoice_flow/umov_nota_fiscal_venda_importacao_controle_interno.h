@@ -4,6 +4,7 @@
 // billed before; the user marks rows and hands them back
 // (services/importacao_documentos.h).
 #include "invoice_flow/importacao_controle_interno.h"
+#include "invoice_flow/picker_importacao.h"
 #include "platform/ui/screen.h"
 
 #include <memory>
@@ -26,6 +27,7 @@ public:
     QGroupBox* gbperiodo = nullptr;
     QLineEdit* edtnumero_controle = nullptr;
     QLineEdit* edtcliente_numero = nullptr;
+    GrupoNumeroPicker grupoNumero_;
     QLineEdit* edtnome_numero = nullptr;
     QLineEdit* edtfantasia_numero = nullptr;
     QLineEdit* edtdata_inicial = nullptr;

@@ -50,6 +50,7 @@ Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::Tfrmmov_nota_fiscal_venda_imp
     cbopcao = CriarOpcaoPicker(this, raiz, QStringLiteral(" Importar os Pedidos:  "));
     const GrupoNumeroPicker gn = CriarGrupoNumeroPicker(this, raiz, QStringLiteral(" Importação dos Pedidos por Pedido "),
                                                         QStringLiteral("Nº Pedido"), "edtnumero_pedido");
+    grupoNumero_ = gn;
     gbnumero = gn.grupo;
     edtnumero_pedido = gn.numero;
     edtcliente_numero = gn.cliente;
@@ -162,46 +163,20 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::mostrarLinha(int linha)
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::lerPedido()
 {
-    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version"});
-    tr.start();
-    db::Query q(tr, QStringLiteral("SELECT P.NUMERO, P.CLIENTE, CL.NOME, CL.FANTASIA FROM PEDIDO_VENDA P "
-                                   "LEFT OUTER JOIN CLIENTE CL ON (CL.EMPRESA = P.EMPRESA AND CL.CADASTRO = P.CLIENTE) "
-                                   "WHERE P.EMPRESA = :E AND P.NUMERO = :N"));
-    q.setInt(QStringLiteral("E"), EmpresaAtual);
-    q.setInt(QStringLiteral("N"), (QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt());
-    q.open();
-    const bool achou = !q.isEmpty();
-    if (!achou)
-        edtnumero_pedido->clear();
-    edtcliente_numero->setText(achou ? q.field(1).asString() : QString());
-    edtnome_numero->setText(achou ? q.field(2).asString() : QString());
-    edtfantasia_numero->setText(achou ? q.field(3).asString() : QString());
+    LerDocumentoPicker(grupoNumero_, QStringLiteral("PEDIDO_VENDA"));
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::pesquisarPedido()
 {
-    IndicePesquisaNome = QStringLiteral("IDXEMISSAO_PEDIDO_VENDA");
-    ModoPesquisa = QStringLiteral("s");
-    TextoPesquisa.clear();
-    CodigoSelecionado = 0;
-    AbrirFormulario(QStringLiteral("Tfrmcons_pedido_venda"), nullptr, true);
-    TituloTelaAtiva = windowTitle();
-    if (CodigoSelecionado != 0) {
-        edtnumero_pedido->setText(QString::number(CodigoSelecionado));
-        lerPedido();
-    }
+    PesquisarDocumentoPicker(this, grupoNumero_, QStringLiteral("PEDIDO_VENDA"),
+                             QStringLiteral("IDXEMISSAO_PEDIDO_VENDA"), QStringLiteral("Tfrmcons_pedido_venda"));
 }
 
 void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarNumero()
 {
-    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
-    const QString msg = lista_->FiltrarPorNumero((QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt());
-    FecharBarraProgresso();
-    if (!msg.isEmpty()) {
-        MensagemAtencao(msg);
-        edtnumero_pedido->setFocus();
+    const int numero = (QStringLiteral("0") + edtnumero_pedido->text().trimmed()).toInt();
+    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorNumero(numero); }, [this] { return edtnumero_pedido; }))
         return;
-    }
     mostrarLista();
     ckmarcar->show();
     dbitens->setFocus();
@@ -211,14 +186,11 @@ void Tfrmmov_nota_fiscal_venda_importacao_pedido_venda::FiltrarPeriodo()
 {
     const QDate inicial = QDate::fromString(edtdata_inicial->text(), QStringLiteral("dd/MM/yyyy"));
     const QDate final_ = QDate::fromString(edtdata_final->text(), QStringLiteral("dd/MM/yyyy"));
-    AbrirBarraProgresso(0, kMsgFiltrandoPicker, true);
-    const QString msg = lista_->FiltrarPorPeriodo(inicial, final_, (QStringLiteral("0") + edtcliente->text().trimmed()).toInt());
-    FecharBarraProgresso();
-    if (!msg.isEmpty()) {
-        MensagemAtencao(msg);
-        (!inicial.isValid() ? edtdata_inicial : !final_.isValid() ? edtdata_final : edtcliente)->setFocus();
+    const int cliente = (QStringLiteral("0") + edtcliente->text().trimmed()).toInt();
+    if (!FiltrarListaPicker([&] { return lista_->FiltrarPorPeriodo(inicial, final_, cliente); }, [&]() -> QWidget* {
+            return !inicial.isValid() ? edtdata_inicial : !final_.isValid() ? edtdata_final : edtcliente;
+        }))
         return;
-    }
     mostrarLista();
     ckmarcar->show();
     dbitens->setFocus();

@@ -3,6 +3,7 @@
 // by order number or by customer and period; the user marks rows, changes
 // the quantity to bill and hands the rows back (services/importacao_documentos.h).
 #include "invoice_flow/importacao_pedido_venda.h"
+#include "invoice_flow/picker_importacao.h"
 #include "platform/ui/screen.h"
 
 #include <memory>
@@ -25,6 +26,7 @@ public:
     QGroupBox* gbperiodo = nullptr;
     QLineEdit* edtnumero_pedido = nullptr;
     QLineEdit* edtcliente_numero = nullptr;
+    GrupoNumeroPicker grupoNumero_;
     QLineEdit* edtnome_numero = nullptr;
     QLineEdit* edtfantasia_numero = nullptr;
     QLineEdit* edtdata_inicial = nullptr;

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableWidget>
 
 QLineEdit* CampoPicker(QWidget* pai, const char* nome, int largura, bool leitura)
@@ -190,12 +191,12 @@ void ConfigurarTeclasPicker(ui::Screen* tela, QCheckBox* marcar, QTableWidget* g
     tela->keys().setEscapeCloses(true);
 }
 
-void MostrarLinhaPicker(QTableWidget* grade, const db::RecordSet& lista, int linha,
-                        std::span<const ColunaPicker> colunas, int editavel, bool* mostrando)
+namespace {
+
+// One row's cells, from its row of the list.
+void preencherLinhaPicker(QTableWidget* grade, const db::RecordSet& lista, int linha,
+                          std::span<const ColunaPicker> colunas, int editavel)
 {
-    bool nada = false;
-    bool& exibindo = mostrando ? *mostrando : nada;
-    exibindo = true;
     for (int c = 0; c < static_cast<int>(colunas.size()); ++c) {
         const ColunaPicker& coluna = colunas[c];
         QString texto;
@@ -215,19 +216,26 @@ void MostrarLinhaPicker(QTableWidget* grade, const db::RecordSet& lista, int lin
         if (c != editavel)
             celula->setFlags(celula->flags() & ~Qt::ItemIsEditable);
     }
-    exibindo = false;
+}
+
+} // namespace
+
+void MostrarLinhaPicker(QTableWidget* grade, const db::RecordSet& lista, int linha,
+                        std::span<const ColunaPicker> colunas, int editavel, bool* mostrando)
+{
+    bool semMarca = false;
+    const QScopedValueRollback<bool> exibindo(mostrando ? *mostrando : semMarca, true);
+    preencherLinhaPicker(grade, lista, linha, colunas, editavel);
 }
 
 void MostrarListaPicker(QTableWidget* grade, const db::RecordSet& lista, std::span<const ColunaPicker> colunas,
                         int editavel, bool* mostrando)
 {
-    if (mostrando)
-        *mostrando = true;
+    bool semMarca = false;
+    const QScopedValueRollback<bool> exibindo(mostrando ? *mostrando : semMarca, true);
     grade->setRowCount(lista.recordCount());
-    if (mostrando)
-        *mostrando = false;
     for (int i = 0; i < grade->rowCount(); ++i)
-        MostrarLinhaPicker(grade, lista, i, colunas, editavel, mostrando);
+        preencherLinhaPicker(grade, lista, i, colunas, editavel);
 }
 
 void LerDocumentoPicker(const GrupoNumeroPicker& g, const QString& tabela)

@@ -27,7 +27,6 @@ public:
     QGroupBox* gbperiodo = nullptr;
     QLineEdit* edtnumero_controle = nullptr;
     QLineEdit* edtcliente_numero = nullptr;
-    GrupoNumeroPicker grupoNumero_;
     QLineEdit* edtnome_numero = nullptr;
     QLineEdit* edtfantasia_numero = nullptr;
     QLineEdit* edtdata_inicial = nullptr;
@@ -58,4 +57,5 @@ private:
     void lerControle();
     void pesquisarControle();
     std::unique_ptr<ListaImportacaoControleInterno> lista_;
+    GrupoNumeroPicker grupoNumero_; // the fields of the group by number, as one
 };

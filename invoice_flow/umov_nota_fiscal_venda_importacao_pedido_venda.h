@@ -26,7 +26,6 @@ public:
     QGroupBox* gbperiodo = nullptr;
     QLineEdit* edtnumero_pedido = nullptr;
     QLineEdit* edtcliente_numero = nullptr;
-    GrupoNumeroPicker grupoNumero_;
     QLineEdit* edtnome_numero = nullptr;
     QLineEdit* edtfantasia_numero = nullptr;
     QLineEdit* edtdata_inicial = nullptr;
@@ -58,5 +57,6 @@ private:
     void lerPedido();
     void pesquisarPedido();
     std::unique_ptr<ListaImportacaoPedido> lista_;
+    GrupoNumeroPicker grupoNumero_; // the fields of the group by number, as one
     bool mostrando_ = false;
 };

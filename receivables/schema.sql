@@ -62,6 +62,8 @@ CREATE TABLE RECEBER (
     -- The customer's name as registered, kept by the triggers below, so that
     -- the receivable history orders by it through an index of this table.
     CLIENTE_NOME VARCHAR(70),
+    -- 'S' open, 'N' paid (trigger below, from SALDO): leads the indexes of the
+    -- history's windows of one state.
     EM_ABERTO CHAR(1),
     CONSTRAINT PK_RECEBER PRIMARY KEY (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ)
 );

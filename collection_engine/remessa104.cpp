@@ -178,7 +178,7 @@ Campos segmentoP(TvqBanco104& banco, bool sigcb, int sequencia, const TvqTitulo&
         {
             {118, 118, lit(temJuros ? porDia(t) : QStringLiteral("0"))},
             {119, 126, ddmmaaaa(temJuros ? t.DataMoraJuros : t.DataDocumento)},
-            {127, 141, temJuros ? centavos(t.ValorMoraJuros) : zeros()},
+            {127, 141, temJuros ? cnab240::ValorJuros(porDia(t), t) : zeros()},
             {142, 142, lit(temDesconto ? QStringLiteral("1") : QStringLiteral("0"))},
             {143, 150, ddmmaaaa(temDesconto && t.DataDesconto.isValid() ? t.DataDesconto : t.DataDocumento)},
             {151, 165, temDesconto ? centavos(t.ValorDesconto) : zeros()},

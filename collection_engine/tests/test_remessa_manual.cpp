@@ -4,6 +4,8 @@
 // addresses.
 #include "collection_engine/layouts_remessa.h"
 
+#include "collection_engine/layout_cnab.h"
+
 #include "fixtura_cobranca.h"
 
 namespace remessa_manual {
@@ -59,15 +61,9 @@ QStringList gerar(const QString& banco, TLayoutArquivo layout, const std::functi
         ajuste(c);
     }
     TvqCobranca cobranca = fixtura::Cobranca(layout, {a, b, c});
-    const QStringList r = fixtura::GerarArquivo(cobranca, layout == laCNAB240 ? 240 : 400);
-    // The file the engine wrote passes the bank's own table.
-    const layout_cnab::Layout* tabela = TabelaRemessa(banco, layout);
-    EXPECT_NE(tabela, nullptr);
-    if (tabela) {
-        for (const layout_cnab::Falha& f : layout_cnab::ValidarArquivo(*tabela, r))
-            ADD_FAILURE() << f.Mensagem().toStdString();
-    }
-    return r;
+    // GerarArquivo checks the file against the bank's own table.
+    EXPECT_NE(layout_cnab::ObterLayout(banco, layout, layout_cnab::Sentido::Remessa), nullptr);
+    return fixtura::GerarArquivo(cobranca, layout == laCNAB240 ? 240 : 400);
 }
 
 TEST(RemessaManual, Sicoob400)
@@ -192,6 +188,8 @@ TEST(RemessaManual, Caixa240)
     }, false);
     ConferirRegistro(r[7], {{14, 14, "R"}, {66, 89, "201042025000000000000200"}}, false);
     ConferirRegistro(r[10], {{14, 14, "R"}, {18, 89, Z(72)}}, false);
+    // Interest a day: code 1 and the amount in cents.
+    ConferirRegistro(r[2], {{14, 14, "P"}, {118, 141, "1" "01042025" "000000000000033"}}, false);
     ConferirRegistro(r[3], {{14, 14, "Q"}, {18, 33, "1000012345678909"}, {114, 128, E("CENTRO", 15)}}, false);
     ConferirRegistro(r[11], {{1, 8, "10400015"}, {18, 23, "000011"}}, false);
 }

@@ -329,7 +329,11 @@ bool TvqBanco104::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
             {150, 150, lit(QStringLiteral("N"))},
             {151, 156, ddmmaa(t.DataDocumento)},
             {157, 160, brancos()},
-            {161, 218, zeros()},
+            {161, 173, zeros()},
+            // The discount, when the title has one; its date zeros otherwise.
+            {174, 179, t.ValorDesconto > 0 ? ddmmaa(t.DataDesconto) : zeros()},
+            {180, 192, t.ValorDesconto > 0 ? centavos(t.ValorDesconto) : zeros()},
+            {193, 218, zeros()},
         }, cnab400::Sacado(t), {
             {352, 367, zeros()},
             {368, 389, brancos()},

@@ -334,6 +334,69 @@ const Layout& sicredi400()
     return l;
 }
 
+const Layout& itau400()
+{
+    static const Layout l = layout400("Itaú CNAB 400", {
+        header400({
+            A("serviço", 12, 26).Valores({"COBRANCA"}),
+            N("agência", 27, 30).Obrigatorio(),
+            F("zeros", 31, "00"),
+            N("conta", 33, 37).Obrigatorio(),
+            N("DAC", 38, 38),
+            A("nome da empresa", 47, 76).Obrigatorio(),
+            F("número do banco", 77, "341"),
+            A("nome do banco", 80, 94).Valores({"BANCO ITAU SA"}),
+            D6("data de geração", 95).Obrigatorio(),
+        }),
+        detalhe400({
+            N("tipo de inscrição da empresa", 2, 3).Valores({"01", "02"}),
+            N("CPF/CNPJ da empresa", 4, 17).Obrigatorio(),
+            N("agência", 18, 21).Obrigatorio(),
+            F("zeros", 22, "00"),
+            N("conta", 24, 28).Obrigatorio(),
+            N("DAC", 29, 29),
+            N("instrução/alegação", 34, 37),
+            A("uso da empresa", 38, 62),
+            N("nosso número", 63, 70).Obrigatorio(),
+            N("quantidade de moeda", 71, 83),
+            N("carteira", 84, 86).Obrigatorio(),
+            A("código da carteira", 108, 108).Valores({"I", "E", "U"}),
+            N("ocorrência", 109, 110).Obrigatorio(),
+            A("número do documento", 111, 120),
+            D6("vencimento", 121).Obrigatorio(),
+            N("valor do título", 127, 139).Obrigatorio(),
+            F("código do banco", 140, "341"),
+            N("agência cobradora", 143, 147),
+            A("espécie", 148, 149).Obrigatorio(),
+            A("aceite", 150, 150).Valores({"A", "N"}),
+            D6("data de emissão", 151),
+            N("juros de 1 dia", 161, 173),
+            D6("desconto até", 174),
+            N("valor do desconto", 180, 192),
+            N("valor do IOF", 193, 205),
+            N("abatimento", 206, 218),
+            N("tipo de inscrição do pagador", 219, 220).Valores({"01", "02", "03"}),
+            N("CPF/CNPJ do pagador", 221, 234),
+            A("nome do pagador", 235, 264).Obrigatorio(),
+            A("logradouro", 275, 314),
+            A("bairro", 315, 326),
+            N("CEP", 327, 334),
+            A("cidade", 335, 349),
+            A("UF", 350, 351),
+            A("sacador/avalista", 352, 381),
+            D6("data de mora", 386),
+            N("prazo", 392, 393),
+        }),
+        registro("multa", Papel::Detalhe, {{1, QStringLiteral("2")}},
+                 {F("tipo de registro", 1, "2"), N("código da multa", 2, 2).Valores({"0", "1", "2"}),
+                  D8("data da multa", 3).Obrigatorio(), N("multa", 11, 23).Obrigatorio(), Brancos("brancos", 24, 371),
+                  seq400()},
+                 400, {sequencia400()}),
+        trailer400(),
+    });
+    return l;
+}
+
 // ---------------------------------------------------------------------------
 // CNAB 240
 
@@ -424,6 +487,22 @@ std::vector<Campo> segmentoQ240()
         N("tipo de inscrição do sacador", 154, 154),
         N("CPF/CNPJ do sacador", 155, 169),
     };
+}
+
+// Discounts 2 and 3 and the fine, as FEBRABAN defines them.
+Registro segmentoR240()
+{
+    return segmento240("segmento R", "R", {
+        N("código do segundo desconto", 18, 18),
+        D8("data do segundo desconto", 19),
+        N("valor do segundo desconto", 27, 41),
+        N("código do terceiro desconto", 42, 42),
+        D8("data do terceiro desconto", 43),
+        N("valor do terceiro desconto", 51, 65),
+        N("código da multa", 66, 66).Valores({"0", "1", "2"}),
+        D8("data da multa", 67),
+        N("valor ou percentual da multa", 75, 89),
+    });
 }
 
 Registro trailerLote240(std::vector<Campo> campos, std::vector<Totalizacao> totais)
@@ -521,17 +600,27 @@ const Layout& caixa240()
             N("prazo para baixa", 225, 227),
         })),
         segmento240("segmento Q", "Q", segmentoQ240()),
-        segmento240("segmento R", "R", {
-            N("código do segundo desconto", 18, 18),
-            D8("data do segundo desconto", 19),
-            N("valor do segundo desconto", 27, 41),
-            N("código do terceiro desconto", 42, 42),
-            D8("data do terceiro desconto", 43),
-            N("valor do terceiro desconto", 51, 65),
-            N("código da multa", 66, 66).Valores({"0", "1", "2"}),
-            D8("data da multa", 67),
-            N("valor ou percentual da multa", 75, 89),
-        }),
+        segmentoR240(),
+        trailerLote240({}, {}),
+        trailerArquivo240(),
+    });
+    return l;
+}
+
+const Layout& bancoDoBrasil240()
+{
+    static const Layout l = layout240("Banco do Brasil CNAB 240", {
+        headerArquivo240({N("agência", 53, 57).Obrigatorio(), N("conta corrente", 59, 70).Obrigatorio(),
+                          A("nome da empresa", 73, 102).Obrigatorio()}),
+        headerLote240({N("agência", 54, 58).Obrigatorio(), N("conta corrente", 60, 71).Obrigatorio(),
+                       A("nome da empresa", 74, 103).Obrigatorio()}),
+        segmento240("segmento P", "P", segmentoP240({
+            N("agência", 18, 22).Obrigatorio(),
+            N("conta corrente", 24, 35).Obrigatorio(),
+            A("nosso número", 38, 57),
+        })),
+        segmento240("segmento Q", "Q", segmentoQ240()),
+        segmentoR240(),
         trailerLote240({}, {}),
         trailerArquivo240(),
     });
@@ -545,6 +634,8 @@ const bool registrados = [] {
     RegistrarLayout(QStringLiteral("237"), laCNAB400, Sentido::Remessa, &bradesco400());
     RegistrarLayout(QStringLiteral("748"), laCNAB400, Sentido::Remessa, &sicredi400());
     RegistrarLayout(QStringLiteral("104"), laCNAB240, Sentido::Remessa, &caixa240());
+    RegistrarLayout(QStringLiteral("341"), laCNAB400, Sentido::Remessa, &itau400());
+    RegistrarLayout(QStringLiteral("001"), laCNAB240, Sentido::Remessa, &bancoDoBrasil240());
     return true;
 }();
 

@@ -172,6 +172,11 @@ TEST(LayoutCnab, TabelasDosBancosSaoCoerentes)
         }
     }
     EXPECT_EQ(TabelaRemessa("756", laOutro), nullptr);
+    // Every table registered, remittance or return.
+    for (const Layout* t : LayoutsRegistrados()) {
+        SCOPED_TRACE(t->nome.toStdString());
+        EXPECT_EQ(VerificarTabela(*t), QStringList());
+    }
 }
 
 } // namespace layout_teste

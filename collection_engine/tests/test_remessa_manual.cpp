@@ -179,7 +179,7 @@ TEST(RemessaManual, Caixa400EItau400)
     for (const char* banco : {"104", "341"}) {
         SCOPED_TRACE(banco);
         const bool itau = QLatin1String(banco) == QLatin1String("341");
-        const QStringList r = gerar(banco, laCNAB400, [](TvqTitulo& t) { t.Carteira = "1"; }, false);
+        const QStringList r = gerar(banco, laCNAB400, [](TvqTitulo& t) { t.Carteira = "1"; }, itau);
         // Bank 341 writes a fine record after each title with a fine.
         ASSERT_EQ(r.size(), itau ? 7 : 5);
         const QString& primeiro = r[1];

@@ -86,12 +86,35 @@ void GravarLogSistema(int usuario, int tela, const QString& referencia, const QS
     GravarLogSistema(*dm, usuario, tela, referencia, status, observacao);
 }
 
+namespace {
+
+// Rows numbered before the generator existed may lie ahead of it: it is
+// moved past the user's highest number.
+void avancarGeradorLog(db::Transaction& tr, int empresa, int usuario)
+{
+    tr.ensureActive();
+    db::Query m(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) - GEN_ID(GEN_LOG_SISTEMA, 0) FROM LOG_SISTEMA "
+                                   "WHERE EMPRESA = :EMPRESA AND USUARIO = :USUARIO"));
+    m.setInt("EMPRESA", empresa);
+    m.setInt("USUARIO", usuario);
+    m.open();
+    const qint64 passo = m.field(0).asInt64();
+    if (passo <= 0)
+        return;
+    db::Query g(tr, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, CAST(:PASSO AS BIGINT)) FROM RDB$DATABASE"));
+    g.setInt64("PASSO", passo);
+    g.open();
+    tr.commit();
+}
+
+} // namespace
+
 void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referencia, const QString& status,
                       const QString& observacao)
 {
     db::Transaction& tr = *modulo.trlog_sistema;
     const int empresa = EmpresaAtual;
-    try {
+    const auto gravar = [&] {
         const auto texto = [&](const char* coluna, const QString& valor) {
             return AjustarAoTamanhoColuna(tr, QStringLiteral("LOG_SISTEMA"), QLatin1String(coluna), valor);
         };
@@ -109,13 +132,27 @@ void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referen
         q.setString("STATUS", texto("STATUS", status));
         q.execute();
         tr.commit();
-    } catch (const db::Error& e) {
+    };
+    const auto desfazer = [&tr] {
         if (tr.isActive()) {
             try {
                 tr.rollback();
             } catch (const db::Error&) {
             }
         }
+    };
+    try {
+        try {
+            gravar();
+        } catch (const db::Error& e) {
+            if (!e.isUniqueViolation())
+                throw;
+            desfazer();
+            avancarGeradorLog(tr, empresa, usuario);
+            gravar();
+        }
+    } catch (const db::Error& e) {
+        desfazer();
         // Only a database out of reach leaves the row to the error log; any
         // other refusal is told to the user, the caller's save standing.
         if (!modulo.Interbase.isAttached() || e.isNetworkFailure() || e.isShutdown() || e.isEngineUnavailable()) {

@@ -171,6 +171,21 @@ TEST_P(Sistema, ANumberHeldByAnotherStationNeverBlocksTheRowAndOnlyAnUnreachable
     PastaServidor.clear();
 }
 
+TEST_P(Sistema, RowsNumberedBeforeTheGeneratorAreStepped)
+{
+    // A database from before the generator: the user's rows run ahead of it.
+    for (int i = 1; i <= 3; ++i)
+        executar(QStringLiteral("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) "
+                                "SELECT %1, 6, GEN_ID(GEN_LOG_SISTEMA, 0) + %2, 'Inclusão' FROM RDB$DATABASE")
+                     .arg(EmpresaAtual)
+                     .arg(i));
+    ScriptedDialogs d;
+    GravarLogSistema(6, 1, "Depois", "Inclusão", "");
+    GravarLogSistema(6, 1, "Depois de novo", "Inclusão", "");
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_EQ(contarLog(6), 5);
+}
+
 TEST_P(Sistema, LongTextsAreCutToTheirColumns)
 {
     const QString referencia = QStringLiteral("Cliente ") + QString(300, QChar(u'ã'));

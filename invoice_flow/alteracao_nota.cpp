@@ -100,6 +100,20 @@ double PercentualComissaoAlteracao(bool comissaoPorProduto, double comissaoNota,
     return milesimos(100 - (totalProduto - comissao) / totalProduto * 100);
 }
 
+QList<ItemComissaoAlteracao> LerItensComissaoAlteracao(db::Transaction& tr, int empresa, int serie, int numero)
+{
+    QList<ItemComissaoAlteracao> itens;
+    db::Query q(tr, QStringLiteral("SELECT TOTAL, PERCENTUAL_COMISSAO FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND "
+                                   "SERIE = :SERIE AND NUMERO = :NUMERO ORDER BY SEQ"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("SERIE"), serie);
+    q.setInt(QStringLiteral("NUMERO"), numero);
+    q.open();
+    for (; !q.eof(); q.next())
+        itens << ItemComissaoAlteracao{q.field(0).asDouble(), q.field(1).asDouble()};
+    return itens;
+}
+
 double ComissaoRealAlteracao(double totalProduto, double desconto, double percentual, double total)
 {
     if (total == 0)
@@ -123,6 +137,8 @@ std::optional<DadosComissaoTitulos> DadosComissaoAlteracao(const NotaComissaoAlt
         d.tipoComissao = k;
         d.comissao.percentual = nota.comissaoReal;
         d.comissao.base = nota.total;
+        // Instalments of unequal values each carry the commission on their own value.
+        d.baseFaturaPeloValor = true;
     }
     return d;
 }

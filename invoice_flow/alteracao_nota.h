@@ -49,6 +49,8 @@ struct ItemComissaoAlteracao {
 // products (3 decimals; 0 without products).
 double PercentualComissaoAlteracao(bool comissaoPorProduto, double comissaoNota, double totalProduto,
                                    const QList<ItemComissaoAlteracao>& itens);
+// The invoice's items as PercentualComissaoAlteracao reads them (SEQ order).
+QList<ItemComissaoAlteracao> LerItensComissaoAlteracao(db::Transaction& tr, int empresa, int serie, int numero);
 // The percentage the titles carry (COMISSAO_REAL): the commission on the
 // products less the discount, spread over the invoice's total (3 decimals;
 // 0 without a total).

@@ -402,7 +402,8 @@ QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const Dad
             if (t.baseComissao > 0 && t.saldo <= 0)
                 t.statusComissaoFatura = StatusComissaoCreditado;
         } else {
-            t.baseComissao = dinheiroTitulo(baseParcela);
+            const bool valorProprio = d.baseFaturaPeloValor && t.tipoComissao == TipoComissaoFatura;
+            t.baseComissao = dinheiroTitulo(valorProprio ? t.valor : baseParcela);
             if (t.tipoComissao == TipoComissaoFatura && p > 0)
                 t.statusComissaoFatura = StatusComissaoCreditado;
         }
@@ -412,7 +413,8 @@ QList<TituloNota> AtualizarComissoesTitulos(QList<TituloNota> titulos, const Dad
             t.percComissaoDescontoIC = d.percentualComissaoDescontoIC;
         // Bases a cent short per instalment go to the title that reaches the
         // invoice's base; titles beyond it keep none.
-        if (milesimosTitulo(somaBases) > limite && t.tipoComissao != TipoComissaoPrimeiraParcela) {
+        if (!(d.baseFaturaPeloValor && t.tipoComissao == TipoComissaoFatura) && milesimosTitulo(somaBases) > limite &&
+            t.tipoComissao != TipoComissaoPrimeiraParcela) {
             t.baseComissao = std::max(0.0, dinheiroTitulo(t.baseComissao + (base - somaBases)));
             comissaoSobreBase(t);
         }

@@ -176,6 +176,9 @@ struct DadosComissaoTitulos {
     int vendedor = 0;
     double percentualComissaoDescontoIC = 0;
     int primeiraParcela = 0;  // index of the first instalment (after the down-payment and tax titles)
+    // "Fatura" titles take their own value as base, however the instalments
+    // were split; otherwise each takes an equal share of the base.
+    bool baseFaturaPeloValor = false;
 };
 // The titles (SEQ order) and their settlements with the commission of the
 // invoice as it is now.

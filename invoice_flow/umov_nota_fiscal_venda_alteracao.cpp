@@ -400,17 +400,7 @@ void Tfrmmov_nota_fiscal_venda_alteracao::gravarTitulos(db::Transaction& tr)
         AlterarPlanoContasTitulos(tr, chave, plano);
 
     auto f = [this](const char* c) { return query1->field(QLatin1String(c)); };
-    QList<ItemComissaoAlteracao> itens;
-    {
-        db::Query q(tr, QStringLiteral("SELECT TOTAL, PERCENTUAL_COMISSAO FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND "
-                                       "SERIE = :SERIE AND NUMERO = :NUMERO ORDER BY SEQ"));
-        q.setInt(QStringLiteral("EMPRESA"), chave.empresa);
-        q.setInt(QStringLiteral("SERIE"), chave.serie);
-        q.setInt(QStringLiteral("NUMERO"), chave.numero);
-        q.open();
-        for (; !q.eof(); q.next())
-            itens << ItemComissaoAlteracao{q.field(0).asDouble(), q.field(1).asDouble()};
-    }
+    const QList<ItemComissaoAlteracao> itens = LerItensComissaoAlteracao(tr, chave.empresa, chave.serie, chave.numero);
     percentualComissao_ = PercentualComissaoAlteracao(ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO")),
                                                       f("COMISSAO").asDouble(), f("TOTAL_PRODUTO").asDouble(), itens);
     NotaComissaoAlteracao nota;

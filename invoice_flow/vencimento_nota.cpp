@@ -1,5 +1,7 @@
 #include "invoice_flow/vencimento_nota.h"
 
+#include "invoice_flow/alteracao_nota.h"
+
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "services/globais.h"
@@ -56,7 +58,7 @@ VencimentoNota::~VencimentoNota()
 void VencimentoNota::lerNota()
 {
     db::Query q(tr_, QStringLiteral(
-                         "SELECT N.STATUS, N.TIPO_COMISSAO, N.TOTAL_PRODUTO, N.TOTAL, N.VALOR_DESCONTO, "
+                         "SELECT N.STATUS, N.TIPO_COMISSAO, N.TOTAL_PRODUTO, N.TOTAL, N.VALOR_DESCONTO, N.COMISSAO, "
                          "N.IDENTIFICACAO_XML, NAT.GERA_COMISSAO FROM NOTA N LEFT JOIN NATUREZA_OPERACAO NAT ON "
                          "(NAT.EMPRESA = N.EMPRESA AND NAT.CADASTRO = N.NATUREZA_OPERACAO) "
                          "WHERE N.EMPRESA = :EMPRESA AND N.SERIE = :SERIE AND N.NUMERO = :NUMERO"));
@@ -73,6 +75,21 @@ void VencimentoNota::lerNota()
     desconto_ = q.field(QStringLiteral("VALOR_DESCONTO")).asDouble();
     chaveAcesso_ = q.field(QStringLiteral("IDENTIFICACAO_XML")).asString();
     geraComissao_ = q.field(QStringLiteral("GERA_COMISSAO")).asString() == QLatin1String("2");
+    comissaoNota_ = q.field(QStringLiteral("COMISSAO")).isNull()
+                        ? std::nullopt
+                        : std::optional<double>(q.field(QStringLiteral("COMISSAO")).asDouble());
+}
+
+double VencimentoNota::percentualComissaoAtual()
+{
+    // The invoice's percentage as stored now (a commission refresh by another
+    // station counts); an invoice that stores none keeps the opener's.
+    if (!comissaoNota_)
+        return doc_.percentualComissao;
+    const QList<ItemComissaoAlteracao> itens =
+        LerItensComissaoAlteracao(tr_, doc_.chave.empresa, doc_.chave.serie, doc_.chave.numero);
+    return PercentualComissaoAlteracao(ParametroAtivo(QStringLiteral("UTILIZA_COMISSAO_PRODUTO")), *comissaoNota_,
+                                       totalProduto_, itens);
 }
 
 void VencimentoNota::definirChave(db::Query& q) const
@@ -97,9 +114,39 @@ QList<ParcelaNota> VencimentoNota::Parcelas()
         ParcelaNota p;
         for (const QString& c : colunas)
             p.insert(c, q.field(c).value());
+        guardarMostrado(p);
         r << p;
     }
     return r;
+}
+
+namespace {
+// What another station may change under the form: the value, the settlement
+// and the commission. The form never writes the settlement of a title that is
+// not its own cash instalment.
+const char* const ColunasConferidas[] = {"VALOR",         "VALOR_RECEBIDO",        "SALDO",
+                                         "JUROS_RECEBIDO", "DESCONTO_CONCEDIDO",   "DATA_RECEBIMENTO",
+                                         "COMISSAO_REAL",  "VALOR_COMISSAO_FATURA", "STATUS_COMISSAO_FATURA"};
+const char* const ColunasBaixa[] = {"VALOR_RECEBIDO", "JUROS_RECEBIDO", "DESCONTO_CONCEDIDO", "DATA_RECEBIMENTO"};
+const QString PrefixoMostrado = QStringLiteral("MOSTRADO_");
+
+QString textoConferido(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float || v.typeId() == QMetaType::Int ||
+        v.typeId() == QMetaType::LongLong)
+        return QString::number(os::roundHalfAway(v.toDouble(), 3), 'f', 3);
+    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+        return v.toDateTime().toString(Qt::ISODate);
+    return v.toString().trimmed();
+}
+} // namespace
+
+void VencimentoNota::guardarMostrado(ParcelaNota& p)
+{
+    for (const char* c : ColunasConferidas)
+        p.insert(PrefixoMostrado + QLatin1String(c), p.value(QLatin1String(c)));
 }
 
 double VencimentoNota::SomaParcelas()
@@ -370,6 +417,23 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
                                       "Verifique..."),
                        limpar, true);
     const QString statusLog = nova ? QStringLiteral("Inclusão") : QStringLiteral("Alteração");
+    // The invoice and the stored row as they are now, the row locked until the
+    // commit: a receipt or a commission refresh another station committed
+    // while the form was open is never undone.
+    lerNota();
+    if (!nova) {
+        std::optional<ParcelaNota> guardada;
+        try {
+            guardada = travarParcela(p);
+        } catch (const db::Error& e) {
+            if (!e.isLockConflict())
+                throw;
+        }
+        if (!guardada || alteradaDesdeMostrada(p, *guardada))
+            return recusar(QStringLiteral("O título foi alterado por outro usuário. Verifique..."), limpar, false);
+        for (const char* c : ColunasBaixa)
+            p[QLatin1String(c)] = guardada->value(QLatin1String(c));
+    }
     if (ParametroAtivo(QStringLiteral("USA_CENTRO_CUSTO_FINANCEIRO")))
         p[QStringLiteral("CENTRO_CUSTO")] = doc_.centroCusto > 0 ? QVariant(doc_.centroCusto) : QVariant();
     p[QStringLiteral("PLANO_CONTAS")] = doc_.planoContas;
@@ -391,7 +455,7 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
         p[QStringLiteral("COMISSAO_REAL")] = 0.0;
         p[QStringLiteral("VALOR_COMISSAO_FATURA")] = 0.0;
     } else {
-        const double perc = doc_.percentualComissao;
+        const double perc = percentualComissaoAtual();
         p[QStringLiteral("TIPO_COMISSAO")] = tipoComissao_;
         const double real = total_ != 0 ? os::roundHalfAway((totalProduto_ - desconto_) * perc / 100 / total_ * 100, 3)
                                         : 0.0;
@@ -437,8 +501,42 @@ bool VencimentoNota::GravarParcela(ParcelaNota& p, bool nova, bool* limpar)
         tr_.rollbackRetaining();
         throw;
     }
+    guardarMostrado(p);
     registrarLogParcela(p, statusLog);
     return true;
+}
+
+std::optional<ParcelaNota> VencimentoNota::travarParcela(const ParcelaNota& p)
+{
+    QStringList colunas;
+    for (const char* c : ColunasConferidas)
+        colunas << QLatin1String(c);
+    db::Query q(tr_, QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND "
+                                    "CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ "
+                                    "FOR UPDATE WITH LOCK")
+                         .arg(colunas.join(QStringLiteral(", ")), comandos().tabela));
+    definirChave(q);
+    q.setInt(QStringLiteral("SEQ"), p.value(QStringLiteral("SEQ")).toInt());
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    ParcelaNota g;
+    for (const QString& c : colunas)
+        g.insert(c, q.field(c).isNull() ? QVariant() : q.field(c).value());
+    return g;
+}
+
+bool VencimentoNota::alteradaDesdeMostrada(const ParcelaNota& p, const ParcelaNota& guardada)
+{
+    for (const char* c : ColunasConferidas) {
+        const QString mostrado = PrefixoMostrado + QLatin1String(c);
+        // A row handed without what was shown is taken as shown.
+        if (!p.contains(mostrado))
+            continue;
+        if (textoConferido(p.value(mostrado)) != textoConferido(guardada.value(QLatin1String(c))))
+            return true;
+    }
+    return false;
 }
 
 bool VencimentoNota::ExcluirParcela(const ParcelaNota& p)

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <optional>
+
 // What the opener hands the form: the invoice and the defaults of its instalments.
 struct DocumentoVencimento {
     ChaveParcelas chave;
@@ -80,6 +82,12 @@ public:
 
 private:
     void lerNota();
+    double percentualComissaoAtual();
+    // What the form showed of the row, kept beside it (MOSTRADO_ columns).
+    static void guardarMostrado(ParcelaNota& p);
+    // The stored row locked in the form's transaction; nothing when it is gone.
+    std::optional<ParcelaNota> travarParcela(const ParcelaNota& p);
+    static bool alteradaDesdeMostrada(const ParcelaNota& p, const ParcelaNota& guardada);
     void definirChave(db::Query& q) const;
     bool recusar(const QString& mensagem, bool* limpar, bool limparDepois);
     void gravarPagamentoAVista(ParcelaNota& p);
@@ -95,4 +103,5 @@ private:
     QString tipoComissao_;
     bool geraComissao_ = false;
     double totalProduto_ = 0, total_ = 0, desconto_ = 0;
+    std::optional<double> comissaoNota_;
 };

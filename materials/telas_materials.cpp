@@ -98,7 +98,14 @@ const std::vector<MembroClassificacao>& MembrosClassificacaoMateriais()
         {"Tfrmcad_formulas_consumo_material", "FORMULAS_CONSUMO_MATERIAL",
          "Cadastro das Fórmulas de Consumo dos Materiais...", "NUMERO", "Número", T::Inteiro, 8, "", true, false,
          "Descrição da Fórmula", "", "", nullptr, "Tfrmcons_formulas_consumo_material", "", false, 0, H::DescricaoCodigo,
-         "DESCRICAO FORMULA FORMULA_2 OBSERVACAO", "", {}, {}, criarTelaMateriais<Tfrmcad_formulas_consumo_material>},
+         "DESCRICAO FORMULA FORMULA_2 OBSERVACAO", "", {},
+         {{"PRODUTO_COMPOSICAO", "FORMULA_CONSUMO = :CODIGO", true, "linha de composição", "linhas de composição"},
+          {"PRODUTO_SUBCONJUNTO_COMPOSICAO",
+           "(FORMULA_CONSUMO_CHAPA = :CODIGO OR FORMULA_CONSUMO_TINTA = :CODIGO OR FORMULA_CONSUMO_BORRACHA = :CODIGO)",
+           true, "linha de subconjunto", "linhas de subconjuntos"},
+          {"IT_ORCAMENTO_BASE_COMPOSICAO", "FORMULA_CONSUMO = :CODIGO", true, "composição de orçamento",
+           "composições de orçamentos"}},
+         criarTelaMateriais<Tfrmcad_formulas_consumo_material>},
     };
     return membros;
 }

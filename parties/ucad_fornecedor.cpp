@@ -521,6 +521,11 @@ void Tfrmcad_fornecedor::iniciarAutomatico()
     case 3:
         regime.setValue(QStringLiteral("Lucro Real ou Presumido"));
         break;
+    case 0:
+        // Nothing handed: a stored supplier keeps its regime, as it keeps its city.
+        if (!alteracao)
+            regime.setNull();
+        break;
     default:
         regime.setNull();
     }

@@ -4,8 +4,18 @@
 
 namespace {
 
-QString sqlTitulosAbertos(bool recibo)
+QString sqlTitulosAbertos(bool recibo, const QList<TituloRecibo>& marcados)
 {
+    // The receipt's titles as key groups, each value bound (parametrosTitulosAbertos).
+    QString condicao;
+    if (recibo) {
+        QStringList grupos;
+        for (int i = 0; i < marcados.size(); ++i)
+            grupos << QStringLiteral("(R.DOCUMENTO = :D%1 AND R.NUMERO = :N%1 AND R.SERIE = :S%1 AND R.SEQ = :Q%1)")
+                          .arg(i);
+        condicao = grupos.isEmpty() ? QStringLiteral("AND 1 = 0 ")
+                                    : QStringLiteral("AND (") + grupos.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
+    }
     // One row per open title, the customer repeated on each (one row without
     // titles); CADASTRO names the customer so that a missing one reads as not found.
     return QStringLiteral(
@@ -15,8 +25,19 @@ QString sqlTitulosAbertos(bool recibo)
                "LEFT JOIN RECEBER R ON R.EMPRESA = C.EMPRESA AND R.CLIENTE = C.CADASTRO AND R.SALDO > 0 %2"
                "WHERE C.EMPRESA = :EMPRESA AND C.CADASTRO = :CADASTRO "
                "ORDER BY R.VENCIMENTO, R.DOCUMENTO, R.NUMERO, R.SEQ")
-        .arg(fichacadastro::juntar("C.ENDERECO", "C.NUMERO_ENDERECO"),
-             recibo ? QStringLiteral("AND R.SELECIONA_REGISTRO = '2' ") : QString());
+        .arg(fichacadastro::juntar("C.ENDERECO", "C.NUMERO_ENDERECO"), condicao);
+}
+
+QVariantMap parametrosTitulosAbertos(int empresa, int cliente, bool recibo, const QList<TituloRecibo>& marcados)
+{
+    QVariantMap p{{QStringLiteral("EMPRESA"), empresa}, {QStringLiteral("CADASTRO"), cliente}};
+    for (int i = 0; recibo && i < marcados.size(); ++i) {
+        p.insert(QStringLiteral("D%1").arg(i), marcados[i].documento);
+        p.insert(QStringLiteral("N%1").arg(i), marcados[i].numero);
+        p.insert(QStringLiteral("S%1").arg(i), marcados[i].serie);
+        p.insert(QStringLiteral("Q%1").arg(i), marcados[i].seq);
+    }
+    return p;
 }
 
 void montarTitulosAbertos(report::Layout& l, bool recibo)
@@ -79,8 +100,8 @@ void montarTitulosAbertos(report::Layout& l, bool recibo)
 
 } // namespace
 
-FichaTitulosAbertos::FichaTitulosAbertos(int empresa, int cliente, bool recibo)
-    : FichaCadastro(sqlTitulosAbertos(recibo), empresa, cliente,
+FichaTitulosAbertos::FichaTitulosAbertos(int empresa, int cliente, bool recibo, const QList<TituloRecibo>& marcados)
+    : FichaCadastro(sqlTitulosAbertos(recibo, marcados), parametrosTitulosAbertos(empresa, cliente, recibo, marcados),
                     recibo ? QStringLiteral("Recibo dos Títulos em Aberto") : QStringLiteral("Títulos em Aberto"))
 {
     montarTitulosAbertos(relatorio().layout(), recibo);

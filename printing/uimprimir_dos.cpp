@@ -60,7 +60,7 @@ void Tfrmimprimir_dos::imprimirTitulosAbertos(bool recibo)
     AbrirParametrosEmpresa();
     QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
     const int destino = PerguntarDestinoRelatorio(false, false, dono);
-    FichaTitulosAbertos ficha(EmpresaAtual, ClienteAtual, recibo);
+    FichaTitulosAbertos ficha(EmpresaAtual, ClienteAtual, recibo, titulosRecibo);
     if (ficha.encontrado()) {
         report::Report& r = ficha.relatorio();
         r.setPaperCode(TipoPapel);

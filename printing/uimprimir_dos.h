@@ -2,6 +2,8 @@
 // The print hub of the system's fixed documents. Screens print a document by
 // creating the hub and clicking that document's button without showing it;
 // the hub reads the document's key from the hand-over globals.
+#include "printing/ficha_titulos_abertos.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -20,8 +22,10 @@ public:
     // The open titles of ClienteAtual, to the destination chosen.
     void btntitulo_abertoClick();
     // "Recíbo Títulos Abertos": the receipt of the open titles of
-    // ClienteAtual the calling screen marked, to the destination chosen.
+    // ClienteAtual the calling screen marked (titulosRecibo), to the
+    // destination chosen.
     void btnrecibo_titulo_abertoClick();
+    QList<TituloRecibo> titulosRecibo;
     // "Produção": the production order NumeroDocumento of the current
     // company to DestinoImpressao as the destination dialog left it.
     void btnordem_producaoClick();

@@ -275,7 +275,19 @@ bool ItemReferenciadoNaEmpresa(db::Transaction& tr, int empresa, int codigo, boo
 
 void ExcluirDetalhesItem(db::Transaction& tr, int codigo)
 {
-    for (const char* tabela : {"PRODUTO_SUBCONJUNTO_COMPOSICAO", "PRODUTO_DESCRICAO", "PRODUTO_COMPOSICAO",
+    // The assembly models and their lines: a later item drawn under the same
+    // code must not inherit them.
+    for (const char* linhas : {"PRODUTO_MONTAGEM_CORTE", "PRODUTO_MONTAGEM_PECAS", "PRODUTO_MONTAGEM_SERVICO"}) {
+        db::Query q(tr, QStringLiteral("DELETE FROM %1 L WHERE L.EMPRESA = :EMPRESA AND EXISTS (SELECT 1 FROM "
+                                       "PRODUTO_MONTAGEM M WHERE M.EMPRESA = L.EMPRESA AND M.CADASTRO = "
+                                       "L.PRODUTO_MONTAGEM AND M.PRODUTO = :PRODUTO)")
+                            .arg(QString::fromLatin1(linhas)));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("PRODUTO"), codigo);
+        q.execute();
+    }
+    for (const char* tabela : {"PRODUTO_MONTAGEM", "PRODUTO_CORTE", "PLANILHA_CUSTO_PRODUTO_GASMOUR",
+                               "PRODUTO_SUBCONJUNTO_COMPOSICAO", "PRODUTO_DESCRICAO", "PRODUTO_COMPOSICAO",
                                "PRODUTO_SERVICO_TERCERIALIZADO", "PRODUTO_TEMPO_CENTRO_CUSTO", "PRODUTO_TEMPO_SETOR",
                                "PRODUTO_CODIGO_BARRA", "PRODUTO_GRADE_FORNECEDOR", "PRODUTO_EMBALAGEM", "PRODUTO_CORES",
                                "PRODUTO_PROCESSOS", "PRODUTO_DESENHO", "PRODUTO_UNIDADE_COMPRA"}) {

@@ -363,6 +363,9 @@ void TfrmListaContasReceber::FiltraTitulos()
         QApplication::restoreOverrideCursor();
         throw;
     }
+    // A title counts as selected on this screen only when this screen marked it.
+    for (Titulo& t : titulos_)
+        t.selecionado = marcados_.contains(ChaveDe(t));
     juros_.clear();
     const QDate hoje = HojeEstacao();
     double juros = 0, atraso = 0, pago = 0, valor = 0, saldo = 0, selecionado = 0;
@@ -516,7 +519,13 @@ void TfrmListaContasReceber::imprimir()
         {parsis::Coluna::USA_BOLETO, "Desejas Imprimir os Boletos ? ",
          [this] { Tfrmimprimir_dos_cliente(this).btnboletoClick(); }},
         {parsis::Coluna::USA_RECIBO_TITULO_ABERTO, "Desejas imprimir o Recibo dos Títulos em Aberto do Cliente ?",
-         [this] { Tfrmimprimir_dos(this).btnrecibo_titulo_abertoClick(); }},
+         [this] {
+             // The receipt of the titles this screen marked, never another station's marks.
+             Tfrmimprimir_dos hub(this);
+             for (const ChaveTitulo& c : marcados_)
+                 hub.titulosRecibo.append({c.documento, c.numero, c.serie, c.seq});
+             hub.btnrecibo_titulo_abertoClick();
+         }},
     };
     for (const auto& d : documentos) {
         if (!ParametroAtivo(d.chave) || !Confirmar(QString::fromUtf8(d.pergunta)))

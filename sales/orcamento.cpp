@@ -1104,6 +1104,10 @@ ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& i
             calculado.seq = ProximoSeqItemOrcamento(tr, calculado.empresa, calculado.numero);
     }
     gravarLinhaItemOrcamento(tr, calculado, calculado.novo);
+    if (calculado.baseComposicao) {
+        GravarBaseComposicaoOrcamento(tr, calculado.empresa, calculado.numero, calculado.seq, *calculado.baseComposicao);
+        calculado.baseComposicao.reset();
+    }
     const ContribuicaoItemOrcamento agora = ContribuicaoItemOrcamentoAtual(calculado);
     MoverTotaisOrcamento(cab->totais, agora, calculado.last);
     gravarTotaisOrcamento(tr, calculado.empresa, calculado.numero, cab->totais);
@@ -1376,6 +1380,34 @@ void GravarBaseComposicaoOrcamento(const db::Database& banco, int empresa, int n
 {
     db::Transaction tr(banco, kTransacaoOrcamento);
     tr.start();
+    GravarBaseComposicaoOrcamento(tr, empresa, numero, seq, linhas);
+    tr.commit();
+}
+
+double PrecoBaseComposicaoOrcamento(const QList<LinhaBaseComposicaoOrcamento>& linhas, double altura, double largura,
+                                    double comprimento, double lucro)
+{
+    QList<LinhaComposicaoPadrao> padrao;
+    for (const LinhaBaseComposicaoOrcamento& l : linhas) {
+        if (l.materialPadrao != QLatin1String("2"))
+            continue;
+        LinhaComposicaoPadrao p;
+        p.quantidade = l.quantidade;
+        p.formula = l.calculoFormulaConsumo;
+        p.pesoBruto = l.pesoBruto;
+        p.pesoLiquido = l.pesoLiquido;
+        p.custoMedio = l.custoMedio;
+        p.precoCusto = l.precoCusto;
+        p.comprimento = l.comprimento;
+        padrao << p;
+    }
+    return PrecoProdutoPadrao(padrao, altura, largura, comprimento, lucro,
+                              ParametroAtivo(QStringLiteral("USA_CUSTO_MEDIO_COMP_PRODUTO")));
+}
+
+void GravarBaseComposicaoOrcamento(db::Transaction& tr, int empresa, int numero, int seq,
+                                   const QList<LinhaBaseComposicaoOrcamento>& linhas)
+{
     excluirBaseComposicaoOrcamento(tr, empresa, numero, seq);
     db::Query q(tr, QStringLiteral(
                         "INSERT INTO IT_ORCAMENTO_BASE_COMPOSICAO (EMPRESA, NUMERO, SEQ, ITEM, MATERIA_PRIMA, QUANTIDADE, "
@@ -1402,7 +1434,6 @@ void GravarBaseComposicaoOrcamento(const db::Database& banco, int empresa, int n
         q.setDouble(QStringLiteral("COMPRIMENTO"), l.comprimento);
         q.execute();
     }
-    tr.commit();
 }
 
 int ProximoSeqItemOrcamento(db::Transaction& tr, int empresa, int numero)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 inline const QString StatusOrcamentoAprovado = QStringLiteral("Aprovado");
@@ -26,6 +27,8 @@ struct ContribuicaoItemOrcamento {
     double baseSubstituicaoObservacao = 0, valorSubstituicaoObservacao = 0;
     double pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0;
 };
+
+struct LinhaBaseComposicaoOrcamento;
 
 struct ItemOrcamento {
     int empresa = 0, numero = 0, seq = 0;
@@ -46,6 +49,9 @@ struct ItemOrcamento {
     double totalCorte = 0, totalPecas = 0, totalServico = 0, totalDescontoMontagem = 0, totalAcrescimoMontagem = 0,
            markupMontagem = 0;
     ContribuicaoItemOrcamento last;
+    // The base composition picked for the item and not stored yet: the item's
+    // save writes it in its own transaction, so neither stays without the other.
+    std::shared_ptr<const QList<LinhaBaseComposicaoOrcamento>> baseComposicao;
 };
 ContribuicaoItemOrcamento ContribuicaoItemOrcamentoAtual(const ItemOrcamento& item);
 
@@ -267,5 +273,12 @@ QList<LinhaBaseComposicaoOrcamento> LerComposicaoProdutoPadrao(db::Transaction& 
 // The marked rows become the item's base composition (the old rows go). One transaction.
 void GravarBaseComposicaoOrcamento(const db::Database& banco, int empresa, int numero, int seq,
                                    const QList<LinhaBaseComposicaoOrcamento>& linhas);
+// The same inside the caller's transaction.
+void GravarBaseComposicaoOrcamento(db::Transaction& tr, int empresa, int numero, int seq,
+                                   const QList<LinhaBaseComposicaoOrcamento>& linhas);
+// The unit value of a standard product from the marked rows of a base
+// composition not stored yet (as CalcularPrecoProdutoPadrao from the stored one).
+double PrecoBaseComposicaoOrcamento(const QList<LinhaBaseComposicaoOrcamento>& linhas, double altura, double largura,
+                                    double comprimento, double lucro);
 // SEQ of a new item: the highest stored one + 1.
 int ProximoSeqItemOrcamento(db::Transaction& tr, int empresa, int numero);

@@ -250,8 +250,16 @@ std::optional<CabecalhoItemPedido> travarCabecalhoItem(db::Transaction& tr, int 
 // Writes the moved totals and, as the header's own save does, its remark
 // lines of the ICMS collected in advance.
 void gravarTotaisPedido(db::Transaction& tr, int empresa, int numero, const CabecalhoItemPedido& cab,
-                        const TotaisPedidoItens& t)
+                        TotaisPedidoItens t, bool freteNoTotal)
 {
+    // The total from the items as now stored, with the freight this post moved.
+    AcessoriosPedido a;
+    a.frete = t.valorFrete;
+    a.seguro = cab.tributo.valorSeguro;
+    a.despesa = cab.tributo.valorDespesa;
+    a.valorDesconto = cab.valorDesconto;
+    a.percentualDesconto = cab.percentualDesconto;
+    t.total = TotalPedido(LerSomaItensPedido(tr, empresa, numero), a, freteNoTotal);
     CabecalhoPedido h;
     h.total = t.total;
     h.percentualDesconto = h.lastPercDesconto = cab.percentualDesconto;
@@ -868,6 +876,7 @@ ParametrosItemPedido ParametrosItemPedidoAtual()
     p.empresa.aliquotaPis = s.ALIQUOTA_PIS();
     p.empresa.aliquotaCofins = s.ALIQUOTA_COFINS();
     p.freteNoTotal = s.CALCULO_FRETE_VENDA() == QStringLiteral("Soma o Valor do Frete com o Total dos Produtos");
+    p.freteNoTotalPedido = FreteNoTotalPedido(s.CALCULO_FRETE_VENDA());
     p.pesoBrutoPelaCubagem = s.FORMULA_CALCULO_PESO_BRUTO_PV() == QStringLiteral("Cubagem do Produto X Peso Bruto");
     p.casasCubagem = s.CASAS_DECIMAIS_CUBAGEM();
     p.totalPelaCubagem = s.USA_CUBAGEM_ITEM_PV_TOTAL();
@@ -1096,7 +1105,7 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
     TotaisPedidoItens totais = cab->totais;
     AplicarItemTotais(totais, ContribuicaoAtual(item), item.last, cab->percentualDesconto, cab->percentualDesconto,
                       p.casasCubagem);
-    gravarTotaisPedido(tr, item.empresa, item.numero, *cab, totais);
+    gravarTotaisPedido(tr, item.empresa, item.numero, *cab, totais, p.freteNoTotalPedido);
     for (const MovimentoLote& m : aGravar)
         MoverLoteProducao(tr, item.empresa, m.lote, m.unidades, 0);
     if (contarLegislacoes(tr, item.empresa, item.numero) > 3)
@@ -1203,7 +1212,7 @@ ResultadoItemPedido ExcluirItemPedidoVenda(const db::Database& banco, int empres
             del.setInt(QStringLiteral("N"), numero);
             del.setInt(QStringLiteral("S"), seq);
             del.execute();
-            gravarTotaisPedido(tr, empresa, numero, *cab, totais);
+            gravarTotaisPedido(tr, empresa, numero, *cab, totais, p.freteNoTotalPedido);
             r.totalFrete = CalcularFreteUnitarioTotal(tr, empresa, numero);
         });
 }

@@ -151,7 +151,8 @@ struct TotaisPedidoItens {
 // Moves the totals from what the item added (`antes`, its LAST_ values) to
 // what it adds now; the order total is grossed up by the discount in force at
 // its last save and the current discount applied again. Removing an item is
-// moving it to an empty contribution.
+// moving it to an empty contribution. The item's save then stores the total
+// computed from the stored items (TotalPedido).
 void AplicarItemTotais(TotaisPedidoItens& t, const ContribuicaoItem& agora, const ContribuicaoItem& antes,
                        double percentualDescontoAnterior, double percentualDesconto, int casasCubagem);
 
@@ -188,6 +189,7 @@ void MoverLoteProducao(db::Transaction& tr, int empresa, int lote, int empenhada
 struct ParametrosItemPedido {
     EmpresaTributoItem empresa;
     bool freteNoTotal = true;         // CALCULO_FRETE_VENDA adds the freight to the products
+    bool freteNoTotalPedido = true;   // CALCULO_FRETE_VENDA adds the freight to the order's TOTAL
     bool pesoBrutoPelaCubagem = false; // FORMULA_CALCULO_PESO_BRUTO_PV
     int casasCubagem = 5;
     bool totalPelaCubagem = false;    // USA_CUBAGEM_ITEM_PV_TOTAL

@@ -1,6 +1,8 @@
 #include "sales/regras_pedido_venda.h"
 
 #include "parties/natureza_estado.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 
 namespace {
@@ -135,6 +137,35 @@ void AtualizarCabecalhoPedido(CabecalhoPedido& c, bool freteNoTotal, bool baseIc
     c.lastRepresentante = c.representante;
     if (c.quantidade < 0)
         c.quantidade = 0;
+}
+
+bool FreteNoTotalPedido(const QString& calculoFreteVenda)
+{
+    return calculoFreteVenda.trimmed() != QLatin1String("Destaca apenas o Frete, sem somar no Total dos Produtos");
+}
+
+double TotalPedido(const SomaItensPedido& itens, const AcessoriosPedido& a, bool freteNoTotal)
+{
+    const double bruto = r2Pedido(itens.produtos + itens.ipi + itens.substituicao - itens.desoneracoes +
+                                  (freteNoTotal ? a.frete : 0) + a.despesa + a.seguro - a.valorDesconto);
+    return r2Pedido(bruto - a.percentualDesconto / 100 * bruto);
+}
+
+SomaItensPedido LerSomaItensPedido(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral(
+                        "SELECT SUM(TOTAL), SUM(VALOR_IPI), SUM(VALOR_SUBSTITUICAO_TRIBUTARIA), "
+                        "SUM(COALESCE(DESCONTO_ICMS_TOTAL, 0) + COALESCE(DESCONTO_PIS_COFINS_TOTAL, 0) + "
+                        "COALESCE(DESCONTO_IPI_TOTAL, 0)) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    SomaItensPedido s;
+    s.produtos = q.field(0).asDouble();
+    s.ipi = q.field(1).asDouble();
+    s.substituicao = q.field(2).asDouble();
+    s.desoneracoes = q.field(3).asDouble();
+    return s;
 }
 
 std::vector<Rateio> RatearAcessoriosPedido(double frete, double seguro, double despesa, double totalProduto,

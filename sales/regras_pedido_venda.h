@@ -8,6 +8,10 @@
 #include <optional>
 #include <vector>
 
+namespace db {
+class Transaction;
+}
+
 // ValidarNaturezaCliente without its reading: empty when the nature fits a
 // customer in estadoCliente delivering to estadoEntrega (may be empty), else
 // the message to show.
@@ -62,6 +66,24 @@ QString ValidarPercentualDesconto(double percentual);
 // freteNoTotal: the freight adds to the total (CALCULO_FRETE_VENDA);
 // baseIcmsMove: the accessory amounts enter the ICMS base.
 void AtualizarCabecalhoPedido(CabecalhoPedido& c, bool freteNoTotal, bool baseIcmsMove);
+
+// The order's TOTAL is computed afresh from what its stored items add up to,
+// never moved by differences from a rounded total.
+struct SomaItensPedido {
+    double produtos = 0, ipi = 0, substituicao = 0;
+    double desoneracoes = 0; // ICMS, PIS/COFINS and IPI reliefs taken off the total
+};
+struct AcessoriosPedido {
+    double frete = 0, seguro = 0, despesa = 0, valorDesconto = 0, percentualDesconto = 0;
+};
+// Whether the freight adds to the order's TOTAL (CALCULO_FRETE_VENDA other
+// than "Destaca apenas o Frete, sem somar no Total dos Produtos").
+bool FreteNoTotalPedido(const QString& calculoFreteVenda);
+// products + IPI + ST − reliefs, the freight when it adds, expenses and
+// insurance, less the amount discount, then the percentage; two decimals.
+double TotalPedido(const SomaItensPedido& itens, const AcessoriosPedido& a, bool freteNoTotal);
+// The sums of the order's items as stored (in tr).
+SomaItensPedido LerSomaItensPedido(db::Transaction& tr, int empresa, int numero);
 
 struct ItemRateio {
     double total = 0;

@@ -651,20 +651,27 @@ void Tfrmmov_orcamento::escolherProduto(int linha, const QString& texto, Escolha
         }
     }
     // A standard product typed in takes the materials picked for it, then its price.
-    if (r.padrao && modo != EscolhaProdutoOrcamento::Consulta && importarBaseComposicao(item)) {
-        db::Transaction preco(dm->Interbase);
-        preco.start();
-        item.valor = os::roundHalfAway(CalcularPrecoProdutoPadrao(preco, EmpresaAtual, item.numero, item.seq,
-                                                                  item.produto, item.altura, item.largura,
-                                                                  item.comprimento, item.lucro),
-                                       5);
-    }
+    if (r.padrao && modo != EscolhaProdutoOrcamento::Consulta && importarBaseComposicao(item))
+        item.valor = os::roundHalfAway(precoProdutoPadrao(item), 5);
     CalcularTotalItemOrcamento(item);
     mostrarLinha(linha);
     mostrarDetalhamento();
 }
 
-bool Tfrmmov_orcamento::importarBaseComposicao(const ItemOrcamento& item)
+// The standard product's price from the base composition picked and not
+// stored yet, else from the stored one.
+double Tfrmmov_orcamento::precoProdutoPadrao(const ItemOrcamento& item)
+{
+    if (item.baseComposicao)
+        return PrecoBaseComposicaoOrcamento(*item.baseComposicao, item.altura, item.largura, item.comprimento,
+                                            item.lucro);
+    db::Transaction tr(dm->Interbase);
+    tr.start();
+    return CalcularPrecoProdutoPadrao(tr, EmpresaAtual, item.numero, item.seq, item.produto, item.altura, item.largura,
+                                      item.comprimento, item.lucro);
+}
+
+bool Tfrmmov_orcamento::importarBaseComposicao(ItemOrcamento& item)
 {
     MateriaPrimaAtual = item.produto;
     ImportacaoDocumento = false;
@@ -680,8 +687,9 @@ bool Tfrmmov_orcamento::importarBaseComposicao(const ItemOrcamento& item)
                                        "corretamente. Verifique..."));
         return true; // the price still comes from whatever the item has
     }
-    GravarBaseComposicaoOrcamento(dm->Interbase, EmpresaAtual, item.numero, item.seq,
-                                  LinhasMarcadasSelecao(TabelaSelecao));
+    // Stored with the item, in its save's transaction.
+    item.baseComposicao = std::make_shared<const QList<LinhaBaseComposicaoOrcamento>>(
+        LinhasMarcadasSelecao(TabelaSelecao));
     return true;
 }
 
@@ -824,10 +832,7 @@ void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto
         (coluna == kItAltura ? item.altura : coluna == kItLargura ? item.largura
                                          : coluna == kItComprimento ? item.comprimento
                                                                     : item.lucro) = numero(coluna == kItLucro ? 2 : 3);
-        db::Transaction tr(dm->Interbase);
-        tr.start();
-        item.valor = CalcularPrecoProdutoPadrao(tr, EmpresaAtual, item.numero, item.seq, item.produto, item.altura,
-                                                item.largura, item.comprimento, item.lucro);
+        item.valor = precoProdutoPadrao(item);
         break;
     }
     case kItNatureza:

@@ -73,7 +73,8 @@ private:
     void mostrarLinha(int linha);
     void mostrarDetalhamento();
     void escolherProduto(int linha, const QString& texto, EscolhaProdutoOrcamento modo);
-    bool importarBaseComposicao(const ItemOrcamento& item);
+    bool importarBaseComposicao(ItemOrcamento& item);
+    double precoProdutoPadrao(const ItemOrcamento& item);
     void aplicarNaturezaItem(int linha, const QString& texto);
     void decidirPreco(int linha, const QString& texto);
     void excluirItemSemPergunta(int linha);

@@ -252,10 +252,20 @@ void Tfrmmov_pedido_venda_madereira::antesGravar()
         baseMove = !n.isEmpty() && !pedidovenda::sim(n.field(0).asString()) && pedidovenda::sim(n.field(1).asString()) &&
                    !VerificarSimplesNacional();
     }
-    const bool freteNoTotal =
-        ParsisEmpresaAtual().texto(parsis::colunaPorNome(QStringLiteral("CALCULO_FRETE_VENDA")).value()).trimmed() !=
-        QLatin1String("Destaca apenas o Frete, sem somar no Total dos Produtos");
+    const bool freteNoTotal = FreteNoTotalPedido(
+        ParsisEmpresaAtual().texto(parsis::colunaPorNome(QStringLiteral("CALCULO_FRETE_VENDA")).value()));
     AtualizarCabecalhoPedido(c, freteNoTotal, baseMove);
+    // The total from the stored items and the amounts as posted now.
+    {
+        trquery1->ensureActive();
+        AcessoriosPedido a;
+        a.frete = c.valorFrete;
+        a.seguro = c.valorSeguro;
+        a.despesa = c.valorDespesa;
+        a.valorDesconto = c.valorDesconto;
+        a.percentualDesconto = c.percentualDesconto;
+        c.total = TotalPedido(LerSomaItensPedido(*trquery1, EmpresaAtual, inteiro("NUMERO")), a, freteNoTotal);
+    }
     definir("TOTAL", c.total);
     definir("BASE_ICMS", c.baseIcms);
     definir("QUANTIDADE", c.quantidade);

@@ -2,7 +2,7 @@
 
 #include "services/erros.h"
 #include "services/globais.h"
-#include "services/repeticao.h"
+#include "services/mensagens.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -65,15 +65,14 @@ QString DataHoraServidor(Tdm& modulo)
 
 int ProximoNumeroLog(int usuario) { return ProximoNumeroLog(moduloAtual(), usuario); }
 
-int ProximoNumeroLog(Tdm& modulo, int usuario)
+int ProximoNumeroLog(Tdm& modulo, int /*usuario*/)
 {
+    // A generator: a number is never handed out twice nor waits for another
+    // station's uncommitted row.
     modulo.trlog_sistema->ensureActive();
-    db::Query sp(*modulo.trlog_sistema,
-                 QStringLiteral("EXECUTE PROCEDURE BUSCA_ULTIMO_LOG(:E_EMPRESA, :E_USUARIO)"));
-    sp.setInt("E_EMPRESA", EmpresaAtual);
-    sp.setInt("E_USUARIO", usuario);
-    sp.execute();
-    return (sp.isEmpty() || sp.field("S_NUMERO").isNull() ? 0 : sp.field("S_NUMERO").asInt()) + 1;
+    db::Query g(*modulo.trlog_sistema, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, 1) FROM RDB$DATABASE"));
+    g.open();
+    return g.field(0).asInt();
 }
 
 void GravarLogSistema(int usuario, int tela, const QString& referencia, const QString& status,
@@ -87,42 +86,83 @@ void GravarLogSistema(int usuario, int tela, const QString& referencia, const QS
     GravarLogSistema(*dm, usuario, tela, referencia, status, observacao);
 }
 
+namespace {
+
+// Rows numbered before the generator existed may lie ahead of it: it is
+// moved past the user's highest number.
+void avancarGeradorLog(db::Transaction& tr, int empresa, int usuario)
+{
+    tr.ensureActive();
+    db::Query m(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) - GEN_ID(GEN_LOG_SISTEMA, 0) FROM LOG_SISTEMA "
+                                   "WHERE EMPRESA = :EMPRESA AND USUARIO = :USUARIO"));
+    m.setInt("EMPRESA", empresa);
+    m.setInt("USUARIO", usuario);
+    m.open();
+    const qint64 passo = m.field(0).asInt64();
+    if (passo <= 0)
+        return;
+    db::Query g(tr, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, CAST(:PASSO AS BIGINT)) FROM RDB$DATABASE"));
+    g.setInt64("PASSO", passo);
+    g.open();
+    tr.commit();
+}
+
+} // namespace
+
 void GravarLogSistema(Tdm& modulo, int usuario, int tela, const QString& referencia, const QString& status,
                       const QString& observacao)
 {
     db::Transaction& tr = *modulo.trlog_sistema;
     const int empresa = EmpresaAtual;
-    const auto naoGravado = [&](const QString& motivo) {
-        GravarLogErro(QStringLiteral("Histórico do sistema não gravado (") + referencia + QStringLiteral("): ") +
-                      motivo);
+    const auto gravar = [&] {
+        const auto texto = [&](const char* coluna, const QString& valor) {
+            return AjustarAoTamanhoColuna(tr, QStringLiteral("LOG_SISTEMA"), QLatin1String(coluna), valor);
+        };
+        tr.ensureActive();
+        db::Query q(tr, QStringLiteral("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, DATA, TELA_SISTEMA, "
+                                       "REFERENCIA, OBSERVACAO, STATUS) VALUES (:EMPRESA, :USUARIO, :NUMERO, :DATA, "
+                                       ":TELA_SISTEMA, :REFERENCIA, :OBSERVACAO, :STATUS)"));
+        q.setInt("EMPRESA", empresa);
+        q.setInt("USUARIO", usuario);
+        q.setInt("NUMERO", ProximoNumeroLog(modulo, usuario));
+        q.setDateTime("DATA", QDateTime::fromString(DataHoraServidor(modulo), QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        q.setInt("TELA_SISTEMA", tela);
+        q.setString("REFERENCIA", texto("REFERENCIA", referencia));
+        q.setString("OBSERVACAO", texto("OBSERVACAO", observacao));
+        q.setString("STATUS", texto("STATUS", status));
+        q.execute();
+        tr.commit();
+    };
+    const auto desfazer = [&tr] {
+        if (tr.isActive()) {
+            try {
+                tr.rollback();
+            } catch (const db::Error&) {
+            }
+        }
     };
     try {
-        // Numbers are the highest plus one: a collision with another station
-        // writing for the same user is absorbed by drawing again.
-        repeticao::repetirComCommit(
-            tr, QStringLiteral("Histórico do sistema (empresa %1, usuário %2)").arg(empresa).arg(usuario), [&] {
-                const auto texto = [&](const char* coluna, const QString& valor) {
-                    return AjustarAoTamanhoColuna(tr, QStringLiteral("LOG_SISTEMA"), QLatin1String(coluna), valor);
-                };
-                db::Query q(tr, QStringLiteral(
-                                    "INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, DATA, TELA_SISTEMA, "
-                                    "REFERENCIA, OBSERVACAO, STATUS) VALUES (:EMPRESA, :USUARIO, :NUMERO, :DATA, "
-                                    ":TELA_SISTEMA, :REFERENCIA, :OBSERVACAO, :STATUS)"));
-                q.setInt("EMPRESA", empresa);
-                q.setInt("USUARIO", usuario);
-                q.setInt("NUMERO", ProximoNumeroLog(modulo, usuario));
-                q.setDateTime("DATA", QDateTime::fromString(DataHoraServidor(modulo),
-                                                            QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-                q.setInt("TELA_SISTEMA", tela);
-                q.setString("REFERENCIA", texto("REFERENCIA", referencia));
-                q.setString("OBSERVACAO", texto("OBSERVACAO", observacao));
-                q.setString("STATUS", texto("STATUS", status));
-                q.execute();
-            });
-    } catch (const ErroRegistroEmUso& e) {
-        naoGravado(e.mensagem());
+        try {
+            gravar();
+        } catch (const db::Error& e) {
+            if (!e.isUniqueViolation())
+                throw;
+            desfazer();
+            avancarGeradorLog(tr, empresa, usuario);
+            gravar();
+        }
     } catch (const db::Error& e) {
-        naoGravado(e.message());
+        desfazer();
+        // Only a database out of reach leaves the row to the error log; any
+        // other refusal is told to the user, the caller's save standing.
+        if (!modulo.Interbase.isAttached() || e.isNetworkFailure() || e.isShutdown() || e.isEngineUnavailable()) {
+            GravarLogErro(QStringLiteral("Histórico do sistema não gravado (") + referencia + QStringLiteral("): ") +
+                          e.message());
+            return;
+        }
+        const QString mensagem = QStringLiteral("O histórico do sistema não foi gravado (") + referencia +
+                                 QStringLiteral(").\r") + TraduzirExcecao(e).mensagem;
+        ExecutarNaThreadPrincipal([&mensagem] { MensagemAtencao(mensagem); });
     }
 }
 

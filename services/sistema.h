@@ -3,16 +3,16 @@
 // queries shared by every screen. They work on the data module's connection.
 #include <QString>
 
-// Appends and commits one LOG_SISTEMA row of the current company. The
-// caller's own change is already committed. A number another station has
-// just taken is drawn again under the shared waiting policy
-// (services/repeticao.h); texts longer than their columns are cut. A row the
-// database does not take (unreachable, or still refused at the deadline) goes
-// to erros.log and never reports the caller's save as failed.
+// Appends and commits one LOG_SISTEMA row of the current company, numbered
+// from the generator GEN_LOG_SISTEMA. The caller's own change is already
+// committed and never reported as failed: texts longer than their columns are
+// cut; a database out of reach puts the row in erros.log; any other refusal
+// is shown to the user in Portuguese.
 void GravarLogSistema(int usuario, int tela, const QString& referencia, const QString& status,
                       const QString& observacao);
 // The usual call: the logged user, the open screen and the three log globals.
 void GravarLogSistemaAtual();
+// The next history number (drawn: it is not handed out again).
 int ProximoNumeroLog(int usuario);
 // The server's date and time, "dd/mm/yyyy hh:mm:ss".
 QString DataHoraServidor();

@@ -87,12 +87,12 @@ TEST(AlteracaoNota, ComissaoDosTitulosPorTipo)
     n.representante = 4;
     n.comissaoReal = 6.364;
     n.total = 1100;
-    const auto titulos = [] {
+    const auto titulos = [](double primeiro = 550, double segundo = 550) {
         QList<TituloNota> t;
         for (int seq : {1, 2}) {
             TituloNota x;
             x.seq = seq;
-            x.valor = x.saldo = 550;
+            x.valor = x.saldo = seq == 1 ? primeiro : segundo;
             x.vendedor = 1;
             x.tipoComissao = QStringLiteral("Antigo");
             x.comissaoReal = 9;
@@ -115,6 +115,18 @@ TEST(AlteracaoNota, ComissaoDosTitulosPorTipo)
         EXPECT_DOUBLE_EQ(t.valorComissaoFatura, 35.002);
         EXPECT_EQ(t.statusComissaoFatura, StatusComissaoCreditado);
     }
+    // Instalments of unequal values: each on its own value, not on half the total.
+    r = AtualizarComissoesTitulos(titulos(700, 400), *d);
+    EXPECT_DOUBLE_EQ(r[0].baseComissao, 700.0);
+    EXPECT_DOUBLE_EQ(r[0].valorComissaoFatura, 44.548);
+    EXPECT_DOUBLE_EQ(r[1].baseComissao, 400.0);
+    EXPECT_DOUBLE_EQ(r[1].valorComissaoFatura, 25.456);
+    // The invoice screen's own refresh keeps equal shares of the total.
+    DadosComissaoTitulos partes = *d;
+    partes.baseFaturaPeloValor = false;
+    r = AtualizarComissoesTitulos(titulos(700, 400), partes);
+    EXPECT_DOUBLE_EQ(r[0].valorComissaoFatura, 35.002);
+    EXPECT_DOUBLE_EQ(r[1].valorComissaoFatura, 35.002);
     // "Liquidação 1ª Parcela": the whole commission on the title with SEQ 1.
     n.tipoComissao = TipoComissaoPrimeiraParcela;
     r = AtualizarComissoesTitulos(titulos(), *DadosComissaoAlteracao(n, 2));

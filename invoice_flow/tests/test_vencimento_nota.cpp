@@ -2,6 +2,7 @@
 // closing question, the days and dates, the save checks, the cash
 // instalment with its payment and account posting, deletion with its
 // reversals, and the guards.
+#include "invoice_flow/alteracao_nota.h"
 #include "invoice_flow/vencimento_nota.h"
 #include "services/lancamento_conta.h"
 #include "tests/support/dinheiro_teste.h"
@@ -203,6 +204,82 @@ TEST_P(VencimentoNotaTeste, DeleteRefusedForPassedOnChequeAndReturnedInvoiceGuar
     EXPECT_TRUE(w.VerificarNotaDevolvida());
     EXPECT_EQ(dialogos.lastText(),
               QStringLiteral("A Nota Fiscal já foi devolvida.\rImpossível lançar os vencimentos na Nota Fiscal."));
+}
+
+// Station A has the form open over a title while station B refreshes the
+// invoice's commission and receives part of the title: A's save undoes none
+// of it, and works once the row is shown again.
+TEST_P(VencimentoNotaTeste, TheFormNeverUndoesAReceiptOrACommissionRefreshOfAnotherStation)
+{
+    ScriptedDialogs dialogos;
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, GERA_COMISSAO) VALUES (:E, '5101', '2')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE NOTA SET NATUREZA_OPERACAO = '5101', COMISSAO = 3, TIPO_COMISSAO = 'Liquidação', "
+             "VALOR_DESCONTO = 0, REPRESENTANTE = 4 WHERE EMPRESA = :E AND NUMERO = 7",
+             {{"E", EmpresaAtual}});
+    DocumentoVencimento d = documento(false);
+    d.percentualComissao = 3;
+    VencimentoNota a(banco, d);
+    {
+        ParcelaNota nova = parcela(a, 30, 900);
+        ASSERT_TRUE(a.GravarParcela(nova, true));
+    }
+    const QString titulo = QStringLiteral(
+        "SELECT CAST(VALOR AS NUMERIC(15, 2)) || '|' || CAST(SALDO AS NUMERIC(15, 2)) || '|' || "
+        "CAST(COALESCE(VALOR_RECEBIDO, 0) AS NUMERIC(15, 2)) || '|' || CAST(COMISSAO_REAL AS NUMERIC(15, 3)) || "
+        "'|' || CAST(VENCIMENTO AS DATE) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 7");
+    EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|900.00|0.00|3.000|2024-03-31");
+    ParcelaNota mostrada = a.Parcelas().first();
+
+    // B: the commission to 5 % through the alteration's refresh, then 400.00 received.
+    {
+        db::Database b = open();
+        db::Transaction tr(b, {"read_committed", "rec_version", "nowait"});
+        db::Query n(tr, "UPDATE NOTA SET COMISSAO = 5 WHERE EMPRESA = :E AND NUMERO = 7");
+        n.setInt("E", EmpresaAtual);
+        n.execute();
+        NotaComissaoAlteracao nota;
+        nota.tipoComissao = QStringLiteral("Liquidação");
+        nota.naturezaExiste = nota.naturezaGeraComissao = true;
+        nota.representante = 4;
+        nota.total = 900;
+        nota.comissaoReal = ComissaoRealAlteracao(900, 0, 5, 900);
+        ASSERT_TRUE(AtualizarComissoesAlteracao(tr, {EmpresaAtual, "NF", 5, 7, 1}, nota));
+        db::Query r(tr, "UPDATE RECEBER SET VALOR_RECEBIDO = 400, SALDO = 500, DATA_RECEBIMENTO = '2024-03-10' "
+                        "WHERE EMPRESA = :E AND NUMERO = 7");
+        r.setInt("E", EmpresaAtual);
+        r.execute();
+        tr.commit();
+    }
+    EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|500.00|400.00|5.000|2024-03-31");
+
+    // A moves the due date of the row as it showed it: refused, nothing written.
+    mostrada["VENCIMENTO"] = QDateTime(QDate(2024, 4, 15), QTime(0, 0));
+    dialogos.answerOk();
+    bool limpar = true;
+    EXPECT_FALSE(a.GravarParcela(mostrada, false, &limpar));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O título foi alterado por outro usuário. Verifique..."));
+    EXPECT_FALSE(limpar);
+    EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|500.00|400.00|5.000|2024-03-31");
+
+    // Shown again, the same change is saved over what B stored.
+    ParcelaNota atual = a.Parcelas().first();
+    atual["VENCIMENTO"] = QDateTime(QDate(2024, 4, 15), QTime(0, 0));
+    ASSERT_TRUE(a.GravarParcela(atual, false));
+    EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|500.00|400.00|5.000|2024-04-15");
+
+    // A row another station is changing right now is refused the same way.
+    db::Database b = open();
+    db::Transaction trB(b, {"read_committed", "rec_version", "nowait"});
+    db::Query trava(trB, "UPDATE RECEBER SET OBSERVACAO = 'B' WHERE EMPRESA = :E AND NUMERO = 7");
+    trava.setInt("E", EmpresaAtual);
+    trava.execute();
+    atual["VENCIMENTO"] = QDateTime(QDate(2024, 4, 20), QTime(0, 0));
+    dialogos.answerOk();
+    EXPECT_FALSE(a.GravarParcela(atual, false));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O título foi alterado por outro usuário. Verifique..."));
+    trB.rollback();
+    EXPECT_EQ(ler(titulo, {{"E", EmpresaAtual}}), "900.00|500.00|400.00|5.000|2024-04-15");
 }
 
 KELMARIS_ON_BOTH_ENGINES(VencimentoNotaTeste);

@@ -10,6 +10,7 @@
 #include "materials/ucad_formulas_consumo_material.h"
 #include "materials/ucad_subfamilia_materia_prima.h"
 #include "materials/ucad_subgrupo_materia_prima.h"
+#include "products/custo_formula.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -235,6 +236,60 @@ TEST_P(ClassificacaoMateriais, GroupsAndFamiliesInUseAreNotDeleted)
     d.answer(ui::Button::Yes);
     t.excluir();
     EXPECT_EQ(ler("SELECT LIST(CADASTRO) FROM SUBGRUPO_MATERIA_PRIMA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+}
+
+// A formula in use keeps its number: deleted, the number would be offered
+// again and a new formula would silently reprice what used the old one.
+TEST_P(ClassificacaoMateriais, FormulasInUseAreNotDeleted)
+{
+    const QString emUso = QStringLiteral("Este registro está sendo utilizado por %1 e não pode ser excluído. Verifique...");
+    linha("FORMULAS_CONSUMO_MATERIAL", "NUMERO DESCRICAO FORMULA", {1, "DOBRO", "<QUANTIDADE>*2"});
+    linha("FORMULAS_CONSUMO_MATERIAL", "NUMERO DESCRICAO FORMULA", {2, "CHAPA", "1"});
+    linha("FORMULAS_CONSUMO_MATERIAL", "NUMERO DESCRICAO FORMULA", {3, "BASE", "1"});
+    linha("FORMULAS_CONSUMO_MATERIAL", "NUMERO DESCRICAO FORMULA", {4, "LIVRE", "1"});
+    linha("PRODUTO", "CADASTRO DESCRICAO TIPO_PRODUTO TIPO_MATERIA_PRIMA", {10, "PORTAO", "2", "1"});
+    linha("PRODUTO", "CADASTRO DESCRICAO TIPO_PRODUTO TIPO_MATERIA_PRIMA COMPRA_ULTIMO_CUSTO", {20, "TUBO", "1", "2", 1});
+    linha("PRODUTO_COMPOSICAO", "PRODUTO SEQ MATERIA_PRIMA QUANTIDADE QUANTIDADE_INFORMADA FORMULA_CONSUMO VALOR_MATERIAL",
+          {10, 1, 20, 3, 3, 1, 1});
+    // Each sub-assembly slot counts.
+    int seq = 0;
+    for (const char* slot : {"FORMULA_CONSUMO_CHAPA", "FORMULA_CONSUMO_TINTA", "FORMULA_CONSUMO_BORRACHA"})
+        linha("PRODUTO_SUBCONJUNTO_COMPOSICAO", QStringLiteral("PRODUTO SEQ SUBCONJUNTO ") + slot, {10, ++seq, 10, 2});
+    linha("IT_ORCAMENTO_BASE_COMPOSICAO", "NUMERO SEQ ITEM MATERIA_PRIMA FORMULA_CONSUMO", {1, 1, 1, 20, 3});
+    ScriptedDialogs d;
+    Tfrmcad_formulas_consumo_material t;
+    t.show();
+    for (const auto& [codigo, uso] : {std::pair{"1", "1 linha de composição"}, std::pair{"2", "3 linhas de subconjuntos"},
+                                      std::pair{"3", "1 composição de orçamento"}}) {
+        SCOPED_TRACE(codigo);
+        digitarCodigo(t, codigo);
+        d.answerOk();
+        t.excluir();
+        EXPECT_EQ(d.lastText(), emUso.arg(utf(uso)));
+    }
+    digitarCodigo(t, "4");
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_EQ(ler("SELECT LIST(NUMERO) FROM (SELECT NUMERO FROM FORMULAS_CONSUMO_MATERIAL WHERE EMPRESA = :E "
+                  "ORDER BY NUMERO)",
+                  {{"E", EmpresaAtual}}),
+              "1,2,3");
+    // The next formula takes a number of its own, and the composition keeps pricing by its formula.
+    t.limpar();
+    EXPECT_EQ(t.edtCadastro->text(), "4");
+    preencher(t, "DEZ VEZES");
+    digitar(t.edtformula, "<QUANTIDADE>*10");
+    t.gravar();
+    EXPECT_EQ(ler("SELECT FORMULA FROM FORMULAS_CONSUMO_MATERIAL WHERE EMPRESA = :E AND NUMERO = 4",
+                  {{"E", EmpresaAtual}}),
+              "<QUANTIDADE>*10");
+    db::Transaction tr(banco);
+    EXPECT_TRUE(CalcularQuantidadeFormulaComposicao(tr, EmpresaAtual, 10).isEmpty());
+    db::Query q(tr, "SELECT QUANTIDADE FROM PRODUTO_COMPOSICAO WHERE EMPRESA = :E AND PRODUTO = 10");
+    q.setInt("E", EmpresaAtual);
+    q.open();
+    EXPECT_DOUBLE_EQ(q.field(0).asDouble(), 6.0);
+    tr.rollback();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClassificacaoMateriais,

@@ -133,6 +133,22 @@ TEST_P(Fornecedores, AutomaticChangeKeepsWhatIsNotHanded)
     });
     EXPECT_EQ(CadastrarFornecedorAutomatico(CadastroAutomatico::Alteracao, codigo, dados), 0);
 
+    // No regime handed (0): the stored one stays, saved as it was.
+    dados.regime = 0;
+    telasteste::aoAbrirModal([&d](QWidget* janela) {
+        auto& t = dynamic_cast<Tfrmcad_fornecedor&>(*janela);
+        EXPECT_EQ(valores(t, {"CIDADE", "REGIME_TRIBUTACAO"}), "CIDADE=9900102 REGIME_TRIBUTACAO=Simples Federal");
+        // Saved as it stands: no address number, no state registration asked for.
+        t.query1->field("TIPO_FORNECEDOR").setInt(1);
+        d.answer(ui::Button::No).answer(ui::Button::No);
+        t.gravar(ui::Trigger::Button);
+        t.close();
+    });
+    CadastrarFornecedorAutomatico(CadastroAutomatico::Alteracao, codigo, dados);
+    EXPECT_EQ(linhas("SELECT NOME, REGIME_TRIBUTACAO FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :C",
+                     {{"E", EmpresaAtual}, {"C", codigo}}),
+              QStringList{"NOME NOVO|Simples Federal"});
+
     // A supplier that is gone: told, and a new empty row without the values.
     d.answerOk();
     telasteste::aoAbrirModal([](QWidget* janela) {

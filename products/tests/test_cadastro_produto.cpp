@@ -300,6 +300,49 @@ TEST_P(CadastroProduto, DeleteRefusedWhileUsedElseEveryDetailGoesWithTheItem)
               uc("Exclusão"));
 }
 
+TEST_P(CadastroProduto, DeleteTakesTheAssemblyModelsCutListAndCostSheetAlong)
+{
+    item(12, "OUTRO");
+    item(13, "COM MONTAGEM");
+    const QVariantMap e{{"E", EmpresaAtual}};
+    // Model 1 describes product 13, model 2 another product, which keeps it.
+    executar("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO) VALUES (:E, 1, 13, 'M13')", e);
+    executar("INSERT INTO PRODUTO_MONTAGEM (EMPRESA, CADASTRO, PRODUTO, DESCRICAO) VALUES (:E, 2, 12, 'M12')", e);
+    for (const char* linhas : {"PRODUTO_MONTAGEM_CORTE", "PRODUTO_MONTAGEM_PECAS", "PRODUTO_MONTAGEM_SERVICO"})
+        for (int modelo : {1, 2})
+            executar(QStringLiteral("INSERT INTO %1 (EMPRESA, PRODUTO_MONTAGEM, SEQ, MATERIA_PRIMA, QUANTIDADE) "
+                                    "VALUES (:E, :M, 1, 12, 1)")
+                         .arg(linhas),
+                     {{"E", EmpresaAtual}, {"M", modelo}});
+    for (int produto : {12, 13}) {
+        executar("INSERT INTO PRODUTO_CORTE (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA) VALUES (:E, :P, 1, 12)",
+                 {{"E", EmpresaAtual}, {"P", produto}});
+        executar("INSERT INTO PLANILHA_CUSTO_PRODUTO_GASMOUR (EMPRESA, PRODUTO) VALUES (:E, :P)",
+                 {{"E", EmpresaAtual}, {"P", produto}});
+    }
+    ScriptedDialogs d;
+    auto t = abrir(13);
+    d.answer(ui::Button::Yes);
+    t->excluir();
+    const QString contagem = QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM PRODUTO_MONTAGEM WHERE EMPRESA = :E AND PRODUTO = :P) || '|' || "
+        "(SELECT COUNT(*) FROM PRODUTO_MONTAGEM_CORTE WHERE EMPRESA = :E AND PRODUTO_MONTAGEM = :M) || '|' || "
+        "(SELECT COUNT(*) FROM PRODUTO_MONTAGEM_PECAS WHERE EMPRESA = :E AND PRODUTO_MONTAGEM = :M) || '|' || "
+        "(SELECT COUNT(*) FROM PRODUTO_MONTAGEM_SERVICO WHERE EMPRESA = :E AND PRODUTO_MONTAGEM = :M) || '|' || "
+        "(SELECT COUNT(*) FROM PRODUTO_CORTE WHERE EMPRESA = :E AND PRODUTO = :P) || '|' || "
+        "(SELECT COUNT(*) FROM PLANILHA_CUSTO_PRODUTO_GASMOUR WHERE EMPRESA = :E AND PRODUTO = :P) "
+        "FROM RDB$DATABASE");
+    EXPECT_EQ(ler(contagem, {{"E", EmpresaAtual}, {"P", 13}, {"M", 1}}), "0|0|0|0|0|0");
+    EXPECT_EQ(ler(contagem, {{"E", EmpresaAtual}, {"P", 12}, {"M", 2}}), "1|1|1|1|1|1");
+    // The code is offered again, to a product that starts with no model.
+    ASSERT_EQ(t->query1->state(), db::DatasetState::Insert);
+    EXPECT_EQ(t->query1->field("CADASTRO").asInt(), 13);
+    preencher(*t, "NOVO TREZE");
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(ler("SELECT DESCRICAO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 13", e), "NOVO TREZE");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PRODUTO_MONTAGEM WHERE EMPRESA = :E AND PRODUTO = 13", e), "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, CadastroProduto,
                          ::testing::Values(::testsupport::Engine::Embedded, ::testsupport::Engine::Server),
                          ::testsupport::engineName);

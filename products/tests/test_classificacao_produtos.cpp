@@ -5,6 +5,7 @@
 #include "frames/consulta_base.h"
 #include "frames/uconsulta.h"
 #include "products/telas_products.h"
+#include "products/ucad_cores.h"
 #include "products/ucad_estrutura_produto.h"
 #include "products/ucad_genero_item_produto.h"
 #include "products/ucad_grade_produto.h"
@@ -644,6 +645,39 @@ TEST_P(ClassificacaoProdutos, RowsInUseAreNotDeleted)
         EXPECT_EQ(d.lastText(), emUso.arg("1 item (em todas as empresas)"));
     }
     executar("DELETE FROM PRODUTO WHERE EMPRESA = :E", {{"E", outra}});
+}
+
+// A colour any product, composition, order or production order names stays.
+TEST_P(ClassificacaoProdutos, ColoursInUseAreNotDeleted)
+{
+    const QString emUso = QStringLiteral("Este registro está sendo utilizado por %1 e não pode ser excluído. Verifique...");
+    for (int cor = 1; cor <= 5; ++cor)
+        executar("INSERT INTO CORES (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, 'COR')",
+                 {{"E", EmpresaAtual}, {"C", cor}});
+    executar("INSERT INTO PRODUTO_CORES (EMPRESA, PRODUTO, COR) VALUES (:E, 10, 1)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_CORES (EMPRESA, PRODUTO, COR) VALUES (:E, 11, 1)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, COR) VALUES (:E, 10, 1, 2)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, COR) VALUES (:E, 1, 1, 3)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, COR) VALUES (:E, 1, 1, 4)", {{"E", EmpresaAtual}});
+    // Another company's rows never hold this company's colour.
+    executar("INSERT INTO PRODUTO_CORES (EMPRESA, PRODUTO, COR) VALUES (:E, 10, 5)", {{"E", proximaEmpresa()}});
+    ScriptedDialogs d;
+    Tfrmcad_cores t;
+    t.show();
+    for (const auto& [codigo, uso] :
+         {std::pair{"1", "2 cores de produtos"}, std::pair{"2", "1 linha de composição"},
+          std::pair{"3", "1 item de pedido de venda"}, std::pair{"4", "1 item de ordem de produção"}}) {
+        SCOPED_TRACE(codigo);
+        digitarCodigo(t, codigo);
+        d.answerOk();
+        t.excluir();
+        EXPECT_EQ(d.lastText(), emUso.arg(utf(uso)));
+    }
+    digitarCodigo(t, "5");
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CORES WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "4");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CORES WHERE EMPRESA = :E AND CADASTRO = 5", {{"E", EmpresaAtual}}), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClassificacaoProdutos,

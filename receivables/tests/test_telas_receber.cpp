@@ -135,11 +135,28 @@ TEST_P(TelasReceber, ListaDoClienteMarcaBaixaEmDinheiroENaoDeixaMarcas)
         ASSERT_EQ(lista.titulos().size(), 3);
         EXPECT_EQ(lista.windowTitle(), QStringLiteral("Contas a Receber..: CLIENTE DA TELA ( 70 )"));
         EXPECT_EQ(lista.edtsaldo->text(), QStringLiteral("220,00"));
-        EXPECT_EQ(lista.edtvalor_selecionado->text(), QStringLiteral("70,00")); // another station's mark shows
+        // Another station's mark is neither counted nor drawn blue here.
+        const auto azul = [&lista](int numero) {
+            for (int i = 0; i < lista.titulos().size(); ++i)
+                if (lista.titulos().at(i).numero == numero)
+                    return lista.DBGrid1->item(i, 0)->foreground().color() == QColor(Qt::blue);
+            return false;
+        };
+        EXPECT_EQ(lista.edtvalor_selecionado->text(), QStringLiteral("0,00"));
+        EXPECT_FALSE(azul(3));
         lista.irParaLinha(0);
         lista.selecionarRegistro();
         EXPECT_EQ(marca(1), "2");
-        EXPECT_EQ(lista.edtvalor_selecionado->text(), QStringLiteral("170,00"));
+        EXPECT_EQ(lista.edtvalor_selecionado->text(), QStringLiteral("100,00"));
+        EXPECT_TRUE(azul(1));
+        // Marks another station makes meanwhile stay out after a refresh as well.
+        executar("UPDATE RECEBER SET SELECIONA_REGISTRO = '2' WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}});
+        lista.FiltraTitulos();
+        EXPECT_EQ(lista.edtvalor_selecionado->text(), QStringLiteral("100,00"));
+        EXPECT_TRUE(azul(1));
+        EXPECT_FALSE(azul(2));
+        executar("UPDATE RECEBER SET SELECIONA_REGISTRO = '' WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}});
+        lista.irParaLinha(0);
         lista.selecionarRegistro(); // unmarked, marked again
         EXPECT_EQ(marca(1), "");
         lista.selecionarRegistro();

@@ -6,6 +6,7 @@
 #include "sales/pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/repeticao.h"
+#include "platform/os/numbers.h"
 #include "tests/support/modulo_teste.h"
 
 #include <random>
@@ -322,6 +323,69 @@ TEST_P(ItensPedido, HeaderTotalsAndReservationsMatchTheItemsAfterRandomEdits)
                     unidades += UnidadesLote(g.quantidade);
             EXPECT_EQ(empenhada(lote), unidades) << lote;
         }
+    }
+}
+
+// Whatever the order of inserts, edits, deletes and discount changes, the
+// stored total is the items' sum with the header amounts and the discount,
+// to the cent: nothing accumulates from grossing up a rounded total.
+TEST_P(ItensPedido, OrderTotalIsTheItemsSumWithTheDiscountAfterEveryStep)
+{
+    natureza("6103", "1", "1"); // no IPI
+    executar("UPDATE PEDIDO_VENDA SET VALOR_SEGURO = 12.34, VALOR_DESPESA = 5.55 WHERE EMPRESA = :E AND NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    std::mt19937 sorte(20261213);
+    const auto escolher = [&](auto... v) {
+        const std::vector<std::common_type_t<decltype(v)...>> opcoes{v...};
+        return opcoes[std::uniform_int_distribution<std::size_t>(0, opcoes.size() - 1)(sorte)];
+    };
+    const auto soma = [&](const char* expr) {
+        return ler(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1")
+                       .arg(expr),
+                   {{"E", EmpresaAtual}})
+            .toDouble();
+    };
+    std::vector<int> seqs;
+    for (int passo = 0; passo < 240; ++passo) {
+        SCOPED_TRACE(passo);
+        const int acao = seqs.empty() ? 0 : escolher(0, 1, 1, 2, 3);
+        if (acao == 3) {
+            // Another station's header save stores a new discount; the next item post totals with it.
+            executar("UPDATE PEDIDO_VENDA SET PERCENTUAL_DESCONTO = :P, VALOR_DESCONTO = :V WHERE EMPRESA = :E AND "
+                     "NUMERO = 1",
+                     {{"E", EmpresaAtual}, {"P", escolher(0.0, 5.0, 7.5, 10.0, 12.5, 33.33)}, {"V", escolher(0.0, 3.5)}});
+            continue;
+        }
+        if (acao == 2) {
+            const std::size_t k = std::uniform_int_distribution<std::size_t>(0, seqs.size() - 1)(sorte);
+            ASSERT_TRUE(ExcluirItemPedidoVenda(banco, EmpresaAtual, 1, seqs[k], p).gravado);
+            seqs.erase(seqs.begin() + static_cast<std::ptrdiff_t>(k));
+        } else {
+            ItemPedidoVenda i = novoItem(1, 1);
+            if (acao == 1) {
+                db::Transaction tr(banco);
+                i = *LerItemPedidoVenda(tr, EmpresaAtual, 1,
+                                        seqs[std::uniform_int_distribution<std::size_t>(0, seqs.size() - 1)(sorte)]);
+                tr.commit();
+            }
+            i.quantidade = escolher(1.0, 2.5, 3.5, 4.0, 7.25);
+            i.valor = escolher(9.99, 10.0, 33.333, 120.5, 0.07);
+            i.percentualDesconto01 = escolher(0.0, 5.0, 12.5);
+            i.valorFrete = escolher(0.0, 1.2, 2.4);
+            i.naturezaOperacao = escolher(QString("6101"), QString("6103"));
+            ASSERT_TRUE(GravarItemPedidoVenda(banco, i, p).gravado);
+            if (acao == 0)
+                seqs.push_back(i.seq);
+        }
+        // The freight is the items' freight summed; the total adds it.
+        EXPECT_NEAR(cab("VALOR_FRETE"), soma("VALOR_FRETE * QUANTIDADE"), 0.0051);
+        const double bruto = os::roundHalfAway(soma("TOTAL") + soma("VALOR_IPI") + soma("VALOR_SUBSTITUICAO_TRIBUTARIA") -
+                                                   soma("DESCONTO_ICMS_TOTAL") - soma("DESCONTO_PIS_COFINS_TOTAL") -
+                                                   soma("DESCONTO_IPI_TOTAL") + cab("VALOR_FRETE") + 12.34 + 5.55 -
+                                                   cab("VALOR_DESCONTO"),
+                                               2);
+        const double esperado = os::roundHalfAway(bruto - bruto * cab("PERCENTUAL_DESCONTO") / 100, 2);
+        EXPECT_NEAR(cab("TOTAL"), esperado, 0.0049);
     }
 }
 

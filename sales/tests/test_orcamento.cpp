@@ -945,13 +945,15 @@ TEST_P(OrcamentoBanco, ScreenItemsStandardPickerPriceLimitsAndForecast)
     EXPECT_EQ(d.shown().front().text, "Nenhum Produto foi Selecionado. Verifique...");
     ASSERT_EQ(t.itens().size(), 1);
     EXPECT_DOUBLE_EQ(t.itens()[0].valor, 36); // 2 × 3 × 4 plus 50 %
-    EXPECT_EQ(ler("SELECT LIST(MATERIA_PRIMA) FROM IT_ORCAMENTO_BASE_COMPOSICAO WHERE EMPRESA = :E AND NUMERO = :N",
-                  {{"E", EmpresaAtual}, {"N", numero}}),
-              "50");
+    // The picked rows wait for the item's save.
+    EXPECT_EQ(contar("IT_ORCAMENTO_BASE_COMPOSICAO", "NUMERO", numero), 0);
     // A typed dimension prices again.
     t.itemDigitado(0, 4, "3");
     EXPECT_DOUBLE_EQ(t.itens()[0].valor, 54);
     ASSERT_TRUE(t.gravarItemLinha(0));
+    EXPECT_EQ(ler("SELECT LIST(MATERIA_PRIMA) FROM IT_ORCAMENTO_BASE_COMPOSICAO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "50");
 
     // Below the minimum: "Não" restores the sale price; "Sim" and no password deletes the item.
     const int linha = t.novoItem();
@@ -1004,6 +1006,46 @@ TEST_P(OrcamentoBanco, NewItemGivenUpTakesItsBaseCompositionAlong)
     i.seq = 1;
     EXPECT_TRUE(GravarItemOrcamento(banco, i, hoje).removido);
     EXPECT_EQ(contar("IT_ORCAMENTO_BASE_COMPOSICAO", "NUMERO", numero), 0);
+}
+
+TEST_P(OrcamentoBanco, BaseCompositionPickedIsStoredWithItsItemOrNotAtAll)
+{
+    CabecalhoOrcamento c = prospect();
+    const int numero = gravarNovo(c);
+    LinhaBaseComposicaoOrcamento marcada;
+    marcada.materiaPrima = 50;
+    marcada.quantidade = 2;
+    marcada.precoCusto = 4;
+    marcada.materialPadrao = "2";
+    ItemOrcamento i = item(numero, 10, 1000, 100);
+    i.seq = 1;
+    i.baseComposicao = std::make_shared<const QList<LinhaBaseComposicaoOrcamento>>(
+        QList<LinhaBaseComposicaoOrcamento>{marcada, marcada});
+    // The header's totals, written after the base composition, are refused.
+    executar(QStringLiteral("CREATE OR ALTER TRIGGER TESTE_FALHA_ORCAMENTO FOR ORCAMENTO BEFORE UPDATE AS BEGIN "
+                            "IF (NEW.EMPRESA = %1 AND NEW.TOTAL_PRODUTO > 50000) THEN NEW.NUMERO = 1 / 0; END")
+                 .arg(EmpresaAtual));
+    EXPECT_ANY_THROW(GravarItemOrcamento(banco, i, hoje));
+    executar("DROP TRIGGER TESTE_FALHA_ORCAMENTO");
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
+    EXPECT_EQ(contar("IT_ORCAMENTO_BASE_COMPOSICAO", "NUMERO", numero), 0);
+    // Saved, both are there together.
+    i.quantidade = 1;
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 1);
+    EXPECT_EQ(ler("SELECT LIST(ITEM) FROM IT_ORCAMENTO_BASE_COMPOSICAO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = 1",
+                  {{"E", EmpresaAtual}, {"N", numero}}),
+              "1,2");
+    EXPECT_FALSE(i.baseComposicao);
+    // Before its save the item is priced from the picked rows as afterwards from the stored ones.
+    executar("UPDATE PARSIS SET USA_PRODUTO_PADRAO_ORCAMENTO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    db::Transaction tr(banco);
+    tr.start();
+    const double guardado = CalcularPrecoProdutoPadrao(tr, EmpresaAtual, numero, 1, 10, 0, 0, 0, 10);
+    tr.commit();
+    EXPECT_GT(guardado, 0);
+    EXPECT_DOUBLE_EQ(PrecoBaseComposicaoOrcamento({marcada, marcada}, 0, 0, 0, 10), guardado);
 }
 
 TEST_P(OrcamentoBanco, AssemblyModelLookupListsActiveModelsAndConfirmsOne)

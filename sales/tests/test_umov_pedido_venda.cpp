@@ -447,4 +447,40 @@ TEST_P(TelaPedidoVenda, TheButtonSaveChecksTheCreditLimitWithTheOrdersTotal)
     }
 }
 
+// The header's save takes its total from the stored items and the amounts
+// as they stand, whatever total it held before.
+TEST_P(TelaPedidoVenda, TheHeaderSaveTotalsTheStoredItemsWithTheDiscount)
+{
+    pedido(22, "Pendente");
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, TOTAL, VALOR_IPI) "
+             "VALUES (:E, 22, 1, 1, 1, 333.33, 33.33)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, TOTAL, DESCONTO_ICMS_TOTAL) "
+             "VALUES (:E, 22, 2, 1, 1, 100.01, 1.5)",
+             {{"E", EmpresaAtual}});
+    auto t = abrir();
+    t->carregar(22);
+    // Items 465.17 and freight 10, less 7.5 % and then 33.33 %.
+    for (const auto& [percentual, total] : {std::pair{7.5, "439.53"}, std::pair{33.33, "316.8"}, std::pair{0.0, "475.17"}}) {
+        SCOPED_TRACE(percentual);
+        if (!t->query1->isEditing())
+            t->query1->edit();
+        t->query1->field(QStringLiteral("VALOR_FRETE")).setValue(10.0);
+        t->query1->field(QStringLiteral("PERCENTUAL_DESCONTO")).setValue(percentual);
+        ScriptedDialogs dialogos;
+        ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
+        EXPECT_EQ(coluna("TOTAL", 22), QString::fromLatin1(total));
+    }
+    // Freight only shown: out of the total.
+    parametro(QStringLiteral("CALCULO_FRETE_VENDA"),
+              QStringLiteral("Destaca apenas o Frete, sem somar no Total dos Produtos"));
+    dm->AbrirParametrosEmpresa();
+    if (!t->query1->isEditing())
+        t->query1->edit();
+    t->query1->field(QStringLiteral("VALOR_FRETE")).setValue(25.0);
+    ScriptedDialogs dialogos;
+    ASSERT_TRUE(t->gravarPedido(OrigemGravacaoPedido::Grade));
+    EXPECT_EQ(coluna("TOTAL", 22), QStringLiteral("465.17"));
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaPedidoVenda);

@@ -7,13 +7,21 @@
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QRegularExpression>
 #include <atomic>
 #include <thread>
 
 using testsupport::DatabaseTest;
+using testsupport::ScriptedDialogs;
 
 namespace {
 
@@ -73,23 +81,28 @@ TEST_P(Sistema, LogNumbersRunPerCompanyAndUser)
     q.setInt("B", EmpresaAtual);
     q.open();
     struct Linha {
-        int empresa, usuario, numero;
+        int empresa, usuario;
         const char* status;
     };
-    const Linha esperado[] = {{empresa, 1, 1, "Inclusão"},
-                              {empresa, 1, 2, "Alteração"},
-                              {empresa, 2, 1, "Exclusão"},
-                              {EmpresaAtual, 1, 1, "Inclusão"}};
+    const Linha esperado[] = {{empresa, 1, "Inclusão"},
+                              {empresa, 1, "Alteração"},
+                              {empresa, 2, "Exclusão"},
+                              {EmpresaAtual, 1, "Inclusão"}};
     ASSERT_EQ(q.recordCount(), 4);
+    // Numbers come from one generator: increasing in the order written.
+    QList<int> numeros;
     for (const Linha& l : esperado) {
         EXPECT_EQ(q.field("EMPRESA").asInt(), l.empresa);
         EXPECT_EQ(q.field("USUARIO").asInt(), l.usuario);
-        EXPECT_EQ(q.field("NUMERO").asInt(), l.numero);
+        numeros << q.field("NUMERO").asInt();
         EXPECT_EQ(q.field("STATUS").asString(), QString::fromUtf8(l.status));
         EXPECT_EQ(q.field("TELA_SISTEMA").asInt(), 7);
         EXPECT_LT(q.field("DATA").asDateTime().secsTo(QDateTime::currentDateTime()), 120);
         q.next();
     }
+    EXPECT_LT(numeros[0], numeros[1]);
+    EXPECT_LT(numeros[1], numeros[2]);
+    EXPECT_LT(numeros[2], numeros[3]);
     q.first();
     q.next();
     q.next();
@@ -111,7 +124,66 @@ TEST_P(Sistema, TwoStationsLoggingAtOnceBothKeepTheirRows)
     a.join();
     b.join();
     EXPECT_EQ(contarLog(3), 2 * porEstacao);
-    EXPECT_EQ(ProximoNumeroLog(3), 2 * porEstacao + 1);
+}
+
+TEST_P(Sistema, ANumberHeldByAnotherStationNeverBlocksTheRowAndOnlyAnUnreachableDatabaseUsesTheErrorLog)
+{
+    QTemporaryDir pasta;
+    PastaServidor = pasta.path();
+    const QString log = QDir(pasta.path()).filePath("erros.log");
+    GravarLogSistema(5, 1, "Primeiro", "Inclusão", "");
+    // Station B has drawn the next number for the same user and holds its row
+    // uncommitted, past the waiting deadline.
+    db::Database b = open();
+    db::Transaction trB(b, {"read_committed", "rec_version", "nowait"});
+    db::Query segura(trB, "INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) "
+                          "VALUES (:E, 5, GEN_ID(GEN_LOG_SISTEMA, 1), 'Inclusão')");
+    segura.setInt("E", EmpresaAtual);
+    segura.execute();
+    ScriptedDialogs d;
+    QElapsedTimer relogio;
+    relogio.start();
+    GravarLogSistema(5, 1, "Segundo", "Inclusão", "");
+    EXPECT_LT(relogio.elapsed(), 5000);
+    trB.rollback();
+    EXPECT_EQ(contarLog(5), 2);
+    EXPECT_FALSE(QFileInfo::exists(log));
+    EXPECT_TRUE(d.shown().empty());
+
+    // Any other refusal is told in Portuguese, not logged: here a row a trigger empties the number of.
+    executar("CREATE OR ALTER TRIGGER TESTE_RECUSA_LOG FOR LOG_SISTEMA BEFORE INSERT AS BEGIN "
+             "IF (NEW.REFERENCIA = 'RECUSADO') THEN NEW.NUMERO = NULL; END");
+    d.answerOk();
+    GravarLogSistema(5, 1, "RECUSADO", "Inclusão", "");
+    executar("DROP TRIGGER TESTE_RECUSA_LOG");
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith(QString::fromUtf8("O histórico do sistema não foi gravado (RECUSADO)."))) 
+        << d.lastText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(log));
+    EXPECT_EQ(contarLog(5), 2);
+
+    // Out of reach: the row goes to erros.log.
+    dm->Interbase.detach();
+    GravarLogSistema(5, 1, "Sem banco", "Inclusão", "");
+    QFile f(log);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(f.readAll()).contains("Sem banco"));
+    PastaServidor.clear();
+}
+
+TEST_P(Sistema, RowsNumberedBeforeTheGeneratorAreStepped)
+{
+    // A database from before the generator: the user's rows run ahead of it.
+    for (int i = 1; i <= 3; ++i)
+        executar(QStringLiteral("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) "
+                                "SELECT %1, 6, GEN_ID(GEN_LOG_SISTEMA, 0) + %2, 'Inclusão' FROM RDB$DATABASE")
+                     .arg(EmpresaAtual)
+                     .arg(i));
+    ScriptedDialogs d;
+    GravarLogSistema(6, 1, "Depois", "Inclusão", "");
+    GravarLogSistema(6, 1, "Depois de novo", "Inclusão", "");
+    EXPECT_TRUE(d.shown().empty());
+    EXPECT_EQ(contarLog(6), 5);
 }
 
 TEST_P(Sistema, LongTextsAreCutToTheirColumns)

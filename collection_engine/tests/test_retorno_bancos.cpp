@@ -27,6 +27,12 @@ using fixtura::Z;
 
 using Campos = std::initializer_list<std::pair<int, QString>>;
 
+template <typename B>
+std::function<std::unique_ptr<TvqBancoClasse>()> fabrica()
+{
+    return [] { return std::unique_ptr<TvqBancoClasse>(new B); };
+}
+
 // A CNAB 400 record with its sequence number in 395-400.
 QString R400(int sequencia, Campos campos)
 {
@@ -36,6 +42,23 @@ QString R400(int sequencia, Campos campos)
 }
 QString V13(const char* centavos) { return QString::fromLatin1(centavos).rightJustified(13, u'0'); }
 QString V15(const char* centavos) { return QString::fromLatin1(centavos).rightJustified(15, u'0'); }
+
+// The first title a bank reads from its file with some fields changed
+// (line, 1-based position, text).
+struct Troca {
+    int linha;
+    int posicao;
+    QString texto;
+};
+TvqTitulo primeiroTitulo(TvqBancoClasse&& banco, QStringList linhas, std::initializer_list<Troca> trocas)
+{
+    for (const Troca& t : trocas)
+        linhas[t.linha].replace(t.posicao - 1, t.texto.size(), t.texto);
+    TvqCobranca c;
+    EXPECT_TRUE(banco.LerRetorno(c, linhas));
+    EXPECT_GT(c.Titulos.Count(), 0);
+    return c.Titulos.Count() > 0 ? c.Titulos.ObterTitulo(0) : TvqTitulo();
+}
 
 // ---------------------------------------------------------------------------
 // Banco do Brasil CNAB 400 (CBR643): a settlement of a 7-digit convênio
@@ -429,17 +452,103 @@ TEST(RetornoSicredi400, DataDoArquivoEmAnoMesDia)
               "válida. O arquivo não foi lido");
 }
 
+TEST(RetornoSicredi400, RecusasComSeusMotivos)
+{
+    QStringList linhas = sicredi400();
+    linhas[1].replace(108, 2, "03");
+    linhas[1].replace(318, 2, "17");
+    linhas.insert(2, QString(linhas[1]).replace(318, 2, "99"));
+    linhas = fixtura::Numerar(linhas);
+    TvqCobranca c;
+    ASSERT_TRUE(TvqBanco748().LerRetorno(c, linhas));
+    ASSERT_EQ(c.Titulos.Count(), 2);
+    EXPECT_EQ(c.Titulos.ObterTitulo(0).DescricaoOcorrenciaOriginal, "03-Entrada Rejeitada");
+    EXPECT_EQ(c.Titulos.ObterTitulo(0).MotivoRejeicaoComando, "17 - Data de vencimento anterior a data de emissão");
+    EXPECT_EQ(c.Titulos.ObterTitulo(1).MotivoRejeicaoComando, "99 - Outros motivos");
+}
+
 TEST(RetornoOcorrencias, CodigoDesconhecidoFicaComSeuValor)
 {
-    QStringList linhas = bb400();
-    linhas[1].replace(108, 2, "87");
-    TvqCobranca c;
-    ASSERT_TRUE(TvqBanco001().LerRetorno(c, linhas));
-    const TvqTitulo& t = c.Titulos.ObterTitulo(0);
+    const TvqTitulo t = primeiroTitulo(TvqBanco001(), bb400(), {{1, 109, "87"}});
     EXPECT_EQ(t.OcorrenciaOriginal, "87");
     EXPECT_EQ(t.TipoOcorrencia, toRetornoOutrasOcorrencias);
     EXPECT_EQ(t.NaturezaOcorrencia, ncDesconhecida);
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "87-Ocorrência desconhecida");
+}
+
+TEST(RetornoBradesco400, RecusaComMotivoEOBanco133)
+{
+    const TvqTitulo t = primeiroTitulo(TvqBanco237(), bradesco400(), {{1, 109, "24"}, {1, 189, V13("120")}, {1, 319, "77"}});
+    EXPECT_EQ(t.TipoOcorrencia, toRetornoRegistroRecusado);
+    EXPECT_EQ(t.NaturezaOcorrencia, ncRecusa);
+    EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "24-Entrada rejeitada por CEP Irregular");
+    EXPECT_EQ(t.MotivoRejeicaoComando, "77 - Outros motivos");
+    EXPECT_DOUBLE_EQ(t.ValorOutrasDespesas, 1.2);
+    EXPECT_EQ(t.Cedente.ContaBancaria.CodigoAgencia, "01234");
+    EXPECT_EQ(t.Cedente.ContaBancaria.NumeroConta, "0067890");
+    EXPECT_EQ(t.NumeroDocumento, "PEDIDO 7788");
+
+    // Bank 133 reads the same layout under its code, and refuses bank 237's file.
+    TvqCobranca c;
+    EXPECT_EQ(fixtura::mensagemDe([&] { TvqBanco133().LerRetorno(c, bradesco400()); }),
+              "Este não é um retorno de cobrança do banco 133 - CRESOL");
+    ASSERT_TRUE(TvqBanco133().LerRetorno(c, bradesco400("133")));
+    EXPECT_EQ(c.Titulos.ObterTitulo(0).Cedente.ContaBancaria.Banco.Codigo(), "133");
+}
+
+TEST(RetornoItau400, EspeciesEMotivos)
+{
+    const TvqTitulo t = primeiroTitulo(TvqBanco341(), itau400(), {{1, 109, "16"}, {1, 174, "13"}, {1, 378, "0304    "}});
+    EXPECT_EQ(t.TipoOcorrencia, toRetornoComandoRecusado);
+    EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "16-INSTRUÇÕES REJEITADAS (NOTA 20 - TABELA 3)");
+    EXPECT_EQ(t.MotivoRejeicaoComando, "0304");
+    EXPECT_EQ(t.DescricaoMotivoRejeicaoComando, "ESTADO - SIGLA DO ESTADO INVÁLIDA");
+    EXPECT_EQ(t.EspecieDocumento, edNotaDebito);
+    EXPECT_EQ(t.Carteira, "109");
+    EXPECT_EQ(t.Cedente.CodigoCedente, "67890");
+    EXPECT_EQ(t.Cedente.DigitoCodigoCedente, "1");
+    EXPECT_EQ(t.Sacado.TipoInscricao, tiOutro);
+}
+
+TEST(RetornoSicoob400, RecusaComSeusTextos)
+{
+    const TvqTitulo t =
+        primeiroTitulo(TvqBanco756(), sicoob400(), {{1, 109, "03"}, {1, 81, "20"}, {1, 347, "JOSE DA SILVA"}});
+    EXPECT_EQ(t.NaturezaOcorrencia, ncRecusa);
+    EXPECT_EQ(t.MotivoRejeicaoComando, "20-Nome/endereco do cliente não informado /ECT/");
+    // Position 22 is the account's digit here.
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "2");
+    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "");
+    EXPECT_EQ(t.Sacado.Nome, "JOSE DA SILVA");
+}
+
+TEST(RetornoCnab240, SicoobRecusaComSeusTextos)
+{
+    const TvqTitulo t = primeiroTitulo(TvqBanco756(), sicoob240(), {{2, 16, "03"}, {2, 214, "06"}});
+    EXPECT_EQ(t.TipoOcorrencia, toRetornoRegistroRecusado);
+    EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "03-Entrada rejeitada");
+    EXPECT_EQ(t.MotivoRejeicaoComando, "06-Tipo/Número de inscrição do cedente inválidos");
+    EXPECT_FALSE(t.DataCredito.isValid()); // only a settlement carries it
+}
+
+TEST(RetornoCnab240, BancosQueSoLeemCnab400)
+{
+    const QStringList cnab240 = {header240("237"), lote240("237")};
+    const struct {
+        std::function<std::unique_ptr<TvqBancoClasse>()> banco;
+        const char* mensagem;
+    } casos[] = {
+        {fabrica<TvqBanco237>(), "A leitura de arquivo de retorno para o BRADESCO não está está disponível para o layout laCNAB240"},
+        {fabrica<TvqBanco133>(), "A leitura de arquivo de retorno para o CRESOL não está está disponível para o layout laCNAB240"},
+        {fabrica<TvqBanco748>(), "A leitura de arquivo de retorno para o SICREDI não está está disponível para o layout laCNAB240"},
+        {fabrica<TvqBanco341>(), "RETORNO.RET não é um arquivo de retorno de cobrança"},
+    };
+    for (const auto& caso : casos) {
+        TvqCobranca c;
+        c.NomeArquivo = "RETORNO.RET";
+        EXPECT_EQ(fixtura::mensagemDe([&] { caso.banco()->LerRetorno(c, cnab240); }), QString::fromUtf8(caso.mensagem));
+        EXPECT_EQ(c.Titulos.Count(), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -459,12 +568,6 @@ struct Leitor {
     const char* campoData;
     bool cnab240;
 };
-
-template <typename B>
-std::function<std::unique_ptr<TvqBancoClasse>()> fabrica()
-{
-    return [] { return std::unique_ptr<TvqBancoClasse>(new B); };
-}
 
 const std::vector<Leitor>& leitores()
 {

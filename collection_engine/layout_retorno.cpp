@@ -39,6 +39,12 @@ Registro registro(const QString& nome, Papel papel, std::vector<Marca> marcas, s
     return r;
 }
 
+// A field that always holds this text: an identification or a literal code.
+Campo literal(const QString& nome, int inicio, const QString& valor)
+{
+    return Alfanumerico(nome, inicio, static_cast<int>(valor.size())).Valores({valor}).Obrigatorio();
+}
+
 Campo valor(const QString& nome, int inicio, int tamanho = 13) { return Numerico(nome, inicio, tamanho); }
 
 // The sequence number every CNAB 400 record ends with; the trailer's is the
@@ -53,8 +59,8 @@ std::vector<Totalizacao> contagem400()
 // The header every CNAB 400 return of these banks begins with.
 std::vector<Campo> inicioHeader400(int tamanhoServico)
 {
-    return {Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("0")),
-            Fixo(QStringLiteral("tipo de operação"), 2, QStringLiteral("2")),
+    return {literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("0")),
+            literal(QStringLiteral("tipo de operação"), 2, QStringLiteral("2")),
             Alfanumerico(QStringLiteral("literal de retorno"), 3, 7), Numerico(QStringLiteral("código do serviço"), 10, 2),
             Alfanumerico(QStringLiteral("literal de serviço"), 12, tamanhoServico),
             Alfanumerico(QStringLiteral("nome do cedente"), 47, 30), Numerico(QStringLiteral("código do banco"), 77, 3),
@@ -63,7 +69,7 @@ std::vector<Campo> inicioHeader400(int tamanhoServico)
 
 Registro trailer400(std::vector<Campo> campos, std::vector<Totalizacao> totais = contagem400())
 {
-    campos.push_back(Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("9")));
+    campos.push_back(literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("9")));
     campos.push_back(sequencial());
     return registro(QStringLiteral("trailer"), Papel::TrailerArquivo, {{1, QStringLiteral("9")}}, std::move(campos), 400,
                     std::move(totais));
@@ -111,7 +117,7 @@ Registro headerBB(const QString& servico)
 Registro detalheBB1()
 {
     return registro(QStringLiteral("detalhe tipo 1"), Papel::Detalhe, {{1, QStringLiteral("1")}},
-                    mais({Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
+                    mais({literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
                           Numerico(QStringLiteral("tipo de inscrição do cedente"), 2, 2),
                           Numerico(QStringLiteral("inscrição do cedente"), 4, 14),
                           Numerico(QStringLiteral("prefixo da agência"), 18, 4),
@@ -130,7 +136,7 @@ Registro detalheBB1()
 Registro detalheBB7()
 {
     return registro(QStringLiteral("detalhe tipo 7"), Papel::Detalhe, {{1, QStringLiteral("7")}},
-                    mais({Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("7")),
+                    mais({literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("7")),
                           Numerico(QStringLiteral("tipo de inscrição do cedente"), 2, 2),
                           Numerico(QStringLiteral("inscrição do cedente"), 4, 14),
                           Numerico(QStringLiteral("prefixo da agência"), 18, 4),
@@ -173,7 +179,7 @@ Layout construirCaixa400()
                                    400, sequencia()));
     l.registros.push_back(registro(
         QStringLiteral("detalhe"), Papel::Detalhe, {{1, QStringLiteral("1")}},
-        {Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
+        {literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
          Numerico(QStringLiteral("tipo de inscrição do cedente"), 2, 2), Numerico(QStringLiteral("inscrição do cedente"), 4, 14),
          Numerico(QStringLiteral("agência"), 18, 4), Alfanumerico(QStringLiteral("conta"), 22, 11),
          Alfanumerico(QStringLiteral("dígito da conta"), 33, 1), Alfanumerico(QStringLiteral("uso da empresa"), 38, 25),
@@ -209,7 +215,7 @@ Layout construirBradesco400()
                                    400, sequencia()));
     l.registros.push_back(registro(
         QStringLiteral("detalhe"), Papel::Detalhe, {{1, QStringLiteral("1")}},
-        {Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
+        {literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
          Numerico(QStringLiteral("tipo de inscrição da empresa"), 2, 2), Numerico(QStringLiteral("inscrição da empresa"), 4, 14),
          Alfanumerico(QStringLiteral("carteira"), 22, 3), Numerico(QStringLiteral("agência"), 25, 5),
          Numerico(QStringLiteral("conta corrente"), 30, 7), Alfanumerico(QStringLiteral("dígito da conta"), 37, 1),
@@ -230,7 +236,7 @@ Layout construirBradesco400()
         400, sequencia()));
     // Records of credit apportionment, which carry no title.
     l.registros.push_back(registro(QStringLiteral("rateio de crédito"), Papel::Detalhe, {{1, QStringLiteral("3")}},
-                                   {Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("3")), sequencial()},
+                                   {literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("3")), sequencial()},
                                    400, sequencia()));
     l.registros.push_back(trailer400({Numerico(QStringLiteral("código do banco"), 5, 3)}));
     return l;
@@ -252,7 +258,7 @@ Layout construirItau400()
                                    400, sequencia()));
     l.registros.push_back(registro(
         QStringLiteral("detalhe"), Papel::Detalhe, {{1, QStringLiteral("1")}},
-        {Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
+        {literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
          Numerico(QStringLiteral("tipo de inscrição da empresa"), 2, 2), Numerico(QStringLiteral("inscrição da empresa"), 4, 14),
          Numerico(QStringLiteral("agência"), 18, 4), Numerico(QStringLiteral("conta"), 24, 5),
          Alfanumerico(QStringLiteral("dígito da conta"), 29, 1), Alfanumerico(QStringLiteral("uso da empresa"), 38, 25),
@@ -285,8 +291,8 @@ Layout construirSicredi400()
     l.apenasAscii = false;
     l.registros.push_back(registro(
         QStringLiteral("header"), Papel::HeaderArquivo, {{1, QStringLiteral("0")}},
-        {Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("0")),
-         Fixo(QStringLiteral("tipo de operação"), 2, QStringLiteral("2")), Alfanumerico(QStringLiteral("literal de retorno"), 3, 7),
+        {literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("0")),
+         literal(QStringLiteral("tipo de operação"), 2, QStringLiteral("2")), Alfanumerico(QStringLiteral("literal de retorno"), 3, 7),
          Numerico(QStringLiteral("código do serviço"), 10, 2), Alfanumerico(QStringLiteral("literal de serviço"), 12, 15),
          Numerico(QStringLiteral("código do beneficiário"), 27, 5), Numerico(QStringLiteral("CPF/CNPJ do beneficiário"), 32, 14),
          Numerico(QStringLiteral("código do banco"), 77, 3), Alfanumerico(QStringLiteral("nome do banco"), 80, 15),
@@ -296,7 +302,7 @@ Layout construirSicredi400()
         400, sequencia()));
     l.registros.push_back(registro(
         QStringLiteral("detalhe"), Papel::Detalhe, {{1, QStringLiteral("1")}},
-        {Fixo(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
+        {literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("1")),
          Alfanumerico(QStringLiteral("tipo de cobrança"), 14, 1), Alfanumerico(QStringLiteral("código do pagador"), 15, 5),
          Alfanumerico(QStringLiteral("código do pagador junto ao associado"), 20, 5),
          Alfanumerico(QStringLiteral("boleto DDA"), 25, 1), Alfanumerico(QStringLiteral("nosso número"), 48, 15),
@@ -310,7 +316,7 @@ Layout construirSicredi400()
          Alfanumerico(QStringLiteral("motivos da ocorrência"), 319, 10),
          Data(QStringLiteral("data prevista do crédito"), 329, FormatoData::AAAAMMDD).AceitaBrancos(), sequencial()},
         400, sequencia()));
-    l.registros.push_back(trailer400({Fixo(QStringLiteral("tipo de operação"), 2, QStringLiteral("2")),
+    l.registros.push_back(trailer400({literal(QStringLiteral("tipo de operação"), 2, QStringLiteral("2")),
                                       Numerico(QStringLiteral("código do banco"), 3, 3),
                                       Numerico(QStringLiteral("código do beneficiário"), 6, 5)}));
     return l;
@@ -321,13 +327,13 @@ Layout construirSicredi400()
 std::vector<Campo> controle240(const QString& tipo)
 {
     return {Numerico(QStringLiteral("código do banco"), 1, 3), Numerico(QStringLiteral("lote"), 4, 4),
-            Fixo(QStringLiteral("tipo de registro"), 8, tipo)};
+            literal(QStringLiteral("tipo de registro"), 8, tipo)};
 }
 
 std::vector<Campo> inicioDetalhe240(const QString& segmento)
 {
     return mais(controle240(QStringLiteral("3")),
-                {Numerico(QStringLiteral("número do registro"), 9, 5), Fixo(QStringLiteral("segmento"), 14, segmento),
+                {Numerico(QStringLiteral("número do registro"), 9, 5), literal(QStringLiteral("segmento"), 14, segmento),
                  Numerico(QStringLiteral("código de movimento"), 16, 2)});
 }
 
@@ -397,15 +403,15 @@ Layout construir240(SegmentoT variante)
               Alfanumerico(QStringLiteral("agência"), 53, 5), Alfanumerico(QStringLiteral("dígito da agência"), 58, 1),
               Alfanumerico(QStringLiteral("conta"), 59, 12), Alfanumerico(QStringLiteral("dígito da conta"), 71, 1),
               Alfanumerico(QStringLiteral("nome da empresa"), 73, 30), Alfanumerico(QStringLiteral("nome do banco"), 103, 30),
-              Fixo(QStringLiteral("código remessa/retorno"), 143, QStringLiteral("2")),
+              literal(QStringLiteral("código remessa/retorno"), 143, QStringLiteral("2")),
               Data(QStringLiteral("data do arquivo"), 144, FormatoData::DDMMAAAA),
               Numerico(QStringLiteral("número do arquivo"), 158, 6)}),
         240));
     l.registros.push_back(registro(
         QStringLiteral("header de lote"), Papel::HeaderLote, {{8, QStringLiteral("1")}},
         mais(controle240(QStringLiteral("1")),
-             {Fixo(QStringLiteral("tipo de operação"), 9, QStringLiteral("T")),
-              Fixo(QStringLiteral("tipo de serviço"), 10, QStringLiteral("01")),
+             {literal(QStringLiteral("tipo de operação"), 9, QStringLiteral("T")),
+              literal(QStringLiteral("tipo de serviço"), 10, QStringLiteral("01")),
               Numerico(QStringLiteral("número do retorno"), 184, 8), Data(QStringLiteral("data da gravação"), 192, FormatoData::DDMMAAAA)}),
         240));
     l.registros.push_back(registro(QStringLiteral("segmento T"), Papel::Detalhe, {{8, QStringLiteral("3")}, {14, QStringLiteral("T")}},

@@ -551,6 +551,37 @@ TEST(RetornoCnab240, BancosQueSoLeemCnab400)
     }
 }
 
+// The tables cover every position of their records, and each hand-written
+// file above stands against its bank's table, field by field and count by
+// count, apart from the reader.
+TEST(RetornoTabelas, ArquivosDosManuaisConferemComAsTabelas)
+{
+    using layout_retorno::SegmentoT;
+    const struct {
+        const layout_cnab::Layout& layout;
+        QStringList linhas;
+    } casos[] = {
+        {layout_retorno::BancoBrasil400(), bb400()},
+        {layout_retorno::Sicoob400(), sicoob400()},
+        {layout_retorno::Caixa400(), caixa400()},
+        {layout_retorno::Bradesco400(), bradesco400()},
+        {layout_retorno::Itau400(), itau400()},
+        {layout_retorno::Sicredi400(), sicredi400()},
+        {layout_retorno::Febraban240(SegmentoT::Febraban), bb240()},
+        {layout_retorno::Febraban240(SegmentoT::Sicoob), sicoob240()},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.layout.nome.toStdString());
+        EXPECT_EQ(layout_cnab::VerificarTabela(caso.layout), QStringList());
+        for (const layout_cnab::Falha& f : layout_cnab::ValidarArquivo(caso.layout, caso.linhas))
+            ADD_FAILURE() << f.Mensagem().toStdString();
+    }
+    EXPECT_EQ(layout_cnab::VerificarTabela(layout_retorno::Febraban240(SegmentoT::CaixaSigcb)), QStringList());
+    EXPECT_EQ(layout_cnab::VerificarTabela(layout_retorno::Febraban240(SegmentoT::CaixaSicob)), QStringList());
+    EXPECT_EQ(layout_cnab::ObterLayout("756", laCNAB240, layout_cnab::Sentido::Retorno),
+              &layout_retorno::Febraban240(SegmentoT::Sicoob));
+}
+
 // ---------------------------------------------------------------------------
 // Damaged files, for every reader.
 

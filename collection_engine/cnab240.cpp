@@ -145,7 +145,9 @@ Campos Juntar(std::initializer_list<Campos> partes)
 
 Campos SegmentoRMulta(const QString& banco, int sequencia, const TvqTitulo& t)
 {
-    const bool temMulta = t.ValorMulta != 0;
+    // Code "1": the fine as an amount.
+    const double multa = t.MultaEmValor();
+    const bool temMulta = multa > 0;
     return Juntar({InicioSegmento(banco, sequencia, QStringLiteral("R"), t), {
         {18, 18, lit(QStringLiteral("0"))}, // second discount
         {19, 26, zeros()},
@@ -155,7 +157,7 @@ Campos SegmentoRMulta(const QString& banco, int sequencia, const TvqTitulo& t)
         {51, 65, zeros()},
         {66, 66, lit(temMulta ? QStringLiteral("1") : QStringLiteral("0"))},
         {67, 74, temMulta ? ddmmaaaa(t.DataVencimento.addDays(1)) : zeros()},
-        {75, 89, temMulta ? centavos(t.ValorMulta) : zeros()},
+        {75, 89, temMulta ? centavos(multa) : zeros()},
     }});
 }
 

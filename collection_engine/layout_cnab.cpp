@@ -68,7 +68,8 @@ Campo Fixo(const QString& nome, int inicio, const QString& valor)
         digitos = digitos && ch >= u'0' && ch <= u'9';
     Campo c = digitos ? Numerico(nome, inicio, static_cast<int>(valor.size()))
                       : Alfanumerico(nome, inicio, static_cast<int>(valor.size()));
-    c.obrigatorio = !valor.trimmed().isEmpty();
+    // The allowed value is the rule; zeros are a value here, not "empty".
+    c.obrigatorio = !digitos && !valor.trimmed().isEmpty();
     c.permitidos = {valor.trimmed()};
     return c;
 }
@@ -659,15 +660,18 @@ std::vector<const Layout*> LayoutsRegistrados()
 
 void ExigirLayout(const QString& codigoBanco, TLayoutArquivo layout, Sentido sentido, const QStringList& linhas)
 {
-    const Layout* tabela = ObterLayout(codigoBanco, layout, sentido);
-    if (!tabela)
-        return;
-    const std::vector<Falha> falhas = ValidarArquivo(*tabela, linhas, 1);
+    if (const Layout* tabela = ObterLayout(codigoBanco, layout, sentido))
+        ExigirTabela(*tabela, sentido, linhas);
+}
+
+void ExigirTabela(const Layout& tabela, Sentido sentido, const QStringList& linhas)
+{
+    const std::vector<Falha> falhas = ValidarArquivo(tabela, linhas, 1);
     if (falhas.empty())
         return;
     const QString arquivo = sentido == Sentido::Remessa ? QStringLiteral("O arquivo remessa não foi gravado")
                                                         : QStringLiteral("O arquivo de retorno foi recusado");
-    throw EvqCobranca(QStringLiteral("%1: fora do layout %2 - %3").arg(arquivo, tabela->nome, falhas.front().Mensagem()));
+    throw EvqCobranca(QStringLiteral("%1: fora do layout %2 - %3").arg(arquivo, tabela.nome, falhas.front().Mensagem()));
 }
 
 } // namespace layout_cnab

@@ -187,8 +187,10 @@ const Layout* ObterLayout(const QString& codigoBanco, TLayoutArquivo layout, Sen
 // Every registered table, for the tests that check them all.
 std::vector<const Layout*> LayoutsRegistrados();
 
-// Checks a file against the bank's table and raises EvqCobranca with the
-// first fault's message; a bank without a table passes.
+// Checks a file against a table and raises EvqCobranca with the first
+// fault's message.
+void ExigirTabela(const Layout& tabela, Sentido sentido, const QStringList& linhas);
+// The same with the bank's registered table; a bank without a table passes.
 void ExigirLayout(const QString& codigoBanco, TLayoutArquivo layout, Sentido sentido, const QStringList& linhas);
 
 } // namespace layout_cnab

@@ -307,7 +307,7 @@ bool TvqBanco001::GerarRemessaCNAB240(TvqCobranca& cobranca, QStringList& remess
         total += t.ValorDocumento;
         remessa.append(Registro(240, rem001::segmentoP(*this, codigo, layout, ++sequencia, t)));
         remessa.append(Registro(240, cnab240::SegmentoQ(codigo, ++sequencia, t)));
-        const bool escreveR = layout == Layout240::Banco || (layout == Layout240::Central && t.ValorMulta > 0);
+        const bool escreveR = layout == Layout240::Banco || (layout == Layout240::Central && t.MultaEmValor() > 0);
         if (escreveR)
             remessa.append(Registro(240, rem001::segmentoR(codigo, ++sequencia, t)));
     }
@@ -321,6 +321,9 @@ bool TvqBanco001::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
 {
     return convenio::GerarRemessaCNAB400(cobranca, remessa, CodigoBanco(), GetNomeBanco());
 }
+
+QString convenio::Ocorrencia400(TTipoOcorrencia tipo) { return rem001::ocorrencia400(tipo); }
+QString convenio::Especie400(TEspecieDocumento especie) { return rem001::especie400(especie); }
 
 bool convenio::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa, const QString& codigo,
                                    const QString& nome)
@@ -394,7 +397,8 @@ bool convenio::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa, 
             {235, 271, alfa(t.Sacado.Nome)},
             {272, 274, brancos()},
             {275, 311, alfa(EnderecoCompleto(e))},
-            {312, 326, brancos()},
+            {312, 314, brancos()},
+            {315, 326, alfa(e.Bairro)},
             {327, 334, esquerdaZero(e.CEP())},
             {335, 349, alfa(e.Cidade)},
             {350, 351, direitaBranco(e.Estado())},

@@ -106,7 +106,8 @@ Campos headerLote(bool sigcb, const TvqCobranca& c, const TvqTitulo& primeiro)
         {104, 183, brancos()},
         {184, 191, num(c.NumeroArquivo)},
         {192, 199, ddmmaaaa(c.DataArquivo.date())},
-        {200, 240, brancos()},
+        {200, 207, zeros()}, // credit date: none
+        {208, 240, brancos()},
     };
     if (!sigcb)
         return sicob;
@@ -217,13 +218,15 @@ Campos segmentoP(TvqBanco104& banco, bool sigcb, int sequencia, const TvqTitulo&
 
 Campos segmentoR(int sequencia, const TvqTitulo& t)
 {
-    const bool temMulta = t.ValorMulta != 0;
+    // Code "2": the fine as a percentage with two implied decimals.
+    const qint64 multa = ValorComCasas(t.MultaEmPercentual(), 2);
+    const bool temMulta = multa > 0;
     return cnab240::Juntar({cnab240::InicioSegmento(QStringLiteral("104"), sequencia, QStringLiteral("R"), t), {
-        {18, 65, brancos()},
+        // No second or third discount: codes, dates and values are numeric.
+        {18, 65, zeros()},
         {66, 66, lit(temMulta ? QStringLiteral("2") : QStringLiteral("0"))},
         {67, 74, temMulta ? ddmmaaaa(t.DataVencimento.addDays(1)) : zeros()},
-        // Whole cents, digits only.
-        {75, 89, temMulta ? centavos(t.ValorMulta) : zeros()},
+        {75, 89, num(temMulta ? multa : 0)},
         {90, 240, brancos()},
     }});
 }

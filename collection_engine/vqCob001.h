@@ -40,6 +40,9 @@ void LerRetornoCNAB400(const LeituraConvenio& leitura, TvqCobranca& cobranca, co
                        TvqTituloList& titulos);
 // The CNAB 400 remittance of the agreements under a bank's code and name.
 bool GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remessa, const QString& codigo, const QString& nome);
+// Command and species codes of that detail; "00" for a value without a code.
+QString Ocorrencia400(TTipoOcorrencia tipo);
+QString Especie400(TEspecieDocumento especie);
 
 } // namespace convenio
 

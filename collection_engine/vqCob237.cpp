@@ -77,8 +77,14 @@ bool TvqBanco237::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
         const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
         const TvqEndereco& end = t.Sacado.Endereco;
 
-        const bool temMulta = t.ValorMulta > 0;
-        const QString multa = temMulta ? N(std::llround(t.ValorMulta), 4) : Z(4);
+        // Code "2" and the fine percentage with two implied decimals: 2 % is 0200.
+        const qint64 percentual = ValorComCasas(t.MultaEmPercentual(), 2);
+        const bool temMulta = percentual > 0;
+        const QString multa = temMulta ? N(percentual, 4) : Z(4);
+        const bool temDesconto = t.ValorDesconto > 0;
+        const QString desconto = temDesconto ? FormatarData(t.DataDesconto, QStringLiteral("ddMMyy"))
+                + FormatarValor(t.ValorDesconto, 13)
+                                             : Z(19);
         const QString protesto = t.DataProtesto.isValid()
             ? QStringLiteral("06") + N(DiasEntreDatas(t.DataVencimento, t.DataProtesto), 2)
             : Z(4);
@@ -93,7 +99,7 @@ bool TvqBanco237::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
                   + FormatarData(t.DataVencimento, QStringLiteral("ddMMyy")) + FormatarValor(t.ValorDocumento, 13)
                   + N(cb.Banco.Codigo(), 3) + Z(5) + QStringLiteral("01") + QStringLiteral("N")
                   + FormatarData(t.DataDocumento, QStringLiteral("ddMMyy")) + protesto
-                  + FormatarValor(t.ValorMoraJuros, 13) + B(6) + Z(39) + CodigoInscricao(t.Sacado.TipoInscricao)
+                  + FormatarValor(t.ValorMoraJuros, 13) + desconto + Z(26) + CodigoInscricao(t.Sacado.TipoInscricao)
                   + N(t.Sacado.NumeroCPFCGC, 14) + A(t.Sacado.Nome, 40) + A(endereco, 40) + B(12)
                   + L0(end.CEP(), 8) + A(t.Instrucoes.join(u'\n'), 60) + N(i + 2, 6));
     }

@@ -128,10 +128,10 @@ bool TvqBanco341::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
                   + QStringLiteral("    ") + QStringLiteral("000000") + QStringLiteral("00") + QStringLiteral(" ")
                   + N(++sequencia, 6));
 
-        if (t.ValorMulta > 0) {
-            // The fine applies from the day after the due date.
+        if (t.MultaEmValor() > 0) {
+            // Code "1", the fine as an amount, from the day after the due date.
             adicionar(QStringLiteral("21") + FormatarData(t.DataVencimento.addDays(1), QStringLiteral("ddMMyyyy"))
-                      + FormatarValor(t.ValorMulta, 13) + B(371) + N(++sequencia, 6));
+                      + FormatarValor(t.MultaEmValor(), 13) + B(371) + N(++sequencia, 6));
         }
     }
 

@@ -98,7 +98,7 @@ protected:
         })));
     }
 
-    cnab::Campos TrailerLote(int registros) const override
+    cnab::Campos TrailerLote(int registros, int, double) const override
     {
         using namespace cnab;
         return {

@@ -124,7 +124,9 @@ bool TvqBanco748::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
         const bool protesto = t.DataProtesto.isValid();
         // Protest days are whole days from the due date.
         const int diasProtesto = protesto ? DiasEntreDatas(t.DataVencimento, t.DataProtesto) : 0;
-        const qint64 multa = t.PercentualMulta > 0 ? std::llround(t.PercentualMulta) : 0;
+        // The fine percentage has two implied decimals: 2 % is 0200.
+        const qint64 multa = ValorComCasas(t.MultaEmPercentual(), 2);
+        const bool temDesconto = t.ValorDesconto > 0;
         const QString endereco =
             QStringList{end.Rua, end.Numero, end.Complemento, end.Bairro, end.Cidade, end.Estado()}.join(u' ');
 
@@ -159,8 +161,8 @@ bool TvqBanco748::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
             {157, 158, lit(protesto ? QStringLiteral("06") : QStringLiteral("00"))},
             {159, 160, num(diasProtesto)},
             {161, 173, centavos(t.ValorMoraJuros)},
-            {174, 179, ddmmaa(t.DataVencimento)},
-            {180, 192, zeros()},
+            {174, 179, ddmmaa(temDesconto && t.DataDesconto.isValid() ? t.DataDesconto : t.DataVencimento)},
+            {180, 192, temDesconto ? centavos(t.ValorDesconto) : zeros()},
             {193, 196, lit(QStringLiteral("0000"))},
             {197, 205, zeros()},
             {206, 218, zeros()},

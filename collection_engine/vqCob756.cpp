@@ -1,6 +1,7 @@
 #include "collection_engine/vqCob756.h"
 
 #include "collection_engine/cnab240.h"
+#include "collection_engine/cnab400.h"
 #include "collection_engine/vqCob001.h"
 
 VQ_REGISTRAR_BANCO(TvqBanco756)
@@ -9,10 +10,8 @@ namespace cob756 {
 
 const bool registrado240 = RegistrarEscritorRemessa(
     QStringLiteral("756"), laCNAB240, [](TvqCobranca& c, QStringList& r) { return RemessaCnab240Sicoob().Gerar(c, r); });
-// The CNAB 400 file is bank 001's agreement layout under the bank's code.
-const bool registrado400 = RegistrarEscritorRemessa(QStringLiteral("756"), laCNAB400, [](TvqCobranca& c, QStringList& r) {
-    return convenio::GerarRemessaCNAB400(c, r, QStringLiteral("756"), QStringLiteral("SICOOB"));
-});
+const bool registrado400 = RegistrarEscritorRemessa(
+    QStringLiteral("756"), laCNAB400, [](TvqCobranca& c, QStringList& r) { return GerarRemessaCnab400Sicoob(c, r); });
 
 int diasAposVencimento756(const TvqTitulo& t, const QDate& data)
 {
@@ -99,14 +98,16 @@ bool RemessaCnab240Sicoob::Gerar(TvqCobranca& cobranca, QStringList& remessa) co
     remessa.append(Registro(240, HeaderArquivo(cobranca, primeiro)));
     remessa.append(Registro(240, HeaderLote(cobranca, primeiro)));
     int sequencia = 0;
+    double total = 0;
     for (int i = 0; i < cobranca.Titulos.Count(); ++i) {
         const TvqTitulo& t = cobranca.Titulos.ObterTitulo(i);
         cnab240::VerificarBancoTitulo240(t, Codigo(), Nome());
+        total += t.ValorDocumento;
         remessa.append(Registro(240, SegmentoP(++sequencia, t)));
         remessa.append(Registro(240, SegmentoQ(++sequencia, t)));
         SegmentosSeguintes(sequencia, t, remessa);
     }
-    remessa.append(Registro(240, TrailerLote(cnab240::RegistrosDoLote(remessa))));
+    remessa.append(Registro(240, TrailerLote(cnab240::RegistrosDoLote(remessa), cobranca.Titulos.Count(), total)));
     remessa.append(Registro(240, TrailerArquivo(static_cast<int>(remessa.size()) + 1)));
     return true;
 }
@@ -230,7 +231,7 @@ cnab::Campos RemessaCnab240Sicoob::SegmentoQ(int sequencia, const TvqTitulo& t) 
 
 void RemessaCnab240Sicoob::SegmentosSeguintes(int&, const TvqTitulo&, QStringList&) const {}
 
-cnab::Campos RemessaCnab240Sicoob::TrailerLote(int registros) const
+cnab::Campos RemessaCnab240Sicoob::TrailerLote(int registros, int titulos, double total) const
 {
     using namespace cnab;
     return {
@@ -239,8 +240,9 @@ cnab::Campos RemessaCnab240Sicoob::TrailerLote(int registros) const
         {8, 8, lit(QStringLiteral("5"))},
         {9, 17, brancos()},
         {18, 23, num(registros)},
-        {24, 29, num(registros)},
-        {30, 46, zeros()},
+        // Simple collection: the titles of the batch and their total.
+        {24, 29, num(titulos)},
+        {30, 46, centavos(total)},
         {47, 115, zeros()},
         {116, 240, brancos()},
     };
@@ -249,4 +251,121 @@ cnab::Campos RemessaCnab240Sicoob::TrailerLote(int registros) const
 cnab::Campos RemessaCnab240Sicoob::TrailerArquivo(int registros) const
 {
     return cnab240::TrailerArquivo(Codigo(), registros, true);
+}
+
+// ---------------------------------------------------------------------------
+// CNAB 400, in the cooperative's own layout
+
+namespace cob756 {
+
+using namespace cnab;
+
+QString umOuDois(bool cooperativa) { return cooperativa ? QStringLiteral("1") : QStringLiteral("2"); }
+
+Campos header400(const TvqCobranca& c, const TvqTitulo& primeiro)
+{
+    const TvqContaBancaria& cb = primeiro.Cedente.ContaBancaria;
+    const QDate gravacao = primeiro.DataProcessamento.isValid() ? primeiro.DataProcessamento : c.DataArquivo.date();
+    return {
+        {1, 11, lit(QStringLiteral("01REMESSA01"))},
+        {12, 19, lit(QStringLiteral("COBRANCA"))},
+        {20, 26, brancos()},
+        {27, 30, num(cb.CodigoAgencia)},
+        {31, 31, num(cb.DigitoAgencia)},
+        {32, 39, num(primeiro.Cedente.CodigoCedente)},
+        {40, 40, num(primeiro.Cedente.DigitoCodigoCedente)},
+        {41, 46, brancos()},
+        {47, 76, alfa(primeiro.Cedente.Nome)},
+        {77, 94, alfa(QStringLiteral("756BANCOOBCED"))},
+        {95, 100, ddmmaa(gravacao)},
+        {101, 107, num(c.NumeroArquivo)},
+        {108, 394, brancos()},
+        {395, 400, lit(QStringLiteral("000001"))},
+    };
+}
+
+Campos detalhe400(const TvqTitulo& t, int sequencia)
+{
+    const TvqContaBancaria& cb = t.Cedente.ContaBancaria;
+    const TvqEndereco& e = t.Sacado.Endereco;
+    const bool cooperativaEmite = t.EmissaoBoleto == ebBancoEmite || t.EmissaoBoleto == ebBancoReemite;
+    const bool temDesconto = t.ValorDesconto > 0;
+    const QString parcela = DigitosSignificativos(t.NumeroParcela).isEmpty() ? QStringLiteral("01") : t.NumeroParcela;
+    const int diasProtesto = cnab400::DiasProtesto(t);
+    return {
+        {1, 1, lit(QStringLiteral("1"))},
+        {2, 3, lit(CodigoInscricao(t.Cedente.TipoInscricao))},
+        {4, 17, num(t.Cedente.NumeroCPFCGC)},
+        {18, 21, num(cb.CodigoAgencia)},
+        {22, 22, num(cb.DigitoAgencia)},
+        {23, 30, num(cb.NumeroConta)},
+        {31, 31, num(cb.DigitoConta)},
+        {32, 37, lit(QStringLiteral("000000"))},
+        {38, 62, alfa(t.Cedente.DigitoCodigoCedente)},
+        // Seven digits, as the check digit and the barcode take them, and the digit.
+        {63, 74, num(NossoNumeroNumerico(t, t.NossoNumero, 7) + t.DigitoNossoNumero())},
+        {75, 76, num(parcela)},
+        {77, 78, lit(QStringLiteral("00"))},
+        {79, 85, brancos()},
+        {86, 88, lit(QStringLiteral("000"))},
+        {89, 89, lit(QStringLiteral("0"))},
+        {90, 94, lit(QStringLiteral("00000"))},
+        {95, 95, lit(QStringLiteral("0"))},
+        {96, 101, lit(QStringLiteral("000000"))},
+        {102, 105, brancos()},
+        {106, 106, lit(umOuDois(cooperativaEmite))},
+        // A title sent in a remittance is registered simple collection unless it says otherwise.
+        {107, 108, num(DigitosSignificativos(t.CarteiraCodigo).isEmpty() ? QStringLiteral("01") : t.CarteiraCodigo)},
+        {109, 110, lit(convenio::Ocorrencia400(t.TipoOcorrencia))},
+        {111, 120, alfa(t.NumeroDocumento)},
+        {121, 126, ddmmaa(t.DataVencimento)},
+        {127, 139, centavos(t.ValorDocumento)},
+        {140, 142, lit(QStringLiteral("756"))},
+        {143, 146, num(cb.CodigoAgencia)},
+        {147, 147, num(cb.DigitoAgencia)},
+        {148, 149, lit(convenio::Especie400(t.EspecieDocumento))},
+        {150, 150, lit(t.AceiteDocumento == adSim ? QStringLiteral("1") : QStringLiteral("0"))},
+        {151, 156, ddmmaa(t.DataDocumento)},
+        {157, 158, lit(QStringLiteral("00"))},
+        {159, 160, lit(QStringLiteral("00"))},
+        // Rates with four implied decimals: 2 % a month is 020000.
+        {161, 166, num(ValorComCasas(t.JurosPercentualMensal(), 4))},
+        {167, 172, num(ValorComCasas(t.MultaEmPercentual(), 4))},
+        {173, 173, lit(umOuDois(cooperativaEmite))},
+        {174, 179, temDesconto ? ddmmaa(t.DataDesconto) : zeros()},
+        {180, 192, temDesconto ? centavos(t.ValorDesconto) : zeros()},
+        {193, 193, lit(QStringLiteral("9"))},
+        {194, 205, centavos(t.ValorIOF)},
+        {206, 218, centavos(t.ValorAbatimento)},
+        {219, 220, lit(CodigoInscricao(t.Sacado.TipoInscricao))},
+        {221, 234, num(t.Sacado.NumeroCPFCGC)},
+        {235, 274, alfa(t.Sacado.Nome)},
+        {275, 311, alfa(EnderecoCompleto(e))},
+        {312, 326, alfa(e.Bairro)},
+        {327, 334, esquerdaZero(e.CEP())},
+        {335, 349, alfa(e.Cidade)},
+        {350, 351, direitaBranco(e.Estado())},
+        {352, 391, brancos()},
+        {392, 393, num(diasProtesto > 0 ? diasProtesto : 0)},
+        {394, 394, brancos()},
+        {395, 400, num(sequencia)},
+    };
+}
+
+} // namespace cob756
+
+bool GerarRemessaCnab400Sicoob(TvqCobranca& cobranca, QStringList& remessa)
+{
+    remessa.clear();
+    cnab240::RecusarSemTitulos(cobranca);
+    const TvqTitulo& primeiro = cobranca.Titulos.ObterTitulo(0);
+    remessa.append(cnab::Registro(400, cob756::header400(cobranca, primeiro)));
+    const int quantidade = cobranca.Titulos.Count();
+    for (int i = 0; i < quantidade; ++i) {
+        const TvqTitulo& t = cobranca.Titulos.ObterTitulo(i);
+        VerificarBancoTitulo(t, QStringLiteral("756"), QStringLiteral("SICOOB"));
+        remessa.append(cnab::Registro(400, cob756::detalhe400(t, i + 2)));
+    }
+    remessa.append(cnab::Trailer400(quantidade + 2));
+    return true;
 }

@@ -20,6 +20,9 @@ public:
     QString Modulo11(const QString& valor);
 };
 
+// The CNAB 400 remittance of bank 756, in the cooperative's own layout.
+bool GerarRemessaCnab400Sicoob(TvqCobranca& cobranca, QStringList& remessa);
+
 // The CNAB 240 remittance of bank 756. Bank 399 writes its file as this one
 // with the differences of its own layout (vqCob399.cpp).
 class RemessaCnab240Sicoob {
@@ -38,6 +41,7 @@ protected:
     virtual cnab::Campos SegmentoQ(int sequencia, const TvqTitulo& titulo) const;
     // Segments a bank writes after Q; none here.
     virtual void SegmentosSeguintes(int& sequencia, const TvqTitulo& titulo, QStringList& remessa) const;
-    virtual cnab::Campos TrailerLote(int registros) const;
+    // The batch's records, and its titles with the sum of their values.
+    virtual cnab::Campos TrailerLote(int registros, int titulos, double total) const;
     virtual cnab::Campos TrailerArquivo(int registros) const;
 };

@@ -1,6 +1,7 @@
 #include "collection_engine/vqCobranca.h"
 
 #include "collection_engine/arquivo_banco.h"
+#include "collection_engine/layouts_remessa.h"
 #include "collection_engine/vqBancoClasse.h"
 
 #include <QHash>
@@ -209,6 +210,19 @@ qint64 ValorEmCentavos(double valor)
     const qint64 absoluto = decimos < 0 ? -decimos : decimos;
     const qint64 centavos = (absoluto + 50) / 100;
     return decimos < 0 ? -centavos : centavos;
+}
+
+qint64 ValorComCasas(double valor, int casas)
+{
+    // Through millionths, as ValorEmCentavos goes through ten-thousandths.
+    qint64 escala = 1;
+    for (int i = 0; i < casas; ++i)
+        escala *= 10;
+    const qint64 milionesimos = std::llround(valor * 1000000.0);
+    const qint64 absoluto = milionesimos < 0 ? -milionesimos : milionesimos;
+    const qint64 divisor = 1000000 / escala;
+    const qint64 unidades = divisor > 1 ? (absoluto + divisor / 2) / divisor : absoluto * (escala / 1000000);
+    return milionesimos < 0 ? -unidades : unidades;
 }
 
 QString FormatarValor(double valor, int largura)
@@ -422,6 +436,35 @@ QString TvqBanco::Nome() const
                        [](TvqBancoClasse& banco) { return banco.GetNomeBanco(); });
 }
 
+double TvqTitulo::MultaEmValor() const
+{
+    if (ValorMulta > 0)
+        return ValorMulta;
+    return PercentualMulta > 0 ? ValorDocumento * PercentualMulta / 100.0 : 0;
+}
+
+double TvqTitulo::MultaEmPercentual() const
+{
+    if (PercentualMulta > 0)
+        return PercentualMulta;
+    return ValorMulta > 0 && ValorDocumento > 0 ? ValorMulta * 100.0 / ValorDocumento : 0;
+}
+
+double TvqTitulo::JurosEmValor() const
+{
+    if (ValorMoraJuros > 0)
+        return ValorMoraJuros;
+    return PercentualMoraJuros > 0 ? ValorDocumento * PercentualMoraJuros / 100.0 : 0;
+}
+
+double TvqTitulo::JurosPercentualMensal() const
+{
+    double taxa = PercentualMoraJuros;
+    if (taxa <= 0)
+        taxa = ValorMoraJuros > 0 && ValorDocumento > 0 ? ValorMoraJuros * 100.0 / ValorDocumento : 0;
+    return TipoMoraJuros == QLatin1String("Dia") ? taxa * 30 : taxa;
+}
+
 QString TvqTitulo::DigitoNossoNumero() const
 {
     return chamarBanco(Cedente.ContaBancaria.Banco.Codigo(), kSemBoletos,
@@ -549,6 +592,13 @@ bool TvqCobranca::GerarRemessa()
     if (!gerou)
         return false;
 
+    // The file takes its name only once its records pass the bank's layout.
+    if (!remessa.isEmpty()) {
+        const qsizetype largura = remessa.first().size();
+        if (largura == 240 || largura == 400)
+            ValidarRemessa(Titulos.ObterTitulo(0).Cedente.ContaBancaria.Banco.Codigo(),
+                           largura == 240 ? laCNAB240 : laCNAB400, remessa);
+    }
     GravarArquivoBanco(NomeArquivo, remessa);
     return true;
 }

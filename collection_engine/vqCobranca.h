@@ -197,6 +197,12 @@ public:
     QString NegativarProtesto;
     QDate DataProtesto;
     QDate DataBaixa;
+    // Amounts are money in reais. Fine and interest come in two forms, either
+    // of which a title may give: Valor* as money and Percentual* as a
+    // percentage of ValorDocumento (2 means 2 %). Interest is for the period
+    // of TipoMoraJuros: a day for "Dia", a month otherwise. A bank writer never
+    // reads the two forms itself: it asks the conversions below and writes
+    // the result in the unit and implied decimals of its own layout.
     double ValorDocumento = 0;
     double ValorDespesaCobranca = 0;
     double ValorAbatimento = 0;
@@ -220,6 +226,16 @@ public:
     int LinhaRetorno = 0;
 
     void Copiar(const TvqTitulo& origem) { *this = origem; }
+
+    // The fine in money: ValorMulta, or PercentualMulta of ValorDocumento.
+    double MultaEmValor() const;
+    // The fine as a percentage: PercentualMulta, or ValorMulta over ValorDocumento.
+    double MultaEmPercentual() const;
+    // Interest in money for the period of TipoMoraJuros: ValorMoraJuros, or
+    // PercentualMoraJuros of ValorDocumento.
+    double JurosEmValor() const;
+    // Interest as a percentage a month (a daily figure counts 30 days).
+    double JurosPercentualMensal() const;
 
     // Check digit of NossoNumero, computed by the bank class.
     QString DigitoNossoNumero() const;
@@ -310,6 +326,9 @@ int DiasEntreDatas(const QDate& primeira, const QDate& segunda);
 // Record helpers of the bank writers.
 QString FormatarData(const QDate& data, const QString& formato); // zeros when null
 qint64 ValorEmCentavos(double valor);                              // half away from zero
+// A value with `casas` implied decimals (2 % with 2 decimals is 200), half
+// away from zero.
+qint64 ValorComCasas(double valor, int casas);
 QString FormatarValor(double valor, int largura);                  // N13 and the like
 QString CodigoInscricao(TTipoInscricao tipo);                      // "01", "02", "03"
 

@@ -200,7 +200,7 @@ TEST(Remessa237, RegistrosContagensESomas)
     c.TipoMovimento = tmRemessaTeste;
     TvqTitulo t = titulo("237", "2", 250.10);
     t.Carteira = "9";
-    t.ValorMulta = 200; // the batch stores the fine setting times 100
+    t.PercentualMulta = 2;
     t.DataProtesto = t.DataVencimento.addDays(5);
     t.ValorMoraJuros = 0.08;
     t.Sacado.TipoInscricao = tiPessoaJuridica;
@@ -236,7 +236,8 @@ TEST(Remessa237, RegistrosContagensESomas)
     EXPECT_EQ(pos(d, 121, 139), "3112240000000025010");
     EXPECT_EQ(pos(d, 140, 160), "237000000" "1N" "011224" "0605");
     EXPECT_EQ(pos(d, 161, 173), "0000000000008");
-    EXPECT_EQ(pos(d, 174, 218), QString(6, u' ') + QString(39, u'0'));
+    // No discount: its date and value are zeros, as are IOF and rebate.
+    EXPECT_EQ(pos(d, 174, 218), QString(45, u'0'));
     EXPECT_EQ(pos(d, 219, 234), "0200012345678909");
     EXPECT_EQ(pos(d, 235, 274), "JOSE DA SILVA" + QString(27, u' '));
     EXPECT_EQ(pos(d, 275, 314), "RUA SAO JOAO 100 APTO 2 CENTRO MARINGA P");
@@ -306,14 +307,17 @@ TEST(RemessaPorLayout, EscritorRegistradoDepois)
         EXPECT_EQ(e.Mensagem(), "A geração de arquivo remessa para o banco 997 não está disponível");
     }
 
+    // The file still passes the frame every CNAB 400 remittance shares.
     RegistrarEscritorRemessa("997", laCNAB400, [](TvqCobranca& cob, QStringList& linhas) {
-        linhas << QString("A").repeated(400) << QString::number(cob.Titulos.Count()).rightJustified(400, u'0');
+        linhas << "01REMESSA01" + QString(383, u' ') + "000001"
+               << "1" + QString::number(cob.Titulos.Count()).rightJustified(393, u'0') + "000002"
+               << "9" + QString(393, u' ') + "000003";
         return true;
     });
     QTemporaryDir dir;
     const QStringList r = registros(gerar(c, dir), 400);
-    ASSERT_EQ(r.size(), 2);
-    EXPECT_TRUE(r[1].endsWith("1"));
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_TRUE(r[1].left(394).endsWith("1"));
 }
 
 TEST(ArquivoRemessa, GravaEmOitoBits)

@@ -269,12 +269,12 @@ TEST(Remessa240Banco104, SicobTresTitulos)
     a.DataMoraJuros = QDate(2025, 4, 1);
     a.DataProtesto = a.DataVencimento.addDays(15);
     a.DataBaixa = a.DataVencimento.addDays(60);
-    a.ValorMulta = 2.5;
+    a.PercentualMulta = 2.5;
     TvqTitulo b = tituloCaixa("SICOB", "12", "77");
     b.ValorDesconto = 1;
     b.DataMoraJuros = QDate(2025, 4, 1); // no interest: ignored
     TvqTitulo c3 = tituloCaixa("SIGCB", "2", "55"); // a later title does not change the layout
-    c3.ValorMulta = 2;
+    c3.PercentualMulta = 2;
     TvqCobranca c = fixtura::Cobranca(laCNAB240, {a, b, c3});
     const QStringList r = fixtura::GerarArquivo(c, 240);
     ASSERT_EQ(r.size(), 13);
@@ -294,7 +294,7 @@ TEST(Remessa240Banco104, SicobTresTitulos)
         {17, 17, " "}, {18, 18, "2"}, {19, 33, "012345678000199"}, {34, 49, "1234" "870" "00005678" "0"},
         {50, 53, B(4)}, {54, 58, ag5}, {59, 59, "5"}, {60, 71, cod12}, {72, 72, dvCod}, {73, 73, dvAgCod},
         {74, 103, kNomeCedente30}, {104, 183, B(80)}, {184, 191, "00000042"}, {192, 199, "02032025"},
-        {200, 240, B(41)},
+        {200, 207, Z(8)}, {208, 240, B(33)},
     });
     const QString nn11 = "8200001234";
     ConferirRegistro(r[2], {
@@ -312,9 +312,9 @@ TEST(Remessa240Banco104, SicobTresTitulos)
         {74, 113, E("RUA SAO JOAO 100 APTO 2", 40)}, {114, 128, E("CENTRO", 15)}, {129, 136, "87013000"},
         {137, 151, E("MARINGA", 15)}, {152, 153, "PR"}, {154, 154, "1"}, {155, 169, Z(15)}, {170, 240, B(71)},
     });
-    // The fine in whole cents, digits only.
+    // Code 2: the fine as a percentage with two decimals; no second or third discount.
     ConferirRegistro(r[4], {
-        {1, 17, "1040001300003R 01"}, {18, 65, B(48)}, {66, 66, "2"}, {67, 74, "01042025"},
+        {1, 17, "1040001300003R 01"}, {18, 65, Z(48)}, {66, 66, "2"}, {67, 74, "01042025"},
         {75, 89, "000000000000250"}, {90, 240, B(151)},
     });
     // Carteira 12: "9" + N9 and its digit; SeuNumero in 63-73.
@@ -506,7 +506,9 @@ TEST(Remessa240Banco756, TresTitulos)
     EXPECT_EQ(fixtura::Pos(r[4], 221, 223), "205");
     EXPECT_EQ(fixtura::Pos(r[6], 221, 223), "300");
     ConferirRegistro(r[8], {
-        {1, 8, "75600015"}, {9, 17, B(9)}, {18, 23, "000008"}, {24, 29, "000008"}, {30, 115, Z(86)},
+        // Three titles in simple collection and their total (101.99).
+        {1, 8, "75600015"}, {9, 17, B(9)}, {18, 23, "000008"}, {24, 29, "000003"}, {30, 46, "00000000000010199"},
+        {47, 115, Z(69)},
         {116, 240, B(125)},
     });
     ConferirRegistro(r[9], {

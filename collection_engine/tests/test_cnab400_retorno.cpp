@@ -87,10 +87,14 @@ const Leitor kLeitores[] = {
 // The file number as the bank writes it: digits over its field's whole width.
 QString numeroArquivo(const Leitor& b)
 {
-    const int fim = QByteArray("021 320").contains(b.banco) ? 107 + (b.numeroDe == 109 ? 8 : 0)
-                    : QByteArray(b.banco) == "275"         ? 116
-                    : QByteArray(b.banco) == "394"         ? 114
-                                                           : 394;
+    const struct {
+        const char* banco;
+        int fim;
+    } fins[] = {{"021", 107}, {"275", 116}, {"320", 115}, {"394", 114}};
+    int fim = 394;
+    for (const auto& f : fins)
+        if (QByteArray(b.banco) == f.banco)
+            fim = f.fim;
     return QStringLiteral("42").rightJustified(fim - b.numeroDe + 1, u'0');
 }
 

@@ -212,8 +212,8 @@ struct OcorrenciaCodigo {
 
 // Occurrence codes of segment T as banks 001, 085, 104 and 756 map them.
 extern const OcorrenciaCodigo kOcorrenciasCnab240[38];
-// Occurrence codes of the CNAB 400 detail as bank 001 maps them; banks 085,
-// 756, 745, 422, 320, 394, 409 and 353 map theirs alike.
+// Occurrence codes of a CNAB 400 detail that banks 745, 422, 320, 394, 409
+// and 353 map alike.
 extern const OcorrenciaCodigo kOcorrenciasCnab400[27];
 
 // The text of a code, empty when the table has none.

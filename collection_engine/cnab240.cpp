@@ -143,6 +143,13 @@ Campos Juntar(std::initializer_list<Campos> partes)
     return todos;
 }
 
+Valor ValorJuros(const QString& codigo, const TvqTitulo& t)
+{
+    if (codigo == QLatin1String("2"))
+        return num(ValorComCasas(t.JurosPercentualMensal(), 2));
+    return centavos(t.JurosEmValor());
+}
+
 Campos SegmentoRMulta(const QString& banco, int sequencia, const TvqTitulo& t)
 {
     // Code "1": the fine as an amount.

@@ -33,6 +33,9 @@ cnab::Campos ContaSegmentoP(const TvqTitulo& titulo);
 cnab::Campos VencimentoValor(const TvqTitulo& titulo);
 cnab::Campos EspecieAceiteEmissao(const TvqTitulo& titulo);
 cnab::Campos IofAbatimento(const TvqTitulo& titulo);
+// The interest field (127-141) for the code written in 118: code "2" is a
+// monthly rate with two implied decimals, any other code the amount in cents.
+cnab::Valor ValorJuros(const QString& codigo, const TvqTitulo& titulo);
 // Joins table parts into one list of fields.
 cnab::Campos Juntar(std::initializer_list<cnab::Campos> partes);
 

@@ -128,7 +128,7 @@ Campos juros(Layout layout, const TvqTitulo& t)
     return {
         {118, 118, lit(codigo)},
         {119, 126, data},
-        {127, 141, temJuros ? centavos(t.ValorMoraJuros) : zeros()},
+        {127, 141, temJuros ? cnab240::ValorJuros(codigo, t) : zeros()},
     };
 }
 

@@ -178,7 +178,7 @@ Campos segmentoP(TvqBanco104& banco, bool sigcb, int sequencia, const TvqTitulo&
         {
             {118, 118, lit(temJuros ? porDia(t) : QStringLiteral("0"))},
             {119, 126, ddmmaaaa(temJuros ? t.DataMoraJuros : t.DataDocumento)},
-            {127, 141, temJuros ? centavos(t.ValorMoraJuros) : zeros()},
+            {127, 141, temJuros ? cnab240::ValorJuros(porDia(t), t) : zeros()},
             {142, 142, lit(temDesconto ? QStringLiteral("1") : QStringLiteral("0"))},
             {143, 150, ddmmaaaa(temDesconto && t.DataDesconto.isValid() ? t.DataDesconto : t.DataDocumento)},
             {151, 165, temDesconto ? centavos(t.ValorDesconto) : zeros()},
@@ -329,7 +329,11 @@ bool TvqBanco104::GerarRemessaCNAB400(TvqCobranca& cobranca, QStringList& remess
             {150, 150, lit(QStringLiteral("N"))},
             {151, 156, ddmmaa(t.DataDocumento)},
             {157, 160, brancos()},
-            {161, 218, zeros()},
+            {161, 173, zeros()},
+            // The discount, when the title has one; its date zeros otherwise.
+            {174, 179, t.ValorDesconto > 0 ? ddmmaa(t.DataDesconto) : zeros()},
+            {180, 192, t.ValorDesconto > 0 ? centavos(t.ValorDesconto) : zeros()},
+            {193, 218, zeros()},
         }, cnab400::Sacado(t), {
             {352, 367, zeros()},
             {368, 389, brancos()},

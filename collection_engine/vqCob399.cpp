@@ -73,6 +73,7 @@ protected:
             {60, 60, lit(QStringLiteral("1"))},
             {106, 106, lit(QStringLiteral("0"))},
             {118, 118, lit(juros)},
+            {127, 141, temJuros ? cnab240::ValorJuros(juros, t) : zeros()},
             {196, 220, lit(NossoNumeroAlfa(t, t.NossoNumero, 25))},
             {224, 224, lit(baixa ? QStringLiteral("1") : QStringLiteral("2"))},
             {225, 227, baixa ? num(DiasEntreDatas(t.DataVencimento, t.DataBaixa)) : zeros()},

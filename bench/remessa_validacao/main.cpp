@@ -25,6 +25,7 @@ QString gArquivo;
 struct Medida {
     double semMs = std::numeric_limits<double>::max();
     double comMs = std::numeric_limits<double>::max();
+    double checkMs = std::numeric_limits<double>::max(); // the check alone
     qsizetype linhas = 0;
 };
 Medida g400, g240;
@@ -82,8 +83,11 @@ void escrever(TvqCobranca& c, bool validar, Medida& m, bool comCheck)
     QStringList registros;
     if (!CriarClasseBanco("TvqBanco756")->GerarRemessa(c, registros))
         std::abort();
-    if (validar)
+    if (validar) {
+        const auto v0 = std::chrono::steady_clock::now();
         ValidarRemessa("756", c.LayoutArquivo, registros);
+        m.checkMs = std::min(m.checkMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - v0).count());
+    }
     GravarArquivoBanco(gArquivo, registros);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     double& alvo = comCheck ? m.comMs : m.semMs;
@@ -126,8 +130,9 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const auto& [nome, m] : {std::pair{"CNAB 400", g400}, std::pair{"CNAB 240", g240}}) {
         const double razao = m.comMs / m.semMs;
-        std::printf("%s, %d titles, %lld records: without check %.1f ms, with check %.1f ms, ratio %.2f (target <= %.1f)\n",
-                    nome, kTitulos, static_cast<long long>(m.linhas), m.semMs, m.comMs, razao, kMeta);
+        std::printf("%s, %d titles, %lld records: without check %.1f ms, with check %.1f ms (the check alone %.1f ms), "
+                    "ratio %.2f (target <= %.1f)\n",
+                    nome, kTitulos, static_cast<long long>(m.linhas), m.semMs, m.comMs, m.checkMs, razao, kMeta);
         ok = ok && razao <= kMeta;
     }
     return ok ? 0 : 1;

@@ -3,6 +3,7 @@
 // Titles, files and position checks shared by the remittance and return tests.
 
 #include "collection_engine/arquivo_banco.h"
+#include "collection_engine/layouts_remessa.h"
 #include "collection_engine/vqCobranca.h"
 
 #include "verificacao.h"
@@ -137,6 +138,13 @@ inline QStringList GerarArquivo(TvqCobranca& c, int tamanho)
     EXPECT_EQ(linhas.takeLast(), QString());
     for (const QString& l : linhas)
         EXPECT_EQ(l.size(), tamanho) << l.toStdString();
+    // Every file a test writes passes its bank's layout table, all faults listed.
+    const layout_cnab::Layout* tabela =
+        TabelaRemessa(c.Titulos.ObterTitulo(0).Cedente.ContaBancaria.Banco.Codigo(), tamanho == 240 ? laCNAB240 : laCNAB400);
+    EXPECT_NE(tabela, nullptr);
+    if (tabela)
+        for (const layout_cnab::Falha& f : layout_cnab::ValidarArquivo(*tabela, linhas))
+            ADD_FAILURE() << tabela->nome.toStdString() << ": " << f.Mensagem().toStdString();
     return linhas;
 }
 

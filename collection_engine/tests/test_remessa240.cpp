@@ -99,6 +99,7 @@ TEST(Remessa240Banco001, CarteirasNossoNumeroEPrazos)
     dezessete.NossoNumero = "12345670000000123";
     dezessete.EmissaoBoleto = ebBancoReemite;
     dezessete.ValorMoraJuros = 1;
+    dezessete.PercentualMoraJuros = 1; // code 2 sends the monthly rate: 1.00 %
     dezessete.TipoMoraJuros = "Mes";
     dezessete.ValorMulta = 0;
     TvqCobranca c = fixtura::Cobranca(laCNAB240, {onze, dezessete});
@@ -211,6 +212,7 @@ TEST(Remessa240Banco085, CentralDasCooperativas)
     TvqTitulo semMulta = fixtura::Titulo("085", "12345670000000002", 0.15);
     semMulta.TipoLayout = "VIACREDI";
     semMulta.ValorMoraJuros = 0.03;
+    semMulta.PercentualMoraJuros = 0.03; // a month: code 2 sends the rate
     semMulta.DataMoraJuros = QDate(2025, 4, 1);
     semMulta.DataProtesto = semMulta.DataVencimento.addDays(10);
     semMulta.EmissaoBoleto = ebBancoEmite;
@@ -558,6 +560,7 @@ TEST(Remessa240Banco399, UmTituloComR)
     t.DataBaixa = t.DataVencimento.addDays(10);
     t.ValorMulta = 2.5;
     t.ValorMoraJuros = 0.2;
+    t.PercentualMoraJuros = 0.2; // code 2 sends the monthly rate
     t.TipoMoraJuros = "Mes";
     t.DataMoraJuros = QDate(2025, 4, 2);
     TvqCobranca c = fixtura::Cobranca(laCNAB240, {t});

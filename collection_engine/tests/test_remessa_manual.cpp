@@ -4,6 +4,8 @@
 // addresses.
 #include "collection_engine/layouts_remessa.h"
 
+#include "collection_engine/layout_cnab.h"
+
 #include "fixtura_cobranca.h"
 
 namespace remessa_manual {
@@ -48,7 +50,8 @@ TvqTitulo empresa(const QString& banco)
 
 TvqTitulo simples(const QString& banco) { return fixtura::Titulo(banco, "6", 75.25); }
 
-QStringList gerar(const QString& banco, TLayoutArquivo layout, const std::function<void(TvqTitulo&)>& ajuste = {})
+QStringList gerar(const QString& banco, TLayoutArquivo layout, const std::function<void(TvqTitulo&)>& ajuste = {},
+                  bool tabelaPropria = true)
 {
     TvqTitulo a = comEncargos(banco);
     TvqTitulo b = empresa(banco);
@@ -59,15 +62,9 @@ QStringList gerar(const QString& banco, TLayoutArquivo layout, const std::functi
         ajuste(c);
     }
     TvqCobranca cobranca = fixtura::Cobranca(layout, {a, b, c});
-    const QStringList r = fixtura::GerarArquivo(cobranca, layout == laCNAB240 ? 240 : 400);
-    // The file the engine wrote passes the bank's own table.
-    const layout_cnab::Layout* tabela = TabelaRemessa(banco, layout);
-    EXPECT_NE(tabela, nullptr);
-    if (tabela) {
-        for (const layout_cnab::Falha& f : layout_cnab::ValidarArquivo(*tabela, r))
-            ADD_FAILURE() << f.Mensagem().toStdString();
-    }
-    return r;
+    // GerarArquivo checks the file against the bank's table (its own or the shared frame).
+    EXPECT_EQ(layout_cnab::ObterLayout(banco, layout, layout_cnab::Sentido::Remessa) != nullptr, tabelaPropria);
+    return fixtura::GerarArquivo(cobranca, layout == laCNAB240 ? 240 : 400);
 }
 
 TEST(RemessaManual, Sicoob400)
@@ -177,6 +174,31 @@ TEST(RemessaManual, BancoDoBrasil400)
     ConferirRegistro(r[2], {{219, 234, "0211222333000181"}, {315, 326, E("ZONA 7", 12)}}, false);
 }
 
+TEST(RemessaManual, Caixa400EItau400)
+{
+    for (const char* banco : {"104", "341"}) {
+        SCOPED_TRACE(banco);
+        const bool itau = QLatin1String(banco) == QLatin1String("341");
+        const QStringList r = gerar(banco, laCNAB400, [](TvqTitulo& t) { t.Carteira = "1"; }, false);
+        // Bank 341 writes a fine record after each title with a fine.
+        ASSERT_EQ(r.size(), itau ? 7 : 5);
+        const QString& primeiro = r[1];
+        const QString& segundo = r[itau ? 3 : 2];
+        // Discount date and value; the payer's district.
+        ConferirRegistro(primeiro, {
+            {121, 139, "310325" "0000000100000"}, {174, 179, "200325"}, {180, 192, "0000000015000"},
+            {219, 234, "0100012345678909"}, {315, 326, E("CENTRO", 12)}, {327, 334, "87013000"},
+        }, false);
+        ConferirRegistro(segundo, {{174, 192, Z(19)}, {219, 234, "0211222333000181"}, {315, 326, E("ZONA 7", 12)}},
+                         false);
+        if (itau) {
+            // Fine code 1, an amount: 2 % of 1,000.00 and the 5.01 given as money.
+            ConferirRegistro(r[2], {{1, 23, "21" "01042025" "0000000002000"}, {395, 400, "000003"}}, false);
+            ConferirRegistro(r[4], {{1, 23, "21" "01042025" "0000000000501"}}, false);
+        }
+    }
+}
+
 TEST(RemessaManual, Caixa240)
 {
     const QStringList r = gerar("104", laCNAB240, [](TvqTitulo& t) { t.Carteira = "14"; });
@@ -192,6 +214,8 @@ TEST(RemessaManual, Caixa240)
     }, false);
     ConferirRegistro(r[7], {{14, 14, "R"}, {66, 89, "201042025000000000000200"}}, false);
     ConferirRegistro(r[10], {{14, 14, "R"}, {18, 89, Z(72)}}, false);
+    // Interest a day: code 1 and the amount in cents.
+    ConferirRegistro(r[2], {{14, 14, "P"}, {118, 141, "1" "01042025" "000000000000033"}}, false);
     ConferirRegistro(r[3], {{14, 14, "Q"}, {18, 33, "1000012345678909"}, {114, 128, E("CENTRO", 15)}}, false);
     ConferirRegistro(r[11], {{1, 8, "10400015"}, {18, 23, "000011"}}, false);
 }

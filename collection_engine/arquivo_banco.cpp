@@ -5,6 +5,7 @@
 #include "platform/os/cp1252.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QSaveFile>
 
 QByteArray TextoParaArquivoBanco(const QString& texto) { return os::toCp1252(texto); }
@@ -31,7 +32,24 @@ QStringList LerArquivoBanco(const QString& nomeArquivo)
     if (conteudo.endsWith('\x1A'))
         conteudo.chop(1);
 
-    const QString texto = os::fromCp1252(conteudo);
+    // Banks write Windows-1252; a file that went through a tool which
+    // re-encoded it arrives in UTF-8, and is read as such so each accented
+    // letter stays one position of the record.
+    QString texto;
+    bool ascii = true;
+    for (const char c : conteudo)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        texto = utf8.decode(conteudo);
+        if (utf8.hasError())
+            texto.clear();
+    }
+    if (texto.isEmpty())
+        texto = os::fromCp1252(conteudo);
     QStringList linhas;
     qsizetype inicio = 0;
     while (inicio < texto.size()) {

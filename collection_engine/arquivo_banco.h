@@ -13,7 +13,8 @@ QByteArray TextoParaArquivoBanco(const QString& texto);
 // file only once everything is written. Raises EvqCobranca on failure.
 void GravarArquivoBanco(const QString& nomeArquivo, const QStringList& registros);
 
-// The inverse of GravarArquivoBanco: the file's Windows-1252 text split into
+// The inverse of GravarArquivoBanco: the file's Windows-1252 text (or UTF-8,
+// when the bytes are valid UTF-8 with letters beyond ASCII) split into
 // lines on LF, a CR before the LF removed, a final Ctrl-Z and the empty lines
 // at the end ignored. Raises EvqCobranca when the file cannot be read.
 QStringList LerArquivoBanco(const QString& nomeArquivo);

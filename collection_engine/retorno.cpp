@@ -1,5 +1,7 @@
 #include "collection_engine/retorno.h"
 
+#include "collection_engine/layout_retorno.h"
+
 #include <optional>
 
 namespace retorno {
@@ -32,49 +34,70 @@ QString Linha::Texto(int de, int ate) const
     return Trecho(de, ate).trimmed().toString();
 }
 
-void Linha::Recusar(int de, int ate, const char* campo, const QString& problema) const
+void Linha::recusar(int de, int ate, const QString& campo, const QString& problema) const
 {
     throw EvqCobranca(QStringLiteral("Linha %1 do arquivo retorno, campo %2 (posições %3 a %4): %5. O arquivo não foi lido")
                           .arg(numero_)
-                          .arg(QString::fromUtf8(campo))
+                          .arg(campo)
                           .arg(de)
                           .arg(ate)
                           .arg(problema));
 }
 
-qint64 Linha::Inteiro(int de, int ate, const char* campo) const
+void Linha::Recusar(int de, int ate, const char* campo, const QString& problema) const
 {
-    const QStringView valor = Trecho(de, ate).trimmed();
+    recusar(de, ate, QString::fromUtf8(campo), problema);
+}
+
+void Linha::Recusar(const Campo& campo, const QString& problema) const
+{
+    recusar(campo.inicio, campo.Fim(), campo.nome, problema);
+}
+
+qint64 Linha::digitos(int de, int ate, const QString& campo) const
+{
+    const QStringView trecho = Trecho(de, ate);
+    const qsizetype largura = ate - de + 1;
+    bool brancos = true;
+    for (QChar c : trecho)
+        brancos = brancos && c == u' ';
+    if (brancos)
+        return -1;
     qint64 n = 0;
-    for (QChar c : valor) {
-        if (c < u'0' || c > u'9')
-            Recusar(de, ate, campo, QStringLiteral("\"%1\" não é um número").arg(Trecho(de, ate)));
+    bool numero = trecho.size() == largura;
+    for (QChar c : trecho) {
+        if (c < u'0' || c > u'9') {
+            numero = false;
+            break;
+        }
         n = n * 10 + (c.unicode() - u'0');
+    }
+    if (!numero) {
+        if (trecho.size() < largura)
+            recusar(de, ate, campo,
+                    QStringLiteral("a linha termina na posição %1, no meio do campo (\"%2\")").arg(texto_.size()).arg(trecho));
+        recusar(de, ate, campo, QStringLiteral("\"%1\" não é um número").arg(trecho));
     }
     return n;
 }
 
+qint64 Linha::Inteiro(int de, int ate, const char* campo) const
+{
+    return std::max<qint64>(digitos(de, ate, QString::fromUtf8(campo)), 0);
+}
+
 QString Linha::Codigo(int de, int ate, const char* campo) const
 {
-    const QString codigo = Texto(de, ate);
-    for (QChar c : codigo)
-        if (c < u'0' || c > u'9')
-            Recusar(de, ate, campo, QStringLiteral("\"%1\" não é um código").arg(Trecho(de, ate)));
-    return codigo;
+    if (digitos(de, ate, QString::fromUtf8(campo)) < 0)
+        return {};
+    return Trecho(de, ate).toString();
 }
 
 QDate Linha::data(int de, int ate, const char* campo, bool quatroDigitosAno) const
 {
-    const QStringView valor = Trecho(de, ate).trimmed();
-    bool zeros = true;
-    for (QChar c : valor)
-        zeros = zeros && c == u'0';
-    if (zeros)
+    const qint64 n = digitos(de, ate, QString::fromUtf8(campo));
+    if (n <= 0)
         return {};
-    const qint64 n = Inteiro(de, ate, campo);
-    const int largura = quatroDigitosAno ? 8 : 6;
-    if (valor.size() != largura)
-        Recusar(de, ate, campo, QStringLiteral("\"%1\" não é uma data").arg(Trecho(de, ate)));
     const int divisorAno = quatroDigitosAno ? 10000 : 100;
     const int dia = static_cast<int>(n / (100 * divisorAno));
     const int mes = static_cast<int>(n / divisorAno % 100);
@@ -85,6 +108,123 @@ QDate Linha::data(int de, int ate, const char* campo, bool quatroDigitosAno) con
     if (!d.isValid())
         Recusar(de, ate, campo, QStringLiteral("\"%1\" não é uma data válida").arg(Trecho(de, ate)));
     return d;
+}
+
+namespace {
+
+// Upper case without accents, for the fixed texts of the headers.
+QChar dobrado(QChar c)
+{
+    static const char16_t de[] = u"ÀÁÂÃÄÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜàáâãäçèéêëìíîïñòóôõöùúûü";
+    static const char16_t para[] = u"AAAAACEEEEIIIINOOOOOUUUUAAAAACEEEEIIIINOOOOOUUUU";
+    if (c.unicode() < 0x80)
+        return c.toUpper();
+    for (size_t i = 0; de[i]; ++i)
+        if (de[i] == c.unicode())
+            return QChar(para[i]);
+    return c;
+}
+
+} // namespace
+
+bool Linha::ContemTexto(int de, int ate, QStringView esperado) const
+{
+    if (esperado.size() != ate - de + 1)
+        return false;
+    for (int p = de; p <= ate; ++p)
+        if (dobrado(Em(p)) != dobrado(esperado.at(p - de)))
+            return false;
+    return true;
+}
+
+QString Linha::Texto(const Campo& campo) const
+{
+    return Texto(campo.inicio, campo.Fim());
+}
+
+qint64 Linha::Numero(const Campo& campo) const
+{
+    const qint64 n = digitos(campo.inicio, campo.Fim(), campo.nome);
+    if (n < 0 && !campo.aceitaBrancos)
+        Recusar(campo, QStringLiteral("campo numérico em branco"));
+    return std::max<qint64>(n, 0);
+}
+
+QString Linha::Codigo(const Campo& campo) const
+{
+    if (digitos(campo.inicio, campo.Fim(), campo.nome) < 0) {
+        if (!campo.aceitaBrancos)
+            Recusar(campo, QStringLiteral("código em branco"));
+        return {};
+    }
+    return Trecho(campo.inicio, campo.Fim()).toString();
+}
+
+QString Linha::DigitosAEsquerda(const Campo& campo) const
+{
+    const QString texto = Texto(campo);
+    bool digitos = !texto.isEmpty() && !Em(campo.inicio).isSpace();
+    for (QChar c : texto)
+        digitos = digitos && c >= u'0' && c <= u'9';
+    if (!digitos)
+        Recusar(campo, QStringLiteral("\"%1\" não é um número").arg(Trecho(campo.inicio, campo.Fim())));
+    return texto;
+}
+
+QDate Linha::Data(const Campo& campo) const
+{
+    const qint64 n = digitos(campo.inicio, campo.Fim(), campo.nome);
+    if (n < 0 && !campo.aceitaBrancos)
+        Recusar(campo, QStringLiteral("data em branco"));
+    if (n <= 0)
+        return {};
+    int dia = 0;
+    int mes = 0;
+    int ano = 0;
+    switch (campo.formato) {
+    case layout_cnab::FormatoData::DDMMAA:
+        dia = static_cast<int>(n / 10000);
+        mes = static_cast<int>(n / 100 % 100);
+        ano = static_cast<int>(n % 100);
+        ano += ano > 69 ? 1900 : 2000;
+        break;
+    case layout_cnab::FormatoData::DDMMAAAA:
+        dia = static_cast<int>(n / 1000000);
+        mes = static_cast<int>(n / 10000 % 100);
+        ano = static_cast<int>(n % 10000);
+        break;
+    case layout_cnab::FormatoData::AAAAMMDD:
+        ano = static_cast<int>(n / 10000);
+        mes = static_cast<int>(n / 100 % 100);
+        dia = static_cast<int>(n % 100);
+        break;
+    case layout_cnab::FormatoData::Nenhum:
+        break;
+    }
+    const QDate d(ano, mes, dia);
+    if (!d.isValid())
+        Recusar(campo, QStringLiteral("\"%1\" não é uma data válida").arg(Trecho(campo.inicio, campo.Fim())));
+    return d;
+}
+
+void Linha::VerificarFim(const Registro& registro, int tamanhoLayout) const
+{
+    if (texto_.size() >= tamanhoLayout)
+        return;
+    for (const Campo& c : registro.campos) {
+        if (c.Fim() <= texto_.size())
+            continue;
+        // A number cut after some of its digits lost data, blank or not.
+        bool inicioEmBranco = true;
+        for (QChar ch : Trecho(c.inicio, c.Fim()))
+            inicioEmBranco = inicioEmBranco && ch == u' ';
+        const bool podeFicarEmBranco = c.tipo == layout_cnab::Tipo::Alfanumerico
+                                           ? !c.obrigatorio
+                                           : c.aceitaBrancos && !c.obrigatorio && inicioEmBranco;
+        if (!podeFicarEmBranco)
+            Recusar(c, QStringLiteral("a linha termina na posição %1 e o campo precisa de dados; o arquivo parece cortado")
+                           .arg(texto_.size()));
+    }
 }
 
 QDate Linha::DataDDMMAAAA(int de, int ate, const char* campo) const
@@ -110,13 +250,27 @@ Linha Cursor::Proxima()
     return Linha(texto, numero);
 }
 
+qsizetype TamanhoDoLayout(const QString& header)
+{
+    const qsizetype tamanho = header.size();
+    if (tamanho == 240 || tamanho == 400)
+        return tamanho;
+    // A header that lost its trailing blanks still tells its layout.
+    const Linha l(header, 1);
+    if (tamanho < 400 && tamanho >= 19 && l.ContemTexto(1, 19, u"02RETORNO01COBRANCA"))
+        return 400;
+    if (tamanho < 240 && tamanho >= 143 && l.Contem(4, 8, u"00000"))
+        return 240;
+    return tamanho;
+}
+
 bool LerPorTamanho(TvqCobranca& cobranca, const QStringList& linhas, const Leitor& cnab240, const Leitor& cnab400)
 {
     cobranca.Titulos.Clear();
     if (linhas.isEmpty())
         throw EvqCobranca(QStringLiteral("O retorno está vazio. Não há dados para processar"));
 
-    const qsizetype tamanho = linhas.first().size();
+    const qsizetype tamanho = TamanhoDoLayout(linhas.first());
     const Leitor* leitor = nullptr;
     if (tamanho == 240) {
         cobranca.LayoutArquivo = laCNAB240;
@@ -126,7 +280,7 @@ bool LerPorTamanho(TvqCobranca& cobranca, const QStringList& linhas, const Leito
         leitor = &cnab400;
     } else {
         cobranca.LayoutArquivo = laOutro;
-        throw EvqCobranca(QStringLiteral("Tamanho de registro inválido: %1").arg(tamanho));
+        throw EvqCobranca(QStringLiteral("Tamanho de registro inválido: %1").arg(linhas.first().size()));
     }
     if (!*leitor)
         return true;
@@ -146,7 +300,7 @@ void VerificarTamanho(TvqCobranca& cobranca, const QStringList& linhas, int tama
 {
     if (linhas.size() < std::max<qsizetype>(minimoLinhas, 1))
         throw EvqCobranca(QStringLiteral("O retorno está vazio. Não há dados para processar"));
-    if (linhas.first().size() != tamanho) {
+    if (TamanhoDoLayout(linhas.first()) != tamanho) {
         cobranca.LayoutArquivo = laOutro;
         throw EvqCobranca(QStringLiteral("Tamanho de registro diferente de %1 bytes. Tamanho = %2 bytes")
                               .arg(tamanho)
@@ -174,7 +328,7 @@ void VerificarLote240(const Linha& lote)
 
 void VerificarHeader400(const TvqCobranca& cobranca, const Linha& header, const QString& codigo, const QString& nome)
 {
-    if (!header.Contem(1, 19, u"02RETORNO01COBRANCA"))
+    if (!header.ContemTexto(1, 19, u"02RETORNO01COBRANCA"))
         throw EvqCobranca(cobranca.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400"));
     if (!header.Contem(77, 79, codigo))
         RecusarBanco(codigo, nome);
@@ -214,6 +368,7 @@ void LerCampos(const Linha& l, TvqTitulo& t, std::initializer_list<CampoRetorno>
         case Destino::ValorDesconto: t.ValorDesconto = l.Centavos(c.de, c.ate, "desconto"); break;
         case Destino::ValorMoraJuros: t.ValorMoraJuros = l.Centavos(c.de, c.ate, "juros"); break;
         case Destino::ValorOutrosCreditos: t.ValorOutrosCreditos = l.Centavos(c.de, c.ate, "outros créditos"); break;
+        case Destino::ValorPago: t.ValorPago = l.Centavos(c.de, c.ate, "valor pago"); break;
         }
     }
 }
@@ -228,7 +383,7 @@ void LerDetalhes400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloL
         VerificarTamanho(cobranca, linhas, 400, 1);
     Cursor cursor(linhas, 400);
     const Linha header = cursor.Proxima();
-    if (!header.Contem(1, 19, u"02RETORNO01COBRANCA"))
+    if (!header.ContemTexto(1, 19, u"02RETORNO01COBRANCA"))
         throw EvqCobranca(cobranca.NomeArquivo
                           + (cab.mensagemComLayout
                                  ? QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400")
@@ -247,6 +402,7 @@ void LerDetalhes400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloL
     if (cab.numeroDe > 0)
         cobranca.NumeroArquivo = static_cast<int>(header.Inteiro(cab.numeroDe, cab.numeroAte, "número do arquivo"));
 
+    VerificarTrailer400(linhas);
     while (!cursor.Fim()) {
         const Linha l = cursor.Proxima();
         if (l.Em(1) != u'1')
@@ -255,7 +411,10 @@ void LerDetalhes400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloL
         t.Cedente = cedente;
         t.Cedente.TipoInscricao = InscricaoDe(l.Trecho(2, 3), u"01", u"02");
         t.Cedente.NumeroCPFCGC = l.Texto(4, 17);
+        t.LinhaRetorno = l.NumeroLinha();
         ler(l, t);
+        if (t.NaturezaOcorrencia == ncDesconhecida && t.TipoOcorrencia != toRetornoOutrasOcorrencias)
+            t.NaturezaOcorrencia = NaturezaDoTipo(t.TipoOcorrencia);
         titulos.Adicionar(std::move(t));
     }
 }
@@ -288,45 +447,7 @@ TvqTitulo TituloDetalhe400(const Linha& l, const QString& nomeCedente, const QSt
     return t;
 }
 
-void LerSegmentosTU(Cursor& cursor, TvqTituloList& titulos, const std::function<TvqTitulo()>& novo,
-                    const LeitorSegmento& lerT, const LeitorSegmento& lerU)
-{
-    std::optional<TvqTitulo> pendente;
-    const auto concluir = [&pendente, &titulos] {
-        if (pendente) {
-            titulos.Adicionar(std::move(*pendente));
-            pendente.reset();
-        }
-    };
-    while (!cursor.Fim()) {
-        const Linha l = cursor.Proxima();
-        if (l.Em(8) != u'3')
-            continue;
-        if (l.Em(14) == u'T') {
-            concluir();
-            pendente.emplace(novo());
-            lerT(l, *pendente);
-        } else if (l.Em(14) == u'U' && pendente) {
-            lerU(l, *pendente);
-            concluir();
-        }
-    }
-    concluir();
-}
-
-void LerSegmentoU(const Linha& l, TvqTitulo& t)
-{
-    t.ValorMoraJuros = l.Centavos(18, 32, "juros");
-    t.ValorDesconto = l.Centavos(33, 47, "desconto");
-    t.ValorAbatimento = l.Centavos(48, 62, "abatimento");
-    t.ValorIOF = l.Centavos(63, 77, "IOF");
-    t.ValorOutrasDespesas = l.Centavos(108, 122, "outras despesas");
-    t.ValorOutrosCreditos = l.Centavos(123, 137, "outros créditos");
-    t.DataOcorrencia = l.DataDDMMAAAA(138, 145, "data da ocorrência");
-    t.DataCredito = l.DataDDMMAAAA(146, 153, "data do crédito");
-}
-
-const OcorrenciaCodigo kOcorrenciasCnab240[22] = {
+const OcorrenciaCodigo kOcorrenciasCnab240[38] = {
     {"02", toRetornoRegistroConfirmado},
     {"03", toRetornoRegistroRecusado},
     {"30", toRetornoRegistroRecusado},
@@ -349,6 +470,23 @@ const OcorrenciaCodigo kOcorrenciasCnab240[22] = {
     {"43", toRetornoProtestoOuSustacaoEstornado},
     {"44", toRetornoBaixaOuLiquidacaoEstornada},
     {"45", toRetornoDadosAlterados},
+    // FEBRABAN's further codes, known but with no kind of their own.
+    {"04", toRetornoOutrasOcorrencias},
+    {"05", toRetornoOutrasOcorrencias},
+    {"07", toRetornoOutrasOcorrencias},
+    {"08", toRetornoOutrasOcorrencias},
+    {"11", toRetornoOutrasOcorrencias},
+    {"15", toRetornoOutrasOcorrencias, ncBaixa},
+    {"29", toRetornoOutrasOcorrencias},
+    {"33", toRetornoOutrasOcorrencias},
+    {"34", toRetornoOutrasOcorrencias},
+    {"35", toRetornoOutrasOcorrencias},
+    {"38", toRetornoOutrasOcorrencias},
+    {"39", toRetornoOutrasOcorrencias},
+    {"40", toRetornoOutrasOcorrencias},
+    {"41", toRetornoOutrasOcorrencias},
+    {"42", toRetornoOutrasOcorrencias},
+    {"46", toRetornoOutrasOcorrencias, ncProtesto},
 };
 
 const OcorrenciaCodigo kOcorrenciasCnab400[27] = {
@@ -395,6 +533,291 @@ TTipoOcorrencia TipoDoCodigo(std::span<const OcorrenciaCodigo> tabela, QStringVi
         if (codigo == QLatin1String(o.codigo))
             return o.tipo;
     return toRetornoOutrasOcorrencias;
+}
+
+TNaturezaOcorrencia NaturezaDoTipo(TTipoOcorrencia tipo)
+{
+    switch (tipo) {
+    case toRetornoRegistroConfirmado:
+        return ncEntrada;
+    case toRetornoRegistroRecusado:
+    case toRetornoComandoRecusado:
+    case toRetornoInstrucaoProtestoRejeitadaSustadaOuPendente:
+        return ncRecusa;
+    case toRetornoLiquidado:
+    case toRetornoLiquidadoEmCartorio:
+    case toRetornoLiquidadoParcialmente:
+    case toRetornoLiquidadoSaldoRestante:
+    case toRetornoLiquidadoSemRegistro:
+    case toRetornoLiquidadoPorConta:
+        return ncLiquidacao;
+    case toRetornoBaixaSolicitada:
+    case toRetornoBaixado:
+    case toRetornoBaixadoPorDevolucao:
+    case toRetornoBaixadoFrancoPagamento:
+    case toRetornoBaixaPorProtesto:
+    case toRetornoRecebimentoInstrucaoBaixar:
+        return ncBaixa;
+    case toRetornoRecebimentoInstrucaoProtestar:
+    case toRetornoProtestado:
+    case toRetornoRecebimentoInstrucaoSustarProtesto:
+    case toRetornoProtestoSustado:
+    case toRetornoEncaminhadoACartorio:
+    case toRetornoRetiradoDeCartorio:
+    case toRetornoProtestoOuSustacaoEstornado:
+        return ncProtesto;
+    case toRetornoDebitoTarifas:
+    case toRetornoDespesasProtesto:
+    case toRetornoDespesasSustacaoProtesto:
+    case toRetornoDebitoCustasAntecipadas:
+    case toRetornoCustasCartorioDistribuidor:
+    case toRetornoCustasEdital:
+    case toRetornoManutencaoTituloVencido:
+        return ncTarifa;
+    case toRetornoTituloEmSer:
+    case toRetornoAcertoDepositaria:
+    case toRetornoBaixaOuLiquidacaoEstornada:
+    case toRetornoDebitoEmConta:
+    case toRetornoOutrasOcorrencias:
+        return ncInformacao;
+    default:
+        return tipo >= toRetornoRegistroConfirmado ? ncAlteracao : ncDesconhecida;
+    }
+}
+
+void AplicarOcorrencia(std::span<const OcorrenciaCodigo> tabela, const QString& codigo, TvqTitulo& t)
+{
+    t.OcorrenciaOriginal = codigo;
+    for (const OcorrenciaCodigo& o : tabela) {
+        if (codigo == QLatin1String(o.codigo)) {
+            t.TipoOcorrencia = o.tipo;
+            t.NaturezaOcorrencia = o.natureza != ncDesconhecida ? o.natureza : NaturezaDoTipo(o.tipo);
+            return;
+        }
+    }
+    t.TipoOcorrencia = toRetornoOutrasOcorrencias;
+    t.NaturezaOcorrencia = ncDesconhecida;
+    if (t.DescricaoOcorrenciaOriginal.isEmpty())
+        t.DescricaoOcorrenciaOriginal = QStringLiteral("%1-Ocorrência desconhecida").arg(codigo);
+}
+
+namespace {
+
+[[noreturn]] void recusarArquivo(const QString& texto)
+{
+    throw EvqCobranca(texto + QStringLiteral(". O arquivo não foi lido"));
+}
+
+} // namespace
+
+void VerificarTrailer400(const QStringList& linhas)
+{
+    const int n = static_cast<int>(linhas.size());
+    for (int i = 1; i < n - 1; ++i)
+        if (linhas.at(i).startsWith(u'9'))
+            recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: registro trailer (tipo 9) antes do fim do arquivo, "
+                                          "seguido de %2 linha(s)")
+                               .arg(i + 1)
+                               .arg(n - 1 - i));
+    const Linha trailer(linhas.at(n - 1), n);
+    if (n < 2 || trailer.Em(1) != u'9')
+        recusarArquivo(QStringLiteral("O arquivo retorno termina na linha %1 sem o registro trailer (tipo 9); o arquivo "
+                                      "está incompleto")
+                           .arg(n));
+    const qint64 contados = trailer.Inteiro(395, 400, "número sequencial do trailer");
+    if (contados != n)
+        trailer.Recusar(395, 400, "número sequencial do trailer",
+                        QStringLiteral("o trailer conta %1 registros e o arquivo tem %2").arg(contados).arg(n));
+}
+
+void LerArquivo400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos, const Leitura400& leitura)
+{
+    using Verificacao = Cabecalho400::Verificacao;
+    const Cabecalho400& cab = leitura.cabecalho;
+    if (linhas.isEmpty())
+        throw EvqCobranca(QStringLiteral("O retorno está vazio. Não há dados para processar"));
+    if (cab.verificacao == Verificacao::TamanhoECabecalho)
+        VerificarTamanho(cobranca, linhas, 400, 1);
+    Cursor cursor(linhas, 400);
+    const Linha header = cursor.Proxima();
+    if (!header.ContemTexto(1, 19, u"02RETORNO01COBRANCA"))
+        throw EvqCobranca(cobranca.NomeArquivo
+                          + (cab.mensagemComLayout
+                                 ? QStringLiteral(" não é um arquivo de retorno de cobrança com layout CNAB400")
+                                 : QStringLiteral(" não é um arquivo de retorno de cobrança")));
+    if (cab.verificacao == Verificacao::CabecalhoETamanho)
+        VerificarTamanho(cobranca, linhas, 400, 1);
+    if (!header.Contem(77, 79, cab.codigo))
+        RecusarBanco(cab.codigo, cab.nome);
+
+    const Layout& layout = *leitura.layout;
+    TvqCedente cedente;
+    cedente.ContaBancaria.Banco.SetCodigo(cab.codigo);
+    leitura.lerHeader(header, cobranca, cedente);
+
+    bool fechado = false;
+    int quantidade = 0;
+    while (!cursor.Fim()) {
+        const Linha l = cursor.Proxima();
+        if (fechado)
+            recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: há registros depois do trailer").arg(l.NumeroLinha()));
+        const Registro* r = layout_cnab::IdentificarRegistro(layout, l.Trecho(1, 400));
+        if (!r || r->papel == layout_cnab::Papel::HeaderArquivo)
+            recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: registro do tipo \"%2\", que o layout %3 não prevê")
+                               .arg(l.NumeroLinha())
+                               .arg(l.Trecho(1, 1))
+                               .arg(layout.nome));
+        l.VerificarFim(*r, 400);
+        if (r->papel == layout_cnab::Papel::TrailerArquivo) {
+            fechado = true;
+            const qint64 contados = l.Numero(layout_retorno::CampoDe(*r, "número sequencial"));
+            if (contados != l.NumeroLinha())
+                l.Recusar(layout_retorno::CampoDe(*r, "número sequencial"),
+                          QStringLiteral("o trailer conta %1 registros e o arquivo tem %2").arg(contados).arg(l.NumeroLinha()));
+            if (leitura.verificarTrailer)
+                leitura.verificarTrailer(l, quantidade);
+            continue;
+        }
+        if (!leitura.ehTitulo(*r))
+            continue;
+        TvqTitulo t;
+        t.Cedente = cedente;
+        t.LinhaRetorno = l.NumeroLinha();
+        leitura.lerDetalhe(l, *r, t);
+        titulos.Adicionar(std::move(t));
+        ++quantidade;
+    }
+    if (!fechado)
+        recusarArquivo(QStringLiteral("O arquivo retorno termina na linha %1 sem o registro trailer (tipo 9); o arquivo "
+                                      "está incompleto")
+                           .arg(linhas.size()));
+}
+
+void LerArquivo240(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos, const Leitura240& leitura)
+{
+    VerificarTamanho(cobranca, linhas, 240, leitura.minimoLinhas);
+    Cursor cursor(linhas, 240);
+    const Linha header = cursor.Proxima();
+    VerificarHeader240(cobranca, header, leitura.codigo, leitura.nome);
+    if (cursor.Fim())
+        throw EvqCobranca(QStringLiteral("Este não é um lote de retorno de cobrança"));
+    const Linha primeiroLote = cursor.Proxima();
+    VerificarLote240(primeiroLote);
+
+    const Layout& layout = *leitura.layout;
+    const Registro& registroU = layout_retorno::RegistroDe(layout, "segmento U");
+    const Registro& trailerLote = layout_retorno::RegistroDe(layout, "trailer de lote");
+    const Registro& trailerArquivo = layout_retorno::RegistroDe(layout, "trailer de arquivo");
+    const Registro& outro = layout_retorno::RegistroDe(layout, "outro segmento");
+    const Campo& registrosLote = layout_retorno::CampoDe(trailerLote, "quantidade de registros do lote");
+    const Campo& lotesArquivo = layout_retorno::CampoDe(trailerArquivo, "quantidade de lotes");
+    const Campo& registrosArquivo = layout_retorno::CampoDe(trailerArquivo, "quantidade de registros");
+
+    TvqCedente cedente;
+    cedente.ContaBancaria.Banco.SetCodigo(leitura.codigo);
+    leitura.lerHeaders(header, primeiroLote, cobranca, cedente);
+
+    std::optional<TvqTitulo> pendente;
+    int lotes = 1;
+    int noLote = 1;
+    bool loteAberto = true;
+    bool fechado = false;
+    const auto semU = [&pendente] {
+        recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: segmento T sem o segmento U que o completa")
+                           .arg(pendente->LinhaRetorno));
+    };
+    while (!cursor.Fim()) {
+        const Linha l = cursor.Proxima();
+        if (fechado)
+            recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: há registros depois do trailer de arquivo")
+                               .arg(l.NumeroLinha()));
+        const QChar tipo = l.Em(8);
+        if (tipo == u'3') {
+            if (!loteAberto)
+                recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: detalhe fora de um lote").arg(l.NumeroLinha()));
+            ++noLote;
+            const QChar segmento = l.Em(14);
+            if (segmento == u'T') {
+                if (pendente)
+                    semU();
+                const Registro& r = leitura.registroT(l);
+                l.VerificarFim(r, 240);
+                pendente.emplace();
+                pendente->Cedente = cedente;
+                pendente->LinhaRetorno = l.NumeroLinha();
+                leitura.lerT(l, r, *pendente);
+            } else if (segmento == u'U') {
+                if (!pendente)
+                    recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: segmento U sem o segmento T do seu título")
+                                       .arg(l.NumeroLinha()));
+                l.VerificarFim(registroU, 240);
+                leitura.lerU(l, registroU, *pendente);
+                titulos.Adicionar(std::move(*pendente));
+                pendente.reset();
+            } else {
+                if (pendente)
+                    semU();
+                l.VerificarFim(outro, 240);
+            }
+        } else if (tipo == u'5') {
+            if (!loteAberto)
+                recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: trailer de lote sem lote aberto").arg(l.NumeroLinha()));
+            if (pendente)
+                semU();
+            l.VerificarFim(trailerLote, 240);
+            ++noLote;
+            const qint64 contados = l.Numero(registrosLote);
+            if (contados != noLote)
+                l.Recusar(registrosLote, QStringLiteral("o trailer do lote conta %1 registros e o lote tem %2").arg(contados).arg(noLote));
+            loteAberto = false;
+        } else if (tipo == u'1') {
+            if (loteAberto)
+                recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: novo lote sem o trailer do lote anterior")
+                                   .arg(l.NumeroLinha()));
+            VerificarLote240(l);
+            loteAberto = true;
+            noLote = 1;
+            ++lotes;
+        } else if (tipo == u'9') {
+            if (loteAberto)
+                recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: trailer de arquivo com um lote sem trailer")
+                                   .arg(l.NumeroLinha()));
+            l.VerificarFim(trailerArquivo, 240);
+            const qint64 contados = l.Numero(lotesArquivo);
+            if (contados != lotes)
+                l.Recusar(lotesArquivo, QStringLiteral("o trailer conta %1 lotes e o arquivo tem %2").arg(contados).arg(lotes));
+            const qint64 registros = l.Numero(registrosArquivo);
+            if (registros != l.NumeroLinha())
+                l.Recusar(registrosArquivo,
+                          QStringLiteral("o trailer conta %1 registros e o arquivo tem %2").arg(registros).arg(l.NumeroLinha()));
+            fechado = true;
+        } else {
+            recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: registro do tipo \"%2\", que o layout %3 não prevê")
+                               .arg(l.NumeroLinha())
+                               .arg(QString(tipo))
+                               .arg(layout.nome));
+        }
+    }
+    if (pendente)
+        semU();
+    if (!fechado)
+        recusarArquivo(QStringLiteral("O arquivo retorno termina na linha %1 sem o trailer de arquivo (registro tipo 9); o "
+                                      "arquivo está incompleto")
+                           .arg(linhas.size()));
+}
+
+void LerSegmentoU(const Linha& l, const Registro& r, TvqTitulo& t)
+{
+    using layout_retorno::CampoDe;
+    t.ValorMoraJuros = l.Valor(CampoDe(r, "juros, multa e encargos"));
+    t.ValorDesconto = l.Valor(CampoDe(r, "desconto"));
+    t.ValorAbatimento = l.Valor(CampoDe(r, "abatimento"));
+    t.ValorIOF = l.Valor(CampoDe(r, "IOF"));
+    t.ValorPago = l.Valor(CampoDe(r, "valor pago"));
+    t.ValorOutrasDespesas = l.Valor(CampoDe(r, "outras despesas"));
+    t.ValorOutrosCreditos = l.Valor(CampoDe(r, "outros créditos"));
+    t.DataOcorrencia = l.Data(CampoDe(r, "data da ocorrência"));
+    t.DataCredito = l.Data(CampoDe(r, "data do crédito"));
 }
 
 QStringList TextosDosPares(const Linha& l, int de, int ate, const char* campo, std::span<const TextoCodigo> tabela)

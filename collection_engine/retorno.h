@@ -7,6 +7,7 @@
 // collection gets the titles only when the whole file was read, so a refused
 // file leaves the collection without titles.
 
+#include "collection_engine/layout_cnab.h"
 #include "collection_engine/vqCobranca.h"
 
 #include <QDate>
@@ -20,9 +21,14 @@
 
 namespace retorno {
 
+using layout_cnab::Campo;
+using layout_cnab::Layout;
+using layout_cnab::Registro;
+
 // One line of a return file, read by 1-based inclusive positions. A line
 // shorter than its layout reads as if filled with blanks (transfer tools trim
-// them); the cursor refuses a longer one.
+// them) where the layout has a field that may be blank; the cursor refuses a
+// longer one.
 class Linha {
 public:
     Linha(QStringView texto, int numero) : texto_(texto), numero_(numero) {}
@@ -37,11 +43,12 @@ public:
 
     // The field's text without the blanks around it.
     QString Texto(int de, int ate) const;
-    // A field of digits, blanks around them ignored; blank reads as zero. A
-    // field holding anything else is refused.
+    // A field of digits over its whole width; an all-blank field reads as
+    // zero. Anything else (a letter, a blank among the digits, a field the
+    // line's end cuts short) is refused.
     qint64 Inteiro(int de, int ate, const char* campo) const;
-    // A code of the bank's tables: the digits as they stand, without the
-    // blanks around them (empty when blank); anything else is refused.
+    // A code of the bank's tables: its digits over the whole width (empty
+    // when blank); anything else is refused.
     QString Codigo(int de, int ate, const char* campo) const;
     // An amount in cents.
     double Centavos(int de, int ate, const char* campo) const { return static_cast<double>(Inteiro(de, ate, campo)) / 100.0; }
@@ -53,8 +60,34 @@ public:
     // Refuses the file at this field.
     [[noreturn]] void Recusar(int de, int ate, const char* campo, const QString& problema) const;
 
+    // Whether the field holds this text, accents and case aside (banks write
+    // "COBRANÇA" and "COBRANCA" alike); the line's missing end counts as blanks.
+    bool ContemTexto(int de, int ate, QStringView esperado) const;
+
+    // Fields of the bank's layout table. A numeric field must hold digits
+    // over its whole width, or be all blank where the table lets it; a date
+    // is read in the table's format, zeros giving no date and a day that does
+    // not exist refused; a code keeps its digits as text.
+    QString Texto(const Campo& campo) const;
+    qint64 Numero(const Campo& campo) const;
+    double Valor(const Campo& campo) const { return static_cast<double>(Numero(campo)) / 100.0; }
+    QString Codigo(const Campo& campo) const;
+    // A number some banks write left-aligned in a text field: digits, then
+    // blanks to the field's end.
+    QString DigitosAEsquerda(const Campo& campo) const;
+    QDate Data(const Campo& campo) const;
+    [[noreturn]] void Recusar(const Campo& campo, const QString& problema) const;
+    // A line shorter than its record is taken only when what it lacks lies in
+    // fields the layout lets be blank; one cut inside a field that must hold
+    // data is refused.
+    void VerificarFim(const Registro& registro, int tamanhoLayout) const;
+
 private:
     QDate data(int de, int ate, const char* campo, bool quatroDigitosAno) const;
+    // The digits of a numeric field over its whole width, -1 when it is all
+    // blank; refused otherwise.
+    qint64 digitos(int de, int ate, const QString& campo) const;
+    [[noreturn]] void recusar(int de, int ate, const QString& campo, const QString& problema) const;
 
     QStringView texto_;
     int numero_;
@@ -85,6 +118,10 @@ using Leitor = std::function<void(TvqCobranca& cobranca, const QStringList& linh
 // file was read. A layout without a reader (null) reads nothing.
 bool LerPorTamanho(TvqCobranca& cobranca, const QStringList& linhas, const Leitor& cnab240, const Leitor& cnab400);
 
+// The layout's line length a return's first line stands for: its own length,
+// or 240 or 400 for a header that lost its trailing blanks on the way.
+qsizetype TamanhoDoLayout(const QString& header);
+
 // The message of a file that is not a return of this bank.
 [[noreturn]] void RecusarBanco(const QString& codigo, const QString& nome);
 
@@ -104,17 +141,6 @@ void VerificarHeader400(const TvqCobranca& cobranca, const Linha& header, const 
 // the name from the header and the bank's code.
 TvqTitulo TituloDetalhe400(const Linha& detalhe, const QString& nomeCedente, const QString& codigoBanco);
 
-// The titles of a CNAB 240 batch: a T segment and the U segment after it make
-// one title, each started fresh by `novo`. Any other line (another segment,
-// the trailers, a further batch) is passed over; a U without its T is too; a
-// T without its U is kept with what it has.
-using LeitorSegmento = std::function<void(const Linha& linha, TvqTitulo& titulo)>;
-void LerSegmentosTU(Cursor& cursor, TvqTituloList& titulos, const std::function<TvqTitulo()>& novo,
-                    const LeitorSegmento& lerT, const LeitorSegmento& lerU);
-// The fields of segment U every bank reads alike: interest, discount, rebate,
-// IOF, other charges and credits, occurrence and credit dates.
-void LerSegmentoU(const Linha& linha, TvqTitulo& titulo);
-
 // A CNAB 240 return given to a bank that reads only CNAB 400: refused with
 // "A leitura de arquivo de retorno para o <nome> não está está disponível
 // para o layout laCNAB240".
@@ -125,7 +151,7 @@ Leitor RecusaCnab240(const QString& nomeBanco);
 enum class Destino {
     SeuNumero, NossoNumero, NumeroDocumento, Carteira, CodigoCedente, CodigoAgencia, DigitoAgencia, NumeroConta,
     DigitoConta, NomeSacado, DataOcorrencia, DataCredito, ValorDocumento, ValorDespesaCobranca, ValorOutrasDespesas,
-    ValorIOF, ValorAbatimento, ValorDesconto, ValorMoraJuros, ValorOutrosCreditos,
+    ValorIOF, ValorAbatimento, ValorDesconto, ValorMoraJuros, ValorOutrosCreditos, ValorPago,
 };
 struct CampoRetorno {
     int de;
@@ -180,17 +206,25 @@ struct TextoCodigo {
 struct OcorrenciaCodigo {
     const char* codigo;
     TTipoOcorrencia tipo;
+    // What the occurrence means, where the kind alone does not tell it.
+    TNaturezaOcorrencia natureza = ncDesconhecida;
 };
 
-// Occurrence codes of segment T as banks 001, 085 and 104 map them.
-extern const OcorrenciaCodigo kOcorrenciasCnab240[22];
-// Occurrence codes of the CNAB 400 detail as bank 001 maps them; banks 085,
-// 756, 745, 422, 320, 394, 409 and 353 map theirs alike.
+// Occurrence codes of segment T as banks 001, 085, 104 and 756 map them.
+extern const OcorrenciaCodigo kOcorrenciasCnab240[38];
+// Occurrence codes of a CNAB 400 detail that banks 745, 422, 320, 394, 409
+// and 353 map alike.
 extern const OcorrenciaCodigo kOcorrenciasCnab400[27];
 
 // The text of a code, empty when the table has none.
 QString TextoDoCodigo(std::span<const TextoCodigo> tabela, QStringView codigo);
 TTipoOcorrencia TipoDoCodigo(std::span<const OcorrenciaCodigo> tabela, QStringView codigo);
+// What an occurrence kind means for the title.
+TNaturezaOcorrencia NaturezaDoTipo(TTipoOcorrencia tipo);
+// The title's occurrence from the bank's table: code, kind and what it
+// means. A code the table does not hold is kept with its value, typed as
+// another occurrence of unknown meaning, and said so in its description.
+void AplicarOcorrencia(std::span<const OcorrenciaCodigo> tabela, const QString& codigo, TvqTitulo& titulo);
 // The texts of a field of two-digit codes, in their order: pairs of blanks
 // are skipped, codes without a text give none, a pair that is not two digits
 // is refused.
@@ -199,5 +233,48 @@ QStringList TextosDosPares(const Linha& linha, int de, int ate, const char* camp
 
 // Inscription type of a return field: `fisica` for a person, `juridica` for a company, anything else other.
 TTipoInscricao InscricaoDe(QStringView valor, QStringView fisica, QStringView juridica);
+
+// The trailer a CNAB 400 return ends with: the last line, of type "9", whose
+// sequence number (395-400) is the file's count of records. Refused naming
+// the line and both figures otherwise.
+void VerificarTrailer400(const QStringList& linhas);
+
+// A bank's CNAB 400 return read by its layout table: after the header's
+// checks, every line is a record of the table (a detail of a title kind is
+// one title, other kinds are passed over) up to the trailer, which must close
+// the file and count it.
+struct Leitura400 {
+    const Layout* layout = nullptr;
+    Cabecalho400 cabecalho;
+    // The header's fields into the collection and the beneficiary every title
+    // carries.
+    std::function<void(const Linha& header, TvqCobranca& cobranca, TvqCedente& cedente)> lerHeader;
+    // Which records are titles, and how each is read.
+    std::function<bool(const Registro& registro)> ehTitulo;
+    std::function<void(const Linha& detalhe, const Registro& registro, TvqTitulo& titulo)> lerDetalhe;
+    // Counts of the trailer beyond its sequence number.
+    std::function<void(const Linha& trailer, int titulos)> verificarTrailer;
+};
+void LerArquivo400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos, const Leitura400& leitura);
+
+// A bank's CNAB 240 collection return: file header, batches of segments T
+// and U (one title each; other segments passed over) closed by their
+// trailers, file trailer. The batch and file trailers' counts must agree with
+// the records read.
+struct Leitura240 {
+    const Layout* layout = nullptr;
+    QString codigo;
+    QString nome;
+    qsizetype minimoLinhas = 1;
+    std::function<void(const Linha& header, const Linha& lote, TvqCobranca& cobranca, TvqCedente& cedente)> lerHeaders;
+    // The record of a segment T line (banks with two variants tell them by the line).
+    std::function<const Registro&(const Linha& segmentoT)> registroT;
+    std::function<void(const Linha& segmentoT, const Registro& registro, TvqTitulo& titulo)> lerT;
+    std::function<void(const Linha& segmentoU, const Registro& registro, TvqTitulo& titulo)> lerU;
+};
+void LerArquivo240(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos, const Leitura240& leitura);
+// The fields of segment U every bank reads alike: interest, discount, rebate,
+// IOF, amount paid, other charges and credits, occurrence and credit dates.
+void LerSegmentoU(const Linha& linha, const Registro& registro, TvqTitulo& titulo);
 
 } // namespace retorno

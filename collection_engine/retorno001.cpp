@@ -274,6 +274,55 @@ const TextoCodigo kMotivosLiquidacao240[] = {
     {"15", "15-Título excluído"},
 };
 
+// The commands of the CNAB 400 return in Banco do Brasil's layout, which
+// Sicoob keeps; the settlements are 05 to 08 and 15.
+const retorno::OcorrenciaCodigo kOcorrencias400[] = {
+    {"02", toRetornoRegistroConfirmado},
+    {"03", toRetornoComandoRecusado},
+    {"05", toRetornoLiquidadoSemRegistro},
+    {"06", toRetornoLiquidado},
+    {"07", toRetornoLiquidadoPorConta},
+    {"08", toRetornoLiquidadoSaldoRestante},
+    {"09", toRetornoBaixado},
+    {"10", toRetornoBaixaSolicitada},
+    {"11", toRetornoTituloEmSer},
+    {"12", toRetornoAbatimentoConcedido},
+    {"13", toRetornoAbatimentoCancelado},
+    {"14", toRetornoVencimentoAlterado},
+    {"15", toRetornoLiquidadoEmCartorio},
+    {"16", toRetornoDadosAlterados},
+    {"19", toRetornoRecebimentoInstrucaoProtestar},
+    {"20", toRetornoDebitoEmConta},
+    {"21", toRetornoNomeSacadoAlterado},
+    {"22", toRetornoEnderecoSacadoAlterado},
+    {"23", toRetornoEncaminhadoACartorio},
+    {"24", toRetornoProtestoSustado},
+    {"25", toRetornoJurosDispensados},
+    {"26", toRetornoDadosAlterados},
+    {"27", toRetornoDadosAlterados},
+    {"28", toRetornoManutencaoTituloVencido},
+    {"31", toRetornoDescontoConcedido},
+    {"32", toRetornoDescontoCancelado},
+    {"33", toRetornoDadosAlterados},
+    {"34", toRetornoDadosAlterados},
+    {"35", toRetornoDadosAlterados},
+    {"36", toRetornoDadosAlterados},
+    {"37", toRetornoDadosAlterados},
+    {"38", toRetornoDadosAlterados},
+    {"39", toRetornoDadosAlterados},
+    {"41", toRetornoDadosAlterados},
+    {"42", toRetornoDadosAlterados},
+    {"44", toRetornoBaixaOuLiquidacaoEstornada},
+    {"46", toRetornoOutrasOcorrencias},
+    {"48", toRetornoDadosAlterados},
+    {"72", toRetornoTipoCobrancaAlterado},
+    {"73", toRetornoDadosAlterados},
+    {"96", toRetornoDespesasProtesto},
+    {"97", toRetornoDespesasSustacaoProtesto},
+    {"98", toRetornoDebitoCustasAntecipadas},
+    {"99", toRetornoRegistroRecusado},
+};
+
 bool umDe(const QString& codigo, std::initializer_list<const char*> codigos)
 {
     for (const char* c : codigos)
@@ -296,6 +345,8 @@ LeituraConvenio LeituraConvenio001(const QString& codigo, const QString& nome)
     leitura.tarifas240 = ret001::kMotivosTarifa240;
     leitura.liquidacoes240 = ret001::kMotivosLiquidacao240;
     leitura.numeroDe17Digitos = true;
+    leitura.layout400 = &layout_retorno::BancoBrasil400();
+    leitura.tabela400 = ret001::kOcorrencias400;
     return leitura;
 }
 
@@ -337,86 +388,121 @@ bool LerRetorno(const LeituraConvenio& leitura, TvqCobranca& cobranca, const QSt
 void LerRetornoCNAB240(const LeituraConvenio& leitura, TvqCobranca& cobranca, const QStringList& linhas,
                        TvqTituloList& titulos)
 {
-    const QString& codigo = leitura.codigo;
-    retorno::VerificarTamanho(cobranca, linhas, 240, 1);
-    retorno::Cursor cursor(linhas, 240);
-    const retorno::Linha header = cursor.Proxima();
-    retorno::VerificarHeader240(cobranca, header, codigo, leitura.nome);
-    if (cursor.Fim())
-        throw EvqCobranca(QStringLiteral("Este não é um lote de retorno de cobrança"));
-    retorno::VerificarLote240(cursor.Proxima());
-
-    TvqCedente cedente;
-    cedente.TipoInscricao = retorno::InscricaoDe(header.Trecho(18, 18), u"1", u"2");
-    cedente.NumeroCPFCGC = header.Texto(19, 32);
-    cedente.CodigoCedente = header.Texto(33, 48);
-    cedente.ContaBancaria.CodigoAgencia = header.Texto(53, 57);
-    cedente.ContaBancaria.DigitoAgencia = header.Texto(58, 58);
-    cedente.ContaBancaria.NumeroConta = header.Texto(59, 70);
-    cedente.ContaBancaria.DigitoConta = header.Texto(71, 71);
-    cedente.Nome = header.Texto(73, 102);
-    cedente.ContaBancaria.Banco.SetCodigo(codigo);
-    cobranca.DataArquivo = QDateTime(header.DataDDMMAAAA(144, 151, "data do arquivo"), QTime(0, 0));
-    cobranca.NumeroArquivo = static_cast<int>(header.Inteiro(158, 163, "número do arquivo"));
-
-    const auto novo = [&cedente] {
-        TvqTitulo t;
-        t.Cedente = cedente;
-        return t;
+    using layout_retorno::CampoDe;
+    const layout_cnab::Layout& layout = layout_retorno::Febraban240(leitura.segmento240);
+    const retorno::Registro& registroT = layout_retorno::RegistroDe(layout, "segmento T");
+    retorno::Leitura240 l240;
+    l240.layout = &layout;
+    l240.codigo = leitura.codigo;
+    l240.nome = leitura.nome;
+    l240.lerHeaders = [&layout](const retorno::Linha& h, const retorno::Linha&, TvqCobranca& c, TvqCedente& cedente) {
+        const retorno::Registro& r = layout_retorno::RegistroDe(layout, "header de arquivo");
+        cedente.TipoInscricao = retorno::InscricaoDe(h.Trecho(18, 18), u"1", u"2");
+        cedente.NumeroCPFCGC = h.Texto(CampoDe(r, "inscrição da empresa"));
+        cedente.CodigoCedente = h.Texto(33, 48);
+        cedente.ContaBancaria.CodigoAgencia = h.Texto(CampoDe(r, "agência"));
+        cedente.ContaBancaria.DigitoAgencia = h.Texto(CampoDe(r, "dígito da agência"));
+        cedente.ContaBancaria.NumeroConta = h.Texto(CampoDe(r, "conta"));
+        cedente.ContaBancaria.DigitoConta = h.Texto(CampoDe(r, "dígito da conta"));
+        cedente.Nome = h.Texto(CampoDe(r, "nome da empresa"));
+        c.DataArquivo = QDateTime(h.Data(CampoDe(r, "data do arquivo")), QTime(0, 0));
+        c.NumeroArquivo = static_cast<int>(h.Numero(CampoDe(r, "número do arquivo")));
     };
-    const auto lerT = [&leitura](const retorno::Linha& l, TvqTitulo& t) {
-        t.OcorrenciaOriginal = l.Texto(16, 17);
-        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(leitura, t.OcorrenciaOriginal, laCNAB240);
-        t.TipoOcorrencia = retorno::TipoDoCodigo(retorno::kOcorrenciasCnab240, t.OcorrenciaOriginal);
-        // Positions 38-57 hold the number with its digit (11 + 1) or, for a
-        // 7-digit convênio of bank 001, the whole 17-digit number.
-        const QString numero = l.Texto(38, 57);
-        t.NossoNumero = leitura.numeroDe17Digitos && numero.size() == 17 ? numero : l.Texto(38, 48);
-        t.SeuNumero = l.Texto(59, 73);
-        t.DataVencimento = l.DataDDMMAAAA(74, 81, "vencimento");
-        t.ValorDocumento = l.Centavos(82, 96, "valor do título");
+    l240.registroT = [&registroT](const retorno::Linha&) -> const retorno::Registro& { return registroT; };
+    l240.lerT = [&leitura](const retorno::Linha& l, const retorno::Registro& r, TvqTitulo& t) {
+        const QString ocorrencia = l.Codigo(CampoDe(r, "código de movimento"));
+        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(leitura, ocorrencia, laCNAB240);
+        retorno::AplicarOcorrencia(retorno::kOcorrenciasCnab240, ocorrencia, t);
+        const layout_cnab::Campo& numero = CampoDe(r, "nosso número");
+        if (leitura.segmento240 == layout_retorno::SegmentoT::Febraban) {
+            // 38-57 hold the number with its digit (11 + 1) or, for a 7-digit
+            // convênio of bank 001, the whole 17-digit number.
+            // Digits left-aligned; the check digit of a 6-digit convênio's number may be "X".
+            QString texto = l.Texto(numero);
+            if (texto.endsWith(u'X'))
+                texto.chop(1);
+            bool digitos = !texto.isEmpty() && l.Em(38) != u' ';
+            for (QChar c : texto)
+                digitos = digitos && c >= u'0' && c <= u'9';
+            if (!digitos)
+                l.Recusar(numero, QStringLiteral("\"%1\" não é um nosso número").arg(l.Trecho(38, 57)));
+            texto = l.Texto(numero);
+            t.NossoNumero = leitura.numeroDe17Digitos && texto.size() == 17 ? texto : l.Texto(38, 48);
+        } else {
+            t.NossoNumero = l.Codigo(numero);
+        }
+        t.SeuNumero = l.Texto(CampoDe(r, "número do documento"));
+        t.DataVencimento = l.Data(CampoDe(r, "vencimento"));
+        t.ValorDocumento = l.Valor(CampoDe(r, "valor do título"));
         t.Sacado.TipoInscricao = retorno::InscricaoDe(l.Trecho(133, 133), u"1", u"2");
-        t.Sacado.NumeroCPFCGC = l.Texto(134, 148);
-        t.Sacado.Nome = l.Texto(149, 188);
-        t.ValorDespesaCobranca = l.Centavos(199, 213, "tarifa");
+        t.Sacado.NumeroCPFCGC = l.Texto(CampoDe(r, "inscrição do sacado"));
+        t.Sacado.Nome = l.Texto(CampoDe(r, "nome do sacado"));
+        t.ValorDespesaCobranca = l.Valor(CampoDe(r, "tarifa"));
         // Up to five reasons of two digits.
         QStringList motivos;
         for (int p = 214; p < 224; p += 2) {
-            const QString texto = DescricaoMotivoRejeicao(leitura, t.OcorrenciaOriginal, l.Texto(p, p + 1), laCNAB240);
+            const QString texto = DescricaoMotivoRejeicao(leitura, ocorrencia, l.Texto(p, p + 1), laCNAB240);
             if (!texto.isEmpty())
                 motivos.append(texto);
         }
         t.MotivoRejeicaoComando = motivos.join(QStringLiteral("; "));
     };
-    const auto lerU = [](const retorno::Linha& l, TvqTitulo& t) {
-        retorno::LerSegmentoU(l, t);
-        if (t.TipoOcorrencia != toRetornoLiquidado)
+    l240.lerU = [](const retorno::Linha& l, const retorno::Registro& r, TvqTitulo& t) {
+        retorno::LerSegmentoU(l, r, t);
+        if (t.NaturezaOcorrencia != ncLiquidacao)
             t.DataCredito = QDate();
     };
-    retorno::LerSegmentosTU(cursor, titulos, novo, lerT, lerU);
+    retorno::LerArquivo240(cobranca, linhas, titulos, l240);
 }
 
 void LerRetornoCNAB400(const LeituraConvenio& leitura, TvqCobranca& cobranca, const QStringList& linhas,
                        TvqTituloList& titulos)
 {
-    using retorno::Destino;
-    const retorno::Cabecalho400 cabecalho{.codigo = leitura.codigo, .nome = leitura.nome, .numeroDe = 101,
-                                          .numeroAte = 107};
-    retorno::LerDetalhes400(cobranca, linhas, titulos, cabecalho, [&leitura](const retorno::Linha& l, TvqTitulo& t) {
-        retorno::LerCampos(l, t, {
-            {18, 21, Destino::CodigoAgencia}, {22, 22, leitura.posicao22}, {38, 62, Destino::SeuNumero},
-            {63, 73, Destino::NossoNumero}, {107, 108, Destino::Carteira}, {111, 116, Destino::DataOcorrencia},
-            {111, 116, Destino::DataCredito}, {117, 126, Destino::NumeroDocumento}, {153, 165, Destino::ValorDocumento},
-            {189, 201, Destino::ValorDespesaCobranca}, {215, 227, Destino::ValorIOF},
-            {228, 240, Destino::ValorAbatimento}, {241, 253, Destino::ValorDesconto},
-            {267, 279, Destino::ValorMoraJuros}, {280, 292, Destino::ValorOutrosCreditos},
-            {347, 376, Destino::NomeSacado},
-        });
-        t.OcorrenciaOriginal = l.Texto(109, 110);
-        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(leitura, t.OcorrenciaOriginal, laCNAB400);
-        t.TipoOcorrencia = retorno::TipoDoCodigo(retorno::kOcorrenciasCnab400, t.OcorrenciaOriginal);
-        t.MotivoRejeicaoComando = DescricaoMotivoRejeicao(leitura, t.OcorrenciaOriginal, l.Texto(81, 82), laCNAB400);
-    });
+    using layout_retorno::CampoDe;
+    const layout_cnab::Layout& layout = *leitura.layout400;
+    retorno::Leitura400 l400;
+    l400.layout = &layout;
+    l400.cabecalho = retorno::Cabecalho400{.codigo = leitura.codigo, .nome = leitura.nome};
+    l400.lerHeader = [&layout](const retorno::Linha& h, TvqCobranca& c, TvqCedente& cedente) {
+        const retorno::Registro& r = layout_retorno::RegistroDe(layout, "header");
+        cedente.Nome = h.Texto(CampoDe(r, "nome do cedente"));
+        c.DataArquivo = QDateTime(h.Data(CampoDe(r, "data do arquivo")), QTime(0, 0));
+        c.NumeroArquivo = static_cast<int>(h.Numero(CampoDe(r, "sequencial do retorno")));
+    };
+    l400.ehTitulo = [](const retorno::Registro& r) { return r.papel == layout_cnab::Papel::Detalhe; };
+    l400.lerDetalhe = [&leitura](const retorno::Linha& l, const retorno::Registro& r, TvqTitulo& t) {
+        TvqContaBancaria& conta = t.Cedente.ContaBancaria;
+        t.Cedente.TipoInscricao = retorno::InscricaoDe(l.Trecho(2, 3), u"01", u"02");
+        t.Cedente.NumeroCPFCGC = l.Texto(CampoDe(r, "inscrição do cedente"));
+        conta.CodigoAgencia = l.Texto(CampoDe(r, "prefixo da agência"));
+        (leitura.posicao22 == retorno::Destino::DigitoConta ? conta.DigitoConta : conta.DigitoAgencia) = l.Texto(22, 22);
+        t.SeuNumero = l.Texto(CampoDe(r, "controle do participante"));
+        t.NossoNumero = l.Codigo(CampoDe(r, "nosso número"));
+        t.Carteira = l.Texto(CampoDe(r, "carteira"));
+        const QString ocorrencia = l.Codigo(CampoDe(r, "comando"));
+        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(leitura, ocorrencia, laCNAB400);
+        retorno::AplicarOcorrencia(leitura.tabela400, ocorrencia, t);
+        // The reasons of a refused command come in the nature of receipt.
+        if (t.NaturezaOcorrencia == ncRecusa)
+            t.MotivoRejeicaoComando =
+                DescricaoMotivoRejeicao(leitura, ocorrencia, l.Texto(CampoDe(r, "natureza do recebimento")), laCNAB400);
+        t.DataOcorrencia = l.Data(CampoDe(r, "data da ocorrência"));
+        t.DataCredito = l.Data(CampoDe(r, "data do crédito"));
+        t.NumeroDocumento = l.Texto(CampoDe(r, "número do título"));
+        t.DataVencimento = l.Data(CampoDe(r, "vencimento"));
+        t.ValorDocumento = l.Valor(CampoDe(r, "valor do título"));
+        t.ValorDespesaCobranca = l.Valor(CampoDe(r, "tarifa"));
+        t.ValorOutrasDespesas = l.Valor(CampoDe(r, "outras despesas"));
+        t.ValorIOF = l.Valor(CampoDe(r, "IOF"));
+        t.ValorAbatimento = l.Valor(CampoDe(r, "abatimento"));
+        t.ValorDesconto = l.Valor(CampoDe(r, "desconto"));
+        t.ValorPago = l.Valor(CampoDe(r, "valor recebido"));
+        t.ValorMoraJuros = l.Valor(CampoDe(r, "juros de mora"));
+        t.ValorOutrosCreditos = l.Valor(CampoDe(r, "outros recebimentos"));
+        if (leitura.posicao22 == retorno::Destino::DigitoConta)
+            t.Sacado.Nome = l.Texto(347, 376);
+    };
+    retorno::LerArquivo400(cobranca, linhas, titulos, l400);
 }
 
 } // namespace convenio

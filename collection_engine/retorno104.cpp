@@ -1,6 +1,7 @@
 // Return files of bank 104: CNAB 240 (SICOB and SIGCB) and CNAB 400 readers
 // and their code tables.
 
+#include "collection_engine/layout_retorno.h"
 #include "collection_engine/retorno.h"
 #include "collection_engine/vqCob104.h"
 
@@ -172,90 +173,96 @@ bool TvqBanco104::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 
 void TvqBanco104::LerRetornoCNAB240(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
 {
-    const QString codigo = QStringLiteral("104");
-    retorno::VerificarTamanho(cobranca, linhas, 240, 4);
-    retorno::Cursor cursor(linhas, 240);
-    const retorno::Linha header = cursor.Proxima();
-    retorno::VerificarHeader240(cobranca, header, codigo, ret104::kNomeBanco104);
-    const retorno::Linha lote = cursor.Proxima();
-    retorno::VerificarLote240(lote);
-
-    TvqCedente cedente;
-    cedente.TipoInscricao = retorno::InscricaoDe(header.Trecho(18, 18), u"1", u"2");
-    cedente.NumeroCPFCGC = header.Texto(19, 32);
-    cedente.CodigoCedente = header.Texto(33, 47);
-    cedente.DigitoCodigoCedente = header.Texto(48, 48);
-    cedente.ContaBancaria.CodigoAgencia = header.Texto(53, 57);
-    cedente.ContaBancaria.DigitoAgencia = header.Texto(58, 58);
-    cedente.ContaBancaria.NumeroConta = header.Texto(59, 70);
-    cedente.ContaBancaria.DigitoConta = header.Texto(71, 71);
-    cedente.Nome = header.Texto(73, 102);
-    cedente.ContaBancaria.Banco.SetCodigo(header.Texto(1, 3));
-    cobranca.DataArquivo = QDateTime(lote.DataDDMMAAAA(192, 199, "data do arquivo"), QTime(0, 0));
-    cobranca.NumeroArquivo = static_cast<int>(lote.Inteiro(184, 191, "número do arquivo"));
-
-    const auto novo = [&cedente] {
-        TvqTitulo t;
-        t.Cedente = cedente;
-        return t;
+    using layout_retorno::CampoDe;
+    using layout_retorno::SegmentoT;
+    const layout_cnab::Layout& sigcb = layout_retorno::Febraban240(SegmentoT::CaixaSigcb);
+    const retorno::Registro& tSigcb = layout_retorno::RegistroDe(sigcb, "segmento T");
+    const retorno::Registro& tSicob =
+        layout_retorno::RegistroDe(layout_retorno::Febraban240(SegmentoT::CaixaSicob), "segmento T");
+    retorno::Leitura240 l240;
+    l240.layout = &sigcb;
+    l240.codigo = QStringLiteral("104");
+    l240.nome = ret104::kNomeBanco104;
+    l240.minimoLinhas = 4;
+    l240.lerHeaders = [&sigcb](const retorno::Linha& h, const retorno::Linha& lote, TvqCobranca& c, TvqCedente& cedente) {
+        const retorno::Registro& r = layout_retorno::RegistroDe(sigcb, "header de arquivo");
+        const retorno::Registro& rl = layout_retorno::RegistroDe(sigcb, "header de lote");
+        cedente.TipoInscricao = retorno::InscricaoDe(h.Trecho(18, 18), u"1", u"2");
+        cedente.NumeroCPFCGC = h.Texto(CampoDe(r, "inscrição da empresa"));
+        cedente.CodigoCedente = h.Texto(33, 47);
+        cedente.DigitoCodigoCedente = h.Texto(48, 48);
+        cedente.ContaBancaria.CodigoAgencia = h.Texto(CampoDe(r, "agência"));
+        cedente.ContaBancaria.DigitoAgencia = h.Texto(CampoDe(r, "dígito da agência"));
+        cedente.ContaBancaria.NumeroConta = h.Texto(CampoDe(r, "conta"));
+        cedente.ContaBancaria.DigitoConta = h.Texto(CampoDe(r, "dígito da conta"));
+        cedente.Nome = h.Texto(CampoDe(r, "nome da empresa"));
+        c.DataArquivo = QDateTime(lote.Data(CampoDe(rl, "data da gravação")), QTime(0, 0));
+        c.NumeroArquivo = static_cast<int>(lote.Numero(CampoDe(rl, "número do retorno")));
     };
-    const auto lerT = [](const retorno::Linha& l, TvqTitulo& t) {
-        t.OcorrenciaOriginal = l.Texto(16, 17);
-        t.TipoOcorrencia = retorno::TipoDoCodigo(retorno::kOcorrenciasCnab240, t.OcorrenciaOriginal);
+    // SIGCB identifies the title by the modality ("11", "14", "21" or "24")
+    // and 15 digits from position 40; SICOB has its 10-digit number in 47-56.
+    l240.registroT = [&tSigcb, &tSicob](const retorno::Linha& l) -> const retorno::Registro& {
+        const QStringView modalidade = l.Trecho(40, 41);
+        const bool sigcb = modalidade == u"11" || modalidade == u"14" || modalidade == u"21" || modalidade == u"24";
+        return sigcb ? tSigcb : tSicob;
+    };
+    l240.lerT = [](const retorno::Linha& l, const retorno::Registro& r, TvqTitulo& t) {
+        retorno::AplicarOcorrencia(retorno::kOcorrenciasCnab240, l.Codigo(CampoDe(r, "código de movimento")), t);
         if (ret104::recusado(t.TipoOcorrencia))
             t.MotivoRejeicaoComando = ret104::motivo104(ret104::kMotivos240_104, l.Texto(214, 215));
-        // SIGCB carries the 17 digits the boleto prints ("14" and 15 digits)
-        // from position 41; SICOB has blanks there and its number in 47-56.
-        const QString sigcb = l.Texto(41, 57);
-        bool digitos = sigcb.size() == 17;
-        for (QChar c : sigcb)
-            digitos = digitos && c.isDigit();
-        t.NossoNumero = digitos ? sigcb : l.Texto(47, 56);
-        t.SeuNumero = l.Texto(59, 69);
-        t.DataVencimento = l.DataDDMMAAAA(74, 81, "vencimento");
-        t.ValorDocumento = l.Centavos(82, 96, "valor do título");
+        t.NossoNumero = l.Codigo(CampoDe(r, "nosso número"));
+        t.SeuNumero = l.Texto(CampoDe(r, "número do documento"));
+        t.DataVencimento = l.Data(CampoDe(r, "vencimento"));
+        t.ValorDocumento = l.Valor(CampoDe(r, "valor do título"));
         t.Sacado.TipoInscricao = retorno::InscricaoDe(l.Trecho(133, 133), u"1", u"2");
         t.Sacado.NumeroCPFCGC = l.Texto(135, 148);
-        t.Sacado.Nome = l.Texto(149, 188);
-        t.ValorDespesaCobranca = l.Centavos(199, 213, "tarifa");
+        t.Sacado.Nome = l.Texto(CampoDe(r, "nome do sacado"));
+        t.ValorDespesaCobranca = l.Valor(CampoDe(r, "tarifa"));
     };
-    retorno::LerSegmentosTU(cursor, titulos, novo, lerT, retorno::LerSegmentoU);
+    l240.lerU = retorno::LerSegmentoU;
+    retorno::LerArquivo240(cobranca, linhas, titulos, l240);
 }
 
 void TvqBanco104::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
 {
-    const QString codigo = QStringLiteral("104");
-    retorno::VerificarTamanho(cobranca, linhas, 400, 3);
-    retorno::Cursor cursor(linhas, 400);
-    const retorno::Linha header = cursor.Proxima();
-    retorno::VerificarHeader400(cobranca, header, codigo, ret104::kNomeBanco104);
-    const QString nomeCedente = header.Texto(47, 76);
-    cobranca.DataArquivo = QDateTime(header.DataDDMMAA(95, 100, "data do arquivo"), QTime(0, 0));
-    cobranca.NumeroArquivo = static_cast<int>(header.Inteiro(390, 394, "número do arquivo"));
-
-    while (!cursor.Fim()) {
-        const retorno::Linha l = cursor.Proxima();
-        if (l.Em(1) != u'1')
-            continue;
-        TvqTitulo t = retorno::TituloDetalhe400(l, nomeCedente, codigo);
-        t.Cedente.ContaBancaria.NumeroConta = l.Texto(22, 32);
-        t.Cedente.ContaBancaria.DigitoConta = l.Texto(33, 33);
-        t.NumeroDocumento = l.Texto(38, 62);
-        t.NossoNumero = l.Texto(63, 72);
-        t.Carteira = l.Texto(107, 108);
-        t.OcorrenciaOriginal = l.Texto(109, 110);
-        t.TipoOcorrencia = retorno::TipoDoCodigo(ret104::kOcorrencias400_104, t.OcorrenciaOriginal);
+    using layout_retorno::CampoDe;
+    if (linhas.size() < 3)
+        throw EvqCobranca(QStringLiteral("O retorno está vazio. Não há dados para processar"));
+    const layout_cnab::Layout& layout = layout_retorno::Caixa400();
+    retorno::Leitura400 l400;
+    l400.layout = &layout;
+    l400.cabecalho = retorno::Cabecalho400{.codigo = QStringLiteral("104"), .nome = ret104::kNomeBanco104};
+    l400.lerHeader = [&layout](const retorno::Linha& h, TvqCobranca& c, TvqCedente& cedente) {
+        const retorno::Registro& r = layout_retorno::RegistroDe(layout, "header");
+        cedente.Nome = h.Texto(CampoDe(r, "nome do cedente"));
+        c.DataArquivo = QDateTime(h.Data(CampoDe(r, "data do arquivo")), QTime(0, 0));
+        c.NumeroArquivo = static_cast<int>(h.Numero(CampoDe(r, "sequencial do arquivo")));
+    };
+    l400.ehTitulo = [](const retorno::Registro&) { return true; };
+    l400.lerDetalhe = [](const retorno::Linha& l, const retorno::Registro& r, TvqTitulo& t) {
+        TvqContaBancaria& conta = t.Cedente.ContaBancaria;
+        t.Cedente.TipoInscricao = retorno::InscricaoDe(l.Trecho(2, 3), u"01", u"02");
+        t.Cedente.NumeroCPFCGC = l.Texto(CampoDe(r, "inscrição do cedente"));
+        conta.CodigoAgencia = l.Texto(CampoDe(r, "agência"));
+        conta.NumeroConta = l.Texto(CampoDe(r, "conta"));
+        conta.DigitoConta = l.Texto(CampoDe(r, "dígito da conta"));
+        t.NumeroDocumento = l.Texto(CampoDe(r, "uso da empresa"));
+        t.NossoNumero = l.Codigo(CampoDe(r, "nosso número"));
+        t.Carteira = l.Texto(CampoDe(r, "carteira"));
+        retorno::AplicarOcorrencia(ret104::kOcorrencias400_104, l.Codigo(CampoDe(r, "código de ocorrência")), t);
         if (ret104::recusado(t.TipoOcorrencia))
-            t.MotivoRejeicaoComando = ret104::motivo104(ret104::kMotivos400_104, l.Texto(80, 82));
-        t.DataOcorrencia = l.DataDDMMAA(111, 116, "data da ocorrência");
-        t.ValorDocumento = l.Centavos(153, 165, "valor do título");
-        t.ValorDespesaCobranca = l.Centavos(176, 188, "tarifa");
-        t.ValorIOF = l.Centavos(215, 227, "IOF");
-        t.ValorAbatimento = l.Centavos(228, 240, "abatimento");
-        t.ValorDesconto = l.Centavos(241, 253, "desconto");
-        t.ValorMoraJuros = l.Centavos(267, 279, "juros");
-        t.ValorOutrosCreditos = l.Centavos(280, 292, "outros créditos");
-        t.DataCredito = l.DataDDMMAA(294, 299, "data do crédito");
-        titulos.Adicionar(std::move(t));
-    }
+            t.MotivoRejeicaoComando = ret104::motivo104(ret104::kMotivos400_104, l.Texto(CampoDe(r, "código de rejeição")));
+        t.DataOcorrencia = l.Data(CampoDe(r, "data da ocorrência"));
+        t.DataVencimento = l.Data(CampoDe(r, "vencimento"));
+        t.ValorDocumento = l.Valor(CampoDe(r, "valor do título"));
+        t.ValorDespesaCobranca = l.Valor(CampoDe(r, "tarifa"));
+        t.ValorIOF = l.Valor(CampoDe(r, "IOF"));
+        t.ValorAbatimento = l.Valor(CampoDe(r, "abatimento"));
+        t.ValorDesconto = l.Valor(CampoDe(r, "desconto"));
+        t.ValorPago = l.Valor(CampoDe(r, "valor pago"));
+        t.ValorMoraJuros = l.Valor(CampoDe(r, "juros"));
+        t.ValorOutrosCreditos = l.Valor(CampoDe(r, "multa"));
+        t.DataCredito = l.Data(CampoDe(r, "data do crédito"));
+    };
+    retorno::LerArquivo400(cobranca, linhas, titulos, l400);
 }

@@ -1,6 +1,7 @@
 // Return files of bank 237 and of bank 133, which reads them with its own
 // code and name: the CNAB 400 reader and its code tables.
 
+#include "collection_engine/layout_retorno.h"
 #include "collection_engine/retorno.h"
 #include "collection_engine/vqCob237.h"
 
@@ -34,6 +35,16 @@ const OcorrenciaCodigo kOcorrencias[] = {
     {"33", toRetornoRecebimentoInstrucaoAlterarDados},
     {"34", toRetornoRetiradoDeCartorio},
     {"99", toRetornoRegistroRecusado},
+    // Codes of the manual without a kind of their own.
+    {"16", toRetornoOutrasOcorrencias},
+    {"22", toRetornoOutrasOcorrencias},
+    {"25", toRetornoOutrasOcorrencias, ncProtesto},
+    {"29", toRetornoOutrasOcorrencias},
+    {"35", toRetornoOutrasOcorrencias},
+    {"40", toRetornoOutrasOcorrencias},
+    {"55", toRetornoOutrasOcorrencias, ncProtesto},
+    {"68", toRetornoOutrasOcorrencias, ncAlteracao},
+    {"69", toRetornoOutrasOcorrencias, ncAlteracao},
 };
 
 const TextoCodigo kTextosOcorrencia[] = {
@@ -117,23 +128,45 @@ bool TvqBanco237::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 
 void TvqBanco237::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
 {
-    using retorno::Destino;
-    const retorno::Cabecalho400 cabecalho{.codigo = CodigoBanco(), .nome = GetNomeBanco(), .mensagemComLayout = false,
-                                          .numeroDe = 109, .numeroAte = 113};
-    retorno::LerDetalhes400(cobranca, linhas, titulos, cabecalho, [this](const retorno::Linha& l, TvqTitulo& t) {
-        retorno::LerCampos(l, t, {
-            {22, 24, Destino::Carteira}, {25, 29, Destino::CodigoAgencia}, {30, 36, Destino::NumeroConta},
-            {37, 37, Destino::DigitoConta}, {38, 62, Destino::NumeroDocumento}, {71, 81, Destino::NossoNumero},
-            {111, 116, Destino::DataOcorrencia}, {153, 165, Destino::ValorDocumento},
-            {176, 188, Destino::ValorDespesaCobranca}, {189, 201, Destino::ValorOutrasDespesas},
-            {215, 227, Destino::ValorIOF}, {228, 240, Destino::ValorAbatimento}, {241, 253, Destino::ValorDesconto},
-            {267, 279, Destino::ValorMoraJuros}, {280, 292, Destino::ValorOutrosCreditos},
-            {296, 301, Destino::DataCredito},
-        });
-        t.OcorrenciaOriginal = l.Codigo(109, 110, "ocorrência");
-        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(t.OcorrenciaOriginal);
-        t.TipoOcorrencia = retorno::TipoDoCodigo(ret237::kOcorrencias, t.OcorrenciaOriginal);
+    using layout_retorno::CampoDe;
+    const layout_cnab::Layout& layout = layout_retorno::Bradesco400();
+    retorno::Leitura400 l400;
+    l400.layout = &layout;
+    l400.cabecalho = retorno::Cabecalho400{.codigo = CodigoBanco(), .nome = GetNomeBanco(), .mensagemComLayout = false};
+    l400.lerHeader = [&layout](const retorno::Linha& h, TvqCobranca& c, TvqCedente& cedente) {
+        const retorno::Registro& r = layout_retorno::RegistroDe(layout, "header");
+        cedente.Nome = h.Texto(CampoDe(r, "nome do cedente"));
+        c.DataArquivo = QDateTime(h.Data(CampoDe(r, "data do arquivo")), QTime(0, 0));
+        c.NumeroArquivo = static_cast<int>(h.Numero(CampoDe(r, "aviso bancário")));
+    };
+    l400.ehTitulo = [](const retorno::Registro& r) { return r.nome == u"detalhe"; };
+    l400.lerDetalhe = [this](const retorno::Linha& l, const retorno::Registro& r, TvqTitulo& t) {
+        TvqContaBancaria& conta = t.Cedente.ContaBancaria;
+        t.Cedente.TipoInscricao = retorno::InscricaoDe(l.Trecho(2, 3), u"01", u"02");
+        t.Cedente.NumeroCPFCGC = l.Texto(CampoDe(r, "inscrição da empresa"));
+        t.Carteira = l.Texto(CampoDe(r, "carteira"));
+        conta.CodigoAgencia = l.Texto(CampoDe(r, "agência"));
+        conta.NumeroConta = l.Texto(CampoDe(r, "conta corrente"));
+        conta.DigitoConta = l.Texto(CampoDe(r, "dígito da conta"));
+        t.NumeroDocumento = l.Texto(CampoDe(r, "controle do participante"));
+        t.NossoNumero = l.Codigo(CampoDe(r, "nosso número"));
+        const QString ocorrencia = l.Codigo(CampoDe(r, "código de ocorrência"));
+        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(ocorrencia);
+        retorno::AplicarOcorrencia(ret237::kOcorrencias, ocorrencia, t);
+        t.DataOcorrencia = l.Data(CampoDe(r, "data da ocorrência"));
+        t.DataVencimento = l.Data(CampoDe(r, "vencimento"));
+        t.ValorDocumento = l.Valor(CampoDe(r, "valor do título"));
+        t.ValorDespesaCobranca = l.Valor(CampoDe(r, "tarifa"));
+        t.ValorOutrasDespesas = l.Valor(CampoDe(r, "outras despesas"));
+        t.ValorIOF = l.Valor(CampoDe(r, "IOF"));
+        t.ValorAbatimento = l.Valor(CampoDe(r, "abatimento"));
+        t.ValorDesconto = l.Valor(CampoDe(r, "desconto"));
+        t.ValorPago = l.Valor(CampoDe(r, "valor pago"));
+        t.ValorMoraJuros = l.Valor(CampoDe(r, "juros de mora"));
+        t.ValorOutrosCreditos = l.Valor(CampoDe(r, "outros créditos"));
+        t.DataCredito = l.Data(CampoDe(r, "data do crédito"));
         if (t.TipoOcorrencia == toRetornoRegistroRecusado || t.TipoOcorrencia == toRetornoComandoRecusado)
             t.MotivoRejeicaoComando = ret237::motivo237(l);
-    });
+    };
+    retorno::LerArquivo400(cobranca, linhas, titulos, l400);
 }

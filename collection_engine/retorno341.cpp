@@ -1,5 +1,6 @@
 // Return files of bank 341: the CNAB 400 reader and its code tables.
 
+#include "collection_engine/layout_retorno.h"
 #include "collection_engine/retorno.h"
 #include "collection_engine/vqCob341.h"
 
@@ -50,6 +51,18 @@ const OcorrenciaCodigo kOcorrencias[] = {
     {"45", toRetornoDespesasProtesto},
     {"35", toRetornoDespesasSustacaoProtesto},
     {"46", toRetornoDespesasSustacaoProtesto},
+    // Codes of the manual without a kind of their own.
+    {"04", toRetornoOutrasOcorrencias, ncAlteracao},
+    {"05", toRetornoOutrasOcorrencias, ncBaixa},
+    {"07", toRetornoOutrasOcorrencias, ncLiquidacao},
+    {"10", toRetornoOutrasOcorrencias, ncBaixa},
+    {"15", toRetornoOutrasOcorrencias, ncRecusa},
+    {"18", toRetornoOutrasOcorrencias},
+    {"21", toRetornoOutrasOcorrencias, ncProtesto},
+    {"24", toRetornoOutrasOcorrencias, ncRecusa},
+    {"25", toRetornoOutrasOcorrencias},
+    {"47", toRetornoOutrasOcorrencias, ncBaixa},
+    {"57", toRetornoOutrasOcorrencias},
 };
 
 const TextoCodigo kTextosOcorrencia[] = {
@@ -184,29 +197,62 @@ bool TvqBanco341::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 
 void TvqBanco341::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
 {
-    using retorno::Destino;
-    const retorno::Cabecalho400 cabecalho{.codigo = QStringLiteral("341"), .nome = GetNomeBanco(),
-                                          .verificacao = retorno::Cabecalho400::Verificacao::CabecalhoETamanho,
-                                          .mensagemComLayout = false, .numeroDe = 109, .numeroAte = 113};
-    retorno::LerDetalhes400(cobranca, linhas, titulos, cabecalho, [this](const retorno::Linha& l, TvqTitulo& t) {
-        retorno::LerCampos(l, t, {
-            {18, 21, Destino::CodigoAgencia}, {24, 28, Destino::NumeroConta}, {24, 28, Destino::CodigoCedente},
-            {29, 29, Destino::DigitoConta}, {38, 62, Destino::SeuNumero}, {63, 70, Destino::NossoNumero},
-            {83, 85, Destino::Carteira}, {111, 116, Destino::DataOcorrencia}, {153, 165, Destino::ValorDocumento},
-            {176, 188, Destino::ValorDespesaCobranca}, {215, 227, Destino::ValorIOF},
-            {228, 240, Destino::ValorAbatimento}, {241, 253, Destino::ValorDesconto},
-            {267, 279, Destino::ValorMoraJuros}, {280, 292, Destino::ValorOutrosCreditos},
-            {296, 301, Destino::DataCredito}, {325, 354, Destino::NomeSacado},
-        });
-        t.Cedente.DigitoCodigoCedente = t.Cedente.ContaBancaria.DigitoConta;
+    using layout_retorno::CampoDe;
+    const layout_cnab::Layout& layout = layout_retorno::Itau400();
+    retorno::Leitura400 l400;
+    l400.layout = &layout;
+    l400.cabecalho = retorno::Cabecalho400{.codigo = QStringLiteral("341"), .nome = GetNomeBanco(),
+                                           .verificacao = retorno::Cabecalho400::Verificacao::CabecalhoETamanho,
+                                           .mensagemComLayout = false};
+    l400.lerHeader = [&layout](const retorno::Linha& h, TvqCobranca& c, TvqCedente& cedente) {
+        const retorno::Registro& r = layout_retorno::RegistroDe(layout, "header");
+        cedente.Nome = h.Texto(CampoDe(r, "nome do cedente"));
+        c.DataArquivo = QDateTime(h.Data(CampoDe(r, "data do arquivo")), QTime(0, 0));
+        c.NumeroArquivo = static_cast<int>(h.Numero(CampoDe(r, "sequencial do arquivo")));
+    };
+    l400.ehTitulo = [](const retorno::Registro&) { return true; };
+    l400.lerDetalhe = [this](const retorno::Linha& l, const retorno::Registro& r, TvqTitulo& t) {
+        TvqContaBancaria& conta = t.Cedente.ContaBancaria;
+        t.Cedente.TipoInscricao = retorno::InscricaoDe(l.Trecho(2, 3), u"01", u"02");
+        t.Cedente.NumeroCPFCGC = l.Texto(CampoDe(r, "inscrição da empresa"));
+        conta.CodigoAgencia = l.Texto(CampoDe(r, "agência"));
+        conta.NumeroConta = l.Texto(CampoDe(r, "conta"));
+        t.Cedente.CodigoCedente = conta.NumeroConta;
+        conta.DigitoConta = l.Texto(CampoDe(r, "dígito da conta"));
+        t.Cedente.DigitoCodigoCedente = conta.DigitoConta;
+        t.SeuNumero = l.Texto(CampoDe(r, "uso da empresa"));
+        t.NossoNumero = l.Codigo(CampoDe(r, "nosso número"));
+        t.Carteira = l.Texto(CampoDe(r, "carteira"));
         t.Sacado.TipoInscricao = tiOutro;
-        t.EspecieDocumento = ret341::especie341(l.Texto(174, 175));
-        t.OcorrenciaOriginal = l.Codigo(109, 110, "ocorrência");
-        t.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(t.OcorrenciaOriginal);
-        t.TipoOcorrencia = retorno::TipoDoCodigo(ret341::kOcorrencias, t.OcorrenciaOriginal);
+        t.EspecieDocumento = ret341::especie341(l.Texto(CampoDe(r, "espécie")));
+        const QString ocorrencia = l.Codigo(CampoDe(r, "código de ocorrência"));
+        t.DescricaoOcorrenciaOriginal = VerificaOcorrenciaOriginal(ocorrencia);
+        retorno::AplicarOcorrencia(ret341::kOcorrencias, ocorrencia, t);
+        t.DataOcorrencia = l.Data(CampoDe(r, "data da ocorrência"));
+        t.NumeroDocumento = l.Texto(CampoDe(r, "número do documento"));
+        t.DataVencimento = l.Data(CampoDe(r, "vencimento"));
+        t.ValorDocumento = l.Valor(CampoDe(r, "valor do título"));
+        t.ValorDespesaCobranca = l.Valor(CampoDe(r, "tarifa"));
+        t.ValorIOF = l.Valor(CampoDe(r, "IOF"));
+        t.ValorAbatimento = l.Valor(CampoDe(r, "abatimento"));
+        t.ValorDesconto = l.Valor(CampoDe(r, "desconto"));
+        t.ValorPago = l.Valor(CampoDe(r, "valor principal"));
+        t.ValorMoraJuros = l.Valor(CampoDe(r, "juros de mora"));
+        t.ValorOutrosCreditos = l.Valor(CampoDe(r, "outros créditos"));
+        t.DataCredito = l.Data(CampoDe(r, "data do crédito"));
+        t.Sacado.Nome = l.Texto(CampoDe(r, "nome do sacado"));
         // Four reasons of two digits; the last one with a text stands.
-        t.MotivoRejeicaoComando = l.Texto(378, 385);
-        const QStringList motivos = retorno::TextosDosPares(l, 378, 385, "motivos da rejeição", ret341::kMotivos);
+        const layout_cnab::Campo& erros = CampoDe(r, "erros");
+        t.MotivoRejeicaoComando = l.Texto(erros);
+        const QStringList motivos = retorno::TextosDosPares(l, erros.inicio, erros.Fim(), "motivos da rejeição", ret341::kMotivos);
         t.DescricaoMotivoRejeicaoComando = motivos.isEmpty() ? QString() : motivos.last();
-    });
+    };
+    // The trailer counts the details of the file.
+    l400.verificarTrailer = [&layout](const retorno::Linha& l, int titulos) {
+        const layout_cnab::Campo& detalhes = CampoDe(layout_retorno::RegistroDe(layout, "trailer"), "quantidade de detalhes");
+        const qint64 contados = l.Numero(detalhes);
+        if (contados != titulos)
+            l.Recusar(detalhes, QStringLiteral("o trailer conta %1 detalhes e o arquivo tem %2").arg(contados).arg(titulos));
+    };
+    retorno::LerArquivo400(cobranca, linhas, titulos, l400);
 }

@@ -1,5 +1,6 @@
 // Return file of bank 748: the CNAB 400 reader and its code tables.
 
+#include "collection_engine/layout_retorno.h"
 #include "collection_engine/retorno.h"
 #include "collection_engine/vqCob748.h"
 
@@ -33,6 +34,10 @@ const OcorrenciaCodigo kOcorrencias[] = {
     {"28", toRetornoDebitoTarifas},
     {"33", toRetornoRecebimentoInstrucaoAlterarDados},
     {"34", toRetornoRetiradoDeCartorio},
+    // Codes of the manual without a kind of their own.
+    {"29", toRetornoOutrasOcorrencias},
+    {"35", toRetornoOutrasOcorrencias},
+    {"36", toRetornoOutrasOcorrencias},
 };
 
 const TextoCodigo kTextosOcorrencia[] = {
@@ -118,46 +123,43 @@ bool TvqBanco748::LerRetorno(TvqCobranca& cobranca, const QStringList& retorno)
 
 void TvqBanco748::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos)
 {
-    const QString codigo = QStringLiteral("748");
-    retorno::VerificarTamanho(cobranca, linhas, 400, 1);
-    retorno::Cursor cursor(linhas, 400);
-    const retorno::Linha header = cursor.Proxima();
-    if (!header.Contem(1, 19, u"02RETORNO01COBRANCA"))
-        throw EvqCobranca(cobranca.NomeArquivo + QStringLiteral(" não é um arquivo de retorno de cobrança"));
-    if (!header.Contem(77, 79, codigo))
-        retorno::RecusarBanco(codigo, GetNomeBanco());
-
-    const QString nomeCedente = header.Texto(47, 76);
-    cobranca.DataArquivo = QDateTime(header.DataDDMMAA(95, 100, "data do arquivo"), QTime(0, 0));
-    cobranca.NumeroArquivo = static_cast<int>(header.Inteiro(109, 113, "número do arquivo"));
-
-    while (!cursor.Fim()) {
-        const retorno::Linha l = cursor.Proxima();
-        if (l.Em(1) != u'1')
-            continue;
-        TvqTitulo t = retorno::TituloDetalhe400(l, nomeCedente, codigo);
-        TvqContaBancaria& cb = t.Cedente.ContaBancaria;
-        t.Carteira = l.Texto(22, 24);
-        cb.CodigoAgencia = l.Texto(25, 29);
-        cb.NumeroConta = l.Texto(30, 36);
-        cb.DigitoConta = l.Texto(37, 37);
-        t.NumeroDocumento = l.Texto(38, 62);
-        t.NossoNumero = l.Texto(71, 81);
-        t.OcorrenciaOriginal = l.Texto(109, 110);
-        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(t.OcorrenciaOriginal);
-        t.TipoOcorrencia = retorno::TipoDoCodigo(ret748::kOcorrencias, t.OcorrenciaOriginal);
-        t.DataOcorrencia = l.DataDDMMAA(111, 116, "data da ocorrência");
-        t.ValorDocumento = l.Centavos(153, 165, "valor do título");
-        t.ValorDespesaCobranca = l.Centavos(176, 188, "despesa de cobrança");
-        t.ValorOutrasDespesas = l.Centavos(189, 201, "outras despesas");
-        t.ValorIOF = l.Centavos(215, 227, "IOF");
-        t.ValorAbatimento = l.Centavos(228, 240, "abatimento");
-        t.ValorDesconto = l.Centavos(241, 253, "desconto");
-        t.ValorMoraJuros = l.Centavos(267, 279, "juros");
-        t.ValorOutrosCreditos = l.Centavos(280, 292, "outros créditos");
-        t.DataCredito = l.DataDDMMAA(296, 301, "data do crédito");
-        if (t.TipoOcorrencia == toRetornoRegistroRecusado || t.TipoOcorrencia == toRetornoComandoRecusado)
-            t.MotivoRejeicaoComando = DescricaoMotivoRejeicao(static_cast<int>(l.Inteiro(319, 320, "motivo")));
-        titulos.Adicionar(std::move(t));
-    }
+    using layout_retorno::CampoDe;
+    const layout_cnab::Layout& layout = layout_retorno::Sicredi400();
+    retorno::Leitura400 l400;
+    l400.layout = &layout;
+    l400.cabecalho = retorno::Cabecalho400{.codigo = QStringLiteral("748"), .nome = GetNomeBanco(), .mensagemComLayout = false};
+    // The header has no beneficiary name; its code and CPF or CNPJ go to every title.
+    l400.lerHeader = [&layout](const retorno::Linha& h, TvqCobranca& c, TvqCedente& cedente) {
+        const retorno::Registro& r = layout_retorno::RegistroDe(layout, "header");
+        cedente.CodigoCedente = h.Texto(CampoDe(r, "código do beneficiário"));
+        cedente.NumeroCPFCGC = h.Texto(CampoDe(r, "CPF/CNPJ do beneficiário"));
+        cedente.TipoInscricao = cedente.NumeroCPFCGC.startsWith(QStringLiteral("000")) ? tiPessoaFisica : tiPessoaJuridica;
+        c.DataArquivo = QDateTime(h.Data(CampoDe(r, "data do arquivo")), QTime(0, 0));
+        c.NumeroArquivo = static_cast<int>(h.Numero(CampoDe(r, "número do retorno")));
+    };
+    l400.ehTitulo = [](const retorno::Registro&) { return true; };
+    l400.lerDetalhe = [this](const retorno::Linha& l, const retorno::Registro& r, TvqTitulo& t) {
+        t.NossoNumero = l.DigitosAEsquerda(CampoDe(r, "nosso número"));
+        const QString ocorrencia = l.Codigo(CampoDe(r, "ocorrência"));
+        t.DescricaoOcorrenciaOriginal = DescricaoOcorrencia(ocorrencia);
+        retorno::AplicarOcorrencia(ret748::kOcorrencias, ocorrencia, t);
+        t.DataOcorrencia = l.Data(CampoDe(r, "data da ocorrência"));
+        t.SeuNumero = l.Texto(CampoDe(r, "seu número"));
+        t.NumeroDocumento = t.SeuNumero;
+        t.DataVencimento = l.Data(CampoDe(r, "vencimento"));
+        t.ValorDocumento = l.Valor(CampoDe(r, "valor do título"));
+        t.ValorDespesaCobranca = l.Valor(CampoDe(r, "despesas de cobrança"));
+        t.ValorOutrasDespesas = l.Valor(CampoDe(r, "despesas de custas de protesto"));
+        t.ValorAbatimento = l.Valor(CampoDe(r, "abatimento"));
+        t.ValorDesconto = l.Valor(CampoDe(r, "desconto"));
+        t.ValorPago = l.Valor(CampoDe(r, "valor pago"));
+        t.ValorMoraJuros = l.Valor(CampoDe(r, "juros"));
+        t.ValorMulta = l.Valor(CampoDe(r, "multa"));
+        t.DataCredito = l.Data(CampoDe(r, "data prevista do crédito"));
+        if (t.TipoOcorrencia == toRetornoRegistroRecusado || t.TipoOcorrencia == toRetornoComandoRecusado) {
+            const layout_cnab::Campo& motivos = CampoDe(r, "motivos da ocorrência");
+            t.MotivoRejeicaoComando = DescricaoMotivoRejeicao(static_cast<int>(l.Inteiro(motivos.inicio, motivos.inicio + 1, "motivo")));
+        }
+    };
+    retorno::LerArquivo400(cobranca, linhas, titulos, l400);
 }

@@ -184,6 +184,8 @@ LeituraConvenio leitura756(TvqBanco756& banco)
     leitura.motivos400 = kMotivos400;
     leitura.numeroDe17Digitos = false;
     leitura.posicao22 = retorno::Destino::DigitoConta;
+    leitura.segmento240 = layout_retorno::SegmentoT::Sicoob;
+    leitura.layout400 = &layout_retorno::Sicoob400();
     return leitura;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collection_engine/layout_retorno.h"
 #include "collection_engine/retorno.h"
 #include "collection_engine/vqBancoClasse.h"
 
@@ -16,6 +17,10 @@ struct LeituraConvenio {
     bool numeroDe17Digitos = false;
     // Position 22 of the CNAB 400 detail: the agency's digit (001) or the account's (756).
     retorno::Destino posicao22 = retorno::Destino::DigitoAgencia;
+    // The bank's return layouts and its CNAB 400 occurrence codes.
+    layout_retorno::SegmentoT segmento240 = layout_retorno::SegmentoT::Febraban;
+    const layout_cnab::Layout* layout400 = nullptr;
+    std::span<const retorno::OcorrenciaCodigo> tabela400;
 };
 
 // Bank 001's reading under a code and name.

@@ -74,6 +74,12 @@ enum TTipoOcorrencia {
     toRetornoAcertoDepositaria, toRetornoOutrasOcorrencias
 };
 
+// What a return occurrence means for the title, as the settlement acts on
+// it; an occurrence code the bank's table does not know is ncDesconhecida.
+enum TNaturezaOcorrencia {
+    ncDesconhecida, ncEntrada, ncLiquidacao, ncRecusa, ncBaixa, ncProtesto, ncAlteracao, ncTarifa, ncInformacao
+};
+
 // ---------------------------------------------------------------------------
 // Errors: every refusal of the engine or of a bank class carries a Portuguese
 // text that the calling screen shows as it stands.
@@ -213,6 +219,11 @@ public:
     double ValorOutrosCreditos = 0;
     QStringList Instrucoes;
     TEmissaoBoleto EmissaoBoleto = ebClienteEmite;
+    // Filled by the return readers: the amount the payer paid, what the
+    // occurrence means and the line of the file the title was read from.
+    double ValorPago = 0;
+    TNaturezaOcorrencia NaturezaOcorrencia = ncDesconhecida;
+    int LinhaRetorno = 0;
 
     void Copiar(const TvqTitulo& origem) { *this = origem; }
 

@@ -53,7 +53,8 @@ void criarArquivo(const QString& nome)
                             {149, "PAGADOR " + QByteArray::number(i)}, {199, numero(350, 15)},
                             {214, ocorrencia == "03" ? QByteArray("0810") : QByteArray("00")}}));
         adicionar(registro({{1, "00100013"}, {9, numero(2 * i + 2, 5)}, {14, "U"}, {18, numero(i % 100, 15)},
-                            {33, numero(0, 15)}, {48, numero(0, 15)}, {63, numero(0, 15)}, {108, numero(0, 15)},
+                            {33, numero(0, 15)}, {48, numero(0, 15)}, {63, numero(0, 15)},
+                            {78, numero(1000 + i + i % 100, 15)}, {93, numero(1000 + i, 15)}, {108, numero(0, 15)},
                             {123, numero(0, 15)}, {138, "05042025"}, {146, "07042025"}}));
     }
     adicionar(registro({{1, "00100015"}, {18, numero(kLinhas - 2, 6)}}));

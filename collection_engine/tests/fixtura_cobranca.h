@@ -75,6 +75,15 @@ inline QString Montar(int tamanho, std::initializer_list<std::pair<int, QString>
     return linha.left(tamanho);
 }
 
+// A CNAB 400 file as the bank numbers it: every record's sequence number in
+// 395-400, the trailer's being the count of records.
+inline QStringList Numerar(QStringList linhas)
+{
+    for (int i = 0; i < linhas.size(); ++i)
+        linhas[i] = linhas[i].leftJustified(400, u' ').replace(394, 6, QString::number(i + 1).rightJustified(6, u'0'));
+    return linhas;
+}
+
 // The field at 1-based inclusive positions, as the layouts give them.
 inline QString Pos(const QString& registro, int de, int ate)
 {

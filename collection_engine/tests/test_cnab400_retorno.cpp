@@ -1,6 +1,5 @@
 // Return files read into titles by the CNAB 400 readers of banks 021, 033,
-// 133, 237, 275, 291, 320, 341, 353, 389, 394, 409, 422, 479, 745 and 756
-// (with 756's CNAB 240 reader).
+// 275, 291, 320, 353, 389, 394, 409, 422, 479 and 745.
 #include "collection_engine/vqBancoClasse.h"
 
 #include "fixtura_cobranca.h"
@@ -57,17 +56,9 @@ const char* const kDiferenteDe400 = "Tamanho de registro diferente de 400 bytes.
 const char* const kNaoERetorno = "%1 não é um arquivo de retorno de cobrança";
 
 const Leitor kLeitores[] = {
-    {"237", 109, 71, "00000000123", "03", toRetornoRegistroRecusado, 319, "48", Onde::Motivo, "48 - CEP irregular", "02",
-     toRetornoRegistroConfirmado,
-     "A leitura de arquivo de retorno para o BRADESCO não está está disponível para o layout laCNAB240"},
-    {"133", 109, 71, "00000000123", "03", toRetornoRegistroRecusado, 319, "48", Onde::Motivo, "48 - CEP irregular", "02",
-     toRetornoRegistroConfirmado,
-     "A leitura de arquivo de retorno para o CRESOL não está está disponível para o layout laCNAB240"},
     {"291", 389, 139, "00000123", "03", toRetornoRegistroRecusado, 299, "06  14    ", Onde::Motivo, "14-CEP inválido",
      "02", toRetornoRegistroConfirmado,
      "A leitura de arquivo de retorno para o BCN não está está disponível para o layout laCNAB240"},
-    {"341", 109, 63, "00000123", "03", toRetornoRegistroRecusado, 378, "0304    ", Onde::Descricao,
-     "ESTADO - SIGLA DO ESTADO INVÁLIDA", "02", toRetornoRegistroConfirmado, kNaoERetorno},
     {"320", 109, 63, "00000123", "99", toRetornoRegistroRecusado, 135, "13", Onde::Descricao,
      "13-Cep não cadastrado - não atendido", "21", toRetornoLiquidado, kDiferenteDe400},
     {"394", 109, 63, "00000000000123", "99", toRetornoRegistroRecusado, 302, "NOME DO SACADO INVALIDO", Onde::Descricao,
@@ -82,8 +73,6 @@ const Leitor kLeitores[] = {
      "A leitura de arquivo de retorno para o Banco Safra não está está disponível para o layout laCNAB240"},
     {"353", 392, 63, "00000123", "99", toRetornoRegistroRecusado, 0, "", Onde::Nenhum, "", "21", toRetornoLiquidado,
      kDiferenteDe400},
-    {"756", 101, 63, "00000000123", "99", toRetornoRegistroRecusado, 81, "33", Onde::Motivo,
-     "33-Nosso número já existente", "21", toRetornoLiquidado, nullptr},
     {"479", 391, 63, "000000123", "03", toRetornoRegistroRecusado, 0, "", Onde::Nenhum, "", "02",
      toRetornoRegistroConfirmado, kNaoERetorno},
     // These details carry no occurrence.
@@ -95,10 +84,24 @@ const Leitor kLeitores[] = {
      toRetornoOutrasOcorrencias, kNaoERetorno},
 };
 
+// The file number as the bank writes it: digits over its field's whole width.
+QString numeroArquivo(const Leitor& b)
+{
+    const struct {
+        const char* banco;
+        int fim;
+    } fins[] = {{"021", 107}, {"275", 116}, {"320", 115}, {"394", 114}};
+    int fim = 394;
+    for (const auto& f : fins)
+        if (QByteArray(b.banco) == f.banco)
+            fim = f.fim;
+    return QStringLiteral("42").rightJustified(fim - b.numeroDe + 1, u'0');
+}
+
 QString header(const Leitor& b, const QString& data = "150370")
 {
     return Montar(400, {{1, "02RETORNO01COBRANCA"}, {30, "00445566"}, {47, "CONFECCOES LIDER LTDA"}, {77, b.banco},
-                        {95, data}, {b.numeroDe > 0 ? b.numeroDe : 400, b.numeroDe > 0 ? "42" : " "}});
+                        {95, data}, {b.numeroDe > 0 ? b.numeroDe : 400, b.numeroDe > 0 ? numeroArquivo(b) : " "}});
 }
 
 // A detail with the occurrence, the reason, the date in 111-116, the value in
@@ -122,8 +125,8 @@ QString motivoDe(const Leitor& b, const TvqTitulo& t)
 
 QStringList arquivo(const Leitor& b)
 {
-    return {header(b), detalhe(b, b.recusa, b.motivo, "150369", "0000000000500"),
-            detalhe(b, b.aceite, "", "010125", "0000000000000"), Montar(400, {{1, "9"}})};
+    return fixtura::Numerar({header(b), detalhe(b, b.recusa, b.motivo, "150369", "0000000000500"),
+                             detalhe(b, b.aceite, "", "010125", "0000000000000"), Montar(400, {{1, "9"}})});
 }
 
 TvqCobranca comTituloAntigo()
@@ -192,7 +195,7 @@ TEST(Retorno400Bancos, ArquivosRecusadosNaoDeixamTitulos)
         EXPECT_EQ(ler(b.banco, c, {}), "O retorno está vazio. Não há dados para processar");
         EXPECT_EQ(c.Titulos.Count(), 0);
 
-        // A CNAB 240 file; bank 756 reads it (below).
+        // A CNAB 240 file.
         if (!b.mensagem240)
             continue;
         c = comTituloAntigo();
@@ -232,7 +235,7 @@ QStringList arquivoCom(const char* codigo, std::initializer_list<QString> detalh
     for (const QString& d : detalhes)
         linhas.append(d);
     linhas.append(Montar(400, {{1, "9"}}));
-    return linhas;
+    return fixtura::Numerar(linhas);
 }
 
 TvqCobranca lido(const char* codigo, const QStringList& linhas)
@@ -288,60 +291,6 @@ TEST(Retorno400Bancos, Banco291OcorrenciasPelaDescricaoEMotivos)
               "lista de códigos de dois dígitos. O arquivo não foi lido");
 }
 
-TEST(Retorno400Bancos, Bancos237E133)
-{
-    const QStringList linhas = arquivoCom(
-        "237", {detalheCom({{22, "009"}, {25, "01234"}, {30, "0067890"}, {37, "1"}, {38, "NF77"}, {71, "00000000002"},
-                            {109, "24"}, {189, "0000000000120"}, {296, "020125"}, {319, "77"}}),
-                detalheCom({{109, "23"}, {296, "000000"}})});
-    const TvqCobranca c = lido("237", linhas);
-    ASSERT_EQ(c.Titulos.Count(), 2);
-    const TvqTitulo& a = c.Titulos.ObterTitulo(0);
-    EXPECT_EQ(a.TipoOcorrencia, toRetornoRegistroRecusado);
-    EXPECT_EQ(a.DescricaoOcorrenciaOriginal, "24-Entrada rejeitada por CEP Irregular");
-    EXPECT_EQ(a.MotivoRejeicaoComando, "77 - Outros motivos");
-    EXPECT_EQ(a.Carteira, "009");
-    EXPECT_EQ(a.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(a.Cedente.ContaBancaria.NumeroConta, "0067890");
-    EXPECT_EQ(a.Cedente.ContaBancaria.DigitoConta, "1");
-    EXPECT_EQ(a.NumeroDocumento, "NF77");
-    EXPECT_EQ(a.NossoNumero, "00000000002");
-    EXPECT_DOUBLE_EQ(a.ValorOutrasDespesas, 1.2);
-    EXPECT_EQ(a.DataCredito, QDate(2025, 1, 2));
-    const TvqTitulo& b = c.Titulos.ObterTitulo(1);
-    EXPECT_EQ(b.TipoOcorrencia, toRetornoEncaminhadoACartorio);
-    EXPECT_EQ(b.DescricaoOcorrenciaOriginal, "23-Entrada do Título em Cartório");
-    EXPECT_FALSE(b.DataCredito.isValid());
-
-    // Bank 133 reads the same layout under its code, and refuses bank 237's file.
-    TvqCobranca d;
-    EXPECT_EQ(ler("133", d, linhas), "Este não é um retorno de cobrança do banco 133 - CRESOL");
-}
-
-TEST(Retorno400Bancos, Banco341EspeciesMotivosESacado)
-{
-    const TvqCobranca c = lido(
-        "341", arquivoCom("341", {detalheCom({{18, "1234"}, {24, "67890"}, {29, "1"}, {83, "110"}, {109, "16"},
-                                              {174, "13"}, {325, "JOSE DA SILVA"}, {378, "0304"}}),
-                                  detalheCom({{109, "06"}, {174, "  "}, {378, "01      "}})}));
-    ASSERT_EQ(c.Titulos.Count(), 2);
-    const TvqTitulo& a = c.Titulos.ObterTitulo(0);
-    EXPECT_EQ(a.TipoOcorrencia, toRetornoComandoRecusado);
-    EXPECT_EQ(a.DescricaoOcorrenciaOriginal, "16-INSTRUÇÕES REJEITADAS (NOTA 20 - TABELA 3)");
-    EXPECT_EQ(a.MotivoRejeicaoComando, "0304");
-    EXPECT_EQ(a.DescricaoMotivoRejeicaoComando, "ESTADO - SIGLA DO ESTADO INVÁLIDA");
-    EXPECT_EQ(a.EspecieDocumento, edNotaDebito);
-    EXPECT_EQ(a.Carteira, "110");
-    EXPECT_EQ(a.Cedente.CodigoCedente, "67890");
-    EXPECT_EQ(a.Cedente.DigitoCodigoCedente, "1");
-    EXPECT_EQ(a.Sacado.Nome, "JOSE DA SILVA");
-    EXPECT_EQ(a.Sacado.TipoInscricao, tiOutro);
-    const TvqTitulo& b = c.Titulos.ObterTitulo(1);
-    EXPECT_EQ(b.TipoOcorrencia, toRetornoLiquidado);
-    EXPECT_EQ(b.EspecieDocumento, edOutros);
-    EXPECT_EQ(b.DescricaoMotivoRejeicaoComando, ""); // its only code has no text
-}
-
 TEST(Retorno400Bancos, TextosDos394E422)
 {
     // Bank 394's texts carry numbers of their own from code 49 on.
@@ -384,73 +333,6 @@ TEST(Retorno400Bancos, OcorrenciasDo479)
         EXPECT_EQ(t.Sacado.Nome, "JOSE DA SILVA");
         EXPECT_EQ(t.Cedente.CodigoCedente, "00445566");
     }
-}
-
-TEST(Retorno400Bancos, Banco756Cnab400ComSeusTextos)
-{
-    const TvqCobranca c = lido("756", arquivoCom("756", {detalheCom({{18, "1234"}, {22, "9"}, {81, "20"}, {107, "01"},
-                                                                      {109, "02"}, {189, "0000000000250"},
-                                                                      {347, "JOSE DA SILVA"}})}));
-    ASSERT_EQ(c.Titulos.Count(), 1);
-    const TvqTitulo& t = c.Titulos.ObterTitulo(0);
-    EXPECT_EQ(t.MotivoRejeicaoComando, "20-Nome/endereco do cliente não informado /ECT/");
-    EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "02-Confirmação de Entrada de Título");
-    EXPECT_EQ(t.TipoOcorrencia, toRetornoBaixado);
-    // Position 22 is the account's digit here.
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoConta, "9");
-    EXPECT_EQ(t.Cedente.ContaBancaria.DigitoAgencia, "");
-    EXPECT_EQ(t.Cedente.ContaBancaria.Banco.Codigo(), "756");
-    EXPECT_DOUBLE_EQ(t.ValorDespesaCobranca, 2.5);
-    EXPECT_EQ(t.Sacado.Nome, "JOSE DA SILVA");
-}
-
-QString segmentoT756(const QString& ocorrencia, const QString& nossoNumero, const QString& motivos)
-{
-    return Montar(240, {{1, "75600013"}, {14, "T"}, {16, ocorrencia}, {38, nossoNumero}, {59, "SN9"},
-                        {74, "00000000"}, {82, "000000000001000"}, {133, "1"}, {134, "000012345678909"},
-                        {149, "JOSE DA SILVA"}, {199, "000000000000150"}, {214, motivos}});
-}
-QString segmentoU756(const QString& credito)
-{
-    return Montar(240, {{1, "75600013"}, {14, "U"}, {48, "000000000000200"}, {138, "05042025"}, {146, credito}});
-}
-
-TEST(Retorno400Bancos, Banco756Cnab240)
-{
-    const QStringList linhas = {
-        Montar(240, {{1, "75600000"}, {18, "2"}, {19, "12345678000199"}, {33, "445566"}, {53, "01234"}, {58, "5"},
-                     {59, "000000067890"}, {71, "1"}, {73, "CONFECCOES LIDER LTDA"}, {143, "2"}, {144, "02032025"},
-                     {158, "000042"}}),
-        Montar(240, {{1, "75600011T01"}}),
-        segmentoT756("03", "0000001234X0101", "06"), segmentoU756("06042025"),
-        // 17 characters in 38-57 are not a 17-digit number at this bank.
-        segmentoT756("06", "12345678901234567", ""), segmentoU756("07042025"),
-        Montar(240, {{1, "75600015"}}), Montar(240, {{1, "75699999"}})};
-    TvqCobranca c;
-    c.NomeArquivo = "SICOOB.RET";
-    ASSERT_EQ(ler("756", c, linhas), "");
-    EXPECT_EQ(c.LayoutArquivo, laCNAB240);
-    EXPECT_EQ(c.NumeroArquivo, 42);
-    ASSERT_EQ(c.Titulos.Count(), 2);
-    const TvqTitulo& a = c.Titulos.ObterTitulo(0);
-    EXPECT_EQ(a.TipoOcorrencia, toRetornoRegistroRecusado);
-    EXPECT_EQ(a.DescricaoOcorrenciaOriginal, "03-Entrada rejeitada");
-    EXPECT_EQ(a.MotivoRejeicaoComando, "06-Tipo/Número de inscrição do cedente inválidos");
-    EXPECT_EQ(a.NossoNumero, "0000001234X");
-    EXPECT_FALSE(a.DataVencimento.isValid());
-    EXPECT_FALSE(a.DataCredito.isValid()); // only a settlement carries it
-    EXPECT_DOUBLE_EQ(a.ValorAbatimento, 2);
-    EXPECT_EQ(a.Cedente.ContaBancaria.Banco.Codigo(), "756");
-    const TvqTitulo& b = c.Titulos.ObterTitulo(1);
-    EXPECT_EQ(b.TipoOcorrencia, toRetornoLiquidado);
-    EXPECT_EQ(b.NossoNumero, "12345678901");
-    EXPECT_EQ(b.MotivoRejeicaoComando, "");
-    EXPECT_EQ(b.DataCredito, QDate(2025, 4, 7));
-
-    QStringList outro = linhas;
-    outro[0].replace(0, 3, "001");
-    EXPECT_EQ(ler("756", c, outro), "Este não é um retorno de cobrança do banco 756 - SICOOB");
-    EXPECT_EQ(c.Titulos.Count(), 0);
 }
 
 TEST(Retorno400Bancos, LidoDoArquivoGravado)

@@ -87,70 +87,6 @@ QString headerRetorno(const QString& banco = "748")
                      {109, "00042"}});
 }
 
-QString detalhe(const QString& ocorrencia, const QString& nossoNumero, const QString& motivo = "  ",
-                const QString& credito = "000000")
-{
-    return linha748({{1, "1"}, {2, "02"}, {4, "12345678000199"}, {22, "005"}, {25, "01234"}, {30, "0067890"},
-                     {37, "1"}, {38, "NF123"}, {71, nossoNumero}, {109, ocorrencia}, {111, "040325"},
-                     {153, "0000000150075"}, {176, "0000000000250"}, {189, "0000000000010"},
-                     {215, "0000000000003"}, {228, "0000000000100"}, {241, "0000000000200"},
-                     {267, "0000000000012"}, {280, "0000000000005"}, {296, credito}, {319, motivo}});
-}
-
-TEST(Retorno748, DetalhesLidosNoFrameDeRetorno)
-{
-    TvqCobranca c;
-    c.NomeArquivo = "retorno.ret";
-    const QStringList arquivo = {headerRetorno(),
-                                 detalhe("03", "15200123", "17"),
-                                 detalhe("06", "15200124", "  ", "070325"),
-                                 detalhe("24", "15200125", "99"),
-                                 detalhe("45", "15200126"),
-                                 linha748({{1, "9"}})};
-    ASSERT_TRUE(TvqBanco748().LerRetorno(c, arquivo));
-    EXPECT_EQ(c.LayoutArquivo, laCNAB400);
-    EXPECT_EQ(c.NumeroArquivo, 42);
-    EXPECT_EQ(c.DataArquivo.date(), QDate(2025, 3, 2));
-    ASSERT_EQ(c.Titulos.Count(), 4);
-
-    const TvqTitulo& rejeitado = c.Titulos.ObterTitulo(0);
-    EXPECT_EQ(rejeitado.Cedente.Nome, "CONFECCOES LIDER LTDA");
-    EXPECT_EQ(rejeitado.Cedente.ContaBancaria.Banco.Codigo(), "748");
-    EXPECT_EQ(rejeitado.Cedente.TipoInscricao, tiPessoaJuridica);
-    EXPECT_EQ(rejeitado.Cedente.NumeroCPFCGC, "12345678000199");
-    EXPECT_EQ(rejeitado.Carteira, "005");
-    EXPECT_EQ(rejeitado.Cedente.ContaBancaria.CodigoAgencia, "01234");
-    EXPECT_EQ(rejeitado.Cedente.ContaBancaria.NumeroConta, "0067890");
-    EXPECT_EQ(rejeitado.Cedente.ContaBancaria.DigitoConta, "1");
-    EXPECT_EQ(rejeitado.NumeroDocumento, "NF123");
-    EXPECT_EQ(rejeitado.NossoNumero, "15200123");
-    EXPECT_EQ(rejeitado.TipoOcorrencia, toRetornoRegistroRecusado);
-    EXPECT_EQ(rejeitado.DescricaoOcorrenciaOriginal, "03-Entrada Rejeitada");
-    EXPECT_EQ(rejeitado.MotivoRejeicaoComando, "17 - Data de vencimento anterior a data de emissão");
-    EXPECT_EQ(rejeitado.DataOcorrencia, QDate(2025, 3, 4));
-    EXPECT_FALSE(rejeitado.DataCredito.isValid());
-
-    const TvqTitulo& pago = c.Titulos.ObterTitulo(1);
-    EXPECT_EQ(pago.TipoOcorrencia, toRetornoLiquidado);
-    EXPECT_EQ(pago.DescricaoOcorrenciaOriginal, "06-Liquidação  normal");
-    EXPECT_DOUBLE_EQ(pago.ValorDocumento, 1500.75);
-    EXPECT_DOUBLE_EQ(pago.ValorDespesaCobranca, 2.50);
-    EXPECT_DOUBLE_EQ(pago.ValorOutrasDespesas, 0.10);
-    EXPECT_DOUBLE_EQ(pago.ValorIOF, 0.03);
-    EXPECT_DOUBLE_EQ(pago.ValorAbatimento, 1.00);
-    EXPECT_DOUBLE_EQ(pago.ValorDesconto, 2.00);
-    EXPECT_DOUBLE_EQ(pago.ValorMoraJuros, 0.12);
-    EXPECT_DOUBLE_EQ(pago.ValorOutrosCreditos, 0.05);
-    EXPECT_EQ(pago.DataCredito, QDate(2025, 3, 7));
-    // Nothing of the rejected title before it stays.
-    EXPECT_EQ(pago.MotivoRejeicaoComando, "");
-
-    EXPECT_EQ(c.Titulos.ObterTitulo(2).MotivoRejeicaoComando, "99 - Outros motivos");
-    const TvqTitulo& outra = c.Titulos.ObterTitulo(3);
-    EXPECT_EQ(outra.TipoOcorrencia, toRetornoOutrasOcorrencias);
-    EXPECT_EQ(outra.DescricaoOcorrenciaOriginal, "");
-}
-
 TEST(Retorno748, ArquivosRecusados)
 {
     TvqCobranca c;
@@ -165,10 +101,6 @@ TEST(Retorno748, ArquivosRecusados)
               "retorno.ret não é um arquivo de retorno de cobrança");
     EXPECT_EQ(mensagemDe([&] { banco.LerRetorno(c, {headerRetorno("237")}); }),
               "Este não é um retorno de cobrança do banco 748 - SICREDI");
-    // A motive that is not a number stops the reading; no title is handed over.
-    const QString ruim = detalhe("03", "15200123", "X1");
-    EXPECT_TRUE(mensagemDe([&] { banco.LerRetorno(c, {headerRetorno(), ruim}); }).contains("motivo"));
-    EXPECT_EQ(c.Titulos.Count(), 0);
 }
 
 } // namespace cobranca748

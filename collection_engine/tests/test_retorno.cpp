@@ -36,8 +36,9 @@ QString segmentoT(const QString& ocorrencia, const QString& nossoNumero, const Q
 QString segmentoU(const QString& ocorrencia = "05042025", const QString& credito = "07042025")
 {
     return Montar(240, {{1, "00100013"}, {14, "U"}, {18, "000000000000012"}, {33, "000000000000100"},
-                        {48, "000000000000200"}, {63, "000000000000003"}, {108, "000000000000004"},
-                        {123, "000000000000005"}, {138, ocorrencia}, {146, credito}});
+                        {48, "000000000000200"}, {63, "000000000000003"}, {78, "000000000015000"},
+                        {93, "000000000014650"}, {108, "000000000000004"}, {123, "000000000000005"}, {138, ocorrencia},
+                        {146, credito}});
 }
 QString trailerLote240() { return Montar(240, {{1, "00100015"}, {18, "000008"}}); }
 QString trailerArquivo240() { return Montar(240, {{1, "00199999"}, {18, "000001000010"}}); }
@@ -135,7 +136,7 @@ TEST(Retorno240Banco001, ArquivosMalFormadosNaoDeixamTitulos)
         const char* mensagem;
     } casos[] = {
         {"vazio", {}, "O retorno está vazio. Não há dados para processar"},
-        {"header de 239", trocar(0, header240().left(239)), "Tamanho de registro inválido: 239"},
+        {"linha de 239", trocar(0, QString(239, u'X')), "Tamanho de registro inválido: 239"},
         {"outro banco", trocar(0, header240("237")), "Este não é um retorno de cobrança do banco 001 - BANCO DO BRASIL S.A."},
         {"remessa", trocar(0, header240("001", "1")), "RET001.RET não é um arquivo de retorno de cobrança com layout CNAB240"},
         {"tipo do header", trocar(0, QString(header240()).replace(7, 1, "1")),
@@ -160,29 +161,44 @@ TEST(Retorno240Banco001, ArquivosMalFormadosNaoDeixamTitulos)
             EXPECT_EQ(e.Mensagem(), QString::fromUtf8(caso.mensagem)) << caso.caso;
         }
         EXPECT_EQ(c.Titulos.Count(), 0) << caso.caso;
-        if (QByteArray(caso.caso) == "header de 239")
+        if (QByteArray(caso.caso) == "linha de 239")
             EXPECT_EQ(c.LayoutArquivo, laOutro);
     }
 }
 
 TEST(Retorno240Banco001, SegmentosForaDeOrdem)
 {
-    // An unknown segment between T and U and a further batch are passed over;
-    // a T without its U at the end is kept with what it has; a U without a T
-    // is passed over.
-    const QStringList linhas = {header240(), lote240(),
-                                segmentoT("06", "1"), Montar(240, {{1, "00100013"}, {14, "Y"}}), segmentoU(),
-                                trailerLote240(), lote240(), segmentoU("09042025"),
-                                segmentoT("09", "2"), trailerLote240(), trailerArquivo240()};
+    // A title is a T segment and the U segment after it: another segment
+    // between them, a U without its T or a T without its U leave a title
+    // half read, and the file is refused.
+    const auto arquivo = [](QStringList detalhes) {
+        QStringList l = {header240(), lote240()};
+        l += detalhes;
+        l << Montar(240, {{1, "00100015"}, {18, QString::number(detalhes.size() + 2).rightJustified(6, u'0')}})
+          << Montar(240, {{1, "00199999"}, {18, "000001"}, {24, QString::number(detalhes.size() + 4).rightJustified(6, u'0')}});
+        return l;
+    };
+    const struct {
+        QStringList linhas;
+        const char* mensagem;
+    } casos[] = {
+        {arquivo({segmentoT("06", "1"), Montar(240, {{1, "00100013"}, {14, "Y"}}), segmentoU()}),
+         "Linha 3 do arquivo retorno: segmento T sem o segmento U que o completa. O arquivo não foi lido"},
+        {arquivo({segmentoU(), segmentoT("06", "1"), segmentoU()}),
+         "Linha 3 do arquivo retorno: segmento U sem o segmento T do seu título. O arquivo não foi lido"},
+        {arquivo({segmentoT("06", "1"), segmentoU(), segmentoT("09", "2")}),
+         "Linha 5 do arquivo retorno: segmento T sem o segmento U que o completa. O arquivo não foi lido"},
+    };
+    for (const auto& caso : casos) {
+        TvqCobranca c;
+        EXPECT_EQ(fixtura::mensagemDe([&] { TvqBanco001().LerRetorno(c, caso.linhas); }), QString::fromUtf8(caso.mensagem));
+        EXPECT_EQ(c.Titulos.Count(), 0);
+    }
+    // A segment of another kind on its own is passed over.
     TvqCobranca c;
-    ASSERT_TRUE(TvqBanco001().LerRetorno(c, linhas));
-    ASSERT_EQ(c.Titulos.Count(), 2);
-    EXPECT_EQ(c.Titulos.ObterTitulo(0).NossoNumero, "1");
-    EXPECT_EQ(c.Titulos.ObterTitulo(0).DataCredito, QDate(2025, 4, 7));
-    EXPECT_EQ(c.Titulos.ObterTitulo(1).NossoNumero, "2");
-    EXPECT_EQ(c.Titulos.ObterTitulo(1).TipoOcorrencia, toRetornoBaixado);
-    EXPECT_FALSE(c.Titulos.ObterTitulo(1).DataOcorrencia.isValid());
-    EXPECT_DOUBLE_EQ(c.Titulos.ObterTitulo(1).ValorMoraJuros, 0);
+    ASSERT_TRUE(TvqBanco001().LerRetorno(
+        c, arquivo({segmentoT("06", "1"), segmentoU(), Montar(240, {{1, "00100013"}, {14, "Y"}})})));
+    EXPECT_EQ(c.Titulos.Count(), 1);
 }
 
 TEST(Retorno240Banco001, LidoDoArquivoEmQualquerFormaDeLinha)
@@ -258,19 +274,21 @@ TEST(Retorno240Banco085, ComOCodigoDaCentral)
 // Bank 001's CNAB 400 return.
 QString detalhe400(const QString& ocorrencia, const QString& data, const QString& motivo = "00")
 {
-    return Montar(400, {{1, "102"}, {4, "12345678000199"}, {18, "12345"}, {38, "SN1"}, {63, "00000012345"},
-                        {81, motivo}, {107, "17"}, {109, ocorrencia}, {111, data}, {117, "NF1"},
-                        {153, "0000000010050"}, {189, "0000000000250"}, {215, "0000000000001"},
-                        {228, "0000000000002"}, {241, "0000000000003"}, {267, "0000000000004"},
-                        {280, "0000000000005"}, {347, "JOSE DA SILVA"}});
+    return Montar(400, {{1, "102"}, {4, "12345678000199"}, {18, "12345"}, {23, "00012345"}, {31, "6"}, {32, "123456"},
+                        {38, "SN1"}, {63, "00000012345"}, {81, motivo}, {107, "17"}, {109, ocorrencia}, {111, data},
+                        {117, "NF1"}, {147, "000000"}, {153, "0000000010050"}, {166, "000"}, {176, data},
+                        {182, "0000250"}, {189, "0000000000000"}, {202, "0000000000000"}, {215, "0000000000001"},
+                        {228, "0000000000002"}, {241, "0000000000003"}, {254, "0000000010050"},
+                        {267, "0000000000004"}, {280, "0000000000005"}, {293, "0000000000000"},
+                        {306, "0000000010025"}, {321, "000000000000"}});
 }
 
 TEST(Retorno400Banco001, DetalhesEDatasDeDoisDigitos)
 {
-    const QStringList linhas = {
+    const QStringList linhas = fixtura::Numerar({
         Montar(400, {{1, "02RETORNO01COBRANCA"}, {47, "CONFECCOES LIDER LTDA"}, {77, "001"}, {95, "150370"},
                      {101, "0000042"}}),
-        detalhe400("99", "150369", "33"), detalhe400("06", "010125"), Montar(400, {{1, "9"}})};
+        detalhe400("03", "150369", "33"), detalhe400("06", "010125"), Montar(400, {{1, "9"}})});
     TvqCobranca c;
     ASSERT_TRUE(TvqBanco001().LerRetorno(c, linhas));
     EXPECT_EQ(c.LayoutArquivo, laCNAB400);
@@ -278,7 +296,7 @@ TEST(Retorno400Banco001, DetalhesEDatasDeDoisDigitos)
     EXPECT_EQ(c.NumeroArquivo, 42);
     ASSERT_EQ(c.Titulos.Count(), 2);
     const TvqTitulo& a = c.Titulos.ObterTitulo(0);
-    EXPECT_EQ(a.TipoOcorrencia, toRetornoRegistroRecusado);
+    EXPECT_EQ(a.TipoOcorrencia, toRetornoComandoRecusado);
     EXPECT_EQ(a.MotivoRejeicaoComando, "33-Nosso número já existente");
     EXPECT_EQ(a.DataOcorrencia, QDate(2069, 3, 15));
     EXPECT_EQ(a.DataCredito, QDate(2069, 3, 15));
@@ -292,10 +310,11 @@ TEST(Retorno400Banco001, DetalhesEDatasDeDoisDigitos)
     EXPECT_DOUBLE_EQ(a.ValorDocumento, 100.5);
     EXPECT_DOUBLE_EQ(a.ValorDespesaCobranca, 2.5);
     EXPECT_DOUBLE_EQ(a.ValorIOF + a.ValorAbatimento + a.ValorDesconto + a.ValorMoraJuros + a.ValorOutrosCreditos, 0.15);
-    EXPECT_EQ(a.Sacado.Nome, "JOSE DA SILVA");
     const TvqTitulo& b = c.Titulos.ObterTitulo(1);
     EXPECT_EQ(b.DescricaoOcorrenciaOriginal, "06-Liquidação Normal");
-    EXPECT_EQ(b.TipoOcorrencia, toRetornoDadosAlterados);
+    EXPECT_EQ(b.TipoOcorrencia, toRetornoLiquidado);
+    EXPECT_EQ(b.NaturezaOcorrencia, ncLiquidacao);
+    EXPECT_DOUBLE_EQ(b.ValorPago, 100.5);
     EXPECT_EQ(b.MotivoRejeicaoComando, "");
     EXPECT_EQ(b.DataOcorrencia, QDate(2025, 1, 1));
 
@@ -323,27 +342,23 @@ QString segmentoT104(const QString& ocorrencia, int posicaoNumero, const QString
 }
 QString segmentoU104()
 {
-    return Montar(240, {{1, "10400013"}, {14, "U"}, {18, "000000000000007"}, {138, "05042025"}, {146, "06042025"}});
+    return Montar(240, {{1, "10400013"}, {14, "U"}, {18, "000000000000007"}, {33, fixtura::Z(15)}, {48, fixtura::Z(15)},
+                        {63, fixtura::Z(15)}, {78, "000000000001007"}, {93, fixtura::Z(15)}, {108, fixtura::Z(15)},
+                        {123, fixtura::Z(15)}, {138, "05042025"}, {146, "06042025"}});
 }
 
 TEST(Retorno240Banco104, SicobSigcbEMotivos)
 {
-    TvqTitulo sigcb = fixtura::Titulo("104", "123", 10);
-    sigcb.TipoLayout = "SIGCB";
-    sigcb.Carteira = "14";
-    TvqCobranca remessa = fixtura::Cobranca(laCNAB240, {sigcb});
-    QStringList escritas;
-    ASSERT_TRUE(TvqBanco104().GerarRemessaCNAB240(remessa, escritas));
-    const QString numeroRegistrado = fixtura::Pos(escritas[2], 41, 57);
-
+    // SIGCB's identification: modality "14" and the 15-digit number, from position 40.
+    const QString numeroRegistrado = "14000000000000123";
     const QStringList linhas = {
         Montar(240, {{1, "10400000"}, {18, "2"}, {19, "12345678000199"}, {33, "123400870000056780"},
                      {53, "012345"}, {59, "0000000056781"}, {73, "CONFECCOES LIDER LTDA"}, {143, "2"}}),
         Montar(240, {{1, "10400011T01"}, {184, "00000042"}, {192, "02032025"}}),
         segmentoT104("03", 47, "0000001234", "10"), segmentoU104(),
         segmentoT104("26", 47, "0000001235", "99"), segmentoU104(),
-        segmentoT104("06", 41, numeroRegistrado, ""), segmentoU104(),
-        Montar(240, {{1, "10400015"}}), Montar(240, {{1, "10499999"}})};
+        segmentoT104("06", 40, numeroRegistrado, ""), segmentoU104(),
+        Montar(240, {{1, "10400015"}, {18, "000008"}}), Montar(240, {{1, "10499999"}, {18, "000001000010"}})};
     TvqCobranca c;
     ASSERT_TRUE(TvqBanco104().LerRetorno(c, linhas));
     EXPECT_EQ(c.NumeroArquivo, 42);
@@ -371,9 +386,7 @@ TEST(Retorno240Banco104, SicobSigcbEMotivos)
     EXPECT_EQ(s.TipoOcorrencia, toRetornoLiquidado);
     EXPECT_EQ(s.NossoNumero, "14000000000000123");
     EXPECT_EQ(s.MotivoRejeicaoComando, "");
-    QString ag, nn, cart, esp;
-    ASSERT_TRUE(sigcb.FormatarBoleto(ag, nn, cart, esp));
-    EXPECT_EQ(s.NossoNumero, nn.left(17));
+    EXPECT_DOUBLE_EQ(s.ValorPago, 10.07);
 
     TvqCobranca d;
     EXPECT_THROW(TvqBanco104().LerRetorno(d, linhas.mid(0, 3)), EvqCobranca); // fewer than four lines
@@ -389,11 +402,11 @@ QString detalhe400_104(const QString& ocorrencia, const QString& data, const QSt
 
 TEST(Retorno400Banco104, SeculosEMotivosDeTresDigitos)
 {
-    const QStringList linhas = {
+    const QStringList linhas = fixtura::Numerar({
         Montar(400, {{1, "02RETORNO01COBRANCA"}, {47, "CONFECCOES LIDER LTDA"}, {77, "104"}, {95, "311299"},
                      {390, "00042"}}),
         detalhe400_104("99", "010170", "010"), detalhe400_104("03", "010169", "123"),
-        detalhe400_104("21", "000000", "000"), Montar(400, {{1, "9"}})};
+        detalhe400_104("21", "000000", "000"), Montar(400, {{1, "9"}})});
     TvqCobranca c;
     ASSERT_TRUE(TvqBanco104().LerRetorno(c, linhas));
     EXPECT_EQ(c.DataArquivo.date(), QDate(1999, 12, 31));

@@ -1,6 +1,7 @@
 #include "admin/ucad_usuario_sistema.h"
 
 #include "frames/campos_senha.h"
+#include "platform/ui/dialogs.h"
 #include "services/email.h"
 #include "frames/formularios.h"
 #include "services/globais.h"
@@ -201,6 +202,8 @@ Tfrmcad_usuario_sistema::Tfrmcad_usuario_sistema(QWidget* parent)
     edtemail_senha = texto(QStringLiteral("Senha do usuário"), QStringLiteral("EMAIL_SENHA"), ui::CharCase::Normal);
     edtemail_senha->setObjectName(QStringLiteral("edtemail_senha"));
     edtemail_senha->setEchoMode(QLineEdit::Password);
+    // The column holds it sealed, longer than what may be typed.
+    edtemail_senha->setMaximumLength(30);
     btnTestarConexao = new QPushButton(QStringLiteral("Testar Conexão"), paginaEmail);
     btnEnviarEmailTeste = new QPushButton(QStringLiteral("Enviar e-mail de teste"), paginaEmail);
     for (QPushButton* b : {btnTestarConexao, btnEnviarEmailTeste})
@@ -267,6 +270,7 @@ void Tfrmcad_usuario_sistema::valoresPadrao(db::RecordSet& linha)
 
 void Tfrmcad_usuario_sistema::registroCarregado()
 {
+    AbrirSenhaGuardada(*query1, *dsquery, QStringLiteral("EMAIL_SENHA"));
     // The stored password is never shown.
     edtsenha->clear();
     edtconfirmar_senha->clear();
@@ -310,6 +314,10 @@ bool Tfrmcad_usuario_sistema::verificarCampos()
 
 void Tfrmcad_usuario_sistema::antesGravar()
 {
+    if (!query1->isEditing())
+        query1->edit();
+    if (!SelarSenhaGuardada(*query1, QStringLiteral("EMAIL_SENHA")))
+        throw ui::SilentAbort();
     const QString senha = edtsenha->text();
     if (senha.isEmpty())
         return;

@@ -202,8 +202,6 @@ Tfrmcad_usuario_sistema::Tfrmcad_usuario_sistema(QWidget* parent)
     edtemail_senha = texto(QStringLiteral("Senha do usuário"), QStringLiteral("EMAIL_SENHA"), ui::CharCase::Normal);
     edtemail_senha->setObjectName(QStringLiteral("edtemail_senha"));
     edtemail_senha->setEchoMode(QLineEdit::Password);
-    // The column holds it sealed, longer than what may be typed.
-    edtemail_senha->setMaximumLength(30);
     btnTestarConexao = new QPushButton(QStringLiteral("Testar Conexão"), paginaEmail);
     btnEnviarEmailTeste = new QPushButton(QStringLiteral("Enviar e-mail de teste"), paginaEmail);
     for (QPushButton* b : {btnTestarConexao, btnEnviarEmailTeste})

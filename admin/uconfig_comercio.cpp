@@ -401,13 +401,10 @@ QWidget* Tfrmconfig_comercio::criarLinha(const CampoConfig& campo)
         rotular();
         auto* c = new ui::DataLineEdit;
         c->bind(dsquery1, campo.coluna);
-        if (campo.tipo == TipoCampoConfig::Senha) {
+        // No shorter limit than the column's: a password this station could
+        // not open stays in its field sealed, and is written back whole.
+        if (campo.tipo == TipoCampoConfig::Senha)
             c->setEchoMode(QLineEdit::Password);
-            // The columns hold them sealed, longer than what may be typed.
-            c->setMaximumLength(campo.coluna == QLatin1String("NFE_FTP_SENHA")       ? 15
-                                : campo.coluna == QLatin1String("CERTIFICADO_SENHA") ? 100
-                                                                                      : 30);
-        }
         const auto coluna = parsis::colunaPorNome(campo.coluna);
         if (coluna && parsis::Colunas[static_cast<size_t>(*coluna)].tipo == parsis::TipoColuna::Duplo) {
             c->setDisplayFormat(QStringLiteral("#,##0.00"));

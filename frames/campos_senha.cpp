@@ -53,6 +53,8 @@ bool ConferirNovaSenha(const QString& nova, const QString& confirmacao)
 
 bool AbrirSenhaGuardada(db::EditableDataset& dados, ui::DataSource& fonte, const QString& coluna)
 {
+    if (!dados.isActive() || dados.isEmpty())
+        return true;
     const db::Field f = dados.field(coluna);
     const QString armazenada = f.isNull() ? QString() : f.asString();
     QString claro;
@@ -66,6 +68,8 @@ bool AbrirSenhaGuardada(db::EditableDataset& dados, ui::DataSource& fonte, const
         return true;
     // Opening what is stored is no change of the user's.
     ui::LoadingGuard guarda(fonte);
+    if (!dados.isEditing())
+        dados.edit();
     dados.field(coluna).setString(claro);
     fonte.reload();
     return true;
@@ -74,7 +78,7 @@ bool AbrirSenhaGuardada(db::EditableDataset& dados, ui::DataSource& fonte, const
 bool SelarSenhaGuardada(db::EditableDataset& dados, const QString& coluna)
 {
     const db::Field f = dados.field(coluna);
-    if (f.isNull())
+    if (!dados.isEditing() || f.isNull())
         return true;
     try {
         const QString selada = CifrarSegredo(f.asString());

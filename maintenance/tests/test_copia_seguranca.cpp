@@ -335,7 +335,8 @@ TEST_P(TelaBackup, OnlyAnAdministratorWithTheRightCopiesTheDatabase)
         UsuarioAdministrador = caso.administrador;
         executar("UPDATE PRIVILEGIO SET CONSULTAR = :C WHERE EMPRESA = :E AND USUARIO = :U",
                  {{"C", QString::fromLatin1(caso.consultar)}, {"E", EmpresaAtual}, {"U", UsuarioAtual}});
-        dm->trprivilegio->commit();
+        if (dm->trprivilegio->isActive())
+            dm->trprivilegio->commit();
         ScriptedDialogs dialogos;
         dialogos.answerOk();
         // Opened as the menu opens it: refused, and nothing is copied.

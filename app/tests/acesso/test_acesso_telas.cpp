@@ -6,6 +6,7 @@
 #include "app/ukelmaris.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
 #include "maintenance/cadastros_sistema.h"
 #include "parties/historico_cliente.h"
 #include "services/globais.h"
@@ -56,8 +57,8 @@ protected:
         // An administrator: the right alone must decide, not the flag.
         UsuarioAdministrador = true;
         executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'Acesso Teste')", {{"E", EmpresaAtual}});
-        executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, INATIVO) "
-                 "VALUES (:E, 1, 'ANA', 'ANA TESTE', '1')",
+        executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, INATIVO, "
+                 "ADMINISTRADOR_SISTEMA) VALUES (:E, 1, 'ANA', 'ANA TESTE', '1', '2')",
                  {{"E", EmpresaAtual}});
         dm->AbrirParametrosEmpresa();
         RegistrarTelasPrograma();
@@ -74,6 +75,13 @@ protected:
             executar("DELETE FROM TELA_SISTEMA WHERE CADASTRO = :T", {{"T", codigo}});
         }
         DefinirTelasDoPrograma({});
+        // What the screens opened left in the hand-over globals goes too.
+        ReiniciarProtocoloPesquisa();
+        ProgramaMensagem.clear();
+        SerieDocumento.clear();
+        NumeroDocumento = 0;
+        TipoMensagem.clear();
+        ClienteAtual = 0;
         TesteComModulo::TearDown();
     }
 

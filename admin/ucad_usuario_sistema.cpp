@@ -1,6 +1,7 @@
 #include "admin/ucad_usuario_sistema.h"
 
 #include "frames/campos_senha.h"
+#include "platform/ui/dialogs.h"
 #include "services/email.h"
 #include "frames/formularios.h"
 #include "services/globais.h"
@@ -267,6 +268,7 @@ void Tfrmcad_usuario_sistema::valoresPadrao(db::RecordSet& linha)
 
 void Tfrmcad_usuario_sistema::registroCarregado()
 {
+    AbrirSenhaGuardada(*query1, *dsquery, QStringLiteral("EMAIL_SENHA"));
     // The stored password is never shown.
     edtsenha->clear();
     edtconfirmar_senha->clear();
@@ -310,6 +312,10 @@ bool Tfrmcad_usuario_sistema::verificarCampos()
 
 void Tfrmcad_usuario_sistema::antesGravar()
 {
+    if (!query1->isEditing())
+        query1->edit();
+    if (!SelarSenhaGuardada(*query1, QStringLiteral("EMAIL_SENHA")))
+        throw ui::SilentAbort();
     const QString senha = edtsenha->text();
     if (senha.isEmpty())
         return;

@@ -1,5 +1,7 @@
 #include "admin/uconfig_comercio.h"
 
+#include "frames/campos_senha.h"
+
 #include "services/email.h"
 #include "frames/formularios.h"
 #include "services/funcoes_arquivo.h"
@@ -399,11 +401,10 @@ QWidget* Tfrmconfig_comercio::criarLinha(const CampoConfig& campo)
         rotular();
         auto* c = new ui::DataLineEdit;
         c->bind(dsquery1, campo.coluna);
-        if (campo.tipo == TipoCampoConfig::Senha) {
+        // No shorter limit than the column's: a password this station could
+        // not open stays in its field sealed, and is written back whole.
+        if (campo.tipo == TipoCampoConfig::Senha)
             c->setEchoMode(QLineEdit::Password);
-            if (campo.coluna == QLatin1String("NFE_FTP_SENHA"))
-                c->setMaximumLength(15);
-        }
         const auto coluna = parsis::colunaPorNome(campo.coluna);
         if (coluna && parsis::Colunas[static_cast<size_t>(*coluna)].tipo == parsis::TipoColuna::Duplo) {
             c->setDisplayFormat(QStringLiteral("#,##0.00"));
@@ -521,6 +522,10 @@ void Tfrmconfig_comercio::mostrarAba(const QStringList& caminho)
 }
 
 // ---- Values --------------------------------------------------------------------
+
+// The passwords of outside services, kept sealed in the row.
+const QStringList Tfrmconfig_comercio::ColunasSenhaServico = {
+    QStringLiteral("CERTIFICADO_SENHA"), QStringLiteral("EMAIL_SENHA"), QStringLiteral("NFE_FTP_SENHA")};
 
 bool Tfrmconfig_comercio::marcado(const QString& coluna) const
 {
@@ -693,6 +698,8 @@ void Tfrmconfig_comercio::Carregar()
         MensagemAtencao(QStringLiteral("Empresa %1 não encontrada nos parâmetros do sistema.").arg(EmpresaAtual), true);
     }
     query1->edit();
+    for (const QString& coluna : ColunasSenhaServico)
+        AbrirSenhaGuardada(*query1, *dsquery1, coluna);
     senhaPrevencao_->clear();
     atualizarDescricoes();
     aplicarRegrasIniciais();
@@ -976,6 +983,10 @@ bool Tfrmconfig_comercio::Gravar()
     // A supervisor password is changed only when one was typed.
     if (!senhaPrevencao_->text().isEmpty())
         definir(QStringLiteral("SENHA_PREVENCAO"), HashSenhaSupervisor(senhaPrevencao_->text()));
+    // The services' passwords go to the row sealed.
+    for (const QString& coluna : ColunasSenhaServico)
+        if (!SelarSenhaGuardada(*query1, coluna))
+            return false;
     query1->post();
     trparsis->commit();
     GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
@@ -1045,6 +1056,9 @@ void Tfrmconfig_comercio::ProcurarCertificado()
     if (query1->isActive() && query1->isEditing()) {
         const db::RecordSet& r = *query1;
         for (int i = 0; i < r.fieldCount() && !pendente; ++i) {
+            // The passwords shown opened differ from what is stored sealed.
+            if (ColunasSenhaServico.contains(r.fieldNames().value(i)))
+                continue;
             const db::Field f = r.field(i);
             const db::Field guardado = r.fieldAt(r.recNo() - 1, i);
             pendente = f.value() != guardado.value();

@@ -47,6 +47,7 @@ public:
 
     std::unique_ptr<db::Transaction> trparsis;
     std::unique_ptr<db::EditableDataset> query1;
+    static const QStringList ColunasSenhaServico;
     ui::DataSource* dsquery1 = nullptr;
     QTabWidget* pc = nullptr;
     QPushButton* btnGravar = nullptr;

@@ -1,5 +1,8 @@
 #include "admin/uparametro_sistema.h"
 
+#include "services/segredos.h"
+#include "platform/ui/dialogs.h"
+
 #include "services/erros.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
@@ -37,9 +40,18 @@ Tfrmparametro_sistema::Tfrmparametro_sistema(QWidget* parent)
         QStringLiteral("UPDATE PARAMETRO_SISTEMA SET ENDERECO_FTP = :ENDERECO_FTP, USUARIO_FTP = :USUARIO_FTP, "
                        "SENHA_FTP = :SENHA_FTP, DIRETORIO_FTP = :DIRETORIO_FTP WHERE CADASTRO = :CADASTRO"));
     // Always rewritten from the screen, also when unchanged.
+    // The password goes sealed (a stored one this station could not open
+    // stays as it is unless another was typed).
     qrparametro_sistema->beforePost = [this](db::RecordSet& r) {
         r.field(QStringLiteral("USUARIO_FTP")).setString(CodificarBase64(edtusuario_ftp->text()));
-        r.field(QStringLiteral("SENHA_FTP")).setString(CodificarBase64(edtsenha_ftp->text()));
+        if (senhaIlegivel_ && !edtsenha_ftp->isModified())
+            return;
+        try {
+            r.field(QStringLiteral("SENHA_FTP")).setString(CifrarSegredo(edtsenha_ftp->text()));
+        } catch (const ErroSegredo& e) {
+            MensagemAtencao(QString::fromUtf8(e.what()));
+            throw ui::SilentAbort();
+        }
     };
     dsparametro_sistema = new ui::DataSource(qrparametro_sistema.get(), this);
 
@@ -118,7 +130,15 @@ void Tfrmparametro_sistema::Carregar()
         qrparametro_sistema->edit();
     }
     edtusuario_ftp->setText(DecodificarBase64(qrparametro_sistema->field("USUARIO_FTP").asString()));
-    edtsenha_ftp->setText(DecodificarBase64(qrparametro_sistema->field("SENHA_FTP").asString()));
+    senhaIlegivel_ = false;
+    try {
+        edtsenha_ftp->setText(DecifrarSegredoBase64(qrparametro_sistema->field("SENHA_FTP").asString()));
+    } catch (const ErroSegredo& e) {
+        senhaIlegivel_ = true;
+        edtsenha_ftp->clear();
+        MensagemAtencao(QString::fromUtf8(e.what()));
+    }
+    edtsenha_ftp->setModified(false);
     edtdiretorio_ftp->setFocus();
 }
 

@@ -40,4 +40,7 @@ protected:
     void screenShown() override;
     void screenClosing() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    bool senhaIlegivel_ = false; // the stored password did not open here
 };

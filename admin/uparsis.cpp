@@ -283,8 +283,6 @@ bool Tfrmparsis::eventFilter(QObject* objeto, QEvent* evento)
 
 void Tfrmparsis::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     prepareLayout();
     Carregar();
 }

@@ -1,6 +1,7 @@
 #include "admin/upesquisa_tela.h"
 
 #include "services/funcoes_texto.h"
+#include "services/globais.h"
 #include "frames/menu_principal.h"
 #include "services/udm.h"
 #include "platform/db/memory_table.h"
@@ -117,13 +118,19 @@ void Tfrmpesquisa_tela::PesquisarTelas()
         return;
     }
 
-    QString sql = QStringLiteral("SELECT CADASTRO, NAME_FORM AS NOME, DESCRICAO FROM TELA_SISTEMA");
+    // Only the screens the user may open: the access check's own condition.
+    QString sql = QStringLiteral(
+        "SELECT T.CADASTRO, T.NAME_FORM AS NOME, T.DESCRICAO FROM TELA_SISTEMA T WHERE EXISTS (SELECT 1 FROM "
+        "PRIVILEGIO P WHERE P.EMPRESA = :EMPRESA AND P.USUARIO = :USUARIO AND P.MODULO = T.MODULO AND "
+        "P.TELA = T.CADASTRO AND P.CONSULTAR = '2')");
     // Words typed are found in that order anywhere in the description.
     if (!numerica)
-        sql += QStringLiteral(" WHERE DESCRICAO LIKE :DESCRICAO");
-    sql += QStringLiteral(" ORDER BY DESCRICAO");
+        sql += QStringLiteral(" AND T.DESCRICAO LIKE :DESCRICAO");
+    sql += QStringLiteral(" ORDER BY T.DESCRICAO");
     db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
     db::Query qrytela_sistema(tr, sql);
+    qrytela_sistema.setInt("EMPRESA", EmpresaAtual);
+    qrytela_sistema.setInt("USUARIO", UsuarioAtual);
     if (!numerica)
         qrytela_sistema.setString("DESCRICAO",
                                   QStringLiteral("%") + QString(texto).replace(QLatin1Char(' '), QLatin1Char('%'))

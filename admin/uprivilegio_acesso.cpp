@@ -248,8 +248,6 @@ void Tfrmcad_privilegio_acesso::CarregarModulos()
 void Tfrmcad_privilegio_acesso::screenShown()
 {
     CarregarModulos();
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     btnLimparClick();
 }
 

@@ -75,6 +75,7 @@ int main(int argc, char** argv)
                            },
                            [] { FinalizarSistema(false); }, {}});
     RegistrarTelasPrograma();
+    DefinirTelasProtegidasPrograma();
 
     if (!VerificarAtualizacao())
         return 0;

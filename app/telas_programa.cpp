@@ -11,6 +11,7 @@
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/tabelas_fiscais.h"
 #include "hr/ucad_departamento.h"
+#include "maintenance/cadastros_sistema.h"
 #include "maintenance/telas_manutencao.h"
 #include "materials/telas_materials.h"
 #include "parties/telas_parties.h"
@@ -25,6 +26,7 @@
 #include "invoice_flow/telas_invoice_flow.h"
 #include "internal_control/telas_internal_control.h"
 #include "transport/cadastros_transporte.h"
+#include "frames/formularios.h"
 
 void RegistrarTelasPrograma()
 {
@@ -61,4 +63,12 @@ void RegistrarTelasPrograma()
     RegistrarTelasExpedicaoReceivables();
     RegistrarTelasInternalControl();
     RegistrarTelasDuplicataDescontadaReceivables();
+}
+
+void DefinirTelasProtegidasPrograma()
+{
+    QSet<QString> telas;
+    for (const TelaCatalogo& t : CatalogoTelasSistema())
+        telas.insert(t.nomeFormulario);
+    DefinirTelasDoPrograma(telas);
 }

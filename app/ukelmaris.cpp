@@ -176,10 +176,7 @@ Tfrmkelmaris::Tfrmkelmaris(QWidget* parent) : QMainWindow(parent)
 
     if (!frmkelmaris) {
         frmkelmaris = this;
-        JanelaPrincipalAtual.abrirItem = [this](const QString& nomeItem) {
-            if (QAction* acao = Item(nomeItem))
-                acao->trigger();
-        };
+        JanelaPrincipalAtual.abrirItem = [this](const QString& nomeItem) { AbrirItem(nomeItem); };
         JanelaPrincipalAtual.aplicarPrivilegios = [this] { AplicarPrivilegiosMenu(); };
     }
 }
@@ -200,6 +197,21 @@ bool Tfrmkelmaris::IniciarCanalMensagens(const QString& nome)
         return true;
     GravarLogErro(QStringLiteral("Canal de mensagens dos programas companheiros: ") + erro);
     return false;
+}
+
+bool Tfrmkelmaris::AbrirItem(const QString& nome)
+{
+    QAction* acao = Item(nome);
+    if (!acao)
+        return false;
+    // Qt still fires an entry the rights hid: it is refused here.
+    if (!acao->isVisible()) {
+        MensagemAtencao(QStringLiteral("Usuário sem Permissão de Acesso. Consulte o Administrador do Sistema.\nTela: \" ")
+                        + acao->text().remove(QLatin1Char('&')) + QStringLiteral(" \""));
+        return false;
+    }
+    acao->trigger();
+    return true;
 }
 
 QAction* Tfrmkelmaris::Item(const QString& nome) const

@@ -48,6 +48,9 @@ public:
     bool IniciarCanalMensagens(const QString& nome = QString());
 
     QAction* Item(const QString& nome) const;
+    // Clicks a menu entry by object name for another screen (the screen
+    // search); an entry the rights hid is refused. True when clicked.
+    bool AbrirItem(const QString& nome);
     QString TextoPainel(int painel) const;
 
     QLabel* imfundo = nullptr;

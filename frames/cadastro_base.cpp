@@ -67,6 +67,7 @@ TfrmCadastroBase::TfrmCadastroBase(const QString& nomeFormulario, const QString&
 {
     setWindowTitle(titulo);
     TituloTelaAtiva = titulo;
+    setChecksAccess(decl_.verificaAcesso);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
@@ -1368,12 +1369,13 @@ QString TfrmCadastroBase::observacaoLog() const
 
 // ---- Lifecycle -------------------------------------------------------------------
 
+void TfrmCadastroBase::screenRefused()
+{
+    PermiteNovoCadastro = false;
+}
+
 void TfrmCadastroBase::screenShown()
 {
-    if (decl_.verificaAcesso && !VerificarAcessoAoMostrar(this)) {
-        PermiteNovoCadastro = false;
-        return;
-    }
     montar();
     prepareLayout();
     if (PermiteNovoCadastro && decl_.abreComConsulta) {

@@ -350,6 +350,7 @@ protected:
     virtual QString observacaoLog() const;
 
     void screenShown() override;
+    void screenRefused() override;
     void screenClosing() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

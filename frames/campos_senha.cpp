@@ -1,5 +1,9 @@
 #include "frames/campos_senha.h"
 
+#include "services/segredos.h"
+#include "platform/db/editable_dataset.h"
+#include "platform/ui/data_source.h"
+
 #include "services/mensagens.h"
 
 #include <QHBoxLayout>
@@ -42,6 +46,46 @@ bool ConferirNovaSenha(const QString& nova, const QString& confirmacao)
     // Compared as every password is: upper case.
     if (nova.toUpper() != confirmacao.toUpper()) {
         MensagemAtencao(QStringLiteral("A confirmação não confere com a nova senha. Digite a mesma senha nos dois campos..."));
+        return false;
+    }
+    return true;
+}
+
+bool AbrirSenhaGuardada(db::EditableDataset& dados, ui::DataSource& fonte, const QString& coluna)
+{
+    if (!dados.isActive() || dados.isEmpty())
+        return true;
+    const db::Field f = dados.field(coluna);
+    const QString armazenada = f.isNull() ? QString() : f.asString();
+    QString claro;
+    try {
+        claro = DecifrarSegredo(armazenada);
+    } catch (const ErroSegredo& e) {
+        MensagemAtencao(QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (claro == armazenada)
+        return true;
+    // Opening what is stored is no change of the user's.
+    ui::LoadingGuard guarda(fonte);
+    if (!dados.isEditing())
+        dados.edit();
+    dados.field(coluna).setString(claro);
+    fonte.reload();
+    return true;
+}
+
+bool SelarSenhaGuardada(db::EditableDataset& dados, const QString& coluna)
+{
+    const db::Field f = dados.field(coluna);
+    if (!dados.isEditing() || f.isNull())
+        return true;
+    try {
+        const QString selada = CifrarSegredo(f.asString());
+        if (selada != f.asString())
+            dados.field(coluna).setString(selada);
+    } catch (const ErroSegredo& e) {
+        MensagemAtencao(QString::fromUtf8(e.what()));
         return false;
     }
     return true;

@@ -23,6 +23,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -404,28 +405,90 @@ bool PrivilegioTelaEmpresa(db::Transaction& tr, int empresa, int usuario, const 
     return !q.isEmpty();
 }
 
+namespace {
+
+QSet<QString>& telasPrograma()
+{
+    static QSet<QString> telas;
+    return telas;
+}
+
+// The check with its failures: one that could not run refuses the screen.
+bool verificarComFalhas(const QString& nomeFormulario, const QString& titulo, bool soTelasSistema)
+{
+    try {
+        if (soTelasSistema && !TelaDoSistema(nomeFormulario))
+            return true;
+        return VerificarPrivilegioTela(nomeFormulario, titulo);
+    } catch (const ui::SilentAbort&) {
+    } catch (const std::exception& erro) {
+        TraduzirErroBanco(erro);
+    }
+    TelaAtual = 0;
+    return false;
+}
+
+} // namespace
+
+bool TelaDoSistema(const QString& nomeFormulario)
+{
+    const QString nome = nomeFormulario.trimmed().toLower();
+    if (telasPrograma().contains(nome))
+        return true;
+    return dm && lerTelaSistema(nome).encontrada;
+}
+
+bool VerificarAcessoTela(const QString& nomeFormulario, const QString& titulo)
+{
+    return verificarComFalhas(nomeFormulario, titulo, true);
+}
+
+void DefinirTelasDoPrograma(const QSet<QString>& telasDoPrograma)
+{
+    QSet<QString>& telas = telasPrograma();
+    telas.clear();
+    for (const QString& t : telasDoPrograma)
+        telas.insert(t.trimmed().toLower());
+}
+
+namespace {
+// Installed once, wherever the frames are linked: every screen of the base
+// class asks it as it shows, whoever opens it.
+[[maybe_unused]] const bool verificacaoInstalada = [] {
+    ui::Screen::setAccessCheck(VerificarAcessoTela);
+    return true;
+}();
+} // namespace
+
 bool VerificarAcessoAoMostrar(QWidget* tela)
 {
-    bool permitida = false;
-    try {
-        permitida = VerificarPrivilegioTela(tela->objectName(), tela->windowTitle());
-    } catch (const ui::SilentAbort&) {
-        permitida = false;
-    } catch (const std::exception& erro) {
-        // A check that could not run refuses the screen.
-        TelaAtual = 0;
-        TraduzirErroBanco(erro);
-        permitida = false;
+    // A screen of the base class was checked as it showed: once is enough.
+    if (auto* s = qobject_cast<ui::Screen*>(tela); s && ui::Screen::hasAccessCheck() && s->accessChecked()) {
+        const bool permitida = !s->checksAccess() || s->accessGranted();
+        tela->setProperty(propriedadeRecusada, !permitida);
+        return permitida;
     }
+    const bool permitida = verificarComFalhas(tela->objectName(), tela->windowTitle(), false);
     tela->setProperty(propriedadeRecusada, !permitida);
     if (!permitida)
         QMetaObject::invokeMethod(tela, &QWidget::close, Qt::QueuedConnection);
     return permitida;
 }
 
+void RecusarTela(QWidget* tela)
+{
+    TelaAtual = 0;
+    tela->setProperty(propriedadeRecusada, true);
+    QMetaObject::invokeMethod(tela, &QWidget::close, Qt::QueuedConnection);
+}
+
 bool AcessoRecusado(const QWidget* tela)
 {
-    return tela && tela->property(propriedadeRecusada).toBool();
+    if (!tela)
+        return false;
+    if (auto* s = qobject_cast<const ui::Screen*>(tela); s && s->accessChecked() && !s->accessGranted())
+        return true;
+    return tela->property(propriedadeRecusada).toBool();
 }
 
 int CodigoTelaSistema(const QString& nomeFormulario)

@@ -4,6 +4,7 @@
 // user may open it in the current company.
 #include <QDialog>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -75,9 +76,23 @@ void RegistrarCodigoTela(QObject* remetente);
 // The access check. Refusals are reported here; the caller only closes the
 // screen. TelaAtual is the screen's code after a pass and 0 otherwise.
 bool VerificarPrivilegioTela(const QString& nomeFormulario, const QString& titulo);
-// The screens' show event: the check with the screen's objectName and
+// Whether a form is one of the system's screens, whose rights the check
+// decides: registered in TELA_SISTEMA, or one the program knows as such (so a
+// deleted register row does not open it to everyone). Other forms are parts
+// of the screen that opened them (pickers, prompts, lookups).
+bool TelaDoSistema(const QString& nomeFormulario);
+// The check every screen of the base class runs as it shows (installed once
+// as the base's hook): a screen of the system is checked, a part of a screen
+// opens; a check that could not run refuses.
+bool VerificarAcessoTela(const QString& nomeFormulario, const QString& titulo);
+// The form names of the program's own screens (the program's catalogue).
+void DefinirTelasDoPrograma(const QSet<QString>& telasDoPrograma);
+// The show event of a screen outside the screens' base: the check with its objectName and
 // windowTitle; a refused screen is closed. True when it may stay open.
 bool VerificarAcessoAoMostrar(QWidget* tela);
+// A screen refused by a check of its own after the access check: marked
+// refused (the opener answers nullptr) and closed as soon as it appeared.
+void RecusarTela(QWidget* tela);
 // True when the access check refused the screen on its last show.
 bool AcessoRecusado(const QWidget* tela);
 

@@ -1,6 +1,7 @@
 #include "maintenance/uBackup.h"
 
 #include "maintenance/copia_seguranca.h"
+#include "frames/formularios.h"
 #include "services/erros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -123,6 +125,22 @@ TfrmBackup::TfrmBackup(QWidget* parent) : QDialog(parent)
 }
 
 TfrmBackup::~TfrmBackup() = default;
+
+void TfrmBackup::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (verificado_)
+        return;
+    verificado_ = true;
+    if (!VerificarAcessoAoMostrar(this))
+        return;
+    // The copy holds every company's data: the right alone is not enough.
+    if (!UsuarioAdministrador) {
+        MensagemAtencao(QStringLiteral("Somente um administrador do sistema pode fazer a cópia de segurança do "
+                                       "banco de dados. Consulte o Administrador do Sistema."));
+        RecusarTela(this);
+    }
+}
 
 void TfrmBackup::FormShow()
 {

@@ -37,6 +37,8 @@ public:
     bool Executando() const { return executando_; }
 
 protected:
+    // Only an administrator with the right to the screen copies the database.
+    void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -48,4 +50,5 @@ private:
 
     QString diretorioBackup_; // DIRETORIO_BACKUP of the lowest company
     bool executando_ = false;
+    bool verificado_ = false;
 };

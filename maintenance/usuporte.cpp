@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 Tfrmsuporte::Tfrmsuporte(QWidget* parent) : QDialog(parent)
@@ -39,6 +40,15 @@ Tfrmsuporte::Tfrmsuporte(QWidget* parent) : QDialog(parent)
     Sair1 = mm->addAction(QStringLiteral("&Sair"));
     connect(Sair1, &QAction::triggered, this, &QDialog::close);
     resize(640, 420);
+}
+
+void Tfrmsuporte::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (!verificado_) {
+        verificado_ = true;
+        VerificarAcessoAoMostrar(this);
+    }
 }
 
 void Tfrmsuporte::abrirFerramenta(const QString& classe)

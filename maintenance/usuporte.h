@@ -19,7 +19,12 @@ public:
     QAction* AcertodaEstruturadosMateriais1 = nullptr;
     QAction* Sair1 = nullptr;
 
+protected:
+    // Behind the support password and the user's right to the screen.
+    void showEvent(QShowEvent* evento) override;
+
 private:
+    bool verificado_ = false;
     // Opens a tool's screen modally; the support screen's caption is the
     // active one again when it closes.
     void abrirFerramenta(const QString& classe);

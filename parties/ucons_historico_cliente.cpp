@@ -324,8 +324,6 @@ void Tfrmcons_historico_cliente::screenShown()
     }
     if (!selecionarClienteHistorico(false))
         return;
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     abrirCliente();
     if (ConsultaHistoricoAutomatica)
         verificarAtrasoAutomatico();

@@ -123,8 +123,6 @@ Tfrmmov_alteracao_representante_cliente::~Tfrmmov_alteracao_representante_client
 
 void Tfrmmov_alteracao_representante_cliente::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     btnlimparClick();
 }
 

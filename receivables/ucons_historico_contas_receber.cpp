@@ -114,8 +114,6 @@ Tfrmcons_historico_contas_receber::Tfrmcons_historico_contas_receber(QWidget* pa
 
 void Tfrmcons_historico_contas_receber::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     AbrirParametrosEmpresa();
     texto_.clear();
     crescente_ = true;

@@ -326,8 +326,6 @@ Tfrmmov_pedido_venda_duplicata_descontada::Tfrmmov_pedido_venda_duplicata_descon
 
 void Tfrmmov_pedido_venda_duplicata_descontada::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     btnlimparClick();
 }
 

@@ -226,8 +226,6 @@ Tfrmcons_pedido_venda_acompanhamento::~Tfrmcons_pedido_venda_acompanhamento() = 
 
 void Tfrmcons_pedido_venda_acompanhamento::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     btnlimparClick();
 }
 

@@ -123,8 +123,6 @@ Tfrmmov_pedido_venda_baixa_manual::~Tfrmmov_pedido_venda_baixa_manual() = defaul
 
 void Tfrmmov_pedido_venda_baixa_manual::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     cliente->edit->setFocus(Qt::OtherFocusReason);
 }
 

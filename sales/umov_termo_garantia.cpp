@@ -380,8 +380,6 @@ void Tfrmmov_termo_garantia::abrir(const QString& classe)
 
 void Tfrmmov_termo_garantia::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     if (PermiteNovoCadastro) {
         TextoPesquisa.clear();
         CodigoSelecionado = 0;

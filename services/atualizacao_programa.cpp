@@ -1,11 +1,14 @@
 #include "services/atualizacao_programa.h"
 
+#include "services/chave_atualizacao.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/os/process.h"
+#include "platform/os/signature.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -23,6 +26,75 @@ FinalizacaoSistema& finalizacao()
 QString pastaUpgrade()
 {
     return PastaServidor + QLatin1Char('/') + PastaUpgrade;
+}
+
+QByteArray& chaveDefinida()
+{
+    static QByteArray chave;
+    return chave;
+}
+
+QByteArray chavePublica()
+{
+    return chaveDefinida().isEmpty() ? ChavePublicaAtualizacao() : chaveDefinida();
+}
+
+QString motivoAssinatura(os::SignatureCheck resultado, const QString& nome)
+{
+    switch (resultado) {
+    case os::SignatureCheck::Missing:
+        return QStringLiteral("a assinatura %1.sig não foi encontrada").arg(nome);
+    case os::SignatureCheck::Invalid:
+        return QStringLiteral("a assinatura %1.sig não confere (arquivo alterado depois de assinado ou assinado "
+                              "por outra chave)").arg(nome);
+    default:
+        return QStringLiteral("não foi possível lê-lo");
+    }
+}
+
+void avisarNaoAssinado(const QString& arquivo, const QString& motivo)
+{
+    MensagemAtencao(QStringLiteral("O arquivo de atualização < %1 > não será instalado: %2.\n\n"
+                                   "Somente arquivos assinados pela chave do sistema são instalados. Avise o "
+                                   "responsável pelo sistema.")
+                        .arg(QDir::toNativeSeparators(arquivo), motivo));
+}
+
+// Puts a signed copy of the share's updater in the station's folder: the
+// bytes checked are the bytes written, so a copy changed meanwhile in the
+// share is never installed.
+bool instalarAtualizador(const QString& origem, const QString& destino)
+{
+    QFile f(origem);
+    QFile assinatura(origem + os::SignatureSuffix);
+    if (!assinatura.exists()) {
+        avisarNaoAssinado(origem, motivoAssinatura(os::SignatureCheck::Missing, QFileInfo(origem).fileName()));
+        return false;
+    }
+    if (!f.open(QIODevice::ReadOnly) || !assinatura.open(QIODevice::ReadOnly)) {
+        avisarNaoAssinado(origem, motivoAssinatura(os::SignatureCheck::Unreadable, QFileInfo(origem).fileName()));
+        return false;
+    }
+    const QByteArray conteudo = f.readAll();
+    if (!os::verifySignature(conteudo, assinatura.read(65), chavePublica())) {
+        avisarNaoAssinado(origem, motivoAssinatura(os::SignatureCheck::Invalid, QFileInfo(origem).fileName()));
+        return false;
+    }
+    const QString temporario = destino + QStringLiteral(".atualizando");
+    QFile::remove(temporario);
+    QFile copia(temporario);
+    if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate) || copia.write(conteudo) != conteudo.size()
+        || !copia.flush()) {
+        QFile::remove(temporario);
+        return false;
+    }
+    copia.setFileTime(QFileInfo(origem).lastModified(), QFileDevice::FileModificationTime);
+    copia.close();
+    copia.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                         | QFileDevice::ExeOther);
+    QFile::remove(destino);
+    return QFile::rename(temporario, destino);
 }
 
 QString executavelOuPrograma(const QString& caminhoExecutavel)
@@ -62,10 +134,31 @@ std::vector<ParArquivoAtualizacao> ParesAtualizacao(const QString& caminhoExecut
     return pares;
 }
 
+void DefinirChavePublicaAtualizacao(const QByteArray& chavePem)
+{
+    chaveDefinida() = chavePem;
+}
+
+bool AssinaturaAtualizacaoValida(const QString& arquivo, bool avisar)
+{
+    const os::SignatureCheck r = os::verifyFileSignature(arquivo, chavePublica());
+    if (r == os::SignatureCheck::Valid)
+        return true;
+    if (avisar)
+        avisarNaoAssinado(arquivo, motivoAssinatura(r, QFileInfo(arquivo).fileName()));
+    return false;
+}
+
 bool VerificarAtualizacao(const QString& caminhoExecutavel)
 {
     const QString executavel = executavelOuPrograma(caminhoExecutavel);
     for (const ParArquivoAtualizacao& par : ParesAtualizacao(executavel, PastaServidor)) {
+        const QString versaoServidor = ObterDataArquivo(par.servidor);
+        if (versaoServidor.isEmpty() || versaoServidor == ObterDataArquivo(par.local))
+            continue;
+        // A file every station could have put there is not offered unsigned.
+        if (!AssinaturaAtualizacaoValida(par.servidor, true))
+            continue;
         const QString resposta = CompararVersaoArquivo(par.local, par.servidor);
         if (resposta == QLatin1String("Atualizar")) {
             ExecutarAtualizacao(QStringLiteral("Atualizar"), QString(), executavel);
@@ -107,20 +200,37 @@ QStringList ArgumentosAtualizador(const QString& modo, const QString& caminhoExe
     return argumentos;
 }
 
+QString CaminhoAtualizadorEstacao(const QString& caminhoExecutavel)
+{
+    return QFileInfo(executavelOuPrograma(caminhoExecutavel)).absolutePath() + QLatin1Char('/') + ProgramaAtualizador;
+}
+
 bool ExecutarAtualizacao(const QString& modo, const QString& pastaFtp, const QString& caminhoExecutavel)
 {
-    const QString atualizador = pastaUpgrade() + QLatin1Char('/') + ProgramaAtualizador;
-    if (!QFileInfo(atualizador).isFile()) {
-        MensagemAtencao(QStringLiteral("O sistema não localizou o arquivo de atualização do Sistema Kelmaris\n\n"
-                                       "Arquivo.: ")
-                        + ProgramaAtualizador + QStringLiteral("\nLocal...: ") + pastaUpgrade());
+    // The updater runs from the station's own folder, never from the share
+    // every station writes; a newer copy there is installed first, signed.
+    const QString atualizador = CaminhoAtualizadorEstacao(caminhoExecutavel);
+    const QString publicado = pastaUpgrade() + QLatin1Char('/') + ProgramaAtualizador;
+    const QString versaoPublicada = ObterDataArquivo(publicado);
+    if (!versaoPublicada.isEmpty() && versaoPublicada != ObterDataArquivo(atualizador)
+        && !instalarAtualizador(publicado, atualizador)) {
         ChamarFinalizacaoSistema(false);
         return false;
     }
+    if (!QFileInfo(atualizador).isFile()) {
+        MensagemAtencao(QStringLiteral("O sistema não localizou o arquivo de atualização do Sistema Kelmaris\n\n"
+                                       "Arquivo.: ")
+                        + ProgramaAtualizador + QStringLiteral("\nLocal...: ")
+                        + QDir::toNativeSeparators(QFileInfo(atualizador).absolutePath()));
+        ChamarFinalizacaoSistema(false);
+        return false;
+    }
+    // The updater takes the new files from the share's Upgrade folder.
+    qputenv("KELMARIS_PASTA_UPGRADE", QFile::encodeName(pastaUpgrade()));
     QString erro;
     const qint64 pid = os::startProgram(
-        atualizador, ArgumentosAtualizador(modo, executavelOuPrograma(caminhoExecutavel), pastaFtp), pastaUpgrade(),
-        &erro);
+        atualizador, ArgumentosAtualizador(modo, executavelOuPrograma(caminhoExecutavel), pastaFtp),
+        QFileInfo(atualizador).absolutePath(), &erro);
     if (pid < 0) {
         // The station must not go on with outdated files either way.
         MensagemAtencao(QStringLiteral("Não foi possível iniciar a atualização do Sistema Kelmaris < ") + atualizador

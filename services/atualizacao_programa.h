@@ -1,7 +1,9 @@
 #pragma once
 // Program-file update check at start-up: the station's program and companion
 // files against the copies in the server's "Upgrade" folder, and the hand-over
-// to the updater "atualizar" there, which replaces them after this program ended.
+// to the updater "atualizar" of the station's own folder, which replaces them
+// after this program ended. Only files carrying the release's signature
+// ("<file>.sig", Ed25519) are offered and installed.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -26,14 +28,27 @@ struct ParArquivoAtualizacao {
 // CTe and MDFe. None without a server folder.
 std::vector<ParArquivoAtualizacao> ParesAtualizacao(const QString& caminhoExecutavel, const QString& pastaServidor);
 
+// The key the signatures are checked against: the compiled-in release key
+// unless one is given here (tests; empty puts the release key back).
+void DefinirChavePublicaAtualizacao(const QByteArray& chavePem);
+// Whether the file carries the release's signature; tells the user which
+// file was refused and why when avisar.
+bool AssinaturaAtualizacaoValida(const QString& arquivo, bool avisar);
+// The updater the station runs: "atualizar" beside the program.
+QString CaminhoAtualizadorEstacao(const QString& caminhoExecutavel = QString());
+
 // False when the program is ending (updater started, refusal, no updater).
+// A differing server copy without a valid signature is not offered: the user
+// is told which file was refused and the check goes on with the next.
 // caminhoExecutavel: the running program when empty.
 bool VerificarAtualizacao(const QString& caminhoExecutavel = QString());
 // "" nothing to do, "Atualizar" accepted, "Cancelar" refused.
 QString CompararVersaoArquivo(const QString& arquivoLocal, const QString& arquivoServidor);
 // The updater's arguments: mode, program path and, for "Download", the FTP folder.
 QStringList ArgumentosAtualizador(const QString& modo, const QString& caminhoExecutavel, const QString& pastaFtp);
-// Starts the updater and ends the program. "Download" passes pastaFtp (the
+// Starts the station's updater (first installing the share's copy when it
+// differs and is signed; the Upgrade folder is handed over in the
+// environment, KELMARIS_PASTA_UPGRADE) and ends the program. "Download" passes pastaFtp (the
 // installation's FTP folder, read by the caller). False when the updater was
 // missing or could not start; the program ends in every case.
 bool ExecutarAtualizacao(const QString& modo, const QString& pastaFtp = QString(),

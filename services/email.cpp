@@ -1,5 +1,7 @@
 #include "services/email.h"
 
+#include "services/segredos.h"
+
 #include "services/erros.h"
 #include "services/funcoes_texto.h"
 #include "services/mensagens.h"
@@ -131,19 +133,34 @@ bool VerificarEmailEmpresa()
     return contaCompleta(p.EMAIL_PORTA_SAIDA(), p.EMAIL_SERVIDOR_SAIDA(), p.EMAIL(), p.EMAIL_SENHA());
 }
 
+namespace {
+// The account's password, opened only here, in memory. One that does not
+// open leaves the account without it: the connection then fails and says why
+// in the error log.
+QString senhaConta(const QString& armazenada)
+{
+    try {
+        return DecifrarSegredo(armazenada);
+    } catch (const ErroSegredo& e) {
+        GravarLogErro(QString::fromUtf8(e.what()));
+        return {};
+    }
+}
+} // namespace
+
 std::optional<ContaEmail> ContaEmailEmUso()
 {
     if (VerificarEmailUsuario())
         return ContaEmail{campoUsuario("EMAIL_PORTA_SAIDA").toInt(),  campoUsuario("EMAIL_SERVIDOR_SAIDA"),
                           campoUsuario("EMAIL"),                      flagUsuario("EMAIL_REQUER_AUTENTICACAO"),
                           flagUsuario("EMAIL_UTILIZAR_CRIPTOGRAFIA"), campoUsuario("EMAIL_TIPO_CRIPTOGRAFIA"),
-                          campoUsuario("EMAIL_SENHA")};
+                          senhaConta(campoUsuario("EMAIL_SENHA"))};
     if (VerificarEmailEmpresa()) {
         const Parsis& p = ParsisEmpresaAtual();
         return ContaEmail{p.EMAIL_PORTA_SAIDA(),         p.EMAIL_SERVIDOR_SAIDA(),
                           p.EMAIL_NOME_USUARIO(),        p.EMAIL_REQUER_AUTENTICACAO(),
                           p.EMAIL_UTILIZAR_CRIPTOGRAFIA(), p.EMAIL_TIPO_CRIPTOGRAFIA(),
-                          p.EMAIL_SENHA()};
+                          senhaConta(p.EMAIL_SENHA())};
     }
     return std::nullopt;
 }

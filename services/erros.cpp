@@ -9,6 +9,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 AcoesErroFatal& acoesFatais()
@@ -17,12 +22,26 @@ AcoesErroFatal& acoesFatais()
     return a;
 }
 
+// The log lies in a folder every station writes: a link put in its place is
+// never followed, and only a regular file is appended to.
 bool anexar(const QString& caminho, const QByteArray& bytes)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    const int fd = ::open(QFile::encodeName(caminho).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
         return false;
-    return f.write(bytes) == bytes.size() && f.flush();
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    qsizetype escrito = 0;
+    while (ok && escrito < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + escrito, static_cast<size_t>(bytes.size() - escrito));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        escrito += ok ? n : 0;
+    }
+    ::close(fd);
+    return ok;
 }
 
 // The text between the first two single quotes ("Field 'NOME' must have a value").

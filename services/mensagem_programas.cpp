@@ -2,11 +2,17 @@
 
 #include "services/globais.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 InterpretacaoMensagem InterpretarMensagemPrograma(const QString& texto)
 {
@@ -49,11 +55,51 @@ QString ClasseFormularioMensagem(const MensagemPrograma& mensagem)
     return {};
 }
 
+namespace {
+
+// A folder only this user reaches: his own, not a link, closed to others.
+bool pastaPrivada(const QString& pasta)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(pasta).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+           && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+// A socket of this user: one another local user put there is not spoken to.
+bool canalDoUsuario(const QString& caminho)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(caminho).constData(), &st) == 0 && S_ISSOCK(st.st_mode)
+           && st.st_uid == ::getuid();
+}
+
+// The peer of a connection runs as this user.
+bool parDoUsuario(QLocalSocket* socket)
+{
+    struct ucred cred {};
+    socklen_t tamanho = sizeof cred;
+    return ::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &cred, &tamanho) == 0
+           && cred.uid == ::getuid();
+}
+
+} // namespace
+
+QString PastaCanalMensagemProgramas()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && pastaPrivada(runtime))
+        return runtime;
+    // Without a runtime folder of his own, the user's private folder under
+    // the temporary one, made closed to others and checked when it exists.
+    const QString pasta = QDir::tempPath() + QStringLiteral("/kelmaris-") + QString::number(::getuid());
+    ::mkdir(QFile::encodeName(pasta).constData(), 0700);
+    return pastaPrivada(pasta) ? pasta : QString();
+}
+
 QString NomeCanalMensagemProgramas()
 {
-    // One channel per user of the station; the companions run as that user.
-    const QString usuario = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    return QStringLiteral("kelmaris-principal-") + (usuario.isEmpty() ? QStringLiteral("usuario") : usuario);
+    const QString pasta = PastaCanalMensagemProgramas();
+    return pasta.isEmpty() ? QString() : pasta + QStringLiteral("/kelmaris-principal");
 }
 
 ServidorMensagemProgramas::ServidorMensagemProgramas(QObject* parent) : QObject(parent) {}
@@ -66,6 +112,11 @@ ServidorMensagemProgramas::~ServidorMensagemProgramas()
 bool ServidorMensagemProgramas::Iniciar(const QString& nome, QString* erro)
 {
     Parar();
+    if (nome.isEmpty()) {
+        if (erro)
+            *erro = QStringLiteral("nenhuma pasta do usuário fechada aos outros (XDG_RUNTIME_DIR) para o canal.");
+        return false;
+    }
     servidor_ = new QLocalServer(this);
     servidor_->setSocketOptions(QLocalServer::UserAccessOption);
     // A channel left behind by a program that ended abnormally.
@@ -98,6 +149,11 @@ QString ServidorMensagemProgramas::Nome() const
 void ServidorMensagemProgramas::novaConexao()
 {
     while (QLocalSocket* socket = servidor_->nextPendingConnection()) {
+        if (!parDoUsuario(socket)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ler(socket); });
         if (socket->bytesAvailable() > 0)
@@ -131,6 +187,8 @@ void ServidorMensagemProgramas::ler(QLocalSocket* socket)
 
 int EnviarMensagemPrograma(const QString& texto, const QString& nome, int esperaMs)
 {
+    if (nome.isEmpty() || (QDir::isAbsolutePath(nome) && !canalDoUsuario(nome)))
+        return -1;
     QLocalSocket socket;
     socket.connectToServer(nome);
     if (!socket.waitForConnected(esperaMs))

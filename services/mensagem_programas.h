@@ -43,7 +43,13 @@ QString ClasseFormularioMensagem(const MensagemPrograma& mensagem);
 // Longest message accepted (bytes); longer ones are cut there.
 inline constexpr int TamanhoMaximoMensagemPrograma = 4096;
 
-// Name of the local socket the main window listens on.
+// The user's own folder for the channel: XDG_RUNTIME_DIR when it is his and
+// closed to others, else a private folder under the temporary one; empty
+// when neither is safe.
+QString PastaCanalMensagemProgramas();
+// Path of the local socket the main window listens on, in that folder;
+// empty when there is none. A sender speaks only to a socket of its own user,
+// and the window answers only peers of its user.
 QString NomeCanalMensagemProgramas();
 
 // Listens for the companions' messages. Each text is answered "1" at once and

@@ -10,6 +10,9 @@
 #include "platform/os/ini_file.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -47,6 +50,15 @@ db::Credentials CredenciaisBanco(const QString& pastaPrograma)
     }
     const QString arquivo =
         QDir(pastaPrograma.isEmpty() ? ObterDiretorioPrograma() : pastaPrograma).filePath(ArquivoCredenciaisBanco);
+    // The password in it is the whole database's: a file others may read is
+    // not used until its mode is fixed.
+    struct stat st {};
+    if (::stat(QFile::encodeName(arquivo).constData(), &st) == 0 && (st.st_mode & 077) != 0)
+        throw ErroCredenciaisBanco(
+            QStringLiteral("O arquivo %1 pode ser lido ou alterado por outros usuários deste computador; a senha do "
+                           "banco de dados não será usada assim.\n\n"
+                           "Deixe-o legível somente pelo seu dono com o comando:\nchmod 600 \"%1\"")
+                .arg(QDir::toNativeSeparators(arquivo)));
     os::IniFile ini(arquivo);
     if (ini.load()) {
         c.user = ini.value(SecaoCredenciaisBanco, QStringLiteral("Usuario")).trimmed();

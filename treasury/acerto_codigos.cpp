@@ -321,8 +321,6 @@ db::Transaction& TfrmAcertoCodigos::transacao()
 
 void TfrmAcertoCodigos::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     limpar();
 }
 

@@ -101,9 +101,7 @@ QPushButton* TfrmChequesDepositadosBase::botao(const QString& texto, const char*
 
 void TfrmChequesDepositadosBase::screenShown()
 {
-    // The access check comes before the account lookup.
-    if (!VerificarAcessoAoMostrar(this))
-        return;
+    // The access check (as the screen shows) comes before the account lookup.
     escolherConta();
 }
 

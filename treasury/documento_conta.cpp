@@ -358,11 +358,14 @@ QString TfrmDocumentoConta::perguntaExclusao() const
     return QStringLiteral("Confirma a exclusão permanente do registro?");
 }
 
+void TfrmDocumentoConta::screenRefused()
+{
+    PermiteNovoCadastro = false;
+}
+
 void TfrmDocumentoConta::screenShown()
 {
     BotoesNoFimDaOrdem(this, btnGravar);
-    const bool permitida = VerificarAcessoAoMostrar(this);
     PermiteNovoCadastro = false;
-    if (permitida)
-        limpar();
+    limpar();
 }

@@ -95,6 +95,7 @@ protected:
     virtual FiltroPesquisaEstruturado filtroConta(const QLineEdit*) const { return {}; }
 
     void screenShown() override;
+    void screenRefused() override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:

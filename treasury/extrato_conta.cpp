@@ -279,8 +279,6 @@ void TfrmExtratoContaBase::abrirVisao(const QString& classe)
 
 void TfrmExtratoContaBase::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     carregarConta(ContaAtual < 1 ? 1 : ContaAtual);
     edtcadastro->setFocus();
 }

@@ -106,8 +106,6 @@ Tfrmcons_cheque_emitido_impressao_pendente::Tfrmcons_cheque_emitido_impressao_pe
 
 void Tfrmcons_cheque_emitido_impressao_pendente::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     const bool escolher = PermiteNovoCadastro;
     PermiteNovoCadastro = false;
     if (!escolher)

@@ -110,7 +110,6 @@ Tfrmcons_historico_cheque_recebido::~Tfrmcons_historico_cheque_recebido() = defa
 void Tfrmcons_historico_cheque_recebido::screenShown()
 {
     btnlimparClick();
-    VerificarAcessoAoMostrar(this);
 }
 
 void Tfrmcons_historico_cheque_recebido::btnlimparClick()

@@ -136,8 +136,6 @@ Tfrmmov_cheque_emitido_baixa::Tfrmmov_cheque_emitido_baixa(QWidget* parent)
 
 void Tfrmmov_cheque_emitido_baixa::screenShown()
 {
-    if (!VerificarAcessoAoMostrar(this))
-        return;
     escolherConta();
 }
 

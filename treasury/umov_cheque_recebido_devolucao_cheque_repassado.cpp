@@ -58,8 +58,7 @@ Tfrmmov_cheque_recebido_devolucao_cheque_repassado::Tfrmmov_cheque_recebido_devo
 void Tfrmmov_cheque_recebido_devolucao_cheque_repassado::screenShown()
 {
     BotoesNoFimDaOrdem(this, btnGravar);
-    if (VerificarAcessoAoMostrar(this))
-        btnlimparClick();
+    btnlimparClick();
 }
 
 void Tfrmmov_cheque_recebido_devolucao_cheque_repassado::mostrar(const std::optional<ChequeRecebido>& c)

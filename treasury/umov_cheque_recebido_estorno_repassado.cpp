@@ -100,8 +100,7 @@ Tfrmmov_cheque_recebido_estorno_repassado::Tfrmmov_cheque_recebido_estorno_repas
 void Tfrmmov_cheque_recebido_estorno_repassado::screenShown()
 {
     BotoesNoFimDaOrdem(this, btnGravar);
-    if (VerificarAcessoAoMostrar(this))
-        btnlimparClick();
+    btnlimparClick();
 }
 
 void Tfrmmov_cheque_recebido_estorno_repassado::mostrar(const std::optional<ChequeRecebido>& c)

@@ -72,8 +72,6 @@ Tfrmmov_extrato_bancario_acerto_saldo::Tfrmmov_extrato_bancario_acerto_saldo(QWi
 void Tfrmmov_extrato_bancario_acerto_saldo::screenShown()
 {
     TfrmExtratoContaBase::screenShown();
-    if (AcessoRecusado(this))
-        return;
     btnlimparClick();
     // The posting date is today's in accounting mode.
     edtdata_acerto->setEnabled(!ParametroAtivo(parsis::Coluna::UTILIZA_FINANCEIRO_CONTABIL));

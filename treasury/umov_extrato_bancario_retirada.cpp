@@ -104,8 +104,6 @@ Tfrmmov_extrato_bancario_retirada::Tfrmmov_extrato_bancario_retirada(QWidget* pa
 void Tfrmmov_extrato_bancario_retirada::screenShown()
 {
     TfrmExtratoContaBase::screenShown();
-    if (AcessoRecusado(this))
-        return;
     cbtipo_retirada->setCurrentIndex(0);
     cbtipo_retiradaChange();
     edtcadastro->setFocus();

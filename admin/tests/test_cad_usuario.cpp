@@ -2,6 +2,8 @@
 // is stored hashed and never shown, deleting a user takes his rights with
 // him, and a non-administrator changes only his own password.
 #include "services/email.h"
+#include "services/segredos.h"
+#include "platform/os/secret_box.h"
 #include "frames/formularios.h"
 #include "services/globais.h"
 #include "services/senhas.h"
@@ -168,7 +170,13 @@ TEST_P(CadastroUsuario, NoUserIsStoredWithoutAPasswordAndThePasswordIsStoredHash
     digitar(t->edtsenha, "abc12");
     digitar(t->edtconfirmar_senha, "abc12");
     EXPECT_EQ(t->edtsenha->text(), "ABC12");
+    digitar(t->edtemail_senha, "Correio#1");
     t->gravar();
+    // The mail account's password is stored sealed, and shown opened again.
+    const QString correio = valor("SELECT EMAIL_SENHA FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND CADASTRO = 2",
+                                  {{"E", EmpresaAtual}});
+    EXPECT_TRUE(os::isSealedText(correio)) << correio.toStdString();
+    EXPECT_EQ(DecifrarSegredo(correio), "Correio#1");
     const QString gravada = senhaGravada(2);
     EXPECT_TRUE(SenhaEmHash(gravada)) << gravada.toStdString();
     EXPECT_FALSE(gravada.contains("ABC12"));
@@ -185,9 +193,12 @@ TEST_P(CadastroUsuario, NoUserIsStoredWithoutAPasswordAndThePasswordIsStoredHash
     irPara(*t, 2);
     EXPECT_EQ(t->edtlogin->text(), "JOAO");
     EXPECT_EQ(t->edtsenha->text(), "");
+    EXPECT_EQ(t->edtemail_senha->text(), "Correio#1");
     digitar(t->edtnome, "joao de souza");
     t->gravar();
     EXPECT_EQ(senhaGravada(2), gravada);
+    EXPECT_TRUE(os::isSealedText(valor("SELECT EMAIL_SENHA FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND CADASTRO = 2",
+                                       {{"E", EmpresaAtual}})));
     EXPECT_EQ(valor("SELECT NOME_COMPLETO FROM USUARIO_SISTEMA WHERE EMPRESA = :E AND CADASTRO = 2",
                     {{"E", EmpresaAtual}}),
               "JOAO DE SOUZA");

@@ -5,6 +5,8 @@
 #include "services/senhas.h"
 #include "tests/support/modulo_teste.h"
 #include "admin/uconfig_comercio.h"
+#include "services/segredos.h"
+#include "platform/os/secret_box.h"
 #include "platform/os/numbers.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -32,6 +34,8 @@ protected:
         UsuarioAtual = 1;
         executar(QStringLiteral("UPDATE OR INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
                                 "VALUES (61999, 'CONFIGURACOES DO SISTEMA', 'frmconfig_comercio', 1) MATCHING (CADASTRO)"));
+        // The screen checks the user's right as it shows.
+        concederAcesso({QStringLiteral("frmconfig_comercio")});
         executar(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, "
                                 "DIA_VENCIMENTO_REPRESENTANTE) VALUES (:E, 'Empresa Configuração', '1', '1', 10)"),
                  {{QStringLiteral("E"), EmpresaAtual}});
@@ -278,6 +282,12 @@ TEST_P(ConfigComercio, EveryControlStoresItsColumnAndShowsItAgain)
             }
             if (def(c).tipo == parsis::TipoColuna::Duplo) {
                 EXPECT_DOUBLE_EQ(guardado.toDouble(), previsto.toDouble()) << c.coluna.toStdString();
+                continue;
+            }
+            if (c.tipo == TipoCampoConfig::Senha && !guardado.isNull() && !guardado.toString().isEmpty()) {
+                // Stored sealed, opened it is what was typed.
+                EXPECT_TRUE(os::isSealedText(guardado.toString())) << c.coluna.toStdString();
+                EXPECT_EQ(DecifrarSegredo(guardado.toString()), previsto.toString()) << c.coluna.toStdString();
                 continue;
             }
             EXPECT_EQ(guardado.isNull() ? QString() : guardado.toString(), previsto.isValid() ? previsto.toString() : QString())
@@ -605,7 +615,9 @@ TEST_P(ConfigComercio, CertificateLoadedIntoTheRowAndRemovedWithItsPassword)
     ASSERT_TRUE(t.Gravar());
     EXPECT_EQ(armazenado(QStringLiteral("CERTIFICADO_NOME_ARQUIVO")).toString(), QStringLiteral("empresa.pfx"));
     EXPECT_EQ(armazenado(QStringLiteral("CERTIFICADO_DIGITAL")).toByteArray(), QByteArray("\x30\x82\x01\x02pfx", 8));
-    EXPECT_EQ(armazenado(QStringLiteral("CERTIFICADO_SENHA")).toString(), QStringLiteral("s3nh@"));
+    // The password is stored sealed, never as typed.
+    EXPECT_TRUE(os::isSealedText(armazenado(QStringLiteral("CERTIFICADO_SENHA")).toString()));
+    EXPECT_EQ(DecifrarSegredo(armazenado(QStringLiteral("CERTIFICADO_SENHA")).toString()), QStringLiteral("s3nh@"));
 
     // Removing the file name removes the certificate and its password.
     definirLinha(m({{"CERTIFICADO_TIPO_LIB", "OpenSSL"}}));
@@ -645,6 +657,8 @@ TEST_P(ConfigComercio, SecretsAreNeverShown)
         ASSERT_NE(e, nullptr) << c;
         EXPECT_EQ(e->echoMode(), QLineEdit::Password) << c;
     }
+    // A sealed password is opened for its field only.
+    digitar(t.controle(QStringLiteral("EMAIL_SENHA")), QStringLiteral("mail#2"));
     EXPECT_TRUE(t.linha(QStringLiteral("SENHA_PREVENCAO"))->isHidden());
     EXPECT_TRUE(t.linha(QStringLiteral("VERSAO"))->isHidden());
     t.MostrarCamposOcultos();
@@ -656,6 +670,18 @@ TEST_P(ConfigComercio, SecretsAreNeverShown)
     const QString antes = armazenado(QStringLiteral("SENHA_PREVENCAO")).toString();
     ASSERT_TRUE(t.Gravar());
     EXPECT_EQ(armazenado(QStringLiteral("SENHA_PREVENCAO")).toString(), antes);
+    // After the save no service password is stored clear, old ones included.
+    // (Without a certificate file the certificate's password is dropped.)
+    EXPECT_TRUE(armazenado(QStringLiteral("CERTIFICADO_SENHA")).isNull());
+    const std::pair<const char*, const char*> senhas[] = {{"EMAIL_SENHA", "mail#2"}, {"NFE_FTP_SENHA", "ftp"}};
+    for (const auto& [coluna, claro] : senhas) {
+        const QString guardada = armazenado(QString::fromLatin1(coluna)).toString();
+        EXPECT_TRUE(os::isSealedText(guardada)) << coluna;
+        EXPECT_EQ(DecifrarSegredo(guardada), QString::fromLatin1(claro)) << coluna;
+    }
+    // Shown again opened, as the user typed it.
+    Tfrmconfig_comercio& r = abrir();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(r.controle(QStringLiteral("EMAIL_SENHA")))->text(), QStringLiteral("mail#2"));
 }
 
 TEST_P(ConfigComercio, RefusedSupervisorPasswordClosesWithoutLoading)

@@ -1,4 +1,6 @@
 #include "frames/formularios.h"
+#include "services/segredos.h"
+#include "platform/os/secret_box.h"
 #include "services/funcoes_arquivo.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/tela_modal_teste.h"
@@ -99,7 +101,9 @@ TEST_P(TelaParametroSistema, MissingRowIsCreatedOnSave)
     ASSERT_FALSE(r.isEmpty());
     EXPECT_EQ(r["ENDERECO_FTP"].toString(), QString("ftp.exemplo.com.br"));
     EXPECT_EQ(r["USUARIO_FTP"].toString(), CodificarBase64("atualizador"));
-    EXPECT_EQ(DecodificarBase64(r["SENHA_FTP"].toString()), QString("Segredo#1"));
+    // The password is stored sealed, never as typed nor as Base64.
+    EXPECT_TRUE(os::isSealedText(r["SENHA_FTP"].toString()));
+    EXPECT_EQ(DecifrarSegredo(r["SENHA_FTP"].toString()), QString("Segredo#1"));
     EXPECT_EQ(r["DIRETORIO_FTP"].toString(), QString("/upgrade/industria"));
 }
 
@@ -117,7 +121,7 @@ TEST_P(TelaParametroSistema, LongestAccountFitsItsColumns)
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
     const QVariantMap r = linha();
     EXPECT_EQ(DecodificarBase64(r["USUARIO_FTP"].toString()), vinte);
-    EXPECT_EQ(DecodificarBase64(r["SENHA_FTP"].toString()), vinte);
+    EXPECT_EQ(DecifrarSegredo(r["SENHA_FTP"].toString()), vinte);
 }
 
 TEST_P(TelaParametroSistema, EmptyFolderIsRequiredAndNothingIsStored)
@@ -144,6 +148,8 @@ TEST_P(TelaParametroSistema, CancelShowsTheStoredValuesAndClearedAccountIsStored
     abrirModal([&](Tfrmparametro_sistema& t) {
         EXPECT_EQ(t.qrparametro_sistema->state(), db::DatasetState::Edit);
         EXPECT_EQ(t.edtusuario_ftp->text(), QString("conta"));
+        // A password stored by an older version (Base64) is still read.
+        EXPECT_EQ(t.edtsenha_ftp->text(), QString("senha"));
         digitar(t.edtendereco_ftp, "ftp.novo");
         digitar(t.edtusuario_ftp, "outra");
         QTest::mouseClick(t.btnCancelar, Qt::LeftButton);

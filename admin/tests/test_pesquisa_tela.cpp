@@ -29,10 +29,15 @@ protected:
         DefinirAberturaItemMenu(nullptr);
         TesteComModulo::TearDown();
     }
+    // A screen the user may open (the search lists no other).
     void criar(const QString& nomeForm, const QString& descricao)
     {
+        const int codigo = EmpresaAtual * 10 + ++criadas;
         executar(QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) VALUES (:C, :D, :N, 1)"),
-                 {{"C", EmpresaAtual * 10 + ++criadas}, {"D", descricao}, {"N", nomeForm}});
+                 {{"C", codigo}, {"D", descricao}, {"N", nomeForm}});
+        executar(QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                                "VALUES (:E, :U, 1, :C, '2')"),
+                 {{"E", EmpresaAtual}, {"U", UsuarioAtual}, {"C", codigo}});
     }
     // "code description" of every result row in the table's order.
     QStringList resultado(const QString& texto)

@@ -1,15 +1,15 @@
 #include "companions/atualizar/atualizador.h"
 
 #include "platform/os/cp1252.h"
+#include "platform/os/signature.h"
+#include "services/chave_atualizacao.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -61,71 +61,61 @@ bool programaEmExecucao(const QString& programa)
     return false;
 }
 
-// Installs the copy under a temporary name first, checks what was written
-// and only then renames it over the program's file.
-bool instalar(const QString& origem, const QString& destino, const QString& somaEsperada, Registro& registro)
+// A published copy read once: the bytes whose signature was checked are the
+// bytes installed, whatever happens to the share meanwhile.
+struct CopiaConferida {
+    QString nome;
+    QString origem;
+    QString destino;
+    QByteArray conteudo;
+};
+
+// Empty text when the copy carries the release's signature; else why not.
+QString conferir(const QString& origem, const QString& nome, QByteArray* conteudo)
 {
-    const QString nome = QFileInfo(origem).fileName();
-    const QString temporario = destino + QStringLiteral(".atualizando");
+    QFile assinatura(origem + os::SignatureSuffix);
+    if (!assinatura.exists())
+        return QStringLiteral("Arquivo %1 não atualizado: assinatura %1.sig não encontrada.").arg(nome);
+    QFile f(origem);
+    if (!assinatura.open(QIODevice::ReadOnly) || !f.open(QIODevice::ReadOnly))
+        return QStringLiteral("Arquivo %1 não atualizado: não foi possível lê-lo.").arg(nome);
+    *conteudo = f.readAll();
+    if (!os::verifySignature(*conteudo, assinatura.read(65), ChavePublicaAtualizacao()))
+        return QStringLiteral("Arquivo %1 não atualizado: a assinatura %1.sig não confere (arquivo alterado depois "
+                              "de assinado ou assinado por outra chave).")
+            .arg(nome);
+    return {};
+}
+
+// Writes the checked bytes under a temporary name first and only then
+// renames them over the program's file.
+bool instalar(const CopiaConferida& c, Registro& registro)
+{
+    const QString temporario = c.destino + QStringLiteral(".atualizando");
     QFile::remove(temporario);
-    if (!QFile::copy(origem, temporario)) {
+    QFile copia(temporario);
+    if (!copia.open(QIODevice::WriteOnly | QIODevice::Truncate) || copia.write(c.conteudo) != c.conteudo.size()
+        || !copia.flush()) {
+        QFile::remove(temporario);
         registro.escrever(QStringLiteral("Arquivo %1 não atualizado: não foi possível copiá-lo para %2.")
-                              .arg(nome, QFileInfo(destino).absolutePath()));
+                              .arg(c.nome, QFileInfo(c.destino).absolutePath()));
         return false;
     }
-    if (CalcularSoma(temporario).compare(somaEsperada, Qt::CaseInsensitive) != 0) {
+    // The same date as the published copy, so the program's check finds them equal.
+    copia.setFileTime(QFileInfo(c.origem).lastModified(), QFileDevice::FileModificationTime);
+    copia.close();
+    copia.setPermissions(QFileInfo(c.origem).permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(c.destino).constData()) != 0) {
         QFile::remove(temporario);
         registro.escrever(
-            QStringLiteral("Arquivo %1 não atualizado: a soma de verificação SHA-256 não confere com %1.sha256.")
-                .arg(nome));
+            QStringLiteral("Arquivo %1 não atualizado: não foi possível substituir %2.").arg(c.nome, c.destino));
         return false;
     }
-    QFile copia(temporario);
-    copia.setPermissions(QFileInfo(origem).permissions());
-    // The same date as the published copy, so the program's check finds them equal.
-    if (copia.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        copia.setFileTime(QFileInfo(origem).lastModified(), QFileDevice::FileModificationTime);
-        copia.close();
-    }
-    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0) {
-        QFile::remove(temporario);
-        registro.escrever(QStringLiteral("Arquivo %1 não atualizado: não foi possível substituir %2.").arg(nome, destino));
-        return false;
-    }
-    registro.escrever(QStringLiteral("Arquivo %1 atualizado.").arg(nome));
+    registro.escrever(QStringLiteral("Arquivo %1 atualizado.").arg(c.nome));
     return true;
 }
 
 } // namespace
-
-QString LerSomaPublicada(const QString& arquivoSoma, const QString& nomeArquivo)
-{
-    QFile f(arquivoSoma);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    static const QRegularExpression linha(QStringLiteral("^([0-9A-Fa-f]{64})(?:\\s+\\*?(.*?))?\\s*$"));
-    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-    for (const QString& texto : linhas) {
-        const QRegularExpressionMatch m = linha.match(texto.trimmed());
-        if (!m.hasMatch())
-            continue;
-        const QString nome = QFileInfo(m.captured(2)).fileName();
-        if (nome.isEmpty() || nome == nomeArquivo)
-            return m.captured(1).toLower();
-    }
-    return QString();
-}
-
-QString CalcularSoma(const QString& arquivo)
-{
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
-}
 
 bool AguardarFimPrograma(const QString& programa, int esperaMs)
 {
@@ -172,20 +162,29 @@ int Executar(const Pedido& pedido)
         QStringList nomes{programa.fileName()};
         for (const char* c : kCompanheiros)
             nomes << QString::fromLatin1(c);
+        QList<CopiaConferida> copias;
         for (const QString& nome : nomes) {
             const QFileInfo origem(pedido.pastaUpgrade + QLatin1Char('/') + nome);
             const QFileInfo destino(programa.absolutePath() + QLatin1Char('/') + nome);
             if (!origem.isFile() || (destino.isFile() && mesmaData(origem, destino)))
                 continue;
-            const QString soma = LerSomaPublicada(origem.absoluteFilePath() + QStringLiteral(".sha256"), nome);
-            if (soma.isEmpty()) {
-                registro.escrever(
-                    QStringLiteral("Arquivo %1 não atualizado: soma de verificação %1.sha256 não encontrada.").arg(nome));
+            CopiaConferida c{nome, origem.absoluteFilePath(), destino.absoluteFilePath(), {}};
+            const QString recusa = conferir(c.origem, nome, &c.conteudo);
+            if (!recusa.isEmpty()) {
+                registro.escrever(recusa);
                 ++falhas;
                 continue;
             }
-            if (!instalar(origem.absoluteFilePath(), destino.absoluteFilePath(), soma, registro))
-                ++falhas;
+            copias << c;
+        }
+        // One refused copy and the station keeps all its files: a release
+        // is never installed in part.
+        if (falhas > 0) {
+            registro.escrever(QStringLiteral("Nenhum arquivo foi substituído."));
+        } else {
+            for (const CopiaConferida& c : copias)
+                if (!instalar(c, registro))
+                    ++falhas;
         }
     }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Replaces the program's files with the copies published in the Upgrade
-// folder, once the program has ended. A copy is installed only when the
-// SHA-256 published beside it ("X.sha256") matches.
+// folder, once the program has ended. A copy is installed only when it carries
+// the release's Ed25519 signature ("X.sig"); when one copy is refused, none is
+// installed.
 #include <QString>
 #include <QStringList>
 
@@ -11,15 +12,9 @@ struct Pedido {
     QString modo;            // "Atualizar" or "Download"
     QString programa;        // full path of the program to update
     QString pastaFtp;        // Download only
-    QString pastaUpgrade;    // where the new files are (the updater's folder)
+    QString pastaUpgrade;    // where the new files are (the server's Upgrade folder)
     int esperaMs = 30000;    // how long the program may take to end
 };
-
-// Hex SHA-256 read from a checksum file ("hex" or "hex  name" as sha256sum
-// writes it); empty when the file is missing or holds no such line, or names
-// another file.
-QString LerSomaPublicada(const QString& arquivoSoma, const QString& nomeArquivo);
-QString CalcularSoma(const QString& arquivo);
 
 // True once no process runs the program file (waits at most esperaMs).
 bool AguardarFimPrograma(const QString& programa, int esperaMs);

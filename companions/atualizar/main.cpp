@@ -1,7 +1,10 @@
 // atualizar <Atualizar|Download> <program path> [FTP folder]
+// Run from the station's own folder; the program names the server's Upgrade
+// folder in KELMARIS_PASTA_UPGRADE.
 #include "companions/atualizar/atualizador.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -17,7 +20,11 @@ int main(int argc, char** argv)
     pedido.modo = argumentos.at(0);
     pedido.programa = argumentos.at(1);
     pedido.pastaFtp = argumentos.value(2);
-    pedido.pastaUpgrade = QCoreApplication::applicationDirPath();
+    pedido.pastaUpgrade = qEnvironmentVariable("KELMARIS_PASTA_UPGRADE");
+    if (pedido.pastaUpgrade.isEmpty() || QDir::isRelativePath(pedido.pastaUpgrade)) {
+        std::fprintf(stderr, "%s\n", "Pasta Upgrade do servidor não informada (KELMARIS_PASTA_UPGRADE).");
+        return 2;
+    }
     // A longer or shorter wait for the program to end, in milliseconds.
     bool ok = false;
     const int espera = qEnvironmentVariableIntValue("KELMARIS_ATUALIZAR_ESPERA_MS", &ok);

@@ -32,6 +32,8 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
+        // The invoice screen checks the user's right as it shows.
+        concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda")});
         inserir("PARSIS", {{"NOTA_SERIE", 1}, {"ESTADO", "SC"}, {"CNPJ", kCnpjEmpresaReferencias}});
         inserir("NATUREZA_OPERACAO", {{"CADASTRO", "5202"}, {"DESCRICAO", "DEVOLUCAO"},
                                       {"USA_NOTA_FISCAL_REFERENCIADA", "2"}});

@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
+        // The invoice screen checks the user's right as it shows.
+        concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda")});
         executar("INSERT INTO PARSIS (EMPRESA, NOTA_SERIE, ESTADO, USA_SERVICO_NOTA_FISCAL_VENDA) "
                  "VALUES (:E, 1, 'SC', '2')",
                  {{"E", EmpresaAtual}});

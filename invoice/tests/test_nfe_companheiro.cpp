@@ -94,7 +94,8 @@ protected:
     void escrever(const QString& nome, const QString& texto)
     {
         QFile f(pasta.filePath(nome));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // Closed to others, as the installer leaves it (the credentials' file is refused otherwise).
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         f.write(texto.toUtf8());
     }
     // Started with the program's own command line, waited for.

@@ -292,6 +292,10 @@ protected:
                                 "(%1, 'BACKUP', '1') MATCHING (EMPRESA)").arg(EmpresaAtual));
         executar("UPDATE PARSIS SET DATA_BACKUP = NULL, DIRETORIO_BACKUP = NULL");
         DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 1), QTime(9, 5)); });
+        // An administrator with the right to the screen.
+        UsuarioAtual = 1;
+        UsuarioAdministrador = true;
+        concederAcesso({QStringLiteral("frmbackup")});
     }
     void TearDown() override
     {
@@ -311,6 +315,36 @@ protected:
 
     QTemporaryDir pasta;
 };
+
+TEST_P(TelaBackup, OnlyAnAdministratorWithTheRightCopiesTheDatabase)
+{
+    struct Caso {
+        bool administrador;
+        const char* consultar;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {false, "2", "Somente um administrador do sistema pode fazer a cópia de segurança do banco de dados. "
+                     "Consulte o Administrador do Sistema."},
+        {true, "1", "Usuário sem Permissão de Acesso. Consulte o Administrador do Sistema.\nTela: \" "
+                    "Cópia de Segurança - Banco de Dados \""},
+    };
+    RegistrarFormulario(QStringLiteral("TfrmBackup"), [] { return new TfrmBackup; });
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem);
+        UsuarioAdministrador = caso.administrador;
+        executar("UPDATE PRIVILEGIO SET CONSULTAR = :C WHERE EMPRESA = :E AND USUARIO = :U",
+                 {{"C", QString::fromLatin1(caso.consultar)}, {"E", EmpresaAtual}, {"U", UsuarioAtual}});
+        if (dm->trprivilegio->isActive())
+            dm->trprivilegio->commit();
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        // Opened as the menu opens it: refused, and nothing is copied.
+        EXPECT_EQ(AbrirFormulario(QStringLiteral("TfrmBackup"), nullptr, true), nullptr);
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(caso.mensagem));
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM PARSIS WHERE DATA_BACKUP IS NOT NULL"), QString("0"));
+    }
+}
 
 TEST_P(TelaBackup, FirstBackupAsksWhereThenTheSameFolderIsUsed)
 {

@@ -20,6 +20,11 @@ void Screen::setAccessCheck(AccessCheck check)
     accessCheck() = std::move(check);
 }
 
+bool Screen::hasAccessCheck()
+{
+    return static_cast<bool>(accessCheck());
+}
+
 Screen::Screen(const QString& formName, QWidget* parent) : QDialog(parent), formName_(formName), keys_(this)
 {
     setObjectName(formName);
@@ -74,8 +79,9 @@ void Screen::showEvent(QShowEvent* event)
     if (checked_)
         return;
     checked_ = true;
-    granted_ = !accessCheck() || accessCheck()(formName_, windowTitle());
+    granted_ = !checksAccess_ || !accessCheck() || accessCheck()(formName_, windowTitle());
     if (!granted_) {
+        screenRefused();
         // Closes as soon as it has appeared; the check told the user why.
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;

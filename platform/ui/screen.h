@@ -21,6 +21,7 @@ public:
     using AccessCheck = std::function<bool(const QString& formName, const QString& caption)>;
     // The check every screen runs when first shown; none: always allowed.
     static void setAccessCheck(AccessCheck check);
+    static bool hasAccessCheck();
 
     explicit Screen(const QString& formName, QWidget* parent = nullptr);
 
@@ -28,6 +29,10 @@ public:
     // False when the access check refused the screen (it then closes itself).
     bool accessGranted() const { return granted_; }
     bool accessChecked() const { return checked_; }
+    // A screen guarded otherwise (the registers the check itself opens, behind
+    // the support password) skips the check; every other screen runs it.
+    void setChecksAccess(bool checks) { checksAccess_ = checks; }
+    bool checksAccess() const { return checksAccess_; }
     KeyFilter& keys() { return keys_; }
 
     struct Action {
@@ -56,6 +61,8 @@ public:
 protected:
     // The screen's own start, after the access check allowed it.
     virtual void screenShown() {}
+    // The access check refused the screen; it closes right after.
+    virtual void screenRefused() {}
     // The screen is closing (pending edits are to be dropped here).
     virtual void screenClosing() {}
 
@@ -68,7 +75,7 @@ private:
     QString formName_;
     KeyFilter keys_;
     QHash<QString, Action> actions_;
-    bool checked_ = false, granted_ = true;
+    bool checked_ = false, granted_ = true, checksAccess_ = true;
     Trigger trigger_ = Trigger::Program;
     int running_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "tests/support/texto_teste.h"
 #include "services/atualizacao_programa.h"
 #include "services/globais.h"
+#include "platform/os/signature.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -41,9 +42,14 @@ protected:
         executavel = estacao + QStringLiteral("/kelmaris");
         instalarNaEstacao(QStringLiteral("kelmaris"), kVersao);
         DefinirFinalizacaoSistema([this](bool encerrarProcessos) { finalizacoes.push_back(encerrarProcessos); });
+        // The tests' own key pair: the release's key is never used here.
+        chaves = os::generateKeyPair();
+        ASSERT_FALSE(chaves.publicPem.isEmpty());
+        DefinirChavePublicaAtualizacao(chaves.publicPem);
     }
     void TearDown() override
     {
+        DefinirChavePublicaAtualizacao({});
         DefinirFinalizacaoSistema(nullptr);
         ReiniciarGlobais();
     }
@@ -53,26 +59,48 @@ protected:
         escrever(estacao + QLatin1Char('/') + nome, "local");
         ASSERT_TRUE(DefinirDataArquivo(estacao + QLatin1Char('/') + nome, versao));
     }
-    void publicar(const QString& nome, const QDateTime& versao)
+    enum class Assinatura { Valida, Nenhuma, OutraChave, AlteradaDepois };
+    void assinar(const QString& arquivo, Assinatura assinatura)
+    {
+        if (assinatura == Assinatura::Nenhuma)
+            return;
+        const QByteArray conteudo = ler(arquivo);
+        const QByteArray chave =
+            assinatura == Assinatura::OutraChave ? os::generateKeyPair().privatePem : chaves.privatePem;
+        escrever(arquivo + QStringLiteral(".sig"), os::signData(conteudo, chave));
+        if (assinatura == Assinatura::AlteradaDepois)
+            escrever(arquivo, conteudo + "\necho plantado\n", true);
+    }
+    void publicar(const QString& nome, const QDateTime& versao, Assinatura assinatura = Assinatura::Valida)
     {
         escrever(upgrade + QLatin1Char('/') + nome, "servidor");
+        assinar(upgrade + QLatin1Char('/') + nome, assinatura);
         ASSERT_TRUE(DefinirDataArquivo(upgrade + QLatin1Char('/') + nome, versao));
     }
-    // An updater that writes down the arguments it was given, one a line.
-    void publicarAtualizador()
+    // An updater that writes down the folder it runs in, the Upgrade folder
+    // it was handed and its arguments, one a line, beside itself.
+    static QByteArray atualizadorQueAnota()
     {
-        escrever(upgrade + QStringLiteral("/atualizar"),
-                 "#!/bin/sh\nd=\"$(dirname \"$0\")\"\n"
-                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/args.tmp\"\n"
-                 "mv \"$d/args.tmp\" \"$d/argumentos.txt\"\n",
-                 true);
+        return "#!/bin/sh\nd=\"$(dirname \"$0\")\"\n"
+               "{ pwd; printf '%s\\n' \"$KELMARIS_PASTA_UPGRADE\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; }"
+               " > \"$d/args.tmp\"\n"
+               "mv \"$d/args.tmp\" \"$d/argumentos.txt\"\n";
+    }
+    void publicarAtualizador(Assinatura assinatura = Assinatura::Valida)
+    {
+        escrever(upgrade + QStringLiteral("/atualizar"), atualizadorQueAnota(), true);
+        assinar(upgrade + QStringLiteral("/atualizar"), assinatura);
     }
     QStringList argumentosRecebidos()
     {
-        if (!aguardarArquivo(upgrade + QStringLiteral("/argumentos.txt")))
+        if (!aguardarArquivo(estacao + QStringLiteral("/argumentos.txt")))
             return {QStringLiteral("<o atualizador não foi iniciado>")};
-        return QString::fromUtf8(ler(upgrade + QStringLiteral("/argumentos.txt"))).split(QLatin1Char('\n'),
+        return QString::fromUtf8(ler(estacao + QStringLiteral("/argumentos.txt"))).split(QLatin1Char('\n'),
                                                                                          Qt::SkipEmptyParts);
+    }
+    QStringList argumentosEsperados(const QStringList& argumentos)
+    {
+        return QStringList{QFileInfo(estacao).canonicalFilePath(), upgrade} + argumentos;
     }
 
     QTemporaryDir raiz;
@@ -80,6 +108,7 @@ protected:
     QString upgrade;
     QString executavel;
     std::vector<bool> finalizacoes;
+    os::KeyPair chaves;
 };
 
 TEST_F(AtualizacaoPrograma, ParesComparadosEmOrdem)
@@ -121,8 +150,63 @@ TEST_F(AtualizacaoPrograma, ProgramaNovoAceitoIniciaOAtualizadorEEncerra)
 
     ASSERT_EQ(dialogos.shown().size(), 1u);
     EXPECT_EQ(s(dialogos.shown()[0].text), kPerguntaNovaVersao);
-    EXPECT_EQ(argumentosRecebidos(), (QStringList{QStringLiteral("Atualizar"), executavel}));
+    // The share's signed updater is installed in the station's folder and runs from there.
+    EXPECT_EQ(argumentosRecebidos(), argumentosEsperados({QStringLiteral("Atualizar"), executavel}));
+    EXPECT_EQ(ler(estacao + QStringLiteral("/atualizar")), atualizadorQueAnota());
     EXPECT_EQ(finalizacoes, std::vector<bool>{true});
+}
+
+TEST_F(AtualizacaoPrograma, CopiaSemAssinaturaDaChaveNaoEOferecida)
+{
+    for (const Assinatura a : {Assinatura::Nenhuma, Assinatura::OutraChave, Assinatura::AlteradaDepois}) {
+        SCOPED_TRACE(static_cast<int>(a));
+        publicar(QStringLiteral("kelmaris"), kVersao.addDays(1), a);
+        publicarAtualizador();
+        ScriptedDialogs dialogos;
+        dialogos.answerOk();
+
+        // The station goes on with its own files; the user is told which file.
+        EXPECT_TRUE(VerificarAtualizacao(executavel));
+
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        const QString texto = dialogos.shown()[0].text;
+        EXPECT_TRUE(texto.startsWith(QStringLiteral("O arquivo de atualização < ") + upgrade
+                                     + QStringLiteral("/kelmaris > não será instalado: ")))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains(a == Assinatura::Nenhuma ? QStringLiteral("kelmaris.sig não foi encontrada")
+                                                            : QStringLiteral("kelmaris.sig não confere")))
+            << texto.toStdString();
+        EXPECT_TRUE(finalizacoes.empty());
+        EXPECT_EQ(ler(executavel), QByteArray("local"));
+        EXPECT_FALSE(QFileInfo::exists(estacao + QStringLiteral("/atualizar")));
+        QFile::remove(upgrade + QStringLiteral("/kelmaris.sig"));
+    }
+}
+
+TEST_F(AtualizacaoPrograma, AtualizadorDoServidorNuncaRodaDeLa)
+{
+    // A station updater already installed; the share's copy is newer but
+    // not signed by the release's key.
+    escrever(estacao + QStringLiteral("/atualizar"), atualizadorQueAnota(), true);
+    ASSERT_TRUE(DefinirDataArquivo(estacao + QStringLiteral("/atualizar"), kVersao));
+    escrever(upgrade + QStringLiteral("/atualizar"),
+             "#!/bin/sh\ntouch \"$(dirname \"$0\")/plantado_rodou\"\n", true);
+    assinar(upgrade + QStringLiteral("/atualizar"), Assinatura::OutraChave);
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+
+    EXPECT_FALSE(ExecutarAtualizacao(QStringLiteral("Atualizar"), QString(), executavel));
+
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O arquivo de atualização < ") + upgrade
+                                               + QStringLiteral("/atualizar > não será instalado")))
+        << dialogos.lastText().toStdString();
+    EXPECT_EQ(finalizacoes, std::vector<bool>{false});
+    QThread::msleep(300);
+    EXPECT_FALSE(QFileInfo::exists(upgrade + QStringLiteral("/plantado_rodou")));
+    EXPECT_FALSE(QFileInfo::exists(estacao + QStringLiteral("/plantado_rodou")));
+    EXPECT_FALSE(QFileInfo::exists(estacao + QStringLiteral("/argumentos.txt")));
+    // The station's updater was not replaced.
+    EXPECT_EQ(ler(estacao + QStringLiteral("/atualizar")), atualizadorQueAnota());
 }
 
 TEST_F(AtualizacaoPrograma, RecusarOSegundoParEncerraOPrograma)
@@ -173,7 +257,7 @@ TEST_F(AtualizacaoPrograma, AtualizadorAusenteAvisaEEncerra)
 
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O sistema não localizou o arquivo de atualização do Sistema "
                                                   "Kelmaris\n\nArquivo.: atualizar\nLocal...: ")
-                                       + upgrade);
+                                       + estacao);
     EXPECT_EQ(finalizacoes, std::vector<bool>{false});
 }
 
@@ -184,8 +268,8 @@ TEST_F(AtualizacaoPrograma, ModoDownloadPassaAPastaFtp)
 
     EXPECT_TRUE(ExecutarAtualizacao(QStringLiteral("Download"), QStringLiteral("/ftp/Duzadora/Upgrade"), executavel));
 
-    EXPECT_EQ(argumentosRecebidos(),
-              (QStringList{QStringLiteral("Download"), executavel, QStringLiteral("/ftp/Duzadora/Upgrade")}));
+    EXPECT_EQ(argumentosRecebidos(), argumentosEsperados({QStringLiteral("Download"), executavel,
+                                                          QStringLiteral("/ftp/Duzadora/Upgrade")}));
     EXPECT_EQ(finalizacoes, std::vector<bool>{true});
 }
 

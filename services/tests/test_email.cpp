@@ -1,4 +1,5 @@
 #include "services/email.h"
+#include "services/segredos.h"
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/udm.h"
@@ -162,6 +163,30 @@ TEST_F(Email, CompleteUserAccountIsUsedWithTheAddressAsLogin)
     const auto recebidas = servidor.received();
     ASSERT_EQ(recebidas.size(), 1);
     EXPECT_EQ(recebidas[0].envelope["login"].toString(), QString("jose@exemplo.com.br"));
+}
+
+TEST_F(Email, SealedPasswordsStillLogIn)
+{
+    // The user's account, then the company's: each stored sealed, opened to log in.
+    for (const bool doUsuario : {true, false}) {
+        SCOPED_TRACE(doUsuario ? "usuario" : "empresa");
+        const QString login = doUsuario ? QStringLiteral("jose@exemplo.com.br") : QStringLiteral("login-empresa");
+        SmtpTestServer servidor(login, QStringLiteral("Senha#Selada"));
+        ASSERT_TRUE(servidor.ready());
+        EmpresaAtual = novaEmpresa();
+        const QString selada = CifrarSegredo(QStringLiteral("Senha#Selada"));
+        cadastrar({"127.0.0.1", servidor.port(), "empresa@exemplo.com.br", doUsuario ? CifrarSegredo(QStringLiteral("outra")) : selada},
+                  "login-empresa",
+                  {doUsuario ? QStringLiteral("127.0.0.1") : QString(), doUsuario ? servidor.port() : 0,
+                   "jose@exemplo.com.br", doUsuario ? selada : QStringLiteral("x")});
+        ASSERT_TRUE(ConfigurarEmail(false));
+        ASSERT_TRUE(EnviarEmail(QStringLiteral("empresa@exemplo.com.br"), QStringLiteral("c@cliente.com"), QString(),
+                                false, QString(), QStringLiteral("corpo"), QStringLiteral("assunto")));
+        DesconectarEmail();
+        const auto recebidas = servidor.received();
+        ASSERT_EQ(recebidas.size(), 1);
+        EXPECT_EQ(recebidas[0].envelope["login"].toString(), login);
+    }
 }
 
 TEST_F(Email, NoCompleteAccountRefusedLoginAndUnreachableServerAnswerFalse)

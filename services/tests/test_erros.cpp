@@ -69,6 +69,37 @@ TEST_F(ErrosLog, LogThatCannotBeAppendedIsMovedAsideAndTheLineKept)
     EXPECT_TRUE(os::fromCp1252(lerLog()).contains(QStringLiteral(" - não se perde >>>>>")));
 }
 
+TEST_F(ErrosLog, LinkInPlaceOfTheLogIsNeverWrittenThrough)
+{
+    // Another station's user puts links to files he may not write himself.
+    QTemporaryDir alheia;
+    ASSERT_TRUE(alheia.isValid());
+    const QString alvo = QDir(alheia.path()).filePath("alvo.txt");
+    QFile f(alvo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("intacto");
+    f.close();
+    const QString log = QDir(pasta.path()).filePath("erros.log");
+    for (const QString& destino : {alvo, QDir(alheia.path()).filePath("novo.txt")}) {
+        SCOPED_TRACE(destino.toStdString());
+        QFile::remove(log);
+        ASSERT_TRUE(QFile::link(destino, log));
+
+        GravarLogErro(QStringLiteral("linha"));
+
+        QFile lido(alvo);
+        ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+        EXPECT_EQ(lido.readAll(), QByteArray("intacto"));
+        EXPECT_FALSE(QFileInfo::exists(QDir(alheia.path()).filePath("novo.txt")));
+        // The link is moved aside and the line goes to a regular file of the folder.
+        const QFileInfo novo(log);
+        EXPECT_FALSE(novo.isSymLink());
+        EXPECT_TRUE(novo.isFile());
+        EXPECT_TRUE(os::fromCp1252(lerLog()).contains(QStringLiteral(" - linha >>>>>")));
+        QFile::remove(QDir(pasta.path()).filePath(NomeLogErroDeslocado(AgoraEstacao())));
+    }
+}
+
 TEST(TraduzirErro, TextTable)
 {
     DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3)); });

@@ -160,10 +160,28 @@ TEST(DataModuleConnection, CredentialsComeFromTheSettingsNeverFromTheProgram)
     EXPECT_EQ(dm, nullptr);
 
     // From the installation's settings file; the quotes keep the blanks.
-    QFile f(QDir(pasta.path()).filePath("kelmaris-banco.ini"));
+    const QString arquivo = QDir(pasta.path()).filePath("kelmaris-banco.ini");
+    QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Banco]\r\nUsuario=OPERADOR\r\nSenha=\" s3nh@ \"\r\n");
     f.close();
+    // Readable (or writable) by others: refused, told how to close it.
+    for (const QFileDevice::Permissions aberto :
+         {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther,
+          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::WriteOther}) {
+        ASSERT_TRUE(f.setPermissions(aberto));
+        try {
+            CredenciaisBanco(pasta.path());
+            ADD_FAILURE() << "no error for mode " << int(aberto);
+        } catch (const ErroCredenciaisBanco& e) {
+            const QString m = QString::fromUtf8(e.what());
+            EXPECT_TRUE(m.startsWith("O arquivo " + arquivo + " pode ser lido ou alterado por outros usuários"))
+                << e.what();
+            EXPECT_TRUE(m.endsWith("chmod 600 \"" + arquivo + "\"")) << e.what();
+        }
+    }
+    ASSERT_TRUE(f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     c = CredenciaisBanco(pasta.path());
     EXPECT_EQ(c.user, QString("OPERADOR"));
     EXPECT_EQ(c.password, QString(" s3nh@ "));

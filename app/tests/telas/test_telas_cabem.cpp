@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/window_fit.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/respostas_neutras.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -32,25 +33,6 @@
 #include <optional>
 
 namespace {
-
-// Whatever a screen asks while it opens is answered as Esc and noted; the
-// check is about the windows, not their questions.
-class RespostasNeutras : public ui::DialogService {
-public:
-    RespostasNeutras() { ui::setDialogService(this); }
-    ~RespostasNeutras() override { ui::setDialogService(nullptr); }
-    ui::Button message(const ui::MessageRequest& pedido) override
-    {
-        textos << pedido.text;
-        return pedido.escapeButton;
-    }
-    int execDialog(QDialog& dialogo) override
-    {
-        textos << dialogo.objectName();
-        return QDialog::Rejected;
-    }
-    QStringList textos;
-};
 
 bool dentroDeRolagem(const QWidget* w, const QWidget* janela)
 {

@@ -1,9 +1,9 @@
-// Runs the real updater from a temporary Upgrade folder over a temporary
-// program folder.
+// Runs the real updater (built against the tests' own key) from a temporary
+// program folder, with the new files in a temporary Upgrade folder.
+#include "platform/os/signature.h"
 #include "tests/support/arquivos_teste.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -19,10 +19,14 @@ using testearquivos::aguardarArquivo;
 using testearquivos::escrever;
 using testearquivos::ler;
 
-QString sha256(const QByteArray& conteudo)
+// The tests' own private key, beside the build.
+QByteArray chaveTeste()
 {
-    return QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha256).toHex());
+    return ler(QCoreApplication::applicationDirPath() + QStringLiteral("/" CHAVE_TESTE_PRIVADA));
 }
+
+// How a published copy is signed.
+enum class Assinatura { Valida, Nenhuma, OutraChave, AlteradaDepois };
 
 // Files written within the same second carry the same version date.
 void envelhecer(const QString& caminho)
@@ -52,29 +56,38 @@ protected:
         upgrade = raiz.filePath(QStringLiteral("servidor/Upgrade"));
         ASSERT_TRUE(QDir().mkpath(programa));
         ASSERT_TRUE(QDir().mkpath(upgrade));
-        atualizador = upgrade + QStringLiteral("/atualizar");
+        // The updater runs from the station's own folder.
+        atualizador = programa + QStringLiteral("/atualizar");
         ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" ATUALIZAR_PROGRAMA), atualizador));
         executavel = programa + QStringLiteral("/kelmaris");
         escrever(executavel, programaQueMarca("antigo_iniciado"), true);
         envelhecer(executavel);
     }
 
-    // The new release of a file in the Upgrade folder, with its checksum file.
-    void publicar(const QString& nome, const QByteArray& conteudo, const QString& linhaSoma)
+    // The new release of a file in the Upgrade folder, with its signature.
+    void publicar(const QString& nome, const QByteArray& conteudo, Assinatura assinatura = Assinatura::Valida)
     {
-        escrever(upgrade + QLatin1Char('/') + nome, conteudo, true);
-        if (!linhaSoma.isNull())
-            escrever(upgrade + QLatin1Char('/') + nome + QStringLiteral(".sha256"), linhaSoma.toUtf8());
+        const QString arquivo = upgrade + QLatin1Char('/') + nome;
+        escrever(arquivo, conteudo, true);
+        if (assinatura == Assinatura::Nenhuma)
+            return;
+        const QByteArray chave =
+            assinatura == Assinatura::OutraChave ? os::generateKeyPair().privatePem : chaveTeste();
+        const QByteArray sig = os::signData(conteudo, chave);
+        ASSERT_EQ(sig.size(), 64);
+        escrever(arquivo + QStringLiteral(".sig"), sig);
+        if (assinatura == Assinatura::AlteradaDepois)
+            escrever(arquivo, conteudo + "echo plantado\n", true);
     }
 
     Execucao executar(const QStringList& argumentos, int esperaMs = -1)
     {
         QProcess p;
-        if (esperaMs >= 0) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELMARIS_PASTA_UPGRADE"), upgrade);
+        if (esperaMs >= 0)
             env.insert(QStringLiteral("KELMARIS_ATUALIZAR_ESPERA_MS"), QString::number(esperaMs));
-            p.setProcessEnvironment(env);
-        }
+        p.setProcessEnvironment(env);
         p.start(atualizador, argumentos);
         Execucao e;
         if (!p.waitForFinished(60000))
@@ -93,16 +106,20 @@ protected:
     QString executavel;
 };
 
-TEST_F(Atualizador, ChecksumQueConfereSubstituiOProgramaEOReinicia)
+TEST_F(Atualizador, CopiaAssinadaSubstituiOProgramaEOReinicia)
 {
     const QByteArray novo = programaQueMarca("novo_iniciado");
-    publicar(QStringLiteral("kelmaris"), novo, sha256(novo) + QStringLiteral("  kelmaris\n"));
+    const QByteArray mdfe = QByteArray("#!/bin/sh\necho mdfe\n");
+    publicar(QStringLiteral("kelmaris"), novo);
+    publicar(QStringLiteral("MDFe"), mdfe);
     const QDateTime publicado = QFileInfo(upgrade + QStringLiteral("/kelmaris")).lastModified();
 
     const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
 
     EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
     EXPECT_EQ(ler(executavel), novo);
+    // A companion the station lacked is installed too.
+    EXPECT_EQ(ler(programa + QStringLiteral("/MDFe")), mdfe);
     const QFileInfo instalado(executavel);
     EXPECT_TRUE(instalado.isExecutable());
     // Same date as the published copy, or the next start would offer it again.
@@ -112,50 +129,52 @@ TEST_F(Atualizador, ChecksumQueConfereSubstituiOProgramaEOReinicia)
     EXPECT_TRUE(log().contains(QStringLiteral("Arquivo kelmaris atualizado.")));
 }
 
-TEST_F(Atualizador, ChecksumErradoOuAusenteNaoSubstitui)
+TEST_F(Atualizador, CopiaSemAssinaturaValidaNaoSubstituiNada)
 {
+    struct Caso {
+        Assinatura assinatura;
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {Assinatura::Nenhuma, "Arquivo NFe não atualizado: assinatura NFe.sig não encontrada."},
+        {Assinatura::OutraChave, "Arquivo NFe não atualizado: a assinatura NFe.sig não confere"},
+        {Assinatura::AlteradaDepois, "Arquivo NFe não atualizado: a assinatura NFe.sig não confere"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.motivo);
+        const QByteArray antigo = ler(executavel);
+        // The program itself is signed; the refused companion keeps it back too.
+        publicar(QStringLiteral("kelmaris"), programaQueMarca("novo_iniciado"));
+        publicar(QStringLiteral("NFe"), QByteArray("#!/bin/sh\nexit 0\n"), caso.assinatura);
+        QFile::remove(programa + QStringLiteral("/antigo_iniciado"));
+
+        const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
+
+        EXPECT_EQ(e.codigo, 1);
+        EXPECT_TRUE(e.erro.contains(QString::fromUtf8(caso.motivo))) << e.erro.toStdString();
+        EXPECT_TRUE(e.erro.contains(QStringLiteral("Nenhum arquivo foi substituído."))) << e.erro.toStdString();
+        EXPECT_EQ(ler(executavel), antigo);
+        EXPECT_FALSE(QFileInfo::exists(programa + QStringLiteral("/NFe")));
+        EXPECT_FALSE(QFileInfo::exists(executavel + QStringLiteral(".atualizando")));
+        EXPECT_TRUE(log().contains(QString::fromUtf8(caso.motivo)));
+        // The station still gets its program back.
+        EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/antigo_iniciado")));
+        QFile::remove(upgrade + QStringLiteral("/NFe.sig"));
+    }
+}
+
+TEST_F(Atualizador, SemPastaUpgradeInformadaNaoFazNada)
+{
+    publicar(QStringLiteral("kelmaris"), programaQueMarca("novo_iniciado"));
     const QByteArray antigo = ler(executavel);
-    const QByteArray novo = programaQueMarca("novo_iniciado");
-    const QByteArray nfe = QByteArray("#!/bin/sh\nexit 0\n");
-    publicar(QStringLiteral("kelmaris"), novo, sha256("outro conteúdo") + QStringLiteral("  kelmaris\n"));
-    publicar(QStringLiteral("NFe"), nfe, QString());
-
-    const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
-
-    EXPECT_EQ(e.codigo, 1);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KELMARIS_PASTA_UPGRADE"));
+    p.setProcessEnvironment(env);
+    p.start(atualizador, {QStringLiteral("Atualizar"), executavel});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
     EXPECT_EQ(ler(executavel), antigo);
-    EXPECT_FALSE(QFileInfo::exists(programa + QStringLiteral("/NFe")));
-    EXPECT_FALSE(QFileInfo::exists(executavel + QStringLiteral(".atualizando")));
-    EXPECT_TRUE(e.erro.contains(QStringLiteral("não confere"))) << e.erro.toStdString();
-    EXPECT_TRUE(e.erro.contains(QStringLiteral("NFe.sha256 não encontrada"))) << e.erro.toStdString();
-    EXPECT_TRUE(log().contains(QStringLiteral("Arquivo kelmaris não atualizado")));
-    EXPECT_TRUE(log().contains(QStringLiteral("Arquivo NFe não atualizado")));
-    // The station still gets its program back.
-    EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/antigo_iniciado")));
-}
-
-TEST_F(Atualizador, ChecksumDeOutroArquivoNaoServe)
-{
-    const QByteArray novo = programaQueMarca("novo_iniciado");
-    publicar(QStringLiteral("kelmaris"), novo, sha256(novo) + QStringLiteral("  MDFe\n"));
-
-    const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
-
-    EXPECT_EQ(e.codigo, 1);
-    EXPECT_NE(ler(executavel), novo);
-}
-
-TEST_F(Atualizador, CompanheiroAusenteNaEstacaoEInstaladoSoComHex)
-{
-    const QByteArray mdfe = QByteArray("#!/bin/sh\necho mdfe\n");
-    publicar(QStringLiteral("MDFe"), mdfe, sha256(mdfe).toUpper());
-
-    const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
-
-    EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
-    EXPECT_EQ(ler(programa + QStringLiteral("/MDFe")), mdfe);
-    // Files other than the program and its companions stay where they are.
-    EXPECT_FALSE(QFileInfo::exists(programa + QStringLiteral("/atualizar")));
 }
 
 TEST_F(Atualizador, EsperaOProgramaTerminarAntesDeSubstituir)
@@ -167,7 +186,7 @@ TEST_F(Atualizador, EsperaOProgramaTerminarAntesDeSubstituir)
     emExecucao.start(executavel, {QStringLiteral("1.5")});
     ASSERT_TRUE(emExecucao.waitForStarted());
     const QByteArray novo = programaQueMarca("novo_iniciado");
-    publicar(QStringLiteral("kelmaris"), novo, sha256(novo) + QStringLiteral(" *kelmaris"));
+    publicar(QStringLiteral("kelmaris"), novo);
 
     QElapsedTimer t;
     t.start();
@@ -189,7 +208,7 @@ TEST_F(Atualizador, ProgramaQueNaoTerminaNaoTemArquivosSubstituidos)
     emExecucao.start(executavel, {QStringLiteral("30")});
     ASSERT_TRUE(emExecucao.waitForStarted());
     const QByteArray novo = programaQueMarca("novo_iniciado");
-    publicar(QStringLiteral("kelmaris"), novo, sha256(novo));
+    publicar(QStringLiteral("kelmaris"), novo);
 
     const Execucao e = executar({QStringLiteral("Atualizar"), executavel}, 300);
     emExecucao.kill();
@@ -204,7 +223,7 @@ TEST_F(Atualizador, DownloadSemArquivoBaixadoNaoCopiaNada)
 {
     const QByteArray antigo = ler(executavel);
     const QByteArray novo = programaQueMarca("novo_iniciado");
-    publicar(QStringLiteral("kelmaris"), novo, sha256(novo));
+    publicar(QStringLiteral("kelmaris"), novo);
 
     const Execucao e = executar({QStringLiteral("Download"), executavel, QStringLiteral("/ftp/pasta")});
 
@@ -218,7 +237,7 @@ TEST_F(Atualizador, DownloadSemArquivoBaixadoNaoCopiaNada)
 TEST_F(Atualizador, DownloadComArquivoBaixadoCopiaOsConferidos)
 {
     const QByteArray novo = programaQueMarca("novo_iniciado");
-    publicar(QStringLiteral("kelmaris"), novo, sha256(novo));
+    publicar(QStringLiteral("kelmaris"), novo);
     escrever(upgrade + QStringLiteral("/Atualizar.rar"), "arquivo");
 
     const Execucao e = executar({QStringLiteral("Download"), executavel, QStringLiteral("/ftp/pasta")});
@@ -231,7 +250,7 @@ TEST_F(Atualizador, PedidoInvalidoNaoMexeEmNada)
 {
     const QByteArray antigo = ler(executavel);
     const QByteArray novo = programaQueMarca("novo_iniciado");
-    publicar(QStringLiteral("kelmaris"), novo, sha256(novo));
+    publicar(QStringLiteral("kelmaris"), novo);
 
     EXPECT_EQ(executar({QStringLiteral("Outro"), executavel}).codigo, 2);
     EXPECT_EQ(executar({QStringLiteral("Atualizar")}).codigo, 2);

@@ -1,0 +1,40 @@
+#pragma once
+// The passwords of outside services that the database keeps (the A1
+// certificate's, the outgoing mail accounts' and the FTP accounts') are
+// stored sealed with the installation's secret key. The key never enters the
+// database: it lies in a file beside the station's database credentials
+// (kelmaris-segredos.key in the program's folder, or the file named by
+// KELMARIS_CHAVE_SEGREDOS), readable by its owner only, and every station
+// holds the same copy. A password is opened only in memory, when it is used.
+#include "platform/db/transaction.h"
+
+#include <QString>
+#include <stdexcept>
+
+inline const QString ArquivoChaveSegredos = QStringLiteral("kelmaris-segredos.key");
+
+// The key is missing, open to other users or damaged, or a sealed value does
+// not open with it. The text says what to do.
+class ErroSegredo : public std::runtime_error {
+public:
+    explicit ErroSegredo(const QString& mensagem);
+};
+
+QString CaminhoChaveSegredos();
+// The installation's key; created (mode 0600) when missing and criar.
+QByteArray ChaveSegredos(bool criar);
+
+// What to store for a password: empty stays empty, a sealed value stays as
+// it is, anything else is sealed (the key is made when there is none yet).
+QString CifrarSegredo(const QString& claro);
+// The password in a stored value: a value not sealed (stored by an older
+// version, before its conversion) is the password itself.
+QString DecifrarSegredo(const QString& armazenado);
+// The same for the update FTP password, stored by older versions as Base64.
+QString DecifrarSegredoBase64(const QString& armazenado);
+
+// Seals every stored password that is still clear (the update FTP password
+// after decoding its Base64); sealed values are left alone, so it may run
+// any number of times. Columns the database lacks are skipped. Answers how
+// many values were sealed; the caller commits.
+int CifrarSegredosArmazenados(db::Transaction& tr);

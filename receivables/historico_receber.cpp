@@ -5,6 +5,8 @@
 #include "platform/db/transaction.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,16 +60,33 @@ CondicaoHistorico CondicaoPesquisaHistorico(ModoHistorico modo, const QString& t
     }
     case ModoHistorico::Valor: {
         c.ordem = QStringLiteral("R.VALOR");
-        c.sql = QStringLiteral(" AND R.VALOR") + QLatin1String(comparacao) + QStringLiteral(":VALOR");
-        c.valores.insert(QStringLiteral("VALOR"), valorHistorico(texto, nullptr));
+        const double valor = valorHistorico(texto, nullptr);
+        if (crescente) {
+            c.sql = QStringLiteral(" AND R.VALOR >= :VALOR");
+            c.valores.insert(QStringLiteral("VALOR"), valor);
+        } else {
+            // Below the value as "up to the double just under it": walking the
+            // values down, a strict bound first passes every title of exactly
+            // that value, as many as the company holds.
+            c.sql = QStringLiteral(" AND R.VALOR <= :VALOR");
+            c.valores.insert(QStringLiteral("VALOR"), std::nextafter(valor, -std::numeric_limits<double>::infinity()));
+        }
         break;
     }
     case ModoHistorico::Vencimento:
     case ModoHistorico::Emissao: {
         const QString coluna = modo == ModoHistorico::Vencimento ? QStringLiteral("R.VENCIMENTO") : QStringLiteral("R.EMISSAO");
         c.ordem = coluna;
-        c.sql = QStringLiteral(" AND ") + coluna + QLatin1String(comparacao) + QStringLiteral(":DATA");
         const QDate d = dataHistorico(texto);
+        if (!crescente && d.isValid() && d > QDate(1, 1, 1)) {
+            // Before the day as "up to the last instant the engine holds
+            // (1/10000 s) of the day before", for the reason of the values.
+            c.sql = QStringLiteral(" AND ") + coluna + QStringLiteral(" <= CAST(:DATA AS TIMESTAMP)");
+            c.valores.insert(QStringLiteral("DATA"),
+                             d.addDays(-1).toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.9999"));
+            break;
+        }
+        c.sql = QStringLiteral(" AND ") + coluna + QLatin1String(comparacao) + QStringLiteral(":DATA");
         c.valores.insert(QStringLiteral("DATA"), d.isValid() ? d : QDate(1, 1, 1));
         break;
     }

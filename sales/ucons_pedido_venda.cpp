@@ -362,9 +362,12 @@ bool LocalizarPedidoVenda(const db::Database& banco, EstadoConsultaPedido& estad
         const QDate data = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
         if (!data.isValid())
             return false;
-        condicao = QStringLiteral(" AND %1 >= :DIA AND %1 < :SEGUINTE").arg(condicao);
+        // The day's last instant the engine holds (1/10000 s), not "before the
+        // next day": walking the dates down, a strict bound first passes every
+        // order dated at the next midnight, as many as the company has a day.
+        condicao = QStringLiteral(" AND %1 >= :DIA AND %1 <= CAST(:FIM AS TIMESTAMP)").arg(condicao);
         valores[QStringLiteral("DIA")] = data.startOfDay();
-        valores[QStringLiteral("SEGUINTE")] = data.addDays(1).startOfDay();
+        valores[QStringLiteral("FIM")] = data.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.9999");
         break;
     }
     case BuscaPedido::Inicio:

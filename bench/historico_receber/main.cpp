@@ -4,9 +4,10 @@
 // title in ten open, issue and due dates spread over three years, one
 // customer per forty titles). The day and customer cycles (1,097 days,
 // customers one more than a fortieth) share no factor with the ten of the
-// open titles, so open titles fall on every day and every customer alike. Every window reads by an index of its order,
-// so the large company should cost about what the small one does. Prints
-// both and the ratio.
+// open titles, so open titles fall on every day and every customer alike.
+// Every window reads by an index of its order, so the large company should
+// cost about what the small one does. Prints each window's times and ratio;
+// exits with 1 when a ratio is above the target.
 #include "receivables/historico_receber.h"
 #include "receivables/ucons_titulo_receber_desconto_duplicata.h"
 #include "frames/consulta_base.h"
@@ -19,13 +20,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
-QString gPath;
-double gMs[2] = {0, 0};
 const int gEmpresa[2] = {2, 1};
 
 QString titulos(int empresa, int quantidade)
@@ -57,36 +57,6 @@ SET TERM ; ^
 )sql").arg(empresa).arg(quantidade);
 }
 
-void BM_Historico(benchmark::State& state)
-{
-    const int qual = static_cast<int>(state.range(0));
-    db::Database banco;
-    banco.attach(gPath, {QStringLiteral("SYSDBA"), {}, {}});
-    Tdm modulo(banco);
-    dm = &modulo;
-    EmpresaAtual = gEmpresa[qual];
-    const ModoHistorico modos[] = {ModoHistorico::NumeroParcela, ModoHistorico::Cliente, ModoHistorico::Emissao,
-                                   ModoHistorico::Vencimento,    ModoHistorico::Valor,   ModoHistorico::Referencia};
-    const SituacaoHistorico situacoes[] = {SituacaoHistorico::Pendentes, SituacaoHistorico::Pagos,
-                                           SituacaoHistorico::Todos};
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (const ModoHistorico modo : modos)
-            for (const SituacaoHistorico situacao : situacoes) {
-                db::Transaction tr(banco);
-                benchmark::DoNotOptimize(ListarHistoricoReceber(tr, situacao, modo, QString(), true).size());
-                tr.commit();
-            }
-        JanelaConsulta janela(banco, Tfrmcons_titulo_receber_desconto_duplicata::declaracao());
-        janela.listar(QString());
-        benchmark::DoNotOptimize(janela.rowCount());
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    }
-    gMs[qual] = total / static_cast<double>(state.iterations());
-    dm = nullptr;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,46 +66,37 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(dir.path()));
-    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_historico_receber.fdb"),
-                                            {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000)},
-                                             {QStringLiteral("pequena"), titulos(gEmpresa[0], 2000)}});
+    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_historico_receber.fdb"),
+                                                            {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000)},
+                                                             {QStringLiteral("pequena"), titulos(gEmpresa[0], 2000)}});
+    db::Database banco;
+    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
+    Tdm modulo(banco);
+    dm = &modulo;
 
-    // Each window once per company, so a slow one shows by name.
-    {
-        const char* nomesModo[] = {"numero", "cliente", "emissao", "vencimento", "valor", "referencia"};
-        const char* nomesSituacao[] = {"pendentes", "pagos", "todos"};
-        db::Database banco;
-        banco.attach(gPath, {QStringLiteral("SYSDBA"), {}, {}});
-        Tdm modulo(banco);
-        dm = &modulo;
-        for (int m = 0; m < 6; ++m)
-            for (int s = 0; s < 3; ++s) {
-                double ms[2] = {0, 0};
-                for (int qual = 0; qual < 2; ++qual) {
-                    EmpresaAtual = gEmpresa[qual];
-                    const auto t0 = std::chrono::steady_clock::now();
-                    db::Transaction tr(banco);
-                    ListarHistoricoReceber(tr, static_cast<SituacaoHistorico>(s), static_cast<ModoHistorico>(m),
-                                           QString(), true);
-                    tr.commit();
-                    ms[qual] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-                }
-                std::printf("%-10s %-9s 2,000: %8.2f ms  200,000: %8.2f ms\n", nomesModo[m], nomesSituacao[s], ms[0],
-                            ms[1]);
-            }
-        double ms[2] = {0, 0};
-        for (int qual = 0; qual < 2; ++qual) {
-            EmpresaAtual = gEmpresa[qual];
-            const auto t0 = std::chrono::steady_clock::now();
-            JanelaConsulta janela(banco, Tfrmcons_titulo_receber_desconto_duplicata::declaracao());
-            janela.listar(QString());
-            ms[qual] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        }
-        std::printf("%-20s 2,000: %8.2f ms  200,000: %8.2f ms\n", "bordereau lookup", ms[0], ms[1]);
-        dm = nullptr;
-    }
-
-    benchsupport::CompararDuasEmpresas(argc, argv, "Historico", BM_Historico, 3,
-                                       gMs, "2,000 titles", "200,000 titles");
-    return 0;
+    // Each window by itself, so a slow one shows by name.
+    const char* nomesModo[] = {"number", "customer", "issue date", "due date", "value", "reference"};
+    const char* nomesSituacao[] = {"pending", "paid", "all"};
+    std::vector<benchsupport::CasoEmpresas> casos;
+    for (int m = 0; m < 6; ++m)
+        for (int s = 0; s < 3; ++s)
+            casos.push_back({std::string(nomesModo[m]) + " / " + nomesSituacao[s], [&banco, m, s](int qual) {
+                                 EmpresaAtual = gEmpresa[qual];
+                                 db::Transaction tr(banco);
+                                 benchmark::DoNotOptimize(ListarHistoricoReceber(tr, static_cast<SituacaoHistorico>(s),
+                                                                                 static_cast<ModoHistorico>(m),
+                                                                                 QString(), true)
+                                                              .size());
+                                 tr.commit();
+                             }});
+    casos.push_back({"bordereau title lookup", [&banco](int qual) {
+                         EmpresaAtual = gEmpresa[qual];
+                         JanelaConsulta janela(banco, Tfrmcons_titulo_receber_desconto_duplicata::declaracao());
+                         janela.definirOrdem(0);
+                         janela.listar(QString());
+                         benchmark::DoNotOptimize(janela.rowCount());
+                     }});
+    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles", "200,000 titles", 5);
+    dm = nullptr;
+    return dentro ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // The sales order lookup over a company of 200,000 orders against one of
 // 2,000 in the same table: the first window of every search key with every
 // status and with the pending ones only, and a typed search in each key.
-// Prints both companies' times per key and their ratio (target 1.5).
+// Prints both companies' times per key and their ratio; exits with 1 when a
+// ratio is above the target (1.5).
 #include "sales/ucons_pedido_venda.h"
 #include "services/globais.h"
 
@@ -10,14 +11,13 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
-QString gPath;
 const int gEmpresa[2] = {2, 1};
-double gMs[2][5] = {};
 
 // Customers of the company and their orders: four statuses, issue dates over
 // three years, purchase orders on two of three orders.
@@ -52,54 +52,42 @@ SET TERM ; ^
 
 const char* const kBuscaPedido[5] = {"1500", "15/06/2023", "CLIENTE 15", "12.345", "OC-12"};
 
-void BM_Pedidos(benchmark::State& state)
+// The key's first window with every status and with the pending ones,
+// each followed by a typed search and the window it lists.
+void ConsultarPedidos(const db::Database& banco, int qual, int chave)
 {
-    const int qual = static_cast<int>(state.range(0));
-    const int chave = static_cast<int>(state.range(1));
-    db::Database banco;
-    banco.attach(gPath, {QStringLiteral("SYSDBA"), {}, {}});
     EmpresaAtual = gEmpresa[qual];
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        for (const char* status : {"", "Pendente"}) {
-            auto estado = std::make_shared<EstadoConsultaPedido>();
-            estado->status = QString::fromLatin1(status);
-            JanelaConsulta j(banco, Tfrmcons_pedido_venda::declaracao(estado));
-            j.definirOrdem(chave);
+    for (const char* status : {"", "Pendente"}) {
+        auto estado = std::make_shared<EstadoConsultaPedido>();
+        estado->status = QString::fromLatin1(status);
+        JanelaConsulta j(banco, Tfrmcons_pedido_venda::declaracao(estado));
+        j.definirOrdem(chave);
+        j.listar(QString());
+        benchmark::DoNotOptimize(j.codigoAtual());
+        if (LocalizarPedidoVenda(banco, *estado, chave, QString::fromLatin1(kBuscaPedido[chave])))
             j.listar(QString());
-            benchmark::DoNotOptimize(j.codigoAtual());
-            if (LocalizarPedidoVenda(banco, *estado, chave, QString::fromLatin1(kBuscaPedido[chave])))
-                j.listar(QString());
-            benchmark::DoNotOptimize(j.rowCount());
-        }
-        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(j.rowCount());
     }
-    gMs[qual][chave] = total / static_cast<double>(state.iterations());
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     std::printf("creating 200,000 and 2,000 orders in %s ...\n", qPrintable(dir.path()));
-    gPath = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_order_lookup.fdb"),
-                                            {{QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)},
-                                             {QStringLiteral("pequena"), pedidos(gEmpresa[0], 2000)}});
-
-    benchmark::Initialize(&argc, argv);
-    for (int chave = 0; chave < 5; ++chave) {
-        benchmark::RegisterBenchmark("Pedidos2000", BM_Pedidos)->Args({0, chave})->Iterations(5)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Pedidos200000", BM_Pedidos)->Args({1, chave})->Iterations(5)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_order_lookup.fdb"),
+                                                            {{QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)},
+                                                             {QStringLiteral("pequena"), pedidos(gEmpresa[0], 2000)}});
+    db::Database banco;
+    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
 
     const char* nomes[5] = {"number", "issue date", "customer", "CNPJ/CPF", "purchase order"};
+    std::vector<benchsupport::CasoEmpresas> casos;
     for (int chave = 0; chave < 5; ++chave)
-        std::printf("%-15s 2,000 orders %8.2f ms, 200,000 orders %8.2f ms, ratio %6.2f (target <= 1.50)\n",
-                    nomes[chave], gMs[0][chave], gMs[1][chave], gMs[1][chave] / gMs[0][chave]);
-    return 0;
+        casos.push_back({nomes[chave], [&banco, chave](int qual) { ConsultarPedidos(banco, qual, chave); }});
+    return benchsupport::CompararCasos(casos, "2,000 orders", "200,000 orders", 2) ? 0 : 1;
 }

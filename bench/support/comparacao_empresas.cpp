@@ -2,6 +2,8 @@
 
 #include "schema/schema_scripts.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -37,6 +39,62 @@ void CompararDuasEmpresas(int& argc, char** argv, const char* nome, void (*medir
     benchmark::Shutdown();
     std::printf("\nlast pass: %s %.2f ms, %s %.2f ms, ratio %.2f (target <= 1.50)\n", pequena, ms[0], grande, ms[1],
                 ms[1] / ms[0]);
+}
+
+namespace {
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+} // namespace
+
+bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, const char* grande, int vezes,
+                   int rodadas, double limite)
+{
+    const auto medirVezes = [vezes](const CasoEmpresas& caso, int qual) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < vezes; ++i)
+            caso.medir(qual);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / vezes;
+    };
+    std::printf("\n%-28s %14s %14s %7s  (median of %d rounds of %d runs, target <= %.2f)\n", "", pequena, grande,
+                "ratio", rodadas, vezes, limite);
+    int acima = 0;
+    for (const CasoEmpresas& caso : casos) {
+        // The first runs read the pages from disk and prepare what the
+        // engine caches: not what a user waits for at the second window.
+        for (int i = 0; i < 3; ++i) {
+            caso.medir(0);
+            caso.medir(1);
+        }
+        std::vector<double> ms[2];
+        std::vector<double> razoes;
+        for (int r = 0; r < rodadas; ++r) {
+            double t[2];
+            const int primeira = r % 2;
+            t[primeira] = medirVezes(caso, primeira);
+            t[1 - primeira] = medirVezes(caso, 1 - primeira);
+            ms[0].push_back(t[0]);
+            ms[1].push_back(t[1]);
+            razoes.push_back(t[1] / t[0]);
+        }
+        const double razao = mediana(razoes);
+        const bool passou = razao <= limite;
+        if (!passou)
+            ++acima;
+        std::printf("%-28s %11.3f ms %11.3f ms %7.2f%s\n", caso.nome.c_str(), mediana(ms[0]), mediana(ms[1]), razao,
+                    passou ? "" : "  ABOVE TARGET");
+        std::fflush(stdout);
+    }
+    if (acima)
+        std::printf("%d of %zu ratios above %.2f\n", acima, casos.size(), limite);
+    else
+        std::printf("every ratio within %.2f\n", limite);
+    return acima == 0;
 }
 
 } // namespace benchsupport

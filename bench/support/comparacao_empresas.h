@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace benchsupport {
@@ -23,5 +25,20 @@ QString CriarBancoSistema(const QTemporaryDir& pasta, const QString& arquivo, co
 // ratio against the 1.5 target.
 void CompararDuasEmpresas(int& argc, char** argv, const char* nome, void (*medir)(benchmark::State&), int iteracoes,
                           const double* ms, const char* pequena, const char* grande);
+
+// One window (or one action of a screen) measured in both companies:
+// `medir(qual)` runs it once in the small (0) or the large company (1).
+struct CasoEmpresas {
+    std::string nome;
+    std::function<void(int qual)> medir;
+};
+
+// Each case by itself: warmed in both companies, then `rodadas` rounds, each
+// timing `vezes` runs in the small and in the large company back to back
+// (which goes first alternates), so a load on the machine weighs on both
+// sides of a ratio. Prints each case's median times and the median of its
+// rounds' ratios against `limite`; returns false when a ratio is above it.
+bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, const char* grande, int vezes,
+                   int rodadas = 15, double limite = 1.5);
 
 } // namespace benchsupport

@@ -122,6 +122,34 @@ TEST_P(HistoricoReceberBanco, PaginasEPesquisaComAspas)
     EXPECT_EQ(listar(T, ModoHistorico::Referencia, "", true), QStringList({"10/1", "10/2", "10/3", "20/1"}));
 }
 
+// The window before a value or a day holds everything below it, down to the
+// last fraction under the value and the last instant of the day before, and
+// nothing of the value or the day itself, in every state.
+TEST_P(HistoricoReceberBanco, JanelaAnteriorAteOLimiteDoValorEDoDia)
+{
+    const auto inserir = [this](int numero, double valor, const char* quando) {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO) VALUES (:E, 'NF', 1, :N, 1, 1, CAST(:Q AS TIMESTAMP), CAST(:Q AS TIMESTAMP), :V, :V)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"Q", quando}, {"V", valor}});
+    };
+    inserir(1, 149.9999999, "2024-06-09 23:59:59.9999");
+    inserir(2, 150, "2024-06-10 00:00:00");
+    inserir(3, 150.01, "2024-06-10 12:00:00");
+    inserir(4, 10, "2024-06-09 00:00:00");
+    const QStringList antes{"4/1", "1/1"};
+    const QStringList depois{"2/1", "3/1"};
+    for (const SituacaoHistorico s : {SituacaoHistorico::Pendentes, SituacaoHistorico::Todos}) {
+        SCOPED_TRACE(static_cast<int>(s));
+        EXPECT_EQ(listar(s, ModoHistorico::Valor, "150,00", false), antes);
+        EXPECT_EQ(listar(s, ModoHistorico::Valor, "150,00", true), depois);
+        EXPECT_EQ(listar(s, ModoHistorico::Emissao, "10/06/2024", false), antes);
+        EXPECT_EQ(listar(s, ModoHistorico::Emissao, "10/06/2024", true), depois);
+        EXPECT_EQ(listar(s, ModoHistorico::Vencimento, "10/06/2024", false), antes);
+        EXPECT_EQ(listar(s, ModoHistorico::Vencimento, "01/01/0001", false), QStringList());
+    }
+    EXPECT_EQ(listar(SituacaoHistorico::Pagos, ModoHistorico::Emissao, "10/06/2024", false), QStringList());
+}
+
 KELMARIS_ON_BOTH_ENGINES(HistoricoReceberBanco);
 
 #include "frames/menu_principal.h"

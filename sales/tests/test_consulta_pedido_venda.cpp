@@ -236,6 +236,38 @@ TEST_P(ConsultaPedidos, TypedSearchFindsTheFirstMatchingRowOrSaysWhatWasNotFound
     }
 }
 
+// A date finds the orders of that whole day and of no other: one at the
+// day's last instant the engine holds, one at the next midnight, and a day
+// whose only neighbour sits on that midnight.
+TEST_P(ConsultaPedidos, IssueDateSearchTakesTheWholeDayUpToItsLastInstant)
+{
+    const auto inserir = [this](int numero, const char* emissao, const char* status) {
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, EMISSAO, STATUS) "
+                 "VALUES (:E, :N, 1, CAST(:D AS TIMESTAMP), :S)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"D", emissao}, {"S", status}});
+    };
+    inserir(7, "2024-01-13 23:59:59.9999", "Pendente");
+    inserir(8, "2024-01-15 00:00:00", "Pendente");
+    inserir(9, "2024-01-13 12:00:00", "Faturado");
+    const struct {
+        const char* data;
+        const char* status;
+        int esperado; // 0: not found
+    } casos[] = {
+        {"13/01/2024", "", 7},         {"13/01/2024", "Pendente", 7}, {"13/01/2024", "Faturado", 9},
+        {"14/01/2024", "", 0},         {"14/01/2024", "Pendente", 0}, {"15/01/2024", "", 8},
+        {"15/01/2024", "Pendente", 8}, {"12/01/2024", "", 5},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.data) + " " + caso.status);
+        EstadoConsultaPedido estado;
+        estado.status = QString::fromUtf8(caso.status);
+        estado.ordemLista = 1;
+        EXPECT_EQ(LocalizarPedidoVenda(banco, estado, 1, QString::fromLatin1(caso.data)), caso.esperado != 0);
+        EXPECT_EQ(estado.achado ? estado.numeroAchado : 0, caso.esperado);
+    }
+}
+
 TEST_P(ConsultaPedidos, WithNoKeyTickedTheListKeepsItsOrderAndTheSearchLooksInThePurchaseOrder)
 {
     ScriptedDialogs dialogos;

@@ -299,6 +299,13 @@ qint64 valorInteiro(QStringView texto, bool* ok)
     return v;
 }
 
+QString descricaoFiltro(const Totalizacao& t)
+{
+    if (t.campoFiltro.isEmpty())
+        return {};
+    return QStringLiteral(" com \"%1\" %2").arg(t.campoFiltro, t.valoresFiltro.join(QStringLiteral(" ou ")));
+}
+
 QString descricaoConta(const Totalizacao& t)
 {
     const QString escopo = t.escopo == Escopo::Lote ? QStringLiteral("do lote") : QStringLiteral("do arquivo");
@@ -308,9 +315,9 @@ QString descricaoConta(const Totalizacao& t)
     case Conta::Lotes:
         return QStringLiteral("lotes do arquivo");
     case Conta::RegistrosDoTipo:
-        return QStringLiteral("registros %1 do tipo %2").arg(escopo, t.registros.join(QStringLiteral(", ")));
+        return QStringLiteral("registros %1 do tipo %2%3").arg(escopo, t.registros.join(QStringLiteral(", ")), descricaoFiltro(t));
     case Conta::SomaCampo:
-        return QStringLiteral("soma de \"%1\" %2").arg(t.campoSomado, escopo);
+        return QStringLiteral("soma de \"%1\" %2%3").arg(t.campoSomado, escopo, descricaoFiltro(t));
     case Conta::Sequencia:
         return QStringLiteral("número sequencial do registro %1").arg(escopo);
     }
@@ -323,7 +330,98 @@ struct TotalResolvido {
     const Campo* campo = nullptr;
     std::vector<int> tipos;
     std::vector<const Campo*> somados; // by kind index, for SomaCampo
+    std::vector<const Campo*> filtros; // by kind index, when the total has a filter
 };
+
+std::vector<TotalResolvido> resolverTotais(const Layout& layout, const Registro& registro)
+{
+    std::vector<TotalResolvido> resolvidos;
+    for (const Totalizacao& t : registro.totais) {
+        TotalResolvido tr;
+        tr.total = &t;
+        tr.campo = registro.CampoPorNome(t.campo);
+        tr.somados.assign(layout.registros.size(), nullptr);
+        tr.filtros.assign(layout.registros.size(), nullptr);
+        for (size_t j = 0; j < layout.registros.size(); ++j) {
+            if (!t.registros.contains(layout.registros[j].nome))
+                continue;
+            tr.tipos.push_back(static_cast<int>(j));
+            if (t.conta == Conta::SomaCampo)
+                tr.somados[j] = layout.registros[j].CampoPorNome(t.campoSomado);
+            if (!t.campoFiltro.isEmpty())
+                tr.filtros[j] = layout.registros[j].CampoPorNome(t.campoFiltro);
+        }
+        if (tr.campo)
+            resolvidos.push_back(std::move(tr));
+    }
+    return resolvidos;
+}
+
+bool passaFiltro(const TotalResolvido& tr, int tipo, QStringView linha)
+{
+    const Totalizacao& t = *tr.total;
+    if (t.campoFiltro.isEmpty())
+        return true;
+    const Campo* f = tr.filtros[tipo];
+    if (!f)
+        return false;
+    const QStringView valor = linha.mid(f->inicio - 1, f->tamanho).trimmed();
+    for (const QString& v : t.valoresFiltro)
+        if (valor == v)
+            return true;
+    return false;
+}
+
+// What one total should hold at line `i`, compared with what it holds.
+std::optional<Divergencia> conferir(const TotalResolvido& tr, const QStringList& linhas, const std::vector<int>& tipos,
+                                    int i, int inicioLote, int lotes)
+{
+    const Totalizacao& t = *tr.total;
+    const QStringView linha(linhas.at(i));
+    bool ok = false;
+    const qint64 achado = valorInteiro(linha.mid(tr.campo->inicio - 1, tr.campo->tamanho), &ok);
+    if (!ok)
+        return std::nullopt; // the field check names it, or the bank left it blank
+    if (t.zerosSemInformacao && achado == 0)
+        return std::nullopt;
+    const bool lote = t.escopo == Escopo::Lote;
+    if (lote && inicioLote < 0)
+        return std::nullopt; // the frame check has named it already
+    const int de = lote ? inicioLote : 0;
+    qint64 esperado = 0;
+    switch (t.conta) {
+    case Conta::Registros:
+        esperado = i - de + 1;
+        break;
+    case Conta::Lotes:
+        esperado = lotes;
+        break;
+    case Conta::Sequencia:
+        esperado = lote ? i - de : i + 1;
+        break;
+    case Conta::RegistrosDoTipo:
+    case Conta::SomaCampo:
+        for (int j = de; j <= i && j < static_cast<int>(tipos.size()); ++j) {
+            const int k = tipos[j];
+            if (k < 0 || std::find(tr.tipos.begin(), tr.tipos.end(), k) == tr.tipos.end())
+                continue;
+            if (!passaFiltro(tr, k, linhas.at(j)))
+                continue;
+            if (t.conta == Conta::RegistrosDoTipo) {
+                ++esperado;
+            } else if (const Campo* s = tr.somados[k]) {
+                bool valido = false;
+                const qint64 v = valorInteiro(QStringView(linhas.at(j)).mid(s->inicio - 1, s->tamanho), &valido);
+                if (valido)
+                    esperado += v;
+            }
+        }
+        break;
+    }
+    if (achado == esperado)
+        return std::nullopt;
+    return Divergencia{&t, tr.campo, achado, esperado, descricaoConta(t)};
+}
 
 class Verificacao {
 public:
@@ -332,24 +430,9 @@ public:
     {
         for (const Registro& r : layout_.registros)
             temLote_ = temLote_ || r.papel == Papel::HeaderLote;
-        totais_.resize(layout_.registros.size());
-        for (size_t k = 0; k < layout_.registros.size(); ++k) {
-            for (const Totalizacao& t : layout_.registros[k].totais) {
-                TotalResolvido tr;
-                tr.total = &t;
-                tr.campo = layout_.registros[k].CampoPorNome(t.campo);
-                tr.somados.assign(layout_.registros.size(), nullptr);
-                for (size_t j = 0; j < layout_.registros.size(); ++j) {
-                    if (!t.registros.contains(layout_.registros[j].nome))
-                        continue;
-                    tr.tipos.push_back(static_cast<int>(j));
-                    if (t.conta == Conta::SomaCampo)
-                        tr.somados[j] = layout_.registros[j].CampoPorNome(t.campoSomado);
-                }
-                if (tr.campo)
-                    totais_[k].push_back(std::move(tr));
-            }
-        }
+        totais_.reserve(layout_.registros.size());
+        for (const Registro& r : layout_.registros)
+            totais_.push_back(resolverTotais(layout_, r));
     }
 
     std::vector<Falha> Executar()
@@ -445,51 +528,14 @@ private:
     void verificarTotais(int tipo, int i, int inicioLote, int lotes)
     {
         for (const TotalResolvido& tr : totais_[tipo]) {
-            const Totalizacao& t = *tr.total;
-            const QStringView linha(linhas_.at(i));
-            bool ok = false;
-            const qint64 achado = valorInteiro(linha.mid(tr.campo->inicio - 1, tr.campo->tamanho), &ok);
-            if (!ok)
-                continue; // the field check has named it already
-            const bool lote = t.escopo == Escopo::Lote;
-            if (lote && inicioLote < 0)
-                continue; // the frame check has named it already
-            const int de = lote ? inicioLote : 0;
-            qint64 esperado = 0;
-            switch (t.conta) {
-            case Conta::Registros:
-                esperado = i - de + 1;
-                break;
-            case Conta::Lotes:
-                esperado = lotes;
-                break;
-            case Conta::Sequencia:
-                esperado = lote ? i - de : i + 1;
-                break;
-            case Conta::RegistrosDoTipo:
-            case Conta::SomaCampo:
-                for (int j = de; j <= i; ++j) {
-                    const int k = tipos_[j];
-                    if (k < 0 || std::find(tr.tipos.begin(), tr.tipos.end(), k) == tr.tipos.end())
-                        continue;
-                    if (t.conta == Conta::RegistrosDoTipo) {
-                        ++esperado;
-                    } else if (const Campo* s = tr.somados[k]) {
-                        bool valido = false;
-                        const qint64 v = valorInteiro(QStringView(linhas_.at(j)).mid(s->inicio - 1, s->tamanho), &valido);
-                        if (valido)
-                            esperado += v;
-                    }
-                }
-                break;
-            }
-            if (achado != esperado) {
-                Falha f = falhaCampo(*tr.campo, linha.mid(tr.campo->inicio - 1, tr.campo->tamanho), Problema::Totalizacao,
-                                     QStringLiteral("esperado %1 (%2)").arg(esperado).arg(descricaoConta(t)));
-                f.linha = i + 1;
-                f.registro = layout_.registros[tipo].nome;
-                falhas_.push_back(std::move(f));
-            }
+            const std::optional<Divergencia> d = conferir(tr, linhas_, tipos_, i, inicioLote, lotes);
+            if (!d)
+                continue;
+            Falha f = falhaCampo(*tr.campo, QStringView(linhas_.at(i)).mid(tr.campo->inicio - 1, tr.campo->tamanho),
+                                 Problema::Totalizacao, QStringLiteral("esperado %1 (%2)").arg(d->apurado).arg(d->descricao));
+            f.linha = i + 1;
+            f.registro = layout_.registros[tipo].nome;
+            falhas_.push_back(std::move(f));
         }
     }
 
@@ -541,6 +587,21 @@ std::vector<Falha> ValidarArquivo(const Layout& layout, const QStringList& linha
     return Verificacao(layout, linhas, std::max(1, limite)).Executar();
 }
 
+std::vector<Divergencia> ConferirTotais(const Layout& layout, const QStringList& linhas, const std::vector<int>& tipos,
+                                        int indice, int inicioLote, int lotes)
+{
+    std::vector<Divergencia> divergencias;
+    if (indice < 0 || indice >= static_cast<int>(tipos.size()) || indice >= static_cast<int>(linhas.size()))
+        return divergencias;
+    const int tipo = tipos[indice];
+    if (tipo < 0)
+        return divergencias;
+    for (const TotalResolvido& tr : resolverTotais(layout, layout.registros[tipo]))
+        if (std::optional<Divergencia> d = conferir(tr, linhas, tipos, indice, inicioLote, lotes))
+            divergencias.push_back(std::move(*d));
+    return divergencias;
+}
+
 QString Falha::Mensagem() const
 {
     QStringList partes;
@@ -588,6 +649,8 @@ QStringList VerificarTabela(const Layout& layout)
             const Campo* c = r.CampoPorNome(t.campo);
             if (!c || c->tipo != Tipo::Numerico)
                 erros << QStringLiteral("%1: total no campo \"%2\", que não existe ou não é numérico").arg(r.nome, t.campo);
+            if (!t.campoFiltro.isEmpty() && t.valoresFiltro.isEmpty())
+                erros << QStringLiteral("%1 / %2: filtro sem valores").arg(r.nome, t.campo);
             if (t.conta == Conta::RegistrosDoTipo || t.conta == Conta::SomaCampo) {
                 if (t.registros.isEmpty())
                     erros << QStringLiteral("%1 / %2: total sem registros contados").arg(r.nome, t.campo);
@@ -598,6 +661,9 @@ QStringList VerificarTabela(const Layout& layout)
                     else if (t.conta == Conta::SomaCampo && !contado->CampoPorNome(t.campoSomado))
                         erros << QStringLiteral("%1 / %2: campo somado \"%3\" não existe em %4")
                                      .arg(r.nome, t.campo, t.campoSomado, nome);
+                    else if (!t.campoFiltro.isEmpty() && !contado->CampoPorNome(t.campoFiltro))
+                        erros << QStringLiteral("%1 / %2: campo do filtro \"%3\" não existe em %4")
+                                     .arg(r.nome, t.campo, t.campoFiltro, nome);
                 }
             }
         }

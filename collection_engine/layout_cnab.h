@@ -91,6 +91,13 @@ struct Totalizacao {
     Escopo escopo = Escopo::Arquivo;
     QStringList registros;
     QString campoSomado;
+    // When set, only the lines whose field `campoFiltro` holds one of
+    // `valoresFiltro` count (an occurrence code, say).
+    QString campoFiltro;
+    QStringList valoresFiltro;
+    // Zeros (or blanks) mean the bank left the total out, and it is not
+    // compared; any other value must agree.
+    bool zerosSemInformacao = false;
 };
 
 struct Registro {
@@ -169,6 +176,24 @@ std::optional<Falha> ValidarCampo(const Campo& campo, QStringView texto, bool ap
 // Checks a whole file: line lengths, record kinds, the frame, every field and
 // every count, sum and sequence number. Stops after `limite` faults.
 std::vector<Falha> ValidarArquivo(const Layout& layout, const QStringList& linhas, int limite = 50);
+
+// A count or sum of a record that disagrees with the lines it covers.
+struct Divergencia {
+    const Totalizacao* total = nullptr;
+    const Campo* campo = nullptr;
+    qint64 informado = 0; // what the field holds
+    qint64 apurado = 0;   // what the lines give
+    QString descricao;    // what the field counts or sums, in Portuguese
+};
+
+// The counts and sums of the record at line `indice` (0-based) of `linhas`
+// against the lines before it. `tipos` holds the record kind (index into
+// `layout.registros`, -1 for none) of every line up to `indice`;
+// `inicioLote` is the line of the open batch's header (-1 for none) and
+// `lotes` the batches so far. Fields that are not all digits are left to the
+// field check.
+std::vector<Divergencia> ConferirTotais(const Layout& layout, const QStringList& linhas, const std::vector<int>& tipos,
+                                        int indice, int inicioLote = -1, int lotes = 0);
 
 // Faults of the table itself: fields of a record that leave a gap, overlap or
 // do not reach the line's length, a format with the wrong size, totals naming

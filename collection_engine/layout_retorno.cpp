@@ -200,6 +200,49 @@ Layout construirCaixa400()
     return l;
 }
 
+// The trailer's counts of the file's details by occurrence code. The amounts
+// beside them are left out: the manual does not say which amount of the
+// detail they add up, and it gives occurrence 06 two of them. The titles and
+// amount "em cobrança" (18-39) are the beneficiary's standing at the bank,
+// not this file's. A count left at zeros is not informed.
+const struct {
+    const char* nome;
+    int inicio;
+    QStringList codigos;
+} kContagensBradesco[] = {
+    {"quantidade de entradas confirmadas (02)", 58, {QStringLiteral("02")}},
+    {"quantidade de liquidações (06)", 87, {QStringLiteral("06")}},
+    {"quantidade de baixas (09 e 10)", 104, {QStringLiteral("09"), QStringLiteral("10")}},
+    {"quantidade de abatimentos cancelados (13)", 121, {QStringLiteral("13")}},
+    {"quantidade de vencimentos alterados (14)", 138, {QStringLiteral("14")}},
+    {"quantidade de abatimentos concedidos (12)", 155, {QStringLiteral("12")}},
+    {"quantidade de protestos confirmados (19)", 172, {QStringLiteral("19")}},
+};
+
+std::vector<Campo> camposTrailerBradesco()
+{
+    std::vector<Campo> campos = {Numerico(QStringLiteral("código do banco"), 5, 3)};
+    for (const auto& c : kContagensBradesco)
+        campos.push_back(Numerico(QString::fromUtf8(c.nome), c.inicio, 5).AceitaBrancos());
+    return campos;
+}
+
+std::vector<Totalizacao> totaisTrailerBradesco()
+{
+    std::vector<Totalizacao> totais = contagem400();
+    for (const auto& c : kContagensBradesco) {
+        Totalizacao t;
+        t.campo = QString::fromUtf8(c.nome);
+        t.conta = Conta::RegistrosDoTipo;
+        t.registros = {QStringLiteral("detalhe")};
+        t.campoFiltro = QStringLiteral("código de ocorrência");
+        t.valoresFiltro = c.codigos;
+        t.zerosSemInformacao = true;
+        totais.push_back(std::move(t));
+    }
+    return totais;
+}
+
 // Bradesco's details; bank 133 writes the same records.
 Layout construirBradesco400()
 {
@@ -238,7 +281,7 @@ Layout construirBradesco400()
     l.registros.push_back(registro(QStringLiteral("rateio de crédito"), Papel::Detalhe, {{1, QStringLiteral("3")}},
                                    {literal(QStringLiteral("identificação do registro"), 1, QStringLiteral("3")), sequencial()},
                                    400, sequencia()));
-    l.registros.push_back(trailer400({Numerico(QStringLiteral("código do banco"), 5, 3)}));
+    l.registros.push_back(trailer400(camposTrailerBradesco(), totaisTrailerBradesco()));
     return l;
 }
 

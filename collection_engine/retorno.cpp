@@ -655,13 +655,19 @@ void LerArquivo400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloLi
     cedente.ContaBancaria.Banco.SetCodigo(cab.codigo);
     leitura.lerHeader(header, cobranca, cedente);
 
+    // The record kind of every line read, for the trailer's counts.
+    const auto indice = [&layout](const Registro* r) { return r ? static_cast<int>(r - layout.registros.data()) : -1; };
+    std::vector<int> tipos;
+    tipos.reserve(linhas.size());
+    tipos.push_back(indice(layout_cnab::IdentificarRegistro(layout, header.Trecho(1, 400))));
+
     bool fechado = false;
-    int quantidade = 0;
     while (!cursor.Fim()) {
         const Linha l = cursor.Proxima();
         if (fechado)
             recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: há registros depois do trailer").arg(l.NumeroLinha()));
         const Registro* r = layout_cnab::IdentificarRegistro(layout, l.Trecho(1, 400));
+        tipos.push_back(indice(r));
         if (!r || r->papel == layout_cnab::Papel::HeaderArquivo)
             recusarArquivo(QStringLiteral("Linha %1 do arquivo retorno: registro do tipo \"%2\", que o layout %3 não prevê")
                                .arg(l.NumeroLinha())
@@ -674,8 +680,19 @@ void LerArquivo400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloLi
             if (contados != l.NumeroLinha())
                 l.Recusar(layout_retorno::CampoDe(*r, "número sequencial"),
                           QStringLiteral("o trailer conta %1 registros e o arquivo tem %2").arg(contados).arg(l.NumeroLinha()));
-            if (leitura.verificarTrailer)
-                leitura.verificarTrailer(l, quantidade);
+            // The trailer's further counts and sums, as the layout table gives them.
+            for (const layout_cnab::Totalizacao& total : r->totais)
+                if (const Campo* campo = r->CampoPorNome(total.campo))
+                    l.Numero(*campo);
+            const std::vector<layout_cnab::Divergencia> divergencias =
+                layout_cnab::ConferirTotais(layout, linhas, tipos, l.NumeroLinha() - 1);
+            if (!divergencias.empty()) {
+                const layout_cnab::Divergencia& d = divergencias.front();
+                l.Recusar(*d.campo, QStringLiteral("o trailer informa %1 e o arquivo tem %2 (%3)")
+                                        .arg(d.informado)
+                                        .arg(d.apurado)
+                                        .arg(d.descricao));
+            }
             continue;
         }
         if (!leitura.ehTitulo(*r))
@@ -685,7 +702,6 @@ void LerArquivo400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloLi
         t.LinhaRetorno = l.NumeroLinha();
         leitura.lerDetalhe(l, *r, t);
         titulos.Adicionar(std::move(t));
-        ++quantidade;
     }
     if (!fechado)
         recusarArquivo(QStringLiteral("O arquivo retorno termina na linha %1 sem o registro trailer (tipo 9); o arquivo "

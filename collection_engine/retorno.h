@@ -242,7 +242,8 @@ void VerificarTrailer400(const QStringList& linhas);
 // A bank's CNAB 400 return read by its layout table: after the header's
 // checks, every line is a record of the table (a detail of a title kind is
 // one title, other kinds are passed over) up to the trailer, which must close
-// the file and count it.
+// the file and count it; the trailer's further counts and sums in the table
+// must agree with the lines read, naming both figures.
 struct Leitura400 {
     const Layout* layout = nullptr;
     Cabecalho400 cabecalho;
@@ -252,8 +253,6 @@ struct Leitura400 {
     // Which records are titles, and how each is read.
     std::function<bool(const Registro& registro)> ehTitulo;
     std::function<void(const Linha& detalhe, const Registro& registro, TvqTitulo& titulo)> lerDetalhe;
-    // Counts of the trailer beyond its sequence number.
-    std::function<void(const Linha& trailer, int titulos)> verificarTrailer;
 };
 void LerArquivo400(TvqCobranca& cobranca, const QStringList& linhas, TvqTituloList& titulos, const Leitura400& leitura);
 

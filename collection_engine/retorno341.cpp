@@ -247,12 +247,5 @@ void TvqBanco341::LerRetornoCNAB400(TvqCobranca& cobranca, const QStringList& li
         const QStringList motivos = retorno::TextosDosPares(l, erros.inicio, erros.Fim(), "motivos da rejeição", ret341::kMotivos);
         t.DescricaoMotivoRejeicaoComando = motivos.isEmpty() ? QString() : motivos.last();
     };
-    // The trailer counts the details of the file.
-    l400.verificarTrailer = [&layout](const retorno::Linha& l, int titulos) {
-        const layout_cnab::Campo& detalhes = CampoDe(layout_retorno::RegistroDe(layout, "trailer"), "quantidade de detalhes");
-        const qint64 contados = l.Numero(detalhes);
-        if (contados != titulos)
-            l.Recusar(detalhes, QStringLiteral("o trailer conta %1 detalhes e o arquivo tem %2").arg(contados).arg(titulos));
-    };
     retorno::LerArquivo400(cobranca, linhas, titulos, l400);
 }

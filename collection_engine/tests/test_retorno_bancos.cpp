@@ -362,7 +362,13 @@ QStringList bradesco400(const QString& banco = "237")
                      {228, V13("500")}, {241, V13("1000")}, {254, V13("144250")}, {267, V13("750")}, {280, Z(13)},
                      {295, "A"}, {296, "060325"}, {302, "001"}, {319, "0000000000"}}),
             R400(3, {{1, "3"}, {2, "rateio de credito"}}),
-            R400(4, {{1, "9201"}, {5, banco}, {18, "00000001"}, {26, V13("145000").rightJustified(14, u'0')}})};
+            // The trailer counts the details by occurrence: the one settlement
+            // (06) and none of the other kinds; the amounts beside the counts
+            // are left at zeros.
+            R400(4, {{1, "9201"}, {5, banco}, {18, "00000001"}, {26, V13("145000").rightJustified(14, u'0')},
+                     {40, "00000042"}, {58, "00000"}, {63, Z(12)}, {75, Z(12)}, {87, "00001"}, {92, Z(12)},
+                     {104, "00000"}, {109, Z(12)}, {121, "00000"}, {126, Z(12)}, {138, "00000"}, {143, Z(12)},
+                     {155, "00000"}, {160, Z(12)}, {172, "00000"}, {177, Z(12)}, {363, Z(15)}, {378, Z(8)}})};
 }
 
 TEST(RetornoBradesco400, LiquidacaoERateioPassadoAdiante)
@@ -380,6 +386,55 @@ TEST(RetornoBradesco400, LiquidacaoERateioPassadoAdiante)
     EXPECT_DOUBLE_EQ(t.ValorDespesaCobranca, 3.5);
     EXPECT_EQ(t.DataCredito, QDate(2025, 3, 6));
     EXPECT_EQ(c.NumeroArquivo, 42);
+}
+
+// The trailer's counts by occurrence, against a file of a settlement (06), a
+// write-off (10) and a confirmed entry (02).
+TEST(RetornoBradesco400, ContagensDoTrailerPorOcorrencia)
+{
+    QStringList tres = bradesco400();
+    QString baixa = tres[1];
+    baixa.replace(108, 2, "10");
+    QString entrada = tres[1];
+    entrada.replace(108, 2, "02");
+    entrada.replace(253, 13, Z(13)); // nothing paid
+    tres.insert(2, baixa);
+    tres.insert(3, entrada);
+    for (int i = 0; i < tres.size(); ++i)
+        tres[i].replace(394, 6, QString::number(i + 1).rightJustified(6, u'0'));
+    const auto com = [](QStringList linhas, std::initializer_list<std::pair<int, const char*>> contagens) {
+        for (const auto& [posicao, valor] : contagens)
+            linhas.last().replace(posicao - 1, 5, QString::fromLatin1(valor));
+        return linhas;
+    };
+    const QString fim = QStringLiteral(". O arquivo não foi lido");
+    const struct {
+        const char* caso;
+        QStringList linhas;
+        QString mensagem;
+    } casos[] = {
+        {"cada contagem certa", com(tres, {{58, "00001"}, {87, "00001"}, {104, "00001"}}), "<nada levantado>"},
+        {"contagens em zeros", com(tres, {{87, "00000"}}), "<nada levantado>"},
+        {"09 e 10 juntos", com(tres, {{58, "00001"}, {104, "00002"}}),
+         "Linha 6 do arquivo retorno, campo quantidade de baixas (09 e 10) (posições 104 a 108): o trailer informa 2 e o "
+         "arquivo tem 1 (registros do arquivo do tipo detalhe com \"código de ocorrência\" 09 ou 10)" + fim},
+        {"entrada que o arquivo não tem", com(bradesco400(), {{58, "00001"}}),
+         "Linha 4 do arquivo retorno, campo quantidade de entradas confirmadas (02) (posições 58 a 62): o trailer "
+         "informa 1 e o arquivo tem 0 (registros do arquivo do tipo detalhe com \"código de ocorrência\" 02)" + fim},
+        {"letra na contagem", com(bradesco400(), {{87, "0000I"}}),
+         "Linha 4 do arquivo retorno, campo quantidade de liquidações (06) (posições 87 a 91): \"0000I\" não é um "
+         "número" + fim},
+    };
+    for (const auto& caso : casos) {
+        TvqCobranca c;
+        EXPECT_EQ(fixtura::mensagemDe([&] { TvqBanco237().LerRetorno(c, caso.linhas); }), caso.mensagem) << caso.caso;
+    }
+    TvqCobranca c;
+    ASSERT_TRUE(TvqBanco237().LerRetorno(c, com(tres, {{58, "00001"}, {87, "00001"}, {104, "00001"}})));
+    EXPECT_EQ(c.Titulos.Count(), 3);
+    // The table's own check counts alike.
+    EXPECT_TRUE(layout_cnab::ValidarArquivo(layout_retorno::Bradesco400(), com(tres, {{58, "00001"}, {104, "00001"}})).empty());
+    EXPECT_EQ(layout_cnab::ValidarArquivo(layout_retorno::Bradesco400(), com(tres, {{104, "00002"}})).size(), 1u);
 }
 
 QStringList itau400()
@@ -412,8 +467,8 @@ TEST(RetornoItau400, LiquidacaoEContagemDosDetalhes)
     QStringList contagem = itau400();
     contagem[2].replace(212, 8, "00000002");
     EXPECT_EQ(fixtura::mensagemDe([&] { TvqBanco341().LerRetorno(c, contagem); }),
-              "Linha 3 do arquivo retorno, campo quantidade de detalhes (posições 213 a 220): o trailer conta 2 "
-              "detalhes e o arquivo tem 1. O arquivo não foi lido");
+              "Linha 3 do arquivo retorno, campo quantidade de detalhes (posições 213 a 220): o trailer informa 2 "
+              "e o arquivo tem 1 (registros do arquivo do tipo detalhe). O arquivo não foi lido");
 }
 
 // Sicredi writes its header date as yyyymmdd and the credit date in 329-336.
@@ -478,7 +533,9 @@ TEST(RetornoOcorrencias, CodigoDesconhecidoFicaComSeuValor)
 
 TEST(RetornoBradesco400, RecusaComMotivoEOBanco133)
 {
-    const TvqTitulo t = primeiroTitulo(TvqBanco237(), bradesco400(), {{1, 109, "24"}, {1, 189, V13("120")}, {1, 319, "77"}});
+    // The refused entry is no settlement: the trailer counts no 06.
+    const TvqTitulo t = primeiroTitulo(TvqBanco237(), bradesco400(),
+                                       {{1, 109, "24"}, {1, 189, V13("120")}, {1, 319, "77"}, {3, 87, "00000"}});
     EXPECT_EQ(t.TipoOcorrencia, toRetornoRegistroRecusado);
     EXPECT_EQ(t.NaturezaOcorrencia, ncRecusa);
     EXPECT_EQ(t.DescricaoOcorrenciaOriginal, "24-Entrada rejeitada por CEP Irregular");
@@ -598,6 +655,14 @@ struct Leitor {
     int data;      // start of a date of that detail
     const char* campoData;
     bool cnab240;
+    // A count of the trailer that the reader compares with the details, when
+    // the layout has one: its start, width and name, its value in the file
+    // above, and whether the bank may leave it at zeros.
+    int contagem = 0;
+    int tamanhoContagem = 0;
+    const char* campoContagem = nullptr;
+    int contados = 0;
+    bool aceitaZeros = false;
 };
 
 const std::vector<Leitor>& leitores()
@@ -618,9 +683,9 @@ const std::vector<Leitor>& leitores()
         {"104 CNAB 400", fabrica<TvqBanco104>(), caixa400, 1, 254, "valor pago", 63, "nosso número", 109, 294,
          "data do crédito", false},
         {"237 CNAB 400", fabrica<TvqBanco237>(), [] { return bradesco400(); }, 1, 254, "valor pago", 71,
-         "nosso número", 109, 111, "data da ocorrência", false},
+         "nosso número", 109, 111, "data da ocorrência", false, 87, 5, "quantidade de liquidações (06)", 1, true},
         {"341 CNAB 400", fabrica<TvqBanco341>(), itau400, 1, 153, "valor do título", 63, "nosso número", 109, 296,
-         "data do crédito", false},
+         "data do crédito", false, 213, 8, "quantidade de detalhes", 1, false},
         {"748 CNAB 400", fabrica<TvqBanco748>(), sicredi400, 1, 254, "valor pago", 48, "nosso número", 109, 147,
          "vencimento", false},
     };
@@ -701,6 +766,34 @@ TEST(RetornoDanificado, CadaLeitorRecusaOQueNaoPodeLer)
             EXPECT_TRUE(mensagem.contains(caso.contem)) << caso.caso << ": " << mensagem.toStdString();
             EXPECT_NE(mensagem, "<nada levantado>") << caso.caso;
         }
+
+        // A count of the trailer one off, either way: refused with both figures.
+        if (leitor.contagem == 0)
+            continue;
+        const auto contando = [&](int valor) {
+            return trocar(n - 1, leitor.contagem, QString::number(valor).rightJustified(leitor.tamanhoContagem, u'0'));
+        };
+        for (int outro : {leitor.contados + 1, leitor.contados - 1}) {
+            if (outro == 0 && leitor.aceitaZeros)
+                continue;
+            const QString mensagem = ler(leitor, contando(outro));
+            const QString esperado = QStringLiteral("Linha %1 do arquivo retorno, campo %2 (posições %3 a %4): o "
+                                                    "trailer informa %5 e o arquivo tem %6 (registros do arquivo")
+                                         .arg(n)
+                                         .arg(QString::fromUtf8(leitor.campoContagem))
+                                         .arg(leitor.contagem)
+                                         .arg(leitor.contagem + leitor.tamanhoContagem - 1)
+                                         .arg(outro)
+                                         .arg(leitor.contados);
+            EXPECT_TRUE(mensagem.startsWith(esperado)) << outro << ": " << mensagem.toStdString();
+            EXPECT_TRUE(mensagem.endsWith(". O arquivo não foi lido")) << mensagem.toStdString();
+        }
+        // Zeros: the bank left the count out, where its layout allows it.
+        const QString zerado = ler(leitor, contando(0));
+        if (leitor.aceitaZeros)
+            EXPECT_EQ(zerado, "<nada levantado>");
+        else
+            EXPECT_TRUE(zerado.contains("o trailer informa 0 e o arquivo tem 1")) << zerado.toStdString();
     }
 }
 

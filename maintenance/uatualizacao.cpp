@@ -52,6 +52,8 @@ Tfrmatualizacao::Tfrmatualizacao(QWidget* parent) : QDialog(parent)
     lstpassos->setObjectName(QStringLiteral("lstpassos"));
     lstpassos->setMinimumHeight(160);
     lstpassos->setFocusPolicy(Qt::NoFocus);
+    lstpassos->setWordWrap(true);
+    lstpassos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     btnatualizar = new QPushButton(QStringLiteral("&Sim"), this);
     btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
     btnsair = new QPushButton(QStringLiteral("&Não"), this);
@@ -66,7 +68,7 @@ Tfrmatualizacao::Tfrmatualizacao(QWidget* parent) : QDialog(parent)
     coluna->addWidget(lblpendentes);
     coluna->addWidget(lstpassos, 1);
     coluna->addLayout(botoes);
-    setMinimumWidth(620);
+    setMinimumWidth(680);
 
     connect(btnatualizar, &QPushButton::clicked, this, [this] { btnatualizarClick(); });
     connect(btnsair, &QPushButton::clicked, this, [this] { btnsairClick(); });
@@ -76,6 +78,8 @@ Tfrmatualizacao::Tfrmatualizacao(QWidget* parent) : QDialog(parent)
     // The log of this opening: created now, emptied when it exists.
     momento_ = QDateTime::currentDateTime();
     try {
+        if (PastaServidor.trimmed().isEmpty())
+            throw std::runtime_error("Pasta do servidor não definida.");
         log_ = std::make_shared<LogAtualizacao>(PastaServidor, momento_);
     } catch (const std::exception& e) {
         GravarLogErro(QString::fromUtf8(e.what()));

@@ -233,6 +233,64 @@ TEST(AtualizacaoEsquemaOperacoes, LogIsWindows1252WithCrLf)
     EXPECT_FALSE(bytes.contains("\n\n"));
 }
 
+// ---- the layout taken from the schema files -------------------------------------------
+
+namespace {
+
+const QString TabelaRegistro = QStringLiteral(
+    "CREATE TABLE ATUALIZACAO_ESQUEMA (PASSO VARCHAR(80) NOT NULL, DESCRICAO VARCHAR(200), VERSAO_PROGRAMA VARCHAR(20), "
+    "ESTACAO VARCHAR(60), USUARIO INTEGER, INICIO TIMESTAMP, FIM TIMESTAMP, SITUACAO VARCHAR(20), "
+    "PENDENCIA BLOB SUB_TYPE TEXT, CONSTRAINT PK_ATUALIZACAO_ESQUEMA PRIMARY KEY (PASSO));\n"
+    "CREATE TABLE PARSIS (EMPRESA INTEGER NOT NULL, VERSAO VARCHAR(20), CONSTRAINT PK_PARSIS PRIMARY KEY (EMPRESA));\n");
+
+} // namespace
+
+TEST(AtualizacaoEsquemaLayout, WhatTheFilesAddAndWhatCannotBeWidened)
+{
+    db::Database banco = criarBanco(Engine::Embedded, {{QStringLiteral("antes"), QStringLiteral(
+        "CREATE TABLE T (A INTEGER NOT NULL, B VARCHAR(10), C VARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (A));\n"
+        "INSERT INTO T (A, B, C) VALUES (1, 'UM', 'LONGO DEMA');\n")}});
+    // Files changed meanwhile: a wider and a narrower column, a required
+    // column with its default, an index, a sequence, a trigger and a view.
+    const QString depois = TabelaRegistro + QStringLiteral(
+        "CREATE TABLE T (A INTEGER NOT NULL, B VARCHAR(20), C VARCHAR(5), N INTEGER DEFAULT 7 NOT NULL, "
+        "CONSTRAINT PK_T PRIMARY KEY (A));\n"
+        "CREATE DESCENDING INDEX IDXB_T ON T (B, A);\n"
+        "CREATE SEQUENCE SEQ_T;\n"
+        "CREATE VIEW VIEW_T (A, B) AS SELECT A, B FROM T;\n"
+        "SET TERM ^ ;\nCREATE TRIGGER T_01 FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN NEW.B = UPPER(NEW.B); END^\nSET TERM ; ^\n");
+    {
+        Execucao e(banco);
+        e.motor->passos.clear();
+        e.motor->scriptsEsquema = {{QStringLiteral("depois"), depois}};
+        e.motor->Executar();
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT A || B || C || N FROM T")), "1UMLONGO DEMA7");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT RDB$FIELD_LENGTH FROM RDB$FIELDS F JOIN RDB$RELATION_FIELDS R ON "
+                                          "R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME WHERE R.RDB$RELATION_NAME = 'T' AND R.RDB$FIELD_NAME = 'B'")),
+              "20");
+    executarSql(banco, QStringLiteral("INSERT INTO T (A, B) VALUES (2, 'dois')"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT V.B || T.N FROM VIEW_T V JOIN T ON T.A = V.A WHERE V.A = 2")), "DOIS7");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDXB_T' AND RDB$INDEX_TYPE = 1")), "1");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'SEQ_T'")), "1");
+
+    // A changed trigger is installed again in place; a text column that the
+    // files make a number stops the run, named, with nothing dropped.
+    Execucao e(banco);
+    e.motor->passos.clear();
+    e.motor->scriptsEsquema = {{QStringLiteral("depois"), QString(depois).replace(QStringLiteral("UPPER(NEW.B)"), QStringLiteral("LOWER(NEW.B)"))
+                                                          .replace(QStringLiteral("C VARCHAR(5)"), QStringLiteral("C INTEGER"))}};
+    try {
+        e.motor->Executar();
+        ADD_FAILURE() << "C cannot become a number";
+    } catch (const ErroAtualizacao& erro) {
+        EXPECT_TRUE(erro.mensagem.startsWith(QStringLiteral("A coluna T.C é VARCHAR(10)"))) << erro.mensagem.toStdString();
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT C FROM T WHERE A = 1")), "LONGO DEMA");
+    EXPECT_TRUE(e.textoLog().contains("Erro..:  A coluna T.C"));
+    banco.drop();
+}
+
 // ---- a database of the earlier layout ---------------------------------------------------
 
 class AtualizacaoEsquemaBanco : public testsupport::DatabaseTest {};

@@ -11,7 +11,6 @@
 #include "platform/os/desktop.h"
 #include "platform/ui/dialogs.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHBoxLayout>
@@ -181,16 +180,17 @@ void Tfrmatualizacao::btnatualizarClick()
     }
     if (comandos == 0)
         MensagemAtencao(QStringLiteral("O banco de dados já estava atualizado: nenhum passo foi executado."));
-    close();
+    done(QDialog::Accepted);
 }
 
 void Tfrmatualizacao::btnsairClick()
 {
-    close();
+    reject();
 }
 
-void Tfrmatualizacao::closeEvent(QCloseEvent* evento)
+void Tfrmatualizacao::done(int resultado)
 {
+    // Every way out (the button, Esc, the window's close) passes here.
     if (!fechado_) {
         fechado_ = true;
         if (log_)
@@ -201,7 +201,7 @@ void Tfrmatualizacao::closeEvent(QCloseEvent* evento)
             os::openWithDesktop(CaminhoLog());
         }
     }
-    QDialog::closeEvent(evento);
+    QDialog::done(resultado);
 }
 
 bool VerificarAtualizacaoEsquemaInicio()

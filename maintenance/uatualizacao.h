@@ -36,8 +36,8 @@ public:
     bool Executou() const { return executou_; }
     QString CaminhoLog() const;
 
-protected:
-    void closeEvent(QCloseEvent* evento) override;
+public slots:
+    void done(int resultado) override;
 
 private:
     void listarPendentes();

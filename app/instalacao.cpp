@@ -1,5 +1,6 @@
 #include "app/instalacao.h"
 
+#include "maintenance/atualizacao_esquema.h"
 #include "maintenance/cadastros_sistema.h"
 #include "services/erros.h"
 #include "services/globais.h"
@@ -42,6 +43,7 @@ void primeirosRegistros(const db::Database& banco, const QString& caminhoIni)
     GravarVersaoSistema(tr, VersaoPrograma);
     tr.commit();
 
+    RegistrarEsquemaCriado(banco);
     RegistrarTelasSistema(banco);
     db::Transaction direitos(banco);
     ConcederTodasTelas(direitos, 1, 1);
@@ -118,6 +120,9 @@ void AtualizarCadastrosSistema(const db::Database& banco)
 {
     try {
         RegistrarTelasSistema(banco);
+        // A database still to be upgraded gets the version when the upgrade ends.
+        if (VerificarEstadoEsquema(banco).situacao != SituacaoEsquema::Atual)
+            return;
         db::Transaction tr(banco);
         GravarVersaoSistema(tr, VersaoPrograma);
         tr.commit();

@@ -15,6 +15,7 @@
 #include "frames/usenha.h"
 #include "maintenance/umodo_atualizacao.h"
 #include "maintenance/telas_manutencao.h"
+#include "maintenance/uatualizacao.h"
 #include "maintenance/usenha_suporte.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
     criarDataModule();
 
     Tfrmkelmaris principal;
-    if (!dm || !dm->Interbase.isAttached() || !EfetuarLogin()) {
+    if (!dm || !dm->Interbase.isAttached() || !EfetuarLogin() || !VerificarAtualizacaoEsquemaInicio()) {
         delete dm;
         return 0;
     }

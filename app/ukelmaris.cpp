@@ -238,28 +238,6 @@ void Tfrmkelmaris::abrir(const QString& classe, QObject* remetente)
     AbrirFormulario(classe, remetente, true);
 }
 
-bool Tfrmkelmaris::verificarEsquema(const QString& tabela, const QString& campo, const QString& legenda,
-                                    const QString& aviso, const QString& passos)
-{
-    // A database that does not hold the table yet has nothing to convert.
-    if (!TabelaExiste(tabela) || CampoExiste(tabela, campo))
-        return true;
-    auto mostrar = [&legenda](const QString& texto) {
-        ui::MessageRequest r;
-        r.caption = legenda;
-        r.text = texto;
-        r.icon = ui::Icon::Warning;
-        ui::dialogService().message(r);
-    };
-    mostrar(aviso);
-    if (!SolicitarSenhaSuporte || !SolicitarSenhaSuporte()) {
-        FinalizarSistema(false);
-        return false;
-    }
-    mostrar(passos);
-    return true;
-}
-
 void Tfrmkelmaris::FormShow()
 {
     Timer3->start();
@@ -289,40 +267,8 @@ void Tfrmkelmaris::FormShow()
     AplicarPrivilegiosMenu();
     if (QAction* a = Item(QStringLiteral("mnplano_contas_centro_custo")))
         a->setVisible(true);
-    const QString nome = CampoContatoSuporte("NOME");
-    const QString fone = CampoContatoSuporte("FONE_01");
+    // The schema was checked at start-up, before the window showed.
     if (dm) {
-        if (!verificarEsquema(
-                QStringLiteral("PARSIS"), QStringLiteral("USA_SPED_FISCAL"), CaptionAtencao,
-                QStringLiteral("A Atualização do Sistema deverá ser Feita com o Acompanhamento de um Técnico da ") + nome
-                    + QStringLiteral(".\nFavor Entrar em Contato pelo Suporte Técnico ou pelo Telefone ") + fone
-                    + QStringLiteral("."),
-                QStringLiteral("A Atualização do Sistema a seguir é Referente ao Cadastro Único de Produtos e Materiais.\n\n"
-                               "Antes de Executar a Atualização do Banco de Dados, Execute os Seguintes Passos:\n\n"
-                               "1º Execute o Backup do Sistema;\n"
-                               "2º Atualize o Banco de Dados \"Atualização do Sistema (Upgrade)\";\n"
-                               "3º Acesse o Menu Suporte e Execute a Rotina \"Juntar Matéria-Prima no Cadastro de Produtos\";\n"
-                               "4º Verifique as Informações do Cadastro dos Materiais na Tabela \"PRODUTO\";\n"
-                               "5º Exclua a Tabela \"MATERIA_PRIMA\" do Banco de Dados")))
-            return;
-        if (!verificarEsquema(
-                QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral("UNIDADE_MEDIDA_EXPORTACAO"),
-                QStringLiteral("ATENÇÃO!"),
-                QStringLiteral("A atualização do sistema deverá ser feita com o acompanhamento de um técnico da ") + nome
-                    + QStringLiteral(".\nFavor entrar em contato pelo suporte técnico ou pelo telefone ") + fone
-                    + QStringLiteral("."),
-                QStringLiteral(
-                    "A atualização do sistema a seguir é referente às unidades de medida de exportação no cadastro da "
-                    "classificação fiscal.\n\n"
-                    "Antes de executar a atualização do banco de dados, execute os seguintes passos:\n\n"
-                    "1º Verifique se os arquivos .sql foram baixados corretamente na pasta \\Dados\\Upgrade\\SQL;\n"
-                    "2º Feche o sistema em todas as máquinas;\n"
-                    "3º Derrube e reative o Firebird no servidor;\n"
-                    "4º Abra o sistema e execute o upgrade do banco de dados;\n"
-                    "5º Verifique se as informações de unidade exportação na tabela CLASSIFICACAO_FISCAL foram criadas, "
-                    "caso não tenham sido, rode o SCRIPT \"CLASSIFICACAO_FISCAL_UPDATE_UNIDADE_EXPORTACAO.sql\" direto "
-                    "pelo IBExpert;")))
-            return;
         dm->AbrirParametrosEmpresa();
     }
     PesquisaPorReferencia = ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA"));

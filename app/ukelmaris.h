@@ -78,8 +78,6 @@ private:
     void abrir(const QString& classe, QObject* remetente);
     void mostrarModoAtualizacao(bool ligado);
     void remontarMenus();
-    bool verificarEsquema(const QString& tabela, const QString& campo, const QString& legenda,
-                          const QString& aviso, const QString& passos);
     void acessarSuporteOnline();
     void configurarPapelParede();
     void liberarRegistros();

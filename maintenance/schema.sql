@@ -412,3 +412,20 @@ BEGIN
   END
 END^
 SET TERM ; ^
+
+-- The recorded schema upgrade: one row per step with its state, the
+-- reference-data scripts loaded ("SQL:" + file, their hash in PENDENCIA),
+-- and the row "EXECUCAO" that a run holds locked from start to end (its
+-- DESCRICAO keeps the fingerprint of the layout the last run completed).
+CREATE TABLE ATUALIZACAO_ESQUEMA (
+    PASSO VARCHAR(80) NOT NULL,
+    DESCRICAO VARCHAR(200),
+    VERSAO_PROGRAMA VARCHAR(20),
+    ESTACAO VARCHAR(60),
+    USUARIO INTEGER,
+    INICIO TIMESTAMP,
+    FIM TIMESTAMP,
+    SITUACAO VARCHAR(20),
+    PENDENCIA BLOB SUB_TYPE TEXT,
+    CONSTRAINT PK_ATUALIZACAO_ESQUEMA PRIMARY KEY (PASSO)
+);

@@ -3,6 +3,7 @@
 // keeps them in the folder's database settings file (mode 0600), for a
 // station that connects to a server.
 #include "app/instalacao.h"
+#include "app/telas_programa.h"
 #include "schema/schema_scripts.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
         erroPadrao << "uso: kelmaris-instalar <pasta>\n";
         return 2;
     }
+    // The steps of the schema upgrade a new database records as done.
+    RegistrarTelasPrograma();
     std::vector<db::Script> scripts;
     for (const kelmaris::SchemaScript& s : kelmaris::schemaScripts())
         scripts.push_back({QString::fromStdString(s.file), QString::fromStdString(s.sql)});

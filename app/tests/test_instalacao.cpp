@@ -1,6 +1,7 @@
 #include "app/instalacao.h"
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "maintenance/atualizacao_esquema.h"
 #include "maintenance/cadastros_sistema.h"
 
 #include "services/globais.h"
@@ -152,6 +153,8 @@ TEST(Instalacao, AdministratorOfANewInstallationSeesEveryScreenOfTheMenu)
     EXPECT_EQ(valor(inst.banco, "SELECT NOME FROM SOFTWARE_HOUSE WHERE CADASTRO = 1").toString(), NomeSoftwareHousePadrao);
     EXPECT_EQ(valor(inst.banco, "SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1").toString(), VersaoPrograma);
     EXPECT_FALSE(VersaoPrograma.isEmpty());
+    // Made from the schema files: no upgrade step is due, the layout is the program's.
+    EXPECT_EQ(VerificarEstadoEsquema(inst.banco).situacao, SituacaoEsquema::Atual);
 }
 
 TEST(Instalacao, SupportContactComesFromTheIniOfTheInstallation)

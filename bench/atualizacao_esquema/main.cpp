@@ -1,0 +1,133 @@
+// The schema upgrade's fill of the columns a database of an earlier layout
+// lacks (the customer's name and the open state of each receivable title,
+// the customer's copy on each order), on a company of 200,000 titles against
+// one of 2,000 (one customer per forty titles, one order per ten titles).
+// The fill is set-based, so the time per title should stay about the same
+// and the run should send as many statements at both sizes. Each iteration
+// upgrades a fresh copy of the earlier database; only the fill is timed.
+// Prints both, the ratio per title and the statement counts.
+#include "maintenance/atualizacao_esquema.h"
+#include "platform/db/error.h"
+#include "platform/db/script.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+const int gTitulos[2] = {2000, 200000};
+QString gModelo[2];
+QTemporaryDir* gPasta = nullptr;
+double gMsPorTitulo[2] = {0, 0};
+int gComandos[2] = {0, 0};
+
+QString linhas(int titulos)
+{
+    return QStringLiteral(R"sql(
+INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1');
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+BEGIN
+  WHILE (I <= %1 / 40 + 1) DO BEGIN
+    INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF)
+    VALUES (1, :I, 'CLIENTE ' || :I || ' LTDA', LPAD(:I, 14, '0'));
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= %1) DO BEGIN
+    INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ)
+    VALUES (1, 'NF', MOD(:I, %1 / 40 + 1) + 1, :I, 1, 1);
+    IF (MOD(:I, 10) = 0) THEN
+      INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, :I / 10, MOD(:I, %1 / 40 + 1) + 1);
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+)sql").arg(titulos);
+}
+
+std::vector<db::Script> esquemaAnterior(int titulos)
+{
+    const QDir pasta(QStringLiteral(ESQUEMA_ANTERIOR));
+    std::vector<db::Script> s;
+    for (const QString& arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(pasta.filePath(arquivo));
+        f.open(QIODevice::ReadOnly);
+        s.push_back({arquivo, QString::fromUtf8(f.readAll())});
+    }
+    s.push_back({QStringLiteral("linhas"), linhas(titulos)});
+    return s;
+}
+
+void BM_Preenchimento(benchmark::State& state)
+{
+    const int qual = static_cast<int>(state.range(0));
+    const QString passoDerivados = PassosAtualizacao().front().id;
+    for (auto _ : state) {
+        const QString copia = gPasta->filePath(QStringLiteral("copia.fdb"));
+        QFile::remove(copia);
+        QFile::copy(gModelo[qual], copia);
+        db::Database banco;
+        banco.attach(copia, {QStringLiteral("SYSDBA"), {}, {}});
+        auto log = std::make_shared<LogAtualizacao>(gPasta->path(), QDateTime::currentDateTime());
+        AtualizacaoEsquema motor(banco, log, QStringLiteral("BENCH"), 1);
+        std::chrono::steady_clock::time_point inicio, fim;
+        bool medindo = false;
+        motor.aposEstrutura = [&](const QString& passo) {
+            medindo = passo == passoDerivados;
+            inicio = std::chrono::steady_clock::now();
+        };
+        int comandos = 0;
+        try {
+            comandos = motor.Executar([&](const QString&) {
+                if (medindo) {
+                    fim = std::chrono::steady_clock::now();
+                    medindo = false;
+                }
+            });
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        const double segundos = std::chrono::duration<double>(fim - inicio).count();
+        state.SetIterationTime(segundos);
+        gMsPorTitulo[qual] = segundos * 1000.0 / gTitulos[qual];
+        gComandos[qual] = comandos;
+        banco.drop();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir pasta;
+    gPasta = &pasta;
+    for (int i = 0; i < 2; ++i) {
+        gModelo[i] = pasta.filePath(QStringLiteral("modelo_%1.fdb").arg(gTitulos[i]));
+        db::CreateOptions o;
+        o.forcedWrites = false;
+        db::Database d = db::createDatabase(gModelo[i], {QStringLiteral("SYSDBA"), {}, {}}, esquemaAnterior(gTitulos[i]), o);
+        d.detach();
+    }
+    benchmark::Initialize(&argc, argv);
+    for (int passagem = 0; passagem < 2; ++passagem) {
+        benchmark::RegisterBenchmark("BM_Preenchimento/2000", BM_Preenchimento)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_Preenchimento/200000", BM_Preenchimento)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nlast pass: %.5f ms per title at 2,000, %.5f ms per title at 200,000, ratio %.2f (target <= 1.30); "
+                "statements %d and %d\n",
+                gMsPorTitulo[0], gMsPorTitulo[1], gMsPorTitulo[1] / gMsPorTitulo[0], gComandos[0], gComandos[1]);
+    return 0;
+}

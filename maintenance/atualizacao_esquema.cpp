@@ -1,0 +1,1497 @@
+#include "maintenance/atualizacao_esquema.h"
+
+#include "maintenance/cadastros_sistema.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/script.h"
+#include "platform/os/cp1252.h"
+#include "schema/schema_scripts.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+
+QString nomeSql(const QString& n)
+{
+    return db::Database::quoteIdentifier(n.trimmed().toUpper());
+}
+
+QStringList parametrosTransacao()
+{
+    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+}
+
+std::vector<PassoAtualizacao>& registrados()
+{
+    static std::vector<PassoAtualizacao> passos;
+    return passos;
+}
+
+// Size of a text column as the catalogue has it (0 when missing).
+int tamanhoColuna(db::Transaction& tr, const QString& tabela, const QString& campo)
+{
+    db::Query q(tr, QStringLiteral("SELECT COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) TAMANHO "
+                                   "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                   "WHERE RF.RDB$RELATION_NAME = :TABELA AND RF.RDB$FIELD_NAME = :CAMPO"));
+    q.setString("TABELA", tabela);
+    q.setString("CAMPO", campo);
+    q.open();
+    return q.eof() ? 0 : q.field("TAMANHO").asInt();
+}
+
+// The first own step: a database of an earlier layout gets the values of the
+// columns its triggers keep from the customer register, in one statement each.
+void preencherDerivadosCliente(db::Transaction& tr)
+{
+    db::Query receber(tr, QStringLiteral(
+                              "UPDATE RECEBER R SET "
+                              "R.CLIENTE_NOME = (SELECT C.NOME FROM CLIENTE C WHERE C.EMPRESA = R.EMPRESA AND C.CADASTRO = R.CLIENTE), "
+                              "R.EM_ABERTO = CASE WHEN R.SALDO > 0 THEN 'S' WHEN R.SALDO <= 0 THEN 'N' END"));
+    receber.execute();
+    // The order keeps as much of the name as its column holds.
+    const int nomePedido = tamanhoColuna(tr, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("CLIENTE_NOME"));
+    const int cnpjPedido = tamanhoColuna(tr, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("CLIENTE_CNPJ_CPF"));
+    db::Query pedido(tr, QStringLiteral(
+                             "UPDATE PEDIDO_VENDA P SET "
+                             "P.CLIENTE_NOME = (SELECT SUBSTRING(C.NOME FROM 1 FOR %1) FROM CLIENTE C "
+                             "WHERE C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE), "
+                             "P.CLIENTE_CNPJ_CPF = (SELECT SUBSTRING(C.CNPJ_CPF FROM 1 FOR %2) FROM CLIENTE C "
+                             "WHERE C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE)")
+                             .arg(qMax(nomePedido, 1))
+                             .arg(qMax(cnpjPedido, 1)));
+    pedido.execute();
+}
+
+std::vector<PassoAtualizacao> passosProprios()
+{
+    return {
+        {QStringLiteral("derivados_cliente_receber_pedido_venda"),
+         QStringLiteral("Nome do cliente e situação dos títulos a receber; nome e CNPJ/CPF do cliente nos pedidos de venda"),
+         [](AtualizacaoEsquema& a) {
+             a.CompletarTabela(QStringLiteral("RECEBER"));
+             a.CompletarTabela(QStringLiteral("PEDIDO_VENDA"));
+         },
+         preencherDerivadosCliente},
+    };
+}
+
+std::vector<std::pair<QString, QString>> scriptsPrograma()
+{
+    std::vector<std::pair<QString, QString>> s;
+    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts())
+        s.emplace_back(QString::fromStdString(e.file), QString::fromStdString(e.sql));
+    return s;
+}
+
+QString hashHex(const QByteArray& dados)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(dados, QCryptographicHash::Sha256).toHex());
+}
+
+// ---- catalogue ------------------------------------------------------------------
+
+struct ColunaEsquema {
+    QString nome;
+    int posicao = 0;
+    int tipo = 0;
+    int subtipo = 0;
+    int tamanho = 0; // characters for text, bytes otherwise
+    int precisao = 0;
+    int escala = 0;
+    QString charset;
+    QString colacao;
+    bool colacaoPadrao = true;
+    QString padrao;
+    QString calculado;
+    QString dominio;
+    bool naoNulo = false;
+};
+
+struct IndiceEsquema {
+    QString nome;
+    QString tabela;
+    bool unico = false;
+    bool descendente = false;
+    QStringList segmentos;
+    QString expressao;
+    bool restricao = false;
+};
+
+struct RestricaoEsquema {
+    QString nome;
+    QString tabela;
+    QString tipo; // PRIMARY KEY, UNIQUE, FOREIGN KEY
+    QStringList segmentos;
+    QString tabelaReferida;
+    QStringList segmentosReferidos;
+    QString aoAlterar;
+    QString aoExcluir;
+};
+
+QString campoTexto(const db::Field& f)
+{
+    return f.isNull() ? QString() : f.asString().trimmed();
+}
+
+int campoNumero(const db::Field& f)
+{
+    return f.isNull() ? 0 : f.asInt();
+}
+
+// The type as a column definition writes it.
+QString textoTipo(const ColunaEsquema& c, const QString& charsetPadrao)
+{
+    if (!c.calculado.isEmpty())
+        return QStringLiteral("COMPUTED BY ") + c.calculado;
+    if (!c.dominio.isEmpty() && !c.dominio.startsWith(QLatin1String("RDB$")))
+        return nomeSql(c.dominio);
+    const QString charset = c.charset.isEmpty() || c.charset == charsetPadrao ? QString()
+                                                                              : QStringLiteral(" CHARACTER SET ") + c.charset;
+    auto inteiro = [&c](const QString& base) {
+        if (c.escala < 0)
+            return QStringLiteral("%1(%2,%3)")
+                .arg(c.subtipo == 2 ? QStringLiteral("DECIMAL") : QStringLiteral("NUMERIC"))
+                .arg(c.precisao)
+                .arg(-c.escala);
+        return base;
+    };
+    switch (c.tipo) {
+    case 7: return inteiro(QStringLiteral("SMALLINT"));
+    case 8: return inteiro(QStringLiteral("INTEGER"));
+    case 16: return inteiro(QStringLiteral("BIGINT"));
+    case 10: return QStringLiteral("FLOAT");
+    case 27: return QStringLiteral("DOUBLE PRECISION");
+    case 12: return QStringLiteral("DATE");
+    case 13: return QStringLiteral("TIME");
+    case 35: return QStringLiteral("TIMESTAMP");
+    case 23: return QStringLiteral("BOOLEAN");
+    case 14: return QStringLiteral("CHAR(%1)").arg(c.tamanho) + charset;
+    case 37: return QStringLiteral("VARCHAR(%1)").arg(c.tamanho) + charset;
+    case 261:
+        return c.subtipo == 1 ? QStringLiteral("BLOB SUB_TYPE TEXT") + charset
+                              : QStringLiteral("BLOB SUB_TYPE %1").arg(c.subtipo);
+    default: return QStringLiteral("TIPO_%1").arg(c.tipo);
+    }
+}
+
+QString definicaoColuna(const ColunaEsquema& c, const QString& charsetPadrao)
+{
+    QString d = nomeSql(c.nome) + QLatin1Char(' ') + textoTipo(c, charsetPadrao);
+    if (!c.padrao.isEmpty())
+        d += QLatin1Char(' ') + c.padrao;
+    if (c.naoNulo)
+        d += QStringLiteral(" NOT NULL");
+    if (!c.colacaoPadrao && !c.colacao.isEmpty())
+        d += QStringLiteral(" COLLATE ") + c.colacao;
+    return d;
+}
+
+} // namespace
+
+struct CatalogoEsquemaBanco {
+    QString charsetPadrao;
+    QMap<QString, QMap<QString, ColunaEsquema>> colunas;
+    QMap<QString, IndiceEsquema> indices;
+    QMap<QString, RestricaoEsquema> restricoes;
+    QSet<QString> geradores;
+    // "TRIGGER NOME", "PROCEDURE NOME", "VIEW NOME", "FUNCTION NOME" -> what
+    // tells two versions apart.
+    QMap<QString, QString> psql;
+
+    void ler(const db::Database& banco);
+    QStringList descrever() const;
+};
+
+void CatalogoEsquemaBanco::ler(const db::Database& banco)
+{
+    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    {
+        db::Query q(tr, QStringLiteral("SELECT RDB$CHARACTER_SET_NAME CS FROM RDB$DATABASE"));
+        q.open();
+        charsetPadrao = campoTexto(q.field("CS"));
+    }
+    {
+        db::Query q(tr, QStringLiteral(
+                            "SELECT RF.RDB$RELATION_NAME TABELA, RF.RDB$FIELD_NAME CAMPO, RF.RDB$FIELD_POSITION POSICAO, "
+                            "F.RDB$FIELD_TYPE TIPO, F.RDB$FIELD_SUB_TYPE SUBTIPO, F.RDB$FIELD_LENGTH TAMANHO, "
+                            "F.RDB$CHARACTER_LENGTH CARACTERES, F.RDB$FIELD_PRECISION PRECISAO, F.RDB$FIELD_SCALE ESCALA, "
+                            "CS.RDB$CHARACTER_SET_NAME CHARSET, CO.RDB$COLLATION_NAME COLACAO, "
+                            "COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) COLACAO_ID, "
+                            "COALESCE(RF.RDB$NULL_FLAG, F.RDB$NULL_FLAG, 0) NAO_NULO, "
+                            "COALESCE(RF.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE) PADRAO, "
+                            "F.RDB$COMPUTED_SOURCE CALCULADO, RF.RDB$FIELD_SOURCE DOMINIO "
+                            "FROM RDB$RELATION_FIELDS RF "
+                            "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                            "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                            "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                            "AND CO.RDB$COLLATION_ID = COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
+                            "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            ColunaEsquema c;
+            c.nome = campoTexto(q.field("CAMPO"));
+            c.posicao = campoNumero(q.field("POSICAO"));
+            c.tipo = campoNumero(q.field("TIPO"));
+            c.subtipo = campoNumero(q.field("SUBTIPO"));
+            c.tamanho = q.field("CARACTERES").isNull() ? campoNumero(q.field("TAMANHO")) : campoNumero(q.field("CARACTERES"));
+            c.precisao = campoNumero(q.field("PRECISAO"));
+            c.escala = campoNumero(q.field("ESCALA"));
+            c.charset = campoTexto(q.field("CHARSET"));
+            c.colacao = campoTexto(q.field("COLACAO"));
+            c.colacaoPadrao = campoNumero(q.field("COLACAO_ID")) == 0;
+            c.naoNulo = campoNumero(q.field("NAO_NULO")) != 0;
+            c.padrao = campoTexto(q.field("PADRAO"));
+            c.calculado = campoTexto(q.field("CALCULADO"));
+            c.dominio = campoTexto(q.field("DOMINIO"));
+            colunas[campoTexto(q.field("TABELA"))].insert(c.nome, c);
+        }
+    }
+    {
+        db::Query q(tr, QStringLiteral(
+                            "SELECT I.RDB$INDEX_NAME NOME, I.RDB$RELATION_NAME TABELA, COALESCE(I.RDB$UNIQUE_FLAG, 0) UNICO, "
+                            "COALESCE(I.RDB$INDEX_TYPE, 0) DESCENDENTE, I.RDB$EXPRESSION_SOURCE EXPRESSAO, "
+                            "S.RDB$FIELD_NAME SEGMENTO, "
+                            "(SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS C WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME) RESTRICAO "
+                            "FROM RDB$INDICES I LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME "
+                            "WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION"));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            const QString n = campoTexto(q.field("NOME"));
+            IndiceEsquema& i = indices[n];
+            if (i.nome.isEmpty()) {
+                i.nome = n;
+                i.tabela = campoTexto(q.field("TABELA"));
+                i.unico = campoNumero(q.field("UNICO")) == 1;
+                i.descendente = campoNumero(q.field("DESCENDENTE")) == 1;
+                i.expressao = campoTexto(q.field("EXPRESSAO"));
+                i.restricao = campoNumero(q.field("RESTRICAO")) > 0;
+            }
+            if (!q.field("SEGMENTO").isNull())
+                i.segmentos << campoTexto(q.field("SEGMENTO"));
+        }
+    }
+    {
+        db::Query q(tr, QStringLiteral(
+                            "SELECT C.RDB$CONSTRAINT_NAME NOME, C.RDB$RELATION_NAME TABELA, C.RDB$CONSTRAINT_TYPE TIPO, "
+                            "C.RDB$INDEX_NAME INDICE, RC.RDB$UPDATE_RULE AO_ALTERAR, RC.RDB$DELETE_RULE AO_EXCLUIR, "
+                            "RI.RDB$RELATION_NAME TABELA_REFERIDA, RI.RDB$INDEX_NAME INDICE_REFERIDO "
+                            "FROM RDB$RELATION_CONSTRAINTS C "
+                            "LEFT JOIN RDB$REF_CONSTRAINTS RC ON RC.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME "
+                            "LEFT JOIN RDB$RELATION_CONSTRAINTS UC ON UC.RDB$CONSTRAINT_NAME = RC.RDB$CONST_NAME_UQ "
+                            "LEFT JOIN RDB$INDICES RI ON RI.RDB$INDEX_NAME = UC.RDB$INDEX_NAME "
+                            "WHERE C.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY')"));
+        q.open();
+        QMap<QString, QString> indicesReferidos;
+        for (; !q.eof(); q.next()) {
+            RestricaoEsquema r;
+            r.nome = campoTexto(q.field("NOME"));
+            r.tabela = campoTexto(q.field("TABELA"));
+            r.tipo = campoTexto(q.field("TIPO"));
+            const IndiceEsquema i = indices.value(campoTexto(q.field("INDICE")));
+            r.segmentos = i.segmentos;
+            r.tabelaReferida = campoTexto(q.field("TABELA_REFERIDA"));
+            r.segmentosReferidos = indices.value(campoTexto(q.field("INDICE_REFERIDO"))).segmentos;
+            r.aoAlterar = campoTexto(q.field("AO_ALTERAR"));
+            r.aoExcluir = campoTexto(q.field("AO_EXCLUIR"));
+            restricoes.insert(r.nome, r);
+        }
+    }
+    {
+        db::Query q(tr, QStringLiteral("SELECT RDB$GENERATOR_NAME NOME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        q.open();
+        for (; !q.eof(); q.next())
+            geradores.insert(campoTexto(q.field("NOME")));
+    }
+    {
+        db::Query q(tr, QStringLiteral(
+                            "SELECT RDB$TRIGGER_NAME NOME, RDB$RELATION_NAME TABELA, RDB$TRIGGER_SEQUENCE POSICAO, "
+                            "RDB$TRIGGER_TYPE TIPO, COALESCE(RDB$TRIGGER_INACTIVE, 0) INATIVO, RDB$TRIGGER_SOURCE FONTE "
+                            "FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        q.open();
+        for (; !q.eof(); q.next())
+            psql.insert(QStringLiteral("TRIGGER ") + campoTexto(q.field("NOME")),
+                        QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(campoTexto(q.field("TABELA")))
+                            .arg(campoNumero(q.field("POSICAO")))
+                            .arg(q.field("TIPO").isNull() ? QString() : q.field("TIPO").asString())
+                            .arg(campoNumero(q.field("INATIVO")))
+                            .arg(campoTexto(q.field("FONTE"))));
+    }
+    {
+        // Parameters and view columns in their order, read apart.
+        QMap<QString, QStringList> partes;
+        db::Query p(tr, QStringLiteral(
+                            "SELECT PP.RDB$PROCEDURE_NAME NOME, PP.RDB$PARAMETER_NAME PARAMETRO, PP.RDB$PARAMETER_TYPE TIPO_PARAMETRO, "
+                            "F.RDB$FIELD_TYPE TIPO, COALESCE(F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_LENGTH) TAMANHO, "
+                            "COALESCE(F.RDB$FIELD_SCALE, 0) ESCALA FROM RDB$PROCEDURE_PARAMETERS PP "
+                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = PP.RDB$FIELD_SOURCE "
+                            "WHERE PP.RDB$PACKAGE_NAME IS NULL "
+                            "ORDER BY PP.RDB$PROCEDURE_NAME, PP.RDB$PARAMETER_TYPE, PP.RDB$PARAMETER_NUMBER"));
+        p.open();
+        for (; !p.eof(); p.next())
+            partes[campoTexto(p.field("NOME"))] << QStringLiteral("%1:%2:%3:%4:%5")
+                                                        .arg(campoTexto(p.field("PARAMETRO")))
+                                                        .arg(campoNumero(p.field("TIPO_PARAMETRO")))
+                                                        .arg(campoNumero(p.field("TIPO")))
+                                                        .arg(campoNumero(p.field("TAMANHO")))
+                                                        .arg(campoNumero(p.field("ESCALA")));
+        db::Query q(tr, QStringLiteral("SELECT P.RDB$PROCEDURE_NAME NOME, P.RDB$PROCEDURE_SOURCE FONTE FROM RDB$PROCEDURES P "
+                                       "WHERE COALESCE(P.RDB$SYSTEM_FLAG, 0) = 0 AND P.RDB$PACKAGE_NAME IS NULL"));
+        q.open();
+        for (; !q.eof(); q.next())
+            psql.insert(QStringLiteral("PROCEDURE ") + campoTexto(q.field("NOME")),
+                        partes.value(campoTexto(q.field("NOME"))).join(QLatin1Char(',')) + QLatin1Char('|')
+                            + campoTexto(q.field("FONTE")));
+    }
+    {
+        QMap<QString, QStringList> colunasView;
+        db::Query c(tr, QStringLiteral("SELECT RF.RDB$RELATION_NAME NOME, RF.RDB$FIELD_NAME CAMPO FROM RDB$RELATION_FIELDS RF "
+                                       "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                                       "WHERE R.RDB$VIEW_BLR IS NOT NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+                                       "ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION"));
+        c.open();
+        for (; !c.eof(); c.next())
+            colunasView[campoTexto(c.field("NOME"))] << campoTexto(c.field("CAMPO"));
+        db::Query q(tr, QStringLiteral("SELECT R.RDB$RELATION_NAME NOME, R.RDB$VIEW_SOURCE FONTE FROM RDB$RELATIONS R "
+                                       "WHERE R.RDB$VIEW_BLR IS NOT NULL AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0"));
+        q.open();
+        for (; !q.eof(); q.next())
+            psql.insert(QStringLiteral("VIEW ") + campoTexto(q.field("NOME")),
+                        colunasView.value(campoTexto(q.field("NOME"))).join(QLatin1Char(',')) + QLatin1Char('|')
+                            + campoTexto(q.field("FONTE")));
+    }
+    {
+        db::Query q(tr, QStringLiteral("SELECT RDB$FUNCTION_NAME NOME, RDB$FUNCTION_SOURCE FONTE FROM RDB$FUNCTIONS "
+                                       "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL"));
+        q.open();
+        for (; !q.eof(); q.next())
+            psql.insert(QStringLiteral("FUNCTION ") + campoTexto(q.field("NOME")), campoTexto(q.field("FONTE")));
+    }
+    tr.commit();
+}
+
+QStringList CatalogoEsquemaBanco::descrever() const
+{
+    QStringList linhas;
+    for (auto t = colunas.cbegin(); t != colunas.cend(); ++t)
+        for (const ColunaEsquema& c : t.value())
+            linhas << QStringLiteral("COLUNA %1.%2").arg(t.key(), definicaoColuna(c, charsetPadrao));
+    for (const IndiceEsquema& i : indices) {
+        // Indexes the engine names itself follow their constraint's name.
+        if (i.restricao && i.nome.startsWith(QLatin1String("RDB$")))
+            continue;
+        linhas << QStringLiteral("INDICE %1 %2 %3%4 (%5)%6")
+                      .arg(i.nome, i.tabela, i.unico ? QStringLiteral("UNIQUE ") : QString(),
+                           i.descendente ? QStringLiteral("DESC") : QStringLiteral("ASC"), i.segmentos.join(QLatin1Char(',')),
+                           i.expressao);
+    }
+    for (const RestricaoEsquema& r : restricoes) {
+        if (r.nome.startsWith(QLatin1String("INTEG_")))
+            continue;
+        linhas << QStringLiteral("RESTRICAO %1 %2 %3 (%4) %5 (%6) %7 %8")
+                      .arg(r.nome, r.tabela, r.tipo, r.segmentos.join(QLatin1Char(',')), r.tabelaReferida,
+                           r.segmentosReferidos.join(QLatin1Char(',')), r.aoAlterar, r.aoExcluir);
+    }
+    for (const QString& g : geradores)
+        linhas << QStringLiteral("GERADOR ") + g;
+    for (auto p = psql.cbegin(); p != psql.cend(); ++p)
+        linhas << p.key() + QLatin1Char(' ') + p.value();
+    linhas.sort();
+    return linhas;
+}
+
+QStringList DescricaoCatalogoEsquema(const db::Database& banco)
+{
+    CatalogoEsquemaBanco c;
+    c.ler(banco);
+    return c.descrever();
+}
+
+// ---- version, fingerprint, state ----------------------------------------------
+
+QString VersaoProgramaEsquema()
+{
+    return QStringLiteral(KELMARIS_VERSAO);
+}
+
+namespace {
+
+QString impressaoDigital(const std::vector<std::pair<QString, QString>>& scripts)
+{
+    QByteArray todos;
+    for (const auto& s : scripts)
+        for (const QString& comando : db::splitScript(s.second))
+            todos += comando.toUtf8() + "\n;\n";
+    return hashHex(todos);
+}
+
+bool tabelaExiste(db::Transaction& tr, const QString& tabela)
+{
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME"));
+    q.setString("NOME", tabela);
+    q.open();
+    return !q.eof();
+}
+
+// One row of ATUALIZACAO_ESQUEMA written: its first start is kept.
+struct LinhaPasso {
+    QString passo;
+    QString descricao;
+    QString estacao;
+    int usuario = 0;
+    QString situacao;
+    bool terminado = false;
+    QString pendencia;
+};
+
+void gravarLinhaPasso(db::Transaction& tr, const LinhaPasso& l)
+{
+    db::Query q(tr, QStringLiteral(
+                        "UPDATE OR INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, VERSAO_PROGRAMA, ESTACAO, USUARIO, "
+                        "INICIO, FIM, SITUACAO, PENDENCIA) VALUES (:PASSO, :DESCRICAO, :VERSAO, :ESTACAO, :USUARIO, "
+                        "COALESCE((SELECT INICIO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO), :AGORA), :FIM, "
+                        ":SITUACAO, :PENDENCIA) MATCHING (PASSO)"));
+    const QDateTime agora = QDateTime::currentDateTime();
+    q.setString("PASSO", l.passo);
+    q.setString("DESCRICAO", l.descricao.left(200));
+    q.setString("VERSAO", VersaoProgramaEsquema());
+    if (l.estacao.isEmpty())
+        q.setNull("ESTACAO");
+    else
+        q.setString("ESTACAO", l.estacao.left(60));
+    if (l.usuario > 0)
+        q.setInt("USUARIO", l.usuario);
+    else
+        q.setNull("USUARIO");
+    q.setDateTime("AGORA", agora);
+    q.setDateTime("FIM", l.terminado ? agora : QDateTime());
+    q.setString("SITUACAO", l.situacao);
+    if (l.pendencia.isEmpty())
+        q.setNull("PENDENCIA");
+    else
+        q.setBlobText("PENDENCIA", l.pendencia);
+    q.execute();
+}
+
+bool idReservado(const QString& id)
+{
+    return id == PassoExecucao || id.startsWith(QLatin1String("SQL:"));
+}
+
+} // namespace
+
+QString ImpressaoDigitalEsquema()
+{
+    static const QString impressao = impressaoDigital(scriptsPrograma());
+    return impressao;
+}
+
+EstadoEsquema VerificarEstadoEsquema(const db::Database& banco)
+{
+    EstadoEsquema e;
+    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    const std::vector<PassoAtualizacao> passos = PassosAtualizacao();
+    if (!tabelaExiste(tr, QStringLiteral("ATUALIZACAO_ESQUEMA"))) {
+        for (const PassoAtualizacao& p : passos)
+            e.pendentes << p.descricao;
+        e.layoutDiferente = true;
+        e.situacao = SituacaoEsquema::Pendente;
+        return e;
+    }
+    QMap<QString, QString> situacoes;
+    QString impressao;
+    db::Query q(tr, QStringLiteral("SELECT PASSO, SITUACAO, DESCRICAO FROM ATUALIZACAO_ESQUEMA"));
+    q.open();
+    for (; !q.eof(); q.next()) {
+        const QString passo = campoTexto(q.field("PASSO"));
+        if (passo == PassoExecucao)
+            impressao = campoTexto(q.field("DESCRICAO"));
+        situacoes.insert(passo, campoTexto(q.field("SITUACAO")));
+    }
+    QSet<QString> conhecidos;
+    for (const PassoAtualizacao& p : passos) {
+        conhecidos.insert(p.id);
+        if (situacoes.value(p.id) != SituacaoConcluido)
+            e.pendentes << p.descricao;
+    }
+    for (auto s = situacoes.cbegin(); s != situacoes.cend(); ++s)
+        if (!idReservado(s.key()) && !conhecidos.contains(s.key()))
+            e.desconhecidos << s.key();
+    e.layoutDiferente = impressao != ImpressaoDigitalEsquema();
+    if (!e.desconhecidos.isEmpty())
+        e.situacao = SituacaoEsquema::MaisNovo;
+    else if (!e.pendentes.isEmpty() || e.layoutDiferente)
+        e.situacao = SituacaoEsquema::Pendente;
+    return e;
+}
+
+void RegistrarEsquemaCriado(const db::Database& banco)
+{
+    db::Transaction tr(banco);
+    auto gravar = [&](const QString& passo, const QString& descricao) {
+        gravarLinhaPasso(tr, {passo, descricao, {}, 0, SituacaoConcluido, true, {}});
+    };
+    for (const PassoAtualizacao& p : PassosAtualizacao())
+        gravar(p.id, p.descricao);
+    gravar(PassoExecucao, ImpressaoDigitalEsquema());
+    tr.commit();
+}
+
+// ---- steps ------------------------------------------------------------------------
+
+void RegistrarPassoAtualizacao(PassoAtualizacao passo)
+{
+    for (const PassoAtualizacao& p : passosProprios())
+        if (p.id == passo.id)
+            return;
+    for (const PassoAtualizacao& p : registrados())
+        if (p.id == passo.id)
+            return;
+    registrados().push_back(std::move(passo));
+}
+
+std::vector<PassoAtualizacao> PassosAtualizacao()
+{
+    std::vector<PassoAtualizacao> passos = passosProprios();
+    passos.insert(passos.end(), registrados().begin(), registrados().end());
+    return passos;
+}
+
+// ---- log ------------------------------------------------------------------------------
+
+namespace {
+const QString RegraLog = QString(80, QLatin1Char('='));
+const QString FimLinha = QStringLiteral("\r\n");
+} // namespace
+
+QString LogAtualizacao::Caminho(const QString& pastaServidor, const QDateTime& momento)
+{
+    return QDir(pastaServidor).filePath(QStringLiteral("Upgrade/Upgrade_") + momento.toString(QStringLiteral("dd-MM-yyyy_HH-mm"))
+                                        + QStringLiteral(".txt"));
+}
+
+LogAtualizacao::LogAtualizacao(const QString& pastaServidor, const QDateTime& momento)
+    : linhaBanco_(QDir(pastaServidor).filePath(QStringLiteral("DADOS.FDB")))
+{
+    const QString caminho = Caminho(pastaServidor, momento);
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    arquivo_.setFileName(caminho);
+    if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(QStringLiteral("Não foi possível criar o log da atualização %1.").arg(caminho).toStdString());
+}
+
+void LogAtualizacao::escrever(const QString& texto)
+{
+    if (!arquivo_.isOpen())
+        return;
+    const QByteArray bytes = os::toCp1252(texto);
+    if (arquivo_.write(bytes) != bytes.size() || !arquivo_.flush())
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar o log da atualização %1.")
+                                     .arg(arquivo_.fileName())
+                                     .toStdString());
+}
+
+void LogAtualizacao::registrarSucesso(const QString& comando)
+{
+    escrever(comando + FimLinha + linhaBanco_ + FimLinha + RegraLog + FimLinha);
+}
+
+void LogAtualizacao::registrarFalha(const QString& comando, const QString& erro)
+{
+    escrever(comando + FimLinha + QStringLiteral("Erro..:  ") + erro + FimLinha + linhaBanco_ + FimLinha + RegraLog
+             + FimLinha);
+}
+
+void LogAtualizacao::registrarLinha(const QString& linha)
+{
+    escrever(linha + FimLinha);
+}
+
+void LogAtualizacao::fechar()
+{
+    if (arquivo_.isOpen())
+        arquivo_.close();
+}
+
+// ---- errors ----------------------------------------------------------------------------
+
+ErroAtualizacao::ErroAtualizacao(QString p, QString m)
+    : std::runtime_error((p.isEmpty() ? m : p + QStringLiteral(": ") + m).toStdString()), passo(std::move(p)),
+      mensagem(std::move(m))
+{
+}
+
+AtualizacaoRecusada::AtualizacaoRecusada(const QString& m) : std::runtime_error(m.toStdString()), mensagem(m) {}
+
+// ---- the engine ---------------------------------------------------------------------------
+
+AtualizacaoEsquema::AtualizacaoEsquema(db::Database banco, std::shared_ptr<LogAtualizacao> log, const QString& estacao,
+                                       int usuario)
+    : passos(PassosAtualizacao()), scriptsEsquema(scriptsPrograma()), banco_(std::move(banco)), estacao_(estacao), usuario_(usuario),
+      log_(std::move(log))
+{
+}
+
+AtualizacaoEsquema::~AtualizacaoEsquema()
+{
+    liberar();
+}
+
+void AtualizacaoEsquema::enviar(const QString& texto, const std::function<void(db::Transaction&)>& antesCommit,
+                                bool semParametros)
+{
+    try {
+        db::Transaction tr(banco_, parametrosTransacao());
+        tr.start();
+        db::Query q(tr);
+        q.setParamCheck(!semParametros);
+        q.setSql(texto);
+        if (antesCommit)
+            antesCommit(tr);
+        else
+            q.execute();
+        // The first commit of a step records it as begun.
+        if (!passoAtual_.isEmpty() && !passoRegistrado_) {
+            const PassoAtualizacao* passo = nullptr;
+            for (const PassoAtualizacao& p : passos)
+                if (p.id == passoAtual_)
+                    passo = &p;
+            gravarLinhaPasso(tr, {passoAtual_, passo ? passo->descricao : QString(), estacao_, usuario_,
+                                  SituacaoPendente, false, {}});
+        }
+        tr.commit();
+        if (!passoAtual_.isEmpty())
+            passoRegistrado_ = true;
+        ++comandos_;
+        log_->registrarSucesso(texto);
+    } catch (const db::Error& e) {
+        log_->registrarFalha(texto, QString::fromUtf8(e.what()));
+        throw ErroAtualizacao(passoAtual_, QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- catalogue checks ----
+
+namespace {
+bool existeNoCatalogo(const db::Database& banco, const QString& sql, const QStringList& valores)
+{
+    db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Query q(tr, sql);
+    const QStringList nomes = q.paramNames();
+    for (int i = 0; i < nomes.size(); ++i)
+        q.setString(nomes[i], valores.value(i));
+    q.open();
+    return !q.eof();
+}
+} // namespace
+
+bool AtualizacaoEsquema::TabelaExiste(const QString& tabela)
+{
+    return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME_TABELA"),
+                  {tabela.trimmed().toUpper()});
+}
+
+bool AtualizacaoEsquema::CampoExiste(const QString& tabela, const QString& campo)
+{
+    return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA AND RDB$FIELD_NAME = :CAMPO"),
+                  {tabela.trimmed().toUpper(), campo.trimmed().toUpper()});
+}
+
+bool AtualizacaoEsquema::IndiceExiste(const QString& tabela, const QString& indice)
+{
+    return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$INDICES WHERE RDB$RELATION_NAME = :TABELA AND RDB$INDEX_NAME = :INDICE"),
+                  {tabela.trimmed().toUpper(), indice.trimmed().toUpper()});
+}
+
+bool AtualizacaoEsquema::TriggerExiste(const QString& nomeTrigger)
+{
+    return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$TRIGGERS WHERE TRIM(RDB$TRIGGER_NAME) = :NOME_TRIGGER"),
+                  {nomeTrigger.trimmed().toUpper()});
+}
+
+bool AtualizacaoEsquema::ViewExiste(const QString& nomeView)
+{
+    return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME_VIEW AND RDB$VIEW_BLR IS NOT NULL"),
+                  {nomeView.trimmed().toUpper()});
+}
+
+int AtualizacaoEsquema::TamanhoCampo(const QString& tabela, const QString& campo)
+{
+    db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    return tamanhoColuna(tr, tabela.trimmed().toUpper(), campo.trimmed().toUpper());
+}
+
+QString AtualizacaoEsquema::TipoCampo(const QString& tabela, const QString& campo)
+{
+    db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Query q(tr, QStringLiteral("SELECT T.RDB$TYPE_NAME TIPO FROM RDB$RELATION_FIELDS RF "
+                                   "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                                   "JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = F.RDB$FIELD_TYPE "
+                                   "WHERE RF.RDB$RELATION_NAME = :TABELA AND RF.RDB$FIELD_NAME = :CAMPO"));
+    q.setString("TABELA", tabela.trimmed().toUpper());
+    q.setString("CAMPO", campo.trimmed().toUpper());
+    q.open();
+    if (q.eof())
+        return {};
+    static const QHash<QString, QString> nomes = {
+        {QStringLiteral("VARYING"), QStringLiteral("String")},   {QStringLiteral("LONG"), QStringLiteral("Integer")},
+        {QStringLiteral("DOUBLE"), QStringLiteral("Double Precision")}, {QStringLiteral("BLOB"), QStringLiteral("Blob")},
+        {QStringLiteral("DATE"), QStringLiteral("Date")},
+    };
+    const QString t = campoTexto(q.field("TIPO"));
+    return nomes.value(t, t);
+}
+
+// ---- operations ----
+
+void AtualizacaoEsquema::AdicionarLinha(const QString& linha, bool limpar)
+{
+    if (limpar)
+        buffer_.clear();
+    int fim = static_cast<int>(linha.size());
+    while (fim > 0 && (linha[fim - 1].isSpace() || linha[fim - 1].category() == QChar::Other_Control))
+        --fim;
+    buffer_ << linha.left(fim);
+}
+
+bool AtualizacaoEsquema::ExecutarScript()
+{
+    QString texto;
+    for (const QString& l : buffer_)
+        texto += l + FimLinha;
+    buffer_.clear();
+    enviar(texto);
+    return true;
+}
+
+void AtualizacaoEsquema::ExcluirTrigger(const QString& nomeTrigger)
+{
+    const QString n = nomeTrigger.trimmed();
+    if (n.isEmpty() || !TriggerExiste(n))
+        return;
+    AdicionarLinha(QStringLiteral("DROP TRIGGER ") + nomeSql(n), true);
+    ExecutarScript();
+}
+
+void AtualizacaoEsquema::ExcluirView(const QString& nomeView)
+{
+    const QString n = nomeView.trimmed();
+    if (n.isEmpty() || !ViewExiste(n))
+        return;
+    QStringList triggers;
+    {
+        db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Query q(tr, QStringLiteral(" SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS  \r\n WHERE TRIM(RDB$RELATION_NAME) = :NOME_VIEW "));
+        q.setString("NOME_VIEW", n.toUpper());
+        q.open();
+        for (; !q.eof(); q.next())
+            triggers << campoTexto(q.field(0));
+    }
+    for (const QString& t : triggers)
+        ExcluirTrigger(t);
+    AdicionarLinha(QStringLiteral("DROP VIEW ") + nomeSql(n), true);
+    ExecutarScript();
+}
+
+bool AtualizacaoEsquema::RenomearCampo(const QString& campoAntigo, const QString& campoNovo, const QString& tabela)
+{
+    if (CampoExiste(tabela, campoNovo))
+        return false;
+    enviar(QStringLiteral(" ALTER TABLE ") + nomeSql(tabela) + QLatin1Char('\r') + QStringLiteral(" ALTER ") + nomeSql(campoAntigo)
+           + QStringLiteral(" TO ") + nomeSql(campoNovo) + FimLinha);
+    return true;
+}
+
+bool AtualizacaoEsquema::AlterarTipoCampo(const QString& campo, const QString& tabela, const QString& tipo,
+                                          const QString& tamanho)
+{
+    const QString t = tipo.trimmed();
+    if (!tamanho.trimmed().isEmpty()) {
+        bool ok = false;
+        const int novo = tamanho.trimmed().toInt(&ok);
+        if (!ok)
+            throw ErroAtualizacao(passoAtual_, QStringLiteral("Tamanho inválido para %1.%2: %3").arg(tabela, campo, tamanho));
+        // Nothing is narrowed: a stored width as large counts as done.
+        if (TamanhoCampo(tabela, campo) >= novo)
+            return false;
+    }
+    QString textoTipo = t;
+    if ((t.toUpper() == QLatin1String("VARCHAR") || t.toUpper() == QLatin1String("BLOB")) && !tamanho.trimmed().isEmpty())
+        textoTipo += QLatin1Char('(') + QString::number(tamanho.trimmed().toInt()) + QLatin1Char(')');
+    enviar(QStringLiteral(" ALTER TABLE ") + nomeSql(tabela) + QLatin1Char('\r') + QStringLiteral(" ALTER ") + nomeSql(campo)
+           + QStringLiteral(" TYPE ") + textoTipo + FimLinha);
+    return true;
+}
+
+void AtualizacaoEsquema::AtualizarValorCampo(const QString& campo, const QString& tabela, const QString& valor,
+                                             const QString& condicao)
+{
+    QString c = condicao.trimmed();
+    if (!c.isEmpty() && !c.startsWith(QLatin1String("WHERE")))
+        c = QStringLiteral("WHERE ") + c;
+    bool inteiro = false;
+    const qlonglong n = valor.trimmed().toLongLong(&inteiro);
+    // A column of the table with a double value is copied; anything else is a bound value.
+    const bool copiaColuna = !inteiro && TipoCampo(tabela, valor) == QLatin1String("Double Precision");
+    const QString origem = copiaColuna ? nomeSql(valor) : QStringLiteral(":VALOR");
+    const QString texto = QStringLiteral(" UPDATE ") + nomeSql(tabela) + QStringLiteral(" SET ") + nomeSql(campo)
+                          + QStringLiteral(" = ") + origem + QLatin1Char(' ') + c + FimLinha;
+    enviar(texto,
+           [&](db::Transaction& tr) {
+               db::Query q(tr, texto);
+               if (!copiaColuna) {
+                   if (inteiro)
+                       q.setInt64("VALOR", n);
+                   else
+                       q.setString("VALOR", valor);
+               }
+               q.execute();
+           },
+           false);
+}
+
+bool AtualizacaoEsquema::AdicionarCampo(const QString& campo, const QString& tabela, const QString& tipo,
+                                        const QString& tamanho, const QString& padrao, const QString& obrigatorio)
+{
+    if (CampoExiste(tabela, campo))
+        return false;
+    const QString t = tipo.trimmed().toUpper();
+    QString textoTipo = t;
+    if (!tamanho.trimmed().isEmpty() && (t == QLatin1String("VARCHAR") || t == QLatin1String("BLOB")))
+        textoTipo += QLatin1Char('(') + QString::number(tamanho.trimmed().toInt()) + QLatin1Char(')');
+    QString texto = QStringLiteral(" ALTER TABLE ") + nomeSql(tabela) + QStringLiteral(" ADD ") + nomeSql(campo)
+                    + QLatin1Char(' ') + textoTipo;
+    if (!padrao.trimmed().isEmpty())
+        texto += QStringLiteral(" DEFAULT '") + QString(padrao).replace(QLatin1Char('\''), QStringLiteral("''"))
+                 + QLatin1Char('\'');
+    if (obrigatorio.trimmed().toUpper() == QLatin1String("SIM"))
+        texto += QStringLiteral(" NOT NULL");
+    enviar(texto + FimLinha);
+    return true;
+}
+
+bool AtualizacaoEsquema::ExcluirCampo(const QString& campo, const QString& tabela)
+{
+    if (!CampoExiste(tabela, campo))
+        return false;
+    enviar(QStringLiteral(" ALTER TABLE ") + nomeSql(tabela) + QStringLiteral("  DROP ") + nomeSql(campo) + FimLinha);
+    return true;
+}
+
+bool AtualizacaoEsquema::CadastrarTelaSistema(const QString& nomeFormulario, const QString& descricao, int modulo,
+                                              bool bloqueado)
+{
+    Q_UNUSED(bloqueado) // the screen register has no blocked flag
+    {
+        db::Transaction tr(banco_, parametrosTransacao());
+        db::Query q(tr, QStringLiteral("SELECT 1 FROM TELA_SISTEMA WHERE LOWER(NAME_FORM) = :NAME_FORM"));
+        q.setString("NAME_FORM", nomeFormulario.toLower());
+        q.open();
+        if (!q.eof())
+            return false;
+    }
+    const QString texto = QStringLiteral(" INSERT INTO TELA_SISTEMA\r\n (CADASTRO, DESCRICAO, NAME_FORM, MODULO)\r\n VALUES\r\n"
+                                         " (:CADASTRO, :DESCRICAO, :NAME_FORM, :MODULO)\r\n");
+    bool inserida = false;
+    enviar(texto, [&](db::Transaction& tr) { inserida = ::CadastrarTelaSistema(tr, nomeFormulario, descricao, modulo); },
+           false);
+    return inserida;
+}
+
+bool AtualizacaoEsquema::CriarIndice(const QString& indice, const QString& tabela, const QString& colunas,
+                                     bool descendente)
+{
+    if (IndiceExiste(tabela, indice))
+        return false;
+    QStringList segmentos;
+    for (const QString& c : colunas.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        segmentos << nomeSql(c);
+    AdicionarLinha(QStringLiteral(" CREATE ") + (descendente ? QStringLiteral("DESCENDING") : QString())
+                       + QStringLiteral(" INDEX ") + nomeSql(indice) + QStringLiteral(" ON ") + nomeSql(tabela) + QLatin1Char('(')
+                       + segmentos.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                   true);
+    return ExecutarScript();
+}
+
+bool AtualizacaoEsquema::ExecutarDDL(const QString& textoDDL)
+{
+    const int criar = textoDDL.indexOf(QLatin1String("CREATE TABLE"));
+    if (criar >= 0) {
+        const int inicio = criar + 12;
+        const int parenteses = textoDDL.indexOf(QLatin1Char('('), inicio);
+        const QString tabela = textoDDL.mid(inicio, parenteses < 0 ? -1 : parenteses - inicio).trimmed();
+        if (TabelaExiste(tabela))
+            return false;
+    }
+    enviar(textoDDL);
+    return true;
+}
+
+// ---- layout ----
+
+CatalogoEsquemaBanco& AtualizacaoEsquema::catalogoEsquema()
+{
+    if (catalogo_)
+        return *catalogo_;
+    // A scratch database made from the schema files says what the layout is;
+    // read once per set of files in the session.
+    static QMutex trava;
+    static QHash<QString, std::shared_ptr<CatalogoEsquemaBanco>> lidos;
+    const QString impressao = impressaoDigital(scriptsEsquema);
+    QMutexLocker guarda(&trava);
+    if (lidos.contains(impressao)) {
+        catalogo_ = lidos.value(impressao);
+        return *catalogo_;
+    }
+    QTemporaryDir pasta(QDir::tempPath() + QStringLiteral("/kelmaris-esquema-XXXXXX"));
+    std::vector<db::Script> scripts;
+    for (const auto& s : scriptsEsquema)
+        scripts.push_back({s.first, s.second});
+    db::CreateOptions opcoes;
+    opcoes.forcedWrites = false;
+    auto c = std::make_shared<CatalogoEsquemaBanco>();
+    try {
+        db::Database rascunho = db::createDatabase(pasta.filePath(QStringLiteral("ESQUEMA.FDB")),
+                                                   {QStringLiteral("SYSDBA"), QString(), QString()}, scripts, opcoes);
+        c->ler(rascunho);
+        rascunho.drop();
+    } catch (const std::exception& e) {
+        throw ErroAtualizacao(QStringLiteral("Layout do banco de dados"),
+                              QStringLiteral("Não foi possível ler o layout dos arquivos de esquema: ") + QString::fromUtf8(e.what()));
+    }
+    lidos.insert(impressao, c);
+    catalogo_ = c;
+    return *catalogo_;
+}
+
+namespace {
+
+struct ComandoPsql {
+    QString chave; // "TRIGGER NOME"
+    QString texto; // create-or-alter
+};
+
+// The triggers, procedures, functions and views of the schema files, in
+// their order, as create-or-alter statements.
+std::vector<ComandoPsql> comandosPsql(const std::vector<std::pair<QString, QString>>& scripts)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(CREATE\\s+OR\\s+ALTER|RECREATE|CREATE)\\s+(TRIGGER|PROCEDURE|FUNCTION|VIEW)\\s+(\"[^\"]+\"|[A-Za-z0-9_$]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<ComandoPsql> out;
+    for (const auto& s : scripts)
+        for (const QString& comando : db::splitScript(s.second)) {
+            const auto m = re.match(comando);
+            if (!m.hasMatch())
+                continue;
+            QString n = m.captured(3);
+            n = n.startsWith(QLatin1Char('"')) ? n.mid(1, n.size() - 2) : n.toUpper();
+            const QString tipo = m.captured(2).toUpper();
+            out.push_back({tipo + QLatin1Char(' ') + n,
+                           QStringLiteral("CREATE OR ALTER ") + tipo + comando.mid(m.capturedEnd(2))});
+        }
+    return out;
+}
+
+enum class Largura { Igual, Maior, Menor, Incompativel };
+
+int ordemInteiro(int tipo)
+{
+    return tipo == 7 ? 1 : tipo == 8 ? 2 : tipo == 16 ? 3 : 0;
+}
+
+// How the model's type relates to the stored one.
+Largura comparar(const ColunaEsquema& modelo, const ColunaEsquema& atual)
+{
+    if (!modelo.calculado.isEmpty() || !atual.calculado.isEmpty())
+        return modelo.calculado == atual.calculado ? Largura::Igual : Largura::Incompativel;
+    const bool texto = (modelo.tipo == 37 || modelo.tipo == 14) && (atual.tipo == 37 || atual.tipo == 14);
+    if (texto) {
+        if (modelo.charset != atual.charset)
+            return Largura::Incompativel;
+        if (modelo.tipo == atual.tipo || modelo.tipo == 37)
+            return modelo.tamanho > atual.tamanho ? Largura::Maior
+                   : modelo.tamanho < atual.tamanho || modelo.tipo != atual.tipo ? Largura::Menor
+                                                                                 : Largura::Igual;
+        return Largura::Incompativel; // a VARCHAR never becomes CHAR
+    }
+    if (ordemInteiro(modelo.tipo) && ordemInteiro(atual.tipo)) {
+        if (modelo.escala != atual.escala)
+            return Largura::Incompativel;
+        if (ordemInteiro(modelo.tipo) != ordemInteiro(atual.tipo))
+            return ordemInteiro(modelo.tipo) > ordemInteiro(atual.tipo) ? Largura::Maior : Largura::Menor;
+        return modelo.precisao > atual.precisao ? Largura::Maior
+               : modelo.precisao < atual.precisao ? Largura::Menor
+                                                  : Largura::Igual;
+    }
+    if (modelo.tipo == 27 && atual.tipo == 10)
+        return Largura::Maior;
+    if (modelo.tipo == 10 && atual.tipo == 27)
+        return Largura::Menor;
+    if (modelo.tipo != atual.tipo || modelo.subtipo != atual.subtipo)
+        return Largura::Incompativel;
+    return Largura::Igual;
+}
+
+QString listaNomes(const QStringList& nomes)
+{
+    QStringList q;
+    for (const QString& n : nomes)
+        q << nomeSql(n);
+    return q.join(QStringLiteral(", "));
+}
+
+QString criarIndice(const IndiceEsquema& i)
+{
+    return QStringLiteral("CREATE %1%2INDEX %3 ON %4 %5")
+        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.descendente ? QStringLiteral("DESCENDING ") : QString(),
+             nomeSql(i.nome), nomeSql(i.tabela),
+             i.expressao.isEmpty() ? QLatin1Char('(') + listaNomes(i.segmentos) + QLatin1Char(')')
+                                   : QStringLiteral("COMPUTED BY ") + i.expressao);
+}
+
+bool mesmoIndice(const IndiceEsquema& a, const IndiceEsquema& b)
+{
+    return a.tabela == b.tabela && a.unico == b.unico && a.descendente == b.descendente && a.segmentos == b.segmentos
+           && a.expressao == b.expressao;
+}
+
+} // namespace
+
+void AtualizacaoEsquema::CompletarTabela(const QString& tabela)
+{
+    const CatalogoEsquemaBanco& modelo = catalogoEsquema();
+    const QString t = tabela.trimmed().toUpper();
+    if (!modelo.colunas.contains(t))
+        throw ErroAtualizacao(passoAtual_, QStringLiteral("A tabela %1 não está nos arquivos de esquema.").arg(t));
+    QList<ColunaEsquema> colunas = modelo.colunas.value(t).values();
+    std::sort(colunas.begin(), colunas.end(), [](const ColunaEsquema& a, const ColunaEsquema& b) { return a.posicao < b.posicao; });
+    if (!TabelaExiste(t)) {
+        QStringList defs;
+        for (const ColunaEsquema& c : colunas)
+            defs << QStringLiteral("    ") + definicaoColuna(c, modelo.charsetPadrao);
+        enviar(QStringLiteral("CREATE TABLE ") + nomeSql(t) + QStringLiteral(" (\r\n") + defs.join(QStringLiteral(",\r\n"))
+               + QStringLiteral("\r\n)") + FimLinha);
+        return;
+    }
+    for (const ColunaEsquema& c : colunas)
+        if (!CampoExiste(t, c.nome))
+            enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ADD ")
+                   + definicaoColuna(c, modelo.charsetPadrao) + FimLinha);
+}
+
+void AtualizacaoEsquema::completarLayout()
+{
+    const CatalogoEsquemaBanco& modelo = catalogoEsquema();
+    passoAtual_.clear();
+    const QString etapa = QStringLiteral("Layout do banco de dados");
+    CatalogoEsquemaBanco atual;
+    atual.ler(banco_);
+
+    for (const QString& g : modelo.geradores)
+        if (!atual.geradores.contains(g))
+            enviar(QStringLiteral("CREATE SEQUENCE ") + nomeSql(g) + FimLinha);
+
+    // Tables and columns, in the model's column order.
+    for (auto t = modelo.colunas.cbegin(); t != modelo.colunas.cend(); ++t) {
+        QList<ColunaEsquema> colunas = t.value().values();
+        std::sort(colunas.begin(), colunas.end(), [](const ColunaEsquema& a, const ColunaEsquema& b) { return a.posicao < b.posicao; });
+        if (!atual.colunas.contains(t.key())) {
+            CompletarTabela(t.key());
+            continue;
+        }
+        const QMap<QString, ColunaEsquema>& existentes = atual.colunas[t.key()];
+        for (const ColunaEsquema& c : colunas) {
+            if (!existentes.contains(c.nome)) {
+                enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t.key()) + QStringLiteral(" ADD ")
+                       + definicaoColuna(c, modelo.charsetPadrao) + FimLinha);
+                continue;
+            }
+            const ColunaEsquema& e = existentes[c.nome];
+            switch (comparar(c, e)) {
+            case Largura::Igual:
+            case Largura::Menor:
+                break;
+            case Largura::Maior:
+                enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t.key()) + QStringLiteral(" ALTER ") + nomeSql(c.nome)
+                       + QStringLiteral(" TYPE ") + textoTipo(c, modelo.charsetPadrao) + FimLinha);
+                break;
+            case Largura::Incompativel: {
+                const QString msg = QStringLiteral("A coluna %1.%2 é %3 no banco de dados e %4 nos arquivos de esquema: "
+                                                   "o tipo não pode ser ampliado.")
+                                        .arg(t.key(), c.nome, textoTipo(e, atual.charsetPadrao),
+                                             textoTipo(c, modelo.charsetPadrao));
+                log_->registrarLinha(QStringLiteral("Erro..:  ") + msg);
+                throw ErroAtualizacao(etapa, msg);
+            }
+            }
+            if (!c.padrao.isEmpty() && c.padrao != e.padrao && c.calculado.isEmpty())
+                enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t.key()) + QStringLiteral(" ALTER ") + nomeSql(c.nome)
+                       + QStringLiteral(" SET ") + c.padrao + FimLinha);
+        }
+    }
+
+    // Keys first, references after.
+    CatalogoEsquemaBanco depois;
+    depois.ler(banco_);
+    for (const QString& tipo : {QStringLiteral("PRIMARY KEY"), QStringLiteral("UNIQUE"), QStringLiteral("FOREIGN KEY")})
+        for (const RestricaoEsquema& r : modelo.restricoes) {
+            if (r.tipo != tipo || depois.restricoes.contains(r.nome) || r.nome.startsWith(QLatin1String("INTEG_")))
+                continue;
+            bool temChave = false;
+            if (tipo == QLatin1String("PRIMARY KEY"))
+                for (const RestricaoEsquema& x : depois.restricoes)
+                    temChave = temChave || (x.tabela == r.tabela && x.tipo == tipo);
+            if (temChave)
+                continue;
+            QString texto = QStringLiteral("ALTER TABLE ") + nomeSql(r.tabela) + QStringLiteral(" ADD CONSTRAINT ") + nomeSql(r.nome)
+                            + QLatin1Char(' ') + tipo + QStringLiteral(" (") + listaNomes(r.segmentos) + QLatin1Char(')');
+            if (tipo == QLatin1String("FOREIGN KEY")) {
+                texto += QStringLiteral(" REFERENCES ") + nomeSql(r.tabelaReferida) + QStringLiteral(" (")
+                         + listaNomes(r.segmentosReferidos) + QLatin1Char(')');
+                if (!r.aoAlterar.isEmpty() && r.aoAlterar != QLatin1String("RESTRICT"))
+                    texto += QStringLiteral(" ON UPDATE ") + r.aoAlterar;
+                if (!r.aoExcluir.isEmpty() && r.aoExcluir != QLatin1String("RESTRICT"))
+                    texto += QStringLiteral(" ON DELETE ") + r.aoExcluir;
+            }
+            enviar(texto + FimLinha);
+        }
+
+    // Indexes: the missing ones made, a changed definition made again.
+    for (const IndiceEsquema& i : modelo.indices) {
+        if (i.restricao)
+            continue;
+        const auto existente = depois.indices.constFind(i.nome);
+        if (existente != depois.indices.cend()) {
+            if (mesmoIndice(i, *existente))
+                continue;
+            enviar(QStringLiteral("DROP INDEX ") + nomeSql(i.nome) + FimLinha);
+        }
+        enviar(criarIndice(i) + FimLinha);
+    }
+
+    // Triggers, procedures, functions and views, in the files' order, where
+    // the database's differs from the model's.
+    for (const ComandoPsql& c : comandosPsql(scriptsEsquema)) {
+        if (!modelo.psql.contains(c.chave) || atual.psql.value(c.chave) == modelo.psql.value(c.chave))
+            continue;
+        enviar(c.texto + FimLinha);
+    }
+}
+
+// ---- the run ----
+
+void AtualizacaoEsquema::prepararTabela()
+{
+    if (!TabelaExiste(QStringLiteral("ATUALIZACAO_ESQUEMA"))) {
+        try {
+            CompletarTabela(QStringLiteral("ATUALIZACAO_ESQUEMA"));
+        } catch (const ErroAtualizacao&) {
+            // Another station made it at the same moment.
+            if (!TabelaExiste(QStringLiteral("ATUALIZACAO_ESQUEMA")))
+                throw;
+        }
+        const CatalogoEsquemaBanco& modelo = catalogoEsquema();
+        for (const RestricaoEsquema& r : modelo.restricoes)
+            if (r.tabela == QLatin1String("ATUALIZACAO_ESQUEMA") && r.tipo == QLatin1String("PRIMARY KEY"))
+                try {
+                    enviar(QStringLiteral("ALTER TABLE ATUALIZACAO_ESQUEMA ADD CONSTRAINT ") + nomeSql(r.nome)
+                           + QStringLiteral(" PRIMARY KEY (") + listaNomes(r.segmentos) + QLatin1Char(')') + FimLinha);
+                } catch (const ErroAtualizacao&) {
+                }
+    }
+    db::Transaction tr(banco_, parametrosTransacao());
+    db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, SITUACAO) SELECT :PASSO, :SITUACAO FROM RDB$DATABASE "
+                                   "WHERE NOT EXISTS (SELECT 1 FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO)"));
+    q.setString("PASSO", PassoExecucao);
+    q.setString("SITUACAO", SituacaoPendente);
+    try {
+        q.execute();
+        tr.commit();
+    } catch (const db::Error& e) {
+        if (!e.isUniqueViolation() && !e.isLockConflict())
+            throw;
+    }
+}
+
+void AtualizacaoEsquema::travar()
+{
+    auto recusarOcupado = [this] {
+        db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Query q(tr, QStringLiteral("SELECT ESTACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO"));
+        q.setString("PASSO", PassoExecucao);
+        q.open();
+        const QString estacao = q.eof() ? QString() : campoTexto(q.field("ESTACAO"));
+        throw AtualizacaoRecusada(QStringLiteral("A atualização do banco de dados está sendo executada na estação %1. Aguarde...")
+                                      .arg(estacao));
+    };
+    prepararTabela();
+    try {
+        // Who runs it, visible to the others while the row stays locked.
+        db::Transaction tr(banco_, parametrosTransacao());
+        db::Query q(tr, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET ESTACAO = :ESTACAO, USUARIO = :USUARIO, "
+                                       "VERSAO_PROGRAMA = :VERSAO, INICIO = :INICIO, FIM = NULL WHERE PASSO = :PASSO"));
+        q.setString("ESTACAO", estacao_.left(60));
+        q.setInt("USUARIO", usuario_);
+        q.setString("VERSAO", VersaoProgramaEsquema());
+        q.setDateTime("INICIO", QDateTime::currentDateTime());
+        q.setString("PASSO", PassoExecucao);
+        q.execute();
+        tr.commit();
+        trava_ = std::make_unique<db::Transaction>(banco_, parametrosTransacao());
+        db::Query t(*trava_, QStringLiteral("SELECT PASSO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO WITH LOCK"));
+        t.setString("PASSO", PassoExecucao);
+        t.open();
+    } catch (const db::Error& e) {
+        trava_.reset();
+        if (e.isLockConflict())
+            recusarOcupado();
+        throw;
+    }
+
+    // Nobody else may be working on the database meanwhile.
+    db::Transaction tr(banco_, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Query eu(tr, QStringLiteral("SELECT MON$REMOTE_ADDRESS ENDERECO, MON$REMOTE_PID PID FROM MON$ATTACHMENTS "
+                                    "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"));
+    eu.open();
+    // The address of a server attachment carries its port; the station is its host.
+    auto host = [](const QString& endereco) { return endereco.section(QLatin1Char('/'), 0, 0); };
+    const QString meuEndereco = host(campoTexto(eu.field("ENDERECO")));
+    const qint64 meuPid = eu.field("PID").isNull() ? QCoreApplication::applicationPid() : eu.field("PID").asInt64();
+    db::Query q(tr, QStringLiteral("SELECT MON$REMOTE_ADDRESS ENDERECO, MON$REMOTE_PROCESS PROGRAMA, MON$REMOTE_PID PID, "
+                                   "MON$USER USUARIO FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                   "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"));
+    q.open();
+    QStringList outras;
+    for (; !q.eof(); q.next()) {
+        const QString endereco = campoTexto(q.field("ENDERECO"));
+        const qint64 pid = q.field("PID").isNull() ? QCoreApplication::applicationPid() : q.field("PID").asInt64();
+        if (ignorarOutrasConexoesDoProcesso && pid == meuPid && host(endereco) == meuEndereco)
+            continue;
+        outras << QStringLiteral("%1 (%2)").arg(endereco.isEmpty() ? QStringLiteral("local") : endereco,
+                                                campoTexto(q.field("PROGRAMA")).isEmpty() ? campoTexto(q.field("USUARIO"))
+                                                                                      : campoTexto(q.field("PROGRAMA")));
+    }
+    tr.commit();
+    if (!outras.isEmpty()) {
+        liberar();
+        throw AtualizacaoRecusada(QStringLiteral("Feche o sistema nas outras estações antes de atualizar o banco de dados. "
+                                                 "Conexões abertas:\n")
+                                  + outras.join(QLatin1Char('\n')));
+    }
+}
+
+void AtualizacaoEsquema::liberar()
+{
+    if (trava_) {
+        try {
+            trava_->rollback();
+        } catch (const db::Error&) {
+        }
+        trava_.reset();
+    }
+}
+
+void AtualizacaoEsquema::executarPasso(const PassoAtualizacao& passo)
+{
+    passoAtual_ = passo.id;
+    {
+        db::Transaction tr(banco_, parametrosTransacao());
+        db::Query q(tr, QStringLiteral("SELECT 1 FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO"));
+        q.setString("PASSO", passo.id);
+        q.open();
+        passoRegistrado_ = !q.eof();
+    }
+    if (passo.estrutura)
+        passo.estrutura(*this);
+    if (aposEstrutura)
+        aposEstrutura(passo.id);
+    // The data work and the step's end commit together: it runs once.
+    try {
+        db::Transaction tr(banco_, parametrosTransacao());
+        tr.start();
+        if (passo.dados)
+            passo.dados(tr);
+        gravarLinhaPasso(tr, {passo.id, passo.descricao, estacao_, usuario_, SituacaoConcluido, true, {}});
+        tr.commit();
+        ++comandos_;
+        log_->registrarSucesso(QStringLiteral("Passo ") + passo.id + QStringLiteral(": ") + passo.descricao + FimLinha);
+    } catch (const db::Error& e) {
+        log_->registrarFalha(QStringLiteral("Passo ") + passo.id + QStringLiteral(": ") + passo.descricao + FimLinha,
+                             QString::fromUtf8(e.what()));
+        try {
+            db::Transaction tr(banco_, parametrosTransacao());
+            db::Query p(tr, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET PENDENCIA = :PENDENCIA WHERE PASSO = :PASSO"));
+            p.setBlobText("PENDENCIA", QString::fromUtf8(e.what()));
+            p.setString("PASSO", passo.id);
+            p.execute();
+            tr.commit();
+        } catch (const db::Error&) {
+        }
+        throw ErroAtualizacao(passo.id, QString::fromUtf8(e.what()));
+    }
+    passoAtual_.clear();
+}
+
+void AtualizacaoEsquema::finalizar()
+{
+    db::Transaction tr(banco_, parametrosTransacao());
+    GravarVersaoSistema(tr, VersaoProgramaEsquema());
+    tr.commit();
+    // The lock's own transaction records the layout reached and lets go.
+    db::Query q(*trava_, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET DESCRICAO = :IMPRESSAO, FIM = :FIM, "
+                                        "SITUACAO = :SITUACAO WHERE PASSO = :PASSO"));
+    q.setString("IMPRESSAO", impressaoDigital(scriptsEsquema));
+    q.setDateTime("FIM", QDateTime::currentDateTime());
+    q.setString("SITUACAO", SituacaoConcluido);
+    q.setString("PASSO", PassoExecucao);
+    q.execute();
+    trava_->commit();
+    trava_.reset();
+}
+
+int AtualizacaoEsquema::Executar(const std::function<void(const QString&)>& progresso)
+{
+    comandos_ = 0;
+    if (progresso)
+        progresso(QStringLiteral("Verificando o banco de dados..."));
+    travar();
+    try {
+        QSet<QString> feitos;
+        {
+            db::Transaction tr(banco_, parametrosTransacao());
+            db::Query q(tr, QStringLiteral("SELECT PASSO FROM ATUALIZACAO_ESQUEMA WHERE SITUACAO = :SITUACAO"));
+            q.setString("SITUACAO", SituacaoConcluido);
+            q.open();
+            for (; !q.eof(); q.next())
+                feitos.insert(campoTexto(q.field("PASSO")));
+        }
+        for (const PassoAtualizacao& p : passos) {
+            if (feitos.contains(p.id))
+                continue;
+            if (progresso)
+                progresso(p.descricao);
+            executarPasso(p);
+        }
+        if (progresso)
+            progresso(QStringLiteral("Completando o layout do banco de dados..."));
+        completarLayout();
+        finalizar();
+    } catch (...) {
+        passoAtual_.clear();
+        liberar();
+        throw;
+    }
+    return comandos_;
+}
+
+// ---- reference-data scripts ---------------------------------------------------------------
+
+const std::vector<ScriptReferencia>& ScriptsReferencia()
+{
+    static const std::vector<ScriptReferencia> lista = {
+        {QStringLiteral("ALIQUOTA_ESTADO_INSERT.sql"), QStringLiteral("ALIQUOTA_ESTADO")},
+        {QStringLiteral("ALIQUOTA_ESTADO_UPDATE.sql"), QStringLiteral("ALIQUOTA_ESTADO")},
+        {QStringLiteral("CENQ_INSERT.sql"), QStringLiteral("CENQ")},
+        {QStringLiteral("CLASSIFICACAO_FISCAL.sql"), QStringLiteral("CLASSIFICACAO_FISCAL")},
+        {QStringLiteral("CEST.sql"), QStringLiteral("CEST")},
+        {QStringLiteral("IT_CEST.sql"), QStringLiteral("IT_CEST")},
+        {QStringLiteral("CLASSIFICACAO_FISCAL_UPDATE_UNIDADE_TRIBUTAVEL.sql"), QStringLiteral("CLASSIFICACAO_FISCAL")},
+        {QStringLiteral("CLASSIFICACAO_FISCAL_UPDATE_UNIDADE_EXPORTACAO.sql"), QStringLiteral("CLASSIFICACAO_FISCAL")},
+        {QStringLiteral("BENEFICIO_FISCAL.sql"), QStringLiteral("BENEFICIO_FISCAL")},
+    };
+    return lista;
+}
+
+namespace {
+
+// An INSERT INTO or UPDATE of that table alone, nothing after it.
+bool comandoPermitido(const QString& comando, const QString& tabela)
+{
+    static const QRegularExpression re(QStringLiteral("^(INSERT\\s+INTO|UPDATE)\\s+\"?([A-Za-z0-9_$]+)\"?[\\s(]"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(comando + QLatin1Char(' '));
+    if (!m.hasMatch() || m.captured(2).toUpper() != tabela)
+        return false;
+    // A sub-select may read, but never another write or statement.
+    static const QRegularExpression outro(QStringLiteral("\\b(DELETE|DROP|ALTER|CREATE|RECREATE|GRANT|REVOKE|EXECUTE|MERGE|"
+                                                         "INSERT|UPDATE|SET\\s+GENERATOR)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    // The statement's own keyword is at the start: look after it.
+    QString resto = comando.mid(m.capturedEnd(2));
+    // Quoted values may hold any word.
+    resto.remove(QRegularExpression(QStringLiteral("'([^']|'')*'")));
+    if (m.captured(1).toUpper() == QLatin1String("UPDATE"))
+        resto.remove(QRegularExpression(QStringLiteral("^\\s*\\w*\\s*SET\\b"), QRegularExpression::CaseInsensitiveOption));
+    return !outro.match(resto).hasMatch();
+}
+
+} // namespace
+
+ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pastaServidor, const QString& estacao,
+                                    int usuario)
+{
+    ResultadoScripts r;
+    const QDir pasta(QDir(pastaServidor).filePath(QStringLiteral("Upgrade/SQL")));
+    for (const ScriptReferencia& s : ScriptsReferencia()) {
+        QFile f(pasta.filePath(s.arquivo));
+        if (!f.exists())
+            continue;
+        if (!f.open(QIODevice::ReadOnly)) {
+            r.recusados << s.arquivo + QStringLiteral(": não foi possível ler o arquivo");
+            continue;
+        }
+        const QByteArray bytes = f.readAll();
+        const QString hash = hashHex(bytes);
+        const QString passo = QStringLiteral("SQL:") + s.arquivo;
+        db::Transaction tr(banco, parametrosTransacao());
+        {
+            db::Query q(tr, QStringLiteral("SELECT PENDENCIA FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO AND SITUACAO = :SITUACAO"));
+            q.setString("PASSO", passo);
+            q.setString("SITUACAO", SituacaoConcluido);
+            q.open();
+            if (!q.eof() && q.field("PENDENCIA").asString().trimmed() == hash) {
+                r.repetidos << s.arquivo;
+                continue;
+            }
+        }
+        // The files come in the 8-bit character set of the older stations.
+        const QString texto = QString::fromUtf8(bytes).toUtf8() == bytes ? QString::fromUtf8(bytes) : os::fromCp1252(bytes);
+        const QStringList comandos = db::splitScript(texto);
+        QString recusa;
+        for (const QString& c : comandos)
+            if (!comandoPermitido(c, s.tabela)) {
+                recusa = c.simplified().left(80);
+                break;
+            }
+        if (!recusa.isEmpty()) {
+            r.recusados << s.arquivo + QStringLiteral(": comando fora da tabela ") + s.tabela + QStringLiteral(": ") + recusa;
+            continue;
+        }
+        try {
+            for (const QString& c : comandos) {
+                db::Query q(tr);
+                q.setParamCheck(false);
+                q.setSql(c);
+                q.execute();
+            }
+            gravarLinhaPasso(tr, {passo, s.arquivo, estacao, usuario, SituacaoConcluido, true, hash});
+            tr.commit();
+            r.carregados << s.arquivo;
+        } catch (const db::Error& e) {
+            r.recusados << s.arquivo + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+    }
+    return r;
+}

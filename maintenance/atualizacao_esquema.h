@@ -1,0 +1,231 @@
+#pragma once
+// The recorded schema upgrade. A run works on an attachment of its own and
+// holds the ATUALIZACAO_ESQUEMA row "EXECUCAO" locked from start to end, so
+// one station at a time upgrades. It runs, in program order, the steps the
+// database has not recorded as done (each step once: its structure
+// statements commit one by one, its data work commits with its "Concluído"
+// row), then completes the layout from the schema files a new database is
+// made from, stamps the program's version and the layout's fingerprint.
+// Every statement sent goes to the upgrade log; a failed statement stops the
+// run, and the next run resumes at the step that failed.
+#include "platform/db/database.h"
+#include "platform/db/transaction.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+inline const QString SituacaoConcluido = QStringLiteral("Concluído");
+inline const QString SituacaoPendente = QStringLiteral("Pendente");
+// The row a run holds locked; its DESCRICAO keeps the fingerprint of the
+// layout the last complete run left.
+inline const QString PassoExecucao = QStringLiteral("EXECUCAO");
+
+// The program's version, as PARSIS.VERSAO and the step rows record it.
+QString VersaoProgramaEsquema();
+
+// ---- the upgrade log --------------------------------------------------------
+
+// Upgrade_dd-mm-yyyy_hh-mm.txt in the "Upgrade" folder of the server folder:
+// one entry per statement sent, in Windows-1252 with CR LF line ends.
+class LogAtualizacao {
+public:
+    // Creates the file (emptied when it exists), making the folder.
+    LogAtualizacao(const QString& pastaServidor, const QDateTime& momento);
+    static QString Caminho(const QString& pastaServidor, const QDateTime& momento);
+
+    bool aberto() const { return arquivo_.isOpen(); }
+    QString caminho() const { return arquivo_.fileName(); }
+    // The statement as sent, then the database line and the rule, or the
+    // error line first after a failure.
+    void registrarSucesso(const QString& comando);
+    void registrarFalha(const QString& comando, const QString& erro);
+    // A line of a step's own (the engine's notes).
+    void registrarLinha(const QString& linha);
+    void fechar();
+
+private:
+    void escrever(const QString& texto);
+    QFile arquivo_;
+    QString linhaBanco_;
+};
+
+// ---- errors -----------------------------------------------------------------
+
+// A run that stopped: the step (or the layout completion) and the reason.
+class ErroAtualizacao : public std::runtime_error {
+public:
+    ErroAtualizacao(QString passo, QString mensagem);
+    QString passo;
+    QString mensagem;
+};
+
+// Another station runs the upgrade, or other attachments are open.
+class AtualizacaoRecusada : public std::runtime_error {
+public:
+    explicit AtualizacaoRecusada(const QString& mensagem);
+    QString mensagem;
+};
+
+// ---- steps --------------------------------------------------------------------
+
+class AtualizacaoEsquema;
+struct CatalogoEsquemaBanco;
+
+// One recorded step: a stable id (never reused), its description (shown in
+// the pending list and the progress window), its structure (the schema-change
+// operations, each committed at once) and its data work (one transaction,
+// committed with the step's "Concluído" row). Either may be empty.
+struct PassoAtualizacao {
+    QString id;
+    QString descricao;
+    std::function<void(AtualizacaoEsquema&)> estrutura;
+    std::function<void(db::Transaction&)> dados;
+};
+
+// Adds a step after those registered before it. A subsystem registers its
+// steps from its registration function, which the program calls in
+// subsystem order, e.g.:
+//   RegistrarPassoAtualizacao({"senhas_usuario_cifradas", "Senhas dos usuários cifradas", {}, CifrarSenhas});
+// An id registered twice replaces nothing and is ignored.
+void RegistrarPassoAtualizacao(PassoAtualizacao passo);
+// The engine's own steps first, then the registered ones, in order.
+std::vector<PassoAtualizacao> PassosAtualizacao();
+
+// ---- the state of a database ------------------------------------------------
+
+enum class SituacaoEsquema { Atual, Pendente, MaisNovo };
+
+struct EstadoEsquema {
+    SituacaoEsquema situacao = SituacaoEsquema::Atual;
+    QStringList pendentes;     // descriptions of the steps not done, in order
+    QStringList desconhecidos; // step ids this program does not know
+    bool layoutDiferente = false;
+};
+
+// SHA-256 of the statements of the schema files (comments outside the
+// statements do not count).
+QString ImpressaoDigitalEsquema();
+EstadoEsquema VerificarEstadoEsquema(const db::Database& banco);
+// A database just made from the schema files: every step done, the
+// fingerprint of these files.
+void RegistrarEsquemaCriado(const db::Database& banco);
+// The layout of a database as sorted lines (columns with type, size, default
+// and not null; indexes with segments; keys; sequences; triggers, procedures,
+// functions and views with their sources): two databases of one layout give
+// the same lines.
+QStringList DescricaoCatalogoEsquema(const db::Database& banco);
+
+// ---- the engine ---------------------------------------------------------------
+
+class AtualizacaoEsquema {
+public:
+    // banco: the run's own attachment; log: the upgrade log of the screen.
+    AtualizacaoEsquema(db::Database banco, std::shared_ptr<LogAtualizacao> log, const QString& estacao, int usuario);
+    ~AtualizacaoEsquema();
+    AtualizacaoEsquema(const AtualizacaoEsquema&) = delete;
+    AtualizacaoEsquema& operator=(const AtualizacaoEsquema&) = delete;
+
+    LogAtualizacao& log() { return *log_; }
+    const db::Database& banco() const { return banco_; }
+
+    // The run: lock, steps, layout, version and fingerprint. Throws
+    // AtualizacaoRecusada before anything is written, ErroAtualizacao when a
+    // statement failed. progresso gets each step's description.
+    // Answers the number of statements sent.
+    int Executar(const std::function<void(const QString&)>& progresso = {});
+
+    // The steps this run knows, in order (the program's by default).
+    std::vector<PassoAtualizacao> passos;
+    // Test hook: called after each commit of a step's structure and before
+    // its data work, with the step id; may throw to cut the run short.
+    std::function<void(const QString&)> aposEstrutura;
+    // Test hook: the schema files the layout is completed from (the
+    // program's own by default).
+    std::vector<std::pair<QString, QString>> scriptsEsquema;
+    // Other attachments that do not prevent a run: none in the program;
+    // tests that hold a second connection on purpose name its process id.
+    bool ignorarOutrasConexoesDoProcesso = true;
+
+    // ---- schema-change operations (statement texts of the log) ----
+    void AdicionarLinha(const QString& linha, bool limpar);
+    bool ExecutarScript();
+    void ExcluirTrigger(const QString& nome);
+    void ExcluirView(const QString& nome);
+    bool RenomearCampo(const QString& campoAntigo, const QString& campoNovo, const QString& tabela);
+    bool AlterarTipoCampo(const QString& campo, const QString& tabela, const QString& tipo, const QString& tamanho);
+    void AtualizarValorCampo(const QString& campo, const QString& tabela, const QString& valor,
+                             const QString& condicao);
+    bool AdicionarCampo(const QString& campo, const QString& tabela, const QString& tipo, const QString& tamanho,
+                        const QString& padrao, const QString& obrigatorio);
+    bool ExcluirCampo(const QString& campo, const QString& tabela);
+    bool CadastrarTelaSistema(const QString& nomeFormulario, const QString& descricao, int modulo, bool bloqueado);
+    bool CriarIndice(const QString& indice, const QString& tabela, const QString& colunas, bool descendente);
+    bool ExecutarDDL(const QString& texto);
+    // The missing columns of a table as the schema files define them (a step
+    // that fills new columns adds them first).
+    void CompletarTabela(const QString& tabela);
+
+    // Catalogue checks on the run's attachment.
+    bool TabelaExiste(const QString& tabela);
+    bool CampoExiste(const QString& tabela, const QString& campo);
+    bool IndiceExiste(const QString& tabela, const QString& indice);
+    bool TriggerExiste(const QString& nome);
+    bool ViewExiste(const QString& nome);
+    int TamanhoCampo(const QString& tabela, const QString& campo);
+    QString TipoCampo(const QString& tabela, const QString& campo);
+
+    int comandosEnviados() const { return comandos_; }
+
+private:
+    // Sends one statement in a transaction of its own and commits it; logs it.
+    // Throws ErroAtualizacao (logged) when the engine refuses it.
+    void enviar(const QString& texto, const std::function<void(db::Transaction&)>& antesCommit = {},
+                bool semParametros = true);
+    void travar();
+    void liberar();
+    void prepararTabela();
+    void executarPasso(const PassoAtualizacao& passo);
+    void completarLayout();
+    void finalizar();
+    CatalogoEsquemaBanco& catalogoEsquema();
+
+    db::Database banco_;
+    QString estacao_;
+    int usuario_;
+    std::shared_ptr<LogAtualizacao> log_;
+    QStringList buffer_;
+    std::unique_ptr<db::Transaction> trava_;
+    QString passoAtual_;
+    bool passoRegistrado_ = false;
+    int comandos_ = 0;
+    std::shared_ptr<CatalogoEsquemaBanco> catalogo_;
+};
+
+// ---- reference-data scripts ---------------------------------------------------
+
+// The nine files of "Upgrade/SQL" in the server folder, in their order, each
+// limited to its own table.
+struct ScriptReferencia {
+    QString arquivo;
+    QString tabela;
+};
+const std::vector<ScriptReferencia>& ScriptsReferencia();
+
+struct ResultadoScripts {
+    QStringList carregados;
+    QStringList repetidos; // same content already loaded
+    QStringList recusados; // "<file>: <reason>"
+};
+// Loads each file present, in one transaction each, when its content (SHA-256)
+// was not loaded before; a statement other than INSERT or UPDATE of the
+// file's own table refuses the whole file. Recorded in ATUALIZACAO_ESQUEMA
+// as "SQL:<file>" with the hash.
+ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pastaServidor, const QString& estacao,
+                                    int usuario);

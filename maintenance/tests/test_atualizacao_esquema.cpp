@@ -1,0 +1,594 @@
+// The recorded schema upgrade: the operations' statements and log, a
+// database of an earlier layout brought to the program's, a run cut short and
+// resumed, one station at a time, the reference-data scripts and the start-up
+// check.
+#include "maintenance/atualizacao_esquema.h"
+#include "maintenance/uatualizacao.h"
+#include "frames/formularios.h"
+#include "maintenance/telas_manutencao.h"
+#include "receivables/historico_receber.h"
+#include "services/globais.h"
+#include "services/udm.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/script.h"
+#include "platform/os/cp1252.h"
+#include "platform/os/desktop.h"
+#include "schema/schema_scripts.h"
+#include "tests/support/arquivos_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+#include "tests/support/texto_teste.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Engine;
+
+db::CreateOptions opcoesTeste()
+{
+    db::CreateOptions o;
+    o.forcedWrites = false;
+    return o;
+}
+
+int contadorBancos = 0;
+
+// A database of its own on the engine, made from these scripts.
+db::Database criarBanco(Engine engine, const std::vector<db::Script>& scripts)
+{
+    const QString caminho = testsupport::scratchDatabase(
+        engine, QStringLiteral("atualizacao_%1_%2.fdb").arg(++contadorBancos).arg(QCoreApplication::applicationPid()));
+    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, opcoesTeste());
+}
+
+std::vector<db::Script> esquemaAtual()
+{
+    std::vector<db::Script> s;
+    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts())
+        s.push_back({QString::fromStdString(e.file), QString::fromStdString(e.sql)});
+    return s;
+}
+
+// The schema files as they stood in an earlier released layout, in their order.
+std::vector<db::Script> esquemaAnterior()
+{
+    const QDir pasta(qEnvironmentVariable("KELMARIS_SOURCE_DIR") + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
+    std::vector<db::Script> s;
+    EXPECT_TRUE(pasta.exists()) << pasta.path().toStdString();
+    for (const QString& arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        s.push_back({arquivo, QString::fromUtf8(testearquivos::ler(pasta.filePath(arquivo)))});
+    return s;
+}
+
+void executarSql(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.execute();
+    tr.commit();
+}
+
+QString valor(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.open();
+    if (q.eof())
+        return QStringLiteral("<nenhum>");
+    return q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString().trimmed();
+}
+
+// Every row of the table as text, in key order.
+QString conteudo(const db::Database& banco, const QString& tabela, const QString& ordem)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(tabela, ordem));
+    q.open();
+    QStringList linhas;
+    for (; !q.eof(); q.next()) {
+        QStringList campos;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            campos << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString());
+        linhas << campos.join(QLatin1Char('|'));
+    }
+    return linhas.join(QLatin1Char('\n'));
+}
+
+QString diferencas(const QStringList& a, const QStringList& b)
+{
+    const QSet<QString> sa(a.begin(), a.end());
+    const QSet<QString> sb(b.begin(), b.end());
+    QStringList out;
+    for (const QString& l : a)
+        if (!sb.contains(l))
+            out << QStringLiteral("- ") + l.left(300);
+    for (const QString& l : b)
+        if (!sa.contains(l))
+            out << QStringLiteral("+ ") + l.left(300);
+    return out.mid(0, 60).join(QLatin1Char('\n'));
+}
+
+struct Execucao {
+    QTemporaryDir pasta;
+    std::shared_ptr<LogAtualizacao> log;
+    std::unique_ptr<AtualizacaoEsquema> motor;
+    Execucao(const db::Database& banco, const QString& estacao = QStringLiteral("ESTACAO_TESTE"))
+    {
+        log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
+        motor = std::make_unique<AtualizacaoEsquema>(banco, log, estacao, 1);
+    }
+    QByteArray textoLog()
+    {
+        log->fechar();
+        return testearquivos::ler(log->caminho());
+    }
+};
+
+// Rows of the earlier layout: two customers, their titles and orders.
+void linhasAnteriores(const db::Database& banco)
+{
+    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
+    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 1, 'ANA PECAS LTDA', '11.222.333/0001-81')"));
+    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 2, 'BRUNO FERRAGENS', '123.456.789-09')"));
+    for (int i = 1; i <= 4; ++i)
+        executarSql(banco, QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ) VALUES (1, 'NF', %1, %2, 1, 1)")
+                            .arg(i % 2 + 1)
+                            .arg(i));
+    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 10, 2)"));
+}
+
+} // namespace
+
+// ---- operations --------------------------------------------------------------------
+
+TEST(AtualizacaoEsquemaOperacoes, StatementsAndLogEntriesAsSent)
+{
+    db::Database banco = criarBanco(Engine::Embedded, {{QStringLiteral("teste"), QStringLiteral(R"sql(
+CREATE TABLE T (A INTEGER, B VARCHAR(5), C VARCHAR(10));
+CREATE VIEW V (A, B) AS SELECT A, B FROM T;
+SET TERM ^ ;
+CREATE TRIGGER V_BI FOR V ACTIVE BEFORE INSERT POSITION 0 AS BEGIN INSERT INTO T (A, B) VALUES (NEW.A, NEW.B); END^
+CREATE TRIGGER V_BU FOR V ACTIVE BEFORE UPDATE POSITION 0 AS BEGIN UPDATE T SET B = NEW.B WHERE A = OLD.A; END^
+SET TERM ; ^
+)sql")}});
+    Execucao e(banco);
+    AtualizacaoEsquema& a = *e.motor;
+    const QString ok = QDir(e.pasta.path()).filePath(QStringLiteral("DADOS.FDB")) + QStringLiteral("\r\n") + QString(80, QLatin1Char('=')) + QStringLiteral("\r\n");
+    struct Caso {
+        const char* nome;
+        std::function<bool()> operacao;
+        bool resultado;
+        QString esperado; // log entries the operation writes
+    };
+    const std::vector<Caso> casos = {
+        {"VARCHAR(10)", [&] { return a.AdicionarCampo("X", "T", "varchar", "10", "", "Não"); }, true,
+         QStringLiteral(" ALTER TABLE T ADD X VARCHAR(10)\r\n\r\n") + ok},
+        {"BLOB without size", [&] { return a.AdicionarCampo("Y", "T", "BLOB", "", "", "Nao"); }, true,
+         QStringLiteral(" ALTER TABLE T ADD Y BLOB\r\n\r\n") + ok},
+        {"DEFAULT 'A' and sim -> NOT NULL", [&] { return a.AdicionarCampo("Z", "T", "VARCHAR", "1", "A", "sim"); }, true,
+         QStringLiteral(" ALTER TABLE T ADD Z VARCHAR(1) DEFAULT 'A' NOT NULL\r\n\r\n") + ok},
+        {"existing column skipped", [&] { return a.AdicionarCampo("X", "T", "VARCHAR", "20", "", "Não"); }, false, {}},
+        {"TYPE INTEGER unchecked", [&] { return a.AlterarTipoCampo("A", "T", "INTEGER", ""); }, true,
+         QStringLiteral(" ALTER TABLE T\r ALTER A TYPE INTEGER\r\n\r\n") + ok},
+        {"same width counts as done", [&] { return a.AlterarTipoCampo("B", "T", "VARCHAR", "5"); }, false, {}},
+        {"narrower width counts as done", [&] { return a.AlterarTipoCampo("C", "T", "VARCHAR", "3"); }, false, {}},
+        {"wider width", [&] { return a.AlterarTipoCampo("B", "T", "VARCHAR", "8"); }, true,
+         QStringLiteral(" ALTER TABLE T\r ALTER B TYPE VARCHAR(8)\r\n\r\n") + ok},
+        {"index", [&] { return a.CriarIndice("IDX", "T", "A, B", false); }, true,
+         QStringLiteral(" CREATE  INDEX IDX ON T(A, B)\r\n\r\n") + ok},
+        {"index again skipped", [&] { return a.CriarIndice("IDX", "T", "A, B", false); }, false, {}},
+        {"DESCENDING", [&] { return a.CriarIndice("IDXD", "T", "A", true); }, true,
+         QStringLiteral(" CREATE DESCENDING INDEX IDXD ON T(A)\r\n\r\n") + ok},
+        {"missing column logs nothing", [&] { return a.ExcluirCampo("NAO_HA", "T"); }, false, {}},
+        {"view with two triggers", [&] { a.ExcluirView("V"); return true; }, true,
+         QStringLiteral("DROP TRIGGER V_BI\r\n\r\n") + ok + QStringLiteral("DROP TRIGGER V_BU\r\n\r\n") + ok
+             + QStringLiteral("DROP VIEW V\r\n\r\n") + ok},
+        {"missing view does nothing", [&] { a.ExcluirView("V"); return true; }, true, {}},
+        {"value bound, condition with accents", [&] { a.AtualizarValorCampo("C", "T", "Não", "C = 'Não' OR A = 2"); return true; },
+         true, QStringLiteral(" UPDATE T SET C = :VALOR WHERE C = 'Não' OR A = 2\r\n\r\n") + ok},
+        {"drop column", [&] { return a.ExcluirCampo("Y", "T"); }, true, QStringLiteral(" ALTER TABLE T  DROP Y\r\n\r\n") + ok},
+    };
+    qsizetype antes = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(c.operacao(), c.resultado);
+        const QByteArray agora = testearquivos::ler(e.log->caminho());
+        EXPECT_EQ(os::fromCp1252(agora.mid(antes)).toStdString(), c.esperado.toStdString());
+        antes = agora.size();
+    }
+    // The log name from the screen's moment, and its 8-bit characters.
+    EXPECT_TRUE(e.log->caminho().endsWith(QStringLiteral("/Upgrade/Upgrade_05-03-2026_09-07.txt")));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME IN ('IDX', 'IDXD')")), "2");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'V'")), "0");
+
+    // A lower-case "where" gets a second WHERE: the engine refuses it, the
+    // failure is logged and stops the caller.
+    EXPECT_THROW(a.AtualizarValorCampo("C", "T", "NF", "where A = 1"), ErroAtualizacao);
+    const QByteArray log = e.textoLog().mid(antes);
+    EXPECT_TRUE(log.startsWith(" UPDATE T SET C = :VALOR WHERE where A = 1\r\n\r\nErro..:  ")) << log.toStdString();
+    EXPECT_TRUE(log.endsWith("DADOS.FDB\r\n" + QByteArray(80, '=') + "\r\n"));
+    banco.drop();
+}
+
+TEST(AtualizacaoEsquemaOperacoes, LogIsWindows1252WithCrLf)
+{
+    QTemporaryDir pasta;
+    LogAtualizacao log(pasta.path(), QDateTime(QDate(2024, 12, 31), QTime(23, 59)));
+    log.registrarSucesso(QStringLiteral("UPDATE T SET C = 'Ação'\r\n"));
+    log.fechar();
+    const QByteArray bytes = testearquivos::ler(log.caminho());
+    EXPECT_TRUE(log.caminho().endsWith(QStringLiteral("Upgrade_31-12-2024_23-59.txt")));
+    EXPECT_TRUE(bytes.startsWith("UPDATE T SET C = 'A\xe7\xe3o'\r\n\r\n"));
+    EXPECT_FALSE(bytes.contains("\n\n"));
+}
+
+// ---- the layout taken from the schema files -------------------------------------------
+
+namespace {
+
+const QString TabelaRegistro = QStringLiteral(
+    "CREATE TABLE ATUALIZACAO_ESQUEMA (PASSO VARCHAR(80) NOT NULL, DESCRICAO VARCHAR(200), VERSAO_PROGRAMA VARCHAR(20), "
+    "ESTACAO VARCHAR(60), USUARIO INTEGER, INICIO TIMESTAMP, FIM TIMESTAMP, SITUACAO VARCHAR(20), "
+    "PENDENCIA BLOB SUB_TYPE TEXT, CONSTRAINT PK_ATUALIZACAO_ESQUEMA PRIMARY KEY (PASSO));\n"
+    "CREATE TABLE PARSIS (EMPRESA INTEGER NOT NULL, VERSAO VARCHAR(20), CONSTRAINT PK_PARSIS PRIMARY KEY (EMPRESA));\n");
+
+} // namespace
+
+TEST(AtualizacaoEsquemaLayout, WhatTheFilesAddAndWhatCannotBeWidened)
+{
+    db::Database banco = criarBanco(Engine::Embedded, {{QStringLiteral("antes"), QStringLiteral(
+        "CREATE TABLE T (A INTEGER NOT NULL, B VARCHAR(10), C VARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (A));\n"
+        "INSERT INTO T (A, B, C) VALUES (1, 'UM', 'LONGO DEMA');\n")}});
+    // Files changed meanwhile: a wider and a narrower column, a required
+    // column with its default, an index, a sequence, a trigger and a view.
+    const QString depois = TabelaRegistro + QStringLiteral(
+        "CREATE TABLE T (A INTEGER NOT NULL, B VARCHAR(20), C VARCHAR(5), N INTEGER DEFAULT 7 NOT NULL, "
+        "CONSTRAINT PK_T PRIMARY KEY (A));\n"
+        "CREATE DESCENDING INDEX IDXB_T ON T (B, A);\n"
+        "CREATE SEQUENCE SEQ_T;\n"
+        "CREATE VIEW VIEW_T (A, B) AS SELECT A, B FROM T;\n"
+        "SET TERM ^ ;\nCREATE TRIGGER T_01 FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN NEW.B = UPPER(NEW.B); END^\nSET TERM ; ^\n");
+    {
+        Execucao e(banco);
+        e.motor->passos.clear();
+        e.motor->scriptsEsquema = {{QStringLiteral("depois"), depois}};
+        e.motor->Executar();
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT A || B || C || N FROM T")), "1UMLONGO DEMA7");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT RDB$FIELD_LENGTH FROM RDB$FIELDS F JOIN RDB$RELATION_FIELDS R ON "
+                                          "R.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME WHERE R.RDB$RELATION_NAME = 'T' AND R.RDB$FIELD_NAME = 'B'")),
+              "20");
+    executarSql(banco, QStringLiteral("INSERT INTO T (A, B) VALUES (2, 'dois')"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT V.B || T.N FROM VIEW_T V JOIN T ON T.A = V.A WHERE V.A = 2")), "DOIS7");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDXB_T' AND RDB$INDEX_TYPE = 1")), "1");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'SEQ_T'")), "1");
+
+    // A changed trigger is installed again in place; a text column that the
+    // files make a number stops the run, named, with nothing dropped.
+    Execucao e(banco);
+    e.motor->passos.clear();
+    e.motor->scriptsEsquema = {{QStringLiteral("depois"), QString(depois).replace(QStringLiteral("UPPER(NEW.B)"), QStringLiteral("LOWER(NEW.B)"))
+                                                          .replace(QStringLiteral("C VARCHAR(5)"), QStringLiteral("C INTEGER"))}};
+    try {
+        e.motor->Executar();
+        ADD_FAILURE() << "C cannot become a number";
+    } catch (const ErroAtualizacao& erro) {
+        EXPECT_TRUE(erro.mensagem.startsWith(QStringLiteral("A coluna T.C é VARCHAR(10)"))) << erro.mensagem.toStdString();
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT C FROM T WHERE A = 1")), "LONGO DEMA");
+    EXPECT_TRUE(e.textoLog().contains("Erro..:  A coluna T.C"));
+    banco.drop();
+}
+
+// ---- a database of the earlier layout ---------------------------------------------------
+
+class AtualizacaoEsquemaBanco : public testsupport::DatabaseTest {};
+
+TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondRunDoesNothing)
+{
+    db::Database banco = criarBanco(engine(), esquemaAnterior());
+    linhasAnteriores(banco);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
+    {
+        Execucao e(banco);
+        EXPECT_GT(e.motor->Executar(), 0);
+    }
+    db::Database novo = testsupport::openDatabase(engine());
+    const QStringList esperado = DescricaoCatalogoEsquema(novo);
+    const QStringList obtido = DescricaoCatalogoEsquema(banco);
+    EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
+
+    // The derived columns of the customer filled in.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT LIST(NUMERO || '=' || COALESCE(CLIENTE_NOME, '?'), ',') FROM (SELECT NUMERO, CLIENTE_NOME FROM RECEBER ORDER BY NUMERO)")).toStdString(),
+              "1=BRUNO FERRAGENS,2=ANA PECAS LTDA,3=BRUNO FERRAGENS,4=ANA PECAS LTDA");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT CLIENTE_NOME || '/' || CLIENTE_CNPJ_CPF FROM PEDIDO_VENDA WHERE NUMERO = 10")),
+              "BRUNO FERRAGENS/123.456.789-09");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1")), VersaoProgramaEsquema());
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    // The triggers installed keep the copy from now on.
+    executarSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = 'ANA PECAS SA' WHERE CADASTRO = 1"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT CLIENTE_NOME FROM RECEBER WHERE NUMERO = 2")).toStdString(), "ANA PECAS SA");
+
+    // A second run: no step, no row changed, nothing in its log.
+    const QString antes = conteudo(banco, QStringLiteral("RECEBER"), QStringLiteral("NUMERO"))
+                          + conteudo(banco, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("NUMERO"))
+                          + conteudo(banco, QStringLiteral("PARSIS"), QStringLiteral("EMPRESA"))
+                          + conteudo(banco, QStringLiteral("ATUALIZACAO_ESQUEMA WHERE PASSO <> 'EXECUCAO'"), QStringLiteral("PASSO"));
+    Execucao segunda(banco);
+    EXPECT_EQ(segunda.motor->Executar(), 0);
+    EXPECT_EQ(segunda.textoLog(), QByteArray());
+    EXPECT_EQ(conteudo(banco, QStringLiteral("RECEBER"), QStringLiteral("NUMERO"))
+                  + conteudo(banco, QStringLiteral("PEDIDO_VENDA"), QStringLiteral("NUMERO"))
+                  + conteudo(banco, QStringLiteral("PARSIS"), QStringLiteral("EMPRESA"))
+                  + conteudo(banco, QStringLiteral("ATUALIZACAO_ESQUEMA WHERE PASSO <> 'EXECUCAO'"), QStringLiteral("PASSO")),
+              antes);
+    banco.drop();
+}
+
+TEST_P(AtualizacaoEsquemaBanco, RunCutAfterAStepsStructureResumesThereAndWritesOnce)
+{
+    db::Database banco = criarBanco(engine(), esquemaAnterior());
+    linhasAnteriores(banco);
+    // A step of the test's own counts its data work.
+    const PassoAtualizacao contagem{QStringLiteral("teste_contagem"), QStringLiteral("Contagem do teste"), {},
+                                    [](db::Transaction& tr) {
+                                        db::Query q(tr, QStringLiteral("UPDATE PARSIS SET INSTITUICAO = INSTITUICAO || '+'"));
+                                        q.execute();
+                                    }};
+    const QString primeiro = PassosAtualizacao().front().id;
+    {
+        Execucao e(banco);
+        e.motor->passos.push_back(contagem);
+        e.motor->aposEstrutura = [&](const QString& passo) {
+            if (passo == primeiro)
+                throw ErroAtualizacao(passo, QStringLiteral("interrompido"));
+        };
+        try {
+            e.motor->Executar();
+            ADD_FAILURE() << "the run should have stopped";
+        } catch (const ErroAtualizacao& erro) {
+            EXPECT_EQ(erro.passo, primeiro);
+        }
+    }
+    // Its structure stayed, its values did not come yet.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '") + primeiro + "'"),
+              SituacaoPendente);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(CLIENTE_NOME) FROM RECEBER")), "0");
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Pendente);
+    for (int vez = 0; vez < 2; ++vez) {
+        Execucao e(banco);
+        e.motor->passos.push_back(contagem);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO FROM ATUALIZACAO_ESQUEMA WHERE PASSO = '") + primeiro + "'"),
+              SituacaoConcluido);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(CLIENTE_NOME) FROM RECEBER")), "4");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT INSTITUICAO FROM PARSIS WHERE EMPRESA = 1")), "EMPRESA 1+");
+    banco.drop();
+}
+
+TEST_P(AtualizacaoEsquemaBanco, OneStationAtATimeAndNoOtherAttachment)
+{
+    db::Database banco = criarBanco(engine(), esquemaAtual());
+    RegistrarEsquemaCriado(banco);
+    const PassoAtualizacao espera{QStringLiteral("teste_espera"), QStringLiteral("Espera do teste"), {}, {}};
+    db::Database segunda;
+    segunda.attach(banco.connectionString(), testsupport::credentials(engine()));
+    QString recusa;
+    {
+        Execucao e(banco, QStringLiteral("ESTACAO_UM"));
+        e.motor->passos.push_back(espera);
+        e.motor->aposEstrutura = [&](const QString&) {
+            Execucao outra(segunda, QStringLiteral("ESTACAO_DOIS"));
+            try {
+                outra.motor->Executar();
+            } catch (const AtualizacaoRecusada& r) {
+                recusa = r.mensagem;
+            }
+        };
+        e.motor->Executar();
+    }
+    EXPECT_EQ(recusa, QStringLiteral("A atualização do banco de dados está sendo executada na estação ESTACAO_UM. Aguarde..."));
+
+    // An attachment left open refuses the start, listed, and writes nothing.
+    const QString antes = conteudo(banco, QStringLiteral("ATUALIZACAO_ESQUEMA"), QStringLiteral("PASSO"));
+    Execucao terceira(banco);
+    terceira.motor->ignorarOutrasConexoesDoProcesso = false;
+    try {
+        terceira.motor->Executar();
+        ADD_FAILURE() << "another attachment is open";
+    } catch (const AtualizacaoRecusada& r) {
+        EXPECT_TRUE(r.mensagem.startsWith(QStringLiteral("Feche o sistema nas outras estações"))) << r.mensagem.toStdString();
+        EXPECT_GE(r.mensagem.count(QLatin1Char('\n')), 1);
+    }
+    segunda.detach();
+    // The test's own step is one this program does not register.
+    EXPECT_EQ(VerificarEstadoEsquema(banco).desconhecidos, QStringList{QStringLiteral("teste_espera")});
+    EXPECT_EQ(terceira.textoLog(), QByteArray());
+    EXPECT_EQ(conteudo(banco, QStringLiteral("ATUALIZACAO_ESQUEMA WHERE PASSO <> 'EXECUCAO'"), QStringLiteral("PASSO")),
+              [&] {
+                  QStringList l = antes.split(QLatin1Char('\n'));
+                  l.removeIf([](const QString& s) { return s.startsWith(QStringLiteral("EXECUCAO|")); });
+                  return l.join(QLatin1Char('\n'));
+              }());
+    banco.drop();
+}
+
+KELMARIS_ON_BOTH_ENGINES(AtualizacaoEsquemaBanco);
+
+// ---- reference-data scripts --------------------------------------------------------------
+
+TEST(AtualizacaoEsquemaScripts, OwnTableOnlyEachContentOnce)
+{
+    db::Database banco = criarBanco(Engine::Embedded, esquemaAtual());
+    QTemporaryDir pasta;
+    const QString cenq = pasta.filePath(QStringLiteral("Upgrade/SQL/CENQ_INSERT.sql"));
+    auto contar = [&] { return valor(banco, QStringLiteral("SELECT COUNT(*) FROM CENQ")); };
+
+    testearquivos::escrever(cenq, "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('301', 'Imunidade');\n"
+                                  "INSERT INTO CENQ (CADASTRO, DESCRICAO) VALUES ('302', 'Papel; livros');\n");
+    ResultadoScripts r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+    EXPECT_EQ(r.carregados, QStringList{QStringLiteral("CENQ_INSERT.sql")}) << r.recusados.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contar(), "2");
+    r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+    EXPECT_EQ(r.repetidos, QStringList{QStringLiteral("CENQ_INSERT.sql")});
+    EXPECT_TRUE(r.carregados.isEmpty());
+
+    struct Caso {
+        const char* nome;
+        QByteArray texto;
+    };
+    for (const Caso& c : {Caso{"delete", "INSERT INTO CENQ (CADASTRO) VALUES ('401');\nDELETE FROM CENQ;\n"},
+                          Caso{"ddl", "INSERT INTO CENQ (CADASTRO) VALUES ('401');\nDROP TABLE CENQ;\n"},
+                          Caso{"other table", "INSERT INTO CENQ (CADASTRO) VALUES ('401');\nUPDATE PARSIS SET VERSAO = '9';\n"},
+                          Caso{"write hidden in a sub-select", "UPDATE CENQ SET INATIVO = (SELECT 1 FROM RDB$DATABASE); DELETE FROM PARSIS;\n"}}) {
+        SCOPED_TRACE(c.nome);
+        testearquivos::escrever(cenq, c.texto);
+        r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+        EXPECT_EQ(r.recusados.size(), 1);
+        EXPECT_EQ(contar(), "2");
+    }
+    // A changed content loads again.
+    testearquivos::escrever(cenq, "UPDATE CENQ SET INATIVO = '1' WHERE CADASTRO = '301';\n");
+    r = ImportarScriptsSQL(banco, pasta.path(), QStringLiteral("EST"), 1);
+    EXPECT_EQ(r.carregados, QStringList{QStringLiteral("CENQ_INSERT.sql")});
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT INATIVO FROM CENQ WHERE CADASTRO = '301'")), "1");
+    // Recorded apart from the steps: not a step of a newer program.
+    EXPECT_NE(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::MaisNovo);
+    banco.drop();
+}
+
+// ---- start-up and the screen -------------------------------------------------------------
+
+namespace {
+
+class ModuloAtualizacao {
+public:
+    explicit ModuloAtualizacao(const db::Database& banco)
+    {
+        ReiniciarGlobais();
+        EmpresaAtual = 1;
+        UsuarioAtual = 1;
+        modulo_ = std::make_unique<Tdm>(banco);
+        dm = modulo_.get();
+        ConexaoAtualizacaoEsquema = [banco] {
+            db::Database d;
+            d.attach(banco.connectionString(), testsupport::credentials(Engine::Embedded));
+            return d;
+        };
+        os::setDesktopHandOver([this](const QUrl& url) {
+            abertos << url.toLocalFile();
+            return true;
+        });
+    }
+    ~ModuloAtualizacao()
+    {
+        os::setDesktopHandOver(nullptr);
+        ConexaoAtualizacaoEsquema = nullptr;
+        SolicitarSenhaSuporte = nullptr;
+        dm = nullptr;
+        modulo_.reset();
+        ReiniciarGlobais();
+    }
+    QStringList abertos;
+
+private:
+    std::unique_ptr<Tdm> modulo_;
+};
+
+} // namespace
+
+TEST(AtualizacaoEsquemaInicio, CurrentPendingAndNewerDatabases)
+{
+    RegistrarTelasManutencao();
+    db::Database banco = criarBanco(Engine::Embedded, esquemaAtual());
+    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
+    ModuloAtualizacao modulo(banco);
+    int senhas = 0;
+    SolicitarSenhaSuporte = [&] {
+        ++senhas;
+        return false;
+    };
+    {
+        // Made from the schema files without its record: steps pending; the
+        // support password refused ends the program.
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_FALSE(VerificarAtualizacaoEsquemaInicio());
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_TRUE(dialogos.shown()[0].text.startsWith(QStringLiteral("A Atualização do Sistema deverá ser Feita com o Acompanhamento")));
+        EXPECT_EQ(senhas, 1);
+    }
+    {
+        // Password given, the upgrade screen closed with "Não": still pending, the program ends.
+        SolicitarSenhaSuporte = [] { return true; };
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* t = qobject_cast<Tfrmatualizacao*>(w); t && t->isVisible())
+                    t->btnsair->click();
+        });
+        EXPECT_FALSE(VerificarAtualizacaoEsquemaInicio());
+    }
+    {
+        RegistrarEsquemaCriado(banco);
+        testsupport::ScriptedDialogs dialogos;
+        EXPECT_TRUE(VerificarAtualizacaoEsquemaInicio());
+        EXPECT_TRUE(dialogos.shown().empty());
+    }
+    {
+        executarSql(banco, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, SITUACAO) VALUES ('passo_de_uma_versao_nova', 'Concluído')"));
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk();
+        EXPECT_FALSE(VerificarAtualizacaoEsquemaInicio());
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("O banco de dados foi atualizado por uma versão mais nova do sistema. "
+                                                      "Atualize o programa desta estação."));
+    }
+}
+
+TEST(AtualizacaoEsquemaTela, EarlierLayoutUpgradedFromTheScreenThenTheHistoryShowsNames)
+{
+    RegistrarTelasManutencao();
+    db::Database banco = criarBanco(Engine::Embedded, esquemaAnterior());
+    linhasAnteriores(banco);
+    QTemporaryDir servidor;
+    PastaServidor = servidor.path();
+    ModuloAtualizacao modulo(banco);
+    PastaServidor = servidor.path();
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answerOk().answer(ui::Button::Yes).answerOk();
+    auto* tela = new Tfrmatualizacao;
+    EXPECT_GE(tela->lstpassos->count(), 2);
+    const QString log = tela->CaminhoLog();
+    tela->btnatualizarClick();
+    delete tela;
+    ASSERT_EQ(dialogos.shown().size(), 3u);
+    EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("Antes de Atualizar o Banco de Dados, Certifique-se de que Nenhuma "
+                                                       "Máquina na Rede Esteja com o Sistema Aberto."));
+    EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Desejas Realmente Atualizar o Banco de Dados do Sistema ?"));
+    EXPECT_EQ(dialogos.shown()[2].text, QStringLiteral("Atualização do Sistema - Upgrade Concluído"));
+    EXPECT_EQ(modulo.abertos, QStringList{log});
+    EXPECT_TRUE(QFileInfo(log).size() > 0);
+    EXPECT_EQ(VersaoSistema, VersaoProgramaEsquema());
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+
+    EmpresaAtual = 1;
+    db::Transaction tr(banco);
+    QStringList nomes;
+    for (const Titulo& t : ListarHistoricoReceber(tr, SituacaoHistorico::Todos, ModoHistorico::Cliente, QString(), true))
+        nomes << t.nomeCliente;
+    EXPECT_EQ(nomes.size(), 4);
+    EXPECT_TRUE(nomes.contains(QStringLiteral("ANA PECAS LTDA"))) << nomes.join(QLatin1Char(',')).toStdString();
+}

@@ -1,0 +1,240 @@
+#include "maintenance/uatualizacao.h"
+
+#include "frames/formularios.h"
+#include "frames/uprogresso.h"
+#include "services/erros.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/os/desktop.h"
+#include "platform/ui/dialogs.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <thread>
+
+namespace {
+
+db::Database conexaoPropria()
+{
+    if (ConexaoAtualizacaoEsquema)
+        return ConexaoAtualizacaoEsquema();
+    db::Database banco;
+    banco.attach(dm->Interbase.connectionString(), CredenciaisBanco());
+    return banco;
+}
+
+} // namespace
+
+Tfrmatualizacao::Tfrmatualizacao(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmatualizacao"));
+    setWindowTitle(QStringLiteral("Atualização do Sistema - Upgrade..."));
+    TituloTelaAtiva = windowTitle();
+
+    Label1 = new QLabel(QStringLiteral("Desejas realmente executar a atualização do sistema agora ?"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont negrito = Label1->font();
+    negrito.setBold(true);
+    Label1->setFont(negrito);
+    lblpendentes = new QLabel(this);
+    lblpendentes->setObjectName(QStringLiteral("lblpendentes"));
+    lstpassos = new QListWidget(this);
+    lstpassos->setObjectName(QStringLiteral("lstpassos"));
+    lstpassos->setMinimumHeight(160);
+    lstpassos->setFocusPolicy(Qt::NoFocus);
+    lstpassos->setWordWrap(true);
+    lstpassos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    btnatualizar = new QPushButton(QStringLiteral("&Sim"), this);
+    btnatualizar->setObjectName(QStringLiteral("btnatualizar"));
+    btnsair = new QPushButton(QStringLiteral("&Não"), this);
+    btnsair->setObjectName(QStringLiteral("btnsair"));
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(btnatualizar);
+    botoes->addWidget(btnsair);
+    auto* coluna = new QVBoxLayout(this);
+    coluna->addWidget(Label1);
+    coluna->addWidget(lblpendentes);
+    coluna->addWidget(lstpassos, 1);
+    coluna->addLayout(botoes);
+    setMinimumWidth(680);
+
+    connect(btnatualizar, &QPushButton::clicked, this, [this] { btnatualizarClick(); });
+    connect(btnsair, &QPushButton::clicked, this, [this] { btnsairClick(); });
+    btnatualizar->setDefault(true);
+    btnatualizar->setFocus();
+
+    // The log of this opening: created now, emptied when it exists.
+    momento_ = QDateTime::currentDateTime();
+    try {
+        if (PastaServidor.trimmed().isEmpty())
+            throw std::runtime_error("Pasta do servidor não definida.");
+        log_ = std::make_shared<LogAtualizacao>(PastaServidor, momento_);
+    } catch (const std::exception& e) {
+        GravarLogErro(QString::fromUtf8(e.what()));
+        log_.reset();
+    }
+    listarPendentes();
+}
+
+Tfrmatualizacao::~Tfrmatualizacao() = default;
+
+QString Tfrmatualizacao::CaminhoLog() const
+{
+    return log_ ? log_->caminho() : LogAtualizacao::Caminho(PastaServidor, momento_);
+}
+
+void Tfrmatualizacao::listarPendentes()
+{
+    lstpassos->clear();
+    if (!dm)
+        return;
+    try {
+        const EstadoEsquema estado = VerificarEstadoEsquema(dm->Interbase);
+        lstpassos->addItems(estado.pendentes);
+        if (estado.layoutDiferente)
+            lstpassos->addItem(QStringLiteral("Layout do banco de dados (tabelas, colunas, índices, triggers, procedures e views)"));
+        lblpendentes->setText(lstpassos->count() == 0 ? QStringLiteral("O banco de dados está atualizado.")
+                                                      : QStringLiteral("Passos pendentes:"));
+    } catch (const std::exception& e) {
+        lblpendentes->setText(QStringLiteral("Não foi possível ler a situação do banco de dados: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void Tfrmatualizacao::btnatualizarClick()
+{
+    if (!log_) {
+        // A screen without its log runs nothing.
+        MensagemAtencao(QStringLiteral("Não foi possível criar o arquivo de log da atualização em ")
+                        + LogAtualizacao::Caminho(PastaServidor, momento_) + QStringLiteral(". Verifique..."));
+        return;
+    }
+    MensagemAtencao(QStringLiteral("Antes de Atualizar o Banco de Dados, Certifique-se de que Nenhuma Máquina na Rede "
+                                   "Esteja com o Sistema Aberto."));
+    if (!Confirmar(QStringLiteral("Desejas Realmente Atualizar o Banco de Dados do Sistema ?")))
+        return;
+    executou_ = true;
+
+    AbrirBarraProgresso(lstpassos->count() + 2, QStringLiteral("Atualizando o Banco de Dados. Aguarde..."));
+    // The run works beside the window, which keeps painting; its progress
+    // comes back here.
+    QString recusa;
+    QString falha;
+    int comandos = 0;
+    QEventLoop laco;
+    std::thread trabalho([&] {
+        try {
+            AtualizacaoEsquema motor(conexaoPropria(), log_, ObterNomeComputador(), UsuarioAtual);
+            comandos = motor.Executar([this](const QString& descricao) {
+                QMetaObject::invokeMethod(this, [descricao] { AvancarBarraProgresso(1, descricao); },
+                                          Qt::QueuedConnection);
+            });
+        } catch (const AtualizacaoRecusada& e) {
+            recusa = e.mensagem;
+        } catch (const ErroAtualizacao& e) {
+            falha = QStringLiteral("A atualização parou em \"%1\":\n%2").arg(e.passo, e.mensagem);
+        } catch (const std::exception& e) {
+            falha = QString::fromUtf8(e.what());
+        }
+        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    laco.exec(QEventLoop::ExcludeUserInputEvents);
+    trabalho.join();
+    QCoreApplication::sendPostedEvents(this);
+    if (frmbarra_progresso)
+        frmbarra_progresso->fechar();
+
+    if (!recusa.isEmpty()) {
+        executou_ = false;
+        MensagemAtencao(recusa);
+        return;
+    }
+    if (!falha.isEmpty()) {
+        GravarLogErro(falha);
+        MensagemAtencao(falha + QStringLiteral("\n\nO que já foi feito está gravado; execute a atualização novamente "
+                                               "para continuar deste ponto."));
+        listarPendentes();
+        return;
+    }
+    concluiu_ = true;
+    if (dm) {
+        AbrirParametrosEmpresa();
+        VersaoSistema = ParsisEmpresaAtual().texto(parsis::Coluna::VERSAO);
+        try {
+            const ResultadoScripts scripts = ImportarScriptsSQL(dm->Interbase, PastaServidor, ObterNomeComputador(), UsuarioAtual);
+            for (const QString& r : scripts.recusados)
+                log_->registrarLinha(QStringLiteral("Erro..:  ") + r);
+        } catch (const std::exception& e) {
+            log_->registrarLinha(QStringLiteral("Erro..:  ") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (comandos == 0)
+        MensagemAtencao(QStringLiteral("O banco de dados já estava atualizado: nenhum passo foi executado."));
+    done(QDialog::Accepted);
+}
+
+void Tfrmatualizacao::btnsairClick()
+{
+    reject();
+}
+
+void Tfrmatualizacao::done(int resultado)
+{
+    // Every way out (the button, Esc, the window's close) passes here.
+    if (!fechado_) {
+        fechado_ = true;
+        if (log_)
+            log_->fechar();
+        if (executou_) {
+            if (concluiu_)
+                MensagemAtencao(QStringLiteral("Atualização do Sistema - Upgrade Concluído"));
+            os::openWithDesktop(CaminhoLog());
+        }
+    }
+    QDialog::done(resultado);
+}
+
+bool VerificarAtualizacaoEsquemaInicio()
+{
+    if (!dm || !dm->Interbase.isAttached())
+        return true;
+    EstadoEsquema estado;
+    try {
+        estado = VerificarEstadoEsquema(dm->Interbase);
+    } catch (const std::exception& e) {
+        GravarLogErro(QStringLiteral("Situação do esquema do banco de dados: ") + QString::fromUtf8(e.what()));
+        return true;
+    }
+    if (estado.situacao == SituacaoEsquema::Atual)
+        return true;
+    if (estado.situacao == SituacaoEsquema::MaisNovo) {
+        MensagemAtencao(QStringLiteral("O banco de dados foi atualizado por uma versão mais nova do sistema. "
+                                       "Atualize o programa desta estação."));
+        return false;
+    }
+    auto contato = [](const char* campo) {
+        return dm->qrsoftware_house && !dm->qrsoftware_house->eof() ? dm->qrsoftware_house->field(campo).asString().trimmed()
+                                                                   : QString();
+    };
+    MensagemAtencao(QStringLiteral("A Atualização do Sistema deverá ser Feita com o Acompanhamento de um Técnico da ")
+                    + contato("NOME") + QStringLiteral(".\nFavor Entrar em Contato pelo Suporte Técnico ou pelo Telefone ")
+                    + contato("FONE_01") + QStringLiteral("."));
+    if (!SolicitarSenhaSuporte || !SolicitarSenhaSuporte())
+        return false;
+    AbrirFormulario(QStringLiteral("Tfrmatualizacao"), nullptr, true);
+    try {
+        return VerificarEstadoEsquema(dm->Interbase).situacao == SituacaoEsquema::Atual;
+    } catch (const std::exception&) {
+        return false;
+    }
+}

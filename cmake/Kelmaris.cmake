@@ -4,6 +4,67 @@
 # any folder declares its tests.
 set(KELMARIS_TEST_FB_PORT 3051 CACHE STRING "port of the Firebird test server")
 set(KELMARIS_TEST_FB_PASSWORD masterkey CACHE STRING "SYSDBA password of the Firebird test server")
+# The database every test executable copies, prepared by the build (tests/support).
+set(KELMARIS_TEST_DATABASE ${CMAKE_BINARY_DIR}/testdb/teste.fdb)
+
+# The test build (Debug) links the project's own libraries as shared
+# libraries: each test executable then links its own objects only, not a copy
+# of every library below it. The program's optimised build stays static.
+set(KELMARIS_SHARED_LIBS AUTO CACHE STRING
+    "project libraries as shared libraries: ON, OFF or AUTO (shared in the Debug build)")
+if(KELMARIS_SHARED_LIBS STREQUAL "AUTO")
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(KELMARIS_SHARED ON)
+  else()
+    set(KELMARIS_SHARED OFF)
+  endif()
+else()
+  set(KELMARIS_SHARED ${KELMARIS_SHARED_LIBS})
+endif()
+
+# Folders whose libraries stay static whatever the setting: the test harness
+# (linked with GoogleTest's static library, which must not be copied into a
+# shared one) and the benchmarks, built only for the optimised build.
+set(KELMARIS_STATIC_FOLDERS ${CMAKE_SOURCE_DIR}/tests/support ${CMAKE_SOURCE_DIR}/bench)
+
+# Every folder declares its libraries STATIC; here each one of the project's
+# own becomes SHARED when the setting asks for it, so a library a folder adds
+# later follows the setting without any change outside that folder.
+function(add_library name)
+  set(args ${ARGN})
+  if(KELMARIS_SHARED AND args)
+    list(GET args 0 kind)
+    set(own_folder TRUE)
+    foreach(folder IN LISTS KELMARIS_STATIC_FOLDERS)
+      string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${folder}/" at)
+      if(at EQUAL 0)
+        set(own_folder FALSE)
+      endif()
+    endforeach()
+    string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/" inside)
+    if(kind STREQUAL "STATIC" AND own_folder AND inside EQUAL 0)
+      list(REMOVE_AT args 0)
+      list(PREPEND args SHARED)
+    endif()
+  endif()
+  _add_library(${name} ${args})
+  if(args)
+    list(GET args 0 kind)
+    string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/" inside)
+    if(kind MATCHES "^(STATIC|SHARED)$" AND inside EQUAL 0)
+      set_property(GLOBAL APPEND PROPERTY KELMARIS_LIBRARIES ${name})
+    endif()
+  endif()
+endfunction()
+
+# Debug information of the test build: line tables and function names
+# (-g1), enough for backtraces and a fraction of full information's compile
+# and link time. -DKELMARIS_FULL_DEBUG=ON keeps full information.
+option(KELMARIS_FULL_DEBUG "full debug information in the Debug build" OFF)
+if(NOT KELMARIS_FULL_DEBUG)
+  set(CMAKE_C_FLAGS_DEBUG "-g1")
+  set(CMAKE_CXX_FLAGS_DEBUG "-g1")
+endif()
 
 # Firebird client (object API), used through platform/db only.
 add_library(firebird_client INTERFACE)
@@ -74,41 +135,55 @@ const std::vector<SchemaScript>& schemaScripts()
   target_include_directories(kelmaris_schema PUBLIC ${out_dir})
 endfunction()
 
+# Precompiled headers: the Qt, standard and GoogleTest headers nearly every
+# file reads, compiled twice per build (once for the libraries, once for the
+# test executables) and read by every library and test executable that uses
+# the services; the compiler refuses (-Winvalid-pch) one built with other settings.
+set(KELMARIS_PCH_HEADERS <algorithm> <cmath> <functional> <memory> <optional> <stdexcept> <string> <vector>
+    <QString> <QStringList> <QList> <QVariant> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <QTimer>
+    <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QToolButton>
+    <QComboBox> <QCheckBox> <QRadioButton> <QGroupBox> <QTabWidget> <QTableView> <QTableWidget>
+    <QHeaderView> <QVBoxLayout> <QHBoxLayout> <QFormLayout> <QGridLayout> <QKeyEvent>)
+set(KELMARIS_PCH_TEST_HEADERS <gtest/gtest.h> <QTest> <QTemporaryDir>)
+
 # kelmaris_pch(<target> [TEST])
-# The headers nearly every file of a large target reads, compiled once for it.
+# Kept for the folders that name their large targets: every library and test
+# executable that uses the services reads the shared precompiled header anyway
+# (kelmaris_finish_targets).
 function(kelmaris_pch target)
-  if(NOT KELMARIS_PCH)
-    return()
+endfunction()
+
+# The target that compiles one shared precompiled header, with the settings
+# of the targets that read it.
+function(_kelmaris_pch_owner name)
+  set(source ${CMAKE_BINARY_DIR}/generated/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// the owner of a shared precompiled header\n")
   endif()
-  cmake_parse_arguments(P "TEST" "" "" ${ARGN})
-  set(headers <algorithm> <functional> <memory> <optional> <string> <vector>
-      <QString> <QStringList> <QVariant> <QDate> <QDateTime> <QDir> <QFile> <QTimer>
-      <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton>
-      <QComboBox> <QCheckBox> <QVBoxLayout> <QHBoxLayout> <QKeyEvent>)
-  if(P_TEST)
-    list(APPEND headers <gtest/gtest.h> <QTest> <QTemporaryDir>)
-  endif()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  _add_library(${name} OBJECT ${source})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF)
+  target_link_libraries(${name} PRIVATE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network
+                        Qt6::SerialPort ${ARGN})
 endfunction()
 
 # kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...] [COST <n>] [PCH])
 # One test executable per folder or area; ctest runs it as one test, with the
 # Firebird test server available and Qt on the offscreen platform. COST, the
-# seconds it usually takes, lets ctest start the long ones first. PCH: the
-# screen tests' precompiled header (Qt widgets and test headers).
+# seconds it usually takes, lets ctest start the long ones first. PCH: kept
+# for the folders that name it; every test executable that uses the services
+# reads the tests' shared precompiled header (kelmaris_finish_targets).
 function(kelmaris_add_test)
   cmake_parse_arguments(T "PCH" "NAME;COST" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY KELMARIS_TESTS ${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
-  if(T_PCH)
-    target_link_libraries(${T_NAME} PRIVATE Qt6::Test)
-    kelmaris_pch(${T_NAME} TEST)
-  endif()
+  # A test built alone still finds the prepared database up to date.
+  add_dependencies(${T_NAME} banco_teste)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
     FIXTURES_REQUIRED fbserver
     TIMEOUT 1200
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_FILE=${CMAKE_BINARY_DIR}/fbserver/server.address;KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_FILE=${CMAKE_BINARY_DIR}/fbserver/server.address;KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELMARIS_TEST_DATABASE=${KELMARIS_TEST_DATABASE}")
   if(T_COST)
     set_tests_properties(${T_NAME} PROPERTIES COST ${T_COST})
   endif()
@@ -146,6 +221,7 @@ function(_kelmaris_links target out)
     foreach(l IN LISTS libs)
       # $<LINK_LIBRARY:WHOLE_ARCHIVE,x> and the like name x last.
       string(REGEX REPLACE "^\\$<[A-Z_]+:[A-Z_]+,(.*)>$" "\\1" l "${l}")
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" l "${l}")
       list(APPEND todo ${l})
     endforeach()
   endwhile()
@@ -168,6 +244,70 @@ function(kelmaris_check_layers)
   if(frames IN_LIST links)
     message(FATAL_ERROR "services links frames: services/ lies below the screen frames")
   endif()
+endfunction()
+
+# Fails the configuration when, in the shared test build, a test executable
+# links a static copy of one of the project's libraries (outside the folders
+# kept static): every executable would link that library again.
+function(kelmaris_check_test_links)
+  if(NOT KELMARIS_SHARED)
+    return()
+  endif()
+  get_property(tests GLOBAL PROPERTY KELMARIS_TESTS)
+  foreach(t IN LISTS tests)
+    _kelmaris_links(${t} links)
+    foreach(l IN LISTS links)
+      if(l STREQUAL t)
+        continue()
+      endif()
+      get_target_property(imported ${l} IMPORTED)
+      get_target_property(type ${l} TYPE)
+      get_target_property(dir ${l} SOURCE_DIR)
+      if(imported OR NOT type STREQUAL "STATIC_LIBRARY")
+        continue()
+      endif()
+      string(FIND "${dir}/" "${CMAKE_SOURCE_DIR}/" inside)
+      set(kept_static FALSE)
+      foreach(folder IN LISTS KELMARIS_STATIC_FOLDERS)
+        string(FIND "${dir}/" "${folder}/" at)
+        if(at EQUAL 0)
+          set(kept_static TRUE)
+        endif()
+      endforeach()
+      if(inside EQUAL 0 AND NOT kept_static)
+        message(FATAL_ERROR "${t} links a static copy of the project library ${l}: in the test build the "
+                            "project's libraries are shared (declare it with add_library(${l} STATIC ...), "
+                            "which the build makes shared)")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Settings every library and test executable of the project gets, whatever
+# folder declares it; called once, after every folder.
+function(kelmaris_finish_targets)
+  if(NOT KELMARIS_PCH)
+    return()
+  endif()
+  _kelmaris_pch_owner(kelmaris_pch_bibliotecas)
+  target_precompile_headers(kelmaris_pch_bibliotecas PRIVATE ${KELMARIS_PCH_HEADERS})
+  _kelmaris_pch_owner(kelmaris_pch_testes Qt6::Test GTest::gtest GTest::gmock)
+  target_precompile_headers(kelmaris_pch_testes PRIVATE ${KELMARIS_PCH_HEADERS} ${KELMARIS_PCH_TEST_HEADERS})
+  get_property(libraries GLOBAL PROPERTY KELMARIS_LIBRARIES)
+  foreach(t IN LISTS libraries)
+    _kelmaris_links(${t} links)
+    if(services IN_LIST links)
+      target_precompile_headers(${t} REUSE_FROM kelmaris_pch_bibliotecas)
+    endif()
+  endforeach()
+  get_property(tests GLOBAL PROPERTY KELMARIS_TESTS)
+  foreach(t IN LISTS tests)
+    _kelmaris_links(${t} links)
+    if(services IN_LIST links)
+      target_link_libraries(${t} PRIVATE Qt6::Test)
+      target_precompile_headers(${t} REUSE_FROM kelmaris_pch_testes)
+    endif()
+  endforeach()
 endfunction()
 
 # kelmaris_programa_de_teste(<test> <macro> <program>)

@@ -46,12 +46,27 @@ QString env(const char* name)
     return qEnvironmentVariable(name);
 }
 
-QString createOnce(std::once_flag& flag, QString& result, const QString& connection,
+// The database the build prepared from every schema (tests/support/preparar),
+// named by ctest; empty when a test runs without it.
+QString preparedDatabase()
+{
+    const QString path = env("KELMARIS_TEST_DATABASE");
+    return !path.isEmpty() && QFile::exists(path) ? path : QString();
+}
+
+// Makes the test database at `file` (reached through `connection`): a copy of
+// the prepared one, or, without it, a new one from the whole schema.
+QString createOnce(std::once_flag& flag, QString& result, const QString& file, const QString& connection,
                    const db::Credentials& credentials)
 {
     std::call_once(flag, [&] {
-        db::Database created = db::createDatabase(connection, credentials, fullSchema(), testOptions());
-        created.detach();
+        const QString prepared = preparedDatabase();
+        if (prepared.isEmpty()) {
+            createTestDatabase(connection, credentials);
+        } else if (!QFile::copy(prepared, file)) {
+            throw std::runtime_error("cannot copy the prepared test database " + prepared.toStdString() +
+                                     " to " + file.toStdString());
+        }
         result = connection;
     });
     if (result.isEmpty())
@@ -60,6 +75,11 @@ QString createOnce(std::once_flag& flag, QString& result, const QString& connect
 }
 
 } // namespace
+
+void createTestDatabase(const QString& connection, const db::Credentials& credentials)
+{
+    db::createDatabase(connection, credentials, fullSchema(), testOptions()).detach();
+}
 
 QString scratchFolder()
 {
@@ -112,16 +132,20 @@ QString embeddedDatabase()
 {
     static std::once_flag flag;
     static QString path;
-    return createOnce(flag, path, scratchDatabase(Engine::Embedded, QStringLiteral("embedded.fdb")),
-                      embeddedCredentials());
+    const QString file = QStringLiteral("embedded.fdb");
+    return createOnce(flag, path, scratchFolder() + QLatin1Char('/') + file,
+                      scratchDatabase(Engine::Embedded, file), embeddedCredentials());
 }
 
 QString serverDatabase()
 {
     static std::once_flag flag;
     static QString path;
-    return createOnce(flag, path, scratchDatabase(Engine::Server, QStringLiteral("server.fdb")),
-                      serverCredentials());
+    // The server runs on this machine as this user: it opens a copy in the
+    // scratch folder just as it opens a database it restored there.
+    const QString file = QStringLiteral("server.fdb");
+    return createOnce(flag, path, scratchFolder() + QLatin1Char('/') + file,
+                      scratchDatabase(Engine::Server, file), serverCredentials());
 }
 
 db::Database openEmbedded()

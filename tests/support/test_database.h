@@ -1,6 +1,7 @@
 #pragma once
-// Test databases: one embedded and one on the test server, each created once
-// per test executable from the full schema, in a temporary folder.
+// Test databases: one embedded and one on the test server, each made once per
+// test executable, in a temporary folder, by copying the database the build
+// prepared from the full schema (KELMARIS_TEST_DATABASE).
 #include "platform/db/database.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@
 namespace testsupport {
 
 enum class Engine { Embedded, Server };
+
+// Creates a test database from the full schema (what the build prepares once).
+void createTestDatabase(const QString& connection, const db::Credentials& credentials);
 
 // Path of the embedded test database (created on first use).
 QString embeddedDatabase();

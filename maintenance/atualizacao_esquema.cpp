@@ -6,6 +6,7 @@
 #include "platform/db/script.h"
 #include "platform/os/cp1252.h"
 #include "schema/schema_scripts.h"
+#include "services/segredos.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -72,6 +73,15 @@ void preencherDerivadosCliente(db::Transaction& tr)
     pedido.execute();
 }
 
+// History rows numbered before the history had its sequence keep their
+// numbers: the sequence moves past the highest of them (never back).
+void avancarSequenciaHistorico(db::Transaction& tr)
+{
+    db::Query q(tr, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, MAXVALUE(0, COALESCE((SELECT MAX(NUMERO) FROM LOG_SISTEMA), 0) "
+                                   "- GEN_ID(GEN_LOG_SISTEMA, 0))) FROM RDB$DATABASE"));
+    q.open();
+}
+
 std::vector<PassoAtualizacao> passosProprios()
 {
     return {
@@ -82,6 +92,19 @@ std::vector<PassoAtualizacao> passosProprios()
              a.CompletarTabela(QStringLiteral("PEDIDO_VENDA"));
          },
          preencherDerivadosCliente},
+        {QStringLiteral("sequencia_historico_sistema"),
+         QStringLiteral("Numeração do histórico do sistema por sequência"),
+         [](AtualizacaoEsquema& a) { a.CompletarSequencia(QStringLiteral("GEN_LOG_SISTEMA")); },
+         avancarSequenciaHistorico},
+        {QStringLiteral("senhas_servicos_cifradas"),
+         QStringLiteral("Senhas do certificado, do e-mail e do FTP guardadas cifradas"),
+         [](AtualizacaoEsquema& a) {
+             // The sealed values are longer than the clear ones.
+             a.CompletarTabela(QStringLiteral("PARSIS"));
+             a.CompletarTabela(QStringLiteral("USUARIO_SISTEMA"));
+             a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA"));
+         },
+         [](db::Transaction& tr) { CifrarSegredosArmazenados(tr); }},
     };
 }
 
@@ -702,6 +725,13 @@ bool AtualizacaoEsquema::TabelaExiste(const QString& tabela)
                   {tabela.trimmed().toUpper()});
 }
 
+void AtualizacaoEsquema::CompletarSequencia(const QString& nome)
+{
+    const QString g = nome.trimmed().toUpper();
+    if (!existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :NOME"), {g}))
+        enviar(QStringLiteral("CREATE SEQUENCE ") + nomeSql(g) + FimLinha);
+}
+
 bool AtualizacaoEsquema::CampoExiste(const QString& tabela, const QString& campo)
 {
     return existeNoCatalogo(banco_, QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = :TABELA AND RDB$FIELD_NAME = :CAMPO"),
@@ -1071,13 +1101,21 @@ bool mesmoIndice(const IndiceEsquema& a, const IndiceEsquema& b)
 
 void AtualizacaoEsquema::CompletarTabela(const QString& tabela)
 {
+    CatalogoEsquemaBanco atual;
+    atual.ler(banco_);
+    completarTabela(tabela.trimmed().toUpper(), atual, passoAtual_);
+}
+
+// A missing table is created; a table that exists gets its missing columns,
+// its text columns widened to the files' width and the files' defaults.
+void AtualizacaoEsquema::completarTabela(const QString& t, const CatalogoEsquemaBanco& atual, const QString& etapa)
+{
     const CatalogoEsquemaBanco& modelo = catalogoEsquema();
-    const QString t = tabela.trimmed().toUpper();
     if (!modelo.colunas.contains(t))
         throw ErroAtualizacao(passoAtual_, QStringLiteral("A tabela %1 não está nos arquivos de esquema.").arg(t));
     QList<ColunaEsquema> colunas = modelo.colunas.value(t).values();
     std::sort(colunas.begin(), colunas.end(), [](const ColunaEsquema& a, const ColunaEsquema& b) { return a.posicao < b.posicao; });
-    if (!TabelaExiste(t)) {
+    if (!atual.colunas.contains(t)) {
         QStringList defs;
         for (const ColunaEsquema& c : colunas)
             defs << QStringLiteral("    ") + definicaoColuna(c, modelo.charsetPadrao);
@@ -1085,10 +1123,34 @@ void AtualizacaoEsquema::CompletarTabela(const QString& tabela)
                + QStringLiteral("\r\n)") + FimLinha);
         return;
     }
-    for (const ColunaEsquema& c : colunas)
-        if (!CampoExiste(t, c.nome))
+    const QMap<QString, ColunaEsquema>& existentes = atual.colunas[t];
+    for (const ColunaEsquema& c : colunas) {
+        if (!existentes.contains(c.nome)) {
             enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ADD ")
                    + definicaoColuna(c, modelo.charsetPadrao) + FimLinha);
+            continue;
+        }
+        const ColunaEsquema& e = existentes[c.nome];
+        switch (comparar(c, e)) {
+        case Largura::Igual:
+        case Largura::Menor:
+            break;
+        case Largura::Maior:
+            enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ALTER ") + nomeSql(c.nome)
+                   + QStringLiteral(" TYPE ") + textoTipo(c, modelo.charsetPadrao) + FimLinha);
+            break;
+        case Largura::Incompativel: {
+            const QString msg = QStringLiteral("A coluna %1.%2 é %3 no banco de dados e %4 nos arquivos de esquema: "
+                                               "o tipo não pode ser ampliado.")
+                                    .arg(t, c.nome, textoTipo(e, atual.charsetPadrao), textoTipo(c, modelo.charsetPadrao));
+            log_->registrarLinha(QStringLiteral("Erro..:  ") + msg);
+            throw ErroAtualizacao(etapa, msg);
+        }
+        }
+        if (!c.padrao.isEmpty() && c.padrao != e.padrao && c.calculado.isEmpty())
+            enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t) + QStringLiteral(" ALTER ") + nomeSql(c.nome)
+                   + QStringLiteral(" SET ") + c.padrao + FimLinha);
+    }
 }
 
 void AtualizacaoEsquema::completarLayout()
@@ -1104,43 +1166,8 @@ void AtualizacaoEsquema::completarLayout()
             enviar(QStringLiteral("CREATE SEQUENCE ") + nomeSql(g) + FimLinha);
 
     // Tables and columns, in the model's column order.
-    for (auto t = modelo.colunas.cbegin(); t != modelo.colunas.cend(); ++t) {
-        QList<ColunaEsquema> colunas = t.value().values();
-        std::sort(colunas.begin(), colunas.end(), [](const ColunaEsquema& a, const ColunaEsquema& b) { return a.posicao < b.posicao; });
-        if (!atual.colunas.contains(t.key())) {
-            CompletarTabela(t.key());
-            continue;
-        }
-        const QMap<QString, ColunaEsquema>& existentes = atual.colunas[t.key()];
-        for (const ColunaEsquema& c : colunas) {
-            if (!existentes.contains(c.nome)) {
-                enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t.key()) + QStringLiteral(" ADD ")
-                       + definicaoColuna(c, modelo.charsetPadrao) + FimLinha);
-                continue;
-            }
-            const ColunaEsquema& e = existentes[c.nome];
-            switch (comparar(c, e)) {
-            case Largura::Igual:
-            case Largura::Menor:
-                break;
-            case Largura::Maior:
-                enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t.key()) + QStringLiteral(" ALTER ") + nomeSql(c.nome)
-                       + QStringLiteral(" TYPE ") + textoTipo(c, modelo.charsetPadrao) + FimLinha);
-                break;
-            case Largura::Incompativel: {
-                const QString msg = QStringLiteral("A coluna %1.%2 é %3 no banco de dados e %4 nos arquivos de esquema: "
-                                                   "o tipo não pode ser ampliado.")
-                                        .arg(t.key(), c.nome, textoTipo(e, atual.charsetPadrao),
-                                             textoTipo(c, modelo.charsetPadrao));
-                log_->registrarLinha(QStringLiteral("Erro..:  ") + msg);
-                throw ErroAtualizacao(etapa, msg);
-            }
-            }
-            if (!c.padrao.isEmpty() && c.padrao != e.padrao && c.calculado.isEmpty())
-                enviar(QStringLiteral("ALTER TABLE ") + nomeSql(t.key()) + QStringLiteral(" ALTER ") + nomeSql(c.nome)
-                       + QStringLiteral(" SET ") + c.padrao + FimLinha);
-        }
-    }
+    for (auto t = modelo.colunas.cbegin(); t != modelo.colunas.cend(); ++t)
+        completarTabela(t.key(), atual, etapa);
 
     // Keys first, references after.
     CatalogoEsquemaBanco depois;

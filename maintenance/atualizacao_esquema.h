@@ -171,6 +171,8 @@ public:
     // The missing columns of a table as the schema files define them (a step
     // that fills new columns adds them first).
     void CompletarTabela(const QString& tabela);
+    // A sequence the step's data work uses, created when missing.
+    void CompletarSequencia(const QString& nome);
 
     // Catalogue checks on the run's attachment.
     bool TabelaExiste(const QString& tabela);
@@ -193,6 +195,7 @@ private:
     void prepararTabela();
     void executarPasso(const PassoAtualizacao& passo);
     void completarLayout();
+    void completarTabela(const QString& tabela, const CatalogoEsquemaBanco& atual, const QString& etapa);
     void finalizar();
     CatalogoEsquemaBanco& catalogoEsquema();
 

@@ -8,6 +8,7 @@
 #include "maintenance/telas_manutencao.h"
 #include "receivables/historico_receber.h"
 #include "services/globais.h"
+#include "services/segredos.h"
 #include "services/udm.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
@@ -138,7 +139,9 @@ struct Execucao {
 // Rows of the earlier layout: two customers, their titles and orders.
 void linhasAnteriores(const db::Database& banco)
 {
-    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
+    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, EMAIL_SENHA) "
+                                      "VALUES (1, 'EMPRESA 1', '1', '1', 'SMTP-CLARA-30-CARACTERES-12345')"));
+    executarSql(banco, QStringLiteral("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO, STATUS) VALUES (1, 1, 500, 'Inclusão')"));
     executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 1, 'ANA PECAS LTDA', '11.222.333/0001-81')"));
     executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 2, 'BRUNO FERRAGENS', '123.456.789-09')"));
     for (int i = 1; i <= 4; ++i)
@@ -316,6 +319,12 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
               "BRUNO FERRAGENS/123.456.789-09");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1")), VersaoProgramaEsquema());
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    // The mail password no longer clear, and still the same password; the
+    // history's sequence past the rows numbered before it.
+    const QString senha = valor(banco, QStringLiteral("SELECT EMAIL_SENHA FROM PARSIS WHERE EMPRESA = 1"));
+    EXPECT_FALSE(senha.contains(QLatin1String("CLARA")));
+    EXPECT_EQ(DecifrarSegredo(senha).toStdString(), "SMTP-CLARA-30-CARACTERES-12345");
+    EXPECT_GE(valor(banco, QStringLiteral("SELECT GEN_ID(GEN_LOG_SISTEMA, 0) FROM RDB$DATABASE")).toInt(), 500);
     // The triggers installed keep the copy from now on.
     executarSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = 'ANA PECAS SA' WHERE CADASTRO = 1"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT CLIENTE_NOME FROM RECEBER WHERE NUMERO = 2")).toStdString(), "ANA PECAS SA");

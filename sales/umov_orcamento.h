@@ -77,6 +77,12 @@ private:
     void aplicarNaturezaItem(int linha, const QString& texto);
     void decidirPreco(int linha, const QString& texto);
     void excluirItemSemPergunta(int linha);
+    // Stores one item (its messages shown); true when it was kept.
+    bool gravarItem(ItemOrcamento& item);
+    // After item saves: the header takes the stored totals, the grid the stored items.
+    void mostrarItensGravados(int linha);
+    // A new item line at the end of the grid, with the quote's defaults.
+    int acrescentarItem();
     void imprimirOrcamento(int numero);
 
     QWidget* campoAcimaItens_ = nullptr;

@@ -1083,6 +1083,8 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
         query1->setTextSetter(referencia.coluna, [this, p](db::Field, const QString& texto) -> QVariant {
             const QString t = texto.trimmed();
             const std::optional<QString> nome = lerReferencia(*p, t);
+            if (!nome && !t.isEmpty())
+                MensagemAtencao(MensagemCodigoInexistente(p->rotulo, t));
             p->controle->setDescriptionText(nome.value_or(QString()));
             QVariant codigo;
             if (nome)

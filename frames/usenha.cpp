@@ -349,6 +349,8 @@ void Tfrmsenha::showEvent(QShowEvent* evento)
         return;
     mostrado_ = true;
     FormShow();
+    // The lists were filled just now: the form widens to their names.
+    adjustSize();
     // Without a window manager nobody hands the keyboard to a new window: the
     // login takes it itself (the request waits until the window is mapped).
     raise();

@@ -219,7 +219,7 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     dborcamento->setObjectName(QStringLiteral("dborcamento"));
     // A header row and several item rows.
     dborcamento->setMinimumHeight(dborcamento->horizontalHeader()->sizeHint().height() +
-                                  7 * dborcamento->verticalHeader()->defaultSectionSize());
+                                  4 * dborcamento->verticalHeader()->defaultSectionSize());
     dborcamento->installEventFilter(this);
     // Quantity, value and discounts take "." as the decimal comma.
     auto* decimais = new ui::DecimalCommaDelegate(dborcamento);
@@ -240,6 +240,7 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     adicionarCampo(QStringLiteral("Observações/Detalhamento do Produto:"), meobservacao_produto);
     lbltotais = new QLabel(this);
     lbltotais->setObjectName(QStringLiteral("lbltotais"));
+    lbltotais->setWordWrap(true); // the totals take two lines where the screen is narrow
     adicionarCampo(QString(), lbltotais);
     prepararColunasItens();
     connect(dborcamento, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna, int anterior, int) {

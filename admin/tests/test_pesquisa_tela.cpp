@@ -134,6 +134,7 @@ TEST_P(PesquisaTela, EnterOpensTheScreenFound)
     // ...and in the list, Enter and the keypad's Enter open the current one.
     tela->dbconsulta->setFocus();
     QTest::keyClick(tela->dbconsulta, Qt::Key_Return);
+    tela->dbconsulta->setFocus();
     QTest::keyClick(tela->dbconsulta, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(abertos.size(), 3);
     // Nothing found: Enter goes to the list and opens nothing.

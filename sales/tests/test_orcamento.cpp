@@ -771,7 +771,7 @@ TEST_P(OrcamentoBanco, ItemsTypedInTheGridAreSavedReopenedApprovedAndBecomeAnOrd
     // A new quote shows its first item line at once.
     EXPECT_EQ(t.dborcamento->rowCount(), 1);
     // The grid shows several rows, not one.
-    EXPECT_GE(t.dborcamento->height(), 6 * t.dborcamento->verticalHeader()->defaultSectionSize());
+    EXPECT_GE(t.dborcamento->height(), 4 * t.dborcamento->verticalHeader()->defaultSectionSize());
 
     // The customer by its code: the buyer's data come from the register.
     QLineEdit* cliente = t.edtcliente->codeEdit();

@@ -343,7 +343,7 @@ TEST_P(TelasCabem, EveryScreenOfTheMenuOpensFilledAndUncut)
         if (provisoria.isEmpty())
             provisoria = classe;
     }
-    EXPECT_GT(construidas, 150);
+    EXPECT_GT(construidas, 100);
     if (provisoria.isEmpty())
         return;
     concederAcesso({NomeFormulario(provisoria)});

@@ -51,11 +51,17 @@ protected:
         table.appendRecord({"CARLA", QVariant(), QVariant(), QVariant()});
         table.first();
     }
-    void irParaLinha(int linha)
+    // The row of the case, its field emptied again on the row without values.
+    void irParaLinha(int linha, const char* campo)
     {
         table.first();
         for (int i = 0; i < linha; ++i)
             table.next();
+        if (linha == 2) {
+            table.edit();
+            table.field(QString::fromLatin1(campo)).setValue(QVariant());
+            table.post();
+        }
     }
 };
 
@@ -79,15 +85,17 @@ TEST_F(CamposDigitados, BoundFieldTakesWhatIsTyped)
     showWindow();
     for (const CasoDigitacao& caso : kCasos) {
         SCOPED_TRACE(caso.nome);
-        irParaLinha(caso.linha);
+        irParaLinha(caso.linha, caso.campo);
         ui::DataLineEdit* e = campos[QString::fromLatin1(caso.campo)];
         // Looks empty or shows its value; entering never fills it.
         const QString antesDeEntrar = e->displayText();
         if (caso.clique) {
             QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() / 2, e->height() / 2));
         } else {
-            antes->setFocus();
-            QTest::keyClick(antes, Qt::Key_Tab);
+            // From the field before it, by Tab.
+            QWidget* anterior = e->previousInFocusChain();
+            anterior->setFocus();
+            QTest::keyClick(anterior, Qt::Key_Tab);
         }
         QApplication::processEvents();
         ASSERT_TRUE(e->hasFocus());
@@ -141,13 +149,16 @@ TEST_F(CamposDigitados, GridCellTakesWhatIsTyped)
         if (campo == QLatin1String("REGISTRO") || caso.clique)
             continue; // a cell is entered by the keyboard and shows dates of date columns
         SCOPED_TRACE(caso.nome);
+        irParaLinha(caso.linha, caso.campo);
         const QModelIndex celula = modelo.index(caso.linha, campo == QLatin1String("VALOR") ? 2 : 1);
         grade->setFocus();
         grade->setCurrentIndex(celula);
-        // The first key opens the cell's editor and is typed in it.
-        QTest::keyClicks(grade, QString::fromLatin1(caso.digitado));
+        // The first key opens the cell's editor and is typed in it; the editor takes the rest.
+        const QString digitado = QString::fromLatin1(caso.digitado);
+        QTest::keyClicks(grade, digitado.left(1));
         QWidget* editor = QApplication::focusWidget();
         ASSERT_NE(editor, grade);
+        QTest::keyClicks(editor, digitado.mid(1));
         QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
         table.post();

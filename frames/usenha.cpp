@@ -82,8 +82,10 @@ QVBoxLayout* montarFormulario(QDialog* dialogo, const std::vector<std::pair<QStr
     auto* campos = new QFormLayout;
     for (const auto& [rotulo, campo] : linhas) {
         // The lists are filled as the form shows: each combo widens to its longest name.
-        if (auto* lista = qobject_cast<QComboBox*>(campo))
+        if (auto* lista = qobject_cast<QComboBox*>(campo)) {
             lista->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            lista->setMinimumContentsLength(20);
+        }
         campos->addRow(rotulo, campo);
     }
     auto* botoes = new QHBoxLayout;

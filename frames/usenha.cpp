@@ -351,8 +351,11 @@ void Tfrmsenha::showEvent(QShowEvent* evento)
         return;
     mostrado_ = true;
     FormShow();
-    // The lists were filled just now: the form widens to their names.
-    adjustSize();
+    // The lists were filled just now: each keeps room for its longest name.
+    for (QComboBox* lista : findChildren<QComboBox*>())
+        lista->setMinimumWidth(lista->sizeHint().width());
+    if (layout())
+        layout()->activate();
     // Without a window manager nobody hands the keyboard to a new window: the
     // login takes it itself (the request waits until the window is mapped).
     raise();

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -203,6 +204,20 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     marcarObrigatorio(cbtipo_st);
     marcarObrigatorio(cbenquadramento);
     juntarNaLinha(cbenquadramento, edtvalor_desconto);
+    // The items and the commercial terms on two pages: the item grid takes
+    // the room the terms would take.
+    pc = new QTabWidget(this);
+    pc->setObjectName(QStringLiteral("pc"));
+    auto* tsproduto = new QWidget;
+    tsproduto->setObjectName(QStringLiteral("tsproduto"));
+    auto* tscondicao_pagamento = new QWidget;
+    tscondicao_pagamento->setObjectName(QStringLiteral("tscondicao_pagamento"));
+    auto* formularioProduto = new QFormLayout(tsproduto);
+    auto* formularioCondicao = new QFormLayout(tscondicao_pagamento);
+    pc->addTab(tsproduto, QStringLiteral(" Produtos "));
+    pc->addTab(tscondicao_pagamento, QStringLiteral(" Condições de Pagamento "));
+    adicionarCampo(QString(), pc);
+    adicionarEm(formularioCondicao);
     auto* edtvalidade = adicionarTexto(QStringLiteral("Validade"), QStringLiteral("VALIDADE"));
     auto* edtprazo = adicionarTexto(QStringLiteral("Prazo Entrega"), QStringLiteral("PRAZO_ENTREGA"));
     auto* edtfrete = adicionarTexto(QStringLiteral("Frete"), QStringLiteral("FRETE"));
@@ -213,7 +228,8 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     juntarNaLinha(edtfrete, edtcondicao);
     auto* meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     meobservacao->setCharCase(ui::CharCase::Upper);
-    meobservacao->setMaximumHeight(40);
+    meobservacao->setMaximumHeight(80);
+    adicionarEm(formularioProduto);
 
     dborcamento = new QTableWidget(0, static_cast<int>(std::size(kColunasItemOrcamento)), this);
     dborcamento->setObjectName(QStringLiteral("dborcamento"));
@@ -242,6 +258,7 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     lbltotais->setObjectName(QStringLiteral("lbltotais"));
     lbltotais->setWordWrap(true); // the totals take two lines where the screen is narrow
     adicionarCampo(QString(), lbltotais);
+    adicionarEm(nullptr);
     prepararColunasItens();
     connect(dborcamento, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna, int anterior, int) {
         if (carregandoItens_)
@@ -529,6 +546,8 @@ void Tfrmmov_orcamento::excluirDetalhes(db::Transaction& tr)
 
 void Tfrmmov_orcamento::registroCarregado()
 {
+    if (pc)
+        pc->setCurrentIndex(0);
     const bool guardado = ModoCadastro == 0;
     lastNatureza_ = guardado ? query1->field(QStringLiteral("NATUREZA_OPERACAO")).asString() : QString();
     lastDesconto_ = guardado ? query1->field(QStringLiteral("VALOR_DESCONTO")).asDouble() : 0.0;

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QTabWidget;
 class QTableWidget;
 
 class Tfrmmov_orcamento : public TfrmCadastroBase {
@@ -24,6 +25,7 @@ public:
     ui::DataComboBox* cbstatus = nullptr;
     ui::DataLineEdit* edtdata_aprovacao = nullptr;
     ui::DataLineEdit* edtvalor_desconto = nullptr;
+    QTabWidget* pc = nullptr; // " Produtos " and " Condições de Pagamento "
     QTableWidget* dborcamento = nullptr;
     QPlainTextEdit* meobservacao_produto = nullptr;
     ui::DataLineEdit* edtcondicao_pagamento = nullptr;

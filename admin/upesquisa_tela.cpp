@@ -88,9 +88,19 @@ Tfrmpesquisa_tela::Tfrmpesquisa_tela(QWidget* parent) : ui::Screen(QStringLitera
     edtpesquisa->installEventFilter(this);
     dbconsulta->installEventFilter(this);
     connect(dbconsulta, &QTableView::doubleClicked, this, [this] { AbrirTelaSelecionada(); });
-    // Enter in the grid opens the screen instead of moving on.
-    keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { AbrirTelaSelecionada(); }, false, dbconsulta});
-    keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { AbrirTelaSelecionada(); }, false, dbconsulta});
+    // Enter in the grid, or in the search text once it found a screen, opens
+    // that screen instead of moving on.
+    for (const int tecla : {Qt::Key_Return, Qt::Key_Enter}) {
+        keys().addAction({tecla, Qt::NoModifier, [this] { AbrirTelaSelecionada(); }, false, dbconsulta});
+        keys().addAction({tecla, Qt::NoModifier, [this] {
+                              PesquisarTelas();
+                              if (tbtemp_tela->isEmpty())
+                                  dbconsulta->setFocus();
+                              else
+                                  AbrirTelaSelecionada();
+                          },
+                          false, edtpesquisa});
+    }
 
     frmpesquisa_tela = this;
 }

@@ -628,6 +628,37 @@ void TfrmCadastroBase::exigirValor(QWidget* campo, const QString& rotulo, const 
     exigencias_.append({campo, rotulo, coluna, true});
 }
 
+void TfrmCadastroBase::marcarObrigatorio(QWidget* campo)
+{
+    obrigatorios_.append(campo);
+}
+
+void TfrmCadastroBase::marcarRotulosObrigatorios()
+{
+    for (const Exigencia& e : std::as_const(exigencias_))
+        MarcarRotuloObrigatorio(e.campo);
+    for (const QPointer<QWidget>& campo : std::as_const(obrigatorios_))
+        MarcarRotuloObrigatorio(campo);
+}
+
+QLabel* RotuloDoCampo(QWidget* campo)
+{
+    if (!campo)
+        return nullptr;
+    for (QLabel* rotulo : campo->window()->findChildren<QLabel*>()) {
+        QWidget* amigo = rotulo->buddy();
+        if (amigo && (amigo == campo || campo->isAncestorOf(amigo) || amigo->isAncestorOf(campo)))
+            return rotulo;
+    }
+    return nullptr;
+}
+
+void MarcarRotuloObrigatorio(QWidget* campo, bool obrigatorio)
+{
+    if (QLabel* rotulo = RotuloDoCampo(campo))
+        rotulo->setStyleSheet(obrigatorio ? QStringLiteral("color: red;") : QString()); // CorRotuloObrigatorio
+}
+
 void FocarNaPagina(QWidget* campo)
 {
     if (!campo)
@@ -1053,6 +1084,8 @@ ui::DataCodeEdit* TfrmCadastroBase::adicionarReferencia(const CampoReferencia& r
         query1->setTextSetter(referencia.coluna, [this, p](db::Field, const QString& texto) -> QVariant {
             const QString t = texto.trimmed();
             const std::optional<QString> nome = lerReferencia(*p, t);
+            if (!nome && !t.isEmpty())
+                MensagemAtencao(MensagemCodigoInexistente(p->rotulo, t));
             p->controle->setDescriptionText(nome.value_or(QString()));
             QVariant codigo;
             if (nome)
@@ -1130,7 +1163,8 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     const QString texto = referencia.controle->codeEdit()->text().trimmed();
     const std::optional<QString> nome = lerReferencia(referencia, texto);
     if (!nome && !texto.isEmpty()) {
-        // An unknown code is cleared, without a message.
+        // An unknown code is told, then cleared.
+        MensagemAtencao(MensagemCodigoInexistente(referencia.rotulo, texto));
         if (!query1->isEditing())
             query1->edit();
         query1->field(referencia.coluna).setNull();
@@ -1411,6 +1445,7 @@ void TfrmCadastroBase::prepareLayout()
     preparada_ = true;
     botoesNoFimDaOrdem();
     prepararTela();
+    marcarRotulosObrigatorios();
 }
 
 void TfrmCadastroBase::botoesNoFimDaOrdem() { BotoesNoFimDaOrdem(this, btnGravar); }

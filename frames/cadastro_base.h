@@ -14,6 +14,7 @@
 #include "platform/ui/data_source.h"
 #include "platform/ui/screen.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -159,6 +160,13 @@ CampoReferencia ReferenciaPlanoContas(const QString& coluna, const QString& rotu
 // Brings forward the tab pages (and stacked pages) that hold the field, then
 // gives it the focus, its text selected.
 void FocarNaPagina(QWidget* campo);
+// The colour of the captions of the fields a save requires.
+inline const QColor CorRotuloObrigatorio{255, 0, 0};
+// The caption of a field (the label whose buddy is the field, or holds it or
+// lies inside it); nullptr when it has none.
+QLabel* RotuloDoCampo(QWidget* campo);
+// Draws the caption of the field in the required colour, or back in the usual one.
+void MarcarRotuloObrigatorio(QWidget* campo, bool obrigatorio = true);
 // The first of the fields that is shown (enabled, and on no hidden tab page
 // or hidden widget); nullptr when none is.
 QWidget* PrimeiroCampoMostrado(const QList<QPointer<QWidget>>& campos);
@@ -287,9 +295,13 @@ public:
     // and Tab reach it in that place.
     QPushButton* adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe);
 
-    // Required fields checked by the save, in the order declared.
+    // Required fields checked by the save, in the order declared; their
+    // captions show in the required colour.
     void exigirTexto(QWidget* campo, const QString& rotulo, const QString& coluna);
     void exigirValor(QWidget* campo, const QString& rotulo, const QString& coluna);
+    // A field the screen's own save checks require: its caption shows in the
+    // required colour as those declared above.
+    void marcarObrigatorio(QWidget* campo);
     // Delete refused while another table refers to the row.
     void recusarExclusaoSeReferenciado(const QString& tabela, const QString& coluna, const QString& mensagem,
                                        bool porEmpresa = true);
@@ -409,6 +421,8 @@ private:
     QFormLayout* destino_ = nullptr;
     QHBoxLayout* linhaCodigo_ = nullptr;
     QList<Exigencia> exigencias_;
+    QList<QPointer<QWidget>> obrigatorios_;
+    void marcarRotulosObrigatorios();
     QList<RecusaExclusao> recusas_;
     QList<std::shared_ptr<CampoReferencia>> referencias_;
     std::unique_ptr<db::Transaction> trgeral_;

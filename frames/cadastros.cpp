@@ -521,3 +521,11 @@ QString MensagemExclusaoEmUso(const QStringList& tabelas)
     return QStringLiteral("Exclusão não permitida. O registro está sendo utilizado em: ") +
            tabelas.join(QStringLiteral(", ")) + QStringLiteral(". Verifique...");
 }
+
+QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo)
+{
+    QString campo = rotulo.trimmed();
+    campo.remove(QLatin1Char('&'));
+    return QStringLiteral("O código ") + codigo.trimmed() + QStringLiteral(" não está cadastrado") +
+           (campo.isEmpty() ? QString() : QStringLiteral(" em ") + campo) + QStringLiteral(". Verifique...");
+}

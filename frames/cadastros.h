@@ -142,6 +142,8 @@ struct ReferenciaUso {
 QStringList TabelasQueUsam(db::Transaction& tr, const QList<ReferenciaUso>& referencias, const QVariant& codigo);
 // "Exclusão não permitida. O registro está sendo utilizado em: " + the tables + ...
 QString MensagemExclusaoEmUso(const QStringList& tabelas);
+// A code typed in a reference field that has no row: names the field and the code.
+QString MensagemCodigoInexistente(const QString& rotulo, const QString& codigo);
 
 // The lowest and the highest code registered (codes 1 to 99999999).
 std::optional<QPair<LinhaCadastro, LinhaCadastro>> FaixaCadastro(db::Transaction& tr,

@@ -554,8 +554,8 @@ const BotaoFerramenta tabelaBotoes[] = {
      "resource-group;system-users"},
     {"Pedidos de Venda...", "sbmov_pedido_venda", "mov_pedido_venda", false, "Pedidos de Venda",
      "document-edit;accessories-text-editor"},
-    {"Gerenciador das Notas Fiscais Eletrônicas...", "sbmov_nota_fiscal_venda_gerenciar_nfe",
-     "mov_nota_fiscal_venda_gerenciar_nfe", false, "Gerenciar NF-e", "document-multiple;folder-documents"},
+    // "Gerenciador das Notas Fiscais Eletrônicas..." stays off the bar until
+    // the electronic-invoice manager has a window here: its button showed nothing.
     {"Notas Fiscais...", "sbmov_nota_fiscal_venda", "mov_nota_fiscal_venda", false, "Notas Fiscais",
      "x-office-document;text-x-generic"},
     {"Contas a Receber...", "sbmov_contas_receber", "mov_contas_receber", false, "Contas a Receber",

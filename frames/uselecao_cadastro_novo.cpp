@@ -14,6 +14,7 @@ Tfrmselecao_cadastro_novo::Tfrmselecao_cadastro_novo(QWidget* parent) : QDialog(
     setObjectName(QStringLiteral("frmselecao_cadastro_novo"));
     setWindowTitle(QStringLiteral("  A T E N Ç Ã O   ! ! !"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setMinimumWidth(ui::widthForTitle(windowTitle()));
     auto* texto = new QLabel(QStringLiteral("O número do cadastro informado está fora da sequência controlada\n"
                                             "pelo sistema, com isso, o número informado fará parte do sequencial\n"
                                             "Desejas realmente alterar o seqüêncial do cadastro ?"),

@@ -80,8 +80,14 @@ QVBoxLayout* montarFormulario(QDialog* dialogo, const std::vector<std::pair<QStr
                               QPushButton* ok, QPushButton* cancelar)
 {
     auto* campos = new QFormLayout;
-    for (const auto& [rotulo, campo] : linhas)
+    for (const auto& [rotulo, campo] : linhas) {
+        // The lists are filled as the form shows: each combo widens to its longest name.
+        if (auto* lista = qobject_cast<QComboBox*>(campo)) {
+            lista->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            lista->setMinimumContentsLength(20);
+        }
         campos->addRow(rotulo, campo);
+    }
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(ok);
@@ -345,6 +351,11 @@ void Tfrmsenha::showEvent(QShowEvent* evento)
         return;
     mostrado_ = true;
     FormShow();
+    // The lists were filled just now: each keeps room for its longest name.
+    for (QComboBox* lista : findChildren<QComboBox*>())
+        lista->setMinimumWidth(lista->sizeHint().width());
+    if (layout())
+        layout()->activate();
     // Without a window manager nobody hands the keyboard to a new window: the
     // login takes it itself (the request waits until the window is mapped).
     raise();
@@ -637,8 +648,14 @@ void Tfrmsenha::keyPressEvent(QKeyEvent* evento)
     switch (evento->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter moves to the next field, as everywhere in the system.
-        focusNextChild();
+        // Enter moves to the next field, as everywhere in the system; from the
+        // password (the last field) and on a button it logs in or presses it.
+        if (auto* botao = qobject_cast<QPushButton*>(focusWidget()))
+            botao->click();
+        else if (focusWidget() == edtsenha)
+            btnOk->click();
+        else
+            focusNextChild();
         evento->accept();
         return;
     case Qt::Key_F4:

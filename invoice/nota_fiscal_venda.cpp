@@ -1279,10 +1279,21 @@ void NotaFiscalVenda::carregarCliente(db::Query& c, bool porBotao)
         return;
     }
     const int codigo = cv("CADASTRO").asInt();
-    if (vazioNota(cv("BAIRRO")) || (vazioNota(cv("NATUREZA")) && cv("TRANSPORTADORA").asInt() <= 0 &&
-                                    cv("MODALIDADE_FRETE").isNull() && cv("INSTRUCAO_COBRANCA").asInt() <= 0)) {
+    const bool semBairro = vazioNota(cv("BAIRRO"));
+    const bool semDadosFaturamento = vazioNota(cv("NATUREZA")) && cv("TRANSPORTADORA").asInt() <= 0 &&
+                                     cv("MODALIDADE_FRETE").isNull() && cv("INSTRUCAO_COBRANCA").asInt() <= 0;
+    if (semBairro || semDadosFaturamento) {
+        // The question names what is missing, so the user knows what to fill in.
+        QStringList faltam;
+        if (semBairro)
+            faltam << QStringLiteral("Bairro");
+        if (semDadosFaturamento)
+            faltam << QStringLiteral("Natureza de Operação, Transportadora, Modalidade do Frete ou Instrução de "
+                                     "Cobrança (ao menos um deles)");
         if (Confirmar(QStringLiteral("O Cliente informado está com o cadastro incompleto. Deseja alterar o cadastro do "
-                                     "mesmo ?"))) {
+                                     "mesmo ?") +
+                      QStringLiteral("\rFalta informar no Cadastro do Cliente: ") + faltam.join(QStringLiteral("; ")) +
+                      QStringLiteral("."))) {
             if (abrirCadastroCliente)
                 abrirCadastroCliente(codigo);
             auto relido = lerCliente(codigo);

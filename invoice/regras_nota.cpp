@@ -1,4 +1,5 @@
 #include "invoice/regras_nota.h"
+#include "services/mensagens.h"
 
 #include "platform/os/numbers.h"
 
@@ -86,7 +87,7 @@ QString ValidaNaturezaOperacao(const DadosValidacaoNatureza& d)
     if (interestadual) {
         if (D == u'2' || D == u'6')
             return {};
-        return inicio + QStringLiteral(" somente é utilizada para Clientes que Residem no Estado de ") + d.estadoEmpresa;
+        return inicio + EstadoEmpresaNaMensagem(d.estadoEmpresa);
     }
     if (D == u'1' || D == u'5')
         return {};

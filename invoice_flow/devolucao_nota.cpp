@@ -1,4 +1,5 @@
 #include "invoice_flow/devolucao_nota.h"
+#include "services/mensagens.h"
 
 #include "frames/linha_mapa.h"
 #include "platform/db/query.h"
@@ -42,7 +43,7 @@ QString RecusaNaturezaDevolucao(const QString& codigo, bool naturezaExiste, cons
             return {};
         if (digito == QLatin1Char('7'))
             return exportacao;
-        return inicio + QStringLiteral(" somente é utilizada para Clientes que Residem no Estado de ") + estadoEmpresa;
+        return inicio + EstadoEmpresaNaMensagem(estadoEmpresa);
     }
     if (!clienteFora && !entregaFora) {
         if (digito == QLatin1Char('5'))

@@ -119,8 +119,8 @@ QSet<CampoProduto> CamposObrigatoriosProduto(const QString& classificacao, const
         campos << CampoProduto::Estrutura;
     else
         campos << CampoProduto::Grupo << CampoProduto::Subgrupo;
-    if (chaves.utilizaNfe)
-        campos << CampoProduto::ClassificacaoFiscal;
+    // The save refuses a finished product without its NCM whatever the switches.
+    campos << CampoProduto::ClassificacaoFiscal;
     if (chaves.geraSped)
         campos << CampoProduto::TipoItem;
     return campos;

@@ -830,8 +830,7 @@ void Tfrmcad_produto::marcarObrigatorios()
         {CampoProduto::TipoItem, edttipo_item_produto},
     };
     for (const auto& [campo, controle] : campos)
-        if (QLabel* r = rotulo(controle))
-            r->setStyleSheet(obrigatorios.contains(campo) ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+        MarcarRotuloObrigatorio(controle, obrigatorios.contains(campo));
 }
 
 // ---- Save and delete ------------------------------------------------------------------------

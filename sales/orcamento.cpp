@@ -229,6 +229,17 @@ CabecalhoOrcamento NovoCabecalhoOrcamento(int empresa, const QDate& hoje)
     return c;
 }
 
+QString MensagemEstadoOrcamento(const QString& estado)
+{
+    const QString uf = estado.trimmed().toUpper();
+    QString m = QStringLiteral("Estado do Cliente não Informado ou Inexistente. Verifique...");
+    // A state typed but without its ICMS rates is a missing register, not a missing state.
+    if (!uf.isEmpty())
+        m += QStringLiteral("\rNão há alíquota de ICMS cadastrada para o estado ") + uf +
+             QStringLiteral(". Cadastre-a em \"1.3 - Alíquotas do Estado...\".");
+    return m;
+}
+
 std::optional<RecusaOrcamento> VerificarCabecalhoOrcamento(const CabecalhoOrcamento& c, bool estadoExiste)
 {
     const auto obrigatorio = [&](const char* coluna, const char* rotulo) -> std::optional<RecusaOrcamento> {
@@ -249,7 +260,7 @@ std::optional<RecusaOrcamento> VerificarCabecalhoOrcamento(const CabecalhoOrcame
     if (auto r = obrigatorio("CIDADE_CLIENTE", "Cidade do Cliente"))
         return r;
     if (!estadoExiste)
-        return RecusaOrcamento{QStringLiteral("Estado do Cliente não Informado ou Inexistente. Verifique..."),
+        return RecusaOrcamento{MensagemEstadoOrcamento(c.texto(QStringLiteral("ESTADO_CLIENTE"))),
                                QStringLiteral("ESTADO_CLIENTE")};
     const QString natureza = c.texto(QStringLiteral("NATUREZA_OPERACAO"));
     if (!c.lastNaturezaOperacao.trimmed().isEmpty() && natureza != c.lastNaturezaOperacao)

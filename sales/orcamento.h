@@ -127,6 +127,8 @@ struct RecusaOrcamento {
     QString campo;
 };
 // Save steps 1-6 and 8 over the values (the state's ALIQUOTA_ESTADO row known).
+// The refusal of a buyer's state without its ICMS rate row: names the state and where to register it.
+QString MensagemEstadoOrcamento(const QString& estado);
 std::optional<RecusaOrcamento> VerificarCabecalhoOrcamento(const CabecalhoOrcamento& c, bool estadoExiste);
 
 // The CNPJ/CPF typed on leaving its field: the text it takes, the message and

@@ -1,4 +1,5 @@
 #include "sales/regras_pedido_venda.h"
+#include "services/mensagens.h"
 
 #include "parties/natureza_estado.h"
 #include "platform/db/query.h"
@@ -57,7 +58,7 @@ QString MensagemNaturezaCliente(const QString& natureza, const QString& nomeClie
     const QString inicio = QStringLiteral("O Cliente ") + nomeCliente + QStringLiteral(" está cadastrado no estado de ") +
                            c + QLatin1Char('.') + QLatin1Char('\r') + QStringLiteral("A Natureza de Operação ") +
                            natureza;
-    return *interestadual ? inicio + QStringLiteral(" somente é utilizada para Clientes que Residem no Estado de ") + e
+    return *interestadual ? inicio + EstadoEmpresaNaMensagem(e)
                           : inicio + QStringLiteral(" somente é utilizada para Clientes que Residem Fora do Estado de ") + c;
 }
 

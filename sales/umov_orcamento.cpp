@@ -32,8 +32,11 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,6 +91,13 @@ DeclaracaoCadastro declaracaoOrcamento()
                  {QStringLiteral("VALOR_DESCONTO"), 0.0}};
     return d;
 }
+
+// Header columns the item saves move: the item saves write them to the
+// stored quote, the header being edited takes them back from there.
+const char* const kTotaisMovidosPelosItens[] = {
+    "BASE_ICMS", "VALOR_ICMS", "DESCONTO_ICMS", "BASE_IPI", "VALOR_IPI", "BASE_SUBSTITUICAO_TRIBUTARIA",
+    "VALOR_SUBSTITUICAO_TRIBUTARIA", "BASE_SUBSTITUICAO_OBSERVACAO", "VALOR_SUBSTITUICAO_OBSERVACAO", "TOTAL_PRODUTO",
+    "TOTAL", "PESO_BRUTO", "PESO_LIQUIDO", "VOLUME", "CUBAGEM"};
 
 double numeroCelula(const QTableWidget* t, int linha, int coluna)
 {
@@ -144,6 +154,10 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     juntarNaLinha(edtestado, edtfone);
     juntarNaLinha(edtfone, edtemail);
     edtcnpj_cpf->installEventFilter(this);
+    // What the save requires besides the buyer's name (the CNPJ/CPF unless abroad).
+    for (QWidget* campo : {static_cast<QWidget*>(edtemissao), static_cast<QWidget*>(edtcnpj_cpf),
+                           static_cast<QWidget*>(edtcidade), static_cast<QWidget*>(edtestado)})
+        marcarObrigatorio(campo);
 
     CampoReferencia natureza;
     natureza.cadastro = cadastros::naturezaOperacao();
@@ -187,7 +201,23 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     edtvalor_desconto =
         adicionarTexto(QStringLiteral("Desconto"), QStringLiteral("VALOR_DESCONTO"), ui::CharCase::Normal);
     juntarNaLinha(cbtipo_st, cbenquadramento);
+    marcarObrigatorio(cbtipo_st);
+    marcarObrigatorio(cbenquadramento);
     juntarNaLinha(cbenquadramento, edtvalor_desconto);
+    // The items and the commercial terms on two pages: the item grid takes
+    // the room the terms would take.
+    pc = new QTabWidget(this);
+    pc->setObjectName(QStringLiteral("pc"));
+    auto* tsproduto = new QWidget;
+    tsproduto->setObjectName(QStringLiteral("tsproduto"));
+    auto* tscondicao_pagamento = new QWidget;
+    tscondicao_pagamento->setObjectName(QStringLiteral("tscondicao_pagamento"));
+    auto* formularioProduto = new QFormLayout(tsproduto);
+    auto* formularioCondicao = new QFormLayout(tscondicao_pagamento);
+    pc->addTab(tsproduto, QStringLiteral(" Produtos "));
+    pc->addTab(tscondicao_pagamento, QStringLiteral(" Condições de Pagamento "));
+    adicionarCampo(QString(), pc);
+    adicionarEm(formularioCondicao);
     auto* edtvalidade = adicionarTexto(QStringLiteral("Validade"), QStringLiteral("VALIDADE"));
     auto* edtprazo = adicionarTexto(QStringLiteral("Prazo Entrega"), QStringLiteral("PRAZO_ENTREGA"));
     auto* edtfrete = adicionarTexto(QStringLiteral("Frete"), QStringLiteral("FRETE"));
@@ -198,11 +228,14 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     juntarNaLinha(edtfrete, edtcondicao);
     auto* meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     meobservacao->setCharCase(ui::CharCase::Upper);
-    meobservacao->setMaximumHeight(40);
+    meobservacao->setMaximumHeight(80);
+    adicionarEm(formularioProduto);
 
     dborcamento = new QTableWidget(0, static_cast<int>(std::size(kColunasItemOrcamento)), this);
     dborcamento->setObjectName(QStringLiteral("dborcamento"));
-    dborcamento->setMinimumHeight(110);
+    // A header row and several item rows.
+    dborcamento->setMinimumHeight(dborcamento->horizontalHeader()->sizeHint().height() +
+                                  4 * dborcamento->verticalHeader()->defaultSectionSize());
     dborcamento->installEventFilter(this);
     // Quantity, value and discounts take "." as the decimal comma.
     auto* decimais = new ui::DecimalCommaDelegate(dborcamento);
@@ -223,7 +256,9 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     adicionarCampo(QStringLiteral("Observações/Detalhamento do Produto:"), meobservacao_produto);
     lbltotais = new QLabel(this);
     lbltotais->setObjectName(QStringLiteral("lbltotais"));
+    lbltotais->setWordWrap(true); // the totals take two lines where the screen is narrow
     adicionarCampo(QString(), lbltotais);
+    adicionarEm(nullptr);
     prepararColunasItens();
     connect(dborcamento, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna, int anterior, int) {
         if (carregandoItens_)
@@ -286,6 +321,15 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     connect(lblduplicar, &QPushButton::clicked, this, [this] { duplicar(); });
     keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] { duplicar(); }, true, {}});
     montar();
+    // The header's change check leaves out the totals the item saves move:
+    // those saves are this screen's own, not another station's.
+    QStringList comparadas{QStringLiteral("EMPRESA"), QStringLiteral("NUMERO")};
+    for (const QString& coluna : ColunasOrcamento())
+        if (std::none_of(std::begin(kTotaisMovidosPelosItens), std::end(kTotaisMovidosPelosItens),
+                         [&coluna](const char* total) { return coluna == QLatin1String(total); }))
+            comparadas << coluna;
+    query1->setRefreshSql(QStringLiteral("SELECT %1 FROM ORCAMENTO WHERE EMPRESA = :OLD_EMPRESA AND NUMERO = :OLD_NUMERO")
+                              .arg(comparadas.join(QStringLiteral(", "))));
     resize(1100, 700);
 }
 
@@ -424,8 +468,19 @@ void Tfrmmov_orcamento::antesGravar()
 
 void Tfrmmov_orcamento::aposGravar(const QVariant& codigo)
 {
+    // The item being typed is kept with the quote: saved under its number.
+    if (linhaEditada_ >= 0 && linhaEditada_ < itens_.size()) {
+        ItemOrcamento pendente = itens_[linhaEditada_];
+        linhaEditada_ = -1;
+        gravarItem(pendente);
+    }
     // Every item again against the saved header (customer, nature, consumer flag).
-    const QList<ItemOrcamento> itens = itens_;
+    QList<ItemOrcamento> itens = itens_;
+    {
+        db::Transaction tr(dm->Interbase);
+        tr.start();
+        itens = LerItensOrcamento(tr, EmpresaAtual, codigo.toInt());
+    }
     for (ItemOrcamento i : itens) {
         if (i.novo)
             continue;
@@ -491,6 +546,8 @@ void Tfrmmov_orcamento::excluirDetalhes(db::Transaction& tr)
 
 void Tfrmmov_orcamento::registroCarregado()
 {
+    if (pc)
+        pc->setCurrentIndex(0);
     const bool guardado = ModoCadastro == 0;
     lastNatureza_ = guardado ? query1->field(QStringLiteral("NATUREZA_OPERACAO")).asString() : QString();
     lastDesconto_ = guardado ? query1->field(QStringLiteral("VALOR_DESCONTO")).asDouble() : 0.0;
@@ -537,6 +594,9 @@ void Tfrmmov_orcamento::carregarItens()
     carregandoItens_ = false;
     for (int r = 0; r < itens_.size(); ++r)
         mostrarLinha(r);
+    // A quote without items shows its first item line, ready to be typed in.
+    if (itens_.isEmpty())
+        acrescentarItem();
     linhaEditada_ = -1;
     mostrarDetalhamento();
     mostrarTotais();
@@ -603,6 +663,20 @@ int Tfrmmov_orcamento::novoItem()
         if (ModoCadastro != 0)
             return -1;
     }
+    // The line being typed is stored before the next one starts.
+    if (linhaEditada_ >= 0)
+        gravarItemLinha(linhaEditada_);
+    // An empty line left at the end is the new line.
+    if (!itens_.isEmpty() && itens_.last().novo && itens_.last().produto <= 0) {
+        const int linha = static_cast<int>(itens_.size()) - 1;
+        dborcamento->setCurrentCell(linha, kItProduto);
+        return linha;
+    }
+    return acrescentarItem();
+}
+
+int Tfrmmov_orcamento::acrescentarItem()
+{
     ItemOrcamento i;
     i.empresa = EmpresaAtual;
     i.numero = numeroNaTela();
@@ -796,7 +870,8 @@ void Tfrmmov_orcamento::itemDigitado(int linha, int coluna, const QString& texto
     if (linha < 0)
         return;
     while (itens_.size() <= linha) {
-        if (novoItem() < 0)
+        const qsizetype antes = itens_.size();
+        if (novoItem() < 0 || itens_.size() == antes)
             return;
     }
     ItemOrcamento& item = itens_[linha];
@@ -918,13 +993,21 @@ bool Tfrmmov_orcamento::gravarItemLinha(int linha)
     linhaEditada_ = -1;
     if (linha < 0 || linha >= itens_.size())
         return false;
+    // Taken before the header's save, which shows the quote again.
+    ItemOrcamento i = itens_[linha];
     // The header is saved first: the items hang on its number.
     if (ModoCadastro != 0) {
         gravar(ui::Trigger::Program);
         if (ModoCadastro != 0)
             return false;
     }
-    ItemOrcamento i = itens_[linha];
+    const bool gravado = gravarItem(i);
+    mostrarItensGravados(linha);
+    return gravado;
+}
+
+bool Tfrmmov_orcamento::gravarItem(ItemOrcamento& i)
+{
     i.empresa = EmpresaAtual;
     i.numero = numeroNaTela();
     const ResultadoItemOrcamento r = GravarItemOrcamento(dm->Interbase, i, QDate::currentDate());
@@ -932,8 +1015,30 @@ bool Tfrmmov_orcamento::gravarItemLinha(int linha)
         MensagemAtencao(a);
     if (!r.mensagem.isEmpty())
         MensagemAtencao(r.mensagem);
-    carregar(numeroNaTela());
     return r.gravado;
+}
+
+void Tfrmmov_orcamento::mostrarItensGravados(int linha)
+{
+    // The item saves moved the stored totals: the header being edited takes
+    // them, and keeps what the user typed in it.
+    db::Transaction tr(dm->Interbase);
+    tr.start();
+    const std::optional<CabecalhoOrcamento> guardado = LerOrcamento(tr, EmpresaAtual, numeroNaTela());
+    tr.commit();
+    if (guardado && query1->isEditing()) {
+        ui::LoadingGuard guarda(*dsquery);
+        for (const char* coluna : kTotaisMovidosPelosItens)
+            query1->field(QLatin1String(coluna)).setValue(guardado->valor(QLatin1String(coluna)));
+    }
+    carregarItens();
+    if (dborcamento->rowCount() > 0) {
+        carregandoItens_ = true;
+        dborcamento->setCurrentCell(std::clamp(linha, 0, dborcamento->rowCount() - 1),
+                                    std::max(dborcamento->currentColumn(), 0));
+        carregandoItens_ = false;
+    }
+    mostrarDetalhamento();
 }
 
 void Tfrmmov_orcamento::excluirItemSemPergunta(int linha)
@@ -946,7 +1051,7 @@ void Tfrmmov_orcamento::excluirItemSemPergunta(int linha)
         ExcluirItemOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), item.seq, QDate::currentDate());
     else if (item.seq > 0)
         GravarBaseComposicaoOrcamento(dm->Interbase, EmpresaAtual, numeroNaTela(), item.seq, {});
-    carregar(numeroNaTela());
+    mostrarItensGravados(linha);
 }
 
 void Tfrmmov_orcamento::excluirItemLinha(int linha)

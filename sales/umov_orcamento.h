@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QTabWidget;
 class QTableWidget;
 
 class Tfrmmov_orcamento : public TfrmCadastroBase {
@@ -24,6 +25,7 @@ public:
     ui::DataComboBox* cbstatus = nullptr;
     ui::DataLineEdit* edtdata_aprovacao = nullptr;
     ui::DataLineEdit* edtvalor_desconto = nullptr;
+    QTabWidget* pc = nullptr; // " Produtos " and " Condições de Pagamento "
     QTableWidget* dborcamento = nullptr;
     QPlainTextEdit* meobservacao_produto = nullptr;
     ui::DataLineEdit* edtcondicao_pagamento = nullptr;
@@ -78,6 +80,12 @@ private:
     void aplicarNaturezaItem(int linha, const QString& texto);
     void decidirPreco(int linha, const QString& texto);
     void excluirItemSemPergunta(int linha);
+    // Stores one item (its messages shown); true when it was kept.
+    bool gravarItem(ItemOrcamento& item);
+    // After item saves: the header takes the stored totals, the grid the stored items.
+    void mostrarItensGravados(int linha);
+    // A new item line at the end of the grid, with the quote's defaults.
+    int acrescentarItem();
     void imprimirOrcamento(int numero);
 
     QWidget* campoAcimaItens_ = nullptr;

@@ -926,6 +926,13 @@ int Tfrmmov_pedido_venda_madereira::ProximoNumeroPedido()
 
 void Tfrmmov_pedido_venda_madereira::prepararTela()
 {
+    // The captions of what the save requires; the switches decide two of them.
+    for (QWidget* campo : {static_cast<QWidget*>(edtcliente), static_cast<QWidget*>(edtdata_emissao),
+                           static_cast<QWidget*>(edtrepresentante), static_cast<QWidget*>(edtnatureza),
+                           static_cast<QWidget*>(edtmodalidade_frete)})
+        marcarObrigatorio(campo);
+    MarcarRotuloObrigatorio(edtordem_compra, ParametroAtivo(QStringLiteral("USA_NUMERO_PEDIDO_ORDEM_COMPRA")));
+    MarcarRotuloObrigatorio(edttransportadora, ParametroAtivo(QStringLiteral("TRANSPORTADORA_OBRIGATORIO_PV")));
     aplicarChaves();
     pc->setCurrentIndex(0);
     btndocumento_exportacao->hide();

@@ -54,6 +54,14 @@ bool Confirmar(const QString& pergunta)
     return ui::dialogService().message(r) == ui::Button::Yes;
 }
 
+QString EstadoEmpresaNaMensagem(const QString& estadoEmpresa)
+{
+    QString m = QStringLiteral(" somente é utilizada para Clientes que Residem no Estado de ") + estadoEmpresa;
+    if (estadoEmpresa.trimmed().isEmpty())
+        m += QStringLiteral("\rO Estado da Empresa não está informado. Informe-o em \"1.1 - Empresa...\".");
+    return m;
+}
+
 QString MensagemCampoObrigatorio(const QString& campo)
 {
     return campo + QStringLiteral(" não informado. Preencha o campo para poder salvar o registro...");

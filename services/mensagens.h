@@ -18,6 +18,9 @@ bool CampoTextoObrigatorio(const QString& valor, const QString& campo);
 bool VerificarCampoInformado(const QString& valor, const QString& campo);
 // True (after the message) when the value is exactly 0.
 bool CampoValorObrigatorio(const QString& campo, double valor);
+// "Residem no Estado de " + the company's state, and when the company has no
+// state registered, the line that says so and where to register it.
+QString EstadoEmpresaNaMensagem(const QString& estadoEmpresa);
 
 // A background task of the program (the mailing sender) declares itself for
 // its lifetime; its messages and error-log lines are then shown and written

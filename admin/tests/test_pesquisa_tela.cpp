@@ -3,7 +3,10 @@
 #include "tests/support/modulo_teste.h"
 #include "platform/db/memory_table.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -121,6 +124,31 @@ TEST_P(PesquisaTela, OpensTheChosenScreenThroughItsMenuEntry)
     resultado(QStringLiteral("ZQ"));
     tela->AbrirTelaSelecionada();
     EXPECT_EQ(abertos.size(), 1) << "no row, nothing opened";
+}
+
+TEST_P(PesquisaTela, EnterOpensTheScreenFound)
+{
+    tela->show();
+    QApplication::setActiveWindow(tela.get());
+    tela->edtpesquisa->setFocus();
+    QTest::keyClicks(tela->edtpesquisa, marca + QStringLiteral(" BETA ALFA"));
+    ASSERT_EQ(tela->tbtemp_tela->recordCount(), 1);
+    // In the search text, Enter opens the screen found...
+    QTest::keyClick(tela->edtpesquisa, Qt::Key_Return);
+    EXPECT_EQ(abertos, QStringList{QStringLiteral("cad_pais")});
+    // ...and in the list, Enter and the keypad's Enter open the current one.
+    tela->dbconsulta->setFocus();
+    QTest::keyClick(tela->dbconsulta, Qt::Key_Return);
+    tela->dbconsulta->setFocus();
+    QTest::keyClick(tela->dbconsulta, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(abertos.size(), 3);
+    // Nothing found: Enter goes to the list and opens nothing.
+    tela->edtpesquisa->setFocus();
+    tela->edtpesquisa->clear();
+    QTest::keyClicks(tela->edtpesquisa, QStringLiteral("ZQ"));
+    QTest::keyClick(tela->edtpesquisa, Qt::Key_Return);
+    EXPECT_EQ(abertos.size(), 3);
+    tela->close();
 }
 
 TEST(PesquisaTelaMenu, CodeOfAMenuEntry)

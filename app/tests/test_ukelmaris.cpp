@@ -326,6 +326,8 @@ TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
     EXPECT_TRUE(std::any_of(abertas.begin(), abertas.end(),
                             [](const auto& a) { return a.first == "frmmov_pedido_venda_faccao"; }));
 
+    // No button that shows nothing: the electronic-invoice manager has no window here.
+    EXPECT_EQ(janela->findChild<QToolButton*>("sbmov_nota_fiscal_venda_gerenciar_nfe"), nullptr);
     // Tool-bar buttons open the same screens without a code.
     for (const BotaoFerramenta& b : BotoesFerramenta()) {
         if (QString(b.nome) == "sbsair")
@@ -333,7 +335,7 @@ TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
         const size_t antes = abertas.size();
         janela->findChild<QToolButton*>(b.nome)->click();
         QApplication::processEvents();
-        if (QString(b.nome) == "sbwhatsapp" || QString(b.nome) == "sbmov_nota_fiscal_venda_gerenciar_nfe")
+        if (QString(b.nome) == "sbwhatsapp")
             continue;
         ASSERT_EQ(abertas.size(), antes + 1) << b.nome;
         EXPECT_EQ(abertas.back().second, QString()) << b.nome;

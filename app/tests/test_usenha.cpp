@@ -21,6 +21,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -759,7 +762,7 @@ TEST_P(Login, KeysMoveOnAndF4NarrowsTheListToTheChosenCompany)
     f.show();
     const int empresasAntes = f.cbempresa->count();
 
-    // Enter goes to the next field and never presses a button.
+    // Enter goes to the next field from the fields before the password.
     f.cbusuario->setFocus();
     EXPECT_TRUE(tecla(f, Qt::Key_Return));
     EXPECT_NE(f.focusWidget(), f.cbusuario);
@@ -783,10 +786,35 @@ TEST_P(Login, KeysMoveOnAndF4NarrowsTheListToTheChosenCompany)
     EXPECT_EQ(consultas, 3);
     EXPECT_EQ(itens(f.cbempresa), QStringList{QString("%1 - ESCOLHIDA PELA CONSULTA").arg(escolhida)});
     EXPECT_EQ(itens(f.cbusuario), QStringList{"ESCOLHIDO"});
-    entrar(f, "ESCOLHIDO", "E");
+    // Enter in the password, the last field, logs in.
+    escolherUsuario(f, "ESCOLHIDO");
+    f.edtsenha->setFocus();
+    f.edtsenha->setText("E");
+    QTest::keyClick(f.edtsenha, Qt::Key_Return);
+    EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(ResultadoSenha, QString("ok"));
     EXPECT_EQ(EmpresaAtual, escolhida);
     EXPECT_EQ(UsuarioAtual, 7);
+}
+
+TEST_P(Login, NamesInTheListsShowWhole)
+{
+    EmpresaAtual = empresa(QStringLiteral("INDÚSTRIA E COMÉRCIO DE ARTEFATOS LTDA"));
+    usuario({EmpresaAtual, 1, "ADMINISTRADOR", GerarHashSenha("A")});
+    ScriptedDialogs dialogos;
+    Tfrmsenha f;
+    f.show();
+    QApplication::processEvents();
+    for (QComboBox* lista : {f.cbempresa, f.cbusuario}) {
+        SCOPED_TRACE(lista->objectName().toStdString());
+        ASSERT_FALSE(lista->currentText().isEmpty());
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(lista);
+        opcao.editable = lista->isEditable();
+        const QRect campo = lista->style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, lista);
+        EXPECT_GE(campo.width(), lista->fontMetrics().horizontalAdvance(lista->currentText()));
+    }
+    f.close();
 }
 
 // Fails and closes any modal window that opens while it lives.

@@ -316,6 +316,11 @@ TEST_P(NotaFiscal, CustomerLoad)
     dialogos.answer(ui::Button::No).answerOk();
     n->EscolherCliente(11);
     EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("Campo Bairro do Cadastro do Cliente está Vazio")));
+    // The question named what the registration lacks.
+    ASSERT_GE(dialogos.shown().size(), 2u);
+    const QString pergunta = dialogos.shown()[dialogos.shown().size() - 2].text;
+    EXPECT_TRUE(pergunta.startsWith(QStringLiteral("O Cliente informado está com o cadastro incompleto."))) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(QStringLiteral("\rFalta informar no Cadastro do Cliente: Bairro"))) << pergunta.toStdString();
     EXPECT_EQ(n->query1.field("CLIENTE").asInt(), 15);
     EXPECT_EQ(n->query1.field("NOME_CLIENTE").asString(), QStringLiteral("CLIENTE 15"));
 

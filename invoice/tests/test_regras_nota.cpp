@@ -91,6 +91,19 @@ TEST(NaturezaNota, DirectionAndStates)
     DadosValidacaoNatureza inexistente;
     inexistente.codigo = QStringLiteral("1999");
     EXPECT_TRUE(ValidaNaturezaOperacao(inexistente).isEmpty());
+
+    // A company without its state: the message says that is what is missing,
+    // and where to register it, instead of ending on a blank state.
+    DadosValidacaoNatureza semEstado;
+    semEstado.codigo = QStringLiteral("5102");
+    semEstado.naturezaExiste = true;
+    semEstado.clienteExiste = true;
+    semEstado.nomeCliente = QStringLiteral("ACME");
+    semEstado.estadoCliente = QStringLiteral("SP");
+    EXPECT_EQ(ValidaNaturezaOperacao(semEstado),
+              "O Cliente ACME está cadastrado no estado de SP.\rA Natureza de Operação 5102 somente é utilizada para "
+              "Clientes que Residem no Estado de \rO Estado da Empresa não está informado. Informe-o em \"1.1 - "
+              "Empresa...\".");
 }
 
 TEST(TipoNota, ImportExportAndHandTaxes)

@@ -121,6 +121,25 @@ TEST_P(TelaNotaFiscal, NewInvoiceTypedCustomerAndF10)
 
 // The full save runs the instalments after storing the invoice; when they
 // fail no title is left and the save ends before printing and the next invoice.
+TEST_P(TelaNotaFiscal, SairOnAnUntouchedNewInvoiceClosesWithoutAQuestion)
+{
+    testsupport::ScriptedDialogs dialogos; // any question fails the test
+    Tfrmmov_nota_fiscal_venda t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    QApplication::processEvents();
+    // As a user does: the focus in the number field, then a click on "Sair".
+    t.edtnumero->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(t.edtnumero->hasFocus());
+    QTest::mouseClick(t.btnSair, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(t.isVisible());
+    EXPECT_TRUE(dialogos.shown().empty());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+}
+
 TEST_P(TelaNotaFiscal, FullSaveGeneratesTheTitlesAndStopsWhenTheyFail)
 {
     executar("UPDATE NATUREZA_OPERACAO SET GERA_DUPLICATA = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});

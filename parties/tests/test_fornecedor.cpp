@@ -191,7 +191,7 @@ TEST_P(Fornecedores, SavingMarksTheSpedReviewAndStampsTheDate)
     // Entering an empty registration date puts today's date there.
     telasparties::focarCampo(sped, sped.edtdata_cadastro);
     EXPECT_EQ(sped.query1->field("DATA_CADASTRO").asDateTime(), QDateTime(QDate(2024, 5, 10), QTime(0, 0)));
-    EXPECT_EQ(sped.edtdata_cadastro->text(), "10/05/2024 00:00:00");
+    EXPECT_EQ(sped.edtdata_cadastro->text(), "10/05/2024");
     EXPECT_TRUE(sped.formulario()->isRowVisible(sped.edtparticipante_sped_fiscal));
     parametros(false, true);
     Tfrmcad_fornecedor outra;

@@ -110,10 +110,12 @@ TEST_P(Geografia, BrazilianCitiesNeedAStateOthersDoNot)
     t.show();
     EXPECT_EQ(t.windowTitle(), "Cadastro das Cidades...");
     telasteste::digitar(t.edtdescricao, "sem estado");
-    // A country that does not exist is cleared; the save stops at the country.
+    // A country that does not exist is told and cleared; the save stops at the country.
     telasparties::focarCampo(t, t.edtpais->codeEdit());
     telasteste::digitar(t.edtpais->codeEdit(), "7");
+    d.answerOk();
     telasparties::focarCampo(t, t.edtdescricao);
+    EXPECT_EQ(d.lastText(), "O código 7 não está cadastrado em Pais. Verifique...");
     EXPECT_TRUE(t.query1->field("PAIS").isNull());
     d.answerOk();
     t.gravar();

@@ -4,6 +4,7 @@
 #include "platform/ui/value_text.h"
 
 #include <QButtonGroup>
+#include <QDate>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -14,6 +15,8 @@
 #include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -145,7 +148,8 @@ void DataLineEdit::configure()
     const db::Field f = field();
     const ValueKind k = valueKind(f.isValid() ? f.type() : db::FieldType::VarChar);
     if (!userMask_) {
-        if (k == ValueKind::Date)
+        // A date-and-time column is edited as its date, as every date is typed.
+        if (k == ValueKind::Date || k == ValueKind::DateTime)
             mask_ = EditMask(kDateMask);
         else if (k == ValueKind::Time)
             mask_ = EditMask(kTimeMask);
@@ -177,8 +181,32 @@ void DataLineEdit::showValue(bool editing)
 {
     const db::Field f = field();
     const NumberFormat& fmt = editing && !edit_.isEmpty() ? edit_ : display_;
-    setText(valueToText(valueKind(f.isValid() ? f.type() : db::FieldType::VarChar),
-                        f.isValid() ? f.value() : QVariant(), mask_, fmt));
+    ValueKind k = valueKind(f.isValid() ? f.type() : db::FieldType::VarChar);
+    if (k == ValueKind::DateTime && !userMask_)
+        k = ValueKind::Date;
+    setText(valueToText(k, f.isValid() ? f.value() : QVariant(), mask_, fmt));
+}
+
+bool DataLineEdit::showsDateOfDateTime() const
+{
+    const db::Field f = field();
+    return !userMask_ && f.isValid() && valueKind(f.type()) == ValueKind::DateTime;
+}
+
+void DataLineEdit::selectForTyping()
+{
+    // A masked field with nothing typed in it starts at its first position,
+    // so digits fill the mask from the left; any other text is selected
+    // whole, so what is typed replaces it.
+    if (!mask_.isEmpty()) {
+        const QString stored = mask_.toStored(displayText());
+        const bool empty = std::none_of(stored.begin(), stored.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (empty) {
+            setCursorPosition(0);
+            return;
+        }
+    }
+    selectAll();
 }
 
 QString DataLineEdit::valueText() const
@@ -203,16 +231,35 @@ void DataLineEdit::store()
         return;
     }
     const QString typed = mask_.isEmpty() ? text() : mask_.toStored(displayText());
+    if (showsDateOfDateTime()) {
+        const QString date = typedToFieldText(ValueKind::Date, typed, {});
+        // The same day typed again keeps the time the column holds.
+        if (!date.isEmpty() && !f.isNull() &&
+            db::detail::variantToDateTime(f.value()).date() == QDate::fromString(date, QStringLiteral("dd/MM/yyyy"))) {
+            setPendingChange(false);
+            return;
+        }
+        writeText(typedToFieldText(k, date, {}));
+        return;
+    }
     writeText(typedToFieldText(k, typed, !edit_.isEmpty() ? edit_ : display_));
 }
 
 void DataLineEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    if (!hasPendingChange() && !edit_.isEmpty() && isNumber()) {
+    if (!hasPendingChange() && !edit_.isEmpty() && isNumber())
         showValue(true);
-        selectAll();
-    }
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return; // back from another window: the caret stays where it was
+    selectForTyping();
+    // A click that gave the focus places the caret after this: select again
+    // once it is done.
+    if (event->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && !hasSelectedText())
+                selectForTyping();
+        });
 }
 
 void DataLineEdit::focusOutEvent(QFocusEvent* event)

@@ -75,6 +75,10 @@ private:
     void configure();
     void showValue(bool editing);
     bool isNumber() const;
+    // A date-and-time column shown and typed as its date.
+    bool showsDateOfDateTime() const;
+    // Entering the field: what the user types next replaces what it shows.
+    void selectForTyping();
 
     EditMask mask_;
     NumberFormat display_, edit_;

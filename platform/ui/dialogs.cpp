@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPushButton>
-#include <map>
 
 namespace ui {
 
@@ -34,22 +36,41 @@ DialogService& dialogService()
 
 void setDialogService(DialogService* service) { installed = service; }
 
+int widthForTitle(const QString& caption)
+{
+    // Title bars draw their caption in a bold font; the icon and the three
+    // buttons of the bar take about this much more.
+    QFont fonte = QApplication::font();
+    fonte.setBold(true);
+    return QFontMetrics(fonte).horizontalAdvance(caption) + 150;
+}
+
+std::unique_ptr<QMessageBox> QtDialogService::buildMessageBox(const MessageRequest& request, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(qtIcon(request.icon), request.caption, request.text,
+                                             QMessageBox::NoButton, parent);
+    for (const auto& [id, caption] : request.buttons) {
+        QPushButton* b = box->addButton(caption, QMessageBox::AcceptRole);
+        b->setProperty("button", static_cast<int>(id));
+        if (id == request.defaultButton)
+            box->setDefaultButton(b);
+        if (id == request.escapeButton)
+            box->setEscapeButton(b);
+    }
+    // A message box sizes itself to its text: a short text would cut its
+    // caption on the title bar.
+    if (auto* grade = qobject_cast<QGridLayout*>(box->layout()))
+        grade->addItem(new QSpacerItem(widthForTitle(request.caption), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                       grade->rowCount(), 0, 1, grade->columnCount());
+    return box;
+}
+
 Button QtDialogService::message(const MessageRequest& request)
 {
-    QMessageBox box(qtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    std::map<QAbstractButton*, Button> ids;
-    for (const auto& [id, caption] : request.buttons) {
-        QPushButton* b = box.addButton(caption, QMessageBox::AcceptRole);
-        ids[b] = id;
-        if (id == request.defaultButton)
-            box.setDefaultButton(b);
-        if (id == request.escapeButton)
-            box.setEscapeButton(b);
-    }
-    box.exec();
-    auto it = ids.find(box.clickedButton());
-    return it == ids.end() ? request.escapeButton : it->second;
+    const std::unique_ptr<QMessageBox> box = buildMessageBox(request, QApplication::activeWindow());
+    box->exec();
+    const QAbstractButton* clicada = box->clickedButton();
+    return clicada ? static_cast<Button>(clicada->property("button").toInt()) : request.escapeButton;
 }
 
 } // namespace ui

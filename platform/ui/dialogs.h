@@ -4,10 +4,13 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
 class QDialog;
+class QMessageBox;
+class QWidget;
 
 namespace ui {
 
@@ -44,7 +47,13 @@ void setDialogService(DialogService* service);
 class QtDialogService : public DialogService {
 public:
     Button message(const MessageRequest& request) override;
+    // The box message() shows, with its buttons; each button's id in its "button" property.
+    static std::unique_ptr<QMessageBox> buildMessageBox(const MessageRequest& request, QWidget* parent);
 };
+
+// The width a window needs for its whole caption on its title bar (with the
+// bar's icon and buttons).
+int widthForTitle(const QString& caption);
 
 // Ends the current action after its message was shown; the event dispatch
 // swallows it without any further message.

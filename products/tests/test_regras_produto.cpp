@@ -142,7 +142,7 @@ TEST(RegrasProduto, RequiredLabelsFollowClassificationAndSwitches)
     using C = CampoProduto;
     EXPECT_EQ(CamposObrigatoriosProduto("Componente", {true, true, true}), (QSet<C>{C::Descricao, C::Unidade}));
     EXPECT_EQ(CamposObrigatoriosProduto("Acabado", {}),
-              (QSet<C>{C::Descricao, C::Unidade, C::Tributo, C::Grupo, C::Subgrupo}));
+              (QSet<C>{C::Descricao, C::Unidade, C::Tributo, C::Grupo, C::Subgrupo, C::ClassificacaoFiscal}));
     EXPECT_EQ(CamposObrigatoriosProduto("Acabado", {true, true, true}),
               (QSet<C>{C::Descricao, C::Unidade, C::Tributo, C::Estrutura, C::ClassificacaoFiscal, C::TipoItem}));
 }

@@ -18,6 +18,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTableWidget>
@@ -490,7 +493,14 @@ TEST_P(OrcamentoBanco, ProspectSaveItemsMoveTotalsAndDeleteTakesExactlyTheLastVa
     c.valores["ESTADO_CLIENTE"] = "RS";
     const ResultadoOrcamento semEstado = GravarOrcamento(banco, c, true, false, hoje);
     ASSERT_FALSE(semEstado.gravado);
-    EXPECT_EQ(semEstado.recusa->mensagem, "Estado do Cliente não Informado ou Inexistente. Verifique...");
+    // The state is there: what is missing is its ICMS rate row, and the message says so.
+    EXPECT_EQ(semEstado.recusa->mensagem, "Estado do Cliente não Informado ou Inexistente. Verifique...\r"
+                                          "Não há alíquota de ICMS cadastrada para o estado RS. "
+                                          "Cadastre-a em \"1.3 - Alíquotas do Estado...\".");
+    c.valores["ESTADO_CLIENTE"] = "";
+    EXPECT_EQ(GravarOrcamento(banco, c, true, false, hoje).recusa->mensagem,
+              "Estado do Cliente não Informado ou Inexistente. Verifique...");
+    c.valores["ESTADO_CLIENTE"] = "RS";
     EXPECT_EQ(ler("SELECT COUNT(*) FROM ORCAMENTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
 
     c = prospect();
@@ -741,6 +751,142 @@ TEST_P(OrcamentoBanco, ScreenSavesAProspectAndItsItemsThenDuplicates)
     d.answerOk();
     t.gerarPedido();
     EXPECT_EQ(d.lastText(), "O pedido deve estar como aprovado");
+}
+
+// A user's first sale, by the keyboard: the items typed in the grid are kept
+// by the save, the quote comes back with them and its totals, and the
+// approved quote becomes an order with the same items and totals.
+TEST_P(OrcamentoBanco, ItemsTypedInTheGridAreSavedReopenedApprovedAndBecomeAnOrder)
+{
+    RegistrarTelasSales();
+    concederAcesso({QStringLiteral("frmmov_orcamento"), QStringLiteral("frmmov_pedido_venda")});
+    executar("UPDATE CLIENTE SET CNPJ_CPF = '111.444.777-35', CIDADE = 'CURITIBA', NATUREZA = '6101', "
+             "ENQUADRAMENTO_TRIBUTARIO = 'Lucro Real', BAIRRO = 'CENTRO' WHERE EMPRESA = :E AND CADASTRO = 7",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+    // A new quote shows its first item line at once.
+    EXPECT_EQ(t.dborcamento->rowCount(), 1);
+    // The grid shows several rows, not one.
+    EXPECT_GE(t.dborcamento->height(), 4 * t.dborcamento->verticalHeader()->defaultSectionSize());
+
+    // The customer by its code: the buyer's data come from the register.
+    QLineEdit* cliente = t.edtcliente->codeEdit();
+    cliente->setFocus();
+    telasteste::digitar(cliente, "7");
+    t.edtnatureza->codeEdit()->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(t.query1->field("NOME_CLIENTE").asString(), "ANA");
+
+    // Two items typed as a user types them: code, Tab to the quantity and the value.
+    QTableWidget* g = t.dborcamento;
+    const auto digitarCelula = [&](int linha, int coluna, const QString& texto) {
+        g->setFocus();
+        QApplication::processEvents();
+        g->setCurrentCell(linha, coluna);
+        // The first key opens the cell's editor, which takes the rest.
+        telasteste::teclar(g, texto.left(1));
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, g);
+        telasteste::teclar(editor, texto.mid(1));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QApplication::processEvents();
+    };
+    digitarCelula(0, 0, "10");
+    ASSERT_GT(t.query1->field("NUMERO").asInt(), 0) << "entering the grid saves the header";
+    const int numero = t.query1->field("NUMERO").asInt();
+    digitarCelula(0, 9, "2");
+    digitarCelula(0, 10, "100");
+    ASSERT_EQ(g->rowCount(), 1);
+    ASSERT_EQ(t.itens().size(), 1);
+    EXPECT_EQ(t.itens()[0].produto, 10);
+    EXPECT_DOUBLE_EQ(t.itens()[0].quantidade, 2);
+    EXPECT_DOUBLE_EQ(t.itens()[0].valor, 100);
+    g->setCurrentCell(0, 0);
+    QTest::keyClick(g, Qt::Key_Down); // a new line at the end
+    QApplication::processEvents();
+    ASSERT_EQ(g->rowCount(), 2);
+    digitarCelula(1, 0, "11");
+    digitarCelula(1, 9, "1");
+    digitarCelula(1, 10, "50");
+
+    // "Gravar": the item still being typed is kept with the quote; no print.
+    d.answer(ui::Button::No);
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), "Desejas Imprimir o Orçamento do Cliente ? ");
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 2);
+    EXPECT_DOUBLE_EQ(orc("TOTAL_PRODUTO", numero).toDouble(), 250);
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 275); // with IPI 10%
+
+    // Reopened: both items and the totals.
+    t.carregar(numero);
+    ASSERT_EQ(t.itens().size(), 2);
+    EXPECT_EQ(t.dborcamento->item(0, 14)->text(), "200,00");
+    EXPECT_EQ(t.dborcamento->item(1, 14)->text(), "50,00");
+    EXPECT_TRUE(t.lbltotais->text().contains("R$ Total 275,00")) << t.lbltotais->text().toStdString();
+
+    // Approved and saved: dated today, items and totals unchanged.
+    t.query1->field("STATUS").setValue(StatusOrcamentoAprovado);
+    t.dsquery->reload();
+    d.answer(ui::Button::No);
+    t.gravar(ui::Trigger::Button);
+    EXPECT_EQ(orc("STATUS", numero), "Aprovado");
+    EXPECT_EQ(orc("DATA_APROVACAO", numero), hoje.toString("dd/MM/yyyy"));
+    EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 2);
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 275);
+
+    // "Gerar Pedido" on the reopened quote: the order screen takes it as a new order.
+    t.carregar(numero);
+    d.answer(ui::Button::Yes);
+    QString aberta;
+    telasteste::aoAbrirModal([&aberta](QWidget* janela) {
+        aberta = janela->objectName();
+        janela->close();
+    });
+    t.gerarPedido();
+    EXPECT_EQ(aberta, "frmmov_pedido_venda");
+    const QVariantMap e{{"E", EmpresaAtual}, {"O", numero}};
+    const QString pedido = ler("SELECT NUMERO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO_ORCAMENTO = :O", e);
+    ASSERT_FALSE(pedido.isEmpty());
+    const QVariantMap p{{"E", EmpresaAtual}, {"P", pedido.toInt()}};
+    EXPECT_EQ(ler("SELECT LIST(PRODUTO || ':' || CAST(QUANTIDADE AS NUMERIC(9, 3)) || ':' || "
+                  "CAST(VALOR AS NUMERIC(9, 2)), ' ') FROM (SELECT PRODUTO, QUANTIDADE, VALOR FROM IT_PEDIDO_VENDA "
+                  "WHERE EMPRESA = :E AND NUMERO = :P ORDER BY SEQ)",
+                  p),
+              "10:2.000:100.00 11:1.000:50.00");
+    EXPECT_DOUBLE_EQ(ler("SELECT TOTAL_PRODUTO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :P", p).toDouble(), 250);
+    EXPECT_DOUBLE_EQ(ler("SELECT TOTAL FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :P", p).toDouble(), 275);
+}
+
+// The captions of exactly the fields the save requires show in the required colour.
+TEST_P(OrcamentoBanco, RequiredFieldsCaptionsInTheRequiredColour)
+{
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::processEvents();
+    QStringList vermelhos;
+    for (QLabel* r : t.findChildren<QLabel*>()) {
+        if (!r->isVisibleTo(&t) || r->text().isEmpty())
+            continue;
+        // As drawn: some of the caption's pixels in the required colour.
+        const QImage imagem = r->grab().toImage();
+        bool marcado = false;
+        for (int y = 0; y < imagem.height() && !marcado; ++y)
+            for (int x = 0; x < imagem.width() && !marcado; ++x)
+                marcado = imagem.pixelColor(x, y) == CorRotuloObrigatorio;
+        if (marcado)
+            vermelhos << r->text();
+    }
+    vermelhos.sort();
+    QStringList esperados{"Razão Social / Nome do Cliente", "Emissão", "CNPJ / CPF", "Cidade", "UF",
+                          "Tipo Substituição Tributária", "Enquadramento Tributário"};
+    esperados.sort();
+    EXPECT_EQ(vermelhos, esperados);
 }
 
 TEST_P(OrcamentoBanco, ProductChoiceTakesTheNcmSubstitutionRatesOfTheBuyersState)

@@ -13,7 +13,14 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/respostas_neutras.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextEdit>
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
@@ -28,6 +35,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +57,58 @@ bool emAbaEscondida(const QWidget* w, const QWidget* janela)
             if (abas->indexOf(const_cast<QWidget*>(p)) >= 0 && abas->currentWidget() != p)
                 return true;
     return false;
+}
+
+bool mostrado(const QWidget* w, const QWidget* janela)
+{
+    return w->isVisibleTo(janela) && !emAbaEscondida(w, janela) && !dentroDeRolagem(w, janela);
+}
+
+// Captions and combo texts narrower than what they show: the user reads a cut text.
+QStringList textosCortados(QWidget* janela)
+{
+    QStringList p;
+    for (QLabel* r : janela->findChildren<QLabel*>()) {
+        if (!mostrado(r, janela) || r->wordWrap() || r->text().isEmpty() || r->textFormat() == Qt::RichText ||
+            Qt::mightBeRichText(r->text()) || r->inherits("ui::ElidedLabel"))
+            continue;
+        QString texto = r->text();
+        texto.remove(QLatin1Char('&'));
+        int largura = 0;
+        for (const QString& linha : texto.split(QLatin1Char('\n')))
+            largura = std::max(largura, r->fontMetrics().horizontalAdvance(linha));
+        if (r->contentsRect().width() + 1 < largura)
+            p << QStringLiteral("rótulo \"%1\" cortado").arg(texto);
+    }
+    for (QComboBox* c : janela->findChildren<QComboBox*>()) {
+        if (!mostrado(c, janela) || c->currentText().isEmpty())
+            continue;
+        QStyleOptionComboBox opcao;
+        opcao.initFrom(c);
+        opcao.editable = c->isEditable();
+        opcao.frame = c->hasFrame();
+        const QRect campo = c->style()->subControlRect(QStyle::CC_ComboBox, &opcao, QStyle::SC_ComboBoxEditField, c);
+        if (campo.width() < c->fontMetrics().horizontalAdvance(c->currentText()))
+            p << QStringLiteral("caixa \"%1\" cortada").arg(c->currentText());
+    }
+    return p;
+}
+
+// A window that shows nothing to read or to work with.
+bool vazia(QWidget* janela)
+{
+    for (QWidget* w : janela->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(janela))
+            continue;
+        if (auto* r = qobject_cast<QLabel*>(w); r && !r->text().isEmpty())
+            return false;
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->text().remove('&') != QLatin1String("Sair"))
+            return false;
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+            qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w))
+            return false;
+    }
+    return true;
 }
 
 // What does not fit: empty when the window fits the screen with its frame
@@ -82,6 +142,9 @@ QStringList problemas(QWidget* janela)
         if (!janela->rect().contains(r))
             p << QStringLiteral("botão \"%1\" fora da janela").arg(b->text());
     }
+    p << textosCortados(janela);
+    if (vazia(janela))
+        p << QStringLiteral("tela vazia");
     return p;
 }
 
@@ -237,6 +300,40 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
             EXPECT_TRUE(p->isEmpty()) << p->join(QStringLiteral("; ")).toStdString();
         }
     }
+}
+
+TEST_P(TelasCabem, EveryScreenOfTheMenuOpensFilledAndUncut)
+{
+    // The screens of the menu that are built are among the registered ones
+    // checked above; the others open the notice that they are not available
+    // yet, which must show whole too.
+    const QStringList registradas = FormulariosRegistrados();
+    QStringList classes;
+    for (const EntradaMenu& e : EntradasMenu()) {
+        const QString classe = ClasseFormularioEntrada(e);
+        if (!classe.isEmpty() && !classes.contains(classe))
+            classes << classe;
+    }
+    ASSERT_GT(classes.size(), 300);
+    int construidas = 0;
+    QString provisoria;
+    for (const QString& classe : std::as_const(classes)) {
+        if (registradas.contains(classe)) {
+            ++construidas;
+            continue;
+        }
+        if (provisoria.isEmpty())
+            provisoria = classe;
+    }
+    EXPECT_GT(construidas, 100);
+    if (provisoria.isEmpty())
+        return;
+    concederAcesso({NomeFormulario(provisoria)});
+    RespostasNeutras respostas;
+    SCOPED_TRACE(provisoria.toStdString());
+    const std::optional<QStringList> p = abrirEVerificar(provisoria, false);
+    ASSERT_TRUE(p.has_value()) << "não abriu";
+    EXPECT_TRUE(p->isEmpty()) << p->join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)

@@ -3,7 +3,11 @@
 #include "platform/ui/table_model.h"
 #include "ui_fixture.h"
 
+#include "platform/ui/dialogs.h"
+
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -208,6 +212,28 @@ TEST(ScreenAccess, RefusedScreenClosesItselfAndDoesNotStart)
     allowed.show();
     EXPECT_EQ(allowed.shownCount, 1); // checked and started once
     ui::Screen::setAccessCheck({});
+}
+
+TEST(MessageBox, WideEnoughForItsWholeCaption)
+{
+    // A short text under the system's spaced-out caption.
+    ui::MessageRequest pedido;
+    pedido.caption = QStringLiteral(" A T E N Ç Ã O    ! ! !");
+    pedido.text = QStringLiteral("Ok.");
+    pedido.buttons = {{ui::Button::Yes, QStringLiteral("&Sim")}, {ui::Button::No, QStringLiteral("&Não")}};
+    pedido.escapeButton = ui::Button::No;
+    const std::unique_ptr<QMessageBox> caixa = ui::QtDialogService::buildMessageBox(pedido, nullptr);
+    caixa->show();
+    QApplication::processEvents();
+    EXPECT_GE(caixa->width(), ui::widthForTitle(pedido.caption));
+    EXPECT_GT(ui::widthForTitle(pedido.caption), QFontMetrics(caixa->font()).horizontalAdvance(pedido.caption));
+    // Each button answers its own id.
+    QList<QPushButton*> botoes = caixa->findChildren<QPushButton*>();
+    ASSERT_EQ(botoes.size(), 2);
+    for (QPushButton* b : botoes)
+        EXPECT_EQ(static_cast<ui::Button>(b->property("button").toInt()),
+                  b->text() == QStringLiteral("&Sim") ? ui::Button::Yes : ui::Button::No);
+    caixa->close();
 }
 
 } // namespace

@@ -450,15 +450,19 @@ CREATE INDEX IDXPLACA_VEICULO ON VEICULO (EMPRESA, PLACA, CADASTRO);
 -- company's generator, shared with the customers. The generator's name is
 -- built from the company number alone; a company without one gets it here,
 -- committed apart so that it outlives this insert. A generator is drawn from
--- only once its creation is committed (the engine resets it at that commit),
--- so a station that finds another one creating it waits for that commit.
+-- only once its creation is committed: another station can draw from one
+-- still being created, and the creation's commit resets it. A station that
+-- finds another one creating it waits for that commit for a time, not a
+-- number of tries (their pace follows the machine's load); past that time it
+-- creates the generator itself, and a failure reaches the caller rather than
+-- a draw from a generator not yet committed.
 SET TERM ^ ;
 CREATE TRIGGER FORNECEDOR_01 FOR FORNECEDOR ACTIVE BEFORE INSERT POSITION 1
 AS
 DECLARE VARIABLE GERADOR VARCHAR(63);
 DECLARE VARIABLE VALOR BIGINT;
 DECLARE VARIABLE EXISTE INTEGER;
-DECLARE VARIABLE TENTATIVAS INTEGER = 0;
+DECLARE VARIABLE LIMITE TIMESTAMP;
 BEGIN
     IF (TRIM(COALESCE(NEW.CNPJ_CPF, '')) <> '' AND COALESCE(NEW.PARTICIPANTE_SPED_FISCAL, 0) = 0) THEN
     BEGIN
@@ -467,23 +471,35 @@ BEGIN
                       LPAD(CAST(NEW.EMPRESA AS VARCHAR(11)), 3, '0'), CAST(NEW.EMPRESA AS VARCHAR(11)));
         -- What this transaction sees of the catalogue was committed.
         SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :GERADOR INTO :EXISTE;
-        WHILE (EXISTE = 0 AND TENTATIVAS < 100000) DO
+        IF (EXISTE = 0) THEN
         BEGIN
-            TENTATIVAS = TENTATIVAS + 1;
-            IF (TENTATIVAS = 1) THEN
+            LIMITE = DATEADD(60 SECOND TO CAST('NOW' AS TIMESTAMP));
             BEGIN
+                EXECUTE STATEMENT 'CREATE SEQUENCE "' || GERADOR || '"' WITH AUTONOMOUS TRANSACTION;
+                WHEN ANY DO
+                BEGIN
+                    -- Another station is creating it, or has.
+                END
+            END
+            WHILE (EXISTE = 0) DO
+            BEGIN
+                IF (CAST('NOW' AS TIMESTAMP) > LIMITE) THEN
                 BEGIN
                     EXECUTE STATEMENT 'CREATE SEQUENCE "' || GERADOR || '"' WITH AUTONOMOUS TRANSACTION;
                     WHEN ANY DO
                     BEGIN
-                        -- Another station is creating it, or has.
+                        -- Committed by the other station only now: drawn below.
+                        EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '''
+                                          || GERADOR || '''' WITH AUTONOMOUS TRANSACTION INTO :EXISTE;
+                        IF (EXISTE = 0) THEN
+                            EXCEPTION;
                     END
                 END
+                -- A transaction of its own sees what is committed now, whatever
+                -- this one's isolation.
+                EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ''' || GERADOR || ''''
+                    WITH AUTONOMOUS TRANSACTION INTO :EXISTE;
             END
-            -- A transaction of its own sees what is committed now, whatever
-            -- this one's isolation.
-            EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ''' || GERADOR || ''''
-                WITH AUTONOMOUS TRANSACTION INTO :EXISTE;
         END
         EXECUTE STATEMENT 'SELECT GEN_ID("' || GERADOR || '", 1) FROM RDB$DATABASE' INTO :VALOR;
         NEW.PARTICIPANTE_SPED_FISCAL = VALOR;

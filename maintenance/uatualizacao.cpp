@@ -183,6 +183,16 @@ void Tfrmatualizacao::btnatualizarClick()
     done(QDialog::Accepted);
 }
 
+void Tfrmatualizacao::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    // The support password does not stand for the user's right to the screen.
+    if (!verificado_) {
+        verificado_ = true;
+        VerificarAcessoAoMostrar(this);
+    }
+}
+
 void Tfrmatualizacao::btnsairClick()
 {
     reject();

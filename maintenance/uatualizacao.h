@@ -39,6 +39,9 @@ public:
 public slots:
     void done(int resultado) override;
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     void listarPendentes();
 
@@ -47,6 +50,7 @@ private:
     bool executou_ = false;  // the run flag: the user confirmed
     bool concluiu_ = false;  // the run reached its end
     bool fechado_ = false;
+    bool verificado_ = false;
 };
 
 // Start-up, after the login: a database with steps pending or another layout

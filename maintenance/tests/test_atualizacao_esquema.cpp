@@ -523,6 +523,10 @@ TEST(AtualizacaoEsquemaInicio, CurrentPendingAndNewerDatabases)
     RegistrarTelasManutencao();
     db::Database banco = criarBanco(Engine::Embedded, esquemaAtual());
     executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA) VALUES (1, 'EMPRESA 1', '1', '1')"));
+    // The upgrade screen asks the user's right like every other screen.
+    executarSql(banco, QStringLiteral("INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                      "VALUES (9001, 'Atualização do Sistema', 'frmatualizacao', 1)"));
+    executarSql(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (1, 1, 1, 9001, '2')"));
     ModuloAtualizacao modulo(banco);
     int senhas = 0;
     SolicitarSenhaSuporte = [&] {

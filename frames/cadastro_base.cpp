@@ -1469,6 +1469,20 @@ void TfrmCadastroBase::adicionarCampo(const QString& rotulo, QWidget* campo)
     formularioAtual()->addRow(rotulo, campo);
 }
 
+void TfrmCadastroBase::adicionarAbaixoDoFormulario(QWidget* campo)
+{
+    auto* raiz = qobject_cast<QVBoxLayout*>(layout());
+    if (!raiz) {
+        adicionarCampo(QString(), campo);
+        return;
+    }
+    raiz->insertWidget(raiz->indexOf(form_) + 1, campo, 1);
+    // The spacer above the buttons no longer takes the spare height.
+    for (int i = 0; i < raiz->count(); ++i)
+        if (raiz->itemAt(i)->spacerItem())
+            raiz->setStretch(i, 0);
+}
+
 ui::DataLineEdit* TfrmCadastroBase::adicionarTexto(const QString& rotulo, const QString& coluna, ui::CharCase caixa)
 {
     auto* e = new ui::DataLineEdit(this);
@@ -1484,7 +1498,14 @@ void TfrmCadastroBase::juntarNaLinha(QWidget* campo, QWidget* seguinte)
     QFormLayout* form = formularioAtual();
     int linha = -1, linhaSeguinte = -1;
     QFormLayout::ItemRole papel;
-    form->getWidgetPosition(campo, &linha, &papel);
+    // A field already joined to another sits in that row's box: the row
+    // grows at its end.
+    QWidget* naLinha = campo;
+    form->getWidgetPosition(naLinha, &linha, &papel);
+    while (linha < 0 && naLinha->parentWidget() && naLinha->parentWidget() != this) {
+        naLinha = naLinha->parentWidget();
+        form->getWidgetPosition(naLinha, &linha, &papel);
+    }
     form->getWidgetPosition(seguinte, &linhaSeguinte, &papel);
     if (linha < 0 || linhaSeguinte < 0)
         return;
@@ -1499,18 +1520,27 @@ void TfrmCadastroBase::juntarNaLinha(QWidget* campo, QWidget* seguinte)
     delete tirada.fieldItem;
     if (linhaSeguinte < linha)
         --linha;
-    QLayoutItem* item = form->itemAt(linha, QFormLayout::FieldRole);
-    auto* caixa = new QWidget(this);
-    auto* h = new QHBoxLayout(caixa);
-    h->setContentsMargins(0, 0, 0, 0);
-    form->removeItem(item);
-    delete item;
-    h->addWidget(campo, 1);
+    // Only a box made here takes more fields; a field's own box (a
+    // reference's code, button and name) goes whole into a new one.
+    const bool linhaJuntada = naLinha->property("linhaJuntada").toBool();
+    QHBoxLayout* h = linhaJuntada ? qobject_cast<QHBoxLayout*>(naLinha->layout()) : nullptr;
+    QWidget* caixa = naLinha;
+    if (!h) {
+        QLayoutItem* item = form->itemAt(linha, QFormLayout::FieldRole);
+        caixa = new QWidget(this);
+        caixa->setProperty("linhaJuntada", true);
+        h = new QHBoxLayout(caixa);
+        h->setContentsMargins(0, 0, 0, 0);
+        form->removeItem(item);
+        delete item;
+        h->addWidget(naLinha, 1);
+    }
     auto* rotulo = new QLabel(rotuloSeguinte, caixa);
     rotulo->setBuddy(seguinte);
     h->addWidget(rotulo);
     h->addWidget(seguinte, 1);
-    form->setWidget(linha, QFormLayout::FieldRole, caixa);
+    if (caixa != naLinha)
+        form->setWidget(linha, QFormLayout::FieldRole, caixa);
 }
 
 QPushButton* TfrmCadastroBase::adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe)

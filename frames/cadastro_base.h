@@ -270,6 +270,9 @@ public:
     // The form the screen adds its fields to (below the code and description).
     QFormLayout* formulario() const { return form_; }
     void adicionarCampo(const QString& rotulo, QWidget* campo);
+    // A widget below the form, across the screen, that takes the height the
+    // fields leave (an item grid or the page control holding it).
+    void adicionarAbaixoDoFormulario(QWidget* campo);
     // A bound line edit added to the form.
     ui::DataLineEdit* adicionarTexto(const QString& rotulo, const QString& coluna,
                                      ui::CharCase caixa = ui::CharCase::Upper);

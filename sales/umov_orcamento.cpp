@@ -26,10 +26,12 @@
 #include <QDate>
 #include <QEvent>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QVBoxLayout>
 #include <QSignalBlocker>
 #include <QPushButton>
 #include <QTabWidget>
@@ -174,6 +176,8 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     cbvenda_consumidor->setValues(QStringLiteral("2"), QStringLiteral("1"));
     // Up from the first item goes to the header beside the (read-only) quote rate.
     campoAcimaItens_ = cbvenda_consumidor;
+    // Nature, rate and final consumer on one row: the height goes to the items.
+    juntarNaLinha(edtnatureza, edtaliquota_icms);
     juntarNaLinha(edtaliquota_icms, cbvenda_consumidor);
 
     const auto combo = [this](const QString& rotulo, const QString& coluna, const QStringList& itens) {
@@ -212,11 +216,12 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     tsproduto->setObjectName(QStringLiteral("tsproduto"));
     auto* tscondicao_pagamento = new QWidget;
     tscondicao_pagamento->setObjectName(QStringLiteral("tscondicao_pagamento"));
-    auto* formularioProduto = new QFormLayout(tsproduto);
+    auto* paginaProduto = new QVBoxLayout(tsproduto);
     auto* formularioCondicao = new QFormLayout(tscondicao_pagamento);
     pc->addTab(tsproduto, QStringLiteral(" Produtos "));
     pc->addTab(tscondicao_pagamento, QStringLiteral(" Condições de Pagamento "));
-    adicionarCampo(QString(), pc);
+    // The pages take the whole width and the spare height, the item grid with them.
+    adicionarAbaixoDoFormulario(pc);
     adicionarEm(formularioCondicao);
     auto* edtvalidade = adicionarTexto(QStringLiteral("Validade"), QStringLiteral("VALIDADE"));
     auto* edtprazo = adicionarTexto(QStringLiteral("Prazo Entrega"), QStringLiteral("PRAZO_ENTREGA"));
@@ -229,7 +234,6 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
     auto* meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     meobservacao->setCharCase(ui::CharCase::Upper);
     meobservacao->setMaximumHeight(80);
-    adicionarEm(formularioProduto);
 
     dborcamento = new QTableWidget(0, static_cast<int>(std::size(kColunasItemOrcamento)), this);
     dborcamento->setObjectName(QStringLiteral("dborcamento"));
@@ -248,16 +252,27 @@ Tfrmmov_orcamento::Tfrmmov_orcamento(QWidget* parent)
         if (linha >= 0 && linha < itens_.size() && itens_[linha].produtoMontagem > 0)
             AbrirMontagemItem(linha);
     });
-    adicionarCampo(QString(), dborcamento);
-    meobservacao_produto = new QPlainTextEdit(this);
+    paginaProduto->addWidget(dborcamento, 1);
+    // Below the grid, the item's detail beside the quote's totals.
+    auto* rodape = new QWidget(this);
+    auto* rodapeLayout = new QHBoxLayout(rodape);
+    rodapeLayout->setContentsMargins(0, 0, 0, 0);
+    auto* detalhe = new QVBoxLayout;
+    detalhe->setSpacing(2);
+    auto* rotuloDetalhe = new QLabel(QStringLiteral("Observações/Detalhamento do Produto:"), rodape);
+    meobservacao_produto = new QPlainTextEdit(rodape);
     meobservacao_produto->setObjectName(QStringLiteral("meobservacao_produto"));
     meobservacao_produto->setMaximumHeight(44);
     meobservacao_produto->installEventFilter(this);
-    adicionarCampo(QStringLiteral("Observações/Detalhamento do Produto:"), meobservacao_produto);
-    lbltotais = new QLabel(this);
+    rotuloDetalhe->setBuddy(meobservacao_produto);
+    detalhe->addWidget(rotuloDetalhe);
+    detalhe->addWidget(meobservacao_produto);
+    rodapeLayout->addLayout(detalhe, 1);
+    lbltotais = new QLabel(rodape);
     lbltotais->setObjectName(QStringLiteral("lbltotais"));
-    lbltotais->setWordWrap(true); // the totals take two lines where the screen is narrow
-    adicionarCampo(QString(), lbltotais);
+    lbltotais->setWordWrap(true); // the totals take several lines beside the detail
+    rodapeLayout->addWidget(lbltotais, 1);
+    paginaProduto->addWidget(rodape);
     adicionarEm(nullptr);
     prepararColunasItens();
     connect(dborcamento, &QTableWidget::currentCellChanged, this, [this](int linha, int coluna, int anterior, int) {

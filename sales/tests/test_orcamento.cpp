@@ -889,6 +889,41 @@ TEST_P(OrcamentoBanco, RequiredFieldsCaptionsInTheRequiredColour)
     EXPECT_EQ(vermelhos, esperados);
 }
 
+// At its size on a 1366x768 screen the header leaves the items the room: the
+// rows joined in a chain stay one row, and the grid takes the spare height.
+TEST_P(OrcamentoBanco, HeaderRowsJoinedAndTheItemGridTakesTheSpareHeight)
+{
+    concederAcesso({QStringLiteral("frmmov_orcamento")});
+    testsupport::ScriptedDialogs d;
+    Tfrmmov_orcamento t;
+    t.show();
+    QApplication::processEvents();
+    const auto topo = [&t](const char* nome) {
+        auto* w = t.findChild<QWidget*>(QLatin1String(nome));
+        EXPECT_NE(w, nullptr) << nome;
+        // The middle of the field: a check box sits a pixel lower than an edit.
+        return w ? w->mapTo(&t, QPoint(0, w->height() / 2)).y() : -100;
+    };
+    // Three and four fields joined one after another share their row.
+    for (const char* nome : {"edtie_rg_cliente", "edtcep_cliente"})
+        EXPECT_NEAR(topo(nome), topo("edtcnpj_cpf_cliente"), 3) << nome;
+    for (const char* nome : {"edtestado_cliente", "edtfone_cliente", "edtemail"})
+        EXPECT_NEAR(topo(nome), topo("edtcidade_cliente"), 3) << nome;
+    for (const char* nome : {"edtaliquota_icms", "cbvenda_consumidor"})
+        EXPECT_NEAR(topo(nome), topo("edtnatureza_operacao"), 3) << nome;
+
+    const int linha = t.dborcamento->verticalHeader()->defaultSectionSize();
+    const int alturaAntes = t.dborcamento->viewport()->height();
+    EXPECT_GE(alturaAntes / linha, 7) << "linhas visíveis: " << alturaAntes / linha;
+    // A taller window goes to the grid, not to empty room above the buttons.
+    t.resize(t.width(), t.height() + 5 * linha);
+    QApplication::processEvents();
+    EXPECT_GE(t.dborcamento->viewport()->height(), alturaAntes + 4 * linha);
+    const int fimPaginas = t.pc->mapTo(&t, QPoint(0, t.pc->height())).y();
+    const int botoes = t.findChild<QWidget*>(QStringLiteral("btnGravar"))->mapTo(&t, QPoint(0, 0)).y();
+    EXPECT_LT(botoes - fimPaginas, 2 * linha);
+}
+
 TEST_P(OrcamentoBanco, ProductChoiceTakesTheNcmSubstitutionRatesOfTheBuyersState)
 {
     executar("UPDATE PARSIS SET REDUCAO_SUBSTITUICAO_SIMPLES = 30 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});

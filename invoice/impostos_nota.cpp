@@ -61,16 +61,6 @@ bool finalidadeNota(const Dados& d, const char* f)
 
 } // namespace
 
-int AnoOperacaoNota(const QString& chaveReferenciada, int anoEmissao)
-{
-    const QString chave = chaveReferenciada.trimmed();
-    if (chave.isEmpty())
-        return anoEmissao;
-    bool ok = false;
-    const int aa = chave.mid(2, 2).trimmed().toInt(&ok);
-    return ok ? 2000 + aa : anoEmissao;
-}
-
 void AcompanharImpostoImportacaoNota(QVariantMap& item, double totalAnterior, bool notaImportacao)
 {
     if (!notaImportacao)
@@ -89,7 +79,7 @@ void AcompanharImpostoImportacaoNota(QVariantMap& item, double totalAnterior, bo
 void CalcularIpiNota(QVariantMap& item, const Dados& d)
 {
     const Natureza& n = d.natureza;
-    const double aliquota = regras_item_nota::AliquotaIpiItem(n.t.incideIpi, d.produto.t.aliquotaIpiClassificacao, d.produto.t.ipi,
+    const double aliquota = AliquotaIpiItem(n.t.incideIpi, d.produto.t.aliquotaIpiClassificacao, d.produto.t.ipi,
                                             valorImpostoNota(item, "ALIQUOTA_IPI"));
     gravarImpostoNota(item, "ALIQUOTA_IPI", aliquota);
     item.insert(QStringLiteral("INDICADOR_PERIODO_APURACAO_IPI"), d.empresa.indicadorPeriodoApuracaoIpi);
@@ -144,7 +134,7 @@ void CalcularBaseIcmsNota(QVariantMap& item, const Dados& d)
         tributo = origem + d.estado.cstIcmsInterProdImportado.mid(1, 2);
     }
     double aliquota = valorImpostoNota(item, "ALIQUOTA_ICMS");
-    tributo = regras_item_nota::AjustaCstReducao(d.produto.t, d.produto.descricao, tributo, aliquota).tributo;
+    tributo = AjustaCstReducao(d.produto.t, d.produto.descricao, tributo, aliquota).tributo;
     item.insert(QStringLiteral("TRIBUTO"), tributo);
 
     if (!d.natureza.t.icms.incideIcms || cstNotaEm(tributo, {"40", "41", "60"}) || !(aliquota > 0))
@@ -309,13 +299,6 @@ void CalcularSubstituicaoNota(QVariantMap& item, const Dados& d)
     gravarImpostoNota(item, "VALOR_SUBSTITUICAO_TRIBUTARIA", st.valor, carga ? 3 : 2);
     gravarImpostoNota(item, "BASE_SUBSTITUICAO_OBSERVACAO", st.baseObservacao);
     gravarImpostoNota(item, "VALOR_SUBSTITUICAO_OBSERVACAO", st.valorObservacao);
-}
-
-QString SituacaoPisCofinsNota(const QString& doProduto, const QString& daNatureza)
-{
-    if (doProduto == QLatin1String("01") && daNatureza != QLatin1String("01"))
-        return daNatureza;
-    return doProduto.trimmed().isEmpty() ? daNatureza : doProduto;
 }
 
 void CalcularPisCofinsNota(QVariantMap& item, const Dados& d)
@@ -592,6 +575,31 @@ bool LerDadosImpostosNota(db::Transaction& tr, int empresa, int serie, int numer
         d.aliquotaCheia = r.value_or(0);
     }
     return true;
+}
+
+ItemNotaTributo ItemNotaDaLinha(const QVariantMap& item)
+{
+    ItemNotaTributo t;
+    for (const ColunaItemNota& c : ColunasItemNota()) {
+        const QVariant v = item.value(QLatin1String(c.coluna));
+        if (c.numero)
+            t.*c.numero = v.toDouble();
+        else
+            t.*c.texto = v.toString();
+    }
+    return t;
+}
+
+void GravarItemNotaNaLinha(const ItemNotaTributo& lido, const ItemNotaTributo& calculado, QVariantMap& item)
+{
+    for (const ColunaItemNota& c : ColunasItemNota()) {
+        if (c.numero) {
+            if (calculado.*c.numero != lido.*c.numero)
+                item.insert(QLatin1String(c.coluna), calculado.*c.numero);
+        } else if (calculado.*c.texto != lido.*c.texto) {
+            item.insert(QLatin1String(c.coluna), calculado.*c.texto);
+        }
+    }
 }
 
 void CalcularImpostosItemNota(db::Transaction& tr, int empresa, int serie, int numero, QVariantMap& item)

@@ -6,10 +6,10 @@
 #include "products/custo_formula.h"
 #include "products/estrutura_codigo.h"
 #include "products/expressao.h"
-#include "sales/impostos_item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/funcoes_texto.h"
-#include "services/icms.h"
+#include "taxes/icms.h"
 #include "services/parsis.h"
 
 #include <cmath>
@@ -712,7 +712,7 @@ bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& 
     EmpresaTributoItem empresaTributo;
     empresaTributo.estado = parsis.ESTADO();
     empresaTributo.reducaoSubstituicaoSimples = parsis.REDUCAO_SUBSTITUICAO_SIMPLES();
-    ItemPedidoVenda regra;
+    ItemTributo regra;
     regra.aliquotaIcms = item.aliquotaIcms;
     regra.tributo = DefinirTributoItem(natureza, produto, consumidorFinal);
     std::optional<EstadoTributoItem> estado;

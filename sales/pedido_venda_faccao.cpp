@@ -3,10 +3,10 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
-#include "sales/impostos_item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 #include "sales/pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
-#include "services/icms.h"
+#include "taxes/icms.h"
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
@@ -546,7 +546,7 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
 {
     // The shared steps work on a general item: the garment product has only
     // the 7, 12 and 17 reductions, and its IPI rate is the product's own.
-    ItemPedidoVenda item;
+    ItemTributo item;
     item.total = e.total;
     item.pesoBruto = e.pesoBrutoItem;
     item.aliquotaIcms = e.aliquotaIcms;

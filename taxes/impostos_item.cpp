@@ -1,9 +1,10 @@
-#include "sales/impostos_item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 
 #include "platform/db/record_set.h"
 #include "platform/os/numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,7 +26,7 @@ bool situacaoEm(const QString& s, std::initializer_list<const char*> lista)
     return false;
 }
 
-void zerarPercentuaisSubstituicao(ItemPedidoVenda& item)
+void zerarPercentuaisSubstituicao(ItemTributo& item)
 {
     item.percentCargaTribMediaSt = 0;
     item.percentualIcmsSubstituicao = 0;
@@ -107,7 +108,7 @@ QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& 
     return tributo;
 }
 
-void AplicarAliquotaImportado(ItemPedidoVenda& item, const EmpresaTributoItem& empresa,
+void AplicarAliquotaImportado(ItemTributo& item, const EmpresaTributoItem& empresa,
                               const ClienteTributoItem& cliente, const EstadoTributoItem& estado,
                               const ProdutoTributoItem& produto, bool consumidorFinal)
 {
@@ -119,7 +120,7 @@ void AplicarAliquotaImportado(ItemPedidoVenda& item, const EmpresaTributoItem& e
     item.tributo = item.tributo.left(1) + estado.cstIcmsInterProdImportado.mid(1, 2);
 }
 
-void BuscarPercentuaisSubstituicao(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+void BuscarPercentuaisSubstituicao(ItemTributo& item, const NaturezaTributoItem& natureza,
                                    const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                    const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
                                    const std::optional<NcmTributoItem>& ncm, bool consumidorFinal)
@@ -141,7 +142,7 @@ void BuscarPercentuaisSubstituicao(ItemPedidoVenda& item, const NaturezaTributoI
             : 0;
 }
 
-QString AvisarSubstituicaoNcm(const ItemPedidoVenda& item, const QString& classificacaoFiscal,
+QString AvisarSubstituicaoNcm(const ItemTributo& item, const QString& classificacaoFiscal,
                               bool naturezaIncideSt, bool ncmTemLinha)
 {
     if (!ncmTemLinha || naturezaIncideSt)
@@ -154,7 +155,7 @@ QString AvisarSubstituicaoNcm(const ItemPedidoVenda& item, const QString& classi
 
 namespace {
 
-ValoresTributoItem valoresTributoPedido(const ItemPedidoVenda& item)
+ValoresTributoItem valoresTributoPedido(const ItemTributo& item)
 {
     ValoresTributoItem v;
     v.total = item.total;
@@ -166,7 +167,7 @@ ValoresTributoItem valoresTributoPedido(const ItemPedidoVenda& item)
 
 } // namespace
 
-void CalcularIpiItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool freteNoTotal)
+void CalcularIpiItem(ItemTributo& item, const ProdutoTributoItem& produto, bool freteNoTotal)
 {
     const double aliquota = produto.aliquotaIpiClassificacao > 0 ? produto.aliquotaIpiClassificacao
                             : produto.ipi > 0                    ? produto.ipi
@@ -178,7 +179,7 @@ void CalcularIpiItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, b
     item.valorIpi = ipi.valor;
 }
 
-void RatearPorPesoItem(ItemPedidoVenda& item, const CabecalhoTributoItem& pedido)
+void RatearPorPesoItem(ItemTributo& item, const CabecalhoTributoItem& pedido)
 {
     if (pedido.pesoBruto == 0)
         return;
@@ -188,7 +189,7 @@ void RatearPorPesoItem(ItemPedidoVenda& item, const CabecalhoTributoItem& pedido
     item.valorDespesaRateado = r2Imposto(pedido.valorDespesa * parte);
 }
 
-void CalcularDesoneracaoIpi(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+void CalcularDesoneracaoIpi(ItemTributo& item, const NaturezaTributoItem& natureza,
                             const ClienteTributoItem& cliente)
 {
     item.descontoIpi = 0;
@@ -204,7 +205,7 @@ void CalcularDesoneracaoIpi(ItemPedidoVenda& item, const NaturezaTributoItem& na
     item.valorIpi = 0;
 }
 
-void CalcularBaseIcmsItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool consumidorFinal)
+void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, bool consumidorFinal)
 {
     const BaseIcmsTributoItem b = CalcularBaseIcmsTributo(valoresTributoPedido(item), item.valorIpi, consumidorFinal,
                                                           ReducaoAliquotaProduto(produto, item.aliquotaIcms));
@@ -212,7 +213,7 @@ void CalcularBaseIcmsItem(ItemPedidoVenda& item, const ProdutoTributoItem& produ
     item.baseCalculoReducaoIcms = b.reduzido;
 }
 
-void CalcularIcmsItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente)
+void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente)
 {
     item.valorIcms = r2Imposto(item.baseIcms / 100 * item.aliquotaIcms);
     item.descontoIcms = 0;
@@ -226,7 +227,7 @@ void CalcularIcmsItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza
         item.tributo = item.tributo.left(1) + natureza.tributoSuframa.mid(1, 2);
 }
 
-QString CalcularSubstituicaoItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+QString CalcularSubstituicaoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
                                  const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                  const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
                                  bool consumidorFinal)
@@ -266,7 +267,7 @@ QString CalcularSubstituicaoItem(ItemPedidoVenda& item, const NaturezaTributoIte
     return {};
 }
 
-void CalcularDesoneracaoPisCofins(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& natureza,
                                   const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                   const ClienteTributoItem& cliente)
 {
@@ -363,4 +364,70 @@ SubstituicaoTributoItem CalcularSubstituicaoTributo(const EntradaSubstituicaoTri
             r2Imposto(naoNegativo(r.baseObservacao / 100 * e.aliquotaSt - (comBase ? e.valorIcms : proprioSemBase)));
     }
     return r;
+}
+
+namespace {
+
+// Rounded as the item's typed values are (std::round on the scaled value).
+double arredondarRegraTributo(double v, int casas)
+{
+    const double f = std::pow(10.0, casas);
+    return std::round(v * f) / f;
+}
+
+} // namespace
+
+CstItem CstEscolhaProduto(const EscolhaCst& e)
+{
+    CstItem r;
+    const QString origem = e.tributoProduto.left(1);
+    const QString natureza = e.tributoNatureza.trimmed();
+    r.tributo = natureza.isEmpty() || natureza == QLatin1String("000") ? e.tributoProduto
+                                                                       : origem + natureza.mid(1, 2);
+    // Interstate sales of imported goods (Res. SF 13/2012): origins 1, 2, 3
+    // and 8; goods of origins 6 and 7 are left out by the resolution.
+    const QString o = r.tributo.left(1);
+    const bool interestadual = !e.estadoCliente.trimmed().isEmpty() && e.estadoCliente != icms::Exterior &&
+                               e.estadoCliente != e.estadoEmpresa;
+    if (interestadual && !e.consumidorFinal && !e.importadoSemSimilar &&
+        (o == QLatin1String("1") || o == QLatin1String("2") || o == QLatin1String("3") || o == QLatin1String("8"))) {
+        r.aliquotaIcms = e.aliquotaImportado;
+        r.tributo = o + e.cstImportado.mid(1, 2);
+    }
+    return r;
+}
+
+AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& descricaoProduto, const QString& tributo,
+                           double aliquota)
+{
+    const QString o = tributo.left(1);
+    const QString s = tributo.mid(1, 2);
+    if (s != QLatin1String("00") && s != QLatin1String("20") && s != QLatin1String("10") && s != QLatin1String("70"))
+        return {tributo, {}};
+    bool temColuna = false;
+    for (double a : {4.0, 7.0, 12.0, 17.0, 18.0, 19.0})
+        temColuna = temColuna || icms::mesmaAliquota(a, aliquota);
+    const bool reduz = ReducaoAliquotaProduto(produto, aliquota) > 0;
+    const bool comReducao = s == QLatin1String("20") || s == QLatin1String("70");
+    const bool semReducao = !comReducao;
+    if (reduz && semReducao)
+        return {o + (s == QLatin1String("00") ? QStringLiteral("20") : QStringLiteral("70")), {}};
+    if (!reduz && comReducao) {
+        const QString novo = o + (s == QLatin1String("20") ? QStringLiteral("00") : QStringLiteral("10"));
+        QString aviso;
+        if (!temColuna)
+            aviso = QStringLiteral("O Produto ") + descricaoProduto +
+                    QStringLiteral(" não possui Redução da Base de Cálculo para a Alíquota de ") +
+                    os::formatNumber(aliquota, 2) + QStringLiteral("%.\rA Situação Tributária passou de ") + tributo +
+                    QStringLiteral(" para ") + novo + QStringLiteral(". Verifique...");
+        return {novo, aviso};
+    }
+    return {tributo, {}};
+}
+
+double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual)
+{
+    if (!naturezaIncideIpi)
+        return atual;
+    return arredondarRegraTributo(aliquotaClassificacao > 0 ? aliquotaClassificacao : ipiProduto > 0 ? ipiProduto : 0, 2);
 }

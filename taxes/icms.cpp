@@ -1,4 +1,4 @@
-#include "services/icms.h"
+#include "taxes/icms.h"
 
 #include "services/globais.h"
 #include "services/mensagens.h"

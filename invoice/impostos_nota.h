@@ -4,10 +4,10 @@
 // reliefs, the DIFAL and its sharing, tax substitution, PIS/COFINS with the
 // SUFRAMA relief and the approximate tax burden.
 //
-// Pure functions over the item row (IT_NOTA columns by name) and small
-// records of the rows the rules read; LerDadosImpostosNota fills the records
-// from the database. Every amount is rounded to two decimals, halves away
-// from zero, when it is computed.
+// The invoice's side of the tax engine (taxes/impostos_nota.h): the item row
+// (IT_NOTA columns by name) goes through the engine's column table to its
+// typed item and back, and LerDadosImpostosNota fills the engine's records
+// from the database.
 #include "platform/db/transaction.h"
 #include "taxes/impostos_nota.h"
 
@@ -16,25 +16,9 @@
 
 namespace impostos_nota {
 
-// The import duty at save on an import invoice: its base follows the item's
-// total unless it was typed; a base equal to the total as last stored
-// (LAST_TOTAL, 0 for a new item) still follows it. The duty is the base at
-// the item's rate, three decimals.
+// The engine's import duty and item taxes (taxes/impostos_nota.h) over the
+// item row.
 void AcompanharImpostoImportacaoNota(QVariantMap& item, double totalAnterior, bool notaImportacao);
-
-// The blocks of the save, in their order; each reads and writes the item.
-void CalcularIpiNota(QVariantMap& item, const Dados& d);
-void DefinirSimplesNacionalNota(QVariantMap& item, const Dados& d);
-void CalcularBaseIcmsNota(QVariantMap& item, const Dados& d);
-void CalcularCreditoSimplesNota(QVariantMap& item, const Dados& d);
-void CalcularIcmsInterestadualNota(QVariantMap& item, const Dados& d);
-void CalcularSubstituicaoNota(QVariantMap& item, const Dados& d);
-void CalcularPisCofinsNota(QVariantMap& item, const Dados& d);
-void CalcularDesoneracaoPisCofinsNota(QVariantMap& item, const Dados& d);
-void CalcularCargaTributariaNota(QVariantMap& item, const Dados& d);
-
-// All of them as the save runs them: IPI and ICMS only for automatic taxes
-// outside complementary invoices, ST outside complementary invoices.
 void CalcularImpostosItemNota(QVariantMap& item, const Dados& d);
 
 // The typed item from the row's columns (ColunasItemNota), and back: only

@@ -290,6 +290,31 @@ void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& 
         item.descontoPisCofinsTotal = item.descontoPisCofins;
 }
 
+QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
+                                   const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
+                                   const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
+                                   bool consumidorFinal, bool freteNoTotal)
+{
+    item.baseIcms = item.valorIcms = item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
+    item.baseIpi = item.valorIpi = 0;
+    if (natureza.incideIpi) {
+        CalcularIpiItem(item, produto, freteNoTotal);
+        CalcularDesoneracaoIpi(item, natureza, cliente);
+    }
+    const double interestadual = icms::aliquotaInterestadual(item.tributo, empresa.estado, cliente.estado,
+                                                             natureza.icms, produto.importadoSemSimilarNacional);
+    if (interestadual > 0)
+        item.aliquotaIcms = interestadual;
+    if (natureza.icms.incideIcms && !empresa.simplesNacional)
+        CalcularBaseIcmsItem(item, produto, consumidorFinal);
+    CalcularIcmsItem(item, natureza, cliente);
+    const QString st = CalcularSubstituicaoItem(item, natureza, produto, empresa, cliente, estado, consumidorFinal);
+    if (!st.isEmpty())
+        return st;
+    CalcularDesoneracaoPisCofins(item, natureza, produto, empresa, cliente);
+    return {};
+}
+
 IpiTributoItem CalcularIpiTributo(const ValoresTributoItem& v, double aliquota, bool freteNoTotal)
 {
     IpiTributoItem r;
@@ -430,4 +455,160 @@ double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, dou
     if (!naturezaIncideIpi)
         return atual;
     return arredondarRegraTributo(aliquotaClassificacao > 0 ? aliquotaClassificacao : ipiProduto > 0 ? ipiProduto : 0, 2);
+}
+
+// ---- The quote item's taxes ----
+
+namespace {
+
+// A value that cannot be computed (a division by zero, an overflow) gives 0.
+double finitoOrcamentoTributo(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+double arredondarOrcamentoTributo(double v, int casas)
+{
+    return std::isfinite(v) ? os::roundHalfAway(v, casas) : 0.0;
+}
+
+} // namespace
+
+void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<NaturezaImpostoOrcamento>& natureza,
+                                   const ProdutoTributoItem& produto, const CompradorImpostoOrcamento& comprador)
+{
+    const QString tipoSt = comprador.tipoSubstituicaoTributaria.trimmed();
+    item.baseIcms = item.valorIcms = item.descontoIcms = item.baseIpi = item.valorIpi = 0;
+    item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
+    item.baseSubstituicaoObservacao = item.valorSubstituicaoObservacao = 0;
+    if (natureza) {
+        const QString tn = natureza->tributo.trimmed();
+        item.tributo = (tn.isEmpty() || tn == QLatin1String("000")) ? produto.tributo : natureza->tributo;
+        if (natureza->incideIpi && produto.ipi > 0) {
+            item.baseIpi = item.total;
+            item.valorIpi = arredondarOrcamentoTributo(item.baseIpi * produto.ipi / 100.0, 2);
+        }
+        const QString situacao = item.tributo.mid(1, 2);
+        const double a = item.aliquotaIcms;
+        const struct {
+            double aliquota, reducao;
+        } reducoes[] = {{4, produto.reducaoAliquota04},
+                        {7, produto.reducaoAliquota07},
+                        {12, produto.reducaoAliquota12},
+                        {17, produto.reducaoAliquota17}};
+        const auto* faixa = std::find_if(std::begin(reducoes), std::end(reducoes),
+                                         [a](const auto& r) { return a == r.aliquota; });
+        if (natureza->incideIcms && situacao != QLatin1String("40") && situacao != QLatin1String("41") &&
+            situacao != QLatin1String("50") && faixa != std::end(reducoes)) {
+            const double reducao = finitoOrcamentoTributo(item.total / 100.0 * faixa->reducao);
+            item.baseIcms = arredondarOrcamentoTributo(item.total - reducao + (comprador.consumidorFinal ? item.valorIpi : 0.0), 2);
+            if (natureza->incideIcmsSuframa && !comprador.suframa.trimmed().isEmpty()) {
+                item.valorIcms = 0;
+                item.descontoIcms = arredondarOrcamentoTributo(item.baseIcms / 100.0 * a, 2);
+            } else {
+                item.valorIcms = arredondarOrcamentoTributo(item.baseIcms / 100.0 * a, 2);
+                item.descontoIcms = 0;
+            }
+        }
+        const bool normal = tipoSt == QLatin1String("Normal");
+        const bool especial = tipoSt == QLatin1String("Regime Especial");
+        if (natureza->incideSubstituicao && item.percentualIcmsSubstituicao > 0 && (normal || especial)) {
+            const double mva = item.mvaSubstituicaoTributaria;
+            const double m = item.percentualReducaoSubstituicao > 0
+                                 ? finitoOrcamentoTributo(mva - item.percentualReducaoSubstituicao / 100.0 * mva)
+                                 : mva;
+            double b = 0, v = 0;
+            if (item.baseIcms > 0) {
+                b = normal ? (item.baseIcms + item.valorIpi) + (item.baseIcms + item.valorIpi) / 100.0 * m
+                           : item.baseIcms + item.valorIpi + item.baseIcms / 100.0 * m;
+                b = arredondarOrcamentoTributo(b, 2);
+                v = arredondarOrcamentoTributo(b / 100.0 * item.percentualIcmsSubstituicao - item.valorIcms, 2);
+            } else {
+                const double t = item.aliquotaIcms > 0 ? item.total : 0.0;
+                const double proprio = item.aliquotaIcms > 0 ? arredondarOrcamentoTributo(item.aliquotaIcms * item.total / 100.0, 2) : 0.0;
+                b = arredondarOrcamentoTributo(item.valorIpi + t + item.total / 100.0 * m, 2);
+                v = arredondarOrcamentoTributo(b / 100.0 * item.percentualIcmsSubstituicao - proprio, 2);
+            }
+            if (!std::isfinite(b) || !std::isfinite(v))
+                b = v = 0;
+            if (normal) {
+                item.baseSubstituicaoTributaria = b;
+                item.valorSubstituicaoTributaria = v;
+            } else {
+                item.baseSubstituicaoObservacao = b;
+                item.valorSubstituicaoObservacao = v;
+            }
+        }
+    }
+}
+
+// ---- The garment order's taxes ----
+
+namespace {
+
+double arredondarFaccaoTributo(double v, int casas)
+{
+    return os::roundHalfAway(v, casas);
+}
+
+} // namespace
+
+std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cliente,
+                                                const std::optional<EstadoAliquotaFaccao>& estado,
+                                                const QString& estadoEmpresa, bool naturezaComIcms,
+                                                bool simplesNacional, bool consumidorFinal)
+{
+    if (!estado)
+        return std::nullopt;
+    if (!naturezaComIcms || simplesNacional)
+        return 0.0;
+    const bool interestadual = cliente.estado != estadoEmpresa && cliente.tipoPessoa == QStringLiteral("Jurídica") &&
+                               !cliente.ieRg.trimmed().isEmpty();
+    if (interestadual)
+        return consumidorFinal ? estado->destinoConsumidorFinal : estado->destino;
+    return consumidorFinal ? estado->origemConsumidorFinal : estado->origem;
+}
+
+void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms)
+{
+    const double icms = arredondarFaccaoTributo(base / 100 * aliquota, 2);
+    valorIcms = suframa ? 0 : icms;
+    descontoIcms = suframa ? icms : 0;
+}
+
+ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
+{
+    // The shared steps work on a general item: the garment product has only
+    // the 7, 12 and 17 reductions, and its IPI rate is the product's own.
+    ItemTributo item;
+    item.total = e.total;
+    item.pesoBruto = e.pesoBrutoItem;
+    item.aliquotaIcms = e.aliquotaIcms;
+    ProdutoTributoItem produto;
+    produto.ipi = e.ipiProduto;
+    produto.reducaoAliquota07 = e.reducao07;
+    produto.reducaoAliquota12 = e.reducao12;
+    produto.reducaoAliquota17 = e.reducao17;
+    // The garment order keeps no shares per item: they are its gross-weight
+    // share of the order's amounts.
+    CabecalhoTributoItem pedido;
+    pedido.pesoBruto = e.pesoBrutoPedido;
+    pedido.valorFrete = e.valorFrete;
+    pedido.valorSeguro = e.valorSeguro;
+    pedido.valorDespesa = e.valorDespesa;
+    RatearPorPesoItem(item, pedido);
+    if (e.incideIpi)
+        CalcularIpiItem(item, produto, true);
+    ImpostoItemFaccao r;
+    r.baseIpi = item.baseIpi;
+    r.valorIpi = item.valorIpi;
+    const bool aliquotaComIcms = icms::mesmaAliquota(e.aliquotaIcms, 7) || icms::mesmaAliquota(e.aliquotaIcms, 12) ||
+                                 icms::mesmaAliquota(e.aliquotaIcms, 17);
+    if (e.incideIcms && aliquotaComIcms) {
+        CalcularBaseIcmsItem(item, produto, e.consumidorFinal);
+        r.baseIcms = item.baseIcms;
+        IcmsSuframaFaccao(r.baseIcms, e.aliquotaIcms, e.incideIcmsSuframa && e.clienteSuframa, r.valorIcms,
+                          r.descontoIcms);
+    }
+    return r;
 }

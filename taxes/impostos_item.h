@@ -200,6 +200,16 @@ void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& 
                                   const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                   const ClienteTributoItem& cliente);
 
+// The order item's taxes at save, the steps above in their order: the bases
+// and values cleared, IPI and its SUFRAMA relief (when the nature has IPI),
+// the operation's interstate rate, the ICMS base (not under Simples
+// Nacional) and value, ST or the DIFAL, the PIS/COFINS relief. The ST
+// step's refusal is returned (empty when computed).
+QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
+                                   const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
+                                   const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
+                                   bool consumidorFinal, bool freteNoTotal);
+
 // The ICMS situation on product choice. The origin digit is the product's;
 // the two situation digits are the nature's when it has one (not "000").
 struct EscolhaCst {
@@ -230,3 +240,65 @@ AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& des
 // The IPI rate of the item: the classification's, else the product's, else 0;
 // unchanged when the nature has no IPI.
 double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual);
+
+// ---- The quote item's taxes ----
+// The quote computes its items apart from the order rules above: no shares
+// of freight, insurance or expenses, reductions for 4, 7, 12 and 17 only
+// (the rate compared exactly), the reduction taken off the total, and its
+// own substitution bases.
+
+// NATUREZA_OPERACAO flags the quote reads.
+struct NaturezaImpostoOrcamento {
+    bool incideIpi = false, incideIcms = false, incideSubstituicao = false, incideIcmsSuframa = false;
+    QString tributo;
+};
+struct CompradorImpostoOrcamento {
+    QString tipoSubstituicaoTributaria; // the quote's: "Normal", "Regime Especial", "Nenhuma" or empty
+    QString suframa;                    // the registered customer's; empty for a prospect
+    bool consumidorFinal = false;
+};
+// Tax situation, IPI, ICMS and the two substitution kinds over the item's
+// total and typed rates (tributo, ipi and reducaoAliquota04..17 of the
+// product are read). Without a nature only the taxes are cleared.
+void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<NaturezaImpostoOrcamento>& natureza,
+                                   const ProdutoTributoItem& produto, const CompradorImpostoOrcamento& comprador);
+
+// ---- The garment order's taxes ----
+// The garment item runs the order's steps above over its gross-weight share
+// of the order's amounts, with the product's 7, 12 and 17 reductions only.
+
+// The header ICMS rate for the customer chosen (and again at the save):
+// 0 for a nature without ICMS or under Simples Nacional; the destination
+// rate for a "Jurídica" with IE in another state, else the origin rate; the
+// final-consumer rates for a final-consumer sale. Nothing when the company has
+// no rate row for the customer's state (the rate stays).
+struct EstadoAliquotaFaccao {
+    double origem = 0, destino = 0, origemConsumidorFinal = 0, destinoConsumidorFinal = 0;
+};
+struct ClienteAliquotaFaccao {
+    QString estado, tipoPessoa, ieRg;
+};
+std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cliente,
+                                                const std::optional<EstadoAliquotaFaccao>& estado,
+                                                const QString& estadoEmpresa, bool naturezaComIcms,
+                                                bool simplesNacional, bool consumidorFinal);
+
+// What the garment item's taxes read.
+struct EntradaImpostoFaccao {
+    double total = 0;
+    double aliquotaIcms = 0;        // the order's
+    bool consumidorFinal = false;   // the order's VENDA_A_CONSUMIDOR_FINAL "2"
+    bool incideIcms = false, incideIpi = false, incideIcmsSuframa = false; // the nature's
+    bool clienteSuframa = false;    // the customer has a SUFRAMA registration
+    double ipiProduto = 0;
+    double reducao07 = 0, reducao12 = 0, reducao17 = 0;
+    double pesoBrutoItem = 0;       // the item's before this save (0 when new)
+    double pesoBrutoPedido = 0, valorFrete = 0, valorSeguro = 0, valorDespesa = 0; // the order's
+};
+struct ImpostoItemFaccao {
+    double baseIcms = 0, valorIcms = 0, descontoIcms = 0, baseIpi = 0, valorIpi = 0;
+};
+ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e);
+
+// ICMS value and SUFRAMA relief of a base at a rate (items and the order).
+void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms);

@@ -9,7 +9,7 @@
 #include "taxes/impostos_item.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/funcoes_texto.h"
-#include "taxes/icms.h"
+#include "taxes/leitura_icms.h"
 #include "services/parsis.h"
 
 #include <cmath>

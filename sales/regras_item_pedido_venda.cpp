@@ -2,7 +2,7 @@
 
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
-#include "taxes/icms.h"
+#include "taxes/leitura_icms.h"
 #include "sales/regras_pedido_venda.h"
 #include "services/funcoes_negocio.h"
 #include "services/parsis.h"

@@ -24,12 +24,6 @@ double rOrc(double v, int casas)
     return std::isfinite(v) ? os::roundHalfAway(v, casas) : 0.0;
 }
 
-// A value that cannot be computed (a division by zero, an overflow) gives 0.
-double finitoOuZero(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
 bool sim(const QVariant& v)
 {
     return v.toString().trimmed() == QLatin1String("2");

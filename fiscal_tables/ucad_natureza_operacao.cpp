@@ -1,7 +1,7 @@
 #include "fiscal_tables/ucad_natureza_operacao.h"
 
 #include "services/globais.h"
-#include "services/icms.h"
+#include "taxes/leitura_icms.h"
 #include "services/mensagens.h"
 #include "services/sistema.h"
 #include "services/udm.h"

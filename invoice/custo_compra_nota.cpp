@@ -1,7 +1,7 @@
 #include "invoice/custo_compra_nota.h"
 
 #include "platform/db/query.h"
-#include "services/icms.h"
+#include "taxes/leitura_icms.h"
 #include "services/parsis.h"
 
 #include <QDateTime>

@@ -13,7 +13,7 @@
 #include "platform/ui/dialogs.h"
 #include "services/funcoes_negocio.h"
 #include "services/funcoes_texto.h"
-#include "services/icms.h"
+#include "taxes/leitura_icms.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "sales/regras_item_pedido_venda.h"

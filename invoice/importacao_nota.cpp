@@ -10,7 +10,7 @@
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
-#include "services/icms.h"
+#include "taxes/leitura_icms.h"
 #include "services/importacao_documentos.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"

@@ -16,7 +16,7 @@
 #include "services/funcoes_negocio.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
-#include "services/icms.h"
+#include "taxes/leitura_icms.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"

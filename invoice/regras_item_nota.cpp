@@ -2,7 +2,7 @@
 
 #include "platform/os/numbers.h"
 #include "services/funcoes_texto.h"
-#include "services/icms.h"
+#include "taxes/icms.h"
 
 #include <cmath>
 
@@ -165,60 +165,6 @@ double PrecoDigitado(double digitado, double precoAtual, const PrecoProduto& p, 
     return digitado;
 }
 
-CstItem CstEscolhaProduto(const EscolhaCst& e)
-{
-    CstItem r;
-    const QString origem = e.tributoProduto.left(1);
-    const QString natureza = e.tributoNatureza.trimmed();
-    r.tributo = natureza.isEmpty() || natureza == QLatin1String("000") ? e.tributoProduto
-                                                                       : origem + natureza.mid(1, 2);
-    // Interstate sales of imported goods (Res. SF 13/2012): origins 1, 2, 3
-    // and 8; goods of origins 6 and 7 are left out by the resolution.
-    const QString o = r.tributo.left(1);
-    const bool interestadual = !e.estadoCliente.trimmed().isEmpty() && e.estadoCliente != icms::Exterior &&
-                               e.estadoCliente != e.estadoEmpresa;
-    if (interestadual && !e.consumidorFinal && !e.importadoSemSimilar &&
-        (o == QLatin1String("1") || o == QLatin1String("2") || o == QLatin1String("3") || o == QLatin1String("8"))) {
-        r.aliquotaIcms = e.aliquotaImportado;
-        r.tributo = o + e.cstImportado.mid(1, 2);
-    }
-    return r;
-}
-
-AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& descricaoProduto, const QString& tributo,
-                           double aliquota)
-{
-    const QString o = tributo.left(1);
-    const QString s = tributo.mid(1, 2);
-    if (s != QLatin1String("00") && s != QLatin1String("20") && s != QLatin1String("10") && s != QLatin1String("70"))
-        return {tributo, {}};
-    bool temColuna = false;
-    for (double a : {4.0, 7.0, 12.0, 17.0, 18.0, 19.0})
-        temColuna = temColuna || icms::mesmaAliquota(a, aliquota);
-    const bool reduz = ReducaoAliquotaProduto(produto, aliquota) > 0;
-    const bool comReducao = s == QLatin1String("20") || s == QLatin1String("70");
-    const bool semReducao = !comReducao;
-    if (reduz && semReducao)
-        return {o + (s == QLatin1String("00") ? QStringLiteral("20") : QStringLiteral("70")), {}};
-    if (!reduz && comReducao) {
-        const QString novo = o + (s == QLatin1String("20") ? QStringLiteral("00") : QStringLiteral("10"));
-        QString aviso;
-        if (!temColuna)
-            aviso = QStringLiteral("O Produto ") + descricaoProduto +
-                    QStringLiteral(" não possui Redução da Base de Cálculo para a Alíquota de ") +
-                    os::formatNumber(aliquota, 2) + QStringLiteral("%.\rA Situação Tributária passou de ") + tributo +
-                    QStringLiteral(" para ") + novo + QStringLiteral(". Verifique...");
-        return {novo, aviso};
-    }
-    return {tributo, {}};
-}
-
-double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual)
-{
-    if (!naturezaIncideIpi)
-        return atual;
-    return rRegraItem(aliquotaClassificacao > 0 ? aliquotaClassificacao : ipiProduto > 0 ? ipiProduto : 0, 2);
-}
 
 double ComissaoItem(const ComissaoItemNota& c)
 {

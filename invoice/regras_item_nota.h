@@ -3,7 +3,7 @@
 // value makes of the item (its columns by name), the price limits, and the
 // tax situation, IPI rate and commission the item takes from its product and
 // nature of operation.
-#include "sales/impostos_item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -62,36 +62,13 @@ struct DialogosPrecoNota {
 double PrecoDigitado(double digitado, double precoAtual, const PrecoProduto& p, bool usaMinimoMaximo,
                      bool senhaPrecoMinimo, const DialogosPrecoNota& d);
 
-// The ICMS situation on product choice. The origin digit is the product's;
-// the two situation digits are the nature's when it has one (not "000").
-struct EscolhaCst {
-    QString tributoNatureza;         // TRIBUTO, or TRIBUTO_CONSUMIDOR of a final-consumer sale
-    QString tributoProduto;
-    QString estadoCliente, estadoEmpresa;
-    bool consumidorFinal = false;
-    bool importadoSemSimilar = false;
-    double aliquotaImportado = 0;    // the state's ALIQ_ICMS_INTER_PROD_IMPORTADO
-    QString cstImportado;            // the state's CST_ICMS_INTER_PROD_IMPORTADO
-};
-struct CstItem {
-    QString tributo;
-    std::optional<double> aliquotaIcms; // set when the imported-goods rate applies
-};
-CstItem CstEscolhaProduto(const EscolhaCst& e);
-
-// 00/20 and 10/70 switched by the product's own base reduction for the rate.
-// A 20 or 70 whose rate has no reduction column falls back to 00/10 with the
-// warning (empty otherwise).
-struct AjusteCst {
-    QString tributo;
-    QString aviso;
-};
-AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& descricaoProduto, const QString& tributo,
-                           double aliquota);
-
-// The IPI rate of the item: the classification's, else the product's, else 0;
-// unchanged when the nature has no IPI.
-double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual);
+// The item's tax situation and IPI rate: the engine's rules (taxes/).
+using ::AjustaCstReducao;
+using ::AjusteCst;
+using ::AliquotaIpiItem;
+using ::CstEscolhaProduto;
+using ::CstItem;
+using ::EscolhaCst;
 
 // The commission of the item (BuscaComissaoItem).
 struct ComissaoItemNota {

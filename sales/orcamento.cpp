@@ -6,10 +6,10 @@
 #include "products/custo_formula.h"
 #include "products/estrutura_codigo.h"
 #include "products/expressao.h"
-#include "sales/impostos_item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 #include "sales/regras_item_pedido_venda.h"
 #include "services/funcoes_texto.h"
-#include "services/icms.h"
+#include "taxes/leitura_icms.h"
 #include "services/parsis.h"
 
 #include <cmath>
@@ -22,12 +22,6 @@ const QStringList kTransacaoOrcamento{QStringLiteral("read_committed"), QStringL
 double rOrc(double v, int casas)
 {
     return std::isfinite(v) ? os::roundHalfAway(v, casas) : 0.0;
-}
-
-// A value that cannot be computed (a division by zero, an overflow) gives 0.
-double finitoOuZero(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
 }
 
 bool sim(const QVariant& v)
@@ -95,68 +89,14 @@ QString CalcularImpostosItemOrcamento(ItemOrcamento& item, const std::optional<N
         (tipoSt.isEmpty() || tipoSt == QLatin1String("Nenhuma")))
         return MensagemTipoSubstituicaoOrcamento;
 
-    item.baseIcms = item.valorIcms = item.descontoIcms = item.baseIpi = item.valorIpi = 0;
-    item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
-    item.baseSubstituicaoObservacao = item.valorSubstituicaoObservacao = 0;
-    if (natureza) {
-        const QString tn = natureza->tributo.trimmed();
-        item.tributo = (tn.isEmpty() || tn == QLatin1String("000")) ? produto.tributo : natureza->tributo;
-        if (natureza->incideIpi && produto.ipi > 0) {
-            item.baseIpi = item.total;
-            item.valorIpi = rOrc(item.baseIpi * produto.ipi / 100.0, 2);
-        }
-        const QString situacao = item.tributo.mid(1, 2);
-        const double a = item.aliquotaIcms;
-        const struct {
-            double aliquota, reducao;
-        } reducoes[] = {{4, produto.reducaoAliquota04},
-                        {7, produto.reducaoAliquota07},
-                        {12, produto.reducaoAliquota12},
-                        {17, produto.reducaoAliquota17}};
-        const auto* faixa = std::find_if(std::begin(reducoes), std::end(reducoes),
-                                         [a](const auto& r) { return a == r.aliquota; });
-        if (natureza->incideIcms && situacao != QLatin1String("40") && situacao != QLatin1String("41") &&
-            situacao != QLatin1String("50") && faixa != std::end(reducoes)) {
-            const double reducao = finitoOuZero(item.total / 100.0 * faixa->reducao);
-            item.baseIcms = rOrc(item.total - reducao + (comprador.consumidorFinal ? item.valorIpi : 0.0), 2);
-            if (natureza->incideIcmsSuframa && !comprador.suframa.trimmed().isEmpty()) {
-                item.valorIcms = 0;
-                item.descontoIcms = rOrc(item.baseIcms / 100.0 * a, 2);
-            } else {
-                item.valorIcms = rOrc(item.baseIcms / 100.0 * a, 2);
-                item.descontoIcms = 0;
-            }
-        }
-        const bool normal = tipoSt == QLatin1String("Normal");
-        const bool especial = tipoSt == QLatin1String("Regime Especial");
-        if (natureza->incideSubstituicao && item.percentualIcmsSubstituicao > 0 && (normal || especial)) {
-            const double mva = item.mvaSubstituicaoTributaria;
-            const double m = item.percentualReducaoSubstituicao > 0
-                                 ? finitoOuZero(mva - item.percentualReducaoSubstituicao / 100.0 * mva)
-                                 : mva;
-            double b = 0, v = 0;
-            if (item.baseIcms > 0) {
-                b = normal ? (item.baseIcms + item.valorIpi) + (item.baseIcms + item.valorIpi) / 100.0 * m
-                           : item.baseIcms + item.valorIpi + item.baseIcms / 100.0 * m;
-                b = rOrc(b, 2);
-                v = rOrc(b / 100.0 * item.percentualIcmsSubstituicao - item.valorIcms, 2);
-            } else {
-                const double t = item.aliquotaIcms > 0 ? item.total : 0.0;
-                const double proprio = item.aliquotaIcms > 0 ? rOrc(item.aliquotaIcms * item.total / 100.0, 2) : 0.0;
-                b = rOrc(item.valorIpi + t + item.total / 100.0 * m, 2);
-                v = rOrc(b / 100.0 * item.percentualIcmsSubstituicao - proprio, 2);
-            }
-            if (!std::isfinite(b) || !std::isfinite(v))
-                b = v = 0;
-            if (normal) {
-                item.baseSubstituicaoTributaria = b;
-                item.valorSubstituicaoTributaria = v;
-            } else {
-                item.baseSubstituicaoObservacao = b;
-                item.valorSubstituicaoObservacao = v;
-            }
-        }
-    }
+    ProdutoTributoItem tributos;
+    tributos.tributo = produto.tributo;
+    tributos.ipi = produto.ipi;
+    tributos.reducaoAliquota04 = produto.reducaoAliquota04;
+    tributos.reducaoAliquota07 = produto.reducaoAliquota07;
+    tributos.reducaoAliquota12 = produto.reducaoAliquota12;
+    tributos.reducaoAliquota17 = produto.reducaoAliquota17;
+    CalcularImpostosOrcamentoItem(item, natureza, tributos, comprador);
     item.pesoBruto = rOrc(produto.pesoBruto * item.quantidade, 5);
     item.pesoLiquido = rOrc(produto.pesoLiquido * item.quantidade, 5);
     item.volume = rOrc(produto.volume * item.quantidade, 5);
@@ -712,7 +652,7 @@ bool AplicarProdutoItemOrcamento(db::Transaction& tr, const CabecalhoOrcamento& 
     EmpresaTributoItem empresaTributo;
     empresaTributo.estado = parsis.ESTADO();
     empresaTributo.reducaoSubstituicaoSimples = parsis.REDUCAO_SUBSTITUICAO_SIMPLES();
-    ItemPedidoVenda regra;
+    ItemTributo regra;
     regra.aliquotaIcms = item.aliquotaIcms;
     regra.tributo = DefinirTributoItem(natureza, produto, consumidorFinal);
     std::optional<EstadoTributoItem> estado;

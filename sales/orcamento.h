@@ -5,6 +5,7 @@
 // deletion, duplication), each one transaction.
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
+#include "taxes/impostos_item.h"
 
 #include <QDate>
 #include <QList>
@@ -30,18 +31,15 @@ struct ContribuicaoItemOrcamento {
 
 struct LinhaBaseComposicaoOrcamento;
 
-struct ItemOrcamento {
+// The amounts and taxes (nature, tax situation, total, rates, bases and
+// values, gross weight) are the item's ItemTributo.
+struct ItemOrcamento : ItemTributo {
     int empresa = 0, numero = 0, seq = 0;
     bool novo = true;
     int produto = 0;
-    QString referencia, descricao, unidade, medida, classificacaoFiscal, naturezaOperacao, tributo, detalhamento;
-    double quantidade = 0, valor = 0, percentualDesconto01 = 0, percentualDesconto02 = 0, total = 0;
-    double aliquotaIcms = 0;
-    double baseIcms = 0, valorIcms = 0, descontoIcms = 0, baseIpi = 0, valorIpi = 0;
-    double percentualIcmsSubstituicao = 0, mvaSubstituicaoTributaria = 0, percentualReducaoSubstituicao = 0;
-    double baseSubstituicaoTributaria = 0, valorSubstituicaoTributaria = 0;
-    double baseSubstituicaoObservacao = 0, valorSubstituicaoObservacao = 0;
-    double pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0;
+    QString referencia, descricao, unidade, medida, classificacaoFiscal, detalhamento;
+    double quantidade = 0, valor = 0, percentualDesconto01 = 0, percentualDesconto02 = 0;
+    double pesoLiquido = 0, volume = 0, cubagem = 0;
     double ultimoCusto = 0, margemContribuicao = 0;
     QDate previsaoEntrega;
     double altura = 0, largura = 0, comprimento = 0, lucro = 0;
@@ -65,15 +63,7 @@ struct ProdutoImpostoOrcamento {
     double reducaoAliquota04 = 0, reducaoAliquota07 = 0, reducaoAliquota12 = 0, reducaoAliquota17 = 0;
     double pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0, precoCusto = 0;
 };
-struct NaturezaImpostoOrcamento {
-    bool incideIpi = false, incideIcms = false, incideSubstituicao = false, incideIcmsSuframa = false;
-    QString tributo;
-};
-struct CompradorImpostoOrcamento {
-    QString tipoSubstituicaoTributaria; // the quote's: "Normal", "Regime Especial", "Nenhuma" or empty
-    QString suframa;                    // the registered customer's; empty for a prospect
-    bool consumidorFinal = false;
-};
+// NaturezaImpostoOrcamento and CompradorImpostoOrcamento: taxes/impostos_item.h.
 inline const QString MensagemTipoSubstituicaoOrcamento =
     QStringLiteral("Para Calcular a Substituição Tributária é Necessário Informar o Tipo da Substituição "
                    "Tributária\r\"Normal\" ou \"Regime Especial\" no Cadastro do Cliente. Verifique...");

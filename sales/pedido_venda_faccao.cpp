@@ -3,10 +3,10 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
-#include "sales/impostos_item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 #include "sales/pedido_venda.h"
 #include "sales/regras_item_pedido_venda.h"
-#include "services/icms.h"
+#include "taxes/icms.h"
 #include "services/lancamento_conta.h"
 #include "services/parsis.h"
 #include "services/repeticao.h"
@@ -517,66 +517,6 @@ std::optional<GradeConfirmada> ConfirmarGradeTamanhos(const QuantidadesTamanho& 
     if (!(g.total > 0))
         return std::nullopt;
     return g;
-}
-
-std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cliente,
-                                                const std::optional<EstadoAliquotaFaccao>& estado,
-                                                const QString& estadoEmpresa, bool naturezaComIcms,
-                                                bool simplesNacional, bool consumidorFinal)
-{
-    if (!estado)
-        return std::nullopt;
-    if (!naturezaComIcms || simplesNacional)
-        return 0.0;
-    const bool interestadual = cliente.estado != estadoEmpresa && cliente.tipoPessoa == QStringLiteral("Jurídica") &&
-                               !cliente.ieRg.trimmed().isEmpty();
-    if (interestadual)
-        return consumidorFinal ? estado->destinoConsumidorFinal : estado->destino;
-    return consumidorFinal ? estado->origemConsumidorFinal : estado->origem;
-}
-
-void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms)
-{
-    const double icms = rFaccao(base / 100 * aliquota, 2);
-    valorIcms = suframa ? 0 : icms;
-    descontoIcms = suframa ? icms : 0;
-}
-
-ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
-{
-    // The shared steps work on a general item: the garment product has only
-    // the 7, 12 and 17 reductions, and its IPI rate is the product's own.
-    ItemPedidoVenda item;
-    item.total = e.total;
-    item.pesoBruto = e.pesoBrutoItem;
-    item.aliquotaIcms = e.aliquotaIcms;
-    ProdutoTributoItem produto;
-    produto.ipi = e.ipiProduto;
-    produto.reducaoAliquota07 = e.reducao07;
-    produto.reducaoAliquota12 = e.reducao12;
-    produto.reducaoAliquota17 = e.reducao17;
-    // The garment order keeps no shares per item: they are its gross-weight
-    // share of the order's amounts.
-    CabecalhoTributoItem pedido;
-    pedido.pesoBruto = e.pesoBrutoPedido;
-    pedido.valorFrete = e.valorFrete;
-    pedido.valorSeguro = e.valorSeguro;
-    pedido.valorDespesa = e.valorDespesa;
-    RatearPorPesoItem(item, pedido);
-    if (e.incideIpi)
-        CalcularIpiItem(item, produto, true);
-    ImpostoItemFaccao r;
-    r.baseIpi = item.baseIpi;
-    r.valorIpi = item.valorIpi;
-    const bool aliquotaComIcms = icms::mesmaAliquota(e.aliquotaIcms, 7) || icms::mesmaAliquota(e.aliquotaIcms, 12) ||
-                                 icms::mesmaAliquota(e.aliquotaIcms, 17);
-    if (e.incideIcms && aliquotaComIcms) {
-        CalcularBaseIcmsItem(item, produto, e.consumidorFinal);
-        r.baseIcms = item.baseIcms;
-        IcmsSuframaFaccao(r.baseIcms, e.aliquotaIcms, e.incideIcmsSuframa && e.clienteSuframa, r.valorIcms,
-                          r.descontoIcms);
-    }
-    return r;
 }
 
 ParametrosItemFaccao ParametrosItemFaccaoAtual()

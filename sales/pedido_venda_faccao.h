@@ -5,6 +5,7 @@
 // save and deletion with sizes, colour and production lot, each one
 // transaction with the order totals and the lots, and the deletion of an
 // order together with its receivable titles, payments and cheques.
+#include "taxes/impostos_item.h"
 #include "platform/db/database.h"
 #include "platform/db/transaction.h"
 
@@ -29,41 +30,7 @@ std::optional<GradeConfirmada> ConfirmarGradeTamanhos(const QuantidadesTamanho& 
 inline const QString MensagemGradeSemTamanho =
     QStringLiteral("Nenhum Tamanho da Grade Informado. Informe uma Tamanho para Prosseguir...");
 
-// The header ICMS rate for the customer chosen (and again at the save):
-// 0 for a nature without ICMS or under Simples Nacional; the destination
-// rate for a "Jurídica" with IE in another state, else the origin rate; the
-// final-consumer rates for a final-consumer sale. Nothing when the company has
-// no rate row for the customer's state (the rate stays).
-struct EstadoAliquotaFaccao {
-    double origem = 0, destino = 0, origemConsumidorFinal = 0, destinoConsumidorFinal = 0;
-};
-struct ClienteAliquotaFaccao {
-    QString estado, tipoPessoa, ieRg;
-};
-std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cliente,
-                                                const std::optional<EstadoAliquotaFaccao>& estado,
-                                                const QString& estadoEmpresa, bool naturezaComIcms,
-                                                bool simplesNacional, bool consumidorFinal);
-
-// What the garment item's taxes read.
-struct EntradaImpostoFaccao {
-    double total = 0;
-    double aliquotaIcms = 0;        // the order's
-    bool consumidorFinal = false;   // the order's VENDA_A_CONSUMIDOR_FINAL "2"
-    bool incideIcms = false, incideIpi = false, incideIcmsSuframa = false; // the nature's
-    bool clienteSuframa = false;    // the customer has a SUFRAMA registration
-    double ipiProduto = 0;
-    double reducao07 = 0, reducao12 = 0, reducao17 = 0;
-    double pesoBrutoItem = 0;       // the item's before this save (0 when new)
-    double pesoBrutoPedido = 0, valorFrete = 0, valorSeguro = 0, valorDespesa = 0; // the order's
-};
-struct ImpostoItemFaccao {
-    double baseIcms = 0, valorIcms = 0, descontoIcms = 0, baseIpi = 0, valorIpi = 0;
-};
-ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e);
-
-// ICMS value and SUFRAMA relief of a base at a rate (items and the order).
-void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms);
+// The garment item's taxes and the header's ICMS rate: taxes/impostos_item.h.
 
 // One garment order item (IT_PEDIDO_VENDA).
 struct ItemPedidoFaccao {

@@ -2,7 +2,7 @@
 
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
-#include "services/icms.h"
+#include "taxes/leitura_icms.h"
 #include "sales/regras_pedido_venda.h"
 #include "services/funcoes_negocio.h"
 #include "services/parsis.h"
@@ -1054,35 +1054,17 @@ void gravarItemNaTransacao(db::Transaction& tr, ItemPedidoVenda& item, const Par
                                                    nat.icms.incideSubstituicaoTributaria, ncm.has_value());
     if (!avisoNcm.isEmpty())
         r.avisos << avisoNcm;
-    // 11. Reset.
-    item.baseIcms = item.valorIcms = item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
-    item.baseIpi = item.valorIpi = 0;
-    // 12. Legal text.
+    // 11. Legal text.
     item.legislacao = produto->legislacaoClassificacao >= 1 ? produto->legislacaoClassificacao
                       : nat.legislacao >= 1                 ? nat.legislacao
                                                             : produto->legislacao;
-    // 13. IPI.
-    if (nat.incideIpi) {
-        CalcularIpiItem(item, produto->tributo, p.freteNoTotal);
-        CalcularDesoneracaoIpi(item, nat, cliente);
-    }
-    // 14. Interstate rate.
-    const double interestadual = icms::aliquotaInterestadual(item.tributo, p.empresa.estado, cliente.estado, nat.icms,
-                                                             produto->tributo.importadoSemSimilarNacional);
-    if (interestadual > 0)
-        item.aliquotaIcms = interestadual;
-    // 15. ICMS, ST or DIFAL.
-    if (nat.icms.incideIcms && !p.empresa.simplesNacional)
-        CalcularBaseIcmsItem(item, produto->tributo, cab->consumidorFinal);
-    CalcularIcmsItem(item, nat, cliente);
+    // 12. IPI, interstate rate, ICMS, ST or DIFAL, PIS/COFINS relief.
     const auto estado = lerEstadoItem(tr, item.empresa, cliente.estado);
-    const QString st =
-        CalcularSubstituicaoItem(item, nat, produto->tributo, p.empresa, cliente, estado, cab->consumidorFinal);
+    const QString st = CalcularImpostosPedidoItem(item, nat, produto->tributo, p.empresa, cliente, estado,
+                                                  cab->consumidorFinal, p.freteNoTotal);
     if (!st.isEmpty())
         throw RecusaItemPedido{st};
-    // 16. PIS/COFINS relief.
-    CalcularDesoneracaoPisCofins(item, nat, produto->tributo, p.empresa, cliente);
-    // 17. Weights, cubage and cost.
+    // 13. Weights, cubage and cost.
     const double q = item.quantidade;
     item.pesoBruto = rItem(p.pesoBrutoPelaCubagem && produto->cubagem > 0 ? item.cubagem * produto->pesoBruto
                                                                            : q * produto->pesoBruto,

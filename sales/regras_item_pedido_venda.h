@@ -7,7 +7,8 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "sales/impostos_item_pedido_venda.h"
+#include "sales/item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 
 #include <functional>
 #include <memory>

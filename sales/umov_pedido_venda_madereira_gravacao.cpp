@@ -19,7 +19,7 @@
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/globais_vendas.h"
-#include "services/icms.h"
+#include "taxes/leitura_icms.h"
 #include "services/impressao_texto.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"

@@ -1,7 +1,8 @@
 // An order item and the invoice item that bills it, given the same inputs,
 // carry the same IPI, ICMS and tax substitution.
 #include "invoice/impostos_nota.h"
-#include "sales/impostos_item_pedido_venda.h"
+#include "sales/item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Item rules of the sales order without a database: the tax routines, the
 // item total, commission and typed fields, the order-value split, the price
 // decision and the totals an item moves.
-#include "sales/impostos_item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 #include "sales/regras_item_pedido_venda.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // functions the screens call, on both engines.
 #include "tests/support/modulo_teste.h"
 #include "services/globais.h"
-#include "services/icms.h"
+#include "taxes/leitura_icms.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "services/udm.h"

@@ -1,9 +1,10 @@
-#include "sales/impostos_item_pedido_venda.h"
+#include "taxes/impostos_item.h"
 
 #include "platform/db/record_set.h"
 #include "platform/os/numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,7 +26,7 @@ bool situacaoEm(const QString& s, std::initializer_list<const char*> lista)
     return false;
 }
 
-void zerarPercentuaisSubstituicao(ItemPedidoVenda& item)
+void zerarPercentuaisSubstituicao(ItemTributo& item)
 {
     item.percentCargaTribMediaSt = 0;
     item.percentualIcmsSubstituicao = 0;
@@ -107,7 +108,7 @@ QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& 
     return tributo;
 }
 
-void AplicarAliquotaImportado(ItemPedidoVenda& item, const EmpresaTributoItem& empresa,
+void AplicarAliquotaImportado(ItemTributo& item, const EmpresaTributoItem& empresa,
                               const ClienteTributoItem& cliente, const EstadoTributoItem& estado,
                               const ProdutoTributoItem& produto, bool consumidorFinal)
 {
@@ -119,7 +120,7 @@ void AplicarAliquotaImportado(ItemPedidoVenda& item, const EmpresaTributoItem& e
     item.tributo = item.tributo.left(1) + estado.cstIcmsInterProdImportado.mid(1, 2);
 }
 
-void BuscarPercentuaisSubstituicao(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+void BuscarPercentuaisSubstituicao(ItemTributo& item, const NaturezaTributoItem& natureza,
                                    const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                    const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
                                    const std::optional<NcmTributoItem>& ncm, bool consumidorFinal)
@@ -141,7 +142,7 @@ void BuscarPercentuaisSubstituicao(ItemPedidoVenda& item, const NaturezaTributoI
             : 0;
 }
 
-QString AvisarSubstituicaoNcm(const ItemPedidoVenda& item, const QString& classificacaoFiscal,
+QString AvisarSubstituicaoNcm(const ItemTributo& item, const QString& classificacaoFiscal,
                               bool naturezaIncideSt, bool ncmTemLinha)
 {
     if (!ncmTemLinha || naturezaIncideSt)
@@ -154,7 +155,7 @@ QString AvisarSubstituicaoNcm(const ItemPedidoVenda& item, const QString& classi
 
 namespace {
 
-ValoresTributoItem valoresTributoPedido(const ItemPedidoVenda& item)
+ValoresTributoItem valoresTributoPedido(const ItemTributo& item)
 {
     ValoresTributoItem v;
     v.total = item.total;
@@ -166,7 +167,7 @@ ValoresTributoItem valoresTributoPedido(const ItemPedidoVenda& item)
 
 } // namespace
 
-void CalcularIpiItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool freteNoTotal)
+void CalcularIpiItem(ItemTributo& item, const ProdutoTributoItem& produto, bool freteNoTotal)
 {
     const double aliquota = produto.aliquotaIpiClassificacao > 0 ? produto.aliquotaIpiClassificacao
                             : produto.ipi > 0                    ? produto.ipi
@@ -178,7 +179,7 @@ void CalcularIpiItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, b
     item.valorIpi = ipi.valor;
 }
 
-void RatearPorPesoItem(ItemPedidoVenda& item, const CabecalhoTributoItem& pedido)
+void RatearPorPesoItem(ItemTributo& item, const CabecalhoTributoItem& pedido)
 {
     if (pedido.pesoBruto == 0)
         return;
@@ -188,7 +189,7 @@ void RatearPorPesoItem(ItemPedidoVenda& item, const CabecalhoTributoItem& pedido
     item.valorDespesaRateado = r2Imposto(pedido.valorDespesa * parte);
 }
 
-void CalcularDesoneracaoIpi(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+void CalcularDesoneracaoIpi(ItemTributo& item, const NaturezaTributoItem& natureza,
                             const ClienteTributoItem& cliente)
 {
     item.descontoIpi = 0;
@@ -204,7 +205,7 @@ void CalcularDesoneracaoIpi(ItemPedidoVenda& item, const NaturezaTributoItem& na
     item.valorIpi = 0;
 }
 
-void CalcularBaseIcmsItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool consumidorFinal)
+void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, bool consumidorFinal)
 {
     const BaseIcmsTributoItem b = CalcularBaseIcmsTributo(valoresTributoPedido(item), item.valorIpi, consumidorFinal,
                                                           ReducaoAliquotaProduto(produto, item.aliquotaIcms));
@@ -212,7 +213,7 @@ void CalcularBaseIcmsItem(ItemPedidoVenda& item, const ProdutoTributoItem& produ
     item.baseCalculoReducaoIcms = b.reduzido;
 }
 
-void CalcularIcmsItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente)
+void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente)
 {
     item.valorIcms = r2Imposto(item.baseIcms / 100 * item.aliquotaIcms);
     item.descontoIcms = 0;
@@ -226,7 +227,7 @@ void CalcularIcmsItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza
         item.tributo = item.tributo.left(1) + natureza.tributoSuframa.mid(1, 2);
 }
 
-QString CalcularSubstituicaoItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+QString CalcularSubstituicaoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
                                  const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                  const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
                                  bool consumidorFinal)
@@ -266,7 +267,7 @@ QString CalcularSubstituicaoItem(ItemPedidoVenda& item, const NaturezaTributoIte
     return {};
 }
 
-void CalcularDesoneracaoPisCofins(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& natureza,
                                   const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                   const ClienteTributoItem& cliente)
 {
@@ -287,6 +288,31 @@ void CalcularDesoneracaoPisCofins(ItemPedidoVenda& item, const NaturezaTributoIt
     }
     if (natureza.descontoPisCofinsSuframa)
         item.descontoPisCofinsTotal = item.descontoPisCofins;
+}
+
+QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
+                                   const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
+                                   const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
+                                   bool consumidorFinal, bool freteNoTotal)
+{
+    item.baseIcms = item.valorIcms = item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
+    item.baseIpi = item.valorIpi = 0;
+    if (natureza.incideIpi) {
+        CalcularIpiItem(item, produto, freteNoTotal);
+        CalcularDesoneracaoIpi(item, natureza, cliente);
+    }
+    const double interestadual = icms::aliquotaInterestadual(item.tributo, empresa.estado, cliente.estado,
+                                                             natureza.icms, produto.importadoSemSimilarNacional);
+    if (interestadual > 0)
+        item.aliquotaIcms = interestadual;
+    if (natureza.icms.incideIcms && !empresa.simplesNacional)
+        CalcularBaseIcmsItem(item, produto, consumidorFinal);
+    CalcularIcmsItem(item, natureza, cliente);
+    const QString st = CalcularSubstituicaoItem(item, natureza, produto, empresa, cliente, estado, consumidorFinal);
+    if (!st.isEmpty())
+        return st;
+    CalcularDesoneracaoPisCofins(item, natureza, produto, empresa, cliente);
+    return {};
 }
 
 IpiTributoItem CalcularIpiTributo(const ValoresTributoItem& v, double aliquota, bool freteNoTotal)
@@ -361,6 +387,228 @@ SubstituicaoTributoItem CalcularSubstituicaoTributo(const EntradaSubstituicaoTri
                                              : ipi + total + e.v.frete + e.v.seguro + e.v.despesa + m * total / 100);
         r.valorObservacao =
             r2Imposto(naoNegativo(r.baseObservacao / 100 * e.aliquotaSt - (comBase ? e.valorIcms : proprioSemBase)));
+    }
+    return r;
+}
+
+namespace {
+
+// Rounded as the item's typed values are (std::round on the scaled value).
+double arredondarRegraTributo(double v, int casas)
+{
+    const double f = std::pow(10.0, casas);
+    return std::round(v * f) / f;
+}
+
+} // namespace
+
+CstItem CstEscolhaProduto(const EscolhaCst& e)
+{
+    CstItem r;
+    const QString origem = e.tributoProduto.left(1);
+    const QString natureza = e.tributoNatureza.trimmed();
+    r.tributo = natureza.isEmpty() || natureza == QLatin1String("000") ? e.tributoProduto
+                                                                       : origem + natureza.mid(1, 2);
+    // Interstate sales of imported goods (Res. SF 13/2012): origins 1, 2, 3
+    // and 8; goods of origins 6 and 7 are left out by the resolution.
+    const QString o = r.tributo.left(1);
+    const bool interestadual = !e.estadoCliente.trimmed().isEmpty() && e.estadoCliente != icms::Exterior &&
+                               e.estadoCliente != e.estadoEmpresa;
+    if (interestadual && !e.consumidorFinal && !e.importadoSemSimilar &&
+        (o == QLatin1String("1") || o == QLatin1String("2") || o == QLatin1String("3") || o == QLatin1String("8"))) {
+        r.aliquotaIcms = e.aliquotaImportado;
+        r.tributo = o + e.cstImportado.mid(1, 2);
+    }
+    return r;
+}
+
+AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& descricaoProduto, const QString& tributo,
+                           double aliquota)
+{
+    const QString o = tributo.left(1);
+    const QString s = tributo.mid(1, 2);
+    if (s != QLatin1String("00") && s != QLatin1String("20") && s != QLatin1String("10") && s != QLatin1String("70"))
+        return {tributo, {}};
+    bool temColuna = false;
+    for (double a : {4.0, 7.0, 12.0, 17.0, 18.0, 19.0})
+        temColuna = temColuna || icms::mesmaAliquota(a, aliquota);
+    const bool reduz = ReducaoAliquotaProduto(produto, aliquota) > 0;
+    const bool comReducao = s == QLatin1String("20") || s == QLatin1String("70");
+    const bool semReducao = !comReducao;
+    if (reduz && semReducao)
+        return {o + (s == QLatin1String("00") ? QStringLiteral("20") : QStringLiteral("70")), {}};
+    if (!reduz && comReducao) {
+        const QString novo = o + (s == QLatin1String("20") ? QStringLiteral("00") : QStringLiteral("10"));
+        QString aviso;
+        if (!temColuna)
+            aviso = QStringLiteral("O Produto ") + descricaoProduto +
+                    QStringLiteral(" não possui Redução da Base de Cálculo para a Alíquota de ") +
+                    os::formatNumber(aliquota, 2) + QStringLiteral("%.\rA Situação Tributária passou de ") + tributo +
+                    QStringLiteral(" para ") + novo + QStringLiteral(". Verifique...");
+        return {novo, aviso};
+    }
+    return {tributo, {}};
+}
+
+double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual)
+{
+    if (!naturezaIncideIpi)
+        return atual;
+    return arredondarRegraTributo(aliquotaClassificacao > 0 ? aliquotaClassificacao : ipiProduto > 0 ? ipiProduto : 0, 2);
+}
+
+// ---- The quote item's taxes ----
+
+namespace {
+
+// A value that cannot be computed (a division by zero, an overflow) gives 0.
+double finitoOrcamentoTributo(double v)
+{
+    return std::isfinite(v) ? v : 0.0;
+}
+
+double arredondarOrcamentoTributo(double v, int casas)
+{
+    return std::isfinite(v) ? os::roundHalfAway(v, casas) : 0.0;
+}
+
+} // namespace
+
+void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<NaturezaImpostoOrcamento>& natureza,
+                                   const ProdutoTributoItem& produto, const CompradorImpostoOrcamento& comprador)
+{
+    const QString tipoSt = comprador.tipoSubstituicaoTributaria.trimmed();
+    item.baseIcms = item.valorIcms = item.descontoIcms = item.baseIpi = item.valorIpi = 0;
+    item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
+    item.baseSubstituicaoObservacao = item.valorSubstituicaoObservacao = 0;
+    if (natureza) {
+        const QString tn = natureza->tributo.trimmed();
+        item.tributo = (tn.isEmpty() || tn == QLatin1String("000")) ? produto.tributo : natureza->tributo;
+        if (natureza->incideIpi && produto.ipi > 0) {
+            item.baseIpi = item.total;
+            item.valorIpi = arredondarOrcamentoTributo(item.baseIpi * produto.ipi / 100.0, 2);
+        }
+        const QString situacao = item.tributo.mid(1, 2);
+        const double a = item.aliquotaIcms;
+        const struct {
+            double aliquota, reducao;
+        } reducoes[] = {{4, produto.reducaoAliquota04},
+                        {7, produto.reducaoAliquota07},
+                        {12, produto.reducaoAliquota12},
+                        {17, produto.reducaoAliquota17}};
+        const auto* faixa = std::find_if(std::begin(reducoes), std::end(reducoes),
+                                         [a](const auto& r) { return a == r.aliquota; });
+        if (natureza->incideIcms && situacao != QLatin1String("40") && situacao != QLatin1String("41") &&
+            situacao != QLatin1String("50") && faixa != std::end(reducoes)) {
+            const double reducao = finitoOrcamentoTributo(item.total / 100.0 * faixa->reducao);
+            item.baseIcms = arredondarOrcamentoTributo(item.total - reducao + (comprador.consumidorFinal ? item.valorIpi : 0.0), 2);
+            if (natureza->incideIcmsSuframa && !comprador.suframa.trimmed().isEmpty()) {
+                item.valorIcms = 0;
+                item.descontoIcms = arredondarOrcamentoTributo(item.baseIcms / 100.0 * a, 2);
+            } else {
+                item.valorIcms = arredondarOrcamentoTributo(item.baseIcms / 100.0 * a, 2);
+                item.descontoIcms = 0;
+            }
+        }
+        const bool normal = tipoSt == QLatin1String("Normal");
+        const bool especial = tipoSt == QLatin1String("Regime Especial");
+        if (natureza->incideSubstituicao && item.percentualIcmsSubstituicao > 0 && (normal || especial)) {
+            const double mva = item.mvaSubstituicaoTributaria;
+            const double m = item.percentualReducaoSubstituicao > 0
+                                 ? finitoOrcamentoTributo(mva - item.percentualReducaoSubstituicao / 100.0 * mva)
+                                 : mva;
+            double b = 0, v = 0;
+            if (item.baseIcms > 0) {
+                b = normal ? (item.baseIcms + item.valorIpi) + (item.baseIcms + item.valorIpi) / 100.0 * m
+                           : item.baseIcms + item.valorIpi + item.baseIcms / 100.0 * m;
+                b = arredondarOrcamentoTributo(b, 2);
+                v = arredondarOrcamentoTributo(b / 100.0 * item.percentualIcmsSubstituicao - item.valorIcms, 2);
+            } else {
+                const double t = item.aliquotaIcms > 0 ? item.total : 0.0;
+                const double proprio = item.aliquotaIcms > 0 ? arredondarOrcamentoTributo(item.aliquotaIcms * item.total / 100.0, 2) : 0.0;
+                b = arredondarOrcamentoTributo(item.valorIpi + t + item.total / 100.0 * m, 2);
+                v = arredondarOrcamentoTributo(b / 100.0 * item.percentualIcmsSubstituicao - proprio, 2);
+            }
+            if (!std::isfinite(b) || !std::isfinite(v))
+                b = v = 0;
+            if (normal) {
+                item.baseSubstituicaoTributaria = b;
+                item.valorSubstituicaoTributaria = v;
+            } else {
+                item.baseSubstituicaoObservacao = b;
+                item.valorSubstituicaoObservacao = v;
+            }
+        }
+    }
+}
+
+// ---- The garment order's taxes ----
+
+namespace {
+
+double arredondarFaccaoTributo(double v, int casas)
+{
+    return os::roundHalfAway(v, casas);
+}
+
+} // namespace
+
+std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cliente,
+                                                const std::optional<EstadoAliquotaFaccao>& estado,
+                                                const QString& estadoEmpresa, bool naturezaComIcms,
+                                                bool simplesNacional, bool consumidorFinal)
+{
+    if (!estado)
+        return std::nullopt;
+    if (!naturezaComIcms || simplesNacional)
+        return 0.0;
+    const bool interestadual = cliente.estado != estadoEmpresa && cliente.tipoPessoa == QStringLiteral("Jurídica") &&
+                               !cliente.ieRg.trimmed().isEmpty();
+    if (interestadual)
+        return consumidorFinal ? estado->destinoConsumidorFinal : estado->destino;
+    return consumidorFinal ? estado->origemConsumidorFinal : estado->origem;
+}
+
+void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms)
+{
+    const double icms = arredondarFaccaoTributo(base / 100 * aliquota, 2);
+    valorIcms = suframa ? 0 : icms;
+    descontoIcms = suframa ? icms : 0;
+}
+
+ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
+{
+    // The shared steps work on a general item: the garment product has only
+    // the 7, 12 and 17 reductions, and its IPI rate is the product's own.
+    ItemTributo item;
+    item.total = e.total;
+    item.pesoBruto = e.pesoBrutoItem;
+    item.aliquotaIcms = e.aliquotaIcms;
+    ProdutoTributoItem produto;
+    produto.ipi = e.ipiProduto;
+    produto.reducaoAliquota07 = e.reducao07;
+    produto.reducaoAliquota12 = e.reducao12;
+    produto.reducaoAliquota17 = e.reducao17;
+    // The garment order keeps no shares per item: they are its gross-weight
+    // share of the order's amounts.
+    CabecalhoTributoItem pedido;
+    pedido.pesoBruto = e.pesoBrutoPedido;
+    pedido.valorFrete = e.valorFrete;
+    pedido.valorSeguro = e.valorSeguro;
+    pedido.valorDespesa = e.valorDespesa;
+    RatearPorPesoItem(item, pedido);
+    if (e.incideIpi)
+        CalcularIpiItem(item, produto, true);
+    ImpostoItemFaccao r;
+    r.baseIpi = item.baseIpi;
+    r.valorIpi = item.valorIpi;
+    const bool aliquotaComIcms = icms::mesmaAliquota(e.aliquotaIcms, 7) || icms::mesmaAliquota(e.aliquotaIcms, 12) ||
+                                 icms::mesmaAliquota(e.aliquotaIcms, 17);
+    if (e.incideIcms && aliquotaComIcms) {
+        CalcularBaseIcmsItem(item, produto, e.consumidorFinal);
+        r.baseIcms = item.baseIcms;
+        IcmsSuframaFaccao(r.baseIcms, e.aliquotaIcms, e.incideIcmsSuframa && e.clienteSuframa, r.valorIcms,
+                          r.descontoIcms);
     }
     return r;
 }

@@ -1,13 +1,33 @@
 #pragma once
-// Taxes of a sales order item: the tax situation, the ICMS rate and base,
+// Taxes of a document item: the tax situation, the ICMS rate and base,
 // ICMS tax substitution (ST) or the interstate difference for final
 // consumers (DIFAL, carried in the ST fields), IPI and the SUFRAMA reliefs.
 // Pure functions over small records read by the caller; each works on the
 // item as the screen's routine of the same name works on the current row.
-#include "sales/item_pedido_venda.h"
-#include "services/icms.h"
+#include "taxes/icms.h"
+
+#include <QString>
 
 #include <optional>
+
+// An item's amounts and the taxes the order rules compute on them; the
+// document items (order, quote, garment order) carry them.
+struct ItemTributo {
+    QString descricaoProduto, naturezaOperacao;
+    QString tributo;    // origin digit + two-digit ICMS situation
+    QString tributoIpi; // shown only, from the product
+    double total = 0, pesoBruto = 0;
+    double valorFreteRateado = 0, valorSeguroRateado = 0, valorDespesaRateado = 0;
+    double aliquotaIcms = 0;
+    double baseIcms = 0, valorIcms = 0, descontoIcms = 0, descontoIcmsTotal = 0;
+    double baseCalculoReducaoIcms = 0; // what the rate's reduction took off the base (not stored)
+    double descontoPisCofins = 0, descontoPisCofinsTotal = 0, descontoIpi = 0, descontoIpiTotal = 0;
+    double baseIpi = 0, valorIpi = 0;
+    double percentualIcmsSubstituicao = 0, mvaSubstituicaoTributaria = 0, percentualReducaoSubstituicao = 0;
+    double percentCargaTribMediaSt = 0;
+    double baseSubstituicaoTributaria = 0, valorSubstituicaoTributaria = 0;
+    double baseSubstituicaoObservacao = 0, valorSubstituicaoObservacao = 0;
+};
 
 // PRODUTO columns the tax rules read.
 struct ProdutoTributoItem {
@@ -136,46 +156,149 @@ QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& 
 // Imported goods sold to another state (not to a final consumer, not
 // imported without a national similar): the interstate rate for imported
 // goods and its situation.
-void AplicarAliquotaImportado(ItemPedidoVenda& item, const EmpresaTributoItem& empresa,
+void AplicarAliquotaImportado(ItemTributo& item, const EmpresaTributoItem& empresa,
                               const ClienteTributoItem& cliente, const EstadoTributoItem& estado,
                               const ProdutoTributoItem& produto, bool consumidorFinal);
 
 // The item's four ST percentages and its ICMS rate from the NCM table.
-void BuscarPercentuaisSubstituicao(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+void BuscarPercentuaisSubstituicao(ItemTributo& item, const NaturezaTributoItem& natureza,
                                    const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                    const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
                                    const std::optional<NcmTributoItem>& ncm, bool consumidorFinal);
 
 // The warning when the NCM has ST percentages for the customer's state but
 // the nature computes no ST; empty otherwise.
-QString AvisarSubstituicaoNcm(const ItemPedidoVenda& item, const QString& classificacaoFiscal,
+QString AvisarSubstituicaoNcm(const ItemTributo& item, const QString& classificacaoFiscal,
                               bool naturezaIncideSt, bool ncmTemLinha);
 
 // IPI base and value of the item (CalcularIpiTributo over its own shares).
-void CalcularIpiItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool freteNoTotal);
+void CalcularIpiItem(ItemTributo& item, const ProdutoTributoItem& produto, bool freteNoTotal);
 // The order's amounts by the item's gross-weight share, for orders whose
 // items keep no shares of their own; nothing when the order weighs nothing.
 struct CabecalhoTributoItem {
     double pesoBruto = 0, valorSeguro = 0, valorDespesa = 0, valorFrete = 0;
 };
-void RatearPorPesoItem(ItemPedidoVenda& item, const CabecalhoTributoItem& pedido);
-void CalcularDesoneracaoIpi(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+void RatearPorPesoItem(ItemTributo& item, const CabecalhoTributoItem& pedido);
+void CalcularDesoneracaoIpi(ItemTributo& item, const NaturezaTributoItem& natureza,
                             const ClienteTributoItem& cliente);
 
 // The ICMS base (CalcularBaseIcmsTributo) with the product's reduction for
 // the rate.
-void CalcularBaseIcmsItem(ItemPedidoVenda& item, const ProdutoTributoItem& produto, bool consumidorFinal);
+void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, bool consumidorFinal);
 // ICMS value on the base and the ICMS SUFRAMA relief.
-void CalcularIcmsItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente);
+void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente);
 
 // ST base and value, the DIFAL, or the remark values of "Regime Especial".
 // A formula that needs the state's own rate when the state has none refuses
 // the item: the message is returned (empty when computed).
-QString CalcularSubstituicaoItem(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+QString CalcularSubstituicaoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
                                  const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                  const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
                                  bool consumidorFinal);
 
-void CalcularDesoneracaoPisCofins(ItemPedidoVenda& item, const NaturezaTributoItem& natureza,
+void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& natureza,
                                   const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
                                   const ClienteTributoItem& cliente);
+
+// The order item's taxes at save, the steps above in their order: the bases
+// and values cleared, IPI and its SUFRAMA relief (when the nature has IPI),
+// the operation's interstate rate, the ICMS base (not under Simples
+// Nacional) and value, ST or the DIFAL, the PIS/COFINS relief. The ST
+// step's refusal is returned (empty when computed).
+QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
+                                   const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
+                                   const ClienteTributoItem& cliente, const std::optional<EstadoTributoItem>& estado,
+                                   bool consumidorFinal, bool freteNoTotal);
+
+// The ICMS situation on product choice. The origin digit is the product's;
+// the two situation digits are the nature's when it has one (not "000").
+struct EscolhaCst {
+    QString tributoNatureza;         // TRIBUTO, or TRIBUTO_CONSUMIDOR of a final-consumer sale
+    QString tributoProduto;
+    QString estadoCliente, estadoEmpresa;
+    bool consumidorFinal = false;
+    bool importadoSemSimilar = false;
+    double aliquotaImportado = 0;    // the state's ALIQ_ICMS_INTER_PROD_IMPORTADO
+    QString cstImportado;            // the state's CST_ICMS_INTER_PROD_IMPORTADO
+};
+struct CstItem {
+    QString tributo;
+    std::optional<double> aliquotaIcms; // set when the imported-goods rate applies
+};
+CstItem CstEscolhaProduto(const EscolhaCst& e);
+
+// 00/20 and 10/70 switched by the product's own base reduction for the rate.
+// A 20 or 70 whose rate has no reduction column falls back to 00/10 with the
+// warning (empty otherwise).
+struct AjusteCst {
+    QString tributo;
+    QString aviso;
+};
+AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& descricaoProduto, const QString& tributo,
+                           double aliquota);
+
+// The IPI rate of the item: the classification's, else the product's, else 0;
+// unchanged when the nature has no IPI.
+double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual);
+
+// ---- The quote item's taxes ----
+// The quote computes its items apart from the order rules above: no shares
+// of freight, insurance or expenses, reductions for 4, 7, 12 and 17 only
+// (the rate compared exactly), the reduction taken off the total, and its
+// own substitution bases.
+
+// NATUREZA_OPERACAO flags the quote reads.
+struct NaturezaImpostoOrcamento {
+    bool incideIpi = false, incideIcms = false, incideSubstituicao = false, incideIcmsSuframa = false;
+    QString tributo;
+};
+struct CompradorImpostoOrcamento {
+    QString tipoSubstituicaoTributaria; // the quote's: "Normal", "Regime Especial", "Nenhuma" or empty
+    QString suframa;                    // the registered customer's; empty for a prospect
+    bool consumidorFinal = false;
+};
+// Tax situation, IPI, ICMS and the two substitution kinds over the item's
+// total and typed rates (tributo, ipi and reducaoAliquota04..17 of the
+// product are read). Without a nature only the taxes are cleared.
+void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<NaturezaImpostoOrcamento>& natureza,
+                                   const ProdutoTributoItem& produto, const CompradorImpostoOrcamento& comprador);
+
+// ---- The garment order's taxes ----
+// The garment item runs the order's steps above over its gross-weight share
+// of the order's amounts, with the product's 7, 12 and 17 reductions only.
+
+// The header ICMS rate for the customer chosen (and again at the save):
+// 0 for a nature without ICMS or under Simples Nacional; the destination
+// rate for a "Jurídica" with IE in another state, else the origin rate; the
+// final-consumer rates for a final-consumer sale. Nothing when the company has
+// no rate row for the customer's state (the rate stays).
+struct EstadoAliquotaFaccao {
+    double origem = 0, destino = 0, origemConsumidorFinal = 0, destinoConsumidorFinal = 0;
+};
+struct ClienteAliquotaFaccao {
+    QString estado, tipoPessoa, ieRg;
+};
+std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cliente,
+                                                const std::optional<EstadoAliquotaFaccao>& estado,
+                                                const QString& estadoEmpresa, bool naturezaComIcms,
+                                                bool simplesNacional, bool consumidorFinal);
+
+// What the garment item's taxes read.
+struct EntradaImpostoFaccao {
+    double total = 0;
+    double aliquotaIcms = 0;        // the order's
+    bool consumidorFinal = false;   // the order's VENDA_A_CONSUMIDOR_FINAL "2"
+    bool incideIcms = false, incideIpi = false, incideIcmsSuframa = false; // the nature's
+    bool clienteSuframa = false;    // the customer has a SUFRAMA registration
+    double ipiProduto = 0;
+    double reducao07 = 0, reducao12 = 0, reducao17 = 0;
+    double pesoBrutoItem = 0;       // the item's before this save (0 when new)
+    double pesoBrutoPedido = 0, valorFrete = 0, valorSeguro = 0, valorDespesa = 0; // the order's
+};
+struct ImpostoItemFaccao {
+    double baseIcms = 0, valorIcms = 0, descontoIcms = 0, baseIpi = 0, valorIpi = 0;
+};
+ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e);
+
+// ICMS value and SUFRAMA relief of a base at a rate (items and the order).
+void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms);

@@ -131,6 +131,39 @@ TEST_P(RegrasBanco, InvoicingStateOfAnAuthorisedEntryInvoice)
     }
 }
 
+TEST_P(RegrasBanco, OrderStatusReachesItsQuoteAndACancelledOrderLeavesProduction)
+{
+    struct Caso {
+        const char* nome;
+        QString status;
+        QString orcamento;  // the quote's status after
+        QString producao;   // production rows left
+    };
+    const std::vector<Caso> casos = {
+        {"billed", QStringLiteral("Faturado"), "Faturado", "1"},
+        {"pending again", QStringLiteral("Pendente"), "Pendente", "1"},
+        {"cancelled", QStringLiteral("Cancelado"), "Pendente", "0"},
+    };
+    executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, STATUS) VALUES (:E, 3, 'Aprovado')");
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS, NUMERO_ORCAMENTO) VALUES (:E, 8, 'Aberto', 3)");
+    executar("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PEDIDO_NUMERO) VALUES (:E, 1, 1, 8)");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        executar("UPDATE PEDIDO_VENDA SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = 8", {{"S", c.status}});
+        EXPECT_EQ(valor("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = 3"), c.orcamento);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND PEDIDO_NUMERO = 8"), c.producao);
+    }
+}
+
+TEST_P(RegrasBanco, LastHistoryNumberOfACompanyAndUser)
+{
+    EXPECT_EQ(valor("SELECT S_NUMERO FROM BUSCA_ULTIMO_LOG(:E, 3)"), "0");
+    for (auto [usuario, numero] : {std::pair{3, 7}, std::pair{3, 12}, std::pair{4, 40}})
+        executar("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO) VALUES (:E, :U, :N)", {{"U", usuario}, {"N", numero}});
+    EXPECT_EQ(valor("SELECT S_NUMERO FROM BUSCA_ULTIMO_LOG(:E, 3)"), "12");
+    EXPECT_EQ(valor("SELECT S_NUMERO FROM BUSCA_ULTIMO_LOG(:E, 4)"), "40");
+}
+
 // ---- registers -----------------------------------------------------------------
 
 TEST_P(RegrasBanco, SupplierTakesTheParticipantCodeOfItsCustomerTwinOrDrawsOne)

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 const QString ChaveVenda = QStringLiteral("42261212345678000195550010000001001000001001");
@@ -216,6 +222,59 @@ TEST_P(DevolucaoNota, TwoStationsReturningOneInvoiceNeverReturnOneBalanceTwice)
     EXPECT_EQ(titulos(), (QStringList{"1|100|100|1", "2|100|100|1"}));
     EXPECT_EQ(pedido(), "5|Faturado");
     EXPECT_EQ(registrados(), QStringList());
+}
+
+TEST_P(DevolucaoNota, TwoStationsAuthorisingAtTheSameMomentShareTheBalanceOnce)
+{
+    devolucao(200, 150);
+    devolucao(201, 100);
+    std::atomic<int> prontas{0};
+    std::vector<std::string> erros(2);
+    auto estacao = [&](int indice) {
+        try {
+            const db::Database conexao = open();
+            ++prontas;
+            while (prontas.load() < 2)
+                std::this_thread::yield();
+            const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            for (;;) {
+                db::Transaction tr(conexao, {QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                             QStringLiteral("nowait")});
+                tr.start();
+                try {
+                    db::Query q(tr, "UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND SERIE = 1 "
+                                    "AND NUMERO = :N AND STATUS = 'NFE Gerada'");
+                    q.setInt("E", empresa);
+                    q.setInt("N", 200 + indice);
+                    q.execute();
+                    tr.commit();
+                    return;
+                } catch (const db::Error& e) {
+                    tr.rollback();
+                    // The other station holds the titles: again once it is done.
+                    if (!e.isLockConflict() || std::chrono::steady_clock::now() > limite)
+                        throw;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            }
+        } catch (const std::exception& e) {
+            erros[indice] = e.what();
+        }
+    };
+    std::thread a(estacao, 0);
+    std::thread b(estacao, 1);
+    a.join();
+    b.join();
+    EXPECT_EQ(erros, (std::vector<std::string>{"", ""}));
+    // Whichever came first, the two together took the 200.00 owed once.
+    EXPECT_EQ(titulos(), (QStringList{"1|0|0|9", "2|0|0|9"}));
+    EXPECT_EQ(valor("SELECT SUM(VALOR) FROM IT_NOTA_DEVOLUCAO_RECEBER WHERE EMPRESA = :E"), "200");
+    EXPECT_EQ(valor("SELECT SUM(QUANTIDADE) FROM IT_NOTA_DEVOLUCAO_PEDIDO WHERE EMPRESA = :E"), "5");
+    EXPECT_EQ(pedido(), "0|Pendente");
+    mudarStatus(200, "NFE Cancelada");
+    mudarStatus(201, "NFE Cancelada");
+    EXPECT_EQ(titulos(), (QStringList{"1|100|100|1", "2|100|100|1"}));
+    EXPECT_EQ(pedido(), "5|Faturado");
 }
 
 KELMARIS_ON_BOTH_ENGINES(DevolucaoNota);

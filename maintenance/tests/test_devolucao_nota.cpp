@@ -109,6 +109,16 @@ TEST_P(DevolucaoNota, AuthorisingTakesOffTheHighestInstalmentFirstAndCancellingG
     EXPECT_EQ(linhas("SELECT 1 FROM IT_NOTA_DEVOLUCAO_PEDIDO WHERE EMPRESA = :E"), QStringList());
 }
 
+TEST_P(DevolucaoNota, ACompanyWithoutAReturnSituationKeepsTheTitlesOwn)
+{
+    executar("UPDATE PARSIS SET SITUACAO_TITULO_DEVOLUCAO_VENDA = NULL WHERE EMPRESA = :E");
+    devolucao(200, 30);
+    mudarStatus(200, "NFE Autorizada");
+    EXPECT_EQ(titulos(), (QStringList{"1|100|100|1", "2|70|70|1"}));
+    mudarStatus(200, "Cancelada");
+    EXPECT_EQ(titulos(), (QStringList{"1|100|100|1", "2|100|100|1"}));
+}
+
 TEST_P(DevolucaoNota, WhatAReturnLeavesAlone)
 {
     struct Caso {

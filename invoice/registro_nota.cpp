@@ -34,6 +34,9 @@ const ColunaNota kColunasNota[] = {
     {"MOTIVO_CANCELAMENTO", SemInclusao | SemAlteracao},
     {"LOTE_NFE", 0},
     {"ARQUIVO_XML", 0},
+    // The electronic-invoice program's own, written through its view.
+    {"ARQUIVO_XML_CANCELAMENTO", SemInclusao | SemAlteracao},
+    {"ENVIO_EMAIL_NFE", SemInclusao | SemAlteracao},
     {"CLIENTE", 0},
     {"NOME_CLIENTE", 0},
     {"ENDERECO_CLIENTE", 0},
@@ -67,6 +70,7 @@ const ColunaNota kColunasNota[] = {
     {"CODIGO_ESTADO_ENTREGA", 0},
     {"PAIS_ENTREGA", 0},
     {"NOME_PAIS_ENTREGA", 0},
+    {"FONE_LOCAL_ENTREGA", SemInclusao | SemAlteracao},
     {"ENDERECO_COBRANCA", 0},
     {"BAIRRO_COBRANCA", 0},
     {"CEP_COBRANCA", 0},

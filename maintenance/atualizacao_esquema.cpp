@@ -82,6 +82,28 @@ void avancarSequenciaHistorico(db::Transaction& tr)
     q.open();
 }
 
+// Before the layout completion installs the database rules of returns and
+// of the electronic-invoice program's views: the exception their triggers
+// raise (the layout knows no exceptions), and the objects whose shape the
+// completion cannot alter in place (a trigger that fires at another moment,
+// views with other columns) are dropped to be made again.
+void prepararRegrasDevolucaoVisoes(AtualizacaoEsquema& a)
+{
+    bool existe = false;
+    {
+        db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+        db::Query q(tr, QStringLiteral("SELECT 1 FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'"));
+        q.open();
+        existe = !q.eof();
+    }
+    if (!existe)
+        a.ExecutarDDL(QStringLiteral("CREATE EXCEPTION SALDO_PRODUTO_ESTOQUE "
+                                     "'O saldo do produto é alterado somente pelas movimentações de estoque.'"));
+    a.ExcluirTrigger(QStringLiteral("REGISTRO_NF_DESTINADA_01"));
+    a.ExcluirView(QStringLiteral("VIEW_IT_NOTA_VENCIMENTO"));
+    a.ExcluirView(QStringLiteral("VIEW_IT_NOTA_REFERENCIADA"));
+}
+
 std::vector<PassoAtualizacao> passosProprios()
 {
     return {
@@ -105,6 +127,9 @@ std::vector<PassoAtualizacao> passosProprios()
              a.CompletarTabela(QStringLiteral("PARAMETRO_SISTEMA"));
          },
          [](db::Transaction& tr) { CifrarSegredosArmazenados(tr); }},
+        {QStringLiteral("regras_devolucao_visoes_nfe"),
+         QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos"),
+         prepararRegrasDevolucaoVisoes, {}},
     };
 }
 

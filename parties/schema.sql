@@ -446,8 +446,10 @@ CREATE TABLE VEICULO (
 CREATE INDEX IDXDESCRICAO_VEICULO ON VEICULO (EMPRESA, DESCRICAO, CADASTRO);
 CREATE INDEX IDXPLACA_VEICULO ON VEICULO (EMPRESA, PLACA, CADASTRO);
 
--- A new supplier with a CNPJ/CPF and no participant code draws one from the
--- company's generator, shared with the customers. The generator's name is
+-- A new supplier without a participant code takes that of the company's
+-- customer of the same CNPJ/CPF (the lowest-coded one), so that a party
+-- that buys and sells is one participant; otherwise, or without a CNPJ/CPF,
+-- it draws one from the company's generator, shared with the customers. The generator's name is
 -- built from the company number alone; a company without one gets it here,
 -- committed apart so that it outlives this insert. A generator is drawn from
 -- only once its creation is committed: another station can draw from one
@@ -463,8 +465,18 @@ DECLARE VARIABLE GERADOR VARCHAR(63);
 DECLARE VARIABLE VALOR BIGINT;
 DECLARE VARIABLE EXISTE INTEGER;
 DECLARE VARIABLE LIMITE TIMESTAMP;
+DECLARE VARIABLE CODIGO_CLIENTE INTEGER;
 BEGIN
-    IF (TRIM(COALESCE(NEW.CNPJ_CPF, '')) <> '' AND COALESCE(NEW.PARTICIPANTE_SPED_FISCAL, 0) = 0) THEN
+    IF (COALESCE(NEW.PARTICIPANTE_SPED_FISCAL, 0) = 0 AND TRIM(COALESCE(NEW.CNPJ_CPF, '')) <> '') THEN
+    BEGIN
+        SELECT FIRST 1 PARTICIPANTE_SPED_FISCAL FROM CLIENTE
+         WHERE EMPRESA = NEW.EMPRESA AND CNPJ_CPF = NEW.CNPJ_CPF
+         ORDER BY CADASTRO
+          INTO :CODIGO_CLIENTE;
+        IF (CODIGO_CLIENTE > 0) THEN
+            NEW.PARTICIPANTE_SPED_FISCAL = CODIGO_CLIENTE;
+    END
+    IF (COALESCE(NEW.PARTICIPANTE_SPED_FISCAL, 0) = 0) THEN
     BEGIN
         GERADOR = 'PARTICIPANTE_SPED_FISCAL_' ||
                   IIF(CHAR_LENGTH(CAST(NEW.EMPRESA AS VARCHAR(11))) < 3,

@@ -52,40 +52,40 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
     try {
         db::Database banco = abrirBancoDoPrograma(pasta);
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
-        db::Query nota(tr, QStringLiteral("SELECT N.EMISSAO, N.MODELO_DOCUMENTO_FISCAL, N.FORMA_EMISSAO_NFE, "
-                                          "N.CODIGO_NUMERICO, N.STATUS, P.ESTADO, P.CNPJ FROM NOTA N LEFT JOIN PARSIS P "
+        // It reads and writes only the views the program prepares for it.
+        db::Query nota(tr, QStringLiteral("SELECT N.EMISSAO, N.FORMA_EMISSAO_NFE, N.CODIGO_NUMERICO, N.STATUS, "
+                                          "P.ESTADO, P.CNPJ FROM VIEW_NOTA N LEFT JOIN VIEW_EMPRESA P "
                                           "ON P.EMPRESA = N.EMPRESA WHERE N.EMPRESA = :E AND N.SERIE = :S AND "
                                           "N.NUMERO = :N"));
         chaveNotaCompanheiro(nota, empresa, serie, numero);
         nota.open();
         if (nota.isEmpty())
             return QStringLiteral("Nota Fiscal %1 não encontrada").arg(numero);
-        const QString status = nota.field(4).asString();
+        const QString status = nota.field(3).asString();
         // An invoice past generation is the tax authority's: left alone.
         if (status != QLatin1String("Pendente") && status != QLatin1String("NFE Pendente") &&
             status != QLatin1String("NFE Gerada"))
             return QStringLiteral("Nota Fiscal %1 com situação %2").arg(numero).arg(status);
         DadosChaveAcessoNfe d;
-        d.codigoUf = CodigoUfIbge(nota.field(5).asString());
+        d.codigoUf = CodigoUfIbge(nota.field(4).asString());
         d.emissao = nota.field(0).asDate();
-        d.cnpj = nota.field(6).asString();
-        d.modelo = nota.field(1).asString();
+        d.cnpj = nota.field(5).asString();
+        d.modelo = QStringLiteral("55");
         d.serie = serie;
         d.numero = numero;
-        d.tipoEmissao = TipoEmissaoNfe(nota.field(2).asString());
-        d.codigoNumerico = nota.field(3).asInt();
+        d.tipoEmissao = TipoEmissaoNfe(nota.field(1).asString());
+        d.codigoNumerico = nota.field(2).asInt();
         if (d.codigoNumerico <= 0)
             d.codigoNumerico = static_cast<int>(QRandomGenerator::global()->bounded(1, 100000000));
         const QString chave = ChaveAcessoNfe(d);
         if (chave.isEmpty())
             return QStringLiteral("Dados insuficientes para a chave de acesso da Nota Fiscal %1").arg(numero);
 
-        db::Query gerada(tr, QStringLiteral("UPDATE NOTA SET STATUS = 'NFE Gerada', IDENTIFICACAO_XML = :CHAVE, "
-                                            "CODIGO_NUMERICO = :CODIGO WHERE EMPRESA = :E AND SERIE = :S AND "
-                                            "NUMERO = :N AND STATUS = :STATUS"));
+        // The key carries the numeric code; the view stores the key.
+        db::Query gerada(tr, QStringLiteral("UPDATE VIEW_NOTA SET STATUS = 'NFE Gerada', IDENTIFICACAO_XML = :CHAVE "
+                                            "WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N AND STATUS = :STATUS"));
         chaveNotaCompanheiro(gerada, empresa, serie, numero);
         gerada.setString(QStringLiteral("CHAVE"), chave);
-        gerada.setInt(QStringLiteral("CODIGO"), d.codigoNumerico);
         gerada.setString(QStringLiteral("STATUS"), status);
         gerada.execute();
         if (gerada.rowsAffected() != 1)
@@ -93,7 +93,7 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
 
         // The marker stands for the authority's answer: authorised.
         if (QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("NFe.autorizar")))) {
-            db::Query lote(tr, QStringLiteral("SELECT COALESCE(MAX(LOTE_NFE), 0) + 1 FROM NOTA WHERE EMPRESA = :E"));
+            db::Query lote(tr, QStringLiteral("SELECT COALESCE(MAX(LOTE_NFE), 0) + 1 FROM VIEW_NOTA WHERE EMPRESA = :E"));
             lote.setInt(QStringLiteral("E"), empresa);
             lote.open();
             const int numeroLote = lote.field(0).asInt();
@@ -101,7 +101,7 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
             const QString protocolo = QStringLiteral("1") + QString::number(d.codigoUf).rightJustified(2, '0') +
                                       QString::number(d.emissao.year() % 100).rightJustified(2, '0') +
                                       QString::number(numeroLote).rightJustified(10, '0');
-            db::Query autorizada(tr, QStringLiteral("UPDATE NOTA SET STATUS = 'NFE Autorizada', "
+            db::Query autorizada(tr, QStringLiteral("UPDATE VIEW_NOTA SET STATUS = 'NFE Autorizada', "
                                                     "PROTOCOLO_ENVIO_NFE = :P, LOTE_NFE = :L WHERE EMPRESA = :E AND "
                                                     "SERIE = :S AND NUMERO = :N"));
             chaveNotaCompanheiro(autorizada, empresa, serie, numero);

@@ -6,6 +6,7 @@
 #include "services/inicializacao.h"
 #include "services/programas_companheiros.h"
 #include "services/udm.h"
+#include "tests/support/companheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 
 #include <QCoreApplication>
@@ -64,24 +65,14 @@ TEST(ChaveAcessoNfe, CamposDoLeiauteEDigitoModulo11)
     EXPECT_EQ(TipoEmissaoNfe(QStringLiteral("FSDA")), 5);
 }
 
-// The stand-in attaches on its own, beside the test's connection: the
-// server engine (an embedded file is held by one process at a time).
 class NfeCompanheiro : public TesteComModulo {
 protected:
-    QTemporaryDir pasta;
+    std::unique_ptr<CompanheiroTeste> companheiro;
 
     void SetUp() override
     {
         TesteComModulo::SetUp();
-        ASSERT_TRUE(pasta.isValid());
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" COMPANHEIRO_DOCUMENTOS), pasta.filePath(QStringLiteral("NFe"))));
-        // The program's settings beside it: a client station of the test
-        // server, its credentials in the installation's file.
-        escrever(ArquivoIni, QStringLiteral("[%1]\nCliente=Sim\nServidor=\nServidor_Linux=%2\nEmpresa=1\n")
-                                 .arg(SecaoIni, testsupport::connectionString(engine())));
-        const db::Credentials c = testsupport::credentials(engine());
-        escrever(ArquivoCredenciaisBanco,
-                 QStringLiteral("[%1]\nUsuario=%2\nSenha=%3\n").arg(SecaoCredenciaisBanco, c.user, c.password));
+        companheiro = std::make_unique<CompanheiroTeste>(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
         executar("INSERT INTO PARSIS (EMPRESA, ESTADO, CNPJ) VALUES (:E, 'SC', '12.345.678/0001-95')",
                  {{"E", EmpresaAtual}});
         for (int numero : {1234, 1235})
@@ -91,24 +82,8 @@ protected:
                      {{"E", EmpresaAtual}, {"N", numero}});
         UsuarioAtual = 5;
     }
-    void escrever(const QString& nome, const QString& texto)
-    {
-        QFile f(pasta.filePath(nome));
-        // Closed to others, as the installer leaves it (the credentials' file is refused otherwise).
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        f.write(texto.toUtf8());
-    }
-    // Started with the program's own command line, waited for.
-    int gerar(int numero)
-    {
-        QProcess p;
-        p.setProgram(pasta.filePath(QStringLiteral("NFe")));
-        p.setArguments(ArgumentosProgramaCompanheiro(QStringLiteral("Gerar_XML"), QStringLiteral("1"),
-                                                     QString::number(numero), QString()));
-        p.start();
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
+    int gerar(int numero) { return companheiro->gerar(numero); }
+    void escrever(const QString& nome, const QString& texto) { companheiro->escrever(nome, texto); }
     QString nota(int numero, const char* coluna)
     {
         return ler(QStringLiteral("SELECT %1 FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N").arg(coluna),
@@ -126,7 +101,7 @@ TEST_P(NfeCompanheiro, GeraChaveEAutorizaEnquantoOMarcadorExiste)
     EXPECT_EQ(nota(1234, "PROTOCOLO_ENVIO_NFE"), QStringLiteral("<null>"));
 
     // What it was asked is still recorded.
-    QFile log(pasta.filePath(QStringLiteral("NFe.log")));
+    QFile log(companheiro->pasta.filePath(QStringLiteral("NFe.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString linha = QString::fromUtf8(log.readAll()).trimmed();
     EXPECT_TRUE(linha.startsWith(QStringLiteral("[\"Gerar_XML\",\"%1\",\"1\",\"1234\",\"0\",\"5\"").arg(EmpresaAtual)))

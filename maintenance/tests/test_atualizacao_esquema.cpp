@@ -345,6 +345,76 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     banco.drop();
 }
 
+// A database of the program before the rules of return invoices and the
+// electronic-invoice views: its trigger that fired before a write now fires
+// after it, two views gain columns, an exception and new rules come; its
+// rows stay and the new rules work on them.
+TEST_P(AtualizacaoEsquemaBanco, RulesOfTheProgramBeforeReturnsAndViewsReplacedKeepingItsRows)
+{
+    std::vector<db::Script> scripts = esquemaAtual();
+    const QString antes = QString::fromUtf8(testearquivos::ler(qEnvironmentVariable("KELMARIS_SOURCE_DIR")
+                                                               + QStringLiteral("/maintenance/tests/dados/manutencao_antes_regras_devolucao.sql")));
+    for (db::Script& s : scripts)
+        if (s.name.endsWith(QLatin1String("maintenance/schema.sql")))
+            s.sql = antes;
+    db::Database banco = criarBanco(engine(), scripts);
+    // That program had run every step it knew.
+    {
+        db::Transaction tr(banco);
+        for (const PassoAtualizacao& p : PassosAtualizacao()) {
+            if (p.id == QLatin1String("regras_devolucao_visoes_nfe"))
+                continue;
+            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
+            q.setString("P", p.id);
+            q.setString("D", p.descricao);
+            q.setString("S", SituacaoConcluido);
+            q.execute();
+        }
+        tr.commit();
+    }
+    executarSql(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA, SITUACAO_TITULO_DEVOLUCAO_VENDA) "
+                                      "VALUES (1, '1', '1', 9)"));
+    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO) "
+                                      "VALUES (1, 1, '42261212345678000195550010000004561000004561')"));
+    executarSql(banco, QStringLiteral("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DEVOLUCAO) VALUES (1, '1202', '2')"));
+    executarSql(banco, QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, IDENTIFICACAO_XML) "
+                                      "VALUES (1, 1, 100, 7, 'NFE Autorizada', 'CHAVE-100')"));
+    executarSql(banco, QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, "
+                                      "SALDO_LIQUIDO, SITUACAO_TITULO) VALUES (1, 'NF', 7, 100, 1, 1, 80, 80, 80, 1)"));
+    executarSql(banco, QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE, STATUS, NOTA_ENTRADA, "
+                                      "NATUREZA_OPERACAO, TOTAL) VALUES (1, 1, 101, 7, 'NFE Gerada', '2', '1202', 30)"));
+    executarSql(banco, QStringLiteral("INSERT INTO IT_NOTA_REFERENCIADA (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML) "
+                                      "VALUES (1, 1, 101, 1, 'CHAVE-100')"));
+    const EstadoEsquema estado = VerificarEstadoEsquema(banco);
+    EXPECT_EQ(estado.situacao, SituacaoEsquema::Pendente);
+    EXPECT_EQ(estado.pendentes,
+              QStringList{QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos")});
+    {
+        Execucao e(banco);
+        e.motor->Executar();
+    }
+    db::Database novo = testsupport::openDatabase(engine());
+    const QStringList esperado = DescricaoCatalogoEsquema(novo);
+    const QStringList obtido = DescricaoCatalogoEsquema(banco);
+    EXPECT_EQ(obtido, esperado) << diferencas(obtido, esperado).toStdString();
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM RDB$EXCEPTIONS WHERE RDB$EXCEPTION_NAME = 'SALDO_PRODUTO_ESTOQUE'")), "1");
+
+    // The rows of before, still derived and now duplicated by a complete
+    // document; the pending return authorised lowers the earlier title.
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL FROM REGISTRO_NF_DESTINADA "
+                                          "WHERE NUMERO = 1")),
+              "1/456");
+    executarSql(banco, QStringLiteral("UPDATE REGISTRO_NF_DESTINADA SET TIPO_XML = 'Resumido' WHERE NUMERO = 1"));
+    executarSql(banco, QStringLiteral("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO, TIPO_XML) "
+                                      "VALUES (1, 2, '42261212345678000195550010000004561000004561', 'Completo')"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT DUPLICADA FROM REGISTRO_NF_DESTINADA WHERE NUMERO = 1")), "Sim");
+    executarSql(banco, QStringLiteral("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE NUMERO = 101"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT SALDO FROM RECEBER WHERE NUMERO = 100")), "50");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT SITUACAO_TITULO FROM RECEBER WHERE NUMERO = 100")), "9");
+    banco.drop();
+}
+
 TEST_P(AtualizacaoEsquemaBanco, RunCutAfterAStepsStructureResumesThereAndWritesOnce)
 {
     db::Database banco = criarBanco(engine(), esquemaAnterior());

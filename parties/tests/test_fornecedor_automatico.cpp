@@ -179,11 +179,11 @@ TEST_P(Fornecedores, ParticipantCodeFromTheCompanysGenerator)
              {{"E", EmpresaAtual}});
     EXPECT_EQ(linhas("SELECT CADASTRO, PARTICIPANTE_SPED_FISCAL FROM FORNECEDOR WHERE EMPRESA = :E ORDER BY CADASTRO",
                      {{"E", EmpresaAtual}}),
-              (QStringList{"1|1", "2|2", "3|", "4|", "5|77"}));
+              (QStringList{"1|1", "2|2", "3|3", "4|4", "5|77"}));
     // The generator created for the company is the one the customers draw from.
     EXPECT_EQ(linhas("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :G", {{"G", gerador}}),
               QStringList{"1"});
-    EXPECT_EQ(ObterParticipanteSped(EmpresaAtual, "99.999.999/0001-91"), 3);
+    EXPECT_EQ(ObterParticipanteSped(EmpresaAtual, "99.999.999/0001-91"), 5);
     if (dm->trgeral->isActive())
         dm->trgeral->commit();
 
@@ -197,15 +197,15 @@ TEST_P(Fornecedores, ParticipantCodeFromTheCompanysGenerator)
     t.gravar(ui::Trigger::Button);
     EXPECT_EQ(linhas("SELECT PARTICIPANTE_SPED_FISCAL FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :C",
                      {{"E", EmpresaAtual}, {"C", codigo}}),
-              QStringList{"4"});
+              QStringList{"6"});
     // A change writes back what it read.
     telasparties::digitarCodigo(t, QString::number(codigo));
-    EXPECT_EQ(t.edtparticipante_sped_fiscal->text(), "4");
+    EXPECT_EQ(t.edtparticipante_sped_fiscal->text(), "6");
     t.query1->field("NOME").setString("NOME ALTERADO");
     t.gravar(ui::Trigger::Button);
     EXPECT_EQ(linhas("SELECT NOME, PARTICIPANTE_SPED_FISCAL FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :C",
                      {{"E", EmpresaAtual}, {"C", codigo}}),
-              QStringList{"NOME ALTERADO|4"});
+              QStringList{"NOME ALTERADO|6"});
 }
 
 TEST_P(Fornecedores, TwoStationsStoreTheFirstSuppliersOfCompaniesAtOnce)

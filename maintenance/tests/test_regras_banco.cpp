@@ -1,0 +1,372 @@
+// The database's own rules outside the returns: order billing by invoice,
+// billed quantities of deleted items, the invoicing state, supplier
+// participant codes, duplicate received-document rows, and the procedures
+// and functions other parts and outside callers query.
+#include "maintenance/tests/regras_banco_teste.h"
+#include "platform/os/numbers.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RegrasBanco : public RegrasBancoTeste {};
+
+// ---- invoice triggers --------------------------------------------------------
+
+TEST_P(RegrasBanco, AuthorisedInvoiceBillsTheOrdersItNamesWhereTheCompanyBillsByInvoice)
+{
+    struct Caso {
+        const char* nome;
+        QVariant baixa;
+        QVariant integral;
+        QString entrada;
+        double quantidade;
+        QString esperado; // QUANTIDADE_FATURADA of the two items | order status
+    };
+    const std::vector<Caso> casos = {
+        // A switch never set counts as off: quantities billed one by one.
+        {"whole-order switch null", QStringLiteral("Nota Fiscal"), QVariant(), "1", 4, "4,0|Aberto"},
+        {"rounded as the program rounds", QStringLiteral("Nota Fiscal"), QStringLiteral("1"), "1", 4.0005, "4.001,0|Aberto"},
+        {"whole order", QStringLiteral("Nota Fiscal"), QStringLiteral("2"), "1", 1, "4,6|Faturado"},
+        {"another billing mode", QStringLiteral("Pedido"), QVariant(), "1", 4, "0,0|Aberto"},
+        // A return brings goods back: it bills nothing.
+        {"own entry invoice", QStringLiteral("Nota Fiscal"), QStringLiteral("1"), "2", 4, "0,0|Aberto"},
+    };
+    executar("INSERT INTO PARSIS (EMPRESA, INATIVO, GERA_CODIGO_BARRA) VALUES (:E, '1', '1')");
+    int numero = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        executar("UPDATE PARSIS SET BAIXA_PEDIDO_VENDA = :B, BAIXA_INTEGRAL_PEDIDO_VENDA = :I WHERE EMPRESA = :E",
+                 {{"B", c.baixa}, {"I", c.integral}});
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS) VALUES (:E, :N, 'Aberto')", {{"N", numero}});
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, QUANTIDADE_FATURADA) "
+                 "VALUES (:E, :N, 1, 4, 0)", {{"N", numero}});
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE, QUANTIDADE_FATURADA) "
+                 "VALUES (:E, :N, 2, 6, 0)", {{"N", numero}});
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA) VALUES (:E, 1, :N, 'NFE Gerada', :ENT)",
+                 {{"N", numero}, {"ENT", c.entrada}});
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, PEDIDO_NUMERO, PEDIDO_SEQ) "
+                 "VALUES (:E, 1, :N, 1, :Q, :N, 1)", {{"N", numero}, {"Q", c.quantidade}});
+        executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}});
+        const QStringList q = linhas("SELECT QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N "
+                                     "ORDER BY SEQ", {{"N", numero}});
+        EXPECT_EQ(q.join(QLatin1Char(',')) + QLatin1Char('|')
+                      + valor("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}}),
+                  c.esperado);
+    }
+}
+
+TEST_P(RegrasBanco, DeletedItemGivesBackWhatItBilledButNeverBelowNothing)
+{
+    struct Caso {
+        const char* nome;
+        double item;
+        double faturada;
+        QString depois;
+    };
+    const std::vector<Caso> casos = {
+        {"5 against 3", 5, 3, "0"},
+        {"2 against 3", 2, 3, "1"},
+    };
+    executar("INSERT INTO ENTRADA (EMPRESA, NUMERO) VALUES (:E, 1)");
+    int seq = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++seq;
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, QUANTIDADE) VALUES (:E, 1, :S, 10)", {{"S", seq}});
+        executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ) VALUES (:E, 1, :S)", {{"S", seq}});
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS) VALUES (:E, 1, :S, 'Pendente')", {{"S", seq}});
+        executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, QUANTIDADE, NUMERO_PEDIDO_VENDA, SEQ_PEDIDO_VENDA, "
+                 "NUMERO_NOTA_COMPRA, SEQ_NOTA_COMPRA) VALUES (:E, 1, :S, 1, :Q, 1, :S, 1, :S)",
+                 {{"S", seq}, {"Q", c.item}});
+        // What the order and entry items show by now, whatever billed them.
+        executar("UPDATE IT_PEDIDO_VENDA SET QUANTIDADE_FATURADA = :F WHERE EMPRESA = :E AND SEQ = :S",
+                 {{"S", seq}, {"F", c.faturada}});
+        executar("UPDATE IT_ENTRADA SET QUANTIDADE_FATURADA = :F WHERE EMPRESA = :E AND SEQ = :S",
+                 {{"S", seq}, {"F", c.faturada}});
+        executar("DELETE FROM IT_NOTA WHERE EMPRESA = :E AND NUMERO = :S", {{"S", seq}});
+        EXPECT_EQ(valor("SELECT QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND SEQ = :S", {{"S", seq}}),
+                  c.depois);
+        EXPECT_EQ(valor("SELECT QUANTIDADE_FATURADA FROM IT_ENTRADA WHERE EMPRESA = :E AND SEQ = :S", {{"S", seq}}),
+                  c.depois);
+    }
+}
+
+TEST_P(RegrasBanco, InvoicingStateOfAnAuthorisedEntryInvoice)
+{
+    struct Caso {
+        const char* nome;
+        QVariant estado;
+        QString referencia; // a key, or "" for none
+        QString esperado;
+        QString vendida;
+    };
+    const QString chave = QStringLiteral("42261212345678000195550010000009001000009001");
+    const std::vector<Caso> casos = {
+        {"it returns a stored invoice", QStringLiteral("Pendente"), chave, "Devolucao", "Devolucao"},
+        {"it names nothing stored", QStringLiteral("Pendente"), QString(), "Faturado", "Faturado"},
+        // A null state differs from nothing: left as it is.
+        {"null state", QVariant(), chave, "", "Faturado"},
+    };
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, STATUS_FATURAMENTO, IDENTIFICACAO_XML) "
+             "VALUES (:E, 1, 900, 'NFE Autorizada', 'Faturado', :K)", {{"K", chave}});
+    int numero = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        executar("UPDATE NOTA SET STATUS_FATURAMENTO = 'Faturado' WHERE EMPRESA = :E AND NUMERO = 900");
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, STATUS_FATURAMENTO, NOTA_ENTRADA, "
+                 "NOTA_FISCAL_PRODUTOR) VALUES (:E, 1, :N, 'NFE Gerada', :F, '2', '1')",
+                 {{"N", numero}, {"F", c.estado}});
+        if (!c.referencia.isEmpty())
+            executar("INSERT INTO IT_NOTA_REFERENCIADA (EMPRESA, SERIE, NUMERO, SEQ, IDENTIFICACAO_ARQUIVO_XML) "
+                     "VALUES (:E, 1, :N, 1, :K)", {{"N", numero}, {"K", c.referencia}});
+        executar("UPDATE NOTA SET STATUS = 'NFE Autorizada' WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}});
+        EXPECT_EQ(valor("SELECT STATUS_FATURAMENTO FROM NOTA WHERE EMPRESA = :E AND NUMERO = :N", {{"N", numero}}),
+                  c.esperado);
+        EXPECT_EQ(valor("SELECT STATUS_FATURAMENTO FROM NOTA WHERE EMPRESA = :E AND NUMERO = 900"), c.vendida);
+    }
+}
+
+TEST_P(RegrasBanco, OrderStatusReachesItsQuoteAndACancelledOrderLeavesProduction)
+{
+    struct Caso {
+        const char* nome;
+        QString status;
+        QString orcamento;  // the quote's status after
+        QString producao;   // production rows left
+    };
+    const std::vector<Caso> casos = {
+        {"billed", QStringLiteral("Faturado"), "Faturado", "1"},
+        {"pending again", QStringLiteral("Pendente"), "Pendente", "1"},
+        {"cancelled", QStringLiteral("Cancelado"), "Pendente", "0"},
+    };
+    executar("INSERT INTO ORCAMENTO (EMPRESA, NUMERO, STATUS) VALUES (:E, 3, 'Aprovado')");
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, STATUS, NUMERO_ORCAMENTO) VALUES (:E, 8, 'Aberto', 3)");
+    executar("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PEDIDO_NUMERO) VALUES (:E, 1, 1, 8)");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        executar("UPDATE PEDIDO_VENDA SET STATUS = :S WHERE EMPRESA = :E AND NUMERO = 8", {{"S", c.status}});
+        EXPECT_EQ(valor("SELECT STATUS FROM ORCAMENTO WHERE EMPRESA = :E AND NUMERO = 3"), c.orcamento);
+        EXPECT_EQ(valor("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND PEDIDO_NUMERO = 8"), c.producao);
+    }
+}
+
+TEST_P(RegrasBanco, LastHistoryNumberOfACompanyAndUser)
+{
+    EXPECT_EQ(valor("SELECT S_NUMERO FROM BUSCA_ULTIMO_LOG(:E, 3)"), "0");
+    for (auto [usuario, numero] : {std::pair{3, 7}, std::pair{3, 12}, std::pair{4, 40}})
+        executar("INSERT INTO LOG_SISTEMA (EMPRESA, USUARIO, NUMERO) VALUES (:E, :U, :N)", {{"U", usuario}, {"N", numero}});
+    EXPECT_EQ(valor("SELECT S_NUMERO FROM BUSCA_ULTIMO_LOG(:E, 3)"), "12");
+    EXPECT_EQ(valor("SELECT S_NUMERO FROM BUSCA_ULTIMO_LOG(:E, 4)"), "40");
+}
+
+// ---- registers -----------------------------------------------------------------
+
+TEST_P(RegrasBanco, SupplierTakesTheParticipantCodeOfItsCustomerTwinOrDrawsOne)
+{
+    const QString gerador = QStringLiteral("PARTICIPANTE_SPED_FISCAL_%1").arg(empresa);
+    for (auto [codigo, cnpj, participante] :
+         {std::tuple{20, "11.222.333/0001-81", QVariant(43)}, std::tuple{10, "11.222.333/0001-81", QVariant(42)},
+          std::tuple{30, "111.444.777-35", QVariant()}})
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF, PARTICIPANTE_SPED_FISCAL) "
+                 "VALUES (:E, :C, 'CLIENTE', :CNPJ, :P)",
+                 {{"C", codigo}, {"CNPJ", QString::fromLatin1(cnpj)}, {"P", participante}});
+    struct Caso {
+        const char* nome;
+        QVariant cnpj;
+        QVariant participante;
+        QString esperado;
+    };
+    const std::vector<Caso> casos = {
+        {"the lowest-coded customer of that CNPJ", QStringLiteral("11.222.333/0001-81"), QVariant(), "42"},
+        {"no customer of that CNPJ: the company's generator", QStringLiteral("99.999.999/0001-91"), QVariant(), "1"},
+        {"blank CNPJ/CPF", QStringLiteral("   "), QVariant(), "2"},
+        {"no CNPJ/CPF", QVariant(), QVariant(), "3"},
+        {"a customer twin without a code", QStringLiteral("111.444.777-35"), QVariant(), "4"},
+        {"a code of its own is kept", QStringLiteral("99.999.999/0001-91"), 77, "77"},
+    };
+    int codigo = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, PARTICIPANTE_SPED_FISCAL) "
+                 "VALUES (:E, :C, 'FORNECEDOR', :CNPJ, :P)",
+                 {{"C", ++codigo}, {"CNPJ", c.cnpj}, {"P", c.participante}});
+        EXPECT_EQ(valor("SELECT PARTICIPANTE_SPED_FISCAL FROM FORNECEDOR WHERE EMPRESA = :E AND CADASTRO = :C",
+                        {{"C", codigo}}),
+                  c.esperado);
+    }
+    // The generator of a company beyond the first five, made when needed.
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :G", {{"G", gerador}}), "1");
+}
+
+TEST_P(RegrasBanco, CompleteDocumentMarksTheSummaryRowsOfItsKeyWithoutEvent)
+{
+    const int outra = testsupport::novaEmpresa();
+    const QString chave = QStringLiteral("42261212345678000195550010000004561000004561");
+    const QString outraChave = QStringLiteral("42261212345678000195550010000007891000007891");
+    struct Linha {
+        int empresa;
+        int numero;
+        QString chave;
+        QVariant tipo;
+        QVariant evento;
+        QString duplicada; // after the complete row
+    };
+    const std::vector<Linha> antes = {
+        {empresa, 1, chave, QStringLiteral("Resumido"), QVariant(), "Sim"},
+        {outra, 1, chave, QStringLiteral("Sem XML"), QVariant(), "Sim"},
+        {empresa, 2, chave, QStringLiteral("Resumido"), QStringLiteral("210200"), ""},
+        {empresa, 3, chave, QVariant(), QVariant(), ""},
+        {empresa, 4, outraChave, QStringLiteral("Resumido"), QVariant(), ""},
+    };
+    for (const Linha& l : antes)
+        executar("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO, TIPO_XML, EVENTO) "
+                 "VALUES (:E, :N, :K, :T, :EV)",
+                 {{"E", l.empresa}, {"N", l.numero}, {"K", l.chave}, {"T", l.tipo}, {"EV", l.evento}});
+    // A summary arriving after another summary marks nothing.
+    executar("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO, TIPO_XML) VALUES (:E, 5, :K, 'Resumido')",
+             {{"K", chave}});
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM REGISTRO_NF_DESTINADA WHERE DUPLICADA = 'Sim' AND EMPRESA IN (:E, :O)",
+                    {{"O", outra}}),
+              "0");
+    executar("INSERT INTO REGISTRO_NF_DESTINADA (EMPRESA, NUMERO, CHAVE_ACESSO, TIPO_XML) VALUES (:E, 6, :K, 'Completo')",
+             {{"K", chave}});
+    for (const Linha& l : antes)
+        EXPECT_EQ(valor("SELECT DUPLICADA FROM REGISTRO_NF_DESTINADA WHERE EMPRESA = :E AND NUMERO = :N",
+                        {{"E", l.empresa}, {"N", l.numero}}),
+                  l.duplicada)
+            << l.empresa << "/" << l.numero;
+    EXPECT_EQ(valor("SELECT DUPLICADA FROM REGISTRO_NF_DESTINADA WHERE EMPRESA = :E AND NUMERO = 5"), "Sim");
+    EXPECT_EQ(valor("SELECT DUPLICADA FROM REGISTRO_NF_DESTINADA WHERE EMPRESA = :E AND NUMERO = 6"), "");
+    // Series and number still come from the key.
+    EXPECT_EQ(valor("SELECT SERIE_NOTA_FISCAL || '/' || NUMERO_NOTA_FISCAL FROM REGISTRO_NF_DESTINADA "
+                    "WHERE EMPRESA = :E AND NUMERO = 6"),
+              "1/456");
+}
+
+// ---- procedures and functions -----------------------------------------------------
+
+TEST_P(RegrasBanco, MonthsOfAPeriodAndNumberRanges)
+{
+    struct Periodo {
+        const char* inicio;
+        const char* fim;
+        QStringList meses;
+    };
+    const std::vector<Periodo> periodos = {
+        {"2023-11-15", "2024-02-02", {"11/2023|2023/11", "12/2023|2023/12", "01/2024|2024/01", "02/2024|2024/02"}},
+        {"2024-03-31", "2024-03-01", {"03/2024|2024/03"}},
+        {"2024-05-01", "2024-04-30", {}},
+        {"2025-01-01", "2024-12-31", {}},
+    };
+    for (const Periodo& p : periodos)
+        EXPECT_EQ(linhas("SELECT PERIODO, PERIODO_2 FROM PERIODO(:I, :F)",
+                         {{"I", QDate::fromString(p.inicio, Qt::ISODate)}, {"F", QDate::fromString(p.fim, Qt::ISODate)}}),
+                  p.meses)
+            << p.inicio;
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL, NUMERO FROM PRO_GERA_FAIXA_NUMEROS(5, 7)"), (QStringList{"1|5", "2|6", "3|7"}));
+    EXPECT_EQ(linhas("SELECT SEQUENCIAL, NUMERO FROM PRO_GERA_FAIXA_NUMEROS(7, 5)"), QStringList());
+}
+
+TEST_P(RegrasBanco, VoidedRangeGetsPlaceholdersForTheNumbersItLacks)
+{
+    // NF-e 10 to 12 of series 1, where 11 exists and the company's highest NSU is 40 (in another series).
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NSU_NOTA_FISCAL) VALUES (:E, 1, 11, 'NFE Autorizada', 39)");
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NSU_NOTA_FISCAL) VALUES (:E, 2, 5, 'NFE Autorizada', 40)");
+    executar("EXECUTE PROCEDURE PRO_GERA_DOCUMENTO_INUTILIZACAO(:E, 1, 10, 12, 55)");
+    EXPECT_EQ(linhas("SELECT NUMERO, NSU_NOTA_FISCAL, STATUS, STATUS_FATURAMENTO, SITUACAO_DOCUMENTO_FISCAL, "
+                     "MODELO_DOCUMENTO_FISCAL, NOTA_ENTRADA, TOTAL, CAST(EMISSAO AS DATE) = CURRENT_DATE "
+                     "FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 ORDER BY NUMERO"),
+              (QStringList{"10|41|Inutilização Pendente|Pendente|5|55|1|0|True", "11|39|NFE Autorizada||||||",
+                           "12|43|Inutilização Pendente|Pendente|5|55|1|0|True"}));
+    // CT-e: the numbers lacking get theirs; another model does nothing.
+    executar("INSERT INTO CONHECIMENTO_TRANSPORTE (EMPRESA, SERIE, NUMERO, STATUS) VALUES (:E, 3, 2, 'CTE Autorizada')");
+    executar("EXECUTE PROCEDURE PRO_GERA_DOCUMENTO_INUTILIZACAO(:E, 3, 1, 3, 57)");
+    executar("EXECUTE PROCEDURE PRO_GERA_DOCUMENTO_INUTILIZACAO(:E, 3, 4, 6, 65)");
+    EXPECT_EQ(linhas("SELECT NUMERO, STATUS, TIPO_CTE, MODALIDADE_CTE, TIPO_RETIRADA_MERCADORIA, TOTAL, "
+                     "CHAR_LENGTH(HORA) FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E ORDER BY NUMERO"),
+              (QStringList{"1|Inutilização Pendente|CT-e Normal|Rodoviário|Não|0|5", "2|CTE Autorizada|||||",
+                           "3|Inutilização Pendente|CT-e Normal|Rodoviário|Não|0|5"}));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM NOTA WHERE EMPRESA = :E AND SERIE = 3"), "0");
+}
+
+TEST_P(RegrasBanco, EntryRegisterByFortnightWithEachProductsShare)
+{
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'PINUS')");
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 2, 'EUCALIPTO')");
+    struct Item {
+        int registro;
+        const char* emissao;
+        int produto;
+        double peso;
+        double valor;
+    };
+    const std::vector<Item> itens = {
+        {1, "2024-03-10", 1, 1000, 2.0}, {1, "2024-03-10", 2, 500, 4.0}, {2, "2024-03-15", 1, 250, 2.0},
+        {3, "2024-03-16", 2, 100, 3.0},  {4, "2024-02-20", 1, 10, 1.0},
+        // No value at all in its fortnight: no share instead of a division by zero.
+        {5, "2024-04-01", 1, 300, 0.0},
+        // Another company's register stays out.
+        {6, "2024-03-10", 1, 9999, 9.0},
+    };
+    const int outra = testsupport::novaEmpresa();
+    int seq = 0;
+    for (const Item& i : itens) {
+        const int dona = i.registro == 6 ? outra : empresa;
+        executar("UPDATE OR INSERT INTO REGISTRO_ENTRADA (EMPRESA, NUMERO, EMISSAO) VALUES (:E, :N, :D) MATCHING (EMPRESA, NUMERO)",
+                 {{"E", dona}, {"N", i.registro}, {"D", QDate::fromString(i.emissao, Qt::ISODate)}});
+        executar("INSERT INTO IT_REGISTRO_ENTRADA (EMPRESA, NUMERO, SEQ, PRODUTO, PESO_LIQUIDO_FINAL, VALOR_UNITARIO) "
+                 "VALUES (:E, :N, :S, :P, :PESO, :V)",
+                 {{"E", dona}, {"N", i.registro}, {"S", ++seq}, {"P", i.produto}, {"PESO", i.peso}, {"V", i.valor}});
+    }
+    // The report's own filter: its constants and a company it formats itself.
+    const QString filtro = QStringLiteral("WHERE I.EMPRESA = %1").arg(empresa);
+    // The fortnight of 1-15 March: 2000 + 2000 + 500 = 4500.
+    EXPECT_EQ(linhas("SELECT QUINZENA, PRODUTO, PESO_LIQUIDO, VALOR, TOTAL, TOTAL_GERAL, RENDIMENTO "
+                     "FROM PRO_REL_REGISTRO_ENTRADA_DET(:F)", {{"F", filtro}}),
+              (QStringList{"2 - 2ª QUINZENA|PINUS|10|1|10|10|100",
+                           "3 - 1ª QUINZENA|EUCALIPTO|500|4|2000|4500|44.4444444444444",
+                           "3 - 1ª QUINZENA|PINUS|1250|4|5000|4500|55.5555555555556",
+                           "3 - 2ª QUINZENA|EUCALIPTO|100|3|300|300|100",
+                           "4 - 1ª QUINZENA|PINUS|300|0|0|0|0"}));
+    // Without a filter every company counts.
+    EXPECT_EQ(valor("SELECT SUM(PESO_LIQUIDO) FROM PRO_REL_REGISTRO_ENTRADA_DET('')"), "12159");
+}
+
+TEST_P(RegrasBanco, RoundingAsTheProgramRoundsAndTrailingBlanks)
+{
+    struct Caso {
+        double valor;
+        int casas;
+        double esperado;
+    };
+    const std::vector<Caso> casos = {
+        {1.005, 2, 1.01}, {2.345, 2, 2.35}, {-1.005, 2, -1.01}, {1.0005, 3, 1.001}, {2.4445, 3, 2.445},
+        {-0.0005, 3, -0.001}, {1234567.125, 2, 1234567.13}, {0.1 + 0.2, 2, 0.3}, {5, 3, 5}, {0, 2, 0},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(valor("SELECT UDF_FORMAT_FLOAT(:V, :C) FROM RDB$DATABASE", {{"V", c.valor}, {"C", c.casas}}),
+                  QString::number(c.esperado, 'g', 15))
+            << c.valor;
+    // The same as the program's rounding on values of every size.
+    QRandomGenerator gerador(20261213);
+    for (int i = 0; i < 200; ++i) {
+        const double v = (gerador.bounded(2000000) - 1000000) / 1000.0 + (i % 7) * 0.0005;
+        const int casas = i % 4;
+        EXPECT_EQ(valor("SELECT UDF_FORMAT_FLOAT(:V, :C) FROM RDB$DATABASE", {{"V", v}, {"C", casas}}).toDouble(),
+                  os::roundHalfAway(v, casas))
+            << v << " " << casas;
+    }
+    EXPECT_EQ(valor("SELECT '[' || RTRIM('ABC  ') || '][' || RTRIM('  A B ') || '][' || RTRIM('   ') || ']' "
+                    "FROM RDB$DATABASE"),
+              "[ABC][  A B][]");
+    EXPECT_EQ(valor("SELECT RTRIM(NULL) IS NULL FROM RDB$DATABASE"), "True");
+}
+
+KELMARIS_ON_BOTH_ENGINES(RegrasBanco);
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// The electronic-document stand-in in a folder of its own, beside the
+// program's settings (a client station of the test's engine, its credentials
+// in the installation's file), started with the program's command line.
+// It attaches on its own, beside the test's connection: the server engine
+// (an embedded file is held by one process at a time).
+#include "services/inicializacao.h"
+#include "services/programas_companheiros.h"
+#include "services/udm.h"
+#include "tests/support/test_database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class CompanheiroTeste {
+public:
+    // executavel: the stand-in's path relative to the test's folder.
+    CompanheiroTeste(const QString& executavel, testsupport::Engine engine)
+    {
+        EXPECT_TRUE(pasta.isValid());
+        EXPECT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + executavel,
+                                pasta.filePath(QStringLiteral("NFe"))));
+        escrever(ArquivoIni, QStringLiteral("[%1]\nCliente=Sim\nServidor=\nServidor_Linux=%2\nEmpresa=1\n")
+                                 .arg(SecaoIni, testsupport::connectionString(engine)));
+        const db::Credentials c = testsupport::credentials(engine);
+        escrever(ArquivoCredenciaisBanco,
+                 QStringLiteral("[%1]\nUsuario=%2\nSenha=%3\n").arg(SecaoCredenciaisBanco, c.user, c.password));
+    }
+
+    void escrever(const QString& nome, const QString& texto)
+    {
+        QFile f(pasta.filePath(nome));
+        // Closed to others, as the installer leaves it (the credentials' file is refused otherwise).
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        f.write(texto.toUtf8());
+    }
+
+    // "Gerar_XML" of an invoice of series 1, waited for; the exit code.
+    int gerar(int numero)
+    {
+        QProcess p;
+        p.setProgram(pasta.filePath(QStringLiteral("NFe")));
+        p.setArguments(ArgumentosProgramaCompanheiro(QStringLiteral("Gerar_XML"), QStringLiteral("1"),
+                                                     QString::number(numero), QString()));
+        p.start();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QTemporaryDir pasta;
+};

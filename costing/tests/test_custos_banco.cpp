@@ -1,0 +1,233 @@
+// Cost sheets and bulk cost updates on a real database: a small product
+// whose costs are worked out by hand, built, stored, compared after a
+// material's standard cost rises, and recomputed in bulk; and what another
+// station changes between listing and saving.
+#include "costing/planilha_custo.h"
+#include "tests/support/modulo_teste.h"
+
+namespace {
+
+class CustosBanco : public TesteComModulo {
+protected:
+    const QStringList paramsTr{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+
+    void item(int codigo, const char* descricao, const char* tipo, double custo, double compra = 0, double icms = 0)
+    {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, PRECO_CUSTO, "
+                 "COMPRA_PRECO, ICMS, IPI, ESTRUTURA, PRECO_VENDA, INTERVALO) VALUES (:E, :C, :D, 'KG', :T, '1', :P, "
+                 ":CP, :I, 0, '01.01.01.001', 0, 10)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", QString::fromUtf8(descricao)}, {"T", tipo}, {"P", custo},
+                  {"CP", compra}, {"I", icms}});
+    }
+    void composicao(int produto, int seq, int material, double quantidade)
+    {
+        executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE) "
+                 "VALUES (:E, :P, :S, :M, :Q)",
+                 {{"E", EmpresaAtual}, {"P", produto}, {"S", seq}, {"M", material}, {"Q", quantidade}});
+    }
+    // Mesa (100): 2 × chapa (10.00, ICMS 12 %) + 4 × parafuso (0.50);
+    // sub-assembly pé (200) × 3 with 1 × chapa; service pintura 2 × 10.00.
+    // Standard cost: chapa 5 × 10 = 50, parafuso 2, service 20: 72.00.
+    void fixture()
+    {
+        item(1, "CHAPA", "1", 10, 11, 12);
+        item(2, "PARAFUSO", "1", 0.5);
+        item(3, "PINTURA", "1", 0);
+        item(100, "MESA", "2", 0);
+        item(200, "PE DA MESA", "2", 0);
+        composicao(100, 1, 1, 2);
+        composicao(100, 2, 2, 4);
+        composicao(200, 1, 1, 1);
+        executar("INSERT INTO PRODUTO_SUBCONJUNTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, SUBCONJUNTO, QUANTIDADE) "
+                 "VALUES (:E, 100, 1, 200, 3)", {{"E", EmpresaAtual}});
+        executar("INSERT INTO PRODUTO_SERVICO_TERCERIALIZADO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, DESCRICAO_MATERIAL, "
+                 "QUANTIDADE, PRECO_CUSTO) VALUES (:E, 100, 1, 3, 'PINTURA', 2, 10)", {{"E", EmpresaAtual}});
+        executar("INSERT INTO CUSTO_VARIAVEL (EMPRESA, CADASTRO, DESCRICAO, PERCENTUAL, UTILIZA_PLANILHA_CUSTO_PRODUTO) "
+                 "VALUES (:E, 1, 'COMISSAO', 10, '2')", {{"E", EmpresaAtual}});
+        executar("INSERT INTO CUSTO_VARIAVEL (EMPRESA, CADASTRO, DESCRICAO, PERCENTUAL, UTILIZA_PLANILHA_CUSTO_PRODUTO) "
+                 "VALUES (:E, 2, 'PROPAGANDA', 5, '1')", {{"E", EmpresaAtual}});
+        executar("INSERT INTO CUSTO_FIXO (EMPRESA, CADASTRO, DESCRICAO, VALOR, PREVISAO_VENDA_UNITARIA, "
+                 "CUSTO_UNITARIO_PRODUTO) VALUES (:E, 1, 'ALUGUEL', 1000, 250, 4)", {{"E", EmpresaAtual}});
+    }
+
+    // The sheet of the mesa built at standard cost with 10 % freight and 20 % profit.
+    PlanilhaCustoProduto construir(db::Transaction& tr)
+    {
+        PlanilhaCustoProduto p;
+        p.emissao = QDate(2026, 3, 2);
+        p.produto = 100;
+        const ComposicoesEmpresa c(tr, EmpresaAtual, 100);
+        const custos::ResultadoMateriais m =
+            custos::ConstruirLinhasMateriais(c.dados(100), custos::BaseCusto::CustoPadrao, false);
+        EXPECT_TRUE(m.problemas.isEmpty()) << m.problemas.join('\n').toStdString();
+        p.materiais = m.linhas;
+        p.totalIpi = m.totalIpi;
+        p.valores.totalMateriaPrima = m.totalMateriaPrima;
+        p.valores.totalCreditoIcms = m.totalCreditoIcms;
+        p.valores.percentualFrete = 10;
+        p.valores.percentualLucro = 20;
+        const custos::ResultadoPlanilha r =
+            custos::CalcularPlanilha(p.valores, LerCustosVariaveisPadrao(tr, EmpresaAtual), LerCustosFixosPlanilha(tr, EmpresaAtual));
+        p.valores = r.valores;
+        p.variaveis = r.variaveis;
+        p.fixos = r.fixos;
+        return p;
+    }
+};
+
+TEST_P(CustosBanco, SheetBuiltStoredComparedAndCostsRecomputedInBulk)
+{
+    fixture();
+    db::Transaction tr(banco, paramsTr);
+    PlanilhaCustoProduto p = construir(tr);
+    // 72.00 of materials; ICMS credit 12 % of chapa 50.00 = 6.00; freight 7.20;
+    // composition 73.20 + fixed 4.00 = 77.20; price 77.20 / 0.70 = 110.29.
+    EXPECT_DOUBLE_EQ(p.valores.totalMateriaPrima, 72);
+    EXPECT_DOUBLE_EQ(p.valores.totalCreditoIcms, 6);
+    EXPECT_DOUBLE_EQ(p.valores.totalComposicao, 73.2);
+    EXPECT_DOUBLE_EQ(p.valores.precoVenda.value(), 110.29);
+    ASSERT_EQ(p.variaveis.size(), 1u); // only the cost marked for the sheets
+    EXPECT_DOUBLE_EQ(p.variaveis[0].valor, 11.03);
+
+    const ResultadoGravacaoPlanilha g = GravarPlanilhaCusto(tr, EmpresaAtual, p, true, true);
+    ASSERT_TRUE(g.recusa.isEmpty());
+    tr.commit();
+    EXPECT_EQ(g.numero, 1);
+    EXPECT_EQ(ler("SELECT PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100", {{"E", EmpresaAtual}}), "72");
+    EXPECT_EQ(linhas("SELECT MATERIA_PRIMA, QUANTIDADE, TOTAL FROM IT_PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND "
+                     "NUMERO = 1 ORDER BY SEQ", {{"E", EmpresaAtual}}),
+              (QStringList{"1|5|50", "2|4|2", "3|2|20"}));
+    EXPECT_EQ(linhas("SELECT PRECO_VENDA, TOTAL_DESPESA_VARIAVEL, INATIVO FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"110.29|11.03|1"});
+    tr.start();
+    const auto lida = CarregarPlanilhaCusto(tr, EmpresaAtual, 1);
+    ASSERT_TRUE(lida);
+    EXPECT_EQ(lida->descricaoProduto, "MESA");
+    EXPECT_EQ(lida->variaveis[0].descricao, "COMISSAO");
+    EXPECT_EQ(lida->fixos[0].descricao, "ALUGUEL");
+    EXPECT_DOUBLE_EQ(lida->valores.precoVenda.value(), 110.29);
+
+    // The chapa rises 10 %: 50 of the 72 become 55, the sheet drifts 6.944 %.
+    auto materiais = ListarMateriaisCustoPadrao(tr, EmpresaAtual, QStringLiteral("01.01.01.001"), 0, 10);
+    tr.commit();
+    ASSERT_EQ(materiais.size(), 5u);
+    std::vector<LinhaCustoMaterial> chapa;
+    for (const auto& l : materiais)
+        if (l.materiaPrima == 1)
+            chapa.push_back(l);
+    ASSERT_EQ(chapa.size(), 1u);
+    EXPECT_DOUBLE_EQ(chapa[0].custoAtual, 11);
+    const ResultadoAtualizacao a = GravarCustoPadraoMateriais(tr, EmpresaAtual, chapa, QDate(2026, 3, 3));
+    EXPECT_TRUE(a.ignorados.isEmpty());
+    ASSERT_EQ(a.gravadas.size(), 1u);
+    EXPECT_EQ(a.gravadas[0].observacaoLog, "Custo Anterior..: 10,000  Custo Atual..: 11,000  Percentual Reajuste..: 10,00");
+    EXPECT_EQ(linhas("SELECT SEQ, CUSTO_PADRAO_ANTERIOR, CUSTO_PADRAO_ATUAL, PERCENTUAL_REAJUSTE FROM "
+                     "IT_MATERIA_PRIMA_TABELA_CUSTO WHERE EMPRESA = :E AND MATERIA_PRIMA = 1", {{"E", EmpresaAtual}}),
+              QStringList{"1|10|11|10"});
+
+    tr.start();
+    const auto comparativo = ListarComparativoPlanilhas(tr, EmpresaAtual);
+    tr.commit();
+    ASSERT_EQ(comparativo.size(), 1u);
+    EXPECT_DOUBLE_EQ(comparativo[0].precoCustoPlanilha, 72);
+    EXPECT_DOUBLE_EQ(comparativo[0].precoCustoMateriais, 77);
+    EXPECT_DOUBLE_EQ(comparativo[0].percentualVariacao, 6.944);
+
+    // Bulk recompute: the mesa 2 × 11 + 4 × 0.5 + 3 × 11 = 57.000 (services
+    // are no material here) and the pé 11.000; a new price on the mesa.
+    tr.start();
+    auto produtos = ListarCustosProdutos(tr, EmpresaAtual, {}, false);
+    tr.commit();
+    ASSERT_EQ(produtos.size(), 2u);
+    EXPECT_EQ(produtos[0].produto, 100);
+    EXPECT_DOUBLE_EQ(produtos[0].novoPrecoCusto, 57);
+    EXPECT_DOUBLE_EQ(produtos[1].novoPrecoCusto, 11);
+    produtos[0].novoPrecoVenda = 120;
+    const ResultadoAtualizacao b = GravarCustosProdutos(tr, EmpresaAtual, produtos, QDate(2026, 3, 4));
+    EXPECT_TRUE(b.ignorados.isEmpty());
+    EXPECT_EQ(b.gravadas.size(), 2u);
+    EXPECT_EQ(linhas("SELECT CADASTRO, PRECO_CUSTO, PRECO_VENDA, PRECO_MINIMO, PRECO_MAXIMO, LUCRO, "
+                     "CAST(DATA_ALTERACAO_PRECO_VENDA AS DATE) FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO IN (100, 200) "
+                     "ORDER BY CADASTRO", {{"E", EmpresaAtual}}),
+              (QStringList{"100|57|120|108|132|2.105|04/03/2026", "200|11|0|||0|"}));
+}
+
+TEST_P(CustosBanco, NewSheetTakesTheNextNumberWhenAnotherStationTookIt)
+{
+    fixture();
+    db::Transaction tr(banco, paramsTr);
+    PlanilhaCustoProduto p = construir(tr);
+    p.numero = ProximoNumeroPlanilha(tr, EmpresaAtual);
+    EXPECT_EQ(p.numero, 1);
+    executar("INSERT INTO PLANILHA_CUSTO_PRODUTO (EMPRESA, NUMERO, INATIVO) VALUES (:E, 1, '1')", {{"E", EmpresaAtual}});
+    const ResultadoGravacaoPlanilha g = GravarPlanilhaCusto(tr, EmpresaAtual, p, true, false);
+    tr.commit();
+    EXPECT_EQ(g.numero, 2);
+    EXPECT_EQ(ler("SELECT PRODUTO FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}}),
+              "100");
+    // The cost price is written only when asked.
+    EXPECT_EQ(ler("SELECT PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100", {{"E", EmpresaAtual}}), "0");
+
+    // A new version: the old one inactive, the copy active and dated today.
+    tr.start();
+    p.numero = 2;
+    const ResultadoGravacaoPlanilha v = GerarNovaVersaoPlanilha(tr, EmpresaAtual, p, QDate(2026, 4, 1), false);
+    tr.commit();
+    EXPECT_EQ(v.numero, 3);
+    EXPECT_EQ(linhas("SELECT NUMERO, INATIVO, EMISSAO FROM PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND NUMERO > 1 "
+                     "ORDER BY NUMERO", {{"E", EmpresaAtual}}),
+              (QStringList{"2|2|02/03/2026", "3|1|01/04/2026"}));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}}),
+              "3");
+    // A version of a sheet never stored is refused.
+    tr.start();
+    p.numero = 40;
+    EXPECT_TRUE(GerarNovaVersaoPlanilha(tr, EmpresaAtual, p, QDate(2026, 4, 1), false).recusa.contains("não foi salvo"));
+    // An unregistered variable cost refuses the save with its reason.
+    p.variaveis.push_back({9, QStringLiteral("SUMIU"), 1, 0});
+    const ResultadoGravacaoPlanilha recusa = GravarPlanilhaCusto(tr, EmpresaAtual, p, true, false);
+    EXPECT_EQ(recusa.numero, 0);
+    EXPECT_EQ(recusa.recusa, "O Custo Variável 9 não está cadastrado. Verifique...");
+    EXPECT_TRUE(ExcluirPlanilhaCusto(tr, EmpresaAtual, 3));
+    EXPECT_FALSE(ExcluirPlanilhaCusto(tr, EmpresaAtual, 3));
+    tr.commit();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}}),
+              "0");
+}
+
+TEST_P(CustosBanco, BulkUpdatesSkipWhatAnotherStationChangedSinceTheListing)
+{
+    fixture();
+    db::Transaction tr(banco, paramsTr);
+    auto materiais = ListarMateriaisCustoPadrao(tr, EmpresaAtual, QStringLiteral("01.01.01.001"), 0, 20);
+    tr.commit();
+    // Another station changes the parafuso's cost in the meantime.
+    executar("UPDATE PRODUTO SET PRECO_CUSTO = 0.6 WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
+    const ResultadoAtualizacao a = GravarCustoPadraoMateriais(tr, EmpresaAtual, materiais, QDate(2026, 3, 3));
+    EXPECT_EQ(a.ignorados, QStringList{"PARAFUSO ( 2 )"});
+    EXPECT_EQ(a.gravadas.size(), 1u); // the chapa; the rest cost 0 and stay
+    EXPECT_EQ(linhas("SELECT CADASTRO, PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO IN (1, 2) ORDER BY 1",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|12", "2|0.6"}));
+
+    // A negative cost refuses the whole save.
+    materiais[0].custoAtual = -1;
+    const ResultadoAtualizacao n = GravarCustoPadraoMateriais(tr, EmpresaAtual, materiais, QDate(2026, 3, 3));
+    EXPECT_FALSE(n.recusa.isEmpty());
+    EXPECT_TRUE(n.gravadas.empty());
+
+    // Products: a price changed elsewhere since the listing is skipped.
+    tr.start();
+    auto produtos = ListarCustosProdutos(tr, EmpresaAtual, {}, false);
+    tr.commit();
+    ASSERT_EQ(produtos.size(), 2u);
+    executar("UPDATE PRODUTO SET PRECO_VENDA = 99 WHERE EMPRESA = :E AND CADASTRO = 200", {{"E", EmpresaAtual}});
+    const ResultadoAtualizacao b = GravarCustosProdutos(tr, EmpresaAtual, produtos, QDate(2026, 3, 4));
+    EXPECT_EQ(b.ignorados, QStringList{"PE DA MESA ( 200 )"});
+    EXPECT_EQ(ler("SELECT PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 200", {{"E", EmpresaAtual}}), "0");
+}
+
+} // namespace
+
+KELMARIS_ON_BOTH_ENGINES(CustosBanco);

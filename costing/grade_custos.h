@@ -1,0 +1,20 @@
+#pragma once
+// The grids of the costing screens: a view over a working table, its columns
+// declared, the current row following the table's cursor.
+#include "platform/ui/table_model.h"
+
+#include <QTableView>
+
+namespace db {
+class MemoryTable;
+}
+
+QTableView* CriarGradeCustos(QWidget* pai, const QString& nome, db::RecordSet& dados,
+                             const QList<ui::ColumnSpec>& colunas, bool editavel);
+// A money, quantity or percentage column.
+ui::ColumnSpec ColunaNumero(const char* campo, const char* titulo, int largura, const char* exibe,
+                            const char* edita = "", bool leitura = true);
+ui::ColumnSpec ColunaTexto(const char* campo, const char* titulo, int largura);
+
+// The transaction of the costing screens: read committed, record versions, no wait.
+QStringList ParametrosTransacaoCustos();

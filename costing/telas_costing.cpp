@@ -5,6 +5,7 @@
 #include "costing/ucad_custo_variavel.h"
 #include "costing/ucons_comparativo_planilha_custo.h"
 #include "costing/ucons_gasto_fixo_mensal.h"
+#include "costing/ucons_planilha_custo_produto.h"
 #include "costing/umov_alteracao_custo_padrao_materia_prima.h"
 #include "costing/umov_alteracao_custo_padrao_preco_venda_produto.h"
 #include "costing/umov_planilha_custo_produto.h"
@@ -16,6 +17,7 @@ void RegistrarTelasCosting()
     RegistrarFormulario<Tfrmcons_custo_variavel>(QStringLiteral("Tfrmcons_custo_variavel"));
     RegistrarFormulario<Tfrmcad_custo_fixo>(QStringLiteral("Tfrmcad_custo_fixo"));
     RegistrarFormulario<Tfrmcons_custo_fixo>(QStringLiteral("Tfrmcons_custo_fixo"));
+    RegistrarFormulario<Tfrmcons_planilha_custo_produto>(QStringLiteral("Tfrmcons_planilha_custo_produto"));
     RegistrarFormulario<Tfrmcons_comparativo_planilha_custo>(QStringLiteral("Tfrmcons_comparativo_planilha_custo"));
     RegistrarFormulario<Tfrmmov_alteracao_custo_padrao_materia_prima>(
         QStringLiteral("Tfrmmov_alteracao_custo_padrao_materia_prima"));

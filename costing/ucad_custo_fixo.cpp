@@ -50,6 +50,9 @@ void Tfrmcad_custo_fixo::CalcularCustoUnitario()
 {
     if (!query1->isEditing())
         return;
+    // What is typed counts, even before the field hands it over.
+    edtvalor->store();
+    edtprevisao_venda_unitaria->store();
     const double v = query1->field(QStringLiteral("VALOR")).isNull() ? 0 : query1->field(QStringLiteral("VALOR")).asDouble();
     const auto& previsao = query1->field(QStringLiteral("PREVISAO_VENDA_UNITARIA"));
     query1->field(QStringLiteral("CUSTO_UNITARIO_PRODUTO"))

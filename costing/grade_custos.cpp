@@ -1,6 +1,12 @@
 #include "costing/grade_custos.h"
 
+#include "frames/formularios.h"
+#include "services/globais.h"
+#include "platform/ui/screen.h"
+
+#include <QBoxLayout>
 #include <QHeaderView>
+#include <QPushButton>
 
 QTableView* CriarGradeCustos(QWidget* pai, const QString& nome, db::RecordSet& dados,
                              const QList<ui::ColumnSpec>& colunas, bool editavel)
@@ -47,4 +53,32 @@ ui::ColumnSpec ColunaTexto(const char* campo, const char* titulo, int largura)
 QStringList ParametrosTransacaoCustos()
 {
     return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+}
+
+double ValorCampo(const db::Field& f)
+{
+    return f.isNull() ? 0 : f.asDouble();
+}
+
+QList<QPushButton*> BarraBotoesCustos(QWidget* tela, QBoxLayout* raiz, const QList<QPair<const char*, const char*>>& botoes)
+{
+    auto* barra = new QHBoxLayout;
+    barra->addStretch();
+    QList<QPushButton*> criados;
+    for (const auto& [texto, nome] : botoes) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), tela);
+        b->setObjectName(QString::fromLatin1(nome));
+        barra->addWidget(b);
+        criados << b;
+    }
+    raiz->addLayout(barra);
+    return criados;
+}
+
+void TeclaHistoricoCliente(ui::Screen& tela)
+{
+    tela.keys().addAction({Qt::Key_F2, Qt::NoModifier, [&tela] {
+                               AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                               TituloTelaAtiva = tela.windowTitle();
+                           }});
 }

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QHash>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,12 +24,21 @@ struct PrecosPlanilhaCliente {
     double lucroReal = 0;
 };
 
+struct PrecosEmpresasGravados {
+    double precoAtual = 0;      // the price written for the current company (0: none)
+    QList<int> empresas;        // the companies whose price was written
+    QStringList ignoradas;      // the companies left alone, each with its reason
+};
 // Writes PRODUTO.PRECO_VENDA of the product, rounded to two decimals, in
 // every company: the Simples Nacional price where PARSIS.REGIME_TRIBUTARIO
-// is 1, the Lucro Real price where it is another regime. A company without a
-// regime, a company without the product and a price of 0 are left as they
-// are. Answers the price written for empresaAtual (0 when none).
-double GravarPrecoVendaEmpresas(db::Transaction& tr, int produto, const PrecosPlanilhaCliente& precos, int empresaAtual);
+// is 1, the Lucro Real price where it is another regime. Only where the code
+// names the same item (descricao, as the sheet loaded it) and the user may
+// open the sheet in that company; a price not above 0 writes nothing. One
+// transaction, committed here; on any failure nothing is written.
+// aposEmpresa runs after each company's write (tests make it fail).
+PrecosEmpresasGravados GravarPrecoVendaEmpresas(db::Transaction& tr, int produto, const QString& descricao,
+                                                const PrecosPlanilhaCliente& precos, int empresaAtual, int usuario,
+                                                const std::function<void(int empresa)>& aposEmpresa = {});
 
 // ---- What a build reads ----
 

@@ -8,6 +8,7 @@
 #include "costing/ucons_planilha_custo_produto.h"
 #include "costing/umov_alteracao_custo_padrao_materia_prima.h"
 #include "costing/umov_alteracao_custo_padrao_preco_venda_produto.h"
+#include "costing/umov_planilha_custo_fixo_referencia.h"
 #include "costing/umov_planilha_custo_produto.h"
 #include "costing/umov_planilha_custo_produto_gasmour.h"
 
@@ -24,6 +25,7 @@ void RegistrarTelasCosting()
     RegistrarFormulario<Tfrmmov_alteracao_custo_padrao_preco_venda_produto>(
         QStringLiteral("Tfrmmov_alteracao_custo_padrao_preco_venda_produto"));
     RegistrarFormulario(QStringLiteral("Tfrmcons_gasto_fixo_mensal"), [] { return new Tfrmcons_gasto_fixo_mensal; });
+    RegistrarFormulario<Tfrmmov_planilha_custo_fixo_referencia>(QStringLiteral("Tfrmmov_planilha_custo_fixo_referencia"));
     RegistrarFormulario<Tfrmmov_planilha_custo_produto>(QStringLiteral("Tfrmmov_planilha_custo_produto"));
     RegistrarFormulario<Tfrmmov_planilha_custo_produto_gasmour>(QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"));
 }

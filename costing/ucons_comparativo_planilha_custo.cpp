@@ -45,28 +45,17 @@ Tfrmcons_comparativo_planilha_custo::Tfrmcons_comparativo_planilha_custo(QWidget
                                 ColunaNumero("PERCENTUAL_VARIACAO", "% Variação", 90, ",0.000")},
                                false);
     raiz->addWidget(DBGrid1, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    const auto botao = [&](const char* texto, const char* nome) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), this);
-        b->setObjectName(QString::fromLatin1(nome));
-        botoes->addWidget(b);
-        return b;
-    };
-    btnfiltrar = botao("Filtrar", "btnfiltrar");
-    btnimprimir = botao("Imprimir", "btnimprimir");
-    btnlimpar = botao("Limpar", "btnlimpar");
-    btnSair = botao("Sair", "btnSair");
-    raiz->addLayout(botoes);
+    const auto botoes = BarraBotoesCustos(this, raiz, {{"Filtrar", "btnfiltrar"}, {"Imprimir", "btnimprimir"}, {"Limpar", "btnlimpar"}, {"Sair", "btnSair"}});
+    btnfiltrar = botoes[0];
+    btnimprimir = botoes[1];
+    btnlimpar = botoes[2];
+    btnSair = botoes[3];
     connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
     declareAction(QStringLiteral("imprimir"),
                   {[this](ui::Trigger) { btnimprimirClick(); }, btnimprimir, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, false, true});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                          TituloTelaAtiva = windowTitle();
-                      }});
+    TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(1200, 600);
 }

@@ -27,11 +27,6 @@
 namespace {
 
 
-double valorCampo(const db::Field& f)
-{
-    return f.isNull() ? 0 : f.asDouble();
-}
-
 } // namespace
 
 Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_materia_prima(QWidget* parent)
@@ -55,8 +50,8 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
             return;
         ajustando_ = true;
         tbtemp->field(QStringLiteral("CUSTO_PADRAO_ATUAL"))
-            .setDouble(custos::NovoCustoPorPercentual(valorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR"))),
-                                                      valorCampo(f)));
+            .setDouble(custos::NovoCustoPorPercentual(ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR"))),
+                                                      ValorCampo(f)));
         ajustando_ = false;
     });
     tbtemp->setOnChange(QStringLiteral("CUSTO_PADRAO_ATUAL"), [this](db::Field f) {
@@ -64,12 +59,12 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
             return;
         ajustando_ = true;
         tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE"))
-            .setDouble(custos::PercentualPorNovoCusto(valorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR"))),
-                                                      valorCampo(f)));
+            .setDouble(custos::PercentualPorNovoCusto(ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR"))),
+                                                      ValorCampo(f)));
         ajustando_ = false;
     });
     tbtemp->beforePost = [](db::RecordSet& d) {
-        if (valorCampo(d.field(QStringLiteral("CUSTO_PADRAO_ATUAL"))) < 0)
+        if (ValorCampo(d.field(QStringLiteral("CUSTO_PADRAO_ATUAL"))) < 0)
             ui::refuseInput(QStringLiteral("O Novo Preço não pode ser negativo. Verifique..."));
     };
 
@@ -119,17 +114,10 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
                                   ColunaTexto("DATA", "Data", 90)},
                                  true);
     raiz->addWidget(RxDBGrid1, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    btnGravar = new QPushButton(QStringLiteral("&Gravar"), this);
-    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
-    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    for (auto* b : {btnGravar, btnlimpar, btnSair})
-        botoes->addWidget(b);
-    raiz->addLayout(botoes);
+    const auto botoes = BarraBotoesCustos(this, raiz, {{"&Gravar", "btnGravar"}, {"&Limpar", "btnlimpar"}, {"&Sair", "btnSair"}});
+    btnGravar = botoes[0];
+    btnlimpar = botoes[1];
+    btnSair = botoes[2];
 
     connect(rbestrutura, &QRadioButton::toggled, this, [this](bool) { rgfiltroClick(); });
     connect(edtcadastro, &QLineEdit::editingFinished, this, [this] { edtcadastroExit(); });
@@ -138,10 +126,7 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtcadastroButtonClick(); }, false, edtcadastro});
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                          TituloTelaAtiva = windowTitle();
-                      }});
+    TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     rgfiltroClick();
     resize(1200, 640);
@@ -260,9 +245,9 @@ void Tfrmmov_alteracao_custo_padrao_materia_prima::btnGravarClick()
         LinhaCustoMaterial l;
         l.materiaPrima = tbtemp->field(QStringLiteral("MATERIA_PRIMA")).asInt();
         l.descricao = tbtemp->field(QStringLiteral("DESCRICAO_MATERIA_PRIMA")).asString();
-        l.custoAnterior = valorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR")));
-        l.percentual = valorCampo(tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE")));
-        l.custoAtual = valorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ATUAL")));
+        l.custoAnterior = ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR")));
+        l.percentual = ValorCampo(tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE")));
+        l.custoAtual = ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ATUAL")));
         linhas.push_back(l);
     }
     AbrirBarraProgresso(0, QStringLiteral("Atualizando o Custo Padrão dos Materiais. Aguarde..."), true);

@@ -100,17 +100,10 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
                                   ColunaNumero("NOVO_PRECO_VENDA", "Novo Preço", 100, ",0.00", "0.00", false)},
                                  true);
     raiz->addWidget(RxDBGrid1, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    btnGravar = new QPushButton(QStringLiteral("&Gravar"), this);
-    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
-    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    for (auto* b : {btnGravar, btnlimpar, btnSair})
-        botoes->addWidget(b);
-    raiz->addLayout(botoes);
+    const auto botoes = BarraBotoesCustos(this, raiz, {{"&Gravar", "btnGravar"}, {"&Limpar", "btnlimpar"}, {"&Sair", "btnSair"}});
+    btnGravar = botoes[0];
+    btnlimpar = botoes[1];
+    btnSair = botoes[2];
 
     connect(grupo->edit, &QLineEdit::editingFinished, this,
             [this] { grupo->buscar(grupo->edit->text().trimmed().toInt()); });
@@ -122,10 +115,7 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
     declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                          TituloTelaAtiva = windowTitle();
-                      }});
+    TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
     resize(1200, 640);
 }

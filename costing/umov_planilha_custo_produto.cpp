@@ -32,11 +32,6 @@
 
 namespace {
 
-double valor(const db::Field& f)
-{
-    return f.isNull() ? 0 : f.asDouble();
-}
-
 QString dinheiro(double v, int casas = 2)
 {
     return os::formatNumber(v, casas);
@@ -285,21 +280,13 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     meio->addLayout(resultados);
     raiz->addLayout(meio, 2);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    const auto botao = [&](const char* texto, const char* nome) {
-        auto* b = new QPushButton(QString::fromUtf8(texto), this);
-        b->setObjectName(QString::fromLatin1(nome));
-        botoes->addWidget(b);
-        return b;
-    };
-    btnnovo = botao("Novo", "btnnovo");
-    btnGravar = botao("Gravar", "btnGravar");
-    btnExcluir = botao("Excluir", "btnExcluir");
-    btnimprimir = botao("&Imprimir", "btnimprimir");
-    btnlimpar = botao("Limpar", "btnlimpar");
-    btnSair = botao("Sair", "btnSair");
-    raiz->addLayout(botoes);
+    const auto botoes = BarraBotoesCustos(this, raiz, {{"Novo", "btnnovo"}, {"Gravar", "btnGravar"}, {"Excluir", "btnExcluir"}, {"&Imprimir", "btnimprimir"}, {"Limpar", "btnlimpar"}, {"Sair", "btnSair"}});
+    btnnovo = botoes[0];
+    btnGravar = botoes[1];
+    btnExcluir = botoes[2];
+    btnimprimir = botoes[3];
+    btnlimpar = botoes[4];
+    btnSair = botoes[5];
 
     setTabOrder(edtnumero, edtproduto);
     setTabOrder(edtproduto, edtemissao);
@@ -338,10 +325,7 @@ void Tfrmmov_planilha_custo_produto::montarTela()
                           AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
                           TituloTelaAtiva = windowTitle();
                       }, false, edtproduto});
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
-                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
-                          TituloTelaAtiva = windowTitle();
-                      }});
+    TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
 }
 
@@ -458,7 +442,7 @@ void Tfrmmov_planilha_custo_produto::lerLinhas()
     for (v.first(); !v.eof(); v.next())
         planilha_.variaveis.push_back({v.field(QStringLiteral("CUSTO_VARIAVEL")).asInt(),
                                        v.field(QStringLiteral("DESCRICAO_CUSTO_VARIAVEL")).asString(),
-                                       valor(v.field(QStringLiteral("PERCENTUAL"))), valor(v.field(QStringLiteral("VALOR")))});
+                                       ValorCampo(v.field(QStringLiteral("PERCENTUAL"))), ValorCampo(v.field(QStringLiteral("VALOR")))});
 }
 
 void Tfrmmov_planilha_custo_produto::variavelDigitada(db::Field codigo)
@@ -474,7 +458,7 @@ void Tfrmmov_planilha_custo_produto::variavelDigitada(db::Field codigo)
     carregando_ = true;
     if (registro) {
         v.field(QStringLiteral("DESCRICAO_CUSTO_VARIAVEL")).setString(registro->descricao);
-        if (valor(v.field(QStringLiteral("PERCENTUAL"))) == 0)
+        if (ValorCampo(v.field(QStringLiteral("PERCENTUAL"))) == 0)
             v.field(QStringLiteral("PERCENTUAL")).setDouble(registro->percentual);
     } else {
         v.field(QStringLiteral("CUSTO_VARIAVEL")).setNull();
@@ -489,7 +473,7 @@ void Tfrmmov_planilha_custo_produto::somarVariaveis()
     double soma = 0;
     auto& v = *tbit_planilha_custo_variavel;
     for (int i = 0; i < v.recordCount(); ++i)
-        soma += valor(v.fieldAt(i, v.fieldIndex(QStringLiteral("VALOR"))));
+        soma += ValorCampo(v.fieldAt(i, v.fieldIndex(QStringLiteral("VALOR"))));
     planilha_.valores.totalDespesaVariavel = os::roundHalfAway(soma, 2);
     edttotal_despesa_variavel->setText(dinheiro(planilha_.valores.totalDespesaVariavel));
 }
@@ -710,6 +694,34 @@ void Tfrmmov_planilha_custo_produto::tratarErroGravacao(const std::exception& e)
     throw;
 }
 
+std::optional<ResultadoGravacaoPlanilha>
+Tfrmmov_planilha_custo_produto::executarGravacao(const std::function<ResultadoGravacaoPlanilha()>& escrever)
+{
+    ResultadoGravacaoPlanilha r;
+    try {
+        trplanilha_->ensureActive();
+        r = escrever();
+        if (r.recusa.isEmpty())
+            trplanilha_->commit();
+    } catch (const std::exception& e) {
+        tratarErroGravacao(e);
+        return std::nullopt;
+    }
+    if (!r.recusa.isEmpty()) {
+        trplanilha_->rollback();
+        MensagemAtencao(r.recusa);
+        return std::nullopt;
+    }
+    return r;
+}
+
+void Tfrmmov_planilha_custo_produto::gravarLog(int numero, const QString& status)
+{
+    GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("Nr. Custo ") + QString::number(numero), status,
+                     planilha_.descricaoProduto + QStringLiteral(" ( ") + QString::number(planilha_.produto) +
+                         QStringLiteral(" )"));
+}
+
 void Tfrmmov_planilha_custo_produto::btnGravarClick(ui::Trigger origem)
 {
     if (!verificarCabecalho())
@@ -724,33 +736,18 @@ void Tfrmmov_planilha_custo_produto::btnGravarClick(ui::Trigger origem)
     }
     const bool precoCusto = Confirmar(QStringLiteral("Desejas atualizar o Preço de Custo do Produto ?"));
     const int mostrado = planilha_.numero;
-    ResultadoGravacaoPlanilha r;
-    try {
-        trplanilha_->ensureActive();
-        r = GravarPlanilhaCusto(*trplanilha_, EmpresaAtual, planilha_, nova_, precoCusto);
-        if (r.recusa.isEmpty())
-            trplanilha_->commit();
-    } catch (const std::exception& e) {
-        tratarErroGravacao(e);
+    const auto r = executarGravacao([&] { return GravarPlanilhaCusto(*trplanilha_, EmpresaAtual, planilha_, nova_, precoCusto); });
+    if (!r)
         return;
-    }
-    if (!r.recusa.isEmpty()) {
-        trplanilha_->rollback();
-        MensagemAtencao(r.recusa);
-        return;
-    }
-    GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("Nr. Custo ") + QString::number(r.numero),
-                     nova_ ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"),
-                     planilha_.descricaoProduto + QStringLiteral(" ( ") + QString::number(planilha_.produto) +
-                         QStringLiteral(" )"));
-    if (r.numero != mostrado)
+    gravarLog(r->numero, nova_ ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"));
+    if (r->numero != mostrado)
         MensagemAtencao(QStringLiteral("A Planilha de Custo foi gravada com o Nº %1 (o Nº %2 foi utilizado por outro "
                                        "usuário).")
-                            .arg(r.numero)
+                            .arg(r->numero)
                             .arg(mostrado));
-    planilha_.numero = r.numero;
+    planilha_.numero = r->numero;
     nova_ = false;
-    edtnumero->setText(QString::number(r.numero));
+    edtnumero->setText(QString::number(r->numero));
     btnimprimirClick();
     btnlimparClick();
 }
@@ -761,34 +758,20 @@ void Tfrmmov_planilha_custo_produto::btnnovoClick()
         return;
     if (!Confirmar(QStringLiteral("Desejas Gerar uma Nova Planilha de Custo ?")))
         return;
-    ResultadoGravacaoPlanilha r;
-    bool precoCusto = false;
-    try {
-        trplanilha_->ensureActive();
-        if (nova_ || !CarregarPlanilhaCusto(*trplanilha_, EmpresaAtual, planilha_.numero)) {
-            MensagemAtencao(QStringLiteral("A Planilha de Custo Nº %1 não foi salvo no sistema.\nPara Gerar uma Nova "
-                                           "Planilha de Custo é necessário salvar a Planilha de Custos Atual. Verifique...")
-                                .arg(planilha_.numero));
-            edtproduto->setFocus();
-            return;
-        }
-        precoCusto = Confirmar(QStringLiteral("Desejas atualizar o Preço de Custo do Produto ?"));
-        r = GerarNovaVersaoPlanilha(*trplanilha_, EmpresaAtual, planilha_, HojeEstacao(), precoCusto);
-        if (r.recusa.isEmpty())
-            trplanilha_->commit();
-    } catch (const std::exception& e) {
-        tratarErroGravacao(e);
+    trplanilha_->ensureActive();
+    if (nova_ || !CarregarPlanilhaCusto(*trplanilha_, EmpresaAtual, planilha_.numero)) {
+        MensagemAtencao(QStringLiteral("A Planilha de Custo Nº %1 não foi salvo no sistema.\nPara Gerar uma Nova "
+                                       "Planilha de Custo é necessário salvar a Planilha de Custos Atual. Verifique...")
+                            .arg(planilha_.numero));
+        edtproduto->setFocus();
         return;
     }
-    if (!r.recusa.isEmpty()) {
-        trplanilha_->rollback();
-        MensagemAtencao(r.recusa);
+    const bool precoCusto = Confirmar(QStringLiteral("Desejas atualizar o Preço de Custo do Produto ?"));
+    const auto r = executarGravacao(
+        [&] { return GerarNovaVersaoPlanilha(*trplanilha_, EmpresaAtual, planilha_, HojeEstacao(), precoCusto); });
+    if (!r)
         return;
-    }
-    GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("Nr. Custo ") + QString::number(r.numero),
-                     QStringLiteral("Inclusão"),
-                     planilha_.descricaoProduto + QStringLiteral(" ( ") + QString::number(planilha_.produto) +
-                         QStringLiteral(" )"));
+    gravarLog(r->numero, QStringLiteral("Inclusão"));
     btnlimparClick();
 }
 
@@ -804,10 +787,7 @@ void Tfrmmov_planilha_custo_produto::btnExcluirClick()
     if (Confirmar(QStringLiteral("Confirma a exclusão permanente do registro?"))) {
         ExcluirPlanilhaCusto(*trplanilha_, EmpresaAtual, numero);
         trplanilha_->commit();
-        GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("Nr. Custo ") + QString::number(numero),
-                         QStringLiteral("Exclusão"),
-                         planilha_.descricaoProduto + QStringLiteral(" ( ") + QString::number(planilha_.produto) +
-                             QStringLiteral(" )"));
+        gravarLog(numero, QStringLiteral("Exclusão"));
     }
     btnlimparClick();
 }

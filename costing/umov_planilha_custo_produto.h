@@ -10,6 +10,8 @@
 #include "platform/ui/screen.h"
 
 #include <QDate>
+#include <functional>
+#include <optional>
 #include <memory>
 
 class QCheckBox;
@@ -110,6 +112,9 @@ private:
     void somarVariaveis();
     // A failed post of the sheet: a duplicate key is told and undone.
     void tratarErroGravacao(const std::exception& e);
+    // Runs the writes and commits them; nothing when refused or failed (told).
+    std::optional<ResultadoGravacaoPlanilha> executarGravacao(const std::function<ResultadoGravacaoPlanilha()>& escrever);
+    void gravarLog(int numero, const QString& status);
 
     std::unique_ptr<db::Transaction> trplanilha_;
     PlanilhaCustoProduto planilha_;

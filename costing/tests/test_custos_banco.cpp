@@ -2,6 +2,7 @@
 // whose costs are worked out by hand, built, stored, compared after a
 // material's standard cost rises, and recomputed in bulk; and what another
 // station changes between listing and saving.
+#include "costing/planilha_custo_fixo.h"
 #include "costing/tests/custos_teste.h"
 
 namespace {
@@ -159,6 +160,50 @@ TEST_P(CustosBanco, BulkUpdatesSkipWhatAnotherStationChangedSinceTheListing)
     const ResultadoAtualizacao b = GravarCustosProdutos(tr, EmpresaAtual, produtos, QDate(2026, 3, 4));
     EXPECT_EQ(b.ignorados, QStringList{"PE DA MESA ( 200 )"});
     EXPECT_EQ(ler("SELECT PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 200", {{"E", EmpresaAtual}}), "0");
+}
+
+TEST_P(CustosBanco, FixedCostSheetSpreadsThePoolsOverItsLines)
+{
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA) VALUES (:E) MATCHING (EMPRESA)", {{"E", EmpresaAtual}});
+    // Two pools: the first (indirect labour) 0, the second (fixed costs) 40.
+    executar("INSERT INTO CUSTO_FIXO (EMPRESA, CADASTRO, DESCRICAO, VALOR) VALUES (:E, 1, 'MAO DE OBRA', 0)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CUSTO_FIXO (EMPRESA, CADASTRO, DESCRICAO, VALOR) VALUES (:E, 2, 'ALUGUEL', 40)",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr(banco, paramsTr);
+    LinhaPlanilhaCustoFixo a;
+    a.referencia = QStringLiteral("REF-A");
+    a.rateio = {QStringLiteral("REF-A"), 10, 300, 10, 5};
+    LinhaPlanilhaCustoFixo b = a;
+    b.referencia = QStringLiteral("REF-B");
+    b.rateio.quantidadeVendaMensal = 4;
+    b.rateio.totalVendaMensal = 100;
+    EXPECT_EQ(GravarLinhaPlanilhaCustoFixo(tr, EmpresaAtual, a).numero, 1);
+    EXPECT_EQ(GravarLinhaPlanilhaCustoFixo(tr, EmpresaAtual, b).numero, 2);
+    // An incomplete line is refused before anything is stored.
+    LinhaPlanilhaCustoFixo c = a;
+    c.rateio.horasMaoObraDireta = 0;
+    const ResultadoLinhaCustoFixo recusa = GravarLinhaPlanilhaCustoFixo(tr, EmpresaAtual, c);
+    EXPECT_EQ(recusa.numero, 0);
+    EXPECT_EQ(recusa.recusa, "Quantidade de Horas da Mão de Obra Direta não informado. Verifique...");
+
+    const custos::ResultadoRateio r = AtualizarPlanilhaCustoFixo(tr, EmpresaAtual);
+    EXPECT_TRUE(r.problemas.isEmpty());
+    EXPECT_DOUBLE_EQ(r.pools[5], 0); // no sixth pool: the labour surcharge counts 0
+    const TotaisPlanilhaCustoFixo t = LerTotaisPlanilhaCustoFixo(tr, EmpresaAtual);
+    GravarObservacaoPlanilhaCusto(tr, EmpresaAtual, QStringLiteral("revisar em março"));
+    tr.commit();
+    EXPECT_EQ(linhas("SELECT NUMERO, VALOR_VENDA_MENSAL, PERCENTUAL_VENDA_MENSAL, PERCENTUAL_CUSTO_FIXO, VALOR_CUSTO_FIXO, "
+                     "TOTAL_MAO_OBRA_DIRETA, TOTAL FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :E ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|30|75|10|3|50|53", "2|25|25|10|2.5|50|52.5"}));
+    // Sales 400; labour 10 × 50 + 4 × 50 = 700; fixed costs 10 × 3 + 4 × 2.5 = 40.
+    EXPECT_DOUBLE_EQ(t.vendaMensal, 400);
+    EXPECT_DOUBLE_EQ(t.maoObraDireta, 700);
+    EXPECT_DOUBLE_EQ(t.pools[1], 40);
+    EXPECT_DOUBLE_EQ(t.total, 740);
+    tr.start();
+    EXPECT_EQ(LerObservacaoPlanilhaCusto(tr, EmpresaAtual), "REVISAR EM MARÇO");
 }
 
 } // namespace

@@ -117,9 +117,9 @@ ResultadoMateriais ConstruirLinhasMateriais(const DadosProduto& dados, BaseCusto
     res.totalMateriaPrima = r(soma, 2);
     res.totalCreditoIcms = simplesNacional ? 0 : r(credito, 2);
     res.totalIpi = r(ipi, 2);
-    std::stable_sort(res.linhas.begin(), res.linhas.end(), [](const LinhaMaterial& a, const LinhaMaterial& b) {
-        return a.descricao.localeAwareCompare(b.descricao) < 0;
-    });
+    // The order the database gives the stored lines (by the text's characters).
+    std::stable_sort(res.linhas.begin(), res.linhas.end(),
+                     [](const LinhaMaterial& a, const LinhaMaterial& b) { return a.descricao < b.descricao; });
     return res;
 }
 

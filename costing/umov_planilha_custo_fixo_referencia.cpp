@@ -118,8 +118,8 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
 
     auto* baixo = new QHBoxLayout;
     dbcusto_fixo = CriarGradeCustos(this, QStringLiteral("dbcusto_fixo"), f,
-                                    {ColunaTexto("PAPEL", "Papel", 130), ColunaTexto("DESCRICAO", "Descrição do Custo Fixo", 220),
-                                     ColunaNumero("VALOR", "Valor", 100, ",0.00", "0.00", false)},
+                                    {ColunaTexto("PAPEL", "Papel", 115), ColunaTexto("DESCRICAO", "Descrição do Custo Fixo", 190),
+                                     ColunaNumero("VALOR", "Valor", 90, ",0.00", "0.00", false)},
                                     true);
     baixo->addWidget(dbcusto_fixo, 2);
     auto* totais = new QGridLayout;
@@ -449,7 +449,7 @@ void Tfrmmov_planilha_custo_fixo_referencia::btnimprimirClick()
     l.summary.addLabel({62 + 76, 2, 38, 11}, edttotais[0]->text(), Qt::AlignRight);
     l.summary.addLabel({62 + 152 + 76, 2, 38, 11}, edttotais[1]->text(), Qt::AlignRight);
     for (int k = 0; k < 5; ++k)
-        l.summary.addLabel({62 + 304 + k * 68 + 34, 2, 34, 11}, edttotais[2 + k]->text(), Qt::AlignRight);
+        l.summary.addLabel({62.0 + 304 + k * 68 + 34, 2, 34, 11}, edttotais[2 + k]->text(), Qt::AlignRight);
     l.summary.addLabel({62 + 304 + 5 * 68 + 34, 2, 34, 11}, edttotais[7]->text(), Qt::AlignRight);
     MontarRodapePadrao(l);
     r.setDataSource(&dados);

@@ -214,9 +214,9 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     auto* lfixas = new QVBoxLayout(fixas);
     dbit_planilha_custo_fixo = CriarGradeCustos(
         fixas, QStringLiteral("dbit_planilha_custo_fixo"), *tbit_planilha_custo_fixo,
-        {ColunaTexto("DESCRICAO_CUSTO_FIXO", "Descrição do Custo Fixo", 250),
-         ColunaNumero("VALOR_MENSAL", "Custo Mensal", 100, ",0.00"), ColunaNumero("PERCENTUAL", "% Perc.", 70, ",0.00"),
-         ColunaNumero("VALOR_UNITARIO", "Custo Unitário", 100, ",0.00")},
+        {ColunaTexto("DESCRICAO_CUSTO_FIXO", "Descrição do Custo Fixo", 170),
+         ColunaNumero("VALOR_MENSAL", "Custo Mensal", 95, ",0.00"), ColunaNumero("PERCENTUAL", "% Perc.", 60, ",0.00"),
+         ColunaNumero("VALOR_UNITARIO", "Custo Unitário", 95, ",0.00")},
         false);
     dbit_planilha_custo_fixo->setFocusPolicy(Qt::NoFocus);
     lfixas->addWidget(dbit_planilha_custo_fixo);

@@ -6,6 +6,8 @@
 #include "costing/ucad_custo_fixo.h"
 #include "costing/ucad_custo_variavel.h"
 #include "costing/ucons_comparativo_planilha_custo.h"
+#include "costing/umov_alteracao_custo_padrao_materia_prima.h"
+#include "costing/umov_alteracao_custo_padrao_preco_venda_produto.h"
 #include "costing/umov_planilha_custo_produto.h"
 #include "costing/tests/custos_teste.h"
 #include "tests/support/arquivos_teste.h"
@@ -29,7 +31,9 @@ protected:
         UsuarioAtual = 1;
         RegistrarTelasCosting();
         concederAcesso({QStringLiteral("frmmov_planilha_custo_produto"), QStringLiteral("frmcons_comparativo_planilha_custo"),
-                        QStringLiteral("frmcad_custo_fixo"), QStringLiteral("frmcad_custo_variavel")});
+                        QStringLiteral("frmcad_custo_fixo"), QStringLiteral("frmcad_custo_variavel"),
+                        QStringLiteral("frmmov_alteracao_custo_padrao_materia_prima"),
+                        QStringLiteral("frmmov_alteracao_custo_padrao_preco_venda_produto")});
     }
     QString textoPdf(report::Report& r)
     {
@@ -156,6 +160,67 @@ TEST_P(TelasCustos, RegistersWorkOutTheUnitCostAndKeepCostsInUse)
     variavel.excluir();
     EXPECT_TRUE(d.lastText().contains("IT_PLANILHA_CUSTO_VARIAVEL")) << d.lastText().toStdString();
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CUSTO_VARIAVEL WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}}), "1");
+}
+
+TEST_P(TelasCustos, BulkScreensKeepPercentageAndNewCostTogetherAndAskBeforeSaving)
+{
+    fixture();
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_materia_prima>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_materia_prima"),
+        [&](Tfrmmov_alteracao_custo_padrao_materia_prima& tela) {
+            // The supplier filter needs its code.
+            tela.rbfornecedor->setChecked(true);
+            d.answerOk();
+            tela.btnfiltrar->click();
+            EXPECT_TRUE(d.lastText().contains("Fornecedor da Última Compra"));
+            tela.rbestrutura->setChecked(true);
+            tela.edtcadastro->setText(QStringLiteral("01.01.01.001"));
+            tela.edtpercentual_reajuste->setText(QStringLiteral("10"));
+            tela.btnfiltrar->click();
+            auto& t = *tela.tbtemp;
+            ASSERT_EQ(t.recordCount(), 5);
+            ASSERT_TRUE(t.locate(QStringLiteral("MATERIA_PRIMA"), 2));
+            EXPECT_DOUBLE_EQ(t.field("CUSTO_PADRAO_ATUAL").asDouble(), 0.55);
+            // A new cost gives the percentage, a percentage gives the cost.
+            t.edit();
+            t.field("CUSTO_PADRAO_ATUAL").setDouble(0.4);
+            EXPECT_DOUBLE_EQ(t.field("PERCENTUAL_REAJUSTE").asDouble(), -20);
+            t.post();
+            ASSERT_TRUE(t.locate(QStringLiteral("MATERIA_PRIMA"), 1));
+            t.edit();
+            t.field("PERCENTUAL_REAJUSTE").setDouble(25);
+            EXPECT_DOUBLE_EQ(t.field("CUSTO_PADRAO_ATUAL").asDouble(), 12.5);
+            t.post();
+            tela.btnGravar->click();
+            EXPECT_EQ(t.recordCount(), 0); // cleared after the save
+            tela.btnSair->click();
+        });
+    EXPECT_EQ(linhas("SELECT CADASTRO, PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO IN (1, 2) ORDER BY 1",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|12.5", "2|0.4"}));
+
+    // Products: a new price on the mesa; the question names how many are saved.
+    d.answer(ui::Button::Yes);
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_preco_venda_produto>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_preco_venda_produto"),
+        [&](Tfrmmov_alteracao_custo_padrao_preco_venda_produto& tela) {
+            tela.btnfiltrar->click();
+            auto& t = *tela.tbtemp;
+            ASSERT_EQ(t.recordCount(), 2);
+            ASSERT_TRUE(t.locate(QStringLiteral("PRODUTO"), 100));
+            // 2 × 12.5 + 4 × 0.4 + 3 × 12.5
+            EXPECT_DOUBLE_EQ(t.field("NOVO_PRECO_CUSTO").asDouble(), 64.1);
+            t.edit();
+            t.field("NOVO_PRECO_VENDA").setDouble(100);
+            t.post();
+            tela.btnGravar->click();
+            EXPECT_EQ(d.lastText(), "Confirma a alteração de 2 produtos ?");
+            tela.btnSair->click();
+        });
+    EXPECT_EQ(linhas("SELECT PRECO_CUSTO, PRECO_VENDA, LUCRO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"64.1|100|1.56"});
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // material's standard cost rises, and recomputed in bulk; and what another
 // station changes between listing and saving.
 #include "costing/planilha_custo_fixo.h"
+#include "costing/ucons_planilha_custo_produto.h"
+#include "frames/consulta_base.h"
 #include "costing/tests/custos_teste.h"
 
 namespace {
@@ -114,6 +116,17 @@ TEST_P(CustosBanco, NewSheetTakesTheNextNumberWhenAnotherStationTookIt)
               (QStringList{"2|2|02/03/2026", "3|1|01/04/2026"}));
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PLANILHA_CUSTO_PRODUTO WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}}),
               "3");
+    // The lookup lists the active versions only, by product description.
+    {
+        JanelaConsulta janela(banco, Tfrmcons_planilha_custo_produto::declaracao());
+        janela.definirOrdem(0);
+        janela.listar(QString());
+        // Sheet 1 (the other station's, without product) and 3; the inactive 2 is left out.
+        ASSERT_EQ(janela.rowCount(), 2);
+        EXPECT_EQ(janela.value(0, janela.columnIndex(QStringLiteral("NUMERO"))).toInt(), 1);
+        EXPECT_EQ(janela.value(1, janela.columnIndex(QStringLiteral("NUMERO"))).toInt(), 3);
+        EXPECT_EQ(janela.value(1, janela.columnIndex(QStringLiteral("DESCRICAO"))).toString(), "MESA");
+    }
     // A version of a sheet never stored is refused.
     tr.start();
     p.numero = 40;

@@ -76,6 +76,7 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
     linha->addWidget(grupo->rotulo);
     linha->addWidget(grupo->edit);
     linha->addWidget(grupo->botao);
+    linha->addWidget(grupo->rotuloNome);
     linha->addWidget(grupo->nome, 1);
     linha->addWidget(new QLabel(QStringLiteral("SubGrupo"), this));
     linha->addWidget(edtsubgrupo_produto);

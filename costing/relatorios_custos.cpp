@@ -54,7 +54,7 @@ void cabecalhoPlanilha(report::Layout& l, const PlanilhaCustoProduto& p)
 
 } // namespace
 
-void MontarRelatorioComparativo(RelatorioCustos& r, const std::vector<LinhaComparativo>& linhas)
+void MontarRelatorioComparativo(RelatorioCustos& r, const std::vector<LinhaComparativo>& linhas, bool texto)
 {
     r.dados.setFieldNames({QStringLiteral("NUMERO"), QStringLiteral("EMISSAO"), QStringLiteral("PRODUTO"),
                            QStringLiteral("REFERENCIA"), QStringLiteral("DESCRICAO"), QStringLiteral("PLANILHA"),
@@ -64,16 +64,38 @@ void MontarRelatorioComparativo(RelatorioCustos& r, const std::vector<LinhaCompa
         r.dados.addRow({c.numero, c.emissao.toString(QStringLiteral("dd/MM/yyyy")), c.produto, c.referencia,
                         c.descricao, c.precoCustoPlanilha, c.precoCustoMateriais, c.percentualVariacao});
     auto& l = r.relatorio.layout();
+    if (texto) {
+        // The text printer's layout: 136 columns (20 characters per inch on A4), rules of dashes.
+        l.page.columns = 136;
+        l.page.lines = 66;
+    }
     TituloRelatorio = QStringLiteral("Comparativo do Custo da Planilha dos Produtos x Custo Padrão dos Materiais...");
     MontarCabecalhoPadrao(l);
-    colunas(l, {{"Planilha", "NUMERO", 0, 40, ",0"},
-                {"Emissão", "EMISSAO", 44, 50, nullptr},
-                {"Código", "PRODUTO", 96, 40, ",0"},
-                {"Referência", "REFERENCIA", 140, 70, nullptr},
-                {"Descrição do Produto", "DESCRICAO", 212, 170, nullptr},
-                {"Planilha", "PLANILHA", 384, 50, ",0.00"},
-                {"Materiais", "MATERIAIS", 436, 50, ",0.00"},
-                {"% Var.", "VARIACAO", 488, 45, ",0.000"}});
+    if (texto) {
+        l.columnHeader.height = 2;
+        l.detail.height = 1;
+        const Coluna lista[] = {{"Planilha", "NUMERO", 0, 8, ",0"},        {"Emissão", "EMISSAO", 9, 10, nullptr},
+                                {"Código", "PRODUTO", 20, 8, ",0"},        {"Referência", "REFERENCIA", 29, 20, nullptr},
+                                {"Descrição do Produto", "DESCRICAO", 50, 45, nullptr},
+                                {"Planilha", "PLANILHA", 96, 12, ",0.00"}, {"Materiais", "MATERIAIS", 109, 12, ",0.00"},
+                                {"% Var.", "VARIACAO", 122, 10, ",0.000"}};
+        for (const Coluna& c : lista) {
+            const Qt::Alignment a = c.mascara ? Qt::AlignRight : Qt::AlignLeft;
+            l.columnHeader.addLabel({c.x, 0, c.largura, 1}, QString::fromUtf8(c.titulo), a);
+            l.detail.addField({c.x, 0, c.largura, 1}, QString::fromLatin1(c.campo),
+                              c.mascara ? QString::fromLatin1(c.mascara) : QString(), a);
+        }
+        l.columnHeader.addLabel({0, 1, l.width(), 1}, QString(int(l.width()), QLatin1Char('-')));
+    } else {
+        colunas(l, {{"Planilha", "NUMERO", 0, 40, ",0"},
+                    {"Emissão", "EMISSAO", 44, 50, nullptr},
+                    {"Código", "PRODUTO", 96, 40, ",0"},
+                    {"Referência", "REFERENCIA", 140, 70, nullptr},
+                    {"Descrição do Produto", "DESCRICAO", 212, 170, nullptr},
+                    {"Planilha", "PLANILHA", 384, 50, ",0.00"},
+                    {"Materiais", "MATERIAIS", 436, 50, ",0.00"},
+                    {"% Var.", "VARIACAO", 488, 45, ",0.000"}});
+    }
     MontarRodapePadrao(l);
     r.relatorio.setDataSource(&r.dados);
 }

@@ -14,7 +14,8 @@ struct RelatorioCustos {
     report::MemoryDataSource dados;
 };
 
-void MontarRelatorioComparativo(RelatorioCustos& r, const std::vector<LinhaComparativo>& linhas);
+// texto: the text printer's layout (character cells) instead of the graphic one.
+void MontarRelatorioComparativo(RelatorioCustos& r, const std::vector<LinhaComparativo>& linhas, bool texto = false);
 // "Mapa da Planilha de Custo do Produto": the summary page (header values,
 // fixed-cost lines, variable-cost lines as detail) and the material page.
 void MontarMapaPlanilha(RelatorioCustos& resumo, RelatorioCustos& materiais, const PlanilhaCustoProduto& planilha);

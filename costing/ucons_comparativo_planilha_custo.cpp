@@ -111,8 +111,9 @@ void Tfrmcons_comparativo_planilha_custo::btnimprimirClick()
         MensagemAtencao(QStringLiteral("Não existem dados a serem exibidos no relatório. Verifique a sua seleção..."));
         return;
     }
+    const int destino = PerguntarDestinoRelatorio(true, false, this);
+    TituloTelaAtiva = windowTitle();
     RelatorioCustos r;
-    MontarRelatorioComparativo(r, linhas_);
-    const int destino = PerguntarDestinoRelatorio(false, false, this);
+    MontarRelatorioComparativo(r, linhas_, ImpressaoDos == 2);
     SaidaRelatorio(r.relatorio, destino, this);
 }

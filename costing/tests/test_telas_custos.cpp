@@ -120,6 +120,16 @@ TEST_P(TelasCustos, SheetBuiltSavedWithCostPriceThenComparedAfterARise)
             const QString texto = textoPdf(r.relatorio);
             EXPECT_TRUE(texto.contains("6,944"));
             EXPECT_TRUE(texto.contains("77,00"));
+            // The text printer's layout: the same line within 136 columns.
+            RelatorioCustos t;
+            MontarRelatorioComparativo(t, tela.linhas(), true);
+            const QString linhasTexto = t.relatorio.toText();
+            const QStringList partes = linhasTexto.split(QLatin1Char('\n'));
+            const auto linhaMesa = std::find_if(partes.begin(), partes.end(),
+                                                [](const QString& l) { return l.contains("MESA"); });
+            ASSERT_NE(linhaMesa, partes.end()) << linhasTexto.toStdString();
+            EXPECT_TRUE(linhaMesa->contains("72,00") && linhaMesa->contains("77,00") && linhaMesa->contains("6,944"));
+            EXPECT_LE(linhaMesa->trimmed().size(), 136);
             // After "Limpar" there is nothing to print.
             tela.btnlimpar->click();
             d.answerOk();

@@ -58,6 +58,15 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
             p.addField(QString::fromLatin1(c), db::FieldType::Double);
     p.open();
     p.setOnChange(QStringLiteral("CODIGO"), [this](db::Field f) { codigoDigitado(f); });
+    // A new line left without anything typed is no line: dropped before the post.
+    p.addObserver([](db::RecordSet& d, db::RecordSet::Event e, int) {
+        if (e != db::RecordSet::Event::BeforePost || d.state() != db::DatasetState::Insert)
+            return;
+        for (int c = 0; c < d.fieldCount(); ++c)
+            if (!d.field(c).isNull() && d.field(c).asString() != QStringLiteral("0"))
+                return;
+        d.cancel();
+    });
     // A line is checked before it is stored: an incomplete one stays on the
     // screen, being edited, with the reason.
     p.beforePost = [this](db::RecordSet& d) {

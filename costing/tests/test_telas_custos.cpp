@@ -8,6 +8,7 @@
 #include "costing/ucons_comparativo_planilha_custo.h"
 #include "costing/umov_alteracao_custo_padrao_materia_prima.h"
 #include "costing/umov_alteracao_custo_padrao_preco_venda_produto.h"
+#include "costing/umov_planilha_custo_fixo_referencia.h"
 #include "costing/umov_planilha_custo_produto.h"
 #include "costing/tests/custos_teste.h"
 #include "tests/support/arquivos_teste.h"
@@ -33,7 +34,8 @@ protected:
         concederAcesso({QStringLiteral("frmmov_planilha_custo_produto"), QStringLiteral("frmcons_comparativo_planilha_custo"),
                         QStringLiteral("frmcad_custo_fixo"), QStringLiteral("frmcad_custo_variavel"),
                         QStringLiteral("frmmov_alteracao_custo_padrao_materia_prima"),
-                        QStringLiteral("frmmov_alteracao_custo_padrao_preco_venda_produto")});
+                        QStringLiteral("frmmov_alteracao_custo_padrao_preco_venda_produto"),
+                        QStringLiteral("frmmov_planilha_custo_fixo_referencia")});
     }
     QString textoPdf(report::Report& r)
     {
@@ -231,6 +233,52 @@ TEST_P(TelasCustos, BulkScreensKeepPercentageAndNewCostTogetherAndAskBeforeSavin
     EXPECT_EQ(linhas("SELECT PRECO_CUSTO, PRECO_VENDA, LUCRO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 100",
                      {{"E", EmpresaAtual}}),
               QStringList{"64.1|100|1.56"});
+}
+
+TEST_P(TelasCustos, FixedCostSheetByProductKeepsCompleteLinesOnly)
+{
+    fixture();
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_REFERENCIA_PLANILHA_CUSTO) VALUES (:E, '1') MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CUSTO_FIXO (EMPRESA, CADASTRO, DESCRICAO, VALOR) VALUES (:E, 2, 'LUZ', 60)", {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_fixo_referencia>(
+        QStringLiteral("Tfrmmov_planilha_custo_fixo_referencia"), [&](Tfrmmov_planilha_custo_fixo_referencia& tela) {
+            EXPECT_TRUE(tela.porProduto());
+            ASSERT_EQ(tela.tbcusto_fixo->recordCount(), 2);
+            auto& p = *tela.tbplanilha;
+            ASSERT_EQ(p.state(), db::DatasetState::Insert);
+            // A material is refused with its reason; the product is taken.
+            d.answerOk();
+            p.field("CODIGO").setString(QStringLiteral("1"));
+            EXPECT_TRUE(d.lastText().contains("somente como Material"));
+            EXPECT_TRUE(p.field("CODIGO").isNull());
+            p.field("CODIGO").setString(QStringLiteral("100"));
+            EXPECT_EQ(p.field("DESCRICAO").asString(), "MESA");
+            p.field("QUANTIDADE_VENDA_MENSAL").setDouble(10);
+            // Incomplete: told, nothing stored, the line stays being typed.
+            d.answerOk();
+            EXPECT_ANY_THROW(p.post());
+            EXPECT_EQ(d.lastText(), "Total da Venda Mensal não informado. Verifique...");
+            p.field("TOTAL_VENDA_MENSAL").setDouble(300);
+            p.field("HORAS_MAO_OBRA_DIRETA").setDouble(10);
+            p.field("VALOR_MAO_OBRA_DIRETA").setDouble(5);
+            p.post();
+            // A new line left untouched is dropped, never refused.
+            p.append();
+            p.post();
+            EXPECT_EQ(p.recordCount(), 1);
+            d.answerOk(); // no sixth pool: told that its role counts 0
+            tela.btnatualizar->click();
+            // The pools 1000 (indirect labour) and 60 (fixed costs) over a single line of 300.
+            EXPECT_EQ(tela.edttotais[0]->text(), "300,00");
+            EXPECT_EQ(tela.edttotais[1]->text(), "500,00");
+            EXPECT_EQ(tela.edttotais[3]->text(), "60,00");
+            tela.btnSair->click();
+        });
+    EXPECT_EQ(linhas("SELECT PRODUTO, PERCENTUAL_CUSTO_FIXO, VALOR_CUSTO_FIXO FROM PLANILHA_CUSTO_FIXO_REFERENCIA "
+                     "WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringList{"100|20|6"});
 }
 
 } // namespace

@@ -1,18 +1,22 @@
 #include "costing/umov_planilha_custo_produto_gasmour.h"
 
+#include "costing/calculo_custos.h"
+#include "costing/grade_custos.h"
 #include "costing/planilha_custo.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
+#include "services/sistema.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,10 +47,28 @@ const QList<QPair<const char*, double>>& aliquotasPadraoPlanilhaCliente()
     return padrao;
 }
 
-QString valorPlanilhaCliente(const db::Query& q, const QString& coluna, int decimais)
+// The sales expenses of a regime, in the order of the computation's amounts.
+struct Despesa {
+    const char* rotulo;
+    const char* coluna;
+    bool soLucroReal;
+};
+const Despesa Despesas[8] = {{"Imposto", "IMPOSTO", false},
+                             {"PIS", "PIS", true},
+                             {"COFINS", "COFINS", true},
+                             {"Comissão Interna", "COMISSAO_INTERNA", false},
+                             {"Comissão Repres.", "COMISSAO_REPRES", false},
+                             {"Frete de Vendas", "FRETE_VENDA", false},
+                             {"Devedores Duvidosos", "DEVEDORES", false},
+                             {"Propaganda - Public.", "PUBLICIDADE", false}};
+const char* const Prazos[9] = {"A_VISTA", "7_DIAS", "14_DIAS", "21_DIAS", "28_DIAS",
+                               "35_DIAS", "42_DIAS", "49_DIAS", "56_DIAS"};
+const char* const Regimes[2] = {"SN_", "LR_"};
+const char* const GruposCredito[4] = {"CRED_CLI_LR_SN_", "CRED_CLI_LR_LR_", "CRED_CLI_LP_SN_", "CRED_CLI_LP_LR_"};
+
+QString c(const char* a, const char* b = "", const char* d = "")
 {
-    const db::Field f = q.field(coluna);
-    return os::formatNumber(f.isNull() ? 0.0 : f.asDouble(), decimais);
+    return QString::fromLatin1(a) + QString::fromLatin1(b) + QString::fromLatin1(d);
 }
 
 } // namespace
@@ -56,66 +78,191 @@ Tfrmmov_planilha_custo_produto_gasmour::Tfrmmov_planilha_custo_produto_gasmour(Q
 {
     setWindowTitle(QStringLiteral("Planilha de Custos dos Produtos..."));
     TituloTelaAtiva = windowTitle();
-    const auto campo = [this](const char* nome, bool entrada) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setReadOnly(!entrada);
-        e->setEnabled(entrada || QByteArray(nome).startsWith("edtproduto") || QByteArray(nome).startsWith("edtdescricao"));
-        e->setAlignment(Qt::AlignRight);
-        return e;
-    };
-    edtproduto = campo("edtproduto", false);
-    edtdescricao_produto = campo("edtdescricao_produto", false);
-    edtdescricao_produto->setAlignment(Qt::AlignLeft);
-    edtcusto_simples_nacional = campo("edtcusto_simples_nacional", false);
-    edtcusto_lucro_real = campo("edtcusto_lucro_real", false);
-    edtsn_com_margem_preco_fechado = campo("edtsn_com_margem_preco_fechado", true);
-    edtsn_com_margem_prazo = campo("edtsn_com_margem_prazo", true);
-    edtlr_com_margem_preco_fechado = campo("edtlr_com_margem_preco_fechado", true);
-    edtlr_com_margem_prazo = campo("edtlr_com_margem_prazo", true);
-
-    auto* v = new QVBoxLayout(this);
-    auto* cabecalho = new QFormLayout;
-    v->addLayout(cabecalho);
-    cabecalho->addRow(QStringLiteral("Produto"), edtproduto);
-    cabecalho->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
-    cabecalho->addRow(QStringLiteral("R$ Custo S.N."), edtcusto_simples_nacional);
-    cabecalho->addRow(QStringLiteral("R$ Custo L.R."), edtcusto_lucro_real);
-    auto* regimes = new QHBoxLayout;
-    v->addLayout(regimes);
-    const auto negociado = [this, regimes](const QString& titulo, QLineEdit* preco, QLineEdit* prazo) {
-        auto* g = new QGroupBox(titulo, this);
-        auto* f = new QFormLayout(g);
-        auto* valor = new QGroupBox(QStringLiteral("Valor Negociado"), g);
-        auto* fv = new QFormLayout(valor);
-        fv->addRow(QStringLiteral("Preço fechado"), preco);
-        fv->addRow(QStringLiteral("Prazo"), prazo);
-        f->addRow(valor);
-        regimes->addWidget(g);
-    };
-    negociado(QStringLiteral(" Simples Nacional "), edtsn_com_margem_preco_fechado, edtsn_com_margem_prazo);
-    negociado(QStringLiteral(" Lucro Real "), edtlr_com_margem_preco_fechado, edtlr_com_margem_prazo);
-
-    auto* botoes = new QHBoxLayout;
-    v->addLayout(botoes);
-    botoes->addStretch();
-    btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
-    btnGravar->setObjectName(QStringLiteral("btnGravar"));
-    btnSair = new QPushButton(QStringLiteral("Sair"), this);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    botoes->addWidget(btnGravar);
-    botoes->addWidget(btnSair);
-    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
-    connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
-    resize(720, 300);
+    montarTela();
+    resize(1340, 740);
 }
 
 Tfrmmov_planilha_custo_produto_gasmour::~Tfrmmov_planilha_custo_produto_gasmour() = default;
 
+QLineEdit* Tfrmmov_planilha_custo_produto_gasmour::entrada(const QString& coluna)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QStringLiteral("edt") + coluna.toLower());
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(95);
+    campos_.insert(coluna, e);
+    entradas_.insert(coluna, true);
+    // Leaving any input works the sheet out again.
+    connect(e, &QLineEdit::editingFinished, this, [this] { CalcularPlanilha(); });
+    return e;
+}
+
+QLineEdit* Tfrmmov_planilha_custo_produto_gasmour::calculado(const QString& coluna)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QStringLiteral("edt") + coluna.toLower());
+    e->setAlignment(Qt::AlignRight);
+    e->setMaximumWidth(95);
+    e->setEnabled(false);
+    campos_.insert(coluna, e);
+    return e;
+}
+
+void Tfrmmov_planilha_custo_produto_gasmour::montarTela()
+{
+    auto* raiz = new QVBoxLayout(this);
+    auto* topo = new QHBoxLayout;
+    edtproduto = new QLineEdit(this);
+    edtproduto->setObjectName(QStringLiteral("edtproduto"));
+    edtdescricao_produto = new QLineEdit(this);
+    edtdescricao_produto->setObjectName(QStringLiteral("edtdescricao_produto"));
+    for (QLineEdit* e : {edtproduto, edtdescricao_produto}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    edtproduto->setMaximumWidth(80);
+    edtcusto_simples_nacional = calculado(QStringLiteral("CUSTO_SIMPLES_NACIONAL"));
+    edtcusto_lucro_real = calculado(QStringLiteral("CUSTO_LUCRO_REAL"));
+    topo->addWidget(new QLabel(QStringLiteral("Produto"), this));
+    topo->addWidget(edtproduto);
+    topo->addWidget(new QLabel(QStringLiteral("Descrição do Produto"), this));
+    topo->addWidget(edtdescricao_produto, 1);
+    topo->addWidget(new QLabel(QStringLiteral("R$ Custo S.N."), this));
+    topo->addWidget(edtcusto_simples_nacional);
+    topo->addWidget(new QLabel(QStringLiteral("R$ Custo L.R."), this));
+    topo->addWidget(edtcusto_lucro_real);
+    raiz->addLayout(topo);
+
+    auto* regimes = new QHBoxLayout;
+    for (const char* r : Regimes) {
+        const bool lucroReal = QLatin1String(r) == QLatin1String("LR_");
+        auto* g = new QGroupBox(lucroReal ? QStringLiteral(" Lucro Real ") : QStringLiteral(" Simples Nacional "), this);
+        auto* l = new QGridLayout(g);
+        int linha = 0;
+        for (const Despesa& d : Despesas) {
+            if (d.soLucroReal && !lucroReal)
+                continue;
+            const QString rotulo = lucroReal && QLatin1String(d.coluna) == QLatin1String("IMPOSTO")
+                                       ? QStringLiteral("ICMS")
+                                       : QString::fromUtf8(d.rotulo);
+            l->addWidget(new QLabel(rotulo, g), linha, 0);
+            l->addWidget(entrada(c(r, d.coluna, "_ALIQUOTA")), linha, 1);
+            l->addWidget(calculado(c(r, d.coluna, "_VALOR")), linha, 2);
+            ++linha;
+        }
+        l->addWidget(new QLabel(QStringLiteral("Total do CDV"), g), linha, 0);
+        l->addWidget(calculado(c(r, "TOTAL_CDV_ALIQUOTA")), linha, 1);
+        l->addWidget(calculado(c(r, "TOTAL_CDV_VALOR")), linha++, 2);
+        l->addWidget(new QLabel(QStringLiteral("Custo Fixo"), g), linha, 0);
+        l->addWidget(entrada(c(r, "CUSTO_FIXO_ALIQUOTA")), linha, 1);
+        l->addWidget(calculado(c(r, "CUSTO_FIXO_VALOR")), linha++, 2);
+        l->addWidget(new QLabel(QStringLiteral("Margem de Lucro"), g), linha, 0);
+        l->addWidget(entrada(c(r, "MARGEM_LUCRO")), linha++, 1);
+        const char* precos[3][2] = {{"Preço Sem Margem Negoc.", "PRECO_SEM_MARGEM"},
+                                    {"Preço Com Margem Negoc.", "PRECO_COM_MARGEM"},
+                                    {"Preço Equilibrado à Vista", "PRECO_EQUILIBRADO"}};
+        for (const auto& p : precos) {
+            l->addWidget(new QLabel(QString::fromUtf8(p[0]), g), linha, 0);
+            l->addWidget(calculado(c(r, p[1])), linha++, 2);
+        }
+        auto* negociado = new QGroupBox(QStringLiteral("Valor Negociado"), g);
+        auto* ln = new QGridLayout(negociado);
+        ln->addWidget(new QLabel(QStringLiteral("Preço fechado"), negociado), 0, 0);
+        ln->addWidget(entrada(c(r, "COM_MARGEM_PRECO_FECHADO")), 0, 1);
+        QLineEdit* lucro = calculado(c(r, "SEM_MARGEM_PRECO_FECHADO"));
+        lucro->setToolTip(QStringLiteral("Lucro em R$ sobre o Preço de Vendas à Vista (descontando o custo financeiro do "
+                                         "Prazo de Vendas vendido."));
+        ln->addWidget(lucro, 0, 2);
+        ln->addWidget(new QLabel(QStringLiteral("Prazo"), negociado), 1, 0);
+        ln->addWidget(entrada(c(r, "COM_MARGEM_PRAZO")), 1, 1);
+        QLineEdit* percentual = calculado(c(r, "SEM_MARGEM_PRAZO"));
+        percentual->setToolTip(QStringLiteral("Lucro em % sobre o Preço de Vendas à Vista (descontando o custo financeiro "
+                                              "do Prazo de Vendas vendido."));
+        ln->addWidget(percentual, 1, 2);
+        l->addWidget(negociado, 0, 3, linha, 1);
+        regimes->addWidget(g);
+    }
+    raiz->addLayout(regimes);
+
+    for (const char* r : Regimes) {
+        const bool lucroReal = QLatin1String(r) == QLatin1String("LR_");
+        auto* g = new QGroupBox(lucroReal ? QStringLiteral("Lucro Real - Venda a Prazo: Prazo médio em dias")
+                                          : QStringLiteral("Simples Nacional - Venda a Prazo: Prazo médio em dias"),
+                                this);
+        auto* l = new QGridLayout(g);
+        const char* titulos[9] = {"À Vista", "7", "14", "21", "28", "35", "42", "49", "56"};
+        for (int i = 0; i < 9; ++i) {
+            l->addWidget(new QLabel(QString::fromUtf8(titulos[i]), g), 0, i + 1, Qt::AlignRight);
+            l->addWidget(calculado(c(r, "COM_MARGEM_", Prazos[i])), 1, i + 1);
+            l->addWidget(calculado(c(r, "SEM_MARGEM_", Prazos[i])), 2, i + 1);
+        }
+        l->addWidget(new QLabel(QStringLiteral("Preço Com Margem Negoc."), g), 1, 0);
+        l->addWidget(new QLabel(QStringLiteral("Preço Sem Margem Negoc."), g), 2, 0);
+        raiz->addWidget(g);
+    }
+
+    auto* baixo = new QHBoxLayout;
+    auto* taxas = new QGridLayout;
+    taxas->addWidget(new QLabel(QStringLiteral("Taxa Juros Mensal - À Prazo"), this), 0, 0);
+    taxas->addWidget(entrada(QStringLiteral("TAXA_JUROS_MENSAL")), 0, 1);
+    taxas->addWidget(new QLabel(QStringLiteral("% de Margem Negociação"), this), 1, 0);
+    taxas->addWidget(entrada(QStringLiteral("PERCENTUAL_MARGEM_NEGOCIACAO")), 1, 1);
+    baixo->addLayout(taxas);
+    auto* credito = new QGroupBox(
+        QStringLiteral("Custo final para o Cliente conforme o enquadramento tributário do Cliente sem ponderar o IPI"), this);
+    auto* lc = new QHBoxLayout(credito);
+    for (int cliente = 0; cliente < 2; ++cliente) {
+        auto* g = new QGroupBox(cliente == 0 ? QStringLiteral("Créditos de impostos do Cliente que está no Lucro Presumido")
+                                             : QStringLiteral("Créditos de impostos do Cliente que está no Lucro Real"),
+                                credito);
+        auto* l = new QGridLayout(g);
+        l->addWidget(new QLabel(QStringLiteral("Simples"), g), 0, 1, 1, 2, Qt::AlignCenter);
+        l->addWidget(new QLabel(QStringLiteral("Lucro Real"), g), 0, 3, 1, 2, Qt::AlignCenter);
+        const char* impostos[3] = {"ICMS", "PIS", "COFINS"};
+        for (int vendedor = 0; vendedor < 2; ++vendedor) {
+            const char* grupo = GruposCredito[(cliente == 0 ? 2 : 0) + vendedor];
+            for (int i = 0; i < 3; ++i) {
+                if (vendedor == 0)
+                    l->addWidget(new QLabel(QString::fromLatin1(impostos[i]), g), i + 1, 0);
+                l->addWidget(entrada(c(grupo, impostos[i], "_ALIQUOTA")), i + 1, 1 + vendedor * 2);
+                l->addWidget(calculado(c(grupo, impostos[i], "_VALOR")), i + 1, 2 + vendedor * 2);
+            }
+            if (vendedor == 0)
+                l->addWidget(new QLabel(QStringLiteral("Preço líquido para o Cliente"), g), 4, 0);
+            l->addWidget(calculado(c(grupo, "PRECO_LIQUIDO")), 4, 2 + vendedor * 2);
+        }
+        lc->addWidget(g);
+    }
+    baixo->addWidget(credito, 1);
+    raiz->addLayout(baixo);
+
+    edtsn_com_margem_preco_fechado = campos_.value(QStringLiteral("SN_COM_MARGEM_PRECO_FECHADO"));
+    edtsn_com_margem_prazo = campos_.value(QStringLiteral("SN_COM_MARGEM_PRAZO"));
+    edtlr_com_margem_preco_fechado = campos_.value(QStringLiteral("LR_COM_MARGEM_PRECO_FECHADO"));
+    edtlr_com_margem_prazo = campos_.value(QStringLiteral("LR_COM_MARGEM_PRAZO"));
+
+    auto* botoes = new QHBoxLayout;
+    botoes->addStretch();
+    btnGravar = new QPushButton(QStringLiteral("Gravar"), this);
+    btnGravar->setObjectName(QStringLiteral("btnGravar"));
+    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
+    btnlimpar->setObjectName(QStringLiteral("btnlimpar"));
+    btnSair = new QPushButton(QStringLiteral("Sair"), this);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    botoes->addWidget(btnGravar);
+    botoes->addWidget(btnlimpar);
+    botoes->addWidget(btnSair);
+    raiz->addLayout(botoes);
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
+    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
+    connect(btnSair, &QPushButton::clicked, this, &QDialog::close);
+    keys().setEnterAsTab(true);
+}
+
 void Tfrmmov_planilha_custo_produto_gasmour::screenShown()
 {
     abrirPlanilha();
-    edtsn_com_margem_preco_fechado->setFocus();
+    campos_.value(QStringLiteral("SN_IMPOSTO_ALIQUOTA"))->setFocus();
 }
 
 void Tfrmmov_planilha_custo_produto_gasmour::screenClosing()
@@ -128,70 +275,167 @@ void Tfrmmov_planilha_custo_produto_gasmour::screenClosing()
 void Tfrmmov_planilha_custo_produto_gasmour::abrirPlanilha()
 {
     produto_ = CodigoItemSelecionado.trimmed().toInt();
-    trplanilha = std::make_unique<db::Transaction>(
-        dm->Interbase, QStringList{QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+    trplanilha = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoCustos());
     trplanilha->start();
-    const QString selecao = QStringLiteral("SELECT P.*, D.DESCRICAO AS DESCRICAO_PRODUTO FROM PLANILHA_CUSTO_PRODUTO_GASMOUR P "
-                                           "LEFT JOIN PRODUTO D ON D.EMPRESA = P.EMPRESA AND D.CADASTRO = P.PRODUTO "
-                                           "WHERE P.EMPRESA = :EMPRESA AND P.PRODUTO = :PRODUTO");
-    db::Query q(*trplanilha, selecao);
+    db::Query q(*trplanilha, QStringLiteral("SELECT P.*, D.DESCRICAO AS DESCRICAO_PRODUTO FROM PRODUTO D "
+                                            "LEFT JOIN PLANILHA_CUSTO_PRODUTO_GASMOUR P ON P.EMPRESA = D.EMPRESA AND "
+                                            "P.PRODUTO = D.CADASTRO WHERE D.EMPRESA = :EMPRESA AND D.CADASTRO = :PRODUTO"));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     q.setInt(QStringLiteral("PRODUTO"), produto_);
     q.open();
-    if (q.isEmpty()) {
-        // A product's first sheet starts from the costs handed over and the
-        // standard rates; an existing one keeps its stored costs.
-        QStringList colunas{QStringLiteral("EMPRESA"), QStringLiteral("PRODUTO"), QStringLiteral("CUSTO_SIMPLES_NACIONAL"),
-                            QStringLiteral("CUSTO_LUCRO_REAL")};
-        for (const auto& [coluna, valor] : aliquotasPadraoPlanilhaCliente())
-            colunas << QString::fromLatin1(coluna);
-        db::Query novo(*trplanilha, QStringLiteral("INSERT INTO PLANILHA_CUSTO_PRODUTO_GASMOUR (%1) VALUES (:%2)")
-                                        .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", :"))));
-        novo.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        novo.setInt(QStringLiteral("PRODUTO"), produto_);
-        novo.setDouble(QStringLiteral("CUSTO_SIMPLES_NACIONAL"), TotalComposicaoPlanilha);
-        novo.setDouble(QStringLiteral("CUSTO_LUCRO_REAL"), ValorBasePlanilha);
-        for (const auto& [coluna, valor] : aliquotasPadraoPlanilhaCliente())
-            novo.setDouble(QString::fromLatin1(coluna), valor);
-        novo.execute();
-        q.close();
-        q.open();
-    }
     edtproduto->setText(QString::number(produto_));
-    edtdescricao_produto->setText(q.field(QStringLiteral("DESCRICAO_PRODUTO")).asString());
-    edtcusto_simples_nacional->setText(valorPlanilhaCliente(q, QStringLiteral("CUSTO_SIMPLES_NACIONAL"), 2));
-    edtcusto_lucro_real->setText(valorPlanilhaCliente(q, QStringLiteral("CUSTO_LUCRO_REAL"), 2));
-    edtsn_com_margem_preco_fechado->setText(valorPlanilhaCliente(q, QStringLiteral("SN_COM_MARGEM_PRECO_FECHADO"), 2));
-    edtsn_com_margem_prazo->setText(valorPlanilhaCliente(q, QStringLiteral("SN_COM_MARGEM_PRAZO"), 0));
-    edtlr_com_margem_preco_fechado->setText(valorPlanilhaCliente(q, QStringLiteral("LR_COM_MARGEM_PRECO_FECHADO"), 2));
-    edtlr_com_margem_prazo->setText(valorPlanilhaCliente(q, QStringLiteral("LR_COM_MARGEM_PRAZO"), 0));
+    edtdescricao_produto->setText(q.isEmpty() ? QString() : q.field(QStringLiteral("DESCRICAO_PRODUTO")).asString());
+    const bool nova = q.isEmpty() || q.field(QStringLiteral("EMPRESA")).isNull();
+    valores_.clear();
+    if (!nova) {
+        for (auto it = campos_.cbegin(); it != campos_.cend(); ++it)
+            if (!q.field(it.key()).isNull())
+                valores_.insert(it.key(), q.field(it.key()).asDouble());
+        mostrar();
+        CalcularPlanilha();
+        return;
+    }
+    // A product's first sheet: the row exists only once saved.
+    mostrar();
+    btnlimparClick();
+}
+
+void Tfrmmov_planilha_custo_produto_gasmour::mostrar()
+{
+    for (auto it = campos_.cbegin(); it != campos_.cend(); ++it) {
+        const QVariant v = valores_.value(it.key());
+        const int casas = it.key().endsWith(QLatin1String("COM_MARGEM_PRAZO")) ? 0 : 2;
+        it.value()->setText(v.isValid() ? os::formatNumber(v.toDouble(), casas) : QString());
+    }
+}
+
+void Tfrmmov_planilha_custo_produto_gasmour::lerEntradas()
+{
+    for (auto it = campos_.cbegin(); it != campos_.cend(); ++it)
+        if (entradas_.contains(it.key()))
+            valores_.insert(it.key(), os::roundHalfAway(os::parseNumber(it.value()->text()), 4));
+}
+
+void Tfrmmov_planilha_custo_produto_gasmour::btnlimparClick()
+{
+    if (produto_ <= 0 || !Confirmar(QStringLiteral("Definir as aliquotas padrão e recalcular?")))
+        return;
+    valores_.insert(QStringLiteral("CUSTO_SIMPLES_NACIONAL"), os::roundHalfAway(TotalComposicaoPlanilha, 4));
+    valores_.insert(QStringLiteral("CUSTO_LUCRO_REAL"), os::roundHalfAway(ValorBasePlanilha, 4));
+    for (const auto& [coluna, valor] : aliquotasPadraoPlanilhaCliente())
+        valores_.insert(QString::fromLatin1(coluna), valor);
+    mostrar();
+    CalcularPlanilha();
+    campos_.value(QStringLiteral("SN_IMPOSTO_ALIQUOTA"))->setFocus();
+}
+
+void Tfrmmov_planilha_custo_produto_gasmour::CalcularPlanilha()
+{
+    lerEntradas();
+    const auto v = [this](const QString& coluna) { return valores_.value(coluna).toDouble(); };
+    const auto opcional = [this](const QString& coluna, const std::optional<double>& x) {
+        valores_.insert(coluna, x ? QVariant(*x) : QVariant());
+    };
+    const double juros = v(QStringLiteral("TAXA_JUROS_MENSAL"));
+    const double margem = v(QStringLiteral("PERCENTUAL_MARGEM_NEGOCIACAO"));
+    QStringList problemas;
+    for (const char* r : Regimes) {
+        const bool lucroReal = QLatin1String(r) == QLatin1String("LR_");
+        custos::TaxasRegime t;
+        t.custo = v(lucroReal ? QStringLiteral("CUSTO_LUCRO_REAL") : QStringLiteral("CUSTO_SIMPLES_NACIONAL"));
+        double* taxas[8] = {&t.imposto, &t.pis, &t.cofins, &t.comissaoInterna, &t.comissaoRepres, &t.freteVenda,
+                            &t.devedores, &t.publicidade};
+        for (int i = 0; i < 8; ++i)
+            if (!Despesas[i].soLucroReal || lucroReal)
+                *taxas[i] = v(c(r, Despesas[i].coluna, "_ALIQUOTA"));
+        t.custoFixo = v(c(r, "CUSTO_FIXO_ALIQUOTA"));
+        t.margemLucro = v(c(r, "MARGEM_LUCRO"));
+        t.precoFechado = v(c(r, "COM_MARGEM_PRECO_FECHADO"));
+        t.prazo = v(c(r, "COM_MARGEM_PRAZO"));
+        const custos::PrecosRegime p = custos::CalcularPrecosRegime(t, juros, margem);
+        for (const QString& problema : p.problemas)
+            if (!problemas.contains(problema))
+                problemas << problema;
+        valores_.insert(c(r, "TOTAL_CDV_ALIQUOTA"), p.totalCdvAliquota);
+        opcional(c(r, "PRECO_SEM_MARGEM"), p.precoSemMargem);
+        opcional(c(r, "PRECO_COM_MARGEM"), p.precoComMargem);
+        opcional(c(r, "PRECO_EQUILIBRADO"), p.precoEquilibrado);
+        for (int i = 0; i < 8; ++i)
+            if (!Despesas[i].soLucroReal || lucroReal)
+                valores_.insert(c(r, Despesas[i].coluna, "_VALOR"), p.valores[i]);
+        valores_.insert(c(r, "TOTAL_CDV_VALOR"), p.totalCdvValor);
+        valores_.insert(c(r, "CUSTO_FIXO_VALOR"), p.custoFixoValor);
+        opcional(c(r, "COM_MARGEM_A_VISTA"), p.comMargemAVista);
+        opcional(c(r, "SEM_MARGEM_A_VISTA"), p.semMargemAVista);
+        for (int i = 0; i < custos::PrazosPlanilha; ++i) {
+            opcional(c(r, "COM_MARGEM_", Prazos[i + 1]), p.comMargemPrazo[i]);
+            opcional(c(r, "SEM_MARGEM_", Prazos[i + 1]), p.semMargemPrazo[i]);
+        }
+        opcional(c(r, "SEM_MARGEM_PRECO_FECHADO"), p.lucroPrecoFechado);
+        opcional(c(r, "SEM_MARGEM_PRAZO"), p.percentualPrecoFechado);
+    }
+    for (int g = 0; g < 4; ++g) {
+        const char* grupo = GruposCredito[g];
+        // The seller's regime is the group's last part.
+        const double preco = v(g % 2 == 0 ? QStringLiteral("SN_COM_MARGEM_PRECO_FECHADO")
+                                           : QStringLiteral("LR_COM_MARGEM_PRECO_FECHADO"));
+        const custos::CreditoCliente cr = custos::CalcularCreditoCliente(
+            preco, v(c(grupo, "ICMS_ALIQUOTA")), v(c(grupo, "PIS_ALIQUOTA")), v(c(grupo, "COFINS_ALIQUOTA")));
+        valores_.insert(c(grupo, "ICMS_VALOR"), cr.icms);
+        valores_.insert(c(grupo, "PIS_VALOR"), cr.pis);
+        valores_.insert(c(grupo, "COFINS_VALOR"), cr.cofins);
+        valores_.insert(c(grupo, "PRECO_LIQUIDO"), cr.precoLiquido);
+    }
+    mostrar();
+    if (!problemas.isEmpty())
+        MensagemAtencao(problemas.join(QLatin1Char('\n')));
 }
 
 void Tfrmmov_planilha_custo_produto_gasmour::btnGravarClick()
 {
     if (!trplanilha || !trplanilha->isActive())
         return;
-    PrecosPlanilhaCliente precos;
-    precos.simplesNacional = os::roundHalfAway(os::parseNumber(edtsn_com_margem_preco_fechado->text()), 4);
-    precos.lucroReal = os::roundHalfAway(os::parseNumber(edtlr_com_margem_preco_fechado->text()), 4);
-    db::Query grava(*trplanilha, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO_GASMOUR SET "
-                                                "SN_COM_MARGEM_PRECO_FECHADO = :SN_PRECO, SN_COM_MARGEM_PRAZO = :SN_PRAZO, "
-                                                "LR_COM_MARGEM_PRECO_FECHADO = :LR_PRECO, LR_COM_MARGEM_PRAZO = :LR_PRAZO "
-                                                "WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO"));
-    grava.setDouble(QStringLiteral("SN_PRECO"), precos.simplesNacional);
-    grava.setDouble(QStringLiteral("SN_PRAZO"), os::roundHalfAway(os::parseNumber(edtsn_com_margem_prazo->text()), 0));
-    grava.setDouble(QStringLiteral("LR_PRECO"), precos.lucroReal);
-    grava.setDouble(QStringLiteral("LR_PRAZO"), os::roundHalfAway(os::parseNumber(edtlr_com_margem_prazo->text()), 0));
-    grava.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    grava.setInt(QStringLiteral("PRODUTO"), produto_);
-    grava.execute();
+    CalcularPlanilha();
+    QStringList colunas = campos_.keys();
+    colunas.sort();
+    QStringList atribuicoes;
+    for (const QString& coluna : colunas)
+        atribuicoes << coluna + QStringLiteral(" = :") + coluna;
+    const auto ligar = [&](db::Query& q) {
+        for (const QString& coluna : colunas)
+            q.setValue(coluna, valores_.value(coluna));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("PRODUTO"), produto_);
+    };
+    // Column names come from the screen's own table of fields.
+    db::Query grava(*trplanilha, QStringLiteral("UPDATE PLANILHA_CUSTO_PRODUTO_GASMOUR SET ") +
+                                     atribuicoes.join(QStringLiteral(", ")) +
+                                     QStringLiteral(" WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO"));
+    ligar(grava);
+    if (grava.execute() == 0) {
+        db::Query novo(*trplanilha, QStringLiteral("INSERT INTO PLANILHA_CUSTO_PRODUTO_GASMOUR (EMPRESA, PRODUTO, ") +
+                                        colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:EMPRESA, :PRODUTO, :") +
+                                        colunas.join(QStringLiteral(", :")) + QLatin1Char(')'));
+        ligar(novo);
+        novo.execute();
+    }
     trplanilha->commit();
 
+    PrecosPlanilhaCliente precos;
+    precos.simplesNacional = valores_.value(QStringLiteral("SN_COM_MARGEM_PRECO_FECHADO")).toDouble();
+    precos.lucroReal = valores_.value(QStringLiteral("LR_COM_MARGEM_PRECO_FECHADO")).toDouble();
     PrecoVendaPlanilha = 0;
-    db::Transaction trprecos(dm->Interbase);
-    trprecos.start();
-    const double preco = GravarPrecoVendaEmpresas(trprecos, produto_, precos, EmpresaAtual);
-    trprecos.commit();
-    PrecoVendaPlanilha = preco;
+    db::Transaction trprecos(dm->Interbase, ParametrosTransacaoCustos());
+    const PrecosEmpresasGravados r = GravarPrecoVendaEmpresas(trprecos, produto_, edtdescricao_produto->text(), precos,
+                                                              EmpresaAtual, UsuarioAtual);
+    PrecoVendaPlanilha = r.precoAtual;
+    // The history rows follow the commit, one per company changed.
+    for (int empresa : r.empresas)
+        GravarLogSistema(UsuarioAtual, TelaAtual,
+                         edtdescricao_produto->text() + QStringLiteral(" ( ") + QString::number(produto_) +
+                             QStringLiteral(" )"),
+                         QStringLiteral("Alteração"), QStringLiteral("Preço de Venda da Empresa %1").arg(empresa));
+    if (!r.ignoradas.isEmpty())
+        MensagemAtencao(QStringLiteral("Preço de Venda não alterado em:\n") + r.ignoradas.join(QLatin1Char('\n')));
     close();
 }

@@ -2,11 +2,15 @@
 // The customer build's cost sheet: one row per product, started from the two
 // costs the product register hands over (CodigoItemSelecionado,
 // TotalComposicaoPlanilha for a seller under Simples Nacional,
-// ValorBasePlanilha under Lucro Real). Its save writes the closed prices as
-// the product's sale price in every company and hands the current
-// company's price back in PrecoVendaPlanilha.
+// ValorBasePlanilha under Lucro Real). For each seller regime it works out
+// the prices by a mark-up divisor, the term prices and the profit left by a
+// negotiated closed price; for each customer regime the price net of the
+// customer's credits. Its save writes the closed prices as the product's
+// sale price in every company and hands the current company's price back in
+// PrecoVendaPlanilha.
 #include "platform/ui/screen.h"
 
+#include <QHash>
 #include <memory>
 
 class QLineEdit;
@@ -30,10 +34,19 @@ public:
     QLineEdit* edtlr_com_margem_preco_fechado = nullptr;
     QLineEdit* edtlr_com_margem_prazo = nullptr;
     QPushButton* btnGravar = nullptr;
+    QPushButton* btnlimpar = nullptr;
     QPushButton* btnSair = nullptr;
+
+    // The field of a column of the sheet (nullptr when none).
+    QLineEdit* campo(const QString& coluna) const { return campos_.value(coluna); }
+    // The value of a column as stored (empty: not worked out).
+    QVariant valor(const QString& coluna) const { return valores_.value(coluna); }
 
     // "Gravar": the row is stored, the sale prices written, the screen closed.
     void btnGravarClick();
+    // "&Limpar": the costs handed over and the standard rates, recalculated.
+    void btnlimparClick();
+    void CalcularPlanilha();
 
 protected:
     void screenShown() override;
@@ -41,7 +54,15 @@ protected:
 
 private:
     void abrirPlanilha();
+    void montarTela();
+    QLineEdit* entrada(const QString& coluna);
+    QLineEdit* calculado(const QString& coluna);
+    void mostrar();
+    void lerEntradas();
 
     std::unique_ptr<db::Transaction> trplanilha;
     int produto_ = 0;
+    QHash<QString, QLineEdit*> campos_;
+    QHash<QString, bool> entradas_;
+    QHash<QString, QVariant> valores_;
 };

@@ -71,63 +71,87 @@ TEST_P(PlanilhaCusto, StandardSheetStartsEmptyUnderTheNextNumberAndStoresNothing
 TEST_P(PlanilhaCusto, CustomerSheetWritesTheClosedPriceOfEachCompanysRegime)
 {
     testsupport::ScriptedDialogs dialogos;
-    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
     const int codigo = 40;
-    const int lucroReal = testsupport::novaEmpresa(), semRegime = testsupport::novaEmpresa(),
-              semProduto = testsupport::novaEmpresa();
-    regime(EmpresaAtual, 1);
+    const int atual = EmpresaAtual, lucroReal = testsupport::novaEmpresa(), semRegime = testsupport::novaEmpresa(),
+              semProduto = testsupport::novaEmpresa(), outroItem = testsupport::novaEmpresa();
+    for (int empresa : {lucroReal, outroItem, atual}) {
+        EmpresaAtual = empresa;
+        concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    }
+    regime(atual, 1);
     regime(lucroReal, 3);
     regime(semRegime, QVariant());
     regime(semProduto, 1);
-    for (int empresa : {EmpresaAtual, lucroReal, semRegime})
+    regime(outroItem, 3);
+    for (int empresa : {atual, lucroReal, semRegime})
         produto(empresa, codigo, 10);
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, PRECO_VENDA) "
+             "VALUES (:E, :C, 'CADEIRA', 'PC', '2', 10)", {{"E", outroItem}, {"C", codigo}});
 
-    // Closing without "Gravar" keeps nothing.
+    // Closing without "Gravar" keeps nothing; a first sheet asks for the standard rates.
     CodigoItemSelecionado = QString::number(codigo);
     TotalComposicaoPlanilha = 100;
     ValorBasePlanilha = 90.5;
+    dialogos.answer(ui::Button::Yes);
     telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
         QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [](Tfrmmov_planilha_custo_produto_gasmour& tela) {
             EXPECT_EQ(tela.edtdescricao_produto->text(), "MESA DE ACO");
             EXPECT_EQ(tela.edtcusto_simples_nacional->text(), "100,00");
             EXPECT_EQ(tela.edtcusto_lucro_real->text(), "90,50");
+            // The worked figures of the standard rates on a cost of 100.00.
+            EXPECT_DOUBLE_EQ(tela.valor("SN_TOTAL_CDV_ALIQUOTA").toDouble(), 22.61);
+            EXPECT_DOUBLE_EQ(tela.valor("SN_PRECO_SEM_MARGEM").toDouble(), 230.4678);
+            EXPECT_DOUBLE_EQ(tela.valor("SN_PRECO_COM_MARGEM").toDouble(), 250.5085);
+            EXPECT_EQ(tela.campo("SN_PRECO_COM_MARGEM")->text(), "250,51");
             tela.btnSair->click();
         });
-    const QVariantMap chave{{"E", EmpresaAtual}, {"P", codigo}};
+    const QVariantMap chave{{"E", atual}, {"P", codigo}};
     const QString linha = "SELECT COUNT(*) FROM PLANILHA_CUSTO_PRODUTO_GASMOUR WHERE EMPRESA = :E AND PRODUTO = :P";
     EXPECT_EQ(ler(linha, chave), "0");
 
     PrecoVendaPlanilha = -1;
+    dialogos.answer(ui::Button::Yes).answerOk();
     telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
         QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [](Tfrmmov_planilha_custo_produto_gasmour& tela) {
-            telasteste::digitar(tela.edtsn_com_margem_preco_fechado, "250,555");
+            telasteste::digitar(tela.edtsn_com_margem_preco_fechado, "300");
             telasteste::digitar(tela.edtsn_com_margem_prazo, "30");
             telasteste::digitar(tela.edtlr_com_margem_preco_fechado, "1.300,4");
+            tela.CalcularPlanilha();
+            EXPECT_DOUBLE_EQ(tela.valor("SN_SEM_MARGEM_PRECO_FECHADO").toDouble(), 66.17);
             tela.btnGravar->click();
         });
-    EXPECT_DOUBLE_EQ(PrecoVendaPlanilha, 250.56);
-    EXPECT_EQ(preco(EmpresaAtual, codigo), "250.56");
+    // The companies left alone are named: no regime, another item.
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("Empresa %1: sem regime tributário").arg(semRegime)))
+        << dialogos.lastText().toStdString();
+    EXPECT_TRUE(dialogos.lastText().contains(QStringLiteral("Empresa %1: o código 40 é outro item").arg(outroItem)));
+    EXPECT_DOUBLE_EQ(PrecoVendaPlanilha, 300);
+    EXPECT_EQ(preco(atual, codigo), "300");
     EXPECT_EQ(preco(lucroReal, codigo), "1300.4");
     EXPECT_EQ(preco(semRegime, codigo), "10");
+    EXPECT_EQ(preco(outroItem, codigo), "10");
     EXPECT_EQ(preco(semProduto, codigo), "<nenhum>");
     EXPECT_EQ(linhas("SELECT CUSTO_SIMPLES_NACIONAL, CUSTO_LUCRO_REAL, SN_IMPOSTO_ALIQUOTA, LR_COFINS_ALIQUOTA, "
-                     "SN_COM_MARGEM_PRECO_FECHADO, SN_COM_MARGEM_PRAZO FROM PLANILHA_CUSTO_PRODUTO_GASMOUR "
-                     "WHERE EMPRESA = :E AND PRODUTO = :P", chave),
-              QStringList{"100|90.5|12.11|7.6|250.555|30"});
+                     "SN_COM_MARGEM_PRECO_FECHADO, SN_COM_MARGEM_PRAZO, SN_SEM_MARGEM_PRECO_FECHADO "
+                     "FROM PLANILHA_CUSTO_PRODUTO_GASMOUR WHERE EMPRESA = :E AND PRODUTO = :P", chave),
+              QStringList{"100|90.5|12.11|7.6|300|30|66.17"});
 
-    // Reopened, the sheet keeps its stored costs; a Lucro Real price of 0
-    // leaves those companies' prices alone.
+    // A failure in the third company writes nothing anywhere.
+    db::Transaction tr(banco);
+    EXPECT_THROW(GravarPrecoVendaEmpresas(tr, codigo, QStringLiteral("MESA DE ACO"), {500, 600}, atual, UsuarioAtual,
+                                          [&](int empresa) {
+                                              if (empresa == lucroReal)
+                                                  throw std::runtime_error("falha");
+                                          }),
+                 std::runtime_error);
+    EXPECT_EQ(preco(atual, codigo), "300");
+    // Reopened, the sheet keeps its stored costs.
     TotalComposicaoPlanilha = 500;
     telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
         QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [](Tfrmmov_planilha_custo_produto_gasmour& tela) {
             EXPECT_EQ(tela.edtcusto_simples_nacional->text(), "100,00");
-            EXPECT_EQ(tela.edtsn_com_margem_preco_fechado->text(), "250,56");
-            telasteste::digitar(tela.edtlr_com_margem_preco_fechado, "0");
-            tela.btnGravar->click();
+            EXPECT_EQ(tela.edtsn_com_margem_preco_fechado->text(), "300,00");
+            tela.btnSair->click();
         });
-    EXPECT_EQ(ler(linha, chave), "1");
-    EXPECT_EQ(preco(lucroReal, codigo), "1300.4");
-    EXPECT_DOUBLE_EQ(PrecoVendaPlanilha, 250.56);
 }
 
 KELMARIS_ON_BOTH_ENGINES(PlanilhaCusto);

@@ -1,0 +1,84 @@
+#include "costing/grade_custos.h"
+
+#include "frames/formularios.h"
+#include "services/globais.h"
+#include "platform/ui/screen.h"
+
+#include <QBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+
+QTableView* CriarGradeCustos(QWidget* pai, const QString& nome, db::RecordSet& dados,
+                             const QList<ui::ColumnSpec>& colunas, bool editavel)
+{
+    auto* grade = new QTableView(pai);
+    grade->setObjectName(nome);
+    auto* modelo = new ui::DataTableModel(dados, grade);
+    modelo->setColumns(colunas);
+    modelo->setEditable(editavel);
+    grade->setModel(modelo);
+    modelo->setupView(grade);
+    grade->verticalHeader()->hide();
+    grade->verticalHeader()->setDefaultSectionSize(20);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setSelectionBehavior(editavel ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    if (!editavel)
+        grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return grade;
+}
+
+ui::ColumnSpec ColunaNumero(const char* campo, const char* titulo, int largura, const char* exibe, const char* edita,
+                            bool leitura)
+{
+    ui::ColumnSpec c;
+    c.field = QString::fromLatin1(campo);
+    c.caption = QString::fromUtf8(titulo);
+    c.width = largura;
+    c.displayFormat = QString::fromLatin1(exibe);
+    c.editFormat = QString::fromLatin1(edita);
+    c.readOnly = leitura;
+    return c;
+}
+
+ui::ColumnSpec ColunaTexto(const char* campo, const char* titulo, int largura)
+{
+    ui::ColumnSpec c;
+    c.field = QString::fromLatin1(campo);
+    c.caption = QString::fromUtf8(titulo);
+    c.width = largura;
+    c.readOnly = true;
+    return c;
+}
+
+QStringList ParametrosTransacaoCustos()
+{
+    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};
+}
+
+double ValorCampo(const db::Field& f)
+{
+    return f.isNull() ? 0 : f.asDouble();
+}
+
+QList<QPushButton*> BarraBotoesCustos(QWidget* tela, QBoxLayout* raiz, const QList<QPair<const char*, const char*>>& botoes)
+{
+    auto* barra = new QHBoxLayout;
+    barra->addStretch();
+    QList<QPushButton*> criados;
+    for (const auto& [texto, nome] : botoes) {
+        auto* b = new QPushButton(QString::fromUtf8(texto), tela);
+        b->setObjectName(QString::fromLatin1(nome));
+        barra->addWidget(b);
+        criados << b;
+    }
+    raiz->addLayout(barra);
+    return criados;
+}
+
+void TeclaHistoricoCliente(ui::Screen& tela)
+{
+    tela.keys().addAction({Qt::Key_F2, Qt::NoModifier, [&tela] {
+                               AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                               TituloTelaAtiva = tela.windowTitle();
+                           }});
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The grids of the costing screens: a view over a working table, its columns
+// declared, the current row following the table's cursor.
+#include "platform/ui/table_model.h"
+
+#include <QTableView>
+
+namespace db {
+class MemoryTable;
+}
+
+QTableView* CriarGradeCustos(QWidget* pai, const QString& nome, db::RecordSet& dados,
+                             const QList<ui::ColumnSpec>& colunas, bool editavel);
+// A money, quantity or percentage column.
+ui::ColumnSpec ColunaNumero(const char* campo, const char* titulo, int largura, const char* exibe,
+                            const char* edita = "", bool leitura = true);
+ui::ColumnSpec ColunaTexto(const char* campo, const char* titulo, int largura);
+
+// The transaction of the costing screens: read committed, record versions, no wait.
+QStringList ParametrosTransacaoCustos();
+// A numeric field of a working table, NULL as 0.
+double ValorCampo(const db::Field& f);
+
+class QBoxLayout;
+class QPushButton;
+namespace ui {
+class Screen;
+}
+// The row of buttons at the foot of a costing screen, right-aligned: one
+// button per (caption, object name), in order.
+QList<QPushButton*> BarraBotoesCustos(QWidget* tela, QBoxLayout* raiz, const QList<QPair<const char*, const char*>>& botoes);
+// F2: the customer history, the screen's caption active again afterwards.
+void TeclaHistoricoCliente(ui::Screen& tela);

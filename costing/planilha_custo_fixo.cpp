@@ -1,0 +1,211 @@
+#include "costing/planilha_custo_fixo.h"
+
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+
+namespace {
+
+// The five pools' columns on the sheet, in role order.
+const char* const ColunasPool[5][2] = {
+    {"PERCENTUAL_MAO_OBRA_INDIRETA", "VALOR_MAO_OBRA_INDIRETA"},
+    {"PERCENTUAL_CUSTO_FIXO", "VALOR_CUSTO_FIXO"},
+    {"PERCENTUAL_MATERIAL_CONSUMO", "VALOR_MATERIAL_CONSUMO"},
+    {"PERCENTUAL_DEPRECIACAO", "VALOR_DEPRECIACAO"},
+    {"PERCENTUAL_CUSTO_EVENTUAL", "VALOR_CUSTO_EVENTUAL"},
+};
+
+double lido(const db::Query& q, const QString& campo)
+{
+    return q.field(campo).isNull() ? 0 : q.field(campo).asDouble();
+}
+
+} // namespace
+
+std::vector<LinhaPlanilhaCustoFixo> LerPlanilhaCustoFixo(db::Transaction& tr, int empresa, bool porProduto)
+{
+    db::Query q(tr, QStringLiteral("SELECT L.*, R.DESCRICAO DESCRICAO_REFERENCIA, P.DESCRICAO DESCRICAO_PRODUTO "
+                                   "FROM PLANILHA_CUSTO_FIXO_REFERENCIA L "
+                                   "LEFT JOIN REFERENCIA R ON R.EMPRESA = L.EMPRESA AND R.REFERENCIA = L.REFERENCIA "
+                                   "LEFT JOIN PRODUTO P ON P.EMPRESA = L.EMPRESA AND P.CADASTRO = L.PRODUTO "
+                                   "WHERE L.EMPRESA = :EMPRESA ORDER BY L.NUMERO"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    std::vector<LinhaPlanilhaCustoFixo> linhas;
+    for (q.open(); !q.eof(); q.next()) {
+        LinhaPlanilhaCustoFixo l;
+        l.numero = q.field(QStringLiteral("NUMERO")).asInt();
+        l.produto = q.field(QStringLiteral("PRODUTO")).asInt();
+        l.referencia = q.field(QStringLiteral("REFERENCIA")).asString();
+        l.descricao = q.field(porProduto ? QStringLiteral("DESCRICAO_PRODUTO") : QStringLiteral("DESCRICAO_REFERENCIA"))
+                          .asString();
+        custos::LinhaRateio& r = l.rateio;
+        r.chave = porProduto ? QString::number(l.produto) : l.referencia;
+        r.quantidadeVendaMensal = lido(q, QStringLiteral("QUANTIDADE_VENDA_MENSAL"));
+        r.totalVendaMensal = lido(q, QStringLiteral("TOTAL_VENDA_MENSAL"));
+        r.horasMaoObraDireta = lido(q, QStringLiteral("HORAS_MAO_OBRA_DIRETA"));
+        r.valorMaoObraDireta = lido(q, QStringLiteral("VALOR_MAO_OBRA_DIRETA"));
+        r.valorVendaMensal = lido(q, QStringLiteral("VALOR_VENDA_MENSAL"));
+        r.percentualVendaMensal = lido(q, QStringLiteral("PERCENTUAL_VENDA_MENSAL"));
+        r.totalMaoObraDireta = lido(q, QStringLiteral("TOTAL_MAO_OBRA_DIRETA"));
+        r.percentualMaoObraDireta = lido(q, QStringLiteral("PERCENTUAL_MAO_OBRA_DIRETA"));
+        for (int k = 0; k < 5; ++k) {
+            r.percentualPool[k] = lido(q, QString::fromLatin1(ColunasPool[k][0]));
+            r.valorPool[k] = lido(q, QString::fromLatin1(ColunasPool[k][1]));
+        }
+        r.percentualTotal = lido(q, QStringLiteral("PERCENTUAL_TOTAL"));
+        r.total = lido(q, QStringLiteral("TOTAL"));
+        linhas.push_back(l);
+    }
+    return linhas;
+}
+
+std::vector<PoolCustoFixo> LerPoolsCustoFixo(db::Transaction& tr, int empresa)
+{
+    db::Query q(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, VALOR FROM CUSTO_FIXO WHERE EMPRESA = :EMPRESA "
+                                   "ORDER BY CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    std::vector<PoolCustoFixo> pools;
+    for (q.open(); !q.eof(); q.next())
+        pools.push_back({q.field(0).asInt(), q.field(1).asString(), lido(q, QStringLiteral("VALOR"))});
+    return pools;
+}
+
+void GravarValorPoolCustoFixo(db::Transaction& tr, int empresa, int cadastro, double valor)
+{
+    db::Query q(tr, QStringLiteral("UPDATE CUSTO_FIXO SET VALOR = :VALOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setDouble(QStringLiteral("VALOR"), os::roundHalfAway(valor, 2));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("CADASTRO"), cadastro);
+    q.execute();
+}
+
+namespace {
+
+void escreverCalculados(db::Transaction& tr, int empresa, int numero, const custos::LinhaRateio& r)
+{
+    QString sql = QStringLiteral("UPDATE PLANILHA_CUSTO_FIXO_REFERENCIA SET VALOR_VENDA_MENSAL = :VALOR_VENDA_MENSAL, "
+                                 "PERCENTUAL_VENDA_MENSAL = :PERCENTUAL_VENDA_MENSAL, TOTAL_MAO_OBRA_DIRETA = "
+                                 ":TOTAL_MAO_OBRA_DIRETA, PERCENTUAL_MAO_OBRA_DIRETA = :PERCENTUAL_MAO_OBRA_DIRETA, "
+                                 "PERCENTUAL_TOTAL = :PERCENTUAL_TOTAL, TOTAL = :TOTAL");
+    for (const auto& par : ColunasPool)
+        for (const char* c : par)
+            sql += QStringLiteral(", %1 = :%1").arg(QString::fromLatin1(c));
+    sql += QStringLiteral(" WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO");
+    db::Query q(tr, sql);
+    q.setDouble(QStringLiteral("VALOR_VENDA_MENSAL"), r.valorVendaMensal);
+    q.setDouble(QStringLiteral("PERCENTUAL_VENDA_MENSAL"), r.percentualVendaMensal);
+    q.setDouble(QStringLiteral("TOTAL_MAO_OBRA_DIRETA"), r.totalMaoObraDireta);
+    q.setDouble(QStringLiteral("PERCENTUAL_MAO_OBRA_DIRETA"), r.percentualMaoObraDireta);
+    q.setDouble(QStringLiteral("PERCENTUAL_TOTAL"), r.percentualTotal);
+    q.setDouble(QStringLiteral("TOTAL"), r.total);
+    for (int k = 0; k < 5; ++k) {
+        q.setDouble(QString::fromLatin1(ColunasPool[k][0]), r.percentualPool[k]);
+        q.setDouble(QString::fromLatin1(ColunasPool[k][1]), r.valorPool[k]);
+    }
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("NUMERO"), numero);
+    q.execute();
+}
+
+} // namespace
+
+ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int empresa, const LinhaPlanilhaCustoFixo& linha)
+{
+    ResultadoLinhaCustoFixo r;
+    if (linha.referencia.trimmed().isEmpty() && linha.produto <= 0) {
+        r.recusa = QStringLiteral("Referência não informada. Verifique...");
+        return r;
+    }
+    r.recusa = custos::ProblemaLinhaRateio(linha.rateio);
+    if (!r.recusa.isEmpty())
+        return r;
+    r.numero = linha.numero;
+    if (r.numero <= 0) {
+        db::Query m(tr, QStringLiteral("SELECT MAX(NUMERO) FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :EMPRESA"));
+        m.setInt(QStringLiteral("EMPRESA"), empresa);
+        m.open();
+        r.numero = (m.field(0).isNull() ? 0 : m.field(0).asInt()) + 1;
+        db::Query i(tr, QStringLiteral("INSERT INTO PLANILHA_CUSTO_FIXO_REFERENCIA (EMPRESA, NUMERO) VALUES (:EMPRESA, :NUMERO)"));
+        i.setInt(QStringLiteral("EMPRESA"), empresa);
+        i.setInt(QStringLiteral("NUMERO"), r.numero);
+        i.execute();
+    }
+    db::Query q(tr, QStringLiteral("UPDATE PLANILHA_CUSTO_FIXO_REFERENCIA SET PRODUTO = :PRODUTO, REFERENCIA = :REFERENCIA, "
+                                   "QUANTIDADE_VENDA_MENSAL = :QUANTIDADE, TOTAL_VENDA_MENSAL = :TOTAL, "
+                                   "VALOR_VENDA_MENSAL = :VALOR, HORAS_MAO_OBRA_DIRETA = :HORAS, VALOR_MAO_OBRA_DIRETA = "
+                                   ":VALOR_HORA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    q.setValue(QStringLiteral("PRODUTO"), linha.produto > 0 ? QVariant(linha.produto) : QVariant());
+    q.setValue(QStringLiteral("REFERENCIA"), linha.referencia.isEmpty() ? QVariant() : QVariant(linha.referencia));
+    const custos::LinhaRateio& l = linha.rateio;
+    q.setDouble(QStringLiteral("QUANTIDADE"), os::roundHalfAway(l.quantidadeVendaMensal, 2));
+    q.setDouble(QStringLiteral("TOTAL"), os::roundHalfAway(l.totalVendaMensal, 2));
+    q.setDouble(QStringLiteral("VALOR"), custos::ValorVendaMensal(l.totalVendaMensal, l.quantidadeVendaMensal));
+    q.setDouble(QStringLiteral("HORAS"), os::roundHalfAway(l.horasMaoObraDireta, 2));
+    q.setDouble(QStringLiteral("VALOR_HORA"), os::roundHalfAway(l.valorMaoObraDireta, 2));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("NUMERO"), r.numero);
+    q.execute();
+    return r;
+}
+
+void ExcluirLinhaPlanilhaCustoFixo(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("DELETE FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("NUMERO"), numero);
+    q.execute();
+}
+
+custos::ResultadoRateio AtualizarPlanilhaCustoFixo(db::Transaction& tr, int empresa)
+{
+    const std::vector<LinhaPlanilhaCustoFixo> linhas = LerPlanilhaCustoFixo(tr, empresa, false);
+    std::vector<custos::LinhaRateio> rateio;
+    for (const LinhaPlanilhaCustoFixo& l : linhas)
+        rateio.push_back(l.rateio);
+    std::vector<double> pools;
+    for (const PoolCustoFixo& p : LerPoolsCustoFixo(tr, empresa))
+        pools.push_back(p.valor);
+    custos::ResultadoRateio r = custos::RatearCustosFixos(rateio, pools);
+    for (size_t i = 0; i < linhas.size(); ++i)
+        if (r.linhas[i].valida)
+            escreverCalculados(tr, empresa, linhas[i].numero, r.linhas[i]);
+    return r;
+}
+
+TotaisPlanilhaCustoFixo LerTotaisPlanilhaCustoFixo(db::Transaction& tr, int empresa)
+{
+    QString sql = QStringLiteral("SELECT SUM(TOTAL_VENDA_MENSAL) VENDA, SUM(QUANTIDADE_VENDA_MENSAL * TOTAL_MAO_OBRA_DIRETA) MAO");
+    for (int k = 0; k < 5; ++k)
+        sql += QStringLiteral(", SUM(QUANTIDADE_VENDA_MENSAL * %1) P%2").arg(QString::fromLatin1(ColunasPool[k][1])).arg(k);
+    sql += QStringLiteral(" FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :EMPRESA");
+    db::Query q(tr, sql);
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.open();
+    TotaisPlanilhaCustoFixo t;
+    t.vendaMensal = os::roundHalfAway(lido(q, QStringLiteral("VENDA")), 2);
+    t.maoObraDireta = os::roundHalfAway(lido(q, QStringLiteral("MAO")), 2);
+    double soma = t.maoObraDireta;
+    for (int k = 0; k < 5; ++k) {
+        t.pools[k] = os::roundHalfAway(lido(q, QStringLiteral("P%1").arg(k)), 2);
+        soma += t.pools[k];
+    }
+    t.total = os::roundHalfAway(soma, 2);
+    return t;
+}
+
+QString LerObservacaoPlanilhaCusto(db::Transaction& tr, int empresa)
+{
+    db::Query q(tr, QStringLiteral("SELECT OBSERVACAO_PLANILHA_CUSTO FROM PARSIS WHERE EMPRESA = :EMPRESA"));
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.open();
+    return q.isEmpty() || q.field(0).isNull() ? QString() : q.field(0).asBlobText();
+}
+
+void GravarObservacaoPlanilhaCusto(db::Transaction& tr, int empresa, const QString& texto)
+{
+    // Only the remark's own column: the rest of the company's parameters stay as others left them.
+    db::Query q(tr, QStringLiteral("UPDATE PARSIS SET OBSERVACAO_PLANILHA_CUSTO = :OBSERVACAO WHERE EMPRESA = :EMPRESA"));
+    q.setBlobText(QStringLiteral("OBSERVACAO"), texto.toUpper());
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.execute();
+}

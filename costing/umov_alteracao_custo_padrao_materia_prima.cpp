@@ -1,0 +1,274 @@
+#include "costing/umov_alteracao_custo_padrao_materia_prima.h"
+
+#include "costing/grade_custos.h"
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uprogresso.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+
+} // namespace
+
+Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_materia_prima(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_alteracao_custo_padrao_materia_prima"), parent)
+{
+    setWindowTitle(QStringLiteral("Alteração do Custo Padrão dos Materiais..."));
+    TituloTelaAtiva = windowTitle();
+    AbrirParametrosEmpresa();
+    tbtemp = std::make_unique<db::MemoryTable>();
+    tbtemp->addField(QStringLiteral("MATERIA_PRIMA"), db::FieldType::Integer);
+    tbtemp->addField(QStringLiteral("DESCRICAO_MATERIA_PRIMA"), db::FieldType::VarChar, 120);
+    tbtemp->addField(QStringLiteral("UNIDADE_CONSUMO"), db::FieldType::VarChar, 3);
+    tbtemp->addField(QStringLiteral("CUSTO_PADRAO_ANTERIOR"), db::FieldType::Double);
+    tbtemp->addField(QStringLiteral("PERCENTUAL_REAJUSTE"), db::FieldType::Double);
+    tbtemp->addField(QStringLiteral("CUSTO_PADRAO_ATUAL"), db::FieldType::Double);
+    tbtemp->addField(QStringLiteral("DATA"), db::FieldType::Date);
+    tbtemp->open();
+    // Percentage and new cost follow each other.
+    tbtemp->setOnChange(QStringLiteral("PERCENTUAL_REAJUSTE"), [this](db::Field f) {
+        if (ajustando_)
+            return;
+        ajustando_ = true;
+        tbtemp->field(QStringLiteral("CUSTO_PADRAO_ATUAL"))
+            .setDouble(custos::NovoCustoPorPercentual(ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR"))),
+                                                      ValorCampo(f)));
+        ajustando_ = false;
+    });
+    tbtemp->setOnChange(QStringLiteral("CUSTO_PADRAO_ATUAL"), [this](db::Field f) {
+        if (ajustando_)
+            return;
+        ajustando_ = true;
+        tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE"))
+            .setDouble(custos::PercentualPorNovoCusto(ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR"))),
+                                                      ValorCampo(f)));
+        ajustando_ = false;
+    });
+    tbtemp->beforePost = [](db::RecordSet& d) {
+        if (ValorCampo(d.field(QStringLiteral("CUSTO_PADRAO_ATUAL"))) < 0)
+            ui::refuseInput(QStringLiteral("O Novo Preço não pode ser negativo. Verifique..."));
+    };
+
+    auto* raiz = new QVBoxLayout(this);
+    auto* filtro = new QGroupBox(QStringLiteral(" Selecione o Filtro "), this);
+    auto* lf = new QHBoxLayout(filtro);
+    rbestrutura = new QRadioButton(QStringLiteral("Estrutura do Material"), filtro);
+    rbfornecedor = new QRadioButton(QStringLiteral("Fornecedor Ultima Compra"), filtro);
+    rbestrutura->setChecked(true);
+    lf->addWidget(rbestrutura);
+    lf->addWidget(rbfornecedor);
+    lf->addStretch();
+    raiz->addWidget(filtro);
+
+    auto* linha = new QHBoxLayout;
+    lbcadastro = new QLabel(this);
+    edtcadastro = new QLineEdit(this);
+    edtcadastro->setObjectName(QStringLiteral("edtcadastro"));
+    edtcadastro->setMaximumWidth(120);
+    lbdescricao = new QLabel(this);
+    edtdescricao = new QLineEdit(this);
+    edtdescricao->setObjectName(QStringLiteral("edtdescricao"));
+    edtdescricao->setReadOnly(true);
+    edtdescricao->setFocusPolicy(Qt::NoFocus);
+    edtpercentual_reajuste = new QLineEdit(this);
+    edtpercentual_reajuste->setObjectName(QStringLiteral("edtpercentual_reajuste"));
+    edtpercentual_reajuste->setMaximumWidth(90);
+    edtpercentual_reajuste->setAlignment(Qt::AlignRight);
+    btnfiltrar = new QPushButton(QStringLiteral("&Filtrar"), this);
+    btnfiltrar->setObjectName(QStringLiteral("btnfiltrar"));
+    linha->addWidget(lbcadastro);
+    linha->addWidget(edtcadastro);
+    linha->addWidget(lbdescricao);
+    linha->addWidget(edtdescricao, 1);
+    linha->addWidget(new QLabel(QStringLiteral("% Reajuste"), this));
+    linha->addWidget(edtpercentual_reajuste);
+    linha->addWidget(btnfiltrar);
+    raiz->addLayout(linha);
+
+    RxDBGrid1 = CriarGradeCustos(this, QStringLiteral("RxDBGrid1"), *tbtemp,
+                                 {ColunaNumero("MATERIA_PRIMA", "Código", 70, "0"),
+                                  ColunaTexto("DESCRICAO_MATERIA_PRIMA", "Descrição do Material", 480),
+                                  ColunaTexto("UNIDADE_CONSUMO", "UN", 40),
+                                  ColunaNumero("CUSTO_PADRAO_ANTERIOR", "Custo Atual", 110, ",0.000"),
+                                  ColunaNumero("PERCENTUAL_REAJUSTE", "% Reajuste", 100, ",0.000", "0.000", false),
+                                  ColunaNumero("CUSTO_PADRAO_ATUAL", "Novo Preço", 110, ",0.000", "0.000", false),
+                                  ColunaTexto("DATA", "Data", 90)},
+                                 true);
+    raiz->addWidget(RxDBGrid1, 1);
+    const auto botoes = BarraBotoesCustos(this, raiz, {{"&Gravar", "btnGravar"}, {"&Limpar", "btnlimpar"}, {"&Sair", "btnSair"}});
+    btnGravar = botoes[0];
+    btnlimpar = botoes[1];
+    btnSair = botoes[2];
+
+    connect(rbestrutura, &QRadioButton::toggled, this, [this](bool) { rgfiltroClick(); });
+    connect(edtcadastro, &QLineEdit::editingFinished, this, [this] { edtcadastroExit(); });
+    connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
+    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtcadastroButtonClick(); }, false, edtcadastro});
+    TeclaHistoricoCliente(*this);
+    keys().setEnterAsTab(true);
+    rgfiltroClick();
+    resize(1200, 640);
+}
+
+void Tfrmmov_alteracao_custo_padrao_materia_prima::screenShown()
+{
+    btnlimparClick();
+}
+
+bool Tfrmmov_alteracao_custo_padrao_materia_prima::porFornecedor() const
+{
+    return rbfornecedor->isChecked();
+}
+
+void Tfrmmov_alteracao_custo_padrao_materia_prima::rgfiltroClick()
+{
+    lbcadastro->setText(porFornecedor() ? QStringLiteral("Fornecedor") : QStringLiteral("Estrutura"));
+    lbdescricao->setText(porFornecedor() ? QStringLiteral("Razão Social / Nome do Fornecedor")
+                                         : QStringLiteral("Descrição da Estrutura do Material"));
+    edtcadastro->setInputMask(porFornecedor() ? QString() : QStringLiteral("99.99.99.999;_"));
+    btnlimparClick();
+}
+
+void Tfrmmov_alteracao_custo_padrao_materia_prima::btnlimparClick()
+{
+    tbtemp->emptyTable();
+    edtcadastro->clear();
+    edtdescricao->clear();
+    edtpercentual_reajuste->clear();
+    edtcadastro->setFocus();
+}
+
+void Tfrmmov_alteracao_custo_padrao_materia_prima::edtcadastroExit()
+{
+    dm->trgeral->ensureActive();
+    if (porFornecedor()) {
+        const int codigo = edtcadastro->text().trimmed().toInt();
+        const auto f = BuscarCadastro(*dm->trgeral, cadastros::fornecedor(), codigo);
+        if (f) {
+            edtdescricao->setText(f->nome);
+            return;
+        }
+    } else if (edtcadastro->text().contains(QRegularExpression(QStringLiteral("\\d")))) {
+        const auto e = BuscarCadastroTexto(*dm->trgeral, cadastros::estruturaMateriaPrima(), edtcadastro->text());
+        if (e) {
+            edtdescricao->setText(*e);
+            return;
+        }
+    }
+    edtcadastro->clear();
+    edtdescricao->clear();
+}
+
+void Tfrmmov_alteracao_custo_padrao_materia_prima::edtcadastroButtonClick()
+{
+    const CadastroCodigo cadastro = porFornecedor() ? cadastros::fornecedor() : cadastros::estruturaMateriaPrima();
+    PedidoPesquisa pedido;
+    pedido.modo = porFornecedor() ? QStringLiteral("n") : QStringLiteral("s");
+    pedido.indiceNome = cadastro.indiceNome;
+    pedido.indiceAlternativo = cadastro.indiceAlternativo;
+    pedido.texto = porFornecedor() ? edtdescricao->text() : edtcadastro->text();
+    const RespostaPesquisa r = Pesquisar(pedido, [&] { AbrirFormulario(cadastro.classeConsulta, nullptr, true); });
+    TituloTelaAtiva = windowTitle();
+    if (porFornecedor() && r.escolheu())
+        edtcadastro->setText(QString::number(r.codigo));
+    else if (!porFornecedor() && !r.texto.trimmed().isEmpty() && r.texto.trimmed().size() <= 15)
+        edtcadastro->setText(r.texto.trimmed());
+    edtcadastroExit();
+    edtcadastro->setFocus();
+    edtcadastro->selectAll();
+}
+
+void Tfrmmov_alteracao_custo_padrao_materia_prima::btnfiltrarClick()
+{
+    const int fornecedor = porFornecedor() ? edtcadastro->text().trimmed().toInt() : 0;
+    if (porFornecedor() && CampoTextoObrigatorio(edtcadastro->text(), QStringLiteral("Fornecedor da Última Compra"))) {
+        edtcadastro->setFocus();
+        return;
+    }
+    AbrirBarraProgresso(0, QStringLiteral("Filtrando os Materiais. Aguarde..."), true);
+    tbtemp->emptyTable();
+    std::vector<LinhaCustoMaterial> linhas;
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
+        tr.start();
+        linhas = ListarMateriaisCustoPadrao(tr, EmpresaAtual, edtcadastro->text(), fornecedor,
+                                            os::parseNumber(edtpercentual_reajuste->text()));
+        tr.commit();
+    } catch (...) {
+        FecharBarraProgresso();
+        throw;
+    }
+    ajustando_ = true;
+    for (const LinhaCustoMaterial& l : linhas)
+        tbtemp->appendRecord({l.materiaPrima, l.descricao, l.unidade, l.custoAnterior, l.percentual, l.custoAtual,
+                              l.data.isValid() ? QVariant(l.data) : QVariant()});
+    ajustando_ = false;
+    tbtemp->first();
+    FecharBarraProgresso();
+    RxDBGrid1->setFocus();
+    RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(0, 4));
+}
+
+void Tfrmmov_alteracao_custo_padrao_materia_prima::btnGravarClick()
+{
+    if (tbtemp->isEditing())
+        tbtemp->post();
+    if (tbtemp->isEmpty()) {
+        MensagemAtencao(QStringLiteral("Não existem Materiais a serem Atualizados. Verifique..."));
+        edtcadastro->setFocus();
+        return;
+    }
+    std::vector<LinhaCustoMaterial> linhas;
+    for (tbtemp->first(); !tbtemp->eof(); tbtemp->next()) {
+        LinhaCustoMaterial l;
+        l.materiaPrima = tbtemp->field(QStringLiteral("MATERIA_PRIMA")).asInt();
+        l.descricao = tbtemp->field(QStringLiteral("DESCRICAO_MATERIA_PRIMA")).asString();
+        l.custoAnterior = ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ANTERIOR")));
+        l.percentual = ValorCampo(tbtemp->field(QStringLiteral("PERCENTUAL_REAJUSTE")));
+        l.custoAtual = ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ATUAL")));
+        linhas.push_back(l);
+    }
+    AbrirBarraProgresso(0, QStringLiteral("Atualizando o Custo Padrão dos Materiais. Aguarde..."), true);
+    ResultadoAtualizacao r;
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
+        r = GravarCustoPadraoMateriais(tr, EmpresaAtual, linhas, HojeEstacao());
+    } catch (...) {
+        FecharBarraProgresso();
+        throw;
+    }
+    FecharBarraProgresso();
+    if (!r.recusa.isEmpty()) {
+        MensagemAtencao(r.recusa);
+        return;
+    }
+    // The history rows follow the commit.
+    for (const AlteracaoGravada& g : r.gravadas)
+        GravarLogSistema(UsuarioAtual, TelaAtual, g.referenciaLog, QStringLiteral("Alteração"), g.observacaoLog);
+    if (!r.ignorados.isEmpty())
+        MensagemAtencao(QStringLiteral("Materiais não atualizados, alterados por outro usuário depois da consulta:\n") +
+                        r.ignorados.join(QLatin1Char('\n')));
+    btnlimparClick();
+}

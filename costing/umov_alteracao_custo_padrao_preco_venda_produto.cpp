@@ -1,0 +1,254 @@
+#include "costing/umov_alteracao_custo_padrao_preco_venda_produto.h"
+
+#include "costing/grade_custos.h"
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "frames/relatorio_base.h"
+#include "frames/uprogresso.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+
+} // namespace
+
+Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padrao_preco_venda_produto(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_alteracao_custo_padrao_preco_venda_produto"), parent)
+{
+    setWindowTitle(QStringLiteral("Alteração do Preço de Custo / Preço de Venda dos Produtos Acabados..."));
+    TituloTelaAtiva = windowTitle();
+    AbrirParametrosEmpresa();
+    trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoCustos());
+    trgeral_->start();
+    tbtemp = std::make_unique<db::MemoryTable>();
+    tbtemp->addField(QStringLiteral("PRODUTO"), db::FieldType::Integer);
+    tbtemp->addField(QStringLiteral("REFERENCIA"), db::FieldType::VarChar, 20);
+    tbtemp->addField(QStringLiteral("DESCRICAO_PRODUTO"), db::FieldType::VarChar, 120);
+    tbtemp->addField(QStringLiteral("PRECO_CUSTO_ATUAL"), db::FieldType::Double);
+    tbtemp->addField(QStringLiteral("NOVO_PRECO_CUSTO"), db::FieldType::Double);
+    tbtemp->addField(QStringLiteral("PERCENTUAL_VARIACAO"), db::FieldType::Double);
+    tbtemp->addField(QStringLiteral("PRECO_VENDA_ATUAL"), db::FieldType::Double);
+    tbtemp->addField(QStringLiteral("NOVO_PRECO_VENDA"), db::FieldType::Double);
+    tbtemp->open();
+    tbtemp->beforePost = [](db::RecordSet& d) {
+        const db::Field preco = d.field(QStringLiteral("NOVO_PRECO_VENDA"));
+        if (!preco.isNull() && preco.asDouble() < 0)
+            ui::refuseInput(QStringLiteral("O Novo Preço não pode ser negativo. Verifique..."));
+    };
+
+    auto* raiz = new QVBoxLayout(this);
+    grupo = new CampoCodigoRelatorio(cadastros::grupoProduto(), this);
+    grupo->transacao = trgeral_.get();
+    grupo->tituloTela = windowTitle();
+    grupo->criarControles(this, QStringLiteral("grupo_produto"), QStringLiteral("descricao_grupo_produto"),
+                          QStringLiteral("Grupo"), QStringLiteral("Descrição do Grupo do Produto"));
+    const auto campo = [this](const char* nome, bool leitura) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QString::fromLatin1(nome));
+        if (leitura) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+        }
+        return e;
+    };
+    edtsubgrupo_produto = campo("edtsubgrupo_produto", false);
+    edtdescricao_subgrupo_produto = campo("edtdescricao_subgrupo_produto", true);
+    edtreferencia = campo("edtreferencia", false);
+    edtdescricao_referencia = campo("edtdescricao_referencia", true);
+    for (QLineEdit* e : {grupo->edit, edtsubgrupo_produto, edtreferencia})
+        e->setMaximumWidth(120);
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(grupo->rotulo);
+    linha->addWidget(grupo->edit);
+    linha->addWidget(grupo->botao);
+    linha->addWidget(grupo->rotuloNome);
+    linha->addWidget(grupo->nome, 1);
+    linha->addWidget(new QLabel(QStringLiteral("SubGrupo"), this));
+    linha->addWidget(edtsubgrupo_produto);
+    linha->addWidget(edtdescricao_subgrupo_produto, 1);
+    raiz->addLayout(linha);
+    auto* linha2 = new QHBoxLayout;
+    linha2->addWidget(new QLabel(QStringLiteral("Referência"), this));
+    linha2->addWidget(edtreferencia);
+    linha2->addWidget(edtdescricao_referencia, 1);
+    btnfiltrar = new QPushButton(QStringLiteral("&Filtrar"), this);
+    btnfiltrar->setObjectName(QStringLiteral("btnfiltrar"));
+    linha2->addWidget(btnfiltrar);
+    raiz->addLayout(linha2);
+
+    RxDBGrid1 = CriarGradeCustos(this, QStringLiteral("RxDBGrid1"), *tbtemp,
+                                 {ColunaNumero("PRODUTO", "Código", 70, "0"), ColunaTexto("REFERENCIA", "Referência", 120),
+                                  ColunaTexto("DESCRICAO_PRODUTO", "Descrição do Produto", 420),
+                                  ColunaNumero("PRECO_CUSTO_ATUAL", "Custo Atual", 100, ",0.000"),
+                                  ColunaNumero("NOVO_PRECO_CUSTO", "Novo Custo", 100, ",0.000"),
+                                  ColunaNumero("PERCENTUAL_VARIACAO", "% Variação", 90, ",0.000"),
+                                  ColunaNumero("PRECO_VENDA_ATUAL", "Preço Atual", 100, ",0.00"),
+                                  ColunaNumero("NOVO_PRECO_VENDA", "Novo Preço", 100, ",0.00", "0.00", false)},
+                                 true);
+    raiz->addWidget(RxDBGrid1, 1);
+    const auto botoes = BarraBotoesCustos(this, raiz, {{"&Gravar", "btnGravar"}, {"&Limpar", "btnlimpar"}, {"&Sair", "btnSair"}});
+    btnGravar = botoes[0];
+    btnlimpar = botoes[1];
+    btnSair = botoes[2];
+
+    connect(grupo->edit, &QLineEdit::editingFinished, this,
+            [this] { grupo->buscar(grupo->edit->text().trimmed().toInt()); });
+    connect(grupo->botao, &QToolButton::clicked, this, [this] { grupo->pesquisar(); });
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { grupo->pesquisar(); }, false, grupo->edit});
+    connect(edtsubgrupo_produto, &QLineEdit::editingFinished, this, [this] { edtsubgrupo_produtoExit(); });
+    connect(edtreferencia, &QLineEdit::editingFinished, this, [this] { edtreferenciaExit(); });
+    connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btnGravarClick(); }, btnGravar, Qt::Key_F10, false, true});
+    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    TeclaHistoricoCliente(*this);
+    keys().setEnterAsTab(true);
+    resize(1200, 640);
+}
+
+Tfrmmov_alteracao_custo_padrao_preco_venda_produto::~Tfrmmov_alteracao_custo_padrao_preco_venda_produto() = default;
+
+void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::screenShown()
+{
+    btnlimparClick();
+}
+
+void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::btnlimparClick()
+{
+    tbtemp->emptyTable();
+    listadas_.clear();
+    grupo->limpar();
+    for (QLineEdit* e : {edtsubgrupo_produto, edtdescricao_subgrupo_produto, edtreferencia, edtdescricao_referencia})
+        e->clear();
+    grupo->edit->setFocus();
+}
+
+void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtsubgrupo_produtoExit()
+{
+    trgeral_->ensureActive();
+    db::Query q(*trgeral_, QStringLiteral("SELECT DESCRICAO FROM SUBGRUPO_PRODUTO WHERE EMPRESA = :EMPRESA AND "
+                                          "GRUPO = :GRUPO AND CADASTRO = :CADASTRO"));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setInt(QStringLiteral("GRUPO"), grupo->valor());
+    q.setInt(QStringLiteral("CADASTRO"), edtsubgrupo_produto->text().trimmed().toInt());
+    q.open();
+    if (q.isEmpty()) {
+        edtsubgrupo_produto->clear();
+        edtdescricao_subgrupo_produto->clear();
+    } else {
+        edtdescricao_subgrupo_produto->setText(q.field(0).asString());
+    }
+}
+
+void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtreferenciaExit()
+{
+    trgeral_->ensureActive();
+    const QString codigo = edtreferencia->text().trimmed().toUpper();
+    const auto r = codigo.isEmpty() ? std::nullopt : BuscarCadastroTexto(*trgeral_, cadastros::referencia(), codigo);
+    if (r) {
+        edtreferencia->setText(codigo);
+        edtdescricao_referencia->setText(*r);
+    } else {
+        edtreferencia->clear();
+        edtdescricao_referencia->clear();
+    }
+}
+
+void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::btnfiltrarClick()
+{
+    AbrirBarraProgresso(0, QStringLiteral("Filtrando os Produtos. Aguarde..."), true);
+    tbtemp->emptyTable();
+    FiltroCustoProduto filtro;
+    filtro.grupo = grupo->valor();
+    filtro.subgrupo = edtsubgrupo_produto->text().trimmed().toInt();
+    filtro.referencia = edtreferencia->text().trimmed();
+    bool medio = false;
+    try {
+        trgeral_->ensureActive();
+        medio = ParsisEmpresaAtual().texto(parsis::Coluna::USA_CUSTO_MEDIO_COMP_PRODUTO) == QStringLiteral("2");
+        listadas_ = ListarCustosProdutos(*trgeral_, EmpresaAtual, filtro, medio);
+        trgeral_->commit();
+    } catch (...) {
+        FecharBarraProgresso();
+        throw;
+    }
+    QStringList incompletos;
+    for (const LinhaCustoProduto& l : listadas_) {
+        tbtemp->appendRecord({l.produto, l.referencia, l.descricao, l.precoCustoAtual, l.novoPrecoCusto,
+                              l.percentualVariacao, l.precoVendaAtual, QVariant()});
+        if (l.incompleto)
+            incompletos << l.descricao + QStringLiteral(" ( ") + QString::number(l.produto) + QStringLiteral(" ): ") +
+                               l.problemas.join(QStringLiteral("; "));
+    }
+    tbtemp->first();
+    FecharBarraProgresso();
+    RxDBGrid1->setFocus();
+    RxDBGrid1->setCurrentIndex(RxDBGrid1->model()->index(0, 7));
+    if (!incompletos.isEmpty())
+        MensagemAtencao(QStringLiteral("Produtos com custo incompleto:\n") + incompletos.join(QLatin1Char('\n')));
+}
+
+std::vector<LinhaCustoProduto> Tfrmmov_alteracao_custo_padrao_preco_venda_produto::linhasListadas()
+{
+    if (tbtemp->isEditing())
+        tbtemp->post();
+    std::vector<LinhaCustoProduto> linhas;
+    for (tbtemp->first(); !tbtemp->eof(); tbtemp->next()) {
+        const int produto = tbtemp->field(QStringLiteral("PRODUTO")).asInt();
+        for (const LinhaCustoProduto& l : listadas_)
+            if (l.produto == produto) {
+                linhas.push_back(l);
+                const db::Field preco = tbtemp->field(QStringLiteral("NOVO_PRECO_VENDA"));
+                linhas.back().novoPrecoVenda = preco.isNull() ? 0 : preco.asDouble();
+            }
+    }
+    return linhas;
+}
+
+void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::btnGravarClick()
+{
+    const std::vector<LinhaCustoProduto> linhas = linhasListadas();
+    if (linhas.empty()) {
+        MensagemAtencao(QStringLiteral("Não existem Produtos a serem Atualizados. Verifique..."));
+        edtreferencia->setFocus();
+        return;
+    }
+    // The incomplete ones were named when listed.
+    if (!Confirmar(QStringLiteral("Confirma a alteração de %1 produtos ?").arg(linhas.size())))
+        return;
+    AbrirBarraProgresso(0, QStringLiteral("Atualizando os Preços de Custo e Venda..."), true);
+    ResultadoAtualizacao r;
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
+        r = GravarCustosProdutos(tr, EmpresaAtual, linhas, HojeEstacao());
+    } catch (...) {
+        FecharBarraProgresso();
+        throw;
+    }
+    FecharBarraProgresso();
+    if (!r.recusa.isEmpty()) {
+        MensagemAtencao(r.recusa);
+        return;
+    }
+    for (const AlteracaoGravada& g : r.gravadas)
+        GravarLogSistema(UsuarioAtual, TelaAtual, g.referenciaLog, QStringLiteral("Alteração"), g.observacaoLog);
+    if (!r.ignorados.isEmpty())
+        MensagemAtencao(QStringLiteral("Produtos não atualizados, alterados por outro usuário depois da consulta:\n") +
+                        r.ignorados.join(QLatin1Char('\n')));
+    btnlimparClick();
+}

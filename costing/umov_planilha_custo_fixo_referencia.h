@@ -1,0 +1,61 @@
+#pragma once
+// The fixed-cost sheet by reference (or by product, by the company's
+// switch): each line's monthly sales forecast and direct labour, the six
+// pools spread over the lines by their share of the sales value, the
+// company totals, the pools' values edited in place and the sheet's remark.
+#include "costing/planilha_custo_fixo.h"
+#include "platform/db/memory_table.h"
+#include "platform/db/transaction.h"
+#include "platform/ui/screen.h"
+
+#include <array>
+#include <memory>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+class Tfrmmov_planilha_custo_fixo_referencia : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_planilha_custo_fixo_referencia(QWidget* parent = nullptr);
+    ~Tfrmmov_planilha_custo_fixo_referencia() override;
+
+    std::unique_ptr<db::MemoryTable> tbplanilha;
+    std::unique_ptr<db::MemoryTable> tbcusto_fixo;
+    QTableView* dbplanilha = nullptr;
+    QTableView* dbrateio = nullptr;
+    QTableView* dbcusto_fixo = nullptr;
+    // Forecast sales, direct labour, the five pools and the total.
+    std::array<QLineEdit*, 8> edttotais{};
+    QPlainTextEdit* mmobservacao = nullptr;
+    QPushButton* btnatualizar = nullptr;
+    QPushButton* btnlimpar = nullptr;
+    QPushButton* btnexcluir = nullptr;
+    QPushButton* btnimprimir = nullptr;
+    QPushButton* btnSair = nullptr;
+
+    bool porProduto() const { return porProduto_; }
+    void btnatualizarClick();
+    void btnlimparClick();
+    void btnexcluirClick();
+    void btnimprimirClick();
+    void gravarObservacao();
+
+protected:
+    void screenShown() override;
+    void screenClosing() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void abrirLinhas();
+    void abrirPools();
+    void mostrarTotais();
+    void codigoDigitado(db::Field codigo);
+    void gravarLinha(db::RecordSet& d);
+
+    std::unique_ptr<db::Transaction> tr_;
+    bool porProduto_ = false;
+    bool carregando_ = false;
+};

@@ -13,10 +13,10 @@ DeclaracaoConsulta Tfrmcons_despesa::declaracao()
     d.colunasJuncao = {{QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("COALESCE(F.NOME, '')")}};
     const auto direita = Qt::AlignRight | Qt::AlignVCenter;
     d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, direita},
-                 {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 260},
+                 {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 210},
                  {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 100},
                  {QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"), 70, direita},
-                 {QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Nome do Fornecedor"), 260},
+                 {QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Nome do Fornecedor"), 220},
                  {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 80}};
     const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, int decrescente) {
         OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};

@@ -332,6 +332,8 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
     raiz->addLayout(botoes);
 
     connect(btngravar, &QPushButton::clicked, this, [this] { btngravarClick(); });
+    // F10 saves from anywhere, as on the screens that open the dialog.
+    declareAction(QStringLiteral("gravar"), {[this](ui::Trigger) { btngravarClick(); }, nullptr, Qt::Key_F10, false, true});
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
     connect(btngerar_a_prazo, &QPushButton::clicked, this, [this] { btngerar_a_prazoClick(); });
@@ -618,8 +620,18 @@ PedidoCondicaoPagar Tfrmmov_contas_pagar_condicao_pagamento::pedido() const
 
 bool Tfrmmov_contas_pagar_condicao_pagamento::btngravarClick()
 {
-    if (tbpagar.isEditing())
-        tbpagar.cancel();
+    // The instalment being typed is stored first, as leaving the grid stores it;
+    // a row its checks refuse stops the save.
+    if (tbpagar.isEditing()) {
+        try {
+            tbpagar.post();
+        } catch (...) {
+            if (tbpagar.isEditing())
+                tbpagar.cancel();
+            dbvencimento_a_prazo->setFocus();
+            return false;
+        }
+    }
     const PedidoCondicaoPagar p = pedido();
     const bool contaExiste = descricaoContaCondicao(inteiroCampoCondicao(edtconta_dinheiro)).has_value();
     try {

@@ -365,22 +365,26 @@ void Tfrmmov_despesa::descricaoPadraoSaiu(const QVariant& codigo)
 void Tfrmmov_despesa::fornecedorSaiu(const QVariant& codigo)
 {
     db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT F.NOME, F.PLANO_CONTAS FROM FORNECEDOR F WHERE F.EMPRESA = :EMPRESA AND "
-                                   "F.CADASTRO = :CADASTRO"));
+    db::Query q(tr, QStringLiteral("SELECT F.NOME, F.PLANO_CONTAS, PC.DESCRICAO FROM FORNECEDOR F LEFT JOIN PLANO_CONTAS "
+                                   "PC ON PC.EMPRESA = F.EMPRESA AND PC.CADASTRO = F.PLANO_CONTAS WHERE F.EMPRESA = "
+                                   ":EMPRESA AND F.CADASTRO = :CADASTRO"));
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("CADASTRO", codigo.toInt());
     q.open();
     if (!query1->isEditing())
         query1->edit();
+    QString descricaoConta;
     if (codigo.toInt() <= 0 || q.isEmpty()) {
         query1->field(QStringLiteral("FORNECEDOR")).setNull();
         query1->field(QStringLiteral("PLANO_CONTAS")).setNull();
     } else {
         // The supplier's own account replaces the expense's.
         query1->field(QStringLiteral("PLANO_CONTAS")).setValue(q.field("PLANO_CONTAS").value());
+        descricaoConta = q.field("DESCRICAO").asString();
     }
     tr.commit();
     dsquery->reload();
+    edtplano_contas->setDescriptionText(descricaoConta);
 }
 
 void Tfrmmov_despesa::prepararRamoPlanoContas()

@@ -241,6 +241,17 @@ TEST_P(DespesaTitulos, ExcluirDespesaDevolveCadaSaldo)
 
 TEST_P(DespesaTitulos, RecusasDaExclusao)
 {
+    // A title written without a status, or with 0, is an ordinary one.
+    for (const auto& [seq, situacao] : {std::pair{1, QVariant()}, std::pair{2, QVariant(0)}, std::pair{3, QVariant(4)}})
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SITUACAO_TITULO) "
+                 "VALUES (:E, 'XX', 40, 1, '1', :S, 1, 1, :T)",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"T", situacao}});
+    EXPECT_EQ(ler("SELECT LIST(SITUACAO_TITULO, ',') FROM (SELECT SITUACAO_TITULO FROM PAGAR WHERE EMPRESA = :E AND "
+                  "DOCUMENTO = 'XX' ORDER BY SEQ)",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("1,1,4"));
+    executar("DELETE FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+
     // Cash item with CHEQUE_EMITIDO 0 is an ordinary cash payment.
     const auto r = gravar(despesa(100));
     PedidoCondicaoPagar p;
@@ -265,6 +276,44 @@ TEST_P(DespesaTitulos, RecusasDaExclusao)
               QStringLiteral("Essa Despesa foi Paga com Cheques de Terceiros. Impossível Excluir o Registro"));
     EXPECT_THROW(ExcluirDespesa(tr, r2.numero, ParametrosDespesaEmpresa()), ErroPagar);
     tr.rollback();
+}
+
+TEST_P(DespesaTitulos, ChequeRepassadoDuasVezesOuNaoPendenteRecusaTudo)
+{
+    const auto r = gravar(despesa(600));
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual);
+    PedidoCondicaoPagar p;
+    p.contaDinheiro = ContaCaixa;
+    p.valorDinheiro = 300;
+    p.dataPagamento = QDate(2024, 6, 5);
+    p.dataBaixa = Hoje;
+    const ChequeRecebidoPagar cheque{7, 1, "", "10", "20", 555, 300, "FULANO"};
+    p.chequesRecebidos = {cheque, cheque};
+    db::Transaction tr(banco, Parametros());
+    try {
+        GravarCondicaoPagamentoPagar(tr, r.documento, p);
+        ADD_FAILURE() << "accepted";
+    } catch (const ErroCondicaoPagar& e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("O Cheque Nº 555 foi informado mais de uma vez. Verifique..."));
+    }
+    tr.rollback();
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Devolvido' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    p.chequesRecebidos = {cheque};
+    db::Transaction t2(banco, Parametros());
+    try {
+        GravarCondicaoPagamentoPagar(t2, r.documento, p);
+        ADD_FAILURE() << "accepted";
+    } catch (const ErroCondicaoPagar& e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("se encontra Devolvido. Verifique..."))) << e.mensagem().toStdString();
+    }
+    t2.rollback();
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Pendente' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual), antes);
+    // An invalid cash date is refused too.
+    p.dataPagamento = {};
+    db::Transaction t3(banco, Parametros());
+    EXPECT_THROW(GravarCondicaoPagamentoPagar(t3, r.documento, p), ErroCondicaoPagar);
+    t3.rollback();
 }
 
 TEST_P(DespesaTitulos, RegravarMoveTitulosERecusaChavePaga)

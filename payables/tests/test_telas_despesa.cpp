@@ -116,7 +116,11 @@ TEST_P(TelasDespesa, DespesaPeloTecladoViraTitulosPelaCondicao)
         QTest::mouseClick(c.btngerar_a_prazo, Qt::LeftButton);
         EXPECT_EQ(c.tbpagar.recordCount(), 3);
         EXPECT_EQ(c.edttotal_a_pagar->text(), QStringLiteral("1.000,00"));
-        QTest::mouseClick(c.btngravar, Qt::LeftButton);
+        // The last due date typed in the grid; F10 saves it with the rest.
+        auto* modelo = c.dbvencimento_a_prazo->model();
+        EXPECT_TRUE(modelo->setData(modelo->index(2, 2), QStringLiteral("15/10/2024")));
+        EXPECT_EQ(modelo->index(2, 3).data().toString(), QStringLiteral("132"));
+        tecla(&c, Qt::Key_F10);
         EXPECT_TRUE(c.gravado());
         return int(QDialog::Accepted);
     });
@@ -135,7 +139,7 @@ TEST_P(TelasDespesa, DespesaPeloTecladoViraTitulosPelaCondicao)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'DS' AND NUMERO = 1"), 4);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND SALDO = 0 AND SEQ = 1"), 1);
     EXPECT_EQ(ler("SELECT VENCIMENTO FROM PAGAR WHERE EMPRESA = :E AND SEQ = 4", {{"E", EmpresaAtual}}).left(10),
-              QStringLiteral("30/09/2024"));
+              QStringLiteral("15/10/2024"));
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), -400);
     // The screen is ready for the next expense.
     EXPECT_EQ(tela.edtnumero->text().trimmed(), QStringLiteral("2"));
@@ -270,6 +274,75 @@ TEST_P(TelasDespesa, ConfirmacaoDaFatura)
     tela.DBGrid1->setFocus();
     QTest::keyClick(tela.DBGrid1, Qt::Key_9);
     EXPECT_EQ(d.lastText(), QStringLiteral("Título a Pagar não Encontrado. Verifique..."));
+}
+
+TEST_P(TelasDespesa, CondicaoRecusaGeracoesEChequesQueNaoServem)
+{
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, STATUS, "
+             "CONTA_CORRENTE, TITULAR) VALUES (:E, 7, 1, '10', '20', 555, 300, 'Pendente', 1, 'FULANO')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, STATUS, "
+             "CONTA_CORRENTE, TITULAR) VALUES (:E, 8, 1, '10', '20', 556, 100, 'Devolvido', 1, 'CICLANO')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, STATUS) VALUES (:E, 1, 1, 101, "
+             "'Pendente')",
+             {{"E", EmpresaAtual}});
+    DocumentoTitulosPagar doc;
+    doc.tipoDocumento = QStringLiteral("DS");
+    doc.fornecedor = 40;
+    doc.numero = 77;
+    doc.serie = QStringLiteral("1");
+    doc.valorDocumento = 1000;
+    doc.emissao = QDate(2024, 6, 5);
+    doc.nomeDocumento = QStringLiteral("DS 77 - TESTE");
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_condicao_pagamento c(doc);
+    c.resize(1366, 768);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    // Instalments: no count.
+    d.answerOk();
+    digitar(c.edtvencimento_a_prazo, QStringLiteral("31012024"));
+    digitar(c.edtparcelas_a_prazo, QStringLiteral("0"));
+    c.btngerar_a_prazoClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Quantidade de Parcelas não informado. Preencha o campo para poder salvar o "
+                                           "registro..."));
+    EXPECT_EQ(c.tbpagar.recordCount(), 0);
+    // Company cheques: a leaf of the range already issued.
+    d.answerOk();
+    digitar(c.edtconta_cheque_emitido, QStringLiteral("1"));
+    c.edtconta_cheque_emitidoExit();
+    digitar(c.edtnumero_cheque_emitido, QStringLiteral("100"));
+    digitar(c.edtvencimento_cheque_emitido, QStringLiteral("31012024"));
+    digitar(c.edtparcelas_cheque_emitido, QStringLiteral("3"));
+    digitar(c.edtvalor_parcela_cheque_emitido, QStringLiteral("50"));
+    c.btngerar_cheque_emitidoClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Nr. do Cheque 101 CAIXA já se encontra lançado no sistema"));
+    // From 102: 102, 103, 104 due 31/01, 29/02, 31/03.
+    digitar(c.edtnumero_cheque_emitido, QStringLiteral("102"));
+    c.btngerar_cheque_emitidoClick();
+    ASSERT_EQ(c.tbcheque_emitido.recordCount(), 3);
+    const PedidoCondicaoPagar p = c.pedido();
+    EXPECT_EQ(p.chequesEmitidos[2].numeroCheque, 104);
+    EXPECT_EQ(p.chequesEmitidos[1].vencimento, QDate(2024, 2, 29));
+    // Customers' cheques: unknown, not pending, twice.
+    d.answerOk().answerOk().answerOk();
+    EXPECT_FALSE(c.incluirChequeRecebido(99));
+    EXPECT_EQ(d.shown().at(d.shown().size() - 1).text,
+              QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
+    EXPECT_FALSE(c.incluirChequeRecebido(8));
+    EXPECT_TRUE(d.lastText().contains(QStringLiteral("se encontra Devolvido. Verifique..."))) << d.lastText().toStdString();
+    EXPECT_TRUE(c.incluirChequeRecebido(7));
+    EXPECT_FALSE(c.incluirChequeRecebido(7));
+    EXPECT_EQ(c.tbcheque_recebido.recordCount(), 1);
+    EXPECT_EQ(c.edttotal_cheque_recebido->text(), QStringLiteral("300,00"));
+    // A cash value without an account is refused before anything is written.
+    d.answerOk();
+    digitar(c.edtvalor_dinheiro, QStringLiteral("10"));
+    EXPECT_FALSE(c.btngravarClick());
+    EXPECT_EQ(d.lastText(), QStringLiteral("Conta do Pagamento em Dinheiro não Informada ou Inválida. Verifique..."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
+    c.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasDespesa);

@@ -112,16 +112,17 @@ QList<ChaveTituloPagar> TitulosDespesa(db::Transaction& tr, const DocumentoTitul
     return r;
 }
 
-double PagamentosDespesa(db::Transaction& tr, const DocumentoTitulosPagar& doc)
+int PagamentosDespesa(db::Transaction& tr, const DocumentoTitulosPagar& doc)
 {
     tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT SUM(I.VALOR) FROM IT_PAGAR I JOIN PAGAR P ON P.EMPRESA = I.EMPRESA AND "
+    // A title counts as paid as soon as it has a payment, whatever its value.
+    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM IT_PAGAR I JOIN PAGAR P ON P.EMPRESA = I.EMPRESA AND "
                                    "P.DOCUMENTO = I.DOCUMENTO AND P.FORNECEDOR = I.FORNECEDOR AND P.NUMERO = I.NUMERO "
                                    "AND P.SERIE = I.SERIE AND P.SEQ = I.SEQ")
                         + condicaoTitulos(doc, QStringLiteral("P.")));
     vincularTitulosDespesa(q, doc);
     q.open();
-    return CentavosPagar(duploDespesa(q.field(0)));
+    return inteiroDespesa(q.field(0));
 }
 
 namespace {

@@ -137,20 +137,26 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
         prepararRamoPlanoContas();
         return true;
     };
-    edtplano_contas = adicionarPlanoContas(plano);
-    // A code typed inside the cost centre's branch continues its digits.
-    query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [](db::Field, const QString& texto) -> QVariant {
-        const QString limpo = QString(texto).replace(QLatin1Char('_'), QLatin1Char(' '));
-        const QString codigo = CodigoPlanoContasNoRamo(PlanoContasSelecionado, limpo);
-        return codigo.trimmed().isEmpty() ? QVariant() : QVariant(codigo);
-    });
     CampoReferencia centro;
     centro.cadastro = cadastros::centroCusto();
     centro.coluna = QStringLiteral("CENTRO_CUSTO");
     centro.rotulo = QStringLiteral("Centro Custo");
     centro.aoSair = [this](const QVariant&) { prepararRamoPlanoContas(); };
     centro.aoEscolher = [this](const QVariant&) { prepararRamoPlanoContas(); };
-    edtcentro_custo = adicionarReferencia(centro);
+    // The account before the cost centre, or after it, as the company works.
+    if (parametro(parsis::Coluna::MOSTRA_PC_ANTES_CC)) {
+        edtplano_contas = adicionarPlanoContas(plano);
+        edtcentro_custo = adicionarReferencia(centro);
+    } else {
+        edtcentro_custo = adicionarReferencia(centro);
+        edtplano_contas = adicionarPlanoContas(plano);
+    }
+    // A code typed inside the cost centre's branch continues its digits.
+    query1->setTextSetter(QStringLiteral("PLANO_CONTAS"), [](db::Field, const QString& texto) -> QVariant {
+        const QString limpo = QString(texto).replace(QLatin1Char('_'), QLatin1Char(' '));
+        const QString codigo = CodigoPlanoContasNoRamo(PlanoContasSelecionado, limpo);
+        return codigo.trimmed().isEmpty() ? QVariant() : QVariant(codigo);
+    });
     CampoReferencia situacao;
     situacao.cadastro = cadastros::situacaoTitulo();
     situacao.coluna = QStringLiteral("SITUACAO_TITULO");
@@ -258,9 +264,35 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
     abrirCondicaoPagamento = [this](const DocumentoTitulosPagar& d) { AbrirCondicaoPagamentoPagar(d, this); };
     imprimirDocumentoDespesa = [this](int) { Tfrmimprimir_dos(this).btndespesaClick(); };
     abrirOrdemPagamento = [] { AbrirFormulario(QStringLiteral("Tfrmmov_emissao_ordem_pagamento"), nullptr, true); };
+    // Enter in the last field of the header goes on to the split, when the
+    // company splits expenses (entering the grid stores the header).
+    int n = 0;
+    for (ui::DataCodeEdit* campo : {edtplano_contas, edtcentro_custo, edtsituacao_titulo})
+        for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+            declareAction(QStringLiteral("enter_cabecalho_%1").arg(n++),
+                          {[this, campo](ui::Trigger) {
+                               if (campo == ultimoCampoCabecalho()
+                                   && pgdespesa->isTabVisible(pgdespesa->indexOf(tscentro_custo))) {
+                                   pgdespesa->setCurrentWidget(tscentro_custo);
+                                   dbcentro_custo->setFocus();
+                               } else {
+                                   focusNextChild();
+                               }
+                           },
+                           nullptr, tecla, false, false, campo->codeEdit()});
     montar();
     dbcentro_custo->destinoSaida = btnGravar;
     dbcentro_custo->definirTeclas(keys());
+}
+
+ui::DataCodeEdit* Tfrmmov_despesa::ultimoCampoCabecalho() const
+{
+    if (edtsituacao_titulo->isVisibleTo(tsdados))
+        return edtsituacao_titulo;
+    const bool contaAntes = parametro(parsis::Coluna::MOSTRA_PC_ANTES_CC);
+    if (edtcentro_custo->isVisibleTo(tsdados) && contaAntes)
+        return edtcentro_custo;
+    return edtplano_contas;
 }
 
 bool Tfrmmov_despesa::parametro(parsis::Coluna c) const

@@ -68,6 +68,7 @@ private:
     void descricaoPadraoSaiu(const QVariant& codigo);
     void reabrirRateio();
     bool parametro(parsis::Coluna c) const;
+    ui::DataCodeEdit* ultimoCampoCabecalho() const;
 
     std::optional<Despesa> armazenada_;
 };

@@ -61,6 +61,11 @@ protected:
         DefinirRelogioEstacao(nullptr);
         TesteComModulo::TearDown();
     }
+    void pgdespesaDados(Tfrmmov_despesa& tela)
+    {
+        tela.pgdespesa->setCurrentWidget(tela.tsdados);
+        QApplication::setActiveWindow(&tela);
+    }
     int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
     // A key as the user presses it: to the field that has the focus.
     void tecla(QWidget* w, Qt::Key k)
@@ -199,10 +204,13 @@ TEST_P(TelasDespesa, RateioConferidoNoBotao)
     EXPECT_EQ(d.lastText(), MensagemRateioDespesa);
     EXPECT_EQ(tela.pgdespesa->currentWidget(), tela.tscentro_custo);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 0);
-    // Entering the grid stores the header without titles; a share of 99.95 is
-    // absorbed by the button save.
-    tela.dbcentro_custo->setFocus();
+    // Enter in the last header field goes to the grid, which stores the header
+    // without titles; a share of 99.95 is absorbed by the button save.
+    pgdespesaDados(tela);
+    tela.edtplano_contas->codeEdit()->setFocus();
+    QTest::keyClick(tela.edtplano_contas->codeEdit(), Qt::Key_Return);
     QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), tela.dbcentro_custo);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
     auto& dados = tela.dbcentro_custo->dados;

@@ -27,9 +27,13 @@ DeclaracaoConsulta Tfrmcons_despesa::declaracao()
                 ordem("NOME_FORNECEDOR", "Consultar pelo Fornecedor   ( F3 )", Qt::Key_F3, "n", 0),
                 ordem("DOCUMENTO", "Consultar pelo Documento ( F4 )", Qt::Key_F4, "n", 1),
                 ordem("EMISSAO", "Consultar pela Emissão       ( F5 )", Qt::Key_F5, "d", 1)};
-    // Within a supplier, a document or a day: the newest expense first.
-    for (int i = 1; i < 4; ++i)
-        d.ordens[i].desempate = QStringLiteral("NUMERO");
+    // The supplier order runs up the names but, within one supplier, down the
+    // numbers (newest first): it orders by the name followed by the number's
+    // complement, which a typed start of the name still finds.
+    d.expressoes = {{QStringLiteral("ORDEM_FORNECEDOR"),
+                     QStringLiteral("COALESCE(F.NOME, '') || LPAD(CAST(999999999 - D.NUMERO AS VARCHAR(10)), 10, '0')")}};
+    d.ordens[1].coluna = QStringLiteral("ORDEM_FORNECEDOR");
+    d.ordens[1].rotulo = QStringLiteral("Nome do Fornecedor");
     d.temNovo = false;
     d.leFiltro = false;
     d.asteriscoPesquisa = false;

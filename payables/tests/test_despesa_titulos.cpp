@@ -265,6 +265,22 @@ TEST_P(DespesaTitulos, RecusasDaExclusao)
         EXPECT_TRUE(SituacaoExclusaoDespesa(tr, r.numero, ParametrosDespesaEmpresa()).recusa.isEmpty());
         tr.rollback();
     }
+    // An expense paid with a cheque that has not cleared: the cheque goes
+    // with it and nothing is posted.
+    const auto rc = gravar(despesa(80));
+    PedidoCondicaoPagar cheque;
+    cheque.chequesEmitidos = GerarChequesEmitidosPagar(ContaBanco, "BANCO", 950, QDate(2024, 6, 20), 1, 80, "x");
+    cheque.dataBaixaEmpresa = QDate(2024, 6, 5);
+    condicao(rc.documento, cheque);
+    const int linhasBanco = contar("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 2");
+    {
+        db::Transaction tr(banco, Parametros());
+        ExcluirDespesa(tr, rc.numero, ParametrosDespesaEmpresa());
+        tr.commit();
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO_CHEQUE = 950"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = 2"), linhasBanco);
+
     // A passed-on cheque refuses it.
     const auto r2 = gravar(despesa(300));
     PedidoCondicaoPagar q;

@@ -9,6 +9,7 @@
 #include "printing/uimprimir_dos.h"
 #include "receivables/documento_receber_tela.h"
 #include "receivables/regras_receita.h"
+#include "services/erros.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -236,6 +237,11 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
         return codigo;
     });
     dbcentro_custo->aoEntrar = [this] { return gravarDespesa(ui::Trigger::Program); };
+    // A new share nothing was typed into is dropped; leaving the grid stores the one being typed.
+    dbcentro_custo->linhaIntocada = [](const db::RecordSet& r) {
+        return r.state() == db::DatasetState::Insert && r.field(QStringLiteral("CENTRO_CUSTO")).isNull()
+               && r.field(QStringLiteral("PLANO_CONTAS")).isNull() && r.field(QStringLiteral("VALOR")).isNull();
+    };
     dbcentro_custo->definirColunas({
         {QStringLiteral("SEQ"), QStringLiteral("Seq."), 40, {}, {}, {}, {}, true},
         {QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro Custo"), 80},
@@ -283,6 +289,32 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
     montar();
     dbcentro_custo->destinoSaida = btnGravar;
     dbcentro_custo->definirTeclas(keys());
+}
+
+bool Tfrmmov_despesa::guardarParteDigitada()
+{
+    // The share being typed is stored before the split is checked, as leaving
+    // the grid would store it; an untouched new row is dropped.
+    auto& rateio = dbcentro_custo->dados;
+    if (!rateio.isActive() || !rateio.isEditing())
+        return true;
+    if (dbcentro_custo->linhaIntocada(rateio)) {
+        rateio.cancel();
+        return true;
+    }
+    try {
+        rateio.post();
+        trquery1->commitRetaining();
+    } catch (const std::exception& e) {
+        if (rateio.isEditing())
+            rateio.cancel();
+        if (trquery1->isActive())
+            trquery1->rollbackRetaining();
+        pgdespesa->setCurrentWidget(tscentro_custo);
+        TraduzirErroBanco(e);
+        return false;
+    }
+    return true;
 }
 
 ui::DataCodeEdit* Tfrmmov_despesa::ultimoCampoCabecalho() const
@@ -467,6 +499,8 @@ bool Tfrmmov_despesa::gravarDespesa(ui::Trigger origem)
     if (!PlanoContasAnaliticoReceber(planoContas))
         return recusar(edtplano_contas);
     if (codigoDigitado() <= 0)
+        return false;
+    if (botao && !guardarParteDigitada())
         return false;
 
     PedidoDespesa p;

@@ -69,6 +69,7 @@ private:
     void reabrirRateio();
     bool parametro(parsis::Coluna c) const;
     ui::DataCodeEdit* ultimoCampoCabecalho() const;
+    bool guardarParteDigitada();
 
     std::optional<Despesa> armazenada_;
 };

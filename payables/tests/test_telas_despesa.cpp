@@ -227,6 +227,42 @@ TEST_P(TelasDespesa, RateioConferidoNoBotao)
     EXPECT_EQ(ler("SELECT VALOR FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toDouble(), 100);
 }
 
+TEST_P(TelasDespesa, RateioDigitadoNaGradeEGravadoPeloF10)
+{
+    executar("UPDATE PARSIS SET USA_CENTRO_CUSTO_MULTIPLO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'ADMINISTRATIVO')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmmov_despesa tela;
+    tela.resize(1366, 768);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    QApplication::setActiveWindow(&tela);
+    digitarDespesa(tela, QStringLiteral("500"));
+    pgdespesaDados(tela);
+    tela.edtplano_contas->codeEdit()->setFocus();
+    QTest::keyClick(tela.edtplano_contas->codeEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), tela.dbcentro_custo);
+    // Centre, account and percentage typed into the new row's cells, the row
+    // still being typed when F10 is pressed.
+    auto* modelo = tela.dbcentro_custo->model();
+    ASSERT_EQ(modelo->rowCount(), 1);
+    EXPECT_TRUE(modelo->setData(modelo->index(0, 1), QStringLiteral("5")));
+    EXPECT_TRUE(modelo->setData(modelo->index(0, 3), QStringLiteral("30102000001")));
+    EXPECT_TRUE(modelo->setData(modelo->index(0, 5), QStringLiteral("100")));
+    EXPECT_TRUE(tela.dbcentro_custo->dados.isEditing());
+    d.onDialog([](QDialog&) { return int(QDialog::Rejected); });
+    tecla(&tela, Qt::Key_F10);
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT CENTRO_CUSTO FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e), QStringLiteral("5"));
+    EXPECT_EQ(ler("SELECT PLANO_CONTAS FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e),
+              QStringLiteral("30.10.20.00.001"));
+    EXPECT_EQ(ler("SELECT PERCENTUAL FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e).toDouble(), 100);
+    EXPECT_EQ(ler("SELECT VALOR FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e).toDouble(), 500);
+    EXPECT_EQ(d.dialogsShown().size(), 1u);
+}
+
 TEST_P(TelasDespesa, ConfirmacaoDaFatura)
 {
     for (const auto& [seq, vencimento, saldo] : {std::tuple{1, QDate(2024, 5, 1), 50.0}, std::tuple{2, QDate(2024, 7, 1), 50.0},

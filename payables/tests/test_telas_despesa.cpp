@@ -61,10 +61,27 @@ protected:
         DefinirRelogioEstacao(nullptr);
         TesteComModulo::TearDown();
     }
-    void pgdespesaDados(Tfrmmov_despesa& tela)
+    void usarRateio()
+    {
+        executar("UPDATE PARSIS SET USA_CENTRO_CUSTO_MULTIPLO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'ADMINISTRATIVO')",
+                 {{"E", EmpresaAtual}});
+    }
+    void mostrar(Tfrmmov_despesa& tela)
+    {
+        tela.resize(1366, 768);
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        QApplication::setActiveWindow(&tela);
+    }
+    // Enter in the last header field: on to the split grid.
+    void entrarNoRateio(Tfrmmov_despesa& tela)
     {
         tela.pgdespesa->setCurrentWidget(tela.tsdados);
         QApplication::setActiveWindow(&tela);
+        tela.edtplano_contas->codeEdit()->setFocus();
+        QTest::keyClick(tela.edtplano_contas->codeEdit(), Qt::Key_Return);
+        QApplication::processEvents();
     }
     int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
     // A key as the user presses it: to the field that has the focus.
@@ -130,10 +147,7 @@ TEST_P(TelasDespesa, DespesaPeloTecladoViraTitulosPelaCondicao)
         return int(QDialog::Accepted);
     });
     Tfrmmov_despesa tela;
-    tela.resize(1366, 768);
-    tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-    QApplication::setActiveWindow(&tela);
+    mostrar(tela);
     EXPECT_EQ(tela.edtnumero->text().trimmed(), QStringLiteral("1"));
     digitarDespesa(tela, QStringLiteral("1000"));
     tecla(&tela, Qt::Key_F10);
@@ -188,15 +202,10 @@ TEST_P(TelasDespesa, DespesaPeloTecladoViraTitulosPelaCondicao)
 
 TEST_P(TelasDespesa, RateioConferidoNoBotao)
 {
-    executar("UPDATE PARSIS SET USA_CENTRO_CUSTO_MULTIPLO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
-    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'ADMINISTRATIVO')",
-             {{"E", EmpresaAtual}});
+    usarRateio();
     ScriptedDialogs d;
     Tfrmmov_despesa tela;
-    tela.resize(1366, 768);
-    tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-    QApplication::setActiveWindow(&tela);
+    mostrar(tela);
     digitarDespesa(tela, QStringLiteral("100"));
     // Without shares the button save is refused and the split tab comes forward.
     d.answerOk();
@@ -206,10 +215,7 @@ TEST_P(TelasDespesa, RateioConferidoNoBotao)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 0);
     // Enter in the last header field goes to the grid, which stores the header
     // without titles; a share of 99.95 is absorbed by the button save.
-    pgdespesaDados(tela);
-    tela.edtplano_contas->codeEdit()->setFocus();
-    QTest::keyClick(tela.edtplano_contas->codeEdit(), Qt::Key_Return);
-    QApplication::processEvents();
+    entrarNoRateio(tela);
     EXPECT_EQ(QApplication::focusWidget(), tela.dbcentro_custo);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 1);
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
@@ -229,20 +235,12 @@ TEST_P(TelasDespesa, RateioConferidoNoBotao)
 
 TEST_P(TelasDespesa, RateioDigitadoNaGradeEGravadoPeloF10)
 {
-    executar("UPDATE PARSIS SET USA_CENTRO_CUSTO_MULTIPLO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
-    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'ADMINISTRATIVO')",
-             {{"E", EmpresaAtual}});
+    usarRateio();
     ScriptedDialogs d;
     Tfrmmov_despesa tela;
-    tela.resize(1366, 768);
-    tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-    QApplication::setActiveWindow(&tela);
+    mostrar(tela);
     digitarDespesa(tela, QStringLiteral("500"));
-    pgdespesaDados(tela);
-    tela.edtplano_contas->codeEdit()->setFocus();
-    QTest::keyClick(tela.edtplano_contas->codeEdit(), Qt::Key_Return);
-    QApplication::processEvents();
+    entrarNoRateio(tela);
     ASSERT_EQ(QApplication::focusWidget(), tela.dbcentro_custo);
     // Centre, account and percentage typed into the new row's cells, the row
     // still being typed when F10 is pressed.

@@ -2,8 +2,15 @@
 
 #include "frames/formularios.h"
 #include "payables/ucons_contas_pagar.h"
+#include "payables/ucons_despesa.h"
+#include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
+#include "payables/umov_despesa.h"
 
 void RegistrarTelasPayables()
 {
     RegistrarFormulario<Tfrmcons_contas_pagar>(QStringLiteral("Tfrmcons_contas_pagar"));
+    RegistrarFormulario<Tfrmmov_despesa>(QStringLiteral("Tfrmmov_despesa"));
+    RegistrarFormulario<Tfrmcons_despesa>(QStringLiteral("Tfrmcons_despesa"));
+    RegistrarFormulario<Tfrmmov_contas_pagar_confirmacao_recebimento_fatura>(
+        QStringLiteral("Tfrmmov_contas_pagar_confirmacao_recebimento_fatura"));
 }

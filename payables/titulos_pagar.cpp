@@ -9,10 +9,10 @@ void InserirTituloPagar(db::Transaction& tr, const TituloPagarNovo& t)
                         "INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, EMISSAO, HORA, "
                         "VENCIMENTO, DIAS, VALOR, REFERENCIA, DATA_PAGAMENTO, VALOR_PAGO, JURO, DESCONTO, SALDO, "
                         "CONTA, SELECIONA_REGISTRO, OBSERVACAO, PLANO_CONTAS, SITUACAO_TITULO, VALOR_CHEQUE, "
-                        "VARIACAO, CONFIRMACAO_RECEBIMENTO_FATURA, SALDO_LIQUIDO, CENTRO_CUSTO) VALUES (:EMPRESA, "
+                        "VARIACAO, CONFIRMACAO_RECEBIMENTO_FATURA, SALDO_LIQUIDO, CENTRO_CUSTO, ORIGEM_DOCUMENTO, ORIGEM_NUMERO) VALUES (:EMPRESA, "
                         ":DOCUMENTO, :FORNECEDOR, :NUMERO, :SERIE, :SEQ, :EMISSAO, :HORA, :VENCIMENTO, :DIAS, :VALOR, "
                         ":REFERENCIA, NULL, 0, 0, 0, :VALOR, NULL, NULL, :OBSERVACAO, :PLANO_CONTAS, "
-                        ":SITUACAO_TITULO, NULL, NULL, '1', :VALOR, :CENTRO_CUSTO)"));
+                        " :SITUACAO_TITULO, NULL, NULL, '1', :VALOR, :CENTRO_CUSTO, :ORIGEM_DOCUMENTO, :ORIGEM_NUMERO)"));
     const double valor = os::roundHalfAway(t.valor, 2);
     q.setInt(QStringLiteral("EMPRESA"), t.empresa);
     q.setString(QStringLiteral("DOCUMENTO"), t.chave.documento);
@@ -36,5 +36,13 @@ void InserirTituloPagar(db::Transaction& tr, const TituloPagarNovo& t)
         q.setInt(QStringLiteral("CENTRO_CUSTO"), t.centroCusto);
     else
         q.setNull(QStringLiteral("CENTRO_CUSTO"));
+    if (!t.origemDocumento.trimmed().isEmpty())
+        q.setString(QStringLiteral("ORIGEM_DOCUMENTO"), t.origemDocumento);
+    else
+        q.setNull(QStringLiteral("ORIGEM_DOCUMENTO"));
+    if (t.origemNumero > 0)
+        q.setInt(QStringLiteral("ORIGEM_NUMERO"), t.origemNumero);
+    else
+        q.setNull(QStringLiteral("ORIGEM_NUMERO"));
     q.execute();
 }

@@ -24,6 +24,8 @@ struct TituloPagarNovo {
     QString planoContas;
     int situacaoTitulo = 0; // 0 or less is stored as 1
     int centroCusto = 0;    // 0: none
+    QString origemDocumento; // empty: none
+    int origemNumero = 0;    // 0: none
 };
 
 // Inserts the title in the caller's transaction: SALDO and SALDO_LIQUIDO

@@ -114,4 +114,20 @@ void cabecalho(report::Layout& l, const QString& nome)
     l.title.addLine(34);
 }
 
+double topoDocumentoFinanceiro(report::Band& d, double largura)
+{
+    const double meio = largura / 2 + 20;
+    const double r = 90;
+    double y = 4;
+    d.addField({0, y, largura, 14}, QStringLiteral("INSTITUICAO")).setBold();
+    y += alturaLinha + 4;
+    par(d, 0, y, r, QStringLiteral("Emissão..............:"), QStringLiteral("EMISSAO"), 90, QStringLiteral("dd/mm/yyyy"));
+    par(d, meio, y, 70, QStringLiteral("Lançamento....:"), QStringLiteral("DATA_LANCAMENTO"), 90,
+        QStringLiteral("dd/mm/yyyy"));
+    y += alturaLinha;
+    par(d, 0, y, r, QStringLiteral("Descrição............:"), QStringLiteral("DESCRICAO"), meio - r - 4);
+    par(d, meio, y, 70, QStringLiteral("Valor R$.........:"), QStringLiteral("VALOR"), 100, QStringLiteral(",0.00"));
+    return y + alturaLinha;
+}
+
 } // namespace fichacadastro

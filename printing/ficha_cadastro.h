@@ -57,5 +57,9 @@ void titulo(report::Band& banda, double y, const QString& texto, double largura)
 double identificacao(report::Band& banda, double y, double largura, const QString& colunaCidade);
 // The sheet's title band: its name centred, "Nº " and the CADASTRO at the right.
 void cabecalho(report::Layout& l, const QString& nome);
+// The head of a financial document (revenue, expense): the company, the
+// issue and entry dates, the description and the value; answers the y
+// below them.
+double topoDocumentoFinanceiro(report::Band& banda, double largura);
 
 } // namespace fichacadastro

@@ -38,16 +38,7 @@ void montarFichaReceita(report::Layout& l)
     fichacadastro::cabecalho(l, QStringLiteral("RECEITA"));
 
     report::Band& d = l.detail;
-    double y = 4;
-    d.addField({0, y, largura, 14}, QStringLiteral("INSTITUICAO")).setBold();
-    y += alturaLinha + 4;
-    par(d, 0, y, r, QStringLiteral("Emissão..............:"), QStringLiteral("EMISSAO"), 90, QStringLiteral("dd/mm/yyyy"));
-    par(d, meio, y, 70, QStringLiteral("Lançamento....:"), QStringLiteral("DATA_LANCAMENTO"), 90,
-        QStringLiteral("dd/mm/yyyy"));
-    y += alturaLinha;
-    par(d, 0, y, r, QStringLiteral("Descrição............:"), QStringLiteral("DESCRICAO"), meio - r - 4);
-    par(d, meio, y, 70, QStringLiteral("Valor R$.........:"), QStringLiteral("VALOR"), 100, QStringLiteral(",0.00"));
-    y += alturaLinha + 4;
+    double y = fichacadastro::topoDocumentoFinanceiro(d, largura) + 4;
     fichacadastro::titulo(d, y, QStringLiteral("Cliente"), largura);
     y += 18;
     par(d, 0, y, r, QStringLiteral("Cliente...............:"), QStringLiteral("CLIENTE"), 60);

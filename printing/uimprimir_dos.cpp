@@ -4,6 +4,7 @@
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
 #include "printing/ficha_ordem_producao.h"
+#include "printing/ficha_despesa.h"
 #include "printing/ficha_receita.h"
 #include "printing/ficha_titulos_abertos.h"
 #include "printing/uimprimir_dos_cliente.h"
@@ -31,7 +32,9 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     btnboleto->setObjectName(QStringLiteral("btnboleto"));
     btnreceita = new QPushButton(QStringLiteral("Receita"), this);
     btnreceita->setObjectName(QStringLiteral("btnreceita"));
-    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto, btnreceita}) {
+    btndespesa = new QPushButton(QStringLiteral("Despesa"), this);
+    btndespesa->setObjectName(QStringLiteral("btndespesa"));
+    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto, btnreceita, btndespesa}) {
         b->setAutoDefault(false);
         layout->addWidget(b);
     }
@@ -40,6 +43,7 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     connect(btnordem_producao, &QPushButton::clicked, this, [this] { btnordem_producaoClick(); });
     connect(btnboleto, &QPushButton::clicked, this, [this] { btnboletoClick(); });
     connect(btnreceita, &QPushButton::clicked, this, [this] { btnreceitaClick(); });
+    connect(btndespesa, &QPushButton::clicked, this, [this] { btndespesaClick(); });
 }
 
 void Tfrmimprimir_dos::btntitulo_abertoClick()
@@ -89,19 +93,29 @@ void Tfrmimprimir_dos::btnboletoClick()
 
 void Tfrmimprimir_dos::btnreceitaClick()
 {
-    if (AoImprimirDocumentoCliente && AoImprimirDocumentoCliente(QStringLiteral("btnreceita")))
+    imprimirFicha(QStringLiteral("btnreceita"), [] { return std::make_unique<FichaReceita>(EmpresaAtual, NumeroDocumento); });
+}
+
+void Tfrmimprimir_dos::btndespesaClick()
+{
+    imprimirFicha(QStringLiteral("btndespesa"), [] { return std::make_unique<FichaDespesa>(EmpresaAtual, NumeroDocumento); });
+}
+
+void Tfrmimprimir_dos::imprimirFicha(const QString& botao, const std::function<std::unique_ptr<FichaCadastro>()>& ficha)
+{
+    if (AoImprimirDocumentoCliente && AoImprimirDocumentoCliente(botao))
         return;
     AbrirParametrosEmpresa();
     QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
     const int destino = PerguntarDestinoRelatorio(false, false, dono);
     if (destino == 0)
         return;
-    FichaReceita ficha(EmpresaAtual, NumeroDocumento);
-    if (!ficha.encontrado()) {
+    const std::unique_ptr<FichaCadastro> f = ficha();
+    if (!f->encontrado()) {
         MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
         return;
     }
-    report::Report& r = ficha.relatorio();
+    report::Report& r = f->relatorio();
     r.setPaperCode(TipoPapel);
     SaidaRelatorio(r, destino, dono);
     report::closeAllPreviews();

@@ -6,6 +6,11 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <memory>
+
+class FichaCadastro;
+
 class QPushButton;
 
 class Tfrmimprimir_dos : public QDialog {
@@ -18,6 +23,7 @@ public:
     QPushButton* btnordem_producao;
     QPushButton* btnboleto;
     QPushButton* btnreceita;
+    QPushButton* btndespesa;
 
     // The open titles of ClienteAtual, to the destination chosen.
     void btntitulo_abertoClick();
@@ -35,7 +41,11 @@ public:
     // "Receita": the revenue NumeroDocumento of the current company, to the
     // destination asked (preview or printer).
     void btnreceitaClick();
+    // "Despesa": the expense sheet of NumeroDocumento of the current company,
+    // to the destination asked.
+    void btndespesaClick();
 
 private:
+    void imprimirFicha(const QString& botao, const std::function<std::unique_ptr<FichaCadastro>()>& ficha);
     void imprimirTitulosAbertos(bool recibo);
 };

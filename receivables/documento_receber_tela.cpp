@@ -1,7 +1,12 @@
 #include "receivables/documento_receber_tela.h"
 
 #include "frames/cadastro_base.h"
+#include "receivables/regras_receita.h"
+#include "services/funcoes_texto.h"
 #include "services/globais.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "treasury/ucons_plano_contas.h"
 #include "services/mensagens.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -38,4 +43,83 @@ bool IniciarExclusaoDocumentoReceber(TfrmCadastroBase& tela, bool armazenado)
     tela.limpar();
     MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
     return false;
+}
+
+void ConferirEmissaoNoPeriodo(TfrmCadastroBase& tela, ui::DataLineEdit* campo)
+{
+    if (ParsisEmpresaAtual().texto(parsis::Coluna::VALIDA_EMISSAO_DESPESA_RECEITA) != QLatin1String("2"))
+        return;
+    tela.dsquery->storeAll();
+    const db::Field f = tela.query1->field(QStringLiteral("EMISSAO"));
+    if (f.isNull() || !f.asDate().isValid())
+        return;
+    const QDate hoje = HojeEstacao();
+    const QDate emissao = f.asDate();
+    if (emissao >= QDate(hoje.year(), hoje.month(), 1) && emissao <= UltimoDiaMes(hoje))
+        return;
+    if (Confirmar(QStringLiteral("A Data de Emissão informada encontra-se fora do período atual.\rDesejas continuar "
+                                 "assim mesmo?")))
+        return;
+    tela.query1->field(QStringLiteral("EMISSAO")).setNull();
+    tela.dsquery->reload();
+    FocarNaPagina(campo);
+}
+
+void AplicarDescricaoPadrao(TfrmCadastroBase& tela, const QVariant& codigo, int tamanho)
+{
+    if (!tela.query1->isEditing())
+        tela.query1->edit();
+    const QString nome = tela.descricaoReferencia(CampoReferencia{cadastros::descricaoReceitaDespesa()}, codigo);
+    if (codigo.toInt() > 0 && !nome.isEmpty())
+        tela.query1->field(QStringLiteral("DESCRICAO")).setString(nome.left(tamanho));
+    else {
+        tela.query1->field(QStringLiteral("CODIGO_DESCRICAO")).setNull();
+        tela.query1->field(QStringLiteral("DESCRICAO")).setNull();
+    }
+    tela.dsquery->reload();
+}
+
+void PrepararRamoCentroCusto(TfrmCadastroBase& tela, const QString& colunaConta)
+{
+    tela.dsquery->storeAll();
+    PlanoContasSelecionado.clear();
+    PlanoContasInicial.clear();
+    PlanoContasFinal.clear();
+    const db::Field f = tela.query1->field(QStringLiteral("CENTRO_CUSTO"));
+    const int centro = f.isNull() ? 0 : f.asInt();
+    if (centro <= 0)
+        return;
+    db::Transaction tr(dm->Interbase);
+    // The column is one of the program's two constants.
+    const QString coluna = colunaConta == QLatin1String("CODIGO_PLANO_CONTA_DESPESA")
+                               ? QStringLiteral("CODIGO_PLANO_CONTA_DESPESA")
+                               : QStringLiteral("CODIGO_PLANO_CONTA_RECEITA");
+    db::Query q(tr, QStringLiteral("SELECT %1 FROM CENTRO_CUSTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO")
+                        .arg(coluna));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", centro);
+    q.open();
+    if (!q.isEmpty() && !q.field(0).isNull() && !q.field(0).asString().trimmed().isEmpty()) {
+        PlanoContasSelecionado = q.field(0).asString();
+        PlanoContasInicial = PlanoContasSelecionado;
+        PlanoContasFinal = FimRamoPlanoContas(PlanoContasSelecionado);
+    }
+    tr.commit();
+}
+
+int InteiroCampoTela(const TfrmCadastroBase& tela, const QString& coluna)
+{
+    const db::Field f = tela.query1->field(coluna);
+    return f.isNull() ? 0 : f.asInt();
+}
+
+double ValorCampoTela(const TfrmCadastroBase& tela, const QString& coluna)
+{
+    const db::Field f = tela.query1->field(coluna);
+    return f.isNull() ? 0 : f.asDouble();
+}
+
+bool RegistroArmazenadoTela(const TfrmCadastroBase& tela)
+{
+    return tela.query1->isActive() && tela.query1->state() != db::DatasetState::Insert;
 }

@@ -157,19 +157,17 @@ void Tfrmmov_receita::prepararTela()
 
 int Tfrmmov_receita::inteiroCampo(const QString& coluna) const
 {
-    const db::Field f = query1->field(coluna);
-    return f.isNull() ? 0 : f.asInt();
+    return InteiroCampoTela(*this, coluna);
 }
 
 double Tfrmmov_receita::valorCampo(const QString& coluna) const
 {
-    const db::Field f = query1->field(coluna);
-    return f.isNull() ? 0 : f.asDouble();
+    return ValorCampoTela(*this, coluna);
 }
 
 bool Tfrmmov_receita::registroArmazenado() const
 {
-    return query1->isActive() && query1->state() != db::DatasetState::Insert;
+    return RegistroArmazenadoTela(*this);
 }
 
 void Tfrmmov_receita::registroCarregado()
@@ -186,36 +184,12 @@ void Tfrmmov_receita::registroCarregado()
 
 void Tfrmmov_receita::emissaoSaiu()
 {
-    if (textoParsisReceita(parsis::Coluna::VALIDA_EMISSAO_DESPESA_RECEITA) != QLatin1String("2"))
-        return;
-    dsquery->storeAll();
-    const db::Field f = query1->field(QStringLiteral("EMISSAO"));
-    if (f.isNull() || !f.asDate().isValid())
-        return;
-    const QDate hoje = HojeEstacao();
-    const QDate emissao = f.asDate();
-    if (emissao >= QDate(hoje.year(), hoje.month(), 1) && emissao <= UltimoDiaMes(hoje))
-        return;
-    if (Confirmar(QStringLiteral("A Data de Emissão informada encontra-se fora do período atual.\rDesejas continuar "
-                                 "assim mesmo?")))
-        return;
-    query1->field(QStringLiteral("EMISSAO")).setNull();
-    dsquery->reload();
-    FocarNaPagina(edtemissao);
+    ConferirEmissaoNoPeriodo(*this, edtemissao);
 }
 
 void Tfrmmov_receita::descricaoPadraoSaiu(const QVariant& codigo)
 {
-    if (!query1->isEditing())
-        query1->edit();
-    const QString nome = descricaoReferencia(CampoReferencia{cadastros::descricaoReceitaDespesa()}, codigo);
-    if (codigo.toInt() > 0 && !nome.isEmpty())
-        query1->field(QStringLiteral("DESCRICAO")).setString(nome.left(50));
-    else {
-        query1->field(QStringLiteral("CODIGO_DESCRICAO")).setNull();
-        query1->field(QStringLiteral("DESCRICAO")).setNull();
-    }
-    dsquery->reload();
+    AplicarDescricaoPadrao(*this, codigo, 50);
 }
 
 bool Tfrmmov_receita::clienteSaiu(const QVariant& codigo, bool completo)
@@ -275,25 +249,7 @@ void Tfrmmov_receita::representanteSaiu(const QVariant& codigo)
 
 void Tfrmmov_receita::prepararRamoPlanoContas()
 {
-    dsquery->storeAll();
-    PlanoContasSelecionado.clear();
-    PlanoContasInicial.clear();
-    PlanoContasFinal.clear();
-    const int centro = inteiroCampo(QStringLiteral("CENTRO_CUSTO"));
-    if (centro <= 0)
-        return;
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT CODIGO_PLANO_CONTA_RECEITA FROM CENTRO_CUSTO WHERE EMPRESA = :EMPRESA AND "
-                                   "CADASTRO = :CADASTRO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", centro);
-    q.open();
-    if (!q.isEmpty() && !q.field(0).isNull() && !q.field(0).asString().trimmed().isEmpty()) {
-        PlanoContasSelecionado = q.field(0).asString();
-        PlanoContasInicial = PlanoContasSelecionado;
-        PlanoContasFinal = FimRamoPlanoContas(PlanoContasSelecionado);
-    }
-    tr.commit();
+    PrepararRamoCentroCusto(*this, QStringLiteral("CODIGO_PLANO_CONTA_RECEITA"));
 }
 
 bool Tfrmmov_receita::gravarReceita(ui::Trigger origem)

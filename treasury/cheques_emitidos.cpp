@@ -1,5 +1,7 @@
 #include "treasury/cheques_emitidos.h"
 
+#include "payables/baixa_pagar.h"
+
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -509,57 +511,30 @@ QList<PagamentoChequeEmitido> PagarTitulosComChequeEmitido(db::Transaction& tr, 
             const double juro = t.variacao > 0 ? centavosEmitido(t.variacao) : 0.0;
             const double desconto = t.variacao < 0 ? centavosEmitido(-t.variacao) : 0.0;
             const QString documento = QStringLiteral("Título a Pagar Nº %1 Parc. %2").arg(t.titulo.numero).arg(t.titulo.seq);
-            // The title locked, and still as it was when chosen.
-            const auto trava = repeticao::abrirComTrava(
-                tr,
-                QStringLiteral("SELECT SALDO, SALDO_LIQUIDO FROM PAGAR WHERE EMPRESA = :EMPRESA AND DOCUMENTO = "
-                               ":DOCUMENTO AND FORNECEDOR = :FORNECEDOR AND NUMERO = :NUMERO AND SERIE = :SERIE AND "
-                               "SEQ = :SEQ"),
-                [&](db::Query& q) { VincularChaveTituloPagar(q, t.titulo); }, documento);
-            if (trava->isEmpty() || centavosEmitido(trava->field("SALDO").asDouble()) != centavosEmitido(t.saldo)
-                || centavosEmitido(t.saldo) <= 0)
+            // The title still as it was when chosen; the writer locks it and
+            // compares again.
+            const auto lido = LerTituloPagar(tr, t.titulo);
+            if (!lido || centavosEmitido(lido->saldo) != centavosEmitido(t.saldo) || centavosEmitido(t.saldo) <= 0)
                 throw AlteradoPorOutroUsuario(documento);
             total = centavosEmitido(total + valor);
             if (total > centavosEmitido(c.valor))
                 throw ErroMovimentoConta(
                     QStringLiteral("O Total dos Títulos é maior que o Valor do Cheque. Verifique..."));
-            const int item = ProximoItemPagar(tr, t.titulo.documento, t.titulo.serie, t.titulo.fornecedor,
-                                              t.titulo.numero, t.titulo.seq) + 1;
-            db::Query ins(tr, QStringLiteral(
-                                  "INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, "
-                                  "HORA, VALOR, JURO, DESCONTO, CONTA, FORMA_PAGAMENTO, CHEQUE_EMITIDO) VALUES "
-                                  "(:EMPRESA, :DOCUMENTO, :FORNECEDOR, :NUMERO, :SERIE, :SEQ, :ITEM, :DATA, :HORA, "
-                                  ":VALOR, :JURO, :DESCONTO, :CONTA, :FORMA, :CHEQUE)"));
-            VincularChaveTituloPagar(ins, t.titulo);
-            ins.setInt("ITEM", item);
-            ins.setDate("DATA", agora.date());
-            ins.setString("HORA", agora.time().toString(QStringLiteral("hh:mm")));
-            ins.setDouble("VALOR", valor);
-            ins.setDouble("JURO", juro);
-            ins.setDouble("DESCONTO", desconto);
-            ins.setInt("CONTA", c.conta);
-            if (forma > 0)
-                ins.setInt("FORMA", forma);
-            else
-                ins.setNull("FORMA");
-            ins.setInt("CHEQUE", numero);
-            ins.execute();
-            const double saldoLiquido = centavosEmitido(trava->field("SALDO_LIQUIDO").asDouble() - valor - desconto);
-            db::Query upd(tr, QStringLiteral(
-                                  "UPDATE PAGAR SET SALDO_LIQUIDO = :SALDO_LIQUIDO, SALDO = :SALDO, JURO = "
-                                  "ROUND(COALESCE(JURO, 0) + :JURO, 2), DESCONTO = ROUND(COALESCE(DESCONTO, 0) + "
-                                  ":DESCONTO, 2), VALOR_PAGO = ROUND(COALESCE(VALOR_PAGO, 0) + :VALOR, 2), "
-                                  "DATA_PAGAMENTO = :DATA, CONTA = :CONTA, OBSERVACAO = :OBSERVACAO, VALOR_CHEQUE = 0, "
-                                  "VARIACAO = 0 WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND FORNECEDOR = "
-                                  ":FORNECEDOR AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ"));
+            ItemPagar pagamento;
+            pagamento.data = agora.date();
+            pagamento.hora = agora.time().toString(QStringLiteral("hh:mm"));
+            pagamento.valor = valor;
+            pagamento.juro = juro;
+            pagamento.desconto = desconto;
+            pagamento.conta = c.conta;
+            pagamento.formaPagamento = forma;
+            pagamento.chequeEmitido = numero;
+            // A company cheque posts nothing here: its clearing debits the account.
+            const int item = AdicionarItemPagar(tr, t.titulo, pagamento, {}, &*lido).item;
+            db::Query upd(tr, QStringLiteral("UPDATE PAGAR SET OBSERVACAO = :OBSERVACAO, VALOR_CHEQUE = 0, VARIACAO = 0 "
+                                             "WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND FORNECEDOR = "
+                                             ":FORNECEDOR AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = :SEQ"));
             VincularChaveTituloPagar(upd, t.titulo);
-            upd.setDouble("SALDO_LIQUIDO", saldoLiquido);
-            upd.setDouble("SALDO", std::max(0.0, saldoLiquido));
-            upd.setDouble("JURO", juro);
-            upd.setDouble("DESCONTO", desconto);
-            upd.setDouble("VALOR", valor);
-            upd.setDate("DATA", agora.date());
-            upd.setInt("CONTA", c.conta);
             upd.setString("OBSERVACAO", c.observacao.left(50));
             upd.execute();
             somarTotalChequeEmitido(tr, numero, valor);

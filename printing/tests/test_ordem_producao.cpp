@@ -4,6 +4,7 @@
 #include "printing/ficha_ordem_producao.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "tests/support/relatorios_teste.h"
 
 using relatoriosteste::RelatorioTeste;

@@ -1,0 +1,282 @@
+#include "payables/baixa_pagar.h"
+
+#include "services/funcoes_negocio.h"
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/repeticao.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+namespace {
+
+const QString CondicaoTitulo = QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND "
+                                              "FORNECEDOR = :FORNECEDOR AND NUMERO = :NUMERO AND SERIE = :SERIE AND "
+                                              "SEQ = :SEQ");
+
+const QString ColunasTitulo = QStringLiteral(
+    "SELECT EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, EMISSAO, HORA, VENCIMENTO, DIAS, VALOR, "
+    "DATA_PAGAMENTO, VALOR_PAGO, JURO, DESCONTO, SALDO, SALDO_LIQUIDO, CONTA, REFERENCIA, OBSERVACAO, "
+    "PLANO_CONTAS, CENTRO_CUSTO, SITUACAO_TITULO, CONFIRMACAO_RECEBIMENTO_FATURA, ORIGEM_DOCUMENTO, ORIGEM_NUMERO "
+    "FROM PAGAR");
+
+int inteiro(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
+double duplo(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
+QDate data(const db::Field& f) { return f.isNull() ? QDate() : f.asDate(); }
+
+TituloPagar tituloDe(db::Query& q)
+{
+    TituloPagar t;
+    t.empresa = inteiro(q.field("EMPRESA"));
+    t.chave.documento = q.field("DOCUMENTO").asString();
+    t.chave.fornecedor = inteiro(q.field("FORNECEDOR"));
+    t.chave.numero = inteiro(q.field("NUMERO"));
+    t.chave.serie = q.field("SERIE").asString();
+    t.chave.seq = inteiro(q.field("SEQ"));
+    t.emissao = data(q.field("EMISSAO"));
+    t.hora = q.field("HORA").asString();
+    t.vencimento = data(q.field("VENCIMENTO"));
+    t.dias = inteiro(q.field("DIAS"));
+    t.valor = duplo(q.field("VALOR"));
+    t.dataPagamento = data(q.field("DATA_PAGAMENTO"));
+    t.valorPago = duplo(q.field("VALOR_PAGO"));
+    t.juro = duplo(q.field("JURO"));
+    t.desconto = duplo(q.field("DESCONTO"));
+    t.saldo = duplo(q.field("SALDO"));
+    t.saldoLiquido = duplo(q.field("SALDO_LIQUIDO"));
+    t.conta = inteiro(q.field("CONTA"));
+    t.referencia = q.field("REFERENCIA").asString();
+    t.observacao = q.field("OBSERVACAO").asString();
+    t.planoContas = q.field("PLANO_CONTAS").asString();
+    t.centroCusto = inteiro(q.field("CENTRO_CUSTO"));
+    t.situacaoTitulo = inteiro(q.field("SITUACAO_TITULO"));
+    t.confirmacaoRecebimentoFatura = q.field("CONFIRMACAO_RECEBIMENTO_FATURA").asString();
+    t.origemDocumento = q.field("ORIGEM_DOCUMENTO").asString();
+    t.origemNumero = inteiro(q.field("ORIGEM_NUMERO"));
+    return t;
+}
+
+QString registroTitulo(const ChaveTituloPagar& c)
+{
+    return QStringLiteral("Título a Pagar %1 %2 Parc. %3").arg(c.documento).arg(c.numero).arg(c.seq);
+}
+
+// The title locked until the caller's transaction ends, compared with what
+// the screen read.
+TituloPagar travarTitulo(db::Transaction& tr, const ChaveTituloPagar& chave, const TituloPagar* lido)
+{
+    auto q = repeticao::abrirComTrava(
+        tr, ColunasTitulo + CondicaoTitulo, [&](db::Query& p) { VincularChaveTituloPagar(p, chave); },
+        registroTitulo(chave));
+    if (q->isEmpty())
+        throw ErroPagar(MensagemTituloPagarAlterado(chave));
+    TituloPagar t = tituloDe(*q);
+    if (lido && (CentavosPagar(lido->saldo) != CentavosPagar(t.saldo) || lido->dataPagamento != t.dataPagamento))
+        throw ErroPagar(MensagemTituloPagarAlterado(chave));
+    return t;
+}
+
+// The sums of the title written over the locked row, guarded by what it held.
+void gravarSomas(db::Transaction& tr, const TituloPagar& antes, const TituloPagar& depois)
+{
+    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET SALDO = :NOVO_SALDO, SALDO_LIQUIDO = :SALDO_LIQUIDO, "
+                                   "VALOR_PAGO = :VALOR_PAGO, JURO = :JURO, DESCONTO = :DESCONTO, "
+                                   "DATA_PAGAMENTO = :NOVA_DATA, CONTA = :CONTA")
+                        + CondicaoTitulo
+                        + QStringLiteral(" AND SALDO = :SALDO_LIDO AND DATA_PAGAMENTO IS NOT DISTINCT FROM :DATA_LIDA"));
+    VincularChaveTituloPagar(u, antes.chave);
+    u.setDouble("NOVO_SALDO", depois.saldo);
+    u.setDouble("SALDO_LIQUIDO", depois.saldoLiquido);
+    u.setDouble("VALOR_PAGO", depois.valorPago);
+    u.setDouble("JURO", depois.juro);
+    u.setDouble("DESCONTO", depois.desconto);
+    u.setDate("NOVA_DATA", depois.dataPagamento);
+    if (depois.conta > 0)
+        u.setInt("CONTA", depois.conta);
+    else
+        u.setNull("CONTA");
+    u.setDouble("SALDO_LIDO", antes.saldo);
+    u.setDate("DATA_LIDA", antes.dataPagamento);
+    if (u.execute() != 1)
+        throw ErroPagar(MensagemTituloPagarAlterado(antes.chave));
+}
+
+void lancar(db::Transaction& tr, const LancamentoItemPagar& l, const TextosLancamentoPagar& textos)
+{
+    if (!l.lanca)
+        return;
+    LancarContaCorrente(tr, l.conta, textos.historico, textos.referencia, l.tipo, QString(),
+                        l.data.toString(QStringLiteral("dd/MM/yyyy")), l.valor, 0);
+}
+
+} // namespace
+
+ErroPagar::ErroPagar(const QString& mensagem) : std::runtime_error(mensagem.toStdString()) {}
+
+std::optional<TituloPagar> LerTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave)
+{
+    tr.ensureActive();
+    db::Query q(tr, ColunasTitulo + CondicaoTitulo);
+    VincularChaveTituloPagar(q, chave);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return tituloDe(q);
+}
+
+QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chave)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT I.ITEM, I.DATA, I.HORA, I.VALOR, I.JURO, I.DESCONTO, I.CONTA, "
+                                   "I.FORMA_PAGAMENTO, I.CHEQUE_EMITIDO, "
+                                   "(SELECT FIRST 1 R.CHEQUE_RECEBIDO FROM IT_PAGAR_CHEQUE_RECEBIDO R WHERE "
+                                   "R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO AND R.FORNECEDOR = "
+                                   "I.FORNECEDOR AND R.NUMERO = I.NUMERO AND R.SERIE = I.SERIE AND R.SEQ = I.SEQ "
+                                   "AND R.ITEM = I.ITEM) CHEQUE_RECEBIDO FROM IT_PAGAR I WHERE I.EMPRESA = :EMPRESA "
+                                   "AND I.DOCUMENTO = :DOCUMENTO AND I.FORNECEDOR = :FORNECEDOR AND I.NUMERO = "
+                                   ":NUMERO AND I.SERIE = :SERIE AND I.SEQ = :SEQ ORDER BY I.ITEM"));
+    VincularChaveTituloPagar(q, chave);
+    q.open();
+    QList<ItemPagar> r;
+    for (q.first(); !q.eof(); q.next()) {
+        ItemPagar i;
+        i.item = inteiro(q.field("ITEM"));
+        i.data = data(q.field("DATA"));
+        i.hora = q.field("HORA").asString();
+        i.valor = duplo(q.field("VALOR"));
+        i.juro = duplo(q.field("JURO"));
+        i.desconto = duplo(q.field("DESCONTO"));
+        i.conta = inteiro(q.field("CONTA"));
+        i.formaPagamento = inteiro(q.field("FORMA_PAGAMENTO"));
+        i.chequeEmitido = inteiro(q.field("CHEQUE_EMITIDO"));
+        i.chequeRecebido = inteiro(q.field("CHEQUE_RECEBIDO"));
+        r << i;
+    }
+    return r;
+}
+
+QString NomeFornecedorPagar(db::Transaction& tr, int fornecedor)
+{
+    db::Query q(tr, QStringLiteral("SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", fornecedor);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asString();
+}
+
+QString TipoBaixaFormaPagar(db::Transaction& tr, int forma)
+{
+    if (forma <= 0)
+        return {};
+    db::Query q(tr, QStringLiteral("SELECT TIPO_BAIXA FROM FORMA_PAGAMENTO WHERE EMPRESA = :EMPRESA AND CADASTRO = "
+                                   ":CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", forma);
+    q.open();
+    return q.isEmpty() ? QString() : q.field(0).asString();
+}
+
+namespace {
+
+ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPagar item,
+                        const TextosLancamentoPagar& textos, const TituloPagar* lido)
+{
+    const TituloPagar antes = travarTitulo(tr, chave, lido);
+    item.valor = CentavosPagar(item.valor);
+    item.juro = CentavosPagar(item.juro);
+    item.desconto = CentavosPagar(item.desconto);
+    item.item = ProximoItemPagar(tr, chave.documento, chave.serie, chave.fornecedor, chave.numero, chave.seq) + 1;
+    db::Query ins(tr, QStringLiteral("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, "
+                                     "DATA, HORA, VALOR, JURO, DESCONTO, CONTA, FORMA_PAGAMENTO, CHEQUE_EMITIDO) VALUES "
+                                     "(:EMPRESA, :DOCUMENTO, :FORNECEDOR, :NUMERO, :SERIE, :SEQ, :ITEM, :DATA, :HORA, "
+                                     ":VALOR, :JURO, :DESCONTO, :CONTA, :FORMA_PAGAMENTO, :CHEQUE_EMITIDO)"));
+    VincularChaveTituloPagar(ins, chave);
+    ins.setInt("ITEM", item.item);
+    ins.setDate("DATA", item.data);
+    ins.setString("HORA", item.hora.left(5));
+    ins.setDouble("VALOR", item.valor);
+    ins.setDouble("JURO", item.juro);
+    ins.setDouble("DESCONTO", item.desconto);
+    if (item.conta > 0)
+        ins.setInt("CONTA", item.conta);
+    if (item.formaPagamento > 0)
+        ins.setInt("FORMA_PAGAMENTO", item.formaPagamento);
+    if (item.chequeEmitido > 0)
+        ins.setInt("CHEQUE_EMITIDO", item.chequeEmitido);
+    ins.execute();
+    if (item.chequeRecebido > 0) {
+        db::Query link(tr, QStringLiteral("INSERT INTO IT_PAGAR_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, FORNECEDOR, "
+                                          "NUMERO, SERIE, SEQ, ITEM, CHEQUE_RECEBIDO, VALOR, JUROS, DESCONTO) VALUES "
+                                          "(:EMPRESA, :DOCUMENTO, :FORNECEDOR, :NUMERO, :SERIE, :SEQ, :ITEM, "
+                                          ":CHEQUE_RECEBIDO, :VALOR, :JUROS, :DESCONTO)"));
+        VincularChaveTituloPagar(link, chave);
+        link.setInt("ITEM", item.item);
+        link.setInt("CHEQUE_RECEBIDO", item.chequeRecebido);
+        link.setDouble("VALOR", item.valor);
+        link.setDouble("JUROS", item.juro);
+        link.setDouble("DESCONTO", item.desconto);
+        link.execute();
+    }
+    TituloPagar depois = antes;
+    AplicarItemPagar(depois, item);
+    gravarSomas(tr, antes, depois);
+    lancar(tr, LancamentoDoItemPagar(item, TipoBaixaFormaPagar(tr, item.formaPagamento), false), textos);
+    return item;
+}
+
+std::optional<ItemPagar> removerItem(db::Transaction& tr, const ChaveTituloPagar& chave, int numeroItem,
+                                     const TextosLancamentoPagar* estorno, const TituloPagar* lido)
+{
+    if (!LerTituloPagar(tr, chave))
+        return std::nullopt;
+    const TituloPagar antes = travarTitulo(tr, chave, lido);
+    const QList<ItemPagar> itens = LerItensPagar(tr, chave);
+    std::optional<ItemPagar> item;
+    for (const ItemPagar& i : itens)
+        if (i.item == numeroItem)
+            item = i;
+    if (!item)
+        return std::nullopt;
+    for (const char* tabela : {"IT_PAGAR", "IT_PAGAR_CHEQUE_RECEBIDO"}) {
+        db::Query del(tr, QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)) + CondicaoTitulo
+                              + QStringLiteral(" AND ITEM = :ITEM"));
+        VincularChaveTituloPagar(del, chave);
+        del.setInt("ITEM", numeroItem);
+        del.execute();
+    }
+    TituloPagar depois = antes;
+    RetirarItemPagar(depois, *item, static_cast<int>(itens.size()) - 1);
+    gravarSomas(tr, antes, depois);
+    if (estorno)
+        lancar(tr, LancamentoDoItemPagar(*item, TipoBaixaFormaPagar(tr, item->formaPagamento), true), *estorno);
+    return item;
+}
+
+} // namespace
+
+ItemPagar AdicionarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPagar item,
+                             const TextosLancamentoPagar& textos, const TituloPagar* lido)
+{
+    tr.ensureActive();
+    ItemPagar r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("ITEM_PAGAR"), registroTitulo(chave),
+                                  [&] { r = adicionarItem(tr, chave, item, textos, lido); });
+    return r;
+}
+
+std::optional<ItemPagar> RemoverItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, int numeroItem,
+                                          const TextosLancamentoPagar* estorno, const TituloPagar* lido)
+{
+    tr.ensureActive();
+    std::optional<ItemPagar> r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("ITEM_PAGAR"), registroTitulo(chave),
+                                  [&] { r = removerItem(tr, chave, numeroItem, estorno, lido); });
+    return r;
+}
+
+void GravarNovoTituloPagar(db::Transaction& tr, const NovoTituloPagar& novo)
+{
+    tr.ensureActive();
+    InserirTituloPagar(tr, novo.titulo);
+    if (novo.pagamento)
+        AdicionarItemPagar(tr, novo.titulo.chave, *novo.pagamento, novo.textos);
+}

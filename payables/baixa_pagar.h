@@ -1,0 +1,66 @@
+#pragma once
+// The one writer of payable titles and their payments. Every operation runs
+// in the caller's transaction and commits nothing: the title is locked
+// first and, when the caller hands what its screen read, compared with it
+// (SALDO, DATA_PAGAMENTO); a title that moved refuses the whole action.
+// Each change updates only its own columns, guarded by what was read, and
+// the row count is checked. Postings go through LancarContaCorrente on the
+// same transaction. History rows are the caller's, after its commit.
+#include "payables/regras_pagar.h"
+#include "payables/titulos_pagar.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace db {
+class Transaction;
+}
+
+// An action refused: nothing of it was kept.
+class ErroPagar : public std::runtime_error {
+public:
+    explicit ErroPagar(const QString& mensagem);
+    QString mensagem() const { return QString::fromUtf8(what()); }
+};
+
+// The history and reference of a payment's posting.
+struct TextosLancamentoPagar {
+    QString historico;
+    QString referencia;
+};
+
+std::optional<TituloPagar> LerTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave);
+// The title's payments in ITEM order, each with its passed-on cheque.
+QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chave);
+// The supplier's NOME (empty when there is none).
+QString NomeFornecedorPagar(db::Transaction& tr, int fornecedor);
+// FORMA_PAGAMENTO.TIPO_BAIXA of a payment form of the current company.
+QString TipoBaixaFormaPagar(db::Transaction& tr, int forma);
+
+// Adds a payment to the title: ITEM the next free one (cash and cheque
+// lines together), the title's sums by the rules of regras_pagar.h, the
+// passed-on cheque's link, the posting the rule asks for. `lido`: the
+// title as the screen read it (null: not compared). Answers the item as
+// stored.
+ItemPagar AdicionarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPagar item,
+                             const TextosLancamentoPagar& textos, const TituloPagar* lido = nullptr);
+
+// Removes a payment with its cheque link and gives the title back what it
+// took. With `estorno` the reversal of its posting is written (as the
+// stored item decides); without, nothing is posted (the caller undoes the
+// money itself). None when the title or the payment does not exist.
+std::optional<ItemPagar> RemoverItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, int item,
+                                          const TextosLancamentoPagar* estorno = nullptr,
+                                          const TituloPagar* lido = nullptr);
+
+// A title written whole: inserted open (InserirTituloPagar) and, when
+// `pagamento` is given, paid at once by it.
+struct NovoTituloPagar {
+    TituloPagarNovo titulo;
+    std::optional<ItemPagar> pagamento;
+    TextosLancamentoPagar textos;
+};
+void GravarNovoTituloPagar(db::Transaction& tr, const NovoTituloPagar& novo);

@@ -1,0 +1,135 @@
+#include "payables/exclusao_titulos_pagar.h"
+
+#include "payables/regras_pagar.h"
+#include "receivables/regras_receber.h"
+#include "services/globais.h"
+#include "treasury/cheques_emitidos.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+bool antes(const ChaveTituloPagar& a, const ChaveTituloPagar& b)
+{
+    return std::tie(a.documento, a.fornecedor, a.numero, a.serie, a.seq)
+           < std::tie(b.documento, b.fornecedor, b.numero, b.serie, b.seq);
+}
+
+int usosChequeEmitido(db::Transaction& tr, int cheque)
+{
+    db::Query q(tr, QStringLiteral("SELECT COUNT(I.CHEQUE_EMITIDO) QUANTIDADE FROM IT_PAGAR I WHERE I.EMPRESA = "
+                                   ":EMPRESA AND I.CHEQUE_EMITIDO = :CHEQUE_EMITIDO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CHEQUE_EMITIDO", cheque);
+    q.open();
+    return q.field(0).asInt();
+}
+
+} // namespace
+
+SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
+                                                   bool despesa)
+{
+    tr.ensureActive();
+    SituacaoExclusaoPagar s;
+    QSet<int> cheques;
+    bool recebidos = false;
+    for (const ChaveTituloPagar& c : chaves)
+        for (const ItemPagar& i : LerItensPagar(tr, c)) {
+            ++s.itens;
+            if (i.chequeEmitido > 0)
+                cheques.insert(i.chequeEmitido);
+            if (i.chequeRecebido > 0)
+                recebidos = true;
+        }
+    const QString sujeito = despesa ? QStringLiteral("Essa Despesa") : QStringLiteral("Esse Título");
+    const QString pago = despesa ? QStringLiteral("Paga") : QStringLiteral("Pago");
+    if (cheques.size() > 1)
+        s.recusa = QStringLiteral("%1 foi %2 com %3 Cheques Emitidos. Impossível Excluir o Registro")
+                       .arg(sujeito, pago)
+                       .arg(cheques.size());
+    else if (cheques.size() == 1 && usosChequeEmitido(tr, *cheques.begin()) > 1)
+        s.recusa = QStringLiteral("%1 possuí um Cheque que foi Pago em Diversos Títulos. Impossível Excluir o Registro")
+                       .arg(sujeito);
+    else if (recebidos)
+        s.recusa = QStringLiteral("%1 foi %2 com Cheques de Terceiros. Impossível Excluir o Registro").arg(sujeito, pago);
+    return s;
+}
+
+QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& entrada, bool despesa)
+{
+    tr.ensureActive();
+    QList<ChaveTituloPagar> chaves = entrada;
+    std::sort(chaves.begin(), chaves.end(), antes);
+    // Every title locked (key order) before anything is decided.
+    QList<TituloPagar> titulos;
+    for (const ChaveTituloPagar& c : chaves) {
+        const auto t = LerTituloPagar(tr, c);
+        if (!t)
+            throw ErroPagar(MensagemTituloPagarAlterado(c));
+        db::Query trava(tr, QStringLiteral("UPDATE PAGAR SET SEQ = SEQ WHERE EMPRESA = :EMPRESA AND DOCUMENTO = "
+                                           ":DOCUMENTO AND FORNECEDOR = :FORNECEDOR AND NUMERO = :NUMERO AND SERIE = "
+                                           ":SERIE AND SEQ = :SEQ"));
+        VincularChaveTituloPagar(trava, c);
+        if (trava.execute() != 1)
+            throw ErroPagar(MensagemTituloPagarAlterado(c));
+        titulos << *t;
+    }
+    const SituacaoExclusaoPagar s = SituacaoExclusaoTitulosPagar(tr, chaves, despesa);
+    if (!s.recusa.isEmpty())
+        throw ErroPagar(s.recusa);
+
+    QString nomeFornecedor;
+    QList<RegistroLogPagar> logs;
+    QSet<int> cheques;
+    for (const TituloPagar& t : titulos) {
+        nomeFornecedor = NomeFornecedorPagar(tr, t.chave.fornecedor);
+        const TextosLancamentoPagar textos{QStringLiteral("Estorno %1 Parc. %2").arg(t.referencia).arg(t.chave.seq),
+                                           QStringLiteral("%1 ( %2 )").arg(nomeFornecedor).arg(t.chave.fornecedor)};
+        for (const ItemPagar& i : LerItensPagar(tr, t.chave)) {
+            RemoverItemPagar(tr, t.chave, i.item, &textos);
+            if (i.chequeEmitido > 0)
+                cheques.insert(i.chequeEmitido);
+        }
+        db::Query del(tr, QStringLiteral("DELETE FROM PAGAR WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND "
+                                         "FORNECEDOR = :FORNECEDOR AND NUMERO = :NUMERO AND SERIE = :SERIE AND SEQ = "
+                                         ":SEQ"));
+        VincularChaveTituloPagar(del, t.chave);
+        if (del.execute() != 1)
+            throw ErroPagar(MensagemTituloPagarAlterado(t.chave));
+        logs << RegistroLogPagar{QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 R$ %6")
+                                     .arg(t.chave.documento)
+                                     .arg(t.chave.fornecedor)
+                                     .arg(t.chave.numero)
+                                     .arg(t.chave.serie)
+                                     .arg(t.chave.seq)
+                                     .arg(FormatarValorReceber(t.valor)),
+                                 QStringLiteral("Exclusão"), t.referencia};
+    }
+    for (int numero : cheques) {
+        const auto c = LerChequeEmitido(tr, numero);
+        if (!c)
+            continue;
+        // A cleared cheque is undone as the treasury undoes a clearing.
+        if (c->dataBaixa.isValid())
+            EstornarBaixaChequeEmitido(tr, numero);
+        db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMERO", numero);
+        del.execute();
+    }
+    if (!titulos.isEmpty()) {
+        const ChaveTituloPagar& c = titulos.first().chave;
+        logs.prepend(RegistroLogPagar{QStringLiteral("Doc..: %1 Fornecedor..: %2 Numero..: %3 Serie..: %4")
+                                          .arg(c.documento)
+                                          .arg(c.fornecedor)
+                                          .arg(c.numero)
+                                          .arg(c.serie),
+                                      QStringLiteral("Exclusão"), QStringLiteral("Exclusão dos Títulos")});
+    }
+    return logs;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Deleting payable titles with everything that hangs on them: their
+// payments (postings reversed as the stored payment decides), the company
+// cheque that paid them (a cleared one reversed as the treasury reverses a
+// clearing, an uncleared one simply deleted). Titles paid with customers'
+// cheques, with more than one company cheque, or with a cheque that also
+// paid other titles are refused. Runs in the caller's transaction.
+#include "payables/baixa_pagar.h"
+
+#include <QList>
+#include <QString>
+
+namespace db {
+class Transaction;
+}
+
+struct RegistroLogPagar {
+    QString referencia;
+    QString status;
+    QString observacao;
+};
+
+// What a deletion would find, for the questions asked before it.
+struct SituacaoExclusaoPagar {
+    QString recusa;  // empty: may go
+    int itens = 0;   // payments on the titles
+};
+// despesa: the refusals name the expense ("Essa Despesa ...") instead of
+// the title ("Esse Título ...").
+SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
+                                                   bool despesa);
+
+// Deletes the titles (refused with ErroPagar as above). Answers the history
+// rows for the caller to write after its commit.
+QList<RegistroLogPagar> ExcluirTitulosPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves,
+                                            bool despesa = false);

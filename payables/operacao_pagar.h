@@ -1,0 +1,15 @@
+#pragma once
+// How a payables screen runs one operation: on a transaction of its own,
+// committed when it succeeds. A refusal is told after the rollback (the
+// callback then puts the focus on its field) and a database error is
+// translated; both answer false.
+#include "payables/baixa_pagar.h"
+
+#include <functional>
+
+namespace db {
+class Transaction;
+}
+
+bool OperarPagar(const std::function<void(db::Transaction&)>& operacao,
+                 const std::function<void(const ErroPagar&)>& recusado = {});

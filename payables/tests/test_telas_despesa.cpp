@@ -1,0 +1,390 @@
+// The expense screens offscreen at 1366x768, by keyboard, with scripted
+// dialogs: an expense saved into titles through the payment condition,
+// the split checked on the button save, the deletion, and the invoice
+// confirmation.
+#include "payables/telas_payables.h"
+#include "payables/umov_contas_pagar_condicao_pagamento.h"
+#include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
+#include "payables/umov_despesa.h"
+
+#include "frames/grade_detalhe.h"
+#include "frames/uconsulta.h"
+#include "frames/usenha_prevencao.h"
+#include "services/relogio.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+using telasteste::digitar;
+
+namespace {
+
+const QDate HojeTelas(2024, 6, 10);
+
+} // namespace
+
+class TelasDespesa : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        UsuarioAdministrador = true;
+        DefinirRelogioEstacao([] { return QDateTime(HojeTelas, QTime(9, 0)); });
+        RegistrarTelasPayables();
+        concederAcesso({"frmmov_despesa", "frmmov_contas_pagar_confirmacao_recebimento_fatura"});
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+                 "'Financeiro')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+                 "'ENERGIA', 'Analítico')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, PLANO_CONTAS) VALUES (:E, 40, 'LUZ E FORCA', "
+                 "'30.10.20.00.001')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PARSIS (EMPRESA, FORMA_PAGAMENTO_DINHEIRO, USA_CENTRO_CUSTO_MULTIPLO, "
+                 "VALIDA_EMISSAO_DESPESA_RECEITA, COND_PAGTO_PADRAO_VENCIMENTO) VALUES (:E, 1, '1', '1', 'A Vista')",
+                 {{"E", EmpresaAtual}});
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+    void usarRateio()
+    {
+        executar("UPDATE PARSIS SET USA_CENTRO_CUSTO_MULTIPLO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+        executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'ADMINISTRATIVO')",
+                 {{"E", EmpresaAtual}});
+    }
+    void mostrar(Tfrmmov_despesa& tela)
+    {
+        tela.resize(1366, 768);
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        QApplication::setActiveWindow(&tela);
+    }
+    // Enter in the last header field: on to the split grid.
+    void entrarNoRateio(Tfrmmov_despesa& tela)
+    {
+        tela.pgdespesa->setCurrentWidget(tela.tsdados);
+        QApplication::setActiveWindow(&tela);
+        tela.edtplano_contas->codeEdit()->setFocus();
+        QTest::keyClick(tela.edtplano_contas->codeEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
+    // A key as the user presses it: to the field that has the focus.
+    void tecla(QWidget* w, Qt::Key k)
+    {
+        QWidget* janela = w->window();
+        QApplication::setActiveWindow(janela);
+        QWidget* foco = janela->focusWidget();
+        QTest::keyClick(foco && foco->window() == janela ? foco : w, k);
+    }
+    // Types the header of an expense of `valor` by keyboard, from the supplier on.
+    void digitarDespesa(Tfrmmov_despesa& tela, const QString& valor)
+    {
+        tela.edtfornecedor->codeEdit()->setFocus();
+        digitar(tela.edtfornecedor->codeEdit(), QStringLiteral("40"));
+        tecla(tela.edtfornecedor->codeEdit(), Qt::Key_Return);
+        EXPECT_EQ(tela.edtfornecedor->descriptionText(), QStringLiteral("LUZ E FORCA"));
+        // The supplier's account came with it.
+        EXPECT_EQ(tela.edtplano_contas->codeEdit()->text().remove(QLatin1Char(' ')), QStringLiteral("30.10.20.00.001"));
+        digitar(tela.edtemissao, QStringLiteral("05062024"));
+        tecla(tela.edtemissao, Qt::Key_Return);
+        digitar(tela.edtdocumento, QStringLiteral("123"));
+        digitar(tela.edtvalor, valor);
+        tecla(tela.edtvalor, Qt::Key_Return);
+        digitar(tela.edtdescricao_despesa, QStringLiteral("conta de luz"));
+        tecla(tela.edtdescricao_despesa, Qt::Key_Return);
+    }
+};
+
+TEST_P(TelasDespesa, DespesaPeloTecladoViraTitulosPelaCondicao)
+{
+    ScriptedDialogs d;
+    bool condicaoVista = false;
+    d.onDialog([&](QDialog& dialogo) {
+        auto& c = dynamic_cast<Tfrmmov_contas_pagar_condicao_pagamento&>(dialogo);
+        condicaoVista = true;
+        c.resize(1366, 768);
+        c.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&c));
+        EXPECT_EQ(c.edttotal_origem->text(), QStringLiteral("1.000,00"));
+        EXPECT_EQ(c.documento().referenciaDocumento, QString());
+        EXPECT_EQ(c.documento().nomeDocumento, QStringLiteral("DS 1 Doc.: 123 CONTA DE LUZ"));
+        // Cash: the known account proposes the whole total, lowered to 400.
+        digitar(c.edtconta_dinheiro, QStringLiteral("1"));
+        c.edtconta_dinheiroExit();
+        EXPECT_EQ(c.edtvalor_dinheiro->text(), QStringLiteral("1.000,00"));
+        digitar(c.edtvalor_dinheiro, QStringLiteral("400"));
+        c.atualizarTotais();
+        // Three instalments of 200 from 31/07: 31/07, 31/08, 30/09.
+        digitar(c.edtvencimento_a_prazo, QStringLiteral("31072024"));
+        digitar(c.edtparcelas_a_prazo, QStringLiteral("3"));
+        c.edtparcelas_a_prazoExit();
+        EXPECT_EQ(c.edtvalor_parcela_a_prazo->text(), QStringLiteral("200,00"));
+        QTest::mouseClick(c.btngerar_a_prazo, Qt::LeftButton);
+        EXPECT_EQ(c.tbpagar.recordCount(), 3);
+        EXPECT_EQ(c.edttotal_a_pagar->text(), QStringLiteral("1.000,00"));
+        // The last due date typed in the grid; F10 saves it with the rest.
+        auto* modelo = c.dbvencimento_a_prazo->model();
+        EXPECT_TRUE(modelo->setData(modelo->index(2, 2), QStringLiteral("15/10/2024")));
+        EXPECT_EQ(modelo->index(2, 3).data().toString(), QStringLiteral("132"));
+        tecla(&c, Qt::Key_F10);
+        EXPECT_TRUE(c.gravado());
+        return int(QDialog::Accepted);
+    });
+    Tfrmmov_despesa tela;
+    mostrar(tela);
+    EXPECT_EQ(tela.edtnumero->text().trimmed(), QStringLiteral("1"));
+    digitarDespesa(tela, QStringLiteral("1000"));
+    tecla(&tela, Qt::Key_F10);
+    EXPECT_TRUE(condicaoVista);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E AND NUMERO = 1 AND DESCRICAO = 'CONTA DE LUZ' "
+                     "AND TIPO_DOCUMENTO = 'NF' AND DATA_LANCAMENTO = '2024-06-10'"),
+              1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'DS' AND NUMERO = 1"), 4);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND SALDO = 0 AND SEQ = 1"), 1);
+    EXPECT_EQ(ler("SELECT VENCIMENTO FROM PAGAR WHERE EMPRESA = :E AND SEQ = 4", {{"E", EmpresaAtual}}).left(10),
+              QStringLiteral("15/10/2024"));
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), -400);
+    // The screen is ready for the next expense.
+    EXPECT_EQ(tela.edtnumero->text().trimmed(), QStringLiteral("2"));
+
+    // Loaded again and saved again: the titles exist, only their due dates are shown.
+    d.onDialog([&](QDialog& dialogo) {
+        auto& c = dynamic_cast<Tfrmmov_contas_pagar_condicao_pagamento&>(dialogo);
+        bool vencimentos = false;
+        d.onDialog([&](QDialog& v) {
+            vencimentos = v.windowTitle() == QStringLiteral("Vencimento dos Títulos a Pagar...");
+            return int(QDialog::Accepted);
+        });
+        c.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(vencimentos);
+        return int(QDialog::Accepted);
+    });
+    tela.carregar(1);
+    tecla(&tela, Qt::Key_F10);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 4);
+
+    // Deleted: titles, payment and posting undone; paid titles go only with
+    // the supervisor's password.
+    GravarSenhaSupervisor(EmpresaAtual, QStringLiteral("CHEFE"));
+    d.answer(ui::Button::Yes);
+    d.onDialog([](QDialog& dialogo) {
+        auto& senha = dynamic_cast<Tfrmsenha_prevencao&>(dialogo);
+        senha.edtsenha->setText(QStringLiteral("CHEFE"));
+        senha.btnOk->click();
+        return senha.result();
+    });
+    tela.carregar(1);
+    tecla(&tela, Qt::Key_F6);
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Essa Despesa possui Títulos que já foram Pagos")))
+        << d.lastText().toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 0);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 0);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(TelasDespesa, RateioConferidoNoBotao)
+{
+    usarRateio();
+    ScriptedDialogs d;
+    Tfrmmov_despesa tela;
+    mostrar(tela);
+    digitarDespesa(tela, QStringLiteral("100"));
+    // Without shares the button save is refused and the split tab comes forward.
+    d.answerOk();
+    tecla(&tela, Qt::Key_F10);
+    EXPECT_EQ(d.lastText(), MensagemRateioDespesa);
+    EXPECT_EQ(tela.pgdespesa->currentWidget(), tela.tscentro_custo);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 0);
+    // Enter in the last header field goes to the grid, which stores the header
+    // without titles; a share of 99.95 is absorbed by the button save.
+    entrarNoRateio(tela);
+    EXPECT_EQ(QApplication::focusWidget(), tela.dbcentro_custo);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E"), 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
+    auto& dados = tela.dbcentro_custo->dados;
+    tela.dbcentro_custo->novaLinha();
+    dados.field(QStringLiteral("CENTRO_CUSTO")).setText(QStringLiteral("5"));
+    dados.field(QStringLiteral("PLANO_CONTAS")).setText(QStringLiteral("3010200000001"));
+    dados.field(QStringLiteral("VALOR")).setText(QStringLiteral("99,95"));
+    EXPECT_DOUBLE_EQ(dados.field(QStringLiteral("PERCENTUAL")).asDouble(), 99.95);
+    dados.post();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E AND SEQ = 1"), 1);
+    d.onDialog([](QDialog&) { return int(QDialog::Rejected); });
+    tela.btnGravar->setFocus();
+    tecla(&tela, Qt::Key_F10);
+    EXPECT_EQ(ler("SELECT VALOR FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toDouble(), 100);
+}
+
+TEST_P(TelasDespesa, RateioDigitadoNaGradeEGravadoPeloF10)
+{
+    usarRateio();
+    ScriptedDialogs d;
+    Tfrmmov_despesa tela;
+    mostrar(tela);
+    digitarDespesa(tela, QStringLiteral("500"));
+    entrarNoRateio(tela);
+    ASSERT_EQ(QApplication::focusWidget(), tela.dbcentro_custo);
+    // Centre, account and percentage typed into the new row's cells, the row
+    // still being typed when F10 is pressed.
+    auto* modelo = tela.dbcentro_custo->model();
+    ASSERT_EQ(modelo->rowCount(), 1);
+    EXPECT_TRUE(modelo->setData(modelo->index(0, 1), QStringLiteral("5")));
+    EXPECT_TRUE(modelo->setData(modelo->index(0, 3), QStringLiteral("30102000001")));
+    EXPECT_TRUE(modelo->setData(modelo->index(0, 5), QStringLiteral("100")));
+    EXPECT_TRUE(tela.dbcentro_custo->dados.isEditing());
+    d.onDialog([](QDialog&) { return int(QDialog::Rejected); });
+    tecla(&tela, Qt::Key_F10);
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT CENTRO_CUSTO FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e), QStringLiteral("5"));
+    EXPECT_EQ(ler("SELECT PLANO_CONTAS FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e),
+              QStringLiteral("30.10.20.00.001"));
+    EXPECT_EQ(ler("SELECT PERCENTUAL FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e).toDouble(), 100);
+    EXPECT_EQ(ler("SELECT VALOR FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E", e).toDouble(), 500);
+    EXPECT_EQ(d.dialogsShown().size(), 1u);
+}
+
+TEST_P(TelasDespesa, ConfirmacaoDaFatura)
+{
+    for (const auto& [seq, vencimento, saldo] : {std::tuple{1, QDate(2024, 5, 1), 50.0}, std::tuple{2, QDate(2024, 7, 1), 50.0},
+                                                 std::tuple{3, QDate(2024, 7, 1), 0.0}})
+        executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO, SALDO_LIQUIDO, CONFIRMACAO_RECEBIMENTO_FATURA) VALUES (:E, 'DS', 40, 9, '1', :S, '2024-04-01', "
+                 ":V, 50, :SALDO, :SALDO, '1')",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"V", vencimento}, {"SALDO", saldo}});
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_confirmacao_recebimento_fatura tela;
+    tela.resize(1366, 768);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    QApplication::setActiveWindow(&tela);
+    // The paid title never shows.
+    ASSERT_EQ(tela.titulos().size(), 2);
+    // Confirmed with a date that is no date: today.
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes);
+    TextoPesquisa.clear();
+    d.onDialog([](QDialog& prompt) {
+        TextoPesquisa = QStringLiteral("99/99/9999");
+        prompt.accept();
+        return int(QDialog::Accepted);
+    });
+    QApplication::setActiveWindow(&tela);
+    tela.DBGrid1->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), tela.DBGrid1);
+    QTest::keyClick(tela.DBGrid1, Qt::Key_Return);
+    EXPECT_EQ(ler("SELECT CONFIRMACAO_RECEBIMENTO_FATURA || '|' || CAST(DATA_CONFIRMACAO_RECTO_FATURA AS DATE) FROM "
+                  "PAGAR WHERE EMPRESA = :E AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("2|2024-06-10"));
+    // The pending filter drops it at once.
+    EXPECT_EQ(tela.titulos().size(), 1);
+    // Withdrawn under "all": the date goes.
+    tecla(&tela, Qt::Key_F9);
+    ASSERT_EQ(tela.titulos().size(), 2);
+    d.answer(ui::Button::Yes);
+    tela.DBGrid1->selectRow(0);
+    tela.btnconfirmarClick();
+    EXPECT_EQ(ler("SELECT CONFIRMACAO_RECEBIMENTO_FATURA || '|' || COALESCE(CAST(DATA_CONFIRMACAO_RECTO_FATURA AS "
+                  "VARCHAR(30)), 'NULL') FROM PAGAR WHERE EMPRESA = :E AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("1|NULL"));
+    // A number search without "/" finds nothing.
+    d.onDialog([](QDialog& prompt) {
+        TextoPesquisa = QStringLiteral("9");
+        prompt.accept();
+        return int(QDialog::Accepted);
+    });
+    d.answerOk();
+    QApplication::setActiveWindow(&tela);
+    tela.DBGrid1->setFocus();
+    QTest::keyClick(tela.DBGrid1, Qt::Key_9);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Título a Pagar não Encontrado. Verifique..."));
+}
+
+TEST_P(TelasDespesa, CondicaoRecusaGeracoesEChequesQueNaoServem)
+{
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, STATUS, "
+             "CONTA_CORRENTE, TITULAR) VALUES (:E, 7, 1, '10', '20', 555, 300, 'Pendente', 1, 'FULANO')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, STATUS, "
+             "CONTA_CORRENTE, TITULAR) VALUES (:E, 8, 1, '10', '20', 556, 100, 'Devolvido', 1, 'CICLANO')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, STATUS) VALUES (:E, 1, 1, 101, "
+             "'Pendente')",
+             {{"E", EmpresaAtual}});
+    DocumentoTitulosPagar doc;
+    doc.tipoDocumento = QStringLiteral("DS");
+    doc.fornecedor = 40;
+    doc.numero = 77;
+    doc.serie = QStringLiteral("1");
+    doc.valorDocumento = 1000;
+    doc.emissao = QDate(2024, 6, 5);
+    doc.nomeDocumento = QStringLiteral("DS 77 - TESTE");
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_condicao_pagamento c(doc);
+    c.resize(1366, 768);
+    c.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    // Instalments: no count.
+    d.answerOk();
+    digitar(c.edtvencimento_a_prazo, QStringLiteral("31012024"));
+    digitar(c.edtparcelas_a_prazo, QStringLiteral("0"));
+    c.btngerar_a_prazoClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Quantidade de Parcelas não informado. Preencha o campo para poder salvar o "
+                                           "registro..."));
+    EXPECT_EQ(c.tbpagar.recordCount(), 0);
+    // Company cheques: a leaf of the range already issued.
+    d.answerOk();
+    digitar(c.edtconta_cheque_emitido, QStringLiteral("1"));
+    c.edtconta_cheque_emitidoExit();
+    digitar(c.edtnumero_cheque_emitido, QStringLiteral("100"));
+    digitar(c.edtvencimento_cheque_emitido, QStringLiteral("31012024"));
+    digitar(c.edtparcelas_cheque_emitido, QStringLiteral("3"));
+    digitar(c.edtvalor_parcela_cheque_emitido, QStringLiteral("50"));
+    c.btngerar_cheque_emitidoClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Nr. do Cheque 101 CAIXA já se encontra lançado no sistema"));
+    // From 102: 102, 103, 104 due 31/01, 29/02, 31/03.
+    digitar(c.edtnumero_cheque_emitido, QStringLiteral("102"));
+    c.btngerar_cheque_emitidoClick();
+    ASSERT_EQ(c.tbcheque_emitido.recordCount(), 3);
+    const PedidoCondicaoPagar p = c.pedido();
+    EXPECT_EQ(p.chequesEmitidos[2].numeroCheque, 104);
+    EXPECT_EQ(p.chequesEmitidos[1].vencimento, QDate(2024, 2, 29));
+    // Customers' cheques: unknown, not pending, twice.
+    d.answerOk().answerOk().answerOk();
+    EXPECT_FALSE(c.incluirChequeRecebido(99));
+    EXPECT_EQ(d.shown().at(d.shown().size() - 1).text,
+              QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
+    EXPECT_FALSE(c.incluirChequeRecebido(8));
+    EXPECT_TRUE(d.lastText().contains(QStringLiteral("se encontra Devolvido. Verifique..."))) << d.lastText().toStdString();
+    EXPECT_TRUE(c.incluirChequeRecebido(7));
+    EXPECT_FALSE(c.incluirChequeRecebido(7));
+    EXPECT_EQ(c.tbcheque_recebido.recordCount(), 1);
+    EXPECT_EQ(c.edttotal_cheque_recebido->text(), QStringLiteral("300,00"));
+    // A cash value without an account is refused before anything is written.
+    d.answerOk();
+    digitar(c.edtvalor_dinheiro, QStringLiteral("10"));
+    EXPECT_FALSE(c.btngravarClick());
+    EXPECT_EQ(d.lastText(), QStringLiteral("Conta do Pagamento em Dinheiro não Informada ou Inválida. Verifique..."));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
+    c.close();
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasDespesa);

@@ -1,5 +1,6 @@
 #include "collection/lote_boleto.h"
 
+#include "collection/emissao_boleto.h"
 #include "collection_engine/vqCobranca.h"
 #include "platform/db/memory_table.h"
 #include "platform/db/query.h"
@@ -193,19 +194,6 @@ QString NomeCopiaRemessa(const QVariantMap& conta, int lote, const QDate& hoje, 
 
 namespace {
 
-QVariantMap lerConta(db::Transaction& tr, int empresa, int conta)
-{
-    db::Query q(tr, QStringLiteral("SELECT * FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.setInt(QStringLiteral("CADASTRO"), conta);
-    q.open();
-    QVariantMap r;
-    if (!q.isEmpty())
-        for (int i = 0; i < q.fieldCount(); ++i)
-            r.insert(q.field(i).name(), q.field(i).value());
-    return r;
-}
-
 // The account records of the same bank account, locked in code order: two
 // stations drawing a batch number for one bank account go one after the other.
 QList<int> travarContasIrmas(db::Transaction& tr, int empresa, const QVariantMap& conta)
@@ -331,7 +319,7 @@ ResultadoLoteBoleto GerarLoteBoletos(db::Transaction& tr, int conta, const QList
             QStringLiteral("Conta Bancária"),
             [&] {
                 tr.ensureActive();
-                const QVariantMap dados = lerConta(tr, empresa, conta);
+                const QVariantMap dados = ContaBoleto(tr, empresa, conta);
                 if (dados.isEmpty())
                     throw ErroLoteBoleto(QStringLiteral("Conta Bancária Não Informado ou Inválido. Verifique..."));
                 const int banco = dados.value(QStringLiteral("BANCO_BOLETO")).toInt();

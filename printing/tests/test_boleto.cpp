@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 using relatoriosteste::RelatorioTeste;
 
@@ -112,6 +113,28 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
         hub.btnboleto->click();
     }
     EXPECT_TRUE(dialogos.lastText().startsWith(QString::fromUtf8("Nenhum Título do Cliente")));
+
+    // With the graphic boletos, "Boleto" opens the issue screen: the title's
+    // stored account starts the run at once, and the screen closes after it.
+    sql("UPDATE PARSIS SET OPCAO_BOLETO_BANCARIO = 'WINDOWS' WHERE EMPRESA = " + QString::number(EmpresaAtual));
+    NumeroDocumento = 501;
+    QString tela;
+    dialogos.onDialog([&tela](QDialog& d) {
+        tela = d.windowTitle();
+        d.show();
+        for (int i = 0; i < 300 && d.isVisible(); ++i)
+            QTest::qWait(10);
+        return d.result();
+    });
+    dialogos.onDialog(paraArquivo);
+    dialogos.answer(ui::Button::No);
+    {
+        Tfrmimprimir_dos_cliente hub;
+        hub.btnboleto->click();
+    }
+    EXPECT_EQ(tela, QString::fromUtf8("Impressão do Boleto Bancário"));
+    EXPECT_EQ(ler(chave, {{"E", EmpresaAtual}, {"S", 1}}), "1|7|Pendente|2");
+    EXPECT_EQ(QDir(QDir(pasta.path()).filePath(QStringLiteral("Boleto"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
 }
 
 KELMARIS_ON_BOTH_ENGINES(BoletoTeste);

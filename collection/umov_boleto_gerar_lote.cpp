@@ -122,12 +122,14 @@ Tfrmmov_boleto_gerar_lote::Tfrmmov_boleto_gerar_lote(QWidget* parent)
                         {QStringLiteral("NOME"), QStringLiteral("Razão Social / Nome do Cliente"), 330},
                         {QStringLiteral("BOLETO_NUMERO"), QStringLiteral("Nº Boleto"), 80},
                         {QStringLiteral("BOLETO_LOTE"), QStringLiteral("Nº Lote"), 65},
-                        {QStringLiteral("SELECIONA_REGISTRO"), QString(), 30}});
+                        {QStringLiteral("SELECIONA_REGISTRO"), QStringLiteral(" "), 30}});
     dbcontas_receber->setModel(modelo);
     modelo->setupView(dbcontas_receber);
     dbcontas_receber->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbcontas_receber->setSelectionMode(QAbstractItemView::SingleSelection);
     dbcontas_receber->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the buttons.
+    dbcontas_receber->setTabKeyNavigation(false);
     dbcontas_receber->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
     dbcontas_receber->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -241,7 +243,8 @@ void Tfrmmov_boleto_gerar_lote::escolherOutraConta()
     const int escolhida = escolherConta ? escolherConta() : 0;
     TituloTelaAtiva = windowTitle();
     if (escolhida == 0) {
-        close();
+        // Posted: on show the window's own loop has not started yet.
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
     conta_ = escolhida;

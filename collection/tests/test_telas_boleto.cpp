@@ -19,6 +19,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -234,6 +235,22 @@ TEST_P(TelasBoleto, BatchScreenByKeyboard)
     tela.btnlimpar->click();
     EXPECT_EQ(tela.tbboletos->recordCount(), 1);
     QTest::keyClick(tela.dbcontas_receber, Qt::Key_Escape);
+    EXPECT_FALSE(tela.isVisible());
+}
+
+TEST_P(TelasBoleto, BatchScreenWithoutAnAccountClosesAsItOpens)
+{
+    concederAcesso({"frmmov_boleto_gerar_lote"});
+    Tfrmmov_boleto_gerar_lote tela;
+    tela.escolherConta = [] { return 0; };
+    bool preso = false;
+    // A screen hidden before its loop starts would wait for ever.
+    QTimer::singleShot(3000, &tela, [&] {
+        preso = true;
+        tela.done(0);
+    });
+    tela.exec();
+    EXPECT_FALSE(preso);
     EXPECT_FALSE(tela.isVisible());
 }
 

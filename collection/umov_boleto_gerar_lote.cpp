@@ -398,8 +398,13 @@ void MontarRelatorioBoletosLote(report::Report& relatorio, FonteRegistros& fonte
     }
     t.height = h * rotulos.size() + 4;
     report::Band& ch = l.columnHeader;
-    const double x[] = {0, 30, 85, 120, 185, 250, 330, 380, 610, 670};
-    const double larg[] = {28, 53, 33, 63, 63, 78, 48, 228, 58, w - 670};
+    // Column widths for a page 540 wide, spread over the page's width.
+    const double base[] = {26, 45, 25, 55, 55, 60, 44, 144, 48, 38};
+    double x[10], larg[10];
+    for (int i = 0, posicao = 0; i < 10; posicao += static_cast<int>(base[i]), ++i) {
+        x[i] = posicao * w / 540 + (i == 6 ? 8 : 0);
+        larg[i] = base[i] * w / 540 - (i == 6 ? 8 : 2);
+    }
     const QStringList cab = {QStringLiteral("Doc."),       QStringLiteral("Número"),  QStringLiteral("Parc."),
                              QStringLiteral("Emissão"),    QStringLiteral("Vencimento"), QStringLiteral("Valor"),
                              QStringLiteral("Cliente"),    QStringLiteral("Razão Social / Nome do Cliente"),

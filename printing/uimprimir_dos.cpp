@@ -91,7 +91,11 @@ void Tfrmimprimir_dos::btnboletoClick()
     QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
     if (ParsisEmpresaAtual().valor(QStringLiteral("OPCAO_BOLETO_BANCARIO")).toString().trimmed() ==
         QLatin1String("WINDOWS")) {
-        Tfrmmov_emissao_boleto tela(dono);
+        // Over the screen the user works in: the hubs between are never shown.
+        QWidget* visivel = dono;
+        while (visivel->parentWidget() && !visivel->isVisible())
+            visivel = visivel->parentWidget();
+        Tfrmmov_emissao_boleto tela(visivel);
         ui::dialogService().execDialog(tela);
         return;
     }

@@ -5,6 +5,7 @@
 #include "admin/uparsis.h"
 #include "admin/uprivilegio_acesso.h"
 #include "admin/urel_mapa_historico_sistema.h"
+#include "collection/telas_collection.h"
 #include "commercial/telas_commercial.h"
 #include "costing/telas_costing.h"
 #include "fiscal_tables/cadastros_fiscais.h"
@@ -63,6 +64,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasExpedicaoReceivables();
     RegistrarTelasInternalControl();
     RegistrarTelasDuplicataDescontadaReceivables();
+    RegistrarTelasCollection();
 }
 
 void DefinirTelasProtegidasPrograma()

@@ -2,7 +2,7 @@
 // The boletos of one document: its open titles whose collection instruction
 // issues boletos, each numbered on its account, filled into the collection
 // title of its bank and drawn by the boleto page of the collection engine.
-#include "collection_engine/vqCobranca.h"
+#include "collection/preenchimento_boleto.h"
 
 #include <QDate>
 #include <QList>
@@ -11,21 +11,9 @@
 
 class QWidget;
 namespace db {
+class Database;
 class Transaction;
-}
-
-// A receivable title with its customer, as the boleto reads it.
-struct TituloBoletoDocumento {
-    QString documento;
-    int cliente = 0, numero = 0, serie = 0, seq = 0;
-    QDate emissao, vencimento;
-    double valor = 0;
-    int boletoConta = 0;
-    qint64 boletoNumero = 0;
-    QString protestar;
-    QString nome, email, cnpjCpf, endereco, numeroEndereco, complemento, bairro, cep, cidade, estado;
-    QString numeroNota; // of an internal control document
-};
+} // namespace db
 
 // The titles of the document that get a boleto: open (SALDO > 0), not an
 // entry or cash instalment, their collection instruction issuing boletos.
@@ -35,24 +23,31 @@ QList<TituloBoletoDocumento> TitulosBoletoDocumento(db::Transaction& tr, int emp
 // The account's CONTA row by column name; empty when it does not exist.
 QVariantMap ContaBoleto(db::Transaction& tr, int empresa, int conta);
 
-// The species of a TIPO_DOCUMENTO_BOLETO text, compared exactly; others edOutros.
-TEspecieDocumento EspecieDocumentoBoleto(const QString& texto);
+// The next nosso número of the account: the sequence of every account record
+// of the same agency, account and digits advances, and the largest is taken,
+// so records sharing one bank account never hand out the same number.
+qint64 ProximoNumeroBoletoContas(const db::Database& banco, int empresa, int conta);
 
-// The seven banks whose boletos are filled here (001, 085, 104, 237, 341, 399, 748).
-bool BancoBoletoAtendido(int banco);
+// The folder of one issue run under PastaServidor/Boleto: its PDF files are
+// the run's own, and only they are mailed.
+QString CriarPastaEmissaoBoleto(const QString& pastaBoleto);
 
-// Fills the collection title from the receivable title, its account and its
-// nosso-número sequence. The title is not cleared first: what a bank leaves
-// unset keeps the previous title's value, as in one issue run. Answers
-// whether the title carries a protest.
-bool PreencherTituloBoleto(TvqTitulo& t, const TituloBoletoDocumento& titulo, const QVariantMap& conta,
-                           const QString& emailEmpresa, qint64 numeroSequencia, bool gerarProtesto);
+struct ResultadoEmissaoBoleto {
+    int emitidos = 0;       // boletos shown, printed or saved
+    QStringList arquivos;   // the PDF files of the run
+    bool executou = false;  // false: stopped before the first title
+    bool semPasta = false;  // the boleto folder could not be made
+};
 
-// "Boleto" of the print hub: the boletos of the document in TipoDocumento,
-// SerieDocumento and NumeroDocumento of the current company, to the
-// destination the user chooses (preview, printer, or PDF files "Boleto_" +
-// instalment under PastaServidor/Boleto). The account is the one the first
-// title was issued on, else the company's only boleto account. Each new
-// number is written back to the title with the account, "Pendente" and the
-// protest flag. Answers the number of boletos output.
+// The issue run of the document in TipoDocumento, SerieDocumento and
+// NumeroDocumento on the account: the destination asked, then each title
+// numbered (a stored number is kept), filled for printing, output, and
+// written back with the account, "Pendente" and the protest flag; with the
+// e-mail destination the run's PDF files go to the customer and the bank.
+// A cancelled destination numbers and writes nothing.
+ResultadoEmissaoBoleto EmitirBoletos(QWidget* pai, int conta, bool gerarProtesto);
+
+// "Boleto" of the print hub outside the graphic issue screen: the account
+// is the one the first title was issued on, else the company's only boleto
+// account, with a protest as the first title asked it (a new title: asked).
 int EmitirBoletosDocumento(QWidget* pai);

@@ -1,6 +1,8 @@
 #include "printing/uimprimir_dos.h"
 
 #include "collection/emissao_boleto.h"
+#include "collection/umov_emissao_boleto.h"
+#include "services/parsis.h"
 #include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
 #include "printing/ficha_ordem_producao.h"
@@ -13,6 +15,7 @@
 #include "services/mensagens.h"
 #include "services/udm.h"
 #include "platform/report/preview.h"
+#include "platform/ui/dialogs.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -88,7 +91,19 @@ void Tfrmimprimir_dos::btnordem_producaoClick()
 
 void Tfrmimprimir_dos::btnboletoClick()
 {
-    EmitirBoletosDocumento(isVisible() || !parentWidget() ? this : parentWidget());
+    AbrirParametrosEmpresa();
+    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
+    if (ParsisEmpresaAtual().valor(QStringLiteral("OPCAO_BOLETO_BANCARIO")).toString().trimmed() ==
+        QLatin1String("WINDOWS")) {
+        // Over the screen the user works in: the hubs between are never shown.
+        QWidget* visivel = dono;
+        while (visivel->parentWidget() && !visivel->isVisible())
+            visivel = visivel->parentWidget();
+        Tfrmmov_emissao_boleto tela(visivel);
+        ui::dialogService().execDialog(tela);
+        return;
+    }
+    EmitirBoletosDocumento(dono);
 }
 
 void Tfrmimprimir_dos::btnreceitaClick()

@@ -224,6 +224,8 @@ CREATE TABLE BORDERO (
     CONSTRAINT PK_BORDERO PRIMARY KEY (EMPRESA, NUMERO)
 );
 CREATE INDEX IDXNUMERO_BORDERO_RECEBER ON RECEBER (EMPRESA, NUMERO_BORDERO);
+-- The boletos of an account, by number: the remittance batches and the bank's return.
+CREATE INDEX IDXBOLETO_RECEBER ON RECEBER (EMPRESA, BOLETO_CONTA, BOLETO_NUMERO);
 
 -- How a received cheque was shared among the titles it paid.
 CREATE TABLE IT_CHEQUE_RECEBIDO (

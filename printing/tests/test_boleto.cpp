@@ -12,74 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 using relatoriosteste::RelatorioTeste;
-
-TEST(PreenchimentoBoleto, NossoNumeroConvenioAndNamesByBank)
-{
-    TituloBoletoDocumento titulo;
-    titulo.documento = "CI";
-    titulo.numero = 88;
-    titulo.seq = 1;
-    titulo.numeroNota = "000123";
-    titulo.valor = 1234.56;
-    titulo.vencimento = QDate(2025, 4, 10);
-    titulo.cnpjCpf = "123.456.789-01";
-    titulo.endereco = "RUA A";
-    titulo.email = "cliente@x.com";
-    struct Caso {
-        int banco;
-        QString convenio, layout;
-        QString nossoNumero, convenioEsperado, layoutEsperado;
-        bool emails;
-    };
-    const Caso casos[] = {
-        {1, "1234567", "", "12345670000000042", "1234567", "", true},
-        {1, "", "", "00000000042", "000000", "", true},
-        {341, "12345678", "", "1234567800042", "12345678", "", true},
-        {85, "77", "CRESOL", "00123456000000042", "000077", "CRESOL", true},
-        {104, "55", "", "42", "00055", "SICOB", false},
-        {237, "445566", "", "0000042", "445566", "", false},
-        {399, "9", "", "00042", "00009", "", true},
-    };
-    for (const Caso& c : casos) {
-        const QVariantMap conta{{"BANCO_BOLETO", c.banco},
-                                {"CONVENIO_BOLETO", c.convenio},
-                                {"LAYOUT_ARQUIVO", c.layout},
-                                {"NUMERO_CONTA_BOLETO", 12345},
-                                {"DIGITO_CONTA_BOLETO", "6"},
-                                {"CEDENTE_BOLETO", "MALHARIA"},
-                                {"CNPJ_CPF_BOLETO", "12.345.678/0001-99"},
-                                {"ENDERECO_BOLETO", "RUA B"},
-                                {"NUMERO_ENDERECO_BOLETO", "7"},
-                                {"CIDADE_BOLETO", "BLUMENAU"},
-                                {"MULTA_VALOR_BOLETO", 2},
-                                {"TIPO_DOCUMENTO_BOLETO", "DUPLICATA MERCANTIL"}};
-        TvqTitulo t;
-        EXPECT_FALSE(PreencherTituloBoleto(t, titulo, conta, "empresa@x.com", 42, true)) << c.banco;
-        EXPECT_EQ(t.NossoNumero, c.nossoNumero) << c.banco;
-        EXPECT_EQ(t.Convenio, c.convenioEsperado) << c.banco;
-        EXPECT_EQ(t.TipoLayout, c.layoutEsperado) << c.banco;
-        EXPECT_EQ(t.Sacado.Endereco.EMail, c.emails ? "cliente@x.com" : "") << c.banco;
-        EXPECT_EQ(t.Cedente.Nome, c.banco == 104   ? QString("MALHARIA")
-                                  : c.banco == 399 ? QString("MALHARIA  -  12.345.678/0001-99")
-                                                   : QString("MALHARIA  -  12.345.678/0001-99  -  RUA B, 7  -  BLUMENAU"))
-            << c.banco;
-        EXPECT_EQ(t.NumeroDocumento, "CI 000123-1");
-        EXPECT_EQ(t.Sacado.TipoInscricao, tiPessoaFisica);
-        EXPECT_EQ(t.Sacado.Endereco.Rua, "RUA A,  - ");
-        EXPECT_DOUBLE_EQ(t.ValorMulta, 24.6912);
-        EXPECT_EQ(t.EspecieDocumento, edDuplicataMercantil);
-    }
-    // Protest only with days on the account and the protest asked for.
-    TvqTitulo t;
-    const QVariantMap protesto{{"BANCO_BOLETO", 237}, {"PROTESTAR_DIAS_BOLETO", 5}, {"NEGATIVAR_BOLETO", "1"}};
-    EXPECT_FALSE(PreencherTituloBoleto(t, titulo, protesto, "", 1, false));
-    EXPECT_FALSE(t.DataProtesto.isValid());
-    EXPECT_TRUE(PreencherTituloBoleto(t, titulo, protesto, "", 1, true));
-    EXPECT_EQ(t.DataProtesto, QDate(2025, 4, 15));
-    EXPECT_EQ(EspecieDocumentoBoleto("Duplicata Mercantil"), edOutros);
-}
 
 class BoletoTeste : public RelatorioTeste {
 protected:
@@ -115,8 +50,7 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
     tr.start();
     const QList<TituloBoletoDocumento> titulos = TitulosBoletoDocumento(tr, EmpresaAtual, "NF", 1, 501);
     ASSERT_EQ(titulos.size(), 1);
-    TvqTitulo t;
-    PreencherTituloBoleto(t, titulos[0], ContaBoleto(tr, EmpresaAtual, 7), "", 1, true);
+    const TvqTitulo t = TituloBoleto(UsoBoleto::Impressao, titulos[0], ContaBoleto(tr, EmpresaAtual, 7), "", 1, true);
     tr.rollback();
     // Bradesco: bank, currency, check digit, due factor (from 22/02/2025 at
     // 1000), value, then agency, carteira, nosso número (11), account (7), 0.
@@ -141,13 +75,18 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
         return d.result();
     };
     dialogos.onDialog(paraArquivo);
+    // The customer has no e-mail: the user gives none, nothing is mailed.
+    dialogos.answer(ui::Button::No);
     {
         Tfrmimprimir_dos_cliente hub;
         hub.btnboleto->click();
     }
-    const QString pdf = QDir(pasta.path()).filePath(QStringLiteral("Boleto/Boleto_01.pdf"));
-    ASSERT_TRUE(QFile::exists(pdf));
-    EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath(QStringLiteral("Boleto/Boleto_02.pdf"))));
+    // The run's files are in a folder of their own under the boleto folder.
+    const QStringList runs = QDir(QDir(pasta.path()).filePath(QStringLiteral("Boleto"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_EQ(runs.size(), 1);
+    const QDir run(QDir(pasta.path()).filePath(QStringLiteral("Boleto/") + runs.first()));
+    EXPECT_EQ(run.entryList(QDir::Files), QStringList{QStringLiteral("Boleto_01.pdf")});
+    const QString pdf = run.filePath(QStringLiteral("Boleto_01.pdf"));
     const QString texto = relatoriosteste::textoPdf(pdf);
     for (const QString& esperado : {linha, QStringLiteral("CONSTRUTORA ALFA"), QStringLiteral("MALHARIA TESTE LTDA"),
                                     QStringLiteral("1.234,56"), QStringLiteral("10/04/2025")})
@@ -159,6 +98,7 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
 
     // Printed again: the stored number is used, the sequence does not move.
     dialogos.onDialog(paraArquivo);
+    dialogos.answer(ui::Button::No);
     {
         Tfrmimprimir_dos_cliente hub;
         hub.btnboleto->click();
@@ -173,6 +113,28 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
         hub.btnboleto->click();
     }
     EXPECT_TRUE(dialogos.lastText().startsWith(QString::fromUtf8("Nenhum Título do Cliente")));
+
+    // With the graphic boletos, "Boleto" opens the issue screen: the title's
+    // stored account starts the run at once, and the screen closes after it.
+    sql("UPDATE PARSIS SET OPCAO_BOLETO_BANCARIO = 'WINDOWS' WHERE EMPRESA = " + QString::number(EmpresaAtual));
+    NumeroDocumento = 501;
+    QString tela;
+    dialogos.onDialog([&tela](QDialog& d) {
+        tela = d.windowTitle();
+        d.show();
+        for (int i = 0; i < 300 && d.isVisible(); ++i)
+            QTest::qWait(10);
+        return d.result();
+    });
+    dialogos.onDialog(paraArquivo);
+    dialogos.answer(ui::Button::No);
+    {
+        Tfrmimprimir_dos_cliente hub;
+        hub.btnboleto->click();
+    }
+    EXPECT_EQ(tela, QString::fromUtf8("Impressão do Boleto Bancário"));
+    EXPECT_EQ(ler(chave, {{"E", EmpresaAtual}, {"S", 1}}), "1|7|Pendente|2");
+    EXPECT_EQ(QDir(QDir(pasta.path()).filePath(QStringLiteral("Boleto"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
 }
 
 KELMARIS_ON_BOTH_ENGINES(BoletoTeste);

@@ -1,0 +1,380 @@
+// Boletos issued for an invoice's titles, sent in remittance batches: the
+// file each bank reads, its copy, the titles marked with it, and nothing
+// marked or left when a step fails.
+#include "collection/tests/fixtura_boletos.h"
+
+#include "collection_engine/arquivo_banco.h"
+#include "collection_engine/layouts_remessa.h"
+#include "frames/dialogos.h"
+#include "platform/mail/desktop_mail.h"
+#include "tests/support/estacoes_paralelas.h"
+#include "treasury/movimentos_conta.h"
+
+#include <QFile>
+#include <QRadioButton>
+#include <QPushButton>
+
+#include <atomic>
+
+namespace {
+
+testsupport::ScriptedDialogs::DialogHandler destino(int escolha)
+{
+    return [escolha](QDialog& d) {
+        auto& dialogo = dynamic_cast<TfrmDestino&>(d);
+        d.show();
+        if (escolha == 4)
+            dialogo.rbemail->click();
+        else
+            dialogo.rbImpressora->click();
+        if (escolha == 0)
+            d.reject();
+        else
+            dialogo.btnOk->click();
+        return d.result();
+    };
+}
+
+QString lerTudo(const QString& arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+}
+
+} // namespace
+
+class LoteBoletos : public BoletosTeste {
+protected:
+    QString status(int numero, int seq)
+    {
+        return ler("SELECT BOLETO_STATUS || '|' || COALESCE(BOLETO_LOTE, 0) || '|' || BOLETO_NUMERO FROM RECEBER "
+                   "WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                   {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}});
+    }
+};
+
+TEST_P(LoteBoletos, EveryBankFromTheInvoiceToTheFileTheBankReads)
+{
+    struct Caso {
+        int banco;
+        TLayoutArquivo layout;
+        QString copia;
+    };
+    // 5 October 2025: the copies' names of each bank (account 60000 + bank).
+    const Caso casos[] = {
+        {1, laCNAB240, "Banco 001   Agencia 1234-5   Numero Conta 60001-1   Lote 000001.txt"},
+        {85, laCNAB240, "Lote0001.txt"},
+        {104, laCNAB240, "Banco 104   Agencia 1234-5   Numero Conta 60104-1   Lote 000001.txt"},
+        {237, laCNAB400, "CB051001.REM"},
+        {341, laCNAB400, "Lote0001.txt"},
+        {399, laCNAB240, "Lote0001.txt"},
+        {748, laCNAB400, "60748O05.txt"},
+    };
+    int numeroNota = 500;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.banco);
+        const int codigo = c.banco + 1000;
+        const QString diretorio = pasta.filePath(QStringLiteral("banco%1").arg(c.banco));
+        conta(codigo, c.banco, diretorio, 1234, 60000 + c.banco);
+        ++numeroNota;
+        nota(numeroNota);
+
+        // Issued as PDF files and mailed to the customer and the bank.
+        {
+            testsupport::ScriptedDialogs dialogos;
+            dialogos.onDialog(destino(4));
+            const ResultadoEmissaoBoleto r = emitir(numeroNota, codigo);
+            ASSERT_EQ(r.emitidos, 2);
+            ASSERT_EQ(r.arquivos.size(), 2);
+            const QStringList argumentos = email();
+            EXPECT_TRUE(argumentos.contains("financeiro@alfa.com"));
+            EXPECT_TRUE(argumentos.contains("cobranca@banco.com"));
+            EXPECT_EQ(argumentos.count("--attach"), 2);
+            for (const QString& a : r.arquivos) {
+                EXPECT_TRUE(QFile::exists(a));
+                EXPECT_TRUE(argumentos.contains(a));
+            }
+            EXPECT_TRUE(argumentos.contains(QStringLiteral("Comunicado da Emissão do Boleto Bancário (NF Nº %1)")
+                                                .arg(numeroNota)));
+        }
+        EXPECT_EQ(status(numeroNota, 1), "Pendente|0|1");
+        EXPECT_EQ(status(numeroNota, 2), "Pendente|0|2");
+
+        const QList<ChaveTituloBoleto> chaves = pendentes(codigo);
+        ASSERT_EQ(chaves.size(), 2);
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        ResultadoLoteBoleto r;
+        try {
+            r = GerarLoteBoletos(tr, codigo, chaves);
+        } catch (const ErroLoteBoleto& e) {
+            FAIL() << e.mensagem().toStdString();
+        }
+        EXPECT_EQ(r.lote, 1);
+        EXPECT_EQ(r.aviso, "Arquivo gerado com sucesso.");
+        EXPECT_EQ(QFileInfo(r.copia).fileName(), c.copia);
+        EXPECT_EQ(QFileInfo(r.copia).absolutePath(), QFileInfo(diretorio).absoluteFilePath());
+        EXPECT_EQ(lerTudo(r.copia), lerTudo(r.arquivo));
+        // The file as the bank's published layout tables read it.
+        const QStringList linhas = LerArquivoBanco(r.arquivo);
+        ASSERT_FALSE(linhas.isEmpty());
+        EXPECT_EQ(linhas.first().size(), c.layout == laCNAB240 ? 240 : 400);
+        const layout_cnab::Layout* tabela = TabelaRemessa(QString::number(c.banco).rightJustified(3, '0'), c.layout);
+        ASSERT_NE(tabela, nullptr);
+        for (const layout_cnab::Falha& f : layout_cnab::ValidarArquivo(*tabela, linhas))
+            ADD_FAILURE() << f.Mensagem().toStdString();
+        EXPECT_EQ(status(numeroNota, 1), "Enviado|1|1");
+        EXPECT_EQ(status(numeroNota, 2), "Enviado|1|2");
+        EXPECT_TRUE(pendentes(codigo).isEmpty());
+    }
+}
+
+TEST_P(LoteBoletos, SiblingAccountsShareNumbersAndBatches)
+{
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2025, 10, 6), QTime(10, 30)); });
+    const QString diretorio = pasta.filePath("bradesco");
+    conta(7, 237, diretorio);
+    conta(8, 237, diretorio);
+    // Sequences at 10 and 12: the next boleto is 13 and both advance.
+    ProximoNumeroBoletoContas(dm->Interbase, EmpresaAtual, 7);
+    banco.setGenerator(NomeSequenciaBoleto(EmpresaAtual, 7), 10);
+    banco.setGenerator(NomeSequenciaBoleto(EmpresaAtual, 8), 12);
+    nota(601, 1);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destino(0));
+        // Cancelled: nothing numbered.
+        EXPECT_FALSE(emitir(601, 7).executou);
+    }
+    EXPECT_EQ(status(601, 1), "<null>");
+    EXPECT_EQ(banco.generatorValue(NomeSequenciaBoleto(EmpresaAtual, 8)), 12);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destino(4));
+        emitir(601, 7);
+        EXPECT_EQ(status(601, 1), "Pendente|0|13");
+        EXPECT_EQ(banco.generatorValue(NomeSequenciaBoleto(EmpresaAtual, 7)), 11);
+        EXPECT_EQ(banco.generatorValue(NomeSequenciaBoleto(EmpresaAtual, 8)), 13);
+        // Issued again: the stored number, no sequence moves.
+        dialogos.onDialog(destino(4));
+        emitir(601, 7);
+    }
+    EXPECT_EQ(status(601, 1), "Pendente|0|13");
+    EXPECT_EQ(banco.generatorValue(NomeSequenciaBoleto(EmpresaAtual, 8)), 13);
+
+    // Batch 7 on one account: the other's next batch is 8; the day's second
+    // Bradesco batch is copied as ...02.REM.
+    executar("UPDATE RECEBER SET BOLETO_LOTE = 7, BOLETO_STATUS = 'Enviado', BOLETO_DATA_LOTE = '2025-10-06' "
+             "WHERE EMPRESA = :E AND NUMERO = 601",
+             {{"E", EmpresaAtual}});
+    nota(602, 1);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destino(4));
+        emitir(602, 8);
+    }
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    const ResultadoLoteBoleto r = GerarLoteBoletos(tr, 8, pendentes(8));
+    EXPECT_EQ(r.lote, 8);
+    EXPECT_EQ(QFileInfo(r.copia).fileName(), "CB061002.REM");
+    EXPECT_EQ(status(602, 1), "Enviado|8|14");
+}
+
+TEST(NomesRemessa, CopiesUnderTheBanksNames)
+{
+    const QVariantMap conta{{"BANCO_BOLETO", 85},           {"CODIGO_AGENCIA_BOLETO", 1234},
+                            {"DIGITO_AGENCIA_BOLETO", 5},   {"NUMERO_CONTA_BOLETO", 1234},
+                            {"DIGITO_CONTA_BOLETO", "1"}};
+    EXPECT_EQ(NomeCopiaRemessa(conta, 12, QDate(2025, 10, 5), 1), "Lote0012.txt");
+    EXPECT_EQ(NomeCopiaRemessa(conta, 12345, QDate(2025, 10, 5), 1), "Lote12345.txt");
+    QVariantMap sicredi = conta;
+    sicredi["BANCO_BOLETO"] = 748;
+    EXPECT_EQ(NomeCopiaRemessa(sicredi, 3, QDate(2025, 10, 5), 1), "01234O05.txt");
+    EXPECT_EQ(NomeCopiaRemessa(sicredi, 3, QDate(2025, 12, 25), 1), "01234D25.txt");
+    EXPECT_EQ(NomeCopiaRemessa(sicredi, 3, QDate(2025, 3, 9), 1), "0123430" "9.txt");
+    QVariantMap bradesco = conta;
+    bradesco["BANCO_BOLETO"] = 237;
+    EXPECT_EQ(NomeCopiaRemessa(bradesco, 3, QDate(2025, 10, 5), 1), "CB051001.REM");
+    EXPECT_EQ(NomeCopiaRemessa(bradesco, 4, QDate(2025, 10, 5), 2), "CB051002.REM");
+    EXPECT_EQ(NomeArquivoRemessa("/srv", conta, 12),
+              "/srv/Boleto/Banco 085   Agencia 1234-5   Numero Conta 1234-1   Lote 000012.txt");
+    // A typed digit that is not a name character never reaches the path.
+    QVariantMap estranha = conta;
+    estranha["DIGITO_CONTA_BOLETO"] = "../x";
+    EXPECT_EQ(QFileInfo(NomeArquivoRemessa("/srv", estranha, 1)).absolutePath(), "/srv/Boleto");
+}
+
+TEST(JanelaBoletos, TwoMonthsBackADayTheMonthLacksIsItsLast)
+{
+    const auto inicio = [](const QDate& hoje, bool f8) {
+        const FiltroPesquisaEstruturado f = JanelaSessentaDias(hoje, f8);
+        EXPECT_EQ(f.condicoes.size(), 2);
+        EXPECT_EQ(f.condicoes.value(1).valor.toDate(), hoje);
+        return f.condicoes.value(0).valor.toDate();
+    };
+    EXPECT_EQ(inicio(QDate(2025, 10, 5), true), QDate(2025, 8, 5));
+    EXPECT_EQ(inicio(QDate(2025, 1, 15), false), QDate(2024, 11, 15));
+    EXPECT_EQ(inicio(QDate(2025, 12, 31), true), QDate(2025, 10, 28));
+    EXPECT_EQ(inicio(QDate(2025, 12, 31), false), QDate(2025, 10, 31));
+    EXPECT_EQ(inicio(QDate(2025, 7, 31), false), QDate(2025, 5, 31));
+    EXPECT_EQ(inicio(QDate(2025, 5, 31), false), QDate(2025, 3, 31));
+    EXPECT_EQ(inicio(QDate(2025, 4, 30), false), QDate(2025, 2, 28));
+    EXPECT_EQ(inicio(QDate(2024, 4, 30), true), QDate(2024, 2, 29));
+    EXPECT_EQ(inicio(QDate(2025, 8, 31), false), QDate(2025, 6, 30));
+}
+
+TEST_P(LoteBoletos, AFailedStepMarksNothingAndLeavesNoFile)
+{
+    const QString diretorio = pasta.filePath("hsbc");
+    conta(9, 399, diretorio);
+    nota(701);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destino(4));
+        emitir(701, 9);
+    }
+    const QString boletos = QDir(PastaServidor).filePath("Boleto");
+    const auto remessas = [&] { return QDir(boletos).entryList({"Banco*"}, QDir::Files); };
+    for (const QString passo : {"arquivo", "copia"}) {
+        SCOPED_TRACE(passo.toStdString());
+        AoPassoLoteBoleto = [passo](const QString& p) {
+            if (p == passo)
+                throw std::runtime_error("falha provocada");
+        };
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        EXPECT_THROW(GerarLoteBoletos(tr, 9, pendentes(9)), ErroLoteBoleto);
+        EXPECT_EQ(status(701, 1), "Pendente|0|1");
+        EXPECT_TRUE(remessas().isEmpty());
+        EXPECT_TRUE(QDir(diretorio).entryList(QDir::Files).isEmpty());
+    }
+    AoPassoLoteBoleto = {};
+
+    // The bank's folder cannot be made: the copy fails, nothing stays.
+    QFile bloqueio(pasta.filePath("bloqueio"));
+    ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
+    bloqueio.close();
+    executar("UPDATE CONTA SET DIRETORIO_BOLETO = :D WHERE EMPRESA = :E AND CADASTRO = 9",
+             {{"E", EmpresaAtual}, {"D", pasta.filePath("bloqueio/itau")}});
+    {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        try {
+            GerarLoteBoletos(tr, 9, pendentes(9));
+            ADD_FAILURE() << "a cópia falhou";
+        } catch (const ErroLoteBoleto& e) {
+            EXPECT_EQ(e.mensagem(), "Erro ao copiar o arquivo... Verifique.");
+        }
+    }
+    EXPECT_EQ(status(701, 2), "Pendente|0|2");
+    EXPECT_TRUE(remessas().isEmpty());
+
+    // The engine refuses a file its bank's layout does not allow: a nosso
+    // número longer than the five digits the bank gives it.
+    executar("UPDATE CONTA SET DIRETORIO_BOLETO = :D WHERE EMPRESA = :E AND CADASTRO = 9",
+             {{"E", EmpresaAtual}, {"D", diretorio}});
+    executar("UPDATE RECEBER SET BOLETO_NUMERO = 123456 WHERE EMPRESA = :E AND NUMERO = 701 AND SEQ = 2",
+             {{"E", EmpresaAtual}});
+    {
+        db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+        EXPECT_THROW(GerarLoteBoletos(tr, 9, pendentes(9)), ErroLoteBoleto);
+    }
+    EXPECT_EQ(status(701, 1), "Pendente|0|1");
+    EXPECT_TRUE(remessas().isEmpty());
+
+    // No bank folder: the file under the server folder, the titles sent.
+    executar("UPDATE RECEBER SET BOLETO_NUMERO = 2 WHERE EMPRESA = :E AND NUMERO = 701 AND SEQ = 2",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE CONTA SET DIRETORIO_BOLETO = '  ' WHERE EMPRESA = :E AND CADASTRO = 9", {{"E", EmpresaAtual}});
+    db::Transaction tr(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    const ResultadoLoteBoleto r = GerarLoteBoletos(tr, 9, pendentes(9));
+    EXPECT_EQ(r.aviso, "Diretório de Envio dos Boletos não configurado... Verifique.");
+    EXPECT_EQ(remessas().size(), 1);
+    EXPECT_EQ(status(701, 1), "Enviado|1|1");
+
+    // An unserved bank: told once, nothing written.
+    executar("UPDATE CONTA SET BANCO_BOLETO = 756 WHERE EMPRESA = :E AND CADASTRO = 9", {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET BOLETO_STATUS = 'Pendente', BOLETO_LOTE = NULL WHERE EMPRESA = :E AND NUMERO = 701",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr2(dm->Interbase, {"read_committed", "rec_version", "nowait"});
+    try {
+        GerarLoteBoletos(tr2, 9, pendentes(9));
+        ADD_FAILURE();
+    } catch (const ErroLoteBoleto& e) {
+        EXPECT_EQ(e.mensagem(), "Banco não configurado. Verifique!");
+    }
+    EXPECT_EQ(status(701, 1), "Pendente|0|1");
+}
+
+KELMARIS_ON_BOTH_ENGINES(LoteBoletos);
+
+// Two stations at once on the server.
+class LoteBoletosEstacoes : public LoteBoletos {};
+
+TEST_P(LoteBoletosEstacoes, SiblingBatchesAtOnceTakeTwoNumbersAndNoTitleTwice)
+{
+    if (engine() != testsupport::Engine::Server)
+        GTEST_SKIP() << "stations meet on the server";
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2025, 10, 7), QTime(10, 30)); });
+    const QString diretorio = pasta.filePath("bradesco");
+    conta(21, 237, diretorio);
+    conta(22, 237, diretorio);
+    nota(801);
+    nota(802);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destino(4));
+        emitir(801, 21);
+        dialogos.onDialog(destino(4));
+        emitir(802, 22);
+    }
+    const QList<ChaveTituloBoleto> a = pendentes(21), b = pendentes(22);
+    ASSERT_EQ(a.size(), 2);
+    ASSERT_EQ(b.size(), 2);
+    std::atomic<int> lotes[2] = {0, 0};
+    std::atomic<int> recusas{0};
+    // Each station: its own account's titles, then the other's (already sent
+    // by then, or taken while it waits).
+    const auto resultado = testeparalelo::emParalelo(2, [&](int estacao, const db::Database& conexao) {
+        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        const int c = estacao == 0 ? 21 : 22;
+        const QList<ChaveTituloBoleto> chaves = estacao == 0 ? a : b;
+        lotes[estacao] = GerarLoteBoletos(tr, c, chaves).lote;
+    });
+    EXPECT_EQ(resultado.falhas, 0);
+    EXPECT_NE(lotes[0].load(), lotes[1].load());
+    EXPECT_EQ(std::min(lotes[0].load(), lotes[1].load()), 1);
+    EXPECT_EQ(std::max(lotes[0].load(), lotes[1].load()), 2);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RECEBER WHERE EMPRESA = :E AND BOLETO_LOTE = :L",
+                  {{"E", EmpresaAtual}, {"L", lotes[0].load()}}),
+              "2");
+    EXPECT_EQ(ler("SELECT COUNT(DISTINCT BOLETO_CONTA) FROM RECEBER WHERE EMPRESA = :E AND BOLETO_LOTE = :L",
+                  {{"E", EmpresaAtual}, {"L", lotes[1].load()}}),
+              "1");
+
+    // The same titles from two stations: one batch takes them, the other is
+    // refused and marks nothing.
+    nota(803);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destino(4));
+        emitir(803, 21);
+    }
+    const QList<ChaveTituloBoleto> mesmos = pendentes(21);
+    ASSERT_EQ(mesmos.size(), 2);
+    std::atomic<int> enviados{0};
+    testeparalelo::emParalelo(2, [&](int, const db::Database& conexao) {
+        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        try {
+            GerarLoteBoletos(tr, 21, mesmos);
+            ++enviados;
+        } catch (const ErroLoteBoleto&) {
+            ++recusas;
+        }
+    });
+    EXPECT_EQ(enviados.load(), 1);
+    EXPECT_EQ(recusas.load(), 1);
+    EXPECT_EQ(ler("SELECT COUNT(DISTINCT BOLETO_LOTE) FROM RECEBER WHERE EMPRESA = :E AND NUMERO = 803",
+                  {{"E", EmpresaAtual}}),
+              "1");
+    EXPECT_EQ(QDir(QDir(PastaServidor).filePath("Boleto")).entryList({"Banco*"}, QDir::Files).size(), 3);
+}
+
+KELMARIS_ON_BOTH_ENGINES(LoteBoletosEstacoes);

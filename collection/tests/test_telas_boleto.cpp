@@ -1,0 +1,292 @@
+// The batch screen and the boleto issue screen, worked by keyboard.
+#include "collection/tests/fixtura_boletos.h"
+
+#include "collection/umov_boleto_gerar_lote.h"
+#include "collection/umov_emissao_boleto.h"
+#include "collection/umov_gerar_lote_boleto_bancario_filtro.h"
+#include "frames/dialogos.h"
+#include "platform/mail/desktop_mail.h"
+#include "platform/report/preview.h"
+#include "platform/ui/table_model.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+testsupport::ScriptedDialogs::DialogHandler destinoEmail()
+{
+    return [](QDialog& d) {
+        auto& dialogo = dynamic_cast<TfrmDestino&>(d);
+        d.show();
+        dialogo.rbemail->click();
+        dialogo.btnOk->click();
+        return d.result();
+    };
+}
+
+void esperarFechar(QWidget& tela)
+{
+    for (int i = 0; i < 200 && tela.isVisible(); ++i)
+        QTest::qWait(10);
+}
+
+} // namespace
+
+class TelasBoleto : public BoletosTeste {};
+
+TEST_P(TelasBoleto, IssueScreenWaitsForTheAccountTheUserTypesAndUnticksTheProtest)
+{
+    conta(7, 237, pasta.filePath("bradesco"));
+    conta(8, 341, pasta.filePath("itau"));
+    nota(901);
+    TipoDocumento = "NF";
+    SerieDocumento = "1";
+    NumeroDocumento = 901;
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_emissao_boleto tela;
+    tela.resize(1366, 768);
+    tela.show();
+    QTest::qWait(20);
+    // Two boleto accounts and no stored one: the screen waits, protest ticked.
+    ASSERT_TRUE(tela.isVisible());
+    EXPECT_TRUE(tela.cbprotesto->isChecked());
+    EXPECT_TRUE(tela.cbprotesto->isEnabled());
+    EXPECT_TRUE(tela.edtconta->hasFocus());
+    // A typed account that does not exist empties the fields.
+    telasteste::teclar(tela.edtconta, "99");
+    QTest::keyClick(tela.edtconta, Qt::Key_Return);
+    EXPECT_TRUE(tela.edtdescricao_conta->text().isEmpty());
+    tela.edtconta->setFocus();
+    telasteste::digitar(tela.edtconta, "7");
+    QTest::keyClick(tela.edtconta, Qt::Key_Return);
+    EXPECT_EQ(tela.edtdescricao_conta->text(), "BANCO 237");
+    EXPECT_EQ(tela.edtagencia->text(), "1234 - 5");
+    EXPECT_EQ(tela.edtnumero_conta->text(), "67890 - 1");
+    EXPECT_TRUE(tela.cbprotesto->hasFocus());
+    QTest::keyClick(tela.cbprotesto, Qt::Key_Space);
+    EXPECT_FALSE(tela.cbprotesto->isChecked());
+    dialogos.onDialog(destinoEmail());
+    tela.btnimprimir->setFocus();
+    QTest::keyClick(tela.btnimprimir, Qt::Key_Space);
+    esperarFechar(tela);
+    EXPECT_FALSE(tela.isVisible());
+    EXPECT_EQ(ler("SELECT BOLETO_CONTA || '|' || BOLETO_STATUS || '|' || PROTESTAR FROM RECEBER "
+                  "WHERE EMPRESA = :E AND NUMERO = 901 AND SEQ = 2",
+                  {{"E", EmpresaAtual}}),
+              "7|Pendente|1");
+    const QStringList args = email();
+    EXPECT_EQ(args.count("--attach"), 2);
+    EXPECT_TRUE(args.contains("financeiro@alfa.com"));
+    EXPECT_TRUE(args.contains("cobranca@banco.com"));
+}
+
+TEST_P(TelasBoleto, IssueScreenStartsAtOnceOnTheStoredAccountAndRefusesOneWithoutBoletos)
+{
+    conta(7, 237, pasta.filePath("bradesco"));
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, GERA_BOLETO_BANCARIO) VALUES (:E, 3, 'CAIXA', '1')",
+             {{"E", EmpresaAtual}});
+    nota(902);
+    executar("UPDATE RECEBER SET BOLETO_CONTA = 7, BOLETO_NUMERO = 55, PROTESTAR = '2' WHERE EMPRESA = :E "
+             "AND NUMERO = 902 AND SEQ = 1",
+             {{"E", EmpresaAtual}});
+    TipoDocumento = "NF";
+    SerieDocumento = "1";
+    NumeroDocumento = 902;
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destinoEmail());
+        Tfrmmov_emissao_boleto tela;
+        tela.show();
+        esperarFechar(tela);
+        EXPECT_FALSE(tela.isVisible());
+        EXPECT_TRUE(tela.cbprotesto->isChecked());
+    }
+    // The first title kept its number; the second got the next one after
+    // the account's highest, with
+    // the protest the first title asked for.
+    EXPECT_EQ(ler("SELECT LIST(BOLETO_NUMERO || ':' || PROTESTAR, ',') FROM (SELECT BOLETO_NUMERO, PROTESTAR FROM "
+                  "RECEBER WHERE EMPRESA = :E AND NUMERO = 902 ORDER BY SEQ)",
+                  {{"E", EmpresaAtual}}),
+              "55:2,56:2");
+
+    // An account that issues no boletos is refused as it is left.
+    nota(903);
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_emissao_boleto tela;
+    NumeroDocumento = 903;
+    tela.show();
+    QTest::qWait(20);
+    ASSERT_TRUE(tela.isVisible());
+    // The only boleto account is filled; the protest is the user's to choose.
+    EXPECT_EQ(tela.edtconta->text(), "7");
+    dialogos.answerOk();
+    telasteste::digitar(tela.edtconta, "3");
+    QTest::keyClick(tela.edtconta, Qt::Key_Return);
+    EXPECT_EQ(dialogos.lastText(),
+              "A Conta selecionada não está configurada para gerar boletos bancários. Verifique...");
+    EXPECT_TRUE(tela.edtconta->text().isEmpty());
+    QTest::keyClick(&tela, Qt::Key_Escape);
+    EXPECT_FALSE(tela.isVisible());
+}
+
+TEST_P(TelasBoleto, BatchScreenByKeyboard)
+{
+    concederAcesso({"frmmov_boleto_gerar_lote"});
+    const QString diretorio = pasta.filePath("bradesco");
+    conta(7, 237, diretorio);
+    nota(911);
+    nota(912, 1);
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.onDialog(destinoEmail());
+        emitir(911, 7);
+        dialogos.onDialog(destinoEmail());
+        emitir(912, 7);
+    }
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_boleto_gerar_lote tela;
+    tela.escolherConta = [] { return 7; };
+    tela.resize(1366, 768);
+    tela.show();
+    QTest::qWait(10);
+    ASSERT_TRUE(tela.isVisible());
+    EXPECT_EQ(tela.edtdescricao_conta->text(), "BANCO 237");
+    EXPECT_EQ(tela.tbboletos->recordCount(), 3);
+    EXPECT_EQ(tela.edttotal_pendente->text(), "451,65");
+    EXPECT_EQ(tela.lbenviados->text(), "Total dos Boletos Enviados no Dia 05/10/2025 ==>");
+    EXPECT_TRUE(tela.btngerar->isEnabled());
+    EXPECT_TRUE(tela.dbcontas_receber->hasFocus());
+
+    // Space on the first title takes it out and puts it back; the second
+    // stays out: "Gerar" sends the selected ones only.
+    QTest::keyClick(tela.dbcontas_receber, Qt::Key_Space);
+    QTest::keyClick(tela.dbcontas_receber, Qt::Key_Space);
+    QTest::keyClick(tela.dbcontas_receber, Qt::Key_Down);
+    QTest::keyClick(tela.dbcontas_receber, Qt::Key_Space);
+    EXPECT_EQ(tela.modelo->value(1, "SELECIONA_REGISTRO").toString(), "");
+    EXPECT_EQ(tela.modelo->value(0, "SELECIONA_REGISTRO").toString(), "2");
+    dialogos.answer(ui::Button::Yes).answerOk();
+    tela.btngerar->setFocus();
+    QTest::keyClick(tela.btngerar, Qt::Key_Space);
+    EXPECT_EQ(dialogos.lastText(), "Arquivo gerado com sucesso.");
+    EXPECT_EQ(tela.tbboletos->recordCount(), 1);
+    EXPECT_EQ(tela.edttotal_enviado->text(), "301,10");
+    EXPECT_TRUE(QFile::exists(QDir(diretorio).filePath("CB051001.REM")));
+
+    // F8: the sent ones of the last two months; "Gerar" is off.
+    QTest::keyClick(tela.dbcontas_receber, Qt::Key_F8);
+    EXPECT_EQ(tela.tbboletos->recordCount(), 2);
+    EXPECT_FALSE(tela.btngerar->isEnabled());
+    EXPECT_TRUE(tela.lbsessenta_dias->isVisible());
+    // A sent title cannot be selected.
+    dialogos.answerOk();
+    QTest::keyClick(tela.dbcontas_receber, Qt::Key_Space);
+    EXPECT_EQ(dialogos.lastText(), "Esse Título já Possuí um Lote. Impossível Selecionar o Registro");
+
+    // The list of the batch, previewed.
+    QStringList textos;
+    dialogos.answer(ui::Button::Yes);
+    dialogos.onDialog([](QDialog& d) {
+        auto& destino = dynamic_cast<TfrmDestino&>(d);
+        d.show();
+        destino.rbVideo->click();
+        destino.btnOk->click();
+        return d.result();
+    });
+    telasteste::aoAbrirModal([&textos](QWidget* janela) {
+        if (auto* p = qobject_cast<report::PreviewDialog*>(janela))
+            for (const auto& item : p->document().pages.at(0).items)
+                textos << item.text;
+        janela->close();
+    });
+    QTest::keyClick(tela.btnimprimir, Qt::Key_Space);
+    EXPECT_TRUE(textos.contains("Relação dos Boletos Bancários Gerados")) << textos.join("|").toStdString();
+    EXPECT_TRUE(textos.contains("Lote Boleto ==>"));
+    EXPECT_TRUE(textos.contains("301,10"));
+    EXPECT_TRUE(textos.contains("T.O.T.A.L..:"));
+
+    // The filter: titles of batch 1 by their batch number.
+    tela.abrirFiltro = [](FiltroPesquisaEstruturado& f) {
+        Tfrmmov_gerar_lote_boleto_bancario_filtro filtro;
+        filtro.show();
+        filtro.cblote->setChecked(true);
+        telasteste::teclar(filtro.edtlote, "9");
+        filtro.btnfiltrarClick();
+        f = filtro.filtro();
+        return !f.vazio();
+    };
+    QTest::keyClick(tela.dbcontas_receber, Qt::Key_F9);
+    EXPECT_EQ(tela.tbboletos->recordCount(), 3);
+    tela.btnfiltro->click();
+    EXPECT_EQ(tela.tbboletos->recordCount(), 0);
+    // F7 keeps the condition; "Limpar" drops it.
+    QTest::keyClick(tela.dbcontas_receber, Qt::Key_F7);
+    EXPECT_EQ(tela.tbboletos->recordCount(), 0);
+    tela.btnlimpar->click();
+    EXPECT_EQ(tela.tbboletos->recordCount(), 1);
+    QTest::keyClick(tela.dbcontas_receber, Qt::Key_Escape);
+    EXPECT_FALSE(tela.isVisible());
+}
+
+TEST_P(TelasBoleto, BatchScreenWithoutAnAccountClosesAsItOpens)
+{
+    concederAcesso({"frmmov_boleto_gerar_lote"});
+    Tfrmmov_boleto_gerar_lote tela;
+    tela.escolherConta = [] { return 0; };
+    bool preso = false;
+    // A screen hidden before its loop starts would wait for ever.
+    QTimer::singleShot(3000, &tela, [&] {
+        preso = true;
+        tela.done(0);
+    });
+    tela.exec();
+    EXPECT_FALSE(preso);
+    EXPECT_FALSE(tela.isVisible());
+}
+
+TEST_P(TelasBoleto, FilterDialogChecksWhatIsTicked)
+{
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_gerar_lote_boleto_bancario_filtro filtro;
+    filtro.show();
+    filtro.cbdata->setChecked(true);
+    EXPECT_EQ(filtro.edtdata_inicial->text(), "01/10/2025");
+    EXPECT_EQ(filtro.edtdata_final->text(), "31/10/2025");
+    EXPECT_EQ(filtro.cbtipo_data->currentText(), "Vencimento");
+    filtro.cbtipo_data->setCurrentIndex(2);
+    filtro.edtdata_final->clear();
+    dialogos.answerOk();
+    filtro.btnfiltrarClick();
+    EXPECT_EQ(dialogos.lastText(), "Data Final não Informado ou Inválido. Verifique...");
+    filtro.edtdata_final->setText("15/10/2025");
+    filtro.cbcliente->setChecked(true);
+    telasteste::teclar(filtro.edtcliente, "4x0");
+    EXPECT_EQ(filtro.edtcliente->text(), "40");
+    QTest::keyClick(filtro.edtcliente, Qt::Key_Return);
+    EXPECT_EQ(filtro.edtnome_cliente->text(), "CONSTRUTORA ALFA");
+    filtro.cblote->setChecked(true);
+    dialogos.answerOk();
+    filtro.btnfiltrarClick();
+    EXPECT_EQ(dialogos.lastText(), "Nº do Lote do Boleto não Informado ou Inválido. Verifique...");
+    telasteste::teclar(filtro.edtlote, "3");
+    filtro.btnfiltrarClick();
+    const auto& c = filtro.filtro().condicoes;
+    ASSERT_EQ(c.size(), 4);
+    EXPECT_EQ(c[0].coluna, "R.DATA_RECEBIMENTO");
+    EXPECT_EQ(c[1].valor.toDate(), QDate(2025, 10, 15));
+    EXPECT_EQ(c[2].valor.toInt(), 40);
+    EXPECT_EQ(c[3].coluna, "R.BOLETO_LOTE");
+    EXPECT_EQ(c[3].valor.toInt(), 3);
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasBoleto);

@@ -49,7 +49,7 @@ NaturezaImpostoOrcamento naturezaTudo()
     return n;
 }
 
-TEST(ImpostosItemOrcamento, IcmsOnlyAtTheFourRatesAndOutsideExemptSituations)
+TEST(ImpostosItemOrcamento, IcmsAtEveryRateOutsideExemptSituations)
 {
     struct Caso {
         double aliquota;
@@ -59,12 +59,12 @@ TEST(ImpostosItemOrcamento, IcmsOnlyAtTheFourRatesAndOutsideExemptSituations)
         double base, valor, desconto;
     };
     const Caso casos[] = {
-        {18, "000", 0, false, 0, 0, 0},         // no reduction column for 18: no ICMS at all
-        {12, "000", 10, false, 900, 108, 0},    // reduced base
+        {18, "000", 0, false, 1000, 180, 0},    // 18 is a rate like the others
+        {12, "000", 10, false, 900, 108, 0},    // reduced base (the situation becomes 20)
         {12, "040", 0, false, 0, 0, 0},         // exempt situations
         {12, "141", 0, false, 0, 0, 0},
         {12, "050", 0, false, 0, 0, 0},
-        {12, "000", 0, true, 1000, 0, 120},     // SUFRAMA relief instead of the value
+        {12, "000", 0, true, 1000, 120, 120},   // SUFRAMA relief stated beside the value
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tributoProduto) + " " + std::to_string(c.aliquota));
@@ -93,9 +93,10 @@ TEST(ImpostosItemOrcamento, SubstitutionKindsAndTheQuoteTotal)
     };
     const Caso casos[] = {
         {"Normal", 12, 1540.00, 157.20, 0, 0, 1257.20},
-        {"Regime Especial", 12, 0, 0, 1500.00, 150.00, 1100.00}, // informative: the total does not move
-        // No ICMS base, rate 0: the IPI plus the margin's share of the total.
-        {"Normal", 0, 500.00, 90.00, 0, 0, 1190.00},
+        // Informative, the margin on the goods value: the total does not move.
+        {"Regime Especial", 12, 0, 0, 1400.00, 132.00, 1100.00},
+        // No ICMS base, rate 0: the goods value and the IPI with the margin.
+        {"Normal", 0, 1540.00, 277.20, 0, 0, 1377.20},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo);

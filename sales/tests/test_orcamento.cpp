@@ -542,6 +542,39 @@ TEST_P(OrcamentoBanco, ProspectSaveItemsMoveTotalsAndDeleteTakesExactlyTheLastVa
     EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
 }
 
+// The item save reads what the invoice's rules need: the product's reduction
+// for the item's own rate (18 too), the nature's interstate flag, the buyer's
+// and the company's states (SC → PR: 12 %) and the SUFRAMA situation.
+TEST_P(OrcamentoBanco, ItemSaveReducesByTheItemsRateThenTakesTheInterstateRate)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_PARTILHA_ICMS = '2', INCIDE_IPI = '1', INCIDE_ICMS_SUFRAMA = '2', "
+             "TRIBUTO_SUFRAMA = '040' WHERE EMPRESA = :E AND CADASTRO = '6101'",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET REDUCAO_ALIQUOTA_18 = 10 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    CabecalhoOrcamento c = prospect();
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 1, 1000);
+    i.aliquotaIcms = 18;
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    EXPECT_EQ(i.tributo, "020");
+    EXPECT_DOUBLE_EQ(i.baseIcms, 900);
+    EXPECT_DOUBLE_EQ(i.aliquotaIcms, 12);
+    EXPECT_DOUBLE_EQ(i.valorIcms, 108);
+    EXPECT_DOUBLE_EQ(i.descontoIcms, 0); // a prospect has no SUFRAMA registration
+    EXPECT_DOUBLE_EQ(orc("VALOR_ICMS", numero).toDouble(), 108);
+
+    // A registered SUFRAMA buyer: the nature's situation 40, the relief stated.
+    executar("UPDATE CLIENTE SET SUFRAMA = '123' WHERE EMPRESA = :E AND CADASTRO = 7", {{"E", EmpresaAtual}});
+    executar("UPDATE ORCAMENTO SET CLIENTE = 7 WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}});
+    i.aliquotaIcms = 18;
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    EXPECT_EQ(i.tributo, "040");
+    EXPECT_DOUBLE_EQ(i.baseIcms, 0);
+    EXPECT_DOUBLE_EQ(i.valorIcms, 0);
+    EXPECT_DOUBLE_EQ(i.descontoIcms, 108);
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 892); // 1000 less the relief
+}
+
 TEST_P(OrcamentoBanco, SaveDiscountApprovalNatureLockAndItemsRecomputed)
 {
     CabecalhoOrcamento c = prospect();

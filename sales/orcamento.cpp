@@ -96,6 +96,9 @@ QString CalcularImpostosItemOrcamento(ItemOrcamento& item, const std::optional<N
     tributos.reducaoAliquota07 = produto.reducaoAliquota07;
     tributos.reducaoAliquota12 = produto.reducaoAliquota12;
     tributos.reducaoAliquota17 = produto.reducaoAliquota17;
+    tributos.reducaoAliquota18 = produto.reducaoAliquota18;
+    tributos.reducaoAliquota19 = produto.reducaoAliquota19;
+    tributos.importadoSemSimilarNacional = produto.importadoSemSimilarNacional;
     CalcularImpostosOrcamentoItem(item, natureza, tributos, comprador);
     item.pesoBruto = rOrc(produto.pesoBruto * item.quantidade, 5);
     item.pesoLiquido = rOrc(produto.pesoLiquido * item.quantidade, 5);
@@ -270,7 +273,9 @@ struct NaturezaOrcamentoLida {
 std::optional<NaturezaOrcamentoLida> lerNaturezaOrcamento(db::Transaction& tr, int empresa, const QString& codigo)
 {
     db::Query q(tr, QStringLiteral("SELECT INCIDE_IPI, INCIDE_ICMS, INCIDE_SUBSTITUICAO_TRIBUTARIA, INCIDE_ICMS_SUFRAMA, "
-                                   "CREDITO_DEBITO_ICMS, TRIBUTO FROM NATUREZA_OPERACAO WHERE EMPRESA = :EMPRESA AND "
+                                   "CREDITO_DEBITO_ICMS, TRIBUTO, GERA_PARTILHA_ICMS, DEVOLUCAO, TRIBUTO_SUFRAMA "
+                                   "FROM NATUREZA_OPERACAO "
+                                   "WHERE EMPRESA = :EMPRESA AND "
                                    "CADASTRO = :CADASTRO"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setString(QStringLiteral("CADASTRO"), codigo);
@@ -284,6 +289,9 @@ std::optional<NaturezaOrcamentoLida> lerNaturezaOrcamento(db::Transaction& tr, i
     n.impostos.incideIcmsSuframa = sim(q.field(3).value());
     n.creditoDebitoIcms = sim(q.field(4).value());
     n.impostos.tributo = q.field(5).asString();
+    n.impostos.geraPartilhaIcms = sim(q.field(6).value());
+    n.impostos.devolucao = sim(q.field(7).value());
+    n.impostos.tributoSuframa = q.field(8).asString();
     return n;
 }
 
@@ -496,7 +504,7 @@ void excluirBaseComposicaoOrcamento(db::Transaction& tr, int empresa, int numero
 // The header row locked for the item's change, with what the item tax step reads of it.
 struct CabecalhoItemOrcamento {
     TotaisOrcamento totais;
-    QString natureza, tipoSubstituicao;
+    QString natureza, tipoSubstituicao, estadoCliente;
     bool consumidorFinal = false;
     int cliente = 0;
 };
@@ -516,13 +524,15 @@ std::optional<CabecalhoItemOrcamento> travarCabecalhoOrcamento(db::Transaction& 
     c.tipoSubstituicao = q.field(QStringLiteral("TIPO_SUBSTITUICAO_TRIBUTARIA")).asString();
     c.consumidorFinal = sim(q.field(QStringLiteral("VENDA_A_CONSUMIDOR_FINAL")).value());
     c.cliente = q.field(QStringLiteral("CLIENTE")).asInt();
+    c.estadoCliente = q.field(QStringLiteral("ESTADO_CLIENTE")).asString().trimmed().toUpper();
     return c;
 }
 
 std::optional<ProdutoImpostoOrcamento> lerProdutoImpostoOrcamento(db::Transaction& tr, int empresa, int produto)
 {
     db::Query q(tr, QStringLiteral("SELECT TRIBUTO, IPI, REDUCAO_ALIQUOTA_04, REDUCAO_ALIQUOTA_07, REDUCAO_ALIQUOTA_12, "
-                                   "REDUCAO_ALIQUOTA_17, PESO_BRUTO, PESO_LIQUIDO, VOLUME, CUBAGEM, PRECO_CUSTO "
+                                   "REDUCAO_ALIQUOTA_17, PESO_BRUTO, PESO_LIQUIDO, VOLUME, CUBAGEM, PRECO_CUSTO, "
+                                   "REDUCAO_ALIQUOTA_18, REDUCAO_ALIQUOTA_19, IMPORTADO_SEM_SIMILAR_NACIONAL "
                                    "FROM PRODUTO WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setInt(QStringLiteral("CADASTRO"), produto);
@@ -541,6 +551,9 @@ std::optional<ProdutoImpostoOrcamento> lerProdutoImpostoOrcamento(db::Transactio
     p.volume = q.field(8).asDouble();
     p.cubagem = q.field(9).asDouble();
     p.precoCusto = q.field(10).asDouble();
+    p.reducaoAliquota18 = q.field(11).asDouble();
+    p.reducaoAliquota19 = q.field(12).asDouble();
+    p.importadoSemSimilarNacional = sim(q.field(13).value());
     return p;
 }
 
@@ -1025,6 +1038,8 @@ ResultadoItemOrcamento GravarItemOrcamento(db::Transaction& tr, ItemOrcamento& i
     comprador.tipoSubstituicaoTributaria = cab->tipoSubstituicao;
     comprador.suframa = suframaCliente(tr, item.empresa, cab->cliente);
     comprador.consumidorFinal = cab->consumidorFinal;
+    comprador.estado = cab->estadoCliente;
+    comprador.estadoEmpresa = ParsisEmpresaAtual().ESTADO();
     ItemOrcamento calculado = item;
     if (const QString m = CalcularImpostosItemOrcamento(
             calculado, natureza ? std::optional(natureza->impostos) : std::nullopt, *produto, comprador);

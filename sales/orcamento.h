@@ -60,15 +60,17 @@ void CalcularTotalItemOrcamento(ItemOrcamento& item);
 struct ProdutoImpostoOrcamento {
     QString tributo;
     double ipi = 0;
-    double reducaoAliquota04 = 0, reducaoAliquota07 = 0, reducaoAliquota12 = 0, reducaoAliquota17 = 0;
+    double reducaoAliquota04 = 0, reducaoAliquota07 = 0, reducaoAliquota12 = 0, reducaoAliquota17 = 0,
+           reducaoAliquota18 = 0, reducaoAliquota19 = 0;
+    bool importadoSemSimilarNacional = false;
     double pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0, precoCusto = 0;
 };
 // NaturezaImpostoOrcamento and CompradorImpostoOrcamento: taxes/impostos_item.h.
 inline const QString MensagemTipoSubstituicaoOrcamento =
     QStringLiteral("Para Calcular a Substituição Tributária é Necessário Informar o Tipo da Substituição "
                    "Tributária\r\"Normal\" ou \"Regime Especial\" no Cadastro do Cliente. Verifique...");
-// The item save's tax steps: the total, then tax situation, IPI, ICMS (rates
-// 4, 7, 12 and 17 only), the two substitution kinds, weights and cost. The
+// The item save's tax steps: the total, then tax situation, IPI, ICMS, the
+// two substitution kinds (the engine's order steps), weights and cost. The
 // ST-kind refusal comes back as the message (the item is then unchanged).
 QString CalcularImpostosItemOrcamento(ItemOrcamento& item, const std::optional<NaturezaImpostoOrcamento>& natureza,
                                       const ProdutoImpostoOrcamento& produto, const CompradorImpostoOrcamento& comprador);

@@ -226,7 +226,8 @@ bool clienteSuframaFaccao(db::Transaction& tr, int empresa, int cliente)
 
 struct ProdutoFaccao {
     QString descricao, referencia, tributo;
-    double ipi = 0, reducao07 = 0, reducao12 = 0, reducao17 = 0, precoCusto = 0;
+    double ipi = 0, reducao04 = 0, reducao07 = 0, reducao12 = 0, reducao17 = 0, reducao18 = 0, reducao19 = 0;
+    double precoCusto = 0;
     double pesoBruto = 0, pesoLiquido = 0, volume = 0, cubagem = 0;
     int legislacao = 0, grade = 0;
     bool controlaLote = false;
@@ -236,7 +237,9 @@ std::optional<ProdutoFaccao> lerProdutoFaccao(db::Transaction& tr, int empresa, 
 {
     db::Query q(tr, QStringLiteral("SELECT DESCRICAO, REFERENCIA, TRIBUTO, IPI, REDUCAO_ALIQUOTA_07, REDUCAO_ALIQUOTA_12, "
                                    "REDUCAO_ALIQUOTA_17, PRECO_CUSTO, PESO_BRUTO, PESO_LIQUIDO, VOLUME, CUBAGEM, "
-                                   "LEGISLACAO, GRADE_PRODUTO, CONTROLA_LOTE FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
+                                   "LEGISLACAO, GRADE_PRODUTO, CONTROLA_LOTE, REDUCAO_ALIQUOTA_04, REDUCAO_ALIQUOTA_18, "
+                                   "REDUCAO_ALIQUOTA_19 "
+                                   "FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P"));
     q.setInt(QStringLiteral("E"), empresa);
     q.setInt(QStringLiteral("P"), produto);
     q.open();
@@ -258,6 +261,9 @@ std::optional<ProdutoFaccao> lerProdutoFaccao(db::Transaction& tr, int empresa, 
     p.legislacao = q.field(12).asInt();
     p.grade = q.field(13).asInt();
     p.controlaLote = simFaccao(q.field(14).asString());
+    p.reducao04 = q.field(15).asDouble();
+    p.reducao18 = q.field(16).asDouble();
+    p.reducao19 = q.field(17).asDouble();
     return p;
 }
 
@@ -457,10 +463,14 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         e.incideIpi = nat->incideIpi;
         e.incideIcmsSuframa = nat->incideIcmsSuframa;
         e.clienteSuframa = clienteSuframaFaccao(tr, item.empresa, cab->cliente);
+        e.tributo = item.tributo;
         e.ipiProduto = produto->ipi;
+        e.reducao04 = produto->reducao04;
         e.reducao07 = produto->reducao07;
         e.reducao12 = produto->reducao12;
         e.reducao17 = produto->reducao17;
+        e.reducao18 = produto->reducao18;
+        e.reducao19 = produto->reducao19;
         e.pesoBrutoItem = antes.pesoBruto;
         e.pesoBrutoPedido = cab->pesoBruto;
         e.valorFrete = cab->valorFrete;
@@ -472,6 +482,7 @@ void gravarItemNaTransacaoFaccao(db::Transaction& tr, ItemPedidoFaccao& item, co
         item.descontoIcms = imposto.descontoIcms;
         item.baseIpi = imposto.baseIpi;
         item.valorIpi = imposto.valorIpi;
+        item.tributo = imposto.tributo;
     }
     // 7. Weights (the gross weight by the cubage the item had).
     const double q = item.quantidade;

@@ -87,25 +87,9 @@ double ReducaoAliquotaProduto(const ProdutoTributoItem& p, double aliquota)
     return 0;
 }
 
-QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& tributo, double aliquota,
-                              double reducaoSubstituicao)
+QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& tributo, double aliquota)
 {
-    const QString o = tributo.left(1);
-    const QString s = tributo.mid(1, 2);
-    const bool reduz = situacaoEm(s, {"00", "20"}) ? ReducaoAliquotaProduto(produto, aliquota) > 0
-                                                  : reducaoSubstituicao > 0 && situacaoEm(s, {"10", "70"});
-    if (reduz) {
-        if (s == QLatin1String("00"))
-            return o + QStringLiteral("20");
-        if (s == QLatin1String("10"))
-            return o + QStringLiteral("70");
-    } else {
-        if (s == QLatin1String("20"))
-            return o + QStringLiteral("00");
-        if (s == QLatin1String("70"))
-            return o + QStringLiteral("10");
-    }
-    return tributo;
+    return AjustaCstReducao(produto, QString(), tributo, aliquota).tributo;
 }
 
 void AplicarAliquotaImportado(ItemTributo& item, const EmpresaTributoItem& empresa,
@@ -205,10 +189,46 @@ void CalcularDesoneracaoIpi(ItemTributo& item, const NaturezaTributoItem& nature
     item.valorIpi = 0;
 }
 
+BaseIcmsSituacaoItem CalcularBaseIcmsSituacao(const ValoresTributoItem& v, double valorIpi, bool consumidorFinal,
+                                              const QString& tributo, double aliquota, bool incideIcms,
+                                              const ProdutoTributoItem& produto)
+{
+    BaseIcmsSituacaoItem r;
+    const QString s = tributo.mid(1, 2);
+    if (!incideIcms || situacaoEm(s, {"40", "41", "60"}) || !(aliquota > 0))
+        return r;
+    if (!situacaoEm(s, {"00", "10", "20", "51", "70", "90"})) {
+        r.semAliquota = true;
+        return r;
+    }
+    const double reducao = situacaoEm(s, {"20", "51", "70"}) ? ReducaoAliquotaProduto(produto, aliquota) : 0;
+    r.percentualReducao = os::roundHalfAway(reducao, 4);
+    const BaseIcmsTributoItem b = CalcularBaseIcmsTributo(v, valorIpi, consumidorFinal, r.percentualReducao);
+    r.base = b.base;
+    r.reduzido = b.reduzido;
+    return r;
+}
+
+bool AplicarDesoneracaoIcmsSuframa(IcmsSuframaItem& icms, const NaturezaTributoItem& natureza,
+                                   const QString& motivoDesoneracaoCliente)
+{
+    if (!natureza.incideIcmsSuframa || motivoDesoneracaoCliente.trimmed().isEmpty())
+        return false;
+    icms.descontoIcms = r2Imposto(icms.valorIcms);
+    icms.descontoIcmsTotal = natureza.descontoIcmsSuframa ? icms.descontoIcms : 0;
+    if (!natureza.tributoSuframa.trimmed().isEmpty())
+        icms.tributo = icms.tributo.left(1) + natureza.tributoSuframa.mid(1, 2);
+    if (situacaoEm(icms.tributo.mid(1, 2), {"30", "40", "41", "50", "51"}))
+        icms.baseIcms = icms.valorIcms = 0;
+    return true;
+}
+
 void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, bool consumidorFinal)
 {
-    const BaseIcmsTributoItem b = CalcularBaseIcmsTributo(valoresTributoPedido(item), item.valorIpi, consumidorFinal,
-                                                          ReducaoAliquotaProduto(produto, item.aliquotaIcms));
+    const BaseIcmsSituacaoItem b = CalcularBaseIcmsSituacao(valoresTributoPedido(item), item.valorIpi, consumidorFinal,
+                                                            item.tributo, item.aliquotaIcms, true, produto);
+    if (b.semAliquota)
+        item.aliquotaIcms = 0;
     item.baseIcms = b.base;
     item.baseCalculoReducaoIcms = b.reduzido;
 }
@@ -218,13 +238,14 @@ void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, co
     item.valorIcms = r2Imposto(item.baseIcms / 100 * item.aliquotaIcms);
     item.descontoIcms = 0;
     item.descontoIcmsTotal = 0;
-    if (!natureza.incideIcmsSuframa || cliente.motivoDesoneracaoIcms.trimmed().isEmpty())
+    IcmsSuframaItem icms{item.tributo, item.baseIcms, item.valorIcms, 0, 0};
+    if (!AplicarDesoneracaoIcmsSuframa(icms, natureza, cliente.motivoDesoneracaoIcms))
         return;
-    item.descontoIcms = item.valorIcms;
-    if (natureza.descontoIcmsSuframa)
-        item.descontoIcmsTotal = item.descontoIcms;
-    if (!natureza.tributoSuframa.trimmed().isEmpty())
-        item.tributo = item.tributo.left(1) + natureza.tributoSuframa.mid(1, 2);
+    item.tributo = icms.tributo;
+    item.baseIcms = icms.baseIcms;
+    item.valorIcms = icms.valorIcms;
+    item.descontoIcms = icms.descontoIcms;
+    item.descontoIcmsTotal = icms.descontoIcmsTotal;
 }
 
 QString CalcularSubstituicaoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
@@ -296,17 +317,21 @@ QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem&
                                    bool consumidorFinal, bool freteNoTotal)
 {
     item.baseIcms = item.valorIcms = item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
-    item.baseIpi = item.valorIpi = 0;
+    item.baseIpi = item.valorIpi = item.baseCalculoReducaoIcms = 0;
     if (natureza.incideIpi) {
         CalcularIpiItem(item, produto, freteNoTotal);
         CalcularDesoneracaoIpi(item, natureza, cliente);
     }
+    // The situation follows the product's reduction for the item's own rate,
+    // which reduces the base; the operation's interstate rate then replaces
+    // it for the value, as on the invoice.
+    item.tributo = AjustarTributoReducao(produto, item.tributo, item.aliquotaIcms);
+    if (natureza.icms.incideIcms && !empresa.simplesNacional)
+        CalcularBaseIcmsItem(item, produto, consumidorFinal);
     const double interestadual = icms::aliquotaInterestadual(item.tributo, empresa.estado, cliente.estado,
                                                              natureza.icms, produto.importadoSemSimilarNacional);
     if (interestadual > 0)
         item.aliquotaIcms = interestadual;
-    if (natureza.icms.incideIcms && !empresa.simplesNacional)
-        CalcularBaseIcmsItem(item, produto, consumidorFinal);
     CalcularIcmsItem(item, natureza, cliente);
     const QString st = CalcularSubstituicaoItem(item, natureza, produto, empresa, cliente, estado, consumidorFinal);
     if (!st.isEmpty())
@@ -459,87 +484,32 @@ double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, dou
 
 // ---- The quote item's taxes ----
 
-namespace {
-
-// A value that cannot be computed (a division by zero, an overflow) gives 0.
-double finitoOrcamentoTributo(double v)
-{
-    return std::isfinite(v) ? v : 0.0;
-}
-
-double arredondarOrcamentoTributo(double v, int casas)
-{
-    return std::isfinite(v) ? os::roundHalfAway(v, casas) : 0.0;
-}
-
-} // namespace
-
 void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<NaturezaImpostoOrcamento>& natureza,
                                    const ProdutoTributoItem& produto, const CompradorImpostoOrcamento& comprador)
 {
-    const QString tipoSt = comprador.tipoSubstituicaoTributaria.trimmed();
     item.baseIcms = item.valorIcms = item.descontoIcms = item.baseIpi = item.valorIpi = 0;
     item.baseSubstituicaoTributaria = item.valorSubstituicaoTributaria = 0;
     item.baseSubstituicaoObservacao = item.valorSubstituicaoObservacao = 0;
-    if (natureza) {
-        const QString tn = natureza->tributo.trimmed();
-        item.tributo = (tn.isEmpty() || tn == QLatin1String("000")) ? produto.tributo : natureza->tributo;
-        if (natureza->incideIpi && produto.ipi > 0) {
-            item.baseIpi = item.total;
-            item.valorIpi = arredondarOrcamentoTributo(item.baseIpi * produto.ipi / 100.0, 2);
-        }
-        const QString situacao = item.tributo.mid(1, 2);
-        const double a = item.aliquotaIcms;
-        const struct {
-            double aliquota, reducao;
-        } reducoes[] = {{4, produto.reducaoAliquota04},
-                        {7, produto.reducaoAliquota07},
-                        {12, produto.reducaoAliquota12},
-                        {17, produto.reducaoAliquota17}};
-        const auto* faixa = std::find_if(std::begin(reducoes), std::end(reducoes),
-                                         [a](const auto& r) { return a == r.aliquota; });
-        if (natureza->incideIcms && situacao != QLatin1String("40") && situacao != QLatin1String("41") &&
-            situacao != QLatin1String("50") && faixa != std::end(reducoes)) {
-            const double reducao = finitoOrcamentoTributo(item.total / 100.0 * faixa->reducao);
-            item.baseIcms = arredondarOrcamentoTributo(item.total - reducao + (comprador.consumidorFinal ? item.valorIpi : 0.0), 2);
-            if (natureza->incideIcmsSuframa && !comprador.suframa.trimmed().isEmpty()) {
-                item.valorIcms = 0;
-                item.descontoIcms = arredondarOrcamentoTributo(item.baseIcms / 100.0 * a, 2);
-            } else {
-                item.valorIcms = arredondarOrcamentoTributo(item.baseIcms / 100.0 * a, 2);
-                item.descontoIcms = 0;
-            }
-        }
-        const bool normal = tipoSt == QLatin1String("Normal");
-        const bool especial = tipoSt == QLatin1String("Regime Especial");
-        if (natureza->incideSubstituicao && item.percentualIcmsSubstituicao > 0 && (normal || especial)) {
-            const double mva = item.mvaSubstituicaoTributaria;
-            const double m = item.percentualReducaoSubstituicao > 0
-                                 ? finitoOrcamentoTributo(mva - item.percentualReducaoSubstituicao / 100.0 * mva)
-                                 : mva;
-            double b = 0, v = 0;
-            if (item.baseIcms > 0) {
-                b = normal ? (item.baseIcms + item.valorIpi) + (item.baseIcms + item.valorIpi) / 100.0 * m
-                           : item.baseIcms + item.valorIpi + item.baseIcms / 100.0 * m;
-                b = arredondarOrcamentoTributo(b, 2);
-                v = arredondarOrcamentoTributo(b / 100.0 * item.percentualIcmsSubstituicao - item.valorIcms, 2);
-            } else {
-                const double t = item.aliquotaIcms > 0 ? item.total : 0.0;
-                const double proprio = item.aliquotaIcms > 0 ? arredondarOrcamentoTributo(item.aliquotaIcms * item.total / 100.0, 2) : 0.0;
-                b = arredondarOrcamentoTributo(item.valorIpi + t + item.total / 100.0 * m, 2);
-                v = arredondarOrcamentoTributo(b / 100.0 * item.percentualIcmsSubstituicao - proprio, 2);
-            }
-            if (!std::isfinite(b) || !std::isfinite(v))
-                b = v = 0;
-            if (normal) {
-                item.baseSubstituicaoTributaria = b;
-                item.valorSubstituicaoTributaria = v;
-            } else {
-                item.baseSubstituicaoObservacao = b;
-                item.valorSubstituicaoObservacao = v;
-            }
-        }
-    }
+    if (!natureza)
+        return;
+    NaturezaTributoItem n;
+    n.icms.incideIcms = natureza->incideIcms;
+    n.icms.incideSubstituicaoTributaria = natureza->incideSubstituicao;
+    n.icms.geraPartilhaIcms = natureza->geraPartilhaIcms;
+    n.icms.devolucao = natureza->devolucao;
+    n.incideIpi = natureza->incideIpi;
+    n.incideIcmsSuframa = natureza->incideIcmsSuframa;
+    n.tributoSuframa = natureza->tributoSuframa;
+    // The quote's save takes the nature's situation for every buyer.
+    n.tributo = n.tributoConsumidor = natureza->tributo;
+    item.tributo = DefinirTributoItem(n, produto, comprador.consumidorFinal);
+    EmpresaTributoItem empresa;
+    empresa.estado = comprador.estadoEmpresa;
+    const ClienteTributoItem cliente{comprador.estado, comprador.tipoSubstituicaoTributaria.trimmed(), QString(),
+                                     comprador.suframa};
+    // Without a state row no formula that needs one runs: the quote keeps no
+    // average burden and no DIFAL.
+    CalcularImpostosPedidoItem(item, n, produto, empresa, cliente, std::nullopt, comprador.consumidorFinal, true);
 }
 
 // ---- The garment order's taxes ----
@@ -571,24 +541,27 @@ std::optional<double> AliquotaIcmsClienteFaccao(const ClienteAliquotaFaccao& cli
 
 void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms)
 {
-    const double icms = arredondarFaccaoTributo(base / 100 * aliquota, 2);
-    valorIcms = suframa ? 0 : icms;
-    descontoIcms = suframa ? icms : 0;
+    // The relief is stated beside the value, as on the invoice.
+    valorIcms = arredondarFaccaoTributo(base / 100 * aliquota, 2);
+    descontoIcms = suframa ? valorIcms : 0;
 }
 
 ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
 {
-    // The shared steps work on a general item: the garment product has only
-    // the 7, 12 and 17 reductions, and its IPI rate is the product's own.
     ItemTributo item;
     item.total = e.total;
     item.pesoBruto = e.pesoBrutoItem;
     item.aliquotaIcms = e.aliquotaIcms;
+    // The garment product's IPI rate is its own.
     ProdutoTributoItem produto;
+    produto.tributo = e.tributo;
     produto.ipi = e.ipiProduto;
+    produto.reducaoAliquota04 = e.reducao04;
     produto.reducaoAliquota07 = e.reducao07;
     produto.reducaoAliquota12 = e.reducao12;
     produto.reducaoAliquota17 = e.reducao17;
+    produto.reducaoAliquota18 = e.reducao18;
+    produto.reducaoAliquota19 = e.reducao19;
     // The garment order keeps no shares per item: they are its gross-weight
     // share of the order's amounts.
     CabecalhoTributoItem pedido;
@@ -597,18 +570,20 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
     pedido.valorSeguro = e.valorSeguro;
     pedido.valorDespesa = e.valorDespesa;
     RatearPorPesoItem(item, pedido);
-    if (e.incideIpi)
-        CalcularIpiItem(item, produto, true);
+    NaturezaTributoItem n;
+    n.icms.incideIcms = e.incideIcms;
+    n.incideIpi = e.incideIpi;
+    n.incideIcmsSuframa = e.incideIcmsSuframa;
+    item.tributo = e.tributo;
+    const ClienteTributoItem cliente{QString(), QString(), QString(),
+                                     e.clienteSuframa ? QStringLiteral("SUFRAMA") : QString()};
+    CalcularImpostosPedidoItem(item, n, produto, EmpresaTributoItem{}, cliente, std::nullopt, e.consumidorFinal, true);
     ImpostoItemFaccao r;
     r.baseIpi = item.baseIpi;
     r.valorIpi = item.valorIpi;
-    const bool aliquotaComIcms = icms::mesmaAliquota(e.aliquotaIcms, 7) || icms::mesmaAliquota(e.aliquotaIcms, 12) ||
-                                 icms::mesmaAliquota(e.aliquotaIcms, 17);
-    if (e.incideIcms && aliquotaComIcms) {
-        CalcularBaseIcmsItem(item, produto, e.consumidorFinal);
-        r.baseIcms = item.baseIcms;
-        IcmsSuframaFaccao(r.baseIcms, e.aliquotaIcms, e.incideIcmsSuframa && e.clienteSuframa, r.valorIcms,
-                          r.descontoIcms);
-    }
+    r.baseIcms = item.baseIcms;
+    r.valorIcms = item.valorIcms;
+    r.descontoIcms = item.descontoIcms;
+    r.tributo = item.tributo;
     return r;
 }

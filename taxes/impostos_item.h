@@ -148,10 +148,9 @@ QString DefinirTributoItem(const NaturezaTributoItem& natureza, const ProdutoTri
 // one (compared after rounding); any other rate has none (0).
 double ReducaoAliquotaProduto(const ProdutoTributoItem& produto, double aliquota);
 
-// Situation 00/20 and 10/70 switched by whether a reduction applies: the
-// product's for the rate (00, 20) or the ST reduction (10, 70).
-QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& tributo, double aliquota,
-                              double reducaoSubstituicao);
+// Situation 00/20 and 10/70 switched by whether the product has a base
+// reduction for the rate (AjustaCstReducao, without its warning).
+QString AjustarTributoReducao(const ProdutoTributoItem& produto, const QString& tributo, double aliquota);
 
 // Imported goods sold to another state (not to a final consumer, not
 // imported without a national similar): the interstate rate for imported
@@ -182,8 +181,33 @@ void RatearPorPesoItem(ItemTributo& item, const CabecalhoTributoItem& pedido);
 void CalcularDesoneracaoIpi(ItemTributo& item, const NaturezaTributoItem& natureza,
                             const ClienteTributoItem& cliente);
 
-// The ICMS base (CalcularBaseIcmsTributo) with the product's reduction for
-// the rate.
+// The item's own ICMS base by its situation, as the electronic invoice
+// states it: none when the nature has no ICMS, the situation is 40, 41 or 60
+// or the rate is not above 0; situations other than 00, 10, 20, 51, 70 and
+// 90 take no base and no rate (semAliquota); only 20, 51 and 70 take the
+// product's reduction for the rate (four decimals).
+struct BaseIcmsSituacaoItem {
+    double base = 0, reduzido = 0, percentualReducao = 0;
+    bool semAliquota = false;
+};
+BaseIcmsSituacaoItem CalcularBaseIcmsSituacao(const ValoresTributoItem& v, double valorIpi, bool consumidorFinal,
+                                              const QString& tributo, double aliquota, bool incideIcms,
+                                              const ProdutoTributoItem& produto);
+
+// The ICMS SUFRAMA relief, when the nature grants it and the customer has a
+// relief reason: the relief is the ICMS value (deducted from the total when
+// the nature says so), the situation becomes the nature's SUFRAMA one, and an
+// exempt situation (30, 40, 41, 50, 51) keeps no base or value. False (and
+// nothing changed) otherwise.
+struct IcmsSuframaItem {
+    QString tributo;
+    double baseIcms = 0, valorIcms = 0, descontoIcms = 0, descontoIcmsTotal = 0;
+};
+bool AplicarDesoneracaoIcmsSuframa(IcmsSuframaItem& icms, const NaturezaTributoItem& natureza,
+                                   const QString& motivoDesoneracaoCliente);
+
+// The item's ICMS base by its situation (CalcularBaseIcmsSituacao); the rate
+// is dropped where the situation takes none.
 void CalcularBaseIcmsItem(ItemTributo& item, const ProdutoTributoItem& produto, bool consumidorFinal);
 // ICMS value on the base and the ICMS SUFRAMA relief.
 void CalcularIcmsItem(ItemTributo& item, const NaturezaTributoItem& natureza, const ClienteTributoItem& cliente);
@@ -202,8 +226,10 @@ void CalcularDesoneracaoPisCofins(ItemTributo& item, const NaturezaTributoItem& 
 
 // The order item's taxes at save, the steps above in their order: the bases
 // and values cleared, IPI and its SUFRAMA relief (when the nature has IPI),
-// the operation's interstate rate, the ICMS base (not under Simples
-// Nacional) and value, ST or the DIFAL, the PIS/COFINS relief. The ST
+// the situation switched by the reduction (AjustarTributoReducao), the ICMS
+// base by the item's rate (not under Simples Nacional), the
+// operation's interstate rate, the ICMS value and its SUFRAMA relief, ST or
+// the DIFAL, the PIS/COFINS relief. The ST
 // step's refusal is returned (empty when computed).
 QString CalcularImpostosPedidoItem(ItemTributo& item, const NaturezaTributoItem& natureza,
                                    const ProdutoTributoItem& produto, const EmpresaTributoItem& empresa,
@@ -242,30 +268,32 @@ AjusteCst AjustaCstReducao(const ProdutoTributoItem& produto, const QString& des
 double AliquotaIpiItem(bool naturezaIncideIpi, double aliquotaClassificacao, double ipiProduto, double atual);
 
 // ---- The quote item's taxes ----
-// The quote computes its items apart from the order rules above: no shares
-// of freight, insurance or expenses, reductions for 4, 7, 12 and 17 only
-// (the rate compared exactly), the reduction taken off the total, and its
-// own substitution bases.
+// The quote runs the order's steps above (CalcularImpostosPedidoItem), so a
+// quote shows the taxes of the invoice that bills it. Its record keeps no
+// freight, insurance or expenses: its items carry no shares of them.
 
 // NATUREZA_OPERACAO flags the quote reads.
 struct NaturezaImpostoOrcamento {
     bool incideIpi = false, incideIcms = false, incideSubstituicao = false, incideIcmsSuframa = false;
     QString tributo;
+    bool geraPartilhaIcms = false, devolucao = false; // for the operation's interstate rate
+    QString tributoSuframa;
 };
 struct CompradorImpostoOrcamento {
     QString tipoSubstituicaoTributaria; // the quote's: "Normal", "Regime Especial", "Nenhuma" or empty
     QString suframa;                    // the registered customer's; empty for a prospect
     bool consumidorFinal = false;
+    QString estado, estadoEmpresa;      // the quote's ESTADO_CLIENTE and the company's state
 };
 // Tax situation, IPI, ICMS and the two substitution kinds over the item's
-// total and typed rates (tributo, ipi and reducaoAliquota04..17 of the
-// product are read). Without a nature only the taxes are cleared.
+// total and typed rates. Without a nature only the taxes are cleared.
 void CalcularImpostosOrcamentoItem(ItemTributo& item, const std::optional<NaturezaImpostoOrcamento>& natureza,
                                    const ProdutoTributoItem& produto, const CompradorImpostoOrcamento& comprador);
 
 // ---- The garment order's taxes ----
 // The garment item runs the order's steps above over its gross-weight share
-// of the order's amounts, with the product's 7, 12 and 17 reductions only.
+// of the order's amounts, at the order's one rate: the order's ICMS is that
+// rate over the order's base.
 
 // The header ICMS rate for the customer chosen (and again at the save):
 // 0 for a nature without ICMS or under Simples Nacional; the destination
@@ -290,13 +318,15 @@ struct EntradaImpostoFaccao {
     bool consumidorFinal = false;   // the order's VENDA_A_CONSUMIDOR_FINAL "2"
     bool incideIcms = false, incideIpi = false, incideIcmsSuframa = false; // the nature's
     bool clienteSuframa = false;    // the customer has a SUFRAMA registration
+    QString tributo;                // the item's situation from the nature or the product
     double ipiProduto = 0;
-    double reducao07 = 0, reducao12 = 0, reducao17 = 0;
+    double reducao04 = 0, reducao07 = 0, reducao12 = 0, reducao17 = 0, reducao18 = 0, reducao19 = 0;
     double pesoBrutoItem = 0;       // the item's before this save (0 when new)
     double pesoBrutoPedido = 0, valorFrete = 0, valorSeguro = 0, valorDespesa = 0; // the order's
 };
 struct ImpostoItemFaccao {
     double baseIcms = 0, valorIcms = 0, descontoIcms = 0, baseIpi = 0, valorIpi = 0;
+    QString tributo; // switched by the reduction or the SUFRAMA relief
 };
 ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e);
 

@@ -198,16 +198,11 @@ void CalcularBaseIcmsNota(ItemNotaTributo& item, const Dados& d)
     tributo = AjustaCstReducao(d.produto.t, d.produto.descricao, tributo, aliquota).tributo;
     item.tributo = tributo;
 
-    if (!d.natureza.t.icms.incideIcms || cstNotaEm(tributo, {"40", "41", "60"}) || !(aliquota > 0))
-        return;
-    if (!cstNotaEm(tributo, {"00", "10", "20", "51", "70", "90"})) {
-        item.aliquotaIcms = item.baseIcms = 0;
-        return;
-    }
-    const double reducao = cstNotaEm(tributo, {"20", "51", "70"}) ? ReducaoAliquotaProduto(d.produto.t, aliquota) : 0;
-    item.percentualReducaoIcms = arredondarImpostoNota(reducao, 4);
-    const BaseIcmsTributoItem b =
-        CalcularBaseIcmsTributo(valoresTributoNota(item), item.valorIpi, cf, item.percentualReducaoIcms);
+    const BaseIcmsSituacaoItem b = CalcularBaseIcmsSituacao(valoresTributoNota(item), item.valorIpi, cf, tributo,
+                                                            aliquota, d.natureza.t.icms.incideIcms, d.produto.t);
+    if (b.semAliquota)
+        item.aliquotaIcms = 0;
+    item.percentualReducaoIcms = b.percentualReducao;
     item.baseCalculoReducaoIcms = arredondarImpostoNota(b.reduzido);
     item.baseIcms = arredondarImpostoNota(b.base);
 }
@@ -269,15 +264,13 @@ void CalcularIcmsInterestadualNota(ItemNotaTributo& item, const Dados& d)
 
     item.descontoIcms = item.descontoIcmsTotal = item.valorDesoneracao = 0;
     item.motivoDesoneracao = QString();
-    if (n.t.incideIcmsSuframa && !d.cliente.motivoDesoneracaoIcms.trimmed().isEmpty()) {
-        item.descontoIcms = arredondarImpostoNota(valorIcms);
-        if (n.t.descontoIcmsSuframa)
-            item.descontoIcmsTotal = arredondarImpostoNota(item.descontoIcms);
-        if (!n.t.tributoSuframa.trimmed().isEmpty())
-            tributo = tributo.left(1) + n.t.tributoSuframa.mid(1, 2);
-        item.tributo = tributo;
-        if (cstNotaEm(tributo, {"30", "40", "41", "50", "51"}))
-            item.baseIcms = item.valorIcms = 0;
+    IcmsSuframaItem suframa{tributo, item.baseIcms, item.valorIcms, 0, 0};
+    if (AplicarDesoneracaoIcmsSuframa(suframa, n.t, d.cliente.motivoDesoneracaoIcms)) {
+        tributo = item.tributo = suframa.tributo;
+        item.baseIcms = suframa.baseIcms;
+        item.valorIcms = suframa.valorIcms;
+        item.descontoIcms = suframa.descontoIcms;
+        item.descontoIcmsTotal = suframa.descontoIcmsTotal;
     } else if (cstNotaEm(tributo, {"20", "30", "40", "41", "50", "70", "90"})) {
         // 20, 70 and 90 keep their own ICMS; only the exempt situations lose it.
         if (cstNotaEm(tributo, {"30", "40", "41", "50"}))

@@ -34,6 +34,7 @@ TEST(ImpostosItemPedido, IcmsBaseFollowsTheRateReductionAndFinalConsumerIpi)
         ProdutoTributoItem p = produtoReducao12(c.reducao12);
         p.reducaoAliquota18 = c.reducao18;
         ItemPedidoVenda i;
+        i.tributo = QStringLiteral("020");
         i.aliquotaIcms = c.aliquota;
         i.total = c.total;
         i.valorIpi = c.ipi;
@@ -44,18 +45,20 @@ TEST(ImpostosItemPedido, IcmsBaseFollowsTheRateReductionAndFinalConsumerIpi)
 
 TEST(ImpostosItemPedido, SituationSwitchesWithTheReduction)
 {
+    // The product's base reduction decides 10/70 too, not the ST reduction.
     struct Caso {
         const char* tributo;
-        double aliquota, reducaoSt;
+        double aliquota;
         const char* esperado;
     };
     const Caso casos[] = {
-        {"000", 12, 0, "020"}, {"020", 7, 0, "000"},    {"120", 12, 0, "120"}, {"000", 12.5, 0, "000"},
-        {"010", 12, 5, "070"}, {"070", 12, 0, "010"},   {"060", 12, 5, "060"}, {"500", 12.0004, 0, "520"},
+        {"000", 12, "020"}, {"020", 7, "000"},  {"120", 12, "120"}, {"000", 12.5, "000"},
+        {"010", 12, "070"}, {"070", 12, "070"}, {"070", 7, "010"},  {"060", 12, "060"},
+        {"500", 12.0004, "520"},
     };
     const ProdutoTributoItem p = produtoReducao12(10);
     for (const Caso& c : casos)
-        EXPECT_EQ(AjustarTributoReducao(p, c.tributo, c.aliquota, c.reducaoSt), c.esperado) << c.tributo << c.aliquota;
+        EXPECT_EQ(AjustarTributoReducao(p, c.tributo, c.aliquota), c.esperado) << c.tributo << c.aliquota;
 }
 
 TEST(ImpostosItemPedido, SituationFromNatureOrProductAndImportedGoods)
@@ -253,7 +256,10 @@ TEST(ImpostosItemPedido, IpiByTheItemsSharesAndSuframaReliefs)
     a.baseIcms = 100;
     a.aliquotaIcms = 12;
     CalcularIcmsItem(a, n, suframa);
-    EXPECT_DOUBLE_EQ(a.valorIcms, 12.00); // the freight share is in the base already
+    // The relief is the value on the base (the freight share is in it
+    // already); the SUFRAMA situation 40 then keeps no base or value.
+    EXPECT_DOUBLE_EQ(a.valorIcms, 0);
+    EXPECT_DOUBLE_EQ(a.baseIcms, 0);
     EXPECT_DOUBLE_EQ(a.descontoIcms, 12.00);
     EXPECT_DOUBLE_EQ(a.descontoIcmsTotal, 0);
     EXPECT_EQ(a.tributo, "040");

@@ -49,7 +49,7 @@ NaturezaImpostoOrcamento naturezaTudo()
     return n;
 }
 
-TEST(ImpostosItemOrcamento, IcmsOnlyAtTheFourRatesAndOutsideExemptSituations)
+TEST(ImpostosItemOrcamento, IcmsAtEveryRateOutsideExemptSituations)
 {
     struct Caso {
         double aliquota;
@@ -59,12 +59,12 @@ TEST(ImpostosItemOrcamento, IcmsOnlyAtTheFourRatesAndOutsideExemptSituations)
         double base, valor, desconto;
     };
     const Caso casos[] = {
-        {18, "000", 0, false, 0, 0, 0},         // no reduction column for 18: no ICMS at all
-        {12, "000", 10, false, 900, 108, 0},    // reduced base
+        {18, "000", 0, false, 1000, 180, 0},    // 18 is a rate like the others
+        {12, "000", 10, false, 900, 108, 0},    // reduced base (the situation becomes 20)
         {12, "040", 0, false, 0, 0, 0},         // exempt situations
         {12, "141", 0, false, 0, 0, 0},
         {12, "050", 0, false, 0, 0, 0},
-        {12, "000", 0, true, 1000, 0, 120},     // SUFRAMA relief instead of the value
+        {12, "000", 0, true, 1000, 120, 120},   // SUFRAMA relief stated beside the value
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.tributoProduto) + " " + std::to_string(c.aliquota));
@@ -93,9 +93,10 @@ TEST(ImpostosItemOrcamento, SubstitutionKindsAndTheQuoteTotal)
     };
     const Caso casos[] = {
         {"Normal", 12, 1540.00, 157.20, 0, 0, 1257.20},
-        {"Regime Especial", 12, 0, 0, 1500.00, 150.00, 1100.00}, // informative: the total does not move
-        // No ICMS base, rate 0: the IPI plus the margin's share of the total.
-        {"Normal", 0, 500.00, 90.00, 0, 0, 1190.00},
+        // Informative, the margin on the goods value: the total does not move.
+        {"Regime Especial", 12, 0, 0, 1400.00, 132.00, 1100.00},
+        // No ICMS base, rate 0: the goods value and the IPI with the margin.
+        {"Normal", 0, 1540.00, 277.20, 0, 0, 1377.20},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.tipo);
@@ -539,6 +540,39 @@ TEST_P(OrcamentoBanco, ProspectSaveItemsMoveTotalsAndDeleteTakesExactlyTheLastVa
     EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 0);
     EXPECT_DOUBLE_EQ(orc("PESO_BRUTO", numero).toDouble(), 0);
     EXPECT_EQ(contar("IT_ORCAMENTO", "NUMERO", numero), 0);
+}
+
+// The item save reads what the invoice's rules need: the product's reduction
+// for the item's own rate (18 too), the nature's interstate flag, the buyer's
+// and the company's states (SC → PR: 12 %) and the SUFRAMA situation.
+TEST_P(OrcamentoBanco, ItemSaveReducesByTheItemsRateThenTakesTheInterstateRate)
+{
+    executar("UPDATE NATUREZA_OPERACAO SET GERA_PARTILHA_ICMS = '2', INCIDE_IPI = '1', INCIDE_ICMS_SUFRAMA = '2', "
+             "TRIBUTO_SUFRAMA = '040' WHERE EMPRESA = :E AND CADASTRO = '6101'",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE PRODUTO SET REDUCAO_ALIQUOTA_18 = 10 WHERE EMPRESA = :E AND CADASTRO = 10", {{"E", EmpresaAtual}});
+    CabecalhoOrcamento c = prospect();
+    const int numero = gravarNovo(c);
+    ItemOrcamento i = item(numero, 10, 1, 1000);
+    i.aliquotaIcms = 18;
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    EXPECT_EQ(i.tributo, "020");
+    EXPECT_DOUBLE_EQ(i.baseIcms, 900);
+    EXPECT_DOUBLE_EQ(i.aliquotaIcms, 12);
+    EXPECT_DOUBLE_EQ(i.valorIcms, 108);
+    EXPECT_DOUBLE_EQ(i.descontoIcms, 0); // a prospect has no SUFRAMA registration
+    EXPECT_DOUBLE_EQ(orc("VALOR_ICMS", numero).toDouble(), 108);
+
+    // A registered SUFRAMA buyer: the nature's situation 40, the relief stated.
+    executar("UPDATE CLIENTE SET SUFRAMA = '123' WHERE EMPRESA = :E AND CADASTRO = 7", {{"E", EmpresaAtual}});
+    executar("UPDATE ORCAMENTO SET CLIENTE = 7 WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}});
+    i.aliquotaIcms = 18;
+    ASSERT_TRUE(GravarItemOrcamento(banco, i, hoje).gravado);
+    EXPECT_EQ(i.tributo, "040");
+    EXPECT_DOUBLE_EQ(i.baseIcms, 0);
+    EXPECT_DOUBLE_EQ(i.valorIcms, 0);
+    EXPECT_DOUBLE_EQ(i.descontoIcms, 108);
+    EXPECT_DOUBLE_EQ(orc("TOTAL", numero).toDouble(), 892); // 1000 less the relief
 }
 
 TEST_P(OrcamentoBanco, SaveDiscountApprovalNatureLockAndItemsRecomputed)

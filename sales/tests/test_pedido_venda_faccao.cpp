@@ -20,14 +20,15 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         double pesoItem, pesoPedido, frete;
         ImpostoItemFaccao esperado;
     };
-    // Item total 150, IPI 10 %, reduction 20 % at 12 and 10 % at 7.
+    // Item total 150, IPI 10 %, situation 00 (20 where reduced), reduction 20 %
+    // at 12 and 10 % at 7.
     const Caso casos[] = {
         {"12", 12, false, false, 0, 0, 0, {120, 14.40, 0, 150, 15}},
         {"7 with its own reduction", 7, false, false, 0, 0, 0, {135, 9.45, 0, 150, 15}},
-        {"18 has no ICMS", 18, false, false, 0, 0, 0, {0, 0, 0, 150, 15}},
+        {"18 without a reduction", 18, false, false, 0, 0, 0, {150, 27, 0, 150, 15}},
         // As on the invoice: the IPI enters the base before the reduction, (150 + 15) × 0.8.
         {"final consumer adds the IPI", 12, true, false, 0, 0, 0, {132, 15.84, 0, 150, 15}},
-        {"SUFRAMA relieves the ICMS", 12, false, true, 0, 0, 0, {120, 0, 14.40, 150, 15}},
+        {"SUFRAMA states the relief beside the value", 12, false, true, 0, 0, 0, {120, 14.40, 14.40, 150, 15}},
         // The freight share (10) enters the ICMS base too, (150 + 10) × 0.8.
         {"freight by gross-weight share", 12, false, false, 5, 20, 40, {128, 15.36, 0, 160, 16}},
         {"order without weight", 12, false, false, 5, 0, 40, {120, 14.40, 0, 150, 15}},
@@ -40,6 +41,7 @@ TEST(ImpostoItemFaccao, RatesReductionFinalConsumerWeightShareAndSuframa)
         e.consumidorFinal = c.consumidorFinal;
         e.incideIcms = e.incideIpi = e.incideIcmsSuframa = true;
         e.clienteSuframa = c.suframa;
+        e.tributo = QStringLiteral("000");
         e.ipiProduto = 10;
         e.reducao07 = 10;
         e.reducao12 = 20;

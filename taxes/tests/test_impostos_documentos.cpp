@@ -1,7 +1,8 @@
 // One item's taxes through each document's rules of the engine: the order
-// (general and garment), the quote and the invoice. Generated items show
-// where the documents agree to the cent and where their rules differ; the
-// differing cases stand in a table, each with every document's figures.
+// (general and garment), the quote and the invoice. All four follow the
+// invoice's rules: generated items give the same values to the cent where the
+// documents' inputs are the same, and a table holds one case of each rule on
+// which they once differed.
 #include "taxes/impostos_item.h"
 #include "taxes/impostos_nota.h"
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <tuple>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -22,6 +24,7 @@ struct EntradaDocumentos {
     QString tipoIe = QStringLiteral("CONTRIBUINTE");
     bool consumidorFinal = false, incideIcms = true, incideIpi = false, incideSt = false, suframa = false;
     bool simplesNacional = false;
+    QString tributoSuframa; // the nature's situation under SUFRAMA
     double total = 1000, aliquotaIcms = 18, ipi = 0;
     double reducao = 0; // the product's reduction at every rate
     double frete = 0, seguro = 0, despesa = 0;
@@ -55,6 +58,7 @@ NaturezaTributoItem naturezaDe(const EntradaDocumentos& e)
     n.icms.geraPartilhaIcms = true;
     n.incideIpi = e.incideIpi;
     n.incideIcmsSuframa = true;
+    n.tributoSuframa = e.tributoSuframa;
     n.tributo = n.tributoConsumidor = e.tributoNatureza;
     return n;
 }
@@ -79,7 +83,7 @@ Figuras pedido(const EntradaDocumentos& e)
     item.mvaSubstituicaoTributaria = e.mva;
     item.tributo = DefinirTributoItem(n, p, e.consumidorFinal);
     AplicarAliquotaImportado(item, empresa, cliente, estado, p, e.consumidorFinal);
-    item.tributo = AjustarTributoReducao(p, item.tributo, item.aliquotaIcms, item.percentualReducaoSubstituicao);
+    item.tributo = AjustarTributoReducao(p, item.tributo, item.aliquotaIcms);
     if (!CalcularImpostosPedidoItem(item, n, p, empresa, cliente, estado, e.consumidorFinal, true).isEmpty())
         return {};
     return {item.baseIpi, item.valorIpi, item.baseIcms, item.valorIcms, item.descontoIcms,
@@ -119,13 +123,19 @@ Figuras nota(const EntradaDocumentos& e)
             item.valorSubstituicaoObservacao, item.tributo};
 }
 
-// The quote: no shares of the header's amounts.
+// The quote: its record keeps no freight, insurance or expenses, so its
+// screen hands no shares; given some, the engine takes them as the order's.
 Figuras orcamento(const EntradaDocumentos& e)
 {
-    NaturezaImpostoOrcamento n{e.incideIpi, e.incideIcms, e.incideSt, true, e.tributoNatureza};
-    CompradorImpostoOrcamento c{e.tipoSt, e.suframa ? QStringLiteral("7") : QString(), e.consumidorFinal};
+    NaturezaImpostoOrcamento n{e.incideIpi, e.incideIcms, e.incideSt, true, e.tributoNatureza, true, false,
+                               e.tributoSuframa};
+    CompradorImpostoOrcamento c{e.tipoSt, e.suframa ? QStringLiteral("7") : QString(), e.consumidorFinal,
+                                e.estadoCliente, e.estadoEmpresa};
     ItemTributo item;
     item.total = e.total;
+    item.valorFreteRateado = e.frete;
+    item.valorSeguroRateado = e.seguro;
+    item.valorDespesaRateado = e.despesa;
     item.aliquotaIcms = e.aliquotaIcms;
     item.percentualIcmsSubstituicao = e.aliquotaSt;
     item.mvaSubstituicaoTributaria = e.mva;
@@ -136,6 +146,7 @@ Figuras orcamento(const EntradaDocumentos& e)
 }
 
 // The garment order: its shares come by weight; one item carries them all.
+// It keeps no ST of its own.
 Figuras faccao(const EntradaDocumentos& e)
 {
     EntradaImpostoFaccao f;
@@ -146,38 +157,44 @@ Figuras faccao(const EntradaDocumentos& e)
     f.incideIpi = e.incideIpi;
     f.incideIcmsSuframa = true;
     f.clienteSuframa = e.suframa;
+    const QString tn = e.tributoNatureza.trimmed();
+    f.tributo = tn.isEmpty() || tn == QLatin1String("000") ? e.tributoProduto : e.tributoNatureza;
     f.ipiProduto = e.ipi;
-    f.reducao07 = f.reducao12 = f.reducao17 = e.reducao;
+    f.reducao04 = f.reducao07 = f.reducao12 = f.reducao17 = f.reducao18 = f.reducao19 = e.reducao;
     f.pesoBrutoItem = f.pesoBrutoPedido = 10;
     f.valorFrete = e.frete;
     f.valorSeguro = e.seguro;
     f.valorDespesa = e.despesa;
     const ImpostoItemFaccao r = CalcularImpostoItemFaccao(f);
-    return {r.baseIpi, r.valorIpi, r.baseIcms, r.valorIcms, r.descontoIcms, 0, 0, 0, 0, QString()};
+    return {r.baseIpi, r.valorIpi, r.baseIcms, r.valorIcms, r.descontoIcms, 0, 0, 0, 0, r.tributo};
 }
 
-// A generated item inside the domain where two documents' rules are the
-// same: an internal sale of a taxed situation (00, 10, 20, 70).
+// A generated item: every situation and origin, internal and interstate,
+// final consumer or not, with and without reductions, IPI, ST and SUFRAMA.
 struct GeradorDocumentos {
     std::mt19937 rng;
     explicit GeradorDocumentos(unsigned semente) : rng(semente) {}
     int inteiro(int de, int ate) { return std::uniform_int_distribution<int>(de, ate)(rng); }
     double centavos(int ate) { return inteiro(0, ate * 100) / 100.0; }
 
-    EntradaDocumentos gerar(std::initializer_list<double> aliquotas)
+    EntradaDocumentos gerar()
     {
-        static const char* const situacoes[] = {"00", "10", "20", "70"};
+        static const char* const situacoes[] = {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90"};
+        static const char* const estados[] = {"SP", "SP", "BA", "RJ"};
         static const char* const tiposSt[] = {"Normal", "Regime Especial"};
+        static const double aliquotas[] = {4, 7, 12, 17, 18, 19, 12.5};
         EntradaDocumentos e;
-        e.tributoProduto = QString::number(inteiro(0, 8)) + QLatin1String(situacoes[inteiro(0, 3)]);
+        e.tributoProduto = QString::number(inteiro(0, 8)) + QLatin1String(situacoes[inteiro(0, 10)]);
         e.tributoNatureza = QStringLiteral("000");
+        e.estadoCliente = QString::fromLatin1(estados[inteiro(0, 3)]);
         e.tipoSt = QString::fromLatin1(tiposSt[inteiro(0, 1)]);
         e.consumidorFinal = inteiro(0, 1);
         e.incideIpi = inteiro(0, 1);
         e.incideSt = inteiro(0, 1);
         e.suframa = inteiro(0, 3) == 0;
+        e.tributoSuframa = inteiro(0, 2) == 0 ? QStringLiteral("040") : QString();
         e.total = centavos(5000) + 0.01;
-        e.aliquotaIcms = aliquotas.begin()[inteiro(0, int(aliquotas.size()) - 1)];
+        e.aliquotaIcms = aliquotas[inteiro(0, 6)];
         e.ipi = inteiro(0, 1) ? 10 : 0;
         e.reducao = inteiro(0, 1) ? 33.33 : 0;
         e.frete = centavos(50);
@@ -191,7 +208,7 @@ struct GeradorDocumentos {
 
 std::string descrever(const EntradaDocumentos& e)
 {
-    return QStringLiteral("cst %1 aliquota %2 total %3 cf %4 ipi %5 st %6 %7 suframa %8 reducao %9")
+    return QStringLiteral("cst %1 aliquota %2 total %3 cf %4 ipi %5 st %6 %7 suframa %8 reducao %9 uf %10")
         .arg(e.tributoProduto)
         .arg(e.aliquotaIcms)
         .arg(e.total)
@@ -201,48 +218,75 @@ std::string descrever(const EntradaDocumentos& e)
         .arg(e.tipoSt)
         .arg(e.suframa)
         .arg(e.reducao)
+        .arg(e.estadoCliente)
         .toStdString();
 }
 
-// The order and the invoice that bills it: IPI, ICMS, its SUFRAMA relief and
-// ST to the cent over every rate, with the shares of the header's amounts.
-// Their tax situations may differ (SituacaoComReducaoDifere).
-TEST(ImpostosDocumentos, PedidoENotaIguaisNasSituacoesTributadas)
+std::string figuras(const Figuras& f)
+{
+    return QStringLiteral("%1 ipi %2/%3 icms %4/%5 desconto %6 st %7/%8 obs %9/%10")
+        .arg(f.tributo)
+        .arg(f.baseIpi)
+        .arg(f.valorIpi)
+        .arg(f.baseIcms)
+        .arg(f.valorIcms)
+        .arg(f.descontoIcms)
+        .arg(f.baseSt)
+        .arg(f.valorSt)
+        .arg(f.baseObs)
+        .arg(f.valorObs)
+        .toStdString();
+}
+
+// The ST columns and the situation apart, what a garment item carries.
+Figuras semSubstituicao(Figuras f)
+{
+    f.baseSt = f.valorSt = f.baseObs = f.valorObs = 0;
+    return f;
+}
+
+// Every document gives the invoice's figures and situation to the cent,
+// wherever its inputs are those of the invoice: the quote sets imported
+// goods' situation at product choice only, so it is compared on the
+// interstate sales of other goods; the garment order keeps one rate for the
+// whole order, no ST and no SUFRAMA situation of the nature, so it is
+// compared on internal sales without one.
+TEST(ImpostosDocumentos, DocumentosIguaisANota)
 {
     GeradorDocumentos g(20261213);
-    for (int i = 0; i < 3000; ++i) {
-        const EntradaDocumentos e = g.gerar({4, 7, 12, 17, 18, 19, 12.5});
-        Figuras p = pedido(e);
+    int orcamentos = 0, faccoes = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const EntradaDocumentos e = g.gerar();
         const Figuras n = nota(e);
-        p.tributo = n.tributo; // the situations differ by rule (CasosEmQueOsDocumentosDiferem)
-        ASSERT_TRUE(p == n) << descrever(e) << " pedido " << p.baseIcms << "/" << p.valorIcms << "/" << p.baseSt
-                            << "/" << p.valorSt << " nota " << n.baseIcms << "/" << n.valorIcms << "/" << n.baseSt
-                            << "/" << n.valorSt;
+        ASSERT_TRUE(pedido(e) == n) << descrever(e) << "\n pedido " << figuras(pedido(e)) << "\n nota   "
+                                    << figuras(n);
+        const bool interestadual = e.estadoCliente != e.estadoEmpresa;
+        const bool importadoInterestadual = interestadual && !e.consumidorFinal &&
+                                            QStringLiteral("1267").contains(e.tributoProduto.left(1));
+        if (!importadoInterestadual) {
+            ++orcamentos;
+            ASSERT_TRUE(orcamento(e) == n) << descrever(e) << "\n orcamento " << figuras(orcamento(e))
+                                           << "\n nota      " << figuras(n);
+        }
+        if (!interestadual && !(e.suframa && !e.tributoSuframa.isEmpty())) {
+            ++faccoes;
+            const Figuras f = faccao(e);
+            EntradaDocumentos semSt = e;
+            semSt.incideSt = false;
+            ASSERT_TRUE(f == semSubstituicao(nota(semSt)))
+                << descrever(e) << "\n faccao " << figuras(f) << "\n nota   " << figuras(nota(semSt));
+        }
     }
+    // Each document was compared on a good share of the items.
+    EXPECT_GT(orcamentos, 2500);
+    EXPECT_GT(faccoes, 1300);
 }
 
-// The garment order runs the order's steps: the same IPI and ICMS at 7, 12
-// and 17 % when no SUFRAMA relief moves the value.
-TEST(ImpostosDocumentos, FaccaoIgualAoPedidoSemSuframa)
-{
-    GeradorDocumentos g(7);
-    for (int i = 0; i < 2000; ++i) {
-        EntradaDocumentos e = g.gerar({7, 12, 17});
-        e.suframa = false;
-        e.incideSt = false;
-        e.aliquotaSt = e.mva = 0;
-        const Figuras p = pedido(e), f = faccao(e);
-        ASSERT_EQ(f.baseIpi, p.baseIpi) << descrever(e);
-        ASSERT_EQ(f.valorIpi, p.valorIpi) << descrever(e);
-        ASSERT_EQ(f.baseIcms, p.baseIcms) << descrever(e);
-        ASSERT_EQ(f.valorIcms, p.valorIcms) << descrever(e);
-    }
-}
-
-// Where the documents' rules differ today, each document's figures: ICMS
-// base, value and SUFRAMA relief, ST base and value. A plain internal sale
-// of 1000 at 12 % otherwise.
-TEST(ImpostosDocumentos, CasosEmQueOsDocumentosDiferem)
+// One case of each rule on which the documents once differed: ICMS base,
+// value and SUFRAMA relief, ST base and value, the same for every document
+// (the garment order has no ST columns). A plain internal sale of 1000 at
+// 12 % otherwise.
+TEST(ImpostosDocumentos, CasosQueOsDocumentosCalculamIgual)
 {
     struct Valores {
         double baseIcms, valorIcms, descontoIcms, baseSt, valorSt;
@@ -250,53 +294,67 @@ TEST(ImpostosDocumentos, CasosEmQueOsDocumentosDiferem)
     struct Caso {
         const char* nome;
         std::function<void(EntradaDocumentos&)> preparar;
-        Valores pedido, nota, orcamento, faccao;
+        Valores esperado;
+        bool faccao = true; // false: the garment order's one rate and situation stand
     };
     const Caso casos[] = {
-        // The invoice takes no ICMS on an exempt situation; the order and the
-        // garment order compute it on any situation, the quote skips 40, 41, 50.
-        {"cst 40", [](EntradaDocumentos& e) { e.tributoProduto = "040"; },
-         {1000, 120, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}, {1000, 120, 0, 0, 0}},
-        // ST already charged (60): only the invoice drops the base; the quote
-        // computes it as the order does.
-        {"cst 60", [](EntradaDocumentos& e) { e.tributoProduto = "060"; },
-         {1000, 120, 0, 0, 0}, {0, 0, 0, 0, 0}, {1000, 120, 0, 0, 0}, {1000, 120, 0, 0, 0}},
-        // The order, quote and garment order reduce any situation's base by
-        // the product's reduction for the rate; the invoice only 20, 51, 70.
+        // Exempt situations and ST already charged take no ICMS.
+        {"cst 40", [](EntradaDocumentos& e) { e.tributoProduto = "040"; }, {0, 0, 0, 0, 0}},
+        {"cst 30", [](EntradaDocumentos& e) { e.tributoProduto = "030"; }, {0, 0, 0, 0, 0}},
+        {"cst 60", [](EntradaDocumentos& e) { e.tributoProduto = "060"; }, {0, 0, 0, 0, 0}},
+        // 51 under SUFRAMA: the relief is stated, no base or value kept.
+        {"cst 51 suframa",
+         [](EntradaDocumentos& e) {
+             e.tributoProduto = "051";
+             e.suframa = true;
+         },
+         {0, 0, 120, 0, 0}},
+        // A SUFRAMA situation of its own on the nature: exempt, the relief
+        // stated. The garment order keeps its situation (its order's ICMS is
+        // the one rate over the summed base).
+        {"suframa cst 40",
+         [](EntradaDocumentos& e) {
+             e.suframa = true;
+             e.tributoSuframa = "040";
+         },
+         {0, 0, 120, 0, 0},
+         false},
+        // Only 20, 51 and 70 reduce the base.
         {"cst 90 com reducao",
          [](EntradaDocumentos& e) {
              e.tributoProduto = "090";
              e.reducao = 33.33;
          },
-         {666.70, 80.00, 0, 0, 0}, {1000, 120, 0, 0, 0}, {666.70, 80.00, 0, 0, 0}, {666.70, 80.00, 0, 0, 0}},
-        // Another state: the order and invoice take the operation's
-        // interstate rate (SP → BA: 7 %); the quote and the garment order
-        // keep the item's rate.
-        {"interestadual", [](EntradaDocumentos& e) { e.estadoCliente = "BA"; },
-         {1000, 70, 0, 0, 0}, {1000, 70, 0, 0, 0}, {1000, 120, 0, 0, 0}, {1000, 120, 0, 0, 0}},
-        // A reduction at 18 %: the quote reduces 4, 7, 12 and 17 only and
-        // otherwise computes no ICMS; the garment order no ICMS at 18.
+         {1000, 120, 0, 0, 0}},
+        // The product's base reduction makes a 10 a 70, and reduces it.
+        {"cst 10 com reducao",
+         [](EntradaDocumentos& e) {
+             e.tributoProduto = "010";
+             e.reducao = 33.33;
+         },
+         {666.70, 80.00, 0, 0, 0}},
+        // Another state: the operation's interstate rate (SP → BA: 7 %).
+        {"interestadual", [](EntradaDocumentos& e) { e.estadoCliente = "BA"; }, {1000, 70, 0, 0, 0}, false},
+        // 18 % is a rate like any other, with its own reduction.
+        {"aliquota 18", [](EntradaDocumentos& e) { e.aliquotaIcms = 18; }, {1000, 180, 0, 0, 0}},
         {"reducao a 18",
          [](EntradaDocumentos& e) {
              e.tributoProduto = "020";
              e.aliquotaIcms = 18;
              e.reducao = 10;
          },
-         {900, 162, 0, 0, 0}, {900, 162, 0, 0, 0}, {0, 0, 0, 0, 0}, {0, 0, 0, 0, 0}},
-        // The header's freight, insurance and expenses: the quote keeps no shares.
+         {900, 162, 0, 0, 0}},
+        // The item's shares of freight, insurance and expenses.
         {"acessorios",
          [](EntradaDocumentos& e) {
              e.frete = 20;
              e.seguro = 10;
              e.despesa = 5;
          },
-         {1035, 124.20, 0, 0, 0}, {1035, 124.20, 0, 0, 0}, {1000, 120, 0, 0, 0}, {1035, 124.20, 0, 0, 0}},
-        // SUFRAMA: the order and invoice keep the value and state the relief;
-        // the quote and garment order move the value to the relief.
-        {"suframa", [](EntradaDocumentos& e) { e.suframa = true; },
-         {1000, 120, 120, 0, 0}, {1000, 120, 120, 0, 0}, {1000, 0, 120, 0, 0}, {1000, 0, 120, 0, 0}},
-        // ST of a final consumer with IPI: the quote's ST base adds the IPI to
-        // an ICMS base that already holds it.
+         {1035, 124.20, 0, 0, 0}},
+        // SUFRAMA: the value stays and the relief is stated beside it.
+        {"suframa", [](EntradaDocumentos& e) { e.suframa = true; }, {1000, 120, 120, 0, 0}},
+        // ST of a final consumer with IPI: the IPI counted once.
         {"st consumidor final com ipi",
          [](EntradaDocumentos& e) {
              e.tributoProduto = "010";
@@ -307,46 +365,51 @@ TEST(ImpostosDocumentos, CasosEmQueOsDocumentosDiferem)
              e.aliquotaSt = 18;
              e.mva = 40;
          },
-         {1100, 132, 0, 1540, 145.20}, {1100, 132, 0, 1540, 145.20}, {1100, 132, 0, 1680, 170.40},
-         {1100, 132, 0, 0, 0}},
+         {1100, 132, 0, 1540, 145.20}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         EntradaDocumentos e;
         e.aliquotaIcms = 12;
         c.preparar(e);
-        const std::pair<const char*, std::pair<Figuras, Valores>> documentos[] = {
-            {"pedido", {pedido(e), c.pedido}},
-            {"nota", {nota(e), c.nota}},
-            {"orcamento", {orcamento(e), c.orcamento}},
-            {"faccao", {faccao(e), c.faccao}},
-        };
-        for (const auto& [documento, par] : documentos) {
-            const auto& [f, v] = par;
+        std::vector<std::tuple<const char*, Figuras, bool>> documentos{
+            {"pedido", pedido(e), true}, {"nota", nota(e), true}, {"orcamento", orcamento(e), true}};
+        if (c.faccao)
+            documentos.emplace_back("faccao", faccao(e), false);
+        for (const auto& [documento, f, comSt] : documentos) {
             SCOPED_TRACE(documento);
-            EXPECT_NEAR(f.baseIcms, v.baseIcms, 1e-9);
-            EXPECT_NEAR(f.valorIcms, v.valorIcms, 1e-9);
-            EXPECT_NEAR(f.descontoIcms, v.descontoIcms, 1e-9);
-            EXPECT_NEAR(f.baseSt, v.baseSt, 1e-9);
-            EXPECT_NEAR(f.valorSt, v.valorSt, 1e-9);
+            EXPECT_NEAR(f.baseIcms, c.esperado.baseIcms, 1e-9);
+            EXPECT_NEAR(f.valorIcms, c.esperado.valorIcms, 1e-9);
+            EXPECT_NEAR(f.descontoIcms, c.esperado.descontoIcms, 1e-9);
+            if (comSt) {
+                EXPECT_NEAR(f.baseSt, c.esperado.baseSt, 1e-9);
+                EXPECT_NEAR(f.valorSt, c.esperado.valorSt, 1e-9);
+            }
         }
     }
+    // The garment order's ICMS is at the order's one rate.
+    EntradaDocumentos ba;
+    ba.aliquotaIcms = 12;
+    ba.estadoCliente = "BA";
+    EXPECT_NEAR(faccao(ba).valorIcms, 120, 1e-9);
 }
 
-// 10 and 70 with the product's base reduction for the rate: the order
-// switches 70 to 10 when the item has no ST reduction, the invoice keeps 70
-// (and switches 10 to 70) by the product's reduction. The figures agree.
-TEST(ImpostosDocumentos, SituacaoComReducaoDifere)
+// 00/20 and 10/70 follow the product's base reduction for the rate in every
+// document; without one, 20 and 70 fall back to 00 and 10.
+TEST(ImpostosDocumentos, SituacaoPelaReducaoDoProduto)
 {
     EntradaDocumentos e;
     e.aliquotaIcms = 12;
-    e.reducao = 33.33;
-    for (const auto& [produto, doPedido, daNota] :
-         {std::tuple{"070", "010", "070"}, std::tuple{"010", "010", "070"}, std::tuple{"020", "020", "020"}}) {
+    for (const auto& [produto, reducao, esperado] :
+         {std::tuple{"070", 33.33, "070"}, std::tuple{"010", 33.33, "070"}, std::tuple{"000", 33.33, "020"},
+          std::tuple{"070", 0.0, "010"}, std::tuple{"020", 0.0, "000"}, std::tuple{"090", 33.33, "090"}}) {
         e.tributoProduto = QString::fromLatin1(produto);
-        EXPECT_EQ(pedido(e).tributo, QLatin1String(doPedido)) << produto;
-        EXPECT_EQ(nota(e).tributo, QLatin1String(daNota)) << produto;
-        EXPECT_EQ(pedido(e).baseIcms, nota(e).baseIcms) << produto;
+        e.reducao = reducao;
+        SCOPED_TRACE(std::string(produto) + " " + std::to_string(reducao));
+        EXPECT_EQ(nota(e).tributo, QLatin1String(esperado));
+        EXPECT_EQ(pedido(e).tributo, QLatin1String(esperado));
+        EXPECT_EQ(orcamento(e).tributo, QLatin1String(esperado));
+        EXPECT_EQ(faccao(e).tributo, QLatin1String(esperado));
     }
 }
 

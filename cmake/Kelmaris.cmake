@@ -166,27 +166,48 @@ function(_kelmaris_pch_owner name)
                         Qt6::SerialPort ${ARGN})
 endfunction()
 
-# kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...] [COST <n>] [PCH])
-# One test executable per folder or area; ctest runs it as one test, with the
-# Firebird test server available and Qt on the offscreen platform. COST, the
-# seconds it usually takes, lets ctest start the long ones first. PCH: kept
-# for the folders that name it; every test executable that uses the services
-# reads the tests' shared precompiled header (kelmaris_finish_targets).
+# kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...] [COST <n>] [SHARDS <n>] [PCH])
+# One test executable per folder or area; ctest runs it, with the Firebird
+# test server available and Qt on the offscreen platform. COST, the seconds it
+# usually takes, lets ctest start the long ones first. SHARDS splits a long
+# executable into that many ctest tests (<name>.1, <name>.2, ...), each
+# running its share of the test cases (GoogleTest's sharding) in a process of
+# its own, with its own copies of the test databases, so ctest runs them side
+# by side; every case still runs once. Each process writes its cases' times to
+# Testing/gtest/<test>.xml (scripts/timings). PCH: kept for the folders that
+# name it; every test executable that uses the services reads the tests'
+# shared precompiled header (kelmaris_finish_targets).
 function(kelmaris_add_test)
-  cmake_parse_arguments(T "PCH" "NAME;COST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PCH" "NAME;COST;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_property(GLOBAL APPEND PROPERTY KELMARIS_TESTS ${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
   # A test built alone still finds the prepared database up to date.
   add_dependencies(${T_NAME} banco_teste)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES
-    FIXTURES_REQUIRED fbserver
-    TIMEOUT 1200
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_FILE=${CMAKE_BINARY_DIR}/fbserver/server.address;KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELMARIS_TEST_DATABASE=${KELMARIS_TEST_DATABASE}")
-  if(T_COST)
-    set_tests_properties(${T_NAME} PROPERTIES COST ${T_COST})
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    set(T_SHARDS 1)
   endif()
+  set(env "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_FILE=${CMAKE_BINARY_DIR}/fbserver/server.address;KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELMARIS_TEST_DATABASE=${KELMARIS_TEST_DATABASE}")
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    if(T_SHARDS EQUAL 1)
+      set(test ${T_NAME})
+      set(shard_env "")
+    else()
+      math(EXPR number "${shard} + 1")
+      set(test ${T_NAME}.${number})
+      set(shard_env "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endif()
+    add_test(NAME ${test} COMMAND ${T_NAME})
+    set_tests_properties(${test} PROPERTIES
+      FIXTURES_REQUIRED fbserver
+      TIMEOUT 1200
+      ENVIRONMENT "${env};${shard_env};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/Testing/gtest/${test}.xml")
+    if(T_COST)
+      math(EXPR cost "(${T_COST} + ${T_SHARDS} - 1) / ${T_SHARDS}")
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()
 
 # kelmaris_subsystem(<target>)

@@ -342,3 +342,44 @@ function(kelmaris_programa_de_teste teste macro programa)
   target_compile_definitions(${teste} PRIVATE ${macro}="${relativo}")
   add_dependencies(${teste} ${programa})
 endfunction()
+
+# moc through the project's cache of its answers (scripts/moc-cache): moc
+# reads every Qt header a class header includes, and the compiler cache does
+# not keep its work, so a new build folder ran every moc again. Set on every
+# target with automatic moc once the whole project is read, so a target a
+# folder adds later gets it too. -DKELMARIS_MOC_CACHE=OFF runs moc directly.
+option(KELMARIS_MOC_CACHE "run moc through the project's cache of its answers" ON)
+function(_kelmaris_targets_of dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(s IN LISTS subdirs)
+    _kelmaris_targets_of(${s} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+function(_kelmaris_moc_cache)
+  if(NOT KELMARIS_MOC_CACHE OR NOT TARGET Qt6::moc)
+    return()
+  endif()
+  # Debian's own interpreter first: it starts faster than a user's shims.
+  find_program(KELMARIS_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(KELMARIS_PYTHON NAMES python3)
+  if(NOT KELMARIS_PYTHON)
+    return()
+  endif()
+  get_target_property(moc Qt6::moc LOCATION)
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-cache)
+  file(WRITE ${wrapper} "#!/bin/sh\nexec \"${KELMARIS_PYTHON}\" \"${CMAKE_SOURCE_DIR}/scripts/moc-cache\" "
+                        "--source \"${CMAKE_SOURCE_DIR}\" --build \"${CMAKE_BINARY_DIR}\" --moc \"${moc}\" -- \"$@\"\n")
+  file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+  _kelmaris_targets_of(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(automoc ${t} AUTOMOC)
+    if(automoc)
+      set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL _kelmaris_moc_cache)

@@ -370,7 +370,7 @@ function(_kelmaris_moc_cache)
   endif()
   get_target_property(moc Qt6::moc LOCATION)
   set(wrapper ${CMAKE_BINARY_DIR}/moc-cache)
-  file(WRITE ${wrapper} "#!/bin/sh\nexec \"${KELMARIS_PYTHON}\" \"${CMAKE_SOURCE_DIR}/scripts/moc-cache\" "
+  file(WRITE ${wrapper} "#!/bin/sh\nexec \"${KELMARIS_PYTHON}\" -S \"${CMAKE_SOURCE_DIR}/scripts/moc-cache\" "
                         "--source \"${CMAKE_SOURCE_DIR}\" --build \"${CMAKE_BINARY_DIR}\" --moc \"${moc}\" -- \"$@\"\n")
   file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                     WORLD_READ WORLD_EXECUTE)

@@ -166,27 +166,48 @@ function(_kelmaris_pch_owner name)
                         Qt6::SerialPort ${ARGN})
 endfunction()
 
-# kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...] [COST <n>] [PCH])
-# One test executable per folder or area; ctest runs it as one test, with the
-# Firebird test server available and Qt on the offscreen platform. COST, the
-# seconds it usually takes, lets ctest start the long ones first. PCH: kept
-# for the folders that name it; every test executable that uses the services
-# reads the tests' shared precompiled header (kelmaris_finish_targets).
+# kelmaris_add_test(NAME <name> SOURCES ... [LIBS ...] [COST <n>] [SHARDS <n>] [PCH])
+# One test executable per folder or area; ctest runs it, with the Firebird
+# test server available and Qt on the offscreen platform. COST, the seconds it
+# usually takes, lets ctest start the long ones first. SHARDS splits a long
+# executable into that many ctest tests (<name>.1, <name>.2, ...), each
+# running its share of the test cases (GoogleTest's sharding) in a process of
+# its own, with its own copies of the test databases, so ctest runs them side
+# by side; every case still runs once. Each process writes its cases' times to
+# Testing/gtest/<test>.xml (scripts/timings). PCH: kept for the folders that
+# name it; every test executable that uses the services reads the tests'
+# shared precompiled header (kelmaris_finish_targets).
 function(kelmaris_add_test)
-  cmake_parse_arguments(T "PCH" "NAME;COST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "PCH" "NAME;COST;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_property(GLOBAL APPEND PROPERTY KELMARIS_TESTS ${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} test_support GTest::gtest GTest::gmock)
   # A test built alone still finds the prepared database up to date.
   add_dependencies(${T_NAME} banco_teste)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES
-    FIXTURES_REQUIRED fbserver
-    TIMEOUT 1200
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_FILE=${CMAKE_BINARY_DIR}/fbserver/server.address;KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELMARIS_TEST_DATABASE=${KELMARIS_TEST_DATABASE}")
-  if(T_COST)
-    set_tests_properties(${T_NAME} PROPERTIES COST ${T_COST})
+  if(NOT T_SHARDS OR T_SHARDS LESS 2)
+    set(T_SHARDS 1)
   endif()
+  set(env "QT_QPA_PLATFORM=offscreen;KELMARIS_TEST_SERVER=127.0.0.1/${KELMARIS_TEST_FB_PORT};KELMARIS_TEST_SERVER_FILE=${CMAKE_BINARY_DIR}/fbserver/server.address;KELMARIS_TEST_SERVER_USER=SYSDBA;KELMARIS_TEST_SERVER_PASSWORD=${KELMARIS_TEST_FB_PASSWORD};KELMARIS_SOURCE_DIR=${CMAKE_SOURCE_DIR};KELMARIS_TEST_DATABASE=${KELMARIS_TEST_DATABASE}")
+  math(EXPR last "${T_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    if(T_SHARDS EQUAL 1)
+      set(test ${T_NAME})
+      set(shard_env "")
+    else()
+      math(EXPR number "${shard} + 1")
+      set(test ${T_NAME}.${number})
+      set(shard_env "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endif()
+    add_test(NAME ${test} COMMAND ${T_NAME})
+    set_tests_properties(${test} PROPERTIES
+      FIXTURES_REQUIRED fbserver
+      TIMEOUT 1200
+      ENVIRONMENT "${env};${shard_env};GTEST_OUTPUT=xml:${CMAKE_BINARY_DIR}/Testing/gtest/${test}.xml")
+    if(T_COST)
+      math(EXPR cost "(${T_COST} + ${T_SHARDS} - 1) / ${T_SHARDS}")
+      set_tests_properties(${test} PROPERTIES COST ${cost})
+    endif()
+  endforeach()
 endfunction()
 
 # kelmaris_subsystem(<target>)
@@ -360,3 +381,44 @@ function(kelmaris_programa_de_teste teste macro programa)
   target_compile_definitions(${teste} PRIVATE ${macro}="${relativo}")
   add_dependencies(${teste} ${programa})
 endfunction()
+
+# moc through the project's cache of its answers (scripts/moc-cache): moc
+# reads every Qt header a class header includes, and the compiler cache does
+# not keep its work, so a new build folder ran every moc again. Set on every
+# target with automatic moc once the whole project is read, so a target a
+# folder adds later gets it too. -DKELMARIS_MOC_CACHE=OFF runs moc directly.
+option(KELMARIS_MOC_CACHE "run moc through the project's cache of its answers" ON)
+function(_kelmaris_targets_of dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(s IN LISTS subdirs)
+    _kelmaris_targets_of(${s} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+function(_kelmaris_moc_cache)
+  if(NOT KELMARIS_MOC_CACHE OR NOT TARGET Qt6::moc)
+    return()
+  endif()
+  # Debian's own interpreter first: it starts faster than a user's shims.
+  find_program(KELMARIS_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  find_program(KELMARIS_PYTHON NAMES python3)
+  if(NOT KELMARIS_PYTHON)
+    return()
+  endif()
+  get_target_property(moc Qt6::moc LOCATION)
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-cache)
+  file(WRITE ${wrapper} "#!/bin/sh\nexec \"${KELMARIS_PYTHON}\" -S \"${CMAKE_SOURCE_DIR}/scripts/moc-cache\" "
+                        "--source \"${CMAKE_SOURCE_DIR}\" --build \"${CMAKE_BINARY_DIR}\" --moc \"${moc}\" -- \"$@\"\n")
+  file(CHMOD ${wrapper} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                    WORLD_READ WORLD_EXECUTE)
+  _kelmaris_targets_of(${CMAKE_SOURCE_DIR} targets)
+  foreach(t IN LISTS targets)
+    get_target_property(automoc ${t} AUTOMOC)
+    if(automoc)
+      set_target_properties(${t} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+    endif()
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL _kelmaris_moc_cache)

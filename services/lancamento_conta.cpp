@@ -42,7 +42,7 @@ std::optional<Tipo> lerTipo(const QString& tipo)
 // Money in: receipts and reversed expenses raise the balance.
 bool entraDinheiro(Tipo t) { return t == Tipo::Receita || t == Tipo::EstornoDespesa; }
 
-std::optional<QDate> lerData(const QString& texto)
+std::optional<QDate> lerDataLancamento(const QString& texto)
 {
     const QString t = texto.trimmed();
     if (t.isEmpty())
@@ -233,7 +233,7 @@ std::optional<Lancamento> prepararLancamento(int conta, const QString& historico
     l.historico = historico;
     l.referencia = referencia;
     l.tipo = *t;
-    l.data = lerData(data);
+    l.data = lerDataLancamento(data);
     l.valor = valor;
     l.formaPagamento = formaPagamento;
     if (ParametroAtivo(parsis::Coluna::NAO_CONTROLA_CONTA_CORRENTE))

@@ -4,6 +4,7 @@
 #include "invoice/itens_nota.h"
 #include "invoice/nota_fiscal_venda.h"
 #include "platform/db/query.h"
+#include "services/repeticao.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -477,6 +478,8 @@ TEST_P(ItensNota, AStoreFailingLeavesStockLotsAndHeaderAsTheyWere)
 
 TEST_P(ItensNota, TwoStationsSavingItemsOfOneProductKeepTheStockChain)
 {
+    // The station's wait for the held product, short: the waiting is not what is tested here.
+    PrimeiraEsperaRegistroMs = 20;
     nota(2);
     std::atomic<int> falhas{0};
     auto estacao = [&](int numero) {

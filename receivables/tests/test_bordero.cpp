@@ -2,6 +2,7 @@
 // account across saves and its reversal, and two stations at once.
 #include "receivables/bordero.h"
 #include "services/globais.h"
+#include "services/repeticao.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "tests/support/estacoes_paralelas.h"
@@ -205,6 +206,8 @@ TEST_P(BorderoServidor, RefusalsKeepTheTitleAndTheTotalAndCollectionOnlyIsTakenO
 
 TEST_P(BorderoServidor, TwoStationsAddingTitlesToOneBordereauKeepTheSum)
 {
+    // The station's wait for the held bordereau, short: the waiting is not what is tested here.
+    PrimeiraEsperaRegistroMs = 20;
     constexpr int porEstacao = 6;
     for (int i = 0; i < 2 * porEstacao; ++i)
         titulo(300 + i, 10 + i);

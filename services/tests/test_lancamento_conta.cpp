@@ -605,7 +605,10 @@ void postarEmParalelo(bool transacaoDoChamador, double* esperado, double* segund
 {
     constexpr int Estacoes = 8;
     constexpr int PorEstacao = 200;
-    PrimeiraEsperaRegistroMs = 5;
+    // A first wait of a few milliseconds kept eight stations retrying a row
+    // that one of them holds: twice the processor time of the postings
+    // themselves, for no shorter run.
+    PrimeiraEsperaRegistroMs = 20;
     PrazoEsperaRegistroMs = 20000;
     std::atomic<long long> maiorUs{0};
     const auto r = testeparalelo::emParalelo(Estacoes, [&](int e, const db::Database& conexao) {

@@ -644,8 +644,9 @@ TEST_F(EstoqueServidor, EightStationsPostingStockAndMoneyTogether)
 {
     constexpr int Estacoes = 8;
     constexpr int PorEstacao = 200;
-    // The waiting policy as shipped, with shorter waits and deadline.
-    PrimeiraEsperaRegistroMs = 5;
+    // The waiting policy as shipped, with shorter waits and deadline (a
+    // first wait of a few milliseconds only makes eight stations spin).
+    PrimeiraEsperaRegistroMs = 20;
     PrazoEsperaRegistroMs = 20000;
     const auto r = testeparalelo::emParalelo(Estacoes, [&](int e, const db::Database& conexao) {
         db::Transaction documento(conexao, ParametrosTransacaoTela());

@@ -7,6 +7,32 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+namespace {
+
+double segundosProcessador()
+{
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+// Records each test's processor time (all threads of the process) beside the
+// wall time GoogleTest reports, so scripts/timings can tell the tests that
+// compute from those that wait (sleeps, lock waits, the server's work).
+class TempoProcessador : public ::testing::EmptyTestEventListener {
+    double inicio_ = 0;
+    void OnTestStart(const ::testing::TestInfo&) override { inicio_ = segundosProcessador(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        ::testing::Test::RecordProperty("processor_ms",
+                                        static_cast<int>((segundosProcessador() - inicio_) * 1000 + 0.5));
+    }
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -21,5 +47,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("KELMARIS_CHAVE_SEGREDOS"))
         qputenv("KELMARIS_CHAVE_SEGREDOS", QFile::encodeName(chaves.filePath(QStringLiteral("kelmaris-segredos.key"))));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TempoProcessador);
     return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include "admin/urel_mapa_historico_sistema.h"
 #include "commercial/telas_commercial.h"
 #include "costing/telas_costing.h"
+#include "fiscal_books/telas_fiscal_books.h"
 #include "fiscal_tables/cadastros_fiscais.h"
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/tabelas_fiscais.h"
@@ -63,6 +64,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasExpedicaoReceivables();
     RegistrarTelasInternalControl();
     RegistrarTelasDuplicataDescontadaReceivables();
+    RegistrarTelasFiscalBooks();
 }
 
 void DefinirTelasProtegidasPrograma()

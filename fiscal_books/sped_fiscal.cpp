@@ -19,6 +19,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -51,6 +52,44 @@ double numero(const db::Query& q, const char* campo)
 bool marcado(const db::Query& q, const char* campo)
 {
     return q.field(QString::fromLatin1(campo)).asString().trimmed() == QLatin1String("2");
+}
+
+// Field access by a name resolved once per query: the writer reads every
+// field of every row.
+class Campos {
+public:
+    explicit Campos(const db::Query& q) : q_(q) {}
+    db::Field operator()(const char* nome)
+    {
+        auto it = indices_.find(nome);
+        if (it == indices_.end()) {
+            const int i = q_.fieldIndex(QString::fromLatin1(nome));
+            if (i < 0)
+                return q_.field(QString::fromLatin1(nome)); // raises, naming the field
+            it = indices_.emplace(nome, i).first;
+        }
+        return q_.field(it->second);
+    }
+
+private:
+    const db::Query& q_;
+    std::unordered_map<const char*, int> indices_;
+};
+
+QString texto(Campos& c, const char* campo)
+{
+    return c(campo).asString();
+}
+
+double numero(Campos& c, const char* campo)
+{
+    const db::Field f = c(campo);
+    return f.isNull() ? 0.0 : f.asDouble();
+}
+
+bool marcado(Campos& c, const char* campo)
+{
+    return c(campo).asString().trimmed() == QLatin1String("2");
 }
 
 QString cfopSped(const QString& natureza)
@@ -249,25 +288,26 @@ private:
 
         const int inicio = a.totalLinhas();
         LinhaSped(QStringLiteral("C001")).campo(notas.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")).gravar(a);
+        Campos n(notas), i(itens);
         int lidas = 0;
         for (notas.first(); !notas.eof(); notas.next()) {
             if (++lidas % 500 == 0)
                 avancar(QStringLiteral("Bloco C: %1 notas").arg(lidas));
-            const int serie = notas.field("SERIE").asInt();
-            const int numeroNota = notas.field("NUMERO").asInt();
+            const int serie = n("SERIE").asInt();
+            const int numeroNota = n("NUMERO").asInt();
             // The cursor over the items walks beside the invoices.
             auto daNota = [&] {
-                return !itens.eof() && itens.field("SERIE").asInt() == serie && itens.field("NUMERO").asInt() == numeroNota;
+                return !itens.eof() && i("SERIE").asInt() == serie && i("NUMERO").asInt() == numeroNota;
             };
             auto antes = [&] {
                 if (itens.eof())
                     return false;
-                const int s = itens.field("SERIE").asInt();
-                return s < serie || (s == serie && itens.field("NUMERO").asInt() < numeroNota);
+                const int s = i("SERIE").asInt();
+                return s < serie || (s == serie && i("NUMERO").asInt() < numeroNota);
             };
             while (antes())
                 itens.next();
-            notaC100(a, notas, itens, daNota);
+            notaC100(a, n, i, itens, daNota);
             while (daNota())
                 itens.next();
         }
@@ -275,10 +315,10 @@ private:
     }
 
     template <class DaNota>
-    void notaC100(ArquivoFiscal& a, const db::Query& n, db::Query& itens, const DaNota& daNota)
+    void notaC100(ArquivoFiscal& a, Campos& n, Campos& i, db::Query& itens, const DaNota& daNota)
     {
         const QString operacao = marcado(n, "NOTA_ENTRADA") ? QStringLiteral("0") : QStringLiteral("1");
-        const int situacao = situacaoSpedNota(texto(n, "STATUS"), n.field("SITUACAO_DOCUMENTO_FISCAL"));
+        const int situacao = situacaoSpedNota(texto(n, "STATUS"), n("SITUACAO_DOCUMENTO_FISCAL"));
         const QString modelo = texto(n, "MODELO_DOCUMENTO_FISCAL");
         LinhaSped c100(QStringLiteral("C100"));
         c100.campo(operacao).campo(QStringLiteral("0"));
@@ -297,7 +337,6 @@ private:
         double pis = 0, cofins = 0, abatimento = 0;
         int item = 0;
         for (; daNota(); itens.next()) {
-            const db::Query& i = itens;
             const bool temIcms = marcado(i, "CREDITO_DEBITO_ICMS") && numero(i, "ALIQUOTA_ICMS") > 0;
             const bool temSt = marcado(i, "GERA_CREDITO_DEBITO_ST") && numero(i, "PERCENTUAL_ICMS_SUBSTITUICAO") > 0;
             const bool temIpi = marcado(i, "CREDITO_DEBITO_IPI") && numero(i, "ALIQUOTA_IPI") > 0;
@@ -333,7 +372,7 @@ private:
             if (!listar)
                 continue;
 
-            const int produto = i.field("PRODUTO").asInt();
+            const int produto = i("PRODUTO").asInt();
             const QString unidade = TextoSped(texto(i, "UNIDADE"), 1, 6);
             const QString cstIpi = texto(i, "TRIBUTO_IPI").trimmed();
             refs_.produtos.insert(produto);
@@ -374,12 +413,12 @@ private:
             somar(soma.ipi, g.ipi);
         }
         const QString participante = texto(n, "PARTICIPANTE_SPED_FISCAL");
-        if (n.field("PARTICIPANTE_SPED_FISCAL").asInt64() > 0)
-            refs_.participantes.insert(n.field("PARTICIPANTE_SPED_FISCAL").asInt64());
+        if (n("PARTICIPANTE_SPED_FISCAL").asInt64() > 0)
+            refs_.participantes.insert(n("PARTICIPANTE_SPED_FISCAL").asInt64());
         c100.campo(participante).campo(modelo).campo(CompletarZeros(situacao)).campo(texto(n, "SERIE")).campo(texto(n, "NUMERO"));
         c100.campo(modelo == QLatin1String("55") ? chaveSped(texto(n, "IDENTIFICACAO_XML")) : QString());
-        c100.campo(DataSped(n.field("EMISSAO").asDateTime()));
-        c100.campo(operacao == QLatin1String("0") ? DataSped(n.field("DATA_SAIDA").asDateTime()) : QString());
+        c100.campo(DataSped(n("EMISSAO").asDateTime()));
+        c100.campo(operacao == QLatin1String("0") ? DataSped(n("DATA_SAIDA").asDateTime()) : QString());
         c100.valor(numero(n, "TOTAL")).campo(texto(n, "INDICADOR_TIPO_PAGAMENTO"));
         c100.valor(numero(n, "VALOR_DESCONTO")).valor(abatimento).valor(numero(n, "TOTAL_PRODUTO"));
         c100.campo(texto(n, "INDICADOR_TIPO_FRETE"));
@@ -489,15 +528,13 @@ private:
 
     void participantes0150(ArquivoFiscal& a)
     {
+        // Every customer with a code, the file's ones kept: one pass, no lookup per document.
         db::Query q(tr_, QStringLiteral(
                              "SELECT C.PARTICIPANTE_SPED_FISCAL, C.CADASTRO, C.NOME, C.PAIS, C.CNPJ_CPF, C.IE_RG, "
                              "C.CODIGO_CIDADE, C.SUFRAMA, C.ENDERECO, C.NUMERO_ENDERECO, C.COMPLEMENTO, C.BAIRRO "
-                             "FROM CLIENTE C WHERE C.EMPRESA = :EMPRESA AND C.PARTICIPANTE_SPED_FISCAL > 0 AND C.CADASTRO IN ("
-                             "SELECT N.CLIENTE FROM NOTA N WHERE N.EMPRESA = :EMPRESA AND N.EMISSAO >= :INICIAL "
-                             "AND N.EMISSAO < :FINAL AND N.STATUS IN (%1)) "
-                             "ORDER BY C.PARTICIPANTE_SPED_FISCAL, C.CADASTRO")
-                             .arg(kStatusNotasSped));
-        periodo(q, o_);
+                             "FROM CLIENTE C WHERE C.EMPRESA = :EMPRESA AND C.PARTICIPANTE_SPED_FISCAL > 0 "
+                             "ORDER BY C.PARTICIPANTE_SPED_FISCAL, C.CADASTRO"));
+        q.setInt("EMPRESA", o_.empresa);
         q.open();
         qint64 ultimo = -1;
         for (q.first(); !q.eof(); q.next()) {
@@ -539,15 +576,12 @@ private:
     std::vector<LinhaSped> produtos0200(std::map<int, QString>& unidadeProduto)
     {
         std::vector<LinhaSped> linhas;
+        // Every product of the company, the file's ones kept.
         db::Query q(tr_, QStringLiteral(
                              "SELECT P.CADASTRO, P.DESCRICAO, P.UNIDADE, P.TIPO_ITEM_PRODUTO, P.CLASSIFICACAO_FISCAL, "
                              "P.GENERO_ITEM_PRODUTO, P.LISTA_SERVICO, P.ICMS, P.CEST FROM PRODUTO P "
-                             "WHERE P.EMPRESA = :EMPRESA AND P.CADASTRO IN (SELECT I.PRODUTO FROM IT_NOTA I JOIN NOTA N "
-                             "ON N.EMPRESA = I.EMPRESA AND N.SERIE = I.SERIE AND N.NUMERO = I.NUMERO "
-                             "WHERE N.EMPRESA = :EMPRESA AND N.EMISSAO >= :INICIAL AND N.EMISSAO < :FINAL "
-                             "AND N.STATUS IN (%1)) ORDER BY P.CADASTRO")
-                             .arg(kStatusNotasSped));
-        periodo(q, o_);
+                             "WHERE P.EMPRESA = :EMPRESA ORDER BY P.CADASTRO"));
+        q.setInt("EMPRESA", o_.empresa);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
             const int produto = q.field("CADASTRO").asInt();
@@ -689,11 +723,13 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
                                                        "I.UNIDADE, I.QUANTIDADE, I.TOTAL, I.BASE_ICMS, I.VALOR_ICMS, "
                                                        "I.VALOR_IPI, I.VALOR_DESCONTO_RATEADO, P.UNIDADE UNIDADE_PRODUTO, "
                                                        "P.TIPO_ITEM_PRODUTO, P.CLASSIFICACAO_FISCAL, P.DESCRICAO, "
-                                                       "U.DESCRICAO DESCRICAO_UNIDADE, U.FATOR_CONVERSAO"),
+                                                       "U.DESCRICAO DESCRICAO_UNIDADE, U.FATOR_CONVERSAO, "
+                                                       "UP.DESCRICAO DESCRICAO_UNIDADE_PRODUTO"),
                                         QStringLiteral("JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE "
                                                        "AND I.NUMERO = N.NUMERO LEFT JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA "
                                                        "AND P.CADASTRO = I.PRODUTO LEFT JOIN UNIDADE_MEDIDA U "
-                                                       "ON U.EMPRESA = I.EMPRESA AND U.CADASTRO = I.UNIDADE"),
+                                                       "ON U.EMPRESA = I.EMPRESA AND U.CADASTRO = I.UNIDADE LEFT JOIN UNIDADE_MEDIDA UP "
+                                                       "ON UP.EMPRESA = P.EMPRESA AND UP.CADASTRO = P.UNIDADE"),
                                         QStringLiteral("AND N.STATUS IN ('Faturada', 'NFE Autorizada') ORDER BY N.SERIE, N.NUMERO, I.SEQ")));
     periodo(itens, o);
     itens.open();
@@ -717,30 +753,30 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
         const QString unidade = texto(itens, "UNIDADE").trimmed();
         if (unidadesVistas.insert(unidade).second && texto(itens, "DESCRICAO_UNIDADE").trimmed().isEmpty())
             v.problemas << QStringLiteral("Unidade de medida \"%1\" sem descrição.").arg(unidade);
-        if (unidade != texto(itens, "UNIDADE_PRODUTO").trimmed() && numero(itens, "FATOR_CONVERSAO") <= 0 &&
+        const QString unidadeProduto = texto(itens, "UNIDADE_PRODUTO").trimmed();
+        if (unidadesVistas.insert(unidadeProduto).second && texto(itens, "DESCRICAO_UNIDADE_PRODUTO").trimmed().isEmpty())
+            v.problemas << QStringLiteral("Unidade de medida \"%1\" sem descrição.").arg(unidadeProduto);
+        if (unidade != unidadeProduto && numero(itens, "FATOR_CONVERSAO") <= 0 &&
             unidadesVistas.insert(QStringLiteral("fator:") + unidade).second)
             v.problemas << QStringLiteral("Unidade de medida \"%1\" sem fator de conversão.").arg(unidade);
     }
-    db::Query unidadesProduto(tr, QStringLiteral(
-                                      "SELECT DISTINCT P.UNIDADE FROM PRODUTO P LEFT JOIN UNIDADE_MEDIDA U ON U.EMPRESA = P.EMPRESA "
-                                      "AND U.CADASTRO = P.UNIDADE WHERE P.EMPRESA = :EMPRESA AND TRIM(COALESCE(U.DESCRICAO, '')) = '' "
-                                      "AND P.CADASTRO IN (SELECT I.PRODUTO FROM IT_NOTA I JOIN NOTA N ON N.EMPRESA = I.EMPRESA "
-                                      "AND N.SERIE = I.SERIE AND N.NUMERO = I.NUMERO WHERE N.EMPRESA = :EMPRESA "
-                                      "AND N.EMISSAO >= :INICIAL AND N.EMISSAO < :FINAL AND N.STATUS IN ('Faturada', 'NFE Autorizada') "
-                                      "AND (N.MODELO_DOCUMENTO_FISCAL = '01' OR :TODOS = 1)) ORDER BY 1"));
-    periodo(unidadesProduto, o);
-    unidadesProduto.setInt("TODOS", o.listarItensNfe ? 1 : 0);
-    unidadesProduto.open();
-    for (unidadesProduto.first(); !unidadesProduto.eof(); unidadesProduto.next()) {
-        const QString unidade = texto(unidadesProduto, "UNIDADE").trimmed();
-        if (unidadesVistas.insert(unidade).second)
-            v.problemas << QStringLiteral("Unidade de medida \"%1\" sem descrição.").arg(unidade);
-    }
-
-    db::Query p(tr, QStringLiteral("SELECT INDICADOR_TIPO_ATIVIDADE_EFD, TIPO_ESTABELECIMENTO_INDUSTRIA FROM PARSIS "
-                                   "WHERE EMPRESA = :EMPRESA"));
+    db::Query p(tr, QStringLiteral("SELECT * FROM PARSIS WHERE EMPRESA = :EMPRESA"));
     p.setInt("EMPRESA", o.empresa);
     p.open();
+    // The company's fields the layout requires in records 0000, 0005 and 0100.
+    const struct {
+        const char* coluna;
+        const char* rotulo;
+    } obrigatorios[] = {{"INSTITUICAO", "Razão social da empresa"}, {"CNPJ", "CNPJ da empresa"},
+                        {"ESTADO", "Estado da empresa"}, {"IE", "Inscrição estadual da empresa"},
+                        {"CODIGO_CIDADE", "Código da cidade da empresa"}, {"CEP", "CEP da empresa"},
+                        {"ENDERECO", "Endereço da empresa"}, {"BAIRRO", "Bairro da empresa"},
+                        {"PERFIL_EFD", "Perfil da EFD"}, {"INDICADOR_TIPO_ATIVIDADE_EFD", "Tipo de atividade da EFD"},
+                        {"NOME_CONTABILISTA", "Nome do contabilista"}, {"CPF_CONTABILISTA", "CPF do contabilista"},
+                        {"CRC_CONTABILISTA", "CRC do contabilista"}, {"EMAIL_CONTABILIDADE", "E-mail da contabilidade"}};
+    for (const auto& c : obrigatorios)
+        if (p.isEmpty() || texto(p, c.coluna).trimmed().isEmpty() || texto(p, c.coluna).trimmed() == QLatin1String("0"))
+            v.problemas << QString::fromUtf8(c.rotulo) + QStringLiteral(" não informado nos parâmetros da empresa.");
     if (texto(p, "INDICADOR_TIPO_ATIVIDADE_EFD").trimmed().startsWith(QLatin1Char('0')) &&
         texto(p, "TIPO_ESTABELECIMENTO_INDUSTRIA").trimmed().isEmpty())
         v.problemas << QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002).");

@@ -176,19 +176,20 @@ bool Tfrmmov_sped_fiscal::gerar()
     o.inicial = dataSped(edtdata_inicial);
     o.final_ = dataSped(edtdata_final);
     if (!o.inicial.isValid()) {
-        edtdata_inicial->setFocus();
         MensagemAtencao(QStringLiteral("Data Inicial não Informada ou Inválido. Verifique..."));
+        edtdata_inicial->setFocus();
         return false;
     }
     if (!o.final_.isValid()) {
-        edtdata_final->setFocus();
         MensagemAtencao(QStringLiteral("Data Final não Informada ou Inválido. Verifique..."));
+        edtdata_final->setFocus();
         return false;
     }
     const QString recusa = VerificarPeriodoSpedFiscal(o.inicial, o.final_);
     if (!recusa.isEmpty()) {
-        edtdata_inicial->setFocus();
         MensagemAtencao(recusa);
+        edtdata_inicial->setFocus();
+        edtdata_inicial->selectAll();
         return false;
     }
     o.finalidade = finalidades->checkedId();

@@ -242,7 +242,8 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
                             "MODELO_DOCUMENTO_FISCAL, CLIENTE, IDENTIFICACAO_XML, TOTAL) VALUES (:E, 1, 3, '2024-03-07', "
                             "'NFE Autorizada', 0, '55', 1, '42240311222333000181550010000000031123456780-nfe.xml', 0)"),
              {{"E", EmpresaAtual}});
-    executar(QStringLiteral("UPDATE PARSIS SET TIPO_ESTABELECIMENTO_INDUSTRIA = NULL WHERE EMPRESA = :E"), {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE PARSIS SET TIPO_ESTABELECIMENTO_INDUSTRIA = NULL, CRC_CONTABILISTA = ' ' WHERE EMPRESA = :E"),
+             {{"E", EmpresaAtual}});
     const QStringList p = VerificarDadosSpedFiscal(banco, marco()).problemas;
     const QStringList esperados = {
         QStringLiteral("Nota 1/1, item 3: valor negativo em TOTAL."),
@@ -252,6 +253,7 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
         QStringLiteral("Nota 1/2: situação 02 não confere com o status \"NFE Autorizada\"."),
         QStringLiteral("Nota 1/3: chave de acesso ausente ou com dígito verificador inválido."),
         QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002)."),
+        QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa."),
     };
     for (const QString& e : esperados)
         EXPECT_TRUE(p.contains(e)) << e.toStdString() << "\n" << p.join(QLatin1Char('\n')).toStdString();

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 #include <stdexcept>
 
 namespace {
@@ -111,5 +113,23 @@ QString InscricaoEstadualSped(const QString& cnpj, const QString& inscricao, int
 
 QString NumeroSped(double valor, int decimais)
 {
+    // Amounts are stored rounded: a value that is whole in the field's unit
+    // is written from its integer, the same text the decimal rounding gives.
+    static const qint64 escalas[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    if (decimais >= 0 && decimais <= 6 && std::isfinite(valor)) {
+        const double escalado = valor * static_cast<double>(escalas[decimais]);
+        const double inteiro = std::nearbyint(escalado);
+        if (std::fabs(escalado) < 1e9 && std::fabs(escalado - inteiro) < 1e-6) {
+            const qint64 n = static_cast<qint64>(inteiro);
+            const qint64 absoluto = n < 0 ? -n : n;
+            QString t;
+            if (n < 0)
+                t += QLatin1Char('-');
+            t += QString::number(absoluto / escalas[decimais]);
+            if (decimais > 0)
+                t += QLatin1Char(',') + QString::number(absoluto % escalas[decimais]).rightJustified(decimais, QLatin1Char('0'));
+            return t;
+        }
+    }
     return os::formatNumber(valor, decimais, false);
 }

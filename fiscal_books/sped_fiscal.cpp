@@ -16,7 +16,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -160,9 +162,15 @@ struct GrupoC190 {
 };
 using ChaveC190 = std::tuple<QString, QString, qint64>; // CST, CFOP, rate in hundredths
 
+// The running sum rounded to cents after each addition.
 void somar(double& acumulado, double parcela)
 {
-    acumulado = r2(acumulado + parcela);
+    const double soma = acumulado + parcela;
+    const double centavos = soma * 100;
+    const double inteiro = std::nearbyint(centavos);
+    // Stored amounts are whole cents already: nothing to decide, and the
+    // quotient is the same double the decimal rounding gives.
+    acumulado = std::fabs(centavos - inteiro) < 1e-6 ? inteiro / 100 : r2(soma);
 }
 
 // What block 0 describes, gathered while the body is written.
@@ -274,18 +282,14 @@ private:
                                                 "I.TRIBUTO_PIS, I.ALIQUOTA_PIS, I.BASE_PIS, I.VALOR_PIS, I.TRIBUTO_COFINS, "
                                                 "I.ALIQUOTA_COFINS, I.BASE_COFINS, I.VALOR_COFINS, I.VALOR_FRETE_RATEADO, "
                                                 "I.VALOR_SEGURO_RATEADO, I.VALOR_DESPESA_RATEADO, I.DESCONTO_ICMS, "
-                                                "I.BASE_CALCULO_REDUCAO_ICMS, PC.CODIGO_CONTA_ANALITICA, "
-                                                "NAT.CREDITO_DEBITO_ICMS, NAT.GERA_CREDITO_DEBITO_ST, NAT.CREDITO_DEBITO_IPI, "
-                                                "NAT.GERA_CREDITO_DEBITO_PIS, NAT.GERA_CREDITO_DEBITO_COFINS"),
+                                                "I.BASE_CALCULO_REDUCAO_ICMS, I.PLANO_CONTAS"),
                                  QStringLiteral("JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE "
-                                                "AND I.NUMERO = N.NUMERO "
-                                                "LEFT JOIN NATUREZA_OPERACAO NAT ON NAT.EMPRESA = I.EMPRESA "
-                                                "AND NAT.CADASTRO = I.NATUREZA_OPERACAO "
-                                                "LEFT JOIN PLANO_CONTAS PC ON PC.EMPRESA = I.EMPRESA AND PC.CADASTRO = I.PLANO_CONTAS"),
+                                                "AND I.NUMERO = N.NUMERO"),
                                  QStringLiteral("ORDER BY N.SERIE, N.NUMERO, I.SEQ")));
         periodo(itens, o_);
         itens.open();
 
+        lerNaturezasEContas();
         const int inicio = a.totalLinhas();
         LinhaSped(QStringLiteral("C001")).campo(notas.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")).gravar(a);
         Campos n(notas), i(itens);
@@ -314,6 +318,41 @@ private:
         fecharBloco(a, QStringLiteral("C"), inicio);
     }
 
+    // The tax flags of each nature and the analytic code of each account,
+    // read once: an item names them by code.
+    struct FlagsNatureza {
+        bool icms = false, st = false, ipi = false, pis = false, cofins = false;
+    };
+    void lerNaturezasEContas()
+    {
+        db::Query q(tr_, QStringLiteral("SELECT CADASTRO, DESCRICAO, CREDITO_DEBITO_ICMS, GERA_CREDITO_DEBITO_ST, "
+                                        "CREDITO_DEBITO_IPI, GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS "
+                                        "FROM NATUREZA_OPERACAO WHERE EMPRESA = :EMPRESA ORDER BY CADASTRO"));
+        q.setInt("EMPRESA", o_.empresa);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            // The engine compares codes without trailing blanks; so do the maps.
+            const QString codigo = texto(q, "CADASTRO").trimmed();
+            naturezas_[codigo] = {marcado(q, "CREDITO_DEBITO_ICMS"), marcado(q, "GERA_CREDITO_DEBITO_ST"),
+                                  marcado(q, "CREDITO_DEBITO_IPI"), marcado(q, "GERA_CREDITO_DEBITO_PIS"),
+                                  marcado(q, "GERA_CREDITO_DEBITO_COFINS")};
+            descricoesNaturezas_[codigo] = texto(q, "DESCRICAO");
+        }
+        db::Query c(tr_, QStringLiteral("SELECT CADASTRO, CODIGO_CONTA_ANALITICA FROM PLANO_CONTAS WHERE EMPRESA = :EMPRESA "
+                                        "ORDER BY CADASTRO"));
+        c.setInt("EMPRESA", o_.empresa);
+        c.open();
+        for (c.first(); !c.eof(); c.next())
+            contas_[texto(c, "CADASTRO").trimmed()] = TextoSped(texto(c, "CODIGO_CONTA_ANALITICA"), 1, 20);
+    }
+    const QString& unidadeSped(const QString& unidade)
+    {
+        auto it = unidades_.find(unidade);
+        if (it == unidades_.end())
+            it = unidades_.insert(unidade, TextoSped(unidade, 1, 6));
+        return it.value();
+    }
+
     template <class DaNota>
     void notaC100(ArquivoFiscal& a, Campos& n, Campos& i, db::Query& itens, const DaNota& daNota)
     {
@@ -337,14 +376,16 @@ private:
         double pis = 0, cofins = 0, abatimento = 0;
         int item = 0;
         for (; daNota(); itens.next()) {
-            const bool temIcms = marcado(i, "CREDITO_DEBITO_ICMS") && numero(i, "ALIQUOTA_ICMS") > 0;
-            const bool temSt = marcado(i, "GERA_CREDITO_DEBITO_ST") && numero(i, "PERCENTUAL_ICMS_SUBSTITUICAO") > 0;
-            const bool temIpi = marcado(i, "CREDITO_DEBITO_IPI") && numero(i, "ALIQUOTA_IPI") > 0;
-            const bool temPis = marcado(i, "GERA_CREDITO_DEBITO_PIS") && numero(i, "ALIQUOTA_PIS") > 0;
-            const bool temCofins = marcado(i, "GERA_CREDITO_DEBITO_COFINS") && numero(i, "ALIQUOTA_COFINS") > 0;
+            const QString natureza = texto(i, "NATUREZA_OPERACAO");
+            // A nature without its row credits nothing.
+            const FlagsNatureza f = naturezas_.value(natureza.trimmed());
+            const bool temIcms = f.icms && numero(i, "ALIQUOTA_ICMS") > 0;
+            const bool temSt = f.st && numero(i, "PERCENTUAL_ICMS_SUBSTITUICAO") > 0;
+            const bool temIpi = f.ipi && numero(i, "ALIQUOTA_IPI") > 0;
+            const bool temPis = f.pis && numero(i, "ALIQUOTA_PIS") > 0;
+            const bool temCofins = f.cofins && numero(i, "ALIQUOTA_COFINS") > 0;
             const double aliquota = temIcms ? r2(numero(i, "ALIQUOTA_ICMS")) : 0.0;
             const QString cst = texto(i, "TRIBUTO");
-            const QString natureza = texto(i, "NATUREZA_OPERACAO");
             const QString cfop = cfopSped(natureza);
 
             GrupoC190& g = grupos[{cst, cfop, qRound64(aliquota * 100)}];
@@ -373,7 +414,7 @@ private:
                 continue;
 
             const int produto = i("PRODUTO").asInt();
-            const QString unidade = TextoSped(texto(i, "UNIDADE"), 1, 6);
+            const QString unidade = unidadeSped(texto(i, "UNIDADE"));
             const QString cstIpi = texto(i, "TRIBUTO_IPI").trimmed();
             refs_.produtos.insert(produto);
             refs_.unidades.insert(unidade);
@@ -400,7 +441,7 @@ private:
             l.campo(texto(i, "TRIBUTO_COFINS")).valor(temCofins ? numero(i, "BASE_COFINS") : 0)
                 .valor(numero(i, "ALIQUOTA_COFINS"));
             l.vazios(2).valor(temCofins ? numero(i, "VALOR_COFINS") : 0);
-            l.campo(TextoSped(texto(i, "CODIGO_CONTA_ANALITICA"), 1, 60)).campo(QString());
+            l.campo(contas_.value(texto(i, "PLANO_CONTAS").trimmed())).campo(QString());
             c170.push_back(l);
         }
 
@@ -609,15 +650,8 @@ private:
 
     void naturezas0400(ArquivoFiscal& a)
     {
-        db::Query q(tr_, QStringLiteral("SELECT CADASTRO, DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :EMPRESA "
-                                        "ORDER BY CADASTRO"));
-        q.setInt("EMPRESA", o_.empresa);
-        q.open();
-        std::map<QString, QString> descricoes;
-        for (q.first(); !q.eof(); q.next())
-            descricoes[texto(q, "CADASTRO")] = texto(q, "DESCRICAO");
         for (const QString& n : refs_.naturezas)
-            LinhaSped(QStringLiteral("0400")).campo(n).campo(TextoSped(descricoes[n], 1, 70)).gravar(a);
+            LinhaSped(QStringLiteral("0400")).campo(n).campo(TextoSped(descricoesNaturezas_.value(n.trimmed()), 1, 70)).gravar(a);
     }
 
     void bloco9(ArquivoFiscal& a)
@@ -648,6 +682,10 @@ private:
     OpcoesSpedFiscal o_;
     ProgressoSpedFiscal progresso_;
     Referencias refs_;
+    QHash<QString, FlagsNatureza> naturezas_;
+    QHash<QString, QString> descricoesNaturezas_;
+    QHash<QString, QString> contas_;
+    QHash<QString, QString> unidades_;
 };
 
 } // namespace

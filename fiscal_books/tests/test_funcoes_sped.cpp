@@ -48,6 +48,15 @@ TEST(FuncoesSped, DigitosCnpjInscricaoNumeros)
     EXPECT_EQ(NumeroSped(-0.001), QStringLiteral("0,00"));
     EXPECT_EQ(NumeroSped(1.005), QStringLiteral("1,01"));
     EXPECT_EQ(NumeroSped(2.5, 3), QStringLiteral("2,500"));
+    const struct {
+        double valor;
+        int decimais;
+        const char* texto;
+    } numeros[] = {{0.29, 2, "0,29"},        {-12.5, 2, "-12,50"},     {1e10, 2, "10000000000,00"},
+                   {12.3456, 6, "12,345600"}, {-0.004, 2, "0,00"},      {-0.0, 2, "0,00"},
+                   {2.675, 2, "2,68"},        {7, 0, "7"},              {0.1 + 0.2, 2, "0,30"}};
+    for (const auto& n : numeros)
+        EXPECT_EQ(NumeroSped(n.valor, n.decimais), QString::fromLatin1(n.texto)) << n.valor;
 }
 
 TEST(FuncoesSped, Datas)

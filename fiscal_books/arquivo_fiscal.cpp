@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -77,10 +78,13 @@ void ArquivoFiscal::concluir()
     if (!arquivo_->flush())
         throw std::runtime_error(("Erro ao gravar o arquivo " + final_ + ": " + arquivo_->errorString()).toStdString());
     arquivo_->close();
-    if (QFile::exists(final_) && !QFile::remove(final_))
-        throw std::runtime_error(("O arquivo " + final_ + " não pôde ser substituído.").toStdString());
-    if (!arquivo_->rename(final_))
-        throw std::runtime_error(("O arquivo " + final_ + " não pôde ser gravado: " + arquivo_->errorString()).toStdString());
+    // One step: an older file of that name stays whole until the new one takes its place.
+    std::error_code erro;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(arquivo_->fileName()).toStdString()),
+                            std::filesystem::path(QFile::encodeName(final_).toStdString()), erro);
+    if (erro)
+        throw std::runtime_error(("O arquivo " + final_ + " não pôde ser gravado: " + QString::fromStdString(erro.message()))
+                                     .toStdString());
     arquivo_->setAutoRemove(false);
     QFile::setPermissions(final_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                       QFileDevice::ReadOther);

@@ -6,6 +6,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -50,9 +51,11 @@ QString CompactarArquivoFiscal(const QString& arquivo)
         }
     }
     if (falha.isEmpty()) {
-        QFile::remove(zip);
-        if (!QFile::rename(parcial, zip))
-            falha = QStringLiteral("o arquivo não pôde ser gravado com o nome final");
+        std::error_code erro;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(parcial).toStdString()),
+                                std::filesystem::path(QFile::encodeName(zip).toStdString()), erro);
+        if (erro)
+            falha = QString::fromStdString(erro.message());
     }
     if (!falha.isEmpty()) {
         QFile::remove(parcial);

@@ -202,6 +202,19 @@ TEST_P(SpedFiscal, FalhaOuCancelamentoNaoDeixaArquivo)
     fora.final_ = QDate(2024, 4, 30);
     EXPECT_THROW(GerarArquivoSpedFiscal(banco, fora), std::runtime_error);
     EXPECT_TRUE(arquivosDaPasta().isEmpty());
+
+    // A file of an earlier run stays whole when the next one fails.
+    const QByteArray anterior = gerar(marco());
+    nota(2, QDate(2024, 3, 6), QStringLiteral("NFE Autorizada"), 0, QStringLiteral("55"), 1, {a});
+    GanchoBlocoSpedFiscal = [](const QString& bloco) {
+        if (bloco == QLatin1String("9"))
+            throw std::runtime_error("falha no fim");
+    };
+    EXPECT_THROW(GerarArquivoSpedFiscal(banco, marco()), std::runtime_error);
+    GanchoBlocoSpedFiscal = nullptr;
+    EXPECT_EQ(arquivosDaPasta(), QStringList{QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.txt")});
+    EXPECT_EQ(lerArquivo(QDir(pasta.path()).filePath(arquivosDaPasta().value(0))), anterior);
+    EXPECT_NE(gerar(marco()), anterior); // and a run that ends replaces it
 }
 
 TEST_P(SpedFiscal, PreVerificacaoListaEGeraParticipante)

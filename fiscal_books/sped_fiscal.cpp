@@ -271,7 +271,7 @@ private:
                                                 "LEFT JOIN INDICADOR_FORMA_PAGAMENTO P ON P.CADASTRO = N.INDICADOR_FORMA_PAGAMENTO"),
                                  QStringLiteral("ORDER BY N.SERIE, N.NUMERO")));
         periodo(notas, o_);
-        notas.open();
+        notas.openForward();
         db::Query itens(tr_, sqlNotasPeriodo(
                                  QStringLiteral("N.SERIE, N.NUMERO, I.SEQ, I.PRODUTO, I.DESCRICAO, I.QUANTIDADE, I.UNIDADE, "
                                                 "I.TOTAL, I.VALOR_DESCONTO_RATEADO, I.MOVIMENTA_ESTOQUE, I.TRIBUTO, "
@@ -287,14 +287,15 @@ private:
                                                 "AND I.NUMERO = N.NUMERO"),
                                  QStringLiteral("ORDER BY N.SERIE, N.NUMERO, I.SEQ")));
         periodo(itens, o_);
-        itens.open();
+        itens.openForward();
 
         lerNaturezasEContas();
         const int inicio = a.totalLinhas();
         LinhaSped(QStringLiteral("C001")).campo(notas.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")).gravar(a);
         Campos n(notas), i(itens);
         int lidas = 0;
-        for (notas.first(); !notas.eof(); notas.next()) {
+        // Both cursors walk forward side by side, holding one row each.
+        for (; !notas.eof(); notas.fetchNext()) {
             if (++lidas % 500 == 0)
                 avancar(QStringLiteral("Bloco C: %1 notas").arg(lidas));
             const int serie = n("SERIE").asInt();
@@ -310,10 +311,10 @@ private:
                 return s < serie || (s == serie && i("NUMERO").asInt() < numeroNota);
             };
             while (antes())
-                itens.next();
+                itens.fetchNext();
             notaC100(a, n, i, itens, daNota);
             while (daNota())
-                itens.next();
+                itens.fetchNext();
         }
         fecharBloco(a, QStringLiteral("C"), inicio);
     }
@@ -375,7 +376,7 @@ private:
         std::vector<LinhaSped> c170;
         double pis = 0, cofins = 0, abatimento = 0;
         int item = 0;
-        for (; daNota(); itens.next()) {
+        for (; daNota(); itens.fetchNext()) {
             const QString natureza = texto(i, "NATUREZA_OPERACAO");
             // A nature without its row credits nothing.
             const FlagsNatureza f = naturezas_.value(natureza.trimmed());
@@ -728,9 +729,9 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
                                         QStringLiteral("LEFT JOIN CLIENTE C ON C.EMPRESA = N.EMPRESA AND C.CADASTRO = N.CLIENTE"),
                                         QStringLiteral("ORDER BY N.SERIE, N.NUMERO")));
     periodo(notas, o);
-    notas.open();
+    notas.openForward();
     std::set<int> semParticipante;
-    for (notas.first(); !notas.eof(); notas.next()) {
+    for (; !notas.eof(); notas.fetchNext()) {
         const QString status = texto(notas, "STATUS");
         const int armazenada = notas.field("SITUACAO_DOCUMENTO_FISCAL").isNull() ? 0 : notas.field("SITUACAO_DOCUMENTO_FISCAL").asInt();
         const int situacao = situacaoSpedNota(status, notas.field("SITUACAO_DOCUMENTO_FISCAL"));
@@ -770,10 +771,10 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
                                                        "ON UP.EMPRESA = P.EMPRESA AND UP.CADASTRO = P.UNIDADE"),
                                         QStringLiteral("AND N.STATUS IN ('Faturada', 'NFE Autorizada') ORDER BY N.SERIE, N.NUMERO, I.SEQ")));
     periodo(itens, o);
-    itens.open();
+    itens.openForward();
     std::set<int> produtosVistos;
     std::set<QString> unidadesVistas;
-    for (itens.first(); !itens.eof(); itens.next()) {
+    for (; !itens.eof(); itens.fetchNext()) {
         for (const char* c : {"QUANTIDADE", "TOTAL", "BASE_ICMS", "VALOR_ICMS", "VALOR_IPI", "VALOR_DESCONTO_RATEADO"})
             if (numero(itens, c) < 0)
                 v.problemas << QStringLiteral("Nota %1/%2, item %3: valor negativo em %4.")

@@ -8,6 +8,7 @@
 #include "collection/telas_collection.h"
 #include "commercial/telas_commercial.h"
 #include "costing/telas_costing.h"
+#include "fiscal_books/telas_fiscal_books.h"
 #include "fiscal_tables/cadastros_fiscais.h"
 #include "fiscal_tables/cadastros_icms.h"
 #include "fiscal_tables/tabelas_fiscais.h"
@@ -65,6 +66,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasInternalControl();
     RegistrarTelasDuplicataDescontadaReceivables();
     RegistrarTelasCollection();
+    RegistrarTelasFiscalBooks();
 }
 
 void DefinirTelasProtegidasPrograma()

@@ -132,7 +132,7 @@ Query::Query(const Database& database, Transaction& transaction, const QString& 
         throw Error(QStringLiteral("A transação pertence a outro banco de dados."));
 }
 
-Query::~Query() = default;
+Query::~Query() = default; // the forward cursor closes before the statement
 
 void Query::setSql(const QString& sql)
 {
@@ -415,6 +415,96 @@ std::vector<FieldDef> Query::describeOutput()
     return defs;
 }
 
+// Copies the row of the output message into the store.
+static void storeOutputRow(detail::RowStore& rows, const std::vector<OutColumn>& cols, const unsigned char* buf,
+                           IAttachment* att, ITransaction* tra)
+{
+    const unsigned count = static_cast<unsigned>(cols.size());
+    rows.begin();
+    for (unsigned i = 0; i < count; ++i) {
+        const OutColumn& c = cols[i];
+        if (*reinterpret_cast<const short*>(buf + c.nullOffset))
+            continue;
+        const int col = static_cast<int>(i);
+        const unsigned char* p = buf + c.offset;
+        switch (c.type) {
+        case SQL_VARYING: {
+            unsigned short len;
+            std::memcpy(&len, p, 2);
+            rows.setBytes(col, reinterpret_cast<const char*>(p + 2), len);
+            break;
+        }
+        case SQL_TEXT: {
+            // Padding is dropped here and restored to the declared size on read.
+            unsigned len = c.length;
+            while (len > 0 && p[len - 1] == ' ')
+                --len;
+            rows.setBytes(col, reinterpret_cast<const char*>(p), len);
+            break;
+        }
+        case SQL_SHORT: {
+            short x;
+            std::memcpy(&x, p, 2);
+            c.scaled ? rows.setInt64(col, x) : rows.setInt32(col, x);
+            break;
+        }
+        case SQL_LONG: {
+            int32_t x;
+            std::memcpy(&x, p, 4);
+            c.scaled ? rows.setInt64(col, x) : rows.setInt32(col, x);
+            break;
+        }
+        case SQL_INT64: {
+            int64_t x;
+            std::memcpy(&x, p, 8);
+            rows.setInt64(col, x);
+            break;
+        }
+        case SQL_FLOAT: {
+            float x;
+            std::memcpy(&x, p, 4);
+            rows.setDouble(col, x);
+            break;
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double x;
+            std::memcpy(&x, p, 8);
+            rows.setDouble(col, x);
+            break;
+        }
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME: {
+            int32_t x;
+            std::memcpy(&x, p, 4);
+            rows.setInt32(col, x);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            int32_t d;
+            uint32_t t;
+            std::memcpy(&d, p, 4);
+            std::memcpy(&t, p + 4, 4);
+            rows.setInt64(col, (static_cast<int64_t>(d) << 32) | t);
+            break;
+        }
+        case SQL_BOOLEAN:
+            rows.setBool(col, *p != 0);
+            break;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, p, sizeof id);
+            const QByteArray data = readBlob(att, tra, &id);
+            rows.setBytes(col, data.constData(), static_cast<size_t>(data.size()));
+            break;
+        }
+        default:
+            break; // arrays and the like read as null
+        }
+    }
+    rows.append();
+}
+
 void Query::loadRows(bool cursor)
 {
     detail::Status st;
@@ -438,91 +528,7 @@ void Query::loadRows(bool cursor)
     defineFields(std::move(defs));
     detail::RowStore& rows = store();
     const unsigned char* buf = buffer.data();
-    auto storeRow = [&]() {
-        rows.begin();
-        for (unsigned i = 0; i < count; ++i) {
-            const OutColumn& c = cols[i];
-            if (*reinterpret_cast<const short*>(buf + c.nullOffset))
-                continue;
-            const int col = static_cast<int>(i);
-            const unsigned char* p = buf + c.offset;
-            switch (c.type) {
-            case SQL_VARYING: {
-                unsigned short len;
-                std::memcpy(&len, p, 2);
-                rows.setBytes(col, reinterpret_cast<const char*>(p + 2), len);
-                break;
-            }
-            case SQL_TEXT: {
-                // Padding is dropped here and restored to the declared size on read.
-                unsigned len = c.length;
-                while (len > 0 && p[len - 1] == ' ')
-                    --len;
-                rows.setBytes(col, reinterpret_cast<const char*>(p), len);
-                break;
-            }
-            case SQL_SHORT: {
-                short x;
-                std::memcpy(&x, p, 2);
-                c.scaled ? rows.setInt64(col, x) : rows.setInt32(col, x);
-                break;
-            }
-            case SQL_LONG: {
-                int32_t x;
-                std::memcpy(&x, p, 4);
-                c.scaled ? rows.setInt64(col, x) : rows.setInt32(col, x);
-                break;
-            }
-            case SQL_INT64: {
-                int64_t x;
-                std::memcpy(&x, p, 8);
-                rows.setInt64(col, x);
-                break;
-            }
-            case SQL_FLOAT: {
-                float x;
-                std::memcpy(&x, p, 4);
-                rows.setDouble(col, x);
-                break;
-            }
-            case SQL_DOUBLE:
-            case SQL_D_FLOAT: {
-                double x;
-                std::memcpy(&x, p, 8);
-                rows.setDouble(col, x);
-                break;
-            }
-            case SQL_TYPE_DATE:
-            case SQL_TYPE_TIME: {
-                int32_t x;
-                std::memcpy(&x, p, 4);
-                rows.setInt32(col, x);
-                break;
-            }
-            case SQL_TIMESTAMP: {
-                int32_t d;
-                uint32_t t;
-                std::memcpy(&d, p, 4);
-                std::memcpy(&t, p + 4, 4);
-                rows.setInt64(col, (static_cast<int64_t>(d) << 32) | t);
-                break;
-            }
-            case SQL_BOOLEAN:
-                rows.setBool(col, *p != 0);
-                break;
-            case SQL_BLOB: {
-                ISC_QUAD id;
-                std::memcpy(&id, p, sizeof id);
-                const QByteArray data = readBlob(att, tra, &id);
-                rows.setBytes(col, data.constData(), static_cast<size_t>(data.size()));
-                break;
-            }
-            default:
-                break; // arrays and the like read as null
-            }
-        }
-        rows.append();
-    };
+    auto storeRow = [&]() { storeOutputRow(rows, cols, buf, att, tra); };
 
     if (cursor) {
         IResultSet* rs = stmt_->handle->openCursor(&st, tra, in.meta, in.buffer.data(), m, 0);
@@ -548,6 +554,85 @@ void Query::loadRows(bool cursor)
     activate();
 }
 
+struct Query::Forward {
+    IResultSet* cursor = nullptr;
+    std::vector<OutColumn> cols;
+    std::vector<unsigned char> buffer;
+    IAttachment* attachment = nullptr;
+    ITransaction* transaction = nullptr;
+
+    ~Forward()
+    {
+        if (cursor) {
+            detail::Status st;
+            cursor->close(&st);
+            if (st.failed())
+                cursor->release();
+        }
+    }
+};
+
+void Query::openForward()
+{
+    close();
+    prepare();
+    if (stmt_->type != isc_info_sql_stmt_select && stmt_->type != isc_info_sql_stmt_select_for_upd)
+        throw Error(QStringLiteral("O comando não retorna registros."), {});
+    detail::Status st;
+    auto f = std::make_unique<Forward>();
+    f->attachment = stmt_->attachment;
+    f->transaction = tr_->handle();
+    InputMessage in;
+    buildInput(in, stmt_->in, names_,
+               [this](const QString& n, bool* blob) { return paramFor(n, blob); },
+               f->attachment, f->transaction, sql_);
+    std::vector<FieldDef> defs = describeOutput();
+    IMessageMetadata* m = stmt_->out;
+    const unsigned count = m->getCount(&st);
+    f->cols.resize(count);
+    for (unsigned i = 0; i < count; ++i)
+        f->cols[i] = {m->getType(&st, i) & ~1u, m->getOffset(&st, i), m->getNullOffset(&st, i),
+                      m->getLength(&st, i), defs[i].type == FieldType::Numeric};
+    f->buffer.resize(m->getMessageLength(&st));
+    st.check(sql_);
+    defineFields(std::move(defs));
+    f->cursor = stmt_->handle->openCursor(&st, f->transaction, in.meta, in.buffer.data(), m, 0);
+    st.check(sql_);
+    forward_ = std::move(f);
+    rowsAffected_ = 0;
+    fetchNext();
+}
+
+void Query::fetchNext()
+{
+    if (!forward_)
+        throw Error(QStringLiteral("A consulta não foi aberta para leitura sequencial."), {});
+    detail::RowStore& rows = store();
+    rows.clear();
+    if (forward_->cursor) {
+        detail::Status st;
+        const int r = forward_->cursor->fetchNext(&st, forward_->buffer.data());
+        if (r == IStatus::RESULT_OK) {
+            storeOutputRow(rows, forward_->cols, forward_->buffer.data(), forward_->attachment, forward_->transaction);
+        } else {
+            if (st.failed()) {
+                try {
+                    st.check(sql_);
+                } catch (const Error&) {
+                    forward_.reset();
+                    deactivate();
+                    throw;
+                }
+            }
+            forward_->cursor->close(&st);
+            if (st.failed())
+                forward_->cursor->release();
+            forward_->cursor = nullptr;
+        }
+    }
+    showStoredRows();
+}
+
 void Query::open()
 {
     close();
@@ -565,6 +650,7 @@ void Query::open()
 
 void Query::close()
 {
+    forward_.reset();
     deactivate();
 }
 

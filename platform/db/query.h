@@ -48,6 +48,12 @@ public:
     void open();
     void close();
     bool isOpen() const { return isActive(); }
+    // Forward-only reading of a SELECT of many rows: only the current row is
+    // held. openForward() runs it and reads the first row (eof() when there
+    // is none); fetchNext() reads the next one in its place, eof() after the
+    // last. Other queries of the transaction may read meanwhile.
+    void openForward();
+    void fetchNext();
     // Runs any other statement and returns the rows it changed. Output values
     // (EXECUTE PROCEDURE, RETURNING) become the current record. A SELECT is opened.
     qint64 execute();
@@ -78,6 +84,8 @@ private:
     QHash<QString, Param> params_;
     qint64 rowsAffected_ = 0;
     std::unique_ptr<Statement> stmt_;
+    struct Forward;
+    std::unique_ptr<Forward> forward_;
 };
 
 } // namespace db

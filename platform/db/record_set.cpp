@@ -469,6 +469,16 @@ void RecordSet::activate()
     notify(Event::Opened);
 }
 
+void RecordSet::showStoredRows()
+{
+    state_ = DatasetState::Browse;
+    buffer_.clear();
+    const bool vazio = store_.rowCount() == 0;
+    pos_ = vazio ? -1 : 0;
+    bof_ = true;
+    eof_ = vazio;
+}
+
 void RecordSet::deactivate()
 {
     state_ = DatasetState::Inactive;

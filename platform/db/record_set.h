@@ -180,6 +180,9 @@ protected:
     // After rows were loaded: browse state on the first row.
     void activate();
     void deactivate();
+    // Browsing the rows the store holds now, on the first, without telling
+    // observers (forward-only reading replaces the one row it holds).
+    void showStoredRows();
     // Persistence of a posted or removed row; throwing keeps the row as it was.
     virtual void checkCanModify() const {}
     virtual void writeRow(bool inserting, std::vector<QVariant>& values, const char* oldRow);

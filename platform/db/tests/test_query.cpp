@@ -52,6 +52,44 @@ TEST_P(QueryTest, RepeatedParameterTakesOneValueAndQuotedNamesAreNotParameters)
     tr.rollback();
 }
 
+TEST_P(QueryTest, ForwardReadingHoldsOneRowAndWalksBesideAnotherCursor)
+{
+    db::Transaction tr(db);
+    db::Query ins(tr, "insert into T_PAI (ID, NOME) values (:ID, :NOME)");
+    for (int id = 9101; id <= 9105; ++id) {
+        ins.setInt("ID", id);
+        ins.setString("NOME", QStringLiteral("Sequencial %1").arg(id));
+        ins.execute();
+    }
+    db::Query a(tr, "select ID, NOME from T_PAI where ID between 9101 and 9105 order by ID");
+    db::Query b(tr, "select ID from T_PAI where ID between 9101 and 9105 order by ID desc");
+    a.openForward();
+    b.openForward();
+    QList<int> lidos, contrarios;
+    for (; !a.eof(); a.fetchNext(), b.fetchNext()) {
+        EXPECT_EQ(a.recordCount(), 1);
+        EXPECT_EQ(a.field("NOME").asString(), QStringLiteral("Sequencial %1").arg(a.field("ID").asInt()));
+        lidos << a.field("ID").asInt();
+        contrarios << b.field(0).asInt();
+    }
+    EXPECT_EQ(lidos, QList<int>({9101, 9102, 9103, 9104, 9105}));
+    EXPECT_EQ(contrarios, QList<int>({9105, 9104, 9103, 9102, 9101}));
+    EXPECT_TRUE(b.eof());
+    a.fetchNext(); // past the end stays at the end
+    EXPECT_TRUE(a.eof());
+    EXPECT_TRUE(a.isEmpty());
+
+    db::Query vazio(tr, "select ID from T_PAI where ID = -1");
+    vazio.openForward();
+    EXPECT_TRUE(vazio.eof());
+    vazio.close(); // an open cursor closed midway leaves the query usable
+    a.openForward();
+    EXPECT_EQ(a.field("ID").asInt(), 9101);
+    a.close();
+    EXPECT_THROW(a.fetchNext(), db::Error);
+    tr.rollback();
+}
+
 TEST_P(QueryTest, NullIsDistinctFromZeroAndEmpty)
 {
     db::Transaction tr(db);

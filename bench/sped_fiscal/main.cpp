@@ -1,0 +1,183 @@
+// The SPED Fiscal file of a month of 50,000 invoices of 5 items (items
+// listed), against a bare loop that streams the same item rows from one
+// prepared query and writes each as a pipe-delimited line with the same
+// formatter through the same writer. One run on the embedded engine, and on
+// a server when KELMARIS_BENCH_SERVER ("host/port") and
+// KELMARIS_BENCH_SERVER_PASSWORD name one that can open the file. Prints the
+// times, their ratio (target <= 2) and the peak memory.
+#include "bench/support/comparacao_empresas.h"
+#include "fiscal_books/arquivo_fiscal.h"
+#include "fiscal_books/funcoes_sped.h"
+#include "fiscal_books/sped_fiscal.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+constexpr int kNotas = 50000;
+constexpr int kItens = 5;
+constexpr int kEmpresa = 1;
+
+QString dados()
+{
+    return QStringLiteral(R"sql(
+INSERT INTO PARSIS (EMPRESA, INSTITUICAO, CNPJ, IE, ESTADO, CODIGO_CIDADE, PERFIL_EFD, INDICADOR_TIPO_ATIVIDADE_EFD,
+  TIPO_ESTABELECIMENTO_INDUSTRIA, CEP, ENDERECO, NUMERO, BAIRRO, NOME_CONTABILISTA, CPF_CONTABILISTA, CRC_CONTABILISTA,
+  EMAIL_CONTABILIDADE, INATIVO)
+VALUES (%1, 'Indústria de Teste', '11.222.333/0001-81', '123456789', 'SC', 4205407, 'A - Perfil A',
+  '0 - Industrial ou Equiparado a Industrial;', '01 - Industrial - Beneficiamento', '88.010-000', 'Rua A', 1, 'Centro',
+  'Contador', '111.444.777-35', 'SC-1', 'c@c.com', '1');
+INSERT INTO MODALIDADE_FRETE (CADASTRO, DESCRICAO, INDICADOR_TIPO_FRETE, INATIVO) VALUES (990001, 'E', 0, '1');
+INSERT INTO INDICADOR_FORMA_PAGAMENTO (CADASTRO, DESCRICAO, INDICADOR_TIPO_PAGAMENTO, INATIVO) VALUES (990001, 'P', 1, '1');
+INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, FATOR_CONVERSAO) VALUES (%1, 'UN', 'Unidade', 1);
+INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO, FATOR_CONVERSAO) VALUES (%1, 'CX', 'Caixa', 12);
+INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CREDITO_DEBITO_ICMS, GERA_CREDITO_DEBITO_ST,
+  CREDITO_DEBITO_IPI, GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS) VALUES (%1, '5101', 'Venda', '2', '2', '2', '2', '2');
+INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CREDITO_DEBITO_ICMS, GERA_CREDITO_DEBITO_ST,
+  CREDITO_DEBITO_IPI, GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS) VALUES (%1, '6101', 'Venda interestadual', '2', '2', '2', '2', '2');
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+DECLARE K INTEGER;
+BEGIN
+  WHILE (I <= 500) DO BEGIN
+    INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, CLASSIFICACAO_FISCAL, TIPO_ITEM_PRODUTO, ICMS)
+    VALUES (%1, :I, 'PRODUTO ' || :I, 'UN', '7318.15.00', 0, 17);
+    INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF, PAIS, CODIGO_CIDADE, ENDERECO, BAIRRO, PARTICIPANTE_SPED_FISCAL)
+    VALUES (%1, :I, 'CLIENTE ' || :I, '12.345.678/0001-95', 1058, 4205407, 'RUA B', 'CENTRO', :I);
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= %2) DO BEGIN
+    INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, EMISSAO, STATUS, SITUACAO_DOCUMENTO_FISCAL, MODELO_DOCUMENTO_FISCAL,
+      NOTA_ENTRADA, CLIENTE, TOTAL, TOTAL_PRODUTO, VALOR_DESCONTO, VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESA,
+      MODALIDADE_FRETE, INDICADOR_FORMA_PAGAMENTO)
+    VALUES (%1, 1, :I, DATEADD(MOD(:I, 31) DAY TO TIMESTAMP '2024-03-01 10:00'), 'Faturada', 0, '01', '1',
+      1 + MOD(:I, 500), %3 * 10.5, %3 * 10.5, 0, 0, 0, 0, 990001, 990001);
+    K = 1;
+    WHILE (K <= %3) DO BEGIN
+      INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, DESCRICAO, UNIDADE, QUANTIDADE, TOTAL, MOVIMENTA_ESTOQUE,
+        TRIBUTO, NATUREZA_OPERACAO, ALIQUOTA_ICMS, BASE_ICMS, VALOR_ICMS, TRIBUTO_IPI, TRIBUTO_PIS, ALIQUOTA_PIS,
+        BASE_PIS, VALOR_PIS, TRIBUTO_COFINS, ALIQUOTA_COFINS, BASE_COFINS, VALOR_COFINS)
+      VALUES (%1, 1, :I, :K, 1 + MOD(:I * 7 + :K, 500), 'PRODUTO ITEM', IIF(MOD(:K, 5) = 0, 'CX', 'UN'), :K, 10.5, '2',
+        IIF(MOD(:K, 2) = 0, '000', '020'), IIF(MOD(:I, 3) = 0, '6101', '5101'), 17, 10.5, 1.79, '50', '01', 1.65,
+        10.5, 0.17, '01', 7.6, 10.5, 0.8);
+      K = K + 1;
+    END
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+)sql").arg(kEmpresa).arg(kNotas).arg(kItens);
+}
+
+double ms(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+long picoMemoriaKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:"))
+            return l.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+// The same rows as block C reads, each one line of 38 fields.
+double laco(const db::Database& banco, const QString& pasta)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    db::Transaction tr(banco, {QStringLiteral("concurrency"), QStringLiteral("read"), QStringLiteral("nowait")});
+    db::Query q(tr, QStringLiteral(
+                        "SELECT N.SERIE, N.NUMERO, I.SEQ, I.PRODUTO, I.DESCRICAO, I.QUANTIDADE, I.UNIDADE, I.TOTAL, "
+                        "I.TRIBUTO, I.NATUREZA_OPERACAO, I.ALIQUOTA_ICMS, I.BASE_ICMS, I.VALOR_ICMS, I.TRIBUTO_PIS, "
+                        "I.ALIQUOTA_PIS, I.VALOR_PIS, I.TRIBUTO_COFINS, I.ALIQUOTA_COFINS, I.VALOR_COFINS "
+                        "FROM NOTA N JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE AND I.NUMERO = N.NUMERO "
+                        "WHERE N.EMPRESA = :EMPRESA AND N.EMISSAO >= '2024-03-01' AND N.EMISSAO < '2024-04-01' "
+                        "ORDER BY N.SERIE, N.NUMERO, I.SEQ"));
+    q.setInt("EMPRESA", kEmpresa);
+    q.open();
+    ArquivoFiscal a(QDir(pasta).filePath(QStringLiteral("laco.txt")));
+    // Columns by position, resolved once: the loop does nothing beyond reading and formatting.
+    const char* nomes[] = {"SEQ", "PRODUTO", "DESCRICAO", "QUANTIDADE", "UNIDADE", "TOTAL", "TRIBUTO", "NATUREZA_OPERACAO",
+                           "BASE_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS", "TRIBUTO_PIS", "ALIQUOTA_PIS", "VALOR_PIS",
+                           "TRIBUTO_COFINS", "ALIQUOTA_COFINS", "VALOR_COFINS"};
+    int c[17];
+    for (int i = 0; i < 17; ++i)
+        c[i] = q.fieldIndex(QString::fromLatin1(nomes[i]));
+    for (q.first(); !q.eof(); q.next()) {
+        LinhaSped l(QStringLiteral("C170"));
+        l.campo(q.field(c[0]).asInt()).campo(q.field(c[1]).asString());
+        l.campo(TextoSped(q.field(c[2]).asString(), 1, 150)).valor(q.field(c[3]).asDouble(), 3);
+        l.campo(TextoSped(q.field(c[4]).asString(), 1, 6)).valor(q.field(c[5]).asDouble()).valor(0);
+        l.campo(QStringLiteral("0")).campo(q.field(c[6]).asString()).campo(DigitosSped(q.field(c[7]).asString(), 1, 4));
+        l.campo(q.field(c[7]).asString()).valor(q.field(c[8]).asDouble());
+        l.valor(q.field(c[9]).asDouble()).valor(q.field(c[10]).asDouble()).valor(0).valor(0).valor(0);
+        l.vazios(3).valor(0).valor(0).valor(0).campo(q.field(c[11]).asString()).valor(q.field(c[5]).asDouble());
+        l.valor(q.field(c[12]).asDouble()).vazios(2).valor(q.field(c[13]).asDouble());
+        l.campo(q.field(c[14]).asString()).valor(q.field(c[5]).asDouble()).valor(q.field(c[15]).asDouble());
+        l.vazios(2).valor(q.field(c[16]).asDouble()).vazios(2);
+        l.gravar(a);
+    }
+    a.concluir();
+    return ms(t0);
+}
+
+void medir(const char* motor, const db::Database& banco, const QString& pasta)
+{
+    OpcoesSpedFiscal o;
+    o.empresa = kEmpresa;
+    o.inicial = QDate(2024, 3, 1);
+    o.final_ = QDate(2024, 3, 31);
+    o.listarItensNfe = true;
+    o.pasta = pasta;
+    const double base = laco(banco, pasta);
+    const auto t0 = std::chrono::steady_clock::now();
+    const ResultadoSpedFiscal r = GerarArquivoSpedFiscal(banco, o);
+    const double sped = ms(t0);
+    std::printf("%-9s bare loop %9.0f ms, SPED file %9.0f ms (%d lines), ratio %5.2f (target <= 2.00)\n", motor, base, sped,
+                r.linhas, sped / base);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                          QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    std::printf("creating %d invoices of %d items in %s ...\n", kNotas, kItens, qPrintable(dir.path()));
+    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_sped_fiscal.fdb"),
+                                                            {{QStringLiteral("notas"), dados()}});
+    {
+        db::Database banco;
+        banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
+        medir("embedded", banco, dir.path());
+    }
+    const QString servidor = qEnvironmentVariable("KELMARIS_BENCH_SERVER");
+    if (servidor.isEmpty()) {
+        std::printf("server    skipped (KELMARIS_BENCH_SERVER not set)\n");
+    } else {
+        QFile::setPermissions(caminho, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                           QFileDevice::WriteOther);
+        db::Database banco;
+        banco.attach(servidor + QLatin1Char(':') + caminho,
+                     {QStringLiteral("SYSDBA"), qEnvironmentVariable("KELMARIS_BENCH_SERVER_PASSWORD"), {}});
+        medir("server", banco, dir.path());
+    }
+    std::printf("peak memory %ld KiB\n", picoMemoriaKb());
+    return 0;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The screens of the fiscal books, registered with the form opener.
+void RegistrarTelasFiscalBooks();

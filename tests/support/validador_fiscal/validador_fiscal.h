@@ -1,0 +1,81 @@
+#pragma once
+// A validator of fiscal text files built from the published layout tables
+// (the EFD ICMS/IPI register tables transcribed into efd_icms_ipi_vNNN.tsv),
+// independent of the program's writers: it shares no code with them.
+//
+// The engine: a layout (registers with level, parent, occurrence and their
+// fields with type, size, decimals, obligation and domain; code tables;
+// version validity) read from a TSV; field checks that any record format can
+// use (VerificarCampoFiscal); and the EFD checks: framing, hierarchy,
+// occurrences, block openings and closings, the 9900/9990/9999 counts and the
+// rules beyond the tables, each finding carrying its rule's id.
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+namespace validador {
+
+struct CampoLeiaute {
+    int numero = 0;
+    QString nome;
+    QChar tipo;            // 'C' or 'N'
+    int tamanho = -1;      // -1: no limit
+    bool tamanhoExato = false;
+    int decimais = -1;     // -1: a whole number
+    bool obrigatorio = false;
+    QString dominio;       // "-", "a;b;c", "@TABELA", "@DATA", "@CNPJ", "@CPF", "@CFOP", "@VERSAO"
+};
+
+struct RegistroLeiaute {
+    QString codigo;
+    int nivel = 0;
+    QString pai;           // empty for registers of the file or block level
+    int minimo = 0;        // occurrences under one parent (or in the file)
+    int maximo = -1;       // -1: N
+    std::vector<CampoLeiaute> campos;
+};
+
+struct Leiaute {
+    QString versao;
+    QDate inicio, fim;
+    std::map<QString, RegistroLeiaute> registros;
+    std::map<QString, QStringList> tabelas;
+};
+
+// Reads a layout TSV; raises std::runtime_error naming the line on a malformed row.
+Leiaute LerLeiaute(const QString& textoTsv);
+// The layouts of the EFD ICMS/IPI held here (017, 018, 019).
+const std::vector<Leiaute>& LeiautesEfd();
+
+struct Achado {
+    int linha = 0;          // 1-based; 0 for the whole file
+    QString registro;
+    QString campo;
+    QString regra;          // the rule's id
+    QString mensagem;
+};
+
+// One field against its layout entry; empty when it passes, else the rule id
+// (LAY-OBRIG, LAY-TIPO, LAY-TAM, LAY-DEC, LAY-NEG, LAY-DOM) and a message.
+std::pair<QString, QString> VerificarCampoFiscal(const CampoLeiaute& campo, const QString& valor,
+                                                  const std::map<QString, QStringList>& tabelas);
+
+// "arquivo de movimento" relaxes only the block-E obligations; "arquivo
+// final" keeps them.
+enum class ModoValidacao { ArquivoMovimento, ArquivoFinal };
+
+std::vector<Achado> ValidarEfdIcmsIpi(const QByteArray& conteudo, ModoValidacao modo = ModoValidacao::ArquivoMovimento);
+
+// Digit checks shared by the rules.
+bool CnpjValido(const QString& digitos);
+bool CpfValido(const QString& digitos);
+bool ChaveNfeValida(const QString& chave);
+
+// "linha 12 C190 VL_OPR [SOMA-C190]: ..." one line per finding.
+QString DescreverAchados(const std::vector<Achado>& achados);
+
+} // namespace validador

@@ -226,9 +226,8 @@ QList<TituloPlanejadoPagar> PlanejarCondicaoPagar(const DocumentoTitulosPagar& d
 QList<TituloPagar> TitulosDocumentoPagar(db::Transaction& tr, const DocumentoTitulosPagar& doc)
 {
     tr.ensureActive();
-    db::Query q(tr, QStringLiteral("SELECT SEQ FROM PAGAR") + ChaveDocumento + condicaoOrigem(doc)
-                        + QStringLiteral(" ORDER BY SEQ"));
-    vincularDocumento(q, doc, true);
+    db::Query q(tr, SqlTitulosDocumentoPagar(doc, QStringLiteral("SEQ")));
+    VincularTitulosDocumentoPagar(q, doc);
     q.open();
     QList<TituloPagar> r;
     QList<int> seqs;
@@ -238,6 +237,17 @@ QList<TituloPagar> TitulosDocumentoPagar(db::Transaction& tr, const DocumentoTit
         if (auto t = LerTituloPagar(tr, {doc.tipoDocumento, doc.fornecedor, doc.numero, doc.serie, s}))
             r << *t;
     return r;
+}
+
+QString SqlTitulosDocumentoPagar(const DocumentoTitulosPagar& doc, const QString& colunas)
+{
+    return QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM PAGAR") + ChaveDocumento + condicaoOrigem(doc)
+           + QStringLiteral(" ORDER BY SEQ");
+}
+
+void VincularTitulosDocumentoPagar(db::Query& q, const DocumentoTitulosPagar& doc)
+{
+    vincularDocumento(q, doc, true);
 }
 
 int ProximoSeqDocumentoPagar(db::Transaction& tr, const DocumentoTitulosPagar& doc)

@@ -10,6 +10,7 @@
 #include <QString>
 
 namespace db {
+class Query;
 class Transaction;
 }
 
@@ -137,6 +138,9 @@ QList<TituloPlanejadoPagar> PlanejarCondicaoPagar(const DocumentoTitulosPagar& d
 // ---- Database ----
 // The document's titles (origin narrowing when given).
 QList<TituloPagar> TitulosDocumentoPagar(db::Transaction& tr, const DocumentoTitulosPagar& doc);
+// The same selection for a grid: the columns asked, in SEQ order, and its parameters.
+QString SqlTitulosDocumentoPagar(const DocumentoTitulosPagar& doc, const QString& colunas);
+void VincularTitulosDocumentoPagar(db::Query& q, const DocumentoTitulosPagar& doc);
 // Highest SEQ of the key (origin plays no part) + 1.
 int ProximoSeqDocumentoPagar(db::Transaction& tr, const DocumentoTitulosPagar& doc);
 

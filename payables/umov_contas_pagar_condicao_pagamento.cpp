@@ -42,6 +42,13 @@ QDate dataCampoCondicao(const QLineEdit* e) { return QDate::fromString(e->text()
 QString textoDataCondicao(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 QString textoValorCondicao(double v) { return os::formatNumber(v, 2); }
 
+// A new instalment row nothing was typed into.
+bool parcelaIntocada(db::MemoryTable& t)
+{
+    return t.state() == db::DatasetState::Insert && t.field(QStringLiteral("VENCIMENTO")).isNull()
+           && CentavosPagar(t.field(QStringLiteral("VALOR")).asDouble()) == 0;
+}
+
 double totalTabelaCondicao(db::MemoryTable& t)
 {
     double total = 0;
@@ -158,6 +165,15 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
             MensagemAtencao(QStringLiteral("Valor do Título não Informado. Verifique..."), true);
     };
     tbpagar.afterPost = [this](db::RecordSet&) { atualizarTotais(); };
+    // A row typed by hand follows the last Parcela, issued on the document's date.
+    tbpagar.onNewRecord = [this](db::RecordSet& r) {
+        int ultima = 0;
+        const int seq = tbpagar.fieldIndex(QStringLiteral("SEQ"));
+        for (int i = 0; i < tbpagar.recordCount(); ++i)
+            ultima = qMax(ultima, tbpagar.fieldAt(i, seq).asInt());
+        r.field(QStringLiteral("SEQ")).setInt(ultima + 1);
+        r.field(QStringLiteral("EMISSAO")).setDate(documento_.emissao);
+    };
 
     auto* raiz = new QVBoxLayout(this);
     pgcondicao = new QTabWidget(this);
@@ -236,6 +252,13 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
                {QStringLiteral("VALOR"), QStringLiteral("Valor"), 110, {}, valor, valorEdicao}},
               true);
     lp->addWidget(dbvencimento_a_prazo);
+    modeloPagar_->setEditable(true);
+    connect(dbvencimento_a_prazo->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                if (atual.isValid() && atual != anterior
+                    && modeloPagar_->column(atual.column()).field == QLatin1String("VALOR"))
+                    proporValorParcela();
+            });
     l1->addWidget(caixaPrazo);
     auto* totais = new QFormLayout();
     edttotal_a_pagar = campo(pagina1, QStringLiteral("edttotal_a_pagar"), 140, true);
@@ -621,17 +644,11 @@ PedidoCondicaoPagar Tfrmmov_contas_pagar_condicao_pagamento::pedido() const
 bool Tfrmmov_contas_pagar_condicao_pagamento::btngravarClick()
 {
     // The instalment being typed is stored first, as leaving the grid stores it;
-    // a row its checks refuse stops the save.
-    if (tbpagar.isEditing()) {
-        try {
-            tbpagar.post();
-        } catch (...) {
-            if (tbpagar.isEditing())
-                tbpagar.cancel();
-            dbvencimento_a_prazo->setFocus();
-            return false;
-        }
-    }
+    // a row its checks refuse stops the save. A new row nothing was typed into is dropped.
+    if (parcelaIntocada(tbpagar))
+        tbpagar.cancel();
+    if (!guardarParcelaDigitada())
+        return false;
     const PedidoCondicaoPagar p = pedido();
     const bool contaExiste = descricaoContaCondicao(inteiroCampoCondicao(edtconta_dinheiro)).has_value();
     try {
@@ -705,6 +722,58 @@ void Tfrmmov_contas_pagar_condicao_pagamento::imprimirCheques(const QList<int>& 
     }
 }
 
+double Tfrmmov_contas_pagar_condicao_pagamento::totalParcelasGuardadas() const
+{
+    double total = 0;
+    const int valor = tbpagar.fieldIndex(QStringLiteral("VALOR"));
+    for (int i = 0; i < tbpagar.recordCount(); ++i)
+        total += tbpagar.fieldAt(i, valor).asDouble();
+    return CentavosPagar(total);
+}
+
+bool Tfrmmov_contas_pagar_condicao_pagamento::guardarParcelaDigitada()
+{
+    if (!tbpagar.isEditing())
+        return true;
+    try {
+        tbpagar.post();
+    } catch (...) {
+        // Refused by the row checks (told): the row's change is dropped.
+        if (tbpagar.isEditing())
+            tbpagar.cancel();
+        dbvencimento_a_prazo->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void Tfrmmov_contas_pagar_condicao_pagamento::novaParcela()
+{
+    // A new row nothing was typed into stays the one to type in.
+    if (parcelaIntocada(tbpagar) || !guardarParcelaDigitada())
+        return;
+    tbpagar.append();
+    dbvencimento_a_prazo->setFocus();
+    dbvencimento_a_prazo->setCurrentIndex(modeloPagar_->index(modeloPagar_->rowCount() - 1, 2));
+}
+
+void Tfrmmov_contas_pagar_condicao_pagamento::proporValorParcela()
+{
+    if (!tbpagar.isActive() || (tbpagar.recordCount() == 0 && !tbpagar.isEditing())
+        || CentavosPagar(tbpagar.field(QStringLiteral("VALOR")).asDouble()) != 0)
+        return;
+    // What the document lacks after the cash and the instalments already listed.
+    const double resto = CentavosPagar(documento_.valorDocumento
+                                       - (totalParcelasGuardadas() + CentavosPagar(valorCampoCondicao(edtvalor_dinheiro))));
+    if (resto <= 0) {
+        btngravar->setFocus();
+        return;
+    }
+    if (!tbpagar.isEditing())
+        tbpagar.edit();
+    tbpagar.field(QStringLiteral("VALOR")).setDouble(resto);
+}
+
 void Tfrmmov_contas_pagar_condicao_pagamento::excluirLinha(QTableView* grade, db::MemoryTable& tabela,
                                                            const QString& pergunta)
 {
@@ -726,6 +795,20 @@ bool Tfrmmov_contas_pagar_condicao_pagamento::eventFilter(QObject* objeto, QEven
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)
             && qobject_cast<QTableView*>(objeto))
             return true;
+        if (objeto == dbvencimento_a_prazo && k->modifiers() == Qt::NoModifier) {
+            if (k->key() == Qt::Key_Delete) {
+                if (tbpagar.state() == db::DatasetState::Insert)
+                    tbpagar.cancel();
+                else
+                    excluirLinha(dbvencimento_a_prazo, tbpagar, QStringLiteral("Confirma a exclusão da Parcela ?"));
+                return true;
+            }
+            const bool ultima = dbvencimento_a_prazo->currentIndex().row() >= modeloPagar_->rowCount() - 1;
+            if (k->key() == Qt::Key_Insert || (k->key() == Qt::Key_Down && ultima)) {
+                novaParcela();
+                return true;
+            }
+        }
         if (k->key() == Qt::Key_Delete && objeto == dbcheque_emitido) {
             excluirLinha(dbcheque_emitido, tbcheque_emitido, QStringLiteral("Confirma a exclusão do Item do Cheque Emitido ?"));
             return true;

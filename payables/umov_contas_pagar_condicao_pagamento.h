@@ -74,6 +74,12 @@ public:
     void edtparcelas_a_prazoExit();
     void edtconta_cheque_emitidoExit();
     void atualizarTotais();
+    // An instalment typed by hand: a new row at the end (next Parcela, the
+    // document's issue date), on its due date.
+    void novaParcela();
+    // Entering the value of an instalment without one proposes what the
+    // document still lacks; nothing left: on to "Gravar".
+    void proporValorParcela();
     // The checks, the question on the difference, the save in one
     // transaction, the cheques printed after the commit; true when saved.
     bool btngravarClick();
@@ -85,6 +91,10 @@ protected:
 
 private:
     void excluirLinha(QTableView* grade, db::MemoryTable& tabela, const QString& pergunta);
+    // Stores the instalment being typed; false when its checks refused it.
+    bool guardarParcelaDigitada();
+    // The instalments stored in the list (not the row being typed).
+    double totalParcelasGuardadas() const;
     void imprimirCheques(const QList<int>& cheques);
 
     DocumentoTitulosPagar documento_;

@@ -1,89 +1,116 @@
 #include "payables/umov_contas_pagar_condicao_pagamento_vencimentos_carteira.h"
 
+#include "frames/grade_detalhe.h"
 #include "payables/operacao_pagar.h"
 #include "receivables/campos_receber.h"
-#include "services/globais.h"
-#include "services/sistema.h"
-#include "services/mensagens.h"
-#include "services/udm.h"
 #include "receivables/regras_receber.h"
-#include "platform/db/transaction.h"
-#include "platform/os/numbers.h"
-#include "platform/ui/table_model.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/sistema.h"
+#include "services/udm.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
-QDate dataCampoVencimentos(const QLineEdit* e) { return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy")); }
-QString textoDataVencimentos(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+const QString kEmissao = QStringLiteral("EMISSAO");
+const QString kVencimento = QStringLiteral("VENCIMENTO");
+const QString kValor = QStringLiteral("VALOR");
+
+QDate dataDigitadaVencimentos(const QString& t) { return QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 bool temDigitoVencimentos(const QString& t) { return t.contains(QRegularExpression(QStringLiteral("\\d"))); }
 
 } // namespace
 
 Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira(
     const DocumentoTitulosPagar& documento, QWidget* parent)
-    : ui::Screen(QStringLiteral("frmmov_contas_pagar_condicao_pagamento_vencimentos_carteira"), parent), doc_(documento)
+    : ui::Screen(QStringLiteral("frmmov_contas_pagar_condicao_pagamento_vencimentos_carteira"), parent), doc_(documento),
+      trGrade_(dm->Interbase)
 {
     setObjectName(QStringLiteral("frmmov_contas_pagar_condicao_pagamento_vencimentos_carteira"));
     setWindowTitle(QStringLiteral("Vencimento dos Títulos a Pagar..."));
     setChecksAccess(false);
     TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
-    qrpagar.addField(QStringLiteral("SEQ"), db::FieldType::Integer);
-    qrpagar.addField(QStringLiteral("EMISSAO"), db::FieldType::Date);
-    qrpagar.addField(QStringLiteral("VENCIMENTO"), db::FieldType::Date);
-    qrpagar.addField(QStringLiteral("VALOR"), db::FieldType::Double);
-    qrpagar.addField(QStringLiteral("SALDO"), db::FieldType::Double);
-    qrpagar.addField(QStringLiteral("PAGO"), db::FieldType::Integer);
-    qrpagar.open();
 
     auto* raiz = new QVBoxLayout(this);
-    RxDBGrid1 = new QTableView(this);
+    RxDBGrid1 = new GradeDetalhe(trGrade_, this);
     RxDBGrid1->setObjectName(QStringLiteral("RxDBGrid1"));
-    modelo_ = new ui::DataTableModel(qrpagar, RxDBGrid1);
-    modelo_->setColumns({{QStringLiteral("SEQ"), QStringLiteral("Parc."), 60},
-                         {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 100},
-                         {QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento"), 100},
-                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), 120, {}, QStringLiteral(",0.00")},
-                         {QStringLiteral("SALDO"), QStringLiteral("Saldo"), 120, {}, QStringLiteral(",0.00")}});
+    auto& d = RxDBGrid1->dados;
+    d.setSelectSql(
+        SqlTitulosDocumentoPagar(doc_, QStringLiteral("SEQ, CAST(EMISSAO AS DATE) EMISSAO, CAST(VENCIMENTO AS DATE) VENCIMENTO, VALOR, SALDO, "
+                                       "DATA_PAGAMENTO")));
+    RxDBGrid1->definirColunas({{QStringLiteral("SEQ"), QStringLiteral("Parc."), 60, {}, {}, {}, {}, true},
+                               {kEmissao, QStringLiteral("Emissão"), 100},
+                               {kVencimento, QStringLiteral("Vencimento"), 100},
+                               {kValor, QStringLiteral("Valor"), 120, {}, QStringLiteral(",0.00"), QStringLiteral("0.00")},
+                               {QStringLiteral("SALDO"), QStringLiteral("Saldo"), 120, {}, QStringLiteral(",0.00"), {}, {},
+                                true}});
+    RxDBGrid1->colunaDecimal(kValor);
+    RxDBGrid1->colunasPuladas = {QStringLiteral("SEQ"), QStringLiteral("SALDO")};
+    RxDBGrid1->pularAoEntrar = true;
+    // Titles are never deleted here: the Delete key asks nothing and removes nothing.
+    RxDBGrid1->perguntaExclusaoLinha = [] { return QString(); };
+    RxDBGrid1->novaLinhaAposExcluir = false;
+    d.removerLinha = [](const DadosGradeDetalhe::ValorLinha&) {};
     // A title with any payment is grey: it cannot be changed here.
-    modelo_->setRowForeground([this](int linha) {
-        return modelo_->value(linha, QStringLiteral("PAGO")).toInt() > 0 ? QColor(Qt::gray) : QColor();
+    RxDBGrid1->modelo->setRowForeground([this](int linha) {
+        return RxDBGrid1->modelo->value(linha, QStringLiteral("DATA_PAGAMENTO")).isNull() ? QColor()
+                                                                                           : QColor(Qt::gray);
     });
-    modelo_->setupView(RxDBGrid1);
-    RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    RxDBGrid1->installEventFilter(this);
+    d.onNewRecord = [this](db::RecordSet& r) { r.field(kEmissao).setValue(doc_.emissao); };
+    // The new row at the end, nothing typed into it, is dropped.
+    RxDBGrid1->linhaIntocada = [](const db::RecordSet& r) {
+        return r.state() == db::DatasetState::Insert && r.field(kVencimento).isNull() &&
+               (r.field(kValor).isNull() || r.field(kValor).asDouble() == 0);
+    };
+    d.setTextSetter(kEmissao, [](db::Field, const QString& t) -> QVariant {
+        const QDate data = dataDigitadaVencimentos(t);
+        if (data.isValid())
+            return data;
+        if (temDigitoVencimentos(t))
+            MensagemAtencao(QStringLiteral("Data da Emissão do Título não informado ou inválido. Verifique...") + t);
+        return {};
+    });
+    d.setTextSetter(kVencimento, [this](db::Field, const QString& t) -> QVariant {
+        const QDate data = dataDigitadaVencimentos(t);
+        if (!data.isValid()) {
+            if (temDigitoVencimentos(t))
+                MensagemAtencao(QStringLiteral("Data do Vencimento do Título não informado ou inválido. Verifique...") + t);
+            return {};
+        }
+        const db::Field emissao = RxDBGrid1->dados.field(kEmissao);
+        if (!emissao.isNull() && data < emissao.asDate()) {
+            MensagemAtencao(QStringLiteral("Data de Vencimento não pode ser menor que data de Emissão. Verifique"));
+            return {};
+        }
+        return data;
+    });
+    // Each row is stored as it is posted (leaving it), on its own transaction;
+    // a refusal drops the row's change.
+    d.addObserver([this](db::RecordSet& r, db::RecordSet::Event e, int) {
+        if (e == db::RecordSet::Event::BeforePost && r.isEditing() && !gravarLinha(r)) {
+            r.cancel();
+            // What another station did meanwhile (a payment) is shown.
+            QTimer::singleShot(0, this, [this] { ler(); });
+        }
+    });
+    d.gravarLinha = [this](bool, const DadosGradeDetalhe::ValorLinha&, const DadosGradeDetalhe::DefinirValorLinha& definir) {
+        if (!gravado_)
+            return;
+        definir(QStringLiteral("SEQ"), gravado_->chave.seq);
+        definir(kEmissao, gravado_->emissao);
+        definir(kVencimento, gravado_->vencimento);
+        definir(kValor, gravado_->valor);
+        definir(QStringLiteral("SALDO"), gravado_->saldo);
+    };
     raiz->addWidget(RxDBGrid1);
 
-    auto* campos = new QGridLayout();
-    auto campo = [this](const QString& nome, int largura, bool leitura = false) {
-        return CampoDialogoReceber(this, this, nome, largura, leitura);
-    };
-    edtparcela = campo(QStringLiteral("edtparcela"), 60, true);
-    edtemissao = campo(QStringLiteral("edtemissao"), 100);
-    edtvencimento = campo(QStringLiteral("edtvencimento"), 100);
-    edtvalor = campo(QStringLiteral("edtvalor"), 120);
-    edtemissao->setInputMask(QStringLiteral("99/99/9999;_"));
-    edtvencimento->setInputMask(QStringLiteral("99/99/9999;_"));
-    edtvalor->setAlignment(Qt::AlignRight);
-    const QStringList rotulos = {QStringLiteral("Parc."), QStringLiteral("Emissão"), QStringLiteral("Vencimento"),
-                                 QStringLiteral("Valor")};
-    int c = 0;
-    for (QLineEdit* e : {edtparcela, edtemissao, edtvencimento, edtvalor}) {
-        campos->addWidget(new QLabel(rotulos[c], this), 0, c);
-        campos->addWidget(e, 1, c++);
-    }
-    raiz->addLayout(campos);
     auto* botoes = new QHBoxLayout();
     botoes->addStretch(1);
     const auto lista = BotoesReceber(this, botoes,
@@ -94,20 +121,36 @@ Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::Tfrmmov_contas_pag
     btnlimpar = lista[1];
     btnSair = lista[2];
     raiz->addLayout(botoes);
-    connect(btnGravar, &QPushButton::clicked, this, &QWidget::close);
+    // "&Gravar" stores the row being typed, as leaving it would.
+    connect(btnGravar, &QPushButton::clicked, this, [this] {
+        auto& dados = RxDBGrid1->dados;
+        if (dados.isActive() && dados.isEditing())
+            dados.post();
+        close();
+    });
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     connect(btnlimpar, &QPushButton::clicked, this, [this] { btnlimparClick(); });
-    connect(RxDBGrid1, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { editarLinha(i.row()); });
-    // Enter stores the row from its value, and takes a grid row to the fields.
-    for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        declareAction(QStringLiteral("gravar_linha%1").arg(tecla),
-                      {[this](ui::Trigger) { gravarLinha(); }, nullptr, tecla, false, false, edtvalor});
-        declareAction(QStringLiteral("editar_linha%1").arg(tecla),
-                      {[this](ui::Trigger) { editarLinha(RxDBGrid1->currentIndex().row()); }, nullptr, tecla, false,
-                       false, RxDBGrid1});
-    }
+    // Entering the value of a row without one proposes what the titles lack.
+    connect(RxDBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                if (!atual.isValid() || atual == anterior ||
+                    RxDBGrid1->modelo->column(atual.column()).field != kValor)
+                    return;
+                const auto& dados = RxDBGrid1->dados;
+                if (dados.isActive() && dados.field(QStringLiteral("DATA_PAGAMENTO")).isNull() &&
+                    CentavosPagar(dados.field(kValor).asDouble()) == 0)
+                    proporValor();
+            });
+    RxDBGrid1->definirTeclas(keys());
     resize(620, 460);
     ler();
+}
+
+Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::~Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira()
+{
+    // The grid's rows live on this dialog's transaction: they go first.
+    delete RxDBGrid1;
+    RxDBGrid1 = nullptr;
 }
 
 void Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::screenShown()
@@ -117,35 +160,25 @@ void Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::screenShown()
 
 void Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::ler()
 {
-    db::Transaction tr(dm->Interbase);
-    titulos_ = TitulosDocumentoPagar(tr, doc_);
-    tr.commit();
-    qrpagar.emptyTable();
-    for (const TituloPagar& t : titulos_)
-        qrpagar.appendRecord({t.chave.seq, t.emissao, t.vencimento, t.valor, t.saldo, t.dataPagamento.isValid() ? 1 : 0});
-}
-
-void Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::editarLinha(int linha)
-{
-    if (linha < 0 || linha >= titulos_.size())
-        return;
-    const TituloPagar& t = titulos_[linha];
-    seqEditado_ = t.chave.seq;
-    edtparcela->setText(QString::number(t.chave.seq));
-    edtemissao->setText(textoDataVencimentos(t.emissao));
-    edtvencimento->setText(textoDataVencimentos(t.vencimento));
-    edtvalor->setText(os::formatNumber(t.valor, 2));
-    edtemissao->setFocus();
+    {
+        db::Transaction tr(dm->Interbase);
+        titulos_ = TitulosDocumentoPagar(tr, doc_);
+        tr.commit();
+    }
+    // A fresh view of the rows: what others stored since is seen.
+    RxDBGrid1->cancelar();
+    if (trGrade_.isActive())
+        trGrade_.commit();
+    RxDBGrid1->reabrir([this](db::Query& q) { VincularTitulosDocumentoPagar(q, doc_); });
 }
 
 void Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::btnlimparClick()
 {
-    seqEditado_ = 0;
-    edtparcela->clear();
-    edtemissao->setText(textoDataVencimentos(doc_.emissao));
-    edtvencimento->clear();
-    edtvalor->clear();
-    edtemissao->setFocus();
+    RxDBGrid1->cancelar();
+    RxDBGrid1->novaLinha();
+    RxDBGrid1->setFocus();
+    if (RxDBGrid1->modelo->rowCount() > 0)
+        RxDBGrid1->setCurrentIndex(RxDBGrid1->modelo->index(RxDBGrid1->modelo->rowCount() - 1, 1));
 }
 
 double Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::somaTitulos()
@@ -160,53 +193,46 @@ double Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::somaTitulos
 
 bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::proporValor()
 {
-    if (os::parseNumber(edtvalor->text()) != 0)
-        return true;
+    auto& d = RxDBGrid1->dados;
     const double soma = somaTitulos();
+    double proposto = 0;
     if (CentavosPagar(doc_.valorDocumento) > soma) {
-        edtvalor->setText(os::formatNumber(CentavosPagar(doc_.valorDocumento - soma), 2));
-        return true;
-    }
-    if (doc_.ordemServico && doc_.valorDocumento != 0) {
+        proposto = CentavosPagar(doc_.valorDocumento - soma);
+    } else if (doc_.ordemServico && doc_.valorDocumento != 0) {
         // The service order's amount becomes one more title, proposed once.
-        edtvalor->setText(os::formatNumber(doc_.valorDocumento, 2));
+        proposto = doc_.valorDocumento;
         doc_.valorDocumento = 0;
-        return true;
+    } else {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return false;
     }
-    close();
-    return false;
+    if (!d.isEditing())
+        d.edit();
+    d.field(kValor).setValue(proposto);
+    return true;
 }
 
-bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::gravarLinha()
+bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::gravarLinha(db::RecordSet& r)
 {
+    gravado_.reset();
+    const bool inclusao = r.state() == db::DatasetState::Insert;
     LinhaVencimentoPagar linha;
-    linha.seq = seqEditado_;
-    linha.emissao = dataCampoVencimentos(edtemissao);
-    linha.vencimento = dataCampoVencimentos(edtvencimento);
-    linha.valor = os::parseNumber(edtvalor->text());
-    if (!linha.emissao.isValid() && temDigitoVencimentos(edtemissao->text())) {
-        MensagemAtencao(QStringLiteral("Data da Emissão do Título não informado ou inválido. Verifique...") + edtemissao->text());
-        edtemissao->clear();
-        edtemissao->setFocus();
-        return false;
-    }
-    if (!linha.vencimento.isValid() && temDigitoVencimentos(edtvencimento->text())) {
-        MensagemAtencao(QStringLiteral("Data do Vencimento do Título não informado ou inválido. Verifique...")
-                        + edtvencimento->text());
-        edtvencimento->clear();
-        edtvencimento->setFocus();
-        return false;
-    }
+    linha.seq = inclusao ? 0 : r.field(QStringLiteral("SEQ")).asInt();
+    linha.emissao = r.field(kEmissao).isNull() ? QDate() : r.field(kEmissao).asDate();
+    linha.vencimento = r.field(kVencimento).isNull() ? QDate() : r.field(kVencimento).asDate();
+    linha.valor = r.field(kValor).asDouble();
     for (const TituloPagar& t : titulos_)
-        if (t.chave.seq == seqEditado_)
+        if (t.chave.seq == linha.seq)
             linha.lido = &t;
-    TituloPagar gravado;
-    const bool ok = OperarPagar([&](db::Transaction& tr) { gravado = GravarVencimentoPagar(tr, doc_, linha); },
-                                [this](const ErroPagar&) { edtemissao->setFocus(); });
-    if (!ok) {
-        ler();
+    if (!inclusao && (!r.field(QStringLiteral("DATA_PAGAMENTO")).isNull() || !linha.lido)) {
+        MensagemAtencao(QStringLiteral("Esse vencimento já foi Pago Parcialmente ou Integralmente. Impossível alterar "
+                                       "o título do fornecedor. Verifique..."));
         return false;
     }
+    TituloPagar gravado;
+    if (!OperarPagar([&](db::Transaction& tr) { gravado = GravarVencimentoPagar(tr, doc_, linha); }))
+        return false;
+    gravado_ = gravado;
     GravarLogSistema(UsuarioAtual, TelaAtual,
                      QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 Saldo..: %6")
                          .arg(gravado.chave.documento)
@@ -215,9 +241,16 @@ bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::gravarLinha()
                          .arg(gravado.chave.serie)
                          .arg(gravado.chave.seq)
                          .arg(FormatarValorReceber(gravado.saldo)),
-                     seqEditado_ > 0 ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"), gravado.referencia);
-    ler();
-    btnlimparClick();
+                     inclusao ? QStringLiteral("Inclusão") : QStringLiteral("Alteração"), gravado.referencia);
+    // The comparison of the next change of this title starts from what was stored.
+    bool achou = false;
+    for (TituloPagar& t : titulos_)
+        if (t.chave.seq == gravado.chave.seq) {
+            t = gravado;
+            achou = true;
+        }
+    if (!achou)
+        titulos_ << gravado;
     return true;
 }
 
@@ -240,33 +273,17 @@ void Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::closeEvent(QC
         return;
     }
     fechando_ = true;
+    // What was not stored is discarded.
+    RxDBGrid1->cancelar();
     ui::Screen::closeEvent(evento);
 }
 
 void Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::reject()
 {
-    close();
-}
-
-bool Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (evento->type() == QEvent::FocusIn && objeto == edtvalor && !proporValor())
-        return true;
-    if (evento->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(evento);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (objeto == RxDBGrid1 && k->key() == Qt::Key_Delete)
-            return true; // titles are never deleted here
-        if (objeto == edtvencimento && enter) {
-            const QDate v = dataCampoVencimentos(edtvencimento), e = dataCampoVencimentos(edtemissao);
-            if (v.isValid() && e.isValid() && v < e) {
-                MensagemAtencao(QStringLiteral("Data de Vencimento não pode ser menor que data de Emissão. Verifique"));
-                edtvencimento->clear();
-                return true;
-            }
-        }
-        if (NavegarCamposReceber(this, k))
-            return true;
+    // Esc goes through the closing check; the close itself ends here.
+    if (!fechando_) {
+        close();
+        return;
     }
-    return ui::Screen::eventFilter(objeto, evento);
+    ui::Screen::reject();
 }

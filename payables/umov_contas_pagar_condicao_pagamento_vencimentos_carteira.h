@@ -1,46 +1,37 @@
 #pragma once
 // "Vencimento dos Títulos a Pagar...": the titles of a document that has
-// them already. Open titles take a new issue date, due date and value; new
-// titles are added; a title with any payment is shown in grey and never
-// changed. Each row is stored on its own, in its own transaction.
+// them already, typed in a grid. Open titles take a new issue date, due date
+// and value; new titles are added at the end; a title with any payment is
+// shown in grey and never changed; no title is deleted here. Each row is
+// stored when it is left, in its own transaction.
 #include "payables/condicao_pagamento_pagar.h"
-#include "platform/db/memory_table.h"
+#include "platform/db/transaction.h"
 #include "platform/ui/screen.h"
 
-class QLineEdit;
+#include <optional>
+
+class GradeDetalhe;
 class QPushButton;
-class QTableView;
-namespace ui {
-class DataTableModel;
-}
 
 class Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira : public ui::Screen {
     Q_OBJECT
 public:
     Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira(const DocumentoTitulosPagar& documento,
                                                                 QWidget* parent = nullptr);
+    ~Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira() override;
 
-    QTableView* RxDBGrid1 = nullptr;
-    db::MemoryTable qrpagar;
-    // The row being typed: a stored title chosen in the grid, or a new one.
-    QLineEdit* edtparcela = nullptr;
-    QLineEdit* edtemissao = nullptr;
-    QLineEdit* edtvencimento = nullptr;
-    QLineEdit* edtvalor = nullptr;
+    GradeDetalhe* RxDBGrid1 = nullptr;
     QPushButton* btnGravar = nullptr;
     QPushButton* btnlimpar = nullptr;
     QPushButton* btnSair = nullptr;
 
+    // The document's titles again, with a new row at the end.
     void ler();
-    // The grid's row into the fields (a paid one cannot be changed).
-    void editarLinha(int linha);
-    // "&Limpar": a new row.
+    // "&Limpar": the pending change dropped, a new row at the end.
     void btnlimparClick();
     // Entering the value of a row without one proposes what the titles lack;
     // false when the titles already add up (the dialog closes).
     bool proporValor();
-    // Stores the row typed; false when refused (told).
-    bool gravarLinha();
     // The closing check; false keeps the dialog open.
     bool podeFechar();
 
@@ -48,14 +39,16 @@ protected:
     void screenShown() override;
     void closeEvent(QCloseEvent* evento) override;
     void reject() override;
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     double somaTitulos();
+    // The row being posted, checked and stored on its own transaction;
+    // false: refused (told) and its change dropped.
+    bool gravarLinha(db::RecordSet& r);
 
     DocumentoTitulosPagar doc_;
-    ui::DataTableModel* modelo_ = nullptr;
+    db::Transaction trGrade_;
     QList<TituloPagar> titulos_;
-    int seqEditado_ = 0;
+    std::optional<TituloPagar> gravado_;
     bool fechando_ = false;
 };

@@ -4,6 +4,7 @@
 // confirmation.
 #include "payables/telas_payables.h"
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
+#include "payables/umov_contas_pagar_condicao_pagamento_vencimentos_carteira.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "payables/umov_despesa.h"
 
@@ -11,6 +12,7 @@
 #include "frames/uconsulta.h"
 #include "frames/usenha_prevencao.h"
 #include "services/relogio.h"
+#include "services/udm.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -67,7 +69,8 @@ protected:
         executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'ADMINISTRATIVO')",
                  {{"E", EmpresaAtual}});
     }
-    void mostrar(Tfrmmov_despesa& tela)
+    // A screen or dialog at 1366x768, shown and active.
+    void mostrar(QWidget& tela)
     {
         tela.resize(1366, 768);
         tela.show();
@@ -84,6 +87,19 @@ protected:
         QApplication::processEvents();
     }
     int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
+    // A supplier's document "DS numero" of 05/06/2024 handed to the payment condition.
+    static DocumentoTitulosPagar documento(int numero, double valor, const QString& nome)
+    {
+        DocumentoTitulosPagar doc;
+        doc.tipoDocumento = QStringLiteral("DS");
+        doc.fornecedor = 40;
+        doc.numero = numero;
+        doc.serie = QStringLiteral("1");
+        doc.valorDocumento = valor;
+        doc.emissao = QDate(2024, 6, 5);
+        doc.nomeDocumento = nome;
+        return doc;
+    }
     // A key as the user presses it: to the field that has the focus.
     void tecla(QWidget* w, Qt::Key k)
     {
@@ -329,19 +345,10 @@ TEST_P(TelasDespesa, CondicaoRecusaGeracoesEChequesQueNaoServem)
     executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, STATUS) VALUES (:E, 1, 1, 101, "
              "'Pendente')",
              {{"E", EmpresaAtual}});
-    DocumentoTitulosPagar doc;
-    doc.tipoDocumento = QStringLiteral("DS");
-    doc.fornecedor = 40;
-    doc.numero = 77;
-    doc.serie = QStringLiteral("1");
-    doc.valorDocumento = 1000;
-    doc.emissao = QDate(2024, 6, 5);
-    doc.nomeDocumento = QStringLiteral("DS 77 - TESTE");
+    const DocumentoTitulosPagar doc = documento(77, 1000, QStringLiteral("DS 77 - TESTE"));
     ScriptedDialogs d;
     Tfrmmov_contas_pagar_condicao_pagamento c(doc);
-    c.resize(1366, 768);
-    c.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c));
+    mostrar(c);
     // Instalments: no count.
     d.answerOk();
     digitar(c.edtvencimento_a_prazo, QStringLiteral("31012024"));
@@ -385,6 +392,157 @@ TEST_P(TelasDespesa, CondicaoRecusaGeracoesEChequesQueNaoServem)
     EXPECT_EQ(d.lastText(), QStringLiteral("Conta do Pagamento em Dinheiro não Informada ou Inválida. Verifique..."));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
     c.close();
+}
+
+// Instalments typed by hand: a row added after the last Parcela, its value
+// proposed as what cash and the listed instalments leave, rows deleted; the
+// titles saved as typed.
+TEST_P(TelasDespesa, ParcelasDigitadasAMao)
+{
+    const DocumentoTitulosPagar doc = documento(78, 1000, QStringLiteral("DS 78"));
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_condicao_pagamento c(doc);
+    mostrar(c);
+    digitar(c.edtconta_dinheiro, QStringLiteral("1"));
+    c.edtconta_dinheiroExit();
+    digitar(c.edtvalor_dinheiro, QStringLiteral("400"));
+    c.atualizarTotais();
+    QTableView* g = c.dbvencimento_a_prazo;
+    auto* m = g->model();
+    g->setFocus();
+    // Insert: Parcela 1 issued on the document's date, the cursor on Vencto.
+    QTest::keyClick(g, Qt::Key_Insert);
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(m->index(0, 1).data().toString(), QStringLiteral("05/06/2024"));
+    EXPECT_EQ(g->currentIndex().column(), 2);
+    EXPECT_TRUE(m->setData(m->index(0, 2), QStringLiteral("05/07/2024")));
+    EXPECT_EQ(m->index(0, 3).data().toString(), QStringLiteral("30"));
+    // Entering Valor proposes what cash leaves; lowered to 250.
+    g->setCurrentIndex(m->index(0, 4));
+    EXPECT_DOUBLE_EQ(c.tbpagar.field(QStringLiteral("VALOR")).asDouble(), 600);
+    EXPECT_TRUE(m->setData(m->index(0, 4), QStringLiteral("250")));
+    // Down on the last row stores it and opens Parcela 2, proposed 350.
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_EQ(c.tbpagar.recordCount(), 1);
+    EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("2"));
+    EXPECT_TRUE(m->setData(m->index(1, 2), QStringLiteral("05/08/2024")));
+    g->setCurrentIndex(m->index(1, 4));
+    EXPECT_DOUBLE_EQ(c.tbpagar.field(QStringLiteral("VALOR")).asDouble(), 350);
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_EQ(c.tbpagar.recordCount(), 2);
+    EXPECT_EQ(c.edttotal_a_pagar->text(), QStringLiteral("1.000,00"));
+    // Nothing left: entering Valor of a further row goes on to "Gravar".
+    EXPECT_EQ(m->index(2, 0).data().toString(), QStringLiteral("3"));
+    g->setCurrentIndex(m->index(2, 4));
+    EXPECT_EQ(QApplication::focusWidget(), c.btngravar);
+    // Delete on the untouched new row drops it; on Parcela 1 it asks first.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(m->rowCount(), 2);
+    d.answer(ui::Button::Yes);
+    g->setCurrentIndex(m->index(0, 2));
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão da Parcela ?"));
+    ASSERT_EQ(c.tbpagar.recordCount(), 1);
+    EXPECT_EQ(c.edttotal_a_pagar->text(), QStringLiteral("750,00"));
+    // A new row after the deletion follows the last Parcela left; its value is the rest.
+    g->setCurrentIndex(m->index(0, 2));
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("3"));
+    EXPECT_TRUE(m->setData(m->index(1, 2), QStringLiteral("05/09/2024")));
+    g->setCurrentIndex(m->index(1, 4));
+    EXPECT_DOUBLE_EQ(c.tbpagar.field(QStringLiteral("VALOR")).asDouble(), 250);
+    // "Gravar" stores the row being typed with the rest: cash and two instalments.
+    EXPECT_TRUE(c.btngravarClick());
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 78"), 3);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 78 AND DATA_PAGAMENTO IS NULL AND "
+                     "((VENCIMENTO = '2024-08-05' AND VALOR = 350) OR (VENCIMENTO = '2024-09-05' AND VALOR = 250))"),
+              2);
+}
+
+// The due dates of a document with titles, typed in the grid: each row stored
+// when left; a title paid meanwhile refused and left paid.
+TEST_P(TelasDespesa, VencimentosDigitadosNaGrade)
+{
+    const DocumentoTitulosPagar doc = documento(7, 300, QStringLiteral("DS 7"));
+    {
+        LinhaVencimentoPagar primeira;
+        primeira.emissao = doc.emissao;
+        primeira.vencimento = QDate(2024, 7, 5);
+        primeira.valor = 100;
+        db::Transaction tr(dm->Interbase);
+        GravarVencimentoPagar(tr, doc, primeira);
+        tr.commit();
+    }
+    const auto valorSeq = [this](int seq) {
+        return ler(QStringLiteral("SELECT VALOR FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 7 AND SEQ = %1").arg(seq),
+                   {{"E", EmpresaAtual}})
+            .toDouble();
+    };
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_condicao_pagamento_vencimentos_carteira v(doc);
+    mostrar(v);
+    GradeDetalhe* g = v.RxDBGrid1;
+    auto* m = g->model();
+    // The stored title and a new row to type in.
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(1, 1).data().toString(), QStringLiteral("05/06/2024"));
+
+    // The stored title's value changed, then the row left: stored at once.
+    EXPECT_TRUE(m->setData(m->index(0, 3), QStringLiteral("150")));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_DOUBLE_EQ(valorSeq(1), 150);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 7 AND SEQ = 1 AND SALDO = 150"), 1);
+
+    // A due date before the issue is refused and cleared.
+    d.answerOk();
+    EXPECT_TRUE(m->setData(m->index(1, 2), QStringLiteral("01/06/2024")));
+    EXPECT_EQ(d.lastText(), QStringLiteral("Data de Vencimento não pode ser menor que data de Emissão. Verifique"));
+    EXPECT_TRUE(g->dados.field(QStringLiteral("VENCIMENTO")).isNull());
+    // The new row: its value proposed as what the titles lack, stored by Enter.
+    EXPECT_TRUE(m->setData(m->index(1, 2), QStringLiteral("10/07/2024")));
+    g->setCurrentIndex(m->index(1, 3));
+    EXPECT_DOUBLE_EQ(g->dados.field(QStringLiteral("VALOR")).asDouble(), 150);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(valorSeq(2), 150);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 7 AND SEQ = 2 AND SALDO = 150 "
+                     "AND VENCIMENTO = '2024-07-10' AND REFERENCIA = 'DS 7'"),
+              1);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM LOG_SISTEMA WHERE STATUS IN ('Inclusão', 'Alteração') AND REFERENCIA "
+                  "STARTING WITH 'DS Fornecedor..: 40 Numero..: 7 Serie..: 1 Parc.: '",
+                  {})
+                  .toInt(),
+              2);
+
+    // Another station pays the first title meanwhile: the change is refused,
+    // the title stays paid and is shown grey.
+    executar("UPDATE PAGAR SET DATA_PAGAMENTO = '2024-06-10', SALDO = 0, VALOR_PAGO = 150 WHERE EMPRESA = :E AND "
+             "NUMERO = 7 AND SEQ = 1",
+             {{"E", EmpresaAtual}});
+    d.answerOk();
+    EXPECT_TRUE(m->setData(m->index(0, 3), QStringLiteral("120")));
+    g->setCurrentIndex(m->index(1, 1));
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Esse vencimento já foi Pago"))) << d.lastText().toStdString();
+    EXPECT_DOUBLE_EQ(valorSeq(1), 150);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 7 AND SEQ = 1 AND SALDO = 0 AND "
+                     "DATA_PAGAMENTO IS NOT NULL"),
+              1);
+    QApplication::processEvents();
+    EXPECT_EQ(m->index(0, 3).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::gray));
+
+    // Delete removes nothing.
+    g->setCurrentIndex(m->index(1, 1));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 7"), 2);
+    // The titles add up: "&Gravar" closes without a question.
+    const int perguntas = int(d.shown().size());
+    v.btnGravar->click();
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(int(d.shown().size()), perguntas);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasDespesa);

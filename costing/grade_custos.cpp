@@ -50,6 +50,14 @@ ui::ColumnSpec ColunaTexto(const char* campo, const char* titulo, int largura)
     return c;
 }
 
+void VirgulaDecimalGrade(QTableView* grade, const QStringList& campos)
+{
+    auto* delegado = qobject_cast<ui::DataItemDelegate*>(grade->itemDelegate());
+    Q_ASSERT(delegado);
+    for (const QString& campo : campos)
+        delegado->setDecimalComma(campo);
+}
+
 QStringList ParametrosTransacaoCustos()
 {
     return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")};

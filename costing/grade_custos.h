@@ -15,6 +15,8 @@ QTableView* CriarGradeCustos(QWidget* pai, const QString& nome, db::RecordSet& d
 ui::ColumnSpec ColunaNumero(const char* campo, const char* titulo, int largura, const char* exibe,
                             const char* edita = "", bool leitura = true);
 ui::ColumnSpec ColunaTexto(const char* campo, const char* titulo, int largura);
+// A "." typed in these columns of an editable grid becomes "," (the decimal separator).
+void VirgulaDecimalGrade(QTableView* grade, const QStringList& campos);
 
 // The transaction of the costing screens: read committed, record versions, no wait.
 QStringList ParametrosTransacaoCustos();

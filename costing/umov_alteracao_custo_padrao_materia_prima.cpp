@@ -113,6 +113,7 @@ Tfrmmov_alteracao_custo_padrao_materia_prima::Tfrmmov_alteracao_custo_padrao_mat
                                   ColunaNumero("CUSTO_PADRAO_ATUAL", "Novo Preço", 110, ",0.000", "0.000", false),
                                   ColunaTexto("DATA", "Data", 90)},
                                  true);
+    VirgulaDecimalGrade(RxDBGrid1, {QStringLiteral("PERCENTUAL_REAJUSTE"), QStringLiteral("CUSTO_PADRAO_ATUAL")});
     raiz->addWidget(RxDBGrid1, 1);
     const auto botoes = BarraBotoesCustos(this, raiz, {{"&Gravar", "btnGravar"}, {"&Limpar", "btnlimpar"}, {"&Sair", "btnSair"}});
     btnGravar = botoes[0];

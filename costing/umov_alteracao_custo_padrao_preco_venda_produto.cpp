@@ -3,6 +3,7 @@
 #include "costing/grade_custos.h"
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "frames/uprogresso.h"
 #include "services/globais.h"
@@ -100,6 +101,7 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
                                   ColunaNumero("PRECO_VENDA_ATUAL", "Preço Atual", 100, ",0.00"),
                                   ColunaNumero("NOVO_PRECO_VENDA", "Novo Preço", 100, ",0.00", "0.00", false)},
                                  true);
+    VirgulaDecimalGrade(RxDBGrid1, {QStringLiteral("NOVO_PRECO_VENDA")});
     raiz->addWidget(RxDBGrid1, 1);
     const auto botoes = BarraBotoesCustos(this, raiz, {{"&Gravar", "btnGravar"}, {"&Limpar", "btnlimpar"}, {"&Sair", "btnSair"}});
     btnGravar = botoes[0];
@@ -110,6 +112,8 @@ Tfrmmov_alteracao_custo_padrao_preco_venda_produto::Tfrmmov_alteracao_custo_padr
             [this] { grupo->buscar(grupo->edit->text().trimmed().toInt()); });
     connect(grupo->botao, &QToolButton::clicked, this, [this] { grupo->pesquisar(); });
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { grupo->pesquisar(); }, false, grupo->edit});
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtsubgrupo_produtoButtonClick(); }, false, edtsubgrupo_produto});
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtreferenciaButtonClick(); }, false, edtreferencia});
     connect(edtsubgrupo_produto, &QLineEdit::editingFinished, this, [this] { edtsubgrupo_produtoExit(); });
     connect(edtreferencia, &QLineEdit::editingFinished, this, [this] { edtreferenciaExit(); });
     connect(btnfiltrar, &QPushButton::clicked, this, [this] { btnfiltrarClick(); });
@@ -167,6 +171,56 @@ void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtreferenciaExit()
         edtreferencia->clear();
         edtdescricao_referencia->clear();
     }
+}
+
+void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtsubgrupo_produtoButtonClick()
+{
+    trgeral_->ensureActive();
+    const int codigoGrupo = grupo->valor();
+    const bool grupoExiste = codigoGrupo > 0 && BuscarCadastro(*trgeral_, cadastros::grupoProduto(), codigoGrupo);
+    // With a group, its own subgroups; without one, every group's, the
+    // chosen subgroup bringing its group.
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_SUBGRUPO_PRODUTO");
+    pedido.texto = grupoExiste ? grupo->nome->text() : edtdescricao_subgrupo_produto->text();
+    pedido.grupo = grupoExiste ? codigoGrupo : 0;
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_subgrupo_produto"), nullptr, true); });
+    }
+    IndicePesquisaNome.clear();
+    if (r.escolheu()) {
+        if (!grupoExiste)
+            grupo->buscar(r.grupo);
+        edtsubgrupo_produto->setText(QString::number(r.codigo));
+        edtsubgrupo_produtoExit();
+    }
+    edtsubgrupo_produto->setFocus();
+    edtsubgrupo_produto->selectAll();
+}
+
+void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtreferenciaButtonClick()
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_REFERENCIA");
+    pedido.texto = edtdescricao_referencia->text();
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_referencia"), nullptr, true); });
+    }
+    IndicePesquisaNome.clear();
+    // The lookup answers the reference itself.
+    const QString referencia = r.texto.trimmed();
+    if (!referencia.isEmpty() && referencia.size() <= 18) {
+        edtreferencia->setText(referencia);
+        edtreferenciaExit();
+    }
+    edtreferencia->setFocus();
+    edtreferencia->selectAll();
 }
 
 void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::btnfiltrarClick()

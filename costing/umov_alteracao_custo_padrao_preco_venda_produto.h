@@ -37,6 +37,8 @@ public:
     void btnlimparClick();
     void edtsubgrupo_produtoExit();
     void edtreferenciaExit();
+    void edtsubgrupo_produtoButtonClick();
+    void edtreferenciaButtonClick();
     void btnfiltrarClick();
     void btnGravarClick();
     // The listed lines as the save takes them.

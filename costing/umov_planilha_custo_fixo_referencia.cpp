@@ -112,7 +112,19 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
          ColunaNumero("TOTAL_MAO_OBRA_DIRETA", "Total", 90, ",0.00"),
          ColunaNumero("PERCENTUAL_MAO_OBRA_DIRETA", "% Perc.", 70, ",0.00")},
         true);
+    VirgulaDecimalGrade(dbplanilha, {QStringLiteral("QUANTIDADE_VENDA_MENSAL"), QStringLiteral("TOTAL_VENDA_MENSAL"),
+                                     QStringLiteral("HORAS_MAO_OBRA_DIRETA"), QStringLiteral("VALOR_MAO_OBRA_DIRETA")});
     dbplanilha->installEventFilter(this);
+    // F3 on the first column: the register of what the line names.
+    qobject_cast<ui::DataItemDelegate*>(dbplanilha->itemDelegate())
+        ->setCellKey(QStringLiteral("CODIGO"), Qt::Key_F3, [this](int) {
+            RestaurarTelaAtiva restaurar{windowTitle()};
+            AbrirFormulario(porProduto_ ? QStringLiteral("Tfrmcad_produto") : QStringLiteral("Tfrmcad_referencia"),
+                            nullptr, true);
+            return QString();
+        });
+    connect(dbplanilha->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { saltarColunaCalculada(); });
     raiz->addWidget(dbplanilha, 2);
     QList<ui::ColumnSpec> rateio{ColunaTexto("CODIGO", "Referência", 100)};
     const char* nomes[5] = {"M. O. Indireta", "Custos Fixos", "Material Consumo", "Depreciação", "Custos Eventuais"};
@@ -130,6 +142,13 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
                                     {ColunaTexto("PAPEL", "Papel", 115), ColunaTexto("DESCRICAO", "Descrição do Custo Fixo", 190),
                                      ColunaNumero("VALOR", "Valor", 90, ",0.00", "0.00", false)},
                                     true);
+    VirgulaDecimalGrade(dbcusto_fixo, {QStringLiteral("VALOR")});
+    // Only the value of a pool is typed.
+    connect(dbcusto_fixo->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+        constexpr int colunaValor = 2;
+        if (i.isValid() && i.column() != colunaValor)
+            dbcusto_fixo->setCurrentIndex(dbcusto_fixo->model()->index(i.row(), colunaValor));
+    });
     baixo->addWidget(dbcusto_fixo, 2);
     auto* totais = new QGridLayout;
     const char* rotulos[8] = {"Previsão da Venda Mensal", "Mão de Obra Direta", "M. O. Indireta", "Custos Fixos",
@@ -390,10 +409,18 @@ bool Tfrmmov_planilha_custo_fixo_referencia::eventFilter(QObject* objeto, QEvent
         auto& p = *tbplanilha;
         if (tecla->key() == Qt::Key_Down && p.state() != db::DatasetState::Insert &&
             dbplanilha->currentIndex().row() >= p.recordCount() - 1) {
-            if (p.isEditing())
-                p.post();
-            p.append();
-            dbplanilha->setCurrentIndex(dbplanilha->model()->index(p.recordCount(), 0));
+            irProximaLinha();
+            return true;
+        }
+        // Left skips the computed columns backwards.
+        if (tecla->key() == Qt::Key_Left && tecla->modifiers() == Qt::NoModifier) {
+            const QModelIndex atual = dbplanilha->currentIndex();
+            const auto* modelo = static_cast<ui::DataTableModel*>(dbplanilha->model());
+            int coluna = atual.column() - 1;
+            while (coluna >= 0 && modelo->column(coluna).readOnly)
+                --coluna;
+            if (atual.isValid() && coluna >= 0)
+                dbplanilha->setCurrentIndex(modelo->index(atual.row(), coluna));
             return true;
         }
         if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier) {
@@ -402,6 +429,38 @@ bool Tfrmmov_planilha_custo_fixo_referencia::eventFilter(QObject* objeto, QEvent
         }
     }
     return ui::Screen::eventFilter(objeto, evento);
+}
+
+void Tfrmmov_planilha_custo_fixo_referencia::irProximaLinha()
+{
+    auto& p = *tbplanilha;
+    const int linha = dbplanilha->currentIndex().row();
+    if (p.state() != db::DatasetState::Insert && linha >= 0 && linha < p.recordCount() - 1) {
+        dbplanilha->setCurrentIndex(dbplanilha->model()->index(linha + 1, 0));
+        return;
+    }
+    if (p.isEditing())
+        p.post();
+    p.append();
+    dbplanilha->setCurrentIndex(dbplanilha->model()->index(p.recordCount(), 0));
+}
+
+void Tfrmmov_planilha_custo_fixo_referencia::saltarColunaCalculada()
+{
+    const QModelIndex atual = dbplanilha->currentIndex();
+    if (!atual.isValid() || carregando_)
+        return;
+    const auto* modelo = static_cast<ui::DataTableModel*>(dbplanilha->model());
+    if (!modelo->column(atual.column()).readOnly)
+        return;
+    // The direct-labour total and its share end the line.
+    const QString campo = modelo->column(atual.column()).field;
+    if (campo == QStringLiteral("TOTAL_MAO_OBRA_DIRETA") || campo == QStringLiteral("PERCENTUAL_MAO_OBRA_DIRETA")) {
+        irProximaLinha();
+        return;
+    }
+    if (atual.column() + 1 < modelo->columnCount())
+        dbplanilha->setCurrentIndex(modelo->index(atual.row(), atual.column() + 1));
 }
 
 void Tfrmmov_planilha_custo_fixo_referencia::btnimprimirClick()

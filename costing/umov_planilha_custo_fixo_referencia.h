@@ -49,6 +49,11 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The lines grid on the first column of the next line, a new line
+    // appended after the last one.
+    void irProximaLinha();
+    // A computed column entered: on to the next typed one.
+    void saltarColunaCalculada();
     void abrirLinhas();
     void abrirPools();
     void mostrarTotais();

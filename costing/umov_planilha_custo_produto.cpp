@@ -18,6 +18,7 @@
 #include "platform/os/numbers.h"
 #include "platform/report/preview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +30,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,6 +76,8 @@ Tfrmmov_planilha_custo_produto::Tfrmmov_planilha_custo_produto(QWidget* parent)
 
 Tfrmmov_planilha_custo_produto::~Tfrmmov_planilha_custo_produto()
 {
+    // The widgets going away move the focus: no longer ours to follow.
+    disconnect(focoMudou_);
     report::closeAllPreviews();
 }
 
@@ -250,6 +255,7 @@ void Tfrmmov_planilha_custo_produto::montarTela()
          ColunaNumero("PERCENTUAL", "% Perc.", 70, ",0.00", "0.00", false),
          ColunaNumero("VALOR", "Valor", 100, ",0.00", "0.00", false)},
         true);
+    VirgulaDecimalGrade(dbit_planilha_custo_variavel, {QStringLiteral("PERCENTUAL")});
     dbit_planilha_custo_variavel->installEventFilter(this);
     variaveis->addWidget(dbit_planilha_custo_variavel);
     btnrecalcular = new QPushButton(QStringLiteral("Recalcular"), this);
@@ -325,8 +331,57 @@ void Tfrmmov_planilha_custo_produto::montarTela()
                           AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
                           TituloTelaAtiva = windowTitle();
                       }, false, edtproduto});
+    for (const int enter : {Qt::Key_Return, Qt::Key_Enter})
+        keys().addAction({enter, Qt::NoModifier, [this] { dbit_planilha_custo_produtoEnter(); }, false,
+                          dbit_planilha_custo_produto});
+    focoMudou_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) { focoMudou(agora); });
     TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
+}
+
+void Tfrmmov_planilha_custo_produto::dbit_planilha_custo_produtoEnter()
+{
+    auto& m = *tbit_planilha_custo_produto;
+    auto* modelo = dbit_planilha_custo_produto->model();
+    const QModelIndex atual = dbit_planilha_custo_produto->currentIndex();
+    const int linha = atual.isValid() ? atual.row() : 0;
+    const int coluna = atual.isValid() ? atual.column() : 0;
+    const bool semCodigo =
+        linha >= m.recordCount() || ValorCampo(m.fieldAt(linha, m.fieldIndex(QStringLiteral("MATERIA_PRIMA")))) == 0;
+    // Past the description of a line without a material the grid is done with.
+    if (m.isEmpty() || (coluna == 1 && semCodigo)) {
+        btnGravar->setFocus();
+        return;
+    }
+    if (coluna + 1 < modelo->columnCount())
+        dbit_planilha_custo_produto->setCurrentIndex(modelo->index(linha, coluna + 1));
+    else if (linha + 1 < modelo->rowCount())
+        dbit_planilha_custo_produto->setCurrentIndex(modelo->index(linha + 1, 0));
+}
+
+void Tfrmmov_planilha_custo_produto::focoMudou(QWidget* agora)
+{
+    // A message box over the screen takes the focus and gives it back: that
+    // is no entering of the grid.
+    if (!agora || agora->window() != this)
+        return;
+    const bool naGrade = agora == dbit_planilha_custo_variavel || dbit_planilha_custo_variavel->isAncestorOf(agora);
+    if (!naGrade) {
+        naGradeVariavel_ = false;
+        return;
+    }
+    if (naGradeVariavel_)
+        return;
+    naGradeVariavel_ = true;
+    auto& v = *tbit_planilha_custo_variavel;
+    const QModelIndex atual = dbit_planilha_custo_variavel->currentIndex();
+    // The checks of the save, nothing stored; a failed one moves the focus
+    // to its field.
+    if (!verificarCabecalho())
+        return;
+    const int linha = std::min(atual.isValid() ? atual.row() : 0, v.recordCount() - 1);
+    if (linha >= 0)
+        dbit_planilha_custo_variavel->setCurrentIndex(dbit_planilha_custo_variavel->model()->index(linha, 0));
 }
 
 void Tfrmmov_planilha_custo_produto::screenShown()

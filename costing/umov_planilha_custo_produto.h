@@ -92,6 +92,8 @@ public:
     void btnnovoClick();
     void btnExcluirClick();
     void btnimprimirClick();
+    // Enter in the material grid.
+    void dbit_planilha_custo_produtoEnter();
 
 protected:
     void screenShown() override;
@@ -110,6 +112,9 @@ private:
     void lerLinhas();
     void variavelDigitada(db::Field codigo);
     void somarVariaveis();
+    // The focus moved: entering the variable-cost grid from outside it runs
+    // the header checks once.
+    void focoMudou(QWidget* agora);
     // A failed post of the sheet: a duplicate key is told and undone.
     void tratarErroGravacao(const std::exception& e);
     // Runs the writes and commits them; nothing when refused or failed (told).
@@ -121,4 +126,6 @@ private:
     bool nova_ = true;
     bool carregando_ = false;
     QString numeroCarregado_;
+    bool naGradeVariavel_ = false;
+    QMetaObject::Connection focoMudou_;
 };

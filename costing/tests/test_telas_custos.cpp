@@ -1,6 +1,7 @@
 // The costing screens on the hand-worked product: the sheet built, saved
 // with its cost price and printed from what is stored; the comparison after
 // a material's cost rises; the registers' own rules.
+#include "costing/grade_custos.h"
 #include "costing/relatorios_custos.h"
 #include "costing/telas_costing.h"
 #include "costing/ucad_custo_fixo.h"
@@ -11,18 +12,69 @@
 #include "costing/umov_planilha_custo_fixo_referencia.h"
 #include "costing/umov_planilha_custo_produto.h"
 #include "costing/tests/custos_teste.h"
+#include "frames/relatorio_base.h"
 #include "tests/support/arquivos_teste.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/pdf_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
 namespace {
+
+// The subgroup lookup: records the group it was given and answers the
+// chosen subgroup's group.
+class ConsultaSubgrupo : public ConsultaRoteirizada {
+public:
+    static inline int grupoRecebido = -1;
+    static inline int grupoEscolhido = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        grupoRecebido = GrupoSelecionado;
+        GrupoSelecionado = grupoEscolhido;
+        ConsultaRoteirizada::showEvent(e);
+    }
+};
+
+// The screen active again after a modal window of its own closed.
+bool reativar(QWidget* tela)
+{
+    QApplication::setActiveWindow(tela);
+    return QTest::qWaitForWindowActive(tela);
+}
+
+QPoint celula(QTableView* grade)
+{
+    return {grade->currentIndex().row(), grade->currentIndex().column()};
+}
+
+// Types into the cell's editor and hands the text over; what the editor
+// showed before Enter.
+QString digitarCelula(QTableView* grade, int linha, int coluna, const QString& texto)
+{
+    const QModelIndex i = grade->model()->index(linha, coluna);
+    grade->setCurrentIndex(i);
+    grade->edit(i);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor)
+        return QStringLiteral("(no editor)");
+    editor->selectAll();
+    QTest::keyClicks(editor, texto);
+    const QString mostrado = editor->text();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor hands its text over queued
+    return mostrado;
+}
 
 class TelasCustos : public CustosTeste {
 protected:
@@ -279,6 +331,212 @@ TEST_P(TelasCustos, FixedCostSheetByProductKeepsCompleteLinesOnly)
     EXPECT_EQ(linhas("SELECT PRODUTO, PERCENTUAL_CUSTO_FIXO, VALOR_CUSTO_FIXO FROM PLANILHA_CUSTO_FIXO_REFERENCIA "
                      "WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
               QStringList{"100|20|6"});
+}
+
+TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
+{
+    fixture();
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_produto>(
+        QStringLiteral("Tfrmmov_planilha_custo_produto"), [&](Tfrmmov_planilha_custo_produto& tela) {
+            QTableView* variaveis = tela.dbit_planilha_custo_variavel;
+            // Entering the variable costs without a product: one message, the product field next.
+            d.answerOk();
+            variaveis->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(d.shown().size(), 1u);
+            EXPECT_TRUE(d.lastText().contains("Produto da Planilha de Custo"));
+            EXPECT_EQ(QApplication::focusWidget(), tela.edtproduto);
+
+            telasteste::digitar(tela.edtproduto, "100");
+            tela.edtprodutoExit();
+            tela.btncusto_padrao->click();
+            ASSERT_EQ(tela.tbit_planilha_custo_variavel->recordCount(), 1);
+            // The build's progress window took the activation for a moment.
+            QApplication::setActiveWindow(&tela);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+            d.clear();
+            variaveis->setCurrentIndex(variaveis->model()->index(0, 3));
+            variaveis->setFocus(Qt::TabFocusReason);
+            EXPECT_TRUE(d.shown().empty());
+            EXPECT_EQ(QApplication::focusWidget(), variaveis);
+            EXPECT_EQ(celula(variaveis), QPoint(0, 0)); // the cursor on "Código"
+
+            // Another window taking the focus and giving it back (a message
+            // box closing) is no new entry: nothing is checked again, so the
+            // date spoiled meanwhile gives no message here.
+            QWidget caixa;
+            caixa.show();
+            QApplication::setActiveWindow(&caixa);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&caixa));
+            tela.edtemissao->setText(QString());
+            caixa.close();
+            QApplication::setActiveWindow(&tela);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+            EXPECT_EQ(QApplication::focusWidget(), variaveis);
+            // Nor is a cell editor of the grid itself: "." types ",".
+            EXPECT_EQ(digitarCelula(variaveis, 0, 2, "2.5"), "2,5");
+            EXPECT_DOUBLE_EQ(ValorCampo(tela.tbit_planilha_custo_variavel->field("PERCENTUAL")), 2.5);
+            EXPECT_TRUE(d.shown().empty());
+            // Coming back from another field checks again: the date now.
+            tela.btnrecalcular->setFocus();
+            d.answerOk();
+            variaveis->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(d.shown().size(), 1u);
+            EXPECT_EQ(d.lastText(), "Data da Emissão não Informada ou Inválida. Verifique...");
+            EXPECT_EQ(QApplication::focusWidget(), tela.edtemissao);
+
+            // Enter in the material grid walks the columns; past the
+            // description of a line without a material it goes to "Gravar".
+            auto& m = *tela.tbit_planilha_custo_produto;
+            m.appendRecord({QVariant(), QStringLiteral("AVULSO"), QStringLiteral("UN"), 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0});
+            QTableView* materiais = tela.dbit_planilha_custo_produto;
+            int avulso = -1, chapa = -1;
+            for (int i = 0; i < materiais->model()->rowCount(); ++i) {
+                const QString descricao = materiais->model()->index(i, 1).data().toString();
+                if (descricao == "AVULSO")
+                    avulso = i;
+                if (descricao == "CHAPA")
+                    chapa = i;
+            }
+            ASSERT_GE(avulso, 0);
+            ASSERT_GE(chapa, 0);
+            const int ultima = materiais->model()->columnCount() - 1;
+            struct Caso {
+                int linha, coluna;
+                QWidget* foco;
+                QPoint celula;
+            };
+            const std::vector<Caso> casos{{chapa, 0, materiais, {chapa, 1}},
+                                          {chapa, 1, materiais, {chapa, 2}},
+                                          {chapa, ultima, materiais, {chapa + 1, 0}},
+                                          {avulso, 0, materiais, {avulso, 1}},
+                                          {avulso, 1, tela.btnGravar, {avulso, 1}}};
+            for (const Caso& c : casos) {
+                materiais->setFocus();
+                materiais->setCurrentIndex(materiais->model()->index(c.linha, c.coluna));
+                QTest::keyClick(materiais, Qt::Key_Return);
+                EXPECT_EQ(QApplication::focusWidget(), c.foco) << c.linha << "," << c.coluna;
+                EXPECT_EQ(celula(materiais), c.celula) << c.linha << "," << c.coluna;
+            }
+            EXPECT_EQ(d.shown().size(), 1u);
+            tela.btnSair->click();
+        });
+}
+
+TEST_P(TelasCustos, FixedCostSheetKeysSkipComputedColumnsAndOpenTheRegister)
+{
+    fixture();
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_REFERENCIA_PLANILHA_CUSTO) VALUES (:E, '1') MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    RegistrarFormulario(QStringLiteral("Tfrmcad_produto"), [] { return new ConsultaRoteirizada; });
+    ConsultaRoteirizada::aberturas = 0;
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_planilha_custo_fixo_referencia>(
+        QStringLiteral("Tfrmmov_planilha_custo_fixo_referencia"), [&](Tfrmmov_planilha_custo_fixo_referencia& tela) {
+            QTableView* g = tela.dbplanilha;
+            auto& p = *tela.tbplanilha;
+            ASSERT_EQ(QApplication::focusWidget(), g);
+            ASSERT_EQ(celula(g), QPoint(0, 0));
+            p.field("CODIGO").setString(QStringLiteral("100"));
+            p.field("QUANTIDADE_VENDA_MENSAL").setDouble(10);
+            p.field("TOTAL_VENDA_MENSAL").setDouble(300);
+            p.field("HORAS_MAO_OBRA_DIRETA").setDouble(10);
+            p.field("VALOR_MAO_OBRA_DIRETA").setDouble(5);
+            // Arrows over the typed columns only: description (1), average
+            // value (3) and share (5) are skipped both ways.
+            struct Caso {
+                int tecla;
+                int de;
+                int para;
+            };
+            const std::vector<Caso> casos{{Qt::Key_Right, 0, 2}, {Qt::Key_Right, 2, 4}, {Qt::Key_Right, 4, 6},
+                                          {Qt::Key_Left, 6, 4},  {Qt::Key_Left, 4, 2},  {Qt::Key_Left, 2, 0},
+                                          {Qt::Key_Left, 0, 0}};
+            for (const Caso& c : casos) {
+                g->setCurrentIndex(g->model()->index(0, c.de));
+                QTest::keyClick(g, static_cast<Qt::Key>(c.tecla));
+                EXPECT_EQ(celula(g), QPoint(0, c.para)) << c.tecla << " from " << c.de;
+            }
+            // F3 on the first column opens the product register; elsewhere nothing.
+            g->setCurrentIndex(g->model()->index(0, 2));
+            QTest::keyClick(g, Qt::Key_F3);
+            EXPECT_EQ(ConsultaRoteirizada::aberturas, 0);
+            g->setCurrentIndex(g->model()->index(0, 0));
+            QTest::keyClick(g, Qt::Key_F3);
+            EXPECT_EQ(ConsultaRoteirizada::aberturas, 1);
+            ASSERT_TRUE(reativar(&tela));
+            // Past the labour hour value the line is done: stored, and a new one starts.
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(0, 7));
+            QTest::keyClick(g, Qt::Key_Right);
+            EXPECT_EQ(p.recordCount(), 1);
+            EXPECT_EQ(p.state(), db::DatasetState::Insert);
+            EXPECT_EQ(celula(g), QPoint(1, 0));
+            EXPECT_EQ(ler("SELECT COUNT(*) FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+                      "1");
+            // "." types "," in the quantity and in the pool's value; the
+            // pools grid puts the cursor on the value.
+            EXPECT_EQ(digitarCelula(g, 1, 2, "1.5"), "1,5");
+            EXPECT_DOUBLE_EQ(p.field("QUANTIDADE_VENDA_MENSAL").asDouble(), 1.5);
+            p.cancel();
+            QTableView* pools = tela.dbcusto_fixo;
+            pools->setCurrentIndex(pools->model()->index(0, 0));
+            EXPECT_EQ(celula(pools), QPoint(0, 2));
+            EXPECT_EQ(digitarCelula(pools, 0, 2, "1200.5"), "1200,5");
+            EXPECT_DOUBLE_EQ(tela.tbcusto_fixo->field("VALOR").asDouble(), 1200.5);
+            tela.btnSair->click();
+        });
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
+TEST_P(TelasCustos, ProductBulkUpdateLooksUpSubgroupAndReferenceByF4)
+{
+    fixture();
+    executar("INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'MOVEIS')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (:E, 5, 7, 'MESAS')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO REFERENCIA (EMPRESA, REFERENCIA, DESCRICAO) VALUES (:E, 'REF-1', 'LINHA MESA')",
+             {{"E", EmpresaAtual}});
+    RegistrarFormulario(QStringLiteral("Tfrmcons_subgrupo_produto"), [] { return new ConsultaSubgrupo; });
+    RegistrarFormulario(QStringLiteral("Tfrmcons_referencia"), [] { return new ConsultaRoteirizada; });
+    ScriptedDialogs d;
+    telasteste::abrirModal<Tfrmmov_alteracao_custo_padrao_preco_venda_produto>(
+        QStringLiteral("Tfrmmov_alteracao_custo_padrao_preco_venda_produto"),
+        [&](Tfrmmov_alteracao_custo_padrao_preco_venda_produto& tela) {
+            // No group: every group's subgroups; the chosen one brings its group.
+            ConsultaRoteirizada::escolher = 7;
+            ConsultaRoteirizada::escolherTexto.reset();
+            ConsultaSubgrupo::grupoEscolhido = 5;
+            tela.edtsubgrupo_produto->setFocus();
+            QTest::keyClick(tela.edtsubgrupo_produto, Qt::Key_F4);
+            ASSERT_TRUE(reativar(&tela));
+            EXPECT_EQ(ConsultaSubgrupo::grupoRecebido, 0);
+            EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXDESCRICAO_SUBGRUPO_PRODUTO");
+            EXPECT_EQ(tela.grupo->edit->text(), "5");
+            EXPECT_EQ(tela.grupo->nome->text(), "MOVEIS");
+            EXPECT_EQ(tela.edtsubgrupo_produto->text(), "7");
+            EXPECT_EQ(tela.edtdescricao_subgrupo_produto->text(), "MESAS");
+            // With the group: its own subgroups, searched from the group's name.
+            QTest::keyClick(tela.edtsubgrupo_produto, Qt::Key_F4);
+            ASSERT_TRUE(reativar(&tela));
+            EXPECT_EQ(ConsultaSubgrupo::grupoRecebido, 5);
+            EXPECT_EQ(ConsultaRoteirizada::textoRecebido, "MOVEIS");
+            EXPECT_EQ(tela.edtdescricao_subgrupo_produto->text(), "MESAS");
+
+            // The reference lookup answers the reference itself.
+            ConsultaRoteirizada::escolher = 0;
+            ConsultaRoteirizada::escolherTexto = QStringLiteral("REF-1");
+            tela.edtreferencia->setFocus();
+            QTest::keyClick(tela.edtreferencia, Qt::Key_F4);
+            ASSERT_TRUE(reativar(&tela));
+            ConsultaRoteirizada::escolherTexto.reset();
+            EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXDESCRICAO_REFERENCIA");
+            EXPECT_EQ(tela.edtreferencia->text(), "REF-1");
+            EXPECT_EQ(tela.edtdescricao_referencia->text(), "LINHA MESA");
+            EXPECT_EQ(QApplication::focusWidget(), tela.edtreferencia);
+            tela.btnSair->click();
+        });
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 }
 
 } // namespace

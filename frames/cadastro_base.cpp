@@ -909,9 +909,13 @@ void TfrmCadastroBase::excluir()
         ReferenciaLog = referenciaLog(codigo);
         ObservacaoLog = observacaoLog();
         StatusLog = QStringLiteral("Exclusão");
+        // The detail rows go only with their row: a refused delete leaves
+        // them in place, in a transaction that stays open.
+        PontoSalvamento passo(*trquery1, "EXCLUSAO_CADASTRO");
         excluirDetalhes(*trquery1);
         if (!gravarSeInalterado([this] { query1->remove(); }, codigo))
             return;
+        passo.concluir();
         confirmarTransacao();
         if (decl_.registraHistorico)
             GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);

@@ -31,7 +31,10 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     btnboleto->setObjectName(QStringLiteral("btnboleto"));
     btnreceita = new QPushButton(QStringLiteral("Receita"), this);
     btnreceita->setObjectName(QStringLiteral("btnreceita"));
-    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto, btnreceita}) {
+    btnficha_funcionario = new QPushButton(QStringLiteral("Ficha Funcionário"), this);
+    btnficha_funcionario->setObjectName(QStringLiteral("btnficha_funcionario"));
+    for (QPushButton* b :
+         {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto, btnreceita, btnficha_funcionario}) {
         b->setAutoDefault(false);
         layout->addWidget(b);
     }
@@ -40,6 +43,7 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     connect(btnordem_producao, &QPushButton::clicked, this, [this] { btnordem_producaoClick(); });
     connect(btnboleto, &QPushButton::clicked, this, [this] { btnboletoClick(); });
     connect(btnreceita, &QPushButton::clicked, this, [this] { btnreceitaClick(); });
+    connect(btnficha_funcionario, &QPushButton::clicked, this, [this] { btnficha_funcionarioClick(); });
 }
 
 void Tfrmimprimir_dos::btntitulo_abertoClick()
@@ -105,4 +109,9 @@ void Tfrmimprimir_dos::btnreceitaClick()
     r.setPaperCode(TipoPapel);
     SaidaRelatorio(r, destino, dono);
     report::closeAllPreviews();
+}
+
+void Tfrmimprimir_dos::btnficha_funcionarioClick()
+{
+    MensagemAtencao(QStringLiteral("A Ficha do Funcionário ainda não está disponível nesta versão do sistema."));
 }

@@ -18,6 +18,7 @@ public:
     QPushButton* btnordem_producao;
     QPushButton* btnboleto;
     QPushButton* btnreceita;
+    QPushButton* btnficha_funcionario;
 
     // The open titles of ClienteAtual, to the destination chosen.
     void btntitulo_abertoClick();
@@ -35,6 +36,9 @@ public:
     // "Receita": the revenue NumeroDocumento of the current company, to the
     // destination asked (preview or printer).
     void btnreceitaClick();
+    // "Ficha Funcionário": the employee NumeroDocumento; its sheet is not laid
+    // out yet, so the user is told.
+    void btnficha_funcionarioClick();
 
 private:
     void imprimirTitulosAbertos(bool recibo);

@@ -17,6 +17,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -313,7 +314,7 @@ void Tfrmcad_funcionario::montarPaginas()
     juntarNaLinha(ckadicional_insalubridade, cbinativo);
 
     adicionarEm(NovaPaginaFormulario(pc, QStringLiteral("Observação")));
-    mmobservacao = adicionarMemoMaiusculo(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"), {});
+    mmobservacao = adicionarMemoMaiusculo(QStringLiteral("Observação"), QStringLiteral("OBSERVACAO"), {true, false});
     mmobservacao->setMaximumHeight(80);
     adicionarEm(NovaPaginaFormulario(pc, QStringLiteral("Exame")));
     auto* ultimo = adicionarTexto(QStringLiteral("Data Último Exame"), QStringLiteral("DATA_ULTIMO_EXAME"));
@@ -478,6 +479,8 @@ void Tfrmcad_funcionario::iniciarRegistro()
 
 void Tfrmcad_funcionario::registroCarregado()
 {
+    if (query1->isActive())
+        carregados_.guardar(*query1);
     if (dbadvertencia)
         ReabrirGradeDoRegistro(*this, *dbadvertencia);
     if (query1->isActive())
@@ -714,6 +717,31 @@ void Tfrmcad_funcionario::imprimir()
     if (!GravarAntesDaGrade(*this))
         return;
     oferecerImpressao(query1->field(QStringLiteral("CADASTRO")).asInt());
+}
+
+void Tfrmcad_funcionario::closeEvent(QCloseEvent* evento)
+{
+    if (query1->isActive()) {
+        try {
+            dsquery->storeAll();
+        } catch (...) {
+            // A value the field refuses is dropped with the rest.
+        }
+        QString pergunta;
+        if (query1->state() == db::DatasetState::Insert && ModoCadastro == 1) {
+            if (!texto(*query1, QStringLiteral("NOME")).trimmed().isEmpty())
+                pergunta = QStringLiteral("O sistema detectou que o registro não foi salvo.\n\n"
+                                          "Deseja realmente sair da tela e desfazer a inclusão?");
+        } else if (carregados_.alterado(*query1)) {
+            pergunta = QStringLiteral("O sistema detectou que campos foram alterados.\n\n"
+                                      "Deseja realmente sair da tela e desfazer as alterações?");
+        }
+        if (!pergunta.isEmpty() && !Confirmar(pergunta)) {
+            evento->ignore();
+            return;
+        }
+    }
+    TfrmCadastroFiscal::closeEvent(evento);
 }
 
 void Tfrmcad_funcionario::screenClosing()

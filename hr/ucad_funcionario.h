@@ -78,6 +78,8 @@ protected:
     void screenShown() override;
     void screenClosing() override;
     QString textoPesquisaPropria() const override;
+    // Unsaved typing is not dropped without the user's word.
+    void closeEvent(QCloseEvent* evento) override;
 
 private:
     void montarCabecalho();
@@ -96,5 +98,5 @@ private:
     bool usuarioDeOutro(const QVariant& usuario);
     void oferecerImpressao(int codigo);
 
-    int entersObservacao_ = 0;
+    ValoresCarregados carregados_;
 };

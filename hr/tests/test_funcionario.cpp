@@ -343,6 +343,26 @@ TEST_P(CadastroFuncionario, OpeningModes)
     auto n = abrir();
     EXPECT_EQ(n->edtCadastro->text(), "5");
     EXPECT_EQ(n->ModoCadastro, 1);
+
+    // Closing asks before typing is lost; a fresh row closes without a word.
+    definir(*n, "NOME", QStringLiteral("RASCUNHO"));
+    n->dsquery->reload();
+    d.answer(ui::Button::No);
+    n->close();
+    EXPECT_EQ(d.lastText(), "O sistema detectou que o registro não foi salvo.\n\n"
+                            "Deseja realmente sair da tela e desfazer a inclusão?");
+    EXPECT_TRUE(n->isVisible());
+    definir(*t, "FANTASIA", QStringLiteral("DO"));
+    t->dsquery->reload();
+    d.answer(ui::Button::Yes);
+    t->close();
+    EXPECT_EQ(d.lastText(), "O sistema detectou que campos foram alterados.\n\n"
+                            "Deseja realmente sair da tela e desfazer as alterações?");
+    EXPECT_FALSE(t->isVisible());
+    auto vazio = abrir();
+    d.clear();
+    vazio->close();
+    EXPECT_TRUE(d.shown().empty());
 }
 
 // ---- The lookup --------------------------------------------------------------------------
@@ -398,3 +418,79 @@ TEST_P(ConsultaFuncionario, OpensInNicknameOrderAndAnswersTheTimeCard)
 
 KELMARIS_ON_BOTH_ENGINES(CadastroFuncionario);
 KELMARIS_ON_BOTH_ENGINES(ConsultaFuncionario);
+
+// ---- Typed by keyboard, as a user does ---------------------------------------------------
+
+namespace {
+
+// Puts the cursor in the field (as a click does), types the text and leaves with Enter.
+void teclarCampo(QWidget& tela, QWidget* campo, const QString& texto)
+{
+    QApplication::setActiveWindow(&tela);
+    campo->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    if (auto* e = qobject_cast<QLineEdit*>(campo))
+        e->selectAll();
+    telasteste::teclar(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_P(CadastroFuncionario, PositionScheduleAndEmployeeTypedByKeyboard)
+{
+    lista("DEPARTAMENTO", 1, QStringLiteral("PRODUCAO"));
+    executar("UPDATE OR INSERT INTO CEP (CADASTRO, CIDADE, ESTADO) VALUES ('89.010-000', 'BLUMENAU', 'SC') "
+             "MATCHING (CADASTRO)");
+    ScriptedDialogs d;
+    {
+        std::unique_ptr<TfrmCadastroBase> cargo(qobject_cast<TfrmCadastroBase*>(CriarFormulario("Tfrmcad_cargo")));
+        cargo->show();
+        teclarCampo(*cargo, cargo->edtdescricao, QStringLiteral("costureira"));
+        QTest::keyClick(cargo->focusWidget(), Qt::Key_F10);
+    }
+    {
+        std::unique_ptr<Tfrmcad_horario_trabalho> h(
+            qobject_cast<Tfrmcad_horario_trabalho*>(CriarFormulario("Tfrmcad_horario_trabalho")));
+        h->show();
+        teclarCampo(*h, h->edtdescricao, QStringLiteral("comercial"));
+        // Enter runs through the times in their order.
+        QWidget* campo = h->focusWidget();
+        ASSERT_EQ(campo, h->campos.value("ENTRADA_01_SEGUNDA_A_SEXTA"));
+        for (const char* hora : {"0730", "1130", "0930", "0945"}) {
+            QTest::keyClicks(h->focusWidget(), QString::fromLatin1(hora));
+            QTest::keyClick(h->focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        QTest::keyClick(h->focusWidget(), Qt::Key_F10);
+    }
+    EXPECT_EQ(linhas("SELECT CADASTRO, DESCRICAO FROM CARGO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringList{"1|COSTUREIRA"});
+    EXPECT_EQ(linhas("SELECT DESCRICAO, ENTRADA_01_SEGUNDA_A_SEXTA, SAIDA_01_SEGUNDA_A_SEXTA, "
+                     "ENTRADA_CAFE_01_SEGUNDA_A_SEXTA, SAIDA_CAFE_01_SEGUNDA_A_SEXTA, ENTRADA_02_SEGUNDA_A_SEXTA "
+                     "FROM HORARIO_TRABALHO WHERE EMPRESA = :E",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"COMERCIAL|07:30|11:30|09:30|09:45|00:00"});
+
+    auto t = abrir();
+    teclarCampo(*t, t->edtnome, QStringLiteral("maria souza"));
+    EXPECT_EQ(t->focusWidget(), t->edtfantasia);
+    teclarCampo(*t, t->edtcep->codeEdit(), QStringLiteral("89010000"));
+    EXPECT_EQ(t->edtcidade->text(), "BLUMENAU");
+    EXPECT_EQ(t->edtestado->text(), "SC");
+    teclarCampo(*t, t->edtcpf, QStringLiteral("12345678909"));
+    EXPECT_EQ(t->edtcpf->text(), "123.456.789-09");
+    teclarCampo(*t, t->edtsalario, QStringLiteral("2200"));
+    teclarCampo(*t, t->edtquantidade_horas_mensais, QStringLiteral("220"));
+    teclarCampo(*t, t->edtdepartamento->codeEdit(), QStringLiteral("1"));
+    teclarCampo(*t, t->edtcargo->codeEdit(), QStringLiteral("1"));
+    teclarCampo(*t, t->edthorario->codeEdit(), QStringLiteral("1"));
+    EXPECT_EQ(t->edthorario->descriptionText(), "COMERCIAL");
+    d.answer(ui::Button::No);
+    QTest::keyClick(t->focusWidget(), Qt::Key_F10);
+    EXPECT_EQ(d.lastText(), "Desejas Imprimir o Cadastro do Funcionário ? ");
+    EXPECT_EQ(linhas("SELECT NOME, CEP, CPF, DEPARTAMENTO, CARGO, HORARIO FROM FUNCIONARIO WHERE EMPRESA = :E",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"MARIA SOUZA|89.010-000|123.456.789-09|1|1|1"});
+}

@@ -1486,11 +1486,21 @@ ui::DataLineEdit* TfrmCadastroBase::adicionarTexto(const QString& rotulo, const 
 void TfrmCadastroBase::juntarNaLinha(QWidget* campo, QWidget* seguinte)
 {
     QFormLayout* form = formularioAtual();
+    // The widget of the form's row that holds a field (the field itself, its
+    // lookup box, or the row it was already joined to).
+    const auto naLinha = [this, form](QWidget* w, int& linha) {
+        QFormLayout::ItemRole papel;
+        for (linha = -1; w && w != this; w = w->parentWidget()) {
+            form->getWidgetPosition(w, &linha, &papel);
+            if (linha >= 0)
+                return w;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
     int linha = -1, linhaSeguinte = -1;
-    QFormLayout::ItemRole papel;
-    form->getWidgetPosition(campo, &linha, &papel);
-    form->getWidgetPosition(seguinte, &linhaSeguinte, &papel);
-    if (linha < 0 || linhaSeguinte < 0)
+    QWidget* noForm = naLinha(campo, linha);
+    QWidget* seguinteNoForm = naLinha(seguinte, linhaSeguinte);
+    if (!noForm || !seguinteNoForm || linha == linhaSeguinte)
         return;
     QString rotuloSeguinte;
     const QFormLayout::TakeRowResult tirada = form->takeRow(linhaSeguinte);
@@ -1503,18 +1513,22 @@ void TfrmCadastroBase::juntarNaLinha(QWidget* campo, QWidget* seguinte)
     delete tirada.fieldItem;
     if (linhaSeguinte < linha)
         --linha;
-    QLayoutItem* item = form->itemAt(linha, QFormLayout::FieldRole);
-    auto* caixa = new QWidget(this);
-    auto* h = new QHBoxLayout(caixa);
-    h->setContentsMargins(0, 0, 0, 0);
-    form->removeItem(item);
-    delete item;
-    h->addWidget(campo, 1);
-    auto* rotulo = new QLabel(rotuloSeguinte, caixa);
+    auto* h = noForm->property("linhaJuntada").toBool() ? qobject_cast<QHBoxLayout*>(noForm->layout()) : nullptr;
+    if (!h) {
+        QLayoutItem* item = form->itemAt(linha, QFormLayout::FieldRole);
+        auto* caixa = new QWidget(this);
+        caixa->setProperty("linhaJuntada", true);
+        h = new QHBoxLayout(caixa);
+        h->setContentsMargins(0, 0, 0, 0);
+        form->removeItem(item);
+        delete item;
+        h->addWidget(noForm, 1);
+        form->setWidget(linha, QFormLayout::FieldRole, caixa);
+    }
+    auto* rotulo = new QLabel(rotuloSeguinte, h->parentWidget());
     rotulo->setBuddy(seguinte);
     h->addWidget(rotulo);
-    h->addWidget(seguinte, 1);
-    form->setWidget(linha, QFormLayout::FieldRole, caixa);
+    h->addWidget(seguinteNoForm, 1);
 }
 
 QPushButton* TfrmCadastroBase::adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe)

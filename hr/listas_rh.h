@@ -16,3 +16,10 @@ DeclaracaoCadastro DeclaracaoListaRH(const QString& tabela, const QString& rotul
 // its description column.
 DeclaracaoConsulta DeclaracaoConsultaListaRH(const QString& tabela, const QString& titulo,
                                              const QString& tituloDescricao);
+
+class QLayout;
+class QWidget;
+// Tab and Enter follow the fields as they stand on the screen: row by row,
+// left to right, through every form of the layout (fields put side by side
+// on one row otherwise come last in the order).
+void OrdenarTabulacao(QLayout* layout);

@@ -3,6 +3,7 @@
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
 #include "hr/custo_hora.h"
+#include "hr/listas_rh.h"
 #include "hr/rl_advertencia.h"
 #include "parties/endereco.h"
 #include "printing/uimprimir_dos.h"
@@ -464,6 +465,9 @@ void Tfrmcad_funcionario::screenShown()
     // An employee handed over is opened whatever else the opener asked.
     if (FuncionarioAtual >= 1)
         PermiteNovoCadastro = false;
+    // The order is set once the screen has its final parent.
+    OrdenarTabulacao(formulario());
+    QWidget::setTabOrder(cbinativo, mmobservacao);
     TfrmCadastroFiscal::screenShown();
 }
 

@@ -2,6 +2,7 @@
 
 #include "frames/cadastros.h"
 #include "hr/horas.h"
+#include "hr/listas_rh.h"
 #include "services/mensagens.h"
 
 #include <QFormLayout>
@@ -73,6 +74,13 @@ Tfrmcad_horario_trabalho::Tfrmcad_horario_trabalho(QWidget* parent)
     adicionarEm(nullptr);
     linha({{"Minutos Tolerados", "MINUTOS_TOLERADOS"}, {"DSR", "DSR"}});
     montar();
+}
+
+void Tfrmcad_horario_trabalho::screenShown()
+{
+    // The order is set once the screen has its final parent.
+    OrdenarTabulacao(formulario());
+    TfrmCadastroBase::screenShown();
 }
 
 ui::DataLineEdit* Tfrmcad_horario_trabalho::campoHora(const QString& rotulo, const QString& coluna)

@@ -17,6 +17,7 @@ public:
 protected:
     bool verificarCampos() override;
     void valoresPadrao(db::RecordSet& registro) override;
+    void screenShown() override;
 
 private:
     ui::DataLineEdit* campoHora(const QString& rotulo, const QString& coluna);

@@ -483,8 +483,10 @@ void Tfrmcad_funcionario::iniciarRegistro()
 
 void Tfrmcad_funcionario::registroCarregado()
 {
-    if (query1->isActive())
+    if (query1->isActive()) {
         carregados_.guardar(*query1);
+        linhaMostrada_ = true;
+    }
     if (dbadvertencia)
         ReabrirGradeDoRegistro(*this, *dbadvertencia);
     if (query1->isActive())
@@ -725,7 +727,8 @@ void Tfrmcad_funcionario::imprimir()
 
 void Tfrmcad_funcionario::closeEvent(QCloseEvent* evento)
 {
-    if (query1->isActive()) {
+    // A screen refused or never shown a row has nothing to lose.
+    if (linhaMostrada_ && query1->isActive() && query1->isEditing()) {
         try {
             dsquery->storeAll();
         } catch (...) {

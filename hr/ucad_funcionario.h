@@ -99,4 +99,5 @@ private:
     void oferecerImpressao(int codigo);
 
     ValoresCarregados carregados_;
+    bool linhaMostrada_ = false;
 };

@@ -909,9 +909,13 @@ void TfrmCadastroBase::excluir()
         ReferenciaLog = referenciaLog(codigo);
         ObservacaoLog = observacaoLog();
         StatusLog = QStringLiteral("Exclusão");
+        // The detail rows go only with their row: a refused delete leaves
+        // them in place, in a transaction that stays open.
+        PontoSalvamento passo(*trquery1, "EXCLUSAO_CADASTRO");
         excluirDetalhes(*trquery1);
         if (!gravarSeInalterado([this] { query1->remove(); }, codigo))
             return;
+        passo.concluir();
         confirmarTransacao();
         if (decl_.registraHistorico)
             GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLog, StatusLog, ObservacaoLog);
@@ -1496,18 +1500,21 @@ ui::DataLineEdit* TfrmCadastroBase::adicionarTexto(const QString& rotulo, const 
 void TfrmCadastroBase::juntarNaLinha(QWidget* campo, QWidget* seguinte)
 {
     QFormLayout* form = formularioAtual();
+    // The widget of the form's row that holds a field (the field itself, its
+    // lookup box, or the row it was already joined to).
+    const auto naLinha = [this, form](QWidget* w, int& linha) {
+        QFormLayout::ItemRole papel;
+        for (linha = -1; w && w != this; w = w->parentWidget()) {
+            form->getWidgetPosition(w, &linha, &papel);
+            if (linha >= 0)
+                return w;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
     int linha = -1, linhaSeguinte = -1;
-    QFormLayout::ItemRole papel;
-    // A field already joined to another sits in that row's box: the row
-    // grows at its end.
-    QWidget* naLinha = campo;
-    form->getWidgetPosition(naLinha, &linha, &papel);
-    while (linha < 0 && naLinha->parentWidget() && naLinha->parentWidget() != this) {
-        naLinha = naLinha->parentWidget();
-        form->getWidgetPosition(naLinha, &linha, &papel);
-    }
-    form->getWidgetPosition(seguinte, &linhaSeguinte, &papel);
-    if (linha < 0 || linhaSeguinte < 0)
+    QWidget* noForm = naLinha(campo, linha);
+    QWidget* seguinteNoForm = naLinha(seguinte, linhaSeguinte);
+    if (!noForm || !seguinteNoForm || linha == linhaSeguinte)
         return;
     QString rotuloSeguinte;
     const QFormLayout::TakeRowResult tirada = form->takeRow(linhaSeguinte);
@@ -1520,27 +1527,22 @@ void TfrmCadastroBase::juntarNaLinha(QWidget* campo, QWidget* seguinte)
     delete tirada.fieldItem;
     if (linhaSeguinte < linha)
         --linha;
-    // Only a box made here takes more fields; a field's own box (a
-    // reference's code, button and name) goes whole into a new one.
-    const bool linhaJuntada = naLinha->property("linhaJuntada").toBool();
-    QHBoxLayout* h = linhaJuntada ? qobject_cast<QHBoxLayout*>(naLinha->layout()) : nullptr;
-    QWidget* caixa = naLinha;
+    auto* h = noForm->property("linhaJuntada").toBool() ? qobject_cast<QHBoxLayout*>(noForm->layout()) : nullptr;
     if (!h) {
         QLayoutItem* item = form->itemAt(linha, QFormLayout::FieldRole);
-        caixa = new QWidget(this);
+        auto* caixa = new QWidget(this);
         caixa->setProperty("linhaJuntada", true);
         h = new QHBoxLayout(caixa);
         h->setContentsMargins(0, 0, 0, 0);
         form->removeItem(item);
         delete item;
-        h->addWidget(naLinha, 1);
+        h->addWidget(noForm, 1);
+        form->setWidget(linha, QFormLayout::FieldRole, caixa);
     }
-    auto* rotulo = new QLabel(rotuloSeguinte, caixa);
+    auto* rotulo = new QLabel(rotuloSeguinte, h->parentWidget());
     rotulo->setBuddy(seguinte);
     h->addWidget(rotulo);
-    h->addWidget(seguinte, 1);
-    if (caixa != naLinha)
-        form->setWidget(linha, QFormLayout::FieldRole, caixa);
+    h->addWidget(seguinteNoForm, 1);
 }
 
 QPushButton* TfrmCadastroBase::adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe)

@@ -181,6 +181,21 @@ CadastroCodigo funcionario()
     c.textoPesquisaNome = false; // the lookup opens on the first employee
     return c;
 }
+// Positions, schedules and application statuses belong to human resources.
+CadastroCodigo cargo()
+{
+    return novo("CARGO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_cargo", "IDXDESCRICAO_CARGO", "", "Tfrmcad_cargo");
+}
+CadastroCodigo horarioTrabalho()
+{
+    return novo("HORARIO_TRABALHO", "CADASTRO", "DESCRICAO", true, "Tfrmcons_horario_trabalho",
+                "IDXDESCRICAO_HORARIO_TRABALHO", "", "Tfrmcad_horario_trabalho");
+}
+CadastroCodigo situacaoSolicitacaoEmprego()
+{
+    return novo("SITUACAO_SOLICITACAO_EMPREGO", "CADASTRO", "DESCRICAO", true,
+                "Tfrmcons_situacao_solicitacao_emprego", "", "", "Tfrmcad_situacao_solicitacao_emprego");
+}
 CadastroCodigo gastoFixoMensal()
 {
     return novo("GASTO_FIXO_MENSAL", "CADASTRO", "DESCRICAO", true, "Tfrmcons_gasto_fixo_mensal",

@@ -69,6 +69,9 @@ CadastroCodigo descricaoReceitaDespesa();
 CadastroCodigo gastoFixoMensal();
 // Employees belong to human resources.
 CadastroCodigo funcionario();
+CadastroCodigo cargo();
+CadastroCodigo horarioTrabalho();
+CadastroCodigo situacaoSolicitacaoEmprego();
 // Fiscal tables. Text codes (codigoTexto) answer in TextoPesquisa; the
 // situation and payment-indicator lookups answer -1 for nothing chosen, as 0
 // is one of their codes.

@@ -633,6 +633,22 @@ QCheckBox* TRelatorioBase::adicionarCaixa(const QString& nome, const QString& te
     return caixa;
 }
 
+void TRelatorioBase::filtroDaCaixa(QCheckBox* caixa, QList<QWidget*> campos, std::function<void()> aoMarcar)
+{
+    campos.removeAll(nullptr);
+    for (QWidget* campo : campos)
+        campo->setVisible(caixa->isChecked());
+    connect(caixa, &QCheckBox::toggled, this, [campos, aoMarcar](bool marcada) {
+        for (QWidget* campo : campos)
+            campo->setVisible(marcada);
+        if (!marcada)
+            return;
+        if (aoMarcar)
+            aoMarcar();
+        campos.first()->setFocus();
+    });
+}
+
 void TRelatorioBase::excluirMutuamente(const QList<QCheckBox*>& caixas, bool desabilitar)
 {
     for (QCheckBox* caixa : caixas) {

@@ -312,6 +312,9 @@ protected:
     // Ticking one box clears the others; with desabilitar it also disables
     // them until it is cleared again.
     void excluirMutuamente(const QList<QCheckBox*>& caixas, bool desabilitar);
+    // A filter's fields show only while its box is ticked; ticking runs
+    // aoMarcar (its defaults) and focuses the first of them.
+    void filtroDaCaixa(QCheckBox* caixa, QList<QWidget*> campos, std::function<void()> aoMarcar = {});
     GrupoOpcoesRelatorio adicionarOpcoes(const QString& nome, const QString& titulo, const QStringList& itens,
                                          int padrao);
     // Free text, empty by default.

@@ -37,7 +37,10 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     btnreceita->setObjectName(QStringLiteral("btnreceita"));
     btndespesa = new QPushButton(QStringLiteral("Despesa"), this);
     btndespesa->setObjectName(QStringLiteral("btndespesa"));
-    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto, btnreceita, btndespesa}) {
+    btnficha_funcionario = new QPushButton(QStringLiteral("Ficha Funcionário"), this);
+    btnficha_funcionario->setObjectName(QStringLiteral("btnficha_funcionario"));
+    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto, btnreceita,
+                           btndespesa, btnficha_funcionario}) {
         b->setAutoDefault(false);
         layout->addWidget(b);
     }
@@ -47,6 +50,7 @@ Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
     connect(btnboleto, &QPushButton::clicked, this, [this] { btnboletoClick(); });
     connect(btnreceita, &QPushButton::clicked, this, [this] { btnreceitaClick(); });
     connect(btndespesa, &QPushButton::clicked, this, [this] { btndespesaClick(); });
+    connect(btnficha_funcionario, &QPushButton::clicked, this, [this] { btnficha_funcionarioClick(); });
 }
 
 void Tfrmimprimir_dos::btntitulo_abertoClick()
@@ -134,4 +138,9 @@ void Tfrmimprimir_dos::imprimirFicha(const QString& botao, const std::function<s
     r.setPaperCode(TipoPapel);
     SaidaRelatorio(r, destino, dono);
     report::closeAllPreviews();
+}
+
+void Tfrmimprimir_dos::btnficha_funcionarioClick()
+{
+    MensagemAtencao(QStringLiteral("A Ficha do Funcionário ainda não está disponível nesta versão do sistema."));
 }

@@ -24,6 +24,7 @@ public:
     QPushButton* btnboleto;
     QPushButton* btnreceita;
     QPushButton* btndespesa;
+    QPushButton* btnficha_funcionario;
 
     // The open titles of ClienteAtual, to the destination chosen.
     void btntitulo_abertoClick();
@@ -44,6 +45,9 @@ public:
     // "Despesa": the expense sheet of NumeroDocumento of the current company,
     // to the destination asked.
     void btndespesaClick();
+    // "Ficha Funcionário": the employee NumeroDocumento; its sheet is not laid
+    // out yet, so the user is told.
+    void btnficha_funcionarioClick();
 
 private:
     void imprimirFicha(const QString& botao, const std::function<std::unique_ptr<FichaCadastro>()>& ficha);

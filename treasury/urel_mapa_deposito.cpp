@@ -43,27 +43,11 @@ Tfrmrel_mapa_deposito::Tfrmrel_mapa_deposito(QWidget* pai)
     cbfiltrar_conta = adicionarCaixa(QStringLiteral("cbfiltrar_conta"), QStringLiteral("Conta"), false);
     edtconta = adicionarCodigo(QStringLiteral("conta"), QStringLiteral("descricao_conta"), CadastroContaCorrente(),
                                QStringLiteral("Conta"), QStringLiteral("Descrição da Conta Corrente"));
-    // Each filter's fields show only while its box is ticked; ticking
-    // focuses the first of them.
-    const auto filtro = [this](QCheckBox* caixa, QList<QWidget*> campos, std::function<void()> aoMarcar = {}) {
-        campos.removeAll(nullptr);
-        for (QWidget* campo : campos)
-            campo->setVisible(caixa->isChecked());
-        connect(caixa, &QCheckBox::toggled, this, [campos, aoMarcar](bool marcada) {
-            for (QWidget* campo : campos)
-                campo->setVisible(marcada);
-            if (!marcada)
-                return;
-            if (aoMarcar)
-                aoMarcar();
-            campos.first()->setFocus();
-        });
-    };
     const auto camposCodigo = [](CampoCodigoRelatorio* c) {
         return QList<QWidget*>{c->edit, c->rotulo, c->botao, c->rotuloNome, c->nome};
     };
-    filtro(cbfiltrar_empresa, camposCodigo(edtempresa));
-    filtro(cbfiltrar_data,
+    filtroDaCaixa(cbfiltrar_empresa, camposCodigo(edtempresa));
+    filtroDaCaixa(cbfiltrar_data,
            {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->rotulo, periodo.final->edit, cbtipo_data,
             rotuloDoComboMapaDeposito(this, cbtipo_data)},
            [this] {
@@ -72,8 +56,8 @@ Tfrmrel_mapa_deposito::Tfrmrel_mapa_deposito(QWidget* pai)
                periodo.final->definir(UltimoDiaMes(hoje));
                cbtipo_data->setCurrentIndex(0);
            });
-    filtro(cbfiltrar_status, {cbstatus, rotuloDoComboMapaDeposito(this, cbstatus)});
-    filtro(cbfiltrar_conta, camposCodigo(edtconta));
+    filtroDaCaixa(cbfiltrar_status, {cbstatus, rotuloDoComboMapaDeposito(this, cbstatus)});
+    filtroDaCaixa(cbfiltrar_conta, camposCodigo(edtconta));
     // "Limpar" empties every field; a ticked filter fills its own.
     adicionarPadrao([this] {
         edtempresa->definir(QString(), QString());

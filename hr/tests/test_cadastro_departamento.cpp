@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "tests/support/modulo_teste.h"
 #include "frames/uselecao_cadastro_novo.h"
+#include "hr/tests/telas_rh_teste.h"
 #include "hr/ucad_departamento.h"
 #include "platform/db/query.h"
 #include "tests/support/scripted_dialogs.h"
@@ -320,27 +321,8 @@ TEST_P(CadastroDepartamento, Delete)
     EXPECT_EQ(descricaoGravada(1), "DEP 1");
 }
 
-// A second station: its own connection and data module. What it does runs
-// with the program's data module pointing at it, as on its own computer.
-class OutraEstacao {
-public:
-    explicit OutraEstacao(const db::Database& banco) : modulo_(banco) {}
-    template <class F> void agir(F&& f)
-    {
-        Tdm* propria = dm;
-        dm = &modulo_;
-        try {
-            f();
-        } catch (...) {
-            dm = propria;
-            throw;
-        }
-        dm = propria;
-    }
-
-private:
-    Tdm modulo_;
-};
+// A second station, as the other screens of the folder have it.
+using OutraEstacao = EstacaoRH;
 
 // The row of a code on the screen.
 void mostrar(Tfrmcad_departamento& tela, const QString& codigo)

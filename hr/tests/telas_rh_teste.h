@@ -1,0 +1,91 @@
+#pragma once
+// Fixture of the human-resources screen tests: a data module on the test's
+// engine, a company of the test's own with its parameters, every screen of
+// the folder registered and allowed, and rows typed straight into the tables.
+#include "frames/formularios.h"
+#include "hr/ucad_departamento.h"
+#include "services/globais.h"
+#include "services/relogio.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QDateTime>
+
+// A second station: its own connection and data module; what it does runs
+// with the program's data module pointing at it.
+class EstacaoRH {
+public:
+    explicit EstacaoRH(const db::Database& banco) : modulo_(banco) {}
+    template <class F> void agir(F&& f)
+    {
+        Tdm* propria = dm;
+        dm = &modulo_;
+        try {
+            f();
+        } catch (...) {
+            dm = propria;
+            throw;
+        }
+        dm = propria;
+    }
+
+private:
+    Tdm modulo_;
+};
+
+class TelasRH : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 3, 15), QTime(10, 30)); });
+        RegistrarTelasRH();
+        concederAcesso({"frmcad_departamento", "frmcad_cargo", "frmcad_situacao_solicitacao_emprego",
+                        "frmcad_horario_trabalho", "frmcad_funcionario", "frmrel_mapa_funcionario"});
+        executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, CNPJ, SALARIO_MINIMO, PERCENTUAL_ADICIONAL_NOTURNO, "
+                 "PERCENTUAL_ENCARGOS_SOCIAIS) VALUES (:E, 'MALHARIA TESTE LTDA', '12.345.678/0001-95', 1320, 20, 80)",
+                 {{"E", EmpresaAtual}});
+        dm->AbrirParametrosEmpresa();
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+
+    void lista(const char* tabela, int codigo, const QString& descricao)
+    {
+        executar(QStringLiteral("INSERT INTO %1 (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, :D)")
+                     .arg(QString::fromLatin1(tabela)),
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", descricao}});
+    }
+    // A department, a position, a schedule and a postal code to point at.
+    void referencias()
+    {
+        lista("DEPARTAMENTO", 1, QStringLiteral("PRODUCAO"));
+        lista("CARGO", 1, QStringLiteral("COSTUREIRA"));
+        lista("HORARIO_TRABALHO", 1, QStringLiteral("COMERCIAL"));
+        executar("UPDATE OR INSERT INTO CEP (CADASTRO, CIDADE, ESTADO) VALUES ('89.010-000', 'BLUMENAU', 'SC') "
+                 "MATCHING (CADASTRO)");
+    }
+    void funcionario(int codigo, const QString& nome, const QVariantMap& outros = {})
+    {
+        QVariantMap v{{"EMPRESA", EmpresaAtual}, {"CADASTRO", codigo}, {"NOME", nome}, {"INATIVO", "1"}};
+        for (auto it = outros.begin(); it != outros.end(); ++it)
+            v.insert(it.key(), it.value());
+        QStringList colunas, valores;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            colunas << it.key();
+            valores << QLatin1Char(':') + it.key();
+        }
+        executar(QStringLiteral("INSERT INTO FUNCIONARIO (%1) VALUES (%2)").arg(colunas.join(", "), valores.join(", ")),
+                 v);
+    }
+    QStringList historico()
+    {
+        return linhas("SELECT STATUS, REFERENCIA FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO",
+                      {{"E", EmpresaAtual}});
+    }
+};

@@ -1,6 +1,11 @@
 #include "costing/grade_custos.h"
 
 #include "frames/formularios.h"
+#include "frames/uprogresso.h"
+#include "services/mensagens.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/transaction.h"
 #include "services/globais.h"
 #include "platform/ui/screen.h"
 
@@ -89,4 +94,32 @@ void TeclaHistoricoCliente(ui::Screen& tela)
                                AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
                                TituloTelaAtiva = tela.windowTitle();
                            }});
+}
+
+bool GravarAtualizacaoCustos(const QString& progresso,
+                             const std::function<ResultadoAtualizacao(db::Transaction&)>& gravar,
+                             const QString& rotuloIgnorados)
+{
+    AbrirBarraProgresso(0, progresso, true);
+    ResultadoAtualizacao r;
+    try {
+        db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
+        r = gravar(tr);
+    } catch (...) {
+        FecharBarraProgresso();
+        throw;
+    }
+    FecharBarraProgresso();
+    if (!r.recusa.isEmpty()) {
+        MensagemAtencao(r.recusa);
+        return false;
+    }
+    // The history rows follow the commit.
+    for (const AlteracaoGravada& g : r.gravadas)
+        GravarLogSistema(UsuarioAtual, TelaAtual, g.referenciaLog, QStringLiteral("Alteração"), g.observacaoLog);
+    if (!r.ignorados.isEmpty())
+        MensagemAtencao(rotuloIgnorados +
+                        QStringLiteral(" não atualizados, alterados por outro usuário depois da consulta:\n") +
+                        r.ignorados.join(QLatin1Char('\n')));
+    return true;
 }

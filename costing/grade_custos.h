@@ -1,7 +1,10 @@
 #pragma once
 // The grids of the costing screens: a view over a working table, its columns
 // declared, the current row following the table's cursor.
+#include "costing/planilha_custo.h"
 #include "platform/ui/table_model.h"
+
+#include <functional>
 
 #include <QTableView>
 
@@ -33,3 +36,11 @@ class Screen;
 QList<QPushButton*> BarraBotoesCustos(QWidget* tela, QBoxLayout* raiz, const QList<QPair<const char*, const char*>>& botoes);
 // F2: the customer history, the screen's caption active again afterwards.
 void TeclaHistoricoCliente(ui::Screen& tela);
+
+// One bulk save of the costing screens under the progress bar, in a
+// transaction of its own: the refusal is shown, else the history rows follow
+// the commit and the rows another station changed since the listing are
+// named after "<rotuloIgnorados> não atualizados". False when refused.
+bool GravarAtualizacaoCustos(const QString& progresso,
+                             const std::function<ResultadoAtualizacao(db::Transaction&)>& gravar,
+                             const QString& rotuloIgnorados);

@@ -251,25 +251,12 @@ void Tfrmmov_alteracao_custo_padrao_materia_prima::btnGravarClick()
         l.custoAtual = ValorCampo(tbtemp->field(QStringLiteral("CUSTO_PADRAO_ATUAL")));
         linhas.push_back(l);
     }
-    AbrirBarraProgresso(0, QStringLiteral("Atualizando o Custo Padrão dos Materiais. Aguarde..."), true);
-    ResultadoAtualizacao r;
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
-        r = GravarCustoPadraoMateriais(tr, EmpresaAtual, linhas, HojeEstacao());
-    } catch (...) {
-        FecharBarraProgresso();
-        throw;
-    }
-    FecharBarraProgresso();
-    if (!r.recusa.isEmpty()) {
-        MensagemAtencao(r.recusa);
+    if (!GravarAtualizacaoCustos(
+            QStringLiteral("Atualizando o Custo Padrão dos Materiais. Aguarde..."),
+            [&linhas](db::Transaction& tr) {
+                return GravarCustoPadraoMateriais(tr, EmpresaAtual, linhas, HojeEstacao());
+            },
+            QStringLiteral("Materiais")))
         return;
-    }
-    // The history rows follow the commit.
-    for (const AlteracaoGravada& g : r.gravadas)
-        GravarLogSistema(UsuarioAtual, TelaAtual, g.referenciaLog, QStringLiteral("Alteração"), g.observacaoLog);
-    if (!r.ignorados.isEmpty())
-        MensagemAtencao(QStringLiteral("Materiais não atualizados, alterados por outro usuário depois da consulta:\n") +
-                        r.ignorados.join(QLatin1Char('\n')));
     btnlimparClick();
 }

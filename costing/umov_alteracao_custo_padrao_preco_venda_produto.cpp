@@ -285,24 +285,10 @@ void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::btnGravarClick()
     // The incomplete ones were named when listed.
     if (!Confirmar(QStringLiteral("Confirma a alteração de %1 produtos ?").arg(linhas.size())))
         return;
-    AbrirBarraProgresso(0, QStringLiteral("Atualizando os Preços de Custo e Venda..."), true);
-    ResultadoAtualizacao r;
-    try {
-        db::Transaction tr(dm->Interbase, ParametrosTransacaoCustos());
-        r = GravarCustosProdutos(tr, EmpresaAtual, linhas, HojeEstacao());
-    } catch (...) {
-        FecharBarraProgresso();
-        throw;
-    }
-    FecharBarraProgresso();
-    if (!r.recusa.isEmpty()) {
-        MensagemAtencao(r.recusa);
+    if (!GravarAtualizacaoCustos(
+            QStringLiteral("Atualizando os Preços de Custo e Venda..."),
+            [&linhas](db::Transaction& tr) { return GravarCustosProdutos(tr, EmpresaAtual, linhas, HojeEstacao()); },
+            QStringLiteral("Produtos")))
         return;
-    }
-    for (const AlteracaoGravada& g : r.gravadas)
-        GravarLogSistema(UsuarioAtual, TelaAtual, g.referenciaLog, QStringLiteral("Alteração"), g.observacaoLog);
-    if (!r.ignorados.isEmpty())
-        MensagemAtencao(QStringLiteral("Produtos não atualizados, alterados por outro usuário depois da consulta:\n") +
-                        r.ignorados.join(QLatin1Char('\n')));
     btnlimparClick();
 }

@@ -3,7 +3,8 @@
 // with to "<name>.log" beside itself, one JSON array per start. While a file
 // "<name>.manter" lies beside it, it stays open like the real companion's
 // window, until it is asked to close. As NFe, "Gerar_XML" of a sales invoice
-// writes its status and access key into the program's database (nfe_venda.h);
+// writes its status and access key into the program's database, and
+// "Gerenciar_NFE" cancels the invoices a marker lists (nfe_venda.h);
 // a failure is told on the standard error and in the exit code.
 #include "nfe_venda.h"
 

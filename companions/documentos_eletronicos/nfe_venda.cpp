@@ -9,6 +9,7 @@
 #include "services/udm.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
@@ -43,8 +44,43 @@ void chaveNotaCompanheiro(db::Query& q, int empresa, int serie, int numero)
 
 } // namespace
 
+namespace {
+
+// The management window where the user cancels authorised invoices: each
+// "series number" line of the marker stands for one cancellation the
+// authority accepted.
+QString cancelarNotasCompanheiro(int empresa, const QString& pasta)
+{
+    QFile marcador(QDir(pasta).filePath(QStringLiteral("NFe.cancelar")));
+    if (!marcador.open(QIODevice::ReadOnly))
+        return QString();
+    const QStringList linhas = QString::fromUtf8(marcador.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    try {
+        db::Database banco = abrirBancoDoPrograma(pasta);
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        for (const QString& linha : linhas) {
+            const QStringList campos = linha.simplified().split(QLatin1Char(' '));
+            const int serie = campos.value(0).toInt(), numero = campos.value(1).toInt();
+            db::Query cancelada(tr, QStringLiteral("UPDATE VIEW_NOTA SET STATUS = 'NFE Cancelada' WHERE EMPRESA = :E "
+                                                   "AND SERIE = :S AND NUMERO = :N AND STATUS = 'NFE Autorizada'"));
+            chaveNotaCompanheiro(cancelada, empresa, serie, numero);
+            cancelada.execute();
+            if (cancelada.rowsAffected() != 1)
+                return QStringLiteral("Nota Fiscal %1 não autorizada").arg(numero);
+        }
+        tr.commit();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+} // namespace
+
 QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QString& pasta)
 {
+    if (argumentos.value(0) == QLatin1String("Gerenciar_NFE"))
+        return cancelarNotasCompanheiro(argumentos.value(1).toInt(), pasta);
     if (argumentos.value(0) != QLatin1String("Gerar_XML"))
         return QString();
     const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),

@@ -1,11 +1,20 @@
 // The SPED Fiscal screen driven by keyboard: the month's file generated,
 // packed into a ZIP and handed to the mail program (a recording stand-in);
-// the archive's file passes the layout validator. A period spanning two
-// months is refused before anything is written.
+// the archive's file passes the layout validator. From end to end: invoices
+// saved as the invoice screen saves them, handed to the electronic-document
+// stand-in (authorised, later cancelled in its management window, or only
+// generated), reach that file with the keys and statuses it wrote. A period
+// spanning two months is refused before anything is written.
 #include "fiscal_books/tests/fixture_sped.h"
 #include "fiscal_books/umov_sped_fiscal.h"
+#include "invoice/grade_itens_nota.h"
+#include "invoice/impressao_nota.h"
+#include "invoice/itens_nota.h"
+#include "invoice/nota_fiscal_venda.h"
 #include "platform/mail/desktop_mail.h"
+#include "services/programas_companheiros.h"
 #include "services/relogio.h"
+#include "tests/support/companheiro_teste.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
@@ -16,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -57,8 +67,54 @@ protected:
     void TearDown() override
     {
         mail::setDesktopMailProgram(QString());
+        PastaProgramasCompanheiros.clear();
         DefinirRelogioEstacao(nullptr);
         FixtureSped::TearDown();
+    }
+    // "Gerar" by keyboard over the month the screen proposes, NF-e items
+    // listed, packed into a ZIP and mailed; the file inside the ZIP sent,
+    // checked by the layout validator.
+    void gerarPeloTeclado(QByteArray* conteudo)
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk().answer(ui::Button::Yes);
+        Tfrmmov_sped_fiscal tela;
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        ASSERT_TRUE(tela.accessGranted());
+        EXPECT_EQ(tela.edtdata_inicial->text(), QStringLiteral("01/03/2024"));
+        EXPECT_EQ(tela.edtdata_final->text(), QStringLiteral("31/03/2024"));
+        ASSERT_EQ(QApplication::focusWidget(), tela.edtdata_inicial);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), tela.cblistar_itens_nfe);
+        QTest::keyClick(tela.cblistar_itens_nfe, Qt::Key_Space);
+        QTest::keyClick(tela.cblistar_itens_nfe, Qt::Key_Return);
+        QTest::keyClick(tela.cbcompactar, Qt::Key_Space);
+        QTest::keyClick(tela.cbcompactar, Qt::Key_Return);
+        ASSERT_EQ(QApplication::focusWidget(), tela.btngerar);
+        QTest::keyClick(tela.btngerar, Qt::Key_Space);
+
+        ASSERT_EQ(dialogos.shown().size(), 2u) << dialogos.lastText().toStdString();
+        EXPECT_TRUE(dialogos.shown()[0].text.startsWith(
+            QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...\r\rDiretório ==>  ")));
+        EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Desejas Enviar o SPED FISCAL por E-mail ?"));
+        const QDir saida(pasta.filePath(QStringLiteral("SPED_FISCAL")));
+        const QString txt = saida.filePath(QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.txt"));
+        EXPECT_EQ(tela.arquivoGerado(), txt);
+        const QString zip = saida.filePath(QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.zip"));
+        ASSERT_TRUE(testearquivos::aguardarArquivo(registro_));
+        const QString enviado = QString::fromUtf8(testearquivos::ler(registro_));
+        EXPECT_TRUE(enviado.contains(QStringLiteral("contador@escritorio.com.br"))) << enviado.toStdString();
+        EXPECT_TRUE(enviado.contains(zip)) << enviado.toStdString();
+        EXPECT_TRUE(enviado.contains(QStringLiteral("SPED FISCAL")));
+
+        QString nome;
+        *conteudo = primeiroDoZip(zip, &nome);
+        EXPECT_EQ(nome, QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.txt"));
+        EXPECT_EQ(*conteudo, testearquivos::ler(txt));
+        const auto achados = validador::ValidarEfdIcmsIpi(*conteudo);
+        EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
     }
     QString registro_;
 };
@@ -68,46 +124,139 @@ TEST_P(TelaSpedFiscal, GeraCompactaEEnviaPeloTeclado)
     Item a;
     nota(1, QDate(2024, 3, 5), QStringLiteral("NFE Autorizada"), 0, QStringLiteral("55"), 1, {a});
     nota(2, QDate(2024, 3, 6), QStringLiteral("NFE Cancelada"), 0, QStringLiteral("55"), 2, {a});
-
-    testsupport::ScriptedDialogs dialogos;
-    dialogos.answerOk().answer(ui::Button::Yes);
-    Tfrmmov_sped_fiscal tela;
-    tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-    ASSERT_TRUE(tela.accessGranted());
-    EXPECT_EQ(tela.edtdata_inicial->text(), QStringLiteral("01/03/2024"));
-    EXPECT_EQ(tela.edtdata_final->text(), QStringLiteral("31/03/2024"));
-    QWidget* foco = QApplication::focusWidget();
-    ASSERT_EQ(foco, tela.edtdata_inicial);
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), tela.cblistar_itens_nfe);
-    QTest::keyClick(tela.cblistar_itens_nfe, Qt::Key_Space);
-    QTest::keyClick(tela.cblistar_itens_nfe, Qt::Key_Return);
-    QTest::keyClick(tela.cbcompactar, Qt::Key_Space);
-    QTest::keyClick(tela.cbcompactar, Qt::Key_Return);
-    ASSERT_EQ(QApplication::focusWidget(), tela.btngerar);
-    QTest::keyClick(tela.btngerar, Qt::Key_Space);
-
-    ASSERT_EQ(dialogos.shown().size(), 2u);
-    EXPECT_TRUE(dialogos.shown()[0].text.startsWith(QStringLiteral("Geração do SPED FISCAL Concluída. Verifique...\r\rDiretório ==>  ")));
-    EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Desejas Enviar o SPED FISCAL por E-mail ?"));
-    const QString txt = QDir(pasta.filePath(QStringLiteral("SPED_FISCAL"))).filePath(QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.txt"));
-    EXPECT_EQ(tela.arquivoGerado(), txt);
-    const QString zip = QDir(pasta.filePath(QStringLiteral("SPED_FISCAL"))).filePath(QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.zip"));
-    ASSERT_TRUE(testearquivos::aguardarArquivo(registro_));
-    const QString enviado = QString::fromUtf8(testearquivos::ler(registro_));
-    EXPECT_TRUE(enviado.contains(QStringLiteral("contador@escritorio.com.br"))) << enviado.toStdString();
-    EXPECT_TRUE(enviado.contains(zip)) << enviado.toStdString();
-    EXPECT_TRUE(enviado.contains(QStringLiteral("SPED FISCAL")));
-
-    QString nome;
-    const QByteArray conteudo = primeiroDoZip(zip, &nome);
-    EXPECT_EQ(nome, QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.txt"));
-    EXPECT_EQ(conteudo, testearquivos::ler(txt));
+    QByteArray conteudo;
+    gerarPeloTeclado(&conteudo);
     EXPECT_TRUE(conteudo.contains("|C170|1|10|"));
-    const auto achados = validador::ValidarEfdIcmsIpi(conteudo);
-    EXPECT_TRUE(achados.empty()) << validador::DescreverAchados(achados).toStdString();
+}
+
+// Saved through the invoice's own save, as a user saves it: header, items
+// through the item save, the full save, then "Gerar XML" handing it to the
+// electronic-document stand-in. Returns the invoice's number (0: failed).
+int salvarNotaPeloCaminhoDoUsuario(const db::Database& banco, int empresa, int cliente,
+                                   const std::vector<std::pair<int, double>>& itens)
+{
+    ConfiguracaoNota cfg;
+    cfg.serieNota = 1;
+    cfg.utilizaNfe = true;
+    cfg.estado = QStringLiteral("SC");
+    testsupport::ScriptedDialogs dialogos;
+    NotaFiscalVenda n(banco, empresa, cfg, 1);
+    n.definirHoje(QDate(2024, 3, 12));
+    n.Limpar();
+    n.EscolherCliente(cliente);
+    n.EscolherNatureza(QStringLiteral("5101"));
+    n.EscolherModalidadeFrete(empresa);
+    n.EscolherTransportadora(3);
+    n.EscolherPlanoContas(QStringLiteral("03.01.01.01.001"));
+    n.EscolherIndicador(empresa);
+    if (!n.Gravar(false)) {
+        ADD_FAILURE() << "cabeçalho recusado: " << dialogos.lastText().toStdString();
+        return 0;
+    }
+    const int numero = n.query1.field(QStringLiteral("NUMERO")).asInt();
+    for (const auto& [produto, valor] : itens) {
+        // The product typed by code in the item grid, then its quantity and price.
+        QVariantMap i;
+        itens_nota::CabecalhoEscolha cabecalho = itens_nota::CabecalhoEscolhaNota(n);
+        const QString recusa = itens_nota::EscolherProdutoCodigo(n.trnota, empresa, i, QString::number(produto), false, &cabecalho);
+        if (!recusa.isEmpty()) {
+            ADD_FAILURE() << "produto recusado: " << recusa.toStdString();
+            return 0;
+        }
+        i.insert(QStringLiteral("QUANTIDADE"), 2);
+        i.insert(QStringLiteral("VALOR"), valor);
+        const auto r = itens_nota::GravarItemNota(n.trnota, empresa, 1, numero, i, itens_nota::ParametrosItemNota(),
+                                                  [](const QString&) { return true; });
+        if (!r.gravado) {
+            ADD_FAILURE() << "item recusado: " << (r.recusa ? r.recusa->mensagem.toStdString() : std::string());
+            return 0;
+        }
+    }
+    n.RelerCabecalho();
+    // The full save's follow-up hands the invoice over, before the screen starts a new one.
+    QString pergunta;
+    n.seguimentoGravacao = [&] {
+        dialogos.answer(ui::Button::Yes);
+        impressao_nota::GerarNFe(n, false);
+        pergunta = dialogos.lastText();
+        return true;
+    };
+    if (!n.Gravar(true)) {
+        ADD_FAILURE() << "gravação recusada: " << dialogos.lastText().toStdString();
+        return 0;
+    }
+    EXPECT_EQ(pergunta.toStdString(), "Deseja gerar o arquivo XML da NF-e?");
+    return numero;
+}
+
+TEST_P(TelaSpedFiscal, NotasGravadasEAutorizadasPeloCompanheiroChegamAoArquivo)
+{
+    CompanheiroTeste companheiro(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine());
+    // The embedded engine checks no password, but the installation's file must hold one.
+    if (engine() == testsupport::Engine::Embedded)
+        companheiro.escrever(ArquivoCredenciaisBanco, QStringLiteral("[%1]\nUsuario=%2\nSenha=embutido\n")
+                                                          .arg(SecaoCredenciaisBanco, testsupport::credentials(engine()).user));
+    PastaProgramasCompanheiros = companheiro.pasta.path();
+    executar(QStringLiteral("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, COMISSAO, INATIVO) "
+                            "VALUES (:E, 1, 'Representante', 0, '1')"),
+             {{"E", EmpresaAtual}});
+    executar(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) "
+                            "VALUES (:E, '03.01.01.01.001', 'Vendas de produtos', 'Analítica')"),
+             {{"E", EmpresaAtual}});
+    executar(QStringLiteral("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'Transportes Ilha')"),
+             {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE PRODUTO SET INATIVO = '1', TRIBUTO = '000' WHERE EMPRESA = :E"), {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE CLIENTE SET ESTADO = 'SC', INATIVO = '1', NATUREZA = '5101', VENDEDOR = 1 "
+                            "WHERE EMPRESA = :E"),
+             {{"E", EmpresaAtual}});
+    // The stand-in ends on its own; each hand-over is waited for before the next.
+    const auto aguardarStatus = [&](int numero, const QString& esperado) {
+        QString status;
+        for (int i = 0; i < 200; ++i) {
+            status = ler(QStringLiteral("SELECT STATUS FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N"),
+                         {{"E", EmpresaAtual}, {"N", numero}});
+            if (status == esperado)
+                break;
+            QThread::msleep(100);
+        }
+        EXPECT_EQ(status.toStdString(), esperado.toStdString()) << "nota " << numero;
+    };
+
+    companheiro.escrever(QStringLiteral("NFe.autorizar"), QString());
+    const int autorizada = salvarNotaPeloCaminhoDoUsuario(banco, EmpresaAtual, 1, {{10, 50}, {30, 12.5}});
+    ASSERT_GT(autorizada, 0);
+    aguardarStatus(autorizada, QStringLiteral("NFE Autorizada"));
+    const int cancelada = salvarNotaPeloCaminhoDoUsuario(banco, EmpresaAtual, 2, {{20, 30}});
+    ASSERT_GT(cancelada, 0);
+    aguardarStatus(cancelada, QStringLiteral("NFE Autorizada"));
+    QFile::remove(companheiro.pasta.filePath(QStringLiteral("NFe.autorizar")));
+    const int gerada = salvarNotaPeloCaminhoDoUsuario(banco, EmpresaAtual, 1, {{10, 7}});
+    ASSERT_GT(gerada, 0);
+    aguardarStatus(gerada, QStringLiteral("NFE Gerada"));
+    // Cancelled later in the stand-in's management window.
+    companheiro.escrever(QStringLiteral("NFe.cancelar"), QStringLiteral("1 %1\n").arg(cancelada));
+    ASSERT_TRUE(ExecutarNFe(QStringLiteral("Gerenciar_NFE")));
+    aguardarStatus(cancelada, QStringLiteral("NFE Cancelada"));
+    if (HasFailure())
+        return;
+
+    QByteArray conteudo;
+    gerarPeloTeclado(&conteudo);
+    const auto chave = [&](int numero) {
+        return ler(QStringLiteral("SELECT IDENTIFICACAO_XML FROM NOTA WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = :N"),
+                   {{"E", EmpresaAtual}, {"N", numero}}).left(44);
+    };
+    const QString chaveAutorizada = chave(autorizada), chaveCancelada = chave(cancelada);
+    EXPECT_TRUE(ChaveAcessoNfeValida(chaveAutorizada)) << chaveAutorizada.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("|C100|1|0|1001|55|00|1|%1|%2|12032024|")
+                                      .arg(autorizada).arg(chaveAutorizada).toLatin1()))
+        << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("|C100|1|0||55|02|1|%1|%2||||")
+                                      .arg(cancelada).arg(chaveCancelada).toLatin1()));
+    EXPECT_FALSE(conteudo.contains(QStringLiteral("|55|00|1|%1|").arg(gerada).toLatin1()));
+    // The authorised invoice's two items, each under its own product.
+    EXPECT_TRUE(conteudo.contains("|C170|1|10|"));
+    EXPECT_TRUE(conteudo.contains("|C170|2|30|"));
 }
 
 TEST_P(TelaSpedFiscal, PeriodoDeDoisMesesRecusado)

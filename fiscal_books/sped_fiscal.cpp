@@ -25,8 +25,9 @@
 
 namespace {
 
-const QString kStatusNotasSped = QStringLiteral(
-    "'Faturada', 'NFE Autorizada', 'NFE Inutilizada', 'Cancelada', 'NFE Cancelada', 'NFE Denegada'");
+// Denied and voided electronic invoices are left out: the layout's situation
+// codes 04 and 05 are discontinued in every layout held (from 2023 on).
+const QString kStatusNotasSped = QStringLiteral("'Faturada', 'NFE Autorizada', 'Cancelada', 'NFE Cancelada'");
 
 // Records in the order block 9 reports them.
 const char* const kOrdemRegistrosSped[] = {
@@ -123,10 +124,6 @@ int situacaoSpedNota(const QString& status, const db::Field& situacao)
     const int armazenada = situacao.isNull() ? 0 : situacao.asInt();
     if (status == QLatin1String("Cancelada") || status == QLatin1String("NFE Cancelada"))
         return armazenada == 3 ? 3 : 2;
-    if (status == QLatin1String("NFE Denegada"))
-        return 4;
-    if (status == QLatin1String("NFE Inutilizada"))
-        return 5;
     return armazenada;
 }
 
@@ -362,9 +359,9 @@ private:
         const QString modelo = texto(n, "MODELO_DOCUMENTO_FISCAL");
         LinhaSped c100(QStringLiteral("C100"));
         c100.campo(operacao).campo(QStringLiteral("0"));
-        if (situacao >= 2 && situacao <= 5) {
+        if (situacao == 2 || situacao == 3) {
             c100.campo(QString()).campo(modelo).campo(CompletarZeros(situacao)).campo(texto(n, "SERIE")).campo(texto(n, "NUMERO"));
-            c100.campo(situacao == 5 ? QString() : chaveSped(texto(n, "IDENTIFICACAO_XML"))).vazios(20);
+            c100.campo(chaveSped(texto(n, "IDENTIFICACAO_XML"))).vazios(20);
             c100.gravar(a);
             return;
         }
@@ -725,12 +722,12 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
     db::Query notas(tr, sqlNotasPeriodo(QStringLiteral("N.SERIE, N.NUMERO, N.STATUS, N.SITUACAO_DOCUMENTO_FISCAL, "
                                                        "N.MODELO_DOCUMENTO_FISCAL, N.IDENTIFICACAO_XML, N.TOTAL, "
                                                        "N.TOTAL_PRODUTO, N.VALOR_DESCONTO, N.VALOR_FRETE, N.VALOR_SEGURO, "
-                                                       "N.VALOR_DESPESA, N.CLIENTE, C.NOME, C.PARTICIPANTE_SPED_FISCAL"),
+                                                       "N.VALOR_DESPESA, N.CLIENTE, C.NOME, C.PARTICIPANTE_SPED_FISCAL, C.ENDERECO"),
                                         QStringLiteral("LEFT JOIN CLIENTE C ON C.EMPRESA = N.EMPRESA AND C.CADASTRO = N.CLIENTE"),
                                         QStringLiteral("ORDER BY N.SERIE, N.NUMERO")));
     periodo(notas, o);
     notas.openForward();
-    std::set<int> semParticipante;
+    std::set<int> semParticipante, semEndereco;
     for (; !notas.eof(); notas.fetchNext()) {
         const QString status = texto(notas, "STATUS");
         const int armazenada = notas.field("SITUACAO_DOCUMENTO_FISCAL").isNull() ? 0 : notas.field("SITUACAO_DOCUMENTO_FISCAL").asInt();
@@ -742,7 +739,7 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
             v.problemas << documento(notas) + QStringLiteral(": situação %1 não confere com o status \"%2\".")
                                                   .arg(armazenada, 2, 10, QLatin1Char('0'))
                                                   .arg(status);
-        if (situacao == 5 || !(situacaoRegular(situacao) || situacao == 2 || situacao == 3 || situacao == 4))
+        if (!(situacaoRegular(situacao) || situacao == 2 || situacao == 3))
             continue;
         if (texto(notas, "MODELO_DOCUMENTO_FISCAL") == QLatin1String("55") &&
             chaveSped(texto(notas, "IDENTIFICACAO_XML")).isEmpty())
@@ -755,6 +752,9 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
         if (notas.field("PARTICIPANTE_SPED_FISCAL").asInt64() <= 0 && semParticipante.insert(notas.field("CLIENTE").asInt()).second)
             v.problemas << QStringLiteral("Cliente %1 - %2 sem código de participante do SPED.")
                                .arg(texto(notas, "CLIENTE"), texto(notas, "NOME").trimmed());
+        // Record 0150 requires the participant's address.
+        if (TextoSped(texto(notas, "ENDERECO"), 1, 60).isEmpty() && semEndereco.insert(notas.field("CLIENTE").asInt()).second)
+            v.problemas << QStringLiteral("Cliente %1 - %2 sem endereço.").arg(texto(notas, "CLIENTE"), texto(notas, "NOME").trimmed());
     }
     v.clientesSemParticipante = static_cast<int>(semParticipante.size());
 
@@ -812,7 +812,8 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
                         {"ENDERECO", "Endereço da empresa"}, {"BAIRRO", "Bairro da empresa"},
                         {"PERFIL_EFD", "Perfil da EFD"}, {"INDICADOR_TIPO_ATIVIDADE_EFD", "Tipo de atividade da EFD"},
                         {"NOME_CONTABILISTA", "Nome do contabilista"}, {"CPF_CONTABILISTA", "CPF do contabilista"},
-                        {"CRC_CONTABILISTA", "CRC do contabilista"}, {"EMAIL_CONTABILIDADE", "E-mail da contabilidade"}};
+                        {"CRC_CONTABILISTA", "CRC do contabilista"}, {"EMAIL_CONTABILIDADE", "E-mail da contabilidade"},
+                        {"CIDADE_CONTABILIDADE", "Cidade da contabilidade"}};
     for (const auto& c : obrigatorios)
         if (p.isEmpty() || texto(p, c.coluna).trimmed().isEmpty() || texto(p, c.coluna).trimmed() == QLatin1String("0"))
             v.problemas << QString::fromUtf8(c.rotulo) + QStringLiteral(" não informado nos parâmetros da empresa.");

@@ -85,7 +85,8 @@ TEST(FuncoesSped, PeriodoENomeDoArquivo)
         {QDate(2024, 3, 1), QDate(2024, 4, 30), mes},
         {QDate(2023, 3, 1), QDate(2024, 3, 31), mes},
         {QDate(2022, 12, 1), QDate(2022, 12, 31), QStringLiteral("Não há leiaute do SPED FISCAL para o ano de 2022. Verifique...")},
-        {QDate(2026, 11, 1), QDate(2026, 11, 30), QStringLiteral("Não há leiaute do SPED FISCAL para o ano de 2026. Verifique...")},
+        {QDate(2026, 11, 1), QDate(2026, 11, 30), QString()},
+        {QDate(2027, 1, 1), QDate(2027, 1, 31), QStringLiteral("Não há leiaute do SPED FISCAL para o ano de 2027. Verifique...")},
     };
     for (const auto& c : casos)
         EXPECT_EQ(VerificarPeriodoSpedFiscal(c.inicial, c.final_), c.esperado) << c.inicial.toString().toStdString();

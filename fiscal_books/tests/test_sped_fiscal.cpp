@@ -78,6 +78,20 @@ TEST_P(SpedFiscal, MesSemDocumentos)
     EXPECT_EQ(arquivosDaPasta(), QStringList{QStringLiteral("SPED_FISCAL_01_03_2024_a_31_03_2024.txt")});
 }
 
+TEST_P(SpedFiscal, MesDe2026NoLeiaute020)
+{
+    Item a;
+    nota(1, QDate(2026, 1, 15), QStringLiteral("NFE Autorizada"), 0, QStringLiteral("55"), 1, {a});
+    OpcoesSpedFiscal o = marco();
+    o.inicial = QDate(2026, 1, 1);
+    o.final_ = QDate(2026, 1, 31);
+    ASSERT_TRUE(VerificarDadosSpedFiscal(banco, o).problemas.isEmpty());
+    const QByteArray b = lerArquivo(GerarArquivoSpedFiscal(banco, o).arquivo);
+    EXPECT_TRUE(b.startsWith("|0000|020|0|01012026|31012026|")) << b.left(80).toStdString();
+    EXPECT_TRUE(b.contains("|C100|1|0|1001|55|00|1|1|"));
+    semAchados(b);
+}
+
 TEST_P(SpedFiscal, UmaNotaDeCadaStatus)
 {
     Item a; // 000 / 5101 / 17 %
@@ -123,7 +137,10 @@ TEST_P(SpedFiscal, UmaNotaDeCadaStatus)
     std::map<QString, std::vector<QStringList>> por;
     for (const QStringList& r : registros(arquivo))
         por[r[0]].push_back(r);
-    ASSERT_EQ(por["C100"].size(), 5u);
+    // Denied and voided invoices stay out: their situation codes are discontinued.
+    ASSERT_EQ(por["C100"].size(), 3u);
+    for (const QStringList& r : por["C100"])
+        EXPECT_TRUE(r[7] != QLatin1String("3") && r[7] != QLatin1String("4")) << r.join(QLatin1Char('|')).toStdString();
     const QStringList& c100 = por["C100"][0];
     EXPECT_EQ(c100[8], chave(1, 1, QDate(2024, 3, 5)));
     EXPECT_EQ(c100[11], QStringLiteral("376,60")); // 100 + 50 + (24.6 + 5 - 1) + (200 - 2)
@@ -132,10 +149,7 @@ TEST_P(SpedFiscal, UmaNotaDeCadaStatus)
     EXPECT_EQ(c100[21], QStringLiteral("51,88"));
     EXPECT_EQ(por["C100"][1].mid(1, 8).join(QLatin1Char('|')),
               QStringLiteral("1|0||55|02|1|2|") + chave(1, 2, QDate(2024, 3, 6)));
-    EXPECT_EQ(por["C100"][2][5], QStringLiteral("04"));
-    EXPECT_EQ(por["C100"][2][8], chave(1, 3, QDate(2024, 3, 7)));
-    EXPECT_EQ(por["C100"][3].mid(5, 4).join(QLatin1Char('|')), QStringLiteral("05|1|4|"));
-    EXPECT_EQ(por["C100"][4][5], QStringLiteral("08"));
+    EXPECT_EQ(por["C100"][2][5], QStringLiteral("08"));
     ASSERT_EQ(por["C190"].size(), 4u);
     EXPECT_EQ(por["C190"][0].join(QLatin1Char('|')), QStringLiteral("C190|000|5101|17,00|128,60|124,60|21,18|0,00|0,00|0,00|0,00|"));
     EXPECT_EQ(por["C190"][1].join(QLatin1Char('|')), QStringLiteral("C190|000|6101|7,00|50,00|50,00|3,50|0,00|0,00|0,00|0,00|"));
@@ -255,8 +269,10 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
                             "MODELO_DOCUMENTO_FISCAL, CLIENTE, IDENTIFICACAO_XML, TOTAL) VALUES (:E, 1, 3, '2024-03-07', "
                             "'NFE Autorizada', 0, '55', 1, '42240311222333000181550010000000031123456780-nfe.xml', 0)"),
              {{"E", EmpresaAtual}});
-    executar(QStringLiteral("UPDATE PARSIS SET TIPO_ESTABELECIMENTO_INDUSTRIA = NULL, CRC_CONTABILISTA = ' ' WHERE EMPRESA = :E"),
+    executar(QStringLiteral("UPDATE PARSIS SET TIPO_ESTABELECIMENTO_INDUSTRIA = NULL, CRC_CONTABILISTA = ' ', "
+                            "CIDADE_CONTABILIDADE = NULL WHERE EMPRESA = :E"),
              {{"E", EmpresaAtual}});
+    executar(QStringLiteral("UPDATE CLIENTE SET ENDERECO = ' | ' WHERE EMPRESA = :E AND CADASTRO = 1"), {{"E", EmpresaAtual}});
     const QStringList p = VerificarDadosSpedFiscal(banco, marco()).problemas;
     const QStringList esperados = {
         QStringLiteral("Nota 1/1, item 3: valor negativo em TOTAL."),
@@ -267,6 +283,8 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
         QStringLiteral("Nota 1/3: chave de acesso ausente ou com dígito verificador inválido."),
         QStringLiteral("Empresa industrial sem a classificação do estabelecimento industrial (registro 0002)."),
         QStringLiteral("CRC do contabilista não informado nos parâmetros da empresa."),
+        QStringLiteral("Cidade da contabilidade não informado nos parâmetros da empresa."),
+        QStringLiteral("Cliente 1 - Comércio Ilha Ltda sem endereço."),
     };
     for (const QString& e : esperados)
         EXPECT_TRUE(p.contains(e)) << e.toStdString() << "\n" << p.join(QLatin1Char('\n')).toStdString();
@@ -318,7 +336,7 @@ TEST_P(SpedFiscal, MesSorteadoConfereComAsLinhas)
             }
             nota(n, QDate(2024, 3, 1 + sorte.bounded(31)), st, situacao, nfe ? QStringLiteral("55") : QStringLiteral("01"),
                  1 + sorte.bounded(2), itens);
-            if (st == QLatin1String("Pendente"))
+            if (st == QLatin1String("Pendente") || st == QLatin1String("NFE Denegada") || st == QLatin1String("NFE Inutilizada"))
                 continue;
             ++c100;
             if (st == QLatin1String("Faturada") || st == QLatin1String("NFE Autorizada")) {

@@ -28,10 +28,10 @@ Linhas arquivoBase()
     l.push_back(L({"0000", "018", "0", "01032024", "31032024", "EMPRESA TESTE LTDA", "11222333000181", "", "SC", "255001002",
                    "4205407", "", "", "A", "0"}));
     l.push_back(L({"0001", "0"}));
-    l.push_back(L({"0002", "01"}));
+    l.push_back(L({"0002", "00"}));
     l.push_back(L({"0005", "EMPRESA TESTE", "88010000", "RUA DAS FLORES", "120", "", "CENTRO", "4832221100", "",
                    "FISCAL@TESTE.COM.BR"}));
-    l.push_back(L({"0100", "JOSE CONTADOR", "11144477735", "SC012345O1", "", "", "", "", "", "", "", "", "CONTADOR@TESTE.COM.BR", ""}));
+    l.push_back(L({"0100", "JOSE CONTADOR", "11144477735", "SC012345O1", "", "", "", "", "", "", "", "", "CONTADOR@TESTE.COM.BR", "4205407"}));
     l.push_back(L({"0150", "1001", "CLIENTE UM LTDA", "1058", "12345678000195", "", "255001002", "4205407", "", "RUA A", "1",
                    "", "CENTRO"}));
     l.push_back(L({"0190", "CX", "CAIXA"}));
@@ -55,8 +55,8 @@ Linhas arquivoBase()
     l.push_back(L({"C190", "040", "5101", "0,00", "50,00", "0,00", "0,00", "0,00", "0,00", "0,00", "0,00", ""}));
     l.push_back(L({"C100", "1", "0", "", "55", "02", "12", "780", kChaveManual, "", "", "", "", "", "", "", "", "", "", "", "", "",
                    "", "", "", "", "", "", ""}));
-    l.push_back(L({"C100", "1", "0", "", "55", "05", "12", "781", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-                   "", "", "", "", ""}));
+    l.push_back(L({"C100", "1", "0", "", "55", "03", "12", "780", kChaveManual, "", "", "", "", "", "", "", "", "", "", "", "", "",
+                   "", "", "", "", "", "", ""}));
     l.push_back(L({"C990", "?"}));
     for (const char* b : {"D", "E", "G", "H", "K"}) {
         l.push_back(QStringList{QString::fromLatin1(b) + QStringLiteral("001"), QStringLiteral("1")});
@@ -123,9 +123,20 @@ TEST(ValidadorEfd, ArquivoDoGuiaPassa)
 TEST(ValidadorEfd, LeiautesLidosDasTabelas)
 {
     const auto& leiautes = validador::LeiautesEfd();
-    ASSERT_EQ(leiautes.size(), 3u);
+    ASSERT_EQ(leiautes.size(), 4u);
     EXPECT_EQ(leiautes[0].versao, QStringLiteral("017"));
     EXPECT_EQ(leiautes[2].fim, QDate(2025, 12, 31));
+    EXPECT_EQ(leiautes[3].versao, QStringLiteral("020"));
+    EXPECT_EQ(leiautes[3].inicio, QDate(2026, 1, 1));
+    // Entries the guide's text settles: address of a participant required,
+    // the previous item code never filled, situations 04 and 05 discontinued.
+    for (const auto& l : leiautes) {
+        SCOPED_TRACE(l.versao.toStdString());
+        EXPECT_TRUE(l.registros.at(QStringLiteral("0150")).campos[9].obrigatorio);
+        EXPECT_TRUE(l.registros.at(QStringLiteral("0200")).campos[4].vedado);
+        EXPECT_EQ(l.tabelas.at(QStringLiteral("COD_SIT")), QStringLiteral("00;01;02;03;06;07;08").split(QLatin1Char(';')));
+        EXPECT_EQ(l.tabelas.at(QStringLiteral("CLAS_ESTAB_IND")).first(), QStringLiteral("00"));
+    }
     const auto& c170 = leiautes[1].registros.at(QStringLiteral("C170"));
     ASSERT_EQ(c170.campos.size(), 38u);
     EXPECT_EQ(c170.campos[10].nome, QStringLiteral("CFOP"));
@@ -152,6 +163,9 @@ TEST(ValidadorEfd, CadaRegraFalhaNaSuaLinha)
         {"LAY-OBRIG", [](Linhas& l) { (*primeiro(l, "0190"))[2] = QString(); }},
         {"LAY-DOM", [](Linhas& l) { (*primeiro(l, "0000"))[13] = QStringLiteral("D"); }},
         {"LAY-NEG", [](Linhas& l) { (*primeiro(l, "C170"))[7] = QStringLiteral("-1,00"); }},
+        {"LAY-VEDADO", [](Linhas& l) { (*primeiro(l, "0200"))[4] = QStringLiteral("9"); }},
+        {"LAY-DOM", [](Linhas& l) { auto it = primeiro(l, "C100", 3); (*it)[5] = QStringLiteral("05"); (*it)[8] = QString(); }},
+        {"LAY-DOM", nullptr, nullptr, validador::ModoValidacao::ArquivoFinal}, // E001 without data
         {"HIE-PAI", [](Linhas& l) { l.insert(primeiro(l, "0190"), L({"0220", "CX", "12,00", ""})); }},
         {"HIE-OCOR", [](Linhas& l) { l.erase(primeiro(l, "0005")); }},
         {"BLO-ORDEM", [](Linhas& l) { std::iter_swap(primeiro(l, "D001"), primeiro(l, "E001"));

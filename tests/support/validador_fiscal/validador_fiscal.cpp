@@ -162,6 +162,9 @@ private:
                     continue;
                 if (c.dominio == QLatin1String("@VERSAO"))
                     continue;
+                // The movement file leaves the ICMS computation to the accountant's program.
+                if (modo_ == ModoValidacao::ArquivoMovimento && l.registro == QLatin1String("E001") && v == QLatin1String("1"))
+                    continue;
                 CampoLeiaute efetivo = c;
                 if (curta)
                     efetivo.obrigatorio = false;
@@ -520,6 +523,7 @@ Leiaute LerLeiaute(const QString& textoTsv)
         f.tamanho = tam == QLatin1String("-") ? -1 : tam.toInt();
         f.decimais = c[8] == QLatin1String("-") ? -1 : c[8].toInt();
         f.obrigatorio = c[9] == QLatin1String("O");
+        f.vedado = c[9] == QLatin1String("N");
         f.dominio = c[10];
         if (f.numero != static_cast<int>(r.campos.size()) + 1)
             falha("campos fora de ordem");
@@ -547,6 +551,8 @@ std::pair<QString, QString> VerificarCampoFiscal(const CampoLeiaute& c, const QS
             return {QStringLiteral("LAY-OBRIG"), QStringLiteral("campo obrigatório vazio")};
         return {};
     }
+    if (c.vedado)
+        return {QStringLiteral("LAY-VEDADO"), QStringLiteral("campo que o Guia manda não preencher")};
     if (v != v.trimmed())
         return {QStringLiteral("LAY-TAM"), QStringLiteral("brancos nas pontas do campo")};
     int tamanho = v.size();

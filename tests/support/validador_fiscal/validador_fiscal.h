@@ -27,6 +27,7 @@ struct CampoLeiaute {
     bool tamanhoExato = false;
     int decimais = -1;     // -1: a whole number
     bool obrigatorio = false;
+    bool vedado = false;   // "N": the guide says not to fill it
     QString dominio;       // "-", "a;b;c", "@TABELA", "@DATA", "@CNPJ", "@CPF", "@CFOP", "@VERSAO"
 };
 
@@ -48,7 +49,7 @@ struct Leiaute {
 
 // Reads a layout TSV; raises std::runtime_error naming the line on a malformed row.
 Leiaute LerLeiaute(const QString& textoTsv);
-// The layouts of the EFD ICMS/IPI held here (017, 018, 019).
+// The layouts of the EFD ICMS/IPI held here (017 to 020).
 const std::vector<Leiaute>& LeiautesEfd();
 
 struct Achado {
@@ -60,12 +61,12 @@ struct Achado {
 };
 
 // One field against its layout entry; empty when it passes, else the rule id
-// (LAY-OBRIG, LAY-TIPO, LAY-TAM, LAY-DEC, LAY-NEG, LAY-DOM) and a message.
+// (LAY-OBRIG, LAY-VEDADO, LAY-TIPO, LAY-TAM, LAY-DEC, LAY-NEG, LAY-DOM) and a message.
 std::pair<QString, QString> VerificarCampoFiscal(const CampoLeiaute& campo, const QString& valor,
                                                   const std::map<QString, QStringList>& tabelas);
 
-// "arquivo de movimento" relaxes only the block-E obligations; "arquivo
-// final" keeps them.
+// "arquivo de movimento" relaxes only the block-E obligations (E001 may say
+// "no data", E100/E110 may be absent); "arquivo final" keeps them.
 enum class ModoValidacao { ArquivoMovimento, ArquivoFinal };
 
 std::vector<Achado> ValidarEfdIcmsIpi(const QByteArray& conteudo, ModoValidacao modo = ModoValidacao::ArquivoMovimento);

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <map>
@@ -759,7 +760,7 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
     v.clientesSemParticipante = static_cast<int>(semParticipante.size());
 
     db::Query itens(tr, sqlNotasPeriodo(QStringLiteral("N.SERIE, N.NUMERO, N.MODELO_DOCUMENTO_FISCAL, I.SEQ, I.PRODUTO, "
-                                                       "I.UNIDADE, I.QUANTIDADE, I.TOTAL, I.BASE_ICMS, I.VALOR_ICMS, "
+                                                       "I.UNIDADE, I.QUANTIDADE, I.TOTAL, I.BASE_ICMS, I.VALOR_ICMS, I.TRIBUTO, "
                                                        "I.VALOR_IPI, I.VALOR_DESCONTO_RATEADO, P.UNIDADE UNIDADE_PRODUTO, "
                                                        "P.TIPO_ITEM_PRODUTO, P.CLASSIFICACAO_FISCAL, P.DESCRICAO, "
                                                        "U.DESCRICAO DESCRICAO_UNIDADE, U.FATOR_CONVERSAO, "
@@ -774,11 +775,16 @@ VerificacaoSpedFiscal VerificarDadosSpedFiscal(const db::Database& banco, const 
     itens.openForward();
     std::set<int> produtosVistos;
     std::set<QString> unidadesVistas;
+    static const QRegularExpression situacaoIcms(QStringLiteral("^\\d{3}$"));
     for (; !itens.eof(); itens.fetchNext()) {
         for (const char* c : {"QUANTIDADE", "TOTAL", "BASE_ICMS", "VALOR_ICMS", "VALOR_IPI", "VALOR_DESCONTO_RATEADO"})
             if (numero(itens, c) < 0)
                 v.problemas << QStringLiteral("Nota %1/%2, item %3: valor negativo em %4.")
                                    .arg(texto(itens, "SERIE"), texto(itens, "NUMERO"), texto(itens, "SEQ"), QString::fromLatin1(c));
+        // C190 groups every item by its ICMS situation, listed or not.
+        if (!situacaoIcms.match(texto(itens, "TRIBUTO")).hasMatch())
+            v.problemas << QStringLiteral("Nota %1/%2, item %3 sem situação tributária do ICMS.")
+                               .arg(texto(itens, "SERIE"), texto(itens, "NUMERO"), texto(itens, "SEQ"));
         if (!o.listarItensNfe && texto(itens, "MODELO_DOCUMENTO_FISCAL") != QLatin1String("01"))
             continue;
         const int produto = itens.field("PRODUTO").asInt();

@@ -263,7 +263,9 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
              {{"E", EmpresaAtual}});
     executar(QStringLiteral("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', '')"),
              {{"E", EmpresaAtual}});
-    nota(1, QDate(2024, 3, 5), QStringLiteral("Faturada"), 0, QStringLiteral("01"), 1, {negativo, semNcm});
+    Item semCst;
+    semCst.cst = QString();
+    nota(1, QDate(2024, 3, 5), QStringLiteral("Faturada"), 0, QStringLiteral("01"), 1, {negativo, semNcm, semCst});
     nota(2, QDate(2024, 3, 6), QStringLiteral("NFE Autorizada"), 2, QStringLiteral("55"), 1, {Item{}});
     executar(QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, EMISSAO, STATUS, SITUACAO_DOCUMENTO_FISCAL, "
                             "MODELO_DOCUMENTO_FISCAL, CLIENTE, IDENTIFICACAO_XML, TOTAL) VALUES (:E, 1, 3, '2024-03-07', "
@@ -276,6 +278,7 @@ TEST_P(SpedFiscal, PreVerificacaoDosDados)
     const QStringList p = VerificarDadosSpedFiscal(banco, marco()).problemas;
     const QStringList esperados = {
         QStringLiteral("Nota 1/1, item 3: valor negativo em TOTAL."),
+        QStringLiteral("Nota 1/1, item 9 sem situação tributária do ICMS."),
         QStringLiteral("Produto 40 - Sem dados sem tipo do item do SPED."),
         QStringLiteral("Produto 40 - Sem dados sem classificação fiscal (NCM)."),
         QStringLiteral("Unidade de medida \"PC\" sem descrição."),

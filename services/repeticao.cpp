@@ -58,9 +58,7 @@ qint64 esperaDaTentativa(int tentativa, qint64 restanteMs)
 
 void executarSql(db::Transaction& transacao, const QString& sql)
 {
-    db::Query q(transacao, sql);
-    q.setParamCheck(false);
-    q.execute();
+    transacao.executeImmediate(sql);
 }
 
 } // namespace

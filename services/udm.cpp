@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <iterator>
+
 #include <sys/stat.h>
 
 namespace {
@@ -184,9 +186,23 @@ bool Tdm::CarregarUsuario()
         "RESP_LIBERACAO_PEDIDO_COMPRA", "LARGURA_PAINEL_FAVORITOS", "EMAIL_PORTA_SAIDA", "EMAIL_SERVIDOR_SAIDA",
         "EMAIL_SENHA", "EMAIL_REQUER_AUTENTICACAO", "EMAIL_UTILIZAR_CRIPTOGRAFIA", "EMAIL_TIPO_CRIPTOGRAFIA",
         "CONTROLA_EXAME_FUNCIONARIO"};
-    for (const char* c : colunas)
-        if (!CampoExiste(QStringLiteral("USUARIO_SISTEMA"), QLatin1String(c)))
+    // One catalogue query for all of them: every lookup screen reopens the
+    // parameters as it opens.
+    {
+        QStringList marcadores;
+        for (size_t i = 0; i < std::size(colunas); ++i)
+            marcadores << QStringLiteral(":C%1").arg(i);
+        trgeral->ensureActive();
+        db::Query existentes(*trgeral, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATION_FIELDS "
+                                                      "WHERE RDB$RELATION_NAME = 'USUARIO_SISTEMA' "
+                                                      "AND RDB$FIELD_NAME IN (%1)")
+                                           .arg(marcadores.join(QStringLiteral(", "))));
+        for (size_t i = 0; i < std::size(colunas); ++i)
+            existentes.setString(QStringLiteral("C%1").arg(i), QLatin1String(colunas[i]));
+        existentes.open();
+        if (existentes.field(0).asInt() != static_cast<int>(std::size(colunas)))
             return false;
+    }
 
     qrusuario->close();
     qrusuario->setSql(QStringLiteral(

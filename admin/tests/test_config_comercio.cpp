@@ -64,11 +64,11 @@ protected:
         return *tela;
     }
 
-    // The stored row, read on a connection of its own.
+    // The stored row, read as another station reads it (one connection,
+    // kept for the test: attaching for each column cost most of the test).
     QVariant armazenado(const QString& coluna)
     {
-        db::Database outra = open();
-        db::Transaction tr(outra);
+        db::Transaction tr(outraEstacao());
         db::Query q(tr, QStringLiteral("SELECT %1 FROM PARSIS WHERE EMPRESA = :E").arg(coluna));
         q.setInt("E", EmpresaAtual);
         q.open();

@@ -97,8 +97,7 @@ std::vector<std::pair<int, int>> EditableDataset::sharedColumns(const Query& sto
 
 void EditableDataset::savepoint(const char* command)
 {
-    Query q(transaction(), QString::fromLatin1(command) + QLatin1Char(' ') + QString::fromLatin1(savepointName));
-    q.execute();
+    transaction().executeImmediate(QString::fromLatin1(command) + QLatin1Char(' ') + QString::fromLatin1(savepointName));
 }
 
 void EditableDataset::lockUnchanged(const std::vector<QVariant>& current, const char* oldRow)

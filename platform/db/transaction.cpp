@@ -95,6 +95,18 @@ void Transaction::ensureActive()
         start();
 }
 
+void Transaction::executeImmediate(const QString& sql)
+{
+    ensureActive();
+    const QByteArray text = sql.toUtf8();
+    detail::Status st;
+    ITransaction* same = db_.attachment()->execute(&st, handle_, static_cast<unsigned>(text.size()), text.constData(),
+                                                   3, nullptr, nullptr, nullptr, nullptr);
+    st.check(sql);
+    if (same != handle_)
+        throw Error(QStringLiteral("O comando mudou a transação: %1").arg(sql));
+}
+
 void Transaction::commit()
 {
     if (!isActive())

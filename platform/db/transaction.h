@@ -32,6 +32,10 @@ public:
     bool isActive() const { return handle_ != nullptr; }
     // Starts the transaction when it is not active (what statements call).
     void ensureActive();
+    // Runs a statement that takes no parameters and returns nothing
+    // (savepoints), starting the transaction when needed: one round trip to
+    // a server, where preparing and executing it takes three.
+    void executeImmediate(const QString& sql);
 
     Firebird::ITransaction* handle() const { return handle_; }
 

@@ -66,45 +66,36 @@ protected:
     // Returns the screen codes, in the order given.
     QList<int> concederAcesso(const QStringList& formularios)
     {
-        QList<int> codigos;
         db::Database& outra = outraEstacao();
-        for (const QString& nome : formularios) {
-            int codigo = 0;
-            for (int tentativa = 0; codigo == 0; ++tentativa) {
-                db::Transaction tr(outra);
-                db::Query busca(tr, "SELECT MIN(CADASTRO) FROM TELA_SISTEMA WHERE NAME_FORM = :F");
+        // One transaction and one prepared statement for all the screens: a
+        // test may grant every screen of the program in its set-up.
+        QList<int> codigos, modulos;
+        {
+            db::Transaction tr(outra);
+            db::Query busca(tr, "SELECT FIRST 1 CADASTRO, MODULO FROM TELA_SISTEMA WHERE NAME_FORM = :F "
+                                "ORDER BY CADASTRO");
+            for (const QString& nome : formularios) {
                 busca.setString("F", nome);
                 busca.open();
-                if (!busca.field(0).isNull()) {
-                    codigo = busca.field(0).asInt();
-                    break;
-                }
-                try {
-                    db::Query novo(tr, "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
-                                       "SELECT COALESCE(MAX(CADASTRO), 0) + 1, :F, :F, 1 FROM TELA_SISTEMA");
-                    novo.setString("F", nome);
-                    novo.execute();
-                    tr.commit();
-                } catch (const db::Error& e) {
-                    // Another test process registered a screen at the same time.
-                    if (!e.isUniqueViolation() || tentativa > 10)
-                        throw;
-                }
+                codigos << (busca.isEmpty() ? 0 : busca.field(0).asInt());
+                modulos << (busca.isEmpty() || busca.field(1).isNull() ? 0 : busca.field(1).asInt());
             }
-            db::Transaction tr(outra);
-            db::Query m(tr, "SELECT MODULO FROM TELA_SISTEMA WHERE CADASTRO = :T");
-            m.setInt("T", codigo);
-            m.open();
-            db::Query p(tr, "UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
-                            "VALUES (:E, :U, :M, :T, '2') MATCHING (EMPRESA, USUARIO, MODULO, TELA)");
+            tr.commit();
+        }
+        for (qsizetype i = 0; i < formularios.size(); ++i)
+            if (codigos[i] == 0)
+                registrarTela(outra, formularios[i], &codigos[i], &modulos[i]);
+        db::Transaction tr(outra);
+        db::Query p(tr, "UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) "
+                        "VALUES (:E, :U, :M, :T, '2') MATCHING (EMPRESA, USUARIO, MODULO, TELA)");
+        for (qsizetype i = 0; i < formularios.size(); ++i) {
             p.setInt("E", EmpresaAtual);
             p.setInt("U", UsuarioAtual);
-            p.setInt("M", m.field(0).isNull() ? 0 : m.field(0).asInt());
-            p.setInt("T", codigo);
+            p.setInt("M", modulos[i]);
+            p.setInt("T", codigos[i]);
             p.execute();
-            tr.commit();
-            codigos << codigo;
         }
+        tr.commit();
         if (dm->trprivilegio->isActive())
             dm->trprivilegio->commit();
         return codigos;
@@ -156,5 +147,33 @@ protected:
     std::unique_ptr<Tdm> modulo;
 
 private:
+    // Registers a screen not registered yet; another test process may
+    // register it (or another screen) at the same time.
+    static void registrarTela(db::Database& outra, const QString& nome, int* codigo, int* modulo)
+    {
+        for (int tentativa = 0;; ++tentativa) {
+            db::Transaction tr(outra);
+            db::Query busca(tr, "SELECT FIRST 1 CADASTRO, MODULO FROM TELA_SISTEMA WHERE NAME_FORM = :F "
+                                "ORDER BY CADASTRO");
+            busca.setString("F", nome);
+            busca.open();
+            if (!busca.isEmpty()) {
+                *codigo = busca.field(0).asInt();
+                *modulo = busca.field(1).isNull() ? 0 : busca.field(1).asInt();
+                return;
+            }
+            try {
+                db::Query novo(tr, "INSERT INTO TELA_SISTEMA (CADASTRO, DESCRICAO, NAME_FORM, MODULO) "
+                                   "SELECT COALESCE(MAX(CADASTRO), 0) + 1, :F, :F, 1 FROM TELA_SISTEMA");
+                novo.setString("F", nome);
+                novo.execute();
+                tr.commit();
+            } catch (const db::Error& e) {
+                if (!e.isUniqueViolation() || tentativa > 10)
+                    throw;
+            }
+        }
+    }
+
     db::Database outra_;
 };

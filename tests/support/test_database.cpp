@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include "platform/db/query.h"
 #include "platform/db/script.h"
+#include "platform/db/transaction.h"
 #include "schema/schema_scripts.h"
 
 #include <QDir>
@@ -78,7 +80,15 @@ QString createOnce(std::once_flag& flag, QString& result, const QString& file, c
 
 void createTestDatabase(const QString& connection, const db::Credentials& credentials)
 {
-    db::createDatabase(connection, credentials, fullSchema(), testOptions()).detach();
+    db::Database banco = db::createDatabase(connection, credentials, fullSchema(), testOptions());
+    // Each test attaches afresh and detaches at its end: the test server
+    // keeps the database open for a few seconds after the last detach, so
+    // the next test does not open it again from the file.
+    db::Transaction tr(banco);
+    db::Query linger(tr, QStringLiteral("ALTER DATABASE SET LINGER TO 5"));
+    linger.execute();
+    tr.commit();
+    banco.detach();
 }
 
 QString scratchFolder()

@@ -359,6 +359,36 @@ TEST_P(QueryTest, CommitRollbackAndRetaining)
     EXPECT_THROW(db::Transaction(db, {"read_commited"}), db::Error);
 }
 
+TEST_P(QueryTest, SavepointsRunImmediatelyInTheTransaction)
+{
+    db::Transaction tr(db);
+    EXPECT_FALSE(tr.isActive());
+    tr.executeImmediate("SAVEPOINT ANTES"); // starts the transaction on demand
+    EXPECT_TRUE(tr.isActive());
+    db::Query ins(tr, "insert into T_PAI (ID, NOME) values (:ID, 'sp')");
+    ins.setInt("ID", 410);
+    ins.execute();
+    tr.executeImmediate("SAVEPOINT DEPOIS");
+    ins.setInt("ID", 411);
+    ins.execute();
+    tr.executeImmediate("ROLLBACK TO SAVEPOINT DEPOIS");
+    tr.executeImmediate("RELEASE SAVEPOINT DEPOIS");
+    db::Query ids(tr, "select list(ID) from T_PAI where ID in (410, 411)");
+    ids.open();
+    EXPECT_EQ(ids.field(0).asString(), "410");
+    tr.executeImmediate("ROLLBACK TO SAVEPOINT ANTES");
+    ids.open();
+    EXPECT_TRUE(ids.field(0).isNull());
+    try {
+        tr.executeImmediate("ROLLBACK TO SAVEPOINT NENHUM");
+        ADD_FAILURE() << "an unknown savepoint was accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isEngineError()) << e.what();
+    }
+    EXPECT_TRUE(tr.isActive()); // the failed statement leaves the transaction alive
+    tr.rollback();
+}
+
 TEST_P(QueryTest, TellsEmbeddedFromServer)
 {
     EXPECT_EQ(db.isRemote(), engine() == Engine::Server);

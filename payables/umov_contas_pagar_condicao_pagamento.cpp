@@ -260,6 +260,8 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
         m->setupView(v);
         if (!editavel)
             v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        else
+            v->setSelectionBehavior(QAbstractItemView::SelectItems); // the cell being typed shows
         v->installEventFilter(this);
         return std::pair{v, m};
     };
@@ -386,7 +388,7 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
                {QStringLiteral("NUMERO_CONTA"), QStringLiteral("Nº Conta"), 90},
                {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 80},
                {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, {}, valor, valorEdicao, {}, true},
-               {QStringLiteral("TITULAR"), QStringLiteral("Razão Social / Nome do Títular"), 200, {}, {}, {}, {}, true}},
+               {QStringLiteral("TITULAR"), QStringLiteral("Razão Social / Nome do Títular"), 240, {}, {}, {}, {}, true}},
               true);
     l3->addWidget(dbcheque_recebido);
     auto* fr2 = new QFormLayout();
@@ -421,6 +423,12 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
     connect(btngerar_a_prazo, &QPushButton::clicked, this, [this] { btngerar_a_prazoClick(); });
     connect(btngerar_cheque_emitido, &QPushButton::clicked, this, [this] { btngerar_cheque_emitidoClick(); });
     connect(edtconta_dinheiro, &QLineEdit::editingFinished, this, [this] { edtconta_dinheiroExit(); });
+    // Money typed shows as money once the field is left.
+    for (QLineEdit* e : {edtvalor_dinheiro, edtvalor_parcela_a_prazo, edtvalor_parcela_cheque_emitido})
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            if (!e->text().trimmed().isEmpty())
+                e->setText(textoValorCondicao(valorCampoCondicao(e)));
+        });
     connect(edtvalor_dinheiro, &QLineEdit::editingFinished, this, [this] { atualizarTotais(); });
     connect(edtparcelas_a_prazo, &QLineEdit::editingFinished, this, [this] { edtparcelas_a_prazoExit(); });
     connect(edtvalor_parcela_a_prazo, &QLineEdit::editingFinished, this, [this] { edtparcelas_a_prazoExit(); });
@@ -842,6 +850,13 @@ bool Tfrmmov_contas_pagar_condicao_pagamento::eventFilter(QObject* objeto, QEven
                 novaParcela();
                 return true;
             }
+        }
+        // The grids take Tab for their cells: Ctrl+Tab still changes the page.
+        if (qobject_cast<QTableView*>(objeto) && (k->modifiers() & Qt::ControlModifier)
+            && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+            const int n = pgcondicao->count();
+            pgcondicao->setCurrentIndex((pgcondicao->currentIndex() + (k->key() == Qt::Key_Tab ? 1 : n - 1)) % n);
+            return true;
         }
         if ((objeto == dbcheque_emitido || objeto == dbcheque_recebido) && k->modifiers() == Qt::NoModifier) {
             auto* g = static_cast<QTableView*>(objeto);

@@ -498,6 +498,10 @@ TEST_P(TelasDespesa, ChequesEmpresaDigitadosNaGrade)
     EXPECT_EQ(c.tbcheque_emitido.recordCount(), 0);
     EXPECT_EQ(c.tbcheque_emitido.state(), db::DatasetState::Insert);
     EXPECT_EQ(c.edttotal_cheque_emitido->text(), QStringLiteral("0,00"));
+    // Ctrl+Tab in the grid still turns the page: on to the customers' cheques.
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(c.pgcondicao->currentIndex(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), c.dbcheque_recebido);
     c.close();
 }
 

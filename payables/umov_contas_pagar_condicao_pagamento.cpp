@@ -383,7 +383,7 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
         grade(pagina3, QStringLiteral("dbcheque_recebido"), tbcheque_recebido,
               {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 60},
                {QStringLiteral("BANCO"), QStringLiteral("Banco"), 50},
-               {QStringLiteral("NOME_BANCO"), QStringLiteral("Nome do Banco"), 150, {}, {}, {}, {}, true},
+               {QStringLiteral("NOME_BANCO"), QStringLiteral("Nome do Banco"), 120, {}, {}, {}, {}, true},
                {QStringLiteral("AGENCIA"), QStringLiteral("Agência"), 60},
                {QStringLiteral("NUMERO_CONTA"), QStringLiteral("Nº Conta"), 90},
                {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 80},

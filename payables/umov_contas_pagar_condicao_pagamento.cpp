@@ -136,7 +136,6 @@ std::optional<ChequeRecebidoCondicao> lerChequeRecebidoCondicao(int numero, int 
 
 QString codigoEscolhido(int codigo) { return codigo > 0 ? QString::number(codigo) : QString(); }
 
-
 } // namespace
 
 void AbrirCondicaoPagamentoPagar(const DocumentoTitulosPagar& documento, QWidget* pai)

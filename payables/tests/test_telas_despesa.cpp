@@ -581,15 +581,27 @@ TEST_P(TelasDespesa, ChequesTerceirosDigitadosNaGrade)
     EXPECT_EQ(c.edttotal_cheque_recebido->text(), QStringLiteral("300,00"));
     EXPECT_EQ(c.edtdata_baixa->text(), QStringLiteral("10/06/2024"));
 
-    // The same cheque by its internal number: filled whole, refused as listed twice.
+    // In Número F3 opens the cheque entry and F4 the lookup of pending
+    // cheques; the same cheque chosen there is filled whole, then refused as
+    // listed twice.
+    RegistrarFormulario(QStringLiteral("Tfrmmov_cheque_recebido"), [] { return new ConsultaRoteirizada; });
+    RegistrarFormulario(QStringLiteral("Tfrmcons_cheque_recebido"), [] { return new ConsultaRoteirizada; });
     g->setCurrentIndex(g->model()->index(1, 0));
-    digitarCelula(g, QStringLiteral("7"));
+    QTest::keyClick(g, Qt::Key_F3);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 4);
+    EXPECT_TRUE(campo("NUMERO").isNull());
+    ConsultaRoteirizada::escolher = 7;
+    QTest::keyClick(g, Qt::Key_F4);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 5);
     EXPECT_EQ(campo("NUMERO_CHEQUE").toInt(), 555);
     EXPECT_EQ(campo("AGENCIA").toString(), QStringLiteral("10"));
     EXPECT_DOUBLE_EQ(campo("VALOR").toDouble(), 300);
+    QApplication::setActiveWindow(&c);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(colunaAtual(g), QStringLiteral("NUMERO"));
     d.answerOk();
-    for (int i = 0; i < 4; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(g, Qt::Key_Return);
     EXPECT_EQ(d.lastText(), QStringLiteral("O Cheque Nº 555 já foi informado. Verifique..."));
     EXPECT_EQ(c.tbcheque_recebido.recordCount(), 1);
 
@@ -600,8 +612,8 @@ TEST_P(TelasDespesa, ChequesTerceirosDigitadosNaGrade)
                   {{"E", EmpresaAtual}}),
               QStringLiteral("Repassado|40"));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 81 AND VALOR = 300 AND SALDO = 0"), 1);
-    EXPECT_EQ(ConsultaRoteirizada::aberturas, 3);
-    RegistrarFormulario(QStringLiteral("Tfrmcons_banco"), nullptr);
+    for (const char* classe : {"Tfrmcons_banco", "Tfrmmov_cheque_recebido", "Tfrmcons_cheque_recebido"})
+        RegistrarFormulario(QLatin1String(classe), nullptr);
     ReiniciarProtocoloPesquisa();
 }
 

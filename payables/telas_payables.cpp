@@ -1,6 +1,7 @@
 #include "payables/telas_payables.h"
 
 #include "frames/formularios.h"
+#include "payables/atualizacao_pagar.h"
 #include "payables/ucons_contas_pagar.h"
 #include "payables/ucons_despesa.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
@@ -8,6 +9,7 @@
 
 void RegistrarTelasPayables()
 {
+    RegistrarAtualizacaoPayables();
     RegistrarFormulario<Tfrmcons_contas_pagar>(QStringLiteral("Tfrmcons_contas_pagar"));
     RegistrarFormulario<Tfrmmov_despesa>(QStringLiteral("Tfrmmov_despesa"));
     RegistrarFormulario<Tfrmcons_despesa>(QStringLiteral("Tfrmcons_despesa"));

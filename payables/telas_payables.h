@@ -1,3 +1,4 @@
 #pragma once
-// The screens of the payables, registered with the form opener.
+// The screens of the payables, registered with the form opener, and the
+// payables' steps of the schema upgrade.
 void RegistrarTelasPayables();

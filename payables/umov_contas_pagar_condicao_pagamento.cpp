@@ -27,6 +27,7 @@
 #include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,24 +50,16 @@ bool parcelaIntocada(db::MemoryTable& t)
            && CentavosPagar(t.field(QStringLiteral("VALOR")).asDouble()) == 0;
 }
 
-double totalTabelaCondicao(db::MemoryTable& t)
+// The one text column of a register's row by its code (none for 0 or less).
+std::optional<QString> textoCadastroCondicao(const QString& sql, int codigo)
 {
-    double total = 0;
-    for (int i = 0; i < t.recordCount(); ++i) {
-        t.setRecNo(i + 1);
-        total += t.field(QStringLiteral("VALOR")).isNull() ? 0 : t.field(QStringLiteral("VALOR")).asDouble();
-    }
-    return CentavosPagar(total);
-}
-
-std::optional<QString> descricaoContaCondicao(int conta)
-{
-    if (conta <= 0)
+    if (codigo <= 0)
         return std::nullopt;
     db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", conta);
+    db::Query q(tr, sql);
+    if (sql.contains(QLatin1String(":EMPRESA")))
+        q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", codigo);
     q.open();
     std::optional<QString> r;
     if (!q.isEmpty())
@@ -74,6 +67,74 @@ std::optional<QString> descricaoContaCondicao(int conta)
     tr.commit();
     return r;
 }
+
+std::optional<QString> descricaoContaCondicao(int conta)
+{
+    return textoCadastroCondicao(QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"),
+                                 conta);
+}
+
+// The stored rows' values, the current row left where it is.
+double totalTabelaCondicao(const db::MemoryTable& t)
+{
+    double total = 0;
+    const int valor = t.fieldIndex(QStringLiteral("VALOR"));
+    for (int i = 0; i < t.recordCount(); ++i)
+        if (const db::Field f = t.fieldAt(i, valor); !f.isNull())
+            total += f.asDouble();
+    return CentavosPagar(total);
+}
+
+int inteiroOuZero(const QVariant& v) { return v.isNull() ? 0 : v.toInt(); }
+
+std::optional<QString> nomeBancoCondicao(int banco)
+{
+    return textoCadastroCondicao(QStringLiteral("SELECT NOME FROM BANCO WHERE CADASTRO = :CADASTRO"), banco);
+}
+
+// A customer's cheque as the passed-on list shows it.
+struct ChequeRecebidoCondicao {
+    int numero = 0;
+    int banco = 0;
+    QString nomeBanco, agencia, numeroConta;
+    int numeroCheque = 0;
+    double valor = 0;
+    QString titular, status;
+};
+
+// By internal number (numero > 0) or by bank, branch, account and number.
+std::optional<ChequeRecebidoCondicao> lerChequeRecebidoCondicao(int numero, int banco = 0, const QString& agencia = {},
+                                                                const QString& numeroConta = {}, int numeroCheque = 0)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT C.NUMERO, C.BANCO, B.NOME NOME_BANCO, C.AGENCIA, C.NUMERO_CONTA, C.NUMERO_CHEQUE, "
+                                   "C.VALOR, C.TITULAR, C.STATUS FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO B ON B.CADASTRO = "
+                                   "C.BANCO WHERE C.EMPRESA = :EMPRESA AND ")
+                        + (numero > 0 ? QStringLiteral("C.NUMERO = :NUMERO")
+                                      : QStringLiteral("C.BANCO = :BANCO AND C.AGENCIA = :AGENCIA AND C.NUMERO_CONTA = "
+                                                       ":NUMERO_CONTA AND C.NUMERO_CHEQUE = :NUMERO_CHEQUE ORDER BY C.NUMERO")));
+    q.setInt("EMPRESA", EmpresaAtual);
+    if (numero > 0) {
+        q.setInt("NUMERO", numero);
+    } else {
+        q.setInt("BANCO", banco);
+        q.setString("AGENCIA", agencia);
+        q.setString("NUMERO_CONTA", numeroConta);
+        q.setInt("NUMERO_CHEQUE", numeroCheque);
+    }
+    q.open();
+    std::optional<ChequeRecebidoCondicao> r;
+    if (!q.isEmpty())
+        r = ChequeRecebidoCondicao{q.field("NUMERO").asInt(),       inteiroOuZero(q.field("BANCO").value()),
+                                   q.field("NOME_BANCO").asString(), q.field("AGENCIA").asString(),
+                                   q.field("NUMERO_CONTA").asString(), inteiroOuZero(q.field("NUMERO_CHEQUE").value()),
+                                   CentavosPagar(q.field("VALOR").asDouble()), q.field("TITULAR").asString(),
+                                   q.field("STATUS").asString()};
+    tr.commit();
+    return r;
+}
+
+QString codigoEscolhido(int codigo) { return codigo > 0 ? QString::number(codigo) : QString(); }
 
 } // namespace
 
@@ -198,6 +259,8 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
         m->setupView(v);
         if (!editavel)
             v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        else
+            v->setSelectionBehavior(QAbstractItemView::SelectItems); // the cell being typed shows
         v->installEventFilter(this);
         return std::pair{v, m};
     };
@@ -295,13 +358,14 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
     l2->addLayout(fe);
     std::tie(dbcheque_emitido, modeloEmitidos_) =
         grade(pagina2, QStringLiteral("dbcheque_emitido"), tbcheque_emitido,
-              {{QStringLiteral("CONTA"), QStringLiteral("Código"), 60, {}, {}, {}, {}, true},
+              {{QStringLiteral("CONTA"), QStringLiteral("Código"), 60},
                {QStringLiteral("DESCRICAO_CONTA"), QStringLiteral("Descrição da Conta Bancária"), 220, {}, {}, {}, {}, true},
-               {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 80, {}, {}, {}, {}, true},
-               {QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento"), 90, {}, {}, {}, {}, true},
-               {QStringLiteral("VALOR"), QStringLiteral("Valor"), 110, {}, valor, valorEdicao, {}, true},
-               {QStringLiteral("OBSERVACAO"), QStringLiteral("Observações"), 220, {}, {}, {}, {}, true}},
-              false);
+               {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 80},
+               {QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento"), 90},
+               {QStringLiteral("VALOR"), QStringLiteral("Valor"), 110, {}, valor, valorEdicao},
+               {QStringLiteral("OBSERVACAO"), QStringLiteral("Observações"), 220, {}, {}, {}, {}, false,
+                ui::CharCase::Upper}},
+              true);
     l2->addWidget(dbcheque_emitido);
     auto* fe2 = new QFormLayout();
     edtdata_baixa_empresa = data(pagina2, QStringLiteral("edtdata_baixa_empresa"));
@@ -314,21 +378,17 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
     // ---- Customers' cheques
     auto* pagina3 = new QWidget(pgcondicao);
     auto* l3 = new QVBoxLayout(pagina3);
-    auto* fr = new QFormLayout();
-    edtnumero_cheque_recebido = campo(pagina3, QStringLiteral("edtnumero_cheque_recebido"), 90);
-    fr->addRow(QStringLiteral("Número do Cheque Recebido ( F4 Consulta )"), edtnumero_cheque_recebido);
-    l3->addLayout(fr);
     std::tie(dbcheque_recebido, modeloRecebidos_) =
         grade(pagina3, QStringLiteral("dbcheque_recebido"), tbcheque_recebido,
-              {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 60, {}, {}, {}, {}, true},
-               {QStringLiteral("BANCO"), QStringLiteral("Banco"), 50, {}, {}, {}, {}, true},
-               {QStringLiteral("NOME_BANCO"), QStringLiteral("Nome do Banco"), 150, {}, {}, {}, {}, true},
-               {QStringLiteral("AGENCIA"), QStringLiteral("Agência"), 60, {}, {}, {}, {}, true},
-               {QStringLiteral("NUMERO_CONTA"), QStringLiteral("Nº Conta"), 90, {}, {}, {}, {}, true},
-               {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 80, {}, {}, {}, {}, true},
+              {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 60},
+               {QStringLiteral("BANCO"), QStringLiteral("Banco"), 50},
+               {QStringLiteral("NOME_BANCO"), QStringLiteral("Nome do Banco"), 120, {}, {}, {}, {}, true},
+               {QStringLiteral("AGENCIA"), QStringLiteral("Agência"), 60},
+               {QStringLiteral("NUMERO_CONTA"), QStringLiteral("Nº Conta"), 90},
+               {QStringLiteral("NUMERO_CHEQUE"), QStringLiteral("Nº Cheque"), 80},
                {QStringLiteral("VALOR"), QStringLiteral("Valor"), 100, {}, valor, valorEdicao, {}, true},
-               {QStringLiteral("TITULAR"), QStringLiteral("Razão Social / Nome do Títular"), 200, {}, {}, {}, {}, true}},
-              false);
+               {QStringLiteral("TITULAR"), QStringLiteral("Razão Social / Nome do Títular"), 240, {}, {}, {}, {}, true}},
+              true);
     l3->addWidget(dbcheque_recebido);
     auto* fr2 = new QFormLayout();
     edtdata_baixa = data(pagina3, QStringLiteral("edtdata_baixa"));
@@ -362,19 +422,23 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
     connect(btngerar_a_prazo, &QPushButton::clicked, this, [this] { btngerar_a_prazoClick(); });
     connect(btngerar_cheque_emitido, &QPushButton::clicked, this, [this] { btngerar_cheque_emitidoClick(); });
     connect(edtconta_dinheiro, &QLineEdit::editingFinished, this, [this] { edtconta_dinheiroExit(); });
+    // Money typed shows as money once the field is left.
+    for (QLineEdit* e : {edtvalor_dinheiro, edtvalor_parcela_a_prazo, edtvalor_parcela_cheque_emitido})
+        connect(e, &QLineEdit::editingFinished, this, [e] {
+            if (!e->text().trimmed().isEmpty())
+                e->setText(textoValorCondicao(valorCampoCondicao(e)));
+        });
     connect(edtvalor_dinheiro, &QLineEdit::editingFinished, this, [this] { atualizarTotais(); });
     connect(edtparcelas_a_prazo, &QLineEdit::editingFinished, this, [this] { edtparcelas_a_prazoExit(); });
     connect(edtvalor_parcela_a_prazo, &QLineEdit::editingFinished, this, [this] { edtparcelas_a_prazoExit(); });
     connect(edtconta_cheque_emitido, &QLineEdit::editingFinished, this, [this] { edtconta_cheque_emitidoExit(); });
+    prepararChequesEmitidos();
+    prepararChequesRecebidos();
     for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
-        // Enter on a cheque number lists that cheque.
-        declareAction(QStringLiteral("incluir_cheque%1").arg(tecla),
-                      {[this](ui::Trigger) {
-                           const int numero = inteiroCampoCondicao(edtnumero_cheque_recebido);
-                           if (numero > 0 && incluirChequeRecebido(numero))
-                               edtnumero_cheque_recebido->clear();
-                       },
-                       nullptr, tecla, false, false, edtnumero_cheque_recebido});
+        // Enter in a cheque grid, in a cell or its open editor: the next column.
+        for (QTableView* g : {dbcheque_emitido, dbcheque_recebido})
+            declareAction(QStringLiteral("%1_enter%2").arg(g->objectName()).arg(tecla),
+                          {[this, g](ui::Trigger) { enterGradeCheque(g); }, nullptr, tecla, false, false, g});
         // Enter on the payment date: on to the instalments while cash does not
         // pay the whole document, else to "Gravar".
         declareAction(QStringLiteral("data_pagamento%1").arg(tecla),
@@ -387,9 +451,10 @@ Tfrmmov_contas_pagar_condicao_pagamento::Tfrmmov_contas_pagar_condicao_pagamento
                        nullptr, tecla, false, false, edtdata_pagamento});
     }
     connect(pgcondicao, &QTabWidget::currentChanged, this, [this](int pagina) {
-        QWidget* foco[] = {edtconta_dinheiro, edtconta_cheque_emitido, edtnumero_cheque_recebido};
-        if (pagina >= 0 && pagina < 3)
-            foco[pagina]->setFocus();
+        if (pagina == 2)
+            entrarGradeCheque(dbcheque_recebido);
+        else if (pagina >= 0 && pagina < 2)
+            (pagina == 0 ? edtconta_dinheiro : edtconta_cheque_emitido)->setFocus();
     });
     resize(860, 600);
 }
@@ -543,9 +608,10 @@ void Tfrmmov_contas_pagar_condicao_pagamento::btngerar_cheque_emitidoClick()
             }
         tr.commit();
     }
+    tbcheque_emitido.cancel();
     if (tbcheque_emitido.recordCount() > 0
         && !Confirmar(QStringLiteral("Já existem Cheques Lançados. Desejas Gerar novas Parcelas ?"))) {
-        dbcheque_emitido->setFocus();
+        entrarGradeCheque(dbcheque_emitido);
         return;
     }
     tbcheque_emitido.emptyTable();
@@ -556,51 +622,11 @@ void Tfrmmov_contas_pagar_condicao_pagamento::btngerar_cheque_emitidoClick()
     if (dataCampoCondicao(edtdata_baixa_empresa).isNull())
         edtdata_baixa_empresa->setText(textoDataCondicao(documento_.emissao));
     atualizarTotais();
-    dbcheque_emitido->setFocus();
-}
-
-bool Tfrmmov_contas_pagar_condicao_pagamento::incluirChequeRecebido(int numero)
-{
-    for (int i = 0; i < tbcheque_recebido.recordCount(); ++i) {
-        tbcheque_recebido.setRecNo(i + 1);
-        if (tbcheque_recebido.field(QStringLiteral("NUMERO")).asInt() == numero) {
-            MensagemAtencao(QStringLiteral("O Cheque Nº %1 já foi informado. Verifique...")
-                                .arg(tbcheque_recebido.field(QStringLiteral("NUMERO_CHEQUE")).asInt()));
-            return false;
-        }
-    }
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT C.NUMERO, C.BANCO, B.NOME NOME_BANCO, C.AGENCIA, C.NUMERO_CONTA, "
-                                   "C.NUMERO_CHEQUE, C.VALOR, C.TITULAR, C.STATUS FROM CHEQUE_RECEBIDO C LEFT JOIN BANCO "
-                                   "B ON B.CADASTRO = C.BANCO WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("NUMERO", numero);
-    q.open();
-    if (q.isEmpty()) {
-        tr.commit();
-        MensagemAtencao(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
-        return false;
-    }
-    if (q.field("STATUS").asString() != ChequePendente) {
-        const QString texto = DescricaoSituacaoCheque(tr, numero);
-        tr.commit();
-        MensagemAtencao(texto + QStringLiteral(". Verifique..."));
-        return false;
-    }
-    tbcheque_recebido.appendRecord({numero, q.field("BANCO").value(), q.field("NOME_BANCO").value(),
-                                    q.field("AGENCIA").value(), q.field("NUMERO_CONTA").value(),
-                                    q.field("NUMERO_CHEQUE").value(), CentavosPagar(q.field("VALOR").asDouble()),
-                                    q.field("TITULAR").value()});
-    tr.commit();
-    if (dataCampoCondicao(edtdata_baixa).isNull())
-        edtdata_baixa->setText(textoDataCondicao(HojeEstacao()));
-    atualizarTotais();
-    return true;
+    entrarGradeCheque(dbcheque_emitido);
 }
 
 PedidoCondicaoPagar Tfrmmov_contas_pagar_condicao_pagamento::pedido() const
 {
-    auto* eu = const_cast<Tfrmmov_contas_pagar_condicao_pagamento*>(this);
     PedidoCondicaoPagar p;
     if (descricaoContaCondicao(inteiroCampoCondicao(edtconta_dinheiro)))
         p.contaDinheiro = inteiroCampoCondicao(edtconta_dinheiro);
@@ -608,41 +634,43 @@ PedidoCondicaoPagar Tfrmmov_contas_pagar_condicao_pagamento::pedido() const
     p.dataPagamento = dataCampoCondicao(edtdata_pagamento);
     p.dataBaixaEmpresa = dataCampoCondicao(edtdata_baixa_empresa);
     p.dataBaixa = dataCampoCondicao(edtdata_baixa);
-    db::MemoryTable& parcelas = eu->tbpagar;
-    for (int i = 0; i < parcelas.recordCount(); ++i) {
-        parcelas.setRecNo(i + 1);
-        p.parcelas << ParcelaPagar{parcelas.field(QStringLiteral("SEQ")).asInt(), parcelas.field(QStringLiteral("EMISSAO")).asDate(),
-                                   parcelas.field(QStringLiteral("VENCIMENTO")).asDate(),
-                                   parcelas.field(QStringLiteral("DIAS")).isNull() ? 0 : parcelas.field(QStringLiteral("DIAS")).asInt(),
-                                   parcelas.field(QStringLiteral("VALOR")).asDouble()};
-    }
-    db::MemoryTable& emitidos = eu->tbcheque_emitido;
-    for (int i = 0; i < emitidos.recordCount(); ++i) {
-        emitidos.setRecNo(i + 1);
-        p.chequesEmitidos << ChequeEmitidoPagar{emitidos.field(QStringLiteral("CONTA")).asInt(),
-                                                emitidos.field(QStringLiteral("DESCRICAO_CONTA")).asString(),
-                                                emitidos.field(QStringLiteral("NUMERO_CHEQUE")).asInt(),
-                                                emitidos.field(QStringLiteral("VENCIMENTO")).asDate(),
-                                                emitidos.field(QStringLiteral("VALOR")).asDouble(),
-                                                emitidos.field(QStringLiteral("OBSERVACAO")).asString()};
-    }
-    db::MemoryTable& recebidos = eu->tbcheque_recebido;
-    for (int i = 0; i < recebidos.recordCount(); ++i) {
-        recebidos.setRecNo(i + 1);
-        p.chequesRecebidos << ChequeRecebidoPagar{recebidos.field(QStringLiteral("NUMERO")).asInt(),
-                                                  recebidos.field(QStringLiteral("BANCO")).isNull() ? 0 : recebidos.field(QStringLiteral("BANCO")).asInt(),
-                                                  recebidos.field(QStringLiteral("NOME_BANCO")).asString(),
-                                                  recebidos.field(QStringLiteral("AGENCIA")).asString(),
-                                                  recebidos.field(QStringLiteral("NUMERO_CONTA")).asString(),
-                                                  recebidos.field(QStringLiteral("NUMERO_CHEQUE")).isNull() ? 0 : recebidos.field(QStringLiteral("NUMERO_CHEQUE")).asInt(),
-                                                  recebidos.field(QStringLiteral("VALOR")).asDouble(),
-                                                  recebidos.field(QStringLiteral("TITULAR")).asString()};
-    }
+    // The stored rows, read in place: a row being typed is neither stored nor moved from.
+    const auto lista = [](const db::MemoryTable& t, const auto& linha) {
+        for (int i = 0; i < t.recordCount(); ++i)
+            linha([&](const char* campo) { return t.fieldAt(i, t.fieldIndex(QLatin1String(campo))); });
+    };
+    const auto inteiro = [](const db::Field& f) { return f.isNull() ? 0 : f.asInt(); };
+    lista(tbpagar, [&](const auto& v) {
+        p.parcelas << ParcelaPagar{inteiro(v("SEQ")), v("EMISSAO").asDate(), v("VENCIMENTO").asDate(), inteiro(v("DIAS")),
+                                   v("VALOR").asDouble()};
+    });
+    lista(tbcheque_emitido, [&](const auto& v) {
+        p.chequesEmitidos << ChequeEmitidoPagar{inteiro(v("CONTA")), v("DESCRICAO_CONTA").asString(),
+                                                inteiro(v("NUMERO_CHEQUE")), v("VENCIMENTO").asDate(),
+                                                v("VALOR").asDouble(), v("OBSERVACAO").asString()};
+    });
+    lista(tbcheque_recebido, [&](const auto& v) {
+        p.chequesRecebidos << ChequeRecebidoPagar{inteiro(v("NUMERO")), inteiro(v("BANCO")), v("NOME_BANCO").asString(),
+                                                  v("AGENCIA").asString(), v("NUMERO_CONTA").asString(),
+                                                  inteiro(v("NUMERO_CHEQUE")), v("VALOR").asDouble(),
+                                                  v("TITULAR").asString()};
+    });
     return p;
 }
 
 bool Tfrmmov_contas_pagar_condicao_pagamento::btngravarClick()
 {
+    // What is typed in an open cell counts.
+    for (QTableView* g : {dbvencimento_a_prazo, dbcheque_emitido, dbcheque_recebido})
+        ui::closeCellEditor(g, true);
+    // The cheque being typed is stored as leaving its row stores it; a
+    // refused one (told) stops the save.
+    for (QTableView* g : {dbcheque_emitido, dbcheque_recebido})
+        if (!guardarCheque(tabelaDaGrade(g))) {
+            pgcondicao->setCurrentIndex(g == dbcheque_emitido ? 1 : 2);
+            entrarGradeCheque(g);
+            return false;
+        }
     // The instalment being typed is stored first, as leaving the grid stores it;
     // a row its checks refuse stops the save. A new row nothing was typed into is dropped.
     if (parcelaIntocada(tbpagar))
@@ -790,6 +818,19 @@ void Tfrmmov_contas_pagar_condicao_pagamento::excluirLinha(QTableView* grade, db
 
 bool Tfrmmov_contas_pagar_condicao_pagamento::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (evento->type() == QEvent::MouseButtonPress)
+        for (QTableView* g : {dbcheque_emitido, dbcheque_recebido})
+            if (objeto == g->viewport()) {
+                // A click on another row stores the row being typed first.
+                const QModelIndex alvo = g->indexAt(static_cast<QMouseEvent*>(evento)->position().toPoint());
+                if (alvo.isValid() && alvo.row() != g->currentIndex().row())
+                    guardarCheque(tabelaDaGrade(g));
+            }
+    if (evento->type() == QEvent::FocusIn && (objeto == dbcheque_emitido || objeto == dbcheque_recebido)) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(evento)->reason();
+        if (motivo == Qt::TabFocusReason || motivo == Qt::BacktabFocusReason)
+            entrarGradeCheque(static_cast<QTableView*>(objeto));
+    }
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier)
@@ -809,13 +850,65 @@ bool Tfrmmov_contas_pagar_condicao_pagamento::eventFilter(QObject* objeto, QEven
                 return true;
             }
         }
-        if (k->key() == Qt::Key_Delete && objeto == dbcheque_emitido) {
-            excluirLinha(dbcheque_emitido, tbcheque_emitido, QStringLiteral("Confirma a exclusão do Item do Cheque Emitido ?"));
+        // The grids take Tab for their cells: Ctrl+Tab still changes the page.
+        if (qobject_cast<QTableView*>(objeto) && (k->modifiers() & Qt::ControlModifier)
+            && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+            const int n = pgcondicao->count();
+            pgcondicao->setCurrentIndex((pgcondicao->currentIndex() + (k->key() == Qt::Key_Tab ? 1 : n - 1)) % n);
             return true;
         }
-        if (k->key() == Qt::Key_Delete && objeto == dbcheque_recebido) {
-            excluirLinha(dbcheque_recebido, tbcheque_recebido, QStringLiteral("Confirma a exclusão do Cheque Recebido ?"));
-            return true;
+        if ((objeto == dbcheque_emitido || objeto == dbcheque_recebido) && k->modifiers() == Qt::NoModifier) {
+            auto* g = static_cast<QTableView*>(objeto);
+            db::MemoryTable& t = tabelaDaGrade(g);
+            ui::DataTableModel* m = modeloDaGrade(g);
+            const bool emitido = g == dbcheque_emitido;
+            const QModelIndex atual = g->currentIndex();
+            const QString campo = atual.isValid() ? m->column(atual.column()).field : QString();
+            switch (k->key()) {
+            case Qt::Key_Delete:
+                // The row being typed in is not deleted; after a deletion a new row waits.
+                if (t.state() != db::DatasetState::Insert) {
+                    excluirLinha(g, t,
+                                 emitido ? QStringLiteral("Confirma a exclusão do Item do Cheque Emitido ?")
+                                         : QStringLiteral("Confirma a exclusão do Cheque Recebido ?"));
+                    if (t.state() != db::DatasetState::Insert)
+                        t.append();
+                    g->setCurrentIndex(m->index(m->rowCount() - 1, 0));
+                }
+                return true;
+            case Qt::Key_Left: {
+                const QString para = emitido && campo == QLatin1String("NUMERO_CHEQUE") ? QStringLiteral("CONTA")
+                                     : !emitido && campo == QLatin1String("AGENCIA") ? QStringLiteral("BANCO")
+                                                                                      : QString();
+                if (para.isEmpty())
+                    break;
+                for (int c = 0; c < m->columnCount(); ++c)
+                    if (m->column(c).field == para)
+                        g->setCurrentIndex(m->index(atual.row(), c));
+                return true;
+            }
+            case Qt::Key_Up:
+                if (emitido && atual.row() == 0 && campo == QLatin1String("CONTA")) {
+                    edtconta_cheque_emitido->setFocus();
+                    return true;
+                }
+                [[fallthrough]];
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+                // The row is stored (or refused) before the cursor leaves it.
+                guardarCheque(t);
+                break;
+            case Qt::Key_Down:
+            case Qt::Key_Insert:
+                if (k->key() == Qt::Key_Insert || atual.row() >= m->rowCount() - 1) {
+                    proximaLinhaCheque(g);
+                    return true;
+                }
+                guardarCheque(t);
+                break;
+            default:
+                break;
+            }
         }
         if (k->key() == Qt::Key_F4 && (objeto == edtconta_dinheiro || objeto == edtconta_cheque_emitido)) {
             const bool dinheiro = objeto == edtconta_dinheiro;
@@ -827,12 +920,6 @@ bool Tfrmmov_contas_pagar_condicao_pagamento::eventFilter(QObject* objeto, QEven
             }
             return true;
         }
-        if (k->key() == Qt::Key_F4 && objeto == edtnumero_cheque_recebido) {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            if (const auto c = ConsultarChequeRecebido(ListaInicialCheques::Pendentes); c && c->numero > 0)
-                incluirChequeRecebido(c->numero);
-            return true;
-        }
         if (k->key() == Qt::Key_F3 && (objeto == edtconta_dinheiro || objeto == edtconta_cheque_emitido)) {
             RestaurarTelaAtiva restaurar{windowTitle()};
             AbrirFormulario(QStringLiteral("Tfrmcad_conta_corrente"), nullptr, true);
@@ -842,4 +929,323 @@ bool Tfrmmov_contas_pagar_condicao_pagamento::eventFilter(QObject* objeto, QEven
             return true;
     }
     return ui::Screen::eventFilter(objeto, evento);
+}
+
+db::MemoryTable& Tfrmmov_contas_pagar_condicao_pagamento::tabelaDaGrade(QTableView* grade)
+{
+    return grade == dbcheque_emitido ? tbcheque_emitido : grade == dbcheque_recebido ? tbcheque_recebido : tbpagar;
+}
+
+ui::DataTableModel* Tfrmmov_contas_pagar_condicao_pagamento::modeloDaGrade(QTableView* grade) const
+{
+    return grade == dbcheque_emitido ? modeloEmitidos_ : grade == dbcheque_recebido ? modeloRecebidos_ : modeloPagar_;
+}
+
+bool Tfrmmov_contas_pagar_condicao_pagamento::guardarCheque(db::MemoryTable& tabela)
+{
+    if (!tabela.isEditing())
+        return true;
+    try {
+        tabela.post();
+    } catch (...) {
+        // Refused by the row checks (told): the row's change is dropped.
+        if (tabela.isEditing())
+            tabela.cancel();
+        atualizarTotais();
+        return false;
+    }
+    return true;
+}
+
+void Tfrmmov_contas_pagar_condicao_pagamento::entrarGradeCheque(QTableView* grade)
+{
+    db::MemoryTable& t = tabelaDaGrade(grade);
+    ui::DataTableModel* m = modeloDaGrade(grade);
+    if (!grade->hasFocus())
+        grade->setFocus();
+    if (t.recordCount() == 0 && !t.isEditing())
+        t.append();
+    const int linha = qBound(0, m->currentRow(), m->rowCount() - 1);
+    grade->setCurrentIndex(m->index(linha, 0));
+}
+
+void Tfrmmov_contas_pagar_condicao_pagamento::proximaLinhaCheque(QTableView* grade)
+{
+    db::MemoryTable& t = tabelaDaGrade(grade);
+    ui::DataTableModel* m = modeloDaGrade(grade);
+    ui::closeCellEditor(grade, true);
+    int linha = qMax(0, grade->currentIndex().row());
+    linhaChequeRemovida_ = false;
+    const bool guardou = guardarCheque(t);
+    if (guardou && !linhaChequeRemovida_)
+        ++linha;
+    if (linha >= t.recordCount() && !t.isEditing())
+        t.append();
+    grade->setFocus();
+    grade->setCurrentIndex(m->index(qMin(linha, m->rowCount() - 1), 0));
+}
+
+void Tfrmmov_contas_pagar_condicao_pagamento::enterGradeCheque(QTableView* grade)
+{
+    ui::DataTableModel* m = modeloDaGrade(grade);
+    const QModelIndex atual = grade->currentIndex();
+    if (!atual.isValid()) {
+        entrarGradeCheque(grade);
+        return;
+    }
+    ui::closeCellEditor(grade, true);
+    const bool emitido = grade == dbcheque_emitido;
+    const QString campo = m->column(atual.column()).field;
+    // A row without its account or bank: on to what comes after the grid.
+    if (emitido && campo == QLatin1String("NUMERO_CHEQUE")
+        && !descricaoContaCondicao(inteiroOuZero(m->value(atual.row(), QStringLiteral("CONTA"))))) {
+        btngravar->setFocus();
+        return;
+    }
+    if (!emitido && campo == QLatin1String("AGENCIA")
+        && !nomeBancoCondicao(inteiroOuZero(m->value(atual.row(), QStringLiteral("BANCO"))))) {
+        edtdata_baixa->setFocus();
+        return;
+    }
+    int proxima = atual.column() + 1;
+    if (proxima < m->columnCount()) {
+        const QString f = m->column(proxima).field;
+        if (f == QLatin1String("DESCRICAO_CONTA") || f == QLatin1String("NOME_BANCO"))
+            ++proxima;
+        else if (!emitido && (f == QLatin1String("VALOR") || f == QLatin1String("TITULAR")))
+            proxima = m->columnCount();
+    }
+    if (proxima < m->columnCount())
+        grade->setCurrentIndex(m->index(atual.row(), proxima));
+    else
+        proximaLinhaCheque(grade);
+}
+
+ui::DataItemDelegate* Tfrmmov_contas_pagar_condicao_pagamento::colunaPesquisaCheque(QTableView* grade, int coluna,
+                                                                                     std::function<QString()> pesquisa)
+{
+    ui::DataTableModel* m = modeloDaGrade(grade);
+    QList<ui::ColumnSpec> colunas = m->columns();
+    // The cell's ellipsis does what F4 does.
+    colunas[coluna].buttonClick = [m, coluna, pesquisa](int linha) {
+        if (const QString codigo = pesquisa(); !codigo.isEmpty())
+            m->setData(m->index(linha, coluna), codigo, Qt::EditRole);
+    };
+    m->setColumns(colunas);
+    for (int i = 0; i < colunas.size(); ++i)
+        grade->setColumnWidth(i, colunas[i].width);
+    auto* delegado = qobject_cast<ui::DataItemDelegate*>(grade->itemDelegate());
+    delegado->setCellKey(colunas[coluna].field, Qt::Key_F4, [pesquisa](int) { return pesquisa(); });
+    grade->viewport()->installEventFilter(this);
+    return delegado;
+}
+
+std::function<QString(int)> Tfrmmov_contas_pagar_condicao_pagamento::cadastroNaCelula(const QString& classe)
+{
+    return [this, classe](int) {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(classe, nullptr, true);
+        return QString();
+    };
+}
+
+void Tfrmmov_contas_pagar_condicao_pagamento::prepararChequesEmitidos()
+{
+    db::MemoryTable& t = tbcheque_emitido;
+    t.setTextSetter(QStringLiteral("CONTA"), [this](db::Field, const QString& texto) -> QVariant {
+        const int conta = (QStringLiteral("0") + texto.trimmed()).toInt();
+        const auto descricao = descricaoContaCondicao(conta);
+        if (!descricao) {
+            tbcheque_emitido.field(QStringLiteral("DESCRICAO_CONTA")).setNull();
+            return {};
+        }
+        tbcheque_emitido.field(QStringLiteral("DESCRICAO_CONTA")).setString(*descricao);
+        return conta;
+    });
+    t.setTextSetter(QStringLiteral("VENCIMENTO"), [this](db::Field, const QString& texto) -> QVariant {
+        const QDate d = QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid()) {
+            if (texto.contains(QRegularExpression(QStringLiteral("\\d"))))
+                MensagemAtencao(QStringLiteral("Data de Vencimento não Informada ou Inválido. Verifique...") + texto);
+            return {};
+        }
+        if (d < documento_.emissao) {
+            MensagemAtencao(QStringLiteral("Data de Vencimento não pode ser menor que Data de Emissão. Verifique"));
+            return {};
+        }
+        return d;
+    });
+    t.setTextSetter(QStringLiteral("OBSERVACAO"), [](db::Field, const QString& texto) -> QVariant {
+        return texto.trimmed().isEmpty() ? QVariant() : QVariant(texto.toUpper());
+    });
+    // Checked only with an account; a row without one is dropped once stored.
+    t.beforePost = [this](db::RecordSet& r) {
+        const int conta = inteiroOuZero(r.field(QStringLiteral("CONTA")).value());
+        const auto descricao = descricaoContaCondicao(conta);
+        if (!descricao)
+            return;
+        const int numero = inteiroOuZero(r.field(QStringLiteral("NUMERO_CHEQUE")).value());
+        if (numero < 1)
+            MensagemAtencao(QStringLiteral("Nº do Cheque não Informado. Verifique..."), true);
+        if (r.field(QStringLiteral("VENCIMENTO")).isNull())
+            MensagemAtencao(QStringLiteral("Vencimento do Cheque não Informado. Verifique..."), true);
+        if (CentavosPagar(r.field(QStringLiteral("VALOR")).isNull() ? 0 : r.field(QStringLiteral("VALOR")).asDouble()) <= 0)
+            MensagemAtencao(QStringLiteral("Valor do Cheque não Informado. Verifique..."), true);
+        db::Transaction tr(dm->Interbase);
+        const bool lancado = ProcurarFolhaChequeEmitido(tr, conta, numero) > 0;
+        tr.commit();
+        if (lancado)
+            MensagemAtencao(QStringLiteral("O Nr. do Cheque %1 %2 já se encontra lançado no sistema").arg(numero).arg(*descricao),
+                            true);
+    };
+    t.afterPost = [this](db::RecordSet& r) {
+        linhaChequeRemovida_ = !descricaoContaCondicao(inteiroOuZero(r.field(QStringLiteral("CONTA")).value()));
+        if (linhaChequeRemovida_)
+            r.remove();
+        else if (dataCampoCondicao(edtdata_baixa_empresa).isNull())
+            edtdata_baixa_empresa->setText(textoDataCondicao(documento_.emissao));
+        atualizarTotais();
+    };
+    ui::DataItemDelegate* delegado = colunaPesquisaCheque(dbcheque_emitido, 0, [this] {
+        return codigoEscolhido(PesquisarContaCorrenteReceber(QString(), windowTitle()));
+    });
+    delegado->setCellKey(QStringLiteral("CONTA"), Qt::Key_F3, cadastroNaCelula(QStringLiteral("Tfrmcad_conta_corrente")));
+    connect(dbcheque_emitido->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                // The description is passed over, on to the cheque number.
+                if (atual.isValid() && anterior.isValid() && atual.row() == anterior.row()
+                    && modeloEmitidos_->column(atual.column()).field == QLatin1String("DESCRICAO_CONTA"))
+                    QMetaObject::invokeMethod(this, [this, atual] {
+                        if (dbcheque_emitido->currentIndex() == atual)
+                            dbcheque_emitido->setCurrentIndex(atual.sibling(atual.row(), atual.column() + 1));
+                    }, Qt::QueuedConnection);
+            });
+}
+
+void Tfrmmov_contas_pagar_condicao_pagamento::chequeRecebidoPorChave(const QString& campo, const QVariant& valor)
+{
+    db::MemoryTable& t = tbcheque_recebido;
+    const auto v = [&](const char* nome) {
+        return campo == QLatin1String(nome) ? valor : t.field(QLatin1String(nome)).value();
+    };
+    const QVariant banco = v("BANCO"), agencia = v("AGENCIA"), conta = v("NUMERO_CONTA"), numero = v("NUMERO_CHEQUE");
+    std::optional<ChequeRecebidoCondicao> c;
+    if (!banco.isNull() && !agencia.isNull() && !conta.isNull() && !numero.isNull())
+        c = lerChequeRecebidoCondicao(0, banco.toInt(), agencia.toString(), conta.toString(), numero.toInt());
+    if (c) {
+        t.field(QStringLiteral("NUMERO")).setInt(c->numero);
+        t.field(QStringLiteral("VALOR")).setDouble(c->valor);
+        t.field(QStringLiteral("TITULAR")).setString(c->titular);
+    } else {
+        t.field(QStringLiteral("NUMERO")).setNull();
+        t.field(QStringLiteral("VALOR")).setDouble(0);
+        t.field(QStringLiteral("TITULAR")).setNull();
+    }
+}
+
+void Tfrmmov_contas_pagar_condicao_pagamento::prepararChequesRecebidos()
+{
+    db::MemoryTable& t = tbcheque_recebido;
+    t.setTextSetter(QStringLiteral("NUMERO"), [this](db::Field, const QString& texto) -> QVariant {
+        db::MemoryTable& t = tbcheque_recebido;
+        const int numero = (QStringLiteral("0") + texto.trimmed()).toInt();
+        const auto c = numero > 0 ? lerChequeRecebidoCondicao(numero) : std::nullopt;
+        if (!c) {
+            for (const char* f : {"BANCO", "NOME_BANCO", "AGENCIA", "NUMERO_CONTA", "NUMERO_CHEQUE", "VALOR", "TITULAR"})
+                t.field(QLatin1String(f)).setNull();
+            return {};
+        }
+        t.field(QStringLiteral("BANCO")).setInt(c->banco);
+        t.field(QStringLiteral("NOME_BANCO")).setString(c->nomeBanco);
+        t.field(QStringLiteral("AGENCIA")).setString(c->agencia);
+        t.field(QStringLiteral("NUMERO_CONTA")).setString(c->numeroConta);
+        t.field(QStringLiteral("NUMERO_CHEQUE")).setInt(c->numeroCheque);
+        t.field(QStringLiteral("VALOR")).setDouble(c->valor);
+        t.field(QStringLiteral("TITULAR")).setString(c->titular);
+        return numero;
+    });
+    t.setTextSetter(QStringLiteral("BANCO"), [this](db::Field, const QString& texto) -> QVariant {
+        const int banco = (QStringLiteral("0") + texto.trimmed()).toInt();
+        const auto nome = nomeBancoCondicao(banco);
+        const QVariant valor = nome ? QVariant(banco) : QVariant();
+        if (nome)
+            tbcheque_recebido.field(QStringLiteral("NOME_BANCO")).setString(*nome);
+        else
+            tbcheque_recebido.field(QStringLiteral("NOME_BANCO")).setNull();
+        chequeRecebidoPorChave(QStringLiteral("BANCO"), valor);
+        return valor;
+    });
+    for (const char* campo : {"AGENCIA", "NUMERO_CONTA"})
+        t.setTextSetter(QLatin1String(campo), [this, campo](db::Field, const QString& texto) -> QVariant {
+            const QVariant valor = texto.trimmed().isEmpty() ? QVariant() : QVariant(texto.trimmed());
+            chequeRecebidoPorChave(QLatin1String(campo), valor);
+            return valor;
+        });
+    t.setTextSetter(QStringLiteral("NUMERO_CHEQUE"), [this](db::Field, const QString& texto) -> QVariant {
+        bool ok = false;
+        const int numero = texto.trimmed().toInt(&ok);
+        const QVariant valor = ok ? QVariant(numero) : QVariant();
+        chequeRecebidoPorChave(QStringLiteral("NUMERO_CHEQUE"), valor);
+        return valor;
+    });
+    // Checked only with a bank: the stored cheque, pending and not listed
+    // yet, gives the row its number, value and holder.
+    t.beforePost = [this](db::RecordSet& r) {
+        const int banco = inteiroOuZero(r.field(QStringLiteral("BANCO")).value());
+        if (!nomeBancoCondicao(banco))
+            return;
+        const auto c = lerChequeRecebidoCondicao(0, banco, r.field(QStringLiteral("AGENCIA")).asString(),
+                                                 r.field(QStringLiteral("NUMERO_CONTA")).asString(),
+                                                 inteiroOuZero(r.field(QStringLiteral("NUMERO_CHEQUE")).value()));
+        if (!c)
+            MensagemAtencao(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."), true);
+        if (c->status != ChequePendente) {
+            db::Transaction tr(dm->Interbase);
+            const QString texto = DescricaoSituacaoCheque(tr, c->numero);
+            tr.commit();
+            MensagemAtencao(texto + QStringLiteral(". Verifique..."), true);
+        }
+        const int propria = r.state() == db::DatasetState::Insert ? -1 : r.recNo() - 1;
+        const int numero = r.fieldIndex(QStringLiteral("NUMERO"));
+        for (int i = 0; i < r.recordCount(); ++i)
+            if (i != propria && inteiroOuZero(r.fieldAt(i, numero).value()) == c->numero)
+                MensagemAtencao(QStringLiteral("O Cheque Nº %1 já foi informado. Verifique...").arg(c->numeroCheque), true);
+        r.field(QStringLiteral("NUMERO")).setInt(c->numero);
+        r.field(QStringLiteral("VALOR")).setDouble(c->valor);
+        r.field(QStringLiteral("TITULAR")).setString(c->titular);
+    };
+    t.afterPost = [this](db::RecordSet& r) {
+        linhaChequeRemovida_ = !nomeBancoCondicao(inteiroOuZero(r.field(QStringLiteral("BANCO")).value()))
+                               || inteiroOuZero(r.field(QStringLiteral("NUMERO")).value()) <= 0;
+        if (linhaChequeRemovida_)
+            r.remove();
+        else if (dataCampoCondicao(edtdata_baixa).isNull())
+            edtdata_baixa->setText(textoDataCondicao(HojeEstacao()));
+        atualizarTotais();
+    };
+    ui::DataItemDelegate* delegado = colunaPesquisaCheque(dbcheque_recebido, 1, [this] {
+        return codigoEscolhido(PesquisarBancoReceber(QString(), windowTitle()));
+    });
+    delegado->setCellKey(QStringLiteral("NUMERO"), Qt::Key_F4, [this](int) {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        const auto c = ConsultarChequeRecebido(ListaInicialCheques::Pendentes);
+        return c ? codigoEscolhido(c->numero) : QString();
+    });
+    delegado->setCellKey(QStringLiteral("NUMERO"), Qt::Key_F3, cadastroNaCelula(QStringLiteral("Tfrmmov_cheque_recebido")));
+    connect(dbcheque_recebido->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual, const QModelIndex& anterior) {
+                if (!atual.isValid() || !anterior.isValid() || atual.row() != anterior.row())
+                    return;
+                const QString f = modeloRecebidos_->column(atual.column()).field;
+                // The bank's name is passed over; value and holder lead to the next row.
+                if (f == QLatin1String("NOME_BANCO") || f == QLatin1String("VALOR") || f == QLatin1String("TITULAR"))
+                    QMetaObject::invokeMethod(this, [this, atual, f] {
+                        if (dbcheque_recebido->currentIndex() != atual)
+                            return;
+                        if (f == QLatin1String("NOME_BANCO"))
+                            dbcheque_recebido->setCurrentIndex(atual.sibling(atual.row(), atual.column() + 1));
+                        else
+                            proximaLinhaCheque(dbcheque_recebido);
+                    }, Qt::QueuedConnection);
+            });
 }

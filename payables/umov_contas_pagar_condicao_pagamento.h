@@ -6,6 +6,7 @@
 // due dates.
 #include "payables/condicao_pagamento_pagar.h"
 #include "platform/db/memory_table.h"
+#include <functional>
 #include "platform/ui/screen.h"
 
 class QCheckBox;
@@ -14,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 namespace ui {
+class DataItemDelegate;
 class DataTableModel;
 }
 
@@ -50,7 +52,6 @@ public:
     QLineEdit* edtdata_baixa_empresa = nullptr;
     QLineEdit* edttotal_cheque_emitido = nullptr;
     // Customers' cheques passed on.
-    QLineEdit* edtnumero_cheque_recebido = nullptr; // internal number typed to list a cheque
     QTableView* dbcheque_recebido = nullptr;
     QLineEdit* edtdata_baixa = nullptr;
     QLineEdit* edttotal_cheque_recebido = nullptr;
@@ -68,8 +69,6 @@ public:
     void btnlimparClick();
     void btngerar_a_prazoClick();
     void btngerar_cheque_emitidoClick();
-    // Lists the received cheque of that internal number; false when refused (told).
-    bool incluirChequeRecebido(int numero);
     void edtconta_dinheiroExit();
     void edtparcelas_a_prazoExit();
     void edtconta_cheque_emitidoExit();
@@ -91,6 +90,26 @@ protected:
 
 private:
     void excluirLinha(QTableView* grade, db::MemoryTable& tabela, const QString& pergunta);
+    // The cheque rows: typed cells checked as the row is stored; a row
+    // refused is told and its change dropped (false).
+    void prepararChequesEmitidos();
+    void prepararChequesRecebidos();
+    // A code column of a cheque grid: F4 and the cell's ellipsis run pesquisa.
+    ui::DataItemDelegate* colunaPesquisaCheque(QTableView* grade, int coluna, std::function<QString()> pesquisa);
+    // F3 in a cell: the registration opened modally.
+    std::function<QString(int)> cadastroNaCelula(const QString& classe);
+    bool guardarCheque(db::MemoryTable& tabela);
+    db::MemoryTable& tabelaDaGrade(QTableView* grade);
+    ui::DataTableModel* modeloDaGrade(QTableView* grade) const;
+    // Into a cheque grid: on its first column, a row to type in when empty.
+    void entrarGradeCheque(QTableView* grade);
+    // Enter in a cheque grid: the next column, the next row past the last.
+    void enterGradeCheque(QTableView* grade);
+    // Stores the row and moves to the next one (a new one after the last).
+    void proximaLinhaCheque(QTableView* grade);
+    // A customer's cheque found by bank, branch, account and number: its
+    // number, value and holder copied, or cleared when there is none.
+    void chequeRecebidoPorChave(const QString& campo, const QVariant& valor);
     // Stores the instalment being typed; false when its checks refused it.
     bool guardarParcelaDigitada();
     // The instalments stored in the list (not the row being typed).
@@ -103,6 +122,7 @@ private:
     ui::DataTableModel* modeloEmitidos_ = nullptr;
     ui::DataTableModel* modeloRecebidos_ = nullptr;
     bool gravado_ = false;
+    bool linhaChequeRemovida_ = false;
 };
 
 // Opens the payment condition of the document modally (its due dates when

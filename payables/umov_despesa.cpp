@@ -120,6 +120,8 @@ Tfrmmov_despesa::Tfrmmov_despesa(QWidget* parent)
     juntarNaLinha(edtserie, edttipo_documento);
     edtvalor = adicionarTexto(QStringLiteral("Valor"), QStringLiteral("VALOR"), ui::CharCase::Normal);
     edtvalor->setObjectName(QStringLiteral("edtvalor"));
+    edtvalor->setDisplayFormat(QStringLiteral(",0.00"));
+    edtvalor->setEditFormat(QStringLiteral("0.00"));
     CampoReferencia descricao;
     descricao.cadastro = cadastros::descricaoReceitaDespesa();
     descricao.coluna = QStringLiteral("CODIGO_DESCRICAO");

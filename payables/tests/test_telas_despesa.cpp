@@ -10,9 +10,13 @@
 
 #include "frames/grade_detalhe.h"
 #include "frames/uconsulta.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/usenha_prevencao.h"
 #include "services/relogio.h"
 #include "services/udm.h"
+#include "platform/ui/table_model.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -334,14 +338,8 @@ TEST_P(TelasDespesa, ConfirmacaoDaFatura)
     EXPECT_EQ(d.lastText(), QStringLiteral("Título a Pagar não Encontrado. Verifique..."));
 }
 
-TEST_P(TelasDespesa, CondicaoRecusaGeracoesEChequesQueNaoServem)
+TEST_P(TelasDespesa, CondicaoRecusaGeracoesQueNaoServem)
 {
-    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, STATUS, "
-             "CONTA_CORRENTE, TITULAR) VALUES (:E, 7, 1, '10', '20', 555, 300, 'Pendente', 1, 'FULANO')",
-             {{"E", EmpresaAtual}});
-    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, STATUS, "
-             "CONTA_CORRENTE, TITULAR) VALUES (:E, 8, 1, '10', '20', 556, 100, 'Devolvido', 1, 'CICLANO')",
-             {{"E", EmpresaAtual}});
     executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, STATUS) VALUES (:E, 1, 1, 101, "
              "'Pendente')",
              {{"E", EmpresaAtual}});
@@ -374,17 +372,6 @@ TEST_P(TelasDespesa, CondicaoRecusaGeracoesEChequesQueNaoServem)
     const PedidoCondicaoPagar p = c.pedido();
     EXPECT_EQ(p.chequesEmitidos[2].numeroCheque, 104);
     EXPECT_EQ(p.chequesEmitidos[1].vencimento, QDate(2024, 2, 29));
-    // Customers' cheques: unknown, not pending, twice.
-    d.answerOk().answerOk().answerOk();
-    EXPECT_FALSE(c.incluirChequeRecebido(99));
-    EXPECT_EQ(d.shown().at(d.shown().size() - 1).text,
-              QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
-    EXPECT_FALSE(c.incluirChequeRecebido(8));
-    EXPECT_TRUE(d.lastText().contains(QStringLiteral("se encontra Devolvido. Verifique..."))) << d.lastText().toStdString();
-    EXPECT_TRUE(c.incluirChequeRecebido(7));
-    EXPECT_FALSE(c.incluirChequeRecebido(7));
-    EXPECT_EQ(c.tbcheque_recebido.recordCount(), 1);
-    EXPECT_EQ(c.edttotal_cheque_recebido->text(), QStringLiteral("300,00"));
     // A cash value without an account is refused before anything is written.
     d.answerOk();
     digitar(c.edtvalor_dinheiro, QStringLiteral("10"));
@@ -392,6 +379,242 @@ TEST_P(TelasDespesa, CondicaoRecusaGeracoesEChequesQueNaoServem)
     EXPECT_EQ(d.lastText(), QStringLiteral("Conta do Pagamento em Dinheiro não Informada ou Inválida. Verifique..."));
     EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
     c.close();
+}
+
+// Types into the current cell of a grid as the user does: the text key by
+// key, then Enter.
+void digitarCelula(QTableView* grade, const QString& texto)
+{
+    QApplication::setActiveWindow(grade->window());
+    for (const QChar ch : texto)
+        QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+QString colunaAtual(QTableView* grade)
+{
+    auto* m = static_cast<ui::DataTableModel*>(grade->model());
+    return grade->currentIndex().isValid() ? m->column(grade->currentIndex().column()).field : QString();
+}
+
+// Company cheques typed row by row: each row's cells by keyboard, the row
+// stored by Enter in its last cell, a refused row dropped with its message.
+TEST_P(TelasDespesa, ChequesEmpresaDigitadosNaGrade)
+{
+    executar("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, STATUS) VALUES (:E, 1, 1, 101, "
+             "'Pendente')",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_condicao_pagamento c(documento(80, 1000, QStringLiteral("DS 80")));
+    mostrar(c);
+    c.pgcondicao->setCurrentIndex(1);
+    EXPECT_EQ(QApplication::focusWidget(), c.edtconta_cheque_emitido);
+    QTableView* g = c.dbcheque_emitido;
+    g->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    EXPECT_EQ(colunaAtual(g), QStringLiteral("CONTA"));
+    struct Linha {
+        const char* conta;
+        const char* numero;
+        const char* vencimento;
+        const char* valor;
+        const char* mensagem; // empty: the row is stored
+    };
+    const Linha linhas[] = {
+        {"1", "101", "10062024", "100", "O Nr. do Cheque 101 CAIXA já se encontra lançado no sistema"},
+        {"1", "0", "10062024", "100", "Nº do Cheque não Informado. Verifique..."},
+        {"1", "201", "10062024", "0", "Valor do Cheque não Informado. Verifique..."},
+        {"1", "202", "10072024", "150,5", ""},
+    };
+    int guardadas = 0;
+    for (const Linha& l : linhas) {
+        SCOPED_TRACE(l.numero);
+        if (*l.mensagem)
+            d.answerOk();
+        digitarCelula(g, QString::fromUtf8(l.conta));
+        // The account's description is passed over.
+        EXPECT_EQ(colunaAtual(g), QStringLiteral("NUMERO_CHEQUE"));
+        EXPECT_EQ(c.tbcheque_emitido.field(QStringLiteral("DESCRICAO_CONTA")).asString(), QStringLiteral("CAIXA"));
+        digitarCelula(g, QString::fromUtf8(l.numero));
+        digitarCelula(g, QString::fromUtf8(l.vencimento));
+        digitarCelula(g, QString::fromUtf8(l.valor));
+        EXPECT_EQ(colunaAtual(g), QStringLiteral("OBSERVACAO"));
+        digitarCelula(g, QStringLiteral("pago a vista"));
+        if (*l.mensagem)
+            EXPECT_EQ(d.lastText(), QString::fromUtf8(l.mensagem));
+        else
+            ++guardadas;
+        EXPECT_EQ(c.tbcheque_emitido.recordCount(), guardadas);
+        // On the first cell of the next row, a new one to type in.
+        EXPECT_EQ(colunaAtual(g), QStringLiteral("CONTA"));
+        EXPECT_EQ(g->currentIndex().row(), guardadas);
+    }
+    const PedidoCondicaoPagar p = c.pedido();
+    ASSERT_EQ(p.chequesEmitidos.size(), 1);
+    EXPECT_EQ(p.chequesEmitidos[0].numeroCheque, 202);
+    EXPECT_EQ(p.chequesEmitidos[0].vencimento, QDate(2024, 7, 10));
+    EXPECT_DOUBLE_EQ(p.chequesEmitidos[0].valor, 150.5);
+    EXPECT_EQ(p.chequesEmitidos[0].observacao, QStringLiteral("PAGO A VISTA"));
+    EXPECT_EQ(c.edttotal_cheque_emitido->text(), QStringLiteral("150,50"));
+    EXPECT_EQ(c.edtdata_baixa_empresa->text(), QStringLiteral("05/06/2024"));
+
+    // A due date before the document's or no date at all: cleared, the row refused when stored.
+    d.answerOk();
+    digitarCelula(g, QStringLiteral("1"));
+    digitarCelula(g, QStringLiteral("203"));
+    digitarCelula(g, QStringLiteral("01062024"));
+    EXPECT_EQ(d.lastText(), QStringLiteral("Data de Vencimento não pode ser menor que Data de Emissão. Verifique"));
+    EXPECT_TRUE(c.tbcheque_emitido.field(QStringLiteral("VENCIMENTO")).isNull());
+    d.answerOk();
+    digitarCelula(g, QStringLiteral("50"));
+    digitarCelula(g, QString());
+    EXPECT_EQ(d.lastText(), QStringLiteral("Vencimento do Cheque não Informado. Verifique..."));
+    EXPECT_EQ(c.tbcheque_emitido.recordCount(), 1);
+
+    // A row whose account does not exist: Enter in Nº Cheque goes to "Gravar";
+    // the row is dropped once stored.
+    digitarCelula(g, QStringLiteral("9"));
+    EXPECT_TRUE(c.tbcheque_emitido.field(QStringLiteral("CONTA")).isNull());
+    digitarCelula(g, QStringLiteral("300"));
+    EXPECT_EQ(QApplication::focusWidget(), c.btngravar);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(1, 2));
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(c.tbcheque_emitido.recordCount(), 1);
+    EXPECT_EQ(g->model()->rowCount(), 1);
+    // Left in Nº Cheque back to Código; Up on the first row's Código to the account field.
+    EXPECT_EQ(g->currentIndex().row(), 0);
+    g->setCurrentIndex(g->model()->index(0, 2));
+    QTest::keyClick(g, Qt::Key_Left);
+    EXPECT_EQ(colunaAtual(g), QStringLiteral("CONTA"));
+    QTest::keyClick(g, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), c.edtconta_cheque_emitido);
+    // Delete asks, removes the row and leaves a new one to type in.
+    d.answer(ui::Button::Yes);
+    g->setFocus();
+    g->setCurrentIndex(g->model()->index(0, 0));
+    QTest::keyClick(g, Qt::Key_Delete);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão do Item do Cheque Emitido ?"));
+    EXPECT_EQ(c.tbcheque_emitido.recordCount(), 0);
+    EXPECT_EQ(c.tbcheque_emitido.state(), db::DatasetState::Insert);
+    EXPECT_EQ(c.edttotal_cheque_emitido->text(), QStringLiteral("0,00"));
+    // Ctrl+Tab in the grid still turns the page: on to the customers' cheques.
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(c.pgcondicao->currentIndex(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), c.dbcheque_recebido);
+    c.close();
+}
+
+// Customers' cheques typed in the grid: by internal number or by bank,
+// branch, account and number; a cheque not pending, unknown or listed twice
+// refused; F4 on the bank opens the bank lookup; saved as passed on.
+TEST_P(TelasDespesa, ChequesTerceirosDigitadosNaGrade)
+{
+    executar("INSERT INTO BANCO (CADASTRO, NOME) VALUES (1, 'BANCO UM')", {});
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, STATUS, "
+             "CONTA_CORRENTE, TITULAR) VALUES (:E, 7, 1, '10', '20', 555, 300, 'Pendente', 1, 'FULANO')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, STATUS, "
+             "CONTA_CORRENTE, TITULAR) VALUES (:E, 8, 1, '10', '20', 556, 100, 'Devolvido', 1, 'CICLANO')",
+             {{"E", EmpresaAtual}});
+    RegistrarFormulario(QStringLiteral("Tfrmcons_banco"), [] { return new ConsultaRoteirizada; });
+    ConsultaRoteirizada::escolher = 1;
+    ConsultaRoteirizada::aberturas = 0;
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_condicao_pagamento c(documento(81, 300, QStringLiteral("DS 81")));
+    mostrar(c);
+    // The page brings the grid forward, on the first column of a new row.
+    c.pgcondicao->setCurrentIndex(2);
+    QTableView* g = c.dbcheque_recebido;
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(colunaAtual(g), QStringLiteral("NUMERO"));
+    auto campo = [&](const char* nome) { return c.tbcheque_recebido.field(QLatin1String(nome)).value(); };
+
+    // An unknown number empties the row; Enter in Agência without a bank
+    // goes to the settlement date.
+    digitarCelula(g, QStringLiteral("99"));
+    EXPECT_TRUE(campo("NUMERO").isNull());
+    EXPECT_TRUE(campo("BANCO").isNull());
+    EXPECT_EQ(colunaAtual(g), QStringLiteral("BANCO"));
+    digitarCelula(g, QString());
+    EXPECT_EQ(colunaAtual(g), QStringLiteral("AGENCIA"));
+    digitarCelula(g, QString());
+    EXPECT_EQ(QApplication::focusWidget(), c.edtdata_baixa);
+
+    // By key: bank (by F4 in the lookup), branch, account, number.
+    struct Linha {
+        const char* numeroCheque;
+        const char* mensagem; // empty: stored
+    };
+    const Linha linhas[] = {
+        {"556", "O Cheque 1 BANCO UM Agência 10 Nº Conta 20 Nº Cheque 556 se encontra Devolvido. Verifique..."},
+        {"999", "Cheque do Cliente não Informado ou Inexistente. Verifique..."},
+        {"555", ""},
+    };
+    g->setFocus(Qt::TabFocusReason);
+    g->setCurrentIndex(g->model()->index(0, 1));
+    int guardadas = 0;
+    for (const Linha& l : linhas) {
+        SCOPED_TRACE(l.numeroCheque);
+        ASSERT_EQ(colunaAtual(g), QStringLiteral("BANCO"));
+        QTest::keyClick(g, Qt::Key_F4);
+        EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, QStringLiteral("IDXNOME_BANCO"));
+        EXPECT_EQ(campo("NOME_BANCO").toString(), QStringLiteral("BANCO UM"));
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(colunaAtual(g), QStringLiteral("AGENCIA"));
+        digitarCelula(g, QStringLiteral("10"));
+        digitarCelula(g, QStringLiteral("20"));
+        if (*l.mensagem)
+            d.answerOk();
+        digitarCelula(g, QString::fromUtf8(l.numeroCheque));
+        if (*l.mensagem)
+            EXPECT_EQ(d.lastText(), QString::fromUtf8(l.mensagem));
+        else
+            ++guardadas;
+        EXPECT_EQ(c.tbcheque_recebido.recordCount(), guardadas);
+        EXPECT_EQ(colunaAtual(g), QStringLiteral("NUMERO"));
+        g->setCurrentIndex(g->model()->index(g->currentIndex().row(), 1));
+    }
+    EXPECT_EQ(c.tbcheque_recebido.fieldAt(0, c.tbcheque_recebido.fieldIndex(QStringLiteral("NUMERO"))).asInt(), 7);
+    EXPECT_EQ(c.tbcheque_recebido.fieldAt(0, c.tbcheque_recebido.fieldIndex(QStringLiteral("TITULAR"))).asString(),
+              QStringLiteral("FULANO"));
+    EXPECT_EQ(c.edttotal_cheque_recebido->text(), QStringLiteral("300,00"));
+    EXPECT_EQ(c.edtdata_baixa->text(), QStringLiteral("10/06/2024"));
+
+    // In Número F3 opens the cheque entry and F4 the lookup of pending
+    // cheques; the same cheque chosen there is filled whole, then refused as
+    // listed twice.
+    RegistrarFormulario(QStringLiteral("Tfrmmov_cheque_recebido"), [] { return new ConsultaRoteirizada; });
+    RegistrarFormulario(QStringLiteral("Tfrmcons_cheque_recebido"), [] { return new ConsultaRoteirizada; });
+    g->setCurrentIndex(g->model()->index(1, 0));
+    QTest::keyClick(g, Qt::Key_F3);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 4);
+    EXPECT_TRUE(campo("NUMERO").isNull());
+    ConsultaRoteirizada::escolher = 7;
+    QTest::keyClick(g, Qt::Key_F4);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 5);
+    EXPECT_EQ(campo("NUMERO_CHEQUE").toInt(), 555);
+    EXPECT_EQ(campo("AGENCIA").toString(), QStringLiteral("10"));
+    EXPECT_DOUBLE_EQ(campo("VALOR").toDouble(), 300);
+    QApplication::setActiveWindow(&c);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(colunaAtual(g), QStringLiteral("NUMERO"));
+    d.answerOk();
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Cheque Nº 555 já foi informado. Verifique..."));
+    EXPECT_EQ(c.tbcheque_recebido.recordCount(), 1);
+
+    // F10 saves the listed cheque as passed on to the supplier.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_TRUE(c.gravado());
+    EXPECT_EQ(ler("SELECT STATUS || '|' || FORNECEDOR FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = 7",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("Repassado|40"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND NUMERO = 81 AND VALOR = 300 AND SALDO = 0"), 1);
+    for (const char* classe : {"Tfrmcons_banco", "Tfrmmov_cheque_recebido", "Tfrmcons_cheque_recebido"})
+        RegistrarFormulario(QLatin1String(classe), nullptr);
+    ReiniciarProtocoloPesquisa();
 }
 
 // Instalments typed by hand: a row added after the last Parcela, its value

@@ -1,0 +1,21 @@
+#include "payables/atualizacao_pagar.h"
+
+#include "platform/db/query.h"
+
+PassoAtualizacao PassoOrigemDocumentoPagar()
+{
+    return {QStringLiteral("origem_documento_pagar"),
+            QStringLiteral("Origem dos títulos a pagar lançados antes dela"),
+            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PAGAR")); },
+            [](db::Transaction& tr) {
+                // Only titles without an origin: one written since keeps its own.
+                db::Query q(tr, QStringLiteral("UPDATE PAGAR SET ORIGEM_DOCUMENTO = DOCUMENTO "
+                                               "WHERE ORIGEM_DOCUMENTO IS NULL AND DOCUMENTO IS NOT NULL"));
+                q.execute();
+            }};
+}
+
+void RegistrarAtualizacaoPayables()
+{
+    RegistrarPassoAtualizacao(PassoOrigemDocumentoPagar());
+}

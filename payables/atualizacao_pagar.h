@@ -1,0 +1,9 @@
+#pragma once
+// The payables' steps of the recorded schema upgrade.
+#include "maintenance/atualizacao_esquema.h"
+
+// Titles written before they carried the kind of their document behind them
+// take their own kind (DOCUMENTO) as that origin.
+PassoAtualizacao PassoOrigemDocumentoPagar();
+
+void RegistrarAtualizacaoPayables();

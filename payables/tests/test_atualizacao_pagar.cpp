@@ -1,0 +1,121 @@
+// The payables' upgrade step on a database whose titles were written before
+// they carried an origin: each takes its own kind, once.
+#include "payables/atualizacao_pagar.h"
+
+#include "platform/db/query.h"
+#include "platform/db/script.h"
+#include "schema/schema_scripts.h"
+#include "tests/support/test_database.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Engine;
+
+// The program's schema files as they stood before the titles had their
+// origin kind: the column and the index on it left out.
+db::Database bancoAntesDaOrigem(Engine engine)
+{
+    std::vector<db::Script> scripts;
+    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
+        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
+        if (s.name.endsWith(QLatin1String("payables/schema.sql"))) {
+            QStringList linhas = s.sql.split(QLatin1Char('\n'));
+            const qsizetype antes = linhas.size();
+            linhas.removeIf([](const QString& l) {
+                return l.trimmed() == QLatin1String("ORIGEM_DOCUMENTO VARCHAR(2),") || l.startsWith(QLatin1String("CREATE INDEX IDXORIGEM_PAGAR "));
+            });
+            EXPECT_EQ(linhas.size(), antes - 2);
+            s.sql = linhas.join(QLatin1Char('\n'));
+        }
+        scripts.push_back(s);
+    }
+    db::CreateOptions o;
+    o.forcedWrites = false;
+    static int contador = 0;
+    const QString caminho = testsupport::scratchDatabase(
+        engine, QStringLiteral("pagar_origem_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+}
+
+void executarSql(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.execute();
+    tr.commit();
+}
+
+// Every title as "DOCUMENTO/NUMERO=ORIGEM", in key order.
+QString origens(const db::Database& banco)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, QStringLiteral("SELECT DOCUMENTO, NUMERO, ORIGEM_DOCUMENTO FROM PAGAR ORDER BY DOCUMENTO, NUMERO"));
+    q.open();
+    QStringList linhas;
+    for (; !q.eof(); q.next())
+        linhas << QStringLiteral("%1/%2=%3").arg(q.field(0).asString(), q.field(1).asString(),
+                                                 q.field(2).isNull() ? QStringLiteral("<null>") : q.field(2).asString());
+    tr.commit();
+    return linhas.join(QLatin1Char(','));
+}
+
+int executar(const db::Database& banco)
+{
+    QTemporaryDir pasta;
+    auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
+    AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
+    return motor.Executar();
+}
+
+} // namespace
+
+class AtualizacaoPagar : public testsupport::DatabaseTest {};
+
+TEST_P(AtualizacaoPagar, TitulosAnterioresRecebemOProprioTipoComoOrigemUmaVez)
+{
+    RegistrarAtualizacaoPayables();
+    db::Database banco = bancoAntesDaOrigem(engine());
+    // That program had run every step it knew.
+    {
+        db::Transaction tr(banco);
+        for (const PassoAtualizacao& p : PassosAtualizacao()) {
+            if (p.id == PassoOrigemDocumentoPagar().id)
+                continue;
+            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
+            q.setString("P", p.id);
+            q.setString("D", p.descricao);
+            q.setString("S", SituacaoConcluido);
+            q.execute();
+        }
+        tr.commit();
+    }
+    for (const auto& [documento, numero] : {std::pair{"DS", 1}, std::pair{"EN", 2}, std::pair{"OS", 3}})
+        executarSql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, "
+                                          "SALDO) VALUES (1, '%1', 40, %2, '1', 1, 100, 100)")
+                               .arg(QLatin1String(documento))
+                               .arg(numero));
+    const EstadoEsquema estado = VerificarEstadoEsquema(banco);
+    EXPECT_EQ(estado.situacao, SituacaoEsquema::Pendente);
+    EXPECT_TRUE(estado.pendentes.contains(PassoOrigemDocumentoPagar().descricao)) << estado.pendentes.join('|').toStdString();
+
+    EXPECT_GT(executar(banco), 0);
+    // The column came with the step: the titles of before have their kind as origin.
+    EXPECT_EQ(origens(banco), QStringLiteral("DS/1=DS,EN/2=EN,OS/3=OS"));
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+
+    // A title written afterwards without an origin, and one whose origin
+    // differs from its kind: a second run sends nothing and changes neither.
+    executarSql(banco, QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) "
+                                      "VALUES (1, 'NF', 40, 4, '1', 1, 50, 50)"));
+    executarSql(banco, QStringLiteral("UPDATE PAGAR SET ORIGEM_DOCUMENTO = 'DS' WHERE DOCUMENTO = 'EN'"));
+    EXPECT_EQ(executar(banco), 0);
+    EXPECT_EQ(origens(banco), QStringLiteral("DS/1=DS,EN/2=DS,NF/4=<null>,OS/3=OS"));
+    banco.drop();
+}
+
+KELMARIS_ON_BOTH_ENGINES(AtualizacaoPagar);

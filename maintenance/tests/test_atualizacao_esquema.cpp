@@ -425,7 +425,8 @@ TEST_P(AtualizacaoEsquemaBanco, RunCutAfterAStepsStructureResumesThereAndWritesO
                                         db::Query q(tr, QStringLiteral("UPDATE PARSIS SET INSTITUICAO = INSTITUICAO || '+'"));
                                         q.execute();
                                     }};
-    const QString primeiro = PassosAtualizacao().front().id;
+    // The program's own first step, after the earlier system's.
+    const QString primeiro = QStringLiteral("derivados_cliente_receber_pedido_venda");
     {
         Execucao e(banco);
         e.motor->passos.push_back(contagem);

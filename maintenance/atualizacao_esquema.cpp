@@ -745,6 +745,8 @@ void AtualizacaoEsquema::enviar(const QString& texto, const std::function<void(d
         log_->registrarFalha(texto, QString::fromUtf8(e.what()));
         throw ErroAtualizacao(passoAtual_, QString::fromUtf8(e.what()));
     }
+    if (aposComando && !passoAtual_.isEmpty())
+        aposComando(passoAtual_);
 }
 
 void AtualizacaoEsquema::Marcar(const QString& marca)

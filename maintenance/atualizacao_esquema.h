@@ -147,6 +147,8 @@ public:
     // Test hook: called after each commit of a step's structure and before
     // its data work, with the step id; may throw to cut the run short.
     std::function<void(const QString&)> aposEstrutura;
+    // Test hook: called after each statement a step commits, with the step id.
+    std::function<void(const QString&)> aposComando;
     // Test hook: the schema files the layout is completed from (the
     // program's own by default).
     std::vector<std::pair<QString, QString>> scriptsEsquema;

@@ -596,9 +596,10 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
             if (existeColuna(tr, QStringLiteral("CLIENTE"), QStringLiteral("CONSUMIDOR_FINAL")))
                 executar(tr, QStringLiteral("UPDATE CLIENTE SET CONSUMIDOR_FINAL = '2' WHERE CONSUMIDOR_FINAL = '1' "
                                             "AND CHAR_LENGTH(TRIM(CNPJ_CPF)) = 14"));
-            executar(tr, QStringLiteral("UPDATE CLIENTE SET TIPO_IE = CASE WHEN CHAR_LENGTH(TRIM(CNPJ_CPF)) = 18 THEN "
+            // The literals of a CASE come out blank-padded to the longest: trimmed.
+            executar(tr, QStringLiteral("UPDATE CLIENTE SET TIPO_IE = TRIM(CASE WHEN CHAR_LENGTH(TRIM(CNPJ_CPF)) = 18 THEN "
                                         "CASE WHEN UPPER(TRIM(IE_RG)) IN ('ISENTO', 'ISENTA') THEN 'ISENTO' ELSE 'CONTRIBUINTE' END "
-                                        "ELSE 'NÃO CONTRIBUINTE' END"));
+                                        "ELSE 'NÃO CONTRIBUINTE' END)"));
         }
         const QString cliente = QStringLiteral("(SELECT FIRST 1 C.%1 FROM CLIENTE C WHERE C.EMPRESA = T.EMPRESA AND C.CADASTRO = T.%2)");
         for (const auto& [coluna, origem, parte] : {std::tuple{"CONSUMIDOR_FINAL", "CONSUMIDOR_FINAL", "REMETENTE"},

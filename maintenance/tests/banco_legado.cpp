@@ -258,5 +258,11 @@ db::Database CriarBancoLegado(testsupport::Engine engine)
         ExecutarLegado(banco, QString::fromUtf8(sql));
     for (const QString& t : tabelas)
         linhaMinima(banco, t);
-    return banco;
+    // A new attachment: the statements this one prepared would hold the
+    // tables the upgrade replaces.
+    const QString conexao = banco.connectionString();
+    banco.detach();
+    db::Database legado;
+    legado.attach(conexao, testsupport::credentials(engine));
+    return legado;
 }

@@ -726,23 +726,46 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
     }
 }
 
+// A database this program made or upgraded before has its own steps
+// recorded: the earlier system's steps have nothing to bring it, and their
+// corrections of that system's data must not touch its rows.
+bool bancoDoPrograma(AtualizacaoEsquema& a)
+{
+    db::Transaction tr(a.banco(), {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
+    db::Query q(tr, QStringLiteral("SELECT FIRST 1 1 FROM ATUALIZACAO_ESQUEMA WHERE PASSO NOT STARTING WITH 'legado-' "
+                                   "AND PASSO NOT STARTING WITH 'SQL:' AND PASSO <> :EXECUCAO"));
+    q.setString("EXECUCAO", PassoExecucao);
+    q.open();
+    return !q.eof();
+}
+
+struct EstadoPasso {
+    Marcas marcas;
+    bool doPrograma = false;
+};
+
 PassoAtualizacao passo(int n)
 {
-    // What the structure marked reaches the data work of the same run.
-    auto marcas = std::make_shared<Marcas>();
+    // What the structure found reaches the data work of the same run.
+    auto estado = std::make_shared<EstadoPasso>();
     PassoAtualizacao p;
     p.id = QStringLiteral("legado-%1").arg(n, 2, 10, QLatin1Char('0'));
     p.descricao = QString::fromUtf8(Descricoes[n - 1]);
-    p.estrutura = [n, marcas](AtualizacaoEsquema& a) {
-        criarTabelas(a, n);
-        adicionarColunas(a, n);
-        estruturaPasso(a, n);
-        alargarColunas(a, n);
-        *marcas = a.Marcas();
+    p.estrutura = [n, estado](AtualizacaoEsquema& a) {
+        estado->doPrograma = bancoDoPrograma(a);
+        if (!estado->doPrograma) {
+            criarTabelas(a, n);
+            adicionarColunas(a, n);
+            estruturaPasso(a, n);
+            alargarColunas(a, n);
+        }
+        estado->marcas = a.Marcas();
     };
-    p.dados = [n, marcas](db::Transaction& tr) {
-        primeirosValores(tr, n, *marcas);
-        dadosPasso(tr, n, *marcas);
+    p.dados = [n, estado](db::Transaction& tr) {
+        if (estado->doPrograma)
+            return;
+        primeirosValores(tr, n, estado->marcas);
+        dadosPasso(tr, n, estado->marcas);
     };
     return p;
 }

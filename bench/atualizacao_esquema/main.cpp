@@ -70,7 +70,7 @@ std::vector<db::Script> esquemaAnterior(int titulos)
 void BM_Preenchimento(benchmark::State& state)
 {
     const int qual = static_cast<int>(state.range(0));
-    const QString passoDerivados = PassosAtualizacao().front().id;
+    const QString passoDerivados = QStringLiteral("derivados_cliente_receber_pedido_venda");
     for (auto _ : state) {
         const QString copia = gPasta->filePath(QStringLiteral("copia.fdb"));
         QFile::remove(copia);

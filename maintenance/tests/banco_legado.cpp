@@ -118,7 +118,7 @@ bool DiferencaEsperadaLegado(const QString& linha)
     return linha.contains(QLatin1String("SOLICITACAO_EMPREGO")) || conhecimento.match(linha).hasMatch();
 }
 
-db::Database CriarBancoLegado(testsupport::Engine engine)
+db::Database CriarBancoPrograma(testsupport::Engine engine)
 {
     static int contador = 0;
     std::vector<db::Script> scripts;
@@ -129,6 +129,12 @@ db::Database CriarBancoLegado(testsupport::Engine engine)
     db::Database banco = db::createDatabase(
         testsupport::scratchDatabase(engine, QStringLiteral("legado_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid())),
         testsupport::credentials(engine), scripts, opcoes);
+    return banco;
+}
+
+db::Database CriarBancoLegado(testsupport::Engine engine)
+{
+    db::Database banco = CriarBancoPrograma(engine);
 
     // What the layout completion makes again.
     excluirTodos(banco, QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),

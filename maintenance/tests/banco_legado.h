@@ -12,6 +12,8 @@
 #include <QStringList>
 
 db::Database CriarBancoLegado(testsupport::Engine engine);
+// A new database of this program, made from its schema files.
+db::Database CriarBancoPrograma(testsupport::Engine engine);
 
 // Lines of the upgraded layout (DescricaoCatalogoEsquema) that a new
 // database does not have: what the earlier system had and this program does

@@ -271,3 +271,25 @@ TEST(AtualizacaoLegadoRetomada, RunCutInsideAStepCompletesItNext)
     EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT CONSUMIDOR_FINAL FROM CLIENTE WHERE EMPRESA = 1 AND CADASTRO = 2")), "2");
     banco.drop();
 }
+
+// A database this program made before the earlier system's steps existed:
+// they are recorded as done and leave its rows alone.
+TEST(AtualizacaoLegadoPrograma, DatabaseOfTheProgramGetsNoneOfTheEarlierSystemsCorrections)
+{
+    db::Database banco = CriarBancoPrograma(Engine::Embedded);
+    RegistrarEsquemaCriado(banco);
+    ExecutarLegado(banco, QStringLiteral("DELETE FROM ATUALIZACAO_ESQUEMA WHERE PASSO STARTING WITH 'legado-'"));
+    ExecutarLegado(banco, QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, GERA_CODIGO_BARRA, IMPRESSAO_DOS) "
+                                         "VALUES (1, 'EMPRESA 1', '1', '1', '2')"));
+    ExecutarLegado(banco, QStringLiteral("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, INATIVO) "
+                                         "VALUES (1, '140501', 'COMPRA COM ST', '1')"));
+    EXPECT_EQ(VerificarEstadoEsquema(banco).pendentes.size(), 42);
+    {
+        ExecucaoLegado e(banco);
+        e.motor->Executar();
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT LIST(CADASTRO || '=' || INATIVO) FROM NATUREZA_OPERACAO")), "140501=1");
+    EXPECT_EQ(ValorLegado(banco, QStringLiteral("SELECT IMPRESSAO_DOS FROM PARSIS")), "2");
+    banco.drop();
+}

@@ -668,6 +668,10 @@ void dadosPasso(db::Transaction& tr, int n, const Marcas& m)
                                         "SELECT EMPRESA, CADASTRO, PLACA, '1' FROM MOTORISTA WHERE PLACA IS NOT NULL AND TRIM(PLACA) <> ''"));
         break;
     case 14:
+        // The support contact row exists; its data are the installation's own.
+        if (existeTabela(tr, QStringLiteral("SOFTWARE_HOUSE")))
+            executar(tr, QStringLiteral("INSERT INTO SOFTWARE_HOUSE (CADASTRO) SELECT 1 FROM RDB$DATABASE "
+                                        "WHERE NOT EXISTS (SELECT 1 FROM SOFTWARE_HOUSE WHERE CADASTRO = 1)"));
         for (const char* peso : {"BRUTO", "LIQUIDO"})
             if (m.contains(QStringLiteral("IT_NOTA.PESO_%1_UNITARIO").arg(QString::fromUtf8(peso)))
                 && existeColuna(tr, QStringLiteral("IT_NOTA"), QStringLiteral("PESO_") + QString::fromUtf8(peso))

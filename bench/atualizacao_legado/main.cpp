@@ -3,8 +3,7 @@
 // invoice items against one with 2,000. Their conversions are set-based, so
 // the time per item should stay about the same and the steps should send as
 // many statements at both sizes. Each iteration upgrades a fresh copy; only
-// the three steps are timed (not the program's own steps and the layout
-// completion after them). Prints
+// the three steps are timed. Prints
 // both, the ratio per item and the statement counts.
 #include "maintenance/atualizacao_esquema.h"
 #include "platform/db/script.h"
@@ -65,14 +64,14 @@ void BM_Passos(benchmark::State& state)
         banco.attach(copia, {QStringLiteral("SYSDBA"), {}, {}});
         auto log = std::make_shared<LogAtualizacao>(gPasta->path(), QDateTime::currentDateTime());
         AtualizacaoEsquema motor(banco, log, QStringLiteral("BENCH"), 1);
-        // The measured steps, then the program's own (the layout needs them).
+        // Only the measured steps: what follows them is not timed, and its
+        // failure on a database of two tables once they are done is ignored.
         std::vector<PassoAtualizacao> passos;
         QSet<QString> descricoes;
         for (const PassoAtualizacao& p : motor.passos)
-            if (medidos.contains(p.id) || !p.id.startsWith(QLatin1String("legado-"))) {
+            if (medidos.contains(p.id)) {
                 passos.push_back(p);
-                if (medidos.contains(p.id))
-                    descricoes.insert(p.descricao);
+                descricoes.insert(p.descricao);
             }
         motor.passos = passos;
         std::chrono::steady_clock::time_point inicio, fim;
@@ -90,8 +89,10 @@ void BM_Passos(benchmark::State& state)
                 }
             });
         } catch (const std::exception& e) {
-            state.SkipWithError(e.what());
-            return;
+            if (medindo || inicio == std::chrono::steady_clock::time_point()) {
+                state.SkipWithError(e.what());
+                return;
+            }
         }
         const double segundos = std::chrono::duration<double>(fim - inicio).count();
         state.SetIterationTime(segundos);

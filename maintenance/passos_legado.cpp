@@ -145,13 +145,33 @@ void criarTabelas(AtualizacaoEsquema& a, int passo)
     }
 }
 
+// A timestamp the program keeps as a day: the engine cannot change the type
+// in place, so the column is taken over by one of the program's type.
+void ajustarParaData(AtualizacaoEsquema& a, const QString& tabela, const QString& campo)
+{
+    const QString antiga = campo + QStringLiteral("_OLD");
+    if (a.TipoCampo(tabela, campo) == QLatin1String("TIMESTAMP")
+        && a.DefinicaoColunaEsquema(tabela, campo).contains(QLatin1String(" DATE")))
+        a.RenomearCampo(campo, antiga, tabela);
+    if (!a.CampoExiste(tabela, antiga) || a.DefinicaoColunaEsquema(tabela, campo).isEmpty())
+        return;
+    if (!a.CampoExiste(tabela, campo))
+        a.ExecutarDDL(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ADD ") + a.DefinicaoColunaEsquema(tabela, campo)
+                      + QStringLiteral("\r\n"));
+    a.ExecutarDDL(QStringLiteral("UPDATE %1 SET %2 = CAST(%3 AS DATE) WHERE %3 IS NOT NULL\r\n").arg(tabela, campo, antiga));
+    a.ExcluirCampo(antiga, tabela);
+}
+
 void adicionarColunas(AtualizacaoEsquema& a, int passo)
 {
     // Columns of their own first, then the groups whose first column may
     // come later in the catalogue.
     for (const ColunaLegado& c : ColunasLegado())
-        if (c.passo == passo && c.gatilho == Gatilho::QuandoAdicionada)
+        if (c.passo == passo && c.gatilho == Gatilho::QuandoAdicionada) {
             adicionarColuna(a, QString::fromUtf8(c.tabela), QString::fromUtf8(c.campo));
+            if (QLatin1String(c.tipo) == QLatin1String("TIMESTAMP"))
+                ajustarParaData(a, QString::fromUtf8(c.tabela), QString::fromUtf8(c.campo));
+        }
     for (const ColunaLegado& c : ColunasLegado())
         if (c.passo == passo && (c.gatilho == Gatilho::PrimeiraDoGrupo || c.gatilho == Gatilho::TabelaCriada)
             && a.Marcado(QString::fromUtf8(c.grupo)))

@@ -8,6 +8,8 @@
 #include "maintenance/atualizacao_esquema.h"
 #include "platform/db/script.h"
 
+#include "bench/support/modelos_atualizacao.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,7 +29,7 @@ double gMsPorItem[2] = {0, 0};
 int gComandos[2] = {0, 0};
 
 // The invoice tables as the earlier system had them, ten items per invoice.
-QString esquema(int itens)
+QString tabelasLegado(int itens)
 {
     return QStringLiteral(R"sql(
 CREATE TABLE NOTA (EMPRESA INTEGER NOT NULL, SERIE INTEGER NOT NULL, NUMERO INTEGER NOT NULL, CLIENTE INTEGER,
@@ -52,16 +54,17 @@ SET TERM ; ^
 )sql").arg(itens);
 }
 
+std::vector<db::Script> esquema(int itens)
+{
+    return {{QStringLiteral("legado"), tabelasLegado(itens)}};
+}
+
 void BM_Passos(benchmark::State& state)
 {
     const int qual = static_cast<int>(state.range(0));
     const QSet<QString> medidos = {QStringLiteral("legado-01"), QStringLiteral("legado-05"), QStringLiteral("legado-14")};
     for (auto _ : state) {
-        const QString copia = gPasta->filePath(QStringLiteral("copia.fdb"));
-        QFile::remove(copia);
-        QFile::copy(gModelo[qual], copia);
-        db::Database banco;
-        banco.attach(copia, {QStringLiteral("SYSDBA"), {}, {}});
+        db::Database banco = benchsupport::CopiaModelo(*gPasta, gModelo[qual]);
         auto log = std::make_shared<LogAtualizacao>(gPasta->path(), QDateTime::currentDateTime());
         AtualizacaoEsquema motor(banco, log, QStringLiteral("BENCH"), 1);
         // Only the measured steps: what follows them is not timed, and its
@@ -109,21 +112,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir pasta;
     gPasta = &pasta;
-    for (int i = 0; i < 2; ++i) {
-        gModelo[i] = pasta.filePath(QStringLiteral("modelo_%1.fdb").arg(gItens[i]));
-        db::CreateOptions o;
-        o.forcedWrites = false;
-        db::Database d = db::createDatabase(gModelo[i], {QStringLiteral("SYSDBA"), {}, {}},
-                                            {{QStringLiteral("legado"), esquema(gItens[i])}}, o);
-        d.detach();
-    }
-    benchmark::Initialize(&argc, argv);
-    for (int passagem = 0; passagem < 2; ++passagem) {
-        benchmark::RegisterBenchmark("BM_Passos/2000", BM_Passos)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_Passos/200000", BM_Passos)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::CriarModelos(pasta, "modelo", gItens, esquema, gModelo);
+    benchsupport::RodarDuasPassagens(argc, argv, "BM_Passos/2000", "BM_Passos/200000", BM_Passos);
     std::printf("\nlast pass: %.5f ms per item at 2,000, %.5f ms per item at 200,000, ratio %.2f (target <= 1.30); "
                 "statements %d and %d\n",
                 gMsPorItem[0], gMsPorItem[1], gMsPorItem[1] / gMsPorItem[0], gComandos[0], gComandos[1]);

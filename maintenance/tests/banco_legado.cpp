@@ -210,6 +210,7 @@ db::Database CriarBancoLegado(testsupport::Engine engine)
              "ALTER TABLE PEDIDO_VENDA ADD DATA_FATURAMENTO DATE",
              "ALTER TABLE PEDIDO_VENDA ADD OBSERVACAO_PRODUCAO VARCHAR(500)",
              "ALTER TABLE DOCUMENTO_EXPORTACAO ADD VESSEL VARCHAR(100)",
+             "ALTER TABLE ORCAMENTO ADD DATA_APROVACAO TIMESTAMP",
              "CREATE TABLE SOLICITACAO_EMPREGO (EMPRESA INTEGER NOT NULL, CADASTRO INTEGER NOT NULL, NOME VARCHAR(50), "
              "CARGO_PRETENDIDO INTEGER, CONSTRAINT PK_SOLICITACAO_EMPREGO PRIMARY KEY (EMPRESA, CADASTRO))",
              "CREATE TABLE PRODUTO_TEMPO_SETOR (EMPRESA INTEGER NOT NULL, PRODUTO INTEGER NOT NULL, SETOR VARCHAR(2) NOT NULL, "
@@ -264,6 +265,7 @@ db::Database CriarBancoLegado(testsupport::Engine engine)
         ExecutarLegado(banco, QString::fromUtf8(sql));
     for (const QString& t : tabelas)
         linhaMinima(banco, t);
+    ExecutarLegado(banco, QStringLiteral("UPDATE ORCAMENTO SET DATA_APROVACAO = TIMESTAMP '2026-05-06 14:30'"));
     // A new attachment: the statements this one prepared would hold the
     // tables the upgrade replaces.
     const QString conexao = banco.connectionString();

@@ -90,7 +90,8 @@ TEST(AtualizacaoLegadoCatalogo, ColumnsTheStepsAddAreInTheOwnersLayouts)
     const QHash<QString, QSet<int>> compativeis = {
         {QStringLiteral("VARCHAR"), {37, 14}},   {QStringLiteral("BLOB"), {261}},
         {QStringLiteral("INTEGER"), {7, 8, 16}}, {QStringLiteral("DOUBLE PRECISION"), {27, 10, 16, 8}},
-        {QStringLiteral("TIMESTAMP"), {35}},     {QStringLiteral("DATE"), {12, 35}},
+        // A timestamp the program keeps as a day is converted by its step.
+        {QStringLiteral("TIMESTAMP"), {35, 12}}, {QStringLiteral("DATE"), {12, 35}},
     };
     int verificadas = 0;
     QStringList problemas;
@@ -178,6 +179,7 @@ TEST_P(AtualizacaoLegado, EarlierSystemDatabaseReachesTheLayoutWithItsValuesConv
               "1000");
     EXPECT_EQ(v("SELECT CAST(DATA_FATURAMENTO AS VARCHAR(30)) || ' ' || OBSERVACAO_PRODUCAO FROM PEDIDO_VENDA WHERE NUMERO = 10"),
               "2026-03-04 00:00:00.0000 CORTAR A 45 GRAUS");
+    EXPECT_EQ(v("SELECT LIST(DATA_APROVACAO) FROM ORCAMENTO"), "2026-05-06");
     EXPECT_EQ(v("SELECT VESSEL_NAME || '/' || COALESCE(VESSEL, 0) FROM DOCUMENTO_EXPORTACAO"), "MSC ALINA/0");
     EXPECT_EQ(v("SELECT CARGO_PRETENDIDO || '/' || CARGO_PRETENDIDO_OLD FROM SOLICITACAO_EMPREGO"), "7/7");
     // State-registration types, and people who are final consumers.

@@ -161,6 +161,10 @@ TEST_P(AtualizacaoLegado, EarlierSystemDatabaseReachesTheLayoutWithItsValuesConv
         EXPECT_EQ(v(QString::fromUtf8(p.sql)), p.valor);
     }
 
+    // A group whose first column was there: the rest came with the layout, empty.
+    EXPECT_EQ(v("SELECT COUNT(*) || '/' || COUNT(ALIQUOTA_DIFERENCIADA_PIS) || '/' || COUNT(REDUCAO_BASE_PIS_COFINS) "
+                "FROM CLASSIFICACAO_FISCAL"),
+              "1/0/0");
     // The tax burden split: the value moved, the others 0, the old columns gone.
     EXPECT_EQ(v("SELECT CAST(VALOR_IMPOSTO_NACIONAL AS NUMERIC(9,2)) || '/' || CAST(VALOR_IMPOSTO_IMPORTACAO AS NUMERIC(9,2)) "
                 "|| '/' || CAST(VALOR_IMPOSTO_ESTADUAL AS NUMERIC(9,2)) || '/' || CAST(VALOR_IMPOSTO_MUNICIPAL AS NUMERIC(9,2)) "

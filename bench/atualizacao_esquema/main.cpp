@@ -81,7 +81,8 @@ void BM_Preenchimento(benchmark::State& state)
         bool medindo = false;
         motor.aposEstrutura = [&](const QString& passo) {
             medindo = passo == passoDerivados;
-            inicio = std::chrono::steady_clock::now();
+            if (medindo)
+                inicio = std::chrono::steady_clock::now();
         };
         int comandos = 0;
         try {

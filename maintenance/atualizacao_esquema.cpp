@@ -1,6 +1,7 @@
 #include "maintenance/atualizacao_esquema.h"
 
 #include "maintenance/cadastros_sistema.h"
+#include "maintenance/passos_legado.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
@@ -106,7 +107,10 @@ void prepararRegrasDevolucaoVisoes(AtualizacaoEsquema& a)
 
 std::vector<PassoAtualizacao> passosProprios()
 {
-    return {
+    // A database of the earlier system first gets what that system's own
+    // upgrade would have brought, with the values of its existing rows.
+    std::vector<PassoAtualizacao> passos = PassosLegado();
+    std::vector<PassoAtualizacao> proprios = {
         {QStringLiteral("derivados_cliente_receber_pedido_venda"),
          QStringLiteral("Nome do cliente e situação dos títulos a receber; nome e CNPJ/CPF do cliente nos pedidos de venda"),
          [](AtualizacaoEsquema& a) {
@@ -131,6 +135,8 @@ std::vector<PassoAtualizacao> passosProprios()
          QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos"),
          prepararRegrasDevolucaoVisoes, {}},
     };
+    passos.insert(passos.end(), proprios.begin(), proprios.end());
+    return passos;
 }
 
 std::vector<std::pair<QString, QString>> scriptsPrograma()
@@ -718,15 +724,52 @@ void AtualizacaoEsquema::enviar(const QString& texto, const std::function<void(d
             gravarLinhaPasso(tr, {passoAtual_, passo ? passo->descricao : QString(), estacao_, usuario_,
                                   SituacaoPendente, false, {}});
         }
+        if (!passoAtual_.isEmpty() && !marcasAGravar_.isEmpty()) {
+            db::Query m(tr, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET PENDENCIA = COALESCE(PENDENCIA, '') || :MARCAS "
+                                           "WHERE PASSO = :PASSO"));
+            m.setString("MARCAS", QStringLiteral("+") + marcasAGravar_.join(QStringLiteral("\n+")) + QLatin1Char('\n'));
+            m.setString("PASSO", passoAtual_);
+            m.execute();
+        }
         tr.commit();
+        marcasAGravar_.clear();
         if (!passoAtual_.isEmpty())
             passoRegistrado_ = true;
         ++comandos_;
         log_->registrarSucesso(texto);
     } catch (const db::Error& e) {
+        // Marks of what did not happen are not kept.
+        for (const QString& m : std::as_const(marcasAGravar_))
+            marcas_.remove(m);
+        marcasAGravar_.clear();
         log_->registrarFalha(texto, QString::fromUtf8(e.what()));
         throw ErroAtualizacao(passoAtual_, QString::fromUtf8(e.what()));
     }
+    if (aposComando && !passoAtual_.isEmpty())
+        aposComando(passoAtual_);
+}
+
+void AtualizacaoEsquema::Marcar(const QString& marca)
+{
+    if (marcas_.contains(marca))
+        return;
+    marcas_.insert(marca);
+    marcasAGravar_ << marca;
+}
+
+QString AtualizacaoEsquema::DefinicaoColunaEsquema(const QString& tabela, const QString& campo)
+{
+    const CatalogoEsquemaBanco& modelo = catalogoEsquema();
+    const auto t = modelo.colunas.constFind(tabela.trimmed().toUpper());
+    if (t == modelo.colunas.cend())
+        return {};
+    const auto c = t->constFind(campo.trimmed().toUpper());
+    return c == t->cend() ? QString() : definicaoColuna(*c, modelo.charsetPadrao);
+}
+
+bool AtualizacaoEsquema::TabelaNoEsquema(const QString& tabela)
+{
+    return catalogoEsquema().colunas.contains(tabela.trimmed().toUpper());
 }
 
 // ---- catalogue checks ----
@@ -1365,6 +1408,18 @@ void AtualizacaoEsquema::executarPasso(const PassoAtualizacao& passo)
         q.open();
         passoRegistrado_ = !q.eof();
     }
+    marcas_.clear();
+    marcasAGravar_.clear();
+    {
+        db::Transaction tr(banco_, parametrosTransacao());
+        db::Query q(tr, QStringLiteral("SELECT PENDENCIA FROM ATUALIZACAO_ESQUEMA WHERE PASSO = :PASSO"));
+        q.setString("PASSO", passo.id);
+        q.open();
+        if (!q.eof() && !q.field("PENDENCIA").isNull())
+            for (const QString& l : q.field("PENDENCIA").asString().split(QLatin1Char('\n')))
+                if (l.startsWith(QLatin1Char('+')))
+                    marcas_.insert(l.mid(1).trimmed());
+    }
     if (passo.estrutura)
         passo.estrutura(*this);
     if (aposEstrutura)
@@ -1384,8 +1439,10 @@ void AtualizacaoEsquema::executarPasso(const PassoAtualizacao& passo)
                              QString::fromUtf8(e.what()));
         try {
             db::Transaction tr(banco_, parametrosTransacao());
-            db::Query p(tr, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET PENDENCIA = :PENDENCIA WHERE PASSO = :PASSO"));
-            p.setBlobText("PENDENCIA", QString::fromUtf8(e.what()));
+            // The step's marks stay ahead of the error.
+            db::Query p(tr, QStringLiteral("UPDATE ATUALIZACAO_ESQUEMA SET PENDENCIA = COALESCE(PENDENCIA, '') || :PENDENCIA "
+                                           "WHERE PASSO = :PASSO"));
+            p.setString("PENDENCIA", QString::fromUtf8(e.what()) + QLatin1Char('\n'));
             p.setString("PASSO", passo.id);
             p.execute();
             tr.commit();

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -146,6 +147,8 @@ public:
     // Test hook: called after each commit of a step's structure and before
     // its data work, with the step id; may throw to cut the run short.
     std::function<void(const QString&)> aposEstrutura;
+    // Test hook: called after each statement a step commits, with the step id.
+    std::function<void(const QString&)> aposComando;
     // Test hook: the schema files the layout is completed from (the
     // program's own by default).
     std::vector<std::pair<QString, QString>> scriptsEsquema;
@@ -173,6 +176,19 @@ public:
     void CompletarTabela(const QString& tabela);
     // A sequence the step's data work uses, created when missing.
     void CompletarSequencia(const QString& nome);
+
+    // The column's definition in the schema files ("NOME TIPO ..."), empty
+    // when the files do not define it; whether the files define the table.
+    QString DefinicaoColunaEsquema(const QString& tabela, const QString& campo);
+    bool TabelaNoEsquema(const QString& tabela);
+
+    // Marks of work bound to what a step added ("TABELA.CAMPO", "TABELA"):
+    // a mark is kept with the step's row in the same commit as the next
+    // statement sent, so a run cut short leaves it for the next run, which
+    // then does the work the mark stands for. Cleared when the step is done.
+    void Marcar(const QString& marca);
+    bool Marcado(const QString& marca) const { return marcas_.contains(marca); }
+    QSet<QString> Marcas() const { return marcas_; }
 
     // Catalogue checks on the run's attachment.
     bool TabelaExiste(const QString& tabela);
@@ -209,6 +225,8 @@ private:
     bool passoRegistrado_ = false;
     int comandos_ = 0;
     std::shared_ptr<CatalogoEsquemaBanco> catalogo_;
+    QSet<QString> marcas_;
+    QStringList marcasAGravar_;
 };
 
 // ---- reference-data scripts ---------------------------------------------------

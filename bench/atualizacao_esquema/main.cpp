@@ -10,6 +10,8 @@
 #include "platform/db/error.h"
 #include "platform/db/script.h"
 
+#include "bench/support/modelos_atualizacao.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -70,20 +72,17 @@ std::vector<db::Script> esquemaAnterior(int titulos)
 void BM_Preenchimento(benchmark::State& state)
 {
     const int qual = static_cast<int>(state.range(0));
-    const QString passoDerivados = PassosAtualizacao().front().id;
+    const QString passoDerivados = QStringLiteral("derivados_cliente_receber_pedido_venda");
     for (auto _ : state) {
-        const QString copia = gPasta->filePath(QStringLiteral("copia.fdb"));
-        QFile::remove(copia);
-        QFile::copy(gModelo[qual], copia);
-        db::Database banco;
-        banco.attach(copia, {QStringLiteral("SYSDBA"), {}, {}});
+        db::Database banco = benchsupport::CopiaModelo(*gPasta, gModelo[qual]);
         auto log = std::make_shared<LogAtualizacao>(gPasta->path(), QDateTime::currentDateTime());
         AtualizacaoEsquema motor(banco, log, QStringLiteral("BENCH"), 1);
         std::chrono::steady_clock::time_point inicio, fim;
         bool medindo = false;
         motor.aposEstrutura = [&](const QString& passo) {
             medindo = passo == passoDerivados;
-            inicio = std::chrono::steady_clock::now();
+            if (medindo)
+                inicio = std::chrono::steady_clock::now();
         };
         int comandos = 0;
         try {
@@ -112,20 +111,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir pasta;
     gPasta = &pasta;
-    for (int i = 0; i < 2; ++i) {
-        gModelo[i] = pasta.filePath(QStringLiteral("modelo_%1.fdb").arg(gTitulos[i]));
-        db::CreateOptions o;
-        o.forcedWrites = false;
-        db::Database d = db::createDatabase(gModelo[i], {QStringLiteral("SYSDBA"), {}, {}}, esquemaAnterior(gTitulos[i]), o);
-        d.detach();
-    }
-    benchmark::Initialize(&argc, argv);
-    for (int passagem = 0; passagem < 2; ++passagem) {
-        benchmark::RegisterBenchmark("BM_Preenchimento/2000", BM_Preenchimento)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_Preenchimento/200000", BM_Preenchimento)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    benchsupport::CriarModelos(pasta, "modelo", gTitulos, esquemaAnterior, gModelo);
+    benchsupport::RodarDuasPassagens(argc, argv, "BM_Preenchimento/2000", "BM_Preenchimento/200000", BM_Preenchimento);
     std::printf("\nlast pass: %.5f ms per title at 2,000, %.5f ms per title at 200,000, ratio %.2f (target <= 1.30); "
                 "statements %d and %d\n",
                 gMsPorTitulo[0], gMsPorTitulo[1], gMsPorTitulo[1] / gMsPorTitulo[0], gComandos[0], gComandos[1]);

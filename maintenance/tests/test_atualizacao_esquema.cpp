@@ -6,6 +6,10 @@
 #include "maintenance/uatualizacao.h"
 #include "frames/formularios.h"
 #include "maintenance/telas_manutencao.h"
+#include "maintenance/tests/banco_legado.h"
+#include "parties/copia_cliente.h"
+#include "receivables/baixa_receber.h"
+#include "services/parsis.h"
 #include "receivables/historico_receber.h"
 #include "services/globais.h"
 #include "services/segredos.h"
@@ -82,12 +86,7 @@ void executarSql(const db::Database& banco, const QString& sql)
 
 QString valor(const db::Database& banco, const QString& sql)
 {
-    db::Transaction tr(banco);
-    db::Query q(tr, sql);
-    q.open();
-    if (q.eof())
-        return QStringLiteral("<nenhum>");
-    return q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString().trimmed();
+    return ValorLegado(banco, sql);
 }
 
 // Every row of the table as text, in key order.
@@ -425,7 +424,8 @@ TEST_P(AtualizacaoEsquemaBanco, RunCutAfterAStepsStructureResumesThereAndWritesO
                                         db::Query q(tr, QStringLiteral("UPDATE PARSIS SET INSTITUICAO = INSTITUICAO || '+'"));
                                         q.execute();
                                     }};
-    const QString primeiro = PassosAtualizacao().front().id;
+    // The program's own first step, after the earlier system's.
+    const QString primeiro = QStringLiteral("derivados_cliente_receber_pedido_venda");
     {
         Execucao e(banco);
         e.motor->passos.push_back(contagem);
@@ -674,4 +674,64 @@ TEST(AtualizacaoEsquemaTela, EarlierLayoutUpgradedFromTheScreenThenTheHistorySho
         nomes << t.nomeCliente;
     EXPECT_EQ(nomes.size(), 4);
     EXPECT_TRUE(nomes.contains(QStringLiteral("ANA PECAS LTDA"))) << nomes.join(QLatin1Char(',')).toStdString();
+}
+
+// A database of the earlier system upgraded from the screen; the program
+// then saves a customer and settles a receivable title on it.
+TEST(AtualizacaoEsquemaTela, EarlierSystemDatabaseUpgradedFromTheScreenThenUsed)
+{
+    RegistrarTelasManutencao();
+    db::Database banco = CriarBancoLegado(Engine::Embedded);
+    QTemporaryDir servidor;
+    PastaServidor = servidor.path();
+    ModuloAtualizacao modulo(banco);
+    PastaServidor = servidor.path();
+    {
+        testsupport::ScriptedDialogs dialogos;
+        dialogos.answerOk().answer(ui::Button::Yes).answerOk();
+        auto* tela = new Tfrmatualizacao;
+        tela->btnatualizarClick();
+        delete tela;
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("Atualização do Sistema - Upgrade Concluído"));
+    }
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+
+    {
+        db::Transaction tr(banco);
+        QVariantMap cliente = LerCopiaCliente(tr, 1, 1);
+        ASSERT_FALSE(cliente.isEmpty());
+        cliente.insert(QStringLiteral("NOME"), QStringLiteral("ANA PECAS FILIAL"));
+        GravarCopiaCliente(tr, cliente, 1, 900);
+        tr.commit();
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT NOME || '/' || OBSERVACAO FROM CLIENTE WHERE EMPRESA = 1 AND CADASTRO = 900")),
+              QStringLiteral("ANA PECAS FILIAL/Entregar pela manhã, portão lateral"));
+
+    executarSql(banco, QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (1, 90, 'CAIXA', 'Caixa', 0)"));
+    executarSql(banco, QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA, GERA_COMISSAO, "
+                                      "DEPOSITO_NAO_IDENTIFICADO) VALUES (1, 90, 'DINHEIRO', 'Financeiro', '2', '1')"));
+    executarSql(banco, QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                                      "SALDO, SALDO_LIQUIDO, VALOR_RECEBIDO, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, VALOR_DESPESA, "
+                                      "JUROS_PENDENTES, TAXA_JUROS_MENSAL) VALUES (1, 'NF', 900, 777, 1, 1, CURRENT_DATE, CURRENT_DATE, "
+                                      "150, 150, 150, 0, 0, 0, 0, 0, 0)"));
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, 90);
+    {
+        db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        const std::optional<Titulo> titulo = LerTitulo(tr, {QStringLiteral("NF"), 900, 777, 1, 1});
+        ASSERT_TRUE(titulo.has_value());
+        PedidoLinha pedido;
+        pedido.lido = *titulo;
+        pedido.linha.data = QDate::currentDate();
+        pedido.linha.valor = 150;
+        pedido.linha.conta = 90;
+        pedido.linha.formaPagamento = 90;
+        GravarLinhaTitulo(tr, pedido);
+        tr.commit();
+    }
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT CAST(SALDO AS INTEGER) || '/' || CLIENTE_NOME FROM RECEBER "
+                                          "WHERE NUMERO = 777")),
+              QStringLiteral("0/ANA PECAS FILIAL"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT CAST(SALDO AS INTEGER) FROM CONTA WHERE EMPRESA = 1 AND CADASTRO = 90")),
+              QStringLiteral("150"));
+    banco.drop();
 }

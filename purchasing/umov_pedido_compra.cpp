@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
+#include "frames/relatorio_base.h"
 #include "frames/uconsulta.h"
 #include "frames/usenha.h"
 #include "parties/campos_parte.h"
@@ -9,6 +10,7 @@
 #include "platform/os/numbers.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
+#include "printing/uimprimir_dos_cliente.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -408,8 +410,8 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         if (!r.gravado)
             MensagemAtencao(r.mensagem, true);
     };
-    g->aposPostar = [this](db::RecordSet&) { relerCabecalho(); };
-    g->aposExcluir = [this](db::RecordSet&) { relerCabecalho(); };
+    g->aposPostar = [this](db::RecordSet&) { relerCabecalho(true); };
+    g->aposExcluir = [this](db::RecordSet&) { relerCabecalho(true); };
     g->linhaIntocada = [](const db::RecordSet& r) {
         return r.field(QStringLiteral("MATERIA_PRIMA")).isNull() && r.field(QStringLiteral("QUANTIDADE_COMPRA")).isNull();
     };
@@ -802,7 +804,7 @@ bool Tfrmmov_pedido_compra::gravarAntesDasGrades()
     if (!query1->isActive())
         return false;
     const QString status = texto("STATUS");
-    if (registroExistente() && status != Pendente)
+    if (pedidoGravado() && status != Pendente)
         return true; // a stored order left "Pendente": its lines are shown as they are
     return GravarAntesDaGrade(*this);
 }
@@ -843,15 +845,19 @@ QString Tfrmmov_pedido_compra::observacaoLog() const
 
 void Tfrmmov_pedido_compra::registroCarregado()
 {
-    const int numero = registroExistente() ? inteiro("NUMERO") : 0;
+    const int numero = pedidoGravado() ? inteiro("NUMERO") : 0;
     const auto parametros = [numero, this](db::Query& q) {
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         q.setInt(QStringLiteral("NUMERO"), numero);
         if (q.sql().contains(QLatin1String(":ULTIMO")))
             q.setInt(QStringLiteral("ULTIMO"), parametros_.tipoPreco == QStringLiteral("Último Custo") ? 1 : 0);
     };
-    dbitens->reabrir(parametros);
-    dbarquivos->reabrir(parametros);
+    // After a line store the lines on the grid are already what was stored.
+    if (!aposLinha_ || numero != linhasDoPedido_) {
+        dbitens->reabrir(parametros);
+        dbarquivos->reabrir(parametros);
+        linhasDoPedido_ = numero;
+    }
     const QString status = texto("STATUS");
     pnstatus->setText(status);
     const bool cancelado = status == Cancelado;
@@ -875,7 +881,7 @@ void Tfrmmov_pedido_compra::registroCarregado()
     }
     lbusuario->setText(QStringLiteral("Usuário: ") + usuario);
     QString dados;
-    if (registroExistente()) {
+    if (pedidoGravado()) {
         trquery1->ensureActive();
         db::Query q(*trquery1, QStringLiteral(
                                    "SELECT F.ENDERECO, F.BAIRRO, F.CNPJ_CPF, F.IE_RG, F.FONE, C.NOME, C.ESTADO "
@@ -893,7 +899,7 @@ void Tfrmmov_pedido_compra::registroCarregado()
     }
     lbfornecedor_dados->setText(dados);
     AtualizarBotoesLiberacao();
-    if (!registroExistente()) {
+    if (!pedidoGravado()) {
         if (!query1->isEditing())
             query1->edit();
         query1->field(QStringLiteral("EMISSAO")).setValue(QDateTime(HojeEstacao(), QTime()));
@@ -902,11 +908,12 @@ void Tfrmmov_pedido_compra::registroCarregado()
     }
 }
 
-void Tfrmmov_pedido_compra::relerCabecalho()
+void Tfrmmov_pedido_compra::relerCabecalho(bool aposLinha)
 {
     const int numero = inteiro("NUMERO");
     QWidget* foco = QApplication::focusWidget();
     relendo_ = true;
+    aposLinha_ = aposLinha;
     {
         ui::LoadingGuard guarda(*dsquery);
         if (query1->isEditing())
@@ -914,6 +921,7 @@ void Tfrmmov_pedido_compra::relerCabecalho()
     }
     carregar(numero);
     relendo_ = false;
+    aposLinha_ = false;
     if (foco && QApplication::focusWidget() != foco)
         foco->setFocus(Qt::OtherFocusReason);
 }
@@ -950,7 +958,7 @@ bool Tfrmmov_pedido_compra::podeGravarLinha()
 
 void Tfrmmov_pedido_compra::faturar()
 {
-    if (!registroExistente())
+    if (!pedidoGravado())
         return;
     const int numero = inteiro("NUMERO");
     if (!Confirmar(QStringLiteral("Deseja realmente faturar todos os itens deste pedido?")))
@@ -991,7 +999,7 @@ void Tfrmmov_pedido_compra::liberar(ui::Trigger origem)
         if (!gravou)
             return;
     }
-    if (!registroExistente())
+    if (!pedidoGravado())
         return;
     const QString status = texto("STATUS");
     if (status != Pendente) {
@@ -1017,14 +1025,14 @@ void Tfrmmov_pedido_compra::estornar()
 {
     if (!btnestorno->isEnabled())
         return;
-    const QVariant mostrado = registroExistente() ? QVariant(inteiro("NUMERO")) : QVariant();
+    const QVariant mostrado = pedidoGravado() ? QVariant(inteiro("NUMERO")) : QVariant();
     if (!mostrado.isValid()) {
         limpar();
         MensagemAtencao(QStringLiteral("Registro a ser estornado não definido. Pressione F4 para consultar"));
         return;
     }
     relerCabecalho();
-    if (!registroExistente()) {
+    if (!pedidoGravado()) {
         MensagemAtencao(QStringLiteral("Registro a ser estornado não definido. Pressione F4 para consultar"));
         focar(edtnumero);
         return;
@@ -1050,10 +1058,10 @@ void Tfrmmov_pedido_compra::estornar()
 
 void Tfrmmov_pedido_compra::cancelarPedido()
 {
-    const int numero = registroExistente() ? inteiro("NUMERO") : codigoDigitado();
+    const int numero = pedidoGravado() ? inteiro("NUMERO") : codigoDigitado();
     if (numero > 0)
         relerCabecalho();
-    if (numero <= 0 || !registroExistente()) {
+    if (numero <= 0 || !pedidoGravado()) {
         MensagemAtencao(QStringLiteral("Nº do Pedido de Compra não Informado ou Inexistente. Verifique..."));
         limpar();
         return;
@@ -1087,11 +1095,11 @@ void Tfrmmov_pedido_compra::cancelarPedido()
 
 void Tfrmmov_pedido_compra::duplicar()
 {
-    const int numero = registroExistente() ? inteiro("NUMERO") : 0;
+    const int numero = pedidoGravado() ? inteiro("NUMERO") : 0;
     NumeroDocumento = numero;
     if (numero > 0)
         relerCabecalho();
-    if (numero <= 0 || !registroExistente()) {
+    if (numero <= 0 || !pedidoGravado()) {
         MensagemAtencao(QStringLiteral("Pedido de Compra não Informado ou Inexistente. Verifique..."));
         limpar();
         return;
@@ -1113,7 +1121,7 @@ void Tfrmmov_pedido_compra::duplicar()
 
 void Tfrmmov_pedido_compra::anexarArquivo()
 {
-    if (!registroExistente())
+    if (!pedidoGravado())
         return;
     const QString origem = escolherArquivo();
     if (origem.isEmpty())
@@ -1130,7 +1138,7 @@ void Tfrmmov_pedido_compra::anexarArquivo()
 
 void Tfrmmov_pedido_compra::abrirAnexo()
 {
-    if (!registroExistente() || dbarquivos->dados.isEmpty())
+    if (!pedidoGravado() || dbarquivos->dados.isEmpty())
         return;
     const db::Field f = dbarquivos->dados.field(QStringLiteral("NOME_ARQUIVO"));
     const QString nome = f.isNull() ? QString() : f.asString().trimmed();
@@ -1154,5 +1162,22 @@ void Tfrmmov_pedido_compra::abrirAnexo()
 
 void Tfrmmov_pedido_compra::imprimir(ui::Trigger origem)
 {
-    Q_UNUSED(origem);
+    if (!Confirmar(QStringLiteral("Desejas Imprimir o Pedido do Fornecedor ?")))
+        return;
+    int numero = pedidoGravado() ? inteiro("NUMERO") : NumeroDocumento;
+    // The button saves what was typed first; a released or billed order is printed as stored.
+    const QString status = texto("STATUS");
+    if (origem == ui::Trigger::Button && pedidoGravado() && status != Liberado && status != Faturado) {
+        relendo_ = true;
+        const bool gravou = GravarAntesDaGrade(*this);
+        relendo_ = false;
+        if (!gravou)
+            return;
+        numero = inteiro("NUMERO");
+    }
+    NumeroDocumento = numero;
+    PerguntarDestinoRelatorio(true, true, this);
+    Tfrmimprimir_dos_cliente hub(this);
+    hub.btnpedido_compraClick();
+    NumeroDocumento = 0;
 }

@@ -76,6 +76,11 @@ public:
     // Saves the header before its lines or files are typed; false when refused.
     bool gravarAntesDasGrades();
     void AtualizarBotoesLiberacao();
+    // A stored order is shown (being edited or not), not a new one.
+    bool pedidoGravado() const
+    {
+        return query1->isActive() && !query1->isEmpty() && query1->state() != db::DatasetState::Insert;
+    }
 
 protected:
     bool verificarCampos() override;
@@ -94,7 +99,8 @@ private:
     void montarBotoes();
     void aplicarFornecedor(const QVariant& codigo);
     void aplicarNatureza();
-    void relerCabecalho();
+    // The stored header shown again (after a line store its lines stay as the grid holds them).
+    void relerCabecalho(bool aposLinha = false);
     QString texto(const char* coluna) const;
     int inteiro(const char* coluna) const;
     double valor(const char* coluna) const;
@@ -106,5 +112,7 @@ private:
     pedidocompra::Parametros parametros_;
     bool gravandoPeloBotao_ = false;
     bool relendo_ = false;
+    bool aposLinha_ = false;
+    int linhasDoPedido_ = -1; // the order whose lines the grids hold
 };
 

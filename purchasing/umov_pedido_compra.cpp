@@ -667,6 +667,17 @@ void Tfrmmov_pedido_compra::montarBotoes()
                                                    nullptr, Qt::Key_F1});
 }
 
+void Tfrmmov_pedido_compra::iniciarRegistro()
+{
+    limpar();
+    // A user responsible for releases meets the orders waiting for release
+    // once after the menu privileges were applied.
+    if (!LiberacaoPedidoCompra.isEmpty()) {
+        pesquisar();
+        LiberacaoPedidoCompra.clear();
+    }
+}
+
 void Tfrmmov_pedido_compra::prepararTela()
 {
     // A hidden button keeps its place in the row: only one of the two shows.

@@ -91,6 +91,7 @@ protected:
     QString referenciaLog(const QVariant& codigo) const override;
     QString observacaoLog() const override;
     void prepararTela() override;
+    void iniciarRegistro() override;
 
 private:
     void montarCabecalho();

@@ -159,6 +159,13 @@ QString dadosFornecedor(const QString& endereco, const QString& bairro, const QS
         .arg(endereco, bairro, cidade, estado, cnpj, ie, fone);
 }
 
+// Columns Enter passes over: what the rules compute, and what a material
+// other than the free line 1 brings from its register.
+const QStringList colunasCalculadas{QStringLiteral("TOTAL"), QStringLiteral("BASE_ST"), QStringLiteral("VALOR_ST"),
+                                    QStringLiteral("QUANTIDADE_FATURADA"), QStringLiteral("ULTIMA_COMPRA")};
+const QStringList colunasDoMaterial{QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE_COMPRA"),
+                                    QStringLiteral("UNIDADE_CONSUMO"), QStringLiteral("QUANTIDADE_CONSUMO")};
+
 double numeroDigitado(const QString& t, bool* ok)
 {
     const QString limpo = QString(t).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
@@ -346,11 +353,8 @@ void Tfrmmov_pedido_compra::montarCabecalho()
         d->setObjectName(QStringLiteral("edtdias_%1").arg(i, 2, 10, QLatin1Char('0')));
         d->setMaximumWidth(50);
         d->setAlignment(Qt::AlignRight);
-        if (i > 1) {
+        if (i > 1)
             juntarNaLinha(edtdias.first(), d);
-            // An empty day sends Enter on to the lines.
-            d->installEventFilter(this);
-        }
         edtdias << d;
     }
     meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
@@ -428,10 +432,9 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
         dbitens->dados.field(QStringLiteral("ULTIMA_COMPRA"))
             .setValue(m.ultimaCompra.isValid() ? QVariant(QDateTime(m.ultimaCompra, QTime())) : QVariant());
         // A free line (code 1) has its description and units typed.
-        dbitens->colunasPuladas = item.materiaPrima == 1
-                                      ? QStringList{}
-                                      : QStringList{QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE_COMPRA"),
-                                                    QStringLiteral("UNIDADE_CONSUMO"), QStringLiteral("QUANTIDADE_CONSUMO")};
+        dbitens->colunasPuladas = colunasCalculadas;
+        if (item.materiaPrima != 1)
+            dbitens->colunasPuladas << colunasDoMaterial;
         return item.materiaPrima > 0 ? QVariant(item.materiaPrima) : QVariant();
     };
     d.setTextSetter(QStringLiteral("MATERIA_PRIMA"), [material](db::Field, const QString& t) {
@@ -539,8 +542,7 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
     });
     for (const char* campo : {"QUANTIDADE_COMPRA", "VALOR", "DESCONTO", "ALIQUOTA_ICMS", "ALIQUOTA_IPI"})
         g->colunaDecimal(QString::fromLatin1(campo));
-    g->colunasPuladas = {QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE_COMPRA"), QStringLiteral("UNIDADE_CONSUMO"),
-                         QStringLiteral("QUANTIDADE_CONSUMO")};
+    g->colunasPuladas = colunasCalculadas + colunasDoMaterial;
     g->pularAoEntrar = true;
     g->colunaRetorno(QStringLiteral("NATUREZA_OPERACAO"), colunaMaterial);
     g->colunaRetorno(QStringLiteral("QUANTIDADE_COMPRA"), QStringLiteral("NATUREZA_OPERACAO"));
@@ -590,6 +592,20 @@ void Tfrmmov_pedido_compra::montarItens(QWidget* pagina)
     g->colunaSaida = QStringLiteral("QUANTIDADE_COMPRA");
     g->saiNoEnter = [this] { return dbitens->dados.field(QStringLiteral("MATERIA_PRIMA")).isNull(); };
     g->definirTeclas(keys());
+    // Enter in an empty due day (past the first) goes on to the lines.
+    for (int i = 1; i < edtdias.size(); ++i) {
+        ui::DataLineEdit* dia = edtdias[i];
+        const auto enter = [this, dia] {
+            if ((QStringLiteral("0") + dia->text().trimmed()).toInt() != 0) {
+                keys().moveFocus(true);
+                return;
+            }
+            pc->setCurrentIndex(0);
+            dbitens->setFocus(Qt::TabFocusReason);
+        };
+        keys().addAction({Qt::Key_Return, Qt::NoModifier, enter, false, dia});
+        keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, enter, false, dia});
+    }
 }
 
 void Tfrmmov_pedido_compra::montarArquivos(QWidget* pagina)

@@ -2,12 +2,15 @@
 // totals, the number taken meanwhile by another station, the save refused
 // outside "Pendente", and release, cancellation and duplication through the
 // buttons.
+#include "frames/dialogos.h"
+#include "frames/relatorio_base.h"
 #include "frames/uconsulta.h"
 #include "purchasing/telas_purchasing.h"
 #include "purchasing/tests/fixtura_pedido_compra.h"
 #include "purchasing/umov_pedido_compra.h"
 #include "services/relogio.h"
 #include "tests/support/consultas_teste.h"
+#include "tests/support/pdf_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -40,6 +43,7 @@ protected:
     void TearDown() override
     {
         DefinirRelogioEstacao({});
+        PastaServidor.clear();
         FixturaPedidoCompra::TearDown();
     }
     std::unique_ptr<Tfrmmov_pedido_compra> abrir()
@@ -227,6 +231,65 @@ TEST_P(TelaPedidoCompra, LiberacaoCancelamentoEDuplicacao)
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Pedido Duplicado com sucesso."));
     EXPECT_EQ(cab("STATUS", 8) + cab("EMISSAO", 8).left(10), "Pendente13/12/2026");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 8", {{"E", EmpresaAtual}}), "1");
+}
+
+TEST_P(TelaPedidoCompra, PedidoDigitadoLiberadoEnviadoPorEmailECancelado)
+{
+    executar("UPDATE FORNECEDOR SET EMAIL = 'vendas@acodagua.com.br', NATUREZA_OPERACAO = '2101' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, RESP_LIBERACAO_PEDIDO_COMPRA) "
+             "VALUES (:E, 1, 'COMPRAS', 'ANA COMPRAS', '2')",
+             {{"E", EmpresaAtual}});
+    ASSERT_TRUE(modulo->CarregarUsuario());
+    QTemporaryDir pasta;
+    PastaServidor = pasta.path();
+    QString assunto;
+    QStringList para, anexos;
+    DefinirEnvioEmailRelatorio([&](const QString& a, const QString&, const QStringList& p, const QStringList& x) {
+        assunto = a;
+        para = p;
+        anexos = x;
+    });
+    const auto porEmail = [](QDialog& d) {
+        auto& destino = dynamic_cast<TfrmDestino&>(d);
+        d.show();
+        destino.rbemail->click();
+        destino.btnOk->click();
+        return d.result();
+    };
+    auto t = abrir();
+    novoCabecalho(*t);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    digitarLinha(*t, "5", "2");
+    ASSERT_EQ(cab("TOTAL", 1), "37.8");
+    // A pending order is not mailed.
+    dialogos.answer(ui::Button::Yes).onDialog(porEmail).answerOk();
+    t->imprimir(ui::Trigger::Program);
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Impossível enviar E-mail de um pedido com o status Pendente. Verifique..."));
+    EXPECT_TRUE(anexos.isEmpty());
+    // Released with the password, then mailed to the supplier as a PDF.
+    t->carregar(1);
+    dialogos.answer(ui::Button::Yes);
+    t->liberar(ui::Trigger::Program);
+    ASSERT_EQ(cab("STATUS", 1), "Liberado");
+    t->carregar(1);
+    dialogos.answer(ui::Button::Yes).onDialog(porEmail);
+    t->imprimir(ui::Trigger::Button);
+    EXPECT_EQ(assunto, QStringLiteral("Pedido de Compra Nº 000001"));
+    EXPECT_EQ(para, QStringList{QStringLiteral("vendas@acodagua.com.br")});
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_TRUE(anexos.first().endsWith(QStringLiteral("Pedido_Compra_1.pdf")));
+    const QString texto = pdfteste::textoPdf(anexos.first());
+    for (const char* esperado : {"PEDIDO DE COMPRA", "AÇO D'ÁGUA LTDA", "PARAFUSO 6MM", "Liberado", "36,00", "37,80"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // Cancelled with its reason.
+    t->carregar(1);
+    dialogos.onDialog(consultasteste::digitarNoPrompt(QStringLiteral("fornecedor sem estoque")));
+    t->cancelarPedido();
+    EXPECT_EQ(cab("STATUS || '|' || MOTIVO_CANCELAMENTO", 1), "Cancelado|FORNECEDOR SEM ESTOQUE");
+    DefinirEnvioEmailRelatorio({});
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaPedidoCompra);

@@ -96,7 +96,7 @@ void montarFichaPedidoCompra(report::Layout& l)
     y += alturaLinha;
     fichacadastro::titulo(h, y, QStringLiteral("Materiais"), largura);
     y += 18;
-    const double colunas[] = {0, 30, 80, 330, 360, 420, 480, 515, 550};
+    const double colunas[] = {0, 25, 65, 275, 300, 360, 420, 455, 490};
     const char* titulos[] = {"Seq", "Código", "Descrição", "Un.", "Quantidade", "Valor", "ICMS", "IPI", "Total"};
     for (int i = 0; i < 9; ++i)
         h.addLabel({colunas[i], y, (i < 8 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
@@ -108,7 +108,7 @@ void montarFichaPedidoCompra(report::Layout& l)
     report::Band& d = l.detail;
     d.addField({colunas[0], 0, 28, alturaTexto}, QStringLiteral("SEQ"));
     d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
-    d.addField({colunas[2], 0, 248, alturaTexto}, QStringLiteral("DESCRICAO"));
+    d.addField({colunas[2], 0, 208, alturaTexto}, QStringLiteral("DESCRICAO"));
     d.addField({colunas[3], 0, 28, alturaTexto}, QStringLiteral("UNIDADE_COMPRA"));
     d.addField({colunas[4], 0, 58, alturaTexto}, QStringLiteral("QUANTIDADE_COMPRA"), QStringLiteral(",0.000"),
                Qt::AlignRight);

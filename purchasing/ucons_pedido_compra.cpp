@@ -28,12 +28,11 @@ DeclaracaoConsulta Tfrmcons_pedido_compra::declaracao(std::shared_ptr<QString> g
     d.titulo = QStringLiteral("Consulta dos Pedidos de Compra");
     d.tabela = QStringLiteral("PEDIDO_COMPRA");
     d.chave = QStringLiteral("NUMERO");
+    // The supplier's name and CNPJ/CPF are the order's own columns (kept by
+    // the database from the register), so every key walks an index of the
+    // orders themselves.
     d.descricao = QStringLiteral("NOME_FORNECEDOR");
     d.apelido = QStringLiteral("P");
-    d.juncoes = QStringLiteral(" LEFT JOIN FORNECEDOR F ON F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR");
-    // Never null, so an order without supplier still slides in these orders.
-    d.colunasJuncao = {{QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("COALESCE(F.NOME, '')")},
-                       {QStringLiteral("CNPJ_CPF_FORNECEDOR"), QStringLiteral("COALESCE(F.CNPJ_CPF, '')")}};
     d.expressoes = {{QStringLiteral("PENDENTE"), pendenteSql},
                     {QStringLiteral("STATUS_PEDIDO"),
                      QStringLiteral("CASE WHEN P.STATUS = 'Liberado' THEN 'Liberado' WHEN COALESCE(%1, 0) > 0 "

@@ -77,7 +77,8 @@ DeclaracaoCadastro declaracaoPedidoCompra()
                        QStringLiteral("VALOR_ICMS"), QStringLiteral("BASE_IPI"), QStringLiteral("VALOR_IPI"),
                        QStringLiteral("BASE_ST"), QStringLiteral("VALOR_ST"), QStringLiteral("TOTAL_MATERIA_PRIMA"),
                        QStringLiteral("TOTAL"), QStringLiteral("QUANTIDADE"), QStringLiteral("PESO_BRUTO"),
-                       QStringLiteral("PESO_LIQUIDO")};
+                       QStringLiteral("PESO_LIQUIDO"), QStringLiteral("NOME_FORNECEDOR"),
+                       QStringLiteral("CNPJ_CPF_FORNECEDOR")};
     d.mensagemCodigoEmUso = QStringLiteral("O número %1 já estava em uso. O pedido foi gravado com o número %2.");
     d.padroes = {{QStringLiteral("STATUS"), Pendente}};
     for (int i = 1; i <= 10; ++i)
@@ -897,8 +898,9 @@ void Tfrmmov_pedido_compra::registroCarregado()
     dbitens->setEditTriggers(linhasFixas ? QAbstractItemView::NoEditTriggers
                                          : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
                                                QAbstractItemView::EditKeyPressed);
-    QString usuario;
-    if (inteiro("USUARIO_SISTEMA") > 0) {
+    // A new order shows who is typing it.
+    QString usuario = pedidoGravado() ? QString() : NomeUsuario.trimmed();
+    if (pedidoGravado() && inteiro("USUARIO_SISTEMA") > 0) {
         trquery1->ensureActive();
         db::Query q(*trquery1, QStringLiteral("SELECT NOME_COMPLETO FROM USUARIO_SISTEMA WHERE CADASTRO = :U"));
         q.setInt(QStringLiteral("U"), inteiro("USUARIO_SISTEMA"));

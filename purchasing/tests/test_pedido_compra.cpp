@@ -277,3 +277,48 @@ TEST_P(PedidoCompraBanco, AnexosCopiadosEGuardadosPeloNome)
 KELMARIS_ON_BOTH_ENGINES(PedidoCompraBanco);
 
 } // namespace
+
+#include "printing/ficha_pedido_compra.h"
+#include "services/impressao_texto.h"
+
+namespace {
+
+class PedidoCompraTexto : public FixturaPedidoCompra {};
+
+// The text-mode order: header values, one repeated line per material, the totals.
+TEST_P(PedidoCompraTexto, ModeloTextoComUmaLinhaPorMaterial)
+{
+    cabecalho(3);
+    ASSERT_TRUE(linha(3, 5, 2).gravado);
+    ASSERT_TRUE(linha(3, 6, 1).gravado);
+    QTemporaryDir pasta;
+    QDir(pasta.path()).mkpath(QStringLiteral("docs"));
+    QFile modelo(pasta.filePath(QStringLiteral("docs/pedido_compra.kvp")));
+    ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
+    QByteArray texto = "PEDIDO ______ ____________ ____________\r\n";
+    // The 14 supplier and term values, one run each.
+    for (int i = 0; i < 14; ++i)
+        texto += "______________________________\r\n";
+    texto += "<repete>\r\n______ ______________________________ ___ __________ __________ ______ __________\r\n"
+             "TOTAL __________ __________ __________ __________ __________\r\n";
+    modelo.write(texto);
+    modelo.close();
+    PastaServidor = pasta.path();
+    PortaImpressora1 = pasta.filePath(QStringLiteral("pedido.prn"));
+    ImpressaoDos = 2;
+    DestinoImpressao = 2;
+    ImprimirPedidoCompra(EmpresaAtual, 3, nullptr);
+    QFile saida(PortaImpressora1);
+    ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
+    const QString impresso = QString::fromLatin1(saida.readAll());
+    for (const char* esperado : {"PEDIDO 3", "PARAFUSO 6MM", "CHAPA 3MM", "40,12"})
+        EXPECT_TRUE(impresso.contains(QString::fromLatin1(esperado))) << esperado << "\n" << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains(QStringLiteral("D'\xC1GUA"))) << impresso.toStdString();
+    ImpressaoDos = 0;
+    PastaServidor.clear();
+    PortaImpressora1.clear();
+}
+
+KELMARIS_ON_BOTH_ENGINES(PedidoCompraTexto);
+
+} // namespace

@@ -74,9 +74,16 @@ void preencherDerivadosCliente(db::Transaction& tr)
 }
 
 // Purchase orders of an earlier layout get their supplier's name and
-// CNPJ/CPF, which the lookup orders by (never null, as the triggers keep them).
+// CNPJ/CPF, which the lookup orders by (never null, as the triggers keep
+// them), and their pending value.
 void preencherDerivadosFornecedor(db::Transaction& tr)
 {
+    db::Query pendente(tr, QStringLiteral(
+                               "UPDATE PEDIDO_COMPRA P SET P.VALOR_PENDENTE = COALESCE((SELECT SUM(I.QUANTIDADE_CONSUMO * I.VALOR "
+                               "- I.QUANTIDADE_FATURADA * I.VALOR) FROM IT_PEDIDO_COMPRA I WHERE I.EMPRESA = P.EMPRESA "
+                               "AND I.NUMERO = P.NUMERO AND I.STATUS = 'Pendente' "
+                               "AND I.QUANTIDADE_FATURADA < I.QUANTIDADE_CONSUMO), 0)"));
+    pendente.execute();
     // A layout without the supplier register yet gives every order none.
     db::Query registro(tr, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'FORNECEDOR'"));
     registro.open();
@@ -152,8 +159,11 @@ std::vector<PassoAtualizacao> passosProprios()
          QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos"),
          prepararRegrasDevolucaoVisoes, {}},
         {QStringLiteral("derivados_fornecedor_pedido_compra"),
-         QStringLiteral("Nome e CNPJ/CPF do fornecedor nos pedidos de compra"),
-         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PEDIDO_COMPRA")); },
+         QStringLiteral("Nome e CNPJ/CPF do fornecedor e valor pendente nos pedidos de compra"),
+         [](AtualizacaoEsquema& a) {
+             a.CompletarTabela(QStringLiteral("PEDIDO_COMPRA"));
+             a.CompletarTabela(QStringLiteral("IT_PEDIDO_COMPRA"));
+         },
          preencherDerivadosFornecedor},
     };
 }

@@ -13,12 +13,10 @@
 
 namespace {
 
-// What is still to be billed of an order: its pending lines' consumption
-// quantity not yet billed, at their price.
-const QString pendenteSql = QStringLiteral(
-    "(SELECT SUM(I.QUANTIDADE_CONSUMO * I.VALOR - I.QUANTIDADE_FATURADA * I.VALOR) FROM IT_PEDIDO_COMPRA I "
-    "WHERE I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO AND I.STATUS = 'Pendente' "
-    "AND I.QUANTIDADE_FATURADA < I.QUANTIDADE_CONSUMO)");
+// What is still to be billed of an order (its pending lines' consumption
+// quantity not yet billed, at their price), as the lines' trigger keeps it;
+// empty when nothing is.
+const QString pendenteSql = QStringLiteral("NULLIF(P.VALOR_PENDENTE, 0)");
 
 } // namespace
 

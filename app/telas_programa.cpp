@@ -19,6 +19,7 @@
 #include "parties/telas_parties.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "production/telas_production.h"
+#include "purchasing/telas_purchasing.h"
 #include "products/telas_products.h"
 #include "payables/telas_payables.h"
 #include "receivables/telas_receivables.h"
@@ -67,6 +68,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasDuplicataDescontadaReceivables();
     RegistrarTelasCollection();
     RegistrarTelasFiscalBooks();
+    RegistrarTelasPurchasing();
 }
 
 void DefinirTelasProtegidasPrograma()

@@ -74,6 +74,34 @@ void preencherDerivadosCliente(db::Transaction& tr)
     pedido.execute();
 }
 
+// Purchase orders of an earlier layout get their supplier's name and
+// CNPJ/CPF, which the lookup orders by (never null, as the triggers keep
+// them), and their pending value.
+void preencherDerivadosFornecedor(db::Transaction& tr)
+{
+    db::Query pendente(tr, QStringLiteral(
+                               "UPDATE PEDIDO_COMPRA P SET P.VALOR_PENDENTE = COALESCE((SELECT SUM(I.QUANTIDADE_CONSUMO * I.VALOR "
+                               "- I.QUANTIDADE_FATURADA * I.VALOR) FROM IT_PEDIDO_COMPRA I WHERE I.EMPRESA = P.EMPRESA "
+                               "AND I.NUMERO = P.NUMERO AND I.STATUS = 'Pendente' "
+                               "AND I.QUANTIDADE_FATURADA < I.QUANTIDADE_CONSUMO), 0)"));
+    pendente.execute();
+    // A layout without the supplier register yet gives every order none.
+    db::Query registro(tr, QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'FORNECEDOR'"));
+    registro.open();
+    if (registro.eof()) {
+        db::Query vazio(tr, QStringLiteral("UPDATE PEDIDO_COMPRA SET NOME_FORNECEDOR = '', CNPJ_CPF_FORNECEDOR = ''"));
+        vazio.execute();
+        return;
+    }
+    db::Query pedido(tr, QStringLiteral(
+                             "UPDATE PEDIDO_COMPRA P SET "
+                             "P.NOME_FORNECEDOR = COALESCE((SELECT F.NOME FROM FORNECEDOR F "
+                             "WHERE F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR), ''), "
+                             "P.CNPJ_CPF_FORNECEDOR = COALESCE((SELECT F.CNPJ_CPF FROM FORNECEDOR F "
+                             "WHERE F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR), '')"));
+    pedido.execute();
+}
+
 // History rows numbered before the history had its sequence keep their
 // numbers: the sequence moves past the highest of them (never back).
 void avancarSequenciaHistorico(db::Transaction& tr)
@@ -134,6 +162,13 @@ std::vector<PassoAtualizacao> passosProprios()
         {QStringLiteral("regras_devolucao_visoes_nfe"),
          QStringLiteral("Regras do banco: notas de devolução, visões do programa da NF-e e procedimentos"),
          prepararRegrasDevolucaoVisoes, {}},
+        {QStringLiteral("derivados_fornecedor_pedido_compra"),
+         QStringLiteral("Nome e CNPJ/CPF do fornecedor e valor pendente nos pedidos de compra"),
+         [](AtualizacaoEsquema& a) {
+             a.CompletarTabela(QStringLiteral("PEDIDO_COMPRA"));
+             a.CompletarTabela(QStringLiteral("IT_PEDIDO_COMPRA"));
+         },
+         preencherDerivadosFornecedor},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

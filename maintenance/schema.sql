@@ -136,6 +136,47 @@ BEGIN
 END^
 SET TERM ; ^
 
+-- Purchase order lines: the billed quantity (in the consumption unit, as
+-- invoices bill it) decides the line's state; a cancelled line stays so.
+SET TERM ^ ;
+CREATE TRIGGER IT_PEDIDO_COMPRA_01 FOR IT_PEDIDO_COMPRA ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.QUANTIDADE_FATURADA IS NULL OR NEW.QUANTIDADE_FATURADA < 0) THEN
+    NEW.QUANTIDADE_FATURADA = 0;
+  IF (NEW.STATUS IS DISTINCT FROM 'Cancelado') THEN
+  BEGIN
+    IF (COALESCE(NEW.QUANTIDADE_CONSUMO, 0) > 0
+        AND ROUND(NEW.QUANTIDADE_FATURADA, 4) >= ROUND(NEW.QUANTIDADE_CONSUMO, 4)) THEN
+      NEW.STATUS = 'Faturado';
+    ELSE
+      NEW.STATUS = 'Pendente';
+  END
+END^
+
+-- The order is "Faturado" while every line not cancelled is billed, and goes
+-- back (to "Liberado" when it had been released) when that no longer holds;
+-- a cancelled order is never touched.
+CREATE TRIGGER IT_PEDIDO_COMPRA_02 FOR IT_PEDIDO_COMPRA ACTIVE AFTER UPDATE POSITION 0
+AS
+DECLARE VARIABLE ABERTAS INTEGER;
+DECLARE VARIABLE LINHAS INTEGER;
+BEGIN
+  SELECT COUNT(*), SUM(CASE WHEN STATUS = 'Faturado' THEN 0 ELSE 1 END)
+    FROM IT_PEDIDO_COMPRA
+   WHERE EMPRESA = NEW.EMPRESA AND NUMERO = NEW.NUMERO AND STATUS IS DISTINCT FROM 'Cancelado'
+    INTO :LINHAS, :ABERTAS;
+  IF (LINHAS > 0 AND ABERTAS = 0) THEN
+    UPDATE PEDIDO_COMPRA SET STATUS = 'Faturado'
+     WHERE EMPRESA = NEW.EMPRESA AND NUMERO = NEW.NUMERO
+       AND STATUS IS DISTINCT FROM 'Cancelado' AND STATUS IS DISTINCT FROM 'Faturado';
+  ELSE
+    UPDATE PEDIDO_COMPRA
+       SET STATUS = CASE WHEN LIBERACAO_DATA IS NULL THEN 'Pendente' ELSE 'Liberado' END
+     WHERE EMPRESA = NEW.EMPRESA AND NUMERO = NEW.NUMERO AND STATUS = 'Faturado';
+END^
+SET TERM ; ^
+
 -- The cut list of one product for a quantity to produce: a row per cut (one
 -- row with empty cut columns for a product without cuts, none for no
 -- product), ordered by process, material description and material. The cut

@@ -7,6 +7,7 @@
 #include "printing/ficha_duplicata.h"
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
+#include "printing/ficha_pedido_compra.h"
 #include "printing/ficha_pedido_venda.h"
 #include "printing/ficha_transportadora.h"
 #include "printing/uimprimir_dos.h"
@@ -65,6 +66,8 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
     btnboleto = botao(QStringLiteral("Boleto"), QStringLiteral("btnboleto"), &Tfrmimprimir_dos_cliente::btnboletoClick);
     btnorcamento = botao(QStringLiteral("Orçamento"), QStringLiteral("btnorcamento"),
                          &Tfrmimprimir_dos_cliente::btnorcamentoClick);
+    btnpedido_compra = botao(QStringLiteral("Pedido Compras"), QStringLiteral("btnpedido_compra"),
+                             &Tfrmimprimir_dos_cliente::btnpedido_compraClick);
     frmimprimir_dos_cliente = this;
 }
 
@@ -167,6 +170,14 @@ void Tfrmimprimir_dos_cliente::btnorcamentoClick()
     imprimirDocumento(ficha, QStringLiteral("Orcamento_"),
                       QStringLiteral("Orçamento Nº %1").arg(NumeroDocumento, 6, 10, QLatin1Char('0')),
                       email.isEmpty() ? QStringList() : QStringList{email});
+}
+
+void Tfrmimprimir_dos_cliente::btnpedido_compraClick()
+{
+    if (operacaoAssumida("btnpedido_compra"))
+        return;
+    AbrirParametrosEmpresa();
+    ImprimirPedidoCompra(EmpresaAtual, NumeroDocumento, isVisible() || !parentWidget() ? this : parentWidget());
 }
 
 void Tfrmimprimir_dos_cliente::btnordem_montagemClick()

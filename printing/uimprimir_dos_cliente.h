@@ -28,6 +28,7 @@ public:
     QPushButton* btnduplicata;
     QPushButton* btnboleto;
     QPushButton* btnorcamento;
+    QPushButton* btnpedido_compra;
 
     // "Ficha do Cliente": the sheet of the customer NumeroDocumento of the
     // current company, to the destination chosen, when that customer exists.
@@ -49,6 +50,10 @@ public:
     // DestinoImpressao (4: a PDF under "Temp" sent by e-mail to the quote's
     // address); a quote that is not stored only gets the no-data message.
     void btnorcamentoClick();
+    // "Pedido Compras": the purchase order NumeroDocumento of the current
+    // company to DestinoImpressao (text mode through its template; 4: a PDF
+    // mailed to the supplier, for a "Liberado" order only).
+    void btnpedido_compraClick();
     // "Ordem Montagem" and "Produção": the fixed document hub's prints of
     // NumeroDocumento.
     void btnordem_montagemClick();

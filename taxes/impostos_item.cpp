@@ -587,3 +587,27 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e)
     r.tributo = item.tributo;
     return r;
 }
+
+ImpostoPedidoCompra CalcularImpostosPedidoCompraItem(const EntradaImpostoPedidoCompra& e)
+{
+    ImpostoPedidoCompra r;
+    ValoresTributoItem v;
+    v.total = e.total;
+    if (e.naturezaConhecida && e.incideIcms && e.aliquotaIcms > 0) {
+        const BaseIcmsTributoItem base = CalcularBaseIcmsTributo(v, 0, false, 0);
+        r.baseIcms = base.base;
+        r.valorIcms = r2Imposto(base.base * e.aliquotaIcms / 100);
+    }
+    // ST on the order is the rate over the line's total: the supplier's
+    // margin is not known until its invoice.
+    if (e.naturezaConhecida && e.incideSt && e.aliquotaSt > 0) {
+        r.baseSt = r2Imposto(e.total);
+        r.valorSt = r2Imposto(e.total * e.aliquotaSt / 100);
+    }
+    if (e.aliquotaIpi > 0) {
+        const IpiTributoItem ipi = CalcularIpiTributo(v, e.aliquotaIpi, false);
+        r.baseIpi = ipi.base;
+        r.valorIpi = ipi.valor;
+    }
+    return r;
+}

@@ -332,3 +332,19 @@ ImpostoItemFaccao CalcularImpostoItemFaccao(const EntradaImpostoFaccao& e);
 
 // ICMS value and SUFRAMA relief of a base at a rate (items and the order).
 void IcmsSuframaFaccao(double base, double aliquota, bool suframa, double& valorIcms, double& descontoIcms);
+
+// ---- The purchase order item's taxes ----
+// A purchase order states the taxes the supplier's invoice will carry on the
+// line's total: ICMS and ST at the line's rates when the nature has them,
+// IPI at the line's rate whatever the nature says. No reductions, shares or
+// margins: the order keeps none.
+struct EntradaImpostoPedidoCompra {
+    double total = 0;
+    double aliquotaIcms = 0, aliquotaIpi = 0, aliquotaSt = 0;
+    bool naturezaConhecida = false;      // the line's nature exists
+    bool incideIcms = false, incideSt = false; // its INCIDE_ICMS / INCIDE_SUBSTITUICAO_TRIBUTARIA "2"
+};
+struct ImpostoPedidoCompra {
+    double baseIcms = 0, valorIcms = 0, baseIpi = 0, valorIpi = 0, baseSt = 0, valorSt = 0;
+};
+ImpostoPedidoCompra CalcularImpostosPedidoCompraItem(const EntradaImpostoPedidoCompra& e);

@@ -148,6 +148,9 @@ void linhasAnteriores(const db::Database& banco)
                             .arg(i % 2 + 1)
                             .arg(i));
     executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (1, 10, 2)"));
+    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR) VALUES (1, 20, 3)"));
+    executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO) VALUES (1, 21)"));
+    executarSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA) VALUES (1, 20, 1, 5)"));
 }
 
 } // namespace
@@ -316,6 +319,18 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
               "1=BRUNO FERRAGENS,2=ANA PECAS LTDA,3=BRUNO FERRAGENS,4=ANA PECAS LTDA");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT CLIENTE_NOME || '/' || CLIENTE_CNPJ_CPF FROM PEDIDO_VENDA WHERE NUMERO = 10")),
               "BRUNO FERRAGENS/123.456.789-09");
+    // The supplier's on the purchase orders: never null (the earlier layout
+    // has no supplier register), then kept by the triggers.
+    const QString fornecedores = QStringLiteral("SELECT LIST(NUMERO || '=' || NOME_FORNECEDOR || '/' || CNPJ_CPF_FORNECEDOR, ',') "
+                                                "FROM (SELECT * FROM PEDIDO_COMPRA ORDER BY NUMERO)");
+    EXPECT_EQ(valor(banco, fornecedores).toStdString(), "20=/,21=/");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT COUNT(*) FROM PEDIDO_COMPRA WHERE VALOR_PENDENTE = 0")), "2");
+    // From now on the lines keep it.
+    executarSql(banco, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET STATUS = 'Pendente', QUANTIDADE_CONSUMO = 10, "
+                                      "QUANTIDADE_FATURADA = 4, VALOR = 2.5 WHERE NUMERO = 20"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT CAST(VALOR_PENDENTE AS INTEGER) FROM PEDIDO_COMPRA WHERE NUMERO = 20")), "15");
+    executarSql(banco, QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 3, 'CARLA ACOS', '22.333.444/0001-05')"));
+    EXPECT_EQ(valor(banco, fornecedores).toStdString(), "20=CARLA ACOS/22.333.444/0001-05,21=/");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1")), VersaoProgramaEsquema());
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     // The mail password no longer clear, and still the same password; the

@@ -1,0 +1,95 @@
+// The purchase order lookup over a company of 200,000 orders against one of
+// 2,000 in the same table: the first window of every search key in every
+// status group. Prints both companies' times per case and their ratio; exits
+// with 1 when a ratio is above the target (1.5).
+#include "purchasing/ucons_pedido_compra.h"
+#include "services/globais.h"
+
+#include "bench/support/comparacao_empresas.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int gEmpresa[2] = {2, 1};
+
+// Suppliers of the company and their orders: four statuses, issue dates
+// over three years, one line each, billed on every third.
+QString pedidos(int empresa, int linhas)
+{
+    return QStringLiteral(R"sql(
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+DECLARE N VARCHAR(14);
+BEGIN
+  WHILE (I <= %2 / 10) DO BEGIN
+    N = LPAD(MOD(:I * 7919, 100000000), 8, '0') || '000199';
+    INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF)
+    VALUES (%1, :I, 'FORNECEDOR ' || MOD(:I * 7919, %2) || ' LTDA',
+      SUBSTRING(:N FROM 1 FOR 2) || '.' || SUBSTRING(:N FROM 3 FOR 3) || '.' || SUBSTRING(:N FROM 6 FOR 3) || '/' ||
+      SUBSTRING(:N FROM 9 FOR 4) || '-' || SUBSTRING(:N FROM 13 FOR 2));
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= %2) DO BEGIN
+    INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, EMISSAO, STATUS, TOTAL)
+    VALUES (%1, :I, 1 + MOD(:I * 31, %2 / 10), DATEADD(MOD(:I, 1000) DAY TO TIMESTAMP '2022-01-01'),
+      DECODE(MOD(:I, 4), 0, 'Pendente', 1, 'Faturado', 2, 'Liberado', 'Cancelado'), :I * 1.5);
+    INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, VALOR,
+      TOTAL, QUANTIDADE_FATURADA, STATUS)
+    VALUES (%1, :I, 1, 5, 10, 10, 1.5, 15, IIF(MOD(:I, 3) = 0, 10, 0), 'Pendente');
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+)sql").arg(empresa).arg(linhas);
+}
+
+const char* const kGrupos[4] = {"Pendente", "Liberado", "Faturado", "Todos"};
+
+// The first window of the key (-1: number) in one status group.
+void Consultar(const db::Database& banco, int qual, int ordem, const char* grupo)
+{
+    EmpresaAtual = gEmpresa[qual];
+    auto g = std::make_shared<QString>(QString::fromLatin1(grupo));
+    JanelaConsulta j(banco, Tfrmcons_pedido_compra::declaracao(g));
+    j.definirOrdem(ordem);
+    j.listar(QString());
+    benchmark::DoNotOptimize(j.codigoAtual());
+    benchmark::DoNotOptimize(j.rowCount());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    std::printf("creating 200,000 and 2,000 purchase orders in %s ...\n", qPrintable(dir.path()));
+    const QString caminho = benchsupport::CriarBancoSistema(
+        dir, QStringLiteral("bench_purchase_order_lookup.fdb"),
+        {{QStringLiteral("grande"), pedidos(gEmpresa[1], 200000)}, {QStringLiteral("pequena"), pedidos(gEmpresa[0], 2000)}});
+    db::Database banco;
+    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
+
+    // The lookup's orders: -1 the number, then name, CNPJ/CPF and issue date.
+    const struct {
+        int ordem;
+        const char* nome;
+    } chaves[] = {{-1, "number"}, {0, "supplier"}, {1, "CNPJ/CPF"}, {2, "issue date"}};
+    std::vector<benchsupport::CasoEmpresas> casos;
+    for (const auto& c : chaves)
+        for (const char* grupo : kGrupos)
+            casos.push_back({std::string(c.nome) + " / " + grupo, [&banco, c, grupo](int qual) {
+                                 Consultar(banco, qual, c.ordem, grupo);
+                             }});
+    return benchsupport::CompararCasos(casos, "2,000 orders", "200,000 orders", 2) ? 0 : 1;
+}

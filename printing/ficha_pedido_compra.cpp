@@ -1,0 +1,244 @@
+#include "printing/ficha_pedido_compra.h"
+
+#include "frames/dialogos.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uconsulta.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "services/globais.h"
+#include "services/impressao_texto.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/udm.h"
+
+#include <QDir>
+
+namespace {
+
+QString sqlFichaPedidoCompra()
+{
+    // One row per line (one without lines), the header repeated on each;
+    // CADASTRO names the order so that a missing one reads as not found.
+    return QStringLiteral(
+        "SELECT P.NUMERO AS CADASTRO, P.EMISSAO, P.DATA_EMBARQUE, P.STATUS, P.FORNECEDOR, F.NOME, F.EMAIL, "
+        "TRIM(COALESCE(TRIM(F.ENDERECO), '') || ' ' || COALESCE(TRIM(F.BAIRRO), '')) AS ENDERECO, "
+        "C.NOME AS CIDADE, C.ESTADO, F.CNPJ_CPF, F.IE_RG, F.FONE, P.CONTATO, P.NATUREZA_OPERACAO, "
+        "N.DESCRICAO AS DESCRICAO_NATUREZA, R.NOME AS NOME_REPRESENTANTE, T.NOME AS NOME_TRANSPORTADORA, "
+        "TF.DESCRICAO AS DESCRICAO_TIPO_FRETE, P.CONDICAO_PAGAMENTO, P.LOTES_APLICACAO, "
+        "TRIM(COALESCE(P.DIAS_01, 0) || ' ' || COALESCE(P.DIAS_02, 0) || ' ' || COALESCE(P.DIAS_03, 0) || ' ' || "
+        "COALESCE(P.DIAS_04, 0) || ' ' || COALESCE(P.DIAS_05, 0) || ' ' || COALESCE(P.DIAS_06, 0) || ' ' || "
+        "COALESCE(P.DIAS_07, 0) || ' ' || COALESCE(P.DIAS_08, 0) || ' ' || COALESCE(P.DIAS_09, 0) || ' ' || "
+        "COALESCE(P.DIAS_10, 0)) AS VENCIMENTOS, "
+        "I.SEQ, I.MATERIA_PRIMA, I.DESCRICAO, I.UNIDADE_COMPRA, I.QUANTIDADE_COMPRA, I.VALOR, "
+        "I.ALIQUOTA_ICMS AS ICMS_ITEM, I.ALIQUOTA_IPI AS IPI_ITEM, I.TOTAL AS TOTAL_ITEM, "
+        "P.TOTAL_MATERIA_PRIMA, P.BASE_ICMS, P.VALOR_ICMS, P.BASE_IPI, P.VALOR_IPI, P.BASE_ST, P.VALOR_ST, "
+        "P.VALOR_FRETE, P.VALOR_DESPESA, P.VALOR_DESCONTO, P.VALOR_DESCONTO_MATERIA_PRIMA, P.PESO_BRUTO, "
+        "P.PESO_LIQUIDO, P.TOTAL, P.OBSERVACAO "
+        "FROM PEDIDO_COMPRA P "
+        "LEFT JOIN FORNECEDOR F ON F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR "
+        "LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE "
+        "LEFT JOIN NATUREZA_OPERACAO N ON N.EMPRESA = P.EMPRESA AND N.CADASTRO = P.NATUREZA_OPERACAO "
+        "LEFT JOIN REPRESENTANTE_COMPRA R ON R.EMPRESA = P.EMPRESA AND R.CADASTRO = P.REPRESENTANTE "
+        "LEFT JOIN TRANSPORTADORA T ON T.EMPRESA = P.EMPRESA AND T.CADASTRO = P.TRANSPORTADORA "
+        "LEFT JOIN TIPO_FRETE TF ON TF.EMPRESA = P.EMPRESA AND TF.CADASTRO = P.TIPO_FRETE "
+        "LEFT JOIN IT_PEDIDO_COMPRA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO "
+        "WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :CADASTRO ORDER BY I.SEQ");
+}
+
+void montarFichaPedidoCompra(report::Layout& l)
+{
+    using fichacadastro::alturaLinha;
+    using fichacadastro::alturaTexto;
+    using fichacadastro::par;
+    const double largura = l.width();
+    const double meio = largura / 2 + 20;
+    const double r = 72;
+    l.font = report::defaultFont(8);
+    fichacadastro::cabecalho(l, QStringLiteral("PEDIDO DE COMPRA"));
+
+    report::Group g;
+    g.name = QStringLiteral("PEDIDO");
+    g.keyFields = {QStringLiteral("CADASTRO")};
+    report::Band& h = g.header;
+    double y = 2;
+    par(h, 0, y, r, QStringLiteral("Emissão.........:"), QStringLiteral("EMISSAO"), 80, QStringLiteral("dd/mm/yyyy"));
+    par(h, meio, y, 60, QStringLiteral("Data de Entrega:"), QStringLiteral("DATA_EMBARQUE"), 80,
+        QStringLiteral("dd/mm/yyyy"));
+    y += alturaLinha;
+    par(h, 0, y, r, QStringLiteral("Status............:"), QStringLiteral("STATUS"), 100);
+    y += alturaLinha;
+    fichacadastro::titulo(h, y, QStringLiteral("Fornecedor"), largura);
+    y += 18;
+    par(h, 0, y, r, QStringLiteral("Fornecedor.....:"), QStringLiteral("FORNECEDOR"), 50);
+    h.addField({r + 56, y, largura - r - 56, alturaTexto}, QStringLiteral("NOME"));
+    y += alturaLinha;
+    par(h, 0, y, r, QStringLiteral("Endereço........:"), QStringLiteral("ENDERECO"), meio - r - 4);
+    par(h, meio, y, 40, QStringLiteral("Cidade....:"), QStringLiteral("CIDADE"), 150);
+    h.addField({largura - 30, y, 30, alturaTexto}, QStringLiteral("ESTADO"));
+    y += alturaLinha;
+    par(h, 0, y, r, QStringLiteral("CNPJ / CPF.....:"), QStringLiteral("CNPJ_CPF"), 110);
+    par(h, meio, y, 40, QStringLiteral("IE / RG...:"), QStringLiteral("IE_RG"), 120);
+    y += alturaLinha;
+    par(h, 0, y, r, QStringLiteral("Fone..............:"), QStringLiteral("FONE"), 110);
+    par(h, meio, y, 40, QStringLiteral("Contato..:"), QStringLiteral("CONTATO"), largura - meio - 42);
+    y += alturaLinha;
+    par(h, 0, y, r, QStringLiteral("Natureza........:"), QStringLiteral("NATUREZA_OPERACAO"), 50);
+    h.addField({r + 56, y, meio - r - 60, alturaTexto}, QStringLiteral("DESCRICAO_NATUREZA"));
+    par(h, meio, y, 60, QStringLiteral("Representante:"), QStringLiteral("NOME_REPRESENTANTE"), largura - meio - 62);
+    y += alturaLinha;
+    par(h, 0, y, r, QStringLiteral("Transportadora:"), QStringLiteral("NOME_TRANSPORTADORA"), meio - r - 4);
+    par(h, meio, y, 60, QStringLiteral("Tipo de Frete..:"), QStringLiteral("DESCRICAO_TIPO_FRETE"), largura - meio - 62);
+    y += alturaLinha;
+    par(h, 0, y, r, QStringLiteral("Vencimentos...:"), QStringLiteral("VENCIMENTOS"), meio - r - 4);
+    par(h, meio, y, 60, QStringLiteral("Cond. Pagto....:"), QStringLiteral("CONDICAO_PAGAMENTO"), largura - meio - 62);
+    y += alturaLinha;
+    fichacadastro::titulo(h, y, QStringLiteral("Materiais"), largura);
+    y += 18;
+    const double colunas[] = {0, 25, 65, 275, 300, 360, 420, 455, 490};
+    const char* titulos[] = {"Seq", "Código", "Descrição", "Un.", "Quantidade", "Valor", "ICMS", "IPI", "Total"};
+    for (int i = 0; i < 9; ++i)
+        h.addLabel({colunas[i], y, (i < 8 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
+                   QString::fromUtf8(titulos[i]))
+            .setBold();
+    h.height = y + alturaLinha;
+    l.groups.push_back(g);
+
+    report::Band& d = l.detail;
+    d.addField({colunas[0], 0, 28, alturaTexto}, QStringLiteral("SEQ"));
+    d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("MATERIA_PRIMA"));
+    d.addField({colunas[2], 0, 208, alturaTexto}, QStringLiteral("DESCRICAO"));
+    d.addField({colunas[3], 0, 28, alturaTexto}, QStringLiteral("UNIDADE_COMPRA"));
+    d.addField({colunas[4], 0, 58, alturaTexto}, QStringLiteral("QUANTIDADE_COMPRA"), QStringLiteral(",0.000"),
+               Qt::AlignRight);
+    d.addField({colunas[5], 0, 58, alturaTexto}, QStringLiteral("VALOR"), QStringLiteral(",0.0000"), Qt::AlignRight);
+    d.addField({colunas[6], 0, 33, alturaTexto}, QStringLiteral("ICMS_ITEM"), QStringLiteral("0.00"), Qt::AlignRight);
+    d.addField({colunas[7], 0, 33, alturaTexto}, QStringLiteral("IPI_ITEM"), QStringLiteral("0.00"), Qt::AlignRight);
+    d.addField({colunas[8], 0, largura - colunas[8], alturaTexto}, QStringLiteral("TOTAL_ITEM"), QStringLiteral(",0.00"),
+               Qt::AlignRight);
+    d.height = alturaLinha;
+
+    report::Band& f = l.groups.back().footer;
+    y = 2;
+    f.addLine(0);
+    const struct {
+        const char* rotulo;
+        const char* campo;
+    } totais[] = {
+        {"Total Produtos:", "TOTAL_MATERIA_PRIMA"}, {"Base ICMS:", "BASE_ICMS"}, {"Valor ICMS:", "VALOR_ICMS"},
+        {"Base IPI:", "BASE_IPI"},                 {"Valor IPI:", "VALOR_IPI"}, {"Valor ST:", "VALOR_ST"},
+        {"Frete:", "VALOR_FRETE"},                 {"Despesas:", "VALOR_DESPESA"}, {"Desconto:", "VALOR_DESCONTO"},
+        {"Peso Bruto:", "PESO_BRUTO"},             {"Peso Líquido:", "PESO_LIQUIDO"}, {"Total do Pedido:", "TOTAL"},
+    };
+    int i = 0;
+    for (const auto& t : totais) {
+        const double x = (i % 3) * (largura / 3);
+        if (i > 0 && i % 3 == 0)
+            y += alturaLinha;
+        const bool peso = QByteArray(t.campo).startsWith("PESO");
+        par(f, x, y, 70, QString::fromUtf8(t.rotulo), QString::fromLatin1(t.campo), largura / 3 - 80,
+            peso ? QStringLiteral(",0.00000") : QStringLiteral(",0.00"));
+        ++i;
+    }
+    y += alturaLinha;
+    f.addLabel({0, y, r, alturaTexto}, QStringLiteral("Observação...:"));
+    f.addMemo({r + 2, y, largura - r - 2, alturaTexto}, QStringLiteral("OBSERVACAO"));
+    f.height = y + alturaLinha;
+
+    MontarRodapePadrao(l);
+    CarimbarCodigoTelaRelatorio(l);
+}
+
+// The text-mode document: the header's values, then each line's, then the totals.
+bool imprimirTextoPedidoCompra(FichaCadastro& ficha, int empresa, int numero)
+{
+    LimparValoresImpressao();
+    int i = 1;
+    const auto valor = [&i](const QString& v) {
+        if (i <= MaximoValoresImpressao)
+            ValoresImpressao[static_cast<std::size_t>(i++)] = v;
+    };
+    const auto texto = [&ficha](const char* c) { return ficha.valor(QString::fromLatin1(c)).toString().trimmed(); };
+    valor(QString::number(numero));
+    valor(ficha.valor(QStringLiteral("EMISSAO")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    valor(ficha.valor(QStringLiteral("DATA_EMBARQUE")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    for (const char* c : {"FORNECEDOR", "NOME", "ENDERECO", "CIDADE", "ESTADO", "CNPJ_CPF", "IE_RG", "FONE", "CONTATO",
+                          "NATUREZA_OPERACAO", "NOME_TRANSPORTADORA", "DESCRICAO_TIPO_FRETE", "VENCIMENTOS",
+                          "CONDICAO_PAGAMENTO"})
+        valor(texto(c));
+    // The lines read again on their own: the template repeats its block per line.
+    db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
+    db::Query q(tr, QStringLiteral("SELECT MATERIA_PRIMA, DESCRICAO, UNIDADE_COMPRA, QUANTIDADE_COMPRA, VALOR, "
+                                   "ALIQUOTA_IPI, TOTAL FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N "
+                                   "ORDER BY SEQ"));
+    q.setInt(QStringLiteral("E"), empresa);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    int linhas = 0;
+    for (q.first(); !q.eof(); q.next(), ++linhas) {
+        valor(q.field(0).asString());
+        valor(q.field(1).asString().trimmed());
+        valor(q.field(2).asString().trimmed());
+        valor(os::formatNumber(q.field(3).asDouble(), 3));
+        valor(os::formatNumber(q.field(4).asDouble(), 4));
+        valor(os::formatNumber(q.field(5).asDouble(), 2));
+        valor(os::formatNumber(q.field(6).asDouble(), 2));
+    }
+    tr.commit();
+    for (const char* c : {"TOTAL_MATERIA_PRIMA", "VALOR_IPI", "VALOR_FRETE", "VALOR_DESCONTO", "TOTAL"})
+        valor(os::formatNumber(ficha.valor(QString::fromLatin1(c)).toDouble(), 2));
+    return ImprimirModeloTexto(QDir(PastaServidor).filePath(QStringLiteral("docs/pedido_compra.kvp")),
+                               PortaImpressora1, linhas);
+}
+
+} // namespace
+
+FichaPedidoCompra::FichaPedidoCompra(int empresa, int numero)
+    : FichaCadastro(sqlFichaPedidoCompra(), empresa, numero, QStringLiteral("Pedido de Compra"))
+{
+    montarFichaPedidoCompra(relatorio().layout());
+}
+
+void ImprimirPedidoCompra(int empresa, int numero, QWidget* dono)
+{
+    FichaPedidoCompra ficha(empresa, numero);
+    if (numero <= 0 || !ficha.encontrado()) {
+        MensagemAtencao(QStringLiteral("Pedido de Compra a imprimir não informado ou inexistente. Verifique..."));
+        return;
+    }
+    if (DestinoImpressao == 0)
+        return;
+    if (ImpressaoDos == 2 && DestinoImpressao != 4) {
+        imprimirTextoPedidoCompra(ficha, empresa, numero);
+        return;
+    }
+    QStringList destinatarios;
+    if (DestinoImpressao == 4) {
+        const QString status = ficha.valor(QStringLiteral("STATUS")).toString().trimmed();
+        if (status != QLatin1String("Liberado")) {
+            MensagemAtencao(QStringLiteral("Impossível enviar E-mail de um pedido com o status ") + status +
+                            QStringLiteral(". Verifique..."));
+            return;
+        }
+        QString email = ficha.valor(QStringLiteral("EMAIL")).toString().trimmed();
+        if (email.isEmpty()) {
+            if (!Confirmar(QStringLiteral("O Fornecedor ") + ficha.valor(QStringLiteral("NOME")).toString().trimmed() +
+                           QStringLiteral(" não possui um E-mail Cadastrado.\rDeseja informar um E-Mail?")))
+                return;
+            ModoPesquisa = QStringLiteral("n");
+            TextoPesquisa.clear();
+            RotuloPesquisa = QStringLiteral("E-Mail do Fornecedor.");
+            if (!MostrarConsulta() || TextoPesquisa.trimmed().isEmpty())
+                return;
+            email = TextoPesquisa.trimmed();
+        }
+        destinatarios << email;
+    }
+    const int anterior = NumeroDocumento;
+    NumeroDocumento = numero;
+    SaidaDocumentoImpressao(ficha, QStringLiteral("Pedido_Compra_"),
+                            QStringLiteral("Pedido de Compra Nº %1").arg(numero, 6, 10, QLatin1Char('0')), destinatarios,
+                            dono);
+    NumeroDocumento = anterior;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// The purchasing screens, registered with the form opener.
+void RegistrarTelasPurchasing();

@@ -1,0 +1,297 @@
+// The order screen typed with the keyboard: a new order with its lines and
+// totals, the number taken meanwhile by another station, the save refused
+// outside "Pendente", and release, cancellation and duplication through the
+// buttons.
+#include "frames/dialogos.h"
+#include "frames/relatorio_base.h"
+#include "frames/uconsulta.h"
+#include "purchasing/telas_purchasing.h"
+#include "purchasing/tests/fixtura_pedido_compra.h"
+#include "purchasing/umov_pedido_compra.h"
+#include "services/relogio.h"
+#include "tests/support/consultas_teste.h"
+#include "tests/support/pdf_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+class TelaPedidoCompra : public FixturaPedidoCompra {
+protected:
+    void SetUp() override
+    {
+        FixturaPedidoCompra::SetUp();
+        UsuarioAtual = 1;
+        RegistrarTelasPurchasing();
+        concederAcesso({QStringLiteral("frmmov_pedido_compra")});
+        DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 0)); });
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO PARSIS (EMPRESA, ESTADO, USA_UNIDADE_CONSUMO_PED_COMPRA, TIPO_PRECO_PEDIDO_COMPRA, "
+                 "USA_LIBERACAO_PEDIDO_COMPRA) VALUES (:E, 'PR', '2', 'Preço de Compra', '2')",
+                 e);
+        executar("INSERT INTO TIPO_FRETE (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 1, 'CIF')", e);
+        executar("UPDATE NATUREZA_OPERACAO SET DESCRICAO = 'COMPRA FORA', GERA_DUPLICATA = '1' WHERE EMPRESA = :E", e);
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao({});
+        PastaServidor.clear();
+        FixturaPedidoCompra::TearDown();
+    }
+    std::unique_ptr<Tfrmmov_pedido_compra> abrir()
+    {
+        auto t = std::make_unique<Tfrmmov_pedido_compra>();
+        t->senhaLiberacao = [this] { return senhaAceita; };
+        t->show();
+        QApplication::setActiveWindow(t.get());
+        QApplication::processEvents();
+        return t;
+    }
+    static QModelIndex celula(GradeDetalhe* g, const char* campo)
+    {
+        const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+        int c = 0;
+        while (c < m->columnCount() && m->column(c).field != QLatin1String(campo))
+            ++c;
+        return m->index(std::max(0, m->rowCount() - 1), c);
+    }
+    static QString colunaAtual(GradeDetalhe* g)
+    {
+        if (!g->currentIndex().isValid())
+            return QStringLiteral("<nenhuma>");
+        return static_cast<const ui::DataTableModel*>(g->model())->column(g->currentIndex().column()).field;
+    }
+    static void digitarCelula(const QString& texto)
+    {
+        telasteste::teclar(QApplication::focusWidget(), texto);
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Material, nature kept, quantity and price as proposed; Enter past the
+    // last typed column stores the line.
+    void digitarLinha(Tfrmmov_pedido_compra& t, const char* material, const char* quantidade)
+    {
+        GradeDetalhe* g = t.dbitens;
+        ASSERT_EQ(colunaAtual(g).toStdString(), "MATERIA_PRIMA");
+        digitarCelula(QString::fromLatin1(material));
+        EXPECT_EQ(colunaAtual(g).toStdString(), "NATUREZA_OPERACAO"); // description and units skipped
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(colunaAtual(g).toStdString(), "QUANTIDADE_COMPRA");
+        digitarCelula(QString::fromLatin1(quantidade));
+        const int linha = g->currentIndex().row();
+        for (int i = 0; i < 30 && g->currentIndex().row() == linha; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(colunaAtual(g).toStdString(), "MATERIA_PRIMA");
+    }
+    // A new order's supplier and freight type typed, the header stored by entering the lines.
+    void novoCabecalho(Tfrmmov_pedido_compra& t)
+    {
+        t.edtfornecedor->codeEdit()->setFocus();
+        telasteste::digitar(t.edtfornecedor->codeEdit(), QStringLiteral("10"));
+        t.edtemissao->setFocus();
+        QApplication::processEvents();
+        t.edttipo_frete->codeEdit()->setFocus();
+        telasteste::digitar(t.edttipo_frete->codeEdit(), QStringLiteral("1"));
+        t.edtcondicao_pagamento->setFocus();
+        QApplication::processEvents();
+    }
+    void entrarNaGrade(Tfrmmov_pedido_compra& t)
+    {
+        t.pc->setCurrentIndex(0);
+        t.dbitens->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        t.dbitens->setCurrentIndex(celula(t.dbitens, "MATERIA_PRIMA"));
+    }
+    bool senhaAceita = true;
+};
+
+TEST_P(TelaPedidoCompra, NovoPedidoComLinhasEOsTotaisDoCabecalho)
+{
+    auto t = abrir();
+    EXPECT_LE(t->width(), 1366);
+    EXPECT_LE(t->height(), 768);
+    EXPECT_EQ(t->edtnumero->text(), "1");
+    novoCabecalho(*t);
+    // The supplier brings its nature and the rate of its state (SC seen from PR).
+    EXPECT_EQ(t->edtnatureza->codeEdit()->text(), "");
+    EXPECT_EQ(t->edtaliquota_icms->text(), "12,00");
+    executar("UPDATE FORNECEDOR SET NATUREZA_OPERACAO = '2101' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    t->edtfornecedor->codeEdit()->setFocus();
+    telasteste::digitar(t->edtfornecedor->codeEdit(), QStringLiteral("10"));
+    t->edtemissao->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(t->edtnatureza->codeEdit()->text(), "2101");
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    EXPECT_EQ(cab("STATUS", 1), "Pendente") << dialogos.lastText().toStdString();
+    digitarLinha(*t, "5", "2");
+    digitarLinha(*t, "6", "1");
+    EXPECT_EQ(linhas("SELECT SEQ, MATERIA_PRIMA, QUANTIDADE_CONSUMO, TOTAL, VALOR_IPI FROM IT_PEDIDO_COMPRA "
+                     "WHERE EMPRESA = :E AND NUMERO = 1 ORDER BY SEQ",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"1|5|24|36|1.8", "2|6|1|40.12|2.01"}));
+    // 76.12 of lines and 3.81 of IPI.
+    EXPECT_EQ(cab("TOTAL", 1), "79.93");
+    EXPECT_EQ(t->edttotal->text(), "79,93");
+    // Freight typed on the header moves the total with the stored lines.
+    t->edtvalor_frete->setFocus();
+    telasteste::digitar(t->edtvalor_frete, QStringLiteral("10"));
+    dialogos.answer(ui::Button::No); // no printing
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas Imprimir o Pedido do Fornecedor ?"));
+    EXPECT_EQ(cab("TOTAL", 1) + "|" + cab("VALOR_FRETE", 1), "89.93|10");
+    EXPECT_EQ(t->edtnumero->text(), "2");
+    // Stored by entering the lines, then changed by the button.
+    EXPECT_EQ(linhas("SELECT REFERENCIA, STATUS FROM LOG_SISTEMA WHERE EMPRESA = :E ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{QStringLiteral("Nr. Pedido 1|Inclusão"), QStringLiteral("Nr. Pedido 1|Alteração")}));
+}
+
+TEST_P(TelaPedidoCompra, NumeroTomadoPorOutraEstacao)
+{
+    auto t = abrir();
+    ASSERT_EQ(t->edtnumero->text(), "1");
+    novoCabecalho(*t);
+    // Typed number 1 (mode 2) is taken by another station before the save.
+    t->edtnumero->setFocus();
+    telasteste::digitar(t->edtnumero, QStringLiteral("1"));
+    t->edtfornecedor->codeEdit()->setFocus();
+    QApplication::processEvents();
+    novoCabecalho(*t);
+    cabecalho(1);
+    ScriptedDialogs dialogos;
+    dialogos.answerOk().answer(ui::Button::No);
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(dialogos.shown().at(0).text,
+              QStringLiteral("O número 1 já estava em uso. O pedido foi gravado com o número 2."));
+    EXPECT_EQ(cab("FORNECEDOR", 2) + cab("STATUS", 2), "10Pendente");
+}
+
+TEST_P(TelaPedidoCompra, LiberacaoCancelamentoEDuplicacao)
+{
+    cabecalho(7);
+    ASSERT_TRUE(linha(7, 6, 2).gravado);
+    executar("UPDATE PEDIDO_COMPRA SET TIPO_FRETE = 1 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, RESP_LIBERACAO_PEDIDO_COMPRA) "
+             "VALUES (:E, 1, 'COMPRAS', 'ANA COMPRAS', '2')",
+             {{"E", EmpresaAtual}});
+    ASSERT_TRUE(modulo->CarregarUsuario());
+    auto t = abrir();
+    t->carregar(7);
+    ASSERT_TRUE(t->btnliberar->isEnabled());
+    ScriptedDialogs dialogos;
+    // The password refused changes nothing.
+    senhaAceita = false;
+    dialogos.answer(ui::Button::Yes);
+    t->liberar(ui::Trigger::Program);
+    EXPECT_EQ(cab("STATUS", 7), "Pendente");
+    senhaAceita = true;
+    t->carregar(7);
+    dialogos.answer(ui::Button::Yes);
+    t->liberar(ui::Trigger::Program);
+    EXPECT_EQ(cab("STATUS", 7), "Liberado") << dialogos.lastText().toStdString() << dialogos.shown().size();
+    EXPECT_EQ(cab("LIBERACAO_USUARIO", 7), "1");
+    // A released order is not saved again.
+    t->carregar(7);
+    EXPECT_FALSE(t->btnliberar->isVisible());
+    EXPECT_TRUE(t->btnestorno->isVisible());
+    dialogos.answerOk();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Pedido de Compra Liberado. Impossível Alterar o referido Pedido de Compra..."));
+    // Cancelling a released order asks the password, then the reason.
+    t->carregar(7);
+    QString rotulo;
+    dialogos.onDialog(consultasteste::digitarNoPrompt(QStringLiteral("preco alto"), &rotulo));
+    t->cancelarPedido();
+    EXPECT_EQ(rotulo, QStringLiteral("Digite o Motivo do Cancelamento do Pedido de Compra"));
+    EXPECT_EQ(cab("STATUS || '|' || MOTIVO_CANCELAMENTO", 7), "Cancelado|PRECO ALTO");
+    t->carregar(7);
+    EXPECT_TRUE(t->lbmotivo_cancelamento->text().endsWith(QStringLiteral("PRECO ALTO")));
+    EXPECT_FALSE(t->btnliberar->isEnabled());
+    dialogos.answerOk();
+    t->cancelarPedido();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Pedido de Compra já se encontra Cancelado. Verifique..."));
+    // F12 duplicates it as a new pending order.
+    t->carregar(7);
+    dialogos.answer(ui::Button::Yes).answerOk();
+    QTest::keyClick(t->edtnumero, Qt::Key_F12);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Pedido Duplicado com sucesso."));
+    EXPECT_EQ(cab("STATUS", 8) + cab("EMISSAO", 8).left(10), "Pendente13/12/2026");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 8", {{"E", EmpresaAtual}}), "1");
+}
+
+TEST_P(TelaPedidoCompra, PedidoDigitadoLiberadoEnviadoPorEmailECancelado)
+{
+    executar("UPDATE FORNECEDOR SET EMAIL = 'vendas@acodagua.com.br', NATUREZA_OPERACAO = '2101' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, RESP_LIBERACAO_PEDIDO_COMPRA) "
+             "VALUES (:E, 1, 'COMPRAS', 'ANA COMPRAS', '2')",
+             {{"E", EmpresaAtual}});
+    ASSERT_TRUE(modulo->CarregarUsuario());
+    QTemporaryDir pasta;
+    PastaServidor = pasta.path();
+    QString assunto;
+    QStringList para, anexos;
+    DefinirEnvioEmailRelatorio([&](const QString& a, const QString&, const QStringList& p, const QStringList& x) {
+        assunto = a;
+        para = p;
+        anexos = x;
+    });
+    const auto porEmail = [](QDialog& d) {
+        auto& destino = dynamic_cast<TfrmDestino&>(d);
+        d.show();
+        destino.rbemail->click();
+        destino.btnOk->click();
+        return d.result();
+    };
+    auto t = abrir();
+    novoCabecalho(*t);
+    ScriptedDialogs dialogos;
+    entrarNaGrade(*t);
+    digitarLinha(*t, "5", "2");
+    ASSERT_EQ(cab("TOTAL", 1), "37.8");
+    // A pending order is not mailed.
+    dialogos.answer(ui::Button::Yes).onDialog(porEmail).answerOk();
+    t->imprimir(ui::Trigger::Program);
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Impossível enviar E-mail de um pedido com o status Pendente. Verifique..."));
+    EXPECT_TRUE(anexos.isEmpty());
+    // Released with the password, then mailed to the supplier as a PDF.
+    t->carregar(1);
+    dialogos.answer(ui::Button::Yes);
+    t->liberar(ui::Trigger::Program);
+    ASSERT_EQ(cab("STATUS", 1), "Liberado");
+    t->carregar(1);
+    dialogos.answer(ui::Button::Yes).onDialog(porEmail);
+    t->imprimir(ui::Trigger::Button);
+    EXPECT_EQ(assunto, QStringLiteral("Pedido de Compra Nº 000001"));
+    EXPECT_EQ(para, QStringList{QStringLiteral("vendas@acodagua.com.br")});
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_TRUE(anexos.first().endsWith(QStringLiteral("Pedido_Compra_1.pdf")));
+    const QString texto = pdfteste::textoPdf(anexos.first());
+    for (const char* esperado : {"PEDIDO DE COMPRA", "AÇO D'ÁGUA LTDA", "PARAFUSO 6MM", "Liberado", "36,00", "37,80"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // Cancelled with its reason.
+    t->carregar(1);
+    dialogos.onDialog(consultasteste::digitarNoPrompt(QStringLiteral("fornecedor sem estoque")));
+    t->cancelarPedido();
+    EXPECT_EQ(cab("STATUS || '|' || MOTIVO_CANCELAMENTO", 1), "Cancelado|FORNECEDOR SEM ESTOQUE");
+    DefinirEnvioEmailRelatorio({});
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaPedidoCompra);
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+// The purchase order lookup: the company's orders by number, issue date,
+// supplier name or CNPJ/CPF, within a status group, with what is still to be
+// billed of each. The chosen number comes back in CodigoSelecionado.
+#include "frames/consulta_base.h"
+
+#include <memory>
+
+class QRadioButton;
+
+class Tfrmcons_pedido_compra : public TfrmConsultaBase {
+    Q_OBJECT
+public:
+    // The group listed: "Pendente", "Liberado", "Faturado" or "Todos".
+    static DeclaracaoConsulta declaracao(std::shared_ptr<QString> grupo);
+
+    explicit Tfrmcons_pedido_compra(QWidget* parent = nullptr);
+
+    QRadioButton* rbpendente = nullptr;
+    QRadioButton* rbliberado = nullptr;
+    QRadioButton* rbfaturado = nullptr;
+    QRadioButton* rbtodos = nullptr;
+
+    void definirGrupo(const QString& grupo);
+
+protected:
+    void screenShown() override;
+    bool aceitaDigitado(const QString& texto) override;
+
+private:
+    Tfrmcons_pedido_compra(std::shared_ptr<QString> grupo, QWidget* parent);
+    std::shared_ptr<QString> grupo_;
+};

@@ -23,6 +23,7 @@
 #include "payables/telas_payables.h"
 #include "receivables/telas_receivables.h"
 #include "sales/telas_sales.h"
+#include "stock/telas_estoque.h"
 #include "treasury/telas_treasury.h"
 #include "invoice/telas_invoice.h"
 #include "invoice_flow/telas_invoice_flow.h"
@@ -67,6 +68,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasDuplicataDescontadaReceivables();
     RegistrarTelasCollection();
     RegistrarTelasFiscalBooks();
+    RegistrarTelasStock();
 }
 
 void DefinirTelasProtegidasPrograma()

@@ -8,6 +8,9 @@
 #include "services/udm.h"
 #include "stock/umov_baixa_estoque_produto.h"
 #include "stock/umov_entrada_estoque_material.h"
+#include "stock/umov_inventario.h"
+#include "stock/umov_movimentacao_estoque.h"
+#include "stock/ucons_estoque_produto_grade.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
 
 DeclaracaoCadastro DeclaracaoCabecalhoEstoque(const QString& tabela, const QStringList& campos,
@@ -97,4 +100,10 @@ void RegistrarTelasStock()
     RegistrarFormulario<Tfrmmov_entrada_estoque_material>(QStringLiteral("Tfrmmov_entrada_estoque_material"));
     RegistrarFormulario<Tfrmmov_requisicao_materiais_cliente>(
         QStringLiteral("Tfrmmov_requisicao_materiais_cliente"));
+    RegistrarFormulario<Tfrmmov_inventario>(QStringLiteral("Tfrmmov_inventario"));
+    RegistrarFormulario<Tfrmcons_inventario>(QStringLiteral("Tfrmcons_inventario"));
+    RegistrarFormulario<Tfrmcons_estoque_produto_grade>(QStringLiteral("Tfrmcons_estoque_produto_grade"));
+    RegistrarFormulario<Tfrmmov_movimentacao_estoque>(QStringLiteral("Tfrmmov_movimentacao_estoque"));
+    RegistrarFormulario<Tfrmmov_movimentacao_estoque_conferencia>(
+        QStringLiteral("Tfrmmov_movimentacao_estoque_conferencia"));
 }

@@ -6,6 +6,8 @@
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "stock/campos_estoque.h"
+#include "services/mensagem_programas.h"
+#include "stock/impressao_estoque.h"
 #include "stock/regras_estoque.h"
 #include "stock/telas_estoque.h"
 #include "platform/db/query.h"
@@ -91,6 +93,19 @@ Tfrmmov_entrada_estoque_material::Tfrmmov_entrada_estoque_material(QWidget* pare
         dbmaterial->colunaDecimal(QStringLiteral("VALOR"));
     if (centro)
         ColunaCentroCusto(*dbmaterial, *trquery1, tituloEntrada);
+    btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
+}
+
+void Tfrmmov_entrada_estoque_material::btnimprimirClick()
+{
+    if (!GravarAntesDaGrade(*this))
+        return;
+    NumeroDocumento = numeroDocumento();
+    if (!Confirmar(QStringLiteral("Desejas Imprimir a Entrada de Materiais ? ")))
+        return;
+    ImpressaoEntradaMaterial ficha(EmpresaAtual, NumeroDocumento);
+    ImprimirDocumentoEstoque(ficha, false, QString(), QString(), {}, this);
 }
 
 int Tfrmmov_entrada_estoque_material::funcionarioDoUsuario(QString* nome)

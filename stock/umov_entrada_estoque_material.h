@@ -12,6 +12,10 @@ public:
     ui::DataLineEdit* edtemissao = nullptr;
     // dbmaterial without cost centres, dbcentro_custo with them: one grid.
     GradeDetalhe* dbmaterial = nullptr;
+    QPushButton* btnimprimir = nullptr;
+
+    // "&Imprimir": the document saved first, then printed on request.
+    void btnimprimirClick();
 
     // The employee linked to the logged user (0 when none).
     int funcionarioDoUsuario(QString* nome = nullptr);

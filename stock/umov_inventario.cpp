@@ -9,6 +9,7 @@
 #include "services/parsis.h"
 #include "services/udm.h"
 #include "stock/campos_estoque.h"
+#include "stock/impressao_estoque.h"
 #include "stock/regras_estoque.h"
 #include "stock/telas_estoque.h"
 #include "platform/db/query.h"
@@ -122,7 +123,28 @@ Tfrmmov_inventario::Tfrmmov_inventario(QWidget* parent)
     btnimportar = adicionarBotao(QStringLiteral("Importar Produtos e Materiais (F12)"), QStringLiteral("lblimportar"),
                                  btnGravar);
     connect(btnimportar, &QPushButton::clicked, this, [this] { lblimportarClick(); });
+    btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
+    cbagrupar = new QCheckBox(QStringLiteral("Agrupar impressão por tipo de item"), this);
+    cbagrupar->setObjectName(QStringLiteral("cbagrupar"));
+    adicionarCampo(QString(), cbagrupar);
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { lblimportarClick(); }, true, nullptr});
+}
+
+void Tfrmmov_inventario::btnimprimirClick()
+{
+    const int numero = numeroDocumento();
+    if (numero <= 0) {
+        MensagemAtencao(MensagemRelatorioSemDados);
+        return;
+    }
+    TituloRelatorio = QStringLiteral("Inventário dos Produtos e Materiais");
+    ImpressaoInventario ficha(EmpresaAtual, numero, cbagrupar->isChecked());
+    if (!ficha.encontrado()) {
+        MensagemAtencao(MensagemRelatorioSemDados);
+        return;
+    }
+    ImprimirDocumentoEstoque(ficha, false, QString(), QString(), {}, this);
 }
 
 QString Tfrmmov_inventario::observacaoMovimento() const

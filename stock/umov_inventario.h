@@ -20,6 +20,10 @@ public:
     ui::DataLineEdit* edtdata_final = nullptr;
     GradeDetalhe* dbproduto = nullptr;
     QPushButton* btnimportar = nullptr;
+    QPushButton* btnimprimir = nullptr;
+    QCheckBox* cbagrupar = nullptr;
+
+    void btnimprimirClick();
 
     // "Importar Produtos e Materiais (F12)".
     void lblimportarClick();

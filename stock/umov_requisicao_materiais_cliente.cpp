@@ -7,6 +7,8 @@
 #include "services/parsis.h"
 #include "services/relogio.h"
 #include "stock/campos_estoque.h"
+#include "services/mensagem_programas.h"
+#include "stock/impressao_estoque.h"
 #include "stock/regras_estoque.h"
 #include "stock/telas_estoque.h"
 
@@ -96,6 +98,34 @@ Tfrmmov_requisicao_materiais_cliente::Tfrmmov_requisicao_materiais_cliente(QWidg
     montarGrade(colunas);
     dbrequisicao->colunaCodigo(colunaCodigo, [this] { return PesquisarMaterialGrade(windowTitle()); },
                                CadastroDaColuna(QStringLiteral("Tfrmcad_materia_prima"), tituloRequisicao));
+    btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
+}
+
+void Tfrmmov_requisicao_materiais_cliente::btnimprimirClick()
+{
+    if (!GravarAntesDaGrade(*this))
+        return;
+    imprimir(numeroDocumento());
+}
+
+void Tfrmmov_requisicao_materiais_cliente::aposGravar(const QVariant& numero)
+{
+    // A save of the user's own "Gravar" prints before the next requisition.
+    if (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key)
+        imprimir(numero.toInt());
+}
+
+void Tfrmmov_requisicao_materiais_cliente::imprimir(int numero)
+{
+    NumeroDocumento = numero;
+    if (!Confirmar(QStringLiteral("Desejas Imprimir a Requisição de Materiais ? ")))
+        return;
+    ImpressaoRequisicaoCliente ficha(EmpresaAtual, numero, ParametroAtivo(QStringLiteral("USA_EQUIP_REQUISICAO_CLIENTE")));
+    const QString email = ficha.encontrado() ? LerEmailCliente(*trquery1, EmpresaAtual, ficha.valor(QStringLiteral("CLIENTE")).toInt())
+                                             : QString();
+    ImprimirDocumentoEstoque(ficha, true, QStringLiteral("Requisicao_"), QStringLiteral("Requisição de Materiais"),
+                             {email}, this);
 }
 
 RegrasItemMovimento Tfrmmov_requisicao_materiais_cliente::regrasItem()

@@ -13,10 +13,18 @@ public:
     ui::DataLineEdit* edtstatus = nullptr;
     ui::DataLineEdit* edtequipamento = nullptr;
     GradeDetalhe* dbrequisicao = nullptr;
+    QPushButton* btnimprimir = nullptr;
+
+    // "&Imprimir": printed, or mailed to the customer as a PDF.
+    void btnimprimirClick();
 
 protected:
     RegrasItemMovimento regrasItem() override;
     QString observacaoMovimento() const override;
     void valoresPadrao(db::RecordSet& r) override;
     void antesGravar() override;
+    void aposGravar(const QVariant& numero) override;
+
+private:
+    void imprimir(int numero);
 };

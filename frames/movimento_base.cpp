@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 
 #include <QFormLayout>
+#include <QPushButton>
 #include <QLocale>
 #include <QTimer>
 
@@ -419,6 +420,19 @@ void TfrmMovimentoBase::montarGrade(const QList<ui::ColumnSpec>& colunas)
     if (edttotal)
         adicionarCampo(mov_.rotuloTotal, edttotal);
     adicionarAbaixoDoFormulario(grade);
+    // The grid was made before the header's fields: it comes after them.
+    QWidget* antes = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && w != grade && !grade->isAncestorOf(w) && !qobject_cast<QPushButton*>(w) &&
+            (w->focusPolicy() & Qt::TabFocus))
+            antes = w;
+    if (antes)
+        QWidget::setTabOrder(antes, grade);
+    // Every column shows without scrolling sideways.
+    int largura = 0;
+    for (const ui::ColumnSpec& c : colunas)
+        largura += c.width > 0 ? c.width : 80;
+    grade->setMinimumWidth(largura + 40);
     grade->definirTeclas(keys());
     reabrirItens();
 }

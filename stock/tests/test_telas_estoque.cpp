@@ -116,6 +116,11 @@ TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)
     auto t = abrir<Tfrmmov_entrada_estoque_material>();
     EXPECT_FALSE(t->edtfuncionario->isEnabled());
     EXPECT_EQ(t->query1->field("FUNCIONARIO").asInt(), 4);
+    // The grid follows the header's fields in the order of entry.
+    bool grade = false;
+    for (QWidget* w = t->edtemissao->nextInFocusChain(); w && w != t->btnGravar; w = w->nextInFocusChain())
+        grade = grade || w == t->dbmaterial;
+    EXPECT_TRUE(grade);
     ASSERT_TRUE(GravarAntesDaGrade(*t));
     GradeDetalhe* g = t->dbmaterial;
     g->dados.append();

@@ -32,7 +32,7 @@ DeclaracaoMovimento movimentoRequisicao()
     DeclaracaoMovimento m = DeclaracaoRequisicaoCliente();
     if (ParametroAtivo(QStringLiteral("UTILIZA_REFERENCIA")))
         m.colunaCodigo = QStringLiteral("REFERENCIA");
-    m.colunasPuladas = {QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE_CONSUMO")};
+    m.colunasPuladas = {QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE_CONSUMO"), QStringLiteral("TOTAL")};
     return m;
 }
 
@@ -53,7 +53,7 @@ Tfrmmov_requisicao_materiais_cliente::Tfrmmov_requisicao_materiais_cliente(QWidg
     edtemissao = AdicionarEmissao(*this);
     exigirData(edtemissao, QStringLiteral("EMISSAO"),
                QStringLiteral("Data da Emissão não Informada ou Inválida. Verifique..."));
-    edtstatus = adicionarTexto(QStringLiteral("Status"), QStringLiteral("STATUS"));
+    edtstatus = adicionarTexto(QStringLiteral("Status"), QStringLiteral("STATUS"), ui::CharCase::Normal);
     edtstatus->setObjectName(QStringLiteral("edtstatus"));
     edtstatus->setReadOnly(true);
     edtstatus->setFocusPolicy(Qt::NoFocus);

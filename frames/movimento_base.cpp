@@ -159,9 +159,14 @@ ResultadoItemMovimento GravarItemMovimento(db::Transaction& tr, const Declaracao
 {
     const ItemMovimento original = item;
     ResultadoItemMovimento r;
+    bool escreveu = false;
+    // A row that stores nothing leaves no lock behind either (the header's,
+    // the item's): other stations go on at once.
+    PontoSalvamento ponto(tr, "ITEM_MOVIMENTO_RESULTADO");
     repeticao::repetirNaTransacao(tr, QStringLiteral("ITEM_MOVIMENTO"), registroDocumento(d, item.numero), [&] {
         item = original;
         r = {};
+        escreveu = false;
         if (!travarCabecalho(tr, d, item.empresa, item.numero)) {
             r.situacao = SituacaoItemMovimento::Removido;
             return;
@@ -188,6 +193,7 @@ ResultadoItemMovimento GravarItemMovimento(db::Transaction& tr, const Declaracao
                         regras.estornar(tr, guardado);
                     apagarItem(tr, d, item.empresa, item.numero, item.seq);
                     gravarTotal(tr, d, item.empresa, item.numero);
+                    escreveu = true;
                 }
                 return;
             }
@@ -206,7 +212,10 @@ ResultadoItemMovimento GravarItemMovimento(db::Transaction& tr, const Declaracao
         if (regras.aposEscrever)
             regras.aposEscrever(tr, item);
         gravarTotal(tr, d, item.empresa, item.numero);
+        escreveu = true;
     });
+    if (escreveu)
+        ponto.concluir();
     if (r.situacao == SituacaoItemMovimento::Gravado) {
         item.novo = false;
         item.last.clear();
@@ -222,8 +231,11 @@ ResultadoItemMovimento ExcluirItemMovimento(db::Transaction& tr, const Declaraca
                                             const ItemMovimento& item, const RegrasItemMovimento& regras)
 {
     ResultadoItemMovimento r;
+    bool escreveu = false;
+    PontoSalvamento ponto(tr, "ITEM_MOVIMENTO_RESULTADO");
     repeticao::repetirNaTransacao(tr, QStringLiteral("ITEM_MOVIMENTO"), registroDocumento(d, item.numero), [&] {
         r = {};
+        escreveu = false;
         travarCabecalho(tr, d, item.empresa, item.numero);
         const std::optional<QVariantMap> linha = travarItem(tr, d, item.empresa, item.numero, item.seq);
         if (!linha) {
@@ -244,7 +256,10 @@ ResultadoItemMovimento ExcluirItemMovimento(db::Transaction& tr, const Declaraca
             regras.estornar(tr, guardado);
         apagarItem(tr, d, item.empresa, item.numero, item.seq);
         gravarTotal(tr, d, item.empresa, item.numero);
+        escreveu = true;
     });
+    if (escreveu)
+        ponto.concluir();
     return r;
 }
 

@@ -134,6 +134,23 @@ TEST_P(MovimentoBase, ItemsAreStoredWithTheirPostingsAndTheHeaderSum)
     EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_INVENTARIO WHERE EMPRESA = :E"), 2);
 }
 
+TEST_P(MovimentoBase, ARefusedRowLeavesNoLockBehind)
+{
+    documento(1);
+    Lancamentos l;
+    db::Transaction tela(banco, {"read_committed", "rec_version", "nowait"});
+    ItemMovimento c = novo(1, 12, 101);
+    ASSERT_EQ(GravarItemMovimento(tela, documentoTeste(), c, l.regras()).situacao, SituacaoItemMovimento::Recusado);
+    // The screen's transaction stays open; another station writes the header at once.
+    db::Database outra = open();
+    db::Transaction tr(outra, {"read_committed", "rec_version", "nowait"});
+    db::Query q(tr, "UPDATE INVENTARIO SET REFERENCIA = 'OUTRA' WHERE EMPRESA = :E AND NUMERO = 1");
+    q.setInt("E", EmpresaAtual);
+    EXPECT_NO_THROW(q.execute());
+    tr.commit();
+    tela.commit();
+}
+
 TEST_P(MovimentoBase, AFailureAfterTheWriteOrThePostingLeavesNothing)
 {
     item(10, QStringLiteral("LINHA"), "M", 0);

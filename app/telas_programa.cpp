@@ -24,6 +24,7 @@
 #include "payables/telas_payables.h"
 #include "receivables/telas_receivables.h"
 #include "sales/telas_sales.h"
+#include "stock/telas_estoque.h"
 #include "treasury/telas_treasury.h"
 #include "invoice/telas_invoice.h"
 #include "invoice_flow/telas_invoice_flow.h"
@@ -69,6 +70,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasCollection();
     RegistrarTelasFiscalBooks();
     RegistrarTelasPurchasing();
+    RegistrarTelasStock();
 }
 
 void DefinirTelasProtegidasPrograma()

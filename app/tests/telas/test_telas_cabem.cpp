@@ -256,7 +256,7 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
     // a window system may give it back later whatever the layout says.
     const QRect util = ui::usableClientArea(nullptr);
     // A screen that asks for its record first (the customer history, the
-    // lists of an account's deposited cheques) opens that lookup as it
+    // lists of an account's deposited cheques, a stock ledger) opens that lookup as it
     // shows: it is closed, as a user would.
     QTimer fechaConsultas;
     fechaConsultas.setInterval(5);
@@ -264,7 +264,8 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()
             && (modal->objectName() == QLatin1String("frmcons_cliente")
-                || modal->objectName() == QLatin1String("frmcons_conta_corrente")))
+                || modal->objectName() == QLatin1String("frmcons_conta_corrente")
+                || modal->objectName() == QLatin1String("frmcons_materia_prima")))
             modal->close();
     });
     fechaConsultas.start();
@@ -351,7 +352,8 @@ TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
         QWidget* modal = QApplication::activeModalWidget();
         if (modal && modal->isVisible()
             && (modal->objectName() == QLatin1String("frmcons_cliente")
-                || modal->objectName() == QLatin1String("frmcons_conta_corrente")))
+                || modal->objectName() == QLatin1String("frmcons_conta_corrente")
+                || modal->objectName() == QLatin1String("frmcons_materia_prima")))
             modal->close();
     });
     fechador.start();

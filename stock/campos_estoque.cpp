@@ -1,0 +1,60 @@
+#include "stock/campos_estoque.h"
+
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "platform/os/numbers.h"
+
+namespace {
+
+void definir(db::RecordSet& linha, const QString& campo, const QVariant& v)
+{
+    if (!campo.isEmpty() && linha.fieldIndex(campo) >= 0)
+        linha.field(campo).setValue(v);
+}
+
+QString pesquisar(const QString& tituloTela, const QString& classe, const QString& tipo)
+{
+    PedidoPesquisa pedido;
+    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    pedido.modo = QStringLiteral("n");
+    pedido.filtro.tipo = tipo;
+    RespostaPesquisa resposta;
+    {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
+    }
+    return resposta.escolheu() && resposta.codigo > 0 ? QString::number(resposta.codigo) : QString();
+}
+
+} // namespace
+
+void PreencherItemGrade(db::RecordSet& linha, const ItemIdentificado& item, const CamposItemGrade& c)
+{
+    if (item.encontrado && !item.aceito)
+        MensagemAtencao(item.mensagem);
+    const bool ok = item.aceito;
+    definir(linha, c.produto, ok ? QVariant(item.produto) : QVariant());
+    definir(linha, c.codigo, ok ? QVariant(item.codigo) : QVariant());
+    definir(linha, c.descricao,
+            ok ? QVariant(c.complementoNaDescricao ? item.complemento : item.descricao) : QVariant());
+    definir(linha, c.unidade, ok ? QVariant(item.unidade) : QVariant());
+    definir(linha, c.referencia, ok ? QVariant(item.referencia) : QVariant());
+    definir(linha, c.preco, ok ? QVariant(os::roundHalfAway(item.precoVenda, 3)) : QVariant(0.0));
+    definir(linha, c.ultimoCusto, ok ? QVariant(os::roundHalfAway(item.compraUltimoCusto, 3)) : QVariant(0.0));
+}
+
+QString PesquisarProdutoGrade(const QString& tituloTela, bool codigoBarra)
+{
+    const QString codigo = pesquisar(tituloTela, QStringLiteral("Tfrmcons_produto"), QStringLiteral("Produto"));
+    if (codigo.isEmpty() || !codigoBarra)
+        return codigo;
+    return CodigoBarraSelecionado.trimmed();
+}
+
+QString PesquisarMaterialGrade(const QString& tituloTela)
+{
+    return pesquisar(tituloTela, QStringLiteral("Tfrmcons_materia_prima"), QStringLiteral("Material"));
+}

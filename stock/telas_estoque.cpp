@@ -1,0 +1,109 @@
+#include "stock/telas_estoque.h"
+
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
+#include "parties/campos_parte.h"
+#include "services/globais.h"
+#include "services/udm.h"
+#include "stock/umov_baixa_estoque_produto.h"
+#include "stock/umov_entrada_estoque_material.h"
+#include "stock/umov_inventario.h"
+#include "stock/umov_movimentacao_estoque.h"
+#include "stock/ucons_estoque_produto_grade.h"
+#include "stock/umov_requisicao_materiais_cliente.h"
+
+DeclaracaoCadastro DeclaracaoCabecalhoEstoque(const QString& tabela, const QStringList& campos,
+                                              const QString& mensagemNumeroEmUso)
+{
+    AbrirParametrosEmpresa();
+    DeclaracaoCadastro d;
+    d.tabela = tabela;
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao.clear();
+    d.campos = campos;
+    d.commitRetaining = true;
+    d.abreComConsulta = false;
+    d.novoRegistroSomentePeloBotao = true;
+    d.legendaLimpar = QStringLiteral("Limpar");
+    d.rotuloCodigoObrigatorio = QStringLiteral("Número");
+    d.mensagemCodigoEmUso = mensagemNumeroEmUso;
+    return d;
+}
+
+QString ObservacaoPessoa(const ui::DataCodeEdit* campo, const QVariant& codigo)
+{
+    return campo->descriptionEdit()->text().trimmed() + QStringLiteral(" ( ") + codigo.toString() +
+           QStringLiteral(" )");
+}
+
+ui::DataLineEdit* AdicionarEmissao(TfrmMovimentoBase& tela)
+{
+    ui::DataLineEdit* e = tela.adicionarTexto(QStringLiteral("Emissão"), QStringLiteral("EMISSAO"));
+    e->setObjectName(QStringLiteral("edtemissao"));
+    e->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+    e->setMaximumWidth(90);
+    DataDeHojeAoEntrar(tela, e, QStringLiteral("EMISSAO"));
+    return e;
+}
+
+ui::DataCodeEdit* AdicionarFuncionario(TfrmMovimentoBase& tela)
+{
+    CampoReferencia f;
+    f.cadastro = cadastros::funcionario();
+    f.coluna = QStringLiteral("FUNCIONARIO");
+    f.rotulo = QStringLiteral("Funcionário");
+    ui::DataCodeEdit* e = tela.adicionarReferencia(f);
+    e->setObjectName(QStringLiteral("edtfuncionario"));
+    tela.exigirTexto(e, QStringLiteral("Funcionário"), QStringLiteral("FUNCIONARIO"));
+    return e;
+}
+
+std::function<QString()> CadastroDaColuna(const QString& classe, const QString& tituloTela)
+{
+    return [classe, tituloTela] {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        AbrirFormulario(classe, nullptr, true);
+        return QString();
+    };
+}
+
+void ColunaCentroCusto(GradeDetalhe& grade, db::Transaction& tr, const QString& tituloTela)
+{
+    GradeDetalhe* g = &grade;
+    grade.dados.setTextSetter(QStringLiteral("CENTRO_CUSTO"), [g, &tr](db::Field, const QString& t) -> QVariant {
+        const int codigo = (QStringLiteral("0") + t.trimmed()).toInt();
+        const std::optional<LinhaCadastro> c = BuscarCadastro(tr, cadastros::centroCusto(), codigo);
+        g->dados.field(QStringLiteral("DESCRICAO_CENTRO")).setValue(c ? QVariant(c->nome) : QVariant());
+        return c ? QVariant(codigo) : QVariant();
+    });
+    grade.colunaCodigo(
+        QStringLiteral("CENTRO_CUSTO"),
+        [tituloTela] {
+            const CadastroCodigo c = cadastros::centroCusto();
+            PedidoPesquisa pedido;
+            pedido.indiceNome = c.indiceNome;
+            pedido.modo = QStringLiteral("n");
+            RespostaPesquisa r;
+            {
+                RestaurarTelaAtiva restaurar{tituloTela};
+                r = Pesquisar(pedido, [c] { AbrirFormulario(c.classeConsulta, nullptr, true); });
+            }
+            return r.escolheu() && r.codigo > 0 ? QString::number(r.codigo) : QString();
+        },
+        CadastroDaColuna(cadastros::centroCusto().classeCadastro, tituloTela));
+}
+
+void RegistrarTelasStock()
+{
+    RegistrarFormulario<Tfrmmov_baixa_estoque_produto>(QStringLiteral("Tfrmmov_baixa_estoque_produto"));
+    RegistrarFormulario<Tfrmmov_entrada_estoque_material>(QStringLiteral("Tfrmmov_entrada_estoque_material"));
+    RegistrarFormulario<Tfrmmov_requisicao_materiais_cliente>(
+        QStringLiteral("Tfrmmov_requisicao_materiais_cliente"));
+    RegistrarFormulario<Tfrmmov_inventario>(QStringLiteral("Tfrmmov_inventario"));
+    RegistrarFormulario<Tfrmcons_inventario>(QStringLiteral("Tfrmcons_inventario"));
+    RegistrarFormulario<Tfrmcons_estoque_produto_grade>(QStringLiteral("Tfrmcons_estoque_produto_grade"));
+    RegistrarFormulario<Tfrmmov_movimentacao_estoque>(QStringLiteral("Tfrmmov_movimentacao_estoque"));
+    RegistrarFormulario<Tfrmmov_movimentacao_estoque_conferencia>(
+        QStringLiteral("Tfrmmov_movimentacao_estoque_conferencia"));
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Pieces of the stock screens' headers shared by the documents.
+#include "frames/movimento_base.h"
+
+// The header of a stock document: numbered by NUMERO, no lookup of its own,
+// each save committed keeping the screen's transaction.
+DeclaracaoCadastro DeclaracaoCabecalhoEstoque(const QString& tabela, const QStringList& campos,
+                                              const QString& mensagemNumeroEmUso);
+// The history remark of a document made out to a person: name ( code ).
+QString ObservacaoPessoa(const ui::DataCodeEdit* campo, const QVariant& codigo);
+
+// The issue date: typed as dd/mm/yyyy, today when entered empty, required valid.
+ui::DataLineEdit* AdicionarEmissao(TfrmMovimentoBase& tela);
+// The employee field (lookup F4, registration F3), required.
+ui::DataCodeEdit* AdicionarFuncionario(TfrmMovimentoBase& tela);
+// The cost-centre column of an item grid: the description read as typed,
+// lookup by F4 and the cell button, registration by F3.
+void ColunaCentroCusto(GradeDetalhe& grade, db::Transaction& tr, const QString& tituloTela);
+// The registration screen of a code column (F3), the caller's caption and
+// screen code put back afterwards.
+std::function<QString()> CadastroDaColuna(const QString& classe, const QString& tituloTela);
+
+void RegistrarTelasStock();

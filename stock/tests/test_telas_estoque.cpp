@@ -1,0 +1,135 @@
+// The stock document screens on the movement frame: items typed in the grid
+// reach stock, refusals are told and the row stays, Del reverses.
+#include "stock/tests/estoque_teste.h"
+#include "stock/umov_baixa_estoque_produto.h"
+#include "stock/umov_entrada_estoque_material.h"
+#include "stock/umov_requisicao_materiais_cliente.h"
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+class TelasEstoque : public TesteEstoque {
+protected:
+    template <class T> std::unique_ptr<T> abrir()
+    {
+        auto t = std::make_unique<T>();
+        t->show();
+        return t;
+    }
+    // Types into a cell of the grid's current row, as the cell editor hands
+    // it over (through the column's text rule).
+    void celula(GradeDetalhe* g, const QString& campo, const QString& texto)
+    {
+        if (g->dados.state() == db::DatasetState::Browse)
+            g->dados.edit();
+        g->dados.field(campo).setText(texto);
+    }
+};
+
+} // namespace
+
+TEST_P(TelasEstoque, ProductIssueTypedInTheGrid)
+{
+    parametro("VERIFICA_ESTOQUE_PRODUTO_VENDA", "2");
+    funcionario(1, QStringLiteral("ANA"));
+    item(1, QStringLiteral("CAMISA"), "P", 3);
+    item(2, QStringLiteral("LINHA"), "M", 3);
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_baixa_estoque_produto>();
+    telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    const int numero = t->edtCadastro->text().toInt();
+    GradeDetalhe* g = t->dbproduto;
+    g->dados.append();
+    // A material is refused in a product issue, and the code emptied.
+    d.answerOk();
+    celula(g, "PRODUTO", "2");
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item  LINHA\restá configurado somente como Material. Para utilizá-lo, "
+                                           "configure-o para Produto."));
+    EXPECT_TRUE(g->dados.field("PRODUTO").isNull());
+    celula(g, "PRODUTO", "1");
+    EXPECT_EQ(g->dados.field("DESCRICAO_PRODUTO").asString(), QStringLiteral("CAMISA"));
+    celula(g, "QUANTIDADE", "5");
+    d.answerOk();
+    EXPECT_FALSE(t->gravarItem());
+    EXPECT_EQ(d.lastText(), QStringLiteral("Quantidade a ser Baixada é maior do que o Saldo do Produto. Verifique"));
+    EXPECT_EQ(saldo(1), 3);
+    celula(g, "QUANTIDADE", "2");
+    ASSERT_TRUE(t->gravarItem());
+    EXPECT_EQ(saldo(1), 1);
+    EXPECT_EQ(g->dados.field("LAST_QUANTIDADE").asDouble(), 2);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_BAIXA_ESTOQUE_PRODUTO WHERE EMPRESA = :E AND NUMERO = :N",
+                     {{"N", numero}}),
+              1);
+    // Del asks, then reverses the stored row.
+    d.answer(ui::Button::Yes);
+    g->excluirLinha();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do Item da Baixa do Produto ?"));
+    EXPECT_EQ(saldo(1), 3);
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+TEST_P(TelasEstoque, RequisitionShowsItsTotalAndAStoredRowChangedElsewhereIsReloaded)
+{
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    item(1, QStringLiteral("CABO"), "M", 20, {{"PRECO_VENDA", 2.5}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+    EXPECT_FALSE(t->edtequipamento->isVisibleTo(t.get()));
+    telasteste::digitar(t->edtcliente->codeEdit(), "1");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->dbrequisicao;
+    g->dados.append();
+    celula(g, "MATERIA_PRIMA", "1");
+    EXPECT_EQ(g->dados.field("PRECO").asDouble(), 2.5);
+    celula(g, "QUANTIDADE", "4");
+    ASSERT_TRUE(t->gravarItem());
+    EXPECT_EQ(g->dados.field("TOTAL").asDouble(), 10.0);
+    EXPECT_EQ(t->edttotal->text(), QStringLiteral("10,00"));
+    executar("UPDATE IT_REQUISICAO_MATERIAL_CLIENTE SET QUANTIDADE = 7 WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    g->dados.edit();
+    celula(g, "QUANTIDADE", "5");
+    d.answerOk();
+    t->gravarItem();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item foi alterado por outro usuário. Verifique..."));
+    EXPECT_EQ(g->dados.field("QUANTIDADE").asDouble(), 7.0);
+    EXPECT_EQ(saldo(1), 16);
+}
+
+TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)
+{
+    parametro("USA_USUARIO_CADASTRO_FUNC", "2");
+    {
+        // A user without an employee cannot use the screen.
+        ScriptedDialogs d;
+        d.answerOk();
+        auto t = abrir<Tfrmmov_entrada_estoque_material>();
+        QApplication::processEvents();
+        EXPECT_EQ(d.lastText(),
+                  QStringLiteral("O usuário logado no sistema não está vinculado à nenhum funcionário! Verifique..."));
+        EXPECT_FALSE(t->isVisible());
+    }
+    funcionario(4, QStringLiteral("BRUNO"), UsuarioAtual);
+    item(1, QStringLiteral("LINHA"), "M", 0);
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_entrada_estoque_material>();
+    EXPECT_FALSE(t->edtfuncionario->isEnabled());
+    EXPECT_EQ(t->query1->field("FUNCIONARIO").asInt(), 4);
+    // The grid follows the header's fields in the order of entry.
+    bool grade = false;
+    for (QWidget* w = t->edtemissao->nextInFocusChain(); w && w != t->btnGravar; w = w->nextInFocusChain())
+        grade = grade || w == t->dbmaterial;
+    EXPECT_TRUE(grade);
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->dbmaterial;
+    g->dados.append();
+    celula(g, "MATERIA_PRIMA", "1");
+    // A material chosen with no quantity enters one.
+    EXPECT_EQ(g->dados.field("QUANTIDADE").asDouble(), 1.0);
+    ASSERT_TRUE(t->gravarItem());
+    EXPECT_EQ(saldo(1), 1);
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasEstoque);

@@ -138,7 +138,7 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
     const char* nomes[5] = {"M. O. Indireta", "Custos Fixos", "Material Consumo", "Depreciação", "Custos Eventuais"};
     for (int k = 0; k < 5; ++k) {
         rateio << ColunaNumero(CamposPool[k][0], "% Perc.", 60, ",0.00");
-        rateio << ColunaNumero(CamposPool[k][1], nomes[k], 100, ",0.00");
+        rateio << ColunaNumero(CamposPool[k][1], nomes[k], 125, ",0.00");
     }
     rateio << ColunaNumero("PERCENTUAL_TOTAL", "% Perc.", 70, ",0.00") << ColunaNumero("TOTAL", "Total", 90, ",0.00");
     dbrateio = CriarGradeCustos(this, QStringLiteral("dbrateio"), p, rateio, false);

@@ -219,9 +219,9 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     auto* lfixas = new QVBoxLayout(fixas);
     dbit_planilha_custo_fixo = CriarGradeCustos(
         fixas, QStringLiteral("dbit_planilha_custo_fixo"), *tbit_planilha_custo_fixo,
-        {ColunaTexto("DESCRICAO_CUSTO_FIXO", "Descrição do Custo Fixo", 170),
+        {ColunaTexto("DESCRICAO_CUSTO_FIXO", "Descrição do Custo Fixo", 150),
          ColunaNumero("VALOR_MENSAL", "Custo Mensal", 95, ",0.00"), ColunaNumero("PERCENTUAL", "% Perc.", 60, ",0.00"),
-         ColunaNumero("VALOR_UNITARIO", "Custo Unitário", 95, ",0.00")},
+         ColunaNumero("VALOR_UNITARIO", "Custo Unitário", 105, ",0.00")},
         false);
     dbit_planilha_custo_fixo->setFocusPolicy(Qt::NoFocus);
     lfixas->addWidget(dbit_planilha_custo_fixo);
@@ -242,7 +242,7 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     codigo.buttonClick = [this](int linha) { pesquisarCustoVariavel(linha); };
     dbit_planilha_custo_variavel = CriarGradeCustos(
         this, QStringLiteral("dbit_planilha_custo_variavel"), *tbit_planilha_custo_variavel,
-        {codigo, ColunaTexto("DESCRICAO_CUSTO_VARIAVEL", "Descrição do Custo Variável", 260),
+        {codigo, ColunaTexto("DESCRICAO_CUSTO_VARIAVEL", "Descrição do Custo Variável", 225),
          ColunaNumero("PERCENTUAL", "% Perc.", 70, ",0.00", "0.00", false),
          ColunaNumero("VALOR", "Valor", 100, ",0.00", "0.00", false)},
         true);
@@ -396,7 +396,7 @@ void Tfrmmov_planilha_custo_produto::dbit_planilha_custo_variavelEnter()
     const QString campo = modelo->column(atual.column()).field;
     const QVariant codigo = modelo->value(atual.row(), QStringLiteral("CUSTO_VARIAVEL"));
     if (campo == QStringLiteral("PERCENTUAL") && (codigo.isNull() || codigo.toInt() == 0)) {
-        edtpercentual_lucro->setFocus();
+        edtpercentual_lucro->setFocus(Qt::TabFocusReason); // its text selected, typed over
         return;
     }
     if (atual.column() + 1 < modelo->columnCount())
@@ -759,7 +759,7 @@ void Tfrmmov_planilha_custo_produto::construir(custos::BaseCusto base)
     CalcularPlanilha();
     if (!m.problemas.isEmpty())
         MensagemAtencao(QStringLiteral("Custo incompleto:\n") + m.problemas.join(QLatin1Char('\n')));
-    edtpercentual_frete->setFocus();
+    edtpercentual_frete->setFocus(Qt::TabFocusReason); // its text selected, typed over
 }
 
 void Tfrmmov_planilha_custo_produto::btncusto_padraoClick()

@@ -573,8 +573,10 @@ TEST_P(TelasCustos, FixedCostSheetKeysSkipComputedColumnsAndOpenTheRegister)
             p.field("HORAS_MAO_OBRA_DIRETA").setDouble(2);
             p.field("VALOR_MAO_OBRA_DIRETA").setDouble(4);
             g->setFocus();
-            EXPECT_EQ(ler("SELECT COUNT(*) FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
-                      "2");
+            // Stored with its labour as typed: 2 hours at 4.00.
+            EXPECT_EQ(linhas("SELECT PRODUTO, TOTAL_MAO_OBRA_DIRETA FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :E "
+                             "ORDER BY NUMERO", {{"E", EmpresaAtual}}),
+                      (QStringList{"100|50", "100|8"}));
             EXPECT_EQ(p.recordCount(), 2);
             EXPECT_EQ(p.state(), db::DatasetState::Insert);
             EXPECT_EQ(celula(g), QPoint(2, 0));

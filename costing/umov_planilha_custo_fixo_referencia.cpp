@@ -147,10 +147,12 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
 
     auto* baixo = new QHBoxLayout;
     dbcusto_fixo = CriarGradeCustos(this, QStringLiteral("dbcusto_fixo"), f,
-                                    {ColunaTexto("PAPEL", "Papel", 115), ColunaTexto("DESCRICAO", "Descrição do Custo Fixo", 190),
+                                    {ColunaTexto("PAPEL", "Papel", 135), ColunaTexto("DESCRICAO", "Descrição do Custo Fixo", 180),
                                      ColunaNumero("VALOR", "Valor", 90, ",0.00", "0.00", false)},
                                     true);
     VirgulaDecimalGrade(dbcusto_fixo, {QStringLiteral("VALOR")});
+    // The six pools in view at once.
+    dbcusto_fixo->setMinimumHeight(150);
     // Only the value of a pool is typed.
     connect(dbcusto_fixo->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
         constexpr int colunaValor = 2;

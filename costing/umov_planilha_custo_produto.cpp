@@ -219,9 +219,9 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     auto* lfixas = new QVBoxLayout(fixas);
     dbit_planilha_custo_fixo = CriarGradeCustos(
         fixas, QStringLiteral("dbit_planilha_custo_fixo"), *tbit_planilha_custo_fixo,
-        {ColunaTexto("DESCRICAO_CUSTO_FIXO", "Descrição do Custo Fixo", 150),
-         ColunaNumero("VALOR_MENSAL", "Custo Mensal", 95, ",0.00"), ColunaNumero("PERCENTUAL", "% Perc.", 60, ",0.00"),
-         ColunaNumero("VALOR_UNITARIO", "Custo Unitário", 105, ",0.00")},
+        {ColunaTexto("DESCRICAO_CUSTO_FIXO", "Descrição do Custo Fixo", 180),
+         ColunaNumero("VALOR_MENSAL", "Custo Mensal", 90, ",0.00"), ColunaNumero("PERCENTUAL", "% Perc.", 55, ",0.00"),
+         ColunaNumero("VALOR_UNITARIO", "Custo Unitário", 100, ",0.00")},
         false);
     dbit_planilha_custo_fixo->setFocusPolicy(Qt::NoFocus);
     lfixas->addWidget(dbit_planilha_custo_fixo);
@@ -473,12 +473,16 @@ bool Tfrmmov_planilha_custo_produto::eventFilter(QObject* objeto, QEvent* evento
             return true;
         }
         if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier) {
-            if (v.state() == db::DatasetState::Insert) {
-                v.cancel();
+            // A line being typed is no line yet: nothing to delete.
+            if (v.state() == db::DatasetState::Insert)
                 return true;
-            }
+            if (v.isEditing())
+                v.cancel();
             if (!v.isEmpty() && Confirmar(QStringLiteral("Confirma a exclusão do Item do Custo Variável ?")))
                 v.remove();
+            // An empty line to type in.
+            irLinhaVariavel(v.recordCount());
+            dbit_planilha_custo_variavel->setFocus();
             return true;
         }
     }
@@ -759,7 +763,9 @@ void Tfrmmov_planilha_custo_produto::construir(custos::BaseCusto base)
     CalcularPlanilha();
     if (!m.problemas.isEmpty())
         MensagemAtencao(QStringLiteral("Custo incompleto:\n") + m.problemas.join(QLatin1Char('\n')));
-    edtpercentual_frete->setFocus(Qt::TabFocusReason); // its text selected, typed over
+    // Its text selected, typed over (the progress window may still hold the activation).
+    edtpercentual_frete->setFocus(Qt::TabFocusReason);
+    edtpercentual_frete->selectAll();
 }
 
 void Tfrmmov_planilha_custo_produto::btncusto_padraoClick()

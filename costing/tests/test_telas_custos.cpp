@@ -357,6 +357,8 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
             tela.edtprodutoExit();
             tela.btncusto_padrao->click();
             ASSERT_EQ(tela.tbit_planilha_custo_variavel->recordCount(), 1);
+            // The freight next, its text typed over.
+            EXPECT_EQ(tela.edtpercentual_frete->selectedText(), tela.edtpercentual_frete->text());
             // The build's progress window took the activation for a moment.
             QApplication::setActiveWindow(&tela);
             ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
@@ -450,6 +452,7 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
                 EXPECT_EQ(QApplication::focusWidget(), c.foco) << c.tecla << " from " << c.de.x() << "," << c.de.y();
                 EXPECT_EQ(celula(variaveis), c.para) << c.tecla << " from " << c.de.x() << "," << c.de.y();
             }
+            EXPECT_EQ(tela.edtpercentual_lucro->selectedText(), tela.edtpercentual_lucro->text());
             // The empty line left behind is no line.
             auto& v = *tela.tbit_planilha_custo_variavel;
             variaveis->setFocus();
@@ -473,6 +476,22 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
             EXPECT_EQ(v.field("DESCRICAO_CUSTO_VARIAVEL").asString(), "FRETE");
             EXPECT_DOUBLE_EQ(ValorCampo(v.field("PERCENTUAL")), 5);
             EXPECT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
+            // Delete on a stored line asks, removes it and leaves an empty
+            // line to type in; on that line being typed it does nothing.
+            v.post();
+            variaveis->setCurrentIndex(variaveis->model()->index(0, 0));
+            d.answer(ui::Button::Yes);
+            QTest::keyClick(variaveis, Qt::Key_Delete);
+            EXPECT_EQ(d.lastText(), "Confirma a exclusão do Item do Custo Variável ?");
+            EXPECT_EQ(v.recordCount(), 1);
+            EXPECT_EQ(v.state(), db::DatasetState::Insert);
+            EXPECT_EQ(celula(variaveis), QPoint(1, 0));
+            QTest::keyClick(variaveis, Qt::Key_Delete);
+            EXPECT_EQ(d.shown().size(), 2u);
+            EXPECT_EQ(v.state(), db::DatasetState::Insert);
+            v.cancel();
+            v.first();
+            EXPECT_EQ(v.field("DESCRICAO_CUSTO_VARIAVEL").asString(), "FRETE");
             tela.btnSair->click();
         });
 }

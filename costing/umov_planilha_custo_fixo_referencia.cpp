@@ -3,6 +3,7 @@
 #include "costing/grade_custos.h"
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
+#include "frames/maiusculas_digitadas.h"
 #include "frames/relatorio_base.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -147,7 +148,7 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
 
     auto* baixo = new QHBoxLayout;
     dbcusto_fixo = CriarGradeCustos(this, QStringLiteral("dbcusto_fixo"), f,
-                                    {ColunaTexto("PAPEL", "Papel", 135), ColunaTexto("DESCRICAO", "Descrição do Custo Fixo", 180),
+                                    {ColunaTexto("PAPEL", "Papel", 160), ColunaTexto("DESCRICAO", "Descrição do Custo Fixo", 160),
                                      ColunaNumero("VALOR", "Valor", 90, ",0.00", "0.00", false)},
                                     true);
     VirgulaDecimalGrade(dbcusto_fixo, {QStringLiteral("VALOR")});
@@ -180,6 +181,7 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
     mmobservacao->setObjectName(QStringLiteral("mmobservacao"));
     mmobservacao->setTabChangesFocus(true);
     mmobservacao->installEventFilter(this);
+    MaiusculasDigitadas::instalar(mmobservacao);
     baixo->addWidget(mmobservacao, 2);
     raiz->addLayout(baixo, 1);
 

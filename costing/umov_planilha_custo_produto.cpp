@@ -219,8 +219,8 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     auto* lfixas = new QVBoxLayout(fixas);
     dbit_planilha_custo_fixo = CriarGradeCustos(
         fixas, QStringLiteral("dbit_planilha_custo_fixo"), *tbit_planilha_custo_fixo,
-        {ColunaTexto("DESCRICAO_CUSTO_FIXO", "Descrição do Custo Fixo", 180),
-         ColunaNumero("VALOR_MENSAL", "Custo Mensal", 90, ",0.00"), ColunaNumero("PERCENTUAL", "% Perc.", 55, ",0.00"),
+        {ColunaTexto("DESCRICAO_CUSTO_FIXO", "Descrição do Custo Fixo", 170),
+         ColunaNumero("VALOR_MENSAL", "Custo Mensal", 100, ",0.00"), ColunaNumero("PERCENTUAL", "% Perc.", 55, ",0.00"),
          ColunaNumero("VALOR_UNITARIO", "Custo Unitário", 100, ",0.00")},
         false);
     dbit_planilha_custo_fixo->setFocusPolicy(Qt::NoFocus);

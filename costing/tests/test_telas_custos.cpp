@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -611,6 +612,9 @@ TEST_P(TelasCustos, FixedCostSheetKeysSkipComputedColumnsAndOpenTheRegister)
             EXPECT_EQ(p.recordCount(), 2);
             d.clear();
             p.cancel();
+            // The remark is typed in capitals.
+            QTest::keyClicks(tela.mmobservacao, "revisar");
+            EXPECT_EQ(tela.mmobservacao->toPlainText(), "REVISAR");
             tela.btnSair->click();
         });
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();

@@ -190,6 +190,8 @@ void Tfrmmov_planilha_custo_produto::montarTela()
          ColunaNumero("PERCENTUAL_CUSTO", "% Perc.", 80, ",0.00"), ColunaNumero("ALIQUOTA_ICMS", "% Icms", 70, ",0.00"),
          ColunaNumero("VALOR_ICMS", "Valor Icms", 90, ",0.00")},
         false);
+    // Read-only: reached by the mouse, never on the way of Enter and Tab.
+    dbit_planilha_custo_produto->setFocusPolicy(Qt::ClickFocus);
     raiz->addWidget(dbit_planilha_custo_produto, 3);
 
     auto* totais = new QHBoxLayout;

@@ -363,6 +363,10 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
             // The build's progress window took the activation for a moment.
             QApplication::setActiveWindow(&tela);
             ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+            // Enter past the build buttons reaches the freight, not the material grid.
+            tela.btnultima_compra->setFocus();
+            QTest::keyClick(tela.btnultima_compra, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), tela.edtpercentual_frete);
             d.clear();
             variaveis->setCurrentIndex(variaveis->model()->index(0, 3));
             variaveis->setFocus(Qt::TabFocusReason);

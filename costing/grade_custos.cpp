@@ -9,6 +9,9 @@
 #include "services/globais.h"
 #include "platform/ui/screen.h"
 
+#include "frames/protocolo_pesquisa.h"
+
+#include <QApplication>
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -61,6 +64,58 @@ void VirgulaDecimalGrade(QTableView* grade, const QStringList& campos)
     Q_ASSERT(delegado);
     for (const QString& campo : campos)
         delegado->setDecimalComma(campo);
+}
+
+QMetaObject::Connection AoEntrarGrade(QWidget* tela, QAbstractItemView* grade, std::function<void()> aoEntrar)
+{
+    auto dentro = std::make_shared<bool>(false);
+    return QObject::connect(qApp, &QApplication::focusChanged, grade,
+                            [tela, grade, dentro, aoEntrar = std::move(aoEntrar)](QWidget*, QWidget* agora) {
+                                if (!agora || agora->window() != tela)
+                                    return;
+                                if (agora != grade && !grade->isAncestorOf(agora)) {
+                                    *dentro = false;
+                                    return;
+                                }
+                                if (*dentro)
+                                    return;
+                                *dentro = true;
+                                aoEntrar();
+                            });
+}
+
+RespostaPesquisa PesquisarSobreTela(const PedidoPesquisa& pedido, const QString& formulario, const QString& tituloTela)
+{
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{tituloTela};
+        r = Pesquisar(pedido, [&formulario] { AbrirFormulario(formulario, nullptr, true); });
+    }
+    IndicePesquisaNome.clear();
+    return r;
+}
+
+int PesquisarProdutoCustos(const QString& texto, const QString& tituloTela)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    pedido.texto = texto;
+    pedido.filtro.tipo = QStringLiteral("Produto");
+    const RespostaPesquisa r = PesquisarSobreTela(pedido, QStringLiteral("Tfrmcons_produto"), tituloTela);
+    return r.escolheu() ? r.codigo : 0;
+}
+
+QString PesquisarReferenciaCustos(const QString& texto, const QString& tituloTela)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_REFERENCIA");
+    pedido.texto = texto;
+    const QString referencia =
+        PesquisarSobreTela(pedido, QStringLiteral("Tfrmcons_referencia"), tituloTela).texto.trimmed();
+    return referencia.size() <= 18 ? referencia : QString();
 }
 
 QStringList ParametrosTransacaoCustos()

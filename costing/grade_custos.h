@@ -21,6 +21,22 @@ ui::ColumnSpec ColunaTexto(const char* campo, const char* titulo, int largura);
 // A "." typed in these columns of an editable grid becomes "," (the decimal separator).
 void VirgulaDecimalGrade(QTableView* grade, const QStringList& campos);
 
+// Runs aoEntrar each time the focus comes into the grid from another control
+// of its window: a window over the screen taking the focus and giving it
+// back, or a cell editor of the grid itself, is no entering. The caller
+// disconnects it before its widgets go.
+QMetaObject::Connection AoEntrarGrade(QWidget* tela, QAbstractItemView* grade, std::function<void()> aoEntrar);
+// A lookup opened over a costing screen: that screen's caption and code are
+// the active ones again afterwards, the description index cleared.
+struct PedidoPesquisa;
+struct RespostaPesquisa;
+RespostaPesquisa PesquisarSobreTela(const PedidoPesquisa& pedido, const QString& formulario, const QString& tituloTela);
+// The product lookup of the costing screens (products only, searched by
+// description or reference): the chosen code, 0 when none.
+int PesquisarProdutoCustos(const QString& texto, const QString& tituloTela);
+// The reference lookup, which answers the reference itself: empty when none.
+QString PesquisarReferenciaCustos(const QString& texto, const QString& tituloTela);
+
 // The transaction of the costing screens: read committed, record versions, no wait.
 QStringList ParametrosTransacaoCustos();
 // A numeric field of a working table, NULL as 0.

@@ -133,7 +133,8 @@ ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int em
     db::Query q(tr, QStringLiteral("UPDATE PLANILHA_CUSTO_FIXO_REFERENCIA SET PRODUTO = :PRODUTO, REFERENCIA = :REFERENCIA, "
                                    "QUANTIDADE_VENDA_MENSAL = :QUANTIDADE, TOTAL_VENDA_MENSAL = :TOTAL, "
                                    "VALOR_VENDA_MENSAL = :VALOR, HORAS_MAO_OBRA_DIRETA = :HORAS, VALOR_MAO_OBRA_DIRETA = "
-                                   ":VALOR_HORA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+                                   ":VALOR_HORA, TOTAL_MAO_OBRA_DIRETA = :TOTAL_MAO_OBRA WHERE EMPRESA = :EMPRESA AND "
+                                   "NUMERO = :NUMERO"));
     q.setValue(QStringLiteral("PRODUTO"), linha.produto > 0 ? QVariant(linha.produto) : QVariant());
     q.setValue(QStringLiteral("REFERENCIA"), linha.referencia.isEmpty() ? QVariant() : QVariant(linha.referencia));
     const custos::LinhaRateio& l = linha.rateio;
@@ -142,6 +143,8 @@ ResultadoLinhaCustoFixo GravarLinhaPlanilhaCustoFixo(db::Transaction& tr, int em
     q.setDouble(QStringLiteral("VALOR"), custos::ValorVendaMensal(l.totalVendaMensal, l.quantidadeVendaMensal));
     q.setDouble(QStringLiteral("HORAS"), os::roundHalfAway(l.horasMaoObraDireta, 2));
     q.setDouble(QStringLiteral("VALOR_HORA"), os::roundHalfAway(l.valorMaoObraDireta, 2));
+    // As typed: hours by their value; the recalculation adds the sixth pool.
+    q.setDouble(QStringLiteral("TOTAL_MAO_OBRA"), os::roundHalfAway(l.horasMaoObraDireta * l.valorMaoObraDireta, 2));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setInt(QStringLiteral("NUMERO"), r.numero);
     q.execute();

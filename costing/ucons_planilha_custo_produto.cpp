@@ -16,7 +16,7 @@ DeclaracaoConsulta Tfrmcons_planilha_custo_produto::declaracao()
     d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, direita},
                  {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 80},
                  {QStringLiteral("PRODUTO"), QStringLiteral("Código"), 60, direita},
-                 {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto"), 380},
+                 {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Produto"), 310},
                  {QStringLiteral("REFERENCIA"), QStringLiteral("Referência"), 120},
                  {QStringLiteral("PRECO_VENDA"), QStringLiteral("Preço"), 90, direita, QStringLiteral(",0.00")}};
     d.ordens = {{QStringLiteral("DESCRICAO"), QStringLiteral("Consultar pela Descrição ( F2 )"), Qt::Key_F2,

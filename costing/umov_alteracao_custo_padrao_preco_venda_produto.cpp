@@ -203,19 +203,8 @@ void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtsubgrupo_produtoButt
 
 void Tfrmmov_alteracao_custo_padrao_preco_venda_produto::edtreferenciaButtonClick()
 {
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_REFERENCIA");
-    pedido.texto = edtdescricao_referencia->text();
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_referencia"), nullptr, true); });
-    }
-    IndicePesquisaNome.clear();
-    // The lookup answers the reference itself.
-    const QString referencia = r.texto.trimmed();
-    if (!referencia.isEmpty() && referencia.size() <= 18) {
+    const QString referencia = PesquisarReferenciaCustos(edtdescricao_referencia->text(), windowTitle());
+    if (!referencia.isEmpty()) {
         edtreferencia->setText(referencia);
         edtreferenciaExit();
     }

@@ -3,6 +3,7 @@
 #include "costing/grade_custos.h"
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
+#include "frames/maiusculas_digitadas.h"
 #include "frames/relatorio_base.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -14,6 +15,7 @@
 #include "platform/report/datasource.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
+#include "platform/ui/dialogs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -99,6 +102,11 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
     ui::ColumnSpec colunaCodigo = ColunaTexto("CODIGO", codigo, 100);
     colunaCodigo.readOnly = false;
     colunaCodigo.charCase = ui::CharCase::Upper;
+    colunaCodigo.buttonClick = [this](int linha) {
+        const QString codigo = pesquisarCodigo();
+        if (!codigo.isEmpty())
+            dbplanilha->model()->setData(dbplanilha->model()->index(linha, 0), codigo, Qt::EditRole);
+    };
     auto* raiz = new QVBoxLayout(this);
     dbplanilha = CriarGradeCustos(
         this, QStringLiteral("dbplanilha"), p,
@@ -116,13 +124,14 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
                                      QStringLiteral("HORAS_MAO_OBRA_DIRETA"), QStringLiteral("VALOR_MAO_OBRA_DIRETA")});
     dbplanilha->installEventFilter(this);
     // F3 on the first column: the register of what the line names.
-    qobject_cast<ui::DataItemDelegate*>(dbplanilha->itemDelegate())
-        ->setCellKey(QStringLiteral("CODIGO"), Qt::Key_F3, [this](int) {
-            RestaurarTelaAtiva restaurar{windowTitle()};
-            AbrirFormulario(porProduto_ ? QStringLiteral("Tfrmcad_produto") : QStringLiteral("Tfrmcad_referencia"),
-                            nullptr, true);
-            return QString();
-        });
+    auto* delegado = qobject_cast<ui::DataItemDelegate*>(dbplanilha->itemDelegate());
+    delegado->setCellKey(QStringLiteral("CODIGO"), Qt::Key_F3, [this](int) {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(porProduto_ ? QStringLiteral("Tfrmcad_produto") : QStringLiteral("Tfrmcad_referencia"), nullptr,
+                        true);
+        return QString();
+    });
+    delegado->setCellKey(QStringLiteral("CODIGO"), Qt::Key_F4, [this](int) { return pesquisarCodigo(); });
     connect(dbplanilha->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { saltarColunaCalculada(); });
     raiz->addWidget(dbplanilha, 2);
@@ -130,7 +139,7 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
     const char* nomes[5] = {"M. O. Indireta", "Custos Fixos", "Material Consumo", "Depreciação", "Custos Eventuais"};
     for (int k = 0; k < 5; ++k) {
         rateio << ColunaNumero(CamposPool[k][0], "% Perc.", 60, ",0.00");
-        rateio << ColunaNumero(CamposPool[k][1], nomes[k], 100, ",0.00");
+        rateio << ColunaNumero(CamposPool[k][1], nomes[k], 125, ",0.00");
     }
     rateio << ColunaNumero("PERCENTUAL_TOTAL", "% Perc.", 70, ",0.00") << ColunaNumero("TOTAL", "Total", 90, ",0.00");
     dbrateio = CriarGradeCustos(this, QStringLiteral("dbrateio"), p, rateio, false);
@@ -139,10 +148,12 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
 
     auto* baixo = new QHBoxLayout;
     dbcusto_fixo = CriarGradeCustos(this, QStringLiteral("dbcusto_fixo"), f,
-                                    {ColunaTexto("PAPEL", "Papel", 115), ColunaTexto("DESCRICAO", "Descrição do Custo Fixo", 190),
+                                    {ColunaTexto("PAPEL", "Papel", 160), ColunaTexto("DESCRICAO", "Descrição do Custo Fixo", 160),
                                      ColunaNumero("VALOR", "Valor", 90, ",0.00", "0.00", false)},
                                     true);
     VirgulaDecimalGrade(dbcusto_fixo, {QStringLiteral("VALOR")});
+    // The six pools in view at once.
+    dbcusto_fixo->setMinimumHeight(150);
     // Only the value of a pool is typed.
     connect(dbcusto_fixo->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
         constexpr int colunaValor = 2;
@@ -170,6 +181,7 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
     mmobservacao->setObjectName(QStringLiteral("mmobservacao"));
     mmobservacao->setTabChangesFocus(true);
     mmobservacao->installEventFilter(this);
+    MaiusculasDigitadas::instalar(mmobservacao);
     baixo->addWidget(mmobservacao, 2);
     raiz->addLayout(baixo, 1);
 
@@ -185,12 +197,18 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
     declareAction(QStringLiteral("excluir"), {[this](ui::Trigger) { btnexcluirClick(); }, btnexcluir, Qt::Key_F6});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
+    for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
+        keys().addAction({enter, Qt::NoModifier, [this] { dbplanilhaEnter(); }, false, dbplanilha});
+        keys().addAction({enter, Qt::NoModifier, [this] { dbcusto_fixoEnter(); }, false, dbcusto_fixo});
+    }
+    entrarGrade_ = AoEntrarGrade(this, dbplanilha, [this] { entrarGrade(); });
     TeclaHistoricoCliente(*this);
     resize(1340, 740);
 }
 
 Tfrmmov_planilha_custo_fixo_referencia::~Tfrmmov_planilha_custo_fixo_referencia()
 {
+    disconnect(entrarGrade_);
     report::closeAllPreviews();
 }
 
@@ -265,11 +283,76 @@ void Tfrmmov_planilha_custo_fixo_referencia::mostrarTotais()
 
 void Tfrmmov_planilha_custo_fixo_referencia::btnlimparClick()
 {
+    // Focusing the grid below is no entering of it.
+    const QScopedValueRollback guarda(limpando_, true);
     abrirLinhas();
     mostrarTotais();
     tbplanilha->append();
     dbplanilha->setFocus();
     dbplanilha->setCurrentIndex(dbplanilha->model()->index(tbplanilha->recordCount(), 0));
+}
+
+void Tfrmmov_planilha_custo_fixo_referencia::entrarGrade()
+{
+    if (limpando_)
+        return;
+    if (tbplanilha->isEditing()) {
+        try {
+            tbplanilha->post();
+        } catch (const ui::SilentAbort&) {
+            return; // refused and told: the line stays to be completed
+        }
+    }
+    btnlimparClick();
+}
+
+QString Tfrmmov_planilha_custo_fixo_referencia::pesquisarCodigo()
+{
+    if (porProduto_) {
+        const int codigo = PesquisarProdutoCustos(QString(), windowTitle());
+        return codigo > 0 ? QString::number(codigo) : QString();
+    }
+    return PesquisarReferenciaCustos(QString(), windowTitle());
+}
+
+void Tfrmmov_planilha_custo_fixo_referencia::dbplanilhaEnter()
+{
+    ui::closeCellEditor(dbplanilha, true);
+    const QModelIndex atual = dbplanilha->currentIndex();
+    if (!atual.isValid())
+        return;
+    const auto* modelo = static_cast<ui::DataTableModel*>(dbplanilha->model());
+    if (modelo->column(atual.column()).field == QStringLiteral("QUANTIDADE_VENDA_MENSAL")) {
+        const QString codigo = modelo->value(atual.row(), QStringLiteral("CODIGO")).toString().trimmed();
+        if (codigo.isEmpty() || (porProduto_ && codigo.toInt() == 0)) {
+            btnatualizar->setFocus();
+            return;
+        }
+    }
+    // The computed columns pass the cursor on by themselves.
+    if (atual.column() + 1 < modelo->columnCount())
+        dbplanilha->setCurrentIndex(atual.siblingAtColumn(atual.column() + 1));
+    else
+        irProximaLinha();
+}
+
+void Tfrmmov_planilha_custo_fixo_referencia::dbcusto_fixoEnter()
+{
+    ui::closeCellEditor(dbcusto_fixo, true);
+    const QModelIndex atual = dbcusto_fixo->currentIndex();
+    if (!atual.isValid())
+        return;
+    if (atual.column() + 1 < dbcusto_fixo->model()->columnCount()) {
+        dbcusto_fixo->setCurrentIndex(atual.siblingAtColumn(atual.column() + 1));
+        return;
+    }
+    if (atual.row() + 1 < dbcusto_fixo->model()->rowCount()) {
+        dbcusto_fixo->setCurrentIndex(dbcusto_fixo->model()->index(atual.row() + 1, 0));
+        return;
+    }
+    if (tbcusto_fixo->isEditing())
+        tbcusto_fixo->post();
+    btnatualizar->setFocus();
 }
 
 void Tfrmmov_planilha_custo_fixo_referencia::codigoDigitado(db::Field codigo)

@@ -42,6 +42,14 @@ public:
     void btnexcluirClick();
     void btnimprimirClick();
     void gravarObservacao();
+    // Enter in the lines grid: the next cell; on "Quantidade" of a line
+    // without its reference or product, "&Atualizar".
+    void dbplanilhaEnter();
+    // Enter in the pools grid: the next value; past the last, "&Atualizar".
+    void dbcusto_fixoEnter();
+    // The lookup of the first column, by the sheet's kind: the code chosen
+    // (a product's code or the reference), empty when none.
+    QString pesquisarCodigo();
 
 protected:
     void screenShown() override;
@@ -59,8 +67,13 @@ private:
     void mostrarTotais();
     void codigoDigitado(db::Field codigo);
     void gravarLinha(db::RecordSet& d);
+    // Entering the lines grid from another field: the pending line stored,
+    // then what "&Limpar" does.
+    void entrarGrade();
 
     std::unique_ptr<db::Transaction> tr_;
     bool porProduto_ = false;
     bool carregando_ = false;
+    bool limpando_ = false;
+    QMetaObject::Connection entrarGrade_;
 };

@@ -190,6 +190,8 @@ void Tfrmmov_planilha_custo_produto::montarTela()
          ColunaNumero("PERCENTUAL_CUSTO", "% Perc.", 80, ",0.00"), ColunaNumero("ALIQUOTA_ICMS", "% Icms", 70, ",0.00"),
          ColunaNumero("VALOR_ICMS", "Valor Icms", 90, ",0.00")},
         false);
+    // Read-only: reached by the mouse, never on the way of Enter and Tab.
+    dbit_planilha_custo_produto->setFocusPolicy(Qt::ClickFocus);
     raiz->addWidget(dbit_planilha_custo_produto, 3);
 
     auto* totais = new QHBoxLayout;
@@ -220,8 +222,8 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     dbit_planilha_custo_fixo = CriarGradeCustos(
         fixas, QStringLiteral("dbit_planilha_custo_fixo"), *tbit_planilha_custo_fixo,
         {ColunaTexto("DESCRICAO_CUSTO_FIXO", "Descrição do Custo Fixo", 170),
-         ColunaNumero("VALOR_MENSAL", "Custo Mensal", 95, ",0.00"), ColunaNumero("PERCENTUAL", "% Perc.", 60, ",0.00"),
-         ColunaNumero("VALOR_UNITARIO", "Custo Unitário", 95, ",0.00")},
+         ColunaNumero("VALOR_MENSAL", "Custo Mensal", 100, ",0.00"), ColunaNumero("PERCENTUAL", "% Perc.", 55, ",0.00"),
+         ColunaNumero("VALOR_UNITARIO", "Custo Unitário", 100, ",0.00")},
         false);
     dbit_planilha_custo_fixo->setFocusPolicy(Qt::NoFocus);
     lfixas->addWidget(dbit_planilha_custo_fixo);
@@ -239,24 +241,31 @@ void Tfrmmov_planilha_custo_produto::montarTela()
 
     auto* variaveis = new QVBoxLayout;
     ui::ColumnSpec codigo = ColunaNumero("CUSTO_VARIAVEL", "Código", 70, "0", "0", false);
-    codigo.buttonClick = [this](int) {
-        PedidoPesquisa pedido;
-        pedido.modo = QStringLiteral("n");
-        pedido.indiceNome = QStringLiteral("IDXDESCRICAO_CUSTO_VARIAVEL");
-        const RespostaPesquisa r =
-            Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_custo_variavel"), nullptr, true); });
-        TituloTelaAtiva = windowTitle();
-        if (r.escolheu())
-            tbit_planilha_custo_variavel->field(QStringLiteral("CUSTO_VARIAVEL")).setInt(r.codigo);
-    };
+    codigo.buttonClick = [this](int linha) { pesquisarCustoVariavel(linha); };
     dbit_planilha_custo_variavel = CriarGradeCustos(
         this, QStringLiteral("dbit_planilha_custo_variavel"), *tbit_planilha_custo_variavel,
-        {codigo, ColunaTexto("DESCRICAO_CUSTO_VARIAVEL", "Descrição do Custo Variável", 260),
+        {codigo, ColunaTexto("DESCRICAO_CUSTO_VARIAVEL", "Descrição do Custo Variável", 225),
          ColunaNumero("PERCENTUAL", "% Perc.", 70, ",0.00", "0.00", false),
          ColunaNumero("VALOR", "Valor", 100, ",0.00", "0.00", false)},
         true);
     VirgulaDecimalGrade(dbit_planilha_custo_variavel, {QStringLiteral("PERCENTUAL")});
     dbit_planilha_custo_variavel->installEventFilter(this);
+    auto* delegado = qobject_cast<ui::DataItemDelegate*>(dbit_planilha_custo_variavel->itemDelegate());
+    delegado->setCellKey(QStringLiteral("CUSTO_VARIAVEL"), Qt::Key_F4, [this](int linha) {
+        pesquisarCustoVariavel(linha);
+        return QString();
+    });
+    delegado->setCellKey(QStringLiteral("CUSTO_VARIAVEL"), Qt::Key_F3, [this](int) {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmcad_custo_variavel"), nullptr, true);
+        return QString();
+    });
+    // The description is never typed: entering it goes on to "% Perc.".
+    connect(dbit_planilha_custo_variavel->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual) {
+                if (atual.isValid() && atual.column() == 1)
+                    dbit_planilha_custo_variavel->setCurrentIndex(atual.siblingAtColumn(2));
+            });
     variaveis->addWidget(dbit_planilha_custo_variavel);
     btnrecalcular = new QPushButton(QStringLiteral("Recalcular"), this);
     btnrecalcular->setObjectName(QStringLiteral("btnrecalcular"));
@@ -328,13 +337,17 @@ void Tfrmmov_planilha_custo_produto::montarTela()
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtnumeroButtonClick(); }, false, edtnumero});
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { edtprodutoButtonClick(); }, false, edtproduto});
     keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] {
+                          RestaurarTelaAtiva restaurar{windowTitle()};
                           AbrirFormulario(QStringLiteral("Tfrmcad_produto"), nullptr, true);
-                          TituloTelaAtiva = windowTitle();
                       }, false, edtproduto});
-    for (const int enter : {Qt::Key_Return, Qt::Key_Enter})
+    for (const int enter : {Qt::Key_Return, Qt::Key_Enter}) {
         keys().addAction({enter, Qt::NoModifier, [this] { dbit_planilha_custo_produtoEnter(); }, false,
                           dbit_planilha_custo_produto});
-    focoMudou_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) { focoMudou(agora); });
+        keys().addAction({enter, Qt::NoModifier, [this] { dbit_planilha_custo_variavelEnter(); }, false,
+                          dbit_planilha_custo_variavel});
+    }
+    focoMudou_ = AoEntrarGrade(this, dbit_planilha_custo_variavel, [this] { entrarGradeVariavel(); });
+    edtemissao->installEventFilter(this);
     TeclaHistoricoCliente(*this);
     keys().setEnterAsTab(true);
 }
@@ -359,20 +372,8 @@ void Tfrmmov_planilha_custo_produto::dbit_planilha_custo_produtoEnter()
         dbit_planilha_custo_produto->setCurrentIndex(modelo->index(linha + 1, 0));
 }
 
-void Tfrmmov_planilha_custo_produto::focoMudou(QWidget* agora)
+void Tfrmmov_planilha_custo_produto::entrarGradeVariavel()
 {
-    // A message box over the screen takes the focus and gives it back: that
-    // is no entering of the grid.
-    if (!agora || agora->window() != this)
-        return;
-    const bool naGrade = agora == dbit_planilha_custo_variavel || dbit_planilha_custo_variavel->isAncestorOf(agora);
-    if (!naGrade) {
-        naGradeVariavel_ = false;
-        return;
-    }
-    if (naGradeVariavel_)
-        return;
-    naGradeVariavel_ = true;
     auto& v = *tbit_planilha_custo_variavel;
     const QModelIndex atual = dbit_planilha_custo_variavel->currentIndex();
     // The checks of the save, nothing stored; a failed one moves the focus
@@ -382,6 +383,53 @@ void Tfrmmov_planilha_custo_produto::focoMudou(QWidget* agora)
     const int linha = std::min(atual.isValid() ? atual.row() : 0, v.recordCount() - 1);
     if (linha >= 0)
         dbit_planilha_custo_variavel->setCurrentIndex(dbit_planilha_custo_variavel->model()->index(linha, 0));
+}
+
+void Tfrmmov_planilha_custo_produto::dbit_planilha_custo_variavelEnter()
+{
+    QTableView* grade = dbit_planilha_custo_variavel;
+    ui::closeCellEditor(grade, true);
+    const QModelIndex atual = grade->currentIndex();
+    if (!atual.isValid()) {
+        irLinhaVariavel(0);
+        return;
+    }
+    const auto* modelo = static_cast<ui::DataTableModel*>(grade->model());
+    const QString campo = modelo->column(atual.column()).field;
+    const QVariant codigo = modelo->value(atual.row(), QStringLiteral("CUSTO_VARIAVEL"));
+    if (campo == QStringLiteral("PERCENTUAL") && (codigo.isNull() || codigo.toInt() == 0)) {
+        edtpercentual_lucro->setFocus(Qt::TabFocusReason); // its text selected, typed over
+        return;
+    }
+    if (atual.column() + 1 < modelo->columnCount())
+        grade->setCurrentIndex(atual.siblingAtColumn(atual.column() + 1));
+    else
+        irLinhaVariavel(atual.row() + 1);
+}
+
+void Tfrmmov_planilha_custo_produto::irLinhaVariavel(int linha)
+{
+    auto& v = *tbit_planilha_custo_variavel;
+    QTableView* grade = dbit_planilha_custo_variavel;
+    if (v.state() != db::DatasetState::Insert && linha < v.recordCount()) {
+        grade->setCurrentIndex(grade->model()->index(linha, 0));
+        return;
+    }
+    if (v.state() == db::DatasetState::Insert)
+        return; // the new line is the last one already
+    v.append();
+    grade->setCurrentIndex(grade->model()->index(v.recordCount(), 0));
+}
+
+void Tfrmmov_planilha_custo_produto::pesquisarCustoVariavel(int linha)
+{
+    PedidoPesquisa pedido;
+    pedido.modo = QStringLiteral("n");
+    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_CUSTO_VARIAVEL");
+    const RespostaPesquisa r = PesquisarSobreTela(pedido, QStringLiteral("Tfrmcons_custo_variavel"), windowTitle());
+    if (r.escolheu())
+        dbit_planilha_custo_variavel->model()->setData(dbit_planilha_custo_variavel->model()->index(linha, 0),
+                                                        QString::number(r.codigo), Qt::EditRole);
 }
 
 void Tfrmmov_planilha_custo_produto::screenShown()
@@ -401,23 +449,42 @@ void Tfrmmov_planilha_custo_produto::screenClosing()
 
 bool Tfrmmov_planilha_custo_produto::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // An issue date that is no date becomes today's on entering it.
+    if (objeto == edtemissao && evento->type() == QEvent::FocusIn &&
+        !QDate::fromString(edtemissao->text(), QStringLiteral("dd/MM/yyyy")).isValid())
+        edtemissao->setText(HojeEstacao().toString(QStringLiteral("dd/MM/yyyy")));
     if (objeto == dbit_planilha_custo_variavel && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         auto& v = *tbit_planilha_custo_variavel;
         const int linha = dbit_planilha_custo_variavel->currentIndex().row();
+        const int coluna = dbit_planilha_custo_variavel->currentIndex().column();
+        if (tecla->modifiers() == Qt::NoModifier) {
+            // Left from "% Perc." passes over the description back to "Código".
+            if (tecla->key() == Qt::Key_Left && coluna == 2) {
+                dbit_planilha_custo_variavel->setCurrentIndex(dbit_planilha_custo_variavel->currentIndex().siblingAtColumn(0));
+                return true;
+            }
+            if (tecla->key() == Qt::Key_Up && coluna <= 0 && linha <= 0) {
+                edtemissao->setFocus();
+                return true;
+            }
+        }
         if (tecla->key() == Qt::Key_Down && (v.isEmpty() || linha >= v.recordCount() - 1) &&
             v.state() != db::DatasetState::Insert) {
-            v.append();
-            dbit_planilha_custo_variavel->setCurrentIndex(dbit_planilha_custo_variavel->model()->index(v.recordCount(), 0));
+            irLinhaVariavel(v.recordCount());
             return true;
         }
         if (tecla->key() == Qt::Key_Delete && tecla->modifiers() == Qt::NoModifier) {
-            if (v.state() == db::DatasetState::Insert) {
-                v.cancel();
+            // A line being typed is no line yet: nothing to delete.
+            if (v.state() == db::DatasetState::Insert)
                 return true;
-            }
+            if (v.isEditing())
+                v.cancel();
             if (!v.isEmpty() && Confirmar(QStringLiteral("Confirma a exclusão do Item do Custo Variável ?")))
                 v.remove();
+            // An empty line to type in.
+            irLinhaVariavel(v.recordCount());
+            dbit_planilha_custo_variavel->setFocus();
             return true;
         }
     }
@@ -643,17 +710,9 @@ void Tfrmmov_planilha_custo_produto::edtprodutoExit()
 
 void Tfrmmov_planilha_custo_produto::edtprodutoButtonClick()
 {
-    PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
-    pedido.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-    pedido.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-    pedido.texto = edtdescricao_produto->text();
-    pedido.filtro.tipo = QStringLiteral("Produto");
-    const RespostaPesquisa r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_produto"), nullptr, true); });
-    IndicePesquisaNome.clear();
-    TituloTelaAtiva = windowTitle();
-    if (r.escolheu()) {
-        edtproduto->setText(QString::number(r.codigo));
+    const int codigo = PesquisarProdutoCustos(edtdescricao_produto->text(), windowTitle());
+    if (codigo > 0) {
+        edtproduto->setText(QString::number(codigo));
         planilha_.produto = 0;
         edtprodutoExit();
     }
@@ -706,7 +765,9 @@ void Tfrmmov_planilha_custo_produto::construir(custos::BaseCusto base)
     CalcularPlanilha();
     if (!m.problemas.isEmpty())
         MensagemAtencao(QStringLiteral("Custo incompleto:\n") + m.problemas.join(QLatin1Char('\n')));
-    edtpercentual_frete->setFocus();
+    // Its text selected, typed over (the progress window may still hold the activation).
+    edtpercentual_frete->setFocus(Qt::TabFocusReason);
+    edtpercentual_frete->selectAll();
 }
 
 void Tfrmmov_planilha_custo_produto::btncusto_padraoClick()

@@ -94,6 +94,11 @@ public:
     void btnimprimirClick();
     // Enter in the material grid.
     void dbit_planilha_custo_produtoEnter();
+    // Enter in the variable-cost grid: the next column; from "% Perc." of a
+    // line without a cost, "% Lucro"; past "Valor", the next line.
+    void dbit_planilha_custo_variavelEnter();
+    // F4 or the ellipsis button on "Código": the variable-cost lookup.
+    void pesquisarCustoVariavel(int linha);
 
 protected:
     void screenShown() override;
@@ -112,9 +117,11 @@ private:
     void lerLinhas();
     void variavelDigitada(db::Field codigo);
     void somarVariaveis();
-    // The focus moved: entering the variable-cost grid from outside it runs
-    // the header checks once.
-    void focoMudou(QWidget* agora);
+    // Entering the variable-cost grid from another field runs the header
+    // checks, the cursor on "Código".
+    void entrarGradeVariavel();
+    // The variable-cost grid on a line, a new one appended past the last.
+    void irLinhaVariavel(int linha);
     // A failed post of the sheet: a duplicate key is told and undone.
     void tratarErroGravacao(const std::exception& e);
     // Runs the writes and commits them; nothing when refused or failed (told).
@@ -126,6 +133,5 @@ private:
     bool nova_ = true;
     bool carregando_ = false;
     QString numeroCarregado_;
-    bool naGradeVariavel_ = false;
     QMetaObject::Connection focoMudou_;
 };

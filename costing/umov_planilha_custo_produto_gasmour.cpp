@@ -262,7 +262,7 @@ void Tfrmmov_planilha_custo_produto_gasmour::montarTela()
 void Tfrmmov_planilha_custo_produto_gasmour::screenShown()
 {
     abrirPlanilha();
-    campos_.value(QStringLiteral("SN_IMPOSTO_ALIQUOTA"))->setFocus();
+    campos_.value(QStringLiteral("SN_IMPOSTO_ALIQUOTA"))->setFocus(Qt::TabFocusReason); // its text selected, typed over
 }
 
 void Tfrmmov_planilha_custo_produto_gasmour::screenClosing()
@@ -326,7 +326,7 @@ void Tfrmmov_planilha_custo_produto_gasmour::btnlimparClick()
         valores_.insert(QString::fromLatin1(coluna), valor);
     mostrar();
     CalcularPlanilha();
-    campos_.value(QStringLiteral("SN_IMPOSTO_ALIQUOTA"))->setFocus();
+    campos_.value(QStringLiteral("SN_IMPOSTO_ALIQUOTA"))->setFocus(Qt::TabFocusReason); // its text selected, typed over
 }
 
 void Tfrmmov_planilha_custo_produto_gasmour::CalcularPlanilha()

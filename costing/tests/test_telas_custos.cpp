@@ -13,6 +13,7 @@
 #include "costing/umov_planilha_custo_produto.h"
 #include "costing/tests/custos_teste.h"
 #include "frames/relatorio_base.h"
+#include "services/relogio.h"
 #include "tests/support/arquivos_teste.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/pdf_teste.h"
@@ -21,10 +22,13 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 using testsupport::ScriptedDialogs;
 
@@ -336,6 +340,9 @@ TEST_P(TelasCustos, FixedCostSheetByProductKeepsCompleteLinesOnly)
 TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
 {
     fixture();
+    executar("INSERT INTO CUSTO_VARIAVEL (EMPRESA, CADASTRO, DESCRICAO, PERCENTUAL, UTILIZA_PLANILHA_CUSTO_PRODUTO) "
+             "VALUES (:E, 3, 'FRETE', 3, '1')", {{"E", EmpresaAtual}});
+    RegistrarFormulario(QStringLiteral("Tfrmcons_custo_variavel"), [] { return new ConsultaRoteirizada; });
     ScriptedDialogs d;
     telasteste::abrirModal<Tfrmmov_planilha_custo_produto>(
         QStringLiteral("Tfrmmov_planilha_custo_produto"), [&](Tfrmmov_planilha_custo_produto& tela) {
@@ -351,9 +358,15 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
             tela.edtprodutoExit();
             tela.btncusto_padrao->click();
             ASSERT_EQ(tela.tbit_planilha_custo_variavel->recordCount(), 1);
+            // The freight next, its text typed over.
+            EXPECT_EQ(tela.edtpercentual_frete->selectedText(), tela.edtpercentual_frete->text());
             // The build's progress window took the activation for a moment.
             QApplication::setActiveWindow(&tela);
             ASSERT_TRUE(QTest::qWaitForWindowActive(&tela));
+            // Enter past the build buttons reaches the freight, not the material grid.
+            tela.btnultima_compra->setFocus();
+            QTest::keyClick(tela.btnultima_compra, Qt::Key_Return);
+            EXPECT_EQ(QApplication::focusWidget(), tela.edtpercentual_frete);
             d.clear();
             variaveis->setCurrentIndex(variaveis->model()->index(0, 3));
             variaveis->setFocus(Qt::TabFocusReason);
@@ -384,6 +397,8 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
             ASSERT_EQ(d.shown().size(), 1u);
             EXPECT_EQ(d.lastText(), "Data da Emissão não Informada ou Inválida. Verifique...");
             EXPECT_EQ(QApplication::focusWidget(), tela.edtemissao);
+            // Entering the date that is no date gives today's.
+            EXPECT_EQ(tela.edtemissao->text(), HojeEstacao().toString("dd/MM/yyyy"));
 
             // Enter in the material grid walks the columns; past the
             // description of a line without a material it goes to "Gravar".
@@ -419,6 +434,69 @@ TEST_P(TelasCustos, SheetGridsCheckTheHeaderOnceOnEntryAndMoveByEnter)
                 EXPECT_EQ(celula(materiais), c.celula) << c.linha << "," << c.coluna;
             }
             EXPECT_EQ(d.shown().size(), 1u);
+
+            // The variable costs: Enter walks the columns over the
+            // description; past "Valor" a new line; "% Perc." of a line
+            // without a cost leads to "% Lucro"; Left comes back over the
+            // description and Up on the first "Código" goes to the date.
+            struct CasoVariavel {
+                int tecla;
+                QPoint de;
+                QWidget* foco;
+                QPoint para;
+            };
+            const std::vector<CasoVariavel> casosVariaveis{
+                {Qt::Key_Return, {0, 0}, variaveis, {0, 2}},      {Qt::Key_Right, {0, 0}, variaveis, {0, 2}},
+                {Qt::Key_Left, {0, 2}, variaveis, {0, 0}},        {Qt::Key_Return, {0, 2}, variaveis, {0, 3}},
+                {Qt::Key_Up, {0, 0}, tela.edtemissao, {0, 0}},    {Qt::Key_Return, {0, 3}, variaveis, {1, 0}},
+                {Qt::Key_Return, {1, 0}, variaveis, {1, 2}},      {Qt::Key_Return, {1, 2}, tela.edtpercentual_lucro, {1, 2}}};
+            for (const CasoVariavel& c : casosVariaveis) {
+                variaveis->setFocus();
+                variaveis->setCurrentIndex(variaveis->model()->index(c.de.x(), c.de.y()));
+                QTest::keyClick(variaveis, static_cast<Qt::Key>(c.tecla));
+                EXPECT_EQ(QApplication::focusWidget(), c.foco) << c.tecla << " from " << c.de.x() << "," << c.de.y();
+                EXPECT_EQ(celula(variaveis), c.para) << c.tecla << " from " << c.de.x() << "," << c.de.y();
+            }
+            EXPECT_EQ(tela.edtpercentual_lucro->selectedText(), tela.edtpercentual_lucro->text());
+            // The empty line left behind is no line.
+            auto& v = *tela.tbit_planilha_custo_variavel;
+            variaveis->setFocus();
+            EXPECT_EQ(v.recordCount(), 1);
+            EXPECT_EQ(v.state(), db::DatasetState::Browse);
+
+            // A code typed on a new line brings its cost; Enter goes on to "% Perc.".
+            QTest::keyClick(variaveis, Qt::Key_Down);
+            ASSERT_EQ(celula(variaveis), QPoint(1, 0));
+            digitarCelula(variaveis, 1, 0, "2");
+            EXPECT_EQ(celula(variaveis), QPoint(1, 2));
+            EXPECT_EQ(v.field("DESCRICAO_CUSTO_VARIAVEL").asString(), "PROPAGANDA");
+            EXPECT_DOUBLE_EQ(ValorCampo(v.field("PERCENTUAL")), 5);
+            // F4 on "Código": the chosen cost replaces it, the typed percentage stays.
+            ConsultaRoteirizada::escolher = 3;
+            variaveis->setCurrentIndex(variaveis->model()->index(1, 0));
+            QTest::keyClick(variaveis, Qt::Key_F4);
+            ASSERT_TRUE(reativar(&tela));
+            EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, "IDXDESCRICAO_CUSTO_VARIAVEL");
+            EXPECT_EQ(v.field("CUSTO_VARIAVEL").asInt(), 3);
+            EXPECT_EQ(v.field("DESCRICAO_CUSTO_VARIAVEL").asString(), "FRETE");
+            EXPECT_DOUBLE_EQ(ValorCampo(v.field("PERCENTUAL")), 5);
+            EXPECT_EQ(d.shown().size(), 1u) << d.lastText().toStdString();
+            // Delete on a stored line asks, removes it and leaves an empty
+            // line to type in; on that line being typed it does nothing.
+            v.post();
+            variaveis->setCurrentIndex(variaveis->model()->index(0, 0));
+            d.answer(ui::Button::Yes);
+            QTest::keyClick(variaveis, Qt::Key_Delete);
+            EXPECT_EQ(d.lastText(), "Confirma a exclusão do Item do Custo Variável ?");
+            EXPECT_EQ(v.recordCount(), 1);
+            EXPECT_EQ(v.state(), db::DatasetState::Insert);
+            EXPECT_EQ(celula(variaveis), QPoint(1, 0));
+            QTest::keyClick(variaveis, Qt::Key_Delete);
+            EXPECT_EQ(d.shown().size(), 2u);
+            EXPECT_EQ(v.state(), db::DatasetState::Insert);
+            v.cancel();
+            v.first();
+            EXPECT_EQ(v.field("DESCRICAO_CUSTO_VARIAVEL").asString(), "FRETE");
             tela.btnSair->click();
         });
 }
@@ -484,8 +562,121 @@ TEST_P(TelasCustos, FixedCostSheetKeysSkipComputedColumnsAndOpenTheRegister)
             EXPECT_EQ(celula(pools), QPoint(0, 2));
             EXPECT_EQ(digitarCelula(pools, 0, 2, "1200.5"), "1200,5");
             EXPECT_DOUBLE_EQ(tela.tbcusto_fixo->field("VALOR").asDouble(), 1200.5);
+            // Enter on the last pool's value stores it and goes on to "&Atualizar".
+            EXPECT_EQ(QApplication::focusWidget(), tela.btnatualizar);
+            EXPECT_EQ(ler("SELECT VALOR FROM CUSTO_FIXO WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}}),
+                      "1200.5");
+
+            // Enter in the lines grid: the next typed cell, past the hour
+            // value the next line, and on "Quantidade" of a line without
+            // its product "&Atualizar". The first case enters the grid from
+            // that button: a new line is appended again.
+            struct CasoEnter {
+                QPoint de;
+                QWidget* foco;
+                QPoint para;
+            };
+            const std::vector<CasoEnter> casosEnter{{{0, 0}, g, {0, 2}}, {{0, 2}, g, {0, 4}}, {{0, 4}, g, {0, 6}},
+                                                    {{0, 6}, g, {0, 7}}, {{0, 7}, g, {1, 0}}, {{1, 0}, g, {1, 2}},
+                                                    {{1, 2}, tela.btnatualizar, {1, 2}}};
+            for (const CasoEnter& c : casosEnter) {
+                g->setFocus();
+                g->setCurrentIndex(g->model()->index(c.de.x(), c.de.y()));
+                QTest::keyClick(g, Qt::Key_Return);
+                EXPECT_EQ(QApplication::focusWidget(), c.foco) << "from " << c.de.x() << "," << c.de.y();
+                EXPECT_EQ(celula(g), c.para) << "from " << c.de.x() << "," << c.de.y();
+            }
+            EXPECT_EQ(p.recordCount(), 1);
+
+            // Entering the grid stores the line being typed, then starts a
+            // new one as "&Limpar" does.
+            ASSERT_EQ(p.state(), db::DatasetState::Insert);
+            p.field("CODIGO").setString(QStringLiteral("100"));
+            p.field("QUANTIDADE_VENDA_MENSAL").setDouble(5);
+            p.field("TOTAL_VENDA_MENSAL").setDouble(100);
+            p.field("HORAS_MAO_OBRA_DIRETA").setDouble(2);
+            p.field("VALOR_MAO_OBRA_DIRETA").setDouble(4);
+            g->setFocus();
+            // Stored with its labour as typed: 2 hours at 4.00.
+            EXPECT_EQ(linhas("SELECT PRODUTO, TOTAL_MAO_OBRA_DIRETA FROM PLANILHA_CUSTO_FIXO_REFERENCIA WHERE EMPRESA = :E "
+                             "ORDER BY NUMERO", {{"E", EmpresaAtual}}),
+                      (QStringList{"100|50", "100|8"}));
+            EXPECT_EQ(p.recordCount(), 2);
+            EXPECT_EQ(p.state(), db::DatasetState::Insert);
+            EXPECT_EQ(celula(g), QPoint(2, 0));
+            EXPECT_EQ(tela.edttotais[0]->text(), "400,00");
+            // An incomplete one is refused with its reason and stays to be completed.
+            p.field("CODIGO").setString(QStringLiteral("100"));
+            tela.btnatualizar->setFocus();
+            d.answerOk();
+            g->setFocus();
+            EXPECT_EQ(d.lastText(), "Quantidade da Venda Mensal não informado. Verifique...");
+            EXPECT_EQ(p.state(), db::DatasetState::Insert);
+            EXPECT_EQ(p.field("CODIGO").asString(), "100");
+            EXPECT_EQ(p.recordCount(), 2);
+            d.clear();
+            p.cancel();
+            // The remark is typed in capitals.
+            QTest::keyClicks(tela.mmobservacao, "revisar");
+            EXPECT_EQ(tela.mmobservacao->toPlainText(), "REVISAR");
             tela.btnSair->click();
         });
+    EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
+}
+
+TEST_P(TelasCustos, FixedCostSheetLooksTheFirstColumnUpByItsKind)
+{
+    fixture();
+    executar("INSERT INTO REFERENCIA (EMPRESA, REFERENCIA, DESCRICAO) VALUES (:E, 'REF-1', 'LINHA MESA')",
+             {{"E", EmpresaAtual}});
+    RegistrarFormulario(QStringLiteral("Tfrmcons_produto"), [] { return new ConsultaRoteirizada; });
+    RegistrarFormulario(QStringLiteral("Tfrmcons_referencia"), [] { return new ConsultaRoteirizada; });
+    // The product lookup answers the code; the reference lookup the reference itself.
+    struct Tipo {
+        const char* usaReferencia;
+        const char* titulo;
+        int escolher;
+        std::optional<QString> texto;
+        const char* indice;
+        const char* codigo;
+        const char* descricao;
+    };
+    const std::vector<Tipo> tipos{{"1", "Produto", 100, std::nullopt, "IDXDESCRICAO_PRODUTO", "100", "MESA"},
+                                  {"2", "Referência", 0, QStringLiteral("REF-1"), "IDXDESCRICAO_REFERENCIA", "REF-1",
+                                   "LINHA MESA"}};
+    ScriptedDialogs d;
+    for (const Tipo& t : tipos) {
+        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_REFERENCIA_PLANILHA_CUSTO) VALUES (:E, :U) MATCHING (EMPRESA)",
+                 {{"E", EmpresaAtual}, {"U", t.usaReferencia}});
+        ConsultaRoteirizada::escolher = t.escolher;
+        ConsultaRoteirizada::escolherTexto = t.texto;
+        telasteste::abrirModal<Tfrmmov_planilha_custo_fixo_referencia>(
+            QStringLiteral("Tfrmmov_planilha_custo_fixo_referencia"), [&](Tfrmmov_planilha_custo_fixo_referencia& tela) {
+                QTableView* g = tela.dbplanilha;
+                auto& p = *tela.tbplanilha;
+                EXPECT_EQ(g->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(t.titulo));
+                ASSERT_EQ(celula(g), QPoint(0, 0));
+                QTest::keyClick(g, Qt::Key_F4);
+                ASSERT_TRUE(reativar(&tela));
+                EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, t.indice);
+                EXPECT_EQ(p.field("CODIGO").asString(), t.codigo);
+                EXPECT_EQ(p.field("DESCRICAO").asString(), QString::fromUtf8(t.descricao));
+                // With its code the line goes on past "Quantidade".
+                g->setCurrentIndex(g->model()->index(0, 2));
+                QTest::keyClick(g, Qt::Key_Return);
+                EXPECT_EQ(QApplication::focusWidget(), g);
+                EXPECT_EQ(celula(g), QPoint(0, 4));
+                // Nothing chosen: the line keeps what it had.
+                ConsultaRoteirizada::escolher = 0;
+                ConsultaRoteirizada::escolherTexto.reset();
+                g->setCurrentIndex(g->model()->index(0, 0));
+                QTest::keyClick(g, Qt::Key_F4);
+                ASSERT_TRUE(reativar(&tela));
+                EXPECT_EQ(p.field("CODIGO").asString(), t.codigo);
+                p.cancel();
+                tela.btnSair->click();
+            });
+    }
     EXPECT_TRUE(d.shown().empty()) << d.lastText().toStdString();
 }
 

@@ -2,6 +2,9 @@
 
 #include "frames/formularios.h"
 #include "frames/usenha.h"
+#include "internal_control/importacao_pedido_controle_interno.h"
+#include "services/importacao_documentos.h"
+#include "services/mensagem_programas.h"
 #include "parties/campos_parte.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
@@ -104,6 +107,7 @@ Tfrmmov_controle_interno::Tfrmmov_controle_interno(QWidget* parent)
                 GerarVencimentosControleInterno(*trquery1, EmpresaAtual, numero, baseVencimentos_, ModoParcelasAtual(), HojeEstacao());
         RatearDescontoItensCI(*trquery1, EmpresaAtual, numero);
     };
+    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { importarPedidos(); }});
     montar();
     resize(1340, 720);
 }
@@ -1019,6 +1023,43 @@ bool Tfrmmov_controle_interno::gravarPelaGrade()
     if (ok)
         ModoCadastro = 0;
     return ok;
+}
+
+void Tfrmmov_controle_interno::importarPedidos()
+{
+    importacao::IniciarSelecao();
+    NumeroDocumento = 0;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"), nullptr, true);
+    }
+    auto escolhidos = importacao::RegistrosEscolhidos();
+    if (!importacao::ImportacaoDocumento() || !escolhidos)
+        return;
+    const QList<LinhaImportacaoCI> linhas = LinhasImportacaoCI(*escolhidos);
+    if (linhas.isEmpty())
+        return;
+    trquery1->ensureActive();
+    if (PedidoJaImportadoCI(*trquery1, EmpresaAtual, linhas.first().pedido) &&
+        !Confirmar(QStringLiteral("O sistema detectou que já foi gerado Controle Interno de Pedido de Venda ( ") +
+                   QString::number(linhas.first().pedido) +
+                   QStringLiteral(" )\rDesejas gerar um novo controle interno?")))
+        return;
+    const int numero = registroExistente() ? 0 : codigoDigitado();
+    const auto r = ImportarPedidoVendaCI(dm->Interbase, EmpresaAtual, numero, linhas, ParametrosItemControleInternoAtual(),
+                                         ModoParcelasAtual(), UsuarioAtual, ParsisEmpresaAtual().NOTA_SERIE(),
+                                         HojeEstacao());
+    if (!r.mensagem.isEmpty()) {
+        MensagemAtencao(r.mensagem);
+        return;
+    }
+    {
+        ui::LoadingGuard guarda(*dsquery);
+        if (query1->isEditing())
+            query1->cancel();
+    }
+    carregar(r.numero);
+    ModoCadastro = 0;
 }
 
 QString Tfrmmov_controle_interno::referenciaLog(const QVariant& codigo) const

@@ -62,6 +62,8 @@ public:
     // The total shown again from the amounts typed (the preview of the post).
     void previaTotal();
     void percentualDescontoDigitado();
+    // F12: sales-order items picked and brought into a new document.
+    void importarPedidos();
     // The save started by the grids: the header stored silently.
     bool gravarPelaGrade();
 

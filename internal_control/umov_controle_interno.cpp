@@ -587,7 +587,9 @@ void Tfrmmov_controle_interno::montarVencimentos(QWidget* pagina)
     layout->addWidget(dbvencimentos);
     dbvencimentos->perguntaExclusao = QStringLiteral("Confirma a exclusão do vencimento?");
     auto& d = dbvencimentos->dados;
-    d.setSelectSql(QStringLiteral("SELECT EMPRESA, NUMERO, SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR "
+    // Stored as timestamps, shown and typed as dates.
+    d.setSelectSql(QStringLiteral("SELECT EMPRESA, NUMERO, SEQ, CAST(EMISSAO AS DATE) EMISSAO, "
+                                  "CAST(VENCIMENTO AS DATE) VENCIMENTO, DIAS, VALOR "
                                   "FROM IT_CONTROLE_INTERNO_VENCIMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                   "ORDER BY SEQ"));
     d.setInsertSql(QStringLiteral("INSERT INTO IT_CONTROLE_INTERNO_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, "
@@ -601,7 +603,7 @@ void Tfrmmov_controle_interno::montarVencimentos(QWidget* pagina)
     d.onNewRecord = [this](db::RecordSet& r) {
         r.field(QStringLiteral("EMPRESA")).setInt(EmpresaAtual);
         r.field(QStringLiteral("NUMERO")).setInt(inteiro("NUMERO"));
-        r.field(QStringLiteral("EMISSAO")).setDateTime(QDateTime(HojeEstacao(), QTime(0, 0)));
+        r.field(QStringLiteral("EMISSAO")).setDate(HojeEstacao());
     };
     dbvencimentos->numerarAoGravar(QStringLiteral("SEQ"), [this] {
         db::Query q(*trquery1, QStringLiteral("SELECT MAX(SEQ) FROM IT_CONTROLE_INTERNO_VENCIMENTO "
@@ -651,8 +653,11 @@ void Tfrmmov_controle_interno::montarVencimentos(QWidget* pagina)
 void Tfrmmov_controle_interno::montarTotais(QWidget* dono)
 {
     auto* caixa = new QWidget(dono);
+    caixa->setObjectName(QStringLiteral("pnltotais"));
+    caixa->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* g = new QGridLayout(caixa);
     g->setContentsMargins(0, 0, 0, 0);
+    g->setVerticalSpacing(2);
     int coluna = 0;
     const auto campo = [&](const QString& rotulo, const QString& col, bool leitura, const char* exibicao,
                            const char* edicao) {
@@ -871,6 +876,8 @@ void Tfrmmov_controle_interno::valoresPadrao(db::RecordSet& r)
 
 bool Tfrmmov_controle_interno::verificarCampos()
 {
+    // What is typed in the field being left counts for the checks.
+    dsquery->storeAll();
     if (CampoTextoObrigatorio(inteiro("CLIENTE") > 0 ? QString::number(inteiro("CLIENTE")) : QString(),
                               QStringLiteral("Cliente do Controle Interno"))) {
         FocarNaPagina(edtcliente);
@@ -990,12 +997,12 @@ void Tfrmmov_controle_interno::registroCarregado()
 
 void Tfrmmov_controle_interno::reabrirDetalhes()
 {
+    // A number not stored has no rows to show.
     const int numero = query1->isActive() ? inteiro("NUMERO") : 0;
-    const int usado = registroExistente() ? numero : 0;
     for (GradeDetalhe* g : {dbitens, dbvencimentos})
-        g->reabrir([usado](db::Query& q) {
+        g->reabrir([numero](db::Query& q) {
             q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-            q.setInt(QStringLiteral("NUMERO"), usado);
+            q.setInt(QStringLiteral("NUMERO"), numero);
         });
 }
 

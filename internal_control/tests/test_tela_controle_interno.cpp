@@ -178,6 +178,8 @@ TEST_P(TelaControleInterno, BotaoGravaVencimentosItensSomamEExclusaoRecusada)
                   .toDouble(),
               110);
     EXPECT_EQ(t->query1->field(QStringLiteral("TOTAL_PRODUTO")).asDouble(), 100);
+    ASSERT_GE(t->dbitens->modelo->rowCount(), 1) << "the stored item stays on the grid";
+    EXPECT_EQ(t->dbitens->modelo->data(t->dbitens->modelo->index(0, 0), Qt::EditRole).toInt(), 5);
 
     // The button's save with due days makes the due dates from the real total.
     preencher(*t, {{"DIAS_01", 30}, {"DIAS_02", 60}, {"DIAS_03", 90}, {"VALOR_DESCONTO", 10.0}});

@@ -2,6 +2,10 @@
 
 #include "frames/formularios.h"
 #include "frames/usenha.h"
+#include "frames/dialogos.h"
+#include "frames/menu_principal.h"
+#include "frames/relatorio_base.h"
+#include "printing/uimprimir_dos_cliente.h"
 #include "internal_control/importacao_pedido_controle_interno.h"
 #include "services/importacao_documentos.h"
 #include "services/mensagem_programas.h"
@@ -24,6 +28,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -108,6 +113,8 @@ Tfrmmov_controle_interno::Tfrmmov_controle_interno(QWidget* parent)
         RatearDescontoItensCI(*trquery1, EmpresaAtual, numero);
     };
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { importarPedidos(); }});
+    btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { imprimirControleInterno(true); });
     montar();
     resize(1340, 720);
 }
@@ -893,7 +900,8 @@ bool Tfrmmov_controle_interno::verificarCampos()
         FocarNaPagina(edtrepresentante);
         return false;
     }
-    if (pelaGrade_ || (origemGravacao() != ui::Trigger::Button && origemGravacao() != ui::Trigger::Key))
+    if (pelaGrade_ ||
+        (!checagensDoBotao_ && origemGravacao() != ui::Trigger::Button && origemGravacao() != ui::Trigger::Key))
         return true;
     if (CampoTextoObrigatorio(inteiro("INSTRUCAO_COBRANCA") > 0 ? QString::number(inteiro("INSTRUCAO_COBRANCA")) : QString(),
                               QStringLiteral("Instrução de Cobrança"))) {
@@ -955,6 +963,46 @@ void Tfrmmov_controle_interno::aposGravar(const QVariant&)
         MensagemAtencao(avisoVencimentos_);
     avisoVencimentos_.clear();
     reabrirDetalhes();
+    // The button's save offers the printing before the next document.
+    if (!pelaGrade_ && !checagensDoBotao_ &&
+        (origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key))
+        imprimirControleInterno(false);
+}
+
+void Tfrmmov_controle_interno::imprimirControleInterno(bool peloBotao)
+{
+    if (peloBotao) {
+        // "&Imprimir" stores the document first, with the button's checks.
+        checagensDoBotao_ = true;
+        bool ok = false;
+        try {
+            ok = GravarAntesDaGrade(*this);
+        } catch (...) {
+            checagensDoBotao_ = false;
+            throw;
+        }
+        checagensDoBotao_ = false;
+        if (!ok)
+            return;
+    }
+    if (!registroExistente())
+        return;
+    TipoDocumento = QStringLiteral("CI");
+    ClienteAtual = inteiro("CLIENTE");
+    NumeroDocumento = inteiro("NUMERO");
+    SerieDocumento = QStringLiteral("1");
+    if (!Confirmar(QStringLiteral("Desejas imprimir o Controle Interno do Cliente ?")))
+        return;
+    if (PerguntarDestinoRelatorio(true, true, this) == 0)
+        return;
+    // Text printing repeats the whole document for each copy.
+    const int copias =
+        ImpressaoDos == 2 ? PerguntarQuantidadeCopias(QStringLiteral("Informe a quantidade de cópias a serem impressas."))
+                          : 1;
+    for (int i = 0; i < copias; ++i) {
+        Tfrmimprimir_dos_cliente hub(this);
+        hub.btncontrole_internoClick();
+    }
 }
 
 bool Tfrmmov_controle_interno::podeExcluir()

@@ -62,6 +62,10 @@ public:
     // The total shown again from the amounts typed (the preview of the post).
     void previaTotal();
     void percentualDescontoDigitado();
+    QPushButton* btnimprimir = nullptr;
+    // "&Imprimir" (peloBotao: stored first with the button's checks) and the
+    // offer after the button's save: through the customer print hub.
+    void imprimirControleInterno(bool peloBotao);
     // F12: sales-order items picked and brought into a new document.
     void importarPedidos();
     // The save started by the grids: the header stored silently.
@@ -102,6 +106,7 @@ private:
     void definir(const char* coluna, const QVariant& v);
 
     bool pelaGrade_ = false;
+    bool checagensDoBotao_ = false;
     int representanteCarregado_ = 0;
     std::optional<BaseVencimentosCI> baseVencimentos_;
     QString avisoVencimentos_;

@@ -6,6 +6,7 @@
 #include "printing/ficha_cliente.h"
 #include "printing/ficha_duplicata.h"
 #include "printing/ficha_fornecedor.h"
+#include "printing/ficha_controle_interno.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_pedido_venda.h"
 #include "printing/ficha_transportadora.h"
@@ -65,6 +66,8 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
     btnboleto = botao(QStringLiteral("Boleto"), QStringLiteral("btnboleto"), &Tfrmimprimir_dos_cliente::btnboletoClick);
     btnorcamento = botao(QStringLiteral("Orçamento"), QStringLiteral("btnorcamento"),
                          &Tfrmimprimir_dos_cliente::btnorcamentoClick);
+    btncontrole_interno = botao(QStringLiteral("Controle Interno"), QStringLiteral("btncontrole_interno"),
+                                &Tfrmimprimir_dos_cliente::btncontrole_internoClick);
     frmimprimir_dos_cliente = this;
 }
 
@@ -167,6 +170,20 @@ void Tfrmimprimir_dos_cliente::btnorcamentoClick()
     imprimirDocumento(ficha, QStringLiteral("Orcamento_"),
                       QStringLiteral("Orçamento Nº %1").arg(NumeroDocumento, 6, 10, QLatin1Char('0')),
                       email.isEmpty() ? QStringList() : QStringList{email});
+}
+
+void Tfrmimprimir_dos_cliente::btncontrole_internoClick()
+{
+    if (operacaoAssumida("btncontrole_interno"))
+        return;
+    AbrirParametrosEmpresa();
+    FichaControleInterno ficha(EmpresaAtual, NumeroDocumento);
+    if (!ficha.encontrado()) {
+        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
+        return;
+    }
+    imprimirDocumento(ficha, QStringLiteral("Controle_Interno_"),
+                      QStringLiteral("Controle Interno Nº ") + QString::number(NumeroDocumento), {});
 }
 
 void Tfrmimprimir_dos_cliente::btnordem_montagemClick()

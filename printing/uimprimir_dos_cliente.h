@@ -28,6 +28,7 @@ public:
     QPushButton* btnduplicata;
     QPushButton* btnboleto;
     QPushButton* btnorcamento;
+    QPushButton* btncontrole_interno;
 
     // "Ficha do Cliente": the sheet of the customer NumeroDocumento of the
     // current company, to the destination chosen, when that customer exists.
@@ -49,6 +50,9 @@ public:
     // DestinoImpressao (4: a PDF under "Temp" sent by e-mail to the quote's
     // address); a quote that is not stored only gets the no-data message.
     void btnorcamentoClick();
+    // "Controle Interno": the internal control NumeroDocumento of the current
+    // company to DestinoImpressao (4: a PDF under "Temp" sent by e-mail).
+    void btncontrole_internoClick();
     // "Ordem Montagem" and "Produção": the fixed document hub's prints of
     // NumeroDocumento.
     void btnordem_montagemClick();

@@ -153,10 +153,12 @@ TEST_P(TelaControleInterno, BotaoGravaVencimentosItensSomamEExclusaoRecusada)
     // Without due days the question comes; "Não" saves without them.
     {
         ScriptedDialogs dialogos;
-        dialogos.answer(ui::Button::No);
+        dialogos.answer(ui::Button::No).answer(ui::Button::No);
         t->gravar(ui::Trigger::Button);
-        EXPECT_EQ(dialogos.lastText(),
+        ASSERT_EQ(dialogos.shown().size(), 2u);
+        EXPECT_EQ(dialogos.shown()[0].text,
                   QStringLiteral("Vencimentos do Controle Interno não Informado. Desejas Informar os Dias de Vencimento ?"));
+        EXPECT_EQ(dialogos.shown()[1].text, QStringLiteral("Desejas imprimir o Controle Interno do Cliente ?"));
     }
     EXPECT_EQ(contar("CONTROLE_INTERNO", numero), "1");
     EXPECT_EQ(contar("IT_CONTROLE_INTERNO_VENCIMENTO", numero), "0");
@@ -185,8 +187,9 @@ TEST_P(TelaControleInterno, BotaoGravaVencimentosItensSomamEExclusaoRecusada)
     preencher(*t, {{"DIAS_01", 30}, {"DIAS_02", 60}, {"DIAS_03", 90}, {"VALOR_DESCONTO", 10.0}});
     {
         ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::No);
         t->gravar(ui::Trigger::Button);
-        EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas imprimir o Controle Interno do Cliente ?"));
     }
     EXPECT_EQ(ler("SELECT LIST(CAST(VALOR AS NUMERIC(15,2)), ' ') FROM (SELECT VALOR FROM IT_CONTROLE_INTERNO_VENCIMENTO "
                   "WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ)",

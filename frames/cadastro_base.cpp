@@ -1,5 +1,7 @@
 #include "frames/cadastro_base.h"
 
+#include <QRegularExpression>
+
 #include "frames/formularios.h"
 #include "frames/ponto_salvamento.h"
 #include "services/funcoes_arquivo.h"
@@ -1164,7 +1166,10 @@ void TfrmCadastroBase::sairReferencia(CampoReferencia& referencia)
     // A field the screen froze was not typed into: its code stays as stored.
     if (!referencia.controle->isEnabled())
         return;
-    const QString texto = referencia.controle->codeEdit()->text().trimmed();
+    QString texto = referencia.controle->codeEdit()->text().trimmed();
+    // A masked field left blank shows only its literals: no code was typed.
+    if (!texto.contains(QRegularExpression(QStringLiteral("[0-9A-Za-z]"))))
+        texto.clear();
     const std::optional<QString> nome = lerReferencia(referencia, texto);
     if (!nome && !texto.isEmpty()) {
         // An unknown code is told, then cleared.

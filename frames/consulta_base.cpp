@@ -387,7 +387,9 @@ void JanelaConsulta::buscar(Limite limite, const QVariantList& chaveLimite, bool
             ordem << ref(c) + dir;
     } else {
         ordem << col + dir;
-        if (!porCodigo)
+        // An order on the key itself needs no tie-break: a repeated column
+        // keeps the engine from walking the index.
+        if (!porCodigo && col != chave)
             ordem << chave + dir;
     }
     sql += QStringLiteral(" ORDER BY ") + ordem.join(QStringLiteral(", "));

@@ -2,8 +2,13 @@
 
 #include "frames/formularios.h"
 #include "internal_control/ucons_controle_interno.h"
+#include "internal_control/umov_controle_interno.h"
+#include "internal_control/umov_controle_interno_rotina_exclusao.h"
 
 void RegistrarTelasInternalControl()
 {
     RegistrarFormulario<Tfrmcons_controle_interno>(QStringLiteral("Tfrmcons_controle_interno"));
+    RegistrarFormulario<Tfrmmov_controle_interno>(QStringLiteral("Tfrmmov_controle_interno"));
+    RegistrarFormulario<Tfrmmov_controle_interno_rotina_exclusao>(
+        QStringLiteral("Tfrmmov_controle_interno_rotina_exclusao"));
 }

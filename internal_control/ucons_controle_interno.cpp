@@ -14,18 +14,20 @@ DeclaracaoConsulta Tfrmcons_controle_interno::declaracao()
     const auto direita = Qt::AlignRight | Qt::AlignVCenter;
     d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, direita},
                  {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 80},
-                 {QStringLiteral("CLIENTE"), QStringLiteral("Código"), 60, direita},
+                 {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 60, direita},
                  {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente"), 330},
-                 {QStringLiteral("NUMERO_NOTA"), QStringLiteral("Nº Nota"), 100}};
+                 {QStringLiteral("CONTATO"), QStringLiteral("Contato"), 150},
+                 {QStringLiteral("TOTAL"), QStringLiteral("R$ Total"), 90, direita, QStringLiteral(",0.00")}};
     const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, int decrescente) {
         OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
         o.decrescente = decrescente;
         return o;
     };
-    d.ordens = {ordem("EMISSAO", "Consultar pela Emissão   ( F2 )", Qt::Key_F2, "d", 1),
-                ordem("NUMERO", "Consultar pelo Número ( F3 )", Qt::Key_F3, "s", 1),
+    // Opens in number order, the box ticked.
+    d.ordens = {ordem("NUMERO", "Consultar pelo Número  ( F2 )", Qt::Key_F2, "s", 1),
+                ordem("EMISSAO", "Consultar pela Data de Emissão  ( F3 )", Qt::Key_F3, "d", 1),
                 ordem("NOME_CLIENTE", "Consultar pelo Cliente ( F4 )", Qt::Key_F4, "n", 0)};
-    d.ordens[0].desempate = QStringLiteral("NUMERO");
+    d.ordens[1].desempate = QStringLiteral("NUMERO");
     d.temNovo = false;
     d.leFiltro = false;
     d.asteriscoPesquisa = false;

@@ -1,6 +1,6 @@
 #pragma once
-// The internal control documents of the company by issue date (newest
-// first), number or customer name; the chosen number comes back in
+// The internal control documents of the company by number (highest first),
+// issue date (newest first) or customer name; the chosen number comes back in
 // CodigoSelecionado.
 #include "frames/consulta_base.h"
 

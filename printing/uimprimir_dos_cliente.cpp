@@ -6,6 +6,7 @@
 #include "printing/ficha_cliente.h"
 #include "printing/ficha_duplicata.h"
 #include "printing/ficha_fornecedor.h"
+#include "printing/ficha_controle_interno.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_pedido_compra.h"
 #include "printing/ficha_pedido_venda.h"
@@ -68,6 +69,8 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
                          &Tfrmimprimir_dos_cliente::btnorcamentoClick);
     btnpedido_compra = botao(QStringLiteral("Pedido Compras"), QStringLiteral("btnpedido_compra"),
                              &Tfrmimprimir_dos_cliente::btnpedido_compraClick);
+    btncontrole_interno = botao(QStringLiteral("Controle Interno"), QStringLiteral("btncontrole_interno"),
+                                &Tfrmimprimir_dos_cliente::btncontrole_internoClick);
     frmimprimir_dos_cliente = this;
 }
 
@@ -178,6 +181,20 @@ void Tfrmimprimir_dos_cliente::btnpedido_compraClick()
         return;
     AbrirParametrosEmpresa();
     ImprimirPedidoCompra(EmpresaAtual, NumeroDocumento, isVisible() || !parentWidget() ? this : parentWidget());
+}
+
+void Tfrmimprimir_dos_cliente::btncontrole_internoClick()
+{
+    if (operacaoAssumida("btncontrole_interno"))
+        return;
+    AbrirParametrosEmpresa();
+    FichaControleInterno ficha(EmpresaAtual, NumeroDocumento);
+    if (!ficha.encontrado()) {
+        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
+        return;
+    }
+    imprimirDocumento(ficha, QStringLiteral("Controle_Interno_"),
+                      QStringLiteral("Controle Interno Nº ") + QString::number(NumeroDocumento), {});
 }
 
 void Tfrmimprimir_dos_cliente::btnordem_montagemClick()

@@ -29,6 +29,7 @@ public:
     QPushButton* btnboleto;
     QPushButton* btnorcamento;
     QPushButton* btnpedido_compra;
+    QPushButton* btncontrole_interno;
 
     // "Ficha do Cliente": the sheet of the customer NumeroDocumento of the
     // current company, to the destination chosen, when that customer exists.
@@ -54,6 +55,9 @@ public:
     // company to DestinoImpressao (text mode through its template; 4: a PDF
     // mailed to the supplier, for a "Liberado" order only).
     void btnpedido_compraClick();
+    // "Controle Interno": the internal control NumeroDocumento of the current
+    // company to DestinoImpressao (4: a PDF under "Temp" sent by e-mail).
+    void btncontrole_internoClick();
     // "Ordem Montagem" and "Produção": the fixed document hub's prints of
     // NumeroDocumento.
     void btnordem_montagemClick();

@@ -1,5 +1,5 @@
-// The internal control lookup: the company's documents newest first, by
-// number or by customer name, answering the chosen number.
+// The internal control lookup: the company's documents by number (highest
+// first), issue date or customer name, answering the chosen number.
 #include "internal_control/ucons_controle_interno.h"
 
 #include "frames/protocolo_pesquisa.h"
@@ -37,14 +37,16 @@ TEST_P(ConsultaControleInterno, RecentesPrimeiroPorNumeroEPorClienteDevolvendoON
 
     Tfrmcons_controle_interno consulta;
     consulta.janela().listar(QString());
-    EXPECT_EQ(numeros(consulta), QStringList({"11:ALFA", "12:", "10:ZETA"}));
-    for (const auto& [ordem, esperado] : {std::pair{1, QStringList({"12:", "11:ALFA", "10:ZETA"})},
+    EXPECT_EQ(numeros(consulta), QStringList({"12:", "11:ALFA", "10:ZETA"}));
+    for (const auto& [ordem, esperado] : {std::pair{1, QStringList({"11:ALFA", "12:", "10:ZETA"})},
                                           std::pair{2, QStringList({"12:", "11:ALFA", "10:ZETA"})}}) {
         consulta.janela().definirOrdem(ordem);
         consulta.janela().listar(QString());
         EXPECT_EQ(numeros(consulta), esperado) << ordem;
     }
     CodigoSelecionado = 0;
+    consulta.janela().definirOrdem(0);
+    consulta.janela().listar(QString());
     consulta.janela().setCurrentRow(1);
     consulta.escolher();
     EXPECT_EQ(CodigoSelecionado, 11);

@@ -2,6 +2,7 @@
 // PDF, and that a code without a carrier shows nothing.
 #include "printing/ficha_transportadora.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "services/mensagem_programas.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 

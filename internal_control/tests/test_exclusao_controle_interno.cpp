@@ -1,0 +1,121 @@
+// The purge of a period's internal control documents: the final day taken
+// whole, the titles with their settlements and cheque links, other series and
+// kinds untouched, the lots given back, and a stopped run leaving whole documents.
+#include "internal_control/exclusao_controle_interno.h"
+
+#include "tests/support/modulo_teste.h"
+
+class ExclusaoControleInterno : public TesteComModulo {
+protected:
+    void documento(int numero, const char* emissao, int cliente)
+    {
+        executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE, EMISSAO) VALUES (:E, :N, :C, :D)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"C", cliente}, {"D", QString::fromLatin1(emissao)}});
+        executar("INSERT INTO IT_CONTROLE_INTERNO_VENCIMENTO (EMPRESA, NUMERO, SEQ, VALOR) VALUES (:E, :N, 1, 10)",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    void titulo(const char* documento, int cliente, int numero, int serie, int seq, bool liquidado)
+    {
+        const QVariantMap k{{"E", EmpresaAtual}, {"D", QString::fromLatin1(documento)}, {"C", cliente},
+                            {"N", numero}, {"S", serie}, {"Q", seq}};
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR) "
+                 "VALUES (:E, :D, :C, :N, :S, :Q, 1234.5)",
+                 k);
+        if (liquidado) {
+            executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, VALOR) "
+                     "VALUES (:E, :D, :C, :N, :S, :Q, 1, 100)",
+                     k);
+            executar("INSERT INTO IT_RECEBER_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, "
+                     "CHEQUE_RECEBIDO) VALUES (:E, :D, :C, :N, :S, :Q, 1, 77)",
+                     k);
+        }
+    }
+    QString contar(const QString& tabela, const QString& condicao = QString())
+    {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E %2").arg(tabela, condicao),
+                   {{"E", EmpresaAtual}});
+    }
+};
+
+TEST_P(ExclusaoControleInterno, PeriodoComTitulosLiquidadosEDiaFinalInteiro)
+{
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 11, 'LOJA AZUL')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, CONTROLA_LOTE) "
+             "VALUES (:E, 5, 'CAMISA', 'R1', '2')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA, FATURADO) "
+             "VALUES (:E, 10, 'R1', 100, 0, 0)",
+             {{"E", EmpresaAtual}});
+    documento(1, "2026-02-28 23:59:00", 11); // before the period
+    documento(2, "2026-03-01 00:00:00", 11);
+    documento(3, "2026-03-31 18:30:00", 11); // the final day, late
+    documento(4, "2026-04-01 00:00:00", 11); // the next day
+    ParametrosItemControleInterno p;
+    p.loteProducao = true;
+    ItemControleInterno item;
+    item.empresa = EmpresaAtual;
+    item.numero = 3;
+    item.produto = 5;
+    item.quantidade = 6;
+    item.lote = 10;
+    item.valor = 1;
+    ASSERT_TRUE(GravarItemControleInterno(banco, item, p).gravado);
+    titulo("CI", 11, 2, 1, 1, false);
+    titulo("CI", 11, 3, 1, 1, true);
+    titulo("CI", 11, 3, 1, 2, false);
+    titulo("CI", 11, 3, 2, 1, false); // another series
+    titulo("NF", 11, 3, 1, 1, false); // another kind
+
+    {
+        db::Transaction tr(banco);
+        const auto c = ContarExclusaoControleInterno(tr, EmpresaAtual, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        EXPECT_EQ(c.documentos, 2);
+        EXPECT_EQ(c.titulos, 3);
+        EXPECT_EQ(c.titulosLiquidados, 1);
+    }
+    QStringList logs;
+    QList<int> passos;
+    const auto r = ExcluirControlesInternosPeriodo(
+        banco, EmpresaAtual, QDate(2026, 3, 1), QDate(2026, 3, 31), p,
+        [&](int feitos, int total) {
+            passos << feitos << total;
+            return true;
+        },
+        [&](const LogExclusaoCI& l) { logs << l.referencia + " | " + l.observacao; });
+    EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    EXPECT_EQ(r.excluidos, 2);
+    EXPECT_EQ(passos, QList<int>({0, 2, 1, 2, 2, 2}));
+    EXPECT_EQ(logs, QStringList({"CI  Numero  2  Parcela  1  Valor  1.234,50 | 11 - LOJA AZUL",
+                                 "Nº do Controle Interno  2 | LOJA AZUL ( 11 )",
+                                 "CI  Numero  3  Parcela  1  Valor  1.234,50 | 11 - LOJA AZUL",
+                                 "CI  Numero  3  Parcela  2  Valor  1.234,50 | 11 - LOJA AZUL",
+                                 "Nº do Controle Interno  3 | LOJA AZUL ( 11 )"}));
+    EXPECT_EQ(ler("SELECT LIST(NUMERO) FROM (SELECT NUMERO FROM CONTROLE_INTERNO WHERE EMPRESA = :E ORDER BY NUMERO)",
+                  {{"E", EmpresaAtual}}),
+              "1,4");
+    EXPECT_EQ(contar("IT_CONTROLE_INTERNO"), "0");
+    EXPECT_EQ(contar("IT_CONTROLE_INTERNO_VENCIMENTO"), "2");
+    EXPECT_EQ(contar("RECEBER"), "2") << "another series and another kind stay";
+    EXPECT_EQ(contar("IT_RECEBER"), "0");
+    EXPECT_EQ(contar("IT_RECEBER_CHEQUE_RECEBIDO"), "0");
+    EXPECT_EQ(ler("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0/0");
+}
+
+TEST_P(ExclusaoControleInterno, ExecucaoInterrompidaDeixaDocumentosInteiros)
+{
+    for (int n = 1; n <= 3; ++n) {
+        documento(n, "2026-03-10 10:00:00", 11);
+        titulo("CI", 11, n, 1, 1, true);
+    }
+    const auto r = ExcluirControlesInternosPeriodo(
+        banco, EmpresaAtual, QDate(2026, 3, 1), QDate(2026, 3, 31), {}, [](int feitos, int) { return feitos < 1; },
+        {});
+    EXPECT_EQ(r.excluidos, 1);
+    EXPECT_EQ(contar("CONTROLE_INTERNO"), "2");
+    EXPECT_EQ(contar("IT_CONTROLE_INTERNO_VENCIMENTO"), "2");
+    EXPECT_EQ(contar("RECEBER"), "2");
+    EXPECT_EQ(contar("IT_RECEBER"), "2");
+    EXPECT_EQ(contar("IT_RECEBER_CHEQUE_RECEBIDO"), "2");
+}
+
+KELMARIS_ON_BOTH_ENGINES(ExclusaoControleInterno);

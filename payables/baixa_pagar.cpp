@@ -449,6 +449,32 @@ QList<ItemBaixaDinheiroPagar> BaixarDinheiroPagar(db::Transaction& tr, const QLi
     return r;
 }
 
+void MarcarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, double saldoLido, bool marcar)
+{
+    tr.ensureActive();
+    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET SELECIONA_REGISTRO = :MARCA") + CondicaoTitulo
+                        + QStringLiteral(" AND SALDO > 0 AND SALDO = :SALDO_LIDO"));
+    VincularChaveTituloPagar(u, chave);
+    if (marcar)
+        u.setString("MARCA", QStringLiteral("2"));
+    else
+        u.setNull("MARCA");
+    u.setDouble("SALDO_LIDO", CentavosPagar(saldoLido));
+    if (CentavosPagar(saldoLido) <= 0 || u.execute() != 1)
+        throw ErroPagar(QStringLiteral("Titulo Alterado por outro Usuário. Verifique..."));
+}
+
+void LimparMarcasPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves)
+{
+    tr.ensureActive();
+    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET SELECIONA_REGISTRO = NULL") + CondicaoTitulo
+                        + QStringLiteral(" AND SELECIONA_REGISTRO IS NOT NULL"));
+    for (const ChaveTituloPagar& c : chaves) {
+        VincularChaveTituloPagar(u, c);
+        u.execute();
+    }
+}
+
 void GravarNovoTituloPagar(db::Transaction& tr, const NovoTituloPagar& novo)
 {
     tr.ensureActive();

@@ -88,6 +88,13 @@ struct ItemBaixaDinheiroPagar {
 QList<ItemBaixaDinheiroPagar> BaixarDinheiroPagar(db::Transaction& tr, const QList<TituloPagar>& lidos,
                                                   const ValoresBaixaPagar& valores);
 
+// The mark ("2") of a title to pay, set or cleared by itself only while
+// the title is open with the balance the screen read; otherwise refused
+// ("Titulo Alterado por outro Usuário. Verifique...").
+void MarcarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, double saldoLido, bool marcar);
+// Clears the marks of these titles only (a screen's own keys).
+void LimparMarcasPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves);
+
 // A title written whole: inserted open (InserirTituloPagar) and, when
 // `pagamento` is given, paid at once by it.
 struct NovoTituloPagar {

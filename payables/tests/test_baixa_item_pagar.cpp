@@ -314,6 +314,48 @@ TEST_P(BaixaItemPagar, DinheiroSobreTitulosMarcados)
     EXPECT_DOUBLE_EQ(saldo(Caixa), 840);
 }
 
+TEST_P(BaixaItemPagar, MarcasSoNoTituloAbertoComOSaldoLido)
+{
+    ChaveTituloPagar outro = chave;
+    outro.seq = 2;
+    executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO, SALDO_LIQUIDO, "
+             "SELECIONA_REGISTRO) VALUES (:E, 'NF', 40, 1, '1', 2, 50, 50, 50, '2')",
+             {{"E", EmpresaAtual}});
+    auto marca = [&](int seq) {
+        return ler("SELECT COALESCE(SELECIONA_REGISTRO, '-') FROM PAGAR WHERE EMPRESA = :E AND SEQ = :S",
+                   {{"E", EmpresaAtual}, {"S", seq}});
+    };
+    auto marcar = [&](double saldoLido, bool m) {
+        db::Transaction tr(banco, Parametros());
+        MarcarTituloPagar(tr, chave, saldoLido, m);
+        tr.commit();
+    };
+    marcar(100, true);
+    EXPECT_EQ(marca(1), "2");
+    // Another station paid part meanwhile: the stale mark changes nothing.
+    gravar(item(30));
+    EXPECT_EQ(mensagemDe([&] { marcar(100, false); }), QStringLiteral("Titulo Alterado por outro Usuário. Verifique..."));
+    EXPECT_EQ(marca(1), "2");
+    EXPECT_DOUBLE_EQ(titulo().saldo, 70);
+    marcar(70, false);
+    EXPECT_EQ(marca(1), "-");
+    // A paid title cannot be marked.
+    gravar(item(70));
+    EXPECT_NE(mensagemDe([&] { marcar(0, true); }), QString());
+    EXPECT_EQ(marca(1), "-");
+
+    // Clearing touches only the keys given, never a balance.
+    executar("UPDATE PAGAR SET SELECIONA_REGISTRO = '2' WHERE EMPRESA = :E AND SEQ = 1", {{"E", EmpresaAtual}});
+    {
+        db::Transaction tr(banco, Parametros());
+        LimparMarcasPagar(tr, {chave});
+        tr.commit();
+    }
+    EXPECT_EQ(marca(1), "-");
+    EXPECT_EQ(marca(2), "2");
+    EXPECT_DOUBLE_EQ(titulo().saldo, 0);
+}
+
 KELMARIS_ON_BOTH_ENGINES(BaixaItemPagar);
 
 } // namespace testebaixaitempagar

@@ -475,6 +475,49 @@ void LimparMarcasPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chave
     }
 }
 
+TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const AlteracaoTituloPagar& a,
+                               const TituloPagar* lido)
+{
+    tr.ensureActive();
+    TituloPagar r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("ALTERACAO_PAGAR"), registroTitulo(chave), [&] {
+        const TituloPagar antes = travarTitulo(tr, chave, lido);
+        const int itens = static_cast<int>(LerItensPagar(tr, chave).size());
+        r = AplicarAlteracaoTituloPagar(antes, a, itens);
+        db::Query u(tr, QStringLiteral("UPDATE PAGAR SET EMISSAO = :EMISSAO, VENCIMENTO = :VENCIMENTO, VALOR = :VALOR, "
+                                       "SALDO = :NOVO_SALDO, SALDO_LIQUIDO = :SALDO_LIQUIDO, CENTRO_CUSTO = "
+                                       ":CENTRO_CUSTO, PLANO_CONTAS = :PLANO_CONTAS, REFERENCIA = :REFERENCIA, "
+                                       "OBSERVACAO = :OBSERVACAO, DATA_CONFIRMACAO_RECTO_FATURA = :DATA_FATURA, "
+                                       "FORMA_PAGAMENTO_NEGOCIADA = :FORMA")
+                            + CondicaoTitulo
+                            + QStringLiteral(" AND SALDO = :SALDO_LIDO AND DATA_PAGAMENTO IS NOT DISTINCT FROM "
+                                             ":DATA_LIDA"));
+        VincularChaveTituloPagar(u, chave);
+        u.setDate("EMISSAO", r.emissao);
+        u.setDate("VENCIMENTO", r.vencimento);
+        u.setDouble("VALOR", r.valor);
+        u.setDouble("NOVO_SALDO", r.saldo);
+        u.setDouble("SALDO_LIQUIDO", r.saldoLiquido);
+        if (r.centroCusto > 0)
+            u.setInt("CENTRO_CUSTO", r.centroCusto);
+        else
+            u.setNull("CENTRO_CUSTO");
+        u.setString("PLANO_CONTAS", r.planoContas);
+        u.setString("REFERENCIA", r.referencia);
+        u.setString("OBSERVACAO", r.observacao.left(240));
+        u.setDate("DATA_FATURA", a.dataRecebimentoFatura);
+        if (a.formaPagamentoNegociada > 0)
+            u.setInt("FORMA", a.formaPagamentoNegociada);
+        else
+            u.setNull("FORMA");
+        u.setDouble("SALDO_LIDO", antes.saldo);
+        u.setDate("DATA_LIDA", antes.dataPagamento);
+        if (u.execute() != 1)
+            throw ErroPagar(MensagemTituloPagarAlterado(chave));
+    });
+    return r;
+}
+
 void GravarNovoTituloPagar(db::Transaction& tr, const NovoTituloPagar& novo)
 {
     tr.ensureActive();

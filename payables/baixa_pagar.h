@@ -95,6 +95,13 @@ void MarcarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, doubl
 // Clears the marks of these titles only (a screen's own keys).
 void LimparMarcasPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves);
 
+// Alters a title's own columns (dates, value, accounts, reference, remark,
+// invoice-receipt date, negotiated form) as AplicarAlteracaoTituloPagar
+// says, over the locked row compared with what the screen read. Payments
+// are not touched. Answers the title as stored.
+TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const AlteracaoTituloPagar& a,
+                               const TituloPagar* lido = nullptr);
+
 // A title written whole: inserted open (InserirTituloPagar) and, when
 // `pagamento` is given, paid at once by it.
 struct NovoTituloPagar {

@@ -228,3 +228,54 @@ QList<ParteBaixaPagar> DistribuirBaixaPagar(const QList<double>& saldos, double 
     }
     return r;
 }
+
+ConferenciaAlteracaoPagar ConferirAlteracaoTituloPagar(const AlteracaoTituloPagar& a,
+                                                       const QString& textoRecebimentoFatura,
+                                                       bool exigeCentroCusto)
+{
+    ConferenciaAlteracaoPagar c;
+    auto recusa = [&](const QString& erro, const QString& campo) {
+        if (c.erro.isEmpty()) {
+            c.erro = erro;
+            c.campo = campo;
+        }
+    };
+    if (!a.emissao.isValid())
+        recusa(QStringLiteral("Data de Emissão do título não informado ou inválido. Verifique..."),
+               QStringLiteral("edtemissao"));
+    if (!a.vencimento.isValid())
+        recusa(QStringLiteral("Data de Vencimento do título não informado ou inválido. Verifique..."),
+               QStringLiteral("edtvencimento"));
+    if (!textoRecebimentoFatura.trimmed().isEmpty() && !a.dataRecebimentoFatura.isValid())
+        recusa(QStringLiteral("Data de Recebimento da Fatura não informada ou inválida. Verifique..."),
+               QStringLiteral("edtdata_recto_fatura"));
+    if (CentavosPagar(a.valor) == 0)
+        recusa(QStringLiteral("Valor do Título não informado. Preencha o campo para poder salvar o registro..."),
+               QStringLiteral("edtvalor"));
+    else if (a.valor < 0)
+        recusa(QStringLiteral("Informe um Valor maior que Zero. Verifique..."), QStringLiteral("edtvalor"));
+    if (exigeCentroCusto && a.centroCusto <= 0)
+        recusa(QStringLiteral("Centro de Custo não informado. Preencha o campo para poder salvar o registro..."),
+               QStringLiteral("edtcentro_custo"));
+    if (a.planoContas.trimmed().isEmpty())
+        recusa(QStringLiteral("Plano de Contas não informado. Preencha o campo para poder salvar o registro..."),
+               QStringLiteral("edtplano_contas"));
+    return c;
+}
+
+TituloPagar AplicarAlteracaoTituloPagar(const TituloPagar& t, const AlteracaoTituloPagar& a, int itens)
+{
+    TituloPagar n = t;
+    n.emissao = a.emissao;
+    n.vencimento = a.vencimento;
+    n.centroCusto = a.centroCusto;
+    n.planoContas = a.planoContas;
+    n.referencia = a.referencia;
+    n.observacao = a.observacao.toUpper();
+    if (itens <= 0 && !t.dataPagamento.isValid()) {
+        n.valor = CentavosPagar(a.valor);
+        n.saldo = n.valor;
+        n.saldoLiquido = n.valor;
+    }
+    return n;
+}

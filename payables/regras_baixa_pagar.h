@@ -100,3 +100,30 @@ struct ParteBaixaPagar {
 // interest of the first title the amount covers whole.
 QList<ParteBaixaPagar> DistribuirBaixaPagar(const QList<double>& saldos, double valor, double desconto,
                                             double excedente);
+
+// ---- Alteration of a title ----
+
+struct AlteracaoTituloPagar {
+    QDate emissao;
+    QDate vencimento;
+    double valor = 0;
+    int centroCusto = 0; // 0: none
+    QString planoContas;
+    QDate dataRecebimentoFatura; // null: none
+    QString referencia;
+    int formaPagamentoNegociada = 0; // 0: none
+    QString observacao;
+};
+struct ConferenciaAlteracaoPagar {
+    QString erro;
+    QString campo;
+};
+// `textoRecebimentoFatura`: what was typed in the invoice-receipt date
+// (blank: none; otherwise it must be a date like the other two).
+ConferenciaAlteracaoPagar ConferirAlteracaoTituloPagar(const AlteracaoTituloPagar& a,
+                                                       const QString& textoRecebimentoFatura,
+                                                       bool exigeCentroCusto);
+// The title as altered. Its value and balances follow the new value only
+// while no payment was recorded on it (`itens` 0): a title settled in part,
+// or closed by a discount, keeps its value and balances.
+TituloPagar AplicarAlteracaoTituloPagar(const TituloPagar& t, const AlteracaoTituloPagar& a, int itens);

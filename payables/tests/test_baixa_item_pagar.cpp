@@ -356,6 +356,47 @@ TEST_P(BaixaItemPagar, MarcasSoNoTituloAbertoComOSaldoLido)
     EXPECT_DOUBLE_EQ(titulo().saldo, 0);
 }
 
+TEST_P(BaixaItemPagar, AlteracaoDoTituloSoMudaOsProprios)
+{
+    AlteracaoTituloPagar a;
+    a.emissao = QDate(2024, 6, 2);
+    a.vencimento = QDate(2024, 7, 15);
+    a.valor = 120;
+    a.planoContas = QStringLiteral("30.10.20.00.001");
+    a.referencia = QStringLiteral("NF 1 CORRIGIDA");
+    a.dataRecebimentoFatura = QDate(2024, 6, 3);
+    a.formaPagamentoNegociada = Dinheiro;
+    const TituloPagar lido = titulo();
+    {
+        db::Transaction tr(banco, Parametros());
+        AlterarTituloPagar(tr, chave, a, &lido);
+        tr.commit();
+    }
+    TituloPagar t = titulo();
+    EXPECT_DOUBLE_EQ(t.valor, 120);
+    EXPECT_DOUBLE_EQ(t.saldo, 120);
+    EXPECT_EQ(t.vencimento, QDate(2024, 7, 15));
+    EXPECT_EQ(ler("SELECT CAST(DATA_CONFIRMACAO_RECTO_FATURA AS DATE) || '|' || FORMA_PAGAMENTO_NEGOCIADA FROM PAGAR "
+                  "WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "2024-06-03|1");
+    // Paid in part: the value and balances stay; a stale read is refused.
+    gravar(item(20));
+    a.valor = 500;
+    const TituloPagar pago = titulo();
+    {
+        db::Transaction tr(banco, Parametros());
+        EXPECT_THROW(AlterarTituloPagar(tr, chave, a, &lido), ErroPagar);
+        AlterarTituloPagar(tr, chave, a, &pago);
+        tr.commit();
+    }
+    t = titulo();
+    EXPECT_DOUBLE_EQ(t.valor, 120);
+    EXPECT_DOUBLE_EQ(t.saldo, 100);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND VALOR = 20", {{"E", EmpresaAtual}}), "1");
+    conferir();
+}
+
 KELMARIS_ON_BOTH_ENGINES(BaixaItemPagar);
 
 } // namespace testebaixaitempagar

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace testeregrasbaixapagar {
 
 const QDate Hoje(2024, 6, 30);
@@ -252,6 +254,62 @@ TEST(RegrasBaixaPagar, DistribuicaoDoDinheiro)
         for (const auto& p : r)
             EXPECT_LE(p.valor - p.juro + p.desconto, c.saldos[p.indice] + 0.001) << c.caso;
     }
+}
+
+TEST(RegrasBaixaPagar, AlteracaoDoTitulo)
+{
+    AlteracaoTituloPagar a;
+    a.emissao = QDate(2024, 6, 1);
+    a.vencimento = QDate(2024, 7, 1);
+    a.valor = 120;
+    a.planoContas = QStringLiteral("30.10.20.00.001");
+    a.observacao = QStringLiteral("obs");
+    const struct {
+        const char* caso;
+        std::function<void(AlteracaoTituloPagar&, QString&, bool&)> mudar;
+        const char* campo;
+    } casos[] = {
+        {"aceita", [](AlteracaoTituloPagar&, QString&, bool&) {}, ""},
+        {"sem emissão", [](AlteracaoTituloPagar& x, QString&, bool&) { x.emissao = {}; }, "edtemissao"},
+        {"sem vencimento", [](AlteracaoTituloPagar& x, QString&, bool&) { x.vencimento = {}; }, "edtvencimento"},
+        {"fatura inválida", [](AlteracaoTituloPagar&, QString& t, bool&) { t = QStringLiteral("31/02/2024"); },
+         "edtdata_recto_fatura"},
+        {"valor zero", [](AlteracaoTituloPagar& x, QString&, bool&) { x.valor = 0; }, "edtvalor"},
+        {"valor negativo", [](AlteracaoTituloPagar& x, QString&, bool&) { x.valor = -5; }, "edtvalor"},
+        {"centro exigido", [](AlteracaoTituloPagar&, QString&, bool& e) { e = true; }, "edtcentro_custo"},
+        {"sem plano", [](AlteracaoTituloPagar& x, QString&, bool&) { x.planoContas = QStringLiteral(" "); },
+         "edtplano_contas"},
+    };
+    for (const auto& c : casos) {
+        AlteracaoTituloPagar x = a;
+        QString textoFatura;
+        bool exige = false;
+        c.mudar(x, textoFatura, exige);
+        const auto r = ConferirAlteracaoTituloPagar(x, textoFatura, exige);
+        EXPECT_EQ(r.campo, QString::fromUtf8(c.campo)) << c.caso;
+        EXPECT_EQ(r.erro.isEmpty(), r.campo.isEmpty()) << c.caso;
+    }
+
+    // The new value reaches the balances only while nothing was paid.
+    TituloPagar aberto;
+    aberto.valor = 100;
+    AbrirTituloPagar(aberto);
+    TituloPagar n = AplicarAlteracaoTituloPagar(aberto, a, 0);
+    EXPECT_DOUBLE_EQ(n.valor, 120);
+    EXPECT_DOUBLE_EQ(n.saldo, 120);
+    EXPECT_DOUBLE_EQ(n.saldoLiquido, 120);
+    EXPECT_EQ(n.observacao, QStringLiteral("OBS"));
+    // Closed by a discount alone: nothing paid, yet it stays closed.
+    TituloPagar fechado = aberto;
+    ItemPagar desconto;
+    desconto.data = QDate(2024, 6, 5);
+    desconto.desconto = 100;
+    AplicarItemPagar(fechado, desconto);
+    ASSERT_DOUBLE_EQ(fechado.valorPago, 0);
+    n = AplicarAlteracaoTituloPagar(fechado, a, 1);
+    EXPECT_DOUBLE_EQ(n.valor, 100);
+    EXPECT_DOUBLE_EQ(n.saldo, 0);
+    EXPECT_DOUBLE_EQ(n.saldoLiquido, 0);
 }
 
 } // namespace testeregrasbaixapagar

@@ -230,8 +230,11 @@ ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, Item
     return item;
 }
 
+// `datarPeloUltimo`: the title takes the date of the last payment it still
+// has (the settlement screen's reversal); otherwise it keeps its date.
 std::optional<ItemPagar> removerItem(db::Transaction& tr, const ChaveTituloPagar& chave, int numeroItem,
-                                     const TextosLancamentoPagar* estorno, const TituloPagar* lido)
+                                     const TextosLancamentoPagar* estorno, const TituloPagar* lido,
+                                     bool datarPeloUltimo = false)
 {
     if (!LerTituloPagar(tr, chave))
         return std::nullopt;
@@ -252,10 +255,10 @@ std::optional<ItemPagar> removerItem(db::Transaction& tr, const ChaveTituloPagar
     }
     TituloPagar depois = antes;
     RetirarItemPagar(depois, *item, static_cast<int>(itens.size()) - 1);
-    // The title is dated by the last payment it still has.
-    for (const ItemPagar& i : itens)
-        if (i.item != numeroItem)
-            depois.dataPagamento = i.data;
+    if (datarPeloUltimo)
+        for (const ItemPagar& i : itens)
+            if (i.item != numeroItem)
+                depois.dataPagamento = i.data;
     gravarSomas(tr, antes, depois);
     if (estorno)
         lancar(tr, LancamentoDoItemPagar(*item, TipoBaixaFormaPagar(tr, item->formaPagamento), true), *estorno);
@@ -375,7 +378,7 @@ ItemPagar EstornarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, 
         const QString recusa = RecusaChequeItemPagar(chave, *gravado, false, QString());
         if (!recusa.isEmpty())
             throw ErroPagar(recusa);
-        r = removerItem(tr, chave, numero, &estorno, lido);
+        r = removerItem(tr, chave, numero, &estorno, lido, true);
     });
     if (!r)
         throw ErroPagar(MensagemTituloPagarAlterado(chave));

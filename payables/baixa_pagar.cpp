@@ -1,7 +1,10 @@
 #include "payables/baixa_pagar.h"
 
+#include "payables/regras_baixa_pagar.h"
+
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
+#include "services/relogio.h"
 #include "services/lancamento_conta.h"
 #include "services/repeticao.h"
 #include "platform/db/query.h"
@@ -127,7 +130,7 @@ QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chav
 {
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT I.ITEM, I.DATA, I.HORA, I.VALOR, I.JURO, I.DESCONTO, I.CONTA, "
-                                   "I.FORMA_PAGAMENTO, I.CHEQUE_EMITIDO, "
+                                   "I.FORMA_PAGAMENTO, I.CHEQUE_EMITIDO, I.MOTIVO_VALOR_MAIOR, "
                                    "(SELECT FIRST 1 R.CHEQUE_RECEBIDO FROM IT_PAGAR_CHEQUE_RECEBIDO R WHERE "
                                    "R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO AND R.FORNECEDOR = "
                                    "I.FORNECEDOR AND R.NUMERO = I.NUMERO AND R.SERIE = I.SERIE AND R.SEQ = I.SEQ "
@@ -149,6 +152,7 @@ QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chav
         i.formaPagamento = inteiro(q.field("FORMA_PAGAMENTO"));
         i.chequeEmitido = inteiro(q.field("CHEQUE_EMITIDO"));
         i.chequeRecebido = inteiro(q.field("CHEQUE_RECEBIDO"));
+        i.motivoValorMaior = q.field("MOTIVO_VALOR_MAIOR").asString();
         r << i;
     }
     return r;
@@ -186,9 +190,10 @@ ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, Item
     item.desconto = CentavosPagar(item.desconto);
     item.item = ProximoItemPagar(tr, chave.documento, chave.serie, chave.fornecedor, chave.numero, chave.seq) + 1;
     db::Query ins(tr, QStringLiteral("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, "
-                                     "DATA, HORA, VALOR, JURO, DESCONTO, CONTA, FORMA_PAGAMENTO, CHEQUE_EMITIDO) VALUES "
-                                     "(:EMPRESA, :DOCUMENTO, :FORNECEDOR, :NUMERO, :SERIE, :SEQ, :ITEM, :DATA, :HORA, "
-                                     ":VALOR, :JURO, :DESCONTO, :CONTA, :FORMA_PAGAMENTO, :CHEQUE_EMITIDO)"));
+                                     "DATA, HORA, VALOR, JURO, DESCONTO, CONTA, FORMA_PAGAMENTO, CHEQUE_EMITIDO, "
+                                     "MOTIVO_VALOR_MAIOR) VALUES (:EMPRESA, :DOCUMENTO, :FORNECEDOR, :NUMERO, :SERIE, "
+                                     ":SEQ, :ITEM, :DATA, :HORA, :VALOR, :JURO, :DESCONTO, :CONTA, :FORMA_PAGAMENTO, "
+                                     ":CHEQUE_EMITIDO, :MOTIVO_VALOR_MAIOR)"));
     VincularChaveTituloPagar(ins, chave);
     ins.setInt("ITEM", item.item);
     ins.setDate("DATA", item.data);
@@ -202,6 +207,8 @@ ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, Item
         ins.setInt("FORMA_PAGAMENTO", item.formaPagamento);
     if (item.chequeEmitido > 0)
         ins.setInt("CHEQUE_EMITIDO", item.chequeEmitido);
+    if (!item.motivoValorMaior.isEmpty())
+        ins.setString("MOTIVO_VALOR_MAIOR", item.motivoValorMaior.left(50));
     ins.execute();
     if (item.chequeRecebido > 0) {
         db::Query link(tr, QStringLiteral("INSERT INTO IT_PAGAR_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, FORNECEDOR, "
@@ -223,8 +230,11 @@ ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, Item
     return item;
 }
 
+// `datarPeloUltimo`: the title takes the date of the last payment it still
+// has (the settlement screen's reversal); otherwise it keeps its date.
 std::optional<ItemPagar> removerItem(db::Transaction& tr, const ChaveTituloPagar& chave, int numeroItem,
-                                     const TextosLancamentoPagar* estorno, const TituloPagar* lido)
+                                     const TextosLancamentoPagar* estorno, const TituloPagar* lido,
+                                     bool datarPeloUltimo = false)
 {
     if (!LerTituloPagar(tr, chave))
         return std::nullopt;
@@ -245,13 +255,135 @@ std::optional<ItemPagar> removerItem(db::Transaction& tr, const ChaveTituloPagar
     }
     TituloPagar depois = antes;
     RetirarItemPagar(depois, *item, static_cast<int>(itens.size()) - 1);
+    if (datarPeloUltimo)
+        for (const ItemPagar& i : itens)
+            if (i.item != numeroItem)
+                depois.dataPagamento = i.data;
     gravarSomas(tr, antes, depois);
     if (estorno)
         lancar(tr, LancamentoDoItemPagar(*item, TipoBaixaFormaPagar(tr, item->formaPagamento), true), *estorno);
     return item;
 }
 
+std::optional<ItemPagar> itemGravado(db::Transaction& tr, const ChaveTituloPagar& chave, int numero)
+{
+    for (const ItemPagar& i : LerItensPagar(tr, chave))
+        if (i.item == numero)
+            return i;
+    return std::nullopt;
+}
+
+bool mesmoItem(const ItemPagar& a, const ItemPagar& b)
+{
+    return CentavosPagar(a.valor) == CentavosPagar(b.valor) && CentavosPagar(a.juro) == CentavosPagar(b.juro)
+           && CentavosPagar(a.desconto) == CentavosPagar(b.desconto) && a.data == b.data && a.conta == b.conta
+           && a.formaPagamento == b.formaPagamento;
+}
+
+LadoItemPagar lado(db::Transaction& tr, const ItemPagar& i)
+{
+    LadoItemPagar l;
+    l.item = i;
+    l.tipoBaixa = TipoBaixaFormaPagar(tr, i.formaPagamento);
+    return l;
+}
+
+ItemPagar alterarItem(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPagar item,
+                      const TextosLancamentoPagar& pagamento, const TextosLancamentoPagar& estorno,
+                      const TituloPagar* lido, const ItemPagar* itemLido)
+{
+    const TituloPagar antes = travarTitulo(tr, chave, lido);
+    const std::optional<ItemPagar> gravado = itemGravado(tr, chave, item.item);
+    if (!gravado || (itemLido && !mesmoItem(*itemLido, *gravado)))
+        throw ErroPagar(MensagemTituloPagarAlterado(chave));
+    const QString recusa = RecusaChequeItemPagar(chave, *gravado, true, QString());
+    if (!recusa.isEmpty())
+        throw ErroPagar(recusa);
+    item.valor = CentavosPagar(item.valor);
+    item.juro = CentavosPagar(item.juro);
+    item.desconto = CentavosPagar(item.desconto);
+    item.hora = gravado->hora;
+    item.chequeEmitido = 0;
+    item.chequeRecebido = 0;
+    if (item.data != gravado->data)
+        throw ErroPagar(QStringLiteral("O Sistema detectou que a Data do Pagamento do Título foi Alterada.\r"
+                                       "Para Alterar a Data é Necessário Efetuar o Estorno da Baixa e Lançar "
+                                       "Novamente."));
+    const DecisaoItemPagar decisao = DecidirItemPagar(lado(tr, *gravado), lado(tr, item));
+    if (decisao.estorna) {
+        LancamentoItemPagar l = LancamentoDoItemPagar(*gravado, FormaBaixaFinanceiro, true);
+        lancar(tr, l, estorno);
+    }
+    db::Query up(tr, QStringLiteral("UPDATE IT_PAGAR SET DATA = :DATA, VALOR = :VALOR, JURO = :JURO, DESCONTO = "
+                                    ":DESCONTO, CONTA = :CONTA, FORMA_PAGAMENTO = :FORMA_PAGAMENTO, "
+                                    "MOTIVO_VALOR_MAIOR = :MOTIVO_VALOR_MAIOR")
+                         + CondicaoTitulo + QStringLiteral(" AND ITEM = :ITEM"));
+    VincularChaveTituloPagar(up, chave);
+    up.setInt("ITEM", item.item);
+    up.setDate("DATA", item.data);
+    up.setDouble("VALOR", item.valor);
+    up.setDouble("JURO", item.juro);
+    up.setDouble("DESCONTO", item.desconto);
+    if (item.conta > 0)
+        up.setInt("CONTA", item.conta);
+    else
+        up.setNull("CONTA");
+    if (item.formaPagamento > 0)
+        up.setInt("FORMA_PAGAMENTO", item.formaPagamento);
+    else
+        up.setNull("FORMA_PAGAMENTO");
+    if (item.motivoValorMaior.isEmpty())
+        up.setNull("MOTIVO_VALOR_MAIOR");
+    else
+        up.setString("MOTIVO_VALOR_MAIOR", item.motivoValorMaior.left(50));
+    if (up.execute() != 1)
+        throw ErroPagar(MensagemTituloPagarAlterado(chave));
+    TituloPagar depois = antes;
+    AlterarItemPagar(depois, *gravado, item);
+    gravarSomas(tr, antes, depois);
+    if (decisao.lanca)
+        lancar(tr, LancamentoDoItemPagar(item, FormaBaixaFinanceiro, false), pagamento);
+    return item;
+}
+
 } // namespace
+
+ItemPagar GravarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const ItemPagar& item,
+                          const TextosLancamentoPagar& pagamento, const TextosLancamentoPagar& estorno,
+                          const TituloPagar* lido, const ItemPagar* itemLido)
+{
+    tr.ensureActive();
+    if (item.item <= 0) {
+        if (item.chequeEmitido > 0 || item.chequeRecebido > 0)
+            throw ErroPagar(RecusaChequeItemPagar(chave, item, true, QString()));
+        return AdicionarItemPagar(tr, chave, item, pagamento, lido);
+    }
+    ItemPagar r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("ITEM_PAGAR"), registroTitulo(chave), [&] {
+        r = alterarItem(tr, chave, item, pagamento, estorno, lido, itemLido);
+    });
+    return r;
+}
+
+ItemPagar EstornarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, int numero,
+                            const TextosLancamentoPagar& estorno, const TituloPagar* lido)
+{
+    tr.ensureActive();
+    std::optional<ItemPagar> r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("ITEM_PAGAR"), registroTitulo(chave), [&] {
+        travarTitulo(tr, chave, lido);
+        const std::optional<ItemPagar> gravado = itemGravado(tr, chave, numero);
+        if (!gravado)
+            throw ErroPagar(MensagemTituloPagarAlterado(chave));
+        const QString recusa = RecusaChequeItemPagar(chave, *gravado, false, QString());
+        if (!recusa.isEmpty())
+            throw ErroPagar(recusa);
+        r = removerItem(tr, chave, numero, &estorno, lido, true);
+    });
+    if (!r)
+        throw ErroPagar(MensagemTituloPagarAlterado(chave));
+    return *r;
+}
 
 ItemPagar AdicionarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPagar item,
                              const TextosLancamentoPagar& textos, const TituloPagar* lido)
@@ -270,6 +402,122 @@ std::optional<ItemPagar> RemoverItemPagar(db::Transaction& tr, const ChaveTitulo
     std::optional<ItemPagar> r;
     repeticao::repetirNaTransacao(tr, QStringLiteral("ITEM_PAGAR"), registroTitulo(chave),
                                   [&] { r = removerItem(tr, chave, numeroItem, estorno, lido); });
+    return r;
+}
+
+TextosLancamentoPagar TextosItemPagar(db::Transaction& tr, const TituloPagar& titulo, bool estorno)
+{
+    TextosLancamentoPagar t;
+    t.historico = (estorno ? QStringLiteral("Estorno %1 Parc. %2") : QStringLiteral("Pagamento %1 Parc. %2"))
+                      .arg(titulo.referencia)
+                      .arg(titulo.chave.seq);
+    t.referencia = QStringLiteral("%1 ( %2 )").arg(NomeFornecedorPagar(tr, titulo.chave.fornecedor)).arg(titulo.chave.fornecedor);
+    return t;
+}
+
+QList<ItemBaixaDinheiroPagar> BaixarDinheiroPagar(db::Transaction& tr, const QList<TituloPagar>& lidos,
+                                                  const ValoresBaixaPagar& valores)
+{
+    tr.ensureActive();
+    QList<ItemBaixaDinheiroPagar> r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("DINHEIRO_PAGAR"), QStringLiteral("Títulos a Pagar"), [&] {
+        r.clear();
+        // Every title locked and compared before anything is written.
+        QList<TituloPagar> travados;
+        for (const TituloPagar& lido : lidos)
+            travados << travarTitulo(tr, lido.chave, &lido);
+        QList<double> saldos;
+        for (const TituloPagar& t : travados)
+            saldos << t.saldo;
+        const QDate data = valores.data.isValid() ? valores.data : AgoraEstacao().date();
+        for (const ParteBaixaPagar& p : DistribuirBaixaPagar(saldos, valores.valor, valores.desconto,
+                                                             valores.excedente)) {
+            const TituloPagar& t = travados[p.indice];
+            ItemPagar i;
+            i.data = data;
+            i.hora = AgoraEstacao().time().toString(QStringLiteral("hh:mm"));
+            i.valor = p.valor;
+            i.juro = p.juro;
+            i.desconto = p.desconto;
+            i.conta = valores.conta;
+            i.formaPagamento = valores.formaPagamento;
+            i = adicionarItem(tr, t.chave, i, TextosItemPagar(tr, t, false), &t);
+            db::Query marca(tr, QStringLiteral("UPDATE PAGAR SET SELECIONA_REGISTRO = NULL") + CondicaoTitulo
+                                    + QStringLiteral(" AND SALDO <= 0"));
+            VincularChaveTituloPagar(marca, t.chave);
+            marca.execute();
+            r << ItemBaixaDinheiroPagar{t.chave, i};
+        }
+    });
+    return r;
+}
+
+void MarcarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, double saldoLido, bool marcar)
+{
+    tr.ensureActive();
+    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET SELECIONA_REGISTRO = :MARCA") + CondicaoTitulo
+                        + QStringLiteral(" AND SALDO > 0 AND SALDO = :SALDO_LIDO"));
+    VincularChaveTituloPagar(u, chave);
+    if (marcar)
+        u.setString("MARCA", QStringLiteral("2"));
+    else
+        u.setNull("MARCA");
+    u.setDouble("SALDO_LIDO", CentavosPagar(saldoLido));
+    if (CentavosPagar(saldoLido) <= 0 || u.execute() != 1)
+        throw ErroPagar(QStringLiteral("Titulo Alterado por outro Usuário. Verifique..."));
+}
+
+void LimparMarcasPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves)
+{
+    tr.ensureActive();
+    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET SELECIONA_REGISTRO = NULL") + CondicaoTitulo
+                        + QStringLiteral(" AND SELECIONA_REGISTRO IS NOT NULL"));
+    for (const ChaveTituloPagar& c : chaves) {
+        VincularChaveTituloPagar(u, c);
+        u.execute();
+    }
+}
+
+TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const AlteracaoTituloPagar& a,
+                               const TituloPagar* lido)
+{
+    tr.ensureActive();
+    TituloPagar r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("ALTERACAO_PAGAR"), registroTitulo(chave), [&] {
+        const TituloPagar antes = travarTitulo(tr, chave, lido);
+        const int itens = static_cast<int>(LerItensPagar(tr, chave).size());
+        r = AplicarAlteracaoTituloPagar(antes, a, itens);
+        db::Query u(tr, QStringLiteral("UPDATE PAGAR SET EMISSAO = :EMISSAO, VENCIMENTO = :VENCIMENTO, VALOR = :VALOR, "
+                                       "SALDO = :NOVO_SALDO, SALDO_LIQUIDO = :SALDO_LIQUIDO, CENTRO_CUSTO = "
+                                       ":CENTRO_CUSTO, PLANO_CONTAS = :PLANO_CONTAS, REFERENCIA = :REFERENCIA, "
+                                       "OBSERVACAO = :OBSERVACAO, DATA_CONFIRMACAO_RECTO_FATURA = :DATA_FATURA, "
+                                       "FORMA_PAGAMENTO_NEGOCIADA = :FORMA")
+                            + CondicaoTitulo
+                            + QStringLiteral(" AND SALDO = :SALDO_LIDO AND DATA_PAGAMENTO IS NOT DISTINCT FROM "
+                                             ":DATA_LIDA"));
+        VincularChaveTituloPagar(u, chave);
+        u.setDate("EMISSAO", r.emissao);
+        u.setDate("VENCIMENTO", r.vencimento);
+        u.setDouble("VALOR", r.valor);
+        u.setDouble("NOVO_SALDO", r.saldo);
+        u.setDouble("SALDO_LIQUIDO", r.saldoLiquido);
+        if (r.centroCusto > 0)
+            u.setInt("CENTRO_CUSTO", r.centroCusto);
+        else
+            u.setNull("CENTRO_CUSTO");
+        u.setString("PLANO_CONTAS", r.planoContas);
+        u.setString("REFERENCIA", r.referencia);
+        u.setString("OBSERVACAO", r.observacao.left(240));
+        u.setDate("DATA_FATURA", a.dataRecebimentoFatura);
+        if (a.formaPagamentoNegociada > 0)
+            u.setInt("FORMA", a.formaPagamentoNegociada);
+        else
+            u.setNull("FORMA");
+        u.setDouble("SALDO_LIDO", antes.saldo);
+        u.setDate("DATA_LIDA", antes.dataPagamento);
+        if (u.execute() != 1)
+            throw ErroPagar(MensagemTituloPagarAlterado(chave));
+    });
     return r;
 }
 

@@ -6,6 +6,7 @@
 // Each change updates only its own columns, guarded by what was read, and
 // the row count is checked. Postings go through LancarContaCorrente on the
 // same transaction. History rows are the caller's, after its commit.
+#include "payables/regras_baixa_pagar.h"
 #include "payables/regras_pagar.h"
 #include "payables/titulos_pagar.h"
 
@@ -55,6 +56,51 @@ ItemPagar AdicionarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave,
 std::optional<ItemPagar> RemoverItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, int item,
                                           const TextosLancamentoPagar* estorno = nullptr,
                                           const TituloPagar* lido = nullptr);
+
+// Stores an item of the title settlement screen: a new one (item.item 0)
+// as AdicionarItemPagar, a stored one changed in place. A changed item
+// moves the title by the differences; its stored posting is reversed and
+// the new one posted as DecidirItemPagar says. `itemLido`: the item as the
+// screen read it (null: not compared). Items paid with cheques and changed
+// dates are refused. Answers the item as stored.
+ItemPagar GravarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const ItemPagar& item,
+                          const TextosLancamentoPagar& pagamento, const TextosLancamentoPagar& estorno,
+                          const TituloPagar* lido = nullptr, const ItemPagar* itemLido = nullptr);
+
+// Reverses an item of the title settlement screen: refused for items paid
+// with cheques; otherwise removed with the reversal of its posting.
+ItemPagar EstornarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, int item,
+                            const TextosLancamentoPagar& estorno, const TituloPagar* lido = nullptr);
+
+// The posting texts of a title's payment ("Pagamento ...") or of its
+// reversal ("Estorno ..."): the reference and instalment, the supplier.
+TextosLancamentoPagar TextosItemPagar(db::Transaction& tr, const TituloPagar& titulo, bool estorno);
+
+// One cash amount over the titles as the screen listed them (those to pay,
+// in order): each title locked and compared with what was read, one item
+// per title as DistribuirBaixaPagar spreads it, with the chosen account,
+// form and date; a title the amount closes loses its mark. Answers the
+// items stored, in title order. Any title that moved refuses the whole run.
+struct ItemBaixaDinheiroPagar {
+    ChaveTituloPagar chave;
+    ItemPagar item;
+};
+QList<ItemBaixaDinheiroPagar> BaixarDinheiroPagar(db::Transaction& tr, const QList<TituloPagar>& lidos,
+                                                  const ValoresBaixaPagar& valores);
+
+// The mark ("2") of a title to pay, set or cleared by itself only while
+// the title is open with the balance the screen read; otherwise refused
+// ("Titulo Alterado por outro Usuário. Verifique...").
+void MarcarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, double saldoLido, bool marcar);
+// Clears the marks of these titles only (a screen's own keys).
+void LimparMarcasPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chaves);
+
+// Alters a title's own columns (dates, value, accounts, reference, remark,
+// invoice-receipt date, negotiated form) as AplicarAlteracaoTituloPagar
+// says, over the locked row compared with what the screen read. Payments
+// are not touched. Answers the title as stored.
+TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const AlteracaoTituloPagar& a,
+                               const TituloPagar* lido = nullptr);
 
 // A title written whole: inserted open (InserirTituloPagar) and, when
 // `pagamento` is given, paid at once by it.

@@ -49,6 +49,7 @@ struct ItemPagar {
     int formaPagamento = 0;
     int chequeEmitido = 0;
     int chequeRecebido = 0;
+    QString motivoValorMaior; // why more than the balance was kept in the title
 };
 
 double CentavosPagar(double v);

@@ -4,6 +4,7 @@
 #include "payables/atualizacao_pagar.h"
 #include "payables/ucons_contas_pagar.h"
 #include "payables/ucons_despesa.h"
+#include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "payables/umov_despesa.h"
 
@@ -15,4 +16,6 @@ void RegistrarTelasPayables()
     RegistrarFormulario<Tfrmcons_despesa>(QStringLiteral("Tfrmcons_despesa"));
     RegistrarFormulario<Tfrmmov_contas_pagar_confirmacao_recebimento_fatura>(
         QStringLiteral("Tfrmmov_contas_pagar_confirmacao_recebimento_fatura"));
+    RegistrarFormulario<Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro>(
+        QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro"));
 }

@@ -6,6 +6,7 @@
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
 #include "payables/umov_contas_pagar_condicao_pagamento_vencimentos_carteira.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
+#include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_despesa.h"
 
 #include "frames/grade_detalhe.h"
@@ -766,6 +767,51 @@ TEST_P(TelasDespesa, VencimentosDigitadosNaGrade)
     v.btnGravar->click();
     EXPECT_FALSE(v.isVisible());
     EXPECT_EQ(int(d.shown().size()), perguntas);
+}
+
+TEST_P(TelasDespesa, DinheiroPeloTecladoDevolveOsValores)
+{
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo_com_dinheiro"});
+    ScriptedDialogs d;
+    Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro tela;
+    // Nothing marked: nothing proposed, the whole listed balance shown.
+    tela.definirSaldos(0, 150);
+    mostrar(tela);
+    EXPECT_EQ(tela.edtvalor_pago->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(tela.edtsaldo->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtconta);
+    digitar(tela.edtconta, QStringLiteral("1"));
+    tecla(tela.edtconta, Qt::Key_Return);
+    EXPECT_EQ(tela.edtdescricao_conta->text(), QStringLiteral("CAIXA"));
+    digitar(tela.edtforma_pagamento, QStringLiteral("9"));
+    tecla(tela.edtforma_pagamento, Qt::Key_Return);
+    EXPECT_TRUE(tela.edtforma_pagamento->text().isEmpty());
+    // An unknown form refuses.
+    digitar(tela.edtdata_baixa, QStringLiteral("10062024"));
+    digitar(tela.edtvalor_pago, QStringLiteral("160"));
+    d.answerOk();
+    tela.baixar();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Forma de Pagamento não Informada ou Inexistente. Verifique..."));
+    EXPECT_EQ(QApplication::focusWidget(), tela.edtforma_pagamento);
+    EXPECT_FALSE(tela.resultado());
+    // Paying the balance with a discount is refused; 10 above it is the excess.
+    digitar(tela.edtforma_pagamento, QStringLiteral("1"));
+    tecla(tela.edtforma_pagamento, Qt::Key_Return);
+    digitar(tela.edtdesconto, QStringLiteral("5"));
+    d.answerOk();
+    tela.baixar();
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Impossível Lançar Juros e Desconto")));
+    tela.edtdesconto->clear();
+    tela.baixar();
+    ASSERT_TRUE(tela.resultado());
+    const ValoresBaixaPagar v = *tela.resultado();
+    EXPECT_EQ(v.conta, 1);
+    EXPECT_EQ(v.formaPagamento, 1);
+    EXPECT_EQ(v.data, HojeTelas);
+    EXPECT_DOUBLE_EQ(v.valor, 160);
+    EXPECT_DOUBLE_EQ(v.desconto, 0);
+    EXPECT_DOUBLE_EQ(v.excedente, 10);
+    EXPECT_FALSE(tela.isVisible());
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasDespesa);

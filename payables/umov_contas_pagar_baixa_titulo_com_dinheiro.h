@@ -1,0 +1,52 @@
+#pragma once
+// One cash amount for the marked (or listed) payable titles: the account,
+// the payment form, the date, the amount and a discount, checked and handed
+// back. Nothing is written here: the list pays its titles afterwards in one
+// transaction (BaixarDinheiroPagar).
+#include "payables/regras_baixa_pagar.h"
+#include "platform/ui/screen.h"
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+
+class Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro(QWidget* parent = nullptr);
+
+    // The balances offered: of the marked titles (0: none marked) and of
+    // all listed titles.
+    void definirSaldos(double saldoSelecionado, double saldoTitulos);
+
+    QLineEdit* edtconta = nullptr;
+    QLineEdit* edtdescricao_conta = nullptr;
+    QLineEdit* edtforma_pagamento = nullptr;
+    QLineEdit* edtdescricao_forma_pagamento = nullptr;
+    QLineEdit* edtdata_baixa = nullptr;
+    QLineEdit* edtsaldo = nullptr;
+    QLineEdit* edtvalor_pago = nullptr;
+    QLineEdit* edtdesconto = nullptr;
+    QLineEdit* edttroco = nullptr;
+    QPushButton* btnbaixar = nullptr;
+    QPushButton* btnlimpar = nullptr;
+    QPushButton* btnsair = nullptr;
+
+    // None when the screen was left without "Baixar".
+    const std::optional<ValoresBaixaPagar>& resultado() const { return resultado_; }
+    void limpar();
+    void baixar();
+    void calcularTroco();
+    void saiuConta();
+    void saiuFormaPagamento();
+
+protected:
+    void screenShown() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    double saldoSelecionado_ = 0;
+    double saldoTitulos_ = 0;
+    std::optional<ValoresBaixaPagar> resultado_;
+};

@@ -1,6 +1,7 @@
-// The fees of a return file booked as one paid "TR" payable on a real
-// database: the expense supplier of the return's accounts, numbers per
-// supplier, the fee debited on the settlement account.
+// On a real database: the accounts a return file's header names, and its
+// fees booked as one paid "TR" payable (the expense supplier of the return's
+// accounts, numbers per supplier, the fee debited on the settlement account).
+#include "collection/contas_retorno.h"
 #include "collection/tarifa_retorno.h"
 
 #include "services/globais.h"
@@ -20,7 +21,7 @@ const QDateTime AgoraTarifa(QDate(2025, 10, 6), QTime(14, 25, 30));
 
 } // namespace
 
-class TarifaRetorno : public TesteComModulo {
+class RetornoNoBanco : public TesteComModulo {
 protected:
     void SetUp() override
     {
@@ -50,7 +51,7 @@ protected:
     }
 };
 
-TEST_P(TarifaRetorno, OnePaidTitleOfTheFeesDebitedOnTheSettlementAccount)
+TEST_P(RetornoNoBanco, OnePaidTitleOfTheFeesDebitedOnTheSettlementAccount)
 {
     // The first account that names a supplier gives it.
     EXPECT_EQ(gravar({ContaSemDespesa, ContaComDespesa}, 4.5), 1);
@@ -76,7 +77,7 @@ TEST_P(TarifaRetorno, OnePaidTitleOfTheFeesDebitedOnTheSettlementAccount)
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, ContaBaixaTarifa), -6);
 }
 
-TEST_P(TarifaRetorno, NoExpenseSupplierRefusesAndKeepsNothing)
+TEST_P(RetornoNoBanco, NoExpenseSupplierRefusesAndKeepsNothing)
 {
     try {
         gravar({ContaSemDespesa, ContaBaixaTarifa}, 4.5);
@@ -88,4 +89,38 @@ TEST_P(TarifaRetorno, NoExpenseSupplierRefusesAndKeepsNothing)
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, ContaBaixaTarifa), 0);
 }
 
-KELMARIS_ON_BOTH_ENGINES(TarifaRetorno);
+KELMARIS_ON_BOTH_ENGINES(RetornoNoBanco);
+
+// The accounts a return's header names, in the current company only.
+TEST_P(RetornoNoBanco, AccountsOfTheHeaderInTheCurrentCompanyOnly)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE CONTA SET BANCO_BOLETO = 1, CODIGO_AGENCIA_BOLETO = 123, NUMERO_CONTA_BOLETO = 67890, "
+             "CONVENIO_BOLETO = 1234567, CONTA_BAIXA = 2 WHERE EMPRESA = :E AND CADASTRO IN (10, 11)",
+             e);
+    executar("UPDATE CONTA SET CONTA_BAIXA = NULL WHERE EMPRESA = :E AND CADASTRO = 10", e);
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, BANCO_BOLETO, CODIGO_AGENCIA_BOLETO, "
+             "NUMERO_CONTA_BOLETO, CONVENIO_BOLETO) VALUES (:O, 5, 'OUTRA', 104, 123, 0, 555)",
+             {{"O", EmpresaAtual + 1}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::INSTITUICAO, "MALHARIA TESTE");
+    db::Transaction tr(banco);
+    CabecalhoRetorno bb{"001", "00123", "5", "000000067890", "1", {}};
+    const ContasRetorno r = LerContasRetorno(tr, bb);
+    EXPECT_EQ(r.erro, "");
+    EXPECT_EQ(r.contas, (QList<int>{10, 11}));
+    EXPECT_EQ(r.primeira.value("CONVENIO_BOLETO").toInt(), 1234567);
+    // The last account's settlement account.
+    EXPECT_EQ(r.contaBaixa, 2);
+    EXPECT_EQ(r.descricaoContaBaixa, "BANCO");
+
+    bb.conta = "000000067891";
+    EXPECT_EQ(LerContasRetorno(tr, bb).erro,
+              "A Agência Bancária   123 - 5   Nº da Conta   67891 - 1   do Banco do Brasil  Não foi Encontrado no "
+              "Sistema.\r\rA Importação será Abortada.");
+    const CabecalhoRetorno caixa{"104", "00123", "5", {}, {}, "00000555"};
+    const ContasRetorno outra = LerContasRetorno(tr, caixa);
+    EXPECT_TRUE(outra.contas.isEmpty());
+    EXPECT_EQ(outra.erro, "A Agência Bancária   123 - 5   Nº da Conta   555 -    da Caixa  Não está Configurada\rpara a "
+                          "Empresa  MALHARIA TESTE\r\rA Importação será Abortada.");
+    tr.commit();
+}

@@ -66,3 +66,42 @@ ContasRetorno LerContasRetorno(db::Transaction& tr, const CabecalhoRetorno& c)
     r.erro = MensagemContaRetorno(c, outraEmpresa, ParsisEmpresaAtual().texto(parsis::Coluna::INSTITUICAO));
     return r;
 }
+
+TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const ContasRetorno& contas,
+                                     const QString& nossoNumero)
+{
+    TituloRetorno t;
+    const std::optional<qint64> n = NumeroBoletoDoNossoNumero(banco, contas.primeira, nossoNumero);
+    if (!n || *n > std::numeric_limits<int>::max())
+        return t;
+    t.boletoNumero = *n;
+    int achados = 0;
+    for (int conta : contas.contas) {
+        db::Query q(tr, QStringLiteral("SELECT DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, VALOR_RECEBIDO "
+                                       "FROM RECEBER WHERE EMPRESA = :EMPRESA AND BOLETO_CONTA = :CONTA AND "
+                                       "BOLETO_NUMERO = :NUMERO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setInt("CONTA", conta);
+        q.setInt("NUMERO", static_cast<int>(*n));
+        q.open();
+        for (; !q.eof(); q.next()) {
+            if (++achados > 1) {
+                t.situacao = SituacaoTituloRetorno::Ambiguo;
+                return t;
+            }
+            const auto d = [&q](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
+            t.documento = q.field("DOCUMENTO").asString();
+            t.cliente = q.field("CLIENTE").asInt();
+            t.numero = q.field("NUMERO").asInt();
+            t.serie = q.field("SERIE").asInt();
+            t.seq = q.field("SEQ").asInt();
+            t.valor = d("VALOR");
+            t.saldo = d("SALDO");
+            // Something received or nothing left: settled already.
+            t.situacao = qRound64(d("VALOR_RECEBIDO") * 100) > 0 || qRound64(t.saldo * 100) <= 0
+                             ? SituacaoTituloRetorno::JaBaixado
+                             : SituacaoTituloRetorno::Encontrado;
+        }
+    }
+    return t;
+}

@@ -25,3 +25,18 @@ struct ContasRetorno {
 // settlement account is the last account's CONTA_BAIXA when it has one, else
 // that account itself.
 ContasRetorno LerContasRetorno(db::Transaction& tr, const CabecalhoRetorno& cabecalho);
+
+// The receivable title a detail's nosso número stands for, among the
+// titles whose boleto account is one of `contas.contas`: the number is
+// turned back by the first account's rule; none when it is not of that rule
+// or no title has it, ambiguous when two titles have it.
+enum class SituacaoTituloRetorno { Encontrado, JaBaixado, NaoEncontrado, Ambiguo };
+struct TituloRetorno {
+    SituacaoTituloRetorno situacao = SituacaoTituloRetorno::NaoEncontrado;
+    qint64 boletoNumero = 0;
+    QString documento;
+    int cliente = 0, numero = 0, serie = 0, seq = 0;
+    double valor = 0, saldo = 0;
+};
+TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const ContasRetorno& contas,
+                                     const QString& nossoNumero);

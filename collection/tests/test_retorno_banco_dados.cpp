@@ -89,6 +89,53 @@ TEST_P(RetornoNoBanco, NoExpenseSupplierRefusesAndKeepsNothing)
     EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, ContaBaixaTarifa), 0);
 }
 
+// A detail's title by the nosso número of the header's accounts.
+TEST_P(RetornoNoBanco, TitleOfANossoNumeroOnlyWhenItIsTheAccounts)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE CONTA SET BANCO_BOLETO = 1, CONVENIO_BOLETO = 1234567 WHERE EMPRESA = :E", e);
+    const struct {
+        int numero, seq, conta, boleto;
+        double saldo, recebido;
+    } titulos[] = {{1, 1, 10, 42, 100, 0}, {1, 2, 10, 43, 0, 100}, {2, 1, 11, 44, 50, 0}, {3, 1, 10, 45, 50, 0},
+                   {4, 1, 11, 45, 50, 0}, {5, 1, 2, 46, 50, 0}};
+    for (const auto& t : titulos)
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, VALOR_RECEBIDO, "
+                 "BOLETO_CONTA, BOLETO_NUMERO) VALUES (:E, 'NF', 40, :N, 1, :S, 100, :SALDO, :R, :C, :B)",
+                 {{"E", EmpresaAtual}, {"N", t.numero}, {"S", t.seq}, {"SALDO", t.saldo}, {"R", t.recebido},
+                  {"C", t.conta}, {"B", t.boleto}});
+    db::Transaction tr(banco);
+    ContasRetorno contas;
+    contas.contas = {10, 11};
+    contas.primeira = {{"CONVENIO_BOLETO", 1234567}};
+    const struct {
+        const char* nosso;
+        SituacaoTituloRetorno situacao;
+        int numero, seq;
+    } casos[] = {
+        {"12345670000000042", SituacaoTituloRetorno::Encontrado, 1, 1},
+        {"12345670000000043", SituacaoTituloRetorno::JaBaixado, 1, 2},
+        {"12345670000000044", SituacaoTituloRetorno::Encontrado, 2, 1},
+        {"12345670000000045", SituacaoTituloRetorno::Ambiguo, 0, 0},
+        // Another account's title, another convênio, no title.
+        {"12345670000000046", SituacaoTituloRetorno::NaoEncontrado, 0, 0},
+        {"76543210000000042", SituacaoTituloRetorno::NaoEncontrado, 0, 0},
+        {"12345670000000099", SituacaoTituloRetorno::NaoEncontrado, 0, 0},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nosso);
+        const TituloRetorno t = LocalizarTituloRetorno(tr, 1, contas, QString::fromLatin1(c.nosso));
+        EXPECT_EQ(t.situacao, c.situacao);
+        if (c.numero > 0) {
+            EXPECT_EQ(t.numero, c.numero);
+            EXPECT_EQ(t.seq, c.seq);
+            EXPECT_EQ(t.documento, "NF");
+            EXPECT_EQ(t.cliente, 40);
+        }
+    }
+    tr.commit();
+}
+
 KELMARIS_ON_BOTH_ENGINES(RetornoNoBanco);
 
 // The accounts a return's header names, in the current company only.

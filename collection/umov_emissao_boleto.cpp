@@ -2,11 +2,13 @@
 
 #include "collection/emissao_boleto.h"
 #include "frames/formularios.h"
+#include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "services/globais.h"
 #include "services/inicializacao.h"
+#include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/udm.h"

@@ -633,6 +633,79 @@ ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& p)
     });
 }
 
+QString MensagemTituloJaBaixado(const ChaveTitulo& chave)
+{
+    return QStringLiteral("O Título %1 Parc. %2 já foi Baixado no Sistema.").arg(chave.numero).arg(chave.seq);
+}
+
+ResultadoReceber BaixarTituloRetorno(db::Transaction& tr, const PedidoTituloRetorno& p)
+{
+    return operacao(tr, QStringLiteral("RETORNO_RECEBER"), registroTitulo(p.chave), [&](ResultadoReceber& r) {
+        Titulo t;
+        try {
+            t = travarTitulo(tr, p.chave, nullptr);
+        } catch (const ErroReceber&) {
+            throw ErroReceber(QStringLiteral("O Título %1 Parc. %2 não foi Encontrado no Sistema.")
+                                  .arg(p.chave.numero)
+                                  .arg(p.chave.seq));
+        }
+        // Settled by an earlier reading or meanwhile by hand.
+        if (CentavosReceber(t.valorRecebido) > 0 || CentavosReceber(t.saldo) <= 0)
+            throw ErroReceber(MensagemTituloJaBaixado(p.chave));
+        const Parsis& par = ParsisEmpresaAtual();
+        const int codigoForma = t.descontoBanco ? par.inteiro(parsis::Coluna::FORMA_PAGAMENTO_DESCONTO_TITULO)
+                                                : par.inteiro(parsis::Coluna::FORMA_PAGAMENTO_BOLETO);
+        const auto forma = LerFormaPagamentoReceber(tr, codigoForma);
+        if (!forma)
+            throw ErroReceber(t.descontoBanco
+                                  ? QStringLiteral("Forma de pagamento para baixa de títulos em borderô de desconto, "
+                                                   "não configurada. Acesse as configurações do sistema e configure.")
+                                  : QStringLiteral("Forma de pagamento padrão para baixa de boletos, não configurada. "
+                                                   "Acesse as configurações do sistema e configure."));
+        // A discounted title's money went to the bank's bordereau: never
+        // posted again; a boleto's receipt is always posted.
+        if (forma->financeiro() == t.descontoBanco)
+            throw ErroReceber(t.descontoBanco
+                                  ? QStringLiteral("Somente é possível utilizar Formas de Pagamento do Tipo "
+                                                   "\"Contábil\" para títulos em borderô de desconto. Verifique...")
+                                  : QStringLiteral("A Forma de pagamento padrão para baixa de boletos deve ser do "
+                                                   "Tipo \"Financeiro\". Verifique..."));
+        const ContaInfo conta = contaExigida(tr, p.conta);
+        const QList<LinhaPagamento> linhas = LerLinhasTitulo(tr, p.chave);
+
+        LinhaPagamento n;
+        n.item = proximoItem(tr, QStringLiteral("IT_RECEBER"), p.chave);
+        n.data = p.data;
+        // The bank keeps its fee from a payment below the face value.
+        n.valor = CentavosReceber(p.valorPago) >= CentavosReceber(t.valor) ? p.valorPago : p.valorPago + p.tarifa;
+        if (par.texto(parsis::Coluna::NAO_SOMA_JUROS_DESCONTO_TOTAL) == QLatin1String("2")
+            && CentavosReceber(t.saldo) < CentavosReceber(n.valor))
+            n.valor = t.saldo;
+        n.valor = CentavosReceber(n.valor);
+        n.juros = CentavosReceber(p.juros);
+        n.desconto = CentavosReceber(p.desconto);
+        n.conta = p.conta;
+        n.formaPagamento = forma->codigo;
+        const ComissaoLinha c =
+            CalcularComissaoLiquidacao(t, n.valor, n.juros, forma->geraComissao, somaBasesOutras(linhas, n.item));
+        n.baseComissao = c.base;
+        n.valorComissao = c.valor;
+        n.statusComissao = c.status;
+        gravarLinha(tr, p.chave, n, true);
+
+        Titulo novo = AplicarLinhaTitulo(t, n, nullptr, TratamentoJuros::NaoHa, 0);
+        if (c.creditaFatura)
+            novo.statusComissaoFatura = QStringLiteral("Creditado");
+        atualizarSaldosTitulo(tr, t, novo);
+        naTesouraria([&] { postar(tr, t, LancamentosLinha(t, n, *forma, conta, false)); });
+
+        r.item = n.item;
+        r.titulos = {novo};
+        r.logs.append({ReferenciaLogLinha(QStringLiteral("Recto "), t, n.item, n.valor), QStringLiteral("Inclusão"),
+                       t.referencia});
+    });
+}
+
 ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido, const QString& observacao,
                                         double taxaJurosMensal)
 {

@@ -93,6 +93,27 @@ struct PedidoLinha {
     QString observacao;                   // "Obs.:"
 };
 ResultadoReceber GravarLinhaTitulo(db::Transaction& tr, const PedidoLinha& pedido);
+// ---- A title a bank's return file reports as paid ----
+struct PedidoTituloRetorno {
+    ChaveTitulo chave;
+    QDate data;          // the payment date the bank reports
+    double valorPago = 0;
+    double juros = 0;    // the interest as listed (less the fee where the bank gives both)
+    double desconto = 0; // discount and rebate
+    double tarifa = 0;   // the bank's fee on this title
+    int conta = 0;       // the settlement account
+};
+// Settles the title with one line: the value paid, plus the fee when the
+// payment is below the face value, capped at the balance when the company
+// never lets a payment exceed it; the boleto form, or for a title in a
+// discount bordereau the bordereau's form (which must be "Contábil", so
+// nothing is posted); commission by the capped rule; the receipt posted on
+// the settlement account. Refused whole when the title is gone or has been
+// settled already (something received or no balance left).
+ResultadoReceber BaixarTituloRetorno(db::Transaction& tr, const PedidoTituloRetorno& pedido);
+// "O Título N Parc. S já foi Baixado no Sistema."
+QString MensagemTituloJaBaixado(const ChaveTitulo& chave);
+
 // The remark and the interest rate typed on the single-title screen.
 ResultadoReceber GravarObservacaoTitulo(db::Transaction& tr, const Titulo& lido, const QString& observacao,
                                         double taxaJurosMensal);

@@ -466,6 +466,108 @@ TEST_P(BaixaReceber, ListaFiltradaComCondicoesVinculadas)
     EXPECT_EQ(numeros(FiltroReceber(), *OrdemColunaReceber("NOME_CLIENTE", QString())), (QStringList{"92*", "90", "91"}));
 }
 
+TEST_P(BaixaReceber, TituloPagoNoRetornoDoBancoUmaVezSo)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_BOLETO, FormaDinheiro);
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_DESCONTO_TITULO, FormaContabil);
+    const auto pedido = [](int numero, double pago, double juros, double tarifa) {
+        PedidoTituloRetorno p;
+        p.chave = {QStringLiteral("NF"), ClienteTeste, numero, 1, 1};
+        p.data = HojeReceber.addDays(-1);
+        p.valorPago = pago;
+        p.juros = juros;
+        p.tarifa = tarifa;
+        p.conta = ContaBanco;
+        return p;
+    };
+    struct Caso {
+        const char* nome;
+        double pago, juros, tarifa;
+        bool teto;
+        double linha, saldoLiquido;
+    };
+    const Caso casos[] = {
+        {"paid in full, fee apart", 100, 0, 1.5, false, 100, 0},
+        {"fee kept from a short payment", 98.5, 0, 1.5, false, 100, 0},
+        {"interest above the balance", 102, 2, 0, false, 102, -2},
+        {"interest capped at the balance", 102, 2, 0, true, 100, 0},
+    };
+    int numero = 200;
+    double recebido = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ParsisEmpresaAtual().definir(parsis::Coluna::NAO_SOMA_JUROS_DESCONTO_TOTAL, c.teto ? "2" : "1");
+        criarTitulo(++numero, 100);
+        const ResultadoReceber r = operar([&](db::Transaction& tr) {
+            return BaixarTituloRetorno(tr, pedido(numero, c.pago, c.juros, c.tarifa));
+        });
+        EXPECT_EQ(r.item, 1);
+        const Titulo t = titulo(numero);
+        EXPECT_DOUBLE_EQ(t.valorRecebido, c.linha);
+        EXPECT_DOUBLE_EQ(t.saldoLiquido, c.saldoLiquido);
+        EXPECT_DOUBLE_EQ(t.saldo, 0);
+        EXPECT_DOUBLE_EQ(t.jurosRecebido, c.juros);
+        EXPECT_EQ(t.conta, ContaBanco);
+        EXPECT_EQ(t.dataRecebimento, HojeReceber.addDays(-1));
+        EXPECT_TRUE(consistente(numero));
+        recebido += c.linha;
+        ASSERT_EQ(r.logs.size(), 1);
+        EXPECT_TRUE(r.logs[0].referencia.startsWith(QStringLiteral("Recto NF Cliente..: %1").arg(ClienteTeste)));
+        // Read again: refused, nothing more kept.
+        try {
+            operar([&](db::Transaction& tr) { return BaixarTituloRetorno(tr, pedido(numero, c.pago, c.juros, 0)); });
+            ADD_FAILURE() << "settled twice";
+        } catch (const ErroReceber& e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("O Título %1 Parc. 1 já foi Baixado no Sistema.").arg(numero));
+        }
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_RECEBER WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  "1");
+    }
+    ParsisEmpresaAtual().definir(parsis::Coluna::NAO_SOMA_JUROS_DESCONTO_TOTAL, "1");
+    // The receipts reach the settlement account, nothing else.
+    EXPECT_DOUBLE_EQ(saldo(ContaBanco), recebido);
+
+    // Commission on liquidation: the line without its interest.
+    criarTitulo(300, 100);
+    executar("UPDATE RECEBER SET COMISSAO_REAL = 5, TIPO_COMISSAO = 'Liquidação', BASE_COMISSAO_LIQUIDACAO = 100 "
+             "WHERE EMPRESA = :E AND NUMERO = 300",
+             {{"E", EmpresaAtual}});
+    operar([&](db::Transaction& tr) { return BaixarTituloRetorno(tr, pedido(300, 102, 2, 0)); });
+    const auto linha300 = [&](const char* coluna) {
+        return ler(QStringLiteral("SELECT %1 FROM IT_RECEBER WHERE EMPRESA = :E AND NUMERO = 300").arg(coluna),
+                   {{"E", EmpresaAtual}});
+    };
+    // In thousandths, as they are kept.
+    EXPECT_EQ(linha300("CAST(BASE_CALCULO_COMISSAO_LIQUID * 1000 AS INTEGER)"), "100000");
+    EXPECT_EQ(linha300("CAST(VALOR_COMISSAO_LIQUIDACAO * 1000 AS INTEGER)"), "5000");
+    EXPECT_EQ(linha300("STATUS_COMISSAO_LIQUIDACAO"), "Creditado");
+    EXPECT_EQ(linha300("FORMA_PAGAMENTO"), QString::number(FormaDinheiro));
+
+    // A title in a discount bordereau: its form, no posting.
+    const double antes = saldo(ContaBanco);
+    criarTitulo(301, 100);
+    executar("INSERT INTO BORDERO (EMPRESA, NUMERO, TIPO_BORDERO) VALUES (:E, 7, 'Desconto Duplicata')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE RECEBER SET NUMERO_BORDERO = 7 WHERE EMPRESA = :E AND NUMERO = 301", {{"E", EmpresaAtual}});
+    operar([&](db::Transaction& tr) { return BaixarTituloRetorno(tr, pedido(301, 100, 0, 1.5)); });
+    EXPECT_EQ(ler("SELECT FORMA_PAGAMENTO FROM IT_RECEBER WHERE EMPRESA = :E AND NUMERO = 301", {{"E", EmpresaAtual}}),
+              QString::number(FormaContabil));
+    EXPECT_DOUBLE_EQ(titulo(301).saldo, 0);
+    EXPECT_DOUBLE_EQ(saldo(ContaBanco), antes);
+
+    // A "Contábil" boleto form would post nothing: refused, nothing kept.
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_BOLETO, FormaContabil);
+    criarTitulo(302, 100);
+    EXPECT_THROW(operar([&](db::Transaction& tr) { return BaixarTituloRetorno(tr, pedido(302, 100, 0, 0)); }),
+                 ErroReceber);
+    EXPECT_DOUBLE_EQ(titulo(302).valorRecebido, 0);
+    // A title that is not there.
+    ParsisEmpresaAtual().definir(parsis::Coluna::FORMA_PAGAMENTO_BOLETO, FormaDinheiro);
+    EXPECT_THROW(operar([&](db::Transaction& tr) { return BaixarTituloRetorno(tr, pedido(999, 100, 0, 0)); }),
+                 ErroReceber);
+}
+
 KELMARIS_ON_BOTH_ENGINES(BaixaReceber);
 
 // ---------------------------------------------------------------- two stations

@@ -84,23 +84,29 @@ struct Query::Statement {
     IMessageMetadata* out = nullptr;
     unsigned type = 0;
     IAttachment* attachment = nullptr;
+    // Where the statement goes back when the query is done with it.
+    std::weak_ptr<detail::Connection> connection;
+    QByteArray text;
+    unsigned generation = 0;
+    // False after a failure that may leave a cursor open on the engine.
+    bool reusable = true;
 
     ~Statement() { reset(); }
     void reset()
     {
-        if (in)
-            in->release();
-        if (out)
-            out->release();
-        if (handle) {
-            detail::Status st;
-            handle->free(&st);
-            if (st.failed())
-                handle->release();
-        }
+        detail::PreparedStatement prepared{handle, in, out, type};
+        const auto c = connection.lock();
+        if (handle && c && reusable && type != isc_info_sql_stmt_ddl)
+            c->keepStatement(text, prepared, generation, attachment);
+        else
+            prepared.free();
         handle = nullptr;
         in = out = nullptr;
+        type = 0;
         attachment = nullptr;
+        connection.reset();
+        text.clear();
+        reusable = true;
     }
 };
 
@@ -228,12 +234,23 @@ void Query::prepare()
     if (detail::isBlankSql(sql_))
         throw Error(QStringLiteral("Comando SQL vazio."));
     const QByteArray text = (paramCheck_ ? detail::parseParameters(sql_).sql : sql_).toUtf8();
+    const std::shared_ptr<detail::Connection>& conn = tr_->database().connection();
+    detail::PreparedStatement kept = conn->takeStatement(text, &stmt_->generation);
+    stmt_->connection = conn;
+    stmt_->text = text;
+    stmt_->attachment = att;
+    if (kept.handle) {
+        stmt_->handle = kept.handle;
+        stmt_->type = kept.type;
+        stmt_->in = kept.in;
+        stmt_->out = kept.out;
+        return;
+    }
     detail::Status st;
     IStatement* s = att->prepare(&st, tr_->handle(), static_cast<unsigned>(text.size()), text.constData(),
                                  3, IStatement::PREPARE_PREFETCH_METADATA);
     st.check(sql_);
     stmt_->handle = s;
-    stmt_->attachment = att;
     stmt_->type = s->getType(&st);
     stmt_->in = s->getInputMetadata(&st);
     stmt_->out = s->getOutputMetadata(&st);
@@ -538,24 +555,28 @@ void Query::loadRows(bool cursor)
             storeRow();
         if (st.failed()) {
             rs->release();
+            stmt_->reusable = false;
             deactivate();
             st.check(sql_);
         }
         rs->close(&st);
-        if (st.failed())
+        if (st.failed()) {
             rs->release();
-        rowsAffected_ = 0;
+            stmt_->reusable = false;
+        }
+        setRowsAffected(0);
     } else {
         stmt_->handle->execute(&st, tra, in.meta, in.buffer.data(), m, buffer.data());
         st.check(sql_);
         storeRow();
-        rowsAffected_ = static_cast<qint64>(stmt_->handle->getAffectedRecords(&st));
+        countPending_ = true;
     }
     activate();
 }
 
 struct Query::Forward {
     IResultSet* cursor = nullptr;
+    bool* reusable = nullptr;
     std::vector<OutColumn> cols;
     std::vector<unsigned char> buffer;
     IAttachment* attachment = nullptr;
@@ -566,8 +587,10 @@ struct Query::Forward {
         if (cursor) {
             detail::Status st;
             cursor->close(&st);
-            if (st.failed())
+            if (st.failed()) {
                 cursor->release();
+                *reusable = false;
+            }
         }
     }
 };
@@ -582,6 +605,7 @@ void Query::openForward()
     auto f = std::make_unique<Forward>();
     f->attachment = stmt_->attachment;
     f->transaction = tr_->handle();
+    f->reusable = &stmt_->reusable;
     InputMessage in;
     buildInput(in, stmt_->in, names_,
                [this](const QString& n, bool* blob) { return paramFor(n, blob); },
@@ -599,7 +623,7 @@ void Query::openForward()
     f->cursor = stmt_->handle->openCursor(&st, f->transaction, in.meta, in.buffer.data(), m, 0);
     st.check(sql_);
     forward_ = std::move(f);
-    rowsAffected_ = 0;
+    setRowsAffected(0);
     fetchNext();
 }
 
@@ -619,14 +643,17 @@ void Query::fetchNext()
                 try {
                     st.check(sql_);
                 } catch (const Error&) {
+                    stmt_->reusable = false;
                     forward_.reset();
                     deactivate();
                     throw;
                 }
             }
             forward_->cursor->close(&st);
-            if (st.failed())
+            if (st.failed()) {
                 forward_->cursor->release();
+                stmt_->reusable = false;
+            }
             forward_->cursor = nullptr;
         }
     }
@@ -654,18 +681,20 @@ void Query::close()
     deactivate();
 }
 
-qint64 Query::execute()
+Query::RowCount Query::execute()
 {
     close();
     prepare();
+    ++executions_;
     if (stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd) {
         loadRows(true);
-        return recordCount();
+        setRowsAffected(recordCount());
+        return RowCount(this, executions_);
     }
     detail::Status st;
     if (stmt_->out->getCount(&st) > 0) {
         loadRows(false);
-        return rowsAffected_;
+        return RowCount(this, executions_);
     }
     InputMessage in;
     buildInput(in, stmt_->in, names_,
@@ -673,10 +702,39 @@ qint64 Query::execute()
                stmt_->attachment, tr_->handle(), sql_);
     stmt_->handle->execute(&st, tr_->handle(), in.meta, in.buffer.data(), nullptr, nullptr);
     st.check(sql_);
-    rowsAffected_ = static_cast<qint64>(stmt_->handle->getAffectedRecords(&st));
-    if (st.failed())
+    if (stmt_->type == isc_info_sql_stmt_ddl)
+        stmt_->connection.lock()->schemaChanged();
+    countPending_ = true;
+    return RowCount(this, executions_);
+}
+
+void Query::setRowsAffected(qint64 rows)
+{
+    rowsAffected_ = rows;
+    countPending_ = false;
+}
+
+qint64 Query::rowsAffected() const
+{
+    if (countPending_) {
+        // Asked of the engine only now: a round trip to a server.
+        countPending_ = false;
         rowsAffected_ = 0;
+        if (stmt_->handle) {
+            detail::Status st;
+            const unsigned n = stmt_->handle->getAffectedRecords(&st);
+            if (!st.failed())
+                rowsAffected_ = static_cast<qint64>(n);
+        }
+    }
     return rowsAffected_;
+}
+
+Query::RowCount::operator qint64() const
+{
+    if (query_->executions_ != execution_)
+        throw Error(QStringLiteral("A contagem de linhas é de uma execução anterior do comando."));
+    return query_->rowsAffected();
 }
 
 void Query::clear()

@@ -54,11 +54,26 @@ public:
     // last. Other queries of the transaction may read meanwhile.
     void openForward();
     void fetchNext();
+    // The rows an execute() changed (of a SELECT: read), asked of the engine
+    // only when converted (a round trip to a server): convert it within the
+    // statement that executes, as in `if (q.execute() != 1)`; a count kept
+    // past the next execute() throws when read.
+    class RowCount {
+    public:
+        operator qint64() const;
+
+    private:
+        friend class Query;
+        RowCount(const Query* query, quint64 execution) : query_(query), execution_(execution) {}
+        const Query* query_;
+        quint64 execution_;
+    };
     // Runs any other statement and returns the rows it changed. Output values
     // (EXECUTE PROCEDURE, RETURNING) become the current record. A SELECT is opened.
-    qint64 execute();
-    qint64 executeProcedure() { return execute(); }
-    qint64 rowsAffected() const { return rowsAffected_; }
+    RowCount execute();
+    RowCount executeProcedure() { return execute(); }
+    // Rows changed by the last execute().
+    qint64 rowsAffected() const;
     // Closes and forgets the SQL and the parameters.
     void clear();
 
@@ -76,13 +91,16 @@ private:
     const QVariant* paramFor(const QString& name, bool* blob) const;
     std::vector<FieldDef> describeOutput();
     void loadRows(bool cursor);
+    void setRowsAffected(qint64 rows);
 
     Transaction* tr_;
     QString sql_;
     bool paramCheck_ = true;
     QStringList names_;
     QHash<QString, Param> params_;
-    qint64 rowsAffected_ = 0;
+    mutable qint64 rowsAffected_ = 0;
+    mutable bool countPending_ = false;
+    quint64 executions_ = 0;
     std::unique_ptr<Statement> stmt_;
     struct Forward;
     std::unique_ptr<Forward> forward_;

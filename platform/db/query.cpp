@@ -138,13 +138,42 @@ Query::Query(const Database& database, Transaction& transaction, const QString& 
         throw Error(QStringLiteral("A transação pertence a outro banco de dados."));
 }
 
-Query::~Query() = default; // the forward cursor closes before the statement
+struct Query::Count {
+    qint64 rows = 0;
+    IStatement* pending = nullptr; // the statement whose count is still to be asked
+
+    void resolve()
+    {
+        if (!pending)
+            return;
+        detail::Status st;
+        const unsigned n = pending->getAffectedRecords(&st);
+        rows = st.failed() ? 0 : static_cast<qint64>(n);
+        pending = nullptr;
+    }
+};
+
+Query::~Query()
+{
+    settleCount(true); // the forward cursor closes before the statement
+}
+
+void Query::settleCount(bool statementGoes)
+{
+    if (!count_)
+        return;
+    if (count_.use_count() > 1)
+        count_->resolve();
+    else if (statementGoes) // only this query could still ask, and its statement goes
+        count_->pending = nullptr;
+}
 
 void Query::setSql(const QString& sql)
 {
     if (sql == sql_)
         return;
     close();
+    settleCount(true);
     stmt_->reset();
     sql_ = sql;
     names_ = paramCheck_ ? detail::parseParameters(sql).names : QStringList();
@@ -230,6 +259,7 @@ void Query::prepare()
     IAttachment* att = tr_->database().attachment();
     if (stmt_->handle && stmt_->attachment == att)
         return;
+    settleCount(true);
     stmt_->reset();
     if (detail::isBlankSql(sql_))
         throw Error(QStringLiteral("Comando SQL vazio."));
@@ -569,7 +599,7 @@ void Query::loadRows(bool cursor)
         stmt_->handle->execute(&st, tra, in.meta, in.buffer.data(), m, buffer.data());
         st.check(sql_);
         storeRow();
-        countPending_ = true;
+        countPending();
     }
     activate();
 }
@@ -677,6 +707,7 @@ void Query::open()
 
 void Query::close()
 {
+    settleCount(false);
     forward_.reset();
     deactivate();
 }
@@ -685,16 +716,15 @@ Query::RowCount Query::execute()
 {
     close();
     prepare();
-    ++executions_;
     if (stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd) {
         loadRows(true);
         setRowsAffected(recordCount());
-        return RowCount(this, executions_);
+        return RowCount(count_);
     }
     detail::Status st;
     if (stmt_->out->getCount(&st) > 0) {
         loadRows(false);
-        return RowCount(this, executions_);
+        return RowCount(count_);
     }
     InputMessage in;
     buildInput(in, stmt_->in, names_,
@@ -704,42 +734,41 @@ Query::RowCount Query::execute()
     st.check(sql_);
     if (stmt_->type == isc_info_sql_stmt_ddl)
         stmt_->connection.lock()->schemaChanged();
-    countPending_ = true;
-    return RowCount(this, executions_);
+    countPending();
+    return RowCount(count_);
 }
 
 void Query::setRowsAffected(qint64 rows)
 {
-    rowsAffected_ = rows;
-    countPending_ = false;
+    settleCount(false);
+    count_ = std::make_shared<Count>();
+    count_->rows = rows;
+}
+
+void Query::countPending()
+{
+    setRowsAffected(0);
+    count_->pending = stmt_->handle;
 }
 
 qint64 Query::rowsAffected() const
 {
-    if (countPending_) {
-        // Asked of the engine only now: a round trip to a server.
-        countPending_ = false;
-        rowsAffected_ = 0;
-        if (stmt_->handle) {
-            detail::Status st;
-            const unsigned n = stmt_->handle->getAffectedRecords(&st);
-            if (!st.failed())
-                rowsAffected_ = static_cast<qint64>(n);
-        }
-    }
-    return rowsAffected_;
+    if (!count_)
+        return 0;
+    count_->resolve();
+    return count_->rows;
 }
 
 Query::RowCount::operator qint64() const
 {
-    if (query_->executions_ != execution_)
-        throw Error(QStringLiteral("A contagem de linhas é de uma execução anterior do comando."));
-    return query_->rowsAffected();
+    count_->resolve();
+    return count_->rows;
 }
 
 void Query::clear()
 {
     close();
+    settleCount(true);
     stmt_->reset();
     sql_.clear();
     names_.clear();

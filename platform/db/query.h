@@ -55,18 +55,17 @@ public:
     void openForward();
     void fetchNext();
     // The rows an execute() changed (of a SELECT: read), asked of the engine
-    // only when converted (a round trip to a server): convert it within the
-    // statement that executes, as in `if (q.execute() != 1)`; a count kept
-    // past the next execute() throws when read.
+    // only when converted (a round trip to a server); a count still held when
+    // the statement runs again or the query goes is asked for at that moment.
+    struct Count;
     class RowCount {
     public:
         operator qint64() const;
 
     private:
         friend class Query;
-        RowCount(const Query* query, quint64 execution) : query_(query), execution_(execution) {}
-        const Query* query_;
-        quint64 execution_;
+        explicit RowCount(std::shared_ptr<Count> count) : count_(std::move(count)) {}
+        std::shared_ptr<Count> count_;
     };
     // Runs any other statement and returns the rows it changed. Output values
     // (EXECUTE PROCEDURE, RETURNING) become the current record. A SELECT is opened.
@@ -92,15 +91,17 @@ private:
     std::vector<FieldDef> describeOutput();
     void loadRows(bool cursor);
     void setRowsAffected(qint64 rows);
+    void countPending();
 
     Transaction* tr_;
     QString sql_;
     bool paramCheck_ = true;
     QStringList names_;
     QHash<QString, Param> params_;
-    mutable qint64 rowsAffected_ = 0;
-    mutable bool countPending_ = false;
-    quint64 executions_ = 0;
+    // Before the statement runs again or goes back: a count still held
+    // elsewhere is read now, while it is still this execution's.
+    void settleCount(bool statementGoes);
+    std::shared_ptr<Count> count_;
     std::unique_ptr<Statement> stmt_;
     struct Forward;
     std::unique_ptr<Forward> forward_;

@@ -355,8 +355,8 @@ TEST_P(QueryTest, PreparedStatementsFollowTheSchemaAndSameTextQueriesStayApart)
     db::runScript(db, QStringLiteral("alter table %1 add C integer;").arg(tabela));
     EXPECT_EQ(colunas(), 4);
 
-    // Two queries of one text at once each read their own rows, and a count
-    // kept past the next execution is refused rather than misread.
+    // Two queries of one text at once each read their own rows; a count
+    // kept past the next execution, or past its query, stays its own.
     {
         db::Transaction tr(db);
         db::Query a(tr, selecao), b(tr, selecao);
@@ -371,11 +371,19 @@ TEST_P(QueryTest, PreparedStatementsFollowTheSchemaAndSameTextQueriesStayApart)
         db::Query upd(tr, QStringLiteral("update %1 set A = :A where ID <= :ATE").arg(tabela));
         upd.setInt("ATE", 2);
         const db::Query::RowCount primeira = upd.execute();
-        EXPECT_EQ(primeira, 2);
         upd.setInt("ATE", 3);
         EXPECT_EQ(upd.execute(), 3);
-        EXPECT_THROW(static_cast<void>(static_cast<qint64>(primeira)), db::Error);
+        EXPECT_EQ(primeira, 2);
         EXPECT_EQ(upd.rowsAffected(), 3);
+        auto contar = [&](int ate) {
+            db::Query q(tr, QStringLiteral("update %1 set B = :B where ID <= :ATE").arg(tabela));
+            q.setInt("ATE", ate);
+            return q.execute();
+        };
+        const auto umaLinha = contar(1);
+        const auto duasLinhas = contar(2); // the same statement again, from the kept ones
+        EXPECT_EQ(umaLinha, 1);
+        EXPECT_EQ(duasLinhas, 2);
         tr.rollback();
     }
     ddl(QStringLiteral("drop table %1").arg(tabela));

@@ -86,6 +86,7 @@ void Database::open(const QString& connectionString, const Credentials& credenti
             att->release();
         st.check();
     }
+    c_->dropStatements();
     c_->attachment = att;
     c_->connectionString = connectionString;
     c_->remote = isRemoteConnectionString(connectionString);
@@ -104,6 +105,7 @@ void Database::detach()
             }
         }
     }
+    c_->dropStatements();
     detail::Status st;
     c_->attachment->detach(&st);
     if (st.failed()) {
@@ -124,6 +126,7 @@ void Database::drop()
     for (Transaction* t : std::vector<Transaction*>(c_->transactions))
         if (t->isActive())
             t->rollback();
+    c_->dropStatements();
     detail::Status st;
     c_->attachment->dropDatabase(&st);
     st.check();

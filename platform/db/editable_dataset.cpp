@@ -78,7 +78,9 @@ void EditableDataset::run(Query& q, const std::vector<QVariant>& current, const 
     if (q.sql().isEmpty())
         throw Error(QStringLiteral("O conjunto de dados não tem o comando para gravar esta alteração."));
     bindParams(q, current, oldRow, Binding::AsStatement);
-    lastRowsAffected_ = q.execute();
+    lastRun_ = nullptr;
+    q.execute();
+    lastRun_ = &q;
 }
 
 std::vector<std::pair<int, int>> EditableDataset::sharedColumns(const Query& stored) const

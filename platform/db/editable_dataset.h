@@ -33,7 +33,7 @@ public:
     void setRefreshSql(const QString& sql);
     QString refreshSql() const;
     // Rows changed by the last insert, update or delete.
-    qint64 lastRowsAffected() const { return lastRowsAffected_; }
+    qint64 lastRowsAffected() const { return lastRun_ ? lastRun_->rowsAffected() : 0; }
 
 protected:
     void checkCanModify() const override {}
@@ -55,7 +55,7 @@ private:
 
     Query insert_, modify_, delete_, refresh_;
     bool refreshGiven_ = false;
-    qint64 lastRowsAffected_ = 0;
+    const Query* lastRun_ = nullptr;
 };
 
 } // namespace db

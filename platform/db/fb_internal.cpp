@@ -19,10 +19,87 @@ Firebird::IUtil* util()
     return u;
 }
 
+void PreparedStatement::free()
+{
+    if (in)
+        in->release();
+    if (out)
+        out->release();
+    if (handle) {
+        Status st;
+        handle->free(&st);
+        if (st.failed())
+            handle->release();
+    }
+    *this = {};
+}
+
+PreparedStatement Connection::takeStatement(const QByteArray& text, unsigned* generation)
+{
+    std::lock_guard lock(mutex_);
+    *generation = generation_;
+    auto it = idle_.find(text);
+    if (it == idle_.end())
+        return {};
+    PreparedStatement s = it->statement;
+    idle_.erase(it);
+    return s;
+}
+
+void Connection::keepStatement(const QByteArray& text, PreparedStatement statement, unsigned generation,
+                               Firebird::IAttachment* preparedOn)
+{
+    std::lock_guard lock(mutex_);
+    if (generation != generation_ || preparedOn != attachment || !attachment) {
+        statement.free();
+        return;
+    }
+    if (idle_.size() >= kMaxIdle) {
+        auto oldest = idle_.begin();
+        for (auto it = idle_.begin(); it != idle_.end(); ++it)
+            if (it->used < oldest->used)
+                oldest = it;
+        oldest->statement.free();
+        idle_.erase(oldest);
+    }
+    idle_.insert(text, Idle{statement, ++uses_});
+}
+
+void Connection::dropStatements()
+{
+    std::lock_guard lock(mutex_);
+    dropStatementsLocked();
+}
+
+void Connection::dropStatementsLocked()
+{
+    ++generation_;
+    for (Idle& i : idle_)
+        i.statement.free();
+    idle_.clear();
+}
+
+void Connection::schemaChanged()
+{
+    std::lock_guard lock(mutex_);
+    schemaChangePending_ = true;
+    dropStatementsLocked();
+}
+
+void Connection::transactionEnded()
+{
+    std::lock_guard lock(mutex_);
+    if (!schemaChangePending_)
+        return;
+    schemaChangePending_ = false;
+    dropStatementsLocked();
+}
+
 Connection::~Connection()
 {
     if (!attachment)
         return;
+    dropStatements();
     Status st;
     attachment->detach(&st);
     if (st.failed())

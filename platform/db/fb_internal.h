@@ -4,7 +4,10 @@
 
 #include <firebird/Interface.h>
 
+#include <QByteArray>
+#include <QMultiHash>
 #include <QString>
+#include <mutex>
 #include <vector>
 
 namespace db {
@@ -33,6 +36,17 @@ private:
     Firebird::CheckStatusWrapper wrapper_;
 };
 
+// A prepared statement with what its prepare told about it.
+struct PreparedStatement {
+    Firebird::IStatement* handle = nullptr;
+    Firebird::IMessageMetadata* in = nullptr;
+    Firebird::IMessageMetadata* out = nullptr;
+    unsigned type = 0;
+
+    // Frees the statement on the engine and forgets it.
+    void free();
+};
+
 // The attachment shared by a Database and its copies; the last copy to go
 // detaches it (its transactions are gone by then: each holds a copy).
 struct Connection {
@@ -45,6 +59,39 @@ struct Connection {
     QString connectionString;
     bool remote = false;
     std::vector<Transaction*> transactions;
+
+    // Statements no query uses any more, kept prepared for the next query of
+    // the same text: preparing costs the engine a compilation and a server a
+    // round trip. A change of the schema (or of the attachment) makes them
+    // stale: the generation moves on and statements of an older one are freed.
+    // An idle prepared statement of this text, or an empty one; *generation
+    // is the one a statement prepared now belongs to.
+    PreparedStatement takeStatement(const QByteArray& text, unsigned* generation);
+    // Keeps a statement a query no longer uses (frees it when stale or when
+    // no longer of this attachment).
+    void keepStatement(const QByteArray& text, PreparedStatement statement, unsigned generation,
+                       Firebird::IAttachment* preparedOn);
+    void dropStatements();
+    // A statement changed (or may have changed) the schema in a transaction.
+    void schemaChanged();
+    // A transaction ended: a schema change in it is now visible to prepares.
+    void transactionEnded();
+
+private:
+    struct Idle {
+        PreparedStatement statement;
+        quint64 used = 0;
+    };
+    static constexpr int kMaxIdle = 256;
+    void dropStatementsLocked();
+    // Stations normally hold a connection each; a shared one stays sound.
+    std::mutex mutex_;
+    unsigned generation_ = 0;
+    // Schema changed in a transaction not yet ended: what is prepared before
+    // the end may still see the old layout.
+    bool schemaChangePending_ = false;
+    QMultiHash<QByteArray, Idle> idle_;
+    quint64 uses_ = 0;
 };
 
 } // namespace db::detail

@@ -84,23 +84,29 @@ struct Query::Statement {
     IMessageMetadata* out = nullptr;
     unsigned type = 0;
     IAttachment* attachment = nullptr;
+    // Where the statement goes back when the query is done with it.
+    std::weak_ptr<detail::Connection> connection;
+    QByteArray text;
+    unsigned generation = 0;
+    // False after a failure that may leave a cursor open on the engine.
+    bool reusable = true;
 
     ~Statement() { reset(); }
     void reset()
     {
-        if (in)
-            in->release();
-        if (out)
-            out->release();
-        if (handle) {
-            detail::Status st;
-            handle->free(&st);
-            if (st.failed())
-                handle->release();
-        }
+        detail::PreparedStatement prepared{handle, in, out, type};
+        const auto c = connection.lock();
+        if (handle && c && reusable && type != isc_info_sql_stmt_ddl)
+            c->keepStatement(text, prepared, generation, attachment);
+        else
+            prepared.free();
         handle = nullptr;
         in = out = nullptr;
+        type = 0;
         attachment = nullptr;
+        connection.reset();
+        text.clear();
+        reusable = true;
     }
 };
 
@@ -132,13 +138,42 @@ Query::Query(const Database& database, Transaction& transaction, const QString& 
         throw Error(QStringLiteral("A transação pertence a outro banco de dados."));
 }
 
-Query::~Query() = default; // the forward cursor closes before the statement
+struct Query::Count {
+    qint64 rows = 0;
+    IStatement* pending = nullptr; // the statement whose count is still to be asked
+
+    void resolve()
+    {
+        if (!pending)
+            return;
+        detail::Status st;
+        const unsigned n = pending->getAffectedRecords(&st);
+        rows = st.failed() ? 0 : static_cast<qint64>(n);
+        pending = nullptr;
+    }
+};
+
+Query::~Query()
+{
+    settleCount(true); // the forward cursor closes before the statement
+}
+
+void Query::settleCount(bool statementGoes)
+{
+    if (!count_)
+        return;
+    if (count_.use_count() > 1)
+        count_->resolve();
+    else if (statementGoes) // only this query could still ask, and its statement goes
+        count_->pending = nullptr;
+}
 
 void Query::setSql(const QString& sql)
 {
     if (sql == sql_)
         return;
     close();
+    settleCount(true);
     stmt_->reset();
     sql_ = sql;
     names_ = paramCheck_ ? detail::parseParameters(sql).names : QStringList();
@@ -224,16 +259,28 @@ void Query::prepare()
     IAttachment* att = tr_->database().attachment();
     if (stmt_->handle && stmt_->attachment == att)
         return;
+    settleCount(true);
     stmt_->reset();
     if (detail::isBlankSql(sql_))
         throw Error(QStringLiteral("Comando SQL vazio."));
     const QByteArray text = (paramCheck_ ? detail::parseParameters(sql_).sql : sql_).toUtf8();
+    const std::shared_ptr<detail::Connection>& conn = tr_->database().connection();
+    detail::PreparedStatement kept = conn->takeStatement(text, &stmt_->generation);
+    stmt_->connection = conn;
+    stmt_->text = text;
+    stmt_->attachment = att;
+    if (kept.handle) {
+        stmt_->handle = kept.handle;
+        stmt_->type = kept.type;
+        stmt_->in = kept.in;
+        stmt_->out = kept.out;
+        return;
+    }
     detail::Status st;
     IStatement* s = att->prepare(&st, tr_->handle(), static_cast<unsigned>(text.size()), text.constData(),
                                  3, IStatement::PREPARE_PREFETCH_METADATA);
     st.check(sql_);
     stmt_->handle = s;
-    stmt_->attachment = att;
     stmt_->type = s->getType(&st);
     stmt_->in = s->getInputMetadata(&st);
     stmt_->out = s->getOutputMetadata(&st);
@@ -538,24 +585,28 @@ void Query::loadRows(bool cursor)
             storeRow();
         if (st.failed()) {
             rs->release();
+            stmt_->reusable = false;
             deactivate();
             st.check(sql_);
         }
         rs->close(&st);
-        if (st.failed())
+        if (st.failed()) {
             rs->release();
-        rowsAffected_ = 0;
+            stmt_->reusable = false;
+        }
+        setRowsAffected(0);
     } else {
         stmt_->handle->execute(&st, tra, in.meta, in.buffer.data(), m, buffer.data());
         st.check(sql_);
         storeRow();
-        rowsAffected_ = static_cast<qint64>(stmt_->handle->getAffectedRecords(&st));
+        countPending();
     }
     activate();
 }
 
 struct Query::Forward {
     IResultSet* cursor = nullptr;
+    bool* reusable = nullptr;
     std::vector<OutColumn> cols;
     std::vector<unsigned char> buffer;
     IAttachment* attachment = nullptr;
@@ -566,8 +617,10 @@ struct Query::Forward {
         if (cursor) {
             detail::Status st;
             cursor->close(&st);
-            if (st.failed())
+            if (st.failed()) {
                 cursor->release();
+                *reusable = false;
+            }
         }
     }
 };
@@ -582,6 +635,7 @@ void Query::openForward()
     auto f = std::make_unique<Forward>();
     f->attachment = stmt_->attachment;
     f->transaction = tr_->handle();
+    f->reusable = &stmt_->reusable;
     InputMessage in;
     buildInput(in, stmt_->in, names_,
                [this](const QString& n, bool* blob) { return paramFor(n, blob); },
@@ -599,7 +653,7 @@ void Query::openForward()
     f->cursor = stmt_->handle->openCursor(&st, f->transaction, in.meta, in.buffer.data(), m, 0);
     st.check(sql_);
     forward_ = std::move(f);
-    rowsAffected_ = 0;
+    setRowsAffected(0);
     fetchNext();
 }
 
@@ -619,14 +673,17 @@ void Query::fetchNext()
                 try {
                     st.check(sql_);
                 } catch (const Error&) {
+                    stmt_->reusable = false;
                     forward_.reset();
                     deactivate();
                     throw;
                 }
             }
             forward_->cursor->close(&st);
-            if (st.failed())
+            if (st.failed()) {
                 forward_->cursor->release();
+                stmt_->reusable = false;
+            }
             forward_->cursor = nullptr;
         }
     }
@@ -650,22 +707,24 @@ void Query::open()
 
 void Query::close()
 {
+    settleCount(false);
     forward_.reset();
     deactivate();
 }
 
-qint64 Query::execute()
+Query::RowCount Query::execute()
 {
     close();
     prepare();
     if (stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd) {
         loadRows(true);
-        return recordCount();
+        setRowsAffected(recordCount());
+        return RowCount(count_);
     }
     detail::Status st;
     if (stmt_->out->getCount(&st) > 0) {
         loadRows(false);
-        return rowsAffected_;
+        return RowCount(count_);
     }
     InputMessage in;
     buildInput(in, stmt_->in, names_,
@@ -673,15 +732,43 @@ qint64 Query::execute()
                stmt_->attachment, tr_->handle(), sql_);
     stmt_->handle->execute(&st, tr_->handle(), in.meta, in.buffer.data(), nullptr, nullptr);
     st.check(sql_);
-    rowsAffected_ = static_cast<qint64>(stmt_->handle->getAffectedRecords(&st));
-    if (st.failed())
-        rowsAffected_ = 0;
-    return rowsAffected_;
+    if (stmt_->type == isc_info_sql_stmt_ddl)
+        stmt_->connection.lock()->schemaChanged();
+    countPending();
+    return RowCount(count_);
+}
+
+void Query::setRowsAffected(qint64 rows)
+{
+    settleCount(false);
+    count_ = std::make_shared<Count>();
+    count_->rows = rows;
+}
+
+void Query::countPending()
+{
+    setRowsAffected(0);
+    count_->pending = stmt_->handle;
+}
+
+qint64 Query::rowsAffected() const
+{
+    if (!count_)
+        return 0;
+    count_->resolve();
+    return count_->rows;
+}
+
+Query::RowCount::operator qint64() const
+{
+    count_->resolve();
+    return count_->rows;
 }
 
 void Query::clear()
 {
     close();
+    settleCount(true);
     stmt_->reset();
     sql_.clear();
     names_.clear();

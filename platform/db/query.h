@@ -54,11 +54,25 @@ public:
     // last. Other queries of the transaction may read meanwhile.
     void openForward();
     void fetchNext();
+    // The rows an execute() changed (of a SELECT: read), asked of the engine
+    // only when converted (a round trip to a server); a count still held when
+    // the statement runs again or the query goes is asked for at that moment.
+    struct Count;
+    class RowCount {
+    public:
+        operator qint64() const;
+
+    private:
+        friend class Query;
+        explicit RowCount(std::shared_ptr<Count> count) : count_(std::move(count)) {}
+        std::shared_ptr<Count> count_;
+    };
     // Runs any other statement and returns the rows it changed. Output values
     // (EXECUTE PROCEDURE, RETURNING) become the current record. A SELECT is opened.
-    qint64 execute();
-    qint64 executeProcedure() { return execute(); }
-    qint64 rowsAffected() const { return rowsAffected_; }
+    RowCount execute();
+    RowCount executeProcedure() { return execute(); }
+    // Rows changed by the last execute().
+    qint64 rowsAffected() const;
     // Closes and forgets the SQL and the parameters.
     void clear();
 
@@ -76,13 +90,18 @@ private:
     const QVariant* paramFor(const QString& name, bool* blob) const;
     std::vector<FieldDef> describeOutput();
     void loadRows(bool cursor);
+    void setRowsAffected(qint64 rows);
+    void countPending();
 
     Transaction* tr_;
     QString sql_;
     bool paramCheck_ = true;
     QStringList names_;
     QHash<QString, Param> params_;
-    qint64 rowsAffected_ = 0;
+    // Before the statement runs again or goes back: a count still held
+    // elsewhere is read now, while it is still this execution's.
+    void settleCount(bool statementGoes);
+    std::shared_ptr<Count> count_;
     std::unique_ptr<Statement> stmt_;
     struct Forward;
     std::unique_ptr<Forward> forward_;

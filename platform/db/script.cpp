@@ -81,6 +81,8 @@ QStringList splitScript(const QString& s)
 
 void runScript(const Database& database, const QString& script, const QString& name)
 {
+    // Statements prepared before the script may no longer fit the schema.
+    database.connection()->dropStatements();
     for (const QString& stmt : splitScript(script)) {
         Transaction tr(database);
         tr.start();
@@ -91,6 +93,7 @@ void runScript(const Database& database, const QString& script, const QString& n
         (void)result;
         if (!st.failed()) {
             tr.commit();
+            database.connection()->dropStatements();
             continue;
         }
         Error e = st.toError();

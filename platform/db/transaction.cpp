@@ -103,6 +103,10 @@ void Transaction::executeImmediate(const QString& sql)
     ITransaction* same = db_.attachment()->execute(&st, handle_, static_cast<unsigned>(text.size()), text.constData(),
                                                    3, nullptr, nullptr, nullptr, nullptr);
     st.check(sql);
+    // Savepoints aside, what runs here may change the schema.
+    const QString head = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    if (head != QLatin1String("SAVEPOINT") && head != QLatin1String("RELEASE") && head != QLatin1String("ROLLBACK"))
+        db_.connection()->schemaChanged();
     if (same != handle_)
         throw Error(QStringLiteral("O comando mudou a transação: %1").arg(sql));
 }
@@ -115,6 +119,7 @@ void Transaction::commit()
     handle_->commit(&st);
     st.check(); // a failed commit leaves the transaction active: the caller may roll back
     handle_ = nullptr; // commit released the interface
+    db_.connection()->transactionEnded();
 }
 
 void Transaction::commitRetaining()
@@ -124,6 +129,7 @@ void Transaction::commitRetaining()
     detail::Status st;
     handle_->commitRetaining(&st);
     st.check();
+    db_.connection()->transactionEnded();
 }
 
 void Transaction::rollback()
@@ -139,6 +145,7 @@ void Transaction::rollback()
         throw e;
     }
     handle_ = nullptr;
+    db_.connection()->transactionEnded();
 }
 
 void Transaction::rollbackRetaining()
@@ -148,6 +155,7 @@ void Transaction::rollbackRetaining()
     detail::Status st;
     handle_->rollbackRetaining(&st);
     st.check();
+    db_.connection()->transactionEnded();
 }
 
 void Transaction::release()
@@ -155,6 +163,7 @@ void Transaction::release()
     if (handle_) {
         handle_->release();
         handle_ = nullptr;
+        db_.connection()->transactionEnded();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/db/tests/scratch_schema.h"
 
 #include "platform/db/query.h"
+#include "platform/db/script.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,83 @@ TEST_P(QueryTest, ProcedureOutputsAndRowsAffected)
     guarded.setDouble("ESPERADO", 0);
     EXPECT_EQ(guarded.execute(), 0);
     tr.rollback();
+}
+
+// Statements are kept prepared for the next query of the same text: each
+// way of changing the schema makes a later query see the new layout.
+TEST_P(QueryTest, PreparedStatementsFollowTheSchemaAndSameTextQueriesStayApart)
+{
+    const QString tabela = QStringLiteral("T_PREPARADO_%1").arg(engine() == Engine::Server ? 1 : 0);
+    const QString selecao = QStringLiteral("select * from %1 order by ID").arg(tabela);
+    auto colunas = [&] {
+        db::Transaction tr(db);
+        db::Query q(tr, selecao);
+        q.open();
+        return q.fieldCount();
+    };
+    auto ddl = [&](const QString& sql) {
+        db::Transaction tr(db);
+        db::Query q(tr, sql);
+        q.execute();
+        tr.commit();
+    };
+    ddl(QStringLiteral("recreate table %1 (ID integer not null primary key)").arg(tabela));
+    {
+        db::Transaction tr(db);
+        db::Query ins(tr, QStringLiteral("insert into %1 (ID) values (:ID)").arg(tabela));
+        for (int id = 1; id <= 3; ++id) {
+            ins.setInt("ID", id);
+            EXPECT_EQ(ins.execute(), 1);
+        }
+        tr.commit();
+    }
+    EXPECT_EQ(colunas(), 1);
+    EXPECT_EQ(colunas(), 1);
+
+    ddl(QStringLiteral("alter table %1 add A integer").arg(tabela));
+    EXPECT_EQ(colunas(), 2);
+    {
+        db::Transaction tr(db);
+        tr.executeImmediate(QStringLiteral("alter table %1 add B integer").arg(tabela));
+        tr.commit();
+    }
+    EXPECT_EQ(colunas(), 3);
+    db::runScript(db, QStringLiteral("alter table %1 add C integer;").arg(tabela));
+    EXPECT_EQ(colunas(), 4);
+
+    // Two queries of one text at once each read their own rows; a count
+    // kept past the next execution, or past its query, stays its own.
+    {
+        db::Transaction tr(db);
+        db::Query a(tr, selecao), b(tr, selecao);
+        a.openForward();
+        b.openForward();
+        b.fetchNext();
+        EXPECT_EQ(a.field("ID").asInt(), 1);
+        EXPECT_EQ(b.field("ID").asInt(), 2);
+        a.fetchNext();
+        EXPECT_EQ(a.field("ID").asInt(), 2);
+
+        db::Query upd(tr, QStringLiteral("update %1 set A = :A where ID <= :ATE").arg(tabela));
+        upd.setInt("ATE", 2);
+        const db::Query::RowCount primeira = upd.execute();
+        upd.setInt("ATE", 3);
+        EXPECT_EQ(upd.execute(), 3);
+        EXPECT_EQ(primeira, 2);
+        EXPECT_EQ(upd.rowsAffected(), 3);
+        auto contar = [&](int ate) {
+            db::Query q(tr, QStringLiteral("update %1 set B = :B where ID <= :ATE").arg(tabela));
+            q.setInt("ATE", ate);
+            return q.execute();
+        };
+        const auto umaLinha = contar(1);
+        const auto duasLinhas = contar(2); // the same statement again, from the kept ones
+        EXPECT_EQ(umaLinha, 1);
+        EXPECT_EQ(duasLinhas, 2);
+        tr.rollback();
+    }
+    ddl(QStringLiteral("drop table %1").arg(tabela));
+    EXPECT_THROW(colunas(), db::Error);
 }
 
 TEST_P(QueryTest, CommitRollbackAndRetaining)

@@ -8,9 +8,9 @@ DeclaracaoConsulta Tfrmcons_controle_interno::declaracao()
     d.chave = QStringLiteral("NUMERO");
     d.descricao = QStringLiteral("NOME_CLIENTE");
     d.apelido = QStringLiteral("CI");
-    d.juncoes = QStringLiteral(" LEFT JOIN CLIENTE C ON C.EMPRESA = CI.EMPRESA AND C.CADASTRO = CI.CLIENTE");
-    // Never null, so a document without customer still slides in the name order.
-    d.colunasJuncao = {{QStringLiteral("NOME_CLIENTE"), QStringLiteral("COALESCE(C.NOME, '')")}};
+    // The customer's name is the document's own column (kept by the database
+    // from the register, never null), so the name order walks an index of
+    // the documents themselves.
     const auto direita = Qt::AlignRight | Qt::AlignVCenter;
     d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, direita},
                  {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 80},

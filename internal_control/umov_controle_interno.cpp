@@ -55,6 +55,8 @@ DeclaracaoCadastro declaracaoControleInterno()
     d.legendaLimpar = QStringLiteral("Limpar");
     d.mensagemCodigoEmUso =
         QStringLiteral("O número %1 já estava em uso. O Controle Interno foi gravado com o número %2.");
+    // Kept by the database from the customer register.
+    d.camposLeitura = {QStringLiteral("NOME_CLIENTE")};
     d.padroes = {{QStringLiteral("MOVIMENTA_ESTOQUE"), QStringLiteral("1")},
                  {QStringLiteral("STATUS_COMISSAO_REPRESENTANTE"), QStringLiteral("Pendente")},
                  {QStringLiteral("COMISSAO"), 0.0}};

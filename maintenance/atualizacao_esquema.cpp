@@ -102,6 +102,15 @@ void preencherDerivadosFornecedor(db::Transaction& tr)
     pedido.execute();
 }
 
+// Internal control documents of an earlier layout get their customer's
+// name, which the lookup orders by (never null, as the triggers keep it).
+void preencherDerivadosClienteControleInterno(db::Transaction& tr)
+{
+    db::Query documento(tr, QStringLiteral("UPDATE CONTROLE_INTERNO D SET D.NOME_CLIENTE = COALESCE((SELECT C.NOME FROM CLIENTE C "
+                                           "WHERE C.EMPRESA = D.EMPRESA AND C.CADASTRO = D.CLIENTE), '')"));
+    documento.execute();
+}
+
 // History rows numbered before the history had its sequence keep their
 // numbers: the sequence moves past the highest of them (never back).
 void avancarSequenciaHistorico(db::Transaction& tr)
@@ -169,6 +178,10 @@ std::vector<PassoAtualizacao> passosProprios()
              a.CompletarTabela(QStringLiteral("IT_PEDIDO_COMPRA"));
          },
          preencherDerivadosFornecedor},
+        {QStringLiteral("derivados_cliente_controle_interno"),
+         QStringLiteral("Nome do cliente nos documentos de controle interno"),
+         [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("CONTROLE_INTERNO")); },
+         preencherDerivadosClienteControleInterno},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;

@@ -44,6 +44,20 @@ TEST_P(ConsultaControleInterno, RecentesPrimeiroPorNumeroEPorClienteDevolvendoON
         consulta.janela().listar(QString());
         EXPECT_EQ(numeros(consulta), esperado) << ordem;
     }
+    // The name is the document's own copy: a renamed customer moves its
+    // documents in the name order, a removed one leaves them nameless, and
+    // a document given another customer takes that one's name.
+    const auto porCliente = [this] {
+        Tfrmcons_controle_interno nova;
+        nova.janela().definirOrdem(2);
+        nova.janela().listar(QString());
+        return numeros(nova);
+    };
+    executar("UPDATE CLIENTE SET NOME = 'AAA' WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
+    EXPECT_EQ(porCliente(), QStringList({"12:", "10:AAA", "11:ALFA"}));
+    executar("DELETE FROM CLIENTE WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
+    executar("UPDATE CONTROLE_INTERNO SET CLIENTE = 1 WHERE EMPRESA = :E AND NUMERO = 12", {{"E", EmpresaAtual}});
+    EXPECT_EQ(porCliente(), QStringList({"11:", "10:AAA", "12:AAA"}));
     CodigoSelecionado = 0;
     consulta.janela().definirOrdem(0);
     consulta.janela().listar(QString());

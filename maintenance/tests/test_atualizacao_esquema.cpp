@@ -151,6 +151,11 @@ void linhasAnteriores(const db::Database& banco)
     executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR) VALUES (1, 20, 3)"));
     executarSql(banco, QStringLiteral("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO) VALUES (1, 21)"));
     executarSql(banco, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA) VALUES (1, 20, 1, 5)"));
+    // Internal control documents: a customer's, an unregistered customer's, none.
+    for (const auto& [numero, cliente] : {std::pair{30, "1"}, std::pair{31, "9"}, std::pair{32, "NULL"}})
+        executarSql(banco, QStringLiteral("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE) VALUES (1, %1, %2)")
+                            .arg(numero)
+                            .arg(QString::fromLatin1(cliente)));
 }
 
 } // namespace
@@ -331,6 +336,14 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT CAST(VALOR_PENDENTE AS INTEGER) FROM PEDIDO_COMPRA WHERE NUMERO = 20")), "15");
     executarSql(banco, QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 3, 'CARLA ACOS', '22.333.444/0001-05')"));
     EXPECT_EQ(valor(banco, fornecedores).toStdString(), "20=CARLA ACOS/22.333.444/0001-05,21=/");
+    // The customer's name on the internal control documents: never null,
+    // then kept by the triggers as the register changes.
+    const QString documentos = QStringLiteral("SELECT LIST(NUMERO || '=' || NOME_CLIENTE, ',') "
+                                              "FROM (SELECT * FROM CONTROLE_INTERNO ORDER BY NUMERO)");
+    EXPECT_EQ(valor(banco, documentos).toStdString(), "30=ANA PECAS LTDA,31=,32=");
+    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 9, 'DORA TECIDOS')"));
+    executarSql(banco, QStringLiteral("UPDATE CONTROLE_INTERNO SET CLIENTE = 2 WHERE NUMERO = 32"));
+    EXPECT_EQ(valor(banco, documentos).toStdString(), "30=ANA PECAS LTDA,31=DORA TECIDOS,32=BRUNO FERRAGENS");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1")), VersaoProgramaEsquema());
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     // The mail password no longer clear, and still the same password; the
@@ -342,6 +355,7 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     // The triggers installed keep the copy from now on.
     executarSql(banco, QStringLiteral("UPDATE CLIENTE SET NOME = 'ANA PECAS SA' WHERE CADASTRO = 1"));
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT CLIENTE_NOME FROM RECEBER WHERE NUMERO = 2")).toStdString(), "ANA PECAS SA");
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT NOME_CLIENTE FROM CONTROLE_INTERNO WHERE NUMERO = 30")).toStdString(), "ANA PECAS SA");
 
     // A second run: no step, no row changed, nothing in its log.
     const QString antes = conteudo(banco, QStringLiteral("RECEBER"), QStringLiteral("NUMERO"))

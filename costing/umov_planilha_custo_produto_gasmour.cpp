@@ -209,6 +209,7 @@ void Tfrmmov_planilha_custo_produto_gasmour::montarTela()
             lp->addWidget(calculado(c(r, "COM_MARGEM_", Prazos[i])), i + 1, 1);
             lp->addWidget(calculado(c(r, "SEM_MARGEM_", Prazos[i])), i + 1, 2);
         }
+        lp->setRowStretch(10, 1);
         coluna->addWidget(prazos, 1);
         regimes->addLayout(coluna);
     }

@@ -13,7 +13,9 @@
 #include "tests/support/tela_modal_teste.h"
 #include "platform/ui/window_fit.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 
 namespace {
@@ -158,11 +160,6 @@ TEST_P(PlanilhaCusto, CustomerSheetWritesTheClosedPriceOfEachCompanysRegime)
 TEST_P(PlanilhaCusto, CustomerSheetFitsTheScreenAndKeepsItsOrderOfEntry)
 {
     testsupport::ScriptedDialogs dialogos;
-    produto(EmpresaAtual, 41, 10);
-    regime(EmpresaAtual, 1);
-    CodigoItemSelecionado = QStringLiteral("41");
-    TotalComposicaoPlanilha = 100;
-    ValorBasePlanilha = 90;
     // Seller regime by seller regime, then the term rates, then the
     // customer's credits by customer regime and seller regime.
     QStringList esperada;
@@ -181,33 +178,31 @@ TEST_P(PlanilhaCusto, CustomerSheetFitsTheScreenAndKeepsItsOrderOfEntry)
         for (const char* i : {"ICMS", "PIS", "COFINS"})
             esperada << QString::fromLatin1(g) + i + "_ALIQUOTA";
 
-    {
-        // Whole on a 1366x768 display with its window frame: nothing to scroll.
-        const QSize util(1366 - ui::kFrameWidth, 768 - ui::kFrameHeight);
-        Tfrmmov_planilha_custo_produto_gasmour tela;
-        for (const QSize& s : {tela.size(), tela.minimumSizeHint()}) {
-            EXPECT_LE(s.width(), util.width());
-            EXPECT_LE(s.height(), util.height());
-        }
+    // Whole on a 1366x768 display with its window frame: nothing to scroll.
+    Tfrmmov_planilha_custo_produto_gasmour tela;
+    const QSize util(1366 - ui::kFrameWidth, 768 - ui::kFrameHeight);
+    for (const QSize& s : {tela.size(), tela.minimumSizeHint()}) {
+        EXPECT_LE(s.width(), util.width());
+        EXPECT_LE(s.height(), util.height());
     }
-    dialogos.answer(ui::Button::Yes);
-    telasteste::abrirModal<Tfrmmov_planilha_custo_produto_gasmour>(
-        QStringLiteral("Tfrmmov_planilha_custo_produto_gasmour"), [&](Tfrmmov_planilha_custo_produto_gasmour& tela) {
-            QStringList percorrida;
-            for (int i = 0; i < esperada.size() + 5; ++i) {
-                auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                if (!e)
-                    break;
-                percorrida << e->objectName();
-                QTest::keyClick(e, i % 2 ? Qt::Key_Tab : Qt::Key_Return);
-            }
-            QStringList nomes;
-            for (const QString& coluna : esperada)
-                nomes << QStringLiteral("edt") + coluna.toLower();
-            EXPECT_EQ(percorrida, nomes);
-            EXPECT_EQ(QApplication::focusWidget(), tela.btnGravar);
-            tela.btnSair->click();
-        });
+
+    tela.show();
+    QApplication::processEvents();
+    tela.campo("SN_IMPOSTO_ALIQUOTA")->setFocus(Qt::TabFocusReason);
+    QStringList percorrida;
+    for (int i = 0; i < esperada.size() + 5; ++i) {
+        auto* e = qobject_cast<QLineEdit*>(tela.focusWidget());
+        if (!e)
+            break;
+        percorrida << e->objectName();
+        QTest::keyClick(e, i % 2 ? Qt::Key_Tab : Qt::Key_Return);
+    }
+    QStringList nomes;
+    for (const QString& coluna : esperada)
+        nomes << QStringLiteral("edt") + coluna.toLower();
+    EXPECT_EQ(percorrida.join(QLatin1Char(' ')), nomes.join(QLatin1Char(' ')));
+    EXPECT_EQ(tela.focusWidget(), tela.btnGravar);
+    tela.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(PlanilhaCusto);

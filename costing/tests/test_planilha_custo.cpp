@@ -160,6 +160,12 @@ TEST_P(PlanilhaCusto, CustomerSheetWritesTheClosedPriceOfEachCompanysRegime)
 TEST_P(PlanilhaCusto, CustomerSheetFitsTheScreenAndKeepsItsOrderOfEntry)
 {
     testsupport::ScriptedDialogs dialogos;
+    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    produto(EmpresaAtual, 41, 10);
+    regime(EmpresaAtual, 1);
+    CodigoItemSelecionado = QStringLiteral("41");
+    TotalComposicaoPlanilha = 100;
+    ValorBasePlanilha = 90;
     // Seller regime by seller regime, then the term rates, then the
     // customer's credits by customer regime and seller regime.
     QStringList esperada;
@@ -186,8 +192,12 @@ TEST_P(PlanilhaCusto, CustomerSheetFitsTheScreenAndKeepsItsOrderOfEntry)
         EXPECT_LE(s.height(), util.height());
     }
 
+    // A first sheet asks for the standard rates.
+    dialogos.answer(ui::Button::Yes);
     tela.show();
     QApplication::processEvents();
+    ASSERT_TRUE(tela.isVisible());
+    EXPECT_EQ(tela.edtsn_com_margem_prazo->text(), "0");
     tela.campo("SN_IMPOSTO_ALIQUOTA")->setFocus(Qt::TabFocusReason);
     QStringList percorrida;
     for (int i = 0; i < esperada.size() + 5; ++i) {

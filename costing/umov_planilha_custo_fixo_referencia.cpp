@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -160,6 +161,7 @@ Tfrmmov_planilha_custo_fixo_referencia::Tfrmmov_planilha_custo_fixo_referencia(Q
         if (i.isValid() && i.column() != colunaValor)
             dbcusto_fixo->setCurrentIndex(dbcusto_fixo->model()->index(i.row(), colunaValor));
     });
+    dbcusto_fixo->installEventFilter(this);
     baixo->addWidget(dbcusto_fixo, 2);
     auto* totais = new QGridLayout;
     const char* rotulos[8] = {"Previsão da Venda Mensal", "Mão de Obra Direta", "M. O. Indireta", "Custos Fixos",
@@ -487,6 +489,13 @@ bool Tfrmmov_planilha_custo_fixo_referencia::eventFilter(QObject* objeto, QEvent
 {
     if (objeto == mmobservacao && evento->type() == QEvent::FocusOut)
         gravarObservacao();
+    // Down in the pools grid moves the pools as usual and leaves the lines
+    // grid on its first column, ready for the next code.
+    if (objeto == dbcusto_fixo && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(evento)->key() == Qt::Key_Down && dbplanilha->model()->rowCount() > 0) {
+        const int linha = std::max(dbplanilha->currentIndex().row(), 0);
+        dbplanilha->setCurrentIndex(dbplanilha->model()->index(linha, 0));
+    }
     if (objeto == dbplanilha && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         auto& p = *tbplanilha;

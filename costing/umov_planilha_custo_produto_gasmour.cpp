@@ -79,7 +79,7 @@ Tfrmmov_planilha_custo_produto_gasmour::Tfrmmov_planilha_custo_produto_gasmour(Q
     setWindowTitle(QStringLiteral("Planilha de Custos dos Produtos..."));
     TituloTelaAtiva = windowTitle();
     montarTela();
-    resize(1340, 740);
+    resize(1340, 720);
 }
 
 Tfrmmov_planilha_custo_produto_gasmour::~Tfrmmov_planilha_custo_produto_gasmour() = default;
@@ -133,11 +133,15 @@ void Tfrmmov_planilha_custo_produto_gasmour::montarTela()
     topo->addWidget(edtcusto_lucro_real);
     raiz->addLayout(topo);
 
+    // Each regime is a column pair: its rates, then its negotiated price over
+    // its term prices (one line per term), so the sheet fits a 1366x768
+    // display without scrolling.
     auto* regimes = new QHBoxLayout;
     for (const char* r : Regimes) {
         const bool lucroReal = QLatin1String(r) == QLatin1String("LR_");
         auto* g = new QGroupBox(lucroReal ? QStringLiteral(" Lucro Real ") : QStringLiteral(" Simples Nacional "), this);
         auto* l = new QGridLayout(g);
+        l->setVerticalSpacing(3);
         int linha = 0;
         for (const Despesa& d : Despesas) {
             if (d.soLucroReal && !lucroReal)
@@ -165,8 +169,13 @@ void Tfrmmov_planilha_custo_produto_gasmour::montarTela()
             l->addWidget(new QLabel(QString::fromUtf8(p[0]), g), linha, 0);
             l->addWidget(calculado(c(r, p[1])), linha++, 2);
         }
-        auto* negociado = new QGroupBox(QStringLiteral("Valor Negociado"), g);
+        l->setRowStretch(linha, 1);
+        regimes->addWidget(g);
+
+        auto* coluna = new QVBoxLayout;
+        auto* negociado = new QGroupBox(QStringLiteral("Valor Negociado"), this);
         auto* ln = new QGridLayout(negociado);
+        ln->setVerticalSpacing(3);
         ln->addWidget(new QLabel(QStringLiteral("Preço fechado"), negociado), 0, 0);
         ln->addWidget(entrada(c(r, "COM_MARGEM_PRECO_FECHADO")), 0, 1);
         QLineEdit* lucro = calculado(c(r, "SEM_MARGEM_PRECO_FECHADO"));
@@ -179,27 +188,32 @@ void Tfrmmov_planilha_custo_produto_gasmour::montarTela()
         percentual->setToolTip(QStringLiteral("Lucro em % sobre o Preço de Vendas à Vista (descontando o custo financeiro "
                                               "do Prazo de Vendas vendido."));
         ln->addWidget(percentual, 1, 2);
-        l->addWidget(negociado, 0, 3, linha, 1);
-        regimes->addWidget(g);
-    }
-    raiz->addLayout(regimes);
+        coluna->addWidget(negociado);
 
-    for (const char* r : Regimes) {
-        const bool lucroReal = QLatin1String(r) == QLatin1String("LR_");
-        auto* g = new QGroupBox(lucroReal ? QStringLiteral("Lucro Real - Venda a Prazo: Prazo médio em dias")
-                                          : QStringLiteral("Simples Nacional - Venda a Prazo: Prazo médio em dias"),
-                                this);
-        auto* l = new QGridLayout(g);
+        auto* prazos = new QGroupBox(lucroReal ? QStringLiteral("Lucro Real - Venda a Prazo: Prazo médio em dias")
+                                               : QStringLiteral("Simples Nacional - Venda a Prazo: Prazo médio em dias"),
+                                     this);
+        auto* lp = new QGridLayout(prazos);
+        lp->setVerticalSpacing(3);
+        for (int m = 0; m < 2; ++m) {
+            auto* titulo = new QLabel(m == 0 ? QStringLiteral("Preço Com Margem Negoc.")
+                                             : QStringLiteral("Preço Sem Margem Negoc."),
+                                      prazos);
+            titulo->setWordWrap(true);
+            titulo->setAlignment(Qt::AlignRight | Qt::AlignBottom);
+            lp->addWidget(titulo, 0, m + 1);
+        }
         const char* titulos[9] = {"À Vista", "7", "14", "21", "28", "35", "42", "49", "56"};
         for (int i = 0; i < 9; ++i) {
-            l->addWidget(new QLabel(QString::fromUtf8(titulos[i]), g), 0, i + 1, Qt::AlignRight);
-            l->addWidget(calculado(c(r, "COM_MARGEM_", Prazos[i])), 1, i + 1);
-            l->addWidget(calculado(c(r, "SEM_MARGEM_", Prazos[i])), 2, i + 1);
+            lp->addWidget(new QLabel(QString::fromUtf8(titulos[i]), prazos), i + 1, 0, Qt::AlignRight);
+            lp->addWidget(calculado(c(r, "COM_MARGEM_", Prazos[i])), i + 1, 1);
+            lp->addWidget(calculado(c(r, "SEM_MARGEM_", Prazos[i])), i + 1, 2);
         }
-        l->addWidget(new QLabel(QStringLiteral("Preço Com Margem Negoc."), g), 1, 0);
-        l->addWidget(new QLabel(QStringLiteral("Preço Sem Margem Negoc."), g), 2, 0);
-        raiz->addWidget(g);
+        lp->setRowStretch(10, 1);
+        coluna->addWidget(prazos, 1);
+        regimes->addLayout(coluna);
     }
+    raiz->addLayout(regimes);
 
     auto* baixo = new QHBoxLayout;
     auto* taxas = new QGridLayout;
@@ -216,6 +230,7 @@ void Tfrmmov_planilha_custo_produto_gasmour::montarTela()
                                              : QStringLiteral("Créditos de impostos do Cliente que está no Lucro Real"),
                                 credito);
         auto* l = new QGridLayout(g);
+        l->setVerticalSpacing(3);
         l->addWidget(new QLabel(QStringLiteral("Simples"), g), 0, 1, 1, 2, Qt::AlignCenter);
         l->addWidget(new QLabel(QStringLiteral("Lucro Real"), g), 0, 3, 1, 2, Qt::AlignCenter);
         const char* impostos[3] = {"ICMS", "PIS", "COFINS"};

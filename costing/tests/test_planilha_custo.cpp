@@ -11,8 +11,11 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/tela_modal_teste.h"
+#include "platform/ui/window_fit.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QPushButton>
 
 namespace {
@@ -152,6 +155,64 @@ TEST_P(PlanilhaCusto, CustomerSheetWritesTheClosedPriceOfEachCompanysRegime)
             EXPECT_EQ(tela.edtsn_com_margem_preco_fechado->text(), "300,00");
             tela.btnSair->click();
         });
+}
+
+TEST_P(PlanilhaCusto, CustomerSheetFitsTheScreenAndKeepsItsOrderOfEntry)
+{
+    testsupport::ScriptedDialogs dialogos;
+    concederAcesso({QStringLiteral("frmmov_planilha_custo_produto_gasmour")});
+    produto(EmpresaAtual, 41, 10);
+    regime(EmpresaAtual, 1);
+    CodigoItemSelecionado = QStringLiteral("41");
+    TotalComposicaoPlanilha = 100;
+    ValorBasePlanilha = 90;
+    // Seller regime by seller regime, then the term rates, then the
+    // customer's credits by customer regime and seller regime.
+    QStringList esperada;
+    for (const QString r : {QStringLiteral("SN_"), QStringLiteral("LR_")}) {
+        QStringList despesas{"IMPOSTO", "PIS", "COFINS", "COMISSAO_INTERNA", "COMISSAO_REPRES",
+                             "FRETE_VENDA", "DEVEDORES", "PUBLICIDADE"};
+        if (r == QLatin1String("SN_"))
+            despesas.removeAll("PIS"), despesas.removeAll("COFINS");
+        for (const QString& d : despesas)
+            esperada << r + d + "_ALIQUOTA";
+        esperada << r + "CUSTO_FIXO_ALIQUOTA" << r + "MARGEM_LUCRO" << r + "COM_MARGEM_PRECO_FECHADO"
+                 << r + "COM_MARGEM_PRAZO";
+    }
+    esperada << "TAXA_JUROS_MENSAL" << "PERCENTUAL_MARGEM_NEGOCIACAO";
+    for (const char* g : {"CRED_CLI_LP_SN_", "CRED_CLI_LP_LR_", "CRED_CLI_LR_SN_", "CRED_CLI_LR_LR_"})
+        for (const char* i : {"ICMS", "PIS", "COFINS"})
+            esperada << QString::fromLatin1(g) + i + "_ALIQUOTA";
+
+    // Whole on a 1366x768 display with its window frame: nothing to scroll.
+    Tfrmmov_planilha_custo_produto_gasmour tela;
+    const QSize util(1366 - ui::kFrameWidth, 768 - ui::kFrameHeight);
+    for (const QSize& s : {tela.size(), tela.minimumSizeHint()}) {
+        EXPECT_LE(s.width(), util.width());
+        EXPECT_LE(s.height(), util.height());
+    }
+
+    // A first sheet asks for the standard rates.
+    dialogos.answer(ui::Button::Yes);
+    tela.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(tela.isVisible());
+    EXPECT_EQ(tela.edtsn_com_margem_prazo->text(), "0");
+    tela.campo("SN_IMPOSTO_ALIQUOTA")->setFocus(Qt::TabFocusReason);
+    QStringList percorrida;
+    for (int i = 0; i < esperada.size() + 5; ++i) {
+        auto* e = qobject_cast<QLineEdit*>(tela.focusWidget());
+        if (!e)
+            break;
+        percorrida << e->objectName();
+        QTest::keyClick(e, i % 2 ? Qt::Key_Tab : Qt::Key_Return);
+    }
+    QStringList nomes;
+    for (const QString& coluna : esperada)
+        nomes << QStringLiteral("edt") + coluna.toLower();
+    EXPECT_EQ(percorrida.join(QLatin1Char(' ')), nomes.join(QLatin1Char(' ')));
+    EXPECT_EQ(tela.focusWidget(), tela.btnGravar);
+    tela.close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(PlanilhaCusto);

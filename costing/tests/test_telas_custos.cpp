@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using testsupport::ScriptedDialogs;
@@ -585,6 +586,20 @@ TEST_P(TelasCustos, FixedCostSheetKeysSkipComputedColumnsAndOpenTheRegister)
                 QTest::keyClick(g, Qt::Key_Return);
                 EXPECT_EQ(QApplication::focusWidget(), c.foco) << "from " << c.de.x() << "," << c.de.y();
                 EXPECT_EQ(celula(g), c.para) << "from " << c.de.x() << "," << c.de.y();
+            }
+            EXPECT_EQ(p.recordCount(), 1);
+
+            // Down in the pools grid puts the lines grid on its first
+            // column, whichever column it was on; the focus stays.
+            const int linhaAtual = g->currentIndex().row();
+            for (const int coluna : {2, 4, 7}) {
+                g->setCurrentIndex(g->model()->index(linhaAtual, coluna));
+                pools->setFocus();
+                pools->setCurrentIndex(pools->model()->index(0, 2));
+                QTest::keyClick(pools, Qt::Key_Down);
+                EXPECT_EQ(QApplication::focusWidget(), pools) << coluna;
+                EXPECT_EQ(celula(g), QPoint(linhaAtual, 0)) << coluna;
+                EXPECT_EQ(pools->currentIndex().row(), std::min(1, pools->model()->rowCount() - 1)) << coluna;
             }
             EXPECT_EQ(p.recordCount(), 1);
 

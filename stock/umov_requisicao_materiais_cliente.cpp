@@ -24,6 +24,10 @@ DeclaracaoCadastro declaracaoRequisicao()
         QStringLiteral("O número %1 já estava em uso. A requisição foi gravada com o número %2."));
     // TOTAL follows the items: only their saves write it.
     d.padroes = {{QStringLiteral("STATUS"), QStringLiteral("Pendente")}};
+    d.classeConsulta = QStringLiteral("Tfrmcons_requisicao_materiais_cliente");
+    d.indiceNome = QStringLiteral("IDXEMISSAO_REQUISICAO_MAT_CLI");
+    d.textoPesquisaDescricao = false;
+    d.modoPesquisa = QStringLiteral("s");
     return d;
 }
 

@@ -3,7 +3,11 @@
 #include "stock/tests/estoque_teste.h"
 #include "stock/umov_baixa_estoque_produto.h"
 #include "stock/umov_entrada_estoque_material.h"
+#include "stock/ucons_requisicao_materiais_cliente.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
+
+#include <QCheckBox>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
@@ -95,6 +99,66 @@ TEST_P(TelasEstoque, RequisitionShowsItsTotalAndAStoredRowChangedElsewhereIsRelo
     EXPECT_EQ(d.lastText(), QStringLiteral("O Item foi alterado por outro usuário. Verifique..."));
     EXPECT_EQ(g->dados.field("QUANTIDADE").asDouble(), 7.0);
     EXPECT_EQ(saldo(1), 16);
+}
+
+TEST_P(TelasEstoque, RequisitionNumberLookupByNumberOrDateOpensTheChosenOne)
+{
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    cliente(2, QStringLiteral("CLIENTE DOIS"));
+    item(1, QStringLiteral("CABO"), "M", 20);
+    const struct {
+        int numero, cliente;
+        QDate emissao;
+    } docs[] = {{5, 2, {2024, 3, 10}}, {6, 1, {2024, 1, 5}}, {7, 0, {2024, 2, 1}}};
+    for (const auto& r : docs)
+        executar("INSERT INTO REQUISICAO_MATERIAL_CLIENTE (EMPRESA, NUMERO, CLIENTE, EMISSAO, STATUS, TOTAL) "
+                 "VALUES (:E, :N, :C, :D, 'Pendente', 0)",
+                 {{"E", EmpresaAtual}, {"N", r.numero}, {"C", r.cliente > 0 ? QVariant(r.cliente) : QVariant()},
+                  {"D", r.emissao}});
+    executar("INSERT INTO IT_REQUISICAO_MATERIAL_CLIENTE (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, "
+             "QUANTIDADE, PRECO, TOTAL) VALUES (:E, 6, 1, 1, 'CABO', 2, 3, 6)",
+             {{"E", EmpresaAtual}});
+    // Another company's requisition is never listed.
+    executar("INSERT INTO REQUISICAO_MATERIAL_CLIENTE (EMPRESA, NUMERO, CLIENTE, EMISSAO) VALUES (:E, 8, 1, '2023-12-01')",
+             {{"E", testsupport::novaEmpresa()}});
+
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+    const auto linhas = [](Tfrmcons_requisicao_materiais_cliente& c) {
+        QStringList l;
+        JanelaConsulta& j = c.janela();
+        for (int i = 0; i < j.rowCount(); ++i)
+            l << j.value(i, j.columnIndex(QStringLiteral("NUMERO"))).toString() + QLatin1Char(':') +
+                     j.value(i, j.columnIndex(QStringLiteral("NOME_CLIENTE"))).toString();
+        return l;
+    };
+    bool aberta = false;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        auto* c = qobject_cast<Tfrmcons_requisicao_materiais_cliente*>(janela);
+        if (!c) {
+            ADD_FAILURE() << "another window: " << janela->objectName().toStdString();
+            janela->close();
+            return;
+        }
+        aberta = true;
+        EXPECT_EQ(c->windowTitle(), QStringLiteral("Consulta da Requisição de Materiais por Cliente..."));
+        EXPECT_EQ(IndicePesquisaNome, QStringLiteral("IDXEMISSAO_REQUISICAO_MAT_CLI"));
+        EXPECT_TRUE(c->caixasOrdem.at(0)->isChecked());
+        EXPECT_EQ(linhas(*c), QStringList({"5:CLIENTE DOIS", "6:CLIENTE UM", "7:"}));
+        QTest::keyClick(c->grade, Qt::Key_F3);
+        EXPECT_TRUE(c->caixasOrdem.at(1)->isChecked());
+        EXPECT_FALSE(c->caixasOrdem.at(0)->isChecked());
+        EXPECT_EQ(linhas(*c), QStringList({"6:CLIENTE UM", "7:", "5:CLIENTE DOIS"}));
+        c->janela().setCurrentRow(0);
+        QTest::keyClick(c->grade, Qt::Key_Return);
+    });
+    QTest::keyClick(t->edtCadastro, Qt::Key_F4);
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(t->edtCadastro->text().trimmed(), QStringLiteral("6"));
+    EXPECT_EQ(t->ModoCadastro, 0);
+    EXPECT_EQ(t->edtcliente->codeEdit()->text().trimmed(), QStringLiteral("1"));
+    ASSERT_EQ(t->dbrequisicao->dados.recordCount(), 1);
+    EXPECT_EQ(t->dbrequisicao->dados.field("DESCRICAO").asString(), QStringLiteral("CABO"));
 }
 
 TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)

@@ -44,6 +44,7 @@ DeclaracaoMovimento movimentoInventario()
     m.colunasPuladas = {QStringLiteral("REFERENCIA_PRODUTO"), QStringLiteral("DESCRICAO_PRODUTO"),
                         QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral("UNIDADE_PRODUTO")};
     m.perguntaExclusao = QStringLiteral("Confirma a exclusão permanente do Produto do Inventário ?");
+    m.sobeAoCabecalho = false;
     return m;
 }
 

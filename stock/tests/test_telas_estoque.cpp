@@ -3,6 +3,7 @@
 #include "stock/tests/estoque_teste.h"
 #include "stock/umov_baixa_estoque_produto.h"
 #include "stock/umov_entrada_estoque_material.h"
+#include "stock/umov_inventario.h"
 #include "stock/ucons_requisicao_materiais_cliente.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
 
@@ -159,6 +160,63 @@ TEST_P(TelasEstoque, RequisitionNumberLookupByNumberOrDateOpensTheChosenOne)
     EXPECT_EQ(t->edtcliente->codeEdit()->text().trimmed(), QStringLiteral("1"));
     ASSERT_EQ(t->dbrequisicao->dados.recordCount(), 1);
     EXPECT_EQ(t->dbrequisicao->dados.field("DESCRICAO").asString(), QStringLiteral("CABO"));
+}
+
+TEST_P(TelasEstoque, UpOnTheFirstRowGoesBackToTheHeaderDate)
+{
+    concederAcesso({"frmmov_inventario"});
+    funcionario(1, QStringLiteral("ANA"));
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    // Up from the code column of the first row, once the header is stored:
+    // where the focus ends (null: still in the grid).
+    const auto mostrar = [](TfrmMovimentoBase& t) {
+        t.show();
+        QApplication::setActiveWindow(&t);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
+    };
+    const auto subir = [](TfrmMovimentoBase& t, const QString& coluna) -> QWidget* {
+        EXPECT_TRUE(GravarAntesDaGrade(t));
+        GradeDetalhe* g = t.grade;
+        g->dados.append();
+        g->setFocus();
+        int c = 0;
+        while (c < g->modelo->columnCount() && g->modelo->column(c).field != coluna)
+            ++c;
+        EXPECT_LT(c, g->modelo->columnCount()) << coluna.toStdString();
+        g->setCurrentIndex(g->modelo->index(0, c));
+        QTest::keyClick(g, Qt::Key_Up);
+        QApplication::processEvents();
+        QWidget* foco = QApplication::focusWidget();
+        return foco && (foco == g || g->isAncestorOf(foco)) ? nullptr : foco;
+    };
+    ScriptedDialogs d;
+    {
+        Tfrmmov_baixa_estoque_produto t;
+        mostrar(t);
+        telasteste::digitar(t.edtfuncionario->codeEdit(), "1");
+        EXPECT_EQ(subir(t, "PRODUTO"), t.edtemissao);
+    }
+    {
+        Tfrmmov_entrada_estoque_material t;
+        mostrar(t);
+        telasteste::digitar(t.edtfuncionario->codeEdit(), "1");
+        EXPECT_EQ(subir(t, "MATERIA_PRIMA"), t.edtemissao);
+    }
+    {
+        Tfrmmov_requisicao_materiais_cliente t;
+        mostrar(t);
+        telasteste::digitar(t.edtcliente->codeEdit(), "1");
+        EXPECT_EQ(subir(t, "MATERIA_PRIMA"), t.edtemissao);
+    }
+    {
+        // The inventory keeps Up in its grid.
+        Tfrmmov_inventario t;
+        mostrar(t);
+        telasteste::digitar(t.edtreferencia, "CONTAGEM");
+        telasteste::digitar(t.edtdata_inicial, "01/03/2024");
+        telasteste::digitar(t.edtdata_final, "31/03/2024");
+        EXPECT_EQ(subir(t, "PRODUTO"), nullptr);
+    }
 }
 
 TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)

@@ -4,6 +4,7 @@
 #include "stock/umov_baixa_estoque_produto.h"
 #include "stock/umov_entrada_estoque_material.h"
 #include "stock/umov_inventario.h"
+#include "stock/umov_movimentacao_estoque.h"
 #include "stock/ucons_requisicao_materiais_cliente.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
 
@@ -217,6 +218,94 @@ TEST_P(TelasEstoque, UpOnTheFirstRowGoesBackToTheHeaderDate)
         telasteste::digitar(t.edtdata_final, "31/03/2024");
         EXPECT_EQ(subir(t, "PRODUTO"), nullptr);
     }
+}
+
+TEST_P(TelasEstoque, MaterialEnteredRequisitionedInventoriedAndItsLedgerChecked)
+{
+    concederAcesso({"frmmov_inventario", "frmmov_movimentacao_estoque_conferencia"});
+    funcionario(1, QStringLiteral("ANA"));
+    centroCusto(1, QStringLiteral("PRODUCAO"));
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    item(1, QStringLiteral("CABO"), "M", 0, {{"PRECO_VENDA", 2.5}});
+    ScriptedDialogs d;
+    {
+        auto t = abrir<Tfrmmov_entrada_estoque_material>();
+        telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
+        ASSERT_TRUE(GravarAntesDaGrade(*t));
+        GradeDetalhe* g = t->dbmaterial;
+        g->dados.append();
+        celula(g, "MATERIA_PRIMA", "1");
+        celula(g, "QUANTIDADE", "10");
+        celula(g, "CENTRO_CUSTO", "1");
+        ASSERT_TRUE(t->gravarItem());
+    }
+    EXPECT_EQ(saldo(1), 10);
+    {
+        auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+        telasteste::digitar(t->edtcliente->codeEdit(), "1");
+        ASSERT_TRUE(GravarAntesDaGrade(*t));
+        GradeDetalhe* g = t->dbrequisicao;
+        g->dados.append();
+        celula(g, "MATERIA_PRIMA", "1");
+        celula(g, "QUANTIDADE", "4");
+        ASSERT_TRUE(t->gravarItem());
+        EXPECT_EQ(t->edttotal->text(), QStringLiteral("10,00"));
+    }
+    EXPECT_EQ(saldo(1), 6);
+    {
+        auto t = abrir<Tfrmmov_inventario>();
+        QApplication::setActiveWindow(t.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        telasteste::digitar(t->edtreferencia, "CONTAGEM");
+        telasteste::digitar(t->edtdata_inicial, "01/03/2024");
+        telasteste::digitar(t->edtdata_final, "31/03/2024");
+        d.answer(ui::Button::Yes);
+        bool filtrou = false;
+        d.onDialog([&filtrou](QDialog& janela) {
+            auto* f = qobject_cast<Tfrmmov_inventario_filtro*>(&janela);
+            if (!f)
+                return int(QDialog::Rejected);
+            filtrou = true;
+            f->filtrar();
+            return int(QDialog::Accepted);
+        });
+        d.answerOk();
+        t->edtreferencia->setFocus();
+        QTest::keyClick(t->edtreferencia, Qt::Key_F12);
+        EXPECT_TRUE(filtrou);
+        EXPECT_EQ(d.lastText(), QStringLiteral("Importação dos Produtos e Materiais Concluída. Verifique..."));
+        const int inventario = t->edtCadastro->text().trimmed().toInt();
+        EXPECT_GT(inventario, 0);
+        EXPECT_EQ(numero("SELECT QUANTIDADE FROM IT_INVENTARIO WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = 1",
+                         {{"N", inventario}}),
+                  6);
+    }
+    // Nothing of the inventory moved stock: the ledger holds the entry and
+    // the requisition alone, and the check finds nothing to correct.
+    const std::vector<LinhaRazao> r = razao(1);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].entrada, 10);
+    EXPECT_EQ(r[1].saida, 4);
+    EXPECT_TRUE(razaoFecha(1));
+    Tfrmmov_movimentacao_estoque_conferencia c;
+    c.show();
+    d.answerOk();
+    c.btnfiltrarClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nenhum registro inconsistente localizado."));
+    EXPECT_TRUE(c.lista().empty());
+    // A balance changed behind the ledger's back is listed and the ledger
+    // brought to it, the balance kept.
+    executar("UPDATE PRODUTO SET SALDO = 9 WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
+    c.btnfiltrarClick();
+    ASSERT_EQ(c.lista().size(), 1u);
+    EXPECT_EQ(c.lista()[0].saldoMovimentacao, 6);
+    d.answer(ui::Button::Yes);
+    d.answerOk();
+    c.btngravarClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Registro corrigidos com sucesso."));
+    EXPECT_EQ(saldo(1), 9);
+    EXPECT_EQ(razao(1).size(), 3u);
+    EXPECT_TRUE(razaoFecha(1));
 }
 
 TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)

@@ -5,6 +5,7 @@
 #include "stock/umov_entrada_estoque_material.h"
 #include "stock/umov_inventario.h"
 #include "stock/umov_movimentacao_estoque.h"
+#include "tests/support/consulta_roteirizada.h"
 #include "stock/ucons_requisicao_materiais_cliente.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
 
@@ -306,6 +307,41 @@ TEST_P(TelasEstoque, MaterialEnteredRequisitionedInventoriedAndItsLedgerChecked)
     EXPECT_EQ(saldo(1), 9);
     EXPECT_EQ(razao(1).size(), 3u);
     EXPECT_TRUE(razaoFecha(1));
+}
+
+TEST_P(TelasEstoque, InventoryFilterItemTypeByLookupAndRegistration)
+{
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_tipo_item_produto"));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcad_tipo_item_produto"));
+    // Table not kept per company: the rows are put as this test needs them.
+    for (const auto& [codigo, descricao] : {std::pair{0, "MERCADORIA"}, std::pair{7, "MATERIAL DE USO"}})
+        executar("UPDATE OR INSERT INTO TIPO_ITEM_PRODUTO (CADASTRO, DESCRICAO) VALUES (:C, :D) MATCHING (CADASTRO)",
+                 {{"C", codigo}, {"D", QString::fromLatin1(descricao)}});
+    executar("DELETE FROM TIPO_ITEM_PRODUTO WHERE CADASTRO = 99");
+    ScriptedDialogs d;
+    Tfrmmov_inventario_filtro f;
+    f.show();
+    f.cbtipo_item->setChecked(true);
+    EXPECT_TRUE(f.btntipo_item->isVisibleTo(&f));
+    // Answer of the lookup -> code and description shown. 0 is a type;
+    // -1 is no choice and keeps what was shown; an unknown code empties both.
+    const struct {
+        int escolher;
+        const char* codigo;
+        const char* descricao;
+    } casos[] = {{7, "7", "MATERIAL DE USO"}, {0, "0", "MERCADORIA"}, {-1, "0", "MERCADORIA"}, {99, "", ""}};
+    for (const auto& c : casos) {
+        ConsultaRoteirizada::escolher = c.escolher;
+        const QString mostrada = f.lbdescricao_tipo->text();
+        QTest::keyClick(f.edttipo_item_produto, Qt::Key_F4);
+        EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, QStringLiteral("IDXDESCRICAO_TIPO_ITEM_PRODUTO"));
+        EXPECT_EQ(ConsultaRoteirizada::textoRecebido, mostrada);
+        EXPECT_EQ(f.edttipo_item_produto->text(), QString::fromLatin1(c.codigo)) << c.escolher;
+        EXPECT_EQ(f.lbdescricao_tipo->text(), QString::fromLatin1(c.descricao)) << c.escolher;
+    }
+    const int aberturas = ConsultaRoteirizada::aberturas;
+    QTest::keyClick(f.edttipo_item_produto, Qt::Key_F3);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, aberturas + 1);
 }
 
 TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)

@@ -344,6 +344,39 @@ TEST_P(TelasEstoque, InventoryFilterItemTypeByLookupAndRegistration)
     EXPECT_EQ(ConsultaRoteirizada::aberturas, aberturas + 1);
 }
 
+TEST_P(TelasEstoque, GenericMaterialTakesTheTypedDescription)
+{
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    item(1, QStringLiteral("MATERIAL DIVERSO"), "M", 10, {{"PRECO_VENDA", 1.0}});
+    item(2, QStringLiteral("CABO"), "M", 10, {{"PRECO_VENDA", 2.5}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+    telasteste::digitar(t->edtcliente->codeEdit(), "1");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->dbrequisicao;
+    // Code -> the description after typing one, and the column entering the
+    // description lands on (1: it stays there, 3: passed over to the quantity).
+    const struct {
+        const char* codigo;
+        const char* esperada;
+        int coluna;
+    } casos[] = {{"1", "PARAFUSO ESPECIAL", 1}, {"2", "CABO", 3}};
+    for (const auto& c : casos) {
+        g->dados.append();
+        celula(g, "MATERIA_PRIMA", c.codigo);
+        g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 0));
+        g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 1));
+        EXPECT_EQ(g->currentIndex().column(), c.coluna) << c.codigo;
+        celula(g, "DESCRICAO", "parafuso especial");
+        EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QString::fromLatin1(c.esperada)) << c.codigo;
+        celula(g, "QUANTIDADE", "1");
+        ASSERT_TRUE(t->gravarItem()) << c.codigo;
+        EXPECT_EQ(ler("SELECT DESCRICAO FROM IT_REQUISICAO_MATERIAL_CLIENTE WHERE EMPRESA = :E AND MATERIA_PRIMA = :M",
+                      {{"E", EmpresaAtual}, {"M", QString::fromLatin1(c.codigo).toInt()}}),
+                  QString::fromLatin1(c.esperada));
+    }
+}
+
 TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)
 {
     parametro("USA_USUARIO_CADASTRO_FUNC", "2");

@@ -259,7 +259,7 @@ void GradeDetalhe::teclaEnter()
         }
     }
     int proxima = atual.column() + 1;
-    while (proxima < modelo->columnCount() && colunasPuladas.contains(modelo->column(proxima).field, Qt::CaseInsensitive))
+    while (proxima < modelo->columnCount() && pulada(proxima))
         ++proxima;
     if (proxima < modelo->columnCount()) {
         setCurrentIndex(modelo->index(atual.row(), proxima));
@@ -447,13 +447,19 @@ void GradeDetalhe::keyReleaseEvent(QKeyEvent* evento)
     QTableView::keyReleaseEvent(evento);
 }
 
+bool GradeDetalhe::pulada(int coluna) const
+{
+    const QString campo = modelo->column(coluna).field;
+    return colunasPuladas.contains(campo, Qt::CaseInsensitive) && !(colunaLiberada && colunaLiberada(campo));
+}
+
 void GradeDetalhe::pularColuna(const QModelIndex& atual, const QModelIndex& anterior)
 {
     if (!pularAoEntrar || pulando_ || !modelo || !atual.isValid() || atual.column() == anterior.column() ||
-        !colunasPuladas.contains(modelo->column(atual.column()).field, Qt::CaseInsensitive))
+        !pulada(atual.column()))
         return;
     int proxima = atual.column() + 1;
-    while (proxima < modelo->columnCount() && colunasPuladas.contains(modelo->column(proxima).field, Qt::CaseInsensitive))
+    while (proxima < modelo->columnCount() && pulada(proxima))
         ++proxima;
     proxima = qMin(proxima, modelo->columnCount() - 1);
     if (proxima == atual.column())

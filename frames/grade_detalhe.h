@@ -118,6 +118,9 @@ public:
     // row in colunaSubida leaves for destinoSubida.
     void definirTeclas(ui::KeyFilter& teclas);
     QStringList colunasPuladas;
+    // A column of colunasPuladas the current row lets the user type in.
+    std::function<bool(const QString& campo)> colunaLiberada;
+    bool pulada(int coluna) const;
     // Entering one of colunasPuladas by any move (a click, Tab, an arrow)
     // passes on to the next column that is not one, or the last.
     bool pularAoEntrar = false;

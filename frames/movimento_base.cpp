@@ -432,6 +432,8 @@ void TfrmMovimentoBase::montarGrade(const QList<ui::ColumnSpec>& colunas)
         grade->colunaRetorno(mov_.colunaQuantidade, mov_.colunaCodigo);
     }
     grade->colunaSubida = mov_.colunaCodigo;
+    if (mov_.sobeAoCabecalho && !datas_.isEmpty())
+        grade->destinoSubida = datas_.first().campo;
     if (edttotal)
         adicionarCampo(mov_.rotuloTotal, edttotal);
     adicionarAbaixoDoFormulario(grade);

@@ -38,6 +38,9 @@ struct DeclaracaoMovimento {
     QString rotuloTotal = QStringLiteral("R$ Total");
     // History row: prefix of the reference ("Nr. Baixa ") and the remark.
     QString prefixoReferenciaLog;
+    // Up in the code column of the first row goes back to the header's
+    // first required date.
+    bool sobeAoCabecalho = true;
 };
 
 // One item row as the screen hands it to the store.

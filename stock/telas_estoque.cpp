@@ -11,6 +11,7 @@
 #include "stock/umov_inventario.h"
 #include "stock/umov_movimentacao_estoque.h"
 #include "stock/ucons_estoque_produto_grade.h"
+#include "stock/ucons_requisicao_materiais_cliente.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
 
 DeclaracaoCadastro DeclaracaoCabecalhoEstoque(const QString& tabela, const QStringList& campos,
@@ -100,6 +101,8 @@ void RegistrarTelasStock()
     RegistrarFormulario<Tfrmmov_entrada_estoque_material>(QStringLiteral("Tfrmmov_entrada_estoque_material"));
     RegistrarFormulario<Tfrmmov_requisicao_materiais_cliente>(
         QStringLiteral("Tfrmmov_requisicao_materiais_cliente"));
+    RegistrarFormulario<Tfrmcons_requisicao_materiais_cliente>(
+        QStringLiteral("Tfrmcons_requisicao_materiais_cliente"));
     RegistrarFormulario<Tfrmmov_inventario>(QStringLiteral("Tfrmmov_inventario"));
     RegistrarFormulario<Tfrmcons_inventario>(QStringLiteral("Tfrmcons_inventario"));
     RegistrarFormulario<Tfrmcons_estoque_produto_grade>(QStringLiteral("Tfrmcons_estoque_produto_grade"));

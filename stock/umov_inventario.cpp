@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,6 +45,7 @@ DeclaracaoMovimento movimentoInventario()
     m.colunasPuladas = {QStringLiteral("REFERENCIA_PRODUTO"), QStringLiteral("DESCRICAO_PRODUTO"),
                         QStringLiteral("CLASSIFICACAO_FISCAL"), QStringLiteral("UNIDADE_PRODUTO")};
     m.perguntaExclusao = QStringLiteral("Confirma a exclusão permanente do Produto do Inventário ?");
+    m.sobeAoCabecalho = false;
     return m;
 }
 
@@ -205,7 +207,11 @@ Tfrmmov_inventario_filtro::Tfrmmov_inventario_filtro(QWidget* parent) : QDialog(
     edttipo_item_produto->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), this));
     edttipo_item_produto->setMaximumWidth(80);
     lbdescricao_tipo = new QLabel(grupo);
+    btntipo_item = new QToolButton(grupo);
+    btntipo_item->setText(QStringLiteral("..."));
+    btntipo_item->setFocusPolicy(Qt::NoFocus);
     linha->addWidget(edttipo_item_produto);
+    linha->addWidget(btntipo_item);
     linha->addWidget(lbdescricao_tipo, 1);
     cbpositivo = new QCheckBox(QStringLiteral("Listar Produtos com Estoque Positivo"), grupo);
     cbzerado = new QCheckBox(QStringLiteral("Listar Produtos com Estoque Zerado"), grupo);
@@ -225,8 +231,11 @@ Tfrmmov_inventario_filtro::Tfrmmov_inventario_filtro(QWidget* parent) : QDialog(
         botoes->addWidget(b);
     }
     raiz->addLayout(botoes);
+    edttipo_item_produto->installEventFilter(this);
+    connect(btntipo_item, &QToolButton::clicked, this, [this] { pesquisarTipo(); });
     connect(cbtipo_item, &QCheckBox::toggled, this, [this](bool marcado) {
         edttipo_item_produto->setVisible(marcado);
+        btntipo_item->setVisible(marcado);
         lbdescricao_tipo->setVisible(marcado);
         if (marcado)
             edttipo_item_produto->setFocus();
@@ -244,6 +253,7 @@ void Tfrmmov_inventario_filtro::limpar()
     edttipo_item_produto->clear();
     lbdescricao_tipo->clear();
     edttipo_item_produto->setVisible(false);
+    btntipo_item->setVisible(false);
     lbdescricao_tipo->setVisible(false);
     cbpositivo->setChecked(true);
     cbzerado->setChecked(false);
@@ -264,6 +274,48 @@ void Tfrmmov_inventario_filtro::lerTipo()
         lbdescricao_tipo->setText(tipo->nome);
     else
         edttipo_item_produto->clear();
+}
+
+bool Tfrmmov_inventario_filtro::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == edttipo_item_produto && evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (tecla == Qt::Key_F4) {
+            pesquisarTipo();
+            return true;
+        }
+        if (tecla == Qt::Key_F3) {
+            cadastrarTipo();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void Tfrmmov_inventario_filtro::pesquisarTipo()
+{
+    const CadastroCodigo c = cadastros::tipoItemProduto();
+    PedidoPesquisa pedido;
+    pedido.indiceNome = c.indiceNome;
+    pedido.modo = QStringLiteral("n");
+    pedido.texto = lbdescricao_tipo->text();
+    // 0 is a type code: -1 tells that nothing was chosen.
+    pedido.codigoInicial = -1;
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{tituloInventario};
+        r = Pesquisar(pedido, [c] { AbrirFormulario(c.classeConsulta, nullptr, true); });
+    }
+    if (!r.escolheu())
+        return;
+    edttipo_item_produto->setText(QString::number(r.codigo));
+    lerTipo();
+}
+
+void Tfrmmov_inventario_filtro::cadastrarTipo()
+{
+    RestaurarTelaAtiva restaurar{tituloInventario};
+    AbrirFormulario(cadastros::tipoItemProduto().classeCadastro, nullptr, true);
 }
 
 void Tfrmmov_inventario_filtro::filtrar()

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 
 class Tfrmmov_inventario : public TfrmMovimentoBase {
     Q_OBJECT
@@ -49,9 +50,17 @@ public:
     QPushButton* btnlimpar = nullptr;
     QPushButton* btnsair = nullptr;
 
+    QToolButton* btntipo_item = nullptr;
+
     std::optional<FiltroInventario> filtro;
     void limpar();
     void filtrar();
+    // F4 or the button: the item type lookup; F3: the item type registration.
+    void pesquisarTipo();
+    void cadastrarTipo();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void lerTipo();

@@ -24,6 +24,10 @@ DeclaracaoCadastro declaracaoRequisicao()
         QStringLiteral("O número %1 já estava em uso. A requisição foi gravada com o número %2."));
     // TOTAL follows the items: only their saves write it.
     d.padroes = {{QStringLiteral("STATUS"), QStringLiteral("Pendente")}};
+    d.classeConsulta = QStringLiteral("Tfrmcons_requisicao_materiais_cliente");
+    d.indiceNome = QStringLiteral("IDXEMISSAO_REQUISICAO_MAT_CLI");
+    d.textoPesquisaDescricao = false;
+    d.modoPesquisa = QStringLiteral("s");
     return d;
 }
 
@@ -75,7 +79,7 @@ Tfrmmov_requisicao_materiais_cliente::Tfrmmov_requisicao_materiais_cliente(QWidg
         {colunaCodigo, referencia ? QStringLiteral("Referência") : QStringLiteral("Código"), referencia ? 90 : 55, {},
          {}, {}, {}, false, ui::CharCase::Upper},
         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Material"), referencia ? 237 : 272, {}, {}, {}, {},
-         true},
+         false, ui::CharCase::Upper},
         {QStringLiteral("UNIDADE_CONSUMO"), QStringLiteral("UN"), 30, Qt::AlignCenter, {}, {}, {}, true},
         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), 70, {}, QStringLiteral(",0.000"),
          QStringLiteral("0.000")},
@@ -95,7 +99,16 @@ Tfrmmov_requisicao_materiais_cliente::Tfrmmov_requisicao_materiais_cliente(QWidg
         PreencherItemGrade(dbrequisicao->dados, item, campos);
         return dbrequisicao->dados.field(colunaCodigo).value();
     });
+    // The generic material (code 1) takes the description typed on each
+    // item; any other keeps its own.
+    const auto generico = [this] { return dbrequisicao->dados.field(QStringLiteral("MATERIA_PRIMA")).asInt() == 1; };
+    dbrequisicao->dados.setTextSetter(QStringLiteral("DESCRICAO"), [this, generico](db::Field, const QString& t) {
+        return generico() ? QVariant(t.toUpper()) : dbrequisicao->dados.field(QStringLiteral("DESCRICAO")).value();
+    });
     montarGrade(colunas);
+    dbrequisicao->colunaLiberada = [generico](const QString& campo) {
+        return campo == QLatin1String("DESCRICAO") && generico();
+    };
     dbrequisicao->colunaCodigo(colunaCodigo, [this] { return PesquisarMaterialGrade(windowTitle()); },
                                CadastroDaColuna(QStringLiteral("Tfrmcad_materia_prima"), tituloRequisicao));
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);

@@ -3,7 +3,14 @@
 #include "stock/tests/estoque_teste.h"
 #include "stock/umov_baixa_estoque_produto.h"
 #include "stock/umov_entrada_estoque_material.h"
+#include "stock/umov_inventario.h"
+#include "stock/umov_movimentacao_estoque.h"
+#include "tests/support/consulta_roteirizada.h"
+#include "stock/ucons_requisicao_materiais_cliente.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
+
+#include <QCheckBox>
+#include <QTest>
 
 using testsupport::ScriptedDialogs;
 
@@ -95,6 +102,279 @@ TEST_P(TelasEstoque, RequisitionShowsItsTotalAndAStoredRowChangedElsewhereIsRelo
     EXPECT_EQ(d.lastText(), QStringLiteral("O Item foi alterado por outro usuário. Verifique..."));
     EXPECT_EQ(g->dados.field("QUANTIDADE").asDouble(), 7.0);
     EXPECT_EQ(saldo(1), 16);
+}
+
+TEST_P(TelasEstoque, RequisitionNumberLookupByNumberOrDateOpensTheChosenOne)
+{
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    cliente(2, QStringLiteral("CLIENTE DOIS"));
+    item(1, QStringLiteral("CABO"), "M", 20);
+    const struct {
+        int numero, cliente;
+        QDate emissao;
+    } docs[] = {{5, 2, {2024, 3, 10}}, {6, 1, {2024, 1, 5}}, {7, 0, {2024, 2, 1}}};
+    for (const auto& r : docs)
+        executar("INSERT INTO REQUISICAO_MATERIAL_CLIENTE (EMPRESA, NUMERO, CLIENTE, EMISSAO, STATUS, TOTAL) "
+                 "VALUES (:E, :N, :C, :D, 'Pendente', 0)",
+                 {{"E", EmpresaAtual}, {"N", r.numero}, {"C", r.cliente > 0 ? QVariant(r.cliente) : QVariant()},
+                  {"D", r.emissao}});
+    executar("INSERT INTO IT_REQUISICAO_MATERIAL_CLIENTE (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, "
+             "QUANTIDADE, PRECO, TOTAL) VALUES (:E, 6, 1, 1, 'CABO', 2, 3, 6)",
+             {{"E", EmpresaAtual}});
+    // Another company's requisition is never listed.
+    executar("INSERT INTO REQUISICAO_MATERIAL_CLIENTE (EMPRESA, NUMERO, CLIENTE, EMISSAO) VALUES (:E, 8, 1, '2023-12-01')",
+             {{"E", testsupport::novaEmpresa()}});
+
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+    const auto linhas = [](Tfrmcons_requisicao_materiais_cliente& c) {
+        QStringList l;
+        JanelaConsulta& j = c.janela();
+        for (int i = 0; i < j.rowCount(); ++i)
+            l << j.value(i, j.columnIndex(QStringLiteral("NUMERO"))).toString() + QLatin1Char(':') +
+                     j.value(i, j.columnIndex(QStringLiteral("NOME_CLIENTE"))).toString();
+        return l;
+    };
+    bool aberta = false;
+    telasteste::aoAbrirModal([&](QWidget* janela) {
+        auto* c = qobject_cast<Tfrmcons_requisicao_materiais_cliente*>(janela);
+        if (!c) {
+            ADD_FAILURE() << "another window: " << janela->objectName().toStdString();
+            janela->close();
+            return;
+        }
+        aberta = true;
+        EXPECT_EQ(c->windowTitle(), QStringLiteral("Consulta da Requisição de Materiais por Cliente..."));
+        EXPECT_EQ(IndicePesquisaNome, QStringLiteral("IDXEMISSAO_REQUISICAO_MAT_CLI"));
+        EXPECT_TRUE(c->caixasOrdem.at(0)->isChecked());
+        EXPECT_EQ(linhas(*c), QStringList({"5:CLIENTE DOIS", "6:CLIENTE UM", "7:"}));
+        QTest::keyClick(c->grade, Qt::Key_F3);
+        EXPECT_TRUE(c->caixasOrdem.at(1)->isChecked());
+        EXPECT_FALSE(c->caixasOrdem.at(0)->isChecked());
+        EXPECT_EQ(linhas(*c), QStringList({"6:CLIENTE UM", "7:", "5:CLIENTE DOIS"}));
+        c->janela().setCurrentRow(0);
+        QTest::keyClick(c->grade, Qt::Key_Return);
+    });
+    QTest::keyClick(t->edtCadastro, Qt::Key_F4);
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(t->edtCadastro->text().trimmed(), QStringLiteral("6"));
+    EXPECT_EQ(t->ModoCadastro, 0);
+    EXPECT_EQ(t->edtcliente->codeEdit()->text().trimmed(), QStringLiteral("1"));
+    ASSERT_EQ(t->dbrequisicao->dados.recordCount(), 1);
+    EXPECT_EQ(t->dbrequisicao->dados.field("DESCRICAO").asString(), QStringLiteral("CABO"));
+}
+
+TEST_P(TelasEstoque, UpOnTheFirstRowGoesBackToTheHeaderDate)
+{
+    concederAcesso({"frmmov_inventario"});
+    funcionario(1, QStringLiteral("ANA"));
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    // Up from the code column of the first row, once the header is stored:
+    // where the focus ends (null: still in the grid).
+    const auto mostrar = [](TfrmMovimentoBase& t) {
+        t.show();
+        QApplication::setActiveWindow(&t);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
+    };
+    const auto subir = [](TfrmMovimentoBase& t, const QString& coluna) -> QWidget* {
+        EXPECT_TRUE(GravarAntesDaGrade(t));
+        GradeDetalhe* g = t.grade;
+        g->dados.append();
+        g->setFocus();
+        int c = 0;
+        while (c < g->modelo->columnCount() && g->modelo->column(c).field != coluna)
+            ++c;
+        EXPECT_LT(c, g->modelo->columnCount()) << coluna.toStdString();
+        g->setCurrentIndex(g->modelo->index(0, c));
+        QTest::keyClick(g, Qt::Key_Up);
+        QApplication::processEvents();
+        QWidget* foco = QApplication::focusWidget();
+        return foco && (foco == g || g->isAncestorOf(foco)) ? nullptr : foco;
+    };
+    ScriptedDialogs d;
+    {
+        Tfrmmov_baixa_estoque_produto t;
+        mostrar(t);
+        telasteste::digitar(t.edtfuncionario->codeEdit(), "1");
+        EXPECT_EQ(subir(t, "PRODUTO"), t.edtemissao);
+    }
+    {
+        Tfrmmov_entrada_estoque_material t;
+        mostrar(t);
+        telasteste::digitar(t.edtfuncionario->codeEdit(), "1");
+        EXPECT_EQ(subir(t, "MATERIA_PRIMA"), t.edtemissao);
+    }
+    {
+        Tfrmmov_requisicao_materiais_cliente t;
+        mostrar(t);
+        telasteste::digitar(t.edtcliente->codeEdit(), "1");
+        EXPECT_EQ(subir(t, "MATERIA_PRIMA"), t.edtemissao);
+    }
+    {
+        // The inventory keeps Up in its grid.
+        Tfrmmov_inventario t;
+        mostrar(t);
+        telasteste::digitar(t.edtreferencia, "CONTAGEM");
+        telasteste::digitar(t.edtdata_inicial, "01/03/2024");
+        telasteste::digitar(t.edtdata_final, "31/03/2024");
+        EXPECT_EQ(subir(t, "PRODUTO"), nullptr);
+    }
+}
+
+TEST_P(TelasEstoque, MaterialEnteredRequisitionedInventoriedAndItsLedgerChecked)
+{
+    concederAcesso({"frmmov_inventario", "frmmov_movimentacao_estoque_conferencia"});
+    funcionario(1, QStringLiteral("ANA"));
+    centroCusto(1, QStringLiteral("PRODUCAO"));
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    item(1, QStringLiteral("CABO"), "M", 0, {{"PRECO_VENDA", 2.5}});
+    ScriptedDialogs d;
+    {
+        auto t = abrir<Tfrmmov_entrada_estoque_material>();
+        telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
+        ASSERT_TRUE(GravarAntesDaGrade(*t));
+        GradeDetalhe* g = t->dbmaterial;
+        g->dados.append();
+        celula(g, "MATERIA_PRIMA", "1");
+        celula(g, "QUANTIDADE", "10");
+        celula(g, "CENTRO_CUSTO", "1");
+        ASSERT_TRUE(t->gravarItem());
+    }
+    EXPECT_EQ(saldo(1), 10);
+    {
+        auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+        telasteste::digitar(t->edtcliente->codeEdit(), "1");
+        ASSERT_TRUE(GravarAntesDaGrade(*t));
+        GradeDetalhe* g = t->dbrequisicao;
+        g->dados.append();
+        celula(g, "MATERIA_PRIMA", "1");
+        celula(g, "QUANTIDADE", "4");
+        ASSERT_TRUE(t->gravarItem());
+        EXPECT_EQ(t->edttotal->text(), QStringLiteral("10,00"));
+    }
+    EXPECT_EQ(saldo(1), 6);
+    {
+        auto t = abrir<Tfrmmov_inventario>();
+        QApplication::setActiveWindow(t.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+        telasteste::digitar(t->edtreferencia, "CONTAGEM");
+        telasteste::digitar(t->edtdata_inicial, "01/03/2024");
+        telasteste::digitar(t->edtdata_final, "31/03/2024");
+        d.answer(ui::Button::Yes);
+        bool filtrou = false;
+        d.onDialog([&filtrou](QDialog& janela) {
+            auto* f = qobject_cast<Tfrmmov_inventario_filtro*>(&janela);
+            if (!f)
+                return int(QDialog::Rejected);
+            filtrou = true;
+            f->filtrar();
+            return int(QDialog::Accepted);
+        });
+        d.answerOk();
+        t->edtreferencia->setFocus();
+        QTest::keyClick(t->edtreferencia, Qt::Key_F12);
+        EXPECT_TRUE(filtrou);
+        EXPECT_EQ(d.lastText(), QStringLiteral("Importação dos Produtos e Materiais Concluída. Verifique..."));
+        const int inventario = t->edtCadastro->text().trimmed().toInt();
+        EXPECT_GT(inventario, 0);
+        EXPECT_EQ(numero("SELECT QUANTIDADE FROM IT_INVENTARIO WHERE EMPRESA = :E AND NUMERO = :N AND PRODUTO = 1",
+                         {{"N", inventario}}),
+                  6);
+    }
+    // Nothing of the inventory moved stock: the ledger holds the entry and
+    // the requisition alone, and the check finds nothing to correct.
+    const std::vector<LinhaRazao> r = razao(1);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].entrada, 10);
+    EXPECT_EQ(r[1].saida, 4);
+    EXPECT_TRUE(razaoFecha(1));
+    Tfrmmov_movimentacao_estoque_conferencia c;
+    c.show();
+    d.answerOk();
+    c.btnfiltrarClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nenhum registro inconsistente localizado."));
+    EXPECT_TRUE(c.lista().empty());
+    // A balance changed behind the ledger's back is listed and the ledger
+    // brought to it, the balance kept.
+    executar("UPDATE PRODUTO SET SALDO = 9 WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
+    c.btnfiltrarClick();
+    ASSERT_EQ(c.lista().size(), 1u);
+    EXPECT_EQ(c.lista()[0].saldoMovimentacao, 6);
+    d.answer(ui::Button::Yes);
+    d.answerOk();
+    c.btngravarClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Registro corrigidos com sucesso."));
+    EXPECT_EQ(saldo(1), 9);
+    EXPECT_EQ(razao(1).size(), 3u);
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+TEST_P(TelasEstoque, InventoryFilterItemTypeByLookupAndRegistration)
+{
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_tipo_item_produto"));
+    RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcad_tipo_item_produto"));
+    // Table not kept per company: the rows are put as this test needs them.
+    for (const auto& [codigo, descricao] : {std::pair{0, "MERCADORIA"}, std::pair{7, "MATERIAL DE USO"}})
+        executar("UPDATE OR INSERT INTO TIPO_ITEM_PRODUTO (CADASTRO, DESCRICAO) VALUES (:C, :D) MATCHING (CADASTRO)",
+                 {{"C", codigo}, {"D", QString::fromLatin1(descricao)}});
+    executar("DELETE FROM TIPO_ITEM_PRODUTO WHERE CADASTRO = 99");
+    ScriptedDialogs d;
+    Tfrmmov_inventario_filtro f;
+    f.show();
+    f.cbtipo_item->setChecked(true);
+    EXPECT_TRUE(f.btntipo_item->isVisibleTo(&f));
+    // Answer of the lookup -> code and description shown. 0 is a type;
+    // -1 is no choice and keeps what was shown; an unknown code empties both.
+    const struct {
+        int escolher;
+        const char* codigo;
+        const char* descricao;
+    } casos[] = {{7, "7", "MATERIAL DE USO"}, {0, "0", "MERCADORIA"}, {-1, "0", "MERCADORIA"}, {99, "", ""}};
+    for (const auto& c : casos) {
+        ConsultaRoteirizada::escolher = c.escolher;
+        const QString mostrada = f.lbdescricao_tipo->text();
+        QTest::keyClick(f.edttipo_item_produto, Qt::Key_F4);
+        EXPECT_EQ(ConsultaRoteirizada::indiceRecebido, QStringLiteral("IDXDESCRICAO_TIPO_ITEM_PRODUTO"));
+        EXPECT_EQ(ConsultaRoteirizada::textoRecebido, mostrada);
+        EXPECT_EQ(f.edttipo_item_produto->text(), QString::fromLatin1(c.codigo)) << c.escolher;
+        EXPECT_EQ(f.lbdescricao_tipo->text(), QString::fromLatin1(c.descricao)) << c.escolher;
+    }
+    const int aberturas = ConsultaRoteirizada::aberturas;
+    QTest::keyClick(f.edttipo_item_produto, Qt::Key_F3);
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, aberturas + 1);
+}
+
+TEST_P(TelasEstoque, GenericMaterialTakesTheTypedDescription)
+{
+    cliente(1, QStringLiteral("CLIENTE UM"));
+    item(1, QStringLiteral("MATERIAL DIVERSO"), "M", 10, {{"PRECO_VENDA", 1.0}});
+    item(2, QStringLiteral("CABO"), "M", 10, {{"PRECO_VENDA", 2.5}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_requisicao_materiais_cliente>();
+    telasteste::digitar(t->edtcliente->codeEdit(), "1");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->dbrequisicao;
+    // Code -> the description after typing one, and the column entering the
+    // description lands on (1: it stays there, 3: passed over to the quantity).
+    const struct {
+        const char* codigo;
+        const char* esperada;
+        int coluna;
+    } casos[] = {{"1", "PARAFUSO ESPECIAL", 1}, {"2", "CABO", 3}};
+    for (const auto& c : casos) {
+        g->dados.append();
+        celula(g, "MATERIA_PRIMA", c.codigo);
+        g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 0));
+        g->setCurrentIndex(g->modelo->index(g->modelo->currentRow(), 1));
+        EXPECT_EQ(g->currentIndex().column(), c.coluna) << c.codigo;
+        celula(g, "DESCRICAO", "parafuso especial");
+        EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QString::fromLatin1(c.esperada)) << c.codigo;
+        celula(g, "QUANTIDADE", "1");
+        ASSERT_TRUE(t->gravarItem()) << c.codigo;
+        EXPECT_EQ(ler("SELECT DESCRICAO FROM IT_REQUISICAO_MATERIAL_CLIENTE WHERE EMPRESA = :E AND MATERIA_PRIMA = :M",
+                      {{"E", EmpresaAtual}, {"M", QString::fromLatin1(c.codigo).toInt()}}),
+                  QString::fromLatin1(c.esperada));
+    }
 }
 
 TEST_P(TelasEstoque, MaterialEntryWithTheUsersEmployee)

@@ -1108,8 +1108,10 @@ CatalogoEsquemaBanco& AtualizacaoEsquema::catalogoEsquema()
     opcoes.forcedWrites = false;
     auto c = std::make_shared<CatalogoEsquemaBanco>();
     try {
-        db::Database rascunho = db::createDatabase(pasta.filePath(QStringLiteral("ESQUEMA.FDB")),
-                                                   {QStringLiteral("SYSDBA"), QString(), QString()}, scripts, opcoes);
+        db::Database rascunho = abrirRascunhoEsquema
+                                    ? abrirRascunhoEsquema(scriptsEsquema)
+                                    : db::createDatabase(pasta.filePath(QStringLiteral("ESQUEMA.FDB")),
+                                                         {QStringLiteral("SYSDBA"), QString(), QString()}, scripts, opcoes);
         c->ler(rascunho);
         rascunho.drop();
     } catch (const std::exception& e) {

@@ -152,6 +152,10 @@ public:
     // Test hook: the schema files the layout is completed from (the
     // program's own by default).
     std::vector<std::pair<QString, QString>> scriptsEsquema;
+    // Test hook: opens a new database made from these schema files, the
+    // scratch database the layout is read from (and dropped after); by
+    // default one is created, once per set of files in the process.
+    static inline std::function<db::Database(const std::vector<std::pair<QString, QString>>&)> abrirRascunhoEsquema;
     // Other attachments that do not prevent a run: none in the program;
     // tests that hold a second connection on purpose name its process id.
     bool ignorarOutrasConexoesDoProcesso = true;

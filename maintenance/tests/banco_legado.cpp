@@ -1,11 +1,13 @@
 #include "maintenance/tests/banco_legado.h"
 
+#include "maintenance/atualizacao_esquema.h"
 #include "maintenance/catalogo_legado.h"
 #include "platform/db/query.h"
 #include "platform/db/script.h"
 #include "schema/schema_scripts.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -118,24 +120,81 @@ bool DiferencaEsperadaLegado(const QString& linha)
     return linha.contains(QLatin1String("SOLICITACAO_EMPREGO")) || conhecimento.match(linha).hasMatch();
 }
 
-db::Database CriarBancoPrograma(testsupport::Engine engine)
+namespace {
+
+std::vector<db::Script> esquemaPrograma()
 {
-    static int contador = 0;
     std::vector<db::Script> scripts;
     for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts())
         scripts.push_back({QString::fromStdString(e.file), QString::fromStdString(e.sql)});
+    return scripts;
+}
+
+db::CreateOptions opcoesModelo()
+{
     db::CreateOptions opcoes;
     opcoes.forcedWrites = false;
-    db::Database banco = db::createDatabase(
-        testsupport::scratchDatabase(engine, QStringLiteral("legado_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid())),
-        testsupport::credentials(engine), scripts, opcoes);
-    return banco;
+    return opcoes;
 }
+
+QString nomeBanco()
+{
+    static int contador = 0;
+    return QStringLiteral("legado_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid());
+}
+
+void fazerBancoLegado(db::Database& banco);
+
+} // namespace
+
+db::Database CriarBancoScripts(testsupport::Engine engine, const std::vector<db::Script>& scripts)
+{
+    return testsupport::modelCopy(engine, QStringLiteral("scripts_") + testsupport::scriptsFingerprint(scripts), nomeBanco(),
+                                  [&](const QString& caminho) {
+                                      db::createDatabase(caminho, testsupport::embeddedCredentials(), scripts, opcoesModelo())
+                                          .detach();
+                                  });
+}
+
+db::Database CriarBancoPrograma(testsupport::Engine engine)
+{
+    return CriarBancoScripts(engine, esquemaPrograma());
+}
+
+namespace {
+
+// The layout an upgrade completes to is read from a database made from the
+// schema files, once per process: the run's model serves instead.
+const bool rascunhoDoModelo = [] {
+    AtualizacaoEsquema::abrirRascunhoEsquema = [](const std::vector<std::pair<QString, QString>>& arquivos) {
+        std::vector<db::Script> scripts;
+        for (const auto& [nome, texto] : arquivos)
+            scripts.push_back({nome, texto});
+        return CriarBancoScripts(testsupport::Engine::Embedded, scripts);
+    };
+    return true;
+}();
+
+} // namespace
 
 db::Database CriarBancoLegado(testsupport::Engine engine)
 {
-    db::Database banco = CriarBancoPrograma(engine);
+    const std::vector<db::Script> scripts = esquemaPrograma();
+    return testsupport::modelCopy(engine, QStringLiteral("legado_") + testsupport::scriptsFingerprint(scripts), nomeBanco(),
+                                  [&](const QString& caminho) {
+                                      db::Database banco = CriarBancoPrograma(testsupport::Engine::Embedded);
+                                      fazerBancoLegado(banco);
+                                      const QString arquivo = banco.connectionString();
+                                      banco.detach();
+                                      if (!QFile::rename(arquivo, caminho))
+                                          throw std::runtime_error("cannot move " + arquivo.toStdString());
+                                  });
+}
 
+namespace {
+
+void fazerBancoLegado(db::Database& banco)
+{
     // What the layout completion makes again.
     excluirTodos(banco, QStringLiteral("SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"),
                  QStringLiteral("DROP TRIGGER %1"));
@@ -268,11 +327,8 @@ db::Database CriarBancoLegado(testsupport::Engine engine)
     for (const QString& t : tabelas)
         linhaMinima(banco, t);
     ExecutarLegado(banco, QStringLiteral("UPDATE ORCAMENTO SET DATA_APROVACAO = TIMESTAMP '2026-05-06 14:30'"));
-    // A new attachment: the statements this one prepared would hold the
-    // tables the upgrade replaces.
-    const QString conexao = banco.connectionString();
-    banco.detach();
-    db::Database legado;
-    legado.attach(conexao, testsupport::credentials(engine));
-    return legado;
+    // The caller opens a copy through a new attachment: the statements this
+    // one prepared would hold the tables the upgrade replaces.
 }
+
+} // namespace

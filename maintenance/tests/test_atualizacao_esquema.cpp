@@ -40,21 +40,10 @@ namespace {
 
 using testsupport::Engine;
 
-db::CreateOptions opcoesTeste()
-{
-    db::CreateOptions o;
-    o.forcedWrites = false;
-    return o;
-}
-
-int contadorBancos = 0;
-
 // A database of its own on the engine, made from these scripts.
 db::Database criarBanco(Engine engine, const std::vector<db::Script>& scripts)
 {
-    const QString caminho = testsupport::scratchDatabase(
-        engine, QStringLiteral("atualizacao_%1_%2.fdb").arg(++contadorBancos).arg(QCoreApplication::applicationPid()));
-    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, opcoesTeste());
+    return CriarBancoScripts(engine, scripts);
 }
 
 std::vector<db::Script> esquemaAtual()

@@ -1,0 +1,63 @@
+#include "tests/support/modelo_banco.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+QString scriptsFingerprint(const std::vector<db::Script>& scripts)
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const db::Script& s : scripts) {
+        h.addData(s.name.toUtf8());
+        h.addData(QByteArrayView("\0", 1));
+        h.addData(s.sql.toUtf8());
+        h.addData(QByteArrayView("\0", 1));
+    }
+    return QString::fromLatin1(h.result().toHex().left(20));
+}
+
+db::Database modelCopy(Engine engine, const QString& key, const QString& fileName,
+                       const std::function<void(const QString& path)>& make)
+{
+    QString models = qEnvironmentVariable("KELMARIS_TEST_MODELS");
+    if (models.isEmpty())
+        models = scratchFolder() + QStringLiteral("/modelos");
+    if (!QDir().mkpath(models))
+        throw std::runtime_error("cannot create the models folder " + models.toStdString());
+    const QString model = models + QLatin1Char('/') + key + QStringLiteral(".fdb");
+    {
+        // Shards of one run may ask at once: one makes it, the others wait.
+        // A model is published by a rename, so a file there is whole.
+        QLockFile lock(model + QStringLiteral(".lock"));
+        lock.setStaleLockTime(0);
+        if (!lock.lock())
+            throw std::runtime_error("cannot lock the model " + model.toStdString());
+        if (!QFile::exists(model)) {
+            const QString partial = model + QStringLiteral(".%1.part").arg(QCoreApplication::applicationPid());
+            QFile::remove(partial);
+            try {
+                make(partial);
+            } catch (...) {
+                QFile::remove(partial);
+                throw;
+            }
+            if (!QFile::rename(partial, model))
+                throw std::runtime_error("cannot publish the model " + model.toStdString());
+        }
+    }
+    const QString target = scratchFolder() + QLatin1Char('/') + fileName;
+    QFile::remove(target);
+    if (!QFile::copy(model, target))
+        throw std::runtime_error("cannot copy the model " + model.toStdString() + " to " + target.toStdString());
+    db::Database d;
+    d.attach(scratchDatabase(engine, fileName), credentials(engine));
+    return d;
+}
+
+} // namespace testsupport

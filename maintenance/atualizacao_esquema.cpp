@@ -310,11 +310,13 @@ struct CatalogoEsquemaBanco {
     // tells two versions apart.
     QMap<QString, QString> psql;
 
-    void ler(const db::Database& banco);
+    // With a table named, only the character set and that table's columns
+    // (what completing one table needs; a step completes tables one by one).
+    void ler(const db::Database& banco, const QString& soTabela = {});
     QStringList descrever() const;
 };
 
-void CatalogoEsquemaBanco::ler(const db::Database& banco)
+void CatalogoEsquemaBanco::ler(const db::Database& banco, const QString& soTabela)
 {
     db::Transaction tr(banco, {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("read")});
     {
@@ -323,7 +325,7 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco)
         charsetPadrao = campoTexto(q.field("CS"));
     }
     {
-        db::Query q(tr, QStringLiteral(
+        QString sql = QStringLiteral(
                             "SELECT RF.RDB$RELATION_NAME TABELA, RF.RDB$FIELD_NAME CAMPO, RF.RDB$FIELD_POSITION POSICAO, "
                             "F.RDB$FIELD_TYPE TIPO, F.RDB$FIELD_SUB_TYPE SUBTIPO, F.RDB$FIELD_LENGTH TAMANHO, "
                             "F.RDB$CHARACTER_LENGTH CARACTERES, F.RDB$FIELD_PRECISION PRECISAO, F.RDB$FIELD_SCALE ESCALA, "
@@ -338,7 +340,12 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco)
                             "LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
                             "LEFT JOIN RDB$COLLATIONS CO ON CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
                             "AND CO.RDB$COLLATION_ID = COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
-                            "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL"));
+                            "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL");
+        if (!soTabela.isEmpty())
+            sql += QStringLiteral(" AND RF.RDB$RELATION_NAME = :TABELA");
+        db::Query q(tr, sql);
+        if (!soTabela.isEmpty())
+            q.setString("TABELA", soTabela);
         q.open();
         for (; !q.eof(); q.next()) {
             ColunaEsquema c;
@@ -358,6 +365,10 @@ void CatalogoEsquemaBanco::ler(const db::Database& banco)
             c.dominio = campoTexto(q.field("DOMINIO"));
             colunas[campoTexto(q.field("TABELA"))].insert(c.nome, c);
         }
+    }
+    if (!soTabela.isEmpty()) {
+        tr.commit();
+        return;
     }
     {
         db::Query q(tr, QStringLiteral(
@@ -1219,9 +1230,10 @@ bool mesmoIndice(const IndiceEsquema& a, const IndiceEsquema& b)
 
 void AtualizacaoEsquema::CompletarTabela(const QString& tabela)
 {
+    const QString t = tabela.trimmed().toUpper();
     CatalogoEsquemaBanco atual;
-    atual.ler(banco_);
-    completarTabela(tabela.trimmed().toUpper(), atual, passoAtual_);
+    atual.ler(banco_, t);
+    completarTabela(t, atual, passoAtual_);
 }
 
 // A missing table is created; a table that exists gets its missing columns,

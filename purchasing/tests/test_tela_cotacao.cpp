@@ -24,6 +24,9 @@ protected:
         concederAcesso({QStringLiteral("frmmov_cotacao")});
         DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 0)); });
         executar("INSERT INTO PARSIS (EMPRESA, ESTADO) VALUES (:E, 'PR')", {{"E", EmpresaAtual}});
+        // Codes of one digit: the test types a cell's text as its first key.
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 7, 'GAMA FERRO')", {{"E", EmpresaAtual}});
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, 8, 'BETA METAIS')", {{"E", EmpresaAtual}});
     }
     void TearDown() override
     {
@@ -127,6 +130,29 @@ TEST_P(TelaCotacao, ItensDigitadosMovemOsTotaisENumeroReusadoComecaLimpo)
     EXPECT_DOUBLE_EQ(cab("VALOR_IPI", 1).toDouble(), 4.8);
     EXPECT_DOUBLE_EQ(cab("TOTAL", 1).toDouble(), 52.8);
     t->dbmaterial->cancelar();
+}
+
+TEST_P(TelaCotacao, FornecedoresDigitadosPeloTecladoSaoGravados)
+{
+    testsupport::ScriptedDialogs dialogos;
+    auto t = abrir();
+    ASSERT_TRUE(t->gravarAntesDasGrades());
+    t->dbfornecedor->setFocus();
+    QApplication::processEvents();
+    for (const char* codigo : {"7", "8"}) {
+        focarColuna(t->dbfornecedor, "FORNECEDOR");
+        digitar(QString::fromLatin1(codigo));
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_EQ(ler(QStringLiteral("SELECT LIST(FORNECEDOR || ':' || NOME_FORNECEDOR, ',') FROM "
+                                 "(SELECT FORNECEDOR, NOME_FORNECEDOR FROM IT_COTACAO_FORNECEDOR "
+                                 "WHERE EMPRESA = :E AND NUMERO = 1 ORDER BY SEQ)"),
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("7:GAMA FERRO,8:BETA METAIS"));
+    t->dbfornecedor->cancelar();
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaCotacao);

@@ -214,10 +214,9 @@ void GradePrecosCotacao::terminarEdicao()
 
 void GradePrecosCotacao::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint dica)
 {
+    // Enter typed in the cell reaches the grid after the editor closes and
+    // moves on there (keyPressEvent): nothing more here.
     QTableView::closeEditor(editor, dica);
-    // Enter typed in the cell moves on as Enter on the grid does.
-    if (dica == QAbstractItemDelegate::SubmitModelCache)
-        avancar();
 }
 
 void GradePrecosCotacao::avancar()
@@ -406,9 +405,10 @@ void Tfrmmov_cotacao_preco::carregar(int n)
     cotacao::PrecosCotacao p;
     {
         db::Transaction tr(dm->Interbase, {QStringLiteral("read_committed"), QStringLiteral("rec_version")});
-        if (n > 0)
+        if (n > 0) {
             p = cotacao::CarregarPrecos(tr, EmpresaAtual, n);
-        tr.commit();
+            tr.commit();
+        }
     }
     if (frmbarra_progresso)
         frmbarra_progresso->fechar();

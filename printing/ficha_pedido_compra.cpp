@@ -1,3 +1,4 @@
+#include "printing/email_fornecedor.h"
 #include "printing/ficha_pedido_compra.h"
 
 #include "frames/dialogos.h"
@@ -221,19 +222,11 @@ void ImprimirPedidoCompra(int empresa, int numero, QWidget* dono)
                             QStringLiteral(". Verifique..."));
             return;
         }
-        QString email = ficha.valor(QStringLiteral("EMAIL")).toString().trimmed();
-        if (email.isEmpty()) {
-            if (!Confirmar(QStringLiteral("O Fornecedor ") + ficha.valor(QStringLiteral("NOME")).toString().trimmed() +
-                           QStringLiteral(" não possui um E-mail Cadastrado.\rDeseja informar um E-Mail?")))
+        const std::optional<QString> email = EmailDoFornecedor(ficha.valor(QStringLiteral("EMAIL")).toString(),
+                                                           ficha.valor(QStringLiteral("NOME")).toString());
+            if (!email)
                 return;
-            ModoPesquisa = QStringLiteral("n");
-            TextoPesquisa.clear();
-            RotuloPesquisa = QStringLiteral("E-Mail do Fornecedor.");
-            if (!MostrarConsulta() || TextoPesquisa.trimmed().isEmpty())
-                return;
-            email = TextoPesquisa.trimmed();
-        }
-        destinatarios << email;
+            destinatarios << *email;
     }
     const int anterior = NumeroDocumento;
     NumeroDocumento = numero;

@@ -2,7 +2,14 @@
 
 #include "frames/formularios.h"
 #include "purchasing/ucons_historico_fornecedor_pedido_compra.h"
+#include "purchasing/ucons_cotacao.h"
+#include "purchasing/ucons_ordem_compra.h"
 #include "purchasing/ucons_pedido_compra.h"
+#include "purchasing/ucons_solicitacao_devolucao.h"
+#include "purchasing/umov_ordem_compra.h"
+#include "purchasing/umov_solicitacao_devolucao.h"
+#include "purchasing/umov_cotacao.h"
+#include "purchasing/umov_cotacao_preco.h"
 #include "purchasing/umov_pedido_compra.h"
 
 void RegistrarTelasPurchasing()
@@ -11,4 +18,11 @@ void RegistrarTelasPurchasing()
     RegistrarFormulario<Tfrmcons_pedido_compra>(QStringLiteral("Tfrmcons_pedido_compra"));
     RegistrarFormulario<Tfrmcons_historico_fornecedor_pedido_compra>(
         QStringLiteral("Tfrmcons_historico_fornecedor_pedido_compra"));
+    RegistrarFormulario<Tfrmmov_cotacao>(QStringLiteral("Tfrmmov_cotacao"));
+    RegistrarFormulario<Tfrmcons_cotacao>(QStringLiteral("Tfrmcons_cotacao"));
+    RegistrarFormulario<Tfrmmov_cotacao_preco>(QStringLiteral("Tfrmmov_cotacao_preco"));
+    RegistrarFormulario<Tfrmmov_ordem_compra>(QStringLiteral("Tfrmmov_ordem_compra"));
+    RegistrarFormulario<Tfrmcons_ordem_compra>(QStringLiteral("Tfrmcons_ordem_compra"));
+    RegistrarFormulario<Tfrmmov_solicitacao_devolucao>(QStringLiteral("Tfrmmov_solicitacao_devolucao"));
+    RegistrarFormulario<Tfrmcons_solicitacao_devolucao>(QStringLiteral("Tfrmcons_solicitacao_devolucao"));
 }

@@ -1,0 +1,41 @@
+#pragma once
+// Reading a row's columns as the purchasing rules use them (NULL as empty
+// or 0), and a number typed in a grid cell.
+#include "platform/db/record_set.h"
+
+#include <QString>
+
+namespace compras {
+
+inline QString Texto(const db::RecordSet& r, const char* campo)
+{
+    const db::Field f = r.field(QString::fromLatin1(campo));
+    return f.isNull() ? QString() : f.asString().trimmed();
+}
+
+inline double Real(const db::RecordSet& r, const char* campo)
+{
+    const db::Field f = r.field(QString::fromLatin1(campo));
+    return f.isNull() ? 0.0 : f.asDouble();
+}
+
+inline int Inteiro(const db::RecordSet& r, const char* campo)
+{
+    const db::Field f = r.field(QString::fromLatin1(campo));
+    return f.isNull() ? 0 : f.asInt();
+}
+
+// "1.234,5" or "1234.5"; an empty cell is 0; ok false when it is no number.
+inline double NumeroDigitado(const QString& t, bool* ok)
+{
+    QString limpo = t.trimmed();
+    if (limpo.contains(QLatin1Char(',')))
+        limpo = limpo.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    if (limpo.isEmpty()) {
+        *ok = true;
+        return 0;
+    }
+    return limpo.toDouble(ok);
+}
+
+} // namespace compras

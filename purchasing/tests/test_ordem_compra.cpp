@@ -1,0 +1,163 @@
+// Simple purchase orders: the material a line takes, the refused lines,
+// the screen keeping what was stored (a confirmed line deletion stays
+// deleted after closing) and the page for signature.
+#include "printing/ficha_ordem_compra.h"
+#include "platform/report/document.h"
+#include "purchasing/ordem_compra.h"
+#include "purchasing/telas_purchasing.h"
+#include "purchasing/tests/fixtura_pedido_compra.h"
+#include "purchasing/umov_ordem_compra.h"
+#include "services/relogio.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace ordemcompra {
+namespace {
+
+TEST(RegrasOrdemCompra, MaterialAceitoERecusas)
+{
+    const auto material = [](const char* tipo, const char* inativo) {
+        MaterialOrdem m;
+        m.descricao = QStringLiteral("CHAPA 3MM");
+        m.tipoMateriaPrima = QString::fromLatin1(tipo);
+        m.inativo = QString::fromLatin1(inativo);
+        return std::optional<MaterialOrdem>(m);
+    };
+    const struct {
+        std::optional<MaterialOrdem> m;
+        bool pesquisa, aceito;
+        const char* mensagem;
+    } casos[] = {
+        {material("2", "1"), false, true, ""},
+        {material("2", "1"), true, true, ""},
+        {material("1", "1"), false, false,
+         "O Item CHAPA 3MM\n está configurado somente como Produto. Para utilizá-lo, configure-o como Matéria Prima."},
+        {material("1", "1"), true, false, "O Item CHAPA 3MM não está configurado como Matéria Prima."},
+        {material("2", "2"), false, false, "O Item CHAPA 3MM está inativo."},
+        {material("2", "2"), true, false, "O Item CHAPA 3MM está inativo."},
+        {std::nullopt, false, false, ""},
+    };
+    for (const auto& c : casos) {
+        const Aceite a = AceitarMaterial(c.m, c.pesquisa);
+        EXPECT_EQ(a.aceito, c.aceito) << c.mensagem;
+        EXPECT_EQ(a.mensagem, QString::fromUtf8(c.mensagem));
+    }
+    EXPECT_EQ(RecusaLinha(0, true).value_or(QStringLiteral("-")),
+              QStringLiteral("Quantidade da Matéria Prima não Informada. Verifique..."));
+    EXPECT_EQ(RecusaLinha(2, false).value_or(QStringLiteral("-")), QString());
+    EXPECT_FALSE(RecusaLinha(2, true).has_value());
+}
+
+class TelaOrdemCompra : public FixturaPedidoCompra {
+protected:
+    void SetUp() override
+    {
+        FixturaPedidoCompra::SetUp();
+        UsuarioAtual = 1;
+        RegistrarTelasPurchasing();
+        concederAcesso({QStringLiteral("frmmov_ordem_compra")});
+        DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 12, 13), QTime(9, 0)); });
+        executar("INSERT INTO PARSIS (EMPRESA, ESTADO, INSTITUICAO) VALUES (:E, 'PR', 'METALURGICA TESTE')",
+                 {{"E", EmpresaAtual}});
+        executar("UPDATE PRODUTO SET COMPRA_ULTIMO_CUSTO = 12.345 WHERE EMPRESA = :E AND CADASTRO = 6",
+                 {{"E", EmpresaAtual}});
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao({});
+        FixturaPedidoCompra::TearDown();
+    }
+    int linhas(int numero)
+    {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM IT_ORDEM_COMPRA WHERE EMPRESA = :E AND NUMERO = :N"),
+                   {{"E", EmpresaAtual}, {"N", numero}})
+            .toInt();
+    }
+    // Types a line into the grid: code, Enter, quantity, Enter.
+    static void digitarLinha(GradeDetalhe* g, const QString& codigo, const QString& quantidade)
+    {
+        const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+        g->setFocus();
+        QApplication::processEvents();
+        g->setCurrentIndex(m->index(m->rowCount() - 1, 0));
+        telasteste::teclar(g, codigo);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        telasteste::teclar(QApplication::focusWidget(), quantidade);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(TelaOrdemCompra, LinhasGravadasExcluidasEPaginaParaAssinatura)
+{
+    testsupport::ScriptedDialogs dialogos;
+    {
+        auto t = std::make_unique<Tfrmmov_ordem_compra>();
+        t->show();
+        QApplication::setActiveWindow(t.get());
+        QApplication::processEvents();
+        ASSERT_EQ(t->edtnumero->text(), QStringLiteral("1"));
+        t->edtfornecedor->codeEdit()->setFocus();
+        telasteste::teclar(t->edtfornecedor->codeEdit(), QStringLiteral("10"));
+        QTest::keyClick(t->edtfornecedor->codeEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        digitarLinha(t->dbmateria_prima, QStringLiteral("6"), QStringLiteral("4"));
+        ASSERT_EQ(linhas(1), 1);
+        EXPECT_DOUBLE_EQ(ler(QStringLiteral("SELECT ULTIMO_CUSTO FROM IT_ORDEM_COMPRA WHERE EMPRESA = :E AND NUMERO = 1"),
+                             {{"E", EmpresaAtual}})
+                             .toDouble(),
+                         12.35);
+        // Code 1 stays only because a product 1 exists; a quantity 0 is refused.
+        digitarLinha(t->dbmateria_prima, QStringLiteral("1"), QStringLiteral("2"));
+        EXPECT_EQ(linhas(1), 2);
+        dialogos.answerOk();
+        digitarLinha(t->dbmateria_prima, QStringLiteral("5"), QStringLiteral("0"));
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("Quantidade da Matéria Prima não Informada. Verifique..."));
+        EXPECT_EQ(linhas(1), 2);
+        t->dbmateria_prima->cancelar();
+        // A confirmed deletion is committed at once.
+        const auto* m = static_cast<const ui::DataTableModel*>(t->dbmateria_prima->model());
+        t->dbmateria_prima->setCurrentIndex(m->index(0, 0));
+        dialogos.answer(ui::Button::Yes);
+        t->dbmateria_prima->excluirLinha();
+        t->close();
+    }
+    EXPECT_EQ(linhas(1), 1);
+    executar("DELETE FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 1", {{"E", EmpresaAtual}});
+    {
+        auto t = std::make_unique<Tfrmmov_ordem_compra>();
+        t->show();
+        QApplication::processEvents();
+        t->carregar(1);
+        digitarLinha(t->dbmateria_prima, QStringLiteral("1"), QStringLiteral("3"));
+        EXPECT_EQ(linhas(1), 1); // no product 1: the free line is not stored
+        t->dbmateria_prima->cancelar();
+        t->close();
+    }
+    FichaOrdemCompra ficha(EmpresaAtual, 1);
+    ASSERT_TRUE(ficha.encontrado());
+    QStringList textos;
+    const auto documento = ficha.relatorio().generate();
+    for (const auto& pagina : documento->pages)
+        for (const auto& it : pagina.items)
+            textos << it.text;
+    const QString texto = textos.join(QLatin1Char('\n'));
+    for (const char* esperado : {"Ordem de Compra Nº 1", "10 - AÇO D'ÁGUA LTDA", "Responsável Compras",
+                                 "T.O.T.A.L.  G.E.R.A.L. ==>"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // The one line left (code 1, its product gone: no description) and the quantities' total.
+    EXPECT_EQ(textos.count(QStringLiteral("2,00")), 2) << texto.toStdString();
+    EXPECT_FALSE(FichaOrdemCompra(EmpresaAtual, 9).encontrado());
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaOrdemCompra);
+
+} // namespace
+} // namespace ordemcompra

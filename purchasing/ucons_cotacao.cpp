@@ -1,0 +1,75 @@
+#include "purchasing/ucons_cotacao.h"
+
+#include "services/mensagens.h"
+
+#include <QDate>
+
+DeclaracaoConsulta Tfrmcons_cotacao::declaracao(Modo modo)
+{
+    DeclaracaoConsulta d;
+    d.titulo = QStringLiteral("Consulta da Cotação de Preços...");
+    d.tabela = QStringLiteral("COTACAO");
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = QStringLiteral("NOME_FORNECEDOR");
+    d.apelido = QStringLiteral("C");
+    d.juncoes = QStringLiteral(" LEFT JOIN IT_COTACAO_FORNECEDOR ICF ON ICF.EMPRESA = C.EMPRESA AND ICF.NUMERO = C.NUMERO");
+    if (modo == Modo::Precos)
+        d.juncoes += QStringLiteral(" AND ICF.SEQ = 1");
+    // A quotation is listed once per supplier (once without any): the rows
+    // of one quotation are told apart by the supplier's SEQ (0: none).
+    d.colunasJuncao = {
+        {QStringLiteral("SEQ_FORNECEDOR"), QStringLiteral("COALESCE(ICF.SEQ, 0)")},
+        {QStringLiteral("FORNECEDOR"), QStringLiteral("ICF.FORNECEDOR")},
+        {QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("COALESCE(ICF.NOME_FORNECEDOR, '')")},
+        {QStringLiteral("CONTATO_FORNECEDOR"), QStringLiteral("ICF.CONTATO_FORNECEDOR")},
+    };
+    d.chaveLinha = QStringLiteral("SEQ_FORNECEDOR");
+    const auto direita = Qt::AlignRight | Qt::AlignVCenter;
+    d.colunas = {{QStringLiteral("NUMERO"), QStringLiteral("Número"), 60, direita},
+                 {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 65, Qt::AlignCenter},
+                 {QStringLiteral("FORNECEDOR"), QStringLiteral("Fornec."), 60, direita},
+                 {QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Razão Social / Nome do Fornecedor"), 311},
+                 {QStringLiteral("CONTATO_FORNECEDOR"), QStringLiteral("Contato"), 100},
+                 {QStringLiteral("TOTAL"), QStringLiteral("R$ Total"), 60, direita, QStringLiteral(",0.00")}};
+    OrdemConsulta nome{QStringLiteral("NOME_FORNECEDOR"), QStringLiteral("Consultar pelo Nome do Fornecedor  ( F3 )"),
+                       Qt::Key_F3, QStringLiteral("n")};
+    nome.rotulo = QStringLiteral("Razão Social / Nome do Fornecedor");
+    OrdemConsulta emissao{QStringLiteral("EMISSAO"), QStringLiteral("Consultar pela Data de Emissão  ( F4 )"), Qt::Key_F4,
+                          QStringLiteral("d")};
+    emissao.rotulo = QStringLiteral("Emissão");
+    emissao.decrescente = 1; // newest first
+    d.ordens = {nome, emissao};
+    d.teclaOrdemCodigo = Qt::Key_F2;
+    d.rotuloCodigo = QStringLiteral("Número");
+    d.ordemInicialDescricao = false;
+    d.ordenaPeloTitulo = true;
+    d.temNovo = false;
+    d.leFiltro = false;
+    return d;
+}
+
+Tfrmcons_cotacao::Tfrmcons_cotacao(Modo modo, QWidget* parent)
+    : TfrmConsultaBase(QStringLiteral("frmcons_cotacao"), declaracao(modo), parent)
+{
+    resize(720, 480);
+}
+
+bool Tfrmcons_cotacao::aceitaDigitado(const QString& texto)
+{
+    if (texto.isNull())
+        return false;
+    const QString modo = janela().modoOrdem();
+    if (modo == QLatin1String("d") && !QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")).isValid()) {
+        MensagemAtencao(QStringLiteral("Emissão da Cotação não Encontrada. Verifique..."));
+        return false;
+    }
+    if (modo == QLatin1String("s")) {
+        bool ok = false;
+        texto.trimmed().toInt(&ok);
+        if (!ok) {
+            MensagemAtencao(QStringLiteral("Número da Cotação não Encontrado. Verifique..."));
+            return false;
+        }
+    }
+    return true;
+}

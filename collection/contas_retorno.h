@@ -2,6 +2,7 @@
 // The boleto accounts of the current company a return file's header names.
 #include "collection/retorno_boleto.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -37,6 +38,8 @@ struct TituloRetorno {
     QString documento;
     int cliente = 0, numero = 0, serie = 0, seq = 0;
     double valor = 0, saldo = 0;
+    QDate emissao, vencimento;
+    QString nomeCliente;
 };
 TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const ContasRetorno& contas,
                                      const QString& nossoNumero);

@@ -394,7 +394,7 @@ namespace {
 
 // The file's row: found by its SHA-256, or written now. Two stations reading
 // one file meet on the unique index; the second finds the first's row.
-int registrarRetorno(db::Database& banco, const ImportacaoRetorno& imp, const QDateTime& agora)
+int registrarRetorno(const db::Database& banco, const ImportacaoRetorno& imp, const QDateTime& agora)
 {
     db::Transaction tr(banco, ParametrosTransacaoRetorno);
     int numero = 0;
@@ -481,7 +481,7 @@ void gravarLinhaRetorno(db::Transaction& tr, int retorno, const DetalheRetorno& 
 }
 
 // Writes a detail's row alone; a row another station wrote first stays.
-void gravarLinhaSozinhaRetorno(db::Database& banco, int retorno, const DetalheRetorno& d, const QDateTime& agora)
+void gravarLinhaSozinhaRetorno(const db::Database& banco, int retorno, const DetalheRetorno& d, const QDateTime& agora)
 {
     db::Transaction tr(banco, ParametrosTransacaoRetorno);
     try {
@@ -503,7 +503,7 @@ void aoPassoRetorno(const char* passo, int linha)
 
 } // namespace
 
-ResultadoBaixaRetorno BaixarRetorno(db::Database& banco, const ImportacaoRetorno& imp, const QDateTime& agora,
+ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoRetorno& imp, const QDateTime& agora,
                                     const std::function<void(int, int)>& passo)
 {
     ResultadoBaixaRetorno r;

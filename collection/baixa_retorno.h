@@ -112,7 +112,7 @@ struct ResultadoBaixaRetorno {
 // fees of the settled rows no "TR" title holds yet, once, under a lock on the
 // file's row. A failure of the database stops the run and is raised: what was
 // committed stays, and reading the same file again completes it.
-ResultadoBaixaRetorno BaixarRetorno(db::Database& banco, const ImportacaoRetorno& importacao, const QDateTime& agora,
+ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoRetorno& importacao, const QDateTime& agora,
                                     const std::function<void(int atual, int total)>& passo = {});
 
 // Tests make a step fail: called with "titulo" and the detail's line before a

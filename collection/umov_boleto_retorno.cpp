@@ -293,6 +293,8 @@ void Tfrmmov_boleto_retorno::btnimportarClick()
     }
     if (frmbarra_progresso)
         frmbarra_progresso->fechar();
+    // The progress window had the input: the keys come back here.
+    activateWindow();
     if (!importacao_.erro.isEmpty()) {
         const QString erro = importacao_.erro;
         importacao_ = ImportacaoRetorno();
@@ -307,7 +309,8 @@ void Tfrmmov_boleto_retorno::btnimportarClick()
         const qint64 v = t.trimmed().toLongLong(&ok);
         return ok ? QString::number(v) : t.trimmed();
     };
-    lbagencia->setText(inteiro(c.agencia) + QStringLiteral(" - ") + c.digitoAgencia);
+    // Bradesco's details carry no agency digit.
+    lbagencia->setText(inteiro(c.agencia) + (c.digitoAgencia.isEmpty() ? QString() : QStringLiteral(" - ") + c.digitoAgencia));
     const QVariantMap& conta = importacao_.contas.primeira;
     lbconta->setText(conta.value(QStringLiteral("NUMERO_CONTA_BOLETO")).toString() + QStringLiteral(" - ")
                      + conta.value(QStringLiteral("DIGITO_CONTA_BOLETO")).toString());
@@ -365,6 +368,7 @@ void Tfrmmov_boleto_retorno::btnbaixarClick()
     }
     if (frmbarra_progresso)
         frmbarra_progresso->fechar();
+    activateWindow();
     if (!falha.isEmpty()) {
         MensagemAtencao(QStringLiteral("A Baixa foi Interrompida: %1\r\rOs Títulos já Baixados foram Gravados; "
                                        "Leia o mesmo Arquivo Novamente para Concluir.")

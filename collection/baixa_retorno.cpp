@@ -98,27 +98,13 @@ QHash<qint64, QList<TituloExterno>> titulosExternosRetorno(db::Transaction& tr, 
         q.setInt(QStringLiteral("C%1").arg(i), contas[i]);
     q.open();
     for (; !q.eof(); q.next()) {
-        const auto d = [&q](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
         TituloExterno e;
         e.numeroBoleto = q.field("NUMERO_BOLETO").asString().trimmed();
         const qint64 n = digitosComoNumeroRetorno(e.numeroBoleto);
         if (n <= 0)
             continue;
-        TituloRetorno& t = e.titulo;
-        t.boletoNumero = n;
-        t.documento = q.field("DOCUMENTO").asString();
-        t.cliente = q.field("CLIENTE").asInt();
-        t.numero = q.field("NUMERO").asInt();
-        t.serie = q.field("SERIE").asInt();
-        t.seq = q.field("SEQ").asInt();
-        t.valor = d("VALOR");
-        t.saldo = d("SALDO");
-        t.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-        t.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
-        t.nomeCliente = q.field("NOME_CLIENTE").isNull() ? QString() : q.field("NOME_CLIENTE").asString();
-        t.situacao = qRound64(d("VALOR_RECEBIDO") * 100) > 0 || qRound64(t.saldo * 100) <= 0
-                         ? SituacaoTituloRetorno::JaBaixado
-                         : SituacaoTituloRetorno::Encontrado;
+        LerTituloRetorno(q, e.titulo);
+        e.titulo.boletoNumero = n;
         e.conta = q.field("CONTA").isNull() ? 0 : q.field("CONTA").asInt();
         mapa[n].append(e);
     }

@@ -67,6 +67,25 @@ ContasRetorno LerContasRetorno(db::Transaction& tr, const CabecalhoRetorno& c)
     return r;
 }
 
+void LerTituloRetorno(db::Query& q, TituloRetorno& t)
+{
+    const auto d = [&q](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
+    t.documento = q.field("DOCUMENTO").asString();
+    t.cliente = q.field("CLIENTE").asInt();
+    t.numero = q.field("NUMERO").asInt();
+    t.serie = q.field("SERIE").asInt();
+    t.seq = q.field("SEQ").asInt();
+    t.valor = d("VALOR");
+    t.saldo = d("SALDO");
+    t.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
+    t.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
+    t.nomeCliente = q.field("NOME_CLIENTE").isNull() ? QString() : q.field("NOME_CLIENTE").asString();
+    // Something received or nothing left: settled already.
+    t.situacao = qRound64(d("VALOR_RECEBIDO") * 100) > 0 || qRound64(t.saldo * 100) <= 0
+                     ? SituacaoTituloRetorno::JaBaixado
+                     : SituacaoTituloRetorno::Encontrado;
+}
+
 TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const ContasRetorno& contas,
                                      const QString& nossoNumero)
 {
@@ -91,21 +110,7 @@ TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const Conta
                 t.situacao = SituacaoTituloRetorno::Ambiguo;
                 return t;
             }
-            const auto d = [&q](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
-            t.documento = q.field("DOCUMENTO").asString();
-            t.cliente = q.field("CLIENTE").asInt();
-            t.numero = q.field("NUMERO").asInt();
-            t.serie = q.field("SERIE").asInt();
-            t.seq = q.field("SEQ").asInt();
-            t.valor = d("VALOR");
-            t.saldo = d("SALDO");
-            t.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
-            t.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
-            t.nomeCliente = q.field("NOME_CLIENTE").isNull() ? QString() : q.field("NOME_CLIENTE").asString();
-            // Something received or nothing left: settled already.
-            t.situacao = qRound64(d("VALOR_RECEBIDO") * 100) > 0 || qRound64(t.saldo * 100) <= 0
-                             ? SituacaoTituloRetorno::JaBaixado
-                             : SituacaoTituloRetorno::Encontrado;
+            LerTituloRetorno(q, t);
         }
     }
     return t;

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 namespace db {
+class Query;
 class Transaction;
 }
 
@@ -43,3 +44,9 @@ struct TituloRetorno {
 };
 TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const ContasRetorno& contas,
                                      const QString& nossoNumero);
+
+// The title of the current row of a query that reads R.DOCUMENTO, CLIENTE,
+// NUMERO, SERIE, SEQ, VALOR, SALDO, VALOR_RECEBIDO, EMISSAO, VENCIMENTO and
+// NOME_CLIENTE: found, or settled already when something was received or
+// nothing is left.
+void LerTituloRetorno(db::Query& q, TituloRetorno& t);

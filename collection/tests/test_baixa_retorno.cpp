@@ -273,6 +273,39 @@ TEST_P(BaixaRetorno, RefusalsBeforeAnythingIsWritten)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM RETORNO_BOLETO WHERE EMPRESA = :E", e), "1");
 }
 
+TEST_P(BaixaRetorno, ExternalBoletoNumbersAreMatchedByTheirDigitsOnlyWhenOn)
+{
+    // Titles whose boletos another program issued: the number typed on the
+    // title, on the return's account.
+    const QVariantMap e{{"E", EmpresaAtual}};
+    const auto titulo = [&](int numero, const char* boleto) {
+        executar(QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, "
+                                "VENCIMENTO, VALOR, SALDO, CONTA, NUMERO_BOLETO) VALUES (:E, 'DP', 40, %1, 1, 1, "
+                                "'2025-10-01', '2025-11-01', 150.55, 150.55, 7, '%2')")
+                     .arg(numero)
+                     .arg(QString::fromLatin1(boleto)),
+                 e);
+    };
+    titulo(601, "000.427-X");
+    titulo(602, "55/1");
+    titulo(603, "5.51");
+    const QByteArray arquivo =
+        retorno237({{"06", 427, 15055, 15055, 0, 150}, {"06", 551, 15055, 15055, 0, 150}});
+    using R = ResultadoDetalheRetorno;
+    EXPECT_EQ(resultados(importar(arquivo, banco)), (QList<R>{R::NaoEncontrado, R::NaoEncontrado}));
+
+    executar("UPDATE PARSIS SET UTILIZA_BOLETO_EXTERNO = '2' WHERE EMPRESA = :E", e);
+    AbrirParametrosEmpresa();
+    const ImportacaoRetorno i = importar(arquivo, banco);
+    EXPECT_EQ(resultados(i), (QList<R>{R::Listado, R::Ambiguo}));
+    EXPECT_EQ(i.detalhes[0].chave.numero, 601);
+    EXPECT_EQ(i.detalhes[0].numeroBoleto, "000.427-X");
+    EXPECT_EQ(i.detalhes[0].contaBoleto, 7);
+    EXPECT_EQ(BaixarRetorno(banco, i, QDateTime(QDate(2025, 10, 7), QTime(9, 0))).baixados, 1);
+    EXPECT_EQ(recebido(601, 1), "1|15055|0|0");
+    EXPECT_EQ(recebido(602, 1), "0|0|15055|0");
+}
+
 TEST_P(BaixaRetorno, AStoppedRunIsCompletedByReadingTheFileAgainAndTheFeeBookedOnce)
 {
     const QList<qint64> n = enviar(903, 3);

@@ -67,6 +67,25 @@ ContasRetorno LerContasRetorno(db::Transaction& tr, const CabecalhoRetorno& c)
     return r;
 }
 
+void LerTituloRetorno(db::Query& q, TituloRetorno& t)
+{
+    const auto d = [&q](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
+    t.documento = q.field("DOCUMENTO").asString();
+    t.cliente = q.field("CLIENTE").asInt();
+    t.numero = q.field("NUMERO").asInt();
+    t.serie = q.field("SERIE").asInt();
+    t.seq = q.field("SEQ").asInt();
+    t.valor = d("VALOR");
+    t.saldo = d("SALDO");
+    t.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
+    t.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
+    t.nomeCliente = q.field("NOME_CLIENTE").isNull() ? QString() : q.field("NOME_CLIENTE").asString();
+    // Something received or nothing left: settled already.
+    t.situacao = qRound64(d("VALOR_RECEBIDO") * 100) > 0 || qRound64(t.saldo * 100) <= 0
+                     ? SituacaoTituloRetorno::JaBaixado
+                     : SituacaoTituloRetorno::Encontrado;
+}
+
 TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const ContasRetorno& contas,
                                      const QString& nossoNumero)
 {
@@ -77,9 +96,11 @@ TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const Conta
     t.boletoNumero = *n;
     int achados = 0;
     for (int conta : contas.contas) {
-        db::Query q(tr, QStringLiteral("SELECT DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, VALOR_RECEBIDO "
-                                       "FROM RECEBER WHERE EMPRESA = :EMPRESA AND BOLETO_CONTA = :CONTA AND "
-                                       "BOLETO_NUMERO = :NUMERO"));
+        db::Query q(tr, QStringLiteral("SELECT R.DOCUMENTO, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ, R.VALOR, R.SALDO, "
+                                       "R.VALOR_RECEBIDO, R.EMISSAO, R.VENCIMENTO, CL.NOME NOME_CLIENTE FROM RECEBER R "
+                                       "LEFT JOIN CLIENTE CL ON CL.EMPRESA = R.EMPRESA AND CL.CADASTRO = R.CLIENTE "
+                                       "WHERE R.EMPRESA = :EMPRESA AND R.BOLETO_CONTA = :CONTA AND "
+                                       "R.BOLETO_NUMERO = :NUMERO"));
         q.setInt("EMPRESA", EmpresaAtual);
         q.setInt("CONTA", conta);
         q.setInt("NUMERO", static_cast<int>(*n));
@@ -89,18 +110,7 @@ TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const Conta
                 t.situacao = SituacaoTituloRetorno::Ambiguo;
                 return t;
             }
-            const auto d = [&q](const char* c) { return q.field(c).isNull() ? 0.0 : q.field(c).asDouble(); };
-            t.documento = q.field("DOCUMENTO").asString();
-            t.cliente = q.field("CLIENTE").asInt();
-            t.numero = q.field("NUMERO").asInt();
-            t.serie = q.field("SERIE").asInt();
-            t.seq = q.field("SEQ").asInt();
-            t.valor = d("VALOR");
-            t.saldo = d("SALDO");
-            // Something received or nothing left: settled already.
-            t.situacao = qRound64(d("VALOR_RECEBIDO") * 100) > 0 || qRound64(t.saldo * 100) <= 0
-                             ? SituacaoTituloRetorno::JaBaixado
-                             : SituacaoTituloRetorno::Encontrado;
+            LerTituloRetorno(q, t);
         }
     }
     return t;

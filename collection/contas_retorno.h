@@ -2,11 +2,13 @@
 // The boleto accounts of the current company a return file's header names.
 #include "collection/retorno_boleto.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QVariantMap>
 
 namespace db {
+class Query;
 class Transaction;
 }
 
@@ -37,6 +39,14 @@ struct TituloRetorno {
     QString documento;
     int cliente = 0, numero = 0, serie = 0, seq = 0;
     double valor = 0, saldo = 0;
+    QDate emissao, vencimento;
+    QString nomeCliente;
 };
 TituloRetorno LocalizarTituloRetorno(db::Transaction& tr, int banco, const ContasRetorno& contas,
                                      const QString& nossoNumero);
+
+// The title of the current row of a query that reads R.DOCUMENTO, CLIENTE,
+// NUMERO, SERIE, SEQ, VALOR, SALDO, VALOR_RECEBIDO, EMISSAO, VENCIMENTO and
+// NOME_CLIENTE: found, or settled already when something was received or
+// nothing is left.
+void LerTituloRetorno(db::Query& q, TituloRetorno& t);

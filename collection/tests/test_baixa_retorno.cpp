@@ -1,0 +1,460 @@
+// Return files settled title by title: a batch sent, the bank's return file
+// written by hand from the bank's published CNAB 400 layout, read, settled,
+// and read again; a run stopped midway and completed; two stations settling
+// one file; the screen worked by keyboard.
+#include "collection/tests/fixtura_boletos.h"
+
+#include "collection/baixa_retorno.h"
+#include "collection/umov_boleto_retorno.h"
+#include "collection_engine/tests/fixtura_cobranca.h"
+#include "frames/dialogos.h"
+#include "platform/ui/table_model.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/estacoes_paralelas.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+testsupport::ScriptedDialogs::DialogHandler destinoEmailRetorno()
+{
+    return [](QDialog& d) {
+        auto& dialogo = dynamic_cast<TfrmDestino&>(d);
+        d.show();
+        dialogo.rbemail->click();
+        dialogo.btnOk->click();
+        return d.result();
+    };
+}
+
+using fixtura::Montar;
+using fixtura::Z;
+
+QString r400(int sequencia, std::initializer_list<std::pair<int, QString>> campos)
+{
+    QString l = Montar(400, campos);
+    l.replace(394, 6, QString::number(sequencia).rightJustified(6, u'0'));
+    return l;
+}
+QString v13(qint64 centavos) { return QString::number(centavos).rightJustified(13, u'0'); }
+
+// A detail of the return as the bank writes it: occurrence, nosso número
+// (the title's number in 11 digits), amounts in cents.
+struct Detalhe237 {
+    const char* ocorrencia;
+    qint64 nossoNumero;
+    qint64 face, pago, juros, tarifa;
+    const char* documento = "NF";
+};
+
+// Bradesco's CNAB 400 return (layout of its collection manual): header,
+// details of type 1 for agency 01234 account 0067890-1, trailer of type 9.
+QByteArray retorno237(const QList<Detalhe237>& detalhes)
+{
+    QStringList linhas{r400(1, {{1, "02RETORNO01COBRANCA"}, {27, "00000000000004455667"}, {47, "MALHARIA TESTE LTDA"},
+                               {77, "237BRADESCO"}, {95, "061025"}, {101, "01600000"}, {109, "00042"},
+                               {380, "071025"}})};
+    qint64 soma = 0;
+    for (const Detalhe237& d : detalhes) {
+        soma += d.face;
+        linhas << r400(linhas.size() + 1,
+                       {{1, "1"}, {2, "02"}, {4, "12345678000195"}, {18, "000"}, {21, "0"}, {22, "009"},
+                        {25, "01234"}, {30, "0067890"}, {37, "1"}, {38, "TITULO"}, {63, Z(8)},
+                        {71, QString::number(d.nossoNumero).rightJustified(11, u'0')}, {82, "P"}, {83, Z(22)},
+                        {105, " "}, {106, "00"}, {108, "9"}, {109, QString::fromLatin1(d.ocorrencia)},
+                        {111, "061025"}, {117, QString::fromLatin1(d.documento)}, {127, Z(20)}, {147, "011125"},
+                        {153, v13(d.face)}, {166, "237"}, {169, "01234"}, {174, "  "}, {176, v13(d.tarifa)},
+                        {189, Z(13)}, {202, Z(13)}, {215, Z(13)}, {228, Z(13)}, {241, Z(13)}, {254, v13(d.pago)},
+                        {267, v13(d.juros)}, {280, Z(13)}, {295, " "}, {296, "071025"}, {302, "000"},
+                        {319, "0000000000"}});
+    }
+    linhas << r400(linhas.size() + 1,
+                   {{1, "9201"}, {5, "237"}, {18, QString::number(detalhes.size()).rightJustified(8, u'0')},
+                    {26, QString::number(soma).rightJustified(14, u'0')}, {40, "00000042"}, {58, "00000"},
+                    {63, Z(12)}, {75, Z(12)}, {87, "00000"}, {92, Z(12)}, {104, "00000"}, {109, Z(12)},
+                    {121, "00000"}, {126, Z(12)}, {138, "00000"}, {143, Z(12)}, {155, "00000"}, {160, Z(12)},
+                    {172, "00000"}, {177, Z(12)}, {363, Z(15)}, {378, Z(8)}});
+    return linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+} // namespace
+
+class BaixaRetorno : public BoletosTeste {
+protected:
+    static constexpr int Conta = 7;
+    void SetUp() override
+    {
+        BoletosTeste::SetUp();
+        conta(Conta, 237, pasta.filePath("bradesco"));
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("UPDATE CONTA SET FORNECEDOR_DESPESA = 77, CENTRO_CUSTO_DESPESA = 3, PLANO_CONTAS_DESPESA = '3.1.01', "
+                 "SALDO = 0 WHERE EMPRESA = :E",
+                 e);
+        executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'BOLETO', "
+                 "'Financeiro')",
+                 e);
+        executar("UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = 1, GRAVA_DESPESA_BOLETO = '2' WHERE EMPRESA = :E", e);
+        AbrirParametrosEmpresa();
+    }
+    void TearDown() override
+    {
+        AoPassoBaixaRetorno = {};
+        BoletosTeste::TearDown();
+    }
+
+    // An invoice of `parcelas` titles of 150.55 issued and sent in a batch:
+    // the titles' boleto numbers.
+    QList<qint64> enviar(int numero, int parcelas)
+    {
+        nota(numero, parcelas);
+        {
+            testsupport::ScriptedDialogs dialogos;
+            dialogos.onDialog(destinoEmailRetorno());
+            EXPECT_EQ(emitir(numero, Conta).emitidos, parcelas);
+        }
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        GerarLoteBoletos(tr, Conta, pendentes(Conta));
+        QList<qint64> numeros;
+        for (int seq = 1; seq <= parcelas; ++seq)
+            numeros << ler("SELECT BOLETO_NUMERO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                           {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}})
+                           .toLongLong();
+        return numeros;
+    }
+
+    ImportacaoRetorno importar(const QByteArray& arquivo, const db::Database& conexao)
+    {
+        db::Transaction tr(conexao, {"read_committed", "rec_version"});
+        ImportacaoRetorno i = ImportarRetorno(tr, QStringLiteral("CB061001.RET"), arquivo);
+        tr.commit();
+        return i;
+    }
+    QString verificar(const ImportacaoRetorno& i)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        return VerificarBaixaRetorno(tr, i);
+    }
+    QList<ResultadoDetalheRetorno> resultados(const ImportacaoRetorno& i)
+    {
+        QList<ResultadoDetalheRetorno> r;
+        for (const DetalheRetorno& d : i.detalhes)
+            r << d.resultado;
+        return r;
+    }
+    // Per title: lines, amount received, balance.
+    QString recebido(int numero, int seq)
+    {
+        return ler("SELECT (SELECT COUNT(*) FROM IT_RECEBER I WHERE I.EMPRESA = R.EMPRESA AND I.NUMERO = R.NUMERO AND "
+                   "I.SEQ = R.SEQ) || '|' || CAST(COALESCE(R.VALOR_RECEBIDO, 0) * 100 AS INTEGER) || '|' || CAST(R.SALDO * "
+                   "100 AS INTEGER) || '|' || CAST(COALESCE(R.JUROS_RECEBIDO, 0) * 100 AS INTEGER) FROM RECEBER R WHERE R.EMPRESA = :E AND "
+                   "R.NUMERO = :N AND R.SEQ = :S",
+                   {{"E", EmpresaAtual}, {"N", numero}, {"S", seq}});
+    }
+    // The "TR" titles: count and cents.
+    QString tarifas()
+    {
+        return ler("SELECT COUNT(*) || '|' || CAST(COALESCE(SUM(VALOR), 0) * 100 AS INTEGER) || '|' || "
+                   "CAST(COALESCE(SUM(VALOR_PAGO), 0) * 100 AS INTEGER) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = "
+                   "'TR'",
+                   {{"E", EmpresaAtual}});
+    }
+    double saldo() { return testedinheiro::saldoConta(banco, EmpresaAtual, Conta); }
+};
+
+TEST_P(BaixaRetorno, FromTheBatchToTheReturnSettledOnceWithTheFeesDebited)
+{
+    const QList<qint64> n = enviar(901, 3);
+    ASSERT_EQ(n.size(), 3);
+    const QByteArray arquivo = retorno237({
+        {"02", n[0], 15055, 0, 0, 0},        // entry confirmed: ignored
+        {"06", n[0], 15055, 15055, 0, 150},  // paid at face value
+        {"06", n[1], 15055, 14905, 0, 150},  // paid less the fee: settles the face value
+        {"06", n[2], 15055, 15255, 350, 150}, // 2.00 interest (3.50 less the fee)
+        {"06", 99999, 10000, 10000, 0, 150}, // a boleto of no title
+        {"06", n[0], 15055, 15055, 0, 150},  // the first title again
+    });
+    const ImportacaoRetorno i = importar(arquivo, banco);
+    ASSERT_EQ(i.erro, "");
+    using R = ResultadoDetalheRetorno;
+    EXPECT_EQ(resultados(i), (QList<R>{R::Ignorado, R::Listado, R::Listado, R::Listado, R::NaoEncontrado, R::Duplicado}));
+    EXPECT_DOUBLE_EQ(i.total, 452.15);
+    EXPECT_DOUBLE_EQ(i.detalhes[3].juros, 2.0);
+    EXPECT_DOUBLE_EQ(i.detalhes[3].tarifa, 1.5);
+    EXPECT_EQ(i.detalhes[1].chave.numero, 901);
+    EXPECT_EQ(i.detalhes[1].nomeCliente, "CONSTRUTORA ALFA");
+    EXPECT_EQ(i.detalhes[1].dataPagamento, QDate(2025, 10, 6));
+    EXPECT_EQ(i.listaNaoEncontrados(), "TITULO  \rTITULO    (Título já Listado em outra Linha do Arquivo)\r");
+    EXPECT_EQ(i.avisoAnterior(), "");
+    EXPECT_EQ(verificar(i), "");
+
+    const ResultadoBaixaRetorno r = BaixarRetorno(banco, i, QDateTime(QDate(2025, 10, 7), QTime(9, 15)));
+    EXPECT_EQ(r.baixados, 3);
+    EXPECT_EQ(r.recusados, 0);
+    EXPECT_DOUBLE_EQ(r.tarifas, 4.5);
+    EXPECT_EQ(r.tarifaNumero, 1);
+    EXPECT_EQ(recebido(901, 1), "1|15055|0|0");
+    EXPECT_EQ(recebido(901, 2), "1|15055|0|0");
+    EXPECT_EQ(recebido(901, 3), "1|15255|0|200");
+    EXPECT_EQ(tarifas(), "1|450|450");
+    // Receipts posted less the fees debited by the "TR" title.
+    EXPECT_NEAR(saldo(), 150.55 + 150.55 + 152.55 - 4.5, 1e-9);
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT LIST(RESULTADO || ':' || COALESCE(TARIFA_NUMERO, 0), ',') FROM (SELECT RESULTADO, "
+                  "TARIFA_NUMERO FROM IT_RETORNO_BOLETO WHERE EMPRESA = :E ORDER BY LINHA)",
+                  e),
+              "Ignorado:0,Baixado:1,Baixado:1,Baixado:1,Não Encontrado:0,Duplicado:0");
+    EXPECT_EQ(ler("SELECT STATUS || '|' || CAST(TOTAL_BAIXADO * 100 AS INTEGER) || '|' || CAST(TOTAL_TARIFAS * 100 "
+                  "AS INTEGER) || '|' || TARIFA_DOCUMENTO || TARIFA_NUMERO || '|' || CHAR_LENGTH(SHA256) FROM "
+                  "RETORNO_BOLETO WHERE EMPRESA = :E",
+                  e),
+              "Baixado|45365|450|TR1|64");
+
+    // The same file again: named with its date, nothing to settle, no fee.
+    const ImportacaoRetorno outra = importar(arquivo, banco);
+    EXPECT_EQ(outra.listados(), 0);
+    EXPECT_EQ(outra.avisoAnterior(),
+              "Este Arquivo de Retorno já foi Lido em 07/10/2025 09:15 (Retorno Nº 1). Os Títulos já Baixados por "
+              "ele não serão Baixados Novamente.");
+    EXPECT_EQ(resultados(outra), (QList<R>{R::Ignorado, R::JaBaixado, R::JaBaixado, R::JaBaixado, R::NaoEncontrado,
+                                           R::JaBaixado}));
+    EXPECT_EQ(verificar(outra), "Não Existem Boletos Bancários a serem Baixados. Verifique...");
+    EXPECT_EQ(tarifas(), "1|450|450");
+}
+
+TEST_P(BaixaRetorno, RefusalsBeforeAnythingIsWritten)
+{
+    const QList<qint64> n = enviar(902, 1);
+    const QByteArray arquivo = retorno237({{"06", n[0], 15055, 15055, 0, 150}});
+    const QVariantMap e{{"E", EmpresaAtual}};
+    // A file the layout does not allow: named by line and field, nothing listed.
+    QByteArray errado = arquivo;
+    errado.replace(402 + 253, 3, "1A2");
+    const ImportacaoRetorno ruim = importar(errado, banco);
+    EXPECT_TRUE(ruim.erro.startsWith("Linha 2 do arquivo retorno")) << ruim.erro.toStdString();
+    EXPECT_TRUE(ruim.detalhes.isEmpty());
+
+    struct Caso {
+        const char* sql;
+        QString mensagem;
+    } casos[] = {
+        {"UPDATE FORMA_PAGAMENTO SET TIPO_BAIXA = 'Contábil' WHERE EMPRESA = :E",
+         "A Forma de pagamento padrão para baixa de boletos deve ser do Tipo \"Financeiro\". Verifique..."},
+        {"UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = NULL WHERE EMPRESA = :E",
+         "Forma de pagamento padrão para baixa de boletos, não configurada. Acesse as configurações do sistema e "
+         "configure."},
+        {"UPDATE CONTA SET FORNECEDOR_DESPESA = NULL WHERE EMPRESA = :E",
+         "Fornecedor de Despesas de Boleto não informado na Conta Corrente. Verifique..."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        executar(c.sql, e);
+        AbrirParametrosEmpresa();
+        EXPECT_EQ(verificar(importar(arquivo, banco)), c.mensagem);
+        executar("UPDATE FORMA_PAGAMENTO SET TIPO_BAIXA = 'Financeiro' WHERE EMPRESA = :E", e);
+        executar("UPDATE PARSIS SET FORMA_PAGAMENTO_BOLETO = 1 WHERE EMPRESA = :E", e);
+        executar("UPDATE CONTA SET FORNECEDOR_DESPESA = 77 WHERE EMPRESA = :E", e);
+        AbrirParametrosEmpresa();
+    }
+    // Without the switch the fees are not booked, and no supplier is needed.
+    executar("UPDATE PARSIS SET GRAVA_DESPESA_BOLETO = '1' WHERE EMPRESA = :E", e);
+    executar("UPDATE CONTA SET FORNECEDOR_DESPESA = NULL WHERE EMPRESA = :E", e);
+    AbrirParametrosEmpresa();
+    const ImportacaoRetorno i = importar(arquivo, banco);
+    EXPECT_EQ(verificar(i), "");
+    EXPECT_EQ(BaixarRetorno(banco, i, QDateTime(QDate(2025, 10, 7), QTime(9, 0))).baixados, 1);
+    EXPECT_EQ(tarifas(), "0|0|0");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RETORNO_BOLETO WHERE EMPRESA = :E", e), "1");
+}
+
+TEST_P(BaixaRetorno, ExternalBoletoNumbersAreMatchedByTheirDigitsOnlyWhenOn)
+{
+    // Titles whose boletos another program issued: the number typed on the
+    // title, on the return's account.
+    const QVariantMap e{{"E", EmpresaAtual}};
+    const auto titulo = [&](int numero, const char* boleto) {
+        executar(QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, "
+                                "VENCIMENTO, VALOR, SALDO, CONTA, NUMERO_BOLETO) VALUES (:E, 'DP', 40, %1, 1, 1, "
+                                "'2025-10-01', '2025-11-01', 150.55, 150.55, 7, '%2')")
+                     .arg(numero)
+                     .arg(QString::fromLatin1(boleto)),
+                 e);
+    };
+    titulo(601, "000.427-X");
+    titulo(602, "55/1");
+    titulo(603, "5.51");
+    const QByteArray arquivo =
+        retorno237({{"06", 427, 15055, 15055, 0, 150}, {"06", 551, 15055, 15055, 0, 150}});
+    using R = ResultadoDetalheRetorno;
+    EXPECT_EQ(resultados(importar(arquivo, banco)), (QList<R>{R::NaoEncontrado, R::NaoEncontrado}));
+
+    executar("UPDATE PARSIS SET UTILIZA_BOLETO_EXTERNO = '2' WHERE EMPRESA = :E", e);
+    AbrirParametrosEmpresa();
+    const ImportacaoRetorno i = importar(arquivo, banco);
+    EXPECT_EQ(resultados(i), (QList<R>{R::Listado, R::Ambiguo}));
+    EXPECT_EQ(i.detalhes[0].chave.numero, 601);
+    EXPECT_EQ(i.detalhes[0].numeroBoleto, "000.427-X");
+    EXPECT_EQ(i.detalhes[0].contaBoleto, 7);
+    EXPECT_EQ(BaixarRetorno(banco, i, QDateTime(QDate(2025, 10, 7), QTime(9, 0))).baixados, 1);
+    EXPECT_EQ(recebido(601, 1), "1|15055|0|0");
+    EXPECT_EQ(recebido(602, 1), "0|0|15055|0");
+}
+
+TEST_P(BaixaRetorno, AStoppedRunIsCompletedByReadingTheFileAgainAndTheFeeBookedOnce)
+{
+    const QList<qint64> n = enviar(903, 3);
+    const QByteArray arquivo = retorno237({{"06", n[0], 15055, 15055, 0, 150},
+                                           {"06", n[1], 15055, 15055, 0, 150},
+                                           {"06", n[2], 15055, 15055, 0, 150}});
+    const QDateTime agora(QDate(2025, 10, 7), QTime(10, 0));
+    // The database fails as the third title is written.
+    AoPassoBaixaRetorno = [](const QString& passo, int linha) {
+        if (passo == "titulo" && linha == 4)
+            throw std::runtime_error("falha simulada");
+    };
+    EXPECT_THROW(BaixarRetorno(banco, importar(arquivo, banco), agora), std::runtime_error);
+    EXPECT_EQ(recebido(903, 1), "1|15055|0|0");
+    EXPECT_EQ(recebido(903, 2), "1|15055|0|0");
+    EXPECT_EQ(recebido(903, 3), "0|0|15055|0");
+    EXPECT_EQ(tarifas(), "0|0|0");
+
+    // Read again: the third title is listed; now the fee's step fails.
+    AoPassoBaixaRetorno = [](const QString& passo, int) {
+        if (passo == "tarifa")
+            throw std::runtime_error("falha simulada");
+    };
+    ImportacaoRetorno i = importar(arquivo, banco);
+    EXPECT_EQ(i.listados(), 1);
+    EXPECT_DOUBLE_EQ(i.tarifasPendentes, 3.0);
+    EXPECT_THROW(BaixarRetorno(banco, i, agora), std::runtime_error);
+    EXPECT_EQ(recebido(903, 3), "1|15055|0|0");
+    EXPECT_EQ(tarifas(), "0|0|0");
+
+    // Read once more: nothing to settle, the fees of all three booked once.
+    AoPassoBaixaRetorno = {};
+    i = importar(arquivo, banco);
+    EXPECT_EQ(i.listados(), 0);
+    EXPECT_DOUBLE_EQ(i.tarifasPendentes, 4.5);
+    EXPECT_EQ(verificar(i), "");
+    const ResultadoBaixaRetorno r = BaixarRetorno(banco, i, agora);
+    EXPECT_EQ(r.baixados, 0);
+    EXPECT_DOUBLE_EQ(r.tarifas, 4.5);
+    EXPECT_EQ(tarifas(), "1|450|450");
+    EXPECT_NEAR(saldo(), 3 * 150.55 - 4.5, 1e-9);
+    i = importar(arquivo, banco);
+    EXPECT_DOUBLE_EQ(i.tarifasPendentes, 0);
+    EXPECT_EQ(verificar(i), "Não Existem Boletos Bancários a serem Baixados. Verifique...");
+}
+
+TEST_P(BaixaRetorno, TwoStationsSettlingOneFileSettleEachTitleAndTheFeeOnce)
+{
+    if (engine() != testsupport::Engine::Server)
+        GTEST_SKIP() << "stations meet on the server";
+    const QList<qint64> n = enviar(904, 4);
+    QList<Detalhe237> detalhes;
+    for (qint64 x : n)
+        detalhes.append({"06", x, 15055, 15055, 0, 150});
+    const QByteArray arquivo = retorno237(detalhes);
+    const ImportacaoRetorno i = importar(arquivo, banco);
+    ASSERT_EQ(i.listados(), 4);
+    std::atomic<int> baixados{0};
+    const auto resultado = testeparalelo::emParalelo(2, [&](int, const db::Database& conexao) {
+        baixados += BaixarRetorno(conexao, i, QDateTime(QDate(2025, 10, 7), QTime(11, 0))).baixados;
+    });
+    EXPECT_EQ(resultado.falhas, 0);
+    EXPECT_EQ(baixados.load(), 4);
+    for (int seq = 1; seq <= 4; ++seq)
+        EXPECT_EQ(recebido(904, seq), "1|15055|0|0") << seq;
+    EXPECT_EQ(tarifas(), "1|600|600");
+    EXPECT_NEAR(saldo(), 4 * 150.55 - 6.0, 1e-9);
+    EXPECT_EQ(ler("SELECT COUNT(*) || '|' || COUNT(DISTINCT LINHA) FROM IT_RETORNO_BOLETO WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "4|4");
+}
+
+TEST_P(BaixaRetorno, ScreenByKeyboardImportsSettlesAndReports)
+{
+    const QList<qint64> n = enviar(905, 2);
+    const QString nome = pasta.filePath("CB061005.RET");
+    {
+        QFile f(nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(retorno237({{"06", n[0], 15055, 15055, 0, 150}, {"06", n[1], 15055, 15255, 350, 150},
+                            {"06", 88888, 5000, 5000, 0, 150}}));
+    }
+    concederAcesso({"Tfrmmov_boleto_retorno"});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_boleto_retorno tela;
+    QStringList itens; // the report's texts, page by page
+    tela.saidaRelatorio = [&](report::Report& r) {
+        const auto documento = r.generate();
+        for (const auto& pagina : documento->pages)
+            for (const auto& item : pagina.items)
+                itens << item.text;
+    };
+    tela.resize(1366, 768);
+    tela.show();
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), tela.edtarquivo);
+
+    // An empty name is refused; then the file typed, Enter to "Importar", Space.
+    dialogos.answerOk();
+    QTest::keyClick(tela.edtarquivo, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), tela.btnimportar);
+    QTest::keyClick(tela.btnimportar, Qt::Key_Space);
+    EXPECT_EQ(dialogos.lastText(), "Arquivo de Retorno da Remessa dos Boletos não Informado. Verifique...");
+    ASSERT_EQ(QApplication::focusWidget(), tela.edtarquivo);
+    dialogos.clear();
+    dialogos.answerOk(); // the not-found list
+    QTest::keyClicks(tela.edtarquivo, "\"" + nome + "\"");
+    QTest::keyClick(tela.edtarquivo, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), tela.btnimportar);
+    QTest::keyClick(tela.btnimportar, Qt::Key_Space);
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.lastText().startsWith("Existem Boletos no Arquivo de Retorno da Remessa que Não foram "
+                                               "Encontrados no Sistema Conforme Abaixo: "));
+    EXPECT_EQ(tela.lbbanco->text(), "237 - BRADESCO");
+    EXPECT_EQ(tela.lbagencia->text(), "1234");
+    EXPECT_EQ(tela.edtconta_baixa->text(), "7");
+    EXPECT_EQ(tela.edttotal->text(), "303,10");
+    EXPECT_EQ(tela.modelo->rowCount(), 2);
+    EXPECT_EQ(tela.modelo->index(1, 12).data().toString(), "2,00");
+
+    // From the grid, Tab to "Baixar" and Space; "Sim" to the question.
+    // The focus comes back once the progress window has gone.
+    const auto foco = [](QWidget* w) {
+        for (int i = 0; i < 100 && QApplication::focusWidget() != w; ++i)
+            QTest::qWait(10);
+        return QApplication::focusWidget();
+    };
+    ASSERT_EQ(foco(tela.dbboletos), tela.dbboletos);
+    QTest::keyClick(tela.dbboletos, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tela.btnbaixar);
+    dialogos.answer(ui::Button::Yes);
+    QTest::keyClick(tela.btnbaixar, Qt::Key_Space);
+    EXPECT_EQ(dialogos.lastText(), "Desejas Realmente Baixar os Titulos a Receber ?");
+    EXPECT_EQ(recebido(905, 1), "1|15055|0|0");
+    EXPECT_EQ(recebido(905, 2), "1|15255|0|200");
+    EXPECT_EQ(tarifas(), "1|300|300"); // the fees of the two settled titles
+    // The report: settled first, then what was not found, with their totals.
+    const QString texto = itens.join(QLatin1Char('\n'));
+    ASSERT_GE(itens.indexOf("Baixado"), 0) << texto.toStdString();
+    EXPECT_LT(itens.indexOf("Baixado"), itens.indexOf("Não Encontrado"));
+    EXPECT_TRUE(itens.contains("NF 905 / 2")) << texto.toStdString();
+    EXPECT_TRUE(itens.contains("303,10")) << texto.toStdString(); // settled: 150.55 + 152.55
+    EXPECT_TRUE(texto.contains("Títulos Baixados ==> 2   Recusados ==> 0   Total Baixado ==> 303,10   Tarifas ==> "
+                               "3,00 (TR Nº 1)"))
+        << texto.toStdString();
+    // "Limpar" ran: ready for the next file.
+    EXPECT_EQ(tela.modelo->rowCount(), 0);
+    EXPECT_EQ(tela.edtarquivo->text(), "");
+    EXPECT_EQ(foco(tela.edtarquivo), tela.edtarquivo);
+}
+
+KELMARIS_ON_BOTH_ENGINES(BaixaRetorno);

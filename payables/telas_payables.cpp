@@ -4,6 +4,8 @@
 #include "payables/atualizacao_pagar.h"
 #include "payables/ucons_contas_pagar.h"
 #include "payables/ucons_despesa.h"
+#include "payables/umov_contas_pagar.h"
+#include "payables/umov_contas_pagar_alteracao.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "payables/umov_despesa.h"
@@ -11,6 +13,8 @@
 void RegistrarTelasPayables()
 {
     RegistrarAtualizacaoPayables();
+    RegistrarFormulario<Tfrmmov_contas_pagar>(QStringLiteral("Tfrmmov_contas_pagar"));
+    RegistrarFormulario<Tfrmmov_contas_pagar_alteracao>(QStringLiteral("Tfrmmov_contas_pagar_alteracao"));
     RegistrarFormulario<Tfrmcons_contas_pagar>(QStringLiteral("Tfrmcons_contas_pagar"));
     RegistrarFormulario<Tfrmmov_despesa>(QStringLiteral("Tfrmmov_despesa"));
     RegistrarFormulario<Tfrmcons_despesa>(QStringLiteral("Tfrmcons_despesa"));

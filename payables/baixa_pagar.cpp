@@ -540,6 +540,15 @@ TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chav
     return r;
 }
 
+bool GravarObservacaoPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const QString& observacao)
+{
+    tr.ensureActive();
+    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET OBSERVACAO = :OBSERVACAO") + CondicaoTitulo);
+    VincularChaveTituloPagar(u, chave);
+    u.setString("OBSERVACAO", observacao.toUpper().left(240));
+    return u.execute() == 1;
+}
+
 void GravarNovoTituloPagar(db::Transaction& tr, const NovoTituloPagar& novo)
 {
     tr.ensureActive();

@@ -107,6 +107,10 @@ void LimparMarcasPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chave
 TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const AlteracaoTituloPagar& a,
                                const TituloPagar* lido = nullptr);
 
+// The title's remark (OBSERVACAO) alone, upper case, at most 240
+// characters. False when the title is gone.
+bool GravarObservacaoPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const QString& observacao);
+
 // A title written whole: inserted open (InserirTituloPagar) and, when
 // `pagamento` is given, paid at once by it.
 struct NovoTituloPagar {

@@ -6,6 +6,7 @@
 #include "payables/ucons_despesa.h"
 #include "payables/umov_contas_pagar.h"
 #include "payables/umov_contas_pagar_alteracao.h"
+#include "payables/umov_contas_pagar_baixa_titulo.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "payables/umov_despesa.h"
@@ -14,6 +15,7 @@ void RegistrarTelasPayables()
 {
     RegistrarAtualizacaoPayables();
     RegistrarFormulario<Tfrmmov_contas_pagar>(QStringLiteral("Tfrmmov_contas_pagar"));
+    RegistrarFormulario<Tfrmmov_contas_pagar_baixa_titulo>(QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo"));
     RegistrarFormulario<Tfrmmov_contas_pagar_alteracao>(QStringLiteral("Tfrmmov_contas_pagar_alteracao"));
     RegistrarFormulario<Tfrmcons_contas_pagar>(QStringLiteral("Tfrmcons_contas_pagar"));
     RegistrarFormulario<Tfrmmov_despesa>(QStringLiteral("Tfrmmov_despesa"));

@@ -111,6 +111,22 @@ PagamentosDiaFornecedor LerPagamentosDiaFornecedor(db::Transaction& tr, int forn
     return r;
 }
 
+EnderecoFornecedorPagar LerEnderecoFornecedorPagar(db::Transaction& tr, int fornecedor)
+{
+    tr.ensureActive();
+    db::Query f(tr, QStringLiteral("SELECT F.NOME, F.ENDERECO, F.BAIRRO, F.CEP, C.NOME CIDADE, C.ESTADO FROM FORNECEDOR "
+                                   "F LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE WHERE F.EMPRESA = :EMPRESA AND "
+                                   "F.CADASTRO = :CADASTRO"));
+    f.setInt("EMPRESA", EmpresaAtual);
+    f.setInt("CADASTRO", fornecedor);
+    f.open();
+    if (f.isEmpty())
+        return {};
+    const auto texto = [&](const char* c) { return f.field(c).isNull() ? QString() : f.field(c).asString(); };
+    return {texto("NOME"), (texto("ENDERECO") + QStringLiteral(" ") + texto("BAIRRO")).trimmed(),
+            QStringList{texto("CEP"), texto("CIDADE"), texto("ESTADO")}.join(QLatin1Char(' ')).trimmed()};
+}
+
 bool TituloUnicoDocumentoPagar(db::Transaction& tr, const ChaveTituloPagar& chave)
 {
     tr.ensureActive();

@@ -53,6 +53,15 @@ struct PagamentosDiaFornecedor {
 };
 PagamentosDiaFornecedor LerPagamentosDiaFornecedor(db::Transaction& tr, int fornecedor, const QDate& data);
 
+// The supplier as the title screens show it: name, address with district,
+// postal code with city and state.
+struct EnderecoFornecedorPagar {
+    QString nome;
+    QString endereco;
+    QString cidade;
+};
+EnderecoFornecedorPagar LerEnderecoFornecedorPagar(db::Transaction& tr, int fornecedor);
+
 // Whether the title is the only instalment of its document.
 bool TituloUnicoDocumentoPagar(db::Transaction& tr, const ChaveTituloPagar& chave);
 

@@ -10,6 +10,7 @@
 #include "payables/globais_pagar.h"
 #include "payables/operacao_pagar.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
+#include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "services/globais.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
@@ -482,19 +483,7 @@ void TfrmListaContasPagar::confirmacaoFatura()
     if (!confirmado) {
         if (Confirmar(QStringLiteral("Confirma o Recebimento da Fatura do Fornecedor ?"))) {
             confirmar = true;
-            data = HojeEstacao();
-            if (Confirmar(QStringLiteral("Desejas informar a data de Recebimento da Fatura?"))) {
-                ModoPesquisa = QStringLiteral("d");
-                TextoPesquisa.clear();
-                RotuloPesquisa = QStringLiteral("Data Recebimento Fatura");
-                // A text that is no date keeps today.
-                if (MostrarConsulta()) {
-                    const QDate digitada = QDate::fromString(TextoPesquisa.trimmed(), QStringLiteral("dd/MM/yyyy"));
-                    if (digitada.isValid())
-                        data = digitada;
-                }
-                TituloTelaAtiva = windowTitle();
-            }
+            data = PerguntarDataRecebimentoFatura(windowTitle());
         }
     } else if (Confirmar(QStringLiteral("Desejas Cancelar a Confirmação do Recebimento da Fatura do Fornecedor ?"))) {
         confirmar = false;

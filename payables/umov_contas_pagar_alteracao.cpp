@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/relatorio_base.h"
 #include "payables/baixa_pagar.h"
+#include "payables/lista_pagar.h"
 #include "payables/operacao_pagar.h"
 #include "receivables/campos_receber.h"
 #include "services/globais.h"
@@ -183,17 +184,10 @@ void Tfrmmov_contas_pagar_alteracao::carregar()
         return;
     }
     lido_ = *t;
-    db::Query f(tr, QStringLiteral("SELECT F.NOME, F.ENDERECO, F.BAIRRO, F.CEP, C.NOME CIDADE, C.ESTADO FROM FORNECEDOR "
-                                   "F LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE WHERE F.EMPRESA = :EMPRESA AND "
-                                   "F.CADASTRO = :CADASTRO"));
-    f.setInt("EMPRESA", EmpresaAtual);
-    f.setInt("CADASTRO", chave.fornecedor);
-    f.open();
-    const bool temFornecedor = !f.isEmpty();
-    const auto texto = [&](const char* c) { return temFornecedor ? f.field(c).asString() : QString(); };
-    edtnome_fornecedor->setText(texto("NOME"));
-    edtendereco->setText(texto("ENDERECO") + QStringLiteral(" ") + texto("BAIRRO"));
-    edtcidade->setText(texto("CEP") + QStringLiteral(" ") + texto("CIDADE") + QStringLiteral(" ") + texto("ESTADO"));
+    const EnderecoFornecedorPagar fornecedor = LerEnderecoFornecedorPagar(tr, chave.fornecedor);
+    edtnome_fornecedor->setText(fornecedor.nome);
+    edtendereco->setText(fornecedor.endereco);
+    edtcidade->setText(fornecedor.cidade);
     db::Query n(tr, QStringLiteral("SELECT FORMA_PAGAMENTO_NEGOCIADA FROM PAGAR WHERE EMPRESA = :EMPRESA AND "
                                    "DOCUMENTO = :DOCUMENTO AND FORNECEDOR = :FORNECEDOR AND NUMERO = :NUMERO AND "
                                    "SERIE = :SERIE AND SEQ = :SEQ"));

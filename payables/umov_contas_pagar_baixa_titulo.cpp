@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
 #include "payables/baixa_pagar.h"
+#include "payables/lista_pagar.h"
 #include "payables/operacao_pagar.h"
 #include "payables/uselecao_contas_pagar_valor_maior_saldo.h"
 #include "receivables/campos_receber.h"
@@ -247,16 +248,10 @@ void Tfrmmov_contas_pagar_baixa_titulo::carregar()
     }
     titulo_ = *t;
     itens_ = LerItensPagar(tr, chave_);
-    db::Query f(tr, QStringLiteral("SELECT F.NOME, F.ENDERECO, F.BAIRRO, F.CEP, C.NOME CIDADE, C.ESTADO FROM FORNECEDOR "
-                                   "F LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE WHERE F.EMPRESA = :EMPRESA AND "
-                                   "F.CADASTRO = :CADASTRO"));
-    f.setInt("EMPRESA", EmpresaAtual);
-    f.setInt("CADASTRO", chave_.fornecedor);
-    f.open();
-    const auto texto = [&](const char* c) { return f.isEmpty() ? QString() : f.field(c).asString(); };
-    edtnome_fornecedor->setText(texto("NOME"));
-    edtendereco->setText(texto("ENDERECO") + QStringLiteral(" ") + texto("BAIRRO"));
-    edtcidade->setText(texto("CEP") + QStringLiteral(" ") + texto("CIDADE") + QStringLiteral(" ") + texto("ESTADO"));
+    const EnderecoFornecedorPagar fornecedor = LerEnderecoFornecedorPagar(tr, chave_.fornecedor);
+    edtnome_fornecedor->setText(fornecedor.nome);
+    edtendereco->setText(fornecedor.endereco);
+    edtcidade->setText(fornecedor.cidade);
     edtemissao->setText(dataTexto(titulo_.emissao));
     edtvencimento->setText(dataTexto(titulo_.vencimento));
     edtdocumento->setText(chave_.documento);

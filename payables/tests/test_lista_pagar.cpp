@@ -10,14 +10,19 @@
 #include "payables/telas_payables.h"
 #include "payables/titulos_pagar.h"
 #include "payables/umov_contas_pagar.h"
+#include "payables/umov_contas_pagar_alteracao.h"
+#include "payables/umov_contas_pagar_baixa_titulo.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
+#include "payables/uselecao_contas_pagar_valor_maior_saldo.h"
 #include "services/lancamento_conta.h"
+#include "services/mensagem_programas.h"
 #include "services/relogio.h"
 #include "tests/support/consulta_roteirizada.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -144,6 +149,15 @@ protected:
     {
         return ler(QStringLiteral("SELECT ") + sql + QStringLiteral(" FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :N"),
                    {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    // The title handed to the one-title screens, as the list hands it.
+    static void entregar(const ChaveTituloPagar& chave)
+    {
+        TipoDocumento = chave.documento;
+        FornecedorAtual = chave.fornecedor;
+        NumeroDocumento = chave.numero;
+        SerieDocumento = chave.serie;
+        SequenciaDocumento = chave.seq;
     }
     // The title agrees with its items (the balances kept by differences).
     void conferirTitulo(int numero)
@@ -351,6 +365,143 @@ TEST_P(TelaListaPagar, ExclusaoDeTituloPagoDeUmaDespesa)
         EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
         lista.close();
     }
+}
+
+TEST_P(TelaListaPagar, UmTituloItemPorItem)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo"});
+    const ChaveTituloPagar chave = titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    entregar(chave);
+    Tfrmmov_contas_pagar_baixa_titulo tela;
+    tela.show();
+    EXPECT_EQ(tela.edtnome_fornecedor->text(), QStringLiteral("FORNECEDOR DA TELA"));
+    EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("100,00"));
+    const auto excessoComoJuros = [&d] {
+        d.onDialog([](QDialog& dialogo) {
+            auto& excesso = dynamic_cast<Tfrmselecao_contas_pagar_valor_maior_saldo&>(dialogo);
+            EXPECT_FALSE(excesso.cbadiantamento->isEnabled());
+            excesso.cbjuros->setChecked(true);
+            excesso.voltar();
+            return int(QDialog::Accepted);
+        });
+    };
+    const auto digitar = [&tela](const QString& valor) {
+        tela.edtvalor->setText(valor);
+        tela.saiuValor();
+        tela.edtconta->setText(QStringLiteral("1"));
+        tela.saiuConta();
+        tela.edtforma_pagamento->setText(QStringLiteral("1"));
+        tela.saiuFormaPagamento();
+    };
+
+    // 150 on a balance of 100, the excess as interest.
+    excessoComoJuros();
+    digitar(QStringLiteral("150"));
+    EXPECT_EQ(tela.edtjuros->text(), QStringLiteral("50,00"));
+    ASSERT_TRUE(tela.postarItem());
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(SALDO_LIQUIDO AS NUMERIC(10,2)) || ' ' || "
+                     "CAST(JURO AS NUMERIC(10,2))",
+                     1),
+              "0.00 -50.00 50.00");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 850);
+    conferirTitulo(1);
+
+    // Changed to 120: measured against the balance before the item, asked,
+    // the stored posting reversed and the new one made.
+    tela.editarItem(0);
+    excessoComoJuros();
+    tela.edtvalor->setText(QStringLiteral("120"));
+    tela.saiuValor();
+    EXPECT_EQ(tela.edtjuros->text(), QStringLiteral("20,00"));
+    d.answer(ui::Button::Yes);
+    ASSERT_TRUE(tela.postarItem());
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Alterando o Valor do Título do Fornecedor")));
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 880);
+    EXPECT_EQ(coluna("CAST(SALDO_LIQUIDO AS NUMERIC(10,2)) || ' ' || CAST(JURO AS NUMERIC(10,2))", 1), "-20.00 20.00");
+    conferirTitulo(1);
+
+    // A date after today is refused; nothing moves.
+    tela.editarItem(0);
+    tela.novoItem();
+    tela.edtdata->setText(Hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    digitar(QStringLiteral("10"));
+    d.answerOk();
+    EXPECT_FALSE(tela.postarItem());
+    EXPECT_EQ(d.lastText(), QStringLiteral("A data de Pagamento não pode ser Maior que a data Atual. Verifique."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+
+    // Reversed: the title whole again and the money back.
+    tela.editarItem(0);
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes);
+    tela.estornar();
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || COALESCE(DATA_PAGAMENTO, 'sem data')", 1),
+              "100.00 sem data");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 1000);
+    EXPECT_TRUE(tela.itens().isEmpty());
+    // With nothing chosen there is nothing to reverse.
+    d.answerOk();
+    tela.estornar();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Não existem vencimentos a serem estornados. Verifique..."));
+
+    // A discount of 10 lowers the amount to 90 and closes the title.
+    tela.edtdesconto->setText(QStringLiteral("10"));
+    tela.saiuDesconto();
+    EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("90,00"));
+    tela.edtconta->setText(QStringLiteral("1"));
+    tela.saiuConta();
+    tela.edtforma_pagamento->setText(QStringLiteral("1"));
+    tela.saiuFormaPagamento();
+    ASSERT_TRUE(tela.postarItem());
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(DESCONTO AS NUMERIC(10,2))", 1), "0.00 10.00");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 910);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
+    conferirTitulo(1);
+    tela.edtobservacao->setText(QStringLiteral("PAGO NO BALCAO"));
+    tela.gravar();
+    EXPECT_EQ(coluna("OBSERVACAO", 1), "PAGO NO BALCAO");
+}
+
+TEST_P(TelaListaPagar, AlteracaoDoTitulo)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01.01', 'DESPESAS')",
+             {{"E", EmpresaAtual}});
+    const ChaveTituloPagar livre = titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    const ChaveTituloPagar pago = titulo(QStringLiteral("NF"), 2, 100, Hoje);
+    {
+        db::Transaction tr(banco);
+        ItemPagar i;
+        i.data = Hoje;
+        i.valor = 40;
+        i.conta = Caixa;
+        i.formaPagamento = 1;
+        AdicionarItemPagar(tr, pago, i, {QStringLiteral("Pagamento"), QStringLiteral("FORNECEDOR")});
+        tr.commit();
+    }
+    for (const ChaveTituloPagar& chave : {livre, pago}) {
+        entregar(chave);
+        Tfrmmov_contas_pagar_alteracao tela;
+        tela.show();
+        const bool temPagamento = chave.numero == 2;
+        EXPECT_EQ(tela.edtvalor->isEnabled(), !temPagamento) << chave.numero;
+        // The chart of accounts is required.
+        d.answerOk();
+        EXPECT_FALSE(tela.gravar());
+        EXPECT_EQ(d.lastText(),
+                  QStringLiteral("Plano de Contas não informado. Preencha o campo para poder salvar o registro..."));
+        tela.edtplano_contas->setText(QStringLiteral("01.01"));
+        tela.saiuPlanoContas();
+        EXPECT_EQ(tela.edtdescricao_plano_contas->text(), QStringLiteral("DESPESAS"));
+        tela.edtvalor->setText(QStringLiteral("120,00"));
+        tela.edtreferencia->setText(QStringLiteral("NOVA REF"));
+        EXPECT_TRUE(tela.gravar());
+    }
+    EXPECT_EQ(coluna("CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || REFERENCIA", 1),
+              "120.00 120.00 NOVA REF");
+    // Paid in part: value and balances as they were.
+    EXPECT_EQ(coluna("CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || REFERENCIA", 2),
+              "100.00 60.00 NOVA REF");
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaListaPagar);

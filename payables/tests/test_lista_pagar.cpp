@@ -14,6 +14,8 @@
 #include "payables/umov_contas_pagar_baixa_titulo.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/uselecao_contas_pagar_valor_maior_saldo.h"
+#include "payables/umov_recibo_fornecedor.h"
+#include "tests/support/tela_modal_teste.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
 #include "services/relogio.h"
@@ -104,8 +106,6 @@ protected:
         DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(10, 0)); });
         RegistrarTelasPayables();
         RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_fornecedor"));
-        // The receipt stands in: what the list hands over is read from the globals.
-        RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmmov_recibo_fornecedor"));
         concederAcesso({"frmmov_contas_pagar", "frmmov_contas_pagar_baixa_titulo_com_dinheiro", "frmmov_recibo_fornecedor"});
         for (const auto& [codigo, nome] : {std::pair{Fornecedor, "FORNECEDOR DA TELA"}, std::pair{41, "OUTRO"}})
             executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, :N)",
@@ -265,13 +265,21 @@ TEST_P(TelaListaPagar, TotaisMarcasDinheiroEReciboDoDia)
     lista.pagamentoDinheiro();
     EXPECT_TRUE(d.dialogsShown().size() == 2u);
 
-    // The receipt gets what the supplier was paid today.
+    // The receipt is made at once with what the supplier was paid today.
     d.answer(ui::Button::Yes);
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* recibo = qobject_cast<Tfrmmov_recibo_fornecedor*>(janela);
+        EXPECT_NE(recibo, nullptr);
+        if (recibo)
+            EXPECT_EQ(recibo->edtnome_fornecedor->text(), QStringLiteral("FORNECEDOR DA TELA"));
+        janela->close();
+    });
     lista.imprimir();
-    EXPECT_EQ(ConsultaRoteirizada::aberturas, 2); // the supplier lookup, then the receipt
-    EXPECT_DOUBLE_EQ(ValorDocumento, 160);
-    EXPECT_EQ(ReferenciaDocumento, QStringLiteral("NF 1-NF 2"));
-    EXPECT_EQ(FornecedorAtual, Fornecedor);
+    EXPECT_EQ(ler("SELECT NUMERO || ' ' || FORNECEDOR || ' ' || CAST(VALOR AS NUMERIC(10,2)) || ' ' || REFERENCIA || ' ' "
+                  "|| CAST(EMISSAO AS DATE) FROM RECIBO_FORNECEDOR WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "1 40 160.00 NF 1-NF 2 2024-06-10");
+    EXPECT_DOUBLE_EQ(ValorDocumento, 0);
     lista.close();
 }
 
@@ -502,6 +510,31 @@ TEST_P(TelaListaPagar, AlteracaoDoTitulo)
     // Paid in part: value and balances as they were.
     EXPECT_EQ(coluna("CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || REFERENCIA", 2),
               "100.00 60.00 NOVA REF");
+}
+
+TEST(ReciboFornecedorPagina, DuasViasNaMesmaPagina)
+{
+    DadosReciboFornecedor r;
+    r.numero = 7;
+    r.nomeFornecedor = QStringLiteral("FORNECEDOR");
+    r.emissao = Hoje;
+    r.valor = 1234.5;
+    r.referencia = QStringLiteral("NF 1");
+    const auto contar = [](ReciboFornecedor& recibo, const QString& texto) {
+        int n = 0;
+        for (const report::Element& e : recibo.relatorio().layout().detail.elements)
+            n += e.text == texto ? 1 : 0;
+        return n;
+    };
+    for (const bool duas : {false, true}) {
+        ReciboFornecedor recibo(r, duas);
+        EXPECT_EQ(contar(recibo, QStringLiteral("RECIBO")), duas ? 2 : 1);
+        EXPECT_EQ(contar(recibo, QStringLiteral("Nº 000007")), duas ? 2 : 1);
+        EXPECT_EQ(contar(recibo, QStringLiteral("R$ 1.234,50")), duas ? 2 : 1);
+        // One receipt names the payee under the signature and as issuer; two
+        // receipts each name him as issuer only.
+        EXPECT_EQ(contar(recibo, QStringLiteral("FORNECEDOR")), 2);
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaListaPagar);

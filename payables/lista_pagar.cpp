@@ -6,7 +6,7 @@
 
 namespace {
 
-bool decrescente(const QString& tipo)
+bool ordemDecrescentePagar(const QString& tipo)
 {
     return tipo == QLatin1String("Decrescente") || tipo == QLatin1String("Abertos Decrescente / Pagos Crescente");
 }
@@ -15,7 +15,7 @@ bool decrescente(const QString& tipo)
 
 QString OrdemInicialPagar(const QString& tipoOrdenacao)
 {
-    return decrescente(tipoOrdenacao) ? QStringLiteral("ORDER BY VENCIMENTO DESC, DOCUMENTO, NUMERO, SERIE, SEQ")
+    return ordemDecrescentePagar(tipoOrdenacao) ? QStringLiteral("ORDER BY VENCIMENTO DESC, DOCUMENTO, NUMERO, SERIE, SEQ")
                                       : QStringLiteral("ORDER BY VENCIMENTO, DOCUMENTO, NUMERO, SERIE, SEQ");
 }
 
@@ -35,7 +35,7 @@ std::optional<QString> OrdemColunaPagar(const QString& coluna, const QString& ti
             return QString::fromLatin1(c.ordem);
     bool desc = false;
     if (coluna == QLatin1String("EMISSAO") || coluna == QLatin1String("VENCIMENTO"))
-        desc = decrescente(tipoOrdenacao);
+        desc = ordemDecrescentePagar(tipoOrdenacao);
     else if (coluna == QLatin1String("DATA_PAGAMENTO"))
         desc = descPagamento;
     else if (coluna != QLatin1String("VALOR") && coluna != QLatin1String("VALOR_PAGO") && coluna != QLatin1String("JURO")

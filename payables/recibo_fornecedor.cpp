@@ -11,9 +11,9 @@
 
 namespace {
 
-QString texto(const db::Query& q, const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); }
+QString textoReciboFornecedor(const db::Query& q, const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); }
 
-void inserir(db::Transaction& tr, const DadosReciboFornecedor& r)
+void inserirReciboFornecedor(db::Transaction& tr, const DadosReciboFornecedor& r)
 {
     db::Query i(tr, QStringLiteral("INSERT INTO RECIBO_FORNECEDOR (EMPRESA, NUMERO, FORNECEDOR, NOME_FORNECEDOR, "
                                    "ENDERECO_FORNECEDOR, CIDADE_FORNECEDOR, CNPJ_CPF_FORNECEDOR, EMISSAO, VALOR, "
@@ -63,15 +63,15 @@ std::optional<DadosReciboFornecedor> LerReciboFornecedor(db::Transaction& tr, in
     DadosReciboFornecedor r;
     r.numero = numero;
     r.fornecedor = q.field("FORNECEDOR").isNull() ? 0 : q.field("FORNECEDOR").asInt();
-    r.nomeFornecedor = texto(q, "NOME_FORNECEDOR");
-    r.enderecoFornecedor = texto(q, "ENDERECO_FORNECEDOR");
+    r.nomeFornecedor = textoReciboFornecedor(q, "NOME_FORNECEDOR");
+    r.enderecoFornecedor = textoReciboFornecedor(q, "ENDERECO_FORNECEDOR");
     r.cidadeFornecedor = q.field("CIDADE_FORNECEDOR").isNull() ? 0 : q.field("CIDADE_FORNECEDOR").asInt();
-    r.nomeCidade = texto(q, "NOME_CIDADE");
-    r.cnpjCpfFornecedor = texto(q, "CNPJ_CPF_FORNECEDOR");
+    r.nomeCidade = textoReciboFornecedor(q, "NOME_CIDADE");
+    r.cnpjCpfFornecedor = textoReciboFornecedor(q, "CNPJ_CPF_FORNECEDOR");
     r.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
     r.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
-    r.referencia = texto(q, "REFERENCIA");
-    r.observacao = texto(q, "OBSERVACAO");
+    r.referencia = textoReciboFornecedor(q, "REFERENCIA");
+    r.observacao = textoReciboFornecedor(q, "OBSERVACAO");
     return r;
 }
 
@@ -88,11 +88,11 @@ std::optional<DadosReciboFornecedor> DadosFornecedorRecibo(db::Transaction& tr, 
         return std::nullopt;
     DadosReciboFornecedor r;
     r.fornecedor = fornecedor;
-    r.nomeFornecedor = texto(q, "NOME");
-    r.enderecoFornecedor = texto(q, "ENDERECO") + QStringLiteral(", ") + texto(q, "NUMERO_ENDERECO");
+    r.nomeFornecedor = textoReciboFornecedor(q, "NOME");
+    r.enderecoFornecedor = textoReciboFornecedor(q, "ENDERECO") + QStringLiteral(", ") + textoReciboFornecedor(q, "NUMERO_ENDERECO");
     r.cidadeFornecedor = q.field("CIDADE").isNull() ? 0 : q.field("CIDADE").asInt();
-    r.nomeCidade = texto(q, "NOME_CIDADE");
-    r.cnpjCpfFornecedor = texto(q, "CNPJ_CPF");
+    r.nomeCidade = textoReciboFornecedor(q, "NOME_CIDADE");
+    r.cnpjCpfFornecedor = textoReciboFornecedor(q, "CNPJ_CPF");
     return r;
 }
 
@@ -107,7 +107,7 @@ DadosReciboFornecedor CriarReciboFornecedor(db::Transaction& tr, int fornecedor,
     for (int tentativa = 0;; ++tentativa) {
         r.numero = ProximoNumeroReciboFornecedor(tr);
         try {
-            inserir(tr, r);
+            inserirReciboFornecedor(tr, r);
             return r;
         } catch (const db::Error& e) {
             if (tentativa > 0 || !e.isUniqueViolation())

@@ -57,10 +57,10 @@ const ColunaListaPagar ColunasPagar[] = {
     {"JURO", "Juro", 80},               {"DESCONTO", "Desconto", 80},     {"ATRASO", "Atraso", 55},
     {"SALDO", "Saldo", 95},             {"FATURA", "Fatura", 50}};
 
-QString dataLista(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QString valorLista(double v) { return os::formatNumber(v, 2); }
+QString dataListaPagar(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString valorListaPagar(double v) { return os::formatNumber(v, 2); }
 
-QLineEdit* campoLeitura(QWidget* pai, const QString& nome, bool valor = true)
+QLineEdit* campoLeituraListaPagar(QWidget* pai, const QString& nome, bool valor = true)
 {
     auto* e = new QLineEdit(pai);
     e->setObjectName(nome);
@@ -73,7 +73,7 @@ QLineEdit* campoLeitura(QWidget* pai, const QString& nome, bool valor = true)
     return e;
 }
 
-QString referenciaFornecedor(int fornecedor)
+QString referenciaFornecedorListaPagar(int fornecedor)
 {
     db::Transaction tr(dm->Interbase);
     const QString nome = NomeFornecedorPagar(tr, fornecedor);
@@ -110,8 +110,8 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     layout->addWidget(DBGrid1, 1);
 
     auto* detalhe = new QGridLayout();
-    edtreferencia = campoLeitura(this, QStringLiteral("edtreferencia"), false);
-    edtobservacao = campoLeitura(this, QStringLiteral("edtobservacao"), false);
+    edtreferencia = campoLeituraListaPagar(this, QStringLiteral("edtreferencia"), false);
+    edtobservacao = campoLeituraListaPagar(this, QStringLiteral("edtobservacao"), false);
     detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), this), 0, 0);
     detalhe->addWidget(edtreferencia, 0, 1);
     detalhe->addWidget(new QLabel(QStringLiteral("Observações do Título"), this), 1, 0);
@@ -145,7 +145,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
 
     auto* totais = new QGridLayout();
     auto total = [&](const QString& rotulo, const QString& nome, int coluna) {
-        QLineEdit* e = campoLeitura(this, nome);
+        QLineEdit* e = campoLeituraListaPagar(this, nome);
         totais->addWidget(new QLabel(rotulo, this), 0, coluna * 2, Qt::AlignRight);
         totais->addWidget(e, 0, coluna * 2 + 1);
         return e;
@@ -157,7 +157,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     edtsaldo = total(QStringLiteral("Saldo ==>"), QStringLiteral("edtsaldo"), 4);
     lblsaldo_adiantamento = new QLabel(QStringLiteral("Saldo Adiant. ==>"), this);
     lblsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
-    edtsaldo_adiantamento = campoLeitura(this, QStringLiteral("edtsaldo_adiantamento"));
+    edtsaldo_adiantamento = campoLeituraListaPagar(this, QStringLiteral("edtsaldo_adiantamento"));
     edtsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
     totais->addWidget(lblsaldo_adiantamento, 1, 6, Qt::AlignRight);
     totais->addWidget(edtsaldo_adiantamento, 1, 7);
@@ -322,12 +322,12 @@ void TfrmListaContasPagar::FiltraTitulos()
     if (situacao == SituacaoListaPagar::Todos || situacao == SituacaoListaPagar::Pendentes)
         marcados_ = aindaMarcados;
     const TotaisListaPagar s = SomarListaPagar(titulos_);
-    edtjuros->setText(valorLista(s.juro));
-    edtdesconto->setText(valorLista(s.desconto));
-    edtvalor_pago->setText(valorLista(s.valorPago));
-    edtvalor->setText(valorLista(s.valor));
-    edtsaldo->setText(valorLista(s.saldo));
-    edtsaldo_adiantamento->setText(valorLista(adiantamento.saldo));
+    edtjuros->setText(valorListaPagar(s.juro));
+    edtdesconto->setText(valorListaPagar(s.desconto));
+    edtvalor_pago->setText(valorListaPagar(s.valorPago));
+    edtvalor->setText(valorListaPagar(s.valor));
+    edtsaldo->setText(valorListaPagar(s.saldo));
+    edtsaldo_adiantamento->setText(valorListaPagar(adiantamento.saldo));
     edtsaldo_adiantamento->setVisible(adiantamento.saldo > 0);
     lblsaldo_adiantamento->setVisible(adiantamento.saldo > 0);
     preencherGrade();
@@ -366,23 +366,23 @@ void TfrmListaContasPagar::preencherGrade()
             else if (campo == QLatin1String("SEQ"))
                 texto = QString::number(t.chave.seq);
             else if (campo == QLatin1String("EMISSAO"))
-                texto = dataLista(t.emissao), numero = false;
+                texto = dataListaPagar(t.emissao), numero = false;
             else if (campo == QLatin1String("VENCIMENTO"))
-                texto = dataLista(t.vencimento), numero = false;
+                texto = dataListaPagar(t.vencimento), numero = false;
             else if (campo == QLatin1String("VALOR"))
-                texto = valorLista(t.valor);
+                texto = valorListaPagar(t.valor);
             else if (campo == QLatin1String("DATA_PAGAMENTO"))
-                texto = dataLista(t.dataPagamento), numero = false;
+                texto = dataListaPagar(t.dataPagamento), numero = false;
             else if (campo == QLatin1String("VALOR_PAGO"))
-                texto = valorLista(t.valorPago);
+                texto = valorListaPagar(t.valorPago);
             else if (campo == QLatin1String("JURO"))
-                texto = valorLista(t.juro);
+                texto = valorListaPagar(t.juro);
             else if (campo == QLatin1String("DESCONTO"))
-                texto = valorLista(t.desconto);
+                texto = valorListaPagar(t.desconto);
             else if (campo == QLatin1String("ATRASO"))
                 texto = atraso >= 1 ? QString::number(atraso) : QString();
             else if (campo == QLatin1String("SALDO"))
-                texto = valorLista(t.saldo);
+                texto = valorListaPagar(t.saldo);
             else if (campo == QLatin1String("FATURA"))
                 texto = t.confirmacaoRecebimentoFatura == QLatin1String("2") ? QStringLiteral("Sim")
                                                                              : QStringLiteral("Não"),
@@ -648,7 +648,7 @@ void TfrmListaContasPagar::pagamentoDinheiro()
                                      .arg(i.chave.serie)
                                      .arg(i.chave.seq)
                                      .arg(i.item.item)
-                                     .arg(valorLista(i.item.valor)),
+                                     .arg(valorListaPagar(i.item.valor)),
                                  QStringLiteral("Inclusão"), [&] {
                                      for (const TituloPagar& t : lidos)
                                          if (t.chave == i.chave)
@@ -667,7 +667,7 @@ void TfrmListaContasPagar::pagamentoCheques(bool daEmpresa)
     SaldoTitulos = saldoTitulos;
     SaldoSelecionado = saldoSelecionado();
     FornecedorAtual = fornecedor_;
-    ReferenciaContaCorrente = referenciaFornecedor(fornecedor_);
+    ReferenciaContaCorrente = referenciaFornecedorListaPagar(fornecedor_);
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
         AbrirFormulario(daEmpresa ? QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido")

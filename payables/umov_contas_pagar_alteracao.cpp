@@ -33,10 +33,10 @@
 
 namespace {
 
-QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QDate dataDe(const QLineEdit* e) { return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy")); }
+QString dataAlteracaoPagar(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QDate lerDataAlteracaoPagar(const QLineEdit* e) { return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
-ChaveTituloPagar chaveEntregue()
+ChaveTituloPagar chaveAlteracaoPagar()
 {
     return {TipoDocumento, FornecedorAtual, NumeroDocumento, SerieDocumento, SequenciaDocumento};
 }
@@ -175,7 +175,7 @@ void Tfrmmov_contas_pagar_alteracao::screenShown() { carregar(); }
 
 void Tfrmmov_contas_pagar_alteracao::carregar()
 {
-    const ChaveTituloPagar chave = chaveEntregue();
+    const ChaveTituloPagar chave = chaveAlteracaoPagar();
     db::Transaction tr(dm->Interbase);
     const auto t = LerTituloPagar(tr, chave);
     if (!t) {
@@ -197,12 +197,12 @@ void Tfrmmov_contas_pagar_alteracao::carregar()
     edtdocumento->setText(chave.documento);
     edtnumero->setText(QString::number(chave.numero));
     edtparcela->setText(QString::number(chave.seq));
-    edtemissao->setText(dataTexto(lido_.emissao));
-    edtvencimento->setText(dataTexto(lido_.vencimento));
+    edtemissao->setText(dataAlteracaoPagar(lido_.emissao));
+    edtvencimento->setText(dataAlteracaoPagar(lido_.vencimento));
     edtvalor->setText(os::formatNumber(lido_.valor, 2, false));
     edtvalor->setEnabled(!lido_.dataPagamento.isValid());
     edtsaldo->setText(os::formatNumber(lido_.saldo, 2));
-    edtdata_recto_fatura->setText(dataTexto(lido_.dataConfirmacaoFatura));
+    edtdata_recto_fatura->setText(dataAlteracaoPagar(lido_.dataConfirmacaoFatura));
     edtreferencia->setText(lido_.referencia);
     edtobservacao->setText(lido_.observacao);
     for (auto [campo, codigo] : {std::pair{centroCusto, lido_.centroCusto}, std::pair{formaPagamento, negociada}}) {
@@ -265,8 +265,8 @@ void Tfrmmov_contas_pagar_alteracao::pesquisarPlanoContas()
 bool Tfrmmov_contas_pagar_alteracao::gravar()
 {
     AlteracaoTituloPagar a;
-    a.emissao = dataDe(edtemissao);
-    a.vencimento = dataDe(edtvencimento);
+    a.emissao = lerDataAlteracaoPagar(edtemissao);
+    a.vencimento = lerDataAlteracaoPagar(edtvencimento);
     a.valor = edtvalor->isEnabled() ? CentavosPagar(os::parseNumber(edtvalor->text())) : lido_.valor;
     a.centroCusto = centroCusto->valor();
     a.planoContas = edtplano_contas->text().trimmed();
@@ -274,7 +274,7 @@ bool Tfrmmov_contas_pagar_alteracao::gravar()
     const QString textoFatura =
         edtdata_recto_fatura->text().contains(QRegularExpression(QStringLiteral("[0-9]"))) ? edtdata_recto_fatura->text()
                                                                                           : QString();
-    a.dataRecebimentoFatura = dataDe(edtdata_recto_fatura);
+    a.dataRecebimentoFatura = lerDataAlteracaoPagar(edtdata_recto_fatura);
     a.referencia = edtreferencia->text();
     a.formaPagamentoNegociada = formaPagamento->valor();
     a.observacao = edtobservacao->text();
@@ -309,8 +309,8 @@ bool Tfrmmov_contas_pagar_alteracao::eventFilter(QObject* objeto, QEvent* evento
         // Entering a date that is no date offers today (the invoice-receipt
         // date checks the due date, as the other two check themselves).
         auto* e = objeto == edtdata_recto_fatura ? edtvencimento : static_cast<QLineEdit*>(objeto);
-        if (!dataDe(e).isValid())
-            e->setText(dataTexto(HojeEstacao()));
+        if (!lerDataAlteracaoPagar(e).isValid())
+            e->setText(dataAlteracaoPagar(HojeEstacao()));
     }
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);

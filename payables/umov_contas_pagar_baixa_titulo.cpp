@@ -37,12 +37,12 @@
 
 namespace {
 
-QString dataTexto(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QDate dataDe(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
-QString valorTexto(double v) { return os::formatNumber(v, 2); }
-int codigoDe(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
+QString dataItemPagar(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QDate lerDataItemPagar(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+QString valorItemPagar(double v) { return os::formatNumber(v, 2); }
+int codigoItemPagar(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
 
-bool temDigito(const QString& texto)
+bool temDigitoItemPagar(const QString& texto)
 {
     for (QChar c : texto)
         if (c.isDigit())
@@ -50,7 +50,7 @@ bool temDigito(const QString& texto)
     return false;
 }
 
-void preencherLinha(QTableWidget* grade, int linha, const QStringList& valores, const QColor& cor = Qt::black)
+void preencherLinhaItemPagar(QTableWidget* grade, int linha, const QStringList& valores, const QColor& cor = Qt::black)
 {
     for (int c = 0; c < valores.size(); ++c) {
         auto* item = new QTableWidgetItem(valores[c]);
@@ -59,7 +59,7 @@ void preencherLinha(QTableWidget* grade, int linha, const QStringList& valores, 
     }
 }
 
-QString referenciaLog(const ChaveTituloPagar& c, int item, double valor)
+QString referenciaLogItemPagar(const ChaveTituloPagar& c, int item, double valor)
 {
     return QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
         .arg(c.documento)
@@ -68,7 +68,7 @@ QString referenciaLog(const ChaveTituloPagar& c, int item, double valor)
         .arg(c.serie)
         .arg(c.seq)
         .arg(item)
-        .arg(valorTexto(valor));
+        .arg(valorItemPagar(valor));
 }
 
 } // namespace
@@ -252,14 +252,14 @@ void Tfrmmov_contas_pagar_baixa_titulo::carregar()
     edtnome_fornecedor->setText(fornecedor.nome);
     edtendereco->setText(fornecedor.endereco);
     edtcidade->setText(fornecedor.cidade);
-    edtemissao->setText(dataTexto(titulo_.emissao));
-    edtvencimento->setText(dataTexto(titulo_.vencimento));
+    edtemissao->setText(dataItemPagar(titulo_.emissao));
+    edtvencimento->setText(dataItemPagar(titulo_.vencimento));
     edtdocumento->setText(chave_.documento);
     edtnumero->setText(QString::number(chave_.numero));
     edtparcela->setText(QString::number(chave_.seq));
-    edtvalor_titulo->setText(valorTexto(titulo_.valor));
-    edtvalor_pago->setText(valorTexto(titulo_.valorPago));
-    edtsaldo_titulo->setText(valorTexto(titulo_.saldo));
+    edtvalor_titulo->setText(valorItemPagar(titulo_.valor));
+    edtvalor_pago->setText(valorItemPagar(titulo_.valorPago));
+    edtsaldo_titulo->setText(valorItemPagar(titulo_.saldo));
     edtreferencia->setText(titulo_.referencia);
     edtplano_contas->setText(titulo_.planoContas);
     edtdescricao_plano_contas->setText(
@@ -277,9 +277,9 @@ void Tfrmmov_contas_pagar_baixa_titulo::carregar()
         const ItemPagar& it = itens_[i];
         const auto conta = BuscarCadastro(tr, CadastroContaCorrente(), it.conta);
         const auto forma = BuscarCadastro(tr, cadastros::formaPagamento(), it.formaPagamento);
-        preencherLinha(dbpagar, i,
-                       {QString::number(it.item), dataTexto(it.data), valorTexto(it.valor), valorTexto(it.juro),
-                        valorTexto(it.desconto), QString::number(it.conta), conta ? conta->nome : QString(),
+        preencherLinhaItemPagar(dbpagar, i,
+                       {QString::number(it.item), dataItemPagar(it.data), valorItemPagar(it.valor), valorItemPagar(it.juro),
+                        valorItemPagar(it.desconto), QString::number(it.conta), conta ? conta->nome : QString(),
                         QString::number(it.formaPagamento), forma ? forma->nome : QString()});
         if (it.chequeEmitido <= 0)
             continue;
@@ -292,12 +292,12 @@ void Tfrmmov_contas_pagar_baixa_titulo::carregar()
         dbcheque_emitido->insertRow(r);
         const auto s = [&](const char* n) { return c.isEmpty() || c.field(n).isNull() ? QString() : c.field(n).asString(); };
         const auto d = [&](const char* n) {
-            return c.isEmpty() || c.field(n).isNull() ? QString() : dataTexto(c.field(n).asDate());
+            return c.isEmpty() || c.field(n).isNull() ? QString() : dataItemPagar(c.field(n).asDate());
         };
-        preencherLinha(dbcheque_emitido, r,
+        preencherLinhaItemPagar(dbcheque_emitido, r,
                        {QString::number(it.item), QString::number(it.conta), conta ? conta->nome : QString(),
                         s("NUMERO_CHEQUE"), d("EMISSAO"), d("VENCIMENTO"),
-                        valorTexto(c.isEmpty() || c.field("VALOR").isNull() ? 0.0 : c.field("VALOR").asDouble()),
+                        valorItemPagar(c.isEmpty() || c.field("VALOR").isNull() ? 0.0 : c.field("VALOR").asDouble()),
                         s("OBSERVACAO")});
     }
     db::Query ch(tr, QStringLiteral("SELECT I.ITEM, C.NUMERO, C.BANCO, B.NOME, C.AGENCIA, C.NUMERO_CONTA, "
@@ -316,13 +316,13 @@ void Tfrmmov_contas_pagar_baixa_titulo::carregar()
         for (int c = 0; c < 10; ++c) {
             QString s = ch.field(c).isNull() ? QString() : ch.field(c).asString();
             if (c == 7 && !ch.field(c).isNull())
-                s = dataTexto(ch.field(c).asDate());
+                s = dataItemPagar(ch.field(c).asDate());
             else if (c == 8)
-                s = valorTexto(ch.field(c).isNull() ? 0.0 : ch.field(c).asDouble());
+                s = valorItemPagar(ch.field(c).isNull() ? 0.0 : ch.field(c).asDouble());
             v << s;
         }
         // A cheque that came back is drawn in red.
-        preencherLinha(dbcheque_recebido, r, v,
+        preencherLinhaItemPagar(dbcheque_recebido, r, v,
                        ch.field(10).asString() == QLatin1String("Devolvido") ? QColor(Qt::red) : QColor(Qt::black));
     }
     tr.commit();
@@ -334,7 +334,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::novoItem()
     anterior_.reset();
     motivo_.clear();
     dbpagar->clearSelection();
-    edtdata->setText(dataTexto(HojeEstacao()));
+    edtdata->setText(dataItemPagar(HojeEstacao()));
     edtvalor->setText(os::formatNumber(std::max(0.0, titulo_.saldo), 2, false));
     edtjuros->setText(os::formatNumber(0, 2, false));
     edtdesconto->setText(os::formatNumber(0, 2, false));
@@ -350,7 +350,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
     const ItemPagar& i = itens_[row];
     anterior_ = i;
     motivo_ = i.motivoValorMaior;
-    edtdata->setText(dataTexto(i.data));
+    edtdata->setText(dataItemPagar(i.data));
     edtvalor->setText(os::formatNumber(i.valor, 2, false));
     edtjuros->setText(os::formatNumber(i.juro, 2, false));
     edtdesconto->setText(os::formatNumber(i.desconto, 2, false));
@@ -364,10 +364,10 @@ void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
 void Tfrmmov_contas_pagar_baixa_titulo::saiuData()
 {
     const QString texto = edtdata->text();
-    if (dataDe(texto).isValid())
+    if (lerDataItemPagar(texto).isValid())
         return;
     edtdata->clear();
-    if (temDigito(texto))
+    if (temDigitoItemPagar(texto))
         MensagemAtencao(QStringLiteral("Data não informada ou inválida. Verifique...") + texto);
 }
 
@@ -417,7 +417,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuDesconto()
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuConta()
 {
-    const QString d = descricaoConta(codigoDe(edtconta));
+    const QString d = descricaoConta(codigoItemPagar(edtconta));
     if (d.isEmpty())
         edtconta->clear();
     edtdescricao_conta->setText(d);
@@ -425,7 +425,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuConta()
 
 void Tfrmmov_contas_pagar_baixa_titulo::saiuFormaPagamento()
 {
-    const QString d = descricaoForma(codigoDe(edtforma_pagamento));
+    const QString d = descricaoForma(codigoItemPagar(edtforma_pagamento));
     if (d.isEmpty())
         edtforma_pagamento->clear();
     edtdescricao_forma_pagamento->setText(d);
@@ -448,14 +448,14 @@ void Tfrmmov_contas_pagar_baixa_titulo::pesquisarFormaPagamento()
 ItemPagar Tfrmmov_contas_pagar_baixa_titulo::itemDigitado() const
 {
     ItemPagar i = anterior_ ? *anterior_ : ItemPagar();
-    i.data = dataDe(edtdata->text());
+    i.data = lerDataItemPagar(edtdata->text());
     if (!anterior_)
         i.hora = AgoraEstacao().time().toString(QStringLiteral("hh:mm"));
     i.valor = CentavosPagar(os::parseNumber(edtvalor->text()));
     i.juro = CentavosPagar(os::parseNumber(edtjuros->text()));
     i.desconto = CentavosPagar(os::parseNumber(edtdesconto->text()));
-    i.conta = codigoDe(edtconta);
-    i.formaPagamento = codigoDe(edtforma_pagamento);
+    i.conta = codigoItemPagar(edtconta);
+    i.formaPagamento = codigoItemPagar(edtforma_pagamento);
     i.motivoValorMaior = motivo_;
     return i;
 }
@@ -473,7 +473,7 @@ QString Tfrmmov_contas_pagar_baixa_titulo::dadosChequeEmitido(int numero)
     if (!q.isEmpty())
         r = QStringLiteral("Conta  %1  Nº Cheque  %2  Valor Cheque R$  %3")
                 .arg(q.field(2).asString(), q.field(0).asString(),
-                     valorTexto(q.field(1).isNull() ? 0.0 : q.field(1).asDouble()));
+                     valorItemPagar(q.field(1).isNull() ? 0.0 : q.field(1).asDouble()));
     tr.commit();
     return r;
 }
@@ -525,7 +525,7 @@ bool Tfrmmov_contas_pagar_baixa_titulo::postarItem()
     });
     if (ok)
         GravarLogSistema(UsuarioAtual, TelaAtual,
-                         QStringLiteral("Pagto ") + referenciaLog(chave_, gravadoAgora.item, gravadoAgora.valor),
+                         QStringLiteral("Pagto ") + referenciaLogItemPagar(chave_, gravadoAgora.item, gravadoAgora.valor),
                          itemLido ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"), lido.referencia);
     carregar();
     return ok;
@@ -559,7 +559,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::estornar()
     if (tipo == FormaBaixaFinanceiro
         && !Confirmar(QStringLiteral("Excluindo a Baixa do Título do Fornecedor, o sistema irá estornar na conta "
                                      "corrente \r%1 no valor de %2 reais.\rDesejas realmente excluir a Baixa do Título ?")
-                          .arg(descricaoConta(s.conta), valorTexto(s.valor)))) {
+                          .arg(descricaoConta(s.conta), valorItemPagar(s.valor)))) {
         novoItem();
         return;
     }
@@ -567,7 +567,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::estornar()
     if (OperarPagar([&](db::Transaction& tr) {
             EstornarItemPagar(tr, chave_, s.item, TextosItemPagar(tr, lido, true), &lido);
         }))
-        GravarLogSistema(UsuarioAtual, TelaAtual, referenciaLog(chave_, s.item, s.valor), QStringLiteral("Exclusão"),
+        GravarLogSistema(UsuarioAtual, TelaAtual, referenciaLogItemPagar(chave_, s.item, s.valor), QStringLiteral("Exclusão"),
                          lido.referencia);
     carregar();
 }

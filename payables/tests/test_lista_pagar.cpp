@@ -117,6 +117,10 @@ protected:
                  "'DINHEIRO', 'Financeiro')",
                  {{"E", EmpresaAtual}});
         executar("INSERT INTO PARSIS (EMPRESA, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, '1')", {{"E", EmpresaAtual}});
+        // The screens read the user again when they open: an administrator is never asked the supervisor password.
+        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, INATIVO, "
+                 "ADMINISTRADOR_SISTEMA) VALUES (:E, 1, 'ANA', 'ANA TESTE', '1', '2') MATCHING (EMPRESA, CADASTRO)",
+                 {{"E", EmpresaAtual}});
         db::Transaction tr(banco);
         LancarContaCorrente(tr, Caixa, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
         tr.commit();
@@ -315,9 +319,11 @@ TEST_P(TelaListaPagar, ConfirmacaoDaFaturaEVisoes)
     EXPECT_EQ(lista.titulos().first().chave.numero, 2);
     EXPECT_EQ(lista.edtsaldo->text(), QStringLiteral("0,00"));
     EXPECT_EQ(lista.edtvalor_pago->text(), QStringLiteral("50,00"));
-    // A paid title is neither marked nor confirmed.
+    // A paid title is neither confirmed (silently) nor marked (told).
     lista.confirmacaoFatura();
+    d.answerOk();
     lista.selecionarRegistro();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Titulo Alterado por outro Usuário. Verifique..."));
     EXPECT_EQ(coluna("COALESCE(SELECIONA_REGISTRO, '') || CONFIRMACAO_RECEBIMENTO_FATURA", 2), "1");
     lista.rbtodos->setChecked(true);
     EXPECT_EQ(lista.titulos().size(), 2);

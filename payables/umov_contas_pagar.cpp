@@ -88,6 +88,8 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
 {
     setObjectName(decl_.nomeFormulario);
     setWindowTitle(QStringLiteral("Contas a Pagar:  "));
+    // A caller that opens the list on one supplier sets him after creating it.
+    FornecedorAtual = 0;
     auto* layout = new QVBoxLayout(this);
 
     DBGrid1 = new QTableWidget(this);
@@ -223,6 +225,9 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
                    }}};
     for (const auto& t : teclas)
         keys().addAction({t.tecla, Qt::NoModifier, t.f});
+    // Enter on the list settles the current title (the screen's keys see it first).
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier, [this] { pagar(); }, false, DBGrid1});
 
     dica_ = new QTimer(this);
     dica_->setInterval(1700);

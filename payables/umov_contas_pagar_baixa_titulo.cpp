@@ -196,6 +196,32 @@ Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* pa
     connect(btnEstorno, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::estornar);
     connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::novoItem);
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    // Enter in "F.P." stores the item; in "Valor" without amount or discount it
+    // goes to "&Gravar"; in the grid it takes the stored item to change it.
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              saiuFormaPagamento();
+                              postarItem();
+                              edtdata->setFocus();
+                          },
+                          false, edtforma_pagamento});
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              // Leaving the field reads the amount (and asks about an excess).
+                              if (os::parseNumber(edtvalor->text()) <= 0 && os::parseNumber(edtdesconto->text()) <= 0)
+                                  btnGravar->setFocus();
+                              else
+                                  keys().moveFocus(true);
+                          },
+                          false, edtvalor});
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              editarItem(dbpagar->currentRow());
+                              edtdata->setFocus();
+                          },
+                          false, dbpagar});
+    }
     keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { estornar(); }});
     keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
     keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {

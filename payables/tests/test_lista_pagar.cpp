@@ -295,8 +295,14 @@ TEST_P(TelaListaPagar, ConfirmacaoDaFaturaEVisoes)
     executar("UPDATE PAGAR SET SALDO = 0, SALDO_LIQUIDO = 0, VALOR_PAGO = 50, DATA_PAGAMENTO = :D WHERE EMPRESA = :E "
              "AND NUMERO = 2",
              {{"E", EmpresaAtual}, {"D", Hoje}});
+    // A caller that sets the supplier after creating the list opens it
+    // without the lookup (which would choose nobody here).
+    FornecedorAtual = 41;
     Tfrmmov_contas_pagar lista;
+    FornecedorAtual = Fornecedor;
+    ConsultaRoteirizada::escolher = 0;
     lista.show();
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 0);
     ASSERT_EQ(lista.titulos().size(), 1);
     // Yes, yes, and a typed text that is no date: today.
     d.answer(ui::Button::Yes).answer(ui::Button::Yes);

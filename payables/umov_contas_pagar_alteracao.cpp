@@ -88,7 +88,8 @@ Tfrmmov_contas_pagar_alteracao::Tfrmmov_contas_pagar_alteracao(QWidget* parent)
             c->transacao = &tr;
             c->buscar(c->valor());
             c->transacao = nullptr;
-            tr.commit();
+            if (tr.isActive())
+                tr.commit();
         });
         ++linha;
     };
@@ -227,7 +228,8 @@ void Tfrmmov_contas_pagar_alteracao::pesquisarCodigo(CampoCodigoRelatorio* campo
     campo->tituloTela = windowTitle();
     campo->pesquisar();
     campo->transacao = nullptr;
-    tr.commit();
+    if (tr.isActive())
+        tr.commit();
 }
 
 void Tfrmmov_contas_pagar_alteracao::saiuPlanoContas()
@@ -235,7 +237,8 @@ void Tfrmmov_contas_pagar_alteracao::saiuPlanoContas()
     db::Transaction tr(dm->Interbase);
     const QString codigo = edtplano_contas->text().trimmed();
     const auto r = codigo.isEmpty() ? std::nullopt : BuscarCadastroTexto(tr, cadastros::planoContas(), codigo);
-    tr.commit();
+    if (tr.isActive())
+        tr.commit();
     if (!r)
         edtplano_contas->clear();
     edtdescricao_plano_contas->setText(r.value_or(QString()));

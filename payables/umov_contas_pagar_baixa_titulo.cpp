@@ -249,6 +249,9 @@ void Tfrmmov_contas_pagar_baixa_titulo::screenShown()
 
 QString Tfrmmov_contas_pagar_baixa_titulo::descricaoConta(int conta)
 {
+    // An empty field reads nothing (a transaction never started is not committed).
+    if (conta <= 0)
+        return {};
     db::Transaction tr(dm->Interbase);
     const auto c = conta > 0 ? BuscarCadastro(tr, CadastroContaCorrente(), conta) : std::nullopt;
     tr.commit();
@@ -257,6 +260,8 @@ QString Tfrmmov_contas_pagar_baixa_titulo::descricaoConta(int conta)
 
 QString Tfrmmov_contas_pagar_baixa_titulo::descricaoForma(int forma)
 {
+    if (forma <= 0)
+        return {};
     db::Transaction tr(dm->Interbase);
     const auto f = forma > 0 ? BuscarCadastro(tr, cadastros::formaPagamento(), forma) : std::nullopt;
     tr.commit();

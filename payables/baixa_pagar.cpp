@@ -19,8 +19,8 @@ const QString CondicaoTitulo = QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOC
 const QString ColunasTitulo = QStringLiteral(
     "SELECT EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, EMISSAO, HORA, VENCIMENTO, DIAS, VALOR, "
     "DATA_PAGAMENTO, VALOR_PAGO, JURO, DESCONTO, SALDO, SALDO_LIQUIDO, CONTA, REFERENCIA, OBSERVACAO, "
-    "PLANO_CONTAS, CENTRO_CUSTO, SITUACAO_TITULO, CONFIRMACAO_RECEBIMENTO_FATURA, ORIGEM_DOCUMENTO, ORIGEM_NUMERO "
-    "FROM PAGAR");
+    "PLANO_CONTAS, CENTRO_CUSTO, SITUACAO_TITULO, CONFIRMACAO_RECEBIMENTO_FATURA, DATA_CONFIRMACAO_RECTO_FATURA, "
+    "ORIGEM_DOCUMENTO, ORIGEM_NUMERO FROM PAGAR");
 
 int inteiro(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
 double duplo(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
@@ -53,6 +53,7 @@ TituloPagar tituloDe(db::Query& q)
     t.centroCusto = inteiro(q.field("CENTRO_CUSTO"));
     t.situacaoTitulo = inteiro(q.field("SITUACAO_TITULO"));
     t.confirmacaoRecebimentoFatura = q.field("CONFIRMACAO_RECEBIMENTO_FATURA").asString();
+    t.dataConfirmacaoFatura = data(q.field("DATA_CONFIRMACAO_RECTO_FATURA"));
     t.origemDocumento = q.field("ORIGEM_DOCUMENTO").asString();
     t.origemNumero = inteiro(q.field("ORIGEM_NUMERO"));
     return t;
@@ -124,6 +125,24 @@ std::optional<TituloPagar> LerTituloPagar(db::Transaction& tr, const ChaveTitulo
     if (q.isEmpty())
         return std::nullopt;
     return tituloDe(q);
+}
+
+QList<TituloPagar> ListarTitulosFornecedorPagar(db::Transaction& tr, int fornecedor, SituacaoListaPagar situacao,
+                                                const QString& ordem)
+{
+    tr.ensureActive();
+    QString sql = ColunasTitulo + QStringLiteral(" WHERE EMPRESA = :EMPRESA AND FORNECEDOR = :FORNECEDOR");
+    if (situacao == SituacaoListaPagar::Pendentes)
+        sql += QStringLiteral(" AND SALDO > 0");
+    else if (situacao == SituacaoListaPagar::Pagos)
+        sql += QStringLiteral(" AND SALDO <= 0");
+    db::Query q(tr, sql + QStringLiteral(" ") + ordem);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("FORNECEDOR", fornecedor);
+    QList<TituloPagar> r;
+    for (q.openForward(); !q.eof(); q.fetchNext())
+        r << tituloDe(q);
+    return r;
 }
 
 QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chave)
@@ -519,6 +538,15 @@ TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chav
             throw ErroPagar(MensagemTituloPagarAlterado(chave));
     });
     return r;
+}
+
+bool GravarObservacaoPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const QString& observacao)
+{
+    tr.ensureActive();
+    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET OBSERVACAO = :OBSERVACAO") + CondicaoTitulo);
+    VincularChaveTituloPagar(u, chave);
+    u.setString("OBSERVACAO", observacao.toUpper().left(240));
+    return u.execute() == 1;
 }
 
 void GravarNovoTituloPagar(db::Transaction& tr, const NovoTituloPagar& novo)

@@ -34,6 +34,11 @@ struct TextosLancamentoPagar {
 };
 
 std::optional<TituloPagar> LerTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave);
+// A supplier's titles of the current company: open (SALDO > 0), paid or
+// all, in `ordem`, an ORDER BY clause of the program's own (never typed).
+enum class SituacaoListaPagar { Pendentes, Pagos, Todos };
+QList<TituloPagar> ListarTitulosFornecedorPagar(db::Transaction& tr, int fornecedor, SituacaoListaPagar situacao,
+                                                const QString& ordem);
 // The title's payments in ITEM order, each with its passed-on cheque.
 QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chave);
 // The supplier's NOME (empty when there is none).
@@ -101,6 +106,10 @@ void LimparMarcasPagar(db::Transaction& tr, const QList<ChaveTituloPagar>& chave
 // are not touched. Answers the title as stored.
 TituloPagar AlterarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const AlteracaoTituloPagar& a,
                                const TituloPagar* lido = nullptr);
+
+// The title's remark (OBSERVACAO) alone, upper case, at most 240
+// characters. False when the title is gone.
+bool GravarObservacaoPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const QString& observacao);
 
 // A title written whole: inserted open (InserirTituloPagar) and, when
 // `pagamento` is given, paid at once by it.

@@ -18,6 +18,7 @@ struct ChaveTituloPagar {
     int numero = 0;
     QString serie;
     int seq = 0;
+    friend bool operator==(const ChaveTituloPagar&, const ChaveTituloPagar&) = default;
 };
 
 // Binds EMPRESA (the current company), DOCUMENTO, FORNECEDOR, NUMERO, SERIE and SEQ.

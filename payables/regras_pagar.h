@@ -32,6 +32,7 @@ struct TituloPagar {
     int centroCusto = 0; // 0: none
     int situacaoTitulo = 0;
     QString confirmacaoRecebimentoFatura = QStringLiteral("1");
+    QDate dataConfirmacaoFatura; // DATA_CONFIRMACAO_RECTO_FATURA
     QString origemDocumento; // empty: none
     int origemNumero = 0;    // 0: none
 };

@@ -4,13 +4,21 @@
 #include "payables/atualizacao_pagar.h"
 #include "payables/ucons_contas_pagar.h"
 #include "payables/ucons_despesa.h"
+#include "payables/umov_contas_pagar.h"
+#include "payables/umov_contas_pagar_alteracao.h"
+#include "payables/umov_contas_pagar_baixa_titulo.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "payables/umov_despesa.h"
+#include "payables/umov_recibo_fornecedor.h"
 
 void RegistrarTelasPayables()
 {
     RegistrarAtualizacaoPayables();
+    RegistrarFormulario<Tfrmmov_contas_pagar>(QStringLiteral("Tfrmmov_contas_pagar"));
+    RegistrarFormulario<Tfrmmov_recibo_fornecedor>(QStringLiteral("Tfrmmov_recibo_fornecedor"));
+    RegistrarFormulario<Tfrmmov_contas_pagar_baixa_titulo>(QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo"));
+    RegistrarFormulario<Tfrmmov_contas_pagar_alteracao>(QStringLiteral("Tfrmmov_contas_pagar_alteracao"));
     RegistrarFormulario<Tfrmcons_contas_pagar>(QStringLiteral("Tfrmcons_contas_pagar"));
     RegistrarFormulario<Tfrmmov_despesa>(QStringLiteral("Tfrmmov_despesa"));
     RegistrarFormulario<Tfrmcons_despesa>(QStringLiteral("Tfrmcons_despesa"));

@@ -5,6 +5,7 @@
 // shown in grey and never changed; no title is deleted here. Each row is
 // stored when it is left, in its own transaction.
 #include "payables/condicao_pagamento_pagar.h"
+#include "platform/db/record_set.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/screen.h"
 

@@ -170,6 +170,24 @@ void Tfrmmov_contas_pagar_confirmacao_recebimento_fatura::ordenarPorColuna(int c
     ler();
 }
 
+QDate PerguntarDataRecebimentoFatura(const QString& tituloTela)
+{
+    QDate data = HojeEstacao();
+    if (!Confirmar(QStringLiteral("Desejas informar a data de Recebimento da Fatura?")))
+        return data;
+    ModoPesquisa = QStringLiteral("d");
+    TextoPesquisa.clear();
+    RotuloPesquisa = QStringLiteral("Data Recebimento Fatura");
+    // A text that is not a date keeps today.
+    if (MostrarConsulta()) {
+        const QDate digitada = QDate::fromString(TextoPesquisa.trimmed(), QStringLiteral("dd/MM/yyyy"));
+        if (digitada.isValid())
+            data = digitada;
+    }
+    TituloTelaAtiva = tituloTela;
+    return data;
+}
+
 void Tfrmmov_contas_pagar_confirmacao_recebimento_fatura::btnconfirmarClick()
 {
     const int linha = DBGrid1->currentIndex().row();
@@ -182,19 +200,7 @@ void Tfrmmov_contas_pagar_confirmacao_recebimento_fatura::btnconfirmarClick()
         if (!Confirmar(QStringLiteral("Confirma o Recebimento da Fatura do Fornecedor %1 ?").arg(t.nomeFornecedor)))
             return;
         confirmar = true;
-        data = HojeEstacao();
-        if (Confirmar(QStringLiteral("Desejas informar a data de Recebimento da Fatura?"))) {
-            ModoPesquisa = QStringLiteral("d");
-            TextoPesquisa.clear();
-            RotuloPesquisa = QStringLiteral("Data Recebimento Fatura");
-            // A text that is not a date keeps today.
-            if (MostrarConsulta()) {
-                const QDate digitada = QDate::fromString(TextoPesquisa.trimmed(), QStringLiteral("dd/MM/yyyy"));
-                if (digitada.isValid())
-                    data = digitada;
-            }
-            TituloTelaAtiva = windowTitle();
-        }
+        data = PerguntarDataRecebimentoFatura(windowTitle());
     } else if (!Confirmar(QStringLiteral("Desejas Cancelar a Confirmação do Recebimento da Fatura do Fornecedor %1 ?")
                               .arg(t.nomeFornecedor))) {
         return;

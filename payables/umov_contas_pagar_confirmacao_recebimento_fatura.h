@@ -1,4 +1,6 @@
 #pragma once
+#include <QDate>
+#include <QString>
 // "Confirmação do Recebimento da Fatura...": the company's pending payable
 // titles, whose suppliers' invoices are confirmed as received (with the
 // day) or withdrawn, one by one.
@@ -12,6 +14,10 @@ class QTableView;
 namespace ui {
 class DataTableModel;
 }
+
+// The invoice-receipt date asked after a confirmation: today unless the
+// user chooses to type one that is a valid date.
+QDate PerguntarDataRecebimentoFatura(const QString& tituloTela);
 
 class Tfrmmov_contas_pagar_confirmacao_recebimento_fatura : public ui::Screen {
     Q_OBJECT

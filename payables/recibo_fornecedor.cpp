@@ -1,0 +1,193 @@
+#include "payables/recibo_fornecedor.h"
+
+#include "payables/regras_pagar.h"
+#include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/parsis.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+
+namespace {
+
+QString textoReciboFornecedor(const db::Query& q, const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); }
+
+void inserirReciboFornecedor(db::Transaction& tr, const DadosReciboFornecedor& r)
+{
+    db::Query i(tr, QStringLiteral("INSERT INTO RECIBO_FORNECEDOR (EMPRESA, NUMERO, FORNECEDOR, NOME_FORNECEDOR, "
+                                   "ENDERECO_FORNECEDOR, CIDADE_FORNECEDOR, CNPJ_CPF_FORNECEDOR, EMISSAO, VALOR, "
+                                   "REFERENCIA, OBSERVACAO) VALUES (:EMPRESA, :NUMERO, :FORNECEDOR, :NOME, :ENDERECO, "
+                                   ":CIDADE, :CNPJ_CPF, :EMISSAO, :VALOR, :REFERENCIA, :OBSERVACAO)"));
+    i.setInt("EMPRESA", EmpresaAtual);
+    i.setInt("NUMERO", r.numero);
+    if (r.fornecedor > 0)
+        i.setInt("FORNECEDOR", r.fornecedor);
+    else
+        i.setNull("FORNECEDOR");
+    i.setString("NOME", r.nomeFornecedor.left(70));
+    i.setString("ENDERECO", r.enderecoFornecedor.left(70));
+    if (r.cidadeFornecedor > 0)
+        i.setInt("CIDADE", r.cidadeFornecedor);
+    else
+        i.setNull("CIDADE");
+    i.setString("CNPJ_CPF", r.cnpjCpfFornecedor.left(18));
+    i.setDate("EMISSAO", r.emissao);
+    i.setDouble("VALOR", r.valor);
+    i.setString("REFERENCIA", r.referencia.left(250));
+    i.setString("OBSERVACAO", r.observacao.left(100));
+    i.execute();
+}
+
+} // namespace
+
+int ProximoNumeroReciboFornecedor(db::Transaction& tr)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM RECIBO_FORNECEDOR WHERE EMPRESA = :EMPRESA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
+}
+
+std::optional<DadosReciboFornecedor> LerReciboFornecedor(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT R.*, C.NOME NOME_CIDADE FROM RECIBO_FORNECEDOR R LEFT JOIN CIDADE C ON "
+                                   "C.CADASTRO = R.CIDADE_FORNECEDOR WHERE R.EMPRESA = :EMPRESA AND R.NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    DadosReciboFornecedor r;
+    r.numero = numero;
+    r.fornecedor = q.field("FORNECEDOR").isNull() ? 0 : q.field("FORNECEDOR").asInt();
+    r.nomeFornecedor = textoReciboFornecedor(q, "NOME_FORNECEDOR");
+    r.enderecoFornecedor = textoReciboFornecedor(q, "ENDERECO_FORNECEDOR");
+    r.cidadeFornecedor = q.field("CIDADE_FORNECEDOR").isNull() ? 0 : q.field("CIDADE_FORNECEDOR").asInt();
+    r.nomeCidade = textoReciboFornecedor(q, "NOME_CIDADE");
+    r.cnpjCpfFornecedor = textoReciboFornecedor(q, "CNPJ_CPF_FORNECEDOR");
+    r.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
+    r.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
+    r.referencia = textoReciboFornecedor(q, "REFERENCIA");
+    r.observacao = textoReciboFornecedor(q, "OBSERVACAO");
+    return r;
+}
+
+std::optional<DadosReciboFornecedor> DadosFornecedorRecibo(db::Transaction& tr, int fornecedor)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT F.NOME, F.ENDERECO, F.NUMERO_ENDERECO, F.CIDADE, F.CNPJ_CPF, C.NOME "
+                                   "NOME_CIDADE FROM FORNECEDOR F LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE WHERE "
+                                   "F.EMPRESA = :EMPRESA AND F.CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", fornecedor);
+    q.open();
+    if (fornecedor <= 0 || q.isEmpty())
+        return std::nullopt;
+    DadosReciboFornecedor r;
+    r.fornecedor = fornecedor;
+    r.nomeFornecedor = textoReciboFornecedor(q, "NOME");
+    r.enderecoFornecedor = textoReciboFornecedor(q, "ENDERECO") + QStringLiteral(", ") + textoReciboFornecedor(q, "NUMERO_ENDERECO");
+    r.cidadeFornecedor = q.field("CIDADE").isNull() ? 0 : q.field("CIDADE").asInt();
+    r.nomeCidade = textoReciboFornecedor(q, "NOME_CIDADE");
+    r.cnpjCpfFornecedor = textoReciboFornecedor(q, "CNPJ_CPF");
+    return r;
+}
+
+DadosReciboFornecedor CriarReciboFornecedor(db::Transaction& tr, int fornecedor, double valor,
+                                            const QString& referencia, const QDate& emissao)
+{
+    DadosReciboFornecedor r = DadosFornecedorRecibo(tr, fornecedor).value_or(DadosReciboFornecedor());
+    r.emissao = emissao;
+    r.valor = CentavosPagar(valor);
+    r.referencia = referencia;
+    // A number another station took meanwhile is drawn again, once.
+    for (int tentativa = 0;; ++tentativa) {
+        r.numero = ProximoNumeroReciboFornecedor(tr);
+        try {
+            inserirReciboFornecedor(tr, r);
+            return r;
+        } catch (const db::Error& e) {
+            if (tentativa > 0 || !e.isUniqueViolation())
+                throw;
+        }
+    }
+}
+
+ReciboFornecedor::ReciboFornecedor(const DadosReciboFornecedor& r, bool duasVias)
+    : fonte_({QStringLiteral("LINHA")}, {{QVariant(1)}})
+{
+    relatorio_.setDataSource(&fonte_);
+    relatorio_.setTitle(QStringLiteral("Emissão do Recibo"));
+    relatorio_.setPaperCode(9); // A4
+    report::Layout& l = relatorio_.layout();
+    l.font = report::defaultFont(9);
+    const Parsis& p = ParsisEmpresaAtual();
+    using C = parsis::Coluna;
+    const double largura = l.width();
+    constexpr double Altura = 15;
+    EscreverValorExtensoCheque(r.valor);
+    const QString extenso1 = ExtensoLinha1, extenso2 = ExtensoLinha2;
+    report::Band& b = l.detail;
+    double y = 0;
+    const auto recibo = [&](bool nomeAbaixo) {
+        b.addLabel({0, y, 200, 24}, QStringLiteral("Nº ") + QStringLiteral("%1").arg(r.numero, 6, 10, QLatin1Char('0')))
+            .setBold()
+            .setPointSize(12);
+        b.addLabel({0, y, largura, 24}, QStringLiteral("RECIBO"), Qt::AlignHCenter).setBold().setPointSize(16);
+        b.addLabel({largura - 200, y, 200, 24}, QStringLiteral("R$ ") + os::formatNumber(r.valor, 2), Qt::AlignRight)
+            .setBold()
+            .setPointSize(12);
+        y += 28;
+        b.addLine(y, 0, largura);
+        y += 6;
+        const auto linha = [&](const QString& rotulo, const QString& valor, int linhas = 1) {
+            b.addLabel({0, y, 140, Altura}, rotulo);
+            report::Element& e = b.addLabel({142, y, largura - 142, Altura * linhas}, valor).setBold();
+            if (linhas > 1) {
+                e.setWordWrap();
+                e.stretch = false;
+            }
+            y += Altura * linhas + 3;
+        };
+        linha(QStringLiteral("Recebi(emos) do(s) Sr.(s)"), p.texto(C::INSTITUICAO));
+        linha(QStringLiteral("Endereço"), p.texto(C::ENDERECO) + QStringLiteral(",  ") + p.texto(C::NUMERO)
+                                               + QStringLiteral("  ") + p.texto(C::BAIRRO) + QStringLiteral("  -  ")
+                                               + p.texto(C::CIDADE));
+        linha(QStringLiteral("A importância de"), extenso1);
+        linha(QString(), extenso2);
+        linha(QStringLiteral("Referente...:"), r.referencia,
+              std::max(1, static_cast<int>((r.referencia.size() + 69) / 70)));
+        linha(QStringLiteral("Observação:"), r.observacao);
+        b.addLine(y, 0, largura);
+        y += 6;
+        b.addLabel({0, y, largura, Altura}, QStringLiteral("Para maior clareza firmo o presente"));
+        y += Altura + 3;
+        b.addLabel({0, y, largura, Altura},
+                   QStringLiteral("%1, %2 de %3 de %4")
+                       .arg(p.texto(C::CIDADE))
+                       .arg(r.emissao.day())
+                       .arg(ObterNomeMesExtenso(r.emissao.month()))
+                       .arg(r.emissao.year()),
+                   Qt::AlignRight);
+        y += 2.5 * Altura;
+        b.addLine(y, largura / 2, largura);
+        if (nomeAbaixo)
+            b.addLabel({largura / 2, y + 2, largura / 2, Altura}, r.nomeFornecedor, Qt::AlignHCenter);
+        y += Altura + 4;
+        linha(QStringLiteral("Emitente..:"), r.nomeFornecedor);
+        linha(QStringLiteral("Endereço..:"), r.enderecoFornecedor);
+        linha(QStringLiteral("Cidade..:"), r.nomeCidade);
+        linha(QStringLiteral("CNPJ..:"), r.cnpjCpfFornecedor);
+    };
+    recibo(!duasVias);
+    if (duasVias) {
+        y += 20;
+        b.addLine(y, 0, largura, 0.25);
+        y += 20;
+        recibo(false);
+    }
+    b.height = y + Altura;
+}

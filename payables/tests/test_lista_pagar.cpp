@@ -1,0 +1,554 @@
+// A supplier's title list: its order and days-late rules, and the screen on
+// a real database offscreen: totals and the advance balance, marks that
+// refuse a moved title and stay this screen's own, cash over the listed or
+// marked titles, the invoice confirmation, today's payments handed to the
+// receipt, and deleting a paid expense title with or without its expense.
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "payables/globais_pagar.h"
+#include "payables/lista_pagar.h"
+#include "payables/telas_payables.h"
+#include "payables/titulos_pagar.h"
+#include "payables/umov_contas_pagar.h"
+#include "payables/umov_contas_pagar_alteracao.h"
+#include "payables/umov_contas_pagar_baixa_titulo.h"
+#include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
+#include "payables/uselecao_contas_pagar_valor_maior_saldo.h"
+#include "payables/umov_recibo_fornecedor.h"
+#include "tests/support/tela_modal_teste.h"
+#include "services/lancamento_conta.h"
+#include "services/mensagem_programas.h"
+#include "services/relogio.h"
+#include "tests/support/consulta_roteirizada.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+
+using testsupport::ScriptedDialogs;
+
+namespace testelistapagar {
+
+const QDate Hoje(2024, 6, 10);
+constexpr int Fornecedor = 40;
+constexpr int Caixa = 1;
+
+TEST(ListaPagar, DiasDeAtrasoEOrdemDasColunas)
+{
+    const struct {
+        const char* caso;
+        QDate vencimento;
+        double saldo;
+        QDate pagamento;
+        int dias;
+    } atrasos[] = {
+        {"vence hoje", Hoje, 100, {}, 0},
+        {"vencido há 3 dias", Hoje.addDays(-3), 100, {}, 3},
+        {"a vencer", Hoje.addDays(5), 100, {}, 0},
+        {"pago antes do vencimento", Hoje.addDays(-1), 0, Hoje.addDays(-4), 0},
+        {"pago no vencimento", Hoje.addDays(-1), 0, Hoje.addDays(-1), 0},
+        {"pago 2 dias depois", Hoje.addDays(-6), 0, Hoje.addDays(-4), 2},
+        {"saldo negativo conta até hoje", Hoje.addDays(-2), -5, Hoje.addDays(-9), 2},
+    };
+    for (const auto& a : atrasos) {
+        TituloPagar t;
+        t.vencimento = a.vencimento;
+        t.saldo = a.saldo;
+        t.dataPagamento = a.pagamento;
+        EXPECT_EQ(DiasAtrasoPagar(t, Hoje), a.dias) << a.caso;
+    }
+
+    EXPECT_EQ(OrdemInicialPagar(QStringLiteral("Abertos Decrescente / Pagos Crescente")),
+              QStringLiteral("ORDER BY VENCIMENTO DESC, DOCUMENTO, NUMERO, SERIE, SEQ"));
+    EXPECT_EQ(OrdemInicialPagar(QStringLiteral("Abertos Crescente / Pagos Decrescente")),
+              QStringLiteral("ORDER BY VENCIMENTO, DOCUMENTO, NUMERO, SERIE, SEQ"));
+    const struct {
+        const char* coluna;
+        const char* tipo;
+        const char* ordem; // null: the column orders nothing
+    } ordens[] = {
+        {"SERIE", "", "ORDER BY EMPRESA, SERIE, DOCUMENTO, NUMERO, SEQ"},
+        {"SEQ", "", "ORDER BY EMPRESA, SEQ, DOCUMENTO, NUMERO, SERIE"},
+        {"EMISSAO", "Abertos Decrescente / Pagos Crescente",
+         "ORDER BY EMPRESA, EMISSAO DESC, DOCUMENTO, NUMERO, SERIE, SEQ"},
+        {"VENCIMENTO", "Abertos Crescente / Pagos Decrescente",
+         "ORDER BY EMPRESA, VENCIMENTO, DOCUMENTO, NUMERO, SERIE, SEQ"},
+        // The payment date goes the other way round from the due dates.
+        {"DATA_PAGAMENTO", "Abertos Crescente / Pagos Decrescente",
+         "ORDER BY EMPRESA, DATA_PAGAMENTO DESC, DOCUMENTO, NUMERO, SERIE, SEQ"},
+        {"DATA_PAGAMENTO", "Abertos Decrescente / Pagos Crescente",
+         "ORDER BY EMPRESA, DATA_PAGAMENTO, DOCUMENTO, NUMERO, SERIE, SEQ"},
+        {"SALDO", "Decrescente", "ORDER BY EMPRESA, SALDO, DOCUMENTO, NUMERO, SERIE, SEQ"},
+        {"FATURA", "", nullptr},
+        {"ATRASO", "", nullptr},
+        {"REFERENCIA; DROP TABLE PAGAR", "", nullptr},
+    };
+    for (const auto& o : ordens) {
+        const auto r = OrdemColunaPagar(QString::fromLatin1(o.coluna), QString::fromLatin1(o.tipo));
+        if (o.ordem)
+            EXPECT_EQ(r.value_or(QString()), QString::fromLatin1(o.ordem)) << o.coluna << " " << o.tipo;
+        else
+            EXPECT_FALSE(r.has_value()) << o.coluna;
+    }
+}
+
+class TelaListaPagar : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        UsuarioAdministrador = true;
+        DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(10, 0)); });
+        RegistrarTelasPayables();
+        RegistrarFormulario<ConsultaRoteirizada>(QStringLiteral("Tfrmcons_fornecedor"));
+        concederAcesso({"frmmov_contas_pagar", "frmmov_contas_pagar_baixa_titulo_com_dinheiro", "frmmov_recibo_fornecedor"});
+        for (const auto& [codigo, nome] : {std::pair{Fornecedor, "FORNECEDOR DA TELA"}, std::pair{41, "OUTRO"}})
+            executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, :N)",
+                     {{"E", EmpresaAtual}, {"C", codigo}, {"N", QString::fromLatin1(nome)}});
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', "
+                 "'Caixa', 0)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, "
+                 "'DINHEIRO', 'Financeiro')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO PARSIS (EMPRESA, USA_SENHA_ADMIN_BAIXA_TITULO) VALUES (:E, '1')", {{"E", EmpresaAtual}});
+        // The screens read the user again when they open: an administrator is never asked the supervisor password.
+        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, INATIVO, "
+                 "ADMINISTRADOR_SISTEMA) VALUES (:E, 1, 'ANA', 'ANA TESTE', '1', '2') MATCHING (EMPRESA, CADASTRO)",
+                 {{"E", EmpresaAtual}});
+        db::Transaction tr(banco);
+        LancarContaCorrente(tr, Caixa, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
+        tr.commit();
+        ConsultaRoteirizada::escolher = Fornecedor;
+        ConsultaRoteirizada::aberturas = 0;
+    }
+    void TearDown() override
+    {
+        ConsultaRoteirizada::escolher = 0;
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarGlobaisPagar();
+        TesteComModulo::TearDown();
+    }
+    ChaveTituloPagar titulo(const QString& documento, int numero, double valor, const QDate& vencimento,
+                            int fornecedor = Fornecedor)
+    {
+        TituloPagarNovo t;
+        t.empresa = EmpresaAtual;
+        t.chave = {documento, fornecedor, numero, QStringLiteral("1"), 1};
+        t.emissao = Hoje.addDays(-30);
+        t.vencimento = vencimento;
+        t.valor = valor;
+        t.referencia = QStringLiteral("%1 %2").arg(documento).arg(numero);
+        db::Transaction tr(banco);
+        InserirTituloPagar(tr, t);
+        tr.commit();
+        return t.chave;
+    }
+    QString coluna(const QString& sql, int numero)
+    {
+        return ler(QStringLiteral("SELECT ") + sql + QStringLiteral(" FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :N"),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    // The title handed to the one-title screens, as the list hands it.
+    static void entregar(const ChaveTituloPagar& chave)
+    {
+        TipoDocumento = chave.documento;
+        FornecedorAtual = chave.fornecedor;
+        NumeroDocumento = chave.numero;
+        SerieDocumento = chave.serie;
+        SequenciaDocumento = chave.seq;
+    }
+    // The title agrees with its items (the balances kept by differences).
+    void conferirTitulo(int numero)
+    {
+        const QVariantMap k{{"E", EmpresaAtual}, {"N", numero}};
+        const double pago = ler("SELECT SUM(VALOR) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = :N", k).toDouble();
+        const double desconto =
+            ler("SELECT SUM(DESCONTO) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = :N", k).toDouble();
+        const double juro = ler("SELECT SUM(JURO) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = :N", k).toDouble();
+        EXPECT_DOUBLE_EQ(coluna("VALOR_PAGO", numero).toDouble(), pago) << numero;
+        EXPECT_DOUBLE_EQ(coluna("JURO", numero).toDouble(), juro) << numero;
+        EXPECT_DOUBLE_EQ(coluna("SALDO_LIQUIDO", numero).toDouble(),
+                         CentavosPagar(coluna("VALOR", numero).toDouble() - pago - desconto))
+            << numero;
+        EXPECT_DOUBLE_EQ(coluna("SALDO", numero).toDouble(),
+                         std::max(0.0, coluna("SALDO_LIQUIDO", numero).toDouble()))
+            << numero;
+    }
+    int linhaDe(const TfrmListaContasPagar& lista, int numero)
+    {
+        for (int i = 0; i < lista.titulos().size(); ++i)
+            if (lista.titulos().at(i).chave.numero == numero)
+                return i;
+        return -1;
+    }
+    // The cash dialog answered as a user would: account, form, date, amount.
+    void responderDinheiro(ScriptedDialogs& d, const QString& valor, const QString& saldoMostrado)
+    {
+        d.onDialog([=](QDialog& dialogo) {
+            auto& dinheiro = dynamic_cast<Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro&>(dialogo);
+            dinheiro.show();
+            EXPECT_EQ(dinheiro.edtsaldo->text(), saldoMostrado);
+            dinheiro.edtconta->setText(QStringLiteral("1"));
+            dinheiro.edtforma_pagamento->setText(QStringLiteral("1"));
+            dinheiro.edtdata_baixa->setText(QStringLiteral("10/06/2024"));
+            dinheiro.edtvalor_pago->setText(valor);
+            dinheiro.baixar();
+            return int(dinheiro.resultado() ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+};
+
+TEST_P(TelaListaPagar, TotaisMarcasDinheiroEReciboDoDia)
+{
+    ScriptedDialogs d;
+    titulo(QStringLiteral("NF"), 1, 100, Hoje.addDays(-3));
+    titulo(QStringLiteral("NF"), 2, 50, Hoje.addDays(10));
+    titulo(QStringLiteral("NF"), 9, 999, Hoje, 41);
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, PESSOA) VALUES (:E, 9, "
+             "'ADIANTAMENTO', 'Adiantamento Fornecedor', 30, :P)",
+             {{"E", EmpresaAtual}, {"P", Fornecedor}});
+    Tfrmmov_contas_pagar lista;
+    lista.show();
+    ASSERT_EQ(lista.titulos().size(), 2);
+    EXPECT_EQ(lista.windowTitle(), QStringLiteral("Contas a Pagar..: FORNECEDOR DA TELA ( 40 )"));
+    EXPECT_EQ(lista.edtsaldo->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(lista.edtvalor->text(), QStringLiteral("150,00"));
+    EXPECT_EQ(lista.edtsaldo_adiantamento->text(), QStringLiteral("30,00"));
+    EXPECT_FALSE(lista.edtsaldo_adiantamento->isHidden());
+    const int um = linhaDe(lista, 1), dois = linhaDe(lista, 2);
+    EXPECT_EQ(lista.DBGrid1->item(um, 11)->text(), QStringLiteral("3"));
+    EXPECT_EQ(lista.DBGrid1->item(dois, 11)->text(), QString());
+    EXPECT_EQ(lista.DBGrid1->item(um, 0)->foreground().color(), QColor(Qt::red));
+
+    // A title another station paid in part meanwhile is not marked.
+    executar("UPDATE PAGAR SET SALDO = 40, SALDO_LIQUIDO = 40 WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}});
+    lista.irParaLinha(um);
+    d.answerOk();
+    lista.selecionarRegistro();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Titulo Alterado por outro Usuário. Verifique..."));
+    EXPECT_EQ(coluna("COALESCE(SELECIONA_REGISTRO, '')", 1), "");
+    executar("UPDATE PAGAR SET SALDO = 100, SALDO_LIQUIDO = 100 WHERE EMPRESA = :E AND NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    lista.FiltraTitulos();
+
+    // Marked: the cash run pays the marked title only and clears the mark.
+    lista.irParaLinha(linhaDe(lista, 2));
+    lista.selecionarRegistro();
+    EXPECT_EQ(coluna("SELECIONA_REGISTRO", 2), "2");
+    EXPECT_EQ(lista.DBGrid1->item(linhaDe(lista, 2), 0)->foreground().color(), QColor(Qt::blue));
+    responderDinheiro(d, QStringLiteral("30,00"), QStringLiteral("50,00"));
+    lista.pagamentoDinheiro();
+    EXPECT_EQ(coluna("SALDO", 2).toDouble(), 20.0);
+    EXPECT_EQ(coluna("SALDO", 1).toDouble(), 100.0);
+    EXPECT_EQ(coluna("COALESCE(SELECIONA_REGISTRO, '')", 2), "");
+    EXPECT_EQ(lista.edtsaldo->text(), QStringLiteral("120,00"));
+
+    // Nothing marked: the listed titles in order; 10 above their balance
+    // becomes the interest of the first one covered whole.
+    responderDinheiro(d, QStringLiteral("130,00"), QStringLiteral("120,00"));
+    lista.pagamentoDinheiro();
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(SALDO_LIQUIDO AS NUMERIC(10,2)) || ' ' || "
+                     "CAST(JURO AS NUMERIC(10,2))",
+                     1),
+              "0.00 -10.00 10.00");
+    EXPECT_EQ(coluna("SALDO", 2).toDouble(), 0.0);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "3");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 840);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
+    for (int numero : {1, 2})
+        conferirTitulo(numero);
+    // The pending view is empty now; the payment menus do nothing there.
+    EXPECT_TRUE(lista.titulos().isEmpty());
+    EXPECT_EQ(lista.edtsaldo->text(), QStringLiteral("0,00"));
+    lista.pagamentoDinheiro();
+    EXPECT_TRUE(d.dialogsShown().size() == 2u);
+
+    // The receipt is made at once with what the supplier was paid today.
+    d.answer(ui::Button::Yes);
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* recibo = qobject_cast<Tfrmmov_recibo_fornecedor*>(janela);
+        EXPECT_NE(recibo, nullptr);
+        if (recibo)
+            EXPECT_EQ(recibo->edtnome_fornecedor->text(), QStringLiteral("FORNECEDOR DA TELA"));
+        janela->close();
+    });
+    lista.imprimir();
+    EXPECT_EQ(ler("SELECT NUMERO || ' ' || FORNECEDOR || ' ' || CAST(VALOR AS NUMERIC(10,2)) || ' ' || REFERENCIA || ' ' "
+                  "|| CAST(EMISSAO AS DATE) FROM RECIBO_FORNECEDOR WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "1 40 160.00 NF 1-NF 2 2024-06-10");
+    EXPECT_DOUBLE_EQ(ValorDocumento, 0);
+    lista.close();
+}
+
+TEST_P(TelaListaPagar, ConfirmacaoDaFaturaEVisoes)
+{
+    ScriptedDialogs d;
+    titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    titulo(QStringLiteral("NF"), 2, 50, Hoje);
+    executar("UPDATE PAGAR SET SALDO = 0, SALDO_LIQUIDO = 0, VALOR_PAGO = 50, DATA_PAGAMENTO = :D WHERE EMPRESA = :E "
+             "AND NUMERO = 2",
+             {{"E", EmpresaAtual}, {"D", Hoje}});
+    // A caller that sets the supplier after creating the list opens it
+    // without the lookup (which would choose nobody here).
+    FornecedorAtual = 41;
+    Tfrmmov_contas_pagar lista;
+    FornecedorAtual = Fornecedor;
+    ConsultaRoteirizada::escolher = 0;
+    lista.show();
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 0);
+    ASSERT_EQ(lista.titulos().size(), 1);
+    // Yes, yes, and a typed text that is no date: today.
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes);
+    d.onDialog([](QDialog&) {
+        TextoPesquisa = QStringLiteral("31/02/2024");
+        return int(QDialog::Accepted);
+    });
+    lista.confirmacaoFatura();
+    EXPECT_EQ(coluna("CONFIRMACAO_RECEBIMENTO_FATURA || ' ' || CAST(DATA_CONFIRMACAO_RECTO_FATURA AS DATE)", 1),
+              "2 2024-06-10");
+    EXPECT_EQ(lista.DBGrid1->item(0, 13)->text(), QStringLiteral("Sim"));
+    // Cancelled: back to "1" without a date.
+    d.answer(ui::Button::Yes);
+    lista.confirmacaoFatura();
+    EXPECT_EQ(coluna("CONFIRMACAO_RECEBIMENTO_FATURA || ' ' || COALESCE(DATA_CONFIRMACAO_RECTO_FATURA, 'sem data')", 1),
+              "1 sem data");
+
+    lista.rbpago->setChecked(true);
+    ASSERT_EQ(lista.titulos().size(), 1);
+    EXPECT_EQ(lista.titulos().first().chave.numero, 2);
+    EXPECT_EQ(lista.edtsaldo->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(lista.edtvalor_pago->text(), QStringLiteral("50,00"));
+    // A paid title is neither confirmed (silently) nor marked (told).
+    lista.confirmacaoFatura();
+    d.answerOk();
+    lista.selecionarRegistro();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Titulo Alterado por outro Usuário. Verifique..."));
+    EXPECT_EQ(coluna("COALESCE(SELECIONA_REGISTRO, '') || CONFIRMACAO_RECEBIMENTO_FATURA", 2), "1");
+    lista.rbtodos->setChecked(true);
+    EXPECT_EQ(lista.titulos().size(), 2);
+    lista.close();
+}
+
+TEST_P(TelaListaPagar, ExclusaoDeTituloPagoDeUmaDespesa)
+{
+    // Answered No and Yes to the expense question: the title and its payment
+    // go in both cases, the expense only on Yes.
+    for (const bool excluirDespesa : {false, true}) {
+        ScriptedDialogs d;
+        const int numero = excluirDespesa ? 8 : 7;
+        executar("INSERT INTO DESPESA (EMPRESA, NUMERO, FORNECEDOR, DESCRICAO, VALOR) VALUES (:E, :N, :F, 'LUZ', 80)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"F", Fornecedor}});
+        executar("INSERT INTO IT_DESPESA_CENTRO_CUSTO (EMPRESA, NUMERO, SEQ, VALOR) VALUES (:E, :N, 1, 80)",
+                 {{"E", EmpresaAtual}, {"N", numero}});
+        const ChaveTituloPagar chave = titulo(QStringLiteral("DS"), numero, 80, Hoje);
+        {
+            db::Transaction tr(banco);
+            ItemPagar i;
+            i.data = Hoje;
+            i.hora = QStringLiteral("10:00");
+            i.valor = 80;
+            i.conta = Caixa;
+            i.formaPagamento = 1;
+            AdicionarItemPagar(tr, chave, i, {QStringLiteral("Pagamento"), QStringLiteral("FORNECEDOR")});
+            tr.commit();
+        }
+        EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 920);
+        Tfrmmov_contas_pagar lista;
+        lista.show();
+        lista.rbtodos->setChecked(true);
+        ASSERT_EQ(lista.titulos().size(), 1);
+        d.answer(ui::Button::Yes).answer(excluirDespesa ? ui::Button::Yes : ui::Button::No);
+        lista.excluir();
+        ASSERT_EQ(d.shown().size(), 2u);
+        EXPECT_EQ(d.shown()[0].text, QStringLiteral("Esse Título já foi Pago Parcialmente ou Integralmente.\rConfirma "
+                                                     "a exclusão permanente do Título e seus Pagamentos ?"));
+        EXPECT_EQ(d.shown()[1].text,
+                  QStringLiteral("A Despesa possuí somente um Título. Deseja Excluir o Lançamento da Despesa?"));
+        EXPECT_TRUE(lista.titulos().isEmpty());
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM DESPESA WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  excluirDespesa ? "0" : "1");
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_DESPESA_CENTRO_CUSTO WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", numero}}),
+                  excluirDespesa ? "0" : "1");
+        // The payment's money came back.
+        EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 1000);
+        EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
+        lista.close();
+    }
+}
+
+TEST_P(TelaListaPagar, UmTituloItemPorItem)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo"});
+    const ChaveTituloPagar chave = titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    entregar(chave);
+    Tfrmmov_contas_pagar_baixa_titulo tela;
+    tela.show();
+    EXPECT_EQ(tela.edtnome_fornecedor->text(), QStringLiteral("FORNECEDOR DA TELA"));
+    EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("100,00"));
+    const auto excessoComoJuros = [&d] {
+        d.onDialog([](QDialog& dialogo) {
+            auto& excesso = dynamic_cast<Tfrmselecao_contas_pagar_valor_maior_saldo&>(dialogo);
+            EXPECT_FALSE(excesso.cbadiantamento->isEnabled());
+            excesso.cbjuros->setChecked(true);
+            excesso.voltar();
+            return int(QDialog::Accepted);
+        });
+    };
+    const auto digitar = [&tela](const QString& valor) {
+        tela.edtvalor->setText(valor);
+        tela.saiuValor();
+        tela.edtconta->setText(QStringLiteral("1"));
+        tela.saiuConta();
+        tela.edtforma_pagamento->setText(QStringLiteral("1"));
+        tela.saiuFormaPagamento();
+    };
+
+    // 150 on a balance of 100, the excess as interest.
+    excessoComoJuros();
+    digitar(QStringLiteral("150"));
+    EXPECT_EQ(tela.edtjuros->text(), QStringLiteral("50,00"));
+    ASSERT_TRUE(tela.postarItem());
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(SALDO_LIQUIDO AS NUMERIC(10,2)) || ' ' || "
+                     "CAST(JURO AS NUMERIC(10,2))",
+                     1),
+              "0.00 -50.00 50.00");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 850);
+    conferirTitulo(1);
+
+    // Changed to 120: measured against the balance before the item, asked,
+    // the stored posting reversed and the new one made.
+    tela.editarItem(0);
+    excessoComoJuros();
+    tela.edtvalor->setText(QStringLiteral("120"));
+    tela.saiuValor();
+    EXPECT_EQ(tela.edtjuros->text(), QStringLiteral("20,00"));
+    d.answer(ui::Button::Yes);
+    ASSERT_TRUE(tela.postarItem());
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Alterando o Valor do Título do Fornecedor")));
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 880);
+    EXPECT_EQ(coluna("CAST(SALDO_LIQUIDO AS NUMERIC(10,2)) || ' ' || CAST(JURO AS NUMERIC(10,2))", 1), "-20.00 20.00");
+    conferirTitulo(1);
+
+    // A date after today is refused; nothing moves.
+    tela.editarItem(0);
+    tela.novoItem();
+    tela.edtdata->setText(Hoje.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    digitar(QStringLiteral("10"));
+    d.answerOk();
+    EXPECT_FALSE(tela.postarItem());
+    EXPECT_EQ(d.lastText(), QStringLiteral("A data de Pagamento não pode ser Maior que a data Atual. Verifique."));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "1");
+
+    // Reversed: the title whole again and the money back.
+    tela.editarItem(0);
+    d.answer(ui::Button::Yes).answer(ui::Button::Yes);
+    tela.estornar();
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || COALESCE(DATA_PAGAMENTO, 'sem data')", 1),
+              "100.00 sem data");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 1000);
+    EXPECT_TRUE(tela.itens().isEmpty());
+    // With nothing chosen there is nothing to reverse.
+    d.answerOk();
+    tela.estornar();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Não existem vencimentos a serem estornados. Verifique..."));
+
+    // A discount of 10 lowers the amount to 90 and closes the title.
+    tela.edtdesconto->setText(QStringLiteral("10"));
+    tela.saiuDesconto();
+    EXPECT_EQ(tela.edtvalor->text(), QStringLiteral("90,00"));
+    tela.edtconta->setText(QStringLiteral("1"));
+    tela.saiuConta();
+    tela.edtforma_pagamento->setText(QStringLiteral("1"));
+    tela.saiuFormaPagamento();
+    ASSERT_TRUE(tela.postarItem());
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(DESCONTO AS NUMERIC(10,2))", 1), "0.00 10.00");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), 910);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
+    conferirTitulo(1);
+    tela.edtobservacao->setText(QStringLiteral("PAGO NO BALCAO"));
+    tela.gravar();
+    EXPECT_EQ(coluna("OBSERVACAO", 1), "PAGO NO BALCAO");
+}
+
+TEST_P(TelaListaPagar, AlteracaoDoTitulo)
+{
+    ScriptedDialogs d;
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01.01', 'DESPESAS')",
+             {{"E", EmpresaAtual}});
+    const ChaveTituloPagar livre = titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    const ChaveTituloPagar pago = titulo(QStringLiteral("NF"), 2, 100, Hoje);
+    {
+        db::Transaction tr(banco);
+        ItemPagar i;
+        i.data = Hoje;
+        i.valor = 40;
+        i.conta = Caixa;
+        i.formaPagamento = 1;
+        AdicionarItemPagar(tr, pago, i, {QStringLiteral("Pagamento"), QStringLiteral("FORNECEDOR")});
+        tr.commit();
+    }
+    for (const ChaveTituloPagar& chave : {livre, pago}) {
+        entregar(chave);
+        Tfrmmov_contas_pagar_alteracao tela;
+        tela.show();
+        const bool temPagamento = chave.numero == 2;
+        EXPECT_EQ(tela.edtvalor->isEnabled(), !temPagamento) << chave.numero;
+        // The chart of accounts is required.
+        d.answerOk();
+        EXPECT_FALSE(tela.gravar());
+        EXPECT_EQ(d.lastText(),
+                  QStringLiteral("Plano de Contas não informado. Preencha o campo para poder salvar o registro..."));
+        tela.edtplano_contas->setText(QStringLiteral("01.01"));
+        tela.saiuPlanoContas();
+        EXPECT_EQ(tela.edtdescricao_plano_contas->text(), QStringLiteral("DESPESAS"));
+        tela.edtvalor->setText(QStringLiteral("120,00"));
+        tela.edtreferencia->setText(QStringLiteral("NOVA REF"));
+        EXPECT_TRUE(tela.gravar());
+    }
+    EXPECT_EQ(coluna("CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || REFERENCIA", 1),
+              "120.00 120.00 NOVA REF");
+    // Paid in part: value and balances as they were.
+    EXPECT_EQ(coluna("CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || REFERENCIA", 2),
+              "100.00 60.00 NOVA REF");
+}
+
+TEST(ReciboFornecedorPagina, DuasViasNaMesmaPagina)
+{
+    DadosReciboFornecedor r;
+    r.numero = 7;
+    r.nomeFornecedor = QStringLiteral("FORNECEDOR");
+    r.emissao = Hoje;
+    r.valor = 1234.5;
+    r.referencia = QStringLiteral("NF 1");
+    const auto contar = [](ReciboFornecedor& recibo, const QString& texto) {
+        int n = 0;
+        for (const report::Element& e : recibo.relatorio().layout().detail.elements)
+            n += e.text == texto ? 1 : 0;
+        return n;
+    };
+    for (const bool duas : {false, true}) {
+        ReciboFornecedor recibo(r, duas);
+        EXPECT_EQ(contar(recibo, QStringLiteral("RECIBO")), duas ? 2 : 1);
+        EXPECT_EQ(contar(recibo, QStringLiteral("Nº 000007")), duas ? 2 : 1);
+        EXPECT_EQ(contar(recibo, QStringLiteral("R$ 1.234,50")), duas ? 2 : 1);
+        // One receipt names the payee under the signature and as issuer; two
+        // receipts each name him as issuer only.
+        EXPECT_EQ(contar(recibo, QStringLiteral("FORNECEDOR")), 2);
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaListaPagar);
+
+} // namespace testelistapagar

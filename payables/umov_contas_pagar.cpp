@@ -1,0 +1,734 @@
+#include "payables/umov_contas_pagar.h"
+
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uconsulta.h"
+#include "frames/uprogresso.h"
+#include "frames/usenha.h"
+#include "payables/confirmacao_fatura_pagar.h"
+#include "payables/globais_pagar.h"
+#include "payables/operacao_pagar.h"
+#include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
+#include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "platform/ui/dialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+struct ColunaListaPagar {
+    const char* campo;
+    const char* titulo;
+    int largura;
+};
+
+const ColunaListaPagar ColunasPagar[] = {
+    {"DOCUMENTO", "Doc.", 40},          {"NUMERO", "Número", 70},         {"SERIE", "Série", 40},
+    {"SEQ", "Parc.", 40},               {"EMISSAO", "Emissão", 82},       {"VENCIMENTO", "Vencimento", 90},
+    {"VALOR", "Valor", 95},             {"DATA_PAGAMENTO", "Data Pgto", 82}, {"VALOR_PAGO", "Valor Pago", 95},
+    {"JURO", "Juro", 80},               {"DESCONTO", "Desconto", 80},     {"ATRASO", "Atraso", 55},
+    {"SALDO", "Saldo", 95},             {"FATURA", "Fatura", 50}};
+
+QString dataListaPagar(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString valorListaPagar(double v) { return os::formatNumber(v, 2); }
+
+QLineEdit* campoLeituraListaPagar(QWidget* pai, const QString& nome, bool valor = true)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    if (valor) {
+        e->setAlignment(Qt::AlignRight);
+        e->setMaximumWidth(120);
+    }
+    return e;
+}
+
+QString referenciaFornecedorListaPagar(int fornecedor)
+{
+    db::Transaction tr(dm->Interbase);
+    const QString nome = NomeFornecedorPagar(tr, fornecedor);
+    tr.commit();
+    return QStringLiteral("%1 ( %2 )").arg(nome).arg(fornecedor);
+}
+
+} // namespace
+
+TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget* parent)
+    : ui::Screen(declaracao.nomeFormulario, parent), decl_(declaracao)
+{
+    setObjectName(decl_.nomeFormulario);
+    setWindowTitle(QStringLiteral("Contas a Pagar:  "));
+    // A caller that opens the list on one supplier sets him after creating it.
+    FornecedorAtual = 0;
+    auto* layout = new QVBoxLayout(this);
+
+    DBGrid1 = new QTableWidget(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->verticalHeader()->setVisible(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
+    DBGrid1->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: black; color: white; }"));
+    DBGrid1->setColumnCount(static_cast<int>(std::size(ColunasPagar)));
+    for (int i = 0; i < DBGrid1->columnCount(); ++i) {
+        auto* h = new QTableWidgetItem(QString::fromUtf8(ColunasPagar[i].titulo));
+        h->setData(Qt::UserRole, QString::fromLatin1(ColunasPagar[i].campo));
+        DBGrid1->setHorizontalHeaderItem(i, h);
+        DBGrid1->setColumnWidth(i, ColunasPagar[i].largura);
+    }
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->installEventFilter(this);
+    layout->addWidget(DBGrid1, 1);
+
+    auto* detalhe = new QGridLayout();
+    edtreferencia = campoLeituraListaPagar(this, QStringLiteral("edtreferencia"), false);
+    edtobservacao = campoLeituraListaPagar(this, QStringLiteral("edtobservacao"), false);
+    detalhe->addWidget(new QLabel(QStringLiteral("Referência do Título"), this), 0, 0);
+    detalhe->addWidget(edtreferencia, 0, 1);
+    detalhe->addWidget(new QLabel(QStringLiteral("Observações do Título"), this), 1, 0);
+    detalhe->addWidget(edtobservacao, 1, 1);
+    layout->addLayout(detalhe);
+
+    auto* opcoes = new QHBoxLayout();
+    rbpendente = new QRadioButton(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), this);
+    rbpendente->setObjectName(QStringLiteral("rbpendente"));
+    rbpago = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Já Pagos"), this);
+    rbpago->setObjectName(QStringLiteral("rbpago"));
+    rbtodos = new QRadioButton(QStringLiteral("( F9 ) Exibir todos os Títulos"), this);
+    rbtodos->setObjectName(QStringLiteral("rbtodos"));
+    rbpendente->setChecked(true);
+    for (QRadioButton* rb : {rbpendente, rbpago, rbtodos}) {
+        rb->setStyleSheet(QStringLiteral("QRadioButton:hover { color: blue; }"));
+        opcoes->addWidget(rb);
+        connect(rb, &QRadioButton::toggled, this, [this](bool ligado) {
+            if (ligado && accessChecked() && fornecedor_ > 0) {
+                guardaChaveTitulo();
+                FiltraTitulos();
+            }
+        });
+    }
+    opcoes->addStretch();
+    lblfuncoes = new QLabel(this);
+    lblfuncoes->setObjectName(QStringLiteral("lblfuncoes"));
+    lblfuncoes->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    opcoes->addWidget(lblfuncoes);
+    layout->addLayout(opcoes);
+
+    auto* totais = new QGridLayout();
+    auto total = [&](const QString& rotulo, const QString& nome, int coluna) {
+        QLineEdit* e = campoLeituraListaPagar(this, nome);
+        totais->addWidget(new QLabel(rotulo, this), 0, coluna * 2, Qt::AlignRight);
+        totais->addWidget(e, 0, coluna * 2 + 1);
+        return e;
+    };
+    edtjuros = total(QStringLiteral("Juros ==>"), QStringLiteral("edtjuros"), 0);
+    edtdesconto = total(QStringLiteral("Desconto ==>"), QStringLiteral("edtdesconto"), 1);
+    edtvalor_pago = total(QStringLiteral("Valor Pago ==>"), QStringLiteral("edtvalor_pago"), 2);
+    edtvalor = total(QStringLiteral("Valor ==>"), QStringLiteral("edtvalor"), 3);
+    edtsaldo = total(QStringLiteral("Saldo ==>"), QStringLiteral("edtsaldo"), 4);
+    lblsaldo_adiantamento = new QLabel(QStringLiteral("Saldo Adiant. ==>"), this);
+    lblsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
+    edtsaldo_adiantamento = campoLeituraListaPagar(this, QStringLiteral("edtsaldo_adiantamento"));
+    edtsaldo_adiantamento->setStyleSheet(QStringLiteral("color: red;"));
+    totais->addWidget(lblsaldo_adiantamento, 1, 6, Qt::AlignRight);
+    totais->addWidget(edtsaldo_adiantamento, 1, 7);
+    lblsaldo_adiantamento->hide();
+    edtsaldo_adiantamento->hide();
+    layout->addLayout(totais);
+
+    auto* botoes = new QHBoxLayout();
+    auto botao = [&](const QString& texto, const QString& nome) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nome);
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+        return b;
+    };
+    btnpagar = botao(QStringLiteral("Baixar"), QStringLiteral("btnpagar"));
+    btnalterar = botao(QStringLiteral("Alterar"), QStringLiteral("btnalterar"));
+    btnexcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnexcluir"));
+    btnimprimir = botao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"));
+    btnCancelar = botao(QStringLiteral("Limpar"), QStringLiteral("btnCancelar"));
+    btnSair = botao(QStringLiteral("Sair"), QStringLiteral("btnSair"));
+    botoes->addStretch();
+    layout->addLayout(botoes);
+
+    pmOpcao = new QMenu(this);
+    actSelecionar = pmOpcao->addAction(QStringLiteral("Selecionar o Registro Corrente..."));
+    actConfirmacao = pmOpcao->addAction(QStringLiteral("Confirmação do Recebimento da Fatura..."));
+    actDinheiro = pmOpcao->addAction(QStringLiteral("Pagamento dos Títulos com ( Dinheiro )..."));
+    actChequesEmpresa = pmOpcao->addAction(QStringLiteral("Pagamento dos Títulos com ( Cheques da Empresa )..."));
+    actChequesTerceiros = pmOpcao->addAction(QStringLiteral("Pagamento dos Títulos com ( Cheques de Terceiros )..."));
+    connect(actSelecionar, &QAction::triggered, this, [this] { selecionarRegistro(); });
+    connect(actConfirmacao, &QAction::triggered, this, [this] { confirmacaoFatura(); });
+    connect(actDinheiro, &QAction::triggered, this, [this] { pagamentoDinheiro(); });
+    connect(actChequesEmpresa, &QAction::triggered, this, [this] { pagamentoCheques(true); });
+    connect(actChequesTerceiros, &QAction::triggered, this, [this] { pagamentoCheques(false); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { pmOpcao->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+    connect(DBGrid1, &QTableWidget::itemSelectionChanged, this, [this] { mostrarAtual(); });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { pagar(); });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) { ordenarPorColuna(c); });
+
+    connect(btnpagar, &QPushButton::clicked, this, [this] { pagar(); });
+    connect(btnalterar, &QPushButton::clicked, this, [this] { alterar(); });
+    connect(btnexcluir, &QPushButton::clicked, this, [this] { excluir(); });
+    connect(btnimprimir, &QPushButton::clicked, this, [this] { imprimir(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { limpar(); });
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+
+    const struct {
+        int tecla;
+        std::function<void()> f;
+    } teclas[] = {{Qt::Key_F2, [this] { historicoCliente(); }},
+                  {Qt::Key_F4, [this] { contaAdiantamento(); }},
+                  {Qt::Key_F7, [this] { rbpendente->setChecked(true); }},
+                  {Qt::Key_F8, [this] { rbpago->setChecked(true); }},
+                  {Qt::Key_F9, [this] { rbtodos->setChecked(true); }},
+                  {Qt::Key_F11, [this] {
+                       desmarcarProprios();
+                       if (escolherFornecedor())
+                           FiltraTitulos();
+                       else
+                           close();
+                   }}};
+    for (const auto& t : teclas)
+        keys().addAction({t.tecla, Qt::NoModifier, t.f});
+    // Enter on the list settles the current title (the screen's keys see it first).
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier, [this] { pagar(); }, false, DBGrid1});
+
+    dica_ = new QTimer(this);
+    dica_->setInterval(1700);
+    connect(dica_, &QTimer::timeout, this, [this] {
+        contadorDica_ = contadorDica_ >= 4 ? 1 : contadorDica_ + 1;
+        lblfuncoes->setVisible(!lblfuncoes->isVisible());
+        lblfuncoes->setText(contadorDica_ <= 2 ? QStringLiteral("( F4 ) Conta de Adiantamento")
+                                               : QStringLiteral("( F11 ) Seleciona outro Fornecedor"));
+        if (!edtsaldo_adiantamento->isHidden())
+            lblsaldo_adiantamento->setVisible(lblfuncoes->isVisible());
+    });
+    resize(1200, 640);
+}
+
+Tfrmmov_contas_pagar::Tfrmmov_contas_pagar(QWidget* parent)
+    : TfrmListaContasPagar({QStringLiteral("frmmov_contas_pagar")}, parent)
+{
+}
+
+void TfrmListaContasPagar::screenShown()
+{
+    TituloTelaAtiva = windowTitle();
+    if (!escolherFornecedor()) {
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    AbrirParametrosEmpresa();
+    ordem_ = OrdemInicialPagar(ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_PAGAR));
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        DBGrid1->horizontalHeaderItem(c)->setForeground(
+            DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == QLatin1String("VENCIMENTO") ? Qt::blue
+                                                                                                          : Qt::white);
+    FiltraTitulos();
+    dica_->start();
+}
+
+void TfrmListaContasPagar::screenClosing()
+{
+    dica_->stop();
+    desmarcarProprios();
+}
+
+bool TfrmListaContasPagar::escolherFornecedor()
+{
+    // A caller may hand the supplier over (the commission payment); F11 asks.
+    int escolhido = fornecedor_ == 0 ? FornecedorAtual : 0;
+    if (escolhido <= 0) {
+        PedidoPesquisa pedido;
+        pedido.modo = QStringLiteral("n");
+        pedido.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
+        pedido.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
+        RespostaPesquisa r;
+        {
+            RestaurarTelaAtiva restaurar{windowTitle()};
+            r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), nullptr, true); });
+        }
+        if (!r.escolheu() || r.codigo <= 0)
+            return false;
+        escolhido = r.codigo;
+    }
+    fornecedor_ = escolhido;
+    FornecedorAtual = fornecedor_;
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT NOME FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", fornecedor_);
+    q.open();
+    setWindowTitle(QStringLiteral("Contas a Pagar..: %1 ( %2 )")
+                       .arg(q.isEmpty() ? QString() : q.field("NOME").asString())
+                       .arg(fornecedor_));
+    tr.commit();
+    TituloTelaAtiva = windowTitle();
+    return true;
+}
+
+void TfrmListaContasPagar::FiltraTitulos()
+{
+    AbrirBarraProgresso(0, QStringLiteral("Filtrando os Títulos do Fornecedor. Aguarde..."), true);
+    const SituacaoListaPagar situacao = rbpendente->isChecked() ? SituacaoListaPagar::Pendentes
+                                        : rbpago->isChecked()   ? SituacaoListaPagar::Pagos
+                                                                : SituacaoListaPagar::Todos;
+    ContaAdiantamentoFornecedor adiantamento;
+    try {
+        db::Transaction tr(dm->Interbase);
+        titulos_ = ListarTitulosFornecedorPagar(tr, fornecedor_, situacao, ordem_);
+        adiantamento = LerContaAdiantamentoFornecedor(tr, fornecedor_);
+        tr.commit();
+    } catch (...) {
+        FecharBarraProgresso();
+        throw;
+    }
+    // Keys this screen marked that left the list (paid elsewhere) are forgotten.
+    QList<ChaveTituloPagar> aindaMarcados;
+    for (const TituloPagar& t : titulos_)
+        if (marcados_.contains(t.chave))
+            aindaMarcados << t.chave;
+    if (situacao == SituacaoListaPagar::Todos || situacao == SituacaoListaPagar::Pendentes)
+        marcados_ = aindaMarcados;
+    const TotaisListaPagar s = SomarListaPagar(titulos_);
+    edtjuros->setText(valorListaPagar(s.juro));
+    edtdesconto->setText(valorListaPagar(s.desconto));
+    edtvalor_pago->setText(valorListaPagar(s.valorPago));
+    edtvalor->setText(valorListaPagar(s.valor));
+    edtsaldo->setText(valorListaPagar(s.saldo));
+    edtsaldo_adiantamento->setText(valorListaPagar(adiantamento.saldo));
+    edtsaldo_adiantamento->setVisible(adiantamento.saldo > 0);
+    lblsaldo_adiantamento->setVisible(adiantamento.saldo > 0);
+    preencherGrade();
+    FecharBarraProgresso();
+    if (!titulos_.isEmpty())
+        irParaLinha(0);
+    DBGrid1->setFocus();
+    mostrarAtual();
+}
+
+void TfrmListaContasPagar::preencherGrade()
+{
+    QSignalBlocker bloqueio(DBGrid1);
+    DBGrid1->setRowCount(static_cast<int>(titulos_.size()));
+    const QDate hoje = HojeEstacao();
+    for (int i = 0; i < titulos_.size(); ++i) {
+        const TituloPagar& t = titulos_[i];
+        QColor cor = Qt::black;
+        if (marcados_.contains(t.chave))
+            cor = Qt::blue;
+        else if (t.saldo != 0)
+            cor = t.vencimento < hoje ? Qt::red : Qt::black;
+        else
+            cor = QColor(128, 0, 128);
+        const int atraso = DiasAtrasoPagar(t, hoje);
+        for (int c = 0; c < DBGrid1->columnCount(); ++c) {
+            const QString campo = DBGrid1->horizontalHeaderItem(c)->data(Qt::UserRole).toString();
+            QString texto;
+            bool numero = true;
+            if (campo == QLatin1String("DOCUMENTO"))
+                texto = t.chave.documento, numero = false;
+            else if (campo == QLatin1String("NUMERO"))
+                texto = QString::number(t.chave.numero);
+            else if (campo == QLatin1String("SERIE"))
+                texto = t.chave.serie, numero = false;
+            else if (campo == QLatin1String("SEQ"))
+                texto = QString::number(t.chave.seq);
+            else if (campo == QLatin1String("EMISSAO"))
+                texto = dataListaPagar(t.emissao), numero = false;
+            else if (campo == QLatin1String("VENCIMENTO"))
+                texto = dataListaPagar(t.vencimento), numero = false;
+            else if (campo == QLatin1String("VALOR"))
+                texto = valorListaPagar(t.valor);
+            else if (campo == QLatin1String("DATA_PAGAMENTO"))
+                texto = dataListaPagar(t.dataPagamento), numero = false;
+            else if (campo == QLatin1String("VALOR_PAGO"))
+                texto = valorListaPagar(t.valorPago);
+            else if (campo == QLatin1String("JURO"))
+                texto = valorListaPagar(t.juro);
+            else if (campo == QLatin1String("DESCONTO"))
+                texto = valorListaPagar(t.desconto);
+            else if (campo == QLatin1String("ATRASO"))
+                texto = atraso >= 1 ? QString::number(atraso) : QString();
+            else if (campo == QLatin1String("SALDO"))
+                texto = valorListaPagar(t.saldo);
+            else if (campo == QLatin1String("FATURA"))
+                texto = t.confirmacaoRecebimentoFatura == QLatin1String("2") ? QStringLiteral("Sim")
+                                                                             : QStringLiteral("Não"),
+                numero = false;
+            auto* item = new QTableWidgetItem(texto);
+            item->setForeground(campo == QLatin1String("ATRASO") ? QColor(128, 0, 0) : cor);
+            if (numero)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid1->setItem(i, c, item);
+        }
+    }
+}
+
+int TfrmListaContasPagar::linhaAtual() const
+{
+    const int r = DBGrid1->currentRow();
+    return r >= 0 && r < titulos_.size() ? r : (titulos_.isEmpty() ? -1 : 0);
+}
+
+void TfrmListaContasPagar::irParaLinha(int linha)
+{
+    if (linha >= 0 && linha < DBGrid1->rowCount())
+        DBGrid1->setCurrentCell(linha, 0);
+}
+
+void TfrmListaContasPagar::mostrarAtual()
+{
+    const int r = linhaAtual();
+    edtreferencia->setText(r >= 0 ? titulos_[r].referencia : QString());
+    edtobservacao->setText(r >= 0 ? titulos_[r].observacao : QString());
+}
+
+void TfrmListaContasPagar::guardaChaveTitulo()
+{
+    const int r = linhaAtual();
+    if (r < 0)
+        return;
+    const ChaveTituloPagar& c = titulos_[r].chave;
+    TipoDocumento = c.documento;
+    NumeroDocumento = c.numero;
+    SerieDocumento = c.serie;
+    SequenciaDocumento = c.seq;
+    FornecedorAtual = fornecedor_;
+}
+
+bool TfrmListaContasPagar::senhaBaixa()
+{
+    if (UsuarioAdministrador
+        || ParsisEmpresaAtual().texto(parsis::Coluna::USA_SENHA_ADMIN_BAIXA_TITULO) == QLatin1String("1"))
+        return true;
+    return SolicitarSenhaPrevencao();
+}
+
+double TfrmListaContasPagar::saldoSelecionado() const
+{
+    double s = 0;
+    for (const TituloPagar& t : titulos_)
+        if (t.saldo > 0 && marcados_.contains(t.chave))
+            s = CentavosPagar(s + t.saldo);
+    return s;
+}
+
+void TfrmListaContasPagar::selecionarRegistro()
+{
+    const int r = linhaAtual();
+    if (r < 0)
+        return;
+    const TituloPagar t = titulos_[r];
+    const bool marcar = !marcados_.contains(t.chave);
+    if (!OperarPagar([&](db::Transaction& tr) { MarcarTituloPagar(tr, t.chave, t.saldo, marcar); }))
+        return;
+    if (marcar)
+        marcados_.append(t.chave);
+    else
+        marcados_.removeAll(t.chave);
+    preencherGrade();
+    irParaLinha(r);
+}
+
+void TfrmListaContasPagar::desmarcarProprios()
+{
+    if (marcados_.isEmpty() || !dm)
+        return;
+    const QList<ChaveTituloPagar> chaves = marcados_;
+    if (OperarPagar([&](db::Transaction& tr) { LimparMarcasPagar(tr, chaves); }))
+        marcados_.clear();
+}
+
+void TfrmListaContasPagar::confirmacaoFatura()
+{
+    const int r = linhaAtual();
+    if (r < 0 || titulos_[r].saldo <= 0)
+        return;
+    const TituloPagar t = titulos_[r];
+    const bool confirmado = t.confirmacaoRecebimentoFatura == QLatin1String("2");
+    bool confirmar = confirmado;
+    QDate data = t.dataConfirmacaoFatura;
+    if (!confirmado) {
+        if (Confirmar(QStringLiteral("Confirma o Recebimento da Fatura do Fornecedor ?"))) {
+            confirmar = true;
+            data = PerguntarDataRecebimentoFatura(windowTitle());
+        }
+    } else if (Confirmar(QStringLiteral("Desejas Cancelar a Confirmação do Recebimento da Fatura do Fornecedor ?"))) {
+        confirmar = false;
+        data = QDate();
+    }
+    if (confirmar == confirmado && data == t.dataConfirmacaoFatura)
+        return;
+    OperarPagar([&](db::Transaction& tr) { ConfirmarRecebimentoFatura(tr, t.chave, confirmar, data); });
+    FiltraTitulos();
+    irParaLinha(r);
+}
+
+void TfrmListaContasPagar::pagar()
+{
+    if (!senhaBaixa())
+        return;
+    if (titulos_.isEmpty()) {
+        MensagemAtencao(QStringLiteral("Não Existem Títulos a serem Baixados do Fornecedor. Verifique..."));
+        return;
+    }
+    const int r = linhaAtual();
+    guardaChaveTitulo();
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo"), nullptr, true);
+    }
+    TituloTelaAtiva = windowTitle();
+    FiltraTitulos();
+    irParaLinha(r);
+}
+
+void TfrmListaContasPagar::alterar()
+{
+    if (!UsuarioAdministrador && !(dm->qrusuario && dm->qrusuario->isOpen()
+                                   && dm->qrusuario->field("RESP_FINANCEIRO").asString() == QLatin1String("2"))
+        && !SolicitarSenhaPrevencao())
+        return;
+    if (titulos_.isEmpty()) {
+        MensagemAtencao(QStringLiteral("Não Existem Títulos a serem Alterados do Fornecedor. Verifique..."));
+        return;
+    }
+    const int r = linhaAtual();
+    guardaChaveTitulo();
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_contas_pagar_alteracao"), nullptr, true);
+    }
+    TituloTelaAtiva = windowTitle();
+    FiltraTitulos();
+    irParaLinha(r);
+}
+
+void TfrmListaContasPagar::excluir()
+{
+    if (titulos_.isEmpty())
+        return;
+    if (!UsuarioAdministrador && !SolicitarSenhaPrevencao())
+        return;
+    guardaChaveTitulo();
+    const TituloPagar t = titulos_[linhaAtual()];
+    // Refusals and the questions come first; nothing is locked under a dialog.
+    SituacaoExclusaoPagar situacao;
+    bool unicoDocumento = false;
+    {
+        db::Transaction tr(dm->Interbase);
+        situacao = SituacaoExclusaoTitulosPagar(tr, {t.chave}, false);
+        if (t.chave.documento == QLatin1String("DS"))
+            unicoDocumento = TituloUnicoDocumentoPagar(tr, t.chave);
+        tr.commit();
+    }
+    if (!situacao.recusa.isEmpty()) {
+        MensagemAtencao(situacao.recusa);
+        return;
+    }
+    const QString pergunta = situacao.itens > 0
+                                 ? QStringLiteral("Esse Título já foi Pago Parcialmente ou Integralmente.\rConfirma a "
+                                                  "exclusão permanente do Título e seus Pagamentos ?")
+                                 : QStringLiteral("Confirma a exclusão permanente do registro?");
+    if (!Confirmar(pergunta))
+        return;
+    const bool excluirDespesa =
+        unicoDocumento
+        && Confirmar(QStringLiteral("A Despesa possuí somente um Título. Deseja Excluir o Lançamento da Despesa?"));
+    const bool usaNumeroDocumento =
+        ParsisEmpresaAtual().texto(parsis::Coluna::UTILIZA_NUMERO_DOC_DESPESAS) == QLatin1String("2");
+    QList<RegistroLogPagar> logs;
+    if (OperarPagar([&](db::Transaction& tr) {
+            logs = ExcluirTituloListaPagar(tr, t.chave, excluirDespesa, usaNumeroDocumento);
+        })) {
+        marcados_.removeAll(t.chave);
+        for (const RegistroLogPagar& l : logs)
+            GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
+    }
+    FiltraTitulos();
+}
+
+void TfrmListaContasPagar::imprimir()
+{
+    if (!Confirmar(QStringLiteral("Desejas Emitir um Recibo ao Fornecedor ?")))
+        return;
+    PagamentosDiaFornecedor p;
+    {
+        db::Transaction tr(dm->Interbase);
+        p = LerPagamentosDiaFornecedor(tr, fornecedor_, HojeEstacao());
+        tr.commit();
+    }
+    FornecedorAtual = fornecedor_;
+    ValorDocumento = p.valor;
+    ReferenciaDocumento = p.referencia;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmmov_recibo_fornecedor"), nullptr, true);
+    }
+    TituloTelaAtiva = windowTitle();
+}
+
+void TfrmListaContasPagar::limpar()
+{
+    desmarcarProprios();
+    if (rbpendente->isChecked())
+        FiltraTitulos();
+    else
+        rbpendente->setChecked(true);
+}
+
+void TfrmListaContasPagar::pagamentoDinheiro()
+{
+    const double saldoTitulos = os::parseNumber(edtsaldo->text());
+    if (saldoTitulos <= 0 || titulos_.isEmpty())
+        return;
+    SaldoTitulos = saldoTitulos;
+    SaldoSelecionado = saldoSelecionado();
+    // The run: the titles this screen marked, or every listed one with a
+    // balance when it marked none; each is compared with the stored row.
+    QList<TituloPagar> lidos;
+    for (const TituloPagar& t : titulos_)
+        if (t.saldo > 0 && (SaldoSelecionado <= 0 || marcados_.contains(t.chave)))
+            lidos << t;
+    std::optional<ValoresBaixaPagar> valores;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro dialogo(this);
+        dialogo.definirSaldos(SaldoSelecionado, SaldoTitulos);
+        ui::dialogService().execDialog(dialogo);
+        valores = dialogo.resultado();
+    }
+    TituloTelaAtiva = windowTitle();
+    if (valores && valores->valor > 0) {
+        AbrirBarraProgresso(0, QStringLiteral("Baixando os Títulos. Aguarde..."), true);
+        QList<ItemBaixaDinheiroPagar> itens;
+        const bool ok = OperarPagar(
+            [&](db::Transaction& tr) { itens = BaixarDinheiroPagar(tr, lidos, *valores); },
+            [](const ErroPagar&) { FecharBarraProgresso(); });
+        FecharBarraProgresso();
+        if (ok)
+            for (const ItemBaixaDinheiroPagar& i : itens)
+                GravarLogSistema(UsuarioAtual, TelaAtual,
+                                 QStringLiteral("Pagto %1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
+                                     .arg(i.chave.documento)
+                                     .arg(i.chave.fornecedor)
+                                     .arg(i.chave.numero)
+                                     .arg(i.chave.serie)
+                                     .arg(i.chave.seq)
+                                     .arg(i.item.item)
+                                     .arg(valorListaPagar(i.item.valor)),
+                                 QStringLiteral("Inclusão"), [&] {
+                                     for (const TituloPagar& t : lidos)
+                                         if (t.chave == i.chave)
+                                             return t.referencia;
+                                     return QString();
+                                 }());
+    }
+    limpar();
+}
+
+void TfrmListaContasPagar::pagamentoCheques(bool daEmpresa)
+{
+    const double saldoTitulos = os::parseNumber(edtsaldo->text());
+    if (saldoTitulos <= 0 || titulos_.isEmpty())
+        return;
+    SaldoTitulos = saldoTitulos;
+    SaldoSelecionado = saldoSelecionado();
+    FornecedorAtual = fornecedor_;
+    ReferenciaContaCorrente = referenciaFornecedorListaPagar(fornecedor_);
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(daEmpresa ? QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido")
+                                  : QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido"),
+                        nullptr, true);
+    }
+    TituloTelaAtiva = windowTitle();
+    FiltraTitulos();
+}
+
+void TfrmListaContasPagar::contaAdiantamento()
+{
+    ContaAdiantamentoFornecedor conta;
+    {
+        db::Transaction tr(dm->Interbase);
+        conta = LerContaAdiantamentoFornecedor(tr, fornecedor_);
+        tr.commit();
+    }
+    if (conta.conta <= 0)
+        return;
+    ContaAtual = conta.conta;
+    PermiteNovoCadastro = false;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmcons_extrato_bancario"), nullptr, true);
+    }
+    ContaAtual = 0;
+}
+
+void TfrmListaContasPagar::historicoCliente()
+{
+    RestaurarTelaAtiva restaurar{windowTitle()};
+    AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+}
+
+void TfrmListaContasPagar::ordenarPorColuna(int coluna)
+{
+    const QString campo = DBGrid1->horizontalHeaderItem(coluna)->data(Qt::UserRole).toString();
+    if (campo == QLatin1String("ATRASO"))
+        return;
+    const auto ordem = OrdemColunaPagar(campo, ParsisEmpresaAtual().texto(parsis::Coluna::TIPO_ORDENACAO_DATA_PAGAR));
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        DBGrid1->horizontalHeaderItem(c)->setForeground(c == coluna ? Qt::blue : Qt::white);
+    if (ordem)
+        ordem_ = *ordem;
+    FiltraTitulos();
+}
+
+bool TfrmListaContasPagar::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto == DBGrid1 && evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            pagar();
+            return true;
+        }
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}

@@ -1,0 +1,664 @@
+#include "payables/umov_contas_pagar_baixa_titulo.h"
+
+#include "frames/cadastros.h"
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/uprogresso.h"
+#include "payables/baixa_pagar.h"
+#include "payables/lista_pagar.h"
+#include "payables/operacao_pagar.h"
+#include "payables/uselecao_contas_pagar_valor_maior_saldo.h"
+#include "receivables/campos_receber.h"
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+#include "treasury/campos_tesouraria.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "platform/ui/dialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString dataItemPagar(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QDate lerDataItemPagar(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+QString valorItemPagar(double v) { return os::formatNumber(v, 2); }
+int codigoItemPagar(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
+
+bool temDigitoItemPagar(const QString& texto)
+{
+    for (QChar c : texto)
+        if (c.isDigit())
+            return true;
+    return false;
+}
+
+void preencherLinhaItemPagar(QTableWidget* grade, int linha, const QStringList& valores, const QColor& cor = Qt::black)
+{
+    for (int c = 0; c < valores.size(); ++c) {
+        auto* item = new QTableWidgetItem(valores[c]);
+        item->setForeground(cor);
+        grade->setItem(linha, c, item);
+    }
+}
+
+QString referenciaLogItemPagar(const ChaveTituloPagar& c, int item, double valor)
+{
+    return QStringLiteral("%1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
+        .arg(c.documento)
+        .arg(c.fornecedor)
+        .arg(c.numero)
+        .arg(c.serie)
+        .arg(c.seq)
+        .arg(item)
+        .arg(valorItemPagar(valor));
+}
+
+} // namespace
+
+Tfrmmov_contas_pagar_baixa_titulo::Tfrmmov_contas_pagar_baixa_titulo(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_contas_pagar_baixa_titulo"), parent)
+{
+    setObjectName(QStringLiteral("frmmov_contas_pagar_baixa_titulo"));
+    setWindowTitle(QStringLiteral("Baixa dos Títulos a Pagar..."));
+    TituloTelaAtiva = windowTitle();
+    auto* layout = new QVBoxLayout(this);
+    auto* cab = new QGridLayout();
+    CabecalhoReceber cabecalho(this, cab, 8);
+    auto campo = [&](const QString& rotulo, const QString& nome, int largura = 1) {
+        return cabecalho.campo(rotulo, nome, largura);
+    };
+    edtnome_fornecedor = campo(QStringLiteral("Razão Social / Nome do Fornecedor"), QStringLiteral("edtnome_fornecedor"), 4);
+    edtendereco = campo(QStringLiteral("Endereço"), QStringLiteral("edtendereco"), 2);
+    edtcidade = campo(QStringLiteral("Cidade"), QStringLiteral("edtcidade"), 2);
+    edtemissao = campo(QStringLiteral("Emissão"), QStringLiteral("edtemissao"));
+    edtvencimento = campo(QStringLiteral("Vencimento"), QStringLiteral("edtvencimento"));
+    edtdocumento = campo(QStringLiteral("Doc"), QStringLiteral("edtdocumento"));
+    edtnumero = campo(QStringLiteral("Número"), QStringLiteral("edtnumero"));
+    edtparcela = campo(QStringLiteral("Parcela"), QStringLiteral("edtparcela"));
+    edtvalor_titulo = campo(QStringLiteral("Valor Título"), QStringLiteral("edtvalor_titulo"));
+    edtvalor_pago = campo(QStringLiteral("Valor Pago"), QStringLiteral("edtvalor_pago"));
+    edtsaldo_titulo = campo(QStringLiteral("Saldo Título"), QStringLiteral("edtsaldo_titulo"));
+    edtreferencia = campo(QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 4);
+    edtplano_contas = campo(QStringLiteral("Plano Contas"), QStringLiteral("edtplano_contas"));
+    edtdescricao_plano_contas =
+        campo(QStringLiteral("Descrição do Plano de Contas"), QStringLiteral("edtdescricao_plano_contas"), 3);
+    edtcentro_custo = campo(QStringLiteral("Centro Custo"), QStringLiteral("edtcentro_custo"));
+    edtdescricao_centro_custo =
+        campo(QStringLiteral("Descrição do Centro de Custo"), QStringLiteral("edtdescricao_centro_custo"), 3);
+    for (QLineEdit* e : {edtvalor_titulo, edtvalor_pago, edtsaldo_titulo})
+        e->setAlignment(Qt::AlignRight);
+    layout->addLayout(cab);
+
+    dbpagar = GradeLeituraReceber(this, this, QStringLiteral("dbpagar"),
+                                  {QStringLiteral("Item"), QStringLiteral("Data"), QStringLiteral("Valor"),
+                                   QStringLiteral("Juros"), QStringLiteral("Desconto"), QStringLiteral("Conta"),
+                                   QStringLiteral("Descrição da Conta"), QStringLiteral("F.P."),
+                                   QStringLiteral("Forma de Pagamento")},
+                                  {40, 80, 95, 80, 80, 50, 220, 40, 220});
+    connect(dbpagar, &QTableWidget::cellClicked, this, [this](int r, int) { editarItem(r); });
+    connect(dbpagar, &QTableWidget::currentCellChanged, this, [this](int r) {
+        // The reason an excess was kept in the title.
+        const QString motivo = r >= 0 && r < itens_.size() ? itens_[r].motivoValorMaior : QString();
+        dbpagar->setToolTip(motivo.isEmpty() ? QString() : QStringLiteral("Difereça do Valor: ") + motivo);
+    });
+    layout->addWidget(dbpagar, 1);
+
+    auto* editor = new QHBoxLayout();
+    auto entrada = [&](const QString& rotulo, const QString& nome, int largura) {
+        return CampoEmLinhaReceber(this, editor, rotulo, nome, largura);
+    };
+    edtdata = entrada(QStringLiteral("Data"), QStringLiteral("edtdata"), 95);
+    edtdata->setInputMask(QStringLiteral("99/99/9999;_"));
+    edtvalor = entrada(QStringLiteral("Valor"), QStringLiteral("edtvalor"), 110);
+    edtjuros = entrada(QStringLiteral("Juros"), QStringLiteral("edtjuros"), 100);
+    edtjuros->setReadOnly(true);
+    edtjuros->setFocusPolicy(Qt::NoFocus);
+    edtdesconto = entrada(QStringLiteral("Desconto"), QStringLiteral("edtdesconto"), 100);
+    edtconta = entrada(QStringLiteral("Conta"), QStringLiteral("edtconta"), 60);
+    edtdescricao_conta = entrada(QStringLiteral("Descrição da Conta"), QStringLiteral("edtdescricao_conta"), 220);
+    edtforma_pagamento = entrada(QStringLiteral("F.P."), QStringLiteral("edtforma_pagamento"), 50);
+    edtdescricao_forma_pagamento =
+        entrada(QStringLiteral("Forma de Pagamento"), QStringLiteral("edtdescricao_forma_pagamento"), 220);
+    for (QLineEdit* e : {edtdescricao_conta, edtdescricao_forma_pagamento}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QLineEdit* e : {edtvalor, edtjuros, edtdesconto})
+        e->setAlignment(Qt::AlignRight);
+    editor->addStretch();
+    layout->addLayout(editor);
+    connect(edtdata, &QLineEdit::editingFinished, this, &Tfrmmov_contas_pagar_baixa_titulo::saiuData);
+    connect(edtvalor, &QLineEdit::editingFinished, this, &Tfrmmov_contas_pagar_baixa_titulo::saiuValor);
+    connect(edtdesconto, &QLineEdit::editingFinished, this, &Tfrmmov_contas_pagar_baixa_titulo::saiuDesconto);
+    connect(edtconta, &QLineEdit::editingFinished, this, &Tfrmmov_contas_pagar_baixa_titulo::saiuConta);
+    connect(edtforma_pagamento, &QLineEdit::editingFinished, this,
+            &Tfrmmov_contas_pagar_baixa_titulo::saiuFormaPagamento);
+
+    auto* grades = new QHBoxLayout();
+    auto* emitidos = new QGroupBox(QStringLiteral("Cheques Emitidos"), this);
+    auto* el = new QVBoxLayout(emitidos);
+    dbcheque_emitido = GradeLeituraReceber(
+        this, emitidos, QStringLiteral("dbcheque_emitido"),
+        {QStringLiteral("Item"), QStringLiteral("Conta"), QStringLiteral("Descrição da Conta"), QStringLiteral("Nº Cheque"),
+         QStringLiteral("Emissão"), QStringLiteral("Vencto"), QStringLiteral("Valor"), QStringLiteral("Observação")});
+    dbcheque_emitido->setMaximumHeight(110);
+    el->addWidget(dbcheque_emitido);
+    grades->addWidget(emitidos);
+    auto* terceiros = new QGroupBox(QStringLiteral("Cheques de Terceiros"), this);
+    auto* tl = new QVBoxLayout(terceiros);
+    dbcheque_recebido = GradeLeituraReceber(
+        this, terceiros, QStringLiteral("dbcheque_recebido"),
+        {QStringLiteral("Item"), QStringLiteral("N° Cheque Recebido"), QStringLiteral("Banco"),
+         QStringLiteral("Nome do Banco"), QStringLiteral("Agência"), QStringLiteral("Nº Conta"), QStringLiteral("Nº Cheque"),
+         QStringLiteral("Vencto"), QStringLiteral("Valor"), QStringLiteral("Razão Social / Nome do Títular")});
+    dbcheque_recebido->setMaximumHeight(110);
+    tl->addWidget(dbcheque_recebido);
+    grades->addWidget(terceiros);
+    layout->addLayout(grades);
+
+    auto* rodape = new QHBoxLayout();
+    rodape->addWidget(new QLabel(QStringLiteral("Obs.:"), this));
+    edtobservacao = new QLineEdit(this);
+    edtobservacao->setObjectName(QStringLiteral("edtobservacao"));
+    edtobservacao->setMaxLength(240);
+    edtobservacao->installEventFilter(this);
+    MaiusculasAoDigitar(edtobservacao);
+    rodape->addWidget(edtobservacao, 1);
+    const auto botoes = BotoesReceber(this, rodape,
+                                      {{QStringLiteral("&Gravar"), QStringLiteral("btnGravar")},
+                                       {QStringLiteral("&Estorno"), QStringLiteral("btnEstorno")},
+                                       {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                       {QStringLiteral("&Sair"), QStringLiteral("btnSair")}});
+    btnGravar = botoes[0];
+    btnEstorno = botoes[1];
+    btnlimpar = botoes[2];
+    btnSair = botoes[3];
+    layout->addLayout(rodape);
+    connect(btnGravar, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::gravar);
+    connect(btnEstorno, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::estornar);
+    connect(btnlimpar, &QPushButton::clicked, this, &Tfrmmov_contas_pagar_baixa_titulo::novoItem);
+    connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
+    // Enter in "F.P." stores the item; in "Valor" without amount or discount it
+    // goes to "&Gravar"; in the grid it takes the stored item to change it.
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              saiuFormaPagamento();
+                              postarItem();
+                              edtdata->setFocus();
+                          },
+                          false, edtforma_pagamento});
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              // Leaving the field reads the amount (and asks about an excess).
+                              if (os::parseNumber(edtvalor->text()) <= 0 && os::parseNumber(edtdesconto->text()) <= 0)
+                                  btnGravar->setFocus();
+                              else
+                                  keys().moveFocus(true);
+                          },
+                          false, edtvalor});
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              editarItem(dbpagar->currentRow());
+                              edtdata->setFocus();
+                          },
+                          false, dbpagar});
+    }
+    keys().addAction({Qt::Key_F6, Qt::NoModifier, [this] { estornar(); }});
+    keys().addAction({Qt::Key_F10, Qt::NoModifier, [this] { close(); }});
+    keys().addAction({Qt::Key_F2, Qt::NoModifier, [this] {
+                          RestaurarTelaAtiva restaurar{windowTitle()};
+                          AbrirFormulario(QStringLiteral("Tfrmcons_historico_cliente"), nullptr, true);
+                      }});
+    resize(1150, 660);
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::screenShown()
+{
+    AbrirParametrosEmpresa();
+    const bool centroCusto = ParametroAtivo(parsis::Coluna::USA_CENTRO_CUSTO_FINANCEIRO);
+    edtcentro_custo->setVisible(centroCusto);
+    edtdescricao_centro_custo->setVisible(centroCusto);
+    chave_ = {TipoDocumento, FornecedorAtual, NumeroDocumento, SerieDocumento, SequenciaDocumento};
+    AbrirBarraProgresso(0, QStringLiteral("Comunicando com o Servidor. Aguarde..."), true);
+    carregar();
+    FecharBarraProgresso();
+    if (carregado_)
+        edtobservacao->setText(titulo_.observacao);
+    else
+        QTimer::singleShot(0, this, &QWidget::close); // closing inside the show leaves the modal loop running
+}
+
+QString Tfrmmov_contas_pagar_baixa_titulo::descricaoConta(int conta)
+{
+    // An empty field reads nothing (a transaction never started is not committed).
+    if (conta <= 0)
+        return {};
+    db::Transaction tr(dm->Interbase);
+    const auto c = conta > 0 ? BuscarCadastro(tr, CadastroContaCorrente(), conta) : std::nullopt;
+    tr.commit();
+    return c ? c->nome : QString();
+}
+
+QString Tfrmmov_contas_pagar_baixa_titulo::descricaoForma(int forma)
+{
+    if (forma <= 0)
+        return {};
+    db::Transaction tr(dm->Interbase);
+    const auto f = forma > 0 ? BuscarCadastro(tr, cadastros::formaPagamento(), forma) : std::nullopt;
+    tr.commit();
+    return f ? f->nome : QString();
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::carregar()
+{
+    db::Transaction tr(dm->Interbase);
+    const auto t = LerTituloPagar(tr, chave_);
+    carregado_ = t.has_value();
+    if (!t) {
+        tr.commit();
+        return;
+    }
+    titulo_ = *t;
+    itens_ = LerItensPagar(tr, chave_);
+    const EnderecoFornecedorPagar fornecedor = LerEnderecoFornecedorPagar(tr, chave_.fornecedor);
+    edtnome_fornecedor->setText(fornecedor.nome);
+    edtendereco->setText(fornecedor.endereco);
+    edtcidade->setText(fornecedor.cidade);
+    edtemissao->setText(dataItemPagar(titulo_.emissao));
+    edtvencimento->setText(dataItemPagar(titulo_.vencimento));
+    edtdocumento->setText(chave_.documento);
+    edtnumero->setText(QString::number(chave_.numero));
+    edtparcela->setText(QString::number(chave_.seq));
+    edtvalor_titulo->setText(valorItemPagar(titulo_.valor));
+    edtvalor_pago->setText(valorItemPagar(titulo_.valorPago));
+    edtsaldo_titulo->setText(valorItemPagar(titulo_.saldo));
+    edtreferencia->setText(titulo_.referencia);
+    edtplano_contas->setText(titulo_.planoContas);
+    edtdescricao_plano_contas->setText(
+        titulo_.planoContas.isEmpty()
+            ? QString()
+            : BuscarCadastroTexto(tr, cadastros::planoContas(), titulo_.planoContas).value_or(QString()));
+    const auto centro = titulo_.centroCusto > 0 ? BuscarCadastro(tr, cadastros::centroCusto(), titulo_.centroCusto)
+                                                : std::nullopt;
+    edtcentro_custo->setText(titulo_.centroCusto > 0 ? QString::number(titulo_.centroCusto) : QString());
+    edtdescricao_centro_custo->setText(centro ? centro->nome : QString());
+
+    dbpagar->setRowCount(static_cast<int>(itens_.size()));
+    dbcheque_emitido->setRowCount(0);
+    for (int i = 0; i < itens_.size(); ++i) {
+        const ItemPagar& it = itens_[i];
+        const auto conta = BuscarCadastro(tr, CadastroContaCorrente(), it.conta);
+        const auto forma = BuscarCadastro(tr, cadastros::formaPagamento(), it.formaPagamento);
+        preencherLinhaItemPagar(dbpagar, i,
+                       {QString::number(it.item), dataItemPagar(it.data), valorItemPagar(it.valor), valorItemPagar(it.juro),
+                        valorItemPagar(it.desconto), QString::number(it.conta), conta ? conta->nome : QString(),
+                        QString::number(it.formaPagamento), forma ? forma->nome : QString()});
+        if (it.chequeEmitido <= 0)
+            continue;
+        db::Query c(tr, QStringLiteral("SELECT NUMERO_CHEQUE, EMISSAO, VENCIMENTO, VALOR, OBSERVACAO FROM "
+                                       "CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        c.setInt("EMPRESA", EmpresaAtual);
+        c.setInt("NUMERO", it.chequeEmitido);
+        c.open();
+        const int r = dbcheque_emitido->rowCount();
+        dbcheque_emitido->insertRow(r);
+        const auto s = [&](const char* n) { return c.isEmpty() || c.field(n).isNull() ? QString() : c.field(n).asString(); };
+        const auto d = [&](const char* n) {
+            return c.isEmpty() || c.field(n).isNull() ? QString() : dataItemPagar(c.field(n).asDate());
+        };
+        preencherLinhaItemPagar(dbcheque_emitido, r,
+                       {QString::number(it.item), QString::number(it.conta), conta ? conta->nome : QString(),
+                        s("NUMERO_CHEQUE"), d("EMISSAO"), d("VENCIMENTO"),
+                        valorItemPagar(c.isEmpty() || c.field("VALOR").isNull() ? 0.0 : c.field("VALOR").asDouble()),
+                        s("OBSERVACAO")});
+    }
+    db::Query ch(tr, QStringLiteral("SELECT I.ITEM, C.NUMERO, C.BANCO, B.NOME, C.AGENCIA, C.NUMERO_CONTA, "
+                                    "C.NUMERO_CHEQUE, C.VENCIMENTO, C.VALOR, C.TITULAR, C.STATUS FROM "
+                                    "IT_PAGAR_CHEQUE_RECEBIDO I JOIN CHEQUE_RECEBIDO C ON C.EMPRESA = I.EMPRESA AND "
+                                    "C.NUMERO = I.CHEQUE_RECEBIDO LEFT JOIN BANCO B ON B.CADASTRO = C.BANCO WHERE "
+                                    "I.EMPRESA = :EMPRESA AND I.DOCUMENTO = :DOCUMENTO AND I.FORNECEDOR = :FORNECEDOR "
+                                    "AND I.NUMERO = :NUMERO AND I.SERIE = :SERIE AND I.SEQ = :SEQ ORDER BY I.ITEM"));
+    VincularChaveTituloPagar(ch, chave_);
+    ch.open();
+    dbcheque_recebido->setRowCount(0);
+    for (ch.first(); !ch.eof(); ch.next()) {
+        const int r = dbcheque_recebido->rowCount();
+        dbcheque_recebido->insertRow(r);
+        QStringList v;
+        for (int c = 0; c < 10; ++c) {
+            QString s = ch.field(c).isNull() ? QString() : ch.field(c).asString();
+            if (c == 7 && !ch.field(c).isNull())
+                s = dataItemPagar(ch.field(c).asDate());
+            else if (c == 8)
+                s = valorItemPagar(ch.field(c).isNull() ? 0.0 : ch.field(c).asDouble());
+            v << s;
+        }
+        // A cheque that came back is drawn in red.
+        preencherLinhaItemPagar(dbcheque_recebido, r, v,
+                       ch.field(10).asString() == QLatin1String("Devolvido") ? QColor(Qt::red) : QColor(Qt::black));
+    }
+    tr.commit();
+    novoItem();
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::novoItem()
+{
+    anterior_.reset();
+    motivo_.clear();
+    dbpagar->clearSelection();
+    edtdata->setText(dataItemPagar(HojeEstacao()));
+    edtvalor->setText(os::formatNumber(std::max(0.0, titulo_.saldo), 2, false));
+    edtjuros->setText(os::formatNumber(0, 2, false));
+    edtdesconto->setText(os::formatNumber(0, 2, false));
+    descontoAnterior_ = 0;
+    for (QLineEdit* e : {edtconta, edtdescricao_conta, edtforma_pagamento, edtdescricao_forma_pagamento})
+        e->clear();
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
+{
+    if (row < 0 || row >= itens_.size())
+        return;
+    const ItemPagar& i = itens_[row];
+    anterior_ = i;
+    motivo_ = i.motivoValorMaior;
+    edtdata->setText(dataItemPagar(i.data));
+    edtvalor->setText(os::formatNumber(i.valor, 2, false));
+    edtjuros->setText(os::formatNumber(i.juro, 2, false));
+    edtdesconto->setText(os::formatNumber(i.desconto, 2, false));
+    descontoAnterior_ = i.desconto;
+    edtconta->setText(QString::number(i.conta));
+    saiuConta();
+    edtforma_pagamento->setText(QString::number(i.formaPagamento));
+    saiuFormaPagamento();
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::saiuData()
+{
+    const QString texto = edtdata->text();
+    if (lerDataItemPagar(texto).isValid())
+        return;
+    edtdata->clear();
+    if (temDigitoItemPagar(texto))
+        MensagemAtencao(QStringLiteral("Data não informada ou inválida. Verifique...") + texto);
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::saiuValor()
+{
+    bool ok = false;
+    const QString texto = edtvalor->text().trimmed().replace(QLatin1Char('.'), QLatin1Char(','));
+    const double v = os::parseNumber(QStringLiteral("0") + texto, &ok);
+    if (!ok) {
+        edtvalor->clear();
+        return;
+    }
+    if (v < 0) {
+        MensagemAtencao(QStringLiteral("Informe um Valor maior que Zero. Verifique..."));
+        edtvalor->clear();
+        return;
+    }
+    const double base = BaseExcedentePagar(titulo_, anterior_ ? &*anterior_ : nullptr);
+    ValorMaiorPagar r;
+    r.valor = CentavosPagar(v);
+    if (CentavosPagar(v) > base && base > 0) {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        Tfrmselecao_contas_pagar_valor_maior_saldo dialogo(this);
+        // The advance of an excess is made on the advance screen.
+        dialogo.cbadiantamento->setEnabled(false);
+        ui::dialogService().execDialog(dialogo);
+        r = AplicarValorMaiorPagar(v, base, dialogo.opcao(), dialogo.motivo());
+    }
+    motivo_ = r.motivo;
+    edtvalor->setText(os::formatNumber(r.valor, 2, false));
+    edtjuros->setText(os::formatNumber(r.juro, 2, false));
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::saiuDesconto()
+{
+    const double novo = os::parseNumber(edtdesconto->text());
+    const double delta = CentavosPagar(novo - descontoAnterior_);
+    const double valor = os::parseNumber(edtvalor->text());
+    if (CentavosPagar(valor - delta) < 0) {
+        MensagemAtencao(QStringLiteral("O desconto informado é maior do que o valor recebido. Verifique..."));
+        edtdesconto->setText(os::formatNumber(descontoAnterior_, 2, false));
+        return;
+    }
+    descontoAnterior_ = CentavosPagar(novo);
+    edtvalor->setText(os::formatNumber(CentavosPagar(valor - delta), 2, false));
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::saiuConta()
+{
+    const QString d = descricaoConta(codigoItemPagar(edtconta));
+    if (d.isEmpty())
+        edtconta->clear();
+    edtdescricao_conta->setText(d);
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::saiuFormaPagamento()
+{
+    const QString d = descricaoForma(codigoItemPagar(edtforma_pagamento));
+    if (d.isEmpty())
+        edtforma_pagamento->clear();
+    edtdescricao_forma_pagamento->setText(d);
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::pesquisarConta()
+{
+    if (PesquisarNoCampo(CadastroContaCorrente(), edtconta, edtdescricao_conta, windowTitle())) {
+        saiuConta();
+        edtforma_pagamento->setFocus();
+    }
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::pesquisarFormaPagamento()
+{
+    if (PesquisarNoCampo(cadastros::formaPagamento(), edtforma_pagamento, edtdescricao_forma_pagamento, windowTitle()))
+        saiuFormaPagamento();
+}
+
+ItemPagar Tfrmmov_contas_pagar_baixa_titulo::itemDigitado() const
+{
+    ItemPagar i = anterior_ ? *anterior_ : ItemPagar();
+    i.data = lerDataItemPagar(edtdata->text());
+    if (!anterior_)
+        i.hora = AgoraEstacao().time().toString(QStringLiteral("hh:mm"));
+    i.valor = CentavosPagar(os::parseNumber(edtvalor->text()));
+    i.juro = CentavosPagar(os::parseNumber(edtjuros->text()));
+    i.desconto = CentavosPagar(os::parseNumber(edtdesconto->text()));
+    i.conta = codigoItemPagar(edtconta);
+    i.formaPagamento = codigoItemPagar(edtforma_pagamento);
+    i.motivoValorMaior = motivo_;
+    return i;
+}
+
+QString Tfrmmov_contas_pagar_baixa_titulo::dadosChequeEmitido(int numero)
+{
+    db::Transaction tr(dm->Interbase);
+    db::Query q(tr, QStringLiteral("SELECT C.NUMERO_CHEQUE, C.VALOR, CT.DESCRICAO FROM CHEQUE_EMITIDO C LEFT JOIN CONTA "
+                                   "CT ON CT.EMPRESA = C.EMPRESA AND CT.CADASTRO = C.CONTA WHERE C.EMPRESA = :EMPRESA "
+                                   "AND C.NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    QString r;
+    if (!q.isEmpty())
+        r = QStringLiteral("Conta  %1  Nº Cheque  %2  Valor Cheque R$  %3")
+                .arg(q.field(2).asString(), q.field(0).asString(),
+                     valorItemPagar(q.field(1).isNull() ? 0.0 : q.field(1).asDouble()));
+    tr.commit();
+    return r;
+}
+
+bool Tfrmmov_contas_pagar_baixa_titulo::postarItem()
+{
+    const ItemPagar n = itemDigitado();
+    const auto abandonar = [this](const QString& mensagem) {
+        if (!mensagem.isEmpty())
+            MensagemAtencao(mensagem);
+        novoItem();
+        return false;
+    };
+    const QString contaDescricao = descricaoConta(n.conta);
+    const QString formaDescricao = descricaoForma(n.formaPagamento);
+    const ConferenciaItemPagar c = ConferirItemPagar(
+        n, anterior_ ? anterior_->data : QDate(), titulo_.emissao, HojeEstacao(),
+        ParametroAtivo(parsis::Coluna::VERIFICA_DATA_BAIXA_PAGAR), !contaDescricao.isEmpty(), !formaDescricao.isEmpty());
+    if (!c.erro.isEmpty())
+        return abandonar(c.erro);
+    if (!c.pergunta.isEmpty() && !Confirmar(c.pergunta))
+        return abandonar({});
+    std::optional<LadoItemPagar> gravado;
+    if (anterior_) {
+        const QString recusa = RecusaChequeItemPagar(
+            chave_, *anterior_, true, anterior_->chequeEmitido > 0 ? dadosChequeEmitido(anterior_->chequeEmitido) : QString());
+        if (!recusa.isEmpty())
+            return abandonar(recusa);
+        db::Transaction tr(dm->Interbase);
+        gravado = LadoItemPagar{*anterior_, TipoBaixaFormaPagar(tr, anterior_->formaPagamento),
+                                descricaoConta(anterior_->conta), descricaoForma(anterior_->formaPagamento)};
+        tr.commit();
+    }
+    QString tipoNovo;
+    {
+        db::Transaction tr(dm->Interbase);
+        tipoNovo = TipoBaixaFormaPagar(tr, n.formaPagamento);
+        tr.commit();
+    }
+    const DecisaoItemPagar d = DecidirItemPagar(gravado, LadoItemPagar{n, tipoNovo, contaDescricao, formaDescricao});
+    if (!d.pergunta.isEmpty() && !Confirmar(d.pergunta))
+        return abandonar({});
+    const TituloPagar lido = titulo_;
+    const std::optional<ItemPagar> itemLido = anterior_;
+    ItemPagar gravadoAgora;
+    const bool ok = OperarPagar([&](db::Transaction& tr) {
+        gravadoAgora = GravarItemPagar(tr, chave_, n, TextosItemPagar(tr, lido, false), TextosItemPagar(tr, lido, true),
+                                       &lido, itemLido ? &*itemLido : nullptr);
+    });
+    if (ok)
+        GravarLogSistema(UsuarioAtual, TelaAtual,
+                         QStringLiteral("Pagto ") + referenciaLogItemPagar(chave_, gravadoAgora.item, gravadoAgora.valor),
+                         itemLido ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"), lido.referencia);
+    carregar();
+    return ok;
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::estornar()
+{
+    if (!anterior_) {
+        if (itens_.isEmpty())
+            MensagemAtencao(QStringLiteral("Não existem vencimentos a serem estornados. Verifique..."));
+        // The item typed is new: nothing to reverse.
+        dbpagar->setFocus();
+        return;
+    }
+    if (!Confirmar(QStringLiteral("Desejas realmente estornar o Pagamento do Título do Fornecedor ?")))
+        return;
+    const ItemPagar s = *anterior_;
+    const QString recusa =
+        RecusaChequeItemPagar(chave_, s, false, s.chequeEmitido > 0 ? dadosChequeEmitido(s.chequeEmitido) : QString());
+    if (!recusa.isEmpty()) {
+        MensagemAtencao(recusa);
+        novoItem();
+        return;
+    }
+    QString tipo;
+    {
+        db::Transaction tr(dm->Interbase);
+        tipo = TipoBaixaFormaPagar(tr, s.formaPagamento);
+        tr.commit();
+    }
+    if (tipo == FormaBaixaFinanceiro
+        && !Confirmar(QStringLiteral("Excluindo a Baixa do Título do Fornecedor, o sistema irá estornar na conta "
+                                     "corrente \r%1 no valor de %2 reais.\rDesejas realmente excluir a Baixa do Título ?")
+                          .arg(descricaoConta(s.conta), valorItemPagar(s.valor)))) {
+        novoItem();
+        return;
+    }
+    const TituloPagar lido = titulo_;
+    if (OperarPagar([&](db::Transaction& tr) {
+            EstornarItemPagar(tr, chave_, s.item, TextosItemPagar(tr, lido, true), &lido);
+        }))
+        GravarLogSistema(UsuarioAtual, TelaAtual, referenciaLogItemPagar(chave_, s.item, s.valor), QStringLiteral("Exclusão"),
+                         lido.referencia);
+    carregar();
+}
+
+void Tfrmmov_contas_pagar_baixa_titulo::gravar()
+{
+    const QString texto = edtobservacao->text();
+    if (OperarPagar([&](db::Transaction& tr) { GravarObservacaoPagar(tr, chave_, texto); }))
+        close();
+}
+
+bool Tfrmmov_contas_pagar_baixa_titulo::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(evento);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (objeto == edtconta || objeto == edtforma_pagamento) {
+            const bool conta = objeto == edtconta;
+            if (k->key() == Qt::Key_F4) {
+                conta ? pesquisarConta() : pesquisarFormaPagamento();
+                return true;
+            }
+            if (k->key() == Qt::Key_F3) {
+                {
+                    RestaurarTelaAtiva restaurar{windowTitle()};
+                    AbrirFormulario(conta ? CadastroContaCorrente().classeCadastro
+                                          : cadastros::formaPagamento().classeCadastro,
+                                    nullptr, true);
+                }
+                TelaAtual = CodigoTelaSistema(QStringLiteral("frmmov_contas_pagar"));
+                return true;
+            }
+        }
+        if (objeto == edtvalor && k->text() == QStringLiteral(".")) {
+            edtvalor->insert(QStringLiteral(","));
+            return true;
+        }
+        if (enter && objeto == edtvalor && os::parseNumber(edtvalor->text()) <= 0
+            && os::parseNumber(edtdesconto->text()) <= 0) {
+            btnGravar->setFocus();
+            return true;
+        }
+        if (enter && objeto == edtforma_pagamento) {
+            saiuFormaPagamento();
+            postarItem();
+            edtdata->setFocus();
+            return true;
+        }
+        if (objeto == dbpagar && k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+            editarItem(dbpagar->currentRow());
+            estornar();
+            return true;
+        }
+        if (objeto == dbpagar && enter) {
+            editarItem(dbpagar->currentRow());
+            edtdata->setFocus();
+            return true;
+        }
+        if (NavegarCamposReceber(this, k))
+            return true;
+    }
+    return ui::Screen::eventFilter(objeto, evento);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// The payments of one payable title, item by item: the title handed over in
+// the document-key globals and FornecedorAtual, its stored items, and the
+// item being typed (a new one, or a stored one chosen in the grid to be
+// changed). An item is stored when Enter leaves its last field ("F.P.");
+// every question (the excess, an old date, the reversal of a changed item)
+// is asked before the one transaction that stores it. "&Estorno" removes
+// the chosen stored item. Items paid with cheques are shown, never changed.
+#include "payables/regras_baixa_pagar.h"
+#include "platform/ui/screen.h"
+
+#include <optional>
+
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class Tfrmmov_contas_pagar_baixa_titulo : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_contas_pagar_baixa_titulo(QWidget* parent = nullptr);
+
+    QLineEdit* edtnome_fornecedor = nullptr;
+    QLineEdit* edtendereco = nullptr;
+    QLineEdit* edtcidade = nullptr;
+    QLineEdit* edtemissao = nullptr;
+    QLineEdit* edtvencimento = nullptr;
+    QLineEdit* edtdocumento = nullptr;
+    QLineEdit* edtnumero = nullptr;
+    QLineEdit* edtparcela = nullptr;
+    QLineEdit* edtvalor_titulo = nullptr;
+    QLineEdit* edtvalor_pago = nullptr;
+    QLineEdit* edtsaldo_titulo = nullptr;
+    QLineEdit* edtreferencia = nullptr;
+    QLineEdit* edtplano_contas = nullptr;
+    QLineEdit* edtdescricao_plano_contas = nullptr;
+    QLineEdit* edtcentro_custo = nullptr;
+    QLineEdit* edtdescricao_centro_custo = nullptr;
+    QTableWidget* dbpagar = nullptr;
+    QLineEdit* edtdata = nullptr;
+    QLineEdit* edtvalor = nullptr;
+    QLineEdit* edtjuros = nullptr;
+    QLineEdit* edtdesconto = nullptr;
+    QLineEdit* edtconta = nullptr;
+    QLineEdit* edtdescricao_conta = nullptr;
+    QLineEdit* edtforma_pagamento = nullptr;
+    QLineEdit* edtdescricao_forma_pagamento = nullptr;
+    QTableWidget* dbcheque_emitido = nullptr;
+    QTableWidget* dbcheque_recebido = nullptr;
+    QLineEdit* edtobservacao = nullptr;
+    QPushButton* btnGravar = nullptr;
+    QPushButton* btnEstorno = nullptr;
+    QPushButton* btnlimpar = nullptr;
+    QPushButton* btnSair = nullptr;
+
+    const TituloPagar& titulo() const { return titulo_; }
+    const QList<ItemPagar>& itens() const { return itens_; }
+
+    void carregar();
+    void novoItem();           // "&Limpar"
+    void editarItem(int row);  // a stored item chosen in the grid
+    void saiuData();
+    void saiuValor();
+    void saiuDesconto();
+    void saiuConta();
+    void saiuFormaPagamento();
+    void pesquisarConta();
+    void pesquisarFormaPagamento();
+    bool postarItem(); // true when the item was stored
+    void estornar();
+    void gravar();
+
+protected:
+    void screenShown() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    ItemPagar itemDigitado() const;
+    QString dadosChequeEmitido(int numero);
+    QString descricaoConta(int conta);
+    QString descricaoForma(int forma);
+
+    ChaveTituloPagar chave_;
+    TituloPagar titulo_;
+    QList<ItemPagar> itens_;
+    std::optional<ItemPagar> anterior_;
+    QString motivo_;
+    double descontoAnterior_ = 0;
+    bool carregado_ = false;
+};

@@ -117,7 +117,9 @@ TEST_F(JanelaFtp, BrowsesDownloadsUploadsAndDeletesAfterTheQuestion)
     auto j = janela(servidor);
     j->btnconectar->click();
     ASSERT_EQ(j->btnconectar->text(), "Desconectar");
-    EXPECT_EQ(itens(j->lblista), QStringList({"[docs]", "leia.txt"}) );
+    QStringList listados = itens(j->lblista); // in the server's order
+    listados.sort();
+    EXPECT_EQ(listados, QStringList({"[docs]", "leia.txt"}));
     EXPECT_EQ(j->lbaux->count(), 2);
     EXPECT_EQ(j->lblista_data_tamanho->count(), 2);
     // The host and user are kept for the next time; the password never.

@@ -35,11 +35,13 @@ struct GPtr {
 
 struct ProgressData {
     const Progress* progress;
+    bool called = false;
 };
 
 void onProgress(goffset current, goffset total, gpointer data)
 {
-    const auto* p = static_cast<ProgressData*>(data);
+    auto* p = static_cast<ProgressData*>(data);
+    p->called = true;
     if (p->progress && *p->progress)
         (*p->progress)(static_cast<qint64>(current), static_cast<qint64>(total));
 }
@@ -85,7 +87,7 @@ void compressFile(const QString& file, const QString& cabinet, const Progress& p
     GPtr<GFileOutputStream> out(g_file_replace(target, nullptr, FALSE, G_FILE_CREATE_NONE, nullptr, &error));
     if (!out)
         fail(error, cabinet);
-    ProgressData data{&progress};
+    ProgressData data{&progress, false};
     const gboolean written =
         gcab_cabinet_write(cab, G_OUTPUT_STREAM(out.p), nullptr, &onProgress, &data, nullptr, &error);
     g_output_stream_close(G_OUTPUT_STREAM(out.p), nullptr, nullptr);
@@ -93,6 +95,9 @@ void compressFile(const QString& file, const QString& cabinet, const Progress& p
         QFile::remove(cabinet);
         fail(error, cabinet);
     }
+    // The library reports only large files' blocks: the end is always told.
+    if (!data.called && progress)
+        progress(info.size(), info.size());
 }
 
 QStringList entryNames(const QString& cabinet)

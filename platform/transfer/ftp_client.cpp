@@ -60,6 +60,11 @@ ErrorKind kindOf(CURLcode code)
     }
 }
 
+size_t discard(char*, size_t size, size_t count, void*)
+{
+    return size * count;
+}
+
 size_t toByteArray(char* data, size_t size, size_t count, void* target)
 {
     static_cast<QByteArray*>(target)->append(data, static_cast<qsizetype>(size * count));
@@ -103,7 +108,9 @@ struct Client::Impl {
         auto* d = static_cast<Impl*>(self);
         const QString line = QString::fromUtf8(data, static_cast<qsizetype>(size * count)).trimmed();
         if (!line.isEmpty()) {
-            d->lastReply = line;
+            // The refusal, not the goodbye that follows it.
+            if (line.startsWith(QLatin1Char('4')) || line.startsWith(QLatin1Char('5')))
+                d->lastReply = line;
             if (d->owner->status)
                 d->owner->status(line);
         }
@@ -121,7 +128,7 @@ struct Client::Impl {
     // The URL of a path: "/%2F" makes curl start from the server's root.
     QString url(const QString& path, bool folderUrl) const
     {
-        QString u = QStringLiteral("ftp://%1:%2/%2F").arg(settings.host).arg(settings.port);
+        QString u = QStringLiteral("ftp://%1:%2/").arg(settings.host).arg(settings.port) + QStringLiteral("%2F");
         for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
             u += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(part));
         if (folderUrl)
@@ -147,12 +154,19 @@ struct Client::Impl {
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.connectTimeoutSeconds));
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        // What a request without a body would print (sizes, dates) is not wanted.
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &discard);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::header);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::xfer);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_MULTICWD));
+        // Each step on a connection of its own: a connection left by a step
+        // that ended early (a cancelled transfer, a refused command) may
+        // still hold replies the next step would read as its own.
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
     }
 
     void perform()

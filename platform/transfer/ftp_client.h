@@ -2,7 +2,7 @@
 // An FTP client over explicit TLS (AUTH TLS) on libcurl. The server's
 // certificate is verified and a server that does not offer TLS is refused:
 // passwords never travel in clear. Paths are kept by the client ("/a/b");
-// each operation runs on the same connection while the server keeps it.
+// each operation logs in on a connection of its own.
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -32,7 +32,7 @@ public:
     ErrorKind kind() const { return kind_; }
     int curlCode() const { return curlCode_; }
     QString message() const { return message_; }
-    // The server's last reply line, when it refused a command.
+    // The server's refusal (its last 4xx or 5xx reply), when it refused a command.
     QString serverReply() const { return serverReply_; }
 
 private:

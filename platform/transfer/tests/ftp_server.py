@@ -9,7 +9,7 @@ import sys
 import threading
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 port, root, user, password, cert, key, mode = sys.argv[1:8]
@@ -17,11 +17,22 @@ port, root, user, password, cert, key, mode = sys.argv[1:8]
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
 
+
+class DataHandler(TLS_DTPHandler):
+    # Clients such as libcurl start the data connection's TLS handshake as
+    # soon as it connects, before the transfer command arrives; the stock
+    # handler takes that early data for a closed connection.
+    def readable(self):
+        if self._ssl_accepting:
+            return True
+        return super().readable()
+
+
 if mode == "plain":
     handler = FTPHandler
 else:
     class Handler(TLS_FTPHandler):
-        pass
+        dtp_handler = DataHandler
     handler = Handler
     handler.certfile = cert
     handler.keyfile = key

@@ -49,7 +49,10 @@ public:
                                  : mode == Mode::TlsWithoutMlsd ? QStringLiteral("tls-list")
                                                                 : QStringLiteral("tls");
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral("python3"), {script, QString::number(port_), root(), user(), password(),
+        // Debian's interpreter, which has the packaged pyftpdlib.
+        const QString python = QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                                     : QStringLiteral("python3");
+        process_.start(python, {script, QString::number(port_), root(), user(), password(),
                                                    caFile(), keyFile(), modeText});
         while (process_.waitForReadyRead(15000)) {
             if (process_.readAll().contains("ready")) {

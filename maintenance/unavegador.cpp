@@ -98,7 +98,6 @@ Tfrmnavegador::Tfrmnavegador(QWidget* parent) : QDialog(parent)
     };
     abrirNoNavegador = [](const QString& endereco) { os::openWithDesktop(endereco); };
     resize(928, 480);
-    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void Tfrmnavegador::showEvent(QShowEvent* evento)
@@ -124,6 +123,8 @@ void Tfrmnavegador::FormShow()
         navegador->setFocus();
         return;
     }
+    if (Endereco.trimmed().isEmpty())
+        return;
     if (caminho.isEmpty()) {
         // Web pages open in the desktop's browser, never inside the program.
         navegador->setPlainText(QStringLiteral("Endereço aberto no navegador do computador:\n") + Endereco);

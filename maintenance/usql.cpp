@@ -126,7 +126,7 @@ bool Tfrmsql::eventFilter(QObject* objeto, QEvent* evento)
         const auto* tecla = static_cast<QKeyEvent*>(evento);
         const QString texto = tecla->text();
         if (texto.size() == 1 && texto.at(0) >= QLatin1Char('a') && texto.at(0) <= QLatin1Char('z')
-            && !(tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            && !(tecla->modifiers() & Qt::ControlModifier)) {
             MensagemAtencao(QStringLiteral("Utilize somente letras maiúsculas no SQL."));
             return true;
         }

@@ -9,6 +9,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/elided_label.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -198,7 +199,10 @@ Tfrmsuporte::Tfrmsuporte(QWidget* parent) : QDialog(parent)
     sbdata = new QLabel(sb);
     sbdata->setFixedWidth(70);
     sbdata->setAlignment(Qt::AlignCenter);
-    sbtexto = new QLabel(sb);
+    // The support text scrolls: cut at the edge, without a mark.
+    auto* texto = new ui::ElidedLabel(sb);
+    texto->setElideMode(Qt::ElideNone);
+    sbtexto = texto;
     sb->addWidget(sbhora);
     sb->addWidget(sbdata);
     sb->addWidget(sbtexto, 1);

@@ -6,6 +6,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/tela_modal_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QAction>
@@ -15,7 +16,9 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStandardItemModel>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -361,6 +364,46 @@ TEST_P(Suporte, SupportScreenMenuPanelAndPasswordAgainForTheRegisters)
     EXPECT_EQ(tela.ExecutarFerramenta(f), 0);
     EXPECT_EQ(maximo, 3);
     EXPECT_TRUE(tela.gbprocessando->isHidden());
+}
+
+TEST_P(Suporte, FromTheSupportScreenTheSqlWindowQueriesAndSavesAConfirmedChange)
+{
+    // The screens read the logged user's row again: an administrator's.
+    executar("INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, ADMINISTRADOR_SISTEMA) VALUES (:E, :U, 'SUP', '2')",
+             {{"E", EmpresaAtual}, {"U", UsuarioAtual}});
+    RegistrarFormulario<Tfrmsuporte>(QStringLiteral("Tfrmsuporte"));
+    RegistrarFormulario<Tfrmsql>(QStringLiteral("Tfrmsql"));
+    concederAcesso({"frmsuporte"});
+    const QString empresa = QString::number(EmpresaAtual);
+    testsupport::ScriptedDialogs d;
+    bool sqlAberta = false;
+    telasteste::abrirModal<Tfrmsuporte>("Tfrmsuporte", [&](Tfrmsuporte& suporte) {
+        // Acts on the SQL window once it is the modal one.
+        auto* espera = new QTimer(&suporte);
+        espera->setInterval(5);
+        QObject::connect(espera, &QTimer::timeout, [&, espera] {
+            auto* sql = qobject_cast<Tfrmsql*>(QApplication::activeModalWidget());
+            if (!sql || !sql->isVisible())
+                return;
+            espera->stop();
+            sqlAberta = true;
+            sql->resql->setPlainText("SELECT DESCRICAO FROM DEPARTAMENTO WHERE EMPRESA = " + empresa);
+            sql->sbexecutar->click();
+            EXPECT_EQ(sql->query->rowCount(), 3);
+            d.answer(ui::Button::Yes);
+            sql->resql->setPlainText("UPDATE DEPARTAMENTO SET DESCRICAO = 'SUPORTE' WHERE EMPRESA = " + empresa);
+            sql->sbexecutar->click();
+            sql->close();
+        });
+        espera->start();
+        suporte.SuporteTcnicoSQL1->trigger();
+        EXPECT_EQ(TituloTelaAtiva, suporte.windowTitle());
+        suporte.close();
+    });
+    EXPECT_TRUE(sqlAberta);
+    EXPECT_EQ(departamentos(), QStringList({"SUPORTE", "SUPORTE", "SUPORTE"}));
+    EXPECT_EQ(historico(), QStringList({"Comando SQL|Executando", "Comando SQL|Consulta", "Comando SQL|Executando",
+                                        "Comando SQL|Gravado"}));
 }
 
 KELMARIS_ON_BOTH_ENGINES(Suporte);

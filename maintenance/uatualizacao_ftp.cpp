@@ -1,5 +1,6 @@
 #include "maintenance/uatualizacao_ftp.h"
 
+#include "frames/formularios.h"
 #include "services/atualizacao_programa.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -99,6 +101,15 @@ void Tfrmatualizacao_ftp::btnupgradeClick()
         return;
     ExecutarAtualizacao(QStringLiteral("Download"), origem.diretorio, caminhoExecutavel);
     close();
+}
+
+void Tfrmatualizacao_ftp::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (!verificado_) {
+        verificado_ = true;
+        VerificarAcessoAoMostrar(this);
+    }
 }
 
 void Tfrmatualizacao_ftp::keyPressEvent(QKeyEvent* evento)

@@ -29,5 +29,9 @@ public:
     void btnupgradeClick();
 
 protected:
+    void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    bool verificado_ = false;
 };

@@ -29,7 +29,6 @@ DeclaracaoCadastro declaracaoSoftwareHouse()
     d.rotuloDescricao = QStringLiteral("Razão Social / Nome da Software House");
     d.descricaoObrigatoria = false; // checked in the order of the screen's own checks
     d.abreComConsulta = false;
-    d.verificaAcesso = false;       // behind the support password
     d.teclaHistoricoCliente = false;
     d.passosSomenteNoCodigo = true; // the code field is hidden: no stepping
     d.limparCarregaUltimo = true;   // "&Cancelar" shows the stored row again

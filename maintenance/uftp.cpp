@@ -1,5 +1,6 @@
 #include "maintenance/uftp.h"
 
+#include "frames/formularios.h"
 #include "maintenance/listagem_ftp.h"
 #include "services/contato_suporte.h"
 #include "services/erros.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -492,6 +494,15 @@ void Tfrmftp::btndescompactarClick()
     }
     if (!gravado.isEmpty())
         MensagemAtencao(QStringLiteral("Arquivo Descompactado com Sucesso. Verifique..."));
+}
+
+void Tfrmftp::showEvent(QShowEvent* evento)
+{
+    QDialog::showEvent(evento);
+    if (!verificado_) {
+        verificado_ = true;
+        VerificarAcessoAoMostrar(this);
+    }
 }
 
 void Tfrmftp::keyPressEvent(QKeyEvent* evento)

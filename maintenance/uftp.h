@@ -73,12 +73,14 @@ public:
     void btndescompactarClick();
 
 protected:
+    void showEvent(QShowEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
 
 private:
     ftp::Client ftp_;
     QString arquivoIni_;
+    bool verificado_ = false;
     bool transferindo_ = false;
     bool cancelar_ = false;
     void selecionar(int linha);

@@ -1,5 +1,6 @@
 #include "maintenance/unavegador.h"
 
+#include "frames/formularios.h"
 #include "services/email.h"
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
@@ -105,7 +106,8 @@ void Tfrmnavegador::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (!mostrado_) {
         mostrado_ = true;
-        FormShow();
+        if (VerificarAcessoAoMostrar(this))
+            FormShow();
     }
 }
 

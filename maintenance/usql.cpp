@@ -112,6 +112,8 @@ void Tfrmsql::showEvent(QShowEvent* evento)
     if (verificado_)
         return;
     verificado_ = true;
+    if (!VerificarAcessoAoMostrar(this))
+        return;
     // Only a logged administrator; the support password was asked by the
     // menu that opened the window.
     if (UsuarioAtual <= 0 || !UsuarioAdministrador || !dm) {

@@ -23,13 +23,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-QString CampoContatoSuporte(const char* nome)
-{
-    if (!dm || !dm->qrsoftware_house || dm->qrsoftware_house->eof())
-        return {};
-    return dm->qrsoftware_house->field(nome).asString();
-}
-
 std::unique_ptr<db::Query> ConsultaDoUsuario(const QString& sql)
 {
     dm->trgeral->ensureActive();
@@ -50,21 +43,6 @@ void corRotulo(QLabel* rotulo, const char* cor)
 } // namespace
 
 // ---- Status bar ----
-
-QString MontarTextoSuporte()
-{
-    return QStringLiteral("       <<< >>>       Kelmaris Duzadora & Comércio Ltda  -  Desenvolvimento de Duzadora "
-                          "Comerciais, Industriais e Específicos   -   Fone: ")
-        + CampoContatoSuporte("FONE_01") + QStringLiteral(" Celular/WhatsApp: ") + CampoContatoSuporte("CELULAR")
-        + QStringLiteral("   -   Suporte Técnico ( ") + CampoContatoSuporte("EMAIL") + QStringLiteral(" )");
-}
-
-QString RotacionarTextoSuporte(const QString& texto)
-{
-    if (texto.size() < 2)
-        return texto;
-    return texto.mid(2) + texto.left(2);
-}
 
 // ---- Favourites ----
 

@@ -3,6 +3,7 @@
 // favourite screens, the pending customer-service calls, the wallpaper and
 // the progress of a direct-mail sending.
 #include "frames/menu_principal.h"
+#include "services/contato_suporte.h"
 #include "services/envio_mala_direta.h"
 
 #include <QFrame>
@@ -23,18 +24,12 @@ namespace db {
 class Query;
 }
 
-// A column of the software house's contact row (empty when there is none).
-QString CampoContatoSuporte(const char* nome);
 // Opens a query of the general transaction with :EMPRESA and :USUARIO of the
 // logged user set.
 std::unique_ptr<db::Query> ConsultaDoUsuario(const QString& sql);
 
 // ---- Status bar ----
 
-// Panel 5's support line, from the software house's contact.
-QString MontarTextoSuporte();
-// The support line scrolled by one step: its first two characters to its end.
-QString RotacionarTextoSuporte(const QString& texto);
 
 // ---- Favourites ----
 

@@ -6,6 +6,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/senhas.h"
+#include "services/sistema.h"
 #include "services/udm.h"
 #include "frames/usenha.h"
 #include "platform/db/error.h"
@@ -170,7 +171,15 @@ void Tfrmsenha_suporte::btnokClick()
     const QString digitada = edtsenha->text().toUpper();
     const ConferenciaSenha conferencia = ConferirSenha(digitada, armazenada);
     if (conferencia == ConferenciaSenha::Recusada) {
+        ++recusas_;
+        GravarLogSistema(UsuarioAtual, TelaAtual, QStringLiteral("Senha de suporte"), QStringLiteral("Recusada"),
+                         QStringLiteral("Login: ") + edtlogin->text() + QStringLiteral(" - Estação: ")
+                             + ObterNomeComputador() + QStringLiteral(" - Tentativa ") + QString::number(recusas_));
         MensagemAtencao(QStringLiteral("Senha inválida. Tente novamente..."));
+        if (recusas_ >= TentativasSenhaSuporte) {
+            reject();
+            return;
+        }
         edtsenha->setFocus();
         return;
     }

@@ -3,6 +3,8 @@
 // password is this installation's own, kept as a hash in
 // PARAMETRO_SISTEMA.SENHA_SUPORTE; until an administrator defines it the
 // prompt accepts nothing. It only sets ResultadoSenha; each caller decides.
+// Every refused password leaves a history row, and the prompt gives up as
+// cancelled after TentativasSenhaSuporte refusals in a row.
 #include <QDialog>
 #include <QString>
 
@@ -15,6 +17,8 @@ QString SenhaSuporteArmazenada();
 // Stores the hash of a new support password typed twice, only while none is
 // stored. Tells the user what is wrong and answers false otherwise.
 bool DefinirSenhaSuporte(const QString& novaSenha, const QString& confirmacao);
+
+inline constexpr int TentativasSenhaSuporte = 5;
 
 class Tfrmsenha_suporte : public QDialog {
     Q_OBJECT
@@ -35,6 +39,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    int recusas_ = 0;
 };
 
 // Asks an administrator for the new support password, twice.

@@ -6,6 +6,8 @@
 #include "maintenance/usenha_suporte.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
+#include "services/globais.h"
+#include "platform/db/query.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -268,6 +270,42 @@ TEST_P(SenhaSuporte, RightAndWrongPasswords)
     EXPECT_EQ(tentar(QStringLiteral("antiga")), QStringLiteral("ok"));
     EXPECT_TRUE(SenhaEmHash(armazenada()));
     EXPECT_EQ(tentar(QStringLiteral("antiga")), QStringLiteral("ok"));
+}
+
+TEST_P(SenhaSuporte, FiveRefusalsInARowCloseThePromptEachOnRecord)
+{
+    gravarArmazenada(GerarHashSenha(QStringLiteral("Segredo7")));
+    EmpresaAtual = novaEmpresa();
+    UsuarioAtual = 3;
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmsenha_suporte prompt;
+    prompt.edtlogin->setText(QStringLiteral("Intervenção Técnica"));
+    int fechamentos = 0;
+    QObject::connect(&prompt, &QDialog::finished, [&] { ++fechamentos; });
+    for (int tentativa = 1; tentativa <= TentativasSenhaSuporte; ++tentativa) {
+        EXPECT_EQ(fechamentos, 0) << tentativa;
+        dialogos.answerOk();
+        prompt.edtsenha->setText(QStringLiteral("errada%1").arg(tentativa));
+        prompt.btnok->click();
+        EXPECT_TRUE(ResultadoSenha.isEmpty());
+    }
+    EXPECT_EQ(fechamentos, 1);
+    EXPECT_EQ(prompt.result(), QDialog::Rejected);
+
+    db::Transaction tr(banco);
+    tr.start();
+    db::Query q(tr, QStringLiteral("SELECT STATUS, OBSERVACAO FROM LOG_SISTEMA WHERE EMPRESA = :E AND "
+                                   "REFERENCIA = 'Senha de suporte' ORDER BY NUMERO"));
+    q.setInt("E", EmpresaAtual);
+    q.open();
+    int linhas = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        ++linhas;
+        EXPECT_EQ(q.field("STATUS").asString(), QStringLiteral("Recusada"));
+        EXPECT_TRUE(q.field("OBSERVACAO").asString().contains(QStringLiteral("Intervenção Técnica")));
+        EXPECT_FALSE(q.field("OBSERVACAO").asString().contains(QStringLiteral("errada"))); // never the text typed
+    }
+    EXPECT_EQ(linhas, TentativasSenhaSuporte);
 }
 
 KELMARIS_ON_BOTH_ENGINES(SenhaSuporte);

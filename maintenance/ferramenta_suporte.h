@@ -1,0 +1,49 @@
+#pragma once
+// The one way every support tool runs: the question, the values asked
+// through the value prompt, the progress, one transaction, the closing
+// message with the counts and the history row after the commit. A failure
+// undoes the whole tool and says so with the engine's reason.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+namespace db {
+class Transaction;
+}
+class Tdm;
+
+// Where a tool shows how far it got: the support screen's processing panel
+// or, without one, the shared progress window.
+class ProgressoFerramenta {
+public:
+    virtual ~ProgressoFerramenta() = default;
+    // What is being worked on (a table, a period) and how many rows.
+    virtual void iniciar(const QString& arquivo, int total) = 0;
+    // One more row done; registro names it when the tool says so.
+    virtual void avancar(const QString& registro = QString()) = 0;
+    virtual void terminar() = 0;
+};
+
+struct ValorFerramenta {
+    QString rotulo;       // RotuloPesquisa
+    QString modo = "n";   // ModoPesquisa: "d" date, "s" number, "n" text
+};
+
+struct FerramentaSuporte {
+    QString titulo;       // the history reference: the menu item's caption
+    QString pergunta;     // asked first; "Não" changes nothing
+    std::vector<ValorFerramenta> valores;
+    // The work, on the tool's own transaction: answers the rows changed.
+    // Throwing undoes everything.
+    std::function<int(db::Transaction& tr, const QStringList& valores, ProgressoFerramenta& progresso)> executar;
+    // The closing message; "%1" becomes the rows changed.
+    QString mensagemFinal = QStringLiteral("Processo concluído. %1 registro(s) alterado(s).");
+};
+
+// The screen's caption is put back after each value prompt. Answers the rows
+// changed, or -1 when the tool was not run (refused, a value prompt left) or
+// failed (then nothing stays changed).
+int ExecutarFerramentaSuporte(Tdm& modulo, const FerramentaSuporte& ferramenta, ProgressoFerramenta* progresso,
+                              const QString& tituloTela);

@@ -1,0 +1,413 @@
+#include "maintenance/atualizacao_ftp.h"
+#include "maintenance/listagem_ftp.h"
+#include "maintenance/uftp.h"
+#include "maintenance/unavegador.h"
+#include "services/atualizacao_programa.h"
+#include "services/globais.h"
+#include "platform/os/signature.h"
+#include "platform/transfer/tests/ftp_test_server.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+namespace {
+
+using ftptest::FtpTestServer;
+
+void escrever(const QString& caminho, const QByteArray& dados)
+{
+    QDir().mkpath(QFileInfo(caminho).path());
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dados);
+}
+
+QByteArray ler(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+}
+
+// ---------------------------------------------------------------------------
+// Listing lines
+
+TEST(ListagemFtp, ReadsUnixAndMsDosLines)
+{
+    struct Caso {
+        const char* linha;
+        const char* nome;
+        bool pasta;
+        qint64 tamanho;
+    };
+    const Caso casos[] = {
+        {"drwxr-xr-x   2 ftp      ftp          4096 Dec 14 09:05 Pasta Nova", "Pasta Nova", true, 4096},
+        // Owner and group made of digits.
+        {"-rw-r--r--   1 1001     1001         1234 Jan  3  2025 nota fiscal.xml", "nota fiscal.xml", false, 1234},
+        // No group column.
+        {"-rw-r--r-- 1 suporte 5 Dec  1 10:00 semgrupo.txt", "semgrupo.txt", false, 5},
+        {"lrwxrwxrwx 1 a b 7 Dec  1 10:00 atalho -> destino", "atalho", false, 7},
+        {"12-14-26  09:05AM       <DIR>          Pasta DOS", "Pasta DOS", true, -1},
+        {"12-14-2026  21:05          123456 arquivo com espaço.txt", "arquivo com espaço.txt", false, 123456},
+        {"total 12", "", false, -1},
+    };
+    for (const Caso& c : casos) {
+        const LinhaListagem l = InterpretarLinhaListagem(QString::fromUtf8(c.linha));
+        EXPECT_EQ(l.nome, QString::fromUtf8(c.nome)) << c.linha;
+        EXPECT_EQ(l.pasta, c.pasta) << c.linha;
+        EXPECT_EQ(l.tamanho, c.tamanho) << c.linha;
+    }
+    EXPECT_EQ(InterpretarLinhaListagem("-rw-r--r-- 1 a b 5 Jan  3  2025 x").hora, "2025");
+}
+
+// ---------------------------------------------------------------------------
+// The FTP window
+
+class JanelaFtp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobais();
+        PastaServidor = pasta.path();
+    }
+    void TearDown() override { ReiniciarGlobais(); }
+    std::unique_ptr<Tfrmftp> janela(const FtpTestServer& s)
+    {
+        auto j = std::make_unique<Tfrmftp>(nullptr, pasta.filePath("kelmaris.ini"));
+        j->edtprovedor->setText("127.0.0.1");
+        j->edtusuario->setText(FtpTestServer::user());
+        j->edtsenha->setText(FtpTestServer::password());
+        j->porta = s.port();
+        j->arquivoAutoridades = s.caFile();
+        return j;
+    }
+    QStringList itens(const QListWidget* lista)
+    {
+        QStringList r;
+        for (int i = 0; i < lista->count(); ++i)
+            r << lista->item(i)->text();
+        return r;
+    }
+    void escolher(Tfrmftp& j, const QString& texto)
+    {
+        const auto achados = j.lblista->findItems(texto, Qt::MatchExactly);
+        ASSERT_EQ(achados.size(), 1) << texto.toStdString();
+        j.lblista->setCurrentItem(achados[0]);
+    }
+    QTemporaryDir pasta;
+};
+
+TEST_F(JanelaFtp, BrowsesDownloadsUploadsAndDeletesAfterTheQuestion)
+{
+    FtpTestServer servidor;
+    ASSERT_TRUE(servidor.ready());
+    escrever(servidor.root() + "/docs/nota fiscal.xml", "<nfe/>");
+    escrever(servidor.root() + "/leia.txt", "123");
+    testsupport::ScriptedDialogs d;
+    auto j = janela(servidor);
+    j->btnconectar->click();
+    ASSERT_EQ(j->btnconectar->text(), "Desconectar");
+    QStringList listados = itens(j->lblista); // in the server's order
+    listados.sort();
+    EXPECT_EQ(listados, QStringList({"[docs]", "leia.txt"}));
+    EXPECT_EQ(j->lbaux->count(), 2);
+    EXPECT_EQ(j->lblista_data_tamanho->count(), 2);
+    // The host and user are kept for the next time; the password never.
+    const QByteArray ini = ler(pasta.filePath("kelmaris.ini"));
+    EXPECT_TRUE(ini.contains("127.0.0.1"));
+    EXPECT_FALSE(ini.contains(FtpTestServer::password().toUtf8()));
+    EXPECT_FALSE(itens(j->lbinformacao).join('\n').contains(FtpTestServer::password()));
+
+    escolher(*j, "[docs]");
+    EXPECT_EQ(j->btnbaixar->text(), "Diretório");
+    j->btnbaixar->click();
+    EXPECT_EQ(j->edtdiretorio->text(), "/docs");
+    escolher(*j, "nota fiscal.xml");
+    EXPECT_EQ(j->btnbaixar->text(), "Baixar");
+    QString proposto;
+    j->escolherArquivoSalvar = [&](const QString&, const QString& sugestao) {
+        proposto = sugestao;
+        return pasta.filePath("baixado.xml");
+    };
+    j->btnbaixar->click();
+    EXPECT_EQ(proposto, "nota fiscal.xml");
+    EXPECT_EQ(ler(pasta.filePath("baixado.xml")), "<nfe/>");
+
+    escrever(pasta.filePath("envio.txt"), "subiu");
+    j->escolherArquivoAbrir = [&](const QString&) { return pasta.filePath("envio.txt"); };
+    j->btninserir->click();
+    EXPECT_EQ(ler(servidor.root() + "/docs/envio.txt"), "subiu");
+    EXPECT_TRUE(itens(j->lblista).contains("envio.txt"));
+
+    j->pedirTexto = [](const QString&, const QString&) { return QStringLiteral("nova"); };
+    j->btnnova_pasta->click();
+    EXPECT_TRUE(QFileInfo(servidor.root() + "/docs/nova").isDir());
+
+    escolher(*j, "envio.txt");
+    d.answer(ui::Button::No);
+    j->btnexcluir->click();
+    EXPECT_EQ(d.lastText(), "Confirma a exclusão de envio.txt?");
+    EXPECT_TRUE(QFileInfo::exists(servidor.root() + "/docs/envio.txt"));
+    escolher(*j, "envio.txt");
+    d.answer(ui::Button::Yes);
+    j->btnexcluir->click();
+    EXPECT_FALSE(QFileInfo::exists(servidor.root() + "/docs/envio.txt"));
+
+    j->btnvoltar->click();
+    EXPECT_EQ(j->edtdiretorio->text(), "/");
+    d.answerOk();
+    j->edtdiretorio->setText("/nao/existe");
+    j->btndiretorio->click();
+    EXPECT_EQ(d.lastText(), "Diretório não Encontrado ou Inexistente. Verifique...");
+
+    j->btnconectar->click();
+    EXPECT_EQ(j->btnconectar->text(), "Conectar");
+    EXPECT_EQ(j->lblista->count(), 0);
+}
+
+TEST_F(JanelaFtp, RefusesAServerWithoutTls)
+{
+    FtpTestServer servidor(ftptest::Mode::Plain);
+    ASSERT_TRUE(servidor.ready());
+    testsupport::ScriptedDialogs d;
+    d.answerOk();
+    auto j = janela(servidor);
+    j->btnconectar->click();
+    EXPECT_EQ(d.lastText(), "O servidor não aceita conexão segura (TLS).");
+    EXPECT_EQ(j->btnconectar->text(), "Conectar");
+}
+
+TEST_F(JanelaFtp, PacksAndUnpacksCabinetsBesideTheFile)
+{
+    testsupport::ScriptedDialogs d;
+    Tfrmftp j(nullptr, pasta.filePath("kelmaris.ini"));
+    escrever(pasta.filePath("relatorio.final.txt"), QByteArray(5000, 'r'));
+    j.escolherArquivoAbrir = [&](const QString&) { return pasta.filePath("relatorio.final.txt"); };
+    d.answerOk();
+    j.btncompactarClick();
+    EXPECT_EQ(d.lastText(), "Arquivo Compactado com Sucesso. Verifique...");
+    ASSERT_TRUE(QFileInfo::exists(pasta.filePath("relatorio.cab")));
+
+    QFile::remove(pasta.filePath("relatorio.final.txt"));
+    j.escolherArquivoAbrir = [&](const QString&) { return pasta.filePath("relatorio.cab"); };
+    d.answerOk();
+    j.btndescompactarClick();
+    EXPECT_EQ(ler(pasta.filePath("relatorio.final.txt")), QByteArray(5000, 'r'));
+    // An existing file is replaced only after the question.
+    escrever(pasta.filePath("relatorio.final.txt"), "meu");
+    d.answer(ui::Button::No);
+    j.btndescompactarClick();
+    EXPECT_EQ(ler(pasta.filePath("relatorio.final.txt")), "meu");
+}
+
+// ---------------------------------------------------------------------------
+// The update download
+
+// A zip named as the update archive: its format is told from its content.
+QByteArray arquivoAtualizacao(const QList<QPair<QString, QByteArray>>& entradas)
+{
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("a.zip");
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_open_filename(a, QFile::encodeName(caminho).constData());
+    for (const auto& [nome, dados] : entradas) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, nome.toUtf8().constData());
+        archive_entry_set_size(e, dados.size());
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_write_header(a, e);
+        archive_write_data(a, dados.constData(), static_cast<size_t>(dados.size()));
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    return ler(caminho);
+}
+
+class AtualizacaoFtp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReiniciarGlobais();
+        PastaServidor = local.path();
+        chaves = os::generateKeyPair();
+        DefinirChavePublicaAtualizacao(chaves.publicPem);
+        ASSERT_TRUE(servidor.ready());
+        QDir().mkpath(servidor.root() + "/ftp/Upgrade/Firebird/Industria");
+        QDir().mkpath(projeto());
+        origem.host = "127.0.0.1";
+        origem.porta = servidor.port();
+        origem.usuario = FtpTestServer::user();
+        origem.senha = FtpTestServer::password();
+        origem.diretorio = "/ftp/Upgrade/Firebird/Industria";
+        origem.arquivoAutoridades = servidor.caFile();
+    }
+    void TearDown() override
+    {
+        DefinirChavePublicaAtualizacao({});
+        ReiniciarGlobais();
+    }
+    QString projeto() const { return servidor.root() + "/ftp/Upgrade/Firebird/Projeto"; }
+    QString upgrade() const { return local.filePath("Upgrade"); }
+    // Publishes an archive on the server, signed with chave (none: unsigned),
+    // dated segundos from now.
+    void publicar(const QByteArray& dados, const QByteArray& chavePrivada, int segundos = -3600)
+    {
+        escrever(projeto() + "/Atualizar.rar", dados);
+        QFile::remove(projeto() + "/Atualizar.rar.sig");
+        if (!chavePrivada.isEmpty())
+            escrever(projeto() + "/Atualizar.rar.sig", os::signData(dados, chavePrivada));
+        QFile f(projeto() + "/Atualizar.rar");
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(segundos), QFileDevice::FileModificationTime);
+    }
+    ResultadoAtualizacaoFtp baixar() { return BaixarAtualizacaoFtp(origem, upgrade()); }
+
+    QTemporaryDir local;
+    FtpTestServer servidor;
+    os::KeyPair chaves;
+    OrigemAtualizacaoFtp origem;
+};
+
+TEST_F(AtualizacaoFtp, InstallsOnlyWhatTheReleaseKeySigned)
+{
+    const QByteArray versao1 =
+        arquivoAtualizacao({{"kelmaris", "programa 1"}, {"../x", "fora 1"}, {"/etc/kelmaris_y", "raiz"}});
+    publicar(versao1, chaves.privatePem);
+    testsupport::ScriptedDialogs d;
+    ASSERT_EQ(baixar(), ResultadoAtualizacaoFtp::Instalada);
+    EXPECT_EQ(ler(upgrade() + "/kelmaris"), "programa 1");
+    EXPECT_EQ(ler(upgrade() + "/x"), "fora 1");
+    EXPECT_EQ(ler(upgrade() + "/kelmaris_y"), "raiz");
+    EXPECT_FALSE(QFileInfo::exists(local.filePath("x")));
+    EXPECT_FALSE(QFileInfo::exists("/etc/kelmaris_y"));
+    EXPECT_EQ(ler(upgrade() + "/Atualizar.rar"), versao1);
+
+    // Same date: nothing fetched or unpacked, the updater still takes over.
+    escrever(upgrade() + "/kelmaris", "local");
+    EXPECT_EQ(baixar(), ResultadoAtualizacaoFtp::SemNovidade);
+    EXPECT_EQ(ler(upgrade() + "/kelmaris"), "local");
+    EXPECT_TRUE(IniciaAtualizador(ResultadoAtualizacaoFtp::SemNovidade));
+
+    // A changed byte, no signature, another key: nothing kept or unpacked.
+    QByteArray alterado = arquivoAtualizacao({{"kelmaris", "programa 2"}});
+    const QByteArray assinatura = os::signData(alterado, chaves.privatePem);
+    alterado[alterado.size() / 2] = static_cast<char>(alterado[alterado.size() / 2] ^ 1);
+    const QByteArray estranha = os::generateKeyPair().privatePem;
+    for (int caso = 0; caso < 3; ++caso) {
+        SCOPED_TRACE(caso);
+        if (caso == 0) {
+            publicar(alterado, {}, -1800);
+            escrever(projeto() + "/Atualizar.rar.sig", assinatura);
+        } else {
+            publicar(arquivoAtualizacao({{"kelmaris", "programa 2"}}), caso == 1 ? QByteArray() : estranha, -1800);
+        }
+        d.answerOk();
+        EXPECT_EQ(baixar(), ResultadoAtualizacaoFtp::AssinaturaRecusada);
+        EXPECT_EQ(d.lastText(), "A assinatura do arquivo de atualização não confere. Nada foi instalado.");
+        EXPECT_FALSE(IniciaAtualizador(ResultadoAtualizacaoFtp::AssinaturaRecusada));
+        EXPECT_EQ(ler(upgrade() + "/kelmaris"), "local");
+        EXPECT_EQ(ler(upgrade() + "/Atualizar.rar"), versao1);
+        EXPECT_EQ(QDir(upgrade()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 5);
+    }
+
+    // A new signed release replaces the archive; the previous one is kept dated.
+    const QByteArray versao2 = arquivoAtualizacao({{"kelmaris", "programa 2"}});
+    publicar(versao2, chaves.privatePem, -600);
+    EXPECT_EQ(baixar(), ResultadoAtualizacaoFtp::Instalada);
+    EXPECT_EQ(ler(upgrade() + "/kelmaris"), "programa 2");
+    EXPECT_EQ(ler(upgrade() + "/Atualizar.rar"), versao2);
+    const QStringList copias = QDir(upgrade()).entryList({"Atualizar_*.rar"});
+    ASSERT_EQ(copias.size(), 1);
+    EXPECT_EQ(ler(upgrade() + "/" + copias[0]), versao1);
+}
+
+TEST_F(AtualizacaoFtp, EmptyFolderIsToldAndAFolderWithoutTheArchiveStartsTheUpdater)
+{
+    testsupport::ScriptedDialogs d;
+    d.answerOk();
+    EXPECT_EQ(baixar(), ResultadoAtualizacaoFtp::NaoEncontrada);
+    EXPECT_TRUE(d.lastText().startsWith("O Sistema não conseguiu localizar o arquivo")) << d.lastText().toStdString();
+    EXPECT_FALSE(IniciaAtualizador(ResultadoAtualizacaoFtp::NaoEncontrada));
+
+    escrever(projeto() + "/leia.txt", "x");
+    EXPECT_EQ(baixar(), ResultadoAtualizacaoFtp::SemNovidade);
+    EXPECT_FALSE(QFileInfo::exists(upgrade() + "/Atualizar.rar"));
+
+    origem.diretorio = "/nao/existe/Industria";
+    d.answerOk();
+    EXPECT_EQ(baixar(), ResultadoAtualizacaoFtp::Falha);
+    EXPECT_TRUE(d.lastText().startsWith("O Sistema não conseguiu localizar a pasta")) << d.lastText().toStdString();
+}
+
+TEST(NomeCopiaAtualizacao, DatedAfterTheEntryName)
+{
+    EXPECT_EQ(NomeCopiaAtualizacao("Atualizar.rar", QDateTime(QDate(2024, 3, 7), QTime(9, 5))),
+              "Atualizar_07-03-2024_09-05.rar");
+    EXPECT_EQ(NomeCopiaAtualizacao("ATUALIZAR.RAR", QDateTime(QDate(999, 12, 31), QTime(23, 59))),
+              "ATUALIZAR_31-12-999_23-59.rar");
+}
+
+// ---------------------------------------------------------------------------
+// The document viewer
+
+TEST(Navegador, ShowsLocalFilesAndHandsAddressesToTheDesktop)
+{
+    QTemporaryDir pasta;
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><nfe><emit><xNome>Constru";
+    xml += '\xe7'; // "ç" in Latin-1
+    xml += "\xe3o</xNome></emit></nfe>";
+    escrever(pasta.filePath("nota.xml"), xml);
+    testsupport::ScriptedDialogs d;
+    {
+        Tfrmnavegador j;
+        j.Endereco = pasta.filePath("nota.xml");
+        j.FormShow();
+        EXPECT_TRUE(j.btnsalvar_arquivo->isEnabled());
+        EXPECT_EQ(j.windowTitle(), pasta.filePath("nota.xml"));
+        EXPECT_TRUE(j.navegador->toPlainText().contains("\n    <xNome>Construção</xNome>"))
+            << j.navegador->toPlainText().toStdString();
+        QString proposto;
+        j.escolherArquivoSalvar = [&](const QString& sugestao) {
+            proposto = sugestao;
+            return pasta.filePath("copia/nota.xml");
+        };
+        j.btnsalvar_arquivo->click();
+        EXPECT_EQ(proposto, "nota.xml");
+        EXPECT_EQ(ler(pasta.filePath("copia/nota.xml")), xml);
+        EXPECT_TRUE(QFileInfo::exists(pasta.filePath("nota.xml")));
+
+        QFile::remove(pasta.filePath("nota.xml"));
+        d.answerOk();
+        j.btnsalvar_arquivo->click();
+        EXPECT_EQ(d.lastText(), "Arquivo não encontrado!");
+    }
+    Tfrmnavegador web;
+    QString aberto;
+    web.abrirNoNavegador = [&](const QString& e) { aberto = e; };
+    web.Endereco = "https://www.sefaz.rs.gov.br/NFE/NFE-COM.aspx";
+    web.FormShow();
+    EXPECT_FALSE(web.btnsalvar_arquivo->isEnabled());
+    EXPECT_EQ(aberto, web.Endereco);
+}
+
+TEST(Navegador, TextOfFilesThatAreNotXml)
+{
+    EXPECT_EQ(TextoExibicaoArquivo("linha 1\nlinha 2"), "linha 1\nlinha 2");
+    EXPECT_EQ(TextoExibicaoArquivo("a\xe7\xe3o"), QString::fromUtf8("ação")); // Windows-1252
+    EXPECT_EQ(TextoExibicaoArquivo("<a><b>x</a>"), "<a><b>x</a>");           // broken XML stays as it is
+}
+
+} // namespace

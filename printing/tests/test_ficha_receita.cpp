@@ -74,14 +74,11 @@ TEST_P(FichaReceitaTeste, HubPreviewsTheRevenueInNumeroDocumento)
     }
     EXPECT_TRUE(textos.contains(QStringLiteral("ALUGUEL DO GALPAO"))) << textos.join('|').toStdString();
 
-    // A revenue that is not stored: told, nothing drawn.
+    // A revenue that is not stored: told before any destination, nothing drawn.
     NumeroDocumento = 8;
-    dialogos.onDialog(relatoriosteste::destinoVideo()).answerOk();
-    {
-        Tfrmimprimir_dos hub;
-        hub.btnreceitaClick();
-    }
-    EXPECT_EQ(dialogos.lastText(), QString::fromUtf8("Não existem dados a serem exibidas no relatório. Verifique..."));
+    dialogos.answerOk();
+    EXPECT_FALSE(Tfrmimprimir_dos().btnreceitaClick());
+    EXPECT_EQ(dialogos.lastText(), QString::fromUtf8("Não existem dados a serem exibidos. Verifique..."));
 }
 
 KELMARIS_ON_BOTH_ENGINES(FichaReceitaTeste);

@@ -4,7 +4,7 @@
 #include "frames/relatorio_base.h"
 #include "frames/uconsulta.h"
 #include "frames/uprogresso.h"
-#include "printing/ficha_titulos_abertos.h"
+#include "printing/uimprimir_dos.h"
 #include "printing/layouts_financeiros.h"
 #include "printing/valores_documentos.h"
 #include "services/erros.h"

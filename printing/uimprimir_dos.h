@@ -3,14 +3,21 @@
 // setting its key (DefinirChaveDocumento), creating the hub and clicking that
 // document's button without showing it. Each click answers whether the
 // document was output; a document not laid out in this version says so.
-#include "printing/ficha_titulos_abertos.h"
-
 #include <QDialog>
 #include <QList>
+#include <QString>
 
 #include <functional>
 
 class QPushButton;
+
+// A title of the customer the calling screen marked for the receipt.
+struct TituloRecibo {
+    QString documento;
+    int numero = 0;
+    int serie = 0;
+    int seq = 0;
+};
 
 // The key globals the hubs' buttons read, set together so that no value of
 // an earlier document is left behind.

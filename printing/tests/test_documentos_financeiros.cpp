@@ -5,13 +5,17 @@
 #include "frames/uconsulta.h"
 #include "platform/os/desktop.h"
 #include "printing/layouts_financeiros.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "printing/uimprimir_dos_cliente.h"
 #include "services/globais.h"
 #include "services/impressao_texto.h"
 #include "tests/support/relatorios_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -384,6 +388,63 @@ TEST_P(DocumentosFinanceiros, EachCustomerHubButtonReachesItsDocument)
     EXPECT_FALSE(Tfrmimprimir_dos().btnordem_servicoClick());
     EXPECT_EQ(d.lastText(),
               QStringLiteral("O documento \"Ordem de Serviço\" ainda não está disponível nesta versão do sistema."));
+}
+
+
+TEST_P(DocumentosFinanceiros, BillAndVoucherLayoutsReadFromTheirPdfAndTheLogoFromTheBlob)
+{
+    // A 4 x 3 logo stored in the company's parameters, never read from a file.
+    QImage imagem(4, 3, QImage::Format_RGB32);
+    imagem.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        imagem.save(&b, "PNG");
+    }
+    {
+        db::Transaction tr(banco);
+        tr.start();
+        db::Query q(tr, QStringLiteral("UPDATE PARSIS SET LOGOMARCA = :L WHERE EMPRESA = :E"));
+        q.setBlob(QStringLiteral("L"), png);
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.execute();
+        tr.commit();
+    }
+    EXPECT_EQ(LogomarcaEmpresa(EmpresaAtual).size(), QSize(4, 3));
+    EXPECT_TRUE(LogomarcaEmpresa(EmpresaAtual + 1000).isNull());
+
+    const auto pdf = [&](report::Report& r, const QString& nome) {
+        const QString caminho = pasta.filePath(nome);
+        QString erro;
+        EXPECT_TRUE(r.savePdf(caminho, &erro)) << erro.toStdString();
+        return relatoriosteste::textoPdf(caminho);
+    };
+    const QVariantMap parcela{{"NUMERO", 123},          {"SEQ", 2},
+                              {"VALOR", 1000.0},        {"VENCIMENTO", QDate(2024, 4, 10)},
+                              {"CLIENTE", 40},          {"NOME_CLIENTE", "CONSTRUTORA ALFA"},
+                              {"ENDERECO_CLIENTE", "RUA DO PORTO"}, {"NUMERO_ENDERECO_CLIENTE", "12"},
+                              {"BAIRRO_CLIENTE", "CENTRO"}, {"ENDERECO_COBRANCA", "RUA B"},
+                              {"BAIRRO_COBRANCA", "CORAL"}, {"CIDADE_COBRANCA", "LAGES"},
+                              {"ESTADO_COBRANCA", "SC"}, {"CEP_COBRANCA", "88500-000"},
+                              {"EMISSAO", QDate(2024, 3, 10)}, {"SERIE", 1},
+                              {"TOTAL", 3000.0}};
+    LayoutDuplicata duplicata({parcela}, 3, QDate(2024, 3, 15));
+    const QString bill = pdf(duplicata.relatorio(), QStringLiteral("duplicata.pdf"));
+    for (const char* esperado : {"Acréscimo por dia de Atraso: R$", "1,00", "123-2", "RUA B - CORAL", "LAGES",
+                                 "Emissão: 15 de Março de 2024", "3.000,00", "Mil reais"})
+        EXPECT_TRUE(bill.contains(QString::fromUtf8(esperado), Qt::CaseInsensitive)) << esperado << "\n"
+                                                                                      << bill.toStdString();
+    EXPECT_EQ(bill.count(QStringLiteral("RUA B - CORAL")), 2) << "the bill twice on its page";
+    EXPECT_FALSE(bill.contains(QStringLiteral("RUA DO PORTO")));
+
+    LayoutComprovante despesa({{"NUMERO", 77}, {"FORNECEDOR", 5}, {"NOME_FORNECEDOR", "PAPELARIA BETA"},
+                               {"EMISSAO", QDate(2024, 3, 1)}, {"DESCRICAO", "RESMAS"}, {"VALOR", 1234.5}},
+                              true);
+    const QString voucher = pdf(despesa.relatorio(), QStringLiteral("despesa.pdf"));
+    for (const char* esperado : {"Despesa Nº", "Fornecedor.....:", "5 PAPELARIA BETA", "Data de Entrada:",
+                                 "01/03/2024", "Valor..........:", "1234,50", "Observação.....:"})
+        EXPECT_TRUE(voucher.contains(QString::fromUtf8(esperado))) << esperado << "\n" << voucher.toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(DocumentosFinanceiros);

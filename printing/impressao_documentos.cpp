@@ -9,14 +9,13 @@ class ImpressaoDocumentosHub : public ImpressaoDocumentos {
 public:
     bool Imprimir(const QString& acao) override
     {
-        if (acao == QLatin1String("Duplicata") || acao == QLatin1String("Boleto")) {
-            Tfrmimprimir_dos_cliente hub;
-            if (acao == QLatin1String("Duplicata"))
-                hub.btnduplicataClick();
-            else
-                hub.btnboletoClick();
-            return true;
-        }
+        Tfrmimprimir_dos_cliente hub;
+        if (acao == QLatin1String("Nota Fiscal"))
+            return hub.btnnotaClick();
+        if (acao == QLatin1String("Duplicata"))
+            return hub.btnduplicataClick();
+        if (acao == QLatin1String("Boleto"))
+            return hub.btnboletoClick();
         MensagemAtencao(QStringLiteral("Impressão de documentos não disponível."));
         return false;
     }

@@ -16,9 +16,8 @@ public:
     virtual bool Imprimir(const QString& acao) = 0;
 };
 
-// The installation's document printing: the duplicates and boletos of the
-// customer printing hub; the invoice's own form has no layout yet, so it is
-// refused with "Impressão de documentos não disponível.".
+// The installation's document printing through the customer printing hub:
+// the invoice on its pre-printed form, the trade bills and the boletos.
 std::unique_ptr<ImpressaoDocumentos> CriarImpressaoDocumentos();
 
 // Replaces the installation's printing (tests); unset: CriarImpressaoDocumentos.

@@ -1,146 +1,380 @@
 #include "printing/uimprimir_dos.h"
 
-#include "collection/emissao_boleto.h"
 #include "collection/umov_emissao_boleto.h"
-#include "services/parsis.h"
-#include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
+#include "printing/botoes_hub.h"
+#include "printing/documentos_financeiros.h"
+#include "printing/ficha_cliente.h"
+#include "printing/ficha_controle_interno.h"
+#include "printing/ficha_fornecedor.h"
+#include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
-#include "printing/ficha_despesa.h"
-#include "printing/ficha_receita.h"
-#include "printing/ficha_titulos_abertos.h"
-#include "printing/uimprimir_dos_cliente.h"
+#include "printing/ficha_pedido_compra.h"
+#include "printing/ficha_transportadora.h"
+#include "frames/menu_principal.h"
+#include "services/udm.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
-#include "services/udm.h"
+#include "services/parsis.h"
 #include "platform/report/preview.h"
 #include "platform/ui/dialogs.h"
 
-#include <QPushButton>
+#include <QDir>
 #include <QVBoxLayout>
+
+void DefinirChaveDocumento(const ChaveDocumento& chave)
+{
+    NumeroDocumento = chave.numero;
+    TipoDocumento = chave.tipo;
+    SerieDocumento = chave.serie;
+    ClienteAtual = chave.cliente;
+}
 
 Tfrmimprimir_dos::Tfrmimprimir_dos(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmimprimir_dos"));
     setWindowTitle(QStringLiteral("Impressão de Documentos ( Fixo ) padrão da Kelmaris Duzadora..."));
     auto* layout = new QVBoxLayout(this);
-    btntitulo_aberto = new QPushButton(QStringLiteral("Títulos Abertos"), this);
-    btntitulo_aberto->setObjectName(QStringLiteral("btntitulo_aberto"));
-    btnrecibo_titulo_aberto = new QPushButton(QStringLiteral("Recíbo Títulos Abertos"), this);
-    btnrecibo_titulo_aberto->setObjectName(QStringLiteral("btnrecibo_titulo_aberto"));
-    btnordem_producao = new QPushButton(QStringLiteral("Produção"), this);
-    btnordem_producao->setObjectName(QStringLiteral("btnordem_producao"));
-    btnboleto = new QPushButton(QStringLiteral("Boleto"), this);
-    btnboleto->setObjectName(QStringLiteral("btnboleto"));
-    btnreceita = new QPushButton(QStringLiteral("Receita"), this);
-    btnreceita->setObjectName(QStringLiteral("btnreceita"));
-    btndespesa = new QPushButton(QStringLiteral("Despesa"), this);
-    btndespesa->setObjectName(QStringLiteral("btndespesa"));
-    btnficha_funcionario = new QPushButton(QStringLiteral("Ficha Funcionário"), this);
-    btnficha_funcionario->setObjectName(QStringLiteral("btnficha_funcionario"));
-    for (QPushButton* b : {btntitulo_aberto, btnrecibo_titulo_aberto, btnordem_producao, btnboleto, btnreceita,
-                           btndespesa, btnficha_funcionario}) {
-        b->setAutoDefault(false);
-        layout->addWidget(b);
-    }
-    connect(btntitulo_aberto, &QPushButton::clicked, this, [this] { btntitulo_abertoClick(); });
-    connect(btnrecibo_titulo_aberto, &QPushButton::clicked, this, [this] { btnrecibo_titulo_abertoClick(); });
-    connect(btnordem_producao, &QPushButton::clicked, this, [this] { btnordem_producaoClick(); });
-    connect(btnboleto, &QPushButton::clicked, this, [this] { btnboletoClick(); });
-    connect(btnreceita, &QPushButton::clicked, this, [this] { btnreceitaClick(); });
-    connect(btndespesa, &QPushButton::clicked, this, [this] { btndespesaClick(); });
-    connect(btnficha_funcionario, &QPushButton::clicked, this, [this] { btnficha_funcionarioClick(); });
+    CriarBotoesHub<Tfrmimprimir_dos>(this, layout, {
+        {&btntitulo_aberto, "btntitulo_aberto", "Títulos Abertos", &Tfrmimprimir_dos::btntitulo_abertoClick},
+        {&btnboleto, "btnboleto", "Boleto", &Tfrmimprimir_dos::btnboletoClick},
+        {&btnordem_montagem, "btnordem_montagem", "Ordem Montagem", &Tfrmimprimir_dos::btnordem_montagemClick},
+        {&btncontrole_interno, "btncontrole_interno", "Controle Interno", &Tfrmimprimir_dos::btncontrole_internoClick},
+        {&btnpedido_compra, "btnpedido_compra", "Pedido Compra", &Tfrmimprimir_dos::btnpedido_compraClick},
+        {&btnordem_servico, "btnordem_servico", "Ordem de Serviço", &Tfrmimprimir_dos::btnordem_servicoClick},
+        {&btnordem_producao, "btnordem_producao", "Produção", &Tfrmimprimir_dos::btnordem_producaoClick},
+        {&btnpromissoria, "btnpromissoria", "Promissória", &Tfrmimprimir_dos::btnpromissoriaClick},
+        {&btnduplicata, "btnduplicata", "Duplicata", &Tfrmimprimir_dos::btnduplicataClick},
+        {&btnrecibo_titulo_aberto, "btnrecibo_titulo_aberto", "Recíbo Títulos Abertos",
+         &Tfrmimprimir_dos::btnrecibo_titulo_abertoClick},
+        {&btndespesa, "btndespesa", "Despesa", &Tfrmimprimir_dos::btndespesaClick},
+        {&btnreceita, "btnreceita", "Receita", &Tfrmimprimir_dos::btnreceitaClick},
+        {&btncotacao, "btncotacao", "Cotação de Preços", &Tfrmimprimir_dos::btncotacaoClick},
+        {&btnorcamento, "btnorcamento", "Orçamento", &Tfrmimprimir_dos::btnorcamentoClick},
+        {&btnrequisicao_material, "btnrequisicao_material", "Requisição de Materiais",
+         &Tfrmimprimir_dos::btnrequisicao_materialClick},
+        {&btnsolicitacao_ordem_compra, "btnsolicitacao_ordem_compra", "Solicit. Ordem Compra",
+         &Tfrmimprimir_dos::btnsolicitacao_ordem_compraClick},
+        {&btnsolicitacao_devolucao, "btnsolicitacao_devolucao", "Solicitação Devolução",
+         &Tfrmimprimir_dos::btnsolicitacao_devolucaoClick},
+        {&btnorcamento_compra_montagem, "btnorcamento_compra_montagem", "Orçam. Compra Montagem",
+         &Tfrmimprimir_dos::btnorcamento_compra_montagemClick},
+        {&btnficha_cliente, "btnficha_cliente", "Ficha do Cliente", &Tfrmimprimir_dos::btnficha_clienteClick},
+        {&btnficha_cliente_preenchida, "btnficha_cliente_preenchida", "Ficha do Cl. Preenchida",
+         &Tfrmimprimir_dos::btnficha_cliente_preenchidaClick},
+        {&btnficha_representante, "btnficha_representante", "Ficha do Representante",
+         &Tfrmimprimir_dos::btnficha_representanteClick},
+        {&btnficha_fornecedor, "btnficha_fornecedor", "Ficha do Fornecedor", &Tfrmimprimir_dos::btnficha_fornecedorClick},
+        {&btnficha_transportadora, "btnficha_transportadora", "Ficha da Transportadora",
+         &Tfrmimprimir_dos::btnficha_transportadoraClick},
+        {&btnficha_funcionario, "btnficha_funcionario", "Ficha Funcionário", &Tfrmimprimir_dos::btnficha_funcionarioClick},
+        {&btnsolicitacao_emprego, "btnsolicitacao_emprego", "Solicitação Emprego",
+         &Tfrmimprimir_dos::btnsolicitacao_empregoClick},
+        {&btnebct, "btnebct", "EBCT", &Tfrmimprimir_dos::btnebctClick},
+    });
+    frmimprimir_dos = this;
 }
 
-void Tfrmimprimir_dos::btntitulo_abertoClick()
+Tfrmimprimir_dos::~Tfrmimprimir_dos()
 {
-    imprimirTitulosAbertos(false);
+    if (frmimprimir_dos == this)
+        frmimprimir_dos = nullptr;
 }
 
-void Tfrmimprimir_dos::btnrecibo_titulo_abertoClick()
+QWidget* Tfrmimprimir_dos::dono()
 {
-    imprimirTitulosAbertos(true);
+    return isVisible() || !parentWidget() ? this : parentWidget();
 }
 
-void Tfrmimprimir_dos::imprimirTitulosAbertos(bool recibo)
+namespace {
+
+// A caller (a test) that takes the click over.
+bool assumido(const char* botao)
 {
-    if (AoImprimirDocumentoCliente &&
-        AoImprimirDocumentoCliente(recibo ? QStringLiteral("btnrecibo_titulo_aberto") : QStringLiteral("btntitulo_aberto")))
-        return;
+    return AoImprimirDocumentoCliente && AoImprimirDocumentoCliente(QString::fromLatin1(botao));
+}
+
+// The caption names the screen in the error log while a handler runs.
+class TituloHub {
+public:
+    explicit TituloHub(const QString& titulo) : anterior_(TituloTelaAtiva) { TituloTelaAtiva = titulo; }
+    ~TituloHub() { TituloTelaAtiva = anterior_; }
+
+private:
+    QString anterior_;
+};
+
+} // namespace
+
+bool Tfrmimprimir_dos::naoDisponivel(const QString& documento)
+{
+    MensagemAtencao(QStringLiteral("O documento \"%1\" ainda não está disponível nesta versão do sistema.").arg(documento));
+    return false;
+}
+
+bool Tfrmimprimir_dos::btntitulo_abertoClick()
+{
+    if (assumido("btntitulo_aberto"))
+        return true;
+    TituloHub t(windowTitle());
+    return ImprimirTitulosAbertos(dono());
+}
+
+bool Tfrmimprimir_dos::btnboletoClick()
+{
+    if (assumido("btnboleto"))
+        return true;
+    TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
-    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
-    const int destino = PerguntarDestinoRelatorio(false, false, dono);
-    FichaTitulosAbertos ficha(EmpresaAtual, ClienteAtual, recibo, titulosRecibo);
-    if (ficha.encontrado()) {
-        report::Report& r = ficha.relatorio();
-        r.setPaperCode(TipoPapel);
-        SaidaRelatorio(r, destino, dono);
-    }
-    report::closeAllPreviews();
-}
-
-void Tfrmimprimir_dos::btnordem_producaoClick()
-{
-    AbrirParametrosEmpresa();
-    FichaOrdemProducao ficha(EmpresaAtual, NumeroDocumento);
-    if (!ficha.encontrado()) {
-        MensagemAtencao(QStringLiteral("Ordem de Produção a imprimir não informado ou inexistente. Verifique..."));
-        return;
-    }
-    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
-    SaidaDocumentoImpressao(ficha, QStringLiteral("Ordem_Producao_"),
-                            QStringLiteral("Ordem de Produção Nº ") + QString::number(NumeroDocumento), {}, dono);
-}
-
-void Tfrmimprimir_dos::btnboletoClick()
-{
-    AbrirParametrosEmpresa();
-    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
-    if (ParsisEmpresaAtual().valor(QStringLiteral("OPCAO_BOLETO_BANCARIO")).toString().trimmed() ==
-        QLatin1String("WINDOWS")) {
+    const QString opcao = ParsisEmpresaAtual().texto(parsis::Coluna::OPCAO_BOLETO_BANCARIO).trimmed();
+    if (opcao.isEmpty() || opcao == QLatin1String("WINDOWS")) {
         // Over the screen the user works in: the hubs between are never shown.
-        QWidget* visivel = dono;
+        QWidget* visivel = dono();
         while (visivel->parentWidget() && !visivel->isVisible())
             visivel = visivel->parentWidget();
         Tfrmmov_emissao_boleto tela(visivel);
         ui::dialogService().execDialog(tela);
-        return;
+        return true;
     }
-    EmitirBoletosDocumento(dono);
+    return ImprimirBoletosTexto(dono());
 }
 
-void Tfrmimprimir_dos::btnreceitaClick()
+bool Tfrmimprimir_dos::btnordem_montagemClick()
 {
-    imprimirFicha(QStringLiteral("btnreceita"), [] { return std::make_unique<FichaReceita>(EmpresaAtual, NumeroDocumento); });
+    if (assumido("btnordem_montagem"))
+        return true;
+    return naoDisponivel(QStringLiteral("Ordem Montagem"));
 }
 
-void Tfrmimprimir_dos::btndespesaClick()
+bool Tfrmimprimir_dos::btncontrole_internoClick()
 {
-    imprimirFicha(QStringLiteral("btndespesa"), [] { return std::make_unique<FichaDespesa>(EmpresaAtual, NumeroDocumento); });
-}
-
-void Tfrmimprimir_dos::imprimirFicha(const QString& botao, const std::function<std::unique_ptr<FichaCadastro>()>& ficha)
-{
-    if (AoImprimirDocumentoCliente && AoImprimirDocumentoCliente(botao))
-        return;
+    if (assumido("btncontrole_interno"))
+        return true;
+    TituloHub t(windowTitle());
     AbrirParametrosEmpresa();
-    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
-    const int destino = PerguntarDestinoRelatorio(false, false, dono);
-    if (destino == 0)
-        return;
-    const std::unique_ptr<FichaCadastro> f = ficha();
-    if (!f->encontrado()) {
+    FichaControleInterno ficha(EmpresaAtual, NumeroDocumento);
+    if (!ficha.encontrado()) {
         MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
-        return;
+        return false;
     }
-    report::Report& r = f->relatorio();
-    r.setPaperCode(TipoPapel);
-    SaidaRelatorio(r, destino, dono);
-    report::closeAllPreviews();
+    SaidaDocumentoImpressao(ficha, QStringLiteral("Controle_Interno_"),
+                            QStringLiteral("Controle Interno Nº ") + QString::number(NumeroDocumento), {}, dono());
+    return DestinoImpressao != 0;
 }
 
-void Tfrmimprimir_dos::btnficha_funcionarioClick()
+bool Tfrmimprimir_dos::btnpedido_compraClick()
 {
+    if (assumido("btnpedido_compra"))
+        return true;
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    ImprimirPedidoCompra(EmpresaAtual, NumeroDocumento, dono());
+    return true;
+}
+
+bool Tfrmimprimir_dos::btnordem_servicoClick()
+{
+    if (assumido("btnordem_servico"))
+        return true;
+    return naoDisponivel(QStringLiteral("Ordem de Serviço"));
+}
+
+bool Tfrmimprimir_dos::btnordem_producaoClick()
+{
+    if (assumido("btnordem_producao"))
+        return true;
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    FichaOrdemProducao ficha(EmpresaAtual, NumeroDocumento);
+    if (!ficha.encontrado()) {
+        MensagemAtencao(QStringLiteral("Ordem de Produção a imprimir não informado ou inexistente. Verifique..."));
+        return false;
+    }
+    SaidaDocumentoImpressao(ficha, QStringLiteral("Ordem_Producao_"),
+                            QStringLiteral("Ordem de Produção Nº ") + QString::number(NumeroDocumento), {}, dono());
+    return DestinoImpressao != 0;
+}
+
+bool Tfrmimprimir_dos::btnpromissoriaClick()
+{
+    if (assumido("btnpromissoria"))
+        return true;
+    TituloTelaAtiva = windowTitle();
+    MensagemAtencao(QStringLiteral("Documento não disponível nesta instalação."));
+    return false;
+}
+
+bool Tfrmimprimir_dos::btnduplicataClick()
+{
+    if (assumido("btnduplicata"))
+        return true;
+    TituloHub t(windowTitle());
+    return ImprimirDuplicatasDocumento(dono());
+}
+
+bool Tfrmimprimir_dos::btnrecibo_titulo_abertoClick()
+{
+    if (assumido("btnrecibo_titulo_aberto"))
+        return true;
+    TituloHub t(windowTitle());
+    return ImprimirReciboTitulosAbertos(titulosRecibo, dono());
+}
+
+bool Tfrmimprimir_dos::btndespesaClick()
+{
+    if (assumido("btndespesa"))
+        return true;
+    TituloHub t(windowTitle());
+    return ImprimirDespesa(dono());
+}
+
+bool Tfrmimprimir_dos::btnreceitaClick()
+{
+    if (assumido("btnreceita"))
+        return true;
+    TituloHub t(windowTitle());
+    return ImprimirReceita(dono());
+}
+
+bool Tfrmimprimir_dos::btncotacaoClick()
+{
+    if (assumido("btncotacao"))
+        return true;
+    return naoDisponivel(QStringLiteral("Cotação de Preços"));
+}
+
+bool Tfrmimprimir_dos::btnorcamentoClick()
+{
+    if (assumido("btnorcamento"))
+        return true;
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    FichaOrcamento ficha(EmpresaAtual, NumeroDocumento);
+    if (!ficha.encontrado()) {
+        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
+        return false;
+    }
+    // Without an address on the quote the mail program asks for one.
+    const QString email = ficha.valor(QStringLiteral("EMAIL")).toString().trimmed();
+    SaidaDocumentoImpressao(ficha, QStringLiteral("Orcamento_"),
+                            QStringLiteral("Orçamento Nº %1").arg(NumeroDocumento, 6, 10, QLatin1Char('0')),
+                            email.isEmpty() ? QStringList() : QStringList{email}, dono());
+    return DestinoImpressao != 0;
+}
+
+bool Tfrmimprimir_dos::btnrequisicao_materialClick()
+{
+    if (assumido("btnrequisicao_material"))
+        return true;
+    return naoDisponivel(QStringLiteral("Requisição de Materiais"));
+}
+
+bool Tfrmimprimir_dos::btnsolicitacao_ordem_compraClick()
+{
+    if (assumido("btnsolicitacao_ordem_compra"))
+        return true;
+    return naoDisponivel(QStringLiteral("Solicit. Ordem Compra"));
+}
+
+bool Tfrmimprimir_dos::btnsolicitacao_devolucaoClick()
+{
+    if (assumido("btnsolicitacao_devolucao"))
+        return true;
+    return naoDisponivel(QStringLiteral("Solicitação Devolução"));
+}
+
+bool Tfrmimprimir_dos::btnorcamento_compra_montagemClick()
+{
+    if (assumido("btnorcamento_compra_montagem"))
+        return true;
+    return naoDisponivel(QStringLiteral("Orçam. Compra Montagem"));
+}
+
+namespace {
+
+// A graphic party sheet to the destination asked (no text, no e-mail).
+bool imprimirFicha(FichaCadastro& ficha, bool somenteEncontrada, QWidget* dono)
+{
+    const int destino = PerguntarDestinoRelatorio(false, false, dono);
+    bool saiu = false;
+    if (!somenteEncontrada || ficha.encontrado()) {
+        report::Report& r = ficha.relatorio();
+        r.setPaperCode(TipoPapel);
+        saiu = SaidaRelatorio(r, destino, dono);
+    }
+    report::closeAllPreviews();
+    return saiu;
+}
+
+} // namespace
+
+bool Tfrmimprimir_dos::btnficha_clienteClick()
+{
+    if (assumido("btnficha_cliente"))
+        return true;
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    FichaCliente ficha(EmpresaAtual, NumeroDocumento);
+    return imprimirFicha(ficha, true, dono());
+}
+
+bool Tfrmimprimir_dos::btnficha_cliente_preenchidaClick()
+{
+    if (assumido("btnficha_cliente_preenchida"))
+        return true;
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    FichaCliente ficha(EmpresaAtual, ClienteAtual, true);
+    return imprimirFicha(ficha, true, dono());
+}
+
+bool Tfrmimprimir_dos::btnficha_representanteClick()
+{
+    if (assumido("btnficha_representante"))
+        return true;
+    return naoDisponivel(QStringLiteral("Ficha do Representante"));
+}
+
+bool Tfrmimprimir_dos::btnficha_fornecedorClick()
+{
+    if (assumido("btnficha_fornecedor"))
+        return true;
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    FichaFornecedor ficha(EmpresaAtual, NumeroDocumento);
+    return imprimirFicha(ficha, false, dono());
+}
+
+bool Tfrmimprimir_dos::btnficha_transportadoraClick()
+{
+    if (assumido("btnficha_transportadora"))
+        return true;
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    FichaTransportadora ficha(EmpresaAtual, NumeroDocumento);
+    return imprimirFicha(ficha, true, dono());
+}
+
+bool Tfrmimprimir_dos::btnficha_funcionarioClick()
+{
+    if (assumido("btnficha_funcionario"))
+        return true;
     MensagemAtencao(QStringLiteral("A Ficha do Funcionário ainda não está disponível nesta versão do sistema."));
+    return false;
+}
+
+bool Tfrmimprimir_dos::btnsolicitacao_empregoClick()
+{
+    if (assumido("btnsolicitacao_emprego"))
+        return true;
+    return naoDisponivel(QStringLiteral("Solicitação Emprego"));
+}
+
+bool Tfrmimprimir_dos::btnebctClick()
+{
+    if (assumido("btnebct"))
+        return true;
+    TituloHub t(windowTitle());
+    return ImprimirEbct(dono());
 }

@@ -1,33 +1,20 @@
 #include "printing/uimprimir_dos_cliente.h"
 
 #include "frames/formularios.h"
-#include "frames/menu_principal.h"
 #include "frames/relatorio_base.h"
-#include "printing/ficha_cliente.h"
-#include "printing/ficha_duplicata.h"
-#include "printing/ficha_fornecedor.h"
-#include "printing/ficha_controle_interno.h"
-#include "printing/ficha_orcamento.h"
-#include "printing/ficha_pedido_compra.h"
+#include "printing/botoes_hub.h"
+#include "printing/documentos_financeiros.h"
 #include "printing/ficha_pedido_venda.h"
-#include "printing/ficha_transportadora.h"
-#include "printing/uimprimir_dos.h"
-#include "services/erros.h"
-#include "services/globais.h"
-#include "services/mensagem_programas.h"
-#include "services/impressao_texto.h"
-#include "services/mensagens.h"
+#include "printing/valores_documentos.h"
+#include "frames/menu_principal.h"
 #include "services/udm.h"
-#include "platform/db/query.h"
-#include "platform/db/transaction.h"
-#include "platform/os/desktop.h"
-#include "platform/os/numbers.h"
-#include "platform/report/preview.h"
+#include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/impressao_texto.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
 
 #include <QDate>
-#include <QDir>
-
-#include <QPushButton>
 #include <QVBoxLayout>
 
 Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(parent)
@@ -35,350 +22,299 @@ Tfrmimprimir_dos_cliente::Tfrmimprimir_dos_cliente(QWidget* parent) : QDialog(pa
     setObjectName(QStringLiteral("frmimprimir_dos_cliente"));
     setWindowTitle(QStringLiteral("Impressão de Documentos ( Cliente ) Configuração do Cliente..."));
     auto* layout = new QVBoxLayout(this);
-    const auto botao = [this, layout](const QString& texto, const QString& nome, void (Tfrmimprimir_dos_cliente::*acao)()) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(nome);
-        b->setAutoDefault(false);
-        layout->addWidget(b);
-        if (acao)
-            connect(b, &QPushButton::clicked, this, [this, acao] { (this->*acao)(); });
-        return b;
-    };
-    btnficha_cliente = botao(QStringLiteral("Ficha do Cliente"), QStringLiteral("btnficha_cliente"),
-                             &Tfrmimprimir_dos_cliente::btnficha_clienteClick);
-    btnficha_preencher = botao(QStringLiteral("Ficha Preenchida"), QStringLiteral("btnficha_preencher"),
-                               &Tfrmimprimir_dos_cliente::btnficha_preencherClick);
-    btnficha_fornecedor = botao(QStringLiteral("Ficha do Fornecedor"), QStringLiteral("btnficha_fornecedor"),
-                                &Tfrmimprimir_dos_cliente::btnficha_fornecedorClick);
-    btnficha_transportadora = botao(QStringLiteral("Ficha da Transportadora"), QStringLiteral("btnficha_transportadora"),
-                                    &Tfrmimprimir_dos_cliente::btnficha_transportadoraClick);
-    btnpedido_venda = botao(QStringLiteral("Pedido Venda"), QStringLiteral("btnpedido_venda"),
-                            &Tfrmimprimir_dos_cliente::btnpedido_vendaClick);
-    btnordem_montagem = botao(QStringLiteral("Ordem Montagem"), QStringLiteral("btnordem_montagem"),
-                              &Tfrmimprimir_dos_cliente::btnordem_montagemClick);
-    btnordem_producao = botao(QStringLiteral("Produção"), QStringLiteral("btnordem_producao"),
-                              &Tfrmimprimir_dos_cliente::btnordem_producaoClick);
-    btnchecklist_engenharia = botao(QStringLiteral("Checklist Engenharia"), QStringLiteral("btnchecklist_engenharia"),
-                                    &Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick);
-    btncotacao_transporte = botao(QStringLiteral("Cotação de Transporte"), QStringLiteral("btncotacao_transporte"),
-                                  &Tfrmimprimir_dos_cliente::btncotacao_transporteClick);
-    btnduplicata = botao(QStringLiteral("Duplicata"), QStringLiteral("btnduplicata"), nullptr);
-    connect(btnduplicata, &QPushButton::clicked, this, [this] { btnduplicataClick(); });
-    btnboleto = botao(QStringLiteral("Boleto"), QStringLiteral("btnboleto"), &Tfrmimprimir_dos_cliente::btnboletoClick);
-    btnorcamento = botao(QStringLiteral("Orçamento"), QStringLiteral("btnorcamento"),
-                         &Tfrmimprimir_dos_cliente::btnorcamentoClick);
-    btnpedido_compra = botao(QStringLiteral("Pedido Compras"), QStringLiteral("btnpedido_compra"),
-                             &Tfrmimprimir_dos_cliente::btnpedido_compraClick);
-    btncontrole_interno = botao(QStringLiteral("Controle Interno"), QStringLiteral("btncontrole_interno"),
-                                &Tfrmimprimir_dos_cliente::btncontrole_internoClick);
+    CriarBotoesHub<Tfrmimprimir_dos_cliente>(this, layout, {
+        {&btnnota, "btnnota", "Nota Fiscal", &Tfrmimprimir_dos_cliente::btnnotaClick},
+        {&btnpedido_venda, "btnpedido_venda", "Pedido Venda", &Tfrmimprimir_dos_cliente::btnpedido_vendaClick},
+        {&btncotacao, "btncotacao", "Cotação de Preços", &Tfrmimprimir_dos_cliente::btncotacaoClick},
+        {&btnboleto, "btnboleto", "Boleto", &Tfrmimprimir_dos_cliente::btnboletoClick},
+        {&btnduplicata, "btnduplicata", "Duplicata", &Tfrmimprimir_dos_cliente::btnduplicataClick},
+        {&btnpromissoria, "btnpromissoria", "Promissória", &Tfrmimprimir_dos_cliente::btnpromissoriaClick},
+        {&btnordem_pagamento, "btnordem_pagamento", "Ordem Pagamento",
+         &Tfrmimprimir_dos_cliente::btnordem_pagamentoClick},
+        {&btnorcamento, "btnorcamento", "Orçamento ", &Tfrmimprimir_dos_cliente::btnorcamentoClick},
+        {&btncontrole_interno, "btncontrole_interno", "Controle Interno",
+         &Tfrmimprimir_dos_cliente::btncontrole_internoClick},
+        {&btnordem_montagem, "btnordem_montagem", "Ordem Montagem", &Tfrmimprimir_dos_cliente::btnordem_montagemClick},
+        {&btnordem_producao, "btnordem_producao", "Produção", &Tfrmimprimir_dos_cliente::btnordem_producaoClick},
+        {&btnpedido_compra, "btnpedido_compra", "Pedido Compras", &Tfrmimprimir_dos_cliente::btnpedido_compraClick},
+        {&btnordem_servico, "btnordem_servico", "Ordem de Serviço", &Tfrmimprimir_dos_cliente::btnordem_servicoClick},
+        {&btnficha_cliente, "btnficha_cliente", "Ficha do Cliente", &Tfrmimprimir_dos_cliente::btnficha_clienteClick},
+        {&btnficha_preencher, "btnficha_preencher", "Ficha Preenchida", nullptr},
+        {&btnficha_representante, "btnficha_representante", "Ficha do Representante",
+         &Tfrmimprimir_dos_cliente::btnficha_representanteClick},
+        {&btnficha_fornecedor, "btnficha_fornecedor", "Ficha do Fornecedor",
+         &Tfrmimprimir_dos_cliente::btnficha_fornecedorClick},
+        {&btnficha_transportadora, "btnficha_transportadora", "Ficha da Transportadora",
+         &Tfrmimprimir_dos_cliente::btnficha_transportadoraClick},
+        {&btnrequisicao_material, "btnrequisicao_material", "Requisição Material",
+         &Tfrmimprimir_dos_cliente::btnrequisicao_materialClick},
+        {&btnsolicitacao_ordem_compra, "btnsolicitacao_ordem_compra", "Solicit. Ordem Compra",
+         &Tfrmimprimir_dos_cliente::btnsolicitacao_ordem_compraClick},
+        {&btnorcamento_compra_montagem, "btnorcamento_compra_montagem", "Orçam. Compra Montagem",
+         &Tfrmimprimir_dos_cliente::btnorcamento_compra_montagemClick},
+        {&btncarne, "btncarne", "Carne", &Tfrmimprimir_dos_cliente::btncarneClick},
+        {&btnetiqueta_produto, "btnetiqueta_produto", "Etiqueta Produto",
+         &Tfrmimprimir_dos_cliente::btnetiqueta_produtoClick},
+        {&btnchecklist_engenharia, "btnchecklist_engenharia", "Checklist Engenharia",
+         &Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick},
+        {&btncotacao_transporte, "btncotacao_transporte", "Cotação de Transporte",
+         &Tfrmimprimir_dos_cliente::btncotacao_transporteClick},
+        {&btnorcamento_compactado, "btnorcamento_compactado", "Orçamento Compactado", nullptr},
+        {&btnpedido_fornecedor, "btnpedido_fornecedor", "Pedido Fornecedor", nullptr},
+        {&btnrecibo_sem_titulo_cliente, "btnrecibo_sem_titulo_cliente", "Recibo sem Título Cliente", nullptr},
+        {&btnrecibo_com_titulo, "btnrecibo_com_titulo", "Recibo com Título", nullptr},
+    });
+    connect(btnficha_preencher, &QPushButton::clicked, this, [this] { btnficha_preencherClick(); });
     frmimprimir_dos_cliente = this;
 }
 
 Tfrmimprimir_dos_cliente::~Tfrmimprimir_dos_cliente()
 {
-    if (abertas_) {
-        abertas_ = false;
-        try {
-            ArquivoImpressora.fechar();
-        } catch (...) {
-            // A run left open by its caller ends with the hub.
-        }
-    }
+    // A run its caller left open ends with the hub (the destructor closes it).
+    execucao_.reset();
     if (frmimprimir_dos_cliente == this)
         frmimprimir_dos_cliente = nullptr;
 }
 
-void Tfrmimprimir_dos_cliente::imprimirFicha(FichaCadastro& ficha, bool somenteEncontrada)
+QWidget* Tfrmimprimir_dos_cliente::dono()
 {
     // The hub is not shown: its dialogs stand over the screen that uses it.
-    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
-    // A graphic sheet only: no text printing, no e-mail.
-    const int destino = PerguntarDestinoRelatorio(false, false, dono);
-    if (!somenteEncontrada || ficha.encontrado()) {
-        report::Report& r = ficha.relatorio();
-        r.setPaperCode(TipoPapel);
-        SaidaRelatorio(r, destino, dono);
-    }
-    report::closeAllPreviews();
-}
-
-void Tfrmimprimir_dos_cliente::btnficha_clienteClick()
-{
-    AbrirParametrosEmpresa();
-    FichaCliente ficha(EmpresaAtual, NumeroDocumento);
-    imprimirFicha(ficha, true);
-}
-
-void Tfrmimprimir_dos_cliente::btnficha_preencherClick()
-{
-    AbrirParametrosEmpresa();
-    FichaCliente ficha(EmpresaAtual, ClienteAtual, true);
-    imprimirFicha(ficha, true);
-}
-
-void Tfrmimprimir_dos_cliente::btnficha_fornecedorClick()
-{
-    AbrirParametrosEmpresa();
-    FichaFornecedor ficha(EmpresaAtual, NumeroDocumento);
-    imprimirFicha(ficha, false);
-}
-
-void Tfrmimprimir_dos_cliente::btnficha_transportadoraClick()
-{
-    AbrirParametrosEmpresa();
-    FichaTransportadora ficha(EmpresaAtual, NumeroDocumento);
-    imprimirFicha(ficha, true);
+    return isVisible() || !parentWidget() ? this : parentWidget();
 }
 
 namespace {
 
-bool operacaoAssumida(const char* botao)
+bool assumidoCliente(const char* botao)
 {
     return AoImprimirDocumentoCliente && AoImprimirDocumentoCliente(QString::fromLatin1(botao));
 }
 
 } // namespace
 
-void Tfrmimprimir_dos_cliente::btnpedido_vendaClick()
+bool Tfrmimprimir_dos_cliente::repassar(bool (Tfrmimprimir_dos::*acao)())
 {
-    if (operacaoAssumida("btnpedido_venda"))
-        return;
+    TituloTelaAtiva = windowTitle();
+    Tfrmimprimir_dos hub(this);
+    return (hub.*acao)();
+}
+
+bool Tfrmimprimir_dos_cliente::semDocumento()
+{
+    TituloTelaAtiva = windowTitle();
+    MensagemAtencao(QStringLiteral("Documento não disponível nesta instalação."));
+    return false;
+}
+
+bool Tfrmimprimir_dos_cliente::btnnotaClick()
+{
+    if (assumidoCliente("btnnota"))
+        return true;
+    TituloTelaAtiva = windowTitle();
+    return ImprimirNotaFormulario(dono());
+}
+
+bool Tfrmimprimir_dos_cliente::btnpedido_vendaClick()
+{
+    if (assumidoCliente("btnpedido_venda"))
+        return true;
+    TituloTelaAtiva = windowTitle();
     AbrirParametrosEmpresa();
     FichaPedidoVenda ficha(EmpresaAtual, NumeroDocumento);
     if (!ficha.encontrado())
-        return;
-    imprimirDocumento(ficha, QStringLiteral("Pedido_Venda_"),
-                      QStringLiteral("Pedido de Venda Nº ") + QString::number(NumeroDocumento), {});
+        return false;
+    SaidaDocumentoImpressao(ficha, QStringLiteral("Pedido_Venda_"),
+                            QStringLiteral("Pedido de Venda Nº ") + QString::number(NumeroDocumento), {}, dono());
+    return DestinoImpressao != 0;
 }
 
-void Tfrmimprimir_dos_cliente::imprimirDocumento(FichaCadastro& ficha, const QString& prefixoArquivo,
-                                                 const QString& assunto, const QStringList& destinatarios)
+bool Tfrmimprimir_dos_cliente::btncotacaoClick()
 {
-    SaidaDocumentoImpressao(ficha, prefixoArquivo, assunto, destinatarios,
-                            isVisible() || !parentWidget() ? this : parentWidget());
+    return repassar(&Tfrmimprimir_dos::btncotacaoClick);
 }
 
-void Tfrmimprimir_dos_cliente::btnorcamentoClick()
+bool Tfrmimprimir_dos_cliente::btnboletoClick()
 {
-    if (operacaoAssumida("btnorcamento"))
-        return;
-    AbrirParametrosEmpresa();
-    FichaOrcamento ficha(EmpresaAtual, NumeroDocumento);
-    if (!ficha.encontrado()) {
-        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
-        return;
-    }
-    // Without an address on the quote the mail program asks for one.
-    const QString email = ficha.valor(QStringLiteral("EMAIL")).toString().trimmed();
-    imprimirDocumento(ficha, QStringLiteral("Orcamento_"),
-                      QStringLiteral("Orçamento Nº %1").arg(NumeroDocumento, 6, 10, QLatin1Char('0')),
-                      email.isEmpty() ? QStringList() : QStringList{email});
+    return repassar(&Tfrmimprimir_dos::btnboletoClick);
 }
 
-void Tfrmimprimir_dos_cliente::btnpedido_compraClick()
+bool Tfrmimprimir_dos_cliente::btnduplicataClick()
 {
-    if (operacaoAssumida("btnpedido_compra"))
-        return;
-    AbrirParametrosEmpresa();
-    ImprimirPedidoCompra(EmpresaAtual, NumeroDocumento, isVisible() || !parentWidget() ? this : parentWidget());
+    return repassar(&Tfrmimprimir_dos::btnduplicataClick);
 }
 
-void Tfrmimprimir_dos_cliente::btncontrole_internoClick()
+bool Tfrmimprimir_dos_cliente::btnpromissoriaClick()
 {
-    if (operacaoAssumida("btncontrole_interno"))
-        return;
-    AbrirParametrosEmpresa();
-    FichaControleInterno ficha(EmpresaAtual, NumeroDocumento);
-    if (!ficha.encontrado()) {
-        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
-        return;
-    }
-    imprimirDocumento(ficha, QStringLiteral("Controle_Interno_"),
-                      QStringLiteral("Controle Interno Nº ") + QString::number(NumeroDocumento), {});
+    return repassar(&Tfrmimprimir_dos::btnpromissoriaClick);
 }
 
-void Tfrmimprimir_dos_cliente::btnordem_montagemClick()
+bool Tfrmimprimir_dos_cliente::btnordem_pagamentoClick()
 {
-    // The fixed document hub prints the assembly order.
-    if (!operacaoAssumida("btnordem_montagem"))
-        AbrirFormulario(QStringLiteral("Tfrmimprimir_dos"), nullptr, true);
+    return repassar(&Tfrmimprimir_dos::btnpromissoriaClick);
 }
 
-void Tfrmimprimir_dos_cliente::btnordem_producaoClick()
+bool Tfrmimprimir_dos_cliente::btnorcamentoClick()
 {
-    if (operacaoAssumida("btnordem_producao"))
-        return;
-    Tfrmimprimir_dos hub(this);
-    hub.btnordem_producaoClick();
+    return repassar(&Tfrmimprimir_dos::btnorcamentoClick);
 }
 
-void Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick()
+bool Tfrmimprimir_dos_cliente::btncontrole_internoClick()
 {
-    operacaoAssumida("btnchecklist_engenharia");
+    return repassar(&Tfrmimprimir_dos::btncontrole_internoClick);
 }
 
-void Tfrmimprimir_dos_cliente::btncotacao_transporteClick()
+bool Tfrmimprimir_dos_cliente::btnordem_montagemClick()
 {
-    operacaoAssumida("btncotacao_transporte");
+    return repassar(&Tfrmimprimir_dos::btnordem_montagemClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnordem_producaoClick()
+{
+    // The fixed hub prints every production order: the hand-over ends there.
+    return repassar(&Tfrmimprimir_dos::btnordem_producaoClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnpedido_compraClick()
+{
+    return repassar(&Tfrmimprimir_dos::btnpedido_compraClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnordem_servicoClick()
+{
+    return repassar(&Tfrmimprimir_dos::btnordem_servicoClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnficha_clienteClick()
+{
+    return repassar(&Tfrmimprimir_dos::btnficha_clienteClick);
+}
+
+void Tfrmimprimir_dos_cliente::btnficha_preencherClick()
+{
+    repassar(&Tfrmimprimir_dos::btnficha_cliente_preenchidaClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnficha_representanteClick()
+{
+    return repassar(&Tfrmimprimir_dos::btnficha_representanteClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnficha_fornecedorClick()
+{
+    return repassar(&Tfrmimprimir_dos::btnficha_fornecedorClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnficha_transportadoraClick()
+{
+    return repassar(&Tfrmimprimir_dos::btnficha_transportadoraClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnrequisicao_materialClick()
+{
+    return repassar(&Tfrmimprimir_dos::btnrequisicao_materialClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnsolicitacao_ordem_compraClick()
+{
+    return repassar(&Tfrmimprimir_dos::btnsolicitacao_ordem_compraClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btnorcamento_compra_montagemClick()
+{
+    return repassar(&Tfrmimprimir_dos::btnorcamento_compra_montagemClick);
+}
+
+bool Tfrmimprimir_dos_cliente::btncarneClick()
+{
+    return assumidoCliente("btncarne") || semDocumento();
+}
+
+bool Tfrmimprimir_dos_cliente::btnetiqueta_produtoClick()
+{
+    return assumidoCliente("btnetiqueta_produto") || semDocumento();
+}
+
+bool Tfrmimprimir_dos_cliente::btnchecklist_engenhariaClick()
+{
+    return assumidoCliente("btnchecklist_engenharia") || semDocumento();
+}
+
+bool Tfrmimprimir_dos_cliente::btncotacao_transporteClick()
+{
+    return assumidoCliente("btncotacao_transporte") || semDocumento();
+}
+
+// ---- The trade-bill hook ----
+
+QStringList ValoresDuplicataCliente(const QString& emissao, const QString& vencimento, const QString& parcela,
+                                    const QString& notaFiscal, const QString& cliente, const QString& nome,
+                                    const QString& endereco, const QString& bairro, const QString& cep,
+                                    const QString& cidade, const QString& estado, const QString& cnpjCpf,
+                                    const QString& ieRg, double valor)
+{
+    const QDate dia = QDate::fromString(emissao.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    const QString venc = vencimento.trimmed();
+    const ValorExtensoDividido extenso = DividirValorExtenso(valor);
+    const QString instalment = parcela.trimmed().toInt() == 0 ? QStringLiteral("1") : parcela.trimmed();
+    return {dia.isValid() ? QString::number(dia.day()) : QString(),
+            dia.isValid() ? ObterNomeMesExtenso(dia.month()) : QString(),
+            dia.isValid() ? QString::number(dia.year()) : QString(),
+            notaFiscal,
+            FormatarValorMilhar(valor),
+            instalment,
+            TextoNumero(valor),
+            venc.size() == 10 ? venc.left(6) + venc.mid(8, 2) : venc,
+            cliente + QStringLiteral(" - ") + nome,
+            bairro.trimmed().isEmpty() ? endereco : endereco + QStringLiteral(" - ") + bairro,
+            cidade,
+            cep,
+            estado,
+            cnpjCpf,
+            ieRg,
+            cidade + QStringLiteral(" - ") + estado,
+            extenso.linha1,
+            extenso.linha2};
 }
 
 bool Tfrmimprimir_dos_cliente::AbrirDuplicatas()
 {
-    if (abertas_)
+    if (execucao_)
         return true;
-    if (!CarregarModeloImpressao(QDir(PastaServidor).filePath(QStringLiteral("docs_cliente/duplicata.kvp")),
-                                 modeloDuplicata_))
+    auto execucao = std::make_unique<ExecucaoImpressaoTexto>(
+        CaminhoModeloServidor(QStringLiteral("docs_cliente/duplicata.kvp")), PortaImpressora1);
+    execucao->completarFolha = false;
+    if (!execucao->iniciar())
         return false;
-    LimparValoresImpressao();
-    RepeticaoAtual = 0;
-    try {
-        ArquivoImpressora.abrir(PortaImpressora1);
-    } catch (const std::exception& e) {
-        GravarLogErro(QString::fromUtf8(e.what()));
-        TraduzirErroBanco(e);
-        return false;
-    }
-    abertas_ = true;
+    execucao_ = std::move(execucao);
     return true;
 }
 
 bool Tfrmimprimir_dos_cliente::FecharDuplicatas()
 {
-    if (!abertas_)
+    if (!execucao_)
         return false;
-    abertas_ = false;
-    try {
-        ArquivoImpressora.fechar();
-    } catch (const std::exception& e) {
-        GravarLogErro(QString::fromUtf8(e.what()));
-        TraduzirErroBanco(e);
-        return false;
-    }
-    // A text file stands in for the printer: show it.
-    if (PortaImpressora1.trimmed().toUpper().endsWith(QLatin1String(".TXT")))
-        os::openWithDesktop(PortaImpressora1.trimmed());
-    return true;
+    const std::unique_ptr<ExecucaoImpressaoTexto> execucao = std::move(execucao_);
+    return execucao->concluir();
 }
 
-bool Tfrmimprimir_dos_cliente::ImprimirDuplicata(const QString& emissao, const QString& vencimento,
-                                                 const QString& numero, const QString& parcela,
-                                                 const QString& notaFiscal, const QString& cliente, const QString& nome,
-                                                 const QString& endereco, const QString& bairro, const QString& cep,
-                                                 const QString& cidade, const QString& estado, const QString& cnpjCpf,
-                                                 const QString& ieRg, double valor)
+bool Tfrmimprimir_dos_cliente::ImprimirDuplicata(const QString& emissao, const QString& vencimento, const QString&,
+                                                 const QString& parcela, const QString& notaFiscal,
+                                                 const QString& cliente, const QString& nome, const QString& endereco,
+                                                 const QString& bairro, const QString& cep, const QString& cidade,
+                                                 const QString& estado, const QString& cnpjCpf, const QString& ieRg,
+                                                 double valor)
 {
-    const bool sozinha = !abertas_;
+    const bool sozinha = !execucao_;
     if (sozinha && !AbrirDuplicatas())
         return false;
-    LimparValoresImpressao();
-    const QString textos[] = {emissao, vencimento, numero, parcela, notaFiscal, cliente,  nome,
-                              endereco, bairro,     cep,    cidade,  estado,     cnpjCpf, ieRg};
-    std::size_t i = 1;
-    for (const QString& t : textos)
-        ValoresImpressao[i++] = t;
-    ValoresImpressao[i] = os::formatNumber(valor, 2);
-    IndiceValorImpressao = 1;
-    RepeticaoAtual = 0;
-    DestinoImpressao = 0;
-    try {
-        for (const QString& linha : modeloDuplicata_) {
-            EscreverLinhaImpressora(ArquivoImpressora, linha);
-            ++DestinoImpressao;
-        }
-        CompletarFolhaImpressora();
-    } catch (const std::exception& e) {
-        GravarLogErro(QString::fromUtf8(e.what()));
-        TraduzirErroBanco(e);
-        if (sozinha)
-            FecharDuplicatas();
+    const QStringList v = ValoresDuplicataCliente(emissao, vencimento, parcela, notaFiscal, cliente, nome, endereco,
+                                                  bairro, cep, cidade, estado, cnpjCpf, ieRg, valor);
+    const bool escrita = execucao_->documento([&v] { DefinirValoresImpressao(v); });
+    if (!escrita) {
+        // The run closed its output when it told the error.
+        execucao_.reset();
         return false;
     }
     return !sozinha || FecharDuplicatas();
-}
-
-bool Tfrmimprimir_dos_cliente::btnduplicataClick()
-{
-    if (operacaoAssumida("btnduplicata"))
-        return true;
-    AbrirParametrosEmpresa();
-    QWidget* dono = isVisible() || !parentWidget() ? this : parentWidget();
-    const int destino = PerguntarDestinoRelatorio(true, false, dono);
-    if (destino == 0)
-        return false;
-    if (ImpressaoDos != 2) {
-        FichaDuplicata ficha(EmpresaAtual, TipoDocumento, ClienteAtual, NumeroDocumento, SerieDocumento.toInt());
-        if (!ficha.encontrado()) {
-            MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
-            return false;
-        }
-        report::Report& r = ficha.relatorio();
-        r.setPaperCode(TipoPapel);
-        SaidaRelatorio(r, destino, dono);
-        report::closeAllPreviews();
-        return true;
-    }
-    struct Duplicata {
-        QStringList textos;
-        double valor = 0;
-    };
-    QList<Duplicata> duplicatas;
-    {
-        db::Transaction tr(dm->Interbase);
-        tr.start();
-        db::Query q(tr, QStringLiteral(
-                            "SELECT R.EMISSAO, R.VENCIMENTO, R.NUMERO, R.SEQ, R.DOCUMENTO, R.CLIENTE, C.NOME, "
-                            "C.ENDERECO, C.NUMERO_ENDERECO, C.BAIRRO, C.CEP, C.CIDADE, C.ESTADO, C.CNPJ_CPF, C.IE_RG, "
-                            "R.VALOR FROM RECEBER R "
-                            "LEFT JOIN CLIENTE C ON C.EMPRESA = R.EMPRESA AND C.CADASTRO = R.CLIENTE "
-                            "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = :DOCUMENTO AND R.CLIENTE = :CLIENTE "
-                            "AND R.NUMERO = :NUMERO AND R.SERIE = :SERIE ORDER BY R.SEQ"));
-        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q.setString(QStringLiteral("DOCUMENTO"), TipoDocumento);
-        q.setInt(QStringLiteral("CLIENTE"), ClienteAtual);
-        q.setInt(QStringLiteral("NUMERO"), NumeroDocumento);
-        q.setInt(QStringLiteral("SERIE"), SerieDocumento.toInt());
-        q.open();
-        const auto data = [&q](const char* campo) {
-            return q.field(QString::fromLatin1(campo)).asDate().toString(QStringLiteral("dd/MM/yyyy"));
-        };
-        const auto texto = [&q](const char* campo) { return q.field(QString::fromLatin1(campo)).asString(); };
-        for (; !q.eof(); q.next()) {
-            QString endereco = texto("ENDERECO");
-            if (!texto("NUMERO_ENDERECO").isEmpty())
-                endereco += QStringLiteral(", ") + texto("NUMERO_ENDERECO");
-            duplicatas.push_back({{data("EMISSAO"), data("VENCIMENTO"), texto("NUMERO"), texto("SEQ"),
-                                   // an invoice's title is numbered by the invoice
-                                   texto("DOCUMENTO") == QLatin1String("NF") ? texto("NUMERO") : QString(),
-                                   texto("CLIENTE"), texto("NOME"), endereco,
-                                   texto("BAIRRO"), texto("CEP"), texto("CIDADE"), texto("ESTADO"), texto("CNPJ_CPF"),
-                                   texto("IE_RG")},
-                                  q.field(QStringLiteral("VALOR")).asDouble()});
-        }
-        tr.rollback();
-    }
-    if (duplicatas.isEmpty()) {
-        MensagemAtencao(QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
-        return false;
-    }
-    if (!AbrirDuplicatas())
-        return false;
-    for (const Duplicata& d : duplicatas) {
-        const QStringList& t = d.textos;
-        if (!ImprimirDuplicata(t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8], t[9], t[10], t[11], t[12], t[13],
-                               d.valor)) {
-            FecharDuplicatas(); // the reason was shown; the next bills would fail alike
-            return false;
-        }
-    }
-    return FecharDuplicatas();
-}
-
-void Tfrmimprimir_dos_cliente::btnboletoClick()
-{
-    if (operacaoAssumida("btnboleto"))
-        return;
-    Tfrmimprimir_dos hub(this);
-    hub.btnboletoClick();
 }
 
 void RegistrarTelasPrinting()

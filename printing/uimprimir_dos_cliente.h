@@ -1,14 +1,19 @@
 #pragma once
 // The print hub of the documents laid out for the installation's own
-// company. Screens print a document by creating the hub and clicking that
-// document's button without showing it; the hub reads the document's key
-// from the hand-over globals.
+// customer. It prints its own documents (the pre-printed invoice, the sales
+// order) and hands every other button to the fixed hub, so that a caller
+// always gets the customer layout where one exists and the standard one
+// otherwise. Screens click a button without showing the hub; the key comes
+// from the hand-over globals (DefinirChaveDocumento).
+#include "printing/uimprimir_dos.h"
+
 #include <QDialog>
 #include <QStringList>
-#include <functional>
 
-class FichaCadastro;
+#include <memory>
+
 class QPushButton;
+class ExecucaoImpressaoTexto;
 
 class Tfrmimprimir_dos_cliente : public QDialog {
     Q_OBJECT
@@ -16,65 +21,70 @@ public:
     explicit Tfrmimprimir_dos_cliente(QWidget* parent = nullptr);
     ~Tfrmimprimir_dos_cliente() override;
 
-    QPushButton* btnficha_cliente;
-    QPushButton* btnficha_preencher;
-    QPushButton* btnficha_fornecedor;
-    QPushButton* btnficha_transportadora;
+    QPushButton* btnnota;
     QPushButton* btnpedido_venda;
+    QPushButton* btncotacao;
+    QPushButton* btnboleto;
+    QPushButton* btnduplicata;
+    QPushButton* btnpromissoria;
+    QPushButton* btnordem_pagamento;
+    QPushButton* btnorcamento;
+    QPushButton* btncontrole_interno;
     QPushButton* btnordem_montagem;
     QPushButton* btnordem_producao;
+    QPushButton* btnpedido_compra;
+    QPushButton* btnordem_servico;
+    QPushButton* btnficha_cliente;
+    QPushButton* btnficha_preencher;
+    QPushButton* btnficha_representante;
+    QPushButton* btnficha_fornecedor;
+    QPushButton* btnficha_transportadora;
+    QPushButton* btnrequisicao_material;
+    QPushButton* btnsolicitacao_ordem_compra;
+    QPushButton* btnorcamento_compra_montagem;
+    QPushButton* btncarne;
+    QPushButton* btnetiqueta_produto;
     QPushButton* btnchecklist_engenharia;
     QPushButton* btncotacao_transporte;
-    QPushButton* btnduplicata;
-    QPushButton* btnboleto;
-    QPushButton* btnorcamento;
-    QPushButton* btnpedido_compra;
-    QPushButton* btncontrole_interno;
+    QPushButton* btnorcamento_compactado;
+    QPushButton* btnpedido_fornecedor;
+    QPushButton* btnrecibo_sem_titulo_cliente;
+    QPushButton* btnrecibo_com_titulo;
 
-    // "Ficha do Cliente": the sheet of the customer NumeroDocumento of the
-    // current company, to the destination chosen, when that customer exists.
-    void btnficha_clienteClick();
-    // "Ficha Preenchida": the sheet of the customer ClienteAtual with its
-    // open titles, when that customer exists.
-    void btnficha_preencherClick();
-    // "Ficha do Fornecedor": the sheet of the supplier NumeroDocumento of
-    // the current company, to the destination the user chooses.
-    void btnficha_fornecedorClick();
-    // "Ficha da Transportadora": the sheet of the carrier NumeroDocumento,
-    // to the destination chosen, when that carrier exists.
-    void btnficha_transportadoraClick();
-    // "Pedido Venda": the sales order NumeroDocumento of the current company
-    // to DestinoImpressao as the destination dialog left it (4: a PDF under
-    // "Temp", sent by e-mail).
-    void btnpedido_vendaClick();
-    // "Orçamento": the sales quote NumeroDocumento of the current company to
-    // DestinoImpressao (4: a PDF under "Temp" sent by e-mail to the quote's
-    // address); a quote that is not stored only gets the no-data message.
-    void btnorcamentoClick();
-    // "Pedido Compras": the purchase order NumeroDocumento of the current
-    // company to DestinoImpressao (text mode through its template; 4: a PDF
-    // mailed to the supplier, for a "Liberado" order only).
-    void btnpedido_compraClick();
-    // "Controle Interno": the internal control NumeroDocumento of the current
-    // company to DestinoImpressao (4: a PDF under "Temp" sent by e-mail).
-    void btncontrole_internoClick();
-    // "Ordem Montagem" and "Produção": the fixed document hub's prints of
-    // NumeroDocumento.
-    void btnordem_montagemClick();
-    void btnordem_producaoClick();
-    // "Checklist Engenharia" and "Cotação de Transporte" print nothing.
-    void btnchecklist_engenhariaClick();
-    void btncotacao_transporteClick();
-
-    // "Duplicata": one trade bill per receivable title of the document in
-    // TipoDocumento, ClienteAtual, NumeroDocumento and SerieDocumento, to the
-    // destination asked: in text mode through the template, every bill into
-    // one output on the first printer port (PortaImpressora1), otherwise
-    // drawn as a report. Answers whether the bills were printed (false: the
-    // destination was cancelled, or the reason was told).
+    // "Nota Fiscal": the invoice NumeroDocumento / SerieDocumento on the
+    // customer's pre-printed form through "docs_cliente/nota.kvp" on printer
+    // 2. Answers whether the form was written (an invoice larger than the
+    // form is refused and nothing is written).
+    bool btnnotaClick();
+    // "Pedido Venda": the sales order NumeroDocumento to DestinoImpressao
+    // (4: a PDF under "Temp", sent by e-mail).
+    bool btnpedido_vendaClick();
+    bool btncotacaoClick();
+    // Handed to the fixed hub's button of the same document.
+    bool btnboletoClick();
     bool btnduplicataClick();
-    // "Boleto": the fixed hub's boletos of that document.
-    void btnboletoClick();
+    bool btnpromissoriaClick();
+    bool btnordem_pagamentoClick();
+    bool btnorcamentoClick();
+    bool btncontrole_internoClick();
+    bool btnordem_montagemClick();
+    bool btnordem_producaoClick();
+    bool btnpedido_compraClick();
+    bool btnordem_servicoClick();
+    bool btnficha_clienteClick();
+    // The fixed hub's filled-in customer sheet.
+    void btnficha_preencherClick();
+    bool btnficha_representanteClick();
+    bool btnficha_fornecedorClick();
+    bool btnficha_transportadoraClick();
+    bool btnrequisicao_materialClick();
+    bool btnsolicitacao_ordem_compraClick();
+    bool btnorcamento_compra_montagemClick();
+    // Buttons without a document in this installation.
+    bool btncarneClick();
+    bool btnetiqueta_produtoClick();
+    bool btnchecklist_engenhariaClick();
+    bool btncotacao_transporteClick();
 
     // A run of trade bills into one output: the template
     // PastaServidor + "/docs_cliente/duplicata.kvp" read and the first
@@ -84,10 +94,14 @@ public:
     // Ends the run: closes the output; a port ending in ".TXT" is then shown
     // in the desktop's editor. False after an output error was told.
     bool FecharDuplicatas();
-    bool duplicatasAbertas() const { return abertas_; }
+    bool duplicatasAbertas() const { return execucao_ != nullptr; }
 
-    // One trade bill: the texts fill the template's values 1 to 14 in order
-    // and the value the 15th (",0.00"). Inside a run it is written into the
+    // One trade bill in the template's 18 values: the issue date
+    // ("dd/mm/yyyy") as day, month name and year; the invoice number as
+    // given; the value; the instalment ("1" for 0); the value as plain
+    // text; the due date as "dd/mm/yy"; code - name; the address with the
+    // district; city, postal code, state; CNPJ/CPF; IE/RG; city - state; the
+    // amount in words over two lines. Inside a run it is written into the
     // run's output; alone it is a whole document of its own on the port.
     // Answers whether the bill was written (false: the reason was told).
     bool ImprimirDuplicata(const QString& emissao, const QString& vencimento, const QString& numero,
@@ -97,20 +111,19 @@ public:
                            const QString& ieRg, double valor);
 
 private:
-    QStringList modeloDuplicata_;
-    bool abertas_ = false;
-    // Asks the destination and sends the sheet there (a sheet whose party is
-    // missing only when somenteEncontrada is false).
-    void imprimirFicha(FichaCadastro& ficha, bool somenteEncontrada);
-    // A document to DestinoImpressao: 1 to 3 as SaidaRelatorio outputs them,
-    // 4 a PDF under "Temp" (prefix + number) mailed with the subject given.
-    void imprimirDocumento(FichaCadastro& ficha, const QString& prefixoArquivo, const QString& assunto,
-                           const QStringList& destinatarios);
+    std::unique_ptr<ExecucaoImpressaoTexto> execucao_;
+    QWidget* dono();
+    bool semDocumento();
+    // Creates the fixed hub, clicks the named button and frees it.
+    bool repassar(bool (Tfrmimprimir_dos::*acao)());
 };
 
-// Told of every document operation run, by its button's name; answering
-// true takes the operation over (tests follow the calls this way).
-inline std::function<bool(const QString& botao)> AoImprimirDocumentoCliente;
+// The values of one bill handed to the trade-bill hook, in template order.
+QStringList ValoresDuplicataCliente(const QString& emissao, const QString& vencimento, const QString& parcela,
+                                    const QString& notaFiscal, const QString& cliente, const QString& nome,
+                                    const QString& endereco, const QString& bairro, const QString& cep,
+                                    const QString& cidade, const QString& estado, const QString& cnpjCpf,
+                                    const QString& ieRg, double valor);
 
 // The hub while one exists.
 inline Tfrmimprimir_dos_cliente* frmimprimir_dos_cliente = nullptr;

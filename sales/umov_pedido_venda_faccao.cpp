@@ -1150,7 +1150,7 @@ void Tfrmmov_pedido_venda_faccao::imprimir()
     }
     // Each document goes through the customer print hub's own operation.
     Tfrmimprimir_dos_cliente hub(this);
-    const auto imprimirPelaCentral = [this, &hub](void (Tfrmimprimir_dos_cliente::*operacao)()) {
+    const auto imprimirPelaCentral = [this, &hub](bool (Tfrmimprimir_dos_cliente::*operacao)()) {
         if (EscolherDestinoImpressao() == 0)
             return;
         RestaurarTelaAtiva restaurar{windowTitle()};

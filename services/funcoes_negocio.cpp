@@ -1,4 +1,5 @@
 #include "services/funcoes_negocio.h"
+#include "services/impressao_texto.h"
 
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSerialPort>
 #include <QThread>
 
 #include <algorithm>
@@ -139,53 +139,23 @@ QByteArray ComandosImpressaoCheque(const QString& banco, const QString& cidade, 
 
 namespace {
 
-// "COMn" is the n-th serial device; anything else is a device or file path.
-QString dispositivoPorta(const QString& porta)
-{
-    static const QRegularExpression com(QStringLiteral("^COM(\\d+):?$"), QRegularExpression::CaseInsensitiveOption);
-    const auto m = com.match(porta.trimmed());
-    if (m.hasMatch())
-        return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
-    return porta.trimmed();
-}
-
-// Sends the cheque and answers whether the printer reported it ready. Throws
-// std::runtime_error with the reason when the port fails.
+// Sends the cheque through the station's port and answers whether the
+// printer reported it done. Throws std::runtime_error with the reason.
 bool enviarCheque(const QString& porta, const QByteArray& comandos)
 {
-    const QString dispositivo = dispositivoPorta(porta);
-    if (dispositivo.isEmpty())
+    if (porta.trimmed().isEmpty())
         throw std::runtime_error("Porta de comunicação da impressora de cheques não configurada.");
-    const QFileInfo info(dispositivo);
-    if (!info.exists() || info.isFile()) {
-        // A file sink has no one to answer: written means printed.
-        QFile arquivo(dispositivo);
-        if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append) || arquivo.write(comandos) != comandos.size())
-            throw std::runtime_error(arquivo.errorString().toStdString());
+    SaidaImpressora saida;
+    // A file sink keeps the cheques printed before.
+    saida.abrir(porta, true);
+    saida.escrever(comandos);
+    if (!saida.serial()) {
+        // A file or a queue has no one to answer: written means printed.
+        saida.fechar();
         return true;
     }
-    QSerialPort serial(dispositivo);
-    if (!serial.open(QIODevice::ReadWrite))
-        throw std::runtime_error(serial.errorString().toStdString());
-    serial.setBaudRate(QSerialPort::Baud9600);
-    serial.setDataBits(QSerialPort::Data8);
-    serial.setParity(QSerialPort::NoParity);
-    serial.setStopBits(QSerialPort::OneStop);
-    serial.setFlowControl(QSerialPort::NoFlowControl);
-    serial.clear();
-    serial.write(comandos);
-    QElapsedTimer t;
-    t.start();
-    while (serial.bytesToWrite() > 0 && t.elapsed() < EsperaRespostaImpressoraChequeMs)
-        serial.waitForBytesWritten(100);
-    if (serial.bytesToWrite() > 0)
-        throw std::runtime_error("A impressora de cheques não recebeu os dados.");
-    QByteArray resposta;
-    while (!resposta.contains(ACK) && t.elapsed() < EsperaRespostaImpressoraChequeMs) {
-        if (serial.waitForReadyRead(100))
-            resposta += serial.readAll();
-    }
-    serial.close();
+    const QByteArray resposta = saida.lerResposta(ACK, EsperaRespostaImpressoraChequeMs);
+    saida.fechar();
     if (!resposta.contains(ACK))
         throw std::runtime_error("A impressora de cheques não confirmou a impressão.");
     return true;

@@ -21,6 +21,7 @@ void ReiniciarGlobais()
     PortaImpressora1.clear();
     PortaImpressora2.clear();
     PortaImpressora3.clear();
+    MapeamentoPortasEstacao.clear();
     UsuarioPadrao.clear();
     BibliotecaSsl.clear();
     ReferenciaLog.clear();

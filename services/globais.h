@@ -3,6 +3,8 @@
 // hand-over values between screens. Each group is reset by tests.
 #include <QString>
 
+#include <map>
+
 // Session
 inline int EmpresaAtual = 0;
 inline QString NomeEmpresa;
@@ -28,6 +30,10 @@ inline QString PortaServidor;
 inline QString PortaImpressora1;
 inline QString PortaImpressora2;
 inline QString PortaImpressora3;
+// The station's own names for its ports (INI section "Portas"): a Windows
+// name such as "LPT1" or "COM2", upper case, to the device, file, queue or
+// serial port it stands for here.
+inline std::map<QString, QString> MapeamentoPortasEstacao;
 // Login proposed by the login form.
 inline QString UsuarioPadrao;
 inline QString BibliotecaSsl;

@@ -9,12 +9,15 @@
 #include "platform/os/numbers.h"
 #include "platform/os/process.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSerialPort>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -209,15 +212,94 @@ SaidaImpressora::~SaidaImpressora()
     }
 }
 
-void SaidaImpressora::abrir(const QString& porta)
+QString ResolverPortaImpressora(const QString& porta)
+{
+    const QString p = porta.trimmed();
+    static const QRegularExpression windows(QStringLiteral("^(LPT\\d+|COM\\d+|PRN|AUX)(:)?$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = windows.match(p);
+    if (!m.hasMatch())
+        return p;
+    const QString nome = m.captured(1).toUpper();
+    const auto it = MapeamentoPortasEstacao.find(nome);
+    if (it == MapeamentoPortasEstacao.end() || it->second.trimmed().isEmpty()
+        || windows.match(it->second.trimmed()).hasMatch())
+        falhar(QStringLiteral("A porta %1 não está configurada nesta estação. Verifique...").arg(nome));
+    return it->second.trimmed();
+}
+
+namespace {
+
+struct ConfiguracaoSerial {
+    QString dispositivo;
+    qint32 velocidade = 9600;
+    QSerialPort::DataBits bits = QSerialPort::Data8;
+    QSerialPort::Parity paridade = QSerialPort::NoParity;
+    QSerialPort::StopBits parada = QSerialPort::OneStop;
+};
+
+bool terminal(const QString& caminho)
+{
+    return caminho.startsWith(QLatin1String("/dev/tty")) || caminho.startsWith(QLatin1String("/dev/pts/"));
+}
+
+// "serial:<device>[@9600,8,N,1]" or a terminal path; nullopt for any other port.
+std::optional<ConfiguracaoSerial> configuracaoSerial(const QString& porta)
+{
+    ConfiguracaoSerial c;
+    if (!porta.startsWith(QLatin1String("serial:"), Qt::CaseInsensitive)) {
+        if (!terminal(porta))
+            return std::nullopt;
+        c.dispositivo = porta;
+        return c;
+    }
+    const QString resto = porta.mid(7).trimmed();
+    const qsizetype arroba = resto.indexOf(QLatin1Char('@'));
+    c.dispositivo = (arroba < 0 ? resto : resto.left(arroba)).trimmed();
+    if (c.dispositivo.isEmpty())
+        falhar(QStringLiteral("O dispositivo da porta serial \"%1\" não foi informado.").arg(porta));
+    if (arroba < 0)
+        return c;
+    const QStringList partes = resto.mid(arroba + 1).split(QLatin1Char(','), Qt::KeepEmptyParts);
+    bool ok = partes.size() == 4;
+    const int velocidade = ok ? partes[0].trimmed().toInt(&ok) : 0;
+    const int bits = ok ? partes[1].trimmed().toInt(&ok) : 0;
+    const QString paridade = ok ? partes[2].trimmed().toUpper() : QString();
+    const QString parada = ok ? partes[3].trimmed() : QString();
+    ok = ok && velocidade > 0 && bits >= 5 && bits <= 8
+         && (paridade == QLatin1String("N") || paridade == QLatin1String("E") || paridade == QLatin1String("O"))
+         && (parada == QLatin1String("1") || parada == QLatin1String("2"));
+    if (!ok)
+        falhar(QStringLiteral("Configuração inválida da porta serial \"%1\" (use velocidade,bits,paridade,parada, "
+                              "por exemplo 9600,8,N,1).")
+                   .arg(porta));
+    c.velocidade = velocidade;
+    c.bits = static_cast<QSerialPort::DataBits>(bits);
+    c.paridade = paridade == QLatin1String("N")   ? QSerialPort::NoParity
+                 : paridade == QLatin1String("E") ? QSerialPort::EvenParity
+                                                  : QSerialPort::OddParity;
+    c.parada = parada == QLatin1String("1") ? QSerialPort::OneStop : QSerialPort::TwoStop;
+    return c;
+}
+
+} // namespace
+
+void SaidaImpressora::falharPorta(const QString& motivo) const
+{
+    falhar(QStringLiteral("Erro na porta da impressora \"%1\": %2").arg(porta_, motivo));
+}
+
+void SaidaImpressora::abrir(const QString& porta, bool acrescentar)
 {
     fechar();
     porta_ = porta.trimmed();
     fila_.clear();
+    serial_ = false;
     if (porta_.isEmpty())
         falhar(QStringLiteral("A porta da impressora não está configurada no arquivo de inicialização."));
-    if (porta_.startsWith(QLatin1String("lpr:"), Qt::CaseInsensitive)) {
-        fila_ = porta_.mid(4).trimmed();
+    const QString destino = ResolverPortaImpressora(porta_);
+    if (destino.startsWith(QLatin1String("lpr:"), Qt::CaseInsensitive)) {
+        fila_ = destino.mid(4).trimmed();
         if (fila_.isEmpty())
             falhar(QStringLiteral("A fila de impressão da porta \"%1\" não foi informada.").arg(porta_));
         if (QStandardPaths::findExecutable(QStringLiteral("lpr")).isEmpty())
@@ -227,37 +309,93 @@ void SaidaImpressora::abrir(const QString& porta)
         if (!temporario->open())
             falhar(QStringLiteral("Não foi possível preparar a impressão na fila \"%1\": %2")
                        .arg(fila_, temporario->errorString()));
-        arquivo_ = std::move(temporario);
+        dispositivo_ = std::move(temporario);
         return;
     }
-    auto arquivo = std::make_unique<QFile>(porta_);
-    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (const std::optional<ConfiguracaoSerial> c = configuracaoSerial(destino)) {
+        auto porta = std::make_unique<QSerialPort>(c->dispositivo);
+        if (!porta->open(QIODevice::ReadWrite))
+            falhar(QStringLiteral("Não foi possível abrir a porta serial da impressora \"%1\": %2")
+                       .arg(porta_, porta->errorString()));
+        if (!porta->setBaudRate(c->velocidade) || !porta->setDataBits(c->bits) || !porta->setParity(c->paridade)
+            || !porta->setStopBits(c->parada) || !porta->setFlowControl(QSerialPort::NoFlowControl))
+            falhar(QStringLiteral("Não foi possível configurar a porta serial da impressora \"%1\": %2")
+                       .arg(porta_, porta->errorString()));
+        porta->clear();
+        serial_ = true;
+        dispositivo_ = std::move(porta);
+        return;
+    }
+    auto arquivo = std::make_unique<QFile>(destino);
+    const QIODevice::OpenMode modo =
+        acrescentar ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
+    if (!arquivo->open(modo))
         falhar(QStringLiteral("Não foi possível abrir a porta da impressora \"%1\": %2")
                    .arg(porta_, arquivo->errorString()));
-    arquivo_ = std::move(arquivo);
+    dispositivo_ = std::move(arquivo);
 }
 
 void SaidaImpressora::escrever(const QByteArray& bytes)
 {
-    if (!arquivo_)
+    if (!dispositivo_)
         falhar(QStringLiteral("A porta da impressora não está aberta."));
-    if (arquivo_->write(bytes) != bytes.size())
-        falhar(QStringLiteral("Erro de gravação na porta da impressora \"%1\": %2")
-                   .arg(porta_, arquivo_->errorString()));
+    if (dispositivo_->write(bytes) != bytes.size())
+        falharPorta(dispositivo_->errorString());
+    if (serial_)
+        descarregar();
 }
 
 void SaidaImpressora::descarregar()
 {
-    if (arquivo_ && !arquivo_->flush())
-        falhar(QStringLiteral("Erro de gravação na porta da impressora \"%1\": %2")
-                   .arg(porta_, arquivo_->errorString()));
+    if (!dispositivo_)
+        return;
+    if (serial_) {
+        auto* porta = static_cast<QSerialPort*>(dispositivo_.get());
+        QElapsedTimer t;
+        t.start();
+        while (porta->bytesToWrite() > 0 && porta->error() == QSerialPort::NoError
+               && t.elapsed() < EsperaGravacaoPortaSerialMs)
+            porta->waitForBytesWritten(100);
+        if (porta->error() != QSerialPort::NoError && porta->error() != QSerialPort::TimeoutError)
+            falharPorta(QStringLiteral("a comunicação foi interrompida (%1).").arg(porta->errorString()));
+        if (porta->bytesToWrite() > 0)
+            falharPorta(QStringLiteral("a impressora não recebeu os dados."));
+        return;
+    }
+    if (auto* arquivo = qobject_cast<QFileDevice*>(dispositivo_.get()); arquivo && !arquivo->flush())
+        falharPorta(arquivo->errorString());
+}
+
+QByteArray SaidaImpressora::lerResposta(char ate, int milissegundos)
+{
+    QByteArray resposta;
+    if (!serial_ || !dispositivo_)
+        return resposta;
+    auto* porta = static_cast<QSerialPort*>(dispositivo_.get());
+    QElapsedTimer t;
+    t.start();
+    while (!resposta.contains(ate) && t.elapsed() < milissegundos) {
+        if (porta->waitForReadyRead(100))
+            resposta += porta->readAll();
+    }
+    return resposta;
 }
 
 void SaidaImpressora::fechar()
 {
-    if (!arquivo_)
+    if (!dispositivo_)
         return;
-    const std::unique_ptr<QFile> arquivo = std::move(arquivo_);
+    const std::unique_ptr<QIODevice> dispositivo = std::move(dispositivo_);
+    if (serial_) {
+        serial_ = false;
+        auto* porta = static_cast<QSerialPort*>(dispositivo.get());
+        const bool pendente = porta->bytesToWrite() > 0;
+        porta->close();
+        if (pendente)
+            falhar(QStringLiteral("Erro na porta da impressora \"%1\": a impressora não recebeu os dados.").arg(porta_));
+        return;
+    }
+    auto* arquivo = static_cast<QFileDevice*>(dispositivo.get());
     const bool gravado = arquivo->flush();
     if (fila_.isEmpty()) {
         arquivo->close();
@@ -316,6 +454,13 @@ void LimparValoresImpressao()
     ContadorRepeticoes = 0;
 }
 
+void DefinirValoresImpressao(const QStringList& valores)
+{
+    const qsizetype n = std::min<qsizetype>(valores.size(), MaximoValoresImpressao);
+    for (qsizetype i = 0; i < n; ++i)
+        ValoresImpressao[static_cast<std::size_t>(i + 1)] = valores[i];
+}
+
 void CompletarFolhaImpressora()
 {
     const Parsis& p = ParsisEmpresaAtual();
@@ -363,20 +508,78 @@ bool CarregarModeloImpressao(const QString& caminho, QStringList& linhas)
     return true;
 }
 
-bool ImprimirModeloTexto(const QString& caminhoModelo, const QString& porta, int itensDetalhe)
+ExecucaoImpressaoTexto::ExecucaoImpressaoTexto(QString caminhoModelo, QString porta)
+    : caminho_(std::move(caminhoModelo)), porta_(porta.trimmed())
 {
-    QStringList linhas;
-    if (!CarregarModeloImpressao(caminhoModelo, linhas))
+}
+
+ExecucaoImpressaoTexto::~ExecucaoImpressaoTexto()
+{
+    if (!aberta_)
+        return;
+    try {
+        ArquivoImpressora.fechar();
+    } catch (...) {
+        // A run its caller left open ends here; nothing is shown.
+    }
+}
+
+bool ExecucaoImpressaoTexto::falhou(const std::exception& e)
+{
+    if (aoFalhar)
+        aoFalhar();
+    if (aberta_) {
+        aberta_ = false;
+        try {
+            ArquivoImpressora.fechar();
+        } catch (...) {
+            // The first error is the one reported.
+        }
+    }
+    QString texto = QString::fromUtf8(e.what());
+    if (!texto.contains(porta_))
+        texto += QStringLiteral(" (porta \"%1\")").arg(porta_);
+    GravarLogErro(texto);
+    TraduzirErroBanco(std::runtime_error(texto.toStdString()));
+    return false;
+}
+
+bool ExecucaoImpressaoTexto::iniciar()
+{
+    if (!CarregarModeloImpressao(caminho_, linhas_)) {
+        if (aoFalhar)
+            aoFalhar();
+        return false;
+    }
+    try {
+        ArquivoImpressora.abrir(porta_);
+        aberta_ = true;
+    } catch (const std::exception& e) {
+        return falhou(e);
+    }
+    return true;
+}
+
+bool ExecucaoImpressaoTexto::documento(const std::function<void()>& preencher, int linhasRepetidas)
+{
+    if (!aberta_)
         return false;
     try {
-        ArquivoImpressora.abrir(porta);
+        if (preencher) {
+            LimparValoresImpressao();
+            preencher();
+        }
+        ContadorRepeticoes = 0;
         IndiceValorImpressao = 1;
         RepeticaoAtual = 0;
         DestinoImpressao = 0;
-        for (const QString& linha : linhas) {
+        // One position past the last line: every document ends with an empty line.
+        const qsizetype posicoes = linhas_.size() + 1;
+        for (qsizetype i = 0; i < posicoes; ++i) {
+            const QString linha = i < linhas_.size() ? linhas_[i] : QString();
             if (RepeticaoAtual == 1) {
                 RepeticaoAtual = 0;
-                for (int item = 0; item < itensDetalhe; ++item) {
+                for (int item = 0; item < linhasRepetidas; ++item) {
                     EscreverLinhaImpressora(ArquivoImpressora, linha);
                     ++DestinoImpressao;
                 }
@@ -385,20 +588,53 @@ bool ImprimirModeloTexto(const QString& caminhoModelo, const QString& porta, int
                 ++DestinoImpressao;
             }
         }
-        CompletarFolhaImpressora();
+        if (completarFolha)
+            CompletarFolhaImpressora();
+    } catch (const std::exception& e) {
+        return falhou(e);
+    }
+    return true;
+}
+
+bool ExecucaoImpressaoTexto::concluir()
+{
+    if (!aberta_)
+        return false;
+    aberta_ = false;
+    try {
         ArquivoImpressora.fechar();
     } catch (const std::exception& e) {
-        try {
-            ArquivoImpressora.fechar();
-        } catch (...) {
-            // The first error is the one reported.
-        }
-        GravarLogErro(QString::fromUtf8(e.what()));
-        TraduzirErroBanco(e);
-        return false;
+        return falhou(e);
     }
     // A text file stands in for the printer: show it.
-    if (porta.trimmed().toUpper().endsWith(QLatin1String(".TXT")))
-        os::openWithDesktop(porta.trimmed());
+    const QString destino = ResolverPortaImpressora(porta_);
+    if (destino.toUpper().endsWith(QLatin1String(".TXT")))
+        os::openWithDesktop(destino);
     return true;
+}
+
+bool ImprimirDocumentoTexto(const QString& caminhoModelo, const QString& porta,
+                            const std::function<void()>& preencher, int linhasRepetidas, int copias,
+                            bool completarFolha, const std::function<void()>& aoFalhar)
+{
+    if (copias <= 0) {
+        if (aoFalhar)
+            aoFalhar();
+        return false;
+    }
+    ExecucaoImpressaoTexto execucao(caminhoModelo, porta);
+    execucao.completarFolha = completarFolha;
+    execucao.aoFalhar = aoFalhar;
+    if (!execucao.iniciar())
+        return false;
+    for (int copia = 0; copia < copias; ++copia) {
+        if (!execucao.documento(preencher, linhasRepetidas))
+            return false;
+    }
+    return execucao.concluir();
+}
+
+bool ImprimirModeloTexto(const QString& caminhoModelo, const QString& porta, int itensDetalhe)
+{
+    return ImprimirDocumentoTexto(caminhoModelo, porta, {}, itensDetalhe);
 }

@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,9 +26,15 @@ inline quint8 RepeticaoAtual = 0;
 // DestinoImpressao (services/globais.h) counts the lines written so far while a
 // text document prints (CompletarFolhaImpressora reads it).
 
-// A printer port of the INI (PortaImpressora1..3): a device ("/dev/usb/lp0"),
-// a file ("/tmp/saida.txt"), or "lpr:<fila>", a raw print queue handed the
-// whole document through "lpr -o raw" when it is closed.
+// A printer port of the INI (PortaImpressora1..3) or of a company parameter:
+// - a device ("/dev/usb/lp0") or a file ("/tmp/saida.txt");
+// - "lpr:<fila>", a raw print queue handed the whole document through
+//   "lpr -o raw" when it is closed;
+// - a serial port: "serial:<device>[@baud,data bits,parity,stop bits]"
+//   ("serial:/dev/ttyUSB0@19200,8,E,1"; 9600,8,N,1 when not given), or a
+//   terminal device path (/dev/tty..., /dev/pts/...) with the defaults;
+// - a Windows name ("LPT1", "COM2:", "PRN"): only through the station's
+//   mapping (MapeamentoPortasEstacao); without one it is refused.
 class SaidaImpressora {
 public:
     SaidaImpressora() = default;
@@ -34,22 +42,39 @@ public:
     SaidaImpressora(const SaidaImpressora&) = delete;
     SaidaImpressora& operator=(const SaidaImpressora&) = delete;
 
-    // Creates (empties) the port's file. Raises std::runtime_error when the
-    // port is empty, cannot be opened, or names a queue without lpr installed.
-    void abrir(const QString& porta);
-    bool aberta() const { return arquivo_ != nullptr; }
+    // Creates (empties) the port's file, or with acrescentar writes after
+    // what a file holds. Raises std::runtime_error naming the port when it
+    // is empty, unmapped, cannot be opened, or names a queue without lpr.
+    void abrir(const QString& porta, bool acrescentar = false);
+    bool aberta() const { return dispositivo_ != nullptr; }
     const QString& porta() const { return porta_; }
-    // Raise std::runtime_error on a write failure.
+    bool serial() const { return serial_; }
+    // Raise std::runtime_error naming the port on a write failure (on a
+    // serial port also when the other side hung up or took nothing in time).
     void escrever(const QByteArray& bytes);
     void descarregar();
+    // What a serial device answers within the time, up to (and with) the
+    // byte ate; a file or a queue answers nothing.
+    QByteArray lerResposta(char ate, int milissegundos);
     // Closes; a queue receives the document now (error when lpr refuses it).
     void fechar();
 
 private:
     QString porta_;
     QString fila_;
-    std::unique_ptr<QFile> arquivo_;
+    bool serial_ = false;
+    std::unique_ptr<QIODevice> dispositivo_;
+    [[noreturn]] void falharPorta(const QString& motivo) const;
 };
+
+// How long a serial port may take to accept what was written (ms).
+inline int EsperaGravacaoPortaSerialMs = 10000;
+
+// The port the station uses for a configured name: a Windows name through
+// MapeamentoPortasEstacao (std::runtime_error "A porta LPT1 não está
+// configurada nesta estação. Verifique..." when it has none), any other text
+// as it stands, trimmed.
+QString ResolverPortaImpressora(const QString& porta);
 
 // The document's output, opened by the document printer on the chosen port.
 inline SaidaImpressora ArquivoImpressora;
@@ -61,18 +86,63 @@ inline SaidaImpressora ArquivoImpressora;
 void EscreverLinhaImpressora(SaidaImpressora& arquivo, const QString& linha);
 // Empties every value and the repeat count.
 void LimparValoresImpressao();
+// Stores the values from ValoresImpressao[1] on, in order.
+void DefinirValoresImpressao(const QStringList& valores);
 // Blank lines up to the half or the whole sheet (company parameters).
 void CompletarFolhaImpressora();
 // ",0." (grouping) or "0." followed by the decimals as "0"; with limitar, at
 // most 4 decimals.
 void MontarMascaraDecimal(int decimais, bool agrupar, bool limitar, QString& mascara);
 
-// The document printer's protocol, for documents whose only repeated line
-// block is the first "<repete>": reads the template (message and false when
-// it is missing), prints it to the port with the values already in
-// ValoresImpressao (lines after the first marker once per detail item),
-// completes the sheet and closes; a port ending in ".TXT" is then opened in
-// the desktop's editor. Errors are logged and shown; answers whether the
-// document was printed.
+// The template's lines, read from a Windows-1252 file. A missing file is
+// logged ("Arquivo de impressão inexistente.: " + path) and told; false.
 bool CarregarModeloImpressao(const QString& caminho, QStringList& linhas);
+
+// One text-printer run: the template read once, the port opened once, every
+// document of the press (each bill, boleto, copy) appended to that one
+// output, the output closed and, for a port ending in ".TXT", shown in the
+// desktop's editor once at the end. Every error is logged and told naming
+// the port, aoFalhar runs first (it closes the progress window), and the
+// output is closed.
+class ExecucaoImpressaoTexto {
+public:
+    ExecucaoImpressaoTexto(QString caminhoModelo, QString porta);
+    ~ExecucaoImpressaoTexto();
+    ExecucaoImpressaoTexto(const ExecucaoImpressaoTexto&) = delete;
+    ExecucaoImpressaoTexto& operator=(const ExecucaoImpressaoTexto&) = delete;
+
+    // Blank lines up to the half or whole sheet after each document.
+    bool completarFolha = true;
+    std::function<void()> aoFalhar;
+
+    // Reads the template (missing: nothing is created) and opens the port.
+    bool iniciar();
+    // One document: with preencher, the values are cleared and preencher
+    // stores them (otherwise ValoresImpressao is used as it stands); from
+    // value 1, every template position from the first line to one past the
+    // last (that one an empty line) is written, the line after the first
+    // "<repete>" once per repeating row; DestinoImpressao counts the lines.
+    bool documento(const std::function<void()>& preencher, int linhasRepetidas = 0);
+    // Closes the output and shows a ".TXT" port. False after an error.
+    bool concluir();
+
+    const QStringList& modelo() const { return linhas_; }
+    const QString& porta() const { return porta_; }
+
+private:
+    QString caminho_;
+    QString porta_;
+    QStringList linhas_;
+    bool aberta_ = false;
+    bool falhou(const std::exception& e);
+};
+
+// A whole press: iniciar, the document copias times, concluir. Copies 0
+// print nothing (no output is opened). Answers whether it was printed.
+bool ImprimirDocumentoTexto(const QString& caminhoModelo, const QString& porta,
+                            const std::function<void()>& preencher, int linhasRepetidas = 0, int copias = 1,
+                            bool completarFolha = true, const std::function<void()>& aoFalhar = {});
+
+// The document printer's protocol for a document already in
+// ValoresImpressao: one document, one copy (ImprimirDocumentoTexto).
 bool ImprimirModeloTexto(const QString& caminhoModelo, const QString& porta, int itensDetalhe);

@@ -121,6 +121,8 @@ ValoresIni LerValoresIni(const QString& caminhoIni)
     v.LPT1 = ini.value(SecaoIni, QStringLiteral("LPT1"));
     v.LPT2 = ini.value(SecaoIni, QStringLiteral("LPT2"));
     v.LPT3 = ini.value(SecaoIni, QStringLiteral("LPT3"));
+    for (const QString& nome : ini.keys(QStringLiteral("Portas")))
+        v.Portas[nome.trimmed().toUpper()] = ini.value(QStringLiteral("Portas"), nome).trimmed();
     v.Usuario_padrao = ini.value(SecaoIni, QStringLiteral("Usuario_padrao"));
     v.SSLLib = ini.value(SecaoIni, QStringLiteral("SSLLib"));
     v.Prazo_espera_registro = ini.value(SecaoIni, QStringLiteral("Prazo_espera_registro"));
@@ -142,6 +144,7 @@ void AplicarValoresIni(const ValoresIni& v)
     PortaImpressora1 = v.LPT1;
     PortaImpressora2 = v.LPT2;
     PortaImpressora3 = v.LPT3;
+    MapeamentoPortasEstacao = v.Portas;
     UsuarioPadrao = v.Usuario_padrao;
     BibliotecaSsl = v.SSLLib;
     const auto naoNegativo = [](const QString& texto, int padrao, int fator) {

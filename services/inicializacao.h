@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 // Program start-up before the database: the date format, the application
 // settings, the station's INI file "kelmaris.ini" and the server folder, and
 // the database connection string. Each step answers false when it ended the
@@ -56,6 +57,8 @@ struct ValoresIni {
     QString LPT1;
     QString LPT2;
     QString LPT3;
+    // Section "Portas": Windows port name (upper case) to the station's port.
+    std::map<QString, QString> Portas;
     QString Usuario_padrao;
     QString SSLLib;
     // How long a station waits for a record another station holds

@@ -25,6 +25,8 @@ CREATE TABLE EBCT (
     NUMERO_NOTA_FISCAL INTEGER,
     NUMERO_CONTROLE_INTERNO INTEGER,
     TIPO_SEDEX VARCHAR(35),
+    -- The addressee's kind: "Cliente", "Fornecedor", "Transportadora", else a representative.
+    TIPO VARCHAR(15),
     CONSTRAINT PK_EBCT PRIMARY KEY (EMPRESA, NUMERO)
 );
 

@@ -9,6 +9,11 @@
 #include "invoice/regras_nota.h"
 #include "invoice/umov_nota_fiscal_venda.h"
 #include "printing/impressao_documentos.h"
+#include "tests/support/relatorios_teste.h"
+#include "services/impressao_texto.h"
+#include "services/parsis.h"
+#include "services/udm.h"
+#include <QDir>
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/programas_companheiros.h"
@@ -506,5 +511,65 @@ TEST_P(ImpressaoNota, CustomerChosenOnTheScreenOpensTheHistoryAsAnOverdueQuestio
 }
 
 } // namespace
+
+TEST_P(ImpressaoNota, PrePrintedFormAndBillsWrittenAndTheInvoiceBilled)
+{
+    // Kept in the company's row: the printing reloads the parameters.
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, USA_DUPLICATA) VALUES (:E, '2') MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    PastaServidor = pasta.path();
+    QDir().mkpath(pasta.filePath(QStringLiteral("docs_cliente")));
+    const auto modelo = [&](const char* nome, const QByteArray& texto) {
+        QFile f(pasta.filePath(QString::fromLatin1(nome)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto);
+    };
+    // Values 1 to 4: the first legal note (none), the exit mark, the entry
+    // mark and the number.
+    modelo("docs_cliente/nota.kvp", "__ __ __ ___\r\n");
+    // Day, month, year, document and total, instalment.
+    modelo("docs_cliente/duplicata.kvp", "__ ______________ ____ ______ ________ __\r\n");
+    PortaImpressora1 = pasta.filePath(QStringLiteral("duplicatas.prn"));
+    PortaImpressora2 = pasta.filePath(QStringLiteral("nota.prn"));
+    this->nota(1);
+    for (int p : {10, 11, 12})
+        item(1, p, 1, 100);
+    for (int seq = 1; seq <= 3; ++seq)
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, "
+                 "SALDO) VALUES (:E, 'NF', 1, 1, 1, :S, CURRENT_DATE, :V, 100, 100)",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"V", QDate::currentDate().addDays(30 * seq)}});
+    ScriptedDialogs dialogos;
+    auto impressao = CriarImpressaoDocumentos();
+    auto n = abrir(1);
+    // Print the invoice: yes; the bills: yes, on the text printer.
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::Yes).onDialog(relatoriosteste::destinoImpressoraTexto());
+    impressao_nota::Imprimir(*n, *impressao);
+    const auto ler_ = [](const QString& caminho) {
+        QFile f(caminho);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    EXPECT_EQ(ler_(PortaImpressora2), QByteArray("   XX    1  \r\n\r\n"));
+    const QByteArray duplicatas = ler_(PortaImpressora1);
+    for (const char* parcela : {"NF 1/1 300,00   1 \r\n\r\n", "NF 1/1 300,00   2 \r\n\r\n", "NF 1/1 300,00   3 \r\n\r\n"})
+        EXPECT_EQ(duplicatas.count(parcela), 1) << duplicatas.constData();
+    EXPECT_EQ(nf("STATUS"), "Faturada");
+
+    // Nine items do not fit the form: refused, nothing written, not billed.
+    this->nota(2);
+    for (int i = 0; i < 9; ++i)
+        item(2, 10 + i % 3, 1, 10);
+    QFile::remove(PortaImpressora2);
+    n = abrir(2);
+    dialogos.clear();
+    dialogos.answer(ui::Button::Yes).answerOk().answer(ui::Button::No);
+    impressao_nota::Imprimir(*n, *impressao);
+    ASSERT_GE(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown()[1].text,
+              QStringLiteral("A Nota Fiscal possui 9 itens; o formulário comporta 8. Nada foi impresso."));
+    EXPECT_FALSE(QFile::exists(PortaImpressora2));
+    EXPECT_EQ(nf("STATUS", 2), "Pendente");
+    PastaServidor.clear();
+}
 
 KELMARIS_ON_BOTH_ENGINES(ImpressaoNota);

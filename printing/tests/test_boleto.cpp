@@ -77,10 +77,7 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
     dialogos.onDialog(paraArquivo);
     // The customer has no e-mail: the user gives none, nothing is mailed.
     dialogos.answer(ui::Button::No);
-    {
-        Tfrmimprimir_dos_cliente hub;
-        hub.btnboleto->click();
-    }
+    EmitirBoletosDocumento(nullptr);
     // The run's files are in a folder of their own under the boleto folder.
     const QStringList runs = QDir(QDir(pasta.path()).filePath(QStringLiteral("Boleto"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(runs.size(), 1);
@@ -99,24 +96,18 @@ TEST_P(BoletoTeste, TheDocumentsBoletoDrawnIntoAPdfAndNumberedOnItsAccount)
     // Printed again: the stored number is used, the sequence does not move.
     dialogos.onDialog(paraArquivo);
     dialogos.answer(ui::Button::No);
-    {
-        Tfrmimprimir_dos_cliente hub;
-        hub.btnboleto->click();
-    }
+    EmitirBoletosDocumento(nullptr);
     EXPECT_EQ(ler(chave, {{"E", EmpresaAtual}, {"S", 1}}), "1|7|Pendente|2");
 
     // A document without boleto titles: told, nothing drawn.
     NumeroDocumento = 502;
     dialogos.answerOk();
-    {
-        Tfrmimprimir_dos_cliente hub;
-        hub.btnboleto->click();
-    }
+    EmitirBoletosDocumento(nullptr);
     EXPECT_TRUE(dialogos.lastText().startsWith(QString::fromUtf8("Nenhum Título do Cliente")));
 
     // With the graphic boletos, "Boleto" opens the issue screen: the title's
     // stored account starts the run at once, and the screen closes after it.
-    sql("UPDATE PARSIS SET OPCAO_BOLETO_BANCARIO = 'WINDOWS' WHERE EMPRESA = " + QString::number(EmpresaAtual));
+    sql("UPDATE PARSIS SET OPCAO_BOLETO_BANCARIO = NULL WHERE EMPRESA = " + QString::number(EmpresaAtual));
     NumeroDocumento = 501;
     QString tela;
     dialogos.onDialog([&tela](QDialog& d) {

@@ -31,53 +31,46 @@ protected:
     }
 };
 
-TEST_P(DuplicataTeste, OneBillPerTitleOfTheDocumentFromTheTemplate)
+TEST_P(DuplicataTeste, TheBillHookFillsTheTemplatesEighteenValues)
 {
     testsupport::ScriptedDialogs dialogos;
-    documento();
     QTemporaryDir pasta;
     PastaServidor = pasta.path();
     QDir().mkpath(pasta.filePath(QStringLiteral("docs_cliente")));
     {
         QFile modelo(pasta.filePath(QStringLiteral("docs_cliente/duplicata.kvp")));
         ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
-        modelo.write("__________ __________ ______ __ ______ ____ ____________________\r\n"
-                     "______________________________ __________ _________ __________ __ __________________\r\n"
-                     "__________________ ____________ ___________.__\r\n");
+        modelo.write("__ ______________ ____ ______ ____________ __ ________ ________\r\n"
+                     "______________________________ ________________________ ______ _________ __\r\n"
+                     "__________________ ___ ____________ ______________\r\n");
     }
     PortaImpressora1 = pasta.filePath(QStringLiteral("duplicata.prn"));
-    TipoDocumento = QStringLiteral("NF");
-    ClienteAtual = 40;
-    NumeroDocumento = 501;
-    SerieDocumento = QStringLiteral("1");
-    QStringList saidas;
     {
         Tfrmimprimir_dos_cliente hub;
-        // Each bill is one document on the port; keep each as it is written.
-        const auto guardar = [&] {
-            QFile f(PortaImpressora1);
-            if (f.open(QIODevice::ReadOnly))
-                saidas << QString::fromLatin1(f.readAll());
-        };
-        ASSERT_TRUE(hub.ImprimirDuplicata("10/01/2024", "10/02/2024", "501", "1", "501", "40", "CONSTRUTORA ALFA",
-                                          "RUA DO PORTO, 12", "CENTRO", "88300-000", "ITAJAI", "SC",
-                                          "11.222.333/0001-81", "250.000.000", 1234.5));
-        guardar();
-        // Text mode chosen in the destination dialog.
-        dialogos.onDialog(relatoriosteste::destinoImpressoraTexto());
-        hub.btnduplicataClick();
-        guardar();
+        ASSERT_TRUE(hub.AbrirDuplicatas());
+        for (const char* parcela : {"0", "2"})
+            ASSERT_TRUE(hub.ImprimirDuplicata("05/03/2024", "10/02/2024", "501", parcela, "NF 501", "40",
+                                              "CONSTRUTORA ALFA", "RUA DO PORTO, 12", "CENTRO", "88300-000", "ITAJAI",
+                                              "SC", "11.222.333/0001-81", "250.000.000", 1234.5));
+        ASSERT_TRUE(hub.FecharDuplicatas());
     }
-    ASSERT_EQ(saidas.size(), 2);
-    for (const char* esperado : {"10/01/2024", "10/02/2024", "501", "CONSTRUTORA ALFA", "RUA DO PORTO, 12", "88300-000",
-                                 "ITAJAI", "11.222.333/0001-81", "250.000.000", "1.234,50"})
-        EXPECT_TRUE(saidas[0].contains(QString::fromUtf8(esperado))) << esperado << "\n" << saidas[0].toStdString();
-    // The hub's run writes both titles of document 501 into one output, not
-    // the other document's.
-    EXPECT_TRUE(saidas[1].contains(QStringLiteral("1.234,50"))) << saidas[1].toStdString();
-    EXPECT_TRUE(saidas[1].contains(QStringLiteral("10/03/2024"))) << saidas[1].toStdString();
-    EXPECT_TRUE(saidas[1].contains(QStringLiteral("99,00"))) << saidas[1].toStdString();
-    EXPECT_FALSE(saidas[1].contains(QStringLiteral("7,00"))) << saidas[1].toStdString();
+    const QByteArray linha2 = "40 - CONSTRUTORA ALFA          RUA DO PORTO, 12 - CENTR ITAJAI 88300-000 SC\r\n";
+    const auto bill = [&](const char* parcela) {
+        return QByteArray("5  Mar\xe7o          2024 NF 501 1.234,50     ") + parcela +
+               "  1234,5   10/02/24\r\n" + linha2 + "11.222.333/0001-81 250 ITAJAI - SC  ";
+    };
+    const QByteArray saida = [&] {
+        QFile f(PortaImpressora1);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // Two bills in one output, each from value 1; instalment 0 prints as 1.
+    EXPECT_TRUE(saida.startsWith(bill("1"))) << saida.constData();
+    EXPECT_EQ(saida.count(linha2), 2) << saida.constData();
+    EXPECT_TRUE(saida.contains(bill("2"))) << saida.constData();
+    EXPECT_EQ(ValoresDuplicataCliente("05/03/2024", "10/02/2024", "0", "NF 501", "40", "X", "R", "", "", "C", "E", "",
+                                      "", 1000)
+                  .size(),
+              18);
 
     // Without the template the bill is not printed, and the user is told.
     QFile::remove(pasta.filePath(QStringLiteral("docs_cliente/duplicata.kvp")));
@@ -112,8 +105,10 @@ TEST_P(DuplicataTeste, GraphicModeDrawsOneBillPerTitleOnItsOwnPage)
         hub.btnduplicata->click();
     }
     ASSERT_EQ(paginas.size(), 2u);
-    for (const char* esperado : {"DUPLICATA", "501", "10/01/2024", "10/02/2024", "1.234,50", "CONSTRUTORA ALFA",
-                                 "RUA DO PORTO, 12", "88300-000", "ITAJAI", "11.222.333/0001-81", "250.000.000"})
+    // The bill twice on each instalment's page.
+    EXPECT_EQ(paginas[0].count(QStringLiteral("Duplicata")), 2) << paginas[0].join('|').toStdString();
+    for (const char* esperado : {"Duplicata", "501", "10/01/2024", "10/02/2024", "1.234,50", "40 CONSTRUTORA ALFA",
+                                 "RUA DO PORTO, 12 - CENTRO", "88300-000", "ITAJAI", "11.222.333/0001-81", "250.000.000"})
         EXPECT_TRUE(paginas[0].contains(QString::fromUtf8(esperado))) << esperado << "\n"
                                                                       << paginas[0].join('|').toStdString();
     EXPECT_TRUE(paginas[0].contains(QStringLiteral("Malharia Teste %1 Ltda").arg(EmpresaAtual)));
@@ -122,14 +117,12 @@ TEST_P(DuplicataTeste, GraphicModeDrawsOneBillPerTitleOnItsOwnPage)
     for (const QStringList& p : paginas)
         EXPECT_FALSE(p.contains(QStringLiteral("7,00"))) << "another document's title";
 
-    // A document without titles: told, nothing drawn.
+    // A document without titles: nothing drawn.
     NumeroDocumento = 503;
-    dialogos.onDialog(relatoriosteste::destinoVideo()).answerOk();
-    {
-        Tfrmimprimir_dos_cliente hub;
-        hub.btnduplicata->click();
-    }
-    EXPECT_EQ(dialogos.lastText(), QString::fromUtf8("Não existem dados a serem exibidas no relatório. Verifique..."));
+    dialogos.onDialog(relatoriosteste::destinoVideo());
+    paginas.clear();
+    EXPECT_FALSE(Tfrmimprimir_dos_cliente().btnduplicataClick());
+    EXPECT_TRUE(paginas.empty());
 }
 
 TEST_P(DuplicataTeste, BoletoIsHandedOn)

@@ -1,6 +1,5 @@
 // The expense sheet of the fixed hub: the expense with its supplier,
 // document and every description it names, to the destination asked.
-#include "printing/ficha_despesa.h"
 #include "printing/uimprimir_dos.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -27,26 +26,6 @@ protected:
     }
 };
 
-TEST_P(FichaDespesaTeste, ExpenseWithItsDescriptions)
-{
-    despesa();
-    FichaDespesa ficha(EmpresaAtual, 7);
-    ASSERT_TRUE(ficha.encontrado());
-    const auto documento = ficha.relatorio().generate();
-    ASSERT_EQ(documento->pages.size(), 1u);
-    QStringList textos;
-    for (const auto& item : documento->pages.at(0).items)
-        if (!item.text.trimmed().isEmpty())
-            textos << item.text.trimmed();
-    const QString todos = textos.join(QLatin1Char('|'));
-    for (const char* esperado :
-         {"DESPESA", "Nº 7", "10/03/2024", "11/03/2024", "CONTA DE LUZ", "1.250,00", "4711", "NF", "2",
-          "LUZ E FORCA SA", "EM CARTEIRA", "ADMINISTRATIVO", "30.10.20.00.001", "ENERGIA ELETRICA", "REF. MARCO"})
-        EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << esperado << "\n" << todos.toStdString();
-    EXPECT_FALSE(FichaDespesa(EmpresaAtual, 8).encontrado());
-    EXPECT_FALSE(FichaDespesa(testsupport::novaEmpresa(), 7).encontrado());
-}
-
 TEST_P(FichaDespesaTeste, HubPreviewsTheExpenseInNumeroDocumento)
 {
     despesa();
@@ -59,7 +38,10 @@ TEST_P(FichaDespesaTeste, HubPreviewsTheExpenseInNumeroDocumento)
         Tfrmimprimir_dos hub;
         hub.btndespesa->click();
     }
-    EXPECT_TRUE(textos.contains(QStringLiteral("CONTA DE LUZ"))) << textos.join('|').toStdString();
+    const QString todos = textos.join(QLatin1Char('|'));
+    for (const char* esperado : {"Despesa Nº", "CONTA DE LUZ", "40 LUZ E FORCA SA", "10/03/2024", "4711", "NF", "1250,00",
+                                 "REF. MARCO"})
+        EXPECT_TRUE(todos.contains(QString::fromUtf8(esperado))) << esperado << "\n" << todos.toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(FichaDespesaTeste);

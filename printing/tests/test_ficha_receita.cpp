@@ -1,6 +1,5 @@
 // The revenue document of the fixed hub: the revenue with every description
 // it names (city and state from the postal code), to the destination asked.
-#include "printing/ficha_receita.h"
 #include "printing/uimprimir_dos.h"
 #include "services/globais.h"
 #include "services/mensagem_programas.h"
@@ -35,31 +34,6 @@ protected:
     QString cep;
 };
 
-TEST_P(FichaReceitaTeste, RevenueWithItsDescriptions)
-{
-    receita();
-    FichaReceita ficha(EmpresaAtual, 7);
-    ASSERT_TRUE(ficha.encontrado());
-    const auto documento = ficha.relatorio().generate();
-    ASSERT_EQ(documento->pages.size(), 1u);
-    QStringList textos;
-    for (const auto& item : documento->pages.at(0).items)
-        if (!item.text.trimmed().isEmpty())
-            textos << item.text.trimmed();
-    const QString todos = textos.join(QLatin1Char('|'));
-    for (const char* esperado :
-         {"RECEITA", "Nº 7", "10/03/2024", "11/03/2024", "ALUGUEL DO GALPAO", "1.250,00", "CONSTRUTORA ALFA",
-          "RUA DO PORTO 12", "CENTRO", "JOINVILLE", "SC", "JOAO VENDAS", "CARTEIRA SIMPLES", "EM CARTEIRA",
-          "ADMINISTRATIVO", "03.01.01.01.001", "ALUGUEIS RECEBIDOS", "2,50", "REF. MARCO"})
-        EXPECT_TRUE(textos.contains(QString::fromUtf8(esperado))) << esperado << "\n" << todos.toStdString();
-    EXPECT_FALSE(textos.contains(QStringLiteral("OUTRA"))) << todos.toStdString();
-    EXPECT_TRUE(textos.contains(QStringLiteral("Malharia Teste %1 Ltda").arg(EmpresaAtual))) << todos.toStdString();
-
-    // Another number, or the same number in another company: not found.
-    EXPECT_FALSE(FichaReceita(EmpresaAtual, 8).encontrado());
-    EXPECT_FALSE(FichaReceita(testsupport::novaEmpresa(), 7).encontrado());
-}
-
 TEST_P(FichaReceitaTeste, HubPreviewsTheRevenueInNumeroDocumento)
 {
     receita();
@@ -73,15 +47,16 @@ TEST_P(FichaReceitaTeste, HubPreviewsTheRevenueInNumeroDocumento)
         hub.btnreceita->click();
     }
     EXPECT_TRUE(textos.contains(QStringLiteral("ALUGUEL DO GALPAO"))) << textos.join('|').toStdString();
+    // Every code with its description, and the city from the postal-code table.
+    const QString todos = textos.join(QLatin1Char('|'));
+    for (const char* esperado : {"3 JOAO VENDAS", "4 CARTEIRA SIMPLES", "1 EM CARTEIRA", "5 ADMINISTRATIVO", "JOINVILLE"})
+        EXPECT_TRUE(todos.contains(QString::fromUtf8(esperado))) << esperado << "\n" << todos.toStdString();
 
-    // A revenue that is not stored: told, nothing drawn.
+    // A revenue that is not stored: told before any destination, nothing drawn.
     NumeroDocumento = 8;
-    dialogos.onDialog(relatoriosteste::destinoVideo()).answerOk();
-    {
-        Tfrmimprimir_dos hub;
-        hub.btnreceitaClick();
-    }
-    EXPECT_EQ(dialogos.lastText(), QString::fromUtf8("Não existem dados a serem exibidas no relatório. Verifique..."));
+    dialogos.answerOk();
+    EXPECT_FALSE(Tfrmimprimir_dos().btnreceitaClick());
+    EXPECT_EQ(dialogos.lastText(), QString::fromUtf8("Não existem dados a serem exibidos. Verifique..."));
 }
 
 KELMARIS_ON_BOTH_ENGINES(FichaReceitaTeste);

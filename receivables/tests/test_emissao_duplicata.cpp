@@ -19,10 +19,13 @@ using testsupport::ScriptedDialogs;
 
 namespace {
 
-// Values 1 to 15 of a bill, each in a run of its own.
+// Values 1 to 16 of a bill, each in a run of its own: day, month, year,
+// invoice number, value, instalment, plain value, due date; code and name,
+// address, city, postal code, state; CNPJ/CPF, IE/RG, city - state.
 const char* const ModeloDuplicataTeste =
-    "__________|__________|____|__|________|___|____________|__________|______|_________|______|__|"
-    "__________________|__________|__________\r\n";
+    "__|__________|____|______|__________|__|______|________|\r\n"
+    "______________________|__________|______|_________|__|\r\n"
+    "__________________|__________|______|\r\n";
 
 } // namespace
 
@@ -134,11 +137,13 @@ TEST_P(EmissaoDuplicata, MarcadasNumaSaidaETitulosMovidosDepois)
 
     d.answer(ui::Button::Yes);
     tela.btnimprimirClick();
-    EXPECT_EQ(QString::fromLatin1(testearquivos::ler(PortaImpressora1)),
-              QStringLiteral("10/01/2024|09/02/2024|501 |1 |9001    |40 |CONSTRUTORA |RUA DO POR|CENTRO|88300-000|"
-                             "ITAJAI|SC|11.222.333/0001-81|250.000.00|1.234,50  \r\n"
-                             "10/01/2024|09/02/2024|502 |1 |NF77    |41 |BETA        |,         |FATIMA|         |"
-                             "BLUMEN|  |123.456.789-09    |          |50,00     \r\n"));
+    EXPECT_EQ(testearquivos::ler(PortaImpressora1).toStdString(),
+              std::string("10|Janeiro   |2024|9001  |1.234,50  |1 |1234,5|09/02/24|\r\n"
+                          "40 - CONSTRUTORA ALFA |RUA DO POR|ITAJAI|88300-000|SC|\r\n"
+                          "11.222.333/0001-81|250.000.00|ITAJAI|\r\n\r\n"
+                          "10|Janeiro   |2024|NF77  |50,00     |1 |50    |09/02/24|\r\n"
+                          "41 - BETA             |,  - FATIM|BLUMEN|         |  |\r\n"
+                          "123.456.789-09    |          |BLUMEN|\r\n\r\n"));
     // The printed titles left the portfolio; the typed number was never stored.
     EXPECT_EQ(situacoes(), QStringLiteral("501/1=3 501/2=1 502/1=3 503/1=1 504/1=2"));
     EXPECT_EQ(ler("SELECT NUMERO_NOTA FROM CONTROLE_INTERNO WHERE EMPRESA = :E AND NUMERO = 501",

@@ -80,7 +80,7 @@ TEST_P(ExpedicaoDuplicata, ControleInternoListaImprimeEMarcaSoQuandoImpresso)
     {
         QFile modelo(pasta.filePath(QStringLiteral("docs_cliente/duplicata.kvp")));
         ASSERT_TRUE(modelo.open(QIODevice::WriteOnly));
-        modelo.write("__________|__________|______\r\n");
+        modelo.write("__________|__________|______|__________\r\n");
     }
     Tfrmmov_expedicao_emissao_duplicata_boleto tela(VarianteExpedicao::controleInterno());
     tela.show();
@@ -130,7 +130,8 @@ TEST_P(ExpedicaoDuplicata, ControleInternoListaImprimeEMarcaSoQuandoImpresso)
     tela.btnimprimirClick();
     QFile saida(PortaImpressora1);
     ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(saida.readAll()).count(QStringLiteral("|601   ")), 4);
+    // Value 4 of each bill: the kind, number and series of the document.
+    EXPECT_EQ(QString::fromLatin1(saida.readAll()).count(QStringLiteral("|CI 601/")), 4);
     EXPECT_EQ(marcas("CI"), QStringLiteral("1=2 2=2 3=2 4=2"));
     tela.cblistar->setChecked(false);
     tela.btnfiltrarClick();

@@ -12,6 +12,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
 using testsupport::ScriptedDialogs;
 
 namespace {
@@ -252,10 +257,11 @@ TEST_F(ImpressaoTexto, DocumentRepeatsTheDetailLinePerItemAndOpensTextFiles)
     const QString saida = pasta.filePath(QStringLiteral("RECIBO.TXT"));
     EXPECT_TRUE(ImprimirModeloTexto(modelo, saida, 3));
     os::setDesktopHandOver(nullptr);
-    // 7 lines passed to the writer (the detail line three times); 8 - 7 + 1 blanks.
-    EXPECT_EQ(DestinoImpressao, 7);
-    EXPECT_EQ(ler(saida), QByteArray("\x0fRecibo 123\r\n      1 AAA\r\n      2 BBB\r\n      3 CCC\r\nTotal   6,50\r\n") +
-                              QByteArray(" \r\n").repeated(2));
+    // 8 positions passed to the writer (the detail line three times, then
+    // the empty one past the last line); past the half sheet: 16 - 8 + 1 blanks.
+    EXPECT_EQ(DestinoImpressao, 8);
+    EXPECT_EQ(ler(saida), QByteArray("\x0fRecibo 123\r\n      1 AAA\r\n      2 BBB\r\n      3 CCC\r\nTotal   6,50\r\n\r\n") +
+                              QByteArray(" \r\n").repeated(9));
     EXPECT_EQ(aberto.toLocalFile(), saida);
 }
 
@@ -308,4 +314,195 @@ TEST_F(ImpressaoTexto, RawQueueGoesThroughLprWithArguments)
     QFile::remove(bin + QStringLiteral("/lpr"));
     EXPECT_THROW(saida.abrir(QStringLiteral("lpr:Matricial_1")), std::runtime_error);
     qputenv("PATH", caminhoAntigo);
+}
+
+// ---- Runs: one output per press ----
+
+namespace {
+
+struct CasoExecucao {
+    const char* nome;
+    QByteArray modelo;
+    QStringList valores;
+    int repetidas;
+    int copias;
+    QByteArray esperado; // empty with no file at all
+};
+
+} // namespace
+
+TEST_F(ImpressaoTexto, RunWritesEachPositionOnceAndOneEmptyLinePastTheLast)
+{
+    const CasoExecucao casos[] = {
+        {"sem repete", "A ___\r\nB ___\r\n", {"1", "2"}, 3, 1, "A 1  \r\nB 2  \r\n\r\n"},
+        {"repete no meio", "<repete>\r\n___\r\nfim\r\n", {"a", "b"}, 2, 1, "a  \r\nb  \r\nfim\r\n\r\n"},
+        {"repete por ultimo", "T ___\r\n<repete>\r\n", {"x"}, 3, 1, "T x  \r\n\r\n\r\n\r\n"},
+        {"faltam valores", "___ ___ ___\r\n", {"1"}, 0, 1, "1          \r\n\r\n"},
+        {"sobram valores", "___\r\n", {"1", "2", "3"}, 0, 1, "1  \r\n\r\n"},
+        {"duas copias", "N ___\r\n", {"7"}, 0, 2, "N 7  \r\n\r\nN 7  \r\n\r\n"},
+        {"nenhuma copia", "N ___\r\n", {"7"}, 0, 0, ""},
+    };
+    const QString modelo = pasta.filePath(QStringLiteral("modelo.kvp"));
+    for (const CasoExecucao& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QFile::remove(porta);
+        gravar(modelo, c.modelo);
+        int chamadas = 0;
+        const bool impresso = ImprimirDocumentoTexto(
+            modelo, porta,
+            [&] {
+                ++chamadas;
+                for (int i = 0; i < c.valores.size(); ++i)
+                    ValoresImpressao[static_cast<std::size_t>(i + 1)] = c.valores[i];
+            },
+            c.repetidas, c.copias, false);
+        EXPECT_EQ(impresso, c.copias > 0);
+        EXPECT_EQ(chamadas, c.copias);
+        if (c.copias == 0)
+            EXPECT_FALSE(QFile::exists(porta));
+        else
+            EXPECT_EQ(ler(porta), c.esperado);
+    }
+}
+
+TEST_F(ImpressaoTexto, RunAppendsEveryDocumentToOneOutputAndShowsItOnce)
+{
+    const QString modelo = pasta.filePath(QStringLiteral("boleto.kvp"));
+    gravar(modelo, "V ___ ___\r\n");
+    const QString saida = pasta.filePath(QStringLiteral("saida.TxT"));
+    QList<QUrl> abertos;
+    os::setDesktopHandOver([&](const QUrl& u) {
+        abertos << u;
+        return true;
+    });
+    ExecucaoImpressaoTexto execucao(modelo, saida);
+    execucao.completarFolha = false;
+    ASSERT_TRUE(execucao.iniciar());
+    for (const char* titulo : {"1", "2", "3"}) {
+        ASSERT_TRUE(execucao.documento([&] {
+            ValoresImpressao[1] = QString::fromLatin1(titulo);
+            ValoresImpressao[2] = QStringLiteral("Z");
+        }));
+        EXPECT_TRUE(abertos.isEmpty());
+    }
+    EXPECT_TRUE(execucao.concluir());
+    os::setDesktopHandOver(nullptr);
+    // Each document starts again at value 1.
+    EXPECT_EQ(ler(saida), QByteArray("V 1   Z  \r\n\r\nV 2   Z  \r\n\r\nV 3   Z  \r\n\r\n"));
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_EQ(abertos[0].toLocalFile(), saida);
+}
+
+TEST_F(ImpressaoTexto, RunWithoutTemplateCreatesNothingAndClosesTheProgress)
+{
+    ScriptedDialogs dialogos;
+    dialogos.answerOk().answerOk();
+    int fechamentos = 0;
+    const QString modelo = pasta.filePath(QStringLiteral("docs/titulo_aberto.kvp"));
+    EXPECT_FALSE(ImprimirDocumentoTexto(modelo, porta, [] {}, 0, 1, true, [&] { ++fechamentos; }));
+    EXPECT_EQ(fechamentos, 1);
+    EXPECT_FALSE(QFile::exists(porta));
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_EQ(dialogos.shown()[1].text,
+              QString("O sistema não conseguiu localizar o arquivo de impressão do documento\nArquivo.: ") + modelo);
+    EXPECT_TRUE(logErros().contains("Arquivo de impress\xe3o inexistente.: "));
+}
+
+TEST_F(ImpressaoTexto, WindowsPortNamesOnlyThroughTheStationMapping)
+{
+    const QString modelo = pasta.filePath(QStringLiteral("m.kvp"));
+    gravar(modelo, "___\r\n");
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    int fechamentos = 0;
+    EXPECT_FALSE(ImprimirDocumentoTexto(modelo, QStringLiteral("LPT1"), [] { ValoresImpressao[1] = "x"; }, 0, 1,
+                                        false, [&] { ++fechamentos; }));
+    EXPECT_EQ(fechamentos, 1);
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.shown()[0].text.contains(
+        QStringLiteral("A porta LPT1 não está configurada nesta estação. Verifique...")));
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("LPT1"))));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("LPT1"))));
+
+    MapeamentoPortasEstacao[QStringLiteral("LPT1")] = porta;
+    EXPECT_TRUE(ImprimirDocumentoTexto(modelo, QStringLiteral("lpt1:"), [] { ValoresImpressao[1] = "x"; }, 0, 1,
+                                       false));
+    EXPECT_EQ(ler(porta), QByteArray("x  \r\n\r\n"));
+    // A name mapped to another Windows name is no mapping.
+    MapeamentoPortasEstacao[QStringLiteral("COM2")] = QStringLiteral("LPT1");
+    EXPECT_THROW(ResolverPortaImpressora(QStringLiteral("COM2")), std::runtime_error);
+}
+
+TEST_F(ImpressaoTexto, SerialPortThroughAPseudoTerminal)
+{
+    int mestre = -1;
+    int escravo = -1;
+    char nome[256] = {};
+    ASSERT_EQ(::openpty(&mestre, &escravo, nome, nullptr, nullptr), 0);
+    termios cru{};
+    ::tcgetattr(escravo, &cru);
+    ::cfmakeraw(&cru);
+    cfsetspeed(&cru, B38400);
+    ::tcsetattr(escravo, TCSANOW, &cru);
+    const QString dispositivo = QString::fromLocal8Bit(nome);
+    const auto lerMestre = [&] {
+        QByteArray recebido;
+        pollfd p{mestre, POLLIN, 0};
+        char buf[512];
+        while (::poll(&p, 1, 300) > 0) {
+            const ssize_t n = ::read(mestre, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            recebido.append(buf, n);
+        }
+        return recebido;
+    };
+
+    // Defaults 9600 8N1, set while the port is open.
+    {
+        SaidaImpressora saida;
+        saida.abrir(QStringLiteral("serial:") + dispositivo);
+        ASSERT_TRUE(saida.serial());
+        termios t{};
+        ASSERT_EQ(::tcgetattr(escravo, &t), 0);
+        EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB), 0u);
+        EscreverLinhaImpressora(saida, QStringLiteral("Olá"));
+        saida.fechar();
+    }
+    EXPECT_EQ(lerMestre(), QByteArray("Ol\xe1\r\n"));
+
+    // Settings of the port's own, and the station's name for it (a pseudo
+    // terminal takes only 8 data bits without parity).
+    MapeamentoPortasEstacao[QStringLiteral("COM2")] = QStringLiteral("serial:") + dispositivo + "@19200,8,N,2";
+    {
+        SaidaImpressora saida;
+        saida.abrir(QStringLiteral("COM2"));
+        termios t{};
+        ASSERT_EQ(::tcgetattr(escravo, &t), 0);
+        EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B19200));
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB), static_cast<tcflag_t>(CSTOPB));
+        saida.fechar();
+    }
+    EXPECT_THROW(SaidaImpressora().abrir(QStringLiteral("serial:") + dispositivo + "@9600,9,N,1"),
+                 std::runtime_error);
+
+    // The printer's side hangs up in the middle of a run: told, naming the port.
+    const QString modelo = pasta.filePath(QStringLiteral("m.kvp"));
+    gravar(modelo, "___\r\n");
+    ExecucaoImpressaoTexto execucao(modelo, QStringLiteral("COM2"));
+    execucao.completarFolha = false;
+    ASSERT_TRUE(execucao.iniciar());
+    ASSERT_TRUE(execucao.documento([] { ValoresImpressao[1] = QStringLiteral("1"); }));
+    lerMestre();
+    ::close(mestre);
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    EXPECT_FALSE(execucao.documento([] { ValoresImpressao[1] = QStringLiteral("2"); }));
+    ASSERT_EQ(dialogos.shown().size(), 1u);
+    EXPECT_TRUE(dialogos.shown()[0].text.contains(QStringLiteral("COM2"))) << dialogos.shown()[0].text.toStdString();
+    EXPECT_FALSE(ArquivoImpressora.aberta());
+    ::close(escravo);
 }

@@ -9,7 +9,9 @@
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
+#include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_compra.h"
+#include "printing/ficha_solicitacao_devolucao.h"
 #include "printing/ficha_transportadora.h"
 #include "frames/menu_principal.h"
 #include "services/udm.h"
@@ -241,7 +243,10 @@ bool Tfrmimprimir_dos::btncotacaoClick()
 {
     if (assumido("btncotacao"))
         return true;
-    return naoDisponivel(QStringLiteral("Cotação de Preços"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    ImprimirCotacao(EmpresaAtual, NumeroDocumento, dono());
+    return true;
 }
 
 bool Tfrmimprimir_dos::btnorcamentoClick()
@@ -281,7 +286,10 @@ bool Tfrmimprimir_dos::btnsolicitacao_devolucaoClick()
 {
     if (assumido("btnsolicitacao_devolucao"))
         return true;
-    return naoDisponivel(QStringLiteral("Solicitação Devolução"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    ImprimirSolicitacaoDevolucao(EmpresaAtual, NumeroDocumento, dono());
+    return true;
 }
 
 bool Tfrmimprimir_dos::btnorcamento_compra_montagemClick()

@@ -2,12 +2,18 @@
 
 #include "frames/formularios.h"
 #include "internal_control/ucons_controle_interno.h"
+#include "internal_control/ucons_historico_cliente_controle_interno.h"
+#include "internal_control/ucons_historico_cliente_controle_interno_vencimentos.h"
 #include "internal_control/umov_controle_interno.h"
 #include "internal_control/umov_controle_interno_rotina_exclusao.h"
 
 void RegistrarTelasInternalControl()
 {
     RegistrarFormulario<Tfrmcons_controle_interno>(QStringLiteral("Tfrmcons_controle_interno"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_controle_interno>(
+        QStringLiteral("Tfrmcons_historico_cliente_controle_interno"));
+    RegistrarFormulario<Tfrmcons_historico_cliente_controle_interno_vencimentos>(
+        QStringLiteral("Tfrmcons_historico_cliente_controle_interno_vencimentos"));
     RegistrarFormulario<Tfrmmov_controle_interno>(QStringLiteral("Tfrmmov_controle_interno"));
     RegistrarFormulario<Tfrmmov_controle_interno_rotina_exclusao>(
         QStringLiteral("Tfrmmov_controle_interno_rotina_exclusao"));

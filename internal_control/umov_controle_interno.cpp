@@ -10,11 +10,14 @@
 #include "services/importacao_documentos.h"
 #include "services/mensagem_programas.h"
 #include "parties/campos_parte.h"
+#include "parties/historico_cliente.h"
+#include "parties/pesquisa_transportadora.h"
 #include "platform/db/query.h"
 #include "platform/os/numbers.h"
 #include "platform/ui/data_source.h"
 #include "platform/ui/dialogs.h"
 #include "sales/regras_item_pedido_venda.h"
+#include "sales/tela_pedido_venda_comum.h"
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -24,6 +27,7 @@
 #include "services/udm.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -104,6 +108,8 @@ Tfrmmov_controle_interno::Tfrmmov_controle_interno(QWidget* parent)
     montarInformacoes(pagina(QStringLiteral("Informações Adicionais"), QStringLiteral("tsinformacoes")));
     montarVencimentos(pagina(QStringLiteral("Vencimentos"), QStringLiteral("tsvencimentos")));
     montarTotais(this);
+    // Up on the first item's first column goes back to the amounts.
+    dbitens->destinoSubida = edtdespesa;
     dbitens->definirTeclas(keys());
     dbvencimentos->definirTeclas(keys());
     query1->aposEscrever = [this](bool) {
@@ -163,11 +169,31 @@ ValoresControleInterno Tfrmmov_controle_interno::valores() const
 void Tfrmmov_controle_interno::montarCabecalho()
 {
     const Parsis& s = ParsisEmpresaAtual();
-    edtnumero_pedido = adicionarTexto(QStringLiteral("Nr. Pedido"), QStringLiteral("NUMERO_PEDIDO"));
+    // "Nr. Pedido" beside the number: F4 the order lookup, Enter imports the
+    // order into a new document; the link and F12 import any picked items.
+    edtnumero_pedido = new ui::DataCodeEdit(this);
     edtnumero_pedido->setObjectName(QStringLiteral("edtnumero_pedido"));
-    edtnumero_pedido->setMaximumWidth(90);
-    edtnumero_pedido->setReadOnly(true);
-    edtnumero_pedido->setFocusPolicy(Qt::NoFocus);
+    edtnumero_pedido->bind(dsquery, QStringLiteral("NUMERO_PEDIDO"));
+    edtnumero_pedido->codeEdit()->setMaximumWidth(80);
+    edtnumero_pedido->codeEdit()->setAlignment(Qt::AlignRight);
+    edtnumero_pedido->descriptionEdit()->hide();
+    edtnumero_pedido->setMaximumWidth(110);
+    edtnumero_pedido->setLookup([this](ui::Trigger) { pesquisarPedido(); });
+    auto* rotuloPedido = new QLabel(QStringLiteral("Nr. Pedido"), this);
+    rotuloPedido->setBuddy(edtnumero_pedido->codeEdit());
+    auto* lblimportar = new QLabel(QStringLiteral("<a href=\"#\">Importar Pedidos (F12)</a>"), this);
+    lblimportar->setObjectName(QStringLiteral("lblimportar_pedidos"));
+    lblimportar->setFocusPolicy(Qt::NoFocus);
+    connect(lblimportar, &QLabel::linkActivated, this, [this] { importarPedidos(); });
+    linhaCodigo()->addSpacing(20);
+    linhaCodigo()->addWidget(rotuloPedido);
+    linhaCodigo()->addWidget(edtnumero_pedido);
+    linhaCodigo()->addSpacing(20);
+    linhaCodigo()->addWidget(lblimportar);
+    linhaCodigo()->addStretch();
+    for (const auto& [tecla, modificador] : {std::pair{int(Qt::Key_Return), Qt::NoModifier},
+                                             std::pair{int(Qt::Key_Enter), Qt::KeypadModifier}})
+        keys().addAction({tecla, modificador, [this] { enterNumeroPedido(); }, false, edtnumero_pedido->codeEdit()});
 
     CampoReferencia cliente;
     cliente.cadastro = cadastros::cliente();
@@ -234,14 +260,45 @@ void Tfrmmov_controle_interno::montarCabecalho()
     transportadora.aoSair = [this](const QVariant&) { aplicarTransportadora(false); };
     transportadora.aoEscolher = [this](const QVariant&) { aplicarTransportadora(true); };
     edttransportadora = adicionarReferencia(transportadora);
-    edtplaca = adicionarTexto(QStringLiteral("Placa"), QStringLiteral("PLACA"));
-    edtplaca->setMaximumLength(8);
-    edtplaca->setMaximumWidth(90);
-    connect(edtplaca, &ui::DataLineEdit::left, this, [this] { aplicarPlaca(); });
-    edtnome_motorista = adicionarTexto(QStringLiteral("Motorista"), QStringLiteral("NOME_MOTORISTA"));
-    edtnome_motorista->setReadOnly(true);
-    edtnome_motorista->setFocusPolicy(Qt::NoFocus);
-    juntarNaLinha(edtplaca, edtnome_motorista);
+    // The carrier's plates and drivers: F4 their lookups, F3 the carrier's register.
+    const auto cadastroTransportadora = [this] {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        AbrirFormulario(QStringLiteral("Tfrmcad_transportadora"), nullptr, true);
+    };
+    edtplaca = new ui::DataCodeEdit(this);
+    edtplaca->setObjectName(QStringLiteral("edtplaca"));
+    edtplaca->bind(dsquery, QStringLiteral("PLACA"));
+    edtplaca->codeEdit()->setMaximumLength(8);
+    edtplaca->codeEdit()->setCharCase(ui::CharCase::Upper);
+    edtplaca->codeEdit()->setMaximumWidth(90);
+    edtplaca->descriptionEdit()->hide();
+    edtplaca->setMaximumWidth(120);
+    edtplaca->setLookup([this](ui::Trigger) {
+        const RespostaPesquisa r = PesquisarPlacaTransportadora(inteiro("TRANSPORTADORA"));
+        if (r.texto.trimmed().isEmpty())
+            return;
+        definir("PLACA", r.texto.trimmed());
+        aplicarPlaca();
+    });
+    edtplaca->setOpenRegistration(cadastroTransportadora);
+    connect(edtplaca, &ui::DataCodeEdit::left, this, [this] { aplicarPlaca(); });
+    adicionarCampo(QStringLiteral("Placa"), edtplaca);
+    edtmotorista = new ui::DataCodeEdit(this);
+    edtmotorista->setObjectName(QStringLiteral("edtmotorista"));
+    edtmotorista->bind(dsquery, QStringLiteral("MOTORISTA"));
+    edtmotorista->bindDescription(dsquery, QStringLiteral("NOME_MOTORISTA"));
+    edtmotorista->codeEdit()->setMaximumWidth(60);
+    edtmotorista->setLookup([this](ui::Trigger) {
+        const RespostaPesquisa r = PesquisarMotoristaTransportadora(inteiro("TRANSPORTADORA"));
+        if (r.codigo <= 0)
+            return;
+        definir("MOTORISTA", r.codigo);
+        aplicarMotorista();
+    });
+    edtmotorista->setOpenRegistration(cadastroTransportadora);
+    connect(edtmotorista, &ui::DataCodeEdit::left, this, [this] { aplicarMotorista(); });
+    adicionarCampo(QStringLiteral("Motorista"), edtmotorista);
+    juntarNaLinha(edtplaca, edtmotorista);
     juntarNaLinha(edttransportadora, edtplaca->parentWidget());
 }
 
@@ -298,6 +355,25 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
         const int codigo = t.trimmed().toInt(&ok);
         produtoDigitado(ok ? codigo : 0);
         return f.value();
+    });
+    // A reference typed: the product of that reference, else the text read as a code.
+    d.setTextSetter(QStringLiteral("REFERENCIA"), [this](db::Field, const QString& t) -> QVariant {
+        const QString referencia = t.trimmed().toUpper();
+        int codigo = 0;
+        if (!referencia.isEmpty()) {
+            trquery1->ensureActive();
+            db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 CADASTRO FROM PRODUTO WHERE EMPRESA = :E AND "
+                                                  "REFERENCIA = :R ORDER BY CADASTRO"));
+            q.setInt(QStringLiteral("E"), EmpresaAtual);
+            q.setString(QStringLiteral("R"), referencia);
+            q.open();
+            if (!q.isEmpty())
+                codigo = q.field(0).asInt();
+            else
+                codigo = referencia.toInt();
+        }
+        produtoDigitado(codigo, true);
+        return dbitens->dados.field(QStringLiteral("REFERENCIA")).value();
     });
     d.setTextSetter(QStringLiteral("QUANTIDADE"), [this](db::Field f, const QString& t) -> QVariant {
         bool ok = false;
@@ -416,8 +492,38 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
     c << num("PERCENTUAL_COMISSAO", "Comissão", 65, ",0.00", "0.00");
     if (s.UTILIZA_VALOR_FRETE_UNITARIO() && s.DESCONTA_VALOR_FRETE_PRODUTO())
         c << num("TOTAL_UNITARIO", "Total Unit.", 85, ",0.00", "0.00", true);
-    c << num("TOTAL", "Total", 90, ",0.00", "0.00", !s.PERMITE_INFORMAR_TOTAL_CI());
+    // Unit freight kept apart from the price: the last column shows the total with its freight.
+    if (s.UTILIZA_VALOR_FRETE_UNITARIO() && !s.DESCONTA_VALOR_FRETE_PRODUTO()) {
+        d.addCalculatedField(QStringLiteral("TOTAL_COM_FRETE"), db::FieldType::Double);
+        d.onCalcFields = [](db::RecordSet& r) {
+            const auto numero = [&r](const char* campo) {
+                const db::Field f = r.field(QString::fromLatin1(campo));
+                return f.isNull() ? 0.0 : f.asDouble();
+            };
+            // ((VALOR + VALOR_FRETE) x QUANTIDADE), as the unit total of the freight taken out.
+            r.field(QStringLiteral("TOTAL_COM_FRETE"))
+                .setDouble(TotaisItemCI(numero("QUANTIDADE"), numero("VALOR"), numero("VALOR_FRETE"), true).totalUnitario);
+        };
+        c << num("TOTAL_COM_FRETE", "Total", 90, ",0.00", "0.00", true);
+    } else {
+        c << num("TOTAL", "Total", 90, ",0.00", "0.00", !s.PERMITE_INFORMAR_TOTAL_CI());
+    }
     dbitens->definirColunas(c);
+    const QString primeira = c.first().field;
+    // Left from the lot, or the first of the flag columns shown, back to the first column.
+    for (const char* campo : {"LOTE", "BONIFICADO", "EMBALADO"}) {
+        const QString nome = QString::fromLatin1(campo);
+        if (std::any_of(c.begin(), c.end(), [&nome](const ColumnSpec& x) { return x.field == nome; })) {
+            dbitens->colunaRetorno(nome, primeira);
+            // Enter there on the empty row at the end goes on to the bank.
+            dbitens->colunaSaida = nome;
+            dbitens->colunaChave = primeira;
+            dbitens->sair = [this] { FocarNaPagina(edtbanco); };
+            break;
+        }
+    }
+    dbitens->colunaSubida = primeira;
+    dbitens->aoSairColuna = [this](const QString& campo) { return sairColunaItem(campo); };
     dbitens->colunasPuladas = {QStringLiteral("DESCRICAO"), QStringLiteral("UNIDADE")};
     dbitens->colunaDecimal(QStringLiteral("VALOR"));
     dbitens->colunaDecimal(QStringLiteral("VALOR_FRETE"));
@@ -438,6 +544,40 @@ void Tfrmmov_controle_interno::montarItens(QWidget* pagina)
         FiltroPesquisa.limpar();
         return CodigoSelecionado > 0 ? QString::number(CodigoSelecionado) : QString();
     });
+    if (s.USA_LOTE_PRODUCAO_VENDA())
+        dbitens->colunaCodigo(
+            QStringLiteral("LOTE"),
+            [this]() -> QString {
+                if (!loteProducao())
+                    return {};
+                trquery1->ensureActive();
+                const std::optional<QString> referencia = ReferenciaLoteProduto(
+                    *trquery1, EmpresaAtual, dbitens->dados.field(QStringLiteral("PRODUTO")).asInt());
+                if (!referencia)
+                    return {};
+                RestaurarTelaAtiva restaurar{windowTitle()};
+                const RespostaPesquisa r = pedidovenda::PesquisarLoteProducao(*referencia);
+                return r.escolheu() ? QString::number(r.codigo) : QString();
+            },
+            [this]() -> QString {
+                RestaurarTelaAtiva restaurar{windowTitle()};
+                AbrirFormulario(QStringLiteral("Tfrmmov_programacao_lote"), nullptr, true);
+                return {};
+            });
+}
+
+bool Tfrmmov_controle_interno::loteProducao() const
+{
+    const Parsis& s = ParsisEmpresaAtual();
+    return s.USA_LOTE_PRODUCAO_VENDA() && s.TIPO_LOTE().trimmed() == QLatin1String("Lote Producao");
+}
+
+bool Tfrmmov_controle_interno::sairColunaItem(const QString& campo)
+{
+    if (campo != QLatin1String("LOTE") || !loteProducao())
+        return true;
+    trquery1->ensureActive();
+    return pedidovenda::SairColunaLoteItem(*dbitens, *trquery1, EmpresaAtual);
 }
 
 QVariant Tfrmmov_controle_interno::comissaoDigitada(db::Field f, const QString& t)
@@ -457,7 +597,7 @@ QVariant Tfrmmov_controle_interno::comissaoDigitada(db::Field f, const QString& 
         return os::roundHalfAway(c, 2);
     }
 
-void Tfrmmov_controle_interno::produtoDigitado(int codigo)
+void Tfrmmov_controle_interno::produtoDigitado(int codigo, bool porReferencia)
 {
     auto& linha = dbitens->dados;
     const auto limpar = [&linha] {
@@ -474,7 +614,7 @@ void Tfrmmov_controle_interno::produtoDigitado(int codigo)
     q.setInt(QStringLiteral("C"), codigo);
     q.open();
     if (q.isEmpty()) {
-        if (codigo == 1) {
+        if (codigo == 1 && !porReferencia) {
             linha.field(QStringLiteral("PRODUTO")).setInt(1);
             return;
         }
@@ -512,7 +652,7 @@ void Tfrmmov_controle_interno::produtoDigitado(int codigo)
         r.open();
         e.tipoRepresentante = r.isEmpty() ? QString() : r.field(0).asString().trimmed();
     }
-    linha.field(QStringLiteral("PERCENTUAL_COMISSAO")).setDouble(ComissaoItemCI(e, false));
+    linha.field(QStringLiteral("PERCENTUAL_COMISSAO")).setDouble(ComissaoItemCI(e, porReferencia));
 }
 
 ItemControleInterno Tfrmmov_controle_interno::itemDaLinha(const DadosGradeDetalhe::ValorLinha& v) const
@@ -585,6 +725,19 @@ void Tfrmmov_controle_interno::montarInformacoes(QWidget* pagina)
     form->addRow(QStringLiteral("Vencimentos"), dias);
     edtespecie = adicionarTexto(QStringLiteral("Espécie"), QStringLiteral("ESPECIE"));
     edtespecie->setMaximumLength(20);
+    // Enter in a due day from the second on holding no days goes on to "Espécie".
+    for (int i = 1; i < edtdias.size(); ++i) {
+        ui::DataLineEdit* e = edtdias[i];
+        const auto enter = [this, e] {
+            e->store();
+            if ((QStringLiteral("0") + e->text().trimmed()).toInt() <= 0)
+                FocarNaPagina(edtespecie);
+            else
+                keys().moveFocus(true);
+        };
+        keys().addAction({Qt::Key_Return, Qt::NoModifier, enter, false, e});
+        keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, enter, false, e});
+    }
     adicionarEm(nullptr);
 }
 
@@ -791,6 +944,7 @@ void Tfrmmov_controle_interno::aplicarCliente(int codigo)
             MensagemAtencao(q.field(8).asString().trimmed());
         if (q.field(9).asString() == QLatin1String("2"))
             MensagemAtencao(QStringLiteral("Cliente Bloqueado. Motivo: \r\r") + q.field(10).asString().trimmed());
+        ConsultarHistoricoAutomatico(codigo, windowTitle());
     }
     dsquery->reload();
     emit dsquery->rowLoaded();
@@ -871,6 +1025,20 @@ void Tfrmmov_controle_interno::aplicarPlaca()
         definir("MOTORISTA", q.field(0).isNull() ? QVariant() : QVariant(q.field(0).asInt()));
         definir("NOME_MOTORISTA", q.field(1).asString().trimmed());
     }
+    dsquery->reload();
+}
+
+void Tfrmmov_controle_interno::aplicarMotorista()
+{
+    trquery1->ensureActive();
+    db::Query q(*trquery1, QStringLiteral("SELECT SEQ, NOME FROM IT_TRANSPORTADORA_MOTORISTA "
+                                          "WHERE EMPRESA = :E AND CADASTRO = :C AND SEQ = :S"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("C"), inteiro("TRANSPORTADORA"));
+    q.setInt(QStringLiteral("S"), inteiro("MOTORISTA"));
+    q.open();
+    definir("MOTORISTA", q.isEmpty() ? QVariant() : QVariant(q.field(0).asInt()));
+    definir("NOME_MOTORISTA", q.isEmpty() ? QString() : q.field(1).asString().trimmed());
     dsquery->reload();
 }
 
@@ -1082,10 +1250,42 @@ bool Tfrmmov_controle_interno::gravarPelaGrade()
     return ok;
 }
 
-void Tfrmmov_controle_interno::importarPedidos()
+void Tfrmmov_controle_interno::pesquisarPedido()
+{
+    PedidoPesquisa p;
+    p.modo = QStringLiteral("s");
+    p.indiceNome = QStringLiteral("IDXEMISSAO_PEDIDO_VENDA");
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_pedido_venda"), nullptr, true); });
+    }
+    if (!r.escolheu())
+        return;
+    trquery1->ensureActive();
+    db::Query q(*trquery1, QStringLiteral("SELECT NUMERO FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), r.codigo);
+    q.open();
+    definir("NUMERO_PEDIDO", q.isEmpty() ? QVariant() : QVariant(r.codigo));
+    dsquery->reload();
+}
+
+void Tfrmmov_controle_interno::enterNumeroPedido()
+{
+    edtnumero_pedido->codeEdit()->store();
+    const int pedido = inteiro("NUMERO_PEDIDO");
+    // Only a new document still numbered on its save takes an order this way.
+    if (pedido > 0 && ModoCadastro == 1)
+        importarPedidos(pedido);
+    else
+        keys().moveFocus(true);
+}
+
+void Tfrmmov_controle_interno::importarPedidos(int pedido)
 {
     importacao::IniciarSelecao();
-    NumeroDocumento = 0;
+    NumeroDocumento = pedido;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
         AbrirFormulario(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"), nullptr, true);

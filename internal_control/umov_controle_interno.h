@@ -19,7 +19,7 @@ public:
     explicit Tfrmmov_controle_interno(QWidget* parent = nullptr);
 
     ui::DataLineEdit* edtnumero = nullptr; // the frame's number field
-    ui::DataLineEdit* edtnumero_pedido = nullptr;
+    ui::DataCodeEdit* edtnumero_pedido = nullptr;
     ui::DataCodeEdit* edtcliente = nullptr;
     ui::DataLineEdit* edtdata_emissao = nullptr;
     ui::DataLineEdit* edtcontato = nullptr;
@@ -31,9 +31,8 @@ public:
     ui::DataLineEdit* edtcomissao = nullptr;
     ui::DataCodeEdit* edttabela_preco_venda = nullptr;
     ui::DataCodeEdit* edttransportadora = nullptr;
-    ui::DataLineEdit* edtplaca = nullptr;
-    ui::DataLineEdit* edtmotorista = nullptr;
-    ui::DataLineEdit* edtnome_motorista = nullptr;
+    ui::DataCodeEdit* edtplaca = nullptr;
+    ui::DataCodeEdit* edtmotorista = nullptr; // the driver's number, its name beside
 
     QTabWidget* pc = nullptr;
     GradeDetalhe* dbitens = nullptr;
@@ -58,7 +57,9 @@ public:
     void aplicarRepresentante(int codigo);
     // The carrier typed (escolhido: chosen in its lookup, the driver emptied).
     void aplicarTransportadora(bool escolhido);
+    // A plate or a driver typed or chosen: found among the carrier's, or emptied.
     void aplicarPlaca();
+    void aplicarMotorista();
     // The total shown again from the amounts typed (the preview of the post).
     void previaTotal();
     void percentualDescontoDigitado();
@@ -66,8 +67,12 @@ public:
     // "&Imprimir" (peloBotao: stored first with the button's checks) and the
     // offer after the button's save: through the customer print hub.
     void imprimirControleInterno(bool peloBotao);
-    // F12: sales-order items picked and brought into a new document.
-    void importarPedidos();
+    // F12 and the link (pedido 0), or Enter on "Nr. Pedido" (that order shown
+    // in the picker): sales-order items picked and brought into a new document.
+    void importarPedidos(int pedido = 0);
+    // "Nr. Pedido": F4 the order lookup; Enter imports into a new document.
+    void pesquisarPedido();
+    void enterNumeroPedido();
     // The save started by the grids: the header stored silently.
     bool gravarPelaGrade();
 
@@ -96,7 +101,12 @@ private:
     void mostrarEndereco();
     ValoresControleInterno valores() const;
     ItemControleInterno itemDaLinha(const DadosGradeDetalhe::ValorLinha& valor) const;
-    void produtoDigitado(int codigo);
+    // A product typed by code, or by reference (the shorter commission rule).
+    void produtoDigitado(int codigo, bool porReferencia = false);
+    // Production lots with the sales lot switch and TIPO_LOTE "Lote Producao".
+    bool loteProducao() const;
+    // Leaving an item column: the lot asked for or refused.
+    bool sairColunaItem(const QString& campo);
     // A commission typed on the header or an item: refused while committed.
     QVariant comissaoDigitada(db::Field f, const QString& t);
 

@@ -25,10 +25,8 @@ Tfrmcons_historico_cliente_nota_fiscal_vencimentos::Tfrmcons_historico_cliente_n
     qrnota = novaConsulta();
     qrit_nota = novaConsulta();
     auto* raiz = new QVBoxLayout(this);
-    dbreceber = grade(QStringLiteral("dbreceber"), *qrreceber,
-                      {ColunaHistorico("SEQ", "Parc.", 45), ColunaHistorico("EMISSAO", "Emissão", 85),
-                       ColunaHistorico("DIAS", "Dias", 50), ColunaHistorico("VENCIMENTO", "Vencimento", 85),
-                       ColunaHistorico("VALOR", "Valor", 100, ",0.00")});
+    AbrirBarraProgresso(0, QStringLiteral("Comunicando com o Servidor. Aguarde..."), true);
+    dbreceber = gradeParcelasReceber(*qrreceber);
     raiz->addWidget(dbreceber, 1);
     const auto endereco = [this, raiz](const QString& titulo, const QString& sufixo) {
         auto* grupo = new QGroupBox(titulo, this);
@@ -56,26 +54,12 @@ Tfrmcons_historico_cliente_nota_fiscal_vencimentos::Tfrmcons_historico_cliente_n
     QPushButton* sair = botaoSair(QStringLiteral("&Sair"));
     raiz->addWidget(sair, 0, Qt::AlignRight);
 
-    AbrirBarraProgresso(0, QStringLiteral("Comunicando com o Servidor. Aguarde..."), true);
     const int serie = (QStringLiteral("0") + SerieDocumento.trimmed()).toInt();
     const auto chave = [serie](db::Query& q) {
         q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
         q.setInt(QStringLiteral("SERIE"), serie);
         q.setInt(QStringLiteral("NUMERO"), NumeroDocumento);
     };
-    qrreceber->setSql(QStringLiteral("SELECT SEQ, CAST(EMISSAO AS DATE) AS EMISSAO, DIAS, CAST(VENCIMENTO AS DATE) AS VENCIMENTO, "
-                                     "VALOR, DATA_RECEBIMENTO FROM RECEBER "
-                                     "WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
-                                     "AND NUMERO = :NUMERO AND SERIE = :SERIE ORDER BY SEQ"));
-    chave(*qrreceber);
-    qrreceber->setString(QStringLiteral("DOCUMENTO"), TipoDocumento);
-    qrreceber->setInt(QStringLiteral("CLIENTE"), ClienteAtual);
-    qrreceber->open();
-    // A received instalment is drawn in grey.
-    auto* modelo = qobject_cast<ui::DataTableModel*>(dbreceber->model());
-    modelo->setRowForeground([modelo](int linha) {
-        return modelo->value(linha, QStringLiteral("DATA_RECEBIMENTO")).isNull() ? QColor() : QColor(128, 128, 128);
-    });
     QString colunas;
     for (const char* c : {"ENTREGA", "COBRANCA"})
         for (const char* p : {"ENDERECO", "BAIRRO", "CEP", "CIDADE", "ESTADO"})

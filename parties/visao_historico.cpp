@@ -1,6 +1,8 @@
 #include "parties/visao_historico.h"
 
+#include "frames/menu_principal.h"
 #include "services/globais.h"
+#include "services/mensagem_programas.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -131,6 +133,30 @@ void TfrmVisaoHistorico::subirParaCampo(QTableView* lista, QWidget* destino, int
                               destino->setFocus(Qt::BacktabFocusReason);
                       },
                       false, lista});
+}
+
+QTableView* TfrmVisaoHistorico::gradeParcelasReceber(db::Query& receber)
+{
+    QTableView* lista = grade(QStringLiteral("dbreceber"), receber,
+                              {ColunaHistorico("SEQ", "Parc.", 45), ColunaHistorico("EMISSAO", "Emissão", 85),
+                               ColunaHistorico("DIAS", "Dias", 50), ColunaHistorico("VENCIMENTO", "Vencimento", 85),
+                               ColunaHistorico("VALOR", "Valor", 100, ",0.00")});
+    receber.setSql(QStringLiteral("SELECT SEQ, CAST(EMISSAO AS DATE) AS EMISSAO, DIAS, CAST(VENCIMENTO AS DATE) AS "
+                                  "VENCIMENTO, VALOR, DATA_RECEBIMENTO FROM RECEBER "
+                                  "WHERE EMPRESA = :EMPRESA AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE "
+                                  "AND NUMERO = :NUMERO AND SERIE = :SERIE ORDER BY SEQ"));
+    receber.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    receber.setString(QStringLiteral("DOCUMENTO"), TipoDocumento);
+    receber.setInt(QStringLiteral("CLIENTE"), ClienteAtual);
+    receber.setInt(QStringLiteral("NUMERO"), NumeroDocumento);
+    receber.setInt(QStringLiteral("SERIE"), (QStringLiteral("0") + SerieDocumento.trimmed()).toInt());
+    receber.open();
+    // A received instalment is drawn in grey.
+    auto* modelo = qobject_cast<ui::DataTableModel*>(lista->model());
+    modelo->setRowForeground([modelo](int linha) {
+        return modelo->value(linha, QStringLiteral("DATA_RECEBIMENTO")).isNull() ? QColor() : QColor(128, 128, 128);
+    });
+    return lista;
 }
 
 QHBoxLayout* TfrmVisaoHistorico::setasPasso(QToolButton*& anterior, QToolButton*& proximo)

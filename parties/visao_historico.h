@@ -53,6 +53,10 @@ public:
     // Up on the first row of the list (in that column only, when coluna is
     // not -1) moves the focus to destino; elsewhere Up moves up the list.
     void subirParaCampo(QTableView* lista, QWidget* destino, int coluna = -1);
+    // The receivable titles of the document the key globals name
+    // (TipoDocumento, ClienteAtual, NumeroDocumento, SerieDocumento read as
+    // "0" + its text) by instalment, the received ones drawn in grey.
+    QTableView* gradeParcelasReceber(db::Query& receber);
 
     // The previous / next arrows with their hints, side by side.
     QHBoxLayout* setasPasso(QToolButton*& anterior, QToolButton*& proximo);

@@ -6,6 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+class GradeDetalhe;
+namespace db {
+class Transaction;
+}
+
 namespace pedidovenda {
 
 // The screen name of both order screens: access, screen code and history.
@@ -29,5 +34,11 @@ inline RespostaPesquisa PesquisarLoteProducao(const QString& referencia)
     pedido.filtro.condicoes << CondicaoPesquisa{QStringLiteral("REFERENCIA"), QStringLiteral("="), referencia};
     return Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_lote_producao"), nullptr, true); });
 }
+
+// Leaving the lot column of an item grid (its PRODUTO and LOTE columns): the
+// lot cleared when the product keeps none, asked for when it keeps lots and
+// the lot does not exist ("Sim" puts the cursor back: false), refused for
+// another reference (told, the row's edit dropped: false).
+bool SairColunaLoteItem(GradeDetalhe& grade, db::Transaction& tr, int empresa);
 
 } // namespace pedidovenda

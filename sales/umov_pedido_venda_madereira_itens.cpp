@@ -512,8 +512,16 @@ bool Tfrmmov_pedido_venda_madereira::sairColunaItem(const QString& campo)
     auto& d = dbpedido_venda->dados;
     if (campo != QLatin1String("LOTE") || !d.isActive() || (d.isEmpty() && !d.isEditing()))
         return true;
-    const ItemPedidoVenda item = itemDaLinha();
-    const SaidaLoteItem s = VerificarSaidaLoteItem(*trquery1, EmpresaAtual, item.produto, item.lote);
+    return pedidovenda::SairColunaLoteItem(*dbpedido_venda, *trquery1, EmpresaAtual);
+}
+
+bool pedidovenda::SairColunaLoteItem(GradeDetalhe& grade, db::Transaction& tr, int empresa)
+{
+    auto& d = grade.dados;
+    if (!d.isActive() || (d.isEmpty() && !d.isEditing()))
+        return true;
+    const SaidaLoteItem s = VerificarSaidaLoteItem(tr, empresa, d.field(QStringLiteral("PRODUTO")).asInt(),
+                                                   d.field(QStringLiteral("LOTE")).asInt());
     switch (s.acao) {
     case SaidaLoteItem::Segue:
         return true;
@@ -528,7 +536,7 @@ bool Tfrmmov_pedido_venda_madereira::sairColunaItem(const QString& campo)
         return !Confirmar(s.mensagem);
     case SaidaLoteItem::Recusar:
         MensagemAtencao(s.mensagem);
-        dbpedido_venda->cancelar();
+        grade.cancelar();
         return false;
     }
     return true;

@@ -3,14 +3,19 @@
 // on the grid and the deletion refused while titles or an invoice hold it.
 #include "internal_control/telas_internal_control.h"
 #include "internal_control/umov_controle_interno.h"
+#include "frames/menu_principal.h"
+#include "parties/pesquisa_transportadora.h"
+#include "services/mensagem_programas.h"
 #include "services/relogio.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 using testsupport::ScriptedDialogs;
 
@@ -52,6 +57,12 @@ protected:
         DefinirRelogioEstacao({});
         TesteComModulo::TearDown();
     }
+    // A modal window closed takes the active window with it, offscreen.
+    static void ativar(QWidget* tela)
+    {
+        QApplication::setActiveWindow(tela);
+        QApplication::processEvents();
+    }
     std::unique_ptr<Tfrmmov_controle_interno> abrir()
     {
         auto t = std::make_unique<Tfrmmov_controle_interno>();
@@ -75,6 +86,25 @@ protected:
                    {{"E", EmpresaAtual}, {"N", numero}});
     }
 };
+
+// A lookup or picker of the test: runs its answer, then closes as accepted.
+void RegistrarRespostaModal(const QString& classe, std::function<void()> resposta)
+{
+    RegistrarFormulario(classe, [resposta]() -> QWidget* {
+        resposta();
+        auto* d = new QDialog;
+        QTimer::singleShot(0, d, &QDialog::accept);
+        return d;
+    });
+}
+
+void DigitarESair(QLineEdit* campo, const QString& texto)
+{
+    FocarNaPagina(campo);
+    telasteste::digitar(campo, texto);
+    QTest::keyClick(campo, Qt::Key_Tab);
+    QApplication::processEvents();
+}
 
 } // namespace
 
@@ -221,6 +251,258 @@ TEST_P(TelaControleInterno, BotaoGravaVencimentosItensSomamEExclusaoRecusada)
     }
     for (const char* tabela : {"CONTROLE_INTERNO", "IT_CONTROLE_INTERNO", "IT_CONTROLE_INTERNO_VENCIMENTO"})
         EXPECT_EQ(contar(tabela, numero), "0") << tabela;
+}
+
+TEST_P(TelaControleInterno, PlacaEMotoristaDaTransportadoraDigitadosOuEscolhidos)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, PLACA) VALUES (:E, 4, 'TRANSP', 'ABC1D23')", e);
+    for (const auto& [seq, nome] : {std::pair{1, "CARLOS"}, {2, "PEDRO"}})
+        executar("INSERT INTO IT_TRANSPORTADORA_MOTORISTA (EMPRESA, CADASTRO, SEQ, NOME) VALUES (:E, 4, :S, :N)",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"N", QString::fromLatin1(nome)}});
+    for (const auto& [placa, motorista] : {std::pair{"ABC1D23", 1}, {"XYZ9A99", 2}})
+        executar("INSERT INTO IT_TRANSPORTADORA_VEICULO (EMPRESA, CADASTRO, CODIGO_INTERNO, PLACA, MOTORISTA) "
+                 "VALUES (:E, 4, :M, :P, :M)",
+                 {{"E", EmpresaAtual}, {"P", QString::fromLatin1(placa)}, {"M", motorista}});
+    QList<int> transportadoras;
+    RegistrarRespostaModal(QStringLiteral("Tfrmcons_transportadora_placa"), [&transportadoras] {
+        transportadoras << TransportadoraAtual;
+        TextoPesquisa = QStringLiteral("XYZ9A99");
+    });
+    RegistrarRespostaModal(QStringLiteral("Tfrmcons_transportadora_motorista"), [&transportadoras] {
+        transportadoras << TransportadoraAtual;
+        CodigoSelecionado = 1;
+    });
+    auto t = abrir();
+    const auto estado = [&t] {
+        const auto texto = [&t](const char* c) { return t->query1->field(QString::fromLatin1(c)).asString(); };
+        return texto("PLACA") + "/" + texto("MOTORISTA") + "/" + texto("NOME_MOTORISTA");
+    };
+    // With its customer and representative the header is stored on entering the items.
+    preencher(*t, {{"CLIENTE", 11}, {"REPRESENTANTE", 7}});
+    ScriptedDialogs dialogos;
+    // The carrier typed brings its default vehicle and that vehicle's driver.
+    DigitarESair(t->edttransportadora->codeEdit(), QStringLiteral("4"));
+    EXPECT_EQ(estado(), "ABC1D23/1/CARLOS");
+    const struct {
+        QLineEdit* campo;
+        const char* digitado;
+        const char* esperado;
+    } casos[] = {
+        {t->edtplaca->codeEdit(), "XYZ9A99", "XYZ9A99/2/PEDRO"}, // another vehicle of the carrier: its driver
+        {t->edtmotorista->codeEdit(), "1", "XYZ9A99/1/CARLOS"},  // a driver of the carrier
+        {t->edtmotorista->codeEdit(), "9", "XYZ9A99//"},         // no such driver: emptied
+        {t->edtplaca->codeEdit(), "ZZZ0A00", "//"},              // not the carrier's plate: plate and driver emptied
+    };
+    for (const auto& c : casos) {
+        DigitarESair(c.campo, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(estado(), c.esperado) << c.digitado;
+    }
+    // F4 on each: the carrier's lookups, their choice read like a typed value.
+    FocarNaPagina(t->edtplaca->codeEdit());
+    QTest::keyClick(t->edtplaca->codeEdit(), Qt::Key_F4);
+    EXPECT_EQ(estado(), "XYZ9A99/2/PEDRO");
+    ativar(t.get());
+    FocarNaPagina(t->edtmotorista->codeEdit());
+    QTest::keyClick(t->edtmotorista->codeEdit(), Qt::Key_F4);
+    EXPECT_EQ(estado(), "XYZ9A99/1/CARLOS");
+    EXPECT_EQ(transportadoras, QList<int>({4, 4}));
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+}
+
+TEST_P(TelaControleInterno, NumeroDoPedidoEDiasDeVencimentoPeloTeclado)
+{
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (:E, 70, 11)", {{"E", EmpresaAtual}});
+    executar("UPDATE CLIENTE SET BLOQUEAR_VENDA = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    QList<int> pickers;
+    RegistrarRespostaModal(QStringLiteral("Tfrmmov_nota_fiscal_venda_importacao_pedido_venda"),
+                           [&pickers] { pickers << NumeroDocumento; });
+    int escolhido = 70;
+    RegistrarRespostaModal(QStringLiteral("Tfrmcons_pedido_venda"), [&escolhido] { CodigoSelecionado = escolhido; });
+    auto t = abrir();
+    ScriptedDialogs dialogos;
+    QLineEdit* pedido = t->edtnumero_pedido->codeEdit();
+    // F4: an order that exists is taken, one that does not empties the field.
+    FocarNaPagina(pedido);
+    QTest::keyClick(pedido, Qt::Key_F4);
+    EXPECT_EQ(t->query1->field(QStringLiteral("NUMERO_PEDIDO")).asInt(), 70);
+    escolhido = 71;
+    QTest::keyClick(pedido, Qt::Key_F4);
+    EXPECT_TRUE(t->query1->field(QStringLiteral("NUMERO_PEDIDO")).isNull());
+
+    // Enter on a new document opens the picker on that order.
+    ASSERT_EQ(t->ModoCadastro, 1);
+    telasteste::digitar(pedido, QStringLiteral("70"));
+    QTest::keyClick(pedido, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(pickers, QList<int>({70}));
+    // On a stored document Enter only moves on.
+    t->limpar();
+    const int numero = t->codigoDigitado();
+    preencher(*t, {{"CLIENTE", 11}, {"REPRESENTANTE", 7}});
+    ASSERT_TRUE(t->gravarPelaGrade());
+    t->carregar(numero);
+    ASSERT_EQ(t->ModoCadastro, 0);
+    FocarNaPagina(pedido);
+    telasteste::digitar(pedido, QStringLiteral("70"));
+    QTest::keyClick(pedido, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(pickers, QList<int>({70}));
+    EXPECT_NE(QApplication::focusWidget(), pedido);
+    ativar(t.get());
+
+    // Enter in a due day: the next day field while days are typed, "Espécie"
+    // from an empty one on.
+    FocarNaPagina(t->edtdias[0]);
+    telasteste::digitar(t->edtdias[0], QStringLiteral("30"));
+    QTest::keyClick(t->edtdias[0], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t->edtdias[1]);
+    telasteste::digitar(t->edtdias[1], QStringLiteral("60"));
+    QTest::keyClick(t->edtdias[1], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t->edtdias[2]);
+    QTest::keyClick(t->edtdias[2], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t->edtespecie);
+    EXPECT_EQ(t->query1->field(QStringLiteral("DIAS_02")).asInt(), 60);
+    // The remarks take a line break at the first Enter and move on at the second.
+    FocarNaPagina(t->meobservacao);
+    QTest::keyClicks(t->meobservacao, QStringLiteral("A"));
+    QTest::keyClick(t->meobservacao, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), t->meobservacao);
+    QTest::keyClick(t->meobservacao, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), t->meobservacao);
+    EXPECT_EQ(t->meobservacao->toPlainText(), QStringLiteral("A"));
+}
+
+TEST_P(TelaControleInterno, ClienteEscolhidoAbreOHistoricoQuandoConfigurado)
+{
+    executar("UPDATE PARSIS SET CONSULTAR_HISTORICO_CLIENTE = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    executar("UPDATE CLIENTE SET BLOQUEAR_VENDA = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    QList<int> historicos;
+    RegistrarRespostaModal(QStringLiteral("Tfrmcons_historico_cliente"), [&historicos] { historicos << ClienteAtual; });
+    auto t = abrir();
+    ClienteAtual = 3;
+    DigitarESair(t->edtcliente->codeEdit(), QStringLiteral("11"));
+    EXPECT_EQ(historicos, QList<int>({11}));
+    EXPECT_EQ(ClienteAtual, 3);
+    EXPECT_EQ(TituloTelaAtiva, t->windowTitle());
+}
+
+TEST_P(TelaControleInterno, ItensPorReferenciaComLoteEFreteUnitario)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE PARSIS SET UTILIZA_REFERENCIA = '2', USA_LOTE_PRODUCAO_VENDA = '2', TIPO_LOTE = 'Lote Producao', "
+             "UTILIZA_VALOR_FRETE_UNITARIO = '2' WHERE EMPRESA = :E",
+             e);
+    executar("UPDATE PRODUTO SET REFERENCIA = 'CAM-01', CONTROLA_LOTE = '2' WHERE EMPRESA = :E AND CADASTRO = 5", e);
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO) "
+             "VALUES (:E, 6, 'TECIDO', 'TEC-02', '1', '1')",
+             e);
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA, FATURADO) "
+             "VALUES (:E, 10, 'CAM-01', 100, 0, 0)",
+             e);
+    executar("INSERT INTO LOTE (EMPRESA, NUMERO, REFERENCIA, QUANTIDADE, EMPENHADA, FATURADO) "
+             "VALUES (:E, 11, 'OUTRA', 100, 0, 0)",
+             e);
+    QStringList referenciasPesquisadas;
+    RegistrarRespostaModal(QStringLiteral("Tfrmcons_lote_producao"), [&referenciasPesquisadas] {
+        referenciasPesquisadas << TextoPesquisa;
+        CodigoSelecionado = 10;
+    });
+    auto t = abrir();
+    preencher(*t, {{"CLIENTE", 11}, {"REPRESENTANTE", 7}, {"COMISSAO", 5.0}});
+    ASSERT_TRUE(t->gravarPelaGrade());
+    auto& d = t->dbitens->dados;
+    auto* m = t->dbitens->modelo;
+    ASSERT_EQ(m->column(0).field, QStringLiteral("REFERENCIA"));
+    ASSERT_EQ(m->column(m->columnCount() - 1).field, QStringLiteral("TOTAL_COM_FRETE"));
+    ScriptedDialogs dialogos;
+    // By reference, by a code typed in its place, and a material refused.
+    const struct {
+        const char* digitado;
+        QString referencia, produto, descricao;
+        double comissao;
+        QString mensagem;
+    } casos[] = {
+        {"cam-01", "CAM-01", "5", "CAMISA", 5, {}},
+        {"5", "CAM-01", "5", "CAMISA", 5, {}},
+        {"TEC-02", {}, {}, {}, 0,
+         QStringLiteral("O Item  TECIDO\restá configurado somente como Material. Para utilizá-lo, configure-o para "
+                        "Produto.")},
+        {"NADA", {}, {}, {}, 0, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        d.append();
+        if (!c.mensagem.isEmpty())
+            dialogos.answerOk();
+        d.field(QStringLiteral("REFERENCIA")).setText(QString::fromLatin1(c.digitado));
+        EXPECT_EQ(d.field(QStringLiteral("REFERENCIA")).asString(), c.referencia);
+        EXPECT_EQ(d.field(QStringLiteral("PRODUTO")).asString(), c.produto);
+        EXPECT_EQ(d.field(QStringLiteral("DESCRICAO")).asString(), c.descricao);
+        // By reference a representative's item takes the header's commission.
+        EXPECT_EQ(d.field(QStringLiteral("PERCENTUAL_COMISSAO")).asDouble(), c.comissao);
+        EXPECT_EQ(dialogos.lastText(), c.mensagem);
+        dialogos.clear();
+        d.cancel();
+    }
+
+    d.append();
+    d.field(QStringLiteral("REFERENCIA")).setText(QStringLiteral("CAM-01"));
+    // Leaving "Lote" empty asks for a lot: "Sim" keeps the cursor there.
+    dialogos.answer(ui::Button::Yes).answer(ui::Button::No);
+    EXPECT_FALSE(t->dbitens->aoSairColuna(QStringLiteral("LOTE")));
+    EXPECT_TRUE(t->dbitens->aoSairColuna(QStringLiteral("LOTE")));
+    EXPECT_EQ(dialogos.shown()[0].text, QStringLiteral("O Produto CAMISA controla Lote.\rDesejas Informar um Lote a "
+                                                       "este Produto ?"));
+    dialogos.clear();
+    // A lot of another reference is refused and the row's edit dropped.
+    d.field(QStringLiteral("LOTE")).setValue(11);
+    dialogos.answerOk();
+    EXPECT_FALSE(t->dbitens->aoSairColuna(QStringLiteral("LOTE")));
+    EXPECT_TRUE(dialogos.lastText().startsWith(QStringLiteral("O Produto CAMISA possuí a referência CAM-01\rO Lote 11")))
+        << dialogos.lastText().toStdString();
+    EXPECT_FALSE(d.isEditing());
+    dialogos.clear();
+
+    // F4 in "Lote": the lots of the product's reference; the lot chosen taken.
+    t->dbitens->setFocus();
+    QApplication::processEvents();
+    if (!d.isEditing())
+        d.append();
+    d.field(QStringLiteral("REFERENCIA")).setText(QStringLiteral("CAM-01"));
+    int colunaLote = 0;
+    while (colunaLote < m->columnCount() && m->column(colunaLote).field != QLatin1String("LOTE"))
+        ++colunaLote;
+    t->dbitens->setCurrentIndex(m->index(m->rowCount() - 1, colunaLote));
+    QTest::keyClick(t->dbitens, Qt::Key_F4);
+    QApplication::processEvents();
+    EXPECT_EQ(referenciasPesquisadas, QStringList({"CAM-01"}));
+    EXPECT_EQ(d.field(QStringLiteral("LOTE")).asInt(), 10);
+    ativar(t.get());
+    // Left from "Lote" back to the first column.
+    t->dbitens->setCurrentIndex(m->index(m->rowCount() - 1, colunaLote));
+    QTest::keyClick(t->dbitens, Qt::Key_Left);
+    EXPECT_EQ(t->dbitens->currentIndex().column(), 0);
+
+    // The freight per unit stays apart from the price; the last column adds it.
+    d.field(QStringLiteral("QUANTIDADE")).setText(QStringLiteral("2"));
+    d.field(QStringLiteral("VALOR_FRETE")).setText(QStringLiteral("1,5"));
+    d.post();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->data(m->index(0, m->columnCount() - 1), Qt::DisplayRole).toString(), QStringLiteral("53,00"));
+    EXPECT_EQ(ler("SELECT CAST(TOTAL AS NUMERIC(15,2)) || '/' || LOTE FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E",
+                  e),
+              "50.00/10");
+    EXPECT_EQ(ler("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E AND NUMERO = 10", e), "2/2");
+
+    // Up on the first row's first column leaves for "Despesas".
+    ativar(t.get());
+    t->dbitens->setFocus();
+    t->dbitens->setCurrentIndex(m->index(0, 0));
+    QTest::keyClick(t->dbitens, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), t->edtdespesa);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaControleInterno);

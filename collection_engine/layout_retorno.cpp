@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -570,12 +569,12 @@ const Campo& CampoDe(const Registro& registro, const char* nome)
         Chave chave{nullptr, nullptr};
         const Campo* campo = nullptr;
     };
-    thread_local Recente recentes[64];
+    thread_local Recente recentes[256];
     thread_local std::unordered_map<Chave, const Campo*, Hash> achados;
     const Chave chave{&registro, nome};
-    Recente& recente = recentes[(reinterpret_cast<std::uintptr_t>(&registro) / 8 * 31
-                                 + reinterpret_cast<std::uintptr_t>(nome))
-                                % std::size(recentes)];
+    const std::uint64_t mistura = reinterpret_cast<std::uintptr_t>(&registro) * 0x9E3779B97F4A7C15ULL
+        ^ reinterpret_cast<std::uintptr_t>(nome) * 0xC2B2AE3D27D4EB4FULL;
+    Recente& recente = recentes[mistura >> 56];
     if (recente.chave == chave)
         return *recente.campo;
     if (const auto it = achados.find(chave); it != achados.end()) {

@@ -1,6 +1,7 @@
 #include "collection_engine/layout_retorno.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -562,12 +563,27 @@ const Campo& CampoDe(const Registro& registro, const char* nome)
             return std::hash<const void*>()(k.registro) * 31 + std::hash<const void*>()(k.nome);
         }
     };
+    // A small table indexed by the addresses answers most calls without
+    // hashing; a slot taken by another key falls back to the map.
+    struct Recente {
+        Chave chave{nullptr, nullptr};
+        const Campo* campo = nullptr;
+    };
+    thread_local Recente recentes[256];
     thread_local std::unordered_map<Chave, const Campo*, Hash> achados;
     const Chave chave{&registro, nome};
-    if (const auto it = achados.find(chave); it != achados.end())
+    const std::uint64_t mistura = reinterpret_cast<std::uintptr_t>(&registro) * 0x9E3779B97F4A7C15ULL
+        ^ reinterpret_cast<std::uintptr_t>(nome) * 0xC2B2AE3D27D4EB4FULL;
+    Recente& recente = recentes[mistura >> 56];
+    if (recente.chave == chave)
+        return *recente.campo;
+    if (const auto it = achados.find(chave); it != achados.end()) {
+        recente = {chave, it->second};
         return *it->second;
+    }
     if (const Campo* c = registro.CampoPorNome(QString::fromUtf8(nome))) {
         achados.emplace(chave, c);
+        recente = {chave, c};
         return *c;
     }
     throw std::logic_error(std::string("campo sem tabela: ") + nome);

@@ -56,24 +56,27 @@ void Linha::Recusar(const Campo& campo, const QString& problema) const
 
 qint64 Linha::digitos(int de, int ate, const QString& campo) const
 {
+    // Every field of every detail comes through here: one pass over the raw
+    // code units, the messages built only when the field is refused.
     const QStringView trecho = Trecho(de, ate);
     const qsizetype largura = ate - de + 1;
+    const char16_t* p = trecho.utf16();
+    const qsizetype tamanho = trecho.size();
+    qint64 n = 0;
+    bool numero = tamanho == largura;
     bool brancos = true;
-    for (QChar c : trecho)
+    for (qsizetype i = 0; i < tamanho; ++i) {
+        const char16_t c = p[i];
         brancos = brancos && c == u' ';
+        if (c < u'0' || c > u'9')
+            numero = false;
+        else
+            n = n * 10 + (c - u'0');
+    }
     if (brancos)
         return -1;
-    qint64 n = 0;
-    bool numero = trecho.size() == largura;
-    for (QChar c : trecho) {
-        if (c < u'0' || c > u'9') {
-            numero = false;
-            break;
-        }
-        n = n * 10 + (c.unicode() - u'0');
-    }
     if (!numero) {
-        if (trecho.size() < largura)
+        if (tamanho < largura)
             recusar(de, ate, campo,
                     QStringLiteral("a linha termina na posição %1, no meio do campo (\"%2\")").arg(texto_.size()).arg(trecho));
         recusar(de, ate, campo, QStringLiteral("\"%1\" não é um número").arg(trecho));

@@ -418,7 +418,8 @@ void LerRetornoCNAB240(const LeituraConvenio& leitura, TvqCobranca& cobranca, co
             // 38-57 hold the number with its digit (11 + 1) or, for a 7-digit
             // convênio of bank 001, the whole 17-digit number.
             // Digits left-aligned; the check digit of a 6-digit convênio's number may be "X".
-            QString texto = l.Texto(numero);
+            const QString completo = l.Texto(numero);
+            QString texto = completo;
             if (texto.endsWith(u'X'))
                 texto.chop(1);
             bool digitos = !texto.isEmpty() && l.Em(38) != u' ';
@@ -426,8 +427,7 @@ void LerRetornoCNAB240(const LeituraConvenio& leitura, TvqCobranca& cobranca, co
                 digitos = digitos && c >= u'0' && c <= u'9';
             if (!digitos)
                 l.Recusar(numero, QStringLiteral("\"%1\" não é um nosso número").arg(l.Trecho(38, 57)));
-            texto = l.Texto(numero);
-            t.NossoNumero = leitura.numeroDe17Digitos && texto.size() == 17 ? texto : l.Texto(38, 48);
+            t.NossoNumero = leitura.numeroDe17Digitos && completo.size() == 17 ? completo : l.Texto(38, 48);
         } else {
             t.NossoNumero = l.Codigo(numero);
         }

@@ -3,12 +3,18 @@
 // and never twice.
 #include "payables/adiantamento_pagar.h"
 #include "payables/baixa_pagar.h"
+#include "payables/ucons_adiantamento_pagamento.h"
 
+#include "frames/protocolo_pesquisa.h"
 #include "services/lancamento_conta.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
 
 #include <chrono>
 #include <thread>
@@ -306,6 +312,44 @@ TEST_P(AdiantamentoPagarTeste, DuasEstacoesExecutamUmaVez)
     EXPECT_DOUBLE_EQ(saldo(Adiantamento), 100);
     EXPECT_DOUBLE_EQ(saldo(Banco), 900);
     cadeias();
+}
+
+TEST_P(AdiantamentoPagarTeste, ConsultaListaOsDaEmpresaEDevolveONumero)
+{
+    auto numeros = [](Tfrmcons_adiantamento_pagamento& c) {
+        std::vector<int> r;
+        for (int i = 0; i < c.janela().rowCount(); ++i)
+            r.push_back(c.janela().codigo(i));
+        return r;
+    };
+    {
+        // None yet: "Voltar" on the empty list answers 0.
+        CodigoSelecionado = 0;
+        Tfrmcons_adiantamento_pagamento c;
+        c.show();
+        EXPECT_EQ(c.janela().rowCount(), 0);
+        c.btnVoltar->click();
+        EXPECT_EQ(CodigoSelecionado, 0);
+    }
+    const int primeiro = aberto(10, Banco);
+    const int segundo = aberto(20, Banco);
+    executar("UPDATE ADIANTAMENTO_PAGAMENTO SET NOME_FORNECEDOR = 'ZETA' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", segundo}});
+    const int outraEmpresa = EmpresaAtual;
+    EmpresaAtual = proximaEmpresa();
+    aberto(30, Banco); // another company's advance stays out of the list
+    EmpresaAtual = outraEmpresa;
+
+    CodigoSelecionado = 0;
+    Tfrmcons_adiantamento_pagamento c;
+    c.show();
+    EXPECT_EQ(c.windowTitle(), QStringLiteral("Consulta dos Adiantamentos Pagos..."));
+    EXPECT_EQ(numeros(c), (std::vector<int>{segundo, primeiro})); // newest number first
+    c.caixasOrdem[1]->click(); // by supplier name, upwards
+    EXPECT_FALSE(c.caixasOrdem[0]->isChecked());
+    EXPECT_EQ(numeros(c), (std::vector<int>{primeiro, segundo}));
+    c.btnVoltar->click();
+    EXPECT_EQ(CodigoSelecionado, primeiro);
 }
 
 KELMARIS_ON_BOTH_ENGINES(AdiantamentoPagarTeste);

@@ -370,6 +370,95 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
     return a;
 }
 
+AdiantamentoPagar ExcluirAdiantamentoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    auto q = repeticao::abrirComTrava(
+        tr, SelectAdiantamentoPagar,
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", EmpresaAtual);
+            p.setInt("NUMERO", numero);
+        },
+        QStringLiteral("Adiantamento Nº %1").arg(numero));
+    if (q->isEmpty())
+        throw ErroPagar(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+    AdiantamentoPagar a = adiantamentoPagarDaLinha(*q);
+    const auto recebidos = ChequesRecebidosAdiantamentoPagar(tr, numero);
+    const auto emitidos = ChequesEmitidosAdiantamentoPagar(tr, numero);
+    if (a.status == AdiantamentoPagarExecutado) {
+        double devolver = a.valor;
+        for (const auto& r : recebidos)
+            devolver += r.valor;
+        for (const auto& e : emitidos)
+            devolver += e.valor;
+        auto conta = repeticao::abrirComTrava(
+            tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"),
+            [&](db::Query& p) {
+                p.setInt("EMPRESA", EmpresaAtual);
+                p.setInt("CADASTRO", a.contaAdiantamento);
+            },
+            QStringLiteral("Conta Nº %1").arg(a.contaAdiantamento));
+        const double saldo =
+            conta->isEmpty() || conta->field("SALDO").isNull() ? 0.0 : conta->field("SALDO").asDouble();
+        if (CentavosPagar(saldo) < CentavosPagar(devolver))
+            throw ErroPagar(QStringLiteral("O Adiantamento já foi utilizado em baixas de títulos. Impossível excluir. "
+                                           "Verifique..."));
+        const QString historico =
+            QStringLiteral("Estorno Adiantamento: ") + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
+        const QString referencia = QStringLiteral("%1 ( %2 )").arg(a.nomeFornecedor).arg(a.fornecedor);
+        auto estorno = [&](int c, const QString& tipo, double valor) {
+            if (CentavosPagar(valor) <= 0)
+                return;
+            try {
+                LancarContaCorrente(tr, c, historico, referencia, tipo, QStringLiteral(" "),
+                                    a.data.toString(QStringLiteral("dd/MM/yyyy")), CentavosPagar(valor), 0);
+            } catch (const ErroLancamentoConta& e) {
+                throw ErroPagar(e.mensagem());
+            }
+        };
+        for (const auto& r : recebidos) {
+            const auto c = LerChequeRecebido(tr, r.cheque);
+            if (!c)
+                continue;
+            try {
+                MudarStatusChequeRecebido(tr, c->numero, ChequeRepassado, ChequePendente,
+                                          {{"FORNECEDOR", QVariant()},
+                                           {"DATA_BAIXA", QVariant()},
+                                           {"DESTINATARIO", QVariant()}});
+            } catch (const std::runtime_error& e) {
+                throw ErroPagar(QString::fromUtf8(e.what()));
+            }
+            if (c->contaCorrente > 0)
+                estorno(c->contaCorrente, QStringLiteral("estorno despesa"), c->valor);
+            estorno(a.contaAdiantamento, QStringLiteral("estorno receita"), c->valor);
+        }
+        for (const auto& e : emitidos) {
+            // Only a cheque still pending goes: a cleared one already left the bank.
+            db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                             "AND STATUS = :PENDENTE AND DATA_BAIXA IS NULL"));
+            del.setInt("EMPRESA", EmpresaAtual);
+            del.setInt("NUMERO", e.numeroCheque);
+            del.setString("PENDENTE", ChequeEmitidoPendente);
+            if (del.execute() != 1)
+                throw ErroPagar(QStringLiteral("O Cheque Emitido Nº %1 do Adiantamento não se encontra Pendente. "
+                                               "Impossível excluir. Verifique...")
+                                    .arg(e.numeroCheque));
+            estorno(a.contaAdiantamento, QStringLiteral("estorno receita"), e.valor);
+        }
+        estorno(a.contaAdiantamento, QStringLiteral("estorno receita"), a.valor);
+        if (a.contaDeposito > 0)
+            estorno(a.contaDeposito, QStringLiteral("estorno despesa"), a.valor);
+    }
+    for (const QString& tabela : {QStringLiteral("IT_ADIANT_PAG_CHEQUE_RECEB"), QStringLiteral("IT_ADIANT_PAG_CHEQUE_EMIT"),
+                                  QStringLiteral("ADIANTAMENTO_PAGAMENTO")}) {
+        db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO").arg(tabela));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMERO", numero);
+        del.execute();
+    }
+    return a;
+}
+
 double TotalAdiantamentoPagar(db::Transaction& tr, int numero)
 {
     const auto a = LerAdiantamentoPagar(tr, numero);

@@ -71,6 +71,13 @@ int IncluirChequeEmitidoAdiantamentoPagar(db::Transaction& tr, int numero, const
 // nothing, or a cheque moved on meanwhile.
 AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero);
 
+// Deletes an advance with its cheque rows; an executed one first gives back
+// what its execution moved (the received cheques pending again, the issued
+// cheques removed, every posting reversed). Refused when a cheque moved on
+// (passed on elsewhere, cleared) or the advance account, locked, holds less
+// than it gives back (the settlements used it).
+AdiantamentoPagar ExcluirAdiantamentoPagar(db::Transaction& tr, int numero);
+
 // "Aviso de Lançamento Contábil" total: the money part and every cheque.
 double TotalAdiantamentoPagar(db::Transaction& tr, int numero);
 QString ReferenciaLogAdiantamentoPagar(const AdiantamentoPagar& a);

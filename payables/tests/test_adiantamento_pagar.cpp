@@ -314,6 +314,71 @@ TEST_P(AdiantamentoPagarTeste, DuasEstacoesExecutamUmaVez)
     cadeias();
 }
 
+TEST_P(AdiantamentoPagarTeste, ExclusaoDevolveOQueAExecucaoMoveu)
+{
+    const QList<int> cheques{chequeGuardado(60, 50), chequeGuardado(61, 30)};
+    const int numero = aberto(100, Banco, cheques, {25});
+    ASSERT_EQ(executarAdiantamento(numero), QString());
+    ASSERT_DOUBLE_EQ(saldo(Adiantamento), 205);
+    auto excluir = [&]() -> QString {
+        db::Transaction tr(banco, Parametros());
+        try {
+            ExcluirAdiantamentoPagar(tr, numero);
+            tr.commit();
+        } catch (const ErroPagar& e) {
+            tr.rollback();
+            return e.mensagem();
+        }
+        return {};
+    };
+    // A settlement took part of the advance: it cannot all come back.
+    {
+        db::Transaction tr(banco, Parametros());
+        LancarContaCorrente(tr, Adiantamento, "Baixa", "", "despesa", "", "10/06/2024", 10, 0);
+        tr.commit();
+    }
+    EXPECT_TRUE(excluir().contains("utilizado"));
+    EXPECT_EQ(status(numero), "Executado");
+    {
+        db::Transaction tr(banco, Parametros());
+        LancarContaCorrente(tr, Adiantamento, "Estorno Baixa", "", "estorno despesa", "", "10/06/2024", 10, 0);
+        tr.commit();
+    }
+    // The issued cheque cleared meanwhile.
+    const QString interno = ler("SELECT NUMERO_CHEQUE FROM IT_ADIANT_PAG_CHEQUE_EMIT WHERE EMPRESA = :E AND NUMERO = :N",
+                                {{"E", EmpresaAtual}, {"N", numero}});
+    executar("UPDATE CHEQUE_EMITIDO SET STATUS = 'Baixado', DATA_BAIXA = '2024-06-10' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", interno}});
+    EXPECT_FALSE(excluir().isEmpty());
+    EXPECT_EQ(statusCheque(cheques[0]), "Repassado");
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 205);
+    executar("UPDATE CHEQUE_EMITIDO SET STATUS = 'Pendente', DATA_BAIXA = NULL WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", interno}});
+
+    ASSERT_EQ(excluir(), QString());
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 0);
+    EXPECT_DOUBLE_EQ(saldo(Banco), 1000);
+    EXPECT_DOUBLE_EQ(saldo(Caixa), 1000);
+    for (int c : cheques)
+        EXPECT_EQ(ler("SELECT STATUS || '/' || COALESCE(FORNECEDOR, 0) || '/' || COALESCE(DESTINATARIO, '') || '/' || "
+                      "COALESCE(DATA_BAIXA, 'vazia') FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", c}}),
+                  "Pendente/0//vazia");
+    const QVariantMap k{{"E", EmpresaAtual}, {"N", numero}};
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    for (const char* tabela : {"ADIANTAMENTO_PAGAMENTO", "IT_ADIANT_PAG_CHEQUE_RECEB", "IT_ADIANT_PAG_CHEQUE_EMIT"})
+        EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND NUMERO = :N").arg(tabela), k), "0")
+            << tabela;
+    cadeias();
+    // An open advance goes without postings.
+    const int aberta = aberto(40, Banco);
+    db::Transaction tr(banco, Parametros());
+    ExcluirAdiantamentoPagar(tr, aberta);
+    tr.commit();
+    EXPECT_DOUBLE_EQ(saldo(Banco), 1000);
+    EXPECT_EQ(status(aberta), "<nenhum>");
+}
+
 TEST_P(AdiantamentoPagarTeste, ConsultaListaOsDaEmpresaEDevolveONumero)
 {
     auto numeros = [](Tfrmcons_adiantamento_pagamento& c) {

@@ -1,0 +1,478 @@
+#include "payables/adiantamento_pagar.h"
+
+#include "payables/baixa_pagar.h"
+#include "payables/lista_pagar.h"
+#include "payables/regras_pagar.h"
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/mensagens.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+#include "treasury/cheques_emitidos.h"
+#include "treasury/cheques_recebidos.h"
+#include "frames/ponto_salvamento.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QVariantMap>
+
+namespace {
+
+const QString SelectAdiantamentoPagar =
+    QStringLiteral("SELECT * FROM ADIANTAMENTO_PAGAMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO");
+
+AdiantamentoPagar adiantamentoPagarDaLinha(db::Query& q)
+{
+    auto i = [&](const char* c) { return q.field(c).isNull() ? 0 : q.field(c).asInt(); };
+    auto s = [&](const char* c) { return q.field(c).isNull() ? QString() : q.field(c).asString(); };
+    AdiantamentoPagar a;
+    a.numero = i("NUMERO");
+    a.data = q.field("DATA").isNull() ? QDate() : q.field("DATA").asDate();
+    a.fornecedor = i("FORNECEDOR");
+    a.nomeFornecedor = s("NOME_FORNECEDOR");
+    a.contaAdiantamento = i("CONTA_ADIANTAMENTO");
+    a.contaDeposito = i("CONTA_DEPOSITO");
+    a.historico = s("HISTORICO");
+    a.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
+    a.status = s("STATUS");
+    return a;
+}
+
+QString mensagemStatus(const QString& status)
+{
+    return QStringLiteral("Impossível alterar Adiantamentos com status %1. Verifique...").arg(status);
+}
+
+AdiantamentoPagar adiantamentoAberto(db::Transaction& tr, int numero)
+{
+    auto q = repeticao::abrirComTrava(
+        tr, SelectAdiantamentoPagar,
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", EmpresaAtual);
+            p.setInt("NUMERO", numero);
+        },
+        QStringLiteral("Adiantamento Nº %1").arg(numero));
+    if (q->isEmpty())
+        throw ErroPagar(QStringLiteral("Adiantamento Nº %1 inexistente. Verifique...").arg(numero));
+    const AdiantamentoPagar a = adiantamentoPagarDaLinha(*q);
+    if (a.status != AdiantamentoPagarAberto)
+        throw ErroPagar(mensagemStatus(a.status));
+    return a;
+}
+
+int proximoSeq(db::Transaction& tr, const QString& tabela, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(SEQ), 0) + 1 FROM %1 WHERE EMPRESA = :EMPRESA AND "
+                                   "NUMERO = :NUMERO")
+                        .arg(tabela));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return q.field(0).asInt();
+}
+
+void inserirAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& a)
+{
+    db::Query ins(tr, QStringLiteral("INSERT INTO ADIANTAMENTO_PAGAMENTO (EMPRESA, NUMERO, DATA, FORNECEDOR, "
+                                     "NOME_FORNECEDOR, CONTA_ADIANTAMENTO, CONTA_DEPOSITO, HISTORICO, VALOR, STATUS) "
+                                     "VALUES (:EMPRESA, :NUMERO, :DATA, :FORNECEDOR, :NOME_FORNECEDOR, "
+                                     ":CONTA_ADIANTAMENTO, :CONTA_DEPOSITO, :HISTORICO, :VALOR, :STATUS)"));
+    ins.setInt("EMPRESA", EmpresaAtual);
+    ins.setInt("NUMERO", a.numero);
+    ins.setDate("DATA", a.data);
+    ins.setInt("FORNECEDOR", a.fornecedor);
+    ins.setString("NOME_FORNECEDOR", a.nomeFornecedor.left(70));
+    ins.setInt("CONTA_ADIANTAMENTO", a.contaAdiantamento);
+    if (a.contaDeposito > 0)
+        ins.setInt("CONTA_DEPOSITO", a.contaDeposito);
+    else
+        ins.setNull("CONTA_DEPOSITO");
+    ins.setString("HISTORICO", a.historico.toUpper().left(100));
+    ins.setDouble("VALOR", CentavosPagar(a.valor));
+    ins.setString("STATUS", AdiantamentoPagarAberto);
+    ins.execute();
+}
+
+void lancar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QString& tipo, double valor)
+{
+    const QString historico =
+        QStringLiteral("Adiantamento: ") + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
+    const QString referencia = QStringLiteral("%1 ( %2 )").arg(a.nomeFornecedor).arg(a.fornecedor);
+    try {
+        LancarContaCorrente(tr, conta, historico, referencia, tipo, QStringLiteral(" "),
+                            a.data.toString(QStringLiteral("dd/MM/yyyy")), CentavosPagar(valor), 0);
+    } catch (const ErroLancamentoConta& e) {
+        throw ErroPagar(e.mensagem());
+    }
+}
+
+} // namespace
+
+std::optional<AdiantamentoPagar> LerAdiantamentoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, SelectAdiantamentoPagar);
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return adiantamentoPagarDaLinha(q);
+}
+
+int ProximoNumeroAdiantamentoPagar(db::Transaction& tr)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT COALESCE(MAX(NUMERO), 0) + 1 FROM ADIANTAMENTO_PAGAMENTO "
+                                   "WHERE EMPRESA = :EMPRESA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    return q.field(0).asInt();
+}
+
+QList<ChequeRecebidoAdiantamentoPagar> ChequesRecebidosAdiantamentoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT I.SEQ, I.CHEQUE, C.VALOR FROM IT_ADIANT_PAG_CHEQUE_RECEB I "
+                                   "LEFT JOIN CHEQUE_RECEBIDO C ON C.EMPRESA = I.EMPRESA AND C.NUMERO = I.CHEQUE "
+                                   "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    QList<ChequeRecebidoAdiantamentoPagar> r;
+    for (q.first(); !q.eof(); q.next())
+        r << ChequeRecebidoAdiantamentoPagar{q.field("SEQ").asInt(),
+                                             q.field("CHEQUE").isNull() ? 0 : q.field("CHEQUE").asInt(),
+                                             q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble()};
+    return r;
+}
+
+QList<ChequeEmitidoAdiantamentoPagar> ChequesEmitidosAdiantamentoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT * FROM IT_ADIANT_PAG_CHEQUE_EMIT WHERE EMPRESA = :EMPRESA AND "
+                                   "NUMERO = :NUMERO ORDER BY SEQ"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    QList<ChequeEmitidoAdiantamentoPagar> r;
+    for (q.first(); !q.eof(); q.next()) {
+        ChequeEmitidoAdiantamentoPagar c;
+        c.seq = q.field("SEQ").asInt();
+        c.conta = q.field("CONTA").isNull() ? 0 : q.field("CONTA").asInt();
+        c.numeroCheque = q.field("NUMERO_CHEQUE").isNull() ? 0 : q.field("NUMERO_CHEQUE").asInt();
+        c.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
+        c.vencimento = q.field("VENCIMENTO").isNull() ? QDate() : q.field("VENCIMENTO").asDate();
+        c.valor = q.field("VALOR").isNull() ? 0.0 : q.field("VALOR").asDouble();
+        r << c;
+    }
+    return r;
+}
+
+AdiantamentoPagar GravarAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& entrada, bool novo)
+{
+    tr.ensureActive();
+    AdiantamentoPagar a = entrada;
+    if (a.fornecedor <= 0)
+        throw ErroPagar(MensagemCampoObrigatorio(QStringLiteral("Fornecedor")));
+    if (!a.data.isValid())
+        throw ErroPagar(QStringLiteral("Data do Adiantamento não Informada ou Inválida. Verifique..."));
+    if (a.contaAdiantamento <= 0)
+        throw ErroPagar(MensagemCampoObrigatorio(QStringLiteral("Conta de Adiantamento")));
+    if (a.historico.trimmed().isEmpty())
+        throw ErroPagar(MensagemCampoObrigatorio(QStringLiteral("Histórico do Adiantamento")));
+    if (CentavosPagar(a.valor) < 0)
+        throw ErroPagar(QStringLiteral("Valor do Adiantamento Inválido. Verifique..."));
+    if (!novo) {
+        const AdiantamentoPagar lido = adiantamentoAberto(tr, a.numero);
+        db::Query upd(tr, QStringLiteral("UPDATE ADIANTAMENTO_PAGAMENTO SET FORNECEDOR = :FORNECEDOR, "
+                                         "NOME_FORNECEDOR = :NOME_FORNECEDOR, DATA = :DATA, HISTORICO = :HISTORICO "
+                                         "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :ABERTO"));
+        upd.setInt("EMPRESA", EmpresaAtual);
+        upd.setInt("NUMERO", a.numero);
+        upd.setInt("FORNECEDOR", a.fornecedor);
+        upd.setString("NOME_FORNECEDOR", a.nomeFornecedor.left(70));
+        upd.setDate("DATA", a.data);
+        upd.setString("HISTORICO", a.historico.toUpper().left(100));
+        upd.setString("ABERTO", AdiantamentoPagarAberto);
+        upd.execute();
+        // The accounts and the value stay as the first save stored them.
+        a.contaAdiantamento = lido.contaAdiantamento;
+        a.contaDeposito = lido.contaDeposito;
+        a.valor = lido.valor;
+        a.historico = a.historico.toUpper().left(100);
+        a.status = AdiantamentoPagarAberto;
+        return a;
+    }
+    a.numero = entrada.numero > 0 && !LerAdiantamentoPagar(tr, entrada.numero) ? entrada.numero
+                                                                              : ProximoNumeroAdiantamentoPagar(tr);
+    try {
+        PontoSalvamento ponto(tr, "ADIANTAMENTO_PAGAR_NUMERO");
+        inserirAdiantamentoPagar(tr, a);
+        ponto.concluir();
+    } catch (const db::Error& e) {
+        if (!e.isUniqueViolation() && !e.isLockConflict())
+            throw;
+        a.numero = std::max(ProximoNumeroAdiantamentoPagar(tr), a.numero + 1);
+        inserirAdiantamentoPagar(tr, a);
+    }
+    a.historico = a.historico.toUpper().left(100);
+    a.status = AdiantamentoPagarAberto;
+    return a;
+}
+
+int IncluirChequeRecebidoAdiantamentoPagar(db::Transaction& tr, int numero, int cheque)
+{
+    tr.ensureActive();
+    adiantamentoAberto(tr, numero);
+    const auto c = LerChequeRecebido(tr, cheque);
+    if (!c)
+        throw ErroPagar(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
+    if (c->status != ChequePendente)
+        throw ErroPagar(DescricaoSituacaoCheque(tr, cheque) + QStringLiteral(". Verifique..."));
+    const int seq = proximoSeq(tr, QStringLiteral("IT_ADIANT_PAG_CHEQUE_RECEB"), numero);
+    db::Query ins(tr, QStringLiteral("INSERT INTO IT_ADIANT_PAG_CHEQUE_RECEB (EMPRESA, NUMERO, SEQ, CHEQUE) "
+                                     "VALUES (:EMPRESA, :NUMERO, :SEQ, :CHEQUE)"));
+    ins.setInt("EMPRESA", EmpresaAtual);
+    ins.setInt("NUMERO", numero);
+    ins.setInt("SEQ", seq);
+    ins.setInt("CHEQUE", cheque);
+    ins.execute();
+    return seq;
+}
+
+int IncluirChequeEmitidoAdiantamentoPagar(db::Transaction& tr, int numero, const ChequeEmitidoAdiantamentoPagar& c)
+{
+    tr.ensureActive();
+    adiantamentoAberto(tr, numero);
+    if (c.numeroCheque < 1)
+        throw ErroPagar(QStringLiteral("Nº do Cheque não Informado. Verifique..."));
+    if (!c.vencimento.isValid())
+        throw ErroPagar(QStringLiteral("Vencimento do Cheque não Informado. Verifique..."));
+    if (CentavosPagar(c.valor) <= 0)
+        throw ErroPagar(QStringLiteral("Valor do Cheque não Informado. Verifique..."));
+    db::Query conta(tr, QStringLiteral("SELECT DESCRICAO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CONTA"));
+    conta.setInt("EMPRESA", EmpresaAtual);
+    conta.setInt("CONTA", c.conta);
+    conta.open();
+    if (conta.isEmpty())
+        throw ErroPagar(MensagemCampoObrigatorio(QStringLiteral("Conta")));
+    if (ProcurarFolhaChequeEmitido(tr, c.conta, c.numeroCheque) > 0)
+        throw ErroPagar(QStringLiteral("O Nr. do Cheque %1 %2 já se encontra lançado no sistema")
+                            .arg(c.numeroCheque)
+                            .arg(conta.field("DESCRICAO").asString()));
+    const int seq = proximoSeq(tr, QStringLiteral("IT_ADIANT_PAG_CHEQUE_EMIT"), numero);
+    db::Query ins(tr, QStringLiteral("INSERT INTO IT_ADIANT_PAG_CHEQUE_EMIT (EMPRESA, NUMERO, SEQ, CONTA, "
+                                     "NUMERO_CHEQUE, EMISSAO, VENCIMENTO, VALOR) VALUES (:EMPRESA, :NUMERO, :SEQ, "
+                                     ":CONTA, :NUMERO_CHEQUE, :EMISSAO, :VENCIMENTO, :VALOR)"));
+    ins.setInt("EMPRESA", EmpresaAtual);
+    ins.setInt("NUMERO", numero);
+    ins.setInt("SEQ", seq);
+    ins.setInt("CONTA", c.conta);
+    ins.setInt("NUMERO_CHEQUE", c.numeroCheque);
+    ins.setDate("EMISSAO", c.emissao.isValid() ? c.emissao : HojeEstacao());
+    ins.setDate("VENCIMENTO", c.vencimento);
+    ins.setDouble("VALOR", CentavosPagar(c.valor));
+    ins.execute();
+    return seq;
+}
+
+AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    AdiantamentoPagar a = adiantamentoAberto(tr, numero);
+    const auto recebidos = ChequesRecebidosAdiantamentoPagar(tr, numero);
+    const auto emitidos = ChequesEmitidosAdiantamentoPagar(tr, numero);
+    if (CentavosPagar(a.valor) <= 0 && recebidos.isEmpty() && emitidos.isEmpty())
+        throw ErroPagar(MensagemCampoObrigatorio(QStringLiteral("Valor do Adiantamento")));
+    // The credit goes to the supplier's own advance account.
+    db::Query conta(tr, QStringLiteral("SELECT PESSOA, TIPO_CONTA FROM CONTA WHERE EMPRESA = :EMPRESA AND "
+                                       "CADASTRO = :CADASTRO"));
+    conta.setInt("EMPRESA", EmpresaAtual);
+    conta.setInt("CADASTRO", a.contaAdiantamento);
+    conta.open();
+    if (conta.isEmpty() || conta.field("PESSOA").isNull() || conta.field("PESSOA").asInt() != a.fornecedor
+        || conta.field("TIPO_CONTA").asString() != TipoContaAdiantamentoFornecedor)
+        throw ErroPagar(QStringLiteral("A Conta de Adiantamento não pertence ao Fornecedor. Verifique..."));
+
+    if (CentavosPagar(a.valor) > 0) {
+        lancar(tr, a, a.contaAdiantamento, QStringLiteral("receita"), a.valor);
+        if (a.contaDeposito > 0)
+            lancar(tr, a, a.contaDeposito, QStringLiteral("despesa"), a.valor);
+    }
+
+    double somaRecebidos = 0;
+    for (const auto& r : recebidos) {
+        const auto c = LerChequeRecebido(tr, r.cheque);
+        if (!c)
+            throw ErroPagar(QStringLiteral("Cheque do Cliente não Informado ou Inexistente. Verifique..."));
+        // Refused, naming the cheque's state, when it moved on meanwhile.
+        try {
+            MudarStatusChequeRecebido(tr, c->numero, ChequePendente, ChequeRepassado,
+                                      {{"DATA_BAIXA", HojeEstacao()},
+                                       {"FORNECEDOR", a.fornecedor},
+                                       {"DESTINATARIO", QStringLiteral("O MESMO")}});
+        } catch (const std::runtime_error& e) {
+            throw ErroPagar(QString::fromUtf8(e.what()));
+        }
+        // The cheque leaves the account that holds it.
+        if (c->contaCorrente > 0)
+            lancar(tr, a, c->contaCorrente, QStringLiteral("despesa"), c->valor);
+        somaRecebidos += c->valor;
+    }
+    if (CentavosPagar(somaRecebidos) > 0)
+        lancar(tr, a, a.contaAdiantamento, QStringLiteral("receita"), somaRecebidos);
+
+    double somaEmitidos = 0;
+    for (const auto& e : emitidos) {
+        if (ProcurarFolhaChequeEmitido(tr, e.conta, e.numeroCheque) > 0)
+            throw ErroPagar(QStringLiteral("O Nr. do Cheque %1 já se encontra lançado no sistema").arg(e.numeroCheque));
+        const int interno = ProximoNumeroChequeEmitido(tr);
+        db::Query ins(tr, QStringLiteral("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, CONTA, NUMERO_CHEQUE, EMISSAO, "
+                                         "VENCIMENTO, VALOR, DATA_BAIXA, TOTAL, STATUS, FORNECEDOR, OBSERVACAO) VALUES "
+                                         "(:EMPRESA, :NUMERO, :CONTA, :NUMERO_CHEQUE, :EMISSAO, :VENCIMENTO, :VALOR, "
+                                         "NULL, :VALOR, :STATUS, :FORNECEDOR, :OBSERVACAO)"));
+        ins.setInt("EMPRESA", EmpresaAtual);
+        ins.setInt("NUMERO", interno);
+        ins.setInt("CONTA", e.conta);
+        ins.setInt("NUMERO_CHEQUE", e.numeroCheque);
+        ins.setDate("EMISSAO", e.emissao);
+        ins.setDate("VENCIMENTO", e.vencimento);
+        ins.setDouble("VALOR", CentavosPagar(e.valor));
+        ins.setString("STATUS", ChequeEmitidoPendente);
+        ins.setInt("FORNECEDOR", a.fornecedor);
+        ins.setString("OBSERVACAO",
+                      (a.nomeFornecedor + QStringLiteral("(Adiantamento-%1)").arg(a.numero)).left(100));
+        ins.execute();
+        db::Query upd(tr, QStringLiteral("UPDATE IT_ADIANT_PAG_CHEQUE_EMIT SET NUMERO_CHEQUE = :INTERNO WHERE "
+                                         "EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
+        upd.setInt("INTERNO", interno);
+        upd.setInt("EMPRESA", EmpresaAtual);
+        upd.setInt("NUMERO", numero);
+        upd.setInt("SEQ", e.seq);
+        upd.execute();
+        somaEmitidos += e.valor;
+    }
+    // The issued cheques debit their accounts when they clear.
+    if (CentavosPagar(somaEmitidos) > 0)
+        lancar(tr, a, a.contaAdiantamento, QStringLiteral("receita"), somaEmitidos);
+
+    db::Query fim(tr, QStringLiteral("UPDATE ADIANTAMENTO_PAGAMENTO SET STATUS = :EXECUTADO WHERE EMPRESA = :EMPRESA "
+                                     "AND NUMERO = :NUMERO AND STATUS = :ABERTO"));
+    fim.setString("EXECUTADO", AdiantamentoPagarExecutado);
+    fim.setString("ABERTO", AdiantamentoPagarAberto);
+    fim.setInt("EMPRESA", EmpresaAtual);
+    fim.setInt("NUMERO", numero);
+    if (fim.execute() != 1)
+        throw ErroPagar(mensagemStatus(AdiantamentoPagarExecutado));
+    a.status = AdiantamentoPagarExecutado;
+    return a;
+}
+
+AdiantamentoPagar ExcluirAdiantamentoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    auto q = repeticao::abrirComTrava(
+        tr, SelectAdiantamentoPagar,
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", EmpresaAtual);
+            p.setInt("NUMERO", numero);
+        },
+        QStringLiteral("Adiantamento Nº %1").arg(numero));
+    if (q->isEmpty())
+        throw ErroPagar(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+    AdiantamentoPagar a = adiantamentoPagarDaLinha(*q);
+    const auto recebidos = ChequesRecebidosAdiantamentoPagar(tr, numero);
+    const auto emitidos = ChequesEmitidosAdiantamentoPagar(tr, numero);
+    if (a.status == AdiantamentoPagarExecutado) {
+        double devolver = a.valor;
+        for (const auto& r : recebidos)
+            devolver += r.valor;
+        for (const auto& e : emitidos)
+            devolver += e.valor;
+        auto conta = repeticao::abrirComTrava(
+            tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"),
+            [&](db::Query& p) {
+                p.setInt("EMPRESA", EmpresaAtual);
+                p.setInt("CADASTRO", a.contaAdiantamento);
+            },
+            QStringLiteral("Conta Nº %1").arg(a.contaAdiantamento));
+        const double saldo =
+            conta->isEmpty() || conta->field("SALDO").isNull() ? 0.0 : conta->field("SALDO").asDouble();
+        if (CentavosPagar(saldo) < CentavosPagar(devolver))
+            throw ErroPagar(QStringLiteral("O Adiantamento já foi utilizado em baixas de títulos. Impossível excluir. "
+                                           "Verifique..."));
+        const QString historico =
+            QStringLiteral("Estorno Adiantamento: ") + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
+        const QString referencia = QStringLiteral("%1 ( %2 )").arg(a.nomeFornecedor).arg(a.fornecedor);
+        auto estorno = [&](int c, const QString& tipo, double valor) {
+            if (CentavosPagar(valor) <= 0)
+                return;
+            try {
+                LancarContaCorrente(tr, c, historico, referencia, tipo, QStringLiteral(" "),
+                                    a.data.toString(QStringLiteral("dd/MM/yyyy")), CentavosPagar(valor), 0);
+            } catch (const ErroLancamentoConta& e) {
+                throw ErroPagar(e.mensagem());
+            }
+        };
+        for (const auto& r : recebidos) {
+            const auto c = LerChequeRecebido(tr, r.cheque);
+            if (!c)
+                continue;
+            try {
+                MudarStatusChequeRecebido(tr, c->numero, ChequeRepassado, ChequePendente,
+                                          {{"FORNECEDOR", QVariant()},
+                                           {"DATA_BAIXA", QVariant()},
+                                           {"DESTINATARIO", QVariant()}});
+            } catch (const std::runtime_error& e) {
+                throw ErroPagar(QString::fromUtf8(e.what()));
+            }
+            if (c->contaCorrente > 0)
+                estorno(c->contaCorrente, QStringLiteral("estorno despesa"), c->valor);
+            estorno(a.contaAdiantamento, QStringLiteral("estorno receita"), c->valor);
+        }
+        for (const auto& e : emitidos) {
+            // Only a cheque still pending goes: a cleared one already left the bank.
+            db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                             "AND STATUS = :PENDENTE AND DATA_BAIXA IS NULL"));
+            del.setInt("EMPRESA", EmpresaAtual);
+            del.setInt("NUMERO", e.numeroCheque);
+            del.setString("PENDENTE", ChequeEmitidoPendente);
+            if (del.execute() != 1)
+                throw ErroPagar(QStringLiteral("O Cheque Emitido Nº %1 do Adiantamento não se encontra Pendente. "
+                                               "Impossível excluir. Verifique...")
+                                    .arg(e.numeroCheque));
+            estorno(a.contaAdiantamento, QStringLiteral("estorno receita"), e.valor);
+        }
+        estorno(a.contaAdiantamento, QStringLiteral("estorno receita"), a.valor);
+        if (a.contaDeposito > 0)
+            estorno(a.contaDeposito, QStringLiteral("estorno despesa"), a.valor);
+    }
+    for (const QString& tabela : {QStringLiteral("IT_ADIANT_PAG_CHEQUE_RECEB"), QStringLiteral("IT_ADIANT_PAG_CHEQUE_EMIT"),
+                                  QStringLiteral("ADIANTAMENTO_PAGAMENTO")}) {
+        db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO").arg(tabela));
+        del.setInt("EMPRESA", EmpresaAtual);
+        del.setInt("NUMERO", numero);
+        del.execute();
+    }
+    return a;
+}
+
+double TotalAdiantamentoPagar(db::Transaction& tr, int numero)
+{
+    const auto a = LerAdiantamentoPagar(tr, numero);
+    if (!a)
+        return 0;
+    double total = a->valor;
+    for (const auto& r : ChequesRecebidosAdiantamentoPagar(tr, numero))
+        total += r.valor;
+    for (const auto& e : ChequesEmitidosAdiantamentoPagar(tr, numero))
+        total += e.valor;
+    return CentavosPagar(total);
+}
+
+QString ReferenciaLogAdiantamentoPagar(const AdiantamentoPagar& a)
+{
+    return QStringLiteral("%1 ( %2 )").arg(a.historico).arg(a.numero);
+}

@@ -1,0 +1,422 @@
+// Supplier advances executed on a real database: what each kind of payment
+// posts and writes, in one transaction that leaves nothing when it fails,
+// and never twice.
+#include "payables/adiantamento_pagar.h"
+#include "payables/baixa_pagar.h"
+#include "payables/ucons_adiantamento_pagamento.h"
+
+#include "frames/protocolo_pesquisa.h"
+#include "services/lancamento_conta.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <thread>
+#include <tuple>
+
+using testedinheiro::cadeiaConsistente;
+using testedinheiro::saldoConta;
+
+namespace testeadiantamentopagar {
+
+const QDate Hoje(2024, 6, 10);
+constexpr int Caixa = 1;       // holds the received cheques
+constexpr int Banco = 2;       // deposit account and issued cheques
+constexpr int Adiantamento = 3; // the supplier's advance account
+constexpr int OutroAdiantamento = 4; // another supplier's
+constexpr int Fornecedor = 40;
+constexpr int OutroFornecedor = 41;
+
+QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
+
+class AdiantamentoPagarTeste : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(10, 15)); });
+        PrimeiraEsperaRegistroMs = 20;
+        PrazoEsperaRegistroMs = 3000;
+        for (const auto& [codigo, tipo, pessoa] :
+             {std::tuple{Caixa, "Conta Corrente", 0}, std::tuple{Banco, "Conta Corrente", 0},
+              std::tuple{Adiantamento, "Adiantamento Fornecedor", Fornecedor},
+              std::tuple{OutroAdiantamento, "Adiantamento Fornecedor", OutroFornecedor}})
+            executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, PESSOA, SALDO) VALUES (:E, :C, "
+                     "'CONTA', :T, :P, 0)",
+                     {{"E", EmpresaAtual}, {"C", codigo}, {"T", QString::fromUtf8(tipo)},
+                      {"P", pessoa > 0 ? QVariant(pessoa) : QVariant()}});
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'FORNECEDOR')",
+                 {{"E", EmpresaAtual}, {"C", Fornecedor}});
+        db::Transaction tr(banco, Parametros());
+        LancarContaCorrente(tr, Caixa, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
+        LancarContaCorrente(tr, Banco, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
+        tr.commit();
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarEsperaRegistro();
+        TesteComModulo::TearDown();
+    }
+
+    int chequeGuardado(int numero, double valor, const char* status = "Pendente")
+    {
+        executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, BANCO, AGENCIA, NUMERO_CONTA, NUMERO_CHEQUE, VALOR, "
+                 "TITULAR, STATUS, CONTA_CORRENTE) VALUES (:E, :N, 1, '0001', '123', :N, :V, 'FULANO', :S, :C)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"V", valor}, {"S", QString::fromUtf8(status)}, {"C", Caixa}});
+        return numero;
+    }
+    // An open advance with its cheques, committed as the screen stores it.
+    int aberto(double valor, int contaDeposito, QList<int> recebidos = {}, QList<double> emitidos = {},
+               int contaAdiantamento = Adiantamento)
+    {
+        db::Transaction tr(banco, Parametros());
+        AdiantamentoPagar a;
+        a.data = Hoje;
+        a.fornecedor = Fornecedor;
+        a.nomeFornecedor = QStringLiteral("FORNECEDOR");
+        a.contaAdiantamento = contaAdiantamento;
+        a.contaDeposito = contaDeposito;
+        a.historico = QStringLiteral("adiantamento pedido");
+        a.valor = valor;
+        const int numero = GravarAdiantamentoPagar(tr, a, true).numero;
+        for (int c : recebidos)
+            IncluirChequeRecebidoAdiantamentoPagar(tr, numero, c);
+        for (double v : emitidos) {
+            ChequeEmitidoAdiantamentoPagar e;
+            e.conta = Banco;
+            e.numeroCheque = ++folha_;
+            e.vencimento = Hoje.addDays(30);
+            e.valor = v;
+            IncluirChequeEmitidoAdiantamentoPagar(tr, numero, e);
+        }
+        tr.commit();
+        return numero;
+    }
+    QString executarAdiantamento(int numero)
+    {
+        db::Transaction tr(banco, Parametros());
+        try {
+            ExecutarAdiantamentoPagar(tr, numero);
+            tr.commit();
+        } catch (const ErroPagar& e) {
+            tr.rollback();
+            return e.mensagem();
+        }
+        return {};
+    }
+    int folha_ = 500; // leaf numbers of the issued cheques
+    double saldo(int conta) { return saldoConta(banco, EmpresaAtual, conta); }
+    QString status(int numero)
+    {
+        return ler("SELECT STATUS FROM ADIANTAMENTO_PAGAMENTO WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    QString statusCheque(int numero)
+    {
+        return ler("SELECT STATUS FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    void cadeias()
+    {
+        for (int c : {Caixa, Banco, Adiantamento})
+            EXPECT_TRUE(cadeiaConsistente(banco, EmpresaAtual, c)) << c;
+    }
+    // Nothing of a refused execution stays.
+    void nadaMudou(int numero, const QList<int>& cheques)
+    {
+        EXPECT_EQ(status(numero), "Aberto");
+        EXPECT_DOUBLE_EQ(saldo(Adiantamento), 0);
+        EXPECT_DOUBLE_EQ(saldo(Banco), 1000);
+        EXPECT_DOUBLE_EQ(saldo(Caixa), 1000);
+        for (int c : cheques)
+            EXPECT_EQ(statusCheque(c), "Pendente");
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = :C",
+                      {{"E", EmpresaAtual}, {"C", Adiantamento}}),
+                  "0");
+    }
+};
+
+TEST_P(AdiantamentoPagarTeste, CadaFormaDePagamentoCreditaOAdiantamentoUmaVez)
+{
+    struct Caso {
+        const char* nome;
+        double valor;
+        int deposito;
+        QList<double> recebidos;
+        QList<double> emitidos;
+        double banco;     // deposit leaves now; issued cheques only when they clear
+        double caixa;     // the received cheques leave their holding account
+        int linhasAdiantamento;
+    };
+    const QList<Caso> casos{
+        {"dinheiro", 100, Banco, {}, {}, 900, 1000, 1},
+        {"só cheques, sem conta de depósito", 0, 0, {50}, {25}, 1000, 950, 2},
+        {"excesso de baixa com cheque", 100, 0, {}, {}, 1000, 1000, 1},
+        {"tudo junto", 100, Banco, {50, 30}, {25, 5}, 900, 920, 3},
+    };
+    int proximoCheque = 10;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // Each case on fresh balances: reset what the previous one moved.
+        const double adiantamentoAntes = saldo(Adiantamento);
+        const double bancoAntes = saldo(Banco);
+        const double caixaAntes = saldo(Caixa);
+        QList<int> cheques;
+        for (double v : c.recebidos)
+            cheques << chequeGuardado(++proximoCheque, v);
+        const int numero = aberto(c.valor, c.deposito, cheques, c.emitidos);
+        EXPECT_EQ(status(numero), "Aberto");
+        EXPECT_DOUBLE_EQ(saldo(Adiantamento), adiantamentoAntes) << "storing posts nothing";
+
+        ASSERT_EQ(executarAdiantamento(numero), QString());
+        double total = c.valor;
+        for (double v : c.recebidos)
+            total += v;
+        for (double v : c.emitidos)
+            total += v;
+        EXPECT_EQ(status(numero), "Executado");
+        EXPECT_DOUBLE_EQ(saldo(Adiantamento) - adiantamentoAntes, total);
+        EXPECT_DOUBLE_EQ(saldo(Banco) - bancoAntes, c.banco - 1000);
+        EXPECT_DOUBLE_EQ(saldo(Caixa) - caixaAntes, c.caixa - 1000);
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = :C AND HISTORICO STARTING WITH :H",
+                      {{"E", EmpresaAtual}, {"C", Adiantamento},
+                       {"H", QStringLiteral("Adiantamento: %1- ADIANTAMENTO PEDIDO").arg(numero)}}),
+                  QString::number(c.linhasAdiantamento));
+        for (int ch : cheques) {
+            EXPECT_EQ(statusCheque(ch), "Repassado");
+            EXPECT_EQ(ler("SELECT FORNECEDOR || '/' || DESTINATARIO || '/' || CAST(DATA_BAIXA AS DATE) FROM "
+                          "CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                          {{"E", EmpresaAtual}, {"N", ch}}),
+                      "40/O MESMO/2024-06-10");
+        }
+        // Each issued row now names the pending issued cheque made for it.
+        db::Transaction tr(banco, Parametros());
+        const auto emitidos = ChequesEmitidosAdiantamentoPagar(tr, numero);
+        EXPECT_DOUBLE_EQ(TotalAdiantamentoPagar(tr, numero), total);
+        tr.commit();
+        ASSERT_EQ(emitidos.size(), c.emitidos.size());
+        for (int i = 0; i < emitidos.size(); ++i)
+            EXPECT_EQ(ler("SELECT CONTA || '/' || CAST(VALOR AS NUMERIC(15, 2)) || '/' || IIF(TOTAL = VALOR, 'total', "
+                          "'?') || '/' || STATUS || '/' || FORNECEDOR || '/' || OBSERVACAO || '/' || "
+                          "COALESCE(DATA_BAIXA, 'vazia') FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                          {{"E", EmpresaAtual}, {"N", emitidos[i].numeroCheque}}),
+                      QStringLiteral("2/%1/total/Pendente/40/FORNECEDOR(Adiantamento-%2)/vazia")
+                          .arg(c.emitidos[i], 0, 'f', 2)
+                          .arg(numero));
+        cadeias();
+    }
+}
+
+TEST_P(AdiantamentoPagarTeste, TotalDoAvisoSomaDinheiroEChequesDeDuasCasas)
+{
+    const int numero = aberto(100, Banco, {chequeGuardado(7, 50)}, {25});
+    db::Transaction tr(banco, Parametros());
+    EXPECT_EQ(QString::number(TotalAdiantamentoPagar(tr, numero), 'f', 2), "175.00");
+    tr.commit();
+}
+
+TEST_P(AdiantamentoPagarTeste, RecusasNaoDeixamNada)
+{
+    // Nothing to hand over.
+    const int vazio = aberto(0, 0);
+    EXPECT_FALSE(executarAdiantamento(vazio).isEmpty());
+    nadaMudou(vazio, {});
+
+    // Another supplier's advance account.
+    const int alheio = aberto(100, Banco, {}, {}, OutroAdiantamento);
+    EXPECT_EQ(executarAdiantamento(alheio), "A Conta de Adiantamento não pertence ao Fornecedor. Verifique...");
+    nadaMudou(alheio, {});
+    EXPECT_DOUBLE_EQ(saldo(OutroAdiantamento), 0);
+
+    // A received cheque deposited by another station after it was added:
+    // the money and the first cheque posted before it are undone with it.
+    const int bom = chequeGuardado(20, 50);
+    const int movido = chequeGuardado(21, 30);
+    const int comCheques = aberto(100, Banco, {bom, movido}, {25});
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Baixado' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", movido}});
+    EXPECT_TRUE(executarAdiantamento(comCheques).contains("Baixado"));
+    EXPECT_EQ(statusCheque(movido), "Baixado");
+    nadaMudou(comCheques, {bom});
+    executar("UPDATE CHEQUE_RECEBIDO SET STATUS = 'Pendente' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", movido}});
+
+    // A failure writing the issued cheque, after every posting before it.
+    {
+        testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("CHEQUE_EMITIDO"), EmpresaAtual, 1);
+        db::Transaction tr(banco, Parametros());
+        EXPECT_ANY_THROW(ExecutarAdiantamentoPagar(tr, comCheques));
+        tr.rollback();
+    }
+    nadaMudou(comCheques, {bom, movido});
+    EXPECT_EQ(ler("SELECT NUMERO_CHEQUE FROM IT_ADIANT_PAG_CHEQUE_EMIT WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", comCheques}}),
+              "501");
+    // Afterwards it executes whole.
+    ASSERT_EQ(executarAdiantamento(comCheques), QString());
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 205);
+    EXPECT_DOUBLE_EQ(saldo(Banco), 900);
+    EXPECT_DOUBLE_EQ(saldo(Caixa), 920);
+
+    // Executed once only; then it neither changes nor takes new cheques.
+    EXPECT_EQ(executarAdiantamento(comCheques),
+              QStringLiteral("Impossível alterar Adiantamentos com status Executado. Verifique..."));
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 205);
+    {
+        db::Transaction tr(banco, Parametros());
+        AdiantamentoPagar a = *LerAdiantamentoPagar(tr, comCheques);
+        a.historico = QStringLiteral("outro");
+        EXPECT_THROW(GravarAdiantamentoPagar(tr, a, false), ErroPagar);
+        EXPECT_THROW(IncluirChequeRecebidoAdiantamentoPagar(tr, comCheques, chequeGuardado(3, 10)), ErroPagar);
+        tr.rollback();
+    }
+    EXPECT_EQ(ler("SELECT HISTORICO FROM ADIANTAMENTO_PAGAMENTO WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", comCheques}}),
+              "ADIANTAMENTO PEDIDO");
+    cadeias();
+}
+
+TEST_P(AdiantamentoPagarTeste, DuasEstacoesExecutamUmaVez)
+{
+    const int numero = aberto(100, Banco);
+    db::Transaction primeira(banco, Parametros());
+    ExecutarAdiantamentoPagar(primeira, numero);
+    // The second station waits on the lock, then finds it executed.
+    db::Database& outra = outraEstacao();
+    std::thread confirma([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        primeira.commit();
+    });
+    QString erro;
+    {
+        db::Transaction segunda(outra, Parametros());
+        try {
+            ExecutarAdiantamentoPagar(segunda, numero);
+            segunda.commit();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
+            segunda.rollback();
+        }
+    }
+    confirma.join();
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(status(numero), "Executado");
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 100);
+    EXPECT_DOUBLE_EQ(saldo(Banco), 900);
+    cadeias();
+}
+
+TEST_P(AdiantamentoPagarTeste, ExclusaoDevolveOQueAExecucaoMoveu)
+{
+    const QList<int> cheques{chequeGuardado(60, 50), chequeGuardado(61, 30)};
+    const int numero = aberto(100, Banco, cheques, {25});
+    ASSERT_EQ(executarAdiantamento(numero), QString());
+    ASSERT_DOUBLE_EQ(saldo(Adiantamento), 205);
+    auto excluir = [&]() -> QString {
+        db::Transaction tr(banco, Parametros());
+        try {
+            ExcluirAdiantamentoPagar(tr, numero);
+            tr.commit();
+        } catch (const ErroPagar& e) {
+            tr.rollback();
+            return e.mensagem();
+        }
+        return {};
+    };
+    // A settlement took part of the advance: it cannot all come back.
+    {
+        db::Transaction tr(banco, Parametros());
+        LancarContaCorrente(tr, Adiantamento, "Baixa", "", "despesa", "", "10/06/2024", 10, 0);
+        tr.commit();
+    }
+    EXPECT_TRUE(excluir().contains("utilizado"));
+    EXPECT_EQ(status(numero), "Executado");
+    {
+        db::Transaction tr(banco, Parametros());
+        LancarContaCorrente(tr, Adiantamento, "Estorno Baixa", "", "estorno despesa", "", "10/06/2024", 10, 0);
+        tr.commit();
+    }
+    // The issued cheque cleared meanwhile.
+    const QString interno = ler("SELECT NUMERO_CHEQUE FROM IT_ADIANT_PAG_CHEQUE_EMIT WHERE EMPRESA = :E AND NUMERO = :N",
+                                {{"E", EmpresaAtual}, {"N", numero}});
+    executar("UPDATE CHEQUE_EMITIDO SET STATUS = 'Baixado', DATA_BAIXA = '2024-06-10' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", interno}});
+    EXPECT_FALSE(excluir().isEmpty());
+    EXPECT_EQ(statusCheque(cheques[0]), "Repassado");
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 205);
+    executar("UPDATE CHEQUE_EMITIDO SET STATUS = 'Pendente', DATA_BAIXA = NULL WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", interno}});
+
+    ASSERT_EQ(excluir(), QString());
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 0);
+    EXPECT_DOUBLE_EQ(saldo(Banco), 1000);
+    EXPECT_DOUBLE_EQ(saldo(Caixa), 1000);
+    for (int c : cheques)
+        EXPECT_EQ(ler("SELECT STATUS || '/' || COALESCE(FORNECEDOR, 0) || '/' || COALESCE(DESTINATARIO, '') || '/' || "
+                      "COALESCE(DATA_BAIXA, 'vazia') FROM CHEQUE_RECEBIDO WHERE EMPRESA = :E AND NUMERO = :N",
+                      {{"E", EmpresaAtual}, {"N", c}}),
+                  "Pendente/0//vazia");
+    const QVariantMap k{{"E", EmpresaAtual}, {"N", numero}};
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    for (const char* tabela : {"ADIANTAMENTO_PAGAMENTO", "IT_ADIANT_PAG_CHEQUE_RECEB", "IT_ADIANT_PAG_CHEQUE_EMIT"})
+        EXPECT_EQ(ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND NUMERO = :N").arg(tabela), k), "0")
+            << tabela;
+    cadeias();
+    // An open advance goes without postings.
+    const int aberta = aberto(40, Banco);
+    db::Transaction tr(banco, Parametros());
+    ExcluirAdiantamentoPagar(tr, aberta);
+    tr.commit();
+    EXPECT_DOUBLE_EQ(saldo(Banco), 1000);
+    EXPECT_EQ(status(aberta), "<nenhum>");
+}
+
+TEST_P(AdiantamentoPagarTeste, ConsultaListaOsDaEmpresaEDevolveONumero)
+{
+    auto numeros = [](Tfrmcons_adiantamento_pagamento& c) {
+        std::vector<int> r;
+        for (int i = 0; i < c.janela().rowCount(); ++i)
+            r.push_back(c.janela().codigo(i));
+        return r;
+    };
+    {
+        // None yet: "Voltar" on the empty list answers 0.
+        CodigoSelecionado = 0;
+        Tfrmcons_adiantamento_pagamento c;
+        c.show();
+        EXPECT_EQ(c.janela().rowCount(), 0);
+        c.btnVoltar->click();
+        EXPECT_EQ(CodigoSelecionado, 0);
+    }
+    const int primeiro = aberto(10, Banco);
+    const int segundo = aberto(20, Banco);
+    executar("UPDATE ADIANTAMENTO_PAGAMENTO SET NOME_FORNECEDOR = 'ZETA' WHERE EMPRESA = :E AND NUMERO = :N",
+             {{"E", EmpresaAtual}, {"N", segundo}});
+    const int outraEmpresa = EmpresaAtual;
+    EmpresaAtual = proximaEmpresa();
+    aberto(30, Banco); // another company's advance stays out of the list
+    EmpresaAtual = outraEmpresa;
+
+    CodigoSelecionado = 0;
+    Tfrmcons_adiantamento_pagamento c;
+    c.show();
+    EXPECT_EQ(c.windowTitle(), QStringLiteral("Consulta dos Adiantamentos Pagos..."));
+    EXPECT_EQ(numeros(c), (std::vector<int>{segundo, primeiro})); // newest number first
+    c.caixasOrdem[1]->click(); // by supplier name, upwards
+    EXPECT_FALSE(c.caixasOrdem[0]->isChecked());
+    EXPECT_EQ(numeros(c), (std::vector<int>{primeiro, segundo}));
+    c.btnVoltar->click();
+    EXPECT_EQ(CodigoSelecionado, primeiro);
+}
+
+KELMARIS_ON_BOTH_ENGINES(AdiantamentoPagarTeste);
+
+} // namespace testeadiantamentopagar

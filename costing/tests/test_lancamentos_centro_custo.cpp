@@ -139,7 +139,8 @@ TEST_P(FolhaPagamentoBanco, DeletedWithItsPaidTitlesAllOrNothing)
     folha(2, 20, cheques(1));
     folha(3, 30, cheques(2));
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixa), 3800);
-    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaBanco), 5000 - 1200); // the second entry's cheque cleared
+    // The cheques of the second and third entries cleared.
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaBanco), 5000 - 1200 - 1200);
 
     db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
     EXPECT_EQ(FolhaDoPeriodo(tr, EmpresaAtual, 2026, 3, 20, 0), 2);
@@ -172,7 +173,7 @@ TEST_P(FolhaPagamentoBanco, DeletedWithItsPaidTitlesAllOrNothing)
         EXPECT_FALSE(logs.isEmpty());
     }
     EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixa), 5000);
-    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaBanco), 5000);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaBanco), 5000 - 1200); // the third entry stays
     EXPECT_EQ(linhas("SELECT CONTA, CREDITO, HISTORICO FROM IT_CONTA WHERE EMPRESA = :E AND HISTORICO STARTING WITH 'Estorno' "
                      "ORDER BY CONTA",
                      {{"E", EmpresaAtual}}),

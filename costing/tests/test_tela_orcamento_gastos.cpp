@@ -113,6 +113,7 @@ TEST_P(TelaOrcamento, PlannedAgainstSpentAdjustedAndPrinted)
             t.cancel();
             tela.btnGravar->click();
             EXPECT_EQ(tela.edtnumero->text(), "2027"); // cleared for the next year
+            tela.close();
         });
     EXPECT_EQ(linhas("SELECT NUMERO, GASTO_FIXO_MENSAL, MARCO_PREVISTO, TOTAL_PREVISTO FROM IT_ORCAMENTO_GASTO_FIXO_MENSAL "
                      "WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),

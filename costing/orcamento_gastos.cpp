@@ -188,14 +188,18 @@ std::optional<GastoFixoMensal> LerGastoFixoMensal(db::Transaction& tr, int empre
 QHash<int, Meses> LerRealizadoGastos(db::Transaction& tr, int empresa, int ano, TipoGasto tipo)
 {
     tr.ensureActive();
-    // The year as a range of due dates, so the index on them limits the read.
-    db::Query q(tr, QStringLiteral("SELECT PC.GASTO_FIXO_MENSAL, EXTRACT(MONTH FROM P.VENCIMENTO) MES, SUM(P.VALOR) "
-                                   "VALOR_REALIZADO FROM PAGAR P JOIN PLANO_CONTAS PC ON PC.EMPRESA = P.EMPRESA AND "
-                                   "PC.CADASTRO = P.PLANO_CONTAS JOIN GASTO_FIXO_MENSAL G ON G.EMPRESA = PC.EMPRESA AND "
-                                   "G.CADASTRO = PC.GASTO_FIXO_MENSAL WHERE P.EMPRESA = :EMPRESA AND P.VENCIMENTO >= "
-                                   ":INICIO AND P.VENCIMENTO < :FIM")
+    // The year as a range of due dates, so the index on them limits the read;
+    // the titles are summed by account and month first, so the engine reads
+    // each of the year's titles once instead of once per linked account.
+    db::Query q(tr, QStringLiteral("SELECT PC.GASTO_FIXO_MENSAL, P.MES, SUM(P.VALOR) VALOR_REALIZADO FROM (SELECT "
+                                   "P.EMPRESA, P.PLANO_CONTAS, EXTRACT(MONTH FROM P.VENCIMENTO) MES, SUM(P.VALOR) VALOR "
+                                   "FROM PAGAR P WHERE P.EMPRESA = :EMPRESA AND P.VENCIMENTO >= :INICIO AND "
+                                   "P.VENCIMENTO < :FIM GROUP BY P.EMPRESA, P.PLANO_CONTAS, EXTRACT(MONTH FROM "
+                                   "P.VENCIMENTO)) P JOIN PLANO_CONTAS PC ON PC.EMPRESA = P.EMPRESA AND PC.CADASTRO = "
+                                   "P.PLANO_CONTAS JOIN GASTO_FIXO_MENSAL G ON G.EMPRESA = PC.EMPRESA AND G.CADASTRO = "
+                                   "PC.GASTO_FIXO_MENSAL")
                         + condicaoTipo(tipo, QStringLiteral("G"))
-                        + QStringLiteral(" GROUP BY PC.GASTO_FIXO_MENSAL, EXTRACT(MONTH FROM P.VENCIMENTO)"));
+                        + QStringLiteral(" GROUP BY PC.GASTO_FIXO_MENSAL, P.MES"));
     q.setInt("EMPRESA", empresa);
     q.setDate("INICIO", QDate(ano, 1, 1));
     q.setDate("FIM", QDate(ano + 1, 1, 1));

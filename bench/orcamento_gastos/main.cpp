@@ -3,8 +3,8 @@
 // have the same 1,000 titles due in the budget's year on the 40 linked
 // accounts; the rest fall in other years. The spent columns come from one
 // grouped query over the year's due dates, so the time should stay about the
-// same. Prints both times, the rows the engine read for each, and their
-// ratio; exits with 1 when the ratio is above the target.
+// same. Prints the rows the engine read for one opening in each company, then
+// both times and their ratio; exits with 1 when the ratio is above the target.
 #include "costing/orcamento_gastos.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -13,13 +13,9 @@
 #include "bench/support/comparacao_empresas.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -57,19 +53,6 @@ SET TERM ; ^
 )sql").arg(codigo).arg(titulos).arg(Ano);
 }
 
-double mediana(const std::function<void()>& f, int vezes)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
 // Rows this attachment has read so far, by index and in table order.
 std::pair<qint64, qint64> leituras(db::Transaction& tr)
 {
@@ -98,34 +81,33 @@ int main(int argc, char** argv)
     Tdm modulo(banco);
     dm = &modulo;
 
-    double ms[2] = {0, 0};
-    for (int qual : {0, 1}) {
+    // One opening of the budget in the small (0) or large (1) company; returns the money spent.
+    const auto abrir = [&](int qual) {
+        db::Transaction tr(banco);
+        const orcamento::Orcamento o = orcamento::CarregarOrcamento(tr, gEmpresa[qual], Ano, orcamento::TipoGasto::Todos);
         double gasto = 0;
-        const auto abrir = [&] {
-            db::Transaction tr(banco);
-            const orcamento::Orcamento o = orcamento::CarregarOrcamento(tr, gEmpresa[qual], Ano, orcamento::TipoGasto::Todos);
-            gasto = 0;
-            for (const auto& l : o.linhas)
-                gasto += l.totalRealizado();
-            if (o.linhas.size() != 40)
-                std::printf("%lld lines read, 40 expected\n", static_cast<long long>(o.linhas.size()));
-            tr.commit();
-        };
-        abrir(); // warms the caches
+        for (const auto& l : o.linhas)
+            gasto += l.totalRealizado();
+        if (o.linhas.size() != 40)
+            std::printf("%lld lines read, 40 expected\n", static_cast<long long>(o.linhas.size()));
+        tr.commit();
+        return gasto;
+    };
+    for (int qual : {0, 1}) {
+        abrir(qual); // warms the caches
         db::Transaction contagem(banco);
         const auto antes = leituras(contagem);
         contagem.commit();
-        abrir();
+        const double gasto = abrir(qual);
         contagem.start();
         const auto depois = leituras(contagem);
         contagem.commit();
-        ms[qual] = mediana(abrir, 21);
-        std::printf("%7d titles: %8.2f ms, spent %.2f, rows read by index %lld, in table order %lld\n", gTitulos[qual],
-                    ms[qual], gasto, static_cast<long long>(depois.first - antes.first),
+        std::printf("%7d titles: spent %.2f, rows read by index %lld, in table order %lld\n", gTitulos[qual], gasto,
+                    static_cast<long long>(depois.first - antes.first),
                     static_cast<long long>(depois.second - antes.second));
     }
-    const double razao = ms[1] / ms[0];
-    std::printf("ratio 200,000 / 2,000: %.2f (target 1.5)\n", razao);
+    const bool dentro = benchsupport::CompararCasos({{"budget with spent columns", [&](int qual) { abrir(qual); }}},
+                                                    "2,000 titles", "200,000 titles", 10);
     dm = nullptr;
-    return razao <= 1.5 ? 0 : 1;
+    return dentro ? 0 : 1;
 }

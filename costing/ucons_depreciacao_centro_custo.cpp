@@ -1,0 +1,26 @@
+#include "costing/ucons_depreciacao_centro_custo.h"
+
+#include "costing/consultas_centro_custo.h"
+
+DeclaracaoConsulta Tfrmcons_depreciacao_centro_custo::declaracao()
+{
+    const auto direita = Qt::AlignRight | Qt::AlignVCenter;
+    DeclaracaoConsulta d = DeclaracaoConsultaCentroCusto(
+        QStringLiteral("DEPRECIACAO"), QStringLiteral("Consulta da Depreciação por Centro de Custo..."),
+        {{QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"), 110},
+         {QStringLiteral("DESCRICAO_PLANO_CONTAS"), QStringLiteral("Descrição do Plano de Contas"), 220},
+         {QStringLiteral("VALOR"), QStringLiteral("Valor"), 90, direita, QStringLiteral(",0.00")}},
+        {OrdemConsultaCentro("DESCRICAO_CENTRO_CUSTO", "Consultar pelo Centro de Custo   ( F3 )", Qt::Key_F3, "n", 0)},
+        QStringLiteral(" LEFT JOIN PLANO_CONTAS PC ON PC.EMPRESA = T.EMPRESA AND PC.CADASTRO = T.PLANO_CONTAS"),
+        {{QStringLiteral("DESCRICAO_PLANO_CONTAS"), QStringLiteral("COALESCE(PC.DESCRICAO, '')")}});
+    d.colunas[2].titulo = QStringLiteral("Mes");
+    d.colunas[3].titulo = QStringLiteral("Centro Custo");
+    d.ordens[0].caixa = QStringLiteral("Consultar pelo Número        ( F2 )");
+    d.ordens[1].desempate = QStringLiteral("NUMERO");
+    return d;
+}
+
+Tfrmcons_depreciacao_centro_custo::Tfrmcons_depreciacao_centro_custo(QWidget* parent)
+    : TfrmConsultaBase(QStringLiteral("frmcons_depreciacao_centro_custo"), declaracao(), parent)
+{
+}

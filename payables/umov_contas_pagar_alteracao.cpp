@@ -48,8 +48,8 @@ Tfrmmov_contas_pagar_alteracao::Tfrmmov_contas_pagar_alteracao(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmmov_contas_pagar_alteracao"));
     setWindowTitle(QStringLiteral("Alteração do Título do Fornecedor..."));
-    // It works under the caller's screen code and right.
-    setChecksAccess(false);
+    // Not a screen of the system's register: the check lets it open as a
+    // part of the title list that opens it, under that screen's right.
     auto* layout = new QVBoxLayout(this);
     auto* grade = new QGridLayout();
     CabecalhoReceber cabecalho(this, grade, 6);

@@ -256,8 +256,8 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
     // a window system may give it back later whatever the layout says.
     const QRect util = ui::usableClientArea(nullptr);
     // A screen that asks for its record first (the customer history, the
-    // lists of an account's deposited cheques, a stock ledger) opens that lookup as it
-    // shows: it is closed, as a user would.
+    // lists of an account's deposited cheques, a stock ledger, a supplier's
+    // titles) opens that lookup as it shows: it is closed, as a user would.
     QTimer fechaConsultas;
     fechaConsultas.setInterval(5);
     QObject::connect(&fechaConsultas, &QTimer::timeout, [] {
@@ -265,7 +265,8 @@ TEST_P(TelasCabem, EveryRegisteredScreenFitsWithItsButtons)
         if (modal && modal->isVisible()
             && (modal->objectName() == QLatin1String("frmcons_cliente")
                 || modal->objectName() == QLatin1String("frmcons_conta_corrente")
-                || modal->objectName() == QLatin1String("frmcons_materia_prima")))
+                || modal->objectName() == QLatin1String("frmcons_materia_prima")
+                || modal->objectName() == QLatin1String("frmcons_fornecedor")))
             modal->close();
     });
     fechaConsultas.start();
@@ -353,7 +354,8 @@ TEST_P(TelasCabem, MainWindowFitsWithItsToolBarsReadable)
         if (modal && modal->isVisible()
             && (modal->objectName() == QLatin1String("frmcons_cliente")
                 || modal->objectName() == QLatin1String("frmcons_conta_corrente")
-                || modal->objectName() == QLatin1String("frmcons_materia_prima")))
+                || modal->objectName() == QLatin1String("frmcons_materia_prima")
+                || modal->objectName() == QLatin1String("frmcons_fornecedor")))
             modal->close();
     });
     fechador.start();

@@ -1,4 +1,5 @@
 #include "collection/baixa_retorno.h"
+#include "services/udm.h"
 
 #include "collection/tarifa_retorno.h"
 #include "collection_engine/vqCob001.h"
@@ -23,9 +24,6 @@
 #include <memory>
 
 namespace {
-
-const QStringList ParametrosTransacaoRetorno{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                      QStringLiteral("nowait")};
 
 std::unique_ptr<TvqBancoClasse> leitorDoBancoRetorno(const QString& banco)
 {
@@ -382,7 +380,7 @@ namespace {
 // one file meet on the unique index; the second finds the first's row.
 int registrarRetorno(const db::Database& banco, const ImportacaoRetorno& imp, const QDateTime& agora)
 {
-    db::Transaction tr(banco, ParametrosTransacaoRetorno);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     int numero = 0;
     repeticao::repetirNaTransacao(tr, QStringLiteral("RETORNO_BOLETO"),
                                   QStringLiteral("Retorno %1").arg(imp.nomeArquivo), [&] {
@@ -469,7 +467,7 @@ void gravarLinhaRetorno(db::Transaction& tr, int retorno, const DetalheRetorno& 
 // Writes a detail's row alone; a row another station wrote first stays.
 void gravarLinhaSozinhaRetorno(const db::Database& banco, int retorno, const DetalheRetorno& d, const QDateTime& agora)
 {
-    db::Transaction tr(banco, ParametrosTransacaoRetorno);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     try {
         if (linhaGravadaRetorno(tr, retorno, d.linha))
             return;
@@ -505,7 +503,7 @@ ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoR
         }
         QString recusa;
         {
-            db::Transaction tr(banco, ParametrosTransacaoRetorno);
+            db::Transaction tr(banco, ParametrosTransacaoTela());
             if (linhaGravadaRetorno(tr, r.retorno, d.linha))
                 continue;
             try {
@@ -562,7 +560,7 @@ ResultadoBaixaRetorno BaixarRetorno(const db::Database& banco, const ImportacaoR
 
     // The fees of the settled rows no "TR" title holds yet, under a lock on
     // the file's row so two stations never book them twice.
-    db::Transaction tr(banco, ParametrosTransacaoRetorno);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     repeticao::repetirNaTransacao(tr, QStringLiteral("TARIFA_RETORNO_BOLETO"),
                                   QStringLiteral("Retorno %1").arg(r.retorno), [&] {
         r.tarifas = 0;

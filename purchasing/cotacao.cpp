@@ -1,4 +1,5 @@
 #include "purchasing/cotacao.h"
+#include "services/udm.h"
 
 #include "purchasing/leitura_registro.h"
 #include "platform/db/database.h"
@@ -17,21 +18,12 @@ using compras::Inteiro;
 using compras::Real;
 using compras::Texto;
 
-const QStringList parametrosTransacao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                      QStringLiteral("nowait")};
-
-void chave(db::Query& q, int empresa, int numero)
-{
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.setInt(QStringLiteral("NUMERO"), numero);
-}
-
 // The header's totals, its row locked for the transaction (none when missing).
 std::optional<Totais> travarCabecalho(db::Transaction& tr, int empresa, int numero)
 {
     db::Query q(tr, QStringLiteral("SELECT BASE_IPI, VALOR_IPI, TOTAL_MATERIA_PRIMA, TOTAL FROM COTACAO "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO WITH LOCK"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -43,7 +35,7 @@ void gravarTotais(db::Transaction& tr, int empresa, int numero, const Totais& t)
     db::Query q(tr, QStringLiteral("UPDATE COTACAO SET BASE_IPI = :BASE_IPI, VALOR_IPI = :VALOR_IPI, "
                                    "TOTAL_MATERIA_PRIMA = :TOTAL_MATERIA_PRIMA, TOTAL = :TOTAL "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.setDouble(QStringLiteral("BASE_IPI"), t.baseIpi);
     q.setDouble(QStringLiteral("VALOR_IPI"), t.valorIpi);
     q.setDouble(QStringLiteral("TOTAL_MATERIA_PRIMA"), t.totalMateriaPrima);
@@ -56,7 +48,7 @@ std::optional<FigurasItem> figurasArmazenadas(db::Transaction& tr, int empresa, 
 {
     db::Query q(tr, QStringLiteral("SELECT TOTAL, BASE_IPI, VALOR_IPI FROM IT_COTACAO "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.setInt(QStringLiteral("SEQ"), seq);
     q.open();
     if (q.isEmpty())
@@ -111,7 +103,7 @@ Totais TotaisArmazenados(db::Transaction& tr, int empresa, int numero)
 {
     db::Query q(tr, QStringLiteral("SELECT SUM(BASE_IPI) BASE_IPI, SUM(VALOR_IPI) VALOR_IPI, SUM(TOTAL) TOTAL "
                                    "FROM IT_COTACAO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.open();
     Totais t;
     t.baseIpi = os::roundHalfAway(Real(q, "BASE_IPI"), 2);
@@ -124,7 +116,7 @@ Totais TotaisArmazenados(db::Transaction& tr, int empresa, int numero)
 ResultadoItem GravarItem(const db::Database& banco, Item& item)
 {
     ResultadoItem r;
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     const std::optional<Totais> cabecalho = travarCabecalho(tr, item.empresa, item.numero);
     if (!cabecalho) {
         r.mensagem = QStringLiteral("Cotação não Informada ou Inexistente. Verifique...");
@@ -147,7 +139,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
     const bool novo = !antes.has_value();
     if (novo) {
         db::Query s(tr, QStringLiteral("SELECT MAX(SEQ) FROM IT_COTACAO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-        chave(s, item.empresa, item.numero);
+        compras::Chave(s, item.empresa, item.numero);
         s.open();
         item.seq = (s.field(0).isNull() ? 0 : s.field(0).asInt()) + 1;
     }
@@ -164,7 +156,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
                                "QUANTIDADE_CONSUMO = :QUANTIDADE_CONSUMO, VALOR = :VALOR, TOTAL = :TOTAL, IPI = :IPI, "
                                "BASE_IPI = :BASE_IPI, VALOR_IPI = :VALOR_IPI "
                                "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-    chave(q, item.empresa, item.numero);
+    compras::Chave(q, item.empresa, item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);
     q.setInt(QStringLiteral("MATERIA_PRIMA"), item.materiaPrima);
     q.setValue(QStringLiteral("DESCRICAO"), textoOuNulo(item.descricao.left(70)));
@@ -188,13 +180,13 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
 
 void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq)
 {
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     const std::optional<Totais> cabecalho = travarCabecalho(tr, empresa, numero);
     const std::optional<FigurasItem> antes = figurasArmazenadas(tr, empresa, numero, seq);
     if (!antes)
         return;
     db::Query q(tr, QStringLiteral("DELETE FROM IT_COTACAO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.setInt(QStringLiteral("SEQ"), seq);
     q.execute();
     if (cabecalho)
@@ -258,7 +250,7 @@ QMap<int, UltimaCompra> UltimasCompras(db::Transaction& tr, int empresa, int num
                         "JOIN IT_ENTRADA I ON I.EMPRESA = :EMPRESA AND I.MATERIA_PRIMA = M.MATERIA_PRIMA "
                         "JOIN ENTRADA E ON E.EMPRESA = I.EMPRESA AND E.NUMERO = I.NUMERO) "
                         "WHERE ORDEM = 1"));
-    chave(q, empresa, numeroCotacao);
+    compras::Chave(q, empresa, numeroCotacao);
     q.open();
     QMap<int, UltimaCompra> r;
     for (q.first(); !q.eof(); q.next()) {
@@ -286,7 +278,7 @@ PrecosCotacao CarregarPrecos(db::Transaction& tr, int empresa, int numero)
         db::Query q(tr, QStringLiteral("SELECT C.EMISSAO, (SELECT FIRST 1 P.DATA FROM IT_COTACAO_PRECO_FORNECEDOR P "
                                        "WHERE P.EMPRESA = C.EMPRESA AND P.NUMERO = C.NUMERO) AS DATA "
                                        "FROM COTACAO C WHERE C.EMPRESA = :EMPRESA AND C.NUMERO = :NUMERO"));
-        chave(q, empresa, numero);
+        compras::Chave(q, empresa, numero);
         q.open();
         if (q.isEmpty())
             return r;
@@ -299,7 +291,7 @@ PrecosCotacao CarregarPrecos(db::Transaction& tr, int empresa, int numero)
     {
         db::Query q(tr, QStringLiteral("SELECT SEQ, FORNECEDOR, NOME_FORNECEDOR FROM IT_COTACAO_FORNECEDOR "
                                        "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
-        chave(q, empresa, numero);
+        compras::Chave(q, empresa, numero);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
             if (Inteiro(q, "FORNECEDOR") > 0)
@@ -312,7 +304,7 @@ PrecosCotacao CarregarPrecos(db::Transaction& tr, int empresa, int numero)
     {
         db::Query q(tr, QStringLiteral("SELECT SEQ, FORNECEDOR, MATERIA_PRIMA, PRECO, ALIQUOTA_ICMS "
                                        "FROM IT_COTACAO_PRECO_FORNECEDOR WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-        chave(q, empresa, numero);
+        compras::Chave(q, empresa, numero);
         q.open();
         for (q.first(); !q.eof(); q.next())
             precos[{Inteiro(q, "SEQ"), Inteiro(q, "FORNECEDOR"), Inteiro(q, "MATERIA_PRIMA")}] = {
@@ -322,7 +314,7 @@ PrecosCotacao CarregarPrecos(db::Transaction& tr, int empresa, int numero)
     db::Query q(tr, QStringLiteral("SELECT MATERIA_PRIMA, DESCRICAO, QUANTIDADE_COMPRA FROM IT_COTACAO "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND MATERIA_PRIMA IS NOT NULL "
                                    "ORDER BY SEQ"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         LinhaPrecos l;
@@ -371,16 +363,16 @@ std::optional<QString> RecusaPrecos(const std::vector<LinhaPrecos>& linhas)
 bool GravarPrecos(const db::Database& banco, int empresa, int numero, const QDateTime& data,
                   const std::vector<LinhaPrecos>& linhas)
 {
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     {
         // Two stations saving one quotation's prices follow each other.
         db::Query q(tr, QStringLiteral("SELECT NUMERO FROM COTACAO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO WITH LOCK"));
-        chave(q, empresa, numero);
+        compras::Chave(q, empresa, numero);
         q.open();
     }
     db::Query e(tr, QStringLiteral("SELECT FIRST 1 1 FROM IT_COTACAO_PRECO_FORNECEDOR "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(e, empresa, numero);
+    compras::Chave(e, empresa, numero);
     e.open();
     const bool tinhaPrecos = !e.isEmpty();
     db::Query q(tr, QStringLiteral("UPDATE OR INSERT INTO IT_COTACAO_PRECO_FORNECEDOR (EMPRESA, NUMERO, SEQ, FORNECEDOR, "
@@ -391,7 +383,7 @@ bool GravarPrecos(const db::Database& banco, int empresa, int numero, const QDat
         if (l.materiaPrima <= 0)
             continue;
         for (const PrecoFornecedor& p : l.precos) {
-            chave(q, empresa, numero);
+            compras::Chave(q, empresa, numero);
             q.setInt(QStringLiteral("SEQ"), p.seq);
             q.setInt(QStringLiteral("FORNECEDOR"), p.fornecedor);
             q.setInt(QStringLiteral("MATERIA_PRIMA"), l.materiaPrima);

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a row's columns as the purchasing rules use them (NULL as empty
 // or 0), and a number typed in a grid cell.
+#include "platform/db/query.h"
 #include "platform/db/record_set.h"
 
 #include <QString>
@@ -23,6 +24,13 @@ inline int Inteiro(const db::RecordSet& r, const char* campo)
 {
     const db::Field f = r.field(QString::fromLatin1(campo));
     return f.isNull() ? 0 : f.asInt();
+}
+
+// A row of a numbered document by its key.
+inline void Chave(db::Query& q, int empresa, int numero)
+{
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setInt(QStringLiteral("NUMERO"), numero);
 }
 
 // "1.234,5" or "1234.5"; an empty cell is 0; ok false when it is no number.

@@ -1,4 +1,6 @@
 #include "purchasing/pedido_compra.h"
+#include "purchasing/leitura_registro.h"
+#include "services/udm.h"
 
 #include "platform/db/database.h"
 #include "platform/db/error.h"
@@ -18,43 +20,20 @@ namespace pedidocompra {
 
 namespace {
 
-const QStringList parametrosTransacao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                      QStringLiteral("nowait")};
-
-QString texto(const db::RecordSet& q, const char* campo)
-{
-    const db::Field f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? QString() : f.asString().trimmed();
-}
-
-double real(const db::RecordSet& q, const char* campo)
-{
-    const db::Field f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-
-int inteiro(const db::RecordSet& q, const char* campo)
-{
-    const db::Field f = q.field(QString::fromLatin1(campo));
-    return f.isNull() ? 0 : f.asInt();
-}
-
-void chave(db::Query& q, int empresa, int numero)
-{
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.setInt(QStringLiteral("NUMERO"), numero);
-}
+using compras::Inteiro;
+using compras::Real;
+using compras::Texto;
 
 // The header row locked for this transaction; its state (none when missing).
 std::optional<QString> travarCabecalho(db::Transaction& tr, int empresa, int numero)
 {
     db::Query q(tr, QStringLiteral("SELECT STATUS FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "WITH LOCK"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return texto(q, "STATUS");
+    return Texto(q, "STATUS");
 }
 
 // The item columns in the order of the statements.
@@ -75,24 +54,24 @@ const QStringList& colunasItem()
 Material materialDaLinha(const db::RecordSet& q)
 {
     Material m;
-    m.cadastro = inteiro(q, "CADASTRO");
-    m.referencia = texto(q, "REFERENCIA");
-    m.descricao = texto(q, "DESCRICAO");
-    m.unidadeCompra = texto(q, "UNIDADE_COMPRA");
-    m.unidade = texto(q, "UNIDADE");
-    m.classificacaoFiscal = texto(q, "CLASSIFICACAO_FISCAL");
-    m.estrutura = texto(q, "ESTRUTURA");
-    m.tipoMateriaPrima = texto(q, "TIPO_MATERIA_PRIMA");
-    m.inativo = texto(q, "INATIVO");
-    m.unidadeConversao = real(q, "UNIDADE_CONVERSAO");
-    m.ipi = real(q, "IPI");
-    m.compraPreco = real(q, "COMPRA_PRECO");
-    m.compraUltimoCusto = real(q, "COMPRA_ULTIMO_CUSTO");
-    m.precoCusto = real(q, "PRECO_CUSTO");
+    m.cadastro = Inteiro(q, "CADASTRO");
+    m.referencia = Texto(q, "REFERENCIA");
+    m.descricao = Texto(q, "DESCRICAO");
+    m.unidadeCompra = Texto(q, "UNIDADE_COMPRA");
+    m.unidade = Texto(q, "UNIDADE");
+    m.classificacaoFiscal = Texto(q, "CLASSIFICACAO_FISCAL");
+    m.estrutura = Texto(q, "ESTRUTURA");
+    m.tipoMateriaPrima = Texto(q, "TIPO_MATERIA_PRIMA");
+    m.inativo = Texto(q, "INATIVO");
+    m.unidadeConversao = Real(q, "UNIDADE_CONVERSAO");
+    m.ipi = Real(q, "IPI");
+    m.compraPreco = Real(q, "COMPRA_PRECO");
+    m.compraUltimoCusto = Real(q, "COMPRA_ULTIMO_CUSTO");
+    m.precoCusto = Real(q, "PRECO_CUSTO");
     const db::Field data = q.field(QStringLiteral("COMPRA_DATA"));
     m.compraData = data.isNull() ? QDate() : data.asDate();
-    m.pesoBruto = real(q, "PESO_BRUTO");
-    m.pesoLiquido = real(q, "PESO_LIQUIDO");
+    m.pesoBruto = Real(q, "PESO_BRUTO");
+    m.pesoLiquido = Real(q, "PESO_LIQUIDO");
     return m;
 }
 
@@ -106,7 +85,7 @@ std::optional<double> icmsStNcm(db::Transaction& tr, int empresa, const QString&
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return real(q, "ICMS_ST");
+    return Real(q, "ICMS_ST");
 }
 
 void inserirLinha(db::Transaction& tr, const Item& item)
@@ -139,7 +118,7 @@ int proximaSeq(db::Transaction& tr, const QString& tabela, int empresa, int nume
 {
     db::Query q(tr, QStringLiteral("SELECT MAX(SEQ) FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")
                         .arg(tabela));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.open();
     return (q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
 }
@@ -151,7 +130,7 @@ QString statusAposLinha(db::Transaction& tr, const Item& item)
     db::Query q(tr, QStringLiteral("SELECT COUNT(0), SUM(CASE WHEN STATUS = 'Faturado' THEN 1 ELSE 0 END) "
                                    "FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND SEQ <> :SEQ AND STATUS IS DISTINCT FROM 'Cancelado'"));
-    chave(q, item.empresa, item.numero);
+    compras::Chave(q, item.empresa, item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);
     q.open();
     const int outras = q.field(0).isNull() ? 0 : q.field(0).asInt();
@@ -221,7 +200,7 @@ std::optional<Fornecedor> LerFornecedor(db::Transaction& tr, int empresa, int co
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return Fornecedor{texto(q, "NOME"), texto(q, "ESTADO"), texto(q, "REGIME_TRIBUTACAO")};
+    return Fornecedor{Texto(q, "NOME"), Texto(q, "ESTADO"), Texto(q, "REGIME_TRIBUTACAO")};
 }
 
 std::optional<AliquotaEstado> LerAliquotaEstado(db::Transaction& tr, int empresa, const QString& estado)
@@ -233,7 +212,7 @@ std::optional<AliquotaEstado> LerAliquotaEstado(db::Transaction& tr, int empresa
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return AliquotaEstado{real(q, "ICMS_ORIGEM_ESTADO"), real(q, "ICMS_DESTINO_ESTADO")};
+    return AliquotaEstado{Real(q, "ICMS_ORIGEM_ESTADO"), Real(q, "ICMS_DESTINO_ESTADO")};
 }
 
 NaturezaLinha LerNatureza(db::Transaction& tr, int empresa, const QString& natureza)
@@ -249,15 +228,15 @@ NaturezaLinha LerNatureza(db::Transaction& tr, int empresa, const QString& natur
     if (q.isEmpty())
         return n;
     n.existe = true;
-    n.incideIcms = texto(q, "INCIDE_ICMS") == QLatin1String("2");
-    n.incideSt = texto(q, "INCIDE_SUBSTITUICAO_TRIBUTARIA") == QLatin1String("2");
+    n.incideIcms = Texto(q, "INCIDE_ICMS") == QLatin1String("2");
+    n.incideSt = Texto(q, "INCIDE_SUBSTITUICAO_TRIBUTARIA") == QLatin1String("2");
     return n;
 }
 
 std::optional<Fornecedor> FornecedorDoPedido(db::Transaction& tr, int empresa, int numero)
 {
     db::Query q(tr, QStringLiteral("SELECT FORNECEDOR FROM PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.open();
     if (q.isEmpty() || q.field(0).isNull())
         return std::nullopt;
@@ -429,7 +408,7 @@ std::optional<QString> AplicarNaturezaItem(db::Transaction& tr, Item& item, cons
 ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, const Parametros& p)
 {
     ResultadoItem r;
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     const std::optional<QString> status = travarCabecalho(tr, item.empresa, item.numero);
     if (!status) {
         r.mensagem = QStringLiteral("Pedido de Compra não Informado ou Inexistente. Verifique...");
@@ -467,11 +446,11 @@ ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, cons
     {
         db::Query q(tr, QStringLiteral("SELECT STATUS, QUANTIDADE_FATURADA FROM IT_PEDIDO_COMPRA "
                                        "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-        chave(q, item.empresa, item.numero);
+        compras::Chave(q, item.empresa, item.numero);
         q.setInt(QStringLiteral("SEQ"), item.seq);
         q.open();
-        item.linha.status = texto(q, "STATUS");
-        item.linha.quantidadeFaturada = real(q, "QUANTIDADE_FATURADA");
+        item.linha.status = Texto(q, "STATUS");
+        item.linha.quantidadeFaturada = Real(q, "QUANTIDADE_FATURADA");
     }
     r.statusPedido = statusAposLinha(tr, item);
     RecalcularPedidoCompra(tr, item.empresa, item.numero, r.statusPedido);
@@ -483,7 +462,7 @@ ResultadoItem GravarItemPedidoCompra(const db::Database& banco, Item& item, cons
 ResultadoItem ExcluirItemPedidoCompra(const db::Database& banco, int empresa, int numero, int seq)
 {
     ResultadoItem r;
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     const std::optional<QString> status = travarCabecalho(tr, empresa, numero);
     if (status && !AcaoPermitida(*status, AcaoPedido::AlterarLinha)) {
         r.mensagem = QStringLiteral("Pedido de Compra ") + *status +
@@ -492,7 +471,7 @@ ResultadoItem ExcluirItemPedidoCompra(const db::Database& banco, int empresa, in
     }
     db::Query q(tr, QStringLiteral("DELETE FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND SEQ = :SEQ"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.setInt(QStringLiteral("SEQ"), seq);
     q.execute();
     if (status)
@@ -508,34 +487,34 @@ TotaisPedido TotaisArmazenados(db::Transaction& tr, int empresa, int numero)
     db::Query h(tr, QStringLiteral("SELECT VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESA, VALOR_DESCONTO, "
                                    "VALOR_DESCONTO_MATERIA_PRIMA FROM PEDIDO_COMPRA "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(h, empresa, numero);
+    compras::Chave(h, empresa, numero);
     h.open();
     Encargos e;
     if (!h.isEmpty()) {
-        e.frete = real(h, "VALOR_FRETE");
-        e.seguro = real(h, "VALOR_SEGURO");
-        e.despesa = real(h, "VALOR_DESPESA");
-        e.desconto = real(h, "VALOR_DESCONTO");
-        e.descontoMateriaPrima = real(h, "VALOR_DESCONTO_MATERIA_PRIMA");
+        e.frete = Real(h, "VALOR_FRETE");
+        e.seguro = Real(h, "VALOR_SEGURO");
+        e.despesa = Real(h, "VALOR_DESPESA");
+        e.desconto = Real(h, "VALOR_DESCONTO");
+        e.descontoMateriaPrima = Real(h, "VALOR_DESCONTO_MATERIA_PRIMA");
     }
     db::Query q(tr, QStringLiteral("SELECT QUANTIDADE_COMPRA, TOTAL, BASE_ICMS, VALOR_ICMS, BASE_IPI, VALOR_IPI, "
                                    "BASE_ST, VALOR_ST, PESO_BRUTO, PESO_LIQUIDO FROM IT_PEDIDO_COMPRA "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.open();
     std::vector<LinhaPedido> linhas;
     for (q.first(); !q.eof(); q.next()) {
         LinhaPedido l;
-        l.quantidadeCompra = real(q, "QUANTIDADE_COMPRA");
-        l.total = real(q, "TOTAL");
-        l.baseIcms = real(q, "BASE_ICMS");
-        l.valorIcms = real(q, "VALOR_ICMS");
-        l.baseIpi = real(q, "BASE_IPI");
-        l.valorIpi = real(q, "VALOR_IPI");
-        l.baseSt = real(q, "BASE_ST");
-        l.valorSt = real(q, "VALOR_ST");
-        l.pesoBruto = real(q, "PESO_BRUTO");
-        l.pesoLiquido = real(q, "PESO_LIQUIDO");
+        l.quantidadeCompra = Real(q, "QUANTIDADE_COMPRA");
+        l.total = Real(q, "TOTAL");
+        l.baseIcms = Real(q, "BASE_ICMS");
+        l.valorIcms = Real(q, "VALOR_ICMS");
+        l.baseIpi = Real(q, "BASE_IPI");
+        l.valorIpi = Real(q, "VALOR_IPI");
+        l.baseSt = Real(q, "BASE_ST");
+        l.valorSt = Real(q, "VALOR_ST");
+        l.pesoBruto = Real(q, "PESO_BRUTO");
+        l.pesoLiquido = Real(q, "PESO_LIQUIDO");
         linhas.push_back(l);
     }
     return SomarTotais(linhas, e);
@@ -558,7 +537,7 @@ void RecalcularPedidoCompra(db::Transaction& tr, int empresa, int numero, const 
     }
     sql += QStringLiteral(" WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO");
     db::Query q(tr, sql);
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.setDouble(QStringLiteral("BI"), t.baseIcms);
     q.setDouble(QStringLiteral("VI"), t.valorIcms);
     q.setDouble(QStringLiteral("BP"), t.baseIpi);
@@ -577,18 +556,18 @@ void RecalcularPedidoCompra(db::Transaction& tr, int empresa, int numero, const 
 
 bool FaturarPedidoCompra(const db::Database& banco, int empresa, int numero)
 {
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     const std::optional<QString> status = travarCabecalho(tr, empresa, numero);
     if (!status || !AcaoPermitida(*status, AcaoPedido::Faturar))
         return false;
     db::Query q(tr, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET QUANTIDADE_FATURADA = QUANTIDADE_CONSUMO, "
                                    "STATUS = 'Faturado' WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND STATUS IS DISTINCT FROM 'Cancelado'"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.execute();
     db::Query c(tr, QStringLiteral("SELECT COUNT(0) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND STATUS IS DISTINCT FROM 'Cancelado' AND STATUS <> 'Faturado'"));
-    chave(c, empresa, numero);
+    compras::Chave(c, empresa, numero);
     c.open();
     const bool tudo = c.field(0).asInt() == 0 && q.rowsAffected() > 0;
     RecalcularPedidoCompra(tr, empresa, numero, tudo ? std::optional<QString>(Faturado) : std::nullopt);
@@ -598,11 +577,11 @@ bool FaturarPedidoCompra(const db::Database& banco, int empresa, int numero)
 
 bool LiberarPedidoCompra(const db::Database& banco, int empresa, int numero, int usuario, const QDateTime& quando)
 {
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     db::Query q(tr, QStringLiteral("UPDATE PEDIDO_COMPRA SET STATUS = 'Liberado', LIBERACAO_USUARIO = :U, "
                                    "LIBERACAO_DATA = :D WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND STATUS = 'Pendente'"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.setInt(QStringLiteral("U"), usuario);
     q.setDateTime(QStringLiteral("D"), quando);
     q.execute();
@@ -612,11 +591,11 @@ bool LiberarPedidoCompra(const db::Database& banco, int empresa, int numero, int
 
 bool EstornarPedidoCompra(const db::Database& banco, int empresa, int numero)
 {
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     db::Query q(tr, QStringLiteral("UPDATE PEDIDO_COMPRA SET STATUS = 'Pendente', LIBERACAO_USUARIO = NULL, "
                                    "LIBERACAO_DATA = NULL WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND STATUS = 'Liberado'"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.execute();
     tr.commit();
     return q.rowsAffected() == 1;
@@ -624,19 +603,19 @@ bool EstornarPedidoCompra(const db::Database& banco, int empresa, int numero)
 
 bool CancelarPedidoCompra(const db::Database& banco, int empresa, int numero, const QString& motivo)
 {
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     const std::optional<QString> status = travarCabecalho(tr, empresa, numero);
     if (!status || !AcaoPermitida(*status, AcaoPedido::Cancelar))
         return false;
     // The header first: the lines' trigger never touches a cancelled order.
     db::Query h(tr, QStringLiteral("UPDATE PEDIDO_COMPRA SET STATUS = 'Cancelado', MOTIVO_CANCELAMENTO = :M "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(h, empresa, numero);
+    compras::Chave(h, empresa, numero);
     h.setString(QStringLiteral("M"), motivo.trimmed().left(100));
     h.execute();
     db::Query i(tr, QStringLiteral("UPDATE IT_PEDIDO_COMPRA SET STATUS = 'Cancelado' "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(i, empresa, numero);
+    compras::Chave(i, empresa, numero);
     i.execute();
     tr.commit();
     return true;
@@ -644,7 +623,7 @@ bool CancelarPedidoCompra(const db::Database& banco, int empresa, int numero, co
 
 int DuplicarPedidoCompra(const db::Database& banco, int empresa, int numero, const QDate& hoje, int usuario)
 {
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     const QString copiaCabecalho = QStringLiteral(
         "INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, NUMERO_PEDIDO, FORNECEDOR, CONTATO, REPRESENTANTE, DATA_EMBARQUE, "
         "TRANSPORTADORA, TIPO_FRETE, NATUREZA_OPERACAO, ALIQUOTA_ICMS, LOTES_APLICACAO, DIAS_01, DIAS_02, DIAS_03, "
@@ -662,7 +641,7 @@ int DuplicarPedidoCompra(const db::Database& banco, int empresa, int numero, con
     for (int tentativa = 0;; ++tentativa) {
         novo = ProximoNumeroPedidoCompra(tr, empresa);
         db::Query q(tr, copiaCabecalho);
-        chave(q, empresa, numero);
+        compras::Chave(q, empresa, numero);
         q.setInt(QStringLiteral("NOVO"), novo);
         q.setDateTime(QStringLiteral("HOJE"), QDateTime(hoje, QTime()));
         q.setInt(QStringLiteral("U"), usuario);
@@ -688,7 +667,7 @@ int DuplicarPedidoCompra(const db::Database& banco, int empresa, int numero, con
                         "VALOR, TOTAL, BASE_ICMS, VALOR_ICMS, BASE_IPI, VALOR_IPI, ALIQUOTA_ICMS, ALIQUOTA_IPI, "
                         "DESCONTO, PESO_BRUTO, PESO_LIQUIDO, 0, 'Pendente' FROM IT_PEDIDO_COMPRA "
                         "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(i, empresa, numero);
+    compras::Chave(i, empresa, numero);
     i.setInt(QStringLiteral("NOVO"), novo);
     i.execute();
     // The copy's header sums its own lines (its ST columns are not copied).
@@ -719,10 +698,10 @@ QString AnexarArquivoPedidoCompra(const db::Database& banco, const QString& past
         throw std::runtime_error(erro.toStdString());
     }
     try {
-        db::Transaction tr(banco, parametrosTransacao);
+        db::Transaction tr(banco, ParametrosTransacaoTela());
         db::Query q(tr, QStringLiteral("INSERT INTO IT_PEDIDO_COMPRA_ARQUIVO (EMPRESA, NUMERO, SEQ, DATA, NOME_ARQUIVO) "
                                        "VALUES (:EMPRESA, :NUMERO, :SEQ, :DATA, :NOME)"));
-        chave(q, empresa, numero);
+        compras::Chave(q, empresa, numero);
         q.setInt(QStringLiteral("SEQ"), proximaSeq(tr, QStringLiteral("IT_PEDIDO_COMPRA_ARQUIVO"), empresa, numero));
         q.setDateTime(QStringLiteral("DATA"), quando);
         q.setString(QStringLiteral("NOME"), nome);

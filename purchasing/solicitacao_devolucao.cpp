@@ -1,4 +1,5 @@
 #include "purchasing/solicitacao_devolucao.h"
+#include "services/udm.h"
 
 #include "purchasing/leitura_registro.h"
 #include "platform/db/database.h"
@@ -16,20 +17,11 @@ using compras::Inteiro;
 using compras::Real;
 using compras::Texto;
 
-const QStringList parametrosTransacao{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
-                                      QStringLiteral("nowait")};
-
-void chave(db::Query& q, int empresa, int numero)
-{
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.setInt(QStringLiteral("NUMERO"), numero);
-}
-
 bool travarCabecalho(db::Transaction& tr, int empresa, int numero)
 {
     db::Query q(tr, QStringLiteral("SELECT NUMERO FROM SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :EMPRESA AND "
                                    "NUMERO = :NUMERO WITH LOCK"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.open();
     return !q.isEmpty();
 }
@@ -160,12 +152,12 @@ void Recalcular(db::Transaction& tr, int empresa, int numero)
                         "QUANTIDADE = (SELECT COALESCE(SUM(QUANTIDADE), 0) FROM IT_SOLICITACAO_DEVOLUCAO I "
                         "  WHERE I.EMPRESA = S.EMPRESA AND I.NUMERO = S.NUMERO) "
                         "WHERE S.EMPRESA = :EMPRESA AND S.NUMERO = :NUMERO"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.execute();
     db::Query t(tr, QStringLiteral("SELECT TOTAL_MATERIA_PRIMA, VALOR_IPI, VALOR_FRETE, VALOR_SEGURO, VALOR_DESPESA, "
                                    "BASE_ICMS, VALOR_ICMS, BASE_IPI, PESO_BRUTO, PESO_LIQUIDO, QUANTIDADE "
                                    "FROM SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(t, empresa, numero);
+    compras::Chave(t, empresa, numero);
     t.open();
     if (t.isEmpty())
         return;
@@ -173,7 +165,7 @@ void Recalcular(db::Transaction& tr, int empresa, int numero)
                                    "VALOR_IPI = :VIPI, BASE_ICMS = :BICMS, VALOR_ICMS = :VICMS, BASE_IPI = :BIPI, "
                                    "PESO_BRUTO = :PB, PESO_LIQUIDO = :PL, QUANTIDADE = :Q "
                                    "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
-    chave(u, empresa, numero);
+    compras::Chave(u, empresa, numero);
     const double produtos = os::roundHalfAway(Real(t, "TOTAL_MATERIA_PRIMA"), 2);
     const double ipi = os::roundHalfAway(Real(t, "VALOR_IPI"), 2);
     u.setDouble(QStringLiteral("TMP"), produtos);
@@ -193,7 +185,7 @@ void Recalcular(db::Transaction& tr, int empresa, int numero)
 ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item)
 {
     ResultadoItem r;
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     if (!travarCabecalho(tr, item.empresa, item.numero)) {
         r.mensagem = QStringLiteral("Solicitação de Devolução não Informada ou Inexistente. Verifique...");
         return r;
@@ -213,7 +205,7 @@ ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item)
     if (!novo) {
         db::Query e(tr, QStringLiteral("SELECT 1 FROM IT_SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :EMPRESA AND "
                                        "NUMERO = :NUMERO AND SEQ = :SEQ"));
-        chave(e, item.empresa, item.numero);
+        compras::Chave(e, item.empresa, item.numero);
         e.setInt(QStringLiteral("SEQ"), item.seq);
         e.open();
         novo = e.isEmpty();
@@ -221,7 +213,7 @@ ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item)
     if (novo) {
         db::Query s(tr, QStringLiteral("SELECT MAX(SEQ) FROM IT_SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :EMPRESA AND "
                                        "NUMERO = :NUMERO"));
-        chave(s, item.empresa, item.numero);
+        compras::Chave(s, item.empresa, item.numero);
         s.open();
         item.seq = (s.field(0).isNull() ? 0 : s.field(0).asInt()) + 1;
     }
@@ -237,7 +229,7 @@ ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item)
                                "ALIQUOTA_ICMS = :AICMS, ALIQUOTA_IPI = :AIPI, BASE_ICMS = :BICMS, VALOR_ICMS = :VICMS, "
                                "BASE_IPI = :BIPI, VALOR_IPI = :VIPI, PESO_BRUTO = :PB, PESO_LIQUIDO = :PL "
                                "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-    chave(q, item.empresa, item.numero);
+    compras::Chave(q, item.empresa, item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);
     q.setInt(QStringLiteral("MATERIA_PRIMA"), item.materiaPrima);
     q.setValue(QStringLiteral("NATUREZA"),
@@ -262,11 +254,11 @@ ResultadoItem GravarItem(const db::Database& banco, ItemDevolucao& item)
 
 void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq)
 {
-    db::Transaction tr(banco, parametrosTransacao);
+    db::Transaction tr(banco, ParametrosTransacaoTela());
     const bool cabecalho = travarCabecalho(tr, empresa, numero);
     db::Query q(tr, QStringLiteral("DELETE FROM IT_SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
                                    "AND SEQ = :SEQ"));
-    chave(q, empresa, numero);
+    compras::Chave(q, empresa, numero);
     q.setInt(QStringLiteral("SEQ"), seq);
     q.execute();
     if (cabecalho)

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "frames/formularios.h"
+#include "frames/grade_detalhe.h"
 #include "frames/ponto_salvamento.h"
 #include "services/funcoes_arquivo.h"
 #include "services/funcoes_texto.h"
@@ -809,6 +810,12 @@ void TfrmCadastroBase::gravar(ui::Trigger origem)
     // A disabled button's key does nothing either.
     if (!query1->isActive() || !btnGravar->isEnabled())
         return;
+    // The item row still being typed is stored first, as leaving its grid
+    // would store it: the button's accelerator and F10 save with the focus
+    // (or the row) still in the grid.
+    for (GradeDetalhe* grade : findChildren<GradeDetalhe*>())
+        if (grade->window() == window() && !grade->gravarPendente())
+            return;
     origemGravacao_ = origem;
     // Text codes are checked before the fields, numbered codes after them.
     // A screen of stored rows only has no code to check: no row, no save.

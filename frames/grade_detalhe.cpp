@@ -4,6 +4,7 @@
 #include "services/mensagens.h"
 #include "platform/db/error.h"
 #include "platform/db/query.h"
+#include "platform/ui/dialogs.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -342,6 +343,30 @@ void GradeDetalhe::novaLinha()
     if (dados.state() == db::DatasetState::Edit)
         dados.post();
     dados.append();
+}
+
+bool GradeDetalhe::gravarPendente()
+{
+    if (!linhaIntocada || !dados.isActive())
+        return true;
+    terminarEdicao();
+    if (!dados.isEditing())
+        return true;
+    try {
+        dados.post();
+    } catch (const ui::SilentAbort&) {
+        // Told already; the row stays as typed.
+    }
+    if (!dados.isEditing())
+        return true;
+    if (!hasFocus()) {
+        // Back to the row to complete it: no entering of the grid (its
+        // header save would meet the same row).
+        entrando_ = true;
+        FocarNaPagina(this);
+        entrando_ = false;
+    }
+    return false;
 }
 
 void GradeDetalhe::excluirLinha()

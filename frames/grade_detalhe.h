@@ -110,6 +110,11 @@ public:
     void excluirLinha();
     // An empty row to type in, unless one is being typed already.
     void novaLinha();
+    // Stores the row being typed (the text of an open cell first), as leaving
+    // the grid does: a save started by a key or an accelerator leaves the
+    // focus in the grid. Only grids that store on leaving (linhaIntocada);
+    // false when the row was refused and stays to be completed.
+    bool gravarPendente();
 
     // The grid's keys on its screen. Enter ends the typing in the cell and
     // moves to the next column (past colunasPuladas; after the last one, the

@@ -157,6 +157,86 @@ TEST_P(TelaOrdemCompra, LinhasGravadasExcluidasEPaginaParaAssinatura)
     EXPECT_FALSE(FichaOrdemCompra(EmpresaAtual, 9).encontrado());
 }
 
+// A save started while a line is still being typed (its quantity in the
+// cell's editor, the focus in the grid) stores the line before the order, by
+// each way of saving; a refused line stops the save and stays to be completed.
+TEST_P(TelaOrdemCompra, GravarComLinhaEmDigitacaoGuardaALinha)
+{
+    testsupport::ScriptedDialogs dialogos;
+    auto t = std::make_unique<Tfrmmov_ordem_compra>();
+    t->show();
+    QApplication::setActiveWindow(t.get());
+    QApplication::processEvents();
+    GradeDetalhe* g = t->dbmateria_prima;
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    const auto esperar = [](const std::function<bool()>& condicao) {
+        for (int i = 0; i < 200 && !condicao(); ++i)
+            QTest::qWait(10);
+        return condicao();
+    };
+    // Supplier, then a line typed up to its quantity, without leaving the cell.
+    const auto comecarOrdem = [&](const QString& quantidade) {
+        t->edtfornecedor->codeEdit()->setFocus();
+        telasteste::digitar(t->edtfornecedor->codeEdit(), QStringLiteral("10"));
+        QTest::keyClick(t->edtfornecedor->codeEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        g->setFocus();
+        QApplication::processEvents();
+        g->setCurrentIndex(m->index(m->rowCount() - 1, 0));
+        telasteste::teclar(g, QStringLiteral("6"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+        telasteste::teclar(QApplication::focusWidget(), quantidade);
+    };
+    const struct {
+        const char* caminho;
+        std::function<void()> gravar;
+    } caminhos[] = {
+        {"Alt+G", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier); }},
+        {"F10", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10); }},
+        {"mouse", [&t] { QTest::mouseClick(t->btnGravar, Qt::LeftButton); }},
+    };
+    int numero = 0;
+    for (const auto& c : caminhos) {
+        SCOPED_TRACE(c.caminho);
+        ++numero;
+        ASSERT_EQ(t->edtnumero->text(), QString::number(numero));
+        comecarOrdem(QStringLiteral("4"));
+        ASSERT_TRUE(g->dados.isEditing());
+        dialogos.answer(ui::Button::No); // "Deseja Imprimir a Ordem de Compra?"
+        c.gravar();
+        ASSERT_TRUE(esperar([&] { return t->edtnumero->text() == QString::number(numero + 1); }));
+        EXPECT_EQ(dialogos.lastText(), QStringLiteral("Deseja Imprimir a Ordem de Compra?"));
+        EXPECT_DOUBLE_EQ(ler(QStringLiteral("SELECT SUM(QUANTIDADE) FROM IT_ORDEM_COMPRA WHERE EMPRESA = :E AND "
+                                            "NUMERO = :N AND MATERIA_PRIMA = 6"),
+                             {{"E", EmpresaAtual}, {"N", numero}})
+                             .toDouble(),
+                         4.0);
+        EXPECT_EQ(linhas(numero), 1);
+    }
+    // Quantity 0: told, the order stays on the screen with its line to complete.
+    ++numero;
+    comecarOrdem(QStringLiteral("0"));
+    dialogos.answerOk();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(esperar([&] { return dialogos.shown().size() == 4; }));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Quantidade da Matéria Prima não Informada. Verifique..."));
+    QTest::qWait(150);
+    EXPECT_EQ(dialogos.shown().size(), 4u); // no print question: the save stopped
+    EXPECT_EQ(t->edtnumero->text(), QString::number(numero));
+    EXPECT_TRUE(g->dados.isEditing());
+    EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(linhas(numero), 0);
+    // Completed, the same key stores it.
+    g->setCurrentIndex(m->index(m->rowCount() - 1, 2));
+    telasteste::teclar(g, QStringLiteral("7"));
+    dialogos.answer(ui::Button::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(esperar([&] { return t->edtnumero->text() == QString::number(numero + 1); }));
+    EXPECT_EQ(linhas(numero), 1);
+    t->close();
+}
+
 KELMARIS_ON_BOTH_ENGINES(TelaOrdemCompra);
 
 } // namespace

@@ -1546,12 +1546,16 @@ void TfrmCadastroBase::juntarNaLinha(QWidget* campo, QWidget* seguinte)
         caixa->setProperty("linhaJuntada", true);
         h = new QHBoxLayout(caixa);
         h->setContentsMargins(0, 0, 0, 0);
+        // Fields that cannot grow (dates, short codes) stay together at the
+        // left of the row with their captions beside them.
+        h->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         form->removeItem(item);
         delete item;
         h->addWidget(noForm, 1);
         form->setWidget(linha, QFormLayout::FieldRole, caixa);
     }
     auto* rotulo = new QLabel(rotuloSeguinte, h->parentWidget());
+    rotulo->setSizePolicy(QSizePolicy::Maximum, rotulo->sizePolicy().verticalPolicy());
     rotulo->setBuddy(seguinte);
     h->addWidget(rotulo);
     h->addWidget(seguinteNoForm, 1);

@@ -317,9 +317,11 @@ void DataTableModel::setupView(QTableView* view)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->hide();
+    // A column never cuts its own title: the width asked for, or the
+    // title's width in the header's font when that is wider.
     for (int i = 0; i < columnCount(); ++i)
         if (columns_.at(i).width > 0)
-            view->setColumnWidth(i, columns_.at(i).width);
+            view->setColumnWidth(i, qMax(columns_.at(i).width, view->horizontalHeader()->sectionSizeHint(i)));
     // The grid's current row is the dataset's current row, both ways.
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -269,6 +270,16 @@ TEST_F(TableModel, GridAndDatasetShareTheCurrentRow)
     QTableView view;
     model.setupView(&view);
     EXPECT_EQ(view.columnWidth(1), 200);
+    // A title wider than its column's width widens the column to show it whole.
+    const int titulo = view.horizontalHeader()->sectionSizeHint(0);
+    ASSERT_GT(titulo, 30);
+    QList<ui::ColumnSpec> estreitas = columns();
+    estreitas[0].width = 30;
+    ui::DataTableModel estreito(table);
+    estreito.setColumns(estreitas);
+    QTableView outra;
+    estreito.setupView(&outra);
+    EXPECT_EQ(outra.columnWidth(0), titulo);
     view.setCurrentIndex(model.index(2, 1));
     EXPECT_EQ(table.recNo(), 3);
     table.first();

@@ -223,9 +223,9 @@ Tfrmmov_inventario_filtro::Tfrmmov_inventario_filtro(QWidget* parent) : QDialog(
     form->addWidget(cbnegativo);
     raiz->addWidget(grupo);
     auto* botoes = new QHBoxLayout;
-    btnfiltrar = new QPushButton(QStringLiteral("Filtrar"), this);
-    btnlimpar = new QPushButton(QStringLiteral("Limpar"), this);
-    btnsair = new QPushButton(QStringLiteral("Sair"), this);
+    btnfiltrar = new QPushButton(QStringLiteral("&Filtrar"), this);
+    btnlimpar = new QPushButton(QStringLiteral("&Limpar"), this);
+    btnsair = new QPushButton(QStringLiteral("&Sair"), this);
     for (QPushButton* b : {btnfiltrar, btnlimpar, btnsair}) {
         b->setAutoDefault(false);
         botoes->addWidget(b);

@@ -77,8 +77,24 @@ protected:
                    {{"E", EmpresaAtual}, {"N", numero}})
             .toInt();
     }
-    // Types a line into the grid: code, Enter, quantity, Enter.
-    static void digitarLinha(GradeDetalhe* g, const QString& codigo, const QString& quantidade)
+    static std::unique_ptr<Tfrmmov_ordem_compra> abrirTela()
+    {
+        auto t = std::make_unique<Tfrmmov_ordem_compra>();
+        t->show();
+        QApplication::setActiveWindow(t.get());
+        QApplication::processEvents();
+        return t;
+    }
+    static void digitarFornecedor(Tfrmmov_ordem_compra& t)
+    {
+        t.edtfornecedor->codeEdit()->setFocus();
+        telasteste::digitar(t.edtfornecedor->codeEdit(), QStringLiteral("10"));
+        QTest::keyClick(t.edtfornecedor->codeEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // Types a line into the grid: code, Enter, quantity, Enter (unless the
+    // quantity is left in its cell's editor).
+    static void digitarLinha(GradeDetalhe* g, const QString& codigo, const QString& quantidade, bool terminar = true)
     {
         const auto* m = static_cast<const ui::DataTableModel*>(g->model());
         g->setFocus();
@@ -88,6 +104,8 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
         telasteste::teclar(QApplication::focusWidget(), quantidade);
+        if (!terminar)
+            return;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -99,15 +117,9 @@ TEST_P(TelaOrdemCompra, LinhasGravadasExcluidasEPaginaParaAssinatura)
 {
     testsupport::ScriptedDialogs dialogos;
     {
-        auto t = std::make_unique<Tfrmmov_ordem_compra>();
-        t->show();
-        QApplication::setActiveWindow(t.get());
-        QApplication::processEvents();
+        auto t = abrirTela();
         ASSERT_EQ(t->edtnumero->text(), QStringLiteral("1"));
-        t->edtfornecedor->codeEdit()->setFocus();
-        telasteste::teclar(t->edtfornecedor->codeEdit(), QStringLiteral("10"));
-        QTest::keyClick(t->edtfornecedor->codeEdit(), Qt::Key_Return);
-        QApplication::processEvents();
+        digitarFornecedor(*t);
         digitarLinha(t->dbmateria_prima, QStringLiteral("6"), QStringLiteral("4"));
         ASSERT_EQ(linhas(1), 1);
         EXPECT_DOUBLE_EQ(ler(QStringLiteral("SELECT ULTIMO_CUSTO FROM IT_ORDEM_COMPRA WHERE EMPRESA = :E AND NUMERO = 1"),
@@ -163,10 +175,7 @@ TEST_P(TelaOrdemCompra, LinhasGravadasExcluidasEPaginaParaAssinatura)
 TEST_P(TelaOrdemCompra, GravarComLinhaEmDigitacaoGuardaALinha)
 {
     testsupport::ScriptedDialogs dialogos;
-    auto t = std::make_unique<Tfrmmov_ordem_compra>();
-    t->show();
-    QApplication::setActiveWindow(t.get());
-    QApplication::processEvents();
+    auto t = abrirTela();
     GradeDetalhe* g = t->dbmateria_prima;
     const auto* m = static_cast<const ui::DataTableModel*>(g->model());
     const auto esperar = [](const std::function<bool()>& condicao) {
@@ -176,17 +185,8 @@ TEST_P(TelaOrdemCompra, GravarComLinhaEmDigitacaoGuardaALinha)
     };
     // Supplier, then a line typed up to its quantity, without leaving the cell.
     const auto comecarOrdem = [&](const QString& quantidade) {
-        t->edtfornecedor->codeEdit()->setFocus();
-        telasteste::digitar(t->edtfornecedor->codeEdit(), QStringLiteral("10"));
-        QTest::keyClick(t->edtfornecedor->codeEdit(), Qt::Key_Return);
-        QApplication::processEvents();
-        g->setFocus();
-        QApplication::processEvents();
-        g->setCurrentIndex(m->index(m->rowCount() - 1, 0));
-        telasteste::teclar(g, QStringLiteral("6"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QApplication::processEvents();
-        telasteste::teclar(QApplication::focusWidget(), quantidade);
+        digitarFornecedor(*t);
+        digitarLinha(g, QStringLiteral("6"), quantidade, false);
     };
     const struct {
         const char* caminho;

@@ -10,6 +10,7 @@
 #include "stock/umov_requisicao_materiais_cliente.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 
 using testsupport::ScriptedDialogs;
@@ -342,6 +343,70 @@ TEST_P(TelasEstoque, InventoryFilterItemTypeByLookupAndRegistration)
     const int aberturas = ConsultaRoteirizada::aberturas;
     QTest::keyClick(f.edttipo_item_produto, Qt::Key_F3);
     EXPECT_EQ(ConsultaRoteirizada::aberturas, aberturas + 1);
+}
+
+// Saved by its accelerator with a row still being typed: the row is stored
+// with its stock posting before the document.
+TEST_P(TelasEstoque, SaveByAcceleratorStoresTheRowBeingTyped)
+{
+    funcionario(1, QStringLiteral("ANA"));
+    item(1, QStringLiteral("CAMISA"), "P", 3);
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_baixa_estoque_produto>();
+    QApplication::setActiveWindow(t.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(t.get()));
+    telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    const int numero = t->edtCadastro->text().toInt();
+    GradeDetalhe* g = t->dbproduto;
+    g->setFocus();
+    QApplication::processEvents();
+    celula(g, "PRODUTO", "1");
+    celula(g, "QUANTIDADE", "2");
+    ASSERT_TRUE(g->hasFocus());
+    QTest::keyClick(g, Qt::Key_G, Qt::AltModifier);
+    for (int i = 0; i < 100 && t->edtCadastro->text().toInt() == numero; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(t->edtCadastro->text().toInt(), numero + 1);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_BAIXA_ESTOQUE_PRODUTO WHERE EMPRESA = :E AND NUMERO = :N",
+                     {{"N", numero}}),
+              1);
+    EXPECT_EQ(saldo(1), 1);
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+// Two dates joined on one row stay side by side with their captions, at the
+// left of a wide screen; the filter's buttons answer their Alt letters.
+TEST_P(TelasEstoque, InventoryDatesStayTogetherAndTheFilterTakesAltLetters)
+{
+    concederAcesso({"frmmov_inventario"});
+    ScriptedDialogs d;
+    Tfrmmov_inventario t;
+    t.resize(1300, 650);
+    t.show();
+    QApplication::processEvents();
+    QLabel* rotulo = RotuloDoCampo(t.edtdata_final);
+    ASSERT_NE(rotulo, nullptr);
+    ASSERT_EQ(rotulo->text(), QStringLiteral("Data Final"));
+    const auto x = [&t](QWidget* w) { return w->mapTo(&t, QPoint(0, 0)).x(); };
+    const int fimInicial = x(t.edtdata_inicial) + t.edtdata_inicial->width();
+    EXPECT_LE(x(rotulo) - fimInicial, 24);
+    EXPECT_LE(x(t.edtdata_final) - (x(rotulo) + rotulo->sizeHint().width()), 24);
+    EXPECT_LT(x(t.edtdata_final), t.width() / 2);
+
+    Tfrmmov_inventario_filtro f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.cbpositivo->setChecked(false);
+    QTest::keyClick(&f, Qt::Key_L, Qt::AltModifier);
+    for (int i = 0; i < 50 && !f.cbpositivo->isChecked(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(f.cbpositivo->isChecked());
+    QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
+    for (int i = 0; i < 50 && f.isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(f.isVisible());
 }
 
 TEST_P(TelasEstoque, GenericMaterialTakesTheTypedDescription)

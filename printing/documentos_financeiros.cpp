@@ -463,7 +463,7 @@ bool ImprimirNotaFormulario(QWidget*)
         return false;
     const QList<QVariantMap> legislacoes = LerLinhasDocumento(
         QStringLiteral("SELECT DISTINCT LEGISLACAO, OBSERVACAO_LEGISLACAO FROM IT_NOTA "
-                       "WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO AND LEGISLACAO > 0 "
+                       "WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO AND LEGISLACAO IS NOT NULL "
                        "ORDER BY LEGISLACAO"),
         chave);
     const QList<QVariantMap> titulos = LerLinhasDocumento(
@@ -480,12 +480,8 @@ bool ImprimirNotaFormulario(QWidget*)
                        "CLASSIFICACAO_FISCAL, TRIBUTO, ALIQUOTA_ICMS, ALIQUOTA_IPI, REFERENCIA, LEGISLACAO "
                        "FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE AND NUMERO = :NUMERO ORDER BY SEQ"),
         chave);
-    int notasComTexto = 0;
-    for (const QVariantMap& l : legislacoes)
-        if (!l.value(QStringLiteral("OBSERVACAO_LEGISLACAO")).toString().trimmed().isEmpty())
-            ++notasComTexto;
-    const QString recusa =
-        RecusaFormularioNota(static_cast<int>(itens.size()), static_cast<int>(titulos.size()), notasComTexto);
+    const QString recusa = RecusaFormularioNota(static_cast<int>(itens.size()), static_cast<int>(titulos.size()),
+                                                static_cast<int>(LegislacoesComTexto(legislacoes).size()));
     if (!recusa.isEmpty()) {
         MensagemAtencao(recusa);
         return false;

@@ -195,6 +195,15 @@ QStringList ValoresEbct(const QVariantMap& e, const QString& cidadeEmpresa, cons
     return v;
 }
 
+QList<QVariantMap> LegislacoesComTexto(const QList<QVariantMap>& legislacoes)
+{
+    QList<QVariantMap> comTexto;
+    for (const QVariantMap& l : legislacoes)
+        if (!campoTexto(l, "OBSERVACAO_LEGISLACAO").trimmed().isEmpty())
+            comTexto << l;
+    return comTexto;
+}
+
 QString RecusaFormularioNota(int itens, int titulos, int legislacoes)
 {
     if (itens > MaximoItensNotaFormulario)
@@ -221,14 +230,15 @@ QStringList ValoresNotaFiscal(const QVariantMap& nota, const QList<QVariantMap>&
     const auto definir = [&v](int entrada, const QString& valor) { v[entrada - 1] = valor; };
     const auto padrao14 = [](double valor) { return CompletarEspacosEsquerda(FormatarValorMilhar(valor), 14); };
 
-    // Legal notes: code, " - ", then pieces of 62 characters.
+    // Legal notes: code, " - ", then pieces of 62 characters. Only notes
+    // with text take a place, so an empty one never pushes a real note off
+    // the form (the refusal counts the same notes).
+    const QList<QVariantMap> comTexto = LegislacoesComTexto(legislacoes);
     const auto nota_ = [&](int indice, int e1, int e2, int e3) {
-        if (indice >= legislacoes.size())
+        if (indice >= comTexto.size())
             return;
-        const QVariantMap& l = legislacoes[indice];
+        const QVariantMap& l = comTexto[indice];
         const QString observacao = campoTexto(l, "OBSERVACAO_LEGISLACAO");
-        if (observacao.trimmed().isEmpty())
-            return;
         definir(e1, CompletarZerosEsquerda(campoTexto(l, "LEGISLACAO"), 2) + QStringLiteral(" - ") + observacao.mid(0, 62));
         definir(e2, observacao.mid(62, 62));
         if (e3 > 0)

@@ -61,5 +61,7 @@ inline constexpr int MaximoLegislacoesNotaFormulario = 3;
 QStringList ValoresNotaFiscal(const QVariantMap& nota, const QList<QVariantMap>& legislacoes,
                               const QList<QVariantMap>& titulos, const QList<QVariantMap>& itens,
                               const QDateTime& agora);
+// The legal notes the form prints: those with text, in their order.
+QList<QVariantMap> LegislacoesComTexto(const QList<QVariantMap>& legislacoes);
 // Empty when the invoice fits the form; otherwise why nothing is printed.
 QString RecusaFormularioNota(int itens, int titulos, int legislacoes);

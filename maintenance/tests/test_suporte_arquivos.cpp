@@ -1,11 +1,15 @@
 #include "maintenance/atualizacao_ftp.h"
 #include "maintenance/listagem_ftp.h"
 #include "maintenance/uftp.h"
+#include "maintenance/uatualizacao_ftp.h"
 #include "maintenance/unavegador.h"
 #include "services/atualizacao_programa.h"
 #include "services/globais.h"
 #include "platform/os/signature.h"
 #include "platform/transfer/tests/ftp_test_server.h"
+#include "services/funcoes_arquivo.h"
+#include "tests/support/arquivos_teste.h"
+#include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -351,6 +355,93 @@ TEST_F(AtualizacaoFtp, EmptyFolderIsToldAndAFolderWithoutTheArchiveStartsTheUpda
     EXPECT_EQ(baixar(), ResultadoAtualizacaoFtp::Falha);
     EXPECT_TRUE(d.lastText().startsWith("O Sistema não conseguiu localizar a pasta")) << d.lastText().toStdString();
 }
+
+// The screen on the installation's parameters, handing over to an updater
+// that only writes down how it was started.
+class TelaAtualizacaoFtp : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 7;
+        UsuarioAdministrador = true;
+        concederAcesso({"frmatualizacao_ftp"});
+        ASSERT_TRUE(raiz.isValid());
+        ASSERT_TRUE(servidor.ready());
+        PastaServidor = raiz.filePath("servidor");
+        QDir().mkpath(servidor.root() + "/ftp/Upgrade/Firebird/Industria");
+        chaves = os::generateKeyPair();
+        DefinirChavePublicaAtualizacao(chaves.publicPem);
+        DefinirFinalizacaoSistema([this](bool encerrarProcessos) { finalizacoes.push_back(encerrarProcessos); });
+        escrever(estacao() + "/atualizar",
+                 "#!/bin/sh\n{ printf '%s\\n' \"$KELMARIS_PASTA_UPGRADE\"; for a in \"$@\"; do printf '%s\\n' "
+                 "\"$a\"; done; } > \"$(dirname \"$0\")/args.tmp\"\n"
+                 "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/argumentos.txt\"\n");
+        QFile::setPermissions(estacao() + "/atualizar", QFile::permissions(estacao() + "/atualizar")
+                                                            | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        executar("UPDATE OR INSERT INTO PARAMETRO_SISTEMA (CADASTRO, ENDERECO_FTP, USUARIO_FTP, SENHA_FTP, "
+                 "DIRETORIO_FTP) VALUES (1, :H, :U, :S, :D) MATCHING (CADASTRO)",
+                 {{"H", QStringLiteral("127.0.0.1:%1").arg(servidor.port())},
+                  {"U", CodificarBase64(FtpTestServer::user())},
+                  {"S", CodificarBase64(FtpTestServer::password())},
+                  {"D", "/ftp/Upgrade/Firebird/Industria"}});
+    }
+    void TearDown() override
+    {
+        DefinirFinalizacaoSistema(nullptr);
+        DefinirChavePublicaAtualizacao({});
+        TesteComModulo::TearDown();
+    }
+    QString estacao() const { return raiz.filePath("estacao"); }
+    QString projeto() const { return servidor.root() + "/ftp/Upgrade/Firebird/Projeto"; }
+    // Publishes the archive with the signature given (none: unsigned).
+    void publicar(const QByteArray& dados, const QByteArray& assinatura)
+    {
+        escrever(projeto() + "/Atualizar.rar", dados);
+        QFile::remove(projeto() + "/Atualizar.rar.sig");
+        if (!assinatura.isEmpty())
+            escrever(projeto() + "/Atualizar.rar.sig", assinatura);
+    }
+
+    QTemporaryDir raiz;
+    FtpTestServer servidor;
+    os::KeyPair chaves;
+    std::vector<bool> finalizacoes;
+};
+
+TEST_P(TelaAtualizacaoFtp, StartsTheUpdaterOnlyAfterAVerifiedReleaseAndEndsTheProgram)
+{
+    const QByteArray versao = arquivoAtualizacao({{"kelmaris", "programa novo"}});
+    testsupport::ScriptedDialogs d;
+    Tfrmatualizacao_ftp tela;
+    tela.arquivoAutoridades = servidor.caFile();
+    tela.caminhoExecutavel = estacao() + "/kelmaris";
+    tela.show();
+
+    // Signed by another key: told, nothing unpacked, no updater, the program goes on.
+    publicar(versao, os::signData(versao, os::generateKeyPair().privatePem));
+    d.answerOk();
+    tela.btnupgrade->click();
+    EXPECT_EQ(d.lastText(), "A assinatura do arquivo de atualização não confere. Nada foi instalado.");
+    EXPECT_TRUE(finalizacoes.empty());
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_FALSE(QFileInfo::exists(PastaServidor + "/Upgrade/kelmaris"));
+
+    // Signed by the release key: unpacked, then the station's updater in
+    // download mode with the program and the installation's FTP folder,
+    // the Upgrade folder in its environment; the program ends.
+    publicar(versao, os::signData(versao, chaves.privatePem));
+    tela.btnupgrade->click();
+    EXPECT_EQ(testearquivos::ler(PastaServidor + "/Upgrade/kelmaris"), "programa novo");
+    EXPECT_EQ(finalizacoes, std::vector<bool>{true});
+    EXPECT_FALSE(tela.isVisible());
+    ASSERT_TRUE(testearquivos::aguardarArquivo(estacao() + "/argumentos.txt"));
+    EXPECT_EQ(QString::fromUtf8(testearquivos::ler(estacao() + "/argumentos.txt")).split('\n', Qt::SkipEmptyParts),
+              (QStringList{PastaServidor + "/Upgrade", "Download", estacao() + "/kelmaris",
+                           "/ftp/Upgrade/Firebird/Industria"}));
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaAtualizacaoFtp);
 
 TEST(NomeCopiaAtualizacao, DatedAfterTheEntryName)
 {

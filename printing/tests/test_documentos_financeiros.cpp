@@ -391,6 +391,44 @@ TEST_P(DocumentosFinanceiros, EachCustomerHubButtonReachesItsDocument)
 }
 
 
+TEST_P(DocumentosFinanceiros, PrePrintedInvoicePrintsEveryLegalNoteWithTextOrNothing)
+{
+    // Values 1 to 11: the notes' places (1, 7, 10 open each note) and the number (4).
+    modelo("docs_cliente/nota.kvp", "____________|____________|____________|____________|____________|____________|"
+                                    "____________|____________|____________|____________|____________\r\n");
+    const auto nota = [this](int numero, const QList<std::pair<QString, QString>>& legislacoes) {
+        sql(QStringLiteral("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, NOTA_ENTRADA) VALUES (%1, 1, %2, '1')")
+                .arg(e)
+                .arg(numero));
+        int seq = 0;
+        for (const auto& [codigo, texto] : legislacoes)
+            sql(QStringLiteral("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, LEGISLACAO, "
+                               "OBSERVACAO_LEGISLACAO) VALUES (%1, 1, %2, %3, 1, %4, '%5')")
+                    .arg(e)
+                    .arg(numero)
+                    .arg(++seq)
+                    .arg(codigo, texto));
+    };
+    // A code 0 and a code 1 without text, three notes, and a text without a code.
+    nota(900, {{"0", ""}, {"1", "  "}, {"2", "NOTA B"}, {"3", "NOTA C"}, {"4", "NOTA D"}, {"NULL", "SEM CODIGO"}});
+    DefinirChaveDocumento({900, QStringLiteral("NF"), QStringLiteral("1"), 40});
+    testsupport::ScriptedDialogs d;
+    EXPECT_TRUE(Tfrmimprimir_dos_cliente().btnnotaClick());
+    EXPECT_EQ(lerArquivo(PortaImpressora2).toStdString(),
+              std::string("02 - NOTA B |XX          |            |900         |            |            |"
+                          "03 - NOTA C |            |            |04 - NOTA D |            \r\n\r\n"));
+
+    // A fourth note with text does not fit: refused, nothing written.
+    QFile::remove(PortaImpressora2);
+    nota(901, {{"1", "  "}, {"2", "NOTA B"}, {"3", "NOTA C"}, {"4", "NOTA D"}, {"5", "NOTA E"}});
+    DefinirChaveDocumento({901, QStringLiteral("NF"), QStringLiteral("1"), 40});
+    d.answerOk();
+    EXPECT_FALSE(Tfrmimprimir_dos_cliente().btnnotaClick());
+    EXPECT_EQ(d.lastText(), QStringLiteral("A Nota Fiscal possui 4 observações de legislação; o formulário comporta 3. "
+                                           "Nada foi impresso."));
+    EXPECT_FALSE(QFile::exists(PortaImpressora2));
+}
+
 TEST_P(DocumentosFinanceiros, BillAndVoucherLayoutsReadFromTheirPdfAndTheLogoFromTheBlob)
 {
     // A 4 x 3 logo stored in the company's parameters, never read from a file.

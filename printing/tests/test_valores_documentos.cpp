@@ -223,9 +223,12 @@ TEST(ValoresDocumentos, PrePrintedInvoice)
     EXPECT_EQ(e(v, 1), "01 - " + QString(62, 'a'));
     EXPECT_EQ(e(v, 5), QString(62, 'b'));
     EXPECT_EQ(e(v, 6), QString(62, 'c'));
-    EXPECT_TRUE(e(v, 7).isEmpty());
-    EXPECT_EQ(e(v, 10), "03 - " + QString(62, 'a'));
-    EXPECT_EQ(e(v, 15), QString(62, 'c'));
+    // The blank second note takes no place: the third prints as the second.
+    EXPECT_EQ(e(v, 7), "03 - " + QString(62, 'a'));
+    EXPECT_EQ(e(v, 8), QString(62, 'b'));
+    EXPECT_EQ(e(v, 9), QString(62, 'c'));
+    EXPECT_TRUE(e(v, 10).isEmpty());
+    EXPECT_TRUE(e(v, 15).isEmpty());
     EXPECT_EQ(e(v, 22), "Redespacho....: CIF Trans");
     EXPECT_EQ(e(v, 35), "End. Cobranca.: Rua B Coral  1 Lages SC");
 }

@@ -666,16 +666,25 @@ TEST_P(TelaListaPagar, DoFornecedorAteAExclusao)
         AdicionarItemPagar(tr, nf2, i, {QStringLiteral("Pagamento NF 2 Parc. 1"), QStringLiteral("FORNECEDOR")});
         tr.commit();
     }
-    const QStringList antesDaCorrida = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
+    const QStringList movimento = {QStringLiteral("IT_PAGAR"), QStringLiteral("IT_CONTA"), QStringLiteral("CONTA")};
+    const QStringList antesDaCorrida = testedinheiro::retratoEmpresa(banco, movimento, EmpresaAtual);
     responderDinheiro(d, QStringLiteral("160,00"), QStringLiteral("150,00"));
     d.answerOk();
     lista.pagamentoDinheiro();
     EXPECT_EQ(d.lastText(), MensagemTituloPagarAlterado(nf2));
-    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual), antesDaCorrida);
+    // Nothing was paid or posted; the list let its marks go, as after every run.
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, movimento, EmpresaAtual), antesDaCorrida);
+    EXPECT_DOUBLE_EQ(coluna("SALDO", 2).toDouble(), 90);
+    EXPECT_DOUBLE_EQ(coluna("SALDO", 3).toDouble(), 50);
     conferirTudo(860, 30);
 
-    // Read again: 150 over 90 and 50, the 10 above them as the first one's interest.
+    // Read and marked again: 150 over 90 and 50, the 10 above them as the
+    // first one's interest.
     lista.FiltraTitulos();
+    for (int numero : {2, 3}) {
+        lista.irParaLinha(linhaDe(lista, numero));
+        lista.selecionarRegistro();
+    }
     responderDinheiro(d, QStringLiteral("150,00"), QStringLiteral("140,00"));
     lista.pagamentoDinheiro();
     EXPECT_EQ(coluna("CAST(SALDO_LIQUIDO AS NUMERIC(10,2)) || ' ' || CAST(VALOR_PAGO AS NUMERIC(10,2)) || ' ' || "
@@ -689,9 +698,8 @@ TEST_P(TelaListaPagar, DoFornecedorAteAExclusao)
     d.answer(ui::Button::Yes);
     quandoAbrir<Tfrmmov_recibo_fornecedor>([](Tfrmmov_recibo_fornecedor& recibo) { recibo.close(); });
     lista.imprimir();
-    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) FROM RECIBO_FORNECEDOR WHERE EMPRESA = :E",
-                  {{"E", EmpresaAtual}}),
-              "260.00");
+    EXPECT_DOUBLE_EQ(ler("SELECT VALOR FROM RECIBO_FORNECEDOR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toDouble(),
+                     260);
 
     // Altered after payment: the reference changes, the value and balances stay.
     lista.rbtodos->setChecked(true);

@@ -94,10 +94,12 @@ void inserirAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& a)
     ins.execute();
 }
 
-void lancar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QString& tipo, double valor)
+// prefixo: "Estorno " on the lines that give back.
+void lancar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QString& tipo, double valor,
+            const QString& prefixo = QString())
 {
     const QString historico =
-        QStringLiteral("Adiantamento: ") + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
+        prefixo + QStringLiteral("Adiantamento: ") + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
     const QString referencia = QStringLiteral("%1 ( %2 )").arg(a.nomeFornecedor).arg(a.fornecedor);
     try {
         LancarContaCorrente(tr, conta, historico, referencia, tipo, QStringLiteral(" "),
@@ -431,17 +433,8 @@ void conferirSaldoDevolvido(db::Transaction& tr, const AdiantamentoPagar& a, dou
 
 void estornar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QString& tipo, double valor)
 {
-    if (CentavosPagar(valor) <= 0)
-        return;
-    const QString historico =
-        QStringLiteral("Estorno Adiantamento: ") + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
-    const QString referencia = QStringLiteral("%1 ( %2 )").arg(a.nomeFornecedor).arg(a.fornecedor);
-    try {
-        LancarContaCorrente(tr, conta, historico, referencia, tipo, QStringLiteral(" "),
-                            a.data.toString(QStringLiteral("dd/MM/yyyy")), CentavosPagar(valor), 0);
-    } catch (const ErroLancamentoConta& e) {
-        throw ErroPagar(e.mensagem());
-    }
+    if (CentavosPagar(valor) > 0)
+        lancar(tr, a, conta, tipo, valor, QStringLiteral("Estorno "));
 }
 
 // Undoes what the execution did with one received cheque: pending again,

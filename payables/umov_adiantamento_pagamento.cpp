@@ -20,6 +20,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 #include "platform/report/preview.h"
+#include "platform/ui/trigger.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -150,11 +151,29 @@ Tfrmmov_adiantamento_pagamento::Tfrmmov_adiantamento_pagamento(QWidget* parent)
     dbcheque_emitido->setMinimumHeight(90);
     ve->addWidget(dbcheque_emitido);
     formulario()->addRow(caixaEmitidos);
-    for (QWidget* w : {static_cast<QWidget*>(edtcheque_recebido), static_cast<QWidget*>(edtconta_cheque),
-                       static_cast<QWidget*>(edtvalor_cheque), static_cast<QWidget*>(dbcheque_recebido),
+    for (QWidget* w : {static_cast<QWidget*>(edtcheque_recebido), static_cast<QWidget*>(dbcheque_recebido),
                        static_cast<QWidget*>(dbcheque_emitido)})
         w->installEventFilter(this);
 
+    // Enter adds a row (before the screen's Enter moves on): a cheque number
+    // typed, or the issued cheque's value; in an empty field it goes on.
+    for (const int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        keys().addAction({tecla, Qt::NoModifier, [this] {
+                              if (edtcheque_recebido->text().trimmed().isEmpty())
+                                  edtconta_cheque->setFocus();
+                              else
+                                  incluirChequeRecebido();
+                          },
+                          false, edtcheque_recebido});
+        keys().addAction({tecla, Qt::NoModifier, [this] {
+                              if (edtconta_cheque->text().trimmed().isEmpty())
+                                  btnGravar->setFocus();
+                              else
+                                  edtnumero_cheque->setFocus();
+                          },
+                          false, edtconta_cheque});
+        keys().addAction({tecla, Qt::NoModifier, [this] { incluirChequeEmitido(); }, false, edtvalor_cheque});
+    }
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), "btnimprimir");
     connect(btnimprimir, &QPushButton::clicked, this, &Tfrmmov_adiantamento_pagamento::imprimir);
     keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] { pesquisarAdiantamento(); }, false, edtnumero});
@@ -182,7 +201,7 @@ void Tfrmmov_adiantamento_pagamento::screenShown()
     for (QWidget* w : std::initializer_list<QWidget*>{contaDeposito.codigo, edtcheque_recebido, edtconta_cheque,
                                                       edtnumero_cheque, edtvencimento_cheque, edtvalor_cheque,
                                                       dbcheque_recebido, dbcheque_emitido, btnExcluir, btnimprimir,
-                                                      edtnumero, btnAnterior, btnProcurar, btnProximo})
+                                                      btnlimpar, edtnumero, btnAnterior, btnProcurar, btnProximo})
         w->setEnabled(false);
     edtdata->setFocus();
 }
@@ -357,10 +376,13 @@ bool Tfrmmov_adiantamento_pagamento::gravarCabecalho(bool executar)
 
 void Tfrmmov_adiantamento_pagamento::gravarDocumento()
 {
+    // Saved by the button or F10 (read before the questions move the focus):
+    // then the notice, and a new advance.
+    const bool peloBotao = btnGravar->hasFocus() || currentTrigger() == ui::Trigger::Button
+                           || currentTrigger() == ui::Trigger::Key;
     if (!gravarCabecalho(true) || paraExcedente)
         return;
-    // From the button (or F10, which moves the focus to it): the notice, then a new advance.
-    if (btnGravar->hasFocus()) {
+    if (peloBotao) {
         imprimir();
         limpar();
     }
@@ -403,8 +425,12 @@ void Tfrmmov_adiantamento_pagamento::pesquisarChequeRecebido()
         c = ConsultarChequeRecebido(ListaInicialCheques::Pendentes);
     }
     TelaAtual = CodigoTelaSistema(objectName());
-    if (c && c->numero > 0)
+    edtcheque_recebido->setFocus();
+    // The cheque chosen goes into the list at once.
+    if (c && c->numero > 0) {
         edtcheque_recebido->setText(QString::number(c->numero));
+        incluirChequeRecebido();
+    }
 }
 
 void Tfrmmov_adiantamento_pagamento::incluirChequeEmitido()
@@ -455,20 +481,7 @@ void Tfrmmov_adiantamento_pagamento::pesquisarAdiantamento()
         return;
     PedidoPesquisa pedido;
     pedido.modo = QStringLiteral("s");
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_adiantamento_pagamento"), nullptr, true); });
-    }
-    if (!r.escolheu() || r.codigo <= 0)
-        return;
-    novoDocumento();
-    if (carregarDocumento(r.codigo)) {
-        edtnumero->setText(QString::number(r.codigo));
-        ModoDocumento = 0;
-    } else {
-        limpar();
-    }
+    carregarDaConsulta(QStringLiteral("Tfrmcons_adiantamento_pagamento"), pedido);
 }
 
 void Tfrmmov_adiantamento_pagamento::imprimir()
@@ -506,24 +519,8 @@ bool Tfrmmov_adiantamento_pagamento::eventFilter(QObject* objeto, QEvent* evento
 {
     if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (objeto == edtcheque_recebido && k->key() == Qt::Key_F4) {
             pesquisarChequeRecebido();
-            return true;
-        }
-        if (objeto == edtcheque_recebido && enter) {
-            if (edtcheque_recebido->text().trimmed().isEmpty())
-                edtconta_cheque->setFocus();
-            else
-                incluirChequeRecebido();
-            return true;
-        }
-        if (objeto == edtconta_cheque && enter && edtconta_cheque->text().trimmed().isEmpty()) {
-            btnGravar->setFocus();
-            return true;
-        }
-        if (objeto == edtvalor_cheque && enter) {
-            incluirChequeEmitido();
             return true;
         }
         if ((objeto == dbcheque_recebido || objeto == dbcheque_emitido) && k->key() == Qt::Key_Delete) {

@@ -369,21 +369,7 @@ void Tfrmmov_adiantamento_recebimento::pesquisarAdiantamento()
     pedido.modo = QStringLiteral("n");
     pedido.indiceData = QStringLiteral("IDXDATA_ADIANTAMENTO");
     pedido.texto = edthistorico->text();
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido,
-                      [] { AbrirFormulario(QStringLiteral("Tfrmcons_adiantamento_recebimento"), nullptr, true); });
-    }
-    if (!r.escolheu() || r.codigo <= 0)
-        return;
-    novoDocumento();
-    if (carregarDocumento(r.codigo)) {
-        edtnumero->setText(QString::number(r.codigo));
-        ModoDocumento = 0;
-    } else {
-        limpar();
-    }
+    carregarDaConsulta(QStringLiteral("Tfrmcons_adiantamento_recebimento"), pedido);
 }
 
 void Tfrmmov_adiantamento_recebimento::imprimir()

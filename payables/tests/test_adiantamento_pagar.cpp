@@ -15,6 +15,7 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -479,15 +480,19 @@ TEST_P(AdiantamentoPagarTeste, TelaGravaExecutaAvisaETiraCheques)
     t.contaDeposito.codigo->setText(QString::number(Banco));
     t.saiuConta(t.contaDeposito);
 
-    // A cheque row stores the header first, without executing it.
+    // A cheque row (Enter in its last field) stores the header first,
+    // without executing it.
+    QApplication::setActiveWindow(&t);
+    t.edtcheque_recebido->setFocus();
     t.edtcheque_recebido->setText(QString::number(cheque));
-    t.incluirChequeRecebido();
+    QTest::keyClick(t.edtcheque_recebido, Qt::Key_Return);
     EXPECT_EQ(status(1), "Aberto");
     t.edtconta_cheque->setText(QString::number(Banco));
     t.edtnumero_cheque->setText(QStringLiteral("900"));
     t.edtvencimento_cheque->setText(QStringLiteral("10/07/2024"));
     t.edtvalor_cheque->setText(QStringLiteral("25,00"));
-    t.incluirChequeEmitido();
+    t.edtvalor_cheque->setFocus();
+    QTest::keyClick(t.edtvalor_cheque, Qt::Key_Return);
     ASSERT_EQ(t.dbcheque_recebido->rowCount(), 1);
     ASSERT_EQ(t.dbcheque_emitido->rowCount(), 1);
     EXPECT_EQ(t.dbcheque_recebido->item(0, 6)->text(), QStringLiteral("50,00"));

@@ -403,7 +403,7 @@ TEST_P(TelaListaPagar, UmTituloItemPorItem)
     const auto excessoComoJuros = [&d] {
         d.onDialog([](QDialog& dialogo) {
             auto& excesso = dynamic_cast<Tfrmselecao_contas_pagar_valor_maior_saldo&>(dialogo);
-            EXPECT_FALSE(excesso.cbadiantamento->isEnabled());
+            EXPECT_TRUE(excesso.cbadiantamento->isEnabled());
             excesso.cbjuros->setChecked(true);
             excesso.voltar();
             return int(QDialog::Accepted);

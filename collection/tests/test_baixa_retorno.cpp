@@ -335,6 +335,48 @@ TEST_P(BaixaRetorno, Cnab240OfBank001FromTheBatchToTheReturnSettledOnce)
     EXPECT_TRUE(ruim.detalhes.isEmpty());
 }
 
+TEST_P(BaixaRetorno, OnlyTheLiquidationsOfEachBanksOccurrenceTableAreMatched)
+{
+    // Boletos of no title: a liquidation is looked for (and not found), any
+    // other occurrence is ignored naming its code (with the bank's text where
+    // its table has one).
+    conta(8, 1, pasta.filePath("bb"));
+    using R = ResultadoDetalheRetorno;
+    struct Caso {
+        const char* codigo;
+        R resultado;
+    };
+    const auto conferir = [this](const QByteArray& arquivo, const QList<Caso>& casos) {
+        const ImportacaoRetorno i = importar(arquivo, banco);
+        ASSERT_EQ(i.erro, "");
+        ASSERT_EQ(i.detalhes.size(), casos.size());
+        for (qsizetype k = 0; k < casos.size(); ++k) {
+            SCOPED_TRACE(casos[k].codigo);
+            EXPECT_EQ(i.detalhes[k].resultado, casos[k].resultado);
+            if (casos[k].resultado == R::Ignorado)
+                EXPECT_TRUE(i.detalhes[k].motivo.startsWith(QString::fromLatin1(casos[k].codigo)))
+                    << i.detalhes[k].motivo.toStdString();
+        }
+    };
+    const QList<Caso> bradesco{{"02", R::Ignorado},      {"03", R::Ignorado}, {"06", R::NaoEncontrado},
+                               {"09", R::Ignorado},      {"10", R::Ignorado}, {"15", R::NaoEncontrado},
+                               {"16", R::Ignorado},      {"17", R::NaoEncontrado}, {"19", R::Ignorado},
+                               {"28", R::Ignorado}};
+    QList<Detalhe237> d237;
+    for (const Caso& c : bradesco)
+        d237.append({c.codigo, 90000 + d237.size(), 10000, 10000, 0, 150});
+    conferir(retorno237(d237), bradesco);
+
+    const QList<Caso> febraban{{"02", R::Ignorado}, {"03", R::Ignorado}, {"06", R::NaoEncontrado},
+                               {"09", R::Ignorado}, {"17", R::NaoEncontrado}, {"25", R::Ignorado},
+                               {"28", R::Ignorado}, {"44", R::Ignorado}};
+    QList<Detalhe240> d240;
+    for (const Caso& c : febraban)
+        d240.append({c.codigo, "1234567" + QString::number(90000 + d240.size()).rightJustified(10, u'0'), 10000,
+                     10000, 0, 0, 150});
+    conferir(retorno001(d240), febraban);
+}
+
 TEST_P(BaixaRetorno, RefusalsBeforeAnythingIsWritten)
 {
     const QList<qint64> n = enviar(902, 1);

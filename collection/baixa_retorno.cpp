@@ -261,7 +261,9 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
 
         if (t.NaturezaOcorrencia != ncLiquidacao) {
             d.resultado = ResultadoDetalheRetorno::Ignorado;
-            d.motivo = d.ocorrencia;
+            // A refusal names the bank's reasons, for the user to mend the title and send it again.
+            d.motivo = t.MotivoRejeicaoComando.isEmpty() ? d.ocorrencia
+                                                         : d.ocorrencia + QStringLiteral(": ") + t.MotivoRejeicaoComando;
             imp.detalhes.append(d);
             continue;
         }

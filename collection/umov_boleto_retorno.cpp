@@ -404,6 +404,8 @@ void Tfrmmov_boleto_retorno::btnbaixarClick()
     relatorio.setPaperCode(TipoPapel);
     if (saidaRelatorio)
         saidaRelatorio(relatorio);
+    // The preview was a window of its own: the keyboard comes back here.
+    activateWindow();
     btnlimparClick();
 }
 

@@ -52,6 +52,7 @@ struct Detalhe237 {
     qint64 nossoNumero;
     qint64 face, pago, juros, tarifa;
     const char* documento = "NF";
+    const char* motivos = "0000000000"; // of a refusal, two digits each
 };
 
 // Bradesco's CNAB 400 return (layout of its collection manual): header,
@@ -73,7 +74,7 @@ QByteArray retorno237(const QList<Detalhe237>& detalhes)
                         {153, v13(d.face)}, {166, "237"}, {169, "01234"}, {174, "  "}, {176, v13(d.tarifa)},
                         {189, Z(13)}, {202, Z(13)}, {215, Z(13)}, {228, Z(13)}, {241, Z(13)}, {254, v13(d.pago)},
                         {267, v13(d.juros)}, {280, Z(13)}, {295, " "}, {296, "071025"}, {302, "000"},
-                        {319, "0000000000"}});
+                        {319, QString::fromLatin1(d.motivos)}});
     }
     linhas << r400(linhas.size() + 1,
                    {{1, "9201"}, {5, "237"}, {18, QString::number(detalhes.size()).rightJustified(8, u'0')},
@@ -364,8 +365,11 @@ TEST_P(BaixaRetorno, OnlyTheLiquidationsOfEachBanksOccurrenceTableAreMatched)
                                {"28", R::Ignorado}};
     QList<Detalhe237> d237;
     for (const Caso& c : bradesco)
-        d237.append({c.codigo, 90000 + d237.size(), 10000, 10000, 0, 150});
+        d237.append({c.codigo, 90000 + d237.size(), 10000, 10000, 0, 150, "NF", "2400000000"});
     conferir(retorno237(d237), bradesco);
+    // A refused entry names the bank's reason.
+    EXPECT_EQ(importar(retorno237(d237), banco).detalhes[1].motivo,
+              "03-Entrada Rejeitada: 24 - Data da emissão inválida");
 
     const QList<Caso> febraban{{"02", R::Ignorado}, {"03", R::Ignorado}, {"06", R::NaoEncontrado},
                                {"09", R::Ignorado}, {"17", R::NaoEncontrado}, {"25", R::Ignorado},

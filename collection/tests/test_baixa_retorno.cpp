@@ -8,6 +8,7 @@
 #include "collection/umov_boleto_retorno.h"
 #include "collection_engine/tests/fixtura_cobranca.h"
 #include "frames/dialogos.h"
+#include "platform/report/paginator.h"
 #include "platform/ui/table_model.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/estacoes_paralelas.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -539,14 +541,15 @@ TEST_P(BaixaRetorno, ScreenByKeyboardImportsSettlesAndReports)
         QFile f(nome);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(retorno237({{"06", n[0], 15055, 15055, 0, 150}, {"06", n[1], 15055, 15255, 350, 150},
-                            {"06", 88888, 5000, 5000, 0, 150}}));
+                            {"06", 88888, 5000, 5000, 0, 150}, {"03", 88889, 5000, 0, 0, 0, "NF", "2400000000"}}));
     }
     concederAcesso({"Tfrmmov_boleto_retorno"});
     testsupport::ScriptedDialogs dialogos;
     Tfrmmov_boleto_retorno tela;
     QStringList itens; // the report's texts, page by page
+    std::shared_ptr<const report::Document> documento;
     tela.saidaRelatorio = [&](report::Report& r) {
-        const auto documento = r.generate();
+        documento = r.generate();
         for (const auto& pagina : documento->pages)
             for (const auto& item : pagina.items)
                 itens << item.text;
@@ -604,6 +607,27 @@ TEST_P(BaixaRetorno, ScreenByKeyboardImportsSettlesAndReports)
     EXPECT_TRUE(texto.contains("Títulos Baixados ==> 2   Recusados ==> 0   Total Baixado ==> 303,10   Tarifas ==> "
                                "3,00 (TR Nº 1)"))
         << texto.toStdString();
+    // A refused entry's long reason wraps over lines of its column, and no
+    // text of the report runs past the page's right margin.
+    const QString motivo = "03-Entrada Rejeitada: 24 - Data da emissão inválida";
+    const qsizetype inicio = itens.indexOf(QRegularExpression("^03-Entrada.*"));
+    ASSERT_GE(inicio, 0) << texto.toStdString();
+    QStringList linhasMotivo;
+    while (linhasMotivo.join(' ').size() < motivo.size() && inicio + linhasMotivo.size() < itens.size())
+        linhasMotivo << itens.at(inicio + linhasMotivo.size());
+    EXPECT_EQ(linhasMotivo.join(' '), motivo);
+    EXPECT_GT(linhasMotivo.size(), 1);
+    auto medida = report::makeMeasurer(false);
+    const double direita = documento->pageSize.width() - documento->margins.right();
+    for (const auto& pagina : documento->pages)
+        for (const auto& item : pagina.items) {
+            if (item.type != report::Item::Text)
+                continue;
+            const double largura = medida->width(documento->fonts.at(item.font), item.text);
+            const bool aDireita = (item.alignment & Qt::AlignRight) != 0;
+            const double fim = aDireita ? item.x + item.w : item.x + largura;
+            EXPECT_LE(fim, direita + 0.5) << item.text.toStdString();
+        }
     // "Limpar" ran: ready for the next file.
     EXPECT_EQ(tela.modelo->rowCount(), 0);
     EXPECT_EQ(tela.edtarquivo->text(), "");

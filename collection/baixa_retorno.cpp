@@ -243,7 +243,8 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
         d.linha = t.LinhaRetorno;
         d.nossoNumero = t.NossoNumero;
         d.ocorrencia = t.DescricaoOcorrenciaOriginal.isEmpty() ? t.OcorrenciaOriginal : t.DescricaoOcorrenciaOriginal;
-        d.documentoArquivo = t.NumeroDocumento.trimmed();
+        // The document number: 59-73 of segment T in CNAB 240, where the readers keep it as SeuNumero.
+        d.documentoArquivo = (cnab400 ? t.NumeroDocumento : t.SeuNumero).trimmed();
         d.sacado = t.Sacado.Nome.trimmed();
         d.dataPagamento = t.DataOcorrencia;
         d.dataCredito = t.DataCredito;
@@ -260,7 +261,9 @@ ImportacaoRetorno ImportarRetorno(db::Transaction& tr, const QString& nomeArquiv
 
         if (t.NaturezaOcorrencia != ncLiquidacao) {
             d.resultado = ResultadoDetalheRetorno::Ignorado;
-            d.motivo = d.ocorrencia;
+            // A refusal names the bank's reasons, for the user to mend the title and send it again.
+            d.motivo = t.MotivoRejeicaoComando.isEmpty() ? d.ocorrencia
+                                                         : d.ocorrencia + QStringLiteral(": ") + t.MotivoRejeicaoComando;
             imp.detalhes.append(d);
             continue;
         }

@@ -404,6 +404,8 @@ void Tfrmmov_boleto_retorno::btnbaixarClick()
     relatorio.setPaperCode(TipoPapel);
     if (saidaRelatorio)
         saidaRelatorio(relatorio);
+    // The preview was a window of its own: the keyboard comes back here.
+    activateWindow();
     btnlimparClick();
 }
 
@@ -493,7 +495,8 @@ void MontarRelatorioRetornoBoleto(report::Report& relatorio, FonteRegistros& fon
     d.addField({x[5], 0, larg[5], h}, QStringLiteral("VALOR_PAGO"), QStringLiteral(",0.00"), Qt::AlignRight);
     d.addField({x[6], 0, larg[6], h}, QStringLiteral("VALOR_DESPESA_BOLETO"), QStringLiteral(",0.00"), Qt::AlignRight);
     d.addField({x[7], 0, larg[7], h}, QStringLiteral("VALOR_BAIXADO"), QStringLiteral(",0.00"), Qt::AlignRight);
-    d.addField({x[8], 0, larg[8], h}, QStringLiteral("MOTIVO"));
+    // A long reason wraps inside its column and the line grows to hold it.
+    d.addMemo({x[8], 0, larg[8], h}, QStringLiteral("MOTIVO"));
     d.height = h;
 
     report::Band& s = l.summary;

@@ -94,10 +94,12 @@ void inserirAdiantamentoPagar(db::Transaction& tr, const AdiantamentoPagar& a)
     ins.execute();
 }
 
-void lancar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QString& tipo, double valor)
+// prefixo: "Estorno " on the lines that give back.
+void lancar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QString& tipo, double valor,
+            const QString& prefixo = QString())
 {
     const QString historico =
-        QStringLiteral("Adiantamento: ") + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
+        prefixo + QStringLiteral("Adiantamento: ") + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
     const QString referencia = QStringLiteral("%1 ( %2 )").arg(a.nomeFornecedor).arg(a.fornecedor);
     try {
         LancarContaCorrente(tr, conta, historico, referencia, tipo, QStringLiteral(" "),
@@ -108,6 +110,38 @@ void lancar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QS
 }
 
 } // namespace
+
+ConferenciaAdiantamentoPagar ConferirAdiantamentoPagar(const AdiantamentoPagar& a, bool depositoEmUso)
+{
+    const auto obrigatorio = [](const QString& rotulo, const char* campo) {
+        return ConferenciaAdiantamentoPagar{MensagemCampoObrigatorio(rotulo), QString::fromLatin1(campo)};
+    };
+    if (a.fornecedor <= 0)
+        return obrigatorio(QStringLiteral("Fornecedor"), "edtfornecedor");
+    if (!a.data.isValid())
+        return {QStringLiteral("Data do Adiantamento não Informada ou Inválida. Verifique..."), QStringLiteral("edtdata")};
+    if (a.contaAdiantamento <= 0)
+        return obrigatorio(QStringLiteral("Conta de Adiantamento"), "edtconta_adiantamento");
+    if (CentavosPagar(a.valor) > 0 && depositoEmUso && a.contaDeposito <= 0)
+        return obrigatorio(QStringLiteral("Conta de Depósito"), "edtconta_deposito");
+    if (a.historico.trimmed().isEmpty())
+        return obrigatorio(QStringLiteral("Histórico do Adiantamento"), "edthistorico");
+    if (CentavosPagar(a.valor) < 0)
+        return {QStringLiteral("Valor do Adiantamento Inválido. Verifique..."), QStringLiteral("edtvalor")};
+    return {};
+}
+
+bool ContaAdiantamentoDoFornecedor(db::Transaction& tr, int conta, int fornecedor)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT PESSOA, TIPO_CONTA FROM CONTA WHERE EMPRESA = :EMPRESA AND "
+                                   "CADASTRO = :CADASTRO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("CADASTRO", conta);
+    q.open();
+    return !q.isEmpty() && !q.field("PESSOA").isNull() && q.field("PESSOA").asInt() == fornecedor
+           && q.field("TIPO_CONTA").asString() == TipoContaAdiantamentoFornecedor;
+}
 
 std::optional<AdiantamentoPagar> LerAdiantamentoPagar(db::Transaction& tr, int numero)
 {
@@ -287,13 +321,7 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
     if (CentavosPagar(a.valor) <= 0 && recebidos.isEmpty() && emitidos.isEmpty())
         throw ErroPagar(MensagemCampoObrigatorio(QStringLiteral("Valor do Adiantamento")));
     // The credit goes to the supplier's own advance account.
-    db::Query conta(tr, QStringLiteral("SELECT PESSOA, TIPO_CONTA FROM CONTA WHERE EMPRESA = :EMPRESA AND "
-                                       "CADASTRO = :CADASTRO"));
-    conta.setInt("EMPRESA", EmpresaAtual);
-    conta.setInt("CADASTRO", a.contaAdiantamento);
-    conta.open();
-    if (conta.isEmpty() || conta.field("PESSOA").isNull() || conta.field("PESSOA").asInt() != a.fornecedor
-        || conta.field("TIPO_CONTA").asString() != TipoContaAdiantamentoFornecedor)
+    if (!ContaAdiantamentoDoFornecedor(tr, a.contaAdiantamento, a.fornecedor))
         throw ErroPagar(QStringLiteral("A Conta de Adiantamento não pertence ao Fornecedor. Verifique..."));
 
     if (CentavosPagar(a.valor) > 0) {
@@ -370,9 +398,10 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero)
     return a;
 }
 
-AdiantamentoPagar ExcluirAdiantamentoPagar(db::Transaction& tr, int numero)
+namespace {
+
+AdiantamentoPagar travarAdiantamento(db::Transaction& tr, int numero)
 {
-    tr.ensureActive();
     auto q = repeticao::abrirComTrava(
         tr, SelectAdiantamentoPagar,
         [&](db::Query& p) {
@@ -382,7 +411,72 @@ AdiantamentoPagar ExcluirAdiantamentoPagar(db::Transaction& tr, int numero)
         QStringLiteral("Adiantamento Nº %1").arg(numero));
     if (q->isEmpty())
         throw ErroPagar(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
-    AdiantamentoPagar a = adiantamentoPagarDaLinha(*q);
+    return adiantamentoPagarDaLinha(*q);
+}
+
+// What an executed advance gives back must still be on its account: the
+// settlements may have used it.
+void conferirSaldoDevolvido(db::Transaction& tr, const AdiantamentoPagar& a, double devolver)
+{
+    auto conta = repeticao::abrirComTrava(
+        tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"),
+        [&](db::Query& p) {
+            p.setInt("EMPRESA", EmpresaAtual);
+            p.setInt("CADASTRO", a.contaAdiantamento);
+        },
+        QStringLiteral("Conta Nº %1").arg(a.contaAdiantamento));
+    const double saldo = conta->isEmpty() || conta->field("SALDO").isNull() ? 0.0 : conta->field("SALDO").asDouble();
+    if (CentavosPagar(saldo) < CentavosPagar(devolver))
+        throw ErroPagar(QStringLiteral("O Adiantamento já foi utilizado em baixas de títulos. Impossível excluir. "
+                                       "Verifique..."));
+}
+
+void estornar(db::Transaction& tr, const AdiantamentoPagar& a, int conta, const QString& tipo, double valor)
+{
+    if (CentavosPagar(valor) > 0)
+        lancar(tr, a, conta, tipo, valor, QStringLiteral("Estorno "));
+}
+
+// Undoes what the execution did with one received cheque: pending again,
+// back on the account holding it, out of the advance account.
+void devolverChequeRecebido(db::Transaction& tr, const AdiantamentoPagar& a, int cheque)
+{
+    const auto c = LerChequeRecebido(tr, cheque);
+    if (!c)
+        return;
+    try {
+        MudarStatusChequeRecebido(tr, c->numero, ChequeRepassado, ChequePendente,
+                                  {{"FORNECEDOR", QVariant()}, {"DATA_BAIXA", QVariant()}, {"DESTINATARIO", QVariant()}});
+    } catch (const std::runtime_error& e) {
+        throw ErroPagar(QString::fromUtf8(e.what()));
+    }
+    if (c->contaCorrente > 0)
+        estornar(tr, a, c->contaCorrente, QStringLiteral("estorno despesa"), c->valor);
+    estornar(tr, a, a.contaAdiantamento, QStringLiteral("estorno receita"), c->valor);
+}
+
+// Undoes an issued cheque of the execution: only one still pending goes (a
+// cleared one already left the bank); it was never posted on its own account.
+void devolverChequeEmitido(db::Transaction& tr, const AdiantamentoPagar& a, const ChequeEmitidoAdiantamentoPagar& e)
+{
+    db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                     "AND STATUS = :PENDENTE AND DATA_BAIXA IS NULL"));
+    del.setInt("EMPRESA", EmpresaAtual);
+    del.setInt("NUMERO", e.numeroCheque);
+    del.setString("PENDENTE", ChequeEmitidoPendente);
+    if (del.execute() != 1)
+        throw ErroPagar(QStringLiteral("O Cheque Emitido Nº %1 do Adiantamento não se encontra Pendente. "
+                                       "Impossível excluir. Verifique...")
+                            .arg(e.numeroCheque));
+    estornar(tr, a, a.contaAdiantamento, QStringLiteral("estorno receita"), e.valor);
+}
+
+} // namespace
+
+AdiantamentoPagar ExcluirAdiantamentoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    AdiantamentoPagar a = travarAdiantamento(tr, numero);
     const auto recebidos = ChequesRecebidosAdiantamentoPagar(tr, numero);
     const auto emitidos = ChequesEmitidosAdiantamentoPagar(tr, numero);
     if (a.status == AdiantamentoPagarExecutado) {
@@ -391,63 +485,14 @@ AdiantamentoPagar ExcluirAdiantamentoPagar(db::Transaction& tr, int numero)
             devolver += r.valor;
         for (const auto& e : emitidos)
             devolver += e.valor;
-        auto conta = repeticao::abrirComTrava(
-            tr, QStringLiteral("SELECT SALDO FROM CONTA WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"),
-            [&](db::Query& p) {
-                p.setInt("EMPRESA", EmpresaAtual);
-                p.setInt("CADASTRO", a.contaAdiantamento);
-            },
-            QStringLiteral("Conta Nº %1").arg(a.contaAdiantamento));
-        const double saldo =
-            conta->isEmpty() || conta->field("SALDO").isNull() ? 0.0 : conta->field("SALDO").asDouble();
-        if (CentavosPagar(saldo) < CentavosPagar(devolver))
-            throw ErroPagar(QStringLiteral("O Adiantamento já foi utilizado em baixas de títulos. Impossível excluir. "
-                                           "Verifique..."));
-        const QString historico =
-            QStringLiteral("Estorno Adiantamento: ") + QString::number(a.numero) + QStringLiteral("- ") + a.historico;
-        const QString referencia = QStringLiteral("%1 ( %2 )").arg(a.nomeFornecedor).arg(a.fornecedor);
-        auto estorno = [&](int c, const QString& tipo, double valor) {
-            if (CentavosPagar(valor) <= 0)
-                return;
-            try {
-                LancarContaCorrente(tr, c, historico, referencia, tipo, QStringLiteral(" "),
-                                    a.data.toString(QStringLiteral("dd/MM/yyyy")), CentavosPagar(valor), 0);
-            } catch (const ErroLancamentoConta& e) {
-                throw ErroPagar(e.mensagem());
-            }
-        };
-        for (const auto& r : recebidos) {
-            const auto c = LerChequeRecebido(tr, r.cheque);
-            if (!c)
-                continue;
-            try {
-                MudarStatusChequeRecebido(tr, c->numero, ChequeRepassado, ChequePendente,
-                                          {{"FORNECEDOR", QVariant()},
-                                           {"DATA_BAIXA", QVariant()},
-                                           {"DESTINATARIO", QVariant()}});
-            } catch (const std::runtime_error& e) {
-                throw ErroPagar(QString::fromUtf8(e.what()));
-            }
-            if (c->contaCorrente > 0)
-                estorno(c->contaCorrente, QStringLiteral("estorno despesa"), c->valor);
-            estorno(a.contaAdiantamento, QStringLiteral("estorno receita"), c->valor);
-        }
-        for (const auto& e : emitidos) {
-            // Only a cheque still pending goes: a cleared one already left the bank.
-            db::Query del(tr, QStringLiteral("DELETE FROM CHEQUE_EMITIDO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
-                                             "AND STATUS = :PENDENTE AND DATA_BAIXA IS NULL"));
-            del.setInt("EMPRESA", EmpresaAtual);
-            del.setInt("NUMERO", e.numeroCheque);
-            del.setString("PENDENTE", ChequeEmitidoPendente);
-            if (del.execute() != 1)
-                throw ErroPagar(QStringLiteral("O Cheque Emitido Nº %1 do Adiantamento não se encontra Pendente. "
-                                               "Impossível excluir. Verifique...")
-                                    .arg(e.numeroCheque));
-            estorno(a.contaAdiantamento, QStringLiteral("estorno receita"), e.valor);
-        }
-        estorno(a.contaAdiantamento, QStringLiteral("estorno receita"), a.valor);
+        conferirSaldoDevolvido(tr, a, devolver);
+        for (const auto& r : recebidos)
+            devolverChequeRecebido(tr, a, r.cheque);
+        for (const auto& e : emitidos)
+            devolverChequeEmitido(tr, a, e);
+        estornar(tr, a, a.contaAdiantamento, QStringLiteral("estorno receita"), a.valor);
         if (a.contaDeposito > 0)
-            estorno(a.contaDeposito, QStringLiteral("estorno despesa"), a.valor);
+            estornar(tr, a, a.contaDeposito, QStringLiteral("estorno despesa"), a.valor);
     }
     for (const QString& tabela : {QStringLiteral("IT_ADIANT_PAG_CHEQUE_RECEB"), QStringLiteral("IT_ADIANT_PAG_CHEQUE_EMIT"),
                                   QStringLiteral("ADIANTAMENTO_PAGAMENTO")}) {
@@ -457,6 +502,36 @@ AdiantamentoPagar ExcluirAdiantamentoPagar(db::Transaction& tr, int numero)
         del.execute();
     }
     return a;
+}
+
+void ExcluirChequeAdiantamentoPagar(db::Transaction& tr, int numero, ChequeAdiantamentoPagar tipo, int seq)
+{
+    tr.ensureActive();
+    const AdiantamentoPagar a = travarAdiantamento(tr, numero);
+    const bool recebido = tipo == ChequeAdiantamentoPagar::Recebido;
+    if (a.status == AdiantamentoPagarExecutado) {
+        if (recebido) {
+            for (const auto& r : ChequesRecebidosAdiantamentoPagar(tr, numero))
+                if (r.seq == seq) {
+                    conferirSaldoDevolvido(tr, a, r.valor);
+                    devolverChequeRecebido(tr, a, r.cheque);
+                }
+        } else {
+            for (const auto& e : ChequesEmitidosAdiantamentoPagar(tr, numero))
+                if (e.seq == seq) {
+                    conferirSaldoDevolvido(tr, a, e.valor);
+                    devolverChequeEmitido(tr, a, e);
+                }
+        }
+    }
+    // The table is the program's own constant.
+    db::Query del(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ")
+                          .arg(recebido ? QStringLiteral("IT_ADIANT_PAG_CHEQUE_RECEB")
+                                        : QStringLiteral("IT_ADIANT_PAG_CHEQUE_EMIT")));
+    del.setInt("EMPRESA", EmpresaAtual);
+    del.setInt("NUMERO", numero);
+    del.setInt("SEQ", seq);
+    del.execute();
 }
 
 double TotalAdiantamentoPagar(db::Transaction& tr, int numero)

@@ -47,6 +47,17 @@ struct ChequeEmitidoAdiantamentoPagar {
     double valor = 0;
 };
 
+// The checks of the header before it is stored, in order: the message and
+// the field (object name) the cursor goes to; empty when it may be stored.
+// `depositoEmUso`: money leaves a deposit account (not for an excess).
+struct ConferenciaAdiantamentoPagar {
+    QString erro;
+    QString campo;
+};
+ConferenciaAdiantamentoPagar ConferirAdiantamentoPagar(const AdiantamentoPagar& a, bool depositoEmUso);
+// The account is an "Adiantamento Fornecedor" account of this supplier.
+bool ContaAdiantamentoDoFornecedor(db::Transaction& tr, int conta, int fornecedor);
+
 std::optional<AdiantamentoPagar> LerAdiantamentoPagar(db::Transaction& tr, int numero);
 int ProximoNumeroAdiantamentoPagar(db::Transaction& tr);
 QList<ChequeRecebidoAdiantamentoPagar> ChequesRecebidosAdiantamentoPagar(db::Transaction& tr, int numero);
@@ -77,6 +88,14 @@ AdiantamentoPagar ExecutarAdiantamentoPagar(db::Transaction& tr, int numero);
 // (passed on elsewhere, cleared) or the advance account, locked, holds less
 // than it gives back (the settlements used it).
 AdiantamentoPagar ExcluirAdiantamentoPagar(db::Transaction& tr, int numero);
+
+// Removes one cheque row of an advance. An executed advance first gives
+// back what the row moved (the received cheque pending again and back on
+// the account holding it; the issued cheque removed while still pending),
+// out of the advance account, which keeps its status. Refused as the whole
+// deletion is.
+enum class ChequeAdiantamentoPagar { Recebido, Emitido };
+void ExcluirChequeAdiantamentoPagar(db::Transaction& tr, int numero, ChequeAdiantamentoPagar tipo, int seq);
 
 // "Aviso de Lançamento Contábil" total: the money part and every cheque.
 double TotalAdiantamentoPagar(db::Transaction& tr, int numero);

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "payables/atualizacao_pagar.h"
 #include "payables/ucons_adiantamento_pagamento.h"
+#include "payables/umov_adiantamento_pagamento.h"
 #include "payables/ucons_contas_pagar.h"
 #include "payables/ucons_despesa.h"
 #include "payables/umov_contas_pagar.h"
@@ -22,6 +23,7 @@ void RegistrarTelasPayables()
     RegistrarFormulario<Tfrmmov_contas_pagar_alteracao>(QStringLiteral("Tfrmmov_contas_pagar_alteracao"));
     RegistrarFormulario<Tfrmcons_contas_pagar>(QStringLiteral("Tfrmcons_contas_pagar"));
     RegistrarFormulario<Tfrmcons_adiantamento_pagamento>(QStringLiteral("Tfrmcons_adiantamento_pagamento"));
+    RegistrarFormulario<Tfrmmov_adiantamento_pagamento>(QStringLiteral("Tfrmmov_adiantamento_pagamento"));
     RegistrarFormulario<Tfrmmov_despesa>(QStringLiteral("Tfrmmov_despesa"));
     RegistrarFormulario<Tfrmcons_despesa>(QStringLiteral("Tfrmcons_despesa"));
     RegistrarFormulario<Tfrmmov_contas_pagar_confirmacao_recebimento_fatura>(

@@ -8,6 +8,7 @@
 #include "payables/baixa_pagar.h"
 #include "payables/lista_pagar.h"
 #include "payables/operacao_pagar.h"
+#include "payables/umov_adiantamento_pagamento.h"
 #include "payables/uselecao_contas_pagar_valor_maior_saldo.h"
 #include "receivables/campos_receber.h"
 #include "services/globais.h"
@@ -364,6 +365,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::novoItem()
 {
     anterior_.reset();
     motivo_.clear();
+    adiantamento_.reset();
     dbpagar->clearSelection();
     edtdata->setText(dataItemPagar(HojeEstacao()));
     edtvalor->setText(os::formatNumber(std::max(0.0, titulo_.saldo), 2, false));
@@ -381,6 +383,7 @@ void Tfrmmov_contas_pagar_baixa_titulo::editarItem(int row)
     const ItemPagar& i = itens_[row];
     anterior_ = i;
     motivo_ = i.motivoValorMaior;
+    adiantamento_.reset();
     edtdata->setText(dataItemPagar(i.data));
     edtvalor->setText(os::formatNumber(i.valor, 2, false));
     edtjuros->setText(os::formatNumber(i.juro, 2, false));
@@ -419,13 +422,22 @@ void Tfrmmov_contas_pagar_baixa_titulo::saiuValor()
     const double base = BaseExcedentePagar(titulo_, anterior_ ? &*anterior_ : nullptr);
     ValorMaiorPagar r;
     r.valor = CentavosPagar(v);
+    adiantamento_.reset();
     if (CentavosPagar(v) > base && base > 0) {
         RestaurarTelaAtiva restaurar{windowTitle()};
         Tfrmselecao_contas_pagar_valor_maior_saldo dialogo(this);
-        // The advance of an excess is made on the advance screen.
-        dialogo.cbadiantamento->setEnabled(false);
         ui::dialogService().execDialog(dialogo);
         r = AplicarValorMaiorPagar(v, base, dialogo.opcao(), dialogo.motivo());
+        if (r.adiantamento > 0) {
+            // The advance is typed now and stored with the item; without it
+            // only the balance is paid.
+            adiantamento_ = PedirAdiantamentoPagarDoExcedente(
+                chave_.fornecedor,
+                QStringLiteral("Adiantamento referente Pagamento Nº %1-%2").arg(chave_.documento).arg(chave_.numero),
+                r.adiantamento);
+            if (!adiantamento_)
+                r = AplicarValorMaiorPagar(v, base, OpcaoValorMaior::Troco, QString());
+        }
     }
     motivo_ = r.motivo;
     edtvalor->setText(os::formatNumber(r.valor, 2, false));
@@ -550,14 +562,26 @@ bool Tfrmmov_contas_pagar_baixa_titulo::postarItem()
     const TituloPagar lido = titulo_;
     const std::optional<ItemPagar> itemLido = anterior_;
     ItemPagar gravadoAgora;
+    std::optional<AdiantamentoPagar> adiantamento = adiantamento_;
     const bool ok = OperarPagar([&](db::Transaction& tr) {
         gravadoAgora = GravarItemPagar(tr, chave_, n, TextosItemPagar(tr, lido, false), TextosItemPagar(tr, lido, true),
                                        &lido, itemLido ? &*itemLido : nullptr);
+        if (adiantamento) {
+            // The excess leaves the item's own account once, as the advance.
+            adiantamento->numero = 0;
+            adiantamento->contaDeposito = n.conta;
+            *adiantamento = GravarAdiantamentoPagar(tr, *adiantamento, true);
+            *adiantamento = ExecutarAdiantamentoPagar(tr, adiantamento->numero);
+        }
     });
-    if (ok)
+    if (ok) {
         GravarLogSistema(UsuarioAtual, TelaAtual,
                          QStringLiteral("Pagto ") + referenciaLogItemPagar(chave_, gravadoAgora.item, gravadoAgora.valor),
                          itemLido ? QStringLiteral("Alteração") : QStringLiteral("Inclusão"), lido.referencia);
+        if (adiantamento)
+            GravarLogSistema(UsuarioAtual, TelaAtual, ReferenciaLogAdiantamentoPagar(*adiantamento),
+                             QStringLiteral("Inclusão"), QString());
+    }
     carregar();
     return ok;
 }

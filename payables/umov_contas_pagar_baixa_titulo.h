@@ -6,6 +6,7 @@
 // every question (the excess, an old date, the reversal of a changed item)
 // is asked before the one transaction that stores it. "&Estorno" removes
 // the chosen stored item. Items paid with cheques are shown, never changed.
+#include "payables/adiantamento_pagar.h"
 #include "payables/regras_baixa_pagar.h"
 #include "platform/ui/screen.h"
 
@@ -55,6 +56,9 @@ public:
 
     const TituloPagar& titulo() const { return titulo_; }
     const QList<ItemPagar>& itens() const { return itens_; }
+    // The supplier's advance typed for the item's excess, stored and
+    // executed with the item.
+    const std::optional<AdiantamentoPagar>& adiantamento() const { return adiantamento_; }
 
     void carregar();
     void novoItem();           // "&Limpar"
@@ -85,6 +89,7 @@ private:
     QList<ItemPagar> itens_;
     std::optional<ItemPagar> anterior_;
     QString motivo_;
+    std::optional<AdiantamentoPagar> adiantamento_;
     double descontoAnterior_ = 0;
     bool carregado_ = false;
 };

@@ -68,6 +68,14 @@ std::optional<AdiantamentoRecebimento> PedirAdiantamentoDoExcedente(int cliente,
 
 AvisoAdiantamento::AvisoAdiantamento(const AdiantamentoRecebimento& a, const QString& empresa,
                                      const QString& descricaoConta)
+    : AvisoAdiantamento(TextosAvisoAdiantamento{
+          empresa, QStringLiteral("Adiantamento de Clientes"), a.data.toString(QStringLiteral("dd/MM/yyyy")),
+          descricaoConta, os::formatNumber(a.valor, 2), QString(),
+          QStringLiteral("Crédito em conta corrente por adiantamento do cliente:"), a.nomeCliente})
+{
+}
+
+AvisoAdiantamento::AvisoAdiantamento(const TextosAvisoAdiantamento& t)
     : fonte_({QStringLiteral("LINHA")}, {{QVariant(1)}})
 {
     relatorio_.setDataSource(&fonte_);
@@ -77,23 +85,25 @@ AvisoAdiantamento::AvisoAdiantamento(const AdiantamentoRecebimento& a, const QSt
     const double largura = l.width();
     const double altura = 16;
     report::Band& b = l.detail;
-    b.addLabel({0, 0, largura, 18}, empresa, Qt::AlignHCenter).setBold().setPointSize(12);
+    b.addLabel({0, 0, largura, 18}, t.empresa, Qt::AlignHCenter).setBold().setPointSize(12);
     b.addLabel({0, 20, largura, 18}, QStringLiteral("Aviso de Lançamento Contábil"), Qt::AlignHCenter).setBold();
-    b.addLabel({0, 40, largura, 18}, QStringLiteral("Adiantamento de Clientes"), Qt::AlignHCenter);
+    b.addLabel({0, 40, largura, 18}, t.subtitulo, Qt::AlignHCenter);
     double y = 66;
     const auto par = [&](const QString& rotulo, const QString& texto) {
         b.addLabel({0, y, 110, altura}, rotulo);
         b.addLabel({112, y, largura - 112, altura}, texto).setBold();
         y += altura + 2;
     };
-    par(QStringLiteral("Data.:"), a.data.toString(QStringLiteral("dd/MM/yyyy")));
-    par(QStringLiteral("Conta Corrente:"), descricaoConta);
-    par(QStringLiteral("Valor ==>"), os::formatNumber(a.valor, 2));
+    par(QStringLiteral("Data.:"), t.data);
+    par(QStringLiteral("Conta Corrente:"), t.conta);
+    par(QStringLiteral("Valor ==>"), t.valor);
     y += 6;
-    b.addLabel({0, y, largura, altura}, QStringLiteral("Histórico")).setBold();
+    b.addLabel({0, y, 110, altura}, QStringLiteral("Histórico")).setBold();
+    if (!t.historico.isEmpty())
+        b.addLabel({112, y, largura - 112, altura}, t.historico);
     y += altura + 2;
-    b.addLabel({0, y, 300, altura}, QStringLiteral("Crédito em conta corrente por adiantamento do cliente:"));
-    b.addLabel({302, y, largura - 302, altura}, a.nomeCliente).setBold();
+    b.addLabel({0, y, 300, altura}, t.rotuloCredito);
+    b.addLabel({302, y, largura - 302, altura}, t.nome).setBold();
     b.height = y + altura + 6;
 }
 
@@ -359,21 +369,7 @@ void Tfrmmov_adiantamento_recebimento::pesquisarAdiantamento()
     pedido.modo = QStringLiteral("n");
     pedido.indiceData = QStringLiteral("IDXDATA_ADIANTAMENTO");
     pedido.texto = edthistorico->text();
-    RespostaPesquisa r;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        r = Pesquisar(pedido,
-                      [] { AbrirFormulario(QStringLiteral("Tfrmcons_adiantamento_recebimento"), nullptr, true); });
-    }
-    if (!r.escolheu() || r.codigo <= 0)
-        return;
-    novoDocumento();
-    if (carregarDocumento(r.codigo)) {
-        edtnumero->setText(QString::number(r.codigo));
-        ModoDocumento = 0;
-    } else {
-        limpar();
-    }
+    carregarDaConsulta(QStringLiteral("Tfrmcons_adiantamento_recebimento"), pedido);
 }
 
 void Tfrmmov_adiantamento_recebimento::imprimir()

@@ -24,10 +24,22 @@ class QPushButton;
 std::optional<AdiantamentoRecebimento> PedirAdiantamentoDoExcedente(int cliente, const QString& historico,
                                                                      double valor, int contaDeposito);
 
-// "Emissão do Aviso do Lançamento Contábil" of an advance.
+// "Emissão do Aviso do Lançamento Contábil" of an advance, a customer's or
+// a supplier's: the texts it shows.
+struct TextosAvisoAdiantamento {
+    QString empresa;
+    QString subtitulo;     // "Adiantamento de Clientes"
+    QString data;
+    QString conta;
+    QString valor;
+    QString historico;     // beside "Histórico" (empty: the label alone)
+    QString rotuloCredito; // "Crédito em conta corrente por adiantamento do cliente:"
+    QString nome;
+};
 class AvisoAdiantamento {
 public:
     AvisoAdiantamento(const AdiantamentoRecebimento& a, const QString& empresa, const QString& descricaoConta);
+    explicit AvisoAdiantamento(const TextosAvisoAdiantamento& t);
     report::Report& relatorio() { return relatorio_; }
 
 private:

@@ -323,6 +323,22 @@ void TfrmDocumentoConta::pesquisarConta(CampoContaDocumento& campo)
     }
 }
 
+void TfrmDocumentoConta::carregarDaConsulta(const QString& classeConsulta, const PedidoPesquisa& pedido)
+{
+    RespostaPesquisa r;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        r = Pesquisar(pedido, [classeConsulta] { AbrirFormulario(classeConsulta, nullptr, true); });
+    }
+    if (!r.escolheu() || r.codigo <= 0)
+        return;
+    novoDocumento();
+    if (carregarDocumento(r.codigo))
+        mostrarNumero(r.codigo, 0);
+    else
+        limpar();
+}
+
 void TfrmDocumentoConta::gravar()
 {
     TituloTelaAtiva = windowTitle();

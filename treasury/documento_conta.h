@@ -81,6 +81,9 @@ protected:
     // A date field "dd/mm/yyyy" that shows today when entered empty.
     QLineEdit* adicionarData(const QString& rotulo, const QString& nome);
     static QDate lerData(const QLineEdit* campo);
+    // The document chosen in the lookup screen `classeConsulta` (F4 on the
+    // number) loaded; a new document when it no longer exists.
+    void carregarDaConsulta(const QString& classeConsulta, const PedidoPesquisa& pedido);
 
     // The document's own steps.
     virtual void novoDocumento() = 0;                // empties the fields

@@ -23,7 +23,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -112,40 +115,37 @@ QStringList linhas(const QString& nome)
     return l;
 }
 
-// The bare loop, and the reading up to the boleto numbers; best of 3, ms.
+// The bare loop, and the reading up to the boleto numbers; ms of one pass.
 double base(const QString& nome)
 {
-    double melhor = 1e18;
-    for (int r = 0; r < 3; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const QStringList l = linhas(nome);
-        if (l.size() < kDetalhes)
-            std::abort();
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
+    QElapsedTimer t;
+    t.start();
+    const QStringList l = linhas(nome);
+    if (l.size() < kDetalhes)
+        std::abort();
+    return t.nsecsElapsed() / 1e6;
 }
 double leitura(const QString& nome, TvqBancoClasse& leitor, int banco, const QVariantMap& conta)
 {
-    double melhor = 1e18;
-    for (int r = 0; r < 3; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const QStringList l = linhas(nome);
-        const LeituraCabecalhoRetorno cab = LerCabecalhoRetorno(l);
-        if (!cab.erro.isEmpty())
-            std::abort();
-        TvqCobranca c;
-        leitor.LerRetorno(c, l);
-        int numeros = 0;
-        for (int i = 0; i < c.Titulos.Count(); ++i)
-            numeros += NumeroBoletoDoNossoNumero(banco, conta, c.Titulos.ObterTitulo(i).NossoNumero).has_value();
-        if (numeros != kDetalhes)
-            std::abort();
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
+    QElapsedTimer t;
+    t.start();
+    const QStringList l = linhas(nome);
+    const LeituraCabecalhoRetorno cab = LerCabecalhoRetorno(l);
+    if (!cab.erro.isEmpty())
+        std::abort();
+    TvqCobranca c;
+    leitor.LerRetorno(c, l);
+    int numeros = 0;
+    for (int i = 0; i < c.Titulos.Count(); ++i)
+        numeros += NumeroBoletoDoNossoNumero(banco, conta, c.Titulos.ObterTitulo(i).NossoNumero).has_value();
+    if (numeros != kDetalhes)
+        std::abort();
+    return t.nsecsElapsed() / 1e6;
+}
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 QString empresa(int codigo, int outros)
@@ -207,18 +207,25 @@ int main(int argc, char** argv)
     const QVariantMap conta001{{"BANCO_BOLETO", 1}, {"CONVENIO_BOLETO", "123456"}, {"CARTEIRA_BOLETO", "17"}};
     TvqBanco237 b237;
     TvqBanco001 b001;
-    // A pass to warm the caches, then the measured one.
-    double razao[2] = {0, 0};
-    for (int passo = 0; passo < 2; ++passo) {
-        const double base237 = base(f237), ler237 = leitura(f237, b237, 237, conta237);
-        const double base001 = base(f001), ler001 = leitura(f001, b001, 1, conta001);
-        razao[0] = ler237 / base237;
-        razao[1] = ler001 / base001;
-        if (passo == 1)
-            std::printf("reading %d details: 237 CNAB 400 %.1f ms against %.1f ms (ratio %.2f), 001 CNAB 240 %.1f ms "
-                        "against %.1f ms (ratio %.2f); target <= 3\n",
-                        kDetalhes, ler237, base237, razao[0], ler001, base001, razao[1]);
+    // The bare loop and the reading take turns, so a busy machine weighs on
+    // both alike; after a pass to warm the caches, the medians of 9 passes.
+    std::vector<double> tempos[4];
+    for (int passo = 0; passo < 10; ++passo) {
+        const double medidas[4] = {base(f237), leitura(f237, b237, 237, conta237), base(f001),
+                                   leitura(f001, b001, 1, conta001)};
+        for (int k = 0; passo > 0 && k < 4; ++k)
+            tempos[k].push_back(medidas[k]);
     }
+    const double base237 = mediana(tempos[0]), ler237 = mediana(tempos[1]);
+    const double base001 = mediana(tempos[2]), ler001 = mediana(tempos[3]);
+    const double razao[2] = {ler237 / base237, ler001 / base001};
+    std::printf("reading %d details, medians of 9: 237 CNAB 400 %.1f ms against %.1f ms (ratio %.2f), 001 CNAB 240 "
+                "%.1f ms against %.1f ms (ratio %.2f); target <= 3\n",
+                kDetalhes, ler237, base237, razao[0], ler001, base001, razao[1]);
+    std::fflush(stdout);
+    // "--leitura": the reading only (for a profiler).
+    if (argc > 1 && std::strcmp(argv[1], "--leitura") == 0)
+        return razao[0] <= 3 && razao[1] <= 3 ? 0 : 1;
 
     std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(dir.path()));
     const QString caminho = benchsupport::CriarBancoSistema(

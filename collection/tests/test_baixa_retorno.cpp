@@ -8,6 +8,7 @@
 #include "collection/umov_boleto_retorno.h"
 #include "collection_engine/tests/fixtura_cobranca.h"
 #include "frames/dialogos.h"
+#include "platform/report/paginator.h"
 #include "platform/ui/table_model.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/estacoes_paralelas.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -52,6 +54,7 @@ struct Detalhe237 {
     qint64 nossoNumero;
     qint64 face, pago, juros, tarifa;
     const char* documento = "NF";
+    const char* motivos = "0000000000"; // of a refusal, two digits each
 };
 
 // Bradesco's CNAB 400 return (layout of its collection manual): header,
@@ -73,7 +76,7 @@ QByteArray retorno237(const QList<Detalhe237>& detalhes)
                         {153, v13(d.face)}, {166, "237"}, {169, "01234"}, {174, "  "}, {176, v13(d.tarifa)},
                         {189, Z(13)}, {202, Z(13)}, {215, Z(13)}, {228, Z(13)}, {241, Z(13)}, {254, v13(d.pago)},
                         {267, v13(d.juros)}, {280, Z(13)}, {295, " "}, {296, "071025"}, {302, "000"},
-                        {319, "0000000000"}});
+                        {319, QString::fromLatin1(d.motivos)}});
     }
     linhas << r400(linhas.size() + 1,
                    {{1, "9201"}, {5, "237"}, {18, QString::number(detalhes.size()).rightJustified(8, u'0')},
@@ -81,6 +84,49 @@ QByteArray retorno237(const QList<Detalhe237>& detalhes)
                     {63, Z(12)}, {75, Z(12)}, {87, "00000"}, {92, Z(12)}, {104, "00000"}, {109, Z(12)},
                     {121, "00000"}, {126, Z(12)}, {138, "00000"}, {143, Z(12)}, {155, "00000"}, {160, Z(12)},
                     {172, "00000"}, {177, Z(12)}, {363, Z(15)}, {378, Z(8)}});
+    return linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
+}
+
+// A detail of a CNAB 240 return: segment T (occurrence, nosso número,
+// face value, fee) and its segment U (paid, interest, other credits), amounts
+// in cents.
+struct Detalhe240 {
+    const char* ocorrencia;
+    QString nossoNumero;
+    qint64 face, pago, juros, outros, tarifa;
+};
+QString v15(qint64 centavos) { return QString::number(centavos).rightJustified(15, u'0'); }
+
+// Banco do Brasil's CNAB 240 return of collection in FEBRABAN's layout (file
+// header, batch header "T01", segments T and U, batch trailer, file trailer)
+// for agency 01234-5 account 000000067890-1.
+QByteArray retorno001(const QList<Detalhe240>& detalhes)
+{
+    const auto seq = [](qsizetype n, int largura) { return QString::number(n).rightJustified(largura, u'0'); };
+    QStringList linhas{
+        Montar(240, {{1, "00100000"}, {18, "2"}, {19, "12345678000195"}, {33, "0012345670014"}, {46, "17019"},
+                     {53, "01234"}, {58, "5"}, {59, "000000067890"}, {71, "1"}, {73, "MALHARIA TESTE LTDA"},
+                     {103, "BANCO DO BRASIL S.A."}, {143, "2"}, {144, "06102025"}, {152, "101500"},
+                     {158, "000042"}, {164, "083"}, {167, "00000"}}),
+        Montar(240, {{1, "00100011T01  042 2"}, {19, "012345678000195"}, {34, "0012345670014"}, {47, "17019"},
+                     {54, "01234"}, {59, "5"}, {60, "000000067890"}, {72, "1"}, {74, "MALHARIA TESTE LTDA"},
+                     {184, "00000042"}, {192, "06102025"}, {200, "07102025"}})};
+    int registro = 0;
+    for (const Detalhe240& d : detalhes) {
+        linhas << Montar(240, {{1, "00100013"}, {9, seq(++registro, 5)}, {14, "T"}, {16, QString::fromLatin1(d.ocorrencia)},
+                               {18, "01234"}, {23, "5"}, {24, "000000067890"}, {36, "1"}, {38, d.nossoNumero},
+                               {58, "7"}, {59, "NF"}, {74, "01112025"}, {82, v15(d.face)}, {97, "001"},
+                               {100, "01234"}, {105, "5"}, {131, "09"}, {133, "2"}, {134, "011222333000181"},
+                               {149, "CONSTRUTORA ALFA"}, {189, Z(10)}, {199, v15(d.tarifa)}, {214, "03"}});
+        const bool pago = d.pago > 0;
+        linhas << Montar(240, {{1, "00100013"}, {9, seq(++registro, 5)}, {14, "U"}, {16, QString::fromLatin1(d.ocorrencia)},
+                               {18, v15(d.juros)}, {33, Z(15)}, {48, Z(15)}, {63, Z(15)}, {78, v15(d.pago)},
+                               {93, v15(pago ? d.pago - d.tarifa : 0)}, {108, Z(15)}, {123, v15(d.outros)},
+                               {138, pago ? "06102025" : "00000000"}, {146, pago ? "07102025" : "00000000"},
+                               {154, "0000"}, {158, Z(8)}, {166, Z(15)}, {211, "000"}});
+    }
+    linhas << Montar(240, {{1, "00100015"}, {18, seq(registro + 2, 6)}, {24, Z(92)}});
+    linhas << Montar(240, {{1, "00199999"}, {18, "000001"}, {24, seq(linhas.size() + 1, 6)}, {30, "000000"}});
     return linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n";
 }
 
@@ -111,16 +157,16 @@ protected:
 
     // An invoice of `parcelas` titles of 150.55 issued and sent in a batch:
     // the titles' boleto numbers.
-    QList<qint64> enviar(int numero, int parcelas)
+    QList<qint64> enviar(int numero, int parcelas, int contaBoleto = Conta)
     {
         nota(numero, parcelas);
         {
             testsupport::ScriptedDialogs dialogos;
             dialogos.onDialog(destinoEmailRetorno());
-            EXPECT_EQ(emitir(numero, Conta).emitidos, parcelas);
+            EXPECT_EQ(emitir(numero, contaBoleto).emitidos, parcelas);
         }
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
-        GerarLoteBoletos(tr, Conta, pendentes(Conta));
+        GerarLoteBoletos(tr, contaBoleto, pendentes(contaBoleto));
         QList<qint64> numeros;
         for (int seq = 1; seq <= parcelas; ++seq)
             numeros << ler("SELECT BOLETO_NUMERO FROM RECEBER WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
@@ -165,7 +211,7 @@ protected:
                    "'TR'",
                    {{"E", EmpresaAtual}});
     }
-    double saldo() { return testedinheiro::saldoConta(banco, EmpresaAtual, Conta); }
+    double saldo(int conta = Conta) { return testedinheiro::saldoConta(banco, EmpresaAtual, conta); }
 };
 
 TEST_P(BaixaRetorno, FromTheBatchToTheReturnSettledOnceWithTheFeesDebited)
@@ -226,6 +272,115 @@ TEST_P(BaixaRetorno, FromTheBatchToTheReturnSettledOnceWithTheFeesDebited)
                                            R::JaBaixado}));
     EXPECT_EQ(verificar(outra), "Não Existem Boletos Bancários a serem Baixados. Verifique...");
     EXPECT_EQ(tarifas(), "1|450|450");
+}
+
+TEST_P(BaixaRetorno, Cnab240OfBank001FromTheBatchToTheReturnSettledOnce)
+{
+    // A Banco do Brasil account (convênio of seven digits) settling on itself.
+    conta(8, 1, pasta.filePath("bb"));
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE CONTA SET FORNECEDOR_DESPESA = 77, CENTRO_CUSTO_DESPESA = 3, PLANO_CONTAS_DESPESA = '3.1.01', "
+             "SALDO = 0 WHERE EMPRESA = :E AND CADASTRO = 8",
+             e);
+    const QList<qint64> n = enviar(911, 3, 8);
+    ASSERT_EQ(n.size(), 3);
+    // The nosso número as the boleto carries it: the convênio and ten digits.
+    const auto nn = [](qint64 numero) { return "1234567" + QString::number(numero).rightJustified(10, u'0'); };
+    const QByteArray arquivo = retorno001({
+        {"02", nn(n[0]), 15055, 0, 0, 0, 0},          // entry confirmed: ignored
+        {"06", nn(n[0]), 15055, 15055, 0, 0, 150},    // paid at face value, fee 1.50
+        {"06", nn(n[1]), 15055, 15255, 150, 50, 150}, // interest 1.50 and other credits 0.50
+        {"06", nn(n[2]), 15055, 14905, 0, 0, 150},    // paid less the fee: settles the face value
+        {"06", "7654321" + Z(9) + "1", 15055, 15055, 0, 0, 150}, // another convênio's number
+        {"28", nn(n[2]), 15055, 0, 0, 0, 250},        // a tariff debited: ignored, its fee not booked
+    });
+    const ImportacaoRetorno i = importar(arquivo, banco);
+    ASSERT_EQ(i.erro, "");
+    EXPECT_EQ(i.cabecalho.banco, "001");
+    using R = ResultadoDetalheRetorno;
+    EXPECT_EQ(resultados(i), (QList<R>{R::Ignorado, R::Listado, R::Listado, R::Listado, R::NaoEncontrado, R::Ignorado}));
+    EXPECT_EQ(i.detalhes[0].linha, 3); // segment T of the first detail
+    EXPECT_EQ(i.detalhes[2].chave.numero, 911);
+    EXPECT_EQ(i.detalhes[2].chave.seq, 2);
+    EXPECT_DOUBLE_EQ(i.detalhes[2].juros, 2.0); // interest and other credits; the fee is not taken from them
+    EXPECT_DOUBLE_EQ(i.detalhes[2].tarifa, 1.5);
+    EXPECT_EQ(i.detalhes[2].dataPagamento, QDate(2025, 10, 6));
+    EXPECT_EQ(i.detalhes[2].dataCredito, QDate(2025, 10, 7));
+    EXPECT_NEAR(i.total, 150.55 + 152.55 + 149.05, 1e-9);
+    EXPECT_EQ(i.listaNaoEncontrados(), "NF  R$  150,55\r");
+    EXPECT_EQ(verificar(i), "");
+
+    const ResultadoBaixaRetorno r = BaixarRetorno(banco, i, QDateTime(QDate(2025, 10, 7), QTime(9, 30)));
+    EXPECT_EQ(r.baixados, 3);
+    EXPECT_DOUBLE_EQ(r.tarifas, 4.5);
+    EXPECT_EQ(recebido(911, 1), "1|15055|0|0");
+    EXPECT_EQ(recebido(911, 2), "1|15255|0|200");
+    EXPECT_EQ(recebido(911, 3), "1|15055|0|0");
+    EXPECT_EQ(tarifas(), "1|450|450");
+    EXPECT_EQ(ler("SELECT CONTA || '|' || FORNECEDOR FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'TR'", e), "8|77");
+    // What the bank credited: the receipts less the fees.
+    EXPECT_NEAR(saldo(8), 150.55 + 152.55 + 150.55 - 4.5, 1e-9);
+    EXPECT_NEAR(saldo(Conta), 0, 1e-9);
+
+    const ImportacaoRetorno outra = importar(arquivo, banco);
+    EXPECT_EQ(outra.listados(), 0);
+    EXPECT_EQ(resultados(outra),
+              (QList<R>{R::Ignorado, R::JaBaixado, R::JaBaixado, R::JaBaixado, R::NaoEncontrado, R::Ignorado}));
+    EXPECT_DOUBLE_EQ(outra.tarifasPendentes, 0);
+    EXPECT_EQ(verificar(outra), "Não Existem Boletos Bancários a serem Baixados. Verifique...");
+    EXPECT_EQ(tarifas(), "1|450|450");
+
+    // The file cut before its trailers is refused naming the line; nothing listed.
+    QByteArray cortado = arquivo;
+    cortado.chop(2 * 242);
+    const ImportacaoRetorno ruim = importar(cortado, banco);
+    EXPECT_TRUE(ruim.erro.contains("sem o trailer")) << ruim.erro.toStdString();
+    EXPECT_TRUE(ruim.detalhes.isEmpty());
+}
+
+TEST_P(BaixaRetorno, OnlyTheLiquidationsOfEachBanksOccurrenceTableAreMatched)
+{
+    // Boletos of no title: a liquidation is looked for (and not found), any
+    // other occurrence is ignored naming its code (with the bank's text where
+    // its table has one).
+    conta(8, 1, pasta.filePath("bb"));
+    using R = ResultadoDetalheRetorno;
+    struct Caso {
+        const char* codigo;
+        R resultado;
+    };
+    const auto conferir = [this](const QByteArray& arquivo, const QList<Caso>& casos) {
+        const ImportacaoRetorno i = importar(arquivo, banco);
+        ASSERT_EQ(i.erro, "");
+        ASSERT_EQ(i.detalhes.size(), casos.size());
+        for (qsizetype k = 0; k < casos.size(); ++k) {
+            SCOPED_TRACE(casos[k].codigo);
+            EXPECT_EQ(i.detalhes[k].resultado, casos[k].resultado);
+            if (casos[k].resultado == R::Ignorado)
+                EXPECT_TRUE(i.detalhes[k].motivo.startsWith(QString::fromLatin1(casos[k].codigo)))
+                    << i.detalhes[k].motivo.toStdString();
+        }
+    };
+    const QList<Caso> bradesco{{"02", R::Ignorado},      {"03", R::Ignorado}, {"06", R::NaoEncontrado},
+                               {"09", R::Ignorado},      {"10", R::Ignorado}, {"15", R::NaoEncontrado},
+                               {"16", R::Ignorado},      {"17", R::NaoEncontrado}, {"19", R::Ignorado},
+                               {"28", R::Ignorado}};
+    QList<Detalhe237> d237;
+    for (const Caso& c : bradesco)
+        d237.append({c.codigo, 90000 + d237.size(), 10000, 10000, 0, 150, "NF", "2400000000"});
+    conferir(retorno237(d237), bradesco);
+    // A refused entry names the bank's reason.
+    EXPECT_EQ(importar(retorno237(d237), banco).detalhes[1].motivo,
+              "03-Entrada Rejeitada: 24 - Data da emissão inválida");
+
+    const QList<Caso> febraban{{"02", R::Ignorado}, {"03", R::Ignorado}, {"06", R::NaoEncontrado},
+                               {"09", R::Ignorado}, {"17", R::NaoEncontrado}, {"25", R::Ignorado},
+                               {"28", R::Ignorado}, {"44", R::Ignorado}};
+    QList<Detalhe240> d240;
+    for (const Caso& c : febraban)
+        d240.append({c.codigo, "1234567" + QString::number(90000 + d240.size()).rightJustified(10, u'0'), 10000,
+                     10000, 0, 0, 150});
+    conferir(retorno001(d240), febraban);
 }
 
 TEST_P(BaixaRetorno, RefusalsBeforeAnythingIsWritten)
@@ -386,14 +541,15 @@ TEST_P(BaixaRetorno, ScreenByKeyboardImportsSettlesAndReports)
         QFile f(nome);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(retorno237({{"06", n[0], 15055, 15055, 0, 150}, {"06", n[1], 15055, 15255, 350, 150},
-                            {"06", 88888, 5000, 5000, 0, 150}}));
+                            {"06", 88888, 5000, 5000, 0, 150}, {"03", 88889, 5000, 0, 0, 0, "NF", "2400000000"}}));
     }
     concederAcesso({"Tfrmmov_boleto_retorno"});
     testsupport::ScriptedDialogs dialogos;
     Tfrmmov_boleto_retorno tela;
     QStringList itens; // the report's texts, page by page
+    std::shared_ptr<const report::Document> documento;
     tela.saidaRelatorio = [&](report::Report& r) {
-        const auto documento = r.generate();
+        documento = r.generate();
         for (const auto& pagina : documento->pages)
             for (const auto& item : pagina.items)
                 itens << item.text;
@@ -451,6 +607,27 @@ TEST_P(BaixaRetorno, ScreenByKeyboardImportsSettlesAndReports)
     EXPECT_TRUE(texto.contains("Títulos Baixados ==> 2   Recusados ==> 0   Total Baixado ==> 303,10   Tarifas ==> "
                                "3,00 (TR Nº 1)"))
         << texto.toStdString();
+    // A refused entry's long reason wraps over lines of its column, and no
+    // text of the report runs past the page's right margin.
+    const QString motivo = "03-Entrada Rejeitada: 24 - Data da emissão inválida";
+    const qsizetype inicio = itens.indexOf(QRegularExpression("^03-Entrada.*"));
+    ASSERT_GE(inicio, 0) << texto.toStdString();
+    QStringList linhasMotivo;
+    while (linhasMotivo.join(' ').size() < motivo.size() && inicio + linhasMotivo.size() < itens.size())
+        linhasMotivo << itens.at(inicio + linhasMotivo.size());
+    EXPECT_EQ(linhasMotivo.join(' '), motivo);
+    EXPECT_GT(linhasMotivo.size(), 1);
+    auto medida = report::makeMeasurer(false);
+    const double direita = documento->pageSize.width() - documento->margins.right();
+    for (const auto& pagina : documento->pages)
+        for (const auto& item : pagina.items) {
+            if (item.type != report::Item::Text)
+                continue;
+            const double largura = medida->width(documento->fonts.at(item.font), item.text);
+            const bool aDireita = (item.alignment & Qt::AlignRight) != 0;
+            const double fim = aDireita ? item.x + item.w : item.x + largura;
+            EXPECT_LE(fim, direita + 0.5) << item.text.toStdString();
+        }
     // "Limpar" ran: ready for the next file.
     EXPECT_EQ(tela.modelo->rowCount(), 0);
     EXPECT_EQ(tela.edtarquivo->text(), "");

@@ -4,13 +4,20 @@
 #include "payables/adiantamento_pagar.h"
 #include "payables/baixa_pagar.h"
 #include "payables/ucons_adiantamento_pagamento.h"
+#include "payables/umov_adiantamento_pagamento.h"
 
 #include "frames/protocolo_pesquisa.h"
 #include "services/lancamento_conta.h"
+#include "services/mensagens.h"
 #include "services/relogio.h"
 #include "services/repeticao.h"
 #include "tests/support/dinheiro_teste.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableWidget>
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -377,6 +384,171 @@ TEST_P(AdiantamentoPagarTeste, ExclusaoDevolveOQueAExecucaoMoveu)
     tr.commit();
     EXPECT_DOUBLE_EQ(saldo(Banco), 1000);
     EXPECT_EQ(status(aberta), "<nenhum>");
+}
+
+TEST_P(AdiantamentoPagarTeste, UmChequeDoAdiantamentoExecutadoSaiComOQueMoveu)
+{
+    const QList<int> cheques{chequeGuardado(70, 50), chequeGuardado(71, 30)};
+    const int numero = aberto(100, Banco, cheques, {25});
+    ASSERT_EQ(executarAdiantamento(numero), QString());
+    ASSERT_DOUBLE_EQ(saldo(Adiantamento), 205);
+    ASSERT_DOUBLE_EQ(saldo(Caixa), 920);
+    auto excluir = [&](ChequeAdiantamentoPagar tipo, int seq) -> QString {
+        db::Transaction tr(banco, Parametros());
+        try {
+            ExcluirChequeAdiantamentoPagar(tr, numero, tipo, seq);
+            tr.commit();
+        } catch (const ErroPagar& e) {
+            tr.rollback();
+            return e.mensagem();
+        }
+        return {};
+    };
+    const QVariantMap k{{"E", EmpresaAtual}, {"N", numero}};
+    const auto linhas = [&](const char* tabela) {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND NUMERO = :N").arg(tabela), k);
+    };
+
+    // The first received cheque: pending again, back on the cash, out of the advance.
+    ASSERT_EQ(excluir(ChequeAdiantamentoPagar::Recebido, 1), QString());
+    EXPECT_EQ(statusCheque(cheques[0]), "Pendente");
+    EXPECT_EQ(statusCheque(cheques[1]), "Repassado");
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 155);
+    EXPECT_DOUBLE_EQ(saldo(Caixa), 970);
+    EXPECT_EQ(linhas("IT_ADIANT_PAG_CHEQUE_RECEB"), "1");
+    EXPECT_EQ(status(numero), "Executado");
+
+    // A settlement used the advance: what is left cannot give the other cheque back.
+    {
+        db::Transaction tr(banco, Parametros());
+        LancarContaCorrente(tr, Adiantamento, "Baixa", "", "despesa", "", "10/06/2024", 130, 0);
+        tr.commit();
+    }
+    EXPECT_TRUE(excluir(ChequeAdiantamentoPagar::Recebido, 2).contains("utilizado"));
+    EXPECT_EQ(statusCheque(cheques[1]), "Repassado");
+    EXPECT_EQ(linhas("IT_ADIANT_PAG_CHEQUE_RECEB"), "1");
+    EXPECT_DOUBLE_EQ(saldo(Caixa), 970);
+
+    // The issued cheque: removed while pending, out of the advance; the bank
+    // never saw it.
+    ASSERT_EQ(excluir(ChequeAdiantamentoPagar::Emitido, 1), QString());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    EXPECT_EQ(linhas("IT_ADIANT_PAG_CHEQUE_EMIT"), "0");
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 0);
+    EXPECT_DOUBLE_EQ(saldo(Banco), 900);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND CONTA = :C AND HISTORICO STARTING WITH "
+                  "'Estorno Adiantamento: '",
+                  {{"E", EmpresaAtual}, {"C", Adiantamento}}),
+              "2");
+    cadeias();
+
+    // An open advance loses the row without postings.
+    const int aberta = aberto(0, 0, {chequeGuardado(72, 40)});
+    db::Transaction tr(banco, Parametros());
+    ExcluirChequeAdiantamentoPagar(tr, aberta, ChequeAdiantamentoPagar::Recebido, 1);
+    tr.commit();
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ADIANT_PAG_CHEQUE_RECEB WHERE EMPRESA = :E AND NUMERO = :N",
+                  {{"E", EmpresaAtual}, {"N", aberta}}),
+              "0");
+    EXPECT_EQ(statusCheque(72), "Pendente");
+    EXPECT_DOUBLE_EQ(saldo(Caixa), 970);
+}
+
+TEST_P(AdiantamentoPagarTeste, TelaGravaExecutaAvisaETiraCheques)
+{
+    testsupport::ScriptedDialogs d;
+    UsuarioAtual = 1;
+    UsuarioAdministrador = true;
+    concederAcesso({"frmmov_adiantamento_pagamento"});
+    const int cheque = chequeGuardado(80, 50);
+    Tfrmmov_adiantamento_pagamento t;
+    t.show();
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("Adiantamentos de Fornecedores..."));
+    EXPECT_EQ(t.edtnumero->text(), QStringLiteral("1"));
+    t.edtdata->setText(QStringLiteral("10/06/2024"));
+    t.fornecedor->buscar(Fornecedor);
+    EXPECT_EQ(t.fornecedor->nome->text(), QStringLiteral("FORNECEDOR"));
+    t.contaAdiantamento.codigo->setText(QString::number(Adiantamento));
+    t.saiuConta(t.contaAdiantamento);
+    t.edthistorico->setText(QStringLiteral("SINAL DO PEDIDO"));
+    t.edtvalor->setText(QStringLiteral("100,00"));
+    // Money needs the account it leaves.
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), MensagemCampoObrigatorio(QStringLiteral("Conta de Depósito")));
+    EXPECT_EQ(status(1), "<nenhum>");
+    t.contaDeposito.codigo->setText(QString::number(Banco));
+    t.saiuConta(t.contaDeposito);
+
+    // A cheque row (Enter in its last field) stores the header first,
+    // without executing it.
+    QApplication::setActiveWindow(&t);
+    t.edtcheque_recebido->setFocus();
+    t.edtcheque_recebido->setText(QString::number(cheque));
+    QTest::keyClick(t.edtcheque_recebido, Qt::Key_Return);
+    EXPECT_EQ(status(1), "Aberto");
+    t.edtconta_cheque->setText(QString::number(Banco));
+    t.edtnumero_cheque->setText(QStringLiteral("900"));
+    t.edtvencimento_cheque->setText(QStringLiteral("10/07/2024"));
+    t.edtvalor_cheque->setText(QStringLiteral("25,00"));
+    t.edtvalor_cheque->setFocus();
+    QTest::keyClick(t.edtvalor_cheque, Qt::Key_Return);
+    ASSERT_EQ(t.dbcheque_recebido->rowCount(), 1);
+    ASSERT_EQ(t.dbcheque_emitido->rowCount(), 1);
+    EXPECT_EQ(t.dbcheque_recebido->item(0, 6)->text(), QStringLiteral("50,00"));
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 0);
+
+    d.answer(ui::Button::Yes);
+    t.gravar();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Executar o Adiantamento ao Fornecedor?"));
+    EXPECT_EQ(status(1), "Executado");
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 175);
+    EXPECT_DOUBLE_EQ(saldo(Banco), 900);
+    EXPECT_DOUBLE_EQ(saldo(Caixa), 950);
+    // The notice: the money and both cheques, two decimals without thousands.
+    {
+        db::Transaction tr(banco, Parametros());
+        const AdiantamentoPagar a = *LerAdiantamentoPagar(tr, 1);
+        const TextosAvisoAdiantamento textos =
+            TextosAvisoAdiantamentoPagar(a, TotalAdiantamentoPagar(tr, 1), QStringLiteral("EMPRESA"), QStringLiteral("BANCO"));
+        tr.commit();
+        EXPECT_EQ(textos.valor, QStringLiteral("175,00"));
+        EXPECT_EQ(textos.historico, QStringLiteral("SINAL DO PEDIDO"));
+        EXPECT_EQ(TextosAvisoAdiantamentoPagar(a, 1234.5, {}, {}).valor, QStringLiteral("1234,50"));
+        AvisoAdiantamento aviso(textos);
+        QStringList rotulos;
+        for (const report::Element& e : aviso.relatorio().layout().detail.elements)
+            rotulos << e.text;
+        for (const char* texto : {"Aviso de Lançamento Contábil", "Adiantamento de Fornecedores", "175,00",
+                                  "Crédito em conta corrente por adiantamento do fornecedor:", "FORNECEDOR"})
+            EXPECT_TRUE(rotulos.contains(QString::fromUtf8(texto))) << texto;
+    }
+
+    // Executed: it neither changes nor takes cheques.
+    d.answerOk();
+    t.gravar();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Impossível alterar Adiantamentos com status Executado. Verifique..."));
+    t.edtcheque_recebido->setText(QString::number(chequeGuardado(81, 10)));
+    d.answerOk();
+    t.incluirChequeRecebido();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Impossível alterar Adiantamentos com status Executado. Verifique..."));
+    EXPECT_EQ(t.dbcheque_recebido->rowCount(), 1);
+
+    // Its issued cheque taken out (Delete in the grid), then the whole advance.
+    t.dbcheque_emitido->setCurrentCell(0, 0);
+    d.answer(ui::Button::Yes);
+    QTest::keyClick(t.dbcheque_emitido, Qt::Key_Delete);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão do cheque emitido ?"));
+    EXPECT_EQ(t.dbcheque_emitido->rowCount(), 0);
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 150);
+    d.answer(ui::Button::Yes);
+    t.excluir();
+    EXPECT_EQ(status(1), "<nenhum>");
+    EXPECT_DOUBLE_EQ(saldo(Adiantamento), 0);
+    EXPECT_DOUBLE_EQ(saldo(Banco), 1000);
+    EXPECT_DOUBLE_EQ(saldo(Caixa), 1000);
+    EXPECT_EQ(statusCheque(cheque), "Pendente");
+    cadeias();
 }
 
 TEST_P(AdiantamentoPagarTeste, ConsultaListaOsDaEmpresaEDevolveONumero)

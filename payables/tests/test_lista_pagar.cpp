@@ -15,6 +15,7 @@
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/uselecao_contas_pagar_valor_maior_saldo.h"
 #include "payables/umov_recibo_fornecedor.h"
+#include "payables/umov_adiantamento_pagamento.h"
 #include "tests/support/tela_modal_teste.h"
 #include "services/lancamento_conta.h"
 #include "services/mensagem_programas.h"
@@ -28,6 +29,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
+
+#include <string_view>
 
 using testsupport::ScriptedDialogs;
 
@@ -400,7 +403,7 @@ TEST_P(TelaListaPagar, UmTituloItemPorItem)
     const auto excessoComoJuros = [&d] {
         d.onDialog([](QDialog& dialogo) {
             auto& excesso = dynamic_cast<Tfrmselecao_contas_pagar_valor_maior_saldo&>(dialogo);
-            EXPECT_FALSE(excesso.cbadiantamento->isEnabled());
+            EXPECT_TRUE(excesso.cbadiantamento->isEnabled());
             excesso.cbjuros->setChecked(true);
             excesso.voltar();
             return int(QDialog::Accepted);
@@ -522,6 +525,207 @@ TEST_P(TelaListaPagar, AlteracaoDoTitulo)
     // Paid in part: value and balances as they were.
     EXPECT_EQ(coluna("CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || REFERENCIA", 2),
               "100.00 60.00 NOVA REF");
+}
+
+// Acts on the modal screen of this class once it shows (a progress window
+// may come first).
+template <class Tela>
+void quandoAbrir(std::function<void(Tela&)> acao, int tentativas = 400)
+{
+    QTimer::singleShot(5, [acao, tentativas] {
+        auto* tela = qobject_cast<Tela*>(QApplication::activeModalWidget());
+        if (tela && tela->isVisible())
+            acao(*tela);
+        else if (tentativas > 0)
+            quandoAbrir<Tela>(acao, tentativas - 1);
+        else
+            ADD_FAILURE() << "no " << Tela::staticMetaObject.className() << " appeared";
+    });
+}
+
+// From the supplier's list to the deletion of a title, on one company: the
+// excess of one title's payment as the supplier's advance (the money leaves
+// once), cash over two marked titles one of which another station paid in
+// part meanwhile, the day's receipt, an alteration and a deletion; the
+// titles agree with their items and the account chains hold after each.
+TEST_P(TelaListaPagar, DoFornecedorAteAExclusao)
+{
+    ScriptedDialogs d;
+    constexpr int ContaAdiantamento = 9;
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo", "frmmov_adiantamento_pagamento",
+                    "frmmov_contas_pagar_alteracao"});
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO, PESSOA) VALUES (:E, 9, "
+             "'ADIANTAMENTO', 'Adiantamento Fornecedor', 0, :P)",
+             {{"E", EmpresaAtual}, {"P", Fornecedor}});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '01.01', 'DESPESAS')",
+             {{"E", EmpresaAtual}});
+    titulo(QStringLiteral("NF"), 1, 100, Hoje);
+    const ChaveTituloPagar nf2 = titulo(QStringLiteral("NF"), 2, 100, Hoje.addDays(5));
+    titulo(QStringLiteral("NF"), 3, 50, Hoje.addDays(10));
+    const auto conferirTudo = [&](double caixa, double adiantamento) {
+        for (int numero : {1, 2, 3})
+            if (coluna("COUNT(*)", numero) != QLatin1String("0"))
+                conferirTitulo(numero);
+        EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Caixa), caixa);
+        EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, ContaAdiantamento), adiantamento);
+        for (int c : {Caixa, ContaAdiantamento})
+            EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, c)) << c;
+    };
+    const QStringList tabelas = {QStringLiteral("PAGAR"), QStringLiteral("IT_PAGAR"), QStringLiteral("IT_CONTA"),
+                                 QStringLiteral("CONTA"), QStringLiteral("ADIANTAMENTO_PAGAMENTO")};
+    Tfrmmov_contas_pagar lista;
+    lista.show();
+    ASSERT_EQ(lista.titulos().size(), 3);
+    EXPECT_EQ(lista.edtsaldo->text(), QStringLiteral("250,00"));
+
+    // 130 on the title of 100, the excess as an advance. Closing the advance
+    // screen without "Gravar" pays the balance only; a failure when the
+    // advance is executed takes the item with it; then it is stored.
+    lista.irParaLinha(linhaDe(lista, 1));
+    quandoAbrir<Tfrmmov_contas_pagar_baixa_titulo>([&](Tfrmmov_contas_pagar_baixa_titulo& janela) {
+        auto* tela = &janela;
+        for (const char* passo : {"sem gravar", "falha", "gravado"}) {
+            const bool gravar = std::string_view(passo) != "sem gravar";
+            d.onDialog([](QDialog& dialogo) {
+                auto& excesso = dynamic_cast<Tfrmselecao_contas_pagar_valor_maior_saldo&>(dialogo);
+                EXPECT_TRUE(excesso.cbadiantamento->isEnabled());
+                excesso.cbadiantamento->setChecked(true);
+                excesso.voltar();
+                return int(QDialog::Accepted);
+            });
+            quandoAbrir<Tfrmmov_adiantamento_pagamento>([gravar](Tfrmmov_adiantamento_pagamento& j) {
+                auto* a = &j;
+                EXPECT_EQ(a->fornecedor->valor(), Fornecedor);
+                EXPECT_EQ(a->edthistorico->text(), QStringLiteral("ADIANTAMENTO REFERENTE PAGAMENTO Nº NF-1"));
+                EXPECT_EQ(a->edtvalor->text(), QStringLiteral("30,00"));
+                EXPECT_FALSE(a->contaDeposito.codigo->isEnabled());
+                if (!gravar) {
+                    a->close();
+                    return;
+                }
+                a->edtdata->setText(QStringLiteral("10/06/2024"));
+                a->contaAdiantamento.codigo->setText(QString::number(ContaAdiantamento));
+                a->saiuConta(a->contaAdiantamento);
+                a->gravar();
+            });
+            tela->edtvalor->setText(QStringLiteral("130"));
+            tela->saiuValor();
+            EXPECT_EQ(tela->edtvalor->text(), QStringLiteral("100,00")) << passo;
+            EXPECT_EQ(tela->edtjuros->text(), QStringLiteral("0,00")) << passo;
+            EXPECT_EQ(tela->adiantamento().has_value(), gravar) << passo;
+            if (!gravar) {
+                tela->novoItem();
+                continue;
+            }
+            tela->edtconta->setText(QStringLiteral("1"));
+            tela->saiuConta();
+            tela->edtforma_pagamento->setText(QStringLiteral("1"));
+            tela->saiuFormaPagamento();
+            if (std::string_view(passo) == "falha") {
+                const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
+                // The advance's second write is its "Executado".
+                testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("ADIANTAMENTO_PAGAMENTO"), EmpresaAtual, 2);
+                d.answerOk();
+                EXPECT_FALSE(tela->postarItem());
+                EXPECT_EQ(testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual), antes);
+                continue;
+            }
+            ASSERT_TRUE(tela->postarItem());
+        }
+        tela->close();
+    });
+    lista.pagar();
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || CAST(VALOR_PAGO AS NUMERIC(10,2)) || ' ' || "
+                     "CAST(JURO AS NUMERIC(10,2))",
+                     1),
+              "0.00 100.00 0.00");
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(10,2)) || ' ' || CONTA_ADIANTAMENTO || ' ' || CONTA_DEPOSITO || ' ' || "
+                  "STATUS FROM ADIANTAMENTO_PAGAMENTO WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "30.00 9 1 Executado");
+    // 130 left the cash once: 100 to the title, 30 to the supplier's advance.
+    conferirTudo(870, 30);
+    EXPECT_EQ(lista.edtsaldo_adiantamento->text(), QStringLiteral("30,00"));
+    ASSERT_EQ(lista.titulos().size(), 2);
+
+    // Both left marked; another station pays 10 of the second title first:
+    // the run over what the list read is refused whole.
+    for (int numero : {2, 3}) {
+        lista.irParaLinha(linhaDe(lista, numero));
+        lista.selecionarRegistro();
+    }
+    {
+        db::Database& outra = outraEstacao();
+        db::Transaction tr(outra);
+        ItemPagar i;
+        i.data = Hoje;
+        i.hora = QStringLiteral("09:00");
+        i.valor = 10;
+        i.conta = Caixa;
+        i.formaPagamento = 1;
+        AdicionarItemPagar(tr, nf2, i, {QStringLiteral("Pagamento NF 2 Parc. 1"), QStringLiteral("FORNECEDOR")});
+        tr.commit();
+    }
+    const QStringList movimento = {QStringLiteral("IT_PAGAR"), QStringLiteral("IT_CONTA"), QStringLiteral("CONTA")};
+    const QStringList antesDaCorrida = testedinheiro::retratoEmpresa(banco, movimento, EmpresaAtual);
+    responderDinheiro(d, QStringLiteral("160,00"), QStringLiteral("150,00"));
+    d.answerOk();
+    lista.pagamentoDinheiro();
+    EXPECT_EQ(d.lastText(), MensagemTituloPagarAlterado(nf2));
+    // Nothing was paid or posted; the list let its marks go, as after every run.
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, movimento, EmpresaAtual), antesDaCorrida);
+    EXPECT_DOUBLE_EQ(coluna("SALDO", 2).toDouble(), 90);
+    EXPECT_DOUBLE_EQ(coluna("SALDO", 3).toDouble(), 50);
+    conferirTudo(860, 30);
+
+    // Read and marked again: 150 over 90 and 50, the 10 above them as the
+    // first one's interest.
+    lista.FiltraTitulos();
+    for (int numero : {2, 3}) {
+        lista.irParaLinha(linhaDe(lista, numero));
+        lista.selecionarRegistro();
+    }
+    responderDinheiro(d, QStringLiteral("150,00"), QStringLiteral("140,00"));
+    lista.pagamentoDinheiro();
+    EXPECT_EQ(coluna("CAST(SALDO_LIQUIDO AS NUMERIC(10,2)) || ' ' || CAST(VALOR_PAGO AS NUMERIC(10,2)) || ' ' || "
+                     "CAST(JURO AS NUMERIC(10,2)) || ' ' || COALESCE(SELECIONA_REGISTRO, '')",
+                     2),
+              "-10.00 110.00 10.00 ");
+    EXPECT_EQ(coluna("CAST(SALDO AS NUMERIC(10,2)) || ' ' || COALESCE(SELECIONA_REGISTRO, '')", 3), "0.00 ");
+    conferirTudo(710, 30);
+
+    // The day's receipt: everything the supplier was paid today.
+    d.answer(ui::Button::Yes);
+    quandoAbrir<Tfrmmov_recibo_fornecedor>([](Tfrmmov_recibo_fornecedor& recibo) { recibo.close(); });
+    lista.imprimir();
+    EXPECT_DOUBLE_EQ(ler("SELECT VALOR FROM RECIBO_FORNECEDOR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}).toDouble(),
+                     260);
+
+    // Altered after payment: the reference changes, the value and balances stay.
+    lista.rbtodos->setChecked(true);
+    lista.irParaLinha(linhaDe(lista, 3));
+    quandoAbrir<Tfrmmov_contas_pagar_alteracao>([](Tfrmmov_contas_pagar_alteracao& janela) {
+        auto* tela = &janela;
+        EXPECT_FALSE(tela->edtvalor->isEnabled());
+        tela->edtplano_contas->setText(QStringLiteral("01.01"));
+        tela->saiuPlanoContas();
+        tela->edtreferencia->setText(QStringLiteral("NF 3 CONFERIDA"));
+        EXPECT_TRUE(tela->gravar());
+        tela->close();
+    });
+    lista.alterar();
+    EXPECT_EQ(coluna("CAST(VALOR AS NUMERIC(10,2)) || ' ' || CAST(SALDO AS NUMERIC(10,2)) || ' ' || REFERENCIA", 3),
+              "50.00 0.00 NF 3 CONFERIDA");
+    conferirTudo(710, 30);
+
+    // The second title deleted with its two payments: 110 back on the cash.
+    lista.irParaLinha(linhaDe(lista, 2));
+    d.answer(ui::Button::Yes);
+    lista.excluir();
+    EXPECT_EQ(coluna("COUNT(*)", 2), "0");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}}), "0");
+    conferirTudo(820, 30);
+    lista.close();
 }
 
 TEST(ReciboFornecedorPagina, DuasViasNaMesmaPagina)

@@ -385,8 +385,8 @@ endfunction()
 # Unity batches of our own. CMake's unity files include each source by its
 # absolute path, so a clone in another folder has other unity files and the
 # compiler cache finds none of them directly: every one was preprocessed
-# again (about a processor second each, most of a warm build of a new
-# clone). Ours name each source relative to the unity file; they hold the
+# again (a few processor seconds each with the precompiled header's hash,
+# most of a warm build of a new clone). Ours name each source relative to the unity file; they hold the
 # same files in the same order and batch size as CMake's would, and the
 # sources stay in the target (marked as headers) for moc and the IDEs.
 # Set on every target once the whole project is read, so a target a folder

@@ -1235,6 +1235,9 @@ void Tfrmmov_controle_interno::excluirDetalhes(db::Transaction& tr)
 void Tfrmmov_controle_interno::registroCarregado()
 {
     representanteCarregado_ = registroExistente() ? inteiro("REPRESENTANTE") : 0;
+    // A new document starts on its items.
+    if (pc && !registroExistente())
+        pc->setCurrentIndex(0);
     reabrirDetalhes();
     mostrarEndereco();
 }

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -150,8 +152,10 @@ TEST_P(PedidoAteNotaCI, ImportadoGravadoImpressoFaturadoENaoExcluido)
         destino.btnOk->click();
         return d.result();
     });
+    t->pc->setCurrentIndex(1); // the days typed on "Informações Adicionais"
     t->gravar(ui::Trigger::Button);
     QApplication::processEvents();
+    EXPECT_EQ(t->pc->currentIndex(), 0) << "the next document starts on its items";
     ASSERT_GE(dialogos.shown().size(), 1u);
     EXPECT_EQ(dialogos.shown().front().text, QStringLiteral("Desejas imprimir o Controle Interno do Cliente ?"));
     EXPECT_EQ(dialogos.shown().size(), 1u) << dialogos.lastText().toStdString();
@@ -169,6 +173,9 @@ TEST_P(PedidoAteNotaCI, ImportadoGravadoImpressoFaturadoENaoExcluido)
     for (const char* esperado : {"LOJA AZUL", "CAMISA POLO", "30,00", "49,51", "1) 01/04/2026 R$ 24,75",
                                  "2) 01/05/2026 R$ 24,76"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // Quantity, price and total apart on the item's line.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("CAMISA POLO.*\\s3,000\\s+10,000\\s+30,00\\n")).match(texto).hasMatch())
+        << texto.toStdString();
     QFile::remove(anexos.first());
 
     // The invoice's import of internal controls bills it.

@@ -202,9 +202,10 @@ TEST_P(PedidoAteNotaCI, ImportadoGravadoImpressoFaturadoENaoExcluido)
                     "FROM IT_NOTA "
                     "WHERE EMPRESA = :E"),
               std::to_string(numero) + "/1/3.000");
+    EXPECT_EQ(lerCI("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E"), "3/3")
+        << "the document's item already counts its units in the lot";
 
     // Billed, the document refuses its deletion and leaves its lot as it is.
-    const std::string lote = lerCI("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E");
     dialogos.clear();
     t->carregar(numero);
     dialogos.answerOk();
@@ -212,7 +213,7 @@ TEST_P(PedidoAteNotaCI, ImportadoGravadoImpressoFaturadoENaoExcluido)
     EXPECT_EQ(dialogos.lastText(), MensagemControleInternoFaturado);
     EXPECT_EQ(lerCI("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO WHERE EMPRESA = :E"), "1");
     EXPECT_EQ(lerCI("SELECT COUNT(*) FROM IT_CONTROLE_INTERNO_VENCIMENTO WHERE EMPRESA = :E"), "2");
-    EXPECT_EQ(lerCI("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E"), lote);
+    EXPECT_EQ(lerCI("SELECT EMPENHADA || '/' || FATURADO FROM LOTE WHERE EMPRESA = :E"), "3/3");
 }
 
 } // namespace

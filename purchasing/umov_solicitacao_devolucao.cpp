@@ -457,7 +457,7 @@ void Tfrmmov_solicitacao_devolucao::aplicarNatureza()
 bool Tfrmmov_solicitacao_devolucao::verificarCampos()
 {
     dsquery->storeAll();
-    if (!CampoTextoObrigatorio(texto("FORNECEDOR"), QStringLiteral("Fornecedor da Solicitação"))) {
+    if (CampoTextoObrigatorio(texto("FORNECEDOR"), QStringLiteral("Fornecedor da Solicitação"))) {
         FocarNaPagina(edtfornecedor->codeEdit());
         return false;
     }

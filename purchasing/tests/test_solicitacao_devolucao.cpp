@@ -13,6 +13,7 @@
 #include "tests/support/telas_teste.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
 
 #include <QTemporaryDir>
@@ -246,6 +247,10 @@ TEST_P(SolicitacaoDevolucao, TelaGravaCabecalhoELinhaEmDigitacao)
                          {{"E", EmpresaAtual}})
                          .toDouble(),
                      84.26);
+    // Opened again, the stored request shows its supplier's data line.
+    t->carregar(2);
+    EXPECT_TRUE(t->lbfornecedor_dados->text().contains(QStringLiteral("11.222.333/0001-81")))
+        << t->lbfornecedor_dados->text().toStdString();
     t->close();
 }
 

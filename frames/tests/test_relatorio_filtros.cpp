@@ -212,3 +212,67 @@ TEST_P(DiasNoBanco, WholeDaysForDateAndTimestampColumns)
 }
 
 KELMARIS_ON_BOTH_ENGINES(DiasNoBanco);
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// A report of structures with a masked text code and three order boxes of
+// which one is always ticked.
+class RelatorioEstruturas : public TRelatorioBase {
+public:
+    RelatorioEstruturas() : TRelatorioBase(QStringLiteral("frmrel_teste_estruturas"), QStringLiteral("Estruturas"))
+    {
+        estrutura = adicionarCodigoTexto(QStringLiteral("estrutura"), QStringLiteral("descricao_estrutura"),
+                                         cadastros::estruturaMateriaPrima(), QStringLiteral("##.##.##.###;1;_"), 15,
+                                         QStringLiteral("Estrutura"));
+        codigo = adicionarCaixa(QStringLiteral("cbcodigo"), QStringLiteral("Código"), false);
+        descricao = adicionarCaixa(QStringLiteral("cbdescricao"), QStringLiteral("Descrição"), true);
+        tipo = adicionarCaixa(QStringLiteral("cbtipo"), QStringLiteral("Tipo"), false);
+        excluirMutuamenteSempreUma({codigo, descricao, tipo}, descricao);
+        adicionarLayout(QStringLiteral("qr_windows"));
+        concluirMontagem();
+    }
+    CampoCodigoRelatorio* estrutura = nullptr;
+    QCheckBox *codigo = nullptr, *descricao = nullptr, *tipo = nullptr;
+
+protected:
+    QString montarTitulo() override { return QStringLiteral("Estruturas"); }
+    void montarConsulta(SqlRelatorio& sql) override { sql << QStringLiteral("SELECT 1 FROM RDB$DATABASE"); }
+};
+
+class CamposRelatorio : public relatoriosteste::RelatorioTeste {};
+
+} // namespace
+
+TEST_P(CamposRelatorio, MaskedTextCodeAndAlwaysOneChoice)
+{
+    permitir(QStringLiteral("frmrel_teste_estruturas"), 38901);
+    sql(QStringLiteral("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) "
+                       "VALUES (%1, '01.02.  .   ', 'TECIDOS PLANOS', 'Sintético', '1')")
+            .arg(EmpresaAtual));
+    testsupport::ScriptedDialogs d;
+    RelatorioEstruturas r;
+    r.show();
+    // Typed digits fill the mask; the unfilled levels are blanks, as stored.
+    r.estrutura->edit->setFocus();
+    r.estrutura->edit->setCursorPosition(0);
+    QTest::keyClicks(r.estrutura->edit, QStringLiteral("0102"));
+    EXPECT_EQ(r.estrutura->texto(), "01.02.  .   ");
+    r.estrutura->buscarDigitado();
+    EXPECT_EQ(r.estrutura->nome->text(), "TECIDOS PLANOS");
+    r.estrutura->buscarTexto(QStringLiteral("01.03.  .   "));
+    EXPECT_EQ(r.estrutura->texto(), "  .  .  .   ");
+    EXPECT_TRUE(r.estrutura->nome->text().isEmpty());
+
+    // Ticking one unticks the others; unticking the only one ticks the default.
+    r.codigo->setChecked(true);
+    EXPECT_FALSE(r.descricao->isChecked());
+    r.codigo->setChecked(false);
+    EXPECT_TRUE(r.descricao->isChecked());
+    r.descricao->setChecked(false);
+    EXPECT_TRUE(r.descricao->isChecked());
+    EXPECT_FALSE(r.codigo->isChecked() || r.tipo->isChecked());
+}
+
+KELMARIS_ON_BOTH_ENGINES(CamposRelatorio);

@@ -104,6 +104,16 @@ Tfrmrel_materia_prima_resumido::Tfrmrel_materia_prima_resumido(QWidget* pai)
     interligar(cbfamilia, familia, cbsubfamilia, subfamilia, QStringLiteral("SUBFAMILIA_MATERIA_PRIMA"),
                QStringLiteral("FAMILIA"));
 
+    // Every filter starts hidden, so the screen has its size before it is shown.
+    const auto ocultarFiltros = [this] {
+        mostrar(edtempresa, false);
+        mostrar(edtestrutura, false);
+        for (const FaixaCodigosRelatorio* f : {&grupo, &subgrupo, &familia, &subfamilia})
+            mostrar(*f, false);
+        cbsubgrupo->setEnabled(false);
+        cbsubfamilia->setEnabled(false);
+    };
+    ocultarFiltros();
     adicionarPadrao([this] {
         for (QCheckBox* c : {cbempresa, cbgrupo, cbsubgrupo, cbfamilia, cbsubfamilia, cbestrutura})
             c->setChecked(false);

@@ -254,49 +254,32 @@ QList<OpcaoFiltroRelatorio> Tfrmrel_materia_prima_resumido::opcoesFiltro() const
               {}, {}});
     o.append({cbempresa, [this] { return QList<C>{C::igual(QStringLiteral("PR.EMPRESA"), edtempresa->valor())}; },
               [this] { return QList<LinhaFiltroRelatorio>{linha(QStringLiteral("Empresa ==>"), edtempresa)}; }, {}});
-    o.append({cbgrupo,
-              [this] {
-                  return QList<C>{C::entre(QStringLiteral("PR.GRUPO_MATERIAL"), grupo.inicial->valor(), grupo.final->valor())};
-              },
-              [this] {
-                  return QList<LinhaFiltroRelatorio>{linha(QStringLiteral("Grupo Inicial ==>"), grupo.inicial),
-                                                     linha(QStringLiteral("Grupo Final ==>"), grupo.final)};
-              },
-              [this] { return !cbsubgrupo->isChecked(); }});
-    o.append({cbsubgrupo,
-              [this] {
-                  return QList<C>{C::igual(QStringLiteral("PR.GRUPO_MATERIAL"), grupo.inicial->valor()),
-                                  C::entre(QStringLiteral("PR.SUBGRUPO_MATERIAL"), subgrupo.inicial->valor(),
-                                           subgrupo.final->valor())};
-              },
-              [this] {
-                  return QList<LinhaFiltroRelatorio>{linha(QStringLiteral("Grupo ==>"), grupo.inicial),
-                                                     linha(QStringLiteral("Subgrupo Inicial ==>"), subgrupo.inicial),
-                                                     linha(QStringLiteral("Subgrupo Final ==>"), subgrupo.final)};
-              },
-              {}});
-    o.append({cbfamilia,
-              [this] {
-                  return QList<C>{
-                      C::entre(QStringLiteral("PR.FAMILIA_MATERIAL"), familia.inicial->valor(), familia.final->valor())};
-              },
-              [this] {
-                  return QList<LinhaFiltroRelatorio>{linha(QStringLiteral("Família Inicial ==>"), familia.inicial),
-                                                     linha(QStringLiteral("Família Final ==>"), familia.final)};
-              },
-              [this] { return !cbsubfamilia->isChecked(); }});
-    o.append({cbsubfamilia,
-              [this] {
-                  return QList<C>{C::igual(QStringLiteral("PR.FAMILIA_MATERIAL"), familia.inicial->valor()),
-                                  C::entre(QStringLiteral("PR.SUBFAMILIA_MATERIAL"), subfamilia.inicial->valor(),
-                                           subfamilia.final->valor())};
-              },
-              [this] {
-                  return QList<LinhaFiltroRelatorio>{linha(QStringLiteral("Família ==>"), familia.inicial),
-                                                     linha(QStringLiteral("SubFamília Inicial ==>"), subfamilia.inicial),
-                                                     linha(QStringLiteral("SubFamília Final ==>"), subfamilia.final)};
-              },
-              {}});
+    // A parent range alone, or one parent with a range of its children.
+    const auto hierarquia = [&o](QCheckBox* cbpai, QCheckBox* cbfilho, FaixaCodigosRelatorio pai,
+                                 FaixaCodigosRelatorio filho, const QString& colunaPai, const QString& colunaFilho,
+                                 const QString& nomePai, const QString& nomeFilho) {
+        o.append({cbpai, [=] { return QList<C>{C::entre(colunaPai, pai.inicial->valor(), pai.final->valor())}; },
+                  [=] {
+                      return QList<LinhaFiltroRelatorio>{linha(nomePai + QStringLiteral(" Inicial ==>"), pai.inicial),
+                                                         linha(nomePai + QStringLiteral(" Final ==>"), pai.final)};
+                  },
+                  [cbfilho] { return !cbfilho->isChecked(); }});
+        o.append({cbfilho,
+                  [=] {
+                      return QList<C>{C::igual(colunaPai, pai.inicial->valor()),
+                                      C::entre(colunaFilho, filho.inicial->valor(), filho.final->valor())};
+                  },
+                  [=] {
+                      return QList<LinhaFiltroRelatorio>{linha(nomePai + QStringLiteral(" ==>"), pai.inicial),
+                                                         linha(nomeFilho + QStringLiteral(" Inicial ==>"), filho.inicial),
+                                                         linha(nomeFilho + QStringLiteral(" Final ==>"), filho.final)};
+                  },
+                  {}});
+    };
+    hierarquia(cbgrupo, cbsubgrupo, grupo, subgrupo, QStringLiteral("PR.GRUPO_MATERIAL"),
+               QStringLiteral("PR.SUBGRUPO_MATERIAL"), QStringLiteral("Grupo"), QStringLiteral("Subgrupo"));
+    hierarquia(cbfamilia, cbsubfamilia, familia, subfamilia, QStringLiteral("PR.FAMILIA_MATERIAL"),
+               QStringLiteral("PR.SUBFAMILIA_MATERIAL"), QStringLiteral("Família"), QStringLiteral("SubFamília"));
     o.append({cbestrutura, [this] { return QList<C>{C::igual(QStringLiteral("PR.ESTRUTURA"), edtestrutura->texto())}; },
               [this] {
                   return QList<LinhaFiltroRelatorio>{{QStringLiteral("Estrutura ==>"), edtestrutura->texto(),

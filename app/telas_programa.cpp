@@ -23,6 +23,7 @@
 #include "products/telas_products.h"
 #include "payables/telas_payables.h"
 #include "receivables/telas_receivables.h"
+#include "reports/stock_production/telas_stock_production.h"
 #include "sales/telas_sales.h"
 #include "stock/telas_estoque.h"
 #include "treasury/telas_treasury.h"
@@ -71,6 +72,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasFiscalBooks();
     RegistrarTelasPurchasing();
     RegistrarTelasStock();
+    RegistrarTelasStockProduction();
 }
 
 void DefinirTelasProtegidasPrograma()

@@ -2,6 +2,12 @@
 
 #include "services/funcoes_texto.h"
 
+bool LinhaGuardada(const TfrmCadastroBase& tela)
+{
+    const db::EditableDataset& linha = *tela.query1;
+    return linha.isActive() && !linha.isEmpty() && linha.state() != db::DatasetState::Insert;
+}
+
 ui::DataLineEdit* AdicionarAnoCentroCusto(TfrmCadastroBase& tela)
 {
     ui::DataLineEdit* e = tela.adicionarTexto(QStringLiteral("Ano"), QStringLiteral("ANO"), ui::CharCase::Normal);

@@ -5,6 +5,10 @@
 
 #include <functional>
 
+// The screen shows a stored row, also while it is being edited (the frame's
+// registroExistente() answers only for a row not yet touched).
+bool LinhaGuardada(const TfrmCadastroBase& tela);
+
 // "Ano" (up to 8 digits) and, on its row, "Mês" storing 1 to 12 in MES.
 ui::DataLineEdit* AdicionarAnoCentroCusto(TfrmCadastroBase& tela);
 ui::DataComboBox* AdicionarMesCentroCusto(TfrmCadastroBase& tela, QWidget* aoLadoDe);

@@ -1,5 +1,6 @@
 #include "costing/ucad_gasto_fixo_mensal.h"
 
+#include "costing/campos_centro_custo.h"
 #include "costing/orcamento_gastos.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
@@ -129,7 +130,7 @@ void Tfrmcad_gasto_fixo_mensal::listarPlanoContas()
                                    "PLANO_CONTAS PC ON PC.EMPRESA = G.EMPRESA AND PC.GASTO_FIXO_MENSAL = G.CADASTRO "
                                    "WHERE G.EMPRESA = :EMPRESA AND G.CADASTRO = :CADASTRO ORDER BY PC.DESCRICAO"));
     q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", registroExistente() ? codigo : 0);
+    q.setInt("CADASTRO", LinhaGuardada(*this) ? codigo : 0);
     q.open();
     int linha = 0;
     for (q.first(); !q.eof(); q.next()) {

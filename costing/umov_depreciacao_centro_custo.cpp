@@ -66,7 +66,7 @@ Tfrmmov_depreciacao_centro_custo::Tfrmmov_depreciacao_centro_custo(QWidget* pare
 void Tfrmmov_depreciacao_centro_custo::registroCarregado()
 {
     // A new row keeps the month last shown.
-    if (registroExistente()) {
+    if (LinhaGuardada(*this)) {
         const db::Field mes = query1->field(QStringLiteral("MES"));
         cbmes->setCurrentIndex(mes.isNull() ? -1 : mes.asInt() - 1);
     }
@@ -94,7 +94,7 @@ int Tfrmmov_depreciacao_centro_custo::linhaDoPeriodo()
 
 void Tfrmmov_depreciacao_centro_custo::saiuPlanoContas()
 {
-    if (registroExistente() || query1->field(QStringLiteral("PLANO_CONTAS")).isNull())
+    if (LinhaGuardada(*this) || query1->field(QStringLiteral("PLANO_CONTAS")).isNull())
         return;
     if (const int numero = linhaDoPeriodo()) {
         MensagemAtencao(mensagemDuplicada);
@@ -114,7 +114,7 @@ bool Tfrmmov_depreciacao_centro_custo::verificarCampos()
     q.setString("CADASTRO", conta);
     q.open();
     const QString tipo = q.isEmpty() ? QString() : q.field(1).asString();
-    if (tipo != QLatin1String("Analítico")) {
+    if (tipo != QStringLiteral("Analítico")) {
         MensagemAtencao(QStringLiteral("O Plano de Contas %1 %2 é do Tipo %3\nSomente é permitido lançar Plano de "
                                        "Contas do Tipo Analítico. Verifique...")
                             .arg(conta, q.isEmpty() ? QString() : q.field(0).asString(), tipo));
@@ -122,7 +122,7 @@ bool Tfrmmov_depreciacao_centro_custo::verificarCampos()
         return false;
     }
     // Another station may have stored the same period meanwhile.
-    if (!registroExistente() && linhaDoPeriodo() != 0) {
+    if (!LinhaGuardada(*this) && linhaDoPeriodo() != 0) {
         MensagemAtencao(mensagemDuplicada);
         focar(edtplano_contas->codeEdit());
         return false;

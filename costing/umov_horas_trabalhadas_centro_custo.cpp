@@ -163,7 +163,7 @@ void Tfrmmov_horas_trabalhadas_centro_custo::valoresPadrao(db::RecordSet& r)
 
 void Tfrmmov_horas_trabalhadas_centro_custo::registroCarregado()
 {
-    const bool guardado = registroExistente();
+    const bool guardado = LinhaGuardada(*this);
     edtano->setReadOnly(guardado);
     cbmes->setEnabled(!guardado);
     edtcentro_custo->setEnabled(!guardado);
@@ -217,7 +217,7 @@ void Tfrmmov_horas_trabalhadas_centro_custo::CalcularCustoHoraRealizado()
 
 void Tfrmmov_horas_trabalhadas_centro_custo::saiuCentro()
 {
-    if (registroExistente() || query1->field(QStringLiteral("CENTRO_CUSTO")).isNull())
+    if (LinhaGuardada(*this) || query1->field(QStringLiteral("CENTRO_CUSTO")).isNull())
         return;
     db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 NUMERO FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = "
                                           ":EMPRESA AND ANO = :ANO AND MES = :MES AND CENTRO_CUSTO = :CENTRO ORDER BY NUMERO"));
@@ -234,7 +234,7 @@ bool Tfrmmov_horas_trabalhadas_centro_custo::verificarCampos()
 {
     if (!TfrmCadastroBase::verificarCampos())
         return false;
-    if (registroExistente())
+    if (LinhaGuardada(*this))
         return true;
     // Another station may have stored the period since the centre was typed.
     db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 NUMERO FROM HORAS_TRABALHADAS_CENTRO_CUSTO WHERE EMPRESA = "

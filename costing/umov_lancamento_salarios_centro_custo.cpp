@@ -25,10 +25,11 @@ DeclaracaoCadastro declaracaoFolha()
     d.tabela = QStringLiteral("FOLHA_PAGAMENTO");
     d.chave = QStringLiteral("NUMERO");
     d.descricao.clear();
+    // TOTAL_SALARIO follows the lines: only their saves write it, so the
+    // entry's own save never finds it "changed by another station".
     d.campos = {QStringLiteral("ANO"),           QStringLiteral("MES"),
-                QStringLiteral("CENTRO_CUSTO"),  QStringLiteral("TOTAL_SALARIO"),
-                QStringLiteral("SALARIO_LIQUIDO"), QStringLiteral("FORNECEDOR"),
-                QStringLiteral("DATA_LANCAMENTO")};
+                QStringLiteral("CENTRO_CUSTO"),  QStringLiteral("SALARIO_LIQUIDO"),
+                QStringLiteral("FORNECEDOR"),    QStringLiteral("DATA_LANCAMENTO")};
     d.classeConsulta = QStringLiteral("Tfrmcons_lancamento_salarios_centro_custo");
     d.textoPesquisaDescricao = false;
     d.commitRetaining = true;
@@ -162,7 +163,7 @@ void Tfrmmov_lancamento_salarios_centro_custo::saiuCentro()
     const int numero = codigoDigitado();
     const int outro = centrocusto::FolhaDoPeriodo(*trquery1, EmpresaAtual, query1->field(QStringLiteral("ANO")).asInt(),
                                                   query1->field(QStringLiteral("MES")).asInt(), centro.asInt(),
-                                                  registroExistente() ? numero : 0);
+                                                  LinhaGuardada(*this) ? numero : 0);
     if (outro == 0 || outro == numero)
         return;
     const int ano = query1->field(QStringLiteral("ANO")).asInt();
@@ -187,7 +188,7 @@ bool Tfrmmov_lancamento_salarios_centro_custo::verificarCampos()
     const int centro = query1->field(QStringLiteral("CENTRO_CUSTO")).asInt();
     // Another station may have stored the period since the centre was typed.
     if (const int outro =
-            centrocusto::FolhaDoPeriodo(*trquery1, EmpresaAtual, ano, mes, centro, registroExistente() ? numero : 0)) {
+            centrocusto::FolhaDoPeriodo(*trquery1, EmpresaAtual, ano, mes, centro, LinhaGuardada(*this) ? numero : 0)) {
         MensagemAtencao(QStringLiteral("O Centro de Custo já possui Folha de Pagamento Lançada no Sistema. Verifique...\n"
                                        "Nº Lançamento      ==>  %1\nAno                   ==>  %2\n"
                                        "Mês                   ==>  %3")
@@ -197,7 +198,7 @@ bool Tfrmmov_lancamento_salarios_centro_custo::verificarCampos()
         focar(edtcentro_custo->codeEdit());
         return false;
     }
-    if (registroExistente()) {
+    if (LinhaGuardada(*this)) {
         db::Query guardado(*trquery1, QStringLiteral("SELECT SALARIO_LIQUIDO, FORNECEDOR FROM FOLHA_PAGAMENTO WHERE "
                                                      "EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
         guardado.setInt("EMPRESA", EmpresaAtual);

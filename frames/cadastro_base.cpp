@@ -1546,19 +1546,20 @@ void TfrmCadastroBase::juntarNaLinha(QWidget* campo, QWidget* seguinte)
         caixa->setProperty("linhaJuntada", true);
         h = new QHBoxLayout(caixa);
         h->setContentsMargins(0, 0, 0, 0);
-        // Fields that cannot grow (dates, short codes) stay together at the
-        // left of the row with their captions beside them.
-        h->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         form->removeItem(item);
         delete item;
         h->addWidget(noForm, 1);
+        // What the fields cannot take (dates, short codes at their widest)
+        // stays at the end of the row: they keep together at its left, with
+        // their captions beside them.
+        h->addStretch(0);
         form->setWidget(linha, QFormLayout::FieldRole, caixa);
     }
     auto* rotulo = new QLabel(rotuloSeguinte, h->parentWidget());
     rotulo->setSizePolicy(QSizePolicy::Maximum, rotulo->sizePolicy().verticalPolicy());
     rotulo->setBuddy(seguinte);
-    h->addWidget(rotulo);
-    h->addWidget(seguinteNoForm, 1);
+    h->insertWidget(h->count() - 1, rotulo);
+    h->insertWidget(h->count() - 1, seguinteNoForm, 1);
 }
 
 QPushButton* TfrmCadastroBase::adicionarBotao(const QString& texto, const QString& nome, QPushButton* depoisDe)

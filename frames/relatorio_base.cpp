@@ -15,7 +15,9 @@
 #include "platform/report/preview.h"
 #include "platform/ui/data_controls.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/edit_mask.h"
 #include "platform/ui/key_filter.h"
+#include "platform/db/database.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -254,9 +256,50 @@ int CampoCodigoRelatorio::valor() const
     return ok ? v : 0;
 }
 
+void CampoCodigoRelatorio::usarCodigoTexto(const QString& mascara, int tamanho)
+{
+    cadastro.codigoTexto = true;
+    mascara_ = mascara;
+    tamanho_ = tamanho;
+    edit->setValidator(nullptr);
+    edit->setAlignment(Qt::AlignLeft);
+    if (mascara.isEmpty()) {
+        edit->setInputMask(QString());
+        edit->setMaxLength(tamanho);
+    } else {
+        edit->setInputMask(ui::EditMask(mascara).qtInputMask());
+    }
+}
+
+QString CampoCodigoRelatorio::texto() const
+{
+    if (!mascara_.isEmpty())
+        return ui::EditMask(mascara_).toStored(edit->displayText());
+    return edit->text().trimmed();
+}
+
+void CampoCodigoRelatorio::buscarTexto(const QString& codigo)
+{
+    std::optional<QString> linha;
+    if (!codigo.trimmed().isEmpty() && transacao)
+        linha = BuscarCadastroTexto(*transacao, cadastro, codigo);
+    if (linha)
+        definir(codigo, *linha);
+    else
+        definir(QString(), QString());
+}
+
+void CampoCodigoRelatorio::buscarDigitado()
+{
+    if (cadastro.codigoTexto)
+        buscarTexto(texto());
+    else
+        buscar(valor());
+}
+
 void CampoCodigoRelatorio::definir(const QString& codigo, const QString& texto)
 {
-    edit->setText(codigo);
+    edit->setText(mascara_.isEmpty() ? codigo : ui::EditMask(mascara_).toEditText(codigo));
     nome->setText(texto);
     emit alterado();
 }
@@ -269,11 +312,33 @@ void CampoCodigoRelatorio::limpar()
         definir(QStringLiteral("0"), textoTodos);
 }
 
+namespace {
+
+// A code within its parent (a subgroup of a group).
+std::optional<LinhaCadastro> buscarNoPai(db::Transaction& tr, const CadastroCodigo& c, const QString& colunaPai,
+                                         int pai, int codigo)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT %1 FROM %2 WHERE EMPRESA = :EMPRESA AND %3 = :PAI AND %4 = :CODIGO")
+                        .arg(db::Database::quoteIdentifier(c.colunaNome), db::Database::quoteIdentifier(c.tabela),
+                             db::Database::quoteIdentifier(colunaPai), db::Database::quoteIdentifier(c.colunaCodigo)));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("PAI", pai);
+    q.setInt("CODIGO", codigo);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return LinhaCadastro{codigo, q.field(0).asString()};
+}
+
+} // namespace
+
 void CampoCodigoRelatorio::buscar(int codigo)
 {
     std::optional<LinhaCadastro> linha;
     if (codigo > 0 && transacao)
-        linha = BuscarCadastro(*transacao, cadastro, codigo);
+        linha = pai ? buscarNoPai(*transacao, cadastro, colunaPai, pai(), codigo)
+                    : BuscarCadastro(*transacao, cadastro, codigo);
     if (linha)
         definir(QString::number(linha->codigo), linha->nome);
     else
@@ -285,19 +350,41 @@ void CampoCodigoRelatorio::pesquisar()
     if (cadastro.classeConsulta.isEmpty())
         return;
     PedidoPesquisa pedido;
-    pedido.modo = QStringLiteral("n");
+    pedido.modo = cadastro.codigoTexto && !cadastro.textoPesquisaNome ? QStringLiteral("s") : QStringLiteral("n");
     pedido.indiceNome = cadastro.indiceNome;
     pedido.indiceAlternativo = cadastro.indiceAlternativo;
     if (cadastro.textoPesquisaNome)
         pedido.texto = nome->text();
+    else if (cadastro.codigoTexto)
+        pedido.texto = texto();
+    QString classe = cadastro.classeConsulta;
+    const int codigoPai = pai ? pai() : 0;
+    const bool todos = pai && codigoPai <= 0 && !classeConsultaTodos.isEmpty();
+    if (pai) {
+        pedido.grupo = codigoPai;
+        if (todos) {
+            classe = classeConsultaTodos;
+            pedido.indiceNome.clear();
+            pedido.indiceAlternativo.clear();
+            pedido.texto.clear();
+        }
+    }
     RespostaPesquisa resposta;
     {
         RestaurarTelaAtiva restaurar{tituloTela};
-        const QString classe = cadastro.classeConsulta;
         resposta = Pesquisar(pedido, [classe] { AbrirFormulario(classe, nullptr, true); });
     }
-    if (resposta.escolheu())
+    if (cadastro.codigoTexto) {
+        // A text key comes back in TextoPesquisa; one that cannot be a key changes nothing.
+        const QString chave = resposta.texto.trimmed();
+        const int limite = tamanho_ > 0 ? tamanho_ : 15;
+        if (!chave.isEmpty() && chave.size() <= limite && chave != pedido.texto.trimmed())
+            buscarTexto(mascara_.isEmpty() ? chave : resposta.texto);
+    } else if (resposta.escolheu()) {
+        if (todos && aoEscolherPai)
+            aoEscolherPai(resposta.grupo);
         buscar(resposta.codigo);
+    }
     edit->setFocus();
     edit->selectAll();
 }
@@ -597,6 +684,77 @@ FaixaCodigosRelatorio TRelatorioBase::adicionarFaixaCodigos(const QString& nome,
     return f;
 }
 
+namespace {
+
+// The lowest and highest text code of a registry between two texts.
+std::optional<QPair<QString, QString>> faixaCodigosTexto(db::Transaction& tr, const CadastroCodigo& c,
+                                                         const QString& de, const QString& ate, QString* nomes)
+{
+    tr.ensureActive();
+    const QString codigo = db::Database::quoteIdentifier(c.colunaCodigo);
+    QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 BETWEEN :DE AND :ATE")
+                      .arg(codigo, db::Database::quoteIdentifier(c.colunaNome), db::Database::quoteIdentifier(c.tabela));
+    if (c.porEmpresa)
+        sql += QStringLiteral(" AND EMPRESA = :EMPRESA");
+    db::Query q(tr, sql + QStringLiteral(" ORDER BY ") + codigo);
+    q.setString("DE", de);
+    q.setString("ATE", ate);
+    if (c.porEmpresa)
+        q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    q.first();
+    QPair<QString, QString> r;
+    r.first = q.field(0).asString();
+    nomes[0] = q.field(1).asString();
+    q.last();
+    r.second = q.field(0).asString();
+    nomes[1] = q.field(1).asString();
+    return r;
+}
+
+} // namespace
+
+CampoCodigoRelatorio* TRelatorioBase::adicionarCodigoTexto(const QString& nome, const QString& nomeDescricao,
+                                                          const CadastroCodigo& cadastro, const QString& mascara,
+                                                          int tamanho, const QString& rotulo,
+                                                          const QString& rotuloDescricao)
+{
+    auto* c = novoCampoCodigo(nome, nomeDescricao, cadastro, rotulo, rotuloDescricao);
+    c->usarCodigoTexto(mascara, tamanho);
+    padroes_.push_back([c] { c->definir(QString(), QString()); });
+    return c;
+}
+
+FaixaCodigosRelatorio TRelatorioBase::adicionarFaixaCodigosTexto(const QString& nome, const QString& nomeDescricao,
+                                                                const CadastroCodigo& cadastro,
+                                                                const QString& mascara, int tamanho,
+                                                                const QStringList& rotulos,
+                                                                const QStringList& rotulosDescricao,
+                                                                const QString& de, const QString& ate)
+{
+    FaixaCodigosRelatorio f;
+    f.inicial = novoCampoCodigo(nome + QStringLiteral("_inicial"), nomeDescricao + QStringLiteral("_inicial"),
+                                cadastro, rotulos.value(0), rotulosDescricao.value(0));
+    f.final = novoCampoCodigo(nome + QStringLiteral("_final"), nomeDescricao + QStringLiteral("_final"), cadastro,
+                              rotulos.value(1), rotulosDescricao.value(1));
+    f.inicial->usarCodigoTexto(mascara, tamanho);
+    f.final->usarCodigoTexto(mascara, tamanho);
+    padroes_.push_back([this, f, de, ate] {
+        QString nomes[2];
+        const auto faixa = faixaCodigosTexto(*trgeral, f.inicial->cadastro, de, ate, nomes);
+        if (!faixa) {
+            f.inicial->definir(QString(), QString());
+            f.final->definir(QString(), QString());
+            return;
+        }
+        f.inicial->definir(faixa->first, nomes[0]);
+        f.final->definir(faixa->second, nomes[1]);
+    });
+    return f;
+}
+
 QComboBox* TRelatorioBase::adicionarCombo(const QString& nome, const QString& rotulo, const QStringList& itens,
                                           int padrao)
 {
@@ -647,6 +805,20 @@ void TRelatorioBase::filtroDaCaixa(QCheckBox* caixa, QList<QWidget*> campos, std
             aoMarcar();
         campos.first()->setFocus();
     });
+}
+
+void TRelatorioBase::excluirMutuamenteSempreUma(const QList<QCheckBox*>& caixas, QCheckBox* padrao)
+{
+    excluirMutuamente(caixas, false);
+    for (QCheckBox* caixa : caixas)
+        connect(caixa, &QCheckBox::toggled, this, [caixas, padrao](bool marcada) {
+            if (marcada)
+                return;
+            for (QCheckBox* c : caixas)
+                if (c->isChecked())
+                    return;
+            padrao->setChecked(true);
+        });
 }
 
 void TRelatorioBase::excluirMutuamente(const QList<QCheckBox*>& caixas, bool desabilitar)
@@ -808,7 +980,7 @@ bool TRelatorioBase::eventFilter(QObject* objeto, QEvent* evento)
             if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
                 for (auto* c : findChildren<CampoCodigoRelatorio*>())
                     if (c->edit == edit) {
-                        executarAcao([c] { c->buscar(c->valor()); });
+                        executarAcao([c] { c->buscarDigitado(); });
                         break;
                     }
             }

@@ -171,6 +171,16 @@ public:
                         const QString& textoRotulo, const QString& rotuloDescricao);
     // The code as the query takes it: "0" followed by the text.
     int valor() const;
+    // A text code (cadastro.codigoTexto) typed through an edit mask
+    // ("##.##.##.###;1;_"; empty: free text up to `tamanho` characters).
+    void usarCodigoTexto(const QString& mascara, int tamanho);
+    // The code as stored: for a masked text code every position, unfilled
+    // ones as blanks ("01.  .  .   "); otherwise the text typed, trimmed.
+    QString texto() const;
+    // Shows a text code with its name; a code that does not exist empties both.
+    void buscarTexto(const QString& codigo);
+    // Reads the typed code again (leaving the field).
+    void buscarDigitado();
     void definir(const QString& codigo, const QString& nome);
     void limpar();
     // Reads the code from the registry and shows it with its name; a code
@@ -181,12 +191,25 @@ public:
     // The registration screen of the registry (F3).
     void abrirCadastro();
 
+    // Codes numbered within a parent (subgroups, subfamilies): the parent's
+    // column and its code now. Names are read within that parent and the
+    // lookup lists its rows; with no parent (0) the lookup of every row
+    // (classeConsultaTodos) answers the parent too, handed to aoEscolherPai.
+    QString colunaPai;
+    std::function<int()> pai;
+    QString classeConsultaTodos;
+    std::function<void(int)> aoEscolherPai;
+
     // The transaction of the screen, for the name look-ups.
     db::Transaction* transacao = nullptr;
     QString tituloTela;
 
 signals:
     void alterado();
+
+private:
+    QString mascara_;
+    int tamanho_ = 0;
 };
 
 struct FaixaCodigosRelatorio {
@@ -304,6 +327,17 @@ protected:
     FaixaCodigosRelatorio adicionarFaixaCodigos(const QString& nome, const QString& nomeDescricao,
                                                const CadastroCodigo& cadastro, const QStringList& rotulos,
                                                const QStringList& rotulosDescricao = {});
+    // A text code ("edt" + nome), with its mask; empty by default.
+    CampoCodigoRelatorio* adicionarCodigoTexto(const QString& nome, const QString& nomeDescricao,
+                                               const CadastroCodigo& cadastro, const QString& mascara, int tamanho,
+                                               const QString& rotulo, const QString& rotuloDescricao = QString());
+    // A range of text codes; by default the lowest and highest code between
+    // the texts `de` and `ate`.
+    FaixaCodigosRelatorio adicionarFaixaCodigosTexto(const QString& nome, const QString& nomeDescricao,
+                                                     const CadastroCodigo& cadastro, const QString& mascara,
+                                                     int tamanho, const QStringList& rotulos,
+                                                     const QStringList& rotulosDescricao, const QString& de,
+                                                     const QString& ate);
     QComboBox* adicionarCombo(const QString& nome, const QString& rotulo, const QStringList& itens, int padrao);
     // The combo relabels the period: one pair of labels per item.
     void rotularPeriodoPeloCombo(QComboBox* combo, const PeriodoRelatorio& periodo,
@@ -312,6 +346,8 @@ protected:
     // Ticking one box clears the others; with desabilitar it also disables
     // them until it is cleared again.
     void excluirMutuamente(const QList<QCheckBox*>& caixas, bool desabilitar);
+    // The same, with always one ticked: unticking the only ticked box ticks `padrao`.
+    void excluirMutuamenteSempreUma(const QList<QCheckBox*>& caixas, QCheckBox* padrao);
     // A filter's fields show only while its box is ticked; ticking runs
     // aoMarcar (its defaults) and focuses the first of them.
     void filtroDaCaixa(QCheckBox* caixa, QList<QWidget*> campos, std::function<void()> aoMarcar = {});

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Time the full gauge stays on screen before the window closes.
-constexpr int esperaFechamentoMs = 1000;
-
 void centralizar(QWidget* janela)
 {
     QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
@@ -28,11 +25,14 @@ void centralizar(QWidget* janela)
     janela->move(area.center() - QPoint(janela->width() / 2, janela->height() / 2));
 }
 
+// Lets pending events run at least once, then until the time is up.
 void esperarPintando(int ms)
 {
     QDeadlineTimer prazo(ms);
-    while (!prazo.hasExpired()) {
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (prazo.hasExpired())
+            break;
         QThread::msleep(10);
     }
 }
@@ -125,7 +125,7 @@ void FecharBarraProgresso()
     if (!janela)
         return;
     janela->gauge->setValue(janela->gauge->maximum());
-    esperarPintando(esperaFechamentoMs);
+    esperarPintando(std::max(EsperaFechamentoBarraProgressoMs, 0));
     if (frmbarra_progresso == janela)
         janela->fechar();
 }

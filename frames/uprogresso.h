@@ -38,3 +38,7 @@ void AbrirBarraProgresso(int maximo, const QString& texto, bool ocultarBarra = f
 void AvancarBarraProgresso(int passo, const QString& texto = QString(), bool preencher = false);
 // Fills the gauge, waits a second and closes the window.
 void FecharBarraProgresso();
+// How long FecharBarraProgresso shows the full gauge: a second, which
+// screen tests shorten (nobody watches them).
+inline constexpr int EsperaFechamentoBarraProgressoPadrao = 1000;
+inline int EsperaFechamentoBarraProgressoMs = EsperaFechamentoBarraProgressoPadrao;

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -43,7 +44,14 @@ QList<LinhaImportacaoCI> LinhasImportacaoCI(db::MemoryTable& escolhidos)
         l.embalado = f("EMBALADO").asString().trimmed();
         l.quantidadeAFaturar = f("QUANTIDADE_A_FATURAR").asDouble();
         l.valor = f("VALOR").asDouble();
+        // The picker's total prices the quantity it listed (ordered less
+        // billed) and stays as listed when the quantity to bill is changed:
+        // a smaller quantity takes its share, so the discount stays the
+        // order's percentages on what is billed.
         l.total = f("TOTAL").asDouble();
+        const double listada = f("QUANTIDADE").asDouble() - f("QUANTIDADE_FATURADA").asDouble();
+        if (listada > 0 && std::abs(listada - l.quantidadeAFaturar) > 1e-9)
+            l.total = os::roundHalfAway(l.total * l.quantidadeAFaturar / listada, 2);
         l.valorFrete = escolhidos.fieldIndex(QStringLiteral("VALOR_FRETE")) >= 0 ? f("VALOR_FRETE").asDouble() : 0;
         l.comissao = f("PERCENTUAL_COMISSAO").asDouble();
         linhas << l;

@@ -16,7 +16,8 @@ struct LinhaImportacaoCI {
     QString descricao, unidade, referencia, embalado;
     double quantidadeAFaturar = 0, valor = 0, total = 0, valorFrete = 0, comissao = 0;
 };
-// The picked rows of the order picker's list (REGISTRO_SELECIONADO "2").
+// The picked rows of the order picker's list (REGISTRO_SELECIONADO "2"),
+// each total brought to the row's quantity to bill.
 QList<LinhaImportacaoCI> LinhasImportacaoCI(db::MemoryTable& escolhidos);
 
 struct ResultadoImportacaoCI {

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <utility>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -40,6 +41,12 @@ namespace {
 
 const QString tituloControleInterno = QStringLiteral("Controle Interno...");
 const QString telaControleInterno = QStringLiteral("frmmov_controle_interno");
+
+// Marks the flag when the user types in the field's code.
+void LembrarDigitacao(ui::DataCodeEdit* campo, bool& digitado)
+{
+    QObject::connect(campo, &ui::DataCodeEdit::changedByUser, campo, [&digitado] { digitado = true; });
+}
 
 DeclaracaoCadastro declaracaoControleInterno()
 {
@@ -199,9 +206,15 @@ void Tfrmmov_controle_interno::montarCabecalho()
     cliente.cadastro = cadastros::cliente();
     cliente.coluna = QStringLiteral("CLIENTE");
     cliente.rotulo = QStringLiteral("Cliente");
-    cliente.aoSair = [this](const QVariant& c) { aplicarCliente(c.toInt()); };
+    // Only a customer typed brings its defaults: passing through the field
+    // (or landing in it after a refused save) keeps what the header holds.
+    cliente.aoSair = [this](const QVariant& c) {
+        if (std::exchange(clienteDigitado_, false))
+            aplicarCliente(c.toInt());
+    };
     cliente.aoEscolher = [this](const QVariant& c) { aplicarCliente(c.toInt()); };
     edtcliente = adicionarReferencia(cliente);
+    LembrarDigitacao(edtcliente, clienteDigitado_);
     edtcliente->setObjectName(QStringLiteral("edtcliente"));
     edtdata_emissao = adicionarTexto(QStringLiteral("Data Emissão"), QStringLiteral("EMISSAO"));
     edtdata_emissao->setObjectName(QStringLiteral("edtdata_emissao"));
@@ -231,9 +244,13 @@ void Tfrmmov_controle_interno::montarCabecalho()
     representante.coluna = QStringLiteral("REPRESENTANTE");
     representante.rotulo = QStringLiteral("Representante");
     representante.leAoDigitar = true;
-    representante.aoSair = [this](const QVariant& c) { aplicarRepresentante(c.toInt()); };
+    representante.aoSair = [this](const QVariant& c) {
+        if (std::exchange(representanteDigitado_, false))
+            aplicarRepresentante(c.toInt());
+    };
     representante.aoEscolher = [this](const QVariant& c) { aplicarRepresentante(c.toInt()); };
     edtrepresentante = adicionarReferencia(representante);
+    LembrarDigitacao(edtrepresentante, representanteDigitado_);
     edtrepresentante->setObjectName(QStringLiteral("edtrepresentante"));
     edtcomissao = adicionarTexto(QStringLiteral("% Comissão"), QStringLiteral("COMISSAO"));
     edtcomissao->setObjectName(QStringLiteral("edtcomissao"));
@@ -257,9 +274,13 @@ void Tfrmmov_controle_interno::montarCabecalho()
     transportadora.cadastro = cadastros::transportadora();
     transportadora.coluna = QStringLiteral("TRANSPORTADORA");
     transportadora.rotulo = QStringLiteral("Transportadora");
-    transportadora.aoSair = [this](const QVariant&) { aplicarTransportadora(false); };
+    transportadora.aoSair = [this](const QVariant&) {
+        if (std::exchange(transportadoraDigitada_, false))
+            aplicarTransportadora(false);
+    };
     transportadora.aoEscolher = [this](const QVariant&) { aplicarTransportadora(true); };
     edttransportadora = adicionarReferencia(transportadora);
+    LembrarDigitacao(edttransportadora, transportadoraDigitada_);
     // The carrier's plates and drivers: F4 their lookups, F3 the carrier's register.
     const auto cadastroTransportadora = [this] {
         RestaurarTelaAtiva restaurar{windowTitle()};
@@ -281,7 +302,12 @@ void Tfrmmov_controle_interno::montarCabecalho()
         aplicarPlaca();
     });
     edtplaca->setOpenRegistration(cadastroTransportadora);
-    connect(edtplaca, &ui::DataCodeEdit::left, this, [this] { aplicarPlaca(); });
+    // A plate passed through untyped keeps the driver the header holds.
+    LembrarDigitacao(edtplaca, placaDigitada_);
+    connect(edtplaca, &ui::DataCodeEdit::left, this, [this] {
+        if (std::exchange(placaDigitada_, false))
+            aplicarPlaca();
+    });
     adicionarCampo(QStringLiteral("Placa"), edtplaca);
     edtmotorista = new ui::DataCodeEdit(this);
     edtmotorista->setObjectName(QStringLiteral("edtmotorista"));
@@ -1209,6 +1235,9 @@ void Tfrmmov_controle_interno::excluirDetalhes(db::Transaction& tr)
 void Tfrmmov_controle_interno::registroCarregado()
 {
     representanteCarregado_ = registroExistente() ? inteiro("REPRESENTANTE") : 0;
+    // A new document starts on its items.
+    if (pc && !registroExistente())
+        pc->setCurrentIndex(0);
     reabrirDetalhes();
     mostrarEndereco();
 }

@@ -116,6 +116,10 @@ private:
     void definir(const char* coluna, const QVariant& v);
 
     bool pelaGrade_ = false;
+    // Typed in since the field was last left: only then does leaving it
+    // bring the code's defaults.
+    bool clienteDigitado_ = false, representanteDigitado_ = false, transportadoraDigitada_ = false,
+         placaDigitada_ = false;
     bool checagensDoBotao_ = false;
     int representanteCarregado_ = 0;
     std::optional<BaseVencimentosCI> baseVencimentos_;

@@ -192,6 +192,14 @@ void moverLoteItemNota(db::Transaction& tr, int empresa, int lote, int unidades)
 
 int loteDoItem(const QVariantMap& item) { return item.value(QStringLiteral("LOTE")).toString().trimmed().toInt(); }
 
+// An item that bills an internal-control item leaves the lot to it: that
+// item's save already committed and billed its units, and a lot counts them
+// once, whether the invoice item is saved, changed or deleted.
+bool loteContadoNoControleInterno(const QVariantMap& item)
+{
+    return item.value(QStringLiteral("NUMERO_CONTROLE_INTERNO")).toInt() > 0;
+}
+
 bool movimentaEstoque(const ParametrosItemNota& p, const CabecalhoItemNota& c, const NaturezaItemNota* n)
 {
     return !p.estoqueNaAutorizacao &&
@@ -214,7 +222,7 @@ void estornarEstoqueItemNota(db::Transaction& tr, const QVariantMap& gravado, bo
 
 void estornarLoteItemNota(db::Transaction& tr, int empresa, const QVariantMap& gravado, const ParametrosItemNota& p)
 {
-    if (p.tipoLote != kLoteProducao)
+    if (p.tipoLote != kLoteProducao || loteContadoNoControleInterno(gravado))
         return;
     const int unidades = UnidadesLote(num(gravado, "QUANTIDADE"));
     if (unidades != 0 && travarLoteItemNota(tr, empresa, loteDoItem(gravado)))
@@ -544,7 +552,8 @@ TotaisNota LancarItemNota(db::Transaction& tr, int empresa, int serie, int numer
         throw ErroRecusaItem({QString(), Efeito::Cancela});
 
     // Lots: each row locked first, so check and posting agree.
-    if (p.tipoLote == kLoteProducao) {
+    if (p.tipoLote == kLoteProducao && !loteContadoNoControleInterno(item) &&
+        !loteContadoNoControleInterno(anterior)) {
         const int lote = loteDoItem(item);
         const auto movimentos = MovimentosLote(lote, num(item, "QUANTIDADE"), loteDoItem(anterior),
                                                num(anterior, "QUANTIDADE"), novo);

@@ -80,7 +80,8 @@ void montarFichaControleInterno(report::Layout& l)
     y += alturaLinha;
     fichacadastro::titulo(h, y, QStringLiteral("Produtos"), largura);
     y += 18;
-    const double colunas[] = {0, 30, 80, 330, 360, 400, 460, 520};
+    // The amounts keep room for thousands on a portrait page.
+    const double colunas[] = {0, 30, 80, 300, 330, 372, 430, 488};
     const char* titulos[] = {"Seq", "Produto", "Descrição", "Un.", "Lote", "Quantidade", "Valor", "Total"};
     for (int i = 0; i < 8; ++i)
         h.addLabel({colunas[i], y, (i < 7 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},
@@ -90,13 +91,16 @@ void montarFichaControleInterno(report::Layout& l)
     l.groups.push_back(g);
 
     report::Band& d = l.detail;
-    d.addField({colunas[0], 0, 28, alturaTexto}, QStringLiteral("SEQ"));
-    d.addField({colunas[1], 0, 48, alturaTexto}, QStringLiteral("PRODUTO"));
-    d.addField({colunas[2], 0, 248, alturaTexto}, QStringLiteral("DESCRICAO_PRODUTO"));
-    d.addField({colunas[3], 0, 28, alturaTexto}, QStringLiteral("UNIDADE"));
-    d.addField({colunas[4], 0, 38, alturaTexto}, QStringLiteral("LOTE"));
-    d.addField({colunas[5], 0, 58, alturaTexto}, QStringLiteral("QUANTIDADE"), QStringLiteral(",0.000"), Qt::AlignRight);
-    d.addField({colunas[6], 0, 58, alturaTexto}, QStringLiteral("VALOR"), QStringLiteral(",0.000"), Qt::AlignRight);
+    const auto larguraColuna = [&colunas](int i) { return colunas[i + 1] - colunas[i] - 2; };
+    d.addField({colunas[0], 0, larguraColuna(0), alturaTexto}, QStringLiteral("SEQ"));
+    d.addField({colunas[1], 0, larguraColuna(1), alturaTexto}, QStringLiteral("PRODUTO"));
+    d.addField({colunas[2], 0, larguraColuna(2), alturaTexto}, QStringLiteral("DESCRICAO_PRODUTO"));
+    d.addField({colunas[3], 0, larguraColuna(3), alturaTexto}, QStringLiteral("UNIDADE"));
+    d.addField({colunas[4], 0, larguraColuna(4), alturaTexto}, QStringLiteral("LOTE"));
+    d.addField({colunas[5], 0, larguraColuna(5), alturaTexto}, QStringLiteral("QUANTIDADE"), QStringLiteral(",0.000"),
+               Qt::AlignRight);
+    d.addField({colunas[6], 0, larguraColuna(6), alturaTexto}, QStringLiteral("VALOR"), QStringLiteral(",0.000"),
+               Qt::AlignRight);
     d.addField({colunas[7], 0, largura - colunas[7], alturaTexto}, QStringLiteral("TOTAL_ITEM"),
                QStringLiteral(",0.00"), Qt::AlignRight);
     d.height = alturaLinha;

@@ -194,6 +194,8 @@ CREATE TABLE PRODUTO_CODIGO_BARRA (
 );
 -- A bar code names one item of the company, also when two stations type it at once.
 CREATE UNIQUE INDEX IDXCODIGO_BARRA_PRODUTO ON PRODUTO_CODIGO_BARRA (EMPRESA, CODIGO_BARRA);
+-- The stock per size of a product and colour.
+CREATE INDEX IDXCOR_PRODUTO_CODIGO_BARRA ON PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, COR);
 
 -- The other detail rows of an item, each keyed by the company and the item
 -- (PRODUTO) first; deleting an item deletes them with it.

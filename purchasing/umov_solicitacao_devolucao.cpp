@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+
 namespace {
 
 const QString telaDevolucao = QStringLiteral("frmmov_solicitacao_devolucao");
@@ -402,37 +404,55 @@ void Tfrmmov_solicitacao_devolucao::aplicarMaterial(int codigo)
     d.field(QStringLiteral("VALOR")).setValue(a.compraPreco);
 }
 
-void Tfrmmov_solicitacao_devolucao::aplicarFornecedor(const QVariant& codigo)
+namespace {
+
+// What the screen shows and copies of a supplier; none when it is not on file.
+struct DadosFornecedorDevolucao {
+    QString linha, contato, natureza;
+};
+
+std::optional<DadosFornecedorDevolucao> LerFornecedorDevolucao(db::Transaction& tr, int codigo)
 {
-    trquery1->ensureActive();
-    db::Query q(*trquery1, QStringLiteral("SELECT F.NOME, F.ENDERECO, F.BAIRRO, F.CNPJ_CPF, F.IE_RG, F.FONE, "
-                                          "F.CONTATO_VENDA, F.NATUREZA_OPERACAO, C.NOME AS CIDADE_NOME, C.ESTADO "
-                                          "FROM FORNECEDOR F LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE "
-                                          "WHERE F.EMPRESA = :EMPRESA AND F.CADASTRO = :C"));
+    db::Query q(tr, QStringLiteral("SELECT F.NOME, F.ENDERECO, F.BAIRRO, F.CNPJ_CPF, F.IE_RG, F.FONE, "
+                                   "F.CONTATO_VENDA, F.NATUREZA_OPERACAO, C.NOME AS CIDADE_NOME, C.ESTADO "
+                                   "FROM FORNECEDOR F LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE "
+                                   "WHERE F.EMPRESA = :EMPRESA AND F.CADASTRO = :C"));
     q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-    q.setInt(QStringLiteral("C"), codigo.toInt());
+    q.setInt(QStringLiteral("C"), codigo);
     q.open();
-    if (!query1->isEditing())
-        query1->edit();
+    if (q.isEmpty())
+        return std::nullopt;
     const auto t = [&q](const char* c) {
         const db::Field f = q.field(QString::fromLatin1(c));
         return f.isNull() ? QString() : f.asString().trimmed();
     };
-    if (q.isEmpty()) {
+    return DadosFornecedorDevolucao{
+        QStringLiteral("Endereço: %1    CNPJ / CPF: %2    Insc.Estadual / RG: %3    Fone: %4")
+            .arg(QStringList{t("ENDERECO"), t("BAIRRO"), t("CIDADE_NOME"), t("ESTADO")}.join(QStringLiteral(" - ")),
+                 t("CNPJ_CPF"), t("IE_RG"), t("FONE")),
+        t("CONTATO_VENDA"), t("NATUREZA_OPERACAO")};
+}
+
+} // namespace
+
+void Tfrmmov_solicitacao_devolucao::aplicarFornecedor(const QVariant& codigo)
+{
+    trquery1->ensureActive();
+    const std::optional<DadosFornecedorDevolucao> f = LerFornecedorDevolucao(*trquery1, codigo.toInt());
+    if (!query1->isEditing())
+        query1->edit();
+    if (!f) {
         for (const char* c : {"FORNECEDOR", "NATUREZA_OPERACAO"})
             query1->field(QString::fromLatin1(c)).setNull();
         lbfornecedor_dados->clear();
     } else {
-        lbfornecedor_dados->setText(
-            QStringLiteral("Endereço: %1    CNPJ / CPF: %2    Insc.Estadual / RG: %3    Fone: %4")
-                .arg(QStringList{t("ENDERECO"), t("BAIRRO"), t("CIDADE_NOME"), t("ESTADO")}.join(QStringLiteral(" - ")),
-                     t("CNPJ_CPF"), t("IE_RG"), t("FONE")));
+        lbfornecedor_dados->setText(f->linha);
         query1->field(QStringLiteral("CONTATO"))
-            .setValue(t("CONTATO_VENDA").isEmpty() ? QVariant() : QVariant(t("CONTATO_VENDA").left(20)));
+            .setValue(f->contato.isEmpty() ? QVariant() : QVariant(f->contato.left(20)));
         // A copied nature passes the state rule too.
-        if (texto("NATUREZA_OPERACAO").isEmpty() && !t("NATUREZA_OPERACAO").isEmpty() &&
-            !devolucao::RecusaNatureza(*trquery1, EmpresaAtual, codigo.toInt(), t("NATUREZA_OPERACAO"), estadoEmpresa_))
-            query1->field(QStringLiteral("NATUREZA_OPERACAO")).setValue(t("NATUREZA_OPERACAO"));
+        if (texto("NATUREZA_OPERACAO").isEmpty() && !f->natureza.isEmpty() &&
+            !devolucao::RecusaNatureza(*trquery1, EmpresaAtual, codigo.toInt(), f->natureza, estadoEmpresa_))
+            query1->field(QStringLiteral("NATUREZA_OPERACAO")).setValue(f->natureza);
     }
     dsquery->reload();
     emit dsquery->rowLoaded();
@@ -457,7 +477,7 @@ void Tfrmmov_solicitacao_devolucao::aplicarNatureza()
 bool Tfrmmov_solicitacao_devolucao::verificarCampos()
 {
     dsquery->storeAll();
-    if (!CampoTextoObrigatorio(texto("FORNECEDOR"), QStringLiteral("Fornecedor da Solicitação"))) {
+    if (CampoTextoObrigatorio(texto("FORNECEDOR"), QStringLiteral("Fornecedor da Solicitação"))) {
         FocarNaPagina(edtfornecedor->codeEdit());
         return false;
     }
@@ -508,6 +528,11 @@ void Tfrmmov_solicitacao_devolucao::registroCarregado()
         query1->field(QStringLiteral("USUARIO_SISTEMA")).setInt(UsuarioAtual);
         dsquery->reload();
         lbfornecedor_dados->clear();
+    } else {
+        // A stored request shows its supplier's address line as a typed one does.
+        trquery1->ensureActive();
+        const std::optional<DadosFornecedorDevolucao> f = LerFornecedorDevolucao(*trquery1, inteiro("FORNECEDOR"));
+        lbfornecedor_dados->setText(f ? f->linha : QString());
     }
 }
 

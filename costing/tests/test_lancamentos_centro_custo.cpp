@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace centrocusto;
 using testedinheiro::cadeiaConsistente;
 using testedinheiro::saldoConta;
@@ -186,6 +188,90 @@ TEST_P(FolhaPagamentoBanco, DeletedWithItsPaidTitlesAllOrNothing)
     EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
 }
 
+// Two stations on the server. The one deleting an entry holds the account
+// its reversal posts to: the other station's deletion of the same entry, or
+// its own posting there, fails without leaving anything behind; once the
+// first commits, the entry is gone for both and was reversed once.
+class FolhaPagamentoServidor : public FolhaPagamentoBanco {
+protected:
+    void SetUp() override
+    {
+        FolhaPagamentoBanco::SetUp();
+        // A station gives up on a held row after half a second, not thirty.
+        PrazoEsperaRegistroMs = 500;
+        PrimeiraEsperaRegistroMs = 50;
+    }
+    void TearDown() override
+    {
+        ReiniciarEsperaRegistro();
+        FolhaPagamentoBanco::TearDown();
+    }
+    static QStringList parametros() { return {"read_committed", "rec_version", "nowait"}; }
+    // Runs the step on its own transaction of the connection: the error
+    // text, empty when it was committed.
+    static QString naEstacao(db::Database& estacao, const std::function<void(db::Transaction&)>& passo)
+    {
+        db::Transaction tr(estacao, parametros());
+        try {
+            passo(tr);
+            tr.commit();
+        } catch (const ErroPagar& e) {
+            tr.rollback();
+            return e.mensagem();
+        } catch (const std::exception& e) {
+            tr.rollback();
+            return QString::fromUtf8(e.what()).isEmpty() ? QStringLiteral("erro") : QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+    int estornos()
+    {
+        return ler("SELECT COUNT(*) FROM IT_CONTA WHERE EMPRESA = :E AND HISTORICO STARTING WITH 'Estorno'",
+                   {{"E", EmpresaAtual}})
+            .toInt();
+    }
+};
+
+TEST_P(FolhaPagamentoServidor, TwoStationsDeleteAnEntryOnceAndKeepTheBalancesChained)
+{
+    folha(1, 10, dinheiro());
+    folha(2, 20, cheques(1));
+    db::Database& segunda = outraEstacao();
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
+
+    // Paid in cash: the first station deletes it and still holds the cash account.
+    db::Transaction primeira(banco, parametros());
+    ExcluirFolhaPagamento(primeira, EmpresaAtual, 1);
+    EXPECT_FALSE(naEstacao(segunda, [](db::Transaction& tr) { ExcluirFolhaPagamento(tr, EmpresaAtual, 1); }).isEmpty());
+    EXPECT_TRUE(naEstacao(segunda, [](db::Transaction& tr) {
+                    LancarContaCorrente(tr, ContaCaixa, "Compra", "", "despesa", "", "11/03/2026", 100, 0);
+                }).startsWith(MensagemRegistroEmUso));
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual), antes); // nothing seen committed yet
+    primeira.commit();
+    EXPECT_EQ(naEstacao(segunda, [](db::Transaction& tr) { ExcluirFolhaPagamento(tr, EmpresaAtual, 1); }),
+              "Registro a excluir não definido. Pressione F4 para consultar");
+    EXPECT_EQ(naEstacao(segunda, [](db::Transaction& tr) {
+                  LancarContaCorrente(tr, ContaCaixa, "Compra", "", "despesa", "", "11/03/2026", 100, 0);
+              }),
+              QString());
+    EXPECT_EQ(estornos(), 1);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaCaixa), 5000 - 100);
+
+    // Paid by a cleared cheque: while the first station posts on the bank
+    // account, the second cannot reverse the cheque there; afterwards it can.
+    db::Transaction lancamento(banco, parametros());
+    LancarContaCorrente(lancamento, ContaBanco, "Tarifa", "", "despesa", "", "11/03/2026", 50, 0);
+    EXPECT_FALSE(naEstacao(segunda, [](db::Transaction& tr) { ExcluirFolhaPagamento(tr, EmpresaAtual, 2); }).isEmpty());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM FOLHA_PAGAMENTO WHERE EMPRESA = :E AND NUMERO = 2", {{"E", EmpresaAtual}}), "1");
+    lancamento.commit();
+    EXPECT_EQ(naEstacao(segunda, [](db::Transaction& tr) { ExcluirFolhaPagamento(tr, EmpresaAtual, 2); }), QString());
+    EXPECT_EQ(estornos(), 2);
+    EXPECT_DOUBLE_EQ(saldoConta(banco, EmpresaAtual, ContaBanco), 5000 - 50);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM CHEQUE_EMITIDO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "0");
+    cadeias();
+}
+
 class CustoHoraBanco : public TesteComModulo {};
 
 TEST_P(CustoHoraBanco, ActualHourCostFromTheCentresTitles)
@@ -272,3 +358,5 @@ TEST_P(CustoHoraBanco, EveryEmployeeAndCentreRecomputed)
 
 KELMARIS_ON_BOTH_ENGINES(FolhaPagamentoBanco);
 KELMARIS_ON_BOTH_ENGINES(CustoHoraBanco);
+INSTANTIATE_TEST_SUITE_P(Servidor, FolhaPagamentoServidor, ::testing::Values(::testsupport::Engine::Server),
+                         ::testsupport::engineName);

@@ -331,6 +331,26 @@ TEST_F(BarraProgresso, WithoutAWindowAdvanceOnlyRunsPendingEvents)
     EXPECT_LT(relogio.elapsed(), 500);
 }
 
+TEST_F(BarraProgresso, ShortenedWaitStillPaintsOnceAndCloses)
+{
+    EXPECT_EQ(EsperaFechamentoBarraProgressoMs, EsperaFechamentoBarraProgressoPadrao);
+    EsperaFechamentoBarraProgressoMs = 0;
+    AbrirBarraProgresso(2, QStringLiteral("Processando Registros..."));
+    QPointer<Tfrmbarra_progresso> janela = frmbarra_progresso;
+    ASSERT_TRUE(janela);
+    bool executado = false;
+    QTimer::singleShot(0, [&executado] { executado = true; });
+    QElapsedTimer relogio;
+    relogio.start();
+    FecharBarraProgresso();
+    EXPECT_LT(relogio.elapsed(), 500);
+    EXPECT_TRUE(executado);
+    EsperaFechamentoBarraProgressoMs = EsperaFechamentoBarraProgressoPadrao;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(janela);
+    EXPECT_FALSE(frmbarra_progresso);
+}
+
 TEST_F(BarraProgresso, CallerTakesNoInputWhileItRuns)
 {
     QWidget chamador;

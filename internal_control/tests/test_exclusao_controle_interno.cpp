@@ -2,8 +2,14 @@
 // whole, the titles with their settlements and cheque links, other series and
 // kinds untouched, the lots given back, and a stopped run leaving whole documents.
 #include "internal_control/exclusao_controle_interno.h"
+#include "internal_control/umov_controle_interno_rotina_exclusao.h"
 
+#include "services/relogio.h"
 #include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 class ExclusaoControleInterno : public TesteComModulo {
 protected:
@@ -116,6 +122,69 @@ TEST_P(ExclusaoControleInterno, ExecucaoInterrompidaDeixaDocumentosInteiros)
     EXPECT_EQ(contar("RECEBER"), "2");
     EXPECT_EQ(contar("IT_RECEBER"), "2");
     EXPECT_EQ(contar("IT_RECEBER_CHEQUE_RECEBIDO"), "2");
+}
+
+// The screen: the month offered, dates refused before anything goes, and the
+// question's counts; settled titles go only under the supervisor's password.
+TEST_P(ExclusaoControleInterno, TelaRecusaDatasEPedeSenhaParaTitulosRecebidos)
+{
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2026, 3, 15), QTime(9, 0)); });
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'MALHARIA')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 11, 'LOJA AZUL')", {{"E", EmpresaAtual}});
+    documento(1, "2026-03-10 10:00:00", 11);
+    titulo("CI", 11, 1, 1, 1, true);
+    titulo("CI", 11, 1, 1, 2, false);
+    Tfrmmov_controle_interno_rotina_exclusao t;
+    int senhas = 0;
+    bool senhaCerta = false;
+    t.senhaPrevencao = [&] {
+        ++senhas;
+        return senhaCerta;
+    };
+    t.btnlimparClick();
+    EXPECT_EQ(t.edtdata_inicial->text() + " " + t.edtdata_final->text(), "01/03/2026 31/03/2026");
+
+    testsupport::ScriptedDialogs dialogos;
+    const struct {
+        const char *inicial, *final_, *mensagem;
+    } recusas[] = {
+        {"", "31/03/2026", "Data Inicial não Informado ou Inválido. Verifique..."},
+        {"01/03/2026", "31/02/2026", "Data Final não Informado ou Inválido. Verifique..."},
+        {"31/03/2026", "01/03/2026", "A Data Inicial não pode ser Maior que a Data Final. Verifique..."},
+    };
+    for (const auto& r : recusas) {
+        t.edtdata_inicial->setText(QString::fromLatin1(r.inicial));
+        t.edtdata_final->setText(QString::fromLatin1(r.final_));
+        dialogos.clear();
+        dialogos.answerOk();
+        t.btnexcluir->click();
+        ASSERT_EQ(dialogos.shown().size(), 1u) << r.mensagem;
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(r.mensagem));
+    }
+    EXPECT_EQ(senhas, 0);
+    EXPECT_EQ(contar("CONTROLE_INTERNO"), "1");
+
+    t.btnlimparClick();
+    for (bool certa : {false, true}) {
+        SCOPED_TRACE(certa ? "senha certa" : "senha errada");
+        senhaCerta = certa;
+        dialogos.clear();
+        dialogos.answerOk().answer(ui::Button::Yes);
+        if (certa)
+            dialogos.answerOk();
+        t.btnexcluir->click();
+        ASSERT_GE(dialogos.shown().size(), 2u);
+        EXPECT_EQ(dialogos.shown()[1].text,
+                  QStringLiteral("Desejas Realmente Excluir os Controles Internos Emitidos pela \rMALHARIA  do Período "
+                                 "de 01/03/2026 à 31/03/2026 ?\r\rControles Internos: 1\rTítulos a Receber: 2\r"
+                                 "Títulos já Recebidos: 1"));
+        EXPECT_EQ(contar("CONTROLE_INTERNO"), certa ? "0" : "1");
+        EXPECT_EQ(contar("RECEBER"), certa ? "0" : "2");
+    }
+    EXPECT_EQ(senhas, 2);
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Controle Interno do Periodo de 01/03/2026 à 31/03/2026 Excluído com Sucesso..."));
+    DefinirRelogioEstacao({});
 }
 
 KELMARIS_ON_BOTH_ENGINES(ExclusaoControleInterno);

@@ -80,6 +80,25 @@ protected:
             t.query1->field(QString::fromLatin1(col)).setValue(v);
         t.dsquery->reload();
     }
+    // Carrier 4: its default vehicle ABC1D23 driven by CARLOS (1), and XYZ9A99 by PEDRO (2).
+    void transportadoraComVeiculos()
+    {
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, PLACA) VALUES (:E, 4, 'TRANSP', 'ABC1D23')", e);
+        for (const auto& [seq, nome] : {std::pair{1, "CARLOS"}, {2, "PEDRO"}})
+            executar("INSERT INTO IT_TRANSPORTADORA_MOTORISTA (EMPRESA, CADASTRO, SEQ, NOME) VALUES (:E, 4, :S, :N)",
+                     {{"E", EmpresaAtual}, {"S", seq}, {"N", QString::fromLatin1(nome)}});
+        for (const auto& [placa, motorista] : {std::pair{"ABC1D23", 1}, {"XYZ9A99", 2}})
+            executar("INSERT INTO IT_TRANSPORTADORA_VEICULO (EMPRESA, CADASTRO, CODIGO_INTERNO, PLACA, MOTORISTA) "
+                     "VALUES (:E, 4, :M, :P, :M)",
+                     {{"E", EmpresaAtual}, {"P", QString::fromLatin1(placa)}, {"M", motorista}});
+    }
+    // Plate, driver and driver's name on the header.
+    static QString veiculo(Tfrmmov_controle_interno& t)
+    {
+        const auto texto = [&t](const char* c) { return t.query1->field(QString::fromLatin1(c)).asString(); };
+        return texto("PLACA") + "/" + texto("MOTORISTA") + "/" + texto("NOME_MOTORISTA");
+    }
     QString contar(const char* tabela, int numero)
     {
         return ler(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E AND NUMERO = :N").arg(tabela),
@@ -255,15 +274,7 @@ TEST_P(TelaControleInterno, BotaoGravaVencimentosItensSomamEExclusaoRecusada)
 
 TEST_P(TelaControleInterno, PlacaEMotoristaDaTransportadoraDigitadosOuEscolhidos)
 {
-    const QVariantMap e{{"E", EmpresaAtual}};
-    executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, PLACA) VALUES (:E, 4, 'TRANSP', 'ABC1D23')", e);
-    for (const auto& [seq, nome] : {std::pair{1, "CARLOS"}, {2, "PEDRO"}})
-        executar("INSERT INTO IT_TRANSPORTADORA_MOTORISTA (EMPRESA, CADASTRO, SEQ, NOME) VALUES (:E, 4, :S, :N)",
-                 {{"E", EmpresaAtual}, {"S", seq}, {"N", QString::fromLatin1(nome)}});
-    for (const auto& [placa, motorista] : {std::pair{"ABC1D23", 1}, {"XYZ9A99", 2}})
-        executar("INSERT INTO IT_TRANSPORTADORA_VEICULO (EMPRESA, CADASTRO, CODIGO_INTERNO, PLACA, MOTORISTA) "
-                 "VALUES (:E, 4, :M, :P, :M)",
-                 {{"E", EmpresaAtual}, {"P", QString::fromLatin1(placa)}, {"M", motorista}});
+    transportadoraComVeiculos();
     QList<int> transportadoras;
     RegistrarRespostaModal(QStringLiteral("Tfrmcons_transportadora_placa"), [&transportadoras] {
         transportadoras << TransportadoraAtual;
@@ -274,10 +285,7 @@ TEST_P(TelaControleInterno, PlacaEMotoristaDaTransportadoraDigitadosOuEscolhidos
         CodigoSelecionado = 1;
     });
     auto t = abrir();
-    const auto estado = [&t] {
-        const auto texto = [&t](const char* c) { return t->query1->field(QString::fromLatin1(c)).asString(); };
-        return texto("PLACA") + "/" + texto("MOTORISTA") + "/" + texto("NOME_MOTORISTA");
-    };
+    const auto estado = [&t] { return veiculo(*t); };
     // With its customer and representative the header is stored on entering the items.
     preencher(*t, {{"CLIENTE", 11}, {"REPRESENTANTE", 7}});
     ScriptedDialogs dialogos;
@@ -308,6 +316,53 @@ TEST_P(TelaControleInterno, PlacaEMotoristaDaTransportadoraDigitadosOuEscolhidos
     EXPECT_EQ(estado(), "XYZ9A99/1/CARLOS");
     EXPECT_EQ(transportadoras, QList<int>({4, 4}));
     EXPECT_TRUE(dialogos.shown().empty()) << dialogos.lastText().toStdString();
+}
+
+// Passing through a customer or carrier field without typing keeps what the
+// header holds: a save refused for want of a customer leaves the focus in an
+// empty customer field, and leaving it must not empty the carrier typed.
+TEST_P(TelaControleInterno, PassarPeloCampoSemDigitarNaoRefazOsPadroes)
+{
+    transportadoraComVeiculos();
+    executar("UPDATE CLIENTE SET BLOQUEAR_VENDA = '1' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    auto t = abrir();
+    ScriptedDialogs dialogos;
+    DigitarESair(t->edttransportadora->codeEdit(), QStringLiteral("4"));
+    dialogos.answerOk();
+    EXPECT_FALSE(t->gravarPelaGrade());
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Cliente do Controle Interno") + falta);
+    ASSERT_EQ(QApplication::focusWidget(), t->edtcliente->codeEdit());
+    QTest::keyClick(t->edtcliente->codeEdit(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(t->query1->field(QStringLiteral("TRANSPORTADORA")).asInt(), 4);
+    EXPECT_EQ(veiculo(*t), "ABC1D23/1/CARLOS");
+
+    // The customer typed brings its defaults (it names no carrier); the
+    // carrier and another vehicle typed after it stay when the user passes
+    // through the customer and the carrier fields again.
+    DigitarESair(t->edtcliente->codeEdit(), QStringLiteral("11"));
+    EXPECT_EQ(t->query1->field(QStringLiteral("REPRESENTANTE")).asInt(), 7);
+    EXPECT_TRUE(t->query1->field(QStringLiteral("TRANSPORTADORA")).isNull());
+    DigitarESair(t->edttransportadora->codeEdit(), QStringLiteral("4"));
+    DigitarESair(t->edtplaca->codeEdit(), QStringLiteral("XYZ9A99"));
+    DigitarESair(t->edtmotorista->codeEdit(), QStringLiteral("1"));
+    DigitarESair(t->edtcomissao, QStringLiteral("3"));
+    preencher(*t, {{"CONTATO", QStringLiteral("BIA")}});
+    for (ui::DataCodeEdit* campo : {t->edtcliente, t->edtrepresentante, t->edttransportadora, t->edtplaca}) {
+        FocarNaPagina(campo->codeEdit());
+        QTest::keyClick(campo->codeEdit(), Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(t->query1->field(QStringLiteral("TRANSPORTADORA")).asInt(), 4);
+    EXPECT_EQ(veiculo(*t), "XYZ9A99/1/CARLOS");
+    EXPECT_EQ(t->query1->field(QStringLiteral("CONTATO")).asString(), QStringLiteral("BIA"));
+    EXPECT_EQ(t->query1->field(QStringLiteral("COMISSAO")).asDouble(), 3);
+    EXPECT_EQ(dialogos.shown().size(), 1u) << dialogos.lastText().toStdString();
+    ASSERT_TRUE(t->gravarPelaGrade());
+    EXPECT_EQ(ler("SELECT CLIENTE || '/' || TRANSPORTADORA || '/' || PLACA || '/' || MOTORISTA FROM CONTROLE_INTERNO "
+                  "WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              "11/4/XYZ9A99/1");
 }
 
 TEST_P(TelaControleInterno, NumeroDoPedidoEDiasDeVencimentoPeloTeclado)

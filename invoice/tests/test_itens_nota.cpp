@@ -314,6 +314,43 @@ TEST_P(ItensNota, LotsMoveByWholeUnits)
     EXPECT_EQ(lote(8), "0/0");
 }
 
+TEST_P(ItensNota, ItemsBillingAnInternalControlLeaveTheLotToIt)
+{
+    // Lot 7 already counts 95 units, among them the 6 of the billed document's
+    // item: the invoice item neither moves nor measures the lot again.
+    auto doControle = [&](double quantidade) {
+        QVariantMap i = item(10, quantidade, 5, 7);
+        i["NUMERO_CONTROLE_INTERNO"] = 30;
+        i["SEQ_CONTROLE_INTERNO"] = 1;
+        return i;
+    };
+    QVariantMap a = doControle(6);
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(lote(7), "95/95");
+    a["QUANTIDADE"] = 4;
+    ASSERT_TRUE(gravar(a).gravado);
+    EXPECT_EQ(lote(7), "95/95");
+    excluir(a["SEQ"].toInt());
+    EXPECT_EQ(lote(7), "95/95");
+    // The invoice deleted whole: its own item gives its units back, the
+    // document's item leaves them.
+    QVariantMap b = doControle(6), c = item(10, 3, 5, 7);
+    ASSERT_TRUE(gravar(b).gravado);
+    ASSERT_TRUE(gravar(c).gravado);
+    EXPECT_EQ(lote(7), "98/98");
+    ConfiguracaoNota cfg;
+    cfg.serieNota = 1;
+    ParsisEmpresaAtual().carregar(QVariantMap{{"TIPO_LOTE", "Lote Producao"}});
+    NotaFiscalVenda n(banco, EmpresaAtual, cfg, 1);
+    n.definirHoje(QDate::currentDate());
+    ASSERT_TRUE(n.AbrirCabecalho(1));
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes);
+    n.Excluir();
+    EXPECT_EQ(itens(), 0);
+    EXPECT_EQ(lote(7), "95/95");
+}
+
 TEST_P(ItensNota, TwoStationsRaceForTheLastUnitsOfALot)
 {
     // Lot 7 has 5 units left; each station asks for 4.

@@ -1,5 +1,7 @@
 #include "platform/db/query.h"
 
+#include <atomic>
+
 #include "platform/db/fb_internal.h"
 #include "platform/db/sql_text.h"
 
@@ -625,10 +627,29 @@ struct Query::Forward {
     }
 };
 
+namespace {
+std::atomic<qint64> statementsRun{0};
+} // namespace
+
+qint64 Query::executedStatements()
+{
+    return statementsRun.load();
+}
+
+QString Query::plan()
+{
+    prepare();
+    detail::Status st;
+    const char* text = stmt_->handle->getPlan(&st, false);
+    st.check(sql_);
+    return text ? QString::fromUtf8(text).trimmed() : QString();
+}
+
 void Query::openForward()
 {
     close();
     prepare();
+    ++statementsRun;
     if (stmt_->type != isc_info_sql_stmt_select && stmt_->type != isc_info_sql_stmt_select_for_upd)
         throw Error(QStringLiteral("O comando não retorna registros."), {});
     detail::Status st;
@@ -694,6 +715,7 @@ void Query::open()
 {
     close();
     prepare();
+    ++statementsRun;
     if (stmt_->type != isc_info_sql_stmt_select && stmt_->type != isc_info_sql_stmt_select_for_upd) {
         detail::Status st;
         if (stmt_->out->getCount(&st) == 0)
@@ -716,6 +738,7 @@ Query::RowCount Query::execute()
 {
     close();
     prepare();
+    ++statementsRun;
     if (stmt_->type == isc_info_sql_stmt_select || stmt_->type == isc_info_sql_stmt_select_for_upd) {
         loadRows(true);
         setRowsAffected(recordCount());

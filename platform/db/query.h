@@ -76,6 +76,12 @@ public:
     // Closes and forgets the SQL and the parameters.
     void clear();
 
+    // The engine's plan for the statement (prepared when it is not yet).
+    QString plan();
+    // Statements run (open, openForward, execute) by every query of the
+    // process so far; tests and benchmarks compare two readings.
+    static qint64 executedStatements();
+
 protected:
     void checkCanModify() const override;
 

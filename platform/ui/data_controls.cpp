@@ -65,6 +65,34 @@ QValidator* makeCaseValidator(CharCase charCase, QObject* parent)
 }
 
 namespace {
+
+// A number field takes what a number is typed with (digits, sign, decimal
+// and thousands separators) and the literals of its formats ("R$", "%"):
+// a letter typed by mistake, or an Alt key whose shortcut did not run, never
+// reaches the field.
+class NumberValidator : public QValidator {
+public:
+    using Formats = std::function<QString()>;
+    NumberValidator(Formats literals, QObject* parent) : QValidator(parent), literals_(std::move(literals)) {}
+    State validate(QString& input, int&) const override
+    {
+        const QString literals = literals_();
+        for (const QChar c : input) {
+            if ((c.isDigit() && c.unicode() < 128) || c.isSpace() || QStringLiteral(".,-+").contains(c) ||
+                literals.contains(c))
+                continue;
+            return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    Formats literals_;
+};
+
+} // namespace
+
+namespace {
 int refused = 0;
 }
 
@@ -106,10 +134,30 @@ void DataLineEdit::setEditMask(const QString& declaration)
     load();
 }
 
+namespace {
+// The validator a line edit chose itself (letter case or number), found
+// among its children by this name.
+const char* const kOwnValidator = "ownValidator";
+
+QValidator* ownValidator(const QLineEdit* edit)
+{
+    return edit->findChild<QValidator*>(QLatin1String(kOwnValidator), Qt::FindDirectChildrenOnly);
+}
+
+void dropOwnValidator(QLineEdit* edit)
+{
+    if (QValidator* own = ownValidator(edit)) {
+        if (edit->validator() == own)
+            edit->setValidator(nullptr);
+        delete own;
+    }
+}
+} // namespace
+
 void DataLineEdit::setCharCase(CharCase charCase)
 {
     case_ = charCase;
-    setValidator(makeCaseValidator(charCase, this));
+    dropOwnValidator(this);
     load();
 }
 
@@ -167,6 +215,27 @@ void DataLineEdit::configure()
         setMaxLength(size);
     }
     const bool number = k == ValueKind::Integer || k == ValueKind::Number;
+    // The field's own validator (letter case, or the characters of a number),
+    // unless the screen set one of its own.
+    QValidator* own = ownValidator(this);
+    if (!validator() || validator() == own) {
+        const bool numberValidator = number && mask_.isEmpty();
+        if (own && own->property("number").toBool() != numberValidator) {
+            dropOwnValidator(this);
+            own = nullptr;
+        }
+        if (!own) {
+            own = numberValidator
+                      ? new NumberValidator([this] { return display_.declaration() + edit_.declaration(); }, this)
+                      : makeCaseValidator(case_, this);
+            if (own) {
+                own->setObjectName(QLatin1String(kOwnValidator));
+                own->setProperty("number", numberValidator);
+            }
+        }
+        if (validator() != own)
+            setValidator(own);
+    }
     setAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
 }
 

@@ -4,10 +4,17 @@
 #include "frames/relatorio_base.h"
 #include "printing/ficha_solicitacao_devolucao.h"
 #include "purchasing/solicitacao_devolucao.h"
+#include "purchasing/telas_purchasing.h"
 #include "purchasing/tests/fixtura_pedido_compra.h"
+#include "purchasing/umov_solicitacao_devolucao.h"
 #include "services/globais.h"
 #include "tests/support/pdf_teste.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
 
 #include <QTemporaryDir>
 
@@ -173,6 +180,78 @@ TEST_P(SolicitacaoDevolucao, ImpressaEEnviadaAoFornecedor)
     ImprimirSolicitacaoDevolucao(EmpresaAtual, 2, nullptr);
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Não existem dados a serem exibidas no relatório. Verifique..."));
     EXPECT_TRUE(anexos.isEmpty());
+}
+
+// The screen: refused without a supplier; with one, the header is stored on
+// entering the grid, and a line typed up to its quantity is stored by Alt+G
+// with the header's totals.
+TEST_P(SolicitacaoDevolucao, TelaGravaCabecalhoELinhaEmDigitacao)
+{
+    UsuarioAtual = 1;
+    RegistrarTelasPurchasing();
+    concederAcesso({QStringLiteral("frmmov_solicitacao_devolucao")});
+    executar("INSERT INTO PARSIS (EMPRESA, ESTADO, INSTITUICAO) VALUES (:E, 'PR', 'METALURGICA TESTE')",
+             {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    auto t = std::make_unique<Tfrmmov_solicitacao_devolucao>();
+    t->show();
+    QApplication::setActiveWindow(t.get());
+    QApplication::processEvents();
+    ASSERT_EQ(t->edtnumero->text(), QStringLiteral("2"));
+    const auto cabecalhos = [this] {
+        return ler(QStringLiteral("SELECT COUNT(*) FROM SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :E AND NUMERO = 2"),
+                   {{"E", EmpresaAtual}})
+            .toInt();
+    };
+    dialogos.answerOk();
+    EXPECT_FALSE(GravarAntesDaGrade(*t));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Fornecedor da Solicitação não informado. Preencha o campo para poder "
+                                                  "salvar o registro..."));
+    EXPECT_EQ(cabecalhos(), 0);
+    for (const auto& [campo, texto] : {std::pair{t->edtfornecedor, "10"}, std::pair{t->edtnatureza, "6202"}}) {
+        campo->codeEdit()->setFocus();
+        telasteste::digitar(campo->codeEdit(), QString::fromLatin1(texto));
+        QTest::keyClick(campo->codeEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    GradeDetalhe* g = t->dbitens;
+    const auto* m = static_cast<const ui::DataTableModel*>(g->model());
+    g->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(cabecalhos(), 1);
+    g->setCurrentIndex(m->index(m->rowCount() - 1, 0));
+    telasteste::teclar(g, QStringLiteral("6"));
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(m->column(g->currentIndex().column()).field, QStringLiteral("QUANTIDADE"));
+    telasteste::teclar(QApplication::focusWidget(), QStringLiteral("2"));
+    dialogos.answer(ui::Button::No);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    for (int i = 0; i < 200 && t->edtnumero->text() != QLatin1String("3"); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(t->edtnumero->text(), QStringLiteral("3"));
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Desejas Imprimir o Solicitação de Devolução ?"));
+    const auto itemDe = [this](const char* coluna) {
+        return ler(QStringLiteral("SELECT %1 FROM IT_SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :E AND NUMERO = 2")
+                       .arg(QString::fromLatin1(coluna)),
+                   {{"E", EmpresaAtual}})
+            .toDouble();
+    };
+    // 2 × 40,1234 at 5 % IPI.
+    EXPECT_DOUBLE_EQ(itemDe("QUANTIDADE"), 2);
+    EXPECT_DOUBLE_EQ(itemDe("TOTAL"), 80.25);
+    EXPECT_DOUBLE_EQ(itemDe("VALOR_IPI"), 4.01);
+    EXPECT_DOUBLE_EQ(ler(QStringLiteral("SELECT TOTAL FROM SOLICITACAO_DEVOLUCAO WHERE EMPRESA = :E AND NUMERO = 2"),
+                         {{"E", EmpresaAtual}})
+                         .toDouble(),
+                     84.26);
+    // Opened again, the stored request shows its supplier's data line.
+    t->carregar(2);
+    EXPECT_TRUE(t->lbfornecedor_dados->text().contains(QStringLiteral("11.222.333/0001-81")))
+        << t->lbfornecedor_dados->text().toStdString();
+    t->close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(SolicitacaoDevolucao);

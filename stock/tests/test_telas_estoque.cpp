@@ -382,9 +382,10 @@ TEST_P(TelasEstoque, InventoryDatesStayTogetherAndTheFilterTakesAltLetters)
     concederAcesso({"frmmov_inventario"});
     ScriptedDialogs d;
     Tfrmmov_inventario t;
-    t.resize(1300, 650);
     t.show();
+    t.resize(1300, 650);
     QApplication::processEvents();
+    t.layout()->activate();
     QLabel* rotulo = RotuloDoCampo(t.edtdata_final);
     ASSERT_NE(rotulo, nullptr);
     ASSERT_EQ(rotulo->text(), QStringLiteral("Data Final"));
@@ -392,7 +393,7 @@ TEST_P(TelasEstoque, InventoryDatesStayTogetherAndTheFilterTakesAltLetters)
     const int fimInicial = x(t.edtdata_inicial) + t.edtdata_inicial->width();
     EXPECT_LE(x(rotulo) - fimInicial, 24);
     EXPECT_LE(x(t.edtdata_final) - (x(rotulo) + rotulo->sizeHint().width()), 24);
-    EXPECT_LT(x(t.edtdata_final), t.width() / 2);
+    EXPECT_LT(x(t.edtdata_final), t.width() / 2) << x(t.edtdata_final) << " of " << t.width();
 
     Tfrmmov_inventario_filtro f;
     f.show();

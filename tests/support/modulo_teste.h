@@ -3,6 +3,7 @@
 // global `dm` pointing at it, and a company of the test's own (drawn from the
 // shared allocator), so rows of other tests never count.
 #include "frames/formularios.h"
+#include "frames/uprogresso.h"
 #include "services/globais.h"
 #include "services/parsis.h"
 #include "services/udm.h"
@@ -18,6 +19,8 @@ protected:
     void SetUp() override
     {
         ReiniciarGlobais();
+        // The full gauge is shown for a second to the user; nobody watches a test.
+        EsperaFechamentoBarraProgressoMs = 0;
         banco = open();
         modulo = std::make_unique<Tdm>(banco);
         dm = modulo.get();
@@ -32,6 +35,7 @@ protected:
         modulo.reset();
         ParsisEmpresaAtual().limpar();
         ReiniciarGlobais();
+        EsperaFechamentoBarraProgressoMs = EsperaFechamentoBarraProgressoPadrao;
     }
     // Committed on a connection of its own, as another station would; the
     // general transaction then starts again to see it.

@@ -2,6 +2,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "ui_fixture.h"
 
+#include <QIntValidator>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -111,14 +112,63 @@ TEST_F(DataControls, BadNumberIsRefusedAndTheFieldKeepsItsValue)
     showWindow();
     valor->setFocus();
     valor->selectAll();
-    typeAndLeave(valor, "doze", other);
+    typeAndLeave(valor, "12,5,1", other);
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.lastText(), "'doze' não é um valor numérico válido.");
+    EXPECT_EQ(dialogs.lastText(), "'12,5,1' não é um valor numérico válido.");
     EXPECT_DOUBLE_EQ(table.field("VALOR").asDouble(), 1234.5);
     EXPECT_TRUE(valor->hasPendingChange());
     table.cancel();
     EXPECT_FALSE(valor->hasPendingChange());
     EXPECT_EQ(valor->text(), "1.234,50");
+}
+
+// A number field takes only what a number is typed with, and the literals of
+// its formats; a letter, or an Alt key whose button is elsewhere, types nothing.
+TEST_F(DataControls, NumberFieldTakesNoLetters)
+{
+    auto* valor = lineEdit("VALOR");
+    valor->setDisplayFormat(",0.00");
+    valor->setEditFormat("0.00");
+    auto* codigo = lineEdit("CODIGO");
+    codigo->setCharCase(ui::CharCase::Upper); // as screens add number fields through their text helper
+    auto* nome = lineEdit("NOME");
+    auto* other = elsewhere();
+    showWindow();
+    struct Caso {
+        ui::DataLineEdit* campo;
+        const char* digitado;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {valor, "g12a,5x", "12,5"}, {valor, "-1.234,5", "-1.234,5"}, {codigo, "7b8", "78"}, {nome, "ana1", "ANA1"}};
+    nome->setCharCase(ui::CharCase::Upper);
+    for (const Caso& c : casos) {
+        c.campo->setFocus();
+        c.campo->selectAll();
+        QTest::keyClicks(c.campo, QString::fromUtf8(c.digitado));
+        EXPECT_EQ(c.campo->text(), QString::fromUtf8(c.texto)) << c.digitado;
+    }
+    // Each field left stored what it took.
+    EXPECT_DOUBLE_EQ(table.field("VALOR").asDouble(), -1234.5);
+    EXPECT_EQ(table.field("CODIGO").asInt(), 78);
+    valor->setFocus();
+    valor->selectAll();
+    QTest::keyClick(valor, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(valor->text(), "-1234,50");
+    EXPECT_FALSE(valor->hasPendingChange());
+
+    // A format's own literals can be typed; a screen's own validator stays.
+    auto* percentual = lineEdit("VALOR");
+    percentual->setDisplayFormat("0.00 %");
+    percentual->setFocus();
+    percentual->selectAll();
+    QTest::keyClicks(percentual, "12 %");
+    EXPECT_EQ(percentual->text(), "12 %");
+    auto* proprio = lineEdit("CLIENTE");
+    auto* digitos = new QIntValidator(0, 99, proprio);
+    proprio->setValidator(digitos);
+    proprio->load();
+    EXPECT_EQ(proprio->validator(), digitos);
 }
 
 TEST_F(DataControls, DatesAsDayMonthYear)

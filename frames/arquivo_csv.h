@@ -1,0 +1,18 @@
+#pragma once
+// The CSV files the reports write for spreadsheets: every field followed by
+// ";", lines ended by CR LF, Windows-1252 text, numbers with a decimal comma,
+// NULL as nothing; a field is quoted (quotes doubled) only when it holds ";",
+// a quote or a line break.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// One field as it goes into the file (not yet encoded).
+QString CampoCsv(const QVariant& valor);
+// One line, encoded, CR LF included.
+QByteArray LinhaCsv(const QVariantList& campos);
+// Writes the lines to a temporary file beside the target and renames it over
+// the target only when everything was written: a failed write leaves the old
+// file as it was. False with the reason in *erro.
+bool SalvarCsv(const QString& caminho, const QList<QVariantList>& linhas, QString* erro = nullptr);

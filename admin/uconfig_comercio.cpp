@@ -821,7 +821,7 @@ void Tfrmconfig_comercio::SairCodigo(const QString& coluna)
         return;
     }
     if (campo->cadastro == CadastroConfig::FormaPagamentoDevolucao && !typed.isEmpty()
-        && (!achou || tipoBaixa != QLatin1String("Contábil"))) {
+        && (!achou || tipoBaixa != QStringLiteral("Contábil"))) {
         limpar();
         MensagemAtencao(QStringLiteral("A Forma de Pagamento não é do tipo Contábil. Verifique..."));
         return;

@@ -1406,7 +1406,7 @@ void NotaFiscalVenda::EscolherNatureza(const QString& codigo)
             f("COMISSAO").setDouble(0);
         if (n.field(QStringLiteral("DEVOLUCAO")).asString() == QLatin1String("2"))
             f("FINALIDADE_EMISSAO_NFE").setString(QStringLiteral("Devolução"));
-        else if (f("FINALIDADE_EMISSAO_NFE").asString() == QLatin1String("Devolução"))
+        else if (f("FINALIDADE_EMISSAO_NFE").asString() == QStringLiteral("Devolução"))
             f("FINALIDADE_EMISSAO_NFE").setString(QStringLiteral("Normal"));
     }
     aplicarAliquotaIcms();

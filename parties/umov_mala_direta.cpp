@@ -560,7 +560,7 @@ void Tfrmmov_mala_direta::marcarNaoEnviado()
     auto& e = dbmala_direta->dados;
     dbmala_direta->cancelar();
     for (e.first(); !e.eof(); e.next()) {
-        if (e.field(QStringLiteral("EMAIL_ENVIADO")).asString() == QLatin1String("Não"))
+        if (e.field(QStringLiteral("EMAIL_ENVIADO")).asString() == QStringLiteral("Não"))
             continue;
         e.edit();
         e.field(QStringLiteral("EMAIL_ENVIADO")).setString(QStringLiteral("Não"));

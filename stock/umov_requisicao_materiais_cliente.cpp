@@ -162,7 +162,7 @@ void Tfrmmov_requisicao_materiais_cliente::antesGravar()
     // A stored, pending requisition saved by the user's own "Gravar" may be finished.
     const bool doUsuario = origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key;
     if (doUsuario && query1->state() != db::DatasetState::Insert &&
-        query1->field(QStringLiteral("STATUS")).asString() != QLatin1String("Concluído") &&
+        query1->field(QStringLiteral("STATUS")).asString() != QStringLiteral("Concluído") &&
         Confirmar(QStringLiteral("Desejas Finalizar a Requisição de Materiais do Cliente ?"))) {
         if (!query1->isEditing())
             query1->edit();

@@ -320,7 +320,7 @@ void Tfrmcad_conta_corrente::aplicarTipoConta()
     if (!query1 || !query1->isActive())
         return;
     const QString tipo = textoCampo(query1->field(colunaTipoConta));
-    const bool comBanco = tipo == QLatin1String("Conta Corrente") || tipo == QLatin1String("Aplicação Financeira");
+    const bool comBanco = tipo == QLatin1String("Conta Corrente") || tipo == QStringLiteral("Aplicação Financeira");
     formConta_->setRowVisible(edtbanco, comBanco);
     formConta_->setRowVisible(edtcliente, tipo == adiantamentoCliente);
     formConta_->setRowVisible(edtfornecedor, tipo == adiantamentoFornecedor);

@@ -37,6 +37,12 @@ void escrever(const QString& caminho, const QByteArray& dados)
     f.write(dados);
 }
 
+// A button's caption as shown, without its Alt letter.
+QString legenda(const QPushButton* botao)
+{
+    return QString(botao->text()).remove(QLatin1Char('&'));
+}
+
 QByteArray ler(const QString& caminho)
 {
     QFile f(caminho);
@@ -120,7 +126,7 @@ TEST_F(JanelaFtp, BrowsesDownloadsUploadsAndDeletesAfterTheQuestion)
     testsupport::ScriptedDialogs d;
     auto j = janela(servidor);
     j->btnconectar->click();
-    ASSERT_EQ(j->btnconectar->text(), "Desconectar");
+    ASSERT_EQ(legenda(j->btnconectar), "Desconectar");
     QStringList listados = itens(j->lblista); // in the server's order
     listados.sort();
     EXPECT_EQ(listados, QStringList({"[docs]", "leia.txt"}));
@@ -133,11 +139,11 @@ TEST_F(JanelaFtp, BrowsesDownloadsUploadsAndDeletesAfterTheQuestion)
     EXPECT_FALSE(itens(j->lbinformacao).join('\n').contains(FtpTestServer::password()));
 
     escolher(*j, "[docs]");
-    EXPECT_EQ(j->btnbaixar->text(), "Diretório");
+    EXPECT_EQ(legenda(j->btnbaixar), "Diretório");
     j->btnbaixar->click();
     EXPECT_EQ(j->edtdiretorio->text(), "/docs");
     escolher(*j, "nota fiscal.xml");
-    EXPECT_EQ(j->btnbaixar->text(), "Baixar");
+    EXPECT_EQ(legenda(j->btnbaixar), "Baixar");
     QString proposto;
     j->escolherArquivoSalvar = [&](const QString&, const QString& sugestao) {
         proposto = sugestao;
@@ -175,7 +181,7 @@ TEST_F(JanelaFtp, BrowsesDownloadsUploadsAndDeletesAfterTheQuestion)
     EXPECT_EQ(d.lastText(), "Diretório não Encontrado ou Inexistente. Verifique...");
 
     j->btnconectar->click();
-    EXPECT_EQ(j->btnconectar->text(), "Conectar");
+    EXPECT_EQ(legenda(j->btnconectar), "Conectar");
     EXPECT_EQ(j->lblista->count(), 0);
 }
 
@@ -188,7 +194,7 @@ TEST_F(JanelaFtp, RefusesAServerWithoutTls)
     auto j = janela(servidor);
     j->btnconectar->click();
     EXPECT_EQ(d.lastText(), "O servidor não aceita conexão segura (TLS).");
-    EXPECT_EQ(j->btnconectar->text(), "Conectar");
+    EXPECT_EQ(legenda(j->btnconectar), "Conectar");
 }
 
 TEST_F(JanelaFtp, PacksAndUnpacksCabinetsBesideTheFile)

@@ -41,7 +41,7 @@ Tfrmatualizacao_ftp::Tfrmatualizacao_ftp(QWidget* parent) : QDialog(parent)
     lblstatus->setFont(negrito);
     btnupgrade = new QPushButton(QStringLiteral("&Atualizar"), this);
     btnupgrade->setObjectName(QStringLiteral("btnupgrade"));
-    btnsair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnsair = new QPushButton(QStringLiteral("Sair"), this);
     btnsair->setObjectName(QStringLiteral("btnsair"));
     connect(btnupgrade, &QPushButton::clicked, this, &Tfrmatualizacao_ftp::btnupgradeClick);
     connect(btnsair, &QPushButton::clicked, this, &QDialog::close);

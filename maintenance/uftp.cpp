@@ -81,9 +81,9 @@ Tfrmftp::Tfrmftp(QWidget* parent, const QString& arquivoIni)
     btnexcluir = botao(this, "btnexcluir", QStringLiteral("&Excluir"));
     btnvoltar = botao(this, "btnvoltar", QStringLiteral("&Voltar"));
     btncancelar = botao(this, "btncancelar", QStringLiteral("Ca&ncelar"));
-    btnsair = botao(this, "btnsair", QStringLiteral("&Sair"));
-    btncompactar = botao(this, "btncompactar", QStringLiteral("Co&mpactar"));
-    btndescompactar = botao(this, "btndescompactar", QStringLiteral("Descompac&tar"));
+    btnsair = botao(this, "btnsair", QStringLiteral("Sair"));
+    btncompactar = botao(this, "btncompactar", QStringLiteral("C&ompactar"));
+    btndescompactar = botao(this, "btndescompactar", QStringLiteral("Descompact&ar"));
 
     lblista = new QListWidget(this);
     lblista->setObjectName(QStringLiteral("lblista"));

@@ -5,6 +5,7 @@
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/inicializacao.h"
+#include "services/mensagens.h"
 #include "platform/os/ini_file.h"
 
 #include <QApplication>
@@ -108,7 +109,10 @@ void Tfrmatualizacao_ftp::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (!verificado_) {
         verificado_ = true;
-        VerificarAcessoAoMostrar(this);
+        if (VerificarAcessoAoMostrar(this) && !ChavePublicaAtualizacaoInstalada()) {
+            MensagemAtencao(MensagemAtualizacaoNaoConfigurada);
+            RecusarTela(this);
+        }
     }
 }
 

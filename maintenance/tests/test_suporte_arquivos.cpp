@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -445,6 +446,34 @@ TEST_P(TelaAtualizacaoFtp, StartsTheUpdaterOnlyAfterAVerifiedReleaseAndEndsThePr
     EXPECT_EQ(QString::fromUtf8(testearquivos::ler(estacao() + "/argumentos.txt")).split('\n', Qt::SkipEmptyParts),
               (QStringList{PastaServidor + "/Upgrade", "Download", estacao() + "/kelmaris",
                            "/ftp/Upgrade/Firebird/Industria"}));
+}
+
+TEST_P(TelaAtualizacaoFtp, WithoutThePublicKeyInstalledSaysSoClosesAndFetchesNothing)
+{
+    // No key given and none installed beside the program.
+    DefinirChavePublicaAtualizacao({});
+    ASSERT_FALSE(ChavePublicaAtualizacaoInstalada());
+    const QByteArray versao = arquivoAtualizacao({{"kelmaris", "programa novo"}});
+    publicar(versao, os::signData(versao, chaves.privatePem));
+    testsupport::ScriptedDialogs d;
+    Tfrmatualizacao_ftp tela;
+    tela.arquivoAutoridades = servidor.caFile();
+    tela.caminhoExecutavel = estacao() + "/kelmaris";
+    d.answerOk();
+    tela.show();
+    EXPECT_EQ(d.lastText(), "Atualização pela Internet não configurada nesta instalação.");
+    QApplication::processEvents();
+    EXPECT_FALSE(tela.isVisible());
+
+    // Nor does the download itself fetch anything without it.
+    OrigemAtualizacaoFtp origem = LerOrigemAtualizacaoFtp();
+    origem.arquivoAutoridades = servidor.caFile();
+    d.answerOk();
+    EXPECT_EQ(BaixarAtualizacaoFtp(origem, PastaServidor + "/Upgrade"), ResultadoAtualizacaoFtp::Falha);
+    EXPECT_EQ(d.lastText(), "Atualização pela Internet não configurada nesta instalação.");
+    EXPECT_FALSE(QFileInfo::exists(PastaServidor + "/Upgrade"));
+    EXPECT_TRUE(finalizacoes.empty());
+    EXPECT_FALSE(QFileInfo::exists(estacao() + "/argumentos.txt"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaAtualizacaoFtp);

@@ -27,9 +27,11 @@
 
 namespace {
 
-bool pedirSenhaSuporte()
+bool pedirSenhaSuporte(const QString& login)
 {
     Tfrmsenha_suporte senha;
+    if (!login.isEmpty())
+        senha.edtlogin->setText(login);
     ui::dialogService().execDialog(senha);
     return ResultadoSenha == ResultadoSenhaOk;
 }

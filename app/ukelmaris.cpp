@@ -360,7 +360,10 @@ void Tfrmkelmaris::AplicarPrivilegiosMenu()
 void Tfrmkelmaris::ExecutarEntradaMenu(const EntradaMenu& entrada, QObject* remetente)
 {
     const QString classe = QString::fromUtf8(entrada.classe ? entrada.classe : "");
-    if (entrada.tem(FlagSenhaSuporte) && !(SolicitarSenhaSuporte && SolicitarSenhaSuporte())) {
+    // The support FTP window is asked for in the technician's name.
+    const QString loginSuporte =
+        qstrcmp(entrada.nome, "mnsuporte_tecnico_ftp") == 0 ? LoginIntervencaoTecnica : QString();
+    if (entrada.tem(FlagSenhaSuporte) && !(SolicitarSenhaSuporte && SolicitarSenhaSuporte(loginSuporte))) {
         if (entrada.acao == AcaoMenu::ParametrosSistema && dm)
             dm->AbrirParametrosEmpresa();
         return;

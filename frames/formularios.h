@@ -27,8 +27,9 @@ inline QString NomeFormularioNovaTela;
 
 // The support password prompt the screen register requires when the access
 // check opens it; true when the password was accepted. The program points it
-// at its support prompt; unset, the register is not opened.
-inline std::function<bool()> SolicitarSenhaSuporte;
+// at its support prompt; unset, the register is not opened. login: the text
+// the prompt's Login field shows (empty: the prompt's own).
+inline std::function<bool(const QString& login)> SolicitarSenhaSuporte;
 
 // The history report of one record (Ctrl+H of the record screens), opened
 // modal and filled for the caller's screen (form name) and the record's

@@ -128,6 +128,10 @@ ResultadoAtualizacaoFtp BaixarAtualizacaoFtp(const OrigemAtualizacaoFtp& origem,
         if (passo.status)
             passo.status(texto);
     };
+    if (!ChavePublicaAtualizacaoInstalada()) {
+        avisar(MensagemAtualizacaoNaoConfigurada);
+        return ResultadoAtualizacaoFtp::Falha;
+    }
     ftp::Client ftp;
     QString temporaria;
     try {

@@ -14,6 +14,10 @@
 #include <functional>
 
 inline const QString ArquivoAtualizacao = QStringLiteral("Atualizar.rar");
+// Told when the installation has no public key of the releases: nothing can
+// be checked, so nothing is fetched.
+inline const QString MensagemAtualizacaoNaoConfigurada =
+    QStringLiteral("Atualização pela Internet não configurada nesta instalação.");
 
 struct OrigemAtualizacaoFtp {
     QString host;
@@ -43,7 +47,7 @@ enum class ResultadoAtualizacaoFtp {
     SemNovidade,    // same date as the local archive, or no archive listed: the updater takes over
     NaoEncontrada,  // the folder is empty: told, no updater
     AssinaturaRecusada, // told, nothing kept, no updater
-    Falha,          // told, no updater
+    Falha,          // told (also: no public key installed, nothing fetched), no updater
 };
 
 struct PassoAtualizacaoFtp {

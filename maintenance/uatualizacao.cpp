@@ -239,7 +239,7 @@ bool VerificarAtualizacaoEsquemaInicio()
     MensagemAtencao(QStringLiteral("A Atualização do Sistema deverá ser Feita com o Acompanhamento de um Técnico da ")
                     + contato("NOME") + QStringLiteral(".\nFavor Entrar em Contato pelo Suporte Técnico ou pelo Telefone ")
                     + contato("FONE_01") + QStringLiteral("."));
-    if (!SolicitarSenhaSuporte || !SolicitarSenhaSuporte())
+    if (!SolicitarSenhaSuporte || !SolicitarSenhaSuporte({}))
         return false;
     AbrirFormulario(QStringLiteral("Tfrmatualizacao"), nullptr, true);
     try {

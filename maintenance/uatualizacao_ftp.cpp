@@ -5,6 +5,7 @@
 #include "services/funcoes_arquivo.h"
 #include "services/globais.h"
 #include "services/inicializacao.h"
+#include "services/mensagens.h"
 #include "platform/os/ini_file.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ Tfrmatualizacao_ftp::Tfrmatualizacao_ftp(QWidget* parent) : QDialog(parent)
     QFont negrito = lblstatus->font();
     negrito.setBold(true);
     lblstatus->setFont(negrito);
-    btnupgrade = new QPushButton(QStringLiteral("Atualizar"), this);
+    btnupgrade = new QPushButton(QStringLiteral("&Atualizar"), this);
     btnupgrade->setObjectName(QStringLiteral("btnupgrade"));
     btnsair = new QPushButton(QStringLiteral("Sair"), this);
     btnsair->setObjectName(QStringLiteral("btnsair"));
@@ -108,7 +109,10 @@ void Tfrmatualizacao_ftp::showEvent(QShowEvent* evento)
     QDialog::showEvent(evento);
     if (!verificado_) {
         verificado_ = true;
-        VerificarAcessoAoMostrar(this);
+        if (VerificarAcessoAoMostrar(this) && !ChavePublicaAtualizacaoInstalada()) {
+            MensagemAtencao(MensagemAtualizacaoNaoConfigurada);
+            RecusarTela(this);
+        }
     }
 }
 

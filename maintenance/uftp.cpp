@@ -73,17 +73,17 @@ Tfrmftp::Tfrmftp(QWidget* parent, const QString& arquivoIni)
     porta = ini.value(SecaoFtp, QStringLiteral("Porta"), QStringLiteral("21")).toInt();
     arquivoAutoridades = ini.value(SecaoFtp, QStringLiteral("Autoridades"));
 
-    btnconectar = botao(this, "btnconectar", QStringLiteral("Conectar"));
-    btndiretorio = botao(this, "btndiretorio", QStringLiteral("Diretório"));
-    btnbaixar = botao(this, "btnbaixar", QStringLiteral("Baixar"));
-    btninserir = botao(this, "btninserir", QStringLiteral("Inserir"));
-    btnnova_pasta = botao(this, "btnnova_pasta", QStringLiteral("Pasta"));
-    btnexcluir = botao(this, "btnexcluir", QStringLiteral("Excluir"));
-    btnvoltar = botao(this, "btnvoltar", QStringLiteral("Voltar"));
-    btncancelar = botao(this, "btncancelar", QStringLiteral("Cancelar"));
+    btnconectar = botao(this, "btnconectar", QStringLiteral("&Conectar"));
+    btndiretorio = botao(this, "btndiretorio", QStringLiteral("&Diretório"));
+    btnbaixar = botao(this, "btnbaixar", QStringLiteral("&Baixar"));
+    btninserir = botao(this, "btninserir", QStringLiteral("&Inserir"));
+    btnnova_pasta = botao(this, "btnnova_pasta", QStringLiteral("&Pasta"));
+    btnexcluir = botao(this, "btnexcluir", QStringLiteral("&Excluir"));
+    btnvoltar = botao(this, "btnvoltar", QStringLiteral("&Voltar"));
+    btncancelar = botao(this, "btncancelar", QStringLiteral("Ca&ncelar"));
     btnsair = botao(this, "btnsair", QStringLiteral("Sair"));
-    btncompactar = botao(this, "btncompactar", QStringLiteral("Compactar"));
-    btndescompactar = botao(this, "btndescompactar", QStringLiteral("Descompactar"));
+    btncompactar = botao(this, "btncompactar", QStringLiteral("C&ompactar"));
+    btndescompactar = botao(this, "btndescompactar", QStringLiteral("Descompact&ar"));
 
     lblista = new QListWidget(this);
     lblista->setObjectName(QStringLiteral("lblista"));
@@ -179,7 +179,7 @@ Tfrmftp::~Tfrmftp() = default;
 
 void Tfrmftp::atualizarBotoes()
 {
-    btnconectar->setText(ftp_.isConnected() ? QStringLiteral("Desconectar") : QStringLiteral("Conectar"));
+    btnconectar->setText(ftp_.isConnected() ? QStringLiteral("Des&conectar") : QStringLiteral("&Conectar"));
     btnconectar->setDefault(true);
 }
 
@@ -308,7 +308,7 @@ void Tfrmftp::lbauxClick()
 {
     QListWidgetItem* item = lblista->currentItem();
     const bool pasta = item && item->data(Qt::UserRole + 1).toBool();
-    btnbaixar->setText(pasta ? QStringLiteral("Diretório") : QStringLiteral("Baixar"));
+    btnbaixar->setText(pasta ? QStringLiteral("Di&retório") : QStringLiteral("&Baixar"));
 }
 
 ftp::Progress Tfrmftp::progresso(const QString& titulo, const QString& status)

@@ -36,7 +36,7 @@ QByteArray& chaveDefinida()
 
 QByteArray chavePublica()
 {
-    return chaveDefinida().isEmpty() ? ChavePublicaAtualizacao() : chaveDefinida();
+    return chaveDefinida().isEmpty() ? LerChavePublicaAtualizacao(os::programDirectory()) : chaveDefinida();
 }
 
 QString motivoAssinatura(os::SignatureCheck resultado, const QString& nome)
@@ -50,6 +50,11 @@ QString motivoAssinatura(os::SignatureCheck resultado, const QString& nome)
     default:
         return QStringLiteral("não foi possível lê-lo");
     }
+}
+
+QString motivoSemChave()
+{
+    return QStringLiteral("a chave pública de atualização não está instalada nesta estação");
 }
 
 void avisarNaoAssinado(const QString& arquivo, const QString& motivo)
@@ -76,7 +81,12 @@ bool instalarAtualizador(const QString& origem, const QString& destino)
         return false;
     }
     const QByteArray conteudo = f.readAll();
-    if (!os::verifySignature(conteudo, assinatura.read(65), chavePublica())) {
+    const QByteArray chave = chavePublica();
+    if (chave.isEmpty()) {
+        avisarNaoAssinado(origem, motivoSemChave());
+        return false;
+    }
+    if (!os::verifySignature(conteudo, assinatura.read(65), chave)) {
         avisarNaoAssinado(origem, motivoAssinatura(os::SignatureCheck::Invalid, QFileInfo(origem).fileName()));
         return false;
     }
@@ -139,9 +149,20 @@ void DefinirChavePublicaAtualizacao(const QByteArray& chavePem)
     chaveDefinida() = chavePem;
 }
 
+bool ChavePublicaAtualizacaoInstalada()
+{
+    return !chavePublica().isEmpty();
+}
+
 bool AssinaturaAtualizacaoValida(const QString& arquivo, bool avisar)
 {
-    const os::SignatureCheck r = os::verifyFileSignature(arquivo, chavePublica());
+    const QByteArray chave = chavePublica();
+    if (chave.isEmpty()) {
+        if (avisar)
+            avisarNaoAssinado(arquivo, motivoSemChave());
+        return false;
+    }
+    const os::SignatureCheck r = os::verifyFileSignature(arquivo, chave);
     if (r == os::SignatureCheck::Valid)
         return true;
     if (avisar)

@@ -28,9 +28,13 @@ struct ParArquivoAtualizacao {
 // CTe and MDFe. None without a server folder.
 std::vector<ParArquivoAtualizacao> ParesAtualizacao(const QString& caminhoExecutavel, const QString& pastaServidor);
 
-// The key the signatures are checked against: the compiled-in release key
-// unless one is given here (tests; empty puts the release key back).
+// The key the signatures are checked against: the key file installed beside
+// the program (ArquivoChavePublicaAtualizacao) unless one is given here
+// (tests; empty goes back to the file).
 void DefinirChavePublicaAtualizacao(const QByteArray& chavePem);
+// Whether this installation has the release's public key: without it no
+// update is offered or installed.
+bool ChavePublicaAtualizacaoInstalada();
 // Whether the file carries the release's signature; tells the user which
 // file was refused and why when avisar.
 bool AssinaturaAtualizacaoValida(const QString& arquivo, bool avisar);

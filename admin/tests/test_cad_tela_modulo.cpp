@@ -79,7 +79,7 @@ TEST_P(CadastroTelaModulo, ScreenOpenedForTheFirstTimeIsRegisteredOnlyBehindTheS
 {
     executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'EMPRESA TESTE')", {{"E", EmpresaAtual}});
     GravarSenhaSupervisor(EmpresaAtual, QStringLiteral("CHEFE"));
-    SolicitarSenhaSuporte = [] { return true; };
+    SolicitarSenhaSuporte = [](const QString&) { return true; };
 
     struct Caso {
         const char* senha; // nullptr: the prompt is cancelled

@@ -120,8 +120,9 @@ protected:
             abertosNoDesktop << url.toString();
             return true;
         });
-        SolicitarSenhaSuporte = [this] {
+        SolicitarSenhaSuporte = [this](const QString& login) {
             ++senhasPedidas;
+            loginSenha = login;
             return senhaAceita;
         };
         DefinirEncerramentoPrograma([this](bool) { ++encerramentos; });
@@ -218,6 +219,7 @@ protected:
     std::vector<std::pair<QString, QString>> abertas; // form name, menu code
     QStringList abertosNoDesktop;
     int senhasPedidas = 0;
+    QString loginSenha; // the Login text of the last support prompt
     bool senhaAceita = true;
     int encerramentos = 0;
 };
@@ -310,6 +312,9 @@ TEST_P(JanelaPrincipal, EveryMenuEntryReachesItsScreen)
         QApplication::processEvents();
         ++entradas;
         EXPECT_EQ(senhasPedidas - senhasAntes, e.tem(FlagSenhaSuporte) ? 1 : 0);
+        // Only the support FTP window asks in the technician's name.
+        if (e.tem(FlagSenhaSuporte))
+            EXPECT_EQ(loginSenha, nome == "mnsuporte_tecnico_ftp" ? QString("Intervenção Técnica") : QString());
         if (nome == "mov_contas_receber")
             EXPECT_EQ(ModoAbertura, QString("Baixar"));
         if (nome == "mov_ocorrencia_titulo")

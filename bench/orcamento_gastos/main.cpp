@@ -3,8 +3,10 @@
 // have the same 1,000 titles due in the budget's year on the 40 linked
 // accounts; the rest fall in other years. The spent columns come from one
 // grouped query over the year's due dates, so the time should stay about the
-// same. Prints the rows the engine read for one opening in each company, then
-// both times and their ratio; exits with 1 when the ratio is above the target.
+// same, and so should the number of statements one opening runs. Prints, for
+// one opening in each company, the statements run and the rows the engine
+// read, then both times and their ratio; exits with 1 when the statement
+// counts differ or the ratio is above the target.
 #include "costing/orcamento_gastos.h"
 #include "services/udm.h"
 #include "platform/db/query.h"
@@ -93,21 +95,29 @@ int main(int argc, char** argv)
         tr.commit();
         return gasto;
     };
+    qint64 comandos[2] = {};
     for (int qual : {0, 1}) {
         abrir(qual); // warms the caches
         db::Transaction contagem(banco);
         const auto antes = leituras(contagem);
         contagem.commit();
+        const qint64 comandosAntes = db::Query::executedStatements();
         const double gasto = abrir(qual);
+        comandos[qual] = db::Query::executedStatements() - comandosAntes;
         contagem.start();
         const auto depois = leituras(contagem);
         contagem.commit();
-        std::printf("%7d titles: spent %.2f, rows read by index %lld, in table order %lld\n", gTitulos[qual], gasto,
+        std::printf("%7d titles: spent %.2f, statements %lld, rows read by index %lld, in table order %lld\n",
+                    gTitulos[qual], gasto, static_cast<long long>(comandos[qual]),
                     static_cast<long long>(depois.first - antes.first),
                     static_cast<long long>(depois.second - antes.second));
     }
+    const bool mesmosComandos = comandos[0] == comandos[1];
+    if (!mesmosComandos)
+        std::printf("FAILED: one opening runs %lld statements with 2,000 titles but %lld with 200,000\n",
+                    static_cast<long long>(comandos[0]), static_cast<long long>(comandos[1]));
     const bool dentro = benchsupport::CompararCasos({{"budget with spent columns", [&](int qual) { abrir(qual); }}},
                                                     "2,000 titles", "200,000 titles", 10);
     dm = nullptr;
-    return dentro ? 0 : 1;
+    return mesmosComandos && dentro ? 0 : 1;
 }

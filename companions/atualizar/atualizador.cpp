@@ -2,7 +2,6 @@
 
 #include "platform/os/cp1252.h"
 #include "platform/os/signature.h"
-#include "services/chave_atualizacao.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -71,7 +70,7 @@ struct CopiaConferida {
 };
 
 // Empty text when the copy carries the release's signature; else why not.
-QString conferir(const QString& origem, const QString& nome, QByteArray* conteudo)
+QString conferir(const QString& origem, const QString& nome, const QByteArray& chavePublica, QByteArray* conteudo)
 {
     QFile assinatura(origem + os::SignatureSuffix);
     if (!assinatura.exists())
@@ -80,7 +79,7 @@ QString conferir(const QString& origem, const QString& nome, QByteArray* conteud
     if (!assinatura.open(QIODevice::ReadOnly) || !f.open(QIODevice::ReadOnly))
         return QStringLiteral("Arquivo %1 não atualizado: não foi possível lê-lo.").arg(nome);
     *conteudo = f.readAll();
-    if (!os::verifySignature(*conteudo, assinatura.read(65), ChavePublicaAtualizacao()))
+    if (!os::verifySignature(*conteudo, assinatura.read(65), chavePublica))
         return QStringLiteral("Arquivo %1 não atualizado: a assinatura %1.sig não confere (arquivo alterado depois "
                               "de assinado ou assinado por outra chave).")
             .arg(nome);
@@ -158,6 +157,13 @@ int Executar(const Pedido& pedido)
             copiar = false;
         }
     }
+    if (copiar && pedido.chavePublica.isEmpty()) {
+        // Without the release's key no copy can be told genuine.
+        registro.escrever(QStringLiteral("Chave pública de atualização não instalada nesta estação; nenhum arquivo "
+                                         "foi substituído."));
+        copiar = false;
+        ++falhas;
+    }
     if (copiar) {
         QStringList nomes{programa.fileName()};
         for (const char* c : kCompanheiros)
@@ -169,7 +175,7 @@ int Executar(const Pedido& pedido)
             if (!origem.isFile() || (destino.isFile() && mesmaData(origem, destino)))
                 continue;
             CopiaConferida c{nome, origem.absoluteFilePath(), destino.absoluteFilePath(), {}};
-            const QString recusa = conferir(c.origem, nome, &c.conteudo);
+            const QString recusa = conferir(c.origem, nome, pedido.chavePublica, &c.conteudo);
             if (!recusa.isEmpty()) {
                 registro.escrever(recusa);
                 ++falhas;

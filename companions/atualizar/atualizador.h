@@ -3,6 +3,7 @@
 // folder, once the program has ended. A copy is installed only when it carries
 // the release's Ed25519 signature ("X.sig"); when one copy is refused, none is
 // installed.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@ struct Pedido {
     QString programa;        // full path of the program to update
     QString pastaFtp;        // Download only
     QString pastaUpgrade;    // where the new files are (the server's Upgrade folder)
+    QByteArray chavePublica; // the release's public key (PEM); empty: none installed, nothing installed
     int esperaMs = 30000;    // how long the program may take to end
 };
 

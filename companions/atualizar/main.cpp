@@ -2,6 +2,7 @@
 // Run from the station's own folder; the program names the server's Upgrade
 // folder in KELMARIS_PASTA_UPGRADE.
 #include "companions/atualizar/atualizador.h"
+#include "services/chave_atualizacao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     pedido.programa = argumentos.at(1);
     pedido.pastaFtp = argumentos.value(2);
     pedido.pastaUpgrade = qEnvironmentVariable("KELMARIS_PASTA_UPGRADE");
+    // The key installed beside the updater, in the station's program folder.
+    pedido.chavePublica = LerChavePublicaAtualizacao(QCoreApplication::applicationDirPath());
     if (pedido.pastaUpgrade.isEmpty() || QDir::isRelativePath(pedido.pastaUpgrade)) {
         std::fprintf(stderr, "%s\n", "Pasta Upgrade do servidor não informada (KELMARIS_PASTA_UPGRADE).");
         return 2;

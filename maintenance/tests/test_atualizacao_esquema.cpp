@@ -617,7 +617,7 @@ TEST(AtualizacaoEsquemaInicio, CurrentPendingAndNewerDatabases)
     executarSql(banco, QStringLiteral("INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (1, 1, 1, 9001, '2')"));
     ModuloAtualizacao modulo(banco);
     int senhas = 0;
-    SolicitarSenhaSuporte = [&] {
+    SolicitarSenhaSuporte = [&](const QString&) {
         ++senhas;
         return false;
     };
@@ -633,7 +633,7 @@ TEST(AtualizacaoEsquemaInicio, CurrentPendingAndNewerDatabases)
     }
     {
         // Password given, the upgrade screen closed with "Não": still pending, the program ends.
-        SolicitarSenhaSuporte = [] { return true; };
+        SolicitarSenhaSuporte = [](const QString&) { return true; };
         testsupport::ScriptedDialogs dialogos;
         dialogos.answerOk();
         QTimer::singleShot(0, [] {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -35,6 +36,12 @@ void escrever(const QString& caminho, const QByteArray& dados)
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(dados);
+}
+
+// A button's caption as shown, without its Alt letter.
+QString legenda(const QPushButton* botao)
+{
+    return QString(botao->text()).remove(QLatin1Char('&'));
 }
 
 QByteArray ler(const QString& caminho)
@@ -120,7 +127,7 @@ TEST_F(JanelaFtp, BrowsesDownloadsUploadsAndDeletesAfterTheQuestion)
     testsupport::ScriptedDialogs d;
     auto j = janela(servidor);
     j->btnconectar->click();
-    ASSERT_EQ(j->btnconectar->text(), "Desconectar");
+    ASSERT_EQ(legenda(j->btnconectar), "Desconectar");
     QStringList listados = itens(j->lblista); // in the server's order
     listados.sort();
     EXPECT_EQ(listados, QStringList({"[docs]", "leia.txt"}));
@@ -133,11 +140,11 @@ TEST_F(JanelaFtp, BrowsesDownloadsUploadsAndDeletesAfterTheQuestion)
     EXPECT_FALSE(itens(j->lbinformacao).join('\n').contains(FtpTestServer::password()));
 
     escolher(*j, "[docs]");
-    EXPECT_EQ(j->btnbaixar->text(), "Diretório");
+    EXPECT_EQ(legenda(j->btnbaixar), "Diretório");
     j->btnbaixar->click();
     EXPECT_EQ(j->edtdiretorio->text(), "/docs");
     escolher(*j, "nota fiscal.xml");
-    EXPECT_EQ(j->btnbaixar->text(), "Baixar");
+    EXPECT_EQ(legenda(j->btnbaixar), "Baixar");
     QString proposto;
     j->escolherArquivoSalvar = [&](const QString&, const QString& sugestao) {
         proposto = sugestao;
@@ -175,7 +182,7 @@ TEST_F(JanelaFtp, BrowsesDownloadsUploadsAndDeletesAfterTheQuestion)
     EXPECT_EQ(d.lastText(), "Diretório não Encontrado ou Inexistente. Verifique...");
 
     j->btnconectar->click();
-    EXPECT_EQ(j->btnconectar->text(), "Conectar");
+    EXPECT_EQ(legenda(j->btnconectar), "Conectar");
     EXPECT_EQ(j->lblista->count(), 0);
 }
 
@@ -188,7 +195,7 @@ TEST_F(JanelaFtp, RefusesAServerWithoutTls)
     auto j = janela(servidor);
     j->btnconectar->click();
     EXPECT_EQ(d.lastText(), "O servidor não aceita conexão segura (TLS).");
-    EXPECT_EQ(j->btnconectar->text(), "Conectar");
+    EXPECT_EQ(legenda(j->btnconectar), "Conectar");
 }
 
 TEST_F(JanelaFtp, PacksAndUnpacksCabinetsBesideTheFile)
@@ -439,6 +446,34 @@ TEST_P(TelaAtualizacaoFtp, StartsTheUpdaterOnlyAfterAVerifiedReleaseAndEndsThePr
     EXPECT_EQ(QString::fromUtf8(testearquivos::ler(estacao() + "/argumentos.txt")).split('\n', Qt::SkipEmptyParts),
               (QStringList{PastaServidor + "/Upgrade", "Download", estacao() + "/kelmaris",
                            "/ftp/Upgrade/Firebird/Industria"}));
+}
+
+TEST_P(TelaAtualizacaoFtp, WithoutThePublicKeyInstalledSaysSoClosesAndFetchesNothing)
+{
+    // No key given and none installed beside the program.
+    DefinirChavePublicaAtualizacao({});
+    ASSERT_FALSE(ChavePublicaAtualizacaoInstalada());
+    const QByteArray versao = arquivoAtualizacao({{"kelmaris", "programa novo"}});
+    publicar(versao, os::signData(versao, chaves.privatePem));
+    testsupport::ScriptedDialogs d;
+    Tfrmatualizacao_ftp tela;
+    tela.arquivoAutoridades = servidor.caFile();
+    tela.caminhoExecutavel = estacao() + "/kelmaris";
+    d.answerOk();
+    tela.show();
+    EXPECT_EQ(d.lastText(), "Atualização pela Internet não configurada nesta instalação.");
+    QApplication::processEvents();
+    EXPECT_FALSE(tela.isVisible());
+
+    // Nor does the download itself fetch anything without it.
+    OrigemAtualizacaoFtp origem = LerOrigemAtualizacaoFtp();
+    origem.arquivoAutoridades = servidor.caFile();
+    d.answerOk();
+    EXPECT_EQ(BaixarAtualizacaoFtp(origem, PastaServidor + "/Upgrade"), ResultadoAtualizacaoFtp::Falha);
+    EXPECT_EQ(d.lastText(), "Atualização pela Internet não configurada nesta instalação.");
+    EXPECT_FALSE(QFileInfo::exists(PastaServidor + "/Upgrade"));
+    EXPECT_TRUE(finalizacoes.empty());
+    EXPECT_FALSE(QFileInfo::exists(estacao() + "/argumentos.txt"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaAtualizacaoFtp);

@@ -1,6 +1,7 @@
-// Runs the real updater (built against the tests' own key) from a temporary
-// program folder, with the new files in a temporary Upgrade folder.
+// Runs the real updater from a temporary program folder, with the tests' own
+// public key installed beside it and the new files in a temporary Upgrade folder.
 #include "platform/os/signature.h"
+#include "services/chave_atualizacao.h"
 #include "tests/support/arquivos_teste.h"
 
 #include <QCoreApplication>
@@ -18,12 +19,6 @@ namespace {
 using testearquivos::aguardarArquivo;
 using testearquivos::escrever;
 using testearquivos::ler;
-
-// The tests' own private key, beside the build.
-QByteArray chaveTeste()
-{
-    return ler(QCoreApplication::applicationDirPath() + QStringLiteral("/" CHAVE_TESTE_PRIVADA));
-}
 
 // How a published copy is signed.
 enum class Assinatura { Valida, Nenhuma, OutraChave, AlteradaDepois };
@@ -59,6 +54,8 @@ protected:
         // The updater runs from the station's own folder.
         atualizador = programa + QStringLiteral("/atualizar");
         ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/" ATUALIZAR_PROGRAMA), atualizador));
+        chaves = os::generateKeyPair();
+        escrever(programa + QLatin1Char('/') + ArquivoChavePublicaAtualizacao, chaves.publicPem);
         executavel = programa + QStringLiteral("/kelmaris");
         escrever(executavel, programaQueMarca("antigo_iniciado"), true);
         envelhecer(executavel);
@@ -72,7 +69,7 @@ protected:
         if (assinatura == Assinatura::Nenhuma)
             return;
         const QByteArray chave =
-            assinatura == Assinatura::OutraChave ? os::generateKeyPair().privatePem : chaveTeste();
+            assinatura == Assinatura::OutraChave ? os::generateKeyPair().privatePem : chaves.privatePem;
         const QByteArray sig = os::signData(conteudo, chave);
         ASSERT_EQ(sig.size(), 64);
         escrever(arquivo + QStringLiteral(".sig"), sig);
@@ -104,6 +101,7 @@ protected:
     QString upgrade;
     QString atualizador;
     QString executavel;
+    os::KeyPair chaves;
 };
 
 TEST_F(Atualizador, CopiaAssinadaSubstituiOProgramaEOReinicia)
@@ -161,6 +159,21 @@ TEST_F(Atualizador, CopiaSemAssinaturaValidaNaoSubstituiNada)
         EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/antigo_iniciado")));
         QFile::remove(upgrade + QStringLiteral("/NFe.sig"));
     }
+}
+
+TEST_F(Atualizador, SemChavePublicaInstaladaNaoSubstituiNada)
+{
+    QFile::remove(programa + QLatin1Char('/') + ArquivoChavePublicaAtualizacao);
+    const QByteArray antigo = ler(executavel);
+    publicar(QStringLiteral("kelmaris"), programaQueMarca("novo_iniciado"));
+
+    const Execucao e = executar({QStringLiteral("Atualizar"), executavel});
+
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_TRUE(log().contains(QStringLiteral("Chave pública de atualização não instalada"))) << e.erro.toStdString();
+    EXPECT_EQ(ler(executavel), antigo);
+    // The station still gets its program back.
+    EXPECT_TRUE(aguardarArquivo(programa + QStringLiteral("/antigo_iniciado")));
 }
 
 TEST_F(Atualizador, SemPastaUpgradeInformadaNaoFazNada)

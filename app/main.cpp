@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTranslator>
 

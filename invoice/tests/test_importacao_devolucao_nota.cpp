@@ -1,7 +1,6 @@
 // The return invoice made from an authorised invoice of another company of
 // the installation: natures the customer allows, the new invoice with its
 // reference and items in one transaction, and the refusals that leave nothing.
-#include <QScopeGuard>
 #include "invoice/importacao_devolucao_nota.h"
 #include "invoice_flow/devolucao_nota.h"
 #include "invoice_flow/umov_nota_fiscal_venda_importacao_nota_devolucao.h"
@@ -200,20 +199,10 @@ TEST_P(DevolucaoNota, SourceCompanyOnlyWhereTheUserMayOpenInvoices)
     EXPECT_EQ(tela.edtempresa->text(), QString());
 
     // Allowed there: the company and then its authorised invoice are taken.
-    // The other tests of this database open the invoice screen as an
-    // unregistered one: a screen registered here only for this test goes
-    // away with it.
-    const bool registrada = ler("SELECT COUNT(*) FROM TELA_SISTEMA WHERE NAME_FORM = 'frmmov_nota_fiscal_venda'") != "0";
     const int atual = EmpresaAtual;
     EmpresaAtual = origem;
-    const QList<int> codigo = concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda")});
+    concederAcesso({QStringLiteral("frmmov_nota_fiscal_venda")});
     EmpresaAtual = atual;
-    const auto esquecerTela = qScopeGuard([&] {
-        if (registrada)
-            return;
-        executar("DELETE FROM PRIVILEGIO WHERE TELA = :T", {{"T", codigo.value(0)}});
-        executar("DELETE FROM TELA_SISTEMA WHERE CADASTRO = :T", {{"T", codigo.value(0)}});
-    });
     tela.edtempresa->setText(QString::number(origem));
     tela.EmpresaExit();
     EXPECT_EQ(tela.edtnome_empresa->text(), QStringLiteral("MATRIZ"));

@@ -29,6 +29,7 @@ protected:
     }
     void TearDown() override
     {
+        esquecerTelasRegistradas();
         if (outra_.isAttached())
             outra_.detach();
         dm = nullptr;
@@ -151,9 +152,33 @@ protected:
     std::unique_ptr<Tdm> modulo;
 
 private:
+    // The screens this test registered go away with it: the other tests of
+    // the database open them as unregistered screens, which every user may
+    // open, whatever order the tests run in.
+    void esquecerTelasRegistradas()
+    {
+        if (telasRegistradas_.isEmpty() || !outra_.isAttached())
+            return;
+        try {
+            db::Transaction tr(outra_);
+            db::Query privilegios(tr, "DELETE FROM PRIVILEGIO WHERE TELA = :T");
+            db::Query telas(tr, "DELETE FROM TELA_SISTEMA WHERE CADASTRO = :T");
+            for (int codigo : std::as_const(telasRegistradas_)) {
+                privilegios.setInt("T", codigo);
+                privilegios.execute();
+                telas.setInt("T", codigo);
+                telas.execute();
+            }
+            tr.commit();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "screens registered by the test not removed: " << e.what();
+        }
+        telasRegistradas_.clear();
+    }
+
     // Registers a screen not registered yet; another test process may
     // register it (or another screen) at the same time.
-    static void registrarTela(db::Database& outra, const QString& nome, int* codigo, int* modulo)
+    void registrarTela(db::Database& outra, const QString& nome, int* codigo, int* modulo)
     {
         for (int tentativa = 0;; ++tentativa) {
             db::Transaction tr(outra);
@@ -171,7 +196,12 @@ private:
                                    "SELECT COALESCE(MAX(CADASTRO), 0) + 1, :F, :F, 1 FROM TELA_SISTEMA");
                 novo.setString("F", nome);
                 novo.execute();
+                db::Query codigoNovo(tr, "SELECT MAX(CADASTRO) FROM TELA_SISTEMA WHERE NAME_FORM = :F");
+                codigoNovo.setString("F", nome);
+                codigoNovo.open();
+                const int inserido = codigoNovo.field(0).asInt();
                 tr.commit();
+                telasRegistradas_ << inserido;
             } catch (const db::Error& e) {
                 if (!e.isUniqueViolation() || tentativa > 10)
                     throw;
@@ -180,4 +210,5 @@ private:
     }
 
     db::Database outra_;
+    QList<int> telasRegistradas_;
 };

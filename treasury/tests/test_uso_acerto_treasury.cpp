@@ -548,7 +548,10 @@ TEST_P(AcertoCodigosTreasury, CostCentreOfAPeriodBothEndsIncluded)
 TEST_P(AcertoCodigosTreasury, AccountOfPayablesByGroupAndTheRightToOpen)
 {
     ScriptedDialogs d;
-    // Without the right the account screen of the menu does not open.
+    // Without the right the account screen of the menu does not open: the
+    // screen registered, the right taken away.
+    const QList<int> tela = concederAcesso({"frmmov_acerto_plano_contas_contas_centro_custo"});
+    executar("DELETE FROM PRIVILEGIO WHERE EMPRESA = :E AND TELA = :T", {{"E", EmpresaAtual}, {"T", tela.value(0)}});
     {
         std::unique_ptr<QWidget> t(CriarFormulario("Tfrmmov_acerto_plano_contas_contas_centro_custo"));
         d.answerOk();

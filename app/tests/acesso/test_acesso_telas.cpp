@@ -1,6 +1,7 @@
 // Every screen of the register, by every path that opens screens: refused to
 // a user without the right to it, opened with it. The table is the
 // register itself, so a screen added later is covered as it is registered.
+#include "services/atualizacao_programa.h"
 #include "admin/upesquisa_tela.h"
 #include "app/telas_programa.h"
 #include "app/ukelmaris.h"
@@ -17,6 +18,7 @@
 #include "tests/support/modulo_teste.h"
 #include "tests/support/respostas_neutras.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -211,6 +213,11 @@ TEST_P(AcessoTelas, WithTheRightEveryScreenOpens)
 {
     definirDireito(QStringLiteral("2"));
     Fechador fechador;
+    // The Internet update screen opens only where the release key is installed.
+    DefinirChavePublicaAtualizacao(QByteArrayLiteral("-----BEGIN PUBLIC KEY-----\n"
+                                                     "MCowBQYDK2VwAyEAfKt0GCdQgaWgtt/VnWvgd+kKfgIOEj4nQoqwCcNZYPw=\n"
+                                                     "-----END PUBLIC KEY-----\n"));
+    const auto semChave = qScopeGuard([] { DefinirChavePublicaAtualizacao({}); });
 
     const QStringList listadas = listadasNaPesquisa();
     for (const auto& [nome, classe] : tabela) {

@@ -19,6 +19,7 @@ protected:
     void SetUp() override
     {
         ReiniciarGlobais();
+        ReiniciarGlobaisImpressao();
         // The full gauge is shown for a second to the user; nobody watches a test.
         EsperaFechamentoBarraProgressoMs = 0;
         banco = open();
@@ -36,6 +37,7 @@ protected:
             outra_.detach();
         ParsisEmpresaAtual().limpar();
         ReiniciarGlobais();
+        ReiniciarGlobaisImpressao();
         EsperaFechamentoBarraProgressoMs = EsperaFechamentoBarraProgressoPadrao;
     }
     // Committed on a connection of its own, as another station would; the

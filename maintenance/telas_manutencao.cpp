@@ -9,6 +9,7 @@
 #include "maintenance/unavegador.h"
 #include "maintenance/usql.h"
 #include "maintenance/usuporte.h"
+#include "maintenance/reparos_suporte.h"
 
 void RegistrarTelasManutencao()
 {
@@ -21,4 +22,5 @@ void RegistrarTelasManutencao()
     RegistrarFormulario<Tfrmnavegador>(QStringLiteral("Tfrmnavegador"));
     RegistrarFormulario<Tfrmatualizacao_ftp>(QStringLiteral("Tfrmatualizacao_ftp"));
     InstalarJanelaNavegador();
+    RegistrarReparosSuporte();
 }

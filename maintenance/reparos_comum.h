@@ -76,6 +76,17 @@ inline ValorFerramenta valorData(const QString& rotulo, const QString& invalido,
     return v;
 }
 
+// " AND <coluna> IN (...)" when the repairs are kept to some companies.
+inline QString emEmpresas(const QString& coluna)
+{
+    if (EmpresasReparo.isEmpty())
+        return QString();
+    QStringList e;
+    for (int empresa : EmpresasReparo)
+        e << QString::number(empresa);
+    return QStringLiteral(" AND ") + coluna + QStringLiteral(" IN (") + e.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
 // The tools of the documents, by menu name.
 void RegistrarReparosDocumentos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 

@@ -148,8 +148,9 @@ FerramentaSuporte baixaDocumentos()
         // Orders of every company named by an invoice or an internal control of the period.
         db::Query pedidos(tr, QStringLiteral(
                                   "SELECT EMPRESA, NUMERO_PEDIDO FROM NOTA WHERE EMISSAO >= :INICIAL AND EMISSAO < :FINAL "
-                                  "AND NUMERO_PEDIDO > 0 UNION SELECT EMPRESA, NUMERO_PEDIDO FROM CONTROLE_INTERNO "
-                                  "WHERE EMISSAO >= :INICIAL AND EMISSAO < :FINAL AND NUMERO_PEDIDO > 0"));
+                                  "AND NUMERO_PEDIDO > 0%1 UNION SELECT EMPRESA, NUMERO_PEDIDO FROM CONTROLE_INTERNO "
+                                  "WHERE EMISSAO >= :INICIAL AND EMISSAO < :FINAL AND NUMERO_PEDIDO > 0%1")
+                                  .arg(emEmpresas(QStringLiteral("EMPRESA"))));
         pedidos.setDate("INICIAL", lerData(v.at(0)));
         pedidos.setDate("FINAL", lerData(v.at(1)).addDays(1));
         pedidos.open();
@@ -339,8 +340,9 @@ FerramentaSuporte comissaoZerada()
                              "SELECT I.EMPRESA, I.DOCUMENTO, I.CLIENTE, I.NUMERO, I.SERIE, I.SEQ, I.ITEM, I.VALOR, "
                              "R.COMISSAO_REAL FROM IT_RECEBER I JOIN RECEBER R ON R.EMPRESA = I.EMPRESA AND "
                              "R.DOCUMENTO = I.DOCUMENTO AND R.CLIENTE = I.CLIENTE AND R.NUMERO = I.NUMERO AND "
-                             "R.SERIE = I.SERIE AND R.SEQ = I.SEQ WHERE R.TIPO_COMISSAO = :TIPO "
-                             "ORDER BY I.EMPRESA, I.DOCUMENTO, I.CLIENTE, I.NUMERO"));
+                             "R.SERIE = I.SERIE AND R.SEQ = I.SEQ WHERE R.TIPO_COMISSAO = :TIPO") +
+                             emEmpresas(QStringLiteral("I.EMPRESA")) +
+                             QStringLiteral(" ORDER BY I.EMPRESA, I.DOCUMENTO, I.CLIENTE, I.NUMERO"));
         le.setString("TIPO", u("Liquidação"));
         le.open();
         p.iniciar(QStringLiteral("IT_RECEBER"), le.recordCount());
@@ -373,7 +375,8 @@ FerramentaSuporte comissaoIntegral()
     f.executar = [](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         const QString integral = u("Liquidação Integral");
         db::Query representantes(tr, QStringLiteral("SELECT EMPRESA, CADASTRO FROM REPRESENTANTE_VENDA "
-                                                    "WHERE TIPO_COMISSAO = :TIPO ORDER BY EMPRESA, CADASTRO"));
+                                                    "WHERE TIPO_COMISSAO = :TIPO") + emEmpresas(QStringLiteral("EMPRESA")) +
+                                                QStringLiteral(" ORDER BY EMPRESA, CADASTRO"));
         representantes.setString("TIPO", integral);
         representantes.open();
         p.iniciar(u("Titulos a Receber.."), representantes.recordCount());
@@ -395,7 +398,8 @@ FerramentaSuporte comissaoIntegral()
                                      "SUM(COALESCE(I.VALOR, 0) + COALESCE(I.DESCONTO_CONCEDIDO, 0) - COALESCE(I.JUROS_RECEBIDO, 0)) AS PAGO "
                                      "FROM IT_RECEBER I JOIN RECEBER R ON R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO "
                                      "AND R.CLIENTE = I.CLIENTE AND R.NUMERO = I.NUMERO AND R.SERIE = I.SERIE AND R.SEQ = I.SEQ "
-                                     "WHERE I.STATUS_COMISSAO_LIQUIDACAO = 'Creditado' GROUP BY I.EMPRESA, I.DOCUMENTO, "
+                                     "WHERE I.STATUS_COMISSAO_LIQUIDACAO = 'Creditado'") + emEmpresas(QStringLiteral("I.EMPRESA")) +
+                                     QStringLiteral(" GROUP BY I.EMPRESA, I.DOCUMENTO, "
                                      "I.CLIENTE, I.NUMERO, I.SERIE, I.SEQ, R.VALOR, R.TIPO_COMISSAO "
                                      "ORDER BY I.EMPRESA, I.DOCUMENTO, I.CLIENTE, I.NUMERO, I.SERIE, I.SEQ"));
         creditados.open();
@@ -427,11 +431,15 @@ FerramentaSuporte limpaControles()
     f.titulo = u("Limpa Log dos C.I...");
     // The question names what goes, read before asking.
     f.executar = [](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
-        db::Query contagem(tr, QStringLiteral(
-                                   "SELECT (SELECT COUNT(*) FROM CONTROLE_INTERNO), (SELECT COUNT(*) FROM RECEBER WHERE DOCUMENTO = 'CI'), "
-                                   "(SELECT COUNT(*) FROM IT_RECEBER WHERE DOCUMENTO = 'CI'), (SELECT COUNT(*) FROM CHEQUE_RECEBIDO C "
-                                   "WHERE EXISTS (SELECT 1 FROM IT_RECEBER I WHERE I.DOCUMENTO = 'CI' AND I.EMPRESA = C.EMPRESA "
-                                   "AND I.CHEQUE_RECEBIDO = C.NUMERO)) FROM RDB$DATABASE"));
+        const QString e = emEmpresas(QStringLiteral("EMPRESA"));
+        const QString chequesCi = QStringLiteral("EXISTS (SELECT 1 FROM IT_RECEBER I WHERE I.DOCUMENTO = 'CI' AND "
+                                                 "I.EMPRESA = C.EMPRESA AND I.CHEQUE_RECEBIDO = C.NUMERO)") +
+                                  emEmpresas(QStringLiteral("C.EMPRESA"));
+        db::Query contagem(tr, QStringLiteral("SELECT (SELECT COUNT(*) FROM CONTROLE_INTERNO WHERE 1 = 1%1), "
+                                              "(SELECT COUNT(*) FROM RECEBER WHERE DOCUMENTO = 'CI'%1), "
+                                              "(SELECT COUNT(*) FROM IT_RECEBER WHERE DOCUMENTO = 'CI'%1), "
+                                              "(SELECT COUNT(*) FROM CHEQUE_RECEBIDO C WHERE %2) FROM RDB$DATABASE")
+                                   .arg(e, chequesCi));
         contagem.open();
         const QString pergunta =
             u("Serão excluídos, em todas as empresas, %1 controle(s) interno(s), %2 título(s), %3 pagamento(s) e %4 "
@@ -452,12 +460,11 @@ FerramentaSuporte limpaControles()
             alterados += static_cast<int>(q.execute());
             p.avancar();
         };
-        apagar(QStringLiteral("DELETE FROM IT_CONTROLE_INTERNO"));
-        apagar(QStringLiteral("DELETE FROM CONTROLE_INTERNO"));
-        apagar(QStringLiteral("DELETE FROM CHEQUE_RECEBIDO C WHERE EXISTS (SELECT 1 FROM IT_RECEBER I WHERE "
-                              "I.DOCUMENTO = 'CI' AND I.EMPRESA = C.EMPRESA AND I.CHEQUE_RECEBIDO = C.NUMERO)"));
+        apagar(QStringLiteral("DELETE FROM IT_CONTROLE_INTERNO WHERE 1 = 1") + e);
+        apagar(QStringLiteral("DELETE FROM CONTROLE_INTERNO WHERE 1 = 1") + e);
+        apagar(QStringLiteral("DELETE FROM CHEQUE_RECEBIDO C WHERE ") + chequesCi);
         for (const char* t : {"IT_RECEBER_CHEQUE_RECEBIDO", "IT_RECEBER_OCORRENCIA_TITULO", "IT_RECEBER", "RECEBER"})
-            apagar(QStringLiteral("DELETE FROM %1 WHERE DOCUMENTO = 'CI'").arg(QString::fromLatin1(t)));
+            apagar(QStringLiteral("DELETE FROM %1 WHERE DOCUMENTO = 'CI'").arg(QString::fromLatin1(t)) + e);
         return alterados;
     };
     f.mensagem = [](int n) { return concluido(u("Limpeza do LOG executada com sucesso..."), n); };
@@ -471,7 +478,8 @@ FerramentaSuporte unidadesProdutos()
     f.pergunta = u("Confirma a Importação das unidades do Cadastro de Produtos para o Cadastro de Unidades de Medida ?");
     f.executar = [](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         // Each company's products give that company's missing units.
-        db::Query le(tr, QStringLiteral("SELECT DISTINCT P.EMPRESA, P.UNIDADE FROM PRODUTO P WHERE TRIM(P.UNIDADE) <> '' "
+        db::Query le(tr, QStringLiteral("SELECT DISTINCT P.EMPRESA, P.UNIDADE FROM PRODUTO P WHERE TRIM(P.UNIDADE) <> ''") +
+                             emEmpresas(QStringLiteral("P.EMPRESA")) + QStringLiteral(" "
                                         "AND NOT EXISTS (SELECT 1 FROM UNIDADE_MEDIDA U WHERE U.EMPRESA = P.EMPRESA AND "
                                         "UPPER(U.CADASTRO) = UPPER(P.UNIDADE)) ORDER BY 1, 2"));
         le.open();
@@ -515,7 +523,8 @@ FerramentaSuporte ultimoCusto()
                              "S.REGIME_TRIBUTARIO FROM ENTRADA E JOIN IT_ENTRADA I ON I.EMPRESA = E.EMPRESA AND I.NUMERO = E.NUMERO "
                              "JOIN PRODUTO P ON P.EMPRESA = E.EMPRESA AND P.CADASTRO = I.MATERIA_PRIMA "
                              "LEFT JOIN PARSIS S ON S.EMPRESA = E.EMPRESA "
-                             "WHERE E.RECEBIMENTO >= :INICIAL AND E.RECEBIMENTO < :FINAL ORDER BY E.EMPRESA, E.RECEBIMENTO, I.SEQ").arg(icmsItem));
+                             "WHERE E.RECEBIMENTO >= :INICIAL AND E.RECEBIMENTO < :FINAL%2 ORDER BY E.EMPRESA, E.RECEBIMENTO, I.SEQ")
+                             .arg(icmsItem, emEmpresas(QStringLiteral("E.EMPRESA"))));
         le.setDate("INICIAL", lerData(v.at(0)));
         le.setDate("FINAL", lerData(v.at(1)).addDays(1));
         le.open();
@@ -639,7 +648,8 @@ FerramentaSuporte vencimentosCompra()
         *resultado = {};
         db::Query notas(tr, QStringLiteral("SELECT E.EMPRESA, E.NUMERO, E.NOTA, E.SERIE, E.FORNECEDOR FROM ENTRADA E "
                                            "WHERE NOT EXISTS (SELECT 1 FROM IT_ENTRADA_VENCIMENTO V WHERE V.EMPRESA = E.EMPRESA "
-                                           "AND V.NUMERO = E.NUMERO) ORDER BY E.EMPRESA, E.NUMERO"));
+                                           "AND V.NUMERO = E.NUMERO)") + emEmpresas(QStringLiteral("E.EMPRESA")) +
+                                QStringLiteral(" ORDER BY E.EMPRESA, E.NUMERO"));
         notas.open();
         p.iniciar(u("Gerando os Vencimentos..."), notas.recordCount());
         db::Query titulos(tr, QStringLiteral("SELECT SEQ, EMISSAO, VENCIMENTO, VALOR FROM PAGAR WHERE EMPRESA = :EMPRESA "
@@ -707,7 +717,8 @@ FerramentaSuporte valorProdutor()
     f.pergunta = u("Desejas Realmente Ratear o Valor do Produtor na Nota Fiscal de Venda ?");
     f.executar = [](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         db::Query notas(tr, QStringLiteral("SELECT EMPRESA, SERIE, NUMERO, TOTAL_PRODUTO, VALOR_PRODUTOR FROM NOTA "
-                                           "WHERE VALOR_PRODUTOR > 0 ORDER BY EMPRESA, SERIE, NUMERO"));
+                                           "WHERE VALOR_PRODUTOR > 0") + emEmpresas(QStringLiteral("EMPRESA")) +
+                                QStringLiteral(" ORDER BY EMPRESA, SERIE, NUMERO"));
         notas.open();
         p.iniciar(QStringLiteral("IT_NOTA"), notas.recordCount());
         db::Query itens(tr, QStringLiteral("SELECT SEQ, TOTAL FROM IT_NOTA WHERE EMPRESA = :EMPRESA AND SERIE = :SERIE "
@@ -764,7 +775,8 @@ FerramentaSuporte mascaraChave()
     auto movidos = std::make_shared<QList<ArquivoMovido>>();
     f.executar = [movidos](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         movidos->clear();
-        db::Query empresas(tr, QStringLiteral("SELECT EMPRESA FROM PARSIS ORDER BY EMPRESA"));
+        db::Query empresas(tr, QStringLiteral("SELECT EMPRESA FROM PARSIS WHERE 1 = 1") + emEmpresas(QStringLiteral("EMPRESA")) +
+                                   QStringLiteral(" ORDER BY EMPRESA"));
         empresas.open();
         for (empresas.first(); !empresas.eof(); empresas.next()) {
             const QString pasta = pastaEmpresa(QStringLiteral("Arquivo_XML_Compra"), empresas.field(0).asInt());
@@ -773,7 +785,8 @@ FerramentaSuporte mascaraChave()
                                             QDir::toNativeSeparators(pasta) + u("\r\n\nA Importação será Abortada."));
         }
         db::Query notas(tr, QStringLiteral("SELECT EMPRESA, NUMERO, IDENTIFICACAO_XML FROM ENTRADA "
-                                           "WHERE CHAR_LENGTH(TRIM(IDENTIFICACAO_XML)) = 44 ORDER BY EMPRESA, NUMERO"));
+                                           "WHERE CHAR_LENGTH(TRIM(IDENTIFICACAO_XML)) = 44") + emEmpresas(QStringLiteral("EMPRESA")) +
+                                QStringLiteral(" ORDER BY EMPRESA, NUMERO"));
         notas.open();
         p.iniciar(u("Atualizando os Dados..."), notas.recordCount());
         db::Query grava(tr, QStringLiteral("UPDATE ENTRADA SET IDENTIFICACAO_XML = :CHAVE WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));

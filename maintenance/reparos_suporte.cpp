@@ -60,7 +60,8 @@ struct DeclaracaoMascara {
 int executarMascara(db::Transaction& tr, const DeclaracaoMascara& d, ProgressoFerramenta& p)
 {
     const QString tabela = u(d.tabela);
-    const int total = contar(tr, QStringLiteral("SELECT COUNT(*) FROM ") + tabela);
+    const int total = contar(tr, QStringLiteral("SELECT COUNT(*) FROM ") + tabela + QStringLiteral(" WHERE 1 = 1") +
+                                     emEmpresas(QStringLiteral("EMPRESA")));
     if (total == 0)
         throw InterrupcaoFerramenta(u(d.vazia));
     const QStringList colunas = colunasExistentes(tr, tabela, d.colunas);
@@ -68,7 +69,8 @@ int executarMascara(db::Transaction& tr, const DeclaracaoMascara& d, ProgressoFe
     if (colunas.isEmpty())
         return 0;
     db::Query le(tr, QStringLiteral("SELECT EMPRESA, CADASTRO, NOME, ") + colunas.join(QStringLiteral(", ")) +
-                         QStringLiteral(" FROM ") + tabela + QStringLiteral(" ORDER BY EMPRESA, CADASTRO"));
+                         QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE 1 = 1") + emEmpresas(QStringLiteral("EMPRESA")) +
+                         QStringLiteral(" ORDER BY EMPRESA, CADASTRO"));
     QStringList sets;
     for (const QString& c : colunas)
         sets << c + QStringLiteral(" = :V_") + c;
@@ -282,7 +284,8 @@ int reescreverReferencias(db::Transaction& tr, const MapaCodigos& mapa,
     for (const auto& [tabela, coluna] : colunas) {
         if (colunasExistentes(tr, tabela, {QStringLiteral("EMPRESA"), coluna}).size() != 2)
             continue;
-        db::Query valores(tr, QStringLiteral("SELECT DISTINCT EMPRESA, %2 FROM %1 WHERE %2 IS NOT NULL").arg(tabela, coluna));
+        db::Query valores(tr, QStringLiteral("SELECT DISTINCT EMPRESA, %2 FROM %1 WHERE %2 IS NOT NULL").arg(tabela, coluna) +
+                              emEmpresas(QStringLiteral("EMPRESA")));
         valores.open();
         db::Query troca(tr, QStringLiteral("UPDATE %1 SET %2 = :NOVO WHERE EMPRESA = :EMPRESA AND %2 = :ANTIGO").arg(tabela, coluna));
         for (valores.first(); !valores.eof(); valores.next()) {
@@ -310,7 +313,8 @@ FerramentaSuporte ferramentaMascaraPlanoContas()
     f.pergunta = u("Desejas Realmente Fazer o Acerto da Máscara do Plano de Contas ?");
     auto referencias = std::make_shared<int>(0);
     f.executar = [referencias](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
-        db::Query le(tr, QStringLiteral("SELECT EMPRESA, CADASTRO FROM PLANO_CONTAS ORDER BY EMPRESA, CADASTRO"));
+        db::Query le(tr, QStringLiteral("SELECT EMPRESA, CADASTRO FROM PLANO_CONTAS WHERE 1 = 1") +
+                             emEmpresas(QStringLiteral("EMPRESA")) + QStringLiteral(" ORDER BY EMPRESA, CADASTRO"));
         le.open();
         MapaCodigos mapa;
         std::map<int, std::set<QString>> existentes;
@@ -509,8 +513,9 @@ FerramentaSuporte ferramentaNivel5PlanoContas()
                 juncao = QStringLiteral(" LEFT OUTER JOIN %1 X ON X.EMPRESA = T.EMPRESA AND X.CADASTRO = T.%1").arg(u(passo.parte));
             }
             db::Query le(tr, QStringLiteral("SELECT %1, %2 AS NOME, T.%3 AS CODIGO FROM %4 T%5 WHERE T.%3 IS NOT NULL "
-                                            "AND CHAR_LENGTH(T.%3) < 15 ORDER BY %1")
-                                 .arg(campos.join(QStringLiteral(", ")), nome, coluna, tabela, juncao));
+                                            "AND CHAR_LENGTH(T.%3) < 15%6 ORDER BY %1")
+                                 .arg(campos.join(QStringLiteral(", ")), nome, coluna, tabela, juncao,
+                                      emEmpresas(QStringLiteral("T.EMPRESA"))));
             le.open();
             QStringList condicao;
             for (const QString& c : passo.chaves)
@@ -546,10 +551,14 @@ FerramentaSuporte ferramentaNivel5PlanoContas()
             if (tratadas.contains({tabela, coluna}) ||
                 colunasExistentes(tr, tabela, {coluna}).isEmpty())
                 continue;
+            const QString empresas = colunasExistentes(tr, tabela, {QStringLiteral("EMPRESA")}).isEmpty()
+                                         ? QString()
+                                         : emEmpresas(QStringLiteral("EMPRESA"));
             db::Query le(tr, QStringLiteral("SELECT DISTINCT %2 FROM %1 WHERE CHAR_LENGTH(%2) BETWEEN %3 AND 14")
-                                 .arg(tabela, coluna).arg(MinimoCodigoNivel5));
+                                 .arg(tabela, coluna).arg(MinimoCodigoNivel5) + empresas);
             le.open();
-            db::Query grava(tr, QStringLiteral("UPDATE %1 SET %2 = :NOVO WHERE %2 = :ANTIGO AND CHAR_LENGTH(%2) < 15").arg(tabela, coluna));
+            db::Query grava(tr, QStringLiteral("UPDATE %1 SET %2 = :NOVO WHERE %2 = :ANTIGO AND CHAR_LENGTH(%2) < 15").arg(tabela, coluna) +
+                                    empresas);
             for (le.first(); !le.eof(); le.next()) {
                 const QString codigo = le.field(0).asString();
                 if (const auto novo = CompletarNivel5PlanoContas(codigo)) {

@@ -7,6 +7,7 @@
 // opens.
 #include "maintenance/ferramenta_suporte.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -25,3 +26,7 @@ QString PastaRelatoriosPlanoContas();
 // Called by the repairs before each row they change (tests make it fail
 // half-way: the whole run must then be undone).
 inline std::function<void()> AntesDeAlterarReparo;
+
+// The companies the repairs that work on every company cover; empty (as the
+// program leaves it): all of them. Tests keep the repairs to their own.
+inline QList<int> EmpresasReparo;

@@ -3,6 +3,7 @@
 // due dates, the producer value, access keys, passwords and item texts.
 #include "maintenance/reparos_comum.h"
 #include "maintenance/reparos_regras.h"
+#include "maintenance/passos_legado.h"
 
 #include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
@@ -12,6 +13,7 @@
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/senhas.h"
+#include "services/udm.h"
 
 #include <QDir>
 #include <QFile>
@@ -923,6 +925,32 @@ QString sqlDescricaoRequisicao(const char* tabela)
         .arg(QString::fromLatin1(tabela));
 }
 
+// The sector times in their numbered form, by the upgrade's own conversion
+// (its structure changes commit one by one; a run that stopped resumes).
+FerramentaSuporte tempoSetor()
+{
+    FerramentaSuporte f;
+    f.titulo = u("Corrigir Tabela de Tempo por Setor");
+    f.pergunta = u("Executar a função para corrigir a tabela Tempo por Setor do Cadastro de Produto (Criar o campo SEQ)?");
+    f.executar = [](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
+        const bool numerada = !colunasExistentes(tr, QStringLiteral("PRODUTO_TEMPO_SETOR"), {QStringLiteral("SEQ")}).isEmpty();
+        const bool copia = contar(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
+                                                     "'PRODUTO_TEMPO_SETOR_COPIA'")) > 0;
+        if (numerada && !copia)
+            throw InterrupcaoFerramenta(u("A tabela de Tempo por Setor já tem o campo SEQ. Nada foi alterado."));
+        p.iniciar(QStringLiteral("PRODUTO_TEMPO_SETOR"), 0);
+        tr.commit();
+        auto log = std::make_shared<LogAtualizacao>(PastaServidor, QDateTime::currentDateTime());
+        AtualizacaoEsquema conversao(dm->Interbase, log, QString(), UsuarioAtual);
+        ConverterTempoSetor(conversao);
+        log->fechar();
+        tr.start();
+        return contar(tr, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_TEMPO_SETOR"));
+    };
+    f.mensagem = [](int n) { return u("Alteração concluida.\r%1 tempo(s) por setor na tabela nova.").arg(n); };
+    return f;
+}
+
 } // namespace
 
 void RegistrarReparosDocumentos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar)
@@ -943,6 +971,7 @@ void RegistrarReparosDocumentos(const std::function<void(const QString&, Fabrica
     registrar(QStringLiteral("Tfrmsuporte_vencimentos_compra"), vencimentosCompra);
     registrar(QStringLiteral("Tfrmsuporte_valor_produtor"), valorProdutor);
     registrar(QStringLiteral("Tfrmsuporte_mascara_chave_acesso"), mascaraChave);
+    registrar(QStringLiteral("Tfrmsuporte_tempo_setor"), tempoSetor);
     registrar(QStringLiteral("Tfrmsuporte_criptografar_senhas"), criptografarSenhas);
     registrar(QStringLiteral("Tfrmsuporte_decriptografar_senhas"), decriptografarSenhas);
     registrar(QStringLiteral("Tfrmsuporte_descricao_requisicao"), [] {

@@ -367,6 +367,65 @@ TEST_P(Reparos, CommissionOfInternalControlTitles)
               QStringList({"1|2.455|14.73", "2|2.455|"}));
 }
 
+TEST_P(Reparos, UnitsCostsAndSettlementCommissionsByCompany)
+{
+    // Units: each company's own; a unit registered in another case adds nothing.
+    executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 'PC', 'PECA')", {{"E", EmpresaAtual}});
+    const struct {
+        int empresa, cadastro;
+        const char* unidade;
+        int regime;
+    } produtos[] = {{EmpresaAtual, 1, "pc", 1}, {EmpresaAtual, 2, "KG", 1}, {outra, 1, "pc", 3}};
+    for (const auto& p : produtos) {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, COMPRA_PRECO, COMPRA_VALOR_IPI, "
+                 "COMPRA_VALOR_SUBSTITUICAO, COMPRA_VALOR_ICMS, COMPRA_FRETE) VALUES (:E, :C, 'M', :U, 100, 10, 5, 12, 3)",
+                 {{"E", p.empresa}, {"C", p.cadastro}, {"U", p.unidade}});
+        executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, REGIME_TRIBUTARIO) VALUES (:E, :R) MATCHING (EMPRESA)",
+                 {{"E", p.empresa}, {"R", p.regime}});
+    }
+    EXPECT_EQ(rodar("Tfrmsuporte_unidades_produtos"), 2);
+    EXPECT_EQ(linhas("SELECT EMPRESA, CADASTRO, DESCRICAO, INATIVO FROM UNIDADE_MEDIDA WHERE EMPRESA IN (:A, :B) ORDER BY 1, 2",
+                     {{"A", EmpresaAtual}, {"B", outra}}),
+              QStringList({QString::number(EmpresaAtual) + "|KG|KG|1", QString::number(EmpresaAtual) + "|PC|PECA|",
+                           QString::number(outra) + "|pc|pc|1"}));
+
+    // Costs: each invoice's company's regime; invoices out of the period untouched.
+    for (const auto& [empresa, dia] : {std::pair{EmpresaAtual, 5}, std::pair{outra, 6}}) {
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, RECEBIMENTO) VALUES (:E, 1, :D)",
+                 {{"E", empresa}, {"D", QDate(2014, 3, dia)}});
+        executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA) VALUES (:E, 1, 1, 1)", {{"E", empresa}});
+    }
+    EXPECT_EQ(rodar("Tfrmsuporte_ultimo_custo_materiais", {"01/03/2014", "31/03/2014"}), 2);
+    EXPECT_EQ(linhas("SELECT EMPRESA, CADASTRO, COMPRA_ULTIMO_CUSTO FROM PRODUTO WHERE EMPRESA IN (:A, :B) ORDER BY 1, 2",
+                     {{"A", EmpresaAtual}, {"B", outra}}),
+              QStringList({QString::number(EmpresaAtual) + "|1|118", QString::number(EmpresaAtual) + "|2|",
+                           QString::number(outra) + "|1|86"}));
+
+    // Settlement commissions: a title of a "Liquidação Integral" representative
+    // with nothing received, and one whose credited payments reach its value.
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, TIPO_COMISSAO) VALUES (:E, 9, 'R', :T)",
+             {{"E", outra}, {"T", QString::fromUtf8("Liquidação Integral")}});
+    const struct {
+        int numero, vendedor;
+        double recebido;
+        std::vector<double> pagamentos;
+    } titulos[] = {{1, 9, 0, {}}, {2, 8, 50, {30, 20}}, {3, 8, 10, {10}}};
+    for (const auto& t : titulos) {
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, VALOR_RECEBIDO, VENDEDOR, "
+                 "TIPO_COMISSAO) VALUES (:E, 'NF', 1, :N, 1, 1, 50, :R, :V, :T)",
+                 {{"E", outra}, {"N", t.numero}, {"R", t.recebido}, {"V", t.vendedor}, {"T", QString::fromUtf8("Liquidação")}});
+        int item = 0;
+        for (double v : t.pagamentos)
+            executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, VALOR, "
+                     "STATUS_COMISSAO_LIQUIDACAO) VALUES (:E, 'NF', 1, :N, 1, 1, :I, :V, 'Creditado')",
+                     {{"E", outra}, {"N", t.numero}, {"I", ++item}, {"V", v}});
+    }
+    EXPECT_EQ(rodar("Tfrmsuporte_comissao_integral"), 2);
+    EXPECT_EQ(linhas("SELECT NUMERO, TIPO_COMISSAO FROM RECEBER WHERE EMPRESA = :E ORDER BY NUMERO", {{"E", outra}}),
+              QStringList({QString::fromUtf8("1|Liquidação Integral"), QString::fromUtf8("2|Liquidação Integral"),
+                           QString::fromUtf8("3|Liquidação")}));
+}
+
 TEST_P(Reparos, PurgeOfInternalControlsLeavesOtherDocuments)
 {
     for (int empresa : {EmpresaAtual, outra}) {

@@ -941,8 +941,17 @@ FerramentaSuporte tempoSetor()
         p.iniciar(QStringLiteral("PRODUTO_TEMPO_SETOR"), 0);
         tr.commit();
         auto log = std::make_shared<LogAtualizacao>(PastaServidor, QDateTime::currentDateTime());
-        AtualizacaoEsquema conversao(dm->Interbase, log, QString(), UsuarioAtual);
-        ConverterTempoSetor(conversao);
+        try {
+            AtualizacaoEsquema conversao(dm->Interbase, log, QString(), UsuarioAtual);
+            ConverterTempoSetor(conversao);
+        } catch (const std::exception& e) {
+            // What was done stays: the rows are kept in the copy, and the next run resumes from it.
+            log->fechar();
+            throw InterrupcaoFerramenta(u("A correção da tabela de Tempo por Setor parou: ") + QString::fromUtf8(e.what()) +
+                                        u("\rAs linhas estão guardadas em PRODUTO_TEMPO_SETOR_COPIA; execute a função "
+                                          "novamente para continuar. Log: ") +
+                                        log->caminho());
+        }
         log->fechar();
         tr.start();
         return contar(tr, QStringLiteral("SELECT COUNT(*) FROM PRODUTO_TEMPO_SETOR"));

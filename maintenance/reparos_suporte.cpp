@@ -189,7 +189,11 @@ const std::vector<DeclaracaoMascara>& declaracoesMascara()
 FerramentaSuporte ferramentaMascara(const DeclaracaoMascara& d)
 {
     FerramentaSuporte f;
-    f.titulo = u(d.pergunta);
+    // The history names the menu family and the registry.
+    const char* familia = d.tipo == TipoMascara::Cep ? "CEP - Código de Endereçamento Postal..."
+                          : d.tipo == TipoMascara::Fone ? "Fone / Fax / Celular..."
+                                                        : "CNPJ / CPF...";
+    f.titulo = u("Máscaras... > ") + u(familia) + QStringLiteral(" > ") + u(d.tabela);
     f.pergunta = u(d.pergunta);
     f.executar = [d](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         return executarMascara(tr, d, p);

@@ -229,7 +229,7 @@ TEST_P(Reparos, RegistryMasksKeepEachCompanysValueAndFailWhole)
                            o + "|1|529.982.247-25|||(   ) 3333-4444", o + "|2|123|||"}));
     // A second run finds nothing to change.
     EXPECT_EQ(rodar("Tfrmsuporte_mascara_cnpj_cliente"), 0);
-    EXPECT_EQ(historico().count(QString::fromUtf8("Desejas Formatar ( Máscara ) do CNPJ/CPF dos Clientes?")), 2);
+    EXPECT_EQ(historico().count(QString::fromUtf8("Máscaras... > CNPJ / CPF... > CLIENTE")), 2);
 
     // An empty registry says so and changes nothing.
     EXPECT_EQ(rodar("Tfrmsuporte_mascara_cnpj_transportadora"), -1);

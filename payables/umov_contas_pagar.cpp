@@ -644,22 +644,7 @@ void TfrmListaContasPagar::pagamentoDinheiro()
             [](const ErroPagar&) { FecharBarraProgresso(); });
         FecharBarraProgresso();
         if (ok)
-            for (const ItemBaixaDinheiroPagar& i : itens)
-                GravarLogSistema(UsuarioAtual, TelaAtual,
-                                 QStringLiteral("Pagto %1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
-                                     .arg(i.chave.documento)
-                                     .arg(i.chave.fornecedor)
-                                     .arg(i.chave.numero)
-                                     .arg(i.chave.serie)
-                                     .arg(i.chave.seq)
-                                     .arg(i.item.item)
-                                     .arg(valorListaPagar(i.item.valor)),
-                                 QStringLiteral("Inclusão"), [&] {
-                                     for (const TituloPagar& t : lidos)
-                                         if (t.chave == i.chave)
-                                             return t.referencia;
-                                     return QString();
-                                 }());
+            RegistrarLogItensPagar(itens, lidos);
     }
     limpar();
 }
@@ -673,12 +658,17 @@ void TfrmListaContasPagar::pagamentoCheques(bool daEmpresa)
     SaldoSelecionado = saldoSelecionado();
     FornecedorAtual = fornecedor_;
     ReferenciaContaCorrente = referenciaFornecedorListaPagar(fornecedor_);
+    TitulosBaixaChequesPagar.clear();
+    for (const TituloPagar& t : titulos_)
+        if (t.saldo > 0 && (SaldoSelecionado <= 0 || marcados_.contains(t.chave)))
+            TitulosBaixaChequesPagar << t;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
         AbrirFormulario(daEmpresa ? QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido")
                                   : QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido"),
                         nullptr, true);
     }
+    TitulosBaixaChequesPagar.clear();
     TituloTelaAtiva = windowTitle();
     FiltraTitulos();
 }

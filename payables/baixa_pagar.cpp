@@ -1,6 +1,7 @@
 #include "payables/baixa_pagar.h"
 
 #include "payables/regras_baixa_pagar.h"
+#include "frames/protocolo_pesquisa.h"
 
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
@@ -139,6 +140,24 @@ QList<TituloPagar> ListarTitulosFornecedorPagar(db::Transaction& tr, int fornece
     db::Query q(tr, sql + QStringLiteral(" ") + ordem);
     q.setInt("EMPRESA", EmpresaAtual);
     q.setInt("FORNECEDOR", fornecedor);
+    QList<TituloPagar> r;
+    for (q.openForward(); !q.eof(); q.fetchNext())
+        r << tituloDe(q);
+    return r;
+}
+
+QList<TituloPagar> ListarTitulosFiltroPagar(db::Transaction& tr, const FiltroPesquisaEstruturado& filtro,
+                                            SituacaoListaPagar situacao, const QString& ordem)
+{
+    tr.ensureActive();
+    QString sql = ColunasTitulo + QStringLiteral(" P WHERE P.EMPRESA = :EMPRESA") + CondicoesSqlFiltro(filtro);
+    if (situacao == SituacaoListaPagar::Pendentes)
+        sql += QStringLiteral(" AND P.SALDO > 0");
+    else if (situacao == SituacaoListaPagar::Pagos)
+        sql += QStringLiteral(" AND P.SALDO <= 0");
+    db::Query q(tr, sql + QStringLiteral(" ") + ordem);
+    q.setInt("EMPRESA", EmpresaAtual);
+    VincularFiltro(q, filtro);
     QList<TituloPagar> r;
     for (q.openForward(); !q.eof(); q.fetchNext())
         r << tituloDe(q);

@@ -39,6 +39,11 @@ std::optional<TituloPagar> LerTituloPagar(db::Transaction& tr, const ChaveTitulo
 enum class SituacaoListaPagar { Pendentes, Pagos, Todos };
 QList<TituloPagar> ListarTitulosFornecedorPagar(db::Transaction& tr, int fornecedor, SituacaoListaPagar situacao,
                                                 const QString& ordem);
+// The titles of every supplier of the current company meeting `filtro`
+// (conditions on P, bound as parameters), in `ordem` (the program's own).
+struct FiltroPesquisaEstruturado;
+QList<TituloPagar> ListarTitulosFiltroPagar(db::Transaction& tr, const FiltroPesquisaEstruturado& filtro,
+                                            SituacaoListaPagar situacao, const QString& ordem);
 // The title's payments in ITEM order, each with its passed-on cheque.
 QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chave);
 // The supplier's NOME (empty when there is none).

@@ -398,3 +398,39 @@ INSTANTIATE_TEST_SUITE_P(Servidor, ChequesPagarServidor, ::testing::Values(::tes
                          ::testsupport::engineName);
 
 } // namespace testechequespagar
+
+#include "payables/filtro_pagar.h"
+
+namespace testefiltropagar {
+
+TEST(FiltroPagar, CondicoesDosCampos)
+{
+    OpcoesFiltroPagar o;
+    o.fornecedor = QStringLiteral("40");
+    o.emissaoInicial = QStringLiteral("05/06/2024");
+    o.emissaoFinal = QStringLiteral("__/__/____");
+    o.vencimentoInicial = QStringLiteral("01/06/2024");
+    o.vencimentoFinal = QStringLiteral("30/06/2024");
+    o.numeroDocumento = QStringLiteral("12' OR 1=1");
+    o.valorParcela = QStringLiteral("1.234,50");
+    o.fatura = true;
+    const FiltroPesquisaEstruturado f = MontarFiltroPagar(o);
+    QStringList textos;
+    for (const CondicaoPesquisa& c : f.condicoes)
+        textos << c.coluna + c.operador + c.valor.toString();
+    // Only the first date: that day. A number that is no number: no condition.
+    EXPECT_EQ(textos, QStringList({"P.FORNECEDOR=40", "P.EMISSAO=2024-06-05", "P.VENCIMENTO>=2024-06-01",
+                                   "P.VENCIMENTO<=2024-06-30", "P.VALOR=1234.5", "P.CONFIRMACAO_RECEBIMENTO_FATURA=2"}));
+    const QString sql = CondicoesSqlFiltro(f);
+    EXPECT_FALSE(sql.contains(QLatin1String("2024"))) << sql.toStdString();
+    EXPECT_FALSE(sql.contains(QLatin1String("1234"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QLatin1String(":FILTRO_"))) << sql.toStdString();
+    EXPECT_TRUE(MontarFiltroPagar({}).vazio());
+    OpcoesFiltroPagar invalida;
+    invalida.emissaoInicial = QStringLiteral("31/02/2024");
+    invalida.emissaoFinal = QStringLiteral("01/03/2024");
+    invalida.valorParcela = QStringLiteral("0,00");
+    EXPECT_TRUE(MontarFiltroPagar(invalida).vazio());
+}
+
+} // namespace testefiltropagar

@@ -3,6 +3,16 @@
 // reversed leaving the items the settlement did not write, a failed step
 // keeping nothing, and one schedule settled twice by two stations.
 #include "payables/programacao_pagar.h"
+#include "payables/telas_payables.h"
+#include "payables/ucons_contas_pagar_programacao_pagamento.h"
+#include "payables/umov_programacao_pagamento_contas_pagar_baixa.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTableWidget>
+#include <QTest>
 #include "payables/globais_pagar.h"
 #include "payables/titulos_pagar.h"
 #include "services/lancamento_conta.h"
@@ -214,6 +224,67 @@ TEST_P(ProgramacaoPagarTeste, FalhaNoMeioNadaGuarda)
         EXPECT_ANY_THROW(operar([&](db::Transaction& tr) { EstornarProgramacaoPagar(tr, p.numero); }));
     }
     EXPECT_EQ(testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual), baixada);
+}
+
+TEST_P(ProgramacaoPagarTeste, SeletorPeloTecladoELista)
+{
+    RegistrarTelasPayables();
+    concederAcesso({"frmcons_contas_pagar_programacao_pagamento"});
+    const ProgramacaoPagar p = nova();
+    titulo(1, 100);
+    titulo(2, 50);
+    titulo(3, 30);
+    const auto teclar = [](QWidget* w, int tecla) {
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, tecla == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QApplication::sendEvent(w, &e);
+    };
+    {
+        // Marks and Esc: nothing joins the schedule.
+        NumeroDocumento = p.numero;
+        Tfrmcons_contas_pagar_programacao_pagamento seletor;
+        seletor.resize(1366, 768);
+        seletor.show();
+        ASSERT_EQ(seletor.titulos().size(), 3);
+        seletor.DBGrid1->setCurrentCell(0, 8);
+        teclar(seletor.DBGrid1, Qt::Key_Space);
+        teclar(seletor.DBGrid1, Qt::Key_Escape);
+        EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 1), QStringLiteral("<null>"));
+    }
+    {
+        NumeroDocumento = p.numero;
+        Tfrmcons_contas_pagar_programacao_pagamento seletor;
+        seletor.resize(1366, 768);
+        seletor.show();
+        for (int linha : {0, 2}) {
+            seletor.DBGrid1->setCurrentCell(linha, 8);
+            teclar(seletor.DBGrid1, Qt::Key_Space);
+        }
+        // Marked twice is unmarked.
+        seletor.DBGrid1->setCurrentCell(1, 8);
+        teclar(seletor.DBGrid1, Qt::Key_Space);
+        teclar(seletor.DBGrid1, Qt::Key_Space);
+        EXPECT_EQ(seletor.marcados().size(), 2);
+        // The mark column only lives on the screen.
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND SELECIONA_REGISTRO IS NOT NULL",
+                      {{"E", EmpresaAtual}}),
+                  "0");
+        seletor.btnvoltar->click();
+    }
+    EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 1), QString::number(p.numero));
+    EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 2), QStringLiteral("<null>"));
+    EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 3), QString::number(p.numero));
+
+    // The account's list: pending schedules, then settled ones.
+    db::Transaction tr(banco, Parametros());
+    const auto pendentes = ListarProgramacoesPagar(tr, Conta, SituacaoProgramacaoPagar::Pendentes,
+                                                   QStringLiteral("ORDER BY P.NUMERO"));
+    ASSERT_EQ(pendentes.size(), 1);
+    EXPECT_DOUBLE_EQ(pendentes.at(0).total, 130);
+    EXPECT_TRUE(ListarProgramacoesPagar(tr, Conta, SituacaoProgramacaoPagar::Baixadas, OrdemColunaProgramacaoPagar(
+                                                                                            QStringLiteral("Total")))
+                    .isEmpty());
+    tr.commit();
+    EXPECT_EQ(OrdemColunaProgramacaoPagar(QStringLiteral("Agendamento")), QString());
 }
 
 KELMARIS_ON_BOTH_ENGINES(ProgramacaoPagarTeste);

@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QString ChequeRecebidoPendente = QStringLiteral("Pendente");

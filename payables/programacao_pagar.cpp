@@ -11,6 +11,8 @@
 
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 const QString SelecaoProgramacao = QStringLiteral(

@@ -9,6 +9,7 @@
 #include "receivables/campos_receber.h"
 #include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
 #include "services/globais.h"
+#include "services/lancamento_conta.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
 #include "services/relogio.h"
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -112,7 +114,6 @@ void TelaBaixaChequesPagar::montar(const QStringList& colunas)
 
 void TelaBaixaChequesPagar::screenShown()
 {
-    ValorPagamento = 0;
     ContaAtual = 0;
     QuantidadeCopias = 0;
     escolhaTela_.reset();

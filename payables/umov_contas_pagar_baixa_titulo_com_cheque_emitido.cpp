@@ -17,6 +17,7 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
+#include "platform/report/preview.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

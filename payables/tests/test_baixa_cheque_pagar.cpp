@@ -138,7 +138,10 @@ TEST(RegrasChequesPagar, ConferenciaDoBaixar)
         const ConferenciaChequesPagar r =
             ConferirBaixaChequesPagar(c.tipo, c.cheques, c.conta, c.data, c.saldo, c.total, c.desconto);
         EXPECT_EQ(r.campo, QString::fromUtf8(c.campo)) << c.caso;
-        EXPECT_TRUE(r.erro.startsWith(QString::fromUtf8(c.inicio))) << c.caso << ": " << r.erro.toStdString();
+        if (*c.inicio)
+            EXPECT_TRUE(r.erro.startsWith(QString::fromUtf8(c.inicio))) << c.caso << ": " << r.erro.toStdString();
+        else
+            EXPECT_TRUE(r.erro.isEmpty()) << c.caso << ": " << r.erro.toStdString();
     }
     const ConferenciaChequesPagar r = ConferirBaixaChequesPagar(Tipo::Emitido, 1, true, true, 100, 120, 5);
     EXPECT_EQ(r.erro.split(QLatin1Char('\r')).size(), 5);

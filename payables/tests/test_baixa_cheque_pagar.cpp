@@ -4,6 +4,20 @@
 // interest, change or advance, a failed step keeping nothing, and two
 // stations passing on one cheque.
 #include "payables/baixa_cheque_pagar.h"
+#include "payables/umov_contas_pagar_baixa_titulo_com_cheque_emitido.h"
+#include "payables/umov_contas_pagar_baixa_titulo_com_cheque_recebido.h"
+#include "receivables/uselecao_cheque_recebido_valor_maior_saldo.h"
+#include "frames/menu_principal.h"
+#include "services/parsis.h"
+#include "services/udm.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include "payables/globais_pagar.h"
 #include "payables/lista_pagar.h"
 #include "payables/titulos_pagar.h"
@@ -369,6 +383,89 @@ TEST_P(ChequesPagar, FalhaNoMeioNadaGuarda)
         EXPECT_ANY_THROW(baixar(p));
         EXPECT_EQ(testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual), antes);
     }
+}
+
+TEST_P(ChequesPagar, TelasDosCheques)
+{
+    testsupport::ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_baixa_titulo_com_cheque_recebido",
+                    "frmmov_contas_pagar_baixa_titulo_com_cheque_emitido"});
+    executar("INSERT INTO PARSIS (EMPRESA, FORMA_PAGAMENTO_CHEQUE_EMITIDO, FORMA_PAGAMENTO_CHEQUE_RECEBIDO) VALUES (:E, "
+             "7, 8)",
+             {{"E", EmpresaAtual}});
+    AbrirParametrosEmpresa();
+    const TituloPagar a = titulo(1, 100, Hoje);
+    chequeRecebido(1, 60);
+    chequeRecebido(2, 60);
+    FornecedorAtual = Fornecedor;
+    TitulosBaixaChequesPagar = {a};
+    SaldoTitulos = 100;
+    {
+        Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido tela;
+        tela.resize(1366, 768);
+        tela.show();
+        EXPECT_EQ(tela.edtsaldo->text(), QStringLiteral("100,00"));
+        for (const char* numero : {"1", "2"}) {
+            tela.edtnumero->setText(QString::fromLatin1(numero));
+            EXPECT_TRUE(tela.aceitarLinha()) << numero;
+        }
+        // The same cheque again is refused.
+        tela.edtnumero->setText(QStringLiteral("2"));
+        d.answerOk();
+        EXPECT_FALSE(tela.aceitarLinha());
+        EXPECT_EQ(d.lastText(), QStringLiteral("O Cheque informado já se encontra na lista. Verifique..."));
+        EXPECT_EQ(tela.DBGrid1->rowCount(), 2);
+        EXPECT_EQ(tela.edttotal->text(), QStringLiteral("120,00"));
+        // The account is the one holding the cheques.
+        EXPECT_EQ(tela.edtconta->text(), QStringLiteral("5"));
+        // A discount with cheques above the balance is refused.
+        tela.edtdesconto->setText(QStringLiteral("5,00"));
+        d.answerOk();
+        tela.btnbaixar->click();
+        EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Impossível Lançar Juros e Desconto")));
+        tela.edtdesconto->clear();
+        d.onDialog([](QDialog& dialogo) {
+            auto& excesso = dynamic_cast<Tfrmselecao_cheque_recebido_valor_maior_saldo&>(dialogo);
+            EXPECT_EQ(excesso.cbjuros->text(), QStringLiteral("Considerar valor a maior como Juros Pagos"));
+            excesso.cbjuros->click();
+            excesso.voltar();
+            return int(QDialog::Accepted);
+        });
+        tela.btnbaixar->click();
+    }
+    EXPECT_EQ(ler("SELECT LIST(CAST(JUROS AS NUMERIC(15, 2)), ' ') FROM IT_PAGAR_CHEQUE_RECEBIDO WHERE EMPRESA = :E",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("0.00 20.00"));
+    EXPECT_EQ(pagar("SALDO", 1).toDouble(), 0);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND FORMA_PAGAMENTO = 8", {{"E", EmpresaAtual}}), "2");
+
+    // Company cheques: typed row by row, left pending; no copy asked for.
+    const TituloPagar b = titulo(2, 80, Hoje);
+    TitulosBaixaChequesPagar = {b};
+    SaldoTitulos = 80;
+    {
+        Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido tela;
+        tela.resize(1366, 768);
+        tela.show();
+        tela.edtconta_cheque->setText(QString::number(ContaBanco));
+        tela.edtnumero_cheque->setText(QStringLiteral("777"));
+        tela.edtvencimento->setText(QStringLiteral("25/06/2024"));
+        tela.edtvalor->setText(QStringLiteral("70,00"));
+        EXPECT_TRUE(tela.aceitarLinha());
+        ASSERT_EQ(tela.cheques().size(), 1);
+        tela.edtdesconto->setText(QStringLiteral("10,00"));
+        d.answer(ui::Button::No);
+        tela.btnbaixar->click();
+        EXPECT_EQ(d.lastText(), QStringLiteral("Desejas imprimir uma cópia do(s) Cheque(s)?"));
+    }
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS NUMERIC(15, 2)) || '/' || CAST(DESCONTO AS NUMERIC(15, 2)) || '/' || "
+                  "FORMA_PAGAMENTO FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 2",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("70.00/10.00/7"));
+    EXPECT_EQ(pagar("SALDO", 2).toDouble(), 0);
+    EXPECT_EQ(ler("SELECT STATUS FROM CHEQUE_EMITIDO WHERE EMPRESA = :E AND NUMERO_CHEQUE = 777", {{"E", EmpresaAtual}}),
+              QStringLiteral("Pendente"));
+    TitulosBaixaChequesPagar.clear();
 }
 
 KELMARIS_ON_BOTH_ENGINES(ChequesPagar);

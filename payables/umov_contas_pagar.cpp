@@ -673,6 +673,9 @@ void TfrmListaContasPagar::pagamentoDinheiro()
     const double saldoTitulos = os::parseNumber(edtsaldo->text());
     if (saldoTitulos <= 0 || titulos_.isEmpty())
         return;
+    // The payment menus ask what "Baixar" asks.
+    if (!senhaBaixa())
+        return;
     SaldoTitulos = saldoTitulos;
     SaldoSelecionado = saldoSelecionado();
     // The run: the titles this screen marked, or every listed one with a
@@ -707,6 +710,9 @@ void TfrmListaContasPagar::pagamentoCheques(bool daEmpresa)
 {
     const double saldoTitulos = os::parseNumber(edtsaldo->text());
     if (saldoTitulos <= 0 || titulos_.isEmpty())
+        return;
+    // The payment menus ask what "Baixar" asks.
+    if (!senhaBaixa())
         return;
     SaldoTitulos = saldoTitulos;
     SaldoSelecionado = saldoSelecionado();

@@ -212,6 +212,17 @@ void Tfrmmov_programacao_pagamento_contas_pagar_baixa::terminar(const QString& o
     DBGrid1->setFocus();
 }
 
+QDate Tfrmmov_programacao_pagamento_contas_pagar_baixa::perguntarData(const ProgramacaoPagar& p)
+{
+    const QDate data = PerguntarDataTesouraria(QStringLiteral("Data Baixa"));
+    const QString erro = ConferirDataBaixaProgramacaoPagar(data, p.emissao);
+    if (erro.isEmpty())
+        return data;
+    MensagemAtencao(erro);
+    DBGrid1->setFocus();
+    return {};
+}
+
 void Tfrmmov_programacao_pagamento_contas_pagar_baixa::baixar()
 {
     const ProgramacaoPagar* p = atual();
@@ -222,14 +233,8 @@ void Tfrmmov_programacao_pagamento_contas_pagar_baixa::baixar()
         return;
     }
     const int numero = p->numero;
-    const QDate data = PerguntarDataTesouraria(QStringLiteral("Data Baixa"));
-    const QString erro = ConferirDataBaixaProgramacaoPagar(data, p->emissao);
-    if (!erro.isEmpty()) {
-        MensagemAtencao(erro);
-        DBGrid1->setFocus();
-        return;
-    }
-    if (OperarPagar([&](db::Transaction& tr) { BaixarProgramacaoPagar(tr, numero, data); }))
+    const QDate data = perguntarData(*p);
+    if (data.isValid() && OperarPagar([&](db::Transaction& tr) { BaixarProgramacaoPagar(tr, numero, data); }))
         terminar(QStringLiteral("Baixa da Programação"), numero);
 }
 
@@ -243,14 +248,8 @@ void Tfrmmov_programacao_pagamento_contas_pagar_baixa::alterar()
         return;
     }
     const int numero = p->numero;
-    const QDate data = PerguntarDataTesouraria(QStringLiteral("Data Baixa"));
-    const QString erro = ConferirDataBaixaProgramacaoPagar(data, p->emissao);
-    if (!erro.isEmpty()) {
-        MensagemAtencao(erro);
-        DBGrid1->setFocus();
-        return;
-    }
-    if (OperarPagar([&](db::Transaction& tr) { AlterarDataBaixaProgramacaoPagar(tr, numero, data); }))
+    const QDate data = perguntarData(*p);
+    if (data.isValid() && OperarPagar([&](db::Transaction& tr) { AlterarDataBaixaProgramacaoPagar(tr, numero, data); }))
         terminar(QStringLiteral("Alteração da Data da Baixa"), numero);
 }
 

@@ -44,6 +44,8 @@ protected:
 private:
     const ProgramacaoPagar* atual() const;
     bool escolherConta();
+    // The settlement date asked and checked (invalid: refused, told).
+    QDate perguntarData(const ProgramacaoPagar& p);
     void terminar(const QString& observacao, int numero);
     int conta_ = 0;
     QString descricaoConta_;

@@ -65,6 +65,14 @@ void TelaBaixaChequesPagar::montar(const QStringList& colunas)
     raiz->addLayout(linha);
     for (QLineEdit* e : camposLinha_)
         e->installEventFilter(this);
+    // Enter in the row's last field posts the row (the screen's keys see it first).
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              if (aceitarLinha())
+                                  camposLinha_.first()->setFocus();
+                          },
+                          false, camposLinha_.last()});
     DBGrid1 = new QTableWidget(0, static_cast<int>(colunas.size()), this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels(colunas);

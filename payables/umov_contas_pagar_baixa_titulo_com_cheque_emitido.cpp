@@ -112,6 +112,16 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::montarLinha(QBoxLayou
     edtvalor = CampoEmLinhaReceber(this, linha, QStringLiteral("Valor"), QStringLiteral("edtvalor"), 100);
     edtvalor->setAlignment(Qt::AlignRight);
     camposLinha_ = {edtconta_cheque, edtnumero_cheque, edtemissao, edtvencimento, edtvalor};
+    // A row without account goes to "Data Baixa".
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              if (edtconta_cheque->text().trimmed().isEmpty())
+                                  edtdata_baixa->setFocus();
+                              else
+                                  keys().moveFocus(true);
+                          },
+                          false, edtconta_cheque});
     connect(edtconta_cheque, &QLineEdit::editingFinished, this,
             [this] { LerContaNosCampos(edtconta_cheque, edtdescricao_conta_cheque); });
 }

@@ -53,6 +53,18 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::montarLinha(QBoxLayo
     }
     edtvalor->setAlignment(Qt::AlignRight);
     camposLinha_ = {edtnumero, edtbanco, edtagencia, edtnumero_conta, edtnumero_cheque};
+    // A cheque given by its number goes in at once; an empty number moves on.
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier,
+                          [this] {
+                              if (inteiroCampo(edtnumero) > 0) {
+                                  aceitarLinha();
+                                  edtnumero->setFocus();
+                              } else {
+                                  keys().moveFocus(true);
+                              }
+                          },
+                          false, edtnumero});
     connect(edtbanco, &QLineEdit::editingFinished, this, [this] { LerBancoNosCampos(edtbanco, edtnome_banco); });
 }
 

@@ -93,6 +93,8 @@ Tfrmmov_programacao_pagamento_contas_pagar::Tfrmmov_programacao_pagamento_contas
     btnconsultar = adicionarBotao(QStringLiteral("Consultar"), QStringLiteral("btnconsultar"), btnGravar);
     connect(btnconsultar, &QPushButton::clicked, this, [this] { consultar(); });
     edtemissao->installEventFilter(this);
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier, [this] { btnGravar->setFocus(); }, false, RxDBGrid1});
     query1->aposEscrever = [this](bool inserindo) {
         db::Query q(*trquery1, inserindo ? QStringLiteral("UPDATE PROGRAMACAO_PAGAMENTO_PAGAR SET STATUS = :PENDENTE "
                                                           "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO")

@@ -23,6 +23,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 const QStringList ColunasLista{QStringLiteral("Número"), QStringLiteral("Emissão"), QStringLiteral("Agendamento"),
@@ -137,6 +139,21 @@ Tfrmmov_programacao_pagamento_contas_pagar_baixa::Tfrmmov_programacao_pagamento_
     connect(btnexcluir, &QPushButton::clicked, this, [this] { estornar(); });
     connect(btnlimpar, &QPushButton::clicked, this, [this] { rbpendente->setChecked(true); });
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    const struct {
+        int tecla;
+        std::function<void()> f;
+    } teclas[] = {{Qt::Key_F5, [this] { rbpendente->setChecked(true); }},
+                  {Qt::Key_F7, [this] { rbpendente->setChecked(true); }},
+                  {Qt::Key_F8, [this] { rbbaixado->setChecked(true); }},
+                  {Qt::Key_F9, [this] { rbtodos->setChecked(true); }},
+                  {Qt::Key_F11, [this] {
+                       if (escolherConta())
+                           filtrar();
+                   }}};
+    for (const auto& t : teclas)
+        keys().addAction({t.tecla, Qt::NoModifier, t.f});
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        keys().addAction({tecla, Qt::NoModifier, [this] { baixar(); }, false, DBGrid1});
     resize(900, 500);
 }
 
@@ -275,30 +292,9 @@ bool Tfrmmov_programacao_pagamento_contas_pagar_baixa::eventFilter(QObject* obje
 {
     if (objeto == DBGrid1 && evento->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(evento);
-        switch (k->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            baixar();
-            return true;
-        case Qt::Key_Delete:
+        if (k->key() == Qt::Key_Delete) {
             estornar();
             return true;
-        case Qt::Key_F5:
-        case Qt::Key_F7:
-            rbpendente->setChecked(true);
-            return true;
-        case Qt::Key_F8:
-            rbbaixado->setChecked(true);
-            return true;
-        case Qt::Key_F9:
-            rbtodos->setChecked(true);
-            return true;
-        case Qt::Key_F11:
-            if (escolherConta())
-                filtrar();
-            return true;
-        default:
-            break;
         }
     }
     return ui::Screen::eventFilter(objeto, evento);

@@ -129,7 +129,8 @@ void TelaBaixaChequesPagar::screenShown()
     if (titulos_.isEmpty() && FornecedorAtual > 0) {
         db::Transaction tr(dm->Interbase);
         titulos_ = ListarTitulosFornecedorPagar(tr, FornecedorAtual, SituacaoListaPagar::Pendentes, QStringLiteral(""));
-        tr.commit();
+        if (tr.isActive())
+            tr.commit();
     }
     // Paid in due-date order, whatever order the caller listed them in.
     std::stable_sort(titulos_.begin(), titulos_.end(), [](const TituloPagar& a, const TituloPagar& b) {

@@ -103,7 +103,8 @@ void Tfrmcons_contas_pagar_programacao_pagamento::filtrar(const QVariant& pesqui
         db::Transaction tr(dm->Interbase);
         titulos_ = CandidatosProgramacaoPagar(tr, pesquisa.isValid() ? filtro() : FiltroProgramacaoPagar::Nenhum,
                                               pesquisa);
-        tr.commit();
+        if (tr.isActive())
+            tr.commit();
     }
     mostrar();
 }

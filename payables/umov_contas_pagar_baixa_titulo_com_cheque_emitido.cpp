@@ -186,7 +186,8 @@ bool Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::aceitarLinha()
     if (!repetido) {
         db::Transaction tr(dm->Interbase);
         repetido = ProcurarFolhaChequeEmitido(tr, c.conta, c.numeroCheque) > 0;
-        tr.commit();
+        if (tr.isActive())
+            tr.commit();
     }
     if (repetido)
         return recusar(QStringLiteral("O Nr. do Cheque %1 %2 já se encontra lançado no sistema")
@@ -217,7 +218,8 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::depoisDaBaixa(const R
             {
                 db::Transaction tr(dm->Interbase);
                 fornecedor = DadosFornecedorRecibo(tr, FornecedorAtual).value_or(DadosReciboFornecedor());
-                tr.commit();
+                if (tr.isActive())
+                    tr.commit();
             }
             for (const ChequeEmitidoBaixaPagar& c : r.emitidos) {
                 QStringList referencias;
@@ -244,7 +246,8 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::depoisDaBaixa(const R
     {
         db::Transaction tr(dm->Interbase);
         nome = NomeFornecedorPagar(tr, FornecedorAtual);
-        tr.commit();
+        if (tr.isActive())
+            tr.commit();
     }
     for (int i = 0; i < r.emitidos.size(); ++i) {
         if (i > 0 && !Confirmar(QStringLiteral("Deseja Imprimir o Próximo Cheque ?"))) {
@@ -262,7 +265,8 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido::depoisDaBaixa(const R
             q.open();
             banco = q.isEmpty() || q.field(0).isNull() ? QString()
                                                        : QStringLiteral("%1").arg(q.field(0).asInt(), 3, 10, QLatin1Char('0'));
-            tr.commit();
+            if (tr.isActive())
+                tr.commit();
         }
         if (ImprimirCheque(banco, p.texto(parsis::Coluna::CIDADE), nome, HojeEstacao(), c.valor))
             MarcarChequeImpresso(EmpresaAtual, c.numero);

@@ -106,12 +106,14 @@ bool Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::aceitarLinha()
             numero = ProcurarFolhaCheque(tr, inteiroCampo(edtbanco), edtagencia->text().trimmed(),
                                          edtnumero_conta->text().trimmed(), inteiroCampo(edtnumero_cheque));
         if (numero <= 0 && inteiroCampo(edtbanco) <= 0) {
-            tr.commit();
+            if (tr.isActive())
+                tr.commit();
             return false; // an empty row: nothing to post
         }
         c = numero > 0 ? LerChequeRecebidoPagar(tr, numero) : std::nullopt;
         recusa = RecusaChequeRecebidoPagar(tr, c);
-        tr.commit();
+        if (tr.isActive())
+            tr.commit();
     }
     if (recusa.isEmpty())
         for (const ChequeRecebidoBaixaPagar& x : cheques_)

@@ -177,13 +177,16 @@ void Tfrmmov_programacao_pagamento_contas_pagar::registroCarregado()
 
 void Tfrmmov_programacao_pagamento_contas_pagar::lerMembros()
 {
-    const int numero = codigoDigitado();
+    // The row's own number: the code field may not show it yet while a row loads.
+    const db::Field campo = query1->field(QStringLiteral("NUMERO"));
+    const int numero = query1->isActive() && !campo.isNull() ? campo.asInt() : 0;
     std::optional<ProgramacaoPagar> p;
     {
         db::Transaction tr(dm->Interbase);
-        membros_ = registroExistente() ? TitulosProgramacaoPagar(tr, numero) : QList<TituloProgramacaoPagar>();
-        p = registroExistente() ? LerProgramacaoPagar(tr, numero) : std::nullopt;
-        tr.commit();
+        p = numero > 0 ? LerProgramacaoPagar(tr, numero) : std::nullopt;
+        membros_ = p ? TitulosProgramacaoPagar(tr, numero) : QList<TituloProgramacaoPagar>();
+        if (tr.isActive())
+            tr.commit();
     }
     lblstatus->setText(p ? p->status : ProgramacaoPendente);
     edttotal->setText(p && !membros_.isEmpty() ? os::formatNumber(p->total, 2) : QString());

@@ -193,7 +193,8 @@ void Tfrmmov_programacao_pagamento_contas_pagar_baixa::filtrar()
                                          : rbtodos->isChecked() ? SituacaoProgramacaoPagar::Todas
                                                                 : SituacaoProgramacaoPagar::Pendentes,
                                          ordem_);
-        tr.commit();
+        if (tr.isActive())
+            tr.commit();
     }
     FecharBarraProgresso();
     DBGrid1->setRowCount(static_cast<int>(lista_.size()));

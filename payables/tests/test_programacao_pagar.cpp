@@ -6,11 +6,14 @@
 #include "payables/telas_payables.h"
 #include "payables/ucons_contas_pagar_programacao_pagamento.h"
 #include "payables/umov_programacao_pagamento_contas_pagar_baixa.h"
+#include "payables/umov_programacao_pagamento_contas_pagar.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include "payables/globais_pagar.h"
@@ -285,6 +288,17 @@ TEST_P(ProgramacaoPagarTeste, SeletorPeloTecladoELista)
                     .isEmpty());
     tr.commit();
     EXPECT_EQ(OrdemColunaProgramacaoPagar(QStringLiteral("Agendamento")), QString());
+    {
+        concederAcesso({"frmmov_programacao_pagamento_contas_pagar"});
+        Tfrmmov_programacao_pagamento_contas_pagar tela;
+        tela.resize(1366, 768);
+        tela.show();
+        // A stored schedule loads its titles and what they still owe.
+        tela.carregar(p.numero);
+        EXPECT_EQ(tela.membros().size(), 2);
+        EXPECT_EQ(tela.edttotal->text(), QStringLiteral("130,00"));
+        EXPECT_EQ(tela.lblstatus->text(), ProgramacaoPendente);
+    }
 }
 
 KELMARIS_ON_BOTH_ENGINES(ProgramacaoPagarTeste);

@@ -1,6 +1,5 @@
 #include "commercial/telas_commercial.h"
 
-#include "commercial/atualizacao_commercial.h"
 #include "commercial/ucad_representante_venda.h"
 #include "commercial/ucons_lista_tabela_preco.h"
 #include "commercial/ucons_representante_venda.h"
@@ -12,7 +11,6 @@
 
 void RegistrarTelasCommercial()
 {
-    RegistrarAtualizacaoCommercial();
     RegistrarFormulario<Tfrmcons_representante_venda>(QStringLiteral("Tfrmcons_representante_venda"));
     RegistrarFormulario<Tfrmcons_lista_tabela_preco>(QStringLiteral("Tfrmcons_lista_tabela_preco"));
     RegistrarFormulario<Tfrmcad_representante_venda>(QStringLiteral("Tfrmcad_representante_venda"));

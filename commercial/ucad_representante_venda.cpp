@@ -200,7 +200,13 @@ void Tfrmcad_representante_venda::montarPaginas()
     edtdata_cadastro->setMaximumWidth(110);
     DataDeHojeAoEntrar(*this, edtdata_cadastro, QStringLiteral("DATA_CADASTRO"));
     juntarNaLinha(edtregiao, edtdata_cadastro);
-    edtramo_atividade = adicionarTexto(QStringLiteral("Descrição do Ramo \\ Atividade"), QStringLiteral("RAMO_ATIVIDADE"));
+    // The line of business is the code of its register, as for customers and suppliers.
+    CampoReferencia ramo;
+    ramo.cadastro = cadastros::ramoAtividade();
+    ramo.coluna = QStringLiteral("RAMO_ATIVIDADE");
+    ramo.rotulo = QStringLiteral("Ramo \\ Atividade");
+    ramo.indiceAposPesquisa = QStringLiteral("IDXNOME_REPRESENTANTE_VENDA");
+    edtramo_atividade = adicionarReferencia(ramo);
 
     CampoReferencia fornecedor;
     fornecedor.cadastro = cadastros::fornecedor();

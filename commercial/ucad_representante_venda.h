@@ -40,7 +40,7 @@ public:
     ui::DataLineEdit* edtregiao = nullptr;
     ui::DataLineEdit* edtdata_cadastro = nullptr;
     ui::DataMemo* meobservacao = nullptr;
-    ui::DataLineEdit* edtramo_atividade = nullptr;
+    ui::DataCodeEdit* edtramo_atividade = nullptr;
     ui::DataCodeEdit* edtfornecedor = nullptr;
     ui::DataLineEdit* edtregistro_core = nullptr;
     ui::DataLineEdit* edtdia_pagto_comissao = nullptr;

@@ -290,8 +290,6 @@ void Tfrmcons_venda_posicao_global::detalhar()
 Tfrmcons_venda_posicao_global_detalhado::Tfrmcons_venda_posicao_global_detalhado(QWidget* parent)
     : ui::Screen(QStringLiteral("frmcons_venda_posicao_global_detalhado"), parent)
 {
-    // Opened only from the position, whose access it follows.
-    setChecksAccess(false);
     setWindowTitle(QStringLiteral("Consulta das Vendas ( Posição Global )..."));
     TituloTelaAtiva = windowTitle();
     novaTransacao(tr_);

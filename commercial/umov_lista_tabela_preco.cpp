@@ -74,7 +74,6 @@ double numero(const db::RecordSet& r, const QString& campo)
 Tfrmmov_lista_tabela_preco_ordenacao_impressao::Tfrmmov_lista_tabela_preco_ordenacao_impressao(QWidget* parent)
     : ui::Screen(QStringLiteral("frmmov_lista_tabela_preco_ordenacao_impressao"), parent)
 {
-    setChecksAccess(false);
     setWindowTitle(QStringLiteral("Selecione a Impressão..."));
     auto* raiz = new QVBoxLayout(this);
     auto* grupo = new QGroupBox(QStringLiteral(" Ordenar Itens da Listagem por:  "), this);
@@ -136,8 +135,6 @@ Tfrmmov_lista_tabela_preco::Tfrmmov_lista_tabela_preco(QWidget* parent)
     juntarNaLinha(edtdata_vigencia, edtnumero_lista);
     juntarNaLinha(cbestado, edtvalor_embalagem);
 
-    montarItens();
-
     auto* condicoes = new QGroupBox(QStringLiteral(" Condições Gerais de Venda "), this);
     auto* formCondicoes = new QFormLayout(condicoes);
     formCondicoes->setVerticalSpacing(1);
@@ -152,6 +149,8 @@ Tfrmmov_lista_tabela_preco::Tfrmmov_lista_tabela_preco(QWidget* parent)
     cbinativo = adicionarMarcador(QStringLiteral("Inativo"), QStringLiteral("INATIVO"));
     cbinativo->setObjectName(QStringLiteral("cbinativo"));
     adicionarEm(nullptr);
+    // The items stand between the header and the conditions.
+    montarItens();
     dbproduto->destinoSaida = observacoes.first();
 
     btnnovo = adicionarBotao(QStringLiteral("Novo"), QStringLiteral("btnnovo"), btnExcluir);
@@ -172,6 +171,7 @@ void Tfrmmov_lista_tabela_preco::montarItens()
     g->setObjectName(QStringLiteral("dbproduto"));
     g->perguntaExclusao = QStringLiteral("Confirma a exclusão permanente do Item da Lista da Tabela de Preço ?");
     g->setMinimumHeight(200);
+    g->setMinimumWidth(1180);
     adicionarAbaixoDoFormulario(g);
     const QString valores = QStringLiteral(
         "PRECO_VENDA, IPI, VALOR_FRETE, VALOR_LAMINADO, VALOR_NF, VALOR_SUBSTITUICAO_TRIBUTARIA, VALOR_VENDA_TOTAL, "

@@ -90,16 +90,18 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
     t.comissao = somar(comissaoNotas, comissaoCi);
     {
         // Both kinds of titles; UNION ALL keeps two equal partial sums apart
-        // (the quotient is the same either way).
+        // (the quotient is the same either way). The kind is compared as an
+        // expression so the titles are read by their issue date, not by the
+        // key's company and kind (every title of that kind).
         db::Query q(tr, QStringLiteral(
                             "SELECT SUM((R.VENCIMENTO - R.EMISSAO) * R.VALOR), SUM(R.VALOR) FROM RECEBER R "
                             "JOIN NOTA N ON N.EMPRESA = R.EMPRESA AND N.SERIE = R.SERIE AND N.NUMERO = R.NUMERO "
                             "JOIN NATUREZA_OPERACAO NAT ON NAT.EMPRESA = N.EMPRESA AND NAT.CADASTRO = N.NATUREZA_OPERACAO "
-                            "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = 'NF' AND R.EMISSAO >= :INICIO "
+                            "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO || '' = 'NF' AND R.EMISSAO >= :INICIO "
                             "AND R.EMISSAO < :FIM AND NAT.GERA_FATURAMENTO_OPERACIONAL = '2' "
                             "UNION ALL "
                             "SELECT SUM((R.VENCIMENTO - R.EMISSAO) * R.VALOR), SUM(R.VALOR) FROM RECEBER R "
-                            "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO = 'CI' AND R.EMISSAO >= :INICIO "
+                            "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO || '' = 'CI' AND R.EMISSAO >= :INICIO "
                             "AND R.EMISSAO < :FIM"));
         periodo(q, empresa, inicio, fim);
         q.open();

@@ -38,7 +38,7 @@ void titulosAnos(QTableView* grade, const QStringList& titulos)
     for (int i = 0; i < modelo->columnCount(); ++i)
         colunas << modelo->column(i);
     for (int i = 1; i < colunas.size(); ++i)
-        colunas[i].caption = titulos.value(i - 1);
+        colunas[i].caption = titulos.value(i - 1, QStringLiteral(" ")); // blank, not the field's name
     modelo->setColumns(colunas);
     for (int i = 0; i < colunas.size(); ++i)
         grade->setColumnWidth(i, colunas[i].width);
@@ -92,7 +92,7 @@ Tfrmcons_venda_demonstrativo_fisico::Tfrmcons_venda_demonstrativo_fisico(QWidget
 
     QList<QStringList> colunas{{QStringLiteral("MES_EXTENSO"), QStringLiteral("Mês"), QStringLiteral("150")}};
     for (int i = 1; i <= 6; ++i)
-        colunas << QStringList{QStringLiteral("ANO_%1").arg(i, 2, 10, QLatin1Char('0')), QString(), QStringLiteral("130"),
+        colunas << QStringList{QStringLiteral("ANO_%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral(" "), QStringLiteral("130"),
                                QStringLiteral("0")};
     dbvenda_fisica = CriarGradeConsultaCommercial(this, QStringLiteral("dbvenda_fisica"), *tbtemp, colunas);
     raiz->addWidget(dbvenda_fisica, 1);

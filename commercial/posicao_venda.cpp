@@ -118,30 +118,37 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
         return it.value();
     };
     {
+        // The documents of the period drive the join (an outer join keeps
+        // the engine from reading every item of the company first); a
+        // document without items gives a group without items, left out.
         db::Query q(tr, QStringLiteral("SELECT COALESCE(I.REFERENCIA, ''), MAX(R.DESCRICAO), SUM(I.QUANTIDADE), "
-                                       "SUM(I.TOTAL), SUM(I.DESCONTO_ICMS) FROM NOTA N "
-                                       "JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE AND I.NUMERO = N.NUMERO "
+                                       "SUM(I.TOTAL), SUM(I.DESCONTO_ICMS), COUNT(I.NUMERO) FROM NOTA N "
+                                       "LEFT JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE AND I.NUMERO = N.NUMERO "
                                        "LEFT JOIN REFERENCIA R ON R.EMPRESA = I.EMPRESA AND R.REFERENCIA = I.REFERENCIA "
                                        "WHERE %1 GROUP BY 1")
                             .arg(QLatin1String(notaContada)));
         periodo(q, empresa, inicio, fim);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
+            if (q.field(5).asInt() == 0)
+                continue;
             LinhaReferenciaPosicao& l = linha(txt(q, 0), txt(q, 1));
             l.quantidadeNf = somarQ(l.quantidadeNf, num(q, 2));
             l.totalNf = somar(l.totalNf, num(q, 3) - num(q, 4));
         }
     }
     {
-        db::Query q(tr, QStringLiteral("SELECT COALESCE(P.REFERENCIA, ''), MAX(R.DESCRICAO), SUM(I.QUANTIDADE), SUM(I.TOTAL) "
-                                       "FROM CONTROLE_INTERNO C "
-                                       "JOIN IT_CONTROLE_INTERNO I ON I.EMPRESA = C.EMPRESA AND I.NUMERO = C.NUMERO "
+        db::Query q(tr, QStringLiteral("SELECT COALESCE(P.REFERENCIA, ''), MAX(R.DESCRICAO), SUM(I.QUANTIDADE), SUM(I.TOTAL), "
+                                       "COUNT(I.NUMERO) FROM CONTROLE_INTERNO C "
+                                       "LEFT JOIN IT_CONTROLE_INTERNO I ON I.EMPRESA = C.EMPRESA AND I.NUMERO = C.NUMERO "
                                        "LEFT JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO "
                                        "LEFT JOIN REFERENCIA R ON R.EMPRESA = P.EMPRESA AND R.REFERENCIA = P.REFERENCIA "
                                        "WHERE C.EMPRESA = :EMPRESA AND C.EMISSAO >= :INICIO AND C.EMISSAO < :FIM GROUP BY 1"));
         periodo(q, empresa, inicio, fim);
         q.open();
         for (q.first(); !q.eof(); q.next()) {
+            if (q.field(4).asInt() == 0)
+                continue;
             LinhaReferenciaPosicao& l = linha(txt(q, 0), txt(q, 1));
             l.quantidadeCi = somarQ(l.quantidadeCi, num(q, 2));
             l.totalCi = somar(l.totalCi, num(q, 3));

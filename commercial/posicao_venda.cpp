@@ -95,8 +95,8 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
         // key's company and kind (every title of that kind).
         db::Query q(tr, QStringLiteral(
                             "SELECT SUM((R.VENCIMENTO - R.EMISSAO) * R.VALOR), SUM(R.VALOR) FROM RECEBER R "
-                            "JOIN NOTA N ON N.EMPRESA = R.EMPRESA AND N.SERIE = R.SERIE AND N.NUMERO = R.NUMERO "
-                            "JOIN NATUREZA_OPERACAO NAT ON NAT.EMPRESA = N.EMPRESA AND NAT.CADASTRO = N.NATUREZA_OPERACAO "
+                            "LEFT JOIN NOTA N ON N.EMPRESA = R.EMPRESA AND N.SERIE = R.SERIE AND N.NUMERO = R.NUMERO "
+                            "LEFT JOIN NATUREZA_OPERACAO NAT ON NAT.EMPRESA = N.EMPRESA AND NAT.CADASTRO = N.NATUREZA_OPERACAO "
                             "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO || '' = 'NF' AND R.EMISSAO >= :INICIO "
                             "AND R.EMISSAO < :FIM AND NAT.GERA_FATURAMENTO_OPERACIONAL = '2' "
                             "UNION ALL "

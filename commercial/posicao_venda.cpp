@@ -16,6 +16,10 @@ const char* notaContada = "N.EMPRESA = :EMPRESA AND N.EMISSAO >= :INICIO AND N.E
                           "WHERE NAT.EMPRESA = N.EMPRESA AND NAT.CADASTRO = N.NATUREZA_OPERACAO "
                           "AND NAT.GERA_FATURAMENTO_OPERACIONAL = '2')";
 
+// The period's invoices by their issue date alone: with the company's key
+// as well the engine would read every invoice of the company.
+const QString planoNotas = QStringLiteral("PLAN (N INDEX (IDXEMISSAO_NOTA_FISCAL))");
+
 double num(const db::Query& q, int i)
 {
     return q.field(i).isNull() ? 0.0 : q.field(i).asDouble();
@@ -45,8 +49,8 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
     PosicaoVenda p;
     TotaisPosicaoVenda& t = p.totais;
     {
-        db::Query q(tr, QStringLiteral("SELECT SUM(N.TOTAL_PRODUTO), SUM(N.TOTAL) FROM NOTA N WHERE %1")
-                            .arg(QLatin1String(notaContada)));
+        db::Query q(tr, QStringLiteral("SELECT SUM(N.TOTAL_PRODUTO), SUM(N.TOTAL) FROM NOTA N WHERE %1 %2")
+                            .arg(QLatin1String(notaContada), planoNotas));
         periodo(q, empresa, inicio, fim);
         q.open();
         t.produtoNota01 = SomarArredondado(0, num(q, 0), 2);
@@ -55,7 +59,7 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
     {
         db::Query q(tr, QStringLiteral("SELECT SUM(N.VALOR_ICMS), SUM(N.VALOR_IPI) FROM NOTA N WHERE N.EMPRESA = :EMPRESA "
                                        "AND N.EMISSAO >= :INICIO AND N.EMISSAO < :FIM "
-                                       "AND N.STATUS IN ('Faturada', 'NFE Autorizada') AND N.NOTA_ENTRADA = '1'"));
+                                       "AND N.STATUS IN ('Faturada', 'NFE Autorizada') AND N.NOTA_ENTRADA = '1' ") + planoNotas);
         periodo(q, empresa, inicio, fim);
         q.open();
         t.icms = SomarArredondado(0, num(q, 0), 2);
@@ -66,7 +70,7 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
         db::Query q(tr, QStringLiteral("SELECT N.COMISSAO, N.TOTAL_PRODUTO, N.TOTAL FROM NOTA N WHERE N.EMPRESA = :EMPRESA "
                                        "AND N.EMISSAO >= :INICIO AND N.EMISSAO < :FIM "
                                        "AND N.STATUS IN ('Faturada', 'NFE Autorizada') AND N.COMISSAO > 0 "
-                                       "AND N.TOTAL_PRODUTO > 0 AND N.TOTAL > 0"));
+                                       "AND N.TOTAL_PRODUTO > 0 AND N.TOTAL > 0 ") + planoNotas);
         periodo(q, empresa, inicio, fim);
         q.open();
         double soma = 0;
@@ -78,7 +82,7 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
     {
         db::Query q(tr, QStringLiteral("SELECT SUM(C.TOTAL_PRODUTO), SUM(C.TOTAL), SUM((C.TOTAL / 100) * C.COMISSAO) "
                                        "FROM CONTROLE_INTERNO C WHERE C.EMPRESA = :EMPRESA AND C.EMISSAO >= :INICIO "
-                                       "AND C.EMISSAO < :FIM"));
+                                       "AND C.EMISSAO < :FIM PLAN (C INDEX (IDXEMISSAO_CONTROLE_INTERNO))"));
         periodo(q, empresa, inicio, fim);
         q.open();
         t.produtoNota02 = SomarArredondado(0, num(q, 0), 2);

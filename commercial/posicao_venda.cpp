@@ -103,10 +103,11 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
                             "LEFT JOIN NATUREZA_OPERACAO NAT ON NAT.EMPRESA = N.EMPRESA AND NAT.CADASTRO = N.NATUREZA_OPERACAO "
                             "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO || '' = 'NF' AND R.EMISSAO >= :INICIO "
                             "AND R.EMISSAO < :FIM AND NAT.GERA_FATURAMENTO_OPERACIONAL = '2' "
+                            "PLAN JOIN (JOIN (R INDEX (IDXEMISSAO_RECEBER), N INDEX (PK_NOTA)), NAT INDEX (PK_NATUREZA_OPERACAO)) "
                             "UNION ALL "
                             "SELECT SUM((R.VENCIMENTO - R.EMISSAO) * R.VALOR), SUM(R.VALOR) FROM RECEBER R "
                             "WHERE R.EMPRESA = :EMPRESA AND R.DOCUMENTO || '' = 'CI' AND R.EMISSAO >= :INICIO "
-                            "AND R.EMISSAO < :FIM"));
+                            "AND R.EMISSAO < :FIM PLAN (R INDEX (IDXEMISSAO_RECEBER))"));
         periodo(q, empresa, inicio, fim);
         q.open();
         QList<ParcelaPrazo> parcelas;
@@ -129,7 +130,9 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
                                        "SUM(I.TOTAL), SUM(I.DESCONTO_ICMS), COUNT(I.NUMERO) FROM NOTA N "
                                        "LEFT JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA AND I.SERIE = N.SERIE AND I.NUMERO = N.NUMERO "
                                        "LEFT JOIN REFERENCIA R ON R.EMPRESA = I.EMPRESA AND R.REFERENCIA = I.REFERENCIA "
-                                       "WHERE %1 GROUP BY 1")
+                                       "WHERE %1 GROUP BY 1 "
+                                       "PLAN SORT (JOIN (JOIN (N INDEX (IDXEMISSAO_NOTA_FISCAL), I INDEX (PK_IT_NOTA)), "
+                                       "R INDEX (PK_REFERENCIA)))")
                             .arg(QLatin1String(notaContada)));
         periodo(q, empresa, inicio, fim);
         q.open();
@@ -147,7 +150,9 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
                                        "LEFT JOIN IT_CONTROLE_INTERNO I ON I.EMPRESA = C.EMPRESA AND I.NUMERO = C.NUMERO "
                                        "LEFT JOIN PRODUTO P ON P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO "
                                        "LEFT JOIN REFERENCIA R ON R.EMPRESA = P.EMPRESA AND R.REFERENCIA = P.REFERENCIA "
-                                       "WHERE C.EMPRESA = :EMPRESA AND C.EMISSAO >= :INICIO AND C.EMISSAO < :FIM GROUP BY 1"));
+                                       "WHERE C.EMPRESA = :EMPRESA AND C.EMISSAO >= :INICIO AND C.EMISSAO < :FIM GROUP BY 1 "
+                                       "PLAN SORT (JOIN (JOIN (JOIN (C INDEX (IDXEMISSAO_CONTROLE_INTERNO), "
+                                       "I INDEX (PK_IT_CONTROLE_INTERNO)), P INDEX (PK_PRODUTO)), R INDEX (PK_REFERENCIA)))"));
         periodo(q, empresa, inicio, fim);
         q.open();
         for (q.first(); !q.eof(); q.next()) {

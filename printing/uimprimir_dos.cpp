@@ -12,6 +12,7 @@
 #include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_compra.h"
 #include "printing/ficha_solicitacao_devolucao.h"
+#include "printing/ficha_representante.h"
 #include "printing/ficha_transportadora.h"
 #include "frames/menu_principal.h"
 #include "services/udm.h"
@@ -341,7 +342,10 @@ bool Tfrmimprimir_dos::btnficha_representanteClick()
 {
     if (assumido("btnficha_representante"))
         return true;
-    return naoDisponivel(QStringLiteral("Ficha do Representante"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    FichaRepresentante ficha(EmpresaAtual, NumeroDocumento);
+    return imprimirFicha(ficha, true, dono());
 }
 
 bool Tfrmimprimir_dos::btnficha_fornecedorClick()

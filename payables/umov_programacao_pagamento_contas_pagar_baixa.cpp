@@ -37,15 +37,15 @@ QString dia(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd
 
 QString OrdemColunaProgramacaoPagar(const QString& titulo)
 {
-    if (titulo == QLatin1String("Número"))
+    if (titulo == QStringLiteral("Número"))
         return QStringLiteral("ORDER BY P.NUMERO");
-    if (titulo == QLatin1String("Emissão"))
+    if (titulo == QStringLiteral("Emissão"))
         return QStringLiteral("ORDER BY P.EMISSAO");
-    if (titulo == QLatin1String("Descrição da Forma de Pagamento"))
+    if (titulo == QStringLiteral("Descrição da Forma de Pagamento"))
         return QStringLiteral("ORDER BY FP.DESCRICAO");
-    if (titulo == QLatin1String("Total"))
+    if (titulo == QStringLiteral("Total"))
         return QStringLiteral("ORDER BY TOTAL");
-    if (titulo == QLatin1String("Baixa"))
+    if (titulo == QStringLiteral("Baixa"))
         return QStringLiteral("ORDER BY P.DATA_BAIXA");
     return {};
 }

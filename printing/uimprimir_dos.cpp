@@ -12,6 +12,7 @@
 #include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_compra.h"
 #include "printing/ficha_solicitacao_devolucao.h"
+#include "printing/ficha_solicitacao_ordem_compra.h"
 #include "printing/ficha_transportadora.h"
 #include "frames/menu_principal.h"
 #include "services/udm.h"
@@ -279,7 +280,10 @@ bool Tfrmimprimir_dos::btnsolicitacao_ordem_compraClick()
 {
     if (assumido("btnsolicitacao_ordem_compra"))
         return true;
-    return naoDisponivel(QStringLiteral("Solicit. Ordem Compra"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    ImprimirSolicitacaoOrdemCompra(EmpresaAtual, NumeroDocumento, dono());
+    return true;
 }
 
 bool Tfrmimprimir_dos::btnsolicitacao_devolucaoClick()

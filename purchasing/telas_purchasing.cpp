@@ -8,6 +8,7 @@
 #include "purchasing/ucons_solicitacao_devolucao.h"
 #include "purchasing/umov_ordem_compra.h"
 #include "purchasing/umov_solicitacao_devolucao.h"
+#include "purchasing/umov_solicitacao_ordem_compra.h"
 #include "purchasing/umov_cotacao.h"
 #include "purchasing/umov_cotacao_preco.h"
 #include "purchasing/umov_pedido_compra.h"
@@ -25,4 +26,5 @@ void RegistrarTelasPurchasing()
     RegistrarFormulario<Tfrmcons_ordem_compra>(QStringLiteral("Tfrmcons_ordem_compra"));
     RegistrarFormulario<Tfrmmov_solicitacao_devolucao>(QStringLiteral("Tfrmmov_solicitacao_devolucao"));
     RegistrarFormulario<Tfrmcons_solicitacao_devolucao>(QStringLiteral("Tfrmcons_solicitacao_devolucao"));
+    RegistrarFormulario<Tfrmmov_solicitacao_ordem_compra>(QStringLiteral("Tfrmmov_solicitacao_ordem_compra"));
 }

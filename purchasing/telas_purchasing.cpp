@@ -9,6 +9,7 @@
 #include "purchasing/umov_ordem_compra.h"
 #include "purchasing/umov_solicitacao_devolucao.h"
 #include "purchasing/umov_solicitacao_ordem_compra.h"
+#include "purchasing/urel_mapa_solicitacao_compra_por_estrutura.h"
 #include "purchasing/umov_cotacao.h"
 #include "purchasing/umov_cotacao_preco.h"
 #include "purchasing/umov_pedido_compra.h"
@@ -27,4 +28,6 @@ void RegistrarTelasPurchasing()
     RegistrarFormulario<Tfrmmov_solicitacao_devolucao>(QStringLiteral("Tfrmmov_solicitacao_devolucao"));
     RegistrarFormulario<Tfrmcons_solicitacao_devolucao>(QStringLiteral("Tfrmcons_solicitacao_devolucao"));
     RegistrarFormulario<Tfrmmov_solicitacao_ordem_compra>(QStringLiteral("Tfrmmov_solicitacao_ordem_compra"));
+    RegistrarFormulario<Tfrmrel_mapa_solicitacao_compra_por_estrutura>(
+        QStringLiteral("Tfrmrel_mapa_solicitacao_compra_por_estrutura"));
 }

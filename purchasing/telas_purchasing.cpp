@@ -8,6 +8,7 @@
 #include "purchasing/ucons_solicitacao_devolucao.h"
 #include "purchasing/umov_ordem_compra.h"
 #include "purchasing/umov_solicitacao_devolucao.h"
+#include "purchasing/umov_orcamento_compra_estrutura_material.h"
 #include "purchasing/umov_solicitacao_ordem_compra.h"
 #include "purchasing/urel_mapa_solicitacao_compra_por_estrutura.h"
 #include "purchasing/umov_cotacao.h"
@@ -28,6 +29,8 @@ void RegistrarTelasPurchasing()
     RegistrarFormulario<Tfrmmov_solicitacao_devolucao>(QStringLiteral("Tfrmmov_solicitacao_devolucao"));
     RegistrarFormulario<Tfrmcons_solicitacao_devolucao>(QStringLiteral("Tfrmcons_solicitacao_devolucao"));
     RegistrarFormulario<Tfrmmov_solicitacao_ordem_compra>(QStringLiteral("Tfrmmov_solicitacao_ordem_compra"));
+    RegistrarFormulario<Tfrmmov_orcamento_compra_estrutura_material>(
+        QStringLiteral("Tfrmmov_orcamento_compra_estrutura_material"));
     RegistrarFormulario<Tfrmrel_mapa_solicitacao_compra_por_estrutura>(
         QStringLiteral("Tfrmrel_mapa_solicitacao_compra_por_estrutura"));
 }

@@ -11,6 +11,7 @@
 #include "printing/ficha_ordem_producao.h"
 #include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_compra.h"
+#include "printing/ficha_orcamento_compra_montagem.h"
 #include "printing/ficha_solicitacao_devolucao.h"
 #include "printing/ficha_solicitacao_ordem_compra.h"
 #include "printing/ficha_transportadora.h"
@@ -300,7 +301,10 @@ bool Tfrmimprimir_dos::btnorcamento_compra_montagemClick()
 {
     if (assumido("btnorcamento_compra_montagem"))
         return true;
-    return naoDisponivel(QStringLiteral("Orçam. Compra Montagem"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    ImprimirOrcamentoCompraMontagem(EmpresaAtual, NumeroDocumento, dono());
+    return true;
 }
 
 namespace {

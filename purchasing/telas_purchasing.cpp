@@ -8,7 +8,9 @@
 #include "purchasing/ucons_solicitacao_devolucao.h"
 #include "purchasing/umov_ordem_compra.h"
 #include "purchasing/umov_solicitacao_devolucao.h"
+#include "purchasing/ucons_orcamento_montagem_compras.h"
 #include "purchasing/umov_orcamento_compra_estrutura_material.h"
+#include "purchasing/umov_orcamento_montagem_compras.h"
 #include "purchasing/umov_solicitacao_ordem_compra.h"
 #include "purchasing/urel_mapa_solicitacao_compra_por_estrutura.h"
 #include "purchasing/umov_cotacao.h"
@@ -31,6 +33,8 @@ void RegistrarTelasPurchasing()
     RegistrarFormulario<Tfrmmov_solicitacao_ordem_compra>(QStringLiteral("Tfrmmov_solicitacao_ordem_compra"));
     RegistrarFormulario<Tfrmmov_orcamento_compra_estrutura_material>(
         QStringLiteral("Tfrmmov_orcamento_compra_estrutura_material"));
+    RegistrarFormulario<Tfrmmov_orcamento_montagem_compras>(QStringLiteral("Tfrmmov_orcamento_montagem_compras"));
+    RegistrarFormulario<Tfrmcons_orcamento_montagem_compras>(QStringLiteral("Tfrmcons_orcamento_montagem_compras"));
     RegistrarFormulario<Tfrmrel_mapa_solicitacao_compra_por_estrutura>(
         QStringLiteral("Tfrmrel_mapa_solicitacao_compra_por_estrutura"));
 }

@@ -12,6 +12,7 @@
 #include "purchasing/umov_orcamento_compra_estrutura_material.h"
 #include "purchasing/umov_orcamento_montagem_compras.h"
 #include "purchasing/umov_solicitacao_ordem_compra.h"
+#include "purchasing/urel_mapa_orcamento_consumo_materia_prima.h"
 #include "purchasing/urel_mapa_solicitacao_compra_por_estrutura.h"
 #include "purchasing/umov_cotacao.h"
 #include "purchasing/umov_cotacao_preco.h"
@@ -35,6 +36,8 @@ void RegistrarTelasPurchasing()
         QStringLiteral("Tfrmmov_orcamento_compra_estrutura_material"));
     RegistrarFormulario<Tfrmmov_orcamento_montagem_compras>(QStringLiteral("Tfrmmov_orcamento_montagem_compras"));
     RegistrarFormulario<Tfrmcons_orcamento_montagem_compras>(QStringLiteral("Tfrmcons_orcamento_montagem_compras"));
+    RegistrarFormulario<Tfrmrel_mapa_orcamento_consumo_materia_prima>(
+        QStringLiteral("Tfrmrel_mapa_orcamento_consumo_materia_prima"));
     RegistrarFormulario<Tfrmrel_mapa_solicitacao_compra_por_estrutura>(
         QStringLiteral("Tfrmrel_mapa_solicitacao_compra_por_estrutura"));
 }

@@ -1,11 +1,23 @@
 // Purchase requests: the typing rules of an item, the checks of a stored
 // item, the last purchases of a material, the deletion of a request, the
 // shortages of a production order and the carry-over of pending items.
+#include "frames/relatorio_base.h"
+#include "platform/ui/table_model.h"
+#include "printing/ficha_solicitacao_ordem_compra.h"
 #include "purchasing/solicitacao_ordem_compra.h"
+#include "purchasing/telas_purchasing.h"
 #include "purchasing/tests/fixtura_pedido_compra.h"
+#include "purchasing/urel_mapa_solicitacao_compra_por_estrutura.h"
 #include "tests/support/dinheiro_teste.h"
+#include "tests/support/pdf_teste.h"
+#include "tests/support/scripted_dialogs.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
 
 namespace solicitacao {
 namespace {
@@ -340,6 +352,110 @@ TEST_P(Solicitacao, NovaSolicitacaoComOsPendentes)
     EXPECT_EQ(ler(QStringLiteral("SELECT USUARIO_SISTEMA FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E AND NUMERO = 9"),
                   {{"E", EmpresaAtual}}),
               QStringLiteral("1"));
+}
+
+// The map: the current company's items unless another company the user may
+// open the screen in is chosen; a structure selects exactly its branch; a
+// row of another company opens nothing.
+TEST_P(Solicitacao, MapaPorEmpresaEstruturaEStatus)
+{
+    UsuarioAtual = 1;
+    const int empresa = EmpresaAtual;
+    const int outra = proximaEmpresa();
+    for (int e : {empresa, outra})
+        executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, :I)",
+                 {{"E", e}, {"I", QStringLiteral("EMPRESA %1").arg(e)}});
+    executar("UPDATE PRODUTO SET ESTRUTURA = '01.02.01.001' WHERE EMPRESA = :E AND CADASTRO = 6", {{"E", empresa}});
+    executar("UPDATE PRODUTO SET ESTRUTURA = '02.01.01.001' WHERE EMPRESA = :E AND CADASTRO = 7", {{"E", empresa}});
+    executar("INSERT INTO ESTRUTURA_MATERIA_PRIMA (EMPRESA, CADASTRO, DESCRICAO, TIPO, INATIVO) "
+             "VALUES (:E, '01.02.  .   ', 'CHAPAS', 'Sintético', '1')", {{"E", empresa}});
+    solicitacao(1);
+    pendente(1, 1, 5, 1);
+    pendente(1, 2, 6, 2);
+    pendente(1, 3, 7, 3, QString(), "Entregue");
+    executar("INSERT INTO SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, EMISSAO) VALUES (:E, 4, '2026-12-01')", {{"E", outra}});
+    executar("INSERT INTO IT_SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, STATUS_ORDEM_COMPRA) "
+             "VALUES (:E, 4, 1, 5, 9, 'Pendente')", {{"E", outra}});
+    RegistrarTelasPurchasing();
+    concederAcesso({QStringLiteral("frmrel_mapa_solicitacao_compra_por_estrutura")});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmrel_mapa_solicitacao_compra_por_estrutura mapa;
+    const auto materiais = [&mapa] {
+        QStringList r;
+        auto* m = static_cast<ui::DataTableModel*>(mapa.dbsolicitacao->model());
+        for (int i = 0; m && i < m->rowCount(); ++i)
+            r << m->value(i, QStringLiteral("MATERIA_PRIMA")).toString();
+        return r;
+    };
+    mapa.Filtrar();
+    EXPECT_EQ(materiais(), (QStringList{QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7")}));
+    mapa.cbestrutura->setChecked(true);
+    mapa.edtestrutura->definir(QStringLiteral("01.02.  .   "), QStringLiteral("CHAPAS"));
+    mapa.Filtrar();
+    EXPECT_EQ(materiais(), QStringList{QStringLiteral("6")});
+    EXPECT_TRUE(FiltroRelatorio1.contains(QStringLiteral("Estrutura do Material ==>")));
+    mapa.cbestrutura->setChecked(false);
+    mapa.cbstatus->setChecked(true);
+    mapa.cbstatus_solicitacao->setCurrentText(QStringLiteral("Entregue"));
+    mapa.Filtrar();
+    EXPECT_EQ(materiais(), QStringList{QStringLiteral("7")});
+    mapa.cbstatus->setChecked(false);
+
+    // Another company: refused until the user may open the map there.
+    mapa.cbempresa->setChecked(true);
+    mapa.edtempresa->buscar(outra);
+    dialogos.answerOk();
+    EXPECT_THROW(mapa.Filtrar(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar..."));
+    EmpresaAtual = outra;
+    concederAcesso({QStringLiteral("frmrel_mapa_solicitacao_compra_por_estrutura")});
+    EmpresaAtual = empresa;
+    mapa.Filtrar();
+    ASSERT_EQ(materiais(), QStringList{QStringLiteral("5")});
+    mapa.dbsolicitacao->setCurrentIndex(mapa.dbsolicitacao->model()->index(0, 0));
+    dialogos.answerOk();
+    mapa.AbrirSolicitacao();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Esta solicitação pertence à empresa %1.").arg(outra));
+}
+
+// A production order's shortages imported into a request, carried over
+// into a new one, listed by the map and printed.
+TEST_P(Solicitacao, FaltasImportadasTransportadasListadasEImpressas)
+{
+    UsuarioAtual = 1;
+    executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'METALURGICA TESTE')", {{"E", EmpresaAtual}});
+    ordemProducao();
+    solicitacao(1);
+    const ResultadoImportacao importadas = ImportarFaltas(banco, EmpresaAtual, 1, 50);
+    ASSERT_EQ(importadas.importadas.size(), 3);
+    const ResultadoNovaSolicitacao nova = GerarNovaSolicitacao(banco, EmpresaAtual, 1, QDate(2026, 12, 14));
+    ASSERT_EQ(nova.numero, 2);
+    EXPECT_EQ(nova.itens, 3);
+
+    RegistrarTelasPurchasing();
+    concederAcesso({QStringLiteral("frmrel_mapa_solicitacao_compra_por_estrutura")});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmrel_mapa_solicitacao_compra_por_estrutura mapa;
+    mapa.cbstatus->setChecked(true);
+    mapa.cbstatus_solicitacao->setCurrentText(QStringLiteral("Pendente"));
+    mapa.Filtrar();
+    auto* m = static_cast<ui::DataTableModel*>(mapa.dbsolicitacao->model());
+    ASSERT_EQ(m->rowCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(m->value(i, QStringLiteral("NUMERO")).toInt(), 2);
+
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("solicitacao.pdf"));
+    FichaSolicitacaoOrdemCompra ficha(EmpresaAtual, 2, true);
+    ASSERT_TRUE(ficha.encontrado());
+    ASSERT_TRUE(ficha.relatorio().savePdf(pdf));
+    const QString texto = pdfteste::textoPdf(pdf);
+    for (const char* esperado : {"Solicitação da Ordem de Compra", "METALURGICA TESTE", "COMP 5", "COMP 6", "COMP 7",
+                                 "Pendente", "5,000", "3,63", "2,000"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // The request the items came from prints nothing pending any more.
+    FichaSolicitacaoOrdemCompra origem(EmpresaAtual, 1, true);
+    EXPECT_FALSE(origem.encontrado());
 }
 
 KELMARIS_ON_BOTH_ENGINES(Solicitacao);

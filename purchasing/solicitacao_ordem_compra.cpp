@@ -273,15 +273,20 @@ void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq)
     tr.commit();
 }
 
+void ExcluirItensSolicitacao(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("DELETE FROM IT_SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    compras::Chave(q, empresa, numero);
+    q.execute();
+}
+
 void ExcluirSolicitacao(const db::Database& banco, int empresa, int numero)
 {
     db::Transaction tr(banco);
-    for (const char* sql : {"DELETE FROM IT_SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO",
-                            "DELETE FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"}) {
-        db::Query q(tr, QString::fromLatin1(sql));
-        compras::Chave(q, empresa, numero);
-        q.execute();
-    }
+    ExcluirItensSolicitacao(tr, empresa, numero);
+    db::Query q(tr, QStringLiteral("DELETE FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    compras::Chave(q, empresa, numero);
+    q.execute();
     tr.commit();
 }
 

@@ -78,6 +78,8 @@ struct ResultadoItem {
 };
 ResultadoItem GravarItem(const db::Database& banco, Item& item);
 void ExcluirItem(const db::Database& banco, int empresa, int numero, int seq);
+// The request's items, in the caller's transaction (deleted with the header).
+void ExcluirItensSolicitacao(db::Transaction& tr, int empresa, int numero);
 // The request and its items, together.
 void ExcluirSolicitacao(const db::Database& banco, int empresa, int numero);
 

@@ -516,6 +516,12 @@ bool Tfrmmov_solicitacao_ordem_compra::verificarCampos()
     return true;
 }
 
+void Tfrmmov_solicitacao_ordem_compra::excluirDetalhes(db::Transaction& tr)
+{
+    dbmateria_prima->cancelar();
+    solicitacao::ExcluirItensSolicitacao(tr, EmpresaAtual, numeroMostrado());
+}
+
 void Tfrmmov_solicitacao_ordem_compra::registroCarregado()
 {
     const int n = gravada() ? numeroMostrado() : 0;

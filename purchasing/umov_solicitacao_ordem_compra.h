@@ -52,6 +52,7 @@ public:
 
 protected:
     bool verificarCampos() override;
+    void excluirDetalhes(db::Transaction& tr) override;
     void registroCarregado() override;
     void aposGravar(const QVariant& codigo) override;
     void iniciarRegistro() override;

@@ -101,10 +101,10 @@ TEST_P(OrcamentoCompra, GravarNovoEExcluir)
     GravarOrcamento(banco, EmpresaAtual, 2026, {dois, um}, QDate(2026, 12, 14));
     // Saved again: the rows are replaced, numbered from 1.
     GravarOrcamento(banco, EmpresaAtual, 2026, {dois, um}, QDate(2026, 12, 14));
-    EXPECT_EQ(ler(QStringLiteral("SELECT LIST(SEQ || ':' || TRIM(ESTRUTURA_MATERIAL) || ':' || TOTAL_PREVISTO, ' ') FROM "
+    EXPECT_EQ(ler(QStringLiteral("SELECT LIST(SEQ || ':' || TRIM(ESTRUTURA_MATERIAL) || ':' || CAST(TOTAL_PREVISTO AS NUMERIC(18, 2)), ' ') FROM "
                                  "(SELECT * FROM IT_ORCAMENTO_COMPRA_ESTRUTURA WHERE EMPRESA = :E AND NUMERO = 2026 ORDER BY SEQ)"),
                   {{"E", EmpresaAtual}}),
-              QStringLiteral("1:02.  .  .:12.01 2:01.  .  .:100"));
+              QStringLiteral("1:02.  .  .:12.01 2:01.  .  .:100.00"));
     // A group no longer synthetic is left out when the budget is read.
     executar("UPDATE ESTRUTURA_MATERIA_PRIMA SET TIPO = 'Analítico' WHERE EMPRESA = :E AND CADASTRO = '02.  .  .   '",
              {{"E", EmpresaAtual}});

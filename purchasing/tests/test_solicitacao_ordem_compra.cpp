@@ -207,7 +207,7 @@ TEST_P(Solicitacao, NumeracaoEConferenciaDosItens)
         {70, ""},
     };
     for (const auto& c : pedidos) {
-        const ResultadoItem r = item(3, 6, 1, c.pedido, c.pedido == 70 ? 4 : 0);
+        const ResultadoItem r = item(3, 6, 1, c.pedido, c.pedido == 0 ? 0 : 4);
         EXPECT_EQ(r.mensagem, QString::fromUtf8(c.mensagem)) << c.pedido;
         EXPECT_EQ(r.gravado, QByteArray(c.mensagem).isEmpty()) << c.pedido;
     }

@@ -41,17 +41,21 @@ std::optional<Estrutura> LerGrupo(db::Transaction& tr, int empresa, const QStrin
 
 QHash<QString, Meses> RealizadoDoAno(db::Transaction& tr, int empresa, int ano)
 {
-    // One pass over the year's invoices, grouped by structure group and month.
+    // The year's invoices of natures that count drive the read (by receipt
+    // date), their items are summed per material and month first, and only
+    // those sums meet the materials' groups. "+ 0" keeps the engine from
+    // reading every item of the company by the material index instead.
     db::Query q(tr, QStringLiteral(
-                        "SELECT SUBSTRING(M.ESTRUTURA FROM 1 FOR 3) AS M_ESTRUTURA, "
-                        "EXTRACT(MONTH FROM E.RECEBIMENTO) AS MES, "
-                        "SUM(COALESCE(I.TOTAL, 0) + COALESCE(I.VALOR_IPI, 0)) AS VALOR_REALIZADO "
-                        "FROM ENTRADA E "
-                        "JOIN IT_ENTRADA I ON I.EMPRESA = E.EMPRESA AND I.NUMERO = E.NUMERO "
-                        "JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = I.MATERIA_PRIMA "
+                        "SELECT SUBSTRING(M.ESTRUTURA FROM 1 FOR 3) AS M_ESTRUTURA, X.MES, "
+                        "SUM(X.VALOR) AS VALOR_REALIZADO FROM ("
+                        "SELECT I.MATERIA_PRIMA, E.MES, SUM(COALESCE(I.TOTAL, 0) + COALESCE(I.VALOR_IPI, 0)) AS VALOR "
+                        "FROM (SELECT E.EMPRESA, E.NUMERO, EXTRACT(MONTH FROM E.RECEBIMENTO) AS MES FROM ENTRADA E "
                         "JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = E.EMPRESA AND NA.CADASTRO = E.NATUREZA "
                         "WHERE E.EMPRESA = :EMPRESA AND E.RECEBIMENTO >= :INICIO AND E.RECEBIMENTO < :FIM "
-                        "AND NA.GERA_FATURAMENTO_OPERACIONAL = '2' "
+                        "AND NA.GERA_FATURAMENTO_OPERACIONAL = '2') E "
+                        "JOIN IT_ENTRADA I ON I.NUMERO = E.NUMERO + 0 WHERE I.EMPRESA = :EMPRESA "
+                        "GROUP BY 1, 2) X "
+                        "JOIN PRODUTO M ON M.EMPRESA = :EMPRESA AND M.CADASTRO = X.MATERIA_PRIMA "
                         "GROUP BY 1, 2 ORDER BY 1, 2"));
     q.setInt(QStringLiteral("EMPRESA"), empresa);
     q.setDateTime(QStringLiteral("INICIO"), QDateTime(QDate(ano, 1, 1), QTime()));

@@ -172,12 +172,9 @@ QVariant TextoOuNulo(const QString& t)
     return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
-void InserirItem(db::Transaction& tr, const Item& item)
+// The item's columns, for its insert and its update.
+void VincularItem(db::Query& q, const Item& item)
 {
-    db::Query q(tr, QStringLiteral(
-                        "INSERT INTO IT_SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, "
-                        "DESCRICAO_MATERIA_PRIMA, UNIDADE_MATERIA_PRIMA, QUANTIDADE, STATUS_ORDEM_COMPRA, "
-                        "NUMERO_PEDIDO_COMPRA, OBSERVACAO) VALUES (:EMPRESA, :NUMERO, :SEQ, :M, :D, :U, :Q, :S, :P, :O)"));
     compras::Chave(q, item.empresa, item.numero);
     q.setInt(QStringLiteral("SEQ"), item.seq);
     q.setInt(QStringLiteral("M"), item.materiaPrima);
@@ -187,6 +184,15 @@ void InserirItem(db::Transaction& tr, const Item& item)
     q.setString(QStringLiteral("S"), item.status);
     q.setValue(QStringLiteral("P"), item.pedidoCompra > 0 ? QVariant(item.pedidoCompra) : QVariant());
     q.setValue(QStringLiteral("O"), TextoOuNulo(item.observacao.left(100)));
+}
+
+void InserirItem(db::Transaction& tr, const Item& item)
+{
+    db::Query q(tr, QStringLiteral(
+                        "INSERT INTO IT_SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, "
+                        "DESCRICAO_MATERIA_PRIMA, UNIDADE_MATERIA_PRIMA, QUANTIDADE, STATUS_ORDEM_COMPRA, "
+                        "NUMERO_PEDIDO_COMPRA, OBSERVACAO) VALUES (:EMPRESA, :NUMERO, :SEQ, :M, :D, :U, :Q, :S, :P, :O)"));
+    VincularItem(q, item);
     q.execute();
 }
 
@@ -234,15 +240,7 @@ ResultadoItem GravarItem(const db::Database& banco, Item& item)
                             "UNIDADE_MATERIA_PRIMA = :U, QUANTIDADE = :Q, STATUS_ORDEM_COMPRA = :S, "
                             "NUMERO_PEDIDO_COMPRA = :P, OBSERVACAO = :O "
                             "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
-        compras::Chave(q, item.empresa, item.numero);
-        q.setInt(QStringLiteral("SEQ"), item.seq);
-        q.setInt(QStringLiteral("M"), item.materiaPrima);
-        q.setValue(QStringLiteral("D"), TextoOuNulo(item.descricao.left(120)));
-        q.setValue(QStringLiteral("U"), TextoOuNulo(item.unidade.left(3)));
-        q.setDouble(QStringLiteral("Q"), item.quantidade);
-        q.setString(QStringLiteral("S"), item.status);
-        q.setValue(QStringLiteral("P"), item.pedidoCompra > 0 ? QVariant(item.pedidoCompra) : QVariant());
-        q.setValue(QStringLiteral("O"), TextoOuNulo(item.observacao.left(100)));
+        VincularItem(q, item);
         q.execute();
     } else {
         // Another station may store the same number first: drawn again once.

@@ -8,6 +8,7 @@
 #include "platform/ui/dialogs.h"
 #include "printing/uimprimir_dos.h"
 #include "printing/uimprimir_dos_cliente.h"
+#include "purchasing/coluna_material.h"
 #include "purchasing/leitura_registro.h"
 #include "purchasing/solicitacao_ordem_compra.h"
 #include "services/funcoes_texto.h"
@@ -289,29 +290,10 @@ void Tfrmmov_solicitacao_ordem_compra::montarItens()
             return QColor(0, 128, 0);
         return QColor(Qt::red);
     });
-    g->colunaCodigo(
-        QStringLiteral("MATERIA_PRIMA"),
-        [this] {
-            PedidoPesquisa p;
-            p.modo = QStringLiteral("n");
-            p.filtro.tipo = QStringLiteral("Material");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-            }
-            if (r.escolheu())
-                aplicarMaterial(r.codigo);
-            return QString();
-        },
-        [this] {
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
-            }
-            TelaAtual = CodigoTelaSistema(telaSolicitacao);
-            return QString();
-        });
+    PedidoPesquisa material;
+    material.modo = QStringLiteral("n");
+    material.filtro.tipo = QStringLiteral("Material");
+    ColunaMaterialCompra(*g, *this, telaSolicitacao, material, [this](int codigo) { aplicarMaterial(codigo); });
     g->colunaCodigo(
         QStringLiteral("NUMERO_PEDIDO_COMPRA"),
         [this] {

@@ -38,7 +38,7 @@ Tfrmrel_mapa_orcamento_consumo_materia_prima::Tfrmrel_mapa_orcamento_consumo_mat
     edtcliente = adicionarCodigo(QStringLiteral("cliente"), QStringLiteral("nome_cliente"), cadastros::cliente(),
                                  QStringLiteral("Cliente"), QStringLiteral("Razão Social / Nome do Cliente"));
     cbstatus = adicionarCaixa(QStringLiteral("cbstatus"), QStringLiteral("Status do Orçamento"), false);
-    cbstatus_orcamento = adicionarCombo(QStringLiteral("cbstatus_orcamento"), QStringLiteral("Status"),
+    cbstatus_orcamento = adicionarCombo(QStringLiteral("cbstatus_orcamento"), QString(),
                                         {QStringLiteral("Aprovado"), QStringLiteral("Cancelado"),
                                          QStringLiteral("Negócio Perdido"), QStringLiteral("Pendente")},
                                         3);

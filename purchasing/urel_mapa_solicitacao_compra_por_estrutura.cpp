@@ -52,7 +52,7 @@ Tfrmrel_mapa_solicitacao_compra_por_estrutura::Tfrmrel_mapa_solicitacao_compra_p
                                         TamanhoChaveEstruturaMateriaPrima, QStringLiteral("Estrutura do Material"),
                                         QStringLiteral("Descrição da Estrutura"));
     cbstatus = adicionarCaixa(QStringLiteral("cbstatus"), QStringLiteral("Status da Solicitação"), false);
-    cbstatus_solicitacao = adicionarCombo(QStringLiteral("cbstatus_solicitacao"), QStringLiteral("Status"),
+    cbstatus_solicitacao = adicionarCombo(QStringLiteral("cbstatus_solicitacao"), QString(),
                                           {QStringLiteral("Pendente"), QStringLiteral("Autorizado"),
                                            QStringLiteral("Entregue"), QStringLiteral("Cancelado")},
                                           0);

@@ -130,7 +130,7 @@ void indicesDaGrade(Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo& tela)
 void empresaDoMaterial(Tfrmrel_materia_prima_resumido& tela, int empresa)
 {
     tela.cbempresa->setChecked(true);
-    tela.edtempresa->definir(QString::number(empresa), QString());
+    tela.edtempresa->buscar(empresa);
 }
 
 } // namespace

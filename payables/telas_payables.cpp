@@ -11,7 +11,6 @@
 #include "payables/umov_contas_pagar_baixa_titulo.h"
 #include "payables/ucons_contas_pagar_programacao_pagamento.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_cheque_emitido.h"
-#include "payables/umov_contas_pagar_opcao_filtro.h"
 #include "payables/umov_programacao_pagamento_contas_pagar.h"
 #include "payables/umov_programacao_pagamento_contas_pagar_baixa.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_cheque_recebido.h"
@@ -41,7 +40,6 @@ void RegistrarTelasPayables()
     RegistrarFormulario<Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido>(
         QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido"));
     RegistrarFormulario<Tfrmmov_contas_pagar_filtro>(QStringLiteral("Tfrmmov_contas_pagar_filtro"));
-    RegistrarFormulario<Tfrmmov_contas_pagar_opcao_filtro>(QStringLiteral("Tfrmmov_contas_pagar_opcao_filtro"));
     RegistrarFormulario<Tfrmmov_programacao_pagamento_contas_pagar>(
         QStringLiteral("Tfrmmov_programacao_pagamento_contas_pagar"));
     RegistrarFormulario<Tfrmcons_contas_pagar_programacao_pagamento>(

@@ -11,6 +11,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 
+#include <QTimer>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -79,7 +80,8 @@ void Tfrmcons_contas_pagar_programacao_pagamento::screenShown()
     marcados_.clear();
     filtrar();
     if (titulos_.isEmpty()) {
-        close();
+        // Closed once the opening is over, as a modal screen needs.
+        QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
     DBGrid1->setFocus();

@@ -1,4 +1,5 @@
 #include "payables/umov_contas_pagar.h"
+#include "payables/umov_contas_pagar_opcao_filtro.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -281,7 +282,9 @@ void TfrmListaContasPagar::opcoesFiltro()
     FiltroPesquisa.limpar();
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
-        AbrirFormulario(QStringLiteral("Tfrmmov_contas_pagar_opcao_filtro"), nullptr, true);
+        // The filter options belong to this list: no screen of the catalogue.
+        Tfrmmov_contas_pagar_opcao_filtro opcoes;
+        opcoes.exec();
     }
     TituloTelaAtiva = windowTitle();
     filtro_ = FiltroPesquisa;

@@ -15,6 +15,7 @@
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
 
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -174,7 +175,9 @@ bool Tfrmmov_programacao_pagamento_contas_pagar_baixa::escolherConta()
 void Tfrmmov_programacao_pagamento_contas_pagar_baixa::screenShown()
 {
     if (!escolherConta()) {
-        close();
+        // Closed once the opening is over: a screen shown modally would
+        // otherwise wait for a close that came before its loop.
+        QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
     AbrirParametrosEmpresa();

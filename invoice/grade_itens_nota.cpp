@@ -1167,7 +1167,7 @@ void ConfigurarGradeItens(GradeDetalhe& grade, NotaFiscalVenda& nota)
             pedido.indiceNome = QStringLiteral("IDXREFERENCIA_LOTE");
             pedido.modo = QStringLiteral("n");
             pedido.texto = p.referencia;
-            pedido.filtro.tipo = p.referencia;
+            pedido.filtro.condicoes = {{QStringLiteral("REFERENCIA"), QStringLiteral("="), p.referencia}};
             RespostaPesquisa r;
             {
                 RestaurarTelaAtiva restaurar{grade.window()->windowTitle()};

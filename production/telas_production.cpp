@@ -1,17 +1,23 @@
 #include "production/telas_production.h"
 
 #include "frames/formularios.h"
+#include "production/atualizacao_producao.h"
+#include "production/ucad_desenho_producao.h"
+#include "production/ucad_maquina.h"
 #include "production/ucad_processo_producao.h"
 #include "production/ucad_setor_producao.h"
 #include "production/ucons_desenho_producao.h"
 #include "production/ucons_lote_producao.h"
+#include "production/ucons_maquina.h"
 #include "production/ucons_ordem_producao.h"
 #include "production/ucons_processo_producao.h"
+#include "production/ucons_produto_programacao_lote.h"
 #include "production/ucons_setor_producao.h"
 #include "production/umov_programacao_lote.h"
 
 void RegistrarTelasProduction()
 {
+    RegistrarAtualizacaoProduction();
     RegistrarFormulario<Tfrmcons_desenho_producao>(QStringLiteral("Tfrmcons_desenho_producao"));
     RegistrarFormulario<Tfrmcons_setor_producao>(QStringLiteral("Tfrmcons_setor_producao"));
     RegistrarFormulario<Tfrmcad_setor_producao>(QStringLiteral("Tfrmcad_setor_producao"));
@@ -20,4 +26,8 @@ void RegistrarTelasProduction()
     RegistrarFormulario<Tfrmcons_lote_producao>(QStringLiteral("Tfrmcons_lote_producao"));
     RegistrarFormulario<Tfrmcons_ordem_producao>(QStringLiteral("Tfrmcons_ordem_producao"));
     RegistrarFormulario<Tfrmmov_programacao_lote>(QStringLiteral("Tfrmmov_programacao_lote"));
+    RegistrarFormulario<Tfrmcad_desenho_producao>(QStringLiteral("Tfrmcad_desenho_producao"));
+    RegistrarFormulario<Tfrmcad_maquina>(QStringLiteral("Tfrmcad_maquina"));
+    RegistrarFormulario<Tfrmcons_maquina>(QStringLiteral("Tfrmcons_maquina"));
+    RegistrarFormulario<Tfrmcons_produto_programacao_lote>(QStringLiteral("Tfrmcons_produto_programacao_lote"));
 }

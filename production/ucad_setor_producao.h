@@ -9,4 +9,7 @@ public:
     explicit Tfrmcad_setor_producao(QWidget* parent = nullptr);
 
     ui::DataLineEdit* edtordem = nullptr;
+
+protected:
+    void valoresPadrao(db::RecordSet& registro) override;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The production drawings of the company, by description; the chosen
-// drawing's code comes back as text in TextoPesquisa (and in CodigoSelecionado).
+// The production drawings of the company, by description or code; the
+// chosen drawing's code (text) comes back in TextoPesquisa.
 #include "frames/utela_cons_base.h"
 
 class Tfrmcons_desenho_producao : public TfrmTela_Cons_Nome {
@@ -9,7 +9,4 @@ public:
     static DeclaracaoConsulta declaracao();
 
     explicit Tfrmcons_desenho_producao(QWidget* parent = nullptr);
-
-protected:
-    void aoEscolher() override;
 };

@@ -6,7 +6,7 @@ DeclaracaoConsulta declaracaoConsultaProcessoProducao()
 {
     DeclaracaoConsulta d = TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("PROCESSO_PRODUCAO"));
     d.titulo = QStringLiteral("Consulta dos Processos de Produção...");
-    d.colunas[1].titulo = QStringLiteral("Descrição do Processo");
+    d.colunas[1].titulo = QStringLiteral("Descrição do Processo de Produção");
     return d;
 }
 

@@ -4,8 +4,8 @@ DeclaracaoConsulta Tfrmcons_setor_producao::declaracao()
 {
     DeclaracaoConsulta d = TfrmTela_Cons_Nome::declaracaoTabela(QStringLiteral("SETOR"));
     d.titulo = QStringLiteral("Consulta dos Setores de Produção...");
-    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Setor"), 60},
-                 {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Setor"), 340},
+    d.colunas = {{QStringLiteral("CADASTRO"), QStringLiteral("Cadastro"), 60},
+                 {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição do Setor de Produção"), 340},
                  {QStringLiteral("ORDEM"), QStringLiteral("Ordem"), 60, Qt::AlignRight | Qt::AlignVCenter}};
     d.chaveTexto = true;
     d.tamanhoPesquisaCodigo = 2;

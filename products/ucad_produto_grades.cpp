@@ -339,11 +339,8 @@ void Tfrmcad_produto::montarDesenhos(QWidget* pagina)
         RestaurarTelaAtiva restaurar{windowTitle()};
         const RespostaPesquisa r =
             Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_desenho_producao"), nullptr, true); });
-        // The lookup answers a drawing's code; the text it was started from
-        // means nothing was chosen.
-        bool ok = false;
-        const int codigo = r.texto.trimmed().toInt(&ok);
-        return ok && codigo > 0 && r.texto != pedido.texto ? QString::number(codigo) : QString();
+        // The lookup answers a drawing's code (text); nothing when none was chosen.
+        return r.texto.trimmed();
     });
     dbdesenho->colunasPuladas = {QStringLiteral("DESCRICAO_DESENHO"), QStringLiteral("REVISAO"),
                                  QStringLiteral("DATA_REVISAO")};
@@ -354,15 +351,15 @@ void Tfrmcad_produto::montarDesenhos(QWidget* pagina)
 QVariant Tfrmcad_produto::desenhoDigitado(const QString& texto)
 {
     auto& d = dbdesenho->dados;
-    bool ok = false;
-    const int codigo = texto.trimmed().toInt(&ok);
+    // Drawing codes are text of up to 10 characters, typed in upper case.
+    const QString codigo = texto.trimmed().toUpper();
     std::optional<db::Query> q;
-    if (ok && codigo > 0) {
+    if (!codigo.isEmpty() && codigo.size() <= 10) {
         trquery1->ensureActive();
         q.emplace(*trquery1, QStringLiteral("SELECT CADASTRO, DESCRICAO, REVISAO, DATA_REVISAO, SETOR FROM DESENHO "
                                             "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
         q->setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
-        q->setInt(QStringLiteral("CADASTRO"), codigo);
+        q->setString(QStringLiteral("CADASTRO"), codigo);
         q->open();
     }
     const bool achou = q && !q->isEmpty();

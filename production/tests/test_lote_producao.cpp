@@ -46,8 +46,8 @@ TEST_P(LoteProducao, LookupListsTheLotsOfTheReferenceGiven)
 TEST_P(LoteProducao, ProgrammingStoresALotOfAProductWithItsReference)
 {
     const QVariantMap e{{"E", EmpresaAtual}};
-    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO) "
-             "VALUES (:E, 30, 'ESTANTE', 'REF-30', '2', '1')",
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO, "
+             "GERA_PROGRAMACAO_LOTE) VALUES (:E, 30, 'ESTANTE', 'REF-30', '2', '1', '2')",
              e);
     executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, TIPO_PRODUTO, INATIVO) "
              "VALUES (:E, 31, 'PARAFUSO', 'REF-31', '1', '1')",

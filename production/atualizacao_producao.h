@@ -1,0 +1,10 @@
+#pragma once
+// The production tables' upgrade steps for databases made before them.
+#include "maintenance/atualizacao_esquema.h"
+
+// Drawing codes became text: DESENHO.CADASTRO and PRODUTO_DESENHO.DESENHO
+// turn from integers into VARCHAR(10), keeping every stored code (as its
+// digits) and the keys they are part of.
+PassoAtualizacao PassoDesenhoCodigoTexto();
+
+void RegistrarAtualizacaoProduction();

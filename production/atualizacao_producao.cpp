@@ -15,34 +15,37 @@ bool restricaoExiste(const db::Database& banco, const QString& tabela, const QSt
     return !q.eof();
 }
 
-// An integer key column rebuilt as text: a text twin is added and filled,
-// the key dropped, the integer column dropped, the twin renamed and made
-// required, the key made again. Each statement commits on its own, and each
-// is skipped when a run cut short already did it.
-void converterChaveEmTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,
-                           const QString& restricao, const QString& colunasChave)
+// A table whose integer key column becomes text, made anew: its rows wait
+// in a copy while the table is dropped and created again from the schema
+// files, and come back as new rows. (Changing the column in place leaves
+// back versions of the rows, kept for the run's own lock, that the new key
+// would find empty.) Each stage is skipped when a run cut short did it.
+void reconstruirComChaveTexto(AtualizacaoEsquema& a, const QString& tabela, const QString& coluna,
+                              const QString& colunasAntigas, const QString& definicaoCopia,
+                              const QString& restricao, const QString& colunasChave)
 {
-    // A database without the table gets it whole from the layout completion.
-    if (!a.TabelaExiste(tabela))
+    const QString copia = tabela + QStringLiteral("_ANTIGO");
+    if (a.TabelaExiste(tabela) && a.CampoExiste(tabela, coluna) && a.TipoCampo(tabela, coluna) != QLatin1String("String")) {
+        if (!a.TabelaExiste(copia))
+            a.ExecutarDDL(QStringLiteral("CREATE TABLE %1 (%2)").arg(copia, definicaoCopia));
+        a.ExecutarDDL(QStringLiteral("DELETE FROM %1").arg(copia));
+        a.ExecutarDDL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(copia, colunasAntigas, tabela));
+        a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(tabela));
+    }
+    if (!a.TabelaExiste(copia))
         return;
-    const QString twin = coluna + QStringLiteral("_TEXTO");
-    const bool inteira = a.CampoExiste(tabela, coluna) && a.TipoCampo(tabela, coluna) != QLatin1String("String");
-    if (inteira) {
-        if (!a.CampoExiste(tabela, twin))
-            a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(10)").arg(tabela, twin));
-        a.ExecutarDDL(QStringLiteral("UPDATE %1 SET %2 = TRIM(CAST(%3 AS VARCHAR(11))) WHERE %2 IS NULL")
-                          .arg(tabela, twin, coluna));
-        if (restricaoExiste(a.banco(), tabela, restricao))
-            a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(tabela, restricao));
-        a.ExcluirCampo(coluna, tabela);
-    }
-    if (a.CampoExiste(tabela, twin) && !a.CampoExiste(tabela, coluna)) {
-        a.RenomearCampo(twin, coluna, tabela);
-        a.ExecutarDDL(QStringLiteral("ALTER TABLE %1 ALTER %2 SET NOT NULL").arg(tabela, coluna));
-    }
+    if (!a.TabelaExiste(tabela))
+        a.CompletarTabela(tabela);
     if (!restricaoExiste(a.banco(), tabela, restricao))
         a.ExecutarDDL(
             QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 PRIMARY KEY (%3)").arg(tabela, restricao, colunasChave));
+    QStringList iguais;
+    for (const QString& c : colunasChave.split(QLatin1Char(',')))
+        iguais << QStringLiteral("T.%1 = C.%1").arg(c.trimmed());
+    a.ExecutarDDL(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 C WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM %1 T WHERE %4)")
+                      .arg(tabela, colunasAntigas, copia, iguais.join(QStringLiteral(" AND "))));
+    a.ExecutarDDL(QStringLiteral("DROP TABLE %1").arg(copia));
 }
 
 } // namespace
@@ -51,11 +54,17 @@ PassoAtualizacao PassoDesenhoCodigoTexto()
 {
     return {QStringLiteral("desenho_codigo_texto"), QStringLiteral("Códigos dos desenhos de produção em texto"),
             [](AtualizacaoEsquema& a) {
-                converterChaveEmTexto(a, QStringLiteral("DESENHO"), QStringLiteral("CADASTRO"),
-                                      QStringLiteral("PK_DESENHO"), QStringLiteral("EMPRESA, CADASTRO"));
-                converterChaveEmTexto(a, QStringLiteral("PRODUTO_DESENHO"), QStringLiteral("DESENHO"),
-                                      QStringLiteral("PK_PRODUTO_DESENHO"),
-                                      QStringLiteral("EMPRESA, PRODUTO, DESENHO"));
+                reconstruirComChaveTexto(
+                    a, QStringLiteral("DESENHO"), QStringLiteral("CADASTRO"),
+                    QStringLiteral("EMPRESA, CADASTRO, DESCRICAO, REVISAO, DATA_REVISAO, SETOR"),
+                    QStringLiteral("EMPRESA INTEGER, CADASTRO VARCHAR(11), DESCRICAO VARCHAR(50), REVISAO INTEGER, "
+                                   "DATA_REVISAO DATE, SETOR VARCHAR(2)"),
+                    QStringLiteral("PK_DESENHO"), QStringLiteral("EMPRESA, CADASTRO"));
+                reconstruirComChaveTexto(a, QStringLiteral("PRODUTO_DESENHO"), QStringLiteral("DESENHO"),
+                                         QStringLiteral("EMPRESA, PRODUTO, DESENHO"),
+                                         QStringLiteral("EMPRESA INTEGER, PRODUTO INTEGER, DESENHO VARCHAR(11)"),
+                                         QStringLiteral("PK_PRODUTO_DESENHO"),
+                                         QStringLiteral("EMPRESA, PRODUTO, DESENHO"));
             },
             {}};
 }

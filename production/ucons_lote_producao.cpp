@@ -53,6 +53,8 @@ Tfrmcons_lote_producao::Tfrmcons_lote_producao(std::shared_ptr<bool> encerrados,
         caixasOrdem.front()->parentWidget()->layout()->addWidget(cbinativo);
     connect(cbinativo, &QCheckBox::toggled, this, [this](bool marcado) {
         *encerrados_ = marcado;
+        // Listed again from the start of the order in force.
+        TextoPesquisa.clear();
         listar();
         grade->setFocus();
     });
@@ -61,7 +63,7 @@ Tfrmcons_lote_producao::Tfrmcons_lote_producao(std::shared_ptr<bool> encerrados,
                        cbinativo->setFocus();
                        cbinativo->toggle();
                    },
-                   cbinativo, Qt::Key_F5});
+                   nullptr, Qt::Key_F5});
 }
 
 void Tfrmcons_lote_producao::screenShown()

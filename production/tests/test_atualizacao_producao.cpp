@@ -1,0 +1,114 @@
+// A database whose drawings were numbered: the upgrade turns the codes into
+// text, keeping every drawing, the products' lists of them and the keys.
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/script.h"
+#include "production/atualizacao_producao.h"
+#include "schema/schema_scripts.h"
+#include "tests/support/test_database.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::Engine;
+
+// The schema files as they stood while drawing codes were integers.
+db::Database bancoDesenhosNumerados(Engine engine)
+{
+    std::vector<db::Script> scripts;
+    for (const kelmaris::SchemaScript& e : kelmaris::schemaScripts()) {
+        db::Script s{QString::fromStdString(e.file), QString::fromStdString(e.sql)};
+        if (s.name.endsWith(QLatin1String("production/schema.sql"))) {
+            EXPECT_TRUE(s.sql.contains(QLatin1String("    CADASTRO VARCHAR(10) NOT NULL,")));
+            s.sql.replace(QLatin1String("    CADASTRO VARCHAR(10) NOT NULL,"), QLatin1String("    CADASTRO INTEGER NOT NULL,"));
+        }
+        if (s.name.endsWith(QLatin1String("products/schema.sql"))) {
+            EXPECT_TRUE(s.sql.contains(QLatin1String("    DESENHO VARCHAR(10) NOT NULL,")));
+            s.sql.replace(QLatin1String("    DESENHO VARCHAR(10) NOT NULL,"), QLatin1String("    DESENHO INTEGER NOT NULL,"));
+        }
+        scripts.push_back(s);
+    }
+    db::CreateOptions o;
+    o.forcedWrites = false;
+    static int contador = 0;
+    const QString caminho = testsupport::scratchDatabase(
+        engine, QStringLiteral("desenho_numerado_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    return db::createDatabase(caminho, testsupport::credentials(engine), scripts, o);
+}
+
+void executarSql(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.execute();
+    tr.commit();
+}
+
+QString valor(const db::Database& banco, const QString& sql)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, sql);
+    q.open();
+    const QString v = q.eof() ? QStringLiteral("<nenhum>") : q.field(0).asString();
+    tr.commit();
+    return v;
+}
+
+int executar(const db::Database& banco)
+{
+    QTemporaryDir pasta;
+    auto log = std::make_shared<LogAtualizacao>(pasta.path(), QDateTime(QDate(2026, 3, 5), QTime(9, 7)));
+    AtualizacaoEsquema motor(banco, log, QStringLiteral("ESTACAO_TESTE"), 1);
+    return motor.Executar();
+}
+
+} // namespace
+
+class AtualizacaoProducao : public testsupport::DatabaseTest {};
+
+TEST_P(AtualizacaoProducao, NumberedDrawingsBecomeTextCodesOnce)
+{
+    RegistrarAtualizacaoProduction();
+    db::Database banco = bancoDesenhosNumerados(engine());
+    {
+        db::Transaction tr(banco);
+        for (const PassoAtualizacao& p : PassosAtualizacao()) {
+            if (p.id == PassoDesenhoCodigoTexto().id)
+                continue;
+            db::Query q(tr, QStringLiteral("INSERT INTO ATUALIZACAO_ESQUEMA (PASSO, DESCRICAO, SITUACAO) VALUES (:P, :D, :S)"));
+            q.setString("P", p.id);
+            q.setString("D", p.descricao);
+            q.setString("S", SituacaoConcluido);
+            q.execute();
+        }
+        tr.commit();
+    }
+    executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO) VALUES (1, 7, 'TAMPA', 2)");
+    executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO) VALUES (1, 12, 'FUNDO', 1)");
+    executarSql(banco, "INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (1, 40, 12)");
+    EXPECT_TRUE(VerificarEstadoEsquema(banco).pendentes.contains(PassoDesenhoCodigoTexto().descricao));
+
+    EXPECT_GT(executar(banco), 0);
+    EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
+    EXPECT_EQ(valor(banco, "SELECT LIST(CADASTRO || ':' || DESCRICAO || ':' || REVISAO, ',') FROM "
+                           "(SELECT * FROM DESENHO ORDER BY CADASTRO)"),
+              "12:FUNDO:1,7:TAMPA:2");
+    EXPECT_EQ(valor(banco, "SELECT D.DESCRICAO FROM PRODUTO_DESENHO P JOIN DESENHO D "
+                           "ON D.EMPRESA = P.EMPRESA AND D.CADASTRO = P.DESENHO"),
+              "FUNDO");
+    // Letters now, and the keys still hold.
+    executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, 'DS-7A', 'ENCOSTO')");
+    EXPECT_THROW(executarSql(banco, "INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO) VALUES (1, '7', 'OUTRA')"),
+                 db::Error);
+    EXPECT_THROW(executarSql(banco, "INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (1, 40, '12')"),
+                 db::Error);
+    // The upgraded layout is the one a new database gets.
+    EXPECT_EQ(executar(banco), 0);
+    banco.drop();
+}
+
+KELMARIS_ON_BOTH_ENGINES(AtualizacaoProducao);

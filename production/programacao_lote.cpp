@@ -4,6 +4,21 @@
 
 #include <QVariant>
 
+namespace {
+
+void gravarContadores(db::Transaction& tr, int empresa, const QString& referencia, const ContadoresReferencia& c)
+{
+    db::Query q(tr, QStringLiteral("UPDATE REFERENCIA SET ULTIMO_LOTE = :LOTE, ULTIMO_NUMERO = :ULTIMO "
+                                   "WHERE EMPRESA = :EMPRESA AND REFERENCIA = :REFERENCIA"));
+    q.setInt(QStringLiteral("LOTE"), c.ultimoLote);
+    q.setInt(QStringLiteral("ULTIMO"), c.ultimoNumero);
+    q.setInt(QStringLiteral("EMPRESA"), empresa);
+    q.setString(QStringLiteral("REFERENCIA"), referencia);
+    q.execute();
+}
+
+} // namespace
+
 std::optional<FaixaPecas> PropostaFaixaLote(const SituacaoFaixaLote& lote,
                                             const std::optional<ContadoresReferencia>& contadores)
 {
@@ -70,13 +85,7 @@ void AtualizarContadoresLote(db::Transaction& tr, int empresa, int numero, int u
     const std::optional<ContadoresReferencia> c = LerContadoresReferencia(tr, empresa, referencia);
     if (!c || numero < c->ultimoLote)
         return;
-    db::Query q(tr, QStringLiteral("UPDATE REFERENCIA SET ULTIMO_LOTE = :LOTE, ULTIMO_NUMERO = :ULTIMO "
-                                   "WHERE EMPRESA = :EMPRESA AND REFERENCIA = :REFERENCIA"));
-    q.setInt(QStringLiteral("LOTE"), numero);
-    q.setInt(QStringLiteral("ULTIMO"), numeroFinal);
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.setString(QStringLiteral("REFERENCIA"), referencia);
-    q.execute();
+    gravarContadores(tr, empresa, referencia, {numero, numeroFinal});
 }
 
 void RecuarContadoresLote(db::Transaction& tr, int empresa, int numero, const QString& referencia)
@@ -92,13 +101,7 @@ void RecuarContadoresLote(db::Transaction& tr, int empresa, int numero, const QS
     anterior.open();
     const int lote = anterior.eof() ? 0 : anterior.field(0).asInt();
     const int ultimo = anterior.eof() || anterior.field(1).isNull() ? 0 : anterior.field(1).asInt();
-    db::Query q(tr, QStringLiteral("UPDATE REFERENCIA SET ULTIMO_LOTE = :LOTE, ULTIMO_NUMERO = :ULTIMO "
-                                   "WHERE EMPRESA = :EMPRESA AND REFERENCIA = :REFERENCIA"));
-    q.setInt(QStringLiteral("LOTE"), lote);
-    q.setInt(QStringLiteral("ULTIMO"), ultimo);
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.setString(QStringLiteral("REFERENCIA"), referencia);
-    q.execute();
+    gravarContadores(tr, empresa, referencia, {lote, ultimo});
 }
 
 int ListarDesenhosLote(db::Transaction& tr, int empresa, int numero, const QString& referencia)

@@ -59,7 +59,7 @@ void PrepararTabelaOrdensProducao(db::MemoryTable& t)
     t.addField(QStringLiteral("PEDIDO"), db::FieldType::Integer);
     t.addField(QStringLiteral("CLIENTE"), db::FieldType::Integer);
     t.addField(QStringLiteral("NOME_CLIENTE"), db::FieldType::VarChar, 70);
-    t.addField(QStringLiteral("EMISSAO"), db::FieldType::DateTime);
+    t.addField(QStringLiteral("EMISSAO"), db::FieldType::Date);
     t.addField(QStringLiteral("PREVISAO_EMBARQUE"), db::FieldType::VarChar, 10);
     t.addField(kPrevisaoData, db::FieldType::Date);
     t.addField(QStringLiteral("TOTAL"), db::FieldType::Double);
@@ -109,7 +109,7 @@ void LerOrdensProducao(db::Transaction& tr, int empresa, bool pedidoPorItem, Fil
             continue;
         const QDate previsao = q.field(6).isNull() ? QDate() : q.field(6).asDate();
         tbtemp.appendRecord({q.field(0).value(), q.field(1).value(), q.field(2).value(), q.field(3).value(),
-                             q.field(4).value(), q.field(5).value(),
+                             q.field(4).value(), q.field(5).isNull() ? QVariant() : QVariant(q.field(5).asDate()),
                              previsao.isValid() ? QVariant(previsao.toString(QStringLiteral("dd/MM/yyyy"))) : QVariant(),
                              previsao.isValid() ? QVariant(previsao) : QVariant(), q.field(7).value()});
     }
@@ -179,7 +179,7 @@ Tfrmcons_ordem_producao::Tfrmcons_ordem_producao(QWidget* parent)
         {QStringLiteral("PEDIDO"), QStringLiteral("Pedido"), 70},
         {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 70},
         {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente..."), 330},
-        {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 90, {}, QStringLiteral("dd/mm/yyyy")},
+        {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 90},
         {QStringLiteral("PREVISAO_EMBARQUE"), QStringLiteral("Prev. Embarque"), 100},
         {QStringLiteral("TOTAL"), QStringLiteral("Total"), 110, {}, QStringLiteral(",0.00")},
     });
@@ -197,6 +197,9 @@ Tfrmcons_ordem_producao::Tfrmcons_ordem_producao(QWidget* parent)
     });
     raiz->addWidget(RxDBGrid1, 1);
     keys().letArrowsLeave(RxDBGrid1);
+    // Enter in the grid chooses the row; elsewhere it moves to the next control.
+    keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { btnVoltarClick(); }, false, RxDBGrid1});
+    keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { btnVoltarClick(); }, false, RxDBGrid1});
 
     auto* botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -329,10 +332,6 @@ bool Tfrmcons_ordem_producao::eventFilter(QObject* objeto, QEvent* evento)
         auto* k = static_cast<QKeyEvent*>(evento);
         if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
             return true;
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            btnVoltarClick();
-            return true;
-        }
         if (!k->text().isEmpty() && k->modifiers() == Qt::NoModifier && k->text()[0].isLetterOrNumber()) {
             pesquisaDigitada(k->text()[0]);
             return true;

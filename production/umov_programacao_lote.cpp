@@ -64,6 +64,7 @@ Tfrmmov_programacao_lote::Tfrmmov_programacao_lote(QWidget* parent)
     : TfrmCadastroBase(QStringLiteral("frmmov_programacao_lote"), QStringLiteral("Programação de Lote..."),
                        declaracaoProgramacaoLote(), parent)
 {
+    lbCadastro->setText(QStringLiteral("Nº Lote"));
     CampoReferencia produto;
     produto.cadastro = produtoProgramacaoLote();
     produto.coluna = QStringLiteral("PRODUTO");

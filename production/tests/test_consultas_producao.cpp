@@ -4,6 +4,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "platform/db/transaction.h"
+#include "production/ordem_producao.h"
 #include "production/telas_production.h"
 #include "production/ucons_lote_producao.h"
 #include "production/ucons_ordem_producao.h"
@@ -90,7 +91,16 @@ protected:
 
 TEST_P(ConsultasProducao, OrderFiltersAndSalesOrderJoins)
 {
+    {
+        db::Transaction tr(banco);
+        EXPECT_EQ(ProximoNumeroOrdemProducao(tr, EmpresaAtual), 1);
+    }
     ordens();
+    {
+        // Both lines draw from one sequence of the company's own.
+        db::Transaction tr(banco);
+        EXPECT_EQ(ProximoNumeroOrdemProducao(tr, EmpresaAtual), 7);
+    }
     // Linked sales orders: an order of two is listed once with each.
     EXPECT_EQ(lidas(false, FiltroOrdemProducao::Pendentes),
               (QStringList{"4/100/ZAPATA CONFECCOES", "4/101/ALFA MODAS"}));

@@ -120,7 +120,6 @@ Tfrmcons_ordem_producao::Tfrmcons_ordem_producao(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Consulta das Ordens de Produção..."));
     TituloTelaAtiva = windowTitle();
-    setChecksAccess(false);
     if (dm)
         dm->AbrirParametrosEmpresa();
     PrepararTabelaOrdensProducao(tbtemp);
@@ -172,19 +171,7 @@ Tfrmcons_ordem_producao::Tfrmcons_ordem_producao(QWidget* parent)
     RxDBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RxDBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     RxDBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    modelo_ = new ui::DataTableModel(tbtemp, this);
-    modelo_->setColumns({
-        {QStringLiteral("NUMERO"), QStringLiteral("Controle"), 70},
-        {QStringLiteral("NUMERO_ORDEM"), QStringLiteral("Nº Ordem"), 100},
-        {QStringLiteral("PEDIDO"), QStringLiteral("Pedido"), 70},
-        {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 70},
-        {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente..."), 330},
-        {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 90},
-        {QStringLiteral("PREVISAO_EMBARQUE"), QStringLiteral("Prev. Embarque"), 100},
-        {QStringLiteral("TOTAL"), QStringLiteral("Total"), 110, {}, QStringLiteral(",0.00")},
-    });
-    RxDBGrid1->setModel(modelo_);
-    modelo_->setupView(RxDBGrid1);
+    montarModelo();
     RxDBGrid1->installEventFilter(this);
     connect(RxDBGrid1, &QTableView::doubleClicked, this, [this] { btnVoltarClick(); });
     connect(RxDBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int coluna) {
@@ -196,7 +183,6 @@ Tfrmcons_ordem_producao::Tfrmcons_ordem_producao(QWidget* parent)
         }
     });
     raiz->addWidget(RxDBGrid1, 1);
-    keys().letArrowsLeave(RxDBGrid1);
     // Enter in the grid chooses the row; elsewhere it moves to the next control.
     keys().addAction({Qt::Key_Return, Qt::NoModifier, [this] { btnVoltarClick(); }, false, RxDBGrid1});
     keys().addAction({Qt::Key_Enter, Qt::KeypadModifier, [this] { btnVoltarClick(); }, false, RxDBGrid1});
@@ -215,6 +201,25 @@ Tfrmcons_ordem_producao::Tfrmcons_ordem_producao(QWidget* parent)
     resize(1000, 560);
 }
 
+void Tfrmcons_ordem_producao::montarModelo()
+{
+    RxDBGrid1->setModel(nullptr);
+    delete modelo_;
+    modelo_ = new ui::DataTableModel(tbtemp, this);
+    modelo_->setColumns({
+        {QStringLiteral("NUMERO"), QStringLiteral("Controle"), 70},
+        {QStringLiteral("NUMERO_ORDEM"), QStringLiteral("Nº Ordem"), 100},
+        {QStringLiteral("PEDIDO"), QStringLiteral("Pedido"), 70},
+        {QStringLiteral("CLIENTE"), QStringLiteral("Cliente"), 70},
+        {QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social / Nome do Cliente..."), 330},
+        {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 90},
+        {QStringLiteral("PREVISAO_EMBARQUE"), QStringLiteral("Prev. Embarque"), 100},
+        {QStringLiteral("TOTAL"), QStringLiteral("Total"), 110, {}, QStringLiteral(",0.00")},
+    });
+    RxDBGrid1->setModel(modelo_);
+    modelo_->setupView(RxDBGrid1);
+}
+
 Tfrmcons_ordem_producao::~Tfrmcons_ordem_producao()
 {
     RxDBGrid1->setModel(nullptr);
@@ -231,7 +236,10 @@ FiltroOrdemProducao Tfrmcons_ordem_producao::filtro() const
 
 void Tfrmcons_ordem_producao::CarregarOrdensProducao()
 {
-    // Rows go in unordered, and are ordered once at the end.
+    // Rows go in unordered and unwatched, and are ordered and shown once at the end.
+    RxDBGrid1->setModel(nullptr);
+    delete modelo_;
+    modelo_ = nullptr;
     tbtemp.setIndexName(QString());
     tbtemp.open();
     {
@@ -243,6 +251,7 @@ void Tfrmcons_ordem_producao::CarregarOrdensProducao()
     if (ordenacao_ >= 0)
         tbtemp.setIndexName(QString::fromLatin1(OrdenacoesOrdemProducao()[ordenacao_].indice));
     tbtemp.first();
+    montarModelo();
     mostrarLinhaAtual();
 }
 
@@ -303,14 +312,13 @@ void Tfrmcons_ordem_producao::pesquisaDigitada(QChar tecla)
 
 void Tfrmcons_ordem_producao::btnVoltarClick()
 {
-    const int linha = modelo_->currentRow();
-    CodigoSelecionado = linha >= 0 && tbtemp.recordCount() > 0 ? tbtemp.field(QStringLiteral("NUMERO")).asInt() : 0;
+    CodigoSelecionado = tbtemp.isActive() && tbtemp.recordCount() > 0 ? tbtemp.field(QStringLiteral("NUMERO")).asInt() : 0;
     accept();
 }
 
 void Tfrmcons_ordem_producao::mostrarLinhaAtual()
 {
-    if (tbtemp.recordCount() == 0)
+    if (!modelo_ || tbtemp.recordCount() == 0)
         return;
     const int linha = tbtemp.recNo() - 1;
     RxDBGrid1->setCurrentIndex(modelo_->index(linha, 0));

@@ -79,6 +79,8 @@ protected:
 
 private:
     void mostrarLinhaAtual();
+    // The grid's model over tbtemp, made anew.
+    void montarModelo();
     ui::DataTableModel* modelo_ = nullptr;
     int ordenacao_ = -1;
 };

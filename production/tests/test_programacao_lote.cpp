@@ -2,7 +2,10 @@
 // the reference's counters moved by saves and deletes, the drawing list, and
 // what other stations wrote meanwhile.
 #include "production/programacao_lote.h"
+#include "frames/protocolo_pesquisa.h"
 #include "production/telas_production.h"
+#include "production/ucad_desenho_producao.h"
+#include "production/ucons_lote_producao.h"
 #include "production/umov_programacao_lote.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -278,6 +281,59 @@ TEST_P(ProgramacaoLote, AFailedStepLeavesNothingOfTheSave)
     }
 }
 
-KELMARIS_ON_BOTH_ENGINES(ProgramacaoLote);
+} // namespace
+
+namespace {
+
+// From a product with drawings to its lot chosen for a sales-order item: the
+// lot programmed, a drawing revised naming it, the lot offered by its lookup
+// for the product's reference.
+TEST_P(ProgramacaoLote, ProductDrawingsLotAndItsChoiceForAnItem)
+{
+    for (const char* codigo : {"GOLA", "MANGA"})
+        executar("INSERT INTO DESENHO (EMPRESA, CADASTRO, DESCRICAO, REVISAO, REFERENCIA) "
+                 "VALUES (:E, :C, 'PECA', 1, 'REF-30')",
+                 {{"E", EmpresaAtual}, {"C", codigo}});
+    executar("INSERT INTO PRODUTO_DESENHO (EMPRESA, PRODUTO, DESENHO) VALUES (:E, 30, 'GOLA')", e);
+    concederAcesso({QStringLiteral("frmcad_desenho_producao")});
+    testsupport::ScriptedDialogs d;
+    {
+        Tfrmmov_programacao_lote t;
+        t.show();
+        QApplication::processEvents();
+        preencher(t, 30, 40);
+        t.gravar(ui::Trigger::Button);
+    }
+    EXPECT_EQ(lote(8), "701-740/40/0/0");
+    {
+        Tfrmcad_desenho_producao t;
+        t.show();
+        t.carregar(QStringLiteral("GOLA"));
+        t.query1->field("REVISAO").setValue(2);
+        t.query1->field("LOTE_PRODUCAO").setValue(8);
+        t.gravar(ui::Trigger::Button);
+    }
+    EXPECT_EQ(linhas("SELECT DESENHO, REVISAO FROM IT_LOTE_DESENHO WHERE EMPRESA = :E AND NUMERO = 8 ORDER BY DESENHO", e),
+              (QStringList{"GOLA|2", "MANGA|1"}));
+    // The item of the product's reference opens the lot lookup on its reference.
+    IndicePesquisaNome = "IDXREFERENCIA_LOTE";
+    ModoPesquisa = "n";
+    TextoPesquisa = "REF-30";
+    CodigoSelecionado = 0;
+    FiltroPesquisa.condicoes = {{QStringLiteral("REFERENCIA"), QStringLiteral("="), QStringLiteral("REF-30")}};
+    Tfrmcons_lote_producao c;
+    c.show();
+    JanelaConsulta& j = c.janela();
+    QStringList lotes;
+    for (int i = 0; i < j.rowCount(); ++i)
+        lotes << j.value(i, j.columnIndex("NUMERO")).toString();
+    EXPECT_EQ(lotes, (QStringList{"7", "8"}));
+    j.setCurrentRow(1);
+    c.escolher();
+    EXPECT_EQ(CodigoSelecionado, 8);
+    FiltroPesquisa.limpar();
+}
 
 } // namespace
+
+KELMARIS_ON_BOTH_ENGINES(ProgramacaoLote);

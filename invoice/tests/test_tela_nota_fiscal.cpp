@@ -377,7 +377,9 @@ TEST_P(TelaNotaFiscal, LotColumnLookupAndTheQuestionOnLeavingIt)
     // F4: the lots of the product's reference; the one chosen fills the column.
     QString filtro;
     telasteste::aoAbrirModal([&](QWidget* janela) {
-        filtro = FiltroPesquisa.tipo;
+        // The reference is a bound condition of the lookup's own list.
+        if (FiltroPesquisa.condicoes.size() == 1 && FiltroPesquisa.condicoes[0].coluna == QLatin1String("REFERENCIA"))
+            filtro = FiltroPesquisa.condicoes[0].valor.toString();
         CodigoSelecionado = 5;
         janela->close();
     });

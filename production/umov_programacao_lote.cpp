@@ -112,6 +112,7 @@ Tfrmmov_programacao_lote::Tfrmmov_programacao_lote(QWidget* parent)
     cbencerrado->setObjectName(QStringLiteral("cbencerrado"));
     meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     meobservacao->setObjectName(QStringLiteral("meobservacao"));
+    meobservacao->setCharCase(ui::CharCase::Upper);
 
     // Written with the lot, in its step: the commitments typed, the
     // reference's counters and the drawing list.

@@ -7,9 +7,13 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <stdexcept>
 
 namespace reparos {
 
@@ -87,7 +91,36 @@ inline QString emEmpresas(const QString& coluna)
     return QStringLiteral(" AND ") + coluna + QStringLiteral(" IN (") + e.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// A file copied to its new name during a run: the original goes only after
+// the commit, and only once its copy is whole.
+struct ArquivoCopiado {
+    QString antigo;
+    QString novo;
+};
+
+// Copies antigo over novo and notes it; a failed copy fails the run.
+inline void copiarArquivo(const QString& antigo, const QString& novo, QList<ArquivoCopiado>& copiados)
+{
+    QFile::remove(novo);
+    if (!QFile::copy(antigo, novo))
+        throw std::runtime_error(("Não foi possível copiar " + antigo + " para " + novo).toStdString());
+    copiados.append({antigo, novo});
+}
+
+inline void removerOriginais(const QList<ArquivoCopiado>& copiados)
+{
+    for (const ArquivoCopiado& c : copiados)
+        if (QFileInfo(c.novo).size() == QFileInfo(c.antigo).size())
+            QFile::remove(c.antigo);
+}
+
 // The tools of the documents, by menu name.
 void RegistrarReparosDocumentos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// The tools of the fiscal classification codes.
+void RegistrarReparosClassificacao(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// The receivable titles of the documents of a fixed period.
+void RegistrarReparosReceberPeriodo(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// The tools of electronic documents and their files.
+void RegistrarReparosDocumentosEletronicos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 
 } // namespace reparos

@@ -241,7 +241,8 @@ FerramentaSuporte descricaoPedido()
                             "UPDATE IT_PEDIDO_VENDA I SET I.DESCRICAO_PRODUTO = (SELECT P.DESCRICAO FROM PRODUTO P "
                             "WHERE P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO) WHERE I.PRODUTO > 1 AND EXISTS "
                             "(SELECT 1 FROM PRODUTO P WHERE P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO "
-                            "AND P.DESCRICAO IS DISTINCT FROM I.DESCRICAO_PRODUTO)"));
+                            "AND P.DESCRICAO IS DISTINCT FROM I.DESCRICAO_PRODUTO)") +
+                            emEmpresas(QStringLiteral("I.EMPRESA")));
         return static_cast<int>(q.execute());
     };
     f.mensagem = [](int n) { return concluido(u("Descrição dos produtos atualizada nos Pedidos de Venda."), n); };
@@ -764,17 +765,12 @@ QString pastaEmpresa(const QString& base, int empresa)
                                         QStringLiteral("%1").arg(empresa, 3, 10, QLatin1Char('0')));
 }
 
-struct ArquivoMovido {
-    QString antigo;
-    QString novo;
-};
-
 FerramentaSuporte mascaraChave()
 {
     FerramentaSuporte f;
     f.titulo = u("Incluir a Mascara na Chave de Acesso da NFe/CTe...");
     f.pergunta = u("Desejas Realmente Incluir a Mascara da Chave de Acesso da NFe/CTe ?");
-    auto movidos = std::make_shared<QList<ArquivoMovido>>();
+    auto movidos = std::make_shared<QList<ArquivoCopiado>>();
     f.executar = [movidos](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         movidos->clear();
         db::Query empresas(tr, QStringLiteral("SELECT EMPRESA FROM PARSIS WHERE 1 = 1") + emEmpresas(QStringLiteral("EMPRESA")) +
@@ -809,22 +805,16 @@ FerramentaSuporte mascaraChave()
             const QString antigo = pastaEmpresa(QStringLiteral("NFe_Compra"), empresa) + QLatin1Char('/') + chave +
                                    QStringLiteral(".xml");
             if (QFileInfo::exists(antigo)) {
-                const QString novo = pastaEmpresa(QStringLiteral("Arquivo_XML_Compra"), empresa) + QLatin1Char('/') +
-                                     *mascarada + QStringLiteral(".xml");
-                QFile::remove(novo);
-                if (!QFile::copy(antigo, novo))
-                    throw std::runtime_error(("Não foi possível copiar " + antigo + " para " + novo).toStdString());
-                movidos->append({antigo, novo});
+                copiarArquivo(antigo,
+                              pastaEmpresa(QStringLiteral("Arquivo_XML_Compra"), empresa) + QLatin1Char('/') + *mascarada +
+                                  QStringLiteral(".xml"),
+                              *movidos);
             }
             p.avancar();
         }
         return alterados;
     };
-    f.aposGravar = [movidos] {
-        for (const ArquivoMovido& m : std::as_const(*movidos))
-            if (QFileInfo(m.novo).size() == QFileInfo(m.antigo).size())
-                QFile::remove(m.antigo);
-    };
+    f.aposGravar = [movidos] { removerOriginais(*movidos); };
     f.mensagem = [movidos](int n) {
         return concluido(u("Atualização da Mascara Concluida. Verifique..."), n) +
                u("\r%1 arquivo(s) XML movido(s) para a pasta nova.").arg(movidos->size());

@@ -182,8 +182,6 @@ FerramentaSuporte atualizarClassificacao()
     auto falhas = std::make_shared<Falhas>();
     f.executar = [falhas](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         *falhas = {};
-        db::Query marca(tr, QStringLiteral("SAVEPOINT CLASSIFICACAO_VALOR"));
-        db::Query volta(tr, QStringLiteral("ROLLBACK TO SAVEPOINT CLASSIFICACAO_VALOR"));
         int alterados = 0;
         for (const ColunaClassificacao& c : referencias) {
             const QString tabela = u(c.tabela), coluna = u(c.coluna);
@@ -201,15 +199,13 @@ FerramentaSuporte atualizarClassificacao()
                 antesDeAlterar();
                 // A value that cannot change (its digits already stand for the
                 // same rule) keeps its rows; the others go on.
-                marca.execute();
-                try {
+                const QString erro = gravarLinha(tr, [&] {
                     troca.setString("CLASSIFICACAO_NOVA", nova);
                     troca.setString("CLASSIFICACAO_FISCAL", antiga);
                     alterados += static_cast<int>(troca.execute());
-                } catch (const std::exception& erro) {
-                    volta.execute();
-                    falhas->registrar(u("%1 \"%2\": %3").arg(tabela, antiga, QString::fromUtf8(erro.what())));
-                }
+                });
+                if (!erro.isEmpty())
+                    falhas->registrar(u("%1 \"%2\": %3").arg(tabela, antiga, erro));
             }
         }
         return alterados;

@@ -114,12 +114,48 @@ inline void removerOriginais(const QList<ArquivoCopiado>& copiados)
             QFile::remove(c.antigo);
 }
 
+// One row's writes on a savepoint: a failure undoes that row only, and its
+// reason comes back (empty when the row was written).
+template <class Trabalho>
+QString gravarLinha(db::Transaction& tr, Trabalho trabalho)
+{
+    db::Query(tr, QStringLiteral("SAVEPOINT REPARO_LINHA")).execute();
+    try {
+        trabalho();
+        return QString();
+    } catch (const std::exception& erro) {
+        db::Query(tr, QStringLiteral("ROLLBACK TO SAVEPOINT REPARO_LINHA")).execute();
+        return QString::fromUtf8(erro.what());
+    }
+}
+
+// One document's writes, committed with the documents before it; a failure
+// stops the run there, undoing only that document's writes, and says how many
+// documents stay written (a new run goes on from there).
+template <class Trabalho>
+void gravarDocumento(db::Transaction& tr, const QString& documento, int gravados, Trabalho trabalho)
+{
+    try {
+        trabalho();
+        tr.commitRetaining();
+    } catch (const InterrupcaoFerramenta&) {
+        throw;
+    } catch (const std::exception& erro) {
+        throw InterrupcaoFerramenta(u("Parou no %1: %2\rO que seria gravado nele não foi; %3 documento(s) anteriores "
+                                      "ficaram gravados. Execute novamente para continuar.")
+                                        .arg(documento, QString::fromUtf8(erro.what()))
+                                        .arg(gravados));
+    }
+}
+
 // The tools of the documents, by menu name.
 void RegistrarReparosDocumentos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 // The tools of the fiscal classification codes.
 void RegistrarReparosClassificacao(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 // The receivable titles of the documents of a fixed period.
 void RegistrarReparosReceberPeriodo(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// The tools for companies 2 and 1: orders copied, duplicated titles removed.
+void RegistrarReparosEmpresas(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 // The tools of electronic documents and their files.
 void RegistrarReparosDocumentosEletronicos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 

@@ -660,8 +660,6 @@ FerramentaSuporte vencimentosCompra()
                                              "AND NUMERO = :NOTA ORDER BY SEQ"));
         db::Query grava(tr, QStringLiteral("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, DIAS, VENCIMENTO, VALOR) "
                                            "VALUES (:EMPRESA, :NUMERO, :SEQ, :EMISSAO, :DIAS, :VENCIMENTO, :VALOR)"));
-        db::Query marca(tr, QStringLiteral("SAVEPOINT VENCIMENTO_TITULO"));
-        db::Query volta(tr, QStringLiteral("ROLLBACK TO SAVEPOINT VENCIMENTO_TITULO"));
         int alterados = 0;
         for (notas.first(); !notas.eof(); notas.next()) {
             titulos.setInt("EMPRESA", notas.field("EMPRESA").asInt());
@@ -672,8 +670,7 @@ FerramentaSuporte vencimentosCompra()
             for (titulos.first(); !titulos.eof(); titulos.next()) {
                 // A title that cannot give its row is counted and the others kept.
                 antesDeAlterar();
-                marca.execute();
-                try {
+                const QString erro = gravarLinha(tr, [&] {
                     const QDate emissao = titulos.field("EMISSAO").asDate();
                     const QDate vencimento = titulos.field("VENCIMENTO").asDate();
                     if (!emissao.isValid() || !vencimento.isValid())
@@ -689,13 +686,13 @@ FerramentaSuporte vencimentosCompra()
                     grava.setDouble("VALOR", os::roundHalfAway(titulos.field("VALOR").asDouble(), 2));
                     grava.execute();
                     ++alterados;
-                } catch (const std::exception& e) {
-                    volta.execute();
+                });
+                if (!erro.isEmpty()) {
                     ++resultado->erros;
                     resultado->motivos << u("Nota %1 (empresa %2): %3")
                                               .arg(notas.field("NUMERO").asInt())
                                               .arg(notas.field("EMPRESA").asInt())
-                                              .arg(QString::fromUtf8(e.what()));
+                                              .arg(erro);
                 }
             }
             titulos.close();

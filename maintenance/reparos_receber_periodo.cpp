@@ -179,18 +179,8 @@ FerramentaSuporte receberPeriodo(bool controles)
                 d.referencia = QStringLiteral("RT %1 - %2").arg(d.numero).arg(le.field("DESCRICAO").asString());
                 titulos = TitulosPeriodo(le.field("VALOR").asDouble(), {30}, d.tipoComissao, d.comissao);
             }
-            try {
-                gravarTitulos(tr, d, documento, titulos);
-                tr.commitRetaining();
-            } catch (const std::exception& erro) {
-                throw InterrupcaoFerramenta(
-                    u("A geração parou no documento %1 (empresa %2): %3\rOs títulos desse documento não foram gravados; "
-                      "os de %4 documento(s) anteriores ficaram gravados. Execute novamente para continuar.")
-                        .arg(d.numero)
-                        .arg(d.empresa)
-                        .arg(QString::fromUtf8(erro.what()))
-                        .arg(resultado->documentos));
-            }
+            gravarDocumento(tr, u("documento %1 (empresa %2)").arg(d.numero).arg(d.empresa), resultado->documentos,
+                            [&] { gravarTitulos(tr, d, documento, titulos); });
             ++resultado->documentos;
             gravados += static_cast<int>(titulos.size());
         }

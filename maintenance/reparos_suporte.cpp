@@ -613,6 +613,7 @@ std::map<QString, FabricaFerramentaSuporte>& tabelaReparos()
         RegistrarReparosClassificacao(registrar);
         RegistrarReparosReceberPeriodo(registrar);
         RegistrarReparosDocumentosEletronicos(registrar);
+        RegistrarReparosEmpresas(registrar);
         return m;
     }();
     return r;

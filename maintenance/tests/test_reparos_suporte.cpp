@@ -1006,7 +1006,8 @@ TEST_P(Reparos, FixedPeriodReceivablesOfInternalControlsAndRevenues)
     };
     EXPECT_EQ(rodar("Tfrmsuporte_receber_controles"), -1);
     AntesDeAlterarReparo = nullptr;
-    EXPECT_TRUE(ultimaMensagem.contains(QString::fromUtf8("parou no documento 3"))) << ultimaMensagem.toStdString();
+    EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Parou no documento 3 (empresa 1)"))) << ultimaMensagem.toStdString();
+    EXPECT_TRUE(ultimaMensagem.contains("1 documento(s) anteriores ficaram gravados")) << ultimaMensagem.toStdString();
     EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO || '/' || SEQ) FROM RECEBER WHERE DOCUMENTO = 'CI' AND NUMERO <> 7"),
               QStringList({"2/1,2/2"}));
 
@@ -1164,6 +1165,83 @@ TEST_P(Reparos, ElectronicInvoicesKeysXmlFilesAndBillingState)
     EXPECT_TRUE(lido.readAll().contains("Copiar_XML"));
     PastaProgramasCompanheiros.clear();
     PastaServidor.clear();
+}
+
+TEST_P(Reparos, PendingOrdersOfCompany2CopiedOnceAndItsDuplicatedTitlesRemoved)
+{
+    // Companies 1 and 2 are the tools' own: a database of its own.
+    BancoProprio proprio(GetParam());
+    for (const auto& [empresa, cadastro, cnpj] : {std::tuple{1, 15, "11.222.333/0001-81"}, std::tuple{1, 20, "1"},
+                                                  std::tuple{2, 5, "11.222.333/0001-81"}, std::tuple{2, 6, "529.982.247-25"},
+                                                  std::tuple{2, 7, ""}})
+        proprio.executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (:E, :C, :N, :D)",
+                         {{"E", empresa}, {"C", cadastro}, {"N", QString("CLIENTE %1/%2").arg(empresa).arg(cadastro)}, {"D", cnpj}});
+    proprio.executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (1, 100, 15, 'Faturado')");
+    for (const auto& [numero, cliente, status] : {std::tuple{1, 5, "Pendente"}, std::tuple{2, 6, "Pendente"},
+                                                  std::tuple{3, 6, "Pendente"}, std::tuple{4, 5, "Faturado"},
+                                                  std::tuple{5, 7, "Pendente"}}) {
+        proprio.executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, TOTAL, OBSERVACAO_01) "
+                         "VALUES (2, :N, :C, :S, 10 * :N, 'PEDIDO ' || :N)",
+                         {{"N", numero}, {"C", cliente}, {"S", status}});
+        for (int seq : {1, 2})
+            proprio.executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (2, :N, :S, 9, :S)",
+                             {{"N", numero}, {"S", seq}});
+    }
+    const QString copias = "SELECT P.NUMERO, P.CLIENTE, P.OBSERVACAO_01, P.TOTAL, (SELECT LIST(I.SEQ || ':' || CAST(I.QUANTIDADE AS INTEGER)) "
+                           "FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO) FROM PEDIDO_VENDA P "
+                           "WHERE P.EMPRESA = 1 AND P.NUMERO > 100 ORDER BY P.NUMERO";
+
+    // A stop on the second order keeps the first, on record.
+    int pedidos = 0;
+    AntesDeAlterarReparo = [&pedidos] {
+        if (pedidos++ == 1)
+            throw std::runtime_error("falha provocada");
+    };
+    EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), -1);
+    AntesDeAlterarReparo = nullptr;
+    EXPECT_TRUE(ultimaMensagem.startsWith("Parou no pedido 2 da empresa 2")) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas(copias), QStringList({"101|15|PEDIDO 1|10|1:1,2:2"}));
+
+    // The twin of customer 5 is 15; customer 6 is made once as 21 and serves
+    // both its orders; the customer without a CNPJ/CPF is made as 22.
+    EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), 3);
+    EXPECT_TRUE(ultimaMensagem.endsWith(QString::fromUtf8("3 pedido(s) copiado(s); 2 cliente(s) cadastrado(s) na empresa 1.")))
+        << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas(copias), QStringList({"101|15|PEDIDO 1|10|1:1,2:2", "102|21|PEDIDO 2|20|1:1,2:2",
+                                                   "103|21|PEDIDO 3|30|1:1,2:2", "104|22|PEDIDO 5|50|1:1,2:2"}));
+    EXPECT_EQ(proprio.linhas("SELECT CADASTRO, NOME, CNPJ_CPF FROM CLIENTE WHERE EMPRESA = 1 AND CADASTRO > 20 ORDER BY CADASTRO"),
+              QStringList({"21|CLIENTE 2/6|529.982.247-25", "22|CLIENTE 2/7|"}));
+    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO_ORIGEM || '>' || NUMERO_DESTINO) FROM (SELECT * FROM COPIA_PEDIDO_VENDA "
+                             "ORDER BY NUMERO_ORIGEM)"),
+              QStringList({"1>101,2>102,3>103,5>104"}));
+    // Company 2's orders stay as they were, and nothing is copied twice.
+    EXPECT_EQ(proprio.linhas("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND STATUS = 'Pendente'"), QStringList({"4"}));
+    EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), 0);
+
+    // Titles: instalments 1 and 2 of company 2 against company 1's
+    // instalment 1 both go, each by its own key; one with a payment stays;
+    // one without a twin, and a settled one, are not touched.
+    const struct {
+        int empresa, numero, seq;
+        double saldo;
+    } titulos[] = {{1, 10, 1, 0}, {2, 10, 1, 50}, {2, 10, 2, 50}, {1, 11, 1, 30}, {2, 11, 1, 30}, {2, 12, 1, 40}, {1, 13, 1, 9}, {2, 13, 1, 0}};
+    for (const auto& t : titulos)
+        proprio.executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, REFERENCIA, VALOR, SALDO) "
+                         "VALUES (:E, 'NF', 4, :N, 1, :S, 'NF ' || :N, 50, :SALDO)",
+                         {{"E", t.empresa}, {"N", t.numero}, {"S", t.seq}, {"SALDO", t.saldo}});
+    proprio.executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, VALOR) "
+                     "VALUES (2, 'NF', 4, 11, 1, 1, 1, 20)");
+    EXPECT_EQ(rodar("Tfrmsuporte_receber_duplicados"), 2);
+    EXPECT_TRUE(ultimaMensagem.endsWith(QString::fromUtf8("1 título(s) com pagamentos mantido(s)."))) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO || '/' || SEQ) FROM (SELECT * FROM RECEBER WHERE EMPRESA = 2 ORDER BY NUMERO, SEQ)"),
+              QStringList({"11/1,12/1,13/1"}));
+
+    for (int empresa : {1, 2})
+        proprio.executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, REFERENCIA, VALOR, SALDO) "
+                         "VALUES (:E, 'NF', 3, 20, '1', 1, 'NF 20', 70, 70)",
+                         {{"E", empresa}});
+    EXPECT_EQ(rodar("Tfrmsuporte_pagar_duplicados"), 1);
+    EXPECT_EQ(proprio.linhas("SELECT EMPRESA FROM PAGAR"), QStringList({"1"}));
 }
 
 KELMARIS_ON_BOTH_ENGINES(Reparos);

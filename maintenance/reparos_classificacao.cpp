@@ -2,6 +2,7 @@
 // the 25-character columns, the digits-only codes of products, tax rules and
 // invoice items, the removal of dotted codes no one uses, and the CEST of the
 // products taken from their classification.
+#include "maintenance/atualizacao_esquema.h"
 #include "maintenance/reparos_comum.h"
 #include "maintenance/reparos_regras.h"
 
@@ -75,17 +76,6 @@ FerramentaSuporte mascaraClassificacao()
     return f;
 }
 
-int tamanhoColuna(db::Transaction& tr, const QString& tabela, const QString& coluna)
-{
-    db::Query q(tr, QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
-                                   "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = :T "
-                                   "AND R.RDB$FIELD_NAME = :C"));
-    q.setString("T", tabela);
-    q.setString("C", coluna);
-    q.open();
-    return q.isEmpty() ? -1 : q.field(0).asInt();
-}
-
 // The keys (primary or unique) a column is part of: name, kind and columns.
 struct ChaveTabela {
     QString nome;
@@ -134,8 +124,8 @@ FerramentaSuporte tamanhoClassificacao()
         for (const ColunaClassificacao& c : referencias)
             todas << c;
         for (const ColunaClassificacao& c : std::as_const(todas)) {
-            const int tamanho = tamanhoColuna(tr, u(c.tabela), u(c.coluna));
-            if (tamanho >= 0 && tamanho < TamanhoClassificacao)
+            const int tamanho = TamanhoColunaCatalogo(tr, u(c.tabela), u(c.coluna));
+            if (tamanho > 0 && tamanho < TamanhoClassificacao)
                 curtas << c;
         }
         if (curtas.isEmpty())

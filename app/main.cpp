@@ -18,24 +18,13 @@
 #include "maintenance/uatualizacao.h"
 #include "maintenance/usenha_suporte.h"
 #include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QLineEdit>
 #include <QLocale>
 #include <QTranslator>
 
 namespace {
-
-bool pedirSenhaSuporte(const QString& login)
-{
-    Tfrmsenha_suporte senha;
-    if (!login.isEmpty())
-        senha.edtlogin->setText(login);
-    ui::dialogService().execDialog(senha);
-    return ResultadoSenha == ResultadoSenhaOk;
-}
 
 void criarDataModule()
 {
@@ -72,7 +61,7 @@ int main(int argc, char** argv)
 
     InstalarFinalizacaoSistema();
     InstalarTelasModoAtualizacao();
-    SolicitarSenhaSuporte = pedirSenhaSuporte;
+    SolicitarSenhaSuporte = PedirSenhaSuporte;
     DefinirAcoesErroFatal({[] {
                                if (dm)
                                    dm->Interbase.detach();

@@ -300,6 +300,11 @@ QString definicaoColuna(const ColunaEsquema& c, const QString& charsetPadrao)
 
 } // namespace
 
+int TamanhoColunaCatalogo(db::Transaction& tr, const QString& tabela, const QString& campo)
+{
+    return tamanhoColuna(tr, tabela, campo);
+}
+
 struct CatalogoEsquemaBanco {
     QString charsetPadrao;
     QMap<QString, QMap<QString, ColunaEsquema>> colunas;

@@ -254,3 +254,7 @@ struct ResultadoScripts {
 // as "SQL:<file>" with the hash.
 ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pastaServidor, const QString& estacao,
                                     int usuario);
+
+// Size of a text column as the catalogue has it, in characters (0 when the
+// column is missing).
+int TamanhoColunaCatalogo(db::Transaction& tr, const QString& tabela, const QString& campo);

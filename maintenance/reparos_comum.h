@@ -7,9 +7,13 @@
 #include "platform/db/transaction.h"
 
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 #include <QVariantMap>
+
+#include <stdexcept>
 
 namespace reparos {
 
@@ -87,7 +91,72 @@ inline QString emEmpresas(const QString& coluna)
     return QStringLiteral(" AND ") + coluna + QStringLiteral(" IN (") + e.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
+// A file copied to its new name during a run: the original goes only after
+// the commit, and only once its copy is whole.
+struct ArquivoCopiado {
+    QString antigo;
+    QString novo;
+};
+
+// Copies antigo over novo and notes it; a failed copy fails the run.
+inline void copiarArquivo(const QString& antigo, const QString& novo, QList<ArquivoCopiado>& copiados)
+{
+    QFile::remove(novo);
+    if (!QFile::copy(antigo, novo))
+        throw std::runtime_error(("Não foi possível copiar " + antigo + " para " + novo).toStdString());
+    copiados.append({antigo, novo});
+}
+
+inline void removerOriginais(const QList<ArquivoCopiado>& copiados)
+{
+    for (const ArquivoCopiado& c : copiados)
+        if (QFileInfo(c.novo).size() == QFileInfo(c.antigo).size())
+            QFile::remove(c.antigo);
+}
+
+// One row's writes on a savepoint: a failure undoes that row only, and its
+// reason comes back (empty when the row was written).
+template <class Trabalho>
+QString gravarLinha(db::Transaction& tr, Trabalho trabalho)
+{
+    db::Query(tr, QStringLiteral("SAVEPOINT REPARO_LINHA")).execute();
+    try {
+        trabalho();
+        return QString();
+    } catch (const std::exception& erro) {
+        db::Query(tr, QStringLiteral("ROLLBACK TO SAVEPOINT REPARO_LINHA")).execute();
+        return QString::fromUtf8(erro.what());
+    }
+}
+
+// One document's writes, committed with the documents before it; a failure
+// stops the run there, undoing only that document's writes, and says how many
+// documents stay written (a new run goes on from there).
+template <class Trabalho>
+void gravarDocumento(db::Transaction& tr, const QString& documento, int gravados, Trabalho trabalho)
+{
+    try {
+        trabalho();
+        tr.commitRetaining();
+    } catch (const InterrupcaoFerramenta&) {
+        throw;
+    } catch (const std::exception& erro) {
+        throw InterrupcaoFerramenta(u("Parou no %1: %2\rO que seria gravado nele não foi; %3 documento(s) anteriores "
+                                      "ficaram gravados. Execute novamente para continuar.")
+                                        .arg(documento, QString::fromUtf8(erro.what()))
+                                        .arg(gravados));
+    }
+}
+
 // The tools of the documents, by menu name.
 void RegistrarReparosDocumentos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// The tools of the fiscal classification codes.
+void RegistrarReparosClassificacao(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// The receivable titles of the documents of a fixed period.
+void RegistrarReparosReceberPeriodo(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// The tools for companies 2 and 1: orders copied, duplicated titles removed.
+void RegistrarReparosEmpresas(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// The tools of electronic documents and their files.
+void RegistrarReparosDocumentosEletronicos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 
 } // namespace reparos

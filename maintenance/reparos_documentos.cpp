@@ -241,7 +241,8 @@ FerramentaSuporte descricaoPedido()
                             "UPDATE IT_PEDIDO_VENDA I SET I.DESCRICAO_PRODUTO = (SELECT P.DESCRICAO FROM PRODUTO P "
                             "WHERE P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO) WHERE I.PRODUTO > 1 AND EXISTS "
                             "(SELECT 1 FROM PRODUTO P WHERE P.EMPRESA = I.EMPRESA AND P.CADASTRO = I.PRODUTO "
-                            "AND P.DESCRICAO IS DISTINCT FROM I.DESCRICAO_PRODUTO)"));
+                            "AND P.DESCRICAO IS DISTINCT FROM I.DESCRICAO_PRODUTO)") +
+                            emEmpresas(QStringLiteral("I.EMPRESA")));
         return static_cast<int>(q.execute());
     };
     f.mensagem = [](int n) { return concluido(u("Descrição dos produtos atualizada nos Pedidos de Venda."), n); };
@@ -659,8 +660,6 @@ FerramentaSuporte vencimentosCompra()
                                              "AND NUMERO = :NOTA ORDER BY SEQ"));
         db::Query grava(tr, QStringLiteral("INSERT INTO IT_ENTRADA_VENCIMENTO (EMPRESA, NUMERO, SEQ, EMISSAO, DIAS, VENCIMENTO, VALOR) "
                                            "VALUES (:EMPRESA, :NUMERO, :SEQ, :EMISSAO, :DIAS, :VENCIMENTO, :VALOR)"));
-        db::Query marca(tr, QStringLiteral("SAVEPOINT VENCIMENTO_TITULO"));
-        db::Query volta(tr, QStringLiteral("ROLLBACK TO SAVEPOINT VENCIMENTO_TITULO"));
         int alterados = 0;
         for (notas.first(); !notas.eof(); notas.next()) {
             titulos.setInt("EMPRESA", notas.field("EMPRESA").asInt());
@@ -671,8 +670,7 @@ FerramentaSuporte vencimentosCompra()
             for (titulos.first(); !titulos.eof(); titulos.next()) {
                 // A title that cannot give its row is counted and the others kept.
                 antesDeAlterar();
-                marca.execute();
-                try {
+                const QString erro = gravarLinha(tr, [&] {
                     const QDate emissao = titulos.field("EMISSAO").asDate();
                     const QDate vencimento = titulos.field("VENCIMENTO").asDate();
                     if (!emissao.isValid() || !vencimento.isValid())
@@ -688,13 +686,13 @@ FerramentaSuporte vencimentosCompra()
                     grava.setDouble("VALOR", os::roundHalfAway(titulos.field("VALOR").asDouble(), 2));
                     grava.execute();
                     ++alterados;
-                } catch (const std::exception& e) {
-                    volta.execute();
+                });
+                if (!erro.isEmpty()) {
                     ++resultado->erros;
                     resultado->motivos << u("Nota %1 (empresa %2): %3")
                                               .arg(notas.field("NUMERO").asInt())
                                               .arg(notas.field("EMPRESA").asInt())
-                                              .arg(QString::fromUtf8(e.what()));
+                                              .arg(erro);
                 }
             }
             titulos.close();
@@ -764,17 +762,12 @@ QString pastaEmpresa(const QString& base, int empresa)
                                         QStringLiteral("%1").arg(empresa, 3, 10, QLatin1Char('0')));
 }
 
-struct ArquivoMovido {
-    QString antigo;
-    QString novo;
-};
-
 FerramentaSuporte mascaraChave()
 {
     FerramentaSuporte f;
     f.titulo = u("Incluir a Mascara na Chave de Acesso da NFe/CTe...");
     f.pergunta = u("Desejas Realmente Incluir a Mascara da Chave de Acesso da NFe/CTe ?");
-    auto movidos = std::make_shared<QList<ArquivoMovido>>();
+    auto movidos = std::make_shared<QList<ArquivoCopiado>>();
     f.executar = [movidos](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         movidos->clear();
         db::Query empresas(tr, QStringLiteral("SELECT EMPRESA FROM PARSIS WHERE 1 = 1") + emEmpresas(QStringLiteral("EMPRESA")) +
@@ -809,22 +802,16 @@ FerramentaSuporte mascaraChave()
             const QString antigo = pastaEmpresa(QStringLiteral("NFe_Compra"), empresa) + QLatin1Char('/') + chave +
                                    QStringLiteral(".xml");
             if (QFileInfo::exists(antigo)) {
-                const QString novo = pastaEmpresa(QStringLiteral("Arquivo_XML_Compra"), empresa) + QLatin1Char('/') +
-                                     *mascarada + QStringLiteral(".xml");
-                QFile::remove(novo);
-                if (!QFile::copy(antigo, novo))
-                    throw std::runtime_error(("Não foi possível copiar " + antigo + " para " + novo).toStdString());
-                movidos->append({antigo, novo});
+                copiarArquivo(antigo,
+                              pastaEmpresa(QStringLiteral("Arquivo_XML_Compra"), empresa) + QLatin1Char('/') + *mascarada +
+                                  QStringLiteral(".xml"),
+                              *movidos);
             }
             p.avancar();
         }
         return alterados;
     };
-    f.aposGravar = [movidos] {
-        for (const ArquivoMovido& m : std::as_const(*movidos))
-            if (QFileInfo(m.novo).size() == QFileInfo(m.antigo).size())
-                QFile::remove(m.antigo);
-    };
+    f.aposGravar = [movidos] { removerOriginais(*movidos); };
     f.mensagem = [movidos](int n) {
         return concluido(u("Atualização da Mascara Concluida. Verifique..."), n) +
                u("\r%1 arquivo(s) XML movido(s) para a pasta nova.").arg(movidos->size());

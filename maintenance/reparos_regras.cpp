@@ -3,6 +3,8 @@
 #include "platform/os/numbers.h"
 #include "services/funcoes_texto.h"
 
+#include <QDir>
+
 #include <cmath>
 
 namespace {
@@ -159,4 +161,66 @@ std::optional<QString> MascararChaveAcesso(const QString& chave)
     for (int i = 0; i < 44; i += 4)
         grupos << c.mid(i, 4);
     return grupos.join(QLatin1Char(' '));
+}
+
+std::optional<QString> MascararClassificacaoFiscal(const QString& classificacao)
+{
+    const QString v = classificacao.trimmed();
+    if (v.isEmpty() || v.size() > 8 || ExtrairDigitos(v) != v)
+        return std::nullopt;
+    const auto grupo = [&v](int inicio, int tamanho) { return v.mid(inicio, tamanho).leftJustified(tamanho, QLatin1Char('0')); };
+    return grupo(0, 4) + QLatin1Char('.') + grupo(4, 2) + QLatin1Char('.') + grupo(6, 2);
+}
+
+bool ClassificacaoFormatoAntigo(const QString& cadastro)
+{
+    return cadastro.size() >= 5 && cadastro.at(4) == QLatin1Char('.');
+}
+
+std::vector<TituloPeriodo> TitulosPeriodo(double total, const std::vector<int>& dias, const QString& tipoComissao,
+                                          double comissao)
+{
+    std::vector<TituloPeriodo> titulos;
+    for (int d : dias)
+        if (d > 0)
+            titulos.push_back({static_cast<int>(titulos.size()) + 1, d});
+    if (titulos.empty())
+        return titulos;
+    const double parte = os::roundHalfAway(total / static_cast<double>(titulos.size()), 2);
+    double soma = 0;
+    for (TituloPeriodo& t : titulos) {
+        t.valor = parte;
+        soma += parte;
+    }
+    titulos.front().valor = os::roundHalfAway(parte + (os::roundHalfAway(total, 2) - soma), 2);
+    for (TituloPeriodo& t : titulos) {
+        if (comissao <= 0)
+            continue;
+        if (tipoComissao == QLatin1String("Fatura")) {
+            t.valorComissao = arredondar3(comissao / 100.0 * t.valor);
+            t.statusComissao = QStringLiteral("Creditado");
+        } else if (tipoComissao == QString::fromUtf8("Liquidação 1ª Parcela") && t.seq == 1) {
+            t.valorComissao = arredondar3(comissao / 100.0 * t.valor);
+        }
+    }
+    return titulos;
+}
+
+std::optional<QString> ChaveAcessoXml(const QString& xml)
+{
+    static const QString marcador = QStringLiteral("Id=\"NFe");
+    const qsizetype inicio = xml.indexOf(marcador);
+    if (inicio < 0)
+        return std::nullopt;
+    const QString chave = xml.mid(inicio + marcador.size(), 44);
+    if (chave.size() != 44 || ExtrairDigitos(chave) != chave)
+        return std::nullopt;
+    return chave;
+}
+
+QString CaminhoXmlAutorizado(const QString& pastaServidor, int empresa, const QString& chave)
+{
+    return QDir(pastaServidor).filePath(QStringLiteral("NF-e/Empresa_%1/20%2/NFe/%3-nfe.xml")
+                                            .arg(empresa, 3, 10, QLatin1Char('0'))
+                                            .arg(chave.mid(2, 4), chave));
 }

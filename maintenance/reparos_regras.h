@@ -71,3 +71,35 @@ std::vector<double> RatearValorProdutor(double valorProdutor, double totalProdut
 // A 44-digit access key in eleven groups of four separated by blanks;
 // nothing for any other text (already masked, another length).
 std::optional<QString> MascararChaveAcesso(const QString& chave);
+
+// A products' classification of digits only in the dotted form "9999.99.99":
+// groups of four, two and two digits, each filled with zeros on the right.
+// Nothing for an empty value, one already dotted or one that is not 1 to 8
+// digits (cutting it at fixed places would spoil it).
+std::optional<QString> MascararClassificacaoFiscal(const QString& classificacao);
+// The older, dotted form of a classification code: a "." as fifth character.
+bool ClassificacaoFormatoAntigo(const QString& cadastro);
+
+// One receivable title of a document of the fixed-period tools.
+struct TituloPeriodo {
+    int seq = 0;
+    int dias = 0;               // from the issue date to the due date
+    double valor = 0;           // cents
+    double valorComissao = 0;   // VALOR_COMISSAO_FATURA, thousandths
+    QString statusComissao;     // STATUS_COMISSAO_FATURA
+};
+// The titles of a document worth total: one per due day above 0, in the
+// order of the fields, each the share rounded to cents, the first absorbing
+// what the rounding left so that they add up to total. The commission of a
+// title: "Fatura" credits comissao % of each title; "Liquidação 1ª Parcela"
+// gives the first title comissao % of its value; any other type nothing.
+std::vector<TituloPeriodo> TitulosPeriodo(double total, const std::vector<int>& dias, const QString& tipoComissao,
+                                          double comissao);
+
+// The access key of an authorised invoice's XML: the 44 digits after the
+// marker Id="NFe of its signed element. Nothing when the marker is missing
+// or what follows is not 44 digits.
+std::optional<QString> ChaveAcessoXml(const QString& xml);
+// Where the server folder keeps an authorised invoice's XML: NF-e, the
+// company's folder, the period of the key ("20" + year and month) and NFe.
+QString CaminhoXmlAutorizado(const QString& pastaServidor, int empresa, const QString& chave);

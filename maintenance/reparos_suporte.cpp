@@ -608,7 +608,12 @@ std::map<QString, FabricaFerramentaSuporte>& tabelaReparos()
         m[QStringLiteral("Tfrmsuporte_mascara_cep")] = ferramentaTabelaCep;
         m[QStringLiteral("Tfrmsuporte_mascara_plano_contas")] = ferramentaMascaraPlanoContas;
         m[QStringLiteral("Tfrmsuporte_nivel5_plano_contas")] = ferramentaNivel5PlanoContas;
-        RegistrarReparosDocumentos([&m](const QString& classe, FabricaFerramentaSuporte f) { m[classe] = std::move(f); });
+        const auto registrar = [&m](const QString& classe, FabricaFerramentaSuporte f) { m[classe] = std::move(f); };
+        RegistrarReparosDocumentos(registrar);
+        RegistrarReparosClassificacao(registrar);
+        RegistrarReparosReceberPeriodo(registrar);
+        RegistrarReparosDocumentosEletronicos(registrar);
+        RegistrarReparosEmpresas(registrar);
         return m;
     }();
     return r;

@@ -12,6 +12,7 @@
 #include "platform/db/error.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
+#include "platform/ui/dialogs.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -187,6 +188,15 @@ void Tfrmsenha_suporte::btnokClick()
         substituirPorHash(digitada, armazenada);
     ResultadoSenha = ResultadoSenhaOk;
     accept();
+}
+
+bool PedirSenhaSuporte(const QString& login)
+{
+    Tfrmsenha_suporte senha;
+    if (!login.isEmpty())
+        senha.edtlogin->setText(login);
+    ui::dialogService().execDialog(senha);
+    return ResultadoSenha == ResultadoSenhaOk;
 }
 
 void Tfrmsenha_suporte::btncancelarClick() { reject(); }

@@ -20,6 +20,12 @@ bool DefinirSenhaSuporte(const QString& novaSenha, const QString& confirmacao);
 
 inline constexpr int TentativasSenhaSuporte = 5;
 
+// Shows the prompt through the dialog service, the Login field showing
+// login (empty: the default text), and answers whether the password was
+// accepted. The main menu's support entries and the support screen's own
+// ask through it.
+bool PedirSenhaSuporte(const QString& login = QString());
+
 class Tfrmsenha_suporte : public QDialog {
     Q_OBJECT
 public:

@@ -8,7 +8,6 @@
 #include "services/udm.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
-#include "platform/ui/dialogs.h"
 #include "platform/ui/elided_label.h"
 
 #include <QApplication>
@@ -251,7 +250,7 @@ void Tfrmsuporte::montarMenu()
     connect(tecnico->addAction(QStringLiteral("Módulos do Sistema...")), &QAction::triggered, this,
             &Tfrmsuporte::MdulosdoSistema1Click);
     tecnico->addSeparator();
-    abre(tecnico, QStringLiteral("Campos da Carta de Correção do CTe.."), QStringLiteral("Tfrmsuporte_carta_correcao_cte"));
+    abre(tecnico, QStringLiteral("Campos da Carta de Correção do CTe.."), QStringLiteral("Tfrmcad_campos_carta_correcao_cte"));
     tecnico->addSeparator();
     SuporteTcnicoFTP1 = tecnico->addAction(QStringLiteral("Suporte Técnico ( FTP )..."));
     connect(SuporteTcnicoFTP1, &QAction::triggered, this, &Tfrmsuporte::SuporteTcnicoFTP1Click);
@@ -297,7 +296,7 @@ void Tfrmsuporte::montarMenu()
     abre(spedUnidades, QStringLiteral("Importar Unidades dos Produtos para o Cadastro de Unidades..."),
          QStringLiteral("Tfrmsuporte_unidades_produtos"));
     base->addSeparator();
-    itens(base->addMenu(QStringLiteral("Cliente Específico")), receberPeriodo);
+    itens(base->addMenu(QStringLiteral("Contas a Receber do Período")), receberPeriodo);
     itens(base->addMenu(QStringLiteral("Requisição de Materiais")), requisicao);
     abre(base, QStringLiteral("Buscar Referência dos Produtos no Orçamento..."), QStringLiteral("Tfrmsuporte_referencia_orcamento"));
     base->addSeparator();
@@ -357,13 +356,9 @@ void Tfrmsuporte::abrirFerramenta(const QString& classe)
 
 void Tfrmsuporte::abrirComSenha(const QString& classe)
 {
-    {
-        Tfrmsenha_suporte senha(this);
-        senha.edtlogin->setText(LoginIntervencao);
-        ui::dialogService().execDialog(senha);
-    }
+    const bool aceita = PedirSenhaSuporte(LoginIntervencao);
     TituloTelaAtiva = windowTitle();
-    if (ResultadoSenha == ResultadoSenhaOk)
+    if (aceita)
         abrirFerramenta(classe);
 }
 

@@ -1,7 +1,9 @@
 #include "maintenance/reparos_regras.h"
 #include "maintenance/reparos_suporte.h"
+#include "maintenance/tests/banco_legado.h"
 #include "maintenance/usuporte.h"
 #include "services/senhas.h"
+#include "services/programas_companheiros.h"
 #include "services/funcoes_arquivo.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/formularios.h"
@@ -15,6 +17,8 @@
 #include <QGroupBox>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QDeadlineTimer>
+#include <QThread>
 
 #include <stdexcept>
 
@@ -133,8 +137,102 @@ TEST(RegrasReparos, CommissionCostSpreadAndKeys)
     EXPECT_EQ(MascararChaveAcesso(chave.left(43)), std::nullopt);
 }
 
+TEST(RegrasReparos, ClassificationMask)
+{
+    const std::pair<const char*, std::optional<QString>> casos[] = {
+        {"84713012", QString("8471.30.12")}, {"847130", QString("8471.30.00")}, {"8471", QString("8471.00.00")},
+        {"84", QString("8400.00.00")},       {"", std::nullopt},                {"8471.30.12", std::nullopt},
+        {"847130120", std::nullopt},         {"8471 30", std::nullopt},
+    };
+    for (const auto& [entrada, esperado] : casos)
+        EXPECT_EQ(MascararClassificacaoFiscal(QString::fromUtf8(entrada)), esperado) << entrada;
+    EXPECT_TRUE(ClassificacaoFormatoAntigo("8471.30.12"));
+    EXPECT_FALSE(ClassificacaoFormatoAntigo("84713012"));
+    EXPECT_FALSE(ClassificacaoFormatoAntigo("847."));
+}
+
+TEST(RegrasReparos, PeriodTitlesShareTheTotalAndTheirCommission)
+{
+    // 99.99 in two: the first takes what the rounding left.
+    auto t = TitulosPeriodo(99.99, {30, 60, 0, 0}, "Fatura", 2);
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].dias, 30);
+    EXPECT_EQ(t[1].dias, 60);
+    EXPECT_DOUBLE_EQ(t[0].valor, 49.99);
+    EXPECT_DOUBLE_EQ(t[1].valor, 50.00);
+    EXPECT_DOUBLE_EQ(t[0].valorComissao + t[1].valorComissao, 2.0); // 0.9998 and 1.000
+    EXPECT_EQ(t[1].statusComissao, "Creditado");
+    // 100 in three sums to 100; a zero between due days is passed over.
+    t = TitulosPeriodo(100, {0, 30, 0, 60, 90}, "", 5);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].dias, 30);
+    EXPECT_DOUBLE_EQ(t[0].valor + t[1].valor + t[2].valor, 100.0);
+    EXPECT_DOUBLE_EQ(t[0].valor, 33.34);
+    EXPECT_DOUBLE_EQ(t[0].valorComissao, 0.0); // no commission type
+    // Paid on the first instalment: only the first title carries it.
+    t = TitulosPeriodo(200, {30, 60}, QString::fromUtf8("Liquidação 1ª Parcela"), 1.5);
+    EXPECT_DOUBLE_EQ(t[0].valorComissao, 1.5);
+    EXPECT_DOUBLE_EQ(t[1].valorComissao, 0.0);
+    EXPECT_TRUE(t[0].statusComissao.isEmpty());
+    EXPECT_TRUE(TitulosPeriodo(100, {0, 0}, "Fatura", 2).empty());
+}
+
 // ---------------------------------------------------------------------------
 // The tools on a database: two companies of the test sharing codes.
+
+// A database of the test's own, for the tools that change the structure or
+// need a column the earlier system's databases keep; the data module points
+// at it while this lives.
+class BancoProprio {
+public:
+    explicit BancoProprio(testsupport::Engine motor)
+        : banco_(CriarBancoPrograma(motor)), modulo_(std::make_unique<Tdm>(banco_)), anterior_(dm)
+    {
+        dm = modulo_.get();
+    }
+    ~BancoProprio()
+    {
+        dm = anterior_;
+        modulo_.reset();
+        banco_.drop();
+    }
+    BancoProprio(const BancoProprio&) = delete;
+    BancoProprio& operator=(const BancoProprio&) = delete;
+
+    void executar(const QString& sql, const QVariantMap& parametros = {})
+    {
+        db::Transaction tr(banco_);
+        db::Query q(tr);
+        q.setParamCheck(!parametros.isEmpty()); // DDL text is taken as it stands
+        q.setSql(sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            q.setValue(it.key(), it.value());
+        q.execute();
+        tr.commit();
+    }
+    // The rows, columns joined by "|", NULL as "<null>".
+    QStringList linhas(const QString& sql, const QVariantMap& parametros = {})
+    {
+        db::Transaction tr(banco_);
+        db::Query q(tr, sql);
+        for (auto it = parametros.begin(); it != parametros.end(); ++it)
+            q.setValue(it.key(), it.value());
+        q.open();
+        QStringList r;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                campos << (q.field(i).isNull() ? QStringLiteral("<null>") : q.field(i).asString().trimmed());
+            r << campos.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+
+private:
+    db::Database banco_;
+    std::unique_ptr<Tdm> modulo_;
+    Tdm* anterior_;
+};
 
 class Reparos : public TesteComModulo {
 protected:
@@ -608,6 +706,542 @@ TEST_P(Reparos, FromTheSupportMenuTheCustomersTaxNumbersAreMasked)
     const QStringList log = linhas("SELECT REFERENCIA, OBSERVACAO FROM LOG_SISTEMA WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
     ASSERT_EQ(log.size(), 1);
     EXPECT_TRUE(log[0].contains("1 registro(s) alterado(s)"));
+}
+
+TEST_P(Reparos, PostalCodeTableMasksItsCodesAndDropsBareTwins)
+{
+    // The table has no company: codes and cities of this test's own.
+    for (const auto& [codigo, cidade] : {std::pair{"79001", "T105 CINCO DIGITOS"}, std::pair{"79002000", "T105 GEMEO NU"},
+                                         std::pair{"79.002-000", "T105 GEMEO"}, std::pair{"79.003-000", "T105 MASCARADO"}})
+        executar("INSERT INTO CEP (CADASTRO, CIDADE) VALUES (:C, :D)", {{"C", codigo}, {"D", cidade}});
+    const QString sql = "SELECT CADASTRO, CIDADE FROM CEP WHERE CIDADE STARTING WITH 'T105 ' ORDER BY CADASTRO, CIDADE";
+    const QStringList antes = linhas(sql);
+
+    EXPECT_EQ(rodarFalhando("Tfrmsuporte_mascara_cep", 1), -1);
+    EXPECT_EQ(linhas(sql), antes);
+
+    // The bare code whose masked twin exists goes; the other takes the mask.
+    EXPECT_EQ(rodar("Tfrmsuporte_mascara_cep"), 2);
+    EXPECT_EQ(ultimaMensagem, QString::fromUtf8("Atualização da Máscara dos CEPs executado com sucesso...\r"
+                                                "2 registro(s) alterado(s)."));
+    EXPECT_EQ(linhas(sql), QStringList({"79.001-000|T105 CINCO DIGITOS", "79.002-000|T105 GEMEO",
+                                        "79.003-000|T105 MASCARADO"}));
+    EXPECT_EQ(rodar("Tfrmsuporte_mascara_cep"), 0);
+}
+
+TEST_P(Reparos, ItemTextsComeFromTheProductsOfTheItemsCompany)
+{
+    // Products 1 and 2 in the test's company, 2 in the other with its own texts.
+    for (const auto& [empresa, cadastro, descricao, referencia] :
+         {std::tuple{EmpresaAtual, 1, "GENERICO", "REF-1"}, std::tuple{EmpresaAtual, 2, "PARAFUSO", "REF-2"},
+          std::tuple{outra, 2, "PORCA", "REF-O2"}})
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA) VALUES (:E, :C, :D, :R)",
+                 {{"E", empresa}, {"C", cadastro}, {"D", descricao}, {"R", referencia}});
+    // Items of both companies naming products 0, 1, 2 and 9 (missing), all "ANTIGO".
+    const struct {
+        const char* classe;
+        const char* cabecalho;
+        const char* tabela;
+        const char* produto;
+        const char* texto;
+        int alterados;
+        QStringList atual, daOutra;
+    } casos[] = {
+        // Codes 0 and 1 keep their text; a missing product empties it.
+        {"Tfrmsuporte_descricao_requisicao", "REQUISICAO_MATERIAL", "IT_REQUISICAO_MATERIAL", "MATERIA_PRIMA", "DESCRICAO", 2,
+         {"ANTIGO", "ANTIGO", "PARAFUSO", ""}, {"ANTIGO", "ANTIGO", "ANTIGO", "ANTIGO"}},
+        {"Tfrmsuporte_descricao_requisicao_cliente", "REQUISICAO_MATERIAL_CLIENTE", "IT_REQUISICAO_MATERIAL_CLIENTE", "MATERIA_PRIMA", "DESCRICAO", 2,
+         {"ANTIGO", "ANTIGO", "PARAFUSO", ""}, {"ANTIGO", "ANTIGO", "ANTIGO", "ANTIGO"}},
+        // Every quote item takes its product's reference.
+        {"Tfrmsuporte_referencia_orcamento", "ORCAMENTO", "IT_ORCAMENTO", "PRODUTO", "REFERENCIA", 4, {"", "REF-1", "REF-2", ""},
+         {"ANTIGO", "ANTIGO", "ANTIGO", "ANTIGO"}},
+        // Order items of every company; a missing product leaves the text.
+        {"Tfrmsuporte_descricao_pedido", "PEDIDO_VENDA", "IT_PEDIDO_VENDA", "PRODUTO", "DESCRICAO_PRODUTO", 2,
+         {"ANTIGO", "ANTIGO", "PARAFUSO", "ANTIGO"}, {"ANTIGO", "ANTIGO", "PORCA", "ANTIGO"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.classe);
+        const QString tabela = QString::fromLatin1(c.tabela), produto = QString::fromLatin1(c.produto),
+                      texto = QString::fromLatin1(c.texto);
+        for (int empresa : {EmpresaAtual, outra}) {
+            executar(QString("INSERT INTO %1 (EMPRESA, NUMERO) VALUES (:E, 1)").arg(c.cabecalho), {{"E", empresa}});
+            for (const auto& [seq, codigo] : {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 2}, std::pair{4, 9}})
+                executar(QString("INSERT INTO %1 (EMPRESA, NUMERO, SEQ, %2, %3) VALUES (:E, 1, :S, :P, 'ANTIGO')")
+                             .arg(tabela, produto, texto),
+                         {{"E", empresa}, {"S", seq}, {"P", codigo}});
+        }
+        const QString sql = QString("SELECT %1 FROM %2 WHERE EMPRESA = :E ORDER BY SEQ").arg(texto, tabela);
+
+        EXPECT_EQ(rodarFalhando(c.classe, 0), -1);
+        EXPECT_EQ(linhas(sql, {{"E", EmpresaAtual}}), QStringList({"ANTIGO", "ANTIGO", "ANTIGO", "ANTIGO"}));
+
+        EXPECT_EQ(rodar(c.classe), c.alterados);
+        EXPECT_EQ(linhas(sql, {{"E", EmpresaAtual}}), c.atual);
+        EXPECT_EQ(linhas(sql, {{"E", outra}}), c.daOutra);
+    }
+}
+
+TEST_P(Reparos, InvoiceObservationSplitsIntoThreeLinesAndKeepsTheOldText)
+{
+    // This program's invoices have no old observation: nothing to split.
+    EXPECT_EQ(rodar("Tfrmsuporte_observacoes_nota"), -1);
+    EXPECT_TRUE(ultimaMensagem.contains("OBSERVACAO_EXTRA")) << ultimaMensagem.toStdString();
+
+    // An earlier system's database keeps it.
+    BancoProprio proprio(GetParam());
+    proprio.executar("ALTER TABLE NOTA ADD OBSERVACAO_EXTRA VARCHAR(1000)");
+    const QString quatroLinhas = "A\r\nB\r\nC\r\nD E";
+    const struct {
+        int empresa, serie, numero;
+        QString texto;
+        const char* linhas;
+    } notas[] = {
+        {EmpresaAtual, 1, 1, QString(150, 'a'), "67|67|16"},
+        {EmpresaAtual, 2, 1, QString(10, 'x') + "\r\n" + QString(80, 'y'), "10|67|13"},
+        {EmpresaAtual, 1, 2, "CURTA", "5|0|0"},
+        {EmpresaAtual, 1, 3, quatroLinhas, "1|1|1"},
+        {outra, 1, 1, QString(150, 'b'), "<null>|<null>|<null>"},
+    };
+    for (const auto& n : notas)
+        proprio.executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, OBSERVACAO_EXTRA) VALUES (:E, :S, :N, :O)",
+                         {{"E", n.empresa}, {"S", n.serie}, {"N", n.numero}, {"O", n.texto}});
+    const QString sql = "SELECT CHAR_LENGTH(OBSERVACAO_EXTRA_01), CHAR_LENGTH(OBSERVACAO_EXTRA_02), "
+                        "CHAR_LENGTH(OBSERVACAO_EXTRA_03) FROM NOTA WHERE EMPRESA = :E AND SERIE = :S AND NUMERO = :N";
+
+    EXPECT_EQ(rodarFalhando("Tfrmsuporte_observacoes_nota", 2), -1);
+    EXPECT_EQ(proprio.linhas("SELECT COUNT(OBSERVACAO_EXTRA_01) FROM NOTA"), QStringList({"0"}));
+
+    EXPECT_EQ(rodar("Tfrmsuporte_observacoes_nota"), 4);
+    EXPECT_TRUE(ultimaMensagem.contains(QString::fromUtf8("1 com texto além das três linhas"))) << ultimaMensagem.toStdString();
+    for (const auto& n : notas)
+        EXPECT_EQ(proprio.linhas(sql, {{"E", n.empresa}, {"S", n.serie}, {"N", n.numero}}), QStringList({n.linhas}))
+            << n.empresa << "/" << n.serie << "/" << n.numero;
+    EXPECT_EQ(proprio.linhas("SELECT OBSERVACAO_EXTRA_01, OBSERVACAO_EXTRA_02, OBSERVACAO_EXTRA_03, OBSERVACAO_EXTRA "
+                             "FROM NOTA WHERE EMPRESA = :E AND NUMERO = 3",
+                             {{"E", EmpresaAtual}}),
+              QStringList({"A|B|C|" + quatroLinhas.trimmed()}));
+}
+
+TEST_P(Reparos, SectorTimesTakeTheirSequenceAndAStoppedRunResumes)
+{
+    QTemporaryDir pasta; // the conversion's log
+    PastaServidor = pasta.path();
+    BancoProprio proprio(GetParam());
+    EXPECT_EQ(rodar("Tfrmsuporte_tempo_setor"), -1);
+    EXPECT_EQ(ultimaMensagem, QString::fromUtf8("A tabela de Tempo por Setor já tem o campo SEQ. Nada foi alterado."));
+    const QStringList novo = proprio.linhas(
+        "SELECT TRIM(RDB$FIELD_NAME), RDB$NULL_FLAG FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'PRODUTO_TEMPO_SETOR' "
+        "ORDER BY RDB$FIELD_POSITION");
+
+    // The earlier form, keyed by the sector's text.
+    proprio.executar("DROP TABLE PRODUTO_TEMPO_SETOR");
+    proprio.executar("CREATE TABLE PRODUTO_TEMPO_SETOR (EMPRESA INTEGER NOT NULL, PRODUTO INTEGER NOT NULL, "
+                     "SETOR VARCHAR(2) NOT NULL, TEMPO DOUBLE PRECISION, PRIMARY KEY (EMPRESA, PRODUTO, SETOR))");
+    for (const auto& [empresa, produto, setor, tempo] :
+         {std::tuple{EmpresaAtual, 5, "02", 2.0}, std::tuple{EmpresaAtual, 5, "01", 1.5},
+          std::tuple{EmpresaAtual, 6, "07", 4.0}, std::tuple{outra, 5, "01", 9.0}})
+        proprio.executar("INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SETOR, TEMPO) VALUES (:E, :P, :S, :T)",
+                         {{"E", empresa}, {"P", produto}, {"S", setor}, {"T", tempo}});
+    const QString tempos = "SELECT EMPRESA - CAST(:A AS INTEGER), PRODUTO, SEQ, SETOR, TEMPO FROM PRODUTO_TEMPO_SETOR "
+                           "ORDER BY EMPRESA, PRODUTO, SEQ";
+    const QStringList esperado = {"0|5|1|01|1.5", "0|5|2|02|2", "0|6|1|07|4",
+                                  QString::number(outra - EmpresaAtual) + "|5|1|01|9"};
+    const QString copia = "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'PRODUTO_TEMPO_SETOR_COPIA'";
+
+    EXPECT_EQ(rodar("Tfrmsuporte_tempo_setor"), 4);
+    EXPECT_EQ(proprio.linhas(tempos, {{"A", EmpresaAtual}}), esperado);
+    EXPECT_EQ(proprio.linhas(copia), QStringList({"0"}));
+    // The table is the new layout's.
+    EXPECT_EQ(proprio.linhas("SELECT TRIM(RDB$FIELD_NAME), RDB$NULL_FLAG FROM RDB$RELATION_FIELDS "
+                             "WHERE RDB$RELATION_NAME = 'PRODUTO_TEMPO_SETOR' ORDER BY RDB$FIELD_POSITION"),
+              novo);
+
+    // A run that stopped after the old table went: its rows wait in the copy,
+    // and the next run carries them over.
+    proprio.executar("CREATE TABLE PRODUTO_TEMPO_SETOR_COPIA (EMPRESA INTEGER, PRODUTO INTEGER, SEQ INTEGER, "
+                     "SETOR VARCHAR(2), TEMPO DOUBLE PRECISION)");
+    proprio.executar("INSERT INTO PRODUTO_TEMPO_SETOR_COPIA SELECT EMPRESA, PRODUTO, SEQ, SETOR, TEMPO FROM PRODUTO_TEMPO_SETOR");
+    proprio.executar("DROP TABLE PRODUTO_TEMPO_SETOR");
+    EXPECT_EQ(rodar("Tfrmsuporte_tempo_setor"), 4);
+    EXPECT_EQ(proprio.linhas(tempos, {{"A", EmpresaAtual}}), esperado);
+    EXPECT_EQ(proprio.linhas(copia), QStringList({"0"}));
+    PastaServidor.clear();
+}
+
+TEST_P(Reparos, ClassificationCodesMovedBetweenTheirForms)
+{
+    BancoProprio proprio(GetParam());
+    const struct {
+        int empresa, cadastro;
+        QVariant classificacao, cest;
+    } produtos[] = {
+        {EmpresaAtual, 1, "847130", {}},     {EmpresaAtual, 2, "84713012", {}}, {EmpresaAtual, 3, "8471.30.12", {}},
+        {EmpresaAtual, 4, "", {}},           {EmpresaAtual, 5, {}, {}},         {EmpresaAtual, 6, "84713012", "0100100"},
+        {outra, 1, "847130", {}},
+    };
+    for (const auto& p : produtos)
+        proprio.executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, CLASSIFICACAO_FISCAL, CEST) VALUES (:E, :C, 'P', :F, :S)",
+                         {{"E", p.empresa}, {"C", p.cadastro}, {"F", p.classificacao}, {"S", p.cest}});
+    for (const auto& [cadastro, cest] : {std::pair{"8471.30.12", QVariant()}, std::pair{"84713012", QVariant("0100100")},
+                                         std::pair{"847", QVariant()}, std::pair{"1234.56.78", QVariant()}})
+        proprio.executar("INSERT INTO CLASSIFICACAO_FISCAL (CADASTRO, DESCRICAO, CEST) VALUES (:C, 'NCM', :S)",
+                         {{"C", cadastro}, {"S", cest}});
+    const QString sqlProdutos = "SELECT EMPRESA - CAST(:A AS INTEGER), CADASTRO, CLASSIFICACAO_FISCAL, CEST FROM PRODUTO ORDER BY EMPRESA, CADASTRO";
+    const QVariantMap a{{"A", EmpresaAtual}};
+    const QString o = QString::number(outra - EmpresaAtual);
+    const QStringList antes = proprio.linhas(sqlProdutos, a);
+
+    // The dotted mask: six digits end in "00"; dotted, empty and NULL stay.
+    EXPECT_EQ(rodarFalhando("Tfrmsuporte_mascara_classificacao", 1), -1);
+    EXPECT_EQ(proprio.linhas(sqlProdutos, a), antes);
+    EXPECT_EQ(rodar("Tfrmsuporte_mascara_classificacao"), 4);
+    EXPECT_TRUE(ultimaMensagem.endsWith(QString::fromUtf8("1 classificação(ões) fiscal(is) cadastrada(s)."))) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas(sqlProdutos, a),
+              QStringList({"0|1|8471.30.00|<null>", "0|2|8471.30.12|<null>", "0|3|8471.30.12|<null>", "0|4||<null>",
+                           "0|5|<null>|<null>", "0|6|8471.30.12|0100100", o + "|1|8471.30.00|<null>"}));
+    EXPECT_EQ(proprio.linhas("SELECT DESCRICAO FROM CLASSIFICACAO_FISCAL WHERE CADASTRO = '8471.30.00'"),
+              QStringList({"8471.30.00"}));
+
+    // Digits only in products, tax rules and invoice items; a tax rule whose
+    // digits form is already there keeps its dotted row and is reported.
+    for (const auto& [classificacao, seq] : {std::pair{"8471.30.12", 1}, std::pair{"84713012", 1}, std::pair{"8471.30.00", 2}})
+        proprio.executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ, ESTADO) "
+                         "VALUES (:E, :C, :S, :U)",
+                         {{"E", EmpresaAtual}, {"C", classificacao}, {"S", seq}, {"U", seq == 1 ? "SP" : "RJ"}});
+    proprio.executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, CLASSIFICACAO_FISCAL) VALUES (:E, 1, 1, 1, '8471.30.00')",
+                     {{"E", outra}});
+    EXPECT_EQ(rodar("Tfrmsuporte_classificacao_atualizar"), 7);
+    EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Atualização Concluída com falhas."))) << ultimaMensagem.toStdString();
+    EXPECT_TRUE(ultimaMensagem.contains("IMPOSTOS_CLASSIFICACAO_FISCAL \"8471.30.12\"")) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT LIST(CLASSIFICACAO_FISCAL, ' ') FROM (SELECT CLASSIFICACAO_FISCAL FROM PRODUTO "
+                             "WHERE CLASSIFICACAO_FISCAL <> '' ORDER BY EMPRESA, CADASTRO)"),
+              QStringList({"84713000 84713012 84713012 84713012 84713000"}));
+    EXPECT_EQ(proprio.linhas("SELECT CLASSIFICACAO_FISCAL FROM IMPOSTOS_CLASSIFICACAO_FISCAL ORDER BY SEQ, CLASSIFICACAO_FISCAL"),
+              QStringList({"8471.30.12", "84713012", "84713000"}));
+    EXPECT_EQ(proprio.linhas("SELECT CLASSIFICACAO_FISCAL FROM IT_NOTA"), QStringList({"84713000"}));
+
+    // Dotted codes no one names go; the one a tax rule still names, digits
+    // codes and short ones stay.
+    EXPECT_EQ(rodar("Tfrmsuporte_classificacao_excluir"), 2);
+    EXPECT_TRUE(ultimaMensagem.contains(QString::fromUtf8("1 cadastro(s) no formato antigo mantido(s)"))) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT CADASTRO FROM CLASSIFICACAO_FISCAL ORDER BY CADASTRO"),
+              QStringList({"847", "8471.30.12", "84713012"}));
+
+    // The CEST of the classification, where it has one and the product differs.
+    EXPECT_EQ(rodar("Tfrmsuporte_cest_produtos"), 2);
+    EXPECT_EQ(proprio.linhas("SELECT LIST(COALESCE(CEST, '-'), ' ') FROM (SELECT CEST FROM PRODUTO ORDER BY EMPRESA, CADASTRO)"),
+              QStringList({"- 0100100 0100100 - - 0100100 -"}));
+    EXPECT_EQ(rodar("Tfrmsuporte_cest_produtos"), 0);
+}
+
+TEST_P(Reparos, ClassificationColumnsWidenedInPlaceKeepingTheirKeys)
+{
+    // This program's layout holds 25 characters already.
+    EXPECT_EQ(rodar("Tfrmsuporte_classificacao_tamanho"), -1);
+    EXPECT_TRUE(ultimaMensagem.contains(QString::fromUtf8("já têm 25 caracteres"))) << ultimaMensagem.toStdString();
+
+    // An older database's tax rules, keyed by a code of ten characters.
+    BancoProprio proprio(GetParam());
+    proprio.executar("DROP TABLE IMPOSTOS_CLASSIFICACAO_FISCAL");
+    proprio.executar("CREATE TABLE IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA INTEGER NOT NULL, CLASSIFICACAO_FISCAL VARCHAR(10) "
+                     "NOT NULL, SEQ INTEGER NOT NULL, ESTADO VARCHAR(2), CONSTRAINT PK_IMPOSTOS_CLASSIFICACAO PRIMARY KEY "
+                     "(EMPRESA, CLASSIFICACAO_FISCAL, SEQ))");
+    proprio.executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ) VALUES (1, '8471.30.12', 1)");
+    const QString tamanho = "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                            "R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = 'IMPOSTOS_CLASSIFICACAO_FISCAL' "
+                            "AND R.RDB$FIELD_NAME = 'CLASSIFICACAO_FISCAL'";
+    EXPECT_EQ(rodarFalhando("Tfrmsuporte_classificacao_tamanho", 0), -1);
+    EXPECT_EQ(proprio.linhas(tamanho), QStringList({"10"}));
+
+    EXPECT_EQ(rodar("Tfrmsuporte_classificacao_tamanho"), 1);
+    EXPECT_EQ(ultimaMensagem, QString::fromUtf8("Atualização Concluída com Sucesso. Importar SQL da Tabela IBPT Nova.\r"
+                                                "1 campo(s) alterado(s)."));
+    EXPECT_EQ(proprio.linhas(tamanho), QStringList({"25"}));
+    EXPECT_EQ(proprio.linhas("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME = "
+                             "'IMPOSTOS_CLASSIFICACAO_FISCAL' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
+              QStringList({"PK_IMPOSTOS_CLASSIFICACAO"}));
+    proprio.executar("INSERT INTO IMPOSTOS_CLASSIFICACAO_FISCAL (EMPRESA, CLASSIFICACAO_FISCAL, SEQ) "
+                     "VALUES (1, '8471301200000000000000001', 1)");
+    EXPECT_EQ(proprio.linhas("SELECT COUNT(*) FROM IMPOSTOS_CLASSIFICACAO_FISCAL"), QStringList({"2"}));
+}
+
+TEST_P(Reparos, FixedPeriodReceivablesOfInternalControlsAndRevenues)
+{
+    // Company 1's controls and every company's revenues: a database of its own.
+    BancoProprio proprio(GetParam());
+    EmpresasReparo.clear();
+    proprio.executar("INSERT INTO PARSIS (EMPRESA, JURO_ATRAZO_MENSAL, USA_CENTRO_CUSTO_FINANCEIRO) VALUES (1, 2.5, '2')");
+    proprio.executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, TIPO_COMISSAO) VALUES (1, 3, 'R', 'Fatura')");
+    const struct {
+        int numero, empresa;
+        QDateTime emissao;
+        double total, desconto;
+        int dias01, dias02;
+        const char* nota;
+    } controles[] = {
+        {1, 1, QDateTime(QDate(2013, 5, 7), QTime(23, 59)), 100, 0, 30, 0, ""},    // the day before: out
+        {2, 1, QDateTime(QDate(2013, 5, 8), QTime(0, 0)), 100, 0.01, 30, 60, ""}, // two titles, rounding on the first
+        {3, 1, QDateTime(QDate(2013, 5, 17), QTime(15, 0)), 80, 0, 0, 30, "123"}, // the last day; the positive field
+        {4, 1, QDateTime(QDate(2013, 5, 18), QTime(0, 0)), 100, 0, 30, 0, ""},    // the day after: out
+        {5, 2, QDateTime(QDate(2013, 5, 10), QTime(0, 0)), 100, 0, 30, 0, ""},    // another company: never read
+        {6, 1, QDateTime(QDate(2013, 5, 9), QTime(0, 0)), 100, 0, 0, 0, ""},      // no due day: no title
+        {7, 1, QDateTime(QDate(2013, 5, 9), QTime(0, 0)), 100, 0, 30, 0, ""},     // has a title already
+    };
+    for (const auto& c : controles)
+        proprio.executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE, REPRESENTANTE, EMISSAO, COMISSAO, BANCO, "
+                         "TOTAL_PRODUTO, VALOR_DESCONTO, DIAS_01, DIAS_02, NUMERO_NOTA, PLANO_CONTAS, CENTRO_CUSTO) "
+                         "VALUES (:E, :N, 4, :R, :D, 2, 7, :T, :V, :D1, :D2, :NF, '01.01.  .  .', 9)",
+                         {{"E", c.empresa}, {"N", c.numero}, {"R", c.numero == 3 ? QVariant() : QVariant(3)}, {"D", c.emissao},
+                          {"T", c.total}, {"V", c.desconto}, {"D1", c.dias01}, {"D2", c.dias02}, {"NF", c.nota}});
+    proprio.executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR) VALUES (1, 'CI', 4, 7, 1, 2, 50)");
+    const QString titulos = "SELECT NUMERO, SEQ, DIAS, CAST(VENCIMENTO AS DATE) - CAST(EMISSAO AS DATE), VALOR, SALDO, "
+                            "REFERENCIA, BANCO, VALOR_COMISSAO_FATURA, STATUS_COMISSAO_FATURA, TAXA_JUROS_MENSAL, CENTRO_CUSTO "
+                            "FROM RECEBER WHERE DOCUMENTO = :D AND NOT (NUMERO = 7) ORDER BY EMPRESA, NUMERO, SEQ";
+
+    // A stop on the second document keeps the first one's titles and says so.
+    int escritos = 0;
+    AntesDeAlterarReparo = [&escritos] {
+        if (escritos++ == 2)
+            throw std::runtime_error("falha provocada");
+    };
+    EXPECT_EQ(rodar("Tfrmsuporte_receber_controles"), -1);
+    AntesDeAlterarReparo = nullptr;
+    EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Parou no documento 3 (empresa 1)"))) << ultimaMensagem.toStdString();
+    EXPECT_TRUE(ultimaMensagem.contains("1 documento(s) anteriores ficaram gravados")) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO || '/' || SEQ) FROM RECEBER WHERE DOCUMENTO = 'CI' AND NUMERO <> 7"),
+              QStringList({"2/1,2/2"}));
+
+    // The next run adds what was missing, and one more nothing.
+    EXPECT_EQ(rodar("Tfrmsuporte_receber_controles"), 1);
+    EXPECT_EQ(proprio.linhas(titulos, {{"D", "CI"}}),
+              QStringList({"2|1|30|30|49.99|49.99|CI 2|7|1|Creditado|2.5|9", "2|2|60|60|50|50|CI 2|7|1|Creditado|2.5|9",
+                           QString::fromUtf8("3|1|30|30|80|80|Nº Nota Fiscal 123|7|0||2.5|9")}));
+    EXPECT_EQ(rodar("Tfrmsuporte_receber_controles"), 0);
+    EXPECT_TRUE(ultimaMensagem.contains(QString::fromUtf8("1 documento(s) sem dias de vencimento"))) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT COUNT(*) FROM RECEBER WHERE NUMERO = 7"), QStringList({"1"}));
+
+    // Revenues of every company posted in the period, due 30 days after issue.
+    const struct {
+        int empresa, numero;
+        QDateTime lancamento;
+    } receitas[] = {{1, 10, QDateTime(QDate(2013, 5, 8), QTime(9, 0))},
+                    {2, 11, QDateTime(QDate(2013, 5, 17), QTime(23, 0))},
+                    {1, 12, QDateTime(QDate(2013, 5, 18), QTime(0, 0))}};
+    for (const auto& r : receitas)
+        proprio.executar("INSERT INTO RECEITA (EMPRESA, NUMERO, EMISSAO, CLIENTE, DESCRICAO, DATA_LANCAMENTO, VALOR, "
+                         "REPRESENTANTE, COMISSAO) VALUES (:E, :N, :EM, 4, 'ALUGUEL', :L, 150.5, 3, 2)",
+                         {{"E", r.empresa}, {"N", r.numero}, {"EM", QDateTime(QDate(2013, 5, 6), QTime(0, 0))}, {"L", r.lancamento}});
+    EXPECT_EQ(rodar("Tfrmsuporte_receber_receitas"), 2);
+    EXPECT_EQ(proprio.linhas(titulos, {{"D", "RT"}}),
+              QStringList({"10|1|30|30|150.5|150.5|RT 10 - ALUGUEL|<null>|3.01|Creditado|2.5|<null>",
+                           "11|1|30|30|150.5|150.5|RT 11 - ALUGUEL|<null>|0||0|<null>"}));
+    EXPECT_EQ(rodar("Tfrmsuporte_receber_receitas"), 0);
+}
+
+TEST(RegrasReparos, AccessKeyOfTheStoredXmlAndItsFolder)
+{
+    const QString chave = "42131212345678000199550010000001231000001234";
+    EXPECT_EQ(ChaveAcessoXml("<NFe><infNFe Id=\"NFe" + chave + "\" versao=\"3.10\">"), chave);
+    EXPECT_EQ(ChaveAcessoXml("<NFe><infNFe versao=\"3.10\">" + chave), std::nullopt);           // no marker
+    EXPECT_EQ(ChaveAcessoXml("<infNFe Id=\"NFe" + chave.left(40) + "\">"), std::nullopt);      // short
+    EXPECT_EQ(ChaveAcessoXml(QString()), std::nullopt);
+    // December 2013: the period folder "201312".
+    EXPECT_EQ(CaminhoXmlAutorizado("/srv/kel", 1, chave), "/srv/kel/NF-e/Empresa_001/201312/NFe/" + chave + "-nfe.xml");
+}
+
+TEST_P(Reparos, ElectronicInvoicesKeysXmlFilesAndBillingState)
+{
+    QTemporaryDir pasta;
+    PastaServidor = pasta.path();
+    // Keys of December 2013 told apart by their number.
+    const auto chave = [](int n) { return QString("421312123456780001995500100000%1").arg(n, 14, 10, QLatin1Char('0')); };
+    const auto xml = [](const QString& k) { return "<nfeProc>\n<NFe><infNFe Id=\"NFe" + k + "\" versao=\"3.10\"/></NFe>\n</nfeProc>"; };
+    ASSERT_EQ(chave(1).size(), 44);
+
+    // Billing state: every invoice of every company, by the invoices' triggers.
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA, NOTA_FISCAL_PRODUTOR, STATUS_FATURAMENTO) "
+             "VALUES (:E, 1, 1, 'Cancelada', '1', '1', 'Faturado')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA, NOTA_FISCAL_PRODUTOR, STATUS_FATURAMENTO) "
+             "VALUES (:E, 1, 1, 'NFE Autorizada', '2', '1', 'Pendente')",
+             {{"E", outra}});
+    EXPECT_EQ(rodar("Tfrmsuporte_status_faturamento"), 2);
+    EXPECT_EQ(linhas("SELECT STATUS_FATURAMENTO FROM NOTA WHERE EMPRESA IN (:A, :B) ORDER BY EMPRESA",
+                     {{"A", EmpresaAtual}, {"B", outra}}),
+              QStringList({"Cancelado", "Faturado"}));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'NOTA' "
+                  "AND RDB$FIELD_NAME = 'CAMPO_TEMPORARIO'"),
+              "0");
+
+    // Keys taken again from the stored XML of the period's invoices.
+    const struct {
+        int empresa, numero;
+        QDate emissao;
+        QVariant arquivo;
+    } notas[] = {{EmpresaAtual, 10, QDate(2013, 12, 10), xml(chave(10))},
+                 {EmpresaAtual, 11, QDate(2013, 12, 11), "<NFe>sem o identificador</NFe>"},
+                 {EmpresaAtual, 12, QDate(2014, 1, 2), xml(chave(12))},
+                 {outra, 10, QDate(2013, 12, 10), xml(chave(99))}};
+    for (const auto& n : notas)
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, EMISSAO, IDENTIFICACAO_XML, ARQUIVO_XML) "
+                 "VALUES (:E, 1, :N, :D, 'DUPLICADA', :X)",
+                 {{"E", n.empresa}, {"N", n.numero}, {"D", n.emissao}, {"X", n.arquivo}});
+    const QString chaves = "SELECT NUMERO, IDENTIFICACAO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO >= 10 ORDER BY NUMERO";
+    EXPECT_EQ(rodar("Tfrmsuporte_chaves_duplicadas", {"01/12/2013", "31/12/2013"}), 1);
+    EXPECT_TRUE(ultimaMensagem.contains("1 nota(s) sem a chave")) << ultimaMensagem.toStdString();
+    EXPECT_EQ(linhas(chaves, {{"E", EmpresaAtual}}), QStringList({"10|" + chave(10), "11|DUPLICADA", "12|DUPLICADA"}));
+    EXPECT_EQ(linhas(chaves, {{"E", outra}}), QStringList({"10|DUPLICADA"}));
+
+    // Authorised XML files into the invoices that lack theirs: the server
+    // folder's place first, the company's XML folder next; a file holding
+    // another invoice's key is left out.
+    const QString pastaEmpresa = pasta.filePath("xml_empresa");
+    executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, ENDERECO_SALVAR_XML_NFE) VALUES (:E, :P) MATCHING (EMPRESA)",
+             {{"E", EmpresaAtual}, {"P", pastaEmpresa}});
+    const auto gravar = [](const QString& caminho, const QString& texto) {
+        QDir().mkpath(QFileInfo(caminho).path());
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texto.toUtf8());
+    };
+    for (int numero : {20, 21, 22, 23})
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, IDENTIFICACAO_XML) VALUES (:E, 1, :N, :K)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"K", chave(numero)}});
+    gravar(CaminhoXmlAutorizado(PastaServidor, EmpresaAtual, chave(20)), xml(chave(20)));
+    gravar(pastaEmpresa + "/Logs/" + chave(20) + "-nfe.xml", "outro texto");
+    gravar(pastaEmpresa + "/Logs/" + chave(21) + "-nfe.xml", xml(chave(21)));
+    gravar(CaminhoXmlAutorizado(PastaServidor, EmpresaAtual, chave(22)), xml(chave(30)));
+    gravar(CaminhoXmlAutorizado(PastaServidor, EmpresaAtual, chave(10)), xml(chave(10)) + "<!-- nova -->");
+    EXPECT_EQ(rodar("Tfrmsuporte_gravar_xml"), 2);
+    EXPECT_TRUE(ultimaMensagem.startsWith("2 arquivos gravados com sucesso.")) << ultimaMensagem.toStdString();
+    EXPECT_TRUE(ultimaMensagem.contains("1 arquivo(s) com a chave de outra nota")) << ultimaMensagem.toStdString();
+    const QString arquivos = "SELECT NUMERO, ARQUIVO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO BETWEEN 20 AND 23 ORDER BY NUMERO";
+    QString crlf = xml(chave(20));
+    crlf.replace("\n", "\r\n");
+    QString crlf21 = xml(chave(21));
+    crlf21.replace("\n", "\r\n");
+    EXPECT_EQ(linhas(arquivos, {{"E", EmpresaAtual}}), QStringList({"20|" + crlf, "21|" + crlf21, "22|", "23|"}));
+    EXPECT_EQ(ler("SELECT ARQUIVO_XML FROM NOTA WHERE EMPRESA = :E AND NUMERO = 10", {{"E", EmpresaAtual}}), xml(chave(10)));
+    EXPECT_EQ(rodar("Tfrmsuporte_gravar_xml"), 0);
+    EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Nenhum arquivo encontrado."))) << ultimaMensagem.toStdString();
+
+    // Credit-bureau queries: a customer with a date and its file gets its
+    // first query and the numbered file; the others stay as they are.
+    const auto consulta = [&](int cliente, const QString& sufixo) {
+        return pasta.filePath(QString("Consulta/Serasa/Cliente_%1_%2%3.pdf").arg(EmpresaAtual).arg(cliente).arg(sufixo));
+    };
+    for (const auto& [cliente, data, arquivo] : {std::tuple{1, QVariant(QDate(2014, 2, 3)), true},
+                                                 std::tuple{2, QVariant(QDate(2014, 2, 4)), false},
+                                                 std::tuple{3, QVariant(), true}}) {
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, DATA_ULTIMA_CONSULTA_SERASA) VALUES (:E, :C, 'C', :D)",
+                 {{"E", EmpresaAtual}, {"C", cliente}, {"D", data}});
+        if (arquivo)
+            gravar(consulta(cliente, ""), "%PDF-1.4 consulta");
+    }
+    EXPECT_EQ(rodar("Tfrmsuporte_pdf_consultas"), 1);
+    EXPECT_EQ(linhas("SELECT CLIENTE, SEQ, CAST(DATA_CONSULTA AS DATE) FROM IT_CLIENTE_CONSULTA_SERASA WHERE EMPRESA = :E",
+                     {{"E", EmpresaAtual}}).size(),
+              1);
+    EXPECT_FALSE(QFileInfo::exists(consulta(1, "")));
+    EXPECT_TRUE(QFileInfo::exists(consulta(1, "_1")));
+    EXPECT_TRUE(QFileInfo::exists(consulta(3, "")));
+    EXPECT_FALSE(QFileInfo::exists(consulta(2, "_1")));
+
+    // The companion program is asked to copy its files.
+    QTemporaryDir programas;
+    const QString pedido = programas.filePath("pedido.txt");
+    gravar(programas.filePath("NFe"), "#!/bin/sh\necho \"$@\" > '" + pedido + "'\n");
+    QFile(programas.filePath("NFe")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    PastaProgramasCompanheiros = programas.path();
+    testsupport::ScriptedDialogs d;
+    d.answerOk();
+    EXPECT_EQ(ExecutarFerramentaSuporte(*dm, ReparoSuporte("Tfrmsuporte_copiar_xml"), nullptr, "Suporte"), 0);
+    // The program runs apart: its note is waited for.
+    QDeadlineTimer prazo(10000);
+    while (QFileInfo(pedido).size() == 0 && !prazo.hasExpired())
+        QThread::msleep(10);
+    QFile lido(pedido);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lido.readAll().contains("Copiar_XML"));
+    PastaProgramasCompanheiros.clear();
+    PastaServidor.clear();
+}
+
+TEST_P(Reparos, PendingOrdersOfCompany2CopiedOnceAndItsDuplicatedTitlesRemoved)
+{
+    // Companies 1 and 2 are the tools' own: a database of its own.
+    BancoProprio proprio(GetParam());
+    for (const auto& [empresa, cadastro, cnpj] : {std::tuple{1, 15, "11.222.333/0001-81"}, std::tuple{1, 20, "1"},
+                                                  std::tuple{2, 5, "11.222.333/0001-81"}, std::tuple{2, 6, "529.982.247-25"},
+                                                  std::tuple{2, 7, ""}})
+        proprio.executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (:E, :C, :N, :D)",
+                         {{"E", empresa}, {"C", cadastro}, {"N", QString("CLIENTE %1/%2").arg(empresa).arg(cadastro)}, {"D", cnpj}});
+    proprio.executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS) VALUES (1, 100, 15, 'Faturado')");
+    for (const auto& [numero, cliente, status] : {std::tuple{1, 5, "Pendente"}, std::tuple{2, 6, "Pendente"},
+                                                  std::tuple{3, 6, "Pendente"}, std::tuple{4, 5, "Faturado"},
+                                                  std::tuple{5, 7, "Pendente"}}) {
+        proprio.executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, TOTAL, OBSERVACAO_01) "
+                         "VALUES (2, :N, :C, :S, 10 * :N, 'PEDIDO ' || :N)",
+                         {{"N", numero}, {"C", cliente}, {"S", status}});
+        for (int seq : {1, 2})
+            proprio.executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE) VALUES (2, :N, :S, 9, :S)",
+                             {{"N", numero}, {"S", seq}});
+    }
+    const QString copias = "SELECT P.NUMERO, P.CLIENTE, P.OBSERVACAO_01, P.TOTAL, (SELECT LIST(I.SEQ || ':' || CAST(I.QUANTIDADE AS INTEGER)) "
+                           "FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO) FROM PEDIDO_VENDA P "
+                           "WHERE P.EMPRESA = 1 AND P.NUMERO > 100 ORDER BY P.NUMERO";
+
+    // A stop on the second order keeps the first, on record.
+    int pedidos = 0;
+    AntesDeAlterarReparo = [&pedidos] {
+        if (pedidos++ == 1)
+            throw std::runtime_error("falha provocada");
+    };
+    EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), -1);
+    AntesDeAlterarReparo = nullptr;
+    EXPECT_TRUE(ultimaMensagem.startsWith("Parou no pedido 2 da empresa 2")) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas(copias), QStringList({"101|15|PEDIDO 1|10|1:1,2:2"}));
+
+    // The twin of customer 5 is 15; customer 6 is made once as 21 and serves
+    // both its orders; the customer without a CNPJ/CPF is made as 22.
+    EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), 3);
+    EXPECT_TRUE(ultimaMensagem.endsWith(QString::fromUtf8("3 pedido(s) copiado(s); 2 cliente(s) cadastrado(s) na empresa 1.")))
+        << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas(copias), QStringList({"101|15|PEDIDO 1|10|1:1,2:2", "102|21|PEDIDO 2|20|1:1,2:2",
+                                                   "103|21|PEDIDO 3|30|1:1,2:2", "104|22|PEDIDO 5|50|1:1,2:2"}));
+    EXPECT_EQ(proprio.linhas("SELECT CADASTRO, NOME, CNPJ_CPF FROM CLIENTE WHERE EMPRESA = 1 AND CADASTRO > 20 ORDER BY CADASTRO"),
+              QStringList({"21|CLIENTE 2/6|529.982.247-25", "22|CLIENTE 2/7|"}));
+    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO_ORIGEM || '>' || NUMERO_DESTINO) FROM (SELECT * FROM COPIA_PEDIDO_VENDA "
+                             "ORDER BY NUMERO_ORIGEM)"),
+              QStringList({"1>101,2>102,3>103,5>104"}));
+    // Company 2's orders stay as they were, and nothing is copied twice.
+    EXPECT_EQ(proprio.linhas("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND STATUS = 'Pendente'"), QStringList({"4"}));
+    EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), 0);
+
+    // Titles: instalments 1 and 2 of company 2 against company 1's
+    // instalment 1 both go, each by its own key; one with a payment stays;
+    // one without a twin, and a settled one, are not touched.
+    const struct {
+        int empresa, numero, seq;
+        double saldo;
+    } titulos[] = {{1, 10, 1, 0}, {2, 10, 1, 50}, {2, 10, 2, 50}, {1, 11, 1, 30}, {2, 11, 1, 30}, {2, 12, 1, 40}, {1, 13, 1, 9}, {2, 13, 1, 0}};
+    for (const auto& t : titulos)
+        proprio.executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, REFERENCIA, VALOR, SALDO) "
+                         "VALUES (:E, 'NF', 4, :N, 1, :S, 'NF ' || :N, 50, :SALDO)",
+                         {{"E", t.empresa}, {"N", t.numero}, {"S", t.seq}, {"SALDO", t.saldo}});
+    proprio.executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, VALOR) "
+                     "VALUES (2, 'NF', 4, 11, 1, 1, 1, 20)");
+    EXPECT_EQ(rodar("Tfrmsuporte_receber_duplicados"), 2);
+    EXPECT_TRUE(ultimaMensagem.endsWith(QString::fromUtf8("1 título(s) com pagamentos mantido(s)."))) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO || '/' || SEQ) FROM (SELECT * FROM RECEBER WHERE EMPRESA = 2 ORDER BY NUMERO, SEQ)"),
+              QStringList({"11/1,12/1,13/1"}));
+
+    for (int empresa : {1, 2})
+        proprio.executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, REFERENCIA, VALOR, SALDO) "
+                         "VALUES (:E, 'NF', 3, 20, '1', 1, 'NF 20', 70, 70)",
+                         {{"E", empresa}});
+    EXPECT_EQ(rodar("Tfrmsuporte_pagar_duplicados"), 1);
+    EXPECT_EQ(proprio.linhas("SELECT EMPRESA FROM PAGAR"), QStringList({"1"}));
 }
 
 KELMARIS_ON_BOTH_ENGINES(Reparos);

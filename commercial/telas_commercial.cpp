@@ -6,6 +6,7 @@
 #include "commercial/ucons_venda_demonstrativo_fisico.h"
 #include "commercial/ucons_venda_posicao_global.h"
 #include "commercial/umov_alteracao_preco_venda_produto.h"
+#include "commercial/umov_empenhar_comissao.h"
 #include "commercial/umov_lista_tabela_preco.h"
 #include "frames/formularios.h"
 
@@ -20,4 +21,5 @@ void RegistrarTelasCommercial()
     RegistrarFormulario<Tfrmcons_venda_posicao_global_detalhado>(
         QStringLiteral("Tfrmcons_venda_posicao_global_detalhado"));
     RegistrarFormulario<Tfrmcons_venda_demonstrativo_fisico>(QStringLiteral("Tfrmcons_venda_demonstrativo_fisico"));
+    RegistrarFormulario<Tfrmmov_empenhar_comissao>(QStringLiteral("Tfrmmov_empenhar_comissao"));
 }

@@ -1,0 +1,153 @@
+#include "commercial/extrato_empenho.h"
+#include "commercial/telas_commercial.h"
+#include "commercial/tests/comissoes_teste.h"
+#include "commercial/umov_empenhar_comissao.h"
+#include "frames/relatorio_base.h"
+#include "tests/support/pdf_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QFileInfo>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+class TelasComissao : public Comissoes {
+protected:
+    void SetUp() override
+    {
+        Comissoes::SetUp();
+        executar("UPDATE PARSIS SET ENDERECO = 'RUA UM', NUMERO = '10', BAIRRO = 'CENTRO', CEP = '89.010-000', "
+                 "CIDADE = 'BLUMENAU', ESTADO = 'SC', FONE = '(047)3333-0000', FAX = '(047)3333-0001' WHERE EMPRESA = :E",
+                 {{"E", EmpresaAtual}});
+        dm->AbrirParametrosEmpresa();
+        RegistrarTelasCommercial();
+        concederAcesso({QStringLiteral("frmmov_empenhar_comissao")});
+    }
+    void TearDown() override
+    {
+        DefinirEnvioEmailRelatorio(nullptr);
+        Comissoes::TearDown();
+    }
+    struct Mensagem {
+        QString assunto, corpo;
+        QStringList para, anexos;
+    };
+};
+
+TEST_P(TelasComissao, CommitmentByF10ThenEachRepresentativeMailedHisOwnRows)
+{
+    titulo("NF", 101, 1, "Fatura", {2024, 1, 20}, 1000, 50);
+    titulo("NF", 102, 2, "Fatura", {2024, 1, 21}, 400, 20);
+    titulo("NF", 103, 4, "Fatura", {2024, 1, 22}, 300, 15);
+    executar("UPDATE REPRESENTANTE_VENDA SET EMAIL = ' ' WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
+
+    ScriptedDialogs d;
+    Tfrmmov_empenhar_comissao t;
+    t.show();
+    EXPECT_EQ(t.edtCadastro->text(), "1");
+    EXPECT_TRUE(t.btnGravar->isEnabled());
+    EXPECT_FALSE(t.vendedor->edit->isEnabled());
+
+    // Without dates nothing runs.
+    d.answerOk();
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    EXPECT_EQ(d.lastText(), "Data Inicial não Informada ou Inválido. Verifique...");
+    EXPECT_TRUE(titulosComissao().isEmpty());
+
+    t.edtdata_inicial->setText(QStringLiteral("15/01/2024"));
+    t.edtdata_final->setText(QStringLiteral("15/02/2024"));
+    QList<Mensagem> mensagens;
+    DefinirEnvioEmailRelatorio([&](const QString& a, const QString& c, const QStringList& p, const QStringList& x) {
+        mensagens << Mensagem{a, c, p, x};
+        // Each attachment is read before the next one is written.
+        const QString texto = pdfteste::textoPdf(x.value(0));
+        mensagens.last().corpo += QStringLiteral("\n#PDF#") + texto;
+    });
+    d.clear();
+    d.answerOk().answer(ui::Button::Yes);
+    d.onDialog([](QDialog&) {
+        DestinoImpressao = 4;
+        return int(QDialog::Accepted);
+    });
+    d.answerOk(); // MARIA has no e-mail
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    ASSERT_GE(d.shown().size(), 3u);
+    EXPECT_EQ(d.shown()[0].text, "Comissão dos Representantes Empenhados.");
+    EXPECT_EQ(d.shown()[1].text, "Deseja Visualizar os Títulos Empenhados? ");
+    EXPECT_EQ(d.shown()[2].text, "O representante MARIA não possuí e-mail cadastrado, verifique.");
+    EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|68.95|68.95|68.95", "60|22024|1|1|15|15|15"}));
+    // A new commitment follows the run.
+    EXPECT_EQ(t.edtCadastro->text(), "2");
+
+    ASSERT_EQ(mensagens.size(), 3);
+    const QString usuario = dm->qrusuario && !dm->qrusuario->isEmpty()
+                                ? dm->qrusuario->field("NOME_COMPLETO").asString() + "\r\n" +
+                                      dm->qrusuario->field("DESCRICAO_DEPARTAMENTO").asString() + "\r\n"
+                                : QStringLiteral("\r\n\r\n");
+    const QString corpo = QStringLiteral("Segue em Anexo o Relatório da Comissão referente ao período de 15/01/2024 à "
+                                         "15/02/2024.\r\n\n\n\nSAUDAÇÕES\r\n\nEMPRESA DAS COMISSOES\r\nRUA UM, 10\r\n"
+                                         "CENTRO\r\n89.010-000 - BLUMENAU - SC\r\nFone..: (047)3333-0000  Fax..: "
+                                         "(047)3333-0001\r\n\n") +
+                          usuario;
+    const struct {
+        const char* para;
+        const char* nome;
+        const char* numero;
+    } esperadas[] = {{"joao@exemplo.com.br", "JOAO", "101"}, {"", "MARIA", "102"}, {"pedro@exemplo.com.br", "PEDRO", "103"}};
+    QStringList arquivos;
+    for (int i = 0; i < 3; ++i) {
+        const Mensagem& m = mensagens[i];
+        EXPECT_EQ(m.assunto, "Relatório das Comissões");
+        EXPECT_EQ(m.para, QStringList{QString::fromLatin1(esperadas[i].para)});
+        EXPECT_EQ(m.corpo.section(QStringLiteral("\n#PDF#"), 0, 0), corpo);
+        const QString pdf = m.corpo.section(QStringLiteral("\n#PDF#"), 1);
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Mapa da Comissão Empenhada dos Representantes de 15/01/2024 à 15/02/2024")));
+        // Only his own rows: his name and title number, none of the others'.
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(pdf.contains(QString::fromLatin1(esperadas[j].nome)), i == j) << i << " " << j;
+            EXPECT_EQ(pdf.contains(QString::fromLatin1(esperadas[j].numero)), i == j) << i << " " << j;
+        }
+        EXPECT_TRUE(pdf.contains(QStringLiteral("Total Geral:")));
+        ASSERT_EQ(m.anexos.size(), 1);
+        EXPECT_EQ(QFileInfo(m.anexos[0]).fileName(), "Relatorio_Comissao_Representante.pdf");
+        arquivos << m.anexos[0];
+    }
+    arquivos.removeDuplicates();
+    EXPECT_EQ(arquivos.size(), 3); // a file of its own each
+
+    // A stored commitment: "&Gerar" disabled and F10 does nothing.
+    t.anterior();
+    EXPECT_EQ(t.edtCadastro->text(), "1");
+    EXPECT_FALSE(t.btnGravar->isEnabled());
+    d.clear();
+    t.runAction(QStringLiteral("gravar"), ui::Trigger::Key);
+    EXPECT_TRUE(d.shown().empty());
+}
+
+TEST_P(TelasComissao, StatementOfACommitmentWithoutRowsAndOfAnInactiveRepresentative)
+{
+    titulo("NF", 101, 1, "Fatura", {2024, 1, 20}, 1000, 50);
+    titulo("NF", 102, 2, "Fatura", {2024, 1, 21}, 400, 20);
+    const ResultadoEmpenho r = EmpenharComissoes(banco, pedido());
+    executar("UPDATE REPRESENTANTE_VENDA SET INATIVO = '2' WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
+    db::Transaction tr(banco);
+    tr.start();
+    const QList<LinhaExtratoEmpenho> linhas = LinhasExtratoEmpenho(tr, EmpresaAtual, r.numero);
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_EQ(linhas[0].nomeVendedor, "JOAO");
+    EXPECT_EQ(linhas[0].status, "Empenhado");
+    EXPECT_DOUBLE_EQ(linhas[0].valorComissao, 50);
+    EXPECT_EQ(linhas[0].tipoComissaoVendedor, "Fatura");
+
+    ScriptedDialogs d;
+    Tfrmmov_empenhar_comissao t;
+    t.show();
+    d.answerOk();
+    t.imprimirEmpenho(99, QDate(2024, 1, 1), QDate(2024, 1, 31));
+    EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+}
+
+} // namespace
+
+KELMARIS_ON_BOTH_ENGINES(TelasComissao);

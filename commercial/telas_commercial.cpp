@@ -7,6 +7,7 @@
 #include "commercial/ucons_venda_posicao_global.h"
 #include "commercial/umov_alteracao_preco_venda_produto.h"
 #include "commercial/umov_empenhar_comissao.h"
+#include "commercial/umov_pagamento_comissao_representante.h"
 #include "commercial/umov_lista_tabela_preco.h"
 #include "frames/formularios.h"
 
@@ -22,4 +23,6 @@ void RegistrarTelasCommercial()
         QStringLiteral("Tfrmcons_venda_posicao_global_detalhado"));
     RegistrarFormulario<Tfrmcons_venda_demonstrativo_fisico>(QStringLiteral("Tfrmcons_venda_demonstrativo_fisico"));
     RegistrarFormulario<Tfrmmov_empenhar_comissao>(QStringLiteral("Tfrmmov_empenhar_comissao"));
+    RegistrarFormulario<Tfrmmov_pagamento_comissao_representante>(
+        QStringLiteral("Tfrmmov_pagamento_comissao_representante"));
 }

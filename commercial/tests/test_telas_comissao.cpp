@@ -2,6 +2,12 @@
 #include "commercial/telas_commercial.h"
 #include "commercial/tests/comissoes_teste.h"
 #include "commercial/umov_empenhar_comissao.h"
+#include "commercial/umov_pagamento_comissao_representante.h"
+#include "frames/menu_principal.h"
+#include "tests/support/telas_teste.h"
+
+#include <QDialog>
+#include <QTableView>
 #include "frames/relatorio_base.h"
 #include "tests/support/pdf_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -22,7 +28,7 @@ protected:
                  {{"E", EmpresaAtual}});
         dm->AbrirParametrosEmpresa();
         RegistrarTelasCommercial();
-        concederAcesso({QStringLiteral("frmmov_empenhar_comissao")});
+        concederAcesso({QStringLiteral("frmmov_empenhar_comissao"), QStringLiteral("frmmov_pagamento_comissao_representante")});
     }
     void TearDown() override
     {
@@ -146,6 +152,75 @@ TEST_P(TelasComissao, StatementOfACommitmentWithoutRowsAndOfAnInactiveRepresenta
     d.answerOk();
     t.imprimirEmpenho(99, QDate(2024, 1, 1), QDate(2024, 1, 31));
     EXPECT_EQ(d.lastText(), MensagemRelatorioSemDados);
+}
+
+TEST_P(TelasComissao, PaymentOfTickedDocumentsOpensTheSuppliersPayables)
+{
+    const auto controle = [this](int numero, double total, double percentual) {
+        executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, NUMERO_PEDIDO, EMISSAO, CLIENTE, REPRESENTANTE, "
+                 "TOTAL_PRODUTO, TOTAL) VALUES (:E, :N, :N, '2024-02-01', 7, 1, :T, :T)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}});
+        executar("INSERT INTO IT_CONTROLE_INTERNO (EMPRESA, NUMERO, SEQ, QUANTIDADE, TOTAL, PERCENTUAL_COMISSAO) "
+                 "VALUES (:E, :N, 1, 3, :T, :P)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}, {"P", percentual}});
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, "
+                 "STATUS_COMISSAO_FATURA) VALUES (:E, 'CI', 7, :N, 1, 1, :T, :T, 'Creditado')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}});
+    };
+    controle(11, 600, 10); // 60
+    controle(12, 300, 10); // 30
+    controle(13, 500, 10); // 50
+    int fornecedorAberto = -1;
+    RegistrarFormulario(QStringLiteral("Tfrmmov_contas_pagar"), [&fornecedorAberto] {
+        fornecedorAberto = FornecedorAtual;
+        auto* w = new QDialog;
+        w->setObjectName(QStringLiteral("frmmov_contas_pagar"));
+        return w;
+    });
+    concederAcesso({QStringLiteral("frmmov_contas_pagar")});
+
+    ScriptedDialogs d;
+    Tfrmmov_pagamento_comissao_representante t;
+    t.show();
+    // Nothing listed yet.
+    d.answerOk();
+    t.btnGravarClick();
+    EXPECT_EQ(d.lastText(), "Não existem Controles Internos do Representante a serem Creditados. Verifique...");
+    // A representative without supplier is refused.
+    telasteste::digitar(t.representante->edit, QStringLiteral("3"));
+    d.answerOk();
+    t.btnfiltrarClick();
+    EXPECT_EQ(d.lastText(), "O Representante não possuí nenhum Fornecedor Cadastrado. Verifique...");
+
+    telasteste::digitar(t.representante->edit, QStringLiteral("1"));
+    t.btnfiltrarClick();
+    ASSERT_EQ(t.tbtemp->recordCount(), 3);
+    EXPECT_EQ(t.edttotal->text(), "1.400,00");
+    EXPECT_EQ(t.edttotal_comissao->text(), "140,00");
+    // The second row unticked: out of the payment, still in the totals.
+    t.dbcontrole_interno->setCurrentIndex(t.dbcontrole_interno->model()->index(1, 1));
+    t.marcarLinha();
+    EXPECT_EQ(t.edtsaldo->text(), "140,00");
+    t.edtvalor_a_pagar->setText(QStringLiteral("150,00"));
+    t.edtobservacao->setText(QStringLiteral("PIX"));
+    d.answerOk().answer(ui::Button::Yes);
+    telasteste::aoAbrirModal([](QWidget* janela) { janela->close(); });
+    t.btnGravarClick();
+    ASSERT_GE(d.shown().size(), 2u);
+    EXPECT_EQ(d.shown()[d.shown().size() - 2].text,
+              "O Valor de R$ 40,00 não será utilizado: ultrapassa o Saldo dos Controles Internos marcados.");
+    EXPECT_EQ(d.lastText(), "Desejas Realmente Creditar a Comissão do Representante JOAO ?");
+    EXPECT_EQ(fornecedorAberto, 50);
+    EXPECT_EQ(linhas("SELECT NUMERO, SERIE, SEQ, VALOR, OBSERVACAO FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = 'CR' "
+                     "ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"11|CI|1|60|PIX", "13|CI|1|50|PIX"}));
+    EXPECT_EQ(linhas("SELECT NUMERO || ':' || STATUS_COMISSAO_REPRESENTANTE FROM CONTROLE_INTERNO WHERE EMPRESA = :E "
+                     "ORDER BY NUMERO",
+                     {{"E", EmpresaAtual}}),
+              (QStringList{"11:Creditado", "12:Pendente", "13:Creditado"}));
+    // The screen starts over.
+    EXPECT_EQ(t.tbtemp->recordCount(), 0);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QTableView>
 #include "frames/relatorio_base.h"
 #include "tests/support/pdf_teste.h"
+#include "tests/support/relatorios_teste.h"
+#include "commercial/urel_mapa_extrato_comissao_representante.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <QFileInfo>
@@ -34,6 +36,19 @@ protected:
     {
         DefinirEnvioEmailRelatorio(nullptr);
         Comissoes::TearDown();
+    }
+    // An internal control sale of representative 1 with one item and its "CI" receivable.
+    void controle(int numero, double total, double percentual)
+    {
+        executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, NUMERO_PEDIDO, EMISSAO, CLIENTE, REPRESENTANTE, "
+                 "TOTAL_PRODUTO, TOTAL) VALUES (:E, :N, :N, '2024-02-01', 7, 1, :T, :T)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}});
+        executar("INSERT INTO IT_CONTROLE_INTERNO (EMPRESA, NUMERO, SEQ, QUANTIDADE, TOTAL, PERCENTUAL_COMISSAO) "
+                 "VALUES (:E, :N, 1, 3, :T, :P)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}, {"P", percentual}});
+        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, "
+                 "STATUS_COMISSAO_FATURA) VALUES (:E, 'CI', 7, :N, 1, 1, :T, :T, 'Creditado')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}});
     }
     struct Mensagem {
         QString assunto, corpo;
@@ -156,17 +171,6 @@ TEST_P(TelasComissao, StatementOfACommitmentWithoutRowsAndOfAnInactiveRepresenta
 
 TEST_P(TelasComissao, PaymentOfTickedDocumentsOpensTheSuppliersPayables)
 {
-    const auto controle = [this](int numero, double total, double percentual) {
-        executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, NUMERO_PEDIDO, EMISSAO, CLIENTE, REPRESENTANTE, "
-                 "TOTAL_PRODUTO, TOTAL) VALUES (:E, :N, :N, '2024-02-01', 7, 1, :T, :T)",
-                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}});
-        executar("INSERT INTO IT_CONTROLE_INTERNO (EMPRESA, NUMERO, SEQ, QUANTIDADE, TOTAL, PERCENTUAL_COMISSAO) "
-                 "VALUES (:E, :N, 1, 3, :T, :P)",
-                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}, {"P", percentual}});
-        executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO, "
-                 "STATUS_COMISSAO_FATURA) VALUES (:E, 'CI', 7, :N, 1, 1, :T, :T, 'Creditado')",
-                 {{"E", EmpresaAtual}, {"N", numero}, {"T", total}});
-    };
     controle(11, 600, 10); // 60
     controle(12, 300, 10); // 30
     controle(13, 500, 10); // 50
@@ -221,6 +225,57 @@ TEST_P(TelasComissao, PaymentOfTickedDocumentsOpensTheSuppliersPayables)
               (QStringList{"11:Creditado", "12:Pendente", "13:Creditado"}));
     // The screen starts over.
     EXPECT_EQ(t.tbtemp->recordCount(), 0);
+}
+
+TEST_P(TelasComissao, StatementsOfInternalControlCommissionOnTheirScreens)
+{
+    controle(11, 600, 10); // 60, paid 60 on 20/02 but not marked
+    controle(12, 300, 10); // 30
+    PedidoPagamentoComissao p;
+    p.empresa = EmpresaAtual;
+    p.representante = 1;
+    p.fornecedor = 50;
+    p.valor = 60;
+    p.hoje = QDate(2024, 2, 20);
+    p.documentos = {{11, 11, true}};
+    PagarComissaoControles(banco, p);
+    executar("UPDATE CONTROLE_INTERNO SET STATUS_COMISSAO_REPRESENTANTE = 'Pendente' WHERE EMPRESA = :E",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) "
+             "VALUES (:E, 'CR', 50, 11, 'CI', 1, 1, '2024-02-21', 60)",
+             {{"E", EmpresaAtual}});
+    concederAcesso({QStringLiteral("frmrel_mapa_extrato_comissao_representante_detalhado"),
+                    QStringLiteral("frmrel_mapa_extrato_comissao_representante_resumido")});
+
+    ScriptedDialogs d;
+    {
+        Tfrmrel_mapa_extrato_comissao_representante_detalhado t;
+        t.show();
+        t.periodo.inicial->definir(QDate(2024, 2, 1));
+        t.periodo.final->definir(QDate(2024, 2, 29));
+        t.representante.inicial->buscar(1);
+        t.representante.final->buscar(1);
+        QStringList textos;
+        d.onDialog(relatoriosteste::destinoVideo());
+        relatoriosteste::aoVisualizar(textos);
+        t.Imprimir();
+        const QString pagina = textos.join(QLatin1Char('|'));
+        EXPECT_TRUE(textos.contains("Representante..: 1 - JOAO")) << pagina.toStdString();
+        EXPECT_TRUE(pagina.contains("Saldo do Extrato da Comissão do Representante no Dia "));
+        EXPECT_TRUE(pagina.contains("Total da Comissão Paga no Período de 01/02/2024 à 29/02/2024"));
+        // A document paid in full but still pending shows with balance 0; the payment once.
+        EXPECT_EQ(textos.count("60,00"), 3) << pagina.toStdString(); // commission, payment and its total
+        EXPECT_TRUE(textos.contains("90,00")); // the commissions' total
+    }
+    {
+        Tfrmrel_mapa_extrato_comissao_representante_resumido t;
+        t.show();
+        t.Gerar();
+        ASSERT_EQ(t.tbtemp->recordCount(), 1);
+        EXPECT_EQ(t.edttotal->text(), "900,00");
+        EXPECT_EQ(t.edttotal_comissao->text(), "90,00");
+        EXPECT_EQ(t.edtsaldo->text(), "30,00");
+    }
 }
 
 } // namespace

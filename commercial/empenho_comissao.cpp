@@ -1,5 +1,7 @@
 #include "commercial/empenho_comissao.h"
 
+#include "commercial/campos_comissao.h"
+
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
 #include "services/sistema.h"
@@ -19,18 +21,15 @@ const QString SerieEmpenho = QStringLiteral("1");
 
 double numeroDe(const db::Query& q, const char* coluna)
 {
-    const auto f = q.field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0.0 : f.asDouble();
+    return comissao::numero(q, QString::fromLatin1(coluna));
 }
 int inteiroDe(const db::Query& q, const char* coluna)
 {
-    const auto f = q.field(QString::fromLatin1(coluna));
-    return f.isNull() ? 0 : f.asInt();
+    return comissao::inteiro(q, QString::fromLatin1(coluna));
 }
 QString textoDe(const db::Query& q, const char* coluna)
 {
-    const auto f = q.field(QString::fromLatin1(coluna));
-    return f.isNull() ? QString() : f.asString();
+    return comissao::texto(q, QString::fromLatin1(coluna));
 }
 
 // A settlement counts when it was not paid by cheque, or by one that cleared
@@ -41,7 +40,9 @@ const char* CondicaoCheque =
 const char* CondicaoIntegral = "UDF_FORMAT_FLOAT(%1(COALESCE(I.VALOR, 0) + COALESCE(I.DESCONTO_CONCEDIDO, 0) - "
                                "COALESCE(I.JUROS_RECEBIDO, 0)), 3) >= UDF_FORMAT_FLOAT(R.VALOR, 3)";
 
-QString sqlPasso(PassoEmpenho passo, bool umVendedor)
+} // namespace
+
+QString SqlPassoEmpenho(PassoEmpenho passo, bool umVendedor)
 {
     const QString vendedor = umVendedor ? QStringLiteral(" AND R.VENDEDOR = :VENDEDOR") : QString();
     const QString representante = QStringLiteral(
@@ -102,6 +103,8 @@ QString sqlPasso(PassoEmpenho passo, bool umVendedor)
     }
     return {};
 }
+
+namespace {
 
 QString tipoPasso(PassoEmpenho passo)
 {
@@ -305,7 +308,7 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
             if (aoIniciarPasso)
                 aoIniciarPasso(passo);
             const bool titulo = passo == PassoEmpenho::Fatura || passo == PassoEmpenho::PrimeiraParcela;
-            db::Query q(tr, sqlPasso(passo, p.vendedor != 0));
+            db::Query q(tr, SqlPassoEmpenho(passo, p.vendedor != 0));
             q.setInt(QStringLiteral("EMPRESA"), p.empresa);
             q.setString(QStringLiteral("TIPO"), tipoPasso(passo));
             q.setString(QStringLiteral("CREDITADO"), StatusComissaoCreditado);

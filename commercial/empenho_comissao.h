@@ -75,5 +75,9 @@ int ProximoNumeroEmpenho(db::Transaction& tr, int empresa);
 ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& pedido,
                                    const std::function<void(PassoEmpenho)>& aoIniciarPasso = {});
 
+// The query one pass reads its rows with (its plan is what the benchmark
+// checks); umVendedor adds the representative's condition.
+QString SqlPassoEmpenho(PassoEmpenho passo, bool umVendedor);
+
 // The history rows of a run, each in its own transaction, after the commit.
 void GravarHistoricosEmpenho(const ResultadoEmpenho& resultado);

@@ -1,5 +1,7 @@
 #include "commercial/extrato_empenho.h"
 
+#include "commercial/campos_comissao.h"
+
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
 #include "services/mensagens.h"
@@ -19,23 +21,19 @@ namespace {
 
 QString texto(const db::Query& q, const char* c)
 {
-    const auto f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? QString() : f.asString();
+    return comissao::texto(q, QString::fromLatin1(c));
 }
 double numero(const db::Query& q, const char* c, int casas)
 {
-    const auto f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? 0.0 : os::roundHalfAway(f.asDouble(), casas);
+    return os::roundHalfAway(comissao::numero(q, QString::fromLatin1(c)), casas);
 }
 int inteiro(const db::Query& q, const char* c)
 {
-    const auto f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? 0 : f.asInt();
+    return comissao::inteiro(q, QString::fromLatin1(c));
 }
 QDate data(const db::Query& q, const char* c)
 {
-    const auto f = q.field(QString::fromLatin1(c));
-    return f.isNull() ? QDate() : f.asDate();
+    return comissao::data(q, QString::fromLatin1(c));
 }
 
 // What both kinds of row take from the title, its representative and customer.

@@ -1,5 +1,7 @@
 #include "commercial/pagamento_comissao.h"
 
+#include "commercial/campos_comissao.h"
+
 #include "services/globais.h"
 #include "services/sistema.h"
 #include "payables/titulos_pagar.h"
@@ -17,21 +19,9 @@ namespace {
 const QString SerieControle = QStringLiteral("CI");
 const QString PrefixoReferenciaControle = QStringLiteral("Ref. Comissão Romaneio");
 
-double numeroDe(const db::Query& q, const QString& coluna)
-{
-    const auto f = q.field(coluna);
-    return f.isNull() ? 0.0 : f.asDouble();
-}
-int inteiroDe(const db::Query& q, const QString& coluna)
-{
-    const auto f = q.field(coluna);
-    return f.isNull() ? 0 : f.asInt();
-}
-QString textoDe(const db::Query& q, const QString& coluna)
-{
-    const auto f = q.field(coluna);
-    return f.isNull() ? QString() : f.asString();
-}
+using comissao::inteiro;
+using comissao::numero;
+using comissao::texto;
 
 // The titles a document's commission was paid with: series "CI", and those
 // the former numbering wrote under series "1" with the document's reference.
@@ -70,10 +60,10 @@ QList<DocumentoControle> lerDocumentos(db::Transaction& tr, const QString& condi
     };
     QHash<QPair<int, int>, Itens> porDocumento;
     for (itens.first(); !itens.eof(); itens.next()) {
-        Itens& i = porDocumento[{inteiroDe(itens, QStringLiteral("EMPRESA")), inteiroDe(itens, QStringLiteral("NUMERO"))}];
-        i.lista << ItemComissaoControle{numeroDe(itens, QStringLiteral("TOTAL")),
-                                        numeroDe(itens, QStringLiteral("PERCENTUAL_COMISSAO"))};
-        i.quantidade += numeroDe(itens, QStringLiteral("QUANTIDADE"));
+        Itens& i = porDocumento[{inteiro(itens, QStringLiteral("EMPRESA")), inteiro(itens, QStringLiteral("NUMERO"))}];
+        i.lista << ItemComissaoControle{numero(itens, QStringLiteral("TOTAL")),
+                                        numero(itens, QStringLiteral("PERCENTUAL_COMISSAO"))};
+        i.quantidade += numero(itens, QStringLiteral("QUANTIDADE"));
     }
     db::Query q(tr, QStringLiteral("SELECT C.EMPRESA, C.NUMERO, C.NUMERO_PEDIDO, C.EMISSAO, C.CLIENTE, CL.NOME AS NOME_CLIENTE, "
                                    "C.ORDEM_COMPRA, C.TOTAL, C.VALOR_DESCONTO, C.TOTAL_PRODUTO, C.REPRESENTANTE, "
@@ -86,29 +76,29 @@ QList<DocumentoControle> lerDocumentos(db::Transaction& tr, const QString& condi
     QMap<QPair<int, int>, QHash<int, double>> pagos; // (company, supplier) -> number -> covered
     for (q.first(); !q.eof(); q.next()) {
         DocumentoControle d;
-        d.c.empresa = inteiroDe(q, QStringLiteral("EMPRESA"));
-        d.c.numero = inteiroDe(q, QStringLiteral("NUMERO"));
+        d.c.empresa = inteiro(q, QStringLiteral("EMPRESA"));
+        d.c.numero = inteiro(q, QStringLiteral("NUMERO"));
         const Itens i = porDocumento.value({d.c.empresa, d.c.numero});
-        d.c.comissao = os::roundHalfAway(ComissaoControleInterno(i.lista, numeroDe(q, QStringLiteral("VALOR_DESCONTO")),
-                                                                 numeroDe(q, QStringLiteral("TOTAL_PRODUTO"))),
+        d.c.comissao = os::roundHalfAway(ComissaoControleInterno(i.lista, numero(q, QStringLiteral("VALOR_DESCONTO")),
+                                                                 numero(q, QStringLiteral("TOTAL_PRODUTO"))),
                                          2);
         if (!(d.c.comissao > 0))
             continue;
         d.c.quantidade = i.quantidade;
-        d.c.numeroPedido = inteiroDe(q, QStringLiteral("NUMERO_PEDIDO"));
+        d.c.numeroPedido = inteiro(q, QStringLiteral("NUMERO_PEDIDO"));
         d.c.emissao = q.field(QStringLiteral("EMISSAO")).isNull() ? QDate()
                                                                    : q.field(QStringLiteral("EMISSAO")).asDate();
-        d.c.cliente = inteiroDe(q, QStringLiteral("CLIENTE"));
-        d.c.nomeCliente = textoDe(q, QStringLiteral("NOME_CLIENTE"));
-        d.c.ordemCompra = textoDe(q, QStringLiteral("ORDEM_COMPRA"));
-        d.c.total = os::roundHalfAway(numeroDe(q, QStringLiteral("TOTAL")), 2);
-        d.representante = inteiroDe(q, QStringLiteral("REPRESENTANTE"));
-        d.nomeRepresentante = textoDe(q, QStringLiteral("NOME_REPRESENTANTE"));
-        d.endereco = textoDe(q, QStringLiteral("ENDERECO")) + QStringLiteral(" ") + textoDe(q, QStringLiteral("BAIRRO"));
-        d.cidade = textoDe(q, QStringLiteral("CEP")) + QStringLiteral(" ") + textoDe(q, QStringLiteral("CIDADE")) +
-                   QStringLiteral(" ") + textoDe(q, QStringLiteral("ESTADO"));
-        d.fone = textoDe(q, QStringLiteral("FONE"));
-        d.fornecedor = inteiroDe(q, QStringLiteral("FORNECEDOR"));
+        d.c.cliente = inteiro(q, QStringLiteral("CLIENTE"));
+        d.c.nomeCliente = texto(q, QStringLiteral("NOME_CLIENTE"));
+        d.c.ordemCompra = texto(q, QStringLiteral("ORDEM_COMPRA"));
+        d.c.total = os::roundHalfAway(numero(q, QStringLiteral("TOTAL")), 2);
+        d.representante = inteiro(q, QStringLiteral("REPRESENTANTE"));
+        d.nomeRepresentante = texto(q, QStringLiteral("NOME_REPRESENTANTE"));
+        d.endereco = texto(q, QStringLiteral("ENDERECO")) + QStringLiteral(" ") + texto(q, QStringLiteral("BAIRRO"));
+        d.cidade = texto(q, QStringLiteral("CEP")) + QStringLiteral(" ") + texto(q, QStringLiteral("CIDADE")) +
+                   QStringLiteral(" ") + texto(q, QStringLiteral("ESTADO"));
+        d.fone = texto(q, QStringLiteral("FONE"));
+        d.fornecedor = inteiro(q, QStringLiteral("FORNECEDOR"));
         if (d.fornecedor > 0) {
             const QPair<int, int> chave{d.c.empresa, d.fornecedor};
             if (!pagos.contains(chave)) {
@@ -156,10 +146,10 @@ std::optional<RepresentanteComissao> LerRepresentanteComissao(db::Transaction& t
         return std::nullopt;
     RepresentanteComissao r;
     r.codigo = codigo;
-    r.nome = textoDe(q, QStringLiteral("NOME"));
-    r.fornecedor = inteiroDe(q, QStringLiteral("FORNECEDOR"));
+    r.nome = texto(q, QStringLiteral("NOME"));
+    r.fornecedor = inteiro(q, QStringLiteral("FORNECEDOR"));
     r.fornecedorExiste = !q.field(QStringLiteral("EXISTE")).isNull();
-    r.nomeFornecedor = textoDe(q, QStringLiteral("NOME_FORNECEDOR"));
+    r.nomeFornecedor = texto(q, QStringLiteral("NOME_FORNECEDOR"));
     return r;
 }
 
@@ -357,28 +347,28 @@ QList<LinhaExtratoComissao> ExtratoComissaoDetalhado(db::Transaction& tr, int em
     for (rv.first(); !rv.eof(); rv.next()) {
         pg.setString(QStringLiteral("PREFIXO"), PrefixoReferenciaControle);
         pg.setInt(QStringLiteral("EMPRESA"), rv.field(0).asInt());
-        pg.setInt(QStringLiteral("FORNECEDOR"), inteiroDe(rv, QStringLiteral("FORNECEDOR")));
+        pg.setInt(QStringLiteral("FORNECEDOR"), inteiro(rv, QStringLiteral("FORNECEDOR")));
         pg.setDateTime(QStringLiteral("INICIO"), QDateTime(inicial, QTime(0, 0)));
         pg.setDateTime(QStringLiteral("FIM"), QDateTime(final.addDays(1), QTime(0, 0)));
         pg.open();
         for (pg.first(); !pg.eof(); pg.next()) {
             LinhaExtratoComissao l;
-            l.representante = inteiroDe(rv, QStringLiteral("CADASTRO"));
-            l.nomeRepresentante = textoDe(rv, QStringLiteral("NOME"));
-            l.endereco = textoDe(rv, QStringLiteral("ENDERECO")) + QStringLiteral(" ") + textoDe(rv, QStringLiteral("BAIRRO"));
-            l.cidade = textoDe(rv, QStringLiteral("CEP")) + QStringLiteral(" ") + textoDe(rv, QStringLiteral("CIDADE")) +
-                       QStringLiteral(" ") + textoDe(rv, QStringLiteral("ESTADO"));
-            l.fone = textoDe(rv, QStringLiteral("FONE"));
+            l.representante = inteiro(rv, QStringLiteral("CADASTRO"));
+            l.nomeRepresentante = texto(rv, QStringLiteral("NOME"));
+            l.endereco = texto(rv, QStringLiteral("ENDERECO")) + QStringLiteral(" ") + texto(rv, QStringLiteral("BAIRRO"));
+            l.cidade = texto(rv, QStringLiteral("CEP")) + QStringLiteral(" ") + texto(rv, QStringLiteral("CIDADE")) +
+                       QStringLiteral(" ") + texto(rv, QStringLiteral("ESTADO"));
+            l.fone = texto(rv, QStringLiteral("FONE"));
             l.tipo = QStringLiteral("Pagamento");
-            l.documento = textoDe(pg, QStringLiteral("DOCUMENTO"));
-            l.numero = inteiroDe(pg, QStringLiteral("NUMERO"));
-            l.parcela = inteiroDe(pg, QStringLiteral("SEQ"));
-            l.numeroPedido = inteiroDe(pg, QStringLiteral("NUMERO_PEDIDO"));
+            l.documento = texto(pg, QStringLiteral("DOCUMENTO"));
+            l.numero = inteiro(pg, QStringLiteral("NUMERO"));
+            l.parcela = inteiro(pg, QStringLiteral("SEQ"));
+            l.numeroPedido = inteiro(pg, QStringLiteral("NUMERO_PEDIDO"));
             l.data = pg.field(QStringLiteral("DATA")).isNull() ? QDate() : pg.field(QStringLiteral("DATA")).asDate();
-            l.cliente = inteiroDe(pg, QStringLiteral("CLIENTE"));
-            l.nomeCliente = textoDe(pg, QStringLiteral("NOME"));
-            l.observacao = textoDe(pg, QStringLiteral("OBSERVACAO"));
-            l.valorPago = os::roundHalfAway(numeroDe(pg, QStringLiteral("VALOR")), 2);
+            l.cliente = inteiro(pg, QStringLiteral("CLIENTE"));
+            l.nomeCliente = texto(pg, QStringLiteral("NOME"));
+            l.observacao = texto(pg, QStringLiteral("OBSERVACAO"));
+            l.valorPago = os::roundHalfAway(numero(pg, QStringLiteral("VALOR")), 2);
             linhas << l;
         }
     }

@@ -1,5 +1,6 @@
 #include "commercial/umov_pagamento_comissao_representante.h"
 
+#include "commercial/campos_comissao.h"
 #include "commercial/ucons_venda_posicao_global.h"
 #include "frames/cadastros.h"
 #include "frames/formularios.h"
@@ -34,17 +35,6 @@ const QString Filtrando = QStringLiteral("Filtrando os Dados. Aguarde...");
 const QString MensagemRepresentante = QStringLiteral("Representante não Informado ou Inexistente. Verifique...");
 const QString MensagemFornecedor =
     QStringLiteral("O Representante não possuí nenhum Fornecedor Cadastrado. Verifique...");
-
-QLineEdit* campoLeitura(QWidget* dona, const char* nome)
-{
-    auto* e = new QLineEdit(dona);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight);
-    e->setMaximumWidth(130);
-    return e;
-}
 
 } // namespace
 
@@ -108,9 +98,9 @@ Tfrmmov_pagamento_comissao_representante::Tfrmmov_pagamento_comissao_representan
     raiz->addWidget(dbcontrole_interno, 1);
 
     auto* totais = new QGridLayout;
-    edttotal = campoLeitura(this, "edttotal");
-    edttotal_comissao = campoLeitura(this, "edttotal_comissao");
-    edtsaldo = campoLeitura(this, "edtsaldo");
+    edttotal = comissao::ValorLeitura(this, QStringLiteral("edttotal"));
+    edttotal_comissao = comissao::ValorLeitura(this, QStringLiteral("edttotal_comissao"));
+    edtsaldo = comissao::ValorLeitura(this, QStringLiteral("edtsaldo"));
     totais->addWidget(new QLabel(QStringLiteral("Total das Vendas ==>"), this), 0, 0);
     totais->addWidget(edttotal, 0, 1);
     totais->addWidget(new QLabel(QStringLiteral("Total da Comissão ==>"), this), 0, 2);

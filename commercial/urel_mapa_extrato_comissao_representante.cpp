@@ -1,5 +1,6 @@
 #include "commercial/urel_mapa_extrato_comissao_representante.h"
 
+#include "commercial/campos_comissao.h"
 #include "commercial/pagamento_comissao.h"
 #include "frames/formularios.h"
 #include "frames/relatorio_filtros.h"
@@ -193,15 +194,7 @@ Tfrmrel_mapa_extrato_comissao_representante_resumido::Tfrmrel_mapa_extrato_comis
                          {QStringLiteral("TOTAL"), QStringLiteral("Total"), 120, {}, Mascara},
                          {QStringLiteral("TOTAL_COMISSAO"), QStringLiteral("Comissão"), 120, {}, Mascara},
                          {QStringLiteral("SALDO"), QStringLiteral("Saldo"), 120, {}, Mascara}});
-    const auto total = [this](const char* nome) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nome));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setAlignment(Qt::AlignRight);
-        e->setMaximumWidth(130);
-        return e;
-    };
+    const auto total = [this](const char* nome) { return comissao::ValorLeitura(this, QString::fromLatin1(nome)); };
     edttotal = total("edttotal");
     edttotal_comissao = total("edttotal_comissao");
     edtsaldo = total("edtsaldo");

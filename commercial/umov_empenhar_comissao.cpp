@@ -140,6 +140,11 @@ void Tfrmmov_empenhar_comissao::selecionarRepresentante()
         vendedor->limpar();
 }
 
+void Tfrmmov_empenhar_comissao::valoresPadrao(db::RecordSet& r)
+{
+    r.field(QStringLiteral("EMISSAO")).setValue(HojeEstacao());
+}
+
 void Tfrmmov_empenhar_comissao::registroCarregado()
 {
     // A stored commitment is only printed; a new one is generated.
@@ -148,17 +153,20 @@ void Tfrmmov_empenhar_comissao::registroCarregado()
 
 void Tfrmmov_empenhar_comissao::gerar(ui::Trigger origem)
 {
-    if (origem == ui::Trigger::Key) {
-        if (!btnGravar->isEnabled())
-            return;
+    // The key leaves the field first (its leave rule settles the number),
+    // and runs only while "&Gerar" may.
+    if (origem == ui::Trigger::Key)
         btnimprimir->setFocus(Qt::OtherFocusReason);
-    }
+    if (!btnGravar->isEnabled())
+        return;
     TituloTelaAtiva = windowTitle();
     const Parsis& parsis = ParsisEmpresaAtual();
     PedidoEmpenho p;
     p.empresa = EmpresaAtual;
     p.numero = codigoDigitado();
-    p.modo = static_cast<ModoEmpenho>(ModoCadastro);
+    p.modo = registroExistente()   ? ModoEmpenho::Existente
+             : ModoCadastro == 2 ? ModoEmpenho::NovoEscolhido
+                                 : ModoEmpenho::NovoAutomatico;
     p.dataInicial = dataDigitada(edtdata_inicial);
     p.dataFinal = dataDigitada(edtdata_final);
     p.vendedor = rbescolher->isChecked() ? vendedor->valor() : 0;

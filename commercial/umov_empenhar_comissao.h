@@ -33,6 +33,7 @@ public:
     void imprimirEmpenho(int numero, const QDate& inicial, const QDate& final);
 
 protected:
+    void valoresPadrao(db::RecordSet& r) override;
     void registroCarregado() override;
     void screenShown() override;
 

@@ -84,7 +84,7 @@ Tfrmmov_pagamento_comissao_representante::Tfrmmov_pagamento_comissao_representan
     const QString v2 = QStringLiteral(",0.00");
     dbcontrole_interno = CriarGradeConsultaCommercial(
         this, QStringLiteral("dbcontrole_interno"), *tbtemp,
-        {{QStringLiteral("MARCA"), QString(), QStringLiteral("24")},
+        {{QStringLiteral("MARCA"), QStringLiteral(" "), QStringLiteral("24")},
          {QStringLiteral("NUMERO"), QStringLiteral("Número"), QStringLiteral("70")},
          {QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Nº Pedido"), QStringLiteral("70")},
          {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), QStringLiteral("85")},
@@ -133,6 +133,10 @@ Tfrmmov_pagamento_comissao_representante::Tfrmmov_pagamento_comissao_representan
     btnGravar = botoes[0];
     btnlimpar = botoes[1];
     btnSair = botoes[2];
+    // The remark, then the amount, then "Gravar".
+    setTabOrder(dbcontrole_interno, edtobservacao);
+    setTabOrder(edtobservacao, edtvalor_a_pagar);
+    setTabOrder(edtvalor_a_pagar, btnGravar);
 
     connect(representante->edit, &QLineEdit::editingFinished, this, [this] { representante->buscarDigitado(); });
     connect(representante->botao, &QToolButton::clicked, this, [this] { representante->pesquisar(); });

@@ -17,6 +17,7 @@
 #include "bench/support/comparacao_empresas.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -25,9 +26,10 @@ namespace {
 
 const int gEmpresa[2] = {2, 1};
 
-// Titles 1..n, title i issued MOD(i, meses) months before November 2026
-// with one settlement of its whole value; those of November credited, the
-// others committed long ago (number 1).
+// Titles 1..n over `meses` months ending in November 2026, written month
+// after month as a company writes them, each with one settlement of its
+// whole value; those of November credited, the others committed long ago
+// (number 1).
 QString titulos(int empresa, int n, int meses)
 {
     return QStringLiteral(R"sql(
@@ -47,7 +49,7 @@ BEGIN
   END
   I = 1;
   WHILE (I <= %2) DO BEGIN
-    D = DATEADD(-MOD(:I, %3) MONTH TO DATE '2026-11-01') + MOD(:I, 28);
+    D = DATEADD((:I - 1) / (%2 / %3) - %3 + 1 MONTH TO DATE '2026-11-01') + MOD(:I, 28);
     T = CASE MOD(:I, 4) WHEN 0 THEN 'Fatura' WHEN 1 THEN 'Liquidação' WHEN 2 THEN 'Liquidação Integral'
         ELSE 'Liquidação 1ª Parcela' END;
     S = CASE WHEN D >= DATE '2026-11-01' THEN 'Creditado' ELSE 'Empenhado' END;
@@ -109,10 +111,16 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
+    if (qEnvironmentVariableIsSet("KELMARIS_BENCH_MANTER"))
+        dir.setAutoRemove(false);
     std::printf("creating 200,000 and 2,000 titles with their settlements in %s ...\n", qPrintable(dir.path()));
-    const QString caminho = benchsupport::CriarBancoSistema(dir, QStringLiteral("bench_empenho_comissao.fdb"),
-                                                            {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000, 100)},
-                                                             {QStringLiteral("pequena"), titulos(gEmpresa[0], 2000, 1)}});
+    // KELMARIS_BENCH_BANCO: a database an earlier run kept (KELMARIS_BENCH_MANTER).
+    const QString caminho = qEnvironmentVariableIsSet("KELMARIS_BENCH_BANCO")
+                                ? qEnvironmentVariable("KELMARIS_BENCH_BANCO")
+                                : benchsupport::CriarBancoSistema(
+                                      dir, QStringLiteral("bench_empenho_comissao.fdb"),
+                                      {{QStringLiteral("grande"), titulos(gEmpresa[1], 200000, 100)},
+                                       {QStringLiteral("pequena"), titulos(gEmpresa[0], 2000, 1)}});
     db::Database banco;
     banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
     Tdm modulo(banco);
@@ -137,7 +145,24 @@ int main(int argc, char** argv)
             db::Query p(tr, SqlPassoEmpenho(static_cast<PassoEmpenho>(n), false));
             std::printf("pass %d plan: %s\n", n, qPrintable(p.plan()));
         }
+        db::Query m(tr, QStringLiteral("UPDATE RECEBER SET STATUS_COMISSAO_FATURA = :S, EMPENHO = :N WHERE EMPRESA = :EMPRESA "
+                                       "AND DOCUMENTO = :DOCUMENTO AND CLIENTE = :CLIENTE AND NUMERO = :NUMERO AND "
+                                       "SERIE = :SERIE AND SEQ = :SEQ AND STATUS_COMISSAO_FATURA = :C"));
+        std::printf("mark plan: %s\n", qPrintable(m.plan()));
         tr.commit();
+    }
+    // Where one run's time goes, in each company.
+    for (int qual : {0, 1}) {
+        QElapsedTimer relogio;
+        relogio.start();
+        QStringList partes;
+        EmpenharComissoes(banco, pedido(gEmpresa[qual]), [&](PassoEmpenho p) {
+            partes << QStringLiteral("before pass %1 %2 ms").arg(int(p)).arg(relogio.elapsed());
+        });
+        partes << QStringLiteral("run %1 ms").arg(relogio.elapsed());
+        desfazer(banco, gEmpresa[qual]);
+        partes << QStringLiteral("undone %1 ms").arg(relogio.elapsed());
+        std::printf("%s: %s\n", qual ? "200,000 titles" : "2,000 titles", qPrintable(partes.join(QStringLiteral(", "))));
     }
     int linhas[2] = {0, 0};
     std::vector<benchsupport::CasoEmpresas> casos;

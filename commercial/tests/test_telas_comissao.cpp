@@ -14,6 +14,8 @@
 #include "commercial/urel_mapa_extrato_comissao_representante.h"
 #include "tests/support/scripted_dialogs.h"
 
+#include "services/relogio.h"
+
 #include <QFileInfo>
 
 using testsupport::ScriptedDialogs;
@@ -76,8 +78,12 @@ TEST_P(TelasComissao, CommitmentByF10ThenEachRepresentativeMailedHisOwnRows)
     EXPECT_EQ(d.lastText(), "Data Inicial não Informada ou Inválido. Verifique...");
     EXPECT_TRUE(titulosComissao().isEmpty());
 
+    // Passing through the number as a user does leaves a new commitment.
+    t.entrouCodigo();
+    t.saiuCodigo();
     t.edtdata_inicial->setText(QStringLiteral("15/01/2024"));
     t.edtdata_final->setText(QStringLiteral("15/02/2024"));
+    EXPECT_EQ(t.edtemissao->text(), HojeEstacao().toString(QStringLiteral("dd/MM/yyyy")));
     QList<Mensagem> mensagens;
     DefinirEnvioEmailRelatorio([&](const QString& a, const QString& c, const QStringList& p, const QStringList& x) {
         mensagens << Mensagem{a, c, p, x};

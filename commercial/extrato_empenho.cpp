@@ -96,7 +96,7 @@ QList<LinhaExtratoEmpenho> LinhasExtratoEmpenho(db::Transaction& tr, int empresa
                         QStringLiteral(", R.DATA_RECEBIMENTO, R.VALOR_COMISSAO_FATURA, R.STATUS_COMISSAO_FATURA, "
                                        "R.VALOR_RECEBIDO FROM RECEBER R") +
                         juncoes +
-                        QStringLiteral(" WHERE R.EMPRESA = :EMPRESA AND R.EMPENHO = :EMPENHO AND RE.INATIVO = '1'"));
+                        QStringLiteral(" WHERE R.EMPRESA = :EMPRESA AND R.EMPENHO = :EMPENHO"));
     f.setInt(QStringLiteral("EMPRESA"), empresa);
     f.setInt(QStringLiteral("EMPENHO"), empenho);
     f.open();
@@ -115,7 +115,7 @@ QList<LinhaExtratoEmpenho> LinhasExtratoEmpenho(db::Transaction& tr, int empresa
                                        "AND R.SERIE = I.SERIE AND R.SEQ = I.SEQ") +
                         juncoes +
                         QStringLiteral(" WHERE I.EMPRESA = :EMPRESA AND I.EMPENHO = :EMPENHO AND R.TIPO_COMISSAO IN "
-                                       "(:LIQUIDACAO, :INTEGRAL, :PRIMEIRA) AND RE.INATIVO = '1'"));
+                                       "(:LIQUIDACAO, :INTEGRAL, :PRIMEIRA)"));
     s.setInt(QStringLiteral("EMPRESA"), empresa);
     s.setInt(QStringLiteral("EMPENHO"), empenho);
     s.setString(QStringLiteral("LIQUIDACAO"), QStringLiteral("Liquidação"));

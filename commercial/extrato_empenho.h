@@ -32,7 +32,8 @@ struct LinhaExtratoEmpenho {
     double valorPago = 0, saldo = 0;
 };
 
-// The rows of commitment `empenho` of active representatives: invoice
+// The rows of commitment `empenho`, also of representatives made inactive
+// since (what it committed stays on its statement): invoice
 // commissions (and first-instalment titles) from the titles, settlement
 // commissions from the settlements; by representative, document, number,
 // due date and instalment.

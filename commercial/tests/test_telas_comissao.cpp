@@ -161,8 +161,10 @@ TEST_P(TelasComissao, StatementOfACommitmentWithoutRowsAndOfAnInactiveRepresenta
     db::Transaction tr(banco);
     tr.start();
     const QList<LinhaExtratoEmpenho> linhas = LinhasExtratoEmpenho(tr, EmpresaAtual, r.numero);
-    ASSERT_EQ(linhas.size(), 1);
+    // The representative made inactive after the commitment keeps his rows.
+    ASSERT_EQ(linhas.size(), 2);
     EXPECT_EQ(linhas[0].nomeVendedor, "JOAO");
+    EXPECT_EQ(linhas[1].nomeVendedor, "MARIA");
     EXPECT_EQ(linhas[0].status, "Empenhado");
     EXPECT_DOUBLE_EQ(linhas[0].valorComissao, 50);
     EXPECT_EQ(linhas[0].tipoComissaoVendedor, "Fatura");

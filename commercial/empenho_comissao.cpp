@@ -143,7 +143,7 @@ void gravarCabecalho(db::Transaction& tr, const PedidoEmpenho& p, ResultadoEmpen
         if (static_cast<qint64>(u.execute()) == 0)
             throw EmpenhoRecusado(QStringLiteral("O Empenho Nr. %1 não foi encontrado. Verifique...").arg(p.numero).toStdString());
         r.numero = p.numero;
-        r.historicos << HistoricoEmpenho{QStringLiteral("Empenho Nr. ") + QString::number(r.numero), QStringLiteral("Alteração"),
+        r.historicos << HistoricoComissao{QStringLiteral("Empenho Nr. ") + QString::number(r.numero), QStringLiteral("Alteração"),
                                          remark};
         return;
     }
@@ -167,7 +167,7 @@ void gravarCabecalho(db::Transaction& tr, const PedidoEmpenho& p, ResultadoEmpen
             throw;
         inserir(ProximoNumeroEmpenho(tr, p.empresa));
     }
-    r.historicos << HistoricoEmpenho{QStringLiteral("Empenho Nr. ") + QString::number(r.numero), QStringLiteral("Inclusão"),
+    r.historicos << HistoricoComissao{QStringLiteral("Empenho Nr. ") + QString::number(r.numero), QStringLiteral("Inclusão"),
                                      remark};
 }
 
@@ -368,7 +368,7 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
                 else if (passo != PassoEmpenho::Fatura)
                     referencia += QStringLiteral("/Liq.Integral");
                 referencia += QStringLiteral(" R$ ") + os::formatNumber(v, 2);
-                r.historicos << HistoricoEmpenho{referencia,
+                r.historicos << HistoricoComissao{referencia,
                                                  passo == PassoEmpenho::Fatura ? QStringLiteral("Inclusão")
                                                                                : QStringLiteral("Alteração"),
                                                  QStringLiteral("Comissão do Representante Empenhado")};
@@ -380,7 +380,7 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
                 continue;
             const TituloEmpenho t = gravarTitulo(tr, p, *periodo, it.key(), it->planoContas, valor);
             r.titulos << t;
-            r.historicos << HistoricoEmpenho{DocumentoComissao + QStringLiteral(" Fornecedor..: ") + QString::number(t.fornecedor) +
+            r.historicos << HistoricoComissao{DocumentoComissao + QStringLiteral(" Fornecedor..: ") + QString::number(t.fornecedor) +
                                                  QStringLiteral(" Numero..: ") + QString::number(periodo->numeroTitulo) +
                                                  QStringLiteral(" Serie..: ") + SerieEmpenho + QStringLiteral(" Parc.: ") +
                                                  QString::number(t.seq) + QStringLiteral(" R$ ") + os::formatNumber(valor, 2),
@@ -394,10 +394,4 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& p,
         throw;
     }
     return r;
-}
-
-void GravarHistoricosEmpenho(const ResultadoEmpenho& resultado)
-{
-    for (const HistoricoEmpenho& h : resultado.historicos)
-        GravarLogSistema(UsuarioAtual, TelaAtual, h.referencia, h.status, h.observacao);
 }

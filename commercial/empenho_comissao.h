@@ -50,15 +50,11 @@ struct TituloEmpenho {
     bool novo = false; // written by this run (else grown)
 };
 
-struct HistoricoEmpenho {
-    QString referencia, status, observacao;
-};
-
 struct ResultadoEmpenho {
     int numero = 0;                // the commitment number the rows took
     int linhas[5] = {0, 0, 0, 0, 0}; // rows marked per pass (index 1 to 4)
     QList<TituloEmpenho> titulos;
-    QList<HistoricoEmpenho> historicos; // written after the commit
+    QList<HistoricoComissao> historicos; // written after the commit
     int totalLinhas() const { return linhas[1] + linhas[2] + linhas[3] + linhas[4]; }
 };
 
@@ -78,6 +74,3 @@ ResultadoEmpenho EmpenharComissoes(db::Database& banco, const PedidoEmpenho& ped
 // The query one pass reads its rows with (its plan is what the benchmark
 // checks); umVendedor adds the representative's condition.
 QString SqlPassoEmpenho(PassoEmpenho passo, bool umVendedor);
-
-// The history rows of a run, each in its own transaction, after the commit.
-void GravarHistoricosEmpenho(const ResultadoEmpenho& resultado);

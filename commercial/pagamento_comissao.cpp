@@ -258,11 +258,12 @@ ResultadoPagamentoComissao PagarComissaoControles(db::Database& banco, const Ped
                 t.situacaoTitulo = 1;
                 InserirTituloPagar(tr, t);
                 r.titulos << TituloPagamentoComissao{doc.numero, t.chave.seq, pagamento.valor};
-                r.historicos << qMakePair(t.observacao + QStringLiteral("  Valor Creditado  ") +
-                                              os::formatNumber(pagamento.valor, 2),
-                                          QStringLiteral("Valor Total Pago  ") + os::formatNumber(p.valor, 2) +
+                r.historicos << HistoricoComissao{t.observacao + QStringLiteral("  Valor Creditado  ") +
+                                                      os::formatNumber(pagamento.valor, 2),
+                                                  QStringLiteral("Inclusão"),
+                                                  QStringLiteral("Valor Total Pago  ") + os::formatNumber(p.valor, 2) +
                                               QStringLiteral("  à  ") + p.nomeFornecedor + QStringLiteral(" ( ") +
-                                              QString::number(p.fornecedor) + QStringLiteral(" )"));
+                                              QString::number(p.fornecedor) + QStringLiteral(" )")};
             }
             if (pagamento.creditado) {
                 db::Query u(tr, QStringLiteral("UPDATE CONTROLE_INTERNO SET STATUS_COMISSAO_REPRESENTANTE = 'Creditado' "
@@ -282,12 +283,6 @@ ResultadoPagamentoComissao PagarComissaoControles(db::Database& banco, const Ped
         throw;
     }
     return r;
-}
-
-void GravarHistoricosPagamentoComissao(const ResultadoPagamentoComissao& r)
-{
-    for (const auto& h : r.historicos)
-        GravarLogSistema(UsuarioAtual, TelaAtual, h.first, QStringLiteral("Inclusão"), h.second);
 }
 
 QList<LinhaExtratoComissao> ExtratoComissaoDetalhado(db::Transaction& tr, int empresa, int representanteInicial,

@@ -78,7 +78,7 @@ struct ResultadoPagamentoComissao {
     QList<TituloPagamentoComissao> titulos;
     QList<int> creditados; // documents whose commission is now covered
     double sobra = 0;
-    QList<QPair<QString, QString>> historicos; // reference, remark: written after the commit
+    QList<HistoricoComissao> historicos; // written after the commit
 };
 
 // The distribution the payment would make from the listed values (for the
@@ -94,7 +94,6 @@ DistribuicaoComissao SimularPagamentoComissao(const QList<ControleComissao>& lis
 // before each document and may throw: then nothing is stored.
 ResultadoPagamentoComissao PagarComissaoControles(db::Database& banco, const PedidoPagamentoComissao& pedido,
                                                   const std::function<void(int numero)>& antesDocumento = {});
-void GravarHistoricosPagamentoComissao(const ResultadoPagamentoComissao& r);
 
 // ---- Statements of internal control commissions ----------------------------------
 

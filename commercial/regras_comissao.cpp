@@ -1,6 +1,8 @@
 #include "commercial/regras_comissao.h"
 
 #include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/sistema.h"
 #include "platform/os/numbers.h"
 
 std::optional<PeriodoEmpenho> CalcularPeriodoEmpenho(const QDate& inicial, const QDate& final, int diaVencimento)
@@ -85,4 +87,10 @@ DistribuicaoComissao DistribuirPagamentoComissao(const QList<LinhaPagamentoComis
     }
     d.sobra = restante;
     return d;
+}
+
+void GravarHistoricosComissao(const QList<HistoricoComissao>& historicos)
+{
+    for (const HistoricoComissao& h : historicos)
+        GravarLogSistema(UsuarioAtual, TelaAtual, h.referencia, h.status, h.observacao);
 }

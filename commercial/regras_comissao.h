@@ -9,6 +9,13 @@
 
 #include <optional>
 
+// A history row of a commission operation, written after its commit.
+struct HistoricoComissao {
+    QString referencia, status, observacao;
+};
+// Writes them, each in its own transaction, under the current screen.
+void GravarHistoricosComissao(const QList<HistoricoComissao>& historicos);
+
 // ---- Commitment of credited commissions ------------------------------------------
 
 // What a commitment period writes on its payable titles.

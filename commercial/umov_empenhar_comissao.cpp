@@ -213,7 +213,7 @@ void Tfrmmov_empenhar_comissao::gerar(ui::Trigger origem)
         FecharBarraProgresso();
         throw;
     }
-    GravarHistoricosEmpenho(r);
+    GravarHistoricosComissao(r.historicos);
     MensagemAtencao(QStringLiteral("Comissão dos Representantes Empenhados."));
     if (Confirmar(QStringLiteral("Deseja Visualizar os Títulos Empenhados? ")))
         imprimirEmpenho(r.numero, p.dataInicial, p.dataFinal);

@@ -320,7 +320,7 @@ void Tfrmmov_pagamento_comissao_representante::btnGravarClick()
         SerieDocumento = QStringLiteral("1");
         resultado = PagarComissaoControles(dm->Interbase, p);
     }
-    GravarHistoricosPagamentoComissao(resultado);
+    GravarHistoricosComissao(resultado.historicos);
     FornecedorAtual = r->fornecedor;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};

@@ -94,7 +94,7 @@ TEST_P(EmpenhoComissao, MonthTakesEachPassAndWritesOneTitlePerSupplierThatGrowsW
     EXPECT_EQ(r.historicos[0].referencia, "Empenho Nr. 1");
     EXPECT_EQ(r.historicos[0].observacao, "15/01/2024 à 15/02/2024");
     QStringList referencias;
-    for (const HistoricoEmpenho& h : r.historicos)
+    for (const HistoricoComissao& h : r.historicos)
         referencias << h.referencia + "|" + h.status;
     EXPECT_TRUE(referencias.contains("Empenhado NF Cliente..: 7 Numero..: 101 Serie..: 1 Parc.: 1 R$ 1.000,00|Inclusão"));
     EXPECT_TRUE(referencias.contains("Empenhado NF Cliente..: 7 Numero..: 201 Serie..: 1 Parc.: 1/3 R$ 100,00|Alteração"));

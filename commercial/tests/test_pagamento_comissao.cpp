@@ -93,8 +93,8 @@ TEST_P(PagamentoComissao, AmountSpreadOverTickedDocumentsAndASecondPaymentSeesTh
                              "2|CI|1|30|20/02/2024 00:00:00|20/02/2024 00:00:00|Ref. Comissão Romaneio Nº 2 Pedido Nº 902|PAGO EM MAOS|03.01.01.01.001",
                              "3|CI|1|10|20/02/2024 00:00:00|20/02/2024 00:00:00|Ref. Comissão Romaneio Nº 3 Pedido Nº 903|PAGO EM MAOS|03.01.01.01.001"}));
     EXPECT_EQ(status(), (QStringList{"1:Creditado", "2:Creditado", "3:Pendente"}));
-    EXPECT_EQ(r.historicos.value(0).first, "PAGO EM MAOS  Valor Creditado  60,00");
-    EXPECT_EQ(r.historicos.value(0).second, "Valor Total Pago  100,00  à  ALFA REPRESENTACOES ( 50 )");
+    EXPECT_EQ(r.historicos.value(0).referencia, "PAGO EM MAOS  Valor Creditado  60,00");
+    EXPECT_EQ(r.historicos.value(0).observacao, "Valor Total Pago  100,00  à  ALFA REPRESENTACOES ( 50 )");
 
     // Listed again before any title is settled: what the titles cover counts,
     // so the second payment takes only the third document's balance.

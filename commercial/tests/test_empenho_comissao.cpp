@@ -1,5 +1,6 @@
 #include "commercial/tests/comissoes_teste.h"
 
+#include "payables/baixa_pagar.h"
 #include "platform/db/error.h"
 
 namespace {
@@ -106,12 +107,19 @@ TEST_P(EmpenhoComissao, MonthTakesEachPassAndWritesOneTitlePerSupplierThatGrowsW
     EmpenharComissoes(banco, pedido());
     EXPECT_EQ(titulosComissao(), (QStringList{"50|22024|1|1|113.8|113.8|113.8", "60|22024|1|1|33|33|33"}));
 
-    // Once part of it is paid, the month's next commitment writes a title of its own.
-    executar("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR) "
-             "VALUES (:E, 'CR', 50, 22024, '1', 1, 1, '2024-02-20', 13.8)",
-             {{"E", EmpresaAtual}});
-    executar("UPDATE PAGAR SET SALDO = 100, SALDO_LIQUIDO = 100, VALOR_PAGO = 13.8 WHERE EMPRESA = :E AND FORNECEDOR = 50",
-             {{"E", EmpresaAtual}});
+    // Once part of it is paid through the payables writer, the month's next
+    // commitment writes a title of its own.
+    {
+        db::Transaction tr(banco);
+        tr.start();
+        ItemPagar pagamento;
+        pagamento.data = QDate(2024, 2, 20);
+        pagamento.hora = QStringLiteral("10:00");
+        pagamento.valor = 13.8;
+        AdicionarItemPagar(tr, ChaveTituloPagar{QStringLiteral("CR"), 50, 22024, QStringLiteral("1"), 1}, pagamento,
+                           TextosLancamentoPagar{}, nullptr, false);
+        tr.commit();
+    }
     titulo("NF", 107, 1, "Fatura", {2024, 2, 11}, 200, 20);
     titulo("NF", 108, 2, "Fatura", {2024, 2, 11}, 200, 30);
     PedidoEmpenho so1 = pedido();

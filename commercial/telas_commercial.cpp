@@ -6,6 +6,9 @@
 #include "commercial/ucons_venda_demonstrativo_fisico.h"
 #include "commercial/ucons_venda_posicao_global.h"
 #include "commercial/umov_alteracao_preco_venda_produto.h"
+#include "commercial/umov_empenhar_comissao.h"
+#include "commercial/umov_pagamento_comissao_representante.h"
+#include "commercial/urel_mapa_extrato_comissao_representante.h"
 #include "commercial/umov_lista_tabela_preco.h"
 #include "frames/formularios.h"
 
@@ -20,4 +23,11 @@ void RegistrarTelasCommercial()
     RegistrarFormulario<Tfrmcons_venda_posicao_global_detalhado>(
         QStringLiteral("Tfrmcons_venda_posicao_global_detalhado"));
     RegistrarFormulario<Tfrmcons_venda_demonstrativo_fisico>(QStringLiteral("Tfrmcons_venda_demonstrativo_fisico"));
+    RegistrarFormulario<Tfrmmov_empenhar_comissao>(QStringLiteral("Tfrmmov_empenhar_comissao"));
+    RegistrarFormulario<Tfrmmov_pagamento_comissao_representante>(
+        QStringLiteral("Tfrmmov_pagamento_comissao_representante"));
+    RegistrarFormulario<Tfrmrel_mapa_extrato_comissao_representante_detalhado>(
+        QStringLiteral("Tfrmrel_mapa_extrato_comissao_representante_detalhado"));
+    RegistrarFormulario<Tfrmrel_mapa_extrato_comissao_representante_resumido>(
+        QStringLiteral("Tfrmrel_mapa_extrato_comissao_representante_resumido"));
 }

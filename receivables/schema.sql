@@ -330,3 +330,13 @@ BEGIN
             AND CLIENTE_NOME IS DISTINCT FROM NEW.NOME;
 END^
 SET TERM ; ^
+
+-- The credited commissions a commitment takes: titles by commission kind and
+-- status, settlements by status. The date (and the number) after the status
+-- keep the keys apart: a commitment moves thousands of rows into one status,
+-- and a key shared by that many rows makes every such change slow.
+CREATE INDEX IDXCOMISSAO_RECEBER ON RECEBER (EMPRESA, TIPO_COMISSAO, STATUS_COMISSAO_FATURA, EMISSAO, NUMERO);
+CREATE INDEX IDXCOMISSAO_IT_RECEBER ON IT_RECEBER (EMPRESA, STATUS_COMISSAO_LIQUIDACAO, DATA, NUMERO);
+-- The rows one commitment took (its statement).
+CREATE INDEX IDXEMPENHO_RECEBER ON RECEBER (EMPRESA, EMPENHO, NUMERO);
+CREATE INDEX IDXEMPENHO_IT_RECEBER ON IT_RECEBER (EMPRESA, EMPENHO, NUMERO);

@@ -384,7 +384,8 @@ TEST_P(NotaCompraBanco, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
     };
     sql("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (1, 'EMPRESA 1')");
     // A database of that layout with its own supplier table.
-    sql("CREATE TABLE FORNECEDOR (EMPRESA INTEGER NOT NULL, CADASTRO INTEGER NOT NULL, NOME VARCHAR(70))");
+    sql("CREATE TABLE FORNECEDOR (EMPRESA INTEGER NOT NULL, CADASTRO INTEGER NOT NULL, NOME VARCHAR(70), "
+        "CNPJ_CPF VARCHAR(18))");
     sql("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (1, 5, 'ANTIGO LTDA')");
     sql("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR) VALUES (1, 1, 5)");
     RegistrarAtualizacaoPurchaseInvoice();

@@ -20,11 +20,12 @@ protected:
                  {{"E", EmpresaAtual}});
         // 150 entries: invoice numbers 1..150, totals 100.00 + n/100, one a day;
         // entry 151 names a supplier that is not on file, 152 has no invoice number.
-        executar("EXECUTE BLOCK (E INTEGER = :E) AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 150) DO BEGIN "
-                 "INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, EMISSAO, RECEBIMENTO, TOTAL) VALUES "
-                 "(:E, :I + 1000, :I, '1', MOD(:I, 2) + 1, DATEADD(:I DAY TO DATE '2024-01-01'), "
-                 "DATEADD(:I + 1 DAY TO DATE '2024-01-01'), 100 + :I / 100.0); I = I + 1; END END",
-                 {{"E", EmpresaAtual}});
+        for (int i = 1; i <= 150; ++i)
+            executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, EMISSAO, RECEBIMENTO, TOTAL) VALUES "
+                     "(:E, :N, :I, '1', :F, :EMISSAO, :RECEBIMENTO, :T)",
+                     {{"E", EmpresaAtual}, {"N", i + 1000}, {"I", i}, {"F", i % 2 + 1},
+                      {"EMISSAO", QDate(2024, 1, 1).addDays(i)}, {"RECEBIMENTO", QDate(2024, 1, 1).addDays(i + 1)},
+                      {"T", 100 + i / 100.0}});
         executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, TOTAL) VALUES (:E, 2001, 900, '1', 9, 5)",
                  {{"E", EmpresaAtual}});
         executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR) VALUES (:E, 2002, 1)", {{"E", EmpresaAtual}});

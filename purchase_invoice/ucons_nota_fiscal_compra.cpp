@@ -49,8 +49,8 @@ SentencaJanela SentencaConsultaNotaCompra(const PedidoJanela& pedido)
     const int ordem = pedido.ordem < 0 ? Nome : pedido.ordem;
     const QString col = QString::fromLatin1(ColunasOrdem[ordem]);
     SentencaJanela s;
-    s.sql = QStringLiteral("SELECT FIRST %1 N.NUMERO, N.NOTA, N.SERIE, N.EMISSAO, N.RECEBIMENTO, N.FORNECEDOR, "
-                           "N.CNPJ_CPF_FORNECEDOR, N.NOME_FORNECEDOR, N.TOTAL FROM ENTRADA N WHERE N.EMPRESA = :EMPRESA")
+    s.sql = QStringLiteral("SELECT FIRST %1 N.NUMERO, N.NOTA, N.SERIE, CAST(N.EMISSAO AS DATE) EMISSAO, "
+                           "CAST(N.RECEBIMENTO AS DATE) RECEBIMENTO, N.FORNECEDOR, N.CNPJ_CPF_FORNECEDOR, N.NOME_FORNECEDOR, N.TOTAL FROM ENTRADA N WHERE N.EMPRESA = :EMPRESA")
                 .arg(pedido.tamanho);
     s.valores[QStringLiteral("EMPRESA")] = EmpresaAtual;
     // A name search from "*": the names containing the rest, bound.

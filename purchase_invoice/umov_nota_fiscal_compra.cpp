@@ -25,6 +25,8 @@
 
 #include <QFile>
 #include <QFormLayout>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
@@ -100,6 +102,12 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     rgtipo_nota_fiscal->setObjectName(QStringLiteral("rgtipo_nota_fiscal"));
     rgtipo_nota_fiscal->setTextItems(nota_compra::Tipos());
     rgtipo_nota_fiscal->bind(dsquery, QStringLiteral("TIPO_NOTA_FISCAL"));
+    // The six kinds side by side.
+    delete rgtipo_nota_fiscal->layout();
+    auto* tipos = new QHBoxLayout(rgtipo_nota_fiscal);
+    for (int i = 0; i < rgtipo_nota_fiscal->count(); ++i)
+        tipos->addWidget(rgtipo_nota_fiscal->button(i));
+    tipos->addStretch(1);
     formulario()->addRow(rgtipo_nota_fiscal);
 
     pgcnota_fiscal = new QTabWidget(this);

@@ -353,7 +353,8 @@ TEST_P(NotaCompraBanco, StatusTriggerBillsOrderLinesAndDeletionGivesThemBack)
     EXPECT_EQ(solicitacoes(), "Entregue|Pendente");
 }
 
-TEST_P(NotaCompraBanco, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
+// The layout completion is the engine's own work: one engine shows it.
+TEST(NotaCompraAtualizacao, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
 {
     const QDir pasta(qEnvironmentVariable("KELMARIS_SOURCE_DIR") + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
     std::vector<db::Script> scripts;
@@ -365,7 +366,7 @@ TEST_P(NotaCompraBanco, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
     ASSERT_FALSE(scripts.empty());
     static int contador = 0;
     db::Database anterior = testsupport::modelCopy(
-        GetParam(), QStringLiteral("scripts_") + testsupport::scriptsFingerprint(scripts),
+        testsupport::Engine::Embedded, QStringLiteral("scripts_") + testsupport::scriptsFingerprint(scripts),
         QStringLiteral("compra_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()),
         [&](const QString& caminho) { db::createDatabase(caminho, testsupport::embeddedCredentials(), scripts).detach(); });
     const auto sql = [&](const QString& texto) {

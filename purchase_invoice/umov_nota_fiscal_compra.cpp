@@ -78,6 +78,27 @@ DeclaracaoCadastro declaracaoNotaCompra()
     return d;
 }
 
+// The header's plain coded fields: the code column, its caption, the table
+// it names and how its lookup is opened.
+struct CampoCodificado {
+    CadastroCodigo (*cadastro)();
+    const char* coluna;
+    const char* rotulo;
+    bool zeroValido;            // 0 is a code of the table (-1 answers none)
+    bool textoPesquisaDescricao; // the lookup starts from the description shown
+};
+
+CampoReferencia referencia(const CampoCodificado& c)
+{
+    CampoReferencia r;
+    r.cadastro = c.cadastro();
+    r.coluna = QString::fromLatin1(c.coluna);
+    r.rotulo = QString::fromUtf8(c.rotulo);
+    r.zeroValido = c.zeroValido;
+    r.textoPesquisaDescricao = c.textoPesquisaDescricao;
+    return r;
+}
+
 } // namespace
 
 Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
@@ -369,12 +390,8 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
     edtmodelo_documento_fiscal = adicionarReferencia(modelo);
     edtmodelo_documento_fiscal->setObjectName(QStringLiteral("edtmodelo_documento_fiscal"));
 
-    CampoReferencia situacao;
-    situacao.cadastro = cadastros::situacaoDocumentoFiscal();
-    situacao.coluna = QStringLiteral("SITUACAO_DOCUMENTO_FISCAL");
-    situacao.rotulo = QStringLiteral("Situação");
-    situacao.zeroValido = true;
-    edtsituacao_documento_fiscal = adicionarReferencia(situacao);
+    edtsituacao_documento_fiscal =
+        adicionarReferencia(referencia({cadastros::situacaoDocumentoFiscal, "SITUACAO_DOCUMENTO_FISCAL", "Situação", true, true}));
     edtsituacao_documento_fiscal->setObjectName(QStringLiteral("edtsituacao_documento_fiscal"));
     juntarNaLinha(edtnatureza, edtmodelo_documento_fiscal);
     juntarNaLinha(edtnatureza, edtsituacao_documento_fiscal);
@@ -444,26 +461,13 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
             ui::refuseInput(QStringLiteral("Percentual Informado Inválido. Verifique..."));
     });
 
-    CampoReferencia transportadora;
-    transportadora.cadastro = cadastros::transportadora();
-    transportadora.coluna = QStringLiteral("TRANSPORTADORA");
-    transportadora.rotulo = QStringLiteral("Transportadora");
-    edttransportadora = adicionarReferencia(transportadora);
+    edttransportadora = adicionarReferencia(referencia({cadastros::transportadora, "TRANSPORTADORA", "Transportadora", false, true}));
+    edtmodalidade_frete =
+        adicionarReferencia(referencia({cadastros::modalidadeFrete, "MODALIDADE_FRETE", "Modalidade Frete", true, false}));
+    edtindicador_forma_pagamento = adicionarReferencia(
+        referencia({cadastros::indicadorFormaPagamento, "INDICADOR_FORMA_PAGAMENTO", "Indicador Pagto.", true, true}));
     edttransportadora->setObjectName(QStringLiteral("edttransportadora"));
-    CampoReferencia modalidade;
-    modalidade.cadastro = cadastros::modalidadeFrete();
-    modalidade.coluna = QStringLiteral("MODALIDADE_FRETE");
-    modalidade.rotulo = QStringLiteral("Modalidade Frete");
-    modalidade.zeroValido = true;
-    modalidade.textoPesquisaDescricao = false;
-    edtmodalidade_frete = adicionarReferencia(modalidade);
     edtmodalidade_frete->setObjectName(QStringLiteral("edtmodalidade_frete"));
-    CampoReferencia indicador;
-    indicador.cadastro = cadastros::indicadorFormaPagamento();
-    indicador.coluna = QStringLiteral("INDICADOR_FORMA_PAGAMENTO");
-    indicador.rotulo = QStringLiteral("Indicador Pagto.");
-    indicador.zeroValido = true;
-    edtindicador_forma_pagamento = adicionarReferencia(indicador);
     edtindicador_forma_pagamento->setObjectName(QStringLiteral("edtindicador_forma_pagamento"));
     juntarNaLinha(edttransportadora, edtmodalidade_frete);
     juntarNaLinha(edttransportadora, edtindicador_forma_pagamento);
@@ -471,30 +475,22 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
 
 void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)
 {
-    auto* form = new QFormLayout(pagina);
+    // The fields at the top of the page, the rest of it empty.
+    auto* raiz = new QVBoxLayout(pagina);
+    auto* form = new QFormLayout;
+    raiz->addLayout(form);
+    raiz->addStretch(1);
     adicionarEm(form);
     CampoReferencia conta = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano de Contas"));
     edtplano_contas = adicionarPlanoContas(conta);
     edtplano_contas->setObjectName(QStringLiteral("edtplano_contas"));
-    CampoReferencia centro;
-    centro.cadastro = cadastros::centroCusto();
-    centro.coluna = QStringLiteral("CENTRO_CUSTO");
-    centro.rotulo = QStringLiteral("Centro de Custo");
-    centro.textoPesquisaDescricao = false;
-    edtcentro_custo = adicionarReferencia(centro);
+    edtcentro_custo = adicionarReferencia(referencia({cadastros::centroCusto, "CENTRO_CUSTO", "Centro de Custo", false, false}));
     edtcentro_custo->setObjectName(QStringLiteral("edtcentro_custo"));
-    CampoReferencia situacao;
-    situacao.cadastro = cadastros::situacaoTitulo();
-    situacao.coluna = QStringLiteral("SITUACAO_TITULO");
-    situacao.rotulo = QStringLiteral("Situação do Título");
-    situacao.zeroValido = true;
-    edtsituacao_titulo = adicionarReferencia(situacao);
+    edtsituacao_titulo =
+        adicionarReferencia(referencia({cadastros::situacaoTitulo, "SITUACAO_TITULO", "Situação do Título", true, true}));
     edtsituacao_titulo->setObjectName(QStringLiteral("edtsituacao_titulo"));
-    CampoReferencia observacao;
-    observacao.cadastro = cadastros::observacaoLancamentoFiscal();
-    observacao.coluna = QStringLiteral("OBSERVACAO_LANCAMENTO_FISCAL");
-    observacao.rotulo = QStringLiteral("Obs. Lançamento Fiscal");
-    observacao.textoPesquisaDescricao = false;
+    CampoReferencia observacao = referencia({cadastros::observacaoLancamentoFiscal, "OBSERVACAO_LANCAMENTO_FISCAL",
+                                             "Obs. Lançamento Fiscal", false, false});
     observacao.descricaoEmUmaLinha = true;
     edtobservacao_lancamento_fiscal = adicionarReferencia(observacao);
     edtobservacao_lancamento_fiscal->setObjectName(QStringLiteral("edtobservacao_lancamento_fiscal"));

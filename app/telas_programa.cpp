@@ -20,6 +20,7 @@
 #include "printing/uimprimir_dos_cliente.h"
 #include "production/telas_production.h"
 #include "purchasing/telas_purchasing.h"
+#include "purchase_invoice/telas_purchase_invoice.h"
 #include "products/telas_products.h"
 #include "payables/telas_payables.h"
 #include "receivables/telas_receivables.h"
@@ -71,6 +72,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasCollection();
     RegistrarTelasFiscalBooks();
     RegistrarTelasPurchasing();
+    RegistrarTelasPurchaseInvoice();
     RegistrarTelasStock();
     RegistrarTelasStockProduction();
 }

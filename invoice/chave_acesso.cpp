@@ -40,9 +40,25 @@ PartesChaveAcesso DividirChaveAcesso(const QString& chave)
 
 int DigitoChaveAcesso(const QString& chave43)
 {
-    if (chave43.size() != 43 || !somenteDigitosChave(chave43))
+    if (chave43.size() != 43)
         return -1;
-    return DigitoChaveAcessoNfe(chave43);
+    if (somenteDigitosChave(chave43))
+        return DigitoChaveAcessoNfe(chave43);
+    // The alphanumeric CNPJ: letters only in its positions (7-20), each
+    // weighing its character code minus 48, as a digit does.
+    int soma = 0;
+    int peso = 2;
+    for (int i = 42; i >= 0; --i) {
+        const QChar c = chave43.at(i);
+        const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool letra = c >= QLatin1Char('A') && c <= QLatin1Char('Z') && i >= 6 && i <= 19;
+        if (!digito && !letra)
+            return -1;
+        soma += (c.unicode() - 48) * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
 }
 
 bool ChaveAcessoValida(const QString& chave) { return ChaveAcessoNfeValida(chave); }

@@ -18,9 +18,10 @@ struct PartesChaveAcesso {
 // (empty parts for anything else).
 PartesChaveAcesso DividirChaveAcesso(const QString& chave);
 
-// The check digit of the first 43 digits: weights 2 to 9 from the right,
-// remainders 0 and 1 give 0, the others 11 minus the remainder. -1 when the
-// text is not 43 digits.
+// The check digit of the first 43 characters: weights 2 to 9 from the right,
+// remainders 0 and 1 give 0, the others 11 minus the remainder. Digits, and
+// in the CNPJ's positions (7-20) also upper-case letters, which weigh their
+// character code minus 48. -1 for anything else.
 int DigitoChaveAcesso(const QString& chave43);
 
 // 44 digits whose last one is the check digit of the other 43.

@@ -1,0 +1,24 @@
+#include "purchase_invoice/atualizacao_nota_compra.h"
+
+#include "platform/db/query.h"
+
+PassoAtualizacao PassoNomeFornecedorEntrada()
+{
+    return {QStringLiteral("nome_fornecedor_entrada"),
+            QStringLiteral("Nome do fornecedor nas notas fiscais de entrada"),
+            [](AtualizacaoEsquema& a) {
+                a.CompletarTabela(QStringLiteral("FORNECEDOR"));
+                a.CompletarTabela(QStringLiteral("ENTRADA"));
+            },
+            [](db::Transaction& tr) {
+                db::Query q(tr, QStringLiteral("UPDATE ENTRADA N SET N.NOME_FORNECEDOR = (SELECT F.NOME FROM FORNECEDOR F "
+                                               "WHERE F.EMPRESA = N.EMPRESA AND F.CADASTRO = N.FORNECEDOR) "
+                                               "WHERE N.NOME_FORNECEDOR IS NULL AND N.FORNECEDOR IS NOT NULL"));
+                q.execute();
+            }};
+}
+
+void RegistrarAtualizacaoPurchaseInvoice()
+{
+    RegistrarPassoAtualizacao(PassoNomeFornecedorEntrada());
+}

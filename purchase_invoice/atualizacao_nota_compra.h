@@ -1,0 +1,8 @@
+#pragma once
+// The steps the purchase entries add to the recorded schema upgrade.
+#include "maintenance/atualizacao_esquema.h"
+
+// Entries stored before the lookup ordered by the supplier's name take it
+// from the supplier register.
+PassoAtualizacao PassoNomeFornecedorEntrada();
+void RegistrarAtualizacaoPurchaseInvoice();

@@ -1,0 +1,321 @@
+#include "purchase_invoice/exclusao_nota_compra.h"
+
+#include "payables/baixa_pagar.h"
+#include "purchase_invoice/regras_nota_compra.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "services/globais.h"
+#include "services/lancamento_estoque.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QString texto(db::Query& q, const char* campo)
+{
+    return q.field(campo).isNull() ? QString() : q.field(campo).asString().trimmed();
+}
+
+// The titles' condition on PAGAR (alias P) for an entry; binds :EMPRESA,
+// :FORNECEDOR, :NOTA and :SERIE.
+QString condicaoTitulos(const OrigemTitulosNotaCompra& origem)
+{
+    QString c = QStringLiteral("P.EMPRESA = :EMPRESA AND P.DOCUMENTO = 'NF' AND P.FORNECEDOR = :FORNECEDOR AND "
+                               "P.NUMERO = :NOTA AND P.SERIE = :SERIE");
+    if (origem.tipoDocumento)
+        c += QStringLiteral(" AND P.ORIGEM_DOCUMENTO = 'NC'");
+    if (origem.numeroDocumento)
+        c += QStringLiteral(" AND P.ORIGEM_NUMERO = :NOTA");
+    return c;
+}
+
+void vincularTitulos(db::Query& q, const NotaCompraArmazenada& n)
+{
+    q.setInt("EMPRESA", n.empresa);
+    q.setInt("FORNECEDOR", n.fornecedor);
+    q.setInt("NOTA", n.nota);
+    q.setString("SERIE", n.serie);
+}
+
+void executar(db::Transaction& tr, const QString& sql, const NotaCompraArmazenada& n)
+{
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", n.empresa);
+    q.setInt("NUMERO", n.numero);
+    q.execute();
+}
+
+// A series the control rows can hold (they keep it as a number).
+std::optional<int> serieNumerica(const QString& serie)
+{
+    bool ok = false;
+    const int s = serie.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(s) : std::nullopt;
+}
+
+void excluirOperacoesMercadoria(db::Transaction& tr, const NotaCompraArmazenada& n)
+{
+    db::Query nat(tr, QStringLiteral("SELECT TIPO_OPERACAO_MERCADORIA FROM NATUREZA_OPERACAO WHERE EMPRESA = :EMPRESA "
+                                     "AND CADASTRO = :CADASTRO"));
+    nat.setInt("EMPRESA", n.empresa);
+    nat.setString("CADASTRO", n.natureza);
+    nat.open();
+    const QString tipo = nat.isEmpty() ? QString() : texto(nat, "TIPO_OPERACAO_MERCADORIA");
+    if (tipo == QLatin1String("2")) {
+        const auto serie = serieNumerica(n.serie);
+        if (!serie)
+            return;
+        for (const char* tabela : {"CONTROLE_OPERACAO_MERCADORIA", "IT_CONTROLE_OPERACAO_MERCADORIA"}) {
+            db::Query d(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND TIPO_NOTA_FISCAL = "
+                                           "'Compra/Entrada' AND NUMERO = :NOTA AND SERIE = :SERIE AND "
+                                           "CLIENTE_FORNECEDOR = :FORNECEDOR")
+                                .arg(QLatin1String(tabela)));
+            d.setInt("EMPRESA", n.empresa);
+            d.setInt("NOTA", n.nota);
+            d.setInt("SERIE", *serie);
+            d.setInt("FORNECEDOR", n.fornecedor);
+            d.execute();
+        }
+    } else if (tipo == QLatin1String("3")) {
+        // Each write-off of this document gives its quantity back to the
+        // balance of its control row, read locked (several write-offs of one
+        // row add up).
+        db::Query baixas(tr, QStringLiteral(
+                                 "SELECT I.TIPO_NOTA_FISCAL, I.NUMERO, I.SERIE, I.CLIENTE_FORNECEDOR, I.SEQ, I.ITEM, "
+                                 "I.QUANTIDADE FROM IT_CONTROLE_OPERACAO_MERCADORIA I JOIN CONTROLE_OPERACAO_MERCADORIA C "
+                                 "ON C.EMPRESA = I.EMPRESA AND C.TIPO_NOTA_FISCAL = I.TIPO_NOTA_FISCAL AND C.NUMERO = "
+                                 "I.NUMERO AND C.SERIE = I.SERIE AND C.CLIENTE_FORNECEDOR = I.CLIENTE_FORNECEDOR AND "
+                                 "C.SEQ = I.SEQ WHERE I.EMPRESA = :EMPRESA AND I.NUMERO_NOTA_FISCAL = :NOTA AND "
+                                 "I.SERIE_NOTA_FISCAL = :SERIE AND C.TIPO_NOTA_FISCAL = 'Venda/Saida' AND C.CNPJ_CPF = "
+                                 ":CNPJ ORDER BY I.NUMERO, I.SERIE, I.CLIENTE_FORNECEDOR, I.SEQ, I.ITEM"));
+        baixas.setInt("EMPRESA", n.empresa);
+        baixas.setInt("NOTA", n.nota);
+        baixas.setString("SERIE", n.serie);
+        baixas.setString("CNPJ", n.cnpjCpfFornecedor);
+        baixas.open();
+        const QString chave = QStringLiteral("EMPRESA = :EMPRESA AND TIPO_NOTA_FISCAL = :TIPO AND NUMERO = :NUMERO AND "
+                                             "SERIE = :SERIE AND CLIENTE_FORNECEDOR = :CF AND SEQ = :SEQ");
+        for (baixas.first(); !baixas.eof(); baixas.next()) {
+            const auto vincular = [&](db::Query& q) {
+                q.setInt("EMPRESA", n.empresa);
+                q.setString("TIPO", baixas.field("TIPO_NOTA_FISCAL").asString());
+                q.setInt("NUMERO", baixas.field("NUMERO").asInt());
+                q.setInt("SERIE", baixas.field("SERIE").asInt());
+                q.setInt("CF", baixas.field("CLIENTE_FORNECEDOR").asInt());
+                q.setInt("SEQ", baixas.field("SEQ").asInt());
+            };
+            db::Query saldo(tr, QStringLiteral("SELECT SALDO FROM CONTROLE_OPERACAO_MERCADORIA WHERE ") + chave
+                                    + QStringLiteral(" WITH LOCK"));
+            vincular(saldo);
+            saldo.open();
+            const double q = baixas.field("QUANTIDADE").isNull() ? 0.0 : baixas.field("QUANTIDADE").asDouble();
+            const double atual = saldo.isEmpty() || saldo.field("SALDO").isNull() ? 0.0 : saldo.field("SALDO").asDouble();
+            db::Query u(tr, QStringLiteral("UPDATE CONTROLE_OPERACAO_MERCADORIA SET SALDO = :NOVO WHERE ") + chave);
+            vincular(u);
+            u.setDouble("NOVO", os::roundHalfAway(atual + q, 3));
+            u.execute();
+            db::Query d(tr, QStringLiteral("DELETE FROM IT_CONTROLE_OPERACAO_MERCADORIA WHERE ") + chave
+                                + QStringLiteral(" AND ITEM = :ITEM"));
+            vincular(d);
+            d.setInt("ITEM", baixas.field("ITEM").asInt());
+            d.execute();
+        }
+    }
+}
+
+} // namespace
+
+OrigemTitulosNotaCompra OrigemTitulosNotaCompra::daEmpresaAtual()
+{
+    const Parsis& p = ParsisEmpresaAtual();
+    return {p.UTILIZA_TIPO_DOC_DESPESAS(), p.UTILIZA_NUMERO_DOC_DESPESAS()};
+}
+
+std::optional<NotaCompraArmazenada> LerNotaCompra(db::Transaction& tr, int empresa, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT N.FORNECEDOR, N.NOTA, N.SERIE, N.STATUS, N.NATUREZA, N.CNPJ_CPF_FORNECEDOR, "
+                                   "N.IDENTIFICACAO_XML, N.RECEBIMENTO, F.NOME FROM ENTRADA N LEFT JOIN FORNECEDOR F ON "
+                                   "F.EMPRESA = N.EMPRESA AND F.CADASTRO = N.FORNECEDOR WHERE N.EMPRESA = :EMPRESA AND "
+                                   "N.NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    NotaCompraArmazenada n;
+    n.empresa = empresa;
+    n.numero = numero;
+    n.fornecedor = q.field("FORNECEDOR").isNull() ? 0 : q.field("FORNECEDOR").asInt();
+    n.nota = q.field("NOTA").isNull() ? 0 : q.field("NOTA").asInt();
+    n.serie = texto(q, "SERIE");
+    n.status = texto(q, "STATUS");
+    n.natureza = texto(q, "NATUREZA");
+    n.cnpjCpfFornecedor = texto(q, "CNPJ_CPF_FORNECEDOR");
+    n.identificacaoXml = texto(q, "IDENTIFICACAO_XML");
+    n.recebimento = q.field("RECEBIMENTO").isNull() ? QDate() : q.field("RECEBIMENTO").asDate();
+    n.nomeFornecedor = texto(q, "NOME");
+    return n;
+}
+
+QList<ChaveTituloPagar> TitulosNotaCompra(db::Transaction& tr, const NotaCompraArmazenada& nota,
+                                          const OrigemTitulosNotaCompra& origem)
+{
+    db::Query q(tr, QStringLiteral("SELECT P.SEQ FROM PAGAR P WHERE ") + condicaoTitulos(origem)
+                        + QStringLiteral(" ORDER BY P.SEQ"));
+    vincularTitulos(q, nota);
+    q.open();
+    QList<ChaveTituloPagar> r;
+    for (q.first(); !q.eof(); q.next())
+        r << ChaveTituloPagar{QStringLiteral("NF"), nota.fornecedor, nota.nota, nota.serie, q.field("SEQ").asInt()};
+    return r;
+}
+
+SituacaoExclusaoNotaCompra ConferirExclusaoNotaCompra(db::Transaction& tr, const NotaCompraArmazenada& nota,
+                                                      const OrigemTitulosNotaCompra& origem)
+{
+    tr.ensureActive();
+    SituacaoExclusaoNotaCompra s;
+    const QString titulos = QStringLiteral(" FROM IT_PAGAR I JOIN PAGAR P ON P.EMPRESA = I.EMPRESA AND P.DOCUMENTO = "
+                                           "I.DOCUMENTO AND P.FORNECEDOR = I.FORNECEDOR AND P.NUMERO = I.NUMERO AND "
+                                           "P.SERIE = I.SERIE AND P.SEQ = I.SEQ WHERE ")
+                            + condicaoTitulos(origem);
+    db::Query c(tr, QStringLiteral("SELECT DISTINCT I.CHEQUE_EMITIDO") + titulos
+                        + QStringLiteral(" AND I.CHEQUE_EMITIDO IS NOT NULL AND I.CHEQUE_EMITIDO > 0"));
+    vincularTitulos(c, nota);
+    c.open();
+    QList<int> cheques;
+    for (c.first(); !c.eof(); c.next())
+        cheques << c.field(0).asInt();
+    if (cheques.size() > 1) {
+        s.recusa = QStringLiteral("A Referida Compra de Produto foi Pago com %1 Cheques Emitidos. Impossível Excluir o "
+                                  "Registro")
+                       .arg(cheques.size());
+        return s;
+    }
+    if (cheques.size() == 1) {
+        db::Query u(tr, QStringLiteral("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :EMPRESA AND CHEQUE_EMITIDO = :C"));
+        u.setInt("EMPRESA", nota.empresa);
+        u.setInt("C", cheques.first());
+        u.open();
+        if (u.field(0).asInt() > 1) {
+            s.recusa = QStringLiteral("A Referida Compra de Produto possuí um Cheque que foi Pago em Diversos Títulos. "
+                                      "Impossível Excluir o Registro");
+            return s;
+        }
+    }
+    db::Query p(tr, QStringLiteral("SELECT COUNT(*)") + titulos);
+    vincularTitulos(p, nota);
+    p.open();
+    s.pagamentos = p.field(0).asInt();
+    return s;
+}
+
+void EstornarItemEntrada(db::Transaction& tr, const ItemEntradaArmazenado& item)
+{
+    if (item.movimentaEstoque && item.materiaPrima > 0 && item.quantidade > 0)
+        EstornarEntradaEstoque(tr, item.materiaPrima, QStringLiteral("Lançamento da Nota Fiscal de Entrada"),
+                               item.quantidade, AgoraEstacao());
+}
+
+ResultadoExclusaoNotaCompra ExcluirNotaFiscalCompra(db::Transaction& tr, const NotaCompraArmazenada& lida,
+                                                    const OrigemTitulosNotaCompra& origem,
+                                                    const std::function<void(const QString&)>& passo)
+{
+    tr.ensureActive();
+    const auto etapa = [&](const char* nome) {
+        if (passo)
+            passo(QString::fromLatin1(nome));
+    };
+    const QString alterada = QStringLiteral("A Nota Fiscal de Entrada %1 foi alterada ou excluída por outro usuário. "
+                                            "Verifique...")
+                                 .arg(lida.numero);
+    // The header locked first, then compared with what the screen read.
+    {
+        db::Query trava(tr, QStringLiteral("UPDATE ENTRADA SET NUMERO = NUMERO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        trava.setInt("EMPRESA", lida.empresa);
+        trava.setInt("NUMERO", lida.numero);
+        if (trava.execute() != 1)
+            throw ErroPagar(alterada);
+    }
+    const auto atual = LerNotaCompra(tr, lida.empresa, lida.numero);
+    if (!atual || atual->fornecedor != lida.fornecedor || atual->nota != lida.nota || atual->serie != lida.serie)
+        throw ErroPagar(alterada);
+    const NotaCompraArmazenada& n = *atual;
+    const SituacaoExclusaoNotaCompra s = ConferirExclusaoNotaCompra(tr, n, origem);
+    if (!s.recusa.isEmpty())
+        throw ErroPagar(s.recusa);
+
+    // The order lines billed by the entry are given back by its status trigger.
+    etapa("status");
+    if (n.status == nota_compra::Lancada) {
+        db::Query q(tr, QStringLiteral("UPDATE ENTRADA SET STATUS = :STATUS WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        q.setString("STATUS", nota_compra::Pendente);
+        q.setInt("EMPRESA", n.empresa);
+        q.setInt("NUMERO", n.numero);
+        q.execute();
+    }
+
+    etapa("itens");
+    {
+        db::Query itens(tr, QStringLiteral("SELECT SEQ, MATERIA_PRIMA, QUANTIDADE, MOVIMENTA_ESTOQUE FROM IT_ENTRADA "
+                                           "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+        itens.setInt("EMPRESA", n.empresa);
+        itens.setInt("NUMERO", n.numero);
+        itens.open();
+        QList<ItemEntradaArmazenado> lidos;
+        for (itens.first(); !itens.eof(); itens.next())
+            lidos << ItemEntradaArmazenado{itens.field("SEQ").asInt(),
+                                           itens.field("MATERIA_PRIMA").isNull() ? 0 : itens.field("MATERIA_PRIMA").asInt(),
+                                           itens.field("QUANTIDADE").isNull() ? 0.0 : itens.field("QUANTIDADE").asDouble(),
+                                           texto(itens, "MOVIMENTA_ESTOQUE") == QLatin1String("2")};
+        for (const ItemEntradaArmazenado& i : lidos) {
+            EstornarItemEntrada(tr, i);
+            db::Query d(tr, QStringLiteral("DELETE FROM IT_ENTRADA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
+            d.setInt("EMPRESA", n.empresa);
+            d.setInt("NUMERO", n.numero);
+            d.setInt("SEQ", i.seq);
+            d.execute();
+        }
+    }
+    etapa("detalhes");
+    for (const char* tabela : {"IT_ENTRADA_LEGISLACAO", "IT_ENTRADA_VENCIMENTO", "IT_ENTRADA_NOTA_REFERENCIADA",
+                               "IT_ENTRADA_CENTRO_CUSTO"})
+        executar(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO").arg(QLatin1String(tabela)),
+                 n);
+
+    etapa("operacoes");
+    excluirOperacoesMercadoria(tr, n);
+
+    etapa("titulos");
+    ResultadoExclusaoNotaCompra r;
+    r.logs = ExcluirTitulosPagar(tr, TitulosNotaCompra(tr, n, origem));
+
+    etapa("cabecalho");
+    executar(tr, QStringLiteral("DELETE FROM ENTRADA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"), n);
+    r.logs << RegistroLogPagar{QStringLiteral("Numero..: %1 Nota..: %2 / %3 Recto..: %4")
+                                   .arg(n.numero)
+                                   .arg(n.nota)
+                                   .arg(n.serie, n.recebimento.toString(QStringLiteral("dd/MM/yyyy"))),
+                               QStringLiteral("Exclusão"),
+                               QStringLiteral("%1 ( %2 )").arg(n.nomeFornecedor).arg(n.fornecedor)};
+    return r;
+}
+
+QString ArquivoXmlNotaCompra(const QString& pastaServidor, int empresa, const QString& identificacaoXml)
+{
+    if (pastaServidor.isEmpty() || !ChaveAcesso::NomeArquivoSeguro(identificacaoXml))
+        return {};
+    const QString pasta = QDir(pastaServidor).filePath(
+        QStringLiteral("Arquivo_XML_Compra/Empresa_%1").arg(empresa, 3, 10, QLatin1Char('0')));
+    const QString arquivo = QDir(pasta).filePath(identificacaoXml + QStringLiteral(".xml"));
+    // Never outside the company's folder, whatever the key held.
+    if (QFileInfo(arquivo).absolutePath() != QDir(pasta).absolutePath())
+        return {};
+    return arquivo;
+}

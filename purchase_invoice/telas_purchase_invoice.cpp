@@ -1,0 +1,13 @@
+#include "purchase_invoice/telas_purchase_invoice.h"
+
+#include "frames/formularios.h"
+#include "purchase_invoice/atualizacao_nota_compra.h"
+#include "purchase_invoice/ucons_nota_fiscal_compra.h"
+#include "purchase_invoice/umov_nota_fiscal_compra.h"
+
+void RegistrarTelasPurchaseInvoice()
+{
+    RegistrarAtualizacaoPurchaseInvoice();
+    RegistrarFormulario<Tfrmmov_nota_fiscal_compra>(QStringLiteral("Tfrmmov_nota_fiscal_compra"));
+    RegistrarFormulario<Tfrmcons_nota_fiscal_compra>(QStringLiteral("Tfrmcons_nota_fiscal_compra"));
+}

@@ -1,0 +1,192 @@
+// The purchase entry screen offscreen: the pending list at the opening, an
+// entry typed by keyboard for a supplier found by its CNPJ, saved and found
+// by the lookup, opened read-only by number, then paid in cash and deleted
+// with its titles and the account reversal.
+#include "frames/formularios.h"
+#include "payables/condicao_pagamento_pagar.h"
+#include "purchase_invoice/telas_purchase_invoice.h"
+#include "purchase_invoice/ucons_nota_fiscal_compra.h"
+#include "purchase_invoice/umov_nota_fiscal_compra.h"
+#include "services/lancamento_conta.h"
+#include "services/mensagem_programas.h"
+#include "services/relogio.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using telasteste::digitar;
+using testsupport::ScriptedDialogs;
+
+namespace {
+const QDate HojeTelaCompra(2024, 6, 10);
+constexpr int CaixaTela = 1;
+}
+
+class TelaNotaCompra : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(HojeTelaCompra, QTime(9, 0)); });
+        RegistrarTelasPurchaseInvoice();
+        concederAcesso({"frmmov_nota_fiscal_compra"});
+        auto& p = ParsisEmpresaAtual();
+        p.definir(parsis::Coluna::ESTADO, QStringLiteral("SC"));
+        p.definir(parsis::Coluna::FORMA_PAGAMENTO_DINHEIRO, 1);
+        executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "
+                 "'FLORIANOPOLIS', 'SC', 42) MATCHING (CADASTRO)");
+        executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+                 "ELETRONICA') MATCHING (CADASTRO)");
+        executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+                 "'MATERIAIS', 'Analítico')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, INATIVO, CIDADE, PLANO_CONTAS) VALUES (:E, "
+                 "40, 'FORNECEDOR UM', '11.222.333/0001-81', '1', 4205407, '30.10.20.00.001')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '1.102', 'COMPRA')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+                 "'Financeiro')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', "
+                 "'Conta Corrente', 0)",
+                 {{"E", EmpresaAtual}});
+        // An entry still pending from before.
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS) VALUES (:E, 5, 99, '1', 40, "
+                 "'Pendente')",
+                 {{"E", EmpresaAtual}});
+        db::Transaction tr(banco);
+        LancarContaCorrente(tr, CaixaTela, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
+        tr.commit();
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+    void mostrar(QWidget& tela)
+    {
+        tela.resize(1366, 768);
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        QApplication::setActiveWindow(&tela);
+    }
+    void tecla(QWidget* w, Qt::Key k)
+    {
+        QWidget* janela = w->window();
+        QApplication::setActiveWindow(janela);
+        QWidget* foco = janela->focusWidget();
+        QTest::keyClick(foco && foco->window() == janela ? foco : w, k);
+        QApplication::processEvents();
+    }
+    void campo(QLineEdit* e, const QString& texto)
+    {
+        e->setFocus();
+        digitar(e, texto);
+        tecla(e, Qt::Key_Return);
+    }
+};
+
+TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    auto tela = std::make_unique<Tfrmmov_nota_fiscal_compra>();
+    mostrar(*tela);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.shown()[0].text, QStringLiteral("O Sistema Detectou que Existem 1 Notas Fiscais com o Status "
+                                                "\"Pendente\".\r\rNúmero Lançamentos..: \r\r5"));
+    EXPECT_EQ(tela->edtnumero->text().trimmed(), "6");
+    EXPECT_EQ(tela->edtstatus->text(), "Pendente");
+
+    campo(tela->edtcnpj_cpf_fornecedor, QStringLiteral("11222333000181"));
+    EXPECT_TRUE(tela->lbfornecedor->text().startsWith("FORNECEDOR UM ( 40 )")) << qPrintable(tela->lbfornecedor->text());
+    EXPECT_EQ(tela->edtcnpj_cpf_fornecedor->text(), "11.222.333/0001-81");
+    campo(tela->edtnota, QStringLiteral("123"));
+    campo(tela->edtserie, QStringLiteral("1"));
+    campo(tela->edtemissao, QStringLiteral("05062024"));
+    campo(tela->edtnatureza->codeEdit(), QStringLiteral("1.102"));
+    campo(tela->edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+    campo(tela->edttotal_produto, QStringLiteral("400"));
+    campo(tela->edttotal, QStringLiteral("400"));
+    tela->gravar(ui::Trigger::Button);
+    QApplication::processEvents();
+    EXPECT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT NUMERO || '|' || FORNECEDOR || '|' || CNPJ_CPF_FORNECEDOR || '|' || NOTA || '|' || SERIE || "
+                  "'|' || STATUS || '|' || NOTA_FISCAL_CONFERIDA || '|' || TIPO_NOTA_FISCAL || '|' || PLANO_CONTAS || "
+                  "'|' || NOME_FORNECEDOR || '|' || CAST(RECEBIMENTO AS DATE) || '|' || CAST(TOTAL_PRODUTO_LANCADO AS INTEGER) "
+                  "FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 123",
+                  e)
+                  .toStdString(),
+              "6|40|11.222.333/0001-81|123|1|Pendente|1|Compra|30.10.20.00.001|FORNECEDOR UM|2024-06-10|0");
+    // The saved entry stays on the screen.
+    EXPECT_EQ(tela->edtnumero->text().trimmed(), "6");
+
+    // The lookup finds it by its invoice number.
+    {
+        JanelaConsulta j(banco, Tfrmcons_nota_fiscal_compra::declaracao());
+        j.definirOrdem(ordem_consulta_compra::Nota);
+        j.listar(QStringLiteral("123"));
+        EXPECT_EQ(j.codigoAtual(), 6);
+    }
+    // Opened by number from another screen: read-only.
+    {
+        NumeroDocumento = 6;
+        Tfrmmov_nota_fiscal_compra leitura;
+        mostrar(leitura);
+        EXPECT_FALSE(leitura.Editavel);
+        EXPECT_FALSE(leitura.btnGravar->isEnabled());
+        EXPECT_FALSE(leitura.btnExcluir->isEnabled());
+        EXPECT_TRUE(leitura.edtnota->isReadOnly());
+        EXPECT_EQ(leitura.edtnota->text().trimmed(), "123");
+        NumeroDocumento = 0;
+    }
+
+    // Paid in cash from the cash account, then deleted from the screen.
+    {
+        DocumentoTitulosPagar doc;
+        doc.tipoDocumento = QStringLiteral("NF");
+        doc.fornecedor = 40;
+        doc.numero = 123;
+        doc.serie = QStringLiteral("1");
+        doc.valorDocumento = 400;
+        doc.emissao = QDate(2024, 6, 5);
+        doc.nomeDocumento = QStringLiteral("NF 123");
+        PedidoCondicaoPagar p;
+        p.contaDinheiro = CaixaTela;
+        p.valorDinheiro = 400;
+        p.dataPagamento = QDate(2024, 6, 6);
+        db::Transaction tr(banco);
+        GravarCondicaoPagamentoPagar(tr, doc, p);
+        tr.commit();
+    }
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 600);
+    d.clear();
+    d.answer(ui::Button::Yes);
+    tela->excluir();
+    QApplication::processEvents();
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.shown()[0].text.startsWith("A Referida Nota Fiscal de Entrada possui Títulos que já foram Pagos"));
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 6", e), "0");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E", e), "0");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E", e), "0");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, CaixaTela), 1000);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, CaixaTela));
+    // The history: the titles' rows and the entry's own.
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM LOG_SISTEMA WHERE EMPRESA = :E AND STATUS = 'Exclusão' AND REFERENCIA "
+                  "STARTING WITH 'Numero..: 6 Nota..: 123 / 1'",
+                  e),
+              "1");
+    // A fresh entry is started.
+    EXPECT_EQ(tela->edtnumero->text().trimmed(), "6");
+    EXPECT_TRUE(tela->edtnota->text().trimmed().isEmpty());
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaNotaCompra);

@@ -1,0 +1,978 @@
+#include "purchase_invoice/umov_nota_fiscal_compra.h"
+
+#include "frames/dialogos.h"
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "frames/protocolo_pesquisa.h"
+#include "frames/usenha.h"
+#include "parties/campos_parte.h"
+#include "payables/baixa_pagar.h"
+#include "platform/db/query.h"
+#include "platform/os/numbers.h"
+#include "services/lancamento_estoque.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/table_model.h"
+#include "purchase_invoice/exclusao_nota_compra.h"
+#include "services/funcoes_texto.h"
+#include "services/globais.h"
+#include "services/inscricao_estadual.h"
+#include "services/mensagem_programas.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/relogio.h"
+#include "services/sistema.h"
+#include "services/udm.h"
+
+#include <QFile>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TelaNotaCompra = QStringLiteral("frmmov_nota_fiscal_compra");
+
+// What the save writes: every column of the header but those the database
+// or other screens keep (the status, the checking flag, the running items
+// total, the supplier's name and the imported XML).
+const QStringList ColunasGravadas = {
+    "FORNECEDOR", "CNPJ_CPF_FORNECEDOR", "NOTA", "SERIE", "SUBSERIE", "EMISSAO", "RECEBIMENTO", "NATUREZA",
+    "TIPO_NOTA_FISCAL", "MODELO_DOCUMENTO_FISCAL", "SITUACAO_DOCUMENTO_FISCAL", "IDENTIFICACAO_XML", "CHAVE_ACESSO",
+    "USUARIO_SISTEMA", "ENTRADA_OPERACIONAL", "SEGMENTACAO", "TOTAL_PRODUTO", "TOTAL", "VALOR_DESCONTO",
+    "VALOR_DESCONTO_PRODUTO", "VALOR_FRETE", "VALOR_DESPESA", "VALOR_CONHEC_FRETE", "BASE_IPI", "VALOR_IPI",
+    "ALIQUOTA_ICMS", "BASE_ICMS", "VALOR_ICMS", "BASE_SUBSTITUICAO", "VALOR_SUBSTITUICAO", "BASE_PIS", "VALOR_PIS",
+    "BASE_COFINS", "VALOR_COFINS", "VALOR_NAO_TRIBUTADO", "VALOR_REDUCAO_ICMS", "PERCENTUAL_REDUCAO_ICMS",
+    "TRIBUTO_ICMS", "PERC_APROV_CREDITO_ICMS", "USA_IPI_BASE_ICMS", "VALOR_IRRF", "PLANO_CONTAS", "CENTRO_CUSTO",
+    "SITUACAO_TITULO", "INDICADOR_FORMA_PAGAMENTO", "MODALIDADE_FRETE", "TRANSPORTADORA",
+    "OBSERVACAO_LANCAMENTO_FISCAL", "OBSERVACAO", "DESCRICAO_SERVICO", "NUMERO_FATURA",
+    "TIPO_NOTA_FISCAL_REFERENCIADA", "TOTAL_PRODUTO_INF", "TOTAL_NOTA_INF", "NUMERO_CONHEC_FRETE",
+    "BASE_CONHEC_FRETE", "VALOR_ICMS_CONHEC_FRETE", "ALIQUOTA_ICMS_CONHEC_FRETE", "CNPJ_CPF_TRANSPORTADORA",
+    "TIPO_NOTA_CONHECIMENTO_FRETE", "SERIE_NOTA_FISCAL_SAIDA", "NUMERO_NOTA_FISCAL_SAIDA",
+    "SERIE_NOTA_FISCAL_ENTRADA", "NUMERO_NOTA_FISCAL_ENTRADA", "CNPJ_FORNECEDOR_NOTA_ENTRADA",
+    "NUMERO_LANCAMENTO_NOTA_ENTRADA", "STATUS_CONHECIMENTO_FRETE", "NUMERO_CONHECIMENTO_FRETE", "CIDADE_INICIO_CTE",
+    "NOME_CIDADE_INICIO_CTE", "ESTADO_INICIO_CTE", "CIDADE_FIM_CTE", "NOME_CIDADE_FIM_CTE", "ESTADO_FIM_CTE"};
+
+DeclaracaoCadastro declaracaoNotaCompra()
+{
+    DeclaracaoCadastro d;
+    d.tabela = QStringLiteral("ENTRADA");
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = QStringLiteral("NOME_FORNECEDOR");
+    d.campos = ColunasGravadas;
+    d.camposLeitura = {QStringLiteral("STATUS"), QStringLiteral("NOTA_FISCAL_CONFERIDA"),
+                       QStringLiteral("TOTAL_PRODUTO_LANCADO"), QStringLiteral("NOME_FORNECEDOR")};
+    d.classeConsulta = QStringLiteral("Tfrmcons_nota_fiscal_compra");
+    d.indiceNome = QStringLiteral("IDXEMISSAO_ENTRADA");
+    d.modoPesquisa = QStringLiteral("s");
+    d.textoPesquisaDescricao = false;
+    d.abreComConsulta = false;
+    d.commitRetaining = true;
+    d.mensagemCodigoEmUso = QStringLiteral("Registros Duplicados. O Registro está sendo utilizado por outro usuário. "
+                                           "Verifique...\rO Lançamento %1 foi gravado com o número %2.");
+    return d;
+}
+
+// The header's plain coded fields: the code column, its caption, the table
+// it names and how its lookup is opened.
+struct CampoCodificado {
+    CadastroCodigo (*cadastro)();
+    const char* coluna;
+    const char* rotulo;
+    bool zeroValido;            // 0 is a code of the table (-1 answers none)
+    bool textoPesquisaDescricao; // the lookup starts from the description shown
+};
+
+CampoReferencia referencia(const CampoCodificado& c)
+{
+    CampoReferencia r;
+    r.cadastro = c.cadastro();
+    r.coluna = QString::fromLatin1(c.coluna);
+    r.rotulo = QString::fromUtf8(c.rotulo);
+    r.zeroValido = c.zeroValido;
+    r.textoPesquisaDescricao = c.textoPesquisaDescricao;
+    return r;
+}
+
+} // namespace
+
+Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
+    : TfrmCadastroBase(TelaNotaCompra, QStringLiteral("Lançamento da Nota Fiscal de Entrada..."),
+                       declaracaoNotaCompra(), parent)
+{
+    Hoje = AgoraEstacao().date();
+    edtnumero = edtCadastro;
+    edtnumero->setObjectName(QStringLiteral("edtnumero"));
+    lbCadastro->setText(QStringLiteral("Lançamento"));
+    edtstatus = new QLabel(this);
+    edtstatus->setObjectName(QStringLiteral("edtstatus"));
+    edtstatus->setStyleSheet(QStringLiteral("font-weight: bold; font-style: italic"));
+    lbusuario = new QLabel(this);
+    lbusuario->setObjectName(QStringLiteral("lbusuario"));
+    linhaCodigo()->addStretch(1);
+    linhaCodigo()->addWidget(edtstatus);
+    linhaCodigo()->addSpacing(20);
+    linhaCodigo()->addWidget(lbusuario);
+
+    rgtipo_nota_fiscal = new ui::DataRadioGroup(QStringLiteral(" Tipo da Nota Fiscal "), this);
+    rgtipo_nota_fiscal->setObjectName(QStringLiteral("rgtipo_nota_fiscal"));
+    rgtipo_nota_fiscal->setTextItems(nota_compra::Tipos());
+    rgtipo_nota_fiscal->bind(dsquery, QStringLiteral("TIPO_NOTA_FISCAL"));
+    // The six kinds side by side.
+    delete rgtipo_nota_fiscal->layout();
+    auto* tipos = new QHBoxLayout(rgtipo_nota_fiscal);
+    for (int i = 0; i < rgtipo_nota_fiscal->count(); ++i)
+        tipos->addWidget(rgtipo_nota_fiscal->button(i));
+    tipos->addStretch(1);
+    formulario()->addRow(rgtipo_nota_fiscal);
+
+    pgcnota_fiscal = new QTabWidget(this);
+    pgcnota_fiscal->setObjectName(QStringLiteral("pgcnota_fiscal"));
+    auto* nota = new QWidget;
+    auto* vencimentos = new QWidget;
+    auto* itens = new QWidget;
+    auto* adicionais = new QWidget;
+    pgcnota_fiscal->addTab(nota, QStringLiteral(" Nota Fiscal "));
+    pgcnota_fiscal->addTab(vencimentos, QStringLiteral(" Vencimentos "));
+    pgcnota_fiscal->addTab(itens, QStringLiteral(" Itens da Nota Fiscal "));
+    pgcnota_fiscal->addTab(adicionais, QStringLiteral(" Dados Adicionais "));
+    adicionarAbaixoDoFormulario(pgcnota_fiscal);
+    montarCabecalho(nota);
+    montarAdicionais(adicionais);
+    adicionarEm(nullptr);
+
+    dbvencimentos = montarGrade(vencimentos, {{"SEQ", "Parc."},
+                                              {"EMISSAO", "Emissão"},
+                                              {"VENCIMENTO", "Vencimento"},
+                                              {"DIAS", "Dias"},
+                                              {"VALOR", "Valor"},
+                                              {"DOCUMENTO", "Documento"}});
+    dbitens = montarGrade(itens, {{"SEQ", "Seq."},
+                                  {"MATERIA_PRIMA", "Produto"},
+                                  {"DESCRICAO", "Descrição"},
+                                  {"UNIDADE", "Un."},
+                                  {"QUANTIDADE_COMPRA", "Quantidade"},
+                                  {"VALOR", "Valor Unit."},
+                                  {"TOTAL", "Total"},
+                                  {"NATUREZA_OPERACAO", "Natureza"}});
+    auto* aviso = new QLabel(QStringLiteral("Os itens são mostrados somente para consulta nesta tela."), itens);
+    itens->layout()->addWidget(aviso);
+
+    // The status and the user follow the row shown.
+    connect(dsquery, &ui::DataSource::rowLoaded, this, [this] {
+        edtstatus->setText(texto("STATUS"));
+    });
+    query1->aposEscrever = [this](bool inserindo) {
+        if (!inserindo)
+            return;
+        // Written once, by the insert: the status, the checking flag and the running items total.
+        db::Query q(*trquery1, QStringLiteral("UPDATE ENTRADA SET STATUS = :STATUS, NOTA_FISCAL_CONFERIDA = '1', "
+                                              "TOTAL_PRODUTO_LANCADO = 0 WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+        q.setString(QStringLiteral("STATUS"), nota_compra::Pendente);
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setInt(QStringLiteral("NUMERO"), inteiro("NUMERO"));
+        q.execute();
+    };
+    montar();
+    resize(1340, 720);
+}
+
+Tfrmmov_nota_fiscal_compra::~Tfrmmov_nota_fiscal_compra()
+{
+    FornecedorAtual = 0;
+}
+
+QTableView* Tfrmmov_nota_fiscal_compra::montarGrade(QWidget* pagina, const QList<QPair<QString, QString>>& colunas)
+{
+    auto* layout = new QVBoxLayout(pagina);
+    auto* grade = new QTableView(pagina);
+    grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->verticalHeader()->hide();
+    layout->addWidget(grade);
+    const bool vencimento = colunas.first().second == QLatin1String("Parc.");
+    auto& consulta = vencimento ? qrvencimentos_ : qritens_;
+    consulta = std::make_unique<db::Query>(
+        *trquery1, vencimento ? QStringLiteral("SELECT SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO FROM "
+                                               "IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                               "ORDER BY SEQ")
+                              : QStringLiteral("SELECT SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE, QUANTIDADE_COMPRA, "
+                                               "VALOR, TOTAL, NATUREZA_OPERACAO FROM IT_ENTRADA WHERE EMPRESA = "
+                                               ":EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+    auto* modelo = new ui::DataTableModel(*consulta, grade);
+    QList<ui::ColumnSpec> specs;
+    for (const auto& [campo, titulo] : colunas) {
+        ui::ColumnSpec c;
+        c.field = campo;
+        c.caption = titulo;
+        c.width = campo == QLatin1String("DESCRICAO") ? 360 : 95;
+        if (campo == QLatin1String("VALOR") || campo == QLatin1String("TOTAL"))
+            c.displayFormat = QStringLiteral(",0.00");
+        specs << c;
+    }
+    modelo->setColumns(specs);
+    grade->setModel(modelo);
+    for (int i = 0; i < specs.size(); ++i)
+        grade->setColumnWidth(i, specs[i].width);
+    return grade;
+}
+
+void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
+{
+    auto* form = new QFormLayout(pagina);
+    adicionarEm(form);
+
+    edtcnpj_cpf_fornecedor = adicionarTexto(QStringLiteral("CNPJ / CPF"), QStringLiteral("CNPJ_CPF_FORNECEDOR"));
+    edtcnpj_cpf_fornecedor->setObjectName(QStringLiteral("edtcnpj_cpf_fornecedor"));
+    edtcnpj_cpf_fornecedor->setMaximumWidth(160);
+    lbfornecedor = new QLabel(pagina);
+    lbfornecedor->setObjectName(QStringLiteral("lbfornecedor"));
+    form->addRow(QString(), lbfornecedor);
+    // F4: the supplier lookup; F3: the supplier register.
+    keys().addAction({Qt::Key_F4, Qt::NoModifier, [this] {
+                          if (!Editavel)
+                              return;
+                          PedidoPesquisa p;
+                          p.texto = nomeFornecedor_;
+                          p.modo = QStringLiteral("n");
+                          p.indiceNome = QStringLiteral("IDXNOME_FORNECEDOR");
+                          p.indiceAlternativo = QStringLiteral("IDXFANTASIA_FORNECEDOR");
+                          const RespostaPesquisa r = Pesquisar(p, [this] {
+                              AbrirFormulario(QStringLiteral("Tfrmcons_fornecedor"), this, true);
+                          });
+                          TituloTelaAtiva = windowTitle();
+                          if (r.escolheu() && r.codigo > 0)
+                              EscolherFornecedor(r.codigo);
+                      },
+                      false, edtcnpj_cpf_fornecedor});
+    keys().addAction({Qt::Key_F3, Qt::NoModifier, [this] {
+                          FornecedorAtual = 0;
+                          AbrirFormulario(QStringLiteral("Tfrmcad_fornecedor"), this, true);
+                          TituloTelaAtiva = windowTitle();
+                      },
+                      false, edtcnpj_cpf_fornecedor});
+    // A CNPJ/CPF typed: checked, formatted and looked up among active suppliers.
+    query1->setTextSetter(QStringLiteral("CNPJ_CPF_FORNECEDOR"), [this](db::Field, const QString& t) -> QVariant {
+        const QString d = ExtrairDigitos(t);
+        QString formatado;
+        if (d.size() == 11) {
+            formatado = FormatarCpf(d);
+            if (!ValidarDigitoCpf(formatado))
+                ui::refuseInput(QStringLiteral("C.P.F.  inválido.  Verifique..."));
+        } else if (d.size() == 14) {
+            formatado = FormatarCnpj(d);
+            if (!ValidarDigitoCnpj(formatado))
+                ui::refuseInput(QStringLiteral("C.N.P.J.  inválido.  Verifique..."));
+        } else if (!d.isEmpty()) {
+            ui::refuseInput(QStringLiteral("C.N.P.J.  ou  C.P.F.  inválido. Verifique..."));
+        }
+        db::Query f(*trquery1, QStringLiteral("SELECT CADASTRO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CNPJ_CPF = "
+                                              ":CNPJ AND COALESCE(INATIVO, '1') = '1'"));
+        f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        f.setString(QStringLiteral("CNPJ"), formatado);
+        f.open();
+        if (formatado.isEmpty() || f.isEmpty()) {
+            limparFornecedor(false);
+            return QVariant();
+        }
+        const int codigo = f.field(0).asInt();
+        if (VerificarNotaDuplicada(codigo, inteiro("NOTA"), texto("SERIE")))
+            throw ui::SilentAbort();
+        aplicarFornecedor(codigo, formatado);
+        return formatado;
+    });
+
+    edtnota = adicionarTexto(QStringLiteral("Nº Nota"), QStringLiteral("NOTA"));
+    edtnota->setObjectName(QStringLiteral("edtnota"));
+    edtserie = adicionarTexto(QStringLiteral("Série"), QStringLiteral("SERIE"));
+    edtserie->setObjectName(QStringLiteral("edtserie"));
+    edtserie->setMaximumWidth(60);
+    edtemissao = adicionarTexto(QStringLiteral("Emissão"), QStringLiteral("EMISSAO"));
+    edtemissao->setObjectName(QStringLiteral("edtemissao"));
+    edtrecebimento = adicionarTexto(QStringLiteral("Data Entrada"), QStringLiteral("RECEBIMENTO"));
+    edtrecebimento->setObjectName(QStringLiteral("edtrecebimento"));
+    for (ui::DataLineEdit* e : {edtemissao, edtrecebimento}) {
+        e->setEditMask(QStringLiteral("!99/99/0000;1;_"));
+        e->setMaximumWidth(95);
+    }
+    edtnota->setMaximumWidth(110);
+    juntarNaLinha(edtnota, edtserie);
+    juntarNaLinha(edtnota, edtemissao);
+    juntarNaLinha(edtnota, edtrecebimento);
+    query1->setTextSetter(QStringLiteral("NOTA"), [this](db::Field, const QString& t) -> QVariant {
+        const int n = (QStringLiteral("0") + t.trimmed()).toInt();
+        if (VerificarNotaDuplicada(inteiro("FORNECEDOR"), n, texto("SERIE")))
+            throw ui::SilentAbort();
+        return n > 0 ? QVariant(n) : QVariant();
+    });
+    query1->setTextSetter(QStringLiteral("SERIE"), [this](db::Field, const QString& t) -> QVariant {
+        if (VerificarNotaDuplicada(inteiro("FORNECEDOR"), inteiro("NOTA"), t.trimmed()))
+            throw ui::SilentAbort();
+        return t.trimmed().isEmpty() ? QVariant() : QVariant(t.trimmed().toUpper());
+    });
+    // The dates against today, while the entry is editable.
+    query1->setValidator(QStringLiteral("EMISSAO"), [this](db::Field f) {
+        if (!Editavel || f.isNull())
+            return;
+        const ConferenciaData c = ConferirEmissaoNotaCompra(f.asDate(), Hoje);
+        if (!c.recusa.isEmpty())
+            ui::refuseInput(c.recusa);
+        if (!c.pergunta.isEmpty() && !Confirmar(c.pergunta)) {
+            ui::noteRefusedInput();
+            throw ui::SilentAbort();
+        }
+    });
+    query1->setValidator(QStringLiteral("RECEBIMENTO"), [this](db::Field f) {
+        if (!Editavel || f.isNull())
+            return;
+        const db::Field e = query1->field(QStringLiteral("EMISSAO"));
+        const ConferenciaData c = ConferirRecebimentoNotaCompra(f.asDate(), e.isNull() ? QDate() : e.asDate(), Hoje);
+        if (!c.recusa.isEmpty())
+            ui::refuseInput(c.recusa);
+    });
+
+    CampoReferencia natureza;
+    natureza.cadastro = cadastros::naturezaOperacao();
+    natureza.coluna = QStringLiteral("NATUREZA");
+    natureza.rotulo = QStringLiteral("Natureza");
+    natureza.tamanhoResposta = 10;
+    natureza.leAoDigitar = true;
+    const auto aplicarNatureza = [this](const QVariant& codigo) {
+        if (codigo.isNull())
+            return;
+        const QString m = ValidarNaturezaEstado(codigo.toString(), nomeFornecedor_, estadoFornecedor_,
+                                                ParsisEmpresaAtual().ESTADO());
+        if (!m.isEmpty()) {
+            query1->field(QStringLiteral("NATUREZA")).setNull();
+            ui::refuseInput(m);
+        }
+        db::Query q(*trquery1, QStringLiteral("SELECT TRIBUTO, USA_NOTA_FISCAL_REFERENCIADA FROM NATUREZA_OPERACAO "
+                                              "WHERE EMPRESA = :EMPRESA AND CADASTRO = :CADASTRO"));
+        q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q.setString(QStringLiteral("CADASTRO"), codigo.toString());
+        q.open();
+        if (q.isEmpty())
+            return;
+        if (ParsisEmpresaAtual().GERA_SPED_FISCAL() && !q.field("USA_NOTA_FISCAL_REFERENCIADA").isNull() && q.field("USA_NOTA_FISCAL_REFERENCIADA").asString().trimmed() == QLatin1String("2"))
+            MensagemAtencao(QStringLiteral("A Nota Fiscal de Entrada deverá ter uma Nota Fiscal Referenciada.\rAntes "
+                                           "de Lançar a Nota Fiscal, verifique se foi Emitido uma Nota Fiscal de "
+                                           "Saída..."));
+        query1->field(QStringLiteral("TRIBUTO_ICMS")).setValue(q.field("TRIBUTO").value());
+    };
+    natureza.aoSair = aplicarNatureza;
+    natureza.aoEscolher = aplicarNatureza;
+    edtnatureza = adicionarReferencia(natureza);
+    edtnatureza->setObjectName(QStringLiteral("edtnatureza"));
+    edtnatureza->codeEdit()->setCharCase(ui::CharCase::Upper);
+
+    CampoReferencia modelo;
+    modelo.cadastro = cadastros::modeloDocumentoFiscal();
+    modelo.coluna = QStringLiteral("MODELO_DOCUMENTO_FISCAL");
+    modelo.rotulo = QStringLiteral("Modelo");
+    modelo.tamanhoResposta = 2;
+    const auto aplicarModelo = [this](const QVariant& codigo) {
+        if (codigo.isNull())
+            return;
+        const QString m = ValidarModeloDocumento(rgtipo_nota_fiscal->currentValue(), codigo.toString(),
+                                                 edtmodelo_documento_fiscal->descriptionText());
+        if (!m.isEmpty()) {
+            query1->field(QStringLiteral("MODELO_DOCUMENTO_FISCAL")).setNull();
+            ui::refuseInput(m);
+        }
+    };
+    modelo.aoSair = aplicarModelo;
+    modelo.aoEscolher = aplicarModelo;
+    edtmodelo_documento_fiscal = adicionarReferencia(modelo);
+    edtmodelo_documento_fiscal->setObjectName(QStringLiteral("edtmodelo_documento_fiscal"));
+
+    edtsituacao_documento_fiscal =
+        adicionarReferencia(referencia({cadastros::situacaoDocumentoFiscal, "SITUACAO_DOCUMENTO_FISCAL", "Situação", true, true}));
+    edtsituacao_documento_fiscal->setObjectName(QStringLiteral("edtsituacao_documento_fiscal"));
+    juntarNaLinha(edtnatureza, edtmodelo_documento_fiscal);
+    juntarNaLinha(edtnatureza, edtsituacao_documento_fiscal);
+
+    edtidentificacao_xml = adicionarTexto(QStringLiteral("Chave de Acesso"), QStringLiteral("IDENTIFICACAO_XML"));
+    edtidentificacao_xml->setObjectName(QStringLiteral("edtidentificacao_xml"));
+    edtidentificacao_xml->setMaximumWidth(420);
+    // A key typed as 44 characters keeps the blanks of its mask.
+    query1->setTextSetter(QStringLiteral("IDENTIFICACAO_XML"), [](db::Field, const QString& t) -> QVariant {
+        const QString m = ChaveAcesso::Mascarada(t.trimmed());
+        return m.isEmpty() ? QVariant() : QVariant(m);
+    });
+    montarValores(pagina);
+}
+
+void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
+{
+    Q_UNUSED(pagina);
+    const auto valor = [this](const QString& rotulo, const char* coluna) {
+        ui::DataLineEdit* e = adicionarTexto(rotulo, QString::fromLatin1(coluna));
+        e->setObjectName(QStringLiteral("edt") + QString::fromLatin1(coluna).toLower());
+        e->setDisplayFormat(QStringLiteral(",0.00"));
+        e->setEditFormat(QStringLiteral("0.00"));
+        e->setMaximumWidth(110);
+        return e;
+    };
+    edttotal_produto = valor(QStringLiteral("Total Produtos"), "TOTAL_PRODUTO");
+    auto* frete = valor(QStringLiteral("Frete"), "VALOR_FRETE");
+    auto* desconto = valor(QStringLiteral("Desconto"), "VALOR_DESCONTO");
+    auto* despesa = valor(QStringLiteral("Despesas"), "VALOR_DESPESA");
+    auto* ipi = valor(QStringLiteral("Valor IPI"), "VALOR_IPI");
+    juntarNaLinha(edttotal_produto, frete);
+    juntarNaLinha(edttotal_produto, desconto);
+    juntarNaLinha(edttotal_produto, despesa);
+    juntarNaLinha(edttotal_produto, ipi);
+
+    CampoReferencia tributo;
+    tributo.cadastro = cadastros::tributo();
+    tributo.coluna = QStringLiteral("TRIBUTO_ICMS");
+    tributo.rotulo = QStringLiteral("Tributo ICMS");
+    tributo.tamanhoResposta = 8;
+    edttributo_icms = adicionarReferencia(tributo);
+    edttributo_icms->setObjectName(QStringLiteral("edttributo_icms"));
+    edtaliquota_icms = valor(QStringLiteral("% ICMS"), "ALIQUOTA_ICMS");
+    edtbase_icms = valor(QStringLiteral("Base ICMS"), "BASE_ICMS");
+    edtvalor_icms = valor(QStringLiteral("Valor ICMS"), "VALOR_ICMS");
+    juntarNaLinha(edttributo_icms, edtaliquota_icms);
+    juntarNaLinha(edttributo_icms, edtbase_icms);
+    juntarNaLinha(edttributo_icms, edtvalor_icms);
+
+    edttotal = valor(QStringLiteral("Total Nota"), "TOTAL");
+    edtvalor_irrf = valor(QStringLiteral("Valor IRRF"), "VALOR_IRRF");
+    edtperc_aprov_credito_icms = valor(QStringLiteral("% Aprov. ICMS"), "PERC_APROV_CREDITO_ICMS");
+    juntarNaLinha(edttotal, edtvalor_irrf);
+    juntarNaLinha(edttotal, edtperc_aprov_credito_icms);
+    // A service's withholding comes off the gross typed once.
+    query1->setTextSetter(QStringLiteral("TOTAL"), [this](db::Field, const QString& t) -> QVariant {
+        QString n = t.trimmed();
+        n.remove(QLatin1Char('.'));
+        n.replace(QLatin1Char(','), QLatin1Char('.'));
+        Retencao = AplicarRetencaoServico(rgtipo_nota_fiscal->currentValue(), numero("VALOR_IRRF"), n.toDouble(),
+                                          Retencao);
+        return Retencao.total;
+    });
+    query1->setValidator(QStringLiteral("PERC_APROV_CREDITO_ICMS"), [](db::Field f) {
+        if (!f.isNull() && (f.asDouble() < 0 || f.asDouble() > 100))
+            ui::refuseInput(QStringLiteral("Percentual Informado Inválido. Verifique..."));
+    });
+
+    edttransportadora = adicionarReferencia(referencia({cadastros::transportadora, "TRANSPORTADORA", "Transportadora", false, true}));
+    edtmodalidade_frete =
+        adicionarReferencia(referencia({cadastros::modalidadeFrete, "MODALIDADE_FRETE", "Modalidade Frete", true, false}));
+    edtindicador_forma_pagamento = adicionarReferencia(
+        referencia({cadastros::indicadorFormaPagamento, "INDICADOR_FORMA_PAGAMENTO", "Indicador Pagto.", true, true}));
+    edttransportadora->setObjectName(QStringLiteral("edttransportadora"));
+    edtmodalidade_frete->setObjectName(QStringLiteral("edtmodalidade_frete"));
+    edtindicador_forma_pagamento->setObjectName(QStringLiteral("edtindicador_forma_pagamento"));
+    juntarNaLinha(edttransportadora, edtmodalidade_frete);
+    juntarNaLinha(edttransportadora, edtindicador_forma_pagamento);
+}
+
+void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)
+{
+    // The fields at the top of the page, the rest of it empty.
+    auto* raiz = new QVBoxLayout(pagina);
+    auto* form = new QFormLayout;
+    raiz->addLayout(form);
+    raiz->addStretch(1);
+    adicionarEm(form);
+    CampoReferencia conta = ReferenciaPlanoContas(QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano de Contas"));
+    edtplano_contas = adicionarPlanoContas(conta);
+    edtplano_contas->setObjectName(QStringLiteral("edtplano_contas"));
+    edtcentro_custo = adicionarReferencia(referencia({cadastros::centroCusto, "CENTRO_CUSTO", "Centro de Custo", false, false}));
+    edtcentro_custo->setObjectName(QStringLiteral("edtcentro_custo"));
+    edtsituacao_titulo =
+        adicionarReferencia(referencia({cadastros::situacaoTitulo, "SITUACAO_TITULO", "Situação do Título", true, true}));
+    edtsituacao_titulo->setObjectName(QStringLiteral("edtsituacao_titulo"));
+    CampoReferencia observacao = referencia({cadastros::observacaoLancamentoFiscal, "OBSERVACAO_LANCAMENTO_FISCAL",
+                                             "Obs. Lançamento Fiscal", false, false});
+    observacao.descricaoEmUmaLinha = true;
+    edtobservacao_lancamento_fiscal = adicionarReferencia(observacao);
+    edtobservacao_lancamento_fiscal->setObjectName(QStringLiteral("edtobservacao_lancamento_fiscal"));
+    edtdescricao_servico = adicionarTexto(QStringLiteral("Descrição do Serviço"), QStringLiteral("DESCRICAO_SERVICO"));
+    edtdescricao_servico->setObjectName(QStringLiteral("edtdescricao_servico"));
+    edtnumero_fatura = adicionarTexto(QStringLiteral("Nº Fatura"), QStringLiteral("NUMERO_FATURA"));
+    edtnumero_fatura->setObjectName(QStringLiteral("edtnumero_fatura"));
+    meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
+    meobservacao->setObjectName(QStringLiteral("meobservacao"));
+    meobservacao->setMaximumHeight(60);
+    const Parsis& p = ParsisEmpresaAtual();
+    edtcentro_custo->setVisible(p.USA_CENTRO_CUSTO_FINANCEIRO());
+    if (auto* r = RotuloDoCampo(edtcentro_custo))
+        r->setVisible(p.USA_CENTRO_CUSTO_FINANCEIRO());
+    edtsituacao_titulo->setVisible(p.UTILIZA_SITUACAO_TITULO_PAGAR());
+    if (auto* r = RotuloDoCampo(edtsituacao_titulo))
+        r->setVisible(p.UTILIZA_SITUACAO_TITULO_PAGAR());
+}
+
+// ---- row ----------------------------------------------------------------
+
+QString Tfrmmov_nota_fiscal_compra::texto(const char* coluna) const
+{
+    const db::Field f = query1->field(QString::fromLatin1(coluna));
+    return f.isNull() ? QString() : f.asString().trimmed();
+}
+
+int Tfrmmov_nota_fiscal_compra::inteiro(const char* coluna) const
+{
+    const db::Field f = query1->field(QString::fromLatin1(coluna));
+    return f.isNull() ? 0 : f.asInt();
+}
+
+double Tfrmmov_nota_fiscal_compra::numero(const char* coluna) const
+{
+    const db::Field f = query1->field(QString::fromLatin1(coluna));
+    return f.isNull() ? 0.0 : f.asDouble();
+}
+
+void Tfrmmov_nota_fiscal_compra::registroCarregado()
+{
+    if (query1->state() == db::DatasetState::Insert) {
+        // A new entry's defaults.
+        ui::LoadingGuard guarda(*dsquery);
+        query1->field(QStringLiteral("STATUS")).setString(nota_compra::Pendente);
+        query1->field(QStringLiteral("SEGMENTACAO")).setInt(0);
+        query1->field(QStringLiteral("TIPO_NOTA_FISCAL")).setString(nota_compra::Compra);
+        query1->field(QStringLiteral("TIPO_NOTA_CONHECIMENTO_FRETE")).setString(nota_compra::Compra);
+        query1->field(QStringLiteral("STATUS_CONHECIMENTO_FRETE")).setString(nota_compra::Pendente);
+        query1->field(QStringLiteral("TOTAL_PRODUTO_LANCADO")).setDouble(0);
+        query1->field(QStringLiteral("RECEBIMENTO")).setDate(Hoje);
+        query1->field(QStringLiteral("ENTRADA_OPERACIONAL")).setString(QStringLiteral("1"));
+        query1->field(QStringLiteral("NOTA_FISCAL_CONFERIDA")).setString(QStringLiteral("1"));
+        query1->field(QStringLiteral("USA_IPI_BASE_ICMS")).setString(QStringLiteral("1"));
+        query1->field(QStringLiteral("USUARIO_SISTEMA")).setInt(UsuarioAtual);
+        const auto existe = [this](const char* tabela, int codigo) {
+            db::Query q(*trquery1, QStringLiteral("SELECT 1 FROM %1 WHERE CADASTRO = :C").arg(QLatin1String(tabela)));
+            q.setInt(QStringLiteral("C"), codigo);
+            q.open();
+            return !q.isEmpty();
+        };
+        if (existe("SITUACAO_DOCUMENTO_FISCAL", 0))
+            query1->field(QStringLiteral("SITUACAO_DOCUMENTO_FISCAL")).setInt(0);
+        if (existe("INDICADOR_FORMA_PAGAMENTO", 1))
+            query1->field(QStringLiteral("INDICADOR_FORMA_PAGAMENTO")).setInt(1);
+        dsquery->reload();
+        Retencao = {};
+    } else {
+        Retencao = {numero("TOTAL") + numero("VALOR_IRRF"), numero("TOTAL")};
+    }
+    const int fornecedor = inteiro("FORNECEDOR");
+    if (fornecedor > 0)
+        aplicarFornecedor(fornecedor, QString());
+    else {
+        nomeFornecedor_.clear();
+        estadoFornecedor_.clear();
+        codigoEstadoFornecedor_.clear();
+        lbfornecedor->clear();
+    }
+    edtstatus->setText(texto("STATUS"));
+    lbusuario->setText(QStringLiteral("Usuário: ") + NomeUsuario);
+    reabrirDetalhes();
+}
+
+void Tfrmmov_nota_fiscal_compra::reabrirDetalhes()
+{
+    for (auto* q : {qrvencimentos_.get(), qritens_.get()}) {
+        if (!q)
+            continue;
+        q->close();
+        q->setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+        q->setInt(QStringLiteral("NUMERO"), inteiro("NUMERO"));
+        q->open();
+    }
+    for (QTableView* g : {dbvencimentos, dbitens})
+        if (g && g->model())
+            if (auto* m = qobject_cast<ui::DataTableModel*>(g->model()))
+                m->setColumns(m->columns());
+}
+
+void Tfrmmov_nota_fiscal_compra::aplicarFornecedor(int codigo, const QString& cnpjCpf)
+{
+    db::Query f(*trquery1, QStringLiteral("SELECT F.NOME, F.CNPJ_CPF, F.PLANO_CONTAS, F.FONE, F.ENDERECO, "
+                                          "F.NUMERO_ENDERECO, F.BAIRRO, C.NOME NOME_CIDADE, C.ESTADO, "
+                                          "C.CODIGO_ESTADO_IBGE FROM FORNECEDOR F LEFT JOIN CIDADE C ON C.CADASTRO = "
+                                          "F.CIDADE WHERE F.EMPRESA = :EMPRESA AND F.CADASTRO = :CADASTRO"));
+    f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    f.setInt(QStringLiteral("CADASTRO"), codigo);
+    f.open();
+    if (f.isEmpty())
+        return;
+    const auto campo = [&](const char* c) { return f.field(c).isNull() ? QString() : f.field(c).asString().trimmed(); };
+    nomeFornecedor_ = campo("NOME");
+    estadoFornecedor_ = campo("ESTADO");
+    codigoEstadoFornecedor_ = campo("CODIGO_ESTADO_IBGE");
+    lbfornecedor->setText(QStringLiteral("%1 ( %2 )   %3, %4 - %5   %6 - %7")
+                              .arg(nomeFornecedor_)
+                              .arg(codigo)
+                              .arg(campo("ENDERECO"), campo("NUMERO_ENDERECO"), campo("BAIRRO"), campo("NOME_CIDADE"),
+                                   estadoFornecedor_));
+    if (cnpjCpf.isEmpty())
+        return;
+    // Chosen now: the row takes the supplier and its account.
+    if (!query1->isEditing())
+        query1->edit();
+    query1->field(QStringLiteral("FORNECEDOR")).setInt(codigo);
+    query1->field(QStringLiteral("NOME_FORNECEDOR")).setString(nomeFornecedor_);
+    if (!campo("PLANO_CONTAS").isEmpty())
+        query1->field(QStringLiteral("PLANO_CONTAS")).setString(campo("PLANO_CONTAS"));
+    const QString natureza = texto("NATUREZA");
+    const QString m = ValidarNaturezaEstado(natureza, nomeFornecedor_, estadoFornecedor_, ParsisEmpresaAtual().ESTADO());
+    if (!m.isEmpty()) {
+        MensagemAtencao(m);
+        focar(edtnatureza);
+    }
+}
+
+void Tfrmmov_nota_fiscal_compra::limparFornecedor(bool comCnpj)
+{
+    if (!query1->isEditing())
+        query1->edit();
+    query1->field(QStringLiteral("FORNECEDOR")).setNull();
+    query1->field(QStringLiteral("PLANO_CONTAS")).setNull();
+    if (comCnpj)
+        query1->field(QStringLiteral("CNPJ_CPF_FORNECEDOR")).setNull();
+    nomeFornecedor_.clear();
+    estadoFornecedor_.clear();
+    codigoEstadoFornecedor_.clear();
+    lbfornecedor->clear();
+}
+
+void Tfrmmov_nota_fiscal_compra::EscolherFornecedor(int codigo)
+{
+    db::Query f(*trquery1, QStringLiteral("SELECT CNPJ_CPF FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = "
+                                          ":CADASTRO AND COALESCE(INATIVO, '1') = '1'"));
+    f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    f.setInt(QStringLiteral("CADASTRO"), codigo);
+    f.open();
+    if (f.isEmpty()) {
+        // An inactive supplier is told before its fields clear.
+        MensagemAtencao(QStringLiteral("Fornecedor inativo."));
+        limparFornecedor(true);
+        dsquery->reload();
+        return;
+    }
+    if (VerificarNotaDuplicada(codigo, inteiro("NOTA"), texto("SERIE")))
+        return;
+    const QString cnpj = f.field(0).isNull() ? QString() : f.field(0).asString().trimmed();
+    if (!query1->isEditing())
+        query1->edit();
+    query1->field(QStringLiteral("CNPJ_CPF_FORNECEDOR")).setString(cnpj);
+    aplicarFornecedor(codigo, cnpj.isEmpty() ? QStringLiteral(" ") : cnpj);
+    dsquery->reload();
+}
+
+bool Tfrmmov_nota_fiscal_compra::VerificarNotaDuplicada(int fornecedor, int nota, const QString& serie)
+{
+    db::Query q(*trquery1, QStringLiteral("SELECT FIRST 1 NUMERO FROM ENTRADA WHERE EMPRESA = :EMPRESA AND FORNECEDOR = "
+                                          ":FORNECEDOR AND NOTA = :NOTA AND SERIE = :SERIE AND NUMERO <> :NUMERO"));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setInt(QStringLiteral("FORNECEDOR"), fornecedor);
+    q.setInt(QStringLiteral("NOTA"), nota);
+    q.setString(QStringLiteral("SERIE"), serie);
+    q.setInt(QStringLiteral("NUMERO"), inteiro("NUMERO"));
+    q.open();
+    if (q.isEmpty())
+        return false;
+    const int achada = q.field(0).asInt();
+    q.close();
+    carregar(achada);
+    MensagemAtencao(QStringLiteral("A Referida Nota Fiscal já se encontra Lançada no Sistema. Verifique...\rNº Nota "
+                                   "Fiscal      ==>  %1\rSérie Nota Fiscal  ==>  %2\rFornecedor          ==>  %3")
+                        .arg(texto("NOTA"), texto("SERIE"), nomeFornecedor_));
+    return true;
+}
+
+// ---- opening ----------------------------------------------------------------
+
+QString Tfrmmov_nota_fiscal_compra::NotasPendentes()
+{
+    db::Query q(*trquery1, QStringLiteral("SELECT NUMERO FROM ENTRADA WHERE EMPRESA = :EMPRESA AND STATUS IN "
+                                          "('Pendente', 'Aberto') ORDER BY NUMERO"));
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.open();
+    QList<int> numeros;
+    for (q.first(); !q.eof(); q.next())
+        numeros << q.field(0).asInt();
+    return MensagemNotasPendentes(numeros);
+}
+
+void Tfrmmov_nota_fiscal_compra::screenShown()
+{
+    if (NumeroDocumento > 0) {
+        const int numero = NumeroDocumento;
+        TfrmCadastroBase::screenShown();
+        carregar(numero);
+        bloquear(true);
+        return;
+    }
+    // A key stored without its mask (by another program) is found in this
+    // company's entries only, in one reading.
+    db::Query k(*trquery1, QStringLiteral("SELECT FIRST 1 1 FROM ENTRADA WHERE EMPRESA = :EMPRESA AND "
+                                          "CHAR_LENGTH(TRIM(IDENTIFICACAO_XML)) = 44"));
+    k.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    k.open();
+    if (!k.isEmpty()) {
+        db::Query s(*trquery1, QStringLiteral("SELECT FIRST 1 FONE_01 FROM SOFTWARE_HOUSE"));
+        QString fone;
+        try {
+            s.open();
+            fone = s.isEmpty() || s.field(0).isNull() ? QString() : s.field(0).asString().trimmed();
+        } catch (const db::Error&) {
+        }
+        MensagemAtencao(QStringLiteral("O Sistema Identificou que o Campo \" Identificação do Arquivo XML \" NÃO Possui "
+                                       "a Máscara.\r\rEntre em Contato com o Suporte Técnico pelo Telefone: %1.")
+                            .arg(fone));
+        close();
+        return;
+    }
+    TfrmCadastroBase::screenShown();
+    const QString pendentes = NotasPendentes();
+    if (!pendentes.isEmpty())
+        MensagemAtencao(pendentes);
+}
+
+void Tfrmmov_nota_fiscal_compra::bloquear(bool b)
+{
+    Editavel = !b;
+    for (auto* e : findChildren<ui::DataLineEdit*>())
+        if (e != edtnumero)
+            e->setReadOnly(b);
+    for (auto* c : findChildren<ui::DataCodeEdit*>())
+        c->button()->setEnabled(!b);
+    meobservacao->setReadOnly(b);
+    rgtipo_nota_fiscal->setEnabled(!b);
+    for (QPushButton* p : {btnGravar, btnExcluir, btnlimpar})
+        p->setEnabled(!b);
+}
+
+// ---- save -------------------------------------------------------------------
+
+void Tfrmmov_nota_fiscal_compra::focarColuna(const QString& coluna)
+{
+    pgcnota_fiscal->setCurrentIndex(coluna == QLatin1String("PLANO_CONTAS") || coluna == QLatin1String("CENTRO_CUSTO")
+                                            || coluna == QLatin1String("DESCRICAO_SERVICO")
+                                        ? 3
+                                        : 0);
+    const QHash<QString, QWidget*> campos = {
+        {"NUMERO", edtnumero},
+        {"NATUREZA", edtnatureza},
+        {"MODELO_DOCUMENTO_FISCAL", edtmodelo_documento_fiscal},
+        {"NOTA", edtnota},
+        {"SERIE", edtserie},
+        {"EMISSAO", edtemissao},
+        {"RECEBIMENTO", edtrecebimento},
+        {"SITUACAO_DOCUMENTO_FISCAL", edtsituacao_documento_fiscal},
+        {"CNPJ_CPF_FORNECEDOR", edtcnpj_cpf_fornecedor},
+        {"TOTAL_PRODUTO", edttotal_produto},
+        {"TOTAL", edttotal},
+        {"MODALIDADE_FRETE", edtmodalidade_frete},
+        {"PLANO_CONTAS", edtplano_contas},
+        {"CENTRO_CUSTO", edtcentro_custo},
+        {"IDENTIFICACAO_XML", edtidentificacao_xml},
+        {"TRIBUTO_ICMS", edttributo_icms},
+        {"DESCRICAO_SERVICO", edtdescricao_servico}};
+    if (QWidget* w = campos.value(coluna))
+        focar(w);
+}
+
+bool Tfrmmov_nota_fiscal_compra::ConferirGravacao()
+{
+    dsquery->storeAll();
+    const Parsis& p = ParsisEmpresaAtual();
+    CabecalhoNotaCompra c;
+    c.status = texto("STATUS");
+    c.tipoNota = rgtipo_nota_fiscal->currentValue();
+    c.natureza = texto("NATUREZA");
+    c.modelo = texto("MODELO_DOCUMENTO_FISCAL");
+    c.descricaoModelo = edtmodelo_documento_fiscal->descriptionText();
+    c.nota = inteiro("NOTA");
+    c.serie = texto("SERIE");
+    c.textoEmissao = edtemissao->text();
+    c.textoRecebimento = edtrecebimento->text();
+    if (!query1->field(QStringLiteral("SITUACAO_DOCUMENTO_FISCAL")).isNull())
+        c.situacaoDocumento = inteiro("SITUACAO_DOCUMENTO_FISCAL");
+    c.fornecedor = inteiro("FORNECEDOR");
+    c.cnpjCpfFornecedor = texto("CNPJ_CPF_FORNECEDOR");
+    c.nomeFornecedor = nomeFornecedor_;
+    c.estadoFornecedor = estadoFornecedor_;
+    c.codigoEstadoFornecedor = codigoEstadoFornecedor_;
+    c.totalProduto = numero("TOTAL_PRODUTO");
+    c.total = numero("TOTAL");
+    if (!query1->field(QStringLiteral("MODALIDADE_FRETE")).isNull())
+        c.modalidadeFrete = inteiro("MODALIDADE_FRETE");
+    c.planoContas = texto("PLANO_CONTAS");
+    c.centroCusto = inteiro("CENTRO_CUSTO");
+    c.identificacaoXml = texto("IDENTIFICACAO_XML");
+    c.tributoIcms = texto("TRIBUTO_ICMS");
+    c.aliquotaIcms = numero("ALIQUOTA_ICMS");
+    c.baseIcms = numero("BASE_ICMS");
+    c.valorIcms = numero("VALOR_ICMS");
+    c.descricaoServico = texto("DESCRICAO_SERVICO");
+
+    ConsultasNotaCompra q;
+    q.avisar = [](const QString& m) { MensagemAtencao(m); };
+    q.confirmar = [](const QString& m) { return Confirmar(m); };
+    q.planoContas = [this](const QString& conta) -> std::optional<std::pair<QString, QString>> {
+        db::Query r(*trquery1, QStringLiteral("SELECT DESCRICAO, TIPO FROM PLANO_CONTAS WHERE EMPRESA = :E AND CADASTRO = :C"));
+        r.setInt(QStringLiteral("E"), EmpresaAtual);
+        r.setString(QStringLiteral("C"), conta);
+        r.open();
+        if (r.isEmpty())
+            return std::nullopt;
+        return std::pair{r.field(0).asString().trimmed(), r.field(1).asString().trimmed()};
+    };
+    q.naturezaDaCredito = [this](const QString& natureza) {
+        db::Query r(*trquery1, QStringLiteral("SELECT CREDITO_DEBITO_ICMS FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "
+                                              "CADASTRO = :C"));
+        r.setInt(QStringLiteral("E"), EmpresaAtual);
+        r.setString(QStringLiteral("C"), natureza);
+        r.open();
+        return !r.isEmpty() && !r.field(0).isNull() && r.field(0).asString().trimmed() == QLatin1String("2");
+    };
+    q.fornecedor = [this](const QString& cnpj) -> std::optional<FornecedorSpedCompra> {
+        db::Query r(*trquery1, QStringLiteral("SELECT F.NOME, F.IE_RG, F.ENDERECO, F.NUMERO_ENDERECO, F.BAIRRO, C.ESTADO, "
+                                              "F.CNPJ_CPF FROM FORNECEDOR F LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE "
+                                              "WHERE F.EMPRESA = :E AND F.CNPJ_CPF = :C AND COALESCE(F.INATIVO, '1') = '1'"));
+        r.setInt(QStringLiteral("E"), EmpresaAtual);
+        r.setString(QStringLiteral("C"), cnpj);
+        r.open();
+        if (r.isEmpty())
+            return std::nullopt;
+        const auto t = [&](int i) { return r.field(i).isNull() ? QString() : r.field(i).asString().trimmed(); };
+        return FornecedorSpedCompra{t(0), t(1), t(2), t(3), t(4), t(5), t(6)};
+    };
+    q.inscricaoValida = [](const QString& uf, const QString& ie) { return ValidarInscricaoEstadual(uf, ie); };
+
+    ParametrosNotaCompra par;
+    par.geraSpedFiscal = p.GERA_SPED_FISCAL();
+    par.utilizaSituacaoTitulo = p.UTILIZA_SITUACAO_TITULO_PAGAR();
+    par.usaCentroCustoFinanceiro = p.USA_CENTRO_CUSTO_FINANCEIRO();
+    par.estado = p.ESTADO();
+    const auto recusa = ConferirGravacaoNotaCompra(c, par, q);
+    if (!recusa)
+        return true;
+    if (recusa->lancada) {
+        desfazerAlteracoes();
+        focar(edtnumero);
+        return false;
+    }
+    focarColuna(recusa->campo);
+    return false;
+}
+
+bool Tfrmmov_nota_fiscal_compra::verificarCampos()
+{
+    if (!Editavel)
+        return false;
+    return ConferirGravacao();
+}
+
+void Tfrmmov_nota_fiscal_compra::antesGravar()
+{
+    const QString tipo = rgtipo_nota_fiscal->currentValue();
+    if (tipo == nota_compra::Despesa || tipo == nota_compra::Servico)
+        query1->field(QStringLiteral("TOTAL_PRODUTO")).setDouble(os::roundHalfAway(numero("TOTAL"), 2));
+    query1->field(QStringLiteral("PERCENTUAL_REDUCAO_ICMS"))
+        .setDouble(tipo == nota_compra::EnergiaEletrica ? ParsisEmpresaAtual().PERCENTUAL_REDUCAO_ICMS_ENERGIA() : 0.0);
+    query1->field(QStringLiteral("USUARIO_SISTEMA")).setInt(UsuarioAtual);
+    // Every writer keeps the key masked, and its characters alone beside it.
+    const QString chave = ChaveAcesso::Caracteres(texto("IDENTIFICACAO_XML"));
+    if (chave.isEmpty()) {
+        query1->field(QStringLiteral("IDENTIFICACAO_XML")).setNull();
+        query1->field(QStringLiteral("CHAVE_ACESSO")).setNull();
+    } else {
+        query1->field(QStringLiteral("IDENTIFICACAO_XML")).setString(ChaveAcesso::Mascarada(chave));
+        query1->field(QStringLiteral("CHAVE_ACESSO")).setString(chave.left(44));
+    }
+}
+
+void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
+{
+    // The due dates follow the header's dates.
+    const bool recebimento = ParsisEmpresaAtual().USA_RECEBIMENTO_TITULO_PAGAR() && !query1->field(QStringLiteral("RECEBIMENTO")).isNull();
+    db::Query q(*trquery1, QStringLiteral("UPDATE IT_ENTRADA_VENCIMENTO V SET V.EMISSAO = :EMISSAO, V.VENCIMENTO = "
+                                          "DATEADD(COALESCE(V.DIAS, 0) DAY TO CAST(:EMISSAO AS DATE)) WHERE V.EMPRESA = "
+                                          ":EMPRESA AND V.NUMERO = :NUMERO"));
+    const db::Field data = query1->field(recebimento ? QStringLiteral("RECEBIMENTO") : QStringLiteral("EMISSAO"));
+    if (data.isNull()) {
+        QTimer::singleShot(0, this, [this, codigo] { carregar(codigo); });
+        return;
+    }
+    q.setDate(QStringLiteral("EMISSAO"), data.asDate());
+    q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+    q.setInt(QStringLiteral("NUMERO"), codigo.toInt());
+    q.execute();
+    trquery1->commitRetaining();
+    // The saved entry stays on the screen once the frame has started its new row.
+    QTimer::singleShot(0, this, [this, codigo] { carregar(codigo); });
+}
+
+QString Tfrmmov_nota_fiscal_compra::referenciaLog(const QVariant& codigo) const
+{
+    return QStringLiteral("Numero..: %1 Nota..: %2 / %3 Recto..: %4")
+        .arg(codigo.toString(), texto("NOTA"), texto("SERIE"), edtrecebimento->text());
+}
+
+QString Tfrmmov_nota_fiscal_compra::observacaoLog() const
+{
+    return QStringLiteral("%1 ( %2 )").arg(nomeFornecedor_, texto("FORNECEDOR"));
+}
+
+// ---- delete -------------------------------------------------------------------
+
+bool Tfrmmov_nota_fiscal_compra::podeExcluir()
+{
+    if (ParsisEmpresaAtual().NAO_EXCLUIR_NOTA_COMPRA_ADM() && !SolicitarSenhaPrevencao())
+        return false;
+    const int numeroNota = inteiro("NUMERO");
+    const OrigemTitulosNotaCompra origem = OrigemTitulosNotaCompra::daEmpresaAtual();
+    db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
+    const auto lida = LerNotaCompra(tr, EmpresaAtual, numeroNota);
+    if (!lida) {
+        MensagemAtencao(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+        return false;
+    }
+    const SituacaoExclusaoNotaCompra s = ConferirExclusaoNotaCompra(tr, *lida, origem);
+    if (!s.recusa.isEmpty()) {
+        MensagemAtencao(s.recusa);
+        return false;
+    }
+    const QString pergunta =
+        s.pagamentos > 0
+            ? QStringLiteral("A Referida Nota Fiscal de Entrada possui Títulos que já foram Pagos Parcialmente ou "
+                             "Integralmente.\rConfirma a exclusão permanente da Compra de Produto com os Títulos e seus "
+                             "Pagamentos ?")
+            : QStringLiteral("Confirma a exclusão permanente do registro?");
+    if (!Confirmar(pergunta)) {
+        limpar();
+        return false;
+    }
+    ResultadoExclusaoNotaCompra r;
+    try {
+        r = ExcluirNotaFiscalCompra(tr, *lida, origem);
+        tr.commit();
+    } catch (const ErroPagar& e) {
+        tr.rollback();
+        MensagemAtencao(e.mensagem());
+        return false;
+    } catch (const ErroLancamentoEstoque& e) {
+        tr.rollback();
+        MensagemAtencao(e.mensagem());
+        return false;
+    }
+    // After the commit: the history rows and the stored XML file.
+    for (const RegistroLogPagar& l : r.logs)
+        GravarLogSistema(UsuarioAtual, TelaAtual, l.referencia, l.status, l.observacao);
+    const QString arquivo = ArquivoXmlNotaCompra(PastaServidor, EmpresaAtual, lida->identificacaoXml);
+    if (!arquivo.isEmpty() && QFile::exists(arquivo) && !QFile::remove(arquivo))
+        MensagemAtencao(QStringLiteral("O Sistema não Conseguiu Excluir o Arquivo XML do Fornecedor. Verifique..."));
+    if (trquery1->isActive())
+        trquery1->commit();
+    limpar();
+    return false;
+}

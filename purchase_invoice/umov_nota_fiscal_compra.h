@@ -1,0 +1,102 @@
+#pragma once
+// The purchase entry screen: the header of a supplier's document (kind,
+// supplier by CNPJ/CPF or lookup with the duplicate check, document, dates,
+// nature and the other coded fields, values and taxes), numbered as the
+// registration frame numbers its rows, saved after the checks of its kind and
+// deleted with its details, titles, payments and reversals in one step. Its
+// due dates and items are shown read-only here.
+#include "frames/cadastro_base.h"
+#include "purchase_invoice/regras_nota_compra.h"
+
+#include <QDate>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+class QTableView;
+
+class Tfrmmov_nota_fiscal_compra : public TfrmCadastroBase {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_nota_fiscal_compra(QWidget* parent = nullptr);
+    ~Tfrmmov_nota_fiscal_compra() override;
+
+    QTabWidget* pgcnota_fiscal = nullptr;
+    ui::DataRadioGroup* rgtipo_nota_fiscal = nullptr;
+    ui::DataLineEdit* edtnumero = nullptr;
+    QLabel* edtstatus = nullptr;
+    QLabel* lbusuario = nullptr;
+    ui::DataLineEdit* edtcnpj_cpf_fornecedor = nullptr;
+    QLabel* lbfornecedor = nullptr;
+    ui::DataLineEdit* edtnota = nullptr;
+    ui::DataLineEdit* edtserie = nullptr;
+    ui::DataLineEdit* edtemissao = nullptr;
+    ui::DataLineEdit* edtrecebimento = nullptr;
+    ui::DataCodeEdit* edtnatureza = nullptr;
+    ui::DataCodeEdit* edtmodelo_documento_fiscal = nullptr;
+    ui::DataCodeEdit* edtsituacao_documento_fiscal = nullptr;
+    ui::DataLineEdit* edtidentificacao_xml = nullptr;
+    ui::DataLineEdit* edttotal_produto = nullptr;
+    ui::DataLineEdit* edttotal = nullptr;
+    ui::DataLineEdit* edtvalor_irrf = nullptr;
+    ui::DataLineEdit* edtperc_aprov_credito_icms = nullptr;
+    ui::DataCodeEdit* edttributo_icms = nullptr;
+    ui::DataLineEdit* edtaliquota_icms = nullptr;
+    ui::DataLineEdit* edtbase_icms = nullptr;
+    ui::DataLineEdit* edtvalor_icms = nullptr;
+    ui::DataCodeEdit* edttransportadora = nullptr;
+    ui::DataCodeEdit* edtmodalidade_frete = nullptr;
+    ui::DataCodeEdit* edtindicador_forma_pagamento = nullptr;
+    ui::DataCodeEdit* edtplano_contas = nullptr;
+    ui::DataCodeEdit* edtcentro_custo = nullptr;
+    ui::DataCodeEdit* edtsituacao_titulo = nullptr;
+    ui::DataCodeEdit* edtobservacao_lancamento_fiscal = nullptr;
+    ui::DataLineEdit* edtdescricao_servico = nullptr;
+    ui::DataLineEdit* edtnumero_fatura = nullptr;
+    ui::DataMemo* meobservacao = nullptr;
+    QTableView* dbvencimentos = nullptr;
+    QTableView* dbitens = nullptr;
+
+    // Opened on one entry (NumeroDocumento): read-only until closed.
+    bool Editavel = true;
+    // Today as the date checks read it (a test sets it).
+    QDate Hoje;
+    // The gross of a service entry, kept while its total shows the net.
+    RetencaoServico Retencao;
+
+    // The header checks of the save, run by the frame's save; false stops it.
+    bool ConferirGravacao();
+    // The supplier's invoice number, series and supplier against the stored
+    // entries: true when another entry has them (it is then shown and told).
+    bool VerificarNotaDuplicada(int fornecedor, int nota, const QString& serie);
+    // A supplier chosen in its lookup (code and CNPJ/CPF).
+    void EscolherFornecedor(int codigo);
+    // The pending entries of the company, in one message (empty: none).
+    QString NotasPendentes();
+
+protected:
+    bool verificarCampos() override;
+    bool podeExcluir() override;
+    void antesGravar() override;
+    void aposGravar(const QVariant& codigo) override;
+    void registroCarregado() override;
+    void screenShown() override;
+    QString referenciaLog(const QVariant& codigo) const override;
+    QString observacaoLog() const override;
+
+private:
+    void montarCabecalho(QWidget* pagina);
+    void montarValores(QWidget* pagina);
+    void montarAdicionais(QWidget* pagina);
+    QTableView* montarGrade(QWidget* pagina, const QList<QPair<QString, QString>>& colunas);
+    void reabrirDetalhes();
+    void aplicarFornecedor(int codigo, const QString& cnpjCpf);
+    void limparFornecedor(bool comCnpj);
+    void bloquear(bool bloquear);
+    void focarColuna(const QString& coluna);
+    QString texto(const char* coluna) const;
+    int inteiro(const char* coluna) const;
+    double numero(const char* coluna) const;
+    QString estadoFornecedor_, codigoEstadoFornecedor_, nomeFornecedor_;
+    std::unique_ptr<db::Query> qrvencimentos_, qritens_;
+};

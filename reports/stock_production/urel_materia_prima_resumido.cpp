@@ -51,6 +51,7 @@ Tfrmrel_materia_prima_resumido::Tfrmrel_materia_prima_resumido(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_materia_prima_resumido"),
                      QStringLiteral("Relatório das Matérias Primas ( Grupo / SubGrupo )..."), pai)
 {
+    adicionarSecao(QStringLiteral("gbfiltro"), QStringLiteral(" Opções de Filtro "));
     cbempresa = adicionarCaixa(QStringLiteral("cbempresa"), QStringLiteral("Empresa"), false);
     edtempresa = adicionarCodigo(QStringLiteral("empresa"), QStringLiteral("instituicao"), cadastros::empresa(),
                                  QStringLiteral("Empresa"), QStringLiteral("Razão Social / Nome da Empresa"));
@@ -74,10 +75,13 @@ Tfrmrel_materia_prima_resumido::Tfrmrel_materia_prima_resumido(QWidget* pai)
                                         cadastros::estruturaMateriaPrima(), MascaraEstruturaMateriaPrima,
                                         TamanhoChaveEstruturaMateriaPrima, QStringLiteral("Estrutura"),
                                         QStringLiteral("Descrição da Estrutura"));
+    adicionarSecao(QStringLiteral("gblistar"), QStringLiteral(" Listar:  "));
     cblistar_inativos = adicionarCaixa(QStringLiteral("cblistar_inativos"), QStringLiteral("Listar Inativos"), false);
+    adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar:  "));
     cbagrupar_estrutura = adicionarCaixa(QStringLiteral("cbagrupar_estrutura"), QStringLiteral("Estrutura"), false);
     cbagrupar_grupo = adicionarCaixa(QStringLiteral("cbagrupar_grupo"), QStringLiteral("Grupo / SubGrupo"), true);
     cbagrupar_familia = adicionarCaixa(QStringLiteral("cbagrupar_familia"), QStringLiteral("Família / SubFamília"), false);
+    adicionarSecao(QStringLiteral("gbordenar"), QStringLiteral(" Ordenar:  "));
     cbdescricao = adicionarCaixa(QStringLiteral("cbdescricao"), QStringLiteral("Descrição"), true);
     excluirMutuamente({cbagrupar_estrutura, cbagrupar_grupo, cbagrupar_familia}, false);
 

@@ -235,6 +235,15 @@ TEST_P(RelatoriosEstoque, SizeGridTotalsMatchTheRows)
     EXPECT_TRUE(t.contains(dinheiro.format(valorGrupo1))) << dinheiro.format(valorGrupo1).toStdString();
     EXPECT_TRUE(t.contains(dinheiro.format(qtdProduto[101] * 50.0)));
     EXPECT_TRUE(t.contains("T.O.T.A.L    G.E.R.A.L. ==>"));
+    // Both layouts keep every column inside the printable width.
+    for (const char* nome : {"qr_windows", "qr_dos"}) {
+        const auto documento = r.layoutRelatorio(QString::fromLatin1(nome))->relatorio.generate();
+        const double direita = documento->isCharacterGrid()
+                                   ? documento->columns
+                                   : documento->pageSize.width() - documento->margins.right();
+        for (const auto& item : documento->pages.at(0).items)
+            EXPECT_LE(item.x + item.w, direita + 0.01) << nome << " " << item.text.toStdString();
+    }
 
     // Inactive products on request; subgroups of one group.
     r.cbinativos->setChecked(true);

@@ -338,6 +338,9 @@ bool Tfrmrel_materia_prima_resumido::carregarDados()
     using db::FieldType;
     tbtemp->close();
     tbtemp->clearFields();
+    // Rows go in in arrival order and are sorted once at the end: an index
+    // left active from the last run would sort the whole table at every row.
+    tbtemp->setIndexName(QString());
     const struct {
         const char* nome;
         FieldType tipo;

@@ -24,6 +24,7 @@
 #include "payables/telas_payables.h"
 #include "receivables/telas_receivables.h"
 #include "reports/stock_production/telas_stock_production.h"
+#include "reports/titles/telas_titles.h"
 #include "sales/telas_sales.h"
 #include "stock/telas_estoque.h"
 #include "treasury/telas_treasury.h"
@@ -73,6 +74,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasPurchasing();
     RegistrarTelasStock();
     RegistrarTelasStockProduction();
+    RegistrarTelasTitles();
 }
 
 void DefinirTelasProtegidasPrograma()

@@ -346,12 +346,7 @@ void Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::montarLayout(LayoutR
     const double largEsq = t ? 21 : px(145);
     const auto r = [&](double x, double w) { return QRectF(x, 0, w, linha); };
     const auto negrito = [t](report::Element& e) -> report::Element& { return t ? e : e.setBold(); };
-    const auto regra = [&](report::Band& b, double y) {
-        if (t)
-            b.addLabel({0, y, l.width(), 1}, QString(int(l.width()), QLatin1Char('-')));
-        else
-            b.addLine(y + px(1));
-    };
+    const auto regra = [&](report::Band& b, double y) { MontarRegraRelatorio(l, b, y, t); };
 
     l.columnHeader.height = 2 * linha + (t ? 1 : px(3));
     negrito(l.columnHeader.addLabel(r(0, largEsq / 2), QStringLiteral("Referência")));

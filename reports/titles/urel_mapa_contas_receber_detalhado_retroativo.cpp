@@ -1,6 +1,7 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
 
 #include "reports/titles/regras_relatorios_receber.h"
+#include "frames/relatorio_filtros.h"
 #include "services/globais.h"
 
 #include <QDateTime>
@@ -135,12 +136,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_retroativo::montarLayout(LayoutRelato
     if (!t)
         l.font = report::defaultFont(7);
     const auto r = [&](double x, double w, double y = 0) { return QRectF(x, y, w, linha); };
-    const auto regra = [&](report::Band& b, double y) {
-        if (t)
-            b.addLabel({0, y, l.width(), 1}, QString(int(l.width()), QLatin1Char('-')));
-        else
-            b.addLine(y + px(1));
-    };
+    const auto regra = [&](report::Band& b, double y) { MontarRegraRelatorio(l, b, y, t); };
     const struct {
         const char* titulo;
         const char* campo;

@@ -1,5 +1,6 @@
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
 
+#include "frames/relatorio_filtros.h"
 #include "services/globais.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@ Tfrmrel_mapa_contas_receber_em_aberto_resumido::Tfrmrel_mapa_contas_receber_em_a
     rotularPeriodoPeloCombo(cbfiltro, periodo,
                             {{QStringLiteral("Emissão Inicial"), QStringLiteral("Emissão Final")},
                              {QStringLiteral("Vencto Inicial"), QStringLiteral("Vencto Final")}});
+    // Labelled as the default choice already, so the window opens at its size.
+    periodo.rotular(QStringLiteral("Vencto Inicial"), QStringLiteral("Vencto Final"));
     instrucao = adicionarFaixaCodigos(QStringLiteral("instrucao"), QStringLiteral("descricao_instrucao"),
                                       cadastros::instrucaoCobranca(),
                                       {QStringLiteral("Instr. Inicial"), QStringLiteral("Instr. Final")},
@@ -108,12 +111,7 @@ void Tfrmrel_mapa_contas_receber_em_aberto_resumido::montarLayout(LayoutRelatori
     const double largCodigo = t ? 16 : px(110), xNome = t ? 18 : px(120), largNome = t ? 70 : px(440);
     const double xValor = t ? 90 : px(570), largValor = t ? 16 : px(120);
     const auto r = [&](double x, double w, double y = 0) { return QRectF(x, y, w, linha); };
-    const auto regra = [&](report::Band& b, double y) {
-        if (t)
-            b.addLabel({0, y, l.width(), 1}, QString(int(l.width()), QLatin1Char('-')));
-        else
-            b.addLine(y + px(1));
-    };
+    const auto regra = [&](report::Band& b, double y) { MontarRegraRelatorio(l, b, y, t); };
     const auto plano = [this] { return cbplano_contas->isChecked(); };
 
     l.columnHeader.height = linha + (t ? 1 : px(4));

@@ -5,13 +5,18 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
 
+#include "frames/formularios.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit_mask.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAction>
 #include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using relatoriosteste::RelatorioTeste;
 using testsupport::ScriptedDialogs;
@@ -287,6 +292,33 @@ TEST_P(RelatoriosReceber, RetroactiveRebuildsEachTitleAtTheDate)
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(linhas(*r.tbtemp, {QStringLiteral("NUMERO")}),
               (QStringList{QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("3")}));
+}
+
+TEST_P(RelatoriosReceber, OpenSummaryPdfFromItsMenuEntry)
+{
+    const QDate d(2024, 3, 10);
+    titulo({EmpresaAtual, 7, 1, 1, d, d, 100, 100, 1});
+    titulo({EmpresaAtual, 8, 2, 1, d, d, 1234.5, 1234.5, 1});
+    cheque(EmpresaAtual, 1, 7, d, 100, QStringLiteral("Pendente"));
+
+    QAction menu(QStringLiteral("4.4.2.1 - Contas a Receber em Aberto ( Resumido )..."));
+    QPointer<Tfrmrel_mapa_contas_receber_em_aberto_resumido> r = qobject_cast<Tfrmrel_mapa_contas_receber_em_aberto_resumido*>(
+        AbrirFormulario(QStringLiteral("Tfrmrel_mapa_contas_receber_em_aberto_resumido"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    r->cbcheques_recebidos->setChecked(true);
+    ASSERT_TRUE(r->PrepararRelatorio());
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("resumo.pdf"));
+    ASSERT_TRUE(r->layoutRelatorio(QStringLiteral("qr_windows"))->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.2.1"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("Mapa das Contas a Receber em Aberto Resumido dos Vencimentos de 01/03/2024 até 31/03/2024")));
+    // The customer's title and cheque on one line; the grand total of both customers.
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("7\\s+ANA %1\\s+200,00").arg(EmpresaAtual))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("8\\s+BRUNO\\s+1\\.234,50"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("T\\.O\\.T\\.A\\.L\\s+G\\.E\\.R\\.A\\.L\\.\\.\\.:\\s+1\\.434,50"))));
+    r->close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosReceber);

@@ -19,6 +19,7 @@
 #include <cmath>
 
 using relatoriosteste::RelatorioTeste;
+using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
 
 namespace {
@@ -63,15 +64,6 @@ protected:
         return valores;
     }
 
-    static QStringList textos(LayoutRelatorio* l)
-    {
-        QStringList r;
-        const auto documento = l->relatorio.generate();
-        for (const auto& pagina : documento->pages)
-            for (const auto& item : pagina.items)
-                r << item.text;
-        return r;
-    }
 };
 
 } // namespace

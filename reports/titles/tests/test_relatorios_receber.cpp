@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 using relatoriosteste::RelatorioTeste;
+using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
 
 TEST(RegrasRelatoriosReceber, DaysLateAndInterestPerDay)
@@ -139,16 +140,6 @@ protected:
                                 "STATUS) VALUES (:E, :N, :C, :EM, :V, :VA, :S)"),
                  {{"E", empresa}, {"N", numero}, {"C", cliente}, {"EM", QDateTime(QDate(2024, 2, 1), QTime(0, 0))},
                   {"V", QDateTime(vencimento, QTime(15, 0))}, {"VA", valor}, {"S", status}});
-    }
-
-    static QStringList textos(LayoutRelatorio* l)
-    {
-        QStringList r;
-        const auto documento = l->relatorio.generate();
-        for (const auto& pagina : documento->pages)
-            for (const auto& item : pagina.items)
-                r << item.text;
-        return r;
     }
 
     // The rows of query1 or tbtemp as "code|name|value" (or the fields asked).

@@ -25,6 +25,7 @@
 #include "payables/telas_payables.h"
 #include "receivables/telas_receivables.h"
 #include "reports/stock_production/telas_stock_production.h"
+#include "reports/titles/telas_titles.h"
 #include "sales/telas_sales.h"
 #include "stock/telas_estoque.h"
 #include "treasury/telas_treasury.h"
@@ -75,6 +76,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasPurchaseInvoice();
     RegistrarTelasStock();
     RegistrarTelasStockProduction();
+    RegistrarTelasTitles();
 }
 
 void DefinirTelasProtegidasPrograma()

@@ -856,6 +856,17 @@ GrupoOpcoesRelatorio TRelatorioBase::adicionarOpcoes(const QString& nome, const 
     return g;
 }
 
+QLabel* TRelatorioBase::adicionarSecao(const QString& nome, const QString& titulo)
+{
+    auto* rotulo = new QLabel(titulo.trimmed(), this);
+    rotulo->setObjectName(nome);
+    QFont fonte = rotulo->font();
+    fonte.setBold(true);
+    rotulo->setFont(fonte);
+    grade_->addWidget(rotulo, linha_++, 0, 1, 4);
+    return rotulo;
+}
+
 QLineEdit* TRelatorioBase::adicionarTexto(const QString& nome, const QString& rotulo, int tamanhoMaximo)
 {
     auto* edit = new QLineEdit(this);

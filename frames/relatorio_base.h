@@ -360,6 +360,9 @@ protected:
     void filtroDaCaixa(QCheckBox* caixa, QList<QWidget*> campos, std::function<void()> aoMarcar = {});
     GrupoOpcoesRelatorio adicionarOpcoes(const QString& nome, const QString& titulo, const QStringList& itens,
                                          int padrao);
+    // A heading over the filters that follow (" Opções de Filtro ", " Listar:  "),
+    // so that boxes of the same caption in two groups read apart.
+    QLabel* adicionarSecao(const QString& nome, const QString& titulo);
     // Free text, empty by default.
     QLineEdit* adicionarTexto(const QString& nome, const QString& rotulo, int tamanhoMaximo = 0);
     // A default of the screen's own, run with the others.

@@ -108,6 +108,14 @@ void AplicarOpcoesFiltro(const QList<OpcaoFiltroRelatorio>& opcoes, SqlRelatorio
     }
 }
 
+void MontarRegraRelatorio(report::Layout& l, report::Band& b, double y, bool texto)
+{
+    if (texto)
+        b.addLabel({0, y, l.width(), 1}, QString(int(l.width()), QLatin1Char('-')));
+    else
+        b.addLine(y + report::px(1));
+}
+
 void MontarFaixaFiltros(report::Layout& l)
 {
     using report::px;

@@ -60,6 +60,10 @@ struct OpcaoFiltroRelatorio {
 // and get one line per description line, each ended by a carriage return.
 void AplicarOpcoesFiltro(const QList<OpcaoFiltroRelatorio>& opcoes, SqlRelatorio& sql, bool jaTemWhere = false);
 
+// A rule across a band at y: a row of "-" on a text-printer layout, a drawn
+// line on a graphic one.
+void MontarRegraRelatorio(report::Layout& layout, report::Band& banda, double y, bool texto);
+
 // The band "Opções de Filtro ==>" with the three columns of FiltroRelatorio1..3
 // side by side, on the report's title band (first page).
 void MontarFaixaFiltros(report::Layout& layout);

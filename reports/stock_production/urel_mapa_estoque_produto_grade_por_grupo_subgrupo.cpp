@@ -256,6 +256,9 @@ bool Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::carregarDados()
 
     tbtemp->close();
     tbtemp->clearFields();
+    // Rows go in in arrival order and are sorted once at the end: an index
+    // left active from the last run would sort the whole table at every row.
+    tbtemp->setIndexName(QString());
     using db::FieldType;
     tbtemp->addField(QStringLiteral("REFERENCIA"), FieldType::VarChar, 20);
     tbtemp->addField(QStringLiteral("COR"), FieldType::Integer);
@@ -337,17 +340,13 @@ void Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::montarLayout(LayoutR
     if (!t)
         l.font = report::defaultFont(7);
     // Columns: left text, fifteen sizes, the total at the right.
-    const double xTam = t ? 22 : px(150), largTam = t ? 6 : px(34);
+    // Inside the printable width: 15 sizes of 33 and the total of 70 after 150.
+    const double xTam = t ? 22 : px(150), largTam = t ? 6 : px(33);
     const double xTotal = xTam + tamanhosGrade * largTam, largTotal = t ? 14 : px(70);
     const double largEsq = t ? 21 : px(145);
     const auto r = [&](double x, double w) { return QRectF(x, 0, w, linha); };
     const auto negrito = [t](report::Element& e) -> report::Element& { return t ? e : e.setBold(); };
-    const auto regra = [&](report::Band& b, double y) {
-        if (t)
-            b.addLabel({0, y, l.width(), 1}, QString(int(l.width()), QLatin1Char('-')));
-        else
-            b.addLine(y + px(1));
-    };
+    const auto regra = [&](report::Band& b, double y) { MontarRegraRelatorio(l, b, y, t); };
 
     l.columnHeader.height = 2 * linha + (t ? 1 : px(3));
     negrito(l.columnHeader.addLabel(r(0, largEsq / 2), QStringLiteral("Referência")));
@@ -385,7 +384,8 @@ void Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::montarLayout(LayoutR
     const auto rodape = [&](report::Band& b, const QString& campoNome) {
         b.height = linha + (t ? 0 : px(2));
         b.addTotal(r(0, largEsq), report::TotalKind::Sum, valorLinha, QStringLiteral(",0.00"), Qt::AlignRight);
-        negrito(b.addField(r(largEsq, xTotal - largEsq - (t ? 4 : px(22))), campoNome, QString(), Qt::AlignRight));
+        // A blank between the name and "==>" on the text printer too.
+        negrito(b.addField(r(largEsq, xTotal - largEsq - (t ? 5 : px(22))), campoNome, QString(), Qt::AlignRight));
         b.addLabel(r(xTotal - (t ? 4 : px(20)), t ? 4 : px(20)), QStringLiteral("==>"));
         negrito(b.addTotal(r(xTotal, largTotal), report::TotalKind::Sum, totalLinha, QStringLiteral(",0.000")));
     };

@@ -1,5 +1,6 @@
 #include "reports/stock_production/urel_mapa_estrutura_materia_prima.h"
 
+#include "frames/relatorio_filtros.h"
 #include "materials/estrutura_materia_prima_codigo.h"
 #include "services/globais.h"
 
@@ -48,7 +49,7 @@ void Tfrmrel_mapa_estrutura_materia_prima::montarLayout(LayoutRelatorio& lr)
         l.columnHeader.height = 2;
         l.columnHeader.addLabel({0, 0, 14, 1}, QStringLiteral("Código"));
         l.columnHeader.addLabel({15, 0, 60, 1}, QStringLiteral("Descrição da Estrutura do Material"));
-        l.columnHeader.addLabel({0, 1, l.width(), 1}, QString(int(l.width()), QLatin1Char('-')));
+        MontarRegraRelatorio(l, l.columnHeader, 1, true);
         l.detail.height = 1;
         l.detail.addField({0, 0, 14, 1}, QStringLiteral("CADASTRO"));
         l.detail.addField({15, 0, 60, 1}, QStringLiteral("DESCRICAO"));

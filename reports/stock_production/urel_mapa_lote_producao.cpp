@@ -1,5 +1,6 @@
 #include "reports/stock_production/urel_mapa_lote_producao.h"
 
+#include "frames/relatorio_filtros.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "platform/ui/dialogs.h"
@@ -102,9 +103,9 @@ void Tfrmrel_mapa_lote_producao::montarLayout(LayoutRelatorio& lr)
     // One reference after another, each closed by a rule.
     auto& g = l.addGroup(QStringLiteral("referencia"), QStringList{QStringLiteral("L_REFERENCIA")});
     if (t) {
-        l.columnHeader.addLabel({0, 1, l.width(), 1}, QString(int(l.width()), QLatin1Char('-')));
+        MontarRegraRelatorio(l, l.columnHeader, 1, true);
         g.footer.height = 1;
-        g.footer.addLabel({0, 0, l.width(), 1}, QString(int(l.width()), QLatin1Char('-')));
+        MontarRegraRelatorio(l, g.footer, 0, true);
     } else {
         l.columnHeader.addLine(linha + px(1));
         g.footer.height = px(4);

@@ -51,6 +51,7 @@ Tfrmrel_materia_prima_resumido::Tfrmrel_materia_prima_resumido(QWidget* pai)
     : TRelatorioBase(QStringLiteral("frmrel_materia_prima_resumido"),
                      QStringLiteral("Relatório das Matérias Primas ( Grupo / SubGrupo )..."), pai)
 {
+    adicionarSecao(QStringLiteral("gbfiltro"), QStringLiteral(" Opções de Filtro "));
     cbempresa = adicionarCaixa(QStringLiteral("cbempresa"), QStringLiteral("Empresa"), false);
     edtempresa = adicionarCodigo(QStringLiteral("empresa"), QStringLiteral("instituicao"), cadastros::empresa(),
                                  QStringLiteral("Empresa"), QStringLiteral("Razão Social / Nome da Empresa"));
@@ -74,10 +75,13 @@ Tfrmrel_materia_prima_resumido::Tfrmrel_materia_prima_resumido(QWidget* pai)
                                         cadastros::estruturaMateriaPrima(), MascaraEstruturaMateriaPrima,
                                         TamanhoChaveEstruturaMateriaPrima, QStringLiteral("Estrutura"),
                                         QStringLiteral("Descrição da Estrutura"));
+    adicionarSecao(QStringLiteral("gblistar"), QStringLiteral(" Listar:  "));
     cblistar_inativos = adicionarCaixa(QStringLiteral("cblistar_inativos"), QStringLiteral("Listar Inativos"), false);
+    adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar:  "));
     cbagrupar_estrutura = adicionarCaixa(QStringLiteral("cbagrupar_estrutura"), QStringLiteral("Estrutura"), false);
     cbagrupar_grupo = adicionarCaixa(QStringLiteral("cbagrupar_grupo"), QStringLiteral("Grupo / SubGrupo"), true);
     cbagrupar_familia = adicionarCaixa(QStringLiteral("cbagrupar_familia"), QStringLiteral("Família / SubFamília"), false);
+    adicionarSecao(QStringLiteral("gbordenar"), QStringLiteral(" Ordenar:  "));
     cbdescricao = adicionarCaixa(QStringLiteral("cbdescricao"), QStringLiteral("Descrição"), true);
     excluirMutuamente({cbagrupar_estrutura, cbagrupar_grupo, cbagrupar_familia}, false);
 
@@ -334,6 +338,9 @@ bool Tfrmrel_materia_prima_resumido::carregarDados()
     using db::FieldType;
     tbtemp->close();
     tbtemp->clearFields();
+    // Rows go in in arrival order and are sorted once at the end: an index
+    // left active from the last run would sort the whole table at every row.
+    tbtemp->setIndexName(QString());
     const struct {
         const char* nome;
         FieldType tipo;

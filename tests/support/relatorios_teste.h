@@ -67,6 +67,17 @@ inline void aoVisualizar(QStringList& textos)
     });
 }
 
+// The texts of every page a layout generates from the rows it reads now.
+inline QStringList textos(LayoutRelatorio* l)
+{
+    QStringList r;
+    const auto documento = l->relatorio.generate();
+    for (const auto& pagina : documento->pages)
+        for (const auto& item : pagina.items)
+            r << item.text;
+    return r;
+}
+
 class RelatorioTeste : public TesteComModulo {
 protected:
     void SetUp() override

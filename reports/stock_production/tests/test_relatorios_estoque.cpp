@@ -19,6 +19,7 @@
 #include <cmath>
 
 using relatoriosteste::RelatorioTeste;
+using relatoriosteste::textos;
 using testsupport::ScriptedDialogs;
 
 namespace {
@@ -63,15 +64,6 @@ protected:
         return valores;
     }
 
-    static QStringList textos(LayoutRelatorio* l)
-    {
-        QStringList r;
-        const auto documento = l->relatorio.generate();
-        for (const auto& pagina : documento->pages)
-            for (const auto& item : pagina.items)
-                r << item.text;
-        return r;
-    }
 };
 
 } // namespace
@@ -235,6 +227,15 @@ TEST_P(RelatoriosEstoque, SizeGridTotalsMatchTheRows)
     EXPECT_TRUE(t.contains(dinheiro.format(valorGrupo1))) << dinheiro.format(valorGrupo1).toStdString();
     EXPECT_TRUE(t.contains(dinheiro.format(qtdProduto[101] * 50.0)));
     EXPECT_TRUE(t.contains("T.O.T.A.L    G.E.R.A.L. ==>"));
+    // Both layouts keep every column inside the printable width.
+    for (const char* nome : {"qr_windows", "qr_dos"}) {
+        const auto documento = r.layoutRelatorio(QString::fromLatin1(nome))->relatorio.generate();
+        const double direita = documento->isCharacterGrid()
+                                   ? documento->columns
+                                   : documento->pageSize.width() - documento->margins.right();
+        for (const auto& item : documento->pages.at(0).items)
+            EXPECT_LE(item.x + item.w, direita + 0.01) << nome << " " << item.text.toStdString();
+    }
 
     // Inactive products on request; subgroups of one group.
     r.cbinativos->setChecked(true);

@@ -1,0 +1,40 @@
+#include "reports/titles/regras_relatorios_receber.h"
+
+#include "platform/os/numbers.h"
+
+int DiasAtrasoReceber(double saldo, const QDate& vencimento, const QDate& recebimento, const QDate& hoje)
+{
+    if (!vencimento.isValid())
+        return 0;
+    qint64 dias = 0;
+    if (saldo != 0) {
+        const QDate desde = recebimento.isValid() && recebimento >= vencimento ? recebimento : vencimento;
+        dias = desde.daysTo(hoje);
+    } else if (recebimento.isValid()) {
+        dias = vencimento.daysTo(recebimento);
+    }
+    return dias > 0 ? static_cast<int>(dias) : 0;
+}
+
+double JurosDiaReceber(double taxaMensal, double saldo)
+{
+    return taxaMensal / 100.0 * saldo / 30.0;
+}
+
+QString TextoParcelaReceber(int seq, int quantidade, int tamanho)
+{
+    return (QString::number(seq) + QLatin1Char('/') + QString::number(quantidade)).left(tamanho);
+}
+
+std::optional<PosicaoRetroativa> PosicaoNaData(const TituloRetroativo& t)
+{
+    const double saldo = os::roundHalfAway(t.recebidoDepois + t.descontoDepois - t.jurosDepois + t.saldo, 2);
+    if (saldo <= 0)
+        return std::nullopt;
+    PosicaoRetroativa p;
+    p.saldo = saldo;
+    p.valorRecebido = os::roundHalfAway(t.valorRecebido - t.recebidoDepois, 2);
+    p.jurosRecebido = os::roundHalfAway(t.jurosRecebido - t.jurosDepois, 2);
+    p.descontoConcedido = os::roundHalfAway(t.descontoConcedido - t.descontoDepois, 2);
+    return p;
+}

@@ -1,0 +1,13 @@
+#include "reports/titles/telas_titles.h"
+
+#include "frames/formularios.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
+#include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
+
+void RegistrarTelasTitles()
+{
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_em_aberto_resumido>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_em_aberto_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_retroativo>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_retroativo"));
+}

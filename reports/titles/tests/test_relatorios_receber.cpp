@@ -1,0 +1,315 @@
+// The receivables reports: the shared rules as tables, and each report's
+// lines and totals against figures the test computes from its own titles.
+#include "reports/titles/regras_relatorios_receber.h"
+#include "reports/titles/telas_titles.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
+#include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
+
+#include "frames/formularios.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/edit_mask.h"
+#include "tests/support/relatorios_teste.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QAction>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using relatoriosteste::RelatorioTeste;
+using relatoriosteste::textos;
+using testsupport::ScriptedDialogs;
+
+TEST(RegrasRelatoriosReceber, DaysLateAndInterestPerDay)
+{
+    const QDate hoje(2024, 3, 15);
+    const struct {
+        double saldo;
+        QDate vencimento, recebimento;
+        int dias;
+    } casos[] = {
+        {1000, QDate(2024, 3, 5), QDate(), 10},                 // open, never paid
+        {400, QDate(2024, 3, 5), QDate(2024, 3, 10), 5},        // partly paid after the due date
+        {400, QDate(2024, 3, 5), QDate(2024, 3, 1), 10},        // partly paid before it
+        {1000, QDate(2024, 3, 20), QDate(), 0},                 // not due yet
+        {0, QDate(2024, 3, 5), QDate(2024, 3, 10), 5},          // paid five days late
+        {0, QDate(2024, 3, 5), QDate(2024, 3, 1), 0},           // paid early
+        {0, QDate(2024, 3, 5), QDate(), 0},                     // settled without a receipt date
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(DiasAtrasoReceber(c.saldo, c.vencimento, c.recebimento, hoje), c.dias)
+            << c.saldo << " " << c.vencimento.toString().toStdString();
+    // 3 % a month on 1.000,00: 1,000 a day, 10,00 over ten days.
+    EXPECT_DOUBLE_EQ(JurosDiaReceber(3, 1000), 1.0);
+    EXPECT_DOUBLE_EQ(JurosDiaReceber(3, 1000) * 10, 10.0);
+    EXPECT_DOUBLE_EQ(JurosDiaReceber(0, 1000), 0.0);
+    EXPECT_EQ(TextoParcelaReceber(2, 3), "2/3");
+    EXPECT_EQ(TextoParcelaReceber(12, 120), "12/12");
+}
+
+TEST(RegrasRelatoriosReceber, PositionAtAPastDate)
+{
+    // 1.000,00 paid 400 before the date and the rest after it with 10 of
+    // interest and 5 of discount: 600 open then, 400 paid by then.
+    TituloRetroativo t;
+    t.valorRecebido = 1005;
+    t.jurosRecebido = 10;
+    t.descontoConcedido = 5;
+    t.saldo = 0;
+    t.recebidoDepois = 605;
+    t.jurosDepois = 10;
+    t.descontoDepois = 5;
+    const auto p = PosicaoNaData(t);
+    ASSERT_TRUE(p);
+    EXPECT_DOUBLE_EQ(p->saldo, 600);
+    EXPECT_DOUBLE_EQ(p->valorRecebido, 400);
+    EXPECT_DOUBLE_EQ(p->jurosRecebido, 0);
+    EXPECT_DOUBLE_EQ(p->descontoConcedido, 0);
+    // Settled by the date: nothing later to undo.
+    EXPECT_FALSE(PosicaoNaData({1000, 0, 0, 0, 0, 0, 0}));
+    // Open today, nothing received: as it stands.
+    const auto aberto = PosicaoNaData({0, 0, 0, 250.125, 0, 0, 0});
+    ASSERT_TRUE(aberto);
+    EXPECT_DOUBLE_EQ(aberto->saldo, 250.13);
+}
+
+namespace {
+
+class RelatoriosReceber : public RelatorioTeste {
+protected:
+    void SetUp() override
+    {
+        RelatorioTeste::SetUp();
+        RegistrarTelasTitles();
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_em_aberto_resumido"), 38201);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_retroativo"), 38206);
+        outra = EmpresaAtual + 1;
+        sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'OUTRA %1')").arg(outra));
+        for (int e : {EmpresaAtual, outra}) {
+            sql(QStringLiteral("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'CARTEIRA')")
+                    .arg(e));
+            sql(QStringLiteral("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'BANCO')")
+                    .arg(e));
+            // The situations: listed ("1"), left out ("2"), empty flag (listed).
+            sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS) "
+                               "VALUES (%1, 1, 'NORMAL', '1')").arg(e));
+            sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS) "
+                               "VALUES (%1, 2, 'PROTESTO', '2')").arg(e));
+            sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 3, 'SEM FLAG')")
+                    .arg(e));
+            sql(QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 7, 'ANA %1')").arg(e));
+            sql(QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 8, 'BRUNO')").arg(e));
+        }
+    }
+
+    struct Titulo {
+        int empresa, cliente, numero, seq;
+        QDate emissao, vencimento;
+        double valor, saldo;
+        QVariant situacao;
+        int instrucao = 1;
+        QString plano = QString();
+    };
+
+    void titulo(const Titulo& t)
+    {
+        executar(QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, "
+                                "VENCIMENTO, VALOR, SALDO, VALOR_RECEBIDO, SITUACAO_TITULO, INSTRUCAO_COBRANCA, "
+                                "PLANO_CONTAS) VALUES (:E, 'NF', :C, :N, 1, :S, :EM, :V, :VA, :SA, :VR, :ST, :I, :P)"),
+                 {{"E", t.empresa}, {"C", t.cliente}, {"N", t.numero}, {"S", t.seq},
+                  {"EM", QDateTime(t.emissao, QTime(10, 0))}, {"V", QDateTime(t.vencimento, QTime(17, 30))},
+                  {"VA", t.valor}, {"SA", t.saldo}, {"VR", t.valor - t.saldo}, {"ST", t.situacao},
+                  {"I", t.instrucao}, {"P", t.plano.isEmpty() ? QVariant() : QVariant(t.plano)}});
+    }
+
+    void recebimento(int empresa, int cliente, int numero, int seq, int item, const QDateTime& data, double valor,
+                     double juros = 0, double desconto = 0)
+    {
+        executar(QStringLiteral("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, "
+                                "VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO) VALUES (:E, 'NF', :C, :N, 1, :S, :I, :D, "
+                                ":V, :J, :DC)"),
+                 {{"E", empresa}, {"C", cliente}, {"N", numero}, {"S", seq}, {"I", item}, {"D", data},
+                  {"V", valor}, {"J", juros}, {"DC", desconto}});
+    }
+
+    void cheque(int empresa, int numero, int cliente, const QDate& vencimento, double valor, const QString& status)
+    {
+        executar(QStringLiteral("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE, EMISSAO, VENCIMENTO, VALOR, "
+                                "STATUS) VALUES (:E, :N, :C, :EM, :V, :VA, :S)"),
+                 {{"E", empresa}, {"N", numero}, {"C", cliente}, {"EM", QDateTime(QDate(2024, 2, 1), QTime(0, 0))},
+                  {"V", QDateTime(vencimento, QTime(15, 0))}, {"VA", valor}, {"S", status}});
+    }
+
+    // The rows of query1 or tbtemp as "code|name|value" (or the fields asked).
+    static QStringList linhas(db::RecordSet& rs, const QStringList& campos)
+    {
+        QStringList r;
+        for (rs.first(); !rs.eof(); rs.next()) {
+            QStringList l;
+            for (const QString& c : campos)
+                l << rs.field(c).asString().trimmed();
+            r << l.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+
+    int outra = 0;
+};
+
+} // namespace
+
+TEST_P(RelatoriosReceber, OpenSummaryPerCustomerWithChequesAndPerAccount)
+{
+    const QDate d(2024, 3, 10);
+    const int e = EmpresaAtual;
+    titulo({e, 7, 1, 1, d, d, 100, 100, 1});            // listed
+    titulo({e, 7, 1, 2, d, QDate(2024, 3, 31), 50, 30, 3}); // empty flag: listed, timed late on the last day
+    titulo({e, 7, 2, 1, d, d, 80, 80, 2});               // flagged "2": left out
+    titulo({e, 8, 3, 1, d, d, 70, 70, QVariant()});      // no situation: listed
+    titulo({e, 8, 4, 1, d, d, 60, 0, 1});                // settled: left out
+    titulo({e, 8, 5, 1, d, d, 90, 90, 1, 2});            // instruction outside the range
+    titulo({e, 8, 6, 1, d, QDate(2024, 4, 1), 40, 40, 1}); // due after the period
+    titulo({outra, 7, 9, 1, d, d, 25, 25, 1});           // the other company
+    cheque(e, 1, 7, d, 100, QStringLiteral("Pendente"));
+    cheque(e, 2, 7, d, 999, QStringLiteral("Compensado"));
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_em_aberto_resumido r;
+    r.show();
+    EXPECT_EQ(r.cbfiltro->currentText(), QStringLiteral("Vencimento"));
+    EXPECT_EQ(r.periodo.inicial->texto(), "01/03/2024");
+    EXPECT_EQ(r.periodo.final->texto(), "31/03/2024");
+    r.instrucao.final->buscar(1);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    const QStringList campos{QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR")};
+    EXPECT_EQ(linhas(*r.query1, campos),
+              (QStringList{QStringLiteral("7|ANA %1|130").arg(e), QStringLiteral("8|BRUNO|70")}));
+    EXPECT_EQ(TituloRelatorio,
+              "Mapa das Contas a Receber em Aberto Resumido dos Vencimentos de 01/03/2024 até 31/03/2024");
+
+    // The pending cheque joins the customer's line: 130 + 100.
+    r.cbcheques_recebidos->setChecked(true);
+    EXPECT_FALSE(r.cbplano_contas->isEnabled());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    EXPECT_TRUE(t.contains(QStringLiteral("ANA %1").arg(e)));
+    EXPECT_TRUE(t.contains(dinheiro.format(230)));
+    EXPECT_TRUE(t.contains(dinheiro.format(300)));
+    EXPECT_TRUE(t.contains(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Razão Social / Nome do Cliente")));
+    EXPECT_EQ(t.count(QStringLiteral("ANA %1").arg(e)), 1);
+
+    // Every company: the other company's title joins its customer's code.
+    r.cbcheques_recebidos->setChecked(false);
+    r.edtempresa->edit->setText(QStringLiteral("999"));
+    r.edtempresa->buscarDigitado();
+    EXPECT_EQ(r.edtempresa->edit->text(), "0");
+    EXPECT_EQ(r.edtempresa->nome->text(), "TODAS AS EMPRESAS...");
+    ASSERT_TRUE(r.PrepararRelatorio());
+    double total = 0;
+    for (r.query1->first(); !r.query1->eof(); r.query1->next())
+        total += r.query1->field(QStringLiteral("VALOR")).asDouble();
+    EXPECT_DOUBLE_EQ(total, 130 + 70 + 25);
+
+    // Per account, the largest balance first; titles without one on an empty code.
+    r.edtempresa->buscar(e);
+    titulo({e, 8, 10, 1, d, d, 500, 500, 1, 1, QStringLiteral("01.01.  .  .   ")});
+    r.cbplano_contas->setChecked(true);
+    EXPECT_FALSE(r.cbcheques_recebidos->isEnabled());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("CODIGO"), QStringLiteral("VALOR")}),
+              (QStringList{QStringLiteral("01.01.  .  .|500"), QStringLiteral("|200")}));
+    EXPECT_TRUE(textos(r.layoutRelatorio(QStringLiteral("qr_dos"))).contains(QStringLiteral("Plano de Contas")));
+
+    // By issue dates: the period reads the issue date, the title says so.
+    r.cbplano_contas->setChecked(false);
+    r.cbfiltro->setCurrentIndex(0);
+    EXPECT_EQ(r.periodo.inicial->rotulo->text(), QStringLiteral("Emissão Inicial"));
+    r.periodo.inicial->definir(QDate(2024, 3, 11));
+    dialogos.answerOk();
+    EXPECT_FALSE(r.PrepararRelatorio());
+    EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+}
+
+TEST_P(RelatoriosReceber, RetroactiveRebuildsEachTitleAtTheDate)
+{
+    const int e = EmpresaAtual;
+    const QDate ref(2024, 3, 10);
+    // A: 1.000,00 paid 400 before the date, 605 after it with 10 of interest
+    // and 5 of discount: 600 open then.
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1000, 0, 1});
+    recebimento(e, 7, 1, 1, 1, QDateTime(QDate(2024, 3, 2), QTime(9, 0)), 400);
+    recebimento(e, 7, 1, 1, 2, QDateTime(QDate(2024, 3, 12), QTime(9, 0)), 605, 10, 5);
+    executar(QStringLiteral("UPDATE RECEBER SET VALOR_RECEBIDO = 1005, JUROS_RECEBIDO = 10, DESCONTO_CONCEDIDO = 5 "
+                            "WHERE EMPRESA = :E AND NUMERO = 1"),
+             {{"E", e}});
+    // B: paid in full on the reference date, late in the day: not listed.
+    titulo({e, 7, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 300, 0, 1});
+    recebimento(e, 7, 2, 1, 1, QDateTime(ref, QTime(18, 0)), 300);
+    // C: issued after the date: not listed, though open today.
+    titulo({e, 8, 3, 1, QDate(2024, 3, 11), QDate(2024, 4, 5), 200, 200, 1});
+    // D: open and untouched, issued on the date itself.
+    titulo({e, 8, 4, 2, ref, QDate(2024, 4, 5), 150, 150, 1});
+    titulo({e, 8, 4, 1, ref, QDate(2024, 3, 25), 150, 150, 1});
+    // E: flagged "2": left out.
+    titulo({e, 8, 5, 1, QDate(2024, 3, 1), QDate(2024, 4, 5), 70, 70, 2});
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_retroativo r;
+    r.show();
+    EXPECT_EQ(r.edtdata_referencia->texto(), "15/03/2024");
+    EXPECT_EQ(r.cliente.inicial->valor(), 7);
+    EXPECT_EQ(r.cliente.final->valor(), 8);
+    r.edtdata_referencia->definir(ref);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.tbtemp, {QStringLiteral("NUMERO"), QStringLiteral("QUANTIDADE_PARCELAS"),
+                                  QStringLiteral("VALOR_RECEBIDO"), QStringLiteral("SALDO")}),
+              (QStringList{QStringLiteral("1|1/1|400|600"), QStringLiteral("4|1/2|0|150"),
+                           QStringLiteral("4|2/2|0|150")}));
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    EXPECT_TRUE(t.contains(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:")));
+    EXPECT_TRUE(t.contains(dinheiro.format(600 + 150 + 150)));
+    EXPECT_TRUE(t.contains(dinheiro.format(1000 + 150 + 150)));
+    EXPECT_TRUE(t.contains(dinheiro.format(300))); // BRUNO's balance
+    EXPECT_TRUE(t.contains(QStringLiteral("Mapa das Contas a Receber Detalhado dos Vencimentos ( Retroativo ) em Aberto "
+                                          "até 10/03/2024")));
+
+    // A day later the second receipt counts too: A is settled.
+    r.edtdata_referencia->definir(ref.addDays(2));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.tbtemp, {QStringLiteral("NUMERO")}),
+              (QStringList{QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("3")}));
+}
+
+TEST_P(RelatoriosReceber, OpenSummaryPdfFromItsMenuEntry)
+{
+    const QDate d(2024, 3, 10);
+    titulo({EmpresaAtual, 7, 1, 1, d, d, 100, 100, 1});
+    titulo({EmpresaAtual, 8, 2, 1, d, d, 1234.5, 1234.5, 1});
+    cheque(EmpresaAtual, 1, 7, d, 100, QStringLiteral("Pendente"));
+
+    QAction menu(QStringLiteral("4.4.2.1 - Contas a Receber em Aberto ( Resumido )..."));
+    QPointer<Tfrmrel_mapa_contas_receber_em_aberto_resumido> r = qobject_cast<Tfrmrel_mapa_contas_receber_em_aberto_resumido*>(
+        AbrirFormulario(QStringLiteral("Tfrmrel_mapa_contas_receber_em_aberto_resumido"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    r->cbcheques_recebidos->setChecked(true);
+    ASSERT_TRUE(r->PrepararRelatorio());
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("resumo.pdf"));
+    ASSERT_TRUE(r->layoutRelatorio(QStringLiteral("qr_windows"))->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.2.1"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("Mapa das Contas a Receber em Aberto Resumido dos Vencimentos de 01/03/2024 até 31/03/2024")));
+    // The customer's title and cheque on one line; the grand total of both customers.
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("7\\s+ANA %1\\s+200,00").arg(EmpresaAtual))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("8\\s+BRUNO\\s+1\\.234,50"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("T\\.O\\.T\\.A\\.L\\s+G\\.E\\.R\\.A\\.L\\.\\.\\.:\\s+1\\.434,50"))));
+    r->close();
+}
+
+KELMARIS_ON_BOTH_ENGINES(RelatoriosReceber);

@@ -48,35 +48,35 @@ PosicaoVenda CalcularPosicaoVenda(db::Transaction& tr, int empresa, const QDate&
     tr.ensureActive();
     PosicaoVenda p;
     TotaisPosicaoVenda& t = p.totais;
-    {
-        db::Query q(tr, QStringLiteral("SELECT SUM(N.TOTAL_PRODUTO), SUM(N.TOTAL) FROM NOTA N WHERE %1 %2")
-                            .arg(QLatin1String(notaContada), planoNotas));
-        periodo(q, empresa, inicio, fim);
-        q.open();
-        t.produtoNota01 = SomarArredondado(0, num(q, 0), 2);
-        t.totalNota01 = SomarArredondado(0, num(q, 1), 2);
-    }
-    {
-        db::Query q(tr, QStringLiteral("SELECT SUM(N.VALOR_ICMS), SUM(N.VALOR_IPI) FROM NOTA N WHERE N.EMPRESA = :EMPRESA "
-                                       "AND N.EMISSAO >= :INICIO AND N.EMISSAO < :FIM "
-                                       "AND N.STATUS IN ('Faturada', 'NFE Autorizada') AND N.NOTA_ENTRADA = '1' ") + planoNotas);
-        periodo(q, empresa, inicio, fim);
-        q.open();
-        t.icms = SomarArredondado(0, num(q, 0), 2);
-        t.ipi = SomarArredondado(0, num(q, 1), 2);
-    }
     double comissaoNotas = 0;
     {
-        db::Query q(tr, QStringLiteral("SELECT N.COMISSAO, N.TOTAL_PRODUTO, N.TOTAL FROM NOTA N WHERE N.EMPRESA = :EMPRESA "
-                                       "AND N.EMISSAO >= :INICIO AND N.EMISSAO < :FIM "
-                                       "AND N.STATUS IN ('Faturada', 'NFE Autorizada') AND N.COMISSAO > 0 "
-                                       "AND N.TOTAL_PRODUTO > 0 AND N.TOTAL > 0 ") + planoNotas);
+        // One pass over the period's billed invoices gives the three sums,
+        // each with its own condition: counted nature (products and total),
+        // output invoice (ICMS and IPI), commission on positive amounts.
+        db::Query q(tr, QStringLiteral("SELECT IIF(EXISTS (SELECT 1 FROM NATUREZA_OPERACAO NAT "
+                                       "WHERE NAT.EMPRESA = N.EMPRESA AND NAT.CADASTRO = N.NATUREZA_OPERACAO "
+                                       "AND NAT.GERA_FATURAMENTO_OPERACIONAL = '2'), 1, 0), N.NOTA_ENTRADA, "
+                                       "N.TOTAL_PRODUTO, N.TOTAL, N.VALOR_ICMS, N.VALOR_IPI, N.COMISSAO FROM NOTA N "
+                                       "WHERE N.EMPRESA = :EMPRESA AND N.EMISSAO >= :INICIO AND N.EMISSAO < :FIM "
+                                       "AND N.STATUS IN ('Faturada', 'NFE Autorizada') ") + planoNotas);
         periodo(q, empresa, inicio, fim);
-        q.open();
-        double soma = 0;
-        for (q.first(); !q.eof(); q.next())
-            soma += ComissaoNotaPosicao(num(q, 0), num(q, 1), num(q, 2));
-        comissaoNotas = SomarArredondado(0, soma, 2);
+        double produto = 0, total = 0, icms = 0, ipi = 0, comissao = 0;
+        for (q.openForward(); !q.eof(); q.fetchNext()) {
+            if (q.field(0).asInt() == 1) {
+                produto += num(q, 2);
+                total += num(q, 3);
+            }
+            if (txt(q, 1) == QLatin1String("1")) {
+                icms += num(q, 4);
+                ipi += num(q, 5);
+            }
+            comissao += ComissaoNotaPosicao(num(q, 6), num(q, 2), num(q, 3));
+        }
+        t.produtoNota01 = SomarArredondado(0, produto, 2);
+        t.totalNota01 = SomarArredondado(0, total, 2);
+        t.icms = SomarArredondado(0, icms, 2);
+        t.ipi = SomarArredondado(0, ipi, 2);
+        comissaoNotas = SomarArredondado(0, comissao, 2);
     }
     double comissaoCi = 0;
     {

@@ -42,31 +42,47 @@ std::optional<Estrutura> LerGrupo(db::Transaction& tr, int empresa, const QStrin
 QHash<QString, Meses> RealizadoDoAno(db::Transaction& tr, int empresa, int ano)
 {
     // The year's invoices of natures that count drive the read (by receipt
-    // date), their items are summed per material and month first, and only
-    // those sums meet the materials' groups. "+ 0" keeps the engine from
-    // reading every item of the company by the material index instead.
-    db::Query q(tr, QStringLiteral(
-                        "SELECT SUBSTRING(M.ESTRUTURA FROM 1 FOR 3) AS M_ESTRUTURA, X.MES, "
-                        "SUM(X.VALOR) AS VALOR_REALIZADO FROM ("
-                        "SELECT I.MATERIA_PRIMA, E.MES, SUM(COALESCE(I.TOTAL, 0) + COALESCE(I.VALOR_IPI, 0)) AS VALOR "
-                        "FROM (SELECT E.EMPRESA, E.NUMERO, EXTRACT(MONTH FROM E.RECEBIMENTO) AS MES FROM ENTRADA E "
-                        "JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = E.EMPRESA AND NA.CADASTRO = E.NATUREZA "
-                        "WHERE E.EMPRESA = :EMPRESA AND E.RECEBIMENTO >= :INICIO AND E.RECEBIMENTO < :FIM "
-                        "AND NA.GERA_FATURAMENTO_OPERACIONAL = '2') E "
-                        "JOIN IT_ENTRADA I ON I.NUMERO = E.NUMERO + 0 WHERE I.EMPRESA = :EMPRESA "
-                        "GROUP BY 1, 2) X "
-                        "JOIN PRODUTO M ON M.EMPRESA = :EMPRESA AND M.CADASTRO = X.MATERIA_PRIMA "
-                        "GROUP BY 1, 2 ORDER BY 1, 2"));
-    q.setInt(QStringLiteral("EMPRESA"), empresa);
-    q.setDateTime(QStringLiteral("INICIO"), QDateTime(QDate(ano, 1, 1), QTime()));
-    q.setDateTime(QStringLiteral("FIM"), QDateTime(QDate(ano + 1, 1, 1), QTime()));
-    q.open();
+    // date) and their items come by the key; the items are summed per
+    // material and month here rather than by the engine, whose sort of every
+    // item of the year cost several times the read itself. "+ 0" keeps the
+    // engine from reading every item of the company by the material index.
+    QHash<int, Meses> porMaterial;
+    {
+        db::Query q(tr, QStringLiteral(
+                            "SELECT I.MATERIA_PRIMA, E.MES, COALESCE(I.TOTAL, 0) + COALESCE(I.VALOR_IPI, 0) "
+                            "FROM (SELECT E.EMPRESA, E.NUMERO, EXTRACT(MONTH FROM E.RECEBIMENTO) AS MES FROM ENTRADA E "
+                            "JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = E.EMPRESA AND NA.CADASTRO = E.NATUREZA "
+                            "WHERE E.EMPRESA = :EMPRESA AND E.RECEBIMENTO >= :INICIO AND E.RECEBIMENTO < :FIM "
+                            "AND NA.GERA_FATURAMENTO_OPERACIONAL = '2') E "
+                            "JOIN IT_ENTRADA I ON I.NUMERO = E.NUMERO + 0 WHERE I.EMPRESA = :EMPRESA"));
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+        q.setDateTime(QStringLiteral("INICIO"), QDateTime(QDate(ano, 1, 1), QTime()));
+        q.setDateTime(QStringLiteral("FIM"), QDateTime(QDate(ano + 1, 1, 1), QTime()));
+        for (q.openForward(); !q.eof(); q.fetchNext()) {
+            const int mes = q.field(1).asInt();
+            if (!q.field(0).isNull() && mes >= 1 && mes <= 12)
+                porMaterial[q.field(0).asInt()][mes - 1] += q.field(2).asDouble();
+        }
+    }
+    QHash<QString, Meses> somas;
+    if (!porMaterial.isEmpty()) {
+        db::Query q(tr, QStringLiteral("SELECT CADASTRO, SUBSTRING(ESTRUTURA FROM 1 FOR 3) FROM PRODUTO "
+                                       "WHERE EMPRESA = :EMPRESA AND ESTRUTURA IS NOT NULL"));
+        q.setInt(QStringLiteral("EMPRESA"), empresa);
+        for (q.openForward(); !q.eof(); q.fetchNext()) {
+            const auto material = porMaterial.constFind(q.field(0).asInt());
+            if (material == porMaterial.constEnd())
+                continue;
+            Meses& grupo = somas[q.field(1).asString()];
+            for (int m = 0; m < 12; ++m)
+                grupo[m] += material.value()[m];
+        }
+    }
     QHash<QString, Meses> r;
-    for (; !q.eof(); q.next()) {
-        const int mes = q.field(1).asInt();
-        if (mes < 1 || mes > 12 || q.field(0).isNull())
-            continue;
-        r[q.field(0).asString()][mes - 1] = os::roundHalfAway(compras::Real(q, "VALOR_REALIZADO"), 2);
+    for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
+        Meses& meses = r[it.key()];
+        for (int m = 0; m < 12; ++m)
+            meses[m] = os::roundHalfAway(it.value()[m], 2);
     }
     return r;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The yearly purchase budget by first-level material structure group: the
 // group of a typed code, the actual purchases of a year per group and month
-// (one grouped query), the row and column sums, and the budget saved,
+// (one read of the year's items), the row and column sums, and the budget saved,
 // copied into the next one and deleted, each in one transaction.
 #include <QDate>
 #include <QHash>

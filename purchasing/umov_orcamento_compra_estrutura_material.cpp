@@ -220,7 +220,6 @@ Tfrmmov_orcamento_compra_estrutura_material::Tfrmmov_orcamento_compra_estrutura_
                                  QAbstractItemView::EditKeyPressed);
     dborcamento->installEventFilter(this);
     raiz->addWidget(dborcamento, 1);
-    keys().letArrowsLeave(dborcamento);
     connect(modelo, &ModeloOrcamentoEstrutura::totaisAlterados, this, [this] { mostrarTotais(); });
 
     auto* totais = new QGridLayout;

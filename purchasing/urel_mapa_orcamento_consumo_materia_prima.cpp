@@ -51,7 +51,12 @@ Tfrmrel_mapa_orcamento_consumo_materia_prima::Tfrmrel_mapa_orcamento_consumo_mat
     filtroDaCaixa(cbcliente, controlesConsumo(edtcliente));
     filtroDaCaixa(cbstatus, {cbstatus_orcamento});
     filtroDaCaixa(cbestado, controlesConsumo(edtestado));
-    filtroDaCaixa(cbnumero, {edtnumero});
+    // The numbers' caption comes and goes with their box, as the other filters' do.
+    QList<QWidget*> numero{edtnumero};
+    for (QLabel* rotulo : findChildren<QLabel*>())
+        if (rotulo->buddy() == edtnumero)
+            numero << rotulo;
+    filtroDaCaixa(cbnumero, numero);
     adicionarPadrao([this] {
         for (QCheckBox* c : {cbemissao, cbcliente, cbstatus, cbestado, cbnumero})
             c->setChecked(false);

@@ -88,6 +88,10 @@ Tfrmrel_mapa_solicitacao_compra_por_estrutura::Tfrmrel_mapa_solicitacao_compra_p
     dbsolicitacao->verticalHeader()->setVisible(false);
     static_cast<QVBoxLayout*>(QDialog::layout())->addWidget(dbsolicitacao, 1);
     connect(dbsolicitacao, &QTableView::doubleClicked, this, [this] { executarAcao([this] { AbrirSolicitacao(); }); });
+    // Enter on a row opens it as the double click does, for the keyboard.
+    const auto abrir = [this] { executarAcao([this] { AbrirSolicitacao(); }); };
+    teclas()->addAction({Qt::Key_Return, Qt::NoModifier, abrir, false, dbsolicitacao});
+    teclas()->addAction({Qt::Key_Enter, Qt::KeypadModifier, abrir, false, dbsolicitacao});
     teclas()->letArrowsLeave(dbsolicitacao);
 
     auto& l = adicionarLayout(QStringLiteral("rl")).relatorio.layout();
@@ -239,7 +243,7 @@ QList<OpcaoFiltroRelatorio> Tfrmrel_mapa_solicitacao_compra_por_estrutura::opcoe
 
 void Tfrmrel_mapa_solicitacao_compra_por_estrutura::montarConsulta(SqlRelatorio& sql)
 {
-    sql << QStringLiteral("SELECT I.EMPRESA, S.NUMERO, S.EMISSAO, I.MATERIA_PRIMA, M.DESCRICAO, I.QUANTIDADE,")
+    sql << QStringLiteral("SELECT I.EMPRESA, S.NUMERO, CAST(S.EMISSAO AS DATE) AS EMISSAO, I.MATERIA_PRIMA, M.DESCRICAO, I.QUANTIDADE,")
         << QStringLiteral("I.STATUS_ORDEM_COMPRA FROM IT_SOLICITACAO_ORDEM_COMPRA I")
         << QStringLiteral("LEFT JOIN SOLICITACAO_ORDEM_COMPRA S ON S.EMPRESA = I.EMPRESA AND S.NUMERO = I.NUMERO")
         << QStringLiteral("LEFT JOIN PRODUTO M ON M.EMPRESA = I.EMPRESA AND M.CADASTRO = I.MATERIA_PRIMA "

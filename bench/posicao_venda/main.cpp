@@ -23,7 +23,9 @@ const int gEmpresa[2] = {2, 1};
 const QDate gInicio(2026, 11, 1);
 
 // Invoices numbered 1..n/2 of two items each, invoice i dated in the month
-// MOD(i, meses) months before November 2026; the same for n/10 internal controls.
+// MOD(i, meses) months before November 2026; n/10 internal controls dated
+// as the invoices of the same numbers, one in five of each month's (every
+// month holds the same share, as every month holds the same invoices).
 QString vendas(int empresa, int itens, int meses)
 {
     return QStringLiteral(R"sql(
@@ -50,10 +52,10 @@ BEGIN
     VALUES (%1, 1, :I, 2, MOD(:I * 7, 50) + 1, 'PRODUTO', 'R' || MOD(:I * 7, 10), 1, 100, 0);
     INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR)
     VALUES (%1, 'NF', 1, :I, 1, 1, :D, :D + 30, 210);
-    IF (MOD(:I, 5) = 0) THEN
+    IF (MOD(:I / %3, 5) = 0) THEN
       INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, EMISSAO, CLIENTE, TOTAL_PRODUTO, TOTAL, COMISSAO)
       VALUES (%1, :I, :D, 1, 50, 50, 3);
-    IF (MOD(:I, 5) = 0) THEN
+    IF (MOD(:I / %3, 5) = 0) THEN
       INSERT INTO IT_CONTROLE_INTERNO (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO, QUANTIDADE, TOTAL)
       VALUES (%1, :I, 1, MOD(:I, 50) + 1, 'PRODUTO', 1, 50);
     I = I + 1;

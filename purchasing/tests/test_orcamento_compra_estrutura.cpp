@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 namespace orcamentocompra {
 namespace {
@@ -154,6 +155,32 @@ TEST_P(OrcamentoCompra, GradeRecusaGrupoRepetidoESomaTotais)
     EXPECT_EQ(t.edttotal_previsto_mes[3]->text(), QStringLiteral("21,75"));
     EXPECT_EQ(t.edttotal_realizado_mes[3]->text(), QStringLiteral("10,50"));
     EXPECT_EQ(t.edttotal_previsto->text(), QStringLiteral("21,75"));
+}
+
+// By keyboard: Enter leaves the number for the grid, Down inside the grid
+// appends a row (and another past the last one), the group is typed in.
+TEST_P(OrcamentoCompra, TecladoDoNumeroAosGruposDaGrade)
+{
+    concederAcesso({QStringLiteral("frmmov_orcamento_compra_estrutura_material")});
+    testsupport::ScriptedDialogs dialogos;
+    Tfrmmov_orcamento_compra_estrutura_material t;
+    t.show();
+    QApplication::setActiveWindow(&t);
+    t.edtnumero->setFocus();
+    t.edtnumero->setText(QStringLiteral("2026"));
+    QTest::keyClick(t.edtnumero, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), t.dborcamento);
+    QTest::keyClick(t.dborcamento, Qt::Key_Down);
+    ASSERT_EQ(t.modelo->rowCount(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), t.dborcamento);
+    QTest::keyClick(t.dborcamento, Qt::Key_0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(t.modelo->linhas()[0].descricao, QStringLiteral("GRUPO 01"));
+    t.dborcamento->setFocus();
+    QTest::keyClick(t.dborcamento, Qt::Key_Down);
+    EXPECT_EQ(t.modelo->rowCount(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), t.dborcamento);
 }
 
 KELMARIS_ON_BOTH_ENGINES(OrcamentoCompra);

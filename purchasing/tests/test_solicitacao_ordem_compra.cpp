@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace solicitacao {
 namespace {
@@ -380,6 +381,7 @@ TEST_P(Solicitacao, MapaPorEmpresaEstruturaEStatus)
     concederAcesso({QStringLiteral("frmrel_mapa_solicitacao_compra_por_estrutura")});
     testsupport::ScriptedDialogs dialogos;
     Tfrmrel_mapa_solicitacao_compra_por_estrutura mapa;
+    mapa.show();
     const auto materiais = [&mapa] {
         QStringList r;
         auto* m = static_cast<ui::DataTableModel*>(mapa.dbsolicitacao->model());
@@ -412,9 +414,12 @@ TEST_P(Solicitacao, MapaPorEmpresaEstruturaEStatus)
     EmpresaAtual = empresa;
     mapa.Filtrar();
     ASSERT_EQ(materiais(), QStringList{QStringLiteral("5")});
+    EXPECT_EQ(mapa.dbsolicitacao->model()->index(0, 1).data().toString(), QStringLiteral("01/12/2026"));
+    // Enter on the row opens it, as the double click does.
     mapa.dbsolicitacao->setCurrentIndex(mapa.dbsolicitacao->model()->index(0, 0));
+    mapa.dbsolicitacao->setFocus();
     dialogos.answerOk();
-    mapa.AbrirSolicitacao();
+    QTest::keyClick(mapa.dbsolicitacao, Qt::Key_Return);
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("Esta solicitação pertence à empresa %1.").arg(outra));
 }
 

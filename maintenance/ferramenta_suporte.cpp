@@ -66,13 +66,15 @@ int ExecutarFerramentaSuporte(Tdm& modulo, const FerramentaSuporte& ferramenta, 
             }
         }
         mostrar.terminar();
-        MensagemAtencao(QStringLiteral("Nada foi alterado.\r") + motivo(e));
+        MensagemAtencao(ferramenta.mensagemFalha.isEmpty() ? QStringLiteral("Nada foi alterado.\r") + motivo(e)
+                                                           : ferramenta.mensagemFalha.arg(motivo(e)));
         return -1;
     }
     mostrar.terminar();
     GravarLogSistema(modulo, UsuarioAtual, TelaAtual, ferramenta.titulo, QStringLiteral("Suporte"),
                      QString::number(alterados) + QStringLiteral(" registro(s) alterado(s)") +
                          (valores.isEmpty() ? QString() : QStringLiteral(" - ") + valores.join(QStringLiteral(", "))));
-    MensagemAtencao(ferramenta.mensagemFinal.arg(alterados));
+    MensagemAtencao(ferramenta.mensagemConcluida ? ferramenta.mensagemConcluida(alterados)
+                                                 : ferramenta.mensagemFinal.arg(alterados));
     return alterados;
 }

@@ -40,6 +40,10 @@ struct FerramentaSuporte {
     std::function<int(db::Transaction& tr, const QStringList& valores, ProgressoFerramenta& progresso)> executar;
     // The closing message; "%1" becomes the rows changed.
     QString mensagemFinal = QStringLiteral("Processo concluído. %1 registro(s) alterado(s).");
+    // When set: the closing message from what the work answered (in place
+    // of mensagemFinal), and the failure message ("%1" the reason).
+    std::function<QString(int resultado)> mensagemConcluida;
+    QString mensagemFalha;
 };
 
 // The screen's caption is put back after each value prompt. Answers the rows

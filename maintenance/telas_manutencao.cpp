@@ -9,6 +9,9 @@
 #include "maintenance/unavegador.h"
 #include "maintenance/usql.h"
 #include "maintenance/usuporte.h"
+#include "maintenance/uespelho_banco_dados.h"
+#include "maintenance/umov_exportacao_dados_entre_empresas.h"
+#include "maintenance/uexportar_dados_csv.h"
 
 void RegistrarTelasManutencao()
 {
@@ -21,4 +24,9 @@ void RegistrarTelasManutencao()
     RegistrarFormulario<Tfrmnavegador>(QStringLiteral("Tfrmnavegador"));
     RegistrarFormulario<Tfrmatualizacao_ftp>(QStringLiteral("Tfrmatualizacao_ftp"));
     InstalarJanelaNavegador();
+    RegistrarFormulario<Tfrmespelho_banco_dados>(QStringLiteral("Tfrmespelho_banco_dados"));
+    RegistrarFormulario<Tfrmmov_exportacao_dados_entre_empresas>(QStringLiteral("Tfrmmov_exportacao_dados_entre_empresas"));
+    RegistrarFormulario<Tfrmmov_exportacao_dados_entre_empresas_suporte>(
+        QStringLiteral("Tfrmmov_exportacao_dados_entre_empresas_suporte"));
+    RegistrarFormulario<Tfrmexportar_dados_csv>(QStringLiteral("Tfrmexportar_dados_csv"));
 }

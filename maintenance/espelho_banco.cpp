@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QUuid>
 
 #include <cstdio>
 
@@ -325,11 +326,13 @@ ResultadoEspelho ExecutarEspelhoBanco(const PedidoEspelho& pedido)
         return r;
     }
     const QString final = QDir(pasta).filePath(NomeEspelho);
-    const QString parcial = final + SufixoParcial;
+    // A name of this run's own: a server may still know an earlier copy's name.
+    const QString nomeParcial = NomeEspelho + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + SufixoParcial;
+    const QString parcial = QDir(pasta).filePath(nomeParcial);
     QString conexaoParcial = pedido.conexaoEspelho;
     if (conexaoParcial.endsWith(NomeEspelho, Qt::CaseInsensitive))
         conexaoParcial.chop(NomeEspelho.size());
-    conexaoParcial += NomeEspelho + SufixoParcial;
+    conexaoParcial += nomeParcial;
 
     db::Database espelho;
     try {
@@ -355,7 +358,7 @@ ResultadoEspelho ExecutarEspelhoBanco(const PedidoEspelho& pedido)
             q.open();
             nomeBanco = q.field(0).asString().trimmed();
         }
-        if (!nomeEspelho.endsWith(NomeEspelho + SufixoParcial, Qt::CaseInsensitive) || nomeEspelho == nomeBanco)
+        if (!nomeEspelho.endsWith(nomeParcial, Qt::CaseInsensitive) || nomeEspelho == nomeBanco)
             throw db::Error(QStringLiteral("O espelho conectado não é a cópia restaurada: ") + nomeEspelho);
 
         etapa(2, QString());

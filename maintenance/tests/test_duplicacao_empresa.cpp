@@ -29,7 +29,7 @@ protected:
         // Company 1 with a row of its own in every copied table.
         executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, CNPJ) VALUES (1, 'MATRIZ', '1', "
                  "'11.222.333/0001-81') MATCHING (EMPRESA)");
-        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, NOME) VALUES (1, 1, 'ADMIN') "
+        executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN) VALUES (1, 1, 'ADMIN') "
                  "MATCHING (EMPRESA, CADASTRO)");
         executar("UPDATE OR INSERT INTO PRIVILEGIO (EMPRESA, USUARIO, MODULO, TELA, CONSULTAR) VALUES (1, 1, 1, 1, '2') "
                  "MATCHING (EMPRESA, USUARIO, MODULO, TELA)");

@@ -42,6 +42,7 @@ class EspelhoBanco : public TesteComModulo {
 protected:
     void SetUp() override
     {
+        pasta = testsupport::scratchFolder() + "/espelho-" + QUuid::createUuid().toString(QUuid::Id128);
         TesteComModulo::SetUp();
         empresaA = EmpresaAtual;
         empresaB = proximaEmpresa();
@@ -52,7 +53,6 @@ protected:
         if (banco.isRemote())
             PortaServidor = conexao.section(QLatin1Char(':'), 0, 0).section(QLatin1Char('/'), 1);
         PastaServidor = servidor.path();
-        pasta = testsupport::scratchFolder() + "/espelho-" + QUuid::createUuid().toString(QUuid::Id128);
 
         for (int e : {empresaA, empresaB}) {
             executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO) VALUES (:E, 'ESPELHO', '1') "
@@ -70,11 +70,13 @@ protected:
         // A table of every company: a country of this test's own.
         pais = empresaB;
         executar("INSERT INTO PAIS (CADASTRO, NOME) VALUES (:P, 'PAIS DO ESPELHO')", {{"P", pais}});
-        executar("UPDATE PARAMETRO_SISTEMA SET DATA_ULTIMO_ESPELHAMENTO = NULL");
+        executar("UPDATE OR INSERT INTO PARAMETRO_SISTEMA (CADASTRO, DATA_ULTIMO_ESPELHAMENTO) VALUES (1, NULL) "
+                 "MATCHING (CADASTRO)");
     }
     void TearDown() override
     {
-        QDir(pasta).removeRecursively();
+        if (pasta.contains("/espelho-"))
+            QDir(pasta).removeRecursively();
         executar("DELETE FROM PAIS WHERE CADASTRO = :P", {{"P", pais}});
         qunsetenv("KELMARIS_DB_USER");
         qunsetenv("KELMARIS_DB_PASSWORD");

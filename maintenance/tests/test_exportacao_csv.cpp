@@ -49,6 +49,7 @@ protected:
     void SetUp() override
     {
         TesteComModulo::SetUp();
+        concederAcesso({QStringLiteral("frmexportar_dados_csv")});
         e = EmpresaAtual;
         cidadeRs = proximaEmpresa();
         cidadePr = proximaEmpresa();

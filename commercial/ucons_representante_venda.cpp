@@ -3,7 +3,7 @@
 DeclaracaoConsulta Tfrmcons_representante_venda::declaracao()
 {
     DeclaracaoConsulta d = Tfrmtela_cons_nome_fantasia::declaracaoTabela(QStringLiteral("REPRESENTANTE_VENDA"));
-    d.titulo = QStringLiteral("Consulta dos Representantes...");
+    d.titulo = QStringLiteral("Consulta dos Representantes de Venda...");
     return d;
 }
 

@@ -1004,10 +1004,7 @@ bool TRelatorioBase::carregarDados()
 bool TRelatorioBase::PrepararRelatorio()
 {
     escolhido_ = nullptr;
-    for (auto& d : datas_)
-        if (d.edit->isVisibleTo(this) && d.edit->isEnabled())
-            d.dataValida();
-    validarFiltros();
+    validarCampos();
     TituloRelatorio = montarTitulo();
     const SqlRelatorio sql = ConsultaAtual();
     trgeral->ensureActive();
@@ -1027,6 +1024,25 @@ bool TRelatorioBase::PrepararRelatorio()
     return true;
 }
 
+void TRelatorioBase::validarCampos()
+{
+    for (auto& d : datas_)
+        if (d.edit->isVisibleTo(this) && d.edit->isEnabled())
+            d.dataValida();
+    validarFiltros();
+}
+
+bool TRelatorioBase::prepararParaImprimir()
+{
+    return PrepararRelatorio();
+}
+
+void TRelatorioBase::usarFonteImpressao(db::RecordSet* registros)
+{
+    escolhido_ = nullptr;
+    fonte_.definir(registros);
+}
+
 LayoutRelatorio* TRelatorioBase::escolherLayout()
 {
     if (ImpressaoDos == 2)
@@ -1041,7 +1057,7 @@ LayoutRelatorio* TRelatorioBase::escolherLayout()
 
 void TRelatorioBase::Imprimir()
 {
-    if (!PrepararRelatorio())
+    if (!prepararParaImprimir())
         return;
     antesDoDestino();
     PerguntarDestinoRelatorio(textoNoDestino_, emailNoDestino_, this);

@@ -309,6 +309,13 @@ protected:
     virtual void enviarPorEmail(LayoutRelatorio& layout);
     // After the defaults were restored.
     virtual void aposPadroes() {}
+    // What "&Imprimir" runs before the destination dialog; false when there
+    // is nothing to print. By default PrepararRelatorio.
+    virtual bool prepararParaImprimir();
+    // The visible date fields, then validarFiltros.
+    void validarCampos();
+    // The rows the layouts print from now on.
+    void usarFonteImpressao(db::RecordSet* registros);
 
     // --- filters, in tab order ---
     PeriodoRelatorio adicionarPeriodo(const QString& rotuloInicial = QStringLiteral("Data Inicial"),

@@ -82,7 +82,7 @@ FerramentaSuporte FerramentaDuplicarEmpresa()
         progresso.iniciar(QStringLiteral("Duplicando o Cadastro da Empresa 1"), int(TabelasDuplicacaoEmpresa().size()));
         return DuplicarEmpresa(tr, [&](const QString& tabela) { progresso.avancar(tabela); });
     };
-    f.mensagemConcluida = [](int empresa) {
+    f.mensagem = [](int empresa) {
         return QStringLiteral("Cadastro da Empresa 1 Duplicado com Sucesso! Nova empresa: %1.").arg(empresa);
     };
     f.mensagemFalha = QStringLiteral("Não foi possível duplicar a empresa: %1. Nada foi gravado.");

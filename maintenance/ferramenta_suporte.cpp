@@ -11,6 +11,8 @@
 #include "platform/db/error.h"
 #include "platform/db/transaction.h"
 
+#include <map>
+
 namespace {
 
 // The shared progress window, for tools run without the support screen.
@@ -34,22 +36,62 @@ QString motivo(const std::exception& e)
 
 } // namespace
 
+namespace {
+
+std::map<QString, FabricaFerramentaSuporte>& ferramentasRegistradas()
+{
+    static std::map<QString, FabricaFerramentaSuporte> registro;
+    return registro;
+}
+
+} // namespace
+
+void RegistrarFerramentaSuporte(const QString& classe, FabricaFerramentaSuporte fabrica)
+{
+    ferramentasRegistradas()[classe] = std::move(fabrica);
+}
+
+const FabricaFerramentaSuporte* FerramentaSuporteRegistrada(const QString& classe)
+{
+    const auto it = ferramentasRegistradas().find(classe);
+    return it == ferramentasRegistradas().end() ? nullptr : &it->second;
+}
+
 int ExecutarFerramentaSuporte(Tdm& modulo, const FerramentaSuporte& ferramenta, ProgressoFerramenta* progresso,
                               const QString& tituloTela)
 {
-    if (!Confirmar(ferramenta.pergunta))
+    if (!ferramenta.aviso.isEmpty())
+        MensagemAtencao(ferramenta.aviso);
+    const auto perguntar = [&](const QStringList& valores) {
+        if (ferramenta.pergunta.isEmpty())
+            return true;
+        QString pergunta = ferramenta.pergunta;
+        for (const QString& v : valores)
+            pergunta = pergunta.arg(v);
+        return Confirmar(pergunta);
+    };
+    if (!ferramenta.valoresAntes && !perguntar({}))
         return -1;
     QStringList valores;
     for (const ValorFerramenta& valor : ferramenta.valores) {
-        ModoPesquisa = valor.modo;
-        TextoPesquisa.clear();
-        RotuloPesquisa = valor.rotulo;
-        const bool informado = MostrarConsulta();
-        TituloTelaAtiva = tituloTela;
-        if (!informado)
-            return -1;
+        for (;;) {
+            ModoPesquisa = valor.modo;
+            TextoPesquisa.clear();
+            RotuloPesquisa = valor.rotulo;
+            const bool informado = MostrarConsulta();
+            TituloTelaAtiva = tituloTela;
+            if (!informado)
+                return -1;
+            if (!valor.valido || valor.valido(TextoPesquisa))
+                break;
+            MensagemAtencao(valor.mensagemInvalido);
+            if (!valor.repetir)
+                return -1;
+        }
         valores << TextoPesquisa;
     }
+    if (ferramenta.valoresAntes && !perguntar(valores))
+        return -1;
     ProgressoJanela janela;
     ProgressoFerramenta& mostrar = progresso ? *progresso : janela;
     int alterados = 0;
@@ -58,6 +100,13 @@ int ExecutarFerramentaSuporte(Tdm& modulo, const FerramentaSuporte& ferramenta, 
         tr.start();
         alterados = ferramenta.executar(tr, valores, mostrar);
         tr.commit();
+    } catch (const InterrupcaoFerramenta& e) {
+        if (tr.isActive())
+            tr.rollback();
+        mostrar.terminar();
+        if (!e.mensagem().isEmpty())
+            MensagemAtencao(e.mensagem());
+        return -1;
     } catch (const std::exception& e) {
         if (tr.isActive()) {
             try {
@@ -71,10 +120,11 @@ int ExecutarFerramentaSuporte(Tdm& modulo, const FerramentaSuporte& ferramenta, 
         return -1;
     }
     mostrar.terminar();
+    if (ferramenta.aposGravar)
+        ferramenta.aposGravar();
     GravarLogSistema(modulo, UsuarioAtual, TelaAtual, ferramenta.titulo, QStringLiteral("Suporte"),
                      QString::number(alterados) + QStringLiteral(" registro(s) alterado(s)") +
                          (valores.isEmpty() ? QString() : QStringLiteral(" - ") + valores.join(QStringLiteral(", "))));
-    MensagemAtencao(ferramenta.mensagemConcluida ? ferramenta.mensagemConcluida(alterados)
-                                                 : ferramenta.mensagemFinal.arg(alterados));
+    MensagemAtencao(ferramenta.mensagem ? ferramenta.mensagem(alterados) : ferramenta.mensagemFinal.arg(alterados));
     return alterados;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace db {
@@ -29,6 +30,11 @@ public:
 struct ValorFerramenta {
     QString rotulo;       // RotuloPesquisa
     QString modo = "n";   // ModoPesquisa: "d" date, "s" number, "n" text
+    // A value refused by valido shows mensagemInvalido and ends the tool,
+    // or asks again when repetir.
+    std::function<bool(const QString&)> valido;
+    QString mensagemInvalido;
+    bool repetir = false;
 };
 
 struct FerramentaSuporte {
@@ -40,11 +46,40 @@ struct FerramentaSuporte {
     std::function<int(db::Transaction& tr, const QStringList& valores, ProgressoFerramenta& progresso)> executar;
     // The closing message; "%1" becomes the rows changed.
     QString mensagemFinal = QStringLiteral("Processo concluído. %1 registro(s) alterado(s).");
-    // When set: the closing message from what the work answered (in place
-    // of mensagemFinal), and the failure message ("%1" the reason).
-    std::function<QString(int resultado)> mensagemConcluida;
+    // When set, the failure message ("%1" the reason) in place of the default.
     QString mensagemFalha;
+    // Shown before the question (empty: nothing).
+    QString aviso;
+    // The values are asked before the question, whose "%1", "%2"... become them.
+    bool valoresAntes = false;
+    // When set, the closing message made from the rows changed (and what
+    // the tool kept of its run).
+    std::function<QString(int alterados)> mensagem;
+    // Runs after the commit (work outside the database that must follow it).
+    std::function<void()> aposGravar;
 };
+
+// Thrown by a tool to end without a change: an invalid value, an empty
+// table, a refusal found before writing. The message (when not empty) is
+// shown as it stands; nothing is written to the history.
+class InterrupcaoFerramenta : public std::runtime_error {
+public:
+    explicit InterrupcaoFerramenta(const QString& mensagem)
+        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem)
+    {
+    }
+    const QString& mensagem() const { return mensagem_; }
+
+private:
+    QString mensagem_;
+};
+
+// Tools reached from the support menu by the name its item opens; the menu
+// runs a registered tool in place of opening a screen.
+using FabricaFerramentaSuporte = std::function<FerramentaSuporte()>;
+void RegistrarFerramentaSuporte(const QString& classe, FabricaFerramentaSuporte fabrica);
+// The tool registered under that name; nullptr when none.
+const FabricaFerramentaSuporte* FerramentaSuporteRegistrada(const QString& classe);
 
 // The screen's caption is put back after each value prompt. Answers the rows
 // changed, or -1 when the tool was not run (refused, a value prompt left) or

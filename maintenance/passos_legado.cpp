@@ -449,48 +449,9 @@ void estruturaPasso(AtualizacaoEsquema& a, int n)
     case 15:
         excluirColuna(a, QStringLiteral("PARSIS"), QStringLiteral("USA_PERCENTUAL_FATURAMENTO_PV"));
         break;
-    case 22: {
-        // Sector times in their second form (numbered rows): the rows are
-        // copied aside and counted before the old table goes.
-        const QString t = QStringLiteral("PRODUTO_TEMPO_SETOR");
-        const QString copia = QStringLiteral("PRODUTO_TEMPO_SETOR_COPIA");
-        if (a.TabelaExiste(t) && !a.CampoExiste(t, QStringLiteral("SEQ"))) {
-            if (!a.TabelaExiste(copia)) {
-                a.ExecutarDDL(QStringLiteral("CREATE TABLE PRODUTO_TEMPO_SETOR_COPIA (EMPRESA INTEGER, PRODUTO INTEGER, SEQ INTEGER, "
-                                             "SETOR VARCHAR(2), TEMPO DOUBLE PRECISION)\r\n"));
-                a.ExecutarDDL(QStringLiteral("INSERT INTO PRODUTO_TEMPO_SETOR_COPIA (EMPRESA, PRODUTO, SEQ, SETOR, TEMPO) "
-                                             "SELECT EMPRESA, PRODUTO, ROW_NUMBER() OVER (PARTITION BY EMPRESA, PRODUTO ORDER BY SETOR), "
-                                             "SETOR, TEMPO FROM PRODUTO_TEMPO_SETOR\r\n"));
-            }
-            int antes = 0, copiadas = 0;
-            {
-                db::Transaction tr(a.banco());
-                db::Query q(tr, QStringLiteral("SELECT (SELECT COUNT(*) FROM PRODUTO_TEMPO_SETOR), "
-                                               "(SELECT COUNT(*) FROM PRODUTO_TEMPO_SETOR_COPIA) FROM RDB$DATABASE"));
-                q.open();
-                antes = q.field(0).asInt();
-                copiadas = q.field(1).asInt();
-            }
-            if (antes != copiadas) {
-                a.log().registrarLinha(QStringLiteral("A Tabela PRODUTO_TEMPO_SETOR não pôde ser substituída: a cópia tem %1 de %2 linhas.")
-                                           .arg(copiadas)
-                                           .arg(antes));
-                throw ErroAtualizacao(QStringLiteral("legado-22"),
-                                      QStringLiteral("A Tabela PRODUTO_TEMPO_SETOR não pôde ser substituída; as linhas ficaram na tabela antiga."));
-            }
-            a.ExecutarDDL(QStringLiteral("DROP TABLE PRODUTO_TEMPO_SETOR\r\n"));
-        }
-        if (a.TabelaExiste(copia)) {
-            if (!a.TabelaExiste(t))
-                a.CompletarTabela(t);
-            a.ExecutarDDL(QStringLiteral("INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SEQ, SETOR, TEMPO) "
-                                         "SELECT EMPRESA, PRODUTO, SEQ, SETOR, TEMPO FROM PRODUTO_TEMPO_SETOR_COPIA C "
-                                         "WHERE NOT EXISTS (SELECT 1 FROM PRODUTO_TEMPO_SETOR P WHERE P.EMPRESA = C.EMPRESA "
-                                         "AND P.PRODUTO = C.PRODUTO AND P.SEQ = C.SEQ)\r\n"));
-            a.ExecutarDDL(QStringLiteral("DROP TABLE PRODUTO_TEMPO_SETOR_COPIA\r\n"));
-        }
+    case 22:
+        ConverterTempoSetor(a);
         break;
-    }
     case 25:
         for (const char* tabela : {"IT_ORCAMENTO_MONTAGEM_CORTE", "IT_ORCAMENTO_MONTAGEM_PECAS"})
             adicionarColuna(a, QString::fromUtf8(tabela), QStringLiteral("SEQ"));
@@ -795,6 +756,49 @@ PassoAtualizacao passo(int n)
 }
 
 } // namespace
+
+void ConverterTempoSetor(AtualizacaoEsquema& a)
+{
+    // Sector times in their second form (numbered rows): the rows are
+    // copied aside and counted before the old table goes.
+    const QString t = QStringLiteral("PRODUTO_TEMPO_SETOR");
+    const QString copia = QStringLiteral("PRODUTO_TEMPO_SETOR_COPIA");
+    if (a.TabelaExiste(t) && !a.CampoExiste(t, QStringLiteral("SEQ"))) {
+        if (!a.TabelaExiste(copia)) {
+            a.ExecutarDDL(QStringLiteral("CREATE TABLE PRODUTO_TEMPO_SETOR_COPIA (EMPRESA INTEGER, PRODUTO INTEGER, SEQ INTEGER, "
+                                         "SETOR VARCHAR(2), TEMPO DOUBLE PRECISION)\r\n"));
+            a.ExecutarDDL(QStringLiteral("INSERT INTO PRODUTO_TEMPO_SETOR_COPIA (EMPRESA, PRODUTO, SEQ, SETOR, TEMPO) "
+                                         "SELECT EMPRESA, PRODUTO, ROW_NUMBER() OVER (PARTITION BY EMPRESA, PRODUTO ORDER BY SETOR), "
+                                         "SETOR, TEMPO FROM PRODUTO_TEMPO_SETOR\r\n"));
+        }
+        int antes = 0, copiadas = 0;
+        {
+            db::Transaction tr(a.banco());
+            db::Query q(tr, QStringLiteral("SELECT (SELECT COUNT(*) FROM PRODUTO_TEMPO_SETOR), "
+                                           "(SELECT COUNT(*) FROM PRODUTO_TEMPO_SETOR_COPIA) FROM RDB$DATABASE"));
+            q.open();
+            antes = q.field(0).asInt();
+            copiadas = q.field(1).asInt();
+        }
+        if (antes != copiadas) {
+            a.log().registrarLinha(QStringLiteral("A Tabela PRODUTO_TEMPO_SETOR não pôde ser substituída: a cópia tem %1 de %2 linhas.")
+                                       .arg(copiadas)
+                                       .arg(antes));
+            throw ErroAtualizacao(QStringLiteral("legado-22"),
+                                  QStringLiteral("A Tabela PRODUTO_TEMPO_SETOR não pôde ser substituída; as linhas ficaram na tabela antiga."));
+        }
+        a.ExecutarDDL(QStringLiteral("DROP TABLE PRODUTO_TEMPO_SETOR\r\n"));
+    }
+    if (a.TabelaExiste(copia)) {
+        if (!a.TabelaExiste(t))
+            a.CompletarTabela(t);
+        a.ExecutarDDL(QStringLiteral("INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SEQ, SETOR, TEMPO) "
+                                     "SELECT EMPRESA, PRODUTO, SEQ, SETOR, TEMPO FROM PRODUTO_TEMPO_SETOR_COPIA C "
+                                     "WHERE NOT EXISTS (SELECT 1 FROM PRODUTO_TEMPO_SETOR P WHERE P.EMPRESA = C.EMPRESA "
+                                     "AND P.PRODUTO = C.PRODUTO AND P.SEQ = C.SEQ)\r\n"));
+        a.ExecutarDDL(QStringLiteral("DROP TABLE PRODUTO_TEMPO_SETOR_COPIA\r\n"));
+    }
+}
 
 std::vector<PassoAtualizacao> PassosLegado()
 {

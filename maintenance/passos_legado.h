@@ -10,3 +10,8 @@
 
 // Ids "legado-01" ... "legado-42".
 std::vector<PassoAtualizacao> PassosLegado();
+
+// Sector times in their numbered form (a SEQ per product): the rows are
+// copied aside and counted before the old table goes, and a run that stopped
+// resumes from the copy. Used by the upgrade and by the support tool.
+void ConverterTempoSetor(AtualizacaoEsquema& a);

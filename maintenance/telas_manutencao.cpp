@@ -12,6 +12,9 @@
 #include "maintenance/uespelho_banco_dados.h"
 #include "maintenance/umov_exportacao_dados_entre_empresas.h"
 #include "maintenance/uexportar_dados_csv.h"
+#include "maintenance/reparos_suporte.h"
+#include "maintenance/duplicacao_empresa.h"
+#include "maintenance/ferramenta_suporte.h"
 
 void RegistrarTelasManutencao()
 {
@@ -29,4 +32,6 @@ void RegistrarTelasManutencao()
     RegistrarFormulario<Tfrmmov_exportacao_dados_entre_empresas_suporte>(
         QStringLiteral("Tfrmmov_exportacao_dados_entre_empresas_suporte"));
     RegistrarFormulario<Tfrmexportar_dados_csv>(QStringLiteral("Tfrmexportar_dados_csv"));
+    RegistrarReparosSuporte();
+    RegistrarFerramentaSuporte(QStringLiteral("Tfrmsuporte_duplicar_empresa"), FerramentaDuplicarEmpresa);
 }

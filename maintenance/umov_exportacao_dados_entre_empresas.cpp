@@ -1,6 +1,7 @@
 #include "maintenance/umov_exportacao_dados_entre_empresas.h"
 
 #include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "frames/uprogresso.h"
 #include "parties/ucons_empresa.h"
 #include "services/globais.h"

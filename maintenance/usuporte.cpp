@@ -2,7 +2,6 @@
 
 #include "frames/formularios.h"
 #include "frames/usenha.h"
-#include "maintenance/duplicacao_empresa.h"
 #include "maintenance/usenha_suporte.h"
 #include "services/contato_suporte.h"
 #include "services/globais.h"
@@ -41,27 +40,27 @@ struct ItemMenu {
 constexpr ItemMenu cnpjCpf[] = {
     {"Clientes...", "Tfrmsuporte_mascara_cnpj_cliente"},
     {"Fornecedores...", "Tfrmsuporte_mascara_cnpj_fornecedor"},
+    {"Funcionários...", "Tfrmsuporte_mascara_cnpj_funcionario"},
+    {"Representantes do Fornecedores...", "Tfrmsuporte_mascara_cnpj_representante_compra"},
     {"Transportadoras...", "Tfrmsuporte_mascara_cnpj_transportadora"},
-    {"Representantes...", "Tfrmsuporte_mascara_cnpj_representante"},
-    {"Representantes de Compra...", "Tfrmsuporte_mascara_cnpj_representante_compra"},
-    {"Empresas...", "Tfrmsuporte_mascara_cnpj_empresa"},
+    {"Vendedores / Representantes...", "Tfrmsuporte_mascara_cnpj_vendedor"},
 };
 constexpr ItemMenu fones[] = {
-    {"Clientes...", "Tfrmsuporte_mascara_fone_cliente"},
-    {"Fornecedores...", "Tfrmsuporte_mascara_fone_fornecedor"},
-    {"Transportadoras...", "Tfrmsuporte_mascara_fone_transportadora"},
-    {"Representantes...", "Tfrmsuporte_mascara_fone_representante"},
-    {"Representantes de Compra...", "Tfrmsuporte_mascara_fone_representante_compra"},
-    {"Empresas...", "Tfrmsuporte_mascara_fone_empresa"},
+    {"Cadastro de Cliente...", "Tfrmsuporte_mascara_fone_cliente"},
+    {"Cadastro de Fornecedor...", "Tfrmsuporte_mascara_fone_fornecedor"},
+    {"Cadastro de Funcionário...", "Tfrmsuporte_mascara_fone_funcionario"},
+    {"Cadastro de Representantes...", "Tfrmsuporte_mascara_fone_representante_compra"},
+    {"Cadastro de Transportador...", "Tfrmsuporte_mascara_fone_transportadora"},
+    {"Cadastro de Vendedor...", "Tfrmsuporte_mascara_fone_vendedor"},
 };
 constexpr ItemMenu ceps[] = {
-    {"Cadastro de CEP...", "Tfrmsuporte_mascara_cep"},
-    {"Clientes...", "Tfrmsuporte_mascara_cep_cliente"},
-    {"Clientes ( Entrega )...", "Tfrmsuporte_mascara_cep_cliente_entrega"},
-    {"Clientes ( Cobrança )...", "Tfrmsuporte_mascara_cep_cliente_cobranca"},
-    {"Fornecedores...", "Tfrmsuporte_mascara_cep_fornecedor"},
-    {"Transportadoras...", "Tfrmsuporte_mascara_cep_transportadora"},
-    {"Representantes de Compra...", "Tfrmsuporte_mascara_cep_representante_compra"},
+    {"Cadastro de C&EP...", "Tfrmsuporte_mascara_cep"},
+    {"Cadastro de &Cliente...", "Tfrmsuporte_mascara_cep_cliente"},
+    {"Cadastro de &Fornecedor...", "Tfrmsuporte_mascara_cep_fornecedor"},
+    {"Cadastro de Funcionário...", "Tfrmsuporte_mascara_cep_funcionario"},
+    {"Cadastro de Representante...", "Tfrmsuporte_mascara_cep_representante_compra"},
+    {"Cadastro de Transportador...", "Tfrmsuporte_mascara_cep_transportadora"},
+    {"Cadastro de Vendedor...", "Tfrmsuporte_mascara_cep_vendedor"},
 };
 constexpr ItemMenu pedidos[] = {
     {"Baixa dos Pedidos de Venda por Previsão Entrega ...", "Tfrmsuporte_baixa_pedido_previsao"},
@@ -261,8 +260,7 @@ void Tfrmsuporte::montarMenu()
 
     QMenu* base = mm->addMenu(QStringLiteral("&Base de Dados"));
     QMenu* empresa = base->addMenu(QStringLiteral("Empresa"));
-    connect(empresa->addAction(QStringLiteral("Duplicar Cadastro da Empresa \"1\"...")), &QAction::triggered, this,
-            [this] { ExecutarFerramenta(FerramentaDuplicarEmpresa()); });
+    abre(empresa, QStringLiteral("Duplicar Cadastro da Empresa \"1\"..."), QStringLiteral("Tfrmsuporte_duplicar_empresa"));
     abre(empresa, QStringLiteral("Exportação de Dados entre Empresas..."),
          QStringLiteral("Tfrmmov_exportacao_dados_entre_empresas_suporte"));
     base->addSeparator();
@@ -312,7 +310,7 @@ void Tfrmsuporte::montarMenu()
     itens(mm->addMenu(QStringLiteral("Arquivos")), arquivos);
     itens(mm->addMenu(QStringLiteral("Tesquena")), tesquena);
     QMenu* plano = mm->addMenu(QStringLiteral("Plano Contas"));
-    abre(plano, QStringLiteral("Acerto da Máscara do Plano de Contas"), QStringLiteral("Tfrmsuporte_mascara_plano_contas"));
+    abre(plano, QStringLiteral("Acerto da Máscara do Plano de Contas"), QStringLiteral("Tfrmsuporte_nivel5_plano_contas"));
     Sair1 = mm->addAction(QStringLiteral("&Sair"));
     connect(Sair1, &QAction::triggered, this, &QDialog::close);
 }
@@ -351,6 +349,10 @@ void Tfrmsuporte::keyReleaseEvent(QKeyEvent* evento)
 void Tfrmsuporte::abrirFerramenta(const QString& classe)
 {
     RestaurarTelaAtiva restaurar{windowTitle()};
+    if (const FabricaFerramentaSuporte* ferramenta = FerramentaSuporteRegistrada(classe)) {
+        ExecutarFerramenta((*ferramenta)());
+        return;
+    }
     AbrirFormulario(classe, nullptr, true);
 }
 

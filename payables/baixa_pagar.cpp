@@ -1,6 +1,7 @@
 #include "payables/baixa_pagar.h"
 
 #include "payables/regras_baixa_pagar.h"
+#include "frames/protocolo_pesquisa.h"
 
 #include "services/funcoes_negocio.h"
 #include "services/globais.h"
@@ -145,11 +146,29 @@ QList<TituloPagar> ListarTitulosFornecedorPagar(db::Transaction& tr, int fornece
     return r;
 }
 
+QList<TituloPagar> ListarTitulosFiltroPagar(db::Transaction& tr, const FiltroPesquisaEstruturado& filtro,
+                                            SituacaoListaPagar situacao, const QString& ordem)
+{
+    tr.ensureActive();
+    QString sql = ColunasTitulo + QStringLiteral(" P WHERE P.EMPRESA = :EMPRESA") + CondicoesSqlFiltro(filtro);
+    if (situacao == SituacaoListaPagar::Pendentes)
+        sql += QStringLiteral(" AND P.SALDO > 0");
+    else if (situacao == SituacaoListaPagar::Pagos)
+        sql += QStringLiteral(" AND P.SALDO <= 0");
+    db::Query q(tr, sql + QStringLiteral(" ") + ordem);
+    q.setInt("EMPRESA", EmpresaAtual);
+    VincularFiltro(q, filtro);
+    QList<TituloPagar> r;
+    for (q.openForward(); !q.eof(); q.fetchNext())
+        r << tituloDe(q);
+    return r;
+}
+
 QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chave)
 {
     tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT I.ITEM, I.DATA, I.HORA, I.VALOR, I.JURO, I.DESCONTO, I.CONTA, "
-                                   "I.FORMA_PAGAMENTO, I.CHEQUE_EMITIDO, I.MOTIVO_VALOR_MAIOR, "
+                                   "I.FORMA_PAGAMENTO, I.CHEQUE_EMITIDO, I.MOTIVO_VALOR_MAIOR, I.NUMERO_PROGRAMACAO_PAGAMENTO, "
                                    "(SELECT FIRST 1 R.CHEQUE_RECEBIDO FROM IT_PAGAR_CHEQUE_RECEBIDO R WHERE "
                                    "R.EMPRESA = I.EMPRESA AND R.DOCUMENTO = I.DOCUMENTO AND R.FORNECEDOR = "
                                    "I.FORNECEDOR AND R.NUMERO = I.NUMERO AND R.SERIE = I.SERIE AND R.SEQ = I.SEQ "
@@ -172,6 +191,7 @@ QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chav
         i.chequeEmitido = inteiro(q.field("CHEQUE_EMITIDO"));
         i.chequeRecebido = inteiro(q.field("CHEQUE_RECEBIDO"));
         i.motivoValorMaior = q.field("MOTIVO_VALOR_MAIOR").asString();
+        i.programacao = inteiro(q.field("NUMERO_PROGRAMACAO_PAGAMENTO"));
         r << i;
     }
     return r;
@@ -201,7 +221,7 @@ QString TipoBaixaFormaPagar(db::Transaction& tr, int forma)
 namespace {
 
 ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPagar item,
-                        const TextosLancamentoPagar& textos, const TituloPagar* lido)
+                        const TextosLancamentoPagar& textos, const TituloPagar* lido, bool lancarItem = true)
 {
     const TituloPagar antes = travarTitulo(tr, chave, lido);
     item.valor = CentavosPagar(item.valor);
@@ -210,9 +230,9 @@ ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, Item
     item.item = ProximoItemPagar(tr, chave.documento, chave.serie, chave.fornecedor, chave.numero, chave.seq) + 1;
     db::Query ins(tr, QStringLiteral("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, "
                                      "DATA, HORA, VALOR, JURO, DESCONTO, CONTA, FORMA_PAGAMENTO, CHEQUE_EMITIDO, "
-                                     "MOTIVO_VALOR_MAIOR) VALUES (:EMPRESA, :DOCUMENTO, :FORNECEDOR, :NUMERO, :SERIE, "
-                                     ":SEQ, :ITEM, :DATA, :HORA, :VALOR, :JURO, :DESCONTO, :CONTA, :FORMA_PAGAMENTO, "
-                                     ":CHEQUE_EMITIDO, :MOTIVO_VALOR_MAIOR)"));
+                                     "MOTIVO_VALOR_MAIOR, NUMERO_PROGRAMACAO_PAGAMENTO) VALUES (:EMPRESA, :DOCUMENTO, "
+                                     ":FORNECEDOR, :NUMERO, :SERIE, :SEQ, :ITEM, :DATA, :HORA, :VALOR, :JURO, :DESCONTO, "
+                                     ":CONTA, :FORMA_PAGAMENTO, :CHEQUE_EMITIDO, :MOTIVO_VALOR_MAIOR, :PROGRAMACAO)"));
     VincularChaveTituloPagar(ins, chave);
     ins.setInt("ITEM", item.item);
     ins.setDate("DATA", item.data);
@@ -228,6 +248,8 @@ ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, Item
         ins.setInt("CHEQUE_EMITIDO", item.chequeEmitido);
     if (!item.motivoValorMaior.isEmpty())
         ins.setString("MOTIVO_VALOR_MAIOR", item.motivoValorMaior.left(50));
+    if (item.programacao > 0)
+        ins.setInt("PROGRAMACAO", item.programacao);
     ins.execute();
     if (item.chequeRecebido > 0) {
         db::Query link(tr, QStringLiteral("INSERT INTO IT_PAGAR_CHEQUE_RECEBIDO (EMPRESA, DOCUMENTO, FORNECEDOR, "
@@ -245,7 +267,8 @@ ItemPagar adicionarItem(db::Transaction& tr, const ChaveTituloPagar& chave, Item
     TituloPagar depois = antes;
     AplicarItemPagar(depois, item);
     gravarSomas(tr, antes, depois);
-    lancar(tr, LancamentoDoItemPagar(item, TipoBaixaFormaPagar(tr, item.formaPagamento), false), textos);
+    if (lancarItem)
+        lancar(tr, LancamentoDoItemPagar(item, TipoBaixaFormaPagar(tr, item.formaPagamento), false), textos);
     return item;
 }
 
@@ -405,22 +428,37 @@ ItemPagar EstornarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, 
 }
 
 ItemPagar AdicionarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPagar item,
-                             const TextosLancamentoPagar& textos, const TituloPagar* lido)
+                             const TextosLancamentoPagar& textos, const TituloPagar* lido, bool lancar)
 {
     tr.ensureActive();
     ItemPagar r;
     repeticao::repetirNaTransacao(tr, QStringLiteral("ITEM_PAGAR"), registroTitulo(chave),
-                                  [&] { r = adicionarItem(tr, chave, item, textos, lido); });
+                                  [&] { r = adicionarItem(tr, chave, item, textos, lido, lancar); });
     return r;
 }
 
+TituloPagar TravarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const TituloPagar* lido)
+{
+    tr.ensureActive();
+    return travarTitulo(tr, chave, lido);
+}
+
+void DesmarcarTituloPagoPagar(db::Transaction& tr, const ChaveTituloPagar& chave)
+{
+    db::Query marca(tr, QStringLiteral("UPDATE PAGAR SET SELECIONA_REGISTRO = NULL") + CondicaoTitulo
+                            + QStringLiteral(" AND SALDO <= 0"));
+    VincularChaveTituloPagar(marca, chave);
+    marca.execute();
+}
+
 std::optional<ItemPagar> RemoverItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, int numeroItem,
-                                          const TextosLancamentoPagar* estorno, const TituloPagar* lido)
+                                          const TextosLancamentoPagar* estorno, const TituloPagar* lido,
+                                          bool datarPeloUltimo)
 {
     tr.ensureActive();
     std::optional<ItemPagar> r;
     repeticao::repetirNaTransacao(tr, QStringLiteral("ITEM_PAGAR"), registroTitulo(chave),
-                                  [&] { r = removerItem(tr, chave, numeroItem, estorno, lido); });
+                                  [&] { r = removerItem(tr, chave, numeroItem, estorno, lido, datarPeloUltimo); });
     return r;
 }
 

@@ -39,6 +39,11 @@ std::optional<TituloPagar> LerTituloPagar(db::Transaction& tr, const ChaveTitulo
 enum class SituacaoListaPagar { Pendentes, Pagos, Todos };
 QList<TituloPagar> ListarTitulosFornecedorPagar(db::Transaction& tr, int fornecedor, SituacaoListaPagar situacao,
                                                 const QString& ordem);
+// The titles of every supplier of the current company meeting `filtro`
+// (conditions on P, bound as parameters), in `ordem` (the program's own).
+struct FiltroPesquisaEstruturado;
+QList<TituloPagar> ListarTitulosFiltroPagar(db::Transaction& tr, const FiltroPesquisaEstruturado& filtro,
+                                            SituacaoListaPagar situacao, const QString& ordem);
 // The title's payments in ITEM order, each with its passed-on cheque.
 QList<ItemPagar> LerItensPagar(db::Transaction& tr, const ChaveTituloPagar& chave);
 // The supplier's NOME (empty when there is none).
@@ -49,18 +54,27 @@ QString TipoBaixaFormaPagar(db::Transaction& tr, int forma);
 // Adds a payment to the title: ITEM the next free one (cash and cheque
 // lines together), the title's sums by the rules of regras_pagar.h, the
 // passed-on cheque's link, the posting the rule asks for. `lido`: the
-// title as the screen read it (null: not compared). Answers the item as
-// stored.
+// title as the screen read it (null: not compared). Without `lancar` the
+// caller posts the money itself (a passed-on cheque leaves its account once,
+// whatever titles it pays). Answers the item as stored.
 ItemPagar AdicionarItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, ItemPagar item,
-                             const TextosLancamentoPagar& textos, const TituloPagar* lido = nullptr);
+                             const TextosLancamentoPagar& textos, const TituloPagar* lido = nullptr,
+                             bool lancar = true);
+
+// The title locked until the transaction ends and compared with what the
+// screen read (null: not compared); refused when it moved or is gone.
+TituloPagar TravarTituloPagar(db::Transaction& tr, const ChaveTituloPagar& chave, const TituloPagar* lido);
+// Clears the mark of a title the payment closed.
+void DesmarcarTituloPagoPagar(db::Transaction& tr, const ChaveTituloPagar& chave);
 
 // Removes a payment with its cheque link and gives the title back what it
 // took. With `estorno` the reversal of its posting is written (as the
 // stored item decides); without, nothing is posted (the caller undoes the
 // money itself). None when the title or the payment does not exist.
+// `datarPeloUltimo`: the title takes the date of its last remaining payment.
 std::optional<ItemPagar> RemoverItemPagar(db::Transaction& tr, const ChaveTituloPagar& chave, int item,
                                           const TextosLancamentoPagar* estorno = nullptr,
-                                          const TituloPagar* lido = nullptr);
+                                          const TituloPagar* lido = nullptr, bool datarPeloUltimo = false);
 
 // Stores an item of the title settlement screen: a new one (item.item 0)
 // as AdicionarItemPagar, a stored one changed in place. A changed item

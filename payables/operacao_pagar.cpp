@@ -1,6 +1,9 @@
 #include "payables/operacao_pagar.h"
 
 #include "services/erros.h"
+#include "services/globais.h"
+#include "services/sistema.h"
+#include "platform/os/numbers.h"
 #include "services/mensagens.h"
 #include "services/udm.h"
 #include "treasury/movimentos_conta.h"
@@ -31,4 +34,24 @@ bool OperarPagar(const std::function<void(db::Transaction&)>& operacao,
         TraduzirErroBanco(e);
     }
     return false;
+}
+
+void RegistrarLogItensPagar(const QList<ItemBaixaDinheiroPagar>& itens, const QList<TituloPagar>& lidos)
+{
+    for (const ItemBaixaDinheiroPagar& i : itens) {
+        QString referencia;
+        for (const TituloPagar& t : lidos)
+            if (t.chave == i.chave)
+                referencia = t.referencia;
+        GravarLogSistema(UsuarioAtual, TelaAtual,
+                         QStringLiteral("Pagto %1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
+                             .arg(i.chave.documento)
+                             .arg(i.chave.fornecedor)
+                             .arg(i.chave.numero)
+                             .arg(i.chave.serie)
+                             .arg(i.chave.seq)
+                             .arg(i.item.item)
+                             .arg(os::formatNumber(i.item.valor, 2)),
+                         QStringLiteral("Inclusão"), referencia);
+    }
 }

@@ -13,3 +13,7 @@ class Transaction;
 
 bool OperarPagar(const std::function<void(db::Transaction&)>& operacao,
                  const std::function<void(const ErroPagar&)>& recusado = {});
+
+// The history rows of a run's items ("Inclusão"), after its commit, each
+// with the reference of its title among `lidos`.
+void RegistrarLogItensPagar(const QList<ItemBaixaDinheiroPagar>& itens, const QList<TituloPagar>& lidos);

@@ -51,6 +51,7 @@ struct ItemPagar {
     int chequeEmitido = 0;
     int chequeRecebido = 0;
     QString motivoValorMaior; // why more than the balance was kept in the title
+    int programacao = 0;      // the payment schedule that paid it; 0: none
 };
 
 double CentavosPagar(double v);

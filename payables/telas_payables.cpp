@@ -9,6 +9,11 @@
 #include "payables/umov_contas_pagar.h"
 #include "payables/umov_contas_pagar_alteracao.h"
 #include "payables/umov_contas_pagar_baixa_titulo.h"
+#include "payables/ucons_contas_pagar_programacao_pagamento.h"
+#include "payables/umov_contas_pagar_baixa_titulo_com_cheque_emitido.h"
+#include "payables/umov_programacao_pagamento_contas_pagar.h"
+#include "payables/umov_programacao_pagamento_contas_pagar_baixa.h"
+#include "payables/umov_contas_pagar_baixa_titulo_com_cheque_recebido.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "payables/umov_despesa.h"
@@ -30,4 +35,15 @@ void RegistrarTelasPayables()
         QStringLiteral("Tfrmmov_contas_pagar_confirmacao_recebimento_fatura"));
     RegistrarFormulario<Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro>(
         QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_dinheiro"));
+    RegistrarFormulario<Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido>(
+        QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido"));
+    RegistrarFormulario<Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido>(
+        QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido"));
+    RegistrarFormulario<Tfrmmov_contas_pagar_filtro>(QStringLiteral("Tfrmmov_contas_pagar_filtro"));
+    RegistrarFormulario<Tfrmmov_programacao_pagamento_contas_pagar>(
+        QStringLiteral("Tfrmmov_programacao_pagamento_contas_pagar"));
+    RegistrarFormulario<Tfrmcons_contas_pagar_programacao_pagamento>(
+        QStringLiteral("Tfrmcons_contas_pagar_programacao_pagamento"));
+    RegistrarFormulario<Tfrmmov_programacao_pagamento_contas_pagar_baixa>(
+        QStringLiteral("Tfrmmov_programacao_pagamento_contas_pagar_baixa"));
 }

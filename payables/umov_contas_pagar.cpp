@@ -1,4 +1,5 @@
 #include "payables/umov_contas_pagar.h"
+#include "payables/umov_contas_pagar_opcao_filtro.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -132,7 +133,7 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
         rb->setStyleSheet(QStringLiteral("QRadioButton:hover { color: blue; }"));
         opcoes->addWidget(rb);
         connect(rb, &QRadioButton::toggled, this, [this](bool ligado) {
-            if (ligado && accessChecked() && fornecedor_ > 0) {
+            if (ligado && accessChecked() && (fornecedor_ > 0 || decl_.porFiltro)) {
                 guardaChaveTitulo();
                 FiltraTitulos();
             }
@@ -217,6 +218,10 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
                   {Qt::Key_F8, [this] { rbpago->setChecked(true); }},
                   {Qt::Key_F9, [this] { rbtodos->setChecked(true); }},
                   {Qt::Key_F11, [this] {
+                       if (decl_.porFiltro) {
+                           opcoesFiltro();
+                           return;
+                       }
                        desmarcarProprios();
                        if (escolherFornecedor())
                            FiltraTitulos();
@@ -234,8 +239,9 @@ TfrmListaContasPagar::TfrmListaContasPagar(const Declaracao& declaracao, QWidget
     connect(dica_, &QTimer::timeout, this, [this] {
         contadorDica_ = contadorDica_ >= 4 ? 1 : contadorDica_ + 1;
         lblfuncoes->setVisible(!lblfuncoes->isVisible());
-        lblfuncoes->setText(contadorDica_ <= 2 ? QStringLiteral("( F4 ) Conta de Adiantamento")
-                                               : QStringLiteral("( F11 ) Seleciona outro Fornecedor"));
+        lblfuncoes->setText(contadorDica_ <= 2   ? QStringLiteral("( F4 ) Conta de Adiantamento")
+                            : decl_.porFiltro ? QStringLiteral("( F11 ) Opções de Filtro")
+                                              : QStringLiteral("( F11 ) Seleciona outro Fornecedor"));
         if (!edtsaldo_adiantamento->isHidden())
             lblsaldo_adiantamento->setVisible(lblfuncoes->isVisible());
     });
@@ -247,10 +253,52 @@ Tfrmmov_contas_pagar::Tfrmmov_contas_pagar(QWidget* parent)
 {
 }
 
+Tfrmmov_contas_pagar_filtro::Tfrmmov_contas_pagar_filtro(QWidget* parent)
+    : TfrmListaContasPagar({QStringLiteral("frmmov_contas_pagar_filtro"), true}, parent)
+{
+    setWindowTitle(QStringLiteral("Baixa das Contas a Pagar (Filtros)..."));
+}
+
+int TfrmListaContasPagar::fornecedorDaLinha() const
+{
+    if (!decl_.porFiltro)
+        return fornecedor_;
+    const int r = linhaAtual();
+    if (r >= 0 && r < titulos_.size())
+        return titulos_[r].chave.fornecedor;
+    return titulos_.isEmpty() ? 0 : titulos_.first().chave.fornecedor;
+}
+
+bool TfrmListaContasPagar::umFornecedor() const
+{
+    for (const TituloPagar& t : titulos_)
+        if (t.chave.fornecedor != titulos_.first().chave.fornecedor)
+            return false;
+    return true;
+}
+
+void TfrmListaContasPagar::opcoesFiltro()
+{
+    FiltroPesquisa.limpar();
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        // The filter options belong to this list: no screen of the catalogue.
+        Tfrmmov_contas_pagar_opcao_filtro opcoes;
+        opcoes.exec();
+    }
+    TituloTelaAtiva = windowTitle();
+    filtro_ = FiltroPesquisa;
+    FiltroPesquisa.limpar();
+    FiltraTitulos();
+}
+
 void TfrmListaContasPagar::screenShown()
 {
     TituloTelaAtiva = windowTitle();
-    if (!escolherFornecedor()) {
+    if (decl_.porFiltro) {
+        filtro_.limpar();
+        FiltroPesquisa.limpar();
+    } else if (!escolherFornecedor()) {
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
@@ -312,8 +360,12 @@ void TfrmListaContasPagar::FiltraTitulos()
     ContaAdiantamentoFornecedor adiantamento;
     try {
         db::Transaction tr(dm->Interbase);
-        titulos_ = ListarTitulosFornecedorPagar(tr, fornecedor_, situacao, ordem_);
-        adiantamento = LerContaAdiantamentoFornecedor(tr, fornecedor_);
+        if (decl_.porFiltro) {
+            titulos_ = ListarTitulosFiltroPagar(tr, filtro_, situacao, ordem_);
+        } else {
+            titulos_ = ListarTitulosFornecedorPagar(tr, fornecedor_, situacao, ordem_);
+            adiantamento = LerContaAdiantamentoFornecedor(tr, fornecedor_);
+        }
         tr.commit();
     } catch (...) {
         FecharBarraProgresso();
@@ -336,6 +388,9 @@ void TfrmListaContasPagar::FiltraTitulos()
     edtsaldo_adiantamento->setVisible(adiantamento.saldo > 0);
     lblsaldo_adiantamento->setVisible(adiantamento.saldo > 0);
     preencherGrade();
+    // The cheque runs pay one supplier's titles.
+    actChequesEmpresa->setEnabled(umFornecedor());
+    actChequesTerceiros->setEnabled(umFornecedor());
     FecharBarraProgresso();
     if (!titulos_.isEmpty())
         irParaLinha(0);
@@ -430,7 +485,7 @@ void TfrmListaContasPagar::guardaChaveTitulo()
     NumeroDocumento = c.numero;
     SerieDocumento = c.serie;
     SequenciaDocumento = c.seq;
-    FornecedorAtual = fornecedor_;
+    FornecedorAtual = c.fornecedor;
 }
 
 bool TfrmListaContasPagar::senhaBaixa()
@@ -592,10 +647,10 @@ void TfrmListaContasPagar::imprimir()
     PagamentosDiaFornecedor p;
     {
         db::Transaction tr(dm->Interbase);
-        p = LerPagamentosDiaFornecedor(tr, fornecedor_, HojeEstacao());
+        p = LerPagamentosDiaFornecedor(tr, fornecedorDaLinha(), HojeEstacao());
         tr.commit();
     }
-    FornecedorAtual = fornecedor_;
+    FornecedorAtual = fornecedorDaLinha();
     ValorDocumento = p.valor;
     ReferenciaDocumento = p.referencia;
     {
@@ -608,6 +663,8 @@ void TfrmListaContasPagar::imprimir()
 void TfrmListaContasPagar::limpar()
 {
     desmarcarProprios();
+    if (decl_.porFiltro)
+        filtro_.limpar();
     if (rbpendente->isChecked())
         FiltraTitulos();
     else
@@ -618,6 +675,9 @@ void TfrmListaContasPagar::pagamentoDinheiro()
 {
     const double saldoTitulos = os::parseNumber(edtsaldo->text());
     if (saldoTitulos <= 0 || titulos_.isEmpty())
+        return;
+    // The payment menus ask what "Baixar" asks.
+    if (!senhaBaixa())
         return;
     SaldoTitulos = saldoTitulos;
     SaldoSelecionado = saldoSelecionado();
@@ -644,22 +704,7 @@ void TfrmListaContasPagar::pagamentoDinheiro()
             [](const ErroPagar&) { FecharBarraProgresso(); });
         FecharBarraProgresso();
         if (ok)
-            for (const ItemBaixaDinheiroPagar& i : itens)
-                GravarLogSistema(UsuarioAtual, TelaAtual,
-                                 QStringLiteral("Pagto %1 Fornecedor..: %2 Numero..: %3 Serie..: %4 Parc.: %5 / %6 R$ %7")
-                                     .arg(i.chave.documento)
-                                     .arg(i.chave.fornecedor)
-                                     .arg(i.chave.numero)
-                                     .arg(i.chave.serie)
-                                     .arg(i.chave.seq)
-                                     .arg(i.item.item)
-                                     .arg(valorListaPagar(i.item.valor)),
-                                 QStringLiteral("Inclusão"), [&] {
-                                     for (const TituloPagar& t : lidos)
-                                         if (t.chave == i.chave)
-                                             return t.referencia;
-                                     return QString();
-                                 }());
+            RegistrarLogItensPagar(itens, lidos);
     }
     limpar();
 }
@@ -669,16 +714,28 @@ void TfrmListaContasPagar::pagamentoCheques(bool daEmpresa)
     const double saldoTitulos = os::parseNumber(edtsaldo->text());
     if (saldoTitulos <= 0 || titulos_.isEmpty())
         return;
+    // The payment menus ask what "Baixar" asks.
+    if (!senhaBaixa())
+        return;
     SaldoTitulos = saldoTitulos;
     SaldoSelecionado = saldoSelecionado();
-    FornecedorAtual = fornecedor_;
-    ReferenciaContaCorrente = referenciaFornecedorListaPagar(fornecedor_);
+    if (!umFornecedor())
+        return;
+    FornecedorAtual = titulos_.first().chave.fornecedor;
+    ReferenciaContaCorrente = referenciaFornecedorListaPagar(FornecedorAtual);
+    TitulosBaixaChequesPagar.clear();
+    for (const TituloPagar& t : titulos_)
+        if (t.saldo > 0 && (SaldoSelecionado <= 0 || marcados_.contains(t.chave)))
+            TitulosBaixaChequesPagar << t;
     {
         RestaurarTelaAtiva restaurar{windowTitle()};
         AbrirFormulario(daEmpresa ? QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_emitido")
                                   : QStringLiteral("Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido"),
                         nullptr, true);
     }
+    TitulosBaixaChequesPagar.clear();
+    if (decl_.porFiltro)
+        FornecedorAtual = 0;
     TituloTelaAtiva = windowTitle();
     FiltraTitulos();
 }
@@ -688,7 +745,7 @@ void TfrmListaContasPagar::contaAdiantamento()
     ContaAdiantamentoFornecedor conta;
     {
         db::Transaction tr(dm->Interbase);
-        conta = LerContaAdiantamentoFornecedor(tr, fornecedor_);
+        conta = LerContaAdiantamentoFornecedor(tr, fornecedorDaLinha());
         tr.commit();
     }
     if (conta.conta <= 0)

@@ -8,6 +8,7 @@
 // The list is read-only: every change is a guarded operation of the title
 // writer in a transaction of its own. The screen keeps the keys it marked:
 // "Limpar", F11, a finished payment and closing clear only those.
+#include "frames/protocolo_pesquisa.h"
 #include "payables/lista_pagar.h"
 #include "platform/ui/screen.h"
 
@@ -27,6 +28,9 @@ class TfrmListaContasPagar : public ui::Screen {
 public:
     struct Declaracao {
         QString nomeFormulario;
+        // Every supplier's titles narrowed by the filter dialog (F11), in
+        // place of one supplier's.
+        bool porFiltro = false;
     };
     explicit TfrmListaContasPagar(const Declaracao& declaracao, QWidget* parent = nullptr);
 
@@ -77,6 +81,11 @@ public:
     void historicoCliente();
     void ordenarPorColuna(int coluna);
     bool escolherFornecedor(); // false: the screen closes
+    // The filtered list: the filter dialog, then the list anew.
+    void opcoesFiltro();
+    const FiltroPesquisaEstruturado& filtro() const { return filtro_; }
+    // Every listed title belongs to one supplier (also when none is listed).
+    bool umFornecedor() const;
 
 protected:
     void screenShown() override;
@@ -95,7 +104,11 @@ private:
     QList<TituloPagar> titulos_;
     QList<ChaveTituloPagar> marcados_;
     QString ordem_;
+    // The supplier the actions work for: the screen's, or the current row's
+    // in the filtered list.
+    int fornecedorDaLinha() const;
     int fornecedor_ = 0;
+    FiltroPesquisaEstruturado filtro_;
     int contadorDica_ = 0;
     QTimer* dica_ = nullptr;
 };
@@ -104,4 +117,12 @@ class Tfrmmov_contas_pagar : public TfrmListaContasPagar {
     Q_OBJECT
 public:
     explicit Tfrmmov_contas_pagar(QWidget* parent = nullptr);
+};
+
+// "Baixa das Contas a Pagar (Filtros)...": the titles of every supplier,
+// narrowed by the filter dialog, settled from one list.
+class Tfrmmov_contas_pagar_filtro : public TfrmListaContasPagar {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_contas_pagar_filtro(QWidget* parent = nullptr);
 };

@@ -11,7 +11,10 @@
 #include "printing/ficha_ordem_producao.h"
 #include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_compra.h"
+#include "printing/ficha_orcamento_compra_montagem.h"
 #include "printing/ficha_solicitacao_devolucao.h"
+#include "printing/ficha_representante.h"
+#include "printing/ficha_solicitacao_ordem_compra.h"
 #include "printing/ficha_transportadora.h"
 #include "frames/menu_principal.h"
 #include "services/udm.h"
@@ -279,7 +282,10 @@ bool Tfrmimprimir_dos::btnsolicitacao_ordem_compraClick()
 {
     if (assumido("btnsolicitacao_ordem_compra"))
         return true;
-    return naoDisponivel(QStringLiteral("Solicit. Ordem Compra"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    ImprimirSolicitacaoOrdemCompra(EmpresaAtual, NumeroDocumento, dono());
+    return true;
 }
 
 bool Tfrmimprimir_dos::btnsolicitacao_devolucaoClick()
@@ -296,7 +302,10 @@ bool Tfrmimprimir_dos::btnorcamento_compra_montagemClick()
 {
     if (assumido("btnorcamento_compra_montagem"))
         return true;
-    return naoDisponivel(QStringLiteral("Orçam. Compra Montagem"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    ImprimirOrcamentoCompraMontagem(EmpresaAtual, NumeroDocumento, dono());
+    return true;
 }
 
 namespace {
@@ -341,7 +350,10 @@ bool Tfrmimprimir_dos::btnficha_representanteClick()
 {
     if (assumido("btnficha_representante"))
         return true;
-    return naoDisponivel(QStringLiteral("Ficha do Representante"));
+    TituloHub t(windowTitle());
+    AbrirParametrosEmpresa();
+    FichaRepresentante ficha(EmpresaAtual, NumeroDocumento);
+    return imprimirFicha(ficha, true, dono());
 }
 
 bool Tfrmimprimir_dos::btnficha_fornecedorClick()

@@ -1,5 +1,6 @@
 #include "purchasing/umov_solicitacao_devolucao.h"
 
+#include "purchasing/coluna_material.h"
 #include "purchasing/leitura_registro.h"
 #include "frames/formularios.h"
 #include "frames/relatorio_base.h"
@@ -275,31 +276,12 @@ void Tfrmmov_solicitacao_devolucao::montarItens()
         {QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, direita, QStringLiteral(",0.00"), QStringLiteral("0.00"), {},
          true},
     });
-    g->colunaCodigo(
-        QStringLiteral("MATERIA_PRIMA"),
-        [this] {
-            PedidoPesquisa p;
-            p.modo = QStringLiteral("n");
-            p.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
-            p.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
-            p.filtro.tipo = QStringLiteral("Material");
-            RespostaPesquisa r;
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                r = Pesquisar(p, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
-            }
-            if (r.escolheu())
-                aplicarMaterial(r.codigo);
-            return QString();
-        },
-        [this] {
-            {
-                RestaurarTelaAtiva restaurar{windowTitle()};
-                AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
-            }
-            TelaAtual = CodigoTelaSistema(telaDevolucao);
-            return QString();
-        });
+    PedidoPesquisa material;
+    material.modo = QStringLiteral("n");
+    material.indiceNome = QStringLiteral("IDXDESCRICAO_PRODUTO");
+    material.indiceAlternativo = QStringLiteral("IDXREFERENCIA_PRODUTO");
+    material.filtro.tipo = QStringLiteral("Material");
+    ColunaMaterialCompra(*g, *this, telaDevolucao, material, [this](int codigo) { aplicarMaterial(codigo); });
     g->colunaCodigo(
         QStringLiteral("NATUREZA_OPERACAO"),
         [this] {

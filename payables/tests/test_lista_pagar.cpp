@@ -11,6 +11,7 @@
 #include "payables/titulos_pagar.h"
 #include "payables/umov_contas_pagar.h"
 #include "payables/umov_contas_pagar_alteracao.h"
+#include "payables/umov_contas_pagar_opcao_filtro.h"
 #include "payables/umov_contas_pagar_baixa_titulo.h"
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/uselecao_contas_pagar_valor_maior_saldo.h"
@@ -751,6 +752,58 @@ TEST(ReciboFornecedorPagina, DuasViasNaMesmaPagina)
         // receipts each name him as issuer only.
         EXPECT_EQ(contar(recibo, QStringLiteral("FORNECEDOR")), 2);
     }
+}
+
+TEST_P(TelaListaPagar, CentralFiltraTodosOsFornecedoresEPagaEmDinheiro)
+{
+    ScriptedDialogs d;
+    concederAcesso({"frmmov_contas_pagar_filtro"});
+    titulo(QStringLiteral("NF"), 1, 100, Hoje.addDays(-3));
+    titulo(QStringLiteral("NF"), 9, 60, Hoje, 41);
+    titulo(QStringLiteral("NF"), 12, 70, Hoje.addDays(3), 41);
+    Tfrmmov_contas_pagar_filtro central;
+    central.show();
+    // No supplier asked: every supplier's pending titles.
+    EXPECT_EQ(ConsultaRoteirizada::aberturas, 0);
+    ASSERT_EQ(central.titulos().size(), 3);
+    EXPECT_EQ(central.edtsaldo->text(), QStringLiteral("230,00"));
+    // Two suppliers: the cheque runs are off, cash is not.
+    EXPECT_FALSE(central.actChequesEmpresa->isEnabled());
+    EXPECT_FALSE(central.actChequesTerceiros->isEnabled());
+    EXPECT_TRUE(central.actDinheiro->isEnabled());
+
+    // The filter dialog: the supplier's due dates from a first date alone (that day).
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* opcoes = qobject_cast<Tfrmmov_contas_pagar_opcao_filtro*>(janela);
+        ASSERT_NE(opcoes, nullptr);
+        opcoes->edtfornecedor->setText(QStringLiteral("41"));
+        opcoes->edtdata_vencimento_inicial->setText(QStringLiteral("13/06/2024"));
+        opcoes->filtrar();
+    });
+    central.opcoesFiltro();
+    ASSERT_EQ(central.titulos().size(), 1);
+    EXPECT_EQ(central.titulos().at(0).chave.numero, 12);
+    EXPECT_TRUE(central.actChequesEmpresa->isEnabled());
+
+    // "Sair" in the dialog lists without a filter again.
+    telasteste::aoAbrirModal([](QWidget* janela) {
+        auto* opcoes = qobject_cast<Tfrmmov_contas_pagar_opcao_filtro*>(janela);
+        ASSERT_NE(opcoes, nullptr);
+        opcoes->btnsair->click();
+    });
+    central.opcoesFiltro();
+    ASSERT_EQ(central.titulos().size(), 3);
+
+    // Cash over both suppliers' titles in list order; afterwards the filter is gone.
+    responderDinheiro(d, QStringLiteral("230,00"), QStringLiteral("230,00"));
+    central.pagamentoDinheiro();
+    for (int numero : {1, 9, 12}) {
+        EXPECT_EQ(coluna("SALDO", numero).toDouble(), 0.0) << numero;
+        conferirTitulo(numero);
+    }
+    EXPECT_EQ(ler("SELECT COUNT(DISTINCT FORNECEDOR) FROM IT_PAGAR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+    EXPECT_TRUE(central.filtro().vazio());
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Caixa));
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaListaPagar);

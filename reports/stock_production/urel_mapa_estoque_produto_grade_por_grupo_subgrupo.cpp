@@ -228,21 +228,25 @@ void Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::montarConsulta(SqlRe
                + tamanhosAgrupados + QStringLiteral(", PC.COR, C.DESCRICAO, PR.PRECO_VENDA");
 }
 
-bool Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::carregarDados()
+SqlRelatorio Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::ConsultaSaldos()
 {
-    if (query1->isEmpty())
-        return false;
-    EscopoProgresso progresso(QStringLiteral("Filtrando dados...."));
-
-    // Every size balance of the listed products in one grouped query.
     SqlRelatorio saldos;
     saldos << QStringLiteral("SELECT PC.PRODUTO, PC.COR, PC.TAMANHO, SUM(PC.SALDO)")
            << QStringLiteral("FROM PRODUTO PR")
            << QStringLiteral("JOIN PRODUTO_CODIGO_BARRA PC ON PC.EMPRESA = PR.EMPRESA AND PC.PRODUTO = PR.CADASTRO");
     condicoesProduto(saldos);
     saldos << QStringLiteral("GROUP BY PC.PRODUTO, PC.COR, PC.TAMANHO");
+    return saldos;
+}
+
+bool Tfrmrel_mapa_estoque_produto_grade_por_grupo_subgrupo::carregarDados()
+{
+    if (query1->isEmpty())
+        return false;
+    EscopoProgresso progresso(QStringLiteral("Filtrando dados...."));
+
     db::Query q(*trgeral);
-    saldos.aplicar(q);
+    ConsultaSaldos().aplicar(q);
     q.open();
     QHash<QPair<int, int>, QList<QPair<QString, double>>> porProdutoCor;
     for (q.first(); !q.eof(); q.next()) {

@@ -36,6 +36,10 @@ public:
     QCheckBox* cbzerado = nullptr;
     QCheckBox* cbinativos = nullptr;
 
+    // Every size balance of the listed products, by product, colour and
+    // size label, in one grouped query.
+    SqlRelatorio ConsultaSaldos();
+
 protected:
     QString montarTitulo() override;
     void montarConsulta(SqlRelatorio& sql) override;

@@ -1,0 +1,162 @@
+#include "maintenance/reparos_regras.h"
+
+#include "platform/os/numbers.h"
+#include "services/funcoes_texto.h"
+
+#include <cmath>
+
+namespace {
+
+bool emBrancoOuAusente(const QString& texto, int inicio, int tamanho)
+{
+    return texto.mid(inicio, tamanho).trimmed().isEmpty();
+}
+
+double arredondar3(double valor)
+{
+    return std::isfinite(valor) ? os::roundHalfAway(valor, 3) : 0.0;
+}
+
+} // namespace
+
+QString FormatarTelefone(const QString& texto)
+{
+    const QString d = ExtrairDigitos(texto);
+    const auto p = [&d](int de, int ate) { return d.mid(de - 1, ate - de + 1); };
+    switch (d.size()) {
+    case 0:
+        return QStringLiteral("(   )     -    ");
+    case 7:
+        return QStringLiteral("(   )  ") + p(1, 3) + '-' + p(4, 7);
+    case 8:
+        return QStringLiteral("(   ) ") + p(1, 4) + '-' + p(5, 8);
+    case 9:
+        return QStringLiteral("(0") + p(1, 2) + QStringLiteral(")  ") + p(3, 5) + '-' + p(6, 9);
+    case 10:
+        if (d.at(0) != QLatin1Char('0'))
+            return QStringLiteral("(0") + p(1, 2) + QStringLiteral(") ") + p(3, 6) + '-' + p(7, 10);
+        return QStringLiteral("(") + p(1, 3) + QStringLiteral(")  ") + p(4, 6) + '-' + p(7, 10);
+    case 11:
+        return QStringLiteral("(") + p(1, 3) + QStringLiteral(") ") + p(4, 7) + '-' + p(8, 11);
+    default:
+        return texto;
+    }
+}
+
+QString MascararCep(const QString& texto)
+{
+    QString d = ExtrairDigitos(texto);
+    if (d.isEmpty())
+        return QString();
+    d = d.leftJustified(8, QLatin1Char('0'), true);
+    return d.left(2) + '.' + d.mid(2, 3) + '-' + d.mid(5, 3);
+}
+
+QString MascararCnpjCpf(const QString& texto)
+{
+    const QString d = ExtrairDigitos(texto);
+    if (d.size() == 11)
+        return FormatarCpf(d);
+    if (d.size() == 14)
+        return FormatarCnpj(d);
+    return d;
+}
+
+std::optional<QString> MascararCodigoPlanoContas(const QString& codigo)
+{
+    // Characters 4, 7 and 10 start levels 2, 3 and 4.
+    if (emBrancoOuAusente(codigo, 3, 20))
+        return codigo + QStringLiteral("  .  .  .");
+    if (emBrancoOuAusente(codigo, 6, 20))
+        return codigo + QStringLiteral("  .  .");
+    if (emBrancoOuAusente(codigo, 9, 20))
+        return codigo + QStringLiteral("  .");
+    return std::nullopt;
+}
+
+std::optional<QString> CompletarNivel5PlanoContas(const QString& codigo)
+{
+    if (codigo.size() < MinimoCodigoNivel5 || codigo.size() >= 15)
+        return std::nullopt;
+    return codigo.leftJustified(15, QLatin1Char(' '));
+}
+
+ObservacaoDividida DividirObservacao(const QString& texto)
+{
+    ObservacaoDividida r;
+    QString t = texto;
+    // The first line break: CR LF, or a lone line feed (text typed here).
+    const auto quebra = [&t](int* tamanho) {
+        const int lf = t.indexOf(QLatin1Char('\n'));
+        const bool crlf = lf > 0 && t.at(lf - 1) == QLatin1Char('\r');
+        *tamanho = crlf ? 2 : 1;
+        return crlf ? lf - 1 : lf;
+    };
+    for (QString& linha : r.linhas) {
+        int tamanho = 0;
+        const int p = quebra(&tamanho);
+        if (p >= 0 && p < TamanhoLinhaObservacao) {
+            linha = t.left(p);
+            t = t.mid(p + tamanho);
+        } else {
+            linha = t.left(TamanhoLinhaObservacao);
+            t = t.mid(TamanhoLinhaObservacao);
+        }
+    }
+    r.resto = t;
+    return r;
+}
+
+double PercentualComissaoItens(double totalProduto, double comissaoItens)
+{
+    if (totalProduto == 0)
+        return 0;
+    return arredondar3(100.0 - (totalProduto - comissaoItens) / totalProduto * 100.0);
+}
+
+double ComissaoRealTitulo(double totalProduto, double desconto, double percentual, double total)
+{
+    if (total == 0)
+        return 0;
+    return arredondar3((totalProduto - desconto) * percentual / 100.0 / total * 100.0);
+}
+
+double ValorComissaoFatura(double valorTitulo, double comissaoReal)
+{
+    return arredondar3(valorTitulo * comissaoReal / 100.0);
+}
+
+double CustoUltimaCompra(const ComponentesCompra& c, double icmsItem, bool simplesNacional)
+{
+    if (simplesNacional)
+        return c.preco + c.ipi + c.substituicao + c.frete + c.conhecimentoFrete + c.outrasDespesas - c.desconto -
+               c.descontoTotal;
+    const double icms = icmsItem > 0 ? icmsItem : c.icms;
+    return c.preco - c.substituicao - icms + c.frete + c.conhecimentoFrete + c.outrasDespesas - c.desconto -
+           c.descontoTotal - c.pisCofins;
+}
+
+std::vector<double> RatearValorProdutor(double valorProdutor, double totalProduto, const std::vector<double>& itens)
+{
+    std::vector<double> r(itens.size(), 0.0);
+    if (totalProduto == 0 || itens.empty())
+        return r;
+    double soma = 0;
+    for (size_t i = 0; i + 1 < itens.size(); ++i) {
+        r[i] = arredondar3(valorProdutor / totalProduto * itens[i]);
+        soma += r[i];
+    }
+    r.back() = arredondar3(valorProdutor - soma);
+    return r;
+}
+
+std::optional<QString> MascararChaveAcesso(const QString& chave)
+{
+    const QString c = chave.trimmed();
+    if (c.size() != 44)
+        return std::nullopt;
+    QStringList grupos;
+    for (int i = 0; i < 44; i += 4)
+        grupos << c.mid(i, 4);
+    return grupos.join(QLatin1Char(' '));
+}

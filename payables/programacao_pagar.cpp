@@ -1,0 +1,403 @@
+#include "payables/programacao_pagar.h"
+
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "services/globais.h"
+#include "services/lancamento_conta.h"
+#include "services/mensagens.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const QString SelecaoProgramacao = QStringLiteral(
+    "SELECT P.NUMERO, P.EMISSAO, P.DATA_AGENDAMENTO, P.CONTA, C.DESCRICAO DESCRICAO_CONTA, P.FORMA_PAGAMENTO, "
+    "FP.DESCRICAO DESCRICAO_FORMA_PAGAMENTO, FP.TIPO_BAIXA, P.STATUS, P.DATA_BAIXA, "
+    "(SELECT SUM(CP.SALDO) FROM PAGAR CP WHERE CP.EMPRESA = P.EMPRESA AND CP.NUMERO_PROGRAMACAO_PAGAMENTO = "
+    "P.NUMERO) TOTAL FROM PROGRAMACAO_PAGAMENTO_PAGAR P LEFT JOIN CONTA C ON C.EMPRESA = P.EMPRESA AND "
+    "C.CADASTRO = P.CONTA LEFT JOIN FORMA_PAGAMENTO FP ON FP.EMPRESA = P.EMPRESA AND FP.CADASTRO = "
+    "P.FORMA_PAGAMENTO");
+
+const QString SelecaoTitulos = QStringLiteral(
+    "SELECT P.DOCUMENTO, P.FORNECEDOR, P.NUMERO, P.SERIE, P.SEQ, F.NOME, P.EMISSAO, P.VENCIMENTO, P.VALOR, P.SALDO "
+    "FROM PAGAR P LEFT JOIN FORNECEDOR F ON F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR");
+
+int inteiro(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
+double duplo(const db::Field& f) { return f.isNull() ? 0.0 : f.asDouble(); }
+QDate data(const db::Field& f) { return f.isNull() ? QDate() : f.asDate(); }
+
+QList<TituloProgramacaoPagar> titulosDe(db::Query& q)
+{
+    QList<TituloProgramacaoPagar> r;
+    for (q.openForward(); !q.eof(); q.fetchNext()) {
+        TituloProgramacaoPagar t;
+        t.chave.documento = q.field("DOCUMENTO").asString();
+        t.chave.fornecedor = inteiro(q.field("FORNECEDOR"));
+        t.chave.numero = inteiro(q.field("NUMERO"));
+        t.chave.serie = q.field("SERIE").asString();
+        t.chave.seq = inteiro(q.field("SEQ"));
+        t.nomeFornecedor = q.field("NOME").asString();
+        t.emissao = data(q.field("EMISSAO"));
+        t.vencimento = data(q.field("VENCIMENTO"));
+        t.valor = duplo(q.field("VALOR"));
+        t.saldo = duplo(q.field("SALDO"));
+        r << t;
+    }
+    return r;
+}
+
+QString registro(int numero) { return QStringLiteral("Programação de Pagamento %1").arg(numero); }
+
+// The guarded status change every operation starts with.
+void mudarSituacao(db::Transaction& tr, int numero, const QString& de, const QString& para, const QDate& dataBaixa,
+                   const QString& recusa)
+{
+    db::Query u(tr, QStringLiteral("UPDATE PROGRAMACAO_PAGAMENTO_PAGAR SET DATA_BAIXA = :DATA_BAIXA, STATUS = :PARA "
+                                   "WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND STATUS = :DE"));
+    u.setDate("DATA_BAIXA", dataBaixa);
+    u.setString("PARA", para);
+    u.setInt("EMPRESA", EmpresaAtual);
+    u.setInt("NUMERO", numero);
+    u.setString("DE", de);
+    if (u.execute() != 1)
+        throw ErroPagar(recusa);
+}
+
+ProgramacaoPagar programacaoPendente(db::Transaction& tr, int numero)
+{
+    const auto p = LerProgramacaoPagar(tr, numero);
+    if (!p)
+        throw ErroPagar(QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+    if (p->status != ProgramacaoPendente)
+        throw ErroPagar(MensagemProgramacaoNaoPendente(numero, p->status));
+    return *p;
+}
+
+} // namespace
+
+int ProximoNumeroProgramacaoPagar(db::Transaction& tr)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) NUMERO FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = "
+                                   ":EMPRESA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    return inteiro(q.field(0)) + 1;
+}
+
+std::optional<ProgramacaoPagar> LerProgramacaoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, SelecaoProgramacao + QStringLiteral(" WHERE P.EMPRESA = :EMPRESA AND P.NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    ProgramacaoPagar p;
+    p.numero = inteiro(q.field("NUMERO"));
+    p.emissao = data(q.field("EMISSAO"));
+    p.agendamento = data(q.field("DATA_AGENDAMENTO"));
+    p.conta = inteiro(q.field("CONTA"));
+    p.descricaoConta = q.field("DESCRICAO_CONTA").asString();
+    p.formaPagamento = inteiro(q.field("FORMA_PAGAMENTO"));
+    p.descricaoForma = q.field("DESCRICAO_FORMA_PAGAMENTO").asString();
+    p.tipoBaixa = q.field("TIPO_BAIXA").asString();
+    p.status = q.field("STATUS").asString();
+    p.dataBaixa = data(q.field("DATA_BAIXA"));
+    p.total = CentavosPagar(duplo(q.field("TOTAL")));
+    return p;
+}
+
+int VizinhaProgramacaoPagar(db::Transaction& tr, int numero, bool acima)
+{
+    tr.ensureActive();
+    db::Query q(tr, acima ? QStringLiteral("SELECT FIRST 1 NUMERO FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = "
+                                           ":EMPRESA AND NUMERO > :NUMERO ORDER BY NUMERO")
+                          : QStringLiteral("SELECT FIRST 1 NUMERO FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = "
+                                           ":EMPRESA AND NUMERO < :NUMERO ORDER BY NUMERO DESC"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return q.isEmpty() ? 0 : inteiro(q.field(0));
+}
+
+QList<TituloProgramacaoPagar> TitulosProgramacaoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, SelecaoTitulos + QStringLiteral(" WHERE P.EMPRESA = :EMPRESA AND P.NUMERO_PROGRAMACAO_PAGAMENTO = "
+                                                    ":NUMERO ORDER BY P.EMPRESA, P.DOCUMENTO, P.FORNECEDOR, P.NUMERO, "
+                                                    "P.SERIE, P.SEQ"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    return titulosDe(q);
+}
+
+ConferenciaProgramacaoPagar ConferirProgramacaoPagar(const ProgramacaoPagar& p, bool contaExiste, bool formaExiste)
+{
+    if (p.conta <= 0 || !contaExiste)
+        return {MensagemCampoObrigatorio(QStringLiteral("Conta Corrente")), QStringLiteral("edtconta")};
+    if (!p.emissao.isValid())
+        return {QStringLiteral("Data de Emissão não Informado ou Inválido. Verifique..."), QStringLiteral("edtemissao")};
+    if (!p.agendamento.isValid())
+        return {QStringLiteral("Data do Agendamento não Informado ou Inválido. Verifique..."),
+                QStringLiteral("edtdata_agendamento")};
+    if (p.formaPagamento <= 0 || !formaExiste)
+        return {MensagemCampoObrigatorio(QStringLiteral("Forma de Pagamento")), QStringLiteral("edtforma_pagamento")};
+    if (p.status != ProgramacaoPendente)
+        return {MensagemProgramacaoNaoPendente(p.numero, p.status), QString()};
+    return {};
+}
+
+QString MensagemProgramacaoNaoPendente(int numero, const QString& status)
+{
+    return QStringLiteral("A Programação Nº %1 se encontra %2\rImpossível alterar o Registro. Verifique...")
+        .arg(numero)
+        .arg(status);
+}
+
+ProgramacaoPagar GravarProgramacaoPagar(db::Transaction& tr, const ProgramacaoPagar& entrada, bool novo)
+{
+    tr.ensureActive();
+    ProgramacaoPagar p = entrada;
+    if (novo) {
+        const auto inserir = [&] {
+            repeticao::repetirNaTransacao(tr, QStringLiteral("PROGRAMACAO_PAGAR"), registro(p.numero), [&] {
+                db::Query ins(tr, QStringLiteral("INSERT INTO PROGRAMACAO_PAGAMENTO_PAGAR (EMPRESA, NUMERO, EMISSAO, "
+                                                 "DATA_AGENDAMENTO, CONTA, FORMA_PAGAMENTO, STATUS) VALUES (:EMPRESA, "
+                                                 ":NUMERO, :EMISSAO, :AGENDAMENTO, :CONTA, :FORMA, :STATUS)"));
+                ins.setInt("EMPRESA", EmpresaAtual);
+                ins.setInt("NUMERO", p.numero);
+                ins.setDate("EMISSAO", p.emissao);
+                ins.setDate("AGENDAMENTO", p.agendamento);
+                ins.setInt("CONTA", p.conta);
+                ins.setInt("FORMA", p.formaPagamento);
+                ins.setString("STATUS", ProgramacaoPendente);
+                ins.execute();
+            });
+        };
+        if (p.numero <= 0)
+            p.numero = ProximoNumeroProgramacaoPagar(tr);
+        if (LerProgramacaoPagar(tr, p.numero))
+            // Another station took the number: the next free one, once.
+            p.numero = ProximoNumeroProgramacaoPagar(tr);
+        inserir();
+        p.status = ProgramacaoPendente;
+        return *LerProgramacaoPagar(tr, p.numero);
+    }
+    repeticao::repetirNaTransacao(tr, QStringLiteral("PROGRAMACAO_PAGAR"), registro(p.numero), [&] {
+        db::Query u(tr, QStringLiteral("UPDATE PROGRAMACAO_PAGAMENTO_PAGAR SET EMISSAO = :EMISSAO, DATA_AGENDAMENTO = "
+                                       ":AGENDAMENTO, CONTA = :CONTA, FORMA_PAGAMENTO = :FORMA WHERE EMPRESA = :EMPRESA "
+                                       "AND NUMERO = :NUMERO AND STATUS = :PENDENTE"));
+        u.setDate("EMISSAO", p.emissao);
+        u.setDate("AGENDAMENTO", p.agendamento);
+        u.setInt("CONTA", p.conta);
+        u.setInt("FORMA", p.formaPagamento);
+        u.setInt("EMPRESA", EmpresaAtual);
+        u.setInt("NUMERO", p.numero);
+        u.setString("PENDENTE", ProgramacaoPendente);
+        if (u.execute() != 1) {
+            const auto gravada = LerProgramacaoPagar(tr, p.numero);
+            throw ErroPagar(MensagemProgramacaoNaoPendente(p.numero, gravada ? gravada->status : QString()));
+        }
+    });
+    return *LerProgramacaoPagar(tr, p.numero);
+}
+
+void ExcluirProgramacaoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    repeticao::repetirNaTransacao(tr, QStringLiteral("PROGRAMACAO_PAGAR"), registro(numero), [&] {
+        programacaoPendente(tr, numero);
+        db::Query d(tr, QStringLiteral("DELETE FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = :EMPRESA AND NUMERO = "
+                                       ":NUMERO AND STATUS = :PENDENTE"));
+        d.setInt("EMPRESA", EmpresaAtual);
+        d.setInt("NUMERO", numero);
+        d.setString("PENDENTE", ProgramacaoPendente);
+        if (d.execute() != 1)
+            throw ErroPagar(MensagemProgramacaoNaoPendente(numero, ProgramacaoBaixada));
+        db::Query u(tr, QStringLiteral("UPDATE PAGAR SET NUMERO_PROGRAMACAO_PAGAMENTO = NULL WHERE EMPRESA = :EMPRESA "
+                                       "AND NUMERO_PROGRAMACAO_PAGAMENTO = :NUMERO"));
+        u.setInt("EMPRESA", EmpresaAtual);
+        u.setInt("NUMERO", numero);
+        u.execute();
+    });
+}
+
+void RetirarTituloProgramacaoPagar(db::Transaction& tr, int numero, const ChaveTituloPagar& chave)
+{
+    tr.ensureActive();
+    programacaoPendente(tr, numero);
+    db::Query u(tr, QStringLiteral("UPDATE PAGAR SET NUMERO_PROGRAMACAO_PAGAMENTO = NULL WHERE EMPRESA = :EMPRESA AND "
+                                   "DOCUMENTO = :DOCUMENTO AND FORNECEDOR = :FORNECEDOR AND NUMERO = :NUMERO AND SERIE "
+                                   "= :SERIE AND SEQ = :SEQ AND NUMERO_PROGRAMACAO_PAGAMENTO = :PROGRAMACAO"));
+    VincularChaveTituloPagar(u, chave);
+    u.setInt("PROGRAMACAO", numero);
+    u.execute();
+}
+
+QList<TituloProgramacaoPagar> CandidatosProgramacaoPagar(db::Transaction& tr, FiltroProgramacaoPagar filtro,
+                                                         const QVariant& pesquisa)
+{
+    tr.ensureActive();
+    QString sql = SelecaoTitulos + QStringLiteral(" WHERE P.EMPRESA = :EMPRESA AND P.SALDO > 0 AND "
+                                                  "P.NUMERO_PROGRAMACAO_PAGAMENTO IS NULL");
+    switch (filtro) {
+    case FiltroProgramacaoPagar::Fornecedor:
+        sql += QStringLiteral(" AND F.NOME >= :PESQUISA ORDER BY P.EMPRESA, F.NOME, P.FORNECEDOR, P.DOCUMENTO, P.NUMERO");
+        break;
+    case FiltroProgramacaoPagar::Numero:
+        sql += QStringLiteral(" AND P.NUMERO >= :PESQUISA ORDER BY P.EMPRESA, P.DOCUMENTO, P.NUMERO, F.NOME, "
+                              "P.FORNECEDOR");
+        break;
+    case FiltroProgramacaoPagar::Vencimento:
+        sql += QStringLiteral(" AND P.VENCIMENTO >= :PESQUISA ORDER BY P.EMPRESA, P.VENCIMENTO, P.DOCUMENTO, "
+                              "P.NUMERO, F.NOME, P.FORNECEDOR");
+        break;
+    case FiltroProgramacaoPagar::Nenhum:
+        sql += QStringLiteral(" ORDER BY P.EMPRESA, P.VENCIMENTO, P.DOCUMENTO, P.NUMERO");
+        break;
+    }
+    db::Query q(tr, sql);
+    q.setInt("EMPRESA", EmpresaAtual);
+    if (filtro == FiltroProgramacaoPagar::Fornecedor)
+        q.setString("PESQUISA", pesquisa.toString());
+    else if (filtro == FiltroProgramacaoPagar::Numero)
+        q.setInt("PESQUISA", pesquisa.toInt());
+    else if (filtro == FiltroProgramacaoPagar::Vencimento)
+        q.setDate("PESQUISA", pesquisa.toDate());
+    return titulosDe(q);
+}
+
+void IncluirTitulosProgramacaoPagar(db::Transaction& tr, int numero, const QList<ChaveTituloPagar>& chaves)
+{
+    tr.ensureActive();
+    repeticao::repetirNaTransacao(tr, QStringLiteral("PROGRAMACAO_TITULOS"), registro(numero), [&] {
+        programacaoPendente(tr, numero);
+        db::Query u(tr, QStringLiteral("UPDATE PAGAR SET NUMERO_PROGRAMACAO_PAGAMENTO = :PROGRAMACAO WHERE EMPRESA = "
+                                       ":EMPRESA AND DOCUMENTO = :DOCUMENTO AND FORNECEDOR = :FORNECEDOR AND NUMERO = "
+                                       ":NUMERO AND SERIE = :SERIE AND SEQ = :SEQ AND NUMERO_PROGRAMACAO_PAGAMENTO IS "
+                                       "NULL AND SALDO > 0"));
+        for (const ChaveTituloPagar& c : chaves) {
+            VincularChaveTituloPagar(u, c);
+            u.setInt("PROGRAMACAO", numero);
+            if (u.execute() != 1)
+                throw ErroPagar(QStringLiteral("O Título %1 Parc. %2 já foi programado ou pago por outro usuário. "
+                                               "Nada foi gravado. Verifique...")
+                                    .arg(c.numero)
+                                    .arg(c.seq));
+        }
+    });
+}
+
+QString ConferirDataBaixaProgramacaoPagar(const QDate& dataBaixa, const QDate& emissao)
+{
+    if (!dataBaixa.isValid())
+        return QStringLiteral("Data da Baixa não Informada ou Inválida. Verifique...");
+    if (emissao.isValid() && dataBaixa < emissao)
+        return QStringLiteral("Data da Baixa não pode ser menor que a data de emissão. Verifique");
+    return {};
+}
+
+QList<ItemBaixaDinheiroPagar> BaixarProgramacaoPagar(db::Transaction& tr, int numero, const QDate& dataBaixa)
+{
+    tr.ensureActive();
+    QList<ItemBaixaDinheiroPagar> r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("BAIXA_PROGRAMACAO"), registro(numero), [&] {
+        r.clear();
+        const auto p = LerProgramacaoPagar(tr, numero);
+        if (!p)
+            throw ErroPagar(QStringLiteral("Programação de Pagamento não Informada ou Inexistente. Verifique..."));
+        const QString erroData = ConferirDataBaixaProgramacaoPagar(dataBaixa, p->emissao);
+        if (!erroData.isEmpty())
+            throw ErroPagar(erroData);
+        mudarSituacao(tr, numero, ProgramacaoPendente, ProgramacaoBaixada, dataBaixa,
+                      QStringLiteral("Esta Programação já se encontra Baixado. Verifique..."));
+        double soma = 0;
+        const QString hora = AgoraEstacao().time().toString(QStringLiteral("hh:mm"));
+        for (const TituloProgramacaoPagar& t : TitulosProgramacaoPagar(tr, numero)) {
+            const TituloPagar travado = TravarTituloPagar(tr, t.chave, nullptr);
+            ItemPagar i;
+            i.data = dataBaixa;
+            i.hora = hora;
+            i.valor = CentavosPagar(std::max(0.0, travado.saldo));
+            i.conta = p->conta;
+            i.formaPagamento = p->formaPagamento;
+            i.programacao = numero;
+            // One posting covers the whole schedule, below.
+            i = AdicionarItemPagar(tr, t.chave, i, {}, nullptr, false);
+            soma = CentavosPagar(soma + i.valor);
+            r << ItemBaixaDinheiroPagar{t.chave, i};
+        }
+        if (p->tipoBaixa == FormaBaixaFinanceiro && soma > 0)
+            LancarContaCorrente(tr, p->conta, QStringLiteral("Pagamento da Programação Nº %1").arg(numero), QString(),
+                                LancamentoDespesa, QStringLiteral(" "), dataBaixa.toString(QStringLiteral("dd/MM/yyyy")),
+                                soma, 0);
+    });
+    return r;
+}
+
+void AlterarDataBaixaProgramacaoPagar(db::Transaction& tr, int numero, const QDate& dataBaixa)
+{
+    tr.ensureActive();
+    const auto p = LerProgramacaoPagar(tr, numero);
+    if (!p || !p->dataBaixa.isValid())
+        throw ErroPagar(QStringLiteral("Somente é Possível Alterar Programações que estejam Baixados. Verifique..."));
+    const QString erroData = ConferirDataBaixaProgramacaoPagar(dataBaixa, p->emissao);
+    if (!erroData.isEmpty())
+        throw ErroPagar(erroData);
+    mudarSituacao(tr, numero, ProgramacaoBaixada, ProgramacaoBaixada, dataBaixa,
+                  QStringLiteral("Somente é Possível Alterar Programações que estejam Baixados. Verifique..."));
+}
+
+QList<ItemBaixaDinheiroPagar> EstornarProgramacaoPagar(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    QList<ItemBaixaDinheiroPagar> r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("ESTORNO_PROGRAMACAO"), registro(numero), [&] {
+        r.clear();
+        const auto p = LerProgramacaoPagar(tr, numero);
+        if (!p)
+            throw ErroPagar(QStringLiteral("Programação de Pagamento não Informada ou Inexistente. Verifique..."));
+        mudarSituacao(tr, numero, ProgramacaoBaixada, ProgramacaoPendente, QDate(),
+                      QStringLiteral("Somente é possível excluir Programações Baixadas. Verifique..."));
+        double soma = 0;
+        QDate dataItens;
+        for (const TituloProgramacaoPagar& t : TitulosProgramacaoPagar(tr, numero)) {
+            TravarTituloPagar(tr, t.chave, nullptr);
+            const QList<ItemPagar> itens = LerItensPagar(tr, t.chave);
+            QList<ItemPagar> daProgramacao;
+            for (const ItemPagar& i : itens)
+                if (i.programacao == numero)
+                    daProgramacao << i;
+            if (daProgramacao.isEmpty()) {
+                // Settled before items carried the schedule: its last item of
+                // the schedule's kind.
+                for (auto it = itens.crbegin(); it != itens.crend(); ++it)
+                    if (it->programacao == 0 && it->conta == p->conta && it->formaPagamento == p->formaPagamento
+                        && CentavosPagar(it->juro) == 0 && CentavosPagar(it->desconto) == 0
+                        && it->chequeEmitido == 0 && it->chequeRecebido == 0) {
+                        daProgramacao << *it;
+                        break;
+                    }
+            }
+            for (const ItemPagar& i : daProgramacao) {
+                RemoverItemPagar(tr, t.chave, i.item, nullptr, nullptr, true);
+                soma = CentavosPagar(soma + i.valor);
+                if (!dataItens.isValid())
+                    dataItens = i.data;
+                r << ItemBaixaDinheiroPagar{t.chave, i};
+            }
+        }
+        if (p->tipoBaixa == FormaBaixaFinanceiro && soma > 0)
+            LancarContaCorrente(tr, p->conta, QStringLiteral("Estorno da Programação Nº %1").arg(numero), QString(),
+                                LancamentoEstornoDespesa, QStringLiteral(" "),
+                                dataItens.toString(QStringLiteral("dd/MM/yyyy")), soma, 0);
+    });
+    return r;
+}

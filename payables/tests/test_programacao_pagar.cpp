@@ -1,0 +1,338 @@
+// Payment schedules on a real database: titles joined by the picker's
+// "Voltar" (one station wins a title), settled in one step with one posting,
+// reversed leaving the items the settlement did not write, a failed step
+// keeping nothing, and one schedule settled twice by two stations.
+#include "payables/programacao_pagar.h"
+#include "payables/telas_payables.h"
+#include "payables/ucons_contas_pagar_programacao_pagamento.h"
+#include "payables/umov_programacao_pagamento_contas_pagar_baixa.h"
+#include "payables/umov_programacao_pagamento_contas_pagar.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include "payables/globais_pagar.h"
+#include "payables/titulos_pagar.h"
+#include "services/lancamento_conta.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+
+namespace testeprogramacaopagar {
+
+const QDate Hoje(2024, 6, 10);
+constexpr int Fornecedor = 40;
+constexpr int Conta = 3;
+constexpr int Financeiro = 1;
+constexpr int Contabil = 2;
+
+QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
+
+class ProgramacaoPagarTeste : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(Hoje, QTime(9, 30)); });
+        PrimeiraEsperaRegistroMs = 20;
+        PrazoEsperaRegistroMs = 3000;
+        executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, :C, 'BANCO', "
+                 "'Conta Corrente', 0)",
+                 {{"E", EmpresaAtual}, {"C", Conta}});
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME) VALUES (:E, :C, 'FORNECEDOR')",
+                 {{"E", EmpresaAtual}, {"C", Fornecedor}});
+        for (const auto& [forma, tipo] : {std::pair{Financeiro, "Financeiro"}, std::pair{Contabil, "Contábil"}})
+            executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, :C, 'F', :T)",
+                     {{"E", EmpresaAtual}, {"C", forma}, {"T", QString::fromUtf8(tipo)}});
+        db::Transaction tr(banco, Parametros());
+        LancarContaCorrente(tr, Conta, "Abertura", "", "receita", "", "01/06/2024", 1000, 0);
+        tr.commit();
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarEsperaRegistro();
+        TesteComModulo::TearDown();
+    }
+    ChaveTituloPagar titulo(int numero, double valor)
+    {
+        TituloPagarNovo t;
+        t.empresa = EmpresaAtual;
+        t.chave = {QStringLiteral("NF"), Fornecedor, numero, QStringLiteral("1"), 1};
+        t.emissao = Hoje.addDays(-20);
+        t.vencimento = Hoje.addDays(numero);
+        t.valor = valor;
+        t.referencia = QStringLiteral("NF %1").arg(numero);
+        db::Transaction tr(banco, Parametros());
+        InserirTituloPagar(tr, t);
+        tr.commit();
+        return t.chave;
+    }
+    template <typename F>
+    void operar(F&& f)
+    {
+        db::Transaction tr(banco, Parametros());
+        try {
+            f(tr);
+            tr.commit();
+        } catch (...) {
+            tr.rollback();
+            throw;
+        }
+    }
+    ProgramacaoPagar nova(int forma = Financeiro)
+    {
+        ProgramacaoPagar p;
+        p.emissao = Hoje;
+        p.agendamento = Hoje.addDays(3);
+        p.conta = Conta;
+        p.formaPagamento = forma;
+        operar([&](db::Transaction& tr) { p = GravarProgramacaoPagar(tr, p, true); });
+        return p;
+    }
+    QString pagar(const QString& coluna, int numero)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM PAGAR WHERE EMPRESA = :E AND NUMERO = :N").arg(coluna),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    int itens(int numero)
+    {
+        return ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = :N", {{"E", EmpresaAtual}, {"N", numero}})
+            .toInt();
+    }
+    const QStringList Tabelas{"PAGAR", "IT_PAGAR", "IT_CONTA", "CONTA", "PROGRAMACAO_PAGAMENTO_PAGAR"};
+};
+
+TEST_P(ProgramacaoPagarTeste, ProgramarBaixarEEstornar)
+{
+    EXPECT_EQ(nova().numero, 1);
+    const ProgramacaoPagar p = nova();
+    EXPECT_EQ(p.numero, 2);
+    const auto a = titulo(1, 100);
+    const auto b = titulo(2, 50);
+    const auto c = titulo(3, 70);
+    // Title 1 was paid in part before; title 3 had a cheque item.
+    operar([&](db::Transaction& tr) {
+        ItemPagar i;
+        i.data = Hoje.addDays(-5);
+        i.valor = 30;
+        i.conta = Conta;
+        i.formaPagamento = Contabil;
+        AdicionarItemPagar(tr, a, i, {});
+        ItemPagar ch;
+        ch.data = Hoje.addDays(-4);
+        ch.valor = 20;
+        ch.conta = Conta;
+        ch.chequeEmitido = 99;
+        AdicionarItemPagar(tr, c, ch, {});
+    });
+    operar([&](db::Transaction& tr) {
+        QList<ChaveTituloPagar> k;
+        for (const auto& t : CandidatosProgramacaoPagar(tr, FiltroProgramacaoPagar::Nenhum, {}))
+            k << t.chave;
+        EXPECT_EQ(k.size(), 3);
+        IncluirTitulosProgramacaoPagar(tr, p.numero, k);
+    });
+    operar([&](db::Transaction& tr) {
+        EXPECT_TRUE(CandidatosProgramacaoPagar(tr, FiltroProgramacaoPagar::Nenhum, {}).isEmpty());
+        EXPECT_DOUBLE_EQ(LerProgramacaoPagar(tr, p.numero)->total, 170);
+    });
+
+    // Settled: one item per title at its balance, one posting of the sum.
+    EXPECT_EQ(ConferirDataBaixaProgramacaoPagar(Hoje.addDays(-1), Hoje),
+              QStringLiteral("Data da Baixa não pode ser menor que a data de emissão. Verifique"));
+    operar([&](db::Transaction& tr) { EXPECT_EQ(BaixarProgramacaoPagar(tr, p.numero, Hoje).size(), 3); });
+    for (int n : {1, 2, 3})
+        EXPECT_EQ(pagar("SALDO", n).toDouble(), 0) << n;
+    EXPECT_EQ(ler("SELECT MAX(ITEM) FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}), "2");
+    const auto linhas = testedinheiro::linhasConta(banco, EmpresaAtual, Conta);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_DOUBLE_EQ(linhas.back().debito, 170);
+    EXPECT_EQ(linhas.back().historico, QStringLiteral("Pagamento da Programação Nº 2"));
+    EXPECT_EQ(ler("SELECT STATUS FROM PROGRAMACAO_PAGAMENTO_PAGAR WHERE EMPRESA = :E AND NUMERO = 2",
+                  {{"E", EmpresaAtual}}),
+              ProgramacaoBaixada);
+    // Settled once: a second settlement is refused.
+    EXPECT_THROW(operar([&](db::Transaction& tr) { BaixarProgramacaoPagar(tr, p.numero, Hoje); }), ErroPagar);
+
+    // A new date moves neither the items nor the posting.
+    operar([&](db::Transaction& tr) { AlterarDataBaixaProgramacaoPagar(tr, p.numero, Hoje.addDays(2)); });
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_PAGAR WHERE EMPRESA = :E AND DATA = '2024-06-10'", {{"E", EmpresaAtual}}),
+              "3");
+
+    // Reversed: only the schedule's items go; one credit mirrors the debit.
+    operar([&](db::Transaction& tr) { EXPECT_EQ(EstornarProgramacaoPagar(tr, p.numero).size(), 3); });
+    EXPECT_EQ(pagar("SALDO", 1).toDouble(), 70);
+    EXPECT_EQ(itens(1), 1);
+    EXPECT_EQ(pagar("IIF(CAST(DATA_PAGAMENTO AS DATE) = DATE '2024-06-05', 'S', 'N')", 1), QStringLiteral("S"));
+    EXPECT_EQ(pagar("SALDO", 2).toDouble(), 50);
+    EXPECT_EQ(pagar("DATA_PAGAMENTO", 2), QStringLiteral("<null>"));
+    EXPECT_EQ(itens(3), 1);
+    EXPECT_EQ(ler("SELECT CHEQUE_EMITIDO FROM IT_PAGAR WHERE EMPRESA = :E AND NUMERO = 3", {{"E", EmpresaAtual}}), "99");
+    const auto depois = testedinheiro::linhasConta(banco, EmpresaAtual, Conta);
+    ASSERT_EQ(depois.size(), 3u);
+    EXPECT_DOUBLE_EQ(depois.back().credito, 170);
+    EXPECT_EQ(depois.back().data, Hoje);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Conta), 1000);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Conta));
+    // Pending again: a second reversal is refused.
+    EXPECT_THROW(operar([&](db::Transaction& tr) { EstornarProgramacaoPagar(tr, p.numero); }), ErroPagar);
+
+    // Deleted: its titles are free again.
+    operar([&](db::Transaction& tr) { ExcluirProgramacaoPagar(tr, p.numero); });
+    EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 2), QStringLiteral("<null>"));
+}
+
+TEST_P(ProgramacaoPagarTeste, FormaContabilEProgramacaoVaziaNaoLancam)
+{
+    const ProgramacaoPagar vazia = nova();
+    const ProgramacaoPagar contabil = nova(Contabil);
+    titulo(1, 80);
+    operar([&](db::Transaction& tr) { IncluirTitulosProgramacaoPagar(tr, contabil.numero, {{"NF", Fornecedor, 1, "1", 1}}); });
+    operar([&](db::Transaction& tr) {
+        BaixarProgramacaoPagar(tr, vazia.numero, Hoje);
+        BaixarProgramacaoPagar(tr, contabil.numero, Hoje);
+    });
+    EXPECT_EQ(pagar("SALDO", 1).toDouble(), 0);
+    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, Conta).size(), 1u);
+    operar([&](db::Transaction& tr) { EstornarProgramacaoPagar(tr, contabil.numero); });
+    EXPECT_EQ(pagar("SALDO", 1).toDouble(), 80);
+    EXPECT_EQ(testedinheiro::linhasConta(banco, EmpresaAtual, Conta).size(), 1u);
+}
+
+TEST_P(ProgramacaoPagarTeste, FalhaNoMeioNadaGuarda)
+{
+    const ProgramacaoPagar p = nova();
+    titulo(1, 100);
+    titulo(2, 50);
+    operar([&](db::Transaction& tr) {
+        IncluirTitulosProgramacaoPagar(tr, p.numero, {{"NF", Fornecedor, 1, "1", 1}, {"NF", Fornecedor, 2, "1", 1}});
+    });
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual);
+    {
+        testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("IT_PAGAR"), EmpresaAtual, 2);
+        EXPECT_ANY_THROW(operar([&](db::Transaction& tr) { BaixarProgramacaoPagar(tr, p.numero, Hoje); }));
+    }
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual), antes);
+    operar([&](db::Transaction& tr) { BaixarProgramacaoPagar(tr, p.numero, Hoje); });
+    const QStringList baixada = testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual);
+    {
+        testedinheiro::FalhaNaEscrita falha(banco, QStringLiteral("IT_CONTA"), EmpresaAtual, 1);
+        EXPECT_ANY_THROW(operar([&](db::Transaction& tr) { EstornarProgramacaoPagar(tr, p.numero); }));
+    }
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, Tabelas, EmpresaAtual), baixada);
+}
+
+TEST_P(ProgramacaoPagarTeste, SeletorPeloTecladoELista)
+{
+    RegistrarTelasPayables();
+    concederAcesso({"frmcons_contas_pagar_programacao_pagamento"});
+    const ProgramacaoPagar p = nova();
+    titulo(1, 100);
+    titulo(2, 50);
+    titulo(3, 30);
+    const auto teclar = [](QWidget* w, int tecla) {
+        QKeyEvent e(QEvent::KeyPress, tecla, Qt::NoModifier, tecla == Qt::Key_Space ? QStringLiteral(" ") : QString());
+        QApplication::sendEvent(w, &e);
+    };
+    {
+        // Marks and Esc: nothing joins the schedule.
+        NumeroDocumento = p.numero;
+        Tfrmcons_contas_pagar_programacao_pagamento seletor;
+        seletor.resize(1366, 768);
+        seletor.show();
+        ASSERT_EQ(seletor.titulos().size(), 3);
+        seletor.DBGrid1->setCurrentCell(0, 8);
+        teclar(seletor.DBGrid1, Qt::Key_Space);
+        teclar(seletor.DBGrid1, Qt::Key_Escape);
+        EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 1), QStringLiteral("<null>"));
+    }
+    {
+        NumeroDocumento = p.numero;
+        Tfrmcons_contas_pagar_programacao_pagamento seletor;
+        seletor.resize(1366, 768);
+        seletor.show();
+        for (int linha : {0, 2}) {
+            seletor.DBGrid1->setCurrentCell(linha, 8);
+            teclar(seletor.DBGrid1, Qt::Key_Space);
+        }
+        // Marked twice is unmarked.
+        seletor.DBGrid1->setCurrentCell(1, 8);
+        teclar(seletor.DBGrid1, Qt::Key_Space);
+        teclar(seletor.DBGrid1, Qt::Key_Space);
+        EXPECT_EQ(seletor.marcados().size(), 2);
+        // The mark column only lives on the screen.
+        EXPECT_EQ(ler("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E AND SELECIONA_REGISTRO IS NOT NULL",
+                      {{"E", EmpresaAtual}}),
+                  "0");
+        seletor.btnvoltar->click();
+    }
+    EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 1), QString::number(p.numero));
+    EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 2), QStringLiteral("<null>"));
+    EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 3), QString::number(p.numero));
+
+    // The account's list: pending schedules, then settled ones.
+    db::Transaction tr(banco, Parametros());
+    const auto pendentes = ListarProgramacoesPagar(tr, Conta, SituacaoProgramacaoPagar::Pendentes,
+                                                   QStringLiteral("ORDER BY P.NUMERO"));
+    ASSERT_EQ(pendentes.size(), 1);
+    EXPECT_DOUBLE_EQ(pendentes.at(0).total, 130);
+    EXPECT_TRUE(ListarProgramacoesPagar(tr, Conta, SituacaoProgramacaoPagar::Baixadas, OrdemColunaProgramacaoPagar(
+                                                                                            QStringLiteral("Total")))
+                    .isEmpty());
+    tr.commit();
+    EXPECT_EQ(OrdemColunaProgramacaoPagar(QStringLiteral("Agendamento")), QString());
+    {
+        concederAcesso({"frmmov_programacao_pagamento_contas_pagar"});
+        Tfrmmov_programacao_pagamento_contas_pagar tela;
+        tela.resize(1366, 768);
+        tela.show();
+        // A stored schedule loads its titles and what they still owe.
+        tela.carregar(p.numero);
+        EXPECT_EQ(tela.membros().size(), 2);
+        EXPECT_EQ(tela.edttotal->text(), QStringLiteral("130,00"));
+        EXPECT_EQ(tela.lblstatus->text(), ProgramacaoPendente);
+    }
+}
+
+KELMARIS_ON_BOTH_ENGINES(ProgramacaoPagarTeste);
+
+class ProgramacaoPagarServidor : public ProgramacaoPagarTeste {};
+
+TEST_P(ProgramacaoPagarServidor, DuasEstacoes)
+{
+    const ProgramacaoPagar p1 = nova();
+    const ProgramacaoPagar p2 = nova();
+    const auto a = titulo(1, 100);
+    {
+        // Two pickers on one title: the second finds it scheduled.
+        db::Transaction ta(banco, Parametros());
+        IncluirTitulosProgramacaoPagar(ta, p1.numero, {a});
+        const std::string erro = testedinheiro::corridaDuasEstacoes(
+            ta, [&](db::Transaction& tb) { IncluirTitulosProgramacaoPagar(tb, p2.numero, {a}); });
+        EXPECT_NE(erro.find("já foi programado"), std::string::npos) << erro;
+    }
+    EXPECT_EQ(pagar("NUMERO_PROGRAMACAO_PAGAMENTO", 1), QString::number(p1.numero));
+    {
+        // One schedule settled by two stations: once.
+        db::Transaction ta(banco, Parametros());
+        BaixarProgramacaoPagar(ta, p1.numero, Hoje);
+        const std::string erro = testedinheiro::corridaDuasEstacoes(
+            ta, [&](db::Transaction& tb) { BaixarProgramacaoPagar(tb, p1.numero, Hoje); });
+        EXPECT_NE(erro.find("já se encontra Baixado"), std::string::npos) << erro;
+    }
+    EXPECT_EQ(itens(1), 1);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, Conta), 900);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, Conta));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidor, ProgramacaoPagarServidor, ::testing::Values(::testsupport::Engine::Server),
+                         ::testsupport::engineName);
+
+} // namespace testeprogramacaopagar

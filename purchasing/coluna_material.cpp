@@ -1,0 +1,31 @@
+#include "purchasing/coluna_material.h"
+
+#include "frames/formularios.h"
+#include "frames/grade_detalhe.h"
+#include "services/globais.h"
+
+void ColunaMaterialCompra(GradeDetalhe& grade, QWidget& tela, const QString& formulario, const PedidoPesquisa& pedido,
+                          std::function<void(int codigo)> aplicar)
+{
+    QWidget* t = &tela;
+    grade.colunaCodigo(
+        QStringLiteral("MATERIA_PRIMA"),
+        [t, pedido, aplicar] {
+            RespostaPesquisa r;
+            {
+                RestaurarTelaAtiva restaurar{t->windowTitle()};
+                r = Pesquisar(pedido, [] { AbrirFormulario(QStringLiteral("Tfrmcons_materia_prima"), nullptr, true); });
+            }
+            if (r.escolheu())
+                aplicar(r.codigo);
+            return QString();
+        },
+        [t, formulario] {
+            {
+                RestaurarTelaAtiva restaurar{t->windowTitle()};
+                AbrirFormulario(QStringLiteral("Tfrmcad_materia_prima"), nullptr, true);
+            }
+            TelaAtual = CodigoTelaSistema(formulario);
+            return QString();
+        });
+}

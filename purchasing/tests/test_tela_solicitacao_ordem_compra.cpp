@@ -1,0 +1,107 @@
+// The purchase request screen: numbering by record mode, the question for a
+// number out of sequence, the deletion of a request with its items, and the
+// purchase boxes of the material under the cursor.
+#include "frames/uselecao_cadastro_novo.h"
+#include "purchasing/telas_purchasing.h"
+#include "purchasing/tests/fixtura_pedido_compra.h"
+#include "purchasing/umov_solicitacao_ordem_compra.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class TelaSolicitacao : public FixturaPedidoCompra {
+protected:
+    void SetUp() override
+    {
+        FixturaPedidoCompra::SetUp();
+        UsuarioAtual = 1;
+        RegistrarTelasPurchasing();
+        concederAcesso({QStringLiteral("frmmov_solicitacao_ordem_compra")});
+        executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, ORDEM_COMPRA_NAO_CADASTRADO, USA_PEDIDO_ORDEM_COMPRA) "
+                 "VALUES (:E, 'METALURGICA TESTE', '2', '1')", {{"E", EmpresaAtual}});
+    }
+    int contar(const char* sql)
+    {
+        return ler(QString::fromLatin1(sql), {{"E", EmpresaAtual}}).toInt();
+    }
+    // Types a number into the number field and leaves it.
+    void numero(Tfrmmov_solicitacao_ordem_compra& t, const QString& texto)
+    {
+        t.entrouCodigo();
+        t.edtnumero->setText(texto);
+        t.digitouCodigo();
+        t.saiuCodigo();
+    }
+};
+
+TEST_P(TelaSolicitacao, NumeracaoExclusaoEUltimasCompras)
+{
+    testsupport::ScriptedDialogs dialogos;
+    auto t = std::make_unique<Tfrmmov_solicitacao_ordem_compra>();
+    t->show();
+    QApplication::processEvents();
+    // A company without requests starts at 1; the supplier block is shown.
+    EXPECT_EQ(t->edtnumero->text(), QStringLiteral("1"));
+    EXPECT_FALSE(t->edtfornecedor->isHidden());
+    EXPECT_TRUE(t->dbmateria_prima->isColumnHidden(5));
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E AND NUMERO = 1"), 1);
+    t->limpar();
+    EXPECT_EQ(t->edtnumero->text(), QStringLiteral("2"));
+
+    // Above the next number: the question; "Não" gives the next number.
+    const auto responder = [&dialogos](bool sim) {
+        dialogos.onDialog([sim](QDialog& d) {
+            auto& p = static_cast<Tfrmselecao_cadastro_novo&>(d);
+            (sim ? p.btnSim : p.btnNao)->click();
+            return sim ? 1 : 0;
+        });
+    };
+    responder(false);
+    numero(*t, QStringLiteral("5"));
+    EXPECT_EQ(t->edtnumero->text(), QStringLiteral("2"));
+    responder(true);
+    numero(*t, QStringLiteral("5"));
+    EXPECT_EQ(t->edtnumero->text(), QStringLiteral("5"));
+    EXPECT_EQ(t->ModoCadastro, 2);
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E AND NUMERO = 5"), 1);
+
+    // "Excluir" on a new request tells there is nothing to delete.
+    t->limpar();
+    dialogos.answerOk();
+    t->excluir();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar"));
+
+    // A stored request goes with its items.
+    executar("INSERT INTO IT_SOLICITACAO_ORDEM_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, QUANTIDADE, "
+             "STATUS_ORDEM_COMPRA) VALUES (:E, 5, 1, 5, 2, 'Pendente')", {{"E", EmpresaAtual}});
+    t->carregar(5);
+    dialogos.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E AND NUMERO = 5"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_SOLICITACAO_ORDEM_COMPRA WHERE EMPRESA = :E AND NUMERO = 5"), 0);
+
+    // Bought once: the last purchase only.
+    executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR, RECEBIMENTO) VALUES (:E, 1, 10, '2026-11-01')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, VALOR) VALUES (:E, 1, 1, 5, 1.2345)",
+             {{"E", EmpresaAtual}});
+    t->MostrarUltimasCompras(5);
+    EXPECT_EQ(t->edtfornecedor_compra[0]->text(), QStringLiteral("AÇO D'ÁGUA LTDA"));
+    EXPECT_EQ(t->edtvalor_compra[0]->text(), QStringLiteral("1,2345"));
+    EXPECT_TRUE(t->edtfornecedor_compra[1]->text().isEmpty());
+    EXPECT_TRUE(t->edtvalor_compra[2]->text().isEmpty());
+    t->MostrarUltimasCompras(6);
+    EXPECT_TRUE(t->edtfornecedor_compra[0]->text().isEmpty());
+    t->close();
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaSolicitacao);
+
+} // namespace

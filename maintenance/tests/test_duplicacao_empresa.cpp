@@ -1,5 +1,6 @@
 #include "maintenance/duplicacao_empresa.h"
 #include "maintenance/usenha_suporte.h"
+#include "maintenance/telas_manutencao.h"
 #include "maintenance/usuporte.h"
 #include "frames/usenha.h"
 #include "services/parsis.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using testsupport::ScriptedDialogs;
@@ -139,14 +141,29 @@ TEST_P(DuplicacaoEmpresa, FromTheSupportScreenThenLoggedIntoTheNewCompany)
     executar("UPDATE OR INSERT INTO USUARIO_SISTEMA (EMPRESA, CADASTRO, LOGIN, NOME_COMPLETO, SENHA, INATIVO, "
              "ADMINISTRADOR_SISTEMA) VALUES (1, 1, 'ADMIN', 'ADMINISTRADOR', :S, '1', '2') MATCHING (EMPRESA, CADASTRO)",
              {{"S", GerarHashSenha("SEGREDO")}});
+    // Its supervisor password too: the administrator's login in the new
+    // company asks for none.
+    const QString supervisor = ler("SELECT SENHA_PREVENCAO FROM PARSIS WHERE EMPRESA = 1");
+    executar("UPDATE PARSIS SET SENHA_PREVENCAO = :S WHERE EMPRESA = 1", {{"S", GerarHashSenha("SUPERVISOR")}});
+    struct Repor {
+        std::function<void()> f;
+        ~Repor() { f(); }
+    } repor{[&] {
+        executar("UPDATE PARSIS SET SENHA_PREVENCAO = :S WHERE EMPRESA = 1",
+                 {{"S", supervisor == QLatin1String("<null>") ? QVariant() : QVariant(supervisor)}});
+    }};
     executar("UPDATE OR INSERT INTO PARAMETRO_SISTEMA (CADASTRO, SENHA_SUPORTE) VALUES (1, NULL) MATCHING (CADASTRO)");
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
     ASSERT_TRUE(DefinirSenhaSuporte(QStringLiteral("Suporte1"), QStringLiteral("Suporte1")));
+    EXPECT_EQ(dialogos.lastText(), QString("Senha de suporte definida com sucesso!"));
     UsuarioAtual = 1;
     UsuarioAdministrador = true;
     concederAcesso({QStringLiteral("frmsuporte")});
     const int antes = maiorEmpresa();
 
-    ScriptedDialogs dialogos;
+    // The program's registrations: the menu item runs the tool registered under its name.
+    RegistrarTelasManutencao();
     // The support password, as the main menu asks it before the screen.
     {
         Tfrmsenha_suporte prompt;
@@ -177,6 +194,8 @@ TEST_P(DuplicacaoEmpresa, FromTheSupportScreenThenLoggedIntoTheNewCompany)
     ASSERT_GE(linha, 0);
     login.cbusuario->setCurrentIndex(linha);
     login.edtsenha->setText(QStringLiteral("SEGREDO"));
+    // No default user for this station.
+    dialogos.answer(ui::Button::No);
     login.btnOk->click();
     EXPECT_EQ(ResultadoSenha, ResultadoSenhaOk);
     EXPECT_EQ(UsuarioAtual, 1);

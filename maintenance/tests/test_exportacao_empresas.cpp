@@ -1,5 +1,8 @@
+#include "maintenance/cadastros_sistema.h"
 #include "maintenance/exportacao_empresas.h"
 #include "maintenance/umov_exportacao_dados_entre_empresas.h"
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
 #include "services/globais.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
@@ -69,6 +72,19 @@ protected:
 
     int origem = 0, destino = 0;
 };
+
+// The screens of these copies check the user's rights: each must be in the
+// catalogue that a new installation and every start register, or it opens
+// only as "Não foi Possível Encontrar a Tela do Sistema".
+TEST(TelasCopiasEmpresa, EveryScreenIsInTheSystemsCatalogue)
+{
+    QSet<QString> catalogo;
+    for (const TelaCatalogo& t : CatalogoTelasSistema())
+        catalogo.insert(t.nomeFormulario);
+    for (const char* classe : {"Tfrmespelho_banco_dados", "Tfrmmov_exportacao_dados_entre_empresas",
+                               "Tfrmmov_exportacao_dados_entre_empresas_suporte", "Tfrmexportar_dados_csv"})
+        EXPECT_TRUE(catalogo.contains(NomeFormulario(QString::fromLatin1(classe)))) << classe;
+}
 
 TEST_P(ExportacaoEmpresas, TableInUseAtTheDestinationIsKeptWholeAndTheWalkStops)
 {

@@ -12,3 +12,7 @@ class Transaction;
 QString IdentificadorCatalogo(const QString& nome);
 // The table's columns in position order (trimmed); empty when there is no such table.
 QStringList ColunasCatalogo(db::Transaction& tr, const QString& tabela);
+// Inserts the origin company's rows of the table as rows of the destination
+// company, every column but EMPRESA named from the catalogue; throws when the
+// table does not exist.
+void CopiarLinhasEmpresa(db::Transaction& tr, const QString& tabela, int origem, int destino);

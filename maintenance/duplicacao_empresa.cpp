@@ -9,29 +9,6 @@ namespace {
 
 constexpr int EmpresaModelo = 1;
 
-// Every column but EMPRESA, in the table's order, quoted, from the catalogue.
-QStringList colunasSemEmpresa(db::Transaction& tr, const QString& tabela)
-{
-    QStringList colunas;
-    for (const QString& nome : ColunasCatalogo(tr, tabela))
-        if (nome != QLatin1String("EMPRESA"))
-            colunas << IdentificadorCatalogo(nome);
-    return colunas;
-}
-
-void copiarEmpresaModelo(db::Transaction& tr, const QString& tabela, int nova)
-{
-    const QStringList colunas = colunasSemEmpresa(tr, tabela);
-    if (colunas.isEmpty())
-        throw db::Error(QStringLiteral("A tabela %1 não existe neste banco de dados.").arg(tabela));
-    const QString lista = colunas.join(QStringLiteral(", "));
-    db::Query q(tr, QStringLiteral("INSERT INTO %1 (EMPRESA, %2) SELECT :NOVA, %2 FROM %1 WHERE EMPRESA = :MODELO")
-                        .arg(IdentificadorCatalogo(tabela), lista));
-    q.setInt("NOVA", nova);
-    q.setInt("MODELO", EmpresaModelo);
-    q.execute();
-}
-
 } // namespace
 
 const QStringList& TabelasDuplicacaoEmpresa()
@@ -63,12 +40,12 @@ int DuplicarEmpresa(db::Transaction& tr, const std::function<void(const QString&
         nova = (maior.field(0).isNull() ? 0 : maior.field(0).asInt()) + 1;
         if (antesTabela)
             antesTabela(tabelas.first());
-        copiarEmpresaModelo(tr, tabelas.first(), nova);
+        CopiarLinhasEmpresa(tr, tabelas.first(), EmpresaModelo, nova);
     });
     for (qsizetype i = 1; i < tabelas.size(); ++i) {
         if (antesTabela)
             antesTabela(tabelas[i]);
-        copiarEmpresaModelo(tr, tabelas[i], nova);
+        CopiarLinhasEmpresa(tr, tabelas[i], EmpresaModelo, nova);
     }
     return nova;
 }

@@ -215,12 +215,6 @@ PassoExportacao CopiarTabela(const db::Database& banco, const QString& tabela, i
             return r;
         }
         db::Transaction tr = transacaoExportacao(banco);
-        QStringList lista;
-        for (const QString& c : ColunasCatalogo(tr, tabela))
-            if (c != QLatin1String("EMPRESA"))
-                lista << IdentificadorCatalogo(c);
-        if (lista.isEmpty())
-            throw db::Error(QStringLiteral("A tabela %1 não existe neste banco de dados.").arg(tabela));
         if (gancho)
             gancho(tabela, QStringLiteral("exclusao"));
         db::Query apagar(tr, QStringLiteral("DELETE FROM %1 WHERE EMPRESA = :DESTINO").arg(IdentificadorCatalogo(tabela)));
@@ -228,12 +222,7 @@ PassoExportacao CopiarTabela(const db::Database& banco, const QString& tabela, i
         apagar.execute();
         if (gancho)
             gancho(tabela, QStringLiteral("copia"));
-        const QString nomes = lista.join(QStringLiteral(", "));
-        db::Query copiar(tr, QStringLiteral("INSERT INTO %1 (EMPRESA, %2) SELECT :DESTINO, %2 FROM %1 WHERE EMPRESA = :ORIGEM")
-                                 .arg(IdentificadorCatalogo(tabela), nomes));
-        copiar.setInt("DESTINO", destino);
-        copiar.setInt("ORIGEM", origem);
-        copiar.execute();
+        CopiarLinhasEmpresa(tr, tabela, origem, destino);
         tr.commit();
     } catch (const std::exception& e) {
         r.ok = false;

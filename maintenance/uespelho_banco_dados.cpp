@@ -161,7 +161,7 @@ bool Tfrmespelho_banco_dados::btnexecutarClick()
         // Nothing was put in place: the screen may run again.
         btnexecutar->setEnabled(true);
         GravarLogErro(QStringLiteral("Espelhamento do Banco de Dados: ") + r.erro);
-        if (r.erro.startsWith(QLatin1String("O Sistema não Conseguiu Criar a Pasta ")))
+        if (r.erro.startsWith(QStringLiteral("O Sistema não Conseguiu Criar a Pasta ")))
             MensagemAtencao(r.erro + QStringLiteral("\n\nEntre em Contato com o Suporte da ")
                             + CampoContatoSuporte("NOME") + QStringLiteral("..."));
         else

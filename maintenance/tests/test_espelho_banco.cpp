@@ -257,6 +257,20 @@ TEST_P(EspelhoBanco, ScreenRefusesTheDatabaseFolderAndKeepsThePreviousMirrorOnFa
     EXPECT_EQ(QDir(testsupport::scratchFolder()).entryList(QDir::Files), antes);
     EXPECT_EQ(ler("SELECT DATA_ULTIMO_ESPELHAMENTO FROM PARAMETRO_SISTEMA"), QString("<null>"));
 
+    // A folder that cannot be created: said so, with the support's contact.
+    configurar(QStringLiteral("/dev/null/espelho"));
+    {
+        ScriptedDialogs dialogos;
+        Tfrmespelho_banco_dados tela;
+        tela.show();
+        dialogos.answer(ui::Button::No).answerOk();
+        EXPECT_FALSE(tela.btnexecutarClick());
+        EXPECT_TRUE(dialogos.lastText().startsWith(
+            "O Sistema não Conseguiu Criar a Pasta /dev/null/espelho\n\nEntre em Contato com o Suporte da "))
+            << dialogos.lastText().toStdString();
+        tela.close();
+    }
+
     // A failure during the deletions: the previous mirror stays, the date too.
     configurar(pasta);
     gravar(QDir(pasta).filePath("DADOS.FDB"), "espelho anterior");

@@ -90,7 +90,8 @@ const TelaFixa telasUpgrade[] = {
 
 // Screens outside the menu that check the user's rights: the favourites
 // configuration, the history report of the tool bar, and the screen and
-// module registers and the account fix of the support tools.
+// module registers, the account fix, the export between companies and the
+// CSV export of the support tools.
 const TelaFixa telasForaMenu[] = {
     {"frmcad_favorito_tela", "CONFIGURAÇÃO DOS FAVORITOS", 11},
     {"frmrel_mapa_historico_sistema", "MAPA DO HISTÓRICO DO SISTEMA", 11},
@@ -101,6 +102,8 @@ const TelaFixa telasForaMenu[] = {
     {"frmcad_produto_subconjunto_formula", "CADASTRO DAS FÓRMULAS DE CONSUMO DO SUBCONJUNTO", 3},
     {"frmcad_produto_montagem", "CONFIGURAÇÃO DAS MONTAGENS DO PRODUTO", 3},
     {"frmmov_contas_receber_alteracao", "CONTAS A RECEBER (ALTERACAO TITULO)", 4},
+    {"frmmov_exportacao_dados_entre_empresas_suporte", "EXPORTAÇÃO DOS DADOS ENTRE EMPRESAS (SUPORTE TÉCNICO)", 12},
+    {"frmexportar_dados_csv", "EXPORTAÇÃO DE DADOS PARA ARQUIVO CSV", 12},
 };
 
 // Invoice screens that no longer exist.

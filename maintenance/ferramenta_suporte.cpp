@@ -115,7 +115,8 @@ int ExecutarFerramentaSuporte(Tdm& modulo, const FerramentaSuporte& ferramenta, 
             }
         }
         mostrar.terminar();
-        MensagemAtencao(QStringLiteral("Nada foi alterado.\r") + motivo(e));
+        MensagemAtencao(ferramenta.mensagemFalha.isEmpty() ? QStringLiteral("Nada foi alterado.\r") + motivo(e)
+                                                           : ferramenta.mensagemFalha.arg(motivo(e)));
         return -1;
     }
     mostrar.terminar();

@@ -46,6 +46,8 @@ struct FerramentaSuporte {
     std::function<int(db::Transaction& tr, const QStringList& valores, ProgressoFerramenta& progresso)> executar;
     // The closing message; "%1" becomes the rows changed.
     QString mensagemFinal = QStringLiteral("Processo concluído. %1 registro(s) alterado(s).");
+    // When set, the failure message ("%1" the reason) in place of the default.
+    QString mensagemFalha;
     // Shown before the question (empty: nothing).
     QString aviso;
     // The values are asked before the question, whose "%1", "%2"... become them.

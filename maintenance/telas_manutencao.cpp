@@ -9,7 +9,12 @@
 #include "maintenance/unavegador.h"
 #include "maintenance/usql.h"
 #include "maintenance/usuporte.h"
+#include "maintenance/uespelho_banco_dados.h"
+#include "maintenance/umov_exportacao_dados_entre_empresas.h"
+#include "maintenance/uexportar_dados_csv.h"
 #include "maintenance/reparos_suporte.h"
+#include "maintenance/duplicacao_empresa.h"
+#include "maintenance/ferramenta_suporte.h"
 
 void RegistrarTelasManutencao()
 {
@@ -22,5 +27,11 @@ void RegistrarTelasManutencao()
     RegistrarFormulario<Tfrmnavegador>(QStringLiteral("Tfrmnavegador"));
     RegistrarFormulario<Tfrmatualizacao_ftp>(QStringLiteral("Tfrmatualizacao_ftp"));
     InstalarJanelaNavegador();
+    RegistrarFormulario<Tfrmespelho_banco_dados>(QStringLiteral("Tfrmespelho_banco_dados"));
+    RegistrarFormulario<Tfrmmov_exportacao_dados_entre_empresas>(QStringLiteral("Tfrmmov_exportacao_dados_entre_empresas"));
+    RegistrarFormulario<Tfrmmov_exportacao_dados_entre_empresas_suporte>(
+        QStringLiteral("Tfrmmov_exportacao_dados_entre_empresas_suporte"));
+    RegistrarFormulario<Tfrmexportar_dados_csv>(QStringLiteral("Tfrmexportar_dados_csv"));
     RegistrarReparosSuporte();
+    RegistrarFerramentaSuporte(QStringLiteral("Tfrmsuporte_duplicar_empresa"), FerramentaDuplicarEmpresa);
 }

@@ -129,7 +129,7 @@ constexpr ItemMenu sped[] = {
 constexpr ItemMenu arquivos[] = {
     {"Copiar arquivos XML do ACBrMonitor p/ a nova pasta", "Tfrmsuporte_copiar_xml"},
     {"Gravar no banco de dados o XML Autorizado", "Tfrmsuporte_gravar_xml"},
-    {"Exportar Dados para Arquivo CSV", "Tfrmexportacao_csv"},
+    {"Exportar Dados para Arquivo CSV", "Tfrmexportar_dados_csv"},
 };
 constexpr ItemMenu tesquena[] = {
     {"Exportar Pedidos de Venda Pendentes da empresa 2 para a 1...", "Tfrmsuporte_pedidos_empresa_2"},
@@ -260,7 +260,8 @@ void Tfrmsuporte::montarMenu()
     QMenu* base = mm->addMenu(QStringLiteral("&Base de Dados"));
     QMenu* empresa = base->addMenu(QStringLiteral("Empresa"));
     abre(empresa, QStringLiteral("Duplicar Cadastro da Empresa \"1\"..."), QStringLiteral("Tfrmsuporte_duplicar_empresa"));
-    abre(empresa, QStringLiteral("Exportação de Dados entre Empresas..."), QStringLiteral("Tfrmexportacao_dados_suporte"));
+    abre(empresa, QStringLiteral("Exportação de Dados entre Empresas..."),
+         QStringLiteral("Tfrmmov_exportacao_dados_entre_empresas_suporte"));
     base->addSeparator();
     abre(base, QStringLiteral("Limpa Log dos C.I..."), QStringLiteral("Tfrmsuporte_limpa_log_ci"));
     base->addSeparator();

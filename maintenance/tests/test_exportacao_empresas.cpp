@@ -1,0 +1,200 @@
+#include "maintenance/cadastros_sistema.h"
+#include "maintenance/exportacao_empresas.h"
+#include "maintenance/umov_exportacao_dados_entre_empresas.h"
+#include "frames/formularios.h"
+#include "frames/menu_principal.h"
+#include "services/globais.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/test_database.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+class ExportacaoEmpresas : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        origem = EmpresaAtual;
+        destino = proximaEmpresa();
+        for (const auto& [e, nome] : {std::pair{origem, "ORIGEM"}, std::pair{destino, "DESTINO"}})
+            executar("UPDATE OR INSERT INTO PARSIS (EMPRESA, INSTITUICAO, INATIVO, CNPJ) VALUES (:E, :N, '1', :C) "
+                     "MATCHING (EMPRESA)",
+                     {{"E", e}, {"N", QString::fromLatin1(nome)}, {"C", QStringLiteral("11.222.333/0001-81")}});
+        for (int c : {1, 2})
+            executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, 'DA ORIGEM')",
+                     {{"E", origem}, {"C", c}});
+        executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 9, 'DO DESTINO')", {{"E", destino}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE DA ORIGEM')", {{"E", origem}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'CLIENTE DO DESTINO')", {{"E", destino}});
+        concederAcesso({QStringLiteral("frmmov_exportacao_dados_entre_empresas_suporte")});
+    }
+    void TearDown() override
+    {
+        CnpjsExportacaoProdutosEspecifica.clear();
+        TesteComModulo::TearDown();
+    }
+    QStringList centros(int empresa)
+    {
+        return linhas("SELECT CADASTRO, DESCRICAO FROM CENTRO_CUSTO WHERE EMPRESA = :E ORDER BY CADASTRO", {{"E", empresa}});
+    }
+    // Only the entries of these tables stay checked.
+    static void marcar(Tfrmmov_exportacao_dados_entre_empresas& tela, const QStringList& tabelas)
+    {
+        for (int i = 0; i < tela.clblista_tabelas->count(); ++i) {
+            QListWidgetItem* item = tela.clblista_tabelas->item(i);
+            item->setCheckState(tabelas.contains(TabelaDaEntrada(item->text())) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    static QString entrada(Tfrmmov_exportacao_dados_entre_empresas& tela, const QString& tabela)
+    {
+        for (int i = 0; i < tela.clblista_tabelas->count(); ++i)
+            if (TabelaDaEntrada(tela.clblista_tabelas->item(i)->text().section(QLatin1Char(')'), 1)) == tabela
+                || TabelaDaEntrada(tela.clblista_tabelas->item(i)->text()) == tabela)
+                return tela.clblista_tabelas->item(i)->text();
+        return {};
+    }
+    void preparar(Tfrmmov_exportacao_dados_entre_empresas& tela)
+    {
+        tela.show();
+        tela.edtempresa_origem->setText(QString::number(origem));
+        tela.edtempresa_origemExit();
+        tela.edtempresa_destino->setText(QString::number(destino));
+        tela.edtempresa_destinoExit();
+    }
+
+    int origem = 0, destino = 0;
+};
+
+// The screens of these copies check the user's rights: each must be in the
+// catalogue that a new installation and every start register, or it opens
+// only as "Não foi Possível Encontrar a Tela do Sistema".
+TEST(TelasCopiasEmpresa, EveryScreenIsInTheSystemsCatalogue)
+{
+    QSet<QString> catalogo;
+    for (const TelaCatalogo& t : CatalogoTelasSistema())
+        catalogo.insert(t.nomeFormulario);
+    for (const char* classe : {"Tfrmespelho_banco_dados", "Tfrmmov_exportacao_dados_entre_empresas",
+                               "Tfrmmov_exportacao_dados_entre_empresas_suporte", "Tfrmexportar_dados_csv"})
+        EXPECT_TRUE(catalogo.contains(NomeFormulario(QString::fromLatin1(classe)))) << classe;
+}
+
+TEST_P(ExportacaoEmpresas, TableInUseAtTheDestinationIsKeptWholeAndTheWalkStops)
+{
+    // The destination's customer has a title: its customers stay.
+    executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ) VALUES (:E, 'NF', 1, 1, 1, 1)",
+             {{"E", destino}});
+    ScriptedDialogs dialogos;
+    Tfrmmov_exportacao_dados_entre_empresas_suporte tela;
+    preparar(tela);
+    EXPECT_EQ(tela.edtnome_empresa_destino->text(), QString("DESTINO"));
+    marcar(tela, {"CENTRO_CUSTO", "CLIENTE", "PRODUTO"});
+    dialogos.answer(ui::Button::Yes).answerOk();
+    EXPECT_FALSE(tela.btnexportarClick());
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_TRUE(dialogos.shown()[0].text.startsWith("ATENÇÃO!!! Será excluido todos as informações das tabelas "
+                                                    "selecionadas, na empresa de destino."));
+    EXPECT_TRUE(dialogos.lastText().startsWith("Ocorreram Erros Durante a Exportação. \r\n\r\n"));
+    EXPECT_TRUE(dialogos.lastText().contains("RECEBER"));
+
+    EXPECT_EQ(centros(destino), centros(origem));
+    EXPECT_EQ(linhas("SELECT NOME FROM CLIENTE WHERE EMPRESA = :E", {{"E", destino}}), QStringList{"CLIENTE DO DESTINO"});
+    const QListWidget& l = *tela.clblista_tabelas;
+    EXPECT_EQ(l.item(0)->text(), "(Item Desmarcado)                  Cadastro de Natureza da Operação (NATUREZA_OPERACAO)");
+    EXPECT_EQ(l.item(2)->text(), "(Exportado com Sucesso!)        Cadastro de Centro de Custo (CENTRO_CUSTO)");
+    EXPECT_TRUE(l.item(4)->text().startsWith("(Ocorreram Erros!)                   Cadastro de Cliente (CLIENTE) - "));
+    // After the failure nothing more is touched.
+    EXPECT_EQ(l.item(6)->text(), "Cadastro de Produto (PRODUTO)");
+    EXPECT_FALSE(tela.btnexportar->isEnabled());
+    tela.close();
+}
+
+TEST_P(ExportacaoEmpresas, FailureDuringTheCopyLeavesTheDestinationAsItWas)
+{
+    ScriptedDialogs dialogos;
+    Tfrmmov_exportacao_dados_entre_empresas_suporte tela;
+    preparar(tela);
+    marcar(tela, {"CENTRO_CUSTO"});
+    tela.gancho = [](const QString&, const QString& passo) {
+        if (passo == QLatin1String("copia"))
+            throw db::Error(QStringLiteral("falha na cópia"));
+    };
+    dialogos.answer(ui::Button::Yes).answerOk();
+    EXPECT_FALSE(tela.btnexportarClick());
+    EXPECT_EQ(dialogos.lastText(), QString("Ocorreram Erros Durante a Exportação. \r\n\r\nfalha na cópia\r\n\r\n"
+                                           "Por favor, entre em Contato com o Suporte Técnico."));
+    EXPECT_EQ(centros(destino), QStringList{"9|DO DESTINO"});
+    tela.close();
+}
+
+TEST_P(ExportacaoEmpresas, CompaniesAreCheckedAndCodesTakeDigitsOnly)
+{
+    ScriptedDialogs dialogos;
+    Tfrmmov_exportacao_dados_entre_empresas_suporte tela;
+    preparar(tela);
+    // Typed or pasted, text that is not a code does not get in.
+    tela.edtempresa_destino->selectAll();
+    tela.edtempresa_destino->insert("1 OR 1=1");
+    EXPECT_EQ(tela.edtempresa_destino->text(), QString::number(destino));
+    tela.edtempresa_destino->clear();
+    QTest::keyClicks(tela.edtempresa_destino, "1 OR 1=1");
+    EXPECT_EQ(tela.edtempresa_destino->text(), QString("111"));
+
+    struct Caso {
+        QString origem, destino;
+        const char* mensagem;
+    };
+    const QString nenhuma = QString::number(proximaEmpresa());
+    const Caso casos[] = {
+        {nenhuma, QString::number(destino), "Empresa de Origem não informada. Preencha o campo para continuar..."},
+        {QString::number(origem), nenhuma, "Empresa de destino não informada. Preencha o campo para continuar..."},
+        {QString::number(origem), QString::number(origem),
+         "Empresa de origem e destino devem ser diferentes. Preencha corretamente para continuar..."},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        tela.edtempresa_origem->setText(c.origem);
+        tela.edtempresa_destino->setText(c.destino);
+        dialogos.clear();
+        dialogos.answerOk();
+        EXPECT_FALSE(tela.btnexportarClick());
+        ASSERT_EQ(dialogos.shown().size(), 1u);
+        EXPECT_EQ(dialogos.lastText(), QString::fromUtf8(c.mensagem));
+    }
+    EXPECT_EQ(centros(destino), QStringList{"9|DO DESTINO"});
+    tela.close();
+}
+
+TEST_P(ExportacaoEmpresas, ProductMergeTakesTheOriginsColumnsAndKeepsBalances)
+{
+    const int terceira = proximaEmpresa();
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, PRECO_VENDA, SALDO) VALUES (:E, 1, 'DA TERCEIRA', 7, 99)",
+             {{"E", terceira}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO, PRECO_CUSTO) VALUES (:E, 2, 'SO NA TERCEIRA', 5, 3)",
+             {{"E", terceira}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, PRECO_VENDA, SALDO) VALUES (:E, 1, 'VELHO', 1, 10)",
+             {{"E", destino}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, SALDO) VALUES (:E, 8, 'SO NO DESTINO', 4)",
+             {{"E", destino}});
+    CnpjsExportacaoProdutosEspecifica = {QStringLiteral("11.222.333/0001-81")};
+    EXPECT_TRUE(UsaExportacaoProdutosEspecifica(QStringLiteral("11.222.333/0001-81")));
+    EXPECT_FALSE(UsaExportacaoProdutosEspecifica(QStringLiteral("99.222.333/0001-81")));
+
+    const PassoExportacao r = ExportarProdutosEspecifico(banco, terceira, destino);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+    EXPECT_EQ(linhas("SELECT CADASTRO, DESCRICAO, PRECO_VENDA, SALDO, PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E "
+                     "ORDER BY CADASTRO",
+                     {{"E", destino}}),
+              (QStringList{"1|DA TERCEIRA|7|10|", "2|SO NA TERCEIRA||0|0", "8|SO NO DESTINO||4|"}));
+}
+
+} // namespace
+
+KELMARIS_ON_BOTH_ENGINES(ExportacaoEmpresas);

@@ -4,6 +4,7 @@
 // credited titles, settlements and cheques as the receivable screens leave
 // them.
 #include "commercial/empenho_comissao.h"
+#include "payables/baixa_pagar.h"
 #include "tests/support/modulo_teste.h"
 
 #include <QDate>
@@ -92,6 +93,21 @@ protected:
         p.hoje = QDate(2024, 2, 16);
         p.hora = QStringLiteral("09:30");
         return p;
+    }
+
+    // A payment of `valor` on 20/02/2024 of the February title of supplier 50,
+    // through the payables writer (nothing posted to an account).
+    void pagarTituloFevereiro(double valor)
+    {
+        db::Transaction tr(banco);
+        tr.start();
+        ItemPagar pagamento;
+        pagamento.data = QDate(2024, 2, 20);
+        pagamento.hora = QStringLiteral("10:00");
+        pagamento.valor = valor;
+        AdicionarItemPagar(tr, ChaveTituloPagar{QStringLiteral("CR"), 50, 22024, QStringLiteral("1"), 1}, pagamento,
+                           TextosLancamentoPagar{}, nullptr, false);
+        tr.commit();
     }
 
     // The company's "CR" titles: supplier|number|series|seq|value|balance|net balance.

@@ -1,6 +1,5 @@
 #include "commercial/tests/comissoes_teste.h"
 
-#include "payables/baixa_pagar.h"
 #include "platform/db/error.h"
 
 namespace {
@@ -109,17 +108,7 @@ TEST_P(EmpenhoComissao, MonthTakesEachPassAndWritesOneTitlePerSupplierThatGrowsW
 
     // Once part of it is paid through the payables writer, the month's next
     // commitment writes a title of its own.
-    {
-        db::Transaction tr(banco);
-        tr.start();
-        ItemPagar pagamento;
-        pagamento.data = QDate(2024, 2, 20);
-        pagamento.hora = QStringLiteral("10:00");
-        pagamento.valor = 13.8;
-        AdicionarItemPagar(tr, ChaveTituloPagar{QStringLiteral("CR"), 50, 22024, QStringLiteral("1"), 1}, pagamento,
-                           TextosLancamentoPagar{}, nullptr, false);
-        tr.commit();
-    }
+    pagarTituloFevereiro(13.8);
     titulo("NF", 107, 1, "Fatura", {2024, 2, 11}, 200, 20);
     titulo("NF", 108, 2, "Fatura", {2024, 2, 11}, 200, 30);
     PedidoEmpenho so1 = pedido();

@@ -1055,9 +1055,18 @@ void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
     db::Query q(*trquery1, QStringLiteral("UPDATE IT_ENTRADA_VENCIMENTO V SET V.EMISSAO = :EMISSAO, V.VENCIMENTO = "
                                           "DATEADD(COALESCE(V.DIAS, 0) DAY TO CAST(:EMISSAO AS DATE)) WHERE V.EMPRESA = "
                                           ":EMPRESA AND V.NUMERO = :NUMERO"));
+    // Saved by its button with a total: the due dates come next.
+    const bool vencimentos = origemGravacao() == ui::Trigger::Button && numero("TOTAL") > 0;
+    const auto mostrar = [this, codigo, vencimentos] {
+        carregar(codigo);
+        if (vencimentos) {
+            pgcnota_fiscal->setCurrentWidget(dbvencimentos->parentWidget());
+            dbvencimentos->setFocus();
+        }
+    };
     const db::Field data = query1->field(recebimento ? QStringLiteral("RECEBIMENTO") : QStringLiteral("EMISSAO"));
     if (data.isNull()) {
-        QTimer::singleShot(0, this, [this, codigo] { carregar(codigo); });
+        QTimer::singleShot(0, this, mostrar);
         return;
     }
     q.setDate(QStringLiteral("EMISSAO"), data.asDate());
@@ -1066,7 +1075,7 @@ void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
     q.execute();
     trquery1->commitRetaining();
     // The saved entry stays on the screen once the frame has started its new row.
-    QTimer::singleShot(0, this, [this, codigo] { carregar(codigo); });
+    QTimer::singleShot(0, this, mostrar);
 }
 
 QString Tfrmmov_nota_fiscal_compra::referenciaLog(const QVariant& codigo) const

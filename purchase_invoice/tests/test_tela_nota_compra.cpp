@@ -129,8 +129,10 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
                   e)
                   .toStdString(),
               "6|40|11.222.333/0001-81|123|1|Pendente|1|Compra|30.10.20.00.001|FORNECEDOR UM|2024-06-10|0");
-    // The saved entry stays on the screen.
+    // The saved entry stays on the screen, its due dates next.
     EXPECT_EQ(tela->edtnumero->text().trimmed(), "6");
+    EXPECT_EQ(tela->pgcnota_fiscal->currentWidget(), tela->dbvencimentos->parentWidget());
+    EXPECT_TRUE(tela->dbvencimentos->hasFocus());
 
     // The lookup finds it by its invoice number.
     {

@@ -596,7 +596,9 @@ void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
         LayoutDoTipoNotaCompra(rgtipo_nota_fiscal->currentValue(), rgtipo_nota_conhecimento_frete->currentValue());
     if (auto* r = RotuloDoCampo(edtnota))
         r->setText(l.rotuloNumero);
-    linhaVisivel(edttributo_icms, l.grupoImposto);
+    // The ICMS row stays for every kind: freight and utility bills are
+    // checked on it when saved.
+    linhaVisivel(edttotal_produto, l.grupoImposto);
     linhaVisivel(edttransportadora, l.grupoTransportadora);
     linhaVisivel(grpconhecimento_frete, l.grupoFrete);
     linhaVisivel(grpnota_venda, l.grupoVendaTransportada);

@@ -223,7 +223,8 @@ TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)
         QApplication::processEvents();
         EXPECT_EQ(tela.query1->field(QStringLiteral("TIPO_NOTA_FISCAL")).asString(), nota_compra::Tipos()[c.posicao]);
         EXPECT_EQ(RotuloDoCampo(tela.edtnota)->text(), QString::fromUtf8(c.rotuloNumero));
-        EXPECT_EQ(tela.edttributo_icms->isVisibleTo(&tela), c.imposto);
+        EXPECT_EQ(tela.edttotal_produto->isVisibleTo(&tela), c.imposto);
+        EXPECT_TRUE(tela.edttributo_icms->isVisibleTo(&tela));
         EXPECT_EQ(tela.edttransportadora->isVisibleTo(&tela), c.transportadora);
         EXPECT_EQ(tela.grpconhecimento_frete->isVisibleTo(&tela), c.frete);
         EXPECT_EQ(tela.grpenergia_eletrica->isVisibleTo(&tela), c.energia);

@@ -435,10 +435,12 @@ LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QStri
         l.grupoFrete = true;
         l.grupoVendaTransportada = tipoNotaTransportada == QLatin1String("Venda");
     } else if (tipoNota == Despesa) {
+        l.caixaTotalProduto = l.caixaDespesa = false;
         l.grupoTransportadora = false;
         l.abaReferenciadas = false;
     } else if (tipoNota == Servico) {
-        l.grupoTransportadora = false;
+        // Neither goods nor their freight, expenses or IPI.
+        l.grupoImposto = l.grupoTransportadora = false;
         l.descricaoServico = true;
         l.abaItens = l.abaReferenciadas = false;
     } else if (tipoNota == EnergiaEletrica || tipoNota == Telefone) {

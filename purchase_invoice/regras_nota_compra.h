@@ -163,6 +163,8 @@ QString MensagemNotasPendentes(const QList<int>& numeros);
 struct LayoutTipoNotaCompra {
     QString rotuloNumero = QStringLiteral("Nº Nota Fiscal");
     bool grupoImposto = true;
+    bool caixaTotalProduto = true;
+    bool caixaDespesa = true;
     bool grupoTransportadora = true;
     bool grupoFrete = false;
     bool grupoVendaTransportada = false;

@@ -464,7 +464,7 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
     edttotal_produto = valor(QStringLiteral("Total Produtos"), "TOTAL_PRODUTO");
     auto* frete = valor(QStringLiteral("Frete"), "VALOR_FRETE");
     auto* desconto = valor(QStringLiteral("Desconto"), "VALOR_DESCONTO");
-    auto* despesa = valor(QStringLiteral("Despesas"), "VALOR_DESPESA");
+    auto* despesa = edtvalor_despesa = valor(QStringLiteral("Despesas"), "VALOR_DESPESA");
     auto* ipi = valor(QStringLiteral("Valor IPI"), "VALOR_IPI");
     juntarNaLinha(edttotal_produto, frete);
     juntarNaLinha(edttotal_produto, desconto);
@@ -599,6 +599,8 @@ void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
     // The ICMS row stays for every kind: freight and utility bills are
     // checked on it when saved.
     linhaVisivel(edttotal_produto, l.grupoImposto);
+    campoVisivel(edttotal_produto, l.caixaTotalProduto);
+    campoVisivel(edtvalor_despesa, l.caixaDespesa);
     linhaVisivel(edttransportadora, l.grupoTransportadora);
     linhaVisivel(grpconhecimento_frete, l.grupoFrete);
     linhaVisivel(grpnota_venda, l.grupoVendaTransportada);
@@ -611,12 +613,25 @@ void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
     pgcnota_fiscal->setTabVisible(pgcnota_fiscal->indexOf(tsnota_referenciada), l.abaReferenciadas);
 }
 
+void Tfrmmov_nota_fiscal_compra::campoVisivel(QWidget* campo, bool visivel)
+{
+    // A field joined to a row has its own caption beside it.
+    campo->setVisible(visivel);
+    bool proprio = false;
+    for (QLabel* r : findChildren<QLabel*>())
+        if (r->buddy() == campo) {
+            r->setVisible(visivel);
+            proprio = true;
+        }
+    // The first field of a row: the row's caption.
+    if (!proprio)
+        if (QLabel* r = RotuloDoCampo(campo))
+            r->setVisible(visivel);
+}
+
 void Tfrmmov_nota_fiscal_compra::ExibirCreditoIcms(const QString& exibe)
 {
-    const bool v = exibe == QLatin1String("Exibe");
-    edtperc_aprov_credito_icms->setVisible(v);
-    if (auto* r = RotuloDoCampo(edtperc_aprov_credito_icms))
-        r->setVisible(v);
+    campoVisivel(edtperc_aprov_credito_icms, exibe == QLatin1String("Exibe"));
 }
 
 void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)

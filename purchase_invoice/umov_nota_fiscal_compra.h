@@ -39,6 +39,7 @@ public:
     ui::DataCodeEdit* edtsituacao_documento_fiscal = nullptr;
     ui::DataLineEdit* edtidentificacao_xml = nullptr;
     ui::DataLineEdit* edttotal_produto = nullptr;
+    ui::DataLineEdit* edtvalor_despesa = nullptr;
     ui::DataLineEdit* edttotal = nullptr;
     ui::DataLineEdit* edtvalor_irrf = nullptr;
     ui::DataLineEdit* edtperc_aprov_credito_icms = nullptr;
@@ -114,6 +115,7 @@ private:
     QTableView* montarGrade(QWidget* pagina, std::unique_ptr<db::Query>& consulta, const QString& sql,
                             const QList<QPair<QString, QString>>& colunas);
     void linhaVisivel(QWidget* campo, bool visivel);
+    void campoVisivel(QWidget* campo, bool visivel);
     void reabrirDetalhes();
     void aplicarFornecedor(int codigo, const QString& cnpjCpf);
     void limparFornecedor(bool comCnpj);

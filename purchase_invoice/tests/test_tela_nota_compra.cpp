@@ -204,18 +204,24 @@ TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)
     // The cost-centre split is off for this company.
     EXPECT_FALSE(aba(tela.tscentro_custo));
 
+    const auto rotuloProprio = [&](QWidget* campo) {
+        for (QLabel* r : tela.findChildren<QLabel*>())
+            if (r->buddy() == campo)
+                return r;
+        return static_cast<QLabel*>(nullptr);
+    };
     struct Caso {
         int posicao;
         const char* rotuloNumero;
-        bool imposto, transportadora, frete, energia, telefone, servico, itens, referenciadas;
+        bool imposto, produtosDespesas, transportadora, frete, energia, telefone, servico, itens, referenciadas;
     };
     const Caso casos[] = {
-        {0, "Nº Nota Fiscal", true, true, false, false, false, false, true, true},
-        {1, "Nº Conhec.", false, false, true, false, false, false, false, true},
-        {2, "Nº Nota Fiscal", true, false, false, false, false, false, true, false},
-        {3, "Nº Nota Fiscal", true, false, false, false, false, true, false, false},
-        {4, "Nº Nota Fiscal", false, false, false, true, false, false, false, false},
-        {5, "Nº Nota Fiscal", false, false, false, false, true, false, false, false},
+        {0, "Nº Nota Fiscal", true, true, true, false, false, false, false, true, true},
+        {1, "Nº Conhec.", false, true, false, true, false, false, false, false, true},
+        {2, "Nº Nota Fiscal", true, false, false, false, false, false, false, true, false},
+        {3, "Nº Nota Fiscal", false, false, false, false, false, false, true, false, false},
+        {4, "Nº Nota Fiscal", false, true, false, false, true, false, false, false, false},
+        {5, "Nº Nota Fiscal", false, true, false, false, false, true, false, false, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.posicao);
@@ -223,7 +229,11 @@ TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)
         QApplication::processEvents();
         EXPECT_EQ(tela.query1->field(QStringLiteral("TIPO_NOTA_FISCAL")).asString(), nota_compra::Tipos()[c.posicao]);
         EXPECT_EQ(RotuloDoCampo(tela.edtnota)->text(), QString::fromUtf8(c.rotuloNumero));
-        EXPECT_EQ(tela.edttotal_produto->isVisibleTo(&tela), c.imposto);
+        // The totals row, and within it the goods and expense boxes with their captions.
+        EXPECT_EQ(tela.findChild<QWidget*>(QStringLiteral("edtvalor_ipi"))->isVisibleTo(&tela), c.imposto);
+        EXPECT_EQ(tela.edttotal_produto->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
+        EXPECT_EQ(rotuloProprio(tela.edtvalor_despesa)->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
+        EXPECT_TRUE(RotuloDoCampo(tela.edttotal)->isVisibleTo(&tela));
         EXPECT_TRUE(tela.edttributo_icms->isVisibleTo(&tela));
         EXPECT_EQ(tela.edttransportadora->isVisibleTo(&tela), c.transportadora);
         EXPECT_EQ(tela.grpconhecimento_frete->isVisibleTo(&tela), c.frete);

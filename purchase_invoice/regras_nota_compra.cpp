@@ -423,3 +423,31 @@ QString MensagemNotasPendentes(const QList<int>& numeros)
         .arg(ordenados.size())
         .arg(textos.join(QStringLiteral(", ")));
 }
+
+LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QString& tipoNotaTransportada)
+{
+    using namespace nota_compra;
+    LayoutTipoNotaCompra l;
+    if (tipoNota == ConhecimentoFrete) {
+        l.rotuloNumero = QStringLiteral("Nº Conhec.");
+        l.grupoImposto = l.grupoTransportadora = false;
+        l.abaItens = false;
+        l.grupoFrete = true;
+        l.grupoVendaTransportada = tipoNotaTransportada == QLatin1String("Venda");
+    } else if (tipoNota == Despesa) {
+        l.caixaTotalProduto = l.caixaDespesa = false;
+        l.grupoTransportadora = false;
+        l.abaReferenciadas = false;
+    } else if (tipoNota == Servico) {
+        // Neither goods nor their freight, expenses or IPI.
+        l.grupoImposto = l.grupoTransportadora = false;
+        l.descricaoServico = true;
+        l.abaItens = l.abaReferenciadas = false;
+    } else if (tipoNota == EnergiaEletrica || tipoNota == Telefone) {
+        l.grupoImposto = l.grupoTransportadora = false;
+        l.abaItens = l.abaReferenciadas = false;
+        l.grupoEnergia = tipoNota == EnergiaEletrica;
+        l.grupoTelefone = tipoNota == Telefone;
+    }
+    return l;
+}

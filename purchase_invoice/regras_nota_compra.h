@@ -157,3 +157,21 @@ ConferenciaData ConferirRecebimentoNotaCompra(const QDate& recebimento, const QD
 // The pending-entries message of the opening (numbers in ascending order);
 // empty when there are none.
 QString MensagemNotasPendentes(const QList<int>& numeros);
+
+// What the entry screen shows for a kind of document (and, for a freight
+// bill, the kind of the transported invoice).
+struct LayoutTipoNotaCompra {
+    QString rotuloNumero = QStringLiteral("Nº Nota Fiscal");
+    bool grupoImposto = true;
+    bool caixaTotalProduto = true;
+    bool caixaDespesa = true;
+    bool grupoTransportadora = true;
+    bool grupoFrete = false;
+    bool grupoVendaTransportada = false;
+    bool grupoEnergia = false;
+    bool grupoTelefone = false;
+    bool descricaoServico = false;
+    bool abaItens = true;
+    bool abaReferenciadas = true;
+};
+LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QString& tipoNotaTransportada);

@@ -22,9 +22,12 @@
 #include "services/relogio.h"
 #include "services/sistema.h"
 #include "services/udm.h"
+#include "taxes/leitura_icms.h"
 
 #include <QFile>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QHeaderView>
@@ -135,24 +138,40 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     pgcnota_fiscal->setObjectName(QStringLiteral("pgcnota_fiscal"));
     auto* nota = new QWidget;
     auto* vencimentos = new QWidget;
-    auto* itens = new QWidget;
-    auto* adicionais = new QWidget;
+    tscentro_custo = new QWidget;
+    tsitens = new QWidget;
+    tsnota_referenciada = new QWidget;
+    tsadicionais = new QWidget;
+    auto* itens = tsitens;
     pgcnota_fiscal->addTab(nota, QStringLiteral(" Nota Fiscal "));
     pgcnota_fiscal->addTab(vencimentos, QStringLiteral(" Vencimentos "));
-    pgcnota_fiscal->addTab(itens, QStringLiteral(" Itens da Nota Fiscal "));
-    pgcnota_fiscal->addTab(adicionais, QStringLiteral(" Dados Adicionais "));
+    pgcnota_fiscal->addTab(tscentro_custo, QStringLiteral(" Centros de Custo "));
+    pgcnota_fiscal->addTab(tsitens, QStringLiteral(" Itens da Nota Fiscal "));
+    pgcnota_fiscal->addTab(tsnota_referenciada, QStringLiteral(" Nota Fiscal Referênciada "));
+    pgcnota_fiscal->addTab(tsadicionais, QStringLiteral(" Dados Adicionais "));
+    pgcnota_fiscal->setTabVisible(pgcnota_fiscal->indexOf(tscentro_custo),
+                                  ParsisEmpresaAtual().USA_CENTRO_CUSTO_MULTIPLO());
     adicionarAbaixoDoFormulario(pgcnota_fiscal);
     montarCabecalho(nota);
-    montarAdicionais(adicionais);
+    montarGruposTipo();
+    montarAdicionais(tsadicionais);
     adicionarEm(nullptr);
 
-    dbvencimentos = montarGrade(vencimentos, {{"SEQ", "Parc."},
+    dbvencimentos = montarGrade(vencimentos, qrvencimentos_,
+                                QStringLiteral("SELECT SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO FROM "
+                                               "IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
+                                               "ORDER BY SEQ"),
+                                {{"SEQ", "Parc."},
                                               {"EMISSAO", "Emissão"},
                                               {"VENCIMENTO", "Vencimento"},
                                               {"DIAS", "Dias"},
                                               {"VALOR", "Valor"},
                                               {"DOCUMENTO", "Documento"}});
-    dbitens = montarGrade(itens, {{"SEQ", "Seq."},
+    dbitens = montarGrade(itens, qritens_,
+                          QStringLiteral("SELECT SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE, QUANTIDADE_COMPRA, VALOR, "
+                                         "TOTAL, NATUREZA_OPERACAO FROM IT_ENTRADA WHERE EMPRESA = :EMPRESA AND "
+                                         "NUMERO = :NUMERO ORDER BY SEQ"),
+                          {{"SEQ", "Seq."},
                                   {"MATERIA_PRIMA", "Produto"},
                                   {"DESCRICAO", "Descrição"},
                                   {"UNIDADE", "Un."},
@@ -162,6 +181,36 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
                                   {"NATUREZA_OPERACAO", "Natureza"}});
     auto* aviso = new QLabel(QStringLiteral("Os itens são mostrados somente para consulta nesta tela."), itens);
     itens->layout()->addWidget(aviso);
+    dbnota_referenciada = montarGrade(
+        tsnota_referenciada, qrreferenciadas_,
+        QStringLiteral("SELECT SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL, NUMERO_NOTA_FISCAL_COMPRA FROM "
+                       "IT_ENTRADA_NOTA_REFERENCIADA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"),
+        {{"SEQ", "Seq."}, {"SERIE_NOTA_FISCAL", "Série"}, {"NUMERO_NOTA_FISCAL", "Nº Nota Fiscal"},
+         {"NUMERO_NOTA_FISCAL_COMPRA", "Lançamento"}});
+    dbcentro_custo = montarGrade(
+        tscentro_custo, qrcentros_,
+        QStringLiteral("SELECT R.SEQ, R.CENTRO_CUSTO, C.DESCRICAO, R.PLANO_CONTAS, R.PERCENTUAL, R.VALOR FROM "
+                       "IT_ENTRADA_CENTRO_CUSTO R LEFT JOIN CENTRO_CUSTO C ON C.EMPRESA = R.EMPRESA AND C.CADASTRO = "
+                       "R.CENTRO_CUSTO WHERE R.EMPRESA = :EMPRESA AND R.NUMERO = :NUMERO ORDER BY R.SEQ"),
+        {{"SEQ", "Seq."}, {"CENTRO_CUSTO", "Centro Custo"}, {"DESCRICAO", "Descrição do Centro de Custo"},
+         {"PLANO_CONTAS", "Plano Contas"}, {"PERCENTUAL", "%"}, {"VALOR", "Valor"}});
+
+    // The label of the purchase-order import, above the tabs.
+    lbimportar_pedidos = new QLabel(QStringLiteral("Importar Pedidos ( F12 )"), this);
+    lbimportar_pedidos->setObjectName(QStringLiteral("lbimportar_pedidos"));
+    lbimportar_pedidos->setStyleSheet(QStringLiteral("text-decoration: underline"));
+    lbimportar_pedidos->setCursor(Qt::PointingHandCursor);
+    linhaCodigo()->insertWidget(linhaCodigo()->count() - 3, lbimportar_pedidos);
+    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] {
+                          if (!Editavel)
+                              return;
+                          if (rgtipo_nota_fiscal->currentValue() == nota_compra::Servico)
+                              MensagemAtencao(QStringLiteral("Nota Fiscal de Serviço\rSomente é Possível Importar "
+                                                             "Produtos do Pedido para Notas Fiscais de Compra ou "
+                                                             "Despesa"));
+                      }});
+    // The fields follow the kind chosen.
+    connect(rgtipo_nota_fiscal, &ui::DataRadioGroup::changedByUser, this, [this] { AplicarTipoNota(); });
 
     // The status and the user follow the row shown.
     connect(dsquery, &ui::DataSource::rowLoaded, this, [this] {
@@ -187,7 +236,8 @@ Tfrmmov_nota_fiscal_compra::~Tfrmmov_nota_fiscal_compra()
     FornecedorAtual = 0;
 }
 
-QTableView* Tfrmmov_nota_fiscal_compra::montarGrade(QWidget* pagina, const QList<QPair<QString, QString>>& colunas)
+QTableView* Tfrmmov_nota_fiscal_compra::montarGrade(QWidget* pagina, std::unique_ptr<db::Query>& consulta,
+                                                    const QString& sql, const QList<QPair<QString, QString>>& colunas)
 {
     auto* layout = new QVBoxLayout(pagina);
     auto* grade = new QTableView(pagina);
@@ -195,15 +245,7 @@ QTableView* Tfrmmov_nota_fiscal_compra::montarGrade(QWidget* pagina, const QList
     grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade->verticalHeader()->hide();
     layout->addWidget(grade);
-    const bool vencimento = colunas.first().second == QLatin1String("Parc.");
-    auto& consulta = vencimento ? qrvencimentos_ : qritens_;
-    consulta = std::make_unique<db::Query>(
-        *trquery1, vencimento ? QStringLiteral("SELECT SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO FROM "
-                                               "IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
-                                               "ORDER BY SEQ")
-                              : QStringLiteral("SELECT SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE, QUANTIDADE_COMPRA, "
-                                               "VALOR, TOTAL, NATUREZA_OPERACAO FROM IT_ENTRADA WHERE EMPRESA = "
-                                               ":EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"));
+    consulta = std::make_unique<db::Query>(*trquery1, sql);
     auto* modelo = new ui::DataTableModel(*consulta, grade);
     QList<ui::ColumnSpec> specs;
     for (const auto& [campo, titulo] : colunas) {
@@ -211,7 +253,7 @@ QTableView* Tfrmmov_nota_fiscal_compra::montarGrade(QWidget* pagina, const QList
         c.field = campo;
         c.caption = titulo;
         c.width = campo == QLatin1String("DESCRICAO") ? 360 : 95;
-        if (campo == QLatin1String("VALOR") || campo == QLatin1String("TOTAL"))
+        if (campo == QLatin1String("VALOR") || campo == QLatin1String("TOTAL") || campo == QLatin1String("PERCENTUAL"))
             c.displayFormat = QStringLiteral(",0.00");
         specs << c;
     }
@@ -405,6 +447,7 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
         return m.isEmpty() ? QVariant() : QVariant(m);
     });
     montarValores(pagina);
+    formNota_ = form;
 }
 
 void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
@@ -421,7 +464,7 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
     edttotal_produto = valor(QStringLiteral("Total Produtos"), "TOTAL_PRODUTO");
     auto* frete = valor(QStringLiteral("Frete"), "VALOR_FRETE");
     auto* desconto = valor(QStringLiteral("Desconto"), "VALOR_DESCONTO");
-    auto* despesa = valor(QStringLiteral("Despesas"), "VALOR_DESPESA");
+    auto* despesa = edtvalor_despesa = valor(QStringLiteral("Despesas"), "VALOR_DESPESA");
     auto* ipi = valor(QStringLiteral("Valor IPI"), "VALOR_IPI");
     juntarNaLinha(edttotal_produto, frete);
     juntarNaLinha(edttotal_produto, desconto);
@@ -473,6 +516,124 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
     juntarNaLinha(edttransportadora, edtindicador_forma_pagamento);
 }
 
+void Tfrmmov_nota_fiscal_compra::montarGruposTipo()
+{
+    // One group per kind of document, below the header's values; only the
+    // kind chosen shows its own (AplicarTipoNota).
+    const auto grupo = [this](const QString& titulo, const char* nome) {
+        auto* g = new QGroupBox(titulo);
+        g->setObjectName(QString::fromLatin1(nome));
+        auto* f = new QFormLayout(g);
+        formNota_->addRow(g);
+        adicionarEm(f);
+        return g;
+    };
+    grpconhecimento_frete = grupo(QStringLiteral(" Dados do Conhecimento de Frete "), "grpconhecimento_frete");
+    rgtipo_nota_conhecimento_frete = new ui::DataRadioGroup(QStringLiteral("Tipo da Nota Fiscal Transportada"), this);
+    rgtipo_nota_conhecimento_frete->setObjectName(QStringLiteral("rgtipo_nota_conhecimento_frete"));
+    rgtipo_nota_conhecimento_frete->setTextItems({nota_compra::Compra, QStringLiteral("Venda")});
+    rgtipo_nota_conhecimento_frete->bind(dsquery, QStringLiteral("TIPO_NOTA_CONHECIMENTO_FRETE"));
+    formularioAtual()->addRow(rgtipo_nota_conhecimento_frete);
+    connect(rgtipo_nota_conhecimento_frete, &ui::DataRadioGroup::changedByUser, this, [this] { AplicarTipoNota(); });
+    auto* inicio = adicionarTexto(QStringLiteral("UF Início"), QStringLiteral("ESTADO_INICIO_CTE"));
+    auto* fim = adicionarTexto(QStringLiteral("UF Fim"), QStringLiteral("ESTADO_FIM_CTE"));
+    for (auto* e : {inicio, fim})
+        e->setMaximumWidth(40);
+    juntarNaLinha(inicio, fim);
+
+    grpnota_venda = grupo(QStringLiteral(" Nota Fiscal de Venda  "), "grpnota_venda");
+    auto* serieVenda = adicionarTexto(QStringLiteral("Série"), QStringLiteral("SERIE_NOTA_FISCAL_SAIDA"));
+    auto* numeroVenda = adicionarTexto(QStringLiteral("Nº Nota Fiscal"), QStringLiteral("NUMERO_NOTA_FISCAL_SAIDA"));
+    serieVenda->setMaximumWidth(60);
+    numeroVenda->setMaximumWidth(110);
+    juntarNaLinha(serieVenda, numeroVenda);
+
+    grpnota_compra = grupo(QStringLiteral(" Nota Fiscal de Compra  "), "grpnota_compra");
+    auto* serieCompra = adicionarTexto(QStringLiteral("Série"), QStringLiteral("SERIE_NOTA_FISCAL_ENTRADA"));
+    auto* numeroCompra = adicionarTexto(QStringLiteral("Nº Nota Fiscal"), QStringLiteral("NUMERO_NOTA_FISCAL_ENTRADA"));
+    auto* cnpjCompra = adicionarTexto(QStringLiteral("CNPJ Fornecedor"), QStringLiteral("CNPJ_FORNECEDOR_NOTA_ENTRADA"));
+    serieCompra->setMaximumWidth(60);
+    numeroCompra->setMaximumWidth(110);
+    cnpjCompra->setMaximumWidth(160);
+    juntarNaLinha(serieCompra, numeroCompra);
+    juntarNaLinha(serieCompra, cnpjCompra);
+
+    grpenergia_eletrica = grupo(QStringLiteral(" Dados da Nota Fiscal de Energia Elétrica  "), "grpenergia_eletrica");
+    edtnumero_fatura_energia_eletrica = adicionarTexto(QStringLiteral("Nº Fatura"), QStringLiteral("NUMERO_FATURA"));
+    edtnumero_fatura_energia_eletrica->setObjectName(QStringLiteral("edtnumero_fatura_energia_eletrica"));
+    grptelefone = grupo(QStringLiteral(" Dados da Nota Fiscal de Serviço de Telecomunicações "), "grptelefone");
+    edtnumero_fatura_telefone = adicionarTexto(QStringLiteral("Nº Fatura"), QStringLiteral("NUMERO_FATURA"));
+    edtnumero_fatura_telefone->setObjectName(QStringLiteral("edtnumero_fatura_telefone"));
+    for (auto* e : {edtnumero_fatura_energia_eletrica, edtnumero_fatura_telefone})
+        e->setMaximumWidth(200);
+    adicionarEm(formNota_);
+    AplicarTipoNota();
+}
+
+void Tfrmmov_nota_fiscal_compra::linhaVisivel(QWidget* campo, bool visivel)
+{
+    // The row of the header's form that holds the field (or its box).
+    for (QWidget* w = campo; w && w != this; w = w->parentWidget()) {
+        for (QFormLayout* f : {formNota_, qobject_cast<QFormLayout*>(tsadicionais->layout()
+                                                                    ? tsadicionais->layout()->itemAt(0)->layout()
+                                                                    : nullptr)}) {
+            if (!f)
+                continue;
+            int linha = -1;
+            QFormLayout::ItemRole papel;
+            f->getWidgetPosition(w, &linha, &papel);
+            if (linha >= 0) {
+                f->setRowVisible(linha, visivel);
+                return;
+            }
+        }
+    }
+}
+
+void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
+{
+    const LayoutTipoNotaCompra l =
+        LayoutDoTipoNotaCompra(rgtipo_nota_fiscal->currentValue(), rgtipo_nota_conhecimento_frete->currentValue());
+    if (auto* r = RotuloDoCampo(edtnota))
+        r->setText(l.rotuloNumero);
+    // The ICMS row stays for every kind: freight and utility bills are
+    // checked on it when saved.
+    linhaVisivel(edttotal_produto, l.grupoImposto);
+    campoVisivel(edttotal_produto, l.caixaTotalProduto);
+    campoVisivel(edtvalor_despesa, l.caixaDespesa);
+    linhaVisivel(edttransportadora, l.grupoTransportadora);
+    linhaVisivel(grpconhecimento_frete, l.grupoFrete);
+    linhaVisivel(grpnota_venda, l.grupoVendaTransportada);
+    linhaVisivel(grpnota_compra, false);
+    linhaVisivel(grpenergia_eletrica, l.grupoEnergia);
+    linhaVisivel(grptelefone, l.grupoTelefone);
+    if (edtdescricao_servico)
+        linhaVisivel(edtdescricao_servico, l.descricaoServico);
+    pgcnota_fiscal->setTabVisible(pgcnota_fiscal->indexOf(tsitens), l.abaItens);
+    pgcnota_fiscal->setTabVisible(pgcnota_fiscal->indexOf(tsnota_referenciada), l.abaReferenciadas);
+}
+
+void Tfrmmov_nota_fiscal_compra::campoVisivel(QWidget* campo, bool visivel)
+{
+    // A field joined to a row has its own caption beside it.
+    campo->setVisible(visivel);
+    bool proprio = false;
+    for (QLabel* r : findChildren<QLabel*>())
+        if (r->buddy() == campo) {
+            r->setVisible(visivel);
+            proprio = true;
+        }
+    // The first field of a row: the row's caption.
+    if (!proprio)
+        if (QLabel* r = RotuloDoCampo(campo))
+            r->setVisible(visivel);
+}
+
+void Tfrmmov_nota_fiscal_compra::ExibirCreditoIcms(const QString& exibe)
+{
+    campoVisivel(edtperc_aprov_credito_icms, exibe == QLatin1String("Exibe"));
+}
+
 void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)
 {
     // The fields at the top of the page, the rest of it empty.
@@ -496,8 +657,6 @@ void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)
     edtobservacao_lancamento_fiscal->setObjectName(QStringLiteral("edtobservacao_lancamento_fiscal"));
     edtdescricao_servico = adicionarTexto(QStringLiteral("Descrição do Serviço"), QStringLiteral("DESCRICAO_SERVICO"));
     edtdescricao_servico->setObjectName(QStringLiteral("edtdescricao_servico"));
-    edtnumero_fatura = adicionarTexto(QStringLiteral("Nº Fatura"), QStringLiteral("NUMERO_FATURA"));
-    edtnumero_fatura->setObjectName(QStringLiteral("edtnumero_fatura"));
     meobservacao = adicionarMemo(QStringLiteral("Observações"), QStringLiteral("OBSERVACAO"));
     meobservacao->setObjectName(QStringLiteral("meobservacao"));
     meobservacao->setMaximumHeight(60);
@@ -572,12 +731,14 @@ void Tfrmmov_nota_fiscal_compra::registroCarregado()
     }
     edtstatus->setText(texto("STATUS"));
     lbusuario->setText(QStringLiteral("Usuário: ") + NomeUsuario);
+    AplicarTipoNota();
+    ExibirCreditoIcms(numero("PERC_APROV_CREDITO_ICMS") > 0 ? QStringLiteral("Exibe") : QString());
     reabrirDetalhes();
 }
 
 void Tfrmmov_nota_fiscal_compra::reabrirDetalhes()
 {
-    for (auto* q : {qrvencimentos_.get(), qritens_.get()}) {
+    for (auto* q : {qrvencimentos_.get(), qritens_.get(), qrreferenciadas_.get(), qrcentros_.get()}) {
         if (!q)
             continue;
         q->close();
@@ -585,7 +746,7 @@ void Tfrmmov_nota_fiscal_compra::reabrirDetalhes()
         q->setInt(QStringLiteral("NUMERO"), inteiro("NUMERO"));
         q->open();
     }
-    for (QTableView* g : {dbvencimentos, dbitens})
+    for (QTableView* g : {dbvencimentos, dbitens, dbnota_referenciada, dbcentro_custo})
         if (g && g->model())
             if (auto* m = qobject_cast<ui::DataTableModel*>(g->model()))
                 m->setColumns(m->columns());
@@ -644,7 +805,7 @@ void Tfrmmov_nota_fiscal_compra::limparFornecedor(bool comCnpj)
 
 void Tfrmmov_nota_fiscal_compra::EscolherFornecedor(int codigo)
 {
-    db::Query f(*trquery1, QStringLiteral("SELECT CNPJ_CPF FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = "
+    db::Query f(*trquery1, QStringLiteral("SELECT CNPJ_CPF, REGIME_TRIBUTACAO FROM FORNECEDOR WHERE EMPRESA = :EMPRESA AND CADASTRO = "
                                           ":CADASTRO AND COALESCE(INATIVO, '1') = '1'"));
     f.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
     f.setInt(QStringLiteral("CADASTRO"), codigo);
@@ -659,9 +820,19 @@ void Tfrmmov_nota_fiscal_compra::EscolherFornecedor(int codigo)
     if (VerificarNotaDuplicada(codigo, inteiro("NOTA"), texto("SERIE")))
         return;
     const QString cnpj = f.field(0).isNull() ? QString() : f.field(0).asString().trimmed();
+    const bool simplesFederal =
+        !f.field(1).isNull() && f.field(1).asString().trimmed() == QLatin1String("Simples Federal");
     if (!query1->isEditing())
         query1->edit();
     query1->field(QStringLiteral("CNPJ_CPF_FORNECEDOR")).setString(cnpj);
+    // A supplier in the federal simple regime may pass on part of its ICMS
+    // credit, unless the company itself is in the Simples Nacional.
+    if (!VerificarSimplesNacional() && simplesFederal) {
+        ExibirCreditoIcms(QStringLiteral("Exibe"));
+    } else {
+        query1->field(QStringLiteral("PERC_APROV_CREDITO_ICMS")).setDouble(0);
+        ExibirCreditoIcms(QString());
+    }
     aplicarFornecedor(codigo, cnpj.isEmpty() ? QStringLiteral(" ") : cnpj);
     dsquery->reload();
 }
@@ -756,7 +927,7 @@ void Tfrmmov_nota_fiscal_compra::focarColuna(const QString& coluna)
 {
     pgcnota_fiscal->setCurrentIndex(coluna == QLatin1String("PLANO_CONTAS") || coluna == QLatin1String("CENTRO_CUSTO")
                                             || coluna == QLatin1String("DESCRICAO_SERVICO")
-                                        ? 3
+                                        ? pgcnota_fiscal->indexOf(tsadicionais)
                                         : 0);
     const QHash<QString, QWidget*> campos = {
         {"NUMERO", edtnumero},
@@ -775,7 +946,10 @@ void Tfrmmov_nota_fiscal_compra::focarColuna(const QString& coluna)
         {"CENTRO_CUSTO", edtcentro_custo},
         {"IDENTIFICACAO_XML", edtidentificacao_xml},
         {"TRIBUTO_ICMS", edttributo_icms},
-        {"DESCRICAO_SERVICO", edtdescricao_servico}};
+        {"DESCRICAO_SERVICO", edtdescricao_servico},
+        {"NUMERO_FATURA", rgtipo_nota_fiscal->currentValue() == nota_compra::Telefone
+                              ? edtnumero_fatura_telefone
+                              : edtnumero_fatura_energia_eletrica}};
     if (QWidget* w = campos.value(coluna))
         focar(w);
 }
@@ -898,9 +1072,18 @@ void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
     db::Query q(*trquery1, QStringLiteral("UPDATE IT_ENTRADA_VENCIMENTO V SET V.EMISSAO = :EMISSAO, V.VENCIMENTO = "
                                           "DATEADD(COALESCE(V.DIAS, 0) DAY TO CAST(:EMISSAO AS DATE)) WHERE V.EMPRESA = "
                                           ":EMPRESA AND V.NUMERO = :NUMERO"));
+    // Saved by its button with a total: the due dates come next.
+    const bool vencimentos = origemGravacao() == ui::Trigger::Button && numero("TOTAL") > 0;
+    const auto mostrar = [this, codigo, vencimentos] {
+        carregar(codigo);
+        if (vencimentos) {
+            pgcnota_fiscal->setCurrentWidget(dbvencimentos->parentWidget());
+            dbvencimentos->setFocus();
+        }
+    };
     const db::Field data = query1->field(recebimento ? QStringLiteral("RECEBIMENTO") : QStringLiteral("EMISSAO"));
     if (data.isNull()) {
-        QTimer::singleShot(0, this, [this, codigo] { carregar(codigo); });
+        QTimer::singleShot(0, this, mostrar);
         return;
     }
     q.setDate(QStringLiteral("EMISSAO"), data.asDate());
@@ -909,7 +1092,7 @@ void Tfrmmov_nota_fiscal_compra::aposGravar(const QVariant& codigo)
     q.execute();
     trquery1->commitRetaining();
     // The saved entry stays on the screen once the frame has started its new row.
-    QTimer::singleShot(0, this, [this, codigo] { carregar(codigo); });
+    QTimer::singleShot(0, this, mostrar);
 }
 
 QString Tfrmmov_nota_fiscal_compra::referenciaLog(const QVariant& codigo) const

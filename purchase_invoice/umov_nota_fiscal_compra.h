@@ -11,6 +11,8 @@
 #include <QDate>
 #include <memory>
 
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QTabWidget;
 class QTableView;
@@ -37,6 +39,7 @@ public:
     ui::DataCodeEdit* edtsituacao_documento_fiscal = nullptr;
     ui::DataLineEdit* edtidentificacao_xml = nullptr;
     ui::DataLineEdit* edttotal_produto = nullptr;
+    ui::DataLineEdit* edtvalor_despesa = nullptr;
     ui::DataLineEdit* edttotal = nullptr;
     ui::DataLineEdit* edtvalor_irrf = nullptr;
     ui::DataLineEdit* edtperc_aprov_credito_icms = nullptr;
@@ -52,10 +55,25 @@ public:
     ui::DataCodeEdit* edtsituacao_titulo = nullptr;
     ui::DataCodeEdit* edtobservacao_lancamento_fiscal = nullptr;
     ui::DataLineEdit* edtdescricao_servico = nullptr;
-    ui::DataLineEdit* edtnumero_fatura = nullptr;
     ui::DataMemo* meobservacao = nullptr;
     QTableView* dbvencimentos = nullptr;
     QTableView* dbitens = nullptr;
+    QTableView* dbnota_referenciada = nullptr;
+    QTableView* dbcentro_custo = nullptr;
+    // The groups of the kinds of document.
+    QGroupBox* grpconhecimento_frete = nullptr;
+    ui::DataRadioGroup* rgtipo_nota_conhecimento_frete = nullptr;
+    QGroupBox* grpnota_venda = nullptr;
+    QGroupBox* grpnota_compra = nullptr;
+    QGroupBox* grpenergia_eletrica = nullptr;
+    QGroupBox* grptelefone = nullptr;
+    ui::DataLineEdit* edtnumero_fatura_energia_eletrica = nullptr;
+    ui::DataLineEdit* edtnumero_fatura_telefone = nullptr;
+    QLabel* lbimportar_pedidos = nullptr;
+    QWidget* tsitens = nullptr;
+    QWidget* tsnota_referenciada = nullptr;
+    QWidget* tscentro_custo = nullptr;
+    QWidget* tsadicionais = nullptr;
 
     // Opened on one entry (NumeroDocumento): read-only until closed.
     bool Editavel = true;
@@ -71,6 +89,11 @@ public:
     bool VerificarNotaDuplicada(int fornecedor, int nota, const QString& serie);
     // A supplier chosen in its lookup (code and CNPJ/CPF).
     void EscolherFornecedor(int codigo);
+    // Shows the fields and tabs of the kind chosen (and of the transported
+    // invoice's kind on a freight bill).
+    void AplicarTipoNota();
+    // "Exibe" shows the ICMS credit percentage; anything else hides it.
+    void ExibirCreditoIcms(const QString& exibe);
     // The pending entries of the company, in one message (empty: none).
     QString NotasPendentes();
 
@@ -88,7 +111,11 @@ private:
     void montarCabecalho(QWidget* pagina);
     void montarValores(QWidget* pagina);
     void montarAdicionais(QWidget* pagina);
-    QTableView* montarGrade(QWidget* pagina, const QList<QPair<QString, QString>>& colunas);
+    void montarGruposTipo();
+    QTableView* montarGrade(QWidget* pagina, std::unique_ptr<db::Query>& consulta, const QString& sql,
+                            const QList<QPair<QString, QString>>& colunas);
+    void linhaVisivel(QWidget* campo, bool visivel);
+    void campoVisivel(QWidget* campo, bool visivel);
     void reabrirDetalhes();
     void aplicarFornecedor(int codigo, const QString& cnpjCpf);
     void limparFornecedor(bool comCnpj);
@@ -98,5 +125,6 @@ private:
     int inteiro(const char* coluna) const;
     double numero(const char* coluna) const;
     QString estadoFornecedor_, codigoEstadoFornecedor_, nomeFornecedor_;
-    std::unique_ptr<db::Query> qrvencimentos_, qritens_;
+    std::unique_ptr<db::Query> qrvencimentos_, qritens_, qrreferenciadas_, qrcentros_;
+    QFormLayout* formNota_ = nullptr;
 };

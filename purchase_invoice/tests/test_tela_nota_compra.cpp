@@ -15,7 +15,10 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
+#include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -126,8 +129,10 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
                   e)
                   .toStdString(),
               "6|40|11.222.333/0001-81|123|1|Pendente|1|Compra|30.10.20.00.001|FORNECEDOR UM|2024-06-10|0");
-    // The saved entry stays on the screen.
+    // The saved entry stays on the screen, its due dates next.
     EXPECT_EQ(tela->edtnumero->text().trimmed(), "6");
+    EXPECT_EQ(tela->pgcnota_fiscal->currentWidget(), tela->dbvencimentos->parentWidget());
+    EXPECT_TRUE(tela->dbvencimentos->hasFocus());
 
     // The lookup finds it by its invoice number.
     {
@@ -187,6 +192,139 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
     // A fresh entry is started.
     EXPECT_EQ(tela->edtnumero->text().trimmed(), "6");
     EXPECT_TRUE(tela->edtnota->text().trimmed().isEmpty());
+}
+
+TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    const auto aba = [&](QWidget* pagina) { return tela.pgcnota_fiscal->isTabVisible(tela.pgcnota_fiscal->indexOf(pagina)); };
+    // The cost-centre split is off for this company.
+    EXPECT_FALSE(aba(tela.tscentro_custo));
+
+    const auto rotuloProprio = [&](QWidget* campo) {
+        for (QLabel* r : tela.findChildren<QLabel*>())
+            if (r->buddy() == campo)
+                return r;
+        return static_cast<QLabel*>(nullptr);
+    };
+    struct Caso {
+        int posicao;
+        const char* rotuloNumero;
+        bool imposto, produtosDespesas, transportadora, frete, energia, telefone, servico, itens, referenciadas;
+    };
+    const Caso casos[] = {
+        {0, "Nº Nota Fiscal", true, true, true, false, false, false, false, true, true},
+        {1, "Nº Conhec.", false, true, false, true, false, false, false, false, true},
+        {2, "Nº Nota Fiscal", true, false, false, false, false, false, false, true, false},
+        {3, "Nº Nota Fiscal", false, false, false, false, false, false, true, false, false},
+        {4, "Nº Nota Fiscal", false, true, false, false, true, false, false, false, false},
+        {5, "Nº Nota Fiscal", false, true, false, false, false, true, false, false, false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.posicao);
+        tela.rgtipo_nota_fiscal->button(c.posicao)->click();
+        QApplication::processEvents();
+        EXPECT_EQ(tela.query1->field(QStringLiteral("TIPO_NOTA_FISCAL")).asString(), nota_compra::Tipos()[c.posicao]);
+        EXPECT_EQ(RotuloDoCampo(tela.edtnota)->text(), QString::fromUtf8(c.rotuloNumero));
+        // The totals row, and within it the goods and expense boxes with their captions.
+        EXPECT_EQ(tela.findChild<QWidget*>(QStringLiteral("edtvalor_ipi"))->isVisibleTo(&tela), c.imposto);
+        EXPECT_EQ(tela.edttotal_produto->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
+        EXPECT_EQ(rotuloProprio(tela.edtvalor_despesa)->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
+        EXPECT_TRUE(RotuloDoCampo(tela.edttotal)->isVisibleTo(&tela));
+        EXPECT_TRUE(tela.edttributo_icms->isVisibleTo(&tela));
+        EXPECT_EQ(tela.edttransportadora->isVisibleTo(&tela), c.transportadora);
+        EXPECT_EQ(tela.grpconhecimento_frete->isVisibleTo(&tela), c.frete);
+        EXPECT_EQ(tela.grpenergia_eletrica->isVisibleTo(&tela), c.energia);
+        EXPECT_EQ(tela.grptelefone->isVisibleTo(&tela), c.telefone);
+        EXPECT_EQ(tela.edtdescricao_servico->isVisibleTo(tela.tsadicionais), c.servico);
+        EXPECT_EQ(aba(tela.tsitens), c.itens);
+        EXPECT_EQ(aba(tela.tsnota_referenciada), c.referenciadas);
+        // The transported sales invoice only on a freight bill that carried a sale.
+        EXPECT_FALSE(tela.grpnota_venda->isVisibleTo(&tela));
+    }
+    tela.rgtipo_nota_fiscal->button(1)->click();
+    tela.rgtipo_nota_conhecimento_frete->button(1)->click();
+    QApplication::processEvents();
+    EXPECT_EQ(tela.query1->field(QStringLiteral("TIPO_NOTA_CONHECIMENTO_FRETE")).asString(), "Venda");
+    EXPECT_TRUE(tela.grpnota_venda->isVisibleTo(&tela));
+    tela.rgtipo_nota_conhecimento_frete->button(0)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(tela.grpnota_venda->isVisibleTo(&tela));
+
+    // F12 imports order items into goods documents only.
+    d.clear();
+    tela.rgtipo_nota_fiscal->button(3)->click();
+    d.answerOk();
+    tecla(tela.edtnota, Qt::Key_F12);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal de Serviço\rSomente é Possível Importar Produtos do Pedido "
+                                           "para Notas Fiscais de Compra ou Despesa"));
+    EXPECT_TRUE(tela.lbimportar_pedidos->isVisible());
+}
+
+TEST_P(TelaNotaCompra, IcmsCreditShownOnlyForAFederalSimpleSupplierOfANormalCompany)
+{
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, INATIVO, CIDADE, REGIME_TRIBUTACAO) VALUES "
+             "(:E, 41, 'FORNECEDOR SIMPLES', '11.444.777/0001-61', '1', 4205407, 'Simples Federal')",
+             {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().definir(parsis::Coluna::REGIME_TRIBUTARIO, 3);
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    const auto credito = [&] { return tela.edtperc_aprov_credito_icms->isVisibleTo(&tela); };
+    EXPECT_FALSE(credito());
+    // Chosen in the lookup: a federal simple supplier passes on its credit.
+    tela.EscolherFornecedor(41);
+    EXPECT_TRUE(credito());
+    EXPECT_EQ(tela.query1->field(QStringLiteral("CNPJ_CPF_FORNECEDOR")).asString(), "11.444.777/0001-61");
+    tela.query1->field(QStringLiteral("PERC_APROV_CREDITO_ICMS")).setDouble(40);
+    // Any other supplier clears and hides it.
+    tela.EscolherFornecedor(40);
+    EXPECT_FALSE(credito());
+    EXPECT_DOUBLE_EQ(tela.query1->field(QStringLiteral("PERC_APROV_CREDITO_ICMS")).asDouble(), 0);
+    // A company in the Simples Nacional never takes it, not even from such a supplier.
+    tela.query1->field(QStringLiteral("PERC_APROV_CREDITO_ICMS")).setDouble(40);
+    ParsisEmpresaAtual().definir(parsis::Coluna::REGIME_TRIBUTARIO, 1);
+    tela.EscolherFornecedor(41);
+    EXPECT_FALSE(credito());
+    EXPECT_DOUBLE_EQ(tela.query1->field(QStringLiteral("PERC_APROV_CREDITO_ICMS")).asDouble(), 0);
+    EXPECT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
+}
+
+TEST_P(TelaNotaCompra, StoredEntryShowsItsCreditReferencesAndCostCentreSplit)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_MULTIPLO, QStringLiteral("2"));
+    executar("UPDATE ENTRADA SET PERC_APROV_CREDITO_ICMS = 3.5, TIPO_NOTA_FISCAL = 'Conhecimento Frete' WHERE "
+             "EMPRESA = :E AND NUMERO = 5",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL) "
+             "VALUES (:E, 5, 1, 1, 777)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 9, 'OFICINA')", {{"E", EmpresaAtual}});
+    for (int seq : {1, 2})
+        executar("INSERT INTO IT_ENTRADA_CENTRO_CUSTO (EMPRESA, NUMERO, SEQ, CENTRO_CUSTO, PERCENTUAL, VALOR) VALUES "
+                 "(:E, 5, :S, 9, 50, 100)",
+                 {{"E", EmpresaAtual}, {"S", seq}});
+    NumeroDocumento = 5;
+    ScriptedDialogs d;
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    NumeroDocumento = 0;
+    EXPECT_TRUE(tela.edtperc_aprov_credito_icms->isVisibleTo(&tela));
+    EXPECT_TRUE(tela.grpconhecimento_frete->isVisibleTo(&tela));
+    EXPECT_TRUE(tela.pgcnota_fiscal->isTabVisible(tela.pgcnota_fiscal->indexOf(tela.tscentro_custo)));
+    EXPECT_TRUE(tela.pgcnota_fiscal->isTabVisible(tela.pgcnota_fiscal->indexOf(tela.tsnota_referenciada)));
+    const QAbstractItemModel* ref = tela.dbnota_referenciada->model();
+    ASSERT_EQ(ref->rowCount(), 1);
+    EXPECT_EQ(ref->index(0, 2).data().toString(), "777");
+    const QAbstractItemModel* cc = tela.dbcentro_custo->model();
+    ASSERT_EQ(cc->rowCount(), 2);
+    EXPECT_EQ(cc->index(1, 2).data().toString().trimmed(), "OFICINA");
+    EXPECT_TRUE(d.shown().empty()) << qPrintable(d.lastText());
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaCompra);

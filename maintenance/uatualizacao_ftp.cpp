@@ -6,6 +6,7 @@
 #include "services/globais.h"
 #include "services/inicializacao.h"
 #include "services/mensagens.h"
+#include "services/udm.h"
 #include "platform/os/ini_file.h"
 
 #include <QApplication>

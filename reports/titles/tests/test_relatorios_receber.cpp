@@ -424,4 +424,26 @@ TEST_P(RelatoriosReceber, MonthlyMapOfTitlesAndReceipts)
     EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO")}), QStringList{QStringLiteral("2")});
 }
 
+TEST_P(RelatoriosReceber, MonthlyMapPdfFromItsMenuEntry)
+{
+    titulo({EmpresaAtual, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1234.5, 1234.5, 1});
+    titulo({EmpresaAtual, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 25), 100, 100, 1});
+
+    QAction menu(QStringLiteral("4.4.2.2 - Contas a Receber ( Mensal )..."));
+    QPointer<Tfrmrel_mapa_contas_receber_mensal> r = qobject_cast<Tfrmrel_mapa_contas_receber_mensal*>(
+        AbrirFormulario(QStringLiteral("Tfrmrel_mapa_contas_receber_mensal"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    ASSERT_TRUE(r->PrepararRelatorio());
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("mensal.pdf"));
+    ASSERT_TRUE(r->layoutRelatorio(QStringLiteral("rl"))->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.2.2"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("Mapa das Contas a Receber Mensal dos Vencimentos ( Abertos ) de 01/03/2024 até 31/03/2024")));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("M\\.Ê\\.S ==>\\s+03 / 2024\\s+1\\.334,50\\s+1\\.334,50"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("G\\.E\\.R\\.A\\.L\\. ==>\\s+1\\.334,50\\s+1\\.334,50"))));
+    r->close();
+}
+
 KELMARIS_ON_BOTH_ENGINES(RelatoriosReceber);

@@ -248,6 +248,17 @@ report::ValueFunction campo(const QString& nome)
     return [nome](const report::Context& c) { return c.value(nome); };
 }
 
+// The graphic layouts: A4 landscape whatever the destination's paper, set
+// before the header so that it spans the landscape width.
+void paisagem(LayoutRelatorio& lr)
+{
+    lr.papelDoDialogo = false;
+    report::Layout& l = lr.relatorio.layout();
+    l.page.paper = QPageSize::A4;
+    l.page.orientation = QPageLayout::Landscape;
+    l.font = report::defaultFont(7);
+}
+
 // The fourth column: the title's reference or its collection instruction.
 report::ValueFunction quartaColuna(std::function<bool()> referencia)
 {
@@ -321,27 +332,23 @@ void MontarColunasMensal(report::Layout& l, bool t, const std::vector<Coluna>& c
 void Tfrmrel_mapa_contas_receber_mensal::montarTitulos(LayoutRelatorio& lr)
 {
     report::Layout& l = lr.relatorio.layout();
-    MontarCabecalhoPadrao(l);
     const bool t = lr.texto;
-    if (!t) {
-        lr.papelDoDialogo = false;
-        l.page.paper = QPageSize::A4;
-        l.page.orientation = QPageLayout::Landscape;
-        l.font = report::defaultFont(7);
-    }
+    if (!t)
+        paisagem(lr);
+    MontarCabecalhoPadrao(l);
     const auto referencia = [this] { return cbreferencia->isChecked(); };
     const QString dinheiro = QStringLiteral(",0.00");
     std::vector<Coluna> colunas = {
         {QStringLiteral("Doc"), campo(QStringLiteral("R_DOCUMENTO")), {}, 0, 25, 0, 3},
         {QStringLiteral("Número"), campo(QStringLiteral("R_NUMERO")), {}, 27, 50, 4, 8, true},
-        {QStringLiteral("Parc\\Qtde"), parcela, {}, 80, 45, 13, 6},
+        {QStringLiteral("Parc\\Qtde"), parcela, {}, 80, 45, 13, 9},
         {QStringLiteral("Emissão"), [](const report::Context& c) { return dataDe(c, QStringLiteral("R_EMISSAO")); },
-         {}, 127, 60, 20, 10},
+         {}, 127, 60, 23, 10},
         {t ? QStringLiteral("Vencto") : QStringLiteral("Vencimento"),
-         [](const report::Context& c) { return dataDe(c, QStringLiteral("R_VENCIMENTO")); }, {}, 189, 60, 31, 10},
-        {QStringLiteral("Valor"), campo(QStringLiteral("R_VALOR")), dinheiro, 251, 70, 42, 13, true},
-        {QStringLiteral("Código"), campo(QStringLiteral("R_CLIENTE")), {}, 323, 40, 56, 6, true},
-        {QStringLiteral("Nome do Cliente"), campo(QStringLiteral("C_NOME")), {}, 367, 170, 63, 30},
+         [](const report::Context& c) { return dataDe(c, QStringLiteral("R_VENCIMENTO")); }, {}, 189, 60, 34, 10},
+        {QStringLiteral("Valor"), campo(QStringLiteral("R_VALOR")), dinheiro, 251, 70, 45, 13, true},
+        {QStringLiteral("Código"), campo(QStringLiteral("R_CLIENTE")), {}, 323, 40, 59, 6, true},
+        {QStringLiteral("Nome do Cliente"), campo(QStringLiteral("C_NOME")), {}, 367, 170, 66, 28},
     };
     if (!t) {
         colunas.push_back({QStringLiteral("Forma Pagamento"), quartaColuna(referencia), {}, 539, 100, 0, 0, false,
@@ -355,10 +362,10 @@ void Tfrmrel_mapa_contas_receber_mensal::montarTitulos(LayoutRelatorio& lr)
                            return JurosDiaReceber(c.number(QStringLiteral("R_TAXA_JUROS_MENSAL")),
                                                   c.number(QStringLiteral("R_SALDO")));
                        },
-                       QStringLiteral(",0.000"), 825, 60, 94, 10, true});
-    colunas.push_back({QStringLiteral("Saldo"), campo(QStringLiteral("R_SALDO")), dinheiro, 887, 75, 105, 13, true});
+                       QStringLiteral(",0.000"), 825, 60, 95, 10, true});
+    colunas.push_back({QStringLiteral("Saldo"), campo(QStringLiteral("R_SALDO")), dinheiro, 887, 75, 106, 13, true});
     colunas.push_back({QStringLiteral("Atraso"), [](const report::Context& c) { return diasAtraso(c); }, {}, 964, 40,
-                       119, 6, true});
+                       120, 6, true});
     MontarColunasMensal(l, t, colunas, {QStringLiteral("Valor"), QStringLiteral("Saldo")},
                         [this] { return cbdescricao_receita->isChecked(); },
                         t ? QStringLiteral("T.O.T.A.L    G.E.R.A.L...:") : QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==>"));
@@ -368,11 +375,8 @@ void Tfrmrel_mapa_contas_receber_mensal::montarTitulos(LayoutRelatorio& lr)
 void Tfrmrel_mapa_contas_receber_mensal::montarRecebimentos(LayoutRelatorio& lr)
 {
     report::Layout& l = lr.relatorio.layout();
+    paisagem(lr);
     MontarCabecalhoPadrao(l);
-    lr.papelDoDialogo = false;
-    l.page.paper = QPageSize::A4;
-    l.page.orientation = QPageLayout::Landscape;
-    l.font = report::defaultFont(7);
     const auto referencia = [this] { return cbreferencia->isChecked(); };
     const QString dinheiro = QStringLiteral(",0.00");
     const auto data = [](const QString& nome) {

@@ -36,6 +36,8 @@ CREATE TABLE CHEQUE_RECEBIDO (
 
 -- The customer history lists a customer's cheques.
 CREATE INDEX IDXCLIENTE_CHEQUE_RECEBIDO ON CHEQUE_RECEBIDO (EMPRESA, CLIENTE);
+-- The receivables reports read a period's cheques by due date.
+CREATE INDEX IDXVENCIMENTO_CHEQUE_RECEBIDO ON CHEQUE_RECEBIDO (EMPRESA, VENCIMENTO);
 -- One physical cheque is entered once. A row without bank or cheque number
 -- names no leaf (NULL keys do not collide).
 CREATE UNIQUE INDEX IDXFOLHA_CHEQUE_RECEBIDO ON CHEQUE_RECEBIDO COMPUTED BY (

@@ -3,6 +3,7 @@
 #include "frames/formularios.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
+#include "reports/titles/urel_mapa_contas_receber_mensal.h"
 
 void RegistrarTelasTitles()
 {
@@ -10,4 +11,5 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_contas_receber_em_aberto_resumido"));
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_retroativo>(
         QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_retroativo"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_mensal>(QStringLiteral("Tfrmrel_mapa_contas_receber_mensal"));
 }

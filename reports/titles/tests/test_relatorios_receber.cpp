@@ -4,6 +4,7 @@
 #include "reports/titles/telas_titles.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
+#include "reports/titles/urel_mapa_contas_receber_mensal.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/dialogs.h"
@@ -85,6 +86,7 @@ protected:
         RegistrarTelasTitles();
         permitir(QStringLiteral("frmrel_mapa_contas_receber_em_aberto_resumido"), 38201);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_retroativo"), 38206);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_mensal"), 38202);
         outra = EmpresaAtual + 1;
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'OUTRA %1')").arg(outra));
         for (int e : {EmpresaAtual, outra}) {
@@ -125,13 +127,13 @@ protected:
     }
 
     void recebimento(int empresa, int cliente, int numero, int seq, int item, const QDateTime& data, double valor,
-                     double juros = 0, double desconto = 0)
+                     double juros = 0, double desconto = 0, const QVariant& forma = QVariant())
     {
         executar(QStringLiteral("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, "
-                                "VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO) VALUES (:E, 'NF', :C, :N, 1, :S, :I, :D, "
-                                ":V, :J, :DC)"),
+                                "VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, FORMA_PAGAMENTO) VALUES (:E, 'NF', :C, :N, "
+                                "1, :S, :I, :D, :V, :J, :DC, :F)"),
                  {{"E", empresa}, {"C", cliente}, {"N", numero}, {"S", seq}, {"I", item}, {"D", data},
-                  {"V", valor}, {"J", juros}, {"DC", desconto}});
+                  {"V", valor}, {"J", juros}, {"DC", desconto}, {"F", forma}});
     }
 
     void cheque(int empresa, int numero, int cliente, const QDate& vencimento, double valor, const QString& status)
@@ -309,6 +311,138 @@ TEST_P(RelatoriosReceber, OpenSummaryPdfFromItsMenuEntry)
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("7\\s+ANA %1\\s+200,00").arg(EmpresaAtual))));
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("8\\s+BRUNO\\s+1\\.234,50"))));
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("T\\.O\\.T\\.A\\.L\\s+G\\.E\\.R\\.A\\.L\\.\\.\\.:\\s+1\\.434,50"))));
+    r->close();
+}
+
+TEST_P(RelatoriosReceber, MonthlyMapOfTitlesAndReceipts)
+{
+    const int e = EmpresaAtual;
+    for (int f : {1, 2})
+        sql(QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, %2, 'FORMA %2')")
+                .arg(e)
+                .arg(f));
+    // Today is 15/03/2024. 1.000,00 at 3 % a month, due ten days ago.
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1000, 1000, 1});
+    executar(QStringLiteral("UPDATE RECEBER SET TAXA_JUROS_MENSAL = 3 WHERE EMPRESA = :E AND NUMERO = 1"), {{"E", e}});
+    titulo({e, 7, 1, 2, QDate(2024, 3, 1), QDate(2024, 4, 5), 500, 500, QVariant()}); // no situation: listed
+    // Settled on 10/03 (two days late), paid by form 1.
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 8), 300, 0, 1});
+    executar(QStringLiteral("UPDATE RECEBER SET DATA_RECEBIMENTO = :D WHERE EMPRESA = :E AND NUMERO = 2"),
+             {{"E", e}, {"D", QDateTime(QDate(2024, 3, 10), QTime(9, 0))}});
+    recebimento(e, 8, 2, 1, 1, QDateTime(QDate(2024, 3, 10), QTime(9, 0)), 300, 0, 0, 1);
+    titulo({e, 8, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 1), 200, 200, 2}); // flagged "2": left out
+    // Due in February, partly paid in March by form 2, late in the day.
+    titulo({e, 8, 4, 1, QDate(2024, 2, 1), QDate(2024, 2, 20), 400, 100, 1});
+    recebimento(e, 8, 4, 1, 1, QDateTime(QDate(2024, 3, 31), QTime(18, 0)), 300, 12, 2, 2);
+    titulo({outra, 7, 9, 1, QDate(2024, 3, 1), QDate(2024, 3, 10), 80, 80, 1}); // the other company
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_mensal r;
+    r.show();
+    EXPECT_EQ(r.cbfiltro->currentText(), QStringLiteral("Vencimento"));
+    EXPECT_EQ(r.rgexibir.indice(), Tfrmrel_mapa_contas_receber_mensal::Abertos);
+    EXPECT_FALSE(r.forma_pagamento.inicial->edit->isEnabled());
+    EXPECT_TRUE(r.cbforma_pagamento->isChecked());
+    r.cbreferencia->setChecked(true);
+    EXPECT_FALSE(r.cbforma_pagamento->isChecked());
+
+    // Open titles due in March and April: one block per month, with totals.
+    r.periodo.final->definir(QDate(2024, 4, 30));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    const QStringList chave{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("R_NUMERO"),
+                            QStringLiteral("R_SEQ")};
+    EXPECT_EQ(linhas(*r.query1, chave), (QStringList{QStringLiteral("2024|03|1|1"), QStringLiteral("2024|04|1|2")}));
+    EXPECT_EQ(TituloRelatorio,
+              "Mapa das Contas a Receber Mensal dos Vencimentos ( Abertos ) de 01/03/2024 até 30/04/2024");
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl")));
+    const int marco = t.indexOf(QStringLiteral("03 / 2024")), abril = t.indexOf(QStringLiteral("04 / 2024"));
+    ASSERT_GE(marco, 0);
+    ASSERT_GT(abril, marco);
+    // March's block closes with its own total before April starts.
+    EXPECT_EQ(t.at(marco + 1), dinheiro.format(1000));
+    EXPECT_EQ(t.at(abril + 1), dinheiro.format(500));
+    EXPECT_EQ(t.count(QStringLiteral("T.O.T.A.L  D.O  M.Ê.S ==>")), 2);
+    const int geral = t.indexOf(QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==>"));
+    ASSERT_GT(geral, abril);
+    EXPECT_EQ(t.at(geral + 1), dinheiro.format(1500));
+    // The first title: 1/2, 1,000 of interest a day, ten days late.
+    const int linha = t.indexOf(QStringLiteral("1/2"));
+    ASSERT_GE(linha, 0);
+    EXPECT_EQ(t.mid(linha, 12).filter(QRegularExpression(QStringLiteral("^(1,000|10)$"))).size(), 2)
+        << t.mid(linha, 12).join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Referência")));
+    EXPECT_TRUE(textos(r.layoutRelatorio(QStringLiteral("qr_dos"))).contains(QStringLiteral("03/2024")));
+
+    // Every title: the settled one too; every company: the other one's title.
+    r.rgexibir.escolher(Tfrmrel_mapa_contas_receber_mensal::Todos);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, chave),
+              (QStringList{QStringLiteral("2024|03|1|1"), QStringLiteral("2024|03|2|1"), QStringLiteral("2024|04|1|2")}));
+    r.edtempresa->buscar(0);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_TRUE(linhas(*r.query1, chave).contains(QStringLiteral("2024|03|9|1")));
+
+    // Receipt dates: the receipts of March, whatever the title's due date,
+    // printed by the receipts layout even in text mode.
+    r.edtempresa->buscar(e);
+    r.cbfiltro->setCurrentIndex(2);
+    EXPECT_EQ(r.rgexibir.indice(), Tfrmrel_mapa_contas_receber_mensal::Recebidos);
+    EXPECT_FALSE(r.rgexibir.grupo->isEnabled());
+    EXPECT_TRUE(r.forma_pagamento.inicial->edit->isEnabled());
+    EXPECT_EQ(r.periodo.inicial->rotulo->text(), QStringLiteral("Pagto Inicial"));
+    r.periodo.final->definir(QDate(2024, 3, 31));
+    dialogos.onDialog([](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        destino.rbVideo->click();
+        destino.cbDOS->setChecked(true);
+        destino.btnOk->click();
+        return dialogo.result();
+    });
+    QStringList pagos;
+    relatoriosteste::aoVisualizar(pagos);
+    r.Imprimir();
+    ASSERT_NE(r.LayoutEscolhido(), nullptr);
+    EXPECT_EQ(r.LayoutEscolhido()->nome, QStringLiteral("rl_pago"));
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("I_VALOR")}),
+              (QStringList{QStringLiteral("2|300"), QStringLiteral("4|300")}));
+    EXPECT_TRUE(pagos.contains(QStringLiteral("Data Pagto")));
+    EXPECT_TRUE(pagos.contains(dinheiro.format(600)));
+    EXPECT_TRUE(pagos.contains(QStringLiteral("Mapa das Contas a Receber Mensal ( Pagos ) de 01/03/2024 até 31/03/2024")));
+
+    // The payment form of the receipt decides, not the title's.
+    r.forma_pagamento.inicial->buscar(2);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO")}), QStringList{QStringLiteral("4")});
+
+    // Receipts of the titles due in March: the February title's receipt is not one.
+    r.cbfiltro->setCurrentIndex(1);
+    EXPECT_TRUE(r.rgexibir.grupo->isEnabled());
+    r.forma_pagamento.inicial->buscar(1);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO")}), QStringList{QStringLiteral("2")});
+}
+
+TEST_P(RelatoriosReceber, MonthlyMapPdfFromItsMenuEntry)
+{
+    titulo({EmpresaAtual, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1234.5, 1234.5, 1});
+    titulo({EmpresaAtual, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 25), 100, 100, 1});
+
+    QAction menu(QStringLiteral("4.4.2.2 - Contas a Receber ( Mensal )..."));
+    QPointer<Tfrmrel_mapa_contas_receber_mensal> r = qobject_cast<Tfrmrel_mapa_contas_receber_mensal*>(
+        AbrirFormulario(QStringLiteral("Tfrmrel_mapa_contas_receber_mensal"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    ASSERT_TRUE(r->PrepararRelatorio());
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("mensal.pdf"));
+    ASSERT_TRUE(r->layoutRelatorio(QStringLiteral("rl"))->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.2.2"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("Mapa das Contas a Receber Mensal dos Vencimentos ( Abertos ) de 01/03/2024 até 31/03/2024")));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("M\\.Ê\\.S ==>\\s+03 / 2024\\s+1\\.334,50\\s+1\\.334,50"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("G\\.E\\.R\\.A\\.L\\. ==>\\s+1\\.334,50\\s+1\\.334,50"))));
     r->close();
 }
 

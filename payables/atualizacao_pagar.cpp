@@ -15,7 +15,20 @@ PassoAtualizacao PassoOrigemDocumentoPagar()
             }};
 }
 
+PassoAtualizacao PassoNomeFornecedorPagar()
+{
+    return {QStringLiteral("fornecedor_nome_pagar"),
+            QStringLiteral("Nome do fornecedor nos títulos a pagar"),
+            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PAGAR")); },
+            [](db::Transaction& tr) {
+                db::Query q(tr, QStringLiteral("UPDATE PAGAR P SET P.FORNECEDOR_NOME = (SELECT F.NOME FROM FORNECEDOR F "
+                                               "WHERE F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR)"));
+                q.execute();
+            }};
+}
+
 void RegistrarAtualizacaoPayables()
 {
     RegistrarPassoAtualizacao(PassoOrigemDocumentoPagar());
+    RegistrarPassoAtualizacao(PassoNomeFornecedorPagar());
 }

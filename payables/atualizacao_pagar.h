@@ -6,4 +6,8 @@
 // take their own kind (DOCUMENTO) as that origin.
 PassoAtualizacao PassoOrigemDocumentoPagar();
 
+// Titles written before they kept their supplier's name (the payable
+// history orders by it) take it from the supplier register.
+PassoAtualizacao PassoNomeFornecedorPagar();
+
 void RegistrarAtualizacaoPayables();

@@ -6,6 +6,8 @@
 #include "payables/umov_adiantamento_pagamento.h"
 #include "payables/ucons_contas_pagar.h"
 #include "payables/ucons_despesa.h"
+#include "payables/ucons_historico_contas_pagar.h"
+#include "payables/ucons_historico_fornecedor.h"
 #include "payables/umov_contas_pagar.h"
 #include "payables/umov_contas_pagar_alteracao.h"
 #include "payables/umov_contas_pagar_baixa_titulo.h"
@@ -46,4 +48,10 @@ void RegistrarTelasPayables()
         QStringLiteral("Tfrmcons_contas_pagar_programacao_pagamento"));
     RegistrarFormulario<Tfrmmov_programacao_pagamento_contas_pagar_baixa>(
         QStringLiteral("Tfrmmov_programacao_pagamento_contas_pagar_baixa"));
+    RegistrarFormulario<Tfrmcons_historico_contas_pagar>(QStringLiteral("Tfrmcons_historico_contas_pagar"));
+    RegistrarFormulario<Tfrmcons_historico_fornecedor>(QStringLiteral("Tfrmcons_historico_fornecedor"));
+    RegistrarFormulario<Tfrmcons_historico_fornecedor_contas_pagar>(
+        QStringLiteral("Tfrmcons_historico_fornecedor_contas_pagar"));
+    RegistrarFormulario<Tfrmcons_historico_fornecedor_contas_pagar_conhecimento_frete>(
+        QStringLiteral("Tfrmcons_historico_fornecedor_contas_pagar_conhecimento_frete"));
 }

@@ -76,16 +76,25 @@ QList<TituloHistoricoPagar> ListarHistoricoPagar(db::Transaction& tr, SituacaoHi
 {
     const ColunasHistorico& col = ColunasHistoricoPagar();
     const CondicaoHistorico c = CondicaoPesquisaHistorico(col, modo, texto, crescente);
-    const QString ordem = OrdemJanelaHistorico(QStringLiteral("P.EMPRESA"), QString(), col, modo, c.ordem, crescente);
+    // The keys whose indexes put the state after the company walk them under a
+    // balance filter; the others filter the balance as they walk.
+    const bool porSituacao = situacao != SituacaoHistorico::Todos
+                             && (modo == ModoHistorico::Fornecedor || modo == ModoHistorico::Emissao
+                                 || modo == ModoHistorico::Vencimento);
+    const QString ordem = OrdemJanelaHistorico(QStringLiteral("P.EMPRESA"),
+                                               porSituacao ? QStringLiteral("P.EM_ABERTO") : QString(), col, modo,
+                                               c.ordem, crescente);
     QString sql = QStringLiteral("SELECT FIRST %1 P.DOCUMENTO, P.FORNECEDOR, P.NUMERO, P.SERIE, P.SEQ, P.EMISSAO, "
                                  "P.VENCIMENTO, P.VALOR, P.SALDO, P.VALOR_PAGO, P.DATA_PAGAMENTO, P.REFERENCIA, "
                                  "FO.NOME NOME_FORNECEDOR FROM PAGAR P LEFT JOIN FORNECEDOR FO ON FO.EMPRESA = P.EMPRESA "
                                  "AND FO.CADASTRO = P.FORNECEDOR WHERE P.EMPRESA = :EMPRESA")
                       .arg(limite);
+    // EM_ABERTO is 'S' exactly when SALDO > 0 and 'N' when SALDO <= 0; named
+    // only where an index walks it, so the other keys keep walking their order.
     if (situacao == SituacaoHistorico::Pendentes)
-        sql += QStringLiteral(" AND P.SALDO > 0");
+        sql += porSituacao ? QStringLiteral(" AND P.EM_ABERTO = 'S'") : QStringLiteral(" AND P.SALDO > 0");
     else if (situacao == SituacaoHistorico::Pagos)
-        sql += QStringLiteral(" AND P.SALDO <= 0");
+        sql += porSituacao ? QStringLiteral(" AND P.EM_ABERTO = 'N'") : QStringLiteral(" AND P.SALDO <= 0");
     sql += c.sql + QStringLiteral(" ORDER BY ") + ordem;
     db::Query q(tr, sql);
     q.setInt("EMPRESA", EmpresaAtual);

@@ -126,9 +126,18 @@ TEST_P(HistoricoPagarBanco, JanelasPorChaveESaldo)
     EXPECT_EQ(listar(P, ModoHistorico::Fornecedor, "ZEBU", false), QStringList({"123/1", "123/2"}));
     EXPECT_EQ(listar(P, ModoHistorico::Vencimento, "01/01/0001", true), QStringList({"123/2", "124/1", "123/1"}));
     EXPECT_EQ(listar(P, ModoHistorico::Valor, "150,00", true), QStringList({"123/2", "124/1"}));
+    // A settlement moves a title to the paid ones, a reversal back; a title
+    // without balance is in neither.
+    executar("UPDATE PAGAR SET SALDO = 0 WHERE EMPRESA = :E AND NUMERO = 123 AND SEQ = 1", {{"E", EmpresaAtual}});
+    executar("UPDATE PAGAR SET SALDO = 10 WHERE EMPRESA = :E AND NUMERO = 123 AND SEQ = 3", {{"E", EmpresaAtual}});
+    executar("UPDATE PAGAR SET SALDO = NULL WHERE EMPRESA = :E AND NUMERO = 124", {{"E", EmpresaAtual}});
+    EXPECT_EQ(listar(P, ModoHistorico::Vencimento, "01/01/0001", true), QStringList({"123/2", "123/3"}));
+    EXPECT_EQ(listar(SituacaoHistorico::Pagos, ModoHistorico::Emissao, "01/01/0001", true), QStringList({"123/1"}));
+    EXPECT_EQ(listar(P, ModoHistorico::NumeroParcela, "", true), QStringList({"123/2", "123/3"}));
+    executar("UPDATE PAGAR SET SALDO = 150 WHERE EMPRESA = :E AND NUMERO = 124", {{"E", EmpresaAtual}});
     // A supplier renamed passes its name on to its titles' order.
     executar("UPDATE FORNECEDOR SET NOME = 'AAA MADEIRAS' WHERE EMPRESA = :E AND CADASTRO = 2", {{"E", EmpresaAtual}});
-    EXPECT_EQ(listar(P, ModoHistorico::Fornecedor, "", true), QStringList({"124/1", "123/1", "123/2"}));
+    EXPECT_EQ(listar(P, ModoHistorico::Fornecedor, "", true), QStringList({"124/1", "123/2", "123/3"}));
 }
 
 KELMARIS_ON_BOTH_ENGINES(HistoricoPagarBanco);
@@ -365,9 +374,10 @@ TEST_P(AtualizacaoNomePagar, TitulosAnterioresRecebemONomeEOsIndices)
     }
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     db::Transaction tr(banco);
-    db::Query q(tr, QStringLiteral("SELECT NUMERO, FORNECEDOR_NOME FROM PAGAR ORDER BY NUMERO"));
+    db::Query q(tr, QStringLiteral("SELECT NUMERO, FORNECEDOR_NOME, EM_ABERTO FROM PAGAR ORDER BY NUMERO"));
     q.open();
     EXPECT_EQ(q.field(1).asString(), QStringLiteral("ANTIGO LTDA"));
+    EXPECT_EQ(q.field(2).asString(), QStringLiteral("S"));
     q.next();
     EXPECT_TRUE(q.field(1).isNull()); // no such supplier
     db::Query i(tr, QStringLiteral("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'PAGAR' AND "

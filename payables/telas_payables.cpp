@@ -19,6 +19,7 @@
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "payables/umov_despesa.h"
+#include "payables/umov_emissao_ordem_pagamento.h"
 #include "payables/umov_recibo_fornecedor.h"
 
 void RegistrarTelasPayables()
@@ -54,4 +55,6 @@ void RegistrarTelasPayables()
         QStringLiteral("Tfrmcons_historico_fornecedor_contas_pagar"));
     RegistrarFormulario<Tfrmcons_historico_fornecedor_contas_pagar_conhecimento_frete>(
         QStringLiteral("Tfrmcons_historico_fornecedor_contas_pagar_conhecimento_frete"));
+    RegistrarFormulario<Tfrmmov_emissao_ordem_pagamento>(QStringLiteral("Tfrmmov_emissao_ordem_pagamento"));
+    RegistrarImpressaoOrdemPagamento();
 }

@@ -211,6 +211,9 @@ void TfrmHistoricoTitulos::iniciarPesquisa(QChar tecla)
         RestaurarTelaAtiva restaurar{windowTitle()};
         confirmado = MostrarConsulta();
     }
+    // The keys come back to the list once the prompt has closed.
+    activateWindow();
+    grade->setFocus();
     if (!confirmado)
         return;
     const QString recusa = ValidarPesquisaHistorico(m, TextoPesquisa);
@@ -246,6 +249,8 @@ void TfrmHistoricoTitulos::btnselecionarClick()
         return;
     RestaurarTelaAtiva restaurar{windowTitle()};
     abrirLinha(linha);
+    activateWindow();
+    grade->setFocus();
 }
 
 void TfrmHistoricoTitulos::destacarEstado(QRadioButton* sobMouse)

@@ -131,6 +131,7 @@ void Tfrmcons_contas_pagar::pesquisaDigitada(QChar tecla, bool porNumero)
     if (confirmado)
         porNumero ? pesquisarNumero(TextoPesquisa) : pesquisarNome(TextoPesquisa);
     TextoPesquisa.clear();
+    activateWindow();
     DBGrid1->setFocus();
 }
 

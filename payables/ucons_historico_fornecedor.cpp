@@ -50,6 +50,7 @@ QTableWidget* gradeFornecedor(QWidget* tela, const QString& nome, const QStringL
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setVisible(false);
+    g->horizontalHeader()->setDefaultSectionSize(78);
     g->installEventFilter(tela);
     return g;
 }
@@ -149,6 +150,8 @@ Tfrmcons_historico_fornecedor::Tfrmcons_historico_fornecedor(QWidget* parent)
     }
     baixo->addWidget(idade);
     raiz->addLayout(baixo);
+    dbcontas_pagar->setMinimumWidth(800);
+    dbnota_fiscal->setMinimumWidth(900);
 
     connect(dbcontas_pagar, &QTableWidget::cellDoubleClicked, this, [this] { abrirTitulo(); });
     connect(dbpedido, &QTableWidget::cellDoubleClicked, this, [this] { abrirPedido(); });
@@ -330,6 +333,7 @@ void Tfrmcons_historico_fornecedor::abrirTitulo()
     d.fornecedor = t.chave.fornecedor;
     AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
     FornecedorAtual = fornecedor_;
+    activateWindow();
 }
 
 void Tfrmcons_historico_fornecedor::abrirPedido()
@@ -349,6 +353,7 @@ void Tfrmcons_historico_fornecedor::abrirPedido()
     d.fornecedor = p.fornecedor;
     AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
     FornecedorAtual = fornecedor_;
+    activateWindow();
 }
 
 void Tfrmcons_historico_fornecedor::abrirNota()
@@ -373,6 +378,7 @@ void Tfrmcons_historico_fornecedor::abrirNota()
     d.editavel = true;
     AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
     FornecedorAtual = fornecedor_;
+    activateWindow();
 }
 
 bool Tfrmcons_historico_fornecedor::eventFilter(QObject* objeto, QEvent* evento)

@@ -108,6 +108,8 @@ Tfrmmov_emissao_ordem_pagamento::~Tfrmmov_emissao_ordem_pagamento()
 {
     if (OrdensPagamentoEmImpressao == this)
         OrdensPagamentoEmImpressao = nullptr;
+    activateWindow();
+    DBGrid1->setFocus();
 }
 
 void Tfrmmov_emissao_ordem_pagamento::screenShown()
@@ -186,6 +188,8 @@ void Tfrmmov_emissao_ordem_pagamento::pesquisarDocumento()
     }
     mostrar();
     DBGrid1->setCurrentCell(linha, Doc);
+    activateWindow();
+    DBGrid1->setFocus();
 }
 
 void Tfrmmov_emissao_ordem_pagamento::excluirLinha()
@@ -228,6 +232,8 @@ void Tfrmmov_emissao_ordem_pagamento::btnimprimirClick()
         hub.btnordem_pagamentoClick();
     }
     OrdensPagamentoEmImpressao = nullptr;
+    activateWindow();
+    DBGrid1->setFocus();
 }
 
 bool Tfrmmov_emissao_ordem_pagamento::imprimirOrdens()

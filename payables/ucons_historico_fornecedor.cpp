@@ -313,6 +313,15 @@ bool podeAbrirEmpresaHistorico(int empresa, int empresaInicial)
 
 } // namespace
 
+void Tfrmcons_historico_fornecedor::abrirDocumento(const DocumentoHistorico& d)
+{
+    if (!podeAbrirEmpresaHistorico(d.empresa, EmpresaInicial))
+        return;
+    AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
+    FornecedorAtual = fornecedor_;
+    activateWindow();
+}
+
 void Tfrmcons_historico_fornecedor::abrirTitulo()
 {
     const int linha = dbcontas_pagar->currentRow();
@@ -321,8 +330,6 @@ void Tfrmcons_historico_fornecedor::abrirTitulo()
         return;
     }
     const TituloPagar& t = titulos_[linha];
-    if (!podeAbrirEmpresaHistorico(t.empresa, EmpresaInicial))
-        return;
     DocumentoHistorico d;
     d.classe = ClasseTituloHistoricoPagar(t.chave.documento);
     d.empresa = t.empresa;
@@ -331,9 +338,7 @@ void Tfrmcons_historico_fornecedor::abrirTitulo()
     d.tipo = t.chave.documento;
     d.sequencia = t.chave.seq;
     d.fornecedor = t.chave.fornecedor;
-    AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
-    FornecedorAtual = fornecedor_;
-    activateWindow();
+    abrirDocumento(d);
 }
 
 void Tfrmcons_historico_fornecedor::abrirPedido()
@@ -344,16 +349,12 @@ void Tfrmcons_historico_fornecedor::abrirPedido()
         return;
     }
     const PedidoHistoricoFornecedor& p = pedidos_[linha];
-    if (!podeAbrirEmpresaHistorico(p.empresa, EmpresaInicial))
-        return;
     DocumentoHistorico d;
     d.classe = QStringLiteral("Tfrmcons_historico_fornecedor_pedido_compra");
     d.empresa = p.empresa;
     d.numero = p.numero;
     d.fornecedor = p.fornecedor;
-    AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
-    FornecedorAtual = fornecedor_;
-    activateWindow();
+    abrirDocumento(d);
 }
 
 void Tfrmcons_historico_fornecedor::abrirNota()
@@ -367,8 +368,6 @@ void Tfrmcons_historico_fornecedor::abrirNota()
     // A return invoice does not open here.
     if (n.finalidade != QLatin1String("Compra"))
         return;
-    if (!podeAbrirEmpresaHistorico(n.empresa, EmpresaInicial))
-        return;
     DocumentoHistorico d;
     d.classe = QStringLiteral("Tfrmmov_nota_fiscal_compra");
     d.empresa = n.empresa;
@@ -376,9 +375,7 @@ void Tfrmcons_historico_fornecedor::abrirNota()
     d.fornecedor = n.fornecedor;
     // The purchase-invoice screen edits: only the logged company's entries.
     d.editavel = true;
-    AbrirDocumentoHistorico(d, EmpresaInicial, windowTitle());
-    FornecedorAtual = fornecedor_;
-    activateWindow();
+    abrirDocumento(d);
 }
 
 bool Tfrmcons_historico_fornecedor::eventFilter(QObject* objeto, QEvent* evento)

@@ -3,6 +3,7 @@
 // titles with the ageing of the open balance, its purchase invoices and the
 // returns issued to it, its purchase orders and its first, largest and last
 // purchase; each list opens its document. Nothing here writes.
+#include "parties/historico_cliente.h"
 #include "payables/historico_pagar.h"
 #include "platform/ui/screen.h"
 
@@ -55,6 +56,8 @@ protected:
 
 private:
     bool escolherFornecedor();
+    // A listed document in its screen, in its company when the user may see it there.
+    void abrirDocumento(const DocumentoHistorico& d);
     QList<TituloPagar> titulos_;
     QList<NotaHistoricoFornecedor> notas_;
     QList<PedidoHistoricoFornecedor> pedidos_;

@@ -15,7 +15,22 @@ PassoAtualizacao PassoOrigemDocumentoPagar()
             }};
 }
 
+PassoAtualizacao PassoNomeFornecedorPagar()
+{
+    return {QStringLiteral("fornecedor_nome_pagar"),
+            QStringLiteral("Nome do fornecedor e situação nos títulos a pagar"),
+            [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("PAGAR")); },
+            [](db::Transaction& tr) {
+                db::Query q(tr, QStringLiteral("UPDATE PAGAR P SET P.FORNECEDOR_NOME = (SELECT F.NOME FROM FORNECEDOR F "
+                                               "WHERE F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.FORNECEDOR), "
+                                               "P.EM_ABERTO = CASE WHEN P.SALDO > 0 THEN 'S' WHEN P.SALDO <= 0 "
+                                               "THEN 'N' END"));
+                q.execute();
+            }};
+}
+
 void RegistrarAtualizacaoPayables()
 {
     RegistrarPassoAtualizacao(PassoOrigemDocumentoPagar());
+    RegistrarPassoAtualizacao(PassoNomeFornecedorPagar());
 }

@@ -6,4 +6,9 @@
 // take their own kind (DOCUMENTO) as that origin.
 PassoAtualizacao PassoOrigemDocumentoPagar();
 
+// Titles written before they kept their supplier's name and their state
+// (the payable history orders by them) take the name from the supplier
+// register and the state from their balance.
+PassoAtualizacao PassoNomeFornecedorPagar();
+
 void RegistrarAtualizacaoPayables();

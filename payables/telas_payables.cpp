@@ -6,6 +6,8 @@
 #include "payables/umov_adiantamento_pagamento.h"
 #include "payables/ucons_contas_pagar.h"
 #include "payables/ucons_despesa.h"
+#include "payables/ucons_historico_contas_pagar.h"
+#include "payables/ucons_historico_fornecedor.h"
 #include "payables/umov_contas_pagar.h"
 #include "payables/umov_contas_pagar_alteracao.h"
 #include "payables/umov_contas_pagar_baixa_titulo.h"
@@ -17,6 +19,7 @@
 #include "payables/umov_contas_pagar_baixa_titulo_com_dinheiro.h"
 #include "payables/umov_contas_pagar_confirmacao_recebimento_fatura.h"
 #include "payables/umov_despesa.h"
+#include "payables/umov_emissao_ordem_pagamento.h"
 #include "payables/umov_recibo_fornecedor.h"
 
 void RegistrarTelasPayables()
@@ -46,4 +49,12 @@ void RegistrarTelasPayables()
         QStringLiteral("Tfrmcons_contas_pagar_programacao_pagamento"));
     RegistrarFormulario<Tfrmmov_programacao_pagamento_contas_pagar_baixa>(
         QStringLiteral("Tfrmmov_programacao_pagamento_contas_pagar_baixa"));
+    RegistrarFormulario<Tfrmcons_historico_contas_pagar>(QStringLiteral("Tfrmcons_historico_contas_pagar"));
+    RegistrarFormulario<Tfrmcons_historico_fornecedor>(QStringLiteral("Tfrmcons_historico_fornecedor"));
+    RegistrarFormulario<Tfrmcons_historico_fornecedor_contas_pagar>(
+        QStringLiteral("Tfrmcons_historico_fornecedor_contas_pagar"));
+    RegistrarFormulario<Tfrmcons_historico_fornecedor_contas_pagar_conhecimento_frete>(
+        QStringLiteral("Tfrmcons_historico_fornecedor_contas_pagar_conhecimento_frete"));
+    RegistrarFormulario<Tfrmmov_emissao_ordem_pagamento>(QStringLiteral("Tfrmmov_emissao_ordem_pagamento"));
+    RegistrarImpressaoOrdemPagamento();
 }

@@ -1,5 +1,6 @@
 #include "payables/ucons_contas_pagar.h"
 
+#include "frames/formularios.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/uconsulta.h"
 #include "services/globais.h"
@@ -10,10 +11,14 @@
 #include "platform/os/numbers.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -23,11 +28,26 @@ namespace {
 QString dataPagar(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 double centavosPagarConsulta(double v) { return os::roundHalfAway(v, 2); }
 
+// Amount editors whose keys the lookup screens first.
+class EditorValorPagar : public QStyledItemDelegate {
+public:
+    EditorValorPagar(QObject* filtro, QObject* pai) : QStyledItemDelegate(pai), filtro_(filtro) {}
+    QWidget* createEditor(QWidget* pai, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(pai, opcao, indice);
+        editor->installEventFilter(filtro_);
+        return editor;
+    }
+
+private:
+    QObject* filtro_;
+};
+
 } // namespace
 
 Tfrmcons_contas_pagar::Tfrmcons_contas_pagar(QWidget* parent) : ui::Screen(QStringLiteral("frmcons_contas_pagar"), parent)
 {
-    setWindowTitle(QStringLiteral("Consulta dos Títulos a Pagar..."));
+    setWindowTitle(QStringLiteral("Consulta das Contas a Pagar..:"));
     auto* raiz = new QVBoxLayout(this);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -50,36 +70,121 @@ Tfrmcons_contas_pagar::Tfrmcons_contas_pagar(QWidget* parent) : ui::Screen(QStri
         botoes->addWidget(b);
         return b;
     };
-    btnnumero = botao(QStringLiteral("Pesquisar pelo Nº do Título ( F2 )"), "btnnumero");
-    btnnome = botao(QStringLiteral("Pesquisar pelo Nome do Fornecedor ( F3 )"), "btnnome");
+    cbnumero = new QCheckBox(QStringLiteral("Pesquisar pelo Nº do Título ( F2 )"), this);
+    cbnumero->setObjectName(QStringLiteral("cbnumero"));
+    cbnome = new QCheckBox(QStringLiteral("Pesquisar pelo Nome do Fornecedor ( F3 )"), this);
+    cbnome->setObjectName(QStringLiteral("cbnome"));
+    for (QCheckBox* caixa : {cbnumero, cbnome}) {
+        caixa->setFocusPolicy(Qt::NoFocus);
+        botoes->addWidget(caixa);
+        connect(caixa, &QCheckBox::clicked, this, [this, caixa] { caixaMarcada(caixa); });
+    }
     botoes->addStretch();
     btnvoltar = botao(QStringLiteral("Voltar"), "btnvoltar");
     btnsair = botao(QStringLiteral("Sair"), "btnsair");
     raiz->addLayout(botoes);
     resize(1180, 560);
 
-    const auto perguntar = [this](const QString& rotulo, const QString& modo, void (Tfrmcons_contas_pagar::*passo)(const QString&)) {
-        RotuloPesquisa = rotulo;
-        ModoPesquisa = modo;
-        TextoPesquisa.clear();
-        if (MostrarConsulta())
-            (this->*passo)(TextoPesquisa);
-        TextoPesquisa.clear();
-    };
-    const auto porNumero = [perguntar] {
-        perguntar(QStringLiteral("Nº do Título / Parcela"), QStringLiteral("s"), &Tfrmcons_contas_pagar::pesquisarNumero);
-    };
-    const auto porNome = [perguntar] {
-        perguntar(QStringLiteral("Nome do Fornecedor"), QStringLiteral("n"), &Tfrmcons_contas_pagar::pesquisarNome);
-    };
-    connect(btnnumero, &QPushButton::clicked, this, porNumero);
-    connect(btnnome, &QPushButton::clicked, this, porNome);
-    keys().addAction({Qt::Key_F2, Qt::NoModifier, porNumero});
-    keys().addAction({Qt::Key_F3, Qt::NoModifier, porNome});
+    for (const auto& [tecla, caixa] : {std::pair{int(Qt::Key_F2), cbnumero}, std::pair{int(Qt::Key_F3), cbnome}})
+        keys().addAction({tecla, Qt::NoModifier, [this, caixa = caixa] {
+                              caixa->setChecked(!caixa->isChecked());
+                              caixaMarcada(caixa);
+                          }});
+    // Enter in the list walks it (the screen's Enter would leave it).
+    for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
+        for (Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::KeypadModifier)})
+            keys().addAction({tecla, m, [this] { avancar(); }, false, DBGrid1});
+    DBGrid1->installEventFilter(this);
+    // The cell editors pass their keys here too.
+    DBGrid1->setItemDelegate(new EditorValorPagar(this, DBGrid1));
     connect(btnvoltar, &QPushButton::clicked, this, [this] { btnvoltarClick(); });
     connect(btnsair, &QPushButton::clicked, this, &QDialog::reject);
     connect(modelo, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { alterado(item); });
     ler();
+    // A column left of "R$ Cheque" is never current: the cursor moves right.
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& atual) {
+                if (atual.isValid() && atual.column() < ValorCheque)
+                    DBGrid1->setCurrentIndex(modelo->index(atual.row(), atual.column() + 1));
+            });
+}
+
+void Tfrmcons_contas_pagar::caixaMarcada(QCheckBox* caixa)
+{
+    if (caixa->isChecked())
+        (caixa == cbnumero ? cbnome : cbnumero)->setChecked(false);
+    DBGrid1->setFocus();
+}
+
+void Tfrmcons_contas_pagar::pesquisaDigitada(QChar tecla, bool porNumero)
+{
+    RotuloPesquisa = porNumero ? QStringLiteral("Digite o Número / Parcela do Título")
+                               : QStringLiteral("Informe o Nome do Fornecedor");
+    ModoPesquisa = QStringLiteral("n");
+    TextoPesquisa = QString(tecla);
+    (porNumero ? cbnumero : cbnome)->setChecked(false);
+    bool confirmado = false;
+    {
+        RestaurarTelaAtiva restaurar{windowTitle()};
+        confirmado = MostrarConsulta();
+    }
+    if (confirmado)
+        porNumero ? pesquisarNumero(TextoPesquisa) : pesquisarNome(TextoPesquisa);
+    TextoPesquisa.clear();
+    activateWindow();
+    DBGrid1->setFocus();
+}
+
+void Tfrmcons_contas_pagar::avancar()
+{
+    const QModelIndex atual = DBGrid1->currentIndex();
+    // Moving the cursor commits an open editor.
+    if (!atual.isValid())
+        return;
+    if (atual.column() < Variacao) {
+        DBGrid1->setCurrentIndex(modelo->index(atual.row(), atual.column() + 1));
+    } else if (atual.row() + 1 < modelo->rowCount()) {
+        DBGrid1->setCurrentIndex(modelo->index(atual.row() + 1, ValorCheque));
+    } else {
+        // Past the last title: the typed value is kept first.
+        DBGrid1->setCurrentIndex(modelo->index(atual.row(), ValorCheque));
+        btnvoltar->setFocus();
+    }
+}
+
+bool Tfrmcons_contas_pagar::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() != QEvent::KeyPress)
+        return ui::Screen::eventFilter(objeto, evento);
+    auto* k = static_cast<QKeyEvent*>(evento);
+    const bool naGrade = objeto == DBGrid1;
+    const bool noEditor = qobject_cast<QLineEdit*>(objeto) && objeto->parent() == DBGrid1->viewport();
+    if (!naGrade && !noEditor)
+        return ui::Screen::eventFilter(objeto, evento);
+    if (k->key() == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
+        return true;
+    const QString texto = k->text();
+    if (texto.size() != 1 || !texto[0].isPrint())
+        return ui::Screen::eventFilter(objeto, evento); // Backspace, Tab, Enter, Esc, arrows
+    const QChar c = texto[0];
+    if (naGrade && cbnumero->isChecked() && (c.isDigit() || c == QLatin1Char('/'))) {
+        pesquisaDigitada(c, true);
+        return true;
+    }
+    if (naGrade && cbnome->isChecked() && (c.isLetter() || c == QLatin1Char('#'))) {
+        pesquisaDigitada(c, false);
+        return true;
+    }
+    if (c == QLatin1Char('.')) {
+        // The decimal point as the comma the amounts are written with.
+        QKeyEvent virgula(QEvent::KeyPress, Qt::Key_Comma, k->modifiers(), QStringLiteral(","));
+        QApplication::sendEvent(objeto, &virgula);
+        return true;
+    }
+    if (c.isDigit() || c == QLatin1Char(','))
+        return ui::Screen::eventFilter(objeto, evento);
+    QApplication::beep();
+    return true;
 }
 
 void Tfrmcons_contas_pagar::ler()
@@ -155,28 +260,32 @@ void Tfrmcons_contas_pagar::digitar(int linha, Coluna coluna, const QString& tex
         item->setText(texto);
 }
 
-void Tfrmcons_contas_pagar::pesquisarNumero(const QString& texto)
+bool Tfrmcons_contas_pagar::pesquisarNumero(const QString& texto)
 {
-    const QStringList partes = texto.trimmed().split(QLatin1Char('/'));
-    const int numero = partes.value(0).trimmed().toInt();
-    const int parcela = partes.value(1).trimmed().toInt();
-    for (int i = 0; i < chaves_.size(); ++i)
-        if (chaves_[i].numero == numero && (partes.size() < 2 || chaves_[i].seq == parcela)) {
+    // Number "/" instalment: the text before the first "/" and after it.
+    const int barra = texto.indexOf(QLatin1Char('/'));
+    bool okNumero = false;
+    bool okParcela = false;
+    const int numero = barra < 0 ? 0 : texto.left(barra).trimmed().toInt(&okNumero);
+    const int parcela = barra < 0 ? 0 : texto.mid(barra + 1).trimmed().toInt(&okParcela);
+    for (int i = 0; okNumero && okParcela && i < chaves_.size(); ++i)
+        if (chaves_[i].numero == numero && chaves_[i].seq == parcela) {
             DBGrid1->setCurrentIndex(modelo->index(i, ValorCheque));
-            return;
+            return true;
         }
     MensagemAtencao(QStringLiteral("Título a Pagar não Encontrado. Verifique..."));
+    return false;
 }
 
-void Tfrmcons_contas_pagar::pesquisarNome(const QString& texto)
+bool Tfrmcons_contas_pagar::pesquisarNome(const QString& texto)
 {
-    const QString inicio = texto.trimmed();
-    for (int i = 0; i < modelo->rowCount() && !inicio.isEmpty(); ++i)
-        if (modelo->item(i, Fornecedor)->text().startsWith(inicio, Qt::CaseInsensitive)) {
+    for (int i = 0; i < modelo->rowCount() && !texto.isEmpty(); ++i)
+        if (modelo->item(i, Fornecedor)->text().startsWith(texto, Qt::CaseSensitive)) {
             DBGrid1->setCurrentIndex(modelo->index(i, ValorCheque));
-            return;
+            return true;
         }
     MensagemAtencao(QStringLiteral("Nome do Fornecedor não Encontrado. Verifique..."));
+    return false;
 }
 
 void Tfrmcons_contas_pagar::btnvoltarClick()

@@ -8,6 +8,7 @@
 
 #include <QList>
 
+class QCheckBox;
 class QPushButton;
 class QStandardItem;
 class QStandardItemModel;
@@ -20,8 +21,8 @@ public:
 
     QTableView* DBGrid1 = nullptr;
     QStandardItemModel* modelo = nullptr;
-    QPushButton* btnnumero = nullptr;
-    QPushButton* btnnome = nullptr;
+    QCheckBox* cbnumero = nullptr; // a digit or "/" typed searches a title "number/instalment"
+    QCheckBox* cbnome = nullptr;   // a letter or "#" typed searches a supplier by the start of its name
     QPushButton* btnvoltar = nullptr;
     QPushButton* btnsair = nullptr;
 
@@ -32,18 +33,31 @@ public:
     int titulos() const;
     // Types an amount in a column as the user does ("." taken as ",").
     void digitar(int linha, Coluna coluna, const QString& texto);
-    // F2: a title by "number/instalment"; F3: a supplier by the start of its name.
-    void pesquisarNumero(const QString& texto);
-    void pesquisarNome(const QString& texto);
+    // A title by "number/instalment" (both parts needed); a supplier by the
+    // start of its name, letter case as typed. False after the message when
+    // none is found (the cursor stays).
+    bool pesquisarNumero(const QString& texto);
+    bool pesquisarNome(const QString& texto);
+    // A key typed in the list: a search started by its first character, the
+    // amounts' characters ("." taken as ","), Enter to the next column and,
+    // past the last title, to "Voltar"; anything else refused.
     void btnvoltarClick();
     const QList<TituloPagarCheque>& escolhidos() const { return escolhidos_; }
 
 protected:
     void screenShown() override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void ler();
     void alterado(QStandardItem* item);
+    // The search switched on, with the character typed: the value prompt
+    // pre-filled with it; the search switches off.
+    void pesquisaDigitada(QChar tecla, bool porNumero);
+    // Enter in the list: the next column, the next title, then "Voltar".
+    void avancar();
+    // One box ticked clears the other.
+    void caixaMarcada(QCheckBox* caixa);
     QList<ChaveTituloPagar> chaves_;
     QList<TituloPagarCheque> escolhidos_;
     bool ajustando_ = false;

@@ -18,7 +18,7 @@
 
 namespace {
 
-int inteiroCampo(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
+int inteiroCampoChequeRecebido(const QLineEdit* e) { return (QStringLiteral("0") + e->text().trimmed()).toInt(); }
 
 } // namespace
 
@@ -57,7 +57,7 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::montarLinha(QBoxLayo
     for (int tecla : {int(Qt::Key_Return), int(Qt::Key_Enter)})
         keys().addAction({tecla, Qt::NoModifier,
                           [this] {
-                              if (inteiroCampo(edtnumero) > 0) {
+                              if (inteiroCampoChequeRecebido(edtnumero) > 0) {
                                   aceitarLinha();
                                   edtnumero->setFocus();
                               } else {
@@ -101,11 +101,11 @@ bool Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::aceitarLinha()
     QString recusa;
     {
         db::Transaction tr(dm->Interbase);
-        int numero = inteiroCampo(edtnumero);
-        if (numero <= 0 && inteiroCampo(edtbanco) > 0)
-            numero = ProcurarFolhaCheque(tr, inteiroCampo(edtbanco), edtagencia->text().trimmed(),
-                                         edtnumero_conta->text().trimmed(), inteiroCampo(edtnumero_cheque));
-        if (numero <= 0 && inteiroCampo(edtbanco) <= 0) {
+        int numero = inteiroCampoChequeRecebido(edtnumero);
+        if (numero <= 0 && inteiroCampoChequeRecebido(edtbanco) > 0)
+            numero = ProcurarFolhaCheque(tr, inteiroCampoChequeRecebido(edtbanco), edtagencia->text().trimmed(),
+                                         edtnumero_conta->text().trimmed(), inteiroCampoChequeRecebido(edtnumero_cheque));
+        if (numero <= 0 && inteiroCampoChequeRecebido(edtbanco) <= 0) {
             if (tr.isActive())
                 tr.commit();
             return false; // an empty row: nothing to post
@@ -132,7 +132,7 @@ bool Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::aceitarLinha()
         return false;
     }
     cheques_ << *c;
-    if (c->contaCorrente > 0 && inteiroCampo(edtconta) <= 0) {
+    if (c->contaCorrente > 0 && inteiroCampoChequeRecebido(edtconta) <= 0) {
         edtconta->setText(QString::number(c->contaCorrente));
         saiuConta();
     }
@@ -156,7 +156,7 @@ void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::escolherCheque()
 
 void Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::completarPedido(PedidoChequesPagar& p)
 {
-    p.conta = inteiroCampo(edtconta);
+    p.conta = inteiroCampoChequeRecebido(edtconta);
     for (const ChequeRecebidoBaixaPagar& c : cheques_)
         p.recebidos << c.numero;
 }
@@ -181,7 +181,7 @@ bool Tfrmmov_contas_pagar_baixa_titulo_com_cheque_recebido::eventFilter(QObject*
         }
         // A cheque given by its number goes in at once.
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && objeto == edtnumero
-            && inteiroCampo(edtnumero) > 0) {
+            && inteiroCampoChequeRecebido(edtnumero) > 0) {
             aceitarLinha();
             edtnumero->setFocus();
             return true;

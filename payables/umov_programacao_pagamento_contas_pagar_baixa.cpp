@@ -32,7 +32,7 @@ const QStringList ColunasLista{QStringLiteral("Número"), QStringLiteral("Emiss�
                                QStringLiteral("Descrição da Forma de Pagamento"), QStringLiteral("Total"),
                                QStringLiteral("Baixa")};
 
-QString dia(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString diaBaixaProgramacao(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 } // namespace
 
@@ -203,8 +203,8 @@ void Tfrmmov_programacao_pagamento_contas_pagar_baixa::filtrar()
     DBGrid1->setRowCount(static_cast<int>(lista_.size()));
     for (int r = 0; r < lista_.size(); ++r) {
         const ProgramacaoPagar& p = lista_[r];
-        const QStringList textos{QString::number(p.numero), dia(p.emissao), dia(p.agendamento), p.descricaoForma,
-                                 os::formatNumber(p.total, 2), dia(p.dataBaixa)};
+        const QStringList textos{QString::number(p.numero), diaBaixaProgramacao(p.emissao), diaBaixaProgramacao(p.agendamento), p.descricaoForma,
+                                 os::formatNumber(p.total, 2), diaBaixaProgramacao(p.dataBaixa)};
         for (int c = 0; c < textos.size(); ++c) {
             auto* item = new QTableWidgetItem(textos[c]);
             if (p.dataBaixa.isValid())

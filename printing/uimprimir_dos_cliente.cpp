@@ -149,6 +149,8 @@ bool Tfrmimprimir_dos_cliente::btnpromissoriaClick()
 
 bool Tfrmimprimir_dos_cliente::btnordem_pagamentoClick()
 {
+    if (ImprimirOrdemPagamento)
+        return ImprimirOrdemPagamento();
     return repassar(&Tfrmimprimir_dos::btnpromissoriaClick);
 }
 

@@ -10,10 +10,17 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 class QPushButton;
 class ExecucaoImpressaoTexto;
+
+// "Ordem Pagamento": the payment orders of the screen printing them, set by
+// the payables at start-up; unset, the button goes to the fixed hub's
+// promissory note as before.
+inline std::function<bool()> ImprimirOrdemPagamento;
 
 class Tfrmimprimir_dos_cliente : public QDialog {
     Q_OBJECT

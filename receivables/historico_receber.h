@@ -2,6 +2,7 @@
 // The receivable history's search: the condition and order of each search
 // mode on one side of the search key, the key a row gives for the next
 // window, the check of a typed search text, and the listing itself.
+#include "frames/historico_titulos.h"
 #include "receivables/regras_receber.h"
 
 #include <QList>
@@ -12,23 +13,11 @@ namespace db {
 class Transaction;
 }
 
-enum class ModoHistorico { NumeroParcela, Cliente, Emissao, Vencimento, Valor, Referencia };
-enum class SituacaoHistorico { Pendentes, Pagos, Todos };
-
-// Program text with :names and the values bound to them.
-struct CondicaoHistorico {
-    QString sql;   // " AND ..." (empty: no condition)
-    QVariantMap valores;
-    QString ordem; // ORDER BY columns
-};
 // crescente: titles from the key onwards; otherwise the titles before it.
 CondicaoHistorico CondicaoPesquisaHistorico(ModoHistorico modo, const QString& texto, bool crescente);
 
 // The key of a row, as the next window searches from it.
 QString ChavePesquisaTituloAtual(ModoHistorico modo, const Titulo& t);
-
-// The message refusing a typed search text (empty: accepted).
-QString ValidarPesquisaHistorico(ModoHistorico modo, const QString& texto);
 
 // One window of the history: the titles of the company in the state and
 // on the side of the key asked, ordered by the mode ("Decrescente" reads

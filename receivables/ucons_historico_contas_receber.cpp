@@ -34,11 +34,6 @@
 
 namespace {
 
-// The box order on the screen and the mode each one searches by.
-const ModoHistorico ModosDasCaixas[] = {ModoHistorico::Cliente,    ModoHistorico::NumeroParcela,
-                                        ModoHistorico::Emissao,    ModoHistorico::Vencimento,
-                                        ModoHistorico::Valor,      ModoHistorico::Referencia};
-
 QString dataHistoricoTela(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 void celulaHistorico(QTableWidget* g, int linha, int coluna, const QString& texto, const QColor& cor = QColor())
@@ -52,287 +47,56 @@ void celulaHistorico(QTableWidget* g, int linha, int coluna, const QString& text
 } // namespace
 
 Tfrmcons_historico_contas_receber::Tfrmcons_historico_contas_receber(QWidget* parent)
-    : ui::Screen(QStringLiteral("frmcons_historico_contas_receber"), parent)
+    : TfrmHistoricoTitulos(QStringLiteral("frmcons_historico_contas_receber"),
+                           {QStringLiteral("Histórico do Contas a Receber..."),
+                            {QStringLiteral("Doc."), QStringLiteral("Número"), QStringLiteral("Série"),
+                             QStringLiteral("Parc."), QStringLiteral("Cliente"),
+                             QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("Referência"),
+                             QStringLiteral("Emissão"), QStringLiteral("Vecto"), QStringLiteral("Valor"),
+                             QStringLiteral("Saldo")},
+                            {40, 70, 40, 40, 60, 260, 200, 80, 80, 90, 90},
+                            QStringLiteral("Consultar pelo Cliente ( F2 )"),
+                            QStringLiteral("Nome do Cliente")},
+                           parent)
 {
-    setWindowTitle(QStringLiteral("Histórico do Contas a Receber..."));
-    TituloTelaAtiva = windowTitle();
-    auto* raiz = new QVBoxLayout(this);
-    dbreceber = GradeLeituraReceber(this, this, QStringLiteral("dbreceber"),
-                                    {QStringLiteral("Doc."), QStringLiteral("Número"), QStringLiteral("Série"),
-                                     QStringLiteral("Parc."), QStringLiteral("Cliente"),
-                                     QStringLiteral("Razão Social / Nome do Cliente"), QStringLiteral("Referência"),
-                                     QStringLiteral("Emissão"), QStringLiteral("Vecto"), QStringLiteral("Valor"),
-                                     QStringLiteral("Saldo")},
-                                    {40, 70, 40, 40, 60, 260, 200, 80, 80, 90, 90});
-    dbreceber->setMinimumSize(1000, 380);
-    raiz->addWidget(dbreceber);
-    auto* estados = new QHBoxLayout;
-    rbpendentes = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Pendentes"), this);
-    rbpagos = new QRadioButton(QStringLiteral("( F9 ) Exibir Somente os Já Pagos"), this);
-    rbtodos = new QRadioButton(QStringLiteral("( F10 ) Exibir todos os Títulos"), this);
-    for (QRadioButton* rb : {rbpendentes, rbpagos, rbtodos}) {
-        QFont f = rb->font();
-        f.setBold(true);
-        rb->setFont(f);
-        estados->addWidget(rb);
-        connect(rb, &QRadioButton::clicked, this, [this] { PesquisaHistoricoReceber(); });
-    }
-    rbpendentes->setChecked(true);
-    raiz->addLayout(estados);
-    // The state under the mouse pointer is drawn in blue; the form and the
-    // grid draw all three in black again.
-    for (QWidget* w : {static_cast<QWidget*>(rbpendentes), static_cast<QWidget*>(rbpagos),
-                       static_cast<QWidget*>(rbtodos), dbreceber->viewport()})
-        w->installEventFilter(this);
-    destacarEstado(nullptr);
-    auto* modos = new QGridLayout;
-    const char* textos[] = {"Consultar pelo Cliente ( F2 )",          "Consultar pelo Número/Parcela ( F3 )",
-                            "Consultar pela Data da Emissão ( F4 )",  "Consultar pela Data do Vencimento ( F5 )",
-                            "Consultar pelo Valor do Título ( F6 )", "Consultar pela Referência do Título ( F7 )"};
-    for (int i = 0; i < 6; ++i) {
-        auto* cb = new QCheckBox(QString::fromUtf8(textos[i]), this);
-        cb->setStyleSheet(QStringLiteral("color: blue; font-weight: bold"));
-        modos->addWidget(cb, i / 3, i % 3);
-        connect(cb, &QCheckBox::clicked, this, [this, i] { modoClicado(i); });
-        cbmodos << cb;
-    }
-    cbmodos[1]->setChecked(true);
-    raiz->addLayout(modos);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    const auto lista = BotoesReceber(this, botoes, {{QStringLiteral("Selecionar"), QStringLiteral("btnselecionar")},
-                                                   {QStringLiteral("Sair"), QStringLiteral("btnsair")}});
-    btnselecionar = lista[0];
-    btnsair = lista[1];
-    raiz->addLayout(botoes);
-    connect(btnselecionar, &QPushButton::clicked, this, [this] { btnselecionarClick(); });
-    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    connect(dbreceber, &QTableWidget::cellDoubleClicked, this, [this] { btnselecionarClick(); });
-    dbreceber->installEventFilter(this);
-    installEventFilter(this);
+    dbreceber = grade;
+    dbreceber->setObjectName(QStringLiteral("dbreceber"));
 }
 
-void Tfrmcons_historico_contas_receber::screenShown()
+QList<LinhaTelaHistorico> Tfrmcons_historico_contas_receber::lerHistorico(SituacaoHistorico situacao,
+                                                                          ModoHistorico modo, const QString& texto,
+                                                                          bool crescente)
 {
-    AbrirParametrosEmpresa();
-    texto_.clear();
-    crescente_ = true;
-    PesquisaHistoricoReceber();
-    dbreceber->setFocus();
-}
-
-ModoHistorico Tfrmcons_historico_contas_receber::modo() const
-{
-    for (int i = 0; i < cbmodos.size(); ++i)
-        if (cbmodos[i]->isChecked())
-            return ModosDasCaixas[i];
-    return ModoHistorico::NumeroParcela;
-}
-
-SituacaoHistorico Tfrmcons_historico_contas_receber::situacao() const
-{
-    return rbpagos->isChecked()  ? SituacaoHistorico::Pagos
-           : rbtodos->isChecked() ? SituacaoHistorico::Todos
-                                  : SituacaoHistorico::Pendentes;
-}
-
-void Tfrmcons_historico_contas_receber::PesquisaHistoricoReceber()
-{
-    recarregando_ = true;
-    dbreceber->setUpdatesEnabled(false);
-    try {
-        db::Transaction tr(dm->Interbase);
-        titulos_ = ListarHistoricoReceber(tr, situacao(), modo(), texto_, crescente_);
-        tr.commit();
-    } catch (const std::exception& e) {
-        // A text the database cannot compare.
-        TraduzirErroBanco(e);
-    }
+    db::Transaction tr(dm->Interbase);
+    titulos_ = ListarHistoricoReceber(tr, situacao, modo, texto, crescente);
+    tr.commit();
     const QDate hoje = HojeEstacao();
     const int grace = ParsisEmpresaAtual().inteiro(parsis::Coluna::JUROS_DIAS_ATRAZO);
-    dbreceber->setRowCount(titulos_.size());
-    for (int i = 0; i < titulos_.size(); ++i) {
-        const Titulo& t = titulos_[i];
+    QList<LinhaTelaHistorico> r;
+    for (const Titulo& t : titulos_) {
         const JurosTitulo j = CalcularJurosAtual(t, hoje, grace, false);
-        const QColor cor = t.saldo == 0                                  ? QColor(Qt::blue)
+        const QColor cor = t.saldo == 0                                     ? QColor(Qt::blue)
                            : t.vencimento.isValid() && t.vencimento < hoje ? QColor(Qt::red)
-                                                                          : QColor();
-        const QString valores[] = {t.documento,
-                                   QString::number(t.numero),
-                                   QString::number(t.serie),
-                                   QString::number(t.seq),
-                                   QString::number(t.cliente),
-                                   t.nomeCliente,
-                                   t.referencia,
-                                   dataHistoricoTela(t.emissao),
-                                   dataHistoricoTela(t.vencimento),
-                                   FormatarValorReceber(t.valor),
-                                   FormatarValorReceber(j.saldoAtual)};
-        for (int c = 0; c < 11; ++c)
-            celulaHistorico(dbreceber, i, c, valores[c], cor);
+                                                                           : QColor();
+        r.append({{t.nomeCliente, t.referencia, t.valor, t.vencimento, t.emissao, t.numero, t.seq},
+                  {t.documento, QString::number(t.numero), QString::number(t.serie), QString::number(t.seq),
+                   QString::number(t.cliente), t.nomeCliente, t.referencia, dataHistoricoTela(t.emissao),
+                   dataHistoricoTela(t.vencimento), FormatarValorReceber(t.valor), FormatarValorReceber(j.saldoAtual)},
+                  cor});
     }
-    dbreceber->setUpdatesEnabled(true);
-    if (!titulos_.isEmpty())
-        dbreceber->setCurrentCell(crescente_ ? 0 : titulos_.size() - 1, 0);
-    recarregando_ = false;
+    return r;
 }
 
-void Tfrmcons_historico_contas_receber::modoClicado(int indice)
+void Tfrmcons_historico_contas_receber::abrirLinha(int linha)
 {
-    if (!cbmodos[indice]->isChecked()) {
-        dbreceber->setFocus();
-        return;
-    }
-    for (int i = 0; i < cbmodos.size(); ++i)
-        if (i != indice)
-            cbmodos[i]->setChecked(false);
-    crescente_ = true;
-    const ModoHistorico m = ModosDasCaixas[indice];
-    texto_ = m == ModoHistorico::Emissao || m == ModoHistorico::Vencimento ? QStringLiteral("01/01/0001")
-             : m == ModoHistorico::Valor                                  ? QStringLiteral("0,00")
-                                                                          : QString();
-    PesquisaHistoricoReceber();
-    dbreceber->setFocus();
-}
-
-void Tfrmcons_historico_contas_receber::iniciarPesquisa(QChar tecla)
-{
-    const ModoHistorico atual = modo();
-    if (atual != ModoHistorico::Emissao && atual != ModoHistorico::Vencimento && atual != ModoHistorico::Valor
-        && atual != ModoHistorico::Referencia) {
-        if (tecla.isDigit()) {
-            cbmodos[0]->setChecked(false);
-            cbmodos[1]->setChecked(true);
-        } else if (!cbmodos[0]->isChecked()) {
-            cbmodos[0]->setChecked(true);
-            modoClicado(0);
-        }
-    }
-    const ModoHistorico m = modo();
-    struct Prompt {
-        ModoHistorico modo;
-        const char* modoPesquisa;
-        const char* rotulo;
-    };
-    const Prompt prompts[] = {{ModoHistorico::Referencia, "n", "Referência do Título"},
-                              {ModoHistorico::Valor, "n", "Valor do Título"},
-                              {ModoHistorico::Vencimento, "d", "Data do Vencimento"},
-                              {ModoHistorico::Emissao, "d", "Data da Emissão"},
-                              {ModoHistorico::Cliente, "n", "Nome do Cliente"},
-                              {ModoHistorico::NumeroParcela, "n", "Número / Parcela"}};
-    for (const Prompt& p : prompts)
-        if (p.modo == m) {
-            ModoPesquisa = QString::fromUtf8(p.modoPesquisa);
-            RotuloPesquisa = QString::fromUtf8(p.rotulo);
-        }
-    TextoPesquisa = QString(tecla);
-    bool confirmado = false;
-    {
-        RestaurarTelaAtiva restaurar{windowTitle()};
-        confirmado = MostrarConsulta();
-    }
-    if (!confirmado)
-        return;
-    const QString recusa = ValidarPesquisaHistorico(m, TextoPesquisa);
-    if (!recusa.isEmpty()) {
-        MensagemAtencao(recusa);
-        return;
-    }
-    texto_ = TextoPesquisa;
-    crescente_ = true;
-    PesquisaHistoricoReceber();
-}
-
-void Tfrmcons_historico_contas_receber::paginar(bool acima)
-{
-    if (recarregando_ || titulos_.isEmpty())
-        return;
-    const int linha = std::max(0, dbreceber->currentRow());
-    if (acima && crescente_ && linha == 0) {
-        crescente_ = false;
-    } else if (!acima && !crescente_ && linha == titulos_.size() - 1) {
-        crescente_ = true;
-    } else {
-        return;
-    }
-    // The window from the current row's key; a contains search ends here.
-    texto_ = ChavePesquisaTituloAtual(modo(), titulos_[linha]);
-    PesquisaHistoricoReceber();
-}
-
-void Tfrmcons_historico_contas_receber::btnselecionarClick()
-{
-    const int linha = dbreceber->currentRow();
-    if (titulos_.isEmpty() || linha < 0)
-        return;
     const Titulo& t = titulos_[linha];
     TipoDocumento = t.documento;
     ClienteAtual = t.cliente;
     NumeroDocumento = t.numero;
     SerieDocumento = QString::number(t.serie);
     SequenciaDocumento = t.seq;
-    RestaurarTelaAtiva restaurar{windowTitle()};
     Tfrmcons_historico_cliente_contas_receber vista(this);
     ui::dialogService().execDialog(vista);
-}
-
-void Tfrmcons_historico_contas_receber::destacarEstado(QRadioButton* sobMouse)
-{
-    for (QRadioButton* rb : {rbpendentes, rbpagos, rbtodos})
-        rb->setStyleSheet(rb == sobMouse ? QStringLiteral("color: blue") : QStringLiteral("color: black"));
-}
-
-bool Tfrmcons_historico_contas_receber::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (evento->type() == QEvent::Enter || evento->type() == QEvent::MouseMove) {
-        QRadioButton* sob = nullptr;
-        for (QRadioButton* rb : {rbpendentes, rbpagos, rbtodos})
-            if (objeto == rb)
-                sob = rb;
-        if (sob || objeto == this || objeto == dbreceber->viewport())
-            destacarEstado(sob);
-    }
-    if (evento->type() != QEvent::KeyPress)
-        return ui::Screen::eventFilter(objeto, evento);
-    auto* k = static_cast<QKeyEvent*>(evento);
-    const int tecla = k->key();
-    if (tecla >= Qt::Key_F2 && tecla <= Qt::Key_F7) {
-        const int i = tecla - Qt::Key_F2;
-        cbmodos[i]->setChecked(!cbmodos[i]->isChecked());
-        modoClicado(i);
-        return true;
-    }
-    if (tecla == Qt::Key_F8 || tecla == Qt::Key_F9 || tecla == Qt::Key_F10) {
-        (tecla == Qt::Key_F8 ? rbpendentes : tecla == Qt::Key_F9 ? rbpagos : rbtodos)->setChecked(true);
-        PesquisaHistoricoReceber();
-        return true;
-    }
-    if (tecla == Qt::Key_Escape) {
-        close();
-        return true;
-    }
-    if (objeto == dbreceber) {
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            btnselecionarClick();
-            return true;
-        }
-        if (tecla == Qt::Key_Up && dbreceber->currentRow() <= 0) {
-            paginar(true);
-            return true;
-        }
-        if (tecla == Qt::Key_Down && dbreceber->currentRow() >= dbreceber->rowCount() - 1) {
-            paginar(false);
-            return true;
-        }
-        if (tecla == Qt::Key_Delete && (k->modifiers() & Qt::ControlModifier))
-            return true;
-    }
-    const QString texto = k->text();
-    if (texto.size() == 1 && (texto[0].isLetterOrNumber() || texto[0] == QLatin1Char('*'))) {
-        iniciarPesquisa(texto[0]);
-        return true;
-    }
-    return ui::Screen::eventFilter(objeto, evento);
 }
 
 // ---- The per-title view ------------------------------------------------------

@@ -189,6 +189,7 @@ std::vector<PassoAtualizacao> passosProprios()
              a.CompletarTabela(QStringLiteral("CLIENTE"));
              a.CompletarTabela(QStringLiteral("FORNECEDOR"));
              for (const char* objeto : {"PROCEDURE GERADOR_PARTICIPANTE_SPED", "PROCEDURE PROXIMO_PARTICIPANTE_SPED",
+                                        "PROCEDURE PARTICIPANTE_SPED_PAR", "PROCEDURE PARTICIPANTE_SPED_NOVO",
                                         "TRIGGER CLIENTE_01", "TRIGGER CLIENTE_02", "TRIGGER FORNECEDOR_01",
                                         "TRIGGER FORNECEDOR_02"})
                  a.ExecutarDDL(ComandoObjetoEsquema(QString::fromLatin1(objeto)));

@@ -182,6 +182,19 @@ std::vector<PassoAtualizacao> passosProprios()
          QStringLiteral("Nome do cliente nos documentos de controle interno"),
          [](AtualizacaoEsquema& a) { a.CompletarTabela(QStringLiteral("CONTROLE_INTERNO")); },
          preencherDerivadosClienteControleInterno},
+        {QStringLiteral("participante_sped_clientes_fornecedores"),
+         QStringLiteral("Código do participante do SPED dado pelo banco a clientes e fornecedores novos ou alterados"),
+         [](AtualizacaoEsquema& a) {
+             // The tables the triggers read, with their participant code.
+             a.CompletarTabela(QStringLiteral("CLIENTE"));
+             a.CompletarTabela(QStringLiteral("FORNECEDOR"));
+             for (const char* objeto : {"PROCEDURE GERADOR_PARTICIPANTE_SPED", "PROCEDURE PROXIMO_PARTICIPANTE_SPED",
+                                        "PROCEDURE PARTICIPANTE_SPED_PAR", "PROCEDURE PARTICIPANTE_SPED_NOVO",
+                                        "TRIGGER CLIENTE_01", "TRIGGER CLIENTE_02", "TRIGGER FORNECEDOR_01",
+                                        "TRIGGER FORNECEDOR_02"})
+                 a.ExecutarDDL(ComandoObjetoEsquema(QString::fromLatin1(objeto)));
+         },
+         {}},
     };
     passos.insert(passos.end(), proprios.begin(), proprios.end());
     return passos;
@@ -1670,4 +1683,12 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
         }
     }
     return r;
+}
+
+QString ComandoObjetoEsquema(const QString& chave)
+{
+    for (const ComandoPsql& c : comandosPsql(scriptsPrograma()))
+        if (c.chave == chave)
+            return c.texto;
+    return QString();
 }

@@ -258,3 +258,7 @@ ResultadoScripts ImportarScriptsSQL(const db::Database& banco, const QString& pa
 // Size of a text column as the catalogue has it, in characters (0 when the
 // column is missing).
 int TamanhoColunaCatalogo(db::Transaction& tr, const QString& tabela, const QString& campo);
+
+// The create-or-alter statement of a trigger, procedure, function or view of
+// the program's schema files ("TRIGGER CLIENTE_01"); empty when none.
+QString ComandoObjetoEsquema(const QString& chave);

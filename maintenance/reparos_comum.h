@@ -158,5 +158,7 @@ void RegistrarReparosReceberPeriodo(const std::function<void(const QString&, Fab
 void RegistrarReparosEmpresas(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 // The tools of electronic documents and their files.
 void RegistrarReparosDocumentosEletronicos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// The SPED participant codes of customers and suppliers.
+void RegistrarReparosParticipante(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 
 } // namespace reparos

@@ -614,6 +614,7 @@ std::map<QString, FabricaFerramentaSuporte>& tabelaReparos()
         RegistrarReparosReceberPeriodo(registrar);
         RegistrarReparosDocumentosEletronicos(registrar);
         RegistrarReparosEmpresas(registrar);
+        RegistrarReparosParticipante(registrar);
         return m;
     }();
     return r;

@@ -446,76 +446,150 @@ CREATE TABLE VEICULO (
 CREATE INDEX IDXDESCRICAO_VEICULO ON VEICULO (EMPRESA, DESCRICAO, CADASTRO);
 CREATE INDEX IDXPLACA_VEICULO ON VEICULO (EMPRESA, PLACA, CADASTRO);
 
--- A new supplier without a participant code takes that of the company's
--- customer of the same CNPJ/CPF (the lowest-coded one), so that a party
--- that buys and sells is one participant; otherwise, or without a CNPJ/CPF,
--- it draws one from the company's generator, shared with the customers. The generator's name is
--- built from the company number alone; a company without one gets it here,
--- committed apart so that it outlives this insert. A generator is drawn from
--- only once its creation is committed: another station can draw from one
--- still being created, and the creation's commit resets it. A station that
--- finds another one creating it waits for that commit for a time, not a
+-- The participant-code generator of a company (its name built from the
+-- company number alone), made here when the company has none yet, committed
+-- apart so that it outlives the caller's transaction. A generator is drawn
+-- from only once its creation is committed: another station can draw from
+-- one still being created, and the creation's commit resets it. A station
+-- that finds another one creating it waits for that commit for a time, not a
 -- number of tries (their pace follows the machine's load); past that time it
 -- creates the generator itself, and a failure reaches the caller rather than
 -- a draw from a generator not yet committed.
 SET TERM ^ ;
-CREATE TRIGGER FORNECEDOR_01 FOR FORNECEDOR ACTIVE BEFORE INSERT POSITION 1
+CREATE PROCEDURE GERADOR_PARTICIPANTE_SPED (EMPRESA INTEGER)
+RETURNS (GERADOR VARCHAR(63))
 AS
-DECLARE VARIABLE GERADOR VARCHAR(63);
-DECLARE VARIABLE VALOR BIGINT;
 DECLARE VARIABLE EXISTE INTEGER;
 DECLARE VARIABLE LIMITE TIMESTAMP;
-DECLARE VARIABLE CODIGO_CLIENTE INTEGER;
 BEGIN
-    IF (COALESCE(NEW.PARTICIPANTE_SPED_FISCAL, 0) = 0 AND TRIM(COALESCE(NEW.CNPJ_CPF, '')) <> '') THEN
+    GERADOR = 'PARTICIPANTE_SPED_FISCAL_' ||
+              IIF(CHAR_LENGTH(CAST(EMPRESA AS VARCHAR(11))) < 3,
+                  LPAD(CAST(EMPRESA AS VARCHAR(11)), 3, '0'), CAST(EMPRESA AS VARCHAR(11)));
+    -- What this transaction sees of the catalogue was committed.
+    SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :GERADOR INTO :EXISTE;
+    IF (EXISTE = 0) THEN
     BEGIN
-        SELECT FIRST 1 PARTICIPANTE_SPED_FISCAL FROM CLIENTE
-         WHERE EMPRESA = NEW.EMPRESA AND CNPJ_CPF = NEW.CNPJ_CPF
-         ORDER BY CADASTRO
-          INTO :CODIGO_CLIENTE;
-        IF (CODIGO_CLIENTE > 0) THEN
-            NEW.PARTICIPANTE_SPED_FISCAL = CODIGO_CLIENTE;
-    END
-    IF (COALESCE(NEW.PARTICIPANTE_SPED_FISCAL, 0) = 0) THEN
-    BEGIN
-        GERADOR = 'PARTICIPANTE_SPED_FISCAL_' ||
-                  IIF(CHAR_LENGTH(CAST(NEW.EMPRESA AS VARCHAR(11))) < 3,
-                      LPAD(CAST(NEW.EMPRESA AS VARCHAR(11)), 3, '0'), CAST(NEW.EMPRESA AS VARCHAR(11)));
-        -- What this transaction sees of the catalogue was committed.
-        SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :GERADOR INTO :EXISTE;
-        IF (EXISTE = 0) THEN
+        LIMITE = DATEADD(60 SECOND TO CAST('NOW' AS TIMESTAMP));
         BEGIN
-            LIMITE = DATEADD(60 SECOND TO CAST('NOW' AS TIMESTAMP));
+            EXECUTE STATEMENT 'CREATE SEQUENCE "' || GERADOR || '"' WITH AUTONOMOUS TRANSACTION;
+            WHEN ANY DO
+            BEGIN
+                -- Another station is creating it, or has.
+            END
+        END
+        WHILE (EXISTE = 0) DO
+        BEGIN
+            IF (CAST('NOW' AS TIMESTAMP) > LIMITE) THEN
             BEGIN
                 EXECUTE STATEMENT 'CREATE SEQUENCE "' || GERADOR || '"' WITH AUTONOMOUS TRANSACTION;
                 WHEN ANY DO
                 BEGIN
-                    -- Another station is creating it, or has.
+                    -- Committed by the other station only now: drawn below.
+                    EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '''
+                                      || GERADOR || '''' WITH AUTONOMOUS TRANSACTION INTO :EXISTE;
+                    IF (EXISTE = 0) THEN
+                        EXCEPTION;
                 END
             END
-            WHILE (EXISTE = 0) DO
-            BEGIN
-                IF (CAST('NOW' AS TIMESTAMP) > LIMITE) THEN
-                BEGIN
-                    EXECUTE STATEMENT 'CREATE SEQUENCE "' || GERADOR || '"' WITH AUTONOMOUS TRANSACTION;
-                    WHEN ANY DO
-                    BEGIN
-                        -- Committed by the other station only now: drawn below.
-                        EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '''
-                                          || GERADOR || '''' WITH AUTONOMOUS TRANSACTION INTO :EXISTE;
-                        IF (EXISTE = 0) THEN
-                            EXCEPTION;
-                    END
-                END
-                -- A transaction of its own sees what is committed now, whatever
-                -- this one's isolation.
-                EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ''' || GERADOR || ''''
-                    WITH AUTONOMOUS TRANSACTION INTO :EXISTE;
-            END
+            -- A transaction of its own sees what is committed now, whatever
+            -- this one's isolation.
+            EXECUTE STATEMENT 'SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = ''' || GERADOR || ''''
+                WITH AUTONOMOUS TRANSACTION INTO :EXISTE;
         END
-        EXECUTE STATEMENT 'SELECT GEN_ID("' || GERADOR || '", 1) FROM RDB$DATABASE' INTO :VALOR;
-        NEW.PARTICIPANTE_SPED_FISCAL = VALOR;
     END
+    SUSPEND;
+END^
+
+-- The next participant code of a company.
+CREATE PROCEDURE PROXIMO_PARTICIPANTE_SPED (EMPRESA INTEGER)
+RETURNS (VALOR BIGINT)
+AS
+DECLARE VARIABLE GERADOR VARCHAR(63);
+BEGIN
+    SELECT GERADOR FROM GERADOR_PARTICIPANTE_SPED(:EMPRESA) INTO :GERADOR;
+    EXECUTE STATEMENT 'SELECT GEN_ID("' || GERADOR || '", 1) FROM RDB$DATABASE' INTO :VALOR;
+    SUSPEND;
+END^
+SET TERM ; ^
+
+-- A customer and a supplier of one company with the same CNPJ/CPF are one
+-- participant: a new row without a participant code takes that of its twin
+-- in the other registry (the lowest-coded one), otherwise, or without a
+-- CNPJ/CPF, the company's next one. A code the row carries (a copy, a merge)
+-- is kept. A row whose CNPJ/CPF is given or changed later takes its twin's
+-- code when the twin has one.
+SET TERM ^ ;
+-- The code of the twin in the customers (DO_CLIENTE 1) or the suppliers;
+-- 0 when there is none, it has none or the CNPJ/CPF is blank.
+CREATE PROCEDURE PARTICIPANTE_SPED_PAR (EMPRESA INTEGER, CNPJ_CPF VARCHAR(18), DO_CLIENTE INTEGER)
+RETURNS (CODIGO INTEGER)
+AS
+BEGIN
+    CODIGO = 0;
+    IF (TRIM(COALESCE(CNPJ_CPF, '')) <> '') THEN
+    BEGIN
+        IF (DO_CLIENTE = 1) THEN
+            SELECT FIRST 1 PARTICIPANTE_SPED_FISCAL FROM CLIENTE C
+             WHERE C.EMPRESA = :EMPRESA AND C.CNPJ_CPF = :CNPJ_CPF ORDER BY C.CADASTRO INTO :CODIGO;
+        ELSE
+            SELECT FIRST 1 PARTICIPANTE_SPED_FISCAL FROM FORNECEDOR F
+             WHERE F.EMPRESA = :EMPRESA AND F.CNPJ_CPF = :CNPJ_CPF ORDER BY F.CADASTRO INTO :CODIGO;
+    END
+    CODIGO = COALESCE(CODIGO, 0);
+    SUSPEND;
+END^
+
+-- The code of a new row: its twin's, or the company's next one.
+CREATE PROCEDURE PARTICIPANTE_SPED_NOVO (EMPRESA INTEGER, CNPJ_CPF VARCHAR(18), DO_CLIENTE INTEGER)
+RETURNS (CODIGO BIGINT)
+AS
+BEGIN
+    SELECT CODIGO FROM PARTICIPANTE_SPED_PAR(:EMPRESA, :CNPJ_CPF, :DO_CLIENTE) INTO :CODIGO;
+    IF (CODIGO <= 0) THEN
+        SELECT VALOR FROM PROXIMO_PARTICIPANTE_SPED(:EMPRESA) INTO :CODIGO;
+    SUSPEND;
+END^
+
+CREATE TRIGGER CLIENTE_01 FOR CLIENTE ACTIVE BEFORE INSERT POSITION 1
+AS
+DECLARE VARIABLE CODIGO BIGINT;
+BEGIN
+    IF (COALESCE(NEW.PARTICIPANTE_SPED_FISCAL, 0) = 0) THEN
+    BEGIN
+        SELECT CODIGO FROM PARTICIPANTE_SPED_NOVO(NEW.EMPRESA, NEW.CNPJ_CPF, 0) INTO :CODIGO;
+        NEW.PARTICIPANTE_SPED_FISCAL = CODIGO;
+    END
+END^
+
+CREATE TRIGGER CLIENTE_02 FOR CLIENTE ACTIVE BEFORE UPDATE POSITION 1
+AS
+DECLARE VARIABLE CODIGO INTEGER = 0;
+BEGIN
+    IF (TRIM(COALESCE(OLD.CNPJ_CPF, '')) = '' OR NEW.CNPJ_CPF IS DISTINCT FROM OLD.CNPJ_CPF) THEN
+        SELECT CODIGO FROM PARTICIPANTE_SPED_PAR(NEW.EMPRESA, NEW.CNPJ_CPF, 0) INTO :CODIGO;
+    IF (CODIGO > 0) THEN
+        NEW.PARTICIPANTE_SPED_FISCAL = CODIGO;
+END^
+
+CREATE TRIGGER FORNECEDOR_01 FOR FORNECEDOR ACTIVE BEFORE INSERT POSITION 1
+AS
+DECLARE VARIABLE CODIGO BIGINT;
+BEGIN
+    IF (COALESCE(NEW.PARTICIPANTE_SPED_FISCAL, 0) = 0) THEN
+    BEGIN
+        SELECT CODIGO FROM PARTICIPANTE_SPED_NOVO(NEW.EMPRESA, NEW.CNPJ_CPF, 1) INTO :CODIGO;
+        NEW.PARTICIPANTE_SPED_FISCAL = CODIGO;
+    END
+END^
+
+CREATE TRIGGER FORNECEDOR_02 FOR FORNECEDOR ACTIVE BEFORE UPDATE POSITION 1
+AS
+DECLARE VARIABLE CODIGO INTEGER = 0;
+BEGIN
+    IF (TRIM(COALESCE(OLD.CNPJ_CPF, '')) = '' OR NEW.CNPJ_CPF IS DISTINCT FROM OLD.CNPJ_CPF) THEN
+        SELECT CODIGO FROM PARTICIPANTE_SPED_PAR(NEW.EMPRESA, NEW.CNPJ_CPF, 1) INTO :CODIGO;
+    IF (CODIGO > 0) THEN
+        NEW.PARTICIPANTE_SPED_FISCAL = CODIGO;
 END^
 SET TERM ; ^
 

@@ -188,6 +188,45 @@ TEST_P(SuporteNoMenu, TheSupportPasswordOpensTheToolsAndTheCustomersTaxNumbersAr
     EXPECT_TRUE(historico[0].contains("2 registro(s) alterado(s)")) << historico[0].toStdString();
 }
 
+TEST_P(SuporteNoMenu, ParticipantCodesFromTheSupportScreenThenANewSupplierSharesItsTwinsCode)
+{
+    // Customers left without a code, as before the database gave them.
+    for (const auto& [cadastro, cnpj] : {std::pair{1, "11.222.333/0001-81"}, std::pair{2, "529.982.247-25"}})
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (:E, :C, 'C', :D)",
+                 {{"E", EmpresaAtual}, {"C", cadastro}, {"D", cnpj}});
+    executar("UPDATE CLIENTE SET PARTICIPANTE_SPED_FISCAL = NULL WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    testsupport::ScriptedDialogs dialogos;
+    janela = std::make_unique<Tfrmkelmaris>();
+    janela->show();
+    QApplication::processEvents();
+    QKeyEvent f10(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+    QApplication::sendEvent(janela.get(), &f10);
+    bool rodou = false;
+    noSuporte = [&](Tfrmsuporte& tela) {
+        QAction* item = nullptr;
+        for (QAction* a : tela.mm->actions())
+            if (a->text() == "SPED FISCAL")
+                for (QAction* b : a->menu()->actions())
+                    if (b->text() == "Gerar Código do Participante (Cliente e Fornecedor)...")
+                        item = b;
+        ASSERT_TRUE(item);
+        dialogos.answer(ui::Button::Yes).answerOk();
+        item->trigger();
+        rodou = true;
+    };
+    dialogos.onDialog(digitar("TECNICO9"));
+    janela->Item("mnsuporte_tecnico")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(rodou);
+    EXPECT_TRUE(dialogos.lastText().startsWith("Código do Participante Gerado. Verifique...")) << dialogos.lastText().toStdString();
+    EXPECT_EQ(linhas("SELECT PARTICIPANTE_SPED_FISCAL FROM CLIENTE WHERE EMPRESA = :E ORDER BY CADASTRO", {{"E", EmpresaAtual}}),
+              QStringList({"1", "2"}));
+    // A supplier saved afterwards with customer 2's CNPJ/CPF is the same participant.
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (:E, 1, 'F', '529.982.247-25')",
+             {{"E", EmpresaAtual}});
+    EXPECT_EQ(ler("SELECT PARTICIPANTE_SPED_FISCAL FROM FORNECEDOR WHERE EMPRESA = :E", {{"E", EmpresaAtual}}), "2");
+}
+
 KELMARIS_ON_BOTH_ENGINES(SuporteNoMenu);
 
 } // namespace

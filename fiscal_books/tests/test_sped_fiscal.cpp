@@ -234,8 +234,11 @@ TEST_P(SpedFiscal, FalhaOuCancelamentoNaoDeixaArquivo)
 TEST_P(SpedFiscal, PreVerificacaoListaEGeraParticipante)
 {
     executar(QStringLiteral("CREATE SEQUENCE PARTICIPANTE_SPED_FISCAL_%1").arg(EmpresaAtual));
-    executar(QStringLiteral("ALTER SEQUENCE PARTICIPANTE_SPED_FISCAL_%1 RESTART WITH 500").arg(EmpresaAtual));
     cliente(3, "Sem Código SA", "11.444.777/0001-61", "", QVariant());
+    // Registered before the database gave customers their code.
+    executar(QStringLiteral("UPDATE CLIENTE SET PARTICIPANTE_SPED_FISCAL = NULL WHERE EMPRESA = :E AND CADASTRO = 3"),
+             {{"E", EmpresaAtual}});
+    executar(QStringLiteral("ALTER SEQUENCE PARTICIPANTE_SPED_FISCAL_%1 RESTART WITH 500").arg(EmpresaAtual));
     Item a;
     nota(1, QDate(2024, 3, 5), QStringLiteral("NFE Autorizada"), 0, QStringLiteral("55"), 3, {a});
     VerificacaoSpedFiscal v = VerificarDadosSpedFiscal(banco, marco());

@@ -333,6 +333,14 @@ TEST_P(AtualizacaoEsquemaBanco, EarlierLayoutReachesTheProgramsLayoutAndASecondR
     executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (1, 9, 'DORA TECIDOS')"));
     executarSql(banco, QStringLiteral("UPDATE CONTROLE_INTERNO SET CLIENTE = 2 WHERE NUMERO = 32"));
     EXPECT_EQ(valor(banco, documentos).toStdString(), "30=ANA PECAS LTDA,31=DORA TECIDOS,32=BRUNO FERRAGENS");
+    // New customers and suppliers get their participant code from the
+    // database: the supplier twin's, or the company's next one.
+    executarSql(banco, QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 10, 'CARLA', '22.333.444/0001-05')"));
+    EXPECT_EQ(valor(banco, QStringLiteral("SELECT IIF(C.PARTICIPANTE_SPED_FISCAL > 0 AND C.PARTICIPANTE_SPED_FISCAL = F.PARTICIPANTE_SPED_FISCAL "
+                                          "AND D.PARTICIPANTE_SPED_FISCAL > 0 AND D.PARTICIPANTE_SPED_FISCAL <> F.PARTICIPANTE_SPED_FISCAL, 'sim', 'nao') "
+                                          "FROM CLIENTE C JOIN FORNECEDOR F ON F.EMPRESA = 1 AND F.CADASTRO = 3 "
+                                          "JOIN CLIENTE D ON D.EMPRESA = 1 AND D.CADASTRO = 9 WHERE C.EMPRESA = 1 AND C.CADASTRO = 10")),
+              "sim");
     EXPECT_EQ(valor(banco, QStringLiteral("SELECT VERSAO FROM PARSIS WHERE EMPRESA = 1")), VersaoProgramaEsquema());
     EXPECT_EQ(VerificarEstadoEsquema(banco).situacao, SituacaoEsquema::Atual);
     // The mail password no longer clear, and still the same password; the

@@ -175,6 +175,10 @@ TEST_P(RegrasBanco, SupplierTakesTheParticipantCodeOfItsCustomerTwinOrDrawsOne)
         executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF, PARTICIPANTE_SPED_FISCAL) "
                  "VALUES (:E, :C, 'CLIENTE', :CNPJ, :P)",
                  {{"C", codigo}, {"CNPJ", QString::fromLatin1(cnpj)}, {"P", participante}});
+    // A customer without a code draws one too; a code of its own is kept.
+    EXPECT_EQ(linhas("SELECT CADASTRO, PARTICIPANTE_SPED_FISCAL FROM CLIENTE WHERE EMPRESA = :E ORDER BY CADASTRO"),
+              QStringList({"10|42", "20|43", "30|1"}));
+    executar("UPDATE CLIENTE SET PARTICIPANTE_SPED_FISCAL = NULL WHERE EMPRESA = :E AND CADASTRO = 30");
     struct Caso {
         const char* nome;
         QVariant cnpj;
@@ -183,10 +187,10 @@ TEST_P(RegrasBanco, SupplierTakesTheParticipantCodeOfItsCustomerTwinOrDrawsOne)
     };
     const std::vector<Caso> casos = {
         {"the lowest-coded customer of that CNPJ", QStringLiteral("11.222.333/0001-81"), QVariant(), "42"},
-        {"no customer of that CNPJ: the company's generator", QStringLiteral("99.999.999/0001-91"), QVariant(), "1"},
-        {"blank CNPJ/CPF", QStringLiteral("   "), QVariant(), "2"},
-        {"no CNPJ/CPF", QVariant(), QVariant(), "3"},
-        {"a customer twin without a code", QStringLiteral("111.444.777-35"), QVariant(), "4"},
+        {"no customer of that CNPJ: the company's generator", QStringLiteral("99.999.999/0001-91"), QVariant(), "2"},
+        {"blank CNPJ/CPF", QStringLiteral("   "), QVariant(), "3"},
+        {"no CNPJ/CPF", QVariant(), QVariant(), "4"},
+        {"a customer twin without a code", QStringLiteral("111.444.777-35"), QVariant(), "5"},
         {"a code of its own is kept", QStringLiteral("99.999.999/0001-91"), 77, "77"},
     };
     int codigo = 0;

@@ -1244,6 +1244,88 @@ TEST_P(Reparos, PendingOrdersOfCompany2CopiedOnceAndItsDuplicatedTitlesRemoved)
     EXPECT_EQ(proprio.linhas("SELECT EMPRESA FROM PAGAR"), QStringList({"1"}));
 }
 
+TEST_P(Reparos, ParticipantCodesForEveryCustomerAndSupplierAndTheRulesThatKeepThem)
+{
+    // The database rules dropped, as in a database that never had them.
+    BancoProprio proprio(GetParam());
+    for (const char* gatilho : {"CLIENTE_01", "CLIENTE_02", "FORNECEDOR_01", "FORNECEDOR_02"})
+        proprio.executar(QString("DROP TRIGGER %1").arg(gatilho));
+    // Company 1: customers 1 to 120; 37 and the twins 40 and 41 share their
+    // CNPJ/CPF with suppliers; 5 has none though it lives in the country.
+    proprio.executar("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 120) DO BEGIN "
+                     "INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, :I, 'CLIENTE ' || :I, "
+                     "IIF(:I = 37, '11.222.333/0001-81', IIF(:I IN (40, 41), '529.982.247-25', IIF(:I = 5, '', 'C' || :I)))); "
+                     "I = I + 1; END END");
+    proprio.executar("UPDATE CLIENTE SET PAIS = 1058 WHERE EMPRESA = 1 AND CADASTRO IN (5, 6)");
+    for (const auto& [cadastro, cnpj] : {std::pair{1, "11.222.333/0001-81"}, std::pair{2, "NOVO"}, std::pair{3, ""},
+                                         std::pair{4, "529.982.247-25"}})
+        proprio.executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, :C, 'F', :D)",
+                         {{"C", cadastro}, {"D", cnpj}});
+    // Company 6: a supplier holds code 2 already, which customer 2 cannot
+    // take; customer 3's own code is taken by then too.
+    proprio.executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, PARTICIPANTE_SPED_FISCAL) VALUES (6, 1, 'F', 'P', 2)");
+    for (int cadastro : {1, 2, 3})
+        proprio.executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (6, :C, 'C', 'D' || :C)", {{"C", cadastro}});
+    EmpresasReparo = {1, 6};
+    const int empresa = EmpresaAtual;
+    EmpresaAtual = 1;
+    const QString aviso = ReparoSuporte("Tfrmsuporte_participante_sped").aviso;
+    EmpresaAtual = empresa;
+    EXPECT_EQ(aviso, QString::fromUtf8("O Sistema Detectou que a empresa \rPossue no Banco de Dados o Total de\r\r"
+                                       "        1  Clientes sem CNPJ ou CPF Cadastrado;\r"
+                                       "        0  Fornecedores sem CNPJ ou CPF Cadastrado.\r\r"
+                                       "Para Gerar o Código do Participante é Necessário que todos os Clientes e\r"
+                                       "Fornecedores que residem dentro do País tenham o CNPJ ou CPF"));
+
+    const auto codigos = [&](const char* tabela) {
+        QStringList r;
+        for (int empresa : {1, 6})
+            r << QString::number(empresa) + "|" +
+                     proprio.linhas(QString("SELECT CADASTRO || '=' || COALESCE(PARTICIPANTE_SPED_FISCAL, 0) FROM %1 "
+                                            "WHERE EMPRESA = :E AND (EMPRESA = 6 OR CADASTRO IN (1, 2, 3, 4, 5, 37, 40, 41, 120)) "
+                                            "ORDER BY CADASTRO").arg(tabela),
+                                    {{"E", empresa}}).join(",");
+        return r;
+    };
+    const QStringList antes = codigos("CLIENTE") + codigos("FORNECEDOR");
+    EXPECT_EQ(rodarFalhando("Tfrmsuporte_participante_sped", 60), -1);
+    EXPECT_EQ(codigos("CLIENTE") + codigos("FORNECEDOR"), antes);
+    EXPECT_EQ(proprio.linhas("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN ('CLIENTE_01', 'FORNECEDOR_02')"),
+              QStringList({"0"}));
+
+    EXPECT_EQ(rodar("Tfrmsuporte_participante_sped"), 127);
+    EXPECT_EQ(ultimaMensagem, QString::fromUtf8("Código do Participante Gerado. Verifique...\r\rVerifique se as Triggers CLIENTE_01, CLIENTE_02, FORNECEDOR_01 e FORNECEDOR_02 "
+                                                "foram Criadas no Banco de Dados"));
+    EXPECT_EQ(codigos("CLIENTE"),
+              QStringList({"1|1=1,2=2,3=3,4=4,5=5,37=37,40=40,41=41,120=120", "6|1=1,2=3,3=4"}));
+    // The twin's code, the lowest-coded twin's, then the codes after the
+    // customers' (a blank CNPJ/CPF has no twin).
+    EXPECT_EQ(codigos("FORNECEDOR"), QStringList({"1|1=37,2=121,3=122,4=40", "6|1=2"}));
+    EXPECT_EQ(proprio.linhas("SELECT GEN_ID(PARTICIPANTE_SPED_FISCAL_001, 0), GEN_ID(PARTICIPANTE_SPED_FISCAL_006, 0) "
+                             "FROM RDB$DATABASE"),
+              QStringList({"122|4"}));
+    EXPECT_EQ(proprio.linhas("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME IN "
+                             "('CLIENTE_01', 'CLIENTE_02', 'FORNECEDOR_01', 'FORNECEDOR_02') AND RDB$TRIGGER_INACTIVE = 0"),
+              QStringList({"4"}));
+
+    // A second run has nothing to code and installs nothing twice.
+    EXPECT_EQ(rodar("Tfrmsuporte_participante_sped"), 0);
+    EXPECT_FALSE(ultimaMensagem.contains("Erro")) << ultimaMensagem.toStdString();
+
+    // From now on the database gives the codes: a supplier twin of customer
+    // 60 shares its code; a CNPJ/CPF given later finds its twin; a party of
+    // company 6 without a twin draws the company's next code.
+    proprio.executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 5, 'F', 'C60')");
+    proprio.executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (1, 6, 'F', '')");
+    proprio.executar("UPDATE FORNECEDOR SET CNPJ_CPF = 'C70' WHERE EMPRESA = 1 AND CADASTRO = 6");
+    proprio.executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF) VALUES (6, 4, 'C', 'NOVO')");
+    proprio.executar("UPDATE CLIENTE SET CNPJ_CPF = 'NOVO' WHERE EMPRESA = 1 AND CADASTRO = 119");
+    EXPECT_EQ(proprio.linhas("SELECT 'F', EMPRESA, CADASTRO, PARTICIPANTE_SPED_FISCAL FROM FORNECEDOR WHERE CADASTRO IN (5, 6) "
+                             "UNION ALL SELECT 'C', EMPRESA, CADASTRO, PARTICIPANTE_SPED_FISCAL FROM CLIENTE "
+                             "WHERE (EMPRESA = 6 AND CADASTRO = 4) OR (EMPRESA = 1 AND CADASTRO = 119) ORDER BY 1 DESC, 2, 3"),
+              QStringList({"F|1|5|60", "F|1|6|70", "C|1|119|121", "C|6|4|5"}));
+}
+
 KELMARIS_ON_BOTH_ENGINES(Reparos);
 
 } // namespace

@@ -102,12 +102,15 @@ TEST_P(FuncoesNegocio, ParticipanteSpedDoClienteOuDoGerador)
 {
     const QString gerador = QStringLiteral("PARTICIPANTE_SPED_FISCAL_%1").arg(EmpresaAtual);
     executar(QStringLiteral("CREATE SEQUENCE %1").arg(gerador));
-    executar(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 100").arg(gerador));
     const QString cliente = QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, CNPJ_CPF, PARTICIPANTE_SPED_FISCAL) "
                                            "VALUES (:E, :C, :CNPJ, :P)");
     executar(cliente, {{"E", EmpresaAtual}, {"C", 1}, {"CNPJ", "12.345.678/0001-95"}, {"P", 57}});
     executar(cliente, {{"E", EmpresaAtual}, {"C", 2}, {"CNPJ", "111.444.777-35"}, {"P", QVariant()}});
     executar(cliente, {{"E", EmpresaAtual}, {"C", 3}, {"CNPJ", ""}, {"P", 61}});
+    // Customer 2 without a code, though the database gave it one on insert.
+    executar(QStringLiteral("UPDATE CLIENTE SET PARTICIPANTE_SPED_FISCAL = NULL WHERE EMPRESA = :E AND CADASTRO = 2"),
+             {{"E", EmpresaAtual}});
+    executar(QStringLiteral("ALTER SEQUENCE %1 RESTART WITH 100").arg(gerador));
 
     EXPECT_EQ(ObterParticipanteSped(EmpresaAtual, QStringLiteral("12.345.678/0001-95")), 57);
     EXPECT_EQ(valorGerador(gerador), 100);

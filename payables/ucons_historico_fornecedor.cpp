@@ -1,4 +1,5 @@
 #include "payables/ucons_historico_fornecedor.h"
+#include <QTimer>
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -166,7 +167,8 @@ void Tfrmcons_historico_fornecedor::screenShown()
         EmpresaInicial = EmpresaAtual;
     }
     if (!escolherFornecedor()) {
-        close();
+        // Closed after its opening: a modal opening would otherwise wait forever.
+        QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
     AbrirParametrosEmpresa();

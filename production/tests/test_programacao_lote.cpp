@@ -7,6 +7,7 @@
 #include "production/ucad_desenho_producao.h"
 #include "production/ucons_lote_producao.h"
 #include "production/umov_programacao_lote.h"
+#include "sales/pedido_venda_faccao.h"
 #include "tests/support/modulo_teste.h"
 #include "tests/support/scripted_dialogs.h"
 
@@ -330,8 +331,50 @@ TEST_P(ProgramacaoLote, ProductDrawingsLotAndItsChoiceForAnItem)
     EXPECT_EQ(lotes, (QStringList{"7", "8"}));
     j.setCurrentRow(1);
     c.escolher();
-    EXPECT_EQ(CodigoSelecionado, 8);
+    ASSERT_EQ(CodigoSelecionado, 8);
     FiltroPesquisa.limpar();
+
+    // The chosen lot on an item of a garment sales order: the item keeps it
+    // and the lot reserves the item's quantity; a second save of more pieces
+    // reserves only the difference.
+    executar("UPDATE PRODUTO SET CONTROLA_LOTE = '2', IPI = 0, REDUCAO_ALIQUOTA_12 = 0, PESO_BRUTO = 0, "
+             "PESO_LIQUIDO = 0, PRECO_CUSTO = 5, TRIBUTO = '000', LEGISLACAO = 0 WHERE EMPRESA = :E AND CADASTRO = 30",
+             e);
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO) VALUES (:E, 1, 'LOJA', 'SP')", e);
+    executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, INCIDE_ICMS, INCIDE_IPI, TRIBUTO, LEGISLACAO) "
+             "VALUES (:E, '5101', '1', '1', '000', 0)",
+             e);
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, NATUREZA_OPERACAO, ALIQUOTA_ICMS, TOTAL, "
+             "TOTAL_PRODUTO, BASE_ICMS, VALOR_ICMS, BASE_IPI, VALOR_IPI, PESO_BRUTO, QUANTIDADE, "
+             "VENDA_A_CONSUMIDOR_FINAL) VALUES (:E, 1, 1, 'Pendente', '5101', 0, 0, 0, 0, 0, 0, 0, 0, 0, '1')",
+             e);
+    ParametrosItemFaccao p;
+    p.loteProducao = true;
+    ItemPedidoFaccao item;
+    item.empresa = EmpresaAtual;
+    item.numero = 1;
+    item.produto = 30;
+    item.descricaoProduto = "CAMISA POLO P";
+    item.referencia = "REF-30";
+    item.lote = CodigoSelecionado;
+    item.quantidade = 12;
+    item.valor = 20;
+    ResultadoItemFaccao r = GravarItemPedidoFaccao(banco, item, p);
+    ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    const QVariantMap itemGravado{{"E", EmpresaAtual}, {"S", item.seq}};
+    EXPECT_EQ(ler("SELECT LOTE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S", itemGravado), "8");
+    EXPECT_EQ(lote(8), "701-740/40/12/0");
+    EXPECT_EQ(lote(7), "601-700/100/0/0");
+    item.quantidade = 15;
+    r = GravarItemPedidoFaccao(banco, item, p);
+    ASSERT_TRUE(r.gravado) << r.mensagem.toStdString();
+    EXPECT_EQ(lote(8), "701-740/40/15/0");
+    // More than the lot has left is refused and reserves nothing.
+    item.quantidade = 41;
+    EXPECT_FALSE(GravarItemPedidoFaccao(banco, item, p).gravado);
+    EXPECT_EQ(lote(8), "701-740/40/15/0");
+    EXPECT_EQ(ler("SELECT QUANTIDADE FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S", itemGravado),
+              "15");
 }
 
 } // namespace

@@ -4,8 +4,7 @@
 
 bool LinhaGuardada(const TfrmCadastroBase& tela)
 {
-    const db::EditableDataset& linha = *tela.query1;
-    return linha.isActive() && !linha.isEmpty() && linha.state() != db::DatasetState::Insert;
+    return tela.registroExistente();
 }
 
 ui::DataLineEdit* AdicionarAnoCentroCusto(TfrmCadastroBase& tela)

@@ -5,8 +5,7 @@
 
 #include <functional>
 
-// The screen shows a stored row, also while it is being edited (the frame's
-// registroExistente() answers only for a row not yet touched).
+// The screen shows a stored row, also while it is being edited.
 bool LinhaGuardada(const TfrmCadastroBase& tela);
 
 // "Ano" (up to 8 digits) and, on its row, "Mês" storing 1 to 12 in MES.

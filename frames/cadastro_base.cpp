@@ -389,6 +389,11 @@ void TfrmCadastroBase::reabrir(const QVariant& codigo)
     query1->open();
 }
 
+bool TfrmCadastroBase::registroExistente() const
+{
+    return query1->isActive() && !query1->isEmpty() && query1->state() != db::DatasetState::Insert;
+}
+
 bool TfrmCadastroBase::existe() const
 {
     return query1->isActive() && !query1->isEmpty() && query1->state() == db::DatasetState::Browse;

@@ -320,8 +320,9 @@ public:
     // The parent field's leave rule.
     void saiuPai();
 
-    // The row shown is a stored one (not a new or empty row).
-    bool registroExistente() const { return existe(); }
+    // The row shown is a stored one (not a new or empty row), also while it
+    // is being edited: a loaded row is in edit state at once.
+    bool registroExistente() const;
     // Drops what was typed: the stored row shown again (an empty or new row
     // starts over as "&Limpar" starts it).
     void desfazerAlteracoes();

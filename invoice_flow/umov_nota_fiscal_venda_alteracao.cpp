@@ -275,7 +275,7 @@ void Tfrmmov_nota_fiscal_venda_alteracao::RepresentanteEscolhido(const QVariant&
 void Tfrmmov_nota_fiscal_venda_alteracao::registroCarregado()
 {
     edtserie->setText(SerieDocumento);
-    const bool linha = registroExistente() || query1->state() == db::DatasetState::Edit;
+    const bool linha = registroExistente();
     auto anterior = [this, linha](const char* c) {
         return linha ? valorOuNulo(query1->field(QLatin1String(c))) : QVariant();
     };

@@ -9,6 +9,7 @@
 #include "payables/umov_programacao_pagamento_contas_pagar.h"
 #include "services/mensagem_programas.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -298,6 +299,19 @@ TEST_P(ProgramacaoPagarTeste, SeletorPeloTecladoELista)
         EXPECT_EQ(tela.membros().size(), 2);
         EXPECT_EQ(tela.edttotal->text(), QStringLiteral("130,00"));
         EXPECT_EQ(tela.lblstatus->text(), ProgramacaoPendente);
+        // "Consultar" on the schedule loaded again adds the title still free.
+        concederAcesso({"frmcons_contas_pagar_programacao_pagamento"});
+        telasteste::aoAbrirModal([&](QWidget* janela) {
+            auto* seletor = qobject_cast<Tfrmcons_contas_pagar_programacao_pagamento*>(janela);
+            ASSERT_NE(seletor, nullptr);
+            ASSERT_EQ(seletor->titulos().size(), 1);
+            seletor->DBGrid1->setCurrentCell(0, 8);
+            teclar(seletor->DBGrid1, Qt::Key_Space);
+            seletor->btnvoltar->click();
+        });
+        tela.btnconsultar->click();
+        EXPECT_EQ(tela.membros().size(), 3);
+        EXPECT_EQ(tela.edttotal->text(), QStringLiteral("180,00"));
     }
 }
 

@@ -66,6 +66,8 @@ void Database::open(const QString& connectionString, const Credentials& credenti
     if (create) {
         dpb->insertInt(&st, isc_dpb_page_size, options.pageSize);
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        if (options.pageBuffers > 0)
+            dpb->insertInt(&st, isc_dpb_set_page_buffers, options.pageBuffers);
         if (!options.defaultCharacterSet.isEmpty())
             dpb->insertString(&st, isc_dpb_set_db_charset, options.defaultCharacterSet.toLatin1().constData());
     }

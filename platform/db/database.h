@@ -30,6 +30,10 @@ struct CreateOptions {
     // Synchronous writes of the finished database. createDatabase() always
     // loads the schema without them (much faster) and switches them on at the end.
     bool forcedWrites = true;
+    // Page cache kept in the database header: the engine's default of 2,048
+    // pages is too small for a month's documents of a company with years of
+    // history, which then rereads the same pages query after query.
+    int pageBuffers = 16384;
 };
 
 struct ColumnInfo {

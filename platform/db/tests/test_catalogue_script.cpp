@@ -123,12 +123,14 @@ TEST_P(CatalogueTest, CreatesDatabaseAndReportsTheFailingStatement)
         db::Database created = db::createDatabase(path, testsupport::credentials(engine()), scripts);
         db::Transaction tr(created);
         db::Query q(tr, "select T, (select rdb$character_set_name from rdb$database) as CS, "
-                        "mon$page_size as PS, mon$sql_dialect as DIALECT from A cross join mon$database");
+                        "mon$page_size as PS, mon$sql_dialect as DIALECT, mon$page_buffers as PB "
+                        "from A cross join mon$database");
         q.open();
         EXPECT_EQ(q.field("T").asString(), "ok;");
         EXPECT_EQ(q.field("CS").asString().trimmed(), "WIN1252");
         EXPECT_EQ(q.field("PS").asInt(), 8192);
         EXPECT_EQ(q.field("DIALECT").asInt(), 3);
+        EXPECT_EQ(q.field("PB").asInt(), 16384);
         tr.commit();
         created.drop();
     }

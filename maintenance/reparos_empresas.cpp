@@ -68,19 +68,6 @@ QStringList lista(const char* const (&nomes)[N])
     return l;
 }
 
-// A row of company 2 copied into company 1 under a new key: the columns of
-// the list this database has, the key columns given first.
-QString copiaDeLinha(db::Transaction& tr, const QString& tabela, const QStringList& chave, const QStringList& valoresChave,
-                     const QStringList& colunas, const QString& origem)
-{
-    const QStringList existentes = colunasExistentes(tr, tabela, colunas);
-    QStringList destino = chave, selecao = valoresChave;
-    destino << existentes;
-    selecao << existentes;
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4")
-        .arg(tabela, destino.join(QStringLiteral(", ")), selecao.join(QStringLiteral(", ")), origem);
-}
-
 int maiorMaisUm(db::Transaction& tr, const QString& sql)
 {
     db::Query q(tr, sql);

@@ -270,8 +270,8 @@ FerramentaSuporte juntarMateriaPrima()
     f.executar = [](db::Transaction&, const QStringList&, ProgressoFerramenta&) -> int {
         throw InterrupcaoFerramenta(
             u("Neste Banco de Dados os Materiais já Fazem Parte do Cadastro de Produtos (mesma tabela e mesma "
-              "numeração),\re as Compras, o Estoque, os Custos e as Composições já os Indicam pelo Código do Produto.\r\r"
-              "Nada foi alterado."));
+              "numeração), e as Compras, o Estoque, os Custos e as Composições já os Indicam pelo Código do Produto."
+              "\r\rNada foi alterado."));
     };
     return f;
 }

@@ -90,12 +90,13 @@ const std::vector<DeclaracaoJuncao>& declaracoesJuncao()
 }
 
 // The log of one run, written line by line as each merge is committed and
-// closed however the run ends.
+// closed however the run ends. A run in the same minute as an earlier one
+// adds to its file: the lines of merges already committed are never lost.
 class LogJuncao {
 public:
     explicit LogJuncao(const QString& caminho) : arquivo_(caminho)
     {
-        if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!arquivo_.open(QIODevice::WriteOnly | QIODevice::Append))
             throw InterrupcaoFerramenta(u("Não foi possível criar o arquivo %1: %2\rNada foi alterado.")
                                             .arg(QDir::toNativeSeparators(caminho), arquivo_.errorString()));
     }
@@ -105,6 +106,13 @@ public:
             throw InterrupcaoFerramenta(u("Não foi possível gravar no arquivo %1: %2\rO que está nele foi gravado no banco; "
                                           "nada depois disso foi feito.")
                                             .arg(QDir::toNativeSeparators(arquivo_.fileName()), arquivo_.errorString()));
+    }
+
+    // Where a run stopped; a failure to write it hides nothing the message shows.
+    void anotarParada(const QString& mensagem)
+    {
+        arquivo_.write(os::toCp1252(QString(mensagem).replace(QLatin1Char('\r'), QLatin1Char(' ')) + QStringLiteral("\r\n")));
+        arquivo_.flush();
     }
 
 private:
@@ -195,7 +203,7 @@ int executarJuncao(db::Transaction& tr, const DeclaracaoJuncao& d, ProgressoFerr
             if (!parceiro)
                 continue;
             int novo = 0;
-            gravarDocumento(tr, u("cadastro %1 da empresa %2").arg(codigo).arg(empresa), unidos, [&] {
+            const auto juntar = [&] {
                 maior.open();
                 novo = (maior.field(0).isNull() ? 0 : maior.field(0).asInt()) + 1;
                 maior.close();
@@ -232,7 +240,13 @@ int executarJuncao(db::Transaction& tr, const DeclaracaoJuncao& d, ProgressoFerr
                     if (apaga.execute() != 1)
                         throw std::runtime_error(u("o cadastro %1 da empresa %2 não existe mais").arg(antigo).arg(e).toStdString());
                 }
-            });
+            };
+            try {
+                gravarDocumento(tr, u("cadastro %1 da empresa %2").arg(codigo).arg(empresa), unidos, juntar);
+            } catch (const InterrupcaoFerramenta& parada) {
+                log.anotarParada(parada.mensagem());
+                throw;
+            }
             ++unidos;
             log.escrever(LinhaLogJuncao(rotulo, empresa, codigo, outra, *parceiro, novo));
         }

@@ -1412,7 +1412,10 @@ TEST_P(Reparos, CustomersOfCompanies1And2BecomeOneRegistryWithEveryDocumentMoved
     EXPECT_EQ(rodar("Tfrmsuporte_clientes_unicos"), -1);
     AntesDeAlterarReparo = nullptr;
     EXPECT_TRUE(ultimaMensagem.startsWith("Parou no cadastro 11 da empresa 1: falha provocada")) << ultimaMensagem.toStdString();
-    EXPECT_EQ(linhasLog(pasta.path(), log), QStringList({primeira}));
+    const QStringList parada = linhasLog(pasta.path(), log);
+    ASSERT_EQ(parada.size(), 2);
+    EXPECT_EQ(parada[0], primeira);
+    EXPECT_TRUE(parada[1].startsWith("Parou no cadastro 11 da empresa 1: falha provocada")) << parada[1].toStdString();
     EXPECT_EQ(clientesDe(), QStringList({"1|11|CLIENTE 1/11|1100", "1|20|CLIENTE 1/20|2000", "1|30|CLIENTE 1/30|3000",
                                          "1|40|CLIENTE 1/40|4000", "1|501|CLIENTE 1/10|1000", "2|8|CLIENTE 2/8|800",
                                          "2|9|CLIENTE 2/9|900", "2|20|CLIENTE 2/20|2000", "2|31|CLIENTE 2/31|3100",
@@ -1426,8 +1429,9 @@ TEST_P(Reparos, CustomersOfCompanies1And2BecomeOneRegistryWithEveryDocumentMoved
     EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Formação do cadastro Unico de Clientes executada com sucesso.\r"
                                                              "2 cadastro(s) unificado(s).")))
         << ultimaMensagem.toStdString();
+    // The run in the same minute adds to the stopped run's log.
     EXPECT_EQ(linhasLog(pasta.path(), log),
-              QStringList({"Cliente Empresa 01 = 11 - Cliente Empresa 02 = 8 - Para Cadastro = 502",
+              QStringList({primeira, parada[1], "Cliente Empresa 01 = 11 - Cliente Empresa 02 = 8 - Para Cadastro = 502",
                            "Cliente Empresa 02 = 9 - Cliente Empresa 01 = 502 - Para Cadastro = 503"}));
     EXPECT_EQ(clientesDe(), QStringList({"1|20|CLIENTE 1/20|2000", "1|30|CLIENTE 1/30|3000", "1|40|CLIENTE 1/40|4000",
                                          "1|501|CLIENTE 1/10|1000", "1|503|CLIENTE 2/9|900", "2|20|CLIENTE 2/20|2000",

@@ -1236,6 +1236,14 @@ TEST_P(Reparos, PendingOrdersOfCompany2CopiedOnceAndItsDuplicatedTitlesRemoved)
     // Company 2's orders stay as they were, and nothing is copied twice.
     EXPECT_EQ(proprio.linhas("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND STATUS = 'Pendente'"), QStringList({"4"}));
     EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), 0);
+    // Registries made one: an order of company 2 naming a customer only
+    // company 1 has takes that customer, nobody is registered again.
+    proprio.executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, TOTAL, OBSERVACAO_01) "
+                     "VALUES (2, 6, 20, 'Pendente', 60, 'PEDIDO 6')");
+    EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), 1) << ultimaMensagem.toStdString();
+    EXPECT_TRUE(ultimaMensagem.endsWith(QString::fromUtf8("0 cliente(s) cadastrado(s) na empresa 1."))) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT CLIENTE, OBSERVACAO_01 FROM PEDIDO_VENDA WHERE EMPRESA = 1 AND NUMERO = 105"),
+              QStringList({"20|PEDIDO 6"}));
 
     // Titles: instalments 1 and 2 of company 2 against company 1's
     // instalment 1 both go, each by its own key; one with a payment stays;

@@ -50,6 +50,34 @@ inline QStringList colunasExistentes(db::Transaction& tr, const QString& tabela,
     return r;
 }
 
+// INSERT ... SELECT of one row under a new key: the key columns given
+// first (their values as SQL text: parameters), then the listed columns the
+// table has in this database, copied from the row that origem selects.
+inline QString copiaDeLinha(db::Transaction& tr, const QString& tabela, const QStringList& chave,
+                            const QStringList& valoresChave, const QStringList& colunas, const QString& origem)
+{
+    const QStringList existentes = colunasExistentes(tr, tabela, colunas);
+    QStringList destino = chave, selecao = valoresChave;
+    destino << existentes;
+    selecao << existentes;
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4")
+        .arg(tabela, destino.join(QStringLiteral(", ")), selecao.join(QStringLiteral(", ")), origem);
+}
+
+// Every stored column of the table (computed ones left out), in the table's order.
+inline QStringList colunasGravaveis(db::Transaction& tr, const QString& tabela)
+{
+    db::Query q(tr, QStringLiteral("SELECT TRIM(R.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F "
+                                   "ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE WHERE R.RDB$RELATION_NAME = :T "
+                                   "AND F.RDB$COMPUTED_BLR IS NULL ORDER BY R.RDB$FIELD_POSITION"));
+    q.setString("T", tabela);
+    q.open();
+    QStringList r;
+    for (q.first(); !q.eof(); q.next())
+        r << q.field(0).asString();
+    return r;
+}
+
 inline int contar(db::Transaction& tr, const QString& sql, const QVariantMap& parametros = {})
 {
     db::Query q(tr, sql);
@@ -160,5 +188,7 @@ void RegistrarReparosEmpresas(const std::function<void(const QString&, FabricaFe
 void RegistrarReparosDocumentosEletronicos(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 // The SPED participant codes of customers and suppliers.
 void RegistrarReparosParticipante(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
+// One registry of parties for companies 1 and 2, and the materials' item.
+void RegistrarReparosJuncao(const std::function<void(const QString&, FabricaFerramentaSuporte)>& registrar);
 
 } // namespace reparos

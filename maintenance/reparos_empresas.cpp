@@ -68,19 +68,6 @@ QStringList lista(const char* const (&nomes)[N])
     return l;
 }
 
-// A row of company 2 copied into company 1 under a new key: the columns of
-// the list this database has, the key columns given first.
-QString copiaDeLinha(db::Transaction& tr, const QString& tabela, const QStringList& chave, const QStringList& valoresChave,
-                     const QStringList& colunas, const QString& origem)
-{
-    const QStringList existentes = colunasExistentes(tr, tabela, colunas);
-    QStringList destino = chave, selecao = valoresChave;
-    destino << existentes;
-    selecao << existentes;
-    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4")
-        .arg(tabela, destino.join(QStringLiteral(", ")), selecao.join(QStringLiteral(", ")), origem);
-}
-
 int maiorMaisUm(db::Transaction& tr, const QString& sql)
 {
     db::Query q(tr, sql);
@@ -102,11 +89,14 @@ FerramentaSuporte pedidosEmpresa2()
     f.executar = [resultado](db::Transaction& tr, const QStringList&, ProgressoFerramenta& p) {
         *resultado = {};
         db::Query pedidos(tr, QStringLiteral(
-                                  "SELECT P.NUMERO, P.CLIENTE, TRIM(C.CNPJ_CPF) AS CNPJ_CPF FROM PEDIDO_VENDA P LEFT OUTER JOIN "
+                                  "SELECT P.NUMERO, P.CLIENTE, TRIM(C.CNPJ_CPF) AS CNPJ_CPF, C.CADASTRO AS CADASTRO_ORIGEM, "
+                                  "(SELECT COUNT(*) FROM CLIENTE U WHERE U.EMPRESA = :DESTINO AND U.CADASTRO = P.CLIENTE) "
+                                  "AS NO_DESTINO FROM PEDIDO_VENDA P LEFT OUTER JOIN "
                                   "CLIENTE C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE WHERE P.EMPRESA = :ORIGEM "
                                   "AND P.STATUS = 'Pendente' AND NOT EXISTS (SELECT 1 FROM COPIA_PEDIDO_VENDA X "
                                   "WHERE X.EMPRESA_ORIGEM = P.EMPRESA AND X.NUMERO_ORIGEM = P.NUMERO) ORDER BY P.NUMERO"));
         pedidos.setInt("ORIGEM", EmpresaOrigem);
+        pedidos.setInt("DESTINO", EmpresaDestino);
         pedidos.open();
         p.iniciar(u("Importando os Dados. Aguarde..."), pedidos.recordCount());
         db::Query gemeo(tr, QStringLiteral("SELECT FIRST 1 CADASTRO FROM CLIENTE WHERE EMPRESA = :EMPRESA "
@@ -131,10 +121,13 @@ FerramentaSuporte pedidosEmpresa2()
             const int numero = pedidos.field("NUMERO").asInt();
             const int clienteOrigem = pedidos.field("CLIENTE").asInt();
             const QString cnpj = pedidos.field("CNPJ_CPF").asString();
+            // Once the registries are one, company 2's orders name company 1's
+            // customers: a code company 2 has no row of is company 1's own.
+            const bool doDestino = pedidos.field("CADASTRO_ORIGEM").isNull() && pedidos.field("NO_DESTINO").asInt() > 0;
             p.avancar(QString::number(numero));
             gravarDocumento(tr, u("pedido %1 da empresa 2").arg(numero), gravados, [&] {
                 antesDeAlterar();
-                int clienteDestino = copiados.value(clienteOrigem, 0);
+                int clienteDestino = doDestino ? clienteOrigem : copiados.value(clienteOrigem, 0);
                 if (clienteDestino == 0 && !cnpj.isEmpty()) {
                     gemeo.setInt("EMPRESA", EmpresaDestino);
                     gemeo.setString("CNPJ_CPF", cnpj);

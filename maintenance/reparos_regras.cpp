@@ -224,3 +224,33 @@ QString CaminhoXmlAutorizado(const QString& pastaServidor, int empresa, const QS
                                             .arg(empresa, 3, 10, QLatin1Char('0'))
                                             .arg(chave.mid(2, 4), chave));
 }
+
+bool CnpjCpfUnificavel(const QString& cnpjCpf)
+{
+    static const QString ponto = QStringLiteral(".") + QString(17, QLatin1Char(' '));
+    return !cnpjCpf.trimmed().isEmpty() && cnpjCpf != QLatin1String("000.000.000-00") &&
+           cnpjCpf != QLatin1String("00.000.000/0000-00") && cnpjCpf != ponto;
+}
+
+std::optional<int> ParceiroJuncao(int codigo, const QList<int>& codigosOutraEmpresa)
+{
+    if (codigosOutraEmpresa.isEmpty() || codigosOutraEmpresa.contains(codigo))
+        return std::nullopt;
+    return codigosOutraEmpresa.first();
+}
+
+QString NomeLogJuncao(const QString& prefixo, const QDateTime& inicio)
+{
+    return prefixo + inicio.toString(QStringLiteral("dd-MM-yyyy_hh-mm")) + QStringLiteral(".txt");
+}
+
+QString LinhaLogJuncao(const QString& rotulo, int empresaVarrida, int codigo, int outraEmpresa, int outro, int novo)
+{
+    return QStringLiteral("%1 Empresa %2 = %3 - %1 Empresa %4 = %5 - Para Cadastro = %6")
+        .arg(rotulo)
+        .arg(empresaVarrida, 2, 10, QLatin1Char('0'))
+        .arg(codigo)
+        .arg(outraEmpresa, 2, 10, QLatin1Char('0'))
+        .arg(outro)
+        .arg(novo);
+}

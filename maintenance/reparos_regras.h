@@ -2,7 +2,10 @@
 // The rules of the support repairs, apart from any table: masks of postal
 // codes, phones, tax numbers, chart-of-accounts codes and access keys, the
 // split of an old observation text, the commission and cost formulas and the
-// producer value spread over an invoice's items.
+// producer value spread over an invoice's items, and the matching and log
+// of the registry merge of two companies.
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -103,3 +106,22 @@ std::optional<QString> ChaveAcessoXml(const QString& xml);
 // Where the server folder keeps an authorised invoice's XML: NF-e, the
 // company's folder, the period of the key ("20" + year and month) and NFe.
 QString CaminhoXmlAutorizado(const QString& pastaServidor, int empresa, const QString& chave);
+
+// ---- One registry for companies 1 and 2 ---------------------------------------------------------
+
+// A CNPJ/CPF that can join two registry rows: not blank and none of the
+// placeholders "000.000.000-00", "00.000.000/0000-00" and "." followed by
+// seventeen blanks (compared as stored, untrimmed).
+bool CnpjCpfUnificavel(const QString& cnpjCpf);
+
+// The code of the other company's row that the scanned row (code codigo)
+// joins, given the codes of the other company's rows with the same CNPJ/CPF
+// that can join, lowest first. Nothing when there is none, or when one of
+// them has the scanned row's own code (the party is registered alike in both).
+std::optional<int> ParceiroJuncao(int codigo, const QList<int>& codigosOutraEmpresa);
+
+// The run's log file name: prefixo + "dd-MM-yyyy_hh-mm.txt".
+QString NomeLogJuncao(const QString& prefixo, const QDateTime& inicio);
+// One log line: "<rotulo> Empresa 0<e> = <codigo> - <rotulo> Empresa 0<o> =
+// <outro> - Para Cadastro = <novo>", the scanned company first.
+QString LinhaLogJuncao(const QString& rotulo, int empresaVarrida, int codigo, int outraEmpresa, int outro, int novo);

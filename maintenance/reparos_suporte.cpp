@@ -615,6 +615,7 @@ std::map<QString, FabricaFerramentaSuporte>& tabelaReparos()
         RegistrarReparosDocumentosEletronicos(registrar);
         RegistrarReparosEmpresas(registrar);
         RegistrarReparosParticipante(registrar);
+        RegistrarReparosJuncao(registrar);
         return m;
     }();
     return r;

@@ -2,8 +2,14 @@
 #include "commercial/telas_commercial.h"
 #include "commercial/ucad_representante_venda.h"
 #include "commercial/umov_lista_tabela_preco.h"
+#include "invoice/importacao_nota.h"
+#include "invoice/impressao_nota.h"
+#include "invoice/nota_fiscal_venda.h"
+#include "invoice_flow/importacao_pedido_venda.h"
 #include "parties/tests/fornecedores_teste.h"
+#include "sales/regras_item_pedido_venda.h"
 #include "services/funcoes_negocio.h"
+#include "services/importacao_documentos.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
@@ -23,8 +29,9 @@ protected:
 };
 
 // A representative whose supplier is registered from it, a price list typed
-// on its screen, the list's price taken by a sale, the sale billed and its
-// internal control of the same month: the sales position shows both.
+// on its screen, the list's price taken by an order item, the order billed
+// into an invoice and its internal control of the same month: the sales
+// position shows both.
 TEST_P(FluxoCommercial, RepresentativeListPriceSaleAndPosition)
 {
     ScriptedDialogs d;
@@ -85,20 +92,62 @@ TEST_P(FluxoCommercial, RepresentativeListPriceSaleAndPosition)
                      {{"E", EmpresaAtual}}),
               QStringList{"10|95.5|100"});
 
-    // The sale takes the list's price; billed, with its internal control.
+    // The sale: an order item priced from the list, the order picked into a
+    // new invoice through the invoice's own import, the invoice billed; its
+    // internal control of the same month beside it.
     const double preco = ObterPrecoTabelaVenda(10, "CADEIRA", 1, 80, "NAO");
     EXPECT_DOUBLE_EQ(preco, 95.5);
     executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, GERA_FATURAMENTO_OPERACIONAL) VALUES (:E, '5101', '2')",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, VENDEDOR, TABELA_PRECO_VENDA) VALUES (:E, 3, 'LOJA', 1, 1)",
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ESTADO, VENDEDOR, TABELA_PRECO_VENDA) "
+             "VALUES (:E, 3, 'LOJA', 'SC', 1, 1)",
              {{"E", EmpresaAtual}});
-    executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, NOTA_ENTRADA, EMISSAO, CLIENTE, NOME_CLIENTE, "
-             "NATUREZA_OPERACAO, REPRESENTANTE, TABELA_PRECO_VENDA, COMISSAO, TOTAL_PRODUTO, TOTAL) "
-             "VALUES (:E, 1, 1, 'Faturada', '1', '2026-12-10', 3, 'LOJA', '5101', 1, 1, 3, :T, :T)",
-             {{"E", EmpresaAtual}, {"T", 2 * preco}});
-    executar("INSERT INTO IT_NOTA (EMPRESA, SERIE, NUMERO, SEQ, PRODUTO, DESCRICAO, UNIDADE, REFERENCIA, QUANTIDADE, "
-             "VALOR, TOTAL) VALUES (:E, 1, 1, 1, 10, 'CADEIRA', 'PC', 'R1', 2, :P, :T)",
-             {{"E", EmpresaAtual}, {"P", preco}, {"T", 2 * preco}});
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, EMISSAO, NATUREZA_OPERACAO, REPRESENTANTE, "
+             "TABELA_PRECO_VENDA, COMISSAO, TOTAL) VALUES (:E, 1, 3, 'Pendente', '2026-12-09', '5101', 1, 1, 3, 0)",
+             {{"E", EmpresaAtual}});
+    ItemPedidoVenda item;
+    item.empresa = EmpresaAtual;
+    item.numero = 1;
+    item.produto = 10;
+    item.descricaoProduto = "CADEIRA";
+    item.naturezaOperacao = "5101";
+    item.quantidade = 2;
+    item.valor = preco;
+    const ResultadoItemPedido gravado = GravarItemPedidoVenda(banco, item, ParametrosItemPedidoAtual());
+    ASSERT_TRUE(gravado.gravado) << gravado.mensagem.toStdString();
+
+    ConfiguracaoNota cfg = ConfiguracaoNota::daEmpresaAtual();
+    cfg.serieNota = 1;
+    NotaFiscalVenda nota(banco, EmpresaAtual, cfg, 1);
+    nota.definirHoje(QDate(2026, 12, 10));
+    nota.Limpar();
+    {
+        ListaImportacaoPedido lista(banco, EmpresaAtual, ParametrosListaPedido::daEmpresaAtual());
+        ASSERT_EQ(lista.FiltrarPorNumero(1), QString());
+        importacao::IniciarSelecao();
+        ASSERT_TRUE(lista.Importar());
+        DialogosImportacaoNota perguntas;
+        perguntas.confirmar = [](const QString&) { return true; };
+        nota.EmImportacao = true;
+        ASSERT_TRUE(ImportaPedidoVenda(nota, *importacao::RegistrosEscolhidos(), importacao::PedidosSelecionados(),
+                                       ParametrosImportacaoNota::daEmpresaAtual(), perguntas))
+            << d.lastText().toStdString();
+        nota.EmImportacao = false;
+    }
+    const int numeroNota = nota.query1.field("NUMERO").asInt();
+    {
+        db::Transaction tr(dm->Interbase);
+        tr.start();
+        const QString status = nota.query1.field("STATUS").asString();
+        ASSERT_TRUE(impressao_nota::FaturarNota(tr, EmpresaAtual, 1, numeroNota, status)) << status.toStdString();
+        tr.commit();
+    }
+    EXPECT_EQ(linhas("SELECT N.CLIENTE, N.REPRESENTANTE, N.STATUS, N.TOTAL_PRODUTO, I.PRODUTO, I.QUANTIDADE, I.VALOR, "
+                     "I.NUMERO_PEDIDO_VENDA, P.QUANTIDADE_FATURADA FROM NOTA N JOIN IT_NOTA I ON I.EMPRESA = N.EMPRESA "
+                     "AND I.SERIE = N.SERIE AND I.NUMERO = N.NUMERO JOIN IT_PEDIDO_VENDA P ON P.EMPRESA = N.EMPRESA "
+                     "AND P.NUMERO = I.NUMERO_PEDIDO_VENDA AND P.SEQ = I.SEQ_PEDIDO_VENDA WHERE N.EMPRESA = :E",
+                     {{"E", EmpresaAtual}}),
+              QStringList{"3|1|Faturada|191|10|2|95.5|1|2"});
     executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, EMISSAO, CLIENTE, REPRESENTANTE, TOTAL_PRODUTO, TOTAL, "
              "COMISSAO) VALUES (:E, 1, '2026-12-11', 3, 1, :P, :P, 3)",
              {{"E", EmpresaAtual}, {"P", preco}});

@@ -2,6 +2,7 @@
 #include "maintenance/reparos_suporte.h"
 #include "maintenance/tests/banco_legado.h"
 #include "maintenance/usuporte.h"
+#include "services/relogio.h"
 #include "services/senhas.h"
 #include "services/programas_companheiros.h"
 #include "services/funcoes_arquivo.h"
@@ -175,6 +176,24 @@ TEST(RegrasReparos, PeriodTitlesShareTheTotalAndTheirCommission)
     EXPECT_DOUBLE_EQ(t[1].valorComissao, 0.0);
     EXPECT_TRUE(t[0].statusComissao.isEmpty());
     EXPECT_TRUE(TitulosPeriodo(100, {0, 0}, "Fatura", 2).empty());
+}
+
+TEST(RegrasReparos, RegistryMergeMatchesAndLogs)
+{
+    const std::pair<QString, bool> documentos[] = {
+        {"11.222.333/0001-81", true}, {".", true}, {"", false}, {"   ", false}, {"000.000.000-00", false},
+        {"00.000.000/0000-00", false}, {"." + QString(17, ' '), false},
+    };
+    for (const auto& [documento, unificavel] : documentos)
+        EXPECT_EQ(CnpjCpfUnificavel(documento), unificavel) << documento.toStdString();
+    // The same code in the other company: registered alike, nothing to do.
+    EXPECT_EQ(ParceiroJuncao(10, {7, 10}), std::nullopt);
+    EXPECT_EQ(ParceiroJuncao(10, {}), std::nullopt);
+    EXPECT_EQ(ParceiroJuncao(10, {7, 9}), 7);
+    EXPECT_EQ(NomeLogJuncao("Juncao_cad_cliente_", QDateTime(QDate(2014, 3, 5), QTime(9, 7))),
+              "Juncao_cad_cliente_05-03-2014_09-07.txt");
+    EXPECT_EQ(LinhaLogJuncao("Cliente", 2, 9, 1, 502, 503),
+              "Cliente Empresa 02 = 9 - Cliente Empresa 01 = 502 - Para Cadastro = 503");
 }
 
 // ---------------------------------------------------------------------------
@@ -1217,6 +1236,14 @@ TEST_P(Reparos, PendingOrdersOfCompany2CopiedOnceAndItsDuplicatedTitlesRemoved)
     // Company 2's orders stay as they were, and nothing is copied twice.
     EXPECT_EQ(proprio.linhas("SELECT COUNT(*) FROM PEDIDO_VENDA WHERE EMPRESA = 2 AND STATUS = 'Pendente'"), QStringList({"4"}));
     EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), 0);
+    // Registries made one: an order of company 2 naming a customer only
+    // company 1 has takes that customer, nobody is registered again.
+    proprio.executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, STATUS, TOTAL, OBSERVACAO_01) "
+                     "VALUES (2, 6, 20, 'Pendente', 60, 'PEDIDO 6')");
+    EXPECT_EQ(rodar("Tfrmsuporte_pedidos_empresa_2"), 1) << ultimaMensagem.toStdString();
+    EXPECT_TRUE(ultimaMensagem.endsWith(QString::fromUtf8("0 cliente(s) cadastrado(s) na empresa 1."))) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT CLIENTE, OBSERVACAO_01 FROM PEDIDO_VENDA WHERE EMPRESA = 1 AND NUMERO = 105"),
+              QStringList({"20|PEDIDO 6"}));
 
     // Titles: instalments 1 and 2 of company 2 against company 1's
     // instalment 1 both go, each by its own key; one with a payment stays;
@@ -1324,6 +1351,165 @@ TEST_P(Reparos, ParticipantCodesForEveryCustomerAndSupplierAndTheRulesThatKeepTh
                              "UNION ALL SELECT 'C', EMPRESA, CADASTRO, PARTICIPANTE_SPED_FISCAL FROM CLIENTE "
                              "WHERE (EMPRESA = 6 AND CADASTRO = 4) OR (EMPRESA = 1 AND CADASTRO = 119) ORDER BY 1 DESC, 2, 3"),
               QStringList({"F|1|5|60", "F|1|6|70", "C|1|119|121", "C|6|4|5"}));
+}
+
+// The lines of a merge log in the server folder's "Upgrade" folder.
+QStringList linhasLog(const QString& pasta, const QString& nome)
+{
+    QFile f(QDir(pasta).filePath("Upgrade/" + nome));
+    if (!f.open(QIODevice::ReadOnly))
+        return {"<sem arquivo " + nome + ">"};
+    return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+}
+
+TEST_P(Reparos, CustomersOfCompanies1And2BecomeOneRegistryWithEveryDocumentMoved)
+{
+    BancoProprio proprio(GetParam());
+    QTemporaryDir pasta;
+    PastaServidor = pasta.path(); // no "Upgrade" folder yet: the tool makes it
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2014, 3, 5), QTime(9, 7)); });
+    const QString a = "11.222.333/0001-81", b = "33.000.167/0001-01", c = "529.982.247-25";
+    // Customer 10 of company 1 is 7 of company 2; 11 is 8 and 9 there; 20
+    // is 20 in both; placeholders and blanks never join; company 3's 500 is
+    // the highest code of all.
+    const struct {
+        int empresa, cadastro;
+        QString cnpj;
+    } clientes[] = {{1, 10, a}, {1, 11, c}, {1, 20, b}, {1, 30, "000.000.000-00"}, {1, 40, ""},
+                    {2, 7, a},  {2, 8, c},  {2, 9, c},  {2, 20, b}, {2, 31, "000.000.000-00"}, {2, 41, ""}, {3, 500, a}};
+    for (const auto& k : clientes)
+        proprio.executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF, LIMITE_CREDITO) VALUES (:E, :C, :N, :D, :L)",
+                         {{"E", k.empresa}, {"C", k.cadastro}, {"N", QString("CLIENTE %1/%2").arg(k.empresa).arg(k.cadastro)},
+                          {"D", k.cnpj}, {"L", k.cadastro * 100}});
+    // Each company's orders, invoices, internal controls, titles with their
+    // lines and cheques name the customer by that company's code.
+    const struct {
+        int empresa, cliente, numero;
+    } documentos[] = {{1, 10, 1}, {2, 7, 2}, {1, 11, 3}, {2, 8, 4}, {2, 9, 5}, {1, 20, 6}, {2, 20, 7}, {3, 10, 8}, {1, 30, 9}};
+    for (const auto& d : documentos) {
+        const QVariantMap v{{"E", d.empresa}, {"C", d.cliente}, {"N", d.numero}};
+        proprio.executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (:E, :N, :C)", v);
+        proprio.executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, CLIENTE) VALUES (:E, 1, :N, :C)", v);
+        proprio.executar("INSERT INTO CONTROLE_INTERNO (EMPRESA, NUMERO, CLIENTE) VALUES (:E, :N, :C)", v);
+        proprio.executar("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, VALOR, SALDO) "
+                         "VALUES (:E, 'NF', :C, :N, 1, 1, 10, 10)", v);
+        proprio.executar("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, VALOR) "
+                         "VALUES (:E, 'NF', :C, :N, 1, 1, 1, 5)", v);
+        proprio.executar("INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE) VALUES (:E, :N, :C)", v);
+    }
+    const auto clientesDe = [&] {
+        return proprio.linhas("SELECT EMPRESA, CADASTRO, NOME, LIMITE_CREDITO FROM CLIENTE ORDER BY EMPRESA, CADASTRO");
+    };
+    const auto documentosDe = [&] {
+        QStringList r;
+        for (const char* tabela : {"PEDIDO_VENDA", "NOTA", "CONTROLE_INTERNO", "RECEBER", "IT_RECEBER", "CHEQUE_RECEBIDO"})
+            r << tabela + (": " + proprio.linhas(QString("SELECT LIST(NUMERO || '>' || CLIENTE, ' ') FROM "
+                                                        "(SELECT * FROM %1 ORDER BY NUMERO)").arg(tabela)).join(""));
+        return r;
+    };
+    const QString log = "Juncao_cad_cliente_05-03-2014_09-07.txt";
+    const QString primeira = "Cliente Empresa 01 = 10 - Cliente Empresa 02 = 7 - Para Cadastro = 501";
+
+    // A failure three writes into the second merge (once the first is in the
+    // log): the first stays whole, nothing of the second is left.
+    int depois = 0;
+    AntesDeAlterarReparo = [&] {
+        if (linhasLog(pasta.path(), log).contains(primeira) && ++depois == 3)
+            throw std::runtime_error("falha provocada");
+    };
+    EXPECT_EQ(rodar("Tfrmsuporte_clientes_unicos"), -1);
+    AntesDeAlterarReparo = nullptr;
+    EXPECT_TRUE(ultimaMensagem.startsWith("Parou no cadastro 11 da empresa 1: falha provocada")) << ultimaMensagem.toStdString();
+    const QStringList parada = linhasLog(pasta.path(), log);
+    ASSERT_EQ(parada.size(), 2);
+    EXPECT_EQ(parada[0], primeira);
+    EXPECT_TRUE(parada[1].startsWith("Parou no cadastro 11 da empresa 1: falha provocada")) << parada[1].toStdString();
+    EXPECT_EQ(clientesDe(), QStringList({"1|11|CLIENTE 1/11|1100", "1|20|CLIENTE 1/20|2000", "1|30|CLIENTE 1/30|3000",
+                                         "1|40|CLIENTE 1/40|4000", "1|501|CLIENTE 1/10|1000", "2|8|CLIENTE 2/8|800",
+                                         "2|9|CLIENTE 2/9|900", "2|20|CLIENTE 2/20|2000", "2|31|CLIENTE 2/31|3100",
+                                         "2|41|CLIENTE 2/41|4100", "3|500|CLIENTE 3/500|50000"}));
+    for (const QString& linha : documentosDe())
+        EXPECT_TRUE(linha.endsWith(": 1>501 2>501 3>11 4>8 5>9 6>20 7>20 8>10 9>30")) << linha.toStdString();
+
+    // Run again: 11 and 8 become 502; in the second pass 9 still differs
+    // from company 1's row of its CNPJ/CPF (502) and both move on to 503.
+    EXPECT_EQ(rodar("Tfrmsuporte_clientes_unicos"), 2);
+    EXPECT_TRUE(ultimaMensagem.startsWith(QString::fromUtf8("Formação do cadastro Unico de Clientes executada com sucesso.\r"
+                                                             "2 cadastro(s) unificado(s).")))
+        << ultimaMensagem.toStdString();
+    // The run in the same minute adds to the stopped run's log.
+    EXPECT_EQ(linhasLog(pasta.path(), log),
+              QStringList({primeira, parada[1], "Cliente Empresa 01 = 11 - Cliente Empresa 02 = 8 - Para Cadastro = 502",
+                           "Cliente Empresa 02 = 9 - Cliente Empresa 01 = 502 - Para Cadastro = 503"}));
+    EXPECT_EQ(clientesDe(), QStringList({"1|20|CLIENTE 1/20|2000", "1|30|CLIENTE 1/30|3000", "1|40|CLIENTE 1/40|4000",
+                                         "1|501|CLIENTE 1/10|1000", "1|503|CLIENTE 2/9|900", "2|20|CLIENTE 2/20|2000",
+                                         "2|31|CLIENTE 2/31|3100", "2|41|CLIENTE 2/41|4100", "3|500|CLIENTE 3/500|50000"}));
+    // Company 3's document keeps its customer; 20 and the placeholder's stay.
+    const QString movidos = "1>501 2>501 3>503 4>503 5>503 6>20 7>20 8>10 9>30";
+    for (const QString& linha : documentosDe())
+        EXPECT_TRUE(linha.endsWith(": " + movidos)) << linha.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT LIST(NUMERO || '=' || CLIENTE_NOME, ' ') FROM (SELECT * FROM RECEBER "
+                             "WHERE NUMERO <= 5 ORDER BY NUMERO)"),
+              QStringList({"1=CLIENTE 1/10 3=CLIENTE 2/9"})); // company 2 has no row of these codes now
+
+    // Nothing is left to merge.
+    EXPECT_EQ(rodar("Tfrmsuporte_clientes_unicos"), 0);
+    DefinirRelogioEstacao(nullptr);
+    PastaServidor.clear();
+}
+
+TEST_P(Reparos, SuppliersAndCarriersTakeACodeFreeInBothCompanies)
+{
+    BancoProprio proprio(GetParam());
+    QTemporaryDir pasta;
+    PastaServidor = pasta.path();
+    DefinirRelogioEstacao([] { return QDateTime(QDate(2014, 12, 25), QTime(18, 30)); });
+    const QString a = "11.222.333/0001-81";
+    // Supplier 3 of company 1 is 4 of company 2, whose 6 is another party:
+    // the code after company 1's highest (5) would make company 2's
+    // documents name that one. A customer of company 1 with the same
+    // CNPJ/CPF holds participant code 77.
+    for (const auto& [empresa, cadastro, cnpj, participante] :
+         {std::tuple{1, 3, a, 3}, std::tuple{1, 5, QString("X"), 5}, std::tuple{2, 4, a, 4}, std::tuple{2, 6, QString("Y"), 6}})
+        proprio.executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, CNPJ_CPF, PARTICIPANTE_SPED_FISCAL, BANCO) "
+                         "VALUES (:E, :C, :N, :D, :P, 341)",
+                         {{"E", empresa}, {"C", cadastro}, {"N", QString("F %1/%2").arg(empresa).arg(cadastro)}, {"D", cnpj},
+                          {"P", participante}});
+    proprio.executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, CNPJ_CPF, PARTICIPANTE_SPED_FISCAL) VALUES (1, 1, 'C', :D, 77)",
+                     {{"D", a}});
+    for (const auto& [empresa, fornecedor, numero] : {std::tuple{1, 3, 1}, std::tuple{2, 4, 2}, std::tuple{2, 6, 3}})
+        proprio.executar("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, VALOR, SALDO) "
+                         "VALUES (:E, 'NF', :F, :N, '1', 1, 10, 10)",
+                         {{"E", empresa}, {"F", fornecedor}, {"N", numero}});
+    proprio.executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, COMPRA_FORNECEDOR) VALUES (1, 1, 'MATERIAL', 3)");
+    proprio.executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, CNPJ_CPF, FORNECEDOR) VALUES (2, 2, 'T', :D, 4)",
+                     {{"D", a}});
+    proprio.executar("INSERT INTO TRANSPORTADORA (EMPRESA, CADASTRO, NOME, CNPJ_CPF, RNTRC) VALUES (1, 1, 'T', :D, '12345678')",
+                     {{"D", a}});
+
+    EXPECT_EQ(rodar("Tfrmsuporte_fornecedores_unicos"), 1) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT EMPRESA, CADASTRO, NOME, PARTICIPANTE_SPED_FISCAL, BANCO FROM FORNECEDOR ORDER BY EMPRESA, CADASTRO"),
+              QStringList({"1|5|F 1/5|5|341", "1|7|F 1/3|77|341", "2|6|F 2/6|6|341"}));
+    EXPECT_EQ(proprio.linhas("SELECT LIST(EMPRESA || '/' || NUMERO || '>' || FORNECEDOR, ' ') FROM (SELECT * FROM PAGAR ORDER BY NUMERO)"),
+              QStringList({"1/1>7 2/2>7 2/3>6"}));
+    EXPECT_EQ(proprio.linhas("SELECT COMPRA_FORNECEDOR FROM PRODUTO UNION ALL SELECT FORNECEDOR FROM TRANSPORTADORA WHERE EMPRESA = 2"),
+              QStringList({"7", "7"}));
+    EXPECT_EQ(linhasLog(pasta.path(), "Juncao_cad_fornecedor_25-12-2014_18-30.txt"),
+              QStringList({"Fornecedor Empresa 01 = 3 - Fornecedor Empresa 02 = 4 - Para Cadastro = 7"}));
+
+    // Carriers: company 2's 2 takes code 3 with company 1's; customers'
+    // carrier and re-dispatch carrier move too, the RNTRC goes with the row.
+    proprio.executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, TRANSPORTADORA, REDESPACHO) VALUES (1, 2, 'C', 1, 1)");
+    proprio.executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, TRANSPORTADORA) VALUES (2, 1, 1, 2)");
+    EXPECT_EQ(rodar("Tfrmsuporte_transportadoras_unicas"), 1) << ultimaMensagem.toStdString();
+    EXPECT_EQ(proprio.linhas("SELECT EMPRESA, CADASTRO, RNTRC, FORNECEDOR FROM TRANSPORTADORA"), QStringList({"1|3|12345678|<null>"}));
+    EXPECT_EQ(proprio.linhas("SELECT TRANSPORTADORA, REDESPACHO FROM CLIENTE WHERE CADASTRO = 2 UNION ALL "
+                             "SELECT TRANSPORTADORA, 0 FROM NOTA"),
+              QStringList({"3|3", "3|0"}));
+    EXPECT_EQ(linhasLog(pasta.path(), "Juncao_cad_transportadora_25-12-2014_18-30.txt"),
+              QStringList({"Transportadora Empresa 01 = 1 - Transportadora Empresa 02 = 2 - Para Cadastro = 3"}));
+    DefinirRelogioEstacao(nullptr);
+    PastaServidor.clear();
 }
 
 KELMARIS_ON_BOTH_ENGINES(Reparos);

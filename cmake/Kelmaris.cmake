@@ -358,6 +358,7 @@ function(kelmaris_finish_targets)
     _kelmaris_links(${t} links)
     if(services IN_LIST links)
       target_precompile_headers(${t} REUSE_FROM kelmaris_pch_bibliotecas)
+      _kelmaris_moc_sem_pch(${t})
     endif()
   endforeach()
   get_property(tests GLOBAL PROPERTY KELMARIS_TESTS)
@@ -366,8 +367,24 @@ function(kelmaris_finish_targets)
     if(services IN_LIST links)
       target_link_libraries(${t} PRIVATE Qt6::Test)
       target_precompile_headers(${t} REUSE_FROM kelmaris_pch_testes)
+      _kelmaris_moc_sem_pch(${t})
     endif()
   endforeach()
+endfunction()
+
+# The file that collects a target's moc output is compiled without the
+# precompiled header: in most targets (every test executable without a
+# Q_OBJECT of its own) it is empty, and reading the header image alone costs
+# several processor seconds per file, about a fifth of a build from an empty
+# compiler cache; the few full ones read their Qt headers themselves.
+function(_kelmaris_moc_sem_pch t)
+  get_target_property(automoc ${t} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  get_target_property(bdir ${t} BINARY_DIR)
+  set_source_files_properties(${bdir}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                              PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # kelmaris_programa_de_teste(<test> <macro> <program>)

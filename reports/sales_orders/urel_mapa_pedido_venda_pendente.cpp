@@ -19,7 +19,6 @@ Tfrmrel_mapa_pedido_venda_pendente::Tfrmrel_mapa_pedido_venda_pendente(QWidget* 
     cbfiltrar_empresa = adicionarCaixa(QStringLiteral("cbfiltrar_empresa"), QStringLiteral("Empresa"), true);
     // A company that is not registered empties the field.
     edtempresa = adicionarEmpresa(QString());
-    edtempresa->edit->setMaxLength(2);
     filtroDaCaixa(cbfiltrar_empresa, ControlesCampoPedidos(edtempresa), [this] {
         edtempresa->definir(QString::number(EmpresaAtual), edtempresa->nome->text());
         edtempresa->buscar(EmpresaAtual);

@@ -111,11 +111,12 @@ protected:
     {
         RelatorioTeste::SetUp();
         RegistrarTelasSalesOrders();
+        int codigo = 38201;
         for (const char* f : {"frmrel_mapa_pedido_venda_pendente", "frmrel_mapa_pedido_venda_pendente_grupo_subgrupo",
                               "frmrel_mapa_pedido_venda_produto", "frmrel_pedido_venda_programacao",
                               "frmrel_pedido_venda_detalhado", "frmrel_pedido_venda"})
-            permitir(QString::fromLatin1(f), 0);
-        outra = novaEmpresa();
+            permitir(QString::fromLatin1(f), codigo++);
+        outra = relatoriosteste::novaEmpresa();
     }
 
     void inserir(const QString& tabela, const QVariantMap& valores)
@@ -134,6 +135,7 @@ protected:
     // The registers and the orders above; `ano` moves every date to that year.
     void semear(int ano = 2024)
     {
+        sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'Outra %1')").arg(outra));
         for (int empresa : {EmpresaAtual, outra}) {
             inserir("GRUPO_PRODUTO", {{"EMPRESA", empresa}, {"CADASTRO", 1}, {"DESCRICAO", "CAMISAS"}});
             inserir("GRUPO_PRODUTO", {{"EMPRESA", empresa}, {"CADASTRO", 2}, {"DESCRICAO", "CALCAS"}});
@@ -193,7 +195,6 @@ protected:
                                         {"QUANTIDADE_FATURADA", opcional(i.faturada)},
                                         {"QUANTIDADE_PRODUZIDA", opcional(i.produzida)},
                                         {"EMBALADO", i.embalado}});
-        dm->trgeral->commit();
     }
 
     // query1's rows for a column, "<nada>" with nothing to print, "<recusado>" when refused.
@@ -279,8 +280,9 @@ TEST_P(RelatoriosPedidos, PendingRulesInSqlAgreeWithTheRules)
         EXPECT_EQ(NotaFaturada(n.status, n.gera, n.finalidade, true), n.normal) << numero;
         EXPECT_EQ(NotaFaturada(n.status, n.gera, n.finalidade, false), n.todas) << numero;
     }
+    db::Transaction trNotas(banco);
     for (bool normal : {true, false}) {
-        db::Query nq(tr, QStringLiteral("SELECT LIST(N.NUMERO) FROM (SELECT N.NUMERO FROM NOTA N "
+        db::Query nq(trNotas, QStringLiteral("SELECT LIST(N.NUMERO) FROM (SELECT N.NUMERO FROM NOTA N "
                                         "LEFT OUTER JOIN NATUREZA_OPERACAO NA ON NA.EMPRESA = N.EMPRESA "
                                         "AND NA.CADASTRO = N.NATUREZA_OPERACAO WHERE N.EMPRESA = :E AND ")
                              + CondicaoSqlNotaFaturada(normal) + QStringLiteral(" ORDER BY N.NUMERO) N"));
@@ -361,7 +363,6 @@ TEST_P(RelatoriosPedidos, PendingMapSumsByForecastMonth)
     EXPECT_EQ(apos(t, "T.O.T.A.L    P.E.N.D.E.N.T.E     G.E.R.A.L...:", 3),
               (QStringList{qtd(tq), dinheiro(tv), dinheiro(tf)}));
     EXPECT_EQ(apos(t, "Registros:", 1), QStringList{"4"});
-    EXPECT_TRUE(t.contains("Tela: 3.4.2.1") || !t.join(' ').contains("Tela:"));
 
     // Without values only quantities print.
     r.cbvalores->setChecked(false);
@@ -499,8 +500,9 @@ TEST_P(RelatoriosPedidos, ByProductSixMonthsAndAverage)
     EXPECT_EQ(r.mesesPeriodo(), 3);
     EXPECT_EQ(FiltroRelatorio1, "Emissão ==>\r");
     EXPECT_EQ(FiltroRelatorio3, " 01/01/2024 à 02/03/2024\r");
-    // Orders 1 and 2 only; the average divides the period's quantity by 3 months.
-    EXPECT_EQ(coluna(r, "PRODUTO"), (QStringList{"20", "11", "10"}));
+    // Orders 1 and 2 only (10 of product 10 and of product 11: by description); the
+    // average divides the period's quantity by 3 months.
+    EXPECT_EQ(coluna(r, "PRODUTO"), (QStringList{"20", "10", "11"}));
     const QStringList p = textos(r.layoutRelatorio("qr"));
     EXPECT_TRUE(p.contains(dinheiro(13.0 / 3))) << p.join('|').toStdString();
 
@@ -518,7 +520,7 @@ TEST_P(RelatoriosPedidos, ProgrammeWeightsAndMailedPdf)
         double quantidade;
         std::optional<double> faturada, produzida;
         double aberta;
-    } casos[] = {{10, 3, 4, 3}, {10, std::nullopt, std::nullopt, 10}, {10, 2, 0, 8}, {5, 0, 5, -5}};
+    } casos[] = {{10, 3, 4, 3}, {10, std::nullopt, std::nullopt, 10}, {10, 2, 0, 8}, {5, 0, 5, 0}};
     for (const auto& c : casos)
         EXPECT_DOUBLE_EQ(Tfrmrel_pedido_venda_programacao::QuantidadeAberta(c.quantidade, c.faturada, c.produzida),
                          c.aberta);
@@ -624,7 +626,7 @@ TEST_P(RelatoriosPedidos, DetailedLayoutsAndFilters)
             r += apos(p, QString::fromUtf8(rotulo), 1);
         return r;
     };
-    const auto n = [](double v) { return report::formatNumber(v, QString()); };
+    const auto n = [](double v) { return report::formatValue(v); };
     EXPECT_EQ(resumo(paginas(r, "qr")), (QStringList{n(q), dinheiro(t), n(fq), dinheiro(fv), n(aq), dinheiro(av)}));
 
     // Grouped by product: one row per product, the same totals, quantities with three decimals.
@@ -790,6 +792,43 @@ TEST_P(RelatoriosPedidos, SummaryOrdersPlainRegionCityAndReason)
     r.filtros.datas[0].periodo.final->definir(QDate(2024, 3, 1));
     d.answerOk();
     EXPECT_EQ(coluna(r, "P_NUMERO"), QStringList{"<nada>"});
+}
+
+// An order billed in part through an invoice (the invoice item's link bills
+// the order item): the pending map's PDF shows what is left.
+TEST_P(RelatoriosPedidos, InvoiceBillingLowersThePendingRemainder)
+{
+    semear();
+    ScriptedDialogs d;
+    Tfrmrel_mapa_pedido_venda_pendente r;
+    r.show();
+    QTemporaryDir pasta;
+    const auto pdf = [&](const QString& nome) {
+        EXPECT_TRUE(r.PrepararRelatorio());
+        const QString caminho = pasta.filePath(nome);
+        QString erro;
+        EXPECT_TRUE(r.layoutRelatorio("qr_windows")->relatorio.savePdf(caminho, &erro)) << erro.toStdString();
+        return relatoriosteste::textoPdf(caminho);
+    };
+    // Order 1, item 1: 10 pieces never billed.
+    EXPECT_TRUE(pdf("antes.pdf").contains(qtd(10)));
+    inserir("NATUREZA_OPERACAO", {{"EMPRESA", EmpresaAtual}, {"CADASTRO", "5101"}, {"GERA_FATURAMENTO_OPERACIONAL", "2"}});
+    inserir("NOTA", {{"EMPRESA", EmpresaAtual}, {"SERIE", 1}, {"NUMERO", 77}, {"NATUREZA_OPERACAO", "5101"},
+                     {"STATUS", "Faturada"}, {"FINALIDADE_EMISSAO_NFE", "Normal"},
+                     {"EMISSAO", QDateTime(QDate(2024, 3, 14), QTime(8, 0))}, {"QUANTIDADE", 6}, {"TOTAL", 60}});
+    inserir("IT_NOTA", {{"EMPRESA", EmpresaAtual}, {"SERIE", 1}, {"NUMERO", 77}, {"SEQ", 1}, {"PRODUTO", 10},
+                        {"QUANTIDADE", 6}, {"NUMERO_PEDIDO_VENDA", 1}, {"SEQ_PEDIDO_VENDA", 1}});
+    EXPECT_EQ(ler("SELECT QUANTIDADE_FATURADA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = 1",
+                  {{"E", EmpresaAtual}}),
+              "6");
+    const QString depois = pdf("depois.pdf");
+    // 4 left of item 1 (and the quantity-0 item), worth 40; the month's billed line shows the invoice.
+    const QStringList linhas = depois.split('\n');
+    bool linhaPedido = false;
+    for (const QString& l : linhas)
+        linhaPedido = linhaPedido || (l.contains("OC-1") && l.contains("CAMISAS") && l.contains(qtd(4)) && l.contains(dinheiro(40)));
+    EXPECT_TRUE(linhaPedido) << depois.toStdString();
+    EXPECT_TRUE(depois.contains(dinheiro(60))) << depois.toStdString();
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosPedidos);

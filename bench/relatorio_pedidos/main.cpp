@@ -104,19 +104,8 @@ int main(int argc, char** argv)
          {QStringLiteral("pedidos_pequenos"), pedidos(gEmpresa[0], gItens[0])}});
     db::Database banco;
     banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    {
-        // Fresh statistics for the optimizer, as a database in use has.
-        db::Transaction tr(banco);
-        db::Query q(tr, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-                                       "('PEDIDO_VENDA', 'IT_PEDIDO_VENDA', 'NOTA', 'PRODUTO', 'CLIENTE')"));
-        q.open();
-        QStringList indices;
-        for (; !q.eof(); q.next())
-            indices << q.field(0).asString().trimmed();
-        for (const QString& i : indices)
-            db::Query(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(i)).execute();
-        tr.commit();
-    }
+    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
+                                                   QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
     Tdm modulo(banco);
     dm = &modulo;
 

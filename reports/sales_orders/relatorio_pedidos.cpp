@@ -19,7 +19,8 @@
 
 QList<QWidget*> ControlesCampoPedidos(CampoCodigoRelatorio* c)
 {
-    QList<QWidget*> r{c->rotulo, c->edit, c->botao, c->nome};
+    // The code first: ticking a filter focuses its first control.
+    QList<QWidget*> r{c->edit, c->rotulo, c->botao, c->nome};
     if (c->rotuloNome)
         r << c->rotuloNome;
     return r;
@@ -383,6 +384,14 @@ QCheckBox* TRelatorioPedidosBase::adicionarCaixaMantida(const QString& nome, con
     *caixa = adicionarCaixa(nome, texto, false);
     adicionarPadrao([estado, caixa] { (*caixa)->setChecked(*estado); });
     return *caixa;
+}
+
+void TRelatorioPedidosBase::adicionarOrdemPedidos(QCheckBox*& numero, QCheckBox*& previsao)
+{
+    adicionarSecao(QStringLiteral("gbordenar"), QStringLiteral(" Ordenar por "));
+    numero = adicionarCaixa(QStringLiteral("cbordenar_numero_pedido"), QStringLiteral("Nº do Pedido"), true);
+    previsao = adicionarCaixa(QStringLiteral("cbordenar_previsao_entrega"), QStringLiteral("Previsão de Entrega"), false);
+    excluirMutuamente({numero, previsao}, false);
 }
 
 FiltrosPedidos TRelatorioPedidosBase::adicionarFiltrosPedidos(bool comProduto)

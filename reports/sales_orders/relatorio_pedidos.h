@@ -134,6 +134,8 @@ protected:
     // A box whose state "Limpar" keeps (unticked when the screen opens).
     QCheckBox* adicionarCaixaMantida(const QString& nome, const QString& texto);
 
+    // " Ordenar por ": "Nº do Pedido" (ticked by default) or "Previsão de Entrega".
+    void adicionarOrdemPedidos(QCheckBox*& numero, QCheckBox*& previsao);
     // The order filters, every box unticked and every field empty by default.
     FiltrosPedidos adicionarFiltrosPedidos(bool comProduto);
 };

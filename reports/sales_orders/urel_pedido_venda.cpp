@@ -23,12 +23,7 @@ Tfrmrel_pedido_venda::Tfrmrel_pedido_venda(QWidget* pai)
     // The region grouping shows with the region filter; hiding it keeps its tick.
     cbagrupar_regiao->setVisible(false);
     connect(filtros.cbfiltrar_regiao, &QCheckBox::toggled, cbagrupar_regiao, &QWidget::setVisible);
-    adicionarSecao(QStringLiteral("gbordenar"), QStringLiteral(" Ordenar por "));
-    cbordenar_numero_pedido =
-        adicionarCaixa(QStringLiteral("cbordenar_numero_pedido"), QStringLiteral("Nº do Pedido"), true);
-    cbordenar_previsao_entrega =
-        adicionarCaixa(QStringLiteral("cbordenar_previsao_entrega"), QStringLiteral("Previsão de Entrega"), false);
-    excluirMutuamente({cbordenar_numero_pedido, cbordenar_previsao_entrega}, false);
+    adicionarOrdemPedidos(cbordenar_numero_pedido, cbordenar_previsao_entrega);
     adicionarPadrao([this] { filtros.datas.first().caixa->setFocus(); });
     formaBotaoFiltrar();
     montarLayouts();

@@ -57,12 +57,7 @@ Tfrmrel_pedido_venda_detalhado::Tfrmrel_pedido_venda_detalhado(QWidget* pai)
     excluirMutuamente({cbagrupar_nenhum, cbagrupar_numero_pedido, cbagrupar_grupo_subgrupo_produto,
                        cbagrupar_grupo_subgrupo_pedido, cbagrupar_regiao, cbagrupar_cidade, cbagrupar_embalado},
                       false);
-    adicionarSecao(QStringLiteral("gbordenar"), QStringLiteral(" Ordenar por "));
-    cbordenar_numero_pedido =
-        adicionarCaixa(QStringLiteral("cbordenar_numero_pedido"), QStringLiteral("Nº do Pedido"), true);
-    cbordenar_previsao_entrega =
-        adicionarCaixa(QStringLiteral("cbordenar_previsao_entrega"), QStringLiteral("Previsão de Entrega"), false);
-    excluirMutuamente({cbordenar_numero_pedido, cbordenar_previsao_entrega}, false);
+    adicionarOrdemPedidos(cbordenar_numero_pedido, cbordenar_previsao_entrega);
     adicionarPadrao([this] { filtros.datas.first().caixa->setFocus(); });
     formaBotaoFiltrar();
     montarLayouts();

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -386,12 +388,30 @@ QCheckBox* TRelatorioPedidosBase::adicionarCaixaMantida(const QString& nome, con
     return *caixa;
 }
 
-void TRelatorioPedidosBase::adicionarOrdemPedidos(QCheckBox*& numero, QCheckBox*& previsao)
+void TRelatorioPedidosBase::colunaDireita(const QList<QWidget*>& controles)
 {
-    adicionarSecao(QStringLiteral("gbordenar"), QStringLiteral(" Ordenar por "));
+    auto* principal = qobject_cast<QVBoxLayout*>(QDialog::layout());
+    if (!principal || principal->count() == 0)
+        return;
+    QLayoutItem* filtros = principal->takeAt(0);
+    auto* lado = new QHBoxLayout;
+    lado->addItem(filtros);
+    auto* coluna = new QVBoxLayout;
+    for (QWidget* w : controles)
+        coluna->addWidget(w); // leaves the filters' grid
+    coluna->addStretch();
+    lado->addSpacing(24);
+    lado->addLayout(coluna);
+    principal->insertLayout(0, lado);
+}
+
+QLabel* TRelatorioPedidosBase::adicionarOrdemPedidos(QCheckBox*& numero, QCheckBox*& previsao)
+{
+    QLabel* secao = adicionarSecao(QStringLiteral("gbordenar"), QStringLiteral(" Ordenar por "));
     numero = adicionarCaixa(QStringLiteral("cbordenar_numero_pedido"), QStringLiteral("Nº do Pedido"), true);
     previsao = adicionarCaixa(QStringLiteral("cbordenar_previsao_entrega"), QStringLiteral("Previsão de Entrega"), false);
     excluirMutuamente({numero, previsao}, false);
+    return secao;
 }
 
 FiltrosPedidos TRelatorioPedidosBase::adicionarFiltrosPedidos(bool comProduto)

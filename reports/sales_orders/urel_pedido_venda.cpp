@@ -3,16 +3,17 @@
 #include "services/globais.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 Tfrmrel_pedido_venda::Tfrmrel_pedido_venda(QWidget* pai)
     : TRelatorioPedidosBase(QStringLiteral("frmrel_pedido_venda"),
                             QStringLiteral("Relatório dos Pedidos de Venda Detalhado"), pai)
 {
     filtros = adicionarFiltrosPedidos(false);
-    adicionarSecao(QStringLiteral("gblistar"), QStringLiteral(" Listar "));
+    QLabel* listar = adicionarSecao(QStringLiteral("gblistar"), QStringLiteral(" Listar "));
     chklistar_motivo_cancelamento = adicionarCaixaMantida(QStringLiteral("chklistar_motivo_cancelamento"),
                                                           QStringLiteral("Listar Motivo do Cancelamento"));
-    adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
+    QLabel* agrupar = adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
     cbagrupar_nenhum = adicionarCaixa(QStringLiteral("cbagrupar_nenhum"), QStringLiteral("Nenhum"), true);
     cbagrupar_numero_pedido =
         adicionarCaixa(QStringLiteral("cbagrupar_numero_pedido"), QStringLiteral("N° do Pedido"), false);
@@ -23,11 +24,13 @@ Tfrmrel_pedido_venda::Tfrmrel_pedido_venda(QWidget* pai)
     // The region grouping shows with the region filter; hiding it keeps its tick.
     cbagrupar_regiao->setVisible(false);
     connect(filtros.cbfiltrar_regiao, &QCheckBox::toggled, cbagrupar_regiao, &QWidget::setVisible);
-    adicionarOrdemPedidos(cbordenar_numero_pedido, cbordenar_previsao_entrega);
+    QLabel* ordenar = adicionarOrdemPedidos(cbordenar_numero_pedido, cbordenar_previsao_entrega);
     adicionarPadrao([this] { filtros.datas.first().caixa->setFocus(); });
     formaBotaoFiltrar();
     montarLayouts();
     concluirMontagem();
+    colunaDireita({listar, chklistar_motivo_cancelamento, agrupar, cbagrupar_nenhum, cbagrupar_numero_pedido,
+                   cbagrupar_cidade, cbagrupar_regiao, ordenar, cbordenar_numero_pedido, cbordenar_previsao_entrega});
 }
 
 QString Tfrmrel_pedido_venda::montarTitulo()

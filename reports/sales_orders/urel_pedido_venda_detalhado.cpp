@@ -4,6 +4,7 @@
 #include "services/globais.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 namespace {
 
@@ -43,7 +44,7 @@ Tfrmrel_pedido_venda_detalhado::Tfrmrel_pedido_venda_detalhado(QWidget* pai)
                             QStringLiteral("Relatório dos Pedidos de Venda Detalhado"), pai)
 {
     filtros = adicionarFiltrosPedidos(true);
-    adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
+    QLabel* agrupar = adicionarSecao(QStringLiteral("gbagrupar"), QStringLiteral(" Agrupar por "));
     cbagrupar_nenhum = adicionarCaixa(QStringLiteral("cbagrupar_nenhum"), QStringLiteral("Nenhum"), true);
     cbagrupar_numero_pedido =
         adicionarCaixa(QStringLiteral("cbagrupar_numero_pedido"), QStringLiteral("N° do Pedido"), false);
@@ -57,11 +58,14 @@ Tfrmrel_pedido_venda_detalhado::Tfrmrel_pedido_venda_detalhado(QWidget* pai)
     excluirMutuamente({cbagrupar_nenhum, cbagrupar_numero_pedido, cbagrupar_grupo_subgrupo_produto,
                        cbagrupar_grupo_subgrupo_pedido, cbagrupar_regiao, cbagrupar_cidade, cbagrupar_embalado},
                       false);
-    adicionarOrdemPedidos(cbordenar_numero_pedido, cbordenar_previsao_entrega);
+    QLabel* ordenar = adicionarOrdemPedidos(cbordenar_numero_pedido, cbordenar_previsao_entrega);
     adicionarPadrao([this] { filtros.datas.first().caixa->setFocus(); });
     formaBotaoFiltrar();
     montarLayouts();
     concluirMontagem();
+    colunaDireita({agrupar, cbagrupar_nenhum, cbagrupar_numero_pedido, cbagrupar_grupo_subgrupo_produto,
+                   cbagrupar_grupo_subgrupo_pedido, cbagrupar_regiao, cbagrupar_cidade, cbagrupar_embalado, ordenar,
+                   cbordenar_numero_pedido, cbordenar_previsao_entrega});
 }
 
 QString Tfrmrel_pedido_venda_detalhado::montarTitulo()
@@ -189,8 +193,8 @@ void Tfrmrel_pedido_venda_detalhado::montarLayouts()
                       {"Total dos Produtos à Faturar ==>", "I_TOTAL_A_FATURAR", true}};
         double y = px(3) + 2 * h;
         for (const auto& linha : linhas) {
-            s.addLabel({0, y, px(250), h}, QString::fromUtf8(linha.rotulo), Qt::AlignRight).setBold().setPointSize(10);
-            s.addTotal({px(256), y, px(110), h}, report::TotalKind::Sum, QString::fromLatin1(linha.campo),
+            s.addLabel({0, y, px(340), h}, QString::fromUtf8(linha.rotulo), Qt::AlignRight).setBold().setPointSize(10);
+            s.addTotal({px(346), y, px(120), h}, report::TotalKind::Sum, QString::fromLatin1(linha.campo),
                        linha.valor ? QStringLiteral(",0.00") : mascaraQtd, Qt::AlignRight)
                 .setBold()
                 .setPointSize(10);

@@ -96,6 +96,18 @@ void LayoutPedidos::totalGeral(const QList<SomaPedidos>& somas) const
         somaSob(s, soma, px(2) + altura);
 }
 
+QString JuncoesItensPedidos()
+{
+    return QStringLiteral(
+        "FROM PEDIDO_VENDA P\n"
+        "LEFT OUTER JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO\n"
+        "LEFT OUTER JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO\n"
+        "LEFT OUTER JOIN GRUPO_PRODUTO GP ON GP.EMPRESA = PR.EMPRESA AND GP.CADASTRO = PR.GRUPO\n"
+        "LEFT OUTER JOIN SUBGRUPO_PRODUTO SP ON SP.EMPRESA = PR.EMPRESA AND SP.GRUPO = PR.GRUPO "
+        "AND SP.CADASTRO = PR.SUBGRUPO\n"
+        "LEFT OUTER JOIN CLIENTE CL ON CL.EMPRESA = P.EMPRESA AND CL.CADASTRO = P.CLIENTE");
+}
+
 QList<ColunaPedidos> ColunasPedidosRegiao(bool comCidade, const QString& campoTotal)
 {
     QList<ColunaPedidos> c{

@@ -95,6 +95,11 @@ struct LayoutPedidos {
 LayoutPedidos MontarLayoutPedidos(LayoutRelatorio& lr, bool paisagem, const QList<ColunaPedidos>& colunas,
                                   const QList<QuebraPedidos>& quebras, const QList<SomaPedidos>& somasGrupo);
 
+// The orders with their items, each item's product, its group (GP) and
+// subgroup (SP) and the order's customer (CL): the FROM part of the item
+// listings.
+QString JuncoesItensPedidos();
+
 // The columns of the order listings by region or city: number, dates,
 // customer, city (by region only), the order's quantity and its total.
 QList<ColunaPedidos> ColunasPedidosRegiao(bool comCidade, const QString& campoTotal);

@@ -8,14 +8,6 @@
 
 namespace {
 
-const QString joinsItens = QStringLiteral(
-    "FROM PEDIDO_VENDA P\n"
-    "LEFT OUTER JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO\n"
-    "LEFT OUTER JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO\n"
-    "LEFT OUTER JOIN GRUPO_PRODUTO GP ON GP.EMPRESA = PR.EMPRESA AND GP.CADASTRO = PR.GRUPO\n"
-    "LEFT OUTER JOIN SUBGRUPO_PRODUTO SP ON SP.EMPRESA = PR.EMPRESA AND SP.GRUPO = PR.GRUPO AND SP.CADASTRO = PR.SUBGRUPO\n"
-    "LEFT OUTER JOIN CLIENTE CL ON CL.EMPRESA = P.EMPRESA AND CL.CADASTRO = P.CLIENTE");
-
 QString selecaoItens()
 {
     using namespace sql_pendencia_item;
@@ -88,7 +80,7 @@ void Tfrmrel_pedido_venda_detalhado::montarConsulta(SqlRelatorio& sql)
         AplicarOpcoesFiltro(filtros.opcoes(), sql, true);
     };
     if (cbagrupar_grupo_subgrupo_pedido->isChecked()) {
-        sql << selecaoItens() << joinsItens;
+        sql << selecaoItens() << JuncoesItensPedidos();
         filtro();
         sql << QStringLiteral("ORDER BY GP.DESCRICAO, PR.GRUPO, SP.DESCRICAO, PR.SUBGRUPO, ")
                    + (previsao ? QStringLiteral("P.PREVISAO_ENTREGA, P.NUMERO, ") : QStringLiteral("P.NUMERO, P.PREVISAO_ENTREGA, "))
@@ -100,7 +92,7 @@ void Tfrmrel_pedido_venda_detalhado::montarConsulta(SqlRelatorio& sql)
                               "SUM(COALESCE(I.QUANTIDADE_FATURADA, 0)) I_QUANTIDADE_FATURADA, ")
                    + QStringLiteral("SUM(%1) TOTAL_FATURADO, SUM(%2) I_QUANTIDADE_A_FATURAR, SUM(%3) I_TOTAL_A_FATURAR")
                          .arg(ValorFaturado, QuantidadeAFaturar, ValorAFaturar)
-            << joinsItens;
+            << JuncoesItensPedidos();
         filtro();
         sql << QStringLiteral("GROUP BY PR.GRUPO, GP.DESCRICAO, PR.SUBGRUPO, SP.DESCRICAO, I.PRODUTO, PR.DESCRICAO, "
                               "PR.UNIDADE")
@@ -108,7 +100,7 @@ void Tfrmrel_pedido_venda_detalhado::montarConsulta(SqlRelatorio& sql)
                               "PR.UNIDADE");
     } else if (cbagrupar_numero_pedido->isChecked() || cbagrupar_embalado->isChecked()) {
         const bool embalado = cbagrupar_embalado->isChecked();
-        sql << selecaoItens() + (embalado ? QStringLiteral(", I.EMBALADO EMBALADO") : QString()) << joinsItens;
+        sql << selecaoItens() + (embalado ? QStringLiteral(", I.EMBALADO EMBALADO") : QString()) << JuncoesItensPedidos();
         filtro();
         // With the forecast order the order number follows it, so that an order is never split.
         sql << QStringLiteral("ORDER BY ") + (embalado ? QStringLiteral("I.EMBALADO, ") : QString())
@@ -122,7 +114,7 @@ void Tfrmrel_pedido_venda_detalhado::montarConsulta(SqlRelatorio& sql)
         sql << QStringLiteral("SELECT P.NUMERO P_NUMERO, P.EMISSAO P_EMISSAO, P.PREVISAO_ENTREGA P_PREVISAO_ENTREGA, "
                               "P.CLIENTE P_CLIENTE, CL.NOME CL_NOME, P.QUANTIDADE QUANTIDADE, P.TOTAL TOTAL, "
                               "CL.REGIAO REGIAO, R.NOME NOME_REGIAO, CL.CODIGO_CIDADE CODIGO_CIDADE, CL.CIDADE CIDADE")
-            << joinsItens
+            << JuncoesItensPedidos()
             << QStringLiteral("LEFT OUTER JOIN REGIAO R ON R.EMPRESA = CL.EMPRESA AND R.CADASTRO = CL.REGIAO");
         filtro();
         sql << QStringLiteral("GROUP BY R.NOME, CL.REGIAO, P.NUMERO, CL.CODIGO_CIDADE, CL.CIDADE, P.EMISSAO, "
@@ -132,7 +124,7 @@ void Tfrmrel_pedido_venda_detalhado::montarConsulta(SqlRelatorio& sql)
                    + (previsao ? QStringLiteral("P.PREVISAO_ENTREGA, P.NUMERO, ") : QStringLiteral("P.NUMERO, P.PREVISAO_ENTREGA, "))
                    + QStringLiteral("P.EMISSAO, P.CLIENTE, CL.NOME");
     } else {
-        sql << selecaoItens() << joinsItens;
+        sql << selecaoItens() << JuncoesItensPedidos();
         filtro();
         sql << (previsao ? QStringLiteral("ORDER BY P.PREVISAO_ENTREGA, P.NUMERO, I.SEQ")
                          : QStringLiteral("ORDER BY P.NUMERO, I.SEQ"));

@@ -103,13 +103,7 @@ void Tfrmrel_pedido_venda_programacao::montarConsulta(SqlRelatorio& sql)
                           "P.CLIENTE P_CLIENTE, CL.NOME CL_NOME, I.PRODUTO I_PRODUTO, PR.DESCRICAO PR_DESCRICAO, "
                           "I.QUANTIDADE I_QUANTIDADE, I.QUANTIDADE_FATURADA I_QUANTIDADE_FATURADA, "
                           "I.QUANTIDADE_PRODUZIDA I_QUANTIDADE_PRODUZIDA, PR.PESO_BRUTO PR_PESO_BRUTO")
-        << QStringLiteral("FROM PEDIDO_VENDA P")
-        << QStringLiteral("LEFT OUTER JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND I.NUMERO = P.NUMERO")
-        << QStringLiteral("LEFT OUTER JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO")
-        << QStringLiteral("LEFT OUTER JOIN GRUPO_PRODUTO GP ON GP.EMPRESA = PR.EMPRESA AND GP.CADASTRO = PR.GRUPO")
-        << QStringLiteral("LEFT OUTER JOIN SUBGRUPO_PRODUTO SP ON SP.EMPRESA = PR.EMPRESA AND SP.GRUPO = PR.GRUPO "
-                          "AND SP.CADASTRO = PR.SUBGRUPO")
-        << QStringLiteral("LEFT OUTER JOIN CLIENTE CL ON CL.EMPRESA = P.EMPRESA AND CL.CADASTRO = P.CLIENTE")
+        << JuncoesItensPedidos()
         // An item never billed or never produced has 0 of it.
         << QStringLiteral(" WHERE P.STATUS = 'Pendente' AND COALESCE(I.QUANTIDADE_FATURADA, 0) < I.QUANTIDADE "
                           "AND COALESCE(I.QUANTIDADE_PRODUZIDA, 0) < I.QUANTIDADE");

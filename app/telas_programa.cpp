@@ -26,6 +26,7 @@
 #include "receivables/telas_receivables.h"
 #include "reports/stock_production/telas_stock_production.h"
 #include "reports/titles/telas_titles.h"
+#include "reports/sales_orders/telas_sales_orders.h"
 #include "sales/telas_sales.h"
 #include "stock/telas_estoque.h"
 #include "treasury/telas_treasury.h"
@@ -77,6 +78,7 @@ void RegistrarTelasPrograma()
     RegistrarTelasStock();
     RegistrarTelasStockProduction();
     RegistrarTelasTitles();
+    RegistrarTelasSalesOrders();
 }
 
 void DefinirTelasProtegidasPrograma()

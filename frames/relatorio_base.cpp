@@ -349,6 +349,8 @@ void CampoCodigoRelatorio::pesquisar()
 {
     if (cadastro.classeConsulta.isEmpty())
         return;
+    if (antesDePesquisar && !antesDePesquisar())
+        return;
     PedidoPesquisa pedido;
     pedido.modo = cadastro.codigoTexto && !cadastro.textoPesquisaNome ? QStringLiteral("s") : QStringLiteral("n");
     pedido.indiceNome = cadastro.indiceNome;

@@ -199,6 +199,8 @@ public:
     std::function<int()> pai;
     QString classeConsultaTodos;
     std::function<void(int)> aoEscolherPai;
+    // Checked before the lookup opens; false: no lookup (it has told why).
+    std::function<bool()> antesDePesquisar;
 
     // The transaction of the screen, for the name look-ups.
     db::Transaction* transacao = nullptr;

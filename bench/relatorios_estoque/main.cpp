@@ -150,19 +150,7 @@ int main(int argc, char** argv)
          {QStringLiteral("materiais_pequenos"), materiais(gEmpresaMaterial[0], gLinhas[0])}});
     db::Database banco;
     banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    {
-        // Fresh statistics for the optimizer, as a database in use has.
-        db::Transaction tr(banco);
-        db::Query q(tr, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-                                       "('PRODUTO', 'PRODUTO_CODIGO_BARRA')"));
-        q.open();
-        QStringList indices;
-        for (; !q.eof(); q.next())
-            indices << q.field(0).asString().trimmed();
-        for (const QString& i : indices)
-            db::Query(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(i)).execute();
-        tr.commit();
-    }
+    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("PRODUTO"), QStringLiteral("PRODUTO_CODIGO_BARRA")});
     Tdm modulo(banco);
     dm = &modulo;
 

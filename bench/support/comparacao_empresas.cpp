@@ -1,5 +1,7 @@
 #include "bench/support/comparacao_empresas.h"
 
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 #include "schema/schema_scripts.h"
 
 #include <algorithm>
@@ -95,6 +97,24 @@ bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, 
     else
         std::printf("every ratio within %.2f\n", limite);
     return acima == 0;
+}
+
+void AtualizarEstatisticasIndices(db::Database& banco, const QStringList& tabelas)
+{
+    db::Transaction tr(banco);
+    QStringList nomes;
+    for (const QString& t : tabelas)
+        nomes << QLatin1Char('\'') + t + QLatin1Char('\'');
+    // Table names come from the benchmark's own constants.
+    db::Query q(tr, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME IN (%1)")
+                        .arg(nomes.join(QStringLiteral(", "))));
+    q.open();
+    QStringList indices;
+    for (; !q.eof(); q.next())
+        indices << q.field(0).asString().trimmed();
+    for (const QString& i : indices)
+        db::Query(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(i)).execute();
+    tr.commit();
 }
 
 } // namespace benchsupport

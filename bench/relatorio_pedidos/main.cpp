@@ -1,0 +1,177 @@
+// The pending-orders map and the detailed orders report over 200,000 order
+// items against a company of 2,000, in one database: the ratio of their
+// times should stay near the ratio of their rows (at most 130 for 100 times
+// the rows). Also prints the statements each run sends at both sizes (the
+// same count: no query per row) and the plans, which must read the orders
+// and their items through an index. Exits with 1 when a ratio is above the
+// goal, the statement counts differ or a plan reads the orders naturally.
+#include "reports/sales_orders/urel_mapa_pedido_venda_pendente.h"
+#include "reports/sales_orders/urel_pedido_venda_detalhado.h"
+#include "services/globais.h"
+#include "services/udm.h"
+#include "frames/relatorio_base.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include "bench/support/comparacao_empresas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const int gEmpresa[2] = {2, 1};
+const int gItens[2] = {2000, 200000};
+
+// Orders of ten items, issued over two years with a forecast a month later,
+// one in four already "Faturado", items one in three partly billed; a hundred
+// products in five groups, fifty customers in five regions; a billed invoice
+// a day.
+QString pedidos(int empresa, int itens)
+{
+    return QStringLiteral(R"sql(
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+DECLARE J INTEGER;
+DECLARE D DATE;
+BEGIN
+  INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'EMPRESA %1');
+  INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, GERA_FATURAMENTO_OPERACIONAL) VALUES (%1, '5101', '2');
+  WHILE (I <= 5) DO BEGIN
+    INSERT INTO GRUPO_PRODUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, :I, 'GRUPO ' || :I);
+    INSERT INTO SUBGRUPO_PRODUTO (EMPRESA, GRUPO, CADASTRO, DESCRICAO) VALUES (%1, :I, 1, 'SUB ' || :I);
+    INSERT INTO REGIAO (EMPRESA, CADASTRO, NOME) VALUES (%1, :I, 'REGIAO ' || :I);
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= 100) DO BEGIN
+    INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, GRUPO, SUBGRUPO, UNIDADE, PESO_BRUTO, SALDO)
+    VALUES (%1, :I, 'PRODUTO ' || :I, MOD(:I, 5) + 1, 1, 'PC', 0.5, 10);
+    IF (I <= 50) THEN
+      INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, REGIAO, CODIGO_CIDADE, CIDADE)
+      VALUES (%1, :I, 'CLIENTE ' || :I, MOD(:I, 5) + 1, MOD(:I, 7) + 1, 'CIDADE ' || MOD(:I, 7));
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= %2 / 10) DO BEGIN
+    D = DATEADD(MOD(:I, 730) DAY TO DATE '2023-01-01');
+    INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, REPRESENTANTE, EMISSAO, PREVISAO_ENTREGA, STATUS, VALOR_FRETE,
+      QUANTIDADE, TOTAL, NUMERO_PEDIDO)
+    VALUES (%1, :I, MOD(:I, 50) + 1, 1, :D, DATEADD(30 DAY TO :D), IIF(MOD(:I, 4) = 0, 'Faturado', 'Pendente'), 10, 100,
+      1000, 'OC' || :I);
+    J = 1;
+    WHILE (J <= 10) DO BEGIN
+      INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, VALOR, TOTAL, QUANTIDADE_FATURADA,
+        QUANTIDADE_PRODUZIDA, EMBALADO)
+      VALUES (%1, :I, :J, MOD(:I * 7 + :J, 100) + 1, 10, 10, 100, IIF(MOD(:J, 3) = 0, 4, NULL), 0, 'Sim');
+      J = J + 1;
+    END
+    IF (MOD(I, 10) = 0) THEN
+      INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, NATUREZA_OPERACAO, STATUS, FINALIDADE_EMISSAO_NFE, EMISSAO, QUANTIDADE,
+        TOTAL) VALUES (%1, 1, :I, '5101', 'Faturada', 'Normal', :D, 5, 50);
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+)sql").arg(empresa).arg(itens);
+}
+
+bool leNatural(const QString& plano)
+{
+    static const QRegularExpression natural(QStringLiteral("\\b(P|I|PEDIDO_VENDA|IT_PEDIDO_VENDA) NATURAL"));
+    return natural.match(plano).hasMatch();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    std::printf("creating 200,000 and 2,000 order items in %s ...\n", qPrintable(dir.path()));
+    const QString caminho = benchsupport::CriarBancoSistema(
+        dir, QStringLiteral("bench_relatorio_pedidos.fdb"),
+        {{QStringLiteral("pedidos_grandes"), pedidos(gEmpresa[1], gItens[1])},
+         {QStringLiteral("pedidos_pequenos"), pedidos(gEmpresa[0], gItens[0])}});
+    db::Database banco;
+    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
+    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("PEDIDO_VENDA"), QStringLiteral("IT_PEDIDO_VENDA"), QStringLiteral("NOTA"),
+                                                   QStringLiteral("PRODUTO"), QStringLiteral("CLIENTE")});
+    Tdm modulo(banco);
+    dm = &modulo;
+
+    // One screen of each kind per company, as a user keeps it open between runs.
+    std::unique_ptr<Tfrmrel_mapa_pedido_venda_pendente> pendentes[2];
+    std::unique_ptr<Tfrmrel_pedido_venda_detalhado> detalhados[2];
+    for (int qual = 0; qual < 2; ++qual) {
+        EmpresaAtual = gEmpresa[qual];
+        // The screens' defaults: the company's pending orders with values; no filter on the detailed one.
+        pendentes[qual] = std::make_unique<Tfrmrel_mapa_pedido_venda_pendente>();
+        pendentes[qual]->cbfiltrar_empresa->setChecked(true);
+        pendentes[qual]->edtempresa->buscar(gEmpresa[qual]);
+        pendentes[qual]->cbfiltrar_status->setChecked(true);
+        pendentes[qual]->cbfiltro_status->setCurrentIndex(0);
+        pendentes[qual]->cbvalores->setChecked(true);
+        detalhados[qual] = std::make_unique<Tfrmrel_pedido_venda_detalhado>();
+        // Grouped by product group and subgroup, the layout with most breaks.
+        detalhados[qual]->cbagrupar_grupo_subgrupo_pedido->setChecked(true);
+    }
+    const auto rodar = [&](TRelatorioBase& tela, const QString& layout) {
+        if (!tela.PrepararRelatorio())
+            std::abort();
+        // The pages too: the report is what the user waits for.
+        return tela.layoutRelatorio(layout)->relatorio.generate()->pages.size();
+    };
+    const auto pendente = [&](int qual) {
+        EmpresaAtual = gEmpresa[qual];
+        return rodar(*pendentes[qual], QStringLiteral("qr_windows"));
+    };
+    const auto detalhado = [&](int qual) {
+        EmpresaAtual = gEmpresa[qual];
+        return rodar(*detalhados[qual], QStringLiteral("qr_grupo_subgrupo_pedido"));
+    };
+
+    bool bom = true;
+    for (const auto& [nome, medir] : {std::pair<const char*, std::function<size_t(int)>>{"pending orders", pendente},
+                                      std::pair<const char*, std::function<size_t(int)>>{"detailed orders", detalhado}}) {
+        qint64 enviadas[2];
+        size_t paginas[2];
+        for (int qual = 0; qual < 2; ++qual) {
+            const qint64 antes = db::Query::executedStatements();
+            paginas[qual] = medir(qual);
+            enviadas[qual] = db::Query::executedStatements() - antes;
+        }
+        std::printf("%-16s statements per run: %lld (%zu pages) and %lld (%zu pages)%s\n", nome,
+                    static_cast<long long>(enviadas[0]), paginas[0], static_cast<long long>(enviadas[1]), paginas[1],
+                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
+        bom = bom && enviadas[0] == enviadas[1];
+    }
+    EmpresaAtual = gEmpresa[1];
+    for (const auto& [nome, tela] : {std::pair<const char*, TRelatorioBase*>{"pending orders", pendentes[1].get()},
+                                     std::pair<const char*, TRelatorioBase*>{"detailed orders", detalhados[1].get()}}) {
+        const QString plano = tela->query1->plan();
+        const bool natural = leNatural(plano);
+        std::printf("\n%s:\n%s%s\n", nome, qPrintable(plano), natural ? "\n  READS THE ORDERS NATURALLY" : "");
+        bom = bom && !natural;
+    }
+
+    std::vector<benchsupport::CasoEmpresas> casos;
+    casos.push_back({"pending orders", [&](int qual) { pendente(qual); }});
+    casos.push_back({"detailed orders", [&](int qual) { detalhado(qual); }});
+    const bool dentro = benchsupport::CompararCasos(casos, "2,000 items", "200,000 items", 1, 3, 130.0);
+    for (int qual = 0; qual < 2; ++qual) {
+        pendentes[qual].reset();
+        detalhados[qual].reset();
+    }
+    dm = nullptr;
+    return dentro && bom ? 0 : 1;
+}

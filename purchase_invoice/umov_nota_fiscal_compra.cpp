@@ -12,6 +12,7 @@
 #include "services/lancamento_estoque.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
+#include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/exclusao_nota_compra.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
@@ -179,8 +180,23 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
                                   {"VALOR", "Valor Unit."},
                                   {"TOTAL", "Total"},
                                   {"NATUREZA_OPERACAO", "Natureza"}});
-    auto* aviso = new QLabel(QStringLiteral("Os itens são mostrados somente para consulta nesta tela."), itens);
-    itens->layout()->addWidget(aviso);
+    // The item editor below the grid, on the row chosen in it.
+    editorItens = new EditorItensEntrada(
+        trquery1->database(),
+        {[this] { return inteiro("NUMERO"); }, [this] { return Editavel; },
+         [this](int) {
+             // The header's running totals changed with the item: shown again.
+             const int numero = inteiro("NUMERO");
+             carregar(numero);
+             pgcnota_fiscal->setCurrentWidget(tsitens);
+         }},
+        itens);
+    itens->layout()->addWidget(editorItens);
+    connect(dbitens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                if (atual.isValid())
+                    editorItens->carregar(dbitens->model()->index(atual.row(), 0).data().toInt());
+            });
     dbnota_referenciada = montarGrade(
         tsnota_referenciada, qrreferenciadas_,
         QStringLiteral("SELECT SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL, NUMERO_NOTA_FISCAL_COMPRA FROM "
@@ -234,6 +250,9 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
 Tfrmmov_nota_fiscal_compra::~Tfrmmov_nota_fiscal_compra()
 {
     FornecedorAtual = 0;
+    // The editor's fields lose the focus while the screen goes: no rule runs then.
+    if (editorItens)
+        editorItens->desligar();
 }
 
 QTableView* Tfrmmov_nota_fiscal_compra::montarGrade(QWidget* pagina, std::unique_ptr<db::Query>& consulta,

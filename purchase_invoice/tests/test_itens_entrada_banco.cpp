@@ -330,3 +330,39 @@ TEST_P(ItensEntradaBanco, DeletingTheEntryGivesTheProductsBack)
 }
 
 KELMARIS_ON_BOTH_ENGINES(ItensEntradaBanco);
+
+#include "purchase_invoice/detalhes_entrada.h"
+
+TEST_P(ItensEntradaBanco, DetailRowsNumberedStoredAndDeleted)
+{
+    using namespace detalhes_entrada;
+    entrada(1);
+    executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO_LANCAMENTO) VALUES (:E, 1, 'DIFERIMENTO', "
+             "'Venda')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO_LANCAMENTO) VALUES (:E, 2, 'CREDITO', "
+             "'Compra')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr(banco, ParametrosItens());
+    const int v1 = GravarVencimentoEntrada(tr, EmpresaAtual, 1, 0, QDate(2024, 6, 5), QDate(2024, 7, 5), 30, 200, "nf");
+    const int v2 = GravarVencimentoEntrada(tr, EmpresaAtual, 1, 0, QDate(2024, 6, 5), QDate(2024, 8, 4), 60, 200, "NF");
+    EXPECT_EQ(v2, v1 + 1);
+    GravarVencimentoEntrada(tr, EmpresaAtual, 1, v1, QDate(2024, 6, 5), QDate(2024, 7, 10), 35, 250, "NF");
+    ExcluirDetalheEntrada(tr, "IT_ENTRADA_VENCIMENTO", EmpresaAtual, 1, v2);
+    EXPECT_EQ(ConferirLegislacao(tr, EmpresaAtual, 1)->mensagem,
+              "A Legislação DIFERIMENTO\rÉ Utilizado somente nos Lançamentos de Venda. Verifique...");
+    EXPECT_TRUE(ConferirLegislacao(tr, EmpresaAtual, 9)->mensagem.isEmpty());
+    EXPECT_FALSE(ConferirLegislacao(tr, EmpresaAtual, 2).has_value());
+    GravarLegislacaoEntrada(tr, EmpresaAtual, 1, 0, 2);
+    GravarCentroCustoEntrada(tr, EmpresaAtual, 1, 0, 3, "30.10.20.00.001", 25, 250);
+    EXPECT_THROW(ExcluirDetalheEntrada(tr, "ENTRADA", EmpresaAtual, 1, 1), std::invalid_argument);
+    tr.commit();
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || DIAS || ':' || CAST(VALOR AS INTEGER) || ':' || DOCUMENTO) FROM "
+                  "IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = 1",
+                  e),
+              "1:35:250:NF");
+    EXPECT_EQ(ler("SELECT LEGISLACAO FROM IT_ENTRADA_LEGISLACAO WHERE EMPRESA = :E AND NUMERO = 1", e), "2");
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS INTEGER) FROM IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :E AND NUMERO = 1", e),
+              "250");
+}

@@ -238,3 +238,48 @@ TEST(CustoCompraEntrada, ProductIpiCodeOnlyWhenBlank)
         EXPECT_EQ(p.c.value("TRIBUTO_IPI").toString(), antes.isEmpty() ? QStringLiteral("00") : antes);
     }
 }
+
+// ---- due dates, split and account codes ----------------------------------------
+#include "purchase_invoice/detalhes_entrada.h"
+
+TEST(DetalhesEntrada, AccountCodesRegroupedFromTheirDigits)
+{
+    using detalhes_entrada::FormatarPlanoContas;
+    const std::pair<const char*, const char*> casos[] = {
+        {"30102000001", "30.10.20.00.001"},
+        {"3010200000", "30.10.20.00.00 "},   // ten digits: two in the last group
+        {"301020000019", "30.10.20.00.001"}, // a twelfth digit dropped
+        {"30.10.20.00.001", "30.10.20.00.001"},
+        {"301", "30.1 .  .  .   "},
+    };
+    for (const auto& [texto, esperado] : casos)
+        EXPECT_EQ(FormatarPlanoContas(QString::fromLatin1(texto)), QString::fromLatin1(esperado)) << texto;
+}
+
+TEST(DetalhesEntrada, DueDatesByDaysOrDateAndTheSplitOfTheTotal)
+{
+    using namespace detalhes_entrada;
+    const QDate emissao(2024, 6, 5);
+    const Vencimento trinta = DiasDigitados(emissao, "30");
+    EXPECT_EQ(trinta.vencimento, QDate(2024, 7, 5));
+    const Vencimento texto = DiasDigitados(emissao, "3x");
+    EXPECT_FALSE(texto.dias.has_value());
+    EXPECT_EQ(texto.vencimento, emissao);
+    const Vencimento data = VencimentoDigitado(emissao, "20/07/2024");
+    EXPECT_EQ(data.dias, 45);
+    const Vencimento antes = VencimentoDigitado(emissao, "04/06/2024");
+    EXPECT_FALSE(antes.vencimento.isValid());
+    EXPECT_EQ(antes.mensagem, "Data do Vencimento não pode ser Menor que Data da Emissão. Verifique");
+    EXPECT_TRUE(VencimentoDigitado(emissao, "31/02/2024").mensagem.endsWith("31/02/2024"));
+    EXPECT_TRUE(VencimentoDigitado(emissao, "  /  /    ").mensagem.isEmpty());
+    EXPECT_EQ(EmissaoNovoVencimento(emissao, QDate(2024, 6, 6), true), QDate(2024, 6, 6));
+    EXPECT_EQ(EmissaoNovoVencimento(emissao, QDate(), true), emissao);
+    EXPECT_EQ(EmissaoNovoVencimento(emissao, QDate(2024, 6, 6), false), emissao);
+    EXPECT_EQ(ConferirVencimento(emissao, QDate(2024, 7, 5), 0), "Valor do Título não Informado. Verifique...");
+
+    EXPECT_DOUBLE_EQ(RateioPorPercentual(25, 1000).valor, 250.00);
+    EXPECT_DOUBLE_EQ(RateioPorValor(333.33, 1000).percentual, 33.33);
+    const Rateio semTotal = RateioPorValor(100, 0);
+    EXPECT_DOUBLE_EQ(semTotal.percentual, 0);
+    EXPECT_EQ(semTotal.mensagem, "A Nota Fiscal não possui Total. Verifique...");
+}

@@ -366,3 +366,71 @@ TEST_P(ItensEntradaBanco, DetailRowsNumberedStoredAndDeleted)
     EXPECT_EQ(ler("SELECT CAST(VALOR AS INTEGER) FROM IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :E AND NUMERO = 1", e),
               "250");
 }
+
+#include "purchase_invoice/pedidos_entrada.h"
+
+TEST_P(ItensEntradaBanco, OrderItemsChosenBilledLinkedAndComparedWithTheXml)
+{
+    using namespace pedidos_entrada;
+    entrada(1);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 123, :F, 'Liberado')",
+             {{"E", EmpresaAtual}, {"F", FornecedorItens}});
+    const struct {
+        int seq, produto;
+        double valor;
+    } linhas[] = {{1, ProdutoA, 5.00}, {2, ProdutoB, 8.00}, {3, ProdutoA, 5.01}};
+    for (const auto& l : linhas)
+        executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+                 "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS) VALUES (:E, "
+                 "123, :S, :P, 'ITEM', 'UN', 100, 100, 40, :V, 0, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"S", l.seq}, {"P", l.produto}, {"V", l.valor}});
+    const auto par = ParametrosItemEntrada::daEmpresaAtual();
+    db::Transaction tr(banco, ParametrosItens());
+    EXPECT_FALSE(EscolherItemPedido(tr, EmpresaAtual, {123, 1, 71}, "Parcial", 10));
+    EXPECT_TRUE(EscolherItemPedido(tr, EmpresaAtual, {123, 1, 70}, "Parcial", 10));
+    EXPECT_TRUE(EscolherItemPedido(tr, EmpresaAtual, {123, 2, 10}, "Integral", 10));
+    tr.commit();
+    // Another station raises one choice before the import: that row is left alone.
+    executar("UPDATE IT_PEDIDO_COMPRA SET A_FATURAR = 12 WHERE EMPRESA = :E AND NUMERO = 123 AND SEQ = 2",
+             {{"E", EmpresaAtual}});
+    const QList<int> seqs = ImportarPedidosEntrada(tr, EmpresaAtual, 1, {{123, 1, 70}, {123, 2, 10}}, par);
+    tr.commit();
+    ASSERT_EQ(seqs.size(), 1);
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT NUMERO_PEDIDO || '|' || SEQ_PEDIDO || '|' || CAST(QUANTIDADE AS INTEGER) || '|' || "
+                  "CAST(TOTAL AS INTEGER) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                  e),
+              "123|1|70|350");
+    EXPECT_EQ(ler("SELECT LIST(CAST(A_FATURAR AS INTEGER), ',') FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = "
+                  "123 AND SEQ < 3",
+                  e),
+              "0,12");
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 170);
+
+    // A stored item of 10 at 5.00 against an order item at 5.01: not linked.
+    const int avulso = gravar(1, item(ProdutoA, 100, 500));
+    executar("UPDATE IT_PEDIDO_COMPRA SET A_FATURAR = 100 WHERE EMPRESA = :E AND NUMERO = 123 AND SEQ = 3",
+             {{"E", EmpresaAtual}});
+    EXPECT_EQ(VincularItemPedido(tr, EmpresaAtual, 1, avulso, {123, 3, 100}, par),
+              "O Valor Digitado não Confere com o Valor do Item no Pedido de Compra. Verifique...");
+    executar("UPDATE IT_PEDIDO_COMPRA SET VALOR = 5 WHERE EMPRESA = :E AND NUMERO = 123 AND SEQ = 3",
+             {{"E", EmpresaAtual}});
+    tr.commit();
+    EXPECT_EQ(VincularItemPedido(tr, EmpresaAtual, 1, avulso, {123, 3, 100}, par), "");
+    tr.commit();
+    EXPECT_EQ(ler("SELECT NUMERO_PEDIDO FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+                  {{"E", EmpresaAtual}, {"S", avulso}}),
+              "123");
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 270);
+
+    // The XML's references against the orders.
+    executar("UPDATE IT_ENTRADA SET XPED = 'PC-0123', NITEMPED = 1 WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+             {{"E", EmpresaAtual}, {"S", seqs[0]}});
+    executar("UPDATE IT_ENTRADA SET XPED = 'PC-0999', NITEMPED = 3 WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+             {{"E", EmpresaAtual}, {"S", avulso}});
+    const auto xml = ConferirPedidosXml(tr, EmpresaAtual, 1);
+    tr.commit();
+    ASSERT_EQ(xml.size(), 2);
+    EXPECT_EQ(xml[0].mensagem, "Quantidade inconsistente"); // 70 billed of an order of 100
+    EXPECT_EQ(xml[1].mensagem, "Pedido de Compra \"PC-0999\" não encontrado");
+}

@@ -283,3 +283,16 @@ TEST(DetalhesEntrada, DueDatesByDaysOrDateAndTheSplitOfTheTotal)
     EXPECT_DOUBLE_EQ(semTotal.percentual, 0);
     EXPECT_EQ(semTotal.mensagem, "A Nota Fiscal não possui Total. Verifique...");
 }
+
+#include "purchase_invoice/pedidos_entrada.h"
+
+TEST(PedidosEntrada, ToleranceOfTheQuantityChosenAndOrderReferenceDigits)
+{
+    using namespace pedidos_entrada;
+    EXPECT_TRUE(QuantidadeAFaturarAceita(100, 40, 70, 10));
+    EXPECT_FALSE(QuantidadeAFaturarAceita(100, 40, 71, 10));
+    EXPECT_TRUE(QuantidadeAFaturarAceita(100, 0, 100, 0));
+    EXPECT_FALSE(QuantidadeAFaturarAceita(100, 0, 100.001, 0));
+    EXPECT_EQ(SomenteNumeros("PC-0123"), 123);
+    EXPECT_EQ(SomenteNumeros("ABC"), 0);
+}

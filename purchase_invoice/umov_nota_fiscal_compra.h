@@ -96,6 +96,8 @@ public:
     void AplicarTipoNota();
     // "Exibe" shows the ICMS credit percentage; anything else hides it.
     void ExibirCreditoIcms(const QString& exibe);
+    // F12: the supplier's pending order items chosen in the picker become items.
+    void ImportarPedidosCompra();
     // The pending entries of the company, in one message (empty: none).
     QString NotasPendentes();
 

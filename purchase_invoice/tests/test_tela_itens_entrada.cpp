@@ -3,6 +3,7 @@
 // again from the grid, refused with the field focused, and deleted back.
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
+#include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
 #include "purchase_invoice/umov_nota_fiscal_compra.h"
 #include "services/relogio.h"
 #include "tests/support/modulo_teste.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 using testsupport::ScriptedDialogs;
@@ -117,6 +119,106 @@ TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
     EXPECT_EQ(ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 7", e), "5");
     EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "0");
     EXPECT_EQ(tela.dbitens->model()->rowCount(), 0);
+}
+
+TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEverythingBack)
+{
+    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "
+             "'FLORIANOPOLIS', 'SC', 42) MATCHING (CADASTRO)");
+    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+             "ELETRONICA') MATCHING (CADASTRO)");
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+             "'MATERIAIS', 'Analítico')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE FORNECEDOR SET CNPJ_CPF = '11.222.333/0001-81', CIDADE = 4205407, PLANO_CONTAS = "
+             "'30.10.20.00.001' WHERE EMPRESA = :E AND CADASTRO = 40",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
+             "CONTROLA_ESTOQUE, SALDO) VALUES (:E, 8, 'BARRA', 'UN', '1', '2', '2', 0)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 77, 40, 'Liberado')",
+             {{"E", EmpresaAtual}});
+    for (const auto& [seq, produto] : {std::pair{1, 7}, std::pair{2, 8}})
+        executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+                 "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS) VALUES (:E, 77, "
+                 ":S, :P, 'ITEM', 'UN', 10, 10, 0, 4, 0, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"P", produto}});
+    const auto antes = [&](int p) {
+        return ler("SELECT CAST(SALDO AS INTEGER) || '|' || COALESCE(COMPRA_ENTRADA, 0) || '|' || "
+                   "CAST(COALESCE(COMPRA_QUANTIDADE, 0) AS INTEGER) FROM "
+                   "PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P",
+                   {{"E", EmpresaAtual}, {"P", p}});
+    };
+    const QString antes7 = antes(7), antes8 = antes(8);
+
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    tela.resize(1366, 768);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    const auto tecla = [&](QLineEdit* e, const QString& t) {
+        e->setFocus();
+        telasteste::digitar(e, t);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    tecla(tela.edtcnpj_cpf_fornecedor, "11222333000181");
+    tecla(tela.edtnota, "321");
+    tecla(tela.edtserie, "1");
+    tecla(tela.edtemissao, "05062024");
+    tecla(tela.edtnatureza->codeEdit(), "1.102");
+    tecla(tela.edtmodelo_documento_fiscal->codeEdit(), "55");
+    tecla(tela.edttotal_produto, "80");
+    tecla(tela.edttotal, "80");
+    // F12: the picker chooses 10 of each order item.
+    d.onDialog([](QDialog& dlg) {
+        auto& p = dynamic_cast<Tfrmcons_nota_fiscal_compra_pedidos_pendentes&>(dlg);
+        EXPECT_EQ(p.windowTitle(), "Consulta dos Pedidos de Compras Pendentes...");
+        for (int r = 0; r < p.dbgrid->rowCount(); ++r)
+            p.dbgrid->item(r, 6)->setText("10");
+        p.btnvoltarClick();
+        return int(QDialog::Accepted);
+    });
+    tela.ImportarPedidosCompra();
+    ASSERT_EQ(ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 321", {{"E", EmpresaAtual}}), "1")
+        << tela.Editavel << " " << qPrintable(tela.rgtipo_nota_fiscal->currentValue());
+    ASSERT_EQ(d.dialogsShown().size(), 1u) << qPrintable(d.lastText());
+    const int numero = ler("SELECT NUMERO FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 321", {{"E", EmpresaAtual}}).toInt();
+    EXPECT_EQ(tela.edtnumero->text().trimmed().toInt(), numero);
+    const QVariantMap e{{"E", EmpresaAtual}, {"N", numero}};
+    EXPECT_EQ(ler("SELECT LIST(MATERIA_PRIMA || ':' || NUMERO_PEDIDO || ':' || SEQ_PEDIDO || ':' || CAST(TOTAL AS "
+                  "INTEGER), ',') FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N",
+                  e),
+              "7:77:1:40,8:77:2:40");
+    EXPECT_EQ(ler("SELECT SUM(A_FATURAR) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 77",
+                  {{"E", EmpresaAtual}}),
+              "0");
+    EXPECT_EQ(antes(7), "15|" + QString::number(numero) + "|10");
+    EXPECT_EQ(antes(8), "10|" + QString::number(numero) + "|10");
+    ASSERT_EQ(tela.dbitens->model()->rowCount(), 2);
+
+    // The first item's quantity cannot change (it was billed from the order); its price can.
+    EditorItensEntrada* ed = tela.editorItens;
+    ed->carregar(1);
+    campo(ed->edtquantidade_item, "9");
+    d.answerOk();
+    EXPECT_FALSE(ed->btngravar_itemClick());
+    EXPECT_EQ(d.lastText(), "Esse Item foi Faturado com o Pedido Nr 77. Impossível alterar a Quantidade do Produto");
+    ed->carregar(1);
+    campo(ed->edtvalor_item, "5");
+    d.answer(ui::Button::No);
+    EXPECT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+    EXPECT_EQ(ler("SELECT CAST(TOTAL_PRODUTO_LANCADO AS INTEGER) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e),
+              "90");
+    // Both deleted: stock and purchase data as before the entry.
+    for (int seq : {2, 1}) {
+        ed->carregar(seq);
+        d.answer(ui::Button::Yes);
+        ed->btnexcluir_itemClick();
+    }
+    EXPECT_EQ(antes(7), antes7);
+    EXPECT_EQ(antes(8), antes8);
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaItensEntrada);

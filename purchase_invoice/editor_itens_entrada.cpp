@@ -273,6 +273,15 @@ void EditorItensEntrada::carregar(int seq)
     }
     seq_ = i.isEmpty() ? 0 : seq;
     preencher(i);
+    if (!i.isEmpty()) {
+        db::Transaction tr(banco_, Parametros());
+        db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", EmpresaAtual);
+        q.setString("C", i.value("NATUREZA_OPERACAO").toString());
+        q.open();
+        edtdescricao_natureza_operacao_item->setText(q.isEmpty() ? QString() : q.field(0).asString());
+        tr.commit();
+    }
 }
 
 QVariantMap EditorItensEntrada::valores() const
@@ -434,19 +443,27 @@ void EditorItensEntrada::saiuMaterial()
 
 bool EditorItensEntrada::editavel() const { return !lig_.editavel || lig_.editavel(); }
 
+// The entry reloaded must exist and not be closed ("Lançada" on another station too).
+bool EditorItensEntrada::podeAlterar(const CabecalhoItem& c)
+{
+    if (!c.existe) {
+        MensagemAtencao(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
+        return false;
+    }
+    if (c.status == nota_compra::Lancada) {
+        MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(c.status));
+        return false;
+    }
+    return true;
+}
+
 void EditorItensEntrada::btnnovo_itemClick()
 {
     if (!editavel())
         return;
     const CabecalhoItem c = lerCabecalho();
-    if (!c.existe) {
-        MensagemAtencao(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
+    if (!podeAlterar(c))
         return;
-    }
-    if (c.status == nota_compra::Lancada) {
-        MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(c.status));
-        return;
-    }
     seq_ = 0;
     preencher({{"NATUREZA_OPERACAO", c.natureza}, {"PLANO_CONTAS", c.planoContas}, {"ICMS", 0.0},
                {"BASE_ICMS", 0.0}, {"VALOR_ICMS", 0.0}, {"IPI", 0.0}, {"BASE_IPI", 0.0}, {"VALOR_IPI", 0.0},
@@ -605,14 +622,8 @@ void EditorItensEntrada::btnexcluir_itemClick()
     if (!editavel())
         return;
     const CabecalhoItem c = lerCabecalho();
-    if (!c.existe) {
-        MensagemAtencao(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
+    if (!podeAlterar(c))
         return;
-    }
-    if (c.status == nota_compra::Lancada) {
-        MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(c.status));
-        return;
-    }
     if (seq_ <= 0 || !Confirmar(QStringLiteral("Confirma a exclusão permanente do Item da Compra ?")))
         return;
     db::Transaction tr(banco_, Parametros());

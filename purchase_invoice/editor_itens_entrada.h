@@ -81,6 +81,7 @@ private:
     };
     CabecalhoItem lerCabecalho();
     bool editavel() const;
+    static bool podeAlterar(const CabecalhoItem& c);
     void preencher(const QVariantMap& item);
     QVariantMap valores() const;
     void aplicarNatureza(const QString& codigo, bool comPisCofins);

@@ -191,11 +191,15 @@ ItemEntrada paraRegra(const QVariantMap& m, double fator)
     return i;
 }
 
-std::vector<QVariantMap> itensDaEntrada(db::Transaction& tr, int empresa, int numero)
+// The entry's items of one product, in SEQ order (what the purchase-data
+// rules look at: the cost of a store does not grow with the entry).
+std::vector<QVariantMap> itensDaEntrada(db::Transaction& tr, int empresa, int numero, int produto)
 {
-    db::Query q(tr, QStringLiteral("SELECT * FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ"));
+    db::Query q(tr, QStringLiteral("SELECT * FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N AND MATERIA_PRIMA = :P "
+                                   "ORDER BY SEQ"));
     q.setInt("E", empresa);
     q.setInt("N", numero);
+    q.setInt("P", produto);
     std::vector<QVariantMap> v;
     for (q.open(); !q.eof(); q.next())
         v.push_back(linha(q));
@@ -276,7 +280,7 @@ void estornar(db::Transaction& tr, int empresa, const Cabecalho& h, const QVaria
     const Natureza n = lerNatureza(tr, empresa, txt(gravado, "NATUREZA_OPERACAO"));
     if (auto p = travarProduto(tr, empresa, produto); p && custo_entrada::CompraDestaEntrada(*p, h.c.numero)) {
         const ItemEntrada g = paraRegra(gravado, 1);
-        const SomaItens outros = somarProduto(itensDaEntrada(tr, empresa, h.c.numero), produto, g.seq);
+        const SomaItens outros = somarProduto(itensDaEntrada(tr, empresa, h.c.numero, produto), produto, g.seq);
         if (custo_entrada::EstornarCustoItem(*p, g, outros, h.c, parametrosCusto(par)))
             reduzirCredito(*p, n, g, h);
         gravarProduto(tr, empresa, *p);
@@ -417,7 +421,6 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
 
         const bool custos = h.operacional && n.geraFaturamento && !h.situacaoEspecial;
         const custo_entrada::ParametrosCusto pc = parametrosCusto(par);
-        std::vector<QVariantMap> itens = itensDaEntrada(tr, empresa, numero);
 
         // A product the item no longer carries.
         const bool substituido = produtoAnterior > 0 && produtoAnterior != produto;
@@ -426,7 +429,7 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
                 pa && custo_entrada::CompraDestaEntrada(*pa, numero)) {
                 const ItemEntrada ant = paraRegra(anterior, FatorConversaoItem(tr, empresa, produtoAnterior,
                                                                                h.c.fornecedor, txt(anterior, "UNIDADE")));
-                if (custo_entrada::LiberarProdutoSubstituido(*pa, ant, somarProduto(itens, produtoAnterior, seq), h.c,
+                if (custo_entrada::LiberarProdutoSubstituido(*pa, ant, somarProduto(itensDaEntrada(tr, empresa, numero, produtoAnterior), produtoAnterior, seq), h.c,
                                                              pc))
                     reduzirCredito(*pa, n, paraRegra(item, fator), h);
                 gravarProduto(tr, empresa, *pa);
@@ -441,7 +444,8 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
             ItemEntrada regra = paraRegra(item, fator);
             const double lancadaAgora = movimenta && produtoControla ? q : 0;
             // A changed row that kept its product and purchase keeps its own snapshot.
-            compraForaNota = custo_entrada::TirarRetrato(*p, h.c, paraRegras(itens), lancadaAgora, regra);
+            compraForaNota = custo_entrada::TirarRetrato(*p, h.c, paraRegras(itensDaEntrada(tr, empresa, numero, produto)),
+                                                         lancadaAgora, regra);
             for (auto it = regra.pro.begin(); it != regra.pro.end(); ++it)
                 item.insert(it.key(), it.value());
         }
@@ -476,28 +480,22 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
 
         // The product takes this purchase.
         if (custos && valido && p) {
-            itens = itensDaEntrada(tr, empresa, numero);
+            const std::vector<QVariantMap> itens = itensDaEntrada(tr, empresa, numero, produto);
             const ItemEntrada regra = paraRegra(item, fator);
             if (compraForaNota) {
                 custo_entrada::AtualizarPrimeiraEntrada(*p, regra, h.c, pc);
             } else if (substituido) {
                 custo_entrada::AtualizarReagrupado(*p, regra, somarProduto(itens, produto, 0), h.c, pc);
             } else {
+                // What the stored row posted counts only when its nature posted costs.
                 custo_entrada::ValoresAnteriores a;
-                if (!novo && txt(anterior, "NATUREZA_OPERACAO") == txt(item, "NATUREZA_OPERACAO") &&
-                    num(anterior, "QUANTIDADE") > 0) {
+                const bool mesmaNatureza =
+                    txt(anterior, "NATUREZA_OPERACAO") == txt(item, "NATUREZA_OPERACAO");
+                if (!novo && num(anterior, "QUANTIDADE") > 0 &&
+                    (mesmaNatureza || lerNatureza(tr, empresa, txt(anterior, "NATUREZA_OPERACAO")).geraFaturamento))
                     a = {num(anterior, "QUANTIDADE"), num(anterior, "TOTAL"), num(anterior, "DESCONTO_TOTAL"),
                          num(anterior, "VALOR_ICMS"), num(anterior, "VALOR_IPI"), num(anterior, "VALOR_SUBSTITUICAO"),
                          num(anterior, "VALOR_PIS") + num(anterior, "VALOR_COFINS")};
-                } else if (!novo && num(anterior, "QUANTIDADE") > 0) {
-                    // Its earlier nature may not have posted costs: what it posted counts only when it did.
-                    const Natureza na = lerNatureza(tr, empresa, txt(anterior, "NATUREZA_OPERACAO"));
-                    if (na.geraFaturamento)
-                        a = {num(anterior, "QUANTIDADE"), num(anterior, "TOTAL"), num(anterior, "DESCONTO_TOTAL"),
-                             num(anterior, "VALOR_ICMS"), num(anterior, "VALOR_IPI"),
-                             num(anterior, "VALOR_SUBSTITUICAO"),
-                             num(anterior, "VALOR_PIS") + num(anterior, "VALOR_COFINS")};
-                }
                 custo_entrada::AtualizarIncremental(*p, regra, a, h.c, pc);
             }
             reduzirCredito(*p, n, regra, h);

@@ -1,4 +1,5 @@
 #include "purchase_invoice/exclusao_nota_compra.h"
+#include "purchase_invoice/itens_entrada.h"
 
 #include "payables/baixa_pagar.h"
 #include "purchase_invoice/regras_nota_compra.h"
@@ -216,13 +217,6 @@ SituacaoExclusaoNotaCompra ConferirExclusaoNotaCompra(db::Transaction& tr, const
     return s;
 }
 
-void EstornarItemEntrada(db::Transaction& tr, const ItemEntradaArmazenado& item)
-{
-    if (item.movimentaEstoque && item.materiaPrima > 0 && item.quantidade > 0)
-        EstornarEntradaEstoque(tr, item.materiaPrima, QStringLiteral("Lançamento da Nota Fiscal de Entrada"),
-                               item.quantidade, AgoraEstacao());
-}
-
 ResultadoExclusaoNotaCompra ExcluirNotaFiscalCompra(db::Transaction& tr, const NotaCompraArmazenada& lida,
                                                     const OrigemTitulosNotaCompra& origem,
                                                     const std::function<void(const QString&)>& passo)
@@ -275,7 +269,8 @@ ResultadoExclusaoNotaCompra ExcluirNotaFiscalCompra(db::Transaction& tr, const N
                                            itens.field("QUANTIDADE").isNull() ? 0.0 : itens.field("QUANTIDADE").asDouble(),
                                            texto(itens, "MOVIMENTA_ESTOQUE") == QLatin1String("2")};
         for (const ItemEntradaArmazenado& i : lidos) {
-            EstornarItemEntrada(tr, i);
+            itens_entrada::EstornarItemEntrada(tr, n.empresa, n.numero, i.seq,
+                                               itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
             db::Query d(tr, QStringLiteral("DELETE FROM IT_ENTRADA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO AND SEQ = :SEQ"));
             d.setInt("EMPRESA", n.empresa);
             d.setInt("NUMERO", n.numero);

@@ -56,15 +56,13 @@ struct SituacaoExclusaoNotaCompra {
 SituacaoExclusaoNotaCompra ConferirExclusaoNotaCompra(db::Transaction& tr, const NotaCompraArmazenada& nota,
                                                       const OrigemTitulosNotaCompra& origem);
 
-// An item's stock reversal, from its stored row (MATERIA_PRIMA, QUANTIDADE,
-// MOVIMENTA_ESTOQUE).
+// An item as the deletion walks them (its reversal: itens_entrada.h).
 struct ItemEntradaArmazenado {
     int seq = 0;
     int materiaPrima = 0;
     double quantidade = 0;
     bool movimentaEstoque = false;
 };
-void EstornarItemEntrada(db::Transaction& tr, const ItemEntradaArmazenado& item);
 
 struct ResultadoExclusaoNotaCompra {
     QList<RegistroLogPagar> logs; // the titles' rows, then the entry's own

@@ -12,7 +12,11 @@
 #include "services/lancamento_estoque.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/table_model.h"
+#include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/exclusao_nota_compra.h"
+#include "purchase_invoice/itens_entrada.h"
+#include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
+#include "services/repeticao.h"
 #include "services/funcoes_texto.h"
 #include "services/globais.h"
 #include "services/inscricao_estadual.h"
@@ -179,8 +183,23 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
                                   {"VALOR", "Valor Unit."},
                                   {"TOTAL", "Total"},
                                   {"NATUREZA_OPERACAO", "Natureza"}});
-    auto* aviso = new QLabel(QStringLiteral("Os itens são mostrados somente para consulta nesta tela."), itens);
-    itens->layout()->addWidget(aviso);
+    // The item editor below the grid, on the row chosen in it.
+    editorItens = new EditorItensEntrada(
+        trquery1->database(),
+        {[this] { return inteiro("NUMERO"); }, [this] { return Editavel; },
+         [this](int) {
+             // The header's running totals changed with the item: shown again.
+             const int numero = inteiro("NUMERO");
+             carregar(numero);
+             pgcnota_fiscal->setCurrentWidget(tsitens);
+         }},
+        itens);
+    itens->layout()->addWidget(editorItens);
+    connect(dbitens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) {
+                if (atual.isValid())
+                    editorItens->carregar(dbitens->model()->index(atual.row(), 0).data().toInt());
+            });
     dbnota_referenciada = montarGrade(
         tsnota_referenciada, qrreferenciadas_,
         QStringLiteral("SELECT SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL, NUMERO_NOTA_FISCAL_COMPRA FROM "
@@ -201,14 +220,7 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     lbimportar_pedidos->setStyleSheet(QStringLiteral("text-decoration: underline"));
     lbimportar_pedidos->setCursor(Qt::PointingHandCursor);
     linhaCodigo()->insertWidget(linhaCodigo()->count() - 3, lbimportar_pedidos);
-    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] {
-                          if (!Editavel)
-                              return;
-                          if (rgtipo_nota_fiscal->currentValue() == nota_compra::Servico)
-                              MensagemAtencao(QStringLiteral("Nota Fiscal de Serviço\rSomente é Possível Importar "
-                                                             "Produtos do Pedido para Notas Fiscais de Compra ou "
-                                                             "Despesa"));
-                      }});
+    keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { ImportarPedidosCompra(); }});
     // The fields follow the kind chosen.
     connect(rgtipo_nota_fiscal, &ui::DataRadioGroup::changedByUser, this, [this] { AplicarTipoNota(); });
 
@@ -231,9 +243,65 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     resize(1340, 720);
 }
 
+void Tfrmmov_nota_fiscal_compra::ImportarPedidosCompra()
+{
+    if (!Editavel)
+        return;
+    const QString tipo = rgtipo_nota_fiscal->currentValue();
+    if (tipo != nota_compra::Compra && tipo != nota_compra::Despesa) {
+        MensagemAtencao(QStringLiteral("Nota Fiscal de %1\rSomente é Possível Importar Produtos do Pedido para Notas "
+                                       "Fiscais de Compra ou Despesa")
+                            .arg(tipo));
+        return;
+    }
+    // The entry is stored first, as by its button; a save that stops leaves
+    // the rest undone. The frame may move on to a new row after saving a
+    // stored one: the entry is the one shown before, or the one just numbered.
+    const int mostrado = inteiro("NUMERO");
+    gravar(ui::Trigger::Button);
+    // The stored entry's supplier (-1: no such entry).
+    const auto fornecedorArmazenado = [this](int n) {
+        db::Query q(*trquery1, QStringLiteral("SELECT FORNECEDOR FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
+        q.setInt(QStringLiteral("E"), EmpresaAtual);
+        q.setInt(QStringLiteral("N"), n);
+        q.open();
+        return q.isEmpty() ? -1 : q.field(0).asInt();
+    };
+    const int numero = fornecedorArmazenado(mostrado) >= 0 ? mostrado : inteiro("NUMERO");
+    const int fornecedor = fornecedorArmazenado(numero);
+    if (fornecedor < 0)
+        return;
+    Tfrmcons_nota_fiscal_compra_pedidos_pendentes picker(fornecedor, 0, this);
+    const auto escolhas = picker.Escolher();
+    if (escolhas && !escolhas->isEmpty()) {
+        db::Transaction tr(trquery1->database(), {"read_committed", "rec_version", "nowait"});
+        try {
+            pedidos_entrada::ImportarPedidosEntrada(tr, EmpresaAtual, numero, *escolhas,
+                                                    itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
+            tr.commit();
+        } catch (const itens_entrada::ErroItemEntrada& e) {
+            tr.rollback();
+            MensagemAtencao(e.mensagem());
+        } catch (const ErroRegistroEmUso& e) {
+            tr.rollback();
+            MensagemAtencao(e.mensagem());
+        } catch (...) {
+            if (tr.isActive())
+                tr.rollback();
+            throw;
+        }
+    }
+    carregar(numero);
+    pgcnota_fiscal->setCurrentWidget(tsitens);
+    editorItens->edtmateria_prima_item->setFocus();
+}
+
 Tfrmmov_nota_fiscal_compra::~Tfrmmov_nota_fiscal_compra()
 {
     FornecedorAtual = 0;
+    // The editor's fields lose the focus while the screen goes: no rule runs then.
+    if (editorItens)
+        editorItens->desligar();
 }
 
 QTableView* Tfrmmov_nota_fiscal_compra::montarGrade(QWidget* pagina, std::unique_ptr<db::Query>& consulta,

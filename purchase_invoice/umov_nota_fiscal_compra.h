@@ -4,13 +4,14 @@
 // nature and the other coded fields, values and taxes), numbered as the
 // registration frame numbers its rows, saved after the checks of its kind and
 // deleted with its details, titles, payments and reversals in one step. Its
-// due dates and items are shown read-only here.
+// due dates are shown read-only here; its items are edited on their tab.
 #include "frames/cadastro_base.h"
 #include "purchase_invoice/regras_nota_compra.h"
 
 #include <QDate>
 #include <memory>
 
+class EditorItensEntrada;
 class QFormLayout;
 class QGroupBox;
 class QLabel;
@@ -71,6 +72,7 @@ public:
     ui::DataLineEdit* edtnumero_fatura_telefone = nullptr;
     QLabel* lbimportar_pedidos = nullptr;
     QWidget* tsitens = nullptr;
+    EditorItensEntrada* editorItens = nullptr;
     QWidget* tsnota_referenciada = nullptr;
     QWidget* tscentro_custo = nullptr;
     QWidget* tsadicionais = nullptr;
@@ -94,6 +96,8 @@ public:
     void AplicarTipoNota();
     // "Exibe" shows the ICMS credit percentage; anything else hides it.
     void ExibirCreditoIcms(const QString& exibe);
+    // F12: the supplier's pending order items chosen in the picker become items.
+    void ImportarPedidosCompra();
     // The pending entries of the company, in one message (empty: none).
     QString NotasPendentes();
 

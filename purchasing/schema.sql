@@ -442,3 +442,7 @@ CREATE TABLE IT_ORCAMENTO_COMPRA_MONTAGEM (
     QUANTIDADE_MONTAGEM DOUBLE PRECISION,
     CONSTRAINT PK_IT_ORCAMENTO_COMPRA_MONTAGEM PRIMARY KEY (EMPRESA, NUMERO, SEQ)
 );
+
+-- The quantity chosen for the next billing of an order item into a purchase
+-- entry (written by the pending-order picker, consumed by the billing).
+ALTER TABLE IT_PEDIDO_COMPRA ADD A_FATURAR DOUBLE PRECISION;

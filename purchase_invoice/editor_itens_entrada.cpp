@@ -1,0 +1,647 @@
+#include "purchase_invoice/editor_itens_entrada.h"
+
+#include "purchase_invoice/itens_entrada.h"
+#include "purchase_invoice/regras_item_entrada.h"
+#include "purchase_invoice/regras_nota_compra.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "platform/os/numbers.h"
+#include "platform/ui/dialogs.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/repeticao.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QStringList Parametros() { return {"read_committed", "rec_version", "nowait"}; }
+
+QLineEdit* campo(QWidget* pai, const char* nome, int largura, bool maiusculas = false)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->setFixedWidth(largura);
+    if (maiusculas)
+        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
+            if (t != t.toUpper()) {
+                const int c = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(c);
+            }
+        });
+    return e;
+}
+
+} // namespace
+
+EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QWidget* parent)
+    : QWidget(parent), banco_(std::move(banco)), lig_(std::move(ligacoes))
+{
+    setObjectName(QStringLiteral("editor_itens_entrada"));
+    auto* g = new QGridLayout(this);
+    g->setContentsMargins(0, 4, 0, 0);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(3);
+    const auto rotulo = [&](const char* t, int l, int c) { g->addWidget(new QLabel(QString::fromUtf8(t), this), l, c); };
+
+    edtmateria_prima_item = campo(this, "edtmateria_prima_item", 80);
+    edtdescricao_materia_prima_item = new QLabel(this);
+    edtdescricao_materia_prima_item->setObjectName(QStringLiteral("edtdescricao_materia_prima_item"));
+    edtunidade_item = campo(this, "edtunidade_item", 45, true);
+    edtquantidade_item = campo(this, "edtquantidade_item", 90);
+    edtvalor_item = campo(this, "edtvalor_item", 90);
+    edtvalor_desconto_item = campo(this, "edtvalor_desconto_item", 80);
+    edttotal_item = campo(this, "edttotal_item", 90);
+    edtnatureza_operacao_item = campo(this, "edtnatureza_operacao_item", 70, true);
+    edtdescricao_natureza_operacao_item = new QLabel(this);
+    edttributo_icms_item = campo(this, "edttributo_icms_item", 50, true);
+    edticms_item = campo(this, "edticms_item", 55);
+    edtbase_icms_item = campo(this, "edtbase_icms_item", 80);
+    edtvalor_icms_item = campo(this, "edtvalor_icms_item", 80);
+    edttributo_ipi_item = campo(this, "edttributo_ipi_item", 50, true);
+    edtipi_item = campo(this, "edtipi_item", 55);
+    edtbase_ipi_item = campo(this, "edtbase_ipi_item", 80);
+    edtvalor_ipi_item = campo(this, "edtvalor_ipi_item", 80);
+    edtvalor_despesa_rateada = campo(this, "edtvalor_despesa_rateada", 80);
+    edtsubstituicao_item = campo(this, "edtsubstituicao_item", 55);
+    edtbase_substituicao_item = campo(this, "edtbase_substituicao_item", 80);
+    edtvalor_substituicao_item = campo(this, "edtvalor_substituicao_item", 80);
+    edtaliquota_pis_item = campo(this, "edtaliquota_pis_item", 55);
+    edtbase_pis_item = campo(this, "edtbase_pis_item", 80);
+    edtvalor_pis_item = campo(this, "edtvalor_pis_item", 80);
+    edtaliquota_cofins_item = campo(this, "edtaliquota_cofins_item", 55);
+    edtbase_cofins_item = campo(this, "edtbase_cofins_item", 80);
+    edtvalor_cofins_item = campo(this, "edtvalor_cofins_item", 80);
+    edtplano_contas_item = campo(this, "edtplano_contas_item", 120, true);
+    edtpercentual_lucro = campo(this, "edtpercentual_lucro", 60);
+    edtpreco_venda = campo(this, "edtpreco_venda", 80);
+    edtnumero_pedido = campo(this, "edtnumero_pedido", 80);
+    edtnumero_pedido->setReadOnly(true);
+    edtnumero_pedido->setFocusPolicy(Qt::NoFocus);
+
+    rotulo("Material", 0, 0);
+    g->addWidget(edtmateria_prima_item, 0, 1);
+    g->addWidget(edtdescricao_materia_prima_item, 0, 2, 1, 5);
+    rotulo("UN", 0, 7);
+    g->addWidget(edtunidade_item, 0, 8);
+    rotulo("Nº Pedido", 0, 9);
+    g->addWidget(edtnumero_pedido, 0, 10);
+    rotulo("Quantidade", 1, 0);
+    g->addWidget(edtquantidade_item, 1, 1);
+    rotulo("Valor", 1, 2);
+    g->addWidget(edtvalor_item, 1, 3);
+    rotulo("Desconto", 1, 4);
+    g->addWidget(edtvalor_desconto_item, 1, 5);
+    rotulo("Total", 1, 6);
+    g->addWidget(edttotal_item, 1, 7);
+    rotulo("Natureza", 1, 8);
+    g->addWidget(edtnatureza_operacao_item, 1, 9);
+    g->addWidget(edtdescricao_natureza_operacao_item, 1, 10, 1, 3);
+    const auto linhaImposto = [&](int l, const char* nome, QLineEdit* codigo, QLineEdit* aliq, QLineEdit* base,
+                                  QLineEdit* valor) {
+        rotulo(nome, l, 0);
+        if (codigo)
+            g->addWidget(codigo, l, 1);
+        rotulo("%", l, 2);
+        g->addWidget(aliq, l, 3);
+        rotulo("Base", l, 4);
+        g->addWidget(base, l, 5);
+        rotulo("Valor", l, 6);
+        g->addWidget(valor, l, 7);
+    };
+    linhaImposto(2, "CST ICMS", edttributo_icms_item, edticms_item, edtbase_icms_item, edtvalor_icms_item);
+    rotulo("Despesa Rateada", 2, 8);
+    g->addWidget(edtvalor_despesa_rateada, 2, 9);
+    linhaImposto(3, "CST IPI", edttributo_ipi_item, edtipi_item, edtbase_ipi_item, edtvalor_ipi_item);
+    rotulo("Plano Contas", 3, 8);
+    g->addWidget(edtplano_contas_item, 3, 9, 1, 2);
+    linhaImposto(4, "ICMS ST", nullptr, edtsubstituicao_item, edtbase_substituicao_item, edtvalor_substituicao_item);
+    rotulo("% Lucro", 4, 8);
+    g->addWidget(edtpercentual_lucro, 4, 9);
+    rotulo("Preço Venda", 4, 10);
+    g->addWidget(edtpreco_venda, 4, 11);
+    linhaImposto(5, "PIS", nullptr, edtaliquota_pis_item, edtbase_pis_item, edtvalor_pis_item);
+    linhaImposto(6, "COFINS", nullptr, edtaliquota_cofins_item, edtbase_cofins_item, edtvalor_cofins_item);
+
+    auto* botoes = new QHBoxLayout;
+    btnnovo_item = new QPushButton(QStringLiteral("Novo"), this);
+    btnlimpar_item = new QPushButton(QStringLiteral("Limpar"), this);
+    btngravar_item = new QPushButton(QStringLiteral("Gravar"), this);
+    btnexcluir_item = new QPushButton(QStringLiteral("Excluir"), this);
+    for (auto* b : {btnnovo_item, btnlimpar_item, btngravar_item, btnexcluir_item}) {
+        b->setObjectName(QStringLiteral("btn%1_item").arg(b->text().toLower()));
+        botoes->addWidget(b);
+    }
+    botoes->addStretch(1);
+    g->addLayout(botoes, 5, 8, 2, 5);
+    g->setColumnStretch(12, 1);
+
+    connect(btnnovo_item, &QPushButton::clicked, this, [this] { btnnovo_itemClick(); });
+    connect(btnlimpar_item, &QPushButton::clicked, this, [this] { btnlimpar_itemClick(); });
+    connect(btngravar_item, &QPushButton::clicked, this, [this] { btngravar_itemClick(); });
+    connect(btnexcluir_item, &QPushButton::clicked, this, [this] { btnexcluir_itemClick(); });
+    connect(edtmateria_prima_item, &QLineEdit::editingFinished, this, [this] { saiuMaterial(); });
+    for (QLineEdit* e : {edtquantidade_item, edtvalor_item, edtvalor_desconto_item})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            definir(edttotal_item, regras_item_entrada::CalcularTotalItem(num(edtquantidade_item), num(edtvalor_item)));
+            recalcularValores();
+        });
+    connect(edtvalor_item, &QLineEdit::editingFinished, this, [this] {
+        definir(edtpreco_venda, regras_item_entrada::PrecoVenda(num(edtpercentual_lucro), num(edtvalor_item)));
+    });
+    connect(edttotal_item, &QLineEdit::editingFinished, this, [this] { recalcularValores(); });
+    connect(edticms_item, &QLineEdit::editingFinished, this, [this] { recalcularIcms(); });
+    connect(edtbase_icms_item, &QLineEdit::editingFinished, this, [this] {
+        definir(edtvalor_icms_item, os::roundHalfAway(num(edtbase_icms_item) / 100 * num(edticms_item), 2));
+    });
+    connect(edtipi_item, &QLineEdit::editingFinished, this, [this] {
+        recalcularIpi();
+        recalcularIcms();
+    });
+    connect(edtbase_ipi_item, &QLineEdit::editingFinished, this, [this] {
+        definir(edtvalor_ipi_item, os::roundHalfAway(num(edtbase_ipi_item) / 100 * num(edtipi_item), 2));
+    });
+    for (QLineEdit* e : {edtaliquota_pis_item, edtaliquota_cofins_item})
+        connect(e, &QLineEdit::editingFinished, this, [this] { recalcularValores(); });
+    connect(edtpercentual_lucro, &QLineEdit::editingFinished, this, [this] {
+        definir(edtpreco_venda, regras_item_entrada::PrecoVenda(num(edtpercentual_lucro), num(edtvalor_item)));
+    });
+    connect(edtpreco_venda, &QLineEdit::editingFinished, this, [this] {
+        definir(edtpercentual_lucro, regras_item_entrada::PercentualLucro(num(edtpreco_venda), num(edtvalor_item)));
+    });
+    connect(edtnatureza_operacao_item, &QLineEdit::editingFinished, this,
+            [this] { aplicarNatureza(edtnatureza_operacao_item->text().trimmed(), true); });
+    carregar(0);
+}
+
+void EditorItensEntrada::desligar()
+{
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        disconnect(e, nullptr, this, nullptr);
+    lig_ = {};
+}
+
+double EditorItensEntrada::num(QLineEdit* e) const { return os::parseNumber(e->text()); }
+
+void EditorItensEntrada::definir(QLineEdit* e, double v, int casas) { e->setText(os::formatNumber(v, casas)); }
+
+EditorItensEntrada::CabecalhoItem EditorItensEntrada::lerCabecalho()
+{
+    CabecalhoItem c;
+    db::Transaction tr(banco_, Parametros());
+    // The supplier's state is its city's.
+    db::Query q(tr, QStringLiteral("SELECT E.STATUS, E.NATUREZA, E.PLANO_CONTAS, E.NOME_FORNECEDOR, C.ESTADO, "
+                                   "E.FORNECEDOR, E.SITUACAO_DOCUMENTO_FISCAL, E.USA_IPI_BASE_ICMS, E.TIPO_NOTA_FISCAL "
+                                   "FROM ENTRADA E LEFT JOIN FORNECEDOR F ON F.EMPRESA = E.EMPRESA AND F.CADASTRO = "
+                                   "E.FORNECEDOR LEFT JOIN CIDADE C ON C.CADASTRO = F.CIDADE WHERE E.EMPRESA = :E AND "
+                                   "E.NUMERO = :N"));
+    q.setInt("E", EmpresaAtual);
+    q.setInt("N", lig_.numeroEntrada ? lig_.numeroEntrada() : 0);
+    q.open();
+    if (!q.isEmpty()) {
+        c.existe = true;
+        c.status = q.field(0).asString();
+        c.natureza = q.field(1).asString();
+        c.planoContas = q.field(2).asString();
+        c.nomeFornecedor = q.field(3).asString();
+        c.estadoFornecedor = q.field(4).asString();
+        c.fornecedor = q.field(5).asInt();
+        const int s = q.field(6).asInt();
+        c.situacaoEspecial = s == 6 || s == 7;
+        c.ipiNaBase = q.field(7).asString() == QLatin1String("2");
+        c.tipoNota = q.field(8).asString();
+    }
+    tr.commit();
+    return c;
+}
+
+void EditorItensEntrada::preencher(const QVariantMap& i)
+{
+    const auto n = [&](QLineEdit* e, const char* c, int casas) {
+        e->setText(i.contains(QLatin1String(c)) ? os::formatNumber(i.value(QLatin1String(c)).toDouble(), casas)
+                                                : QString());
+    };
+    edtmateria_prima_item->setText(i.value("MATERIA_PRIMA").toInt() > 0 ? i.value("MATERIA_PRIMA").toString() : "");
+    edtdescricao_materia_prima_item->setText(i.value("DESCRICAO").toString());
+    edtunidade_item->setText(i.value("UNIDADE").toString());
+    n(edtquantidade_item, "QUANTIDADE_COMPRA", 4);
+    n(edtvalor_item, "VALOR", 4);
+    n(edtvalor_desconto_item, "DESCONTO", 2);
+    n(edttotal_item, "TOTAL", 2);
+    edtnatureza_operacao_item->setText(i.value("NATUREZA_OPERACAO").toString());
+    edttributo_icms_item->setText(i.value("TRIBUTO_ICMS").toString());
+    n(edticms_item, "ICMS", 2);
+    n(edtbase_icms_item, "BASE_ICMS", 2);
+    n(edtvalor_icms_item, "VALOR_ICMS", 2);
+    edttributo_ipi_item->setText(i.value("TRIBUTO_IPI").toString());
+    n(edtipi_item, "IPI", 2);
+    n(edtbase_ipi_item, "BASE_IPI", 2);
+    n(edtvalor_ipi_item, "VALOR_IPI", 2);
+    n(edtvalor_despesa_rateada, "VALOR_DESPESA_RATEADO", 2);
+    n(edtsubstituicao_item, "SUBSTITUICAO", 2);
+    n(edtbase_substituicao_item, "BASE_SUBSTITUICAO", 2);
+    n(edtvalor_substituicao_item, "VALOR_SUBSTITUICAO", 2);
+    n(edtaliquota_pis_item, "ALIQUOTA_PIS", 2);
+    n(edtbase_pis_item, "BASE_PIS", 2);
+    n(edtvalor_pis_item, "VALOR_PIS", 2);
+    n(edtaliquota_cofins_item, "ALIQUOTA_COFINS", 2);
+    n(edtbase_cofins_item, "BASE_COFINS", 2);
+    n(edtvalor_cofins_item, "VALOR_COFINS", 2);
+    edtplano_contas_item->setText(i.value("PLANO_CONTAS").toString());
+    n(edtpercentual_lucro, "PERCENTUAL_LUCRO", 2);
+    n(edtpreco_venda, "PRECO_VENDA", 2);
+    edtnumero_pedido->setText(i.value("NUMERO_PEDIDO").toString());
+    seqPedido_ = i.value("SEQ_PEDIDO").toString();
+    tributoPis_ = i.value("TRIBUTO_PIS").toString();
+    tributoCofins_ = i.value("TRIBUTO_COFINS").toString();
+    edtdescricao_natureza_operacao_item->clear();
+}
+
+void EditorItensEntrada::carregar(int seq)
+{
+    QVariantMap i;
+    if (seq > 0 && lig_.numeroEntrada) {
+        db::Transaction tr(banco_, Parametros());
+        i = itens_entrada::LerItemEntrada(tr, EmpresaAtual, lig_.numeroEntrada(), seq);
+        tr.commit();
+    }
+    seq_ = i.isEmpty() ? 0 : seq;
+    preencher(i);
+    if (!i.isEmpty()) {
+        db::Transaction tr(banco_, Parametros());
+        db::Query q(tr, QStringLiteral("SELECT DESCRICAO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", EmpresaAtual);
+        q.setString("C", i.value("NATUREZA_OPERACAO").toString());
+        q.open();
+        edtdescricao_natureza_operacao_item->setText(q.isEmpty() ? QString() : q.field(0).asString());
+        tr.commit();
+    }
+}
+
+QVariantMap EditorItensEntrada::valores() const
+{
+    QVariantMap i;
+    const auto n = [&](const char* c, QLineEdit* e) { i.insert(QLatin1String(c), os::parseNumber(e->text())); };
+    const auto t = [&](const char* c, QLineEdit* e) { i.insert(QLatin1String(c), e->text().trimmed()); };
+    if (seq_ > 0)
+        i.insert("SEQ", seq_);
+    i.insert("MATERIA_PRIMA", edtmateria_prima_item->text().trimmed().toInt());
+    i.insert("DESCRICAO", edtdescricao_materia_prima_item->text());
+    t("UNIDADE", edtunidade_item);
+    n("QUANTIDADE_COMPRA", edtquantidade_item);
+    n("VALOR", edtvalor_item);
+    n("DESCONTO", edtvalor_desconto_item);
+    n("TOTAL", edttotal_item);
+    t("NATUREZA_OPERACAO", edtnatureza_operacao_item);
+    t("TRIBUTO_ICMS", edttributo_icms_item);
+    n("ICMS", edticms_item);
+    n("BASE_ICMS", edtbase_icms_item);
+    n("VALOR_ICMS", edtvalor_icms_item);
+    t("TRIBUTO_IPI", edttributo_ipi_item);
+    n("IPI", edtipi_item);
+    n("BASE_IPI", edtbase_ipi_item);
+    n("VALOR_IPI", edtvalor_ipi_item);
+    n("VALOR_DESPESA_RATEADO", edtvalor_despesa_rateada);
+    n("SUBSTITUICAO", edtsubstituicao_item);
+    n("BASE_SUBSTITUICAO", edtbase_substituicao_item);
+    n("VALOR_SUBSTITUICAO", edtvalor_substituicao_item);
+    n("ALIQUOTA_PIS", edtaliquota_pis_item);
+    n("BASE_PIS", edtbase_pis_item);
+    n("VALOR_PIS", edtvalor_pis_item);
+    n("ALIQUOTA_COFINS", edtaliquota_cofins_item);
+    n("BASE_COFINS", edtbase_cofins_item);
+    n("VALOR_COFINS", edtvalor_cofins_item);
+    t("PLANO_CONTAS", edtplano_contas_item);
+    n("PERCENTUAL_LUCRO", edtpercentual_lucro);
+    n("PRECO_VENDA", edtpreco_venda);
+    i.insert("TRIBUTO_PIS", tributoPis_);
+    i.insert("TRIBUTO_COFINS", tributoCofins_);
+    if (!edtnumero_pedido->text().trimmed().isEmpty()) {
+        i.insert("NUMERO_PEDIDO", edtnumero_pedido->text().trimmed());
+        i.insert("SEQ_PEDIDO", seqPedido_.toInt());
+    }
+    const QString icms = edttributo_icms_item->text().trimmed();
+    i.insert("TRIBUTO_SIMPLES_NACIONAL", regras_item_entrada::CodigoSimplesNacional(icms) ? icms.mid(1) : QString());
+    i.insert("ITEM_CONFERIDO", QStringLiteral("2"));
+    return i;
+}
+
+void EditorItensEntrada::recalcularValores()
+{
+    const double liquido =
+        regras_item_entrada::TotalLiquidoItem(num(edttotal_item), num(edtvalor_desconto_item));
+    const auto pis = regras_item_entrada::PisCofins(num(edtaliquota_pis_item), liquido);
+    const auto cofins = regras_item_entrada::PisCofins(num(edtaliquota_cofins_item), liquido);
+    definir(edtbase_pis_item, pis.base);
+    definir(edtvalor_pis_item, pis.valor);
+    definir(edtbase_cofins_item, cofins.base);
+    definir(edtvalor_cofins_item, cofins.valor);
+}
+
+void EditorItensEntrada::recalcularIcms()
+{
+    const CabecalhoItem c = lerCabecalho();
+    if (c.situacaoEspecial)
+        return;
+    const auto v = regras_item_entrada::Icms(
+        num(edticms_item), regras_item_entrada::TotalLiquidoItem(num(edttotal_item), num(edtvalor_desconto_item)),
+        num(edtvalor_ipi_item), num(edtvalor_despesa_rateada), c.ipiNaBase);
+    definir(edtbase_icms_item, v.base);
+    definir(edtvalor_icms_item, v.valor);
+}
+
+void EditorItensEntrada::recalcularIpi()
+{
+    const auto v = regras_item_entrada::Ipi(
+        num(edtipi_item), regras_item_entrada::TotalLiquidoItem(num(edttotal_item), num(edtvalor_desconto_item)),
+        num(edtvalor_despesa_rateada));
+    definir(edtbase_ipi_item, v.base);
+    definir(edtvalor_ipi_item, v.valor);
+}
+
+void EditorItensEntrada::aplicarNatureza(const QString& codigo, bool comPisCofins)
+{
+    db::Transaction tr(banco_, Parametros());
+    db::Query q(tr, QStringLiteral("SELECT DESCRICAO, TRIBUTO, TRIBUTO_IPI, TRIBUTO_PIS, TRIBUTO_COFINS, "
+                                   "GERA_CREDITO_DEBITO_PIS, GERA_CREDITO_DEBITO_COFINS FROM NATUREZA_OPERACAO WHERE "
+                                   "EMPRESA = :E AND CADASTRO = :C"));
+    q.setInt("E", EmpresaAtual);
+    q.setString("C", codigo);
+    q.open();
+    if (q.isEmpty()) {
+        edtdescricao_natureza_operacao_item->clear();
+        tr.commit();
+        return;
+    }
+    edtdescricao_natureza_operacao_item->setText(q.field(0).asString());
+    edttributo_icms_item->setText(q.field(1).asString());
+    edttributo_ipi_item->setText(q.field(2).asString());
+    tributoPis_ = q.field(3).asString();
+    tributoCofins_ = q.field(4).asString();
+    if (comPisCofins) {
+        const Parsis& p = ParsisEmpresaAtual();
+        definir(edtaliquota_pis_item, q.field(5).asString() == QLatin1String("2") ? p.ALIQUOTA_PIS() : 0.0);
+        definir(edtaliquota_cofins_item, q.field(6).asString() == QLatin1String("2") ? p.ALIQUOTA_COFINS() : 0.0);
+        recalcularValores();
+    }
+    tr.commit();
+}
+
+void EditorItensEntrada::saiuMaterial()
+{
+    const int codigo = edtmateria_prima_item->text().trimmed().toInt();
+    regras_item_entrada::ProdutoItem p;
+    QString unidade;
+    double lucro = 0, preco = 0;
+    bool naoFiltrar = false;
+    {
+        db::Transaction tr(banco_, Parametros());
+        db::Query q(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
+                                       "TIPO_ITEM_PRODUTO, CLASSIFICACAO_FISCAL, PERCENTUAL_LUCRO, PRECO_VENDA FROM "
+                                       "PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", EmpresaAtual);
+        q.setInt("C", codigo);
+        q.open();
+        if (!q.isEmpty()) {
+            p = {true, q.field(0).asInt(), q.field(1).asString(), q.field(3).asString(), q.field(4).asString(),
+                 q.field(5).asString(), q.field(6).asString()};
+            unidade = q.field(2).asString();
+            lucro = q.field(7).asDouble();
+            preco = q.field(8).asDouble();
+        }
+        db::Query n(tr, QStringLiteral("SELECT N.NAO_FILTRAR_TIPO_PRODUTO FROM ENTRADA E JOIN NATUREZA_OPERACAO N ON "
+                                       "N.EMPRESA = E.EMPRESA AND N.CADASTRO = E.NATUREZA WHERE E.EMPRESA = :E AND "
+                                       "E.NUMERO = :N"));
+        n.setInt("E", EmpresaAtual);
+        n.setInt("N", lig_.numeroEntrada ? lig_.numeroEntrada() : 0);
+        n.open();
+        naoFiltrar = !n.isEmpty() && n.field(0).asString() == QLatin1String("2");
+        tr.commit();
+    }
+    if (edtmateria_prima_item->text().trimmed().isEmpty())
+        return;
+    const auto a = regras_item_entrada::ConferirMaterial(p, naoFiltrar, ParsisEmpresaAtual().GERA_SPED_FISCAL());
+    if (!a.mensagem.isEmpty())
+        MensagemAtencao(a.mensagem);
+    if (!a.aceito) {
+        for (QLineEdit* e : {edtmateria_prima_item, edtunidade_item, edtpercentual_lucro, edtpreco_venda})
+            e->clear();
+        edtdescricao_materia_prima_item->clear();
+        return;
+    }
+    edtdescricao_materia_prima_item->setText(p.descricao);
+    edtunidade_item->setText(unidade);
+    definir(edtpercentual_lucro, lucro);
+    definir(edtpreco_venda, preco);
+}
+
+bool EditorItensEntrada::editavel() const { return !lig_.editavel || lig_.editavel(); }
+
+// The entry reloaded must exist and not be closed ("Lançada" on another station too).
+bool EditorItensEntrada::podeAlterar(const CabecalhoItem& c)
+{
+    if (!c.existe) {
+        MensagemAtencao(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
+        return false;
+    }
+    if (c.status == nota_compra::Lancada) {
+        MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(c.status));
+        return false;
+    }
+    return true;
+}
+
+void EditorItensEntrada::btnnovo_itemClick()
+{
+    if (!editavel())
+        return;
+    const CabecalhoItem c = lerCabecalho();
+    if (!podeAlterar(c))
+        return;
+    seq_ = 0;
+    preencher({{"NATUREZA_OPERACAO", c.natureza}, {"PLANO_CONTAS", c.planoContas}, {"ICMS", 0.0},
+               {"BASE_ICMS", 0.0}, {"VALOR_ICMS", 0.0}, {"IPI", 0.0}, {"BASE_IPI", 0.0}, {"VALOR_IPI", 0.0},
+               {"SUBSTITUICAO", 0.0}, {"BASE_SUBSTITUICAO", 0.0}, {"VALOR_SUBSTITUICAO", 0.0}});
+    aplicarNatureza(c.natureza, true);
+    edtmateria_prima_item->setFocus();
+}
+
+void EditorItensEntrada::btnlimpar_itemClick()
+{
+    carregar(seq_);
+    edtmateria_prima_item->setFocus();
+}
+
+bool EditorItensEntrada::btngravar_itemClick()
+{
+    using namespace regras_item_entrada;
+    if (!editavel())
+        return false;
+    const CabecalhoItem c = lerCabecalho();
+    if (!c.existe) {
+        MensagemAtencao(QStringLiteral("Nota Fiscal de Compra não Informado ou Inexistente. Verifique..."));
+        return false;
+    }
+    const QVariantMap item = valores();
+    DadosItem d;
+    d.statusNota = c.status;
+    d.tipoNotaFiscal = c.tipoNota;
+    d.situacaoEspecial = c.situacaoEspecial;
+    const Parsis& par = ParsisEmpresaAtual();
+    d.geraSpedFiscal = par.GERA_SPED_FISCAL();
+    d.obrigaPedido = par.OBRIGA_PEDIDO_ITEM_NOTA_COMPRA();
+    d.unidade = item.value("UNIDADE").toString();
+    d.quantidadeCompra = item.value("QUANTIDADE_COMPRA").toDouble();
+    d.valor = item.value("VALOR").toDouble();
+    d.total = item.value("TOTAL").toDouble();
+    d.numeroPedido = item.value("NUMERO_PEDIDO").toString();
+    d.natureza = item.value("NATUREZA_OPERACAO").toString();
+    d.tributoIpi = item.value("TRIBUTO_IPI").toString();
+    d.ipi = item.value("IPI").toDouble();
+    d.baseIpi = item.value("BASE_IPI").toDouble();
+    d.valorIpi = item.value("VALOR_IPI").toDouble();
+    d.tributoIcms = item.value("TRIBUTO_ICMS").toString();
+    d.icms = item.value("ICMS").toDouble();
+    d.baseIcms = item.value("BASE_ICMS").toDouble();
+    d.valorIcms = item.value("VALOR_ICMS").toDouble();
+    d.substituicao = item.value("SUBSTITUICAO").toDouble();
+    d.baseSubstituicao = item.value("BASE_SUBSTITUICAO").toDouble();
+    d.valorSubstituicao = item.value("VALOR_SUBSTITUICAO").toDouble();
+    d.tributoPis = tributoPis_;
+    d.tributoCofins = tributoCofins_;
+    {
+        db::Transaction tr(banco_, Parametros());
+        const auto existe = [&](const QString& sql, const std::function<void(db::Query&)>& vincular) {
+            db::Query q(tr, sql);
+            q.setInt("E", EmpresaAtual);
+            vincular(q);
+            q.open();
+            return !q.isEmpty();
+        };
+        db::Query p(tr, QStringLiteral("SELECT CADASTRO, DESCRICAO, UNIDADE, TIPO_ITEM_PRODUTO, CLASSIFICACAO_FISCAL, "
+                                       "INATIVO, TIPO_MATERIA_PRIMA FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        p.setInt("E", EmpresaAtual);
+        p.setInt("C", item.value("MATERIA_PRIMA").toInt());
+        p.open();
+        if (!p.isEmpty() && p.field(0).asInt() > 0) {
+            d.produto = {true, p.field(0).asInt(), p.field(1).asString(), p.field(5).asString(),
+                         p.field(6).asString(), p.field(3).asString(), p.field(4).asString()};
+            d.unidadeEstoque = p.field(2).asString();
+        }
+        d.unidadeCompraCadastrada = existe(
+            QStringLiteral("SELECT 1 FROM PRODUTO_UNIDADE_COMPRA WHERE EMPRESA = :E AND PRODUTO = :P AND FORNECEDOR = "
+                           ":F AND UNIDADE = :U"),
+            [&](db::Query& q) {
+                q.setInt("P", d.produto.cadastro);
+                q.setInt("F", c.fornecedor);
+                q.setString("U", d.unidade);
+            });
+        db::Query n(tr, QStringLiteral("SELECT CREDITO_DEBITO_IPI, CREDITO_DEBITO_ICMS, GERA_CREDITO_DEBITO_ST FROM "
+                                       "NATUREZA_OPERACAO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        n.setInt("E", EmpresaAtual);
+        n.setString("C", d.natureza);
+        n.open();
+        d.naturezaExiste = !n.isEmpty() && !d.natureza.isEmpty();
+        if (d.naturezaExiste) {
+            d.creditoIpi = n.field(0).asString() == QLatin1String("2");
+            d.creditoIcms = n.field(1).asString() == QLatin1String("2");
+            d.geraSt = n.field(2).asString() == QLatin1String("2");
+            d.recusaNaturezaEstado =
+                ValidarNaturezaEstado(d.natureza, c.nomeFornecedor, c.estadoFornecedor, par.ESTADO());
+        }
+        d.tributoIpiExiste = existe(QStringLiteral("SELECT 1 FROM TRIBUTO_IPI WHERE EMPRESA = :E AND CADASTRO = :C"),
+                                    [&](db::Query& q) { q.setString("C", d.tributoIpi.trimmed()); });
+        const QString icms = d.tributoIcms.trimmed();
+        d.tributoIcmsExiste =
+            CodigoSimplesNacional(icms)
+                ? existe(QStringLiteral("SELECT 1 FROM TRIBUTO_SIMPLES_NACIONAL WHERE EMPRESA = :E AND CADASTRO = :C"),
+                         [&](db::Query& q) { q.setString("C", icms.mid(1)); })
+                : existe(QStringLiteral("SELECT 1 FROM TRIBUTO WHERE EMPRESA = :E AND CADASTRO = :C"),
+                         [&](db::Query& q) { q.setString("C", icms); });
+        tr.commit();
+    }
+    const auto foco = [this](Campo campo) -> QLineEdit* {
+        switch (campo) {
+        case Campo::Quantidade: return edtquantidade_item;
+        case Campo::Valor: return edtvalor_item;
+        case Campo::Total: return edttotal_item;
+        case Campo::Pedido: return edtmateria_prima_item;
+        case Campo::Natureza: return edtnatureza_operacao_item;
+        case Campo::TributoIpi: return edttributo_ipi_item;
+        case Campo::TributoIcms: return edttributo_icms_item;
+        case Campo::AliquotaSt: return edtsubstituicao_item;
+        case Campo::BaseSt: return edtbase_substituicao_item;
+        case Campo::ValorSt: return edtvalor_substituicao_item;
+        default: return edtmateria_prima_item;
+        }
+    };
+    for (const Recusa& r : ConferirItem(d)) {
+        if (r.pergunta && Confirmar(r.mensagem))
+            continue;
+        if (!r.pergunta)
+            MensagemAtencao(r.mensagem);
+        foco(r.campo)->setFocus();
+        return false;
+    }
+    int seq = 0;
+    db::Transaction tr(banco_, Parametros());
+    try {
+        seq = itens_entrada::GravarItemEntrada(tr, EmpresaAtual, lig_.numeroEntrada(), item,
+                                               itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
+        tr.commit();
+    } catch (const itens_entrada::ErroItemEntrada& e) {
+        tr.rollback();
+        MensagemAtencao(e.mensagem());
+        return false;
+    } catch (const ErroRegistroEmUso& e) {
+        tr.rollback();
+        MensagemAtencao(e.mensagem());
+        return false;
+    } catch (...) {
+        if (tr.isActive())
+            tr.rollback();
+        throw;
+    }
+    seq_ = seq;
+    if (lig_.aposAlterar)
+        lig_.aposAlterar(seq);
+    carregar(seq);
+    if (Confirmar(QStringLiteral("Desejas Incluir um Novo Item na Nota Fiscal ?")))
+        btnnovo_itemClick();
+    return true;
+}
+
+void EditorItensEntrada::btnexcluir_itemClick()
+{
+    if (!editavel())
+        return;
+    const CabecalhoItem c = lerCabecalho();
+    if (!podeAlterar(c))
+        return;
+    if (seq_ <= 0 || !Confirmar(QStringLiteral("Confirma a exclusão permanente do Item da Compra ?")))
+        return;
+    db::Transaction tr(banco_, Parametros());
+    try {
+        itens_entrada::ExcluirItemEntrada(tr, EmpresaAtual, lig_.numeroEntrada(), seq_,
+                                          itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
+        tr.commit();
+    } catch (const ErroRegistroEmUso& e) {
+        tr.rollback();
+        MensagemAtencao(e.mensagem());
+        return;
+    } catch (...) {
+        if (tr.isActive())
+            tr.rollback();
+        throw;
+    }
+    carregar(0);
+    if (lig_.aposAlterar)
+        lig_.aposAlterar(0);
+    edtmateria_prima_item->setFocus();
+}

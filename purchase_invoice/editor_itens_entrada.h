@@ -1,0 +1,99 @@
+#pragma once
+// The item editor of a purchase entry: the fields of the item chosen in the
+// items grid (or of a new one), the amounts derived as each field is left,
+// and "Novo", "Limpar", "Gravar" and "Excluir". "Gravar" runs the item's
+// checks in order and stores the item with its postings in one step.
+#include "platform/db/database.h"
+
+#include <QVariantMap>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class EditorItensEntrada : public QWidget {
+    Q_OBJECT
+public:
+    struct Ligacoes {
+        std::function<int()> numeroEntrada;      // the entry shown (0: none stored)
+        std::function<bool()> editavel;          // the entry may be changed
+        std::function<void(int seq)> aposAlterar; // an item stored (its SEQ) or deleted (0)
+    };
+    EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QWidget* parent = nullptr);
+
+    // Shows a stored item (0 or none: the fields emptied).
+    void carregar(int seq);
+    int seqAtual() const { return seq_; }
+    // No field rule runs any more (the screen is going).
+    void desligar();
+
+    void btnnovo_itemClick();
+    void btnlimpar_itemClick();
+    // True when the item was stored.
+    bool btngravar_itemClick();
+    void btnexcluir_itemClick();
+
+    QLineEdit* edtmateria_prima_item = nullptr;
+    QLabel* edtdescricao_materia_prima_item = nullptr;
+    QLineEdit* edtunidade_item = nullptr;
+    QLineEdit* edtquantidade_item = nullptr;
+    QLineEdit* edtvalor_item = nullptr;
+    QLineEdit* edtvalor_desconto_item = nullptr;
+    QLineEdit* edttotal_item = nullptr;
+    QLineEdit* edtnatureza_operacao_item = nullptr;
+    QLabel* edtdescricao_natureza_operacao_item = nullptr;
+    QLineEdit* edttributo_icms_item = nullptr;
+    QLineEdit* edticms_item = nullptr;
+    QLineEdit* edtbase_icms_item = nullptr;
+    QLineEdit* edtvalor_icms_item = nullptr;
+    QLineEdit* edttributo_ipi_item = nullptr;
+    QLineEdit* edtipi_item = nullptr;
+    QLineEdit* edtbase_ipi_item = nullptr;
+    QLineEdit* edtvalor_ipi_item = nullptr;
+    QLineEdit* edtvalor_despesa_rateada = nullptr;
+    QLineEdit* edtsubstituicao_item = nullptr;
+    QLineEdit* edtbase_substituicao_item = nullptr;
+    QLineEdit* edtvalor_substituicao_item = nullptr;
+    QLineEdit* edtaliquota_pis_item = nullptr;
+    QLineEdit* edtbase_pis_item = nullptr;
+    QLineEdit* edtvalor_pis_item = nullptr;
+    QLineEdit* edtaliquota_cofins_item = nullptr;
+    QLineEdit* edtbase_cofins_item = nullptr;
+    QLineEdit* edtvalor_cofins_item = nullptr;
+    QLineEdit* edtplano_contas_item = nullptr;
+    QLineEdit* edtpercentual_lucro = nullptr;
+    QLineEdit* edtpreco_venda = nullptr;
+    QLineEdit* edtnumero_pedido = nullptr;
+    QPushButton* btnnovo_item = nullptr;
+    QPushButton* btnlimpar_item = nullptr;
+    QPushButton* btngravar_item = nullptr;
+    QPushButton* btnexcluir_item = nullptr;
+
+private:
+    struct CabecalhoItem {
+        bool existe = false;
+        QString status, natureza, planoContas, nomeFornecedor, estadoFornecedor, tipoNota;
+        int fornecedor = 0;
+        bool situacaoEspecial = false, ipiNaBase = false;
+    };
+    CabecalhoItem lerCabecalho();
+    bool editavel() const;
+    static bool podeAlterar(const CabecalhoItem& c);
+    void preencher(const QVariantMap& item);
+    QVariantMap valores() const;
+    void aplicarNatureza(const QString& codigo, bool comPisCofins);
+    void saiuMaterial();
+    void recalcularValores();
+    void recalcularIcms();
+    void recalcularIpi();
+    double num(QLineEdit* e) const;
+    void definir(QLineEdit* e, double v, int casas = 2);
+
+    db::Database banco_;
+    Ligacoes lig_;
+    int seq_ = 0;
+    QString tributoPis_, tributoCofins_, seqPedido_;
+};

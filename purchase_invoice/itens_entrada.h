@@ -1,0 +1,69 @@
+#pragma once
+// The items of a purchase entry and what each store or delete posts: the
+// stock of its product (by difference against what the stored row posted),
+// the product's last-purchase and cost data (custo_compra_entrada.h) and the
+// header's running totals. One store or delete is one step of the caller's
+// transaction under a savepoint: it commits nothing, and a failure anywhere
+// leaves nothing of itself behind. The reversal reads what was stored, never
+// today's settings, so a store followed by its delete gives every balance
+// back.
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace db {
+class Transaction;
+}
+
+namespace itens_entrada {
+
+inline const QString HistoricoEstoque = QStringLiteral("Lançamento da Nota Fiscal de Entrada");
+
+// A store refused before anything was written (the message for the user).
+class ErroItemEntrada : public std::runtime_error {
+public:
+    explicit ErroItemEntrada(const QString& mensagem);
+    QString mensagem() const { return QString::fromUtf8(what()); }
+};
+
+// The company switches the postings follow.
+struct ParametrosItemEntrada {
+    bool faturamentoOperacionalNota = true; // FATURAMENTO_OPERACIONAL_ENTRADA = "Nota Fiscal"
+    bool alteraPrecoCusto = false;          // ALTERA_PRECO_CUSTO_NOTA_COMPRA
+    bool atualizaPrecoVenda = false;        // ATUALIZA_PRECO_NOTA_COMPRA
+    bool simplesNacional = false;
+    static ParametrosItemEntrada daEmpresaAtual();
+};
+
+// The one conversion factor of an item: the product's purchase-unit row for
+// the supplier when the unit is not the stock unit, else the unit's factor
+// when above 0, else 1.
+double FatorConversaoItem(db::Transaction& tr, int empresa, int produto, int fornecedor, const QString& unidade);
+
+// Stores an item: `item` holds the IT_ENTRADA columns the editor sets (SEQ 0
+// or absent for a new item). QUANTIDADE, VALOR, DESCONTO_TOTAL,
+// VALOR_APROV_CREDITO_ICMS, MOVIMENTA_ESTOQUE (whether stock was posted) and
+// the PRO_ snapshot are derived here. Returns the stored SEQ. Refusals:
+// ErroItemEntrada; a product held by another station past the deadline:
+// ErroRegistroEmUso or the silent abort of the stock posting.
+int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVariantMap& item,
+                      const ParametrosItemEntrada& par);
+
+// Deletes a stored item with the reversal of everything it posted.
+void ExcluirItemEntrada(db::Transaction& tr, int empresa, int numero, int seq, const ParametrosItemEntrada& par);
+
+// The reversal alone (stock and product purchase data of the stored row,
+// nothing deleted): what the entry's deletion runs before removing each item.
+void EstornarItemEntrada(db::Transaction& tr, int empresa, int numero, int seq, const ParametrosItemEntrada& par);
+
+// The stored row of an item (every column), empty when there is none.
+QVariantMap LerItemEntrada(db::Transaction& tr, int empresa, int numero, int seq);
+
+// Header totals that differ from the sums of the stored items ("COLUMN:
+// header x items" each); empty when they agree.
+QStringList ConferirTotaisEntrada(db::Transaction& tr, int empresa, int numero);
+
+} // namespace itens_entrada

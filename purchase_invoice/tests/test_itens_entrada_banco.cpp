@@ -1,0 +1,436 @@
+// Items of a purchase entry on a real database: every store, change and
+// delete moves the product's stock and purchase data, and the delete gives
+// back exactly what the stores posted; a failure or a product held by
+// another station leaves everything as it was.
+#include "purchase_invoice/custo_compra_entrada.h"
+#include "purchase_invoice/exclusao_nota_compra.h"
+#include "purchase_invoice/itens_entrada.h"
+#include "platform/ui/dialogs.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+
+#include <QRandomGenerator>
+
+using namespace itens_entrada;
+
+namespace {
+
+const QDate HojeItens(2024, 6, 10);
+constexpr int FornecedorItens = 40;
+constexpr int ProdutoA = 501, ProdutoB = 502, ProdutoCaixa = 503;
+const QString ComEstoque = QStringLiteral("1.102");
+const QString SemEstoque = QStringLiteral("1.949");
+
+QStringList ParametrosItens() { return {"read_committed", "rec_version", "nowait"}; }
+
+} // namespace
+
+class ItensEntradaBanco : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(HojeItens, QTime(9, 0)); });
+        PrimeiraEsperaRegistroMs = 10;
+        PrazoEsperaRegistroMs = 300;
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, :C, 'FORNECEDOR', '1')",
+                 {{"E", EmpresaAtual}, {"C", FornecedorItens}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, "
+                 "GERA_FATURAMENTO_OPERACIONAL, INCIDE_ICMS) VALUES (:E, :C, 'COMPRA', '2', '2', '2')",
+                 {{"E", EmpresaAtual}, {"C", ComEstoque}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, "
+                 "GERA_FATURAMENTO_OPERACIONAL, INCIDE_ICMS) VALUES (:E, :C, 'OUTRA', '1', '1', '1')",
+                 {{"E", EmpresaAtual}, {"C", SemEstoque}});
+        for (const auto& [u, f] : {std::pair{"UN", 0.0}, std::pair{"KG", 0.0}, std::pair{"CX", 12.0}})
+            executar("INSERT INTO UNIDADE_MEDIDA (EMPRESA, CADASTRO, FATOR_CONVERSAO) VALUES (:E, :U, :F)",
+                     {{"E", EmpresaAtual}, {"U", QString::fromLatin1(u)}, {"F", f}});
+        // A product bought before, with purchase data of another document.
+        for (const auto& [p, unidade] : {std::pair{ProdutoA, "UN"}, std::pair{ProdutoB, "UN"},
+                                         std::pair{ProdutoCaixa, "CX"}})
+            executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, CONTROLA_ESTOQUE, SALDO, "
+                     "COMPRA_QUANTIDADE, COMPRA_PRECO, COMPRA_TOTAL, COMPRA_DATA, COMPRA_ENTRADA, COMPRA_TIPO_ENTRADA, "
+                     "COMPRA_NOTA, COMPRA_SERIE, COMPRA_SEQ, COMPRA_FORNECEDOR, COMPRA_ULTIMO_CUSTO, COMPRA_CUSTO_MEDIO, "
+                     "COMPRA_VALOR_ICMS, COMPRA_FRETE) VALUES (:E, :P, 'ITEM', :U, '2', 100, 7, 4.1234, 28.86, "
+                     "'2024-01-02', 9, 'NF', 900, '1', 3, 41, 4.5678, 4.4321, 0.1234, 0.5)",
+                     {{"E", EmpresaAtual}, {"P", p}, {"U", QString::fromLatin1(unidade)}});
+        executar("UPDATE PRODUTO SET UNIDADE = 'UN' WHERE EMPRESA = :E AND CADASTRO = :P",
+                 {{"E", EmpresaAtual}, {"P", ProdutoCaixa}});
+        ParsisEmpresaAtual().definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA, QStringLiteral("Nota Fiscal"));
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        ReiniciarEsperaRegistro();
+        TesteComModulo::TearDown();
+    }
+
+    void entrada(int numero, double totalProduto = 1000, double frete = 0, double credito = 0)
+    {
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, SERIE, EMISSAO, RECEBIMENTO, NATUREZA, "
+                 "STATUS, TIPO_NOTA_FISCAL, ENTRADA_OPERACIONAL, TOTAL_PRODUTO, VALOR_FRETE, PERC_APROV_CREDITO_ICMS) "
+                 "VALUES (:E, :N, :F, 1234, '1', '2024-06-05', '2024-06-06', :NAT, 'Pendente', 'Compra', '2', :TP, "
+                 ":VF, :PC)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"F", FornecedorItens}, {"NAT", ComEstoque}, {"TP", totalProduto},
+                  {"VF", frete}, {"PC", credito}});
+    }
+
+    static QVariantMap item(int produto, double quantidade, double total, const QString& natureza = ComEstoque,
+                            const QString& unidade = QStringLiteral("UN"))
+    {
+        return {{"MATERIA_PRIMA", produto}, {"UNIDADE", unidade},      {"QUANTIDADE_COMPRA", quantidade},
+                {"TOTAL", total},           {"DESCONTO", 0.0},         {"NATUREZA_OPERACAO", natureza},
+                {"VALOR_PIS", 0.0},         {"VALOR_COFINS", 0.0},     {"BASE_PIS", 0.0},
+                {"BASE_COFINS", 0.0}};
+    }
+
+    int gravar(int numero, QVariantMap i, int seq = 0)
+    {
+        if (seq)
+            i.insert("SEQ", seq);
+        db::Transaction tr(banco, ParametrosItens());
+        const int s = GravarItemEntrada(tr, EmpresaAtual, numero, i, ParametrosItemEntrada::daEmpresaAtual());
+        tr.commit();
+        return s;
+    }
+    void excluir(int numero, int seq)
+    {
+        db::Transaction tr(banco, ParametrosItens());
+        ExcluirItemEntrada(tr, EmpresaAtual, numero, seq, ParametrosItemEntrada::daEmpresaAtual());
+        tr.commit();
+    }
+
+    // The product as another station reads it: stock and every purchase column.
+    QMap<QString, QString> produto(int p)
+    {
+        QMap<QString, QString> m;
+        for (const QString& c : custo_entrada::ColunasProduto() + QStringList{QStringLiteral("SALDO")})
+            m.insert(c, ler(QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P").arg(c),
+                            {{"E", EmpresaAtual}, {"P", p}}));
+        return m;
+    }
+    double saldo(int p)
+    {
+        return ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P", {{"E", EmpresaAtual}, {"P", p}})
+            .toDouble();
+    }
+    QString coluna(int p, const char* c)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P").arg(QLatin1String(c)),
+                   {{"E", EmpresaAtual}, {"P", p}});
+    }
+    // The ledger's quantities for the product, in order (entries +, exits -).
+    QStringList razao(int p)
+    {
+        db::Transaction tr(banco, ParametrosItens());
+        db::Query q(tr, "SELECT ENTRADA, SAIDA FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = :P ORDER BY "
+                        "NUMERO");
+        q.setInt("E", EmpresaAtual);
+        q.setInt("P", p);
+        QStringList l;
+        for (q.open(); !q.eof(); q.next())
+            l << QString::number(q.field(0).asDouble() - q.field(1).asDouble());
+        tr.commit();
+        return l;
+    }
+    QStringList totaisConferidos(int numero)
+    {
+        db::Transaction tr(banco, ParametrosItens());
+        const QStringList l = ConferirTotaisEntrada(tr, EmpresaAtual, numero);
+        tr.commit();
+        return l;
+    }
+};
+
+TEST_P(ItensEntradaBanco, StockFollowsStoreChangeAndDeleteAndTheProductReturnsToItsState)
+{
+    entrada(1);
+    const auto antes = produto(ProdutoA);
+    const int seq = gravar(1, item(ProdutoA, 10, 50));
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 110);
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_ENTRADA"), "1");
+    EXPECT_EQ(ler("SELECT TOTAL_PRODUTO_LANCADO FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}),
+              "50");
+    gravar(1, item(ProdutoA, 12, 60), seq);
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 112);
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_QUANTIDADE"), "12");
+    EXPECT_EQ(ler("SELECT VALOR FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}), "5");
+    excluir(1, seq);
+    EXPECT_EQ(razao(ProdutoA), (QStringList{"10", "2", "-12"}));
+    EXPECT_EQ(produto(ProdutoA), antes);
+    EXPECT_EQ(ler("SELECT TOTAL_PRODUTO_LANCADO FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}),
+              "0");
+}
+
+TEST_P(ItensEntradaBanco, ChangingProductNatureOrUnitMovesTheStockOnce)
+{
+    entrada(1);
+    const auto antesA = produto(ProdutoA), antesB = produto(ProdutoB), antesCaixa = produto(ProdutoCaixa);
+    // Product A -> B: A loses its 10, B gains 10; A's purchase data come back.
+    const int s1 = gravar(1, item(ProdutoA, 10, 50));
+    gravar(1, item(ProdutoB, 10, 50), s1);
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 100);
+    EXPECT_DOUBLE_EQ(saldo(ProdutoB), 110);
+    EXPECT_EQ(produto(ProdutoA), antesA);
+    // A nature without stock control posts nothing; changed to one with it, the whole quantity.
+    const int s2 = gravar(1, item(ProdutoA, 5, 20, SemEstoque));
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 100);
+    EXPECT_EQ(produto(ProdutoA), antesA);
+    gravar(1, item(ProdutoA, 5, 20, ComEstoque), s2);
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 105);
+    // Two boxes of twelve enter as 24 units, priced per unit.
+    const int s3 = gravar(1, item(ProdutoCaixa, 2, 48, ComEstoque, QStringLiteral("CX")));
+    EXPECT_DOUBLE_EQ(saldo(ProdutoCaixa), 124);
+    EXPECT_EQ(ler("SELECT QUANTIDADE FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+                  {{"E", EmpresaAtual}, {"S", s3}}),
+              "24");
+    EXPECT_EQ(coluna(ProdutoCaixa, "COMPRA_PRECO"), "2");
+    EXPECT_TRUE(totaisConferidos(1).isEmpty());
+    for (int s : {s1, s2, s3})
+        excluir(1, s);
+    EXPECT_EQ(produto(ProdutoA), antesA);
+    EXPECT_EQ(produto(ProdutoB), antesB);
+    EXPECT_EQ(produto(ProdutoCaixa), antesCaixa);
+}
+
+TEST_P(ItensEntradaBanco, TwoItemsOfOneProductShareThePurchaseAndDeletingThemRestoresIt)
+{
+    entrada(1);
+    const auto antes = produto(ProdutoA);
+    const int s1 = gravar(1, item(ProdutoA, 10, 50));
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_QUANTIDADE"), "10");
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_TOTAL"), "50");
+    const int s2 = gravar(1, item(ProdutoA, 20, 160));
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_QUANTIDADE"), "30");
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_TOTAL"), "210");
+    // Both items keep the product as it was before the entry.
+    for (int s : {s1, s2})
+        EXPECT_EQ(ler("SELECT PRO_COMPRA_PRECO FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+                      {{"E", EmpresaAtual}, {"S", s}}),
+                  "4.1234");
+    // The first deleted: its share out, the purchase still this entry's.
+    excluir(1, s1);
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_QUANTIDADE"), "20");
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_TOTAL"), "160");
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_SEQ"), QString::number(s2));
+    // A third item still finds the snapshot through the item that remains.
+    const int s3 = gravar(1, item(ProdutoA, 1, 5));
+    EXPECT_EQ(ler("SELECT PRO_COMPRA_NOTA FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+                  {{"E", EmpresaAtual}, {"S", s3}}),
+              "900");
+    excluir(1, s2);
+    excluir(1, s3);
+    EXPECT_EQ(produto(ProdutoA), antes);
+}
+
+TEST_P(ItensEntradaBanco, FreightShareAndIcmsCreditOnTheProduct)
+{
+    entrada(1, 1000, 100, 50);
+    QVariantMap i = item(ProdutoA, 10, 200);
+    i.insert("ICMS", 12.0);
+    gravar(1, i);
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_FRETE"), "2");
+    // Last cost 20 + 2 of freight, half of it credited.
+    EXPECT_EQ(coluna(ProdutoA, "COMPRA_ULTIMO_CUSTO"), "11");
+    EXPECT_EQ(ler("SELECT VALOR_APROV_CREDITO_ICMS FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}}),
+              "100");
+}
+
+TEST_P(ItensEntradaBanco, AFailureAfterThePostingLeavesStockAndProductAsBefore)
+{
+    entrada(1);
+    const auto antes = produto(ProdutoA);
+    QVariantMap i = item(ProdutoA, 10, 50);
+    i.insert("UNIDADE", QStringLiteral("UN"));
+    i.insert("DESCRICAO", QString(500, QLatin1Char('X'))); // longer than its column: the row's write fails
+    db::Transaction tr(banco, ParametrosItens());
+    EXPECT_THROW(GravarItemEntrada(tr, EmpresaAtual, 1, i, ParametrosItemEntrada::daEmpresaAtual()), std::exception);
+    tr.commit();
+    EXPECT_EQ(produto(ProdutoA), antes);
+    EXPECT_TRUE(razao(ProdutoA).isEmpty());
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}), "0");
+}
+
+TEST_P(ItensEntradaBanco, AProductHeldByAnotherStationRefusesTheStore)
+{
+    entrada(1);
+    const auto antes = produto(ProdutoA);
+    db::Database outra = open();
+    db::Transaction trava(outra, ParametrosItens());
+    db::Query q(trava, "UPDATE PRODUTO SET DESCRICAO = DESCRICAO WHERE EMPRESA = :E AND CADASTRO = :P");
+    q.setInt("E", EmpresaAtual);
+    q.setInt("P", ProdutoA);
+    q.execute();
+    testsupport::ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    db::Transaction tr(banco, ParametrosItens());
+    bool recusado = false;
+    try {
+        GravarItemEntrada(tr, EmpresaAtual, 1, item(ProdutoA, 10, 50), ParametrosItemEntrada::daEmpresaAtual());
+    } catch (const ui::SilentAbort&) {
+        recusado = true;
+    } catch (const ErroRegistroEmUso&) {
+        recusado = true;
+    }
+    EXPECT_TRUE(recusado);
+    tr.commit();
+    trava.rollback();
+    outra.detach();
+    EXPECT_EQ(dialogos.lastText().left(30), MensagemRegistroEmUso.left(30));
+    EXPECT_EQ(produto(ProdutoA), antes);
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1", {{"E", EmpresaAtual}}), "0");
+}
+
+TEST_P(ItensEntradaBanco, RandomStoresChangesAndDeletesKeepTotalsAndUndoEverything)
+{
+    entrada(1);
+    const int produtos[] = {ProdutoA, ProdutoB, ProdutoCaixa};
+    QMap<int, QMap<QString, QString>> antes;
+    for (int p : produtos)
+        antes.insert(p, produto(p));
+    QRandomGenerator rnd(77);
+    QList<int> vivos;
+    for (int passo = 0; passo < 30; ++passo) {
+        const int acao = rnd.bounded(3);
+        const int p = produtos[rnd.bounded(3)];
+        QVariantMap i = item(p, 1 + rnd.bounded(20), 10 + rnd.bounded(500),
+                             rnd.bounded(4) == 0 ? SemEstoque : ComEstoque,
+                             p == ProdutoCaixa ? QStringLiteral("CX") : QStringLiteral("UN"));
+        i.insert("BASE_PIS", i.value("TOTAL"));
+        i.insert("VALOR_PIS", std::round(i.value("TOTAL").toDouble() * 1.65) / 100);
+        i.insert("VALOR_ICMS", std::round(i.value("TOTAL").toDouble() * 12) / 100);
+        if (acao == 0 || vivos.isEmpty())
+            vivos << gravar(1, i);
+        else if (acao == 1)
+            gravar(1, i, vivos[rnd.bounded(vivos.size())]);
+        else
+            excluir(1, vivos.takeAt(rnd.bounded(vivos.size())));
+        ASSERT_TRUE(totaisConferidos(1).isEmpty()) << passo << totaisConferidos(1).join("; ").toStdString();
+    }
+    for (int s : vivos)
+        excluir(1, s);
+    for (int p : produtos)
+        EXPECT_EQ(produto(p), antes.value(p)) << p;
+}
+
+TEST_P(ItensEntradaBanco, DeletingTheEntryGivesTheProductsBack)
+{
+    entrada(1);
+    const auto antes = produto(ProdutoA);
+    gravar(1, item(ProdutoA, 10, 50));
+    gravar(1, item(ProdutoA, 5, 30));
+    db::Transaction tr(banco, ParametrosItens());
+    const auto n = LerNotaCompra(tr, EmpresaAtual, 1);
+    ASSERT_TRUE(n);
+    ExcluirNotaFiscalCompra(tr, *n, OrigemTitulosNotaCompra{});
+    tr.commit();
+    EXPECT_EQ(produto(ProdutoA), antes);
+}
+
+KELMARIS_ON_BOTH_ENGINES(ItensEntradaBanco);
+
+#include "purchase_invoice/detalhes_entrada.h"
+
+TEST_P(ItensEntradaBanco, DetailRowsNumberedStoredAndDeleted)
+{
+    using namespace detalhes_entrada;
+    entrada(1);
+    executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO_LANCAMENTO) VALUES (:E, 1, 'DIFERIMENTO', "
+             "'Venda')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO_LANCAMENTO) VALUES (:E, 2, 'CREDITO', "
+             "'Compra')",
+             {{"E", EmpresaAtual}});
+    db::Transaction tr(banco, ParametrosItens());
+    const int v1 = GravarVencimentoEntrada(tr, EmpresaAtual, 1, 0, QDate(2024, 6, 5), QDate(2024, 7, 5), 30, 200, "nf");
+    const int v2 = GravarVencimentoEntrada(tr, EmpresaAtual, 1, 0, QDate(2024, 6, 5), QDate(2024, 8, 4), 60, 200, "NF");
+    EXPECT_EQ(v2, v1 + 1);
+    GravarVencimentoEntrada(tr, EmpresaAtual, 1, v1, QDate(2024, 6, 5), QDate(2024, 7, 10), 35, 250, "NF");
+    ExcluirDetalheEntrada(tr, "IT_ENTRADA_VENCIMENTO", EmpresaAtual, 1, v2);
+    EXPECT_EQ(ConferirLegislacao(tr, EmpresaAtual, 1)->mensagem,
+              "A Legislação DIFERIMENTO\rÉ Utilizado somente nos Lançamentos de Venda. Verifique...");
+    EXPECT_TRUE(ConferirLegislacao(tr, EmpresaAtual, 9)->mensagem.isEmpty());
+    EXPECT_FALSE(ConferirLegislacao(tr, EmpresaAtual, 2).has_value());
+    GravarLegislacaoEntrada(tr, EmpresaAtual, 1, 0, 2);
+    GravarCentroCustoEntrada(tr, EmpresaAtual, 1, 0, 3, "30.10.20.00.001", 25, 250);
+    EXPECT_THROW(ExcluirDetalheEntrada(tr, "ENTRADA", EmpresaAtual, 1, 1), std::invalid_argument);
+    tr.commit();
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || DIAS || ':' || CAST(VALOR AS INTEGER) || ':' || DOCUMENTO) FROM "
+                  "IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = 1",
+                  e),
+              "1:35:250:NF");
+    EXPECT_EQ(ler("SELECT LEGISLACAO FROM IT_ENTRADA_LEGISLACAO WHERE EMPRESA = :E AND NUMERO = 1", e), "2");
+    EXPECT_EQ(ler("SELECT CAST(VALOR AS INTEGER) FROM IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :E AND NUMERO = 1", e),
+              "250");
+}
+
+#include "purchase_invoice/pedidos_entrada.h"
+
+TEST_P(ItensEntradaBanco, OrderItemsChosenBilledLinkedAndComparedWithTheXml)
+{
+    using namespace pedidos_entrada;
+    entrada(1);
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 123, :F, 'Liberado')",
+             {{"E", EmpresaAtual}, {"F", FornecedorItens}});
+    const struct {
+        int seq, produto;
+        double valor;
+    } linhas[] = {{1, ProdutoA, 5.00}, {2, ProdutoB, 8.00}, {3, ProdutoA, 5.01}};
+    for (const auto& l : linhas)
+        executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+                 "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS) VALUES (:E, "
+                 "123, :S, :P, 'ITEM', 'UN', 100, 100, 40, :V, 0, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"S", l.seq}, {"P", l.produto}, {"V", l.valor}});
+    const auto par = ParametrosItemEntrada::daEmpresaAtual();
+    db::Transaction tr(banco, ParametrosItens());
+    EXPECT_FALSE(EscolherItemPedido(tr, EmpresaAtual, {123, 1, 71}, "Parcial", 10));
+    EXPECT_TRUE(EscolherItemPedido(tr, EmpresaAtual, {123, 1, 70}, "Parcial", 10));
+    EXPECT_TRUE(EscolherItemPedido(tr, EmpresaAtual, {123, 2, 10}, "Integral", 10));
+    tr.commit();
+    // Another station raises one choice before the import: that row is left alone.
+    executar("UPDATE IT_PEDIDO_COMPRA SET A_FATURAR = 12 WHERE EMPRESA = :E AND NUMERO = 123 AND SEQ = 2",
+             {{"E", EmpresaAtual}});
+    const QList<int> seqs = ImportarPedidosEntrada(tr, EmpresaAtual, 1, {{123, 1, 70}, {123, 2, 10}}, par);
+    tr.commit();
+    ASSERT_EQ(seqs.size(), 1);
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT NUMERO_PEDIDO || '|' || SEQ_PEDIDO || '|' || CAST(QUANTIDADE AS INTEGER) || '|' || "
+                  "CAST(TOTAL AS INTEGER) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1",
+                  e),
+              "123|1|70|350");
+    EXPECT_EQ(ler("SELECT LIST(CAST(A_FATURAR AS INTEGER), ',') FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = "
+                  "123 AND SEQ < 3",
+                  e),
+              "0,12");
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 170);
+
+    // A stored item of 10 at 5.00 against an order item at 5.01: not linked.
+    const int avulso = gravar(1, item(ProdutoA, 100, 500));
+    executar("UPDATE IT_PEDIDO_COMPRA SET A_FATURAR = 100 WHERE EMPRESA = :E AND NUMERO = 123 AND SEQ = 3",
+             {{"E", EmpresaAtual}});
+    EXPECT_EQ(VincularItemPedido(tr, EmpresaAtual, 1, avulso, {123, 3, 100}, par),
+              "O Valor Digitado não Confere com o Valor do Item no Pedido de Compra. Verifique...");
+    executar("UPDATE IT_PEDIDO_COMPRA SET VALOR = 5 WHERE EMPRESA = :E AND NUMERO = 123 AND SEQ = 3",
+             {{"E", EmpresaAtual}});
+    tr.commit();
+    EXPECT_EQ(VincularItemPedido(tr, EmpresaAtual, 1, avulso, {123, 3, 100}, par), "");
+    tr.commit();
+    EXPECT_EQ(ler("SELECT NUMERO_PEDIDO FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+                  {{"E", EmpresaAtual}, {"S", avulso}}),
+              "123");
+    EXPECT_DOUBLE_EQ(saldo(ProdutoA), 270);
+
+    // The XML's references against the orders.
+    executar("UPDATE IT_ENTRADA SET XPED = 'PC-0123', NITEMPED = 1 WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+             {{"E", EmpresaAtual}, {"S", seqs[0]}});
+    executar("UPDATE IT_ENTRADA SET XPED = 'PC-0999', NITEMPED = 3 WHERE EMPRESA = :E AND NUMERO = 1 AND SEQ = :S",
+             {{"E", EmpresaAtual}, {"S", avulso}});
+    const auto xml = ConferirPedidosXml(tr, EmpresaAtual, 1);
+    tr.commit();
+    ASSERT_EQ(xml.size(), 2);
+    EXPECT_EQ(xml[0].mensagem, "Quantidade inconsistente"); // 70 billed of an order of 100
+    EXPECT_EQ(xml[1].mensagem, "Pedido de Compra \"PC-0999\" não encontrado");
+}

@@ -1,0 +1,298 @@
+// Rules of a purchase entry item: amounts, the material accepted, the
+// store's checks in order, and the product cost rules.
+#include "purchase_invoice/custo_compra_entrada.h"
+#include "purchase_invoice/regras_item_entrada.h"
+
+#include <gtest/gtest.h>
+
+using namespace regras_item_entrada;
+
+TEST(RegrasItemEntrada, AmountsRoundHalfAwayAndBasesFollowTheHeaderSwitch)
+{
+    const double total = CalcularTotalItem(3, 10.125);
+    EXPECT_DOUBLE_EQ(total, 30.38);
+    EXPECT_DOUBLE_EQ(PisCofins(1.65, TotalLiquidoItem(total, 0.38)).base, 30.00);
+    EXPECT_DOUBLE_EQ(PisCofins(0, 100).valor, 0);
+    const auto com = Icms(12, 100, 10, 5, true), sem = Icms(12, 100, 10, 5, false);
+    EXPECT_DOUBLE_EQ(com.base, 115.00);
+    EXPECT_DOUBLE_EQ(com.valor, 13.80);
+    EXPECT_DOUBLE_EQ(sem.base, 105.00);
+    EXPECT_DOUBLE_EQ(sem.valor, 12.60);
+    EXPECT_DOUBLE_EQ(PrecoVenda(50, 0), 0);
+    EXPECT_DOUBLE_EQ(PercentualLucro(10, 0), 0);
+    EXPECT_DOUBLE_EQ(PercentualLucro(15, 10), 50);
+}
+
+TEST(RegrasItemEntrada, MaterialAcceptedOrRefused)
+{
+    ProdutoItem base{true, 10, "PARAFUSO", "1", "2", "4", "7318.15.00"};
+    struct Caso {
+        const char* nome;
+        std::function<void(ProdutoItem&)> muda;
+        bool naoFiltrar, sped, aceito;
+        QString mensagem; // the tail of the message, empty for none
+    } casos[] = {
+        {"ativo", [](ProdutoItem&) {}, false, true, true, ""},
+        {"codigo 1", [](ProdutoItem& p) { p.cadastro = 1; }, false, false, false,
+         "Pressione a Tecla F4 para Selecionar outro Material."},
+        {"inexistente", [](ProdutoItem& p) { p.existe = false; }, false, false, false, ""},
+        {"inativo", [](ProdutoItem& p) { p.inativo = "2"; }, false, false, false, "  está inativo."},
+        {"nao material", [](ProdutoItem& p) { p.tipoMateriaPrima = "1"; }, false, false, false,
+         " não está cadastrado como Material.\rPressione a Tecla F4 para Selecionar outro Material."},
+        {"nao material sem filtro", [](ProdutoItem& p) { p.tipoMateriaPrima = "1"; }, true, false, true, ""},
+        {"tipo 9 sem NCM", [](ProdutoItem& p) { p.tipoItemProduto = "9", p.classificacaoFiscal = ""; }, false, true,
+         true, ""},
+        {"tipo 4 sem NCM", [](ProdutoItem& p) { p.classificacaoFiscal = ""; }, false, true, false,
+         "  Não possui Código do NCM Cadastrado."},
+        {"sem tipo", [](ProdutoItem& p) { p.tipoItemProduto = ""; }, false, true, false,
+         "  Não possui o Tipo do Item Cadastrado."},
+        {"tipo 12", [](ProdutoItem& p) { p.tipoItemProduto = "12"; }, false, true, false,
+         "  possui o Tipo do Item Inválido."},
+        {"tipo 12 sem livros", [](ProdutoItem& p) { p.tipoItemProduto = "12"; }, false, false, true, ""},
+    };
+    for (const Caso& c : casos) {
+        ProdutoItem p = base;
+        c.muda(p);
+        const AceiteMaterial a = ConferirMaterial(p, c.naoFiltrar, c.sped);
+        EXPECT_EQ(a.aceito, c.aceito) << c.nome;
+        EXPECT_EQ(a.mensagem.isEmpty(), c.mensagem.isEmpty()) << c.nome << a.mensagem.toStdString();
+        EXPECT_TRUE(c.mensagem.isEmpty() || a.mensagem.endsWith(c.mensagem)) << c.nome << ": " << a.mensagem.toStdString();
+    }
+}
+
+namespace {
+DadosItem ItemValido()
+{
+    DadosItem d;
+    d.statusNota = "Pendente";
+    d.tipoNotaFiscal = "Compra";
+    d.produto = {true, 10, "PARAFUSO", "1", "2", "4", "7318.15.00"};
+    d.unidadeEstoque = d.unidade = "UN";
+    d.quantidadeCompra = 1;
+    d.valor = d.total = 100;
+    d.natureza = "1.102";
+    d.naturezaExiste = true;
+    d.creditoIpi = d.creditoIcms = true;
+    d.tributoIpi = "49";
+    d.tributoIpiExiste = d.tributoIcmsExiste = true;
+    d.tributoIcms = "090";
+    d.tributoPis = d.tributoCofins = "50";
+    return d;
+}
+} // namespace
+
+TEST(RegrasItemEntrada, StoreChecksInOrderWithFieldAndQuestions)
+{
+    struct Caso {
+        const char* nome;
+        std::function<void(DadosItem&)> muda;
+        QString primeira; // start of the first message; empty: passes
+        Campo campo = Campo::Material;
+        bool pergunta = false;
+    } casos[] = {
+        {"valido", [](DadosItem&) {}, ""},
+        {"lancada antes do produto",
+         [](DadosItem& d) { d.statusNota = "Lançada", d.produto.existe = false; }, "Nota Fiscal Lançada.",
+         Campo::NumeroNota},
+        {"KG comprado em CX sem unidade de compra", [](DadosItem& d) { d.unidade = "CX"; },
+         "Unidade de Compra não Cadastrada", Campo::Material},
+        {"KG comprado em CX com unidade de compra",
+         [](DadosItem& d) { d.unidade = "CX", d.unidadeCompraCadastrada = true; }, ""},
+        {"sem NCM com livros", [](DadosItem& d) { d.geraSpedFiscal = true, d.produto.classificacaoFiscal = ""; },
+         "O Item 10 - PARAFUSO\rNão Possui a Classifição Fiscal", Campo::Material},
+        {"quantidade zero", [](DadosItem& d) { d.quantidadeCompra = 0; }, "Quantidade do Material",
+         Campo::Quantidade},
+        {"valor zero pergunta", [](DadosItem& d) { d.valor = 0; }, "Valor do Material", Campo::Valor, true},
+        {"situacao 6 aceita zeros e codigos",
+         [](DadosItem& d) {
+             d.situacaoEspecial = true, d.quantidadeCompra = d.valor = d.total = 0;
+             d.tributoIpi = "00", d.creditoIpi = false, d.tributoIcmsExiste = false;
+         },
+         ""},
+        {"situacao 6 ainda exige natureza", [](DadosItem& d) { d.situacaoEspecial = true, d.naturezaExiste = false; },
+         "Natureza de Operação não Informado", Campo::Natureza},
+        {"pedido obrigatorio", [](DadosItem& d) { d.obrigaPedido = true; }, "Numero do Pedido", Campo::Pedido},
+        {"pedido obrigatorio so em compra", [](DadosItem& d) { d.obrigaPedido = true, d.tipoNotaFiscal = "Despesa"; },
+         ""},
+        {"IPI de saida", [](DadosItem& d) { d.tributoIpi = "50"; }, "O Tributo do IPI 50 Somente",
+         Campo::TributoIpi},
+        {"IPI 00 sem credito", [](DadosItem& d) { d.tributoIpi = "00", d.creditoIpi = false; },
+         "A Natureza de Operação  1.102  Não dá Direito a Crédito de IPI.", Campo::TributoIpi},
+        {"IPI 00 com credito sem valores", [](DadosItem& d) { d.tributoIpi = "00"; }, "Tributo do IPI Inválido",
+         Campo::TributoIpi},
+        {"IPI 49 passa", [](DadosItem& d) { d.tributoIpi = "49", d.ipi = 5; }, ""},
+        {"ICMS 020 base igual ao total",
+         [](DadosItem& d) { d.tributoIcms = "020", d.icms = 12, d.baseIcms = 100, d.valorIcms = 12; },
+         "Tributo do ICMS Inválido", Campo::TributoIcms},
+        {"ICMS 020 base menor",
+         [](DadosItem& d) { d.tributoIcms = "020", d.icms = 12, d.baseIcms = 99.99, d.valorIcms = 12; }, ""},
+        {"ICMS 060 com valor", [](DadosItem& d) { d.tributoIcms = "060", d.valorIcms = 0.01; },
+         "Tributo do ICMS Inválido", Campo::TributoIcms},
+        {"ST sem aliquota", [](DadosItem& d) { d.geraSt = true, d.tributoIcms = "010", d.creditoIcms = false; },
+         "Alíquota da ST", Campo::AliquotaSt},
+        {"CSOSN de fornecedor do Simples", [](DadosItem& d) { d.tributoIcms = "0102", d.icms = 5; }, ""},
+        {"PIS em branco com livros", [](DadosItem& d) { d.geraSpedFiscal = true, d.tributoPis = ""; },
+         "CST do PIS", Campo::Natureza},
+    };
+    for (const Caso& c : casos) {
+        DadosItem d = ItemValido();
+        c.muda(d);
+        const auto r = ConferirItem(d);
+        if (c.primeira.isEmpty()) {
+            EXPECT_TRUE(r.empty()) << c.nome << ": " << (r.empty() ? "" : r.front().mensagem.toStdString());
+            continue;
+        }
+        ASSERT_FALSE(r.empty()) << c.nome;
+        EXPECT_TRUE(r.front().mensagem.startsWith(c.primeira)) << c.nome << ": " << r.front().mensagem.toStdString();
+        EXPECT_EQ(r.front().campo, c.campo) << c.nome;
+        EXPECT_EQ(r.front().pergunta, c.pergunta) << c.nome;
+    }
+}
+
+namespace {
+using namespace custo_entrada;
+ProdutoCompra ProdutoRegra(double saldo)
+{
+    ProdutoCompra p;
+    p.cadastro = 5;
+    p.saldo = saldo;
+    return p;
+}
+ItemEntrada ItemRegra(double q, double v, double ipi = 0, double st = 0, double icms = 0, double pc = 0)
+{
+    ItemEntrada i;
+    i.seq = 1;
+    i.quantidade = q;
+    i.valor = v;
+    i.total = q * v;
+    i.valorIpi = ipi;
+    i.valorSubstituicao = st;
+    i.valorIcms = icms;
+    i.valorPis = pc;
+    return i;
+}
+} // namespace
+
+TEST(CustoCompraEntrada, LastCostPerRegimeAndItsFallback)
+{
+    CabecalhoEntrada cab;
+    cab.numero = 3;
+    cab.totalProduto = 100;
+    struct Caso {
+        bool simples;
+        ItemEntrada item;
+        double totalProduto, esperado;
+    } casos[] = {
+        {true, ItemRegra(10, 10, 5, 5), 100, 11},
+        {false, ItemRegra(10, 10, 5, 5, 10, 5), 100, 8},
+        {true, ItemRegra(10, 10, 0, 0, 0, 5), 100, 10.5}, // PIS/COFINS counts under Simples too
+        {false, ItemRegra(10, 10, 0, 0, 10, 5), 0, 10},   // no product total: the unit value
+    };
+    for (const Caso& c : casos) {
+        ProdutoCompra p = ProdutoRegra(10);
+        CabecalhoEntrada h = cab;
+        h.totalProduto = c.totalProduto;
+        ItemEntrada i = c.item;
+        ParametrosCusto par;
+        par.simplesNacional = c.simples;
+        TirarRetrato(p, h, {}, 10, i);
+        AtualizarPrimeiraEntrada(p, i, h, par);
+        EXPECT_DOUBLE_EQ(p.num("COMPRA_ULTIMO_CUSTO"), c.esperado) << c.simples << " " << c.totalProduto;
+    }
+}
+
+TEST(CustoCompraEntrada, CostPriceOnlyOnTheIncrementalWayAndCreditReduction)
+{
+    CabecalhoEntrada cab;
+    cab.numero = 3;
+    cab.totalProduto = 100;
+    ParametrosCusto par;
+    par.alteraPrecoCusto = true;
+    par.hoje = QDate(2024, 6, 10);
+    ProdutoCompra p = ProdutoRegra(10);
+    p.c.insert("PRECO_CUSTO", 1.0);
+    ItemEntrada i = ItemRegra(10, 10);
+    EXPECT_TRUE(TirarRetrato(p, cab, {}, 10, i));
+    AtualizarPrimeiraEntrada(p, i, cab, par);
+    EXPECT_DOUBLE_EQ(p.num("PRECO_CUSTO"), 1.0);
+    AtualizarIncremental(p, i, {10, 100, 0, 0, 0, 0, 0}, cab, par);
+    EXPECT_DOUBLE_EQ(p.num("PRECO_CUSTO"), 10.0);
+    EXPECT_EQ(p.c.value("DATA_ALTERACAO_PRECO_CUSTO").toDate(), par.hoje);
+    ReduzirCreditoIcms(p, 50);
+    EXPECT_DOUBLE_EQ(p.num("COMPRA_ULTIMO_CUSTO"), 5);
+    EXPECT_DOUBLE_EQ(p.num("PRECO_CUSTO"), 10.0);
+    EXPECT_DOUBLE_EQ(DescontarCreditoIcms(0, 7), 7);
+}
+
+TEST(CustoCompraEntrada, ProductIpiCodeOnlyWhenBlank)
+{
+    CabecalhoEntrada cab;
+    cab.numero = 3;
+    for (const QString& antes : {QString(), QStringLiteral("49")}) {
+        ProdutoCompra p = ProdutoRegra(10);
+        p.c.insert("TRIBUTO_IPI", antes);
+        ItemEntrada i = ItemRegra(10, 10);
+        i.tributoIpi = "00";
+        TirarRetrato(p, cab, {}, 10, i);
+        AtualizarPrimeiraEntrada(p, i, cab, {});
+        EXPECT_EQ(p.c.value("TRIBUTO_IPI").toString(), antes.isEmpty() ? QStringLiteral("00") : antes);
+    }
+}
+
+// ---- due dates, split and account codes ----------------------------------------
+#include "purchase_invoice/detalhes_entrada.h"
+
+TEST(DetalhesEntrada, AccountCodesRegroupedFromTheirDigits)
+{
+    using detalhes_entrada::FormatarPlanoContas;
+    const std::pair<const char*, const char*> casos[] = {
+        {"30102000001", "30.10.20.00.001"},
+        {"3010200000", "30.10.20.00.00 "},   // ten digits: two in the last group
+        {"301020000019", "30.10.20.00.001"}, // a twelfth digit dropped
+        {"30.10.20.00.001", "30.10.20.00.001"},
+        {"301", "30.1 .  .  .   "},
+    };
+    for (const auto& [texto, esperado] : casos)
+        EXPECT_EQ(FormatarPlanoContas(QString::fromLatin1(texto)), QString::fromLatin1(esperado)) << texto;
+}
+
+TEST(DetalhesEntrada, DueDatesByDaysOrDateAndTheSplitOfTheTotal)
+{
+    using namespace detalhes_entrada;
+    const QDate emissao(2024, 6, 5);
+    const Vencimento trinta = DiasDigitados(emissao, "30");
+    EXPECT_EQ(trinta.vencimento, QDate(2024, 7, 5));
+    const Vencimento texto = DiasDigitados(emissao, "3x");
+    EXPECT_FALSE(texto.dias.has_value());
+    EXPECT_EQ(texto.vencimento, emissao);
+    const Vencimento data = VencimentoDigitado(emissao, "20/07/2024");
+    EXPECT_EQ(data.dias, 45);
+    const Vencimento antes = VencimentoDigitado(emissao, "04/06/2024");
+    EXPECT_FALSE(antes.vencimento.isValid());
+    EXPECT_EQ(antes.mensagem, "Data do Vencimento não pode ser Menor que Data da Emissão. Verifique");
+    EXPECT_TRUE(VencimentoDigitado(emissao, "31/02/2024").mensagem.endsWith("31/02/2024"));
+    EXPECT_TRUE(VencimentoDigitado(emissao, "  /  /    ").mensagem.isEmpty());
+    EXPECT_EQ(EmissaoNovoVencimento(emissao, QDate(2024, 6, 6), true), QDate(2024, 6, 6));
+    EXPECT_EQ(EmissaoNovoVencimento(emissao, QDate(), true), emissao);
+    EXPECT_EQ(EmissaoNovoVencimento(emissao, QDate(2024, 6, 6), false), emissao);
+    EXPECT_EQ(ConferirVencimento(emissao, QDate(2024, 7, 5), 0), "Valor do Título não Informado. Verifique...");
+
+    EXPECT_DOUBLE_EQ(RateioPorPercentual(25, 1000).valor, 250.00);
+    EXPECT_DOUBLE_EQ(RateioPorValor(333.33, 1000).percentual, 33.33);
+    const Rateio semTotal = RateioPorValor(100, 0);
+    EXPECT_DOUBLE_EQ(semTotal.percentual, 0);
+    EXPECT_EQ(semTotal.mensagem, "A Nota Fiscal não possui Total. Verifique...");
+}
+
+#include "purchase_invoice/pedidos_entrada.h"
+
+TEST(PedidosEntrada, ToleranceOfTheQuantityChosenAndOrderReferenceDigits)
+{
+    using namespace pedidos_entrada;
+    EXPECT_TRUE(QuantidadeAFaturarAceita(100, 40, 70, 10));
+    EXPECT_FALSE(QuantidadeAFaturarAceita(100, 40, 71, 10));
+    EXPECT_TRUE(QuantidadeAFaturarAceita(100, 0, 100, 0));
+    EXPECT_FALSE(QuantidadeAFaturarAceita(100, 0, 100.001, 0));
+    EXPECT_EQ(SomenteNumeros("PC-0123"), 123);
+    EXPECT_EQ(SomenteNumeros("ABC"), 0);
+}

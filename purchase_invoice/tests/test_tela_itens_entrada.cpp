@@ -1,0 +1,224 @@
+// The item editor of the purchase entry screen offscreen: an item typed by
+// keyboard is checked, stored with its stock and the header's total, shown
+// again from the grid, refused with the field focused, and deleted back.
+#include "purchase_invoice/editor_itens_entrada.h"
+#include "purchase_invoice/telas_purchase_invoice.h"
+#include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
+#include "purchase_invoice/umov_nota_fiscal_compra.h"
+#include "services/relogio.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+
+class TelaItensEntrada : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        DefinirRelogioEstacao([] { return QDateTime(QDate(2024, 6, 10), QTime(9, 0)); });
+        RegistrarTelasPurchaseInvoice();
+        concederAcesso({"frmmov_nota_fiscal_compra"});
+        ParsisEmpresaAtual().definir(parsis::Coluna::ESTADO, QStringLiteral("SC"));
+        ParsisEmpresaAtual().definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA, QStringLiteral("Nota Fiscal"));
+        executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, INATIVO) VALUES (:E, 40, 'FORNECEDOR UM', '1')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, CONTROLA_ESTOQUE, "
+                 "GERA_FATURAMENTO_OPERACIONAL, CREDITO_DEBITO_IPI, CREDITO_DEBITO_ICMS, TRIBUTO, TRIBUTO_IPI) VALUES "
+                 "(:E, '1.102', 'COMPRA', '2', '2', '2', '2', '090', '49')",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '090', 'OUTRAS')",
+                 {{"E", EmpresaAtual}});
+        for (const char* ipi : {"49", "50"})
+            executar("INSERT INTO TRIBUTO_IPI (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, :C, 'IPI')",
+                     {{"E", EmpresaAtual}, {"C", QString::fromLatin1(ipi)}});
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
+                 "CONTROLA_ESTOQUE, SALDO) VALUES (:E, 7, 'CHAPA DE ACO', 'UN', '1', '2', '2', 5)",
+                 {{"E", EmpresaAtual}});
+        executar("INSERT INTO ENTRADA (EMPRESA, NUMERO, NOTA, SERIE, FORNECEDOR, STATUS, NATUREZA, TIPO_NOTA_FISCAL, "
+                 "ENTRADA_OPERACIONAL, TOTAL_PRODUTO) VALUES (:E, 5, 99, '1', 40, 'Pendente', '1.102', 'Compra', '2', "
+                 "300)",
+                 {{"E", EmpresaAtual}});
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+    static void campo(QLineEdit* e, const QString& texto)
+    {
+        e->setFocus();
+        e->selectAll();
+        telasteste::digitar(e, texto);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+    }
+};
+
+TEST_P(TelaItensEntrada, ItemTypedStoredShownAgainRefusedAndDeleted)
+{
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    tela.resize(1366, 768);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    tela.carregar(5);
+    ASSERT_EQ(tela.edtnumero->text().trimmed(), "5");
+    tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
+    EditorItensEntrada* ed = tela.editorItens;
+    ASSERT_NE(ed, nullptr);
+
+    ed->btnnovo_itemClick();
+    EXPECT_EQ(ed->edtnatureza_operacao_item->text(), "1.102");
+    EXPECT_EQ(ed->edttributo_icms_item->text(), "090");
+    campo(ed->edtmateria_prima_item, "7");
+    EXPECT_EQ(ed->edtdescricao_materia_prima_item->text(), "CHAPA DE ACO");
+    EXPECT_EQ(ed->edtunidade_item->text(), "UN");
+    campo(ed->edtquantidade_item, "3");
+    campo(ed->edtvalor_item, "100");
+    EXPECT_EQ(ed->edttotal_item->text(), "300,00");
+    d.answer(ui::Button::No); // no further item
+    EXPECT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+    EXPECT_EQ(d.lastText(), "Desejas Incluir um Novo Item na Nota Fiscal ?");
+    const QVariantMap e{{"E", EmpresaAtual}};
+    EXPECT_EQ(ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 7", e), "8");
+    EXPECT_EQ(ler("SELECT ITEM_CONFERIDO || '|' || CAST(QUANTIDADE AS INTEGER) || '|' || CAST(TOTAL AS INTEGER) FROM "
+                  "IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5",
+                  e),
+              "2|3|300");
+    EXPECT_EQ(ler("SELECT CAST(TOTAL_PRODUTO_LANCADO AS INTEGER) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e),
+              "300");
+    ASSERT_EQ(tela.dbitens->model()->rowCount(), 1);
+
+    // Chosen in the grid, the stored item comes back into the fields.
+    ed->carregar(0);
+    tela.dbitens->setCurrentIndex(tela.dbitens->model()->index(0, 1));
+    EXPECT_EQ(ed->edtmateria_prima_item->text(), "7");
+    EXPECT_EQ(ed->edtquantidade_item->text(), "3,0000");
+
+    // An IPI code of exits is refused and its field focused; nothing stored.
+    campo(ed->edttributo_ipi_item, "50");
+    d.answerOk();
+    EXPECT_FALSE(ed->btngravar_itemClick());
+    EXPECT_EQ(d.lastText(), "O Tributo do IPI 50 Somente é Utilizado na Nota Fiscal de Saída. Verifique...");
+    EXPECT_EQ(QApplication::focusWidget(), ed->edttributo_ipi_item);
+    EXPECT_EQ(ler("SELECT TRIBUTO_IPI FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "49");
+
+    ed->btnlimpar_itemClick();
+    d.answer(ui::Button::Yes);
+    ed->btnexcluir_itemClick();
+    EXPECT_EQ(d.lastText(), "Confirma a exclusão permanente do Item da Compra ?");
+    EXPECT_EQ(ler("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 7", e), "5");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e), "0");
+    EXPECT_EQ(tela.dbitens->model()->rowCount(), 0);
+}
+
+TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEverythingBack)
+{
+    executar("UPDATE OR INSERT INTO CIDADE (CADASTRO, NOME, ESTADO, CODIGO_ESTADO_IBGE) VALUES (4205407, "
+             "'FLORIANOPOLIS', 'SC', 42) MATCHING (CADASTRO)");
+    executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES ('55', 'NOTA FISCAL "
+             "ELETRONICA') MATCHING (CADASTRO)");
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', "
+             "'MATERIAIS', 'Analítico')",
+             {{"E", EmpresaAtual}});
+    executar("UPDATE FORNECEDOR SET CNPJ_CPF = '11.222.333/0001-81', CIDADE = 4205407, PLANO_CONTAS = "
+             "'30.10.20.00.001' WHERE EMPRESA = :E AND CADASTRO = 40",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, INATIVO, TIPO_MATERIA_PRIMA, "
+             "CONTROLA_ESTOQUE, SALDO) VALUES (:E, 8, 'BARRA', 'UN', '1', '2', '2', 0)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 77, 40, 'Liberado')",
+             {{"E", EmpresaAtual}});
+    for (const auto& [seq, produto] : {std::pair{1, 7}, std::pair{2, 8}})
+        executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+                 "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS) VALUES (:E, 77, "
+                 ":S, :P, 'ITEM', 'UN', 10, 10, 0, 4, 0, 'Pendente')",
+                 {{"E", EmpresaAtual}, {"S", seq}, {"P", produto}});
+    const auto antes = [&](int p) {
+        return ler("SELECT CAST(SALDO AS INTEGER) || '|' || COALESCE(COMPRA_ENTRADA, 0) || '|' || "
+                   "CAST(COALESCE(COMPRA_QUANTIDADE, 0) AS INTEGER) FROM "
+                   "PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P",
+                   {{"E", EmpresaAtual}, {"P", p}});
+    };
+    const QString antes7 = antes(7), antes8 = antes(8);
+
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    tela.resize(1366, 768);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    const auto tecla = [&](QLineEdit* e, const QString& t) {
+        e->setFocus();
+        telasteste::digitar(e, t);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    tecla(tela.edtcnpj_cpf_fornecedor, "11222333000181");
+    tecla(tela.edtnota, "321");
+    tecla(tela.edtserie, "1");
+    tecla(tela.edtemissao, "05062024");
+    tecla(tela.edtnatureza->codeEdit(), "1.102");
+    tecla(tela.edtmodelo_documento_fiscal->codeEdit(), "55");
+    tecla(tela.edttotal_produto, "80");
+    tecla(tela.edttotal, "80");
+    // F12: the picker chooses 10 of each order item.
+    d.onDialog([](QDialog& dlg) {
+        auto& p = dynamic_cast<Tfrmcons_nota_fiscal_compra_pedidos_pendentes&>(dlg);
+        EXPECT_EQ(p.windowTitle(), "Consulta dos Pedidos de Compras Pendentes...");
+        for (int r = 0; r < p.dbgrid->rowCount(); ++r)
+            p.dbgrid->item(r, 6)->setText("10");
+        p.btnvoltarClick();
+        return int(QDialog::Accepted);
+    });
+    tela.ImportarPedidosCompra();
+    ASSERT_EQ(ler("SELECT COUNT(*) FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 321", {{"E", EmpresaAtual}}), "1")
+        << tela.Editavel << " " << qPrintable(tela.rgtipo_nota_fiscal->currentValue());
+    ASSERT_EQ(d.dialogsShown().size(), 1u) << qPrintable(d.lastText());
+    const int numero = ler("SELECT NUMERO FROM ENTRADA WHERE EMPRESA = :E AND NOTA = 321", {{"E", EmpresaAtual}}).toInt();
+    EXPECT_EQ(tela.edtnumero->text().trimmed().toInt(), numero);
+    const QVariantMap e{{"E", EmpresaAtual}, {"N", numero}};
+    EXPECT_EQ(ler("SELECT LIST(MATERIA_PRIMA || ':' || NUMERO_PEDIDO || ':' || SEQ_PEDIDO || ':' || CAST(TOTAL AS "
+                  "INTEGER), ',') FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N",
+                  e),
+              "7:77:1:40,8:77:2:40");
+    EXPECT_EQ(ler("SELECT SUM(A_FATURAR) FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 77",
+                  {{"E", EmpresaAtual}}),
+              "0");
+    EXPECT_EQ(antes(7), "15|" + QString::number(numero) + "|10");
+    EXPECT_EQ(antes(8), "10|" + QString::number(numero) + "|10");
+    ASSERT_EQ(tela.dbitens->model()->rowCount(), 2);
+
+    // The first item's quantity cannot change (it was billed from the order); its price can.
+    EditorItensEntrada* ed = tela.editorItens;
+    ed->carregar(1);
+    campo(ed->edtquantidade_item, "9");
+    d.answerOk();
+    EXPECT_FALSE(ed->btngravar_itemClick());
+    EXPECT_EQ(d.lastText(), "Esse Item foi Faturado com o Pedido Nr 77. Impossível alterar a Quantidade do Produto");
+    ed->carregar(1);
+    campo(ed->edtvalor_item, "5");
+    d.answer(ui::Button::No);
+    EXPECT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+    EXPECT_EQ(ler("SELECT CAST(TOTAL_PRODUTO_LANCADO AS INTEGER) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e),
+              "90");
+    // Both deleted: stock and purchase data as before the entry.
+    for (int seq : {2, 1}) {
+        ed->carregar(seq);
+        d.answer(ui::Button::Yes);
+        ed->btnexcluir_itemClick();
+    }
+    EXPECT_EQ(antes(7), antes7);
+    EXPECT_EQ(antes(8), antes8);
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelaItensEntrada);

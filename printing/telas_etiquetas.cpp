@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "printing/ucad_modelo_etiqueta.h"
+#include "printing/umov_emissao_etiqueta_envelope.h"
 #include "printing/umov_emissao_etiqueta_produto.h"
 #include "printing/urel_emissao_etiqueta_produto.h"
 #include "printing/umov_gera_codigo_barra.h"
@@ -16,5 +17,6 @@ void RegistrarTelasEtiquetas()
     RegistrarFormulario<Tfrmmov_gera_codigo_barra_por_produto>(QStringLiteral("Tfrmmov_gera_codigo_barra_por_produto"));
     RegistrarFormulario<Tfrmmov_emissao_etiqueta_produto>(QStringLiteral("Tfrmmov_emissao_etiqueta_produto"));
     RegistrarFormulario<Tfrmrel_emissao_etiqueta_produto>(QStringLiteral("Tfrmrel_emissao_etiqueta_produto"));
+    RegistrarFormulario<Tfrmmov_emissao_etiqueta_envelope>(QStringLiteral("Tfrmmov_emissao_etiqueta_envelope"));
     ConsultarModeloEtiqueta = ConsultarModeloEtiquetaTela;
 }

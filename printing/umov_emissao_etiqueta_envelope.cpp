@@ -338,7 +338,7 @@ Tfrmmov_emissao_etiqueta_envelope::Tfrmmov_emissao_etiqueta_envelope(QWidget* pa
     RxDBGrid1->installEventFilter(this);
     raiz->addWidget(RxDBGrid1, 1);
     connect(RxDBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) {
-        if (preenchendo_)
+        if (preenchendo_ || !RxDBGrid1->item(r, ColNome) || !RxDBGrid1->item(r, ColPais))
             return;
         if (c == ColCadastro) {
             digitouCodigoLinha(r);

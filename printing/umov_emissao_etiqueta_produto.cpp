@@ -16,7 +16,7 @@
 #include "services/udm.h"
 
 #include <QHeaderView>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +39,7 @@ public:
     {
         auto* e = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(pai, o, i));
         if (e)
-            e->setValidator(new QIntValidator(0, 99999, e));
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), e));
         return e;
     }
 };
@@ -149,7 +149,7 @@ Tfrmmov_emissao_etiqueta_produto::Tfrmmov_emissao_etiqueta_produto(QWidget* pare
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
     connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
     connect(dbproduto, &QTableWidget::cellChanged, this, [this](int r, int c) {
-        if (preenchendo_)
+        if (preenchendo_ || !linhaCompleta(r))
             return;
         if (c == ColCodigo)
             digitouCodigo(r);
@@ -198,6 +198,14 @@ void Tfrmmov_emissao_etiqueta_produto::novaLinha()
     }
     dbproduto->item(r, ColQuantidade)->setText(QStringLiteral("1"));
     preenchendo_ = false;
+}
+
+bool Tfrmmov_emissao_etiqueta_produto::linhaCompleta(int r) const
+{
+    for (int c = 0; c < dbproduto->columnCount(); ++c)
+        if (!dbproduto->item(r, c))
+            return false;
+    return true;
 }
 
 void Tfrmmov_emissao_etiqueta_produto::btnlimparClick()

@@ -51,6 +51,8 @@ public:
     // The rows that pass the checks (product, description, count).
     std::vector<LinhaEtiquetaProduto> linhasValidas() const;
     bool modoCodigoBarra() const { return modoCodigoBarra_; }
+    // An empty row at the end of the list (count 1).
+    void novaLinha();
 
 protected:
     void screenShown() override;
@@ -60,7 +62,7 @@ private:
     std::unique_ptr<db::Transaction> trgeral_;
     bool modoCodigoBarra_ = false;
     bool preenchendo_ = false;
-    void novaLinha();
+    bool linhaCompleta(int linha) const;
     void preencher(int linha, const LinhaEtiquetaProduto& l);
     void esvaziar(int linha);
     void verificarLinha(int linha);

@@ -15,7 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -123,7 +123,7 @@ Tfrmrel_emissao_etiqueta_produto::Tfrmrel_emissao_etiqueta_produto(QWidget* pare
         auto* q = new QLineEdit(grupo);
         q->setObjectName(QStringLiteral("edtquantidade_tamanho_grade_%1").arg(i + 1, 2, 10, QLatin1Char('0')));
         // Whole labels only.
-        q->setValidator(new QIntValidator(0, 99999, q));
+        q->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), q));
         q->setAlignment(Qt::AlignRight);
         q->setMaximumWidth(60);
         edtquantidade_tamanho_grade[i] = q;

@@ -9,6 +9,7 @@
 #include "services/mensagens.h"
 
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -177,4 +178,61 @@ QLineEdit* CampoSomenteLeitura(QWidget* pai)
     c->setReadOnly(true);
     c->setFocusPolicy(Qt::NoFocus);
     return c;
+}
+
+QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QString& rotulo, const QString& nome,
+                               int tamanho, const std::function<int()>& pesquisar, const QString& classeCadastro,
+                               const std::function<void()>& aoSair)
+{
+    auto* campo = new QLineEdit(&tela);
+    campo->setObjectName(nome);
+    campo->setMaxLength(tamanho);
+    auto* linha = new QHBoxLayout;
+    linha->addWidget(campo);
+    linha->addWidget(BotaoPesquisaEtiqueta(tela, campo, [&tela, campo, pesquisar, aoSair] {
+        const int codigo = pesquisar();
+        TituloTelaAtiva = tela.windowTitle();
+        if (codigo > 0) {
+            campo->setText(QString::number(codigo));
+            aoSair();
+        }
+        campo->setFocus();
+        campo->selectAll();
+    }, classeCadastro));
+    if (tamanho < 12) {
+        campo->setMaximumWidth(120);
+        linha->addStretch();
+    }
+    form->addRow(rotulo, linha);
+    QObject::connect(campo, &QLineEdit::editingFinished, &tela, [aoSair] { aoSair(); });
+    return campo;
+}
+
+void LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao)
+{
+    descricao->clear();
+    const QString texto = cor->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    bool ok = false;
+    const int codigo = texto.toInt(&ok);
+    tr.ensureActive();
+    const std::optional<QString> d = ok ? LerCorEtiqueta(tr, codigo) : std::nullopt;
+    if (!d) {
+        cor->clear();
+        return;
+    }
+    descricao->setText(*d);
+}
+
+BotoesEtiqueta BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QString& texto, const QString& nome,
+                                  const std::function<void()>& acao, const std::function<void()>& limpar)
+{
+    const auto b = BotoesTelaEtiqueta(&tela, raiz, {{texto, nome},
+                                                    {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
+                                                    {QStringLiteral("&Sair"), QStringLiteral("btnsair")}});
+    tela.declareAction(nome, {[acao](ui::Trigger) { acao(); }, b[0], Qt::Key_F10, false, true});
+    tela.declareAction(QStringLiteral("btnlimpar"), {[limpar](ui::Trigger) { limpar(); }, b[1], Qt::Key_F5});
+    QObject::connect(b[2], &QPushButton::clicked, &tela, &QWidget::close);
+    return {b[0], b[1], b[2]};
 }

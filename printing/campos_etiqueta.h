@@ -9,6 +9,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -62,3 +63,22 @@ QList<QPushButton*> BotoesTelaEtiqueta(QWidget* tela, QBoxLayout* raiz,
                                        const QList<QPair<QString, QString>>& botoes);
 // A read-only field.
 QLineEdit* CampoSomenteLeitura(QWidget* pai);
+
+// A code field with its lookup button in a row of the form: a code the
+// lookup answers is written into the field and aoSair runs, as when the
+// field is left; F3 opens classeCadastro.
+QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QString& rotulo, const QString& nome,
+                               int tamanho, const std::function<int()>& pesquisar, const QString& classeCadastro,
+                               const std::function<void()>& aoSair);
+// The colour typed in the field: its description shown, or both emptied
+// when the company has no such colour.
+void LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao);
+
+// The foot buttons: the screen's action (F10), "&Limpar" (F5) and "&Sair".
+struct BotoesEtiqueta {
+    QPushButton* acao = nullptr;
+    QPushButton* limpar = nullptr;
+    QPushButton* sair = nullptr;
+};
+BotoesEtiqueta BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QString& texto, const QString& nome,
+                                  const std::function<void()>& acao, const std::function<void()>& limpar);

@@ -138,16 +138,12 @@ Tfrmmov_emissao_etiqueta_produto::Tfrmmov_emissao_etiqueta_produto(QWidget* pare
     dbproduto->setSelectionMode(QAbstractItemView::SingleSelection);
     dbproduto->installEventFilter(this);
     raiz->addWidget(dbproduto);
-    const auto botoes = BotoesTelaEtiqueta(this, raiz, {{QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir")},
-                                                        {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
-                                                        {QStringLiteral("&Sair"), QStringLiteral("btnsair")}});
-    btnimprimir = botoes[0];
-    btnlimpar = botoes[1];
-    btnsair = botoes[2];
-    declareAction(QStringLiteral("imprimir"),
-                  {[this](ui::Trigger) { btnimprimirClick(); }, btnimprimir, Qt::Key_F10, false, true});
-    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
-    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Imprimir"),
+                                                     QStringLiteral("btnimprimir"), [this] { btnimprimirClick(); },
+                                                     [this] { btnlimparClick(); });
+    btnimprimir = botoes.acao;
+    btnlimpar = botoes.limpar;
+    btnsair = botoes.sair;
     connect(dbproduto, &QTableWidget::cellChanged, this, [this](int r, int c) {
         if (preenchendo_ || !linhaCompleta(r))
             return;

@@ -28,58 +28,26 @@ Tfrmmov_gera_codigo_barra::Tfrmmov_gera_codigo_barra(QWidget* parent)
     auto* form = new QFormLayout;
     raiz->addLayout(form);
 
-    edtreferencia = new QLineEdit(this);
-    edtreferencia->setObjectName(QStringLiteral("edtreferencia"));
-    edtreferencia->setMaxLength(20);
-    auto* linhaRef = new QHBoxLayout;
-    linhaRef->addWidget(edtreferencia);
-    linhaRef->addWidget(BotaoPesquisaEtiqueta(*this, edtreferencia, [this] {
-        const int codigo = PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("s"));
-        TituloTelaAtiva = windowTitle();
-        if (codigo > 0) {
-            edtreferencia->setText(QString::number(codigo));
-            saiuReferencia();
-        }
-        edtreferencia->setFocus();
-    }, QStringLiteral("Tfrmcad_produto")));
-    form->addRow(QStringLiteral("Referência"), linhaRef);
+    edtreferencia = CampoCodigoEtiqueta(
+        *this, form, QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 20,
+        [this] { return PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("s")); },
+        QStringLiteral("Tfrmcad_produto"), [this] { saiuReferencia(); });
     edtdescricao_produto = CampoSomenteLeitura(this);
     form->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
     edtunidade = CampoSomenteLeitura(this);
     edtunidade->setMaximumWidth(60);
     form->addRow(QStringLiteral("Unidade"), edtunidade);
-
-    edtcor = new QLineEdit(this);
-    edtcor->setObjectName(QStringLiteral("edtcor"));
-    edtcor->setMaxLength(8);
-    edtcor->setMaximumWidth(100);
-    auto* linhaCor = new QHBoxLayout;
-    linhaCor->addWidget(edtcor);
-    linhaCor->addWidget(BotaoPesquisaEtiqueta(*this, edtcor, [this] {
-        const int codigo = PesquisarCorEtiqueta(edtdescricao_cor->text(), QStringLiteral("n"));
-        TituloTelaAtiva = windowTitle();
-        if (codigo > 0) {
-            edtcor->setText(QString::number(codigo));
-            saiuCor();
-        }
-        edtcor->setFocus();
-    }, QStringLiteral("Tfrmcad_cores")));
-    linhaCor->addStretch();
-    form->addRow(QStringLiteral("Cor"), linhaCor);
+    edtcor = CampoCodigoEtiqueta(
+        *this, form, QStringLiteral("Cor"), QStringLiteral("edtcor"), 8,
+        [this] { return PesquisarCorEtiqueta(edtdescricao_cor->text(), QStringLiteral("n")); },
+        QStringLiteral("Tfrmcad_cores"), [this] { saiuCor(); });
     edtdescricao_cor = CampoSomenteLeitura(this);
     form->addRow(QStringLiteral("Descrição da Cor"), edtdescricao_cor);
-
-    const auto botoes = BotoesTelaEtiqueta(this, raiz, {{QStringLiteral("&Gerar"), QStringLiteral("btngerar")},
-                                                        {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
-                                                        {QStringLiteral("&Sair"), QStringLiteral("btnsair")}});
-    btngerar = botoes[0];
-    btnlimpar = botoes[1];
-    btnsair = botoes[2];
-    declareAction(QStringLiteral("gerar"), {[this](ui::Trigger) { btngerarClick(); }, btngerar, Qt::Key_F10, false, true});
-    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
-    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    connect(edtreferencia, &QLineEdit::editingFinished, this, &Tfrmmov_gera_codigo_barra::saiuReferencia);
-    connect(edtcor, &QLineEdit::editingFinished, this, &Tfrmmov_gera_codigo_barra::saiuCor);
+    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Gerar"), QStringLiteral("btngerar"),
+                                                     [this] { btngerarClick(); }, [this] { btnlimparClick(); });
+    btngerar = botoes.acao;
+    btnlimpar = botoes.limpar;
+    btnsair = botoes.sair;
     TeclasTelaEtiqueta(*this);
     resize(620, 230);
 }
@@ -125,18 +93,7 @@ void Tfrmmov_gera_codigo_barra::saiuReferencia()
 
 void Tfrmmov_gera_codigo_barra::saiuCor()
 {
-    bool ok = false;
-    const int cor = edtcor->text().trimmed().toInt(&ok);
-    edtdescricao_cor->clear();
-    if (edtcor->text().trimmed().isEmpty())
-        return;
-    trgeral_->ensureActive();
-    const std::optional<QString> d = ok ? LerCorEtiqueta(*trgeral_, cor) : std::nullopt;
-    if (!d) {
-        edtcor->clear();
-        return;
-    }
-    edtdescricao_cor->setText(*d);
+    LerCorDoCampo(*trgeral_, edtcor, edtdescricao_cor);
 }
 
 void Tfrmmov_gera_codigo_barra::btngerarClick()

@@ -26,38 +26,20 @@ Tfrmmov_gera_codigo_barra_por_produto::Tfrmmov_gera_codigo_barra_por_produto(QWi
     auto* raiz = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     raiz->addLayout(form);
-    edtproduto = new QLineEdit(this);
-    edtproduto->setObjectName(QStringLiteral("edtproduto"));
-    edtproduto->setMaxLength(9);
-    edtproduto->setMaximumWidth(120);
-    auto* linha = new QHBoxLayout;
-    linha->addWidget(edtproduto);
-    linha->addWidget(BotaoPesquisaEtiqueta(*this, edtproduto, [this] {
-        const int codigo = PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("n"));
-        TituloTelaAtiva = windowTitle();
-        if (codigo > 0) {
-            edtproduto->setText(QString::number(codigo));
-            saiuProduto();
-        }
-        edtproduto->setFocus();
-    }, QStringLiteral("Tfrmcad_produto")));
-    linha->addStretch();
-    form->addRow(QStringLiteral("Produto"), linha);
+    edtproduto = CampoCodigoEtiqueta(
+        *this, form, QStringLiteral("Produto"), QStringLiteral("edtproduto"), 9,
+        [this] { return PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("n")); },
+        QStringLiteral("Tfrmcad_produto"), [this] { saiuProduto(); });
     edtdescricao_produto = CampoSomenteLeitura(this);
     form->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
     edtunidade = CampoSomenteLeitura(this);
     edtunidade->setMaximumWidth(60);
     form->addRow(QStringLiteral("Unidade"), edtunidade);
-    const auto botoes = BotoesTelaEtiqueta(this, raiz, {{QStringLiteral("&Gerar"), QStringLiteral("btngerar")},
-                                                        {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
-                                                        {QStringLiteral("&Sair"), QStringLiteral("btnsair")}});
-    btngerar = botoes[0];
-    btnlimpar = botoes[1];
-    btnsair = botoes[2];
-    declareAction(QStringLiteral("gerar"), {[this](ui::Trigger) { btngerarClick(); }, btngerar, Qt::Key_F10, false, true});
-    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
-    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    connect(edtproduto, &QLineEdit::editingFinished, this, &Tfrmmov_gera_codigo_barra_por_produto::saiuProduto);
+    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Gerar"), QStringLiteral("btngerar"),
+                                                     [this] { btngerarClick(); }, [this] { btnlimparClick(); });
+    btngerar = botoes.acao;
+    btnlimpar = botoes.limpar;
+    btnsair = botoes.sair;
     TeclasTelaEtiqueta(*this);
     resize(600, 170);
 }

@@ -79,39 +79,16 @@ Tfrmrel_emissao_etiqueta_produto::Tfrmrel_emissao_etiqueta_produto(QWidget* pare
     auto* raiz = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     raiz->addLayout(form);
-    edtreferencia = new QLineEdit(this);
-    edtreferencia->setObjectName(QStringLiteral("edtreferencia"));
-    edtreferencia->setMaxLength(20);
-    auto* linhaRef = new QHBoxLayout;
-    linhaRef->addWidget(edtreferencia);
-    linhaRef->addWidget(BotaoPesquisaEtiqueta(*this, edtreferencia, [this] {
-        const int codigo = PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("s"));
-        TituloTelaAtiva = windowTitle();
-        if (codigo > 0) {
-            edtreferencia->setText(QString::number(codigo));
-            saiuReferencia();
-        }
-        edtreferencia->setFocus();
-    }, QStringLiteral("Tfrmcad_produto")));
-    form->addRow(QStringLiteral("Referência"), linhaRef);
+    edtreferencia = CampoCodigoEtiqueta(
+        *this, form, QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 20,
+        [this] { return PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("s")); },
+        QStringLiteral("Tfrmcad_produto"), [this] { saiuReferencia(); });
     edtdescricao_produto = CampoSomenteLeitura(this);
     form->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
-    edtcor = new QLineEdit(this);
-    edtcor->setObjectName(QStringLiteral("edtcor"));
-    edtcor->setMaximumWidth(100);
-    auto* linhaCor = new QHBoxLayout;
-    linhaCor->addWidget(edtcor);
-    linhaCor->addWidget(BotaoPesquisaEtiqueta(*this, edtcor, [this] {
-        const int codigo = PesquisarCorEtiqueta(edtdescricao_cor->text(), QStringLiteral("s"));
-        TituloTelaAtiva = windowTitle();
-        if (codigo > 0) {
-            edtcor->setText(QString::number(codigo));
-            saiuCor();
-        }
-        edtcor->setFocus();
-    }, QStringLiteral("Tfrmcad_cores")));
-    linhaCor->addStretch();
-    form->addRow(QStringLiteral("Código"), linhaCor);
+    edtcor = CampoCodigoEtiqueta(
+        *this, form, QStringLiteral("Código"), QStringLiteral("edtcor"), 8,
+        [this] { return PesquisarCorEtiqueta(edtdescricao_cor->text(), QStringLiteral("s")); },
+        QStringLiteral("Tfrmcad_cores"), [this] { saiuCor(); });
     edtdescricao_cor = CampoSomenteLeitura(this);
     form->addRow(QStringLiteral("Descrição da Cor"), edtdescricao_cor);
 
@@ -134,18 +111,12 @@ Tfrmrel_emissao_etiqueta_produto::Tfrmrel_emissao_etiqueta_produto(QWidget* pare
     cbimprimir_preco_produto = new QCheckBox(QStringLiteral("Imprimir o Preço do Produto"), this);
     cbimprimir_preco_produto->setObjectName(QStringLiteral("cbimprimir_preco_produto"));
     raiz->addWidget(cbimprimir_preco_produto);
-    const auto botoes = BotoesTelaEtiqueta(this, raiz, {{QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir")},
-                                                        {QStringLiteral("&Limpar"), QStringLiteral("btnlimpar")},
-                                                        {QStringLiteral("&Sair"), QStringLiteral("btnsair")}});
-    btnimprimir = botoes[0];
-    btnlimpar = botoes[1];
-    btnsair = botoes[2];
-    declareAction(QStringLiteral("imprimir"),
-                  {[this](ui::Trigger) { btnimprimirClick(); }, btnimprimir, Qt::Key_F10, false, true});
-    declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5});
-    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
-    connect(edtreferencia, &QLineEdit::editingFinished, this, &Tfrmrel_emissao_etiqueta_produto::saiuReferencia);
-    connect(edtcor, &QLineEdit::editingFinished, this, &Tfrmrel_emissao_etiqueta_produto::saiuCor);
+    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Imprimir"),
+                                                     QStringLiteral("btnimprimir"), [this] { btnimprimirClick(); },
+                                                     [this] { btnlimparClick(); });
+    btnimprimir = botoes.acao;
+    btnlimpar = botoes.limpar;
+    btnsair = botoes.sair;
     TeclasTelaEtiqueta(*this);
     resize(760, 420);
 }
@@ -209,18 +180,7 @@ void Tfrmrel_emissao_etiqueta_produto::saiuReferencia()
 
 void Tfrmrel_emissao_etiqueta_produto::saiuCor()
 {
-    bool ok = false;
-    const int cor = edtcor->text().trimmed().toInt(&ok);
-    edtdescricao_cor->clear();
-    if (edtcor->text().trimmed().isEmpty())
-        return;
-    trgeral_->ensureActive();
-    const std::optional<QString> d = ok ? LerCorEtiqueta(*trgeral_, cor) : std::nullopt;
-    if (!d) {
-        edtcor->clear();
-        return;
-    }
-    edtdescricao_cor->setText(*d);
+    LerCorDoCampo(*trgeral_, edtcor, edtdescricao_cor);
 }
 
 void Tfrmrel_emissao_etiqueta_produto::btnimprimirClick()

@@ -1,10 +1,15 @@
 // The label printer's command stream against the PPLA command reference, the
 // label layouts, and their bar codes read back from the drawn strips.
+#include "printing/folhas_etiqueta.h"
 #include "printing/layouts_etiqueta.h"
 #include "printing/ppla.h"
 #include "printing/tests/etiquetas/ppla_teste.h"
 
+#include "tests/support/pdf_teste.h"
+
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <QRegularExpression>
 
@@ -386,5 +391,37 @@ TEST(EtiquetasEnvelope, ThreeAcrossWithTheContactMovingTheLines)
     for (const RegistroLido& r : p.registros) {
         EXPECT_EQ(r.rotacao, 4);
         EXPECT_EQ(r.linha, 15);
+    }
+}
+
+// The sheets on an ordinary printer, read from their PDF: labels across,
+// then down, each with its two lines.
+TEST(FolhasEtiqueta, TheSheetsAcrossThenDown)
+{
+    QTemporaryDir pasta;
+    std::vector<EntradaFolhaEtiqueta> entradas;
+    for (int i = 1; i <= 5; ++i)
+        entradas.push_back({1000 + i, QStringLiteral("PARAFUSO SEXTAVADO ZINCADO %1 POLEGADA").arg(i)});
+    for (const char* folha : {"gasmour_3", "gasmour_4", "farvello_2"}) {
+        SCOPED_TRACE(folha);
+        auto f = MontarFolhaEtiquetas(QString::fromLatin1(folha), entradas);
+        const QString pdf = pasta.filePath(QString::fromLatin1(folha) + QStringLiteral(".pdf"));
+        QString erro;
+        ASSERT_TRUE(f->relatorio.savePdf(pdf, &erro)) << erro.toStdString();
+        const QStringList linhas = pdfteste::textoPdf(pdf).split(u'\n', Qt::SkipEmptyParts);
+        const auto linhaCom = [&](const QString& t) {
+            for (int i = 0; i < linhas.size(); ++i)
+                if (linhas[i].contains(t))
+                    return i;
+            return -1;
+        };
+        const int colunas = folha[0] == 'f' ? 2 : folha[8] - '0';
+        // The label after the last of a row starts the next row of labels.
+        const QString primeira = QString::fromLatin1(folha[0] == 'f' ? "1001" : "1001 - PARAFUSO");
+        const QString ultimaDaLinha = QString::number(1000 + colunas);
+        const QString proxima = QString::number(1001 + colunas);
+        ASSERT_GE(linhaCom(primeira), 0) << pdfteste::textoPdf(pdf).toStdString();
+        EXPECT_EQ(linhaCom(primeira), linhaCom(ultimaDaLinha));
+        EXPECT_GT(linhaCom(proxima), linhaCom(primeira));
     }
 }

@@ -118,8 +118,14 @@ QByteArray MontarTira(const Tira& tira)
     r += "H" + numero(tira.temperatura, 2) + FimLinha;
     r += "D11" + FimLinha;
     r += "Q" + numero(tira.copias, 4) + FimLinha;
-    for (const Registro& registro : tira.registros)
+    for (const Registro& registro : tira.registros) {
+        // An empty text has nothing to draw; the printer takes no record without data.
+        if (const auto* t = std::get_if<Texto>(&registro); t && t->texto.isEmpty()) {
+            MontarRegistro(registro);
+            continue;
+        }
         r += MontarRegistro(registro) + FimLinha;
+    }
     r += "E" + FimLinha;
     r += STX + QByteArray("f") + numero(tira.avanco + 220, 3) + FimLinha;
     r += STX + QByteArray("Q") + FimLinha;

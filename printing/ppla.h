@@ -53,7 +53,8 @@ struct Tira {
     std::vector<Registro> registros;
 };
 
-// The bytes of one strip (lines ended by CR LF, texts in Windows-1252).
+// The bytes of one strip (lines ended by CR LF, texts in Windows-1252); a
+// text record with an empty text is checked and left out.
 // Raises ErroPpla on the first value out of the printer's range.
 QByteArray MontarTira(const Tira& tira);
 // The record line alone (without CR LF); same checks.

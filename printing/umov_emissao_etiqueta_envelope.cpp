@@ -373,6 +373,8 @@ Tfrmmov_emissao_etiqueta_envelope::Tfrmmov_emissao_etiqueta_envelope(QWidget* pa
     declareAction(QStringLiteral("limpar"), {[this](ui::Trigger) { btnlimparClick(); }, btnlimpar, Qt::Key_F5, true});
     connect(btnSair, &QPushButton::clicked, this, &QWidget::close);
     TeclasTelaEtiqueta(*this);
+    for (int tecla : {Qt::Key_Return, Qt::Key_Enter})
+        keys().addAction({tecla, Qt::NoModifier, [this] { enterNaGrade(); }, false, RxDBGrid1});
     rgfiltrar[0]->setChecked(true);
     resize(1180, 600);
 }
@@ -531,6 +533,22 @@ void Tfrmmov_emissao_etiqueta_envelope::btnlimparClick()
     edtcadastro_inicial->setFocus();
 }
 
+void Tfrmmov_emissao_etiqueta_envelope::enterNaGrade()
+{
+    const int r = RxDBGrid1->currentRow();
+    const int c = RxDBGrid1->currentColumn();
+    if (r < 0)
+        return;
+    const bool editando = focusWidget() && focusWidget() != RxDBGrid1 && RxDBGrid1->isAncestorOf(focusWidget());
+    if (c == ColNome && !editando && RxDBGrid1->item(r, ColNome)->text().trimmed().isEmpty()) {
+        btnimprimir->setFocus();
+        return;
+    }
+    if (c < ColPais)
+        RxDBGrid1->setCurrentCell(r, c + 1);
+    RxDBGrid1->setFocus();
+}
+
 bool Tfrmmov_emissao_etiqueta_envelope::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == RxDBGrid1 && evento->type() == QEvent::KeyPress) {
@@ -562,15 +580,6 @@ bool Tfrmmov_emissao_etiqueta_envelope::eventFilter(QObject* objeto, QEvent* eve
                 RxDBGrid1->removeRow(r);
             novaLinha();
             RxDBGrid1->setFocus();
-            return true;
-        }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && r >= 0) {
-            if (c == ColNome && RxDBGrid1->item(r, ColNome)->text().trimmed().isEmpty()) {
-                btnimprimir->setFocus();
-                return true;
-            }
-            if (c < ColPais)
-                RxDBGrid1->setCurrentCell(r, c + 1);
             return true;
         }
         if (k->key() == Qt::Key_Down && r == RxDBGrid1->rowCount() - 1) {

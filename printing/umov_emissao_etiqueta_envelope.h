@@ -63,6 +63,8 @@ public:
     void btnlimparClick();
     std::vector<DadosEnvelope> etiquetas() const;
     void adicionar(const DadosEnvelope& e);
+    // Enter in the grid: the next column, or "&Imprimir" from a row without a name.
+    void enterNaGrade();
 
 protected:
     void screenShown() override;

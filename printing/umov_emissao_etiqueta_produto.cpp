@@ -165,6 +165,9 @@ Tfrmmov_emissao_etiqueta_produto::Tfrmmov_emissao_etiqueta_produto(QWidget* pare
     });
     TeclasTelaEtiqueta(*this);
     keys().setArrowsMoveFocus(false);
+    // Enter moves between the grid's columns (the window's Enter would leave the grid).
+    for (int tecla : {Qt::Key_Return, Qt::Key_Enter})
+        keys().addAction({tecla, Qt::NoModifier, [this] { enterNaGrade(); }, false, dbproduto});
     resize(980, 560);
 }
 
@@ -397,6 +400,26 @@ void Tfrmmov_emissao_etiqueta_produto::btnimprimirClick()
     TituloTelaAtiva = windowTitle();
 }
 
+void Tfrmmov_emissao_etiqueta_produto::enterNaGrade()
+{
+    const int r = dbproduto->currentRow();
+    const int c = dbproduto->currentColumn();
+    if (r < 0)
+        return;
+    // Moving on commits a cell being typed.
+    const bool ultimaVazia = r == dbproduto->rowCount() - 1
+                             && dbproduto->item(r, ColCodigo)->data(PapelProduto).toInt() == 0;
+    const bool editando = focusWidget() && focusWidget() != dbproduto && dbproduto->isAncestorOf(focusWidget());
+    if ((c == ColDescricao || c == ColCodigo) && ultimaVazia
+        && (!editando || c == ColDescricao)) {
+        btnimprimir->setFocus();
+        return;
+    }
+    if (c < ColPreco)
+        dbproduto->setCurrentCell(r, c + 1);
+    dbproduto->setFocus();
+}
+
 bool Tfrmmov_emissao_etiqueta_produto::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == dbproduto && evento->type() == QEvent::KeyPress) {
@@ -427,20 +450,6 @@ bool Tfrmmov_emissao_etiqueta_produto::eventFilter(QObject* objeto, QEvent* even
         }
         if (k->key() == Qt::Key_Left && c == ColQuantidade) {
             dbproduto->setCurrentCell(r, ColCodigo);
-            return true;
-        }
-        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && r >= 0) {
-            const bool ultimaVazia = r == dbproduto->rowCount() - 1 && linha(r).produto == 0;
-            if (c == ColDescricao && ultimaVazia) {
-                btnimprimir->setFocus();
-                return true;
-            }
-            if (c == ColCodigo && ultimaVazia && dbproduto->item(r, ColCodigo)->text().trimmed().isEmpty()) {
-                btnimprimir->setFocus();
-                return true;
-            }
-            if (c < ColPreco)
-                dbproduto->setCurrentCell(r, c + 1);
             return true;
         }
         if (k->key() == Qt::Key_Down && r == dbproduto->rowCount() - 1 && linha(r).produto > 0) {

@@ -48,6 +48,8 @@ public:
     void digitouCodigo(int linha);
     // The product lookup of the row.
     void pesquisarProduto(int linha);
+    // Enter in the grid: the next column, or "&Imprimir" from an empty last row.
+    void enterNaGrade();
     // The rows that pass the checks (product, description, count).
     std::vector<LinhaEtiquetaProduto> linhasValidas() const;
     bool modoCodigoBarra() const { return modoCodigoBarra_; }

@@ -53,6 +53,11 @@ TEST(Ppla, OneStripByteForByte)
                                            "1F22070008500707891234000019\r\n"
                                            "E\r\n\x02" "f820\r\n\x02Q\r\n");
     EXPECT_EQ(ppla::MontarTira(t), esperado);
+    // A text left empty (a short description's second line) sends no record.
+    ppla::Texto vazio;
+    vazio.linha = 180;
+    t.registros.insert(t.registros.begin() + 1, vazio);
+    EXPECT_EQ(ppla::MontarTira(t), esperado);
     const std::vector<TiraLida> lidas = LerJob(esperado);
     ASSERT_EQ(lidas.size(), 1u);
     EXPECT_EQ(lidas[0].calor, 10);

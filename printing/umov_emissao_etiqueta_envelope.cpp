@@ -207,8 +207,10 @@ std::vector<DadosEnvelope> LerPartesEnvelope(db::Transaction& tr, TipoParteEnvel
     return r;
 }
 
-bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, const QString& modelo)
+bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, const QString& modelo, bool* grafico)
 {
+    if (grafico)
+        *grafico = false;
     if (etiquetas.empty())
         return false;
     if (modelo == ModeloTesquena) {
@@ -248,8 +250,11 @@ bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, cons
     // A cancelled dialog prints nothing.
     if (destino == 0)
         return false;
-    if (ImpressaoDos == 1)
+    if (ImpressaoDos == 1) {
+        if (grafico)
+            *grafico = true;
         return imprimirPadraoGrafico(etiquetas, destino);
+    }
     return imprimirTexto(etiquetas, docs, 1, [](const DadosEnvelope& e, const DadosEnvelope*) {
         return QStringList{e.nome, e.contato, e.endereco, e.bairro,
                            e.cep + QStringLiteral(" - ") + e.cidade + QStringLiteral(" - ") + e.estado};
@@ -520,8 +525,11 @@ void Tfrmmov_emissao_etiqueta_envelope::btnimprimirClick()
     if (!SelecionarModeloEtiqueta())
         return;
     TituloTelaAtiva = windowTitle();
-    ImprimirEtiquetasEnvelope(lista, ModeloEtiqueta);
+    bool grafico = false;
+    const bool impresso = ImprimirEtiquetasEnvelope(lista, ModeloEtiqueta, &grafico);
     TituloTelaAtiva = windowTitle();
+    if (impresso && grafico)
+        close();
 }
 
 void Tfrmmov_emissao_etiqueta_envelope::btnlimparClick()

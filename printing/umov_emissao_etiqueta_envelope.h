@@ -26,8 +26,10 @@ std::vector<DadosEnvelope> LerPartesEnvelope(db::Transaction& tr, TipoParteEnvel
 // Prints the labels in the layout of the model's description: the PPLA strip
 // of three, the two customer text templates, or the standard layout (the
 // graphic sheet, or its text template, as the destination dialog says).
-// False when nothing was printed.
-bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, const QString& modelo);
+// False when nothing was printed; grafico tells whether the output was the
+// graphic sheet (the screen then closes, as after a report).
+bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, const QString& modelo,
+                               bool* grafico = nullptr);
 
 // The post-office dispatch's envelope: the customer's label printed in the
 // company's model, without showing the screen.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QDir>
 #include <QTemporaryDir>
 
 using testsupport::ScriptedDialogs;
@@ -248,3 +249,38 @@ TEST_P(TelasEtiquetas, EnvelopesOfARangeOnTheStripWithCountryAndContact)
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelasEtiquetas);
+
+// The customer's two-column template: five labels make three documents of
+// one output, the last with its right label empty.
+TEST_P(TelasEtiquetas, TheTwoColumnTemplateTakesTheLabelsInPairs)
+{
+    PastaServidor = pasta.path();
+    QDir().mkpath(pasta.filePath(QStringLiteral("docs_cliente")));
+    {
+        QFile modeloTexto(pasta.filePath(QStringLiteral("docs_cliente/etiqueta_envelope_2_colunas.kvp")));
+        ASSERT_TRUE(modeloTexto.open(QIODevice::WriteOnly));
+        modeloTexto.write("__________ __________\r\n__________ __________\r\n__________ __________\r\n"
+                          "__________ __________\r\n__________ __________\r\n");
+    }
+    PortaImpressora2 = pasta.filePath(QStringLiteral("envelopes.txt"));
+    std::vector<DadosEnvelope> etiquetas;
+    for (int i = 1; i <= 5; ++i)
+        etiquetas.push_back({i, QStringLiteral("NOME %1").arg(i), QStringLiteral("RUA %1").arg(i), QStringLiteral("B%1").arg(i),
+                             QStringLiteral("CEP %1").arg(i), QStringLiteral("CID%1").arg(i), QStringLiteral("SC"), QString(),
+                             QStringLiteral("Destinatário"), QString()});
+    EXPECT_TRUE(ImprimirEtiquetasEnvelope(etiquetas, QStringLiteral("ETIQUETA ENVELOPE BRUNETOR 2 COLUNAS")));
+    QFile saida(PortaImpressora2);
+    ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromLatin1(saida.readAll()).split(QStringLiteral("\r\n"));
+    // Five template lines and the empty line after them, per document.
+    ASSERT_GE(linhas.size(), 18);
+    EXPECT_EQ(linhas[0], QStringLiteral("NOME 1     NOME 2    "));
+    EXPECT_EQ(linhas[3], QStringLiteral("CID1 - SC  CID2 - SC "));
+    EXPECT_EQ(linhas[6], QStringLiteral("NOME 3     NOME 4    "));
+    const QString semDireita(11, u' ');
+    EXPECT_EQ(linhas[12], QStringLiteral("NOME 5    ") + semDireita);
+    EXPECT_EQ(linhas[15], QStringLiteral("CID5 - SC ") + semDireita);
+    EXPECT_EQ(linhas[16], QStringLiteral("CEP 5     ") + semDireita);
+    PortaImpressora2.clear();
+    PastaServidor.clear();
+}

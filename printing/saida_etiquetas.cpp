@@ -6,9 +6,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <sys/stat.h>
 
 QString PastaEtiquetas()
 {
@@ -55,6 +58,10 @@ QString ValidarPortaEtiqueta(const QString& porta)
         const QFileInfo info(limpo);
         const QString real = info.exists() ? info.canonicalFilePath() : limpo;
         if (!dentroDe(limpo, QStringLiteral("/dev")) || !dentroDe(real, QStringLiteral("/dev")))
+            invalida(p);
+        // A disk is no printer: label bytes never go to a block device.
+        struct stat st {};
+        if (::stat(QFile::encodeName(real).constData(), &st) == 0 && S_ISBLK(st.st_mode))
             invalida(p);
         return limpo;
     }

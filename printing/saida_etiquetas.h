@@ -14,7 +14,8 @@
 inline QString PastaSaidaEtiquetas;
 QString PastaEtiquetas();
 
-// The port as the output layer opens it. Accepted: a device under /dev, a
+// The port as the output layer opens it. Accepted: a device under /dev (not
+// a disk), a
 // serial port ("serial:..."), a raw queue ("lpr:<fila>"), a Windows name the
 // station maps, or a file inside PastaEtiquetas() (a bare name is taken
 // there). Anything else, above all any other file, raises

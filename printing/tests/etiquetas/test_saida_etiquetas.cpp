@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -78,7 +79,12 @@ TEST_F(SaidaEtiquetas, OnlyDevicesQueuesMappedNamesAndFilesOfTheLabelFolderAreAc
         {QStringLiteral("/tmp"), false},
         {QString(), false},
     };
-    for (const auto& [porta, aceita] : casos) {
+    std::vector<std::pair<QString, bool>> todos = casos;
+    // A disk of this machine, when it shows one.
+    for (const QString& disco : {QStringLiteral("/dev/sda"), QStringLiteral("/dev/vda"), QStringLiteral("/dev/loop0")})
+        if (QFileInfo::exists(disco))
+            todos.push_back({disco, false});
+    for (const auto& [porta, aceita] : todos) {
         bool aceitou = true;
         try {
             ValidarPortaEtiqueta(porta);

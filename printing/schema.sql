@@ -10,3 +10,15 @@ CREATE TABLE MODELO_ETIQUETA (
     CONSTRAINT PK_MODELO_ETIQUETA PRIMARY KEY (EMPRESA, CADASTRO)
 );
 CREATE INDEX IDXDESCRICAO_MODELO_ETIQUETA ON MODELO_ETIQUETA (DESCRICAO);
+
+-- The label texts of the company that the layouts print as configured: the
+-- company line, the brand and company lines of the three-across grid labels,
+-- and whether the label list's product lookup starts on materials ("2").
+CREATE TABLE CONFIGURACAO_ETIQUETA (
+    EMPRESA INTEGER NOT NULL,
+    LINHA_EMPRESA VARCHAR(60),
+    MARCA_GRADE VARCHAR(30),
+    LINHA_EMPRESA_GRADE VARCHAR(60),
+    CONSULTA_MATERIAL VARCHAR(1),
+    CONSTRAINT PK_CONFIGURACAO_ETIQUETA PRIMARY KEY (EMPRESA)
+);

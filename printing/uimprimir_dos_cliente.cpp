@@ -5,6 +5,7 @@
 #include "printing/botoes_hub.h"
 #include "printing/documentos_financeiros.h"
 #include "printing/ficha_pedido_venda.h"
+#include "printing/telas_etiquetas.h"
 #include "printing/valores_documentos.h"
 #include "frames/menu_principal.h"
 #include "services/udm.h"
@@ -322,4 +323,5 @@ bool Tfrmimprimir_dos_cliente::ImprimirDuplicata(const QString& emissao, const Q
 void RegistrarTelasPrinting()
 {
     RegistrarFormulario<Tfrmimprimir_dos_cliente>(QStringLiteral("Tfrmimprimir_dos_cliente"));
+    RegistrarTelasEtiquetas();
 }

@@ -1,0 +1,84 @@
+#pragma once
+// What the label and bar-code screens share: the product and colour fields
+// with their lookups and acceptance rules, the keys, and the foot buttons.
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class QWidget;
+namespace db {
+class Transaction;
+}
+namespace ui {
+class Screen;
+}
+
+struct ProdutoEtiqueta {
+    int cadastro = 0;
+    QString descricao, referencia, unidade, tipoProduto, inativo, formaDistribuicao, tributo;
+    int grade = 0;
+    double precoVenda = 0;
+};
+
+// The label texts the company configured (CONFIGURACAO_ETIQUETA); empty
+// when it has none.
+struct ConfiguracaoEtiqueta {
+    QString linhaEmpresa, marcaGrade, linhaEmpresaGrade;
+    bool consultaMaterial = false;
+};
+ConfiguracaoEtiqueta LerConfiguracaoEtiqueta(db::Transaction& tr);
+
+// The product of the company by code; nothing when there is none.
+std::optional<ProdutoEtiqueta> LerProdutoEtiqueta(db::Transaction& tr, int cadastro);
+// The text as a reference of the company's products, else as a product code.
+std::optional<ProdutoEtiqueta> LerProdutoPorReferencia(db::Transaction& tr, const QString& texto);
+// A product that may get labels or codes: a product ("2") and active ("1").
+// Otherwise the reason is told (material only, or inactive) and false.
+bool ProdutoAceitoEtiqueta(const ProdutoEtiqueta& p);
+
+// The product lookup (products only, by description or reference); the
+// chosen code, 0 when none.
+int PesquisarProdutoEtiqueta(const QString& descricao, const QString& modo);
+// The colour lookup; the chosen code, 0 when none.
+int PesquisarCorEtiqueta(const QString& descricao, const QString& modo);
+// The colour's description; nothing when the company has no such colour.
+std::optional<QString> LerCorEtiqueta(db::Transaction& tr, int cor);
+
+// A lookup button beside a field; F4 in the field does the same, F3 opens the
+// registration screen of that class (modal) when one is given.
+QToolButton* BotaoPesquisaEtiqueta(ui::Screen& tela, QLineEdit* campo, const std::function<void()>& pesquisar,
+                                   const QString& classeCadastro = QString());
+// Esc closes, Enter and the arrows move between fields, F2 the customer history.
+void TeclasTelaEtiqueta(ui::Screen& tela);
+// The row of buttons at the foot of the screen, right-aligned.
+QList<QPushButton*> BotoesTelaEtiqueta(QWidget* tela, QBoxLayout* raiz,
+                                       const QList<QPair<QString, QString>>& botoes);
+// A read-only field.
+QLineEdit* CampoSomenteLeitura(QWidget* pai);
+
+// A code field with its lookup button in a row of the form: a code the
+// lookup answers is written into the field and aoSair runs, as when the
+// field is left; F3 opens classeCadastro.
+QLineEdit* CampoCodigoEtiqueta(ui::Screen& tela, QFormLayout* form, const QString& rotulo, const QString& nome,
+                               int tamanho, const std::function<int()>& pesquisar, const QString& classeCadastro,
+                               const std::function<void()>& aoSair);
+// The colour typed in the field: its description shown, or both emptied
+// when the company has no such colour.
+void LerCorDoCampo(db::Transaction& tr, QLineEdit* cor, QLineEdit* descricao);
+
+// The foot buttons: the screen's action (F10), "&Limpar" (F5) and "&Sair".
+struct BotoesEtiqueta {
+    QPushButton* acao = nullptr;
+    QPushButton* limpar = nullptr;
+    QPushButton* sair = nullptr;
+};
+BotoesEtiqueta BotoesAcaoEtiqueta(ui::Screen& tela, QBoxLayout* raiz, const QString& texto, const QString& nome,
+                                  const std::function<void()>& acao, const std::function<void()>& limpar);

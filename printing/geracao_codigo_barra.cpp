@@ -1,0 +1,124 @@
+#include "printing/geracao_codigo_barra.h"
+
+#include "frames/ponto_salvamento.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "services/funcoes_negocio.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+
+#include <stdexcept>
+
+#include <QThread>
+
+QString GerarCodigoBarraEan13(db::Transaction& transacao)
+{
+    db::Query parametros(transacao, QStringLiteral("SELECT PREFIXO_CODIGO_BARRA_EAN_13 FROM PARSIS "
+                                                   "WHERE EMPRESA = :EMPRESA WITH LOCK"));
+    parametros.setInt("EMPRESA", EmpresaAtual);
+    parametros.open();
+    const qint64 valorPrefixo = parametros.isEmpty() ? 0 : parametros.field("PREFIXO_CODIGO_BARRA_EAN_13").asInt64();
+    const QString prefixo = valorPrefixo > 0 ? QString::number(valorPrefixo) : QString();
+    const int n = 12 - static_cast<int>(prefixo.size());
+    if (prefixo.isEmpty() || n <= 0)
+        throw std::invalid_argument("Prefixo do código de barras EAN-13 ausente ou com mais de 11 dígitos.");
+
+    db::Query q(transacao, QStringLiteral("SELECT MAX(CODIGO_BARRA) ULTIMO FROM PRODUTO_CODIGO_BARRA "
+                                          "WHERE EMPRESA = :EMPRESA AND CODIGO_BARRA STARTING WITH :PREFIXO "
+                                          "AND CODIGO_BARRA SIMILAR TO '[0-9]{13}'"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setString("PREFIXO", prefixo);
+    q.open();
+    const qint64 proximo =
+        q.field("ULTIMO").isNull() ? 1 : q.field("ULTIMO").asString().mid(prefixo.size(), n).toLongLong() + 1;
+    const QString noves(n, QLatin1Char('9'));
+    if (proximo > noves.toLongLong())
+        MensagemAtencao(QStringLiteral("O Sistema Atingiu o Limite Máximo de ") + noves
+                            + QStringLiteral(" Códigos de Barra do Prefixo ") + prefixo
+                            + QStringLiteral("\rImpossível Gerar o Código de Barra. Verifique..."),
+                        true);
+    const QString doze = prefixo + QString::number(proximo).rightJustified(n, QLatin1Char('0'));
+    return doze + QString::number(DigitoVerificadorEan13(doze));
+}
+
+QStringList ParametrosTransacaoGeracao()
+{
+    return {QStringLiteral("read_committed"), QStringLiteral("rec_version"), QStringLiteral("wait"),
+            QStringLiteral("lock_timeout=30")};
+}
+
+int UltimoSeqCodigoBarra(db::Transaction& tr, int produto)
+{
+    db::Query q(tr, QStringLiteral("SELECT MAX(SEQ) ULTIMO FROM PRODUTO_CODIGO_BARRA "
+                                   "WHERE EMPRESA = :EMPRESA AND PRODUTO = :PRODUTO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("PRODUTO", produto);
+    q.open();
+    return q.field("ULTIMO").asInt();
+}
+
+QString InserirCodigoBarraGerado(db::Transaction& tr, int produto, const QString& descricao, int cor,
+                                 const QString& tamanho, bool comCorTamanho)
+{
+    for (int tentativa = 1;; ++tentativa) {
+        PontoSalvamento ponto(tr, "GERACAO_CODIGO_BARRA");
+        const QString codigo = GerarCodigoBarraEan13(tr);
+        db::Query ins(tr, comCorTamanho
+                              ? QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, "
+                                               "DESCRICAO, COR, TAMANHO, SALDO) VALUES (:EMPRESA, :PRODUTO, :SEQ, "
+                                               ":CODIGO_BARRA, :DESCRICAO, :COR, :TAMANHO, 0)")
+                              : QStringLiteral("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, "
+                                               "DESCRICAO, SALDO) VALUES (:EMPRESA, :PRODUTO, :SEQ, :CODIGO_BARRA, "
+                                               ":DESCRICAO, 0)"));
+        ins.setInt("EMPRESA", EmpresaAtual);
+        ins.setInt("PRODUTO", produto);
+        ins.setInt("SEQ", UltimoSeqCodigoBarra(tr, produto) + 1);
+        ins.setString("CODIGO_BARRA", codigo);
+        ins.setString("DESCRICAO", descricao.left(50));
+        if (comCorTamanho) {
+            ins.setInt("COR", cor);
+            ins.setString("TAMANHO", tamanho);
+        }
+        try {
+            ins.execute();
+            ponto.concluir();
+            return codigo;
+        } catch (const db::Error& e) {
+            if (!e.isUniqueViolation() || tentativa >= 5)
+                throw;
+        }
+        QThread::msleep(50);
+    }
+}
+
+QStringList GerarCodigosGrade(db::Transaction& tr, int produto, int cor)
+{
+    db::Query p(tr, QStringLiteral("SELECT P.DESCRICAO, G.* FROM PRODUTO P JOIN GRADE_PRODUTO G "
+                                   "ON G.EMPRESA = P.EMPRESA AND G.CADASTRO = P.GRADE_PRODUTO "
+                                   "WHERE P.EMPRESA = :EMPRESA AND P.CADASTRO = :PRODUTO"));
+    p.setInt("EMPRESA", EmpresaAtual);
+    p.setInt("PRODUTO", produto);
+    p.open();
+    QStringList criados;
+    if (p.isEmpty())
+        return criados;
+    const QString descricao = p.field("DESCRICAO").asString();
+    for (int i = 1; i <= 15; ++i) {
+        const QString tamanho =
+            p.field(QStringLiteral("TAMANHO_%1").arg(i, 2, 10, QLatin1Char('0'))).asString();
+        if (tamanho.trimmed().isEmpty())
+            continue;
+        db::Query existe(tr, QStringLiteral("SELECT FIRST 1 1 X FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :EMPRESA "
+                                            "AND PRODUTO = :PRODUTO AND COR = :COR AND TAMANHO = :TAMANHO"));
+        existe.setInt("EMPRESA", EmpresaAtual);
+        existe.setInt("PRODUTO", produto);
+        existe.setInt("COR", cor);
+        existe.setString("TAMANHO", tamanho);
+        existe.open();
+        if (!existe.isEmpty())
+            continue;
+        criados << InserirCodigoBarraGerado(tr, produto, descricao, cor, tamanho, true);
+    }
+    return criados;
+}

@@ -1,0 +1,286 @@
+// The label screens on a real database: choosing the model, the list and the
+// grid printed to a file port, and every printed bar code read back.
+#include "printing/saida_etiquetas.h"
+#include "printing/telas_etiquetas.h"
+#include "printing/tests/etiquetas/ppla_teste.h"
+#include "printing/ucad_modelo_etiqueta.h"
+#include "printing/umov_emissao_etiqueta_envelope.h"
+#include "printing/umov_emissao_etiqueta_produto.h"
+#include "printing/umov_gera_codigo_barra.h"
+#include "printing/urel_emissao_etiqueta_produto.h"
+#include "services/funcoes_negocio.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QDir>
+#include <QTemporaryDir>
+
+using testsupport::ScriptedDialogs;
+
+class TelasEtiquetas : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        RegistrarTelasEtiquetas();
+        PastaSaidaEtiquetas = pasta.filePath(QStringLiteral("etiquetas"));
+        PausaEntreTiras = [](int) {};
+        ReiniciarModeloEtiqueta();
+    }
+    void TearDown() override
+    {
+        PastaSaidaEtiquetas.clear();
+        PausaEntreTiras = nullptr;
+        ReiniciarModeloEtiqueta();
+        TesteComModulo::TearDown();
+    }
+    void modelo(int codigo, const QString& descricao, const QString& porta, const char* inativo = "1")
+    {
+        executar("INSERT INTO MODELO_ETIQUETA (EMPRESA, CADASTRO, DESCRICAO, COLUNA_ETIQUETA, PORTA_COMUNICACAO, "
+                 "INATIVO) VALUES (:E, :C, :D, 2, :P, :I)",
+                 {{"E", EmpresaAtual}, {"C", codigo}, {"D", descricao}, {"P", porta}, {"I", inativo}});
+    }
+    // The product with a size grid, a colour and the company's range.
+    void produtoComGrade()
+    {
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO PARSIS (EMPRESA, GERA_CODIGO_BARRA, PREFIXO_CODIGO_BARRA_EAN_13) "
+                 "VALUES (:E, '2', 789777)", e);
+        ParsisEmpresaAtual().limpar();
+        AbrirParametrosEmpresa();
+        executar("INSERT INTO GRADE_PRODUTO (EMPRESA, CADASTRO, DESCRICAO, TAMANHO_01, TAMANHO_02, TAMANHO_03) "
+                 "VALUES (:E, 1, 'INFANTIL', '2', '4', '6')", e);
+        executar("INSERT INTO CORES (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 5, 'VERDE')", e);
+        executar("INSERT INTO CORES (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 6, 'ROSA')", e);
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, REFERENCIA, GRADE_PRODUTO, TIPO_PRODUTO, INATIVO, "
+                 "PRECO_VENDA, UNIDADE) VALUES (:E, 30, 'VESTIDO INFANTIL', 'VEST-30', 1, '2', '1', 59.9, 'PC')", e);
+    }
+    std::vector<ppla_teste::TiraLida> job(const QString& arquivo)
+    {
+        QFile f(PastaSaidaEtiquetas + QLatin1Char('/') + arquivo);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+        return ppla_teste::LerJob(f.readAll());
+    }
+    QTemporaryDir pasta;
+};
+
+TEST_P(TelasEtiquetas, TwoActiveModelsOpenTheLookupWithTheInactiveOnes)
+{
+    modelo(1, QStringLiteral("ETIQUETA 2 COLUNAS TREVANIL"), QStringLiteral("a.prn"));
+    modelo(2, QStringLiteral("ETIQUETA 4 COLUNAS TREVANIL"), QStringLiteral("b.prn"));
+    modelo(3, QStringLiteral("ETIQUETA ANTIGA"), QStringLiteral("/dev/usb/lp0"), "2");
+    int linhas = 0;
+    telasteste::aoAbrirModal([&linhas](QWidget* janela) {
+        auto* tela = qobject_cast<Tfrmcons_modelo_etiqueta*>(janela);
+        ASSERT_NE(tela, nullptr);
+        linhas = tela->modelo().rowCount();
+        // Ordered by description: the inactive one last.
+        tela->DBGrid1->setCurrentIndex(tela->modelo().index(2, 0));
+        tela->btnVoltar->click();
+    });
+    ASSERT_TRUE(SelecionarModeloEtiqueta());
+    EXPECT_EQ(linhas, 3);
+    EXPECT_EQ(ModeloEtiqueta, QStringLiteral("ETIQUETA ANTIGA"));
+    EXPECT_EQ(PortaEtiqueta, QStringLiteral("/dev/usb/lp0"));
+}
+
+// Bar-code mode: typed codes become rows; a row with an invalid code prints
+// without a bar code and is named once; every printed code reads back.
+TEST_P(TelasEtiquetas, TheListPrintsItsRowsWithTheirCodes)
+{
+    produtoComGrade();
+    executar("UPDATE PARSIS SET USA_CODIGO_BARRA_PRODUTO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    ParsisEmpresaAtual().limpar();
+    const QString valido = QStringLiteral("7897770000018");
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 30, 1, :C)",
+             {{"E", EmpresaAtual}, {"C", valido}});
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA) VALUES (:E, 30, 2, '12345')",
+             {{"E", EmpresaAtual}});
+    modelo(1, QStringLiteral("ETIQUETA 2 COLUNAS PELMORA"), QStringLiteral("lista.prn"));
+    concederAcesso({QStringLiteral("frmmov_emissao_etiqueta_produto")});
+
+    Tfrmmov_emissao_etiqueta_produto tela;
+    tela.show();
+    ASSERT_TRUE(tela.modoCodigoBarra());
+    QTableWidget* g = tela.dbproduto;
+    g->item(0, Tfrmmov_emissao_etiqueta_produto::ColCodigo)->setText(valido);
+    EXPECT_EQ(g->item(0, Tfrmmov_emissao_etiqueta_produto::ColDescricao)->text(), QStringLiteral("VESTIDO INFANTIL"));
+    g->item(0, Tfrmmov_emissao_etiqueta_produto::ColQuantidade)->setText(QStringLiteral("3"));
+    tela.novaLinha();
+    g->item(1, Tfrmmov_emissao_etiqueta_produto::ColCodigo)->setText(QStringLiteral("12345"));
+    ASSERT_EQ(tela.linhasValidas().size(), 2u);
+
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes).answerOk();
+    tela.btnimprimir->click();
+    ASSERT_EQ(dialogos.shown().size(), 2u);
+    EXPECT_TRUE(dialogos.shown()[1].text.contains(QStringLiteral("12345 - VESTIDO INFANTIL"))) << dialogos.lastText().toStdString();
+    const auto tiras = job(QStringLiteral("lista.prn"));
+    ASSERT_EQ(tiras.size(), 2u);
+    EXPECT_EQ(ppla_teste::DecodificarBarras(tiras[0]), QStringList({valido, valido}));
+    // The second strip: the third label of the first row, the second row without a bar code.
+    EXPECT_EQ(ppla_teste::DecodificarBarras(tiras[1]), QStringList({valido}));
+    EXPECT_EQ(ppla_teste::TextosNaFaixa(tiras[1], 550, 450), QStringList({"  PELMORA  ", "REF: VEST-30", "VESTIDO INFANTIL"}));
+    tela.close();
+}
+
+TEST_P(TelasEtiquetas, AFractionalOrZeroCountRemovesTheRowSayingWhy)
+{
+    produtoComGrade();
+    concederAcesso({QStringLiteral("frmmov_emissao_etiqueta_produto")});
+    Tfrmmov_emissao_etiqueta_produto tela;
+    tela.show();
+    QTableWidget* g = tela.dbproduto;
+    g->item(0, Tfrmmov_emissao_etiqueta_produto::ColCodigo)->setText(QStringLiteral("30"));
+    ASSERT_EQ(tela.linhasValidas().size(), 1u);
+    ScriptedDialogs dialogos;
+    dialogos.answerOk();
+    g->item(0, Tfrmmov_emissao_etiqueta_produto::ColQuantidade)->setText(QStringLiteral("0"));
+    EXPECT_EQ(dialogos.lastText(),
+              QStringLiteral("Quantidade de Etiquetas do Produto não Informado ou Inválido. Verifique..."));
+    EXPECT_TRUE(tela.linhasValidas().empty());
+    // An empty list says so.
+    dialogos.answerOk();
+    tela.btnimprimir->click();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Não Existem Produtos Selecionados. Verifique..."));
+    tela.close();
+}
+
+// End to end: the grid's codes are generated, printed by grid to a file port
+// in the three-across layout, drawn and read: each label carries its size
+// and colour's code.
+TEST_P(TelasEtiquetas, GridCodesAreGeneratedAndEachLabelCarriesItsSizesCode)
+{
+    produtoComGrade();
+    modelo(1, QStringLiteral("ETIQUETA 3 COLUNAS QUELVIRA"), QStringLiteral("grade.prn"));
+    executar("INSERT INTO CONFIGURACAO_ETIQUETA (EMPRESA, MARCA_GRADE, LINHA_EMPRESA_GRADE) VALUES (:E, 'MARCA', 'LINHA')",
+             {{"E", EmpresaAtual}});
+    concederAcesso({QStringLiteral("frmmov_gera_codigo_barra"), QStringLiteral("frmrel_emissao_etiqueta_produto")});
+    {
+        Tfrmmov_gera_codigo_barra gera;
+        gera.show();
+        telasteste::digitar(gera.edtreferencia, QStringLiteral("30"));
+        gera.saiuReferencia();
+        EXPECT_EQ(gera.edtreferencia->text(), QStringLiteral("VEST-30"));
+        telasteste::digitar(gera.edtcor, QStringLiteral("5"));
+        gera.saiuCor();
+        ScriptedDialogs dialogos;
+        dialogos.answer(ui::Button::Yes);
+        gera.btngerarClick();
+        gera.close();
+    }
+    // Size 4 of another colour has a code of its own.
+    executar("INSERT INTO PRODUTO_CODIGO_BARRA (EMPRESA, PRODUTO, SEQ, CODIGO_BARRA, COR, TAMANHO) "
+             "VALUES (:E, 30, 9, '7897770000995', 6, '4')", {{"E", EmpresaAtual}});
+    const QStringList codigos = linhas("SELECT TAMANHO, CODIGO_BARRA FROM PRODUTO_CODIGO_BARRA WHERE EMPRESA = :E "
+                                       "AND PRODUTO = 30 AND COR = 5 ORDER BY SEQ",
+                                       {{"E", EmpresaAtual}});
+    ASSERT_EQ(codigos, QStringList({"2|7897770000018", "4|7897770000025", "6|7897770000032"}));
+
+    Tfrmrel_emissao_etiqueta_produto tela;
+    tela.show();
+    telasteste::digitar(tela.edtreferencia, QStringLiteral("VEST-30"));
+    tela.saiuReferencia();
+    EXPECT_TRUE(tela.edtquantidade_tamanho_grade[2]->isEnabled());
+    EXPECT_FALSE(tela.edtquantidade_tamanho_grade[3]->isEnabled());
+    telasteste::digitar(tela.edtcor, QStringLiteral("5"));
+    tela.saiuCor();
+    telasteste::digitar(tela.edtquantidade_tamanho_grade[0], QStringLiteral("2"));
+    telasteste::digitar(tela.edtquantidade_tamanho_grade[1], QStringLiteral("1"));
+    telasteste::digitar(tela.edtquantidade_tamanho_grade[2], QStringLiteral("1"));
+    // Whole labels only: the field takes no fraction.
+    telasteste::teclar(tela.edtquantidade_tamanho_grade[2], QStringLiteral(",5"));
+    EXPECT_EQ(tela.edtquantidade_tamanho_grade[2]->text(), QStringLiteral("15"));
+    telasteste::digitar(tela.edtquantidade_tamanho_grade[2], QStringLiteral("1"));
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes);
+    tela.btnimprimirClick();
+    EXPECT_EQ(dialogos.shown().size(), 1u);
+    const auto tiras = job(QStringLiteral("grade.prn"));
+    ASSERT_EQ(tiras.size(), 2u);
+    EXPECT_EQ(ppla_teste::DecodificarBarras(tiras[0]),
+              QStringList({"7897770000018", "7897770000018", "7897770000025"}));
+    EXPECT_EQ(ppla_teste::DecodificarBarras(tiras[1]), QStringList({"7897770000032"}));
+    EXPECT_EQ(ppla_teste::TextosNaFaixa(tiras[0], 355, 300),
+              QStringList({"Ref. VEST-30", "Tam. 2", "MARCA", "LINHA"}));
+    EXPECT_EQ(ppla_teste::TextosNaFaixa(tiras[0], 695, 100), QStringList({"Ref. VEST-30", "Tam. 4", "LINHA"}));
+    tela.close();
+}
+
+TEST_P(TelasEtiquetas, EnvelopesOfARangeOnTheStripWithCountryAndContact)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE OR INSERT INTO PAIS (CADASTRO, NOME) VALUES (1058, 'BRASIL') MATCHING (CADASTRO)");
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, CIDADE, ESTADO, "
+             "CONTATO, PAIS) VALUES (:E, 1, 'LOJA UM', 'RUA A', '10', 'CENTRO', '89.010-000', 'BLUMENAU', 'SC', "
+             "'JOANA', 1058)", e);
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, CIDADE, ESTADO) "
+             "VALUES (:E, 2, 'LOJA DOIS', 'RUA B', '20', 'GASPAR', 'SC')", e);
+    modelo(1, QStringLiteral("ETIQUETA CLIENTE TESQUENA"), QStringLiteral("envelope.prn"));
+    concederAcesso({QStringLiteral("frmmov_emissao_etiqueta_envelope")});
+    Tfrmmov_emissao_etiqueta_envelope tela;
+    tela.show();
+    EXPECT_EQ(tela.edtcadastro_inicial->text(), QStringLiteral("1"));
+    EXPECT_EQ(tela.edtnome_final->text(), QStringLiteral("LOJA DOIS"));
+    tela.btnfiltrarClick();
+    tela.btnfiltrarClick();
+    ASSERT_EQ(tela.etiquetas().size(), 4u);
+    // An address typed in lower case: plain letters in capitals, accents kept.
+    tela.RxDBGrid1->item(1, Tfrmmov_emissao_etiqueta_envelope::ColEndereco)->setText(QStringLiteral("rua são joão, 5"));
+    EXPECT_EQ(tela.etiquetas()[1].endereco, QStringLiteral("RUA SãO JOãO, 5"));
+    ScriptedDialogs dialogos;
+    dialogos.answer(ui::Button::Yes);
+    tela.btnimprimirClick();
+    EXPECT_EQ(dialogos.shown().at(0).text, QStringLiteral("Desejas Imprimir as 4 Etiquetas ?"));
+    const auto tiras = job(QStringLiteral("envelope.prn"));
+    ASSERT_EQ(tiras.size(), 2u);
+    EXPECT_EQ(tiras[0].registros.size(), 7u + 6u + 7u);
+    EXPECT_EQ(tiras[0].registros[1].dados, QStringLiteral("A/C JOANA"));
+    EXPECT_EQ(tiras[0].registros[3].dados, QStringLiteral("RUA A, 10"));
+    EXPECT_EQ(tiras[0].registros[6].dados, QStringLiteral("BLUMENAU-SC-BRASIL"));
+    EXPECT_EQ(tiras[0].registros[12].dados, QStringLiteral("GASPAR - SC"));
+    tela.close();
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasEtiquetas);
+
+// The customer's two-column template: five labels make three documents of
+// one output, the last with its right label empty.
+TEST_P(TelasEtiquetas, TheTwoColumnTemplateTakesTheLabelsInPairs)
+{
+    PastaServidor = pasta.path();
+    QDir().mkpath(pasta.filePath(QStringLiteral("docs_cliente")));
+    {
+        QFile modeloTexto(pasta.filePath(QStringLiteral("docs_cliente/etiqueta_envelope_2_colunas.kvp")));
+        ASSERT_TRUE(modeloTexto.open(QIODevice::WriteOnly));
+        modeloTexto.write("__________ __________\r\n__________ __________\r\n__________ __________\r\n"
+                          "__________ __________\r\n__________ __________\r\n");
+    }
+    PortaImpressora2 = pasta.filePath(QStringLiteral("envelopes.txt"));
+    std::vector<DadosEnvelope> etiquetas;
+    for (int i = 1; i <= 5; ++i)
+        etiquetas.push_back({i, QStringLiteral("NOME %1").arg(i), QStringLiteral("RUA %1").arg(i), QStringLiteral("B%1").arg(i),
+                             QStringLiteral("CEP %1").arg(i), QStringLiteral("CID%1").arg(i), QStringLiteral("SC"), QString(),
+                             QStringLiteral("Destinatário"), QString()});
+    EXPECT_TRUE(ImprimirEtiquetasEnvelope(etiquetas, QStringLiteral("ETIQUETA ENVELOPE BRUNETOR 2 COLUNAS")));
+    QFile saida(PortaImpressora2);
+    ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromLatin1(saida.readAll()).split(QStringLiteral("\r\n"));
+    // Five template lines and the empty line after them, per document.
+    ASSERT_GE(linhas.size(), 18);
+    EXPECT_EQ(linhas[0], QStringLiteral("NOME 1     NOME 2    "));
+    EXPECT_EQ(linhas[3], QStringLiteral("CID1 - SC  CID2 - SC "));
+    EXPECT_EQ(linhas[6], QStringLiteral("NOME 3     NOME 4    "));
+    const QString semDireita(11, u' ');
+    EXPECT_EQ(linhas[12], QStringLiteral("NOME 5    ") + semDireita);
+    EXPECT_EQ(linhas[15], QStringLiteral("CID5 - SC ") + semDireita);
+    EXPECT_EQ(linhas[16], QStringLiteral("CEP 5     ") + semDireita);
+    PortaImpressora2.clear();
+    PastaServidor.clear();
+}

@@ -1,0 +1,163 @@
+#include "printing/umov_gera_codigo_barra.h"
+
+#include "frames/uprogresso.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+#include "printing/campos_etiqueta.h"
+#include "printing/geracao_codigo_barra.h"
+#include "services/globais.h"
+#include "services/mensagens.h"
+#include "services/parsis.h"
+#include "services/udm.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+Tfrmmov_gera_codigo_barra::Tfrmmov_gera_codigo_barra(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_gera_codigo_barra"), parent)
+{
+    setWindowTitle(QStringLiteral("Geração dos Códigos de Barra dos Produtos..."));
+    TituloTelaAtiva = windowTitle();
+    AbrirParametrosEmpresa();
+    trgeral_ = std::make_unique<db::Transaction>(dm->Interbase, ParametrosTransacaoGeracao());
+    auto* raiz = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    raiz->addLayout(form);
+
+    edtreferencia = CampoCodigoEtiqueta(
+        *this, form, QStringLiteral("Referência"), QStringLiteral("edtreferencia"), 20,
+        [this] { return PesquisarProdutoEtiqueta(edtdescricao_produto->text(), QStringLiteral("s")); },
+        QStringLiteral("Tfrmcad_produto"), [this] { saiuReferencia(); });
+    edtdescricao_produto = CampoSomenteLeitura(this);
+    form->addRow(QStringLiteral("Descrição do Produto"), edtdescricao_produto);
+    edtunidade = CampoSomenteLeitura(this);
+    edtunidade->setMaximumWidth(60);
+    form->addRow(QStringLiteral("Unidade"), edtunidade);
+    edtcor = CampoCodigoEtiqueta(
+        *this, form, QStringLiteral("Cor"), QStringLiteral("edtcor"), 8,
+        [this] { return PesquisarCorEtiqueta(edtdescricao_cor->text(), QStringLiteral("n")); },
+        QStringLiteral("Tfrmcad_cores"), [this] { saiuCor(); });
+    edtdescricao_cor = CampoSomenteLeitura(this);
+    form->addRow(QStringLiteral("Descrição da Cor"), edtdescricao_cor);
+    const BotoesEtiqueta botoes = BotoesAcaoEtiqueta(*this, raiz, QStringLiteral("&Gerar"), QStringLiteral("btngerar"),
+                                                     [this] { btngerarClick(); }, [this] { btnlimparClick(); });
+    btngerar = botoes.acao;
+    btnlimpar = botoes.limpar;
+    btnsair = botoes.sair;
+    TeclasTelaEtiqueta(*this);
+    resize(620, 230);
+}
+
+Tfrmmov_gera_codigo_barra::~Tfrmmov_gera_codigo_barra() = default;
+
+void Tfrmmov_gera_codigo_barra::screenShown()
+{
+    btnlimparClick();
+}
+
+void Tfrmmov_gera_codigo_barra::btnlimparClick()
+{
+    for (QLineEdit* c : {edtreferencia, edtdescricao_produto, edtunidade, edtcor, edtdescricao_cor})
+        c->clear();
+    produto_ = 0;
+    edtreferencia->setFocus();
+}
+
+void Tfrmmov_gera_codigo_barra::saiuReferencia()
+{
+    const QString texto = edtreferencia->text().trimmed();
+    produto_ = 0;
+    edtdescricao_produto->clear();
+    edtunidade->clear();
+    if (texto.isEmpty())
+        return;
+    trgeral_->ensureActive();
+    const std::optional<ProdutoEtiqueta> p = LerProdutoPorReferencia(*trgeral_, texto);
+    if (!p) {
+        edtreferencia->clear();
+        return;
+    }
+    if (!ProdutoAceitoEtiqueta(*p)) {
+        edtreferencia->clear();
+        return;
+    }
+    produto_ = p->cadastro;
+    edtreferencia->setText(p->referencia);
+    edtdescricao_produto->setText(p->descricao);
+    edtunidade->setText(p->unidade);
+}
+
+void Tfrmmov_gera_codigo_barra::saiuCor()
+{
+    LerCorDoCampo(*trgeral_, edtcor, edtdescricao_cor);
+}
+
+void Tfrmmov_gera_codigo_barra::btngerarClick()
+{
+    AbrirParametrosEmpresa();
+    trgeral_->ensureActive();
+    // The product by its stored reference (a product whose reference is empty cannot be chosen here).
+    const QString referencia = edtreferencia->text().trimmed();
+    std::optional<ProdutoEtiqueta> p;
+    if (!referencia.isEmpty()) {
+        db::Query q(*trgeral_, QStringLiteral("SELECT FIRST 1 CADASTRO FROM PRODUTO WHERE EMPRESA = :EMPRESA "
+                                              "AND REFERENCIA = :REFERENCIA ORDER BY CADASTRO"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.setString("REFERENCIA", referencia);
+        q.open();
+        if (!q.isEmpty())
+            p = LerProdutoEtiqueta(*trgeral_, q.field("CADASTRO").asInt());
+    }
+    if (!p) {
+        MensagemAtencao(QStringLiteral("Referência do Produto não Informado ou Inexistente. Verifique..."));
+        edtreferencia->setFocus();
+        return;
+    }
+    db::Query grade(*trgeral_, QStringLiteral("SELECT 1 X FROM GRADE_PRODUTO WHERE EMPRESA = :EMPRESA "
+                                              "AND CADASTRO = :GRADE"));
+    grade.setInt("EMPRESA", EmpresaAtual);
+    grade.setInt("GRADE", p->grade);
+    grade.open();
+    if (grade.isEmpty()) {
+        MensagemAtencao(QStringLiteral("O Produto ") + referencia + QLatin1Char(' ') + p->descricao
+                        + QStringLiteral(" não possuí nenhuma Grade Cadastrada. Verifique..."));
+        edtreferencia->setFocus();
+        return;
+    }
+    bool corOk = false;
+    const int cor = edtcor->text().trimmed().toInt(&corOk);
+    if (!corOk || !LerCorEtiqueta(*trgeral_, cor)) {
+        MensagemAtencao(QStringLiteral("Cor do Produto não Informado ou Inexistente. Verifique..."));
+        edtcor->setFocus();
+        return;
+    }
+    const Parsis& parametros = ParsisEmpresaAtual();
+    if (!parametros.ativo(parsis::Coluna::GERA_CODIGO_BARRA)) {
+        MensagemAtencao(QStringLiteral("O Sistema não está Configurado para Gerar o Código de Barra do Produto. "
+                                       "Verifique..."));
+        return;
+    }
+    if (parametros.inteiro(parsis::Coluna::PREFIXO_CODIGO_BARRA_EAN_13) < 1) {
+        MensagemAtencao(QStringLiteral("Prefixo do Código de Barra EAN 13 não Configurado no Sistema.\r"
+                                       "Impossível Gerar o Código de Barra do Produto."));
+        return;
+    }
+    if (!Confirmar(QStringLiteral("Desejas Gerar as Etiquetas do Produto ?")))
+        return;
+    AbrirBarraProgresso(0, QStringLiteral("Gerando as Etiquetas do Produto. Aguarde..."), true);
+    try {
+        // The whole run is one step: a failure (the range exhausted) leaves nothing of it.
+        GerarCodigosGrade(*trgeral_, p->cadastro, cor);
+        trgeral_->commitRetaining();
+    } catch (...) {
+        trgeral_->rollback();
+        FecharBarraProgresso();
+        throw;
+    }
+    FecharBarraProgresso();
+    btnlimparClick();
+}

@@ -151,11 +151,15 @@ TEST_P(EntradaProduto, ALockedProductStoresNothing)
     u.setInt("E", EmpresaAtual);
     u.execute();
     ItemMovimento i = linha(1, 10);
+    testsupport::ScriptedDialogs d;
+    d.answerOk();
     {
+        // The posting tells the user and abandons the save.
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
-        EXPECT_THROW(GravarItemMovimento(tr, DeclaracaoEntradaProduto(), i, regras()), ErroRegistroEmUso);
+        EXPECT_THROW(GravarItemMovimento(tr, DeclaracaoEntradaProduto(), i, regras()), ui::SilentAbort);
         tr.commit();
     }
+    EXPECT_TRUE(d.lastText().startsWith(MensagemRegistroEmUso)) << d.lastText().toStdString();
     trava.rollback();
     outra.detach();
     EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_ENTRADA_ESTOQUE_PRODUTO WHERE EMPRESA = :E"), 0);

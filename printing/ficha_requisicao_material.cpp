@@ -71,7 +71,10 @@ void montarRequisicao(report::Layout& l, bool meiaPagina, bool detalhamento)
     t.height = y + 6;
 
     const double colunas[] = {0, 55, largura - 130, largura - 100};
-    report::Band& h = l.pageHeader;
+    // The column titles under the header, again atop each continued page.
+    report::Group& g = l.addGroup(QStringLiteral("REQUISICAO"), {QStringLiteral("CADASTRO")});
+    g.repeatHeader = true;
+    report::Band& h = g.header;
     const char* titulos[] = {"Material", "Descrição do Material", "UN", "Quantidade"};
     for (int i = 0; i < 4; ++i)
         h.addLabel({colunas[i], 0, (i < 3 ? colunas[i + 1] : largura) - colunas[i] - 2, alturaTexto},

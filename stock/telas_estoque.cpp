@@ -5,6 +5,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "parties/campos_parte.h"
 #include "services/globais.h"
+#include "services/mensagens.h"
 #include "services/udm.h"
 #include "stock/umov_baixa_estoque_produto.h"
 #include "stock/umov_entrada_estoque_material.h"
@@ -36,6 +37,31 @@ DeclaracaoCadastro DeclaracaoCabecalhoEstoque(const QString& tabela, const QStri
     d.rotuloCodigoObrigatorio = QStringLiteral("Número");
     d.mensagemCodigoEmUso = mensagemNumeroEmUso;
     return d;
+}
+
+DeclaracaoCadastro DeclaracaoCabecalhoRequisicao(const QString& tabela, const QStringList& campos,
+                                                 const QString& classeConsulta, const QString& indiceEmissao)
+{
+    DeclaracaoCadastro d = DeclaracaoCabecalhoEstoque(
+        tabela, campos, QStringLiteral("O número %1 já estava em uso. A requisição foi gravada com o número %2."));
+    d.padroes = {{QStringLiteral("STATUS"), QStringLiteral("Pendente")}};
+    d.classeConsulta = classeConsulta;
+    d.indiceNome = indiceEmissao;
+    d.textoPesquisaDescricao = false;
+    d.modoPesquisa = QStringLiteral("s");
+    return d;
+}
+
+void PerguntarFinalizacaoRequisicao(TfrmCadastroBase& tela, const QString& pergunta)
+{
+    db::EditableDataset& r = *tela.query1;
+    const bool doUsuario = tela.origemGravacao() == ui::Trigger::Button || tela.origemGravacao() == ui::Trigger::Key;
+    if (!doUsuario || r.state() == db::DatasetState::Insert ||
+        r.field(QStringLiteral("STATUS")).asString() == QStringLiteral("Concluído") || !Confirmar(pergunta))
+        return;
+    if (!r.isEditing())
+        r.edit();
+    r.field(QStringLiteral("STATUS")).setString(QStringLiteral("Concluído"));
 }
 
 QString ObservacaoPessoa(const ui::DataCodeEdit* campo, const QVariant& codigo)

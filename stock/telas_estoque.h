@@ -6,6 +6,13 @@
 // each save committed keeping the screen's transaction.
 DeclaracaoCadastro DeclaracaoCabecalhoEstoque(const QString& tabela, const QStringList& campos,
                                               const QString& mensagemNumeroEmUso);
+// The header of a requisition: "Pendente" when new, and its own lookup by
+// number or by emission date (the index named).
+DeclaracaoCadastro DeclaracaoCabecalhoRequisicao(const QString& tabela, const QStringList& campos,
+                                                 const QString& classeConsulta, const QString& indiceEmissao);
+// A stored requisition not yet finished, saved by the user's own "Gravar"
+// (the button or F10), may be finished: the question, then "Concluído" on "Sim".
+void PerguntarFinalizacaoRequisicao(TfrmCadastroBase& tela, const QString& pergunta);
 // The history remark of a document made out to a person: name ( code ).
 QString ObservacaoPessoa(const ui::DataCodeEdit* campo, const QVariant& codigo);
 

@@ -30,6 +30,7 @@ Tfrmcad_equipamento::Tfrmcad_equipamento(QWidget* parent)
     edtcliente = adicionarReferencia(cliente);
     edtcliente->setObjectName(QStringLiteral("edtcliente"));
     edtcliente->descriptionEdit()->setPlaceholderText(QStringLiteral("Razão Social/Nome do Cliente"));
+    edtcliente->descriptionEdit()->setMinimumWidth(300);
     exigirTexto(edtcliente->codeEdit(), QStringLiteral("Cliente do Equipamento"), QStringLiteral("CLIENTE"));
     recusarExclusaoSeReferenciado(QStringLiteral("IT_REQUISICAO_MATERIAL"), QStringLiteral("EQUIPAMENTO"),
                                   MensagemExclusaoEmUso({QStringLiteral("IT_REQUISICAO_MATERIAL")}));

@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,18 +27,12 @@ const QString tituloRequisicaoMateriais = QStringLiteral("Requisição de Materi
 
 DeclaracaoCadastro declaracaoRequisicaoMateriais()
 {
-    DeclaracaoCadastro d = DeclaracaoCabecalhoEstoque(
+    return DeclaracaoCabecalhoRequisicao(
         QStringLiteral("REQUISICAO_MATERIAL"),
         {QStringLiteral("EMISSAO"), QStringLiteral("FUNCIONARIO"), QStringLiteral("USUARIO_SISTEMA"),
          QStringLiteral("PEDIDO_VENDA"), QStringLiteral("STATUS"), QStringLiteral("OBSERVACAO"),
          QStringLiteral("FORNECEDOR")},
-        QStringLiteral("O número %1 já estava em uso. A requisição foi gravada com o número %2."));
-    d.padroes = {{QStringLiteral("STATUS"), QStringLiteral("Pendente")}};
-    d.classeConsulta = QStringLiteral("Tfrmcons_requisicao_materiais");
-    d.indiceNome = QStringLiteral("IDXEMISSAO_REQUISICAO_MATERIAL");
-    d.textoPesquisaDescricao = false;
-    d.modoPesquisa = QStringLiteral("s");
-    return d;
+        QStringLiteral("Tfrmcons_requisicao_materiais"), QStringLiteral("IDXEMISSAO_REQUISICAO_MATERIAL"));
 }
 
 OpcoesGradeRequisicao opcoesRequisicaoAtuais()
@@ -307,8 +302,17 @@ Tfrmmov_requisicao_materiais::Tfrmmov_requisicao_materiais(QWidget* parent)
     edtdetalhamento->setMaximumHeight(50);
     edtdetalhamento->bind(fonteItem, QStringLiteral("DETALHAMENTO"));
     edtdetalhamento->installEventFilter(this);
-    adicionarAbaixoDoFormulario(rotuloDetalhamento);
-    adicionarAbaixoDoFormulario(edtdetalhamento);
+    // Under the grid, in this order: the remarks and the saving user.
+    auto* raiz = qobject_cast<QVBoxLayout*>(layout());
+    int abaixo = raiz ? raiz->indexOf(dbrequisicao) + 1 : -1;
+    const auto sobGrade = [this, raiz, &abaixo](QWidget* w) {
+        if (raiz)
+            raiz->insertWidget(abaixo++, w, 0);
+        else
+            adicionarAbaixoDoFormulario(w);
+    };
+    sobGrade(rotuloDetalhamento);
+    sobGrade(edtdetalhamento);
     rotuloDetalhamento->setVisible(detalhamento);
     edtdetalhamento->setVisible(detalhamento);
     edtdetalhamento->setEnabled(detalhamento);
@@ -316,7 +320,7 @@ Tfrmmov_requisicao_materiais::Tfrmmov_requisicao_materiais(QWidget* parent)
 
     lbusuario = new QLabel(this);
     lbusuario->setObjectName(QStringLiteral("lbusuario"));
-    adicionarAbaixoDoFormulario(lbusuario);
+    sobGrade(lbusuario);
 
     btnimprimir = adicionarBotao(QStringLiteral("&Imprimir"), QStringLiteral("btnimprimir"), btnExcluir);
     connect(btnimprimir, &QPushButton::clicked, this, [this] { btnimprimirClick(); });
@@ -416,14 +420,9 @@ void Tfrmmov_requisicao_materiais::valoresPadrao(db::RecordSet& r)
 void Tfrmmov_requisicao_materiais::antesGravar()
 {
     TfrmMovimentoBase::antesGravar();
+    PerguntarFinalizacaoRequisicao(*this, QStringLiteral("Desejas Finalizar a Requisição de Materiais ?"));
     if (!query1->isEditing())
         query1->edit();
-    // A stored requisition saved by the user's own "Gravar" may be finished.
-    const bool doUsuario = origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key;
-    if (doUsuario && query1->state() != db::DatasetState::Insert &&
-        query1->field(QStringLiteral("STATUS")).asString() != QStringLiteral("Concluído") &&
-        Confirmar(QStringLiteral("Desejas Finalizar a Requisição de Materiais ?")))
-        query1->field(QStringLiteral("STATUS")).setString(QStringLiteral("Concluído"));
     query1->field(QStringLiteral("USUARIO_SISTEMA")).setInt(UsuarioAtual);
 }
 

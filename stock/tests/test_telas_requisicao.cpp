@@ -177,6 +177,14 @@ TEST_P(TelasRequisicao, EquipmentIsNumberedFromOneAndNeedsAKnownCustomer)
                   {{"E", EmpresaAtual}}),
               QStringLiteral("PRENSA/7"));
     EXPECT_EQ(t->edtCadastro->text(), QStringLiteral("2"));
+    // Equipment a requisition item is charged to stays.
+    executar("INSERT INTO IT_REQUISICAO_MATERIAL (EMPRESA, NUMERO, SEQ, EQUIPAMENTO) VALUES (:E, 1, 1, 1)",
+             {{"E", EmpresaAtual}});
+    t->carregar(1);
+    d.answerOk();
+    t->excluir();
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Exclusão não permitida"))) << d.lastText().toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM EQUIPAMENTO WHERE EMPRESA = :E"), 1);
 }
 
 TEST_P(TelasRequisicao, ProductEntryTypedInTheGridIssuesItsComposition)

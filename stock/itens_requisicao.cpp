@@ -363,19 +363,19 @@ QList<ColunaRequisicao> LayoutGradeRequisicao(const OpcoesGradeRequisicao& o)
         c.append({QStringLiteral("PRECO"), QStringLiteral("Preço"), 70});
     if (o.centroCusto) {
         c.append({QStringLiteral("CENTRO_CUSTO"), QStringLiteral("Centro Custo"), 70});
-        c.append({QStringLiteral("DESCRICAO_CENTRO"), QStringLiteral("Descrição do Centro de Custo"), 170});
+        c.append({QStringLiteral("DESCRICAO_CENTRO"), QStringLiteral("Descrição do Centro de Custo"), 150});
     }
     if (o.planoContas) {
         c.append({QStringLiteral("PLANO_CONTAS"), QStringLiteral("Plano Contas"), 95});
-        c.append({QStringLiteral("DESCRICAO_PLANO_CONTAS"), QStringLiteral("Descrição do Plano de Contas"), 170});
+        c.append({QStringLiteral("DESCRICAO_PLANO_CONTAS"), QStringLiteral("Descrição do Plano de Contas"), 150});
     }
     if (o.funcionario) {
         c.append({QStringLiteral("FUNCIONARIO"), QStringLiteral("Funcionário"), 70});
-        c.append({QStringLiteral("NOME_FUNCIONARIO"), QStringLiteral("Nome do Funcionário"), 170});
+        c.append({QStringLiteral("NOME_FUNCIONARIO"), QStringLiteral("Nome do Funcionário"), 150});
     }
     if (o.equipamento) {
         c.append({QStringLiteral("EQUIPAMENTO"), QStringLiteral("Equipamento"), 75});
-        c.append({QStringLiteral("DESCRICAO_EQUIPAMENTO"), QStringLiteral("Descrição do Equipamento"), 170});
+        c.append({QStringLiteral("DESCRICAO_EQUIPAMENTO"), QStringLiteral("Descrição do Equipamento"), 150});
     }
     if (o.ordemProducao)
         c.append({QStringLiteral("NUMERO_ORDEM_PRODUCAO"), QStringLiteral("Ordem Produção"), LarguraColunaOrdemProducao});

@@ -9,6 +9,7 @@
 #include "printing/ficha_fornecedor.h"
 #include "printing/ficha_orcamento.h"
 #include "printing/ficha_ordem_producao.h"
+#include "printing/ficha_requisicao_material.h"
 #include "printing/ficha_cotacao.h"
 #include "printing/ficha_pedido_compra.h"
 #include "printing/ficha_orcamento_compra_montagem.h"
@@ -275,7 +276,8 @@ bool Tfrmimprimir_dos::btnrequisicao_materialClick()
 {
     if (assumido("btnrequisicao_material"))
         return true;
-    return naoDisponivel(QStringLiteral("Requisição de Materiais"));
+    TituloHub t(windowTitle());
+    return ImprimirRequisicaoMaterial(EmpresaAtual, NumeroDocumento, dono());
 }
 
 bool Tfrmimprimir_dos::btnsolicitacao_ordem_compraClick()

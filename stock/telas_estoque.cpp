@@ -5,6 +5,7 @@
 #include "frames/protocolo_pesquisa.h"
 #include "parties/campos_parte.h"
 #include "services/globais.h"
+#include "services/mensagens.h"
 #include "services/udm.h"
 #include "stock/umov_baixa_estoque_produto.h"
 #include "stock/umov_entrada_estoque_material.h"
@@ -13,6 +14,12 @@
 #include "stock/ucons_estoque_produto_grade.h"
 #include "stock/ucons_requisicao_materiais_cliente.h"
 #include "stock/umov_requisicao_materiais_cliente.h"
+#include "stock/ucad_equipamento.h"
+#include "stock/ucons_equipamento.h"
+#include "stock/ucons_requisicao_materiais.h"
+#include "stock/umov_acerto_estoque_materia_prima.h"
+#include "stock/umov_entrada_estoque_produto.h"
+#include "stock/umov_requisicao_materiais.h"
 
 DeclaracaoCadastro DeclaracaoCabecalhoEstoque(const QString& tabela, const QStringList& campos,
                                               const QString& mensagemNumeroEmUso)
@@ -30,6 +37,31 @@ DeclaracaoCadastro DeclaracaoCabecalhoEstoque(const QString& tabela, const QStri
     d.rotuloCodigoObrigatorio = QStringLiteral("Número");
     d.mensagemCodigoEmUso = mensagemNumeroEmUso;
     return d;
+}
+
+DeclaracaoCadastro DeclaracaoCabecalhoRequisicao(const QString& tabela, const QStringList& campos,
+                                                 const QString& classeConsulta, const QString& indiceEmissao)
+{
+    DeclaracaoCadastro d = DeclaracaoCabecalhoEstoque(
+        tabela, campos, QStringLiteral("O número %1 já estava em uso. A requisição foi gravada com o número %2."));
+    d.padroes = {{QStringLiteral("STATUS"), QStringLiteral("Pendente")}};
+    d.classeConsulta = classeConsulta;
+    d.indiceNome = indiceEmissao;
+    d.textoPesquisaDescricao = false;
+    d.modoPesquisa = QStringLiteral("s");
+    return d;
+}
+
+void PerguntarFinalizacaoRequisicao(TfrmCadastroBase& tela, const QString& pergunta)
+{
+    db::EditableDataset& r = *tela.query1;
+    const bool doUsuario = tela.origemGravacao() == ui::Trigger::Button || tela.origemGravacao() == ui::Trigger::Key;
+    if (!doUsuario || r.state() == db::DatasetState::Insert ||
+        r.field(QStringLiteral("STATUS")).asString() == QStringLiteral("Concluído") || !Confirmar(pergunta))
+        return;
+    if (!r.isEditing())
+        r.edit();
+    r.field(QStringLiteral("STATUS")).setString(QStringLiteral("Concluído"));
 }
 
 QString ObservacaoPessoa(const ui::DataCodeEdit* campo, const QVariant& codigo)
@@ -69,30 +101,57 @@ std::function<QString()> CadastroDaColuna(const QString& classe, const QString& 
     };
 }
 
-void ColunaCentroCusto(GradeDetalhe& grade, db::Transaction& tr, const QString& tituloTela)
+void ColunaCadastro(GradeDetalhe& grade, db::Transaction& tr, const ColunaCadastroGrade& coluna,
+                    const QString& tituloTela)
 {
     GradeDetalhe* g = &grade;
-    grade.dados.setTextSetter(QStringLiteral("CENTRO_CUSTO"), [g, &tr](db::Field, const QString& t) -> QVariant {
+    const ColunaCadastroGrade c = coluna;
+    grade.dados.setTextSetter(c.campo, [g, &tr, c](db::Field, const QString& t) -> QVariant {
+        auto& d = g->dados;
+        if (c.podeAlterar && !c.podeAlterar())
+            return d.field(c.campo).value();
+        if (c.cadastro.codigoTexto) {
+            const QString codigo = t.trimmed().toUpper();
+            const std::optional<QString> nome =
+                codigo.isEmpty() ? std::nullopt : BuscarCadastroTexto(tr, c.cadastro, codigo);
+            d.field(c.campoDescricao).setValue(nome ? QVariant(*nome) : QVariant());
+            return nome ? QVariant(codigo) : QVariant();
+        }
         const int codigo = (QStringLiteral("0") + t.trimmed()).toInt();
-        const std::optional<LinhaCadastro> c = BuscarCadastro(tr, cadastros::centroCusto(), codigo);
-        g->dados.field(QStringLiteral("DESCRICAO_CENTRO")).setValue(c ? QVariant(c->nome) : QVariant());
-        return c ? QVariant(codigo) : QVariant();
+        const std::optional<LinhaCadastro> linha = BuscarCadastro(tr, c.cadastro, codigo);
+        d.field(c.campoDescricao).setValue(linha ? QVariant(linha->nome) : QVariant());
+        return linha ? QVariant(codigo) : QVariant();
     });
     grade.colunaCodigo(
-        QStringLiteral("CENTRO_CUSTO"),
-        [tituloTela] {
-            const CadastroCodigo c = cadastros::centroCusto();
+        c.campo,
+        [c, tituloTela]() -> QString {
+            if (c.podeAlterar && !c.podeAlterar())
+                return {};
             PedidoPesquisa pedido;
-            pedido.indiceNome = c.indiceNome;
-            pedido.modo = QStringLiteral("n");
+            pedido.indiceNome = c.cadastro.indiceNome;
+            pedido.indiceAlternativo = c.cadastro.indiceAlternativo;
+            pedido.modo = c.modo;
+            pedido.filtro = c.filtro;
             RespostaPesquisa r;
             {
                 RestaurarTelaAtiva restaurar{tituloTela};
-                r = Pesquisar(pedido, [c] { AbrirFormulario(c.classeConsulta, nullptr, true); });
+                r = Pesquisar(pedido, [c] { AbrirFormulario(c.cadastro.classeConsulta, nullptr, true); });
             }
+            if (c.cadastro.codigoTexto)
+                return r.texto.trimmed();
             return r.escolheu() && r.codigo > 0 ? QString::number(r.codigo) : QString();
         },
-        CadastroDaColuna(cadastros::centroCusto().classeCadastro, tituloTela));
+        c.cadastro.classeCadastro.isEmpty() ? std::function<QString()>()
+                                            : CadastroDaColuna(c.cadastro.classeCadastro, tituloTela));
+}
+
+void ColunaCentroCusto(GradeDetalhe& grade, db::Transaction& tr, const QString& tituloTela)
+{
+    ColunaCadastroGrade c;
+    c.campo = QStringLiteral("CENTRO_CUSTO");
+    c.campoDescricao = QStringLiteral("DESCRICAO_CENTRO");
+    c.cadastro = cadastros::centroCusto();
+    ColunaCadastro(grade, tr, c, tituloTela);
 }
 
 void RegistrarTelasStock()
@@ -109,4 +168,10 @@ void RegistrarTelasStock()
     RegistrarFormulario<Tfrmmov_movimentacao_estoque>(QStringLiteral("Tfrmmov_movimentacao_estoque"));
     RegistrarFormulario<Tfrmmov_movimentacao_estoque_conferencia>(
         QStringLiteral("Tfrmmov_movimentacao_estoque_conferencia"));
+    RegistrarFormulario<Tfrmmov_requisicao_materiais>(QStringLiteral("Tfrmmov_requisicao_materiais"));
+    RegistrarFormulario<Tfrmcons_requisicao_materiais>(QStringLiteral("Tfrmcons_requisicao_materiais"));
+    RegistrarFormulario<Tfrmcad_equipamento>(QStringLiteral("Tfrmcad_equipamento"));
+    RegistrarFormulario<Tfrmcons_equipamento>(QStringLiteral("Tfrmcons_equipamento"));
+    RegistrarFormulario<Tfrmmov_acerto_estoque_materia_prima>(QStringLiteral("Tfrmmov_acerto_estoque_materia_prima"));
+    RegistrarFormulario<Tfrmmov_entrada_estoque_produto>(QStringLiteral("Tfrmmov_entrada_estoque_produto"));
 }

@@ -18,17 +18,12 @@ const QString tituloRequisicao = QStringLiteral("Requisição de Materiais por C
 
 DeclaracaoCadastro declaracaoRequisicao()
 {
-    DeclaracaoCadastro d = DeclaracaoCabecalhoEstoque(
-        QStringLiteral("REQUISICAO_MATERIAL_CLIENTE"), {QStringLiteral("EMISSAO"), QStringLiteral("CLIENTE"), QStringLiteral("STATUS"),
-         QStringLiteral("EQUIPAMENTO")},
-        QStringLiteral("O número %1 já estava em uso. A requisição foi gravada com o número %2."));
     // TOTAL follows the items: only their saves write it.
-    d.padroes = {{QStringLiteral("STATUS"), QStringLiteral("Pendente")}};
-    d.classeConsulta = QStringLiteral("Tfrmcons_requisicao_materiais_cliente");
-    d.indiceNome = QStringLiteral("IDXEMISSAO_REQUISICAO_MAT_CLI");
-    d.textoPesquisaDescricao = false;
-    d.modoPesquisa = QStringLiteral("s");
-    return d;
+    return DeclaracaoCabecalhoRequisicao(QStringLiteral("REQUISICAO_MATERIAL_CLIENTE"),
+                                         {QStringLiteral("EMISSAO"), QStringLiteral("CLIENTE"), QStringLiteral("STATUS"),
+                                          QStringLiteral("EQUIPAMENTO")},
+                                         QStringLiteral("Tfrmcons_requisicao_materiais_cliente"),
+                                         QStringLiteral("IDXEMISSAO_REQUISICAO_MAT_CLI"));
 }
 
 DeclaracaoMovimento movimentoRequisicao()
@@ -159,13 +154,5 @@ void Tfrmmov_requisicao_materiais_cliente::valoresPadrao(db::RecordSet& r)
 void Tfrmmov_requisicao_materiais_cliente::antesGravar()
 {
     TfrmMovimentoBase::antesGravar();
-    // A stored, pending requisition saved by the user's own "Gravar" may be finished.
-    const bool doUsuario = origemGravacao() == ui::Trigger::Button || origemGravacao() == ui::Trigger::Key;
-    if (doUsuario && query1->state() != db::DatasetState::Insert &&
-        query1->field(QStringLiteral("STATUS")).asString() != QStringLiteral("Concluído") &&
-        Confirmar(QStringLiteral("Desejas Finalizar a Requisição de Materiais do Cliente ?"))) {
-        if (!query1->isEditing())
-            query1->edit();
-        query1->field(QStringLiteral("STATUS")).setString(QStringLiteral("Concluído"));
-    }
+    PerguntarFinalizacaoRequisicao(*this, QStringLiteral("Desejas Finalizar a Requisição de Materiais do Cliente ?"));
 }

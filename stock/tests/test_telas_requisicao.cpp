@@ -1,0 +1,311 @@
+// The requisition, equipment, product entry and adjustment screens: what a
+// user types reaches stock and the production order, and comes back out.
+#include "printing/ficha_requisicao_material.h"
+#include "stock/tests/estoque_teste.h"
+#include "stock/ucad_equipamento.h"
+#include "stock/umov_acerto_estoque_materia_prima.h"
+#include "stock/umov_entrada_estoque_produto.h"
+#include "stock/umov_requisicao_materiais.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+class TelasRequisicao : public TesteEstoque {
+protected:
+    void SetUp() override
+    {
+        TesteEstoque::SetUp();
+        concederAcesso({"frmmov_requisicao_materiais", "frmcad_equipamento", "frmmov_entrada_estoque_produto",
+                        "frmmov_acerto_estoque_materia_prima"});
+        funcionario(1, QStringLiteral("ANA"));
+    }
+    template <class T> std::unique_ptr<T> abrir()
+    {
+        auto t = std::make_unique<T>();
+        t->show();
+        return t;
+    }
+    // The focus moved as a user moves it: the field left runs its rules.
+    void focar(QWidget& tela, QWidget* campo)
+    {
+        QApplication::setActiveWindow(&tela);
+        campo->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    }
+    void celula(GradeDetalhe* g, const QString& campo, const QString& texto)
+    {
+        if (g->dados.state() == db::DatasetState::Browse)
+            g->dados.edit();
+        g->dados.field(campo).setText(texto);
+    }
+    double baixada(int ordem, int seq)
+    {
+        return numero("SELECT QUANTIDADE_BAIXADA FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                      {{"N", ordem}, {"S", seq}});
+    }
+};
+
+} // namespace
+
+TEST_P(TelasRequisicao, ARequisitionOfAProductionOrderStoredChangedAndDeletedLeavesEverythingAsItWas)
+{
+    parametro("USA_ORDEM_PRODUCAO_REQUISICAO", "2");
+    item(1, QStringLiteral("ARAME"), "M", 30, {{"COMPRA_CUSTO_MEDIO", 0.0}, {"COMPRA_ULTIMO_CUSTO", 1.25}});
+    executar("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, STATUS, QUANTIDADE) VALUES (:E, 4, 'Pendente', 10)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_ORDEM_PRODUCAO (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE_TOTAL, QUANTIDADE_BAIXADA) "
+             "VALUES (:E, 4, 1, 1, 12, 0)",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_requisicao_materiais>();
+    EXPECT_TRUE(t->dbrequisicao->isColumnHidden(0) == false);
+    telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    const int numeroRequisicao = t->numeroDocumento();
+    ASSERT_GT(numeroRequisicao, 0);
+    GradeDetalhe* g = t->dbrequisicao;
+    g->dados.append();
+    celula(g, "MATERIA_PRIMA", "1");
+    EXPECT_EQ(g->dados.field("DESCRICAO").asString(), QStringLiteral("ARAME"));
+    EXPECT_EQ(g->dados.field("ULTIMO_CUSTO").asDouble(), 1.25);
+    celula(g, "QUANTIDADE", "5");
+    // Without an order the user is asked; "Não" keeps nothing.
+    d.answer(ui::Button::No);
+    EXPECT_FALSE(t->gravarItem());
+    EXPECT_EQ(d.lastText(), QStringLiteral("Ordem de Produção não informada. Gravar o registro mesmo assim?"));
+    EXPECT_EQ(saldo(1), 30);
+    g->dados.append();
+    celula(g, "MATERIA_PRIMA", "1");
+    celula(g, "QUANTIDADE", "5");
+    celula(g, "NUMERO_ORDEM_PRODUCAO", "4");
+    ASSERT_TRUE(t->gravarItem());
+    EXPECT_EQ(saldo(1), 25);
+    EXPECT_EQ(baixada(4, 1), 5);
+    EXPECT_EQ(g->dados.field("TOTAL_ULTIMO_CUSTO").asDouble(), 6.25);
+    // The stored item's order cannot change.
+    d.answerOk();
+    celula(g, "NUMERO_ORDEM_PRODUCAO", "9");
+    EXPECT_EQ(d.lastText(), QStringLiteral("O registro já foi gravado na requisição. Para alterar o número da ordem de "
+                                           "produção é necessário excluir o item e lançar o mesmo novamente."));
+    EXPECT_EQ(g->dados.field("NUMERO_ORDEM_PRODUCAO").asInt(), 4);
+    celula(g, "QUANTIDADE", "8");
+    ASSERT_TRUE(t->gravarItem());
+    EXPECT_EQ(saldo(1), 22);
+    EXPECT_EQ(baixada(4, 1), 8);
+    // Deleting the requisition gives every item back.
+    d.answer(ui::Button::Yes);
+    t->excluir();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM REQUISICAO_MATERIAL WHERE EMPRESA = :E AND NUMERO = :N",
+                     {{"N", numeroRequisicao}}),
+              0);
+    EXPECT_EQ(saldo(1), 30);
+    EXPECT_EQ(baixada(4, 1), 0);
+    EXPECT_EQ(ler("SELECT STATUS FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 4", {{"E", EmpresaAtual}}),
+              QStringLiteral("Pendente"));
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_REQUISICAO_MATERIAL_BAIXA WHERE EMPRESA = :E"), 0);
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+TEST_P(TelasRequisicao, FinishingIsAskedOnlyWhenTheUserSavesAndTheSalesOrderIsChecked)
+{
+    parametro("USA_PEDIDO_VENDA_REQUISICAO", "2");
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO) VALUES (:E, 15)", {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_requisicao_materiais>();
+    EXPECT_TRUE(t->edtpedido_venda->isVisibleTo(t.get()));
+    telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
+    focar(*t, t->edtpedido_venda);
+    telasteste::digitar(t->edtpedido_venda, "15");
+    focar(*t, t->edtemissao);
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    const int n = t->numeroDocumento();
+    EXPECT_EQ(t->lbstatus->text(), QStringLiteral("Pendente"));
+    const auto campo = [this, n](const char* c) {
+        return ler(QStringLiteral("SELECT %1 FROM REQUISICAO_MATERIAL WHERE EMPRESA = :E AND NUMERO = :N")
+                       .arg(QString::fromLatin1(c)),
+                   {{"E", EmpresaAtual}, {"N", n}});
+    };
+    EXPECT_EQ(campo("PEDIDO_VENDA"), QStringLiteral("15"));
+    EXPECT_EQ(campo("USUARIO_SISTEMA"), QStringLiteral("1"));
+    // An unknown order is refused and the stored one stays; emptied, it stays too.
+    d.answerOk();
+    focar(*t, t->edtpedido_venda);
+    telasteste::digitar(t->edtpedido_venda, "99");
+    focar(*t, t->edtemissao);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Número do Pedido de Venda Inválido. Verifique..."));
+    focar(*t, t->edtpedido_venda);
+    telasteste::digitar(t->edtpedido_venda, "");
+    focar(*t, t->edtemissao);
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    EXPECT_EQ(campo("PEDIDO_VENDA"), QStringLiteral("15"));
+    EXPECT_EQ(campo("STATUS"), QStringLiteral("Pendente"));
+    // The user's own "Gravar" asks, and "Sim" finishes it.
+    d.answer(ui::Button::Yes);
+    t->btnGravar->setFocus();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Desejas Finalizar a Requisição de Materiais ?"));
+    EXPECT_EQ(campo("STATUS"), QStringLiteral("Concluído"));
+}
+
+TEST_P(TelasRequisicao, EquipmentIsNumberedFromOneAndNeedsAKnownCustomer)
+{
+    cliente(7, QStringLiteral("METALURGICA"));
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmcad_equipamento>();
+    EXPECT_EQ(t->edtCadastro->text(), QStringLiteral("1"));
+    telasteste::digitar(t->edtdescricao, "prensa");
+    focar(*t, t->edtcliente->codeEdit());
+    telasteste::digitar(t->edtcliente->codeEdit(), "8");
+    d.answerOk();
+    focar(*t, t->edtdescricao);
+    EXPECT_TRUE(t->edtcliente->codeEdit()->text().isEmpty());
+    d.answerOk();
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Cliente do Equipamento não informado. Preencha o campo para poder salvar o "
+                                           "registro..."));
+    focar(*t, t->edtcliente->codeEdit());
+    telasteste::digitar(t->edtcliente->codeEdit(), "7");
+    focar(*t, t->edtdescricao);
+    t->gravar(ui::Trigger::Button);
+    EXPECT_EQ(ler("SELECT DESCRICAO || '/' || CLIENTE FROM EQUIPAMENTO WHERE EMPRESA = :E AND CADASTRO = 1",
+                  {{"E", EmpresaAtual}}),
+              QStringLiteral("PRENSA/7"));
+    EXPECT_EQ(t->edtCadastro->text(), QStringLiteral("2"));
+    // Equipment a requisition item is charged to stays.
+    executar("INSERT INTO IT_REQUISICAO_MATERIAL (EMPRESA, NUMERO, SEQ, EQUIPAMENTO) VALUES (:E, 1, 1, 1)",
+             {{"E", EmpresaAtual}});
+    t->carregar(1);
+    d.answerOk();
+    t->excluir();
+    EXPECT_TRUE(d.lastText().startsWith(QStringLiteral("Exclusão não permitida"))) << d.lastText().toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM EQUIPAMENTO WHERE EMPRESA = :E"), 1);
+}
+
+TEST_P(TelasRequisicao, ProductEntryTypedInTheGridIssuesItsComposition)
+{
+    parametro("BAIXA_ESTOQUE_COMPOSICAO", "2");
+    item(1, QStringLiteral("CAMISA"), "P", 0);
+    item(5, QStringLiteral("TECIDO"), "M", 20);
+    executar("INSERT INTO PRODUTO_COMPOSICAO (EMPRESA, PRODUTO, SEQ, MATERIA_PRIMA, QUANTIDADE) VALUES (:E, 1, 1, 5, 0.5)",
+             {{"E", EmpresaAtual}});
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_entrada_estoque_produto>();
+    telasteste::digitar(t->edtfuncionario->codeEdit(), "1");
+    telasteste::digitar(t->edtordem_producao, "123");
+    ASSERT_TRUE(GravarAntesDaGrade(*t));
+    GradeDetalhe* g = t->dbproduto;
+    g->dados.append();
+    // A material typed as a product is refused and the code emptied.
+    d.answerOk();
+    celula(g, "PRODUTO", "5");
+    EXPECT_TRUE(g->dados.field("PRODUTO").isNull());
+    celula(g, "PRODUTO", "1");
+    celula(g, "QUANTIDADE", "10");
+    ASSERT_TRUE(t->gravarItem());
+    EXPECT_EQ(saldo(1), 10);
+    EXPECT_EQ(saldo(5), 15);
+    EXPECT_EQ(ler("SELECT ORDEM_PRODUCAO FROM ENTRADA_ESTOQUE_PRODUTO WHERE EMPRESA = :E", {{"E", EmpresaAtual}}),
+              QStringLiteral("123"));
+    d.answer(ui::Button::Yes);
+    g->excluirLinha();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Confirma a exclusão permanente do Item da Entrada do Produto ?"));
+    EXPECT_EQ(saldo(1), 0);
+    EXPECT_EQ(saldo(5), 20);
+    for (int p : {1, 5})
+        EXPECT_TRUE(razaoFecha(p)) << p;
+}
+
+TEST_P(TelasRequisicao, AdjustmentScreenRefusesBadInputAndStoresACount)
+{
+    item(1, QStringLiteral("ARAME"), "M", 10);
+    item(2, QStringLiteral("CAMISA"), "P", 0);
+    ScriptedDialogs d;
+    auto t = abrir<Tfrmmov_acerto_estoque_materia_prima>();
+    d.answerOk();
+    telasteste::digitar(t->edtmateria_prima, "2");
+    t->saiuMaterial();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Item  CAMISA\restá configurado somente como Produto. Para utilizá-lo, "
+                                           "configure-o para Matéria-Prima."));
+    EXPECT_TRUE(t->edtdescricao->text().isEmpty());
+    telasteste::digitar(t->edtmateria_prima, "1");
+    t->saiuMaterial();
+    EXPECT_EQ(t->edtsaldo->text(), QStringLiteral("10,000"));
+    struct Caso {
+        int tipo;
+        const char *quantidade, *custo, *mensagem;
+    };
+    const Caso recusas[] = {
+        {0, "x", "1", "Quantidade do Material Inválido. Verifique..."},
+        {1, "0", "1", "Quantidade do Material não Informado ou Inválido. Verifique..."},
+        {2, "3", "abc", "Custo Padrão do Material Inválido. Verifique..."},
+        {2, "3", "-1", "Custo Padrão do Material não Informado ou Inválido. Verifique..."},
+    };
+    for (const Caso& c : recusas) {
+        t->cbtipo->setCurrentIndex(c.tipo);
+        t->edtquantidade->setText(QString::fromLatin1(c.quantidade));
+        t->edtcusto->setText(QString::fromLatin1(c.custo));
+        d.answerOk();
+        t->btnGravarClick();
+        EXPECT_EQ(d.lastText(), QString::fromUtf8(c.mensagem));
+    }
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM ACERTO_ESTOQUE_MATERIA_PRIMA WHERE EMPRESA = :E"), 0);
+    t->cbtipo->setCurrentIndex(2);
+    t->edtquantidade->setText(QStringLiteral("7,5"));
+    t->edtcusto->setText(QStringLiteral("2,25"));
+    t->btnGravarClick();
+    EXPECT_EQ(saldo(1), 7.5);
+    EXPECT_EQ(numero("SELECT PRECO_CUSTO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = 1"), 2.25);
+    EXPECT_TRUE(t->edtmateria_prima->text().isEmpty());
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+TEST_P(TelasRequisicao, RequisitionPrintsOnAHalfPageOnlyWithoutRemarksAndUpToTwentyItems)
+{
+    item(1, QStringLiteral("ARAME"), "M", 100);
+    cliente(3, QStringLiteral("CONSTRUTORA"));
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE) VALUES (:E, 15, 3)", {{"E", EmpresaAtual}});
+    executar("INSERT INTO REQUISICAO_MATERIAL (EMPRESA, NUMERO, EMISSAO, FUNCIONARIO, PEDIDO_VENDA) "
+             "VALUES (:E, 9, '2024-03-15', 1, 15)",
+             {{"E", EmpresaAtual}});
+    for (int s = 1; s <= 21; ++s)
+        executar("INSERT INTO IT_REQUISICAO_MATERIAL (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, QUANTIDADE, "
+                 "DETALHAMENTO) VALUES (:E, 9, :S, 1, :D, 2, 'PARA A OBRA')",
+                 {{"E", EmpresaAtual}, {"S", s}, {"D", QStringLiteral("ARAME %1").arg(s, 2, 10, QLatin1Char('0'))}});
+    const auto textos = [](FichaRequisicaoMaterial& f) {
+        QStringList r;
+        const auto documento = f.relatorio().generate();
+        for (const auto& p : documento->pages)
+            for (const auto& i : p.items)
+                if (!i.text.trimmed().isEmpty())
+                    r << i.text.trimmed();
+        return r;
+    };
+    struct Caso {
+        int removidos;
+        bool detalhamento, meia;
+    };
+    for (const Caso c : {Caso{0, false, false}, Caso{1, false, true}, Caso{1, true, false}}) {
+        if (c.removidos)
+            executar("DELETE FROM IT_REQUISICAO_MATERIAL WHERE EMPRESA = :E AND NUMERO = 9 AND SEQ = 21",
+                     {{"E", EmpresaAtual}});
+        FichaRequisicaoMaterial f(EmpresaAtual, 9, c.detalhamento);
+        ASSERT_TRUE(f.encontrado());
+        EXPECT_EQ(f.meiaPagina(), c.meia) << c.removidos << c.detalhamento;
+        const auto documento = f.relatorio().generate();
+        EXPECT_EQ(documento->paper, c.meia ? QPageSize::A5 : QPageSize::A4);
+        const QStringList t = textos(f);
+        for (const char* e : {"REQUISIÇÃO DE MATERIAIS", "15/03/2024", "ANA", "CONSTRUTORA", "ARAME 01"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e;
+        EXPECT_EQ(t.contains(QStringLiteral("PARA A OBRA")), c.detalhamento);
+        EXPECT_TRUE(t.contains(c.removidos ? QStringLiteral("40,000") : QStringLiteral("42,000")));
+    }
+    EXPECT_FALSE(FichaRequisicaoMaterial(EmpresaAtual, 10, false).encontrado());
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasRequisicao);

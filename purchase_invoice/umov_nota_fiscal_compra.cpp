@@ -637,17 +637,19 @@ void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
         r->setText(l.rotuloNumero);
     // The ICMS row serves goods, freight and utility bills alike (the last
     // two are checked on it when saved); a service has PIS and COFINS.
+    // A field shown again inside a hidden row would show its caption over
+    // the next row: fields follow their row.
     linhaVisivel(edttotal_produto, l.grupoImposto);
-    campoVisivel(edttotal_produto, l.caixaTotalProduto);
-    campoVisivel(edtvalor_despesa, l.caixaDespesa);
+    campoVisivel(edttotal_produto, l.grupoImposto && l.caixaTotalProduto);
+    campoVisivel(edtvalor_despesa, l.grupoImposto && l.caixaDespesa);
     linhaVisivel(edttributo_icms, l.impostosIcms);
     linhaVisivel(edtbase_pis, l.impostosPisCofins);
     campoVisivel(edtvalor_irrf, l.caixaIrrf);
     campoVisivel(ckentrada_operacional, l.entradaOperacional);
     campoVisivel(edtsituacao_documento_fiscal, l.situacaoDocumento);
     linhaVisivel(edttransportadora, l.grupoTransportadora);
-    campoVisivel(edttransportadora, l.caixaTransportadora);
-    campoVisivel(edtindicador_forma_pagamento, l.indicadorPagamento);
+    campoVisivel(edttransportadora, l.grupoTransportadora && l.caixaTransportadora);
+    campoVisivel(edtindicador_forma_pagamento, l.grupoTransportadora && l.indicadorPagamento);
     campoVisivel(edtmodalidade_frete_conhecimento, l.modalidadeFreteConhecimento);
     MarcarRotuloObrigatorio(edtmodalidade_frete, l.modalidadeFreteObrigatoria);
     MarcarRotuloObrigatorio(edtmodalidade_frete_conhecimento, l.modalidadeFreteObrigatoria);

@@ -237,6 +237,9 @@ TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)
         EXPECT_EQ(tela.findChild<QWidget*>(QStringLiteral("edtvalor_ipi"))->isVisibleTo(&tela), c.imposto);
         EXPECT_EQ(tela.edttotal_produto->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
         EXPECT_EQ(rotuloProprio(tela.edtvalor_despesa)->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
+        // No caption left standing over a hidden row.
+        EXPECT_EQ(RotuloDoCampo(tela.edttotal_produto)->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
+        EXPECT_EQ(RotuloDoCampo(tela.edttransportadora)->isVisibleTo(&tela), c.transportadora);
         EXPECT_TRUE(RotuloDoCampo(tela.edttotal)->isVisibleTo(&tela));
         // A service's PIS, COFINS and withholding in place of the ICMS.
         const bool servico = c.posicao == 3;

@@ -1,4 +1,5 @@
 #include "transport/cadastros_transporte.h"
+#include "transport/atualizacao_cte.h"
 
 #include "frames/formularios.h"
 
@@ -68,4 +69,5 @@ void RegistrarTelasTransport()
     RegistrarFormulario<Tfrmcad_porto>(QStringLiteral("Tfrmcad_porto"));
     RegistrarFormulario<Tfrmcons_navio>(QStringLiteral("Tfrmcons_navio"));
     RegistrarFormulario<Tfrmcons_porto>(QStringLiteral("Tfrmcons_porto"));
+    RegistrarAtualizacaoCte();
 }

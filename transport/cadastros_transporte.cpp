@@ -1,5 +1,6 @@
 #include "transport/cadastros_transporte.h"
 #include "transport/atualizacao_cte.h"
+#include "transport/ucons_conhecimento_transporte.h"
 
 #include "frames/formularios.h"
 
@@ -70,4 +71,5 @@ void RegistrarTelasTransport()
     RegistrarFormulario<Tfrmcons_navio>(QStringLiteral("Tfrmcons_navio"));
     RegistrarFormulario<Tfrmcons_porto>(QStringLiteral("Tfrmcons_porto"));
     RegistrarAtualizacaoCte();
+    RegistrarFormulario<Tfrmcons_conhecimento_transporte>(QStringLiteral("Tfrmcons_conhecimento_transporte"));
 }

@@ -28,7 +28,7 @@ QLabel* rotuloDoCombo(QWidget* tela, QWidget* combo)
 // carrier: the company itself is shown).
 QString colunaTomador(const QString& tipo)
 {
-    if (tipo == QLatin1String("Destinatário"))
+    if (tipo == QStringLiteral("Destinatário"))
         return QStringLiteral("DESTINATARIO");
     if (tipo == QLatin1String("Recebedor"))
         return QStringLiteral("RECEBEDOR");

@@ -248,3 +248,184 @@ TEST(AtualizacaoCte, CarriedNfeColumnWidenedOnADatabaseThatKeptIt)
               "3");
     anterior.drop();
 }
+
+// ---- parties, payer kind, save checks, keys ----------------------------------
+
+#include "invoice/chave_acesso.h"
+#include "transport/participantes_cte.h"
+
+namespace {
+
+ClienteParticipanteCte clienteCte()
+{
+    ClienteParticipanteCte c;
+    c.cadastro = 12;
+    c.nome = QStringLiteral("DESTINO LTDA");
+    c.fantasia = QStringLiteral("DESTINO");
+    c.codigoCidade = 2927408;
+    c.cidade = QStringLiteral("SALVADOR");
+    c.estado = QStringLiteral("BA");
+    c.cnpjCpf = QStringLiteral("11.222.333/0001-81");
+    c.tipoIe = QStringLiteral("CONTRIBUINTE");
+    c.pais = 1058;
+    c.consumidorFinal = QStringLiteral("1");
+    c.enderecoEntrega = QStringLiteral("RUA DA ENTREGA");
+    c.codigoCidadeEntrega = 2927408;
+    return c;
+}
+
+} // namespace
+
+TEST(ParticipantesCte, PartyCopyAndPayerKind)
+{
+    // Each party fills its own group; the consignee also the delivery address
+    // and the final-consumer flag, the payer the flag.
+    const auto destinatario = ColunasParticipanteCte(parte_cte::Destinatario, clienteCte());
+    EXPECT_EQ(destinatario.value("DESTINATARIO").toInt(), 12);
+    EXPECT_EQ(destinatario.value("NOME_DESTINATARIO").toString(), "DESTINO LTDA");
+    EXPECT_EQ(destinatario.value("CIDADE_DESTINATARIO").toInt(), 2927408);
+    EXPECT_EQ(destinatario.value("NOME_CIDADE_DESTINATARIO").toString(), "SALVADOR");
+    EXPECT_EQ(destinatario.value("PAIS_DESTINATARIO").toInt(), 1058);
+    EXPECT_EQ(destinatario.value("ENDERECO_ENTREGA").toString(), "RUA DA ENTREGA");
+    EXPECT_TRUE(destinatario.contains("CONSUMIDOR_FINAL"));
+    const auto remetente = ColunasParticipanteCte(parte_cte::Remetente, clienteCte());
+    EXPECT_EQ(remetente.size(), 16);
+    EXPECT_FALSE(remetente.contains("ENDERECO_ENTREGA"));
+    EXPECT_FALSE(remetente.contains("CONSUMIDOR_FINAL"));
+    EXPECT_EQ(ColunasParticipanteCte(parte_cte::Tomador, clienteCte()).value("CONSUMIDOR_FINAL").toString(), "1");
+    // A customer not found empties the same columns.
+    const auto vazio = ColunasParticipanteCte(parte_cte::Destinatario, std::nullopt);
+    EXPECT_EQ(vazio.keys(), destinatario.keys());
+    for (const QVariant& v : vazio)
+        EXPECT_TRUE(v.isNull());
+    EXPECT_TRUE(ColunasParticipanteCte(QString(), clienteCte()).isEmpty());
+
+    // The dispatcher: a carrier, its registration kind, copied as payer when it pays.
+    struct Caso {
+        const char* cnpj;
+        const char* ie;
+        const char* tipo;
+    };
+    for (const Caso& c : {Caso{"11.222.333/0001-81", "251040852", "CONTRIBUINTE"},
+                          Caso{"11.222.333/0001-81", "isenta", "ISENTO"},
+                          Caso{"11.222.333/0001-81", "", "NÃO CONTRIBUINTE"},
+                          Caso{"11222333000181", "251040852", "NÃO CONTRIBUINTE"}})
+        EXPECT_EQ(TipoIeExpedidor(QString::fromLatin1(c.cnpj), QString::fromLatin1(c.ie)), QString::fromUtf8(c.tipo))
+            << c.cnpj << " " << c.ie;
+    TransportadoraCte t;
+    t.cadastro = 3;
+    t.nome = QStringLiteral("TRANSPORTADORA");
+    t.cnpjCpf = QStringLiteral("11.222.333/0001-81");
+    const auto expedidor = ColunasExpedidorCte(t, false);
+    EXPECT_EQ(expedidor.value("EMISSOR_DOC_ANTERIOR").toInt(), 3);
+    EXPECT_EQ(expedidor.value("TIPO_IE_EXPEDIDOR").toString(), "NÃO CONTRIBUINTE");
+    EXPECT_FALSE(expedidor.contains("TOMADOR"));
+    const auto pagador = ColunasExpedidorCte(t, true);
+    EXPECT_EQ(pagador.value("TOMADOR").toInt(), 3);
+    EXPECT_EQ(pagador.value("NOME_TOMADOR").toString(), "TRANSPORTADORA");
+
+    // The payer kind.
+    using A = EfeitoTomadorCte::Acao;
+    EXPECT_EQ(EfeitoTipoTomador("Remetente").parte, parte_cte::Remetente);
+    EXPECT_EQ(EfeitoTipoTomador("Destinatário").parte, parte_cte::Destinatario);
+    EXPECT_EQ(EfeitoTipoTomador("Expedidor").acao, A::CopiarExpedidor);
+    EXPECT_EQ(EfeitoTipoTomador("Outro").acao, A::Limpar);
+    EXPECT_EQ(EfeitoTipoTomador("Recebedor").acao, A::Limpar);
+    EXPECT_TRUE(ParteEhTomador(parte_cte::Recebedor, "Recebedor"));
+    EXPECT_FALSE(ParteEhTomador(parte_cte::Remetente, "Outro"));
+    EXPECT_FALSE(ParteEhTomador(parte_cte::Destinatario, "Remetente"));
+}
+
+TEST(ParticipantesCte, SaveChecksInOrderByTrigger)
+{
+    CabecalhoCte completo;
+    completo.status = cte::Pendente;
+    completo.tipoCte = cte::Normal;
+    completo.remetente = 1;
+    completo.textoEmissao = QStringLiteral("10/06/2024");
+    completo.destinatario = 2;
+    completo.produtoPredominante = QStringLiteral("MADEIRA");
+    completo.textoPrevisaoEntrega = QStringLiteral("12/06/2024");
+    completo.natureza = QStringLiteral("6.353");
+    completo.tributoIcms = QStringLiteral("000");
+    completo.quantidadeNotaFiscal = 10;
+    completo.totalNotaFiscal = 500;
+    completo.unidadeNotaFiscal = QStringLiteral("KG");
+    completo.numeroCiot = QStringLiteral("123");
+    completo.placa = QStringLiteral("ABC1D23");
+    completo.tipoTomador = QStringLiteral("Destinatário");
+    const auto sim = [](const QString&) { return true; };
+    EXPECT_FALSE(ConferirGravacaoCte(completo, true, sim));
+
+    // Each case breaks one thing of the complete header: the field refused,
+    // whether a grid's header save refuses it too.
+    struct Caso {
+        const char* nome;
+        std::function<void(CabecalhoCte&)> quebrar;
+        const char* campo;
+        bool tambemNaGrade;
+    };
+    const Caso casos[] = {
+        {"sent", [](CabecalhoCte& c) { c.status = cte::Enviada; }, "NUMERO", true},
+        {"shipper", [](CabecalhoCte& c) { c.remetente = 0; }, "REMETENTE", true},
+        {"issue date", [](CabecalhoCte& c) { c.textoEmissao = "31/02/2024"; }, "EMISSAO", true},
+        {"consignee", [](CabecalhoCte& c) { c.destinatario = 0; }, "DESTINATARIO", true},
+        {"product", [](CabecalhoCte& c) { c.produtoPredominante = " "; }, "PRODUTO_PREDOMINANTE", true},
+        {"delivery", [](CabecalhoCte& c) { c.textoPrevisaoEntrega = "  /  /    "; }, "PREVISAO_ENTREGA", true},
+        {"nature", [](CabecalhoCte& c) { c.natureza.clear(); }, "NATUREZA_OPERACAO", true},
+        {"tax code", [](CabecalhoCte& c) { c.tributoIcms.clear(); }, "TRIBUTO_ICMS", true},
+        {"quantity", [](CabecalhoCte& c) { c.quantidadeNotaFiscal = 0; }, "QUANTIDADE_NOTA_FISCAL", false},
+        {"unit", [](CabecalhoCte& c) { c.unidadeNotaFiscal.clear(); }, "UNIDADE_NOTA_FISCAL", false},
+        {"plate", [](CabecalhoCte& c) { c.placa.clear(); }, "PLACA_CAMINHAO", false},
+        {"other payer", [](CabecalhoCte& c) { c.tipoTomador = "Outro"; }, "TOMADOR", false},
+        {"complement key", [](CabecalhoCte& c) { c.tipoCte = cte::Complemento; c.quantidadeNotaFiscal = 0; },
+         "CHAVE_ACESSO_CTE_ORIGINAL", false},
+        // Two faults: the first in order is told.
+        {"shipper before nature", [](CabecalhoCte& c) { c.natureza.clear(); c.remetente = 0; }, "REMETENTE", true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        CabecalhoCte h = completo;
+        c.quebrar(h);
+        const auto r = ConferirGravacaoCte(h, true, sim);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->campo.toStdString(), c.campo);
+        EXPECT_FALSE(r->mensagem.isEmpty());
+        EXPECT_EQ(ConferirGravacaoCte(h, false, sim).has_value(), c.tambemNaGrade);
+    }
+    CabecalhoCte gerada = completo;
+    gerada.status = cte::Gerada;
+    EXPECT_FALSE(ConferirGravacaoCte(gerada, true, sim));
+    // No CIOT asks; "No" stops on its tab without a message.
+    CabecalhoCte semCiot = completo;
+    semCiot.numeroCiot.clear();
+    QStringList perguntas;
+    const auto r = ConferirGravacaoCte(semCiot, true, [&](const QString& p) {
+        perguntas << p;
+        return false;
+    });
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->aba, " Dados Adicionais ");
+    EXPECT_TRUE(r->mensagem.isEmpty());
+    EXPECT_EQ(perguntas, QStringList{"O Número do CIOT não foi informado. Continuar mesmo assim?"});
+    EXPECT_FALSE(ConferirGravacaoCte(semCiot, false, [](const QString&) { return false; }));
+}
+
+TEST(ParticipantesCte, KeysTypedAndCarried)
+{
+    EXPECT_TRUE(ConferirChaveDigitadaCte(QString()).isEmpty());
+    EXPECT_TRUE(ConferirChaveDigitadaCte(QString(44, QLatin1Char('1')) + QStringLiteral("  ")).isEmpty());
+    EXPECT_EQ(ConferirChaveDigitadaCte(QString(43, QLatin1Char('1'))), "Chave de acesso inválida. Verifique...");
+
+    const QString nfe = MontarChaveAcesso(42, "2403", "12.345.678/0001-90", "55", 1, 7, 1, 7);
+    // Read from among separators.
+    const QString comSeparadores = nfe.left(4) + " " + nfe.mid(4, 20) + "-" + nfe.mid(24) + ".";
+    EXPECT_EQ(ConferirChaveCarregadaCte(comSeparadores, "55").digitos, nfe);
+    EXPECT_TRUE(ConferirChaveCarregadaCte(comSeparadores, "55").pergunta.isEmpty());
+    EXPECT_FALSE(ConferirChaveCarregadaCte(nfe.left(43), "55").recusa.isEmpty());
+    // A wrong check digit, or a CT-e's key among NF-e, is asked about.
+    QString errada = nfe;
+    errada[43] = QLatin1Char(errada[43] == QLatin1Char('0') ? '1' : '0');
+    EXPECT_TRUE(ConferirChaveCarregadaCte(errada, "55").pergunta.contains("Dígito Verificador"));
+    EXPECT_TRUE(ConferirChaveCarregadaCte(nfe, "57").pergunta.contains("Modelo 55"));
+}

@@ -120,6 +120,14 @@ TEST_P(RelatorioCte, PayerPerLineFiltersAndTotals)
     t.edttomador->buscar(20);
     ASSERT_TRUE(t.PrepararRelatorio());
     EXPECT_EQ(linhas(t).join(' ').toStdString(), "2:20:RECEBE");
+    // The consignee as payer: only that consignee's.
+    executar("UPDATE CONHECIMENTO_TRANSPORTE SET DESTINATARIO = 11 WHERE EMPRESA = :E AND NUMERO = 5",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 10, 'DESTINO')", {{"E", EmpresaAtual}});
+    t.cbtipo_tomador->setCurrentText(QStringLiteral("Destinatário"));
+    t.edttomador->buscar(10);
+    ASSERT_TRUE(t.PrepararRelatorio());
+    EXPECT_EQ(linhas(t).join(' ').toStdString(), "1:10:DESTINO");
     // The dispatcher needs no code (its fields hidden) and lists the CT-e of that kind only.
     t.cbtipo_tomador->setCurrentText(QStringLiteral("Expedidor"));
     EXPECT_TRUE(t.edttomador->edit->isHidden());

@@ -1,6 +1,8 @@
 #include "transport/urel_conhecimento_transporte.h"
 
+#include "frames/cadastro_base.h"
 #include "frames/cadastros.h"
+#include "frames/colunas_relatorio.h"
 #include "services/globais.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
@@ -15,14 +17,6 @@
 namespace {
 
 const QString Expedidor = QStringLiteral("Expedidor");
-
-QLabel* rotuloDoCombo(QWidget* tela, QWidget* combo)
-{
-    for (QLabel* rotulo : tela->findChildren<QLabel*>())
-        if (rotulo->buddy() == combo)
-            return rotulo;
-    return nullptr;
-}
 
 // The payer's customer code column of each payer kind (the dispatcher is a
 // carrier: the company itself is shown).
@@ -61,10 +55,10 @@ Tfrmrel_conhecimento_transporte::Tfrmrel_conhecimento_transporte(QWidget* pai)
     filtroDaCaixa(cbemissao, {periodo.inicial->edit, periodo.inicial->rotulo, periodo.final->rotulo,
                               periodo.final->edit});
     filtroDaCaixa(cbtomador,
-                  {cbtipo_tomador, rotuloDoCombo(this, cbtipo_tomador), edttomador->edit, edttomador->rotulo,
+                  {cbtipo_tomador, RotuloDoCampo(cbtipo_tomador), edttomador->edit, edttomador->rotulo,
                    edttomador->botao, edttomador->rotuloNome, edttomador->nome},
                   [this] { cbtipo_tomador->setCurrentIndex(0); });
-    filtroDaCaixa(cbstatus, {cbstatus_cte, rotuloDoCombo(this, cbstatus_cte)});
+    filtroDaCaixa(cbstatus, {cbstatus_cte, RotuloDoCampo(cbstatus_cte)});
     connect(cbtipo_tomador, &QComboBox::currentIndexChanged, this, [this] { mostrarTomador(); });
     connect(cbtomador, &QCheckBox::toggled, this, [this] { mostrarTomador(); });
     // "Limpar": dates and payer off and empty, the authorised CT-e of the company.
@@ -99,33 +93,17 @@ void Tfrmrel_conhecimento_transporte::montarLayout(LayoutRelatorio& lr)
     l.font = report::defaultFont(8);
     MontarCabecalhoPadrao(l);
     const double linha = px(14);
-    l.title.height = px(16);
-    l.title.addLabel({0, 0, px(120), linha}, QStringLiteral("Opções de Filtro ==>")).setBold();
-    l.title.addComputed({px(125), 0, px(900), linha}, [](const report::Context&) {
-        return QStringList{FiltroRelatorio1, FiltroRelatorio2, FiltroRelatorio3}.join(QStringLiteral("   "));
-    });
-    const struct {
-        const char* titulo;
-        const char* campo;
-        double x, largura;
-        bool valor;
-    } colunas[] = {{"Série", "SERIE", 0, 40, false},
-                   {"Número", "NUMERO", 42, 60, false},
-                   {"Emissão", "EMISSAO", 105, 70, false},
-                   {"Tomador", "CODIGO_TOMADOR", 178, 55, false},
-                   {"Nome do Tomador", "NOME_TOMADOR_RELATORIO", 236, 380, false},
-                   {"Valor Carga", "TOTAL_NOTA_FISCAL", 620, 100, true},
-                   {"Total", "TOTAL", 725, 100, true},
-                   {"Valor ICMS", "VALOR_ICMS", 830, 100, true}};
-    l.columnHeader.height = px(18);
-    l.detail.height = linha;
-    for (const auto& c : colunas) {
-        const Qt::Alignment a = c.valor ? Qt::AlignRight : Qt::AlignLeft;
-        l.columnHeader.addLabel({px(c.x), 0, px(c.largura), linha}, QString::fromUtf8(c.titulo), a).setBold();
-        l.detail.addField({px(c.x), 0, px(c.largura), linha}, QString::fromLatin1(c.campo),
-                          c.valor ? QStringLiteral(",0.00") : QString(), a);
-    }
-    l.columnHeader.addLine(px(16));
+    MontarFaixaFiltrosRelatorio(l, linha, 4);
+    MontarColunasRelatorio(l,
+                           {{"Série", "SERIE", 0, 40, false},
+                            {"Número", "NUMERO", 42, 60, false},
+                            {"Emissão", "EMISSAO", 105, 70, false},
+                            {"Tomador", "CODIGO_TOMADOR", 178, 55, false},
+                            {"Nome do Tomador", "NOME_TOMADOR_RELATORIO", 236, 380, false},
+                            {"Valor Carga", "TOTAL_NOTA_FISCAL", 620, 100, true},
+                            {"Total", "TOTAL", 725, 100, true},
+                            {"Valor ICMS", "VALOR_ICMS", 830, 100, true}},
+                           linha);
     l.summary.height = px(18);
     l.summary.addLine(px(1));
     l.summary.addLabel({px(360), px(3), px(255), linha}, QStringLiteral("T.O.T.A.L.  G.E.R.A.L. ==>"), Qt::AlignRight)

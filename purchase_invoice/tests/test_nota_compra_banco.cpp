@@ -356,19 +356,9 @@ TEST_P(NotaCompraBanco, StatusTriggerBillsOrderLinesAndDeletionGivesThemBack)
 // The layout completion is the engine's own work: one engine shows it.
 TEST(NotaCompraAtualizacao, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
 {
-    const QDir pasta(qEnvironmentVariable("KELMARIS_SOURCE_DIR") + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
-    std::vector<db::Script> scripts;
-    for (const QString& arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(pasta.filePath(arquivo));
-        if (f.open(QIODevice::ReadOnly))
-            scripts.push_back({arquivo, QString::fromUtf8(f.readAll())});
-    }
-    ASSERT_FALSE(scripts.empty());
     static int contador = 0;
-    db::Database anterior = testsupport::modelCopy(
-        testsupport::Engine::Embedded, QStringLiteral("scripts_") + testsupport::scriptsFingerprint(scripts),
-        QStringLiteral("compra_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()),
-        [&](const QString& caminho) { db::createDatabase(caminho, testsupport::embeddedCredentials(), scripts).detach(); });
+    db::Database anterior = testsupport::earlierLayoutCopy(
+        QStringLiteral("compra_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
     const auto sql = [&](const QString& texto) {
         db::Transaction tr(anterior);
         db::Query q(tr, texto);

@@ -60,4 +60,25 @@ db::Database modelCopy(Engine engine, const QString& key, const QString& fileNam
     return d;
 }
 
+std::vector<db::Script> earlierLayoutScripts()
+{
+    const QDir folder(qEnvironmentVariable("KELMARIS_SOURCE_DIR") + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
+    std::vector<db::Script> scripts;
+    for (const QString& name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(folder.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            scripts.push_back({name, QString::fromUtf8(f.readAll())});
+    }
+    return scripts;
+}
+
+db::Database earlierLayoutCopy(const QString& fileName)
+{
+    const std::vector<db::Script> scripts = earlierLayoutScripts();
+    if (scripts.empty())
+        throw std::runtime_error("the earlier layout's schema files were not found (KELMARIS_SOURCE_DIR)");
+    return modelCopy(Engine::Embedded, QStringLiteral("scripts_") + scriptsFingerprint(scripts), fileName,
+                     [&](const QString& path) { db::createDatabase(path, embeddedCredentials(), scripts).detach(); });
+}
+
 } // namespace testsupport

@@ -193,18 +193,8 @@ TEST(RegrasCte, NumberingAndDacteTexts)
 // The layout completion is the engine's own work: one engine shows it.
 TEST(AtualizacaoCte, CarriedNfeColumnWidenedOnADatabaseThatKeptIt)
 {
-    const QDir pasta(qEnvironmentVariable("KELMARIS_SOURCE_DIR") + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
-    std::vector<db::Script> scripts;
-    for (const QString& arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(pasta.filePath(arquivo));
-        if (f.open(QIODevice::ReadOnly))
-            scripts.push_back({arquivo, QString::fromUtf8(f.readAll())});
-    }
-    ASSERT_FALSE(scripts.empty());
-    db::Database anterior = testsupport::modelCopy(
-        testsupport::Engine::Embedded, QStringLiteral("scripts_") + testsupport::scriptsFingerprint(scripts),
-        QStringLiteral("cte_anterior_%1.fdb").arg(QCoreApplication::applicationPid()),
-        [&](const QString& caminho) { db::createDatabase(caminho, testsupport::embeddedCredentials(), scripts).detach(); });
+    db::Database anterior =
+        testsupport::earlierLayoutCopy(QStringLiteral("cte_anterior_%1.fdb").arg(QCoreApplication::applicationPid()));
     const auto sql = [&](const QString& texto) {
         db::Transaction tr(anterior);
         db::Query q(tr, texto);

@@ -72,6 +72,8 @@ Tfrmrel_conhecimento_transporte::Tfrmrel_conhecimento_transporte(QWidget* pai)
     });
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")));
     definirTextoNoDestino(false);
+    // The screen opens at the size its defaults give it.
+    definirPadroesNaCriacao(true);
     concluirMontagem();
 }
 

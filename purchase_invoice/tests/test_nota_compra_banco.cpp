@@ -359,20 +359,8 @@ TEST(NotaCompraAtualizacao, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
     static int contador = 0;
     db::Database anterior = testsupport::earlierLayoutCopy(
         QStringLiteral("compra_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
-    const auto sql = [&](const QString& texto) {
-        db::Transaction tr(anterior);
-        db::Query q(tr, texto);
-        q.execute();
-        tr.commit();
-    };
-    const auto valor = [&](const QString& texto) {
-        db::Transaction tr(anterior);
-        db::Query q(tr, texto);
-        q.open();
-        const QString v = q.isEmpty() || q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString().trimmed();
-        tr.commit();
-        return v;
-    };
+    const auto sql = [&](const QString& texto) { testsupport::runSql(anterior, texto); };
+    const auto valor = [&](const QString& texto) { return testsupport::firstValue(anterior, texto); };
     sql("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (1, 'EMPRESA 1')");
     // A database of that layout with its own supplier table.
     sql("CREATE TABLE FORNECEDOR (EMPRESA INTEGER NOT NULL, CADASTRO INTEGER NOT NULL, NOME VARCHAR(70), "

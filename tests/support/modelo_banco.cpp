@@ -1,5 +1,8 @@
 #include "tests/support/modelo_banco.h"
 
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -79,6 +82,24 @@ db::Database earlierLayoutCopy(const QString& fileName)
         throw std::runtime_error("the earlier layout's schema files were not found (KELMARIS_SOURCE_DIR)");
     return modelCopy(Engine::Embedded, QStringLiteral("scripts_") + scriptsFingerprint(scripts), fileName,
                      [&](const QString& path) { db::createDatabase(path, embeddedCredentials(), scripts).detach(); });
+}
+
+void runSql(const db::Database& database, const QString& sql)
+{
+    db::Transaction tr(database);
+    db::Query q(tr, sql);
+    q.execute();
+    tr.commit();
+}
+
+QString firstValue(const db::Database& database, const QString& sql)
+{
+    db::Transaction tr(database);
+    db::Query q(tr, sql);
+    q.open();
+    const QString v = q.isEmpty() || q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString().trimmed();
+    tr.commit();
+    return v;
 }
 
 } // namespace testsupport

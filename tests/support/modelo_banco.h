@@ -30,5 +30,9 @@ std::vector<db::Script> earlierLayoutScripts();
 // A database of the earlier layout of the test's own, through the embedded
 // engine, under `fileName` in the scratch folder.
 db::Database earlierLayoutCopy(const QString& fileName);
+// One statement in a transaction of its own, committed.
+void runSql(const db::Database& database, const QString& sql);
+// The first column of the first row, trimmed; "<null>" for none or NULL.
+QString firstValue(const db::Database& database, const QString& sql);
 
 } // namespace testsupport

@@ -195,20 +195,8 @@ TEST(AtualizacaoCte, CarriedNfeColumnWidenedOnADatabaseThatKeptIt)
 {
     db::Database anterior =
         testsupport::earlierLayoutCopy(QStringLiteral("cte_anterior_%1.fdb").arg(QCoreApplication::applicationPid()));
-    const auto sql = [&](const QString& texto) {
-        db::Transaction tr(anterior);
-        db::Query q(tr, texto);
-        q.execute();
-        tr.commit();
-    };
-    const auto valor = [&](const QString& texto) {
-        db::Transaction tr(anterior);
-        db::Query q(tr, texto);
-        q.open();
-        const QString v = q.isEmpty() || q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString().trimmed();
-        tr.commit();
-        return v;
-    };
+    const auto sql = [&](const QString& texto) { testsupport::runSql(anterior, texto); };
+    const auto valor = [&](const QString& texto) { return testsupport::firstValue(anterior, texto); };
     sql("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (1, 'EMPRESA 1')");
     // The carried documents as the layout before kept them, one key stored.
     sql("CREATE TABLE IT_CONHECIMENTO_TRANSPORTE (EMPRESA INTEGER NOT NULL, SERIE INTEGER NOT NULL, NUMERO INTEGER "

@@ -381,6 +381,16 @@ RetencaoServico AplicarRetencaoServico(const QString& tipoNota, double valorIrrf
     return {bruto, os::roundHalfAway(bruto - valorIrrf, 2)};
 }
 
+RetencaoServico AlterarRetencaoServico(double valorIrrf, double totalAtual, const RetencaoServico& anterior)
+{
+    const double atual = os::roundHalfAway(totalAtual, 2);
+    const bool liquido = anterior.bruto > 0 && atual == os::roundHalfAway(anterior.total, 2);
+    const double bruto = liquido ? anterior.bruto : atual;
+    if (!(bruto > 0) || !(valorIrrf > 0))
+        return {bruto, bruto};
+    return {bruto, os::roundHalfAway(bruto - valorIrrf, 2)};
+}
+
 ConferenciaData ConferirEmissaoNotaCompra(const QDate& emissao, const QDate& hoje)
 {
     const qint64 dias = emissao.isValid() ? emissao.daysTo(hoje) : 0;
@@ -424,23 +434,36 @@ QString MensagemNotasPendentes(const QList<int>& numeros)
         .arg(textos.join(QStringLiteral(", ")));
 }
 
-LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QString& tipoNotaTransportada)
+LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QString& tipoNotaTransportada,
+                                            const ParametrosLayoutNotaCompra& p)
 {
     using namespace nota_compra;
     LayoutTipoNotaCompra l;
-    if (tipoNota == ConhecimentoFrete) {
+    // The fiscal books' fields, for every kind unless it drops them below.
+    l.situacaoDocumento = l.indicadorPagamento = p.geraSpedFiscal;
+    l.modalidadeFreteObrigatoria = p.geraSpedFiscal;
+    if (tipoNota == Compra) {
+        l.entradaOperacional = !p.faturamentoOperacionalNota;
+    } else if (tipoNota == ConhecimentoFrete) {
         l.rotuloNumero = QStringLiteral("Nº Conhec.");
         l.grupoImposto = l.grupoTransportadora = false;
         l.abaItens = false;
         l.grupoFrete = true;
+        l.modalidadeFreteConhecimento = p.geraSpedFiscal;
         l.grupoVendaTransportada = tipoNotaTransportada == QLatin1String("Venda");
     } else if (tipoNota == Despesa) {
         l.caixaTotalProduto = l.caixaDespesa = false;
-        l.grupoTransportadora = false;
+        l.caixaTransportadora = false;
         l.abaReferenciadas = false;
     } else if (tipoNota == Servico) {
-        // Neither goods nor their freight, expenses or IPI.
-        l.grupoImposto = l.grupoTransportadora = false;
+        // No goods: of the totals only the withholding, PIS and COFINS in
+        // place of the ICMS, no carrier, no payment indicator.
+        l.grupoImposto = false;
+        l.caixaIrrf = true;
+        l.impostosIcms = false;
+        l.impostosPisCofins = true;
+        l.grupoTransportadora = false;
+        l.situacaoDocumento = l.indicadorPagamento = false;
         l.descricaoServico = true;
         l.abaItens = l.abaReferenciadas = false;
     } else if (tipoNota == EnergiaEletrica || tipoNota == Telefone) {
@@ -450,4 +473,14 @@ LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QStri
         l.grupoTelefone = tipoNota == Telefone;
     }
     return l;
+}
+
+QString RotuloChaveAcesso(const QString& modelo)
+{
+    const QString m = modelo.trimmed();
+    if (m == QLatin1String("55"))
+        return QStringLiteral("Chave de Acesso da NFe");
+    if (m == QLatin1String("57"))
+        return QStringLiteral("Chave de Acesso da CTe");
+    return {};
 }

@@ -145,6 +145,10 @@ struct RetencaoServico {
 };
 RetencaoServico AplicarRetencaoServico(const QString& tipoNota, double valorIrrf, double totalDigitado,
                                        const RetencaoServico& anterior);
+// The withholding of a service changed: a total that still shows the net of
+// the gross typed follows it (gross less the new withholding); a total typed
+// since, or none, becomes the gross.
+RetencaoServico AlterarRetencaoServico(double valorIrrf, double totalAtual, const RetencaoServico& anterior);
 
 // The issue and entry dates against today: a refusal, a question, or nothing.
 struct ConferenciaData {
@@ -159,13 +163,26 @@ ConferenciaData ConferirRecebimentoNotaCompra(const QDate& recebimento, const QD
 QString MensagemNotasPendentes(const QList<int>& numeros);
 
 // What the entry screen shows for a kind of document (and, for a freight
-// bill, the kind of the transported invoice).
+// bill, the kind of the transported invoice) under the company's switches.
+struct ParametrosLayoutNotaCompra {
+    bool geraSpedFiscal = false;             // GERA_SPED_FISCAL "2"
+    bool faturamentoOperacionalNota = true;  // FATURAMENTO_OPERACIONAL_ENTRADA "Nota Fiscal"
+};
 struct LayoutTipoNotaCompra {
     QString rotuloNumero = QStringLiteral("Nº Nota Fiscal");
-    bool grupoImposto = true;
+    bool grupoImposto = true;       // the row of the goods' totals and IPI
     bool caixaTotalProduto = true;
     bool caixaDespesa = true;
+    bool caixaIrrf = false;         // a service's withholding
+    bool impostosIcms = true;       // the ICMS and substitution boxes
+    bool impostosPisCofins = false; // a service's PIS and COFINS boxes instead
     bool grupoTransportadora = true;
+    bool caixaTransportadora = true; // the carrier within its row
+    bool situacaoDocumento = false;  // the fiscal-situation fields
+    bool indicadorPagamento = false; // the payment-indicator fields
+    bool modalidadeFreteConhecimento = false;
+    bool modalidadeFreteObrigatoria = false; // its captions in the required colour
+    bool entradaOperacional = false;
     bool grupoFrete = false;
     bool grupoVendaTransportada = false;
     bool grupoEnergia = false;
@@ -174,4 +191,9 @@ struct LayoutTipoNotaCompra {
     bool abaItens = true;
     bool abaReferenciadas = true;
 };
-LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QString& tipoNotaTransportada);
+LayoutTipoNotaCompra LayoutDoTipoNotaCompra(const QString& tipoNota, const QString& tipoNotaTransportada,
+                                            const ParametrosLayoutNotaCompra& parametros = {});
+
+// The caption of the access-key field for a document model: the NF-e's for
+// "55", the CT-e's for "57"; empty (the field hidden) for any other model.
+QString RotuloChaveAcesso(const QString& modelo);

@@ -4,6 +4,7 @@
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
+#include "frames/rotulo_link.h"
 #include "frames/usenha.h"
 #include "parties/campos_parte.h"
 #include "payables/baixa_pagar.h"
@@ -214,11 +215,10 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
         {{"SEQ", "Seq."}, {"CENTRO_CUSTO", "Centro Custo"}, {"DESCRICAO", "Descrição do Centro de Custo"},
          {"PLANO_CONTAS", "Plano Contas"}, {"PERCENTUAL", "%"}, {"VALOR", "Valor"}});
 
-    // The label of the purchase-order import, above the tabs.
-    lbimportar_pedidos = new QLabel(QStringLiteral("Importar Pedidos ( F12 )"), this);
-    lbimportar_pedidos->setObjectName(QStringLiteral("lbimportar_pedidos"));
-    lbimportar_pedidos->setStyleSheet(QStringLiteral("text-decoration: underline"));
-    lbimportar_pedidos->setCursor(Qt::PointingHandCursor);
+    // The label of the purchase-order import, above the tabs: clicked, it
+    // does what F12 does.
+    lbimportar_pedidos = CriarRotuloLink(QStringLiteral("Importar Pedidos ( F12 )"), QStringLiteral("lbimportar_pedidos"),
+                                         this, [this] { ImportarPedidosCompra(); }, QColor(Qt::blue));
     linhaCodigo()->insertWidget(linhaCodigo()->count() - 3, lbimportar_pedidos);
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { ImportarPedidosCompra(); }});
     // The fields follow the kind chosen.
@@ -302,6 +302,19 @@ Tfrmmov_nota_fiscal_compra::~Tfrmmov_nota_fiscal_compra()
     // The editor's fields lose the focus while the screen goes: no rule runs then.
     if (editorItens)
         editorItens->desligar();
+}
+
+void Tfrmmov_nota_fiscal_compra::ImportarPedidosCompra()
+{
+    if (!Editavel)
+        return;
+    if (rgtipo_nota_fiscal->currentValue() == nota_compra::Servico) {
+        MensagemAtencao(QStringLiteral("Nota Fiscal de Serviço\rSomente é Possível Importar Produtos do Pedido para "
+                                       "Notas Fiscais de Compra ou Despesa"));
+        return;
+    }
+    if (importarPedidos)
+        importarPedidos();
 }
 
 QTableView* Tfrmmov_nota_fiscal_compra::montarGrade(QWidget* pagina, std::unique_ptr<db::Query>& consulta,
@@ -509,6 +522,11 @@ void Tfrmmov_nota_fiscal_compra::montarCabecalho(QWidget* pagina)
     edtidentificacao_xml = adicionarTexto(QStringLiteral("Chave de Acesso"), QStringLiteral("IDENTIFICACAO_XML"));
     edtidentificacao_xml->setObjectName(QStringLiteral("edtidentificacao_xml"));
     edtidentificacao_xml->setMaximumWidth(420);
+    // The NF-e's key for model "55", the CT-e's for "57", none for the others.
+    connect(dsquery, &ui::DataSource::fieldChanged, this, [this](const QString& campo) {
+        if (campo == QLatin1String("MODELO_DOCUMENTO_FISCAL"))
+            AplicarRotuloChave();
+    });
     // A key typed as 44 characters keeps the blanks of its mask.
     query1->setTextSetter(QStringLiteral("IDENTIFICACAO_XML"), [](db::Field, const QString& t) -> QVariant {
         const QString m = ChaveAcesso::Mascarada(t.trimmed());
@@ -549,15 +567,29 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
     edtaliquota_icms = valor(QStringLiteral("% ICMS"), "ALIQUOTA_ICMS");
     edtbase_icms = valor(QStringLiteral("Base ICMS"), "BASE_ICMS");
     edtvalor_icms = valor(QStringLiteral("Valor ICMS"), "VALOR_ICMS");
+    auto* baseSubstituicao = valor(QStringLiteral("Base Subst."), "BASE_SUBSTITUICAO");
+    auto* valorSubstituicao = valor(QStringLiteral("Valor Subst."), "VALOR_SUBSTITUICAO");
     juntarNaLinha(edttributo_icms, edtaliquota_icms);
     juntarNaLinha(edttributo_icms, edtbase_icms);
     juntarNaLinha(edttributo_icms, edtvalor_icms);
+    juntarNaLinha(edttributo_icms, baseSubstituicao);
+    juntarNaLinha(edttributo_icms, valorSubstituicao);
+    // A service's taxes in place of the ICMS.
+    edtbase_pis = valor(QStringLiteral("Base PIS"), "BASE_PIS");
+    auto* valorPis = valor(QStringLiteral("Valor PIS"), "VALOR_PIS");
+    auto* baseCofins = valor(QStringLiteral("Base COFINS"), "BASE_COFINS");
+    auto* valorCofins = valor(QStringLiteral("Valor COFINS"), "VALOR_COFINS");
+    juntarNaLinha(edtbase_pis, valorPis);
+    juntarNaLinha(edtbase_pis, baseCofins);
+    juntarNaLinha(edtbase_pis, valorCofins);
 
     edttotal = valor(QStringLiteral("Total Nota"), "TOTAL");
     edtvalor_irrf = valor(QStringLiteral("Valor IRRF"), "VALOR_IRRF");
     edtperc_aprov_credito_icms = valor(QStringLiteral("% Aprov. ICMS"), "PERC_APROV_CREDITO_ICMS");
+    ckentrada_operacional = adicionarMarcador(QStringLiteral("Entrada Operacional"), QStringLiteral("ENTRADA_OPERACIONAL"));
     juntarNaLinha(edttotal, edtvalor_irrf);
     juntarNaLinha(edttotal, edtperc_aprov_credito_icms);
+    juntarNaLinha(edttotal, ckentrada_operacional);
     // A service's withholding comes off the gross typed once.
     query1->setTextSetter(QStringLiteral("TOTAL"), [this](db::Field, const QString& t) -> QVariant {
         QString n = t.trimmed();
@@ -567,6 +599,13 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
                                           Retencao);
         return Retencao.total;
     });
+    // The withholding changed after the total: the total follows the gross.
+    query1->setOnChange(QStringLiteral("VALOR_IRRF"), [this](db::Field f) {
+        if (rgtipo_nota_fiscal->currentValue() != nota_compra::Servico)
+            return;
+        Retencao = AlterarRetencaoServico(f.isNull() ? 0.0 : f.asDouble(), numero("TOTAL"), Retencao);
+        query1->field(QStringLiteral("TOTAL")).setDouble(Retencao.total);
+    });
     query1->setValidator(QStringLiteral("PERC_APROV_CREDITO_ICMS"), [](db::Field f) {
         if (!f.isNull() && (f.asDouble() < 0 || f.asDouble() > 100))
             ui::refuseInput(QStringLiteral("Percentual Informado Inválido. Verifique..."));
@@ -574,7 +613,7 @@ void Tfrmmov_nota_fiscal_compra::montarValores(QWidget* pagina)
 
     edttransportadora = adicionarReferencia(referencia({cadastros::transportadora, "TRANSPORTADORA", "Transportadora", false, true}));
     edtmodalidade_frete =
-        adicionarReferencia(referencia({cadastros::modalidadeFrete, "MODALIDADE_FRETE", "Modalidade Frete", true, false}));
+        adicionarReferencia(referencia({cadastros::modalidadeFrete, "MODALIDADE_FRETE", "Modalidade do Frete", true, false}));
     edtindicador_forma_pagamento = adicionarReferencia(
         referencia({cadastros::indicadorFormaPagamento, "INDICADOR_FORMA_PAGAMENTO", "Indicador Pagto.", true, true}));
     edttransportadora->setObjectName(QStringLiteral("edttransportadora"));
@@ -603,6 +642,9 @@ void Tfrmmov_nota_fiscal_compra::montarGruposTipo()
     rgtipo_nota_conhecimento_frete->bind(dsquery, QStringLiteral("TIPO_NOTA_CONHECIMENTO_FRETE"));
     formularioAtual()->addRow(rgtipo_nota_conhecimento_frete);
     connect(rgtipo_nota_conhecimento_frete, &ui::DataRadioGroup::changedByUser, this, [this] { AplicarTipoNota(); });
+    edtmodalidade_frete_conhecimento =
+        adicionarReferencia(referencia({cadastros::modalidadeFrete, "MODALIDADE_FRETE", "Modalidade do Frete", true, false}));
+    edtmodalidade_frete_conhecimento->setObjectName(QStringLiteral("edtmodalidade_frete_conhecimento"));
     auto* inicio = adicionarTexto(QStringLiteral("UF Início"), QStringLiteral("ESTADO_INICIO_CTE"));
     auto* fim = adicionarTexto(QStringLiteral("UF Fim"), QStringLiteral("ESTADO_FIM_CTE"));
     for (auto* e : {inicio, fim})
@@ -660,16 +702,32 @@ void Tfrmmov_nota_fiscal_compra::linhaVisivel(QWidget* campo, bool visivel)
 
 void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
 {
-    const LayoutTipoNotaCompra l =
-        LayoutDoTipoNotaCompra(rgtipo_nota_fiscal->currentValue(), rgtipo_nota_conhecimento_frete->currentValue());
+    const Parsis& p = ParsisEmpresaAtual();
+    ParametrosLayoutNotaCompra par;
+    par.geraSpedFiscal = p.GERA_SPED_FISCAL();
+    par.faturamentoOperacionalNota = p.FATURAMENTO_OPERACIONAL_ENTRADA().trimmed() == QLatin1String("Nota Fiscal");
+    const LayoutTipoNotaCompra l = LayoutDoTipoNotaCompra(rgtipo_nota_fiscal->currentValue(),
+                                                          rgtipo_nota_conhecimento_frete->currentValue(), par);
     if (auto* r = RotuloDoCampo(edtnota))
         r->setText(l.rotuloNumero);
-    // The ICMS row stays for every kind: freight and utility bills are
-    // checked on it when saved.
+    // The ICMS row serves goods, freight and utility bills alike (the last
+    // two are checked on it when saved); a service has PIS and COFINS.
+    // A field shown again inside a hidden row would show its caption over
+    // the next row: fields follow their row.
     linhaVisivel(edttotal_produto, l.grupoImposto);
-    campoVisivel(edttotal_produto, l.caixaTotalProduto);
-    campoVisivel(edtvalor_despesa, l.caixaDespesa);
+    campoVisivel(edttotal_produto, l.grupoImposto && l.caixaTotalProduto);
+    campoVisivel(edtvalor_despesa, l.grupoImposto && l.caixaDespesa);
+    linhaVisivel(edttributo_icms, l.impostosIcms);
+    linhaVisivel(edtbase_pis, l.impostosPisCofins);
+    campoVisivel(edtvalor_irrf, l.caixaIrrf);
+    campoVisivel(ckentrada_operacional, l.entradaOperacional);
+    campoVisivel(edtsituacao_documento_fiscal, l.situacaoDocumento);
     linhaVisivel(edttransportadora, l.grupoTransportadora);
+    campoVisivel(edttransportadora, l.grupoTransportadora && l.caixaTransportadora);
+    campoVisivel(edtindicador_forma_pagamento, l.grupoTransportadora && l.indicadorPagamento);
+    campoVisivel(edtmodalidade_frete_conhecimento, l.modalidadeFreteConhecimento);
+    MarcarRotuloObrigatorio(edtmodalidade_frete, l.modalidadeFreteObrigatoria);
+    MarcarRotuloObrigatorio(edtmodalidade_frete_conhecimento, l.modalidadeFreteObrigatoria);
     linhaVisivel(grpconhecimento_frete, l.grupoFrete);
     linhaVisivel(grpnota_venda, l.grupoVendaTransportada);
     linhaVisivel(grpnota_compra, false);
@@ -679,6 +737,15 @@ void Tfrmmov_nota_fiscal_compra::AplicarTipoNota()
         linhaVisivel(edtdescricao_servico, l.descricaoServico);
     pgcnota_fiscal->setTabVisible(pgcnota_fiscal->indexOf(tsitens), l.abaItens);
     pgcnota_fiscal->setTabVisible(pgcnota_fiscal->indexOf(tsnota_referenciada), l.abaReferenciadas);
+}
+
+void Tfrmmov_nota_fiscal_compra::AplicarRotuloChave()
+{
+    const QString rotulo = RotuloChaveAcesso(texto("MODELO_DOCUMENTO_FISCAL"));
+    if (!rotulo.isEmpty())
+        if (auto* r = RotuloDoCampo(edtidentificacao_xml))
+            r->setText(rotulo);
+    linhaVisivel(edtidentificacao_xml, !rotulo.isEmpty());
 }
 
 void Tfrmmov_nota_fiscal_compra::campoVisivel(QWidget* campo, bool visivel)
@@ -800,6 +867,7 @@ void Tfrmmov_nota_fiscal_compra::registroCarregado()
     edtstatus->setText(texto("STATUS"));
     lbusuario->setText(QStringLiteral("Usuário: ") + NomeUsuario);
     AplicarTipoNota();
+    AplicarRotuloChave();
     ExibirCreditoIcms(numero("PERC_APROV_CREDITO_ICMS") > 0 ? QStringLiteral("Exibe") : QString());
     reabrirDetalhes();
 }

@@ -9,6 +9,7 @@
 #include "purchase_invoice/regras_nota_compra.h"
 
 #include <QDate>
+#include <functional>
 #include <memory>
 
 class EditorItensEntrada;
@@ -43,6 +44,8 @@ public:
     ui::DataLineEdit* edtvalor_despesa = nullptr;
     ui::DataLineEdit* edttotal = nullptr;
     ui::DataLineEdit* edtvalor_irrf = nullptr;
+    ui::DataLineEdit* edtbase_pis = nullptr; // first of a service's PIS and COFINS
+    ui::DataCheckBox* ckentrada_operacional = nullptr;
     ui::DataLineEdit* edtperc_aprov_credito_icms = nullptr;
     ui::DataCodeEdit* edttributo_icms = nullptr;
     ui::DataLineEdit* edtaliquota_icms = nullptr;
@@ -50,6 +53,7 @@ public:
     ui::DataLineEdit* edtvalor_icms = nullptr;
     ui::DataCodeEdit* edttransportadora = nullptr;
     ui::DataCodeEdit* edtmodalidade_frete = nullptr;
+    ui::DataCodeEdit* edtmodalidade_frete_conhecimento = nullptr;
     ui::DataCodeEdit* edtindicador_forma_pagamento = nullptr;
     ui::DataCodeEdit* edtplano_contas = nullptr;
     ui::DataCodeEdit* edtcentro_custo = nullptr;
@@ -94,6 +98,13 @@ public:
     // Shows the fields and tabs of the kind chosen (and of the transported
     // invoice's kind on a freight bill).
     void AplicarTipoNota();
+    // The access key's caption and field for the model shown.
+    void AplicarRotuloChave();
+    // The label "Importar Pedidos ( F12 )" and F12: order items into a
+    // goods document (never a service's).
+    void ImportarPedidosCompra();
+    // The import itself, set by the order link.
+    std::function<void()> importarPedidos;
     // "Exibe" shows the ICMS credit percentage; anything else hides it.
     void ExibirCreditoIcms(const QString& exibe);
     // F12: the supplier's pending order items chosen in the picker become items.

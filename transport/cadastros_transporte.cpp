@@ -1,4 +1,7 @@
 #include "transport/cadastros_transporte.h"
+#include "transport/atualizacao_cte.h"
+#include "transport/ucons_conhecimento_transporte.h"
+#include "transport/urel_conhecimento_transporte.h"
 
 #include "frames/formularios.h"
 
@@ -68,4 +71,7 @@ void RegistrarTelasTransport()
     RegistrarFormulario<Tfrmcad_porto>(QStringLiteral("Tfrmcad_porto"));
     RegistrarFormulario<Tfrmcons_navio>(QStringLiteral("Tfrmcons_navio"));
     RegistrarFormulario<Tfrmcons_porto>(QStringLiteral("Tfrmcons_porto"));
+    RegistrarAtualizacaoCte();
+    RegistrarFormulario<Tfrmcons_conhecimento_transporte>(QStringLiteral("Tfrmcons_conhecimento_transporte"));
+    RegistrarFormulario<Tfrmrel_conhecimento_transporte>(QStringLiteral("Tfrmrel_conhecimento_transporte"));
 }

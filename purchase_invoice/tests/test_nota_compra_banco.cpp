@@ -356,33 +356,11 @@ TEST_P(NotaCompraBanco, StatusTriggerBillsOrderLinesAndDeletionGivesThemBack)
 // The layout completion is the engine's own work: one engine shows it.
 TEST(NotaCompraAtualizacao, EarlierLayoutGetsTheSupplierNameAndTheStatusTrigger)
 {
-    const QDir pasta(qEnvironmentVariable("KELMARIS_SOURCE_DIR") + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
-    std::vector<db::Script> scripts;
-    for (const QString& arquivo : pasta.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-        QFile f(pasta.filePath(arquivo));
-        if (f.open(QIODevice::ReadOnly))
-            scripts.push_back({arquivo, QString::fromUtf8(f.readAll())});
-    }
-    ASSERT_FALSE(scripts.empty());
     static int contador = 0;
-    db::Database anterior = testsupport::modelCopy(
-        testsupport::Engine::Embedded, QStringLiteral("scripts_") + testsupport::scriptsFingerprint(scripts),
-        QStringLiteral("compra_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()),
-        [&](const QString& caminho) { db::createDatabase(caminho, testsupport::embeddedCredentials(), scripts).detach(); });
-    const auto sql = [&](const QString& texto) {
-        db::Transaction tr(anterior);
-        db::Query q(tr, texto);
-        q.execute();
-        tr.commit();
-    };
-    const auto valor = [&](const QString& texto) {
-        db::Transaction tr(anterior);
-        db::Query q(tr, texto);
-        q.open();
-        const QString v = q.isEmpty() || q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString().trimmed();
-        tr.commit();
-        return v;
-    };
+    db::Database anterior = testsupport::earlierLayoutCopy(
+        QStringLiteral("compra_anterior_%1_%2.fdb").arg(++contador).arg(QCoreApplication::applicationPid()));
+    const auto sql = [&](const QString& texto) { testsupport::runSql(anterior, texto); };
+    const auto valor = [&](const QString& texto) { return testsupport::firstValue(anterior, texto); };
     sql("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (1, 'EMPRESA 1')");
     // A database of that layout with its own supplier table.
     sql("CREATE TABLE FORNECEDOR (EMPRESA INTEGER NOT NULL, CADASTRO INTEGER NOT NULL, NOME VARCHAR(70), "

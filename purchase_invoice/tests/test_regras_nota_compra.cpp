@@ -354,6 +354,34 @@ TEST(GravacaoNotaCompra, ZeroTotalsAskUnlessComplementary)
     EXPECT_TRUE(f.r.perguntas.isEmpty());
 }
 
+TEST(CabecalhoNotaCompra, LayoutFollowsTheFiscalBooksAndOperationalSwitches)
+{
+    // The fiscal books' fields and the freight modality's required captions,
+    // for every kind but a service (which has neither situation nor payment
+    // indicator); the freight bill's own modality only with the books.
+    for (const bool livros : {false, true}) {
+        for (const QString& tipo : Tipos()) {
+            SCOPED_TRACE(qPrintable(tipo + (livros ? " livros" : "")));
+            const LayoutTipoNotaCompra l = LayoutDoTipoNotaCompra(tipo, Compra, {livros, true});
+            EXPECT_EQ(l.situacaoDocumento, livros && tipo != Servico);
+            EXPECT_EQ(l.indicadorPagamento, livros && tipo != Servico);
+            EXPECT_EQ(l.modalidadeFreteObrigatoria, livros);
+            EXPECT_EQ(l.modalidadeFreteConhecimento, livros && tipo == ConhecimentoFrete);
+            EXPECT_FALSE(l.entradaOperacional);
+            EXPECT_EQ(l.caixaIrrf && l.impostosPisCofins && !l.impostosIcms, tipo == Servico);
+            EXPECT_EQ(l.caixaTransportadora, tipo != Despesa);
+        }
+    }
+    // The operational entry: purchases only, unless every invoice counts.
+    for (const QString& tipo : Tipos())
+        EXPECT_EQ(LayoutDoTipoNotaCompra(tipo, Compra, {false, false}).entradaOperacional, tipo == Compra) << qPrintable(tipo);
+
+    EXPECT_EQ(RotuloChaveAcesso(QStringLiteral("55")), QStringLiteral("Chave de Acesso da NFe"));
+    EXPECT_EQ(RotuloChaveAcesso(QStringLiteral("57 ")), QStringLiteral("Chave de Acesso da CTe"));
+    for (const char* outro : {"", "01", "06", "08", "5"})
+        EXPECT_TRUE(RotuloChaveAcesso(QString::fromLatin1(outro)).isEmpty()) << outro;
+}
+
 TEST(CabecalhoNotaCompra, WithholdingDatesAndPendingList)
 {
     // The gross typed once: leaving the total again (three passes) keeps it.
@@ -368,6 +396,16 @@ TEST(CabecalhoNotaCompra, WithholdingDatesAndPendingList)
     r = AplicarRetencaoServico(Servico, 15, 2000, r);
     EXPECT_DOUBLE_EQ(r.total, 1985);
     EXPECT_DOUBLE_EQ(AplicarRetencaoServico(Compra, 15, 2000, r).total, 2000);
+    // The withholding changed afterwards: the net follows the gross kept.
+    r = AlterarRetencaoServico(20, r.total, r);
+    EXPECT_DOUBLE_EQ(r.total, 1980);
+    r = AlterarRetencaoServico(0, r.total, r);
+    EXPECT_DOUBLE_EQ(r.total, 2000);
+    // A total typed over the net since is the new gross; no total, nothing to deduct from.
+    r = AlterarRetencaoServico(10, 500, {2000, 1980});
+    EXPECT_DOUBLE_EQ(r.bruto, 500);
+    EXPECT_DOUBLE_EQ(r.total, 490);
+    EXPECT_DOUBLE_EQ(AlterarRetencaoServico(10, 0, {}).total, 0);
 
     const QDate hoje(2024, 6, 10);
     EXPECT_FALSE(ConferirEmissaoNotaCompra(hoje.addDays(1), hoje).recusa.isEmpty());

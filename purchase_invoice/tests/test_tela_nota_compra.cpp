@@ -15,6 +15,8 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/telas_teste.h"
 
+#include <QCheckBox>
+#include <QEnterEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -196,6 +198,8 @@ TEST_P(TelaNotaCompra, EntryTypedSavedFoundReadOnlyThenDeletedWithItsPaidTitles)
 
 TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)
 {
+    // Every invoice counts operationally: no box for it.
+    ParsisEmpresaAtual().definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA, QStringLiteral("Nota Fiscal"));
     ScriptedDialogs d;
     d.answerOk(); // the pending list
     Tfrmmov_nota_fiscal_compra tela;
@@ -233,9 +237,24 @@ TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)
         EXPECT_EQ(tela.findChild<QWidget*>(QStringLiteral("edtvalor_ipi"))->isVisibleTo(&tela), c.imposto);
         EXPECT_EQ(tela.edttotal_produto->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
         EXPECT_EQ(rotuloProprio(tela.edtvalor_despesa)->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
+        // No caption left standing over a hidden row.
+        EXPECT_EQ(RotuloDoCampo(tela.edttotal_produto)->isVisibleTo(&tela), c.imposto && c.produtosDespesas);
+        EXPECT_EQ(RotuloDoCampo(tela.edttransportadora)->isVisibleTo(&tela), c.transportadora);
         EXPECT_TRUE(RotuloDoCampo(tela.edttotal)->isVisibleTo(&tela));
-        EXPECT_TRUE(tela.edttributo_icms->isVisibleTo(&tela));
+        // A service's PIS, COFINS and withholding in place of the ICMS.
+        const bool servico = c.posicao == 3;
+        EXPECT_EQ(tela.edttributo_icms->isVisibleTo(&tela), !servico);
+        EXPECT_EQ(tela.edtbase_pis->isVisibleTo(&tela), servico);
+        EXPECT_EQ(tela.edtvalor_irrf->isVisibleTo(&tela), servico);
+        EXPECT_EQ(rotuloProprio(tela.edtvalor_irrf)->isVisibleTo(&tela), servico);
         EXPECT_EQ(tela.edttransportadora->isVisibleTo(&tela), c.transportadora);
+        // Goods keep the freight modality, an expense without its carrier.
+        EXPECT_EQ(tela.edtmodalidade_frete->isVisibleTo(&tela), c.posicao == 0 || c.posicao == 2);
+        // Neither the fiscal books nor the operational entry for this company.
+        EXPECT_FALSE(tela.edtsituacao_documento_fiscal->isVisibleTo(&tela));
+        EXPECT_FALSE(tela.edtindicador_forma_pagamento->isVisibleTo(&tela));
+        EXPECT_FALSE(tela.edtmodalidade_frete_conhecimento->isVisibleTo(&tela));
+        EXPECT_FALSE(tela.ckentrada_operacional->isVisibleTo(&tela));
         EXPECT_EQ(tela.grpconhecimento_frete->isVisibleTo(&tela), c.frete);
         EXPECT_EQ(tela.grpenergia_eletrica->isVisibleTo(&tela), c.energia);
         EXPECT_EQ(tela.grptelefone->isVisibleTo(&tela), c.telefone);
@@ -263,6 +282,87 @@ TEST_P(TelaNotaCompra, EachKindShowsItsGroupsAndTabs)
     EXPECT_EQ(d.lastText(), QStringLiteral("Nota Fiscal de Serviço\rSomente é Possível Importar Produtos do Pedido "
                                            "para Notas Fiscais de Compra ou Despesa"));
     EXPECT_TRUE(tela.lbimportar_pedidos->isVisible());
+}
+
+TEST_P(TelaNotaCompra, FiscalBooksOperationalEntryKeyCaptionWithholdingAndOrdersLink)
+{
+    auto& p = ParsisEmpresaAtual();
+    p.definir(parsis::Coluna::GERA_SPED_FISCAL, QStringLiteral("2"));
+    p.definir(parsis::Coluna::FATURAMENTO_OPERACIONAL_ENTRADA, QStringLiteral("Controle Interno"));
+    for (const char* modelo : {"57", "01"})
+        executar("UPDATE OR INSERT INTO MODELO_DOCUMENTO_FISCAL (CADASTRO, DESCRICAO) VALUES (:C, 'MODELO') MATCHING "
+                 "(CADASTRO)",
+                 {{"C", QString::fromLatin1(modelo)}});
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    mostrar(tela);
+    const auto visivel = [&](QWidget* w) { return w->isVisibleTo(&tela); };
+    const auto vermelho = [](QWidget* campo) { return RotuloDoCampo(campo)->styleSheet().contains("red"); };
+
+    // A purchase of a company keeping the fiscal books.
+    EXPECT_TRUE(visivel(tela.ckentrada_operacional));
+    EXPECT_TRUE(visivel(tela.edtsituacao_documento_fiscal));
+    EXPECT_TRUE(visivel(tela.edtindicador_forma_pagamento));
+    EXPECT_TRUE(vermelho(tela.edtmodalidade_frete));
+    tela.ckentrada_operacional->click();
+    EXPECT_EQ(tela.query1->field(QStringLiteral("ENTRADA_OPERACIONAL")).asString(), "2");
+
+    // The key field follows the model: hidden, the NF-e's, hidden again.
+    EXPECT_FALSE(visivel(tela.edtidentificacao_xml));
+    campo(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("55"));
+    EXPECT_TRUE(visivel(tela.edtidentificacao_xml));
+    EXPECT_EQ(RotuloDoCampo(tela.edtidentificacao_xml)->text(), "Chave de Acesso da NFe");
+    campo(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("01"));
+    EXPECT_FALSE(visivel(tela.edtidentificacao_xml));
+    // A freight bill: the CT-e's key, its own modality required, no operational box.
+    tela.rgtipo_nota_fiscal->button(1)->click();
+    QApplication::processEvents();
+    campo(tela.edtmodelo_documento_fiscal->codeEdit(), QStringLiteral("57"));
+    EXPECT_EQ(RotuloDoCampo(tela.edtidentificacao_xml)->text(), "Chave de Acesso da CTe");
+    EXPECT_TRUE(visivel(tela.edtidentificacao_xml));
+    EXPECT_TRUE(visivel(tela.edtmodalidade_frete_conhecimento));
+    EXPECT_TRUE(vermelho(tela.edtmodalidade_frete_conhecimento));
+    EXPECT_FALSE(visivel(tela.ckentrada_operacional));
+
+    // A service: no situation or payment indicator; the withholding comes
+    // off the gross whichever is typed first, and follows its changes.
+    tela.rgtipo_nota_fiscal->button(3)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(visivel(tela.edtsituacao_documento_fiscal));
+    EXPECT_FALSE(visivel(tela.edtindicador_forma_pagamento));
+    campo(tela.edttotal, QStringLiteral("1000"));
+    campo(tela.edtvalor_irrf, QStringLiteral("15"));
+    const auto total = [&] { return tela.query1->field(QStringLiteral("TOTAL")).asDouble(); };
+    EXPECT_DOUBLE_EQ(total(), 985);
+    campo(tela.edttotal, tela.edttotal->text());
+    campo(tela.edtvalor_irrf, QStringLiteral("20"));
+    EXPECT_DOUBLE_EQ(total(), 980);
+    EXPECT_EQ(tela.edttotal->text().trimmed(), "980,00");
+
+    // The orders label: blue under the mouse, black once it leaves; a click
+    // does what F12 does (on a service, the refusal).
+    const auto cor = [&] { return tela.lbimportar_pedidos->palette().color(QPalette::WindowText); };
+    EXPECT_TRUE(tela.lbimportar_pedidos->font().underline());
+    QEnterEvent entrada(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(tela.lbimportar_pedidos, &entrada);
+    EXPECT_EQ(cor(), QColor(Qt::blue));
+    QEvent saida(QEvent::Leave);
+    QApplication::sendEvent(tela.lbimportar_pedidos, &saida);
+    EXPECT_EQ(cor(), QColor(Qt::black));
+    d.clear();
+    d.answerOk();
+    QTest::mouseClick(tela.lbimportar_pedidos, Qt::LeftButton);
+    ASSERT_EQ(d.shown().size(), 1u);
+    EXPECT_TRUE(d.lastText().startsWith("Nota Fiscal de Serviço\rSomente é Possível Importar Produtos"));
+    // On a purchase the click reaches the import.
+    int importacoes = 0;
+    tela.importarPedidos = [&] { ++importacoes; };
+    tela.rgtipo_nota_fiscal->button(0)->click();
+    QTest::mouseClick(tela.lbimportar_pedidos, Qt::LeftButton);
+    tecla(tela.edtnota, Qt::Key_F12);
+    EXPECT_EQ(importacoes, 2);
+    EXPECT_EQ(d.shown().size(), 1u) << qPrintable(d.lastText());
 }
 
 TEST_P(TelaNotaCompra, IcmsCreditShownOnlyForAFederalSimpleSupplierOfANormalCompany)
@@ -298,7 +398,8 @@ TEST_P(TelaNotaCompra, IcmsCreditShownOnlyForAFederalSimpleSupplierOfANormalComp
 TEST_P(TelaNotaCompra, StoredEntryShowsItsCreditReferencesAndCostCentreSplit)
 {
     ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_MULTIPLO, QStringLiteral("2"));
-    executar("UPDATE ENTRADA SET PERC_APROV_CREDITO_ICMS = 3.5, TIPO_NOTA_FISCAL = 'Conhecimento Frete' WHERE "
+    executar("UPDATE ENTRADA SET PERC_APROV_CREDITO_ICMS = 3.5, TIPO_NOTA_FISCAL = 'Conhecimento Frete', "
+             "MODELO_DOCUMENTO_FISCAL = '57' WHERE "
              "EMPRESA = :E AND NUMERO = 5",
              {{"E", EmpresaAtual}});
     executar("INSERT INTO IT_ENTRADA_NOTA_REFERENCIADA (EMPRESA, NUMERO, SEQ, SERIE_NOTA_FISCAL, NUMERO_NOTA_FISCAL) "
@@ -318,6 +419,9 @@ TEST_P(TelaNotaCompra, StoredEntryShowsItsCreditReferencesAndCostCentreSplit)
     EXPECT_TRUE(tela.grpconhecimento_frete->isVisibleTo(&tela));
     EXPECT_TRUE(tela.pgcnota_fiscal->isTabVisible(tela.pgcnota_fiscal->indexOf(tela.tscentro_custo)));
     EXPECT_TRUE(tela.pgcnota_fiscal->isTabVisible(tela.pgcnota_fiscal->indexOf(tela.tsnota_referenciada)));
+    // A stored CT-e shows its key under the CT-e's caption.
+    EXPECT_EQ(RotuloDoCampo(tela.edtidentificacao_xml)->text(), "Chave de Acesso da CTe");
+    EXPECT_TRUE(tela.edtidentificacao_xml->isVisibleTo(&tela));
     const QAbstractItemModel* ref = tela.dbnota_referenciada->model();
     ASSERT_EQ(ref->rowCount(), 1);
     EXPECT_EQ(ref->index(0, 2).data().toString(), "777");

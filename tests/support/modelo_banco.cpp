@@ -1,5 +1,8 @@
 #include "tests/support/modelo_banco.h"
 
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -58,6 +61,45 @@ db::Database modelCopy(Engine engine, const QString& key, const QString& fileNam
     db::Database d;
     d.attach(scratchDatabase(engine, fileName), credentials(engine));
     return d;
+}
+
+std::vector<db::Script> earlierLayoutScripts()
+{
+    const QDir folder(qEnvironmentVariable("KELMARIS_SOURCE_DIR") + QStringLiteral("/maintenance/tests/dados/esquema_anterior"));
+    std::vector<db::Script> scripts;
+    for (const QString& name : folder.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+        QFile f(folder.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            scripts.push_back({name, QString::fromUtf8(f.readAll())});
+    }
+    return scripts;
+}
+
+db::Database earlierLayoutCopy(const QString& fileName)
+{
+    const std::vector<db::Script> scripts = earlierLayoutScripts();
+    if (scripts.empty())
+        throw std::runtime_error("the earlier layout's schema files were not found (KELMARIS_SOURCE_DIR)");
+    return modelCopy(Engine::Embedded, QStringLiteral("scripts_") + scriptsFingerprint(scripts), fileName,
+                     [&](const QString& path) { db::createDatabase(path, embeddedCredentials(), scripts).detach(); });
+}
+
+void runSql(const db::Database& database, const QString& sql)
+{
+    db::Transaction tr(database);
+    db::Query q(tr, sql);
+    q.execute();
+    tr.commit();
+}
+
+QString firstValue(const db::Database& database, const QString& sql)
+{
+    db::Transaction tr(database);
+    db::Query q(tr, sql);
+    q.open();
+    const QString v = q.isEmpty() || q.field(0).isNull() ? QStringLiteral("<null>") : q.field(0).asString().trimmed();
+    tr.commit();
+    return v;
 }
 
 } // namespace testsupport

@@ -24,4 +24,15 @@ db::Database modelCopy(Engine engine, const QString& key, const QString& fileNam
 // Fingerprint of schema scripts, for a model's key.
 QString scriptsFingerprint(const std::vector<db::Script>& scripts);
 
+// The schema files of the earlier released layout
+// (maintenance/tests/dados/esquema_anterior), in their order.
+std::vector<db::Script> earlierLayoutScripts();
+// A database of the earlier layout of the test's own, through the embedded
+// engine, under `fileName` in the scratch folder.
+db::Database earlierLayoutCopy(const QString& fileName);
+// One statement in a transaction of its own, committed.
+void runSql(const db::Database& database, const QString& sql);
+// The first column of the first row, trimmed; "<null>" for none or NULL.
+QString firstValue(const db::Database& database, const QString& sql);
+
 } // namespace testsupport

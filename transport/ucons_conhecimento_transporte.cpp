@@ -1,0 +1,68 @@
+#include "transport/ucons_conhecimento_transporte.h"
+
+#include "services/globais.h"
+#include "services/mensagem_programas.h"
+#include "transport/regras_cte.h"
+
+DeclaracaoConsulta Tfrmcons_conhecimento_transporte::declaracao()
+{
+    DeclaracaoConsulta d;
+    d.titulo = QStringLiteral("Consulta dos Conhecimentos de Transporte Eletrônicos...");
+    d.tabela = QStringLiteral("CONHECIMENTO_TRANSPORTE");
+    d.chave = QStringLiteral("NUMERO");
+    d.descricao = QStringLiteral("NOME_DESTINATARIO");
+    // One number may stand in several series.
+    d.chaveLinha = QStringLiteral("SERIE");
+    const auto direita = Qt::AlignRight | Qt::AlignVCenter;
+    d.colunas = {{QStringLiteral("SERIE"), QStringLiteral("Série"), 45, direita},
+                 {QStringLiteral("NUMERO"), QStringLiteral("Número"), 70, direita},
+                 {QStringLiteral("EMISSAO"), QStringLiteral("Emissão"), 80},
+                 {QStringLiteral("DESTINATARIO"), QStringLiteral("Código"), 60, direita},
+                 {QStringLiteral("NOME_DESTINATARIO"), QStringLiteral("Razão Social / Nome do Destinatário"), 330},
+                 {QStringLiteral("TOTAL"), QStringLiteral("Total"), 100, direita, QStringLiteral(",0.00")},
+                 {QStringLiteral("STATUS"), QStringLiteral("Status"), 130},
+                 {QStringLiteral("NUMERO_LOTE_CTE"), QStringLiteral("Lote CTe"), 70, direita}};
+    const auto ordem = [](const char* coluna, const char* caixa, int tecla, const char* modo, int decrescente) {
+        OrdemConsulta o{QString::fromUtf8(coluna), QString::fromUtf8(caixa), tecla, QString::fromUtf8(modo)};
+        o.decrescente = decrescente;
+        return o;
+    };
+    d.ordens = {ordem("NUMERO", "Consultar pelo Número ( F2 )", Qt::Key_F2, "s", 1),
+                ordem("EMISSAO", "Consultar pela Emissão ( F3 )", Qt::Key_F3, "d", 1),
+                ordem("NOME_DESTINATARIO", "Consultar pelo Destinatário ( F4 )", Qt::Key_F4, "n", 0)};
+    d.ordens[1].desempate = QStringLiteral("NUMERO");
+    d.temNovo = false;
+    d.leFiltro = false;
+    d.asteriscoPesquisa = false;
+    d.digitacaoTrocaOrdem = false;
+    d.ordenaPeloTitulo = true;
+    // Authorised only: a bound value, never SQL text handed between screens.
+    d.condicoes = [] {
+        CondicoesConsulta c;
+        if (ConsultaConhecimentoAutorizados) {
+            c.sql = QStringLiteral(" AND STATUS = :STATUS_CONHECIMENTO");
+            c.valores.insert(QStringLiteral("STATUS_CONHECIMENTO"), cte::Autorizada);
+        }
+        return c;
+    };
+    return d;
+}
+
+Tfrmcons_conhecimento_transporte::Tfrmcons_conhecimento_transporte(QWidget* parent)
+    : TfrmConsultaBase(QStringLiteral("frmcons_conhecimento_transporte"), declaracao(), parent)
+{
+    resize(1000, 540);
+}
+
+Tfrmcons_conhecimento_transporte::~Tfrmcons_conhecimento_transporte()
+{
+    ConsultaConhecimentoAutorizados = false;
+}
+
+void Tfrmcons_conhecimento_transporte::aoEscolher()
+{
+    auto& j = janela();
+    const int linha = j.currentRow();
+    if (linha >= 0)
+        SerieDocumento = QString::number(j.value(linha, j.columnIndex(QStringLiteral("SERIE"))).toInt());
+}

@@ -221,6 +221,7 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
                                          this, [this] { ImportarPedidosCompra(); }, QColor(Qt::blue));
     linhaCodigo()->insertWidget(linhaCodigo()->count() - 3, lbimportar_pedidos);
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { ImportarPedidosCompra(); }});
+    importarPedidos = [this] { importarPedidosDoFornecedor(); };
     // The fields follow the kind chosen.
     connect(rgtipo_nota_fiscal, &ui::DataRadioGroup::changedByUser, this, [this] { AplicarTipoNota(); });
 
@@ -254,6 +255,12 @@ void Tfrmmov_nota_fiscal_compra::ImportarPedidosCompra()
                             .arg(tipo));
         return;
     }
+    if (importarPedidos)
+        importarPedidos();
+}
+
+void Tfrmmov_nota_fiscal_compra::importarPedidosDoFornecedor()
+{
     // The entry is stored first, as by its button; a save that stops leaves
     // the rest undone. The frame may move on to a new row after saving a
     // stored one: the entry is the one shown before, or the one just numbered.
@@ -302,19 +309,6 @@ Tfrmmov_nota_fiscal_compra::~Tfrmmov_nota_fiscal_compra()
     // The editor's fields lose the focus while the screen goes: no rule runs then.
     if (editorItens)
         editorItens->desligar();
-}
-
-void Tfrmmov_nota_fiscal_compra::ImportarPedidosCompra()
-{
-    if (!Editavel)
-        return;
-    if (rgtipo_nota_fiscal->currentValue() == nota_compra::Servico) {
-        MensagemAtencao(QStringLiteral("Nota Fiscal de Serviço\rSomente é Possível Importar Produtos do Pedido para "
-                                       "Notas Fiscais de Compra ou Despesa"));
-        return;
-    }
-    if (importarPedidos)
-        importarPedidos();
 }
 
 QTableView* Tfrmmov_nota_fiscal_compra::montarGrade(QWidget* pagina, std::unique_ptr<db::Query>& consulta,

@@ -101,14 +101,13 @@ public:
     // The access key's caption and field for the model shown.
     void AplicarRotuloChave();
     // The label "Importar Pedidos ( F12 )" and F12: order items into a
-    // goods document (never a service's).
+    // purchase or expense entry (refused for the other kinds).
     void ImportarPedidosCompra();
-    // The import itself, set by the order link.
+    // The import itself: the supplier's pending order items chosen in the
+    // picker become items (a test may put another in its place).
     std::function<void()> importarPedidos;
     // "Exibe" shows the ICMS credit percentage; anything else hides it.
     void ExibirCreditoIcms(const QString& exibe);
-    // F12: the supplier's pending order items chosen in the picker become items.
-    void ImportarPedidosCompra();
     // The pending entries of the company, in one message (empty: none).
     QString NotasPendentes();
 
@@ -123,6 +122,7 @@ protected:
     QString observacaoLog() const override;
 
 private:
+    void importarPedidosDoFornecedor();
     void montarCabecalho(QWidget* pagina);
     void montarValores(QWidget* pagina);
     void montarAdicionais(QWidget* pagina);

@@ -1,6 +1,9 @@
 #include "frames/relatorio_filtros.h"
 
 #include "frames/uprogresso.h"
+#include "services/mensagens.h"
+
+#include <QLineEdit>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -106,6 +109,45 @@ void AplicarOpcoesFiltro(const QList<OpcaoFiltroRelatorio>& opcoes, SqlRelatorio
             }
         }
     }
+}
+
+QList<QWidget*> ControlesCodigo(CampoCodigoRelatorio* c)
+{
+    QList<QWidget*> r{c->rotulo, c->edit, c->botao, c->nome};
+    if (c->rotuloNome)
+        r << c->rotuloNome;
+    return r;
+}
+
+QWidget* RotuloDe(QWidget* campo)
+{
+    if (!campo || !campo->parentWidget())
+        return nullptr;
+    for (QLabel* r : campo->parentWidget()->findChildren<QLabel*>())
+        if (r->buddy() == campo)
+            return r;
+    return nullptr;
+}
+
+void ExigirCodigo(CampoCodigoRelatorio* c, const QString& mensagem)
+{
+    bool existe = false;
+    if (c->transacao) {
+        if (c->cadastro.codigoTexto)
+            existe = !c->texto().trimmed().isEmpty()
+                     && BuscarCadastroTexto(*c->transacao, c->cadastro, c->texto()).has_value();
+        else
+            existe = c->valor() > 0 && BuscarCadastro(*c->transacao, c->cadastro, c->valor()).has_value();
+    }
+    if (existe)
+        return;
+    c->edit->setFocus();
+    MensagemAtencao(mensagem, true);
+}
+
+LinhaFiltroRelatorio LinhaFiltroCodigo(const QString& rotulo, const CampoCodigoRelatorio* c)
+{
+    return {rotulo, c->edit->text().trimmed(), QStringLiteral(" - ") + c->nome->text()};
 }
 
 void MontarRegraRelatorio(report::Layout& l, report::Band& b, double y, bool texto)

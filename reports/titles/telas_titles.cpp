@@ -4,6 +4,7 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
 #include "reports/titles/urel_mapa_contas_receber_mensal.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
 
 void RegistrarTelasTitles()
 {
@@ -12,4 +13,6 @@ void RegistrarTelasTitles()
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_retroativo>(
         QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_retroativo"));
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_mensal>(QStringLiteral("Tfrmrel_mapa_contas_receber_mensal"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_cliente>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_cliente"));
 }

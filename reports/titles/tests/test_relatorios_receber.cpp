@@ -5,6 +5,7 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
 #include "reports/titles/urel_mapa_contas_receber_mensal.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/dialogs.h"
@@ -87,7 +88,8 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_contas_receber_em_aberto_resumido"), 38201);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_retroativo"), 38206);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_mensal"), 38202);
-        outra = EmpresaAtual + 1;
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_cliente"), 38203);
+        outra = testsupport::novaEmpresa();
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'OUTRA %1')").arg(outra));
         for (int e : {EmpresaAtual, outra}) {
             sql(QStringLiteral("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'CARTEIRA')")
@@ -95,8 +97,8 @@ protected:
             sql(QStringLiteral("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'BANCO')")
                     .arg(e));
             // The situations: listed ("1"), left out ("2"), empty flag (listed).
-            sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS) "
-                               "VALUES (%1, 1, 'NORMAL', '1')").arg(e));
+            sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS, "
+                               "INATIVO) VALUES (%1, 1, 'NORMAL', '1', '1')").arg(e));
             sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS) "
                                "VALUES (%1, 2, 'PROTESTO', '2')").arg(e));
             sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 3, 'SEM FLAG')")
@@ -119,8 +121,8 @@ protected:
     {
         executar(QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, "
                                 "VENCIMENTO, VALOR, SALDO, VALOR_RECEBIDO, SITUACAO_TITULO, INSTRUCAO_COBRANCA, "
-                                "PLANO_CONTAS) VALUES (:E, 'NF', :C, :N, 1, :S, :EM, :V, :VA, :SA, :VR, :ST, :I, :P)"),
-                 {{"E", t.empresa}, {"C", t.cliente}, {"N", t.numero}, {"S", t.seq},
+                                "PLANO_CONTAS) VALUES (:E, :DOC, :C, :N, 1, :S, :EM, :V, :VA, :SA, :VR, :ST, :I, :P)"),
+                 {{"E", t.empresa}, {"DOC", documento}, {"C", t.cliente}, {"N", t.numero}, {"S", t.seq},
                   {"EM", QDateTime(t.emissao, QTime(10, 0))}, {"V", QDateTime(t.vencimento, QTime(17, 30))},
                   {"VA", t.valor}, {"SA", t.saldo}, {"VR", t.valor - t.saldo}, {"ST", t.situacao},
                   {"I", t.instrucao}, {"P", t.plano.isEmpty() ? QVariant() : QVariant(t.plano)}});
@@ -130,9 +132,9 @@ protected:
                      double juros = 0, double desconto = 0, const QVariant& forma = QVariant())
     {
         executar(QStringLiteral("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, "
-                                "VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, FORMA_PAGAMENTO) VALUES (:E, 'NF', :C, :N, "
+                                "VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, FORMA_PAGAMENTO) VALUES (:E, :DOC, :C, :N, "
                                 "1, :S, :I, :D, :V, :J, :DC, :F)"),
-                 {{"E", empresa}, {"C", cliente}, {"N", numero}, {"S", seq}, {"I", item}, {"D", data},
+                 {{"E", empresa}, {"DOC", documento}, {"C", cliente}, {"N", numero}, {"S", seq}, {"I", item}, {"D", data},
                   {"V", valor}, {"J", juros}, {"DC", desconto}, {"F", forma}});
     }
 
@@ -158,6 +160,9 @@ protected:
     }
 
     int outra = 0;
+    // The kind of the titles written; a kind of its own keeps a test's titles
+    // apart from those of the earlier tests when no company is chosen.
+    QString documento = QStringLiteral("NF");
 };
 
 } // namespace
@@ -443,6 +448,179 @@ TEST_P(RelatoriosReceber, MonthlyMapPdfFromItsMenuEntry)
         QStringLiteral("Mapa das Contas a Receber Mensal dos Vencimentos ( Abertos ) de 01/03/2024 até 31/03/2024")));
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("M\\.Ê\\.S ==>\\s+03 / 2024\\s+1\\.334,50\\s+1\\.334,50"))));
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("G\\.E\\.R\\.A\\.L\\. ==>\\s+1\\.334,50\\s+1\\.334,50"))));
+    r->close();
+}
+
+TEST_P(RelatoriosReceber, ByCustomerListsGroupsAndTheirChequesReadOnce)
+{
+    const int e = EmpresaAtual;
+    documento = QStringLiteral("ZC");
+    // 1.000,00 at 3 % a month, due ten days ago: 10,00 of interest, 1,000 a day.
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1000, 1000, 1});
+    executar(QStringLiteral("UPDATE RECEBER SET TAXA_JUROS_MENSAL = 3 WHERE EMPRESA = :E AND NUMERO = 1"), {{"E", e}});
+    titulo({e, 7, 1, 2, QDate(2024, 3, 1), QDate(2024, 4, 5), 500, 500, QVariant()});
+    // 400,00 with 300 received in two payments on one day.
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 8), 400, 100, 1});
+    recebimento(e, 8, 2, 1, 1, QDateTime(QDate(2024, 3, 10), QTime(9, 0)), 100);
+    recebimento(e, 8, 2, 1, 2, QDateTime(QDate(2024, 3, 10), QTime(16, 0)), 200);
+    titulo({e, 8, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 200, 200, 2}); // flagged "2"
+    titulo({outra, 7, 9, 1, QDate(2024, 3, 2), QDate(2024, 3, 10), 80, 80, 1});
+    cheque(e, 1, 7, QDate(2024, 3, 20), 150, QStringLiteral("Pendente"));
+    cheque(outra, 2, 7, QDate(2024, 3, 20), 999, QStringLiteral("Pendente"));
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_cliente r;
+    r.show();
+    EXPECT_TRUE(r.cblistar_todos_titulos->isChecked());
+    EXPECT_FALSE(r.edtcliente->edit->isVisibleTo(&r));
+    EXPECT_EQ(r.cbdocumento->itemText(0), QStringLiteral("Todos"));
+    EXPECT_GE(r.cbdocumento->findText(QStringLiteral("NF")), 1);
+
+    // Every title of every company of this kind, whatever its situation.
+    r.cbfiltrar_documento->setChecked(true);
+    r.cbdocumento->setCurrentText(QStringLiteral("ZC"));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.NomeLayout(), QStringLiteral("rl"));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Receber por Cliente das Emissões"));
+    EXPECT_EQ(r.query1->recordCount(), 5);
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl")));
+    EXPECT_TRUE(t.contains(dinheiro.format(10)));   // interest of the late title
+    EXPECT_TRUE(t.contains(dinheiro.format(1010))); // its balance with interest
+    const int geral = t.indexOf(QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==>"));
+    ASSERT_GE(geral, 0);
+    EXPECT_TRUE(t.mid(geral - 1, 5).contains(dinheiro.format(1000 + 500 + 400 + 200 + 80)));
+    EXPECT_TRUE(t.mid(geral - 1, 5).contains(dinheiro.format(1010 + 500 + 100 + 200 + 80)));
+
+    // Per customer: the same code in two companies is two groups, each with
+    // its own company's cheques; every cheque read by one statement.
+    r.cbagrupar->setChecked(true);
+    const qint64 antes = db::Query::executedStatements();
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(db::Query::executedStatements() - antes, 2);
+    EXPECT_EQ(r.ChequesDoCliente(e, 7).value(4), dinheiro.format(150));
+    EXPECT_EQ(r.ChequesDoCliente(outra, 7).value(4), dinheiro.format(999));
+    t = textos(r.layoutRelatorio(QStringLiteral("rl_cliente")));
+    EXPECT_EQ(t.count(QStringLiteral("T.O.T.A.L. C.L.I.E.N.T.E. ==>")), 3);
+    const int anaE = t.indexOf(QRegularExpression(QStringLiteral("7 - ANA %1.*").arg(e)));
+    const int anaOutra = t.indexOf(QRegularExpression(QStringLiteral("7 - ANA %1.*").arg(outra)));
+    ASSERT_GE(anaE, 0);
+    ASSERT_GE(anaOutra, 0);
+    const int cheque150 = t.indexOf(dinheiro.format(150)), cheque999 = t.indexOf(dinheiro.format(999));
+    const int totalAnaE = t.indexOf(QStringLiteral("T.O.T.A.L. C.L.I.E.N.T.E. ==>"), anaE);
+    EXPECT_TRUE(anaE < cheque150 && cheque150 < totalAnaE);
+    EXPECT_GT(cheque999, anaOutra);
+    EXPECT_EQ(t.count(QStringLiteral("Nome do Banco")), 2); // BRUNO has no cheque
+    EXPECT_TRUE(t.mid(totalAnaE, 5).contains(dinheiro.format(1500)));
+    // The late title's interest per day and days late.
+    const int linha = t.indexOf(QStringLiteral("1/2"));
+    ASSERT_GE(linha, 0);
+    EXPECT_TRUE(t.mid(linha, 12).contains(QStringLiteral("1,000")));
+    EXPECT_TRUE(t.mid(linha, 12).contains(QStringLiteral("10")));
+
+    // One block per payment date: the title with two payments that day
+    // counts its balance and received amount once.
+    r.cbagrupar_data->setChecked(true);
+    EXPECT_FALSE(r.cbagrupar->isChecked());
+    EXPECT_TRUE(r.cbfiltrar_data->isChecked());
+    EXPECT_EQ(r.periodo.inicial->texto(), QStringLiteral("01/03/2024"));
+    r.cbfiltro_data->setCurrentIndex(2);
+    EXPECT_TRUE(r.cblistar_titulos_pagos->isChecked());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("I_DATA"), QStringLiteral("R_VALOR"), QStringLiteral("R_SALDO"),
+                                 QStringLiteral("R_VALOR_RECEBIDO")}),
+              QStringList{QStringLiteral("10/03/2024|300|100|300")});
+
+    // The payments themselves, one line each.
+    r.cbagrupar_data->setChecked(false);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.NomeLayout(), QStringLiteral("rl_pago"));
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("I_VALOR")}),
+              (QStringList{QStringLiteral("2|100"), QStringLiteral("2|200")}));
+    EXPECT_EQ(FiltroRelatorio1, QStringLiteral("Recebimento ==>\rDocumento ==>\r"));
+    EXPECT_EQ(FiltroRelatorio3, QStringLiteral(" 01/03/2024 à 31/03/2024\r\r"));
+}
+
+TEST_P(RelatoriosReceber, ByCustomerFilterChecksAndBoundValues)
+{
+    const int e = EmpresaAtual;
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 100, 100, 1});
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 50, 50, 3});
+    titulo({outra, 7, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 70, 70, 1});
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_cliente r;
+    r.show();
+    // A situation whose titles stay out of financial reports cannot be chosen;
+    // a state or customer that does not exist (typed text included) stops the run.
+    const struct {
+        QCheckBox* caixa;
+        CampoCodigoRelatorio* campo;
+        QString codigo, mensagem;
+    } recusas[] = {
+        {r.cbfiltrar_situacao_titulo, r.edtsituacao_titulo, QStringLiteral("2"),
+         QStringLiteral("Situação do Título não Informado. Preencha o Campo para Continuar...")},
+        {r.cbfiltrar_estado, r.edtestado, QStringLiteral("'-"),
+         QStringLiteral("Estado não Informado. Preencha o Campo para Continuar...")},
+        {r.cbfiltrar_cliente, r.edtcliente, QStringLiteral("99"),
+         QStringLiteral("Cliente não Informado. Preencha o Campo para Continuar...")},
+        {r.cbfiltrar_empresa, r.edtempresa, QStringLiteral("77"),
+         QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar...")},
+    };
+    for (const auto& c : recusas) {
+        r.Limpar();
+        c.caixa->setChecked(true);
+        c.campo->edit->setText(c.codigo);
+        dialogos.answerOk();
+        EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort) << c.mensagem.toStdString();
+        EXPECT_EQ(dialogos.lastText(), c.mensagem);
+    }
+
+    // Listed situation, company and customer: bound, and one filter line each.
+    r.Limpar();
+    r.cbfiltrar_situacao_titulo->setChecked(true);
+    r.edtsituacao_titulo->buscar(1);
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(e);
+    r.cbfiltrar_documento->setChecked(true); // "Todos": every kind
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO")}), QStringList{QStringLiteral("1")});
+    const SqlRelatorio sql = r.ConsultaAtual();
+    EXPECT_FALSE(sql.texto().contains(QStringLiteral("'1'")));
+    EXPECT_EQ(sql.valorParametro(QStringLiteral("FILTRO_1")).toInt(), e);
+    EXPECT_EQ(FiltroRelatorio1, QStringLiteral("Empresa ==>\rDocumento ==>\rSituação Título ==>\r"));
+    EXPECT_EQ(FiltroRelatorio2, QStringLiteral("%1\rTodos\r1\r").arg(e));
+}
+
+TEST_P(RelatoriosReceber, ByCustomerPdfFromItsMenuEntry)
+{
+    const int e = EmpresaAtual;
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 1234.5, 1234.5, 1});
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 100, 100, 1});
+    cheque(e, 1, 7, QDate(2024, 3, 20), 150, QStringLiteral("Pendente"));
+
+    QAction menu(QStringLiteral("4.4.2.3 - Contas a Receber por Cliente..."));
+    QPointer<Tfrmrel_mapa_contas_receber_detalhado_por_cliente> r =
+        qobject_cast<Tfrmrel_mapa_contas_receber_detalhado_por_cliente*>(AbrirFormulario(
+            QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_cliente"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    r->cbagrupar->setChecked(true);
+    r->cbfiltrar_empresa->setChecked(true);
+    r->edtempresa->buscar(e);
+    r->cbfiltrar_cliente->setChecked(true);
+    r->edtcliente->buscar(7);
+    ASSERT_TRUE(r->PrepararRelatorio());
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("cliente.pdf"));
+    ASSERT_TRUE(r->layoutRelatorio(QStringLiteral("rl_cliente"))->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.2.3"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Mapa das Contas a Receber por Cliente das Emissões")));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Opções de Filtro ==>\\s+Empresa ==>.*\\n\\s*Cliente ==>\\s+7\\s+- ANA"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Nome do Banco.*\\n.*150,00"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("C\\.L\\.I\\.E\\.N\\.T\\.E\\. ==>\\s+1\\.234,50"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("G\\.E\\.R\\.A\\.L\\. ==>\\s+1\\.234,50"))))
+        << texto.toStdString();
     r->close();
 }
 

@@ -10,6 +10,16 @@
 #include <algorithm>
 #include <cmath>
 
+double ValorCampo(const db::Field& f)
+{
+    return f.isNull() ? 0.0 : os::roundHalfAway(f.asDouble(), 2);
+}
+
+QVariant DiaCampo(const db::Field& f)
+{
+    return f.isNull() ? QVariant() : QVariant(f.asDate());
+}
+
 report::ValueFunction CampoTitulo(const QString& nome)
 {
     return [nome](const report::Context& c) { return c.value(nome); };

@@ -13,6 +13,13 @@
 
 #include <vector>
 
+// The date a title report's period applies to ("Emissão", "Vencimento", "Recebimento").
+enum TipoDataTitulo { DataEmissao = 0, DataVencimento = 1, DataRecebimento = 2 };
+
+// A stored amount rounded to cents (0 when null), and a date column's day.
+double ValorCampo(const db::Field& campo);
+QVariant DiaCampo(const db::Field& campo);
+
 struct ColunaTitulo {
     QString titulo;
     report::ValueFunction valor;

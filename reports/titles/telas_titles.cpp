@@ -5,6 +5,7 @@
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
 #include "reports/titles/urel_mapa_contas_receber_mensal.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_representante.h"
 
 void RegistrarTelasTitles()
 {
@@ -15,4 +16,6 @@ void RegistrarTelasTitles()
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_mensal>(QStringLiteral("Tfrmrel_mapa_contas_receber_mensal"));
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_cliente>(
         QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_cliente"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_representante>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_representante"));
 }

@@ -17,7 +17,6 @@
 
 namespace {
 
-enum Data { Emissao = 0, Vencimento = 1, Recebimento = 2 };
 
 const QString kJoins[] = {
     QStringLiteral("LEFT OUTER JOIN CLIENTE C ON(C.EMPRESA = R.EMPRESA AND C.CADASTRO = R.CLIENTE)"),
@@ -47,7 +46,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_cliente::Tfrmrel_mapa_contas_receber_d
     cbfiltrar_data = adicionarCaixa(QStringLiteral("cbfiltrar_data"), QStringLiteral("Data"), false);
     cbfiltro_data = adicionarCombo(QStringLiteral("cbfiltro_data"), QStringLiteral("Data"),
                                    {QStringLiteral("Emissão"), QStringLiteral("Vencimento"), QStringLiteral("Recebimento")},
-                                   Emissao);
+                                   DataEmissao);
     periodo = adicionarPeriodo();
     periodo.inicial->mensagemInvalida = QStringLiteral("Data Inicial não Informada ou Inválido. Verifique...");
     periodo.final->mensagemInvalida = QStringLiteral("Data Final não Informada ou Inválido. Verifique...");
@@ -143,7 +142,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_cliente::Tfrmrel_mapa_contas_receber_d
             desmarcar({cbagrupar, cbfiltrar_estado, cbagrupar_data});
     });
     connect(cbfiltro_data, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (i == Recebimento)
+        if (i == DataRecebimento)
             cblistar_titulos_pagos->setChecked(true);
     });
 
@@ -160,7 +159,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_cliente::Tfrmrel_mapa_contas_receber_d
         periodo.inicial->edit->clear();
         periodo.final->edit->clear();
         edtdocumento_numero->clear();
-        cbfiltro_data->setCurrentIndex(Emissao);
+        cbfiltro_data->setCurrentIndex(DataEmissao);
         // The document kinds found among the titles.
         cbdocumento->clear();
         cbdocumento->addItem(QStringLiteral("Todos"));
@@ -187,7 +186,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_cliente::Tfrmrel_mapa_contas_receber_d
 
 bool Tfrmrel_mapa_contas_receber_detalhado_por_cliente::pagos() const
 {
-    return cbfiltro_data->currentIndex() == Recebimento || cblistar_titulos_pagos->isChecked();
+    return cbfiltro_data->currentIndex() == DataRecebimento || cblistar_titulos_pagos->isChecked();
 }
 
 QString Tfrmrel_mapa_contas_receber_detalhado_por_cliente::NomeLayout() const
@@ -211,9 +210,9 @@ LayoutRelatorio* Tfrmrel_mapa_contas_receber_detalhado_por_cliente::escolherLayo
 QString Tfrmrel_mapa_contas_receber_detalhado_por_cliente::montarTitulo()
 {
     switch (cbfiltro_data->currentIndex()) {
-    case Emissao:
+    case DataEmissao:
         return QStringLiteral("Mapa das Contas a Receber por Cliente das Emissões");
-    case Vencimento:
+    case DataVencimento:
         return QStringLiteral("Mapa das Contas a Receber por Cliente dos Vencimentos");
     default:
         return QStringLiteral("Mapa das Contas a Receber por Cliente ( Pagos )");
@@ -265,7 +264,7 @@ QString Tfrmrel_mapa_contas_receber_detalhado_por_cliente::ordenacao(bool comPag
     const bool instrucao = cbagrupar_instrucao_cobranca->isChecked();
     // Customer groups are (company, customer): one code in two companies is two customers.
     QString ordem;
-    if (data && cbfiltro_data->currentIndex() == Vencimento) {
+    if (data && cbfiltro_data->currentIndex() == DataVencimento) {
         if (cliente)
             ordem = QStringLiteral("ORDER BY R.EMPRESA, R.CLIENTE, C.NOME, R.VENCIMENTO, R.NUMERO, R.SEQ, R.DOCUMENTO");
         else if (instrucao)
@@ -287,7 +286,7 @@ QString Tfrmrel_mapa_contas_receber_detalhado_por_cliente::ordenacao(bool comPag
             ordem = QStringLiteral("ORDER BY R.INSTRUCAO_COBRANCA, R.CLIENTE, R.NUMERO, R.SEQ, ");
         if (!data)
             ordem += QStringLiteral("R.NUMERO");
-        else if (cbfiltro_data->currentIndex() == Emissao)
+        else if (cbfiltro_data->currentIndex() == DataEmissao)
             ordem += QStringLiteral("R.EMISSAO, C.NOME, R.CLIENTE, R.NUMERO, C.FONE, R.DOCUMENTO");
         else
             ordem += (comPagamentos ? QStringLiteral("I.DATA") : QStringLiteral("R.DATA_RECEBIMENTO"))
@@ -306,7 +305,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::montarConsulta(SqlRelato
     // Payment rows: the payments' layouts; a summary by receipt date reads
     // the payments beside their titles.
     const bool linhasPagamento = nome == QLatin1String("rl_pago") || nome == QLatin1String("rl_cliente_pago");
-    const bool temI = linhasPagamento || (resumo && tipoData == Recebimento);
+    const bool temI = linhasPagamento || (resumo && tipoData == DataRecebimento);
     // Titles listed for their payments: one row per title with a payment of the period.
     const bool existePagamento = !resumo && !linhasPagamento && pagos();
 
@@ -315,8 +314,8 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::montarConsulta(SqlRelato
                                    [this] { return QList{CondicaoRelatorio::igual(QStringLiteral("R.EMPRESA"), edtempresa->valor())}; },
                                    [this] { return QList{LinhaFiltroCodigo(QStringLiteral("Empresa ==>"), edtempresa)}; },
                                    {}};
-    const QString colunaData = tipoData == Emissao      ? QStringLiteral("R.EMISSAO")
-                               : tipoData == Vencimento ? QStringLiteral("R.VENCIMENTO")
+    const QString colunaData = tipoData == DataEmissao      ? QStringLiteral("R.EMISSAO")
+                               : tipoData == DataVencimento ? QStringLiteral("R.VENCIMENTO")
                                                         : QStringLiteral("I.DATA");
     opcoes << OpcaoFiltroRelatorio{
         cbfiltrar_data,
@@ -385,7 +384,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::montarConsulta(SqlRelato
             sql << j;
     };
     if (resumo) {
-        if (tipoData == Recebimento) {
+        if (tipoData == DataRecebimento) {
             // Each title counts once per payment date, however many payments it had that day.
             sql << QStringLiteral("SELECT X.I_DATA, SUM(X.R_VALOR) R_VALOR, SUM(X.R_SALDO) R_SALDO,")
                 << QStringLiteral("SUM(X.R_VALOR_RECEBIDO) R_VALOR_RECEBIDO FROM (")
@@ -398,7 +397,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::montarConsulta(SqlRelato
             sql << QStringLiteral("GROUP BY R.EMPRESA, R.DOCUMENTO, R.CLIENTE, R.NUMERO, R.SERIE, R.SEQ, 1) X")
                 << QStringLiteral("GROUP BY 1") << QStringLiteral("ORDER BY 1");
         } else {
-            const QString nomeData = tipoData == Emissao ? QStringLiteral("R_EMISSAO") : QStringLiteral("R_VENCIMENTO");
+            const QString nomeData = tipoData == DataEmissao ? QStringLiteral("R_EMISSAO") : QStringLiteral("R_VENCIMENTO");
             sql << QStringLiteral("SELECT CAST(%1 AS DATE) %2, SUM(R.VALOR) R_VALOR, SUM(R.SALDO) R_SALDO,")
                        .arg(colunaData, nomeData)
                 << QStringLiteral("SUM(R.VALOR_RECEBIDO) R_VALOR_RECEBIDO") << QStringLiteral("FROM RECEBER R");
@@ -439,7 +438,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::montarConsulta(SqlRelato
         const bool comWhere = sql.linhas().last().startsWith(QLatin1String(" WHERE "))
                               || sql.linhas().last().startsWith(QLatin1String("  AND "));
         QString teste = QStringLiteral("EXISTS (SELECT 1 FROM IT_RECEBER I WHERE ") + kChaveIR;
-        if (cbfiltrar_data->isChecked() && tipoData == Recebimento) {
+        if (cbfiltrar_data->isChecked() && tipoData == DataRecebimento) {
             teste += QStringLiteral(" AND I.DATA >= :PAGTO_INICIAL AND I.DATA < :PAGTO_SEGUINTE");
             sql.parametro(QStringLiteral("PAGTO_INICIAL"), QDateTime(periodo.inicial->dataValida(), QTime(0, 0)));
             sql.parametro(QStringLiteral("PAGTO_SEGUINTE"),
@@ -481,7 +480,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::lerCheques()
     }
     if (cbfiltrar_data->isChecked()) {
         const QString coluna =
-            cbfiltro_data->currentIndex() == Emissao ? QStringLiteral("CH.EMISSAO") : QStringLiteral("CH.VENCIMENTO");
+            cbfiltro_data->currentIndex() == DataEmissao ? QStringLiteral("CH.EMISSAO") : QStringLiteral("CH.VENCIMENTO");
         condicoes << coluna + QStringLiteral(" >= :DATA_INICIAL AND ") + coluna + QStringLiteral(" < :DATA_SEGUINTE");
         sql.parametro(QStringLiteral("DATA_INICIAL"), QDateTime(periodo.inicial->dataValida(), QTime(0, 0)));
         sql.parametro(QStringLiteral("DATA_SEGUINTE"), QDateTime(periodo.final->dataValida().addDays(1), QTime(0, 0)));

@@ -6,6 +6,7 @@
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
 #include "reports/titles/urel_mapa_contas_receber_mensal.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_representante.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/dialogs.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 using relatoriosteste::RelatorioTeste;
@@ -89,6 +91,7 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_retroativo"), 38206);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_mensal"), 38202);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_cliente"), 38203);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_representante"), 38205);
         outra = testsupport::novaEmpresa();
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'OUTRA %1')").arg(outra));
         for (int e : {EmpresaAtual, outra}) {
@@ -622,6 +625,98 @@ TEST_P(RelatoriosReceber, ByCustomerPdfFromItsMenuEntry)
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("G\\.E\\.R\\.A\\.L\\. ==>\\s+1\\.234,50"))))
         << texto.toStdString();
     r->close();
+}
+
+TEST_P(RelatoriosReceber, ByRepresentativeMailsEachHisOwnRows)
+{
+    const int e = EmpresaAtual;
+    const struct {
+        int codigo;
+        const char *nome, *email;
+    } reps[] = {{1, "ALICE", "Alice@Exemplo.COM"}, {2, "BRENO", "breno@exemplo.com"}, {3, "CAIO", ""}};
+    for (const auto& rp : reps)
+        executar(QStringLiteral("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, EMAIL) VALUES (:E, :C, :N, :M)"),
+                 {{"E", e}, {"C", rp.codigo}, {"N", QString::fromLatin1(rp.nome)}, {"M", QString::fromLatin1(rp.email)}});
+    const struct {
+        int numero, seq, vendedor;
+        double valor, saldo;
+    } titulos[] = {{1, 1, 1, 100, 100}, {1, 2, 1, 50, 50}, {2, 1, 2, 200, 200}, {3, 1, 3, 70, 70}, {4, 1, 2, 30, 0}};
+    for (const auto& t : titulos) {
+        titulo({e, 7, t.numero, t.seq, QDate(2024, 3, 1), QDate(2024, 3, 10), t.valor, t.saldo, 1});
+        executar(QStringLiteral("UPDATE RECEBER SET VENDEDOR = :V WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"),
+                 {{"V", t.vendedor}, {"E", e}, {"N", t.numero}, {"S", t.seq}});
+    }
+
+    struct Mensagem {
+        QString assunto, corpo;
+        QStringList para, anexos;
+    };
+    QList<Mensagem> enviadas;
+    DefinirEnvioEmailRelatorio([&enviadas](const QString& a, const QString& c, const QStringList& p, const QStringList& x) {
+        enviadas << Mensagem{a, c, p, x};
+    });
+    struct Restaurar {
+        ~Restaurar() { DefinirEnvioEmailRelatorio({}); }
+    } restaurar;
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_representante r;
+    r.show();
+    EXPECT_TRUE(r.cblistar_titulos_abertos->isChecked());
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(e);
+    r.cbfiltrar_data->setChecked(true);
+    EXPECT_EQ(r.periodo.final->texto(), QStringLiteral("31/03/2024"));
+    dialogos.onDialog([](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        EXPECT_TRUE(destino.rbemail->isEnabled());
+        destino.rbemail->click();
+        destino.btnOk->click();
+        return dialogo.result();
+    });
+    dialogos.answerOk(); // CAIO has no address
+    r.Imprimir();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Representante CAIO não Possuí E-mail Cadastrado. Verifique..."));
+    ASSERT_EQ(enviadas.size(), 3);
+    EXPECT_EQ(enviadas[0].para, QStringList{QStringLiteral("alice@exemplo.com")});
+    EXPECT_EQ(enviadas[1].para, QStringList{QStringLiteral("breno@exemplo.com")});
+    EXPECT_TRUE(enviadas[2].para.isEmpty());
+    EXPECT_EQ(enviadas[0].assunto, QStringLiteral("Relatório das Contas a Receber."));
+    EXPECT_EQ(enviadas[0].corpo, QStringLiteral("Segue em Anexo o Relatório das Contas a Receber referente ao período de "
+                                                 "01/03/2024 à 31/03/2024.\r\n\r\n"));
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    const QStringList nomes{QStringLiteral("ALICE"), QStringLiteral("BRENO"), QStringLiteral("CAIO")};
+    const double totais[] = {150, 200, 70}; // open titles only: the settled 30 of BRENO is not listed
+    QSet<QString> arquivos;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(enviadas[i].anexos.size(), 1);
+        arquivos << enviadas[i].anexos[0];
+        const QString texto = relatoriosteste::textoPdf(enviadas[i].anexos[0]);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(texto.contains(QStringLiteral("-") + nomes[j]), i == j) << i << " " << j << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QRegularExpression(
+            QStringLiteral("R\\.E\\.P\\.R\\.E\\.S\\.E\\.N\\.T\\.A\\.N\\.T\\.E\\. ==>\\s+%1\\s+%1")
+                .arg(QRegularExpression::escape(dinheiro.format(totais[i]))))))
+            << texto.toStdString();
+    }
+    EXPECT_EQ(arquivos.size(), 3);
+    // A preview afterwards shows every representative again.
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl")));
+    for (const QString& n : nomes)
+        EXPECT_EQ(t.filter(QRegularExpression(QStringLiteral("^\\d+-") + n)).size(), 1) << n.toStdString();
+    EXPECT_TRUE(t.contains(dinheiro.format(420)));
+
+    // Receipts mode by receipt date: the receipt's amount, per representative.
+    recebimento(e, 7, 4, 1, 1, QDateTime(QDate(2024, 3, 12), QTime(10, 0)), 30, 0, 0);
+    r.cbfiltro_data->setCurrentIndex(2);
+    EXPECT_TRUE(r.cblistar_titulos_pagos->isChecked());
+    EXPECT_FALSE(r.cblistar_titulos_abertos->isEnabled());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_TRUE(r.ModoPagos());
+    EXPECT_EQ(linhas(*r.tbtemp, {QStringLiteral("VENDEDOR"), QStringLiteral("VALOR_PAGAMENTO")}),
+              QStringList{QStringLiteral("2|30")});
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Receber por Representante ( Pagos )"));
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosReceber);

@@ -6,6 +6,8 @@
 #include "reports/titles/urel_mapa_contas_receber_mensal.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_representante.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_associado.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_plano_contas.h"
 
 void RegistrarTelasTitles()
 {
@@ -18,4 +20,8 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_cliente"));
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_representante>(
         QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_representante"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_associado>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_associado"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas"));
 }

@@ -7,10 +7,13 @@
 #include "reports/titles/urel_mapa_contas_receber_mensal.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_representante.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_associado.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_plano_contas.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit_mask.h"
+#include "reports/titles/layout_titulos.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QCheckBox>
@@ -92,6 +95,8 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_contas_receber_mensal"), 38202);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_cliente"), 38203);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_representante"), 38205);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_associado"), 38204);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_plano_contas"), 38207);
         outra = testsupport::novaEmpresa();
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'OUTRA %1')").arg(outra));
         for (int e : {EmpresaAtual, outra}) {
@@ -477,7 +482,7 @@ TEST_P(RelatoriosReceber, ByCustomerListsGroupsAndTheirChequesReadOnce)
     EXPECT_TRUE(r.cblistar_todos_titulos->isChecked());
     EXPECT_FALSE(r.edtcliente->edit->isVisibleTo(&r));
     EXPECT_EQ(r.cbdocumento->itemText(0), QStringLiteral("Todos"));
-    EXPECT_GE(r.cbdocumento->findText(QStringLiteral("NF")), 1);
+    EXPECT_GE(r.cbdocumento->findText(QStringLiteral("ZC")), 1);
 
     // Every title of every company of this kind, whatever its situation.
     r.cbfiltrar_documento->setChecked(true);
@@ -717,6 +722,111 @@ TEST_P(RelatoriosReceber, ByRepresentativeMailsEachHisOwnRows)
     EXPECT_EQ(linhas(*r.tbtemp, {QStringLiteral("VENDEDOR"), QStringLiteral("VALOR_PAGAMENTO")}),
               QStringList{QStringLiteral("2|30")});
     EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Receber por Representante ( Pagos )"));
+}
+
+TEST_P(RelatoriosReceber, ByAccountGroupsAccountsAndCustomers)
+{
+    const int e = EmpresaAtual;
+    const QString analitica = QStringLiteral("01.01.01.01.001"), sintetica = QStringLiteral("01.01.  .  .   ");
+    sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (%1, '%2', 'VENDAS', "
+                       "'Analítico')").arg(e).arg(analitica));
+    sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (%1, '%2', 'RECEITAS', "
+                       "'Sintético')").arg(e).arg(sintetica));
+    // 1.000,00 at 3 % a month, due ten days ago; 300,00 received five days late.
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1000, 1000, 1, 1, analitica});
+    executar(QStringLiteral("UPDATE RECEBER SET TAXA_JUROS_MENSAL = 3 WHERE EMPRESA = :E AND NUMERO = 1"), {{"E", e}});
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 8), 300, 0, QVariant(), 1, analitica});
+    executar(QStringLiteral("UPDATE RECEBER SET DATA_RECEBIMENTO = :D WHERE EMPRESA = :E AND NUMERO = 2"),
+             {{"E", e}, {"D", QDateTime(QDate(2024, 3, 13), QTime(11, 0))}});
+    recebimento(e, 8, 2, 1, 1, QDateTime(QDate(2024, 3, 13), QTime(11, 0)), 300);
+    titulo({e, 8, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 100, 100, 1});        // no account
+    titulo({e, 7, 4, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 60, 0, 2, 1, analitica}); // flagged "2"
+    recebimento(e, 7, 4, 1, 1, QDateTime(QDate(2024, 3, 14), QTime(8, 0)), 60);
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas r;
+    r.show();
+    EXPECT_EQ(r.rgexibir.indice(), Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::Abertos);
+    // A grouping account cannot be chosen.
+    r.edtplano_contas->buscarTexto(sintetica);
+    dialogos.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Plano de Contas %1 RECEITAS é do Tipo Sintético\rSomente é "
+                                                  "permitido lançar Plano de Contas do Tipo Analítico. Verifique...")
+                                       .arg(sintetica));
+
+    // Every title of every account: those without one on an empty code.
+    r.edtplano_contas->definir(QString(), QString());
+    r.rgexibir.escolher(Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::Todos);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_PLANO_CONTAS"), QStringLiteral("R_NUMERO")}),
+              (QStringList{QStringLiteral("|3"), analitica + QStringLiteral("|1"), analitica + QStringLiteral("|2")}));
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    EXPECT_TRUE(t.contains(QStringLiteral("VENDAS ==>")));
+    const int vendas = t.indexOf(QStringLiteral("VENDAS ==>"));
+    EXPECT_EQ(t.mid(vendas + 1, 4), (QStringList{dinheiro.format(1300), dinheiro.format(0), dinheiro.format(300),
+                                                  dinheiro.format(1000)}));
+    const int geral = t.indexOf(QStringLiteral("T.O.T.A.L    G.E.R.A.L ==>"));
+    ASSERT_GE(geral, 0);
+    EXPECT_EQ(t.at(geral + 1), dinheiro.format(1400));
+    // Open: 1,000 a day, 10 days; settled five days late: 0,000 and 5.
+    const int linha1 = t.indexOf(QStringLiteral("05/03/2024"));
+    EXPECT_EQ(t.mid(linha1, 9).filter(QRegularExpression(QStringLiteral("^(1,000|10)$"))).size(), 2);
+    const int linha2 = t.indexOf(QStringLiteral("08/03/2024"));
+    EXPECT_EQ(t.mid(linha2, 9).filter(QRegularExpression(QStringLiteral("^(0,000|5)$"))).size(), 2);
+    // The text layout: two decimals a day.
+    t = textos(r.layoutRelatorio(QStringLiteral("qr_dos")));
+    EXPECT_TRUE(t.contains(QStringLiteral("1,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("%1 - VENDAS").arg(analitica)));
+
+    // Receipts of March: the flagged title's receipt too.
+    r.cbfiltro->setCurrentIndex(DataRecebimento);
+    EXPECT_EQ(r.rgexibir.indice(), Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::Recebidos);
+    EXPECT_FALSE(r.rgexibir.grupo->isEnabled());
+    r.edtplano_contas->buscarTexto(analitica);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("I_VALOR")}),
+              (QStringList{QStringLiteral("4|60"), QStringLiteral("2|300")})); // ANA before BRUNO
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Receber por Plano de Contas ( Pagos ) de 01/03/2024 até "
+                                              "31/03/2024"));
+}
+
+TEST_P(RelatoriosReceber, ByAssociateListsTheLinkedCustomersWithTheirInterest)
+{
+    const int e = EmpresaAtual;
+    sql(QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 20, 'ASSOCIACAO')").arg(e));
+    sql(QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ASSOCIADO) VALUES (%1, 21, 'CARLA', 20)").arg(e));
+    sql(QStringLiteral("UPDATE CLIENTE SET ASSOCIADO = 20 WHERE EMPRESA = %1 AND CADASTRO = 7").arg(e));
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1000, 1000, 1});
+    executar(QStringLiteral("UPDATE RECEBER SET TAXA_JUROS_MENSAL = 3 WHERE EMPRESA = :E AND NUMERO = 1"), {{"E", e}});
+    titulo({e, 21, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 8), 300, 0, 1}); // paid: no interest
+    recebimento(e, 21, 2, 1, 1, QDateTime(QDate(2024, 3, 9), QTime(9, 0)), 300, 4);
+    titulo({e, 8, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 500, 500, 1}); // not linked
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_associado r;
+    r.show();
+    r.edtcliente->buscar(20);
+    r.rgexibir.escolher(Tfrmrel_mapa_contas_receber_detalhado_por_associado::Todos);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_CLIENTE"), QStringLiteral("R_NUMERO")}),
+              (QStringList{QStringLiteral("7|1"), QStringLiteral("21|2")}));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Receber por Associado dos Vencimentos ( Todos ) de "
+                                              "01/03/2024 até 31/03/2024"));
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    const int geral = t.indexOf(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"));
+    ASSERT_GE(geral, 0);
+    EXPECT_EQ(t.mid(geral + 1, 4), (QStringList{dinheiro.format(1300), dinheiro.format(300), dinheiro.format(10),
+                                                dinheiro.format(1000)}));
+    // The associate survives "&Limpar"; receipts list the linked payments.
+    r.Limpar();
+    EXPECT_EQ(r.edtcliente->valor(), 20);
+    r.cbfiltro->setCurrentIndex(DataRecebimento);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("I_VALOR"), QStringLiteral("I_JUROS_RECEBIDO")}),
+              QStringList{QStringLiteral("2|300|4")});
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosReceber);

@@ -8,6 +8,7 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_representante.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_associado.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_plano_contas.h"
+#include "reports/titles/urel_mapa_contas_receber_por_centro_custo.h"
 
 void RegistrarTelasTitles()
 {
@@ -24,4 +25,6 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_associado"));
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas>(
         QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_por_centro_custo>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_por_centro_custo"));
 }

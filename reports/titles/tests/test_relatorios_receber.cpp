@@ -9,6 +9,7 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_representante.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_associado.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_plano_contas.h"
+#include "reports/titles/urel_mapa_contas_receber_por_centro_custo.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/dialogs.h"
@@ -23,6 +24,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <tuple>
 #include <QTemporaryDir>
 
 using relatoriosteste::RelatorioTeste;
@@ -54,6 +57,23 @@ TEST(RegrasRelatoriosReceber, DaysLateAndInterestPerDay)
     EXPECT_DOUBLE_EQ(JurosDiaReceber(0, 1000), 0.0);
     EXPECT_EQ(TextoParcelaReceber(2, 3), "2/3");
     EXPECT_EQ(TextoParcelaReceber(12, 120), "12/12");
+}
+
+TEST(RegrasRelatoriosReceber, AccountRangeUpperBound)
+{
+    const struct {
+        const char *codigo;
+        bool analitico;
+        const char* limite;
+    } casos[] = {
+        {"01.  .  .  .   ", false, "01.99.99.99.999"}, {"01.02.  .  .   ", false, "01.02.99.99.999"},
+        {"01.02.03.  .   ", false, "01.02.03.99.999"}, {"01.02.03.04.   ", false, "01.02.03.04.999"},
+        {"01.02.03.04.005", false, "01.02.03.04.005"}, {"01.02.03.04.005", true, "01.02.03.04.005"},
+        {"01.02.  .  .   ", true, "01.02.  .  .   "},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LimiteSuperiorPlanoContas(QString::fromLatin1(c.codigo), c.analitico), QString::fromLatin1(c.limite))
+            << c.codigo;
 }
 
 TEST(RegrasRelatoriosReceber, PositionAtAPastDate)
@@ -97,6 +117,7 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_representante"), 38205);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_associado"), 38204);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_plano_contas"), 38207);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_por_centro_custo"), 38208);
         outra = testsupport::novaEmpresa();
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'OUTRA %1')").arg(outra));
         for (int e : {EmpresaAtual, outra}) {
@@ -827,6 +848,104 @@ TEST_P(RelatoriosReceber, ByAssociateListsTheLinkedCustomersWithTheirInterest)
     ASSERT_TRUE(r.PrepararRelatorio());
     EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("I_VALOR"), QStringLiteral("I_JUROS_RECEBIDO")}),
               QStringList{QStringLiteral("2|300|4")});
+}
+
+TEST_P(RelatoriosReceber, ByCostCentreGroupsAndSums)
+{
+    const int e = EmpresaAtual;
+    sql(QStringLiteral("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'ADM')").arg(e));
+    sql(QStringLiteral("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'VENDAS')").arg(e));
+    const QString servicos = QStringLiteral("01.02.01.01.001"), receitas = QStringLiteral("01.02.  .  .   "),
+                  outras = QStringLiteral("01.03.01.01.001");
+    for (const auto& [codigo, nome, tipo] : {std::tuple{servicos, "SERVICOS", "Analítico"},
+                                             std::tuple{receitas, "RECEITAS", "Sintético"},
+                                             std::tuple{outras, "OUTRAS", "Analítico"}})
+        executar(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, :C, :D, :T)"),
+                 {{"E", e}, {"C", codigo}, {"D", QString::fromLatin1(nome)}, {"T", QString::fromUtf8(tipo)}});
+    const QDate d(2024, 3, 5);
+    const struct {
+        int numero, centro;
+        QString conta;
+        double valor, saldo;
+        QVariant situacao;
+    } titulos[] = {{1, 1, servicos, 100, 100, 1}, {2, 1, servicos, 50, 0, 1},   {3, 2, outras, 70, 70, 1},
+                   {4, 1, servicos, 999, 999, 2}, {5, 2, QString(), 30, 30, QVariant()}};
+    for (const auto& t : titulos) {
+        titulo({e, 7, t.numero, 1, d, d, t.valor, t.saldo, t.situacao, 1, t.conta});
+        executar(QStringLiteral("UPDATE RECEBER SET CENTRO_CUSTO = :C WHERE EMPRESA = :E AND NUMERO = :N"),
+                 {{"C", t.centro}, {"E", e}, {"N", t.numero}});
+    }
+    // Two payments of one title, same day, same amount: two lines.
+    recebimento(e, 7, 2, 1, 1, QDateTime(QDate(2024, 3, 6), QTime(9, 0)), 25);
+    recebimento(e, 7, 2, 1, 2, QDateTime(QDate(2024, 3, 6), QTime(9, 0)), 25);
+    recebimento(e, 7, 4, 1, 1, QDateTime(QDate(2024, 3, 6), QTime(9, 0)), 1); // flagged title: left out
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_por_centro_custo r;
+    r.show();
+    EXPECT_EQ(r.cbfiltro->currentIndex(), -1);
+    EXPECT_TRUE(r.cblistar_titulos_abertos->isChecked());
+    EXPECT_TRUE(r.cbagrupar_centro_plano_contas->isChecked());
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(e);
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+
+    // Open titles per cost centre and account, alphabetical.
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Relatório das Contas a Receber ( em Aberto ) por Centro de Custo"));
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_CENTRO_CUSTO"), QStringLiteral("R_NUMERO")}),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|5"), QStringLiteral("2|3")}));
+    QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr")));
+    int geral = t.indexOf(QStringLiteral("T.O.T.A.L.  G.E.R.A.L. ==>"));
+    ASSERT_GE(geral, 0);
+    EXPECT_EQ(t.mid(geral + 1, 4),
+              (QStringList{dinheiro.format(200), dinheiro.format(200), QStringLiteral("3"), QStringLiteral("Títulos")}));
+    EXPECT_TRUE(t.contains(QStringLiteral("ADM ==>")));
+    EXPECT_TRUE(t.contains(QStringLiteral("OUTRAS ==>")));
+
+    // Payments: one line each, the equal two included.
+    r.cblistar_titulos_pagos->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.NomeLayout(), QStringLiteral("qr_pago"));
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("ITEM"), QStringLiteral("I_VALOR")}),
+              (QStringList{QStringLiteral("2|1|25"), QStringLiteral("2|2|25")}));
+    t = textos(r.layoutRelatorio(QStringLiteral("qr_pago")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Pagamentos")));
+
+    // Summed per account within each cost centre, every title.
+    r.cblistar_todos_titulos->setChecked(true);
+    r.cbagrupar_centro->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("CC_DESCRICAO"), QStringLiteral("R_PLANO_CONTAS"), QStringLiteral("R_VALOR"),
+                                 QStringLiteral("R_SALDO")}),
+              (QStringList{QStringLiteral("ADM|%1|150|100").arg(servicos), QStringLiteral("VENDAS||30|30"),
+                           QStringLiteral("VENDAS|%1|70|70").arg(outras)})); // no account sorts first
+    t = textos(r.layoutRelatorio(QStringLiteral("qr_centro")));
+    geral = t.indexOf(QStringLiteral("T.O.T.A.L.  G.E.R.A.L. ==>"));
+    ASSERT_GE(geral, 0);
+    EXPECT_EQ(t.at(geral + 1), dinheiro.format(250));
+    EXPECT_TRUE(t.contains(QStringLiteral("Registros")));
+
+    // A grouping account covers the accounts below it.
+    r.cbagrupar_centro_plano_contas->setChecked(true);
+    r.cbfiltrar_plano_contas->setChecked(true);
+    r.edtplano_contas->buscarTexto(receitas);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO")}), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(r.ConsultaAtual().parametros().last().second.toString(), QStringLiteral("01.02.99.99.999"));
+
+    // Payment dates keep the payments listed.
+    r.cbfiltrar_data->setChecked(true);
+    EXPECT_EQ(r.cbfiltro->currentIndex(), DataVencimento);
+    r.cbfiltro->setCurrentIndex(DataRecebimento);
+    emit r.cbfiltro->activated(DataRecebimento);
+    EXPECT_TRUE(r.cblistar_titulos_pagos->isChecked());
+    EXPECT_FALSE(r.cblistar_titulos_abertos->isEnabled());
+    r.cblistar_titulos_pagos->setChecked(false);
+    EXPECT_TRUE(r.cblistar_titulos_pagos->isChecked());
+    r.Limpar();
+    EXPECT_EQ(r.cbfiltro->currentIndex(), DataRecebimento);
+    EXPECT_TRUE(r.cblistar_titulos_abertos->isChecked());
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosReceber);

@@ -693,14 +693,15 @@ TEST_P(RelatoriosReceber, ByRepresentativeMailsEachHisOwnRows)
     r.edtempresa->buscar(e);
     r.cbfiltrar_data->setChecked(true);
     EXPECT_EQ(r.periodo.final->texto(), QStringLiteral("31/03/2024"));
-    dialogos.onDialog([](QDialog& dialogo) {
+    const auto email = [](QDialog& dialogo) {
         auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
         dialogo.show();
         EXPECT_TRUE(destino.rbemail->isEnabled());
         destino.rbemail->click();
         destino.btnOk->click();
         return dialogo.result();
-    });
+    };
+    dialogos.onDialog(email);
     dialogos.answerOk(); // CAIO has no address
     r.Imprimir();
     EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Representante CAIO não Possuí E-mail Cadastrado. Verifique..."));
@@ -732,6 +733,20 @@ TEST_P(RelatoriosReceber, ByRepresentativeMailsEachHisOwnRows)
     for (const QString& n : nomes)
         EXPECT_EQ(t.filter(QRegularExpression(QStringLiteral("^\\d+-") + n)).size(), 1) << n.toStdString();
     EXPECT_TRUE(t.contains(dinheiro.format(420)));
+
+    // A failed message stops the run and names who got nothing; every row shows again.
+    int tentativas = 0;
+    DefinirEnvioEmailRelatorio([&tentativas](const QString&, const QString&, const QStringList&, const QStringList&) {
+        if (++tentativas == 2)
+            throw std::runtime_error("servidor recusou");
+    });
+    dialogos.onDialog(email);
+    dialogos.answerOk(); // the failure; CAIO is never reached
+    r.Imprimir();
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Não foi possível enviar o relatório para BRENO: servidor recusou\r"
+                                                  "Não receberam o relatório: BRENO, CAIO."));
+    EXPECT_EQ(r.tbtemp->recordCount(), 4);
 
     // Receipts mode by receipt date: the receipt's amount, per representative.
     recebimento(e, 7, 4, 1, 1, QDateTime(QDate(2024, 3, 12), QTime(10, 0)), 30, 0, 0);

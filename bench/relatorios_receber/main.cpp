@@ -84,19 +84,8 @@ int main(int argc, char** argv)
          {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}});
     db::Database banco;
     banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
-    {
-        // Fresh statistics for the optimizer, as a database in use has.
-        db::Transaction tr(banco);
-        db::Query q(tr, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-                                       "('RECEBER', 'IT_RECEBER', 'CHEQUE_RECEBIDO', 'CLIENTE')"));
-        q.open();
-        QStringList indices;
-        for (; !q.eof(); q.next())
-            indices << q.field(0).asString().trimmed();
-        for (const QString& i : indices)
-            db::Query(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(i)).execute();
-        tr.commit();
-    }
+    benchsupport::AtualizarEstatisticas(banco, {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
+                                                QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("CLIENTE")});
     Tdm modulo(banco);
     dm = &modulo;
 

@@ -1,6 +1,8 @@
 #include "bench/support/comparacao_empresas.h"
 
 #include "schema/schema_scripts.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,6 +10,20 @@
 #include <string>
 
 namespace benchsupport {
+
+void AtualizarEstatisticas(db::Database& banco, const QStringList& tabelas)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, QStringLiteral("SELECT RDB$INDEX_NAME, RDB$RELATION_NAME FROM RDB$INDICES"));
+    q.open();
+    QStringList indices;
+    for (; !q.eof(); q.next())
+        if (tabelas.contains(q.field(1).asString().trimmed()))
+            indices << q.field(0).asString().trimmed();
+    for (const QString& i : indices)
+        db::Query(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(db::Database::quoteIdentifier(i))).execute();
+    tr.commit();
+}
 
 QString CriarBancoSistema(const QTemporaryDir& pasta, const QString& arquivo, const std::vector<db::Script>& dados)
 {

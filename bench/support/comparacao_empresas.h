@@ -2,11 +2,13 @@
 // What the benchmarks that set a small company against a large one in one
 // database share: the database of every table of the system plus their rows,
 // and the two passes over both companies with the ratio printed at the end.
+#include "platform/db/database.h"
 #include "platform/db/script.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -18,6 +20,9 @@ namespace benchsupport {
 // The database `arquivo` in `pasta`: the system's tables, then `dados`.
 // Returns its path.
 QString CriarBancoSistema(const QTemporaryDir& pasta, const QString& arquivo, const std::vector<db::Script>& dados);
+
+// Fresh statistics of every index of the tables, as a database in use has.
+void AtualizarEstatisticas(db::Database& banco, const QStringList& tabelas);
 
 // `medir` for the small company (argument 0) and the large one (argument 1),
 // `iteracoes` times each, in two passes (the first warms the caches); then

@@ -119,6 +119,36 @@ QList<QWidget*> ControlesCodigo(CampoCodigoRelatorio* c)
     return r;
 }
 
+OpcaoFiltroRelatorio OpcaoCodigo(QCheckBox* caixa, CampoCodigoRelatorio* campo, const QString& coluna,
+                                 const QString& rotulo)
+{
+    return {caixa,
+            [campo, coluna] {
+                return QList{CondicaoRelatorio::igual(
+                    coluna, campo->cadastro.codigoTexto ? QVariant(campo->texto()) : QVariant(campo->valor()))};
+            },
+            [campo, rotulo] { return QList{LinhaFiltroCodigo(rotulo, campo)}; },
+            {}};
+}
+
+OpcaoFiltroRelatorio OpcaoPeriodo(QCheckBox* caixa, const PeriodoRelatorio& periodo, std::function<QString()> coluna,
+                                  std::function<QString()> rotulo)
+{
+    return {caixa,
+            [periodo, coluna] {
+                const QString c = coluna();
+                if (c.isEmpty())
+                    return QList<CondicaoRelatorio>();
+                return CondicoesDias(c, periodo.inicial->dataValida(), periodo.final->dataValida());
+            },
+            [periodo, rotulo] {
+                return QList{LinhaFiltroRelatorio{rotulo(), QStringLiteral(" "),
+                                                  QStringLiteral(" ") + periodo.inicial->texto() + QStringLiteral(" à ")
+                                                      + periodo.final->texto()}};
+            },
+            {}};
+}
+
 QWidget* RotuloDe(QWidget* campo)
 {
     if (!campo || !campo->parentWidget())

@@ -63,6 +63,16 @@ void AplicarOpcoesFiltro(const QList<OpcaoFiltroRelatorio>& opcoes, SqlRelatorio
 // The controls of a code field (label, code, button, name), shown and
 // hidden with its filter box.
 QList<QWidget*> ControlesCodigo(CampoCodigoRelatorio* campo);
+// A code filter's option: `coluna = code` (a text code bound as its text)
+// and its line "<rotulo>" / code / " - " name.
+OpcaoFiltroRelatorio OpcaoCodigo(QCheckBox* caixa, CampoCodigoRelatorio* campo, const QString& coluna,
+                                 const QString& rotulo);
+// A period's option: the whole days of coluna() from the initial to the final
+// date (no condition while coluna() is empty), and its line rotulo() / " " /
+// " " initial " à " final.
+OpcaoFiltroRelatorio OpcaoPeriodo(QCheckBox* caixa, const PeriodoRelatorio& periodo, std::function<QString()> coluna,
+                                  std::function<QString()> rotulo);
+
 // The label the screen put beside a field (its buddy), or nothing.
 QWidget* RotuloDe(QWidget* campo);
 // A ticked filter names a code of its registry: read again, and when it does

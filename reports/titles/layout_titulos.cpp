@@ -5,7 +5,9 @@
 #include "platform/os/numbers.h"
 #include "services/relogio.h"
 
+#include <QComboBox>
 #include <QDateTime>
+#include <QGroupBox>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,41 @@ double ValorCampo(const db::Field& f)
 QVariant DiaCampo(const db::Field& f)
 {
     return f.isNull() ? QVariant() : QVariant(f.asDate());
+}
+
+OpcaoFiltroRelatorio OpcaoTitulosAbertos(QCheckBox* caixa)
+{
+    return {caixa, [] { return QList{CondicaoRelatorio{QStringLiteral("R.SALDO"), QStringLiteral(">"), {0}}}; }, {}, {}};
+}
+
+QString TituloPorDataExibir(const QString& base, int tipoData, int exibir, const PeriodoRelatorio& periodo)
+{
+    static const char* const nomes[] = {"( Todos )", "( Abertos )", "( Pagos )"};
+    const QString qual = QString::fromUtf8(nomes[qBound(0, exibir, 2)]);
+    QString titulo;
+    switch (tipoData) {
+    case DataEmissao:
+        titulo = base + QStringLiteral(" das Emissões ") + qual;
+        break;
+    case DataVencimento:
+        titulo = base + QStringLiteral(" dos Vencimentos ") + qual;
+        break;
+    default:
+        titulo = base + QStringLiteral(" ( Pagos )");
+    }
+    return titulo + QStringLiteral(" de ") + periodo.inicial->texto() + QStringLiteral(" até ") + periodo.final->texto();
+}
+
+std::function<void()> LigarRecebimentoAosRecebidos(QComboBox* combo, const GrupoOpcoesRelatorio& exibir, int recebidos)
+{
+    const auto reagir = [combo, exibir, recebidos] {
+        const bool recebimento = combo->currentIndex() == DataRecebimento;
+        if (recebimento)
+            exibir.escolher(recebidos);
+        exibir.grupo->setEnabled(!recebimento);
+    };
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo, reagir);
+    return reagir;
 }
 
 report::ValueFunction CampoTitulo(const QString& nome)

@@ -4,12 +4,15 @@
 // per-row lateness, interest and instalment texts of a receivable title, and
 // the instalment count of the report queries.
 #include "frames/relatorio_base.h"
+#include "frames/relatorio_filtros.h"
 #include "platform/report/layout.h"
 
 #include <QDate>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include <vector>
 
@@ -19,6 +22,16 @@ enum TipoDataTitulo { DataEmissao = 0, DataVencimento = 1, DataRecebimento = 2 }
 // A stored amount rounded to cents (0 when null), and a date column's day.
 double ValorCampo(const db::Field& campo);
 QVariant DiaCampo(const db::Field& campo);
+
+// "Títulos em Aberto": only titles with a balance.
+OpcaoFiltroRelatorio OpcaoTitulosAbertos(QCheckBox* caixa);
+// "<base> das Emissões ( Todos ) de ", "<base> dos Vencimentos ( Abertos ) de ",
+// "<base> ( Pagos ) de " (receipt dates), then the period.
+QString TituloPorDataExibir(const QString& base, int tipoData, int exibir, const PeriodoRelatorio& periodo);
+// Receipt dates come with the receipts listing: choosing them selects the
+// option `recebidos` and locks the group; other dates unlock it. Returned to
+// be run with the defaults too.
+std::function<void()> LigarRecebimentoAosRecebidos(QComboBox* combo, const GrupoOpcoesRelatorio& exibir, int recebidos);
 
 struct ColunaTitulo {
     QString titulo;

@@ -9,6 +9,7 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_associado.h"
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_plano_contas.h"
 #include "reports/titles/urel_mapa_contas_receber_por_centro_custo.h"
+#include "reports/titles/urel_mapa_contas_pagar_em_aberto_resumido.h"
 
 void RegistrarTelasTitles()
 {
@@ -27,4 +28,6 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas"));
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_por_centro_custo>(
         QStringLiteral("Tfrmrel_mapa_contas_receber_por_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_em_aberto_resumido>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_em_aberto_resumido"));
 }

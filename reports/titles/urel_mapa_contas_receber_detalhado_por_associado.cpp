@@ -35,14 +35,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_associado::Tfrmrel_mapa_contas_receber
                                Abertos);
     cblistar_observacao =
         adicionarCaixa(QStringLiteral("cblistar_observacao"), QStringLiteral("Listar a Observação do Título"), false);
-    const auto aoMudarFiltro = [this] {
-        const bool recebimento = cbfiltro->currentIndex() == DataRecebimento;
-        if (recebimento)
-            rgexibir.escolher(Recebidos);
-        rgexibir.grupo->setEnabled(!recebimento);
-    };
-    connect(cbfiltro, &QComboBox::currentIndexChanged, this, aoMudarFiltro);
-    adicionarPadrao(aoMudarFiltro);
+    adicionarPadrao(LigarRecebimentoAosRecebidos(cbfiltro, rgexibir, Recebidos));
 
     montarTitulos(adicionarLayout(QStringLiteral("qr_windows")));
     montarPagamentos(adicionarLayout(QStringLiteral("qr_windows_pago")));
@@ -52,20 +45,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_associado::Tfrmrel_mapa_contas_receber
 
 QString Tfrmrel_mapa_contas_receber_detalhado_por_associado::montarTitulo()
 {
-    static const char* const exibir[] = {"( Todos )", "( Abertos )", "( Pagos )"};
-    const QString qual = QString::fromUtf8(exibir[qBound(0, rgexibir.indice(), 2)]);
-    QString titulo;
-    switch (cbfiltro->currentIndex()) {
-    case DataEmissao:
-        titulo = QStringLiteral("Mapa das Contas a Receber por Associado das Emissões ") + qual;
-        break;
-    case DataVencimento:
-        titulo = QStringLiteral("Mapa das Contas a Receber por Associado dos Vencimentos ") + qual;
-        break;
-    default:
-        titulo = QStringLiteral("Mapa das Contas a Receber por Associado ( Pagos )");
-    }
-    return titulo + QStringLiteral(" de ") + periodo.inicial->texto() + QStringLiteral(" até ") + periodo.final->texto();
+    return TituloPorDataExibir(QStringLiteral("Mapa das Contas a Receber por Associado"), cbfiltro->currentIndex(), rgexibir.indice(), periodo);
 }
 
 LayoutRelatorio* Tfrmrel_mapa_contas_receber_detalhado_por_associado::escolherLayout()

@@ -310,26 +310,15 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::montarConsulta(SqlRelato
     const bool existePagamento = !resumo && !linhasPagamento && pagos();
 
     QList<OpcaoFiltroRelatorio> opcoes;
-    opcoes << OpcaoFiltroRelatorio{cbfiltrar_empresa,
-                                   [this] { return QList{CondicaoRelatorio::igual(QStringLiteral("R.EMPRESA"), edtempresa->valor())}; },
-                                   [this] { return QList{LinhaFiltroCodigo(QStringLiteral("Empresa ==>"), edtempresa)}; },
-                                   {}};
+    opcoes << OpcaoCodigo(cbfiltrar_empresa, edtempresa, QStringLiteral("R.EMPRESA"), QStringLiteral("Empresa ==>"));
     const QString colunaData = tipoData == DataEmissao      ? QStringLiteral("R.EMISSAO")
                                : tipoData == DataVencimento ? QStringLiteral("R.VENCIMENTO")
-                                                        : QStringLiteral("I.DATA");
-    opcoes << OpcaoFiltroRelatorio{
-        cbfiltrar_data,
-        [this, colunaData, temI] {
-            if (colunaData.startsWith(QLatin1String("I.")) && !temI)
-                return QList<CondicaoRelatorio>(); // within the payment test below
-            return CondicoesDias(colunaData, periodo.inicial->dataValida(), periodo.final->dataValida());
-        },
-        [this] {
-            return QList{LinhaFiltroRelatorio{cbfiltro_data->currentText() + QStringLiteral(" ==>"), QStringLiteral(" "),
-                                              QStringLiteral(" ") + periodo.inicial->texto() + QStringLiteral(" à ")
-                                                  + periodo.final->texto()}};
-        },
-        {}};
+                                                            : QStringLiteral("I.DATA");
+    // Payment dates of a titles list go within the payment test below.
+    opcoes << OpcaoPeriodo(
+        cbfiltrar_data, periodo,
+        [colunaData, temI] { return colunaData.startsWith(QLatin1String("I.")) && !temI ? QString() : colunaData; },
+        [this] { return cbfiltro_data->currentText() + QStringLiteral(" ==>"); });
     opcoes << OpcaoFiltroRelatorio{
         cbfiltrar_documento,
         [this] {
@@ -351,14 +340,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::montarConsulta(SqlRelato
         },
         {}};
     const auto codigo = [](QCheckBox* caixa, CampoCodigoRelatorio* campo, const QString& coluna, const QString& rotulo) {
-        return OpcaoFiltroRelatorio{caixa,
-                                    [campo, coluna] {
-                                        return QList{CondicaoRelatorio::igual(
-                                            coluna, campo->cadastro.codigoTexto ? QVariant(campo->texto())
-                                                                                : QVariant(campo->valor()))};
-                                    },
-                                    [campo, rotulo] { return QList{LinhaFiltroCodigo(rotulo, campo)}; },
-                                    {}};
+        return OpcaoCodigo(caixa, campo, coluna, rotulo);
     };
     opcoes << codigo(cbfiltrar_cliente, edtcliente, QStringLiteral("R.CLIENTE"), QStringLiteral("Cliente ==>"));
     OpcaoFiltroRelatorio situacao = codigo(cbfiltrar_situacao_titulo, edtsituacao_titulo,
@@ -372,11 +354,7 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_cliente::montarConsulta(SqlRelato
                      QStringLiteral("Instrução Cobrança ==>"));
     opcoes << codigo(cbfiltrar_banco, edtbanco, QStringLiteral("R.BANCO"), QStringLiteral("Banco ==>"));
     opcoes << codigo(cbfiltrar_estado, edtestado, QStringLiteral("C.ESTADO"), QStringLiteral("Estado ==>"));
-    opcoes << OpcaoFiltroRelatorio{
-        cblistar_titulos_abertos,
-        [] { return QList{CondicaoRelatorio{QStringLiteral("R.SALDO"), QStringLiteral(">"), {0}}}; },
-        {},
-        {}};
+    opcoes << OpcaoTitulosAbertos(cblistar_titulos_abertos);
     opcoes << codigo(cbfiltrar_associado, edtassociado, QStringLiteral("C.ASSOCIADO"), QStringLiteral("Associado ==>"));
 
     const auto joins = [&sql] {

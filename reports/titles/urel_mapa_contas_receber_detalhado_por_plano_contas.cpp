@@ -36,14 +36,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::Tfrmrel_mapa_contas_rece
     rgexibir = adicionarOpcoes(QStringLiteral("rgexibir"), QStringLiteral("Exibir Somente: "),
                                {QStringLiteral("Todos"), QStringLiteral("Abertos"), QStringLiteral("Recebidos")},
                                Abertos);
-    const auto aoMudarFiltro = [this] {
-        const bool recebimento = cbfiltro->currentIndex() == DataRecebimento;
-        if (recebimento)
-            rgexibir.escolher(Recebidos);
-        rgexibir.grupo->setEnabled(!recebimento);
-    };
-    connect(cbfiltro, &QComboBox::currentIndexChanged, this, aoMudarFiltro);
-    adicionarPadrao(aoMudarFiltro);
+    adicionarPadrao(LigarRecebimentoAosRecebidos(cbfiltro, rgexibir, Recebidos));
 
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")), false);
     montarLayout(adicionarLayout(QStringLiteral("qr_dos"), true), false);
@@ -55,20 +48,7 @@ Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::Tfrmrel_mapa_contas_rece
 
 QString Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::montarTitulo()
 {
-    static const char* const exibir[] = {"( Todos )", "( Abertos )", "( Pagos )"};
-    const QString qual = QString::fromUtf8(exibir[qBound(0, rgexibir.indice(), 2)]);
-    QString titulo;
-    switch (cbfiltro->currentIndex()) {
-    case DataEmissao:
-        titulo = QStringLiteral("Mapa das Contas a Receber por Plano de Contas das Emissões ") + qual;
-        break;
-    case DataVencimento:
-        titulo = QStringLiteral("Mapa das Contas a Receber por Plano de Contas dos Vencimentos ") + qual;
-        break;
-    default:
-        titulo = QStringLiteral("Mapa das Contas a Receber por Plano de Contas ( Pagos )");
-    }
-    return titulo + QStringLiteral(" de ") + periodo.inicial->texto() + QStringLiteral(" até ") + periodo.final->texto();
+    return TituloPorDataExibir(QStringLiteral("Mapa das Contas a Receber por Plano de Contas"), cbfiltro->currentIndex(), rgexibir.indice(), periodo);
 }
 
 void Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::validarFiltros()

@@ -170,32 +170,14 @@ void Tfrmrel_mapa_contas_receber_detalhado_por_representante::montarConsulta(Sql
                            : tipo == DataVencimento ? QStringLiteral("R.VENCIMENTO")
                                                 : QStringLiteral("I.DATA");
     const QList<OpcaoFiltroRelatorio> opcoes{
-        {cbfiltrar_empresa,
-         [this] { return QList{CondicaoRelatorio::igual(QStringLiteral("R.EMPRESA"), edtempresa->valor())}; },
-         [this] { return QList{LinhaFiltroCodigo(QStringLiteral("Empresa ==>"), edtempresa)}; },
-         {}},
-        {cbfiltrar_data,
-         [this, coluna] { return CondicoesDias(coluna, periodo.inicial->dataValida(), periodo.final->dataValida()); },
-         [this] {
-             return QList{LinhaFiltroRelatorio{cbfiltro_data->currentText() + QStringLiteral(" ==>"), QStringLiteral(" "),
-                                               QStringLiteral(" ") + periodo.inicial->texto() + QStringLiteral(" à ")
-                                                   + periodo.final->texto()}};
-         },
-         {}},
-        {cbfiltrar_representante,
-         [this] { return QList{CondicaoRelatorio::igual(QStringLiteral("R.VENDEDOR"), edtrepresentante->valor())}; },
-         [this] { return QList{LinhaFiltroCodigo(QStringLiteral("Representante ==>"), edtrepresentante)}; },
-         {}},
-        {cbfiltrar_instrucao_cobranca,
-         [this] {
-             return QList{CondicaoRelatorio::igual(QStringLiteral("R.INSTRUCAO_COBRANCA"), edtinstrucao_cobranca->valor())};
-         },
-         [this] { return QList{LinhaFiltroCodigo(QStringLiteral("Instrução Cobrança ==>"), edtinstrucao_cobranca)}; },
-         {}},
-        {cblistar_titulos_abertos,
-         [] { return QList{CondicaoRelatorio{QStringLiteral("R.SALDO"), QStringLiteral(">"), {0}}}; },
-         {},
-         {}},
+        OpcaoCodigo(cbfiltrar_empresa, edtempresa, QStringLiteral("R.EMPRESA"), QStringLiteral("Empresa ==>")),
+        OpcaoPeriodo(cbfiltrar_data, periodo, [coluna] { return coluna; },
+                     [this] { return cbfiltro_data->currentText() + QStringLiteral(" ==>"); }),
+        OpcaoCodigo(cbfiltrar_representante, edtrepresentante, QStringLiteral("R.VENDEDOR"),
+                    QStringLiteral("Representante ==>")),
+        OpcaoCodigo(cbfiltrar_instrucao_cobranca, edtinstrucao_cobranca, QStringLiteral("R.INSTRUCAO_COBRANCA"),
+                    QStringLiteral("Instrução Cobrança ==>")),
+        OpcaoTitulosAbertos(cblistar_titulos_abertos),
     };
     AplicarOpcoesFiltro(opcoes, sql);
     // Representatives of one name stay apart.

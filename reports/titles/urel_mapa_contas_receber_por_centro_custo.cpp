@@ -268,34 +268,15 @@ void Tfrmrel_mapa_contas_receber_por_centro_custo::montarConsulta(SqlRelatorio& 
                                : tipo == DataVencimento ? QStringLiteral("Vencimento ==>")
                                                         : QStringLiteral("Data Pagamento ==>");
     const QList<OpcaoFiltroRelatorio> opcoes{
-        {cbfiltrar_empresa,
-         [this] { return QList{CondicaoRelatorio::igual(QStringLiteral("R.EMPRESA"), edtempresa->valor())}; },
-         [this] { return QList{LinhaFiltroCodigo(QStringLiteral("Empresa ==>"), edtempresa)}; },
-         {}},
-        {cbfiltrar_data,
-         [this, coluna] { return CondicoesDias(coluna, periodo.inicial->dataValida(), periodo.final->dataValida()); },
-         [this, rotuloData] {
-             return QList{LinhaFiltroRelatorio{rotuloData, QStringLiteral(" "),
-                                               QStringLiteral(" ") + periodo.inicial->texto() + QStringLiteral(" à ")
-                                                   + periodo.final->texto()}};
-         },
-         [this] { return cbfiltro->currentIndex() >= 0; }},
-        {cblistar_titulos_abertos,
-         [] { return QList{CondicaoRelatorio{QStringLiteral("R.SALDO"), QStringLiteral(">"), {0}}}; },
-         {},
-         {}},
-        {cbfiltrar_cliente,
-         [this] { return QList{CondicaoRelatorio::igual(QStringLiteral("R.CLIENTE"), edtcliente->valor())}; },
-         [this] { return QList{LinhaFiltroCodigo(QStringLiteral("Cliente ==>"), edtcliente)}; },
-         {}},
-        {cbfiltrar_representante,
-         [this] { return QList{CondicaoRelatorio::igual(QStringLiteral("R.VENDEDOR"), edtrepresentante->valor())}; },
-         [this] { return QList{LinhaFiltroCodigo(QStringLiteral("Representante ==>"), edtrepresentante)}; },
-         {}},
-        {cbfiltrar_centro_custo,
-         [this] { return QList{CondicaoRelatorio::igual(QStringLiteral("R.CENTRO_CUSTO"), edtcentro_custo->valor())}; },
-         [this] { return QList{LinhaFiltroCodigo(QStringLiteral("Centro Custo ==>"), edtcentro_custo)}; },
-         {}},
+        OpcaoCodigo(cbfiltrar_empresa, edtempresa, QStringLiteral("R.EMPRESA"), QStringLiteral("Empresa ==>")),
+        OpcaoPeriodo(cbfiltrar_data, periodo, [this, coluna] { return cbfiltro->currentIndex() >= 0 ? coluna : QString(); },
+                     [this, rotuloData] { return cbfiltro->currentIndex() >= 0 ? rotuloData : QString(); }),
+        OpcaoTitulosAbertos(cblistar_titulos_abertos),
+        OpcaoCodigo(cbfiltrar_cliente, edtcliente, QStringLiteral("R.CLIENTE"), QStringLiteral("Cliente ==>")),
+        OpcaoCodigo(cbfiltrar_representante, edtrepresentante, QStringLiteral("R.VENDEDOR"),
+                    QStringLiteral("Representante ==>")),
+        OpcaoCodigo(cbfiltrar_centro_custo, edtcentro_custo, QStringLiteral("R.CENTRO_CUSTO"),
+                    QStringLiteral("Centro Custo ==>")),
         {cbfiltrar_plano_contas,
          [this] {
              const QString codigo = edtplano_contas->texto();

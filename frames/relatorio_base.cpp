@@ -202,6 +202,13 @@ QDate CampoDataRelatorio::dataValida() const
     throw ui::SilentAbort();
 }
 
+void PeriodoRelatorio::mesAtual() const
+{
+    const QDate hoje = HojeEstacao();
+    inicial->definir(PrimeiroDiaMes(hoje));
+    final->definir(UltimoDiaMes(hoje));
+}
+
 void PeriodoRelatorio::rotular(const QString& rotuloInicial, const QString& rotuloFinal) const
 {
     inicial->rotulo->setText(rotuloInicial);
@@ -480,6 +487,47 @@ QString CaminhoAnexoUnico(const QString& nomeArquivo)
     return pasta.filePath(nomeArquivo);
 }
 
+int EnviarRelatorioPorDestinatario(report::Report& relatorio, const QList<DestinatarioRelatorio>& destinatarios,
+                                   const EnvioPorDestinatario& envio)
+{
+    struct Restaurar {
+        const EnvioPorDestinatario& envio;
+        ~Restaurar()
+        {
+            if (envio.selecionar)
+                envio.selecionar(nullptr);
+        }
+    } restaurar{envio};
+    int enviados = 0;
+    for (const DestinatarioRelatorio& d : destinatarios) {
+        try {
+            const QString email = d.email.trimmed().toLower();
+            if (email.isEmpty() && envio.semEmail)
+                envio.semEmail(d);
+            if (envio.selecionar)
+                envio.selecionar(&d);
+            const QString anexo = CaminhoAnexoUnico(envio.arquivo);
+            QString erro;
+            if (!relatorio.savePdf(anexo, &erro))
+                throw std::runtime_error(erro.toStdString());
+            EnviarEmailRelatorio(envio.assunto, envio.corpo, email.isEmpty() ? QStringList() : QStringList{email},
+                                 {anexo});
+            ++enviados;
+        } catch (const ui::SilentAbort&) {
+            throw;
+        } catch (const std::exception& e) {
+            QStringList faltam;
+            for (qsizetype i = enviados; i < destinatarios.size(); ++i)
+                faltam << destinatarios.at(i).nome;
+            MensagemAtencao(QStringLiteral("Não foi possível enviar o relatório para %1: %2\r"
+                                           "Não receberam o relatório: %3.")
+                                .arg(d.nome, QString::fromStdString(e.what()), faltam.join(QStringLiteral(", "))));
+            break;
+        }
+    }
+    return enviados;
+}
+
 // ---------------------------------------------------------------------------
 
 TRelatorioBase::TRelatorioBase(const QString& nomeFormulario, const QString& titulo, QWidget* pai) : QDialog(pai)
@@ -548,6 +596,17 @@ TRelatorioBase::~TRelatorioBase()
     }
 }
 
+void TRelatorioBase::usarBotaoFiltrar(bool comF5)
+{
+    btnImprimir->setText(QStringLiteral("Filtrar"));
+    btnImprimir->setObjectName(QStringLiteral("btnfiltrar"));
+    btnlimpar->setText(QStringLiteral("Limpar"));
+    btnSair->setText(QStringLiteral("Sair"));
+    teclas_->removeActions(Qt::Key_F10);
+    if (!comF5)
+        teclas_->removeActions(Qt::Key_F5);
+}
+
 void TRelatorioBase::executarAcao(const std::function<void()>& acao)
 {
     try {
@@ -587,11 +646,7 @@ PeriodoRelatorio TRelatorioBase::adicionarPeriodo(const QString& rotuloInicial, 
     p.final = adicionarData(nomeFinal, rotuloFinal);
     p.inicial->rotulo->setObjectName(QStringLiteral("lbl") + nomeInicial.mid(3));
     p.final->rotulo->setObjectName(QStringLiteral("lbl") + nomeFinal.mid(3));
-    padroes_.push_back([p] {
-        const QDate hoje = HojeEstacao();
-        p.inicial->definir(PrimeiroDiaMes(hoje));
-        p.final->definir(UltimoDiaMes(hoje));
-    });
+    padroes_.push_back([p] { p.mesAtual(); });
     // A single date's default (today) is replaced by the period's.
     return p;
 }

@@ -147,6 +147,8 @@ struct PeriodoRelatorio {
     CampoDataRelatorio* final = nullptr;
     // Relabels both dates ("Vencto Inicial", "Vencto Final").
     void rotular(const QString& rotuloInicial, const QString& rotuloFinal) const;
+    // The first and the last day of the station's current month.
+    void mesAtual() const;
 };
 
 // A code with its lookup button and the name beside it.
@@ -265,6 +267,31 @@ void EnviarEmailRelatorio(const QString& assunto, const QString& corpo, const QS
 // never share a file.
 QString CaminhoAnexoUnico(const QString& nomeArquivo);
 
+// One recipient of a report sent in parts (a representative and his rows).
+struct DestinatarioRelatorio {
+    QVariant chave;   // what selects the recipient's rows
+    QString nome;
+    QString email;
+};
+
+struct EnvioPorDestinatario {
+    QString arquivo;  // the PDF's name, in a folder of its own per message
+    QString assunto;
+    QString corpo;
+    // Leaves visible only the rows of the recipient; nullptr: every row again.
+    std::function<void(const DestinatarioRelatorio*)> selecionar;
+    // A recipient without an address: warned, his message composed without one.
+    std::function<void(const DestinatarioRelatorio&)> semEmail;
+};
+
+// One message per recipient, in the order given, each with a PDF of the
+// layout over the recipient's rows only, to the address in lower case. Every
+// row is visible again afterwards, however the run ends. A failure stops the
+// run with a message naming the recipient it failed on and those who got
+// nothing; returns how many messages went out.
+int EnviarRelatorioPorDestinatario(report::Report& relatorio, const QList<DestinatarioRelatorio>& destinatarios,
+                                   const EnvioPorDestinatario& envio);
+
 class TRelatorioBase : public QDialog {
     Q_OBJECT
 public:
@@ -380,6 +407,9 @@ protected:
     // Defaults when the screen is created (show then only checks access and
     // focuses), instead of at every show; "&Limpar" then runs no access check.
     void definirPadroesNaCriacao(bool sim) { padroesNaCriacao_ = sim; }
+    // The check-box screens' buttons: "Filtrar" (btnfiltrar) runs the report
+    // and has no F10, "Limpar" keeps F5 only when asked, "Sair".
+    void usarBotaoFiltrar(bool comF5 = true);
 
     // Lays the controls out and, with padroesNaCriacao, fills the defaults.
     // Call at the end of the report's constructor.

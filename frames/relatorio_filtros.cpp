@@ -1,6 +1,9 @@
 #include "frames/relatorio_filtros.h"
 
 #include "frames/uprogresso.h"
+#include "services/mensagens.h"
+
+#include <QLineEdit>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -106,6 +109,75 @@ void AplicarOpcoesFiltro(const QList<OpcaoFiltroRelatorio>& opcoes, SqlRelatorio
             }
         }
     }
+}
+
+QList<QWidget*> ControlesCodigo(CampoCodigoRelatorio* c)
+{
+    QList<QWidget*> r{c->rotulo, c->edit, c->botao, c->nome};
+    if (c->rotuloNome)
+        r << c->rotuloNome;
+    return r;
+}
+
+OpcaoFiltroRelatorio OpcaoCodigo(QCheckBox* caixa, CampoCodigoRelatorio* campo, const QString& coluna,
+                                 const QString& rotulo)
+{
+    return {caixa,
+            [campo, coluna] {
+                return QList{CondicaoRelatorio::igual(
+                    coluna, campo->cadastro.codigoTexto ? QVariant(campo->texto()) : QVariant(campo->valor()))};
+            },
+            [campo, rotulo] { return QList{LinhaFiltroCodigo(rotulo, campo)}; },
+            {}};
+}
+
+OpcaoFiltroRelatorio OpcaoPeriodo(QCheckBox* caixa, const PeriodoRelatorio& periodo, std::function<QString()> coluna,
+                                  std::function<QString()> rotulo)
+{
+    return {caixa,
+            [periodo, coluna] {
+                const QString c = coluna();
+                if (c.isEmpty())
+                    return QList<CondicaoRelatorio>();
+                return CondicoesDias(c, periodo.inicial->dataValida(), periodo.final->dataValida());
+            },
+            [periodo, rotulo] {
+                return QList{LinhaFiltroRelatorio{rotulo(), QStringLiteral(" "),
+                                                  QStringLiteral(" ") + periodo.inicial->texto() + QStringLiteral(" à ")
+                                                      + periodo.final->texto()}};
+            },
+            {}};
+}
+
+QWidget* RotuloDe(QWidget* campo)
+{
+    if (!campo || !campo->parentWidget())
+        return nullptr;
+    for (QLabel* r : campo->parentWidget()->findChildren<QLabel*>())
+        if (r->buddy() == campo)
+            return r;
+    return nullptr;
+}
+
+void ExigirCodigo(CampoCodigoRelatorio* c, const QString& mensagem)
+{
+    bool existe = false;
+    if (c->transacao) {
+        if (c->cadastro.codigoTexto)
+            existe = !c->texto().trimmed().isEmpty()
+                     && BuscarCadastroTexto(*c->transacao, c->cadastro, c->texto()).has_value();
+        else
+            existe = c->valor() > 0 && BuscarCadastro(*c->transacao, c->cadastro, c->valor()).has_value();
+    }
+    if (existe)
+        return;
+    c->edit->setFocus();
+    MensagemAtencao(mensagem, true);
+}
+
+LinhaFiltroRelatorio LinhaFiltroCodigo(const QString& rotulo, const CampoCodigoRelatorio* c)
+{
+    return {rotulo, c->edit->text().trimmed(), QStringLiteral(" - ") + c->nome->text()};
 }
 
 void MontarRegraRelatorio(report::Layout& l, report::Band& b, double y, bool texto)

@@ -60,6 +60,27 @@ struct OpcaoFiltroRelatorio {
 // and get one line per description line, each ended by a carriage return.
 void AplicarOpcoesFiltro(const QList<OpcaoFiltroRelatorio>& opcoes, SqlRelatorio& sql, bool jaTemWhere = false);
 
+// The controls of a code field (label, code, button, name), shown and
+// hidden with its filter box.
+QList<QWidget*> ControlesCodigo(CampoCodigoRelatorio* campo);
+// A code filter's option: `coluna = code` (a text code bound as its text)
+// and its line "<rotulo>" / code / " - " name.
+OpcaoFiltroRelatorio OpcaoCodigo(QCheckBox* caixa, CampoCodigoRelatorio* campo, const QString& coluna,
+                                 const QString& rotulo);
+// A period's option: the whole days of coluna() from the initial to the final
+// date (no condition while coluna() is empty), and its line rotulo() / " " /
+// " " initial " à " final.
+OpcaoFiltroRelatorio OpcaoPeriodo(QCheckBox* caixa, const PeriodoRelatorio& periodo, std::function<QString()> coluna,
+                                  std::function<QString()> rotulo);
+
+// The label the screen put beside a field (its buddy), or nothing.
+QWidget* RotuloDe(QWidget* campo);
+// A ticked filter names a code of its registry: read again, and when it does
+// not exist, the warning, the focus on the code and a silent abort.
+void ExigirCodigo(CampoCodigoRelatorio* campo, const QString& mensagem);
+// The filter line of a code: the label, the code as typed, " - " and its name.
+LinhaFiltroRelatorio LinhaFiltroCodigo(const QString& rotulo, const CampoCodigoRelatorio* campo);
+
 // A rule across a band at y: a row of "-" on a text-printer layout, a drawn
 // line on a graphic one.
 void MontarRegraRelatorio(report::Layout& layout, report::Band& banda, double y, bool texto);

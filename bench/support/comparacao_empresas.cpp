@@ -3,6 +3,8 @@
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "schema/schema_scripts.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +12,20 @@
 #include <string>
 
 namespace benchsupport {
+
+void AtualizarEstatisticasIndices(db::Database& banco, const QStringList& tabelas)
+{
+    db::Transaction tr(banco);
+    db::Query q(tr, QStringLiteral("SELECT RDB$INDEX_NAME, RDB$RELATION_NAME FROM RDB$INDICES"));
+    q.open();
+    QStringList indices;
+    for (; !q.eof(); q.next())
+        if (tabelas.contains(q.field(1).asString().trimmed()))
+            indices << q.field(0).asString().trimmed();
+    for (const QString& i : indices)
+        db::Query(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(db::Database::quoteIdentifier(i))).execute();
+    tr.commit();
+}
 
 QString CriarBancoSistema(const QTemporaryDir& pasta, const QString& arquivo, const std::vector<db::Script>& dados)
 {
@@ -97,24 +113,6 @@ bool CompararCasos(const std::vector<CasoEmpresas>& casos, const char* pequena, 
     else
         std::printf("every ratio within %.2f\n", limite);
     return acima == 0;
-}
-
-void AtualizarEstatisticasIndices(db::Database& banco, const QStringList& tabelas)
-{
-    db::Transaction tr(banco);
-    QStringList nomes;
-    for (const QString& t : tabelas)
-        nomes << QLatin1Char('\'') + t + QLatin1Char('\'');
-    // Table names come from the benchmark's own constants.
-    db::Query q(tr, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME IN (%1)")
-                        .arg(nomes.join(QStringLiteral(", "))));
-    q.open();
-    QStringList indices;
-    for (; !q.eof(); q.next())
-        indices << q.field(0).asString().trimmed();
-    for (const QString& i : indices)
-        db::Query(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(i)).execute();
-    tr.commit();
 }
 
 } // namespace benchsupport

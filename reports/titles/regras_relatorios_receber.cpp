@@ -38,3 +38,19 @@ std::optional<PosicaoRetroativa> PosicaoNaData(const TituloRetroativo& t)
     p.descontoConcedido = os::roundHalfAway(t.descontoConcedido - t.descontoDepois, 2);
     return p;
 }
+
+QString LimiteSuperiorPlanoContas(const QString& codigo, bool analitico)
+{
+    if (analitico)
+        return codigo;
+    const auto vazio = [&codigo](int posicao) { return codigo.mid(posicao, 2).trimmed().isEmpty(); };
+    if (vazio(3))
+        return codigo.left(3) + QStringLiteral("99.99.99.999");
+    if (vazio(6))
+        return codigo.left(6) + QStringLiteral("99.99.999");
+    if (vazio(9))
+        return codigo.left(9) + QStringLiteral("99.999");
+    if (vazio(12))
+        return codigo.left(12) + QStringLiteral("999");
+    return codigo;
+}

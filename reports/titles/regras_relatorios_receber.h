@@ -35,3 +35,9 @@ struct PosicaoRetroativa {
 // amount and discount added back to the balance, its interest taken out);
 // nothing when the balance then was not above 0. Amounts rounded to cents.
 std::optional<PosicaoRetroativa> PosicaoNaData(const TituloRetroativo& t);
+
+// The upper bound of the accounts a chart-of-accounts code covers: the code
+// itself for an analytic account; for a grouping account, its first unfilled
+// level and all after it in nines ("01.02.  .  .   " -> "01.02.99.99.999").
+// The code is the 15-character masked text, blanks where unfilled.
+QString LimiteSuperiorPlanoContas(const QString& codigo, bool analitico);

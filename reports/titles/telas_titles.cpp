@@ -4,6 +4,12 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
 #include "reports/titles/urel_mapa_contas_receber_mensal.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_representante.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_associado.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_plano_contas.h"
+#include "reports/titles/urel_mapa_contas_receber_por_centro_custo.h"
+#include "reports/titles/urel_mapa_contas_pagar_em_aberto_resumido.h"
 
 void RegistrarTelasTitles()
 {
@@ -12,4 +18,16 @@ void RegistrarTelasTitles()
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_retroativo>(
         QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_retroativo"));
     RegistrarFormulario<Tfrmrel_mapa_contas_receber_mensal>(QStringLiteral("Tfrmrel_mapa_contas_receber_mensal"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_cliente>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_cliente"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_representante>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_representante"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_associado>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_associado"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_receber_por_centro_custo>(
+        QStringLiteral("Tfrmrel_mapa_contas_receber_por_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_em_aberto_resumido>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_em_aberto_resumido"));
 }

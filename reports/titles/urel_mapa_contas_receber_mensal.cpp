@@ -1,5 +1,6 @@
 #include "reports/titles/urel_mapa_contas_receber_mensal.h"
 
+#include "reports/titles/layout_titulos.h"
 #include "reports/titles/regras_relatorios_receber.h"
 #include "frames/relatorio_filtros.h"
 #include "services/globais.h"
@@ -109,20 +110,7 @@ void Tfrmrel_mapa_contas_receber_mensal::aoMudarExibir()
 
 QString Tfrmrel_mapa_contas_receber_mensal::montarTitulo()
 {
-    static const char* const exibir[] = {"( Todos )", "( Abertos )", "( Pagos )"};
-    const QString qual = QString::fromUtf8(exibir[qBound(0, rgexibir.indice(), 2)]);
-    QString titulo;
-    switch (cbfiltro->currentIndex()) {
-    case 0:
-        titulo = QStringLiteral("Mapa das Contas a Receber Mensal das Emissões ") + qual;
-        break;
-    case 1:
-        titulo = QStringLiteral("Mapa das Contas a Receber Mensal dos Vencimentos ") + qual;
-        break;
-    default:
-        titulo = QStringLiteral("Mapa das Contas a Receber Mensal ( Pagos )");
-    }
-    return titulo + QStringLiteral(" de ") + periodo.inicial->texto() + QStringLiteral(" até ") + periodo.final->texto();
+    return TituloPorDataExibir(QStringLiteral("Mapa das Contas a Receber Mensal"), cbfiltro->currentIndex(), rgexibir.indice(), periodo);
 }
 
 void Tfrmrel_mapa_contas_receber_mensal::montarConsulta(SqlRelatorio& sql)

@@ -5,10 +5,16 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_receber_em_aberto_resumido.h"
 #include "reports/titles/urel_mapa_contas_receber_mensal.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_representante.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_associado.h"
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_plano_contas.h"
+#include "reports/titles/urel_mapa_contas_receber_por_centro_custo.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit_mask.h"
+#include "reports/titles/layout_titulos.h"
 #include "tests/support/relatorios_teste.h"
 
 #include <QCheckBox>
@@ -17,6 +23,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+
+#include <tuple>
 #include <QTemporaryDir>
 
 using relatoriosteste::RelatorioTeste;
@@ -48,6 +57,23 @@ TEST(RegrasRelatoriosReceber, DaysLateAndInterestPerDay)
     EXPECT_DOUBLE_EQ(JurosDiaReceber(0, 1000), 0.0);
     EXPECT_EQ(TextoParcelaReceber(2, 3), "2/3");
     EXPECT_EQ(TextoParcelaReceber(12, 120), "12/12");
+}
+
+TEST(RegrasRelatoriosReceber, AccountRangeUpperBound)
+{
+    const struct {
+        const char *codigo;
+        bool analitico;
+        const char* limite;
+    } casos[] = {
+        {"01.  .  .  .   ", false, "01.99.99.99.999"}, {"01.02.  .  .   ", false, "01.02.99.99.999"},
+        {"01.02.03.  .   ", false, "01.02.03.99.999"}, {"01.02.03.04.   ", false, "01.02.03.04.999"},
+        {"01.02.03.04.005", false, "01.02.03.04.005"}, {"01.02.03.04.005", true, "01.02.03.04.005"},
+        {"01.02.  .  .   ", true, "01.02.  .  .   "},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(LimiteSuperiorPlanoContas(QString::fromLatin1(c.codigo), c.analitico), QString::fromLatin1(c.limite))
+            << c.codigo;
 }
 
 TEST(RegrasRelatoriosReceber, PositionAtAPastDate)
@@ -87,7 +113,12 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_contas_receber_em_aberto_resumido"), 38201);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_retroativo"), 38206);
         permitir(QStringLiteral("frmrel_mapa_contas_receber_mensal"), 38202);
-        outra = EmpresaAtual + 1;
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_cliente"), 38203);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_representante"), 38205);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_associado"), 38204);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_detalhado_por_plano_contas"), 38207);
+        permitir(QStringLiteral("frmrel_mapa_contas_receber_por_centro_custo"), 38208);
+        outra = testsupport::novaEmpresa();
         sql(QStringLiteral("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'OUTRA %1')").arg(outra));
         for (int e : {EmpresaAtual, outra}) {
             sql(QStringLiteral("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'CARTEIRA')")
@@ -95,8 +126,8 @@ protected:
             sql(QStringLiteral("INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'BANCO')")
                     .arg(e));
             // The situations: listed ("1"), left out ("2"), empty flag (listed).
-            sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS) "
-                               "VALUES (%1, 1, 'NORMAL', '1')").arg(e));
+            sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS, "
+                               "INATIVO) VALUES (%1, 1, 'NORMAL', '1', '1')").arg(e));
             sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS) "
                                "VALUES (%1, 2, 'PROTESTO', '2')").arg(e));
             sql(QStringLiteral("INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 3, 'SEM FLAG')")
@@ -119,8 +150,8 @@ protected:
     {
         executar(QStringLiteral("INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, "
                                 "VENCIMENTO, VALOR, SALDO, VALOR_RECEBIDO, SITUACAO_TITULO, INSTRUCAO_COBRANCA, "
-                                "PLANO_CONTAS) VALUES (:E, 'NF', :C, :N, 1, :S, :EM, :V, :VA, :SA, :VR, :ST, :I, :P)"),
-                 {{"E", t.empresa}, {"C", t.cliente}, {"N", t.numero}, {"S", t.seq},
+                                "PLANO_CONTAS) VALUES (:E, :DOC, :C, :N, 1, :S, :EM, :V, :VA, :SA, :VR, :ST, :I, :P)"),
+                 {{"E", t.empresa}, {"DOC", documento}, {"C", t.cliente}, {"N", t.numero}, {"S", t.seq},
                   {"EM", QDateTime(t.emissao, QTime(10, 0))}, {"V", QDateTime(t.vencimento, QTime(17, 30))},
                   {"VA", t.valor}, {"SA", t.saldo}, {"VR", t.valor - t.saldo}, {"ST", t.situacao},
                   {"I", t.instrucao}, {"P", t.plano.isEmpty() ? QVariant() : QVariant(t.plano)}});
@@ -130,9 +161,9 @@ protected:
                      double juros = 0, double desconto = 0, const QVariant& forma = QVariant())
     {
         executar(QStringLiteral("INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, "
-                                "VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, FORMA_PAGAMENTO) VALUES (:E, 'NF', :C, :N, "
+                                "VALOR, JUROS_RECEBIDO, DESCONTO_CONCEDIDO, FORMA_PAGAMENTO) VALUES (:E, :DOC, :C, :N, "
                                 "1, :S, :I, :D, :V, :J, :DC, :F)"),
-                 {{"E", empresa}, {"C", cliente}, {"N", numero}, {"S", seq}, {"I", item}, {"D", data},
+                 {{"E", empresa}, {"DOC", documento}, {"C", cliente}, {"N", numero}, {"S", seq}, {"I", item}, {"D", data},
                   {"V", valor}, {"J", juros}, {"DC", desconto}, {"F", forma}});
     }
 
@@ -158,6 +189,9 @@ protected:
     }
 
     int outra = 0;
+    // The kind of the titles written; a kind of its own keeps a test's titles
+    // apart from those of the earlier tests when no company is chosen.
+    QString documento = QStringLiteral("NF");
 };
 
 } // namespace
@@ -444,6 +478,489 @@ TEST_P(RelatoriosReceber, MonthlyMapPdfFromItsMenuEntry)
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("M\\.Ê\\.S ==>\\s+03 / 2024\\s+1\\.334,50\\s+1\\.334,50"))));
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("G\\.E\\.R\\.A\\.L\\. ==>\\s+1\\.334,50\\s+1\\.334,50"))));
     r->close();
+}
+
+TEST_P(RelatoriosReceber, ByCustomerListsGroupsAndTheirChequesReadOnce)
+{
+    const int e = EmpresaAtual;
+    documento = QStringLiteral("ZC");
+    // 1.000,00 at 3 % a month, due ten days ago: 10,00 of interest, 1,000 a day.
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1000, 1000, 1});
+    executar(QStringLiteral("UPDATE RECEBER SET TAXA_JUROS_MENSAL = 3 WHERE EMPRESA = :E AND NUMERO = 1"), {{"E", e}});
+    titulo({e, 7, 1, 2, QDate(2024, 3, 1), QDate(2024, 4, 5), 500, 500, QVariant()});
+    // 400,00 with 300 received in two payments on one day.
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 8), 400, 100, 1});
+    recebimento(e, 8, 2, 1, 1, QDateTime(QDate(2024, 3, 10), QTime(9, 0)), 100);
+    recebimento(e, 8, 2, 1, 2, QDateTime(QDate(2024, 3, 10), QTime(16, 0)), 200);
+    titulo({e, 8, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 200, 200, 2}); // flagged "2"
+    titulo({outra, 7, 9, 1, QDate(2024, 3, 2), QDate(2024, 3, 10), 80, 80, 1});
+    cheque(e, 1, 7, QDate(2024, 3, 20), 150, QStringLiteral("Pendente"));
+    cheque(outra, 2, 7, QDate(2024, 3, 20), 999, QStringLiteral("Pendente"));
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_cliente r;
+    r.show();
+    EXPECT_TRUE(r.cblistar_todos_titulos->isChecked());
+    EXPECT_FALSE(r.edtcliente->edit->isVisibleTo(&r));
+    EXPECT_EQ(r.cbdocumento->itemText(0), QStringLiteral("Todos"));
+    EXPECT_GE(r.cbdocumento->findText(QStringLiteral("ZC")), 1);
+
+    // Every title of every company of this kind, whatever its situation.
+    r.cbfiltrar_documento->setChecked(true);
+    r.cbdocumento->setCurrentText(QStringLiteral("ZC"));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.NomeLayout(), QStringLiteral("rl"));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Receber por Cliente das Emissões"));
+    EXPECT_EQ(r.query1->recordCount(), 5);
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl")));
+    EXPECT_TRUE(t.contains(dinheiro.format(10)));   // interest of the late title
+    EXPECT_TRUE(t.contains(dinheiro.format(1010))); // its balance with interest
+    const int geral = t.indexOf(QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==>"));
+    ASSERT_GE(geral, 0);
+    EXPECT_TRUE(t.mid(geral - 1, 5).contains(dinheiro.format(1000 + 500 + 400 + 200 + 80)));
+    EXPECT_TRUE(t.mid(geral - 1, 5).contains(dinheiro.format(1010 + 500 + 100 + 200 + 80)));
+
+    // Per customer: the same code in two companies is two groups, each with
+    // its own company's cheques; every cheque read by one statement.
+    r.cbagrupar->setChecked(true);
+    const qint64 antes = db::Query::executedStatements();
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(db::Query::executedStatements() - antes, 2);
+    EXPECT_EQ(r.ChequesDoCliente(e, 7).value(4), dinheiro.format(150));
+    EXPECT_EQ(r.ChequesDoCliente(outra, 7).value(4), dinheiro.format(999));
+    t = textos(r.layoutRelatorio(QStringLiteral("rl_cliente")));
+    EXPECT_EQ(t.count(QStringLiteral("T.O.T.A.L. C.L.I.E.N.T.E. ==>")), 3);
+    const int anaE = t.indexOf(QRegularExpression(QStringLiteral("7 - ANA %1.*").arg(e)));
+    const int anaOutra = t.indexOf(QRegularExpression(QStringLiteral("7 - ANA %1.*").arg(outra)));
+    ASSERT_GE(anaE, 0);
+    ASSERT_GE(anaOutra, 0);
+    const int cheque150 = t.indexOf(dinheiro.format(150)), cheque999 = t.indexOf(dinheiro.format(999));
+    const int totalAnaE = t.indexOf(QStringLiteral("T.O.T.A.L. C.L.I.E.N.T.E. ==>"), anaE);
+    EXPECT_TRUE(anaE < cheque150 && cheque150 < totalAnaE);
+    EXPECT_GT(cheque999, anaOutra);
+    EXPECT_EQ(t.count(QStringLiteral("Nome do Banco")), 2); // BRUNO has no cheque
+    EXPECT_TRUE(t.mid(totalAnaE, 5).contains(dinheiro.format(1500)));
+    // The late title's interest per day and days late.
+    const int linha = t.indexOf(QStringLiteral("1/2"));
+    ASSERT_GE(linha, 0);
+    EXPECT_TRUE(t.mid(linha, 12).contains(QStringLiteral("1,000")));
+    EXPECT_TRUE(t.mid(linha, 12).contains(QStringLiteral("10")));
+
+    // One block per payment date: the title with two payments that day
+    // counts its balance and received amount once.
+    r.cbagrupar_data->setChecked(true);
+    EXPECT_FALSE(r.cbagrupar->isChecked());
+    EXPECT_TRUE(r.cbfiltrar_data->isChecked());
+    EXPECT_EQ(r.periodo.inicial->texto(), QStringLiteral("01/03/2024"));
+    r.cbfiltro_data->setCurrentIndex(2);
+    EXPECT_TRUE(r.cblistar_titulos_pagos->isChecked());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("I_DATA"), QStringLiteral("R_VALOR"), QStringLiteral("R_SALDO"),
+                                 QStringLiteral("R_VALOR_RECEBIDO")}),
+              QStringList{QStringLiteral("10/03/2024|300|100|300")});
+
+    // The payments themselves, one line each.
+    r.cbagrupar_data->setChecked(false);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.NomeLayout(), QStringLiteral("rl_pago"));
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("I_VALOR")}),
+              (QStringList{QStringLiteral("2|100"), QStringLiteral("2|200")}));
+    EXPECT_EQ(FiltroRelatorio1, QStringLiteral("Recebimento ==>\rDocumento ==>\r"));
+    EXPECT_EQ(FiltroRelatorio3, QStringLiteral(" 01/03/2024 à 31/03/2024\r\r"));
+}
+
+TEST_P(RelatoriosReceber, ByCustomerFilterChecksAndBoundValues)
+{
+    const int e = EmpresaAtual;
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 100, 100, 1});
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 50, 50, 3});
+    titulo({outra, 7, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 70, 70, 1});
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_cliente r;
+    r.show();
+    // A situation whose titles stay out of financial reports cannot be chosen;
+    // a state or customer that does not exist (typed text included) stops the run.
+    const struct {
+        QCheckBox* caixa;
+        CampoCodigoRelatorio* campo;
+        QString codigo, mensagem;
+    } recusas[] = {
+        {r.cbfiltrar_situacao_titulo, r.edtsituacao_titulo, QStringLiteral("2"),
+         QStringLiteral("Situação do Título não Informado. Preencha o Campo para Continuar...")},
+        {r.cbfiltrar_estado, r.edtestado, QStringLiteral("'-"),
+         QStringLiteral("Estado não Informado. Preencha o Campo para Continuar...")},
+        {r.cbfiltrar_cliente, r.edtcliente, QStringLiteral("99"),
+         QStringLiteral("Cliente não Informado. Preencha o Campo para Continuar...")},
+        {r.cbfiltrar_empresa, r.edtempresa, QStringLiteral("77"),
+         QStringLiteral("Empresa não Informado. Preencha o Campo para Continuar...")},
+    };
+    for (const auto& c : recusas) {
+        r.Limpar();
+        c.caixa->setChecked(true);
+        c.campo->edit->setText(c.codigo);
+        dialogos.answerOk();
+        EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort) << c.mensagem.toStdString();
+        EXPECT_EQ(dialogos.lastText(), c.mensagem);
+    }
+
+    // Listed situation, company and customer: bound, and one filter line each.
+    r.Limpar();
+    r.cbfiltrar_situacao_titulo->setChecked(true);
+    r.edtsituacao_titulo->buscar(1);
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(e);
+    r.cbfiltrar_documento->setChecked(true); // "Todos": every kind
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO")}), QStringList{QStringLiteral("1")});
+    const SqlRelatorio sql = r.ConsultaAtual();
+    EXPECT_FALSE(sql.texto().contains(QStringLiteral("'1'")));
+    EXPECT_EQ(sql.valorParametro(QStringLiteral("FILTRO_1")).toInt(), e);
+    EXPECT_EQ(FiltroRelatorio1, QStringLiteral("Empresa ==>\rDocumento ==>\rSituação Título ==>\r"));
+    EXPECT_EQ(FiltroRelatorio2, QStringLiteral("%1\rTodos\r1\r").arg(e));
+}
+
+TEST_P(RelatoriosReceber, ByCustomerPdfFromItsMenuEntry)
+{
+    const int e = EmpresaAtual;
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 1234.5, 1234.5, 1});
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 100, 100, 1});
+    cheque(e, 1, 7, QDate(2024, 3, 20), 150, QStringLiteral("Pendente"));
+
+    QAction menu(QStringLiteral("4.4.2.3 - Contas a Receber por Cliente..."));
+    QPointer<Tfrmrel_mapa_contas_receber_detalhado_por_cliente> r =
+        qobject_cast<Tfrmrel_mapa_contas_receber_detalhado_por_cliente*>(AbrirFormulario(
+            QStringLiteral("Tfrmrel_mapa_contas_receber_detalhado_por_cliente"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    r->cbagrupar->setChecked(true);
+    r->cbfiltrar_empresa->setChecked(true);
+    r->edtempresa->buscar(e);
+    r->cbfiltrar_cliente->setChecked(true);
+    r->edtcliente->buscar(7);
+    ASSERT_TRUE(r->PrepararRelatorio());
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("cliente.pdf"));
+    ASSERT_TRUE(r->layoutRelatorio(QStringLiteral("rl_cliente"))->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.2.3"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Mapa das Contas a Receber por Cliente das Emissões")));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Opções de Filtro ==>\\s+Empresa ==>.*\\n\\s*Cliente ==>\\s+7\\s+- ANA"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("Nome do Banco.*\\n.*150,00"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("C\\.L\\.I\\.E\\.N\\.T\\.E\\. ==>\\s+1\\.234,50"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("G\\.E\\.R\\.A\\.L\\. ==>\\s+1\\.234,50"))))
+        << texto.toStdString();
+    r->close();
+}
+
+TEST_P(RelatoriosReceber, ByRepresentativeMailsEachHisOwnRows)
+{
+    const int e = EmpresaAtual;
+    const struct {
+        int codigo;
+        const char *nome, *email;
+    } reps[] = {{1, "ALICE", "Alice@Exemplo.COM"}, {2, "BRENO", "breno@exemplo.com"}, {3, "CAIO", ""}};
+    for (const auto& rp : reps)
+        executar(QStringLiteral("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME, EMAIL) VALUES (:E, :C, :N, :M)"),
+                 {{"E", e}, {"C", rp.codigo}, {"N", QString::fromLatin1(rp.nome)}, {"M", QString::fromLatin1(rp.email)}});
+    const struct {
+        int numero, seq, vendedor;
+        double valor, saldo;
+    } titulos[] = {{1, 1, 1, 100, 100}, {1, 2, 1, 50, 50}, {2, 1, 2, 200, 200}, {3, 1, 3, 70, 70}, {4, 1, 2, 30, 0}};
+    for (const auto& t : titulos) {
+        titulo({e, 7, t.numero, t.seq, QDate(2024, 3, 1), QDate(2024, 3, 10), t.valor, t.saldo, 1});
+        executar(QStringLiteral("UPDATE RECEBER SET VENDEDOR = :V WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"),
+                 {{"V", t.vendedor}, {"E", e}, {"N", t.numero}, {"S", t.seq}});
+    }
+
+    struct Mensagem {
+        QString assunto, corpo;
+        QStringList para, anexos;
+    };
+    QList<Mensagem> enviadas;
+    DefinirEnvioEmailRelatorio([&enviadas](const QString& a, const QString& c, const QStringList& p, const QStringList& x) {
+        enviadas << Mensagem{a, c, p, x};
+    });
+    struct Restaurar {
+        ~Restaurar() { DefinirEnvioEmailRelatorio({}); }
+    } restaurar;
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_representante r;
+    r.show();
+    EXPECT_TRUE(r.cblistar_titulos_abertos->isChecked());
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(e);
+    r.cbfiltrar_data->setChecked(true);
+    EXPECT_EQ(r.periodo.final->texto(), QStringLiteral("31/03/2024"));
+    const auto email = [](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        EXPECT_TRUE(destino.rbemail->isEnabled());
+        destino.rbemail->click();
+        destino.btnOk->click();
+        return dialogo.result();
+    };
+    dialogos.onDialog(email);
+    dialogos.answerOk(); // CAIO has no address
+    r.Imprimir();
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Representante CAIO não Possuí E-mail Cadastrado. Verifique..."));
+    ASSERT_EQ(enviadas.size(), 3);
+    EXPECT_EQ(enviadas[0].para, QStringList{QStringLiteral("alice@exemplo.com")});
+    EXPECT_EQ(enviadas[1].para, QStringList{QStringLiteral("breno@exemplo.com")});
+    EXPECT_TRUE(enviadas[2].para.isEmpty());
+    EXPECT_EQ(enviadas[0].assunto, QStringLiteral("Relatório das Contas a Receber."));
+    EXPECT_EQ(enviadas[0].corpo, QStringLiteral("Segue em Anexo o Relatório das Contas a Receber referente ao período de "
+                                                 "01/03/2024 à 31/03/2024.\r\n\r\n"));
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    const QStringList nomes{QStringLiteral("ALICE"), QStringLiteral("BRENO"), QStringLiteral("CAIO")};
+    const double totais[] = {150, 200, 70}; // open titles only: the settled 30 of BRENO is not listed
+    QSet<QString> arquivos;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(enviadas[i].anexos.size(), 1);
+        arquivos << enviadas[i].anexos[0];
+        const QString texto = relatoriosteste::textoPdf(enviadas[i].anexos[0]);
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(texto.contains(QStringLiteral("-") + nomes[j]), i == j) << i << " " << j << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QRegularExpression(
+            QStringLiteral("R\\.E\\.P\\.R\\.E\\.S\\.E\\.N\\.T\\.A\\.N\\.T\\.E\\. ==>\\s+%1\\s+%1")
+                .arg(QRegularExpression::escape(dinheiro.format(totais[i]))))))
+            << texto.toStdString();
+    }
+    EXPECT_EQ(arquivos.size(), 3);
+    // A preview afterwards shows every representative again.
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl")));
+    for (const QString& n : nomes)
+        EXPECT_EQ(t.filter(QRegularExpression(QStringLiteral("^\\d+-") + n)).size(), 1) << n.toStdString();
+    EXPECT_TRUE(t.contains(dinheiro.format(420)));
+
+    // A failed message stops the run and names who got nothing; every row shows again.
+    int tentativas = 0;
+    DefinirEnvioEmailRelatorio([&tentativas](const QString&, const QString&, const QStringList&, const QStringList&) {
+        if (++tentativas == 2)
+            throw std::runtime_error("servidor recusou");
+    });
+    dialogos.onDialog(email);
+    dialogos.answerOk(); // the failure; CAIO is never reached
+    r.Imprimir();
+    EXPECT_EQ(tentativas, 2);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Não foi possível enviar o relatório para BRENO: servidor recusou\r"
+                                                  "Não receberam o relatório: BRENO, CAIO."));
+    EXPECT_EQ(r.tbtemp->recordCount(), 4);
+
+    // Receipts mode by receipt date: the receipt's amount, per representative.
+    recebimento(e, 7, 4, 1, 1, QDateTime(QDate(2024, 3, 12), QTime(10, 0)), 30, 0, 0);
+    r.cbfiltro_data->setCurrentIndex(2);
+    EXPECT_TRUE(r.cblistar_titulos_pagos->isChecked());
+    EXPECT_FALSE(r.cblistar_titulos_abertos->isEnabled());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_TRUE(r.ModoPagos());
+    EXPECT_EQ(linhas(*r.tbtemp, {QStringLiteral("VENDEDOR"), QStringLiteral("VALOR_PAGAMENTO")}),
+              QStringList{QStringLiteral("2|30")});
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Receber por Representante ( Pagos )"));
+}
+
+TEST_P(RelatoriosReceber, ByAccountGroupsAccountsAndCustomers)
+{
+    const int e = EmpresaAtual;
+    const QString analitica = QStringLiteral("01.01.01.01.001"), sintetica = QStringLiteral("01.01.  .  .   ");
+    sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (%1, '%2', 'VENDAS', "
+                       "'Analítico')").arg(e).arg(analitica));
+    sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (%1, '%2', 'RECEITAS', "
+                       "'Sintético')").arg(e).arg(sintetica));
+    // 1.000,00 at 3 % a month, due ten days ago; 300,00 received five days late.
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1000, 1000, 1, 1, analitica});
+    executar(QStringLiteral("UPDATE RECEBER SET TAXA_JUROS_MENSAL = 3 WHERE EMPRESA = :E AND NUMERO = 1"), {{"E", e}});
+    titulo({e, 8, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 8), 300, 0, QVariant(), 1, analitica});
+    executar(QStringLiteral("UPDATE RECEBER SET DATA_RECEBIMENTO = :D WHERE EMPRESA = :E AND NUMERO = 2"),
+             {{"E", e}, {"D", QDateTime(QDate(2024, 3, 13), QTime(11, 0))}});
+    recebimento(e, 8, 2, 1, 1, QDateTime(QDate(2024, 3, 13), QTime(11, 0)), 300);
+    titulo({e, 8, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 100, 100, 1});        // no account
+    titulo({e, 7, 4, 1, QDate(2024, 3, 1), QDate(2024, 3, 20), 60, 0, 2, 1, analitica}); // flagged "2"
+    recebimento(e, 7, 4, 1, 1, QDateTime(QDate(2024, 3, 14), QTime(8, 0)), 60);
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas r;
+    r.show();
+    EXPECT_EQ(r.rgexibir.indice(), Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::Abertos);
+    // A grouping account cannot be chosen.
+    r.edtplano_contas->buscarTexto(sintetica);
+    dialogos.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("O Plano de Contas %1 RECEITAS é do Tipo Sintético\rSomente é "
+                                                  "permitido lançar Plano de Contas do Tipo Analítico. Verifique...")
+                                       .arg(sintetica));
+
+    // Every title of every account: those without one on an empty code.
+    r.edtplano_contas->definir(QString(), QString());
+    r.rgexibir.escolher(Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::Todos);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_PLANO_CONTAS"), QStringLiteral("R_NUMERO")}),
+              (QStringList{QStringLiteral("|3"), analitica + QStringLiteral("|1"), analitica + QStringLiteral("|2")}));
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    EXPECT_TRUE(t.contains(QStringLiteral("VENDAS ==>")));
+    const int vendas = t.indexOf(QStringLiteral("VENDAS ==>"));
+    EXPECT_EQ(t.mid(vendas + 1, 4), (QStringList{dinheiro.format(1300), dinheiro.format(0), dinheiro.format(300),
+                                                  dinheiro.format(1000)}));
+    const int geral = t.indexOf(QStringLiteral("T.O.T.A.L    G.E.R.A.L ==>"));
+    ASSERT_GE(geral, 0);
+    EXPECT_EQ(t.at(geral + 1), dinheiro.format(1400));
+    // Open: 1,000 a day, 10 days; settled five days late: 0,000 and 5.
+    const int linha1 = t.indexOf(QStringLiteral("05/03/2024"));
+    EXPECT_EQ(t.mid(linha1, 9).filter(QRegularExpression(QStringLiteral("^(1,000|10)$"))).size(), 2);
+    const int linha2 = t.indexOf(QStringLiteral("08/03/2024"));
+    EXPECT_EQ(t.mid(linha2, 9).filter(QRegularExpression(QStringLiteral("^(0,000|5)$"))).size(), 2);
+    // The text layout: two decimals a day.
+    t = textos(r.layoutRelatorio(QStringLiteral("qr_dos")));
+    EXPECT_TRUE(t.contains(QStringLiteral("1,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("%1 - VENDAS").arg(analitica)));
+
+    // Receipts of March: the flagged title's receipt too.
+    r.cbfiltro->setCurrentIndex(DataRecebimento);
+    EXPECT_EQ(r.rgexibir.indice(), Tfrmrel_mapa_contas_receber_detalhado_por_plano_contas::Recebidos);
+    EXPECT_FALSE(r.rgexibir.grupo->isEnabled());
+    r.edtplano_contas->buscarTexto(analitica);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("I_VALOR")}),
+              (QStringList{QStringLiteral("4|60"), QStringLiteral("2|300")})); // ANA before BRUNO
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Receber por Plano de Contas ( Pagos ) de 01/03/2024 até "
+                                              "31/03/2024"));
+}
+
+TEST_P(RelatoriosReceber, ByAssociateListsTheLinkedCustomersWithTheirInterest)
+{
+    const int e = EmpresaAtual;
+    sql(QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (%1, 20, 'ASSOCIACAO')").arg(e));
+    sql(QStringLiteral("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ASSOCIADO) VALUES (%1, 21, 'CARLA', 20)").arg(e));
+    sql(QStringLiteral("UPDATE CLIENTE SET ASSOCIADO = 20 WHERE EMPRESA = %1 AND CADASTRO = 7").arg(e));
+    titulo({e, 7, 1, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 1000, 1000, 1});
+    executar(QStringLiteral("UPDATE RECEBER SET TAXA_JUROS_MENSAL = 3 WHERE EMPRESA = :E AND NUMERO = 1"), {{"E", e}});
+    titulo({e, 21, 2, 1, QDate(2024, 3, 1), QDate(2024, 3, 8), 300, 0, 1}); // paid: no interest
+    recebimento(e, 21, 2, 1, 1, QDateTime(QDate(2024, 3, 9), QTime(9, 0)), 300, 4);
+    titulo({e, 8, 3, 1, QDate(2024, 3, 1), QDate(2024, 3, 5), 500, 500, 1}); // not linked
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_detalhado_por_associado r;
+    r.show();
+    r.edtcliente->buscar(20);
+    r.rgexibir.escolher(Tfrmrel_mapa_contas_receber_detalhado_por_associado::Todos);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_CLIENTE"), QStringLiteral("R_NUMERO")}),
+              (QStringList{QStringLiteral("7|1"), QStringLiteral("21|2")}));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Receber por Associado dos Vencimentos ( Todos ) de "
+                                              "01/03/2024 até 31/03/2024"));
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    const int geral = t.indexOf(QStringLiteral("T.O.T.A.L    G.E.R.A.L...:"));
+    ASSERT_GE(geral, 0);
+    EXPECT_EQ(t.mid(geral + 1, 4), (QStringList{dinheiro.format(1300), dinheiro.format(300), dinheiro.format(10),
+                                                dinheiro.format(1000)}));
+    // The associate survives "&Limpar"; receipts list the linked payments.
+    r.Limpar();
+    EXPECT_EQ(r.edtcliente->valor(), 20);
+    r.cbfiltro->setCurrentIndex(DataRecebimento);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("I_VALOR"), QStringLiteral("I_JUROS_RECEBIDO")}),
+              QStringList{QStringLiteral("2|300|4")});
+}
+
+TEST_P(RelatoriosReceber, ByCostCentreGroupsAndSums)
+{
+    const int e = EmpresaAtual;
+    sql(QStringLiteral("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'ADM')").arg(e));
+    sql(QStringLiteral("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'VENDAS')").arg(e));
+    const QString servicos = QStringLiteral("01.02.01.01.001"), receitas = QStringLiteral("01.02.  .  .   "),
+                  outras = QStringLiteral("01.03.01.01.001");
+    for (const auto& [codigo, nome, tipo] : {std::tuple{servicos, "SERVICOS", "Analítico"},
+                                             std::tuple{receitas, "RECEITAS", "Sintético"},
+                                             std::tuple{outras, "OUTRAS", "Analítico"}})
+        executar(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, :C, :D, :T)"),
+                 {{"E", e}, {"C", codigo}, {"D", QString::fromLatin1(nome)}, {"T", QString::fromUtf8(tipo)}});
+    const QDate d(2024, 3, 5);
+    const struct {
+        int numero, centro;
+        QString conta;
+        double valor, saldo;
+        QVariant situacao;
+    } titulos[] = {{1, 1, servicos, 100, 100, 1}, {2, 1, servicos, 50, 0, 1},   {3, 2, outras, 70, 70, 1},
+                   {4, 1, servicos, 999, 999, 2}, {5, 2, QString(), 30, 30, QVariant()}};
+    for (const auto& t : titulos) {
+        titulo({e, 7, t.numero, 1, d, d, t.valor, t.saldo, t.situacao, 1, t.conta});
+        executar(QStringLiteral("UPDATE RECEBER SET CENTRO_CUSTO = :C WHERE EMPRESA = :E AND NUMERO = :N"),
+                 {{"C", t.centro}, {"E", e}, {"N", t.numero}});
+    }
+    // Two payments of one title, same day, same amount: two lines.
+    recebimento(e, 7, 2, 1, 1, QDateTime(QDate(2024, 3, 6), QTime(9, 0)), 25);
+    recebimento(e, 7, 2, 1, 2, QDateTime(QDate(2024, 3, 6), QTime(9, 0)), 25);
+    recebimento(e, 7, 4, 1, 1, QDateTime(QDate(2024, 3, 6), QTime(9, 0)), 1); // flagged title: left out
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_receber_por_centro_custo r;
+    r.show();
+    EXPECT_EQ(r.cbfiltro->currentIndex(), -1);
+    EXPECT_TRUE(r.cblistar_titulos_abertos->isChecked());
+    EXPECT_TRUE(r.cbagrupar_centro_plano_contas->isChecked());
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(e);
+    const ui::NumberFormat dinheiro(QStringLiteral(",0.00"));
+
+    // Open titles per cost centre and account, alphabetical.
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Relatório das Contas a Receber ( em Aberto ) por Centro de Custo"));
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_CENTRO_CUSTO"), QStringLiteral("R_NUMERO")}),
+              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|5"), QStringLiteral("2|3")}));
+    QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr")));
+    int geral = t.indexOf(QStringLiteral("T.O.T.A.L.  G.E.R.A.L. ==>"));
+    ASSERT_GE(geral, 0);
+    EXPECT_EQ(t.mid(geral + 1, 4),
+              (QStringList{dinheiro.format(200), dinheiro.format(200), QStringLiteral("3"), QStringLiteral("Títulos")}));
+    EXPECT_TRUE(t.contains(QStringLiteral("ADM ==>")));
+    EXPECT_TRUE(t.contains(QStringLiteral("OUTRAS ==>")));
+
+    // Payments: one line each, the equal two included.
+    r.cblistar_titulos_pagos->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.NomeLayout(), QStringLiteral("qr_pago"));
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO"), QStringLiteral("ITEM"), QStringLiteral("I_VALOR")}),
+              (QStringList{QStringLiteral("2|1|25"), QStringLiteral("2|2|25")}));
+    t = textos(r.layoutRelatorio(QStringLiteral("qr_pago")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Pagamentos")));
+
+    // Summed per account within each cost centre, every title.
+    r.cblistar_todos_titulos->setChecked(true);
+    r.cbagrupar_centro->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("CC_DESCRICAO"), QStringLiteral("R_PLANO_CONTAS"), QStringLiteral("R_VALOR"),
+                                 QStringLiteral("R_SALDO")}),
+              (QStringList{QStringLiteral("ADM|%1|150|100").arg(servicos), QStringLiteral("VENDAS||30|30"),
+                           QStringLiteral("VENDAS|%1|70|70").arg(outras)})); // no account sorts first
+    t = textos(r.layoutRelatorio(QStringLiteral("qr_centro")));
+    geral = t.indexOf(QStringLiteral("T.O.T.A.L.  G.E.R.A.L. ==>"));
+    ASSERT_GE(geral, 0);
+    EXPECT_EQ(t.at(geral + 1), dinheiro.format(250));
+    EXPECT_TRUE(t.contains(QStringLiteral("Registros")));
+
+    // A grouping account covers the accounts below it.
+    r.cbagrupar_centro_plano_contas->setChecked(true);
+    r.cbfiltrar_plano_contas->setChecked(true);
+    r.edtplano_contas->buscarTexto(receitas);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(linhas(*r.query1, {QStringLiteral("R_NUMERO")}), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(r.ConsultaAtual().parametros().last().second.toString(), QStringLiteral("01.02.99.99.999"));
+
+    // Payment dates keep the payments listed.
+    r.cbfiltrar_data->setChecked(true);
+    EXPECT_EQ(r.cbfiltro->currentIndex(), DataVencimento);
+    r.cbfiltro->setCurrentIndex(DataRecebimento);
+    emit r.cbfiltro->activated(DataRecebimento);
+    EXPECT_TRUE(r.cblistar_titulos_pagos->isChecked());
+    EXPECT_FALSE(r.cblistar_titulos_abertos->isEnabled());
+    r.cblistar_titulos_pagos->setChecked(false);
+    EXPECT_TRUE(r.cblistar_titulos_pagos->isChecked());
+    r.Limpar();
+    EXPECT_EQ(r.cbfiltro->currentIndex(), DataRecebimento);
+    EXPECT_TRUE(r.cblistar_titulos_abertos->isChecked());
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosReceber);

@@ -1,0 +1,161 @@
+// The receivables by customer with each customer's cheques, and the monthly
+// map of every title, over a company of 200,000 titles against one of 2,000
+// whose run is repeated a hundred times, so both sides handle as many titles:
+// the ratio is the time per title (query, rows and page model), which should
+// stay within 1.3 of the small company's. Also prints the statements each
+// run sends at both sizes (the same count: no query per group or row).
+// Exits with 1 when a ratio is above the target or the counts differ.
+#include "reports/titles/urel_mapa_contas_receber_detalhado_por_cliente.h"
+#include "reports/titles/urel_mapa_contas_receber_mensal.h"
+#include "services/globais.h"
+#include "services/udm.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include "bench/support/comparacao_empresas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const int gEmpresa[2] = {2, 1};
+const int gTitulos[2] = {2000, 200000};
+const int gRepeticoes[2] = {100, 1};
+
+// One customer per twenty titles with one pending cheque each; titles due
+// over the twelve months of 2024, a quarter of them partly received.
+QString titulos(int empresa, int quantidade)
+{
+    return QStringLiteral(R"sql(
+SET TERM ^ ;
+EXECUTE BLOCK AS
+DECLARE I INTEGER = 1;
+DECLARE C INTEGER;
+DECLARE V TIMESTAMP;
+BEGIN
+  INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (%1, 'EMPRESA %1');
+  INSERT INTO SITUACAO_TITULO (EMPRESA, CADASTRO, DESCRICAO, NAO_LISTAR_REL_FINANCEIROS) VALUES (%1, 1, 'NORMAL', '1');
+  INSERT INTO INSTRUCAO_COBRANCA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'CARTEIRA');
+  INSERT INTO BANCO (CADASTRO, NOME) VALUES (%1, 'BANCO %1');
+  WHILE (I <= %2 / 20) DO BEGIN
+    INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, FONE) VALUES (%1, :I, 'CLIENTE ' || :I, '4733331234');
+    INSERT INTO CHEQUE_RECEBIDO (EMPRESA, NUMERO, CLIENTE, BANCO, NUMERO_CHEQUE, TITULAR, EMISSAO, VENCIMENTO, VALOR, STATUS)
+    VALUES (%1, :I, :I, %1, :I, 'TITULAR ' || :I, '2024-01-01', DATEADD(MOD(:I, 360) DAY TO DATE '2024-01-02'), 50,
+      'Pendente');
+    I = I + 1;
+  END
+  I = 1;
+  WHILE (I <= %2) DO BEGIN
+    C = MOD(:I, %2 / 20) + 1;
+    V = DATEADD(MOD(:I, 360) DAY TO TIMESTAMP '2024-01-01 10:00:00');
+    INSERT INTO RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, EMISSAO, VENCIMENTO, VALOR, SALDO,
+      VALOR_RECEBIDO, TAXA_JUROS_MENSAL, SITUACAO_TITULO, INSTRUCAO_COBRANCA, OBSERVACAO)
+    VALUES (%1, 'NF', :C, :I, 1, 1, DATEADD(-10 DAY TO :V), :V, 100, IIF(MOD(:I, 4) = 0, 60, 100),
+      IIF(MOD(:I, 4) = 0, 40, 0), 3, 1, 1, 'TITULO ' || :I);
+    IF (MOD(I, 4) = 0) THEN
+      INSERT INTO IT_RECEBER (EMPRESA, DOCUMENTO, CLIENTE, NUMERO, SERIE, SEQ, ITEM, DATA, VALOR, JUROS_RECEBIDO,
+        DESCONTO_CONCEDIDO)
+      VALUES (%1, 'NF', :C, :I, 1, 1, 1, DATEADD(2 DAY TO :V), 40, 0, 0);
+    I = I + 1;
+  END
+END^
+SET TERM ; ^
+)sql").arg(empresa).arg(quantidade);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    std::printf("creating 200,000 and 2,000 receivable titles in %s ...\n", qPrintable(dir.path()));
+    const QString caminho = benchsupport::CriarBancoSistema(
+        dir, QStringLiteral("bench_relatorios_receber.fdb"),
+        {{QStringLiteral("titulos_grandes"), titulos(gEmpresa[1], gTitulos[1])},
+         {QStringLiteral("titulos_pequenos"), titulos(gEmpresa[0], gTitulos[0])}});
+    db::Database banco;
+    banco.attach(caminho, {QStringLiteral("SYSDBA"), {}, {}});
+    benchsupport::AtualizarEstatisticasIndices(banco, {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"),
+                                                QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("CLIENTE")});
+    Tdm modulo(banco);
+    dm = &modulo;
+
+    // One screen of each report per company, as a user keeps it open between runs.
+    std::unique_ptr<Tfrmrel_mapa_contas_receber_detalhado_por_cliente> cliente[2];
+    std::unique_ptr<Tfrmrel_mapa_contas_receber_mensal> mensal[2];
+    for (int qual = 0; qual < 2; ++qual) {
+        EmpresaAtual = gEmpresa[qual];
+        cliente[qual] = std::make_unique<Tfrmrel_mapa_contas_receber_detalhado_por_cliente>();
+        cliente[qual]->cbfiltrar_empresa->setChecked(true);
+        cliente[qual]->edtempresa->buscar(gEmpresa[qual]);
+        cliente[qual]->cbagrupar->setChecked(true);
+        mensal[qual] = std::make_unique<Tfrmrel_mapa_contas_receber_mensal>();
+        mensal[qual]->edtempresa->buscar(gEmpresa[qual]);
+        mensal[qual]->periodo.inicial->definir(QDate(2024, 1, 1));
+        mensal[qual]->periodo.final->definir(QDate(2024, 12, 31));
+        mensal[qual]->cliente.inicial->buscar(1);
+        mensal[qual]->cliente.final->buscar(gTitulos[qual] / 20);
+        mensal[qual]->rgexibir.escolher(Tfrmrel_mapa_contas_receber_mensal::Todos);
+    }
+
+    // A run: the rows read and the layout's page model built from them.
+    const auto porCliente = [&](int qual) {
+        EmpresaAtual = gEmpresa[qual];
+        if (!cliente[qual]->PrepararRelatorio())
+            std::abort();
+        const auto documento = cliente[qual]->layoutRelatorio(QStringLiteral("rl_cliente"))->relatorio.generate();
+        return static_cast<int>(documento->pages.size());
+    };
+    const auto porMes = [&](int qual) {
+        EmpresaAtual = gEmpresa[qual];
+        if (!mensal[qual]->PrepararRelatorio())
+            std::abort();
+        const auto documento = mensal[qual]->layoutRelatorio(QStringLiteral("rl"))->relatorio.generate();
+        return static_cast<int>(documento->pages.size());
+    };
+
+    bool mesmas = true;
+    for (const auto& [nome, rodar] : {std::pair<const char*, std::function<int(int)>>{"by customer", porCliente},
+                                      std::pair<const char*, std::function<int(int)>>{"monthly map", porMes}}) {
+        qint64 enviadas[2];
+        int paginas[2];
+        for (int qual = 0; qual < 2; ++qual) {
+            const qint64 antes = db::Query::executedStatements();
+            paginas[qual] = rodar(qual);
+            enviadas[qual] = db::Query::executedStatements() - antes;
+        }
+        std::printf("%-12s statements per run: %lld (%d pages) and %lld (%d pages)%s\n", nome,
+                    static_cast<long long>(enviadas[0]), paginas[0], static_cast<long long>(enviadas[1]), paginas[1],
+                    enviadas[0] == enviadas[1] ? "" : "  DIFFERENT");
+        mesmas = mesmas && enviadas[0] == enviadas[1];
+    }
+    EmpresaAtual = gEmpresa[1];
+    std::printf("\nby customer:\n%s\n", qPrintable(cliente[1]->query1->plan()));
+    std::printf("monthly map:\n%s\n", qPrintable(mensal[1]->query1->plan()));
+
+    std::vector<benchsupport::CasoEmpresas> casos;
+    casos.push_back({"by customer", [&](int qual) {
+                         for (int r = 0; r < gRepeticoes[qual]; ++r)
+                             porCliente(qual);
+                     }});
+    casos.push_back({"monthly map", [&](int qual) {
+                         for (int r = 0; r < gRepeticoes[qual]; ++r)
+                             porMes(qual);
+                     }});
+    const bool dentro = benchsupport::CompararCasos(casos, "2,000 titles x 100", "200,000 titles", 1, 3, 1.3);
+    for (int qual = 0; qual < 2; ++qual) {
+        cliente[qual].reset();
+        mensal[qual].reset();
+    }
+    dm = nullptr;
+    return dentro && mesmas ? 0 : 1;
+}

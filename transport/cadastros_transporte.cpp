@@ -1,6 +1,8 @@
 #include "transport/cadastros_transporte.h"
 
 #include "frames/formularios.h"
+#include "transport/umov_ebct.h"
+#include "transport/umov_emissao_minuta_despacho.h"
 
 DeclaracaoCadastro DeclaracaoCadastroTransporte(const QString& tabela, const QString& rotuloNome,
                                                const QString& classeConsulta, const QString& indiceNome)
@@ -68,4 +70,7 @@ void RegistrarTelasTransport()
     RegistrarFormulario<Tfrmcad_porto>(QStringLiteral("Tfrmcad_porto"));
     RegistrarFormulario<Tfrmcons_navio>(QStringLiteral("Tfrmcons_navio"));
     RegistrarFormulario<Tfrmcons_porto>(QStringLiteral("Tfrmcons_porto"));
+    RegistrarFormulario<Tfrmmov_ebct>(QStringLiteral("Tfrmmov_ebct"));
+    RegistrarFormulario<Tfrmcons_ebct>(QStringLiteral("Tfrmcons_ebct"));
+    RegistrarFormulario<Tfrmmov_emissao_minuta_despacho>(QStringLiteral("Tfrmmov_emissao_minuta_despacho"));
 }

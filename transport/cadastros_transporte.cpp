@@ -1,6 +1,7 @@
 #include "transport/cadastros_transporte.h"
 
 #include "frames/formularios.h"
+#include "transport/umov_documento_exportacao.h"
 #include "transport/umov_ebct.h"
 #include "transport/umov_emissao_minuta_despacho.h"
 
@@ -72,5 +73,6 @@ void RegistrarTelasTransport()
     RegistrarFormulario<Tfrmcons_porto>(QStringLiteral("Tfrmcons_porto"));
     RegistrarFormulario<Tfrmmov_ebct>(QStringLiteral("Tfrmmov_ebct"));
     RegistrarFormulario<Tfrmcons_ebct>(QStringLiteral("Tfrmcons_ebct"));
+    RegistrarFormulario<Tfrmmov_documento_exportacao>(QStringLiteral("Tfrmmov_documento_exportacao"));
     RegistrarFormulario<Tfrmmov_emissao_minuta_despacho>(QStringLiteral("Tfrmmov_emissao_minuta_despacho"));
 }

@@ -13,6 +13,7 @@
 #include "services/mensagem_programas.h"
 #include "services/mensagens.h"
 #include "services/parsis.h"
+#include "services/relogio.h"
 #include "services/sistema.h"
 #include "services/udm.h"
 #include "treasury/ucons_plano_contas.h"
@@ -103,6 +104,7 @@ Tfrmmov_ebct::Tfrmmov_ebct(QWidget* parent)
     edtcliente->setObjectName(QStringLiteral("edtcliente"));
     edtcliente->bind(dsquery, QStringLiteral("CLIENTE"));
     edtcliente->descriptionEdit()->hide();
+    edtcliente->setMaximumWidth(160);
     edtcliente->setLookup([this](ui::Trigger) { pesquisarCliente(); });
     edtcliente->setOpenRegistration([this] {
         RestaurarTelaAtiva restaurar{windowTitle()};
@@ -200,6 +202,11 @@ void Tfrmmov_ebct::tipoAlterado()
     lbcliente->setText(QString::fromUtf8(r.codigo));
     if (lbnome_cliente)
         lbnome_cliente->setText(QString::fromUtf8(r.nome));
+}
+
+void Tfrmmov_ebct::valoresPadrao(db::RecordSet& r)
+{
+    r.field(QStringLiteral("EMISSAO")).setDate(HojeEstacao());
 }
 
 void Tfrmmov_ebct::registroCarregado()
@@ -460,7 +467,10 @@ DeclaracaoConsulta Tfrmcons_ebct::declaracao()
                  {QStringLiteral("CONTATO"), QStringLiteral("Contato"), 150},
                  {QStringLiteral("TOTAL"), QStringLiteral("Total"), 90, Qt::AlignRight | Qt::AlignVCenter,
                   QStringLiteral(",0.00")}};
+    // IDXNOME_CLIENTE_EBCT and IDXEMISSAO_EBCT.
+    d.ordens[0].coluna = QStringLiteral("NOME_CLIENTE");
     d.ordens[0].caixa = QStringLiteral("Ordenar pela Descrição");
+    d.ordens[1].coluna = QStringLiteral("EMISSAO");
     d.ordens[1].caixa = QStringLiteral("Ordenar pela Data");
     return d;
 }

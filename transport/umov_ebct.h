@@ -58,6 +58,7 @@ public:
     std::function<void(const QString& filtro, int codigo)> imprimirEtiquetaEnvelope;
 
 protected:
+    void valoresPadrao(db::RecordSet& r) override;
     void registroCarregado() override;
     void prepararTela() override;
 

@@ -30,6 +30,7 @@ DeclaracaoCadastro declaracaoDocumentoExportacao()
     d.descricaoObrigatoria = false;
     d.abreComConsulta = false;
     d.proximoCodigoTodasEmpresas = true;
+    d.commitRetaining = true;
     d.passosSomenteNoCodigo = false;
     d.campos = {"PEDIDO_VENDA",   "EMISSAO",        "NUMERO_INVOICE",     "CLIENTE",       "NOME_CLIENTE",
                 "CLIENTE_FINAL",  "NOME_CLIENTE_FINAL", "PORTO_ORIGEM",   "NOME_PORTO_ORIGEM", "PORTO_DESTINO",
@@ -120,17 +121,22 @@ Tfrmmov_documento_exportacao::Tfrmmov_documento_exportacao(QWidget* parent)
         r.coluna = coluna;
         r.rotulo = rotulo;
         // The name is copied into the document with the code.
-        r.aposLer = [this, colunaNome, c](const QVariant& codigo) {
+        r.aoSair = [this, colunaNome, c](const QVariant& codigo) {
             if (!query1->isEditing())
                 query1->edit();
-            db::Transaction tr(dm->Interbase);
-            const auto linha = codigo.toInt() > 0 ? BuscarCadastro(tr, c, codigo.toInt()) : std::nullopt;
-            tr.commit();
+            std::optional<LinhaCadastro> linha;
+            if (codigo.toInt() > 0) {
+                db::Transaction tr(dm->Interbase);
+                tr.ensureActive();
+                linha = BuscarCadastro(tr, c, codigo.toInt());
+                tr.commit();
+            }
             if (linha)
                 query1->field(colunaNome).setString(linha->nome);
             else
                 query1->field(colunaNome).setNull();
         };
+        r.aoEscolher = r.aoSair;
         return adicionarReferencia(r);
     };
     edtporto_origem = referencia(cadastroPorto(), QStringLiteral("PORTO_ORIGEM"), QStringLiteral("NOME_PORTO_ORIGEM"),
@@ -222,6 +228,12 @@ Tfrmmov_documento_exportacao::Tfrmmov_documento_exportacao(QWidget* parent)
     dbpedido_venda->definirTeclas(keys());
 }
 
+bool Tfrmmov_documento_exportacao::armazenado() const
+{
+    // A stored row is shown for change (edit state); a new one is inserted.
+    return query1->isActive() && !query1->isEmpty() && query1->state() != db::DatasetState::Insert;
+}
+
 int Tfrmmov_documento_exportacao::pedidoDigitado() const
 {
     return (QStringLiteral("0") + edtpedido_venda->text().trimmed()).toInt();
@@ -232,23 +244,13 @@ void Tfrmmov_documento_exportacao::valoresPadrao(db::RecordSet& r)
     r.field(QStringLiteral("EMISSAO")).setDate(HojeEstacao());
     r.field(QStringLiteral("PAYMENT")).setString(PaymentPadraoExportacao);
     r.field(QStringLiteral("PRODUCT_DESCRIPTION")).setString(ProductDescriptionPadraoExportacao);
-    // The payment instructions of the company's latest document (none for the first).
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT FIRST 1 PLEASE_CREDIT, FINAL_CREDIT FROM DOCUMENTO_EXPORTACAO WHERE EMPRESA = "
-                                   ":EMPRESA ORDER BY NUMERO DESC"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.open();
-    if (!q.isEmpty()) {
-        r.field(QStringLiteral("PLEASE_CREDIT")).setValue(q.field(0).value());
-        r.field(QStringLiteral("FINAL_CREDIT")).setValue(q.field(1).value());
-    }
-    tr.commit();
 }
 
 void Tfrmmov_documento_exportacao::iniciarRegistro()
 {
     if (pedidoEntregue_ > 0) {
         db::Transaction tr(dm->Interbase);
+        tr.ensureActive();
         const int numero = DocumentoDoPedidoExportacao(tr, pedidoEntregue_);
         tr.commit();
         if (numero > 0) {
@@ -261,13 +263,30 @@ void Tfrmmov_documento_exportacao::iniciarRegistro()
 
 void Tfrmmov_documento_exportacao::registroCarregado()
 {
-    pedidoGerado_ = registroExistente() ? pedidoDigitado() : 0;
+    if (query1->state() == db::DatasetState::Insert) {
+        // The payment instructions of the company's latest document (none for the first).
+        db::Transaction tr(dm->Interbase);
+        tr.ensureActive();
+        db::Query q(tr, QStringLiteral("SELECT FIRST 1 PLEASE_CREDIT, FINAL_CREDIT FROM DOCUMENTO_EXPORTACAO WHERE "
+                                       "EMPRESA = :EMPRESA ORDER BY NUMERO DESC"));
+        q.setInt("EMPRESA", EmpresaAtual);
+        q.open();
+        if (!q.isEmpty()) {
+            ui::LoadingGuard guarda(*dsquery);
+            query1->field(QStringLiteral("PLEASE_CREDIT")).setValue(q.field(0).value());
+            query1->field(QStringLiteral("FINAL_CREDIT")).setValue(q.field(1).value());
+        }
+        tr.commit();
+        dsquery->reload();
+    }
+    pedidoGerado_ = armazenado() ? pedidoDigitado() : 0;
     reabrirLinhas();
 }
 
 void Tfrmmov_documento_exportacao::reabrirLinhas()
 {
-    const int numero = registroExistente() ? codigoDigitado() : -1;
+    const int numero = armazenado() ? codigoDigitado() : -1;
+    trquery1->ensureActive();
     dbpedido_venda->reabrir([numero](db::Query& q) {
         q.setInt("EMPRESA", EmpresaAtual);
         q.setInt("NUMERO", numero);
@@ -302,6 +321,7 @@ void Tfrmmov_documento_exportacao::pedidoSaiu()
     if (pedido <= 0)
         return;
     db::Transaction tr(dm->Interbase);
+    tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT P.CLIENTE, C.NOME, P.CLIENTE_FINAL, F.NOME FROM PEDIDO_VENDA P LEFT JOIN "
                                    "CLIENTE C ON C.EMPRESA = P.EMPRESA AND C.CADASTRO = P.CLIENTE LEFT JOIN CLIENTE F ON "
                                    "F.EMPRESA = P.EMPRESA AND F.CADASTRO = P.CLIENTE_FINAL WHERE P.EMPRESA = :EMPRESA "
@@ -336,13 +356,14 @@ void Tfrmmov_documento_exportacao::pedidoSaiu()
         .setDouble(TotalFobExportacao(t.totalFob, valorCampo(*query1, "CONTAINER_QUANTIDADE"),
                                       valorCampo(*query1, "FUMIGATION")));
     dsquery->reload();
-    if (!registroExistente())
+    if (!armazenado())
         return;
     if (!dbpedido_venda->dados.isEmpty() && !Confirmar(QStringLiteral("Deseja gerar novamente os itens do Pedido ?")))
         return;
     // A stored document: its lines replaced with the order's parties, in one transaction.
     const int numero = codigoDigitado();
     db::Transaction g(dm->Interbase);
+    g.ensureActive();
     db::Query u(g, QStringLiteral("UPDATE DOCUMENTO_EXPORTACAO SET CLIENTE = :CLIENTE, NOME_CLIENTE = :NOME_CLIENTE, "
                                   "CLIENTE_FINAL = :CLIENTE_FINAL, NOME_CLIENTE_FINAL = :NOME_CLIENTE_FINAL WHERE EMPRESA "
                                   "= :EMPRESA AND NUMERO = :NUMERO"));
@@ -365,13 +386,14 @@ double Tfrmmov_documento_exportacao::somaLinhas()
 {
     auto& linhas = dbpedido_venda->dados;
     double soma = 0;
-    if (registroExistente() && linhas.isActive() && !linhas.isEmpty()) {
+    if (armazenado() && linhas.isActive() && !linhas.isEmpty()) {
         for (linhas.first(); !linhas.eof(); linhas.next())
             soma += valorCampo(linhas, "TOTAL");
         return soma;
     }
     // A new document: its lines are still the order's items.
     db::Transaction tr(dm->Interbase);
+    tr.ensureActive();
     for (const auto& i : ItensPedidoExportacao(tr, pedidoDigitado()))
         soma += CalcularLinhaExportacao(i).total;
     tr.commit();
@@ -397,6 +419,7 @@ void Tfrmmov_documento_exportacao::aposGravar(const QVariant& codigo)
     if (pedido <= 0)
         return;
     db::Transaction tr(dm->Interbase);
+    tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM IT_DOCUMENTO_EXPORTACAO WHERE EMPRESA = :EMPRESA AND NUMERO = "
                                    ":NUMERO"));
     q.setInt("EMPRESA", EmpresaAtual);
@@ -452,6 +475,7 @@ void Tfrmmov_documento_exportacao::imprimirDocumentos()
         int n = 0;
         {
             db::Transaction tr(dm->Interbase);
+            tr.ensureActive();
             n = LerLinhasImpressaoExportacao(tr, numero, linhas);
             tr.commit();
         }

@@ -62,6 +62,7 @@ protected:
 
 private:
     int pedidoDigitado() const;
+    bool armazenado() const;
     // The lines' total: the stored lines, or the order's items for a new document.
     double somaLinhas();
     void reabrirLinhas();

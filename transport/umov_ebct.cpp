@@ -215,6 +215,7 @@ void Tfrmmov_ebct::registroCarregado()
     PlanoContasSelecionado.clear();
     if (query1->state() != db::DatasetState::Insert) {
         db::Transaction tr(dm->Interbase);
+        tr.ensureActive();
         armazenada_ = LerRemessaEbct(tr, codigoDigitado());
         tr.commit();
     }
@@ -238,6 +239,7 @@ void Tfrmmov_ebct::pesquisarCliente()
     if (!resposta.escolheu())
         return;
     db::Transaction tr(dm->Interbase);
+    tr.ensureActive();
     const auto linha = BuscarCadastro(tr, c, resposta.codigo);
     tr.commit();
     if (!query1->isEditing())
@@ -256,6 +258,7 @@ void Tfrmmov_ebct::clienteSaiu()
         return;
     const int codigo = (QStringLiteral("0") + edtcliente->codeEdit()->text().trimmed()).toInt();
     db::Transaction tr(dm->Interbase);
+    tr.ensureActive();
     const auto linha = codigo > 0 ? BuscarCadastro(tr, cadastroDestinatario(), codigo) : std::nullopt;
     tr.commit();
     if (!query1->isEditing())
@@ -270,6 +273,7 @@ void Tfrmmov_ebct::clienteSaiu()
 void Tfrmmov_ebct::fornecedorSaiu(const QVariant& codigo)
 {
     db::Transaction tr(dm->Interbase);
+    tr.ensureActive();
     db::Query q(tr, QStringLiteral("SELECT F.NOME, F.PLANO_CONTAS, PC.DESCRICAO FROM FORNECEDOR F LEFT JOIN PLANO_CONTAS "
                                    "PC ON PC.EMPRESA = F.EMPRESA AND PC.CADASTRO = F.PLANO_CONTAS WHERE F.EMPRESA = "
                                    ":EMPRESA AND F.CADASTRO = :CADASTRO"));
@@ -400,6 +404,7 @@ void Tfrmmov_ebct::excluirEbct()
     bool existe = false;
     {
         db::Transaction tr(dm->Interbase);
+        tr.ensureActive();
         existe = LerRemessaEbct(tr, numero).has_value();
         if (existe)
             s = SituacaoExclusaoEbct(tr, numero);
@@ -440,6 +445,7 @@ void Tfrmmov_ebct::imprimirEbct()
     std::optional<RemessaEbct> r;
     {
         db::Transaction tr(dm->Interbase);
+        tr.ensureActive();
         r = LerRemessaEbct(tr, numero);
         tr.commit();
     }

@@ -115,7 +115,12 @@ Tfrmmov_emissao_minuta_despacho::Tfrmmov_emissao_minuta_despacho(QWidget* parent
     dbnota_fiscal->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbnota_fiscal->setSelectionMode(QAbstractItemView::SingleSelection);
     dbnota_fiscal->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbnota_fiscal->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
+    int coluna = 0;
+    for (const int largura : {45, 70, 85, 60, 0, 80, 90, 100, 28})
+        if (largura > 0)
+            dbnota_fiscal->setColumnWidth(coluna++, largura);
+        else
+            dbnota_fiscal->horizontalHeader()->setSectionResizeMode(coluna++, QHeaderView::Stretch);
     dbnota_fiscal->verticalHeader()->hide();
     connect(dbnota_fiscal, &QTableWidget::cellDoubleClicked, this, [this](int linha, int) { alternarSelecao(linha); });
     keys().addAction({Qt::Key_Space, Qt::NoModifier, [this] { alternarSelecao(dbnota_fiscal->currentRow()); }, false, dbnota_fiscal});
@@ -174,6 +179,7 @@ void Tfrmmov_emissao_minuta_despacho::saiuCodigo(QLineEdit* codigo, QLineEdit* n
 {
     const int c = codigo->text().trimmed().toInt();
     db::Transaction tr(dm->Interbase);
+    tr.ensureActive();
     const auto linha = c > 0 ? BuscarCadastro(tr, cliente ? cadastros::cliente() : cadastros::transportadora(), c)
                              : std::nullopt;
     tr.commit();
@@ -238,6 +244,7 @@ void Tfrmmov_emissao_minuta_despacho::btnfiltrarClick()
     QList<NotaMinutaDespacho> lidas;
     {
         db::Transaction tr(dm->Interbase);
+        tr.ensureActive();
         lidas = LerNotasMinutaDespacho(tr, f);
         tr.commit();
     }
@@ -315,6 +322,7 @@ void Tfrmmov_emissao_minuta_despacho::imprimir(LayoutMinutaDespacho tipo)
     e.hoje = HojeEstacao();
     {
         db::Transaction tr(dm->Interbase);
+        tr.ensureActive();
         db::Query q(tr, QStringLiteral("SELECT NOME_COMPLETO, EMAIL FROM USUARIO_SISTEMA WHERE CADASTRO = :U"));
         q.setInt("U", UsuarioAtual);
         q.open();

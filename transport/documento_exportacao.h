@@ -3,6 +3,8 @@
 // company), its lines generated from the order's items, and the English
 // papers printed from it (commercial invoice, packing list, packaging
 // declaration).
+#include "transport/cabecalho_empresa.h"
+
 #include "platform/report/datasource.h"
 #include "platform/report/report.h"
 
@@ -79,9 +81,6 @@ enum class PapelExportacao { CommercialInvoice, PackingList, DeclaracaoPackaging
 // The print rows of a document of the current company: one per line (one
 // with empty line columns when it has none); none when it does not exist.
 int LerLinhasImpressaoExportacao(db::Transaction& tr, int numero, report::MemoryDataSource& linhas);
-struct EmpresaExportacao {
-    QString instituicao, endereco, numero, bairro, cep, cidade, estado, cnpj, ie, fone, fax, email;
-    QImage logomarca;
-};
+using EmpresaExportacao = EmpresaCabecalho;
 void MontarPapelExportacao(report::Report& relatorio, PapelExportacao papel, const EmpresaExportacao& empresa,
                            bool copia);

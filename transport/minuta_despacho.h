@@ -2,6 +2,8 @@
 // The dispatch note a carrier signs when it collects goods: the issued sales
 // invoices of a period handed to each carrier, read into a selection list,
 // and its two layouts (one page per carrier, or a summary of all).
+#include "transport/cabecalho_empresa.h"
+
 #include "platform/report/datasource.h"
 #include "platform/report/report.h"
 
@@ -55,9 +57,8 @@ QList<NotaMinutaDespacho> LerNotasMinutaDespacho(db::Transaction& tr, const Filt
 void PreencherLinhasMinutaDespacho(const QList<NotaMinutaDespacho>& notas, report::MemoryDataSource& linhas);
 
 // The company's letterhead and the sender's contact on the separate layout.
-struct EmitenteMinutaDespacho {
-    QString instituicao, cnpj, ie, endereco, numero, bairro, cep, cidade, estado, fone, fax, email, contato;
-    QImage logomarca;
+struct EmitenteMinutaDespacho : EmpresaCabecalho {
+    QString contato;
     QDate hoje;
 };
 enum class LayoutMinutaDespacho { PorTransportadora, Resumida };

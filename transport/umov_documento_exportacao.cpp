@@ -448,20 +448,7 @@ void Tfrmmov_documento_exportacao::imprimirDocumentos()
 {
     const int numero = codigoDigitado();
     const bool copia = Confirmar(QStringLiteral("Deseja Imprimir os Documentos como Cópias?"));
-    const Parsis& p = ParsisEmpresaAtual();
-    EmpresaExportacao e;
-    e.instituicao = p.texto(parsis::Coluna::INSTITUICAO);
-    e.endereco = p.texto(parsis::Coluna::ENDERECO);
-    e.numero = p.texto(parsis::Coluna::NUMERO);
-    e.bairro = p.texto(parsis::Coluna::BAIRRO);
-    e.cep = p.texto(parsis::Coluna::CEP);
-    e.cidade = p.texto(parsis::Coluna::CIDADE);
-    e.estado = p.texto(parsis::Coluna::ESTADO);
-    e.cnpj = p.texto(parsis::Coluna::CNPJ);
-    e.ie = p.texto(parsis::Coluna::IE);
-    e.fone = p.texto(parsis::Coluna::FONE);
-    e.fax = p.texto(parsis::Coluna::FAX);
-    e.email = p.texto(parsis::Coluna::EMAIL);
+    const EmpresaExportacao e = EmpresaCabecalhoAtual();
     const struct {
         PapelExportacao papel;
         const char* pergunta;

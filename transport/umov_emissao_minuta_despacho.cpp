@@ -305,20 +305,8 @@ void Tfrmmov_emissao_minuta_despacho::imprimir(LayoutMinutaDespacho tipo)
     const int destino = EscolherDestinoImpressao();
     if (destino <= 0)
         return;
-    const Parsis& p = ParsisEmpresaAtual();
     EmitenteMinutaDespacho e;
-    e.instituicao = p.texto(parsis::Coluna::INSTITUICAO);
-    e.cnpj = p.texto(parsis::Coluna::CNPJ);
-    e.ie = p.texto(parsis::Coluna::IE);
-    e.endereco = p.texto(parsis::Coluna::ENDERECO);
-    e.numero = p.texto(parsis::Coluna::NUMERO);
-    e.bairro = p.texto(parsis::Coluna::BAIRRO);
-    e.cep = p.texto(parsis::Coluna::CEP);
-    e.cidade = p.texto(parsis::Coluna::CIDADE);
-    e.estado = p.texto(parsis::Coluna::ESTADO);
-    e.fone = p.texto(parsis::Coluna::FONE);
-    e.fax = p.texto(parsis::Coluna::FAX);
-    e.email = p.texto(parsis::Coluna::EMAIL);
+    static_cast<EmpresaCabecalho&>(e) = EmpresaCabecalhoAtual();
     e.hoje = HojeEstacao();
     {
         db::Transaction tr(dm->Interbase);

@@ -46,13 +46,16 @@ SituacaoExclusaoPagar SituacaoExclusaoTitulosPagar(db::Transaction& tr, const QL
             if (i.chequeRecebido > 0)
                 recebidos = true;
         }
+    s.chequesEmitidos = static_cast<int>(cheques.size());
+    s.chequeEmDiversosTitulos = cheques.size() == 1 && usosChequeEmitido(tr, *cheques.begin()) > 1;
+    s.chequesRecebidos = recebidos;
     const QString sujeito = despesa ? QStringLiteral("Essa Despesa") : QStringLiteral("Esse Título");
     const QString pago = despesa ? QStringLiteral("Paga") : QStringLiteral("Pago");
     if (cheques.size() > 1)
         s.recusa = QStringLiteral("%1 foi %2 com %3 Cheques Emitidos. Impossível Excluir o Registro")
                        .arg(sujeito, pago)
                        .arg(cheques.size());
-    else if (cheques.size() == 1 && usosChequeEmitido(tr, *cheques.begin()) > 1)
+    else if (s.chequeEmDiversosTitulos)
         s.recusa = QStringLiteral("%1 possuí um Cheque que foi Pago em Diversos Títulos. Impossível Excluir o Registro")
                        .arg(sujeito);
     else if (recebidos)

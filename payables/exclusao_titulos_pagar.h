@@ -24,6 +24,10 @@ struct RegistroLogPagar {
 struct SituacaoExclusaoPagar {
     QString recusa;  // empty: may go
     int itens = 0;   // payments on the titles
+    // What the refusal stands on, for callers that word it themselves.
+    int chequesEmitidos = 0;            // distinct company cheques
+    bool chequeEmDiversosTitulos = false; // the one cheque also paid other titles
+    bool chequesRecebidos = false;      // customers' cheques passed on
 };
 // despesa: the refusals name the expense ("Essa Despesa ...") instead of
 // the title ("Esse Título ...").

@@ -4,6 +4,7 @@
 #include "frames/grade_detalhe.h"
 #include "frames/usenha_prevencao.h"
 #include "parties/campos_parte.h"
+#include "payables/fornecedor_conta_tela.h"
 #include "payables/operacao_pagar.h"
 #include "payables/umov_contas_pagar_condicao_pagamento.h"
 #include "printing/uimprimir_dos.h"
@@ -430,27 +431,7 @@ void Tfrmmov_despesa::descricaoPadraoSaiu(const QVariant& codigo)
 
 void Tfrmmov_despesa::fornecedorSaiu(const QVariant& codigo)
 {
-    db::Transaction tr(dm->Interbase);
-    db::Query q(tr, QStringLiteral("SELECT F.NOME, F.PLANO_CONTAS, PC.DESCRICAO FROM FORNECEDOR F LEFT JOIN PLANO_CONTAS "
-                                   "PC ON PC.EMPRESA = F.EMPRESA AND PC.CADASTRO = F.PLANO_CONTAS WHERE F.EMPRESA = "
-                                   ":EMPRESA AND F.CADASTRO = :CADASTRO"));
-    q.setInt("EMPRESA", EmpresaAtual);
-    q.setInt("CADASTRO", codigo.toInt());
-    q.open();
-    if (!query1->isEditing())
-        query1->edit();
-    QString descricaoConta;
-    if (codigo.toInt() <= 0 || q.isEmpty()) {
-        query1->field(QStringLiteral("FORNECEDOR")).setNull();
-        query1->field(QStringLiteral("PLANO_CONTAS")).setNull();
-    } else {
-        // The supplier's own account replaces the expense's.
-        query1->field(QStringLiteral("PLANO_CONTAS")).setValue(q.field("PLANO_CONTAS").value());
-        descricaoConta = q.field("DESCRICAO").asString();
-    }
-    tr.commit();
-    dsquery->reload();
-    edtplano_contas->setDescriptionText(descricaoConta);
+    AplicarContaDoFornecedor(*this, edtplano_contas, codigo);
 }
 
 void Tfrmmov_despesa::prepararRamoPlanoContas()

@@ -1,0 +1,330 @@
+#include "transport/remessa_ebct.h"
+
+#include "payables/regras_pagar.h"
+#include "services/globais.h"
+#include "services/repeticao.h"
+#include "platform/db/error.h"
+#include "platform/db/query.h"
+#include "platform/db/transaction.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+
+int inteiroEbct(const db::Field& f) { return f.isNull() ? 0 : f.asInt(); }
+
+const QString CondicaoTitulos = QStringLiteral(" WHERE EMPRESA = :EMPRESA AND DOCUMENTO = 'DS' AND FORNECEDOR = "
+                                               ":FORNECEDOR AND NUMERO = :NUMERO AND SERIE = 'EBCT'");
+
+void vincularTitulos(db::Query& q, int numero, int fornecedor)
+{
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("FORNECEDOR", fornecedor);
+    q.setInt("NUMERO", numero);
+}
+
+void vincularRemessa(db::Query& q, const RemessaEbct& r)
+{
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", r.numero);
+    q.setDate("EMISSAO", r.emissao);
+    q.setString("TIPO", r.tipo.left(15));
+    if (r.cliente > 0)
+        q.setInt("CLIENTE", r.cliente);
+    else
+        q.setNull("CLIENTE");
+    q.setString("NOME_CLIENTE", r.nomeCliente.left(70));
+    q.setString("NUMERO_EBCT", r.numeroEbct.toUpper().left(30));
+    q.setString("TIPO_SEDEX", r.tipoSedex.left(35));
+    q.setDouble("TOTAL", CentavosPagar(r.total));
+    q.setInt("FORNECEDOR", r.fornecedor);
+    if (r.centroCusto > 0)
+        q.setInt("CENTRO_CUSTO", r.centroCusto);
+    else
+        q.setNull("CENTRO_CUSTO");
+    q.setString("PLANO_CONTAS", r.planoContas);
+}
+
+const QString MensagemPagoFornecedor = QStringLiteral(
+    "O EBCT possuí Títulos que já foram Pagos Parcialmente ou Integralmente. Impossível alterar o Fornecedor do EBCT.");
+const QString MensagemPagoValor = QStringLiteral(
+    "O EBCT possuí Títulos que já foram Pagos Parcialmente ou Integralmente. Impossível alterar o Valor do EBCT.");
+const QString NaoDefinido = QStringLiteral("Registro a excluir não definido. Pressione F4 para consultar");
+
+bool existe(db::Transaction& tr, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT 1 FROM EBCT WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    return !q.isEmpty();
+}
+
+void escrever(db::Transaction& tr, const RemessaEbct& r, bool novo)
+{
+    if (novo) {
+        db::Query ins(tr, QStringLiteral("INSERT INTO EBCT (EMPRESA, NUMERO, EMISSAO, TIPO, CLIENTE, NOME_CLIENTE, "
+                                         "NUMERO_EBCT, TIPO_SEDEX, TOTAL, FORNECEDOR, CENTRO_CUSTO, PLANO_CONTAS) VALUES "
+                                         "(:EMPRESA, :NUMERO, :EMISSAO, :TIPO, :CLIENTE, :NOME_CLIENTE, :NUMERO_EBCT, "
+                                         ":TIPO_SEDEX, :TOTAL, :FORNECEDOR, :CENTRO_CUSTO, :PLANO_CONTAS)"));
+        vincularRemessa(ins, r);
+        ins.execute();
+        return;
+    }
+    db::Query upd(tr, QStringLiteral("UPDATE EBCT SET EMISSAO = :EMISSAO, TIPO = :TIPO, CLIENTE = :CLIENTE, NOME_CLIENTE "
+                                     "= :NOME_CLIENTE, NUMERO_EBCT = :NUMERO_EBCT, TIPO_SEDEX = :TIPO_SEDEX, TOTAL = "
+                                     ":TOTAL, FORNECEDOR = :FORNECEDOR, CENTRO_CUSTO = :CENTRO_CUSTO, PLANO_CONTAS = "
+                                     ":PLANO_CONTAS WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    vincularRemessa(upd, r);
+    if (upd.execute() != 1)
+        throw ErroPagar(NaoDefinido);
+}
+
+ResultadoEbct gravar(db::Transaction& tr, const PedidoEbct& p)
+{
+    RemessaEbct r = p.remessa;
+    const bool novo = p.novo;
+    if (novo && (p.numeroAutomatico || r.numero <= 0 || existe(tr, r.numero)))
+        r.numero = ProximoNumeroEbct(tr);
+    const int ultimoFornecedor = p.armazenada ? p.armazenada->fornecedor : 0;
+    const double ultimoTotal = p.armazenada ? CentavosPagar(p.armazenada->total) : 0;
+    const bool outroFornecedor = ultimoFornecedor > 0 && r.fornecedor != ultimoFornecedor;
+    const bool outroTotal = p.armazenada && CentavosPagar(r.total) != ultimoTotal;
+    if (!novo && ultimoFornecedor > 0) {
+        // The titles locked before anything is decided on them.
+        db::Query trava(tr, QStringLiteral("UPDATE PAGAR SET SEQ = SEQ") + CondicaoTitulos);
+        vincularTitulos(trava, r.numero, ultimoFornecedor);
+        trava.execute();
+        // A title counts as paid as soon as it has a payment, whatever its value.
+        if (PagamentosEbct(tr, r.numero, ultimoFornecedor) > 0) {
+            if (outroFornecedor)
+                throw ErroPagar(MensagemPagoFornecedor);
+            if (outroTotal && ultimoTotal > 0)
+                throw ErroPagar(MensagemPagoValor);
+        }
+        if (outroFornecedor) {
+            db::Query mover(tr, QStringLiteral("UPDATE PAGAR SET FORNECEDOR = :NEW_FORNECEDOR") + CondicaoTitulos);
+            vincularTitulos(mover, r.numero, ultimoFornecedor);
+            mover.setInt("NEW_FORNECEDOR", r.fornecedor);
+            mover.execute();
+        }
+    }
+    try {
+        escrever(tr, r, novo);
+    } catch (const db::Error& e) {
+        // Another station stored this number since it was drawn.
+        if (!novo || !e.isUniqueViolation())
+            throw;
+        r.numero = ProximoNumeroEbct(tr);
+        escrever(tr, r, novo);
+    }
+
+    const QList<ChaveTituloPagar> titulos = TitulosEbct(tr, r.numero, r.fornecedor);
+    const QString referencia = ReferenciaTitulosEbct(r.numero, r.numeroEbct);
+    if (outroTotal && !titulos.isEmpty()) {
+        // Unpaid titles (checked above) take the new total.
+        const QList<double> partes = DividirTotalTitulosEbct(r.total, static_cast<int>(titulos.size()));
+        for (int i = 0; i < titulos.size(); ++i) {
+            db::Query v(tr, QStringLiteral("UPDATE PAGAR SET VALOR = :VALOR, SALDO = :VALOR, SALDO_LIQUIDO = :VALOR")
+                                + CondicaoTitulos
+                                + QStringLiteral(" AND SEQ = :SEQ AND DATA_PAGAMENTO IS NULL AND NOT EXISTS (SELECT 1 "
+                                                 "FROM IT_PAGAR I WHERE I.EMPRESA = PAGAR.EMPRESA AND I.DOCUMENTO = "
+                                                 "PAGAR.DOCUMENTO AND I.FORNECEDOR = PAGAR.FORNECEDOR AND I.NUMERO = "
+                                                 "PAGAR.NUMERO AND I.SERIE = PAGAR.SERIE AND I.SEQ = PAGAR.SEQ)"));
+            vincularTitulos(v, r.numero, r.fornecedor);
+            v.setInt("SEQ", titulos[i].seq);
+            v.setDouble("VALOR", partes[i]);
+            if (v.execute() != 1)
+                throw ErroPagar(MensagemPagoValor);
+        }
+    }
+    db::Query upd(tr, QStringLiteral("UPDATE PAGAR SET EMISSAO = :EMISSAO, REFERENCIA = :REFERENCIA, OBSERVACAO = "
+                                     ":OBSERVACAO, CENTRO_CUSTO = :CENTRO_CUSTO, PLANO_CONTAS = :PLANO_CONTAS")
+                          + CondicaoTitulos);
+    vincularTitulos(upd, r.numero, r.fornecedor);
+    upd.setDate("EMISSAO", r.emissao);
+    upd.setString("REFERENCIA", referencia);
+    upd.setString("OBSERVACAO", r.tipoSedex);
+    if (r.centroCusto > 0)
+        upd.setInt("CENTRO_CUSTO", r.centroCusto);
+    else
+        upd.setNull("CENTRO_CUSTO");
+    upd.setString("PLANO_CONTAS", r.planoContas);
+    upd.execute();
+
+    ResultadoEbct resultado;
+    resultado.numero = r.numero;
+    resultado.documento = DocumentoTitulosEbct(r, p.usaCentroCusto);
+    return resultado;
+}
+
+} // namespace
+
+QString ReferenciaTitulosEbct(int numero, const QString& numeroEbct)
+{
+    return QStringLiteral("DS(EBCT) %1 Doc.: %2").arg(numero).arg(numeroEbct).left(50);
+}
+
+DocumentoTitulosPagar DocumentoTitulosEbct(const RemessaEbct& r, bool usaCentroCusto)
+{
+    DocumentoTitulosPagar d;
+    d.tipoDocumento = DocumentoEbct;
+    d.fornecedor = r.fornecedor;
+    d.numero = r.numero;
+    d.serie = SerieEbct;
+    d.valorDocumento = CentavosPagar(r.total);
+    d.emissao = r.emissao;
+    d.nomeDocumento = ReferenciaTitulosEbct(r.numero, r.numeroEbct);
+    d.referenciaDocumento = r.tipoSedex;
+    d.planoContas = r.planoContas;
+    d.centroCusto = usaCentroCusto ? r.centroCusto : 0;
+    return d;
+}
+
+QList<double> DividirTotalTitulosEbct(double total, int quantidade)
+{
+    QList<double> r;
+    if (quantidade <= 0)
+        return r;
+    const qint64 centavos = std::llround(CentavosPagar(total) * 100.0);
+    const qint64 parte = centavos / quantidade;
+    for (int i = 0; i < quantidade; ++i)
+        r << (i + 1 < quantidade ? parte : centavos - parte * (quantidade - 1)) / 100.0;
+    return r;
+}
+
+QString FiltroEtiquetaEbct(const QString& tipo)
+{
+    if (tipo == QLatin1String("Representante"))
+        return QStringLiteral("Representante Venda");
+    if (tipo == QLatin1String("Fornecedor") || tipo == QLatin1String("Transportadora"))
+        return tipo;
+    return QStringLiteral("Cliente");
+}
+
+int ProximoNumeroEbct(db::Transaction& tr)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT MAX(NUMERO) FROM EBCT WHERE EMPRESA = :EMPRESA"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.open();
+    return inteiroEbct(q.field(0)) + 1;
+}
+
+std::optional<RemessaEbct> LerRemessaEbct(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT NUMERO, EMISSAO, TIPO, CLIENTE, NOME_CLIENTE, NUMERO_EBCT, TIPO_SEDEX, TOTAL, "
+                                   "FORNECEDOR, CENTRO_CUSTO, PLANO_CONTAS FROM EBCT WHERE EMPRESA = :EMPRESA AND NUMERO "
+                                   "= :NUMERO"));
+    q.setInt("EMPRESA", EmpresaAtual);
+    q.setInt("NUMERO", numero);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    RemessaEbct r;
+    r.numero = q.field("NUMERO").asInt();
+    r.emissao = q.field("EMISSAO").isNull() ? QDate() : q.field("EMISSAO").asDate();
+    r.tipo = q.field("TIPO").asString();
+    r.cliente = inteiroEbct(q.field("CLIENTE"));
+    r.nomeCliente = q.field("NOME_CLIENTE").asString();
+    r.numeroEbct = q.field("NUMERO_EBCT").asString();
+    r.tipoSedex = q.field("TIPO_SEDEX").asString();
+    r.total = q.field("TOTAL").isNull() ? 0.0 : q.field("TOTAL").asDouble();
+    r.fornecedor = inteiroEbct(q.field("FORNECEDOR"));
+    r.centroCusto = inteiroEbct(q.field("CENTRO_CUSTO"));
+    r.planoContas = q.field("PLANO_CONTAS").asString();
+    return r;
+}
+
+QList<ChaveTituloPagar> TitulosEbct(db::Transaction& tr, int numero, int fornecedor)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT SEQ FROM PAGAR") + CondicaoTitulos + QStringLiteral(" ORDER BY SEQ"));
+    vincularTitulos(q, numero, fornecedor);
+    q.open();
+    QList<ChaveTituloPagar> r;
+    for (q.first(); !q.eof(); q.next())
+        r << ChaveTituloPagar{DocumentoEbct, fornecedor, numero, SerieEbct, q.field(0).asInt()};
+    return r;
+}
+
+int PagamentosEbct(db::Transaction& tr, int numero, int fornecedor)
+{
+    tr.ensureActive();
+    db::Query q(tr, QStringLiteral("SELECT COUNT(*) FROM IT_PAGAR") + CondicaoTitulos);
+    vincularTitulos(q, numero, fornecedor);
+    q.open();
+    return inteiroEbct(q.field(0));
+}
+
+ResultadoEbct GravarRemessaEbct(db::Transaction& tr, const PedidoEbct& p)
+{
+    tr.ensureActive();
+    ResultadoEbct r;
+    repeticao::repetirNaTransacao(tr, QStringLiteral("GRAVA_EBCT"), QStringLiteral("EBCT %1").arg(p.remessa.numero),
+                                  [&] { r = gravar(tr, p); });
+    return r;
+}
+
+SituacaoExclusaoPagar SituacaoExclusaoEbct(db::Transaction& tr, int numero)
+{
+    const auto r = LerRemessaEbct(tr, numero);
+    if (!r)
+        return {NaoDefinido, 0};
+    SituacaoExclusaoPagar s = SituacaoExclusaoTitulosPagar(tr, TitulosEbct(tr, numero, r->fornecedor), false);
+    if (s.chequesEmitidos > 1)
+        s.recusa = QStringLiteral("Este EBCT foi Pago com %1 Cheques Emitidos. Impossível Excluir o Registro")
+                       .arg(s.chequesEmitidos);
+    else if (s.chequeEmDiversosTitulos)
+        s.recusa = QStringLiteral("Este EBCT possuí um Cheque que foi Pago em Diversos Títulos. Impossível Excluir o "
+                                  "Registro");
+    else if (s.chequesRecebidos)
+        s.recusa = QStringLiteral("Este EBCT foi Pago com Cheques de Terceiros. Impossível Excluir o Registro");
+    return s;
+}
+
+namespace {
+
+QList<RegistroLogPagar> excluir(db::Transaction& tr, int numero)
+{
+    // The row locked first: a second station deleting or saving it waits here.
+    db::Query trava(tr, QStringLiteral("UPDATE EBCT SET NUMERO = NUMERO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    trava.setInt("EMPRESA", EmpresaAtual);
+    trava.setInt("NUMERO", numero);
+    if (trava.execute() != 1)
+        throw ErroPagar(NaoDefinido);
+    const auto r = LerRemessaEbct(tr, numero);
+    if (!r)
+        throw ErroPagar(NaoDefinido);
+    const SituacaoExclusaoPagar s = SituacaoExclusaoEbct(tr, numero);
+    if (!s.recusa.isEmpty())
+        throw ErroPagar(s.recusa);
+    QList<RegistroLogPagar> logs = ExcluirTitulosPagar(tr, TitulosEbct(tr, numero, r->fornecedor));
+    db::Query itens(tr, QStringLiteral("DELETE FROM IT_EBCT WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    itens.setInt("EMPRESA", EmpresaAtual);
+    itens.setInt("NUMERO", numero);
+    itens.execute();
+    db::Query del(tr, QStringLiteral("DELETE FROM EBCT WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO"));
+    del.setInt("EMPRESA", EmpresaAtual);
+    del.setInt("NUMERO", numero);
+    if (del.execute() != 1)
+        throw ErroPagar(NaoDefinido);
+    logs << RegistroLogPagar{QStringLiteral("EBCT( %1 )").arg(r->numeroEbct), QStringLiteral("Exclusão"),
+                             QStringLiteral("%1 ( %2 )").arg(NomeFornecedorPagar(tr, r->fornecedor)).arg(r->fornecedor)};
+    return logs;
+}
+
+} // namespace
+
+QList<RegistroLogPagar> ExcluirRemessaEbct(db::Transaction& tr, int numero)
+{
+    tr.ensureActive();
+    QList<RegistroLogPagar> logs;
+    // A station deleting or saving the same shipment is waited for.
+    repeticao::repetirNaTransacao(tr, QStringLiteral("EXCLUI_EBCT"), QStringLiteral("EBCT %1").arg(numero),
+                                  [&] { logs = excluir(tr, numero); });
+    return logs;
+}

@@ -1,0 +1,193 @@
+// The shipment and export-document screens driven by keyboard: a shipment
+// to a representative saved into cash-paid titles and deleted with its
+// posting reversed; an export document opened from its order.
+#include "transport/cadastros_transporte.h"
+#include "transport/umov_documento_exportacao.h"
+#include "transport/umov_ebct.h"
+
+#include "frames/grade_detalhe.h"
+#include "payables/umov_contas_pagar_condicao_pagamento.h"
+#include "services/relogio.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+const QDate HojeTransporte(2024, 6, 10);
+}
+
+class TelasTransporte : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        UsuarioAdministrador = true;
+        DefinirRelogioEstacao([] { return QDateTime(HojeTransporte, QTime(9, 0)); });
+        RegistrarTelasTransport();
+        concederAcesso({"frmmov_ebct", "frmmov_documento_exportacao"});
+        executar("INSERT INTO PARSIS (EMPRESA, FORMA_PAGAMENTO_DINHEIRO, CIDADE) VALUES (:E, 1, 'Guarapuava')",
+                 {{"E", EmpresaAtual}});
+    }
+    void TearDown() override
+    {
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+    void mostrar(QWidget& tela)
+    {
+        tela.resize(1366, 768);
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        QApplication::setActiveWindow(&tela);
+    }
+    void tecla(QWidget* w, Qt::Key k)
+    {
+        QWidget* janela = w->window();
+        QApplication::setActiveWindow(janela);
+        QWidget* foco = janela->focusWidget();
+        QTest::keyClick(foco && foco->window() == janela ? foco : w, k);
+    }
+    void entrar(QLineEdit* campo, const QString& texto)
+    {
+        campo->setFocus();
+        telasteste::digitar(campo, texto);
+        tecla(campo, Qt::Key_Return);
+    }
+    int contar(const QString& sql) { return ler(sql, {{"E", EmpresaAtual}}).toInt(); }
+};
+
+TEST_P(TelasTransporte, EbctPagoEmDinheiroEExcluidoComEstorno)
+{
+    executar("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA, SALDO) VALUES (:E, 1, 'CAIXA', 'Caixa', 0)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES (:E, 1, 'DINHEIRO', "
+             "'Financeiro')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.001', 'POSTAGEM', "
+             "'Analítico')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, PLANO_CONTAS) VALUES (:E, 40, 'CORREIOS', "
+             "'30.10.20.00.001')",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO REPRESENTANTE_VENDA (EMPRESA, CADASTRO, NOME) VALUES (:E, 3, 'JOSE REPRESENTANTE')",
+             {{"E", EmpresaAtual}});
+
+    ScriptedDialogs d;
+    Tfrmmov_ebct tela;
+    QList<QPair<QString, int>> etiquetas;
+    tela.imprimirEtiquetaEnvelope = [&](const QString& filtro, int codigo) { etiquetas.append({filtro, codigo}); };
+    int impressos = 0;
+    tela.imprimirDocumentoEbct = [&](int) { ++impressos; };
+    mostrar(tela);
+    EXPECT_EQ(tela.edtnumero->text().trimmed(), "1");
+    tela.rgtipo->button(3)->click();
+    EXPECT_EQ(tela.lbcliente->text(), "Representante");
+    entrar(tela.edtfornecedor->codeEdit(), "40");
+    EXPECT_EQ(tela.edtplano_contas->codeEdit()->text().remove(' '), "30.10.20.00.001");
+    entrar(tela.edtcliente->codeEdit(), "3");
+    EXPECT_EQ(tela.edtnome_cliente->text(), "JOSE REPRESENTANTE");
+    entrar(tela.edtnumero_ebct, "ss9br");
+    tela.cbredespacho->setFocus();
+    QTest::keyClick(tela.cbredespacho, Qt::Key_End);
+    entrar(tela.edttotal, "25,50");
+
+    // The payment condition: the whole postage in cash from account 1.
+    d.onDialog([&](QDialog& dialogo) {
+        auto& c = dynamic_cast<Tfrmmov_contas_pagar_condicao_pagamento&>(dialogo);
+        c.show();
+        QApplication::processEvents();
+        entrar(c.edtconta_dinheiro, "1");
+        entrar(c.edtvalor_dinheiro, "25,50");
+        tecla(&c, Qt::Key_F10);
+        return int(QDialog::Accepted);
+    });
+    d.answer(ui::Button::Yes); // print the shipment
+    tecla(&tela, Qt::Key_F10);
+    EXPECT_EQ(impressos, 1);
+    EXPECT_EQ(etiquetas, (QList<QPair<QString, int>>{{"Representante Venda", 3}}));
+    EXPECT_EQ(ler("SELECT TIPO || '|' || CLIENTE || '|' || NOME_CLIENTE || '|' || NUMERO_EBCT || '|' || TIPO_SEDEX FROM "
+                  "EBCT WHERE EMPRESA = :E AND NUMERO = 1",
+                  {{"E", EmpresaAtual}})
+                  .toStdString(),
+              "Representante|3|JOSE REPRESENTANTE|SS9BR|Sedex Pago");
+    EXPECT_EQ(ler("SELECT REFERENCIA || '|' || OBSERVACAO || '|' || CAST(SALDO AS INTEGER) FROM PAGAR WHERE EMPRESA = :E AND DOCUMENTO = "
+                  "'DS' AND SERIE = 'EBCT' AND NUMERO = 1 AND FORNECEDOR = 40",
+                  {{"E", EmpresaAtual}})
+                  .toStdString(),
+              "DS(EBCT) 1 Doc.: SS9BR|Sedex Pago|0");
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), -25.5);
+    EXPECT_EQ(tela.edtnumero->text().trimmed(), "2");
+
+    // Deleted with its paid title: the posting is reversed.
+    d.answer(ui::Button::Yes);
+    tela.carregar(1);
+    tecla(&tela, Qt::Key_F6);
+    EXPECT_TRUE(d.lastText().startsWith("Este EBCT possui Títulos que já foram Pagos")) << d.lastText().toStdString();
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM PAGAR WHERE EMPRESA = :E"), 0);
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM EBCT WHERE EMPRESA = :E"), 0);
+    EXPECT_DOUBLE_EQ(testedinheiro::saldoConta(banco, EmpresaAtual, 1), 0);
+    EXPECT_TRUE(testedinheiro::cadeiaConsistente(banco, EmpresaAtual, 1));
+}
+
+TEST_P(TelasTransporte, DocumentoExportacaoAbertoPeloPedido)
+{
+    executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, 'BUYER INC')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, CLIENTE_FINAL, PESO_BRUTO, PESO_LIQUIDO) VALUES (:E, "
+             "50, 1, 1, 2100, 2000)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, DESCRICAO_EXPORTACAO, VOLUME, CUBAGEM, "
+             "PESO_METRO_CUBICO, NUMERO_PALLETS) VALUES (:E, 10, 'COMPENSADO', 'PLYWOOD', 45, 0.1, 600, 5)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, QUANTIDADE, VALOR, CUBAGEM) VALUES (:E, 50, "
+             "1, 10, 10, 300, 1)",
+             {{"E", EmpresaAtual}});
+    for (const auto& [tabela, nome] : {std::pair{"PORTO", "PARANAGUA"}, std::pair{"NAVIO", "MSC ANNA"}})
+        executar(QStringLiteral("INSERT INTO %1 (EMPRESA, CADASTRO, NOME) VALUES (:E, 1, :N)").arg(tabela),
+                 {{"E", EmpresaAtual}, {"N", QString::fromUtf8(nome)}});
+
+    ScriptedDialogs d;
+    int numero = 0;
+    {
+        CodigoSelecionado = 50;
+        Tfrmmov_documento_exportacao tela;
+        mostrar(tela);
+        EXPECT_EQ(CodigoSelecionado, 0);
+        numero = tela.edtnumero->text().trimmed().toInt();
+        EXPECT_GT(numero, 0);
+        EXPECT_EQ(tela.edtpayment->text(), PaymentPadraoExportacao);
+        entrar(tela.edtpedido_venda, "50");
+        EXPECT_EQ(tela.edtnome_cliente->text(), "BUYER INC");
+        entrar(tela.edtporto_origem->codeEdit(), "1");
+        entrar(tela.edtporto_destino->codeEdit(), "1");
+        entrar(tela.edtvessel->codeEdit(), "1");
+        entrar(tela.edtordem, "PO-9");
+        entrar(tela.edtmarks, "KLM");
+        entrar(tela.edtquantidade_container, "2");
+        entrar(tela.edtfumigation, "150");
+        EXPECT_EQ(tela.edttotal->text(), "600,00");
+        tecla(&tela, Qt::Key_F10);
+    }
+    EXPECT_EQ(ler("SELECT VESSEL_NAME || '|' || NOME_PORTO_ORIGEM || '|' || CAST(TOTAL_FOB AS NUMERIC(15,2)) FROM "
+                  "DOCUMENTO_EXPORTACAO WHERE EMPRESA = :E AND PEDIDO_VENDA = 50",
+                  {{"E", EmpresaAtual}})
+                  .toStdString(),
+              "MSC ANNA|PARANAGUA|600.00");
+    EXPECT_EQ(contar("SELECT COUNT(*) FROM IT_DOCUMENTO_EXPORTACAO WHERE EMPRESA = :E AND SEQ = 1"), 1);
+
+    // Opened again from the same order: its document, with its line.
+    CodigoSelecionado = 50;
+    Tfrmmov_documento_exportacao tela;
+    mostrar(tela);
+    EXPECT_EQ(tela.edtnumero->text().trimmed().toInt(), numero);
+    EXPECT_EQ(tela.dbpedido_venda->dados.recordCount(), 1);
+}
+
+KELMARIS_ON_BOTH_ENGINES(TelasTransporte);

@@ -74,14 +74,11 @@ void RegistrarTelasTransport()
     RegistrarFormulario<Tfrmcad_porto>(QStringLiteral("Tfrmcad_porto"));
     RegistrarFormulario<Tfrmcons_navio>(QStringLiteral("Tfrmcons_navio"));
     RegistrarFormulario<Tfrmcons_porto>(QStringLiteral("Tfrmcons_porto"));
-<<<<<<< HEAD
     RegistrarAtualizacaoCte();
     RegistrarFormulario<Tfrmcons_conhecimento_transporte>(QStringLiteral("Tfrmcons_conhecimento_transporte"));
     RegistrarFormulario<Tfrmrel_conhecimento_transporte>(QStringLiteral("Tfrmrel_conhecimento_transporte"));
-=======
     RegistrarFormulario<Tfrmmov_ebct>(QStringLiteral("Tfrmmov_ebct"));
     RegistrarFormulario<Tfrmcons_ebct>(QStringLiteral("Tfrmcons_ebct"));
     RegistrarFormulario<Tfrmmov_documento_exportacao>(QStringLiteral("Tfrmmov_documento_exportacao"));
     RegistrarFormulario<Tfrmmov_emissao_minuta_despacho>(QStringLiteral("Tfrmmov_emissao_minuta_despacho"));
->>>>>>> h93
 }

@@ -261,11 +261,10 @@ bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, cons
     });
 }
 
-void ImprimirEtiquetaEnvelopeCliente(int codigo)
+void ImprimirEtiquetaEnvelope(TipoParteEnvelope tipo, int codigo)
 {
     dm->trgeral->ensureActive();
-    const std::vector<DadosEnvelope> etiquetas =
-        LerPartesEnvelope(*dm->trgeral, TipoParteEnvelope::Cliente, codigo, codigo);
+    const std::vector<DadosEnvelope> etiquetas = LerPartesEnvelope(*dm->trgeral, tipo, codigo, codigo);
     if (etiquetas.empty())
         return;
     if (!Confirmar(QStringLiteral("Desejas Imprimir as ") + QString::number(etiquetas.size())

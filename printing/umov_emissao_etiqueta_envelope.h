@@ -31,9 +31,10 @@ std::vector<DadosEnvelope> LerPartesEnvelope(db::Transaction& tr, TipoParteEnvel
 bool ImprimirEtiquetasEnvelope(const std::vector<DadosEnvelope>& etiquetas, const QString& modelo,
                                bool* grafico = nullptr);
 
-// The post-office dispatch's envelope: the customer's label printed in the
-// company's model, without showing the screen.
-void ImprimirEtiquetaEnvelopeCliente(int codigo);
+// The post-office dispatch's envelope: the label of one party of the kind
+// printed in the company's model, without showing the screen.
+void ImprimirEtiquetaEnvelope(TipoParteEnvelope tipo, int codigo);
+inline void ImprimirEtiquetaEnvelopeCliente(int codigo) { ImprimirEtiquetaEnvelope(TipoParteEnvelope::Cliente, codigo); }
 
 class Tfrmmov_emissao_etiqueta_envelope : public ui::Screen {
     Q_OBJECT

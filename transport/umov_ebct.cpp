@@ -1,4 +1,5 @@
 #include "transport/umov_ebct.h"
+#include "printing/umov_emissao_etiqueta_envelope.h"
 
 #include "frames/formularios.h"
 #include "frames/menu_principal.h"
@@ -162,6 +163,13 @@ Tfrmmov_ebct::Tfrmmov_ebct(QWidget* parent)
 
     abrirCondicaoPagamento = [this](const DocumentoTitulosPagar& d) { AbrirCondicaoPagamentoPagar(d, this); };
     imprimirDocumentoEbct = [this](int) { Tfrmimprimir_dos(this).btnebctClick(); };
+    imprimirEtiquetaEnvelope = [](const QString& filtro, int codigo) {
+        const TipoParteEnvelope tipo = filtro == QLatin1String("Fornecedor")          ? TipoParteEnvelope::Fornecedor
+                                       : filtro == QLatin1String("Transportadora")    ? TipoParteEnvelope::Transportadora
+                                       : filtro == QLatin1String("Representante Venda") ? TipoParteEnvelope::Representante
+                                                                                        : TipoParteEnvelope::Cliente;
+        ImprimirEtiquetaEnvelope(tipo, codigo);
+    };
     montar();
 }
 

@@ -2,6 +2,7 @@
 
 #include "frames/formularios.h"
 #include "production/atualizacao_producao.h"
+#include "production/producao_madereira.h"
 #include "production/ucad_desenho_producao.h"
 #include "production/ucad_maquina.h"
 #include "production/ucad_processo_producao.h"
@@ -14,10 +15,15 @@
 #include "production/ucons_produto_programacao_lote.h"
 #include "production/ucons_setor_producao.h"
 #include "production/umov_programacao_lote.h"
+#include "sales/acoes_pedido_venda.h"
+#include "services/relogio.h"
 
 void RegistrarTelasProduction()
 {
     RegistrarAtualizacaoProduction();
+    AntesCancelarPedidoVendaProducao = [](db::Transaction& tr, int empresa, int numero) {
+        EstornarSaidasPedidoCancelado(tr, empresa, numero, AgoraEstacao());
+    };
     RegistrarFormulario<Tfrmcons_desenho_producao>(QStringLiteral("Tfrmcons_desenho_producao"));
     RegistrarFormulario<Tfrmcons_setor_producao>(QStringLiteral("Tfrmcons_setor_producao"));
     RegistrarFormulario<Tfrmcad_setor_producao>(QStringLiteral("Tfrmcad_setor_producao"));

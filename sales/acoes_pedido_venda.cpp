@@ -124,6 +124,8 @@ ResultadoAcaoPedido protegerAcao(const std::function<ResultadoAcaoPedido()>& aca
 
 void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero)
 {
+    if (AntesCancelarPedidoVendaProducao)
+        AntesCancelarPedidoVendaProducao(tr, empresa, numero);
     QList<int> seqs;
     {
         db::Query itens(tr, QStringLiteral("SELECT SEQ FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N "

@@ -40,6 +40,9 @@ inline const QString MensagemPedidoAlteradoOutroUsuario =
 // What a cancellation does to the items, inside the caller's transaction:
 // their lot reservations released and their invoiced quantities made 0.
 void CancelarItensPedidoVenda(db::Transaction& tr, int empresa, int numero);
+// Set by production at start-up: run by CancelarItensPedidoVenda, in the same
+// transaction, before the production items naming the order are removed.
+inline std::function<void(db::Transaction&, int empresa, int numero)> AntesCancelarPedidoVendaProducao;
 ResultadoAcaoPedido CancelarPedidoVenda(const db::Database& banco, int empresa, int numero,
                                         const DialogosAcaoPedido& d, const LogAcaoPedido& log);
 

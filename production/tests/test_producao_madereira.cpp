@@ -1,0 +1,684 @@
+// Timber orders closed with their stock exits, corrected while closed, and
+// generated from pending sales orders: every case checks the item balances
+// against the ledger and what the sales orders were left with.
+#include "production/producao_madereira.h"
+#include "production/telas_production.h"
+#include "sales/acoes_pedido_venda.h"
+#include "services/relogio.h"
+#include "services/lancamento_estoque.h"
+#include "services/repeticao.h"
+#include "tests/support/dinheiro_teste.h"
+#include "tests/support/estacoes_paralelas.h"
+#include "tests/support/modulo_teste.h"
+#include "platform/os/numbers.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+const QDateTime Agora(QDate(2024, 3, 5), QTime(9, 15));
+const QString Saida = QStringLiteral("Saida - Ordem de Produção");
+const QString Estorno = QStringLiteral("Estorno Saida - Ordem de Produção");
+
+class ProducaoMadeira : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        PrimeiraEsperaRegistroMs = 10;
+        executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO) VALUES (:E, 'MADEIREIRA TESTE')", {{"E", EmpresaAtual}});
+        dm->AbrirParametrosEmpresa();
+    }
+    void TearDown() override
+    {
+        ReiniciarEsperaRegistro();
+        AntesCancelarPedidoVendaProducao = nullptr;
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+
+    void produto(int codigo, double saldo, const char* controla = "2", int grupo = 1, double peso = 0)
+    {
+        executar("INSERT INTO PRODUTO (EMPRESA, CADASTRO, DESCRICAO, UNIDADE, TIPO_PRODUTO, INATIVO, "
+                 "CONTROLA_ESTOQUE, SALDO, GRUPO, PESO_PRODUCAO, REFERENCIA) VALUES (:E, :C, :D, 'M3', '2', '1', "
+                 ":CT, :S, :G, :PP, :R)",
+                 {{"E", EmpresaAtual},
+                  {"C", codigo},
+                  {"D", QStringLiteral("TABUA %1").arg(codigo)},
+                  {"CT", controla},
+                  {"S", saldo},
+                  {"G", grupo},
+                  {"PP", peso},
+                  {"R", QStringLiteral("R%1").arg(codigo)}});
+        if (saldo != 0) {
+            db::Transaction tr(banco);
+            GravarMovimentacaoEstoque(tr, codigo, QStringLiteral("Saldo Inicial"), saldo, 0, Agora);
+            tr.commit();
+        }
+    }
+    void ordem(int numero, const char* status = "Pendente", const QVariant& baixado = {})
+    {
+        executar("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, STATUS, ESTOQUE_BAIXADO) VALUES (:E, :N, :S, :B)",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", status}, {"B", baixado}});
+    }
+    int item(int numero, int prod, double qtd, std::optional<int> pedido = {}, int seq = 0)
+    {
+        ItemOrdemMadeira i;
+        i.empresa = EmpresaAtual;
+        i.numero = numero;
+        i.seq = seq;
+        i.produto = prod;
+        i.quantidade = qtd;
+        i.pedidoNumero = pedido;
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        const int s = GravarItemOrdemMadeira(tr, i, Agora);
+        tr.commit();
+        return s;
+    }
+    void cliente(int codigo, int regiao, const char* estado, int empresa = 0)
+    {
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, REGIAO, ESTADO) VALUES (:E, :C, :N, :R, :U)",
+                 {{"E", empresa ? empresa : EmpresaAtual},
+                  {"C", codigo},
+                  {"N", QStringLiteral("CLIENTE %1").arg(codigo)},
+                  {"R", regiao},
+                  {"U", estado}});
+    }
+    void pedido(int numero, int cli, const char* status = "Liberado", double cubagem = 0, int empresa = 0)
+    {
+        executar("INSERT INTO PEDIDO_VENDA (EMPRESA, NUMERO, CLIENTE, EMISSAO, STATUS, CUBAGEM, TOTAL) "
+                 "VALUES (:E, :N, :C, :D, :S, :CB, 100)",
+                 {{"E", empresa ? empresa : EmpresaAtual},
+                  {"N", numero},
+                  {"C", cli},
+                  {"D", Agora},
+                  {"S", status},
+                  {"CB", cubagem}});
+    }
+    void itemPedido(int numero, int seq, int prod, double qtd, double faturada = 0, double produzida = 0,
+                    int empresa = 0)
+    {
+        executar("INSERT INTO IT_PEDIDO_VENDA (EMPRESA, NUMERO, SEQ, PRODUTO, DESCRICAO_PRODUTO, UNIDADE_PRODUTO, "
+                 "QUANTIDADE, QUANTIDADE_FATURADA, QUANTIDADE_PRODUZIDA, EMBALADO, MEDIDA) VALUES (:E, :N, :S, :P, "
+                 "'TABUA', 'M3', :Q, :F, :PR, 'Sim', '2X30')",
+                 {{"E", empresa ? empresa : EmpresaAtual},
+                  {"N", numero},
+                  {"S", seq},
+                  {"P", prod},
+                  {"Q", qtd},
+                  {"F", faturada},
+                  {"PR", produzida}});
+    }
+
+    double numero(const QString& sql, const QVariantMap& p = {})
+    {
+        QVariantMap v = p;
+        v.insert("E", EmpresaAtual);
+        const QString t = ler(sql, v);
+        return t == QLatin1String("<nenhum>") || t == QLatin1String("<null>") ? 0.0 : t.toDouble();
+    }
+    QString texto(const QString& sql, const QVariantMap& p = {})
+    {
+        QVariantMap v = p;
+        v.insert("E", EmpresaAtual);
+        return ler(sql, v);
+    }
+    double saldo(int prod) { return numero("SELECT SALDO FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :P", {{"P", prod}}); }
+    QString statusPedido(int n) { return texto("SELECT STATUS FROM PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N", {{"N", n}}); }
+
+    // The movements after the opening row, as "history quantity" (exits negative).
+    QStringList movimentos(int prod)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Query q(tr, "SELECT HISTORICO, ENTRADA, SAIDA FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND "
+                        "PRODUTO = :P AND HISTORICO <> 'Saldo Inicial' ORDER BY NUMERO");
+        q.setInt("E", EmpresaAtual);
+        q.setInt("P", prod);
+        q.open();
+        QStringList r;
+        for (q.first(); !q.eof(); q.next())
+            r << QStringLiteral("%1 %2").arg(q.field(0).asString()).arg(q.field(1).asDouble() > 0
+                                                                            ? q.field(1).asDouble()
+                                                                            : -q.field(2).asDouble());
+        tr.commit();
+        return r;
+    }
+    // Each ledger row follows the one before it and the last is the item's balance.
+    ::testing::AssertionResult razaoFecha(int prod)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        db::Query q(tr, "SELECT ENTRADA, SAIDA, SALDO FROM MOVIMENTACAO_ESTOQUE WHERE EMPRESA = :E AND PRODUTO = :P "
+                        "ORDER BY NUMERO");
+        q.setInt("E", EmpresaAtual);
+        q.setInt("P", prod);
+        q.open();
+        double s = 0;
+        for (q.first(); !q.eof(); q.next()) {
+            s = os::roundHalfAway(s + q.field(0).asDouble() - q.field(1).asDouble(), 3);
+            if (q.field(2).asDouble() != s)
+                return ::testing::AssertionFailure() << "ledger balance " << q.field(2).asDouble() << ", expected " << s;
+        }
+        tr.commit();
+        if (saldo(prod) != s)
+            return ::testing::AssertionFailure() << "item balance " << saldo(prod) << ", ledger ends at " << s;
+        return ::testing::AssertionSuccess();
+    }
+
+    ResultadoFechamento fechar(int numero)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        const ResultadoFechamento r = FecharOrdemProducaoMadeira(tr, EmpresaAtual, numero, Agora);
+        tr.commit();
+        return r;
+    }
+    void excluirItem(int numero, int seq)
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ExcluirItemOrdemMadeira(tr, EmpresaAtual, numero, seq, Agora);
+        tr.commit();
+    }
+};
+
+TEST_P(ProducaoMadeira, ClosingPostsOneExitPerItemOnce)
+{
+    produto(1, 100);
+    produto(2, 100, "1"); // no stock control: never moves
+    ordem(7);
+    item(7, 1, 10);
+    item(7, 1, 5);
+    item(7, 2, 3);
+    EXPECT_TRUE(movimentos(1).isEmpty()) << "a pending order moves nothing";
+
+    EXPECT_EQ(fechar(7), ResultadoFechamento::Fechada);
+    EXPECT_EQ(movimentos(1), (QStringList{Saida + " -10", Saida + " -5"}));
+    EXPECT_EQ(saldo(1), 85);
+    EXPECT_EQ(saldo(2), 100);
+    EXPECT_EQ(texto("SELECT STATUS || ESTOQUE_BAIXADO FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 7"),
+              "Fechada2");
+    EXPECT_TRUE(razaoFecha(1));
+
+    EXPECT_EQ(fechar(7), ResultadoFechamento::JaFechada);
+    EXPECT_EQ(MensagemFechamento(ResultadoFechamento::JaFechada),
+              "A Referida Ordem de Produção já se Encontra \"Fechada\". Verifique...");
+    EXPECT_EQ(fechar(8), ResultadoFechamento::Inexistente);
+    ordem(9, "Cancelada");
+    EXPECT_EQ(fechar(9), ResultadoFechamento::Inexistente);
+    EXPECT_EQ(MensagemFechamento(ResultadoFechamento::Inexistente),
+              "Ordem de Produção não Informado ou Inexistente. Verifique...");
+    EXPECT_EQ(saldo(1), 85);
+}
+
+TEST_P(ProducaoMadeira, AFailedExitLeavesTheOrderPendingWithNothingMoved)
+{
+    produto(1, 100);
+    ordem(7);
+    item(7, 1, 10);
+    item(7, 1, 5);
+    const QStringList tabelas{"ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO", "PRODUTO", "MOVIMENTACAO_ESTOQUE"};
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
+    {
+        testedinheiro::FalhaNaEscrita falha(banco, "MOVIMENTACAO_ESTOQUE", EmpresaAtual, 2);
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        EXPECT_ANY_THROW(FecharOrdemProducaoMadeira(tr, EmpresaAtual, 7, Agora));
+        if (tr.isActive())
+            tr.rollback();
+    }
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual), antes);
+    EXPECT_EQ(fechar(7), ResultadoFechamento::Fechada) << "the order can still be closed";
+    EXPECT_EQ(saldo(1), 85);
+}
+
+TEST_P(ProducaoMadeira, ClosedOrderCorrectsItsExitsAndPendingOneDoesNot)
+{
+    produto(1, 100);
+    produto(2, 100);
+    pedido(50, 0, "Programado");
+    pedido(51, 0, "Programado");
+    ordem(7);
+    const int seq = item(7, 1, 10, 50);
+    const int outro = item(7, 2, 4, 51);
+    fechar(7);
+    ASSERT_EQ(saldo(1), 90);
+
+    item(7, 1, 12, 50, seq); // 10 -> 12: 2 more out
+    EXPECT_EQ(saldo(1), 88);
+    item(7, 2, 12, 50, seq); // another product: 12 of 1 back, 12 of 2 out
+    EXPECT_EQ(saldo(1), 100);
+    EXPECT_EQ(saldo(2), 84);
+    EXPECT_EQ(movimentos(1), (QStringList{Saida + " -10", Saida + " -2", Estorno + " 12"}));
+    const int novo = item(7, 1, 3); // a new item on a closed order goes out when posted
+    EXPECT_EQ(saldo(1), 97);
+
+    excluirItem(7, seq); // gives back the 12 it stored
+    EXPECT_EQ(saldo(2), 96);
+    EXPECT_EQ(statusPedido(50), "Liberado");
+    excluirItem(7, novo);
+    EXPECT_EQ(saldo(1), 100);
+    for (int p : {1, 2})
+        EXPECT_TRUE(razaoFecha(p)) << p;
+
+    // Still named by another item of the company: the sales order stays programmed.
+    ordem(8);
+    const int a = item(8, 1, 1, 51);
+    excluirItem(8, a);
+    EXPECT_EQ(statusPedido(51), "Programado");
+    excluirItem(7, outro);
+    EXPECT_EQ(statusPedido(51), "Liberado");
+    // Only a programmed sales order goes back.
+    pedido(52, 0, "Faturado");
+    const int b = item(8, 1, 1, 52);
+    excluirItem(8, b);
+    EXPECT_EQ(statusPedido(52), "Faturado");
+    EXPECT_EQ(saldo(1), 100) << "pending order 8 moved nothing";
+
+    // Closed by the write-off: its stock was never taken out, so nothing is corrected.
+    ordem(9, "Fechada");
+    const int c = item(9, 1, 5);
+    item(9, 1, 8, {}, c);
+    excluirItem(9, c);
+    EXPECT_EQ(saldo(1), 100);
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+TEST_P(ProducaoMadeira, DeletingAClosedOrderGivesEveryExitBack)
+{
+    produto(1, 100);
+    ordem(7);
+    item(7, 1, 10);
+    item(7, 1, 5);
+    executar("INSERT INTO IT_ORDEM_PRODUCAO_PEDIDOS (EMPRESA, ORDEM_PRODUCAO, PEDIDO, SEQ) VALUES (:E, 7, 50, 1)",
+             {{"E", EmpresaAtual}});
+    fechar(7);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ExcluirOrdemMadeira(tr, EmpresaAtual, 7, Agora);
+        tr.commit();
+    }
+    EXPECT_EQ(saldo(1), 100);
+    EXPECT_TRUE(razaoFecha(1));
+    for (const char* t : {"ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO_PEDIDOS"})
+        EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EMPRESA = :E").arg(t)), 0) << t;
+}
+
+TEST_P(ProducaoMadeira, ItemRefusalsStoreNothing)
+{
+    produto(1, 100);
+    ordem(7);
+    for (double q : {0.0, -1.0}) {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        ItemOrdemMadeira i;
+        i.empresa = EmpresaAtual;
+        i.numero = 7;
+        i.produto = 1;
+        i.quantidade = q;
+        try {
+            GravarItemOrdemMadeira(tr, i, Agora);
+            ADD_FAILURE() << q << " accepted";
+        } catch (const ErroOrdemMadeira& e) {
+            EXPECT_EQ(e.mensagem(), "Quantidade do Produto não Informado. Verifique...");
+        }
+        if (tr.isActive())
+            tr.rollback();
+    }
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E"), 0);
+}
+
+TEST_P(ProducaoMadeira, TwoStationsCloseTheOrderOnce)
+{
+    if (engine() != testsupport::Engine::Server)
+        GTEST_SKIP() << "two stations meet on the server";
+    produto(1, 100);
+    ordem(7);
+    item(7, 1, 10);
+    std::mutex m;
+    std::vector<ResultadoFechamento> r;
+    testeparalelo::emParalelo(2, [&](int, const db::Database& conexao) {
+        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        const ResultadoFechamento x = FecharOrdemProducaoMadeira(tr, EmpresaAtual, 7, Agora);
+        tr.commit();
+        std::lock_guard<std::mutex> l(m);
+        r.push_back(x);
+    });
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(std::count(r.begin(), r.end(), ResultadoFechamento::Fechada), 1);
+    EXPECT_EQ(std::count(r.begin(), r.end(), ResultadoFechamento::JaFechada), 1);
+    EXPECT_EQ(saldo(1), 90);
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+TEST_P(ProducaoMadeira, WriteOffPerSalesOrderRaisesProducedAndEntersStockOnce)
+{
+    const QString Entrada = QStringLiteral("Entrada - Baixa das Ordens de Produção");
+    produto(1, 0);
+    produto(2, 0);
+    cliente(1, 1, "PR");
+    pedido(50, 1);
+    pedido(51, 1);
+    itemPedido(50, 1, 1, 10);
+    itemPedido(50, 2, 1, 20); // one product on two lines: matched by SEQ
+    itemPedido(51, 1, 2, 5);
+    executar("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, STATUS, MOVIMENTA_ESTOQUE) VALUES (:E, 7, 'Pendente', '2')",
+             {{"E", EmpresaAtual}});
+    auto itemLigado = [&](int ped, int seqPedido, int prod, double q) {
+        ItemOrdemMadeira i;
+        i.empresa = EmpresaAtual;
+        i.numero = 7;
+        i.produto = prod;
+        i.quantidade = q;
+        i.pedidoNumero = ped;
+        i.pedidoSeq = seqPedido;
+        db::Transaction tr(banco);
+        const int s = GravarItemOrdemMadeira(tr, i, Agora);
+        tr.commit();
+        return s;
+    };
+    const int a = itemLigado(50, 1, 1, 10);
+    itemLigado(50, 2, 1, 20);
+    itemLigado(51, 1, 2, 5);
+    auto baixar = [&](std::optional<int> ped) {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        const ResultadoBaixa r = BaixarOrdemMadeira(tr, EmpresaAtual, 7, ped, Agora);
+        tr.commit();
+        return r;
+    };
+    auto listar = [&](FiltroBaixa f) {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        auto r = ListarBaixasMadeira(tr, EmpresaAtual, f);
+        tr.commit();
+        return r;
+    };
+    auto produzida = [&](int ped, int seq) {
+        return numero("SELECT QUANTIDADE_PRODUZIDA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S",
+                      {{"N", ped}, {"S", seq}});
+    };
+
+    auto pendentes = listar(FiltroBaixa::Pendentes);
+    ASSERT_EQ(pendentes.size(), 2u) << "two sales orders, two rows";
+    EXPECT_EQ(pendentes[0].pedido, 51);
+    EXPECT_EQ(pendentes[1].quantidade, 30);
+    EXPECT_EQ(pendentes[1].nomeCliente, "CLIENTE 1");
+
+    EXPECT_EQ(baixar(50), ResultadoBaixa::Baixada);
+    EXPECT_EQ(produzida(50, 1), 10);
+    EXPECT_EQ(produzida(50, 2), 20);
+    EXPECT_EQ(produzida(51, 1), 0);
+    EXPECT_EQ(movimentos(1), (QStringList{Entrada + " 10", Entrada + " 20"}));
+    EXPECT_EQ(texto("SELECT STATUS FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 7"), "Fechada");
+    pendentes = listar(FiltroBaixa::Pendentes);
+    ASSERT_EQ(pendentes.size(), 1u) << "the other sales order stays pending";
+    EXPECT_EQ(pendentes[0].pedido, 51);
+    EXPECT_EQ(listar(FiltroBaixa::Baixados).size(), 1u);
+    EXPECT_EQ(listar(FiltroBaixa::Todos).size(), 2u);
+
+    EXPECT_EQ(baixar(50), ResultadoBaixa::JaBaixada);
+    EXPECT_EQ(MensagemBaixa(ResultadoBaixa::JaBaixada, 50), "O Pedido 50 já se encontra Baixado. Verifique...");
+    EXPECT_EQ(saldo(1), 30);
+
+    // Raised after its write-off: only the 2 more are produced and entered.
+    {
+        ItemOrdemMadeira i;
+        i.empresa = EmpresaAtual;
+        i.numero = 7;
+        i.seq = a;
+        i.produto = 1;
+        i.quantidade = 12;
+        i.pedidoNumero = 50;
+        i.pedidoSeq = 1;
+        db::Transaction tr(banco);
+        GravarItemOrdemMadeira(tr, i, Agora); // closed by the write-off: no exit
+        tr.commit();
+    }
+    EXPECT_EQ(baixar(50), ResultadoBaixa::Baixada);
+    EXPECT_EQ(produzida(50, 1), 12);
+    EXPECT_EQ(saldo(1), 32);
+    EXPECT_EQ(produzida(50, 2), 20);
+    EXPECT_TRUE(razaoFecha(1));
+    EXPECT_EQ(MensagemBaixa(ResultadoBaixa::SemOrdem, {}), "Ordem de Produção não selecionada. Verifique...");
+}
+
+TEST_P(ProducaoMadeira, WriteOffWithoutStockFlagOrSalesOrder)
+{
+    produto(1, 0);
+    pedido(50, 0);
+    itemPedido(50, 1, 1, 10);
+    ordem(7); // MOVIMENTA_ESTOQUE empty: no entries
+    item(7, 1, 10, 50);
+    item(7, 1, 4); // no sales order
+    {
+        db::Transaction tr(banco);
+        EXPECT_EQ(BaixarOrdemMadeira(tr, EmpresaAtual, 7, std::nullopt, Agora), ResultadoBaixa::Baixada);
+        tr.commit();
+    }
+    // Only the item without sales order was written off.
+    EXPECT_EQ(numero("SELECT SUM(QUANTIDADE_BAIXADA) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E"), 4);
+    EXPECT_EQ(numero("SELECT QUANTIDADE_PRODUZIDA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 50"), 0);
+    {
+        db::Transaction tr(banco);
+        EXPECT_EQ(BaixarOrdemMadeira(tr, EmpresaAtual, 7, 50, Agora), ResultadoBaixa::Baixada);
+        tr.commit();
+    }
+    EXPECT_EQ(numero("SELECT QUANTIDADE_PRODUZIDA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 50"), 10);
+    EXPECT_TRUE(movimentos(1).isEmpty());
+    EXPECT_EQ(saldo(1), 0);
+}
+
+TEST_P(ProducaoMadeira, TwoStationsWriteOffOnce)
+{
+    if (engine() != testsupport::Engine::Server)
+        GTEST_SKIP() << "two stations meet on the server";
+    produto(1, 0);
+    pedido(50, 0);
+    itemPedido(50, 1, 1, 10);
+    executar("INSERT INTO ORDEM_PRODUCAO (EMPRESA, NUMERO, STATUS, MOVIMENTA_ESTOQUE) VALUES (:E, 7, 'Pendente', '2')",
+             {{"E", EmpresaAtual}});
+    item(7, 1, 10, 50);
+    std::mutex m;
+    std::vector<ResultadoBaixa> r;
+    testeparalelo::emParalelo(2, [&](int, const db::Database& conexao) {
+        db::Transaction tr(conexao, {"read_committed", "rec_version", "nowait"});
+        const ResultadoBaixa x = BaixarOrdemMadeira(tr, EmpresaAtual, 7, 50, Agora);
+        tr.commit();
+        std::lock_guard<std::mutex> l(m);
+        r.push_back(x);
+    });
+    EXPECT_EQ(std::count(r.begin(), r.end(), ResultadoBaixa::Baixada), 1);
+    EXPECT_EQ(numero("SELECT QUANTIDADE_PRODUZIDA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 50"), 10);
+    EXPECT_EQ(saldo(1), 10);
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+TEST_P(ProducaoMadeira, PendingSalesOrdersListedPerCompanyAndFilter)
+{
+    produto(1, 0, "2", 1, 2.5);
+    produto(2, 0, "2", 2, 1);
+    cliente(1, 3, "PR");
+    cliente(2, 4, "SC");
+    pedido(10, 1, "Liberado", 1.5);
+    itemPedido(10, 1, 1, 100);
+    pedido(11, 2, "Pendente", 2);
+    itemPedido(11, 1, 2, 50);
+    pedido(12, 1, "Cancelado");
+    itemPedido(12, 1, 1, 10);
+    pedido(13, 1);
+    itemPedido(13, 1, 1, 10, 10); // wholly invoiced
+    pedido(14, 1);
+    itemPedido(14, 1, 1, 10, 0, 10); // wholly produced
+    const int outra = EmpresaAtual + 1000000;
+    pedido(10, 1, "Liberado", 0, outra);
+    itemPedido(10, 1, 1, 100, 0, 0, outra);
+    // Production items already naming sales order 10: two of 30, 30.
+    ordem(5);
+    item(5, 1, 30, 10);
+    item(5, 1, 30, 10);
+    executar("UPDATE IT_ORDEM_PRODUCAO SET PEDIDO_SEQ = 1 WHERE EMPRESA = :E AND NUMERO = 5", {{"E", EmpresaAtual}});
+
+    auto pedidos = [&](const FiltroGeracao& f) {
+        db::Transaction tr(banco, {"read_committed", "rec_version"});
+        QList<int> r;
+        for (const PedidoPendente& p : ListarPedidosPendentes(tr, EmpresaAtual, f))
+            r << p.pedido;
+        tr.commit();
+        return r;
+    };
+    FiltroGeracao regiao;
+    regiao.regiao = 4;
+    FiltroGeracao estado;
+    estado.estado = QStringLiteral("PR");
+    FiltroGeracao liberados;
+    liberados.somenteLiberados = true;
+    FiltroGeracao injecao;
+    injecao.estado = QStringLiteral("P'");
+    struct {
+        const char* nome;
+        FiltroGeracao f;
+        QList<int> esperado;
+    } casos[] = {
+        {"no filter", {}, {10, 11}},
+        {"region", regiao, {11}},
+        {"state", estado, {10}},
+        {"released only", liberados, {10}},
+        {"quote in a value stays a value", injecao, {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(pedidos(c.f), c.esperado) << c.nome;
+
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    FiltroGeracao grupo;
+    grupo.grupo = 1;
+    const auto itens = ListarItensPendentes(tr, EmpresaAtual, grupo);
+    // Produced quantities do not count here, only production items (14 stays).
+    ASSERT_EQ(itens.size(), 2u) << "one row per sales-order item";
+    EXPECT_EQ(itens[1].pedido, 14);
+    EXPECT_EQ(itens[0].pedido, 10);
+    EXPECT_EQ(itens[0].quantidadeOriginal, 40) << "100 less both production items";
+    EXPECT_EQ(itens[0].pesoProducao, 2.5);
+    EXPECT_EQ(ListarItensPendentes(tr, EmpresaAtual, {}).size(), 3u);
+    tr.commit();
+    EXPECT_EQ(PesoSelecionado({itens[0]}), 100);
+
+    struct {
+        double digitada;
+        const char* mensagem;
+    } quantidades[] = {
+        {50, "Quantidade Maior do que a Informada no Pedido de Venda. Verifique..."},
+        {0, "Quantidade Negativa ou Nula. Verifique..."},
+        {-1, "Quantidade Negativa ou Nula. Verifique..."},
+        {25.5, ""},
+        {40, ""},
+    };
+    for (const auto& q : quantidades)
+        EXPECT_EQ(VerificarQuantidadeGeracao(q.digitada, 40), QString::fromUtf8(q.mensagem)) << q.digitada;
+}
+
+TEST_P(ProducaoMadeira, GeneratingFromSalesOrdersProgramsThemInOneTransaction)
+{
+    produto(1, 0);
+    produto(2, 0);
+    cliente(1, 3, "PR");
+    pedido(10, 1);
+    itemPedido(10, 1, 2, 100, 0, 60);
+    itemPedido(10, 2, 1, 8);
+    pedido(11, 1, "Cancelado");
+    itemPedido(11, 1, 1, 5);
+    pedido(12, 1);
+    itemPedido(12, 1, 1, 7);
+    itemPedido(12, 2, 2, 3, 0, 3); // wholly produced: left out
+
+    const QStringList tabelas{"ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO", "IT_ORDEM_PRODUCAO_PEDIDOS", "PEDIDO_VENDA"};
+    const QStringList antes = testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual);
+    {
+        testedinheiro::FalhaNaEscrita falha(banco, "IT_ORDEM_PRODUCAO", EmpresaAtual, 3);
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        EXPECT_ANY_THROW(GerarOrdemProducaoPedidos(tr, EmpresaAtual, {10, 12}, {}, Agora));
+        if (tr.isActive())
+            tr.rollback();
+    }
+    EXPECT_EQ(testedinheiro::retratoEmpresa(banco, tabelas, EmpresaAtual), antes) << "nothing left programmed";
+
+    CabecalhoGeracao cab;
+    cab.destino = QStringLiteral("PR");
+    cab.regiao = 3;
+    int n = 0;
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        n = GerarOrdemProducaoPedidos(tr, EmpresaAtual, {10, 11, 12}, cab, Agora);
+        tr.commit();
+    }
+    EXPECT_EQ(n, 1);
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    db::Query q(tr, "SELECT PEDIDO_NUMERO, PEDIDO_SEQ, PRODUTO, QUANTIDADE, EMBALADO, MEDIDA FROM IT_ORDEM_PRODUCAO "
+                    "WHERE EMPRESA = :E AND NUMERO = :N ORDER BY SEQ");
+    q.setInt("E", EmpresaAtual);
+    q.setInt("N", n);
+    q.open();
+    QStringList itens;
+    for (q.first(); !q.eof(); q.next())
+        itens << QStringLiteral("%1/%2 p%3 %4 %5 %6")
+                     .arg(q.field(0).asInt())
+                     .arg(q.field(1).asInt())
+                     .arg(q.field(2).asInt())
+                     .arg(q.field(3).asDouble())
+                     .arg(q.field(4).asString(), q.field(5).asString());
+    tr.commit();
+    EXPECT_EQ(itens, (QStringList{"10/2 p1 8 Sim 2X30", "10/1 p2 40 Sim 2X30", "12/1 p1 7 Sim 2X30"}));
+    EXPECT_EQ(numero("SELECT QUANTIDADE FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 1"), 55);
+    EXPECT_EQ(texto("SELECT STATUS || ' ' || DESTINO || ' ' || REGIAO FROM ORDEM_PRODUCAO "
+                    "WHERE EMPRESA = :E AND NUMERO = 1"),
+              "Pendente PR 3");
+    EXPECT_EQ(statusPedido(10), "Programado");
+    EXPECT_EQ(statusPedido(11), "Cancelado") << "never programmed over a cancellation";
+    EXPECT_EQ(statusPedido(12), "Programado");
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO_PEDIDOS WHERE EMPRESA = :E AND ORDEM_PRODUCAO = 1"), 3);
+
+    // Product view: the listed items with the quantities chosen.
+    ItemPendente escolhido;
+    escolhido.pedido = 10;
+    escolhido.seqPedido = 2;
+    escolhido.produto = 1;
+    escolhido.quantidade = 2.5;
+    {
+        db::Transaction t2(banco, {"read_committed", "rec_version", "nowait"});
+        EXPECT_EQ(GerarOrdemProducaoItens(t2, EmpresaAtual, {escolhido}, {}, Agora), 2);
+        t2.commit();
+    }
+    EXPECT_EQ(numero("SELECT QUANTIDADE FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 2"), 2.5);
+    {
+        db::Transaction t3(banco, {"read_committed", "rec_version", "nowait"});
+        EXPECT_THROW(GerarOrdemProducaoPedidos(t3, EmpresaAtual, {}, {}, Agora), ErroOrdemMadeira);
+        if (t3.isActive())
+            t3.rollback();
+    }
+}
+
+TEST_P(ProducaoMadeira, CancelledSalesOrderGivesBackTheExitsOfClosedOrders)
+{
+    RegistrarTelasProduction(); // sets the sales hook
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 100);
+    pedido(50, 0, "Programado");
+    itemPedido(50, 1, 1, 10);
+    ordem(7);
+    item(7, 1, 10, 50);
+    item(7, 1, 6); // no sales order: stays out
+    ordem(8, "Fechada"); // closed by the write-off: its stock never went out
+    item(8, 1, 4, 50);
+    fechar(7);
+    ASSERT_EQ(saldo(1), 84);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        CancelarItensPedidoVenda(tr, EmpresaAtual, 50);
+        db::Query q(tr, "UPDATE PEDIDO_VENDA SET STATUS = 'Cancelado' WHERE EMPRESA = :E AND NUMERO = 50");
+        q.setInt("E", EmpresaAtual);
+        q.execute();
+        tr.commit();
+    }
+    EXPECT_EQ(saldo(1), 94);
+    EXPECT_EQ(movimentos(1), (QStringList{Saida + " -10", Saida + " -6", Estorno + " 10"}));
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND PEDIDO_NUMERO = 50"), 0);
+    EXPECT_TRUE(razaoFecha(1));
+}
+
+KELMARIS_ON_BOTH_ENGINES(ProducaoMadeira);
+
+} // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-QVariant texto(const QString& t)
+QVariant textoOuNulo(const QString& t)
 {
     return t;
 }
@@ -23,40 +23,40 @@ void grupo(QVariantMap& m, const QString& parte, const std::function<QVariant(co
 
 QVariant campoCliente(const ClienteParticipanteCte& c, const QString& s)
 {
-    if (s == QLatin1String("NOME")) return texto(c.nome);
-    if (s == QLatin1String("FANTASIA")) return texto(c.fantasia);
-    if (s == QLatin1String("ENDERECO")) return texto(c.endereco);
-    if (s == QLatin1String("NUMERO_ENDERECO")) return texto(c.numeroEndereco);
-    if (s == QLatin1String("BAIRRO")) return texto(c.bairro);
-    if (s == QLatin1String("CEP")) return texto(c.cep);
+    if (s == QLatin1String("NOME")) return textoOuNulo(c.nome);
+    if (s == QLatin1String("FANTASIA")) return textoOuNulo(c.fantasia);
+    if (s == QLatin1String("ENDERECO")) return textoOuNulo(c.endereco);
+    if (s == QLatin1String("NUMERO_ENDERECO")) return textoOuNulo(c.numeroEndereco);
+    if (s == QLatin1String("BAIRRO")) return textoOuNulo(c.bairro);
+    if (s == QLatin1String("CEP")) return textoOuNulo(c.cep);
     if (s == QLatin1String("CIDADE")) return c.codigoCidade;
-    if (s == QLatin1String("NOME_CIDADE")) return texto(c.cidade);
-    if (s == QLatin1String("ESTADO")) return texto(c.estado);
-    if (s == QLatin1String("CNPJ_CPF")) return texto(c.cnpjCpf);
-    if (s == QLatin1String("IE_RG")) return texto(c.ieRg);
-    if (s == QLatin1String("TIPO_IE")) return texto(c.tipoIe);
-    if (s == QLatin1String("FONE")) return texto(c.fone);
+    if (s == QLatin1String("NOME_CIDADE")) return textoOuNulo(c.cidade);
+    if (s == QLatin1String("ESTADO")) return textoOuNulo(c.estado);
+    if (s == QLatin1String("CNPJ_CPF")) return textoOuNulo(c.cnpjCpf);
+    if (s == QLatin1String("IE_RG")) return textoOuNulo(c.ieRg);
+    if (s == QLatin1String("TIPO_IE")) return textoOuNulo(c.tipoIe);
+    if (s == QLatin1String("FONE")) return textoOuNulo(c.fone);
     if (s == QLatin1String("PAIS")) return c.pais;
-    return texto(c.nomePais);
+    return textoOuNulo(c.nomePais);
 }
 
 QVariant campoTransportadora(const TransportadoraCte& t, const QString& s, const QString& tipoIe)
 {
-    if (s == QLatin1String("NOME")) return texto(t.nome);
-    if (s == QLatin1String("FANTASIA")) return texto(t.fantasia);
-    if (s == QLatin1String("ENDERECO")) return texto(t.endereco);
-    if (s == QLatin1String("NUMERO_ENDERECO")) return texto(t.numeroEndereco);
-    if (s == QLatin1String("BAIRRO")) return texto(t.bairro);
-    if (s == QLatin1String("CEP")) return texto(t.cep);
+    if (s == QLatin1String("NOME")) return textoOuNulo(t.nome);
+    if (s == QLatin1String("FANTASIA")) return textoOuNulo(t.fantasia);
+    if (s == QLatin1String("ENDERECO")) return textoOuNulo(t.endereco);
+    if (s == QLatin1String("NUMERO_ENDERECO")) return textoOuNulo(t.numeroEndereco);
+    if (s == QLatin1String("BAIRRO")) return textoOuNulo(t.bairro);
+    if (s == QLatin1String("CEP")) return textoOuNulo(t.cep);
     if (s == QLatin1String("CIDADE")) return t.codigoCidade;
-    if (s == QLatin1String("NOME_CIDADE")) return texto(t.cidade);
-    if (s == QLatin1String("ESTADO")) return texto(t.estado);
-    if (s == QLatin1String("CNPJ_CPF")) return texto(t.cnpjCpf);
-    if (s == QLatin1String("IE_RG")) return texto(t.ieRg);
+    if (s == QLatin1String("NOME_CIDADE")) return textoOuNulo(t.cidade);
+    if (s == QLatin1String("ESTADO")) return textoOuNulo(t.estado);
+    if (s == QLatin1String("CNPJ_CPF")) return textoOuNulo(t.cnpjCpf);
+    if (s == QLatin1String("IE_RG")) return textoOuNulo(t.ieRg);
     if (s == QLatin1String("TIPO_IE")) return tipoIe;
-    if (s == QLatin1String("FONE")) return texto(t.fone);
+    if (s == QLatin1String("FONE")) return textoOuNulo(t.fone);
     if (s == QLatin1String("PAIS")) return t.pais;
-    return texto(t.nomePais);
+    return textoOuNulo(t.nomePais);
 }
 
 } // namespace
@@ -69,7 +69,7 @@ QVariantMap ColunasParticipanteCte(const QString& parte, const std::optional<Cli
     m.insert(parte, cliente ? QVariant(cliente->cadastro) : QVariant());
     grupo(m, parte, [&](const char* s) { return cliente ? campoCliente(*cliente, QString::fromLatin1(s)) : QVariant(); });
     if (parte == parte_cte::Tomador)
-        m.insert(QStringLiteral("CONSUMIDOR_FINAL"), cliente ? texto(cliente->consumidorFinal) : QVariant());
+        m.insert(QStringLiteral("CONSUMIDOR_FINAL"), cliente ? textoOuNulo(cliente->consumidorFinal) : QVariant());
     if (parte == parte_cte::Destinatario) {
         const auto v = [&](auto campo) -> QVariant { return cliente ? QVariant(campo(*cliente)) : QVariant(); };
         m.insert(QStringLiteral("CONSUMIDOR_FINAL"), v([](const auto& c) { return c.consumidorFinal; }));

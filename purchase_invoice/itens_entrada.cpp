@@ -339,7 +339,7 @@ int GravarItemEntrada(db::Transaction& tr, int empresa, int numero, const QVaria
     int seqGravado = 0;
     noSavepoint(tr, QStringLiteral("GRAVAR_ITEM_ENTRADA"), [&] {
         const Cabecalho h = lerCabecalho(tr, empresa, numero, par);
-        if (h.status == QLatin1String("Lançada"))
+        if (h.status == QStringLiteral("Lançada"))
             throw ErroItemEntrada(
                 QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(h.status));
         const int seqEditado = editado.value("SEQ").toInt();
@@ -518,7 +518,7 @@ void ExcluirItemEntrada(db::Transaction& tr, int empresa, int numero, int seq, c
 {
     noSavepoint(tr, QStringLiteral("EXCLUIR_ITEM_ENTRADA"), [&] {
         const Cabecalho h = lerCabecalho(tr, empresa, numero, par);
-        if (h.status == QLatin1String("Lançada"))
+        if (h.status == QStringLiteral("Lançada"))
             throw ErroItemEntrada(
                 QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(h.status));
         const QVariantMap gravado = LerItemEntrada(tr, empresa, numero, seq);

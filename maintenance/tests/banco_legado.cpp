@@ -249,7 +249,8 @@ void fazerBancoLegado(db::Database& banco)
 
     // The older names, types and widths.
     for (const auto& [tabela, campo] : {std::pair{"CLIENTE", "OBSERVACAO"}, std::pair{"PEDIDO_VENDA", "DATA_FATURAMENTO"},
-                                        std::pair{"PEDIDO_VENDA", "OBSERVACAO_PRODUCAO"}})
+                                        std::pair{"PEDIDO_VENDA", "OBSERVACAO_PRODUCAO"},
+                                        std::pair{"CONHECIMENTO_TRANSPORTE", "TIPO_TOMADOR_SERVICO"}})
         if (existe(banco, QString::fromUtf8(tabela), QString::fromUtf8(campo)))
             ExecutarLegado(banco, QStringLiteral("ALTER TABLE %1 DROP %2").arg(QString::fromUtf8(tabela), QString::fromUtf8(campo)));
     for (const char* sql : {
@@ -276,8 +277,14 @@ void fazerBancoLegado(db::Database& banco)
              "CARGO_PRETENDIDO INTEGER, CONSTRAINT PK_SOLICITACAO_EMPREGO PRIMARY KEY (EMPRESA, CADASTRO))",
              "CREATE TABLE PRODUTO_TEMPO_SETOR (EMPRESA INTEGER NOT NULL, PRODUTO INTEGER NOT NULL, SETOR VARCHAR(2) NOT NULL, "
              "TEMPO DOUBLE PRECISION, CONSTRAINT PK_PRODUTO_TEMPO_SETOR PRIMARY KEY (EMPRESA, PRODUTO, SETOR))",
-         })
+         }) {
+        // A column the program's layout has come to keep is there already.
+        static const QRegularExpression adicao(QStringLiteral("^ALTER TABLE (\\w+) ADD (\\w+) "));
+        const QRegularExpressionMatch m = adicao.match(QString::fromUtf8(sql));
+        if (m.hasMatch() && existe(banco, m.captured(1), m.captured(2)))
+            continue;
         ExecutarLegado(banco, QString::fromUtf8(sql));
+    }
     tabelas.insert(QStringLiteral("SOLICITACAO_EMPREGO"));
     tabelas.insert(QStringLiteral("PRODUTO_TEMPO_SETOR"));
 

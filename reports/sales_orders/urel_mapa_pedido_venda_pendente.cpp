@@ -68,7 +68,11 @@ Tfrmrel_mapa_pedido_venda_pendente::Tfrmrel_mapa_pedido_venda_pendente(QWidget* 
     definirTextoNoDestino(false);
     montarLayout(adicionarLayout(QStringLiteral("qr_windows")));
     definirAposSaida(AposSaida::FecharVisualizacoes);
+    // The defaults decide which fields show: applied now, the screen has its
+    // final size before it is shown.
+    definirPadroesNaCriacao(true);
     concluirMontagem();
+    adjustSize();
 }
 
 QString Tfrmrel_mapa_pedido_venda_pendente::montarTitulo()

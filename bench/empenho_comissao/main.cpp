@@ -128,18 +128,11 @@ int main(int argc, char** argv)
     {
         // The indexes' statistics as a database in use has them (they were
         // taken while the tables were empty).
+        benchsupport::AtualizarEstatisticasIndices(
+            banco, {QStringLiteral("RECEBER"), QStringLiteral("IT_RECEBER"), QStringLiteral("PAGAR"),
+                    QStringLiteral("IT_PAGAR"), QStringLiteral("REPRESENTANTE_VENDA"), QStringLiteral("FORNECEDOR"),
+                    QStringLiteral("CHEQUE_RECEBIDO"), QStringLiteral("FORMA_PAGAMENTO"), QStringLiteral("CLIENTE")});
         db::Transaction tr(banco);
-        tr.start();
-        db::Query q(tr, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$RELATION_NAME IN "
-                                       "('RECEBER', 'IT_RECEBER', 'PAGAR', 'IT_PAGAR', 'REPRESENTANTE_VENDA', "
-                                       "'FORNECEDOR', 'CHEQUE_RECEBIDO', 'FORMA_PAGAMENTO', 'CLIENTE')"));
-        q.open();
-        QStringList indices;
-        for (; !q.eof(); q.next())
-            indices << q.field(0).asString().trimmed();
-        for (const QString& i : indices)
-            db::Query(tr, QStringLiteral("SET STATISTICS INDEX %1").arg(i)).execute();
-        tr.commit();
         tr.start();
         for (int n = 1; n <= 4; ++n) {
             db::Query p(tr, SqlPassoEmpenho(static_cast<PassoEmpenho>(n), false));

@@ -30,6 +30,8 @@ public:
     Firebird::CheckStatusWrapper* operator&() { return &wrapper_; }
     bool failed() const;
     void check(const QString& statement = {});
+    // Clears what an earlier call left, so one status serves a loop of calls.
+    void reset() { wrapper_.init(); }
     Error toError() const;
 
 private:

@@ -613,6 +613,8 @@ struct Query::Forward {
     std::vector<unsigned char> buffer;
     IAttachment* attachment = nullptr;
     ITransaction* transaction = nullptr;
+    // One status for every fetch of the cursor: a row costs no allocation.
+    detail::Status status;
 
     ~Forward()
     {
@@ -685,7 +687,8 @@ void Query::fetchNext()
     detail::RowStore& rows = store();
     rows.clear();
     if (forward_->cursor) {
-        detail::Status st;
+        detail::Status& st = forward_->status;
+        st.reset();
         const int r = forward_->cursor->fetchNext(&st, forward_->buffer.data());
         if (r == IStatus::RESULT_OK) {
             storeOutputRow(rows, forward_->cols, forward_->buffer.data(), forward_->attachment, forward_->transaction);

@@ -1,5 +1,7 @@
 #include "nfe_venda.h"
 
+#include "banco_companheiro.h"
+
 #include "invoice/chave_acesso_nfe.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -16,24 +18,6 @@
 #include <exception>
 
 namespace {
-
-// The database the program in this folder works on: its INI, its server
-// folder or the stand-alone data folder, its credential settings.
-db::Database abrirBancoDoPrograma(const QString& pasta)
-{
-    const ValoresIni valores = LerValoresIni(QDir(pasta).filePath(ArquivoIni));
-    if (!valores.arquivoExiste)
-        throw std::runtime_error("kelmaris.ini não encontrado");
-    AplicarValoresIni(valores);
-    const DecisaoServidor d = DecidirPastaServidor(EstacaoCliente, PastaServidor, pasta, MarcadorServidorExiste);
-    if (d.perguntarServidor)
-        throw std::runtime_error("servidor do sistema não localizado");
-    EstacaoCliente = d.estacaoCliente;
-    PastaServidor = d.pastaServidor;
-    db::Database banco;
-    banco.attach(CaminhoBancoConexao(), CredenciaisBanco(pasta));
-    return banco;
-}
 
 void chaveNotaCompanheiro(db::Query& q, int empresa, int serie, int numero)
 {
@@ -56,7 +40,7 @@ QString cancelarNotasCompanheiro(int empresa, const QString& pasta)
         return QString();
     const QStringList linhas = QString::fromUtf8(marcador.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     try {
-        db::Database banco = abrirBancoDoPrograma(pasta);
+        db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
         for (const QString& linha : linhas) {
             const QStringList campos = linha.simplified().split(QLatin1Char(' '));
@@ -86,7 +70,7 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
     const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),
               numero = argumentos.value(3).toInt();
     try {
-        db::Database banco = abrirBancoDoPrograma(pasta);
+        db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
         // It reads and writes only the views the program prepares for it.
         db::Query nota(tr, QStringLiteral("SELECT N.EMISSAO, N.FORMA_EMISSAO_NFE, N.CODIGO_NUMERICO, N.STATUS, "

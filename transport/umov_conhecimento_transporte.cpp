@@ -278,19 +278,8 @@ void Tfrmmov_conhecimento_transporte::montarCabecalho()
     juntarNaLinha(edthora, cbfinalidade_emissao_cte);
     juntarNaLinha(cbfinalidade_emissao_cte, cbforma_emissao_nfe);
 
-    const auto parte = [this](const QString& coluna, const QString& rotulo, const QString& nomeParte) {
-        CampoReferencia r;
-        r.cadastro = cadastros::cliente();
-        r.coluna = coluna;
-        r.rotulo = rotulo;
-        r.aoSair = [this, nomeParte](const QVariant& c) { CarregarParticipante(c.toInt(), nomeParte); };
-        r.aoEscolher = r.aoSair;
-        ui::DataCodeEdit* e = adicionarReferencia(r);
-        e->setObjectName(QStringLiteral("edt") + coluna.toLower());
-        return e;
-    };
-    edtremetente = parte(QStringLiteral("REMETENTE"), QStringLiteral("Remetente"), parte_cte::Remetente);
-    edtdestinatario = parte(QStringLiteral("DESTINATARIO"), QStringLiteral("Destinatário"), parte_cte::Destinatario);
+    edtremetente = campoParte(QStringLiteral("REMETENTE"), QStringLiteral("Remetente"), parte_cte::Remetente);
+    edtdestinatario = campoParte(QStringLiteral("DESTINATARIO"), QStringLiteral("Destinatário"), parte_cte::Destinatario);
     edtcnpj_cpf_destinatario = somenteLeitura(adicionarTexto(QStringLiteral("CNPJ / CPF Destinatário"),
                                                              QStringLiteral("CNPJ_CPF_DESTINATARIO"),
                                                              ui::CharCase::Normal));
@@ -376,6 +365,21 @@ void Tfrmmov_conhecimento_transporte::montarCabecalho()
     edtcentro_custo = adicionarReferencia(centro);
     edtcentro_custo->setObjectName(QStringLiteral("edtcentro_custo"));
     juntarNaLinha(edtplano_contas, edtcentro_custo);
+}
+
+ui::DataCodeEdit* Tfrmmov_conhecimento_transporte::campoParte(const QString& coluna, const QString& rotulo,
+                                                             const QString& parte)
+{
+    // A customer code whose register is copied into the party's columns.
+    CampoReferencia r;
+    r.cadastro = cadastros::cliente();
+    r.coluna = coluna;
+    r.rotulo = rotulo;
+    r.aoSair = [this, parte](const QVariant& c) { CarregarParticipante(c.toInt(), parte); };
+    r.aoEscolher = r.aoSair;
+    ui::DataCodeEdit* e = adicionarReferencia(r);
+    e->setObjectName(QStringLiteral("edt") + coluna.toLower());
+    return e;
 }
 
 GradeDetalhe* Tfrmmov_conhecimento_transporte::montarGrade(const QString& nome, const QList<ui::ColumnSpec>& colunas)
@@ -530,14 +534,7 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
     adicionarCampo(QStringLiteral("Estado Carregamento"), cbestado_carregamento);
 
     pagina(tstomador, QStringLiteral("tstomador"), QStringLiteral(" Tomador "));
-    CampoReferencia tomador;
-    tomador.cadastro = cadastros::cliente();
-    tomador.coluna = QStringLiteral("TOMADOR");
-    tomador.rotulo = QStringLiteral("Tomador");
-    tomador.aoSair = [this](const QVariant& c) { CarregarParticipante(c.toInt(), parte_cte::Tomador); };
-    tomador.aoEscolher = tomador.aoSair;
-    edttomador = adicionarReferencia(tomador);
-    edttomador->setObjectName(QStringLiteral("edttomador"));
+    edttomador = campoParte(QStringLiteral("TOMADOR"), QStringLiteral("Tomador"), parte_cte::Tomador);
     auto* cnpjTomador = somenteLeitura(adicionarTexto(QStringLiteral("CNPJ / CPF Tomador"),
                                                       QStringLiteral("CNPJ_CPF_TOMADOR"), ui::CharCase::Normal));
     auto* foneTomador = somenteLeitura(adicionarTexto(QStringLiteral("Fone Tomador"), QStringLiteral("FONE_TOMADOR"),
@@ -555,14 +552,7 @@ void Tfrmmov_conhecimento_transporte::montarAbas()
     edtemissor_doc_anterior->setObjectName(QStringLiteral("edtemissor_doc_anterior"));
     edtchave_acesso_doc_anterior = adicionarTexto(QStringLiteral("Chave de Acesso Documento Anterior"),
                                                   QStringLiteral("CHAVE_ACESSO_DOC_ANTERIOR"));
-    CampoReferencia recebedor;
-    recebedor.cadastro = cadastros::cliente();
-    recebedor.coluna = QStringLiteral("RECEBEDOR");
-    recebedor.rotulo = QStringLiteral("Recebedor Doc.");
-    recebedor.aoSair = [this](const QVariant& c) { CarregarParticipante(c.toInt(), parte_cte::Recebedor); };
-    recebedor.aoEscolher = recebedor.aoSair;
-    edtrecebedor = adicionarReferencia(recebedor);
-    edtrecebedor->setObjectName(QStringLiteral("edtrecebedor"));
+    edtrecebedor = campoParte(QStringLiteral("RECEBEDOR"), QStringLiteral("Recebedor Doc."), parte_cte::Recebedor);
 
     pagina(tscomplementar, QStringLiteral("tscomplementar"), QStringLiteral("CT-e Complementar"));
     edtchave_acesso_cte_original = adicionarTexto(

@@ -126,6 +126,7 @@ private:
     void montarCabecalho();
     void montarAbas();
     void montarRodape();
+    ui::DataCodeEdit* campoParte(const QString& coluna, const QString& rotulo, const QString& parte);
     GradeDetalhe* montarGrade(const QString& nome, const QList<ui::ColumnSpec>& colunas);
     void reabrirItens();
     void pesquisarConhecimento();

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <exception>
 
@@ -16,9 +15,7 @@ namespace {
 
 void chaveConhecimentoCompanheiro(db::Query& q, int empresa, int serie, int numero)
 {
-    q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("S"), serie);
-    q.setInt(QStringLiteral("N"), numero);
+    ChaveDocumentoCompanheiro(q, empresa, serie, numero);
 }
 
 int tipoEmissaoCte(const QString& forma)
@@ -49,17 +46,8 @@ QString ExecutarConhecimentoCompanheiro(const QStringList& argumentos, const QSt
         // Past generation the bill is the tax authority's: left alone.
         if (status != QLatin1String("CTE Pendente") && status != QLatin1String("CTE Gerada"))
             return QStringLiteral("Conhecimento de Transporte %1 com situação %2").arg(numero).arg(status);
-        DadosChaveAcessoNfe d;
-        d.codigoUf = CodigoUfIbge(cte.field(4).asString());
-        d.emissao = cte.field(0).asDate();
-        d.cnpj = cte.field(5).asString();
-        d.modelo = QStringLiteral("57");
-        d.serie = serie;
-        d.numero = numero;
-        d.tipoEmissao = tipoEmissaoCte(cte.field(1).asString());
-        d.codigoNumerico = cte.field(2).asInt();
-        if (d.codigoNumerico <= 0)
-            d.codigoNumerico = static_cast<int>(QRandomGenerator::global()->bounded(1, 100000000));
+        const DadosChaveAcessoNfe d =
+            DadosChaveCompanheiro(cte, QStringLiteral("57"), serie, numero, tipoEmissaoCte(cte.field(1).asString()));
         const QString chave = ChaveAcessoNfe(d);
         if (chave.isEmpty())
             return QStringLiteral("Dados insuficientes para a chave de acesso do Conhecimento %1").arg(numero);
@@ -81,10 +69,7 @@ QString ExecutarConhecimentoCompanheiro(const QStringList& argumentos, const QSt
             lote.setInt(QStringLiteral("E"), empresa);
             lote.open();
             const int numeroLote = lote.field(0).asInt();
-            // Authoriser kind, state, year and a sequence: fifteen digits.
-            const QString protocolo = QStringLiteral("1") + QString::number(d.codigoUf).rightJustified(2, '0')
-                                      + QString::number(d.emissao.year() % 100).rightJustified(2, '0')
-                                      + QString::number(numeroLote).rightJustified(10, '0');
+            const QString protocolo = ProtocoloCompanheiro(d, numeroLote);
             db::Query autorizada(tr, QStringLiteral("UPDATE CONHECIMENTO_TRANSPORTE SET STATUS = 'CTE Autorizada', "
                                                     "PROTOCOLO_ENVIO_CTE = :P, NUMERO_LOTE_CTE = :L WHERE EMPRESA = :E "
                                                     "AND SERIE = :S AND NUMERO = :N AND STATUS = 'CTE Gerada'"));

@@ -21,9 +21,7 @@ namespace {
 
 void chaveNotaCompanheiro(db::Query& q, int empresa, int serie, int numero)
 {
-    q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("S"), serie);
-    q.setInt(QStringLiteral("N"), numero);
+    ChaveDocumentoCompanheiro(q, empresa, serie, numero);
 }
 
 } // namespace
@@ -86,17 +84,8 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
         if (status != QLatin1String("Pendente") && status != QLatin1String("NFE Pendente") &&
             status != QLatin1String("NFE Gerada"))
             return QStringLiteral("Nota Fiscal %1 com situação %2").arg(numero).arg(status);
-        DadosChaveAcessoNfe d;
-        d.codigoUf = CodigoUfIbge(nota.field(4).asString());
-        d.emissao = nota.field(0).asDate();
-        d.cnpj = nota.field(5).asString();
-        d.modelo = QStringLiteral("55");
-        d.serie = serie;
-        d.numero = numero;
-        d.tipoEmissao = TipoEmissaoNfe(nota.field(1).asString());
-        d.codigoNumerico = nota.field(2).asInt();
-        if (d.codigoNumerico <= 0)
-            d.codigoNumerico = static_cast<int>(QRandomGenerator::global()->bounded(1, 100000000));
+        const DadosChaveAcessoNfe d = DadosChaveCompanheiro(nota, QStringLiteral("55"), serie, numero,
+                                                            TipoEmissaoNfe(nota.field(1).asString()));
         const QString chave = ChaveAcessoNfe(d);
         if (chave.isEmpty())
             return QStringLiteral("Dados insuficientes para a chave de acesso da Nota Fiscal %1").arg(numero);
@@ -117,10 +106,7 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
             lote.setInt(QStringLiteral("E"), empresa);
             lote.open();
             const int numeroLote = lote.field(0).asInt();
-            // Authoriser kind, state, year and a sequence: fifteen digits.
-            const QString protocolo = QStringLiteral("1") + QString::number(d.codigoUf).rightJustified(2, '0') +
-                                      QString::number(d.emissao.year() % 100).rightJustified(2, '0') +
-                                      QString::number(numeroLote).rightJustified(10, '0');
+            const QString protocolo = ProtocoloCompanheiro(d, numeroLote);
             db::Query autorizada(tr, QStringLiteral("UPDATE VIEW_NOTA SET STATUS = 'NFE Autorizada', "
                                                     "PROTOCOLO_ENVIO_NFE = :P, LOTE_NFE = :L WHERE EMPRESA = :E AND "
                                                     "SERIE = :S AND NUMERO = :N"));

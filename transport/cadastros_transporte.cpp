@@ -1,6 +1,7 @@
 #include "transport/cadastros_transporte.h"
 #include "transport/atualizacao_cte.h"
 #include "transport/ucons_conhecimento_transporte.h"
+#include "transport/umov_conhecimento_transporte.h"
 #include "transport/urel_conhecimento_transporte.h"
 
 #include "frames/formularios.h"
@@ -76,6 +77,7 @@ void RegistrarTelasTransport()
     RegistrarFormulario<Tfrmcons_porto>(QStringLiteral("Tfrmcons_porto"));
     RegistrarAtualizacaoCte();
     RegistrarFormulario<Tfrmcons_conhecimento_transporte>(QStringLiteral("Tfrmcons_conhecimento_transporte"));
+    RegistrarFormulario<Tfrmmov_conhecimento_transporte>(QStringLiteral("Tfrmmov_conhecimento_transporte"));
     RegistrarFormulario<Tfrmrel_conhecimento_transporte>(QStringLiteral("Tfrmrel_conhecimento_transporte"));
     RegistrarFormulario<Tfrmmov_ebct>(QStringLiteral("Tfrmmov_ebct"));
     RegistrarFormulario<Tfrmcons_ebct>(QStringLiteral("Tfrmcons_ebct"));

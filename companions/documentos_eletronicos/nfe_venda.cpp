@@ -1,5 +1,7 @@
 #include "nfe_venda.h"
 
+#include "banco_companheiro.h"
+
 #include "invoice/chave_acesso_nfe.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -17,29 +19,9 @@
 
 namespace {
 
-// The database the program in this folder works on: its INI, its server
-// folder or the stand-alone data folder, its credential settings.
-db::Database abrirBancoDoPrograma(const QString& pasta)
-{
-    const ValoresIni valores = LerValoresIni(QDir(pasta).filePath(ArquivoIni));
-    if (!valores.arquivoExiste)
-        throw std::runtime_error("kelmaris.ini não encontrado");
-    AplicarValoresIni(valores);
-    const DecisaoServidor d = DecidirPastaServidor(EstacaoCliente, PastaServidor, pasta, MarcadorServidorExiste);
-    if (d.perguntarServidor)
-        throw std::runtime_error("servidor do sistema não localizado");
-    EstacaoCliente = d.estacaoCliente;
-    PastaServidor = d.pastaServidor;
-    db::Database banco;
-    banco.attach(CaminhoBancoConexao(), CredenciaisBanco(pasta));
-    return banco;
-}
-
 void chaveNotaCompanheiro(db::Query& q, int empresa, int serie, int numero)
 {
-    q.setInt(QStringLiteral("E"), empresa);
-    q.setInt(QStringLiteral("S"), serie);
-    q.setInt(QStringLiteral("N"), numero);
+    ChaveDocumentoCompanheiro(q, empresa, serie, numero);
 }
 
 } // namespace
@@ -56,7 +38,7 @@ QString cancelarNotasCompanheiro(int empresa, const QString& pasta)
         return QString();
     const QStringList linhas = QString::fromUtf8(marcador.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     try {
-        db::Database banco = abrirBancoDoPrograma(pasta);
+        db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
         for (const QString& linha : linhas) {
             const QStringList campos = linha.simplified().split(QLatin1Char(' '));
@@ -86,7 +68,7 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
     const int empresa = argumentos.value(1).toInt(), serie = argumentos.value(2).toInt(),
               numero = argumentos.value(3).toInt();
     try {
-        db::Database banco = abrirBancoDoPrograma(pasta);
+        db::Database banco = AbrirBancoDoProgramaCompanheiro(pasta);
         db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
         // It reads and writes only the views the program prepares for it.
         db::Query nota(tr, QStringLiteral("SELECT N.EMISSAO, N.FORMA_EMISSAO_NFE, N.CODIGO_NUMERICO, N.STATUS, "
@@ -102,17 +84,8 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
         if (status != QLatin1String("Pendente") && status != QLatin1String("NFE Pendente") &&
             status != QLatin1String("NFE Gerada"))
             return QStringLiteral("Nota Fiscal %1 com situação %2").arg(numero).arg(status);
-        DadosChaveAcessoNfe d;
-        d.codigoUf = CodigoUfIbge(nota.field(4).asString());
-        d.emissao = nota.field(0).asDate();
-        d.cnpj = nota.field(5).asString();
-        d.modelo = QStringLiteral("55");
-        d.serie = serie;
-        d.numero = numero;
-        d.tipoEmissao = TipoEmissaoNfe(nota.field(1).asString());
-        d.codigoNumerico = nota.field(2).asInt();
-        if (d.codigoNumerico <= 0)
-            d.codigoNumerico = static_cast<int>(QRandomGenerator::global()->bounded(1, 100000000));
+        const DadosChaveAcessoNfe d = DadosChaveCompanheiro(nota, QStringLiteral("55"), serie, numero,
+                                                            TipoEmissaoNfe(nota.field(1).asString()));
         const QString chave = ChaveAcessoNfe(d);
         if (chave.isEmpty())
             return QStringLiteral("Dados insuficientes para a chave de acesso da Nota Fiscal %1").arg(numero);
@@ -133,10 +106,7 @@ QString ExecutarNotaVendaCompanheiro(const QStringList& argumentos, const QStrin
             lote.setInt(QStringLiteral("E"), empresa);
             lote.open();
             const int numeroLote = lote.field(0).asInt();
-            // Authoriser kind, state, year and a sequence: fifteen digits.
-            const QString protocolo = QStringLiteral("1") + QString::number(d.codigoUf).rightJustified(2, '0') +
-                                      QString::number(d.emissao.year() % 100).rightJustified(2, '0') +
-                                      QString::number(numeroLote).rightJustified(10, '0');
+            const QString protocolo = ProtocoloCompanheiro(d, numeroLote);
             db::Query autorizada(tr, QStringLiteral("UPDATE VIEW_NOTA SET STATUS = 'NFE Autorizada', "
                                                     "PROTOCOLO_ENVIO_NFE = :P, LOTE_NFE = :L WHERE EMPRESA = :E AND "
                                                     "SERIE = :S AND NUMERO = :N"));

@@ -18,12 +18,14 @@
 
 class CompanheiroTeste {
 public:
-    // executavel: the stand-in's path relative to the test's folder.
-    CompanheiroTeste(const QString& executavel, testsupport::Engine engine)
+    // executavel: the stand-in's path relative to the test's folder; nome:
+    // the companion it stands for ("NFe", "CTe").
+    CompanheiroTeste(const QString& executavel, testsupport::Engine engine, const QString& nome = QStringLiteral("NFe"))
+        : nome_(nome)
     {
         EXPECT_TRUE(pasta.isValid());
         EXPECT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + executavel,
-                                pasta.filePath(QStringLiteral("NFe"))));
+                                pasta.filePath(nome_)));
         escrever(ArquivoIni, QStringLiteral("[%1]\nCliente=Sim\nServidor=\nServidor_Linux=%2\nEmpresa=1\n")
                                  .arg(SecaoIni, testsupport::connectionString(engine)));
         const db::Credentials c = testsupport::credentials(engine);
@@ -43,7 +45,7 @@ public:
     int gerar(int numero)
     {
         QProcess p;
-        p.setProgram(pasta.filePath(QStringLiteral("NFe")));
+        p.setProgram(pasta.filePath(nome_));
         p.setArguments(ArgumentosProgramaCompanheiro(QStringLiteral("Gerar_XML"), QStringLiteral("1"),
                                                      QString::number(numero), QString()));
         p.start();
@@ -52,4 +54,7 @@ public:
     }
 
     QTemporaryDir pasta;
+
+private:
+    QString nome_;
 };

@@ -1,0 +1,443 @@
+// The transport bill entry: a sales invoice imported into a new bill, saved
+// and handed to the companion, the payer's titles offered, the DACTE laid
+// out with its key's bars read back; the save guarded against the companion
+// writing between the screen's read and its save; what each status allows.
+#include "transport/cadastros_transporte.h"
+#include "transport/dacte.h"
+#include "transport/regras_cte.h"
+#include "transport/umov_conhecimento_transporte.h"
+
+#include "frames/grade_detalhe.h"
+#include "invoice/chave_acesso_nfe.h"
+#include "receivables/regras_condicao_pagamento.h"
+#include "services/mensagem_programas.h"
+#include "services/programas_companheiros.h"
+#include "services/relogio.h"
+#include "tests/support/companheiro_teste.h"
+#include "tests/support/modulo_teste.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/telas_teste.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QDate HojeCte(2026, 12, 14);
+// The sales invoice the bill carries: an authorised NF-e of the company.
+const QString ChaveNotaCte = QStringLiteral("42261212345678000195550010000000771123456780");
+
+class ConhecimentoTransporte : public TesteComModulo {
+protected:
+    void SetUp() override
+    {
+        TesteComModulo::SetUp();
+        UsuarioAtual = 1;
+        UsuarioAdministrador = true;
+        DefinirRelogioEstacao([] { return QDateTime(HojeCte, QTime(9, 30)); });
+        RegistrarTelasTransport();
+        concederAcesso({"frmmov_conhecimento_transporte"});
+        const QVariantMap e{{"E", EmpresaAtual}};
+        executar("INSERT INTO PARSIS (EMPRESA, INSTITUICAO, ESTADO, CNPJ, CIDADE, SERIE_CONHECIMENTO_TRANSPORTE, "
+                 "REMETENTE_PADRAO_CTE, PRODUTO_PADRAO_CTE, NOTA_SERIE, NATUREZA_OPERACAO_CT_INTERNA, "
+                 "NATUREZA_OPERACAO_CT_EXTERNA, EMPRESA_IMPORTACAO_CTE, GERA_RECEBER_CTE, "
+                 "REGISTRO_TRANSPORTE_RODOVIARIO) VALUES (:E, 'TRANSPORTES TESTE', 'SC', '12.345.678/0001-95', "
+                 "'JOINVILLE', 1, 10, 'MADEIRA SERRADA', 1, '5353', '6353', :E, '2', '12345678')",
+                 e);
+        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
+                 "ICMS_ORIGEM_ESTADO_CONS_FINAL) VALUES (:E, 'SC', 'SANTA CATARINA', 17, 12, 17)",
+                 e);
+        executar("INSERT INTO ALIQUOTA_ESTADO (EMPRESA, ESTADO, NOME, ICMS_ORIGEM_ESTADO, ICMS_DESTINO_ESTADO, "
+                 "ICMS_ORIGEM_ESTADO_CONS_FINAL) VALUES (:E, 'PR', 'PARANA', 19, 12, 19)",
+                 e);
+        executar("INSERT INTO TRIBUTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '000', 'TRIBUTADA INTEGRALMENTE')", e);
+        for (const char* n : {"5353", "6353"})
+            executar("INSERT INTO NATUREZA_OPERACAO (EMPRESA, CADASTRO, DESCRICAO, DESCRICAO_NOTA_FISCAL, TRIBUTO, "
+                     "INCIDE_ICMS, GERA_PARTILHA_ICMS, DEVOLUCAO) VALUES (:E, :N, 'PRESTACAO DE SERVICO DE TRANSPORTE', "
+                     "'PREST. SERV. TRANSPORTE', '000', '2', '2', '1')",
+                     {{"E", EmpresaAtual}, {"N", QString::fromLatin1(n)}});
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, CODIGO_CIDADE, "
+                 "CIDADE, ESTADO, CNPJ_CPF, IE_RG, TIPO_IE) VALUES (:E, 10, 'SERRARIA REMETENTE', 'RUA A', '10', "
+                 "'CENTRO', '89200-000', 4209102, 'JOINVILLE', 'SC', '11.222.333/0001-81', '250000001', 'CONTRIBUINTE')",
+                 e);
+        executar("INSERT INTO CLIENTE (EMPRESA, CADASTRO, NOME, ENDERECO, NUMERO_ENDERECO, BAIRRO, CEP, CODIGO_CIDADE, "
+                 "CIDADE, ESTADO, CNPJ_CPF, IE_RG, TIPO_IE, LOCAL_ENTREGA) VALUES (:E, 20, 'MOVEIS DESTINO', 'AV B', "
+                 "'200', 'BOQUEIRAO', '80000-000', 4106902, 'CURITIBA', 'PR', '44.555.666/0001-81', '1010101010', "
+                 "'CONTRIBUINTE', 'DEPOSITO')",
+                 e);
+        executar("INSERT INTO NOTA (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO, CLIENTE, ESTADO_CLIENTE, CNPJ_CPF_CLIENTE, "
+                 "QUANTIDADE, TOTAL, IDENTIFICACAO_XML) VALUES (:E, 1, 77, 'NFE Autorizada', '2026-12-13', 20, 'PR', "
+                 "'44.555.666/0001-81', 12.3456, 1500.555, :K)",
+                 {{"E", EmpresaAtual}, {"K", ChaveNotaCte}});
+    }
+    void TearDown() override
+    {
+        PastaProgramasCompanheiros.clear();
+        DefinirRelogioEstacao(nullptr);
+        TesteComModulo::TearDown();
+    }
+    void mostrar(QWidget& tela)
+    {
+        tela.resize(1366, 768);
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+        QApplication::setActiveWindow(&tela);
+    }
+    void tecla(QWidget* w, Qt::Key k)
+    {
+        QWidget* janela = w->window();
+        QApplication::setActiveWindow(janela);
+        QWidget* foco = janela->focusWidget();
+        QTest::keyClick(foco && foco->window() == janela ? foco : w, k);
+    }
+    void entrar(QLineEdit* campo, const QString& texto)
+    {
+        campo->setFocus();
+        telasteste::digitar(campo, texto);
+        tecla(campo, Qt::Key_Return);
+    }
+    QString cte(int numero, const char* coluna)
+    {
+        return ler(QStringLiteral("SELECT %1 FROM CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND SERIE = 1 AND "
+                                  "NUMERO = :N")
+                       .arg(QString::fromLatin1(coluna)),
+                   {{"E", EmpresaAtual}, {"N", numero}});
+    }
+    // Waits for the companion started by the screen to write its answer.
+    QString esperarStatus(int numero, const QString& esperado)
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        QString status;
+        while (relogio.elapsed() < 30000) {
+            status = cte(numero, "STATUS");
+            if (status == esperado)
+                break;
+            QThread::msleep(50);
+        }
+        return status;
+    }
+    // A stored bill of series 1 in the given status.
+    void gravarCte(int numero, const QString& status, const QString& tomador = QStringLiteral("Destinatário"))
+    {
+        executar("INSERT INTO CONHECIMENTO_TRANSPORTE (EMPRESA, SERIE, NUMERO, STATUS, EMISSAO, HORA, TIPO_CTE, "
+                 "TIPO_SERVICO_CTE, TIPO_TOMADOR_SERVICO, REMETENTE, NOME_REMETENTE, ESTADO_REMETENTE, DESTINATARIO, "
+                 "NOME_DESTINATARIO, ESTADO_DESTINATARIO, PRODUTO_PREDOMINANTE, PREVISAO_ENTREGA, NATUREZA_OPERACAO, "
+                 "TRIBUTO_ICMS, QUANTIDADE_NOTA_FISCAL, TOTAL_NOTA_FISCAL, UNIDADE_NOTA_FISCAL, PLACA_CAMINHAO, "
+                 "NUMERO_CIOT, TOTAL, CODIGO_NUMERICO, MODELO_NF_REFERENCIADA) VALUES (:E, 1, :N, :S, '2026-12-14', "
+                 "'09:30', 'CT-e Normal', 'Normal', :T, 10, 'SERRARIA REMETENTE', 'SC', 20, 'MOVEIS DESTINO', 'PR', "
+                 "'MADEIRA', '2026-12-15', '6353', '000', 1, 100, 'KG', 'ABC1234', '1', 250, 12345678, '55')",
+                 {{"E", EmpresaAtual}, {"N", numero}, {"S", status}, {"T", tomador}});
+    }
+};
+
+// The bars the DACTE laid out, painted at 4 pixels a point, then read by zbarimg.
+QString lerBarrasDacte(const report::Document& doc, const QString& pasta)
+{
+    QRectF area;
+    for (const report::Item& i : doc.pages.front().items)
+        if (i.type == report::Item::FilledRect)
+            area = area.united(i.rect());
+    if (area.isEmpty())
+        return {};
+    const double escala = 4;
+    QImage img(int((area.width() + 40) * escala), int((area.height() + 20) * escala), QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    for (const report::Item& i : doc.pages.front().items)
+        if (i.type == report::Item::FilledRect)
+            p.fillRect(QRectF((i.x - area.x() + 20) * escala, (i.y - area.y() + 10) * escala, i.w * escala,
+                              i.h * escala),
+                       Qt::black);
+    p.end();
+    const QString arquivo = pasta + QStringLiteral("/barras.png");
+    img.save(arquivo);
+    QProcess z;
+    z.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), arquivo});
+    z.waitForFinished(30000);
+    return QString::fromLatin1(z.readAllStandardOutput()).trimmed();
+}
+
+QStringList textosDacte(const report::Document& doc)
+{
+    QStringList t;
+    for (const report::Item& i : doc.pages.front().items)
+        if (i.type == report::Item::Text)
+            t << i.text;
+    return t;
+}
+
+} // namespace
+
+TEST_P(ConhecimentoTransporte, NotaImportadaGravadaAutorizadaTitulosEDacte)
+{
+    // The server runs the companion stand-in; the embedded file is held by this
+    // process alone, so there the companion is missing and its answer is
+    // written as it would write it.
+    const bool servidor = engine() == testsupport::Engine::Server;
+    std::unique_ptr<CompanheiroTeste> companheiro;
+    QTemporaryDir vazia;
+    if (servidor) {
+        companheiro = std::make_unique<CompanheiroTeste>(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine(),
+                                                         QStringLiteral("CTe"));
+        companheiro->escrever(QStringLiteral("CTe.autorizar"), QString());
+        PastaProgramasCompanheiros = companheiro->pasta.path();
+    } else {
+        PastaProgramasCompanheiros = vazia.path();
+    }
+
+    ScriptedDialogs d;
+    QList<DocumentoTitulos> titulos;
+    {
+        Tfrmmov_conhecimento_transporte tela;
+        tela.abrirCondicaoPagamento = [&](const DocumentoTitulos& doc) { titulos << doc; };
+        mostrar(tela);
+        // A new bill: number 1 of the company's series, the default shipper.
+        EXPECT_EQ(tela.edtnumero->text().trimmed(), "1");
+        EXPECT_EQ(tela.edtserie->text(), "1");
+        EXPECT_EQ(tela.query1->field("NOME_REMETENTE").asString(), "SERRARIA REMETENTE");
+        EXPECT_EQ(tela.edtstatus->text(), cte::Pendente);
+
+        // The invoice imported: consignee by its CNPJ, the interstate nature,
+        // quantities rounded, its key as the first carried document, the header stored.
+        entrar(tela.edtnumero_nota, "77");
+        EXPECT_EQ(tela.query1->field("DESTINATARIO").asInt(), 20);
+        EXPECT_EQ(tela.query1->field("LOCAL_ENTREGA").asString(), "DEPOSITO");
+        EXPECT_EQ(tela.query1->field("NATUREZA_OPERACAO").asString(), "6353");
+        EXPECT_EQ(tela.query1->field("TRIBUTO_ICMS").asString(), "000");
+        EXPECT_DOUBLE_EQ(tela.query1->field("ALIQUOTA_ICMS").asDouble(), 12);
+        EXPECT_DOUBLE_EQ(tela.query1->field("TOTAL_NOTA_FISCAL").asDouble(), 1500.56);
+        EXPECT_DOUBLE_EQ(tela.query1->field("QUANTIDADE_NOTA_FISCAL").asDouble(), 12.35);
+        EXPECT_EQ(cte(1, "STATUS"), cte::Pendente);
+        EXPECT_EQ(ler("SELECT ARQUIVO_XML_NFE FROM IT_CONHECIMENTO_TRANSPORTE WHERE EMPRESA = :E AND SERIE = 1 AND "
+                      "NUMERO = 1",
+                      {{"E", EmpresaAtual}}),
+                  ChaveNotaCte);
+
+        // Freight components make the total and its ICMS at 12 %.
+        entrar(tela.componentesFrete[0], "200");
+        entrar(tela.componentesFrete[5], "50");
+        EXPECT_DOUBLE_EQ(tela.query1->field("TOTAL").asDouble(), 250);
+        EXPECT_DOUBLE_EQ(tela.query1->field("VALOR_ICMS").asDouble(), 30);
+        tela.cbunidade_nota_fiscal->setCurrentText("KG");
+        entrar(tela.edtplaca_caminhao, "abc1234");
+
+        d.answer(ui::Button::Yes); // no CIOT: go on
+        d.answer(ui::Button::Yes); // generate the XML
+        if (!servidor)
+            d.answerOk(); // the companion is missing
+        tela.btnGravar->setFocus();
+        tela.runAction("gravar", ui::Trigger::Button);
+        EXPECT_EQ(d.shown()[d.shown().size() - (servidor ? 1 : 2)].text,
+                  "Desejas Gerar o Arquivo XML do Conhecimento de Transporte ?");
+        if (!servidor)
+            EXPECT_EQ(d.lastText(), "O Sistema não Conseguiu Localizar o Aplicativo CTe.exe");
+        // The titles go to the consignee, the payer; under the bill's series.
+        ASSERT_EQ(titulos.size(), 1);
+        EXPECT_EQ(titulos[0].tipoDocumento, "CT");
+        EXPECT_EQ(titulos[0].cliente, 20);
+        EXPECT_EQ(titulos[0].numero, 1);
+        EXPECT_EQ(titulos[0].serie, 1);
+        EXPECT_DOUBLE_EQ(titulos[0].valorDocumento, 250);
+        EXPECT_EQ(titulos[0].referencia, "CT 1");
+        // The next bill starts, in the working series.
+        EXPECT_EQ(tela.edtnumero->text().trimmed(), "2");
+        EXPECT_EQ(tela.edtserie->text(), "1");
+        tela.close();
+    }
+    EXPECT_DOUBLE_EQ(cte(1, "PERCENTUAL_PARTILHA").toDouble(), 0); // contributor payer: no sharing
+    EXPECT_EQ(cte(1, "PLACA_CAMINHAO"), "ABC1234");
+
+    if (servidor) {
+        ASSERT_EQ(esperarStatus(1, cte::Autorizada), cte::Autorizada);
+        QFile log(companheiro->pasta.filePath("CTe.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QJsonArray args = QJsonDocument::fromJson(log.readAll().split('\n').first()).array();
+        EXPECT_EQ(args.toVariantList(),
+                  (QVariantList{"Gerar_XML", QString::number(EmpresaAtual), "1", "1", "0"}));
+    } else {
+        DadosChaveAcessoNfe k;
+        k.codigoUf = 42;
+        k.emissao = HojeCte;
+        k.cnpj = QStringLiteral("12.345.678/0001-95");
+        k.modelo = QStringLiteral("57");
+        k.serie = 1;
+        k.numero = 1;
+        k.codigoNumerico = 12345678;
+        executar("UPDATE CONHECIMENTO_TRANSPORTE SET STATUS = 'CTE Autorizada', IDENTIFICACAO_ARQUIVO_XML_CTE = :K, "
+                 "PROTOCOLO_ENVIO_CTE = '142260000000001' WHERE EMPRESA = :E AND SERIE = 1 AND NUMERO = 1",
+                 {{"E", EmpresaAtual}, {"K", ChaveAcessoNfe(k) + QStringLiteral("-cte.xml")}});
+    }
+    // The companion's key: model 57, the bill's series and number, a check digit that holds.
+    const QString chave = cte(1, "IDENTIFICACAO_ARQUIVO_XML_CTE").left(44);
+    EXPECT_TRUE(cte(1, "IDENTIFICACAO_ARQUIVO_XML_CTE").endsWith("-cte.xml"));
+    EXPECT_TRUE(ChaveAcessoNfeValida(chave)) << chave.toStdString();
+    EXPECT_EQ(chave.mid(20, 2), "57");
+    EXPECT_EQ(chave.mid(22, 3), "001");
+    EXPECT_EQ(chave.mid(25, 9), "000000001");
+
+    // Opened again from the invoice's events: the handed series and number.
+    {
+        SerieDocumento = "1";
+        NumeroDocumento = 1;
+        Tfrmmov_conhecimento_transporte tela;
+        mostrar(tela);
+        EXPECT_EQ(tela.edtnumero->text().trimmed(), "1");
+        EXPECT_EQ(tela.edtstatus->text(), cte::Autorizada);
+        EXPECT_EQ(tela.edtchave_acesso->text().left(44), chave);
+        // The DACTE of the authorised bill, through its destination.
+        QList<QPair<int, int>> impressos;
+        tela.imprimirDacte = [&](int s, int n) { impressos.append({s, n}); };
+        d.answer(ui::Button::Yes);
+        tela.btnimprimir->click();
+        EXPECT_EQ(d.lastText(), "Desejas Imprimir o Conhecimento de Transporte ?");
+        EXPECT_EQ(impressos, (QList<QPair<int, int>>{{1, 1}}));
+        tela.close();
+    }
+
+    // The DACTE itself: one page with the number, the key in groups, the
+    // carried NF-e and the key's bars.
+    std::unique_ptr<report::MemoryDataSource> dados;
+    {
+        db::Transaction tr(banco);
+        tr.ensureActive();
+        dados = LerDadosDacte(tr, 1, 1);
+        tr.commit();
+    }
+    ASSERT_TRUE(dados);
+    report::Report r;
+    MontarDacte(r, chave, QDateTime(HojeCte, QTime(10, 5)));
+    r.setDataSource(dados.get());
+    const auto doc = r.generate();
+    ASSERT_EQ(doc->pageCount(), 1);
+    const QStringList textos = textosDacte(*doc);
+    EXPECT_TRUE(textos.contains("000.000.001"));
+    EXPECT_TRUE(textos.contains(ChaveAcessoDacte(chave)));
+    EXPECT_TRUE(textos.contains("NF-E 000000077"));
+    EXPECT_TRUE(textos.contains("14/12/2026 - 10:05"));
+    EXPECT_FALSE(textos.contains("CT-E NaO ENVIADO PARA SEFAZ"));
+    QTemporaryDir pasta;
+    EXPECT_EQ(lerBarrasDacte(*doc, pasta.path()), chave);
+    EXPECT_TRUE(r.savePdf(pasta.filePath("dacte.pdf")));
+}
+
+TEST_P(ConhecimentoTransporte, StatusDecideAlteracaoExclusaoEImpressao)
+{
+    struct Caso {
+        QString status;
+        bool alteravel, excluivel, imprimivel;
+    };
+    const QList<Caso> casos = {{cte::Pendente, true, true, false},  {cte::Gerada, true, false, false},
+                               {cte::Enviada, false, false, false}, {cte::Autorizada, false, false, true},
+                               {cte::Cancelada, false, false, false}};
+    int numero = 0;
+    for (const Caso& c : casos)
+        gravarCte(++numero, c.status);
+    ScriptedDialogs d;
+    Tfrmmov_conhecimento_transporte tela;
+    tela.imprimirDacte = [](int, int) {};
+    mostrar(tela);
+    numero = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.status.toStdString());
+        ++numero;
+        tela.carregar(numero);
+        // Entering a grid saves the header while the bill may change; past
+        // "CTE Gerada" no rows are taken and a save is refused, the status named.
+        EXPECT_EQ(tela.dbdocumentos_fiscais_nfe->aoEntrar(), c.alteravel);
+        if (!c.alteravel) {
+            d.answerOk();
+            tela.runAction("gravar", ui::Trigger::Program);
+            EXPECT_EQ(d.lastText(), QStringLiteral("Conhecimento de Transporte com Status \"%1\". Impossível Alterar o "
+                                                   "Registro.").arg(c.status));
+        }
+        // Print: only authorised.
+        if (c.imprimivel)
+            d.answer(ui::Button::No);
+        else
+            d.answerOk();
+        tela.carregar(numero);
+        tela.btnimprimir->click();
+        if (!c.imprimivel)
+            EXPECT_EQ(d.lastText(), "O Conhecimento de Transporte não se Encontra Autorizado. Verifique...");
+        // Delete: only pending.
+        tela.carregar(numero);
+        if (c.excluivel)
+            d.answer(ui::Button::Yes);
+        else
+            d.answerOk();
+        tela.runAction("excluir", ui::Trigger::Button);
+        EXPECT_EQ(cte(numero, "STATUS") == "<nenhum>", c.excluivel);
+        if (!c.excluivel)
+            EXPECT_EQ(d.lastText(), QStringLiteral("Conhecimento de Transporte com Status \"%1\". Impossível Excluir o "
+                                                   "Registro.").arg(c.status));
+    }
+
+    // A dispatcher payer has no customer code: the titles are refused.
+    gravarCte(50, cte::Pendente, QStringLiteral("Expedidor"));
+    int abertos = 0;
+    tela.abrirCondicaoPagamento = [&](const DocumentoTitulos&) { ++abertos; };
+    tela.carregar(50);
+    d.answer(ui::Button::No); // no XML now
+    d.answerOk();
+    tela.runAction("gravar", ui::Trigger::Button);
+    EXPECT_EQ(d.lastText(), "O Tomador do Serviço é o Expedidor: os títulos a receber não podem ser gerados. Verifique...");
+    EXPECT_EQ(abertos, 0);
+}
+
+KELMARIS_ON_BOTH_ENGINES(ConhecimentoTransporte);
+
+class ConhecimentoCompanheiro : public ConhecimentoTransporte {};
+
+TEST_P(ConhecimentoCompanheiro, GravacaoNaoSobrepoeOQueOCompanheiroEscreveu)
+{
+    CompanheiroTeste companheiro(QStringLiteral(COMPANHEIRO_DOCUMENTOS), engine(), QStringLiteral("CTe"));
+    gravarCte(5, cte::Pendente);
+    ScriptedDialogs d;
+    SerieDocumento = "1";
+    NumeroDocumento = 5;
+    Tfrmmov_conhecimento_transporte tela;
+    mostrar(tela);
+    ASSERT_EQ(tela.edtstatus->text(), cte::Pendente);
+    entrar(tela.edtplaca_caminhao, "xyz9876");
+    // The companion builds the XML while the screen still shows what it read.
+    ASSERT_EQ(companheiro.gerar(5), 0);
+    ASSERT_EQ(cte(5, "STATUS"), cte::Gerada);
+    d.answerOk();
+    tela.runAction("gravar", ui::Trigger::Program);
+    EXPECT_EQ(d.lastText(), "O registro foi alterado por outro usuário. Os dados atuais serão carregados.");
+    // Nothing of the screen's went over the companion's answer; the stored bill is shown again.
+    EXPECT_EQ(cte(5, "STATUS"), cte::Gerada);
+    EXPECT_EQ(cte(5, "PLACA_CAMINHAO"), "ABC1234");
+    EXPECT_EQ(tela.edtstatus->text(), cte::Gerada);
+    const QString arquivo = cte(5, "IDENTIFICACAO_ARQUIVO_XML_CTE");
+    EXPECT_TRUE(ChaveAcessoNfeValida(arquivo.left(44))) << arquivo.toStdString();
+
+    // Saved again over what it now shows: the companion's columns stay as written.
+    entrar(tela.edtplaca_caminhao, "xyz9876");
+    tela.runAction("gravar", ui::Trigger::Program);
+    EXPECT_EQ(cte(5, "PLACA_CAMINHAO"), "XYZ9876");
+    EXPECT_EQ(cte(5, "STATUS"), cte::Gerada);
+    EXPECT_EQ(cte(5, "IDENTIFICACAO_ARQUIVO_XML_CTE"), arquivo);
+
+    // A bill sent to the authority is left alone by the stand-in too.
+    executar("UPDATE CONHECIMENTO_TRANSPORTE SET STATUS = 'CTE Enviada' WHERE EMPRESA = :E AND NUMERO = 5",
+             {{"E", EmpresaAtual}});
+    EXPECT_EQ(companheiro.gerar(5), 4);
+    EXPECT_EQ(cte(5, "STATUS"), cte::Enviada);
+    tela.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servidor, ConhecimentoCompanheiro, ::testing::Values(testsupport::Engine::Server),
+                         testsupport::engineName);

@@ -1,8 +1,12 @@
 #include "purchase_invoice/editor_itens_entrada.h"
 
 #include "purchase_invoice/itens_entrada.h"
+#include "purchase_invoice/pedidos_entrada.h"
+#include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
 #include "purchase_invoice/regras_item_entrada.h"
 #include "purchase_invoice/regras_nota_compra.h"
+#include "frames/formularios.h"
+#include "frames/protocolo_pesquisa.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
 #include "platform/os/numbers.h"
@@ -13,6 +17,7 @@
 #include "services/repeticao.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +88,12 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
     edtpreco_venda = campo(this, "edtpreco_venda", 80);
     edtnumero_pedido = campo(this, "edtnumero_pedido", 80);
     edtnumero_pedido->setReadOnly(true);
-    edtnumero_pedido->setFocusPolicy(Qt::NoFocus);
+    // Typed only through the order picker: its button or F4.
+    btnnumero_pedido = new QPushButton(QStringLiteral("..."), this);
+    btnnumero_pedido->setObjectName(QStringLiteral("btnnumero_pedido"));
+    btnnumero_pedido->setFocusPolicy(Qt::NoFocus);
+    btnnumero_pedido->setFixedWidth(24);
+    connect(btnnumero_pedido, &QPushButton::clicked, this, [this] { edtnumero_pedidoButtonClick(); });
 
     rotulo("Material", 0, 0);
     g->addWidget(edtmateria_prima_item, 0, 1);
@@ -91,7 +101,13 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
     rotulo("UN", 0, 7);
     g->addWidget(edtunidade_item, 0, 8);
     rotulo("Nº Pedido", 0, 9);
-    g->addWidget(edtnumero_pedido, 0, 10);
+    {
+        auto* pedido = new QHBoxLayout;
+        pedido->setSpacing(0);
+        pedido->addWidget(edtnumero_pedido);
+        pedido->addWidget(btnnumero_pedido);
+        g->addLayout(pedido, 0, 10);
+    }
     rotulo("Quantidade", 1, 0);
     g->addWidget(edtquantidade_item, 1, 1);
     rotulo("Valor", 1, 2);
@@ -130,12 +146,14 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
     linhaImposto(6, "COFINS", nullptr, edtaliquota_cofins_item, edtbase_cofins_item, edtvalor_cofins_item);
 
     auto* botoes = new QHBoxLayout;
-    btnnovo_item = new QPushButton(QStringLiteral("Novo"), this);
-    btnlimpar_item = new QPushButton(QStringLiteral("Limpar"), this);
-    btngravar_item = new QPushButton(QStringLiteral("Gravar"), this);
-    btnexcluir_item = new QPushButton(QStringLiteral("Excluir"), this);
+    // Their Alt letters differ from the screen's own buttons beside them.
+    btnnovo_item = new QPushButton(QStringLiteral("&Novo"), this);
+    btnlimpar_item = new QPushButton(QStringLiteral("Li&mpar"), this);
+    btngravar_item = new QPushButton(QStringLiteral("Gra&var"), this);
+    btnexcluir_item = new QPushButton(QStringLiteral("E&xcluir"), this);
     for (auto* b : {btnnovo_item, btnlimpar_item, btngravar_item, btnexcluir_item}) {
-        b->setObjectName(QStringLiteral("btn%1_item").arg(b->text().toLower()));
+        b->setObjectName(QStringLiteral("btn%1_item").arg(QString(b->text()).remove(QLatin1Char('&')).toLower()));
+        b->setAutoDefault(false);
         botoes->addWidget(b);
     }
     botoes->addStretch(1);
@@ -147,6 +165,10 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
     connect(btngravar_item, &QPushButton::clicked, this, [this] { btngravar_itemClick(); });
     connect(btnexcluir_item, &QPushButton::clicked, this, [this] { btnexcluir_itemClick(); });
     connect(edtmateria_prima_item, &QLineEdit::editingFinished, this, [this] { saiuMaterial(); });
+    // A value that differs from the linked order item's needs the supervisor
+    // (once per entry); refused, the order's value comes back. Before the
+    // total is worked out from it.
+    connect(edtvalor_item, &QLineEdit::editingFinished, this, [this] { conferirValorPedido(); });
     for (QLineEdit* e : {edtquantidade_item, edtvalor_item, edtvalor_desconto_item})
         connect(e, &QLineEdit::editingFinished, this, [this] {
             definir(edttotal_item, regras_item_entrada::CalcularTotalItem(num(edtquantidade_item), num(edtvalor_item)));
@@ -177,7 +199,108 @@ EditorItensEntrada::EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QW
     });
     connect(edtnatureza_operacao_item, &QLineEdit::editingFinished, this,
             [this] { aplicarNatureza(edtnatureza_operacao_item->text().trimmed(), true); });
+    // F4: the lookup of a code field; F3: the register of its table.
+    pesquisas_ = {
+        {edtmateria_prima_item, "Tfrmcons_materia_prima", "IDXDESCRICAO_MATERIA_PRIMA", "IDXREFERENCIA_MATERIA_PRIMA",
+         "n", "Tfrmcad_materia_prima", 0, true},
+        {edtunidade_item, "Tfrmcons_unidade_medida", "IDXDESCRICAO_UNIDADE_MEDIDA", "", "n", "Tfrmcad_unidade_medida",
+         6, false},
+        {edtnatureza_operacao_item, "Tfrmcons_natureza_operacao", "IDXDESCRICAO_NATUREZA", "", "n",
+         "Tfrmcad_natureza_operacao", 10, true},
+        {edttributo_icms_item, "Tfrmcons_tributo", "IDXDESCRICAO_TRIBUTO", "", "c", "Tfrmcad_tributo", 8, true},
+        {edttributo_ipi_item, "Tfrmcons_tributo_ipi", "IDXDESCRICAO_TRIBUTO_IPI", "", "c", "Tfrmcad_tributo_ipi", 2,
+         true},
+        {edtplano_contas_item, "Tfrmcons_plano_contas", "IDXDESCRICAO_PLANO_CONTAS", "", "s", "Tfrmcad_plano_contas",
+         20, true},
+    };
+    for (const PesquisaCampo& p : pesquisas_)
+        p.campo->installEventFilter(this);
+    edtnumero_pedido->installEventFilter(this);
     carregar(0);
+}
+
+bool EditorItensEntrada::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(evento);
+        if (objeto == edtnumero_pedido && k->modifiers() == Qt::NoModifier && k->key() == Qt::Key_F4) {
+            edtnumero_pedidoButtonClick();
+            return true;
+        }
+        if (k->modifiers() == Qt::NoModifier && (k->key() == Qt::Key_F4 || k->key() == Qt::Key_F3))
+            for (const PesquisaCampo& p : pesquisas_)
+                if (p.campo == objeto) {
+                    if (k->key() == Qt::Key_F4)
+                        pesquisar(p);
+                    else
+                        cadastrar(p);
+                    return true;
+                }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void EditorItensEntrada::pesquisar(const PesquisaCampo& p)
+{
+    if (p.soEditavel && !editavel())
+        return;
+    PedidoPesquisa pedido;
+    pedido.modo = QString::fromLatin1(p.modo);
+    pedido.indiceNome = QString::fromLatin1(p.indice);
+    pedido.indiceAlternativo = QString::fromLatin1(p.indiceAlternativo);
+    if (p.campo == edtnatureza_operacao_item)
+        pedido.texto = edtdescricao_natureza_operacao_item->text();
+    else if (p.campo == edtplano_contas_item)
+        pedido.texto = edtplano_contas_item->text();
+    if (p.campo == edtmateria_prima_item && !naturezaSemFiltroProduto())
+        pedido.filtro.tipo = QStringLiteral("Material");
+    const QString titulo = window()->windowTitle();
+    const QString classe = QString::fromLatin1(p.consulta);
+    const RespostaPesquisa r = Pesquisar(pedido, [this, classe] { AbrirFormulario(classe, this, true); });
+    TituloTelaAtiva = titulo;
+    if (p.campo != edtmateria_prima_item)
+        IndicePesquisaNome.clear();
+    QString valor;
+    if (p.tamanho == 0) {
+        if (r.escolheu() && r.codigo != 0)
+            valor = QString::number(r.codigo);
+    } else {
+        const QString t = r.texto.trimmed();
+        if (!t.isEmpty() && t.size() <= p.tamanho)
+            valor = t;
+    }
+    if (valor.isEmpty())
+        return;
+    // Read and applied as if typed.
+    p.campo->setText(valor);
+    p.campo->setFocus();
+    Q_EMIT p.campo->editingFinished();
+    if (p.campo != edtmateria_prima_item)
+        p.campo->selectAll();
+}
+
+void EditorItensEntrada::cadastrar(const PesquisaCampo& p)
+{
+    const QString titulo = window()->windowTitle();
+    if (p.campo == edtmateria_prima_item)
+        CodigoSelecionado = edtmateria_prima_item->text().trimmed().toInt();
+    AbrirFormulario(QString::fromLatin1(p.cadastro), this, true);
+    TituloTelaAtiva = titulo;
+}
+
+// The entry's nature lets any product in (else only materials are listed).
+bool EditorItensEntrada::naturezaSemFiltroProduto()
+{
+    const CabecalhoItem c = lerCabecalho();
+    db::Transaction tr(banco_, Parametros());
+    db::Query q(tr, QStringLiteral("SELECT NAO_FILTRAR_TIPO_PRODUTO FROM NATUREZA_OPERACAO WHERE EMPRESA = :E AND "
+                                   "CADASTRO = :C"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setString(QStringLiteral("C"), c.natureza);
+    q.open();
+    const bool livre = !q.isEmpty() && !q.field(0).isNull() && q.field(0).asString().trimmed() == QLatin1String("2");
+    tr.commit();
+    return livre;
 }
 
 void EditorItensEntrada::desligar()
@@ -644,4 +767,79 @@ void EditorItensEntrada::btnexcluir_itemClick()
     if (lig_.aposAlterar)
         lig_.aposAlterar(0);
     edtmateria_prima_item->setFocus();
+}
+
+void EditorItensEntrada::conferirValorPedido()
+{
+    const int pedido = edtnumero_pedido->text().trimmed().toInt();
+    if (!editavel() || pedido <= 0 || seqPedido_.trimmed().isEmpty())
+        return;
+    db::Transaction tr(banco_);
+    db::Query q(tr, QStringLiteral("SELECT VALOR FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = :N AND SEQ = :S"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), pedido);
+    q.setInt(QStringLiteral("S"), seqPedido_.toInt());
+    q.open();
+    const double valorPedido = q.isEmpty() || q.field(0).isNull() ? 0.0 : q.field(0).asDouble();
+    tr.commit();
+    if (!(valorPedido > 0) || os::roundHalfAway(valorPedido, 4) == os::roundHalfAway(num(edtvalor_item), 4))
+        return;
+    if (lig_.senhaInformada && lig_.senhaInformada())
+        return;
+    const bool aceita = lig_.pedirSenha && lig_.pedirSenha(QStringLiteral(
+                                               "O Valor Digitado não Confere com o Valor do Item no Pedido de Compra."));
+    if (!aceita)
+        definir(edtvalor_item, valorPedido, 4);
+}
+
+void EditorItensEntrada::edtnumero_pedidoButtonClick()
+{
+    const CabecalhoItem c = lerCabecalho();
+    if (!c.existe)
+        return;
+    if (c.status == nota_compra::Lancada) {
+        MensagemAtencao(QStringLiteral("Nota Fiscal %1. Impossível alterar a referida Nota Fiscal...").arg(c.status));
+        return;
+    }
+    if (edtnumero_pedido->text().trimmed().toInt() > 0) {
+        MensagemAtencao(QStringLiteral("O item selecionado já possui um Pedido de Compra informado. Verifique..."));
+        return;
+    }
+    // The link is made on the stored item: its quantity and value are compared.
+    if (seq_ <= 0) {
+        MensagemAtencao(QStringLiteral("Grave o Item da Nota Fiscal antes de informar o Pedido de Compra."));
+        return;
+    }
+    const int produto = edtmateria_prima_item->text().trimmed().toInt();
+    std::optional<QList<pedidos_entrada::EscolhaPedido>> escolhas;
+    if (escolherPedido)
+        escolhas = escolherPedido(c.fornecedor, produto);
+    else {
+        Tfrmcons_nota_fiscal_compra_pedidos_pendentes picker(c.fornecedor, produto, this);
+        if (picker.temItens())
+            escolhas = picker.Escolher();
+    }
+    if (escolhas && !escolhas->isEmpty()) {
+        if (escolhas->size() > 1)
+            MensagemAtencao(QStringLiteral("Impossível importar vários itens do Pedido de Compra para o mesmo item da "
+                                           "Nota Fiscal. Somente o primeiro item selecionado será importado."));
+        db::Transaction tr(banco_, Parametros());
+        try {
+            const QString recusa = pedidos_entrada::VincularItemPedido(
+                tr, EmpresaAtual, lig_.numeroEntrada(), seq_, escolhas->first(),
+                itens_entrada::ParametrosItemEntrada::daEmpresaAtual());
+            tr.commit();
+            if (!recusa.isEmpty())
+                MensagemAtencao(recusa);
+        } catch (...) {
+            if (tr.isActive())
+                tr.rollback();
+            throw;
+        }
+        const int seq = seq_;
+        if (lig_.aposAlterar)
+            lig_.aposAlterar(seq);
+        carregar(seq);
+    }
+    btngravar_item->setFocus();
 }

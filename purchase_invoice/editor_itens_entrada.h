@@ -4,11 +4,14 @@
 // and "Novo", "Limpar", "Gravar" and "Excluir". "Gravar" runs the item's
 // checks in order and stores the item with its postings in one step.
 #include "platform/db/database.h"
+#include "purchase_invoice/pedidos_entrada.h"
 
 #include <QVariantMap>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -21,6 +24,10 @@ public:
         std::function<int()> numeroEntrada;      // the entry shown (0: none stored)
         std::function<bool()> editavel;          // the entry may be changed
         std::function<void(int seq)> aposAlterar; // an item stored (its SEQ) or deleted (0)
+        // The supervisor password was given for the entry already; asks it
+        // (telling the reason), true when accepted.
+        std::function<bool()> senhaInformada;
+        std::function<bool(const QString& motivo)> pedirSenha;
     };
     EditorItensEntrada(db::Database banco, Ligacoes ligacoes, QWidget* parent = nullptr);
 
@@ -35,6 +42,11 @@ public:
     // True when the item was stored.
     bool btngravar_itemClick();
     void btnexcluir_itemClick();
+    // Links the stored item to an order item chosen in the order picker.
+    void edtnumero_pedidoButtonClick();
+    // The order picker (a test puts its choice in its place): the supplier's
+    // order items of one product; nothing when the user left.
+    std::function<std::optional<QList<pedidos_entrada::EscolhaPedido>>(int fornecedor, int produto)> escolherPedido;
 
     QLineEdit* edtmateria_prima_item = nullptr;
     QLabel* edtdescricao_materia_prima_item = nullptr;
@@ -67,12 +79,32 @@ public:
     QLineEdit* edtpercentual_lucro = nullptr;
     QLineEdit* edtpreco_venda = nullptr;
     QLineEdit* edtnumero_pedido = nullptr;
+    QPushButton* btnnumero_pedido = nullptr;
     QPushButton* btnnovo_item = nullptr;
     QPushButton* btnlimpar_item = nullptr;
     QPushButton* btngravar_item = nullptr;
     QPushButton* btnexcluir_item = nullptr;
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
+    // A code field's lookup (F4) and register (F3). tamanho: the longest text
+    // answer taken (0: the lookup answers a number).
+    struct PesquisaCampo {
+        QLineEdit* campo;
+        const char* consulta;
+        const char* indice;
+        const char* indiceAlternativo;
+        const char* modo;
+        const char* cadastro;
+        int tamanho;
+        bool soEditavel;
+    };
+    std::vector<PesquisaCampo> pesquisas_;
+    void pesquisar(const PesquisaCampo& p);
+    void cadastrar(const PesquisaCampo& p);
+    bool naturezaSemFiltroProduto();
     struct CabecalhoItem {
         bool existe = false;
         QString status, natureza, planoContas, nomeFornecedor, estadoFornecedor, tipoNota;
@@ -87,6 +119,7 @@ private:
     void aplicarNatureza(const QString& codigo, bool comPisCofins);
     void saiuMaterial();
     void recalcularValores();
+    void conferirValorPedido();
     void recalcularIcms();
     void recalcularIpi();
     double num(QLineEdit* e) const;

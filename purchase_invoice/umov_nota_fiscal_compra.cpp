@@ -2,6 +2,7 @@
 
 #include "frames/dialogos.h"
 #include "frames/formularios.h"
+#include "frames/grade_detalhe.h"
 #include "frames/menu_principal.h"
 #include "frames/protocolo_pesquisa.h"
 #include "frames/rotulo_link.h"
@@ -16,6 +17,7 @@
 #include "purchase_invoice/editor_itens_entrada.h"
 #include "purchase_invoice/exclusao_nota_compra.h"
 #include "purchase_invoice/itens_entrada.h"
+#include "purchase_invoice/pedidos_entrada.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra_pedidos_pendentes.h"
 #include "services/repeticao.h"
 #include "services/funcoes_texto.h"
@@ -29,7 +31,12 @@
 #include "services/udm.h"
 #include "taxes/leitura_icms.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -39,10 +46,40 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
+
+// Paints the items' checking state ("Conferido"/"Pendente") as an image in
+// place of its text; the text stays as the cell's tooltip.
+class ImagemConferenciaItem : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override
+    {
+        QStyleOptionViewItem o = opcao;
+        initStyleOption(&o, indice);
+        const QString estado = indice.data().toString().trimmed();
+        o.text.clear();
+        const QStyle* estilo = o.widget ? o.widget->style() : QApplication::style();
+        estilo->drawControl(QStyle::CE_ItemViewItem, &o, pintor, o.widget);
+        const QIcon icone = estilo->standardIcon(estado == QLatin1String("Conferido") ? QStyle::SP_DialogApplyButton
+                                                                                      : QStyle::SP_MessageBoxWarning);
+        const int lado = std::min(16, o.rect.height() - 2);
+        icone.paint(pintor, QRect(o.rect.left() + 3, o.rect.top() + 1, lado, lado));
+    }
+    bool helpEvent(QHelpEvent* evento, QAbstractItemView* vista, const QStyleOptionViewItem& opcao,
+                   const QModelIndex& indice) override
+    {
+        if (evento->type() == QEvent::ToolTip) {
+            QToolTip::showText(evento->globalPos(), indice.data().toString().trimmed(), vista);
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(evento, vista, opcao, indice);
+    }
+};
 
 const QString TelaNotaCompra = QStringLiteral("frmmov_nota_fiscal_compra");
 
@@ -81,6 +118,8 @@ DeclaracaoCadastro declaracaoNotaCompra()
     d.textoPesquisaDescricao = false;
     d.abreComConsulta = false;
     d.commitRetaining = true;
+    // Saved on the way into its detail grids, the entry stays on the screen.
+    d.novoRegistroSomentePeloBotao = true;
     d.mensagemCodigoEmUso = QStringLiteral("Registros Duplicados. O Registro está sendo utilizado por outro usuário. "
                                            "Verifique...\rO Lançamento %1 foi gravado com o número %2.");
     return d;
@@ -154,6 +193,8 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     pgcnota_fiscal->addTab(tsitens, QStringLiteral(" Itens da Nota Fiscal "));
     pgcnota_fiscal->addTab(tsnota_referenciada, QStringLiteral(" Nota Fiscal Referênciada "));
     pgcnota_fiscal->addTab(tsadicionais, QStringLiteral(" Dados Adicionais "));
+    tspedido_compra = new QWidget;
+    pgcnota_fiscal->addTab(tspedido_compra, QStringLiteral("Pedido de Compra"));
     pgcnota_fiscal->setTabVisible(pgcnota_fiscal->indexOf(tscentro_custo),
                                   ParsisEmpresaAtual().USA_CENTRO_CUSTO_MULTIPLO());
     adicionarAbaixoDoFormulario(pgcnota_fiscal);
@@ -162,28 +203,32 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     montarAdicionais(tsadicionais);
     adicionarEm(nullptr);
 
-    dbvencimentos = montarGrade(vencimentos, qrvencimentos_,
-                                QStringLiteral("SELECT SEQ, EMISSAO, VENCIMENTO, DIAS, VALOR, DOCUMENTO FROM "
-                                               "IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO "
-                                               "ORDER BY SEQ"),
-                                {{"SEQ", "Parc."},
-                                              {"EMISSAO", "Emissão"},
-                                              {"VENCIMENTO", "Vencimento"},
-                                              {"DIAS", "Dias"},
-                                              {"VALOR", "Valor"},
-                                              {"DOCUMENTO", "Documento"}});
+    montarVencimentos(vencimentos);
     dbitens = montarGrade(itens, qritens_,
                           QStringLiteral("SELECT SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE, QUANTIDADE_COMPRA, VALOR, "
-                                         "TOTAL, NATUREZA_OPERACAO FROM IT_ENTRADA WHERE EMPRESA = :EMPRESA AND "
-                                         "NUMERO = :NUMERO ORDER BY SEQ"),
+                                         "TOTAL, ICMS, IPI, NUMERO_PEDIDO, CASE WHEN ITEM_CONFERIDO = '2' THEN "
+                                         "'Conferido' ELSE 'Pendente' END STATUS FROM IT_ENTRADA WHERE EMPRESA = "
+                                         ":EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"),
                           {{"SEQ", "Seq."},
-                                  {"MATERIA_PRIMA", "Produto"},
-                                  {"DESCRICAO", "Descrição"},
-                                  {"UNIDADE", "Un."},
-                                  {"QUANTIDADE_COMPRA", "Quantidade"},
-                                  {"VALOR", "Valor Unit."},
-                                  {"TOTAL", "Total"},
-                                  {"NATUREZA_OPERACAO", "Natureza"}});
+                           {"MATERIA_PRIMA", "Código"},
+                           {"DESCRICAO", "Descrição do Material"},
+                           {"UNIDADE", "UN"},
+                           {"QUANTIDADE_COMPRA", "Quantidade"},
+                           {"VALOR", "Valor"},
+                           {"TOTAL", "Total"},
+                           {"ICMS", "Icms"},
+                           {"IPI", "Ipi"},
+                           {"NUMERO_PEDIDO", "Nº Pedido"},
+                           {"STATUS", ""}});
+    // The checking state as an image: a tick once the item is checked.
+    dbitens->setItemDelegateForColumn(10, new ImagemConferenciaItem(dbitens));
+    dbitens->setColumnWidth(10, 26);
+    dbitens->setColumnWidth(0, 45);
+    dbitens->setColumnWidth(3, 45);
+    lbtotal_produto_lancado = new QLabel(itens);
+    lbtotal_produto_lancado->setObjectName(QStringLiteral("lbtotal_produto_lancado"));
+    lbtotal_produto_lancado->setAlignment(Qt::AlignRight);
+    itens->layout()->addWidget(lbtotal_produto_lancado);
     // The item editor below the grid, on the row chosen in it.
     editorItens = new EditorItensEntrada(
         trquery1->database(),
@@ -193,7 +238,9 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
              const int numero = inteiro("NUMERO");
              carregar(numero);
              pgcnota_fiscal->setCurrentWidget(tsitens);
-         }},
+         },
+         [this] { return SenhaAdministradorInformada; },
+         [this](const QString& motivo) { return PedirSenhaAdministrador(motivo); }},
         itens);
     itens->layout()->addWidget(editorItens);
     connect(dbitens->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -207,13 +254,27 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
                        "IT_ENTRADA_NOTA_REFERENCIADA WHERE EMPRESA = :EMPRESA AND NUMERO = :NUMERO ORDER BY SEQ"),
         {{"SEQ", "Seq."}, {"SERIE_NOTA_FISCAL", "Série"}, {"NUMERO_NOTA_FISCAL", "Nº Nota Fiscal"},
          {"NUMERO_NOTA_FISCAL_COMPRA", "Lançamento"}});
-    dbcentro_custo = montarGrade(
-        tscentro_custo, qrcentros_,
-        QStringLiteral("SELECT R.SEQ, R.CENTRO_CUSTO, C.DESCRICAO, R.PLANO_CONTAS, R.PERCENTUAL, R.VALOR FROM "
-                       "IT_ENTRADA_CENTRO_CUSTO R LEFT JOIN CENTRO_CUSTO C ON C.EMPRESA = R.EMPRESA AND C.CADASTRO = "
-                       "R.CENTRO_CUSTO WHERE R.EMPRESA = :EMPRESA AND R.NUMERO = :NUMERO ORDER BY R.SEQ"),
-        {{"SEQ", "Seq."}, {"CENTRO_CUSTO", "Centro Custo"}, {"DESCRICAO", "Descrição do Centro de Custo"},
-         {"PLANO_CONTAS", "Plano Contas"}, {"PERCENTUAL", "%"}, {"VALOR", "Valor"}});
+    montarRateio(tscentro_custo);
+    {
+        auto* v = new QVBoxLayout(tspedido_compra);
+        dbpedido_compra = new QTableWidget(0, 8, tspedido_compra);
+        dbpedido_compra->setObjectName(QStringLiteral("dbpedido_compra"));
+        dbpedido_compra->setHorizontalHeaderLabels({QStringLiteral("Seq."), QStringLiteral("Código"),
+                                                    QStringLiteral("Descrição do Material"), QStringLiteral("Quantidade"),
+                                                    QStringLiteral("Valor"), QStringLiteral("\"xped\""),
+                                                    QStringLiteral("\"nitemped\""), QStringLiteral("Mensagem")});
+        dbpedido_compra->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        dbpedido_compra->setSelectionBehavior(QAbstractItemView::SelectRows);
+        dbpedido_compra->verticalHeader()->hide();
+        const int larguras[] = {45, 70, 300, 90, 90, 120, 80, 360};
+        for (int i = 0; i < 8; ++i)
+            dbpedido_compra->setColumnWidth(i, larguras[i]);
+        v->addWidget(dbpedido_compra);
+        connect(pgcnota_fiscal, &QTabWidget::currentChanged, this, [this](int i) {
+            if (pgcnota_fiscal->widget(i) == tspedido_compra)
+                ConferirPedidosXml();
+        });
+    }
 
     // The label of the purchase-order import, above the tabs: clicked, it
     // does what F12 does.
@@ -222,6 +283,8 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
     linhaCodigo()->insertWidget(linhaCodigo()->count() - 3, lbimportar_pedidos);
     keys().addAction({Qt::Key_F12, Qt::NoModifier, [this] { ImportarPedidosCompra(); }});
     importarPedidos = [this] { importarPedidosDoFornecedor(); };
+    // A password given for one entry does not serve the next one.
+    connect(edtnumero, &ui::DataLineEdit::left, this, [this] { SenhaAdministradorInformada = false; });
     // The fields follow the kind chosen.
     connect(rgtipo_nota_fiscal, &ui::DataRadioGroup::changedByUser, this, [this] { AplicarTipoNota(); });
 
@@ -241,6 +304,10 @@ Tfrmmov_nota_fiscal_compra::Tfrmmov_nota_fiscal_compra(QWidget* parent)
         q.execute();
     };
     montar();
+    for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo}) {
+        g->destinoSaida = btnGravar;
+        g->definirTeclas(keys());
+    }
     resize(1340, 720);
 }
 
@@ -796,6 +863,7 @@ void Tfrmmov_nota_fiscal_compra::montarAdicionais(QWidget* pagina)
     edtsituacao_titulo->setVisible(p.UTILIZA_SITUACAO_TITULO_PAGAR());
     if (auto* r = RotuloDoCampo(edtsituacao_titulo))
         r->setVisible(p.UTILIZA_SITUACAO_TITULO_PAGAR());
+    montarLegislacao(pagina);
 }
 
 // ---- row ----------------------------------------------------------------
@@ -860,6 +928,8 @@ void Tfrmmov_nota_fiscal_compra::registroCarregado()
     }
     edtstatus->setText(texto("STATUS"));
     lbusuario->setText(QStringLiteral("Usuário: ") + NomeUsuario);
+    lbtotal_produto_lancado->setText(QStringLiteral("Total dos Produtos ==>  ")
+                                     + os::formatNumber(numero("TOTAL_PRODUTO_LANCADO"), 2));
     AplicarTipoNota();
     AplicarRotuloChave();
     ExibirCreditoIcms(numero("PERC_APROV_CREDITO_ICMS") > 0 ? QStringLiteral("Exibe") : QString());
@@ -868,7 +938,7 @@ void Tfrmmov_nota_fiscal_compra::registroCarregado()
 
 void Tfrmmov_nota_fiscal_compra::reabrirDetalhes()
 {
-    for (auto* q : {qrvencimentos_.get(), qritens_.get(), qrreferenciadas_.get(), qrcentros_.get()}) {
+    for (auto* q : {qritens_.get(), qrreferenciadas_.get()}) {
         if (!q)
             continue;
         q->close();
@@ -876,10 +946,16 @@ void Tfrmmov_nota_fiscal_compra::reabrirDetalhes()
         q->setInt(QStringLiteral("NUMERO"), inteiro("NUMERO"));
         q->open();
     }
-    for (QTableView* g : {dbvencimentos, dbitens, dbnota_referenciada, dbcentro_custo})
+    for (QTableView* g : {dbitens, dbnota_referenciada})
         if (g && g->model())
             if (auto* m = qobject_cast<ui::DataTableModel*>(g->model()))
                 m->setColumns(m->columns());
+    for (GradeDetalhe* g : {dbvencimentos, dbcentro_custo})
+        g->reabrir([this](db::Query& q) {
+            q.setInt(QStringLiteral("EMPRESA"), EmpresaAtual);
+            q.setInt(QStringLiteral("NUMERO"), inteiro("NUMERO"));
+        });
+    reabrirLegislacao();
 }
 
 void Tfrmmov_nota_fiscal_compra::aplicarFornecedor(int codigo, const QString& cnpjCpf)
@@ -1158,8 +1234,16 @@ bool Tfrmmov_nota_fiscal_compra::ConferirGravacao()
     par.usaCentroCustoFinanceiro = p.USA_CENTRO_CUSTO_FINANCEIRO();
     par.estado = p.ESTADO();
     const auto recusa = ConferirGravacaoNotaCompra(c, par, q);
-    if (!recusa)
+    if (!recusa) {
+        // The XML's order references against the orders: a mismatch is asked about once.
+        if (ConferirPedidosXml()
+            && !Confirmar(QStringLiteral("Há inconsistências nos pedidos de compra, deseja finalizar o lançamento da "
+                                         "nota fiscal mesmo assim?"))) {
+            pgcnota_fiscal->setCurrentWidget(tspedido_compra);
+            return false;
+        }
         return true;
+    }
     if (recusa->lancada) {
         desfazerAlteracoes();
         focar(edtnumero);
@@ -1240,8 +1324,11 @@ QString Tfrmmov_nota_fiscal_compra::observacaoLog() const
 
 bool Tfrmmov_nota_fiscal_compra::podeExcluir()
 {
-    if (ParsisEmpresaAtual().NAO_EXCLUIR_NOTA_COMPRA_ADM() && !SolicitarSenhaPrevencao())
-        return false;
+    if (ParsisEmpresaAtual().NAO_EXCLUIR_NOTA_COMPRA_ADM()) {
+        if (!(solicitarSenha ? solicitarSenha() : SolicitarSenhaPrevencao()))
+            return false;
+        SenhaAdministradorInformada = true;
+    }
     const int numeroNota = inteiro("NUMERO");
     const OrigemTitulosNotaCompra origem = OrigemTitulosNotaCompra::daEmpresaAtual();
     db::Transaction tr(dm->Interbase, ParametrosTransacaoTela());
@@ -1288,4 +1375,47 @@ bool Tfrmmov_nota_fiscal_compra::podeExcluir()
         trquery1->commit();
     limpar();
     return false;
+}
+
+bool Tfrmmov_nota_fiscal_compra::ConferirPedidosXml()
+{
+    dbpedido_compra->setRowCount(0);
+    const int numero = inteiro("NUMERO");
+    if (numero <= 0)
+        return false;
+    db::Transaction& tr = *trquery1;
+    tr.ensureActive();
+    const auto linhas = pedidos_entrada::ConferirPedidosXml(tr, EmpresaAtual, numero);
+    QHash<int, QString> descricoes;
+    db::Query q(tr, QStringLiteral("SELECT SEQ, DESCRICAO FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt(QStringLiteral("E"), EmpresaAtual);
+    q.setInt(QStringLiteral("N"), numero);
+    q.open();
+    for (; !q.eof(); q.next())
+        descricoes.insert(q.field(0).asInt(), q.field(1).isNull() ? QString() : q.field(1).asString().trimmed());
+    bool inconsistente = false;
+    dbpedido_compra->setRowCount(static_cast<int>(linhas.size()));
+    int r = 0;
+    for (const auto& l : linhas) {
+        const QStringList celulas{QString::number(l.seq),
+                                  QString::number(l.materiaPrima),
+                                  descricoes.value(l.seq),
+                                  os::formatNumber(l.pedidoQuantidade, 3),
+                                  os::formatNumber(l.pedidoValor, 2),
+                                  l.xped,
+                                  l.nitemped ? QString::number(l.nitemped) : QString(),
+                                  l.mensagem};
+        for (int c = 0; c < celulas.size(); ++c) {
+            auto* item = new QTableWidgetItem(celulas[c]);
+            if (c == 3 || c == 4)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (!l.mensagem.trimmed().isEmpty())
+                item->setForeground(Qt::red);
+            dbpedido_compra->setItem(r, c, item);
+        }
+        ++r;
+        if (!l.mensagem.trimmed().isEmpty() && !l.xped.trimmed().isEmpty())
+            inconsistente = true;
+    }
+    return inconsistente;
 }

@@ -13,11 +13,16 @@
 #include <memory>
 
 class EditorItensEntrada;
+class GradeDetalhe;
 class QFormLayout;
+class QPlainTextEdit;
+class QPushButton;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QTabWidget;
 class QTableView;
+class QTableWidget;
 
 class Tfrmmov_nota_fiscal_compra : public TfrmCadastroBase {
     Q_OBJECT
@@ -61,10 +66,19 @@ public:
     ui::DataCodeEdit* edtobservacao_lancamento_fiscal = nullptr;
     ui::DataLineEdit* edtdescricao_servico = nullptr;
     ui::DataMemo* meobservacao = nullptr;
-    QTableView* dbvencimentos = nullptr;
+    GradeDetalhe* dbvencimentos = nullptr;
     QTableView* dbitens = nullptr;
     QTableView* dbnota_referenciada = nullptr;
-    QTableView* dbcentro_custo = nullptr;
+    GradeDetalhe* dbcentro_custo = nullptr;
+    // The legal texts of the entry: a read-only grid and the editor below it.
+    QTableView* dbit_legislacao = nullptr;
+    QLineEdit* edtlegislacao_item = nullptr;
+    QLineEdit* edtdescricao_legislacao_item = nullptr;
+    QPlainTextEdit* meobservacao_legislacao_item = nullptr;
+    QPushButton* btnnovo_legislacao = nullptr;
+    QPushButton* btnlimpar_legislacao = nullptr;
+    QPushButton* btngravar_legislacao = nullptr;
+    QPushButton* btnexcluir_legislacao = nullptr;
     // The groups of the kinds of document.
     QGroupBox* grpconhecimento_frete = nullptr;
     ui::DataRadioGroup* rgtipo_nota_conhecimento_frete = nullptr;
@@ -76,15 +90,32 @@ public:
     ui::DataLineEdit* edtnumero_fatura_telefone = nullptr;
     QLabel* lbimportar_pedidos = nullptr;
     QWidget* tsitens = nullptr;
+    QLabel* lbtotal_produto_lancado = nullptr;
     EditorItensEntrada* editorItens = nullptr;
     QWidget* tsnota_referenciada = nullptr;
     QWidget* tscentro_custo = nullptr;
     QWidget* tsadicionais = nullptr;
+    // The order references of the supplier's XML against the orders.
+    QWidget* tspedido_compra = nullptr;
+    QTableWidget* dbpedido_compra = nullptr;
+    // Fills the purchase-order tab; true when a row with an order reference
+    // has a mismatch.
+    bool ConferirPedidosXml();
 
     // Opened on one entry (NumeroDocumento): read-only until closed.
     bool Editavel = true;
     // Today as the date checks read it (a test sets it).
     QDate Hoje;
+    // A supervisor password was accepted for the entry shown: the rules that
+    // ask for it once do not ask again. Cleared when the number is left.
+    bool SenhaAdministradorInformada = false;
+    // The supervisor's password prompt (a test puts an answer in its place).
+    std::function<bool()> solicitarSenha;
+    // Tells `motivo` and asks for the supervisor password; an accepted one
+    // sets SenhaAdministradorInformada.
+    bool PedirSenhaAdministrador(const QString& motivo);
+    // An item of the entry is linked to a purchase-order item.
+    bool ItensComPedido();
     // The gross of a service entry, kept while its total shows the net.
     RetencaoServico Retencao;
 
@@ -123,6 +154,22 @@ protected:
 
 private:
     void importarPedidosDoFornecedor();
+    void montarVencimentos(QWidget* pagina);
+    void montarRateio(QWidget* pagina);
+    void montarLegislacao(QWidget* pagina);
+    void sairDosDetalhes(bool pelosVencimentos);
+    bool gravarAntesDosDetalhes();
+    void reabrirLegislacao();
+    void mostrarLegislacao(int codigo, bool conferirTipo);
+    bool recarregarCabecalho(bool conferirStatus);
+    void btnnovo_legislacaoClick();
+    void btnlimpar_legislacaoClick();
+    void btngravar_legislacaoClick();
+    void btnexcluir_legislacaoClick();
+    void edtlegislacao_itemButtonClick();
+    std::unique_ptr<db::Query> qrlegislacao_;
+    int seqLegislacao_ = 0;
+    QString contaDespesaCentroCusto_;
     void montarCabecalho(QWidget* pagina);
     void montarValores(QWidget* pagina);
     void montarAdicionais(QWidget* pagina);
@@ -140,6 +187,6 @@ private:
     int inteiro(const char* coluna) const;
     double numero(const char* coluna) const;
     QString estadoFornecedor_, codigoEstadoFornecedor_, nomeFornecedor_;
-    std::unique_ptr<db::Query> qrvencimentos_, qritens_, qrreferenciadas_, qrcentros_;
+    std::unique_ptr<db::Query> qritens_, qrreferenciadas_;
     QFormLayout* formNota_ = nullptr;
 };

@@ -206,7 +206,15 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     EXPECT_FALSE(ed->btngravar_itemClick());
     EXPECT_EQ(d.lastText(), "Esse Item foi Faturado com o Pedido Nr 77. Impossível alterar a Quantidade do Produto");
     ed->carregar(1);
+    // A price other than the order's needs the supervisor, once per entry.
+    int senhas = 0;
+    tela.solicitarSenha = [&] { return ++senhas > 0; };
+    d.answerOk();
     campo(ed->edtvalor_item, "5");
+    EXPECT_EQ(senhas, 1);
+    EXPECT_EQ(d.lastText(), "O Valor Digitado não Confere com o Valor do Item no Pedido de Compra.\r\rPor favor, "
+                            "Informe a Senha de Administrador do Sistema.");
+    EXPECT_EQ(ed->edtvalor_item->text(), "5");
     d.answer(ui::Button::No);
     EXPECT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
     EXPECT_EQ(ler("SELECT CAST(TOTAL_PRODUTO_LANCADO AS INTEGER) FROM ENTRADA WHERE EMPRESA = :E AND NUMERO = :N", e),
@@ -219,6 +227,82 @@ TEST_P(TelaItensEntrada, OrderBilledThroughF12ThenItemsChangedAndDeletedGiveEver
     }
     EXPECT_EQ(antes(7), antes7);
     EXPECT_EQ(antes(8), antes8);
+}
+
+// An item linked by its order-number button to the order item chosen in the
+// picker; a price typed against the order's is put back when the supervisor
+// refuses; the order tab compares the XML's reference with the order.
+TEST_P(TelaItensEntrada, ItemLinkedToAnOrderKeepsTheOrderPriceUnlessTheSupervisorAllows)
+{
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("INSERT INTO PEDIDO_COMPRA (EMPRESA, NUMERO, FORNECEDOR, STATUS) VALUES (:E, 77, 40, 'Liberado')", e);
+    executar("INSERT INTO IT_PEDIDO_COMPRA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, UNIDADE_CONSUMO, "
+             "QUANTIDADE_COMPRA, QUANTIDADE_CONSUMO, QUANTIDADE_FATURADA, VALOR, DESCONTO, STATUS, A_FATURAR) VALUES "
+             "(:E, 77, 1, 7, 'CHAPA', 'UN', 10, 10, 0, 4, 0, 'Pendente', 10)",
+             e);
+    ScriptedDialogs d;
+    d.answerOk(); // the pending entries at the opening
+    Tfrmmov_nota_fiscal_compra tela;
+    tela.resize(1366, 768);
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    tela.carregar(5);
+    tela.pgcnota_fiscal->setCurrentWidget(tela.tsitens);
+    EditorItensEntrada* ed = tela.editorItens;
+    ed->btnnovo_itemClick();
+    campo(ed->edtmateria_prima_item, "7");
+    campo(ed->edtquantidade_item, "10");
+    campo(ed->edtvalor_item, "4");
+    d.answer(ui::Button::No); // no further item
+    ASSERT_TRUE(ed->btngravar_itemClick()) << qPrintable(d.lastText());
+    ed->carregar(1);
+
+    int pedidos = 0;
+    ed->escolherPedido = [&](int fornecedor, int produto) {
+        ++pedidos;
+        EXPECT_EQ(fornecedor, 40);
+        EXPECT_EQ(produto, 7);
+        return std::optional<QList<pedidos_entrada::EscolhaPedido>>({{77, 1, 10}});
+    };
+    QTest::mouseClick(ed->btnnumero_pedido, Qt::LeftButton);
+    EXPECT_EQ(pedidos, 1);
+    EXPECT_EQ(ler("SELECT NUMERO_PEDIDO || ':' || SEQ_PEDIDO FROM IT_ENTRADA WHERE EMPRESA = :E AND NUMERO = 5", e),
+              "77:1");
+    EXPECT_EQ(ler("SELECT A_FATURAR FROM IT_PEDIDO_COMPRA WHERE EMPRESA = :E AND NUMERO = 77", e), "0");
+    EXPECT_EQ(ed->edtnumero_pedido->text(), "77");
+    EXPECT_EQ(QApplication::focusWidget(), ed->btngravar_item);
+    // Linked already: told, the picker not opened.
+    d.answerOk();
+    ed->edtnumero_pedido->setFocus();
+    QTest::keyClick(ed->edtnumero_pedido, Qt::Key_F4);
+    EXPECT_EQ(d.lastText(), "O item selecionado já possui um Pedido de Compra informado. Verifique...");
+    EXPECT_EQ(pedidos, 1);
+
+    // Refused, the order's price comes back; the password is asked again next time.
+    int senhas = 0;
+    tela.solicitarSenha = [&] {
+        ++senhas;
+        return false;
+    };
+    d.answerOk();
+    campo(ed->edtvalor_item, "4,5");
+    EXPECT_EQ(senhas, 1);
+    EXPECT_EQ(ed->edtvalor_item->text(), "4,0000");
+    EXPECT_EQ(ed->edttotal_item->text(), "40,00");
+    EXPECT_FALSE(tela.SenhaAdministradorInformada);
+
+    // The XML named the order with another item number and price: the tab shows it in red.
+    executar("UPDATE IT_ENTRADA SET XPED = 'PC-0077', NITEMPED = 1, VALOR = 4.5 WHERE EMPRESA = :E AND NUMERO = 5", e);
+    executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, DESCRICAO, QUANTIDADE, VALOR) VALUES (:E, "
+             "5, 2, 7, 'SEM PEDIDO', 1, 1)",
+             e);
+    tela.pgcnota_fiscal->setCurrentWidget(tela.tspedido_compra);
+    ASSERT_EQ(tela.dbpedido_compra->rowCount(), 2);
+    EXPECT_EQ(tela.dbpedido_compra->item(0, 5)->text(), "PC-0077");
+    EXPECT_EQ(tela.dbpedido_compra->item(0, 7)->text(), "Valor unitário inconsistente");
+    EXPECT_EQ(tela.dbpedido_compra->item(0, 2)->foreground().color(), QColor(Qt::red));
+    EXPECT_EQ(tela.dbpedido_compra->item(1, 7)->text(), "Campo xped não informado no arquivo xml");
+    EXPECT_TRUE(tela.ConferirPedidosXml());
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaItensEntrada);

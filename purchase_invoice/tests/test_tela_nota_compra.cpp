@@ -3,6 +3,7 @@
 // by the lookup, opened read-only by number, then paid in cash and deleted
 // with its titles and the account reversal.
 #include "frames/formularios.h"
+#include "frames/grade_detalhe.h"
 #include "payables/condicao_pagamento_pagar.h"
 #include "purchase_invoice/telas_purchase_invoice.h"
 #include "purchase_invoice/ucons_nota_fiscal_compra.h"
@@ -429,6 +430,165 @@ TEST_P(TelaNotaCompra, StoredEntryShowsItsCreditReferencesAndCostCentreSplit)
     ASSERT_EQ(cc->rowCount(), 2);
     EXPECT_EQ(cc->index(1, 2).data().toString().trimmed(), "OFICINA");
     EXPECT_TRUE(d.shown().empty()) << qPrintable(d.lastText());
+}
+
+// The due dates, the split and the legal texts of a stored entry, typed on
+// their tabs: days and dates give each other, a date before the issue is
+// refused, the supervisor is asked once for a past date on an entry billed
+// from an order (a refusal keeps what was stored), the split works its value
+// and percentage out of the total, and a sales text is refused.
+TEST_P(TelaNotaCompra, DueDatesSplitAndLegalTextsTypedOnTheirTabs)
+{
+    ParsisEmpresaAtual().definir(parsis::Coluna::USA_CENTRO_CUSTO_MULTIPLO, QStringLiteral("2"));
+    const QVariantMap e{{"E", EmpresaAtual}};
+    executar("UPDATE ENTRADA SET EMISSAO = '2024-06-05', RECEBIMENTO = '2024-06-06', TOTAL = 1000, TOTAL_PRODUTO = "
+             "1000, TIPO_NOTA_FISCAL = 'Compra', NATUREZA = '1.102', MODELO_DOCUMENTO_FISCAL = '55', PLANO_CONTAS = "
+             "'30.10.20.00.001', CNPJ_CPF_FORNECEDOR = '11.222.333/0001-81' WHERE EMPRESA = :E AND NUMERO = 5",
+             e);
+    executar("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, 9, 'OFICINA')", e);
+    executar("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES (:E, '30.10.20.00.   ', "
+             "'GRUPO', 'Sintético')",
+             e);
+    executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, OBSERVACAO, TIPO_LANCAMENTO) VALUES (:E, 1, "
+             "'DIFERIMENTO', 'ART. 1' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'PARAGRAFO', 'Compra')",
+             e);
+    executar("INSERT INTO LEGISLACAO (EMPRESA, CADASTRO, DESCRICAO, TIPO_LANCAMENTO) VALUES (:E, 2, 'SAIDAS', "
+             "'Venda')",
+             e);
+    ScriptedDialogs d;
+    d.answerOk(); // the pending list
+    Tfrmmov_nota_fiscal_compra tela;
+    int senhas = 0;
+    bool aceitar = false;
+    tela.solicitarSenha = [&] {
+        ++senhas;
+        return aceitar;
+    };
+    mostrar(tela);
+    tela.carregar(5);
+    QApplication::processEvents();
+    d.clear();
+
+    // Due dates: 30 days, then a date 45 days after the issue.
+    auto& v = tela.dbvencimentos->dados;
+    tela.pgcnota_fiscal->setCurrentWidget(tela.dbvencimentos->parentWidget());
+    tela.dbvencimentos->novaLinha();
+    EXPECT_EQ(v.field("EMISSAO").asDate(), QDate(2024, 6, 5));
+    EXPECT_EQ(v.field("DOCUMENTO").asString(), "NF");
+    v.field("DIAS").setText("30");
+    EXPECT_EQ(v.field("VENCIMENTO").asDate(), QDate(2024, 7, 5));
+    v.field("VALOR").setText("600");
+    v.post();
+    tela.dbvencimentos->novaLinha();
+    d.answerOk();
+    v.field("VENCIMENTO").setText("04/06/2024");
+    EXPECT_TRUE(v.field("VENCIMENTO").isNull());
+    EXPECT_EQ(d.lastText(), "Data do Vencimento não pode ser Menor que Data da Emissão. Verifique");
+    v.field("VENCIMENTO").setText("20/07/2024");
+    EXPECT_EQ(v.field("DIAS").asInt(), 45);
+    v.field("DIAS").setText("dez");
+    EXPECT_TRUE(v.field("DIAS").isNull());
+    EXPECT_EQ(v.field("VENCIMENTO").asDate(), QDate(2024, 6, 5));
+    v.field("DIAS").setText("45");
+    v.field("VALOR").setText("400");
+    v.post();
+    EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || DIAS || ':' || CAST(VENCIMENTO AS DATE) || ':' || CAST(VALOR AS INTEGER) "
+                  "|| ':' || DOCUMENTO, ' ') FROM (SELECT * FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = 5 "
+                  "ORDER BY SEQ)",
+                  e),
+              "1:30:2024-07-05:600:NF 2:45:2024-07-20:400:NF");
+    EXPECT_EQ(senhas, 0); // no item billed from an order: past dates need nobody
+
+    // A linked item: a past due date asks the supervisor; refused, the stored
+    // row stays as it was; accepted once, not asked again for this entry.
+    executar("INSERT INTO IT_ENTRADA (EMPRESA, NUMERO, SEQ, MATERIA_PRIMA, NUMERO_PEDIDO, SEQ_PEDIDO) VALUES (:E, 5, 1, "
+             "501, 7, 1)",
+             e);
+    v.first();
+    v.edit();
+    d.answerOk();
+    v.field("DIAS").setText("1"); // 06/06/2024, before today (10/06)
+    EXPECT_EQ(senhas, 1);
+    EXPECT_EQ(d.lastText(), "A Data de Vencimento não pode ser Menor do que a Data Atual.\r\rPor favor, Informe a "
+                            "Senha de Administrador do Sistema.");
+    EXPECT_TRUE(v.field("VENCIMENTO").isNull());
+    v.field("VENCIMENTO").setText("06/06/2024");
+    d.answerOk();
+    EXPECT_THROW(v.post(), ui::SilentAbort);
+    EXPECT_EQ(senhas, 2);
+    QApplication::processEvents();
+    EXPECT_EQ(ler("SELECT '' || CAST(VENCIMENTO AS DATE) FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = 5 AND "
+                  "SEQ = 1",
+                  e),
+              "2024-07-05");
+    aceitar = true;
+    v.first();
+    v.edit();
+    d.answerOk();
+    v.field("DIAS").setText("1");
+    v.post();
+    EXPECT_EQ(senhas, 3);
+    EXPECT_TRUE(tela.SenhaAdministradorInformada);
+    v.first();
+    v.edit();
+    v.field("DIAS").setText("2");
+    v.post();
+    EXPECT_EQ(senhas, 3);
+    EXPECT_EQ(ler("SELECT '' || CAST(VENCIMENTO AS DATE) FROM IT_ENTRADA_VENCIMENTO WHERE EMPRESA = :E AND NUMERO = 5 AND "
+                  "SEQ = 1",
+                  e),
+              "2024-06-07");
+
+    // The split: 25 % of 1,000.00 and 333.33 as value; a summary account refused.
+    auto& r = tela.dbcentro_custo->dados;
+    tela.pgcnota_fiscal->setCurrentWidget(tela.tscentro_custo);
+    tela.dbcentro_custo->novaLinha();
+    r.field("CENTRO_CUSTO").setText("9");
+    EXPECT_EQ(r.field("DESCRICAO_CENTRO_CUSTO").asString().trimmed(), "OFICINA");
+    d.answerOk();
+    r.field("PLANO_CONTAS").setText("30102000");
+    EXPECT_TRUE(r.field("PLANO_CONTAS").isNull());
+    EXPECT_TRUE(d.lastText().startsWith("O Plano de Contas 30.10.20.00. GRUPO é do Tipo Sintético\r"))
+        << qPrintable(d.lastText());
+    r.field("PLANO_CONTAS").setText("30.10.20.00.0019");
+    EXPECT_EQ(r.field("PLANO_CONTAS").asString(), "30.10.20.00.001");
+    r.field("PERCENTUAL").setText("25");
+    EXPECT_DOUBLE_EQ(r.field("VALOR").asDouble(), 250.0);
+    r.post();
+    tela.dbcentro_custo->novaLinha();
+    r.field("CENTRO_CUSTO").setText("9");
+    r.field("VALOR").setText("333,33");
+    EXPECT_DOUBLE_EQ(r.field("PERCENTUAL").asDouble(), 33.33);
+    r.post();
+    EXPECT_EQ(ler("SELECT LIST(SEQ || ':' || CENTRO_CUSTO || ':' || COALESCE(PLANO_CONTAS, '-') || ':' || "
+                  "CAST(PERCENTUAL * 100 AS INTEGER) || ':' || CAST(VALOR * 100 AS INTEGER), ' ') FROM (SELECT * FROM "
+                  "IT_ENTRADA_CENTRO_CUSTO WHERE EMPRESA = :E AND NUMERO = 5 ORDER BY SEQ)",
+                  e),
+              "1:9:30.10.20.00.001:2500:25000 2:9:-:3333:33333");
+
+    // Legal texts: a sales text refused, a purchase text stored with the
+    // fiscal observation of the same page, then deleted.
+    tela.pgcnota_fiscal->setCurrentWidget(tela.tsadicionais);
+    tela.btnnovo_legislacao->click();
+    d.answerOk();
+    campo(tela.edtlegislacao_item, QStringLiteral("2"));
+    EXPECT_TRUE(tela.edtlegislacao_item->text().isEmpty());
+    EXPECT_EQ(d.lastText(), "A Legislação SAIDAS\rÉ Utilizado somente nos Lançamentos de Venda. Verifique...");
+    campo(tela.edtlegislacao_item, QStringLiteral("1"));
+    EXPECT_EQ(tela.edtdescricao_legislacao_item->text(), "DIFERIMENTO");
+    d.answer(ui::Button::No); // no further text
+    tela.btngravar_legislacao->click();
+    QApplication::processEvents();
+    EXPECT_EQ(d.lastText(), "Desejas Incluir um Novo Item da Legislação ?");
+    EXPECT_EQ(ler("SELECT SEQ || ':' || LEGISLACAO FROM IT_ENTRADA_LEGISLACAO WHERE EMPRESA = :E AND NUMERO = 5", e),
+              "1:1");
+    ASSERT_EQ(tela.dbit_legislacao->model()->rowCount(), 1);
+    EXPECT_EQ(tela.dbit_legislacao->model()->index(0, 2).data().toString(), "ART. 1 PARAGRAFO");
+    tela.dbit_legislacao->setCurrentIndex(tela.dbit_legislacao->model()->index(0, 0));
+    d.answer(ui::Button::Yes);
+    tela.btnexcluir_legislacao->click();
+    EXPECT_EQ(d.lastText(), "Confirma a exclusão permanente do Item da Legislação ?");
+    EXPECT_EQ(ler("SELECT COUNT(*) FROM IT_ENTRADA_LEGISLACAO WHERE EMPRESA = :E AND NUMERO = 5", e), "0");
 }
 
 KELMARIS_ON_BOTH_ENGINES(TelaNotaCompra);

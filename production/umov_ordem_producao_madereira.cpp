@@ -382,8 +382,12 @@ void Tfrmmov_ordem_producao_madereira::iniciarRegistro()
         limpar();
         return;
     }
+    // The order takes the sales order's number: a new row under a chosen code.
     const int pedido = PedidoOrdemProducao;
-    carregar(pedido);
+    limpar();
+    query1->field(QStringLiteral("NUMERO")).setInt(pedido);
+    ModoCadastro = 2;
+    dsquery->reload();
     edtdata_emissao->setFocus();
     ImportarPedidosVenda(ModoImportacao::Pedido, pedido);
     PedidoOrdemProducao = 0;
@@ -399,6 +403,19 @@ void Tfrmmov_ordem_producao_madereira::registroCarregado()
 bool Tfrmmov_ordem_producao_madereira::verificarCampos()
 {
     return TfrmMovimentoBase::verificarCampos();
+}
+
+void Tfrmmov_ordem_producao_madereira::aposGravar(const QVariant& codigo)
+{
+    // The status is never written by a save (the write-off may have closed the
+    // order meanwhile); a new order starts "Pendente".
+    db::Query u(*trquery1, QStringLiteral("UPDATE ORDEM_PRODUCAO SET STATUS = 'Pendente' WHERE EMPRESA = :E AND "
+                                          "NUMERO = :N AND STATUS IS NULL"));
+    u.setInt(QStringLiteral("E"), EmpresaAtual);
+    u.setInt(QStringLiteral("N"), codigo.toInt());
+    u.execute();
+    if (u.rowsAffected() > 0)
+        trquery1->commitRetaining();
 }
 
 RegrasItemMovimento Tfrmmov_ordem_producao_madereira::regrasItem()

@@ -48,6 +48,7 @@ protected:
     void registroCarregado() override;
     void iniciarRegistro() override;
     bool verificarCampos() override;
+    void aposGravar(const QVariant& codigo) override;
 
 private:
     void aplicarMotorista();

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 QString registroOrdem(int numero)
@@ -82,14 +84,27 @@ int proximoSeq(db::Transaction& tr, const QString& tabela, const QString& chave,
     return (q.isEmpty() || q.field(0).isNull() ? 0 : q.field(0).asInt()) + 1;
 }
 
-void liberarPedidoSeSolto(db::Transaction& tr, int empresa, int pedido)
+// The row (numero, seq) being deleted does not count as naming the order.
+void liberarPedidoSeSolto(db::Transaction& tr, int empresa, int pedido, int numero = 0, int seq = 0)
 {
     db::Query q(tr, QStringLiteral("UPDATE PEDIDO_VENDA SET STATUS = 'Liberado' WHERE EMPRESA = :E AND NUMERO = :P "
                                    "AND STATUS = 'Programado' AND NOT EXISTS (SELECT 1 FROM IT_ORDEM_PRODUCAO I "
-                                   "WHERE I.EMPRESA = :E AND I.PEDIDO_NUMERO = :P)"));
+                                   "WHERE I.EMPRESA = :E AND I.PEDIDO_NUMERO = :P AND NOT (I.NUMERO = :N AND "
+                                   "I.SEQ = :S))"));
     q.setInt("E", empresa);
     q.setInt("P", pedido);
+    q.setInt("N", numero);
+    q.setInt("S", seq);
     q.execute();
+}
+
+bool estoqueBaixado(db::Transaction& tr, int empresa, int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT ESTOQUE_BAIXADO FROM ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = :N"));
+    q.setInt("E", empresa);
+    q.setInt("N", numero);
+    q.open();
+    return !q.isEmpty() && q.field(0).asString() == QLatin1String("2");
 }
 
 } // namespace
@@ -302,6 +317,29 @@ void programarPedido(db::Transaction& tr, int empresa, int numero, int pedido)
     s.execute();
 }
 
+void copiarGradePedido(db::Transaction& tr, int empresa, int numero, int pedido)
+{
+    const auto doItem = [](const QString& coluna) {
+        return QStringLiteral("%1 = (SELECT I.%1 FROM IT_PEDIDO_VENDA I WHERE I.EMPRESA = O.EMPRESA AND "
+                              "I.NUMERO = O.PEDIDO_NUMERO AND I.SEQ = O.PEDIDO_SEQ)")
+            .arg(coluna);
+    };
+    QStringList sets{doItem(QStringLiteral("COR")), doItem(QStringLiteral("GRADE_PRODUTO")),
+                     QStringLiteral("QUANTIDADE_BAIXADA = 0")};
+    for (int t = 1; t <= 15; ++t) {
+        const QString n = QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0'));
+        sets << doItem(QStringLiteral("QUANTIDADE_TAMANHO_GRADE_") + n)
+             << QStringLiteral("QUANTIDADE_BAIXADA_GRADE_%1 = 0").arg(n);
+    }
+    db::Query u(tr, QStringLiteral("UPDATE IT_ORDEM_PRODUCAO O SET %1 WHERE O.EMPRESA = :E AND O.NUMERO = :N AND "
+                                   "O.PEDIDO_NUMERO = :P")
+                        .arg(sets.join(QStringLiteral(", "))));
+    u.setInt("E", empresa);
+    u.setInt("N", numero);
+    u.setInt("P", pedido);
+    u.execute();
+}
+
 void totalizar(db::Transaction& tr, int empresa, int numero)
 {
     db::Query q(tr, QStringLiteral("UPDATE ORDEM_PRODUCAO SET QUANTIDADE = (SELECT COALESCE(SUM(QUANTIDADE), 0) FROM "
@@ -435,6 +473,8 @@ int GerarOrdemProducaoPedidos(db::Transaction& tr, int empresa, const std::vecto
         }
         for (ItemOrdemMadeira& i : itens)
             GravarItemOrdemMadeira(tr, i, agora);
+        if (cab.faccao)
+            copiarGradePedido(tr, empresa, numero, p);
     }
     totalizar(tr, empresa, numero);
     return numero;
@@ -614,4 +654,215 @@ void EstornarSaidasPedidoCancelado(db::Transaction& tr, int empresa, int pedido,
     q.open();
     for (q.first(); !q.eof(); q.next())
         EstornarSaidaEstoque(tr, q.field(0).asInt(), HistoricoOrdemProducao, q.field(1).asDouble(), agora);
+}
+
+// ---- the order screen ----
+
+DeclaracaoMovimento DeclaracaoItensOrdemMadeira()
+{
+    DeclaracaoMovimento m;
+    m.tabela = QStringLiteral("ORDEM_PRODUCAO");
+    m.tabelaItens = QStringLiteral("IT_ORDEM_PRODUCAO");
+    m.colunasItens = {QStringLiteral("PRODUTO"),          QStringLiteral("REFERENCIA"),
+                      QStringLiteral("QUANTIDADE"),       QStringLiteral("AUTORIZADO"),
+                      QStringLiteral("MEDIDA"),           QStringLiteral("DESCRICAO_PRODUTO"),
+                      QStringLiteral("UNIDADE_PRODUTO"),  QStringLiteral("EMBALADO"),
+                      QStringLiteral("PEDIDO_NUMERO"),    QStringLiteral("PEDIDO_SEQ"),
+                      QStringLiteral("PESO")};
+    m.colunasLast = {QStringLiteral("PRODUTO"), QStringLiteral("QUANTIDADE")};
+    m.selectItens = QStringLiteral(
+        "SELECT I.EMPRESA, I.NUMERO, I.SEQ, I.PRODUTO, I.REFERENCIA, I.DESCRICAO_PRODUTO, I.UNIDADE_PRODUTO, "
+        "I.QUANTIDADE, I.AUTORIZADO, I.PRODUTO LAST_PRODUTO, I.QUANTIDADE LAST_QUANTIDADE, I.MEDIDA, "
+        "I.PEDIDO_NUMERO, I.PEDIDO_SEQ, I.EMBALADO, I.PESO, PR.SALDO, PR.VOLUME, PR.NUMERO_PALLETS "
+        "FROM IT_ORDEM_PRODUCAO I LEFT JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND PR.CADASTRO = I.PRODUTO "
+        "WHERE I.EMPRESA = :EMPRESA AND I.NUMERO = :NUMERO ORDER BY I.SEQ");
+    m.colunaCodigo = QStringLiteral("PRODUTO");
+    m.colunasPuladas = {QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("UNIDADE_PRODUTO"),
+                        QStringLiteral("SALDO")};
+    m.colunaQuantidade = QStringLiteral("QUANTIDADE");
+    m.perguntaExclusao = QStringLiteral("Confirma a exclusão permanente do Item da Ordem de Produção ?");
+    m.prefixoReferenciaLog = QStringLiteral("Número ");
+    return m;
+}
+
+RegrasItemMovimento RegrasItemOrdemMadeira(std::function<QDateTime()> agora)
+{
+    RegrasItemMovimento r;
+    // A row without product is not kept (nothing told); one without quantity is told.
+    r.remover = [](db::Transaction& tr, const ItemMovimento& item) -> std::optional<QString> {
+        const int produto = item.inteiroDe(QStringLiteral("PRODUTO"));
+        db::Query q(tr, QStringLiteral("SELECT 1 FROM PRODUTO WHERE EMPRESA = :E AND CADASTRO = :C"));
+        q.setInt("E", item.empresa);
+        q.setInt("C", produto);
+        q.open();
+        if (produto <= 0 || q.isEmpty())
+            return QString();
+        if (!(item.numeroDe(QStringLiteral("QUANTIDADE")) > 0))
+            return QStringLiteral("Quantidade do Produto não Informado. Verifique...");
+        return std::nullopt;
+    };
+    r.conferir = [](db::Transaction&, ItemMovimento& item) -> QString {
+        item.valores[QStringLiteral("QUANTIDADE")] =
+            os::roundHalfAway(item.numeroDe(QStringLiteral("QUANTIDADE")), 3);
+        if (item.textoDe(QStringLiteral("AUTORIZADO")).isEmpty())
+            item.valores[QStringLiteral("AUTORIZADO")] = QStringLiteral("Sim");
+        if (item.textoDe(QStringLiteral("EMBALADO")).isEmpty())
+            item.valores[QStringLiteral("EMBALADO")] = QStringLiteral("Não");
+        return {};
+    };
+    r.lancar = [agora](db::Transaction& tr, const ItemMovimento& item) {
+        if (!estoqueBaixado(tr, item.empresa, item.numero))
+            return;
+        LancarSaidaEstoque(tr, item.inteiroDe(QStringLiteral("PRODUTO")),
+                           item.novo ? 0 : item.inteiroAnterior(QStringLiteral("PRODUTO")), HistoricoOrdemProducao,
+                           item.numeroDe(QStringLiteral("QUANTIDADE")),
+                           item.novo ? 0 : item.anterior(QStringLiteral("QUANTIDADE")), agora());
+    };
+    r.estornar = [agora](db::Transaction& tr, const ItemMovimento& guardado) {
+        const int produto = guardado.inteiroAnterior(QStringLiteral("PRODUTO"));
+        const double quantidade = guardado.anterior(QStringLiteral("QUANTIDADE"));
+        if (estoqueBaixado(tr, guardado.empresa, guardado.numero) && produto > 0 && quantidade > 0)
+            EstornarSaidaEstoque(tr, produto, HistoricoOrdemProducao, quantidade, agora());
+        const QVariant pedido = guardado.last.contains(QStringLiteral("PEDIDO_NUMERO"))
+                                    ? guardado.last.value(QStringLiteral("PEDIDO_NUMERO"))
+                                    : guardado.valor(QStringLiteral("PEDIDO_NUMERO"));
+        if (!pedido.isNull() && pedido.isValid() && pedido.toInt() > 0)
+            liberarPedidoSeSolto(tr, guardado.empresa, pedido.toInt(), guardado.numero, guardado.seq);
+    };
+    return r;
+}
+
+std::vector<LinhaImportacao> ListarImportacaoOrdemMadeira(db::Transaction& tr, int empresa, ModoImportacao modo,
+                                                          int numero)
+{
+    db::Query q(tr, QStringLiteral("SELECT P.PREVISAO_ENTREGA, P.OBSERVACAO_PRODUCAO, I.PRODUTO, PR.REFERENCIA, "
+                                   "PR.DESCRICAO, PR.UNIDADE, PR.SALDO, I.QUANTIDADE, PR.ESPESSURA_TECNICA, "
+                                   "I.EMBALADO, P.NUMERO, I.SEQ, PR.VOLUME, PR.NUMERO_PALLETS, PR.PESO_LIQUIDO "
+                                   "FROM PEDIDO_VENDA P JOIN IT_PEDIDO_VENDA I ON I.EMPRESA = P.EMPRESA AND "
+                                   "I.NUMERO = P.NUMERO JOIN PRODUTO PR ON PR.EMPRESA = I.EMPRESA AND "
+                                   "PR.CADASTRO = I.PRODUTO WHERE P.EMPRESA = :EMPRESA AND %1 "
+                                   "ORDER BY I.PRODUTO, P.NUMERO, I.SEQ")
+                        .arg(modo == ModoImportacao::Pedido
+                                 ? QStringLiteral("P.NUMERO = :NUMERO")
+                                 : QStringLiteral("P.NUMERO_CARGA = :NUMERO AND COALESCE(P.STATUS, '') <> 'Cancelado'")));
+    q.setInt("EMPRESA", empresa);
+    q.setInt("NUMERO", numero);
+    q.open();
+    const auto dbl = [&q](int i) { return q.field(i).isNull() ? 0.0 : q.field(i).asDouble(); };
+    std::vector<LinhaImportacao> r;
+    for (q.first(); !q.eof(); q.next()) {
+        LinhaImportacao l;
+        if (!q.field(0).isNull())
+            l.previsaoEntrega = q.field(0).asDateTime().date();
+        l.observacaoProducao = q.field(1).asBlobText();
+        l.produto = q.field(2).asInt();
+        l.referencia = q.field(3).asString();
+        l.descricao = q.field(4).asString();
+        l.unidade = q.field(5).asString();
+        l.saldo = os::roundHalfAway(dbl(6), 2);
+        l.quantidade = os::roundHalfAway(dbl(7), 3);
+        l.complemento = q.field(8).asString();
+        l.embalado = q.field(9).asString();
+        l.pedido = q.field(10).asInt();
+        l.seqPedido = q.field(11).asInt();
+        l.volume = os::roundHalfAway(dbl(12), 2);
+        l.pallets = os::roundHalfAway(dbl(13), 2);
+        l.peso = os::roundHalfAway(dbl(14), 2);
+        r.push_back(l);
+    }
+    return r;
+}
+
+QString MensagemImportacaoVazia(ModoImportacao modo)
+{
+    return modo == ModoImportacao::Pedido
+               ? QStringLiteral("Não existem Pedidos de Venda com este Número.\rPor favor, verifique...")
+               : QStringLiteral("Não existem Pedidos de Venda com este Número de Carga.\rPor favor, verifique...");
+}
+
+int MinutosEntre(const QString& inicio, const QString& fim)
+{
+    const auto parte = [](const QString& t, int de) { return t.mid(de, 2).trimmed().toInt(); };
+    return (parte(fim, 0) - parte(inicio, 0)) * 60 + parte(fim, 3) - parte(inicio, 3);
+}
+
+QString TextoMinutos(int minutos)
+{
+    return QStringLiteral("%1:%2").arg(minutos / 60, 2, 10, QLatin1Char('0')).arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+bool SetorAntes(const QString& a, const QString& b)
+{
+    bool na = false, nb = false;
+    const int ia = a.trimmed().toInt(&na), ib = b.trimmed().toInt(&nb);
+    if (na != nb)
+        return na;
+    if (na && ia != ib)
+        return ia < ib;
+    return a < b;
+}
+
+std::vector<LinhaSetorOrdem> CalcularTemposSetor(db::Transaction& tr, int empresa, int numero, bool tempos)
+{
+    // One row per item product and sector; the item quantity is the product's total in the order.
+    db::Query q(tr, QStringLiteral(
+                        "SELECT I.PRODUTO, MAX(I.DESCRICAO_PRODUTO), T.SETOR, MAX(S.DESCRICAO), SUM(I.QUANTIDADE), "
+                        "(SELECT COALESCE(SUM(X.QUANTIDADE), 0) FROM IT_ORDEM_PRODUCAO_SETOR X WHERE X.EMPRESA = "
+                        "I.EMPRESA AND X.NUMERO = I.NUMERO AND X.PRODUTO = I.PRODUTO AND X.SETOR = T.SETOR) "
+                        "FROM IT_ORDEM_PRODUCAO I JOIN (SELECT DISTINCT EMPRESA, PRODUTO, SETOR FROM "
+                        "PRODUTO_TEMPO_SETOR) T ON T.EMPRESA = I.EMPRESA AND T.PRODUTO = I.PRODUTO "
+                        "LEFT JOIN SETOR S ON S.EMPRESA = T.EMPRESA AND S.CADASTRO = T.SETOR "
+                        "WHERE I.EMPRESA = :E AND I.NUMERO = :N GROUP BY I.EMPRESA, I.NUMERO, I.PRODUTO, T.SETOR"));
+    q.setInt("E", empresa);
+    q.setInt("N", numero);
+    q.open();
+    std::vector<LinhaSetorOrdem> r;
+    for (q.first(); !q.eof(); q.next()) {
+        LinhaSetorOrdem l;
+        l.produto = q.field(0).asInt();
+        l.descricaoProduto = q.field(1).asString();
+        l.setor = q.field(2).asString();
+        l.descricaoSetor = q.field(3).asString();
+        l.quantidadeProduto = q.field(4).isNull() ? 0 : q.field(4).asDouble();
+        l.quantidadeSetor = q.field(5).isNull() ? 0 : q.field(5).asDouble();
+        r.push_back(l);
+    }
+    q.close();
+    std::stable_sort(r.begin(), r.end(), [](const LinhaSetorOrdem& a, const LinhaSetorOrdem& b) {
+        if (a.produto != b.produto)
+            return a.produto < b.produto;
+        return SetorAntes(a.setor, b.setor);
+    });
+    if (!tempos)
+        return r;
+    db::Query estimado(tr, QStringLiteral("SELECT TEMPO FROM PRODUTO_TEMPO_SETOR WHERE EMPRESA = :E AND PRODUTO = :P "
+                                          "AND SETOR = :S"));
+    db::Query gravado(tr, QStringLiteral("SELECT INICIO, FIM FROM IT_ORDEM_PRODUCAO_SETOR WHERE EMPRESA = :E AND "
+                                         "NUMERO = :N AND PRODUTO = :P AND SETOR = :S"));
+    for (LinhaSetorOrdem& l : r) {
+        // Minutes per unit times the item quantity, each rounded to whole numbers.
+        long long minutosEstimados = 0;
+        estimado.setInt("E", empresa);
+        estimado.setInt("P", l.produto);
+        estimado.setString("S", l.setor);
+        estimado.open();
+        for (estimado.first(); !estimado.eof(); estimado.next())
+            minutosEstimados += static_cast<long long>(os::roundHalfAway(estimado.field(0).asDouble(), 0)) *
+                                static_cast<long long>(os::roundHalfAway(l.quantidadeProduto, 0));
+        estimado.close();
+        int minutosGravados = 0;
+        gravado.setInt("E", empresa);
+        gravado.setInt("N", numero);
+        gravado.setInt("P", l.produto);
+        gravado.setString("S", l.setor);
+        gravado.open();
+        for (gravado.first(); !gravado.eof(); gravado.next())
+            minutosGravados += MinutosEntre(gravado.field(0).asString(), gravado.field(1).asString());
+        gravado.close();
+        if (minutosGravados > 0)
+            l.tempo = TextoMinutos(minutosGravados);
+        if (minutosEstimados > 0)
+            l.tempoEstimado = TextoMinutos(static_cast<int>(minutosEstimados));
+    }
+    return r;
 }

@@ -8,6 +8,8 @@
 // commit together or not at all. Stock follows ESTOQUE_BAIXADO, not STATUS:
 // an order made "Fechada" by the write-off has moved no stock and corrects
 // none.
+#include "frames/movimento_base.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -64,6 +66,49 @@ void ExcluirItemOrdemMadeira(db::Transaction& tr, int empresa, int numero, int s
 // Deletes the order: its items as above, its sales-order links and the header.
 void ExcluirOrdemMadeira(db::Transaction& tr, int empresa, int numero, const QDateTime& agora);
 
+// ---- the order screen ----
+
+// The item rows of the order screen on the movement frame: the same rules as
+// GravarItemOrdemMadeira and ExcluirItemOrdemMadeira (the quantity refused
+// when not positive, the exits corrected while the order's stock is out, the
+// sales order back to "Liberado" when its last item goes).
+DeclaracaoMovimento DeclaracaoItensOrdemMadeira();
+RegrasItemMovimento RegrasItemOrdemMadeira(std::function<QDateTime()> agora);
+
+enum class ModoImportacao { Pedido, Carga };
+
+// One sales-order item the import brings into the order.
+struct LinhaImportacao {
+    int pedido = 0, seqPedido = 0;
+    QDate previsaoEntrega;
+    QString observacaoProducao;
+    int produto = 0;
+    QString referencia, descricao, complemento, unidade, embalado;
+    double saldo = 0, quantidade = 0, volume = 0, pallets = 0, peso = 0;
+};
+// Every item of the sales order (or of the sales orders of the load, those
+// cancelled left out), whatever its status, ordered by product.
+std::vector<LinhaImportacao> ListarImportacaoOrdemMadeira(db::Transaction& tr, int empresa, ModoImportacao modo,
+                                                          int numero);
+QString MensagemImportacaoVazia(ModoImportacao modo);
+
+// The sector tab: one row per item product and production sector.
+struct LinhaSetorOrdem {
+    int produto = 0;
+    QString descricaoProduto, setor, descricaoSetor;
+    double quantidadeProduto = 0, quantidadeSetor = 0;
+    QString tempo = QStringLiteral("00:00"), tempoEstimado = QStringLiteral("00:00");
+    bool concluido() const { return quantidadeSetor >= quantidadeProduto && quantidadeProduto > 0; }
+};
+// Minutes between two "hh:mm" texts (hours from characters 1-2, minutes from 4-5).
+int MinutosEntre(const QString& inicio, const QString& fim);
+// "hh:mm" of a count of minutes.
+QString TextoMinutos(int minutos);
+// Sector codes in the tab's order: digit codes by number, then the others.
+bool SetorAntes(const QString& a, const QString& b);
+// The rows of the tab; with tempos, the estimated and recorded times filled in.
+std::vector<LinhaSetorOrdem> CalcularTemposSetor(db::Transaction& tr, int empresa, int numero, bool tempos);
+
 // ---- generation from pending sales orders ----
 
 // The filters of the generation, each off when empty; values are bound.
@@ -110,6 +155,9 @@ double CubagemSelecionada(const std::vector<PedidoPendente>& selecionados);
 struct CabecalhoGeracao {
     QString destino;
     std::optional<int> regiao;
+    // A garment company: the order view copies each sales-order item's
+    // colour, size grid and per-size quantities, nothing written off yet.
+    bool faccao = false;
 };
 
 // "&Gerar" of the order view: a "Pendente" order with one item per pending

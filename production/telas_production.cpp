@@ -14,6 +14,9 @@
 #include "production/ucons_processo_producao.h"
 #include "production/ucons_produto_programacao_lote.h"
 #include "production/ucons_setor_producao.h"
+#include "production/umov_ordem_producao_madereira.h"
+#include "production/umov_ordem_producao_madereira_baixa.h"
+#include "production/umov_ordem_producao_madereira_geracao.h"
 #include "production/umov_programacao_lote.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/relogio.h"
@@ -36,4 +39,9 @@ void RegistrarTelasProduction()
     RegistrarFormulario<Tfrmcad_maquina>(QStringLiteral("Tfrmcad_maquina"));
     RegistrarFormulario<Tfrmcons_maquina>(QStringLiteral("Tfrmcons_maquina"));
     RegistrarFormulario<Tfrmcons_produto_programacao_lote>(QStringLiteral("Tfrmcons_produto_programacao_lote"));
+    RegistrarFormulario<Tfrmmov_ordem_producao_madereira>(QStringLiteral("Tfrmmov_ordem_producao_madereira"));
+    RegistrarFormulario<Tfrmmov_ordem_producao_madereira_baixa>(
+        QStringLiteral("Tfrmmov_ordem_producao_madereira_baixa"));
+    RegistrarFormulario<Tfrmmov_ordem_producao_madereira_geracao>(
+        QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
 }

@@ -3,6 +3,13 @@
 // against the ledger and what the sales orders were left with.
 #include "production/producao_madereira.h"
 #include "production/telas_production.h"
+#include "production/umov_ordem_producao_madereira.h"
+#include "production/umov_ordem_producao_madereira_baixa.h"
+#include "production/umov_ordem_producao_madereira_geracao.h"
+#include "services/globais_vendas.h"
+#include "services/mensagem_programas.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/tela_modal_teste.h"
 #include "sales/acoes_pedido_venda.h"
 #include "services/relogio.h"
 #include "services/lancamento_estoque.h"
@@ -677,6 +684,225 @@ TEST_P(ProducaoMadeira, CancelledSalesOrderGivesBackTheExitsOfClosedOrders)
     EXPECT_EQ(movimentos(1), (QStringList{Saida + " -10", Saida + " -6", Estorno + " 10"}));
     EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND PEDIDO_NUMERO = 50"), 0);
     EXPECT_TRUE(razaoFecha(1));
+}
+
+TEST(TemposSetorMadeira, MinutesSectorOrderAndText)
+{
+    struct Caso {
+        const char *inicio, *fim;
+        int minutos;
+    };
+    for (const Caso& c : {Caso{"08:00", "09:30", 90}, Caso{"07:45", "08:10", 25}, Caso{"13:00", "13:00", 0},
+                          Caso{"", "01:05", 65}})
+        EXPECT_EQ(MinutosEntre(QString::fromLatin1(c.inicio), QString::fromLatin1(c.fim)), c.minutos) << c.inicio;
+    EXPECT_EQ(TextoMinutos(0), "00:00");
+    EXPECT_EQ(TextoMinutos(125), "02:05");
+    EXPECT_EQ(TextoMinutos(6000), "100:00");
+    QStringList setores{"A", "10", "2", "01", "B"};
+    std::sort(setores.begin(), setores.end(), SetorAntes);
+    EXPECT_EQ(setores, (QStringList{"01", "2", "10", "A", "B"}));
+}
+
+TEST_P(ProducaoMadeira, ScreenRowsCorrectAClosedOrderThroughTheMovementFrame)
+{
+    produto(1, 100);
+    produto(2, 100);
+    pedido(50, 0, "Programado");
+    ordem(7);
+    const DeclaracaoMovimento d = DeclaracaoItensOrdemMadeira();
+    const RegrasItemMovimento regras = RegrasItemOrdemMadeira([] { return Agora; });
+    const auto gravar = [&](ItemMovimento& i) {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        const ResultadoItemMovimento r = GravarItemMovimento(tr, d, i, regras);
+        tr.commit();
+        return r;
+    };
+    ItemMovimento i;
+    i.empresa = EmpresaAtual;
+    i.numero = 7;
+    i.valores = {{"PRODUTO", 1}, {"QUANTIDADE", 0}, {"PEDIDO_NUMERO", 50}, {"PEDIDO_SEQ", 1}};
+    ResultadoItemMovimento r = gravar(i);
+    EXPECT_EQ(r.situacao, SituacaoItemMovimento::Removido);
+    EXPECT_EQ(r.mensagem, QStringLiteral("Quantidade do Produto não Informado. Verifique..."));
+    i.valores["QUANTIDADE"] = 10.0004;
+    ASSERT_EQ(gravar(i).situacao, SituacaoItemMovimento::Gravado);
+    EXPECT_EQ(numero("SELECT QUANTIDADE FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 7"), 10);
+    EXPECT_EQ(texto("SELECT AUTORIZADO || ' ' || EMBALADO FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 7"),
+              QStringLiteral("Sim Não"));
+    EXPECT_EQ(saldo(1), 100) << "a pending order moves nothing";
+    fechar(7);
+    ASSERT_EQ(saldo(1), 90);
+    i.valores["QUANTIDADE"] = 12;
+    ASSERT_EQ(gravar(i).situacao, SituacaoItemMovimento::Gravado);
+    EXPECT_EQ(saldo(1), 88);
+    i.valores["PRODUTO"] = 2;
+    ASSERT_EQ(gravar(i).situacao, SituacaoItemMovimento::Gravado);
+    EXPECT_EQ(saldo(1), 100);
+    EXPECT_EQ(saldo(2), 88);
+    {
+        db::Transaction tr(banco, {"read_committed", "rec_version", "nowait"});
+        EXPECT_EQ(ExcluirItemMovimento(tr, d, i, regras).situacao, SituacaoItemMovimento::Gravado);
+        tr.commit();
+    }
+    EXPECT_EQ(saldo(2), 100);
+    EXPECT_EQ(statusPedido(50), "Liberado") << "its last item gone";
+    for (int p : {1, 2})
+        EXPECT_TRUE(razaoFecha(p)) << p;
+}
+
+TEST_P(ProducaoMadeira, ImportListsSalesOrderOrLoadAndSectorTimes)
+{
+    produto(1, 1234.567);
+    produto(2, 0);
+    pedido(250, 0);
+    itemPedido(250, 1, 2, 5);
+    itemPedido(250, 2, 1, 3.5);
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_CARGA = 9, PREVISAO_ENTREGA = :D, OBSERVACAO_PRODUCAO = 'SECAR' "
+             "WHERE EMPRESA = :E AND NUMERO = 250",
+             {{"E", EmpresaAtual}, {"D", QDateTime(QDate(2024, 3, 20), QTime())}});
+    pedido(251, 0, "Cancelado");
+    itemPedido(251, 1, 1, 4);
+    executar("UPDATE PEDIDO_VENDA SET NUMERO_CARGA = 9 WHERE EMPRESA = :E AND NUMERO = 251", {{"E", EmpresaAtual}});
+    db::Transaction tr(banco, {"read_committed", "rec_version"});
+    const auto porPedido = ListarImportacaoOrdemMadeira(tr, EmpresaAtual, ModoImportacao::Pedido, 251);
+    ASSERT_EQ(porPedido.size(), 1u) << "a sales order named is taken whatever its status";
+    const auto carga = ListarImportacaoOrdemMadeira(tr, EmpresaAtual, ModoImportacao::Carga, 9);
+    ASSERT_EQ(carga.size(), 2u) << "the cancelled order of the load is left out";
+    EXPECT_EQ(carga[0].produto, 1);
+    EXPECT_EQ(carga[0].seqPedido, 2);
+    EXPECT_EQ(carga[0].saldo, 1234.57);
+    EXPECT_EQ(carga[0].quantidade, 3.5);
+    EXPECT_EQ(carga[0].previsaoEntrega, QDate(2024, 3, 20));
+    EXPECT_EQ(carga[0].observacaoProducao, "SECAR");
+    EXPECT_TRUE(ListarImportacaoOrdemMadeira(tr, EmpresaAtual, ModoImportacao::Carga, 10).empty());
+    tr.commit();
+
+    // Sectors: estimated minutes per unit x quantity, recorded from the hours typed.
+    executar("INSERT INTO SETOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '10', 'SECAGEM')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO SETOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (:E, '2', 'CORTE')", {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SEQ, SETOR, TEMPO) VALUES (:E, 1, 1, '10', 30)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO PRODUTO_TEMPO_SETOR (EMPRESA, PRODUTO, SEQ, SETOR, TEMPO) VALUES (:E, 1, 2, '2', 0)",
+             {{"E", EmpresaAtual}});
+    ordem(7);
+    item(7, 1, 4);
+    executar("INSERT INTO IT_ORDEM_PRODUCAO_SETOR (EMPRESA, NUMERO, SEQ, PRODUTO, SETOR, INICIO, FIM, QUANTIDADE) "
+             "VALUES (:E, 7, 1, 1, '2', '08:00', '09:30', 2)",
+             {{"E", EmpresaAtual}});
+    executar("INSERT INTO IT_ORDEM_PRODUCAO_SETOR (EMPRESA, NUMERO, SEQ, PRODUTO, SETOR, INICIO, FIM, QUANTIDADE) "
+             "VALUES (:E, 7, 2, 1, '2', '10:00', '10:45', 2)",
+             {{"E", EmpresaAtual}});
+    db::Transaction t2(banco, {"read_committed", "rec_version"});
+    const auto linhas = CalcularTemposSetor(t2, EmpresaAtual, 7, true);
+    t2.commit();
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[0].setor, "2");
+    EXPECT_EQ(linhas[0].tempo, "02:15");
+    EXPECT_EQ(linhas[0].tempoEstimado, "00:00");
+    EXPECT_TRUE(linhas[0].concluido());
+    EXPECT_EQ(linhas[1].setor, "10");
+    EXPECT_EQ(linhas[1].descricaoSetor, "SECAGEM");
+    EXPECT_EQ(linhas[1].tempo, "00:00");
+    EXPECT_EQ(linhas[1].tempoEstimado, "02:00");
+    EXPECT_FALSE(linhas[1].concluido());
+}
+
+TEST_P(ProducaoMadeira, OrderScreenFromSalesOrderThenClosed)
+{
+    executar("UPDATE PARSIS SET USA_SETOR_COMPOSICAO_PRODUTO = '2' WHERE EMPRESA = :E", {{"E", EmpresaAtual}});
+    dm->AbrirParametrosEmpresa();
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 100);
+    produto(2, 100);
+    pedido(250, 0, "Programado");
+    itemPedido(250, 1, 2, 5);
+    itemPedido(250, 2, 1, 3);
+    testsupport::ScriptedDialogs d;
+    PedidoOrdemProducao = 250;
+    auto t = std::make_unique<Tfrmmov_ordem_producao_madereira>();
+    t->show();
+    EXPECT_EQ(PedidoOrdemProducao, 0);
+    EXPECT_EQ(texto("SELECT NUMERO_ORDEM_PRODUCAO || ' ' || STATUS || ' ' || MOVIMENTA_ESTOQUE FROM ORDEM_PRODUCAO "
+                    "WHERE EMPRESA = :E AND NUMERO = 250"),
+              "250 Pendente 2");
+    EXPECT_EQ(numero("SELECT COUNT(*) FROM IT_ORDEM_PRODUCAO WHERE EMPRESA = :E AND NUMERO = 250 AND "
+                     "PEDIDO_NUMERO = 250"),
+              2);
+    EXPECT_EQ(t->dbproduto->dados.recordCount(), 2);
+    // An unknown load changes nothing.
+    d.answerOk();
+    EXPECT_FALSE(t->ImportarPedidosVenda(ModoImportacao::Carga, 77));
+    EXPECT_EQ(d.lastText(), MensagemImportacaoVazia(ModoImportacao::Carga));
+    d.answer(ui::Button::Yes);
+    t->btnfecharClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("Desejas Realmente Fechar a Ordem de Produção ?"));
+    EXPECT_EQ(saldo(1), 97);
+    EXPECT_EQ(saldo(2), 95);
+    EXPECT_EQ(t->numeroDocumento(), 0) << "a new order is started";
+    // Closing it again is told.
+    t->carregar(250);
+    d.answerOk();
+    t->btnfecharClick();
+    EXPECT_EQ(d.lastText(), MensagemFechamento(ResultadoFechamento::JaFechada));
+    EXPECT_EQ(saldo(1), 97);
+    t->close();
+}
+
+TEST_P(ProducaoMadeira, GenerationAndWriteOffScreens)
+{
+    DefinirRelogioEstacao([] { return Agora; });
+    produto(1, 0);
+    cliente(1, 3, "PR");
+    pedido(10, 1);
+    itemPedido(10, 1, 1, 100, 0, 0);
+    pedido(12, 1);
+    itemPedido(12, 1, 1, 7);
+    RegistrarTelasProduction();
+    testsupport::ScriptedDialogs d;
+    auto g = std::make_unique<Tfrmmov_ordem_producao_madereira_geracao>();
+    RegistrarFormularioAberto(g.get(), QStringLiteral("Tfrmmov_ordem_producao_madereira_geracao"));
+    g->show();
+    g->btnfiltrarClick();
+    ASSERT_EQ(g->pedidos.size(), 2u);
+    d.answerOk().answerOk();
+    g->btnGravarClick();
+    EXPECT_EQ(d.shown().size(), 2u);
+    EXPECT_EQ(d.lastText(), QStringLiteral("Nenhum Pedido Selecionado. Verifique!"));
+    g->btnfiltrarClick();
+    g->dbpedido->setCurrentCell(0, 5);
+    g->pm_seleciona_registroClick();
+    d.answer(ui::Button::Yes);
+    int mostrado = -1;
+    telasteste::aoAbrirModal([&mostrado](QWidget* janela) {
+        if (auto* o = qobject_cast<Tfrmmov_ordem_producao_madereira*>(janela))
+            mostrado = o->numeroDocumento();
+        janela->close();
+    });
+    g->btnGravarClick();
+    EXPECT_EQ(mostrado, 1) << "the new order is shown";
+    EXPECT_EQ(NumeroDocumento, 0);
+    EXPECT_EQ(statusPedido(10), "Programado");
+    EXPECT_EQ(statusPedido(12), "Liberado");
+    g->close();
+
+    executar("UPDATE ORDEM_PRODUCAO SET MOVIMENTA_ESTOQUE = '2' WHERE EMPRESA = :E AND NUMERO = 1",
+             {{"E", EmpresaAtual}});
+    auto b = std::make_unique<Tfrmmov_ordem_producao_madereira_baixa>();
+    b->show();
+    ASSERT_EQ(b->linhas().size(), 1u);
+    b->DBGrid1->setCurrentCell(0, 0);
+    b->btnbaixarClick();
+    EXPECT_EQ(saldo(1), 100);
+    EXPECT_TRUE(b->linhas().empty()) << "no longer pending";
+    b->rbtodos->setChecked(true);
+    ASSERT_EQ(b->linhas().size(), 1u);
+    b->DBGrid1->setCurrentCell(0, 0);
+    d.answerOk();
+    b->btnbaixarClick();
+    EXPECT_EQ(d.lastText(), QStringLiteral("O Pedido 10 já se encontra Baixado. Verifique..."));
+    EXPECT_EQ(numero("SELECT QUANTIDADE_PRODUZIDA FROM IT_PEDIDO_VENDA WHERE EMPRESA = :E AND NUMERO = 10"), 100);
+    EXPECT_TRUE(razaoFecha(1));
+    b->close();
 }
 
 KELMARIS_ON_BOTH_ENGINES(ProducaoMadeira);

@@ -1,0 +1,189 @@
+#include "production/umov_ordem_producao_madereira_baixa.h"
+
+#include "frames/uprogresso.h"
+#include "platform/db/error.h"
+#include "platform/db/transaction.h"
+#include "services/globais.h"
+#include "services/lancamento_estoque.h"
+#include "services/mensagens.h"
+#include "services/relogio.h"
+#include "services/repeticao.h"
+#include "services/udm.h"
+
+#include <QHBoxLayout>
+#include <algorithm>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString tituloBaixaMadeira = QStringLiteral("Baixa das Ordens de Produção...");
+
+const QStringList parametrosBaixaMadeira{QStringLiteral("read_committed"), QStringLiteral("rec_version"),
+                                         QStringLiteral("nowait")};
+
+} // namespace
+
+Tfrmmov_ordem_producao_madereira_baixa::Tfrmmov_ordem_producao_madereira_baixa(QWidget* parent)
+    : ui::Screen(QStringLiteral("frmmov_ordem_producao_madereira_baixa"), parent)
+{
+    setObjectName(QStringLiteral("frmmov_ordem_producao_madereira_baixa"));
+    setWindowTitle(tituloBaixaMadeira);
+    auto* raiz = new QVBoxLayout(this);
+    DBGrid1 = new QTableWidget(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setColumnCount(7);
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("N° Ordem Prod."),
+                                        QStringLiteral("Emissão"), QStringLiteral("Pedido"),
+                                        QStringLiteral("Descrição do Produto"), QStringLiteral("Quantidade"),
+                                        QStringLiteral("Baixar")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    const int larguras[] = {70, 100, 85, 70, 330, 90, 90};
+    for (int c = 0; c < 7; ++c)
+        DBGrid1->setColumnWidth(c, larguras[c]);
+    DBGrid1->setMinimumWidth(870);
+    raiz->addWidget(DBGrid1, 1);
+    auto* linhaRadios = new QHBoxLayout;
+    rbpendente = new QRadioButton(QStringLiteral("( F7 ) Exibir Somente os Pendentes"), this);
+    rbbaixado = new QRadioButton(QStringLiteral("( F8 ) Exibir Somente os Baixados"), this);
+    rbtodos = new QRadioButton(QStringLiteral("( F9 ) Exibir Todas as Ordens de Produção"), this);
+    rbpendente->setObjectName(QStringLiteral("rbpendente"));
+    rbbaixado->setObjectName(QStringLiteral("rbbaixado"));
+    rbtodos->setObjectName(QStringLiteral("rbtodos"));
+    for (QRadioButton* r : {rbpendente, rbbaixado, rbtodos}) {
+        linhaRadios->addWidget(r);
+        connect(r, &QRadioButton::toggled, this, [this](bool marcado) {
+            if (marcado)
+                FiltrarOrdensProducao();
+        });
+    }
+    linhaRadios->addStretch(1);
+    raiz->addLayout(linhaRadios);
+    auto* linhaBotoes = new QHBoxLayout;
+    linhaBotoes->addStretch(1);
+    btnbaixar = new QPushButton(QStringLiteral("&Baixar"), this);
+    btnestornar = new QPushButton(QStringLiteral("&Estornar"), this);
+    btnsair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnbaixar->setObjectName(QStringLiteral("btnbaixar"));
+    btnestornar->setObjectName(QStringLiteral("btnestornar"));
+    btnsair->setObjectName(QStringLiteral("btnsair"));
+    // A write-off is never undone here.
+    btnestornar->setEnabled(false);
+    for (QPushButton* b : {btnbaixar, btnestornar, btnsair})
+        linhaBotoes->addWidget(b);
+    raiz->addLayout(linhaBotoes);
+    connect(btnbaixar, &QPushButton::clicked, this, [this] { btnbaixarClick(); });
+    connect(btnsair, &QPushButton::clicked, this, &QWidget::close);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] { btnbaixarClick(); });
+    keys().addAction({Qt::Key_F7, Qt::NoModifier, [this] { rbpendente->setChecked(true); }, false, nullptr});
+    keys().addAction({Qt::Key_F8, Qt::NoModifier, [this] { rbbaixado->setChecked(true); }, false, nullptr});
+    keys().addAction({Qt::Key_F9, Qt::NoModifier, [this] { rbtodos->setChecked(true); }, false, nullptr});
+    keys().addAction({Qt::Key_F11, Qt::NoModifier, [this] { screenShown(); }, false, nullptr});
+    resize(920, 560);
+}
+
+void Tfrmmov_ordem_producao_madereira_baixa::screenShown()
+{
+    if (rbpendente->isChecked())
+        FiltrarOrdensProducao();
+    else
+        rbpendente->setChecked(true);
+    DBGrid1->setFocus();
+}
+
+FiltroBaixa Tfrmmov_ordem_producao_madereira_baixa::filtro() const
+{
+    if (rbbaixado->isChecked())
+        return FiltroBaixa::Baixados;
+    if (rbtodos->isChecked())
+        return FiltroBaixa::Todos;
+    return FiltroBaixa::Pendentes;
+}
+
+void Tfrmmov_ordem_producao_madereira_baixa::FiltrarOrdensProducao()
+{
+    AbrirBarraProgresso(0, QStringLiteral("Filtrando as Ordens de Produção. Aguarde..."), true);
+    {
+        db::Transaction trgeral(dm->Interbase, parametrosBaixaMadeira);
+        linhas_ = ListarBaixasMadeira(trgeral, EmpresaAtual, filtro());
+        trgeral.commit();
+    }
+    if (frmbarra_progresso)
+        frmbarra_progresso->fechar();
+    const int atual = DBGrid1->currentRow();
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    DBGrid1->setRowCount(static_cast<int>(linhas_.size()));
+    for (int i = 0; i < static_cast<int>(linhas_.size()); ++i) {
+        const LinhaBaixa& l = linhas_[static_cast<size_t>(i)];
+        const QStringList textos{QString::number(l.ordemProducao),
+                                 l.numeroOrdemProducao,
+                                 l.emissao.isValid() ? l.emissao.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
+                                 l.pedido ? QString::number(*l.pedido) : QString(),
+                                 l.nomeCliente,
+                                 br.toString(l.quantidade, 'f', 2),
+                                 br.toString(l.quantidadeBaixada, 'f', 2)};
+        // Black while something is left to write off, blue afterwards.
+        const QColor cor = l.quantidade > l.quantidadeBaixada ? QColor(Qt::black) : QColor(Qt::blue);
+        for (int c = 0; c < textos.size(); ++c) {
+            auto* item = new QTableWidgetItem(textos[c]);
+            if (c >= 5 || c == 0 || c == 3)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0) {
+                QFont f = item->font();
+                f.setBold(true);
+                item->setFont(f);
+            }
+            item->setForeground(cor);
+            DBGrid1->setItem(i, c, item);
+        }
+    }
+    if (!linhas_.empty())
+        DBGrid1->setCurrentCell(std::clamp(atual, 0, static_cast<int>(linhas_.size()) - 1), 0);
+}
+
+void Tfrmmov_ordem_producao_madereira_baixa::btnbaixarClick()
+{
+    const int linha = DBGrid1->currentRow();
+    if (linha < 0 || linha >= static_cast<int>(linhas_.size())) {
+        MensagemAtencao(MensagemBaixa(ResultadoBaixa::SemOrdem, std::nullopt));
+        return;
+    }
+    const LinhaBaixa l = linhas_[static_cast<size_t>(linha)];
+    ResultadoBaixa r = ResultadoBaixa::SemOrdem;
+    {
+        db::Transaction trgeral(dm->Interbase, parametrosBaixaMadeira);
+        try {
+            r = BaixarOrdemMadeira(trgeral, EmpresaAtual, l.ordemProducao, l.pedido, AgoraEstacao());
+            if (r == ResultadoBaixa::Baixada)
+                trgeral.commit();
+            else
+                trgeral.rollback();
+        } catch (const ErroLancamentoEstoque& e) {
+            trgeral.rollback();
+            MensagemAtencao(e.mensagem());
+            return;
+        } catch (const ErroRegistroEmUso& e) {
+            trgeral.rollback();
+            MensagemAtencao(e.mensagem());
+            return;
+        } catch (const ErroRegistroAlterado&) {
+            trgeral.rollback();
+            MensagemAtencao(QStringLiteral("A Ordem de Produção foi alterada por outro usuário. Verifique..."));
+            FiltrarOrdensProducao();
+            return;
+        }
+    }
+    if (r != ResultadoBaixa::Baixada) {
+        MensagemAtencao(MensagemBaixa(r, l.pedido));
+        return;
+    }
+    FiltrarOrdensProducao();
+    DBGrid1->setFocus();
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Generation of a production order from the sales orders that still have
+// something to produce: the order view (whole sales orders) or, with the
+// product-group filter, the product view (sales-order items whose quantity
+// may be lowered). "&Gerar" stores the order and opens it.
+#include "platform/ui/screen.h"
+#include "production/producao_madereira.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class Tfrmmov_ordem_producao_madereira_geracao : public ui::Screen {
+    Q_OBJECT
+public:
+    explicit Tfrmmov_ordem_producao_madereira_geracao(QWidget* parent = nullptr);
+
+    QCheckBox* cbfiltrar_regiao = nullptr;
+    QCheckBox* cbfiltrar_grupo = nullptr;
+    QCheckBox* cbfiltrar_subgrupo = nullptr;
+    QCheckBox* cbfiltrar_estado = nullptr;
+    QLineEdit* edtregiao = nullptr;
+    QLineEdit* edtgrupo = nullptr;
+    QLineEdit* edtsubgrupo = nullptr;
+    QComboBox* cbestado = nullptr;
+    QLabel* lbnome_regiao = nullptr;
+    QLabel* lbnome_grupo = nullptr;
+    QLabel* lbnome_subgrupo = nullptr;
+    QTableWidget* dbpedido = nullptr;
+    QTableWidget* dbproduto = nullptr;
+    QLabel* lbtotal = nullptr;
+    QLabel* lbvalor_total = nullptr;
+    QPushButton* btnfiltrar = nullptr;
+    QPushButton* btnGravar = nullptr;
+    QPushButton* btnlimpar = nullptr;
+    QPushButton* btnSair = nullptr;
+
+    void btnfiltrarClick();
+    void btnlimparClick();
+    void btnGravarClick();
+    void pm_seleciona_registroClick();
+    bool visaoProdutos() const;
+
+    std::vector<PedidoPendente> pedidos;
+    std::vector<ItemPendente> itens;
+    std::vector<bool> selecionados;
+
+protected:
+    void screenShown() override;
+
+private:
+    void ExibirListaProdutos(bool produtos);
+    bool ValidarFiltros(FiltroGeracao& f);
+    void mostrarLista();
+    void mostrarTotal();
+    void lerNome(QLineEdit* campo, QLabel* nome);
+    void pesquisar(QLineEdit* campo, QLabel* nome);
+    bool carregando_ = false;
+};

@@ -10,6 +10,8 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_plano_contas.h"
 #include "reports/titles/urel_mapa_contas_receber_por_centro_custo.h"
 #include "reports/titles/urel_mapa_contas_pagar_em_aberto_resumido.h"
+#include "reports/titles/urel_mapa_contas_pagar_vencimento_diario.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado_retroativo.h"
 
 void RegistrarTelasTitles()
 {
@@ -30,4 +32,8 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_contas_receber_por_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_contas_pagar_em_aberto_resumido>(
         QStringLiteral("Tfrmrel_mapa_contas_pagar_em_aberto_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_vencimento_diario>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_vencimento_diario"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado_retroativo>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado_retroativo"));
 }

@@ -1,7 +1,10 @@
 // The payables reports: each report's lines and totals against figures the
 // test computes from its own titles.
 #include "reports/titles/telas_titles.h"
+#include "reports/titles/regras_relatorios_pagar.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_pagar_em_aberto_resumido.h"
+#include "reports/titles/urel_mapa_contas_pagar_vencimento_diario.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/edit_mask.h"
@@ -27,6 +30,8 @@ protected:
         RelatorioTeste::SetUp();
         RegistrarTelasTitles();
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_em_aberto_resumido"), 38302);
+        permitir(QStringLiteral("frmrel_mapa_contas_pagar_vencimento_diario"), 38301);
+        permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado_retroativo"), 38305);
         const int e = EmpresaAtual;
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'INDUSTRIA')").arg(e));
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'SERVICO')").arg(e));
@@ -46,6 +51,53 @@ protected:
                  {{"E", EmpresaAtual}, {"F", fornecedor}, {"N", numero}, {"EM", QDateTime(QDate(2024, 2, 1), QTime(9, 0))},
                   {"V", QDateTime(vencimento, QTime(18, 0))}, {"VA", valor}, {"S", saldo},
                   {"P", plano.isEmpty() ? QVariant() : QVariant(plano)}});
+    }
+
+    // A title with every column the payables reports read.
+    struct Titulo {
+        int empresa = 0, fornecedor = 1, numero = 1, seq = 1;
+        QString documento = QStringLiteral("NF"), serie = QStringLiteral("1");
+        QDate emissao{2024, 2, 1}, vencimento{2024, 3, 10};
+        double valor = 100, saldo = 100, pago = 0, desconto = 0, juro = 0;
+        QString plano;
+        QVariant forma;
+    };
+    void titulo(const Titulo& t)
+    {
+        executar(QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, EMISSAO, "
+                                "VENCIMENTO, VALOR, SALDO, VALOR_PAGO, DESCONTO, JURO, PLANO_CONTAS, "
+                                "FORMA_PAGAMENTO_NEGOCIADA) VALUES (:E, :D, :F, :N, :S, :Q, :EM, :V, :VA, :SA, :VP, "
+                                ":DE, :J, :P, :FP)"),
+                 {{"E", t.empresa ? t.empresa : EmpresaAtual}, {"D", t.documento}, {"F", t.fornecedor}, {"N", t.numero},
+                  {"S", t.serie}, {"Q", t.seq}, {"EM", QDateTime(t.emissao, QTime(9, 0))},
+                  {"V", QDateTime(t.vencimento, QTime(18, 0))}, {"VA", t.valor}, {"SA", t.saldo}, {"VP", t.pago},
+                  {"DE", t.desconto}, {"J", t.juro}, {"P", t.plano.isEmpty() ? QVariant() : QVariant(t.plano)},
+                  {"FP", t.forma}});
+    }
+    void pagamento(const Titulo& t, int item, const QDate& data, double valor, double desconto = 0, double juro = 0,
+                   const QVariant& forma = QVariant())
+    {
+        executar(QStringLiteral("INSERT INTO IT_PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, ITEM, DATA, "
+                                "VALOR, DESCONTO, JURO, FORMA_PAGAMENTO) VALUES (:E, :D, :F, :N, :S, :Q, :I, :DT, :V, "
+                                ":DE, :J, :FP)"),
+                 {{"E", t.empresa ? t.empresa : EmpresaAtual}, {"D", t.documento}, {"F", t.fornecedor}, {"N", t.numero},
+                  {"S", t.serie}, {"Q", t.seq}, {"I", item}, {"DT", QDateTime(data, QTime(15, 0))}, {"V", valor},
+                  {"DE", desconto}, {"J", juro}, {"FP", forma}});
+    }
+
+    static QStringList colunas(db::RecordSet& rs, const QStringList& nomes)
+    {
+        QStringList r;
+        for (rs.first(); !rs.eof(); rs.next()) {
+            QStringList l;
+            for (const QString& n : nomes) {
+                const db::Field f = rs.field(n);
+                l << (f.isNull() ? QString() : f.value().typeId() == QMetaType::QDate ? f.asDate().toString("dd/MM")
+                                                                                      : f.asString().trimmed());
+            }
+            r << l.join(QLatin1Char('|'));
+        }
+        return r;
     }
 
     static QStringList linhas(db::RecordSet& rs)
@@ -127,6 +179,274 @@ TEST_P(RelatoriosPagar, OpenSummaryPdfFromItsMenuEntry)
     EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.1.2"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("1\\s+ALFA\\s+1\\.234,50"))));
     EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("G\\.E\\.R\\.A\\.L\\.\\.\\.:\\s+1\\.234,50"))));
+    r->close();
+}
+
+TEST(RegrasRelatoriosPagar, BudgetLinesOfAMonthAgainstItsTitles)
+{
+    const FaixaOrcamento ano = FaixaOrcamentoAno(2024, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    std::array<double, 12> previsto{};
+    previsto[2] = 1000; // March
+    const struct {
+        const char* caso;
+        std::map<int, double> realizado;
+        bool listar;
+        double esperado; // 0: no line
+    } casos[] = {
+        {"no titles, box off", {}, false, 0},
+        {"no titles, box on", {}, true, 1000},
+        {"titles above 0, box off", {{3, 400}}, false, 0},
+        {"titles above 0, box on", {{3, 400}}, true, 600},
+        {"titles reach the budget", {{3, 1000}}, true, 0},
+        {"titles above the budget", {{3, 1500.5}}, true, 0},
+        {"titles total 0, box off", {{3, 0}}, false, 1000},
+        {"titles total below 0", {{3, -50}}, false, 1050},
+        {"another month's titles", {{4, 999}}, true, 1000},
+    };
+    for (const auto& c : casos) {
+        const auto linhas = LinhasOrcamento(2024, 20, previsto, ano, c.realizado, c.listar);
+        if (c.esperado == 0) {
+            EXPECT_TRUE(linhas.empty()) << c.caso;
+        } else {
+            ASSERT_EQ(linhas.size(), 1u) << c.caso;
+            EXPECT_EQ(linhas[0].vencimento, QDate(2024, 3, 20)) << c.caso;
+            EXPECT_DOUBLE_EQ(linhas[0].valor, c.esperado) << c.caso;
+        }
+    }
+    // Day 31 in April and no day at all fall on the month's last day.
+    EXPECT_EQ(VencimentoOrcamento(31, 4, 2024), QDate(2024, 4, 30));
+    EXPECT_EQ(VencimentoOrcamento(0, 2, 2024), QDate(2024, 2, 29));
+    // Outside the month range nothing, whatever the budget.
+    const FaixaOrcamento abril = FaixaOrcamentoAno(2024, QDate(2024, 4, 5), QDate(2024, 4, 15));
+    EXPECT_TRUE(LinhasOrcamento(2024, 20, previsto, abril, {}, true).empty());
+    EXPECT_EQ(abril.realizadoDe, QDate(2024, 4, 1));
+    EXPECT_EQ(abril.realizadoAte, QDate(2024, 4, 30));
+}
+
+TEST(RegrasRelatoriosPagar, BudgetYearsOfAPeriodOverThreeYears)
+{
+    const QDate de(2023, 11, 10), ate(2025, 2, 5);
+    const struct {
+        int ano, mi, mf;
+        QDate realizadoDe, realizadoAte;
+    } casos[] = {{2023, 11, 12, QDate(2023, 11, 1), QDate(2023, 12, 31)},
+                 {2024, 1, 12, QDate(2024, 1, 1), QDate(2024, 12, 31)},
+                 {2025, 1, 2, QDate(2025, 1, 1), QDate(2025, 2, 28)}};
+    for (const auto& c : casos) {
+        const FaixaOrcamento f = FaixaOrcamentoAno(c.ano, de, ate);
+        EXPECT_EQ(f.mesInicial, c.mi) << c.ano;
+        EXPECT_EQ(f.mesFinal, c.mf) << c.ano;
+        EXPECT_EQ(f.realizadoDe, c.realizadoDe) << c.ano;
+        EXPECT_EQ(f.realizadoAte, c.realizadoAte) << c.ano;
+    }
+}
+
+TEST(RegrasRelatoriosPagar, ChartOfAccountsLevels)
+{
+    const QString conta = QStringLiteral("01.02.03.04.005");
+    EXPECT_EQ(NivelPlanoContas(conta, 1), QStringLiteral("01.  .  .  ."));
+    EXPECT_EQ(NivelPlanoContas(conta, 2), QStringLiteral("01.02.  .  ."));
+    EXPECT_EQ(NivelPlanoContas(conta, 3), QStringLiteral("01.02.03.  ."));
+    EXPECT_EQ(NivelPlanoContas(conta, 4), QStringLiteral("01.02.03.04."));
+    EXPECT_EQ(NivelPlanoContas(conta, 5), conta);
+    EXPECT_EQ(ProfundidadePlanoContas(conta), 5);
+    EXPECT_EQ(ProfundidadePlanoContas(QStringLiteral("01.02.03.04")), 4);
+    EXPECT_EQ(ProfundidadePlanoContas(QStringLiteral("01.02.03")), 3);
+    EXPECT_EQ(ProfundidadePlanoContas(QString()), 2);
+    EXPECT_EQ(NivelPlanoContas(QString(), 1), QStringLiteral(".  .  .  ."));
+}
+
+namespace {
+
+// The day totals and the grand total a layout printed, in order.
+QStringList totaisDiarios(LayoutRelatorio* l)
+{
+    QStringList r;
+    const QStringList t = textos(l);
+    for (int i = 0; i + 1 < t.size(); ++i)
+        if (t[i].startsWith(QStringLiteral("T.O.T.A.L")))
+            r << t[i].simplified() + QStringLiteral(" = ") + t[i + 1];
+    return r;
+}
+
+} // namespace
+
+TEST_P(RelatoriosPagar, DailyMapWithPendingChequesAndTheUncoveredBudget)
+{
+    // A year of its own: "all companies" then reads only this test's titles.
+    const int e = EmpresaAtual, outra = EmpresaAtual + 1;
+    sql(QStringLiteral("INSERT INTO FORNECEDOR (EMPRESA, CADASTRO, NOME, TIPO_FORNECEDOR) VALUES (%1, 1, 'OUTRA ALFA', 1)")
+            .arg(outra));
+    sql(QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'BANCO UM')").arg(e));
+    sql(QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 3, 'BOLETO')").arg(e));
+    // Rent, due on the 31st, budget 1000 a month, linked to its account.
+    sql(QStringLiteral("INSERT INTO GASTO_FIXO_MENSAL (EMPRESA, CADASTRO, DESCRICAO, DIA_VENCIMENTO) VALUES "
+                       "(%1, 5, 'ALUGUEL', 31)").arg(e));
+    sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, GASTO_FIXO_MENSAL) VALUES "
+                       "(%1, '02.01.01.01.001', 'ALUGUEIS', 5)").arg(e));
+    sql(QStringLiteral("INSERT INTO IT_ORCAMENTO_GASTO_FIXO_MENSAL (EMPRESA, NUMERO, SEQ, GASTO_FIXO_MENSAL, "
+                       "MARCO_PREVISTO, ABRIL_PREVISTO) VALUES (%1, 2037, 1, 5, 1000, 1000)").arg(e));
+    // Two entries of one invoice number: the title is still one row.
+    for (int n : {1, 2})
+        sql(QStringLiteral("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, SERIE, SEGMENTACAO) VALUES "
+                           "(%1, %2, 1, 10, '1', 7)").arg(e).arg(n));
+    Titulo a;
+    a.numero = 10, a.vencimento = QDate(2037, 3, 10), a.valor = a.saldo = 150.25, a.forma = 3;
+    titulo(a);
+    Titulo b;
+    b.fornecedor = 2, b.numero = 11, b.vencimento = QDate(2037, 3, 10), b.valor = 300, b.saldo = 200;
+    b.plano = QStringLiteral("02.01.01.01.001"); // 300 of rent realized in March
+    titulo(b);
+    Titulo c;
+    c.fornecedor = 4, c.numero = 12, c.vencimento = QDate(2037, 3, 31), c.valor = c.saldo = 80;
+    titulo(c);
+    Titulo pago = c;
+    pago.numero = 13, pago.saldo = 0; // settled: not listed
+    titulo(pago);
+    Titulo deOutra;
+    deOutra.empresa = outra, deOutra.numero = 14, deOutra.valor = deOutra.saldo = 1000;
+    deOutra.vencimento = QDate(2037, 3, 10);
+    titulo(deOutra);
+    const auto cheque = [&](int numero, int cheque, const QDate& v, double valor, const char* status) {
+        executar(QStringLiteral("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, FORNECEDOR, CONTA, NUMERO_CHEQUE, "
+                                "VENCIMENTO, VALOR, STATUS) VALUES (:E, :N, 1, 1, :C, :V, :VA, :S)"),
+                 {{"E", e}, {"N", numero}, {"C", cheque}, {"V", QDateTime(v, QTime(12, 0))}, {"VA", valor},
+                  {"S", QString::fromLatin1(status)}});
+    };
+    cheque(1, 501, QDate(2037, 3, 12), 75.5, "Pendente");
+    cheque(2, 502, QDate(2037, 3, 12), 999, "Cancelado");
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_pagar_vencimento_diario r;
+    r.show();
+    r.periodo.inicial->definir(QDate(2037, 3, 1));
+    r.periodo.final->definir(QDate(2037, 3, 31));
+    EXPECT_TRUE(r.cbcheque_emitidos->isChecked());
+    r.cblistar_orcados->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    const QStringList campos{"VENCIMENTO", "DOCUMENTO", "NUMERO", "FORNECEDOR", "NOME", "SALDO", "TIPO", "SEGMENTACAO",
+                             "QUANTIDADE_PARCELAS"};
+    // March's rent: 1000 budgeted, 300 realized, 700 on the 31st; April is out of the period.
+    EXPECT_EQ(colunas(*r.tbtemp, campos),
+              (QStringList{QStringLiteral("10/03|NF|10|1|ALFA|150.25|C|7|1"), QStringLiteral("10/03|NF|11|2|BETA|200|C||1"),
+                           QStringLiteral("12/03|CH|501|1|ALFA - BANCO UM|75.5|CH||"),
+                           QStringLiteral("31/03|OR|||Orçado ==> ALUGUEL|700|D||"),
+                           QStringLiteral("31/03|NF|12|4|ZETA|80|C||1")}));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Pagar Diário de 01/03/2037 à 31/03/2037"));
+    // Totals from the fixture: 350.25 on the 10th, 75.50 on the 12th, 780 on the 31st.
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("qr_windows"))),
+              (QStringList{QStringLiteral("T.O.T.A.L D.O. D.I.A ==> 10/03/2037 = 350,25"),
+                           QStringLiteral("T.O.T.A.L D.O. D.I.A ==> 12/03/2037 = 75,50"),
+                           QStringLiteral("T.O.T.A.L D.O. D.I.A ==> 31/03/2037 = 780,00"),
+                           QStringLiteral("T.O.T.A.L G.E.R.A.L...: = 1.205,75")}));
+    // Budget items and their realized amounts: a fixed number of statements.
+    EXPECT_EQ(r.consultasExecutadas(), 3);
+
+    // Without the box the month's realized 300 leaves no budget line.
+    r.cblistar_orcados->setChecked(false);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.tbtemp->recordCount(), 4);
+
+    // All companies, grouped by payment form: titles only, by name within a day.
+    r.edtempresa->buscar(0);
+    r.cbcheque_emitidos->setChecked(true);
+    r.cbagrupar_forma_pagamento->setChecked(true);
+    EXPECT_FALSE(r.cbcheque_emitidos->isChecked());
+    r.cbordenar_nome_fornecedor->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(colunas(*r.tbtemp, {"FORMA_PAGAMENTO", "DESCRICAO_FORMA_PAGAMENTO", "NUMERO", "NOME"}),
+              (QStringList{QStringLiteral("0|Forma de Pagamento não Definida|11|BETA"),
+                           QStringLiteral("0|Forma de Pagamento não Definida|14|OUTRA ALFA"),
+                           QStringLiteral("0|Forma de Pagamento não Definida|12|ZETA"),
+                           QStringLiteral("3|BOLETO|10|ALFA")}));
+    EXPECT_EQ(r.consultasExecutadas(), 0);
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("rl_forma_pagamento"));
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl_forma_pagamento")));
+    EXPECT_TRUE(t.contains(QStringLiteral("T.O.T.A.L    D.A.   F.O.R.M.A.   D.E.   P.A.G.A.M.E.N.T.O ==>")));
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("rl_forma_pagamento"))).last(),
+              QStringLiteral("T.O.T.A.L G.E.R.A.L...: = 1.430,25"));
+
+    // A bad date stops before anything is read.
+    r.periodo.final->edit->setText(QStringLiteral("31/02/2037"));
+    dialogos.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Data do Vencimento Final não Informado ou Inexistente. Verifique..."));
+}
+
+TEST_P(RelatoriosPagar, RetroactiveMapUndoesThePaymentsAfterTheDate)
+{
+    const QDate ref(2024, 3, 10);
+    const auto novo = [&](int fornecedor, int numero, const QDate& emissao) {
+        Titulo t;
+        t.fornecedor = fornecedor, t.numero = numero, t.emissao = emissao;
+        return t;
+    };
+    // Paid in full two days after: listed whole.
+    Titulo t1 = novo(1, 1, QDate(2024, 3, 1));
+    t1.saldo = 0, t1.pago = 100;
+    titulo(t1);
+    pagamento(t1, 1, ref.addDays(2), 100);
+    // Paid on the date itself: closed by then.
+    Titulo t2 = novo(1, 2, QDate(2024, 3, 1));
+    t2.saldo = 0, t2.pago = 100;
+    titulo(t2);
+    pagamento(t2, 1, ref, 100);
+    // 95 with 5 of discount later: 100 open then.
+    Titulo t3 = novo(2, 3, QDate(2024, 3, 1));
+    t3.saldo = 0, t3.pago = 95, t3.desconto = 5;
+    titulo(t3);
+    pagamento(t3, 1, ref.addDays(1), 95, 5);
+    // 40 before, then 65 with 5 of interest: 60 open then, 40 paid.
+    Titulo t4 = novo(2, 4, QDate(2024, 3, 1));
+    t4.saldo = 0, t4.pago = 105, t4.juro = 5;
+    titulo(t4);
+    pagamento(t4, 1, ref.addDays(-1), 40);
+    pagamento(t4, 2, ref.addDays(3), 65, 0, 5);
+    // Issued after the date, supplier without a type: never listed.
+    titulo(novo(1, 5, ref.addDays(1)));
+    titulo(novo(3, 6, QDate(2024, 3, 1)));
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_pagar_detalhado_retroativo r;
+    r.show();
+    EXPECT_EQ(r.fornecedor.inicial->valor(), 1);
+    EXPECT_EQ(r.fornecedor.final->valor(), 4);
+    r.edtdata_referencia->definir(ref);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(colunas(*r.tbtemp, {"FORNECEDOR", "NUMERO", "VALOR", "VALOR_PAGO", "DESCONTO", "JURO", "SALDO"}),
+              (QStringList{QStringLiteral("1|1|100|0|0|0|100"), QStringLiteral("2|3|100|0|0|0|100"),
+                           QStringLiteral("2|4|100|40|0|0|60")}));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Pagar Detalhado dos Vencimentos ( Retroativo ) em "
+                                              "Aberto até 10/03/2024"));
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    EXPECT_TRUE(t.contains(QStringLiteral("T.O.T.A.L    F.O.R.N.E.C.E.D.O.R...:")));
+    EXPECT_EQ(t.filter(QStringLiteral("260,00")).size(), 1) << t.join('|').toStdString(); // grand balance
+    EXPECT_EQ(t.filter(QStringLiteral("160,00")).size(), 1);                                // supplier 2's balance
+
+    // A bad reference date is refused with a message, before the progress window.
+    r.edtdata_referencia->edit->setText(QStringLiteral("32/13/2024"));
+    dialogos.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Data Referência não Informada ou Inválida. Verifique..."));
+}
+
+TEST_P(RelatoriosPagar, DailyMapPdfFromItsMenuEntry)
+{
+    Titulo a;
+    a.vencimento = QDate(2024, 3, 15), a.valor = a.saldo = 1234.5;
+    titulo(a);
+    QAction menu(QStringLiteral("4.4.1.1 - Contas a Pagar ( Diário )..."));
+    QPointer<Tfrmrel_mapa_contas_pagar_vencimento_diario> r = qobject_cast<Tfrmrel_mapa_contas_pagar_vencimento_diario*>(
+        AbrirFormulario(QStringLiteral("Tfrmrel_mapa_contas_pagar_vencimento_diario"), &menu, false));
+    ASSERT_FALSE(r.isNull());
+    ASSERT_TRUE(r->PrepararRelatorio());
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("diario.pdf"));
+    ASSERT_TRUE(r->layoutRelatorio(QStringLiteral("qr_windows"))->relatorio.savePdf(pdf));
+    const QString texto = relatoriosteste::textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Tela: 4.4.1.1"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("ALFA\\s+1\\.234,50\\s+Não"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("D\\.I\\.A ==>\\s+15/03/2024\\s+1\\.234,50"))));
     r->close();
 }
 

@@ -126,6 +126,20 @@ QString ParcelaPagarLinha(const report::Context& c)
                                c.value(QStringLiteral("QUANTIDADE_PARCELAS")).toInt(), 9);
 }
 
+void EmpacotarColunasTexto(std::vector<ColunaTitulo>& colunas)
+{
+    static const QStringList datas{QStringLiteral("Emissão"), QStringLiteral("Vencto"), QStringLiteral("Data Pagto")};
+    double x = 0;
+    for (ColunaTitulo& c : colunas) {
+        if (datas.contains(c.titulo))
+            c.w = std::max(c.w, 58.0);
+        // Room for the caption on a page of 136 columns.
+        c.w = std::max(c.w, std::ceil((c.titulo.size() + 2) * 717.0 / 136.0));
+        c.x = x;
+        x += c.w + 2;
+    }
+}
+
 report::ValueFunction TextoFixo(const QString& texto)
 {
     return [texto](const report::Context&) { return texto; };

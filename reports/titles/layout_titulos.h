@@ -70,6 +70,11 @@ QString SubconsultaSegmentacaoPagar();
 // "seq/count" of a payable row (P_SEQ, QUANTIDADE_PARCELAS), "Parc/Qtde".
 QString ParcelaPagarLinha(const report::Context& c);
 
+// The text-printer twin of a graphic layout's columns: the date columns
+// ("Emissão", "Vencto", "Data Pagto") wide enough for dd/mm/yyyy and every
+// column placed right after the one before it.
+void EmpacotarColunasTexto(std::vector<ColunaTitulo>& colunas);
+
 // The columns of one layout: captions, detail fields and total lines at the
 // same places, in pixels on a graphic layout and scaled to characters on a
 // text-printer one.

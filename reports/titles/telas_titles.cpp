@@ -12,6 +12,8 @@
 #include "reports/titles/urel_mapa_contas_pagar_em_aberto_resumido.h"
 #include "reports/titles/urel_mapa_contas_pagar_vencimento_diario.h"
 #include "reports/titles/urel_mapa_contas_pagar_detalhado_retroativo.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado_plano_contas.h"
+#include "reports/titles/urel_mapa_contas_pagar_tipo_fornecedor.h"
 
 void RegistrarTelasTitles()
 {
@@ -36,4 +38,8 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_contas_pagar_vencimento_diario"));
     RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado_retroativo>(
         QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado_retroativo"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado_plano_contas>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado_plano_contas"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_tipo_fornecedor>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_tipo_fornecedor"));
 }

@@ -1,10 +1,13 @@
 // The payables reports: each report's lines and totals against figures the
 // test computes from its own titles.
 #include "reports/titles/telas_titles.h"
+#include "reports/titles/layout_titulos.h"
 #include "reports/titles/regras_relatorios_pagar.h"
 #include "reports/titles/urel_mapa_contas_pagar_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_pagar_em_aberto_resumido.h"
 #include "reports/titles/urel_mapa_contas_pagar_vencimento_diario.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado_plano_contas.h"
+#include "reports/titles/urel_mapa_contas_pagar_tipo_fornecedor.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/edit_mask.h"
@@ -32,6 +35,8 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_em_aberto_resumido"), 38302);
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_vencimento_diario"), 38301);
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado_retroativo"), 38305);
+        permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado_plano_contas"), 38306);
+        permitir(QStringLiteral("frmrel_mapa_contas_pagar_tipo_fornecedor"), 38304);
         const int e = EmpresaAtual;
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'INDUSTRIA')").arg(e));
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'SERVICO')").arg(e));
@@ -450,4 +455,158 @@ TEST_P(RelatoriosPagar, DailyMapPdfFromItsMenuEntry)
     r->close();
 }
 
+namespace {
+
+// Each expected line, in order, somewhere after the one before.
+void linhasEmOrdem(const QString& texto, const QStringList& esperadas)
+{
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    int desde = 0;
+    for (const QString& e : esperadas) {
+        const QRegularExpression re(e);
+        int i = desde;
+        while (i < linhas.size() && !re.match(linhas[i]).hasMatch())
+            ++i;
+        if (i == linhas.size())
+            i = -1;
+        EXPECT_GE(i, desde) << e.toStdString() << "\n" << texto.toStdString();
+        desde = std::max(desde, i + 1);
+    }
+}
+
+} // namespace
+
+// Titles and payments over two accounts that share a description, paid with
+// a financial, an accounting-only and no payment form.
+class RelatoriosPagarPagamentos : public RelatoriosPagar {
+protected:
+    void SetUp() override
+    {
+        RelatoriosPagar::SetUp();
+        const int e = EmpresaAtual;
+        sql(QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES "
+                           "(%1, 1, 'DINHEIRO', 'Financeiro')").arg(e));
+        sql(QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES "
+                           "(%1, 2, 'ACERTO', 'Contábil')").arg(e));
+        for (const char* conta : {"02.01.01.01.001", "02.01.01.01.002"})
+            sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES "
+                               "(%1, '%2', 'DESPESAS GERAIS', 'Analítico')").arg(e).arg(QString::fromLatin1(conta)));
+        sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO, TIPO) VALUES "
+                           "(%1, '03.01.01.01.001', 'FORA DA FAIXA', 'Analítico')").arg(e));
+        // Title 20 of ALFA in three instalments on account 001; its second paid
+        // in two parts, by cash and by an accounting settlement.
+        for (int seq = 1; seq <= 3; ++seq) {
+            Titulo t;
+            t.numero = 20, t.seq = seq, t.vencimento = QDate(2038, 5, 10 * seq), t.valor = 100;
+            t.plano = QStringLiteral("02.01.01.01.001");
+            t.saldo = seq == 2 ? 0 : 100, t.pago = seq == 2 ? 100 : 0;
+            titulo(t);
+            if (seq == 2) {
+                pagamento(t, 1, QDate(2038, 5, 20), 60, 0, 0, 1);
+                pagamento(t, 2, QDate(2038, 5, 21), 40, 0, 0, 2);
+            }
+        }
+        // BETA (another type) on account 002, paid with no payment form.
+        Titulo b;
+        b.fornecedor = 2, b.numero = 21, b.vencimento = QDate(2038, 5, 15), b.valor = 250.5, b.saldo = 0, b.pago = 250.5;
+        b.plano = QStringLiteral("02.01.01.01.002");
+        titulo(b);
+        pagamento(b, 1, QDate(2038, 5, 15), 250.5);
+        // GAMA has no type; account outside the range.
+        Titulo g;
+        g.fornecedor = 3, g.numero = 22, g.vencimento = QDate(2038, 5, 12), g.valor = g.saldo = 70;
+        g.plano = QStringLiteral("03.01.01.01.001");
+        titulo(g);
+        // Two purchase entries of ALFA's invoice 20: its titles are listed once each.
+        for (int n : {1, 2})
+            sql(QStringLiteral("INSERT INTO ENTRADA (EMPRESA, NUMERO, FORNECEDOR, NOTA, SERIE, SEGMENTACAO) VALUES "
+                               "(%1, %2, 1, 20, '1', 4)").arg(e).arg(n + 10));
+    }
+
+    template <class Tela>
+    void maio(Tela& r)
+    {
+        r.periodo.inicial->definir(QDate(2038, 5, 1));
+        r.periodo.final->definir(QDate(2038, 5, 31));
+    }
+};
+
+TEST_P(RelatoriosPagarPagamentos, ByAccountRangeEachAccountItsOwnGroup)
+{
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_pagar_detalhado_plano_contas r;
+    r.show();
+    EXPECT_EQ(r.plano_contas.inicial->texto(), QStringLiteral("02.01.01.01.001"));
+    EXPECT_EQ(r.plano_contas.final->texto(), QStringLiteral("03.01.01.01.001"));
+    EXPECT_EQ(r.rgexibir.indice(), TRelatorioPagarPeriodo::Todos);
+    maio(r);
+    r.plano_contas.final->buscarTexto(QStringLiteral("02.01.01.01.002"));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(colunas(*r.query1, {"P_PLANO_CONTAS", "P_NUMERO", "P_SEQ", "QUANTIDADE_PARCELAS"}),
+              (QStringList{QStringLiteral("02.01.01.01.001|20|1|3"), QStringLiteral("02.01.01.01.001|20|2|3"),
+                           QStringLiteral("02.01.01.01.001|20|3|3"), QStringLiteral("02.01.01.01.002|21|1|1")}));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Pagar (Plano de Contas) dos Vencimentos ( Todos ) de "
+                                              "01/05/2038 até 31/05/2038"));
+    // The text layout: no supplier column, "Parc/Qtde", one total per account.
+    ImpressaoDos = 2;
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_dos"));
+    linhasEmOrdem(r.layoutRelatorio(QStringLiteral("qr_dos"))->relatorio.toText(),
+                  {QStringLiteral("^\\s*Doc\\s+Número\\s+Parc/Qtde\\s+Emissão\\s+Vencto\\s+Valor"),
+                   QStringLiteral("^02\\.01\\.01\\.01\\.001 - DESPESAS GERAIS$"),
+                   QStringLiteral("^NF\\s+20\\s+1/3\\s+01/02/2024\\s+10/05/2038\\s+100,00\\s+0,00\\s+0,00\\s+0,00\\s+100,00$"),
+                   QStringLiteral("^NF\\s+20\\s+2/3\\s+"),
+                   QStringLiteral("P\\.L\\.A\\.N\\.O   D\\.E   C\\.O\\.N\\.T\\.A\\.S\\.\\.\\.:\\s+300,00\\s+100,00\\s+0,00\\s+0,00\\s+200,00$"),
+                   QStringLiteral("^02\\.01\\.01\\.01\\.002 - DESPESAS GERAIS$"),
+                   QStringLiteral("^NF\\s+21\\s+1/1\\s+"),
+                   QStringLiteral("G\\.E\\.R\\.A\\.L\\.\\.\\.:\\s+550,50\\s+350,50\\s+0,00\\s+0,00\\s+200,00$")});
+
+    // Paid by due date: every payment of a paid title, the accounting one too.
+    r.rgexibir.escolher(TRelatorioPagarPeriodo::Pagos);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(colunas(*r.query1, {"P_NUMERO", "I_ITEM", "I_VALOR"}),
+              (QStringList{QStringLiteral("20|1|60"), QStringLiteral("20|2|40"), QStringLiteral("21|1|250.5")}));
+    // By payment date: the accounting settlement left out, the one without a form kept.
+    r.cbfiltro->setCurrentIndex(DataRecebimento);
+    EXPECT_FALSE(r.rgexibir.grupo->isEnabled());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(colunas(*r.query1, {"P_NUMERO", "I_ITEM", "I_VALOR"}),
+              (QStringList{QStringLiteral("20|1|60"), QStringLiteral("21|1|250.5")}));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Pagar (Plano de Contas) ( Pagos ) de 01/05/2038 até "
+                                              "31/05/2038"));
+    ImpressaoDos = 1;
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_windows_pago"));
+}
+
+TEST_P(RelatoriosPagarPagamentos, BySupplierTypeWithTheInvoiceSegment)
+{
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_pagar_tipo_fornecedor r;
+    r.show();
+    maio(r);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    // GAMA has no type; ALFA's titles once each, with the segment.
+    EXPECT_EQ(colunas(*r.query1, {"T_DESCRICAO", "F_NOME", "P_NUMERO", "P_SEQ", "SEGMENTACAO"}),
+              (QStringList{QStringLiteral("INDUSTRIA|ALFA|20|1|4"), QStringLiteral("INDUSTRIA|ALFA|20|2|4"),
+                           QStringLiteral("INDUSTRIA|ALFA|20|3|4"), QStringLiteral("SERVICO|BETA|21|1|")}));
+    ImpressaoDos = 2;
+    linhasEmOrdem(r.layoutRelatorio(QStringLiteral("qr_dos"))->relatorio.toText(),
+                  {QStringLiteral("^\\s*Seg\\s+Doc\\s+Número\\s+Parc/Qtde"),
+                   QStringLiteral("^1 - INDUSTRIA$"), QStringLiteral("^1 - ALFA$"),
+                   QStringLiteral("^4\\s+NF\\s+20\\s+3/3\\s+"),
+                   QStringLiteral("ALFA ==>\\s+300,00\\s+100,00\\s+0,00\\s+0,00\\s+200,00$"),
+                   QStringLiteral("INDUSTRIA ==>\\s+300,00\\s+100,00\\s+0,00\\s+0,00\\s+200,00$"),
+                   QStringLiteral("^2 - SERVICO$"), QStringLiteral("BETA ==>\\s+250,50\\s+250,50"),
+                   QStringLiteral("G\\.E\\.R\\.A\\.L\\.\\.\\.:\\s+550,50\\s+350,50\\s+0,00\\s+0,00\\s+200,00$")});
+    // Paid: no accounting settlement, the one without a form counted.
+    r.rgexibir.escolher(TRelatorioPagarPeriodo::Pagos);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(colunas(*r.query1, {"F_NOME", "P_NUMERO", "I_ITEM", "I_VALOR"}),
+              (QStringList{QStringLiteral("ALFA|20|1|60"), QStringLiteral("BETA|21|1|250.5")}));
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_dos_pago"));
+    EXPECT_TRUE(r.layoutRelatorio(QStringLiteral("qr_dos_pago"))->relatorio.toText().contains(
+        QRegularExpression(QStringLiteral("T\\.O\\.T\\.A\\.L    G\\.E\\.R\\.A\\.L\\.==>\\s+0,00\\s+0,00\\s+310,50"))));
+    ImpressaoDos = 1;
+}
+
 KELMARIS_ON_BOTH_ENGINES(RelatoriosPagar);
+KELMARIS_ON_BOTH_ENGINES(RelatoriosPagarPagamentos);

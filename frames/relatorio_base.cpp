@@ -364,6 +364,7 @@ void CampoCodigoRelatorio::pesquisar()
     pedido.modo = cadastro.codigoTexto && !cadastro.textoPesquisaNome ? QStringLiteral("s") : QStringLiteral("n");
     pedido.indiceNome = cadastro.indiceNome;
     pedido.indiceAlternativo = cadastro.indiceAlternativo;
+    pedido.filtro = filtroPesquisa;
     if (cadastro.textoPesquisaNome)
         pedido.texto = nome->text();
     else if (cadastro.codigoTexto)

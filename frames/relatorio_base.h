@@ -27,6 +27,7 @@
 //       ...
 //   }
 #include "frames/cadastros.h"
+#include "frames/protocolo_pesquisa.h"
 #include "platform/db/memory_table.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -205,6 +206,9 @@ public:
     std::function<void(int)> aoEscolherPai;
     // Checked before the lookup opens; false: no lookup (it has told why).
     std::function<bool()> antesDePesquisar;
+    // The rows the lookup offers (supplier-advance accounts only), handed to
+    // each lookup of this field and cleared when it closes.
+    FiltroPesquisaEstruturado filtroPesquisa;
 
     // The transaction of the screen, for the name look-ups.
     db::Transaction* transacao = nullptr;

@@ -14,6 +14,8 @@
 #include "reports/titles/urel_mapa_contas_pagar_detalhado_retroativo.h"
 #include "reports/titles/urel_mapa_contas_pagar_detalhado_plano_contas.h"
 #include "reports/titles/urel_mapa_contas_pagar_tipo_fornecedor.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado_centro_custo.h"
+#include "reports/titles/urel_mapa_adiantamento_fornecedores.h"
 
 void RegistrarTelasTitles()
 {
@@ -42,4 +44,8 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado_plano_contas"));
     RegistrarFormulario<Tfrmrel_mapa_contas_pagar_tipo_fornecedor>(
         QStringLiteral("Tfrmrel_mapa_contas_pagar_tipo_fornecedor"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado_centro_custo>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_adiantamento_fornecedores>(
+        QStringLiteral("Tfrmrel_mapa_adiantamento_fornecedores"));
 }

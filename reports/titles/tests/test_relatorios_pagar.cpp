@@ -8,6 +8,8 @@
 #include "reports/titles/urel_mapa_contas_pagar_vencimento_diario.h"
 #include "reports/titles/urel_mapa_contas_pagar_detalhado_plano_contas.h"
 #include "reports/titles/urel_mapa_contas_pagar_tipo_fornecedor.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado_centro_custo.h"
+#include "reports/titles/urel_mapa_adiantamento_fornecedores.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/edit_mask.h"
@@ -37,6 +39,8 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado_retroativo"), 38305);
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado_plano_contas"), 38306);
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_tipo_fornecedor"), 38304);
+        permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado_centro_custo"), 38509);
+        permitir(QStringLiteral("frmrel_mapa_adiantamento_fornecedores"), 38405);
         const int e = EmpresaAtual;
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'INDUSTRIA')").arg(e));
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'SERVICO')").arg(e));
@@ -606,6 +610,116 @@ TEST_P(RelatoriosPagarPagamentos, BySupplierTypeWithTheInvoiceSegment)
     EXPECT_TRUE(r.layoutRelatorio(QStringLiteral("qr_dos_pago"))->relatorio.toText().contains(
         QRegularExpression(QStringLiteral("T\\.O\\.T\\.A\\.L    G\\.E\\.R\\.A\\.L\\.==>\\s+0,00\\s+0,00\\s+310,50"))));
     ImpressaoDos = 1;
+}
+
+TEST_P(RelatoriosPagar, ExpensesApportionedOverCostCentres)
+{
+    const int e = EmpresaAtual;
+    for (const auto& [cc, nome] : {std::pair{1, "PRODUCAO"}, std::pair{2, "VENDAS"}, std::pair{3, "DIRETORIA"}})
+        sql(QStringLiteral("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, %2, '%3')")
+                .arg(e).arg(cc).arg(QString::fromLatin1(nome)));
+    const QString energia = QStringLiteral("02.01.01.01.001"), agua = QStringLiteral("02.01.01.01.002");
+    for (const auto& [conta, desc] : {std::pair{energia, "ENERGIA"}, std::pair{agua, "AGUA"}})
+        sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, '%2', '%3')")
+                .arg(e).arg(conta, QString::fromLatin1(desc)));
+    // Energy 60 % production, 40 % sales; water only 50 % to management.
+    const auto rateio = [&](int cc, int seq, const QString& conta, double pct) {
+        sql(QStringLiteral("INSERT INTO IT_CENTRO_CUSTO_PLANO_CONTAS (EMPRESA, CENTRO_CUSTO, SEQ, PLANO_CONTAS, "
+                           "PERCENTUAL_PLANO_CONTAS) VALUES (%1, %2, %3, '%4', %5)")
+                .arg(e).arg(cc).arg(seq).arg(conta).arg(pct));
+    };
+    rateio(1, 1, energia, 60);
+    rateio(2, 1, energia, 40);
+    rateio(3, 1, agua, 50);
+    Titulo t;
+    t.emissao = QDate(2024, 3, 5), t.valor = 1000, t.plano = energia;
+    titulo(t);
+    t.numero = 2, t.valor = 300, t.plano = agua;
+    titulo(t);
+    t.numero = 3, t.valor = 777, t.plano = QString(); // no account: in no cost centre
+    titulo(t);
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_pagar_detalhado_centro_custo r;
+    r.show();
+    EXPECT_EQ(r.centro_custo.inicial->valor(), 1);
+    EXPECT_EQ(r.centro_custo.final->valor(), 3);
+    r.periodo.inicial->definir(QDate(2024, 3, 1));
+    r.periodo.final->definir(QDate(2024, 3, 31));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(colunas(*r.query1, {"CENTRO_CUSTO", "PLANO_CONTAS", "VALOR"}),
+              (QStringList{QStringLiteral("1|") + energia + QStringLiteral("|600"),
+                           QStringLiteral("2|") + energia + QStringLiteral("|400"),
+                           QStringLiteral("3|") + agua + QStringLiteral("|150")}));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Despesas por Centro de Custo das Emissões ( Todos ) de "
+                                              "01/03/2024 até 31/03/2024"));
+    const QStringList textosLayout = textos(r.layoutRelatorio(QStringLiteral("qr_windows")));
+    EXPECT_TRUE(textosLayout.contains(QStringLiteral("1.150,00"))); // the grand total: the listed shares only
+    // The range leaves out the other cost centres' shares, not the titles.
+    r.centro_custo.inicial->buscar(2);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.query1->recordCount(), 2);
+    // By due date the titles (due on the 10th of March) are taken by that date.
+    r.cbfiltro->setCurrentIndex(DataVencimento);
+    EXPECT_EQ(r.periodo.inicial->rotulo->text(), QStringLiteral("Vencto Inicial"));
+    r.periodo.inicial->definir(QDate(2024, 3, 11));
+    r.centro_custo.inicial->buscar(1);
+    dialogos.answerOk();
+    EXPECT_FALSE(r.PrepararRelatorio());
+    EXPECT_EQ(dialogos.lastText(), MensagemRelatorioSemDados);
+}
+
+TEST_P(RelatoriosPagar, SupplierAdvancesFilteredAndPerSupplier)
+{
+    const int e = EmpresaAtual;
+    sql(QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO, TIPO_CONTA) VALUES (%1, 7, 'ADIANT. FORN.', "
+                       "'Adiantamento Fornecedor')").arg(e));
+    sql(QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 8, 'BANCO')").arg(e));
+    const auto adiantamento = [&](int numero, int fornecedor, const QDate& data, double valor, const char* status) {
+        executar(QStringLiteral("INSERT INTO ADIANTAMENTO_PAGAMENTO (EMPRESA, NUMERO, DATA, FORNECEDOR, "
+                                "CONTA_ADIANTAMENTO, CONTA_DEPOSITO, HISTORICO, VALOR, STATUS) VALUES (:E, :N, :D, :F, "
+                                "7, 8, 'ADIANTAMENTO', :V, :S)"),
+                 {{"E", e}, {"N", numero}, {"D", QDateTime(data, QTime(16, 0))}, {"F", fornecedor}, {"V", valor},
+                  {"S", QString::fromLatin1(status)}});
+    };
+    adiantamento(1, 2, QDate(2024, 3, 2), 500, "Aberto");
+    adiantamento(2, 1, QDate(2024, 3, 31), 120.4, "Baixado");
+    adiantamento(3, 4, QDate(2024, 4, 1), 99, "Aberto");
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_adiantamento_fornecedores r;
+    r.show();
+    EXPECT_FALSE(r.periodo.inicial->edit->isVisibleTo(&r));
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(e);
+    r.cbfiltrar_data->setChecked(true);
+    EXPECT_EQ(r.periodo.inicial->data(), QDate(2024, 3, 1)); // ticking fills the current month
+    r.cbfiltrar_conta_adiantamento->setChecked(true);
+    r.edtconta_adiantamento->buscar(7);
+    r.cbagrupar->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    // Every status, the last day whole, by supplier.
+    EXPECT_EQ(colunas(*r.query1, {"FORNECEDOR", "NUMERO", "DESCRICAO_CONTA_ADIANTAMENTO", "STATUS", "VALOR"}),
+              (QStringList{QStringLiteral("1|2|ADIANT. FORN.|Baixado|120.4"),
+                           QStringLiteral("2|1|ADIANT. FORN.|Aberto|500")}));
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa dos Adiantamentos de Fornecedores de 01/03/2024 até 31/03/2024"));
+    EXPECT_EQ(FiltroRelatorio1.split(QLatin1Char('\r'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Empresa ==>"), QStringLiteral("Data ==>"),
+                           QStringLiteral("Conta Adiantamento ==>")}));
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("rl_fornecedor"));
+    const QStringList t = textos(r.layoutRelatorio(QStringLiteral("rl_fornecedor")));
+    EXPECT_TRUE(t.contains(QStringLiteral("T.O.T.A.L. F.O.R.N.E.C.E.D.O.R. ==>")));
+    EXPECT_TRUE(t.contains(QStringLiteral("620,40")));
+    // A supplier range with a code that is not a supplier stops with its message.
+    r.cbfiltrar_fornecedor->setChecked(true);
+    r.edtfornecedor->buscar(1);
+    r.edtfornecedor_final->edit->setText(QStringLiteral("99"));
+    dialogos.answerOk();
+    EXPECT_THROW(r.PrepararRelatorio(), ui::SilentAbort);
+    EXPECT_EQ(dialogos.lastText(), QStringLiteral("Fornecedor Final não Informado. Preencha o Campo para Continuar..."));
+    // Text typed into a code reaches the query as a bound number, never as SQL.
+    r.edtfornecedor_final->edit->setText(QStringLiteral("4') OR ('1'='1"));
+    EXPECT_FALSE(r.ConsultaAtual().texto().contains(QStringLiteral("'1'='1")));
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosPagar);

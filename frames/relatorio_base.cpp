@@ -1158,11 +1158,16 @@ report::Group& AdicionarGrupoEmExecucao(report::Layout& layout, const QString& n
     return layout.addGroup(nome, [estado](const report::Context& c) -> QVariant {
         if (c.recordNumber() == 0 || estado->atuais.isEmpty())
             estado->atuais = estado->campos();
+        // A date and time breaks by its day.
+        const auto valor = [&c](const QString& campo) {
+            const QVariant v = c.value(campo);
+            return v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v;
+        };
         if (estado->atuais.size() == 1)
-            return c.value(estado->atuais.first());
+            return valor(estado->atuais.first());
         QVariantList chave;
         for (const QString& f : estado->atuais)
-            chave << c.value(f);
+            chave << valor(f);
         return chave;
     });
 }

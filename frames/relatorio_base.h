@@ -253,7 +253,7 @@ struct LayoutRelatorio {
 
 // A group whose key fields the screen chooses when it prints (the day of the
 // date kind the user filtered by): `campos` is asked once per report run and
-// the key then reads those columns of each row.
+// the key then reads those columns of each row, a date and time by its day.
 report::Group& AdicionarGrupoEmExecucao(report::Layout& layout, const QString& nome,
                                         std::function<QStringList()> campos);
 

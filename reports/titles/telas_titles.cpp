@@ -16,6 +16,7 @@
 #include "reports/titles/urel_mapa_contas_pagar_tipo_fornecedor.h"
 #include "reports/titles/urel_mapa_contas_pagar_detalhado_centro_custo.h"
 #include "reports/titles/urel_mapa_adiantamento_fornecedores.h"
+#include "reports/titles/urel_mapa_contas_pagar_por_centro_custo.h"
 
 void RegistrarTelasTitles()
 {
@@ -48,4 +49,6 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_adiantamento_fornecedores>(
         QStringLiteral("Tfrmrel_mapa_adiantamento_fornecedores"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_por_centro_custo>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_por_centro_custo"));
 }

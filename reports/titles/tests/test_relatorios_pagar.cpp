@@ -10,6 +10,7 @@
 #include "reports/titles/urel_mapa_contas_pagar_tipo_fornecedor.h"
 #include "reports/titles/urel_mapa_contas_pagar_detalhado_centro_custo.h"
 #include "reports/titles/urel_mapa_adiantamento_fornecedores.h"
+#include "reports/titles/urel_mapa_contas_pagar_por_centro_custo.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/edit_mask.h"
@@ -41,6 +42,7 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_tipo_fornecedor"), 38304);
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado_centro_custo"), 38509);
         permitir(QStringLiteral("frmrel_mapa_adiantamento_fornecedores"), 38405);
+        permitir(QStringLiteral("frmrel_mapa_contas_pagar_por_centro_custo"), 38307);
         const int e = EmpresaAtual;
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'INDUSTRIA')").arg(e));
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'SERVICO')").arg(e));
@@ -720,6 +722,97 @@ TEST_P(RelatoriosPagar, SupplierAdvancesFilteredAndPerSupplier)
     // Text typed into a code reaches the query as a bound number, never as SQL.
     r.edtfornecedor_final->edit->setText(QStringLiteral("4') OR ('1'='1"));
     EXPECT_FALSE(r.ConsultaAtual().texto().contains(QStringLiteral("'1'='1")));
+}
+
+TEST_P(RelatoriosPagar, ByCostCentreDayOrChartLevels)
+{
+    const int e = EmpresaAtual;
+    sql(QStringLiteral("INSERT INTO CENTRO_CUSTO (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'ADMINISTRACAO')").arg(e));
+    sql(QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES "
+                       "(%1, 1, 'DINHEIRO', 'Financeiro')").arg(e));
+    sql(QStringLiteral("INSERT INTO FORMA_PAGAMENTO (EMPRESA, CADASTRO, DESCRICAO, TIPO_BAIXA) VALUES "
+                       "(%1, 2, 'ACERTO', 'Contábil')").arg(e));
+    // The chart keeps grouping accounts with blanks in their unfilled levels.
+    for (const auto& [conta, desc] : {std::pair{"02.  .  .  .   ", "DESPESAS"}, std::pair{"02.01.  .  .   ", "ADMINISTRATIVAS"},
+                                      std::pair{"02.01.01.  .   ", "GERAIS"}, std::pair{"02.01.01.01.   ", "OCUPACAO"},
+                                      std::pair{"02.01.01.01.001", "ALUGUEL"}, std::pair{"02.01.01.01.002", "ENERGIA"}})
+        sql(QStringLiteral("INSERT INTO PLANO_CONTAS (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, '%2', '%3')")
+                .arg(e).arg(QString::fromLatin1(conta), QString::fromLatin1(desc)));
+    const auto novo = [&](int numero, const char* conta, const QDate& v, double valor, double saldo) {
+        Titulo t;
+        t.numero = numero, t.plano = QString::fromLatin1(conta), t.vencimento = v, t.valor = valor, t.saldo = saldo;
+        t.pago = valor - saldo;
+        executar(QStringLiteral("INSERT INTO PAGAR (EMPRESA, DOCUMENTO, FORNECEDOR, NUMERO, SERIE, SEQ, EMISSAO, "
+                                "VENCIMENTO, VALOR, SALDO, VALOR_PAGO, PLANO_CONTAS, CENTRO_CUSTO) VALUES (:E, 'NF', 1, "
+                                ":N, '1', 1, :EM, :V, :VA, :S, :VP, :P, 1)"),
+                 {{"E", e}, {"N", numero}, {"EM", QDateTime(QDate(2039, 1, numero), QTime(8, numero))},
+                  {"V", QDateTime(v, QTime(10, numero))}, {"VA", valor}, {"S", saldo}, {"VP", t.pago}, {"P", t.plano}});
+        return t;
+    };
+    novo(1, "02.01.01.01.001", QDate(2039, 2, 10), 100, 100);
+    const Titulo t2 = novo(2, "02.01.01.01.002", QDate(2039, 2, 10), 200, 50);
+    pagamento(t2, 1, QDate(2039, 2, 5), 150, 0, 0, 1);
+    const Titulo t3 = novo(3, "02.01.01.01.001", QDate(2039, 2, 11), 30, 0);
+    pagamento(t3, 1, QDate(2039, 2, 6), 30, 0, 0, 2);
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_pagar_por_centro_custo r;
+    r.show();
+    // Right after opening: the open titles by cost centre and account.
+    EXPECT_TRUE(r.cblistar_titulos_abertos->isChecked());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_analitico"));
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(e);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(TituloRelatorio,
+              QStringLiteral("Relatório das Contas a Pagar ( em Aberto ) por Centro de Custo / Plano de Contas"));
+    EXPECT_EQ(colunas(*r.query1, {"P_CENTRO_CUSTO", "P_PLANO_CONTAS", "P_NUMERO", "P_SALDO"}),
+              (QStringList{QStringLiteral("1|02.01.01.01.001|1|100"), QStringLiteral("1|02.01.01.01.002|2|50")}));
+
+    // Along the chart's levels: each title under its five levels, described from the chart.
+    r.cbagrupar_plano_contas->setChecked(true);
+    EXPECT_TRUE(r.cbordem_numerica->isChecked());
+    EXPECT_FALSE(r.cbanalitico->isEnabled());
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_plano_contas"));
+    EXPECT_EQ(colunas(*r.tbtemp, {"PLANO_CONTAS_1", "DESCRICAO_PLANO_CONTAS_1", "DESCRICAO_PLANO_CONTAS_4",
+                                  "DESCRICAO_PLANO_CONTAS_5", "NUMERO", "VALOR", "VALOR_PAGO", "SALDO"}),
+              (QStringList{QStringLiteral("02.  .  .  .|DESPESAS|OCUPACAO|ALUGUEL|1|100|0|100"),
+                           QStringLiteral("02.  .  .  .|DESPESAS|OCUPACAO|ENERGIA|2|200|150|50")}));
+    // The chart is read once, whatever the number of titles.
+    EXPECT_EQ(r.consultasExecutadas(), 2);
+    const QStringList arvore = textos(r.layoutRelatorio(QStringLiteral("qr_plano_contas")));
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("qr_plano_contas"))),
+              QStringList{QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==> = 300,00")});
+    const int ocupacao = arvore.indexOf(QStringLiteral("OCUPACAO ==>"));
+    ASSERT_GE(ocupacao, 0) << arvore.join('|').toStdString();
+    EXPECT_EQ(arvore.mid(ocupacao + 1, 3), (QStringList{QStringLiteral("300,00"), QStringLiteral("150,00"),
+                                                        QStringLiteral("150,00")}));
+    // Paid: an accounting settlement does not count.
+    r.cblistar_titulos_pagos->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(colunas(*r.tbtemp, {"NUMERO", "VALOR_PAGO"}), QStringList{QStringLiteral("2|150")});
+
+    // By day of the due date, then of the issue date: the group follows the run.
+    r.cbagrupar_data->setChecked(true);
+    r.cblistar_todos_titulos->setChecked(true);
+    r.cbfiltrar_data->setChecked(true);
+    EXPECT_EQ(r.cbfiltro->currentIndex(), 1);
+    r.periodo.inicial->definir(QDate(2039, 2, 1));
+    r.periodo.final->definir(QDate(2039, 2, 28));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("qr_data"));
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("qr_data"))),
+              (QStringList{QStringLiteral("T.O.T.A.L. D.O. D.I.A. 10/02/2039 ==> = 300,00"),
+                           QStringLiteral("T.O.T.A.L. D.O. D.I.A. 11/02/2039 ==> = 30,00"),
+                           QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==> = 330,00")}));
+    r.cbfiltro->setCurrentIndex(0);
+    r.periodo.inicial->definir(QDate(2039, 1, 1));
+    r.periodo.final->definir(QDate(2039, 1, 31));
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("qr_data"))).size(), 4); // three days and the total
+    EXPECT_EQ(FiltroRelatorio1.split(QLatin1Char('\r'), Qt::SkipEmptyParts),
+              (QStringList{QStringLiteral("Empresa ==>"), QStringLiteral("Emissão ==>")}));
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosPagar);

@@ -17,6 +17,7 @@
 #include "reports/titles/urel_mapa_contas_pagar_detalhado_centro_custo.h"
 #include "reports/titles/urel_mapa_adiantamento_fornecedores.h"
 #include "reports/titles/urel_mapa_contas_pagar_por_centro_custo.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado.h"
 
 void RegistrarTelasTitles()
 {
@@ -51,4 +52,5 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_adiantamento_fornecedores"));
     RegistrarFormulario<Tfrmrel_mapa_contas_pagar_por_centro_custo>(
         QStringLiteral("Tfrmrel_mapa_contas_pagar_por_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado>(QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado"));
 }

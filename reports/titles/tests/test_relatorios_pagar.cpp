@@ -11,6 +11,7 @@
 #include "reports/titles/urel_mapa_contas_pagar_detalhado_centro_custo.h"
 #include "reports/titles/urel_mapa_adiantamento_fornecedores.h"
 #include "reports/titles/urel_mapa_contas_pagar_por_centro_custo.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado.h"
 
 #include "frames/formularios.h"
 #include "platform/ui/edit_mask.h"
@@ -43,6 +44,7 @@ protected:
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado_centro_custo"), 38509);
         permitir(QStringLiteral("frmrel_mapa_adiantamento_fornecedores"), 38405);
         permitir(QStringLiteral("frmrel_mapa_contas_pagar_por_centro_custo"), 38307);
+        permitir(QStringLiteral("frmrel_mapa_contas_pagar_detalhado"), 38303);
         const int e = EmpresaAtual;
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'INDUSTRIA')").arg(e));
         sql(QStringLiteral("INSERT INTO TIPO_FORNECEDOR (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 2, 'SERVICO')").arg(e));
@@ -813,6 +815,71 @@ TEST_P(RelatoriosPagar, ByCostCentreDayOrChartLevels)
     EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("qr_data"))).size(), 4); // three days and the total
     EXPECT_EQ(FiltroRelatorio1.split(QLatin1Char('\r'), Qt::SkipEmptyParts),
               (QStringList{QStringLiteral("Empresa ==>"), QStringLiteral("Emissão ==>")}));
+}
+
+TEST_P(RelatoriosPagarPagamentos, DetailedOpenTitlesFromTheWorkTablePaymentsFromTheQuery)
+{
+    const int e = EmpresaAtual;
+    sql(QStringLiteral("INSERT INTO CONTA (EMPRESA, CADASTRO, DESCRICAO) VALUES (%1, 1, 'BANCO UM')").arg(e));
+    const auto cheque = [&](int numero, const QDate& v, double valor, const char* status) {
+        executar(QStringLiteral("INSERT INTO CHEQUE_EMITIDO (EMPRESA, NUMERO, FORNECEDOR, CONTA, NUMERO_CHEQUE, EMISSAO, "
+                                "VENCIMENTO, VALOR, STATUS) VALUES (:E, :N, 1, 1, :C, :EM, :V, :VA, :S)"),
+                 {{"E", e}, {"N", numero}, {"C", 900 + numero}, {"EM", QDateTime(QDate(2038, 5, 1), QTime(9, 0))},
+                  {"V", QDateTime(v, QTime(12, 0))}, {"VA", valor}, {"S", QString::fromLatin1(status)}});
+    };
+    cheque(1, QDate(2038, 5, 12), 33.3, "Pendente");
+    cheque(2, QDate(2038, 5, 12), 999, "Cancelado");
+
+    ScriptedDialogs dialogos;
+    Tfrmrel_mapa_contas_pagar_detalhado r;
+    r.show();
+    EXPECT_TRUE(r.cblistar_todos_titulos->isChecked());
+    EXPECT_FALSE(r.cblistar_cheques_emitidos->isVisibleTo(&r));
+    r.cbfiltrar_empresa->setChecked(true);
+    r.edtempresa->buscar(e);
+    r.cbfiltrar_data->setChecked(true);
+    r.cbfiltro_data->setCurrentIndex(1);
+    r.periodo.inicial->definir(QDate(2038, 5, 1));
+    r.periodo.final->definir(QDate(2038, 5, 31));
+    r.cblistar_titulos_abertos->setChecked(true);
+    EXPECT_TRUE(r.cblistar_cheques_emitidos->isVisibleTo(&r));
+    r.cblistar_cheques_emitidos->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(TituloRelatorio, QStringLiteral("Mapa das Contas a Pagar Detalhado pela Data de Vencimento ( Abertos )"));
+    // By due date: the pending cheque among the titles, the cancelled one left out.
+    EXPECT_EQ(colunas(*r.tbtemp, {"DOCUMENTO", "NUMERO", "SEQ", "QUANTIDADE_PARCELAS", "NOME_FORNECEDOR", "SALDO"}),
+              (QStringList{QStringLiteral("NF|20|1|3|ALFA|100"), QStringLiteral("CH|901|||ALFA - BANCO UM|33.3"),
+                           QStringLiteral("NF|22|1|1|GAMA|70"), QStringLiteral("NF|20|3|3|ALFA|100")}));
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("rl"));
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("rl"))),
+              QStringList{QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==> = 303,30")});
+
+    // Paid, with the payment account: the query's payments, no accounting settlement.
+    r.cblistar_titulos_pagos->setChecked(true);
+    EXPECT_FALSE(r.cblistar_cheques_emitidos->isVisibleTo(&r));
+    r.cblistar_conta_pagamento->setChecked(true);
+    ASSERT_TRUE(r.PrepararRelatorio());
+    EXPECT_EQ(r.escolherLayout()->nome, QStringLiteral("rl_pago_conta"));
+    EXPECT_EQ(colunas(*r.query1, {"P_NUMERO", "I_ITEM", "I_VALOR"}),
+              (QStringList{QStringLiteral("21|1|250.5"), QStringLiteral("20|1|60")}));
+    EXPECT_EQ(totaisDiarios(r.layoutRelatorio(QStringLiteral("rl_pago_conta"))),
+              QStringList{QStringLiteral("T.O.T.A.L. G.E.R.A.L. ==> = 310,50")});
+    // The open-title layout still reads the work table of the last title run.
+    EXPECT_EQ(r.layoutRelatorio(QStringLiteral("rl"))->registros.registros(), r.tbtemp.get());
+
+    // Mailed as a PDF of its own.
+    QStringList anexos;
+    DefinirEnvioEmailRelatorio([&](const QString&, const QString&, const QStringList&, const QStringList& a) { anexos = a; });
+    dialogos.onDialog([](QDialog& dialogo) {
+        auto& destino = dynamic_cast<TfrmDestino&>(dialogo);
+        dialogo.show();
+        destino.rbemail->click();
+        destino.btnOk->click();
+        return dialogo.result();
+    });
+    r.Imprimir();
+    ASSERT_EQ(anexos.size(), 1);
+    EXPECT_TRUE(relatoriosteste::textoPdf(anexos.first()).contains(QStringLiteral("250,50")));
 }
 
 KELMARIS_ON_BOTH_ENGINES(RelatoriosPagar);

@@ -20,6 +20,8 @@
 #include "platform/db/database.h"
 
 #include <QApplication>
+#include <algorithm>
+#include <stdexcept>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -362,6 +364,7 @@ void CampoCodigoRelatorio::pesquisar()
     pedido.modo = cadastro.codigoTexto && !cadastro.textoPesquisaNome ? QStringLiteral("s") : QStringLiteral("n");
     pedido.indiceNome = cadastro.indiceNome;
     pedido.indiceAlternativo = cadastro.indiceAlternativo;
+    pedido.filtro = filtroPesquisa;
     if (cadastro.textoPesquisaNome)
         pedido.texto = nome->text();
     else if (cadastro.codigoTexto)
@@ -951,7 +954,7 @@ LayoutRelatorio& TRelatorioBase::adicionarLayout(const QString& nome, bool texto
     l.nome = nome;
     l.texto = texto;
     l.relatorio.setTitle(windowTitle());
-    l.relatorio.setDataSource(&fonte_);
+    l.relatorio.setDataSource(&l.registros);
     if (texto) {
         l.relatorio.layout().page.columns = 136;
         l.relatorio.layout().page.lines = 66;
@@ -1084,7 +1087,7 @@ bool TRelatorioBase::PrepararRelatorio()
         } restaurar;
         query1->open();
     }
-    fonte_.definir(deTbtemp_ ? static_cast<db::RecordSet*>(tbtemp.get()) : query1.get());
+    ligarFontes(deTbtemp_ ? static_cast<db::RecordSet*>(tbtemp.get()) : query1.get());
     if (!carregarDados()) {
         MensagemAtencao(MensagemRelatorioSemDados);
         return false;
@@ -1108,7 +1111,129 @@ bool TRelatorioBase::prepararParaImprimir()
 void TRelatorioBase::usarFonteImpressao(db::RecordSet* registros)
 {
     escolhido_ = nullptr;
-    fonte_.definir(registros);
+    ligarFontes(registros);
+}
+
+void TRelatorioBase::ligarFontes(db::RecordSet* padrao)
+{
+    for (auto& l : layouts_) {
+        db::RecordSet* r = padrao;
+        if (l.fonte.compare(QStringLiteral("query1"), Qt::CaseInsensitive) == 0)
+            r = query1.get();
+        else if (l.fonte.compare(QStringLiteral("tbtemp"), Qt::CaseInsensitive) == 0)
+            r = tbtemp.get();
+        else if (!l.fonte.isEmpty()) {
+            r = tabelaTrabalho(l.fonte);
+            if (!r)
+                throw std::logic_error("layout " + l.nome.toStdString() + " reads an undeclared work table");
+        }
+        l.registros.definir(r);
+    }
+}
+
+db::MemoryTable* TRelatorioBase::adicionarTabelaTrabalho(const QString& nome)
+{
+    auto& t = tabelasTrabalho_[nome.toUpper()];
+    if (!t)
+        t = std::make_unique<db::MemoryTable>();
+    return t.get();
+}
+
+db::MemoryTable* TRelatorioBase::tabelaTrabalho(const QString& nome) const
+{
+    const auto it = tabelasTrabalho_.find(nome.toUpper());
+    return it == tabelasTrabalho_.end() ? nullptr : it->second.get();
+}
+
+report::Group& AdicionarGrupoEmExecucao(report::Layout& layout, const QString& nome,
+                                        std::function<QStringList()> campos)
+{
+    // The fields are asked when a run reads its first row (record number 0).
+    struct Estado {
+        std::function<QStringList()> campos;
+        QStringList atuais;
+    };
+    auto estado = std::make_shared<Estado>();
+    estado->campos = std::move(campos);
+    return layout.addGroup(nome, [estado](const report::Context& c) -> QVariant {
+        if (c.recordNumber() == 0 || estado->atuais.isEmpty())
+            estado->atuais = estado->campos();
+        // A date and time breaks by its day.
+        const auto valor = [&c](const QString& campo) {
+            const QVariant v = c.value(campo);
+            return v.typeId() == QMetaType::QDateTime ? QVariant(v.toDateTime().date()) : v;
+        };
+        if (estado->atuais.size() == 1)
+            return valor(estado->atuais.first());
+        QVariantList chave;
+        for (const QString& f : estado->atuais)
+            chave << valor(f);
+        return chave;
+    });
+}
+
+int CompararValoresTabela(const QVariant& a, const QVariant& b)
+{
+    const bool na = a.isNull() || !a.isValid(), nb = b.isNull() || !b.isValid();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    const auto tipo = [](const QVariant& v) { return v.typeId(); };
+    const auto numero = [&](const QVariant& v) {
+        const int t = tipo(v);
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Double || t == QMetaType::UInt
+               || t == QMetaType::ULongLong || t == QMetaType::Float || t == QMetaType::Short;
+    };
+    if (numero(a) && numero(b)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if ((tipo(a) == QMetaType::QDate || tipo(a) == QMetaType::QDateTime)
+        && (tipo(b) == QMetaType::QDate || tipo(b) == QMetaType::QDateTime)) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    const int c = a.toString().compare(b.toString());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+LinhasTabelaTrabalho::LinhasTabelaTrabalho(db::MemoryTable& tabela) : tabela_(tabela) {}
+
+void LinhasTabelaTrabalho::adicionar(QVariantList valores)
+{
+    linhas_.push_back(std::move(valores));
+}
+
+void LinhasTabelaTrabalho::ordenar(const QStringList& campos)
+{
+    std::vector<std::pair<int, bool>> chaves; // column, descending
+    for (QString c : campos) {
+        const bool desc = c.startsWith(QLatin1Char('-'));
+        if (desc)
+            c.remove(0, 1);
+        chaves.emplace_back(tabela_.field(c.trimmed()).index(), desc);
+    }
+    std::stable_sort(linhas_.begin(), linhas_.end(), [&](const QVariantList& x, const QVariantList& y) {
+        for (const auto& [coluna, desc] : chaves) {
+            const QVariant vx = coluna < x.size() ? x[coluna] : QVariant();
+            const QVariant vy = coluna < y.size() ? y[coluna] : QVariant();
+            int c = CompararValoresTabela(vx, vy);
+            if (desc)
+                c = -c;
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    });
+}
+
+void LinhasTabelaTrabalho::carregar()
+{
+    if (!tabela_.indexName().isEmpty())
+        tabela_.setIndexName(QString());
+    for (const QVariantList& l : linhas_)
+        tabela_.appendRecord(l);
+    linhas_.clear();
+    tabela_.first();
 }
 
 LayoutRelatorio* TRelatorioBase::escolherLayout()

@@ -27,6 +27,7 @@
 //       ...
 //   }
 #include "frames/cadastros.h"
+#include "frames/protocolo_pesquisa.h"
 #include "platform/db/memory_table.h"
 #include "platform/db/query.h"
 #include "platform/db/transaction.h"
@@ -43,6 +44,8 @@
 #include <QVariant>
 
 #include <deque>
+#include <map>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -203,6 +206,9 @@ public:
     std::function<void(int)> aoEscolherPai;
     // Checked before the lookup opens; false: no lookup (it has told why).
     std::function<bool()> antesDePesquisar;
+    // The rows the lookup offers (supplier-advance accounts only), handed to
+    // each lookup of this field and cleared when it closes.
+    FiltroPesquisaEstruturado filtroPesquisa;
 
     // The transaction of the screen, for the name look-ups.
     db::Transaction* transacao = nullptr;
@@ -237,7 +243,42 @@ struct LayoutRelatorio {
     bool texto = false;               // text-printer layout
     bool papelDoDialogo = true;       // the paper follows the destination dialog
     bool imprimeAposConfigurar = true; // destination 3 prints after the printer set-up
+    // Where the layout reads its rows: empty for the screen's rows (query1,
+    // or tbtemp after imprimirDeTbtemp), "query1", "tbtemp", or the name of a
+    // work table of adicionarTabelaTrabalho. One screen may print open titles
+    // from its work table and payments straight from its query.
+    QString fonte;
+    FonteRegistros registros;
 };
+
+// A group whose key fields the screen chooses when it prints (the day of the
+// date kind the user filtered by): `campos` is asked once per report run and
+// the key then reads those columns of each row, a date and time by its day.
+report::Group& AdicionarGrupoEmExecucao(report::Layout& layout, const QString& nome,
+                                        std::function<QStringList()> campos);
+
+// The rows of a work table gathered first, put in order once and loaded at
+// once: appending to a table whose index is active sorts it again at every
+// row. The table must be open with its fields; after carregar() it browses
+// the rows in the order given, with no index of its own.
+class LinhasTabelaTrabalho {
+public:
+    explicit LinhasTabelaTrabalho(db::MemoryTable& tabela);
+    // Values in the table's field order.
+    void adicionar(QVariantList valores);
+    std::vector<QVariantList>& linhas() { return linhas_; }
+    // Stable sort on the named fields (a descending one written "-NOME"):
+    // empty values first, numbers and dates by value, texts as stored.
+    void ordenar(const QStringList& campos);
+    // Appends every row to the table, in the vector's order, and empties the vector.
+    void carregar();
+
+private:
+    db::MemoryTable& tabela_;
+    std::vector<QVariantList> linhas_;
+};
+// The order of two values as LinhasTabelaTrabalho sorts them.
+int CompararValoresTabela(const QVariant& a, const QVariant& b);
 
 enum class AposSaida {
     Nada,
@@ -401,6 +442,10 @@ protected:
     LayoutRelatorio& adicionarLayout(const QString& nome, bool texto = false);
     // Layouts read the work table instead of query1.
     void imprimirDeTbtemp(bool sim) { deTbtemp_ = sim; }
+    // A further in-memory work table of the screen, named for the layouts'
+    // `fonte`; it lives as long as the screen.
+    db::MemoryTable* adicionarTabelaTrabalho(const QString& nome);
+    db::MemoryTable* tabelaTrabalho(const QString& nome) const;
     void definirTextoNoDestino(bool habilitado) { textoNoDestino_ = habilitado; }
     void definirEmailNoDestino(bool habilitado) { emailNoDestino_ = habilitado; }
     void definirAposSaida(AposSaida politica) { aposSaida_ = politica; }
@@ -441,7 +486,9 @@ private:
     std::vector<std::function<void()>> padroes_;
     std::deque<LayoutRelatorio> layouts_;
     std::deque<CampoDataRelatorio> datas_;
-    FonteRegistros fonte_;
+    // Points every layout at its rows: its own `fonte`, or `padrao`.
+    void ligarFontes(db::RecordSet* padrao);
+    std::map<QString, std::unique_ptr<db::MemoryTable>> tabelasTrabalho_;
     LayoutRelatorio* escolhido_ = nullptr;
     bool deTbtemp_ = false;
     bool textoNoDestino_ = true;

@@ -286,3 +286,6 @@ BEGIN
             AND FORNECEDOR_NOME IS DISTINCT FROM NEW.NOME;
 END^
 SET TERM ; ^
+
+-- Payments by date, for the payables reports of a payment period.
+CREATE INDEX IDXDATA_IT_PAGAR ON IT_PAGAR (EMPRESA, DATA);

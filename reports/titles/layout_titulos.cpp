@@ -107,6 +107,39 @@ QString SubconsultaParcelasReceber()
                           "R1.SERIE = R.SERIE) QUANTIDADE_PARCELAS");
 }
 
+QString SubconsultaParcelasPagar()
+{
+    return QStringLiteral("(SELECT COUNT(P1.NUMERO) FROM PAGAR P1 WHERE P1.EMPRESA = P.EMPRESA AND "
+                          "P1.DOCUMENTO = P.DOCUMENTO AND P1.FORNECEDOR = P.FORNECEDOR AND P1.NUMERO = P.NUMERO AND "
+                          "P1.SERIE = P.SERIE) QUANTIDADE_PARCELAS");
+}
+
+QString SubconsultaSegmentacaoPagar()
+{
+    return QStringLiteral("(SELECT FIRST 1 E.SEGMENTACAO FROM ENTRADA E WHERE E.EMPRESA = P.EMPRESA AND "
+                          "E.FORNECEDOR = P.FORNECEDOR AND E.NOTA = P.NUMERO AND E.SERIE = P.SERIE) SEGMENTACAO");
+}
+
+QString ParcelaPagarLinha(const report::Context& c)
+{
+    return TextoParcelaReceber(c.value(QStringLiteral("P_SEQ")).toInt(),
+                               c.value(QStringLiteral("QUANTIDADE_PARCELAS")).toInt(), 9);
+}
+
+void EmpacotarColunasTexto(std::vector<ColunaTitulo>& colunas)
+{
+    static const QStringList datas{QStringLiteral("Emissão"), QStringLiteral("Vencto"), QStringLiteral("Data Pagto")};
+    double x = 0;
+    for (ColunaTitulo& c : colunas) {
+        if (datas.contains(c.titulo))
+            c.w = std::max(c.w, 58.0);
+        // Room for the caption on a page of 136 columns.
+        c.w = std::max(c.w, std::ceil((c.titulo.size() + 2) * 717.0 / 136.0));
+        c.x = x;
+        x += c.w + 2;
+    }
+}
+
 report::ValueFunction TextoFixo(const QString& texto)
 {
     return [texto](const report::Context&) { return texto; };

@@ -61,6 +61,20 @@ QString ParcelaLinha(const report::Context& c);
 // the same company, kind, party, number and series as R.
 QString SubconsultaParcelasReceber();
 
+// The same count over PAGAR P1 for the payable title P.
+QString SubconsultaParcelasPagar();
+// `(SELECT FIRST 1 ...) SEGMENTACAO`: the segment of the first purchase invoice
+// behind the payable title P (the supplier's invoice of that number and series);
+// a scalar, so that a title two entries match is one row.
+QString SubconsultaSegmentacaoPagar();
+// "seq/count" of a payable row (P_SEQ, QUANTIDADE_PARCELAS), "Parc/Qtde".
+QString ParcelaPagarLinha(const report::Context& c);
+
+// The text-printer twin of a graphic layout's columns: the date columns
+// ("Emissão", "Vencto", "Data Pagto") wide enough for dd/mm/yyyy and every
+// column placed right after the one before it.
+void EmpacotarColunasTexto(std::vector<ColunaTitulo>& colunas);
+
 // The columns of one layout: captions, detail fields and total lines at the
 // same places, in pixels on a graphic layout and scaled to characters on a
 // text-printer one.

@@ -10,6 +10,14 @@
 #include "reports/titles/urel_mapa_contas_receber_detalhado_por_plano_contas.h"
 #include "reports/titles/urel_mapa_contas_receber_por_centro_custo.h"
 #include "reports/titles/urel_mapa_contas_pagar_em_aberto_resumido.h"
+#include "reports/titles/urel_mapa_contas_pagar_vencimento_diario.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado_retroativo.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado_plano_contas.h"
+#include "reports/titles/urel_mapa_contas_pagar_tipo_fornecedor.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado_centro_custo.h"
+#include "reports/titles/urel_mapa_adiantamento_fornecedores.h"
+#include "reports/titles/urel_mapa_contas_pagar_por_centro_custo.h"
+#include "reports/titles/urel_mapa_contas_pagar_detalhado.h"
 
 void RegistrarTelasTitles()
 {
@@ -30,4 +38,19 @@ void RegistrarTelasTitles()
         QStringLiteral("Tfrmrel_mapa_contas_receber_por_centro_custo"));
     RegistrarFormulario<Tfrmrel_mapa_contas_pagar_em_aberto_resumido>(
         QStringLiteral("Tfrmrel_mapa_contas_pagar_em_aberto_resumido"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_vencimento_diario>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_vencimento_diario"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado_retroativo>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado_retroativo"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado_plano_contas>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado_plano_contas"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_tipo_fornecedor>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_tipo_fornecedor"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado_centro_custo>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_adiantamento_fornecedores>(
+        QStringLiteral("Tfrmrel_mapa_adiantamento_fornecedores"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_por_centro_custo>(
+        QStringLiteral("Tfrmrel_mapa_contas_pagar_por_centro_custo"));
+    RegistrarFormulario<Tfrmrel_mapa_contas_pagar_detalhado>(QStringLiteral("Tfrmrel_mapa_contas_pagar_detalhado"));
 }
